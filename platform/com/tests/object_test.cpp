@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "platform/com/ComObject.h"
+
+namespace {
+
+struct IAnimal : IUnknown {
+    TAV_INTERFACE(IAnimal, IUnknown, "6A1F0C11-0000-4000-8000-000000000001")
+    virtual int get_Legs() = 0;
+};
+struct IDog : IAnimal {
+    TAV_INTERFACE(IDog, IAnimal, "6A1F0C11-0000-4000-8000-000000000002")
+    virtual int bark() = 0;
+};
+struct INamed : IUnknown {
+    TAV_INTERFACE(INamed, IUnknown, "6A1F0C11-0000-4000-8000-000000000003")
+    virtual const char* get_Name() = 0;
+};
+struct IUnused : IUnknown {
+    TAV_INTERFACE(IUnused, IUnknown, "6A1F0C11-0000-4000-8000-000000000004")
+};
+
+class CDog : public com::ComObject<IDog, INamed> {
+public:
+    explicit CDog(int* alive) : alive_(alive) { ++*alive_; }
+    ~CDog() override { --*alive_; }
+    int get_Legs() override { return 4; }
+    int bark() override { return 1; }
+    const char* get_Name() override { return "Rex"; }
+
+private:
+    int* alive_;
+};
+
+template <class I>
+I* query(IUnknown* from, HRESULT* hr = nullptr) {
+    I* out = reinterpret_cast<I*>(0x1);  // must be overwritten on failure too
+    HRESULT r = from->QueryInterface(__uuidof(I), reinterpret_cast<void**>(&out));
+    if (hr) *hr = r;
+    return out;
+}
+
+TEST(ComObject, AnswersEveryFaceAndItsBases) {
+    int alive = 0;
+    {
+        auto dog = com::make_object<CDog>(&alive);
+        IDog* asDog = dog.Get();
+        ComPtr<IAnimal> animal = com::attach(query<IAnimal>(asDog));
+        ComPtr<INamed> named = com::attach(query<INamed>(asDog));
+        ASSERT_TRUE(animal && named);
+        EXPECT_EQ(animal->get_Legs(), 4);
+        EXPECT_STREQ(named->get_Name(), "Rex");
+        // Symmetry: from the second face back to the first.
+        ComPtr<IDog> back = com::attach(query<IDog>(named.Get()));
+        EXPECT_EQ(back.Get(), asDog);
+    }
+    EXPECT_EQ(alive, 0);
+}
+
+TEST(ComObject, IdentityIsTheSameFromEveryFace) {
+    int alive = 0;
+    auto dog = com::make_object<CDog>(&alive);
+    ComPtr<IUnknown> fromDog = com::attach(query<IUnknown>(static_cast<IDog*>(dog.Get())));
+    ComPtr<IUnknown> fromNamed = com::attach(query<IUnknown>(static_cast<INamed*>(dog.Get())));
+    EXPECT_EQ(fromDog.Get(), fromNamed.Get());
+    EXPECT_TRUE(com::is_SameObject(static_cast<IDog*>(dog.Get()), static_cast<INamed*>(dog.Get())));
+}
+
+TEST(ComObject, FailedQueryGivesNoInterfaceAndNull) {
+    int alive = 0;
+    auto dog = com::make_object<CDog>(&alive);
+    HRESULT hr = S_OK;
+    EXPECT_EQ(query<IUnused>(static_cast<IDog*>(dog.Get()), &hr), nullptr);
+    EXPECT_EQ(hr, E_NOINTERFACE);
+    EXPECT_EQ(static_cast<IDog*>(dog.Get())->QueryInterface(IID_IUnknown, nullptr), E_POINTER);
+}
+
+TEST(ComObject, CountIsSharedAndLastReleaseFrees) {
+    int alive = 0;
+    IDog* raw = nullptr;
+    ASSERT_EQ((com::create_object<CDog>(&raw, &alive)), S_OK);
+    EXPECT_EQ(alive, 1);
+    INamed* named = query<INamed>(raw);
+    EXPECT_EQ(raw->AddRef(), 3u);
+    EXPECT_EQ(named->Release(), 2u);
+    EXPECT_EQ(raw->Release(), 1u);
+    EXPECT_EQ(alive, 1);
+    EXPECT_EQ(raw->Release(), 0u);
+    EXPECT_EQ(alive, 0);
+}
+
+TEST(ComObject, StaticObjectAnswersTwoAndOne) {
+    int alive = 0;
+    {
+        com::StaticObject<CDog> dog(&alive);
+        IDog* face = &dog;
+        EXPECT_EQ(face->AddRef(), 2u);
+        EXPECT_EQ(face->Release(), 1u);
+        EXPECT_EQ(face->Release(), 1u);
+        ComPtr<INamed> named = com::attach(query<INamed>(face));
+        EXPECT_TRUE(named);
+        EXPECT_EQ(alive, 1);
+    }
+    EXPECT_EQ(alive, 0);
+}
+
+// An outer object that aggregates a CDog and exposes its faces as its own.
+class COuter : public com::ComObject<IUnused> {
+public:
+    COuter(int* alive) { inner_ = com::make_aggregated<CDog>(get_Unknown(), alive); }
+    ComPtr<IUnknown> inner_;
+
+protected:
+    void* query_Face(REFIID iid) override {
+        void* face = nullptr;
+        if (SUCCEEDED(inner_->QueryInterface(iid, &face))) {
+            // The inner's face took a reference on us; query_Face hands out none.
+            Release();
+            return face;
+        }
+        return nullptr;
+    }
+};
+
+TEST(ComObject, AggregationDelegatesToTheOuter) {
+    int alive = 0;
+    {
+        auto outer = com::make_object<COuter>(&alive);
+        IUnknown* outerUnknown = outer->get_Unknown();
+        ComPtr<IDog> dog = com::attach(query<IDog>(outerUnknown));
+        ASSERT_TRUE(dog);
+        EXPECT_EQ(dog->bark(), 1);
+        // The inner face's IUnknown is the outer's identity, and its references count on the outer.
+        ComPtr<IUnknown> identity = com::attach(query<IUnknown>(dog.Get()));
+        EXPECT_EQ(identity.Get(), outerUnknown);
+        ComPtr<IUnused> unused = com::attach(query<IUnused>(dog.Get()));
+        EXPECT_TRUE(unused);
+        EXPECT_EQ(alive, 1);
+    }
+    EXPECT_EQ(alive, 0);
+}
+
+TEST(ComPtr, AsQueriesAndReleasesOnReset) {
+    int alive = 0;
+    ComPtr<IDog> dog = com::make_object<CDog>(&alive);
+    ComPtr<INamed> named;
+    EXPECT_EQ(dog.As(&named), S_OK);
+    ComPtr<IUnused> none;
+    EXPECT_EQ(dog.As(&none), E_NOINTERFACE);
+    EXPECT_FALSE(none);
+    dog.Reset();
+    EXPECT_EQ(alive, 1);
+    named = nullptr;
+    EXPECT_EQ(alive, 0);
+}
+
+}  // namespace
