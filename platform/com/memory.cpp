@@ -1,7 +1,11 @@
 #include "platform/com/memory.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/com/ComObject.h"
 
 LPVOID CoTaskMemAlloc(SIZE_T size) { return std::malloc(size ? size : 1); }
 LPVOID CoTaskMemRealloc(LPVOID block, SIZE_T size) { return std::realloc(block, size ? size : 1); }
@@ -17,3 +21,26 @@ LPOLESTR task_StrDup(LPCOLESTR text) {
     return copy;
 }
 }  // namespace com
+
+namespace {
+class CTaskMalloc : public com::ComObject<IMalloc> {
+public:
+    void* Alloc(SIZE_T size) override { return CoTaskMemAlloc(size); }
+    void* Realloc(void* block, SIZE_T size) override { return CoTaskMemRealloc(block, size); }
+    void Free(void* block) override { CoTaskMemFree(block); }
+    SIZE_T GetSize(void* block) override {
+        return block ? malloc_usable_size(block) : static_cast<SIZE_T>(-1);
+    }
+    int DidAlloc(void*) override { return -1; }
+    void HeapMinimize() override {}
+};
+}  // namespace
+
+HRESULT CoGetMalloc(DWORD context, IMalloc** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    if (context != 1) return E_INVALIDARG;
+    static com::StaticObject<CTaskMalloc> allocator;
+    *out = &allocator;
+    return S_OK;
+}

@@ -4,12 +4,14 @@
 //     HRESULT CopyReaderToWriter(...) {
 //         CLogMethod method(logger, "CopyReaderToWriter", __FILE__, __LINE__);
 //         ...
-//         if (FAILED(hr)) method.log_Failure(hr);   // "CopyReaderToWriter (.\Buffers:42) failed, reason: ..."
+//         if (FAILED(hr)) return method.log_Failure(hr);
+//         // logs "CopyReaderToWriter (.\Buffers:42) failed, reason: <text of hr>" at ERROR
 //     }
 //
 // log4cxx is set up once per process: warnings and errors go to standard error; the file named by the
-// environment variable TAV_LOG_CONFIG (a log4cxx properties or XML file) or the level in TAV_LOG_LEVEL
-// (TRACE, DEBUG, INFO, WARN, ERROR, OFF) changes that.
+// environment variable TAV_LOG_CONFIG (a log4cxx properties or XML file, ".xml" by its name) or the level in
+// TAV_LOG_LEVEL (TRACE, DEBUG, INFO, WARN, ERROR, OFF; it sets the root level, also over the file's) changes
+// that. A host that configured log4cxx before the first get_Logger keeps its set-up.
 #pragma once
 
 #include <log4cxx/logger.h>
@@ -41,10 +43,11 @@ private:
     std::string text_;
 };
 
-// printf-style text for a log line; %s takes a narrow text, %ls a UTF-16 one (char16_t*).
+// printf-style text for a log line with the formatter's rules (platform/text/format.h): %s takes a narrow
+// (UTF-8) text, %ls a UTF-16 one (char16_t*). Not checked as printf, which would want wchar_t* for %ls.
 class CLogFormat {
 public:
-    explicit CLogFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    explicit CLogFormat(const char* format, ...);
     const std::string& get_Text() const { return text_; }
     operator const std::string&() const { return text_; }
 

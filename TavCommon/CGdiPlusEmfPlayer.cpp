@@ -1,0 +1,5 @@
+#include "TavCommon/CGdiPlusEmfPlayer.h"
+
+CGdiPlusEmfPlayer::CGdiPlusEmfPlayer() { m_device = &m_gdiPlus; }
+
+CGdiPlusEmfPlayer::~CGdiPlusEmfPlayer() { m_device = nullptr; }

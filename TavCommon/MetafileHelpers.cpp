@@ -1,0 +1,65 @@
+#include "TavCommon/MetafileHelpers.h"
+
+#include <algorithm>
+
+#include "platform/text/text.h"
+
+int GetMetafileKind(HENHMETAFILE metafile) {
+    GpMetafile* m = nullptr;
+    if (GdipCreateMetafileFromEmf(metafile, FALSE, &m) != Ok) return MetafileTypeEmf;
+    MetafileHeader header{};
+    const GpStatus s = GdipGetMetafileHeaderFromMetafile(m, &header);
+    GdipDisposeImage(m);
+    if (s == Ok && (header.Type == MetafileTypeEmfPlusOnly || header.Type == MetafileTypeEmfPlusDual)) return header.Type;
+    return MetafileTypeEmf;
+}
+
+BOOL DrawMetafileImage(HDC hdc, HENHMETAFILE metafile, const RECT* bounds) {
+    if (!bounds) return FALSE;
+    GpMetafile* m = nullptr;
+    if (GdipCreateMetafileFromEmf(metafile, FALSE, &m) != Ok) return FALSE;
+    GpGraphics* g = nullptr;
+    BOOL ok = FALSE;
+    if (GdipCreateFromHDC(hdc, &g) == Ok) {
+        ok = GdipDrawImageRectI(g, m, bounds->left, bounds->top, bounds->right - bounds->left, bounds->bottom - bounds->top) == Ok;
+        GdipDeleteGraphics(g);
+    }
+    GdipDisposeImage(m);
+    return ok;
+}
+
+BOOL MeasureMetafile(HENHMETAFILE metafile, SIZE* size, HDC hdc, float* scale) {
+    ENHMETAHEADER h{};
+    if (!metafile || !size || GetEnhMetaFileHeader(metafile, sizeof(h), &h) == 0) return FALSE;
+    // Resolution of the reference device; a header without a size in millimetres cannot be measured.
+    if (h.szlMillimeters.cx <= 0 || h.szlMillimeters.cy <= 0) return FALSE;
+    const int dpiX = MulDiv(h.szlDevice.cx, 254, h.szlMillimeters.cx * 10);
+    const int dpiY = MulDiv(h.szlDevice.cy, 254, h.szlMillimeters.cy * 10);
+    if (dpiX <= 0 || dpiY <= 0) return FALSE;
+    const bool screen = hdc == nullptr;
+    if (screen) hdc = GetDC(nullptr);
+    const int lx = GetDeviceCaps(hdc, LOGPIXELSX), ly = GetDeviceCaps(hdc, LOGPIXELSY);
+    if (screen) ReleaseDC(nullptr, hdc);
+    const int areaX = MulDiv(h.szlDevice.cx, lx, dpiX), areaY = MulDiv(h.szlDevice.cy, ly, dpiY);
+    if (areaX <= 0 || areaY <= 0) return FALSE;
+    int w = MulDiv(h.rclFrame.right - h.rclFrame.left + 1, dpiX, 2540);
+    int hgt = MulDiv(h.rclFrame.bottom - h.rclFrame.top + 1, dpiY, 2540);
+    w = std::max(1, MulDiv(w, lx, dpiX));
+    hgt = std::max(1, MulDiv(hgt, ly, dpiY));
+    float s = 1.0f;
+    if (areaX >= w && areaY >= hgt) {
+        *size = {w, hgt};
+    } else if (areaX >= areaY) {
+        const int height = std::min(areaY, hgt);
+        const int width = std::max(1, MulDiv(height, w, hgt));
+        *size = {width, height};
+        s = static_cast<float>(width) / static_cast<float>(areaX);
+    } else {
+        const int width = std::min(areaX, w);
+        const int height = std::max(1, MulDiv(width, hgt, w));
+        *size = {width, height};
+        s = static_cast<float>(height) / static_cast<float>(areaY);
+    }
+    if (scale) *scale = s;
+    return TRUE;
+}

@@ -1,0 +1,142 @@
+// The process set-up from TAV_LOG_LEVEL and TAV_LOG_CONFIG, seen in the output of a probe program.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LogSetup : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tavlog-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string write(const std::string& name, const std::string& content) {
+        std::ofstream(dir_ / name) << content;
+        return (dir_ / name).string();
+    }
+
+    // Runs the probe with the process's environment minus the log settings plus `settings`; returns what it
+    // wrote to standard output and standard error.
+    std::string run_Probe(const std::vector<std::string>& settings) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            std::string_view entry(*e);
+            if (entry.starts_with("TAV_LOG_") || entry.starts_with("LOG4CXX_")) continue;
+            env.emplace_back(entry);
+        }
+        env.insert(env.end(), settings.begin(), settings.end());
+        std::vector<char*> envp;
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        const std::string out = (dir_ / "out.txt").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+        std::string program = TAV_LOG_PROBE;
+        std::string name = "com.morav.probe";
+        char* argv[] = {program.data(), name.data(), nullptr};
+        pid_t pid = 0;
+        int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(rc, 0);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        std::ifstream in(out);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    fs::path dir_;
+};
+
+constexpr const char* kProperties =
+    "log4j.rootLogger=INFO, err\n"
+    "log4j.appender.err=org.apache.log4j.ConsoleAppender\n"
+    "log4j.appender.err.Target=System.err\n"
+    "log4j.appender.err.layout=org.apache.log4j.PatternLayout\n"
+    "log4j.appender.err.layout.ConversionPattern=%p|%c|%m%n\n";
+
+constexpr const char* kXml =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+    "<log4j:configuration xmlns:log4j=\"http://jakarta.apache.org/log4j/\">\n"
+    "  <appender name=\"err\" class=\"org.apache.log4j.ConsoleAppender\">\n"
+    "    <param name=\"Target\" value=\"System.err\"/>\n"
+    "    <layout class=\"org.apache.log4j.PatternLayout\">\n"
+    "      <param name=\"ConversionPattern\" value=\"%p|%c|%m%n\"/>\n"
+    "    </layout>\n"
+    "  </appender>\n"
+    "  <root><priority value=\"info\"/><appender-ref ref=\"err\"/></root>\n"
+    "</log4j:configuration>\n";
+
+const std::string kWarnAndError =
+    "WARN  com.morav.probe - probe warn\n"
+    "ERROR com.morav.probe - probe error\n";
+
+TEST_F(LogSetup, LevelFromTheEnvironment) {
+    struct Case {
+        std::vector<std::string> settings;
+        std::string output;
+    } cases[] = {
+        {{}, kWarnAndError},
+        {{"TAV_LOG_LEVEL="}, kWarnAndError},
+        {{"TAV_LOG_LEVEL=ERROR"}, "ERROR com.morav.probe - probe error\n"},
+        {{"TAV_LOG_LEVEL=OFF"}, ""},
+        {{"TAV_LOG_LEVEL=DEBUG"},
+         "DEBUG com.morav.probe - probe debug\nINFO  com.morav.probe - probe info\n" + kWarnAndError},
+        {{"TAV_LOG_LEVEL=trace"},
+         "TRACE com.morav.probe - Entering Probe::run (.\\probe:7)\nDEBUG com.morav.probe - probe debug\n"
+         "INFO  com.morav.probe - probe info\n" +
+             kWarnAndError + "TRACE com.morav.probe - Leaving Probe::run (.\\probe:7)\n"},
+        {{"TAV_LOG_LEVEL=LOUD"},
+         "log: TAV_LOG_LEVEL \"LOUD\" is not one of TRACE, DEBUG, INFO, WARN, ERROR, OFF\n" + kWarnAndError},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run_Probe(c.settings), c.output) << (c.settings.empty() ? "(none)" : c.settings[0]);
+    }
+}
+
+TEST_F(LogSetup, ConfigurationFile) {
+    const std::string properties = write("log.properties", kProperties);
+    const std::string xml = write("log.XML", kXml);
+    const std::string missing = (dir_ / "missing.properties").string();
+    const std::string fromFile =
+        "INFO|com.morav.probe|probe info\nWARN|com.morav.probe|probe warn\n"
+        "ERROR|com.morav.probe|probe error\n";
+    struct Case {
+        std::vector<std::string> settings;
+        std::string output;
+    } cases[] = {
+        {{"TAV_LOG_CONFIG=" + properties}, fromFile},
+        {{"TAV_LOG_CONFIG=" + xml}, fromFile},
+        {{"TAV_LOG_CONFIG=" + properties, "TAV_LOG_LEVEL=ERROR"}, "ERROR|com.morav.probe|probe error\n"},
+        {{"TAV_LOG_CONFIG=" + missing},
+         "log: TAV_LOG_CONFIG names no readable file: " + missing + "; using the default set-up\n" +
+             kWarnAndError},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run_Probe(c.settings), c.output) << c.settings[0];
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "platform/ui/App.h"
+
+#include <wx/init.h>
+#include <wx/thread.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "platform/ui/UiDispatcher.h"
+
+namespace ui {
+
+bool App::OnInit() {
+    // The layer's windows come and go; the loop runs until the process ends.
+    SetExitOnFrameDelete(false);
+    return true;
+}
+
+namespace {
+
+bool has_Display() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+// The layer's own UI thread, for processes whose main does not run the toolkit.
+class CToolkitThread {
+public:
+    ~CToolkitThread() { stop(); }
+
+    bool start() {
+        std::unique_lock lock(mutex_);
+        if (state_ == State::Running) return true;
+        if (state_ == State::Failed) return false;
+        state_ = State::Starting;
+        thread_ = std::thread([this] { run(); });
+        ready_.wait(lock, [this] { return state_ != State::Starting; });
+        if (state_ == State::Failed && thread_.joinable()) thread_.join();
+        return state_ == State::Running;
+    }
+
+private:
+    enum class State { Idle, Starting, Running, Failed };
+
+    void run() {
+        int argc = 1;
+        char name[] = "ostrelle";
+        char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new App);
+        bool ok = wxEntryStart(argc, argv);
+        if (ok && !wxTheApp->CallOnInit()) {
+            wxEntryCleanup();
+            ok = false;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            state_ = ok ? State::Running : State::Failed;
+        }
+        ready_.notify_all();
+        if (!ok) return;
+        wxTheApp->OnRun();
+        UiDispatcher::instance().stop();
+        wxTheApp->OnExit();
+        wxEntryCleanup();
+    }
+
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            if (state_ != State::Running) return;
+        }
+        wxTheApp->CallAfter([] { wxTheApp->ExitMainLoop(); });
+        if (thread_.joinable()) thread_.join();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    State state_ = State::Idle;
+    std::thread thread_;
+};
+
+CToolkitThread& toolkit() {
+    static CToolkitThread thread;
+    return thread;
+}
+
+std::mutex g_startMutex;
+
+}  // namespace
+
+bool start() {
+    std::lock_guard lock(g_startMutex);
+    if (wxTheApp) return true;
+    if (!has_Display()) return false;
+    return toolkit().start();
+}
+
+bool is_Started() { return wxTheApp != nullptr; }
+
+bool is_UiThread() { return wxTheApp && wxThread::IsMain(); }
+
+}  // namespace ui

@@ -1,0 +1,24 @@
+// The toolkit, started once per process.
+//
+// A program with a GUI creates its wxApp in its own main (the UI thread is then its main thread); everything
+// else gets the toolkit on first need in a UI thread of the layer, which runs the event loop until the process
+// ends. Libraries never create a wxApp of their own.
+#pragma once
+
+#include <wx/app.h>
+
+namespace ui {
+
+class App : public wxApp {
+public:
+    bool OnInit() override;
+};
+
+// Starts the toolkit when the program has not; false without a display.
+bool start();
+// True on the thread that runs the toolkit.
+bool is_UiThread();
+// True when the toolkit runs (the program's or the layer's).
+bool is_Started();
+
+}  // namespace ui

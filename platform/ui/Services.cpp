@@ -1,0 +1,60 @@
+// The table of GUI services that libraries without a GUI load by name.
+#include <wx/app.h>
+#include <wx/utils.h>
+
+#include "platform/ui/App.h"
+#include "platform/ui/StandardDialogs.h"
+#include "platform/ui/StatusFrame.h"
+#include "platform/ui/UiDispatcher.h"
+#include "platform/ui/services.h"
+
+namespace ui {
+
+namespace {
+
+class CGuiServices : public IGuiServices {
+public:
+    bool start() override { return ui::start(); }
+    bool is_UiThread() override { return ui::is_UiThread(); }
+    void post(std::function<void()> task) override { UiDispatcher::instance().post(std::move(task)); }
+    void send(std::function<void()> task) override { UiDispatcher::instance().send(task); }
+    void pump() override {
+        if (!ui::is_UiThread()) return;
+        UiDispatcher::instance().drain();
+        wxTheApp->Yield(true);
+    }
+
+    std::unique_ptr<IStatusView> new_StatusView(IStatusEvents* events) override {
+        if (!ui::is_UiThread()) return nullptr;
+        return std::make_unique<CStatusView>(events);
+    }
+
+    bool ask_YesNo(std::u16string_view question, std::u16string_view caption) override {
+        return UiDispatcher::instance().send([&] { return show_YesNo(question, caption); }).value_or(false);
+    }
+    std::optional<std::u16string> ask_FileName(const FileDialogRequest& request) override {
+        return UiDispatcher::instance().send([&] { return show_FileDialog(request); }).value_or(std::nullopt);
+    }
+    std::optional<std::u16string> ask_FolderName(std::u16string_view title, std::u16string_view initial,
+                                                 HWND) override {
+        return UiDispatcher::instance().send([&] { return show_FolderDialog(title, initial); }).value_or(std::nullopt);
+    }
+    void set_BusyCursor(bool busy) override {
+        UiDispatcher::instance().send([busy] {
+            if (busy) {
+                wxBeginBusyCursor();
+            } else if (wxIsBusy()) {
+                wxEndBusyCursor();
+            }
+        });
+    }
+};
+
+}  // namespace
+
+}  // namespace ui
+
+extern "C" TAV_EXPORT ui::IGuiServices* TavGetGuiServices() {
+    static ui::CGuiServices services;
+    return &services;
+}

@@ -1,0 +1,52 @@
+#include "platform/ui/StandardDialogs.h"
+
+#include <wx/app.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/window.h>
+
+#include "platform/text/text.h"
+
+namespace ui {
+
+namespace {
+
+wxString to_Wx(std::u16string_view text) { return wxString::FromUTF8(text::to_Utf8(text)); }
+std::u16string from_Wx(const wxString& text) { return text::from_Utf8(text.utf8_string()); }
+
+}  // namespace
+
+wxWindow* default_Owner() {
+    if (wxWindow* active = wxGetActiveWindow()) return wxGetTopLevelParent(active);
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
+bool show_YesNo(std::u16string_view question, std::u16string_view caption) {
+    wxMessageDialog dialog(nullptr, to_Wx(question), to_Wx(caption), wxYES_NO | wxICON_QUESTION | wxSTAY_ON_TOP);
+    return dialog.ShowModal() == wxID_YES;
+}
+
+std::optional<std::u16string> show_FileDialog(const FileDialogRequest& request) {
+    wxString wildcard;
+    for (const auto& [description, patterns] : request.filters) {
+        if (!wildcard.empty()) wildcard += "|";
+        wildcard += to_Wx(description) + "|" + to_Wx(patterns);
+    }
+    if (wildcard.empty()) wildcard = wxFileSelectorDefaultWildcardStr;
+    wxFileName initial(to_Wx(request.initialFile));
+    long style = request.open ? (wxFD_OPEN | wxFD_FILE_MUST_EXIST) : (wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxString title = request.title.empty() ? wxString(wxFileSelectorPromptStr) : to_Wx(request.title);
+    wxFileDialog dialog(default_Owner(), title, initial.GetPath(), initial.GetFullName(), wildcard, style);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return from_Wx(dialog.GetPath());
+}
+
+std::optional<std::u16string> show_FolderDialog(std::u16string_view title, std::u16string_view initial) {
+    wxDirDialog dialog(default_Owner(), to_Wx(title), to_Wx(initial), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return from_Wx(dialog.GetPath());
+}
+
+}  // namespace ui

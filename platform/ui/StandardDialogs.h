@@ -1,0 +1,21 @@
+// The toolkit's standard dialogs, called on the UI thread.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/services.h"
+
+class wxWindow;
+
+namespace ui {
+
+// The window a dialog without a known owner belongs to: the active window, else the top window, else none.
+wxWindow* default_Owner();
+
+bool show_YesNo(std::u16string_view question, std::u16string_view caption);
+std::optional<std::u16string> show_FileDialog(const FileDialogRequest& request);
+std::optional<std::u16string> show_FolderDialog(std::u16string_view title, std::u16string_view initial);
+
+}  // namespace ui

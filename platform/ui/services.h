@@ -1,0 +1,63 @@
+// What libraries without a GUI reach of the GUI layer: the UI thread, the status window and the standard
+// dialogs. The layer is a library of its own (libtavplatform_ui); a library that must not link wxWidgets loads
+// it by name and asks TavGetGuiServices for this table. No wx types here.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/StatusView.h"
+#include "platform/win/export.h"
+#include "platform/win/types.h"
+
+namespace ui {
+
+// A file dialog as the caller wants it.
+struct FileDialogRequest {
+    bool open = true;  // open (the file must exist) or save (asks before overwriting)
+    std::u16string title;  // empty: the toolkit's default
+    // Pairs of a description and its patterns ("Text (*.txt)", "*.txt;*.log").
+    std::vector<std::pair<std::u16string, std::u16string>> filters;
+    std::u16string initialFile;  // a path or a name; may be empty
+    HWND owner = nullptr;
+};
+
+class IGuiServices {
+public:
+    // Starts the toolkit once per process: in the program's own UI thread when the program runs one, else in a
+    // UI thread of the layer. False when there is no display.
+    virtual bool start() = 0;
+    virtual bool is_UiThread() = 0;
+    // Runs the task on the UI thread later; tasks run in the order given (posted and sent alike).
+    virtual void post(std::function<void()> task) = 0;
+    // Runs the task on the UI thread and waits for it (at once when called there).
+    virtual void send(std::function<void()> task) = 0;
+    // On the UI thread: handles the events that are waiting (so a busy UI-thread caller stays responsive).
+    virtual void pump() = 0;
+
+    // A new status window (on the UI thread); null when it cannot be made.
+    virtual std::unique_ptr<IStatusView> new_StatusView(IStatusEvents* events) = 0;
+
+    // Modal standard dialogs, from any thread; they run on the UI thread.
+    virtual bool ask_YesNo(std::u16string_view question, std::u16string_view caption) = 0;
+    // The chosen path; nullopt when cancelled.
+    virtual std::optional<std::u16string> ask_FileName(const FileDialogRequest& request) = 0;
+    virtual std::optional<std::u16string> ask_FolderName(std::u16string_view title, std::u16string_view initial,
+                                                         HWND owner) = 0;
+    // Shows or hides the busy cursor over every window of the process.
+    virtual void set_BusyCursor(bool busy) = 0;
+
+protected:
+    ~IGuiServices() = default;
+};
+
+}  // namespace ui
+
+// The layer's services; never null (start() tells whether a display is there).
+extern "C" TAV_EXPORT ui::IGuiServices* TavGetGuiServices();
+// The entry's name for dlsym.
+inline constexpr const char* TAV_GUI_SERVICES_ENTRY = "TavGetGuiServices";

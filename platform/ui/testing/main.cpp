@@ -1,0 +1,77 @@
+// The main of GUI test programs: a private environment, the toolkit on this thread, then the tests.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/ui/App.h"
+
+namespace {
+
+// Registry, config, data and cache go to a folder of the run; fonts are DejaVu only; the theme is fixed.
+std::string prepare_Environment() {
+    char pattern[] = "/tmp/tav-ui-test-XXXXXX";
+    if (!::mkdtemp(pattern)) return {};
+    std::string root = pattern;
+    for (const char* folder : {"/registry", "/config", "/data", "/cache", "/fontcache"}) {
+        std::filesystem::create_directories(root + folder);
+    }
+    ::setenv("TAV_REGISTRY_DIR", (root + "/registry").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
+    std::ofstream fonts(root + "/fonts.conf");
+    fonts << "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+             "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+             "  <cachedir>" << root << "/fontcache</cachedir>\n"
+             "</fontconfig>\n";
+    fonts.close();
+    ::setenv("FONTCONFIG_FILE", (root + "/fonts.conf").c_str(), 1);
+    ::setenv("GTK_THEME", "Adwaita", 1);
+    ::setenv("NO_AT_BRIDGE", "1", 1);
+    ::setenv("GDK_BACKEND", "x11", 1);
+    ::setenv("LANG", "C.UTF-8", 1);
+    ::setenv("GSETTINGS_BACKEND", "memory", 1);
+    return root;
+}
+
+}  // namespace
+
+// Leaks inside the toolkit's own libraries are theirs, not the program's.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libgtk-3.so\nleak:libgdk-3.so\nleak:libglib-2.0.so\n"
+           "leak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:libpango\nleak:libcairo.so\nleak:libX11.so\n"
+           "leak:libatk\nleak:libdbus\n";
+}
+
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
+int main(int argc, char** argv) {
+    std::string root = prepare_Environment();
+    testing::InitGoogleTest(&argc, argv);
+    wxApp::SetInstance(new ui::App);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "GUI tests need a display (run them under xvfb-run)\n");
+        return 1;
+    }
+    int result;
+    {
+        wxEventLoop loop;
+        wxEventLoopActivator active(&loop);
+        result = RUN_ALL_TESTS();
+    }
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    if (!root.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    return result;
+}

@@ -1,0 +1,69 @@
+#include "platform/ui/testing/testing.h"
+
+#include <wx/app.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/evtloop.h>
+#include <wx/toplevel.h>
+
+#include <thread>
+
+#include "platform/ui/UiDispatcher.h"
+
+namespace ui::testing {
+
+void pump(std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    do {
+        UiDispatcher::instance().drain();
+        wxTheApp->ProcessPendingEvents();
+        bool busy = wxTheApp->Pending();
+        while (wxTheApp->Pending()) wxTheApp->Dispatch();
+        wxTheApp->ProcessIdle();
+        if (!busy && !wxTheApp->HasPendingEvents()) return;
+    } while (std::chrono::steady_clock::now() < end);
+}
+
+bool pump_Until(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        pump(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+ModalScript::ModalScript(std::function<int(wxDialog*)> script) : script_(std::move(script)) { Register(); }
+
+ModalScript::~ModalScript() { Unregister(); }
+
+int ModalScript::Enter(wxDialog* dialog) {
+    ++count_;
+    // Let the dialog finish what the toolkit does after building it, as showing it would.
+    pump(std::chrono::milliseconds(200));
+    return script_(dialog);
+}
+
+bool choose_Path(wxDialog* dialog, const wxString& path) {
+    if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) {
+        files->SetPath(path);
+    } else if (auto* folders = dynamic_cast<wxDirDialog*>(dialog)) {
+        folders->SetPath(path);
+    } else {
+        return false;
+    }
+    // The toolkit's chooser takes the path over in its own time.
+    pump(std::chrono::milliseconds(500));
+    return true;
+}
+
+wxTopLevelWindow* find_TopLevel(const wxString& title) {
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* top = dynamic_cast<wxTopLevelWindow*>(window);
+        if (top && top->IsShown() && top->GetTitle() == title && !top->IsBeingDeleted()) return top;
+    }
+    return nullptr;
+}
+
+}  // namespace ui::testing

@@ -1,0 +1,237 @@
+// The GUI layer's runtime under Xvfb: the UI thread and its dispatcher, the standard dialogs, the status view.
+#include <gtest/gtest.h>
+
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/App.h"
+#include "platform/ui/StatusFrame.h"
+#include "platform/ui/UiDispatcher.h"
+#include "platform/ui/services.h"
+#include "platform/ui/testing/testing.h"
+
+namespace {
+
+using ui::testing::pump;
+using ui::testing::pump_Until;
+
+TEST(UiThread, TheTestThreadRunsTheToolkit) {
+    ui::IGuiServices* gui = TavGetGuiServices();
+    ASSERT_TRUE(gui->start());
+    EXPECT_TRUE(gui->is_UiThread());
+    bool workerIsUi = true;
+    std::thread([&] { workerIsUi = gui->is_UiThread(); }).join();
+    EXPECT_FALSE(workerIsUi);
+}
+
+TEST(UiDispatcher, WorkerTasksRunInOrderOnTheUiThread) {
+    auto& dispatcher = ui::UiDispatcher::instance();
+    std::vector<int> order;
+    std::atomic<bool> done{false};
+    std::optional<int> answer;
+    bool allOnUi = true;
+    std::thread worker([&] {
+        dispatcher.post([&] { order.push_back(1); allOnUi &= ui::is_UiThread(); });
+        dispatcher.post([&] { order.push_back(2); allOnUi &= ui::is_UiThread(); });
+        // A send runs after what was posted before it and hands back its result.
+        answer = dispatcher.send([&] {
+            order.push_back(3);
+            allOnUi &= ui::is_UiThread();
+            return 42;
+        });
+        dispatcher.post([&] { order.push_back(4); });
+        done = true;
+    });
+    ASSERT_TRUE(pump_Until([&] { return done.load(); }));
+    worker.join();
+    pump();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(answer, 42);
+    EXPECT_TRUE(allOnUi);
+}
+
+TEST(UiDispatcher, SendOnTheUiThreadRunsPostedTasksFirst) {
+    auto& dispatcher = ui::UiDispatcher::instance();
+    std::vector<int> order;
+    dispatcher.post([&] { order.push_back(1); });
+    dispatcher.send([&] { order.push_back(2); });
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+TEST(UiDispatcher, AStoppedSenderGivesUpWithoutRunningItsTask) {
+    auto& dispatcher = ui::UiDispatcher::instance();
+    std::stop_source stop;
+    bool ran = false;
+    std::optional<bool> result;
+    std::thread worker([&] {
+        stop.request_stop();
+        result = dispatcher.send([&] { return ran = true; }, stop.get_token());
+    });
+    worker.join();
+    pump();
+    EXPECT_FALSE(result.has_value());
+    EXPECT_FALSE(ran);
+}
+
+TEST(StandardDialogs, YesNoAnswersWhatTheUserChose) {
+    ui::IGuiServices* gui = TavGetGuiServices();
+    wxString shownText, shownCaption;
+    ui::testing::ModalScript yes([&](wxDialog* dialog) {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        if (box) {
+            shownText = box->GetMessage();
+            shownCaption = box->GetTitle();
+        }
+        return wxID_YES;
+    });
+    EXPECT_TRUE(gui->ask_YesNo(u"Datei l\u00f6schen?", u"Frage"));
+    EXPECT_EQ(shownText, wxString::FromUTF8("Datei löschen?"));
+    EXPECT_EQ(shownCaption, "Frage");
+    ui::testing::ModalScript no([](wxDialog*) { return wxID_NO; });
+    EXPECT_FALSE(gui->ask_YesNo(u"?", u"Frage"));
+}
+
+TEST(StandardDialogs, FileDialogTakesFiltersAndStartFile) {
+    ui::IGuiServices* gui = TavGetGuiServices();
+    ui::FileDialogRequest request;
+    request.open = false;
+    request.filters = {{u"Family files (*.ged)", u"*.ged"}, {u"All (*.*)", u"*.*"}};
+    request.initialFile = u"/tmp/family.ged";
+    wxString wildcard, directory, file;
+    long style = 0;
+    ui::testing::ModalScript script([&](wxDialog* dialog) {
+        auto* files = dynamic_cast<wxFileDialog*>(dialog);
+        if (!files) return wxID_CANCEL;
+        wildcard = files->GetWildcard();
+        directory = files->GetDirectory();
+        file = files->GetFilename();
+        style = files->GetWindowStyle();
+        return wxID_CANCEL;
+    });
+    EXPECT_FALSE(gui->ask_FileName(request).has_value());
+    EXPECT_EQ(script.get_Count(), 1);
+    EXPECT_EQ(wildcard, "Family files (*.ged)|*.ged|All (*.*)|*.*");
+    EXPECT_EQ(directory, "/tmp");
+    EXPECT_EQ(file, "family.ged");
+    EXPECT_TRUE(style & wxFD_SAVE);
+    EXPECT_TRUE(style & wxFD_OVERWRITE_PROMPT);
+}
+
+TEST(StandardDialogs, FolderDialogCancelledGivesNothing) {
+    ui::IGuiServices* gui = TavGetGuiServices();
+    wxString title;
+    ui::testing::ModalScript script([&](wxDialog* dialog) {
+        if (auto* folders = dynamic_cast<wxDirDialog*>(dialog)) title = folders->GetMessage();
+        return wxID_CANCEL;
+    });
+    EXPECT_FALSE(gui->ask_FolderName(u"Ordner", u"/tmp", nullptr).has_value());
+    EXPECT_EQ(script.get_Count(), 1);
+    EXPECT_EQ(title, "Ordner");
+}
+
+struct Events : ui::IStatusEvents {
+    void on_Cancel() override { ++cancels; }
+    int cancels = 0;
+};
+
+TEST(StatusView, ControlsShowWhatTheyAreGiven) {
+    Events events;
+    auto view = std::make_unique<ui::CStatusView>(&events);
+    int H = view->get_LineHeight(ui::StatusFont::System);
+    int A = view->get_LineHeight(ui::StatusFont::Ansi);
+    EXPECT_GT(H, 5);
+    EXPECT_GT(A, 5);
+    view->set_Title(u"Drucken");
+    view->set_ClientSize(15 * H, 8 * H, true);
+    int label = view->create_Control(ui::StatusControl::LeftText, ui::StatusFont::Ansi, H, H, 13 * H, H, u"A & B");
+    int bar = view->create_Control(ui::StatusControl::ProgressBar, ui::StatusFont::Ansi, H, 2 * H, 10 * H, H, {});
+    int list = view->create_Control(ui::StatusControl::ListBox, ui::StatusFont::Ansi, H, 3 * H, 13 * H, 4 * H, {});
+    pump();
+    wxFrame* frame = view->get_Frame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(frame->GetTitle(), "Drucken");
+    EXPECT_EQ(frame->GetClientSize(), wxSize(15 * H, 8 * H));
+
+    wxStaticText* text = nullptr;
+    wxGauge* gauge = nullptr;
+    wxListBox* lines = nullptr;
+    for (wxWindow* child : frame->GetChildren().front()->GetChildren()) {
+        if (!text) text = dynamic_cast<wxStaticText*>(child);
+        if (!gauge) gauge = dynamic_cast<wxGauge*>(child);
+        if (!lines) lines = dynamic_cast<wxListBox*>(child);
+    }
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetLabelText(), "A & B");
+    EXPECT_EQ(text->GetPosition(), wxPoint(H, H));
+    view->set_Text(label, u"Seite 3");
+    EXPECT_EQ(text->GetLabelText(), "Seite 3");
+
+    view->set_BarRange(bar, 10, 20);
+    view->set_BarPosition(bar, 15);
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(gauge->GetRange(), 10);
+    EXPECT_EQ(gauge->GetValue(), 5);
+
+    ASSERT_NE(lines, nullptr);
+    view->append_Line(list, u"eins");
+    view->append_Line(list, u"zwei");
+    view->delete_Line(list, 0);
+    view->select_Line(list, 0);
+    ASSERT_EQ(lines->GetCount(), 1u);
+    EXPECT_EQ(lines->GetString(0), "zwei");
+
+    view->move_Control(label, H, 6 * H);
+    EXPECT_EQ(text->GetPosition(), wxPoint(H, 6 * H));
+    view->destroy_Control(label);
+    pump();
+    EXPECT_FALSE(view->has_Control(label));
+    EXPECT_TRUE(view->has_Control(bar));
+}
+
+TEST(StatusView, CancelMenuReachesTheOwnerAndCloseIsRefused) {
+    Events events;
+    auto view = std::make_unique<ui::CStatusView>(&events);
+    view->set_ClientSize(200, 100, true);
+    wxFrame* frame = view->get_Frame();
+    wxCommandEvent cancel(wxEVT_MENU, ui::ID_STATUS_CANCEL);
+    frame->GetEventHandler()->ProcessEvent(cancel);
+    EXPECT_EQ(events.cancels, 1);
+    EXPECT_FALSE(frame->Close(false));
+    pump();
+    EXPECT_TRUE(frame->IsShown());
+    wxWeakRef<wxFrame> gone(frame);
+    view.reset();
+    pump();
+    EXPECT_FALSE(gone);
+}
+
+TEST(StatusView, OptionsDialogShowsThePriority) {
+    Events events;
+    auto view = std::make_unique<ui::CStatusView>(&events);
+    view->set_ClientSize(200, 100, true);
+    wxString caption;
+    int sliderValue = -1;
+    ui::testing::ModalScript script([&](wxDialog* dialog) {
+        caption = dialog->GetTitle();
+        if (auto* slider = dynamic_cast<wxSlider*>(dialog->FindWindow(1000))) sliderValue = slider->GetValue();
+        return 1;
+    });
+    wxCommandEvent options(wxEVT_MENU, ui::ID_STATUS_OPTIONS);
+    view->get_Frame()->GetEventHandler()->ProcessEvent(options);
+    EXPECT_EQ(caption, "Options");
+    EXPECT_EQ(sliderValue, ui::get_PriorityLevel());
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// Copying everything from one reader or stream to one writer or stream.
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "streams/Buffers.h"
+#include "streams/StreamLog.h"
+
+namespace streams {
+
+namespace {
+
+// Writes all n items of a chunk; a failure is logged under the copy's name and returned, a target that
+// reports success but takes nothing ends the copy with E_FAIL.
+template <class Target, class Item>
+HRESULT write_All(const char* method, Target* to, const Item* items, ULONG n) {
+    ULONG done = 0;
+    while (done < n) {
+        ULONG taken = 0;
+        HRESULT hr = to->Write(items + done, n - done, &taken);
+        if (SUCCEEDED(hr) && taken == 0) hr = E_FAIL;
+        if (FAILED(hr)) return log_Failure(method, __FILE__, __LINE__, hr);
+        done += std::min(taken, n - done);
+    }
+    return S_OK;
+}
+
+}  // namespace
+
+}  // namespace streams
+
+using namespace streams;
+
+extern "C" {
+
+HRESULT CopyReaderToWriter(IWriter* to, IReader* from, ULONG count) {
+    if (!to || !from) return E_INVALIDARG;
+    if (count == 0) count = kDefaultBufferSize;
+    std::unique_ptr<char16_t[]> block(new (std::nothrow) char16_t[count]);
+    if (!block) return E_OUTOFMEMORY;
+    for (;;) {
+        ULONG read = 0;
+        HRESULT hr = from->Read(block.get(), count, &read);
+        // A failing source is not the end of the text: the copy is incomplete.
+        if (FAILED(hr)) return STREAMS_LOG_FAILURE("CopyReaderToWriter", hr);
+        if (read == 0) return S_OK;
+        hr = write_All("CopyReaderToWriter", to, block.get(), std::min(read, count));
+        if (FAILED(hr)) return hr;
+    }
+}
+
+HRESULT CopyStreamToStreamBuffer(IStream* to, IStream* from, void* buffer, ULONG size) {
+    if (!to || !from || !buffer || size == 0) return E_INVALIDARG;
+    BYTE* block = static_cast<BYTE*>(buffer);
+    for (;;) {
+        ULONG read = 0;
+        HRESULT hr = from->Read(block, size, &read);
+        if (FAILED(hr) || read == 0) return hr;
+        hr = write_All("CopyStreamToStreamBuffer", to, block, std::min(read, size));
+        if (FAILED(hr)) return hr;
+    }
+}
+
+HRESULT CopyStreamToStream(IStream* to, IStream* from, ULONG size) {
+    if (size == 0) size = kDefaultBufferSize;
+    std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[size]);
+    if (!block) return E_OUTOFMEMORY;
+    return CopyStreamToStreamBuffer(to, from, block.get(), size);
+}
+
+}  // extern "C"

@@ -1,0 +1,184 @@
+#include "streams/IconvCatalog.h"
+
+#include <dlfcn.h>
+#include <iconv.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace streams {
+
+namespace {
+
+std::string upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// "ISO-8859-1//" -> "ISO-8859-1"
+std::string strip_Slashes(std::string name) {
+    while (!name.empty() && name.back() == '/')
+        name.pop_back();
+    return upper(std::move(name));
+}
+
+bool opens(const std::string& name) {
+    iconv_t cd = iconv_open("UTF-16LE", name.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv_close(cd);
+    return true;
+}
+
+// The folders glibc reads its gconv configuration from: GCONV_PATH first, then the folder beside libc.
+std::vector<std::filesystem::path> gconv_Folders() {
+    std::vector<std::filesystem::path> folders;
+    if (const char* env = std::getenv("GCONV_PATH")) {
+        std::stringstream list(env);
+        std::string item;
+        while (std::getline(list, item, ':'))
+            if (!item.empty()) folders.emplace_back(item);
+    }
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&iconv_open), &info) && info.dli_fname) {
+        std::error_code ec;
+        auto libc = std::filesystem::canonical(info.dli_fname, ec);
+        if (!ec) folders.push_back(libc.parent_path() / "gconv");
+    }
+    for (const char* dir : {"/usr/lib/x86_64-linux-gnu/gconv", "/usr/lib64/gconv", "/usr/lib/gconv"})
+        folders.emplace_back(dir);
+    return folders;
+}
+
+class CCatalogBuilder {
+public:
+    void add_Builtins() {
+        // The encodings compiled into glibc; only the UTF-8 and ASCII names are sure to be one encoding each.
+        static const std::vector<std::vector<const char*>> builtins = {
+            {"UTF-8", "UTF8", "ISO-10646/UTF8", "ISO-10646/UTF-8", "ISO-IR-193", "OSF05010001"},
+            {"ANSI_X3.4-1968", "ANSI_X3.4-1986", "ANSI_X3.4", "ISO-IR-6", "ISO_646.IRV:1991", "ASCII",
+             "ISO646-US", "US-ASCII", "US", "IBM367", "CP367", "CSASCII", "OSF00010020"},
+            {"UCS-4"},
+            {"UCS-4LE"},
+            {"UCS-2"},
+            {"UCS-2LE"},
+            {"UCS-2BE"},
+            {"UNICODELITTLE"},
+            {"UNICODEBIG"},
+            {"WCHAR_T"},
+            {"INTERNAL"}};
+        for (const auto& names : builtins) {
+            IconvGroup group;
+            for (const char* name : names)
+                if (opens(name)) group.names.emplace_back(name);
+            if (!group.names.empty()) add_Group(std::move(group));
+        }
+    }
+
+    // Reads one gconv configuration file: module names become groups, aliases join their module's group.
+    void read_Config(const std::filesystem::path& file, const std::filesystem::path& folder) {
+        std::ifstream in(file);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+            std::istringstream words(line);
+            std::string kind, from, to, module;
+            words >> kind >> from >> to >> module;
+            if (kind == "alias" && !from.empty() && !to.empty()) {
+                aliases_.emplace_back(strip_Slashes(from), strip_Slashes(to));
+            } else if (kind == "module" && !module.empty()) {
+                std::string name =
+                    strip_Slashes(from) == "INTERNAL" ? strip_Slashes(to) : strip_Slashes(from);
+                if (name.empty() || name == "INTERNAL" || known_.count(name)) continue;
+                auto so = std::filesystem::path(module).is_absolute() ? std::filesystem::path(module + ".so")
+                                                                      : folder / (module + ".so");
+                struct stat st {};
+                if (::stat(so.c_str(), &st) != 0) continue;
+                add_Group(IconvGroup{{name}});
+            }
+        }
+    }
+
+    std::vector<IconvGroup> finish() {
+        for (const auto& [alias, target] : aliases_) {
+            auto it = group_Of_.find(resolve(target));
+            if (it == group_Of_.end() || known_.count(alias)) continue;
+            groups_[it->second].names.push_back(alias);
+            known_.insert(alias);
+        }
+        return std::move(groups_);
+    }
+
+private:
+    void add_Group(IconvGroup group) {
+        for (const auto& name : group.names) {
+            known_.insert(upper(name));
+            group_Of_.emplace(upper(name), groups_.size());
+        }
+        groups_.push_back(std::move(group));
+    }
+
+    // Aliases may name other aliases; follow them a few steps.
+    std::string resolve(std::string name) const {
+        for (int hops = 0; hops < 8 && !group_Of_.count(name); ++hops) {
+            auto it = std::find_if(aliases_.begin(), aliases_.end(),
+                                   [&](const auto& a) { return a.first == name; });
+            if (it == aliases_.end()) break;
+            name = it->second;
+        }
+        return name;
+    }
+
+    std::vector<IconvGroup> groups_;
+    std::map<std::string, std::size_t> group_Of_;
+    std::set<std::string> known_;
+    std::vector<std::pair<std::string, std::string>> aliases_;
+};
+
+std::vector<IconvGroup> build_Groups() {
+    CCatalogBuilder builder;
+    builder.add_Builtins();
+    std::set<std::filesystem::path> seen;
+    for (const auto& folder : gconv_Folders()) {
+        std::error_code ec;
+        auto real = std::filesystem::canonical(folder, ec);
+        if (ec || !seen.insert(real).second) continue;
+        std::vector<std::filesystem::path> files;
+        if (std::filesystem::is_regular_file(real / "gconv-modules", ec))
+            files.push_back(real / "gconv-modules");
+        std::vector<std::filesystem::path> extra;
+        for (const auto& entry : std::filesystem::directory_iterator(real / "gconv-modules.d", ec))
+            if (entry.path().extension() == ".conf") extra.push_back(entry.path());
+        std::sort(extra.begin(), extra.end());
+        files.insert(files.end(), extra.begin(), extra.end());
+        for (const auto& file : files)
+            builder.read_Config(file, real);
+    }
+    return builder.finish();
+}
+
+}  // namespace
+
+const std::vector<IconvGroup>& get_IconvGroups() {
+    static const std::vector<IconvGroup> groups = build_Groups();
+    return groups;
+}
+
+bool is_IconvName(const std::string& name) {
+    static const std::set<std::string> names = [] {
+        std::set<std::string> all;
+        for (const auto& group : get_IconvGroups())
+            for (const auto& n : group.names)
+                all.insert(upper(n));
+        return all;
+    }();
+    return names.count(upper(name)) != 0;
+}
+
+}  // namespace streams
