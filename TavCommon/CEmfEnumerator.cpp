@@ -12,7 +12,7 @@ tavlog::LoggerPtr logger() {
 }  // namespace
 
 const RecordTableNode* CEmfEnumerator::GetRecordTables() {
-    static const RecordEntry entries[] = {{EMR_HEADER, record_Handler(&CEmfEnumerator::OnHeader)}, {RECORD_TABLE_END, nullptr}};
+    static const RecordEntry entries[] = {{EMR_HEADER, record_Handler(&CEmfEnumerator::OnHeaderRecord)}, {RECORD_TABLE_END, nullptr}};
     static const RecordTableNode node = {CRecordDispatcher::GetRecordTables(), entries};
     return &node;
 }
@@ -24,7 +24,7 @@ int CEmfEnumerator::OnUnknownRecord(DWORD) {
 
 DWORD CEmfEnumerator::GetRecordSize() { return m_record ? m_record->nSize : 0; }
 
-int CEmfEnumerator::OnHeader() { return 0; }
+int CEmfEnumerator::OnHeaderRecord() { return 0; }
 
 int CEmfEnumerator::Begin(HDC hdc, LPARAM context, const RECT* bounds) {
     BuildIndex();

@@ -22,7 +22,7 @@ public:
     int get_Result() const { return m_result; }
 
 protected:
-    virtual int OnHeader();
+    virtual int OnHeaderRecord();
     // Plays the current record on the reference context, keeping GDI's state in step with the metafile.
     void PlayRecord();
     template <class T>

@@ -15,8 +15,6 @@ T field(const BYTE* r, size_t offset) {
     return v;
 }
 
-const BITMAPINFO* bmi(const BYTE* r, DWORD off) { return reinterpret_cast<const BITMAPINFO*>(r + off); }
-
 // 8-bit text of the ANSI code page, exactly `count` units long.
 std::u16string ansi(const BYTE* p, UINT count) {
     std::u16string s = text::from_CodePage(std::string_view(reinterpret_cast<const char*>(p), count), text::CP_ACP).value_or(u"");
@@ -266,9 +264,10 @@ int CEmfForwarder::OnCreateMonoBrush() {
 int CEmfForwarder::OnCreateDIBPatternBrushPt() {
     const auto& r = rec<EMRCREATEDIBPATTERNBRUSHPT>();
     // Header with colour table, then the bits, as one packed DIB.
-    const DWORD head = emf::get_DibHeaderSize(bmi(rec_Bytes(), r.offBmi), r.iUsage);
+    const BITMAPINFO* info = m_source.get(rec_Bytes(), r.offBmi, r.cbBmi, r.iUsage);
+    const DWORD head = emf::get_DibHeaderSize(info, r.iUsage);
     std::vector<BYTE> block(static_cast<size_t>(head) + r.cbBits, 0);
-    std::memcpy(block.data(), rec_Bytes() + r.offBmi, head);
+    std::memcpy(block.data(), info, head);
     std::memcpy(block.data() + head, rec_Bytes() + r.offBits, r.cbBits);
     store(r.ihBrush, CreateDIBPatternBrushPt(block.data(), r.iUsage));
     return 0;
@@ -460,7 +459,7 @@ int CEmfForwarder::OnBitBlt() {
     const RECTL d{b.xDest, b.yDest, b.xDest + b.cxDest, b.yDest + b.cyDest};
     const RECTL s{b.xSrc, b.ySrc, b.xSrc + b.cxDest, b.ySrc + b.cyDest};
     if (b.offBmiSrc && b.offBitsSrc)
-        m_device->StretchDIBits(&d, &s, rec_Bytes() + b.offBitsSrc, bmi(rec_Bytes(), b.offBmiSrc), b.iUsageSrc, b.dwRop, &b.xformSrc);
+        m_device->StretchDIBits(&d, &s, rec_Bytes() + b.offBitsSrc, m_source.get(rec_Bytes(), b.offBmiSrc, b.cbBmiSrc, b.iUsageSrc), b.iUsageSrc, b.dwRop, &b.xformSrc);
     else
         m_device->PatBlt(&d, b.dwRop);
     return 0;
@@ -472,7 +471,7 @@ int CEmfForwarder::OnStretchBlt() {
     const RECTL d{b.xDest, b.yDest, b.xDest + b.cxDest, b.yDest + b.cyDest};
     const RECTL s{b.xSrc, b.ySrc, b.xSrc + r.cxSrc, b.ySrc + r.cySrc};
     if (b.offBmiSrc && b.offBitsSrc)
-        m_device->StretchDIBits(&d, &s, rec_Bytes() + b.offBitsSrc, bmi(rec_Bytes(), b.offBmiSrc), b.iUsageSrc, b.dwRop, &b.xformSrc);
+        m_device->StretchDIBits(&d, &s, rec_Bytes() + b.offBitsSrc, m_source.get(rec_Bytes(), b.offBmiSrc, b.cbBmiSrc, b.iUsageSrc), b.iUsageSrc, b.dwRop, &b.xformSrc);
     else
         m_device->PatBlt(&d, b.dwRop);
     return 0;
@@ -488,9 +487,9 @@ int CEmfForwarder::OnMaskBlt() {
         return 0;
     }
     const bool mask = r.offBmiMask && r.offBitsMask;
-    m_device->MaskBlt(&d, &s, rec_Bytes() + b.offBitsSrc, bmi(rec_Bytes(), b.offBmiSrc), b.iUsageSrc, b.dwRop, &b.xformSrc,
+    m_device->MaskBlt(&d, &s, rec_Bytes() + b.offBitsSrc, m_source.get(rec_Bytes(), b.offBmiSrc, b.cbBmiSrc, b.iUsageSrc), b.iUsageSrc, b.dwRop, &b.xformSrc,
                       b.crBkColorSrc, r.xMask, r.yMask, mask ? rec_Bytes() + r.offBitsMask : nullptr,
-                      mask ? bmi(rec_Bytes(), r.offBmiMask) : nullptr, r.iUsageMask);
+                      mask ? m_mask.get(rec_Bytes(), r.offBmiMask, r.cbBmiMask, r.iUsageMask) : nullptr, r.iUsageMask);
     return 0;
 }
 
@@ -499,9 +498,9 @@ int CEmfForwarder::OnPlgBlt() {
     if (!r.offBmiSrc || !r.offBitsSrc) return 0;
     const RECTL s{r.xSrc, r.ySrc, r.xSrc + r.cxSrc, r.ySrc + r.cySrc};
     const bool mask = r.offBmiMask && r.offBitsMask;
-    m_device->PlgBlt(r.aptlDest, &s, rec_Bytes() + r.offBitsSrc, bmi(rec_Bytes(), r.offBmiSrc), r.iUsageSrc, &r.xformSrc,
+    m_device->PlgBlt(r.aptlDest, &s, rec_Bytes() + r.offBitsSrc, m_source.get(rec_Bytes(), r.offBmiSrc, r.cbBmiSrc, r.iUsageSrc), r.iUsageSrc, &r.xformSrc,
                      r.crBkColorSrc, r.xMask, r.yMask, mask ? rec_Bytes() + r.offBitsMask : nullptr,
-                     mask ? bmi(rec_Bytes(), r.offBmiMask) : nullptr, r.iUsageMask);
+                     mask ? m_mask.get(rec_Bytes(), r.offBmiMask, r.cbBmiMask, r.iUsageMask) : nullptr, r.iUsageMask);
     return 0;
 }
 
@@ -514,7 +513,7 @@ int CEmfForwarder::OnSetDIBitsToDevice() {
     }
     // The bits hold only the scan lines iStartScan .. iStartScan + cScans - 1: draw the part of the source
     // rectangle that falls in them, as GDI does.
-    const BITMAPINFO* info = bmi(rec_Bytes(), r.offBmiSrc);
+    const BITMAPINFO* info = m_source.get(rec_Bytes(), r.offBmiSrc, r.cbBmiSrc, r.iUsageSrc);
     const LONG H = std::abs(info->bmiHeader.biHeight);
     const bool bottomUp = info->bmiHeader.biHeight > 0;
     const long long start = r.iStartScan, scans = std::min<long long>(r.cScans, std::max<long long>(0, H - start));
@@ -525,7 +524,8 @@ int CEmfForwarder::OnSetDIBitsToDevice() {
     const long long r0 = std::max(bandTop, srcTop), r1 = std::min(bandTop + scans, srcTop + r.cySrc);
     if (r1 <= r0) return 0;
     const DWORD head = emf::get_DibHeaderSize(info, r.iUsageSrc);
-    std::vector<BYTE> band(rec_Bytes() + r.offBmiSrc, rec_Bytes() + r.offBmiSrc + head);
+    const BYTE* hp = reinterpret_cast<const BYTE*>(info);
+    std::vector<BYTE> band(hp, hp + head);
     auto* h = reinterpret_cast<BITMAPINFOHEADER*>(band.data());
     h->biHeight = static_cast<LONG>(bottomUp ? scans : -scans);
     h->biSizeImage = 0;
@@ -541,7 +541,7 @@ int CEmfForwarder::OnStretchDIBits() {
     const RECTL d{r.xDest, r.yDest, r.xDest + r.cxDest, r.yDest + r.cyDest};
     const RECTL s{r.xSrc, r.ySrc, r.xSrc + r.cxSrc, r.ySrc + r.cySrc};
     if (r.offBmiSrc && r.offBitsSrc)
-        m_device->StretchDIBits(&d, &s, rec_Bytes() + r.offBitsSrc, bmi(rec_Bytes(), r.offBmiSrc), r.iUsageSrc, r.dwRop, nullptr);
+        m_device->StretchDIBits(&d, &s, rec_Bytes() + r.offBitsSrc, m_source.get(rec_Bytes(), r.offBmiSrc, r.cbBmiSrc, r.iUsageSrc), r.iUsageSrc, r.dwRop, nullptr);
     else
         m_device->PatBlt(&d, r.dwRop);
     return 0;
@@ -555,7 +555,7 @@ int CEmfForwarder::OnAlphaBlend() {
     const RECTL s{b.xSrc, b.ySrc, b.xSrc + r.cxSrc, b.ySrc + r.cySrc};
     BLENDFUNCTION blend;
     std::memcpy(&blend, &b.dwRop, sizeof(blend));
-    m_device->AlphaBlend(&d, &s, rec_Bytes() + b.offBitsSrc, bmi(rec_Bytes(), b.offBmiSrc), b.iUsageSrc, blend, &b.xformSrc,
+    m_device->AlphaBlend(&d, &s, rec_Bytes() + b.offBitsSrc, m_source.get(rec_Bytes(), b.offBmiSrc, b.cbBmiSrc, b.iUsageSrc), b.iUsageSrc, blend, &b.xformSrc,
                          b.crBkColorSrc);
     return 0;
 }
@@ -566,7 +566,7 @@ int CEmfForwarder::OnTransparentBlt() {
     if (!b.offBmiSrc || !b.offBitsSrc) return 0;
     const RECTL d{b.xDest, b.yDest, b.xDest + b.cxDest, b.yDest + b.cyDest};
     const RECTL s{b.xSrc, b.ySrc, b.xSrc + r.cxSrc, b.ySrc + r.cySrc};
-    m_device->TransparentBlt(&d, &s, rec_Bytes() + b.offBitsSrc, bmi(rec_Bytes(), b.offBmiSrc), b.iUsageSrc, b.dwRop, &b.xformSrc,
+    m_device->TransparentBlt(&d, &s, rec_Bytes() + b.offBitsSrc, m_source.get(rec_Bytes(), b.offBmiSrc, b.cbBmiSrc, b.iUsageSrc), b.iUsageSrc, b.dwRop, &b.xformSrc,
                              b.crBkColorSrc);
     return 0;
 }
@@ -640,15 +640,19 @@ int CEmfForwarder::OnSmallTextOut() {
     std::u16string str;
     RECTL rect{0, 0, 0, 0};
     UINT options = r.fuOptions;
-    if (r.fuOptions == ETO_NO_RECT) {
-        str.resize(n);
-        std::memcpy(str.data(), rec_Bytes() + EMRSMALLTEXTOUT_FIXED, n * 2);
-    } else {
-        const size_t at = EMRSMALLTEXTOUT_FIXED + (r.fuOptions == (ETO_SMALL_CHARS | ETO_CLIPPED) ? 16 : 0);
-        str = ansi(rec_Bytes() + at, n);
+    // The flags tell the layout, as GDI reads it: a rectangle follows unless ETO_NO_RECT, and the text is 8-bit
+    // with ETO_SMALL_CHARS, UTF-16 otherwise.
+    size_t at = EMRSMALLTEXTOUT_FIXED;
+    if (!(r.fuOptions & ETO_NO_RECT)) {
+        rect = field<RECTL>(rec_Bytes(), at);
+        at += 16;
     }
-    if (r.fuOptions == (ETO_SMALL_CHARS | ETO_CLIPPED)) rect = field<RECTL>(rec_Bytes(), EMRSMALLTEXTOUT_FIXED);
-    else options &= ~ETO_CLIPPED;
+    if (r.fuOptions & ETO_SMALL_CHARS) {
+        str = ansi(rec_Bytes() + at, n);
+    } else {
+        str.resize(n);
+        std::memcpy(str.data(), rec_Bytes() + at, n * 2);
+    }
     std::vector<INT> adv(n, 0);
     MeasureAdvances(m_hdc, str.data(), n, adv.data());
     const bool compatible = r.iGraphicsMode == GM_COMPATIBLE;

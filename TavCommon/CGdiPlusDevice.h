@@ -211,6 +211,12 @@ private:
     RenderSettings m_settings;
 };
 
+// A coordinate computed in floating point, held to the 32-bit range (NaN becomes 0).
+inline LONG to_Long(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<LONG>(v < -2147483648.0 ? -2147483648.0 : (v > 2147483647.0 ? 2147483647.0 : v));
+}
+
 // Colour helpers shared by the device's parts.
 inline ARGB to_Argb(COLORREF c, BYTE alpha = 0xFF) {
     return (static_cast<ARGB>(alpha) << 24) | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);

@@ -116,7 +116,8 @@ struct Offscreen {
         if (bitmap) DeleteObject(bitmap);
     }
     bool make(HDC from, const RECT& d, int bw, int bh) {
-        w = std::max(1, bw), h = std::max(1, bh);
+        // The buffer never grows past 4096 pixels a side, whatever size the record claims.
+        w = std::clamp(bw, 1, 4096), h = std::clamp(bh, 1, 4096);
         mem = CreateCompatibleDC(from);
         bitmap = CreateCompatibleBitmap(from, w, h);
         if (!mem || !bitmap) return false;

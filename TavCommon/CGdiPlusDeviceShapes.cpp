@@ -342,8 +342,11 @@ void CGdiPlusDevice::AngleArc(const POINTL* c, DWORD radius, float start, float 
     if (!c) return;
     const double k = 0.017453293005625408;
     const double r = radius;
-    const GpPoint from{static_cast<INT>(c->x + r * std::cos(start * k)), static_cast<INT>(c->y - r * std::sin(start * k))};
-    const GpPoint to{static_cast<INT>(c->x + r * std::cos((start + sweep) * k)), static_cast<INT>(c->y - r * std::sin((start + sweep) * k))};
+    // Rounded, not truncated: a quarter turn must end on the circle's top, not one unit beside it.
+    auto at = [&](double deg) {
+        return GpPoint{static_cast<INT>(std::lround(c->x + r * std::cos(deg * k))), static_cast<INT>(std::lround(c->y - r * std::sin(deg * k)))};
+    };
+    const GpPoint from = at(start), to = at(static_cast<double>(start) + sweep);
     const GpPoint line[2] = {{m_position.x, m_position.y}, from};
     const INT x = static_cast<INT>(c->x - radius), y = static_cast<INT>(c->y - radius), d = static_cast<INT>(2 * radius);
     if (GpPath* path = open_Path()) {

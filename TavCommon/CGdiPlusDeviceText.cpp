@@ -41,10 +41,10 @@ void CGdiPlusDevice::ExtTextOut(LONG x, LONG y, UINT options, const RECTL* rect,
     for (UINT i = 0; i < count; ++i) width += advances[i];
     const UINT h = m_textAlign & TA_CENTER, v = m_textAlign & TA_BASELINE;
     const CGpFont& font = *m_font;
-    const LONG left = h == TA_RIGHT ? static_cast<LONG>(x - width) : (h == TA_CENTER ? static_cast<LONG>(x - width / 2) : x);
-    const LONG top = v == TA_BOTTOM ? y - last.cy : (v == TA_BASELINE ? y - font.ascent : y);
-    const LONG right = static_cast<LONG>(left + width), bottom = top + last.cy;
-    const double baseline = v == TA_TOP ? y + font.ascent : (v == TA_BOTTOM ? y - font.descent : y);
+    const LONG left = to_Long(h == TA_RIGHT ? x - width : (h == TA_CENTER ? x - width / 2 : x));
+    const LONG top = to_Long(v == TA_BOTTOM ? static_cast<double>(y) - last.cy : (v == TA_BASELINE ? static_cast<double>(y) - font.ascent : y));
+    const LONG right = to_Long(left + width), bottom = to_Long(static_cast<double>(top) + last.cy);
+    const double baseline = v == TA_TOP ? static_cast<double>(y) + font.ascent : (v == TA_BOTTOM ? static_cast<double>(y) - font.descent : y);
     const double startX = h == TA_RIGHT ? x - width : (h == TA_CENTER ? x - width / 2 : x);
     std::vector<PointF> pos(count);
     double acc = 0;
@@ -112,8 +112,8 @@ void CGdiPlusDevice::ExtTextOut(LONG x, LONG y, UINT options, const RECTL* rect,
             auto line = [&](double ly, int size) {
                 GpPen* pen = nullptr;
                 if (check(GdipCreatePen1(to_Argb(m_textColor), static_cast<REAL>(size), UnitWorld, &pen)) != Ok) return;
-                const INT x0 = static_cast<INT>(pos[0].X), x1 = static_cast<INT>(pos[0].X + width);
-                check(GdipDrawLineI(g, pen, x0, static_cast<INT>(ly), x1, static_cast<INT>(ly)));
+                const INT x0 = to_Long(pos[0].X), x1 = to_Long(pos[0].X + width);
+                check(GdipDrawLineI(g, pen, x0, to_Long(ly), x1, to_Long(ly)));
                 GdipDeletePen(pen);
             };
             const double ul = pos[0].Y - otm.otmsUnderscorePosition + otm.otmsUnderscoreSize / 2;
@@ -124,7 +124,7 @@ void CGdiPlusDevice::ExtTextOut(LONG x, LONG y, UINT options, const RECTL* rect,
     }
     if (m_textAlign & TA_UPDATECP) {
         const double ry = v == TA_TOP ? baseline - font.ascent : (v == TA_BOTTOM ? baseline + font.descent : baseline);
-        m_position = {static_cast<LONG>(pos[count - 1].X + last.cx), static_cast<LONG>(ry)};
+        m_position = {to_Long(pos[count - 1].X + last.cx), to_Long(ry)};
     }
     if (savedWorld) {
         GdipSetWorldTransform(g, savedWorld);
@@ -212,5 +212,5 @@ void CGdiPlusDevice::text_ToPath(LONG x, LONG y, const WCHAR* text, UINT count, 
         GdipDeletePath(target);
     }
     if (family) GdipDeleteFontFamily(family);
-    if (m_textAlign & TA_UPDATECP) m_position = {static_cast<LONG>(lastX + lastBox.Width), y};
+    if (m_textAlign & TA_UPDATECP) m_position = {to_Long(lastX + lastBox.Width), y};
 }

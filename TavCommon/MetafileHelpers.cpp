@@ -53,13 +53,16 @@ BOOL MeasureMetafile(HENHMETAFILE metafile, SIZE* size, HDC hdc, float* scale) {
         const int height = std::min(areaY, hgt);
         const int width = std::max(1, MulDiv(height, w, hgt));
         *size = {width, height};
-        s = static_cast<float>(width) / static_cast<float>(areaX);
     } else {
         const int width = std::min(areaX, w);
         const int height = std::max(1, MulDiv(width, hgt, w));
         *size = {width, height};
-        s = static_cast<float>(height) / static_cast<float>(areaY);
     }
+    // A frame whose shape differs from the area's must still fit inside it.
+    if (size->cx > areaX) *size = {areaX, std::max(1, MulDiv(areaX, hgt, w))};
+    if (size->cy > areaY) *size = {std::max(1, MulDiv(areaY, w, hgt)), areaY};
+    if (!(areaX >= w && areaY >= hgt))
+        s = areaX >= areaY ? static_cast<float>(size->cx) / static_cast<float>(areaX) : static_cast<float>(size->cy) / static_cast<float>(areaY);
     if (scale) *scale = s;
     return TRUE;
 }

@@ -5,4 +5,6 @@ extern "C" TAV_EXPORT bool RegClassFactory(ClassFactoryProc factory) {
     return general::CClassFactories::instance().add(factory);
 }
 
-extern "C" TAV_EXPORT ULONG_PTR NewClass(DWORD code) { return general::CClassFactories::instance().create(code); }
+extern "C" TAV_EXPORT ULONG_PTR NewClass(DWORD code) {
+    return general::CClassFactories::instance().create(code);
+}

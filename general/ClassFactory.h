@@ -1,5 +1,5 @@
-// The process-wide list of factory callbacks: a provider registers a callback, a consumer asks for an object by
-// a four-character class code ('DLGc' is 0x444C4763). Objects travel as pointer-sized values.
+// The process-wide list of factory callbacks: a provider registers a callback, a consumer asks for an object
+// by a four-character class code ('DLGc' is 0x444C4763). Objects travel as pointer-sized values.
 #pragma once
 
 #include "platform/win/export.h"

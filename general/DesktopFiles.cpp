@@ -27,19 +27,33 @@ void make_Folders(const std::string& path) {
 
 }  // namespace
 
-std::string get_DataHome() { return xdg_Folder("XDG_DATA_HOME", ".local/share"); }
+std::string get_DataHome() {
+    return xdg_Folder("XDG_DATA_HOME", ".local/share");
+}
 
-std::string get_ConfigHome() { return xdg_Folder("XDG_CONFIG_HOME", ".config"); }
+std::string get_ConfigHome() {
+    return xdg_Folder("XDG_CONFIG_HOME", ".config");
+}
 
 std::string escape_DesktopValue(std::string_view value) {
     std::string out;
     for (char c : value) {
         switch (c) {
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\\': out += "\\\\"; break;
-            default: out += c; break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                out += c;
+                break;
         }
     }
     return out;
@@ -59,12 +73,24 @@ std::string escape_Xml(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default: out += c; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                out += c;
+                break;
         }
     }
     return out;
@@ -96,7 +122,8 @@ bool set_DefaultApplication(const std::string& mimeType, const std::string& desk
     std::vector<std::string> lines;
     {
         std::ifstream in(path);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
     }
     const std::string section = "[Default Applications]";
     const std::string entry = mimeType + "=" + desktopFile;
@@ -126,7 +153,8 @@ bool set_DefaultApplication(const std::string& mimeType, const std::string& desk
         }
     }
     std::ostringstream content;
-    for (const auto& line : lines) content << line << '\n';
+    for (const auto& line : lines)
+        content << line << '\n';
     return write_FileAtomically(path, content.str());
 }
 

@@ -26,7 +26,8 @@ public:
         if (descriptor < 0) return;
         struct stat status {};
         if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-            void* data = ::mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE, descriptor, 0);
+            void* data = ::mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE,
+                                descriptor, 0);
             if (data != MAP_FAILED) {
                 data_ = static_cast<const unsigned char*>(data);
                 size_ = static_cast<std::size_t>(status.st_size);
@@ -111,10 +112,17 @@ void read_Dynamic(const CMappedFile& file, ElfInfo& info) {
                 if (!name.empty()) info.needed.push_back(name);
                 break;
             }
-            case DT_SONAME: info.soname = string_At(value); break;
-            case DT_RPATH: info.rpath = string_At(value); break;
-            case DT_RUNPATH: info.runpath = string_At(value); break;
-            default: break;
+            case DT_SONAME:
+                info.soname = string_At(value);
+                break;
+            case DT_RPATH:
+                info.rpath = string_At(value);
+                break;
+            case DT_RUNPATH:
+                info.runpath = string_At(value);
+                break;
+            default:
+                break;
         }
     }
 }
@@ -130,7 +138,8 @@ std::vector<std::string> split(const std::string& list, char separator) {
 }
 
 // /etc/ld.so.conf with its include lines (glob patterns, relative to /etc).
-void read_LdConf(const std::string& path, std::vector<std::string>& folders, std::set<std::string>& seen, int depth) {
+void read_LdConf(const std::string& path, std::vector<std::string>& folders, std::set<std::string>& seen,
+                 int depth) {
     if (depth > 8 || !seen.insert(path).second) return;
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);) {
@@ -144,7 +153,8 @@ void read_LdConf(const std::string& path, std::vector<std::string>& folders, std
                 if (pattern[0] != '/') pattern = "/etc/" + pattern;
                 glob_t found{};
                 if (::glob(pattern.c_str(), 0, nullptr, &found) == 0) {
-                    for (std::size_t i = 0; i < found.gl_pathc; ++i) read_LdConf(found.gl_pathv[i], folders, seen, depth + 1);
+                    for (std::size_t i = 0; i < found.gl_pathc; ++i)
+                        read_LdConf(found.gl_pathv[i], folders, seen, depth + 1);
                 }
                 ::globfree(&found);
             }
@@ -211,9 +221,10 @@ std::vector<unsigned> get_ElfVersion(const std::string& path) {
     if (::realpath(path.c_str(), resolved)) {
         std::string name = resolved;
         name = name.substr(name.rfind('/') + 1);
-        if (name.size() > info->soname.size() + 1 && name.compare(0, info->soname.size(), info->soname) == 0 &&
-            name[info->soname.size()] == '.') {
-            for (unsigned number : numbers_After(name, info->soname.size() + 1)) version.push_back(number);
+        if (name.size() > info->soname.size() + 1 &&
+            name.compare(0, info->soname.size(), info->soname) == 0 && name[info->soname.size()] == '.') {
+            for (unsigned number : numbers_After(name, info->soname.size() + 1))
+                version.push_back(number);
         }
     }
     if (version.size() > 4) version.resize(4);
@@ -225,8 +236,8 @@ const std::vector<std::string>& get_SystemLibraryFolders() {
         std::vector<std::string> list;
         std::set<std::string> seen;
         read_LdConf("/etc/ld.so.conf", list, seen, 0);
-        for (const char* builtIn : {"/lib/x86_64-linux-gnu", "/usr/lib/x86_64-linux-gnu", "/lib64", "/usr/lib64",
-                                    "/lib", "/usr/lib"}) {
+        for (const char* builtIn : {"/lib/x86_64-linux-gnu", "/usr/lib/x86_64-linux-gnu", "/lib64",
+                                    "/usr/lib64", "/lib", "/usr/lib"}) {
             list.push_back(builtIn);
         }
         return list;
@@ -237,7 +248,8 @@ const std::vector<std::string>& get_SystemLibraryFolders() {
 std::string find_Library(const std::string& name, const std::string& from, const ElfInfo* fromInfo) {
     auto try_In = [&](const std::string& folder) -> std::string {
         std::string candidate = folder + "/" + name;
-        return ::access(candidate.c_str(), R_OK) == 0 && compatible(candidate, fromInfo) ? candidate : std::string();
+        return ::access(candidate.c_str(), R_OK) == 0 && compatible(candidate, fromInfo) ? candidate
+                                                                                         : std::string();
     };
     // A name with a slash is a path of its own.
     if (name.find('/') != std::string::npos) return compatible(name, fromInfo) ? name : std::string();
@@ -245,15 +257,18 @@ std::string find_Library(const std::string& name, const std::string& from, const
     std::vector<std::string> folders = {origin};
     auto add_List = [&](const std::string& list) {
         for (std::string folder : split(list, ':')) {
-            for (std::size_t at; (at = folder.find("$ORIGIN")) != std::string::npos;) folder.replace(at, 7, origin);
-            for (std::size_t at; (at = folder.find("${ORIGIN}")) != std::string::npos;) folder.replace(at, 9, origin);
+            for (std::size_t at; (at = folder.find("$ORIGIN")) != std::string::npos;)
+                folder.replace(at, 7, origin);
+            for (std::size_t at; (at = folder.find("${ORIGIN}")) != std::string::npos;)
+                folder.replace(at, 9, origin);
             folders.push_back(folder);
         }
     };
     if (fromInfo && fromInfo->runpath.empty()) add_List(fromInfo->rpath);
     if (const char* libraryPath = std::getenv("LD_LIBRARY_PATH")) add_List(libraryPath);
     if (fromInfo) add_List(fromInfo->runpath);
-    for (const std::string& folder : get_SystemLibraryFolders()) folders.push_back(folder);
+    for (const std::string& folder : get_SystemLibraryFolders())
+        folders.push_back(folder);
     for (const std::string& folder : folders) {
         std::string found = try_In(folder);
         if (!found.empty()) return found;

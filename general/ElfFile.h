@@ -9,8 +9,8 @@
 namespace general {
 
 struct ElfInfo {
-    int elfClass = 0;        // ELFCLASS32 or ELFCLASS64
-    unsigned machine = 0;    // e_machine
+    int elfClass = 0;                 // ELFCLASS32 or ELFCLASS64
+    unsigned machine = 0;             // e_machine
     std::vector<std::string> needed;  // DT_NEEDED in file order
     std::string soname;
     std::string rpath, runpath;  // as written, ':' separated

@@ -45,9 +45,13 @@ IFileInfo* CFileInfo::previous() {
     return valid() ? this : nullptr;
 }
 
-LPCWSTR CFileInfo::get_Name() { return valid() ? entries_[cursor_].first.c_str() : nullptr; }
+LPCWSTR CFileInfo::get_Name() {
+    return valid() ? entries_[cursor_].first.c_str() : nullptr;
+}
 
-LPCWSTR CFileInfo::get_Value() { return valid() ? entries_[cursor_].second.c_str() : nullptr; }
+LPCWSTR CFileInfo::get_Value() {
+    return valid() ? entries_[cursor_].second.c_str() : nullptr;
+}
 
 int CFileInfo::print() {
     for (const auto& [name, value] : entries_) {
@@ -98,8 +102,8 @@ bool CFileInfo::add_VersionFacts(LPCWSTR path) {
     std::vector<unsigned> version = get_ElfVersion(win::to_NativePath(text::view(path)));
     if (version.empty()) return true;
     version.resize(4, 0);
-    add(u"Version", text::format(u"%d.%d.%d.%d", version[0] & 0xFFFF, version[1] & 0xFFFF, version[2] & 0xFFFF,
-                                 version[3] & 0xFFFF));
+    add(u"Version", text::format(u"%d.%d.%d.%d", version[0] & 0xFFFF, version[1] & 0xFFFF,
+                                 version[2] & 0xFFFF, version[3] & 0xFFFF));
     return true;
 }
 

@@ -19,14 +19,18 @@ thread_local char16_t t_message[CGeneral::TEXT_SIZE];
 
 CGeneral::CGeneral() = default;
 
-CGeneral::~CGeneral() { free_Libraries(); }
+CGeneral::~CGeneral() {
+    free_Libraries();
+}
 
 CGeneral& CGeneral::instance() {
     static CGeneral general;
     return general;
 }
 
-void CGeneral::release() { useCount_.fetch_sub(1); }
+void CGeneral::release() {
+    useCount_.fetch_sub(1);
+}
 
 bool CGeneral::free_Libraries() {
     std::lock_guard lock(mutex_);
@@ -36,19 +40,25 @@ bool CGeneral::free_Libraries() {
     return true;
 }
 
-LPWSTR CGeneral::ring_Position() { return ring_Attached() ? CTextRing::current().get_Position() : nullptr; }
+LPWSTR CGeneral::ring_Position() {
+    return ring_Attached() ? CTextRing::current().get_Position() : nullptr;
+}
 
 LPCWSTR CGeneral::ring_Put(std::u16string_view text) {
     return ring_Attached() ? CTextRing::current().put(text) : nullptr;
 }
 
-LPWSTR CGeneral::get_TextBuffer() { return ring_Position(); }
+LPWSTR CGeneral::get_TextBuffer() {
+    return ring_Position();
+}
 
 void CGeneral::commit_Text() {
     if (ring_Attached()) CTextRing::current().commit();
 }
 
-int CGeneral::get_TextSize() { return TEXT_SIZE; }
+int CGeneral::get_TextSize() {
+    return TEXT_SIZE;
+}
 
 LPCWSTR CGeneral::format_Message(DWORD id, const DWORD_PTR* args) {
     HMODULE module;
@@ -112,11 +122,17 @@ HMODULE CGeneral::get_ResourceModule() {
     return resourceModule_;
 }
 
-void* CGeneral::alloc_Memory(std::size_t size) { return std::malloc(size); }
+void* CGeneral::alloc_Memory(std::size_t size) {
+    return std::malloc(size);
+}
 
-void* CGeneral::realloc_Memory(void* block, std::size_t size) { return std::realloc(block, size); }
+void* CGeneral::realloc_Memory(void* block, std::size_t size) {
+    return std::realloc(block, size);
+}
 
-void CGeneral::free_Memory(void* block) { std::free(block); }
+void CGeneral::free_Memory(void* block) {
+    std::free(block);
+}
 
 }  // namespace general
 

@@ -108,14 +108,15 @@ private:
     LPWSTR ring_Position();
     LPCWSTR ring_Put(std::u16string_view text);
     bool ring_Attached() const { return !detached_.load(); }
-    // Searches the file in the folders of a ';' list (empty: the system's search path); the full path or empty.
+    // Searches the file in the folders of a ';' list (empty: the system's search path); the full path or
+    // empty.
     std::u16string search_In(std::u16string_view folders, std::u16string_view name);
     // The open-file dialog of find_File; empty when cancelled or without a display.
     std::u16string ask_FindFile(std::u16string_view name);
 
     std::atomic<bool> detached_{false};
     std::atomic<int> useCount_{0};
-    std::mutex mutex_;                     // language, resource module and the wait cursor
+    std::mutex mutex_;  // language, resource module and the wait cursor
     HMODULE resourceModule_ = nullptr;
     WORD language_ = 0x0407;
     int waitDepth_ = 0;

@@ -2,6 +2,7 @@
 // display the dialogs answer as if cancelled.
 #include <string>
 
+#include "general/DialogTexts.h"
 #include "general/General.h"
 #include "general/GuiBridge.h"
 #include "general/TextRing.h"
@@ -9,45 +10,6 @@
 #include "platform/win/file.h"
 
 namespace general {
-
-namespace {
-
-// "Text (*.txt)|*.txt|All (*.*)|*.*|" as pairs; the list ends at the first empty piece.
-std::vector<std::pair<std::u16string, std::u16string>> parse_Filter(std::u16string_view filter) {
-    std::vector<std::u16string> pieces;
-    std::size_t start = 0;
-    while (start < filter.size()) {
-        std::size_t bar = filter.find(u'|', start);
-        if (bar == std::u16string_view::npos) bar = filter.size();
-        if (bar == start) break;
-        pieces.emplace_back(filter.substr(start, bar - start));
-        start = bar + 1;
-    }
-    std::vector<std::pair<std::u16string, std::u16string>> filters;
-    for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) filters.emplace_back(pieces[i], pieces[i + 1]);
-    return filters;
-}
-
-// The text behind the last dot, or empty.
-std::u16string extension_Of(std::u16string_view text) {
-    std::size_t dot = text.rfind(u'.');
-    return dot == std::u16string_view::npos ? std::u16string() : std::u16string(text.substr(dot + 1));
-}
-
-// The dialog adds the default extension to a name typed without one.
-std::u16string with_DefaultExtension(std::u16string path, std::u16string_view extension) {
-    if (extension.empty() || extension.find_first_of(u"*?;") != std::u16string_view::npos) return path;
-    std::size_t separator = path.find_last_of(u"\\/");
-    std::u16string_view name = separator == std::u16string::npos ? std::u16string_view(path)
-                                                                 : std::u16string_view(path).substr(separator + 1);
-    if (name.find(u'.') == std::u16string_view::npos) {
-        path += u'.';
-        path += extension;
-    }
-    return path;
-}
-
-}  // namespace
 
 bool CGeneral::ask_YesNo(LPCWSTR question, LPCWSTR caption) {
     if (!question || !caption) return false;
@@ -63,13 +25,11 @@ LPCWSTR CGeneral::get_FileName(bool open, LPCWSTR filter, LPCWSTR initialFile, H
     if (filter) request.filters = parse_Filter(text::view(filter));
     std::u16string initial;
     if (initialFile) {
-        initial = text::view(initialFile).substr(0, PATH_SIZE - 1);
-        normalize_Path(initial.data());
-        initial.resize(text::length(initial.c_str()));
+        initial = normalized(text::view(initialFile).substr(0, PATH_SIZE - 1));
         request.initialFile = win::from_NativePath(win::to_NativePath(initial));
     }
-    std::u16string extension = !request.filters.empty() ? extension_Of(request.filters.front().second)
-                                                        : extension_Of(initial);
+    std::u16string extension =
+        !request.filters.empty() ? extension_Of(request.filters.front().second) : extension_Of(initial);
     ui::IGuiServices* gui = get_Gui();
     if (!gui) return nullptr;
     auto chosen = gui->ask_FileName(request);
@@ -94,20 +54,13 @@ std::u16string CGeneral::ask_FindFile(std::u16string_view name) {
 
 LPCWSTR CGeneral::get_FolderName(LPCWSTR title, LPCWSTR initialFolder, HWND owner) {
     if (!ring_Attached()) return nullptr;
-    std::u16string initial(initialFolder ? text::view(initialFolder) : std::u16string_view());
-    normalize_Path(initial.data());
-    initial.resize(text::length(initial.c_str()));
-    // A trailing separator goes, unless it ends a drive ("C:\").
-    if (initial.size() > 1 && initial.back() == u'\\' && initial[initial.size() - 2] != u':') initial.pop_back();
+    std::u16string initial = initial_Folder(text::view(initialFolder));
     ui::IGuiServices* gui = get_Gui();
     if (!gui) return nullptr;
     auto chosen = gui->ask_FolderName(title && *title ? std::u16string_view(title) : u"GetFolderName",
                                       win::from_NativePath(win::to_NativePath(initial)), owner);
     if (!chosen || chosen->empty()) return nullptr;
-    std::u16string folder = *chosen + u"/";
-    normalize_Path(folder.data());
-    folder.resize(text::length(folder.c_str()));
-    return ring_Put(folder);
+    return ring_Put(folder_Result(*chosen));
 }
 
 // The cursor changes outside the lock: showing it may wait for the UI thread.

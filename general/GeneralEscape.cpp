@@ -13,7 +13,7 @@ namespace {
 constexpr struct {
     char16_t character;
     char16_t letter;
-} kEscapes[] = {{u'\n', u'n'}, {u'\r', u'r'}, {u'"', u'"'}, {u'\'', u'\''},
+} kEscapes[] = {{u'\n', u'n'},  {u'\r', u'r'}, {u'"', u'"'}, {u'\'', u'\''},
                 {u'\\', u'\\'}, {u'\t', u't'}, {u'\b', u'b'}};
 
 }  // namespace

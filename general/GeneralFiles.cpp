@@ -50,8 +50,8 @@ LPCWSTR CGeneral::create_TempFile(LPCWSTR suffix) {
         if (!GetTempFileNameW(folder, u"vmorav", 0, name)) return nullptr;
         if (!suffix) return ring_Put(name);
         std::u16string suffixed = std::u16string(name) + suffix;
-        HANDLE file = CreateFileW(suffixed.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr);
+        HANDLE file = CreateFileW(suffixed.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
         DeleteFileW(name);
         if (file != INVALID_HANDLE_VALUE) {
             CloseHandle(file);
@@ -74,9 +74,13 @@ LPCWSTR CGeneral::get_CurrentFolder() {
     return position;
 }
 
-bool CGeneral::set_CurrentFolder(LPCWSTR folder) { return folder && SetCurrentDirectoryW(folder); }
+bool CGeneral::set_CurrentFolder(LPCWSTR folder) {
+    return folder && SetCurrentDirectoryW(folder);
+}
 
-bool CGeneral::file_Exists(LPCWSTR path) { return path && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+bool CGeneral::file_Exists(LPCWSTR path) {
+    return path && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+}
 
 bool CGeneral::can_Write(LPCWSTR path) {
     if (!file_Exists(path)) return false;
@@ -97,10 +101,13 @@ bool CGeneral::can_EnterFolder(LPCWSTR path) {
     // Whether the folder could be made current, without changing the current folder of the whole process.
     std::string native = win::to_NativePath(folder);
     struct stat status {};
-    return ::stat(native.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && ::access(native.c_str(), X_OK) == 0;
+    return ::stat(native.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           ::access(native.c_str(), X_OK) == 0;
 }
 
-bool CGeneral::delete_File(LPCWSTR path) { return path && DeleteFileW(path); }
+bool CGeneral::delete_File(LPCWSTR path) {
+    return path && DeleteFileW(path);
+}
 
 bool CGeneral::rename_File(LPCWSTR newName, LPCWSTR oldName) {
     return newName && oldName && MoveFileW(oldName, newName);
@@ -135,8 +142,8 @@ bool CGeneral::remove_Folder(LPCWSTR folder, bool recursive) {
 
 DWORD CGeneral::get_FileSize(LPCWSTR path) {
     if (!path) return 0;
-    HANDLE file = CreateFileW(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 0;
     LARGE_INTEGER size{};
     BOOL ok = GetFileSizeEx(file, &size);
@@ -190,7 +197,8 @@ bool CGeneral::create_Shortcut(LPCWSTR link, LPCWSTR target) {
     // A desktop entry: programs are started, anything else is opened as a link.
     std::string native = win::to_NativePath(path);
     struct stat status {};
-    bool program = ::stat(native.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(native.c_str(), X_OK) == 0;
+    bool program = ::stat(native.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+                   ::access(native.c_str(), X_OK) == 0;
     std::string quoted = quote_ExecArgument(native);
     std::string description = text::to_Utf8(text::view(target));
     std::size_t slash = native.rfind('/');
@@ -226,7 +234,8 @@ bool CGeneral::create_Shortcut(LPCWSTR link, LPCWSTR target) {
 std::u16string CGeneral::search_In(std::u16string_view folders, std::u16string_view name) {
     std::u16string list(folders), file(name);
     char16_t found[TEXT_SIZE];
-    DWORD length = SearchPathW(list.empty() ? nullptr : list.c_str(), file.c_str(), nullptr, TEXT_SIZE, found, nullptr);
+    DWORD length =
+        SearchPathW(list.empty() ? nullptr : list.c_str(), file.c_str(), nullptr, TEXT_SIZE, found, nullptr);
     if (length == 0 || length >= static_cast<DWORD>(TEXT_SIZE)) return {};
     return std::u16string(found, length);
 }
@@ -236,7 +245,8 @@ LPCWSTR CGeneral::find_File(LPCWSTR name, LPCWSTR folder, bool ask) {
     if (file_Exists(name)) return get_FullPathName(name);
     std::u16string_view view = text::view(name);
     std::size_t separator = view.find_last_of(u"\\/");
-    std::u16string_view component = separator == std::u16string_view::npos ? view : view.substr(separator + 1);
+    std::u16string_view component =
+        separator == std::u16string_view::npos ? view : view.substr(separator + 1);
     if (!component.empty()) {
         std::u16string found = search_In({}, component);
         if (found.empty() && folder && *folder) found = search_In(text::view(folder), component);
@@ -251,7 +261,8 @@ LPCWSTR CGeneral::find_File(LPCWSTR name, LPCWSTR folder, bool ask) {
     std::u16string folders = u".";
     if (const char* path = std::getenv("PATH")) {
         folders += u';';
-        for (char16_t c : text::from_Utf8(path)) folders += c == u':' ? u';' : c;
+        for (char16_t c : text::from_Utf8(path))
+            folders += c == u':' ? u';' : c;
     }
     std::u16string found = search_In(folders, view);
     return found.empty() ? nullptr : ring_Put(found);
@@ -259,7 +270,8 @@ LPCWSTR CGeneral::find_File(LPCWSTR name, LPCWSTR folder, bool ask) {
 
 int CGeneral::compare_FileTimes(LPCWSTR a, LPCWSTR b) {
     if (!a || !b) return 0;
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     if (!native_Stat(a, first) || !native_Stat(b, second)) return 0;
     if (first.st_mtime < second.st_mtime) return -1;
     return first.st_mtime > second.st_mtime ? 1 : 0;

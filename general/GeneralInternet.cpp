@@ -36,7 +36,8 @@ bool has_DefaultRoute() {
     while (std::getline(routes6, line)) {
         std::istringstream fields(line);
         std::string destination, prefix, source, sourcePrefix, next, metric, refs, use, flags, device;
-        fields >> destination >> prefix >> source >> sourcePrefix >> next >> metric >> refs >> use >> flags >> device;
+        fields >> destination >> prefix >> source >> sourcePrefix >> next >> metric >> refs >> use >> flags >>
+            device;
         bool up = std::strtoul(flags.c_str(), nullptr, 16) & 0x1;
         if (device != "lo" && prefix == "00" && destination == std::string(32, '0') && up) return true;
     }
@@ -85,7 +86,9 @@ std::size_t write_File(char* data, std::size_t size, std::size_t count, void* fi
 
 }  // namespace
 
-BOOL CGeneral::is_Online() { return has_DefaultRoute(); }
+BOOL CGeneral::is_Online() {
+    return has_DefaultRoute();
+}
 
 LPCWSTR CGeneral::download_Url(LPCWSTR url) {
     if (!url || !ring_Attached() || !is_Online()) return nullptr;

@@ -27,7 +27,8 @@ std::string distribution_Name() {
         for (std::string line; std::getline(in, line);) {
             if (line.compare(0, 12, "PRETTY_NAME=") != 0) continue;
             std::string value = line.substr(12);
-            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                value.back() == value.front()) {
                 value = value.substr(1, value.size() - 2);
             }
             return value;
@@ -43,7 +44,9 @@ HMODULE CGeneral::load_Library(LPCWSTR file, bool asData) {
     return LoadLibraryExW(file, nullptr, asData ? LOAD_LIBRARY_AS_DATAFILE : 0);
 }
 
-BOOL CGeneral::free_Library(HMODULE module) { return module ? FreeLibrary(module) : FALSE; }
+BOOL CGeneral::free_Library(HMODULE module) {
+    return module ? FreeLibrary(module) : FALSE;
+}
 
 HMODULE CGeneral::find_Module(LPCWSTR name) {
     HMODULE program = GetModuleHandleW(nullptr);
@@ -96,14 +99,18 @@ LPCWSTR CGeneral::get_EnvVar(LPCWSTR name) {
     return value ? ring_Put(*value) : nullptr;
 }
 
-bool CGeneral::set_EnvVar(LPCWSTR name, LPCWSTR value) { return name && value && SetEnvironmentVariableW(name, value); }
+bool CGeneral::set_EnvVar(LPCWSTR name, LPCWSTR value) {
+    return name && value && SetEnvironmentVariableW(name, value);
+}
 
 LPCWSTR CGeneral::get_UserName() {
     LPCWSTR user = get_EnvVar(u"USER");
     return user ? user : u"UNKNOWN";
 }
 
-LPCWSTR CGeneral::get_LoginName() { return get_UserName(); }
+LPCWSTR CGeneral::get_LoginName() {
+    return get_UserName();
+}
 
 BOOL CGeneral::is_Administrator() {
     std::u16string_view user = get_UserName();

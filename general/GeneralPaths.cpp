@@ -1,6 +1,7 @@
 // Path arithmetic of the system-services object.
 #include <string>
 
+#include "general/DialogTexts.h"
 #include "general/General.h"
 #include "general/TextRing.h"
 #include "platform/text/text.h"
@@ -18,27 +19,9 @@ LPCWSTR CGeneral::find_FileName(LPCWSTR path) {
 
 LPWSTR CGeneral::normalize_Path(LPWSTR path) {
     if (!path) return nullptr;
-    std::size_t length = text::length(path);
-    std::size_t read = 0, write = 0;
-    bool afterSeparator = false;
-    // A UNC start keeps both of its backslashes; folding starts behind them.
-    if (length > 2 && win::is_Separator(path[0]) && win::is_Separator(path[1])) {
-        path[0] = path[1] = u'\\';
-        read = write = 2;
-        afterSeparator = true;
-    }
-    for (; read < length; ++read) {
-        char16_t c = path[read];
-        if (win::is_Separator(c)) {
-            if (afterSeparator) continue;
-            afterSeparator = true;
-            path[write++] = u'\\';
-        } else {
-            afterSeparator = false;
-            path[write++] = c;
-        }
-    }
-    path[write] = 0;
+    // The result is never longer than the text, so it is written back in place.
+    std::u16string folded = normalized(text::view(path));
+    std::char_traits<char16_t>::copy(path, folded.c_str(), folded.size() + 1);
     return path;
 }
 
@@ -105,7 +88,8 @@ LPCWSTR CGeneral::get_RelativePath(LPCWSTR path, LPCWSTR base) {
     DWORD toAttributes = is_Folder(to) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
     LPWSTR relative = ring_Position();
     if (!PathRelativePathToW(relative, from, fromAttributes, to, toAttributes)) return to;
-    if (baseIsFolder && relative[0] == u'\\') std::char_traits<char16_t>::move(relative, relative + 1, text::length(relative));
+    if (baseIsFolder && relative[0] == u'\\')
+        std::char_traits<char16_t>::move(relative, relative + 1, text::length(relative));
     CTextRing::current().commit();
     return relative;
 }
@@ -120,7 +104,9 @@ LPCWSTR CGeneral::get_ShortPath(LPCWSTR path) {
     return position;
 }
 
-bool CGeneral::is_Folder(LPCWSTR path) { return path && PathIsDirectoryW(path); }
+bool CGeneral::is_Folder(LPCWSTR path) {
+    return path && PathIsDirectoryW(path);
+}
 BOOL CGeneral::is_AbsolutePath(LPCWSTR path) {
     if (!path || !*path) return FALSE;
     return win::is_Separator(path[0]) || path[1] == u':';

@@ -22,10 +22,14 @@ namespace {
 
 HKEY root_Key(int root) {
     switch (root) {
-        case GENERAL_HKLM: return HKEY_LOCAL_MACHINE;
-        case GENERAL_HKCU: return HKEY_CURRENT_USER;
-        case GENERAL_HKCR: return HKEY_CLASSES_ROOT;
-        default: return nullptr;
+        case GENERAL_HKLM:
+            return HKEY_LOCAL_MACHINE;
+        case GENERAL_HKCU:
+            return HKEY_CURRENT_USER;
+        case GENERAL_HKCR:
+            return HKEY_CLASSES_ROOT;
+        default:
+            return nullptr;
     }
 }
 
@@ -40,7 +44,8 @@ std::optional<std::u16string> read_Text(int root, LPCWSTR key, LPCWSTR name, std
     if (RegQueryValueExW(opened, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ) {
         std::vector<BYTE> data(size + sizeof(char16_t));
         DWORD read = size;
-        if (RegQueryValueExW(opened, name, nullptr, &type, data.data(), &read) == ERROR_SUCCESS && type == REG_SZ) {
+        if (RegQueryValueExW(opened, name, nullptr, &type, data.data(), &read) == ERROR_SUCCESS &&
+            type == REG_SZ) {
             read = static_cast<DWORD>(std::min<std::size_t>(read, maxBytes));
             std::u16string textValue(reinterpret_cast<const char16_t*>(data.data()), read / sizeof(char16_t));
             textValue.resize(text::length(textValue.c_str()));
@@ -64,7 +69,8 @@ std::string mime_Type(std::u16string_view identifier) {
 // Runs a helper program with an argument vector and waits for it; false when it cannot be run.
 bool run_Helper(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t child = 0;
     if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
@@ -76,21 +82,28 @@ bool run_Helper(const std::vector<std::string>& arguments) {
 
 // Tells the desktop about the file type: a MIME package, a desktop entry that opens the type with the
 // program, and the default application when asked.
-void register_WithDesktop(std::u16string_view extension, std::u16string_view identifier, std::u16string_view verb,
-                          std::u16string_view program, bool isDefault, LPCWSTR iconFile,
-                          std::u16string_view description) {
+void register_WithDesktop(std::u16string_view extension, std::u16string_view identifier,
+                          std::u16string_view verb, std::u16string_view program, bool isDefault,
+                          LPCWSTR iconFile, std::u16string_view description) {
     std::string data = get_DataHome();
     if (data.empty()) return;
     std::string type = mime_Type(identifier);
     std::string name = type.substr(type.find('/') + 1);
     std::string pattern = "*" + text::to_Utf8(extension);
-    std::string package = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                          "  <mime-type type=\"" + escape_Xml(type) + "\">\n"
-                          "    <comment>" + escape_Xml(text::to_Utf8(description)) + "</comment>\n"
-                          "    <glob pattern=\"" + escape_Xml(pattern) + "\"/>\n"
-                          "  </mime-type>\n"
-                          "</mime-info>\n";
+    std::string package =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+        "  <mime-type type=\"" +
+        escape_Xml(type) +
+        "\">\n"
+        "    <comment>" +
+        escape_Xml(text::to_Utf8(description)) +
+        "</comment>\n"
+        "    <glob pattern=\"" +
+        escape_Xml(pattern) +
+        "\"/>\n"
+        "  </mime-type>\n"
+        "</mime-info>\n";
     if (write_FileAtomically(data + "/mime/packages/" + name + ".xml", package)) {
         run_Helper({"update-mime-database", data + "/mime"});
     }
@@ -102,7 +115,8 @@ void register_WithDesktop(std::u16string_view extension, std::u16string_view ide
     entry += "Name=" + escape_DesktopValue(text::to_Utf8(description)) + "\n";
     entry += "Exec=" + escape_DesktopValue(quote_ExecArgument(win::to_NativePath(program)) + " %f") + "\n";
     entry += "MimeType=" + type + ";\n";
-    if (iconFile && *iconFile) entry += "Icon=" + escape_DesktopValue(win::to_NativePath(text::view(iconFile))) + "\n";
+    if (iconFile && *iconFile)
+        entry += "Icon=" + escape_DesktopValue(win::to_NativePath(text::view(iconFile))) + "\n";
     entry += "NoDisplay=true\n";
     if (write_FileAtomically(data + "/applications/" + desktop, entry) && isDefault) {
         set_DefaultApplication(type, desktop);
@@ -123,20 +137,21 @@ bool CGeneral::write_Registry(int root, LPCWSTR key, LPCWSTR name, LPCWSTR textI
     HKEY base = root_Key(root);
     if (!base || !key || !name || !textIn) return false;
     HKEY created = nullptr;
-    if (RegCreateKeyExW(base, key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_CREATE_SUB_KEY | KEY_SET_VALUE, nullptr,
-                        &created, nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExW(base, key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_CREATE_SUB_KEY | KEY_SET_VALUE,
+                        nullptr, &created, nullptr) != ERROR_SUCCESS) {
         return false;
     }
     auto bytes = static_cast<DWORD>((text::length(textIn) + 1) * sizeof(char16_t));
-    bool written =
-        RegSetValueExW(created, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(textIn), bytes) == ERROR_SUCCESS;
+    bool written = RegSetValueExW(created, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(textIn), bytes) ==
+                   ERROR_SUCCESS;
     return RegCloseKey(created) == ERROR_SUCCESS && written;
 }
 
-bool CGeneral::register_FileType(LPCWSTR extension, LPCWSTR verb, LPCWSTR program, bool isDefault, LPCWSTR iconFile,
-                                 int iconIndex, LPCWSTR description) {
+bool CGeneral::register_FileType(LPCWSTR extension, LPCWSTR verb, LPCWSTR program, bool isDefault,
+                                 LPCWSTR iconFile, int iconIndex, LPCWSTR description) {
     if (!extension || !verb || !program) return false;
-    std::u16string dotted = extension[0] == u'.' ? std::u16string(extension) : u"." + std::u16string(extension);
+    std::u16string dotted =
+        extension[0] == u'.' ? std::u16string(extension) : u"." + std::u16string(extension);
     auto read = [](const std::u16string& key) {
         return read_Text(GENERAL_HKCR, key.c_str(), u"", (CTextRing::ENTRY - 1) * sizeof(char16_t));
     };
@@ -177,11 +192,14 @@ LPCWSTR CGeneral::get_EmailAddress() {
     // Mail accounts: the last account that holds an address wins.
     const std::u16string accounts = u"Software\\Microsoft\\Internet Account Manager\\Accounts";
     HKEY opened = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, accounts.c_str(), 0, KEY_ENUMERATE_SUB_KEYS, &opened) == ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, accounts.c_str(), 0, KEY_ENUMERATE_SUB_KEYS, &opened) ==
+        ERROR_SUCCESS) {
         for (DWORD index = 0;; ++index) {
             char16_t name[256];
             DWORD length = 256;
-            if (RegEnumKeyExW(opened, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+            if (RegEnumKeyExW(opened, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+                ERROR_SUCCESS)
+                break;
             std::u16string account = accounts + u"\\" + std::u16string(name, length);
             auto value = read_Text(GENERAL_HKCU, account.c_str(), u"SMTP Email Address", limit);
             if (value && !value->empty()) address = value;
@@ -192,7 +210,8 @@ LPCWSTR CGeneral::get_EmailAddress() {
         address = read_Text(GENERAL_HKCU, u"Software\\FTP Explorer\\FTP Explorer\\Settings", u"Email", limit);
     }
     if (!address || address->empty()) {
-        address = read_Text(GENERAL_HKLM, u"Software\\Netscape\\Netscape Navigator\\Users\\default", u"EmailAddr", limit);
+        address = read_Text(GENERAL_HKLM, u"Software\\Netscape\\Netscape Navigator\\Users\\default",
+                            u"EmailAddr", limit);
     }
     if (!address || address->empty()) return nullptr;
     return ring_Put(*address);

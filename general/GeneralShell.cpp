@@ -26,7 +26,8 @@ bool CGeneral::save_Resource(HMODULE module, LPCWSTR target, UINT id, LPCWSTR ty
     HGLOBAL loaded = size ? LoadResource(module, found) : nullptr;
     const void* bytes = loaded ? LockResource(loaded) : nullptr;
     if (!bytes) return false;
-    HANDLE file = CreateFileW(target, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(target, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
     bool ok = WriteFile(file, bytes, size, &written, nullptr) && written == size;
@@ -62,7 +63,9 @@ int CGeneral::run_Process(LPCWSTR program, LPCWSTR arguments, bool wait) {
     return wait ? static_cast<int>(code) : 0;
 }
 
-BOOL CGeneral::set_Priority(bool normal) { return ui::set_PriorityLevel(normal ? 1 : 0); }
+BOOL CGeneral::set_Priority(bool normal) {
+    return ui::set_PriorityLevel(normal ? 1 : 0);
+}
 
 bool CGeneral::show_SystemInfo() {
     shell_Open(u"msinfo32.exe");

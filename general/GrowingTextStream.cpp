@@ -12,12 +12,15 @@ CGrowingTextBuffer::CGrowingTextBuffer(std::size_t capacity) : capacity_(capacit
     setp(block_, block_ + capacity_);
 }
 
-CGrowingTextBuffer::~CGrowingTextBuffer() { std::free(block_); }
+CGrowingTextBuffer::~CGrowingTextBuffer() {
+    std::free(block_);
+}
 
 CGrowingTextBuffer::int_type CGrowingTextBuffer::overflow(int_type c) {
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
     std::size_t used = get_Length();
-    if (capacity_ > (std::numeric_limits<std::size_t>::max() / sizeof(char16_t) - 1) / 2) throw std::bad_alloc();
+    if (capacity_ > (std::numeric_limits<std::size_t>::max() / sizeof(char16_t) - 1) / 2)
+        throw std::bad_alloc();
     std::size_t capacity = capacity_ * 2 + 1;
     auto* grown = static_cast<char16_t*>(std::realloc(block_, capacity * sizeof(char16_t)));
     if (!grown) throw std::bad_alloc();
@@ -46,7 +49,8 @@ CGrowingTextStream& CGrowingTextStream::operator<<(char16_t c) {
 }
 
 CGrowingTextStream& CGrowingTextStream::operator<<(std::u16string_view text) {
-    for (char16_t c : text) buffer_->sputc(c);
+    for (char16_t c : text)
+        buffer_->sputc(c);
     return *this;
 }
 

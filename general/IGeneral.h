@@ -23,7 +23,8 @@ public:
     virtual LPWSTR get_TextBuffer() = 0;
     virtual void commit_Text() = 0;
     virtual int get_TextSize() = 0;
-    // Inserts are given as an array of pointer-sized values (texts by default), as the message formatter takes.
+    // Inserts are given as an array of pointer-sized values (texts by default), as the message formatter
+    // takes.
     virtual LPCWSTR format_Message(DWORD id, const DWORD_PTR* args) = 0;
     virtual LPCWSTR format_String(LPCWSTR format, ...) = 0;
     virtual LPCWSTR load_String(UINT id) = 0;

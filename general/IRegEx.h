@@ -7,7 +7,8 @@
 class IRegEx {
 public:
     virtual void release() = 0;
-    // 1: case-sensitive (the default); 0: letters (and the umlauts) match in either case. Used by the next compile.
+    // 1: case-sensitive (the default); 0: letters (and the umlauts) match in either case. Used by the next
+    // compile.
     virtual void set_Flags(BYTE flag) = 0;
     virtual bool compile(LPCWSTR pattern) = 0;
     // "*" any run, "?" any one character; everything else stands for itself.

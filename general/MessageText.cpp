@@ -77,10 +77,18 @@ std::u16string expand_Inserts(std::u16string_view message, const DWORD_PTR* args
             continue;
         }
         switch (next) {
-            case u'n': out += u"\r\n"; break;
-            case u'r': out += u'\r'; break;
-            case u't': out += u'\t'; break;
-            default: out += next; break;  // %% %. %! and "% " stand for the character itself
+            case u'n':
+                out += u"\r\n";
+                break;
+            case u'r':
+                out += u'\r';
+                break;
+            case u't':
+                out += u'\t';
+                break;
+            default:
+                out += next;
+                break;  // %% %. %! and "% " stand for the character itself
         }
     }
     return out;

@@ -1,4 +1,5 @@
-// Message texts by number, with the inserts of the system's message formatter (%1 ... %99, %1!d!, %n, %%, %0).
+// Message texts by number, with the inserts of the system's message formatter (%1 ... %99, %1!d!, %n, %%,
+// %0).
 #pragma once
 
 #include <string>

@@ -22,7 +22,8 @@ IModuleNode* CModuleNode::get_Child(int index) {
 
 CModuleNode* CModuleNode::root() {
     CModuleNode* node = this;
-    while (node->parent_) node = node->parent_;
+    while (node->parent_)
+        node = node->parent_;
     return node;
 }
 
@@ -55,7 +56,8 @@ bool CModuleNode::load(LPCWSTR, bool) {
         if (found.empty()) continue;
         insert(std::make_unique<CModuleNode>(win::from_NativePath(found), true, this));
     }
-    for (auto& child : children_) child->load(nullptr, false);
+    for (auto& child : children_)
+        child->load(nullptr, false);
     return true;
 }
 
@@ -95,12 +97,15 @@ bool CModuleNode::flatten() {
     return true;
 }
 
-void CModuleNode::print() { print(0); }
+void CModuleNode::print() {
+    print(0);
+}
 
 void CModuleNode::print(int level) {
     std::string path = found_ ? text::to_Utf8(path_) : std::string("undefined");
     std::printf("%*sFileName: %s\n", level, "", path.c_str());
-    for (auto& child : children_) child->print(level + 1);
+    for (auto& child : children_)
+        child->print(level + 1);
     if (level == 0) std::fflush(stdout);
 }
 

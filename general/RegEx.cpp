@@ -15,8 +15,10 @@ namespace {
 // One case-folding table for the library: a-z and the Latin-1 umlauts ä ö ü fold to upper case.
 std::array<unsigned char, 256> make_FoldTable() {
     std::array<unsigned char, 256> table{};
-    for (int i = 0; i < 256; ++i) table[i] = static_cast<unsigned char>(i);
-    for (int c = 'a'; c <= 'z'; ++c) table[c] = static_cast<unsigned char>(c - 'a' + 'A');
+    for (int i = 0; i < 256; ++i)
+        table[i] = static_cast<unsigned char>(i);
+    for (int c = 'a'; c <= 'z'; ++c)
+        table[c] = static_cast<unsigned char>(c - 'a' + 'A');
     table[0xE4] = 0xC4;
     table[0xF6] = 0xD6;
     table[0xFC] = 0xDC;
@@ -36,11 +38,17 @@ std::string to_Ansi(LPCWSTR text) {
 
 CRegEx::CRegEx() = default;
 
-CRegEx::~CRegEx() { free_Pattern(); }
+CRegEx::~CRegEx() {
+    free_Pattern();
+}
 
-void CRegEx::release() { delete this; }
+void CRegEx::release() {
+    delete this;
+}
 
-void CRegEx::set_Flags(BYTE flag) { caseFlag_ = flag; }
+void CRegEx::set_Flags(BYTE flag) {
+    caseFlag_ = flag;
+}
 
 void CRegEx::free_Pattern() {
     // regfree also frees the translate table, which is shared: detach it first.
@@ -66,11 +74,21 @@ bool CRegEx::compile_Wildcard(LPCWSTR wildcard) {
     CGrowingTextStream expression;
     for (const char16_t* c = wildcard; *c; ++c) {
         switch (*c) {
-            case u'*': expression << u".*"; break;
-            case u'.': expression << u"\\."; break;
-            case u'?': expression << u'.'; break;
-            case u'\\': expression << u"\\\\"; break;
-            default: expression << *c; break;
+            case u'*':
+                expression << u".*";
+                break;
+            case u'.':
+                expression << u"\\.";
+                break;
+            case u'?':
+                expression << u'.';
+                break;
+            case u'\\':
+                expression << u"\\\\";
+                break;
+            default:
+                expression << *c;
+                break;
         }
     }
     expression << u'\0';
@@ -87,4 +105,6 @@ bool CRegEx::match(LPCWSTR text) {
 
 }  // namespace general
 
-extern "C" TAV_EXPORT IRegEx* NewRegEx() { return new (std::nothrow) general::CRegEx(); }
+extern "C" TAV_EXPORT IRegEx* NewRegEx() {
+    return new (std::nothrow) general::CRegEx();
+}

@@ -75,7 +75,9 @@ public:
     int set_Range(int id, int lower, int upper) override {
         return window_ ? window_->set_Range(id, lower, upper) : 0;
     }
-    int set_Position(int id, int position) override { return window_ ? window_->set_Position(id, position) : 0; }
+    int set_Position(int id, int position) override {
+        return window_ ? window_->set_Position(id, position) : 0;
+    }
     int step_Position(int id) override { return window_ ? window_->step_Position(id) : 0; }
     int add_MessageList(int id, LPCWSTR) override { return window_ ? window_->add_MessageList(id) : 0; }
     int add_Message(int id, LPCWSTR line) override { return window_ ? window_->add_Message(id, line) : 0; }

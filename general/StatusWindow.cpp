@@ -72,11 +72,13 @@ void CStatusWindow::post(int command, int id) {
     host_->post([this, command, id] { run(command, id); });
 }
 
-// ---- creator side ------------------------------------------------------------------------------------------
+// ---- creator side
+// ------------------------------------------------------------------------------------------
 
 CStatusItem* CStatusWindow::find(int id) const {
-    auto at = std::lower_bound(items_.begin(), items_.end(), id,
-                               [](const std::unique_ptr<CStatusItem>& item, int key) { return item->id < key; });
+    auto at =
+        std::lower_bound(items_.begin(), items_.end(), id,
+                         [](const std::unique_ptr<CStatusItem>& item, int key) { return item->id < key; });
     return at != items_.end() && (*at)->id == id ? at->get() : nullptr;
 }
 
@@ -192,28 +194,48 @@ CStatusWindow::Snapshot CStatusWindow::get_Snapshot() const {
     snapshot.headerId = headerId_;
     snapshot.hasView = view_ != nullptr;
     for (const auto& item : items_) {
-        snapshot.items.push_back({item->id, item->kind, item->width, item->height, item->x, item->y,
-                                  {item->texts[0], item->texts[1]}, item->caption, item->lower, item->upper,
-                                  item->position, item->range, item->lines});
+        snapshot.items.push_back({item->id,
+                                  item->kind,
+                                  item->width,
+                                  item->height,
+                                  item->x,
+                                  item->y,
+                                  {item->texts[0], item->texts[1]},
+                                  item->caption,
+                                  item->lower,
+                                  item->upper,
+                                  item->position,
+                                  item->range,
+                                  item->lines});
     }
     return snapshot;
 }
 
-// ---- window thread -----------------------------------------------------------------------------------------
+// ---- window thread
+// -----------------------------------------------------------------------------------------
 
 void CStatusWindow::run(int command, int id) {
     std::lock_guard lock(mutex_);
     switch (command) {
-        case CMD_CLOSE: close_View(); return;
-        case CMD_REMOVE: remove(id); return;
-        case CMD_HEADER: add_Item(make_Header(id)); return;
+        case CMD_CLOSE:
+            close_View();
+            return;
+        case CMD_REMOVE:
+            remove(id);
+            return;
+        case CMD_HEADER:
+            add_Item(make_Header(id));
+            return;
         case CMD_ADD_PROGRESS: {
             add_Item(make_Progress(id));
             if (CStatusItem* item = find(id, StatusItemKind::Progress)) reset(*item);
             return;
         }
-        case CMD_ADD_LIST: add_Item(make_MessageList(id)); return;
-        default: break;
+        case CMD_ADD_LIST:
+            add_Item(make_MessageList(id));
+            return;
+        default:
+            break;
     }
     CStatusItem* item = find(id);
     if (!item) return;
@@ -239,7 +261,8 @@ void CStatusWindow::run(int command, int id) {
         case CMD_MOVE_LINES:
             if (item->kind == StatusItemKind::MessageList) move_Lines(*item);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -257,7 +280,8 @@ void CStatusWindow::open_View() {
 
 void CStatusWindow::close_View() {
     for (auto& item : items_) {
-        for (int& control : item->controls) control = CStatusItem::NONE;
+        for (int& control : item->controls)
+            control = CStatusItem::NONE;
     }
     items_.clear();
     view_.reset();
@@ -323,18 +347,18 @@ void CStatusWindow::add_Item(std::unique_ptr<CStatusItem> item) {
                                        r[1].width, r[1].height, item->texts[1]);
             break;
         case StatusItemKind::Progress:
-            item->controls[0] = create(StatusControl::LeftText, StatusFont::Ansi, r[0].x, r[0].y,
-                                       r[0].width, r[0].height, item->caption);
+            item->controls[0] = create(StatusControl::LeftText, StatusFont::Ansi, r[0].x, r[0].y, r[0].width,
+                                       r[0].height, item->caption);
             item->controls[1] = create(StatusControl::ProgressBar, StatusFont::Ansi, r[1].x, r[1].y,
                                        r[1].width, r[1].height, {});
             item->controls[2] = create(StatusControl::CentredText, StatusFont::Ansi, r[2].x, r[2].y,
                                        r[2].width, r[2].height, u"0%");
             break;
         case StatusItemKind::MessageList:
-            item->controls[0] = create(StatusControl::LeftText, StatusFont::Ansi, r[0].x, r[0].y,
-                                       r[0].width, r[0].height, item->caption);
-            item->controls[1] = create(StatusControl::ListBox, StatusFont::Ansi, r[1].x, r[1].y,
-                                       r[1].width, r[1].height, {});
+            item->controls[0] = create(StatusControl::LeftText, StatusFont::Ansi, r[0].x, r[0].y, r[0].width,
+                                       r[0].height, item->caption);
+            item->controls[1] =
+                create(StatusControl::ListBox, StatusFont::Ansi, r[1].x, r[1].y, r[1].width, r[1].height, {});
             break;
     }
     clientHeight_ += item->height;
@@ -360,7 +384,8 @@ void CStatusWindow::remove(int id) {
         Rect r[3];
         int count = layout(*item, width_, lineA_, lineH_, r);
         for (int i = 0; i < count && view_; ++i) {
-            if (item->controls[i] != CStatusItem::NONE) view_->move_Control(item->controls[i], r[i].x, r[i].y);
+            if (item->controls[i] != CStatusItem::NONE)
+                view_->move_Control(item->controls[i], r[i].x, r[i].y);
         }
     }
     clientHeight_ -= removed->height;
@@ -418,7 +443,8 @@ void CStatusWindow::move_Lines(CStatusItem& item) {
         }
     }
     item.pending->reset();
-    if (view_ && !item.lines.empty()) view_->select_Line(item.controls[1], static_cast<int>(item.lines.size()) - 1);
+    if (view_ && !item.lines.empty())
+        view_->select_Line(item.controls[1], static_cast<int>(item.lines.size()) - 1);
 }
 
 }  // namespace general

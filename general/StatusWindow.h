@@ -2,7 +2,8 @@
 //
 // The creator (any thread) looks items up, stores the values they show and hands commands to the window's
 // thread: "sent" commands run before the call returns, "posted" ones later in order. The window's thread
-// (the UI thread, or the creator itself without a display) creates, places and removes items and shows values.
+// (the UI thread, or the creator itself without a display) creates, places and removes items and shows
+// values.
 #pragma once
 
 #include <atomic>
@@ -38,7 +39,8 @@ struct CStatusItem {
     int id = 0;
     StatusItemKind kind = StatusItemKind::Header;
     int width = 0, height = 0, x = 0, y = 0;
-    int controls[3] = {NONE, NONE, NONE};  // header: two lines; progress: caption, bar, percentage; list: caption, list
+    int controls[3] = {NONE, NONE,
+                       NONE};  // header: two lines; progress: caption, bar, percentage; list: caption, list
     // Header.
     std::u16string texts[2];
     // Progress.
@@ -137,7 +139,7 @@ private:
 
     std::unique_ptr<IStatusHost> host_;
     std::unique_ptr<ui::IStatusView> view_;
-    mutable std::mutex mutex_;  // the items and the values they show
+    mutable std::mutex mutex_;                         // the items and the values they show
     std::vector<std::unique_ptr<CStatusItem>> items_;  // sorted by id
     std::u16string title_ = u"Test";
     int width_ = 0, clientHeight_ = 0;

@@ -14,7 +14,8 @@ void CTextRing::commit() {
     // The text at the position never runs past one entry: scan at most that far.
     char16_t* end = position_;
     char16_t* stop = position_ + ENTRY - 1;
-    while (end < stop && *end) ++end;
+    while (end < stop && *end)
+        ++end;
     *end = 0;
     position_ = end + 1;
     if (position_ > get_Limit()) position_ = storage_;

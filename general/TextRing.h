@@ -1,9 +1,9 @@
 // The ring of text slots behind IGeneral's text results.
 //
 // A text is written at the write position; the position then moves behind its terminator and returns to the
-// start when that lies beyond the limit (start + 8192). One text holds at most 8192 units with its terminator,
-// so it always fits in the 16384 units of storage. Each thread has a ring of its own: a text stays intact until
-// the same thread has written about 8191 more units, whatever other threads do.
+// start when that lies beyond the limit (start + 8192). One text holds at most 8192 units with its
+// terminator, so it always fits in the 16384 units of storage. Each thread has a ring of its own: a text
+// stays intact until the same thread has written about 8191 more units, whatever other threads do.
 #pragma once
 
 #include <cstddef>

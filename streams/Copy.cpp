@@ -5,29 +5,7 @@
 
 #include "streams/Buffers.h"
 #include "streams/StreamLog.h"
-
-namespace streams {
-
-namespace {
-
-// Writes all n items of a chunk; a failure is logged under the copy's name and returned, a target that
-// reports success but takes nothing ends the copy with E_FAIL.
-template <class Target, class Item>
-HRESULT write_All(const char* method, Target* to, const Item* items, ULONG n) {
-    ULONG done = 0;
-    while (done < n) {
-        ULONG taken = 0;
-        HRESULT hr = to->Write(items + done, n - done, &taken);
-        if (SUCCEEDED(hr) && taken == 0) hr = E_FAIL;
-        if (FAILED(hr)) return log_Failure(method, __FILE__, __LINE__, hr);
-        done += std::min(taken, n - done);
-    }
-    return S_OK;
-}
-
-}  // namespace
-
-}  // namespace streams
+#include "streams/WriteAll.h"
 
 using namespace streams;
 
@@ -44,8 +22,8 @@ HRESULT CopyReaderToWriter(IWriter* to, IReader* from, ULONG count) {
         // A failing source is not the end of the text: the copy is incomplete.
         if (FAILED(hr)) return STREAMS_LOG_FAILURE("CopyReaderToWriter", hr);
         if (read == 0) return S_OK;
-        hr = write_All("CopyReaderToWriter", to, block.get(), std::min(read, count));
-        if (FAILED(hr)) return hr;
+        hr = write_All(to, block.get(), std::min(read, count));
+        if (FAILED(hr)) return STREAMS_LOG_FAILURE("CopyReaderToWriter", hr);
     }
 }
 
@@ -56,8 +34,8 @@ HRESULT CopyStreamToStreamBuffer(IStream* to, IStream* from, void* buffer, ULONG
         ULONG read = 0;
         HRESULT hr = from->Read(block, size, &read);
         if (FAILED(hr) || read == 0) return hr;
-        hr = write_All("CopyStreamToStreamBuffer", to, block, std::min(read, size));
-        if (FAILED(hr)) return hr;
+        hr = write_All(to, block, std::min(read, size));
+        if (FAILED(hr)) return STREAMS_LOG_FAILURE("CopyStreamToStreamBuffer", hr);
     }
 }
 

@@ -4,24 +4,11 @@
 
 #include "streams/Guard.h"
 #include "streams/StreamBase.h"
+#include "streams/WriteAll.h"
 
 namespace streams {
 
 namespace {
-
-// Writes all n bytes to a stream: its failure, or E_FAIL when it takes nothing.
-HRESULT write_All(IStream* target, const void* data, ULONG n) {
-    const BYTE* bytes = static_cast<const BYTE*>(data);
-    ULONG done = 0;
-    while (done < n) {
-        ULONG taken = 0;
-        HRESULT hr = target->Write(bytes + done, n - done, &taken);
-        if (FAILED(hr)) return hr;
-        if (taken == 0) return E_FAIL;
-        done += std::min(taken, n - done);
-    }
-    return S_OK;
-}
 
 // Reads from the source and writes what it read to the copy; a failing copy is reported.
 class CTeeInputStream final : public CFilterStream {
@@ -33,7 +20,7 @@ public:
         HRESULT hr = get_Target()->Read(buffer, count, &got);
         if (read) *read = got;
         if (FAILED(hr) || !copy_ || got == 0) return hr;
-        HRESULT copied = write_All(copy_.Get(), buffer, got);
+        HRESULT copied = write_All(copy_.Get(), static_cast<const BYTE*>(buffer), got);
         return FAILED(copied) ? copied : hr;
     }
 
@@ -52,7 +39,7 @@ public:
         taken = std::min(taken, count);
         if (written) *written = taken;
         if (FAILED(hr) || !copy_ || taken == 0) return hr;
-        HRESULT copied = write_All(copy_.Get(), buffer, taken);
+        HRESULT copied = write_All(copy_.Get(), static_cast<const BYTE*>(buffer), taken);
         return FAILED(copied) ? copied : hr;
     }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "streams/WriteAll.h"
+
 namespace streams {
 
 HRESULT CStreamBase::QueryInterface(REFIID iid, void** out) {
@@ -27,18 +29,9 @@ HRESULT CStreamBase::CopyTo(IStream* target, ULARGE_INTEGER count, ULARGE_INTEGE
             ULONG got = 0;
             if (FAILED(Read(block.get(), want, &got)) || got == 0) break;
             totalRead += got;
-            // A target that takes part of the block is given the rest; a failure or no progress ends the
-            // copy.
+            // A target that takes part of the block is offered the rest; a failure ends the copy.
             ULONG done = 0;
-            while (done < got) {
-                ULONG took = 0;
-                HRESULT hr = target->Write(block.get() + done, got - done, &took);
-                done += std::min(took, got - done);
-                if (FAILED(hr) || took == 0) {
-                    going = false;
-                    break;
-                }
-            }
+            going = SUCCEEDED(write_All(target, block.get(), got, &done));
             totalWritten += done;
         }
     }

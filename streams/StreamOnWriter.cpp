@@ -9,6 +9,7 @@
 #include "streams/CodePages.h"
 #include "streams/Guard.h"
 #include "streams/StreamLog.h"
+#include "streams/WriteAll.h"
 
 namespace streams {
 
@@ -173,17 +174,7 @@ public:
     }
 
 private:
-    HRESULT pass_Collected() {
-        ULONG done = 0;
-        while (done < collected_) {
-            ULONG taken = 0;
-            HRESULT hr = get_Target()->Write(block_ + done, collected_ - done, &taken);
-            if (FAILED(hr)) return hr;
-            if (taken == 0) return E_FAIL;
-            done += taken;
-        }
-        return S_OK;
-    }
+    HRESULT pass_Collected() { return write_All(get_Target(), block_, collected_); }
 
     const ByteOrderMark& mark_;
     BYTE block_[4] = {};

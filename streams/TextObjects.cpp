@@ -8,23 +8,11 @@
 #include "platform/text/text.h"
 #include "streams/Buffers.h"
 #include "streams/Guard.h"
+#include "streams/WriteAll.h"
 
 namespace streams {
 
 namespace {
-
-// Writes all units to a writer; the writer's failure, or E_FAIL when it takes nothing.
-HRESULT write_All(IWriter* target, const char16_t* text, ULONG count) {
-    ULONG done = 0;
-    while (done < count) {
-        ULONG taken = 0;
-        HRESULT hr = target->Write(text + done, count - done, &taken);
-        if (FAILED(hr)) return hr;
-        if (taken == 0) return E_FAIL;
-        done += std::min(taken, count - done);
-    }
-    return S_OK;
-}
 
 // Reads a caller's text, which must outlive the reader.
 class CStringReader final : public com::ComObject<IReader> {

@@ -7,6 +7,7 @@
 #include "streams/Guard.h"
 #include "streams/StreamLog.h"
 #include "streams/WinCodePages.h"
+#include "streams/WriteAll.h"
 
 namespace streams {
 
@@ -17,17 +18,6 @@ bool is_High(char16_t u) {
 }
 bool is_Low(char16_t u) {
     return u >= 0xDC00 && u <= 0xDFFF;
-}
-
-// Writes all of a block to a stream; throws the stream's failure, E_FAIL when it takes nothing.
-void write_Fully(IStream* target, const BYTE* data, ULONG n) {
-    ULONG done = 0;
-    while (done < n) {
-        ULONG taken = 0;
-        check(target->Write(data + done, n - done, &taken));
-        if (taken == 0) throw E_FAIL;
-        done += std::min(taken, n - done);
-    }
 }
 
 // The conversion buffer of a stream writer: its sink is the target stream.
@@ -217,7 +207,7 @@ HRESULT make_StreamWriter(ComPtr<CBufferedWriter>& out, IStream* target, const c
     bufferSize = text_BufferSize(bufferSize);
     HRESULT hr = guard([&] {
         WriterChoice choice = choose_Writer(target, encoding, bufferSize);
-        if (choice.mark) write_Fully(target, choice.mark->bytes, choice.mark->length);
+        if (choice.mark) check(write_All(target, choice.mark->bytes, choice.mark->length));
         out = com::make_object<CBufferedWriter>(choice.writer.Get(), bufferSize);
         return S_OK;
     });

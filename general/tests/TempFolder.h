@@ -49,6 +49,8 @@ private:
     std::string path_;
 };
 
-inline std::u16string str(const char16_t* text) { return text ? std::u16string(text) : u"<null>"; }
+inline std::u16string str(const char16_t* text) {
+    return text ? std::u16string(text) : u"<null>";
+}
 
 }  // namespace test

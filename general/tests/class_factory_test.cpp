@@ -9,9 +9,15 @@ namespace {
 constexpr DWORD kDialogCode = 0x444C4763;  // "DLGc"
 int g_object = 0;
 
-ULONG_PTR knows_Nothing(DWORD) { return 0; }
-ULONG_PTR makes_Dialog(DWORD code) { return code == kDialogCode ? reinterpret_cast<ULONG_PTR>(&g_object) : 0; }
-ULONG_PTR makes_Anything(DWORD) { return 1; }
+ULONG_PTR knows_Nothing(DWORD) {
+    return 0;
+}
+ULONG_PTR makes_Dialog(DWORD code) {
+    return code == kDialogCode ? reinterpret_cast<ULONG_PTR>(&g_object) : 0;
+}
+ULONG_PTR makes_Anything(DWORD) {
+    return 1;
+}
 
 TEST(ClassFactory, UnknownCodesGiveZero) {
     EXPECT_EQ(NewClass(0x12345678), 0u);
@@ -32,7 +38,8 @@ TEST(ClassFactory, ListGrowsToTwiceItsCapacityPlusOne) {
     const int expected[] = {1, 3, 3, 7, 7, 7, 7, 15};
     for (int capacity : expected) {
         ASSERT_TRUE(factories.add(knows_Nothing));
-        EXPECT_EQ(factories.get_Capacity(), capacity) << "after " << factories.get_Count() << " registrations";
+        EXPECT_EQ(factories.get_Capacity(), capacity)
+            << "after " << factories.get_Count() << " registrations";
     }
     // The same callback twice is allowed; every registration is asked in order.
     factories.add(makes_Dialog);

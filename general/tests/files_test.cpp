@@ -151,7 +151,9 @@ TEST_F(Files, FindingFiles) {
 TEST_F(Files, ModificationTimesCompare) {
     std::u16string older = temp.write("older", "1");
     std::u16string newer = temp.write("newer", "2");
-    struct utimbuf times {1000000, 1000000};
+    struct utimbuf times {
+        1000000, 1000000
+    };
     ::utime(temp.path("older").c_str(), &times);
     EXPECT_EQ(g->compare_FileTimes(older.c_str(), newer.c_str()), -1);
     EXPECT_EQ(g->compare_FileTimes(newer.c_str(), older.c_str()), 1);
@@ -172,7 +174,8 @@ TEST_F(Files, ShortcutsAreDesktopEntries) {
 
     std::u16string document = temp.write("a file.ged", "0");
     ASSERT_TRUE(g->create_Shortcut(temp.wide(u"doc.desktop").c_str(), document.c_str()));
-    EXPECT_NE(temp.read("doc.desktop").find("URL=file://" + temp.path("a%20file.ged") + "\n"), std::string::npos);
+    EXPECT_NE(temp.read("doc.desktop").find("URL=file://" + temp.path("a%20file.ged") + "\n"),
+              std::string::npos);
     EXPECT_FALSE(g->create_Shortcut(nullptr, document.c_str()));
     EXPECT_FALSE(g->create_Shortcut(temp.wide(u"missing/x.desktop").c_str(), document.c_str()));
 }

@@ -42,7 +42,8 @@ public:
                 std::string answer;
                 if (line.rfind("GET /family.ged ", 0) == 0) {
                     std::string body = "0 HEAD\r\n1 CHAR UTF-8\r\n0 TRLR\r\n";
-                    answer = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+                    answer = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                             "\r\n\r\n" + body;
                 } else {
                     answer = "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n";
                 }

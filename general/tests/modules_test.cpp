@@ -36,7 +36,8 @@ std::string make_Elf(const std::vector<std::string>& needed, const std::string& 
         return at;
     };
     std::vector<Elf64_Dyn> dynamic;
-    for (const auto& name : needed) dynamic.push_back({DT_NEEDED, {add_String(name)}});
+    for (const auto& name : needed)
+        dynamic.push_back({DT_NEEDED, {add_String(name)}});
     if (!soname.empty()) dynamic.push_back({DT_SONAME, {add_String(soname)}});
     const std::size_t headers = sizeof(Elf64_Ehdr) + 2 * sizeof(Elf64_Phdr);
     const std::size_t dynamicSize = (dynamic.size() + 3) * sizeof(Elf64_Dyn);
@@ -60,8 +61,14 @@ std::string make_Elf(const std::vector<std::string>& needed, const std::string& 
     header.e_phnum = 2;
     std::size_t total = stringsAt + strings.size();
     Elf64_Phdr load{PT_LOAD, PF_R, 0, base, base, total, total, 0x1000};
-    Elf64_Phdr dyn{PT_DYNAMIC, PF_R, headers, base + headers, base + headers, dynamic.size() * sizeof(Elf64_Dyn),
-                   dynamic.size() * sizeof(Elf64_Dyn), 8};
+    Elf64_Phdr dyn{PT_DYNAMIC,
+                   PF_R,
+                   headers,
+                   base + headers,
+                   base + headers,
+                   dynamic.size() * sizeof(Elf64_Dyn),
+                   dynamic.size() * sizeof(Elf64_Dyn),
+                   8};
     std::string file(reinterpret_cast<const char*>(&header), sizeof header);
     file.append(reinterpret_cast<const char*>(&load), sizeof load);
     file.append(reinterpret_cast<const char*>(&dyn), sizeof dyn);
@@ -80,7 +87,8 @@ struct ModulePtr {
 
 std::vector<std::u16string> child_Paths(IModuleNode* node) {
     std::vector<std::u16string> paths;
-    for (int i = 0; i < node->get_Count(); ++i) paths.push_back(str(node->get_Child(i)->get_Path()));
+    for (int i = 0; i < node->get_Count(); ++i)
+        paths.push_back(str(node->get_Child(i)->get_Path()));
     return paths;
 }
 
@@ -133,7 +141,8 @@ TEST_F(Modules, SystemAndFileVersions) {
     std::string os = text::to_Utf8(str(g->get_OsVersion()));
     int major = -1, minor = -1, build = -1;
     char rest[256] = {};
-    ASSERT_EQ(std::sscanf(os.c_str(), "Linux%d.%d (build %d, %255[^\n]", &major, &minor, &build, rest), 4) << os;
+    ASSERT_EQ(std::sscanf(os.c_str(), "Linux%d.%d (build %d, %255[^\n]", &major, &minor, &build, rest), 4)
+        << os;
     EXPECT_GT(major, 2);
     EXPECT_EQ(os.back(), ')');
 
@@ -149,7 +158,8 @@ TEST_F(Modules, FileFacts) {
     IFileInfo* info = g->new_FileInfo(file.c_str());
     ASSERT_NE(info, nullptr);
     std::vector<std::pair<std::u16string, std::u16string>> facts;
-    for (IFileInfo* at = info->first(); at; at = at->next()) facts.emplace_back(info->get_Name(), info->get_Value());
+    for (IFileInfo* at = info->first(); at; at = at->next())
+        facts.emplace_back(info->get_Name(), info->get_Value());
     EXPECT_EQ(info->get_Name(), nullptr);  // past the last entry
     ASSERT_EQ(facts.size(), 6u);
     EXPECT_EQ(facts[0], std::make_pair(std::u16string(u"PathName"), file));
@@ -162,7 +172,9 @@ TEST_F(Modules, FileFacts) {
     std::string time = text::to_Utf8(facts[5].second);
     char day[4], month[4];
     int date, hour, minute, second, year;
-    EXPECT_EQ(std::sscanf(time.c_str(), "%3s %3s %d %d:%d:%d %d", day, month, &date, &hour, &minute, &second, &year), 7)
+    EXPECT_EQ(std::sscanf(time.c_str(), "%3s %3s %d %d:%d:%d %d", day, month, &date, &hour, &minute, &second,
+                          &year),
+              7)
         << time;
     EXPECT_EQ(time.size(), 24u);
     ASSERT_NE(info->last(), nullptr);
@@ -192,7 +204,8 @@ TEST_F(Modules, DependencyTreeExpandsEachModuleOnce) {
     ASSERT_NE(root.node, nullptr);
     EXPECT_EQ(str(root->get_Path()), temp.wide("liba.so"));
     // Children are sorted by path; a module that cannot be found is left out.
-    ASSERT_EQ(child_Paths(root.node), (std::vector<std::u16string>{temp.wide("libb.so"), temp.wide("libc_t.so")}));
+    ASSERT_EQ(child_Paths(root.node),
+              (std::vector<std::u16string>{temp.wide("libb.so"), temp.wide("libc_t.so")}));
     IModuleNode* b = root->get_Child(0);
     IModuleNode* cOfA = root->get_Child(1);
     ASSERT_EQ(b->get_Count(), 1);
@@ -206,7 +219,10 @@ TEST_F(Modules, DependencyTreeExpandsEachModuleOnce) {
     testing::internal::CaptureStdout();
     root->print();
     std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(printed.rfind("FileName: " + temp.path("liba.so") + "\n FileName: " + temp.path("libb.so") + "\n  FileName: ", 0), 0u)
+    EXPECT_EQ(printed.rfind("FileName: " + temp.path("liba.so") + "\n FileName: " + temp.path("libb.so") +
+                                "\n  FileName: ",
+                            0),
+              0u)
         << printed;
 
     ASSERT_TRUE(root->flatten());
@@ -216,14 +232,17 @@ TEST_F(Modules, DependencyTreeExpandsEachModuleOnce) {
     EXPECT_TRUE(std::is_sorted(flat.begin(), flat.end()));
     EXPECT_EQ(std::count(flat.begin(), flat.end(), temp.wide("libb.so")), 1);
     EXPECT_EQ(std::count(flat.begin(), flat.end(), temp.wide("libc_t.so")), 1);
-    EXPECT_EQ(std::count_if(flat.begin(), flat.end(),
-                            [](const std::u16string& p) { return p.find(u"/libc.so.6") != std::u16string::npos; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(flat.begin(), flat.end(),
+                      [](const std::u16string& p) { return p.find(u"/libc.so.6") != std::u16string::npos; }),
+        1);
     EXPECT_EQ(std::adjacent_find(flat.begin(), flat.end()), flat.end());
-    for (int i = 0; i < root->get_Count(); ++i) EXPECT_EQ(root->get_Child(i)->get_Count(), 0);
+    for (int i = 0; i < root->get_Count(); ++i)
+        EXPECT_EQ(root->get_Child(i)->get_Count(), 0);
 
     ASSERT_TRUE(root->drop_SystemModules());
-    EXPECT_EQ(child_Paths(root.node), (std::vector<std::u16string>{temp.wide("libb.so"), temp.wide("libc_t.so")}));
+    EXPECT_EQ(child_Paths(root.node),
+              (std::vector<std::u16string>{temp.wide("libb.so"), temp.wide("libc_t.so")}));
 }
 
 TEST_F(Modules, CyclesEndAndBrokenFilesGiveNoChildren) {
@@ -231,7 +250,8 @@ TEST_F(Modules, CyclesEndAndBrokenFilesGiveNoChildren) {
     temp.write("liby.so", make_Elf({"libx.so"}));
     ModulePtr cycle{g->new_ModuleTree(temp.wide("libx.so").c_str())};
     int depth = 0;
-    for (IModuleNode* node = cycle.node; node && node->get_Count() > 0; node = node->get_Child(0)) ++depth;
+    for (IModuleNode* node = cycle.node; node && node->get_Count() > 0; node = node->get_Child(0))
+        ++depth;
     EXPECT_LE(depth, 3);
 
     std::string elf = make_Elf({"libz.so.1"});

@@ -9,7 +9,9 @@
 
 namespace {
 
-std::u16string str(LPCWSTR text) { return text ? std::u16string(text) : u"<null>"; }
+std::u16string str(LPCWSTR text) {
+    return text ? std::u16string(text) : u"<null>";
+}
 
 struct NormalizeCase {
     const char16_t* in;

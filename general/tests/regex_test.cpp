@@ -30,22 +30,24 @@ TEST_P(Wildcards, MatchWholeTexts) {
     RegExPtr regex;
     regex->set_Flags(c.flag);
     ASSERT_TRUE(regex->compile_Wildcard(c.wildcard));
-    EXPECT_EQ(regex->match(c.text), c.matches) << "wildcard and text: " << testing::PrintToString(std::u16string(c.wildcard))
-                                               << " " << testing::PrintToString(std::u16string(c.text));
+    EXPECT_EQ(regex->match(c.text), c.matches)
+        << "wildcard and text: " << testing::PrintToString(std::u16string(c.wildcard)) << " "
+        << testing::PrintToString(std::u16string(c.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Wildcards,
-    testing::Values(WildcardCase{u"*.ged", 1, u"family.ged", true}, WildcardCase{u"*.ged", 1, u"family.ged.bak", false},
-                    WildcardCase{u"*.ged", 1, u"familyxged", false}, WildcardCase{u"*.GED", 1, u"family.ged", false},
-                    WildcardCase{u"*.GED", 0, u"family.ged", true}, WildcardCase{u"?x", 1, u"ax", true},
-                    WildcardCase{u"?x", 1, u"abx", false}, WildcardCase{u"C:\\*", 1, u"C:\\data", true},
-                    WildcardCase{u"C:\\*", 1, u"C:data", false}, WildcardCase{u"M\u00c4RZ*", 0, u"m\u00e4rz.txt", true},
-                    WildcardCase{u"M\u00c4RZ*", 1, u"m\u00e4rz.txt", false},
-                    // Regex characters other than * . ? and \ stand as they are.
-                    WildcardCase{u"[ab]*", 1, u"a.txt", true}, WildcardCase{u"a+", 1, u"aa", true},
-                    WildcardCase{u"a+", 1, u"a+", false}, WildcardCase{u"", 1, u"", true},
-                    WildcardCase{u"", 1, u"x", false}));
+    testing::Values(
+        WildcardCase{u"*.ged", 1, u"family.ged", true}, WildcardCase{u"*.ged", 1, u"family.ged.bak", false},
+        WildcardCase{u"*.ged", 1, u"familyxged", false}, WildcardCase{u"*.GED", 1, u"family.ged", false},
+        WildcardCase{u"*.GED", 0, u"family.ged", true}, WildcardCase{u"?x", 1, u"ax", true},
+        WildcardCase{u"?x", 1, u"abx", false}, WildcardCase{u"C:\\*", 1, u"C:\\data", true},
+        WildcardCase{u"C:\\*", 1, u"C:data", false}, WildcardCase{u"M\u00c4RZ*", 0, u"m\u00e4rz.txt", true},
+        WildcardCase{u"M\u00c4RZ*", 1, u"m\u00e4rz.txt", false},
+        // Regex characters other than * . ? and \ stand as they are.
+        WildcardCase{u"[ab]*", 1, u"a.txt", true}, WildcardCase{u"a+", 1, u"aa", true},
+        WildcardCase{u"a+", 1, u"a+", false}, WildcardCase{u"", 1, u"", true},
+        WildcardCase{u"", 1, u"x", false}));
 
 TEST(RegEx, PatternsUseTheDefaultSyntaxAndMatchWholeTexts) {
     RegExPtr regex;

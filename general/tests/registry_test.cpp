@@ -31,7 +31,8 @@ protected:
 };
 
 TEST_F(Registry, TextValuesRoundTrip) {
-    EXPECT_TRUE(g->write_Registry(GENERAL_HKCU, u"Software\\Velmor Morav\\Ostrelle", u"Skin", u"Blau \u00e4"));
+    EXPECT_TRUE(
+        g->write_Registry(GENERAL_HKCU, u"Software\\Velmor Morav\\Ostrelle", u"Skin", u"Blau \u00e4"));
     EXPECT_EQ(read(GENERAL_HKCU, u"Software\\Velmor Morav\\Ostrelle", u"Skin"), u"Blau \u00e4");
     EXPECT_TRUE(g->write_Registry(GENERAL_HKLM, u"Software\\Test", u"", u"machine"));
     EXPECT_EQ(read(GENERAL_HKLM, u"Software\\Test"), u"machine");
@@ -43,7 +44,8 @@ TEST_F(Registry, TextValuesRoundTrip) {
 
 TEST_F(Registry, OtherValueTypesAreNotRead) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Test", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Test", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                              nullptr),
               ERROR_SUCCESS);
     DWORD number = 1;
     RegSetValueExW(key, u"Startup-Flag", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
@@ -58,7 +60,8 @@ TEST_F(Registry, OtherValueTypesAreNotRead) {
 }
 
 TEST_F(Registry, RegisteringAFileType) {
-    ASSERT_TRUE(g->register_FileType(u"ged", u"open", u"/opt/ostrelle/Quivet", true, nullptr, 1, u"Stammbaum"));
+    ASSERT_TRUE(
+        g->register_FileType(u"ged", u"open", u"/opt/ostrelle/Quivet", true, nullptr, 1, u"Stammbaum"));
     EXPECT_EQ(read(GENERAL_HKCR, u".ged"), u"vmorav.ged");
     EXPECT_EQ(read(GENERAL_HKCR, u"vmorav.ged"), u"Stammbaum");
     EXPECT_EQ(read(GENERAL_HKCR, u"vmorav.ged\\shell\\open\\command"), u"\"/opt/ostrelle/Quivet\" \"%1\"");
@@ -68,7 +71,8 @@ TEST_F(Registry, RegisteringAFileType) {
     EXPECT_EQ(read(GENERAL_HKCU, u"Software\\Classes\\.ged"), u"vmorav.ged");
 
     // Again without a description and without the default flag: description, default verb and icon stay.
-    ASSERT_TRUE(g->register_FileType(u".ged", u"print", u"/opt/other/Printer", false, u"/icons/x.ico", 4, nullptr));
+    ASSERT_TRUE(
+        g->register_FileType(u".ged", u"print", u"/opt/other/Printer", false, u"/icons/x.ico", 4, nullptr));
     EXPECT_EQ(read(GENERAL_HKCR, u"vmorav.ged"), u"Stammbaum");
     EXPECT_EQ(read(GENERAL_HKCR, u"vmorav.ged\\shell"), u"open");
     EXPECT_EQ(read(GENERAL_HKCR, u"vmorav.ged\\DefaultIcon"), u"\"/opt/ostrelle/Quivet\",1");
@@ -76,7 +80,8 @@ TEST_F(Registry, RegisteringAFileType) {
 
     // An extension with an identifier of its own keeps it; a missing description gets the fallback.
     ASSERT_TRUE(g->write_Registry(GENERAL_HKCR, u".gfg", u"", u"Charts.Config"));
-    ASSERT_TRUE(g->register_FileType(u"gfg", u"open", u"/opt/ostrelle/Quivet", false, u"/icons/c.png", 0, nullptr));
+    ASSERT_TRUE(
+        g->register_FileType(u"gfg", u"open", u"/opt/ostrelle/Quivet", false, u"/icons/c.png", 0, nullptr));
     EXPECT_EQ(read(GENERAL_HKCR, u"Charts.Config"), u"Morav.gfg");
     EXPECT_EQ(read(GENERAL_HKCR, u"Charts.Config\\DefaultIcon"), u"\"/icons/c.png\",0");
     EXPECT_FALSE(g->register_FileType(nullptr, u"open", u"/x", true, nullptr, 0, nullptr));
@@ -84,7 +89,8 @@ TEST_F(Registry, RegisteringAFileType) {
 }
 
 TEST_F(Registry, FileTypesReachTheDesktop) {
-    ASSERT_TRUE(g->register_FileType(u"ged", u"open", u"/opt/my app/Quivet", true, nullptr, 0, u"Stammbaum <GEDCOM>"));
+    ASSERT_TRUE(g->register_FileType(u"ged", u"open", u"/opt/my app/Quivet", true, nullptr, 0,
+                                     u"Stammbaum <GEDCOM>"));
     std::string package = temp.read("data/mime/packages/x-vmorav-ged.xml");
     EXPECT_NE(package.find("<mime-type type=\"application/x-vmorav-ged\">"), std::string::npos) << package;
     EXPECT_NE(package.find("<glob pattern=\"*.ged\"/>"), std::string::npos);
@@ -113,12 +119,14 @@ TEST_F(Registry, EmailAddressFromMailAccountsFirst) {
     g->write_Registry(GENERAL_HKLM, u"Software\\Netscape\\Netscape Navigator\\Users\\default", u"EmailAddr",
                       u"navigator@example.org");
     EXPECT_EQ(str(g->get_EmailAddress()), u"navigator@example.org");
-    g->write_Registry(GENERAL_HKCU, u"Software\\FTP Explorer\\FTP Explorer\\Settings", u"Email", u"ftp@example.org");
+    g->write_Registry(GENERAL_HKCU, u"Software\\FTP Explorer\\FTP Explorer\\Settings", u"Email",
+                      u"ftp@example.org");
     EXPECT_EQ(str(g->get_EmailAddress()), u"ftp@example.org");
     const char16_t* accounts = u"Software\\Microsoft\\Internet Account Manager\\Accounts";
     g->write_Registry(GENERAL_HKCU, (std::u16string(accounts) + u"\\00000001").c_str(), u"SMTP Email Address",
                       u"first@example.org");
-    g->write_Registry(GENERAL_HKCU, (std::u16string(accounts) + u"\\00000002").c_str(), u"Account Name", u"News");
+    g->write_Registry(GENERAL_HKCU, (std::u16string(accounts) + u"\\00000002").c_str(), u"Account Name",
+                      u"News");
     g->write_Registry(GENERAL_HKCU, (std::u16string(accounts) + u"\\00000003").c_str(), u"SMTP Email Address",
                       u"second@example.org");
     EXPECT_EQ(str(g->get_EmailAddress()), u"second@example.org");

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "general/IStatus.h"
-#include "platform/ui/StatusFrame.h"
 #include "platform/text/text.h"
+#include "platform/ui/StatusFrame.h"
 #include "platform/ui/testing/testing.h"
 
 namespace {
@@ -115,10 +115,12 @@ TEST(StatusOnScreen, AWorkerThreadDrivesTheWindow) {
         IStatus* status = NewStatus();
         results += status->set_Title(u"Arbeiter");
         results += status->add_Progress(7, 0, 100, u"Export");
-        for (int i = 0; i <= 100; i += 10) results += status->set_Position(7, i);
+        for (int i = 0; i <= 100; i += 10)
+            results += status->set_Position(7, i);
         results += status->add_MessageList(8, nullptr);
         results += status->add_Message(8, u"fertig");
-        while (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (!shown)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         status->release();
         done = true;
     });

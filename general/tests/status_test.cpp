@@ -154,7 +154,7 @@ TEST_F(StatusWindow, ProgressShowsRoundedPercentages) {
     EXPECT_EQ(window->step_Position(1), 1);
     EXPECT_NE(find_Text(u"  33%"), nullptr);
     EXPECT_EQ(window->step_Position(1), 1);
-    EXPECT_NE(find_Text(u"  67%"), nullptr);  // rounded to the nearest
+    EXPECT_NE(find_Text(u"  67%"), nullptr);   // rounded to the nearest
     EXPECT_EQ(window->set_Range(1, 5, 5), 1);  // equal bounds never divide by zero
     EXPECT_EQ(window->set_Position(1, 5), 1);
     EXPECT_NE(find_Text(u"   0%"), nullptr);

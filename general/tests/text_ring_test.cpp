@@ -10,7 +10,9 @@
 
 namespace {
 
-IGeneral* general() { return NewGeneral(); }
+IGeneral* general() {
+    return NewGeneral();
+}
 
 // Runs the body in a new thread, whose ring is fresh: its first text lands at the ring's start.
 template <class F>
@@ -75,7 +77,8 @@ TEST(TextRing, EachThreadHasItsOwnRing) {
     LPCWSTR mine = g->format_String(u"mine %d", 1);
     in_FreshThread([g] {
         const std::u16string block(1000, u'o');
-        for (int i = 0; i < 40; ++i) g->format_String(u"%s", block.c_str());
+        for (int i = 0; i < 40; ++i)
+            g->format_String(u"%s", block.c_str());
     });
     EXPECT_EQ(std::u16string(mine), u"mine 1");
 }
@@ -120,8 +123,8 @@ TEST(TextRingDeathTest, FreeLibrariesDetachesTheRing) {
     EXPECT_EXIT(
         {
             IGeneral* g = general();
-            bool ok = g->free_Libraries() && g->format_String(u"x") == nullptr && g->get_TextBuffer() == nullptr &&
-                      g->get_TempPath() == nullptr;
+            bool ok = g->free_Libraries() && g->format_String(u"x") == nullptr &&
+                      g->get_TextBuffer() == nullptr && g->get_TempPath() == nullptr;
             std::exit(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");

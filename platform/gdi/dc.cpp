@@ -67,7 +67,7 @@ cairo_matrix_t Dc::toDevice() const {
 
 cairo_surface_t* Dc::surface() const { return kind == Memory && s.bitmap ? s.bitmap->surface : nullptr; }
 
-Painter::Painter(Dc& dc, bool clip) : dc_(dc) {
+Painter::Painter(Dc& dc, bool clip) {
     if (dc.kind == Dc::Memory) {
         if (!dc.surface()) return;
         cr_ = cairo_create(dc.surface());

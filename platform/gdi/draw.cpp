@@ -490,7 +490,7 @@ BOOL arc_Shape(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int 
     draw(*dc, s, kind == ArcKind::Chord || kind == ArcKind::Pie);
     if (kind == ArcKind::ArcTo) {
         const PointD e = s.pts.back();
-        dc->s.pos = {static_cast<LONG>(std::lround(e.x)), static_cast<LONG>(std::lround(e.y))};
+        dc->s.pos = {clamp_Long(std::round(e.x)), clamp_Long(std::round(e.y))};
     }
     return TRUE;
 }
@@ -526,7 +526,7 @@ BOOL AngleArc(HDC hdc, int x, int y, DWORD radius, float start, float sweep) {
     else s.line({x + radius * std::cos(a), y - radius * std::sin(a)});
     draw(*dc, s, false);
     const PointD e = s.pts.back();
-    dc->s.pos = {static_cast<LONG>(std::lround(e.x)), static_cast<LONG>(std::lround(e.y))};
+    dc->s.pos = {clamp_Long(std::round(e.x)), clamp_Long(std::round(e.y))};
     return TRUE;
 }
 
@@ -717,7 +717,7 @@ int GetPath(HDC hdc, POINT* pts, BYTE* types, int count) {
     if (cairo_matrix_invert(&inv) != CAIRO_STATUS_SUCCESS) return -1;
     for (int i = 0; i < n; ++i) {
         PointD p = apply(inv, dc->s.path.pts[i].x, dc->s.path.pts[i].y);
-        pts[i] = {static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))};
+        pts[i] = {clamp_Long(std::round(p.x)), clamp_Long(std::round(p.y))};
         types[i] = dc->s.path.types[i];
     }
     return n;

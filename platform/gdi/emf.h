@@ -1,6 +1,8 @@
 // Enhanced metafile records: type numbers and record layouts of the published EMF format (little-endian).
 #pragma once
 
+#include <vector>
+
 #include "platform/gdi/gdi.h"
 
 // clang-format off
@@ -362,5 +364,15 @@ TAV_EXPORT DWORD get_DibBitsSize(const BITMAPINFOHEADER& header);
 // A DIB in a record is usable when its header, colour table and pixels fit the sizes the record gives.
 TAV_EXPORT bool check_Dib(const BYTE* record, DWORD recordSize, DWORD offBmi, DWORD cbBmi, DWORD offBits,
                           DWORD cbBits, UINT usage);
+
+// The header of a DIB in a record, with its whole colour table: writers may store fewer colours than the header
+// announces; the entries the record leaves out read as black.
+class TAV_EXPORT CDibHeader {
+public:
+    const BITMAPINFO* get(const BYTE* record, DWORD offBmi, DWORD cbBmi, UINT usage);
+
+private:
+    std::vector<BYTE> buf_;
+};
 
 }  // namespace emf

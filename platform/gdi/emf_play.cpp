@@ -117,14 +117,22 @@ bool check_Dib(const BYTE* record, DWORD size, DWORD offBmi, DWORD cbBmi, DWORD 
     std::memcpy(&h, record + offBmi, sizeof(h));
     if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > cbBmi || h.biWidth <= 0 || h.biHeight == 0) return false;
     const auto* info = reinterpret_cast<const BITMAPINFO*>(record + offBmi);
-    const DWORD head = get_DibHeaderSize(info, usage);
-    // A colour table cut short by the record is refused; one cut short by cbBmi alone reads the record's bytes.
-    if (head == 0 || !fits(offBmi, head, size)) return false;
+    // A colour table shorter than the header announces is completed by CDibHeader.
+    if (get_DibHeaderSize(info, usage) == 0) return false;
     if (h.biCompression == BI_RGB || h.biCompression == BI_BITFIELDS) {
         const DWORD need = get_DibBitsSize(h);
         if (need == 0 || cbBits < need) return false;
     }
     return true;
+}
+
+const BITMAPINFO* CDibHeader::get(const BYTE* record, DWORD offBmi, DWORD cbBmi, UINT usage) {
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(record + offBmi);
+    const DWORD head = get_DibHeaderSize(info, usage);
+    if (head <= cbBmi) return info;
+    buf_.assign(head, 0);
+    std::memcpy(buf_.data(), record + offBmi, cbBmi);
+    return reinterpret_cast<const BITMAPINFO*>(buf_.data());
 }
 
 bool check_Record(const ENHMETARECORD* r, DWORD available, UINT handles) {
@@ -185,8 +193,7 @@ bool check_Record(const ENHMETARECORD* r, DWORD available, UINT handles) {
         // The bits hold cScans lines only.
         const auto h = get<BITMAPINFOHEADER>(r, s.offBmiSrc);
         if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > s.cbBmiSrc || h.biWidth <= 0 || h.biHeight == 0) return false;
-        if (!fits(s.offBmiSrc, emf::get_DibHeaderSize(reinterpret_cast<const BITMAPINFO*>(b + s.offBmiSrc), s.iUsageSrc), size))
-            return false;
+        if (emf::get_DibHeaderSize(reinterpret_cast<const BITMAPINFO*>(b + s.offBmiSrc), s.iUsageSrc) == 0) return false;
         if (h.biCompression == BI_RGB || h.biCompression == BI_BITFIELDS) {
             BITMAPINFOHEADER lines = h;
             lines.biHeight = static_cast<LONG>(std::min<DWORD>(s.cScans, 0x7FFFFFFF));
@@ -273,10 +280,12 @@ struct DibDc {
     HDC dc = nullptr;
     HBITMAP bm = nullptr;
     HGDIOBJ old = nullptr;
-    DibDc(const BYTE* rec, DWORD offBmi, DWORD offBits, UINT usage, HDC ref) {
-        const auto* info = reinterpret_cast<const BITMAPINFO*>(rec + offBmi);
+    DibDc(const BYTE* rec, DWORD offBmi, DWORD cbBmi, DWORD offBits, UINT usage, HDC ref) {
+        emf::CDibHeader full;
+        const auto* info = full.get(rec, offBmi, cbBmi, usage);
         void* bits = nullptr;
-        std::vector<BYTE> header(rec + offBmi, rec + offBmi + emf::get_DibHeaderSize(info, usage));
+        const BYTE* p = reinterpret_cast<const BYTE*>(info);
+        std::vector<BYTE> header(p, p + emf::get_DibHeaderSize(info, usage));
         auto* h = reinterpret_cast<BITMAPINFOHEADER*>(header.data());
         if (h->biCompression != BI_RGB && h->biCompression != BI_BITFIELDS) return;
         bm = CreateDIBSection(ref, reinterpret_cast<const BITMAPINFO*>(header.data()), usage, &bits, nullptr, 0);
@@ -294,8 +303,9 @@ struct DibDc {
     }
 };
 
-HBITMAP mono_From(const BYTE* rec, DWORD offBmi, DWORD offBits, UINT usage) {
-    const auto* info = reinterpret_cast<const BITMAPINFO*>(rec + offBmi);
+HBITMAP mono_From(const BYTE* rec, DWORD offBmi, DWORD cbBmi, DWORD offBits, UINT usage) {
+    emf::CDibHeader full;
+    const auto* info = full.get(rec, offBmi, cbBmi, usage);
     BITMAPINFOHEADER h = info->bmiHeader;
     h.biBitCount = 1;
     return CreateDIBitmap(nullptr, &h, CBM_INIT, rec + offBits, info, usage);
@@ -500,7 +510,7 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* r, 
         const auto& t = s.blt;
         const LONG cxs = r->iType == EMR_BITBLT ? t.cxDest : s.cxSrc, cys = r->iType == EMR_BITBLT ? t.cyDest : s.cySrc;
         if (!t.offBmiSrc || !t.offBitsSrc) return PatBlt(hdc, t.xDest, t.yDest, t.cxDest, t.cyDest, t.dwRop);
-        DibDc src(b, t.offBmiSrc, t.offBitsSrc, t.iUsageSrc, hdc);
+        DibDc src(b, t.offBmiSrc, t.cbBmiSrc, t.offBitsSrc, t.iUsageSrc, hdc);
         if (!src.dc) return FALSE;
         return StretchBlt(hdc, t.xDest, t.yDest, t.cxDest, t.cyDest, src.dc, t.xSrc, t.ySrc, cxs, cys, t.dwRop);
     }
@@ -508,9 +518,9 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* r, 
         const auto m = get<EMRMASKBLT>(r, 0);
         const auto& t = m.blt;
         if (!t.offBmiSrc || !t.offBitsSrc) return PatBlt(hdc, t.xDest, t.yDest, t.cxDest, t.cyDest, t.dwRop & 0xFFFFFF);
-        DibDc src(b, t.offBmiSrc, t.offBitsSrc, t.iUsageSrc, hdc);
+        DibDc src(b, t.offBmiSrc, t.cbBmiSrc, t.offBitsSrc, t.iUsageSrc, hdc);
         if (!src.dc) return FALSE;
-        HBITMAP mask = m.offBmiMask && m.offBitsMask ? mono_From(b, m.offBmiMask, m.offBitsMask, m.iUsageMask) : nullptr;
+        HBITMAP mask = m.offBmiMask && m.offBitsMask ? mono_From(b, m.offBmiMask, m.cbBmiMask, m.offBitsMask, m.iUsageMask) : nullptr;
         BOOL ok = MaskBlt(hdc, t.xDest, t.yDest, t.cxDest, t.cyDest, src.dc, t.xSrc, t.ySrc, mask, m.xMask, m.yMask, t.dwRop);
         if (mask) DeleteObject(mask);
         return ok;
@@ -518,9 +528,9 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* r, 
     case EMR_PLGBLT: {
         const auto p = get<EMRPLGBLT>(r, 0);
         if (!p.offBmiSrc || !p.offBitsSrc) return TRUE;
-        DibDc src(b, p.offBmiSrc, p.offBitsSrc, p.iUsageSrc, hdc);
+        DibDc src(b, p.offBmiSrc, p.cbBmiSrc, p.offBitsSrc, p.iUsageSrc, hdc);
         if (!src.dc) return FALSE;
-        HBITMAP mask = p.offBmiMask && p.offBitsMask ? mono_From(b, p.offBmiMask, p.offBitsMask, p.iUsageMask) : nullptr;
+        HBITMAP mask = p.offBmiMask && p.offBitsMask ? mono_From(b, p.offBmiMask, p.cbBmiMask, p.offBitsMask, p.iUsageMask) : nullptr;
         POINT pts[3] = {{p.aptlDest[0].x, p.aptlDest[0].y}, {p.aptlDest[1].x, p.aptlDest[1].y}, {p.aptlDest[2].x, p.aptlDest[2].y}};
         BOOL ok = PlgBlt(hdc, pts, src.dc, p.xSrc, p.ySrc, p.cxSrc, p.cySrc, mask, p.xMask, p.yMask);
         if (mask) DeleteObject(mask);
@@ -530,14 +540,15 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* r, 
         const auto s = get<EMRSETDIBITSTODEVICE>(r, 0);
         if (!s.offBmiSrc || !s.offBitsSrc) return TRUE;
         return SetDIBitsToDevice(hdc, s.xDest, s.yDest, static_cast<DWORD>(s.cxSrc), static_cast<DWORD>(s.cySrc), s.xSrc, s.ySrc,
-                                 s.iStartScan, s.cScans, b + s.offBitsSrc, reinterpret_cast<const BITMAPINFO*>(b + s.offBmiSrc),
+                                 s.iStartScan, s.cScans, b + s.offBitsSrc, emf::CDibHeader().get(b, s.offBmiSrc, s.cbBmiSrc, s.iUsageSrc),
                                  s.iUsageSrc) != 0;
     }
     case EMR_STRETCHDIBITS: {
         const auto s = get<EMRSTRETCHDIBITS>(r, 0);
         if (!s.offBmiSrc || !s.offBitsSrc) return PatBlt(hdc, s.xDest, s.yDest, s.cxDest, s.cyDest, s.dwRop);
+        emf::CDibHeader header;
         return StretchDIBits(hdc, s.xDest, s.yDest, s.cxDest, s.cyDest, s.xSrc, s.ySrc, s.cxSrc, s.cySrc, b + s.offBitsSrc,
-                             reinterpret_cast<const BITMAPINFO*>(b + s.offBmiSrc), s.iUsageSrc, s.dwRop) != 0;
+                             header.get(b, s.offBmiSrc, s.cbBmiSrc, s.iUsageSrc), s.iUsageSrc, s.dwRop) != 0;
     }
     case EMR_EXTCREATEFONTINDIRECTW: {
         auto lf = get<LOGFONTW>(r, 12);
@@ -572,7 +583,7 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* r, 
     }
     case EMR_CREATEMONOBRUSH: {
         const auto c = get<EMRCREATEDIBPATTERNBRUSHPT>(r, 0);
-        HBITMAP bm = mono_From(b, c.offBmi, c.offBits, c.iUsage);
+        HBITMAP bm = mono_From(b, c.offBmi, c.cbBmi, c.offBits, c.iUsage);
         HBRUSH br = bm ? CreatePatternBrush(bm) : nullptr;
         if (bm) DeleteObject(bm);
         store(table, handles, c.ihBrush, br);
@@ -580,10 +591,11 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* r, 
     }
     case EMR_CREATEDIBPATTERNBRUSHPT: {
         const auto c = get<EMRCREATEDIBPATTERNBRUSHPT>(r, 0);
-        const auto* info = reinterpret_cast<const BITMAPINFO*>(b + c.offBmi);
+        emf::CDibHeader full;
+        const auto* info = full.get(b, c.offBmi, c.cbBmi, c.iUsage);
         const DWORD head = emf::get_DibHeaderSize(info, c.iUsage);
         std::vector<BYTE> packed(head + c.cbBits);
-        std::memcpy(packed.data(), b + c.offBmi, head);
+        std::memcpy(packed.data(), info, head);
         std::memcpy(packed.data() + head, b + c.offBits, c.cbBits);
         HBRUSH br = CreateDIBPatternBrushPt(packed.data(), c.iUsage);
         store(table, handles, c.ihBrush, br);
@@ -597,8 +609,11 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* r, 
         std::vector<BYTE> packed;
         if (lb.lbStyle == BS_DIBPATTERN || lb.lbStyle == BS_DIBPATTERNPT || lb.lbStyle == BS_DIBPATTERN8X8) {
             if (e.offBmi && e.offBits) {
-                const DWORD head = emf::get_DibHeaderSize(reinterpret_cast<const BITMAPINFO*>(b + e.offBmi), e.color);
-                packed.assign(b + e.offBmi, b + e.offBmi + head);
+                emf::CDibHeader full;
+                const auto* info = full.get(b, e.offBmi, e.cbBmi, e.color);
+                const DWORD head = emf::get_DibHeaderSize(info, e.color);
+                const BYTE* hp = reinterpret_cast<const BYTE*>(info);
+                packed.assign(hp, hp + head);
                 packed.insert(packed.end(), b + e.offBits, b + e.offBits + e.cbBits);
                 lb.lbHatch = reinterpret_cast<ULONG_PTR>(packed.data());
             } else {
@@ -615,7 +630,7 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* r, 
         const auto s = get<EMRSTRETCHBLT>(r, 0);
         const auto& t = s.blt;
         if (!t.offBmiSrc || !t.offBitsSrc) return TRUE;
-        DibDc src(b, t.offBmiSrc, t.offBitsSrc, t.iUsageSrc, hdc);
+        DibDc src(b, t.offBmiSrc, t.cbBmiSrc, t.offBitsSrc, t.iUsageSrc, hdc);
         if (!src.dc) return FALSE;
         if (r->iType == EMR_TRANSPARENTBLT)
             return TransparentBlt(hdc, t.xDest, t.yDest, t.cxDest, t.cyDest, src.dc, t.xSrc, t.ySrc, s.cxSrc, s.cySrc, t.dwRop);

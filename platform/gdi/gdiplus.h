@@ -187,6 +187,7 @@ public:
 
 class GpMetafile : public GpImage {
 public:
+    GpMetafile() { type = ImageTypeMetafile; }
     ~GpMetafile() override;
     HENHMETAFILE emf = nullptr;
     bool owns = false;
@@ -205,12 +206,14 @@ public:
 
 class GpHatch : public GpBrush {
 public:
+    GpHatch() { type = BrushTypeHatchFill; }
     HatchStyle style = HatchStyleHorizontal;
     ARGB fore = 0, back = 0;
 };
 
 class GpTexture : public GpBrush {
 public:
+    GpTexture() { type = BrushTypeTextureFill; }
     ~GpTexture() override;
     GpImage* image = nullptr;  // owned copy
     GpWrapMode wrap = WrapModeTile;
@@ -219,6 +222,7 @@ public:
 
 class GpLineGradient : public GpBrush {
 public:
+    GpLineGradient() { type = BrushTypeLinearGradient; }
     GpRect rect{};
     ARGB c1 = 0, c2 = 0;
     LinearGradientMode mode = LinearGradientModeHorizontal;
@@ -227,6 +231,7 @@ public:
 
 class GpPathGradient : public GpBrush {
 public:
+    GpPathGradient() { type = BrushTypePathGradient; }
     std::vector<PointF> pts;
     ARGB center = 0xFFFFFFFF;
     std::vector<ARGB> surround;

@@ -238,7 +238,15 @@ GpStatus GdipDrawDriverString(GpGraphics* g, const WCHAR* text, INT length, cons
     cairo_set_antialias(cr, aa ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
     set_Font(cr, *font, size);
     gp_SetSource(cr, *g, *brush);
-    cairo_show_glyphs(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+    // Very large glyphs are filled as outlines: cairo would rasterise them whole into its glyph cache.
+    double dx = size, dy = size;
+    cairo_user_to_device_distance(cr, &dx, &dy);
+    if (std::max(std::abs(dx), std::abs(dy)) > 256) {
+        cairo_glyph_path(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+        cairo_fill(cr);
+    } else {
+        cairo_show_glyphs(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+    }
     if (font->style & (FontStyleUnderline | FontStyleStrikeout)) {
         const double k = size / font->face->units();
         const auto& first = run.glyphs.front();

@@ -196,7 +196,6 @@ public:
     explicit operator bool() const { return cr_ != nullptr; }
 
 private:
-    Dc& dc_;
     cairo_t* cr_ = nullptr;
     bool external_ = false;
 };
@@ -211,6 +210,12 @@ void fill_Color(Dc& dc, cairo_t* cr, COLORREF color);
 bool pen_Dashed(const Pen& pen);
 // Combines the pixels a coverage mask covers with a colour by a binary raster operation.
 bool apply_MaskRop2(Dc& dc, cairo_surface_t* mask, COLORREF color, int rop2);
+
+// A coordinate computed in floating point, held to the 32-bit range (NaN becomes 0).
+inline LONG clamp_Long(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<LONG>(v < -2147483648.0 ? -2147483648.0 : (v > 2147483647.0 ? 2147483647.0 : v));
+}
 
 // Points and matrices.
 inline PointD apply(const cairo_matrix_t& m, double x, double y) {

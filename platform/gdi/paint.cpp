@@ -161,7 +161,8 @@ bool pen_Dashed(const Pen& pen) {
 void apply_Pen(cairo_t* cr, Dc& dc, const Pen& pen) {
     const UINT st = pen.style & PS_STYLE_MASK;
     bool cosmetic = !pen.geometric() || pen.width == 0;
-    if (!cosmetic && device_Width(dc, pen.width) < 1.0) cosmetic = true;
+    // A pen no wider than a device pixel draws like a cosmetic one (one pixel, pixel-sized dashes).
+    if (!cosmetic && device_Width(dc, pen.width) <= 1.0) cosmetic = true;
     cairo_set_miter_limit(cr, dc.s.miter);
     if (cosmetic) {
         cairo_identity_matrix(cr);

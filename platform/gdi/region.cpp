@@ -148,8 +148,8 @@ HRGN ExtCreateRegion(const XFORM* xf, DWORD size, const RGNDATA* data) {
         std::memcpy(&rc, rects + i * sizeof(RECT), sizeof(RECT));
         if (xf) {
             PointD a = apply(m, rc.left, rc.top), b = apply(m, rc.right, rc.bottom);
-            rc = {static_cast<LONG>(std::lround(std::min(a.x, b.x))), static_cast<LONG>(std::lround(std::min(a.y, b.y))),
-                  static_cast<LONG>(std::lround(std::max(a.x, b.x))), static_cast<LONG>(std::lround(std::max(a.y, b.y)))};
+            rc = {clamp_Long(std::round(std::min(a.x, b.x))), clamp_Long(std::round(std::min(a.y, b.y))),
+                  clamp_Long(std::round(std::max(a.x, b.x))), clamp_Long(std::round(std::max(a.y, b.y)))};
         }
         if (rc.right <= rc.left || rc.bottom <= rc.top) continue;
         cairo_rectangle_int_t c{rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top};

@@ -62,8 +62,8 @@ TextFrame frame_Of(const Dc& dc, int x, int y, LONG escapement) {
     const cairo_matrix_t m = dc.toDevice();
     const double det = m.xx * m.yy - m.xy * m.yx;
     const double t = escapement * M_PI / 1800.0;
-    // Escapement turns counterclockwise as seen on the device, whichever way the logical y axis points.
-    double ax = std::cos(t), ay = det < 0 ? std::sin(t) : -std::sin(t);
+    // Escapement turns the baseline counterclockwise in the logical space of a y-down page; glyphs stay upright.
+    double ax = std::cos(t), ay = -std::sin(t);
     cairo_matrix_transform_distance(&m, &ax, &ay);
     TextFrame f;
     f.origin = apply(m, x, y);
@@ -90,7 +90,7 @@ void quad(cairo_t* cr, const TextFrame& f, double a0, double u0, double a1, doub
 }
 
 void record_Text(Dc& dc, int x, int y, UINT options, const RECT* rect, std::u16string_view text, const std::vector<int>& dx,
-                 const Realized& f, double start, bool pdy) {
+                 const Realized& f, double start, double base, bool pdy) {
     const DWORD n = static_cast<DWORD>(text.size());
     const DWORD fixed = sizeof(EMREXTTEXTOUTW);
     const DWORD textBytes = ((n * 2) + 3) & ~3u;
@@ -115,8 +115,8 @@ void record_Text(Dc& dc, int x, int y, UINT options, const RECT* rect, std::u16s
     const TextFrame fr = frame_Of(dc, x, y, f.lf.lfEscapement);
     cairo_matrix_t inv = dc.toDevice();
     if (cairo_matrix_invert(&inv) != CAIRO_STATUS_SUCCESS) return;
-    PointD corners[4] = {at(fr, start, f.ascent()), at(fr, start + w, f.ascent()), at(fr, start + w, -f.descent()),
-                         at(fr, start, -f.descent())};
+    PointD corners[4] = {at(fr, start, f.ascent() + base), at(fr, start + w, f.ascent() + base),
+                         at(fr, start + w, -f.descent() + base), at(fr, start, -f.descent() + base)};
     std::vector<PointD> lp;
     for (auto& c : corners) lp.push_back(apply(inv, c.x, c.y));
     add_LogicalBounds(dc, lp.data(), lp.size(), 1);
@@ -155,15 +155,15 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
     const double start = h == TA_RIGHT ? -width : (h == TA_CENTER ? -width / 2 : 0);
     const UINT v = dc->s.align & TA_BASELINE;
     const double base = v == TA_TOP ? -static_cast<double>(f.ascent()) : (v == TA_BOTTOM ? static_cast<double>(f.descent()) : 0.0);
-    if (dc->rec) record_Text(*dc, x, y, options, rect, text, dx, f, start, pdy);
+    if (dc->rec) record_Text(*dc, x, y, options, rect, text, dx, f, start, base, pdy);
     if (updateCp && h != TA_CENTER) {
         const double adv = h == TA_RIGHT ? -width : width;
-        dc->s.pos = {x + static_cast<LONG>(std::lround(adv)), y - static_cast<LONG>(std::lround(height))};
+        dc->s.pos = {x + clamp_Long(std::round(adv)), y - clamp_Long(std::round(height))};
     }
     if (dc->rec && !dc->s.path.active) return TRUE;
     TextFrame fr = frame_Of(*dc, x, y, f.lf.lfEscapement);
-    // "up" offsets: the baseline sits at -base above the reference point.
-    auto pos = [&](double along, double upOff) { return at(fr, start + along, upOff - base); };
+    // The baseline sits `base` units above the reference point.
+    auto pos = [&](double along, double upOff) { return at(fr, start + along, upOff + base); };
     std::vector<cairo_glyph_t> glyphs;
     auto run = gdi::shape_Text(*f.face, text, glyphIdx);
     double acc = 0, accUp = 0;
@@ -225,7 +225,7 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
         cairo_clip(cr);
     }
     if (dc->s.bkMode == OPAQUE && !(options & ETO_OPAQUE)) {
-        quad(cr, fr, start, f.ascent() - base, start + width, -f.descent() - base);
+        quad(cr, fr, start, f.ascent() + base, start + width, -f.descent() + base);
         fill_Color(*dc, cr, dc->s.bk);
         cairo_new_path(cr);
     }
@@ -237,16 +237,22 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
     cairo_matrix_init(&fm, fr.along.x * a, fr.along.y * a, -fr.up.x * b, -fr.up.y * b, 0, 0);
     cairo_set_font_matrix(cr, &fm);
     cairo_set_font_options(cr, gdi::get_FontOptions());
-    cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    // Very large glyphs are filled as outlines: cairo would rasterise them whole into its glyph cache.
+    if (std::max(std::abs(a), std::abs(b)) > 256) {
+        cairo_glyph_path(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+        cairo_fill(cr);
+    } else {
+        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    }
     const double k = f.k();
     if (f.lf.lfUnderline) {
         const double pos0 = f.face->underlinePos() * k, size = std::max(1.0 / fr.sUp, f.face->underlineSize() * k);
-        quad(cr, fr, start, pos0 + size / 2 - base, start + width, pos0 - size / 2 - base);
+        quad(cr, fr, start, pos0 + size / 2 + base, start + width, pos0 - size / 2 + base);
         cairo_fill(cr);
     }
     if (f.lf.lfStrikeOut) {
         const double pos0 = f.face->strikePos() * k, size = std::max(1.0 / fr.sUp, f.face->strikeSize() * k);
-        quad(cr, fr, start, pos0 + size / 2 - base, start + width, pos0 - size / 2 - base);
+        quad(cr, fr, start, pos0 + size / 2 + base, start + width, pos0 - size / 2 + base);
         cairo_fill(cr);
     }
     cairo_restore(cr);

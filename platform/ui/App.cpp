@@ -98,8 +98,12 @@ bool start() {
     return toolkit().start();
 }
 
-bool is_Started() { return wxTheApp != nullptr; }
+bool is_Started() {
+    return wxTheApp != nullptr;
+}
 
-bool is_UiThread() { return wxTheApp && wxThread::IsMain(); }
+bool is_UiThread() {
+    return wxTheApp && wxThread::IsMain();
+}
 
 }  // namespace ui

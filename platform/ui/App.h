@@ -1,8 +1,8 @@
 // The toolkit, started once per process.
 //
 // A program with a GUI creates its wxApp in its own main (the UI thread is then its main thread); everything
-// else gets the toolkit on first need in a UI thread of the layer, which runs the event loop until the process
-// ends. Libraries never create a wxApp of their own.
+// else gets the toolkit on first need in a UI thread of the layer, which runs the event loop until the
+// process ends. Libraries never create a wxApp of their own.
 #pragma once
 
 #include <wx/app.h>

@@ -37,7 +37,9 @@ public:
     }
     std::optional<std::u16string> ask_FolderName(std::u16string_view title, std::u16string_view initial,
                                                  HWND) override {
-        return UiDispatcher::instance().send([&] { return show_FolderDialog(title, initial); }).value_or(std::nullopt);
+        return UiDispatcher::instance()
+            .send([&] { return show_FolderDialog(title, initial); })
+            .value_or(std::nullopt);
     }
     void set_BusyCursor(bool busy) override {
         UiDispatcher::instance().send([busy] {

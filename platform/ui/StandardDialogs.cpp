@@ -13,8 +13,12 @@ namespace ui {
 
 namespace {
 
-wxString to_Wx(std::u16string_view text) { return wxString::FromUTF8(text::to_Utf8(text)); }
-std::u16string from_Wx(const wxString& text) { return text::from_Utf8(text.utf8_string()); }
+wxString to_Wx(std::u16string_view text) {
+    return wxString::FromUTF8(text::to_Utf8(text));
+}
+std::u16string from_Wx(const wxString& text) {
+    return text::from_Utf8(text.utf8_string());
+}
 
 }  // namespace
 
@@ -24,7 +28,8 @@ wxWindow* default_Owner() {
 }
 
 bool show_YesNo(std::u16string_view question, std::u16string_view caption) {
-    wxMessageDialog dialog(nullptr, to_Wx(question), to_Wx(caption), wxYES_NO | wxICON_QUESTION | wxSTAY_ON_TOP);
+    wxMessageDialog dialog(nullptr, to_Wx(question), to_Wx(caption),
+                           wxYES_NO | wxICON_QUESTION | wxSTAY_ON_TOP);
     return dialog.ShowModal() == wxID_YES;
 }
 
@@ -44,7 +49,8 @@ std::optional<std::u16string> show_FileDialog(const FileDialogRequest& request) 
 }
 
 std::optional<std::u16string> show_FolderDialog(std::u16string_view title, std::u16string_view initial) {
-    wxDirDialog dialog(default_Owner(), to_Wx(title), to_Wx(initial), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    wxDirDialog dialog(default_Owner(), to_Wx(title), to_Wx(initial),
+                       wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     return from_Wx(dialog.GetPath());
 }

@@ -25,7 +25,9 @@ namespace ui {
 
 namespace {
 
-wxString to_Wx(std::u16string_view text) { return wxString::FromUTF8(text::to_Utf8(text)); }
+wxString to_Wx(std::u16string_view text) {
+    return wxString::FromUTF8(text::to_Utf8(text));
+}
 
 // An icon for a priority: a disc, grey for idle, green for normal, red for high.
 wxIcon priority_Icon(int level) {
@@ -122,15 +124,20 @@ CStatusView::~CStatusView() {
 
 void CStatusView::on_Menu(int id) {
     switch (id) {
-        case ID_STATUS_CANCEL: events_->on_Cancel(); break;
-        case ID_STATUS_OPTIONS: show_Options(); break;
+        case ID_STATUS_CANCEL:
+            events_->on_Cancel();
+            break;
+        case ID_STATUS_OPTIONS:
+            show_Options();
+            break;
         case ID_STATUS_KILL: {
-            wxMessageDialog ask(nullptr, "Choose YES to cancel the process and NO to let it run.", "Kill process?",
-                                wxYES_NO | wxICON_QUESTION);
+            wxMessageDialog ask(nullptr, "Choose YES to cancel the process and NO to let it run.",
+                                "Kill process?", wxYES_NO | wxICON_QUESTION);
             if (ask.ShowModal() == wxID_YES) std::_Exit(-1);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -176,13 +183,15 @@ int CStatusView::create_Control(StatusControl kind, StatusFont font, int x, int 
         case StatusControl::CentredText:
         case StatusControl::LeftText: {
             long align = kind == StatusControl::CentredText ? wxALIGN_CENTRE_HORIZONTAL : wxALIGN_LEFT;
-            auto* label = new wxStaticText(panel_, wxID_ANY, wxEmptyString, at, size, align | wxST_NO_AUTORESIZE);
+            auto* label =
+                new wxStaticText(panel_, wxID_ANY, wxEmptyString, at, size, align | wxST_NO_AUTORESIZE);
             label->SetLabelText(to_Wx(text));
             window = label;
             break;
         }
         case StatusControl::ProgressBar:
-            window = new wxGauge(panel_, wxID_ANY, 100, at, size, static_cast<long>(wxGA_HORIZONTAL) | wxBORDER_SIMPLE);
+            window = new wxGauge(panel_, wxID_ANY, 100, at, size,
+                                 static_cast<long>(wxGA_HORIZONTAL) | wxBORDER_SIMPLE);
             break;
         case StatusControl::ListBox:
             window = new wxListBox(panel_, wxID_ANY, at, size, 0, nullptr,
@@ -206,7 +215,9 @@ void CStatusView::destroy_Control(int control) {
     controls_.erase(control);
 }
 
-bool CStatusView::has_Control(int control) { return find(control) != nullptr; }
+bool CStatusView::has_Control(int control) {
+    return find(control) != nullptr;
+}
 
 void CStatusView::move_Control(int control, int x, int y) {
     if (wxWindow* window = find(control)) window->Move(x, y);
@@ -245,6 +256,8 @@ void CStatusView::select_Line(int control, int index) {
     if (list && index >= 0 && static_cast<unsigned>(index) < list->GetCount()) list->EnsureVisible(index);
 }
 
-void CStatusView::beep() { wxBell(); }
+void CStatusView::beep() {
+    wxBell();
+}
 
 }  // namespace ui

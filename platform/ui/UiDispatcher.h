@@ -20,8 +20,8 @@ public:
     // Queues the task and wakes the UI thread. Dropped once the toolkit has stopped.
     void post(std::function<void()> task);
 
-    // Runs f on the UI thread (at once when called there) and returns its result; nothing (nullopt, or false for
-    // a void f) when the stop token fires or the toolkit stops first.
+    // Runs f on the UI thread (at once when called there) and returns its result; nothing (nullopt, or false
+    // for a void f) when the stop token fires or the toolkit stops first.
     template <class F>
     auto send(F&& f, std::stop_token stop = {}) {
         using R = std::invoke_result_t<F>;

@@ -1,6 +1,6 @@
 // What libraries without a GUI reach of the GUI layer: the UI thread, the status window and the standard
-// dialogs. The layer is a library of its own (libtavplatform_ui); a library that must not link wxWidgets loads
-// it by name and asks TavGetGuiServices for this table. No wx types here.
+// dialogs. The layer is a library of its own (libtavplatform_ui); a library that must not link wxWidgets
+// loads it by name and asks TavGetGuiServices for this table. No wx types here.
 #pragma once
 
 #include <functional>
@@ -18,7 +18,7 @@ namespace ui {
 
 // A file dialog as the caller wants it.
 struct FileDialogRequest {
-    bool open = true;  // open (the file must exist) or save (asks before overwriting)
+    bool open = true;      // open (the file must exist) or save (asks before overwriting)
     std::u16string title;  // empty: the toolkit's default
     // Pairs of a description and its patterns ("Text (*.txt)", "*.txt;*.log").
     std::vector<std::pair<std::u16string, std::u16string>> filters;
@@ -28,8 +28,8 @@ struct FileDialogRequest {
 
 class IGuiServices {
 public:
-    // Starts the toolkit once per process: in the program's own UI thread when the program runs one, else in a
-    // UI thread of the layer. False when there is no display.
+    // Starts the toolkit once per process: in the program's own UI thread when the program runs one, else in
+    // a UI thread of the layer. False when there is no display.
     virtual bool start() = 0;
     virtual bool is_UiThread() = 0;
     // Runs the task on the UI thread later; tasks run in the order given (posted and sent alike).
@@ -46,8 +46,8 @@ public:
     virtual bool ask_YesNo(std::u16string_view question, std::u16string_view caption) = 0;
     // The chosen path; nullopt when cancelled.
     virtual std::optional<std::u16string> ask_FileName(const FileDialogRequest& request) = 0;
-    virtual std::optional<std::u16string> ask_FolderName(std::u16string_view title, std::u16string_view initial,
-                                                         HWND owner) = 0;
+    virtual std::optional<std::u16string> ask_FolderName(std::u16string_view title,
+                                                         std::u16string_view initial, HWND owner) = 0;
     // Shows or hides the busy cursor over every window of the process.
     virtual void set_BusyCursor(bool busy) = 0;
 

@@ -8,7 +8,8 @@ std::vector<std::u16string> split_CommandLine(std::u16string_view line) {
     std::vector<std::u16string> arguments;
     std::size_t i = 0;
     const std::size_t n = line.size();
-    while (i < n && blank(line[i])) ++i;
+    while (i < n && blank(line[i]))
+        ++i;
     if (i == n) return arguments;
 
     // The program: quotes group, backslashes are part of the path.
@@ -19,12 +20,14 @@ std::vector<std::u16string> split_CommandLine(std::u16string_view line) {
         program = line.substr(i + 1, close - i - 1);
         i = close < n ? close + 1 : n;
     } else {
-        while (i < n && !blank(line[i])) program += line[i++];
+        while (i < n && !blank(line[i]))
+            program += line[i++];
     }
     arguments.push_back(std::move(program));
 
     for (;;) {
-        while (i < n && blank(line[i])) ++i;
+        while (i < n && blank(line[i]))
+            ++i;
         if (i == n) break;
         std::u16string argument;
         bool quoted = false;
@@ -32,7 +35,8 @@ std::vector<std::u16string> split_CommandLine(std::u16string_view line) {
             const char16_t c = line[i];
             if (c == u'\\') {
                 std::size_t count = 0;
-                while (i < n && line[i] == u'\\') ++count, ++i;
+                while (i < n && line[i] == u'\\')
+                    ++count, ++i;
                 if (i < n && line[i] == u'"') {
                     argument.append(count / 2, u'\\');
                     if (count % 2 == 1) {

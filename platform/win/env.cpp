@@ -16,7 +16,9 @@ std::mutex& environment_Lock() {
     return *lock;
 }
 
-bool valid_Name(std::u16string_view name) { return !name.empty() && name.find(u'=') == std::u16string_view::npos; }
+bool valid_Name(std::u16string_view name) {
+    return !name.empty() && name.find(u'=') == std::u16string_view::npos;
+}
 
 }  // namespace
 
@@ -57,7 +59,8 @@ std::u16string expand_Environment(std::u16string_view text) {
 std::vector<std::string> get_EnvironmentEntries() {
     std::lock_guard guard(environment_Lock());
     std::vector<std::string> entries;
-    for (char** entry = environ; entry && *entry; ++entry) entries.emplace_back(*entry);
+    for (char** entry = environ; entry && *entry; ++entry)
+        entries.emplace_back(*entry);
     return entries;
 }
 
@@ -83,7 +86,8 @@ BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value) {
     }
     const std::string key = text::to_Utf8(text::view(name));
     std::lock_guard guard(environment_Lock());
-    int rc = value ? ::setenv(key.c_str(), text::to_Utf8(text::view(value)).c_str(), 1) : ::unsetenv(key.c_str());
+    int rc =
+        value ? ::setenv(key.c_str(), text::to_Utf8(text::view(value)).c_str(), 1) : ::unsetenv(key.c_str());
     if (rc != 0) {
         win::set_LastErrorFromErrno();
         return FALSE;

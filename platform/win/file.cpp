@@ -28,7 +28,8 @@ HANDLE insert_File(int fd, CFileObject::Kind kind, bool readable, bool writable)
 bool get_Facts(int fd, const std::string& path, std::u16string_view name, FileFacts& facts) {
     struct statx sx {};
     const unsigned mask = STATX_BASIC_STATS | STATX_BTIME;
-    int rc = path.empty() ? ::statx(fd, "", AT_EMPTY_PATH, mask, &sx) : ::statx(AT_FDCWD, path.c_str(), 0, mask, &sx);
+    int rc = path.empty() ? ::statx(fd, "", AT_EMPTY_PATH, mask, &sx)
+                          : ::statx(AT_FDCWD, path.c_str(), 0, mask, &sx);
     if (rc != 0 && !path.empty() && errno == ENOENT)
         rc = ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, mask, &sx);
     if (rc != 0) return false;
@@ -73,13 +74,17 @@ BOOL fail_Errno() {
     return FALSE;
 }
 
-std::shared_ptr<CFileObject> find_File(HANDLE handle) { return find_Object<CFileObject>(handle); }
+std::shared_ptr<CFileObject> find_File(HANDLE handle) {
+    return find_Object<CFileObject>(handle);
+}
 
 // The last component of a path text, for the hidden attribute.
 std::u16string_view name_Of(std::u16string_view path) {
-    while (path.size() > 1 && win::is_Separator(path.back())) path.remove_suffix(1);
+    while (path.size() > 1 && win::is_Separator(path.back()))
+        path.remove_suffix(1);
     std::size_t cut = path.size();
-    while (cut > 0 && !win::is_Separator(path[cut - 1])) --cut;
+    while (cut > 0 && !win::is_Separator(path[cut - 1]))
+        --cut;
     return path.substr(cut);
 }
 
@@ -147,7 +152,8 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWO
     struct stat st;
     if (::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         if (disposition == CREATE_NEW) return failed(ERROR_FILE_EXISTS);
-        if (!(flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) || writable) return failed(ERROR_ACCESS_DENIED);
+        if (!(flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) || writable)
+            return failed(ERROR_ACCESS_DENIED);
         int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
             set_PathError(errno, native);
@@ -160,7 +166,8 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWO
     int flags = O_CLOEXEC | (readable && writable ? O_RDWR : writable ? O_WRONLY : O_RDONLY);
     if (appends) flags |= O_APPEND;
     const mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-    const bool creates = disposition == CREATE_NEW || disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
+    const bool creates =
+        disposition == CREATE_NEW || disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
     const bool truncates = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
 
     int fd = -1;
@@ -198,8 +205,9 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWO
     if (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE)
         object->delete_OnClose(win::to_NativePath(win::get_FullPath(text::view(path))));
     HANDLE handle = insert_Handle(std::move(object));
-    SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS
-                                                                                         : ERROR_SUCCESS);
+    SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS)
+                     ? ERROR_ALREADY_EXISTS
+                     : ERROR_SUCCESS);
     return handle;
 }
 
@@ -262,9 +270,11 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* newPos
 
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method) {
     LARGE_INTEGER move, position;
-    move.QuadPart = distanceHigh ? static_cast<LONGLONG>((static_cast<ULONGLONG>(static_cast<DWORD>(*distanceHigh)) << 32) |
-                                                         static_cast<DWORD>(distance))
-                                 : distance;
+    move.QuadPart =
+        distanceHigh
+            ? static_cast<LONGLONG>((static_cast<ULONGLONG>(static_cast<DWORD>(*distanceHigh)) << 32) |
+                                    static_cast<DWORD>(distance))
+            : distance;
     if (!SetFilePointerEx(file, move, &position, method)) return INVALID_SET_FILE_POINTER;
     if (distanceHigh) *distanceHigh = position.u.HighPart;
     SetLastError(ERROR_SUCCESS);
@@ -352,7 +362,8 @@ BOOL SetFileTime(HANDLE file, const FILETIME*, const FILETIME* lastAccess, const
     // A zero time and the all-ones time both mean "leave as it is".
     auto to_Spec = [](const FILETIME* time) {
         timespec spec{0, UTIME_OMIT};
-        if (time && win::to_Ticks(*time) != 0 && win::to_Ticks(*time) != ~0ULL) spec = win::to_Timespec(*time);
+        if (time && win::to_Ticks(*time) != 0 && win::to_Ticks(*time) != ~0ULL)
+            spec = win::to_Timespec(*time);
         return spec;
     };
     const timespec times[2] = {to_Spec(lastAccess), to_Spec(lastWrite)};

@@ -28,9 +28,13 @@ BOOL fail_Path(const std::string& path) {
     return FALSE;
 }
 
-std::string native_Of(LPCWSTR path) { return win::to_NativePath(text::view(path)); }
+std::string native_Of(LPCWSTR path) {
+    return win::to_NativePath(text::view(path));
+}
 
-bool is_ReadOnly(const struct stat& st) { return !S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0; }
+bool is_ReadOnly(const struct stat& st) {
+    return !S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0;
+}
 
 class CFd {
 public:
@@ -126,7 +130,8 @@ BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists) {
     bool ok = copy_Data(source.get(), copy.get()) && ::fchmod(copy.get(), sourceStat.st_mode & 07777) == 0 &&
               ::futimens(copy.get(), times) == 0 && ::fsync(copy.get()) == 0;
     ok = ::close(copy.release()) == 0 && ok;
-    if (ok) ok = (failIfExists ? rename_NoReplace(temporary, to) : ::rename(temporary.c_str(), to.c_str())) == 0;
+    if (ok)
+        ok = (failIfExists ? rename_NoReplace(temporary, to) : ::rename(temporary.c_str(), to.c_str())) == 0;
     if (!ok) {
         DWORD error = errno == EEXIST ? ERROR_FILE_EXISTS : win::error_FromErrno(errno);
         ::unlink(temporary.c_str());
@@ -157,7 +162,9 @@ BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags) {
     return TRUE;
 }
 
-BOOL MoveFileW(LPCWSTR existing, LPCWSTR target) { return MoveFileExW(existing, target, MOVEFILE_COPY_ALLOWED); }
+BOOL MoveFileW(LPCWSTR existing, LPCWSTR target) {
+    return MoveFileExW(existing, target, MOVEFILE_COPY_ALLOWED);
+}
 
 BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES) {
     if (!path) return fail(ERROR_INVALID_PARAMETER);
@@ -165,7 +172,8 @@ BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES) {
     const std::string native = native_Of(path);
     if (::mkdir(native.c_str(), 0777) != 0) {
         if (errno == EEXIST) return fail(ERROR_ALREADY_EXISTS);
-        SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : win::error_FromErrno(errno));
+        SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
+                                                         : win::error_FromErrno(errno));
         return FALSE;
     }
     return TRUE;
@@ -194,7 +202,8 @@ int SHCreateDirectoryExW(HWND, LPCWSTR path, const SECURITY_ATTRIBUTES*) {
     const std::string native = native_Of(path);
     if (native[0] != '/') return result(ERROR_BAD_PATHNAME);
     struct stat st;
-    if (::stat(native.c_str(), &st) == 0) return result(S_ISDIR(st.st_mode) ? ERROR_ALREADY_EXISTS : ERROR_FILE_EXISTS);
+    if (::stat(native.c_str(), &st) == 0)
+        return result(S_ISDIR(st.st_mode) ? ERROR_ALREADY_EXISTS : ERROR_FILE_EXISTS);
     // Each prefix of the path in turn; existing folders are passed, anything else in the way stops.
     for (std::size_t end = native.find('/', 1);; end = native.find('/', end + 1)) {
         const std::string folder = native.substr(0, end);

@@ -44,13 +44,16 @@ private:
     std::size_t index_ = 0;
 };
 
-bool same_NoCase(char16_t a, char16_t b) { return a == b || text::to_Lower(a) == text::to_Lower(b); }
+bool same_NoCase(char16_t a, char16_t b) {
+    return a == b || text::to_Lower(a) == text::to_Lower(b);
+}
 
 // '*' matches any run of characters, '?' exactly one; the rest ignoring case.
 bool matches(std::u16string_view pattern, std::u16string_view name) {
     std::size_t p = 0, n = 0, star = std::u16string_view::npos, resume = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == u'?' || (pattern[p] != u'*' && same_NoCase(pattern[p], name[n])))) {
+        if (p < pattern.size() &&
+            (pattern[p] == u'?' || (pattern[p] != u'*' && same_NoCase(pattern[p], name[n])))) {
             ++p;
             ++n;
         } else if (p < pattern.size() && pattern[p] == u'*') {
@@ -63,14 +66,16 @@ bool matches(std::u16string_view pattern, std::u16string_view name) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == u'*') ++p;
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
     return p == pattern.size();
 }
 
 // As on the original platform a pattern ending in ".*" also takes names without any extension.
 bool matches_WithoutExtension(std::u16string_view pattern, std::u16string_view name) {
     return pattern.size() > 2 && pattern.substr(pattern.size() - 2) == u".*" &&
-           name.find(u'.') == std::u16string_view::npos && matches(pattern.substr(0, pattern.size() - 2), name);
+           name.find(u'.') == std::u16string_view::npos &&
+           matches(pattern.substr(0, pattern.size() - 2), name);
 }
 
 // "." and ".." first, then by name ignoring case (ties by code order), whatever order the folder gives.
@@ -91,14 +96,16 @@ HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
     if (!pattern || !data) return failed(ERROR_INVALID_PARAMETER);
     std::u16string_view text = text::view(pattern);
     std::size_t cut = text.size();
-    while (cut > 0 && !win::is_Separator(text[cut - 1])) --cut;
+    while (cut > 0 && !win::is_Separator(text[cut - 1]))
+        --cut;
     std::u16string_view namePattern = text.substr(cut);
     if (namePattern.empty()) return failed(ERROR_FILE_NOT_FOUND);
 
     std::string folder = cut == 0 ? std::string("./") : win::to_NativePath(text.substr(0, cut));
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
     if (!dir) {
-        SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : win::error_FromErrno(errno));
+        SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
+                                                         : win::error_FromErrno(errno));
         return INVALID_HANDLE_VALUE;
     }
     const bool everything = namePattern == u"*" || namePattern == u"*.*";

@@ -22,7 +22,9 @@ HandleTable& table() {
     return *handles;
 }
 
-std::uintptr_t key_Of(HANDLE handle) { return reinterpret_cast<std::uintptr_t>(handle); }
+std::uintptr_t key_Of(HANDLE handle) {
+    return reinterpret_cast<std::uintptr_t>(handle);
+}
 
 }  // namespace
 
@@ -62,7 +64,8 @@ std::mutex& wait_Lock() {
 }
 
 void CWaitable::wake_Waiters() {
-    for (std::condition_variable* waiter : waiters_) waiter->notify_one();
+    for (std::condition_variable* waiter : waiters_)
+        waiter->notify_one();
 }
 
 void CWaitable::remove_Waiter(std::condition_variable* waiter) {
@@ -79,14 +82,16 @@ DWORD wait_Objects(const std::vector<std::shared_ptr<CWaitable>>& objects, bool 
     std::unique_lock lock(wait_Lock());
     auto unregister = [&] {
         if (registered)
-            for (const auto& object : objects) object->remove_Waiter(&waiter);
+            for (const auto& object : objects)
+                object->remove_Waiter(&waiter);
     };
     for (;;) {
         if (all) {
             bool ready = std::all_of(objects.begin(), objects.end(),
                                      [&](const auto& object) { return object->is_Signaled(self); });
             if (ready) {
-                for (const auto& object : objects) object->on_Acquired(self);
+                for (const auto& object : objects)
+                    object->on_Acquired(self);
                 unregister();
                 return WAIT_OBJECT_0;
             }
@@ -104,7 +109,8 @@ DWORD wait_Objects(const std::vector<std::shared_ptr<CWaitable>>& objects, bool 
             return WAIT_TIMEOUT;
         }
         if (!registered) {
-            for (const auto& object : objects) object->add_Waiter(&waiter);
+            for (const auto& object : objects)
+                object->add_Waiter(&waiter);
             registered = true;
         }
         if (milliseconds == INFINITE)

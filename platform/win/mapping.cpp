@@ -52,7 +52,8 @@ HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWO
         return nullptr;
     };
     protect &= 0xFF;
-    if ((name && *name) || (protect != PAGE_READONLY && protect != PAGE_READWRITE && protect != PAGE_WRITECOPY))
+    if ((name && *name) ||
+        (protect != PAGE_READONLY && protect != PAGE_READWRITE && protect != PAGE_WRITECOPY))
         return failed(ERROR_INVALID_PARAMETER);
     ULONGLONG size = (static_cast<ULONGLONG>(maximumSizeHigh) << 32) | maximumSizeLow;
 

@@ -68,13 +68,15 @@ std::u16string program_Path() {
 std::u16string path_Of(HMODULE module) {
     if (!module || module == program_Base()) return program_Path();
     Dl_info info;
-    if (!::dladdr(module, &info) || info.dli_fbase != module || !info.dli_fname || !*info.dli_fname) return {};
+    if (!::dladdr(module, &info) || info.dli_fbase != module || !info.dli_fname || !*info.dli_fname)
+        return {};
     return win::get_FullPath(win::from_NativePath(info.dli_fname));
 }
 
 std::size_t name_Start(std::u16string_view path) {
     std::size_t cut = path.size();
-    while (cut > 0 && !win::is_Separator(path[cut - 1])) --cut;
+    while (cut > 0 && !win::is_Separator(path[cut - 1]))
+        --cut;
     return cut;
 }
 
@@ -171,7 +173,8 @@ std::vector<LoadedName> loaded_Modules() {
         [](dl_phdr_info* info, size_t, void* data) {
             for (int i = 0; i < info->dlpi_phnum; ++i) {
                 if (info->dlpi_phdr[i].p_type != PT_LOAD) continue;
-                const void* address = reinterpret_cast<const void*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+                const void* address =
+                    reinterpret_cast<const void*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
                 auto* out = static_cast<std::vector<LoadedName>*>(data);
                 out->push_back({win::from_NativePath(info->dlpi_name ? info->dlpi_name : ""), address});
                 break;
@@ -186,9 +189,13 @@ std::vector<LoadedName> loaded_Modules() {
 
 namespace win {
 
-HMODULE get_ModuleOf(const void* address) { return base_Of(address); }
+HMODULE get_ModuleOf(const void* address) {
+    return base_Of(address);
+}
 
-std::string get_LoadError() { return t_loadError; }
+std::string get_LoadError() {
+    return t_loadError;
+}
 
 HMODULE load_Library(std::u16string_view name, DWORD, HMODULE asking) {
     t_loadError.clear();
@@ -199,7 +206,8 @@ HMODULE load_Library(std::u16string_view name, DWORD, HMODULE asking) {
     if (start > 0) {
         const std::u16string full = get_FullPath(file);
         const std::size_t cut = full.rfind(u'/') + 1;
-        auto found = find_NoCase(std::u16string_view(full).substr(0, cut), std::u16string_view(full).substr(cut));
+        auto found =
+            find_NoCase(std::u16string_view(full).substr(0, cut), std::u16string_view(full).substr(cut));
         if (!found) {
             t_loadError = text::to_Utf8(full) + ": no such file";
             return fail(ERROR_MOD_NOT_FOUND);
@@ -217,7 +225,6 @@ HMODULE load_Library(std::u16string_view name, DWORD, HMODULE asking) {
     // The system's own library path, by the exact name.
     return open_Library(to_NativePath(file));
 }
-
 
 }  // namespace win
 
@@ -302,7 +309,8 @@ HMODULE GetModuleHandleW(LPCWSTR name) {
     const std::u16string wantedAsIs = byPath ? win::get_FullPath(given) : std::u16string(given);
     for (const LoadedName& loaded : loaded_Modules()) {
         std::u16string path = loaded.path.empty() ? program_Path() : loaded.path;
-        std::u16string_view candidate = byPath ? std::u16string_view(path) : std::u16string_view(path).substr(name_Start(path));
+        std::u16string_view candidate =
+            byPath ? std::u16string_view(path) : std::u16string_view(path).substr(name_Start(path));
         if (text::equals_NoCase(candidate, wanted) || text::equals_NoCase(candidate, wantedAsIs)) {
             if (HMODULE base = base_Of(loaded.address)) return base;
         }

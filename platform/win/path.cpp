@@ -17,11 +17,17 @@ namespace {
 
 using text::view;
 
-std::u16string_view view_Of(LPCWSTR text) { return text::view(text); }
+std::u16string_view view_Of(LPCWSTR text) {
+    return text::view(text);
+}
 
-bool starts_WithSeparator(std::u16string_view path) { return !path.empty() && win::is_Separator(path[0]); }
+bool starts_WithSeparator(std::u16string_view path) {
+    return !path.empty() && win::is_Separator(path[0]);
+}
 
-bool ends_WithSeparator(std::u16string_view path) { return !path.empty() && win::is_Separator(path.back()); }
+bool ends_WithSeparator(std::u16string_view path) {
+    return !path.empty() && win::is_Separator(path.back());
+}
 
 // Copies a result into a caller's buffer: its length, or the size needed with the terminator.
 DWORD copy_Out(std::u16string_view text, DWORD size, LPWSTR buffer) {
@@ -89,7 +95,8 @@ bool is_PlainName(std::u16string_view name) {
 std::optional<std::u16string> search_In(std::u16string_view folder, std::u16string_view name) {
     std::u16string full = join(folder, name);
     std::size_t cut = full.size();
-    while (cut > 0 && !win::is_Separator(full[cut - 1])) --cut;
+    while (cut > 0 && !win::is_Separator(full[cut - 1]))
+        --cut;
     std::u16string_view base = std::u16string_view(full).substr(cut);
     std::u16string_view dir = std::u16string_view(full).substr(0, cut);
     if (base.empty()) return std::nullopt;
@@ -100,7 +107,9 @@ std::optional<std::u16string> search_In(std::u16string_view folder, std::u16stri
 
 namespace win {
 
-bool is_Separator(char16_t c) { return c == u'/' || c == u'\\'; }
+bool is_Separator(char16_t c) {
+    return c == u'/' || c == u'\\';
+}
 
 std::string to_NativePath(std::u16string_view path) {
     std::string out = text::to_Utf8(path);
@@ -109,7 +118,9 @@ std::string to_NativePath(std::u16string_view path) {
     return out;
 }
 
-std::u16string from_NativePath(std::string_view path) { return text::from_Utf8(path); }
+std::u16string from_NativePath(std::string_view path) {
+    return text::from_Utf8(path);
+}
 
 char16_t separator_Of(std::u16string_view path) {
     bool back = path.find(u'\\') != std::u16string_view::npos;
@@ -228,7 +239,9 @@ DWORD GetFullPathNameW(LPCWSTR name, DWORD size, LPWSTR buffer, LPWSTR* filePart
     return result;
 }
 
-DWORD GetTempPathW(DWORD size, LPWSTR buffer) { return copy_Out(win::get_TempFolder(), size, buffer); }
+DWORD GetTempPathW(DWORD size, LPWSTR buffer) {
+    return copy_Out(win::get_TempFolder(), size, buffer);
+}
 
 UINT GetTempFileNameW(LPCWSTR path, LPCWSTR prefix, UINT unique, LPWSTR tempFileName) {
     if (!path || !tempFileName) {
@@ -298,7 +311,8 @@ BOOL SetCurrentDirectoryW(LPCWSTR path) {
     return TRUE;
 }
 
-DWORD SearchPathW(LPCWSTR path, LPCWSTR fileName, LPCWSTR extension, DWORD size, LPWSTR buffer, LPWSTR* filePart) {
+DWORD SearchPathW(LPCWSTR path, LPCWSTR fileName, LPCWSTR extension, DWORD size, LPWSTR buffer,
+                  LPWSTR* filePart) {
     if (!fileName || !*fileName) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -355,7 +369,9 @@ DWORD GetShortPathNameW(LPCWSTR longPath, LPWSTR shortPath, DWORD size) {
     return copy_Out(view(longPath), size, shortPath);
 }
 
-BOOL PathFileExistsW(LPCWSTR path) { return path && *path && exists_Native(win::to_NativePath(view(path))); }
+BOOL PathFileExistsW(LPCWSTR path) {
+    return path && *path && exists_Native(win::to_NativePath(view(path)));
+}
 
 BOOL PathIsDirectoryW(LPCWSTR path) {
     struct stat st;
@@ -363,7 +379,9 @@ BOOL PathIsDirectoryW(LPCWSTR path) {
     return S_ISDIR(st.st_mode) ? 0x10 : FALSE;
 }
 
-BOOL PathIsRelativeW(LPCWSTR path) { return !starts_WithSeparator(view_Of(path)); }
+BOOL PathIsRelativeW(LPCWSTR path) {
+    return !starts_WithSeparator(view_Of(path));
+}
 
 BOOL PathIsURLW(LPCWSTR path) {
     std::u16string_view text = view_Of(path);
@@ -403,7 +421,8 @@ BOOL PathAppendW(LPWSTR path, LPCWSTR more) {
     if (!path || !more) return FALSE;
     std::u16string_view rest = view(more);
     // A leading separator of the appended part does not make it absolute.
-    while (starts_WithSeparator(rest)) rest.remove_prefix(1);
+    while (starts_WithSeparator(rest))
+        rest.remove_prefix(1);
     std::u16string tail(rest);
     std::u16string head(view(path));
     std::u16string combined = tail.empty() ? head : head.empty() ? tail : join(head, tail);
@@ -426,7 +445,8 @@ BOOL PathRemoveFileSpecW(LPWSTR path) {
     if (!path || !*path) return FALSE;
     std::u16string_view text = view(path);
     std::size_t last = text.size();
-    while (last > 0 && !win::is_Separator(text[last - 1])) --last;
+    while (last > 0 && !win::is_Separator(text[last - 1]))
+        --last;
     if (last == 0) {
         path[0] = 0;
         return TRUE;
@@ -513,7 +533,8 @@ BOOL PathRelativePathToW(LPWSTR path, LPCWSTR from, DWORD attributesFrom, LPCWST
     if (!(attributesFrom & 0x10) && !baseParts.empty()) baseParts.pop_back();
 
     std::size_t common = 0;
-    while (common < baseParts.size() && common < targetParts.size() && baseParts[common] == targetParts[common])
+    while (common < baseParts.size() && common < targetParts.size() &&
+           baseParts[common] == targetParts[common])
         ++common;
     std::u16string out;
     for (std::size_t i = common; i < baseParts.size(); ++i) {

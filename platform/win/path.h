@@ -53,7 +53,8 @@ BOOL SetCurrentDirectoryW(LPCWSTR path);
 // the current folder and the folders of PATH. Names match exactly or else ignoring case; `extension` is
 // added to a name without one. Returns the full path's length (or the size needed), 0 when not found
 // (ERROR_FILE_NOT_FOUND).
-DWORD SearchPathW(LPCWSTR path, LPCWSTR fileName, LPCWSTR extension, DWORD size, LPWSTR buffer, LPWSTR* filePart);
+DWORD SearchPathW(LPCWSTR path, LPCWSTR fileName, LPCWSTR extension, DWORD size, LPWSTR buffer,
+                  LPWSTR* filePart);
 // There are no short names here: the path itself, when it exists.
 DWORD GetShortPathNameW(LPCWSTR longPath, LPWSTR shortPath, DWORD size);
 

@@ -34,7 +34,8 @@ public:
     void watch() {
         std::thread([self = shared_from_this()] {
             siginfo_t info{};
-            while (::waitid(P_PID, static_cast<id_t>(self->pid_), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+            while (::waitid(P_PID, static_cast<id_t>(self->pid_), &info, WEXITED | WNOWAIT) != 0 &&
+                   errno == EINTR) {
             }
             std::lock_guard lock(wait_Lock());
             int status = 0;
@@ -84,7 +85,8 @@ public:
     CSpawnFiles() { ::posix_spawn_file_actions_init(&actions_); }
     ~CSpawnFiles() {
         ::posix_spawn_file_actions_destroy(&actions_);
-        for (int fd : duplicates_) ::close(fd);
+        for (int fd : duplicates_)
+            ::close(fd);
     }
     CSpawnFiles(const CSpawnFiles&) = delete;
     CSpawnFiles& operator=(const CSpawnFiles&) = delete;
@@ -92,8 +94,8 @@ public:
     // The handle's descriptor becomes the child's descriptor `target`; null reads and writes nothing.
     bool set_Std(int target, HANDLE handle) {
         if (!handle || handle == INVALID_HANDLE_VALUE)
-            return ::posix_spawn_file_actions_addopen(&actions_, target, "/dev/null", target == 0 ? O_RDONLY : O_WRONLY,
-                                                      0) == 0;
+            return ::posix_spawn_file_actions_addopen(&actions_, target, "/dev/null",
+                                                      target == 0 ? O_RDONLY : O_WRONLY, 0) == 0;
         auto file = find_Object<CFileObject>(handle);
         if (!file) return false;
         // A copy above 2 first, so setting one standard descriptor never clobbers the source of another.
@@ -139,7 +141,8 @@ private:
 
 std::vector<char*> pointers_To(std::vector<std::string>& texts) {
     std::vector<char*> pointers;
-    for (std::string& text : texts) pointers.push_back(text.data());
+    for (std::string& text : texts)
+        pointers.push_back(text.data());
     pointers.push_back(nullptr);
     return pointers;
 }
@@ -187,11 +190,13 @@ BOOL start_Process(const ProcessStart& start, PROCESS_INFORMATION* information) 
     }
 
     std::vector<std::string> arguments;
-    for (const std::u16string& argument : start.arguments) arguments.push_back(text::to_Utf8(argument));
+    for (const std::u16string& argument : start.arguments)
+        arguments.push_back(text::to_Utf8(argument));
     if (arguments.empty()) arguments.push_back(text::to_Utf8(program));
     std::vector<std::string> environment;
     if (start.environment) {
-        for (const std::u16string& entry : *start.environment) environment.push_back(text::to_Utf8(entry));
+        for (const std::u16string& entry : *start.environment)
+            environment.push_back(text::to_Utf8(entry));
     } else {
         environment = get_EnvironmentEntries();
     }
@@ -212,8 +217,9 @@ BOOL start_Process(const ProcessStart& start, PROCESS_INFORMATION* information) 
     std::vector<char*> argv = pointers_To(arguments);
     std::vector<char*> envp = pointers_To(environment);
     pid_t pid = 0;
-    int rc = searchPath ? ::posix_spawnp(&pid, file.c_str(), files.get(), attributes.get(), argv.data(), envp.data())
-                        : ::posix_spawn(&pid, file.c_str(), files.get(), attributes.get(), argv.data(), envp.data());
+    int rc = searchPath
+                 ? ::posix_spawnp(&pid, file.c_str(), files.get(), attributes.get(), argv.data(), envp.data())
+                 : ::posix_spawn(&pid, file.c_str(), files.get(), attributes.get(), argv.data(), envp.data());
     if (rc != 0) {
         if (rc == ENOENT) return fail(ERROR_FILE_NOT_FOUND);
         return fail(rc == ENOEXEC ? ERROR_BAD_EXE_FORMAT : error_FromErrno(rc));
@@ -231,16 +237,15 @@ BOOL start_Process(const ProcessStart& start, PROCESS_INFORMATION* information) 
 }  // namespace win
 
 BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
-                    BOOL, DWORD flags, LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,
-                    LPPROCESS_INFORMATION information) {
+                    BOOL, DWORD flags, LPVOID environment, LPCWSTR currentDirectory,
+                    LPSTARTUPINFOW startupInfo, LPPROCESS_INFORMATION information) {
     if (flags & CREATE_SUSPENDED) return fail(ERROR_NOT_SUPPORTED);
     win::ProcessStart start;
     start.arguments = win::split_CommandLine(text::view(commandLine));
     if (applicationName && *applicationName) {
         // An application name is never searched for: without a folder it is taken from the current one.
         start.program = applicationName;
-        if (start.program.find_first_of(u"/\\") == std::u16string::npos)
-            start.program.insert(0, u"./");
+        if (start.program.find_first_of(u"/\\") == std::u16string::npos) start.program.insert(0, u"./");
         if (start.arguments.empty()) start.arguments.push_back(start.program);
     }
     if (environment) {
@@ -291,7 +296,8 @@ BOOL PeekNamedPipe(HANDLE pipe, LPVOID buffer, DWORD size, LPDWORD read, LPDWORD
                    LPDWORD leftThisMessage) {
     auto object = find_Object<CFileObject>(pipe);
     if (!object) return FALSE;
-    if (object->get_Kind() != CFileObject::Kind::Pipe || !object->can_Read()) return fail(ERROR_INVALID_HANDLE);
+    if (object->get_Kind() != CFileObject::Kind::Pipe || !object->can_Read())
+        return fail(ERROR_INVALID_HANDLE);
     const int fd = object->get_Fd();
     int waiting = 0;
     if (::ioctl(fd, FIONREAD, &waiting) != 0) {

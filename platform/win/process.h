@@ -64,8 +64,9 @@ inline constexpr DWORD CREATE_NO_WINDOW = 0x08000000;
 // id. Errors: ERROR_FILE_NOT_FOUND for a missing program, ERROR_DIRECTORY for a missing working folder,
 // ERROR_BAD_EXE_FORMAT for a file that cannot be run, ERROR_NOT_SUPPORTED for CREATE_SUSPENDED.
 BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
-                    LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD flags, LPVOID environment,
-                    LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo, LPPROCESS_INFORMATION information);
+                    LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD flags,
+                    LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,
+                    LPPROCESS_INFORMATION information);
 // STILL_ACTIVE while the child runs; its exit status afterwards (128 + the signal for a child that a signal
 // ended, the given code for one ended by TerminateProcess).
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);

@@ -37,7 +37,8 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR, LPCWSTR folde
         if (::stat(win::to_NativePath(target).c_str(), &st) != 0) {
             const std::u16string parent = target.substr(0, target.rfind(u'/') + 1);
             const bool parentExists = parent.empty() || PathIsDirectoryW(parent.c_str());
-            return parentExists ? result(SE_ERR_FNF, ERROR_FILE_NOT_FOUND) : result(SE_ERR_PNF, ERROR_PATH_NOT_FOUND);
+            return parentExists ? result(SE_ERR_FNF, ERROR_FILE_NOT_FOUND)
+                                : result(SE_ERR_PNF, ERROR_PATH_NOT_FOUND);
         }
         // A name that begins with '-' would read as an option of the opener.
         if (target[0] == u'-') target.insert(0, u"./");

@@ -22,4 +22,5 @@ inline constexpr INT SE_ERR_NOASSOC = 31;
 // SE_ERR_FNF or SE_ERR_PNF for a missing file or folder and SE_ERR_NOASSOC when no program can open it, with
 // the matching last error. The call waits up to two seconds for the desktop's verdict and then leaves the
 // opener running.
-HINSTANCE ShellExecuteW(HWND window, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder, INT show);
+HINSTANCE ShellExecuteW(HWND window, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder,
+                        INT show);

@@ -180,7 +180,15 @@ BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, 
     return TRUE;
 }
 
-DWORD GetCurrentThreadId() { return static_cast<DWORD>(::gettid()); }
-DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
-HANDLE GetCurrentProcess() { return kCurrentProcess; }
-HANDLE GetCurrentThread() { return kCurrentThread; }
+DWORD GetCurrentThreadId() {
+    return static_cast<DWORD>(::gettid());
+}
+DWORD GetCurrentProcessId() {
+    return static_cast<DWORD>(::getpid());
+}
+HANDLE GetCurrentProcess() {
+    return kCurrentProcess;
+}
+HANDLE GetCurrentThread() {
+    return kCurrentThread;
+}

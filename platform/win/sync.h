@@ -24,18 +24,28 @@ struct CRITICAL_SECTION {
 using LPCRITICAL_SECTION = CRITICAL_SECTION*;
 
 inline void InitializeCriticalSection(LPCRITICAL_SECTION) {}
-inline BOOL InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION, DWORD) { return TRUE; }
+inline BOOL InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION, DWORD) {
+    return TRUE;
+}
 inline void DeleteCriticalSection(LPCRITICAL_SECTION) {}
-inline void EnterCriticalSection(LPCRITICAL_SECTION section) { section->mutex.lock(); }
-inline BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) { return section->mutex.try_lock() ? TRUE : FALSE; }
-inline void LeaveCriticalSection(LPCRITICAL_SECTION section) { section->mutex.unlock(); }
+inline void EnterCriticalSection(LPCRITICAL_SECTION section) {
+    section->mutex.lock();
+}
+inline BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) {
+    return section->mutex.try_lock() ? TRUE : FALSE;
+}
+inline void LeaveCriticalSection(LPCRITICAL_SECTION section) {
+    section->mutex.unlock();
+}
 
 namespace win {
 
 // Holds a critical section for the life of a scope.
 class CCriticalSectionLock {
 public:
-    explicit CCriticalSectionLock(CRITICAL_SECTION& section) : section_(section) { EnterCriticalSection(&section_); }
+    explicit CCriticalSectionLock(CRITICAL_SECTION& section) : section_(section) {
+        EnterCriticalSection(&section_);
+    }
     ~CCriticalSectionLock() { LeaveCriticalSection(&section_); }
     CCriticalSectionLock(const CCriticalSectionLock&) = delete;
     CCriticalSectionLock& operator=(const CCriticalSectionLock&) = delete;
@@ -46,9 +56,9 @@ private:
 
 }  // namespace win
 
-// Events: manual-reset events stay signalled until ResetEvent; auto-reset events release one waiter and reset.
-// A name makes the object shared within the process: creating an existing name returns a new handle to it
-// with the last error ERROR_ALREADY_EXISTS (ERROR_INVALID_HANDLE when the name belongs to another kind).
+// Events: manual-reset events stay signalled until ResetEvent; auto-reset events release one waiter and
+// reset. A name makes the object shared within the process: creating an existing name returns a new handle to
+// it with the last error ERROR_ALREADY_EXISTS (ERROR_INVALID_HANDLE when the name belongs to another kind).
 HANDLE CreateEventW(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL initialState, LPCWSTR name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
@@ -82,7 +92,7 @@ HANDLE GetCurrentThread();
 // Interlocked operations on 32- and 64-bit integers and pointers; each returns what the original returns
 // (the new value for Increment/Decrement, the previous value for the others).
 template <class T>
-concept InterlockedInteger = std::is_integral_v<T> && (sizeof(T) == 4 || sizeof(T) == 8);
+concept InterlockedInteger = std::is_integral_v<T> &&(sizeof(T) == 4 || sizeof(T) == 8);
 
 template <InterlockedInteger T>
 T InterlockedIncrement(volatile T* target) {

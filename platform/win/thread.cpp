@@ -74,8 +74,8 @@ HANDLE start_Thread(std::function<DWORD()> body, DWORD flags, DWORD* threadId) {
 
 }  // namespace
 
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD flags,
-                    LPDWORD threadId) {
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                    DWORD flags, LPDWORD threadId) {
     if (!start) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -90,7 +90,8 @@ std::uintptr_t _beginthreadex(void*, unsigned, unsigned (*start)(void*), void* a
         return 0;
     }
     DWORD id = 0;
-    HANDLE handle = start_Thread([start, argument] { return static_cast<DWORD>(start(argument)); }, flags, &id);
+    HANDLE handle =
+        start_Thread([start, argument] { return static_cast<DWORD>(start(argument)); }, flags, &id);
     if (threadId) *threadId = id;
     return reinterpret_cast<std::uintptr_t>(handle);
 }

@@ -18,7 +18,8 @@ const auto kProcessStart = std::chrono::steady_clock::now();
 
 ULONGLONG milliseconds_Now() {
     using namespace std::chrono;
-    return static_cast<ULONGLONG>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<ULONGLONG>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 bool fail_Parameter() {
@@ -49,7 +50,9 @@ void civil_FromDays(LONGLONG z, LONGLONG& y, unsigned& m, unsigned& d) {
     y += m <= 2;
 }
 
-bool is_LeapYear(unsigned y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool is_LeapYear(unsigned y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 unsigned days_InMonth(unsigned y, unsigned m) {
     static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -89,13 +92,18 @@ ULONGLONG now_Ticks() {
 
 }  // namespace
 
-DWORD GetTickCount() { return static_cast<DWORD>(milliseconds_Now()); }
+DWORD GetTickCount() {
+    return static_cast<DWORD>(milliseconds_Now());
+}
 
-ULONGLONG GetTickCount64() { return milliseconds_Now(); }
+ULONGLONG GetTickCount64() {
+    return milliseconds_Now();
+}
 
 void Sleep(DWORD milliseconds) {
     if (milliseconds == INFINITE) {
-        for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::hours(24));
     }
     if (milliseconds == 0)
         std::this_thread::yield();
@@ -127,12 +135,13 @@ BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime) {
 BOOL SystemTimeToFileTime(const SYSTEMTIME* st, FILETIME* fileTime) {
     if (!st || !fileTime) return fail_Parameter();
     if (st->wYear < 1601 || st->wYear > 30827 || st->wMonth < 1 || st->wMonth > 12 || st->wDay < 1 ||
-        st->wDay > days_InMonth(st->wYear, st->wMonth) || st->wHour > 23 || st->wMinute > 59 || st->wSecond > 59 ||
-        st->wMilliseconds > 999)
+        st->wDay > days_InMonth(st->wYear, st->wMonth) || st->wHour > 23 || st->wMinute > 59 ||
+        st->wSecond > 59 || st->wMilliseconds > 999)
         return fail_Parameter();
     const LONGLONG days = days_FromCivil(st->wYear, st->wMonth, st->wDay) + kEpochDifference / 86400;
     const LONGLONG seconds = days * 86400 + st->wHour * 3600 + st->wMinute * 60 + st->wSecond;
-    *fileTime = win::to_FileTime(static_cast<ULONGLONG>(seconds * kTicksPerSecond + st->wMilliseconds * 10000LL));
+    *fileTime =
+        win::to_FileTime(static_cast<ULONGLONG>(seconds * kTicksPerSecond + st->wMilliseconds * 10000LL));
     return TRUE;
 }
 
@@ -180,7 +189,8 @@ FILETIME to_FileTime(ULONGLONG ticks) {
 }
 
 FILETIME to_FileTime(const timespec& time) {
-    const LONGLONG ticks = (static_cast<LONGLONG>(time.tv_sec) + kEpochDifference) * kTicksPerSecond + time.tv_nsec / 100;
+    const LONGLONG ticks =
+        (static_cast<LONGLONG>(time.tv_sec) + kEpochDifference) * kTicksPerSecond + time.tv_nsec / 100;
     return to_FileTime(static_cast<ULONGLONG>(ticks < 0 ? 0 : ticks));
 }
 

@@ -33,7 +33,8 @@ namespace win {
 std::u16string get_UserName() {
     std::vector<char> buffer(16384);
     passwd entry{}, *found = nullptr;
-    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_name)
         return text::from_Utf8(found->pw_name);
     return u"UNKNOWN";
 }

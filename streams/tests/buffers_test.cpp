@@ -21,7 +21,7 @@ public:
     }
 };
 
-TEST(BufferedStream, LargeReadsBypassSmallReadsAreServedFromMemory) {
+TEST(StreamsBufferedStream, LargeReadsBypassSmallReadsAreServedFromMemory) {
     Bytes data(200);
     for (std::size_t i = 0; i < data.size(); ++i)
         data[i] = static_cast<BYTE>(i);
@@ -42,7 +42,7 @@ TEST(BufferedStream, LargeReadsBypassSmallReadsAreServedFromMemory) {
     EXPECT_EQ(target->lastReadRequest, 16u);
 }
 
-TEST(BufferedStream, EndIsNotAFailureAndFailuresAreReported) {
+TEST(StreamsBufferedStream, EndIsNotAFailureAndFailuresAreReported) {
     auto target = memory_Stream(bytes_Of("abc"));
     ComPtr<IResettableStream> stream;
     ASSERT_EQ(CreateBufferedStream(&stream, target.Get(), 16), S_OK);
@@ -61,7 +61,7 @@ TEST(BufferedStream, EndIsNotAFailureAndFailuresAreReported) {
     EXPECT_EQ(stream->Read(buffer, 8, &read), STG_E_READFAULT);
 }
 
-TEST(BufferedStream, WriteFailureOfTheTargetIsReturned) {
+TEST(StreamsBufferedStream, WriteFailureOfTheTargetIsReturned) {
     auto target = memory_Stream();
     target->failWriteAt = 4;
     ComPtr<IResettableStream> stream;
@@ -73,7 +73,7 @@ TEST(BufferedStream, WriteFailureOfTheTargetIsReturned) {
     EXPECT_EQ(stream->close_Stream(), STG_E_WRITEFAULT);
 }
 
-TEST(BufferedStream, ResetDiscardsPendingOutput) {
+TEST(StreamsBufferedStream, ResetDiscardsPendingOutput) {
     auto first = memory_Stream(), second = memory_Stream();
     ComPtr<IResettableStream> stream;
     ASSERT_EQ(CreateBufferedStream(&stream, nullptr, 16), S_OK);
@@ -88,7 +88,7 @@ TEST(BufferedStream, ResetDiscardsPendingOutput) {
 }
 
 // The filter-chain rule: reset travels down to the proxy, close flushes every filter before the target goes.
-TEST(FilterChain, ResetAndCloseThroughTwoFiltersAndAProxy) {
+TEST(StreamsFilterChain, ResetAndCloseThroughTwoFiltersAndAProxy) {
     ComPtr<IResettableStream> inner, outer;
     ASSERT_EQ(CreateBufferedStream(&inner, nullptr, 32), S_OK);  // ends in a proxy
     ComPtr<IStream> copy;
@@ -116,7 +116,7 @@ TEST(FilterChain, ResetAndCloseThroughTwoFiltersAndAProxy) {
     EXPECT_EQ(inner->close_Stream(), E_FAIL);
 }
 
-TEST(FilterChain, QueryInterfaceFaces) {
+TEST(StreamsFilterChain, QueryInterfaceFaces) {
     ComPtr<IResettableStream> buffered;
     ASSERT_EQ(CreateBufferedStream(&buffered, nullptr, 16), S_OK);
     ComPtr<ISequentialStream> sequential;
@@ -130,7 +130,7 @@ TEST(FilterChain, QueryInterfaceFaces) {
     EXPECT_EQ(plain->QueryInterface(IID_PPV_ARGS(&resettable)), E_NOINTERFACE);
 }
 
-TEST(BufferedWriter, FullBlocksGoStraightThroughTheRestWaits) {
+TEST(StreamsBufferedWriter, FullBlocksGoStraightThroughTheRestWaits) {
     auto target = com::make_object<CRecordingWriter>();
     {
         ComPtr<IWriter> writer;
@@ -144,7 +144,7 @@ TEST(BufferedWriter, FullBlocksGoStraightThroughTheRestWaits) {
     EXPECT_EQ(target->text, u"abc");
 }
 
-TEST(BufferedWriter, FailingTargetIsReported) {
+TEST(StreamsBufferedWriter, FailingTargetIsReported) {
     auto target = com::make_object<CRecordingWriter>();
     target->failure = E_ACCESSDENIED;
     ComPtr<IWriter> writer;
@@ -154,7 +154,7 @@ TEST(BufferedWriter, FailingTargetIsReported) {
     EXPECT_EQ(written, 0u);
 }
 
-TEST(Copy, StreamToStreamUsesTheDefaultBlock) {
+TEST(StreamsCopy, StreamToStreamUsesTheDefaultBlock) {
     Bytes data(2000, 'q');
     auto from = memory_Stream(data), to = memory_Stream();
     EXPECT_EQ(CopyStreamToStream(to.Get(), from.Get(), 0), S_FALSE);  // the source's end
@@ -169,7 +169,7 @@ TEST(Copy, StreamToStreamUsesTheDefaultBlock) {
     EXPECT_EQ(CopyStreamToStream(to.Get(), failing.Get(), 64), STG_E_READFAULT);
 }
 
-TEST(Copy, ReaderToWriter) {
+TEST(StreamsCopy, ReaderToWriter) {
     auto target = com::make_object<CRecordingWriter>();
     ComPtr<IReader> empty;
     ASSERT_EQ(CreateStringReaderW(&empty, u"", 0), S_OK);
@@ -195,7 +195,7 @@ TEST(Copy, ReaderToWriter) {
 }
 
 // CopyTo of the stream base: 1024-byte steps, always S_OK; the totals show a refused write.
-TEST(StreamBaseCopyTo, TotalsTellTheTruth) {
+TEST(StreamsStreamBaseCopyTo, TotalsTellTheTruth) {
     Bytes data(3000, 'z');
     ComPtr<IStream> source;
     ASSERT_EQ(CreateByteInputStream(&source, data.data(), 3000), S_OK);

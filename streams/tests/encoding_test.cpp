@@ -39,14 +39,20 @@ const RoundTrip kRoundTrips[] = {
     {u"UTF-32BE", u"A\U0001D11E", {0x00, 0x00, 0xFE, 0xFF}, {0, 0, 0, 0x41, 0x00, 0x01, 0xD1, 0x1E}},
 };
 
-class EncodingRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+class StreamsRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
-TEST_P(EncodingRoundTrip, WritesTheBytesAndReadsTheTextBack) {
+TEST_P(StreamsRoundTrip, WritesTheBytesAndReadsTheTextBack) {
     const RoundTrip& sample = GetParam();
     Bytes written = encode(sample.text, [&](IWriter** out, IStream* target) {
         return CreateStreamWriterW(out, target, sample.encoding, 64);
     });
     EXPECT_EQ(written, concat(sample.mark, sample.body));
+
+    // Without its mark the text reads back by the encoding's name alone.
+    ReadResult bare = decode(sample.body, [&](IReader** out, IStream* source) {
+        return CreateStreamReaderW(out, source, sample.encoding, 0);
+    });
+    EXPECT_EQ(bare.text, sample.text);
 
     // Read back in one go, one byte per source read, and with the smallest buffer.
     for (ULONG piece : {0xFFFFFFFFu, 1u}) {
@@ -63,14 +69,15 @@ TEST_P(EncodingRoundTrip, WritesTheBytesAndReadsTheTextBack) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, EncodingRoundTrip, ::testing::ValuesIn(kRoundTrips), [](const auto& info) {
-    std::string name = text::to_Utf8(info.param.encoding);
-    for (char& c : name)
-        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(StreamsEncodings, StreamsRoundTrip, ::testing::ValuesIn(kRoundTrips),
+                         [](const auto& info) {
+                             std::string name = text::to_Utf8(info.param.encoding);
+                             for (char& c : name)
+                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
-TEST(EncodingNames, AliasesOfOneEncodingReadAlike) {
+TEST(StreamsEncodingNames, AliasesOfOneEncodingReadAlike) {
     Bytes euro = {0xE2, 0x82, 0xAC};
     for (const char16_t* name : {u"UTF-8", u"utf-8", u"Utf8", u"65001", u"WINDOWS-65001"}) {
         auto result =
@@ -80,7 +87,7 @@ TEST(EncodingNames, AliasesOfOneEncodingReadAlike) {
 }
 
 // The built-in detection: byte-order marks in table order, then the UTF-16 test, then the ANSI code page.
-TEST(ByteOrderMarks, DetectionTable) {
+TEST(StreamsByteOrderMarks, DetectionTable) {
     struct Case {
         Bytes data;
         std::u16string text;
@@ -106,19 +113,19 @@ TEST(ByteOrderMarks, DetectionTable) {
     }
 }
 
-TEST(ByteOrderMarks, MarkInTheDataWinsOverTheGivenName) {
+TEST(StreamsByteOrderMarks, MarkInTheDataWinsOverTheGivenName) {
     auto result = decode({0xFF, 0xFE, 0x41, 0x00},
                          [](IReader** out, IStream* s) { return CreateStreamReaderW(out, s, u"UTF-8", 0); });
     EXPECT_EQ(result.text, u"A");
 }
 
-TEST(StreamReader, EmptyStreamEndsAtOnce) {
+TEST(StreamsStreamReader, EmptyStreamEndsAtOnce) {
     auto result = decode({}, [](IReader** out, IStream* s) { return CreateStdStreamReader(out, s, 0); });
     EXPECT_EQ(result.text, u"");
     EXPECT_EQ(result.last, S_FALSE);
 }
 
-TEST(StreamReader, AnsiReaderUsesWindows1252) {
+TEST(StreamsStreamReader, AnsiReaderUsesWindows1252) {
     auto result =
         decode({0x80, 0xE4}, [](IReader** out, IStream* s) { return CreateAnsiStreamReader(out, s, 0); });
     EXPECT_EQ(result.text, u"\u20AC\u00E4");
@@ -139,7 +146,7 @@ public:
     }
 };
 
-TEST(StreamReader, CallerDetectorChoosesEncodingAndSkip) {
+TEST(StreamsStreamReader, CallerDetectorChoosesEncodingAndSkip) {
     auto detector = com::make_object<CHeaderDetector>();
     auto result = decode({'H', 'D', 'R', 0xC3, 0xA4}, [&](IReader** out, IStream* s) {
         return CreateStreamReaderCallback(out, s, detector.Get(), 0);
@@ -149,7 +156,7 @@ TEST(StreamReader, CallerDetectorChoosesEncodingAndSkip) {
 }
 
 // The stream reader never reports a damaged source as the normal end of the text.
-TEST(StreamReaderFailures, UnknownEncodingIsAnError) {
+TEST(StreamsStreamReaderFailures, UnknownEncodingIsAnError) {
     auto result = decode(bytes_Of("abc"), [](IReader** out, IStream* s) {
         return CreateStreamReaderW(out, s, u"NO-SUCH-SET", 0);
     });
@@ -157,7 +164,7 @@ TEST(StreamReaderFailures, UnknownEncodingIsAnError) {
     EXPECT_EQ(result.last, STG_E_READFAULT);
 }
 
-TEST(StreamReaderFailures, SourceFailureFollowsTheTextBeforeIt) {
+TEST(StreamsStreamReaderFailures, SourceFailureFollowsTheTextBeforeIt) {
     auto source = memory_Stream(bytes_Of("0 HEAD\r\n1 CHAR UTF-8\r\n"));
     source->failReadAt = 10;
     source->readPiece = 4;
@@ -173,7 +180,7 @@ TEST(StreamReaderFailures, SourceFailureFollowsTheTextBeforeIt) {
     EXPECT_EQ(read, 0u);
 }
 
-TEST(StreamReaderFailures, IllegalUtf8IsAnErrorAfterTheGoodText) {
+TEST(StreamsStreamReaderFailures, IllegalUtf8IsAnErrorAfterTheGoodText) {
     for (Bytes bad :
          {Bytes{0xC0, 0x80}, Bytes{0xE2, 0x41, 0x41}, Bytes{0xFF}, Bytes{0xF4, 0x90, 0x80, 0x80}}) {
         Bytes data = concat(bytes_Of("ok "), bad);
@@ -184,7 +191,7 @@ TEST(StreamReaderFailures, IllegalUtf8IsAnErrorAfterTheGoodText) {
     }
 }
 
-TEST(StreamReader, SequenceCutByTheEndIsDropped) {
+TEST(StreamsStreamReader, SequenceCutByTheEndIsDropped) {
     auto result = decode({'a', 0xE2, 0x82},
                          [](IReader** out, IStream* s) { return CreateStreamReaderW(out, s, u"UTF-8", 0); });
     EXPECT_EQ(result.text, u"a");
@@ -194,7 +201,7 @@ TEST(StreamReader, SequenceCutByTheEndIsDropped) {
     EXPECT_EQ(result.text, u"\u6261");  // the odd last byte is dropped
 }
 
-TEST(StreamWriter, MarksAndPlainCodePages) {
+TEST(StreamsStreamWriter, MarksAndPlainCodePages) {
     auto write = [](const char16_t* encoding, std::u16string_view text) {
         return encode(text,
                       [&](IWriter** out, IStream* t) { return CreateStreamWriterW(out, t, encoding, 0); });
@@ -210,7 +217,7 @@ TEST(StreamWriter, MarksAndPlainCodePages) {
     EXPECT_EQ(std, (Bytes{0x47, 0x72, 0xFC, 0xDF, 0x65}));
 }
 
-TEST(StreamWriter, UnknownEncodingFails) {
+TEST(StreamsStreamWriter, UnknownEncodingFails) {
     auto target = memory_Stream();
     ComPtr<IWriter> writer;
     EXPECT_EQ(CreateStreamWriterW(&writer, target.Get(), u"NO-SUCH-SET", 0), E_FAIL);
@@ -218,7 +225,7 @@ TEST(StreamWriter, UnknownEncodingFails) {
 }
 
 // A pair split between two Write calls is still one character.
-TEST(StreamWriter, SurrogatePairSplitAcrossWrites) {
+TEST(StreamsStreamWriter, SurrogatePairSplitAcrossWrites) {
     struct Case {
         const char16_t* encoding;
         Bytes bytes;
@@ -258,13 +265,13 @@ TEST(StreamWriter, SurrogatePairSplitAcrossWrites) {
     }
 }
 
-TEST(StreamWriter, LoneHighSurrogateAtTheEndIsWrittenAlone) {
+TEST(StreamsStreamWriter, LoneHighSurrogateAtTheEndIsWrittenAlone) {
     Bytes written = encode(
         u"a\xD800", [](IWriter** out, IStream* t) { return CreateStreamWriterW(out, t, u"UTF-8", 0); });
     EXPECT_EQ(written, (Bytes{0xEF, 0xBB, 0xBF, 'a', 0xED, 0xA0, 0x80}));
 }
 
-TEST(StreamWriter, IconvWriterLeavesNothingWaiting) {
+TEST(StreamsStreamWriter, IconvWriterLeavesNothingWaiting) {
     // ISO-2022-JP is stateful: the writer must shift back to ASCII at the end.
     Bytes written = encode(
         u"\u65E5", [](IWriter** out, IStream* t) { return CreateStreamWriterW(out, t, u"ISO-2022-JP", 0); });
@@ -274,7 +281,7 @@ TEST(StreamWriter, IconvWriterLeavesNothingWaiting) {
     EXPECT_EQ(back.text, u"\u65E5");
 }
 
-TEST(StreamWriter, TargetFailureIsReported) {
+TEST(StreamsStreamWriter, TargetFailureIsReported) {
     auto target = memory_Stream();
     target->failWriteAt = 3;  // the mark fits, the text does not
     ComPtr<IWriter> writer;
@@ -293,7 +300,7 @@ TEST(StreamWriter, TargetFailureIsReported) {
     EXPECT_FALSE(none);
 }
 
-TEST(ResettableStreamWriter, EachTargetGetsItsMark) {
+TEST(StreamsResettableStreamWriter, EachTargetGetsItsMark) {
     ComPtr<IResettableWriter> writer;
     ASSERT_EQ(CreateResettableStreamWriter(&writer, u"UTF-16BE", 0), S_OK);
     ULONG written = 0;
@@ -308,7 +315,7 @@ TEST(ResettableStreamWriter, EachTargetGetsItsMark) {
     EXPECT_EQ(second->data_, (Bytes{0xFE, 0xFF, 0x00, 0x42}));
 }
 
-TEST(ResettableStreamWriter, CloseReportsAFailedFlush) {
+TEST(StreamsResettableStreamWriter, CloseReportsAFailedFlush) {
     ComPtr<IResettableWriter> writer;
     ASSERT_EQ(CreateStdResettableStreamWriter(&writer, 0), S_OK);
     auto target = memory_Stream();
@@ -359,7 +366,7 @@ std::u16string through_WriterStream(const char16_t* encoding, const std::vector<
     return collector->text;
 }
 
-TEST(ResettableWriterStream, DropsTheMarkAndDecodes) {
+TEST(StreamsResettableWriterStream, DropsTheMarkAndDecodes) {
     EXPECT_EQ(through_WriterStream(u"UTF-8", {{0xEF, 0xBB, 0xBF, 0x41}}), u"A");
     EXPECT_EQ(through_WriterStream(u"UTF-8", {{0xEF}, {0xBB}, {0xBF, 0x41}}), u"A");
     EXPECT_EQ(through_WriterStream(u"UTF-8", {{0x41, 0x42, 0x43}}), u"ABC");
@@ -371,7 +378,7 @@ TEST(ResettableWriterStream, DropsTheMarkAndDecodes) {
     EXPECT_EQ(through_WriterStream(u"ISO-8859-2", {{0xA3, 0xF3}}), u"\u0141\u00F3");
 }
 
-TEST(ResettableWriterStream, PlainWriterTargetIsNotResetButStillFlushed) {
+TEST(StreamsResettableWriterStream, PlainWriterTargetIsNotResetButStillFlushed) {
     ComPtr<ICharWriter> chars;
     ASSERT_EQ(CreateCharWriter(&chars, 0), S_OK);
     ComPtr<IResettableStream> stream;
@@ -383,7 +390,7 @@ TEST(ResettableWriterStream, PlainWriterTargetIsNotResetButStillFlushed) {
     EXPECT_EQ(text_Of(chars.Get()), u"xy");
 }
 
-TEST(EncodingList, NamesInCaseInsensitiveOrderWithBounds) {
+TEST(StreamsEncodingList, NamesInCaseInsensitiveOrderWithBounds) {
     ComPtr<IStringList> list;
     ASSERT_EQ(EnumCodePages(&list), S_OK);
     int count = 0;
@@ -413,7 +420,7 @@ TEST(EncodingList, NamesInCaseInsensitiveOrderWithBounds) {
         })) << text::to_Utf8(wanted);
 }
 
-TEST(EncodingList, EnumeratorAndFaces) {
+TEST(StreamsEncodingList, EnumeratorAndFaces) {
     ComPtr<IStringList> list;
     ASSERT_EQ(EnumCodePages(&list), S_OK);
     int count = 0;

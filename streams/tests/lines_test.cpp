@@ -55,7 +55,7 @@ std::vector<Line> lines_Of(std::vector<std::u16string> pieces, ULONG initialSize
     return lines;
 }
 
-TEST(LineReader, LineEndsTable) {
+TEST(StreamsLineReader, LineEndsTable) {
     struct Case {
         std::vector<std::u16string> pieces;
         std::vector<Line> lines;
@@ -76,7 +76,7 @@ TEST(LineReader, LineEndsTable) {
         EXPECT_EQ(lines_Of(c.pieces), c.lines);
 }
 
-TEST(LineReader, CountAndTheUnconsumedLastLine) {
+TEST(StreamsLineReader, CountAndTheUnconsumedLastLine) {
     ComPtr<ILineReader> reader;
     ASSERT_EQ(CreateLineReader(
                   &reader, com::make_object<CPieceReader>(std::vector<std::u16string>{u"x\ny"}).Get(), 16),
@@ -97,14 +97,14 @@ TEST(LineReader, CountAndTheUnconsumedLastLine) {
     EXPECT_EQ(count, 0u);
 }
 
-TEST(LineReader, SourceFailureIsReturned) {
+TEST(StreamsLineReader, SourceFailureIsReturned) {
     auto lines = lines_Of({u"a\nb"}, 4, STG_E_READFAULT);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], (Line{u"a", S_OK}));
     EXPECT_EQ(lines[1], (Line{u"", STG_E_READFAULT}));
 }
 
-TEST(LineReader, ReadTakesWhatReadLnLeft) {
+TEST(StreamsLineReader, ReadTakesWhatReadLnLeft) {
     ComPtr<ILineReader> reader;
     ASSERT_EQ(
         CreateLineReader(
@@ -123,7 +123,7 @@ TEST(LineReader, ReadTakesWhatReadLnLeft) {
 }
 
 // Lines of a real file through the whole reading road.
-TEST(LineReader, FamilyFileThroughTheStreamReader) {
+TEST(StreamsLineReader, FamilyFileThroughTheStreamReader) {
     IStream* file = nullptr;
     ASSERT_EQ(CreateStreamOnFileW(&file, u"" TAV_TESTDATA "/gedcom/555SAMPLE16BE.GED", GENERIC_READ), S_OK);
     ComPtr<IStream> source = com::attach(file);
@@ -156,7 +156,7 @@ public:
     }
 };
 
-TEST(LineWriter, AppendsCrLf) {
+TEST(StreamsLineWriter, AppendsCrLf) {
     auto target = com::make_object<CRecorder>();
     ComPtr<ILineWriter> writer;
     ASSERT_EQ(CreateLineWriter(&writer, target.Get()), S_OK);
@@ -199,7 +199,7 @@ public:
     }
 };
 
-TEST(LineParser, CutsLinesAcrossWrites) {
+TEST(StreamsLineParser, CutsLinesAcrossWrites) {
     CSink sink;
     {
         ComPtr<IResettableWriter> parser;
@@ -218,7 +218,7 @@ TEST(LineParser, CutsLinesAcrossWrites) {
     EXPECT_EQ(sink.refs, 1u);
 }
 
-TEST(LineParser, SinkStopsTheWrite) {
+TEST(StreamsLineParser, SinkStopsTheWrite) {
     CSink sink;
     sink.answer = S_FALSE;
     ComPtr<IResettableWriter> parser;

@@ -30,7 +30,7 @@ std::string read_String(IStream* stream) {
     return all;
 }
 
-TEST(FileStream, OpenModesAndFailures) {
+TEST(StreamsFileStream, OpenModesAndFailures) {
     win::CTempFolder folder;
     std::u16string path = folder.get_Path(u"data.txt");
     ComPtr<IStream> stream;
@@ -51,7 +51,7 @@ TEST(FileStream, OpenModesAndFailures) {
     EXPECT_EQ(stream->Write("x", 1, &n), STG_E_ACCESSDENIED);
 }
 
-TEST(FileStream, SeekStatSizeAndClone) {
+TEST(StreamsFileStream, SeekStatSizeAndClone) {
     win::CTempFolder folder;
     std::u16string path = folder.get_Path(u"file.bin");
     ComPtr<IStream> stream;
@@ -82,7 +82,7 @@ TEST(FileStream, SeekStatSizeAndClone) {
     EXPECT_EQ(stream->Seek(make_LargeInteger(-100), STREAM_SEEK_SET, nullptr), STG_E_INVALIDFUNCTION);
 }
 
-TEST(HandleStream, OwnershipOfTheHandle) {
+TEST(StreamsHandleStream, OwnershipOfTheHandle) {
     win::CTempFolder folder;
     std::u16string path = folder.get_Path(u"h.txt");
     HANDLE handle =
@@ -100,7 +100,7 @@ TEST(HandleStream, OwnershipOfTheHandle) {
     EXPECT_FALSE(none);
 }
 
-TEST(ResourceStream, SeekReadAndReadOnly) {
+TEST(StreamsResourceStream, SeekReadAndReadOnly) {
     ComPtr<IStream> stream;
     ASSERT_EQ(CreateStreamOnResourceW(&stream, nullptr, MAKEINTRESOURCEW(10), RT_RCDATA), S_OK);
     ULARGE_INTEGER position{};
@@ -129,7 +129,7 @@ TEST(ResourceStream, SeekReadAndReadOnly) {
     EXPECT_FALSE(missing);
 }
 
-TEST(SocketStream, BothDirections) {
+TEST(StreamsSocketStream, BothDirections) {
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
     ComPtr<IStream> left, right;
@@ -147,7 +147,7 @@ TEST(SocketStream, BothDirections) {
     EXPECT_EQ(right->Write("pong", 4, &n), E_FAIL);  // the peer is gone: an error, not SIGPIPE
 }
 
-TEST(PipeStream, WhatIsWrittenComesBackAndClonesAreSeparate) {
+TEST(StreamsPipeStream, WhatIsWrittenComesBackAndClonesAreSeparate) {
     ComPtr<IStream> pipe;
     ASSERT_EQ(CreateInstancePipe(&pipe, 4096), S_OK);
     ULONG n = 0;
@@ -178,7 +178,7 @@ TEST(PipeStream, WhatIsWrittenComesBackAndClonesAreSeparate) {
     EXPECT_TRUE(got == "p" + sent) << got.size();
 }
 
-TEST(OtherStreams, HttpStreamAndStandardOutput) {
+TEST(StreamsOtherStreams, HttpStreamAndStandardOutput) {
     EXPECT_EQ(CreateHTTPStream(), E_FAIL);
     ComPtr<IStream> out;
     ASSERT_EQ(CreateStdStream(&out), S_OK);
@@ -273,7 +273,7 @@ public:
     HRESULT OnObjectAvailable(REFIID, IUnknown*) override { return E_NOTIMPL; }
 };
 
-TEST(UrlStream, ContentStatusErrorsAndProgress) {
+TEST(StreamsUrlStream, ContentStatusErrorsAndProgress) {
     CHttpServer server;
     auto status = com::make_object<CBindStatus>();
     ComPtr<IStream> stream;
@@ -302,7 +302,7 @@ TEST(UrlStream, ContentStatusErrorsAndProgress) {
     EXPECT_EQ(CreateStreamOnURLW(&stream, server.url("/hello").c_str(), cancel.Get()), E_ABORT);
 }
 
-TEST(UrlStream, ConnectionAndUrlFailures) {
+TEST(StreamsUrlStream, ConnectionAndUrlFailures) {
     int probe = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;

@@ -7,7 +7,7 @@
 namespace streams::test {
 namespace {
 
-TEST(SimpleStreams, NullRandomAndBytes) {
+TEST(StreamsSimpleStreams, NullRandomAndBytes) {
     ComPtr<IStream> null;
     ASSERT_EQ(CreateNullStream(&null), S_OK);
     BYTE buffer[8];
@@ -41,7 +41,7 @@ TEST(SimpleStreams, NullRandomAndBytes) {
     EXPECT_EQ(n, 0u);
 }
 
-TEST(TextObjects, StringReaderAndCollector) {
+TEST(StreamsTextObjects, StringReaderAndCollector) {
     ComPtr<IReader> reader;
     ASSERT_EQ(CreateStringReaderW(&reader, u"abcdef", 6), S_OK);
     EXPECT_EQ(read_All(reader.Get(), 4).text, u"abcdef");
@@ -71,7 +71,7 @@ TEST(TextObjects, StringReaderAndCollector) {
     EXPECT_EQ(text_Of(tiny.Get()), u"");
 }
 
-TEST(CopyingStreams, TeesCopyWhatPassesAndReportAFailedCopy) {
+TEST(StreamsCopyingStreams, TeesCopyWhatPassesAndReportAFailedCopy) {
     auto source = memory_Stream(bytes_Of("payload")), copy = memory_Stream();
     ComPtr<IResettableStream> tee;
     ASSERT_EQ(CreateTeeInputStream(&tee, source.Get(), copy.Get()), S_OK);
@@ -101,7 +101,7 @@ TEST(CopyingStreams, TeesCopyWhatPassesAndReportAFailedCopy) {
     EXPECT_EQ(alone->data_, bytes_Of("ab"));
 }
 
-TEST(CopyingStreams, DemuxWritesLastTargetFirstAndAnswersForTheFirst) {
+TEST(StreamsCopyingStreams, DemuxWritesLastTargetFirstAndAnswersForTheFirst) {
     std::vector<int> order;
     class COrdered final : public com::ComObject<IStream> {
     public:
@@ -154,7 +154,7 @@ public:
     }
 };
 
-TEST(CopyingStreams, ProgressCountsBytes) {
+TEST(StreamsCopyingStreams, ProgressCountsBytes) {
     auto target = memory_Stream(bytes_Of("0123456789"));
     auto reads = com::make_object<CProgress>(), writes = com::make_object<CProgress>();
     ComPtr<IResettableStream> stream;
@@ -192,7 +192,7 @@ public:
     HRESULT close_Writer() override { return S_OK; }
 };
 
-TEST(TextObjects, XmlEscapeWriter) {
+TEST(StreamsTextObjects, XmlEscapeWriter) {
     auto target = com::make_object<CRecorder>();
     ComPtr<IWriter> escape;
     ASSERT_EQ(CreateXmlEscapeWriter(&escape, target.Get()), S_OK);
@@ -206,7 +206,7 @@ TEST(TextObjects, XmlEscapeWriter) {
     EXPECT_EQ(written, 0u);
 }
 
-TEST(TextObjects, PrintWriter) {
+TEST(StreamsTextObjects, PrintWriter) {
     auto target = com::make_object<CRecorder>();
     ComPtr<IPrintWriter> printer;
     ASSERT_EQ(CreateResettablePrintWriter(&printer, target.Get(), 8), S_OK);

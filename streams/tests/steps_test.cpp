@@ -32,7 +32,7 @@ Bytes units(std::u16string_view text) {
     return b;
 }
 
-TEST(Utf8Decode, CutIllegalAndSupplementary) {
+TEST(StreamsUtf8Decode, CutIllegalAndSupplementary) {
     auto step = make_Utf8DecodeStep();
     auto r = run(*step, {0xE2, 0x82});
     EXPECT_EQ(r.consumed, 0u);
@@ -66,7 +66,7 @@ TEST(Utf8Decode, CutIllegalAndSupplementary) {
     EXPECT_EQ(r.consumed, 1u);
 }
 
-TEST(Utf8Encode, SurrogatesAndRoom) {
+TEST(StreamsUtf8Encode, SurrogatesAndRoom) {
     auto step = make_Utf8EncodeStep();
     EXPECT_EQ(run(*step, units(u"\xD800")).out, (Bytes{0xED, 0xA0, 0x80}));
     EXPECT_EQ(run(*step, units(u"\xDC00x")).out, (Bytes{0xED, 0xB0, 0x80, 'x'}));
@@ -76,7 +76,7 @@ TEST(Utf8Encode, SurrogatesAndRoom) {
     EXPECT_EQ(r.consumed, 2u);
 }
 
-TEST(Utf7, EncodeDecodeAndRuns) {
+TEST(StreamsUtf7, EncodeDecodeAndRuns) {
     auto encoder = make_Utf7EncodeStep();
     EXPECT_EQ(run(*encoder, units(u"A+B")).out, bytes_Of("A+-B"));
     EXPECT_EQ(run(*encoder, units(u"\u00E9")).out, bytes_Of("+AOk-"));
@@ -99,7 +99,7 @@ TEST(Utf7, EncodeDecodeAndRuns) {
     EXPECT_EQ(run(*plus, bytes_Of("-")).out, units(u"+"));
 }
 
-TEST(SwapAndCopy, WholeUnitsOnly) {
+TEST(StreamsSwapAndCopy, WholeUnitsOnly) {
     auto swap = make_SwapStep();
     auto r = run(*swap, {0x00, 0x41, 0x00});
     EXPECT_EQ(r.out, (Bytes{0x41, 0x00}));
@@ -108,7 +108,7 @@ TEST(SwapAndCopy, WholeUnitsOnly) {
     EXPECT_EQ(run(*copy, {1, 2, 3}, 2).consumed, 2u);
 }
 
-TEST(CodePageSteps, DecodeAndEncode1252) {
+TEST(StreamsCodePageSteps, DecodeAndEncode1252) {
     auto decode = make_CodePageDecodeStep(1252);
     ASSERT_TRUE(decode);
     auto r = run(*decode, {0x80, 0x41}, 3);  // room for one unit: one byte
@@ -125,7 +125,7 @@ TEST(CodePageSteps, DecodeAndEncode1252) {
     EXPECT_EQ(run(*shiftJis, units(u"\u65E5a\u0100")).out, (Bytes{0x93, 0xFA, 'a', '?'}));
 }
 
-TEST(IconvStep, DiscardsIllegalInputAndWaitsForCutSequences) {
+TEST(StreamsIconvStep, DiscardsIllegalInputAndWaitsForCutSequences) {
     auto conversion = std::make_unique<CIconv>();
     ASSERT_TRUE(conversion->open(u"UTF-16LE", u"UTF-8"));
     auto step = make_IconvStep(std::move(conversion), 1);
@@ -137,7 +137,7 @@ TEST(IconvStep, DiscardsIllegalInputAndWaitsForCutSequences) {
     EXPECT_EQ(r.consumed, 1u);
 }
 
-TEST(Registry, CanonicalNamesAndMarks) {
+TEST(StreamsRegistry, CanonicalNamesAndMarks) {
     CCodePages& registry = CCodePages::get();
     const char16_t* utf8 = registry.lookup(u"UTF-8");
     ASSERT_NE(utf8, nullptr);

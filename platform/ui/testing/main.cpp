@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/ui/App.h"
+#include "platform/ui/testing/testing.h"
 
 namespace {
 
@@ -30,7 +31,9 @@ std::string prepare_Environment() {
     std::ofstream fonts(root + "/fonts.conf");
     fonts << "<?xml version=\"1.0\"?>\n<fontconfig>\n"
              "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
-             "  <cachedir>" << root << "/fontcache</cachedir>\n"
+             "  <cachedir>"
+          << root
+          << "/fontcache</cachedir>\n"
              "</fontconfig>\n";
     fonts.close();
     ::setenv("FONTCONFIG_FILE", (root + "/fonts.conf").c_str(), 1);
@@ -43,15 +46,6 @@ std::string prepare_Environment() {
 }
 
 }  // namespace
-
-// Leaks inside the toolkit's own libraries are theirs, not the program's.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libgtk-3.so\nleak:libgdk-3.so\nleak:libglib-2.0.so\n"
-           "leak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:libpango\nleak:libcairo.so\nleak:libX11.so\n"
-           "leak:libatk\nleak:libdbus\n";
-}
-
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 int main(int argc, char** argv) {
     std::string root = prepare_Environment();
@@ -66,6 +60,7 @@ int main(int argc, char** argv) {
         wxEventLoop loop;
         wxEventLoopActivator active(&loop);
         result = RUN_ALL_TESTS();
+        ui::testing::pump();  // what the last test left to do
     }
     wxTheApp->OnExit();
     wxEntryCleanup();

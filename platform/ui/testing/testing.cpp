@@ -2,8 +2,8 @@
 
 #include <wx/app.h>
 #include <wx/dirdlg.h>
-#include <wx/filedlg.h>
 #include <wx/evtloop.h>
+#include <wx/filedlg.h>
 #include <wx/toplevel.h>
 
 #include <thread>
@@ -18,7 +18,8 @@ void pump(std::chrono::milliseconds limit) {
         UiDispatcher::instance().drain();
         wxTheApp->ProcessPendingEvents();
         bool busy = wxTheApp->Pending();
-        while (wxTheApp->Pending()) wxTheApp->Dispatch();
+        while (wxTheApp->Pending())
+            wxTheApp->Dispatch();
         wxTheApp->ProcessIdle();
         if (!busy && !wxTheApp->HasPendingEvents()) return;
     } while (std::chrono::steady_clock::now() < end);
@@ -34,9 +35,13 @@ bool pump_Until(const std::function<bool()>& condition, std::chrono::millisecond
     return true;
 }
 
-ModalScript::ModalScript(std::function<int(wxDialog*)> script) : script_(std::move(script)) { Register(); }
+ModalScript::ModalScript(std::function<int(wxDialog*)> script) : script_(std::move(script)) {
+    Register();
+}
 
-ModalScript::~ModalScript() { Unregister(); }
+ModalScript::~ModalScript() {
+    Unregister();
+}
 
 int ModalScript::Enter(wxDialog* dialog) {
     ++count_;
@@ -67,3 +72,14 @@ wxTopLevelWindow* find_TopLevel(const wxString& title) {
 }
 
 }  // namespace ui::testing
+
+// Leaks inside the toolkit's own libraries are theirs, not the program's.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libgtk-3.so\nleak:libgdk-3.so\nleak:libglib-2.0.so\n"
+           "leak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:libpango\nleak:libcairo.so\nleak:libX11.so\n"
+           "leak:libatk\nleak:libdbus\n";
+}
+
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}

@@ -1,4 +1,5 @@
-// The GUI layer's runtime under Xvfb: the UI thread and its dispatcher, the standard dialogs, the status view.
+// The GUI layer's runtime under Xvfb: the UI thread and its dispatcher, the standard dialogs, the status
+// view.
 #include <gtest/gtest.h>
 
 #include <wx/dirdlg.h>
@@ -42,8 +43,14 @@ TEST(UiDispatcher, WorkerTasksRunInOrderOnTheUiThread) {
     std::optional<int> answer;
     bool allOnUi = true;
     std::thread worker([&] {
-        dispatcher.post([&] { order.push_back(1); allOnUi &= ui::is_UiThread(); });
-        dispatcher.post([&] { order.push_back(2); allOnUi &= ui::is_UiThread(); });
+        dispatcher.post([&] {
+            order.push_back(1);
+            allOnUi &= ui::is_UiThread();
+        });
+        dispatcher.post([&] {
+            order.push_back(2);
+            allOnUi &= ui::is_UiThread();
+        });
         // A send runs after what was posted before it and hands back its result.
         answer = dispatcher.send([&] {
             order.push_back(3);
@@ -154,9 +161,12 @@ TEST(StatusView, ControlsShowWhatTheyAreGiven) {
     EXPECT_GT(A, 5);
     view->set_Title(u"Drucken");
     view->set_ClientSize(15 * H, 8 * H, true);
-    int label = view->create_Control(ui::StatusControl::LeftText, ui::StatusFont::Ansi, H, H, 13 * H, H, u"A & B");
-    int bar = view->create_Control(ui::StatusControl::ProgressBar, ui::StatusFont::Ansi, H, 2 * H, 10 * H, H, {});
-    int list = view->create_Control(ui::StatusControl::ListBox, ui::StatusFont::Ansi, H, 3 * H, 13 * H, 4 * H, {});
+    int label =
+        view->create_Control(ui::StatusControl::LeftText, ui::StatusFont::Ansi, H, H, 13 * H, H, u"A & B");
+    int bar =
+        view->create_Control(ui::StatusControl::ProgressBar, ui::StatusFont::Ansi, H, 2 * H, 10 * H, H, {});
+    int list =
+        view->create_Control(ui::StatusControl::ListBox, ui::StatusFont::Ansi, H, 3 * H, 13 * H, 4 * H, {});
     pump();
     wxFrame* frame = view->get_Frame();
     ASSERT_NE(frame, nullptr);
@@ -225,7 +235,8 @@ TEST(StatusView, OptionsDialogShowsThePriority) {
     int sliderValue = -1;
     ui::testing::ModalScript script([&](wxDialog* dialog) {
         caption = dialog->GetTitle();
-        if (auto* slider = dynamic_cast<wxSlider*>(dialog->FindWindow(1000))) sliderValue = slider->GetValue();
+        if (auto* slider = dynamic_cast<wxSlider*>(dialog->FindWindow(1000)))
+            sliderValue = slider->GetValue();
         return 1;
     });
     wxCommandEvent options(wxEVT_MENU, ui::ID_STATUS_OPTIONS);

@@ -28,8 +28,10 @@ int copy_Input(FILE* out) {
 void write_Pattern(FILE* out, long count, char first) {
     std::string block(4096, ' ');
     for (long done = 0; done < count;) {
-        std::size_t n = static_cast<std::size_t>(std::min<long>(count - done, static_cast<long>(block.size())));
-        for (std::size_t i = 0; i < n; ++i) block[i] = static_cast<char>(first + (done + static_cast<long>(i)) % 26);
+        std::size_t n =
+            static_cast<std::size_t>(std::min<long>(count - done, static_cast<long>(block.size())));
+        for (std::size_t i = 0; i < n; ++i)
+            block[i] = static_cast<char>(first + (done + static_cast<long>(i)) % 26);
         std::fwrite(block.data(), 1, n, out);
         done += static_cast<long>(n);
     }
@@ -41,7 +43,8 @@ void write_Pattern(FILE* out, long count, char first) {
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "args";
     if (mode == "args") {
-        for (int i = 2; i < argc; ++i) std::printf("%s\n", argv[i]);
+        for (int i = 2; i < argc; ++i)
+            std::printf("%s\n", argv[i]);
         return 0;
     }
     if (mode == "cat") return copy_Input(stdout);
@@ -53,13 +56,16 @@ int main(int argc, char** argv) {
     }
     if (mode == "exit" && argc > 2) return std::atoi(argv[2]);
     if (mode == "sleep") {
-        for (;;) pause();
+        for (;;)
+            pause();
     }
     if (mode == "fds") {
         int count = 0;
         DIR* dir = opendir("/proc/self/fd");
         while (dirent* entry = readdir(dir))
-            if (entry->d_name[0] != '.' && std::atoi(entry->d_name) > 2 && std::atoi(entry->d_name) != dirfd(dir)) ++count;
+            if (entry->d_name[0] != '.' && std::atoi(entry->d_name) > 2 &&
+                std::atoi(entry->d_name) != dirfd(dir))
+                ++count;
         closedir(dir);
         std::printf("%d\n", count);
         return 0;

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(Environment, GetAndSetWithTheSizeRules) {
+TEST(WinEnvironment, GetAndSetWithTheSizeRules) {
     ASSERT_TRUE(SetEnvironmentVariableW(u"TAV_TEST_VAR", u"Wert \u00e4"));
     char16_t buffer[32];
     EXPECT_EQ(GetEnvironmentVariableW(u"TAV_TEST_VAR", buffer, 32), 6u);
@@ -34,7 +34,7 @@ TEST(Environment, GetAndSetWithTheSizeRules) {
     EXPECT_FALSE(SetEnvironmentVariableW(u"", u"x"));
 }
 
-TEST(Environment, ExpandLeavesUnknownNamesAlone) {
+TEST(WinEnvironment, ExpandLeavesUnknownNamesAlone) {
     wintest::EnvGuard a("TAV_A", "alpha");
     wintest::EnvGuard b("TAV_B", "");
     wintest::EnvGuard none("TAV_NONE", nullptr);
@@ -64,7 +64,7 @@ TEST(Environment, ExpandLeavesUnknownNamesAlone) {
     EXPECT_EQ(std::u16string(small), u"ab");
 }
 
-TEST(User, NamesAndTheirSizeRules) {
+TEST(WinUser, NamesAndTheirSizeRules) {
     const std::u16string user = win::get_UserName();
     ASSERT_FALSE(user.empty());
     char16_t buffer[300];

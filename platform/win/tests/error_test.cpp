@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(LastError, BelongsToTheThread) {
+TEST(WinLastError, BelongsToTheThread) {
     SetLastError(ERROR_ACCESS_DENIED);
     DWORD seen = 1;
     std::thread([&] { seen = GetLastError(); }).join();
@@ -17,25 +17,36 @@ TEST(LastError, BelongsToTheThread) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
 
-TEST(LastError, ErrnoMapsToTheCodesCallersTest) {
+TEST(WinLastError, ErrnoMapsToTheCodesCallersTest) {
     const struct {
         int err;
         LONG error;
     } cases[] = {
-        {ENOENT, ERROR_FILE_NOT_FOUND},     {ENOTDIR, ERROR_PATH_NOT_FOUND},    {EACCES, ERROR_ACCESS_DENIED},
-        {EPERM, ERROR_ACCESS_DENIED},       {EEXIST, ERROR_FILE_EXISTS},        {ENOTEMPTY, ERROR_DIR_NOT_EMPTY},
-        {ENOSPC, ERROR_DISK_FULL},          {EBADF, ERROR_INVALID_HANDLE},      {EINVAL, ERROR_INVALID_PARAMETER},
-        {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE}, {EPIPE, ERROR_NO_DATA}, {EXDEV, ERROR_NOT_SAME_DEVICE},
-        {EMFILE, ERROR_TOO_MANY_OPEN_FILES}, {ENOMEM, ERROR_NOT_ENOUGH_MEMORY}, {0, ERROR_SUCCESS},
+        {ENOENT, ERROR_FILE_NOT_FOUND},
+        {ENOTDIR, ERROR_PATH_NOT_FOUND},
+        {EACCES, ERROR_ACCESS_DENIED},
+        {EPERM, ERROR_ACCESS_DENIED},
+        {EEXIST, ERROR_FILE_EXISTS},
+        {ENOTEMPTY, ERROR_DIR_NOT_EMPTY},
+        {ENOSPC, ERROR_DISK_FULL},
+        {EBADF, ERROR_INVALID_HANDLE},
+        {EINVAL, ERROR_INVALID_PARAMETER},
+        {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+        {EPIPE, ERROR_NO_DATA},
+        {EXDEV, ERROR_NOT_SAME_DEVICE},
+        {EMFILE, ERROR_TOO_MANY_OPEN_FILES},
+        {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
+        {0, ERROR_SUCCESS},
     };
-    for (const auto& c : cases) EXPECT_EQ(win::error_FromErrno(c.err), static_cast<DWORD>(c.error)) << c.err;
+    for (const auto& c : cases)
+        EXPECT_EQ(win::error_FromErrno(c.err), static_cast<DWORD>(c.error)) << c.err;
 
     errno = ENOENT;
     EXPECT_EQ(win::set_LastErrorFromErrno(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
-TEST(ErrorText, WellKnownCodesAndResults) {
+TEST(WinErrorText, WellKnownCodesAndResults) {
     EXPECT_EQ(win::get_ErrorText(ERROR_FILE_NOT_FOUND), u"The system cannot find the file specified.");
     EXPECT_EQ(win::get_ErrorText(ERROR_MOD_NOT_FOUND), u"The specified module could not be found.");
     EXPECT_EQ(win::get_ErrorText(0), u"The operation completed successfully.");
@@ -49,10 +60,10 @@ TEST(ErrorText, WellKnownCodesAndResults) {
     EXPECT_EQ(win::get_ResultText(static_cast<HRESULT>(0x8123ABCDu)), u"Unknown error 0x8123ABCD");
 }
 
-TEST(ErrorText, FormatMessageFromTheSystemTable) {
+TEST(WinErrorText, FormatMessageFromTheSystemTable) {
     char16_t buffer[256];
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_ACCESS_DENIED,
-                             0, buffer, 256, nullptr);
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             ERROR_ACCESS_DENIED, 0, buffer, 256, nullptr);
     EXPECT_EQ(std::u16string(buffer), u"Access is denied.\r\n");
     EXPECT_EQ(n, 19u);
     // The width mask drops the line end; an HRESULT is found as well.
@@ -62,11 +73,12 @@ TEST(ErrorText, FormatMessageFromTheSystemTable) {
 
     EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 54321, 0, buffer, 256, nullptr), 0u);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MR_MID_NOT_FOUND));
-    EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_ACCESS_DENIED, 0, buffer, 5, nullptr), 0u);
+    EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_ACCESS_DENIED, 0, buffer, 5, nullptr),
+              0u);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
     // Module message tables are not served here, and no system text stands in for them.
-    EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_ACCESS_DENIED,
-                             0, buffer, 256, nullptr),
+    EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM, nullptr,
+                             ERROR_ACCESS_DENIED, 0, buffer, 256, nullptr),
               0u);
 }
 

@@ -17,14 +17,15 @@ using wintest::read_File;
 using wintest::utf8;
 using wintest::write_File;
 
-class Files : public wintest::TempTest {
+class WinFiles : public wintest::TempTest {
 protected:
     std::vector<std::u16string> list(const std::u16string& pattern) {
         std::vector<std::u16string> names;
         WIN32_FIND_DATAW data;
         HANDLE find = FindFirstFileW(pattern.c_str(), &data);
         if (find == INVALID_HANDLE_VALUE) return names;
-        do names.emplace_back(data.cFileName);
+        do
+            names.emplace_back(data.cFileName);
         while (FindNextFileW(find, &data));
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
         EXPECT_TRUE(FindClose(find));
@@ -32,7 +33,7 @@ protected:
     }
 };
 
-TEST_F(Files, DispositionsOnNewAndExistingFiles) {
+TEST_F(WinFiles, DispositionsOnNewAndExistingFiles) {
     const struct {
         DWORD disposition;
         bool exists;
@@ -77,9 +78,9 @@ TEST_F(Files, DispositionsOnNewAndExistingFiles) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
-TEST_F(Files, ReadWriteSeekAndSize) {
-    HANDLE file =
-        CreateFileW(path(u"data.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+TEST_F(WinFiles, ReadWriteSeekAndSize) {
+    HANDLE file = CreateFileW(path(u"data.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD done = 0;
     ASSERT_TRUE(WriteFile(file, "0123456789", 10, &done, nullptr));
@@ -109,13 +110,14 @@ TEST_F(Files, ReadWriteSeekAndSize) {
     EXPECT_EQ(*read_File(path(u"data.bin")), "012");
 
     // Access is checked per handle.
-    HANDLE reader = CreateFileW(path(u"data.bin").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                0, nullptr);
+    HANDLE reader = CreateFileW(path(u"data.bin").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
     EXPECT_FALSE(WriteFile(reader, "x", 1, &done, nullptr));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_FALSE(FlushFileBuffers(reader));
     CloseHandle(reader);
-    HANDLE appender = CreateFileW(path(u"data.bin").c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE appender =
+        CreateFileW(path(u"data.bin").c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(appender, INVALID_HANDLE_VALUE);
     EXPECT_EQ(SetFilePointer(appender, 0, nullptr, FILE_BEGIN), 0u);
     EXPECT_TRUE(WriteFile(appender, "!", 1, &done, nullptr));
@@ -123,7 +125,7 @@ TEST_F(Files, ReadWriteSeekAndSize) {
     EXPECT_EQ(*read_File(path(u"data.bin")), "012!");
 }
 
-TEST_F(Files, HandlesAreCheckedAndSharedByDuplicates) {
+TEST_F(WinFiles, HandlesAreCheckedAndSharedByDuplicates) {
     EXPECT_FALSE(CloseHandle(reinterpret_cast<HANDLE>(0x12345678)));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     DWORD done;
@@ -145,7 +147,7 @@ TEST_F(Files, HandlesAreCheckedAndSharedByDuplicates) {
     EXPECT_FALSE(CloseHandle(copy));
 }
 
-TEST_F(Files, DeleteOnCloseAndFolders) {
+TEST_F(WinFiles, DeleteOnCloseAndFolders) {
     const std::u16string name = path(u"scratch.tmp");
     HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
@@ -154,16 +156,18 @@ TEST_F(Files, DeleteOnCloseAndFolders) {
     CloseHandle(file);
     EXPECT_FALSE(PathFileExistsW(name.c_str()));
 
-    EXPECT_EQ(CreateFileW(path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileW(path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-    HANDLE folder = CreateFileW(path().c_str(), 0, 0, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE folder =
+        CreateFileW(path().c_str(), 0, 0, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     ASSERT_NE(folder, INVALID_HANDLE_VALUE);
     FILETIME written;
     EXPECT_TRUE(GetFileTime(folder, nullptr, nullptr, &written));
     CloseHandle(folder);
 }
 
-TEST_F(Files, AttributesAndTimes) {
+TEST_F(WinFiles, AttributesAndTimes) {
     CreateDirectoryW(path(u"dir").c_str(), nullptr);
     write_File(path(u"plain.txt"), "12345");
     write_File(path(u".hidden"), "");
@@ -176,7 +180,8 @@ TEST_F(Files, AttributesAndTimes) {
                  {u"plain.txt", FILE_ATTRIBUTE_NORMAL},
                  {u".hidden", FILE_ATTRIBUTE_HIDDEN},
                  {u"locked.txt", FILE_ATTRIBUTE_READONLY}};
-    for (const auto& c : cases) EXPECT_EQ(GetFileAttributesW(path(c.name).c_str()), c.attributes) << utf8(c.name);
+    for (const auto& c : cases)
+        EXPECT_EQ(GetFileAttributesW(path(c.name).c_str()), c.attributes) << utf8(c.name);
 
     EXPECT_EQ(GetFileAttributesW(path(u"missing").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
@@ -192,8 +197,8 @@ TEST_F(Files, AttributesAndTimes) {
     SYSTEMTIME when{2001, 9, 0, 11, 8, 46, 40, 0};
     FILETIME stamp;
     SystemTimeToFileTime(&when, &stamp);
-    HANDLE file = CreateFileW(path(u"plain.txt").c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              0, nullptr);
+    HANDLE file = CreateFileW(path(u"plain.txt").c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
     ASSERT_TRUE(SetFileTime(file, nullptr, &stamp, &stamp));
     FILETIME access, write;
     ASSERT_TRUE(GetFileTime(file, nullptr, &access, &write));
@@ -205,7 +210,7 @@ TEST_F(Files, AttributesAndTimes) {
     EXPECT_EQ(data.nFileSizeLow, 5u);
 }
 
-TEST_F(Files, CopyNeverLosesTheTarget) {
+TEST_F(WinFiles, CopyNeverLosesTheTarget) {
     write_File(path(u"target.ged"), "precious");
     // A missing source leaves the target as it was.
     EXPECT_FALSE(CopyFileW(path(u"missing.ged").c_str(), path(u"target.ged").c_str(), FALSE));
@@ -237,7 +242,7 @@ TEST_F(Files, CopyNeverLosesTheTarget) {
     EXPECT_EQ(names, (std::vector<std::u16string>{u".", u"..", u"fresh.ged", u"source.ged", u"target.ged"}));
 }
 
-TEST_F(Files, MoveDeleteAndFolders) {
+TEST_F(WinFiles, MoveDeleteAndFolders) {
     write_File(path(u"a"), "A");
     write_File(path(u"b"), "B");
     EXPECT_FALSE(MoveFileExW(path(u"a").c_str(), path(u"b").c_str(), 0));
@@ -281,13 +286,15 @@ TEST_F(Files, MoveDeleteAndFolders) {
     EXPECT_EQ(SHCreateDirectoryExW(nullptr, u"relative/dir", nullptr), ERROR_BAD_PATHNAME);
 }
 
-TEST_F(Files, MoveAcrossFileSystemsCopiesWhenAllowed) {
+TEST_F(WinFiles, MoveAcrossFileSystemsCopiesWhenAllowed) {
     struct stat shm, here;
-    if (::stat("/dev/shm", &shm) != 0 || ::stat(utf8(path()).c_str(), &here) != 0 || shm.st_dev == here.st_dev)
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(utf8(path()).c_str(), &here) != 0 ||
+        shm.st_dev == here.st_dev)
         GTEST_SKIP() << "needs /dev/shm on another file system";
     win::CTempFolder other(u"wintest");
     (void)other;
-    const std::u16string remote = u"/dev/shm/" + std::u16string(PathFindFileNameW(path().c_str())) + u".moved";
+    const std::u16string remote =
+        u"/dev/shm/" + std::u16string(PathFindFileNameW(path().c_str())) + u".moved";
     write_File(path(u"m"), "moved");
     EXPECT_FALSE(MoveFileExW(path(u"m").c_str(), remote.c_str(), 0));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SAME_DEVICE));
@@ -297,8 +304,9 @@ TEST_F(Files, MoveAcrossFileSystemsCopiesWhenAllowed) {
     DeleteFileW(remote.c_str());
 }
 
-TEST_F(Files, WildcardsMatchNamesIgnoringCase) {
-    for (const char16_t* name : {u"Alpha.txt", u"beta.TXT", u"gamma.doc", u"a.b.c", u"noext", u".hidden", u"ab"})
+TEST_F(WinFiles, WildcardsMatchNamesIgnoringCase) {
+    for (const char16_t* name :
+         {u"Alpha.txt", u"beta.TXT", u"gamma.doc", u"a.b.c", u"noext", u".hidden", u"ab"})
         write_File(path(name), "");
     CreateDirectoryW(path(u"Sub").c_str(), nullptr);
     using Names = std::vector<std::u16string>;
@@ -307,8 +315,12 @@ TEST_F(Files, WildcardsMatchNamesIgnoringCase) {
         Names names;
     } cases[] = {
         {u"*.txt", {u"Alpha.txt", u"beta.TXT"}},
-        {u"*", {u".", u"..", u".hidden", u"a.b.c", u"ab", u"Alpha.txt", u"beta.TXT", u"gamma.doc", u"noext", u"Sub"}},
-        {u"*.*", {u".", u"..", u".hidden", u"a.b.c", u"ab", u"Alpha.txt", u"beta.TXT", u"gamma.doc", u"noext", u"Sub"}},
+        {u"*",
+         {u".", u"..", u".hidden", u"a.b.c", u"ab", u"Alpha.txt", u"beta.TXT", u"gamma.doc", u"noext",
+          u"Sub"}},
+        {u"*.*",
+         {u".", u"..", u".hidden", u"a.b.c", u"ab", u"Alpha.txt", u"beta.TXT", u"gamma.doc", u"noext",
+          u"Sub"}},
         {u"?????.*", {u"Alpha.txt", u"gamma.doc", u"noext"}},
         {u"a*", {u"a.b.c", u"ab", u"Alpha.txt"}},
         {u"A?", {u"ab"}},
@@ -337,10 +349,10 @@ TEST_F(Files, WildcardsMatchNamesIgnoringCase) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 
-TEST_F(Files, MappingsViewAndGrowFiles) {
+TEST_F(WinFiles, MappingsViewAndGrowFiles) {
     write_File(path(u"map.bin"), "hello mapping");
-    HANDLE file = CreateFileW(path(u"map.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+    HANDLE file = CreateFileW(path(u"map.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
     HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READWRITE, 0, 8192, nullptr);
     ASSERT_NE(mapping, nullptr);
     auto* view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0));
@@ -376,7 +388,7 @@ TEST_F(Files, MappingsViewAndGrowFiles) {
     CloseHandle(empty);
 }
 
-TEST_F(Files, RuntimeOpenTakesWidePaths) {
+TEST_F(WinFiles, RuntimeOpenTakesWidePaths) {
     const std::u16string name = path(u"Ünïcode file.txt");
     FILE* out = _wfopen(name.c_str(), u"wt");
     ASSERT_NE(out, nullptr);

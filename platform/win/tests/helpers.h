@@ -15,8 +15,12 @@
 
 namespace wintest {
 
-inline std::string utf8(std::u16string_view text) { return text::to_Utf8(text); }
-inline std::u16string u16(std::string_view text) { return text::from_Utf8(text); }
+inline std::string utf8(std::u16string_view text) {
+    return text::to_Utf8(text);
+}
+inline std::u16string u16(std::string_view text) {
+    return text::from_Utf8(text);
+}
 
 inline void write_File(const std::u16string& path, std::string_view content) {
     std::ofstream out(win::to_NativePath(path), std::ios::binary | std::ios::trunc);
@@ -76,6 +80,8 @@ protected:
     win::CTempFolder temp_{u"wintest"};
 };
 
-inline std::u16string echo_Program() { return u16(TAV_BINARY_DIR "/tests/win_echo_args"); }
+inline std::u16string echo_Program() {
+    return u16(TAV_BINARY_DIR "/tests/win_echo_args");
+}
 
 }  // namespace wintest

@@ -27,7 +27,7 @@ std::u16string file_Name(HMODULE module) {
     return std::u16string(buffer, n);
 }
 
-TEST(Modules, TheProgramAndThePlatformLibraryAreFound) {
+TEST(WinModules, TheProgramAndThePlatformLibraryAreFound) {
     HMODULE program = GetModuleHandleW(nullptr);
     ASSERT_NE(program, nullptr);
     // Code of this test lies in the program; GetLastError in the platform library.
@@ -35,10 +35,15 @@ TEST(Modules, TheProgramAndThePlatformLibraryAreFound) {
     EXPECT_EQ(file_Name(nullptr), kTests + u"/platform_win_tests");
     EXPECT_EQ(file_Name(program), kTests + u"/platform_win_tests");
     EXPECT_EQ(GetModuleHandleW(u"platform_win_tests"), program);
+    HMODULE fromAddress = nullptr;
+    ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                                   reinterpret_cast<LPCWSTR>(&answer_Of), &fromAddress));
+    EXPECT_EQ(fromAddress, program);
 
     HMODULE platform = nullptr;
-    ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                   reinterpret_cast<LPCWSTR>(&GetLastError), &platform));
+    ASSERT_TRUE(GetModuleHandleExW(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(&GetLastError), &platform));
     EXPECT_NE(platform, program);
     EXPECT_EQ(file_Name(platform), kBin + u"/libtavplatform.so");
     EXPECT_EQ(GetModuleHandleW(u"LIBTAVPLATFORM.DLL"), platform);
@@ -55,7 +60,7 @@ TEST(Modules, TheProgramAndThePlatformLibraryAreFound) {
     EXPECT_EQ(std::u16string(small), kBin.substr(0, 4));
 }
 
-TEST(Modules, MissingLibrariesAndExportsFailCleanly) {
+TEST(WinModules, MissingLibrariesAndExportsFailCleanly) {
     SetLastError(0);
     EXPECT_EQ(LoadLibraryW(u"TavNoSuchLibrary.dll"), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
@@ -84,7 +89,7 @@ TEST(Modules, MissingLibrariesAndExportsFailCleanly) {
     EXPECT_FALSE(FreeLibrary(reinterpret_cast<HMODULE>(0x1000)));
 }
 
-TEST(Modules, NamesMapToSharedObjectsMatchedIgnoringCase) {
+TEST(WinModules, NamesMapToSharedObjectsMatchedIgnoringCase) {
     // The test program asks, so its folder is searched first.
     HMODULE probe = LoadLibraryW(u"winprobe.DLL");
     ASSERT_NE(probe, nullptr) << win::get_LoadError();
@@ -101,13 +106,15 @@ TEST(Modules, NamesMapToSharedObjectsMatchedIgnoringCase) {
     EXPECT_TRUE(FreeLibrary(probe));
 }
 
-TEST(Modules, TheAskingModulesFolderComesBeforeTheCurrentFolder) {
+TEST(WinModules, TheAskingModulesFolderComesBeforeTheCurrentFolder) {
     win::CTempFolder asking(u"wintest"), current(u"wintest");
     // Folder "asking" holds a copy of the probe and a Sibling that answers 7; the current folder holds a
     // Sibling that answers 42.
     ASSERT_TRUE(CopyFileW((kTests + u"/WinProbe.so").c_str(), asking.get_Path(u"Asker.so").c_str(), FALSE));
-    ASSERT_TRUE(CopyFileW((kTests + u"/WinProbeOther.so").c_str(), asking.get_Path(u"Sibling.so").c_str(), FALSE));
-    ASSERT_TRUE(CopyFileW((kTests + u"/WinProbe.so").c_str(), current.get_Path(u"sibling.so").c_str(), FALSE));
+    ASSERT_TRUE(
+        CopyFileW((kTests + u"/WinProbeOther.so").c_str(), asking.get_Path(u"Sibling.so").c_str(), FALSE));
+    ASSERT_TRUE(
+        CopyFileW((kTests + u"/WinProbe.so").c_str(), current.get_Path(u"sibling.so").c_str(), FALSE));
     wintest::CwdGuard cwd(current.get_Path());
 
     HMODULE asker = LoadLibraryW(asking.get_Path(u"asker.dll").c_str());
@@ -130,19 +137,21 @@ TEST(Modules, TheAskingModulesFolderComesBeforeTheCurrentFolder) {
     FreeLibrary(asker);
 }
 
-TEST(Modules, ReferencesFromGetModuleHandleEx) {
+TEST(WinModules, ReferencesFromGetModuleHandleEx) {
     HMODULE probe = LoadLibraryW(u"WinProbe.dll");
     ASSERT_NE(probe, nullptr);
     auto answer = reinterpret_cast<const void*>(GetProcAddress(probe, "probe_Answer"));
     HMODULE found = nullptr;
-    ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, static_cast<LPCWSTR>(answer), &found));
+    ASSERT_TRUE(
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, static_cast<LPCWSTR>(answer), &found));
     EXPECT_EQ(found, probe);
     EXPECT_TRUE(FreeLibrary(probe));
     EXPECT_EQ(answer_Of(found), 42);  // held by the reference GetModuleHandleEx took
     EXPECT_TRUE(FreeLibrary(found));
 
     HMODULE none = reinterpret_cast<HMODULE>(1);
-    EXPECT_FALSE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(8), &none));
+    EXPECT_FALSE(
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(8), &none));
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 }

@@ -15,9 +15,11 @@ namespace {
 using wintest::u16;
 using wintest::utf8;
 
-std::u16string buffer_Text(const char16_t* buffer) { return std::u16string(text::view(buffer)); }
+std::u16string buffer_Text(const char16_t* buffer) {
+    return std::u16string(text::view(buffer));
+}
 
-TEST(PathText, CombineAppendAndCanonicalize) {
+TEST(WinPathText, CombineAppendAndCanonicalize) {
     const struct {
         const char16_t* folder;
         const char16_t* file;
@@ -55,7 +57,7 @@ TEST(PathText, CombineAppendAndCanonicalize) {
     EXPECT_EQ(PathCombineW(canonical, u"/a", longName.c_str()), nullptr);
 }
 
-TEST(PathText, PiecesOfAPath) {
+TEST(WinPathText, PiecesOfAPath) {
     const struct {
         const char16_t* path;
         const char16_t* fileName;
@@ -85,7 +87,7 @@ TEST(PathText, PiecesOfAPath) {
     EXPECT_EQ(buffer_Text(root), u"/");
 }
 
-TEST(PathText, EditingHelpers) {
+TEST(WinPathText, EditingHelpers) {
     char16_t path[MAX_PATH] = u"/tmp/report.txt";
     ASSERT_TRUE(PathRenameExtensionW(path, u".html"));
     EXPECT_EQ(buffer_Text(path), u"/tmp/report.html");
@@ -113,16 +115,17 @@ TEST(PathText, EditingHelpers) {
     EXPECT_EQ(buffer_Text(plain), u"/usr/bin/dot");
 }
 
-TEST(PathText, Classification) {
+TEST(WinPathText, Classification) {
     const struct {
         const char16_t* path;
         bool relative;
         bool url;
     } cases[] = {
-        {u"/abs/path", false, false},     {u"\\abs\\path", false, false}, {u"rel/path", true, false},
-        {u"", true, false},               {u"http://host/x", true, true},  {u"file:///tmp/x", true, true},
-        {u"mailto:a@b.c", true, true},    {u"C:\\x", true, false},         {u"1http://x", true, false},
-        {u"\\\\server\\share", false, false},
+        {u"/abs/path", false, false},   {u"\\abs\\path", false, false},
+        {u"rel/path", true, false},     {u"", true, false},
+        {u"http://host/x", true, true}, {u"file:///tmp/x", true, true},
+        {u"mailto:a@b.c", true, true},  {u"C:\\x", true, false},
+        {u"1http://x", true, false},    {u"\\\\server\\share", false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PathIsRelativeW(c.path) != FALSE, c.relative) << utf8(c.path);
@@ -130,7 +133,7 @@ TEST(PathText, Classification) {
     }
 }
 
-TEST(PathText, RelativePaths) {
+TEST(WinPathText, RelativePaths) {
     const struct {
         const char16_t* from;
         DWORD fromAttributes;
@@ -153,9 +156,9 @@ TEST(PathText, RelativePaths) {
     EXPECT_FALSE(PathRelativePathToW(out, u"/abs", 0x10, u"relative/x", 0));
 }
 
-class PathFiles : public wintest::TempTest {};
+class WinPathFiles : public wintest::TempTest {};
 
-TEST_F(PathFiles, FullPathsResolveAgainstTheCurrentFolder) {
+TEST_F(WinPathFiles, FullPathsResolveAgainstTheCurrentFolder) {
     wintest::CwdGuard cwd(path());
     char16_t buffer[MAX_PATH];
     LPWSTR filePart = nullptr;
@@ -177,7 +180,7 @@ TEST_F(PathFiles, FullPathsResolveAgainstTheCurrentFolder) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
-TEST_F(PathFiles, TempPathFollowsTmpdirWithATrailingSeparator) {
+TEST_F(WinPathFiles, TempPathFollowsTmpdirWithATrailingSeparator) {
     const std::string folder = utf8(path());
     wintest::EnvGuard tmp("TMPDIR", folder.c_str());
     char16_t buffer[MAX_PATH];
@@ -188,7 +191,7 @@ TEST_F(PathFiles, TempPathFollowsTmpdirWithATrailingSeparator) {
     EXPECT_EQ(win::get_TempFolder(), u"/tmp/");
 }
 
-TEST_F(PathFiles, TempFileNamesAreUniqueAndMadeExclusively) {
+TEST_F(WinPathFiles, TempFileNamesAreUniqueAndMadeExclusively) {
     std::vector<std::u16string> names(8 * 40);
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
@@ -198,7 +201,8 @@ TEST_F(PathFiles, TempFileNamesAreUniqueAndMadeExclusively) {
                 if (GetTempFileNameW(path().c_str(), u"vmorav", 0, name)) names[t * 40 + i] = name;
             }
         });
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     std::set<std::u16string> distinct(names.begin(), names.end());
     EXPECT_EQ(distinct.size(), names.size());
     for (const auto& name : names) {
@@ -219,7 +223,7 @@ TEST_F(PathFiles, TempFileNamesAreUniqueAndMadeExclusively) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIRECTORY));
 }
 
-TEST_F(PathFiles, TempFileAndFolderHelpers) {
+TEST_F(WinPathFiles, TempFileAndFolderHelpers) {
     const std::string folder = utf8(path());
     wintest::EnvGuard tmp("TMPDIR", folder.c_str());
     std::u16string a = win::create_TempFile(u"copy", u".ini"), b = win::create_TempFile(u"copy", u".ini");
@@ -244,7 +248,7 @@ TEST_F(PathFiles, TempFileAndFolderHelpers) {
     EXPECT_FALSE(PathFileExistsW(sub.c_str()));
 }
 
-TEST_F(PathFiles, SearchPathMatchesNamesIgnoringCase) {
+TEST_F(WinPathFiles, SearchPathMatchesNamesIgnoringCase) {
     CreateDirectoryW(path(u"lib").c_str(), nullptr);
     wintest::write_File(path(u"lib/TavQuivetU.so"), "x");
     wintest::write_File(path(u"gsview32.ini"), "x");
@@ -272,7 +276,7 @@ TEST_F(PathFiles, SearchPathMatchesNamesIgnoringCase) {
     EXPECT_EQ(GetShortPathNameW(path(u"missing").c_str(), shortPath, MAX_PATH), 0u);
 }
 
-TEST_F(PathFiles, ExistenceTests) {
+TEST_F(WinPathFiles, ExistenceTests) {
     wintest::write_File(path(u"f.txt"), "x");
     EXPECT_TRUE(PathFileExistsW(path(u"f.txt").c_str()));
     EXPECT_TRUE(PathFileExistsW(path().c_str()));

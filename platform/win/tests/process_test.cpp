@@ -1,7 +1,9 @@
 #include "platform/win/process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <thread>
@@ -21,7 +23,8 @@ std::string drain(HANDLE pipe) {
     std::string out;
     char buffer[8192];
     DWORD n = 0;
-    while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) out.append(buffer, n);
+    while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0)
+        out.append(buffer, n);
     return out;
 }
 
@@ -49,7 +52,7 @@ struct ChildRun {
 };
 
 ChildRun run_Echo(std::vector<std::u16string> arguments, std::u16string folder = {},
-             std::optional<std::vector<std::u16string>> environment = std::nullopt) {
+                  std::optional<std::vector<std::u16string>> environment = std::nullopt) {
     Pipe out;
     win::ProcessStart start;
     start.arguments = std::move(arguments);
@@ -71,7 +74,7 @@ ChildRun run_Echo(std::vector<std::u16string> arguments, std::u16string folder =
     return run;
 }
 
-TEST(CommandLine, SplitsWithTheOriginalRules) {
+TEST(WinCommandLine, SplitsWithTheOriginalRules) {
     using Args = std::vector<std::u16string>;
     const struct {
         const char16_t* line;
@@ -94,22 +97,24 @@ TEST(CommandLine, SplitsWithTheOriginalRules) {
         {u"", {}},
         {u"   ", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(win::split_CommandLine(c.line), c.arguments) << utf8(c.line);
+    for (const auto& c : cases)
+        EXPECT_EQ(win::split_CommandLine(c.line), c.arguments) << utf8(c.line);
 }
 
-TEST(Processes, ArgumentsArriveVerbatim) {
+TEST(WinProcesses, ArgumentsArriveVerbatim) {
     const std::vector<std::u16string> arguments = {
         u"two words", u"\"quoted\"", u"back\\slash\\", u";|&$HOME `id` $(id)", u"*", u"", u"Ümlaut ß"};
     std::vector<std::u16string> call = {u"args"};
     call.insert(call.end(), arguments.begin(), arguments.end());
     ChildRun run = run_Echo(call);
     std::string expected;
-    for (const auto& argument : arguments) expected += utf8(argument) + "\n";
+    for (const auto& argument : arguments)
+        expected += utf8(argument) + "\n";
     EXPECT_EQ(run.output, expected);
     EXPECT_EQ(run.exitCode, 0u);
 }
 
-TEST(Processes, CommandLinesAreSplitNotPassedToAShell) {
+TEST(WinProcesses, CommandLinesAreSplitNotPassedToAShell) {
     Pipe out;
     std::u16string line = u"\"" + echo_Program() + u"\" args \"a b\" c\\\"d $HOME;ls";
     STARTUPINFOW startup{};
@@ -117,8 +122,8 @@ TEST(Processes, CommandLinesAreSplitNotPassedToAShell) {
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdOutput = out.write;
     PROCESS_INFORMATION info;
-    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                               &startup, &info));
+    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                               nullptr, &startup, &info));
     out.close_Write();
     EXPECT_EQ(drain(out.read), "a b\nc\"d\n$HOME;ls\n");
     WaitForSingleObject(info.hProcess, INFINITE);
@@ -126,8 +131,9 @@ TEST(Processes, CommandLinesAreSplitNotPassedToAShell) {
     CloseHandle(info.hThread);
 }
 
-TEST(Processes, ExitCodesAndStillActive) {
-    for (int code : {0, 3, 255}) EXPECT_EQ(run_Echo({u"exit", u16(std::to_string(code))}).exitCode, DWORD(code));
+TEST(WinProcesses, ExitCodesAndStillActive) {
+    for (int code : {0, 3, 255})
+        EXPECT_EQ(run_Echo({u"exit", u16(std::to_string(code))}).exitCode, DWORD(code));
 
     win::ProcessStart start;
     start.arguments = {echo_Program(), u"sleep"};
@@ -150,7 +156,7 @@ TEST(Processes, ExitCodesAndStillActive) {
     EXPECT_TRUE(CloseHandle(info.hProcess));
 }
 
-TEST(Processes, LargeOutputOnBothPipesDoesNotDeadlock) {
+TEST(WinProcesses, LargeOutputOnBothPipesDoesNotDeadlock) {
     Pipe in, out, err;
     win::ProcessStart start;
     start.arguments = {echo_Program(), u"big", u"3000000"};
@@ -169,7 +175,8 @@ TEST(Processes, LargeOutputOnBothPipesDoesNotDeadlock) {
     std::thread writer([&] {
         std::string block(1 << 20, 'x');
         DWORD written = 0;
-        for (int i = 0; i < 4; ++i) WriteFile(in.write, block.data(), static_cast<DWORD>(block.size()), &written, nullptr);
+        for (int i = 0; i < 4; ++i)
+            WriteFile(in.write, block.data(), static_cast<DWORD>(block.size()), &written, nullptr);
         in.close_Write();
     });
     std::string output = drain(out.read);
@@ -185,16 +192,20 @@ TEST(Processes, LargeOutputOnBothPipesDoesNotDeadlock) {
     CloseHandle(info.hThread);
 }
 
-TEST(Processes, ChildrenGetOnlyTheirStandardHandles) {
+TEST(WinProcesses, ChildrenGetOnlyTheirStandardHandles) {
     win::CTempFolder temp(u"wintest");
-    HANDLE file = CreateFileW((temp.get_Path() + u"/open.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                              nullptr);
+    HANDLE file = CreateFileW((temp.get_Path() + u"/open.txt").c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, 0, nullptr);
     Pipe unrelated;
+    // A descriptor some other library opened without close-on-exec stays out of the child as well.
+    int foreign = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(foreign, 0);
     EXPECT_EQ(run_Echo({u"fds"}).output, "0\n");
+    ::close(foreign);
     CloseHandle(file);
 }
 
-TEST(Processes, EnvironmentAndFolder) {
+TEST(WinProcesses, EnvironmentAndFolder) {
     win::CTempFolder temp(u"wintest");
     EXPECT_EQ(run_Echo({u"cwd"}, temp.get_Path()).output, utf8(temp.get_Path()) + "\n");
     // A given environment replaces the whole environment.
@@ -211,8 +222,8 @@ TEST(Processes, EnvironmentAndFolder) {
     std::u16string line = u"echo env TAV_X";
     PROCESS_INFORMATION info;
     ASSERT_TRUE(CreateProcessW(echo_Program().c_str(), line.data(), nullptr, nullptr, TRUE,
-                               CREATE_UNICODE_ENVIRONMENT, const_cast<char16_t*>(block), temp.get_Path().c_str(),
-                               &startup, &info));
+                               CREATE_UNICODE_ENVIRONMENT, const_cast<char16_t*>(block),
+                               temp.get_Path().c_str(), &startup, &info));
     out.close_Write();
     EXPECT_EQ(drain(out.read), "from block\n");
     WaitForSingleObject(info.hProcess, INFINITE);
@@ -220,7 +231,7 @@ TEST(Processes, EnvironmentAndFolder) {
     CloseHandle(info.hThread);
 }
 
-TEST(Processes, StartFailuresAreReported) {
+TEST(WinProcesses, StartFailuresAreReported) {
     win::CTempFolder temp(u"wintest");
     PROCESS_INFORMATION info;
     win::ProcessStart start;
@@ -244,12 +255,12 @@ TEST(Processes, StartFailuresAreReported) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIRECTORY));
 
     std::u16string line = u"x";
-    EXPECT_FALSE(CreateProcessW(echo_Program().c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
-                                nullptr, nullptr, nullptr, &info));
+    EXPECT_FALSE(CreateProcessW(echo_Program().c_str(), line.data(), nullptr, nullptr, FALSE,
+                                CREATE_SUSPENDED, nullptr, nullptr, nullptr, &info));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
 }
 
-TEST(Pipes, PeekReadAndBrokenEnds) {
+TEST(WinPipes, PeekReadAndBrokenEnds) {
     Pipe pipe;
     DWORD n = 0, available = 99;
     ASSERT_TRUE(PeekNamedPipe(pipe.read, nullptr, 0, nullptr, &available, nullptr));
@@ -277,7 +288,7 @@ TEST(Pipes, PeekReadAndBrokenEnds) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
 
-TEST(Processes, WaitForAProcessOrAnEvent) {
+TEST(WinProcesses, WaitForAProcessOrAnEvent) {
     win::ProcessStart start;
     start.arguments = {echo_Program(), u"exit", u"5"};
     PROCESS_INFORMATION info;

@@ -12,7 +12,7 @@ using wintest::utf8;
 
 // A stand-in for xdg-open on PATH that writes each argument it gets on a line of the log and ends with the
 // code in TAV_OPEN_EXIT.
-class Shell : public wintest::TempTest {
+class WinShell : public wintest::TempTest {
 protected:
     void SetUp() override {
         TempTest::SetUp();
@@ -28,14 +28,15 @@ protected:
     INT_PTR open(const char16_t* verb, const std::u16string& file, const char16_t* folder = nullptr) {
         wintest::EnvGuard pathGuard("PATH", pathVariable_.c_str());
         wintest::EnvGuard logGuard("TAV_OPEN_LOG", log_.c_str());
-        return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, verb, file.c_str(), nullptr, folder, SW_SHOWNORMAL));
+        return reinterpret_cast<INT_PTR>(
+            ShellExecuteW(nullptr, verb, file.c_str(), nullptr, folder, SW_SHOWNORMAL));
     }
 
     std::string pathVariable_;
     std::string log_;
 };
 
-TEST_F(Shell, OpenPassesThePathAsOneArgument) {
+TEST_F(WinShell, OpenPassesThePathAsOneArgument) {
     const std::u16string document = path(u"my \"family\" $HOME; rm -rf x & | `id`.ged");
     wintest::write_File(document, "0 HEAD\n");
     EXPECT_GT(open(u"open", document), 32);
@@ -45,7 +46,7 @@ TEST_F(Shell, OpenPassesThePathAsOneArgument) {
     EXPECT_EQ(opened(), utf8(document) + "\n");
 }
 
-TEST_F(Shell, RelativeNamesAndUrls) {
+TEST_F(WinShell, RelativeNamesAndUrls) {
     wintest::write_File(path(u"-v.txt"), "");
     // A name that begins with '-' never reaches the opener as an option.
     EXPECT_GT(open(u"open", u"-v.txt", path().c_str()), 32);
@@ -57,7 +58,7 @@ TEST_F(Shell, RelativeNamesAndUrls) {
     EXPECT_EQ(opened(), "https://example.org/a b\n");
 }
 
-TEST_F(Shell, FailuresUseTheOriginalsValues) {
+TEST_F(WinShell, FailuresUseTheOriginalsValues) {
     wintest::write_File(path(u"doc.pdf"), "");
     EXPECT_EQ(open(u"print", path(u"doc.pdf")), SE_ERR_NOASSOC);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_ASSOCIATION));

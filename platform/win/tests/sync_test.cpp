@@ -20,14 +20,15 @@ public:
         return handles_.back();
     }
     ~Events() {
-        for (HANDLE h : handles_) CloseHandle(h);
+        for (HANDLE h : handles_)
+            CloseHandle(h);
     }
 
 private:
     std::vector<HANDLE> handles_;
 };
 
-TEST(Events, ManualEventsStaySetAutoEventsReleaseOneWaiter) {
+TEST(WinEvents, ManualEventsStaySetAutoEventsReleaseOneWaiter) {
     Events events;
     HANDLE manual = events.add(true, false);
     HANDLE automatic = events.add(false, true);
@@ -46,7 +47,8 @@ TEST(Events, ManualEventsStaySetAutoEventsReleaseOneWaiter) {
     std::thread a([&] { WaitForSingleObject(automatic, INFINITE), ++passed; });
     std::thread b([&] { WaitForSingleObject(automatic, INFINITE), ++passed; });
     SetEvent(automatic);
-    while (passed.load() < 1) Sleep(1);
+    while (passed.load() < 1)
+        Sleep(1);
     Sleep(20);
     EXPECT_EQ(passed.load(), 1);
     SetEvent(automatic);
@@ -56,7 +58,7 @@ TEST(Events, ManualEventsStaySetAutoEventsReleaseOneWaiter) {
     EXPECT_EQ(WaitForSingleObject(automatic, 0), WAIT_TIMEOUT);
 }
 
-TEST(Events, WaitForAnyAndAll) {
+TEST(WinEvents, WaitForAnyAndAll) {
     const struct {
         bool waitAll;
         bool first, second, third;  // initial states of three auto-reset events
@@ -72,7 +74,8 @@ TEST(Events, WaitForAnyAndAll) {
     };
     for (const auto& c : cases) {
         Events events;
-        HANDLE handles[] = {events.add(false, c.first), events.add(false, c.second), events.add(false, c.third)};
+        HANDLE handles[] = {events.add(false, c.first), events.add(false, c.second),
+                            events.add(false, c.third)};
         EXPECT_EQ(WaitForMultipleObjects(3, handles, c.waitAll, 5), c.result);
         EXPECT_EQ(WaitForSingleObject(handles[0], 0) == WAIT_OBJECT_0, c.firstAfter);
         EXPECT_EQ(WaitForSingleObject(handles[1], 0) == WAIT_OBJECT_0, c.secondAfter);
@@ -80,7 +83,7 @@ TEST(Events, WaitForAnyAndAll) {
     }
 }
 
-TEST(Events, WaitForAllWakesWhenTheLastOneIsSet) {
+TEST(WinEvents, WaitForAllWakesWhenTheLastOneIsSet) {
     Events events;
     HANDLE handles[] = {events.add(true, true), events.add(false, false)};
     std::thread setter([&] {
@@ -91,7 +94,7 @@ TEST(Events, WaitForAllWakesWhenTheLastOneIsSet) {
     setter.join();
 }
 
-TEST(Events, BadWaitsFail) {
+TEST(WinEvents, BadWaitsFail) {
     Events events;
     HANDLE event = events.add(true, true);
     HANDLE twice[] = {event, event};
@@ -105,7 +108,7 @@ TEST(Events, BadWaitsFail) {
     EXPECT_FALSE(SetEvent(stale));
 }
 
-TEST(Events, NamesShareOneObjectWithinTheProcess) {
+TEST(WinEvents, NamesShareOneObjectWithinTheProcess) {
     Events events;
     HANDLE first = events.add(true, false, u"tav-test-event");
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
@@ -119,7 +122,7 @@ TEST(Events, NamesShareOneObjectWithinTheProcess) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
-TEST(Mutexes, RecursiveOwnershipByOneThread) {
+TEST(WinMutexes, RecursiveOwnershipByOneThread) {
     HANDLE mutex = CreateMutexW(nullptr, TRUE, nullptr);
     EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);  // the owner enters again
     DWORD other = 0, releasedByOther = TRUE, error = 0;
@@ -148,7 +151,7 @@ TEST(Mutexes, RecursiveOwnershipByOneThread) {
     CloseHandle(mutex);
 }
 
-TEST(CriticalSections, RecursiveAndExclusive) {
+TEST(WinCriticalSections, RecursiveAndExclusive) {
     CRITICAL_SECTION section;
     InitializeCriticalSection(&section);
     EnterCriticalSection(&section);
@@ -168,12 +171,13 @@ TEST(CriticalSections, RecursiveAndExclusive) {
                 ++counter;
             }
         });
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     EXPECT_EQ(counter, 20000);
     DeleteCriticalSection(&section);
 }
 
-TEST(Interlocked, OperationsReturnWhatTheOriginalReturns) {
+TEST(WinInterlocked, OperationsReturnWhatTheOriginalReturns) {
     volatile LONG value = 5;
     EXPECT_EQ(InterlockedIncrement(&value), 6);
     EXPECT_EQ(InterlockedDecrement(&value), 5);
@@ -191,15 +195,19 @@ TEST(Interlocked, OperationsReturnWhatTheOriginalReturns) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([&] {
-            for (int i = 0; i < 10000; ++i) InterlockedIncrement(&references);
+            for (int i = 0; i < 10000; ++i)
+                InterlockedIncrement(&references);
         });
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     EXPECT_EQ(references, 80000u);
 }
 
-DWORD return_Parameter(LPVOID parameter) { return static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(parameter)); }
+DWORD return_Parameter(LPVOID parameter) {
+    return static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(parameter));
+}
 
-TEST(Threads, HandlesSignalTheEndAndGiveTheExitCode) {
+TEST(WinThreads, HandlesSignalTheEndAndGiveTheExitCode) {
     DWORD id = 0;
     HANDLE thread = CreateThread(nullptr, 0, return_Parameter, reinterpret_cast<LPVOID>(7), 0, &id);
     ASSERT_NE(thread, nullptr);
@@ -221,7 +229,7 @@ TEST(Threads, HandlesSignalTheEndAndGiveTheExitCode) {
     CloseHandle(reinterpret_cast<HANDLE>(handle));
 }
 
-TEST(Threads, SuspendedThreadsWaitForResume) {
+TEST(WinThreads, SuspendedThreadsWaitForResume) {
     static std::atomic<bool> ran;
     ran = false;
     HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);

@@ -21,7 +21,7 @@ SYSTEMTIME make_Time(WORD y, WORD mo, WORD d, WORD h = 0, WORD mi = 0, WORD s = 
     return t;
 }
 
-TEST(Time, TickCountIsMonotonicAndSleepWaits) {
+TEST(WinTime, TickCountIsMonotonicAndSleepWaits) {
     const ULONGLONG start = GetTickCount64();
     const long clockStart = win::get_Clock();
     Sleep(30);
@@ -30,7 +30,7 @@ TEST(Time, TickCountIsMonotonicAndSleepWaits) {
     EXPECT_EQ(static_cast<DWORD>(GetTickCount64()) - GetTickCount() <= 1u, true);
 }
 
-TEST(Time, SystemTimeAndFileTimeRoundTrip) {
+TEST(WinTime, SystemTimeAndFileTimeRoundTrip) {
     const struct {
         SYSTEMTIME time;
         ULONGLONG ticks;
@@ -58,9 +58,10 @@ TEST(Time, SystemTimeAndFileTimeRoundTrip) {
     }
 }
 
-TEST(Time, InvalidTimesAreRefused) {
-    const SYSTEMTIME bad[] = {make_Time(2023, 2, 29), make_Time(2024, 13, 1), make_Time(1600, 12, 31),
-                              make_Time(2024, 4, 31), make_Time(2024, 1, 1, 24), make_Time(2024, 1, 1, 0, 0, 0, 1000)};
+TEST(WinTime, InvalidTimesAreRefused) {
+    const SYSTEMTIME bad[] = {make_Time(2023, 2, 29),    make_Time(2024, 13, 1),
+                              make_Time(1600, 12, 31),   make_Time(2024, 4, 31),
+                              make_Time(2024, 1, 1, 24), make_Time(2024, 1, 1, 0, 0, 0, 1000)};
     for (const SYSTEMTIME& t : bad) {
         FILETIME ft;
         SetLastError(0);
@@ -72,7 +73,7 @@ TEST(Time, InvalidTimesAreRefused) {
     EXPECT_FALSE(FileTimeToSystemTime(&tooLate, &out));
 }
 
-TEST(Time, LocalTimeFollowsTheZoneOfThatMoment) {
+TEST(WinTime, LocalTimeFollowsTheZoneOfThatMoment) {
     wintest::EnvGuard zone("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
     tzset();
     const struct {
@@ -95,7 +96,7 @@ TEST(Time, LocalTimeFollowsTheZoneOfThatMoment) {
     tzset();
 }
 
-TEST(Time, SystemTimeAgreesWithTheFileTimeOfNow) {
+TEST(WinTime, SystemTimeAgreesWithTheFileTimeOfNow) {
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
     SYSTEMTIME st;

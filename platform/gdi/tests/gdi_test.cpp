@@ -1,0 +1,297 @@
+// Device contexts: mapping, saved states, drawing semantics, raster operations, regions, clipping and text.
+#include <gtest/gtest.h>
+
+#include "platform/gdi/cairo_dc.h"
+#include "platform/gdi/gdi.h"
+
+namespace {
+
+struct Image {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bm;
+    HGDIOBJ old;
+    explicit Image(int w = 64, int h = 64, COLORREF bg = 0xFFFFFF) : bm(gdi::CreateImageBitmap(w, h, bg)) { old = SelectObject(dc, bm); }
+    ~Image() {
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(bm);
+    }
+    COLORREF at(int x, int y) const { return GetPixel(dc, x, y); }
+};
+
+TEST(Mapping, MetricModesFlipTheYAxisAndScaleByTheDeviceSize) {
+    Image img(200, 100);
+    SetMapMode(img.dc, MM_LOMETRIC);
+    POINT p[2] = {{0, 0}, {100, -100}};  // 10 mm to the right, 10 mm down
+    ASSERT_TRUE(LPtoDP(img.dc, p, 2));
+    EXPECT_EQ(p[0].x, 0);
+    EXPECT_NEAR(p[1].x, 38, 1);  // 96 dpi
+    EXPECT_NEAR(p[1].y, 38, 1);
+    EXPECT_TRUE(DPtoLP(img.dc, p, 2));
+    EXPECT_NEAR(p[1].x, 100, 3);
+}
+
+TEST(Mapping, ZeroExtentsAreRefusedAndNeverDivide) {
+    Image img;
+    SetMapMode(img.dc, MM_ANISOTROPIC);
+    EXPECT_FALSE(SetWindowExtEx(img.dc, 0, 10, nullptr));
+    EXPECT_FALSE(SetViewportExtEx(img.dc, 10, 0, nullptr));
+    EXPECT_FALSE(ScaleWindowExtEx(img.dc, 1, 0, 1, 1, nullptr));
+    SIZE s;
+    GetWindowExtEx(img.dc, &s);
+    EXPECT_EQ(s.cx, 1);
+    POINT p{5, 5};
+    EXPECT_TRUE(LPtoDP(img.dc, &p, 1));
+    EXPECT_EQ(p.x, 5);
+}
+
+TEST(Mapping, IsotropicKeepsUnitsSquare) {
+    Image img(200, 200);
+    SetMapMode(img.dc, MM_ISOTROPIC);
+    SetWindowExtEx(img.dc, 100, 100, nullptr);
+    SetViewportExtEx(img.dc, 200, 100, nullptr);
+    SIZE v;
+    GetViewportExtEx(img.dc, &v);
+    EXPECT_EQ(std::abs(v.cx), std::abs(v.cy));
+}
+
+TEST(SavedStates, RestoreByRelativeAndAbsoluteLevel) {
+    Image img;
+    SetTextColor(img.dc, RGB(1, 2, 3));
+    EXPECT_EQ(SaveDC(img.dc), 1);
+    SetTextColor(img.dc, RGB(4, 5, 6));
+    EXPECT_EQ(SaveDC(img.dc), 2);
+    SetTextColor(img.dc, RGB(7, 8, 9));
+    EXPECT_TRUE(RestoreDC(img.dc, -1));
+    EXPECT_EQ(GetTextColor(img.dc), RGB(4, 5, 6));
+    EXPECT_FALSE(RestoreDC(img.dc, -3));
+    EXPECT_TRUE(RestoreDC(img.dc, 1));
+    EXPECT_EQ(GetTextColor(img.dc), RGB(1, 2, 3));
+    EXPECT_FALSE(RestoreDC(img.dc, -1));
+}
+
+TEST(Drawing, RectangleLeavesOutTheRightAndBottomEdges) {
+    Image img;
+    SelectObject(img.dc, GetStockObject(BLACK_BRUSH));
+    Rectangle(img.dc, 10, 10, 20, 20);
+    EXPECT_EQ(img.at(10, 10), 0u);
+    EXPECT_EQ(img.at(19, 19), 0u);
+    EXPECT_EQ(img.at(20, 15), 0xFFFFFFu);
+    EXPECT_EQ(img.at(15, 20), 0xFFFFFFu);
+}
+
+TEST(Drawing, StyledPenGapsShowTheBackgroundInOpaqueMode) {
+    Image img;
+    HPEN pen = CreatePen(PS_DASH, 1, RGB(255, 0, 0));
+    SelectObject(img.dc, pen);
+    SetBkColor(img.dc, RGB(0, 0, 255));
+    MoveToEx(img.dc, 0, 30, nullptr);
+    LineTo(img.dc, 60, 30);
+    int red = 0, blue = 0;
+    for (int x = 0; x < 48; ++x) {
+        red += img.at(x, 30) == RGB(255, 0, 0);
+        blue += img.at(x, 30) == RGB(0, 0, 255);
+    }
+    EXPECT_GT(red, 20);
+    EXPECT_GT(blue, 5);
+    SelectObject(img.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+}
+
+TEST(RasterOperations, BinaryOperationsCombinePenAndDestination) {
+    struct Case {
+        int rop2;
+        COLORREF dst, pen, expected;
+    };
+    const Case cases[] = {{R2_NOT, RGB(10, 20, 30), 0, RGB(245, 235, 225)},
+                          {R2_XORPEN, RGB(0xF0, 0x0F, 0xFF), RGB(0xFF, 0xFF, 0x00), RGB(0x0F, 0xF0, 0xFF)},
+                          {R2_MASKPEN, RGB(0xF0, 0xF0, 0xF0), RGB(0x3C, 0x3C, 0x3C), RGB(0x30, 0x30, 0x30)},
+                          {R2_NOP, RGB(9, 9, 9), RGB(1, 1, 1), RGB(9, 9, 9)}};
+    for (const auto& c : cases) {
+        Image img(16, 16, c.dst);
+        HBRUSH b = CreateSolidBrush(c.pen);
+        SelectObject(img.dc, b);
+        SelectObject(img.dc, GetStockObject(NULL_PEN));
+        SetROP2(img.dc, c.rop2);
+        Rectangle(img.dc, 0, 0, 17, 17);
+        EXPECT_EQ(img.at(8, 8), c.expected) << "rop2 " << c.rop2;
+        SelectObject(img.dc, GetStockObject(WHITE_BRUSH));
+        DeleteObject(b);
+    }
+}
+
+TEST(RasterOperations, TernaryOperationsOfBitBlt) {
+    struct Case {
+        DWORD rop;
+        COLORREF expected;
+    };
+    // Source 0x0F0F0F over destination 0x336699 with a pattern of 0xFF0000.
+    const Case cases[] = {{SRCCOPY, RGB(0x0F, 0x0F, 0x0F)},
+                          {SRCAND, RGB(0x03, 0x06, 0x09)},
+                          {SRCPAINT, RGB(0x3F, 0x6F, 0x9F)},
+                          {SRCINVERT, RGB(0x3C, 0x69, 0x96)},
+                          {NOTSRCCOPY, RGB(0xF0, 0xF0, 0xF0)},
+                          {DSTINVERT, RGB(0xCC, 0x99, 0x66)},
+                          {PATCOPY, RGB(0xFF, 0x00, 0x00)},
+                          {PATINVERT, RGB(0xCC, 0x66, 0x99)},
+                          {BLACKNESS, 0},
+                          {WHITENESS, 0xFFFFFF}};
+    Image src(8, 8, RGB(0x0F, 0x0F, 0x0F));
+    for (const auto& c : cases) {
+        Image dst(8, 8, RGB(0x33, 0x66, 0x99));
+        HBRUSH b = CreateSolidBrush(RGB(0xFF, 0, 0));
+        SelectObject(dst.dc, b);
+        EXPECT_TRUE(BitBlt(dst.dc, 0, 0, 8, 8, src.dc, 0, 0, c.rop));
+        EXPECT_EQ(dst.at(4, 4), c.expected) << std::hex << c.rop;
+        SelectObject(dst.dc, GetStockObject(WHITE_BRUSH));
+        DeleteObject(b);
+    }
+}
+
+TEST(RasterOperations, InvertingTwiceRestoresThePixels) {
+    Image img(16, 16, RGB(12, 200, 99));
+    RECT r{2, 2, 10, 10};
+    InvertRect(img.dc, &r);
+    EXPECT_EQ(img.at(5, 5), RGB(243, 55, 156));
+    InvertRect(img.dc, &r);
+    EXPECT_EQ(img.at(5, 5), RGB(12, 200, 99));
+}
+
+TEST(RasterOperations, MonochromeSourcesTakeTheDestinationColours) {
+    Image dst(8, 8);
+    HDC mono = CreateCompatibleDC(nullptr);
+    HBITMAP bm = CreateCompatibleBitmap(mono, 8, 8);  // monochrome, black
+    HGDIOBJ old = SelectObject(mono, bm);
+    SetTextColor(dst.dc, RGB(255, 0, 0));
+    SetBkColor(dst.dc, RGB(0, 255, 0));
+    BitBlt(dst.dc, 0, 0, 8, 8, mono, 0, 0, SRCCOPY);
+    EXPECT_EQ(dst.at(3, 3), RGB(255, 0, 0));
+    SelectObject(mono, old);
+    DeleteObject(bm);
+    DeleteDC(mono);
+}
+
+TEST(Regions, CombineModes) {
+    HRGN a = CreateRectRgn(0, 0, 10, 10), b = CreateRectRgn(5, 5, 15, 15), r = CreateRectRgn(0, 0, 0, 0);
+    struct Case {
+        int mode;
+        POINT in, out;
+    };
+    const Case cases[] = {{RGN_AND, {7, 7}, {2, 2}}, {RGN_OR, {12, 12}, {12, 2}}, {RGN_XOR, {2, 2}, {7, 7}}, {RGN_DIFF, {2, 2}, {12, 12}}};
+    for (const auto& c : cases) {
+        EXPECT_NE(CombineRgn(r, a, b, c.mode), ERROR);
+        EXPECT_TRUE(PtInRegion(r, c.in.x, c.in.y)) << c.mode;
+        EXPECT_FALSE(PtInRegion(r, c.out.x, c.out.y)) << c.mode;
+    }
+    RECT box;
+    CombineRgn(r, a, b, RGN_OR);
+    EXPECT_EQ(GetRgnBox(r, &box), COMPLEXREGION);
+    EXPECT_EQ(box.right, 15);
+    for (HRGN h : {a, b, r}) DeleteObject(h);
+}
+
+TEST(Regions, RegionDataThatLiesAboutItsCountIsRefused) {
+    struct {
+        RGNDATAHEADER h;
+        RECT r[1];
+    } data{{sizeof(RGNDATAHEADER), RDH_RECTANGLES, 1000, 16, {0, 0, 1, 1}}, {{0, 0, 1, 1}}};
+    EXPECT_EQ(ExtCreateRegion(nullptr, sizeof(data), reinterpret_cast<RGNDATA*>(&data)), nullptr);
+    data.h.nCount = 1;
+    HRGN ok = ExtCreateRegion(nullptr, sizeof(data), reinterpret_cast<RGNDATA*>(&data));
+    EXPECT_NE(ok, nullptr);
+    DeleteObject(ok);
+}
+
+TEST(Clipping, IntersectClipRectLimitsDrawingAndSaveRestoreBringsItBack) {
+    Image img(32, 32);
+    SaveDC(img.dc);
+    IntersectClipRect(img.dc, 0, 0, 10, 10);
+    RECT box;
+    EXPECT_EQ(GetClipBox(img.dc, &box), SIMPLEREGION);
+    EXPECT_EQ(box.right, 10);
+    RECT all{0, 0, 32, 32};
+    FillRect(img.dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(img.at(20, 20), static_cast<COLORREF>(CLR_INVALID));  // outside the clip
+    RestoreDC(img.dc, -1);
+    GetClipBox(img.dc, &box);
+    EXPECT_EQ(box.right, 32);
+    EXPECT_EQ(img.at(5, 5), 0u);
+    EXPECT_EQ(img.at(20, 20), 0xFFFFFFu);
+}
+
+TEST(Text, MeasuresAlikeOnImagesAndMetafilesAndFollowsTheCoreFaces) {
+    LOGFONTW lf{};
+    lf.lfHeight = -24;
+    std::u16string face = u"Arial";
+    std::copy(face.begin(), face.end(), lf.lfFaceName);
+    HFONT font = CreateFontIndirectW(&lf);
+    Image img;
+    HDC meta = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    SIZE a{}, b{};
+    for (HDC dc : {img.dc, meta}) SelectObject(dc, font);
+    const std::u16string text = u"Ahnentafel Müller";
+    ASSERT_TRUE(GetTextExtentPoint32W(img.dc, text.c_str(), static_cast<int>(text.size()), &a));
+    ASSERT_TRUE(GetTextExtentPoint32W(meta, text.c_str(), static_cast<int>(text.size()), &b));
+    EXPECT_EQ(a.cx, b.cx);
+    EXPECT_EQ(a.cy, b.cy);
+    WCHAR name[LF_FACESIZE];
+    GetTextFaceW(img.dc, LF_FACESIZE, name);
+    EXPECT_EQ(std::u16string(name), u"Liberation Sans");
+    // Cumulative extents end at the whole extent.
+    std::vector<INT> ext(text.size());
+    GetTextExtentExPointW(img.dc, text.c_str(), static_cast<int>(text.size()), 0, nullptr, ext.data(), nullptr);
+    EXPECT_EQ(ext.back(), a.cx);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(img.dc, &tm);
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+    EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 24);
+    EXPECT_GT(GetFontData(img.dc, 0, 0, nullptr, 0), 10000u);
+    GLYPHMETRICS gm{};
+    const DWORD size = GetGlyphOutlineW(img.dc, u'A', GGO_NATIVE, &gm, 0, nullptr, nullptr);
+    EXPECT_NE(size, GDI_ERROR);
+    EXPECT_GT(size, sizeof(TTPOLYGONHEADER));
+    HENHMETAFILE emf = CloseEnhMetaFile(meta);
+    DeleteEnhMetaFile(emf);
+    SelectObject(img.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
+
+TEST(Text, DrawsInTheTextColourAtTheAlignedPlace) {
+    Image img(100, 40);
+    LOGFONTW lf{};
+    lf.lfHeight = -20;
+    HFONT font = CreateFontIndirectW(&lf);
+    SelectObject(img.dc, font);
+    SetBkMode(img.dc, TRANSPARENT);
+    SetTextColor(img.dc, RGB(0, 0, 255));
+    SetTextAlign(img.dc, TA_TOP | TA_LEFT);
+    TextOutW(img.dc, 5, 5, u"\u2588\u2588", 2);  // full blocks
+    SIZE s;
+    GetTextExtentPoint32W(img.dc, u"\u2588", 1, &s);
+    int blue = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x) blue += GetBValue(img.at(x, y)) > 200 && GetRValue(img.at(x, y)) < 60;
+    EXPECT_GT(blue, 100);
+    EXPECT_EQ(img.at(2, 2), 0xFFFFFFu);
+    SelectObject(img.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
+
+TEST(Objects, HandlesAreCheckedAndStockObjectsSurviveDeletion) {
+    EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(0x1234)), 0u);
+    EXPECT_FALSE(DeleteObject(reinterpret_cast<HGDIOBJ>(0x1234)));
+    HGDIOBJ pen = GetStockObject(BLACK_PEN);
+    EXPECT_TRUE(DeleteObject(pen));
+    EXPECT_EQ(GetObjectType(pen), OBJ_PEN);
+    HPEN ext = ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_SQUARE | PS_JOIN_BEVEL, 5, nullptr, 0, nullptr);
+    EXPECT_EQ(ext, nullptr);
+    LOGBRUSH lb{BS_SOLID, RGB(1, 2, 3), 0};
+    ext = ExtCreatePen(PS_COSMETIC | PS_SOLID, 9, &lb, 0, nullptr);
+    ASSERT_NE(ext, nullptr);
+    EXTLOGPEN elp{};
+    GetObjectW(ext, sizeof(elp), &elp);
+    EXPECT_EQ(elp.elpWidth, 1u);  // cosmetic pens are one unit wide
+    DeleteObject(ext);
+}
+
+}  // namespace
