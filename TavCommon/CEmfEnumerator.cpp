@@ -12,7 +12,8 @@ tavlog::LoggerPtr logger() {
 }  // namespace
 
 const RecordTableNode* CEmfEnumerator::GetRecordTables() {
-    static const RecordEntry entries[] = {{EMR_HEADER, record_Handler(&CEmfEnumerator::OnHeaderRecord)}, {RECORD_TABLE_END, nullptr}};
+    static const RecordEntry entries[] = {{EMR_HEADER, record_Handler(&CEmfEnumerator::OnHeaderRecord)},
+                                          {RECORD_TABLE_END, nullptr}};
     static const RecordTableNode node = {CRecordDispatcher::GetRecordTables(), entries};
     return &node;
 }
@@ -22,9 +23,13 @@ int CEmfEnumerator::OnUnknownRecord(DWORD) {
     return 0;
 }
 
-DWORD CEmfEnumerator::GetRecordSize() { return m_record ? m_record->nSize : 0; }
+DWORD CEmfEnumerator::GetRecordSize() {
+    return m_record ? m_record->nSize : 0;
+}
 
-int CEmfEnumerator::OnHeaderRecord() { return 0; }
+int CEmfEnumerator::OnHeaderRecord() {
+    return 0;
+}
 
 int CEmfEnumerator::Begin(HDC hdc, LPARAM context, const RECT* bounds) {
     BuildIndex();

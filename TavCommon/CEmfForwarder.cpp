@@ -17,7 +17,9 @@ T field(const BYTE* r, size_t offset) {
 
 // 8-bit text of the ANSI code page, exactly `count` units long.
 std::u16string ansi(const BYTE* p, UINT count) {
-    std::u16string s = text::from_CodePage(std::string_view(reinterpret_cast<const char*>(p), count), text::CP_ACP).value_or(u"");
+    std::u16string s =
+        text::from_CodePage(std::string_view(reinterpret_cast<const char*>(p), count), text::CP_ACP)
+            .value_or(u"");
     s.resize(count, u' ');
     return s;
 }
@@ -25,7 +27,8 @@ std::u16string ansi(const BYTE* p, UINT count) {
 }  // namespace
 
 CEmfForwarder::~CEmfForwarder() {
-    for (HBITMAP b : m_bitmaps) DeleteObject(b);
+    for (HBITMAP b : m_bitmaps)
+        DeleteObject(b);
 }
 
 const RecordTableNode* CEmfForwarder::GetRecordTables() {
@@ -77,10 +80,13 @@ bool CEmfForwarder::MeasureAdvances(HDC hdc, const WCHAR* text, UINT count, INT*
     if (!GetTextExtentExPointW(hdc, text, static_cast<int>(count), 0, nullptr, extents.data(), nullptr)) {
         for (UINT i = 0; i < count; ++i) {
             SIZE s{};
-            extents[i] = GetTextExtentPoint32W(hdc, text, static_cast<int>(i + 1), &s) ? s.cx : (i ? extents[i - 1] : 0);
+            extents[i] = GetTextExtentPoint32W(hdc, text, static_cast<int>(i + 1), &s)
+                             ? s.cx
+                             : (i ? extents[i - 1] : 0);
         }
     }
-    for (UINT i = count; i-- > 0;) advances[i] = extents[i] - (i ? extents[i - 1] : 0);
+    for (UINT i = count; i-- > 0;)
+        advances[i] = extents[i] - (i ? extents[i - 1] : 0);
     if (upright) {
         ::SelectObject(hdc, previous);
         ::DeleteObject(upright);
@@ -89,10 +95,10 @@ bool CEmfForwarder::MeasureAdvances(HDC hdc, const WCHAR* text, UINT count, INT*
 }
 
 // Records played on the reference context only.
-#define TAV_PLAYED(name)              \
-    int CEmfForwarder::On##name() {   \
-        PlayRecord();                 \
-        return 0;                     \
+#define TAV_PLAYED(name)            \
+    int CEmfForwarder::On##name() { \
+        PlayRecord();               \
+        return 0;                   \
     }
 TAV_PLAYED(SetMapperFlags)
 TAV_PLAYED(CreatePen)
@@ -122,8 +128,10 @@ TAV_PLAYED(CreateColorSpaceW)
 #undef TAV_PLAYED
 
 // Records neither played nor forwarded.
-#define TAV_IGNORED(name) \
-    int CEmfForwarder::On##name() { return 0; }
+#define TAV_IGNORED(name)           \
+    int CEmfForwarder::On##name() { \
+        return 0;                   \
+    }
 TAV_IGNORED(DrawEscape)
 TAV_IGNORED(ExtEscape)
 TAV_IGNORED(Record107)
@@ -146,11 +154,11 @@ int CEmfForwarder::OnEof() {
     return 0;
 }
 
-#define TAV_PLAYED_PAIR(name, call)                                                     \
-    int CEmfForwarder::On##name() {                                                     \
-        PlayRecord();                                                                   \
-        m_device->call(field<LONG>(rec_Bytes(), 8), field<LONG>(rec_Bytes(), 12));      \
-        return 0;                                                                       \
+#define TAV_PLAYED_PAIR(name, call)                                                \
+    int CEmfForwarder::On##name() {                                                \
+        PlayRecord();                                                              \
+        m_device->call(field<LONG>(rec_Bytes(), 8), field<LONG>(rec_Bytes(), 12)); \
+        return 0;                                                                  \
     }
 TAV_PLAYED_PAIR(SetWindowExtEx, SetWindowExt)
 TAV_PLAYED_PAIR(SetViewportExtEx, SetViewportExt)
@@ -225,11 +233,20 @@ int CEmfForwarder::OnSelectObject() {
     PlayRecord();
     HGDIOBJ o = object_At(rec<EMRDWORD>().value);
     switch (GetObjectType(o)) {
-    case OBJ_PEN: m_device->SelectPen(static_cast<HPEN>(o)); break;
-    case OBJ_EXTPEN: m_device->SelectExtPen(static_cast<HPEN>(o)); break;
-    case OBJ_BRUSH: m_device->SelectBrush(static_cast<HBRUSH>(o)); break;
-    case OBJ_FONT: m_device->SelectFont(static_cast<HFONT>(o)); break;
-    default: break;
+        case OBJ_PEN:
+            m_device->SelectPen(static_cast<HPEN>(o));
+            break;
+        case OBJ_EXTPEN:
+            m_device->SelectExtPen(static_cast<HPEN>(o));
+            break;
+        case OBJ_BRUSH:
+            m_device->SelectBrush(static_cast<HBRUSH>(o));
+            break;
+        case OBJ_FONT:
+            m_device->SelectFont(static_cast<HFONT>(o));
+            break;
+        default:
+            break;
     }
     return 0;
 }
@@ -248,7 +265,8 @@ int CEmfForwarder::OnCreateMonoBrush() {
     std::memcpy(info.data(), rec_Bytes() + r.offBmi, sizeof(BITMAPINFOHEADER));
     HDC mem = CreateCompatibleDC(m_hdc);
     const COLORREF fg = mem ? GetTextColor(mem) : 0, bg = mem ? GetBkColor(mem) : 0xFFFFFF;
-    RGBQUAD q[2] = {{GetBValue(fg), GetGValue(fg), GetRValue(fg), 0}, {GetBValue(bg), GetGValue(bg), GetRValue(bg), 0}};
+    RGBQUAD q[2] = {{GetBValue(fg), GetGValue(fg), GetRValue(fg), 0},
+                    {GetBValue(bg), GetGValue(bg), GetRValue(bg), 0}};
     std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), q, sizeof(q));
     auto* bi = reinterpret_cast<BITMAPINFO*>(info.data());
     HBITMAP bm = CreateDIBitmap(mem, &bi->bmiHeader, CBM_INIT, rec_Bytes() + r.offBits, bi, DIB_RGB_COLORS);
@@ -273,11 +291,11 @@ int CEmfForwarder::OnCreateDIBPatternBrushPt() {
     return 0;
 }
 
-#define TAV_POLY(name, call, P)                                                      \
-    int CEmfForwarder::On##name() {                                                  \
-        const DWORD n = field<DWORD>(rec_Bytes(), 24);                               \
-        m_device->call(reinterpret_cast<const P*>(rec_Bytes() + 28), n);             \
-        return 0;                                                                    \
+#define TAV_POLY(name, call, P)                                          \
+    int CEmfForwarder::On##name() {                                      \
+        const DWORD n = field<DWORD>(rec_Bytes(), 24);                   \
+        m_device->call(reinterpret_cast<const P*>(rec_Bytes() + 28), n); \
+        return 0;                                                        \
     }
 TAV_POLY(Polyline, Polyline, POINTL)
 TAV_POLY(Polyline16, Polyline16, POINTS)
@@ -291,12 +309,12 @@ TAV_POLY(Polygon, Polygon, POINTL)
 TAV_POLY(Polygon16, Polygon16, POINTS)
 #undef TAV_POLY
 
-#define TAV_POLYPOLY(name, call, P)                                                                        \
-    int CEmfForwarder::On##name() {                                                                        \
-        const DWORD polys = field<DWORD>(rec_Bytes(), 24), total = field<DWORD>(rec_Bytes(), 28);          \
-        const auto* counts = reinterpret_cast<const DWORD*>(rec_Bytes() + 32);                             \
-        m_device->call(reinterpret_cast<const P*>(rec_Bytes() + 32 + 4 * polys), total, counts, polys);    \
-        return 0;                                                                                          \
+#define TAV_POLYPOLY(name, call, P)                                                                     \
+    int CEmfForwarder::On##name() {                                                                     \
+        const DWORD polys = field<DWORD>(rec_Bytes(), 24), total = field<DWORD>(rec_Bytes(), 28);       \
+        const auto* counts = reinterpret_cast<const DWORD*>(rec_Bytes() + 32);                          \
+        m_device->call(reinterpret_cast<const P*>(rec_Bytes() + 32 + 4 * polys), total, counts, polys); \
+        return 0;                                                                                       \
     }
 TAV_POLYPOLY(PolyPolyline, PolyPolyline, POINTL)
 TAV_POLYPOLY(PolyPolyline16, PolyPolyline16, POINTS)
@@ -337,11 +355,11 @@ int CEmfForwarder::OnRoundRect() {
     return 0;
 }
 
-#define TAV_ARC(name)                                             \
-    int CEmfForwarder::On##name() {                               \
-        const auto& r = rec<EMRARC>();                            \
-        m_device->name(&r.rclBox, &r.ptlStart, &r.ptlEnd);        \
-        return 0;                                                 \
+#define TAV_ARC(name)                                      \
+    int CEmfForwarder::On##name() {                        \
+        const auto& r = rec<EMRARC>();                     \
+        m_device->name(&r.rclBox, &r.ptlStart, &r.ptlEnd); \
+        return 0;                                          \
     }
 TAV_ARC(Arc)
 TAV_ARC(Chord)
@@ -368,16 +386,17 @@ int CEmfForwarder::OnExtFloodFill() {
 }
 
 int CEmfForwarder::OnGradientFill() {
-    const DWORD nv = field<DWORD>(rec_Bytes(), 24), nm = field<DWORD>(rec_Bytes(), 28), mode = field<DWORD>(rec_Bytes(), 32);
+    const DWORD nv = field<DWORD>(rec_Bytes(), 24), nm = field<DWORD>(rec_Bytes(), 28),
+                mode = field<DWORD>(rec_Bytes(), 32);
     const auto* v = reinterpret_cast<const TRIVERTEX*>(rec_Bytes() + 36);
     m_device->GradientFill(v, nv, rec_Bytes() + 36 + 16 * nv, nm, mode);
     return 0;
 }
 
-#define TAV_VALUE(name, call, T)                                        \
-    int CEmfForwarder::On##name() {                                     \
-        m_device->call(static_cast<T>(rec<EMRDWORD>().value));          \
-        return 0;                                                       \
+#define TAV_VALUE(name, call, T)                               \
+    int CEmfForwarder::On##name() {                            \
+        m_device->call(static_cast<T>(rec<EMRDWORD>().value)); \
+        return 0;                                              \
     }
 TAV_VALUE(SetBkMode, SetBkMode, int)
 TAV_VALUE(SetPolyFillMode, SetPolyFillMode, int)
@@ -398,10 +417,10 @@ int CEmfForwarder::OnMoveToEx() {
     return 0;
 }
 
-#define TAV_PATH(name, call)            \
-    int CEmfForwarder::On##name() {     \
-        m_device->call;                 \
-        return 0;                       \
+#define TAV_PATH(name, call)        \
+    int CEmfForwarder::On##name() { \
+        m_device->call;             \
+        return 0;                   \
     }
 TAV_PATH(BeginPath, BeginPath())
 TAV_PATH(EndPath, EndPath())
@@ -421,7 +440,8 @@ TAV_PATH(OffsetClipRgn, OffsetClipRgn(&rec<EMRPOINTREC>().ptl))
 
 int CEmfForwarder::OnExtSelectClipRgn() {
     const DWORD cb = field<DWORD>(rec_Bytes(), 8);
-    m_device->ExtSelectClipRgn(reinterpret_cast<const RGNDATA*>(rec_Bytes() + 16), cb, field<int>(rec_Bytes(), 12));
+    m_device->ExtSelectClipRgn(reinterpret_cast<const RGNDATA*>(rec_Bytes() + 16), cb,
+                               field<int>(rec_Bytes(), 12));
     return 0;
 }
 
@@ -437,8 +457,9 @@ int CEmfForwarder::OnFrameRgn() {
     const DWORD cb = field<DWORD>(rec_Bytes(), 24);
     HGDIOBJ brush = object_At(field<DWORD>(rec_Bytes(), 28));
     if (GetObjectType(brush) == OBJ_BRUSH)
-        m_device->FrameRgn(static_cast<HBRUSH>(brush), field<LONG>(rec_Bytes(), 32), field<LONG>(rec_Bytes(), 36),
-                           reinterpret_cast<const RGNDATA*>(rec_Bytes() + 40), cb);
+        m_device->FrameRgn(static_cast<HBRUSH>(brush), field<LONG>(rec_Bytes(), 32),
+                           field<LONG>(rec_Bytes(), 36), reinterpret_cast<const RGNDATA*>(rec_Bytes() + 40),
+                           cb);
     return 0;
 }
 
@@ -459,7 +480,9 @@ int CEmfForwarder::OnBitBlt() {
     const RECTL d{b.xDest, b.yDest, b.xDest + b.cxDest, b.yDest + b.cyDest};
     const RECTL s{b.xSrc, b.ySrc, b.xSrc + b.cxDest, b.ySrc + b.cyDest};
     if (b.offBmiSrc && b.offBitsSrc)
-        m_device->StretchDIBits(&d, &s, rec_Bytes() + b.offBitsSrc, m_source.get(rec_Bytes(), b.offBmiSrc, b.cbBmiSrc, b.iUsageSrc), b.iUsageSrc, b.dwRop, &b.xformSrc);
+        m_device->StretchDIBits(&d, &s, rec_Bytes() + b.offBitsSrc,
+                                m_source.get(rec_Bytes(), b.offBmiSrc, b.cbBmiSrc, b.iUsageSrc), b.iUsageSrc,
+                                b.dwRop, &b.xformSrc);
     else
         m_device->PatBlt(&d, b.dwRop);
     return 0;
@@ -471,7 +494,9 @@ int CEmfForwarder::OnStretchBlt() {
     const RECTL d{b.xDest, b.yDest, b.xDest + b.cxDest, b.yDest + b.cyDest};
     const RECTL s{b.xSrc, b.ySrc, b.xSrc + r.cxSrc, b.ySrc + r.cySrc};
     if (b.offBmiSrc && b.offBitsSrc)
-        m_device->StretchDIBits(&d, &s, rec_Bytes() + b.offBitsSrc, m_source.get(rec_Bytes(), b.offBmiSrc, b.cbBmiSrc, b.iUsageSrc), b.iUsageSrc, b.dwRop, &b.xformSrc);
+        m_device->StretchDIBits(&d, &s, rec_Bytes() + b.offBitsSrc,
+                                m_source.get(rec_Bytes(), b.offBmiSrc, b.cbBmiSrc, b.iUsageSrc), b.iUsageSrc,
+                                b.dwRop, &b.xformSrc);
     else
         m_device->PatBlt(&d, b.dwRop);
     return 0;
@@ -487,9 +512,11 @@ int CEmfForwarder::OnMaskBlt() {
         return 0;
     }
     const bool mask = r.offBmiMask && r.offBitsMask;
-    m_device->MaskBlt(&d, &s, rec_Bytes() + b.offBitsSrc, m_source.get(rec_Bytes(), b.offBmiSrc, b.cbBmiSrc, b.iUsageSrc), b.iUsageSrc, b.dwRop, &b.xformSrc,
-                      b.crBkColorSrc, r.xMask, r.yMask, mask ? rec_Bytes() + r.offBitsMask : nullptr,
-                      mask ? m_mask.get(rec_Bytes(), r.offBmiMask, r.cbBmiMask, r.iUsageMask) : nullptr, r.iUsageMask);
+    m_device->MaskBlt(
+        &d, &s, rec_Bytes() + b.offBitsSrc, m_source.get(rec_Bytes(), b.offBmiSrc, b.cbBmiSrc, b.iUsageSrc),
+        b.iUsageSrc, b.dwRop, &b.xformSrc, b.crBkColorSrc, r.xMask, r.yMask,
+        mask ? rec_Bytes() + r.offBitsMask : nullptr,
+        mask ? m_mask.get(rec_Bytes(), r.offBmiMask, r.cbBmiMask, r.iUsageMask) : nullptr, r.iUsageMask);
     return 0;
 }
 
@@ -498,9 +525,11 @@ int CEmfForwarder::OnPlgBlt() {
     if (!r.offBmiSrc || !r.offBitsSrc) return 0;
     const RECTL s{r.xSrc, r.ySrc, r.xSrc + r.cxSrc, r.ySrc + r.cySrc};
     const bool mask = r.offBmiMask && r.offBitsMask;
-    m_device->PlgBlt(r.aptlDest, &s, rec_Bytes() + r.offBitsSrc, m_source.get(rec_Bytes(), r.offBmiSrc, r.cbBmiSrc, r.iUsageSrc), r.iUsageSrc, &r.xformSrc,
-                     r.crBkColorSrc, r.xMask, r.yMask, mask ? rec_Bytes() + r.offBitsMask : nullptr,
-                     mask ? m_mask.get(rec_Bytes(), r.offBmiMask, r.cbBmiMask, r.iUsageMask) : nullptr, r.iUsageMask);
+    m_device->PlgBlt(
+        r.aptlDest, &s, rec_Bytes() + r.offBitsSrc,
+        m_source.get(rec_Bytes(), r.offBmiSrc, r.cbBmiSrc, r.iUsageSrc), r.iUsageSrc, &r.xformSrc,
+        r.crBkColorSrc, r.xMask, r.yMask, mask ? rec_Bytes() + r.offBitsMask : nullptr,
+        mask ? m_mask.get(rec_Bytes(), r.offBmiMask, r.cbBmiMask, r.iUsageMask) : nullptr, r.iUsageMask);
     return 0;
 }
 
@@ -516,7 +545,8 @@ int CEmfForwarder::OnSetDIBitsToDevice() {
     const BITMAPINFO* info = m_source.get(rec_Bytes(), r.offBmiSrc, r.cbBmiSrc, r.iUsageSrc);
     const LONG H = std::abs(info->bmiHeader.biHeight);
     const bool bottomUp = info->bmiHeader.biHeight > 0;
-    const long long start = r.iStartScan, scans = std::min<long long>(r.cScans, std::max<long long>(0, H - start));
+    const long long start = r.iStartScan,
+                    scans = std::min<long long>(r.cScans, std::max<long long>(0, H - start));
     if (scans <= 0 || r.cxSrc <= 0 || r.cySrc <= 0) return 0;
     // Top-down rows of the whole image that the band and the source rectangle cover.
     const long long bandTop = bottomUp ? H - start - scans : start;
@@ -529,10 +559,11 @@ int CEmfForwarder::OnSetDIBitsToDevice() {
     auto* h = reinterpret_cast<BITMAPINFOHEADER*>(band.data());
     h->biHeight = static_cast<LONG>(bottomUp ? scans : -scans);
     h->biSizeImage = 0;
-    const RECTL d{r.xDest, static_cast<LONG>(r.yDest + (r0 - srcTop)), r.xDest + r.cxSrc, static_cast<LONG>(r.yDest + (r1 - srcTop))};
+    const RECTL d{r.xDest, static_cast<LONG>(r.yDest + (r0 - srcTop)), r.xDest + r.cxSrc,
+                  static_cast<LONG>(r.yDest + (r1 - srcTop))};
     const RECTL s{r.xSrc, static_cast<LONG>(r0 - bandTop), r.xSrc + r.cxSrc, static_cast<LONG>(r1 - bandTop)};
-    m_device->StretchDIBits(&d, &s, rec_Bytes() + r.offBitsSrc, reinterpret_cast<const BITMAPINFO*>(band.data()), r.iUsageSrc,
-                            SRCCOPY, nullptr);
+    m_device->StretchDIBits(&d, &s, rec_Bytes() + r.offBitsSrc,
+                            reinterpret_cast<const BITMAPINFO*>(band.data()), r.iUsageSrc, SRCCOPY, nullptr);
     return 0;
 }
 
@@ -541,7 +572,9 @@ int CEmfForwarder::OnStretchDIBits() {
     const RECTL d{r.xDest, r.yDest, r.xDest + r.cxDest, r.yDest + r.cyDest};
     const RECTL s{r.xSrc, r.ySrc, r.xSrc + r.cxSrc, r.ySrc + r.cySrc};
     if (r.offBmiSrc && r.offBitsSrc)
-        m_device->StretchDIBits(&d, &s, rec_Bytes() + r.offBitsSrc, m_source.get(rec_Bytes(), r.offBmiSrc, r.cbBmiSrc, r.iUsageSrc), r.iUsageSrc, r.dwRop, nullptr);
+        m_device->StretchDIBits(&d, &s, rec_Bytes() + r.offBitsSrc,
+                                m_source.get(rec_Bytes(), r.offBmiSrc, r.cbBmiSrc, r.iUsageSrc), r.iUsageSrc,
+                                r.dwRop, nullptr);
     else
         m_device->PatBlt(&d, r.dwRop);
     return 0;
@@ -555,8 +588,9 @@ int CEmfForwarder::OnAlphaBlend() {
     const RECTL s{b.xSrc, b.ySrc, b.xSrc + r.cxSrc, b.ySrc + r.cySrc};
     BLENDFUNCTION blend;
     std::memcpy(&blend, &b.dwRop, sizeof(blend));
-    m_device->AlphaBlend(&d, &s, rec_Bytes() + b.offBitsSrc, m_source.get(rec_Bytes(), b.offBmiSrc, b.cbBmiSrc, b.iUsageSrc), b.iUsageSrc, blend, &b.xformSrc,
-                         b.crBkColorSrc);
+    m_device->AlphaBlend(&d, &s, rec_Bytes() + b.offBitsSrc,
+                         m_source.get(rec_Bytes(), b.offBmiSrc, b.cbBmiSrc, b.iUsageSrc), b.iUsageSrc, blend,
+                         &b.xformSrc, b.crBkColorSrc);
     return 0;
 }
 
@@ -566,8 +600,9 @@ int CEmfForwarder::OnTransparentBlt() {
     if (!b.offBmiSrc || !b.offBitsSrc) return 0;
     const RECTL d{b.xDest, b.yDest, b.xDest + b.cxDest, b.yDest + b.cyDest};
     const RECTL s{b.xSrc, b.ySrc, b.xSrc + r.cxSrc, b.ySrc + r.cySrc};
-    m_device->TransparentBlt(&d, &s, rec_Bytes() + b.offBitsSrc, m_source.get(rec_Bytes(), b.offBmiSrc, b.cbBmiSrc, b.iUsageSrc), b.iUsageSrc, b.dwRop, &b.xformSrc,
-                             b.crBkColorSrc);
+    m_device->TransparentBlt(&d, &s, rec_Bytes() + b.offBitsSrc,
+                             m_source.get(rec_Bytes(), b.offBmiSrc, b.cbBmiSrc, b.iUsageSrc), b.iUsageSrc,
+                             b.dwRop, &b.xformSrc, b.crBkColorSrc);
     return 0;
 }
 
@@ -589,14 +624,16 @@ void CEmfForwarder::text(const EMRTEXT& t, bool wide, UINT options, float xs, fl
     } else {
         // With ETO_PDY the array holds x and y advances in pairs; the device takes the x ones.
         const bool pdy = (options & ETO_PDY) != 0;
-        for (UINT i = 0; i < n; ++i) adv[i] = field<INT>(rec_Bytes(), t.offDx + (pdy ? 8 : 4) * i);
+        for (UINT i = 0; i < n; ++i)
+            adv[i] = field<INT>(rec_Bytes(), t.offDx + (pdy ? 8 : 4) * i);
         if (adv[n - 1] == 0) {
             INT last = 0;
             MeasureAdvances(m_hdc, str.data() + n - 1, 1, &last);
             adv[n - 1] = last;
         }
     }
-    m_device->ExtTextOut(t.ptlReference.x, t.ptlReference.y, options, &t.rcl, str.data(), n, adv.data(), xs, ys);
+    m_device->ExtTextOut(t.ptlReference.x, t.ptlReference.y, options, &t.rcl, str.data(), n, adv.data(), xs,
+                         ys);
 }
 
 int CEmfForwarder::OnExtTextOutW() {
@@ -640,8 +677,8 @@ int CEmfForwarder::OnSmallTextOut() {
     std::u16string str;
     RECTL rect{0, 0, 0, 0};
     UINT options = r.fuOptions;
-    // The flags tell the layout, as GDI reads it: a rectangle follows unless ETO_NO_RECT, and the text is 8-bit
-    // with ETO_SMALL_CHARS, UTF-16 otherwise.
+    // The flags tell the layout, as GDI reads it: a rectangle follows unless ETO_NO_RECT, and the text is
+    // 8-bit with ETO_SMALL_CHARS, UTF-16 otherwise.
     size_t at = EMRSMALLTEXTOUT_FIXED;
     if (!(r.fuOptions & ETO_NO_RECT)) {
         rect = field<RECTL>(rec_Bytes(), at);

@@ -77,6 +77,6 @@ private:
     HGDIOBJ object_At(DWORD index) const;
     void store(DWORD index, HGDIOBJ object);
     void text(const EMRTEXT& t, bool wide, UINT options, float xs, float ys);
-    std::vector<HBITMAP> m_bitmaps;  // bitmaps of the monochrome brushes made here
+    std::vector<HBITMAP> m_bitmaps;    // bitmaps of the monochrome brushes made here
     emf::CDibHeader m_source, m_mask;  // DIB headers completed with their colour tables
 };

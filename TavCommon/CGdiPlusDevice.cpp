@@ -70,7 +70,9 @@ CGdiPlusDevice::~CGdiPlusDevice() {
     drop_FontRef();
 }
 
-void CGdiPlusDevice::ReleaseSharedFonts() { drop_FontRef(); }
+void CGdiPlusDevice::ReleaseSharedFonts() {
+    drop_FontRef();
+}
 
 GpFontCollection* CGdiPlusDevice::get_SharedFonts() {
     std::lock_guard lock(g_fontMutex);
@@ -94,7 +96,8 @@ BOOL CGdiPlusDevice::Begin(HDC target, HDC reference) {
         if (GetWorldTransform(reference, &ref)) {
             const int mode = ::SetGraphicsMode(target, GM_ADVANCED);
             ::ModifyWorldTransform(target, &ref, MWT_LEFTMULTIPLY);
-            if (GetWorldTransform(target, &tgt)) GdipSetMatrixElements(m_base.obj, tgt.eM11, tgt.eM12, tgt.eM21, tgt.eM22, tgt.eDx, tgt.eDy);
+            if (GetWorldTransform(target, &tgt))
+                GdipSetMatrixElements(m_base.obj, tgt.eM11, tgt.eM12, tgt.eM21, tgt.eM22, tgt.eDx, tgt.eDy);
             if (mode) ::SetGraphicsMode(target, mode);
         }
     }
@@ -112,7 +115,8 @@ BOOL CGdiPlusDevice::Begin(HDC target, HDC reference) {
     if (meta) DeleteObject(meta);
     m_clipBox = {std::min(box.left, box.right), std::min(box.top, box.bottom), std::max(box.left, box.right),
                  std::max(box.top, box.bottom)};
-    if (m_clipBox.left == m_clipBox.right || m_clipBox.top == m_clipBox.bottom) m_clipBox = {-32767, -32767, 32767, 32767};
+    if (m_clipBox.left == m_clipBox.right || m_clipBox.top == m_clipBox.bottom)
+        m_clipBox = {-32767, -32767, 32767, 32767};
     if (!AttachDC(target) || !m_graphics) {
         m_failed = true;
         return FALSE;
@@ -152,13 +156,15 @@ void CGdiPlusDevice::ReadState(HDC hdc) {
     }
     // White may stand for the settings' background colour, in images too.
     const COLORREF back = m_settings.backgroundColor & 0xFFFFFF;
-    const bool images = m_settings.inverted ? (m_settings.colorFlags & 0xF0) != 0 : (m_settings.colorFlags & 0xF) == 2;
+    const bool images =
+        m_settings.inverted ? (m_settings.colorFlags & 0xF0) != 0 : (m_settings.colorFlags & 0xF) == 2;
     if (images && back != 0xFFFFFF) {
         GpImageAttributes* a = nullptr;
         if (m_imageAttributes.check(GdipCreateImageAttributes(&a)) == Ok) {
             m_imageAttributes.reset(a);
             ColorMap map{0xFFFFFFFF, to_Argb(back)};
-            m_imageAttributes.check(GdipSetImageAttributesRemapTable(a, ColorAdjustTypeDefault, TRUE, 1, &map));
+            m_imageAttributes.check(
+                GdipSetImageAttributesRemapTable(a, ColorAdjustTypeDefault, TRUE, 1, &map));
         }
     }
     if (m_bkColor == 0xFFFFFF) m_bkColor = m_settings.inverted ? (~back & 0xFFFFFF) : back;
@@ -173,7 +179,8 @@ void CGdiPlusDevice::ReadState(HDC hdc) {
     if (m_settings.eraseBackground && g) {
         GpSolidFill* b = nullptr;
         if (check(GdipCreateSolidFill(to_Argb(m_bkColor), &b)) == Ok) {
-            check(GdipFillRectangleI(g, b, m_clipBox.left - 1, m_clipBox.top - 1, m_clipBox.right - m_clipBox.left + 2,
+            check(GdipFillRectangleI(g, b, m_clipBox.left - 1, m_clipBox.top - 1,
+                                     m_clipBox.right - m_clipBox.left + 2,
                                      m_clipBox.bottom - m_clipBox.top + 2));
             GdipDeleteBrush(b);
         }
@@ -202,8 +209,8 @@ void CGdiPlusDevice::UpdateMapping() {
     if (check(GdipCreateMatrix(&m)) != Ok) return;
     float tx, ty;
     MappingTranslation(tx, ty);
-    GdipScaleMatrix(m, static_cast<REAL>(m_viewportExt.cx) / m_windowExt.cx, static_cast<REAL>(m_viewportExt.cy) / m_windowExt.cy,
-                    MatrixOrderAppend);
+    GdipScaleMatrix(m, static_cast<REAL>(m_viewportExt.cx) / m_windowExt.cx,
+                    static_cast<REAL>(m_viewportExt.cy) / m_windowExt.cy, MatrixOrderAppend);
     GdipTranslateMatrix(m, tx, ty, MatrixOrderPrepend);
     if (m_base.obj) GdipMultiplyMatrix(m, m_base.obj, MatrixOrderPrepend);
     check(GdipSetWorldTransform(g, m));
@@ -216,23 +223,31 @@ void CGdiPlusDevice::SetMapMode(int mode) {
     const int X = GetDeviceCaps(m_hdc, HORZRES), Y = GetDeviceCaps(m_hdc, VERTRES);
     const int AX = GetDeviceCaps(m_hdc, ASPECTX), AY = GetDeviceCaps(m_hdc, ASPECTY);
     switch (mode) {
-    case MM_TEXT: m_windowExt = m_viewportExt = {1, 1}; break;
-    case MM_LOMETRIC: m_windowExt = {H, V}, m_viewportExt = {X / 10, Y / -10}; break;
-    case MM_HIMETRIC: m_windowExt = {10 * H, 10 * V}, m_viewportExt = {X / 10, Y / -10}; break;
-    case MM_LOENGLISH:
-    case MM_HIENGLISH:
-    case MM_TWIPS: {
-        const int f = mode == MM_LOENGLISH ? 1 : 10;
-        m_windowExt = mode == MM_TWIPS ? SIZE{MulDiv(144, H, 10), MulDiv(144, V, 10)} : SIZE{f * H, f * V};
-        m_viewportExt = {MulDiv(254, X, 1000), -MulDiv(254, Y, 1000)};
-        break;
-    }
-    case MM_ISOTROPIC:
-        m_windowExt = {H, V};
-        // A device without a size or aspect has no isotropic viewport: keep the extents finite.
-        m_viewportExt = {X / 10, (H && AY) ? -(V * (AX * (X / 10) / AY) / H) : 1};
-        break;
-    default: return;  // MM_ANISOTROPIC and unknown modes keep the extents and the mapping
+        case MM_TEXT:
+            m_windowExt = m_viewportExt = {1, 1};
+            break;
+        case MM_LOMETRIC:
+            m_windowExt = {H, V}, m_viewportExt = {X / 10, Y / -10};
+            break;
+        case MM_HIMETRIC:
+            m_windowExt = {10 * H, 10 * V}, m_viewportExt = {X / 10, Y / -10};
+            break;
+        case MM_LOENGLISH:
+        case MM_HIENGLISH:
+        case MM_TWIPS: {
+            const int f = mode == MM_LOENGLISH ? 1 : 10;
+            m_windowExt =
+                mode == MM_TWIPS ? SIZE{MulDiv(144, H, 10), MulDiv(144, V, 10)} : SIZE{f * H, f * V};
+            m_viewportExt = {MulDiv(254, X, 1000), -MulDiv(254, Y, 1000)};
+            break;
+        }
+        case MM_ISOTROPIC:
+            m_windowExt = {H, V};
+            // A device without a size or aspect has no isotropic viewport: keep the extents finite.
+            m_viewportExt = {X / 10, (H && AY) ? -(V * (AX * (X / 10) / AY) / H) : 1};
+            break;
+        default:
+            return;  // MM_ANISOTROPIC and unknown modes keep the extents and the mapping
     }
     UpdateMapping();
 }
@@ -240,14 +255,20 @@ void CGdiPlusDevice::SetMapMode(int mode) {
 void CGdiPlusDevice::SetWindowExt(LONG cx, LONG cy) {
     const int AX = GetDeviceCaps(m_hdc, ASPECTX), AY = GetDeviceCaps(m_hdc, ASPECTY);
     switch (m_mapMode) {
-    case MM_TEXT: m_windowExt = {1, 1}; break;
-    case MM_ISOTROPIC:
-        m_windowExt = {cx, cy};
-        m_viewportExt.cx = GetDeviceCaps(m_hdc, HORZRES) / 10;
-        if (AY && m_windowExt.cx) m_viewportExt.cy = -(((AX * m_viewportExt.cx) / AY) * m_windowExt.cy / m_windowExt.cx);
-        break;
-    case MM_ANISOTROPIC: m_windowExt = {cx, cy}; break;
-    default: break;
+        case MM_TEXT:
+            m_windowExt = {1, 1};
+            break;
+        case MM_ISOTROPIC:
+            m_windowExt = {cx, cy};
+            m_viewportExt.cx = GetDeviceCaps(m_hdc, HORZRES) / 10;
+            if (AY && m_windowExt.cx)
+                m_viewportExt.cy = -(((AX * m_viewportExt.cx) / AY) * m_windowExt.cy / m_windowExt.cx);
+            break;
+        case MM_ANISOTROPIC:
+            m_windowExt = {cx, cy};
+            break;
+        default:
+            break;
     }
     UpdateMapping();
 }
@@ -255,12 +276,18 @@ void CGdiPlusDevice::SetWindowExt(LONG cx, LONG cy) {
 void CGdiPlusDevice::SetViewportExt(LONG cx, LONG cy) {
     const int AX = GetDeviceCaps(m_hdc, ASPECTX), AY = GetDeviceCaps(m_hdc, ASPECTY);
     switch (m_mapMode) {
-    case MM_TEXT: m_viewportExt = {1, 1}; break;
-    case MM_ISOTROPIC:
-        if (AY && m_windowExt.cx) m_viewportExt = {cx, -(((AX * cx) / AY) * m_windowExt.cy / m_windowExt.cx)};
-        break;
-    case MM_ANISOTROPIC: m_viewportExt = {cx, cy}; break;
-    default: break;
+        case MM_TEXT:
+            m_viewportExt = {1, 1};
+            break;
+        case MM_ISOTROPIC:
+            if (AY && m_windowExt.cx)
+                m_viewportExt = {cx, -(((AX * cx) / AY) * m_windowExt.cy / m_windowExt.cx)};
+            break;
+        case MM_ANISOTROPIC:
+            m_viewportExt = {cx, cy};
+            break;
+        default:
+            break;
     }
     UpdateMapping();
 }
@@ -311,7 +338,8 @@ void CGdiPlusDevice::ModifyWorldTransform(const XFORM* xf, DWORD mode) {
     if (!xf || (mode != MWT_LEFTMULTIPLY && mode != MWT_RIGHTMULTIPLY)) return;
     GpMatrix* m = nullptr;
     if (check(GdipCreateMatrix2(xf->eM11, xf->eM12, xf->eM21, xf->eM22, xf->eDx, xf->eDy, &m)) != Ok) return;
-    check(GdipMultiplyWorldTransform(g, m, mode == MWT_LEFTMULTIPLY ? MatrixOrderPrepend : MatrixOrderAppend));
+    check(
+        GdipMultiplyWorldTransform(g, m, mode == MWT_LEFTMULTIPLY ? MatrixOrderPrepend : MatrixOrderAppend));
     GdipDeleteMatrix(m);
 }
 
@@ -337,7 +365,8 @@ void CGdiPlusDevice::SaveDC() {
     s->mapMode = m_mapMode, s->bkMode = m_bkMode, s->fillMode = m_fillMode, s->stretchMode = m_stretchMode;
     s->textAlign = m_textAlign, s->rop2 = m_rop2, s->bkColor = m_bkColor, s->textColor = m_textColor;
     s->arcDirection = m_arcDirection, s->miterLimit = m_miterLimit;
-    s->windowExt = m_windowExt, s->viewportExt = m_viewportExt, s->windowOrg = m_windowOrg, s->viewportOrg = m_viewportOrg;
+    s->windowExt = m_windowExt, s->viewportExt = m_viewportExt, s->windowOrg = m_windowOrg,
+    s->viewportOrg = m_viewportOrg;
     s->clipBox = m_clipBox;
     m_saved.push_back(std::move(s));
 }
@@ -352,7 +381,8 @@ void CGdiPlusDevice::RestoreDC(int n) {
     m_mapMode = s.mapMode, m_bkMode = s.bkMode, m_fillMode = s.fillMode, m_stretchMode = s.stretchMode;
     m_textAlign = s.textAlign, m_rop2 = s.rop2, m_bkColor = s.bkColor, m_textColor = s.textColor;
     m_arcDirection = s.arcDirection, m_miterLimit = s.miterLimit;
-    m_windowExt = s.windowExt, m_viewportExt = s.viewportExt, m_windowOrg = s.windowOrg, m_viewportOrg = s.viewportOrg;
+    m_windowExt = s.windowExt, m_viewportExt = s.viewportExt, m_windowOrg = s.windowOrg,
+    m_viewportOrg = s.viewportOrg;
     m_clipBox = s.clipBox;
     m_pen = s.pen;
     m_brush = s.brush;
@@ -364,8 +394,10 @@ void CGdiPlusDevice::RestoreDC(int n) {
 void CGdiPlusDevice::MoveTo(const POINTL* p) {
     if (!p) return;
     if (m_path && m_path->obj) {
-        if (m_path->ended) drop_Path();
-        else GdipStartPathFigure(m_path->obj);
+        if (m_path->ended)
+            drop_Path();
+        else
+            GdipStartPathFigure(m_path->obj);
     }
     m_position = {p->x, p->y};
 }
@@ -438,8 +470,9 @@ void CGdiPlusDevice::DrawImage(CGpImage& image, const RECT& d) {
     UINT w = 0, h = 0;
     image.check(GdipGetImageWidth(image.obj, &w));
     image.check(GdipGetImageHeight(image.obj, &h));
-    check(GdipDrawImageRectRectI(g, image.obj, d.left, d.top, d.right - d.left, d.bottom - d.top, 0, 0, static_cast<INT>(w),
-                                 static_cast<INT>(h), UnitPixel, m_imageAttributes.obj, nullptr, nullptr));
+    check(GdipDrawImageRectRectI(g, image.obj, d.left, d.top, d.right - d.left, d.bottom - d.top, 0, 0,
+                                 static_cast<INT>(w), static_cast<INT>(h), UnitPixel, m_imageAttributes.obj,
+                                 nullptr, nullptr));
 }
 
 CGdiPlusDevice::BrushContext CGdiPlusDevice::make_Context() const {

@@ -49,23 +49,24 @@ public:
     void Chord(const RECTL* box, const POINTL* start, const POINTL* end) override;
     void Pie(const RECTL* box, const POINTL* start, const POINTL* end) override;
     void ArcTo(const RECTL* box, const POINTL* start, const POINTL* end) override;
-    void ExtTextOut(LONG x, LONG y, UINT options, const RECTL* rect, const WCHAR* text, UINT count, const INT* advances,
-                    float xScale, float yScale) override;
-    void StretchDIBits(const RECTL* dest, const RECTL* src, const void* bits, const BITMAPINFO* info, UINT usage,
-                       DWORD rop, const XFORM* xform) override;
+    void ExtTextOut(LONG x, LONG y, UINT options, const RECTL* rect, const WCHAR* text, UINT count,
+                    const INT* advances, float xScale, float yScale) override;
+    void StretchDIBits(const RECTL* dest, const RECTL* src, const void* bits, const BITMAPINFO* info,
+                       UINT usage, DWORD rop, const XFORM* xform) override;
     void PlgBlt(const POINTL* dest, const RECTL* src, const void* bits, const BITMAPINFO* info, UINT usage,
                 const XFORM* xform, COLORREF bk, LONG xMask, LONG yMask, const void* maskBits,
                 const BITMAPINFO* maskInfo, UINT maskUsage) override;
-    void MaskBlt(const RECTL* dest, const RECTL* src, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop4,
-                 const XFORM* xform, COLORREF bk, LONG xMask, LONG yMask, const void* maskBits,
+    void MaskBlt(const RECTL* dest, const RECTL* src, const void* bits, const BITMAPINFO* info, UINT usage,
+                 DWORD rop4, const XFORM* xform, COLORREF bk, LONG xMask, LONG yMask, const void* maskBits,
                  const BITMAPINFO* maskInfo, UINT maskUsage) override;
-    void TransparentBlt(const RECTL* dest, const RECTL* src, const void* bits, const BITMAPINFO* info, UINT usage,
-                        COLORREF transparent, const XFORM* xform, COLORREF bk) override;
+    void TransparentBlt(const RECTL* dest, const RECTL* src, const void* bits, const BITMAPINFO* info,
+                        UINT usage, COLORREF transparent, const XFORM* xform, COLORREF bk) override;
     void AlphaBlend(const RECTL* dest, const RECTL* src, const void* bits, const BITMAPINFO* info, UINT usage,
                     BLENDFUNCTION blend, const XFORM* xform, COLORREF bk) override;
     void SetPixel(LONG x, LONG y, COLORREF color) override;
     void PatBlt(const RECTL* dest, DWORD rop) override;
-    void GradientFill(const TRIVERTEX* vertices, ULONG count, const void* mesh, ULONG meshCount, ULONG mode) override;
+    void GradientFill(const TRIVERTEX* vertices, ULONG count, const void* mesh, ULONG meshCount,
+                      ULONG mode) override;
     void ExtFloodFill(const POINTL* start, COLORREF color, UINT mode) override;
     void DrawPathPoints(const GpPoint* pts, const BYTE* types, INT count, DWORD flags) override;
     void ClipPathPoints(const GpPoint* pts, const BYTE* types, INT count, int mode) override;
@@ -173,15 +174,19 @@ private:
     void poly_Poly(const std::vector<GpPoint>& pts, const DWORD* counts, DWORD polys, bool polygon);
     void poly_Draw(const std::vector<GpPoint>& pts, const BYTE* types);
     void fill_Draw(GpPath* path);  // fill with the brush and draw with the pen
-    bool arc_Angles(const RECTL* box, const POINTL* s, const POINTL* e, GpRect& r, float& start, float& sweep) const;
+    bool arc_Angles(const RECTL* box, const POINTL* s, const POINTL* e, GpRect& r, float& start,
+                    float& sweep) const;
     // Text.
-    void text_ToPath(LONG x, LONG y, const WCHAR* text, UINT count, const INT* advances, float xScale, float yScale);
+    void text_ToPath(LONG x, LONG y, const WCHAR* text, UINT count, const INT* advances, float xScale,
+                     float yScale);
     // Bitmaps.
-    void source_Raster(const RECT& d, const RECT& s, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+    void source_Raster(const RECT& d, const RECT& s, const void* bits, const BITMAPINFO* info, UINT usage,
+                       DWORD rop);
     void pattern_Raster(const RECT& d, DWORD rop);
     void fill_Solid(const RECT& d, COLORREF color);
-    bool masked_Image(const RECTL* src, const void* bits, const BITMAPINFO* info, UINT usage, LONG xMask, LONG yMask,
-                      const void* maskBits, const BITMAPINFO* maskInfo, UINT maskUsage, CGpImage& out);
+    bool masked_Image(const RECTL* src, const void* bits, const BITMAPINFO* info, UINT usage, LONG xMask,
+                      LONG yMask, const void* maskBits, const BITMAPINFO* maskInfo, UINT maskUsage,
+                      CGpImage& out);
     RECT source_Rect(const RECTL* src, const XFORM* xform) const;
     // Regions.
     bool region_From(const RGNDATA* data, DWORD size, CGpRegion& out);

@@ -10,12 +10,20 @@ namespace {
 
 constexpr BYTE ROP_BLACKNESS = 0x00, ROP_SRCCOPY = 0xCC, ROP_PATCOPY = 0xF0, ROP_WHITENESS = 0xFF;
 
-BYTE rop_Index(DWORD rop) { return static_cast<BYTE>((rop >> 16) & 0xFF); }
+BYTE rop_Index(DWORD rop) {
+    return static_cast<BYTE>((rop >> 16) & 0xFF);
+}
 
-RECT to_Rect(const RECTL* r) { return {r->left, r->top, r->right, r->bottom}; }
+RECT to_Rect(const RECTL* r) {
+    return {r->left, r->top, r->right, r->bottom};
+}
 
-LONG width(const RECT& r) { return r.right - r.left; }
-LONG height(const RECT& r) { return r.bottom - r.top; }
+LONG width(const RECT& r) {
+    return r.right - r.left;
+}
+LONG height(const RECT& r) {
+    return r.bottom - r.top;
+}
 
 // An image of a DIB for StretchDIBits: palette-indexed and 4-bit DIBs go through a device-dependent bitmap.
 bool dib_Image(HDC ref, const void* bits, const BITMAPINFO* info, UINT usage, bool allowDdb, CGpImage& out) {
@@ -24,7 +32,8 @@ bool dib_Image(HDC ref, const void* bits, const BITMAPINFO* info, UINT usage, bo
     if (allowDdb && (usage == DIB_PAL_COLORS || info->bmiHeader.biBitCount == 4)) {
         HBITMAP ddb = CreateDIBitmap(ref, &info->bmiHeader, CBM_INIT, bits, info, usage);
         if (!ddb) return false;
-        HPALETTE pal = usage == DIB_PAL_COLORS ? static_cast<HPALETTE>(GetCurrentObject(ref, OBJ_PAL)) : nullptr;
+        HPALETTE pal =
+            usage == DIB_PAL_COLORS ? static_cast<HPALETTE>(GetCurrentObject(ref, OBJ_PAL)) : nullptr;
         out.check(GdipCreateBitmapFromHBITMAP(ddb, pal, &bm));
         DeleteObject(ddb);
     } else {
@@ -55,32 +64,35 @@ void CGdiPlusDevice::fill_Solid(const RECT& d, COLORREF color) {
     GdipDeleteBrush(b);
 }
 
-void CGdiPlusDevice::StretchDIBits(const RECTL* dest, const RECTL* src, const void* bits, const BITMAPINFO* info, UINT usage,
-                                   DWORD rop, const XFORM* xform) {
+void CGdiPlusDevice::StretchDIBits(const RECTL* dest, const RECTL* src, const void* bits,
+                                   const BITMAPINFO* info, UINT usage, DWORD rop, const XFORM* xform) {
     GpGraphics* g = graphics();
     if (!g || !dest || !src) return;
     const RECT d = to_Rect(dest), s = source_Rect(src, xform);
     switch (rop_Index(rop)) {
-    case ROP_SRCCOPY: {
-        CGpImage image;
-        if (!dib_Image(m_hdc, bits, info, usage, true, image)) return;
-        check(GdipDrawImageRectRectI(g, image.obj, d.left, d.top, width(d), height(d), s.left, s.top, width(s), height(s), UnitPixel,
-                                     m_imageAttributes.obj, nullptr, nullptr));
-        return;
-    }
-    case ROP_BLACKNESS:
-    case ROP_WHITENESS: {
-        PALETTEENTRY e{};
-        HDC screen = ::GetDC(nullptr);
-        GetSystemPaletteEntries(screen, rop_Index(rop) == ROP_BLACKNESS ? 0 : 255, 1, &e);
-        ::ReleaseDC(nullptr, screen);
-        fill_Solid(d, MapColor(RGB(e.peRed, e.peGreen, e.peBlue)));
-        return;
-    }
-    case ROP_PATCOPY:
-        if (has_Brush()) check(GdipFillRectangleI(g, m_brush->brush.obj, d.left, d.top, width(d), height(d)));
-        return;
-    default: source_Raster(d, s, bits, info, usage, rop);
+        case ROP_SRCCOPY: {
+            CGpImage image;
+            if (!dib_Image(m_hdc, bits, info, usage, true, image)) return;
+            check(GdipDrawImageRectRectI(g, image.obj, d.left, d.top, width(d), height(d), s.left, s.top,
+                                         width(s), height(s), UnitPixel, m_imageAttributes.obj, nullptr,
+                                         nullptr));
+            return;
+        }
+        case ROP_BLACKNESS:
+        case ROP_WHITENESS: {
+            PALETTEENTRY e{};
+            HDC screen = ::GetDC(nullptr);
+            GetSystemPaletteEntries(screen, rop_Index(rop) == ROP_BLACKNESS ? 0 : 255, 1, &e);
+            ::ReleaseDC(nullptr, screen);
+            fill_Solid(d, MapColor(RGB(e.peRed, e.peGreen, e.peBlue)));
+            return;
+        }
+        case ROP_PATCOPY:
+            if (has_Brush())
+                check(GdipFillRectangleI(g, m_brush->brush.obj, d.left, d.top, width(d), height(d)));
+            return;
+        default:
+            source_Raster(d, s, bits, info, usage, rop);
     }
 }
 
@@ -89,14 +101,15 @@ void CGdiPlusDevice::PatBlt(const RECTL* dest, DWORD rop) {
     if (!g || !dest) return;
     const RECT d = to_Rect(dest);
     switch (rop_Index(rop)) {
-    case ROP_BLACKNESS:
-    case ROP_WHITENESS:
-    case ROP_PATCOPY: {
-        const RECTL none{0, 0, 0, 0};
-        StretchDIBits(dest, &none, nullptr, nullptr, DIB_RGB_COLORS, rop, nullptr);
-        return;
-    }
-    default: pattern_Raster(d, rop);
+        case ROP_BLACKNESS:
+        case ROP_WHITENESS:
+        case ROP_PATCOPY: {
+            const RECTL none{0, 0, 0, 0};
+            StretchDIBits(dest, &none, nullptr, nullptr, DIB_RGB_COLORS, rop, nullptr);
+            return;
+        }
+        default:
+            pattern_Raster(d, rop);
     }
 }
 
@@ -123,10 +136,13 @@ struct Offscreen {
         if (!mem || !bitmap) return false;
         old = ::SelectObject(mem, bitmap);
         if (!StretchBlt(mem, 0, 0, w, h, from, d.left, d.top, d.right - d.left, d.bottom - d.top, SRCCOPY)) {
-            const double sx = static_cast<double>(d.right - d.left) / w, sy = static_cast<double>(d.bottom - d.top) / h;
+            const double sx = static_cast<double>(d.right - d.left) / w,
+                         sy = static_cast<double>(d.bottom - d.top) / h;
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
-                    ::SetPixel(mem, x, y, GetPixel(from, d.left + static_cast<int>(x * sx), d.top + static_cast<int>(y * sy)));
+                    ::SetPixel(
+                        mem, x, y,
+                        GetPixel(from, d.left + static_cast<int>(x * sx), d.top + static_cast<int>(y * sy)));
         }
         return true;
     }
@@ -134,7 +150,8 @@ struct Offscreen {
 
 }  // namespace
 
-void CGdiPlusDevice::source_Raster(const RECT& d, const RECT& s, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+void CGdiPlusDevice::source_Raster(const RECT& d, const RECT& s, const void* bits, const BITMAPINFO* info,
+                                   UINT usage, DWORD rop) {
     HDC dc = GetDC();
     if (!dc) return;
     int w = std::abs(width(s)), h = std::abs(height(s));
@@ -152,8 +169,10 @@ void CGdiPlusDevice::source_Raster(const RECT& d, const RECT& s, const void* bit
         GpBrushType type;
         ARGB c = 0;
         GdipGetBrushType(m_brush->brush.obj, &type);
-        if (type == BrushTypeSolidColor) GdipGetSolidFillColor(static_cast<GpSolidFill*>(m_brush->brush.obj), &c);
-        if (type == BrushTypeHatchFill) GdipGetHatchBackgroundColor(static_cast<GpHatch*>(m_brush->brush.obj), &c);
+        if (type == BrushTypeSolidColor)
+            GdipGetSolidFillColor(static_cast<GpSolidFill*>(m_brush->brush.obj), &c);
+        if (type == BrushTypeHatchFill)
+            GdipGetHatchBackgroundColor(static_cast<GpHatch*>(m_brush->brush.obj), &c);
         if (type == BrushTypeSolidColor || type == BrushTypeHatchFill) {
             solid = CreateSolidBrush(RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
             oldBrush = ::SelectObject(off.mem, solid);
@@ -185,8 +204,10 @@ void CGdiPlusDevice::pattern_Raster(const RECT& d, DWORD rop) {
         GdipGetBrushType(m_brush->brush.obj, &type);
         ARGB c = 0;
         if (type == BrushTypeSolidColor || type == BrushTypeHatchFill) {
-            if (type == BrushTypeSolidColor) GdipGetSolidFillColor(static_cast<GpSolidFill*>(m_brush->brush.obj), &c);
-            else GdipGetHatchBackgroundColor(static_cast<GpHatch*>(m_brush->brush.obj), &c);
+            if (type == BrushTypeSolidColor)
+                GdipGetSolidFillColor(static_cast<GpSolidFill*>(m_brush->brush.obj), &c);
+            else
+                GdipGetHatchBackgroundColor(static_cast<GpHatch*>(m_brush->brush.obj), &c);
             brush = CreateSolidBrush(RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
         } else if (type == BrushTypeTextureFill) {
             GpImage* img = nullptr;
@@ -195,12 +216,23 @@ void CGdiPlusDevice::pattern_Raster(const RECT& d, DWORD rop) {
                 auto* bm = static_cast<GpBitmap*>(img);
                 if (GdipBitmapLockBits(bm, nullptr, ImageLockModeRead, PixelFormat32bppARGB, &data) == Ok) {
                     BITMAPINFO bi{};
-                    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), static_cast<LONG>(data.Width), -static_cast<LONG>(data.Height), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+                    bi.bmiHeader = {sizeof(BITMAPINFOHEADER),
+                                    static_cast<LONG>(data.Width),
+                                    -static_cast<LONG>(data.Height),
+                                    1,
+                                    32,
+                                    BI_RGB,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0};
                     void* px = nullptr;
                     patternBits = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &px, nullptr, 0);
                     if (patternBits) {
                         for (UINT y = 0; y < data.Height; ++y)
-                            std::memcpy(static_cast<BYTE*>(px) + y * data.Width * 4, static_cast<BYTE*>(data.Scan0) + y * data.Stride, data.Width * 4);
+                            std::memcpy(static_cast<BYTE*>(px) + y * data.Width * 4,
+                                        static_cast<BYTE*>(data.Scan0) + y * data.Stride, data.Width * 4);
                         brush = CreatePatternBrush(patternBits);
                     }
                     GdipBitmapUnlockBits(bm, &data);
@@ -223,8 +255,9 @@ void CGdiPlusDevice::pattern_Raster(const RECT& d, DWORD rop) {
     if (bm) DrawImage(image, d);
 }
 
-bool CGdiPlusDevice::masked_Image(const RECTL*, const void* bits, const BITMAPINFO* info, UINT usage, LONG xMask, LONG yMask,
-                                  const void* maskBits, const BITMAPINFO* maskInfo, UINT, CGpImage& out) {
+bool CGdiPlusDevice::masked_Image(const RECTL*, const void* bits, const BITMAPINFO* info, UINT usage,
+                                  LONG xMask, LONG yMask, const void* maskBits, const BITMAPINFO* maskInfo,
+                                  UINT, CGpImage& out) {
     if (!bits || !info || !maskBits || !maskInfo) return false;
     const LONG w = info->bmiHeader.biWidth, h = std::abs(info->bmiHeader.biHeight);
     const LONG mw = maskInfo->bmiHeader.biWidth, mh = std::abs(maskInfo->bmiHeader.biHeight);
@@ -261,9 +294,9 @@ bool CGdiPlusDevice::masked_Image(const RECTL*, const void* bits, const BITMAPIN
     return bm != nullptr;
 }
 
-void CGdiPlusDevice::MaskBlt(const RECTL* dest, const RECTL* src, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop4,
-                             const XFORM* xform, COLORREF, LONG xMask, LONG yMask, const void* maskBits, const BITMAPINFO* maskInfo,
-                             UINT maskUsage) {
+void CGdiPlusDevice::MaskBlt(const RECTL* dest, const RECTL* src, const void* bits, const BITMAPINFO* info,
+                             UINT usage, DWORD rop4, const XFORM* xform, COLORREF, LONG xMask, LONG yMask,
+                             const void* maskBits, const BITMAPINFO* maskInfo, UINT maskUsage) {
     GpGraphics* g = graphics();
     if (!g || !dest || !src) return;
     if (!maskBits || !maskInfo) {
@@ -274,12 +307,13 @@ void CGdiPlusDevice::MaskBlt(const RECTL* dest, const RECTL* src, const void* bi
     CGpImage image;
     if (!masked_Image(src, bits, info, usage, xMask, yMask, maskBits, maskInfo, maskUsage, image)) return;
     const RECT d = to_Rect(dest), s = to_Rect(src);
-    check(GdipDrawImageRectRectI(g, image.obj, d.left, d.top, width(d), height(d), s.left, s.top, width(s), height(s), UnitPixel,
-                                 m_imageAttributes.obj, nullptr, nullptr));
+    check(GdipDrawImageRectRectI(g, image.obj, d.left, d.top, width(d), height(d), s.left, s.top, width(s),
+                                 height(s), UnitPixel, m_imageAttributes.obj, nullptr, nullptr));
 }
 
-void CGdiPlusDevice::PlgBlt(const POINTL* dest, const RECTL* src, const void* bits, const BITMAPINFO* info, UINT usage, const XFORM*,
-                            COLORREF, LONG xMask, LONG yMask, const void* maskBits, const BITMAPINFO* maskInfo, UINT maskUsage) {
+void CGdiPlusDevice::PlgBlt(const POINTL* dest, const RECTL* src, const void* bits, const BITMAPINFO* info,
+                            UINT usage, const XFORM*, COLORREF, LONG xMask, LONG yMask, const void* maskBits,
+                            const BITMAPINFO* maskInfo, UINT maskUsage) {
     GpGraphics* g = graphics();
     if (!g || !dest || !src) return;
     CGpImage image;
@@ -290,12 +324,13 @@ void CGdiPlusDevice::PlgBlt(const POINTL* dest, const RECTL* src, const void* bi
     }
     const GpPoint pts[3] = {{dest[0].x, dest[0].y}, {dest[1].x, dest[1].y}, {dest[2].x, dest[2].y}};
     const RECT s = to_Rect(src);
-    check(GdipDrawImagePointsRectI(g, image.obj, pts, 3, s.left, s.top, width(s), height(s), UnitPixel, m_imageAttributes.obj,
-                                   nullptr, nullptr));
+    check(GdipDrawImagePointsRectI(g, image.obj, pts, 3, s.left, s.top, width(s), height(s), UnitPixel,
+                                   m_imageAttributes.obj, nullptr, nullptr));
 }
 
-void CGdiPlusDevice::TransparentBlt(const RECTL* dest, const RECTL* src, const void* bits, const BITMAPINFO* info, UINT usage,
-                                    COLORREF transparent, const XFORM* xform, COLORREF) {
+void CGdiPlusDevice::TransparentBlt(const RECTL* dest, const RECTL* src, const void* bits,
+                                    const BITMAPINFO* info, UINT usage, COLORREF transparent,
+                                    const XFORM* xform, COLORREF) {
     GpGraphics* g = graphics();
     if (!g || !dest || !src) return;
     CGpImage image;
@@ -307,12 +342,12 @@ void CGdiPlusDevice::TransparentBlt(const RECTL* dest, const RECTL* src, const v
     ColorMap map{to_Argb(transparent), to_Argb(transparent, 0)};
     attr.check(GdipSetImageAttributesRemapTable(a, ColorAdjustTypeBitmap, TRUE, 1, &map));
     const RECT d = to_Rect(dest), s = source_Rect(src, xform);
-    check(GdipDrawImageRectRectI(g, image.obj, d.left, d.top, width(d), height(d), s.left, s.top, width(s), height(s), UnitPixel, a,
-                                 nullptr, nullptr));
+    check(GdipDrawImageRectRectI(g, image.obj, d.left, d.top, width(d), height(d), s.left, s.top, width(s),
+                                 height(s), UnitPixel, a, nullptr, nullptr));
 }
 
-void CGdiPlusDevice::AlphaBlend(const RECTL* dest, const RECTL* src, const void* bits, const BITMAPINFO* info, UINT usage,
-                                BLENDFUNCTION blend, const XFORM* xform, COLORREF) {
+void CGdiPlusDevice::AlphaBlend(const RECTL* dest, const RECTL* src, const void* bits, const BITMAPINFO* info,
+                                UINT usage, BLENDFUNCTION blend, const XFORM* xform, COLORREF) {
     GpGraphics* g = graphics();
     if (!g || !dest || !src) return;
     CGpImage image;
@@ -322,10 +357,12 @@ void CGdiPlusDevice::AlphaBlend(const RECTL* dest, const RECTL* src, const void*
     if (attr.check(GdipCreateImageAttributes(&a)) != Ok) return;
     attr.reset(a);
     ColorMatrix m{};
-    for (int i = 0; i < 5; ++i) m.m[i][i] = 1;
+    for (int i = 0; i < 5; ++i)
+        m.m[i][i] = 1;
     if (blend.SourceConstantAlpha != 255) m.m[3][3] = blend.SourceConstantAlpha * 0.003921569f;
-    attr.check(GdipSetImageAttributesColorMatrix(a, ColorAdjustTypeDefault, TRUE, &m, nullptr, ColorMatrixFlagsDefault));
+    attr.check(GdipSetImageAttributesColorMatrix(a, ColorAdjustTypeDefault, TRUE, &m, nullptr,
+                                                 ColorMatrixFlagsDefault));
     const RECT d = to_Rect(dest), s = source_Rect(src, xform);
-    check(GdipDrawImageRectRectI(g, image.obj, d.left, d.top, width(d), height(d), s.left, s.top, width(s), height(s), UnitPixel, a,
-                                 nullptr, nullptr));
+    check(GdipDrawImageRectRectI(g, image.obj, d.left, d.top, width(d), height(d), s.left, s.top, width(s),
+                                 height(s), UnitPixel, a, nullptr, nullptr));
 }

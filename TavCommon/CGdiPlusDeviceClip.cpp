@@ -9,22 +9,31 @@ namespace {
 
 CombineMode combine_Mode(int mode) {
     switch (mode) {
-    case RGN_AND: return CombineModeIntersect;
-    case RGN_OR: return CombineModeUnion;
-    case RGN_XOR: return CombineModeXor;
-    case RGN_DIFF: return CombineModeExclude;
-    default: return CombineModeReplace;
+        case RGN_AND:
+            return CombineModeIntersect;
+        case RGN_OR:
+            return CombineModeUnion;
+        case RGN_XOR:
+            return CombineModeXor;
+        case RGN_DIFF:
+            return CombineModeExclude;
+        default:
+            return CombineModeReplace;
     }
 }
 
 }  // namespace
 
 void CGdiPlusDevice::IntersectClipRect(const RECTL* r) {
-    if (GpGraphics* g = graphics(); g && r) check(GdipSetClipRectI(g, r->left, r->top, r->right - r->left, r->bottom - r->top, CombineModeIntersect));
+    if (GpGraphics* g = graphics(); g && r)
+        check(GdipSetClipRectI(g, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                               CombineModeIntersect));
 }
 
 void CGdiPlusDevice::ExcludeClipRect(const RECTL* r) {
-    if (GpGraphics* g = graphics(); g && r) check(GdipSetClipRectI(g, r->left, r->top, r->right - r->left, r->bottom - r->top, CombineModeExclude));
+    if (GpGraphics* g = graphics(); g && r)
+        check(
+            GdipSetClipRectI(g, r->left, r->top, r->right - r->left, r->bottom - r->top, CombineModeExclude));
 }
 
 void CGdiPlusDevice::OffsetClipRgn(const POINTL* p) {
@@ -45,7 +54,9 @@ bool CGdiPlusDevice::region_From(const RGNDATA* data, DWORD size, CGpRegion& out
     std::vector<BYTE> copy(reinterpret_cast<const BYTE*>(data), reinterpret_cast<const BYTE*>(data) + size);
     auto* rd = reinterpret_cast<RGNDATA*>(copy.data());
     const DWORD n = rd->rdh.nCount;
-    if (rd->rdh.dwSize < sizeof(RGNDATAHEADER) || rd->rdh.dwSize > size || n > (size - rd->rdh.dwSize) / sizeof(RECT)) return false;
+    if (rd->rdh.dwSize < sizeof(RGNDATAHEADER) || rd->rdh.dwSize > size ||
+        n > (size - rd->rdh.dwSize) / sizeof(RECT))
+        return false;
     GpMatrix* inv = nullptr;
     if (GdipCreateMatrix(&inv) != Ok) return false;
     GdipGetWorldTransform(g, inv);
@@ -71,8 +82,8 @@ bool CGdiPlusDevice::region_From(const RGNDATA* data, DWORD size, CGpRegion& out
     if (rgn) {
         GpPoint box[2] = {{m_clipBox.left, m_clipBox.top}, {m_clipBox.right, m_clipBox.bottom}};
         if (invertible) GdipTransformMatrixPointsI(inv, box, 2);
-        HRGN limit = CreateRectRgn(std::min(box[0].X, box[1].X), std::min(box[0].Y, box[1].Y), std::max(box[0].X, box[1].X),
-                                   std::max(box[0].Y, box[1].Y));
+        HRGN limit = CreateRectRgn(std::min(box[0].X, box[1].X), std::min(box[0].Y, box[1].Y),
+                                   std::max(box[0].X, box[1].X), std::max(box[0].Y, box[1].Y));
         CombineRgn(rgn, rgn, limit, RGN_AND);
         DeleteObject(limit);
         GpRegion* r = nullptr;
@@ -138,5 +149,9 @@ void CGdiPlusDevice::raster_Region(const RGNDATA* data, DWORD size, DWORD rop) {
     GdipDeleteRegion(saved);
 }
 
-void CGdiPlusDevice::InvertRgn(const RGNDATA* data, DWORD size) { raster_Region(data, size, DSTINVERT); }
-void CGdiPlusDevice::PaintRgn(const RGNDATA* data, DWORD size) { raster_Region(data, size, 0x00FB0A09); }
+void CGdiPlusDevice::InvertRgn(const RGNDATA* data, DWORD size) {
+    raster_Region(data, size, DSTINVERT);
+}
+void CGdiPlusDevice::PaintRgn(const RGNDATA* data, DWORD size) {
+    raster_Region(data, size, 0x00FB0A09);
+}

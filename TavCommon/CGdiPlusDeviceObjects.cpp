@@ -11,9 +11,10 @@ namespace {
 // Face names of raster and device fonts and the family they belong to.
 BYTE family_Bits(const WCHAR* face) {
     static const std::pair<const char16_t*, BYTE> table[] = {
-        {u"modern", FF_MODERN},  {u"roman", FF_ROMAN},         {u"script", 0},       {u"courier", FF_ROMAN},
-        {u"fixedsys", FF_SWISS}, {u"ms sans serif", FF_SWISS}, {u"ms serif", FF_ROMAN}, {u"small fonts", FF_SWISS},
-        {u"symbol", 0},          {u"system", FF_SWISS},        {u"terminal", FF_SWISS}};
+        {u"modern", FF_MODERN},  {u"roman", FF_ROMAN},       {u"script", 0},
+        {u"courier", FF_ROMAN},  {u"fixedsys", FF_SWISS},    {u"ms sans serif", FF_SWISS},
+        {u"ms serif", FF_ROMAN}, {u"small fonts", FF_SWISS}, {u"symbol", 0},
+        {u"system", FF_SWISS},   {u"terminal", FF_SWISS}};
     const size_t n = std::min<size_t>(text::length(face), LF_FACESIZE);
     const std::u16string lower = text::to_Lower(std::u16string_view(face, n));
     for (const auto& [name, bits] : table)
@@ -42,7 +43,8 @@ GpBitmap* dib_Pattern(const BYTE* packed, CGdiPlusDevice::BrushContext& ctx) {
         // Stored bottom-up unless the height is negative: the last stored row is the top one.
         const INT w = h.biWidth, rows = std::abs(h.biHeight), stride = 4 * w;
         BYTE* scan0 = h.biHeight > 0 ? pixels + static_cast<size_t>(rows - 1) * stride : pixels;
-        if (GdipCreateBitmapFromScan0(w, rows, h.biHeight > 0 ? -stride : stride, PixelFormat32bppARGB, scan0, &bm) != Ok)
+        if (GdipCreateBitmapFromScan0(w, rows, h.biHeight > 0 ? -stride : stride, PixelFormat32bppARGB, scan0,
+                                      &bm) != Ok)
             return nullptr;
     } else if (GdipCreateBitmapFromGdiDib(info, pixels, &bm) != Ok) {
         return nullptr;
@@ -75,52 +77,56 @@ std::unique_ptr<CGpBrush> CGdiPlusDevice::MakeBrush(const LOGBRUSH& lb, BrushCon
     auto brush = std::make_unique<CGpBrush>();
     GpBitmap* image = nullptr;
     switch (lb.lbStyle) {
-    case BS_SOLID: {
-        GpSolidFill* b = nullptr;
-        if (brush->check(GdipCreateSolidFill(to_Argb(lb.lbColor), &b)) != Ok) return nullptr;
-        brush->reset(b);
-        return brush;
-    }
-    case BS_HATCHED: {
-        if (lb.lbHatch > HS_DIAGCROSS) return nullptr;
-        GpHatch* b = nullptr;
-        const ARGB back = to_Argb(ctx.bkColor, ctx.bkMode == OPAQUE ? 0xFF : 0);
-        if (brush->check(GdipCreateHatchBrush(static_cast<HatchStyle>(lb.lbHatch), to_Argb(lb.lbColor), back, &b)) != Ok)
-            return nullptr;
-        brush->reset(b);
-        return brush;
-    }
-    case BS_PATTERN:
-    case BS_PATTERN8X8: {
-        if (GdipCreateBitmapFromHBITMAP(reinterpret_cast<HBITMAP>(lb.lbHatch), nullptr, &image) != Ok) return nullptr;
-        PixelFormat format = 0;
-        GdipGetImagePixelFormat(image, &format);
-        if (format == PixelFormat1bppIndexed) {
-            std::vector<BYTE> buf(sizeof(ColorPalette) + 4);
-            auto* pal = reinterpret_cast<ColorPalette*>(buf.data());
-            pal->Flags = 0;
-            pal->Count = 2;
-            pal->Entries[0] = to_Argb(ctx.textColor);
-            pal->Entries[1] = to_Argb(ctx.bkColor);
-            GdipSetImagePalette(image, pal);
-            ctx.monoPattern = true;
+        case BS_SOLID: {
+            GpSolidFill* b = nullptr;
+            if (brush->check(GdipCreateSolidFill(to_Argb(lb.lbColor), &b)) != Ok) return nullptr;
+            brush->reset(b);
+            return brush;
         }
-        break;
-    }
-    case BS_DIBPATTERN:
-    case BS_DIBPATTERN8X8:
-        if (!lb.lbHatch || !(image = dib_Pattern(reinterpret_cast<const BYTE*>(lb.lbHatch), ctx))) return nullptr;
-        break;
-    case BS_DIBPATTERNPT: {
-        if (!lb.lbHatch) return nullptr;
-        const auto* info = reinterpret_cast<const BITMAPINFO*>(lb.lbHatch);
-        DWORD colours = info->bmiHeader.biClrUsed;
-        if (!colours) colours = info->bmiHeader.biBitCount <= 8 ? 1u << info->bmiHeader.biBitCount : 0;
-        void* pixels = reinterpret_cast<BYTE*>(lb.lbHatch) + info->bmiHeader.biSize + colours * 4;
-        if (GdipCreateBitmapFromGdiDib(info, pixels, &image) != Ok) return nullptr;
-        break;
-    }
-    default: return nullptr;
+        case BS_HATCHED: {
+            if (lb.lbHatch > HS_DIAGCROSS) return nullptr;
+            GpHatch* b = nullptr;
+            const ARGB back = to_Argb(ctx.bkColor, ctx.bkMode == OPAQUE ? 0xFF : 0);
+            if (brush->check(GdipCreateHatchBrush(static_cast<HatchStyle>(lb.lbHatch), to_Argb(lb.lbColor),
+                                                  back, &b)) != Ok)
+                return nullptr;
+            brush->reset(b);
+            return brush;
+        }
+        case BS_PATTERN:
+        case BS_PATTERN8X8: {
+            if (GdipCreateBitmapFromHBITMAP(reinterpret_cast<HBITMAP>(lb.lbHatch), nullptr, &image) != Ok)
+                return nullptr;
+            PixelFormat format = 0;
+            GdipGetImagePixelFormat(image, &format);
+            if (format == PixelFormat1bppIndexed) {
+                std::vector<BYTE> buf(sizeof(ColorPalette) + 4);
+                auto* pal = reinterpret_cast<ColorPalette*>(buf.data());
+                pal->Flags = 0;
+                pal->Count = 2;
+                pal->Entries[0] = to_Argb(ctx.textColor);
+                pal->Entries[1] = to_Argb(ctx.bkColor);
+                GdipSetImagePalette(image, pal);
+                ctx.monoPattern = true;
+            }
+            break;
+        }
+        case BS_DIBPATTERN:
+        case BS_DIBPATTERN8X8:
+            if (!lb.lbHatch || !(image = dib_Pattern(reinterpret_cast<const BYTE*>(lb.lbHatch), ctx)))
+                return nullptr;
+            break;
+        case BS_DIBPATTERNPT: {
+            if (!lb.lbHatch) return nullptr;
+            const auto* info = reinterpret_cast<const BITMAPINFO*>(lb.lbHatch);
+            DWORD colours = info->bmiHeader.biClrUsed;
+            if (!colours) colours = info->bmiHeader.biBitCount <= 8 ? 1u << info->bmiHeader.biBitCount : 0;
+            void* pixels = reinterpret_cast<BYTE*>(lb.lbHatch) + info->bmiHeader.biSize + colours * 4;
+            if (GdipCreateBitmapFromGdiDib(info, pixels, &image) != Ok) return nullptr;
+            break;
+        }
+        default:
+            return nullptr;
     }
     GpTexture* t = nullptr;
     const GpStatus s = brush->check(GdipCreateTexture(image, WrapModeTile, &t));
@@ -138,7 +144,8 @@ void CGdiPlusDevice::SelectPen(HPEN h) {
     if (style == PS_NULL) return;
     auto pen = std::make_shared<CGpPen>();
     GpPen* p = nullptr;
-    if (pen->check(GdipCreatePen1(to_Argb(MapColor(lp.lopnColor)), static_cast<REAL>(lp.lopnWidth.x), UnitWorld, &p)) != Ok)
+    if (pen->check(GdipCreatePen1(to_Argb(MapColor(lp.lopnColor)), static_cast<REAL>(lp.lopnWidth.x),
+                                  UnitWorld, &p)) != Ok)
         return;
     pen->reset(p);
     set_Dash(*pen, style);
@@ -153,7 +160,8 @@ void CGdiPlusDevice::SelectExtPen(HPEN h) {
     if (GetObjectW(h, size, buf.data()) != size) return;
     EXTLOGPEN elp;
     std::memcpy(&elp, buf.data(), offsetof(EXTLOGPEN, elpStyleEntry));
-    if (elp.elpBrushStyle == BS_SOLID || elp.elpBrushStyle == BS_HATCHED) elp.elpColor = MapColor(elp.elpColor);
+    if (elp.elpBrushStyle == BS_SOLID || elp.elpBrushStyle == BS_HATCHED)
+        elp.elpColor = MapColor(elp.elpColor);
     const UINT style = elp.elpPenStyle & PS_STYLE_MASK;
     if (style == PS_NULL) return;
     const bool geometric = (elp.elpPenStyle & PS_TYPE_MASK) == PS_GEOMETRIC;
@@ -163,11 +171,13 @@ void CGdiPlusDevice::SelectExtPen(HPEN h) {
     if (pen->check(GdipCreatePen1(to_Argb(elp.elpColor), width, UnitWorld, &p)) != Ok) return;
     pen->reset(p);
     if (style == PS_USERSTYLE) {
-        const DWORD n = std::min<DWORD>(elp.elpNumEntries, (size - offsetof(EXTLOGPEN, elpStyleEntry)) / sizeof(DWORD));
+        const DWORD n =
+            std::min<DWORD>(elp.elpNumEntries, (size - offsetof(EXTLOGPEN, elpStyleEntry)) / sizeof(DWORD));
         std::vector<REAL> dashes(n);
         for (DWORD i = 0; i < n; ++i) {
             DWORD e;
-            std::memcpy(&e, buf.data() + offsetof(EXTLOGPEN, elpStyleEntry) + i * sizeof(DWORD), sizeof(DWORD));
+            std::memcpy(&e, buf.data() + offsetof(EXTLOGPEN, elpStyleEntry) + i * sizeof(DWORD),
+                        sizeof(DWORD));
             dashes[i] = static_cast<REAL>(e) / (width ? width : 1.0f);
         }
         pen->check(GdipSetPenDashStyle(p, DashStyleCustom));
@@ -177,17 +187,29 @@ void CGdiPlusDevice::SelectExtPen(HPEN h) {
     }
     if (geometric) {
         switch (elp.elpPenStyle & PS_JOIN_MASK) {
-        case PS_JOIN_BEVEL: pen->check(GdipSetPenLineJoin(p, LineJoinBevel)); break;
-        case PS_JOIN_MITER: pen->check(GdipSetPenLineJoin(p, LineJoinMiter)); break;
-        default: pen->check(GdipSetPenLineJoin(p, LineJoinRound)); break;
+            case PS_JOIN_BEVEL:
+                pen->check(GdipSetPenLineJoin(p, LineJoinBevel));
+                break;
+            case PS_JOIN_MITER:
+                pen->check(GdipSetPenLineJoin(p, LineJoinMiter));
+                break;
+            default:
+                pen->check(GdipSetPenLineJoin(p, LineJoinRound));
+                break;
         }
         GpLineCap cap = LineCapRound;
         GpDashCap dash = DashCapRound;
         switch (elp.elpPenStyle & PS_ENDCAP_MASK) {
-        case PS_ENDCAP_ROUND: break;
-        case PS_ENDCAP_SQUARE: cap = LineCapSquare, dash = DashCapFlat; break;
-        case PS_ENDCAP_FLAT: cap = LineCapFlat, dash = DashCapFlat; break;
-        default: break;
+            case PS_ENDCAP_ROUND:
+                break;
+            case PS_ENDCAP_SQUARE:
+                cap = LineCapSquare, dash = DashCapFlat;
+                break;
+            case PS_ENDCAP_FLAT:
+                cap = LineCapFlat, dash = DashCapFlat;
+                break;
+            default:
+                break;
         }
         pen->check(GdipSetPenStartCap(p, cap));
         pen->check(GdipSetPenEndCap(p, cap));
@@ -222,7 +244,8 @@ void CGdiPlusDevice::SelectBrush(HBRUSH h) {
             GpMatrix* m = nullptr;
             if (GdipCreateMatrix(&m) == Ok) {
                 GdipGetWorldTransform(g, m);
-                if (GdipInvertMatrix(m) == Ok) holder->brush.check(GdipSetTextureTransform(static_cast<GpTexture*>(b), m));
+                if (GdipInvertMatrix(m) == Ok)
+                    holder->brush.check(GdipSetTextureTransform(static_cast<GpTexture*>(b), m));
                 GdipDeleteMatrix(m);
             }
         }
@@ -250,7 +273,9 @@ void CGdiPlusDevice::SelectFont(HFONT h) {
             for (INT i = 0; i < found; ++i) {
                 WCHAR name[LF_FACESIZE] = {};
                 GdipGetFamilyName(list[i], name, 0);
-                if (std::u16string_view(name, text::length(name)) == std::u16string_view(lf.lfFaceName, std::min<size_t>(LF_FACESIZE, text::length(lf.lfFaceName))))
+                if (std::u16string_view(name, text::length(name)) ==
+                    std::u16string_view(lf.lfFaceName,
+                                        std::min<size_t>(LF_FACESIZE, text::length(lf.lfFaceName))))
                     return list[i];
             }
             return nullptr;
@@ -268,11 +293,13 @@ void CGdiPlusDevice::SelectFont(HFONT h) {
         if (family) {
             TEXTMETRICW tm{};
             GetTextMetricsW(m_hdc, &tm);
-            const INT style = (lf.lfWeight >= FW_BOLD ? FontStyleBold : 0) | (lf.lfItalic ? FontStyleItalic : 0);
+            const INT style =
+                (lf.lfWeight >= FW_BOLD ? FontStyleBold : 0) | (lf.lfItalic ? FontStyleItalic : 0);
             const REAL em = static_cast<REAL>(tm.tmHeight - tm.tmInternalLeading);
             if (GdipCreateFont(family, em, style, UnitPixel, &f) != Ok) {
                 GpFontFamily* sans = nullptr;
-                if (GdipGetGenericFontFamilySansSerif(&sans) == Ok) GdipCreateFont(sans, em, style, UnitPixel, &f);
+                if (GdipGetGenericFontFamilySansSerif(&sans) == Ok)
+                    GdipCreateFont(sans, em, style, UnitPixel, &f);
             }
         }
     }

@@ -11,12 +11,14 @@ namespace {
 template <class P>
 std::vector<GpPoint> points(const P* pts, DWORD n) {
     std::vector<GpPoint> out(pts ? n : 0);
-    for (DWORD i = 0; i < out.size(); ++i) out[i] = {static_cast<INT>(pts[i].x), static_cast<INT>(pts[i].y)};
+    for (DWORD i = 0; i < out.size(); ++i)
+        out[i] = {static_cast<INT>(pts[i].x), static_cast<INT>(pts[i].y)};
     return out;
 }
 
 GpRect normalised(const RECTL* r) {
-    return {std::min(r->left, r->right), std::min(r->top, r->bottom), std::abs(r->right - r->left), std::abs(r->bottom - r->top)};
+    return {std::min(r->left, r->right), std::min(r->top, r->bottom), std::abs(r->right - r->left),
+            std::abs(r->bottom - r->top)};
 }
 
 }  // namespace
@@ -42,14 +44,30 @@ void CGdiPlusDevice::poly_Lines(std::vector<GpPoint> pts, bool to, bool bezier) 
     set_Position(last);
 }
 
-void CGdiPlusDevice::Polyline(const POINTL* p, DWORD n) { poly_Lines(points(p, n), false, false); }
-void CGdiPlusDevice::Polyline16(const POINTS* p, DWORD n) { poly_Lines(points(p, n), false, false); }
-void CGdiPlusDevice::PolylineTo(const POINTL* p, DWORD n) { poly_Lines(points(p, n), true, false); }
-void CGdiPlusDevice::PolylineTo16(const POINTS* p, DWORD n) { poly_Lines(points(p, n), true, false); }
-void CGdiPlusDevice::PolyBezier(const POINTL* p, DWORD n) { poly_Lines(points(p, n), false, true); }
-void CGdiPlusDevice::PolyBezierTo(const POINTL* p, DWORD n) { poly_Lines(points(p, n), true, true); }
-void CGdiPlusDevice::PolyBezier16(const POINTS* p, DWORD n) { poly_Lines(points(p, n), false, true); }
-void CGdiPlusDevice::PolyBezierTo16(const POINTS* p, DWORD n) { poly_Lines(points(p, n), true, true); }
+void CGdiPlusDevice::Polyline(const POINTL* p, DWORD n) {
+    poly_Lines(points(p, n), false, false);
+}
+void CGdiPlusDevice::Polyline16(const POINTS* p, DWORD n) {
+    poly_Lines(points(p, n), false, false);
+}
+void CGdiPlusDevice::PolylineTo(const POINTL* p, DWORD n) {
+    poly_Lines(points(p, n), true, false);
+}
+void CGdiPlusDevice::PolylineTo16(const POINTS* p, DWORD n) {
+    poly_Lines(points(p, n), true, false);
+}
+void CGdiPlusDevice::PolyBezier(const POINTL* p, DWORD n) {
+    poly_Lines(points(p, n), false, true);
+}
+void CGdiPlusDevice::PolyBezierTo(const POINTL* p, DWORD n) {
+    poly_Lines(points(p, n), true, true);
+}
+void CGdiPlusDevice::PolyBezier16(const POINTS* p, DWORD n) {
+    poly_Lines(points(p, n), false, true);
+}
+void CGdiPlusDevice::PolyBezierTo16(const POINTS* p, DWORD n) {
+    poly_Lines(points(p, n), true, true);
+}
 
 void CGdiPlusDevice::polygon(const std::vector<GpPoint>& pts) {
     if (pts.empty()) return;
@@ -77,15 +95,19 @@ void CGdiPlusDevice::polygon(const std::vector<GpPoint>& pts) {
     set_Position(pts.back());
 }
 
-void CGdiPlusDevice::Polygon(const POINTL* p, DWORD n) { polygon(points(p, n)); }
-void CGdiPlusDevice::Polygon16(const POINTS* p, DWORD n) { polygon(points(p, n)); }
+void CGdiPlusDevice::Polygon(const POINTL* p, DWORD n) {
+    polygon(points(p, n));
+}
+void CGdiPlusDevice::Polygon16(const POINTS* p, DWORD n) {
+    polygon(points(p, n));
+}
 
 namespace {
 
 // Joins polygons into groups that return to the group's first point between them, so that one alternate fill
 // of a group gives the alternate fill of its polygons together.
-void join_Polygons(const std::vector<GpPoint>& pts, const DWORD* counts, DWORD polys, std::vector<GpPoint>& out,
-                   std::vector<INT>& groups) {
+void join_Polygons(const std::vector<GpPoint>& pts, const DWORD* counts, DWORD polys,
+                   std::vector<GpPoint>& out, std::vector<INT>& groups) {
     struct Poly {
         size_t start, count;
         INT x0, y0, x1, y1;
@@ -100,7 +122,8 @@ void join_Polygons(const std::vector<GpPoint>& pts, const DWORD* counts, DWORD p
         for (size_t k = 0; k < c; ++k) {
             const GpPoint& q = pts[at + k];
             closed.push_back(q);
-            p.x0 = std::min(p.x0, q.X), p.y0 = std::min(p.y0, q.Y), p.x1 = std::max(p.x1, q.X), p.y1 = std::max(p.y1, q.Y);
+            p.x0 = std::min(p.x0, q.X), p.y0 = std::min(p.y0, q.Y), p.x1 = std::max(p.x1, q.X),
+            p.y1 = std::max(p.y1, q.Y);
         }
         if (pts[at + c - 1].X != pts[at].X || pts[at + c - 1].Y != pts[at].Y) {
             closed.push_back(pts[at]);
@@ -109,12 +132,16 @@ void join_Polygons(const std::vector<GpPoint>& pts, const DWORD* counts, DWORD p
         list.push_back(p);
         at += counts[i];
     }
-    auto overlaps = [](const Poly& a, const Poly& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; };
+    auto overlaps = [](const Poly& a, const Poly& b) {
+        return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    };
     size_t i = 0;
     while (i < list.size()) {
         const GpPoint s = closed[list[i].start];
         const size_t groupStart = out.size();
-        auto append = [&](const Poly& p) { out.insert(out.end(), closed.begin() + p.start, closed.begin() + p.start + p.count); };
+        auto append = [&](const Poly& p) {
+            out.insert(out.end(), closed.begin() + p.start, closed.begin() + p.start + p.count);
+        };
         append(list[i]);
         size_t next = i + 1;
         while (next < list.size()) {
@@ -127,7 +154,8 @@ void join_Polygons(const std::vector<GpPoint>& pts, const DWORD* counts, DWORD p
             }
             // A flat polygon joins only together with the polygons up to the first later one it overlaps.
             size_t k = next + 1;
-            while (k < list.size() && !overlaps(list[k], p)) ++k;
+            while (k < list.size() && !overlaps(list[k], p))
+                ++k;
             if (k == list.size()) break;
             for (size_t j = next; j <= k; ++j) {
                 out.push_back(s);
@@ -142,14 +170,17 @@ void join_Polygons(const std::vector<GpPoint>& pts, const DWORD* counts, DWORD p
 
 }  // namespace
 
-void CGdiPlusDevice::poly_Poly(const std::vector<GpPoint>& pts, const DWORD* counts, DWORD polys, bool isPolygon) {
+void CGdiPlusDevice::poly_Poly(const std::vector<GpPoint>& pts, const DWORD* counts, DWORD polys,
+                               bool isPolygon) {
     if (pts.empty() || !counts) return;
     if (GpPath* path = open_Path()) {
         size_t at = 0;
         for (DWORD i = 0; i < polys && at < pts.size(); ++i) {
             const INT c = static_cast<INT>(std::min<size_t>(counts[i], pts.size() - at));
-            if (isPolygon && c >= 3) m_path->check(GdipAddPathPolygonI(path, pts.data() + at, c));
-            else if (!isPolygon && c >= 1) m_path->check(GdipAddPathLine2I(path, pts.data() + at, c));
+            if (isPolygon && c >= 3)
+                m_path->check(GdipAddPathPolygonI(path, pts.data() + at, c));
+            else if (!isPolygon && c >= 1)
+                m_path->check(GdipAddPathLine2I(path, pts.data() + at, c));
             at += counts[i];
         }
     } else if (GpGraphics* g = graphics()) {
@@ -166,7 +197,9 @@ void CGdiPlusDevice::poly_Poly(const std::vector<GpPoint>& pts, const DWORD* cou
                     size_t at = 0;
                     for (DWORD i = 0; i < polys && at < pts.size(); ++i) {
                         const INT c = static_cast<INT>(std::min<size_t>(counts[i], pts.size() - at));
-                        if (c >= 2) check(GdipFillPolygonI(g, m_brush->brush.obj, pts.data() + at, c, FillModeWinding));
+                        if (c >= 2)
+                            check(
+                                GdipFillPolygonI(g, m_brush->brush.obj, pts.data() + at, c, FillModeWinding));
                         at += counts[i];
                     }
                 } else {
@@ -175,7 +208,9 @@ void CGdiPlusDevice::poly_Poly(const std::vector<GpPoint>& pts, const DWORD* cou
                     join_Polygons(pts, counts, polys, joined, groups);
                     size_t at = 0;
                     for (INT c : groups) {
-                        if (c >= 2) check(GdipFillPolygonI(g, m_brush->brush.obj, joined.data() + at, c, FillModeAlternate));
+                        if (c >= 2)
+                            check(GdipFillPolygonI(g, m_brush->brush.obj, joined.data() + at, c,
+                                                   FillModeAlternate));
                         at += c;
                     }
                 }
@@ -193,10 +228,18 @@ void CGdiPlusDevice::poly_Poly(const std::vector<GpPoint>& pts, const DWORD* cou
     set_Position(pts.back());
 }
 
-void CGdiPlusDevice::PolyPolygon(const POINTL* p, DWORD total, const DWORD* c, DWORD n) { poly_Poly(points(p, total), c, n, true); }
-void CGdiPlusDevice::PolyPolygon16(const POINTS* p, DWORD total, const DWORD* c, DWORD n) { poly_Poly(points(p, total), c, n, true); }
-void CGdiPlusDevice::PolyPolyline(const POINTL* p, DWORD total, const DWORD* c, DWORD n) { poly_Poly(points(p, total), c, n, false); }
-void CGdiPlusDevice::PolyPolyline16(const POINTS* p, DWORD total, const DWORD* c, DWORD n) { poly_Poly(points(p, total), c, n, false); }
+void CGdiPlusDevice::PolyPolygon(const POINTL* p, DWORD total, const DWORD* c, DWORD n) {
+    poly_Poly(points(p, total), c, n, true);
+}
+void CGdiPlusDevice::PolyPolygon16(const POINTS* p, DWORD total, const DWORD* c, DWORD n) {
+    poly_Poly(points(p, total), c, n, true);
+}
+void CGdiPlusDevice::PolyPolyline(const POINTL* p, DWORD total, const DWORD* c, DWORD n) {
+    poly_Poly(points(p, total), c, n, false);
+}
+void CGdiPlusDevice::PolyPolyline16(const POINTS* p, DWORD total, const DWORD* c, DWORD n) {
+    poly_Poly(points(p, total), c, n, false);
+}
 
 void CGdiPlusDevice::poly_Draw(const std::vector<GpPoint>& pts, const BYTE* types) {
     if (pts.empty() || !types) return;
@@ -204,23 +247,38 @@ void CGdiPlusDevice::poly_Draw(const std::vector<GpPoint>& pts, const BYTE* type
     for (size_t i = 0; i < pts.size(); ++i) {
         const BYTE close = (types[i] & PT_CLOSEFIGURE) ? PathPointTypeCloseSubpath : 0;
         switch (types[i] & ~PT_CLOSEFIGURE) {
-        case PT_LINETO: t[i] = PathPointTypeLine | close; break;
-        case PT_BEZIERTO: t[i] = PathPointTypeBezier | close; break;
-        case PT_MOVETO: t[i] = PathPointTypeStart; break;
-        default: t[i] = types[i]; break;
+            case PT_LINETO:
+                t[i] = PathPointTypeLine | close;
+                break;
+            case PT_BEZIERTO:
+                t[i] = PathPointTypeBezier | close;
+                break;
+            case PT_MOVETO:
+                t[i] = PathPointTypeStart;
+                break;
+            default:
+                t[i] = types[i];
+                break;
         }
     }
     GpPath* temp = nullptr;
-    if (check(GdipCreatePath2I(pts.data(), t.data(), static_cast<INT>(pts.size()), fill_Mode(), &temp)) == Ok) {
-        if (GpPath* path = open_Path()) m_path->check(GdipAddPathPath(path, temp, FALSE));
-        else if (GpGraphics* g = graphics(); g && has_Pen()) check(GdipDrawPath(g, m_pen->obj, temp));
+    if (check(GdipCreatePath2I(pts.data(), t.data(), static_cast<INT>(pts.size()), fill_Mode(), &temp)) ==
+        Ok) {
+        if (GpPath* path = open_Path())
+            m_path->check(GdipAddPathPath(path, temp, FALSE));
+        else if (GpGraphics* g = graphics(); g && has_Pen())
+            check(GdipDrawPath(g, m_pen->obj, temp));
         GdipDeletePath(temp);
     }
     set_Position(pts.back());
 }
 
-void CGdiPlusDevice::PolyDraw(const POINTL* p, DWORD n, const BYTE* types) { poly_Draw(points(p, n), types); }
-void CGdiPlusDevice::PolyDraw16(const POINTS* p, DWORD n, const BYTE* types) { poly_Draw(points(p, n), types); }
+void CGdiPlusDevice::PolyDraw(const POINTL* p, DWORD n, const BYTE* types) {
+    poly_Draw(points(p, n), types);
+}
+void CGdiPlusDevice::PolyDraw16(const POINTS* p, DWORD n, const BYTE* types) {
+    poly_Draw(points(p, n), types);
+}
 
 void CGdiPlusDevice::Rectangle(const RECTL* box) {
     if (!box) return;
@@ -263,21 +321,28 @@ void CGdiPlusDevice::RoundRect(const RECTL* box, LONG w, LONG h) {
     GpPath* p = nullptr;
     if (check(GdipCreatePath(fill_Mode(), &p)) != Ok) return;
     const REAL fw = static_cast<REAL>(w), fh = static_cast<REAL>(h);
-    GdipAddPathLine(p, static_cast<REAL>(l + w / 2), static_cast<REAL>(t), static_cast<REAL>(r - w / 2), static_cast<REAL>(t));
+    GdipAddPathLine(p, static_cast<REAL>(l + w / 2), static_cast<REAL>(t), static_cast<REAL>(r - w / 2),
+                    static_cast<REAL>(t));
     GdipAddPathArc(p, static_cast<REAL>(r - w), static_cast<REAL>(t), fw, fh, 270, 90);
-    GdipAddPathLine(p, static_cast<REAL>(r), static_cast<REAL>(t + h / 2), static_cast<REAL>(r), static_cast<REAL>(b - h / 2));
+    GdipAddPathLine(p, static_cast<REAL>(r), static_cast<REAL>(t + h / 2), static_cast<REAL>(r),
+                    static_cast<REAL>(b - h / 2));
     GdipAddPathArc(p, static_cast<REAL>(r - w), static_cast<REAL>(b - h), fw, fh, 0, 90);
-    GdipAddPathLine(p, static_cast<REAL>(r - w / 2), static_cast<REAL>(b), static_cast<REAL>(l + w / 2), static_cast<REAL>(b));
+    GdipAddPathLine(p, static_cast<REAL>(r - w / 2), static_cast<REAL>(b), static_cast<REAL>(l + w / 2),
+                    static_cast<REAL>(b));
     GdipAddPathArc(p, static_cast<REAL>(l), static_cast<REAL>(b - h), fw, fh, 90, 90);
-    GdipAddPathLine(p, static_cast<REAL>(l), static_cast<REAL>(b - h / 2), static_cast<REAL>(l), static_cast<REAL>(t + h / 2));
+    GdipAddPathLine(p, static_cast<REAL>(l), static_cast<REAL>(b - h / 2), static_cast<REAL>(l),
+                    static_cast<REAL>(t + h / 2));
     GdipAddPathArc(p, static_cast<REAL>(l), static_cast<REAL>(t), fw, fh, 180, 90);
     GdipClosePathFigure(p);
-    if (GpPath* path = open_Path()) m_path->check(GdipAddPathPath(path, p, FALSE));
-    else fill_Draw(p);
+    if (GpPath* path = open_Path())
+        m_path->check(GdipAddPathPath(path, p, FALSE));
+    else
+        fill_Draw(p);
     GdipDeletePath(p);
 }
 
-bool CGdiPlusDevice::arc_Angles(const RECTL* box, const POINTL* s, const POINTL* e, GpRect& r, float& start, float& sweep) const {
+bool CGdiPlusDevice::arc_Angles(const RECTL* box, const POINTL* s, const POINTL* e, GpRect& r, float& start,
+                                float& sweep) const {
     if (!box || !s || !e) return false;
     const double cx = (box->left + box->right) / 2, cy = (box->top + box->bottom) / 2;
     const double k = 57.29577791868204;
@@ -298,11 +363,15 @@ void CGdiPlusDevice::Arc(const RECTL* box, const POINTL* s, const POINTL* e) {
     GpRect r;
     float a, d;
     if (!arc_Angles(box, s, e, r, a, d)) return;
-    if (GpPath* path = open_Path()) m_path->check(GdipAddPathArcI(path, r.X, r.Y, r.Width, r.Height, a, d));
-    else if (GpGraphics* g = graphics(); g && has_Pen()) check(GdipDrawArcI(g, m_pen->obj, r.X, r.Y, r.Width, r.Height, a, d));
+    if (GpPath* path = open_Path())
+        m_path->check(GdipAddPathArcI(path, r.X, r.Y, r.Width, r.Height, a, d));
+    else if (GpGraphics* g = graphics(); g && has_Pen())
+        check(GdipDrawArcI(g, m_pen->obj, r.X, r.Y, r.Width, r.Height, a, d));
 }
 
-void CGdiPlusDevice::ArcTo(const RECTL* box, const POINTL* s, const POINTL* e) { Arc(box, s, e); }
+void CGdiPlusDevice::ArcTo(const RECTL* box, const POINTL* s, const POINTL* e) {
+    Arc(box, s, e);
+}
 
 void CGdiPlusDevice::Pie(const RECTL* box, const POINTL* s, const POINTL* e) {
     GpRect r;
@@ -333,8 +402,10 @@ void CGdiPlusDevice::Chord(const RECTL* box, const POINTL* s, const POINTL* e) {
         GdipGetPathPoints(p, pts.data(), n);
         GdipAddPathLine(p, pts.back().X, pts.back().Y, pts.front().X, pts.front().Y);
     }
-    if (GpPath* path = open_Path()) m_path->check(GdipAddPathPath(path, p, FALSE));
-    else fill_Draw(p);
+    if (GpPath* path = open_Path())
+        m_path->check(GdipAddPathPath(path, p, FALSE));
+    else
+        fill_Draw(p);
     GdipDeletePath(p);
 }
 
@@ -344,11 +415,13 @@ void CGdiPlusDevice::AngleArc(const POINTL* c, DWORD radius, float start, float 
     const double r = radius;
     // Rounded, not truncated: a quarter turn must end on the circle's top, not one unit beside it.
     auto at = [&](double deg) {
-        return GpPoint{static_cast<INT>(std::lround(c->x + r * std::cos(deg * k))), static_cast<INT>(std::lround(c->y - r * std::sin(deg * k)))};
+        return GpPoint{to_Long(std::round(c->x + r * std::cos(deg * k))),
+                       to_Long(std::round(c->y - r * std::sin(deg * k)))};
     };
     const GpPoint from = at(start), to = at(static_cast<double>(start) + sweep);
     const GpPoint line[2] = {{m_position.x, m_position.y}, from};
-    const INT x = static_cast<INT>(c->x - radius), y = static_cast<INT>(c->y - radius), d = static_cast<INT>(2 * radius);
+    const INT x = static_cast<INT>(c->x - radius), y = static_cast<INT>(c->y - radius),
+              d = static_cast<INT>(2 * radius);
     if (GpPath* path = open_Path()) {
         m_path->check(GdipAddPathLine2I(path, line, 2));
         m_path->check(GdipAddPathArcI(path, x, y, d, d, -start, -sweep));
@@ -367,7 +440,8 @@ void CGdiPlusDevice::SetPixel(LONG x, LONG y, COLORREF color) {
     GdipDeleteBrush(b);
 }
 
-void CGdiPlusDevice::GradientFill(const TRIVERTEX* v, ULONG count, const void* mesh, ULONG meshCount, ULONG mode) {
+void CGdiPlusDevice::GradientFill(const TRIVERTEX* v, ULONG count, const void* mesh, ULONG meshCount,
+                                  ULONG mode) {
     GpGraphics* g = graphics();
     if (!g || open_Path() || !v || !mesh) return;
     auto channel = [](USHORT c) { return static_cast<BYTE>(MulDiv(c, 255, 65280)); };
@@ -382,9 +456,10 @@ void CGdiPlusDevice::GradientFill(const TRIVERTEX* v, ULONG count, const void* m
             const TRIVERTEX &ul = v[rects[i].UpperLeft], &lr = v[rects[i].LowerRight];
             const GpRect r{ul.x - 1, ul.y - 1, lr.x - ul.x + 2, lr.y - ul.y + 2};
             GpLineGradient* b = nullptr;
-            if (check(GdipCreateLineBrushFromRectI(&r, color(ul), color(lr),
-                                                   mode == GRADIENT_FILL_RECT_H ? LinearGradientModeHorizontal : LinearGradientModeVertical,
-                                                   WrapModeTile, &b)) != Ok)
+            if (check(GdipCreateLineBrushFromRectI(
+                    &r, color(ul), color(lr),
+                    mode == GRADIENT_FILL_RECT_H ? LinearGradientModeHorizontal : LinearGradientModeVertical,
+                    WrapModeTile, &b)) != Ok)
                 continue;
             check(GdipFillRectangleI(g, b, r.X, r.Y, r.Width, r.Height));
             GdipDeleteBrush(b);
@@ -394,7 +469,8 @@ void CGdiPlusDevice::GradientFill(const TRIVERTEX* v, ULONG count, const void* m
         for (ULONG i = 0; i < meshCount; ++i) {
             const ULONG idx[3] = {tris[i].Vertex1, tris[i].Vertex2, tris[i].Vertex3};
             if (idx[0] >= count || idx[1] >= count || idx[2] >= count) continue;
-            const GpPoint pts[3] = {{v[idx[0]].x, v[idx[0]].y}, {v[idx[1]].x, v[idx[1]].y}, {v[idx[2]].x, v[idx[2]].y}};
+            const GpPoint pts[3] = {
+                {v[idx[0]].x, v[idx[0]].y}, {v[idx[1]].x, v[idx[1]].y}, {v[idx[2]].x, v[idx[2]].y}};
             GpPathGradient* b = nullptr;
             if (check(GdipCreatePathGradientI(pts, 3, WrapModeClamp, &b)) != Ok) continue;
             ARGB surround[3] = {color(v[idx[0]]), color(v[idx[1]]), color(v[idx[2]])};
@@ -419,9 +495,12 @@ void CGdiPlusDevice::ExtFloodFill(const POINTL* start, COLORREF color, UINT mode
     GpBrushType type;
     ARGB c = 0;
     if (GdipGetBrushType(m_brush->brush.obj, &type) != Ok) return;
-    if (type == BrushTypeSolidColor) GdipGetSolidFillColor(static_cast<GpSolidFill*>(m_brush->brush.obj), &c);
-    else if (type == BrushTypeHatchFill) GdipGetHatchBackgroundColor(static_cast<GpHatch*>(m_brush->brush.obj), &c);
-    else return;
+    if (type == BrushTypeSolidColor)
+        GdipGetSolidFillColor(static_cast<GpSolidFill*>(m_brush->brush.obj), &c);
+    else if (type == BrushTypeHatchFill)
+        GdipGetHatchBackgroundColor(static_cast<GpHatch*>(m_brush->brush.obj), &c);
+    else
+        return;
     HDC dc = GetDC();
     if (!dc) return;
     HBRUSH b = CreateSolidBrush(RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
@@ -450,15 +529,17 @@ void CGdiPlusDevice::EndPath() {
     if (m_path) m_path->ended = true;
 }
 
-void CGdiPlusDevice::AbortPath() { drop_Path(); }
+void CGdiPlusDevice::AbortPath() {
+    drop_Path();
+}
 
 void CGdiPlusDevice::FinishPath(DWORD flags, int mode) {
     GpPath* p = open_Path();
     if (!p) return;
     GpGraphics* g = graphics();
     if (g && (flags & 16)) {
-        static const CombineMode modes[] = {CombineModeReplace, CombineModeIntersect, CombineModeUnion, CombineModeXor,
-                                            CombineModeExclude, CombineModeReplace};
+        static const CombineMode modes[] = {CombineModeReplace, CombineModeIntersect, CombineModeUnion,
+                                            CombineModeXor,     CombineModeExclude,   CombineModeReplace};
         check(GdipSetClipPath(g, p, mode >= RGN_AND && mode <= RGN_COPY ? modes[mode] : CombineModeReplace));
     } else if (g) {
         if ((flags & 2) && has_Brush()) check(GdipFillPath(g, m_brush->brush.obj, p));

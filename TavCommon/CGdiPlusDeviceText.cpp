@@ -20,12 +20,14 @@ void mirror(GpGraphics* g, double px, double py, double qx, double qy) {
     GdipDeleteMatrix(m);
 }
 
-bool usable(float s) { return std::isfinite(s) && s != 0; }
+bool usable(float s) {
+    return std::isfinite(s) && s != 0;
+}
 
 }  // namespace
 
-void CGdiPlusDevice::ExtTextOut(LONG x, LONG y, UINT options, const RECTL* rect, const WCHAR* text, UINT count,
-                                const INT* advances, float xScale, float yScale) {
+void CGdiPlusDevice::ExtTextOut(LONG x, LONG y, UINT options, const RECTL* rect, const WCHAR* text,
+                                UINT count, const INT* advances, float xScale, float yScale) {
     if (!has_Font() || !text || !advances || count == 0) return;
     if (open_Path()) {
         text_ToPath(x, y, text, count, advances, xScale, yScale);
@@ -38,13 +40,16 @@ void CGdiPlusDevice::ExtTextOut(LONG x, LONG y, UINT options, const RECTL* rect,
     SIZE last{0, 0};
     GetTextExtentPoint32W(m_hdc, text + count - 1, 1, &last);
     double width = 0;
-    for (UINT i = 0; i < count; ++i) width += advances[i];
+    for (UINT i = 0; i < count; ++i)
+        width += advances[i];
     const UINT h = m_textAlign & TA_CENTER, v = m_textAlign & TA_BASELINE;
     const CGpFont& font = *m_font;
     const LONG left = to_Long(h == TA_RIGHT ? x - width : (h == TA_CENTER ? x - width / 2 : x));
-    const LONG top = to_Long(v == TA_BOTTOM ? static_cast<double>(y) - last.cy : (v == TA_BASELINE ? static_cast<double>(y) - font.ascent : y));
+    const LONG top = to_Long(v == TA_BOTTOM ? static_cast<double>(y) - last.cy
+                                            : (v == TA_BASELINE ? static_cast<double>(y) - font.ascent : y));
     const LONG right = to_Long(left + width), bottom = to_Long(static_cast<double>(top) + last.cy);
-    const double baseline = v == TA_TOP ? static_cast<double>(y) + font.ascent : (v == TA_BOTTOM ? static_cast<double>(y) - font.descent : y);
+    const double baseline = v == TA_TOP ? static_cast<double>(y) + font.ascent
+                                        : (v == TA_BOTTOM ? static_cast<double>(y) - font.descent : y);
     const double startX = h == TA_RIGHT ? x - width : (h == TA_CENTER ? x - width / 2 : x);
     std::vector<PointF> pos(count);
     double acc = 0;
@@ -80,21 +85,24 @@ void CGdiPlusDevice::ExtTextOut(LONG x, LONG y, UINT options, const RECTL* rect,
     if (ratio != 1.0) {
         save_World();
         GpMatrix* m = nullptr;
-        if (GdipCreateMatrix2(static_cast<REAL>(ratio), 0, 0, 1, static_cast<REAL>((1 - ratio) * x), 0, &m) == Ok) {
+        if (GdipCreateMatrix2(static_cast<REAL>(ratio), 0, 0, 1, static_cast<REAL>((1 - ratio) * x), 0, &m) ==
+            Ok) {
             GdipMultiplyWorldTransform(g, m, MatrixOrderPrepend);
             GdipDeleteMatrix(m);
         }
     }
     if (clipped) IntersectClipRect(rect);
-    // The rectangle is painted with ETO_OPAQUE; the opaque background mode paints the text cells only, as GDI does.
+    // The rectangle is painted with ETO_OPAQUE; the opaque background mode paints the text cells only, as GDI
+    // does.
     const bool rectEmpty = !rect || rect->right <= rect->left || rect->bottom <= rect->top;
     if ((options & ETO_OPAQUE) || m_bkMode == OPAQUE) {
         GpPoint quad[4];
         if ((options & ETO_OPAQUE) && !rectEmpty)
-            quad[0] = {rect->left, rect->top}, quad[1] = {rect->right, rect->top}, quad[2] = {rect->right, rect->bottom},
-            quad[3] = {rect->left, rect->bottom};
+            quad[0] = {rect->left, rect->top}, quad[1] = {rect->right, rect->top},
+            quad[2] = {rect->right, rect->bottom}, quad[3] = {rect->left, rect->bottom};
         else
-            quad[0] = {left, top}, quad[1] = {right, top}, quad[2] = {right, bottom}, quad[3] = {left, bottom};
+            quad[0] = {left, top}, quad[1] = {right, top}, quad[2] = {right, bottom},
+            quad[3] = {left, bottom};
         GpSolidFill* b = nullptr;
         if (check(GdipCreateSolidFill(to_Argb(m_bkColor), &b)) == Ok) {
             check(GdipFillPolygonI(g, b, quad, 4, FillModeAlternate));
@@ -103,7 +111,8 @@ void CGdiPlusDevice::ExtTextOut(LONG x, LONG y, UINT options, const RECTL* rect,
     }
     GpSolidFill* ink = nullptr;
     if (check(GdipCreateSolidFill(to_Argb(m_textColor), &ink)) == Ok) {
-        check(GdipDrawDriverString(g, text, static_cast<INT>(count), font.obj, ink, pos.data(), flags, nullptr));
+        check(GdipDrawDriverString(g, text, static_cast<INT>(count), font.obj, ink, pos.data(), flags,
+                                   nullptr));
         GdipDeleteBrush(ink);
     }
     if (font.flags & 3) {
@@ -111,7 +120,9 @@ void CGdiPlusDevice::ExtTextOut(LONG x, LONG y, UINT options, const RECTL* rect,
         if (GetOutlineTextMetricsW(m_hdc, 216, &otm)) {
             auto line = [&](double ly, int size) {
                 GpPen* pen = nullptr;
-                if (check(GdipCreatePen1(to_Argb(m_textColor), static_cast<REAL>(size), UnitWorld, &pen)) != Ok) return;
+                if (check(GdipCreatePen1(to_Argb(m_textColor), static_cast<REAL>(size), UnitWorld, &pen)) !=
+                    Ok)
+                    return;
                 const INT x0 = to_Long(pos[0].X), x1 = to_Long(pos[0].X + width);
                 check(GdipDrawLineI(g, pen, x0, to_Long(ly), x1, to_Long(ly)));
                 GdipDeletePen(pen);
@@ -119,11 +130,13 @@ void CGdiPlusDevice::ExtTextOut(LONG x, LONG y, UINT options, const RECTL* rect,
             const double ul = pos[0].Y - otm.otmsUnderscorePosition + otm.otmsUnderscoreSize / 2;
             if (font.flags & 1) line(ul, otm.otmsUnderscoreSize);
             if (font.flags & 2)
-                line(ul - otm.otmsStrikeoutPosition + static_cast<int>(otm.otmsStrikeoutSize) / 2, static_cast<int>(otm.otmsStrikeoutSize));
+                line(ul - otm.otmsStrikeoutPosition + static_cast<int>(otm.otmsStrikeoutSize) / 2,
+                     static_cast<int>(otm.otmsStrikeoutSize));
         }
     }
     if (m_textAlign & TA_UPDATECP) {
-        const double ry = v == TA_TOP ? baseline - font.ascent : (v == TA_BOTTOM ? baseline + font.descent : baseline);
+        const double ry =
+            v == TA_TOP ? baseline - font.ascent : (v == TA_BOTTOM ? baseline + font.descent : baseline);
         m_position = {to_Long(pos[count - 1].X + last.cx), to_Long(ry)};
     }
     if (savedWorld) {
@@ -136,21 +149,23 @@ void CGdiPlusDevice::ExtTextOut(LONG x, LONG y, UINT options, const RECTL* rect,
     }
 }
 
-void CGdiPlusDevice::text_ToPath(LONG x, LONG y, const WCHAR* text, UINT count, const INT* advances, float xScale,
-                                 float yScale) {
+void CGdiPlusDevice::text_ToPath(LONG x, LONG y, const WCHAR* text, UINT count, const INT* advances,
+                                 float xScale, float yScale) {
     GpPath* open = open_Path();
     GpGraphics* g = graphics();
     if (!open || !g) return;
     if (m_textAlign & TA_UPDATECP) x = m_position.x, y = m_position.y;
     const CGpFont& font = *m_font;
     double width = 0;
-    for (UINT i = 0; i < count; ++i) width += advances[i];
+    for (UINT i = 0; i < count; ++i)
+        width += advances[i];
     const UINT h = m_textAlign & TA_CENTER, v = m_textAlign & TA_BASELINE;
     const INT flags = DriverStringOptionsCmapLookup;
     RectF lastBox{};
     const PointF origin{0, 0};
     GdipMeasureDriverString(g, text + count - 1, 1, font.obj, &origin, flags, nullptr, &lastBox);
-    const double lineTop = v == TA_TOP ? y : (v == TA_BOTTOM ? y - font.descent - font.ascent : y - font.ascent);
+    const double lineTop =
+        v == TA_TOP ? y : (v == TA_BOTTOM ? y - font.descent - font.ascent : y - font.ascent);
     const double startX = (h == TA_RIGHT ? x - width : (h == TA_CENTER ? x - width / 2 : x)) - font.leading;
     GpFontFamily* family = nullptr;
     REAL size = 0;
@@ -183,15 +198,18 @@ void CGdiPlusDevice::text_ToPath(LONG x, LONG y, const WCHAR* text, UINT count, 
             auto reflect = [&](double px, double py, double qx, double qy) {
                 const double dx = qx - px, dy = qy - py, l = dx * dx + dy * dy, k = py * dx - px * dy;
                 GpMatrix* r = nullptr;
-                if (GdipCreateMatrix2(static_cast<REAL>(2 * dx * dx / l - 1), static_cast<REAL>(2 * dx * dy / l),
-                                      static_cast<REAL>(2 * dx * dy / l), static_cast<REAL>(2 * dy * dy / l - 1),
-                                      static_cast<REAL>(-2 * dy * k / l), static_cast<REAL>(2 * dx * k / l), &r) == Ok) {
+                if (GdipCreateMatrix2(
+                        static_cast<REAL>(2 * dx * dx / l - 1), static_cast<REAL>(2 * dx * dy / l),
+                        static_cast<REAL>(2 * dx * dy / l), static_cast<REAL>(2 * dy * dy / l - 1),
+                        static_cast<REAL>(-2 * dy * k / l), static_cast<REAL>(2 * dx * k / l), &r) == Ok) {
                     GdipMultiplyMatrix(m, r, MatrixOrderPrepend);
                     GdipDeleteMatrix(r);
                 }
             };
             if (yScale < 0) {
-                const double base = v == TA_TOP ? lineTop : (v == TA_BOTTOM ? lineTop + font.ascent + font.descent : lineTop + font.ascent);
+                const double base = v == TA_TOP ? lineTop
+                                                : (v == TA_BOTTOM ? lineTop + font.ascent + font.descent
+                                                                  : lineTop + font.ascent);
                 reflect(0, base, 1, base);
             }
             if (xScale < 0 && h != TA_CENTER) {
@@ -200,7 +218,8 @@ void CGdiPlusDevice::text_ToPath(LONG x, LONG y, const WCHAR* text, UINT count, 
             }
             if (ratio != 1.0) {
                 GpMatrix* s = nullptr;
-                if (GdipCreateMatrix2(static_cast<REAL>(ratio), 0, 0, 1, static_cast<REAL>((1 - ratio) * startX), 0, &s) == Ok) {
+                if (GdipCreateMatrix2(static_cast<REAL>(ratio), 0, 0, 1,
+                                      static_cast<REAL>((1 - ratio) * startX), 0, &s) == Ok) {
                     GdipMultiplyMatrix(m, s, MatrixOrderPrepend);
                     GdipDeleteMatrix(s);
                 }

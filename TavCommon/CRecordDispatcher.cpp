@@ -7,9 +7,15 @@ const RecordEntry g_rootEntries[] = {{RECORD_TABLE_END, nullptr}};
 const RecordTableNode g_rootNode = {nullptr, g_rootEntries};
 }  // namespace
 
-int CRecordDispatcher::OnUnknownRecord(DWORD) { return 4; }
-DWORD CRecordDispatcher::GetRecordSize() { return 0; }
-const RecordTableNode* CRecordDispatcher::GetRecordTables() { return &g_rootNode; }
+int CRecordDispatcher::OnUnknownRecord(DWORD) {
+    return 4;
+}
+DWORD CRecordDispatcher::GetRecordSize() {
+    return 0;
+}
+const RecordTableNode* CRecordDispatcher::GetRecordTables() {
+    return &g_rootNode;
+}
 
 void CRecordDispatcher::BuildIndex() {
     DWORD largest = 0;

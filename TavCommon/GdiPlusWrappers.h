@@ -25,7 +25,9 @@ struct CGpWrapper {
     explicit operator bool() const { return obj != nullptr; }
 };
 
-inline GpStatus tav_DisposeImage(GpImage* i) { return GdipDisposeImage(i); }
+inline GpStatus tav_DisposeImage(GpImage* i) {
+    return GdipDisposeImage(i);
+}
 
 using CGpGraphics = CGpWrapper<GpGraphics, GdipDeleteGraphics>;
 using CGpPen = CGpWrapper<GpPen, GdipDeletePen>;

@@ -37,19 +37,20 @@ public:
                             const INT* advances, float xScale, float yScale) = 0;
     virtual void StretchDIBits(const RECTL* dest, const RECTL* src, const void* bits, const BITMAPINFO* info,
                                UINT usage, DWORD rop, const XFORM* xform) = 0;
-    virtual void PlgBlt(const POINTL* dest, const RECTL* src, const void* bits, const BITMAPINFO* info, UINT usage,
-                        const XFORM* xform, COLORREF bk, LONG xMask, LONG yMask, const void* maskBits,
-                        const BITMAPINFO* maskInfo, UINT maskUsage) = 0;
-    virtual void MaskBlt(const RECTL* dest, const RECTL* src, const void* bits, const BITMAPINFO* info, UINT usage,
-                         DWORD rop4, const XFORM* xform, COLORREF bk, LONG xMask, LONG yMask, const void* maskBits,
-                         const BITMAPINFO* maskInfo, UINT maskUsage) = 0;
+    virtual void PlgBlt(const POINTL* dest, const RECTL* src, const void* bits, const BITMAPINFO* info,
+                        UINT usage, const XFORM* xform, COLORREF bk, LONG xMask, LONG yMask,
+                        const void* maskBits, const BITMAPINFO* maskInfo, UINT maskUsage) = 0;
+    virtual void MaskBlt(const RECTL* dest, const RECTL* src, const void* bits, const BITMAPINFO* info,
+                         UINT usage, DWORD rop4, const XFORM* xform, COLORREF bk, LONG xMask, LONG yMask,
+                         const void* maskBits, const BITMAPINFO* maskInfo, UINT maskUsage) = 0;
     virtual void TransparentBlt(const RECTL* dest, const RECTL* src, const void* bits, const BITMAPINFO* info,
                                 UINT usage, COLORREF transparent, const XFORM* xform, COLORREF bk) = 0;
-    virtual void AlphaBlend(const RECTL* dest, const RECTL* src, const void* bits, const BITMAPINFO* info, UINT usage,
-                            BLENDFUNCTION blend, const XFORM* xform, COLORREF bk) = 0;
+    virtual void AlphaBlend(const RECTL* dest, const RECTL* src, const void* bits, const BITMAPINFO* info,
+                            UINT usage, BLENDFUNCTION blend, const XFORM* xform, COLORREF bk) = 0;
     virtual void SetPixel(LONG x, LONG y, COLORREF color) = 0;
     virtual void PatBlt(const RECTL* dest, DWORD rop) = 0;
-    virtual void GradientFill(const TRIVERTEX* vertices, ULONG count, const void* mesh, ULONG meshCount, ULONG mode) = 0;
+    virtual void GradientFill(const TRIVERTEX* vertices, ULONG count, const void* mesh, ULONG meshCount,
+                              ULONG mode) = 0;
     virtual void ExtFloodFill(const POINTL* start, COLORREF color, UINT mode) = 0;
     virtual void DrawPathPoints(const GpPoint* pts, const BYTE* types, INT count, DWORD flags) = 0;
     virtual void ClipPathPoints(const GpPoint* pts, const BYTE* types, INT count, int mode) = 0;

@@ -10,7 +10,8 @@ int GetMetafileKind(HENHMETAFILE metafile) {
     MetafileHeader header{};
     const GpStatus s = GdipGetMetafileHeaderFromMetafile(m, &header);
     GdipDisposeImage(m);
-    if (s == Ok && (header.Type == MetafileTypeEmfPlusOnly || header.Type == MetafileTypeEmfPlusDual)) return header.Type;
+    if (s == Ok && (header.Type == MetafileTypeEmfPlusOnly || header.Type == MetafileTypeEmfPlusDual))
+        return header.Type;
     return MetafileTypeEmf;
 }
 
@@ -21,7 +22,8 @@ BOOL DrawMetafileImage(HDC hdc, HENHMETAFILE metafile, const RECT* bounds) {
     GpGraphics* g = nullptr;
     BOOL ok = FALSE;
     if (GdipCreateFromHDC(hdc, &g) == Ok) {
-        ok = GdipDrawImageRectI(g, m, bounds->left, bounds->top, bounds->right - bounds->left, bounds->bottom - bounds->top) == Ok;
+        ok = GdipDrawImageRectI(g, m, bounds->left, bounds->top, bounds->right - bounds->left,
+                                bounds->bottom - bounds->top) == Ok;
         GdipDeleteGraphics(g);
     }
     GdipDisposeImage(m);
@@ -62,7 +64,8 @@ BOOL MeasureMetafile(HENHMETAFILE metafile, SIZE* size, HDC hdc, float* scale) {
     if (size->cx > areaX) *size = {areaX, std::max(1, MulDiv(areaX, hgt, w))};
     if (size->cy > areaY) *size = {std::max(1, MulDiv(areaY, w, hgt)), areaY};
     if (!(areaX >= w && areaY >= hgt))
-        s = areaX >= areaY ? static_cast<float>(size->cx) / static_cast<float>(areaX) : static_cast<float>(size->cy) / static_cast<float>(areaY);
+        s = areaX >= areaY ? static_cast<float>(size->cx) / static_cast<float>(areaX)
+                           : static_cast<float>(size->cy) / static_cast<float>(areaY);
     if (scale) *scale = s;
     return TRUE;
 }

@@ -3,8 +3,8 @@
 
 #include "platform/gdi/gdiplus.h"
 
-// Colour flags: the low four bits ask white to be mapped to the background colour; the value 2 there (or any of
-// bits 4 to 7 when inverted) also maps white in images.
+// Colour flags: the low four bits ask white to be mapped to the background colour; the value 2 there (or any
+// of bits 4 to 7 when inverted) also maps white in images.
 struct RenderSettings {
     INT textRenderingHint = TextRenderingHintAntiAlias;
     INT textContrast = 2;

@@ -3,20 +3,20 @@
 
 namespace general {
 
-// "Text (*.txt)|*.txt|All (*.*)|*.*|" as pairs; the list ends at the first empty piece.
+// "Text (*.txt)|*.txt|All (*.*)|*.*|" as pairs; the list ends at the first empty segment.
 std::vector<std::pair<std::u16string, std::u16string>> parse_Filter(std::u16string_view filter) {
-    std::vector<std::u16string> pieces;
+    std::vector<std::u16string> segments;
     std::size_t start = 0;
     while (start < filter.size()) {
         std::size_t bar = filter.find(u'|', start);
         if (bar == std::u16string_view::npos) bar = filter.size();
         if (bar == start) break;
-        pieces.emplace_back(filter.substr(start, bar - start));
+        segments.emplace_back(filter.substr(start, bar - start));
         start = bar + 1;
     }
     std::vector<std::pair<std::u16string, std::u16string>> filters;
-    for (std::size_t i = 0; i + 1 < pieces.size(); i += 2)
-        filters.emplace_back(pieces[i], pieces[i + 1]);
+    for (std::size_t i = 0; i + 1 < segments.size(); i += 2)
+        filters.emplace_back(segments[i], segments[i + 1]);
     return filters;
 }
 

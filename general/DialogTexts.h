@@ -8,7 +8,7 @@
 
 namespace general {
 
-// "Text (*.txt)|*.txt|All (*.*)|*.*|" as pairs; the list ends at the first empty piece.
+// "Text (*.txt)|*.txt|All (*.*)|*.*|" as pairs; the list ends at the first empty segment.
 std::vector<std::pair<std::u16string, std::u16string>> parse_Filter(std::u16string_view filter);
 // The text behind the last dot, or empty.
 std::u16string extension_Of(std::u16string_view text);

@@ -63,7 +63,7 @@ std::string cache_Folder() {
     return folder + "/";
 }
 
-// A file name for the URL: a hash that tells URLs apart and the URL's last path piece, reduced to safe
+// A file name for the URL: a hash that tells URLs apart and the URL's last path segment, reduced to safe
 // characters.
 std::string cache_Name(const std::string& url) {
     std::string path = url.substr(0, url.find_first_of("?#"));

@@ -47,7 +47,7 @@ int CGeneral::run_Process(LPCWSTR program, LPCWSTR arguments, bool wait) {
     start.program = program;
     start.arguments.emplace_back(program);
     if (arguments && *arguments) {
-        // The arguments are split by the command-line rules; the empty first piece stands for the program.
+        // The arguments are split by the command-line rules; the empty first argument stands for the program.
         std::vector<std::u16string> split = win::split_CommandLine(u"\"\" " + std::u16string(arguments));
         start.arguments.insert(start.arguments.end(), split.begin() + (split.empty() ? 0 : 1), split.end());
     }

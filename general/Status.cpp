@@ -6,10 +6,14 @@
 #include "general/GuiBridge.h"
 #include "general/IStatus.h"
 #include "general/StatusWindow.h"
+#include "platform/resources/resources.h"
 
 namespace general {
 
 namespace {
+
+// An address within this library, to find its module.
+const char kInThisLibrary = 0;
 
 // Without a display: commands run at once in the caller's thread.
 class CHeadlessHost : public IStatusHost {
@@ -42,7 +46,8 @@ public:
         }
     }
     std::unique_ptr<ui::IStatusView> new_View(ui::IStatusEvents* events) override {
-        return gui_->new_StatusView(events);
+        // The icons are this library's.
+        return gui_->new_StatusView(events, res::module_Of(&kInThisLibrary));
     }
 
 private:

@@ -57,6 +57,9 @@ CStatusWindow::CStatusWindow(std::unique_ptr<IStatusHost> host) : host_(std::mov
 CStatusWindow::~CStatusWindow() {
     // Sent, not posted: every command posted before it has run when it returns.
     send(CMD_CLOSE, 0);
+    // The UI thread has ended (the process is ending): its window must not be touched from here.
+    std::lock_guard lock(mutex_);
+    if (view_) static_cast<void>(view_.release());
 }
 
 void CStatusWindow::on_Cancel() {

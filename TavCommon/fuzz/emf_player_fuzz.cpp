@@ -5,7 +5,9 @@
 #include "TavCommon/CGdiPlusEmfPlayer.h"
 #include "platform/gdi/cairo_dc.h"
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(size), data);

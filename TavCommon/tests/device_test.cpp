@@ -11,8 +11,10 @@ struct DeviceOn {
     tavtest::ImageDc img;
     CGdiPlusDevice dev;
     explicit DeviceOn(int w = 64, int h = 64, const RenderSettings* s = nullptr) : img(w, h) {
-        if (s) dev.get_Settings() = *s;
-        else dev.get_Settings().smoothingMode = SmoothingModeNone;
+        if (s)
+            dev.get_Settings() = *s;
+        else
+            dev.get_Settings().smoothingMode = SmoothingModeNone;
         dev.Begin(img.dc, img.dc);
     }
     std::array<REAL, 6> world() {
@@ -26,7 +28,7 @@ struct DeviceOn {
     }
 };
 
-TEST(Device, AnisotropicKeepsItsExtentsUntilTheyAreSet) {
+TEST(GdiPlusDevice, AnisotropicKeepsItsExtentsUntilTheyAreSet) {
     DeviceOn d;
     d.dev.SetMapMode(MM_ANISOTROPIC);
     EXPECT_EQ(d.dev.get_WindowExt().cx, 1);
@@ -37,7 +39,7 @@ TEST(Device, AnisotropicKeepsItsExtentsUntilTheyAreSet) {
     EXPECT_FLOAT_EQ(w[3], 1.0f);
 }
 
-TEST(Device, ScaleWindowExtInTextModeScalesOnlyTheOrigin) {
+TEST(GdiPlusDevice, ScaleWindowExtInTextModeScalesOnlyTheOrigin) {
     DeviceOn d;
     d.dev.SetWindowOrg(10, 20);
     d.dev.ScaleWindowExt(3, 1, 2, 1);
@@ -46,7 +48,7 @@ TEST(Device, ScaleWindowExtInTextModeScalesOnlyTheOrigin) {
     EXPECT_EQ(d.dev.get_WindowOrg().y, 40);
 }
 
-TEST(Device, WorldTransformFollowsTheWindowOriginUntilTheMappingChanges) {
+TEST(GdiPlusDevice, WorldTransformFollowsTheWindowOriginUntilTheMappingChanges) {
     DeviceOn d;
     d.dev.SetWindowOrg(100, 50);
     const XFORM xf{2, 0, 0, 2, 5, 7};
@@ -61,7 +63,7 @@ TEST(Device, WorldTransformFollowsTheWindowOriginUntilTheMappingChanges) {
     EXPECT_FLOAT_EQ(w[4], 0);
 }
 
-TEST(Device, RestoreDcCountsFromTheTop) {
+TEST(GdiPlusDevice, RestoreDcCountsFromTheTop) {
     DeviceOn d;
     d.dev.SetTextColor(RGB(1, 1, 1));
     d.dev.SaveDC();
@@ -75,7 +77,7 @@ TEST(Device, RestoreDcCountsFromTheTop) {
     EXPECT_EQ(d.dev.get_SavedCount(), 1u);
 }
 
-TEST(Device, ColourFlagsMapWhiteToTheBackgroundAndInvert) {
+TEST(GdiPlusDevice, ColourFlagsMapWhiteToTheBackgroundAndInvert) {
     RenderSettings s;
     s.backgroundColor = 0;
     s.colorFlags = 2;
@@ -89,7 +91,7 @@ TEST(Device, ColourFlagsMapWhiteToTheBackgroundAndInvert) {
     EXPECT_EQ(inv.dev.get_TextColor(), 0xFFFFFFu);
 }
 
-TEST(Device, AnEmptyClipGivesTheLargestClipBox) {
+TEST(GdiPlusDevice, AnEmptyClipGivesTheLargestClipBox) {
     tavtest::ImageDc img(16, 16);
     IntersectClipRect(img.dc, 5, 5, 5, 5);
     CGdiPlusDevice dev;
@@ -99,7 +101,7 @@ TEST(Device, AnEmptyClipGivesTheLargestClipBox) {
     EXPECT_EQ(b.right, 32767);
 }
 
-TEST(Device, AngleArcEndsAtTheTopForAQuarterTurn) {
+TEST(GdiPlusDevice, AngleArcEndsAtTheTopForAQuarterTurn) {
     DeviceOn d;
     const POINTL c{30, 30};
     d.dev.AngleArc(&c, 10, 0, 90);
@@ -107,7 +109,7 @@ TEST(Device, AngleArcEndsAtTheTopForAQuarterTurn) {
     EXPECT_EQ(d.dev.get_Position().y, 20);
 }
 
-TEST(Device, NestedPolygonsLeaveAHoleInAlternateModeOnly) {
+TEST(GdiPlusDevice, NestedPolygonsLeaveAHoleInAlternateModeOnly) {
     const POINTL pts[8] = {{4, 4}, {60, 4}, {60, 60}, {4, 60}, {20, 20}, {44, 20}, {44, 44}, {20, 44}};
     const DWORD counts[2] = {4, 4};
     for (int mode : {ALTERNATE, WINDING}) {
@@ -123,7 +125,7 @@ TEST(Device, NestedPolygonsLeaveAHoleInAlternateModeOnly) {
     }
 }
 
-TEST(Device, GradientVertexAlphaDoesNotMakeTheFillTransparent) {
+TEST(GdiPlusDevice, GradientVertexAlphaDoesNotMakeTheFillTransparent) {
     DeviceOn d;
     TRIVERTEX v[2] = {{0, 0, 0xFF00, 0, 0, 0xFF00}, {64, 64, 0xFF00, 0, 0, 0}};
     GRADIENT_RECT r{0, 1};
@@ -132,7 +134,7 @@ TEST(Device, GradientVertexAlphaDoesNotMakeTheFillTransparent) {
     EXPECT_EQ(d.img.pixel(60, 30), RGB(255, 0, 0));
 }
 
-TEST(Device, TextAdvancesAreMeasuredWithoutRotation) {
+TEST(GdiPlusDevice, TextAdvancesAreMeasuredWithoutRotation) {
     tavtest::ImageDc img(16, 16);
     LOGFONTW lf{};
     lf.lfHeight = -20;
@@ -141,11 +143,13 @@ TEST(Device, TextAdvancesAreMeasuredWithoutRotation) {
     HGDIOBJ old = SelectObject(img.dc, f);
     const std::u16string text = u"Stammbaum";
     std::vector<INT> adv(text.size());
-    ASSERT_TRUE(CEmfForwarder::MeasureAdvances(img.dc, text.c_str(), static_cast<UINT>(text.size()), adv.data()));
+    ASSERT_TRUE(
+        CEmfForwarder::MeasureAdvances(img.dc, text.c_str(), static_cast<UINT>(text.size()), adv.data()));
     SIZE s{};
     GetTextExtentPoint32W(img.dc, text.c_str(), static_cast<int>(text.size()), &s);
     int sum = 0;
-    for (int a : adv) sum += a;
+    for (int a : adv)
+        sum += a;
     EXPECT_EQ(sum, s.cx);
     EXPECT_EQ(GetCurrentObject(img.dc, OBJ_FONT), static_cast<HGDIOBJ>(f));  // the upright copy is gone again
     SelectObject(img.dc, old);
@@ -160,8 +164,8 @@ TEST(MetafileSize, FitsTheFrameIntoTheReferenceArea) {
     };
     // Reference device 1000 x 500 pixels on 254 x 127 mm: 100 dpi; the screen has 96 dpi.
     const Case cases[] = {{{0, 0, 12700, 6350}, 1.0f, {480, 240}},    // fits: its own size
-                          {{0, 0, 25400, 25400}, 0.5f, {480, 480}},  // too tall: shrinks, keeps its shape
-                          {{0, 0, 50800, 12700}, 1.0f, {960, 240}}}; // too wide: never wider than the area
+                          {{0, 0, 25400, 25400}, 0.5f, {480, 480}},   // too tall: shrinks, keeps its shape
+                          {{0, 0, 50800, 12700}, 1.0f, {960, 240}}};  // too wide: never wider than the area
     for (const auto& c : cases) {
         HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &c.frame, nullptr);
         HENHMETAFILE emf = CloseEnhMetaFile(dc);

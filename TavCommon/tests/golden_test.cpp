@@ -1,5 +1,5 @@
-// Golden images: metafiles written by Windows programs and by our recorder, played through the GDI+ player and
-// through GDI playback, compared with reference PNGs by a tolerance.
+// Golden images: metafiles written by Windows programs and by our recorder, played through the GDI+ player
+// and through GDI playback, compared with reference PNGs by a tolerance.
 #include <gtest/gtest.h>
 
 #include "TavCommon/MetafileHelpers.h"
@@ -12,8 +12,9 @@ struct Fixture {
     int width, height;
 };
 
-const Fixture kWindowsFiles[] = {{"emf/test-001.emf", 400, 300}, {"emf/test-005.emf", 400, 300}, {"emf/test-010.emf", 120, 120},
-                                 {"emf/test-020.emf", 400, 300}, {"emf/test-040.emf", 424, 300}, {"emf/test-050.emf", 400, 300},
+const Fixture kWindowsFiles[] = {{"emf/test-001.emf", 400, 300}, {"emf/test-005.emf", 400, 300},
+                                 {"emf/test-010.emf", 120, 120}, {"emf/test-020.emf", 400, 300},
+                                 {"emf/test-040.emf", 424, 300}, {"emf/test-050.emf", 400, 300},
                                  {"emf/test-060.emf", 400, 300}};
 
 class WindowsMetafiles : public ::testing::TestWithParam<Fixture> {};

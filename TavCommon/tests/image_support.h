@@ -34,11 +34,16 @@ struct ImageDc {
     COLORREF pixel(int x, int y) const { return GetPixel(dc, x, y); }
 };
 
-inline std::filesystem::path source_Dir() { return TAV_SOURCE_DIR; }
-inline std::filesystem::path testdata(const char* name) { return std::filesystem::path(TAV_TESTDATA) / name; }
+inline std::filesystem::path source_Dir() {
+    return TAV_SOURCE_DIR;
+}
+inline std::filesystem::path testdata(const char* name) {
+    return std::filesystem::path(TAV_TESTDATA) / name;
+}
 
 // Plays a metafile through the GDI+ player into a white image of the given size.
-inline int play_GdiPlus(HENHMETAFILE emf, ImageDc& img, int w, int h, const RenderSettings* settings = nullptr) {
+inline int play_GdiPlus(HENHMETAFILE emf, ImageDc& img, int w, int h,
+                        const RenderSettings* settings = nullptr) {
     CGdiPlusEmfPlayer player;
     if (settings) player.get_Device().get_Settings() = *settings;
     RECT bounds{0, 0, w, h};
@@ -46,8 +51,8 @@ inline int play_GdiPlus(HENHMETAFILE emf, ImageDc& img, int w, int h, const Rend
 }
 
 struct Difference {
-    double mean = 0;       // mean absolute channel difference
-    double badShare = 0;   // share of pixels with a channel off by more than 64
+    double mean = 0;      // mean absolute channel difference
+    double badShare = 0;  // share of pixels with a channel off by more than 64
     bool sizeMatches = false;
 };
 
@@ -65,10 +70,12 @@ inline Difference compare(cairo_surface_t* a, cairo_surface_t* b) {
     long bad = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const uint32_t p = reinterpret_cast<const uint32_t*>(pa + y * sa)[x], q = reinterpret_cast<const uint32_t*>(pb + y * sb)[x];
+            const uint32_t p = reinterpret_cast<const uint32_t*>(pa + y * sa)[x],
+                           q = reinterpret_cast<const uint32_t*>(pb + y * sb)[x];
             int worst = 0;
             for (int c = 0; c < 24; c += 8) {
-                const int diff = std::abs(static_cast<int>((p >> c) & 0xFF) - static_cast<int>((q >> c) & 0xFF));
+                const int diff =
+                    std::abs(static_cast<int>((p >> c) & 0xFF) - static_cast<int>((q >> c) & 0xFF));
                 sum += diff;
                 worst = std::max(worst, diff);
             }
@@ -92,8 +99,8 @@ inline ::testing::AssertionResult matches_Golden(cairo_surface_t* image, const s
         return ::testing::AssertionFailure() << "no reference " << path;
     }
     // Compare in the same pixel format.
-    cairo_surface_t* conv = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(ref),
-                                                       cairo_image_surface_get_height(ref));
+    cairo_surface_t* conv = cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(ref), cairo_image_surface_get_height(ref));
     cairo_t* cr = cairo_create(conv);
     cairo_set_source_surface(cr, ref, 0, 0);
     cairo_paint(cr);
@@ -105,8 +112,8 @@ inline ::testing::AssertionResult matches_Golden(cairo_surface_t* image, const s
     if (d.mean > 2.0 || d.badShare > 0.01) {
         const auto out = std::filesystem::path(TAV_BINARY_DIR) / (name + ".actual.png");
         cairo_surface_write_to_png(image, out.c_str());
-        return ::testing::AssertionFailure() << name << ": mean difference " << d.mean << ", " << d.badShare * 100
-                                             << "% pixels off; the image is in " << out;
+        return ::testing::AssertionFailure() << name << ": mean difference " << d.mean << ", "
+                                             << d.badShare * 100 << "% pixels off; the image is in " << out;
     }
     return ::testing::AssertionSuccess();
 }

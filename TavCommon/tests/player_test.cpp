@@ -1,4 +1,5 @@
-// The record player: dispatch tables, which records are played on the reference context, which reach the device.
+// The record player: dispatch tables, which records are played on the reference context, which reach the
+// device.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,14 +26,15 @@ public:
     int OnTwoAgain() { return 22; }
     int OnSeven() { return 7; }
     const RecordTableNode* GetRecordTables() override {
-        static const RecordEntry e[] = {{2, record_Handler(&CDerived::OnTwoAgain)}, {7, record_Handler(&CDerived::OnSeven)},
+        static const RecordEntry e[] = {{2, record_Handler(&CDerived::OnTwoAgain)},
+                                        {7, record_Handler(&CDerived::OnSeven)},
                                         {RECORD_TABLE_END, nullptr}};
         static const RecordTableNode n = {CBase::GetRecordTables(), e};
         return &n;
     }
 };
 
-TEST(Dispatch, DerivedEntriesWinAndUnknownTypesGoToTheFallback) {
+TEST(PlayerDispatch, DerivedEntriesWinAndUnknownTypesGoToTheFallback) {
     CDerived d;
     d.BuildIndex();
     EXPECT_EQ(d.get_IndexLength(), 8u);
@@ -55,7 +57,8 @@ public:
         return CGdiPlusDevice::Begin(t, r);
     }
     void PolylineTo(const POINTL* p, DWORD n) override {
-        calls.push_back("PolylineTo " + std::to_string(n) + " " + std::to_string(p[0].x) + "," + std::to_string(p[0].y));
+        calls.push_back("PolylineTo " + std::to_string(n) + " " + std::to_string(p[0].x) + "," +
+                        std::to_string(p[0].y));
         CGdiPlusDevice::PolylineTo(p, n);
     }
     void SelectPen(HPEN h) override {
@@ -102,7 +105,7 @@ HENHMETAFILE record(void (*draw)(HDC)) {
     return CloseEnhMetaFile(dc);
 }
 
-TEST(Forwarder, StateRecordsReachTheDeviceOrTheReferenceContextAsSpecified) {
+TEST(PlayerForwarder, StateRecordsReachTheDeviceOrTheReferenceContextAsSpecified) {
     HENHMETAFILE emf = record([](HDC dc) {
         SetBkMode(dc, TRANSPARENT);
         SetMapMode(dc, MM_LOMETRIC);
@@ -121,12 +124,13 @@ TEST(Forwarder, StateRecordsReachTheDeviceOrTheReferenceContextAsSpecified) {
     EXPECT_EQ(p.mapModes[0], MM_LOMETRIC);
     // The stock object is resolved from its index; LINETO arrives as a one-point PolylineTo.
     EXPECT_EQ(p.device.lastPen, GetStockObject(WHITE_PEN));
-    EXPECT_NE(std::find(p.device.calls.begin(), p.device.calls.end(), "PolylineTo 1 30,-40"), p.device.calls.end());
+    EXPECT_NE(std::find(p.device.calls.begin(), p.device.calls.end(), "PolylineTo 1 30,-40"),
+              p.device.calls.end());
     EXPECT_EQ(p.device.calls.front(), "Begin");
     DeleteEnhMetaFile(emf);
 }
 
-TEST(Forwarder, UnknownRecordTypesDoNotStopPlayback) {
+TEST(PlayerForwarder, UnknownRecordTypesDoNotStopPlayback) {
     HENHMETAFILE emf = record([](HDC dc) {
         const BYTE data[4] = {1, 2, 3, 4};
         GdiComment(dc, 4, data);
@@ -154,7 +158,7 @@ TEST(Forwarder, UnknownRecordTypesDoNotStopPlayback) {
     }
 }
 
-TEST(Forwarder, PlaybackEndsWithFiveAtALyingRecordAndThreeWithoutAHeader) {
+TEST(PlayerForwarder, PlaybackEndsWithFiveAtALyingRecordAndThreeWithoutAHeader) {
     HENHMETAFILE emf = record([](HDC dc) {
         Rectangle(dc, 0, 0, 10, 10);
         Ellipse(dc, 0, 0, 10, 10);
@@ -186,7 +190,7 @@ TEST(Forwarder, PlaybackEndsWithFiveAtALyingRecordAndThreeWithoutAHeader) {
     EXPECT_TRUE(q.device.calls.empty());
 }
 
-TEST(Forwarder, WithoutADeviceTheResultIsSeventeen) {
+TEST(PlayerForwarder, WithoutADeviceTheResultIsSeventeen) {
     class CNoDevice : public CEmfForwarder {};
     CNoDevice p;
     tavtest::ImageDc img(4, 4);
@@ -194,7 +198,7 @@ TEST(Forwarder, WithoutADeviceTheResultIsSeventeen) {
     EXPECT_EQ(p.Play(img.dc, nullptr, 0, &r), 17);
 }
 
-TEST(Forwarder, MonochromePatternBrushesTakeTheCurrentColours) {
+TEST(PlayerForwarder, MonochromePatternBrushesTakeTheCurrentColours) {
     HENHMETAFILE emf = record([](HDC dc) {
         const WORD rows[8] = {0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF};  // stripes of 0 and 1 bits
         HBITMAP bm = CreateBitmap(8, 8, 1, 1, rows);

@@ -19,12 +19,12 @@ ULONG_PTR makes_Anything(DWORD) {
     return 1;
 }
 
-TEST(ClassFactory, UnknownCodesGiveZero) {
+TEST(GeneralClassFactory, UnknownCodesGiveZero) {
     EXPECT_EQ(NewClass(0x12345678), 0u);
     EXPECT_FALSE(RegClassFactory(nullptr));
 }
 
-TEST(ClassFactory, TheFirstCallbackThatAnswersWins) {
+TEST(GeneralClassFactory, TheFirstCallbackThatAnswersWins) {
     ASSERT_TRUE(RegClassFactory(knows_Nothing));
     ASSERT_TRUE(RegClassFactory(makes_Dialog));
     ASSERT_TRUE(RegClassFactory(makes_Anything));
@@ -32,7 +32,7 @@ TEST(ClassFactory, TheFirstCallbackThatAnswersWins) {
     EXPECT_EQ(NewClass(42), 1u);
 }
 
-TEST(ClassFactory, ListGrowsToTwiceItsCapacityPlusOne) {
+TEST(GeneralClassFactory, ListGrowsToTwiceItsCapacityPlusOne) {
     general::CClassFactories factories;
     EXPECT_EQ(factories.create(kDialogCode), 0u);
     const int expected[] = {1, 3, 3, 7, 7, 7, 7, 15};

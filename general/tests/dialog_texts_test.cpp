@@ -7,7 +7,7 @@ namespace {
 
 using namespace general;
 
-TEST(DialogTexts, FiltersEndAtTheFirstEmptyPiece) {
+TEST(GeneralDialogTexts, FiltersEndAtTheFirstEmptySegment) {
     auto filters = parse_Filter(u"Family files (*.ged)|*.ged|All (*.*)|*.*||ignored|*.x|");
     ASSERT_EQ(filters.size(), 2u);
     EXPECT_EQ(filters[0].first, u"Family files (*.ged)");
@@ -19,7 +19,7 @@ TEST(DialogTexts, FiltersEndAtTheFirstEmptyPiece) {
     EXPECT_TRUE(parse_Filter(u"").empty());
 }
 
-TEST(DialogTexts, DefaultExtensionComesFromTheFirstPattern) {
+TEST(GeneralDialogTexts, DefaultExtensionComesFromTheFirstPattern) {
     auto filters = parse_Filter(u"Family files (*.ged)|*.ged|");
     std::u16string extension = extension_Of(filters.front().second);
     EXPECT_EQ(extension, u"ged");
@@ -30,7 +30,7 @@ TEST(DialogTexts, DefaultExtensionComesFromTheFirstPattern) {
     EXPECT_EQ(with_DefaultExtension(u"/tmp/family", u""), u"/tmp/family");
 }
 
-TEST(DialogTexts, FolderTexts) {
+TEST(GeneralDialogTexts, FolderTexts) {
     EXPECT_EQ(initial_Folder(u"C:\\data\\"), u"C:\\data");
     EXPECT_EQ(initial_Folder(u"C:\\"), u"C:\\");
     EXPECT_EQ(initial_Folder(u"/home//anna/"), u"\\home\\anna");

@@ -1,5 +1,6 @@
 // Files and folders of the system-services object, in a private temporary folder.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -14,13 +15,13 @@ namespace {
 using test::str;
 namespace fs = std::filesystem;
 
-class Files : public testing::Test {
+class GeneralFiles : public testing::Test {
 protected:
     IGeneral* g = NewGeneral();
     test::TempFolder temp;
 };
 
-TEST_F(Files, TempPathAndTempFiles) {
+TEST_F(GeneralFiles, TempPathAndTempFiles) {
     std::u16string folder = str(g->get_TempPath());
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), u'/');
@@ -38,7 +39,7 @@ TEST_F(Files, TempPathAndTempFiles) {
     g->delete_File(suffixed.c_str());
 }
 
-TEST_F(Files, CurrentFolderEndsInASeparator) {
+TEST_F(GeneralFiles, CurrentFolderEndsInASeparator) {
     std::u16string before = str(g->get_CurrentFolder());
     ASSERT_TRUE(g->set_CurrentFolder(temp.wide().c_str()));
     EXPECT_EQ(str(g->get_CurrentFolder()), temp.wide() + u"/");
@@ -48,7 +49,7 @@ TEST_F(Files, CurrentFolderEndsInASeparator) {
     g->set_CurrentFolder(before.c_str());
 }
 
-TEST_F(Files, ExistenceWritingAndSizes) {
+TEST_F(GeneralFiles, ExistenceWritingAndSizes) {
     std::u16string file = temp.write("a.txt", std::string(1023, 'x'));
     EXPECT_TRUE(g->file_Exists(file.c_str()));
     EXPECT_TRUE(g->file_Exists(temp.wide().c_str()));
@@ -64,7 +65,7 @@ TEST_F(Files, ExistenceWritingAndSizes) {
     EXPECT_EQ(g->get_FileSize(backslashed.c_str()), 1023u);
 }
 
-TEST_F(Files, EnteringAndCreatingFolders) {
+TEST_F(GeneralFiles, EnteringAndCreatingFolders) {
     std::u16string here = str(g->get_CurrentFolder());
     EXPECT_TRUE(g->can_EnterFolder((temp.wide() + u"/missing").c_str()));  // its folder part exists
     EXPECT_FALSE(g->can_EnterFolder((temp.wide() + u"/missing/").c_str()));
@@ -85,7 +86,7 @@ TEST_F(Files, EnteringAndCreatingFolders) {
     EXPECT_FALSE(g->make_Path((file + u"/sub/x.txt").c_str()));
 }
 
-TEST_F(Files, RemovingFoldersNeverFollowsLinks) {
+TEST_F(GeneralFiles, RemovingFoldersNeverFollowsLinks) {
     temp.write("tree/.hidden", "h");
     temp.write("tree/sub/.dot/file", "f");
     temp.write("tree/visible", "v");
@@ -99,7 +100,7 @@ TEST_F(Files, RemovingFoldersNeverFollowsLinks) {
     EXPECT_TRUE(g->remove_Folder(temp.wide(u"empty").c_str(), false));
 }
 
-TEST_F(Files, DeletingAndRenaming) {
+TEST_F(GeneralFiles, DeletingAndRenaming) {
     std::u16string a = temp.write("a", "A");
     std::u16string b = temp.write("b", "B");
     EXPECT_FALSE(g->rename_File(b.c_str(), a.c_str()));  // the new name is taken
@@ -109,7 +110,7 @@ TEST_F(Files, DeletingAndRenaming) {
     EXPECT_FALSE(g->delete_File(b.c_str()));
 }
 
-TEST_F(Files, CopyAndMoveNeverLoseTheTarget) {
+TEST_F(GeneralFiles, CopyAndMoveNeverLoseTheTarget) {
     std::u16string target = temp.write("target", "old target");
     std::u16string missing = temp.wide(u"missing");
     EXPECT_FALSE(g->copy_File(target.c_str(), missing.c_str()));
@@ -131,7 +132,7 @@ TEST_F(Files, CopyAndMoveNeverLoseTheTarget) {
     EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
 }
 
-TEST_F(Files, FindingFiles) {
+TEST_F(GeneralFiles, FindingFiles) {
     std::u16string here = str(g->get_CurrentFolder());
     std::u16string file = temp.write("lib/data.ged", "0");
     EXPECT_EQ(str(g->find_File(file.c_str(), nullptr, false)), file);
@@ -145,10 +146,12 @@ TEST_F(Files, FindingFiles) {
     g->set_CurrentFolder(here.c_str());
     EXPECT_EQ(g->find_File(nullptr, nullptr, false), nullptr);
     // Without a display the dialog answers as cancelled.
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
     EXPECT_EQ(g->find_File(u"surely-missing.ged", nullptr, true), nullptr);
 }
 
-TEST_F(Files, ModificationTimesCompare) {
+TEST_F(GeneralFiles, ModificationTimesCompare) {
     std::u16string older = temp.write("older", "1");
     std::u16string newer = temp.write("newer", "2");
     struct utimbuf times {
@@ -161,7 +164,7 @@ TEST_F(Files, ModificationTimesCompare) {
     EXPECT_EQ(g->compare_FileTimes(older.c_str(), temp.wide(u"none").c_str()), 0);
 }
 
-TEST_F(Files, ShortcutsAreDesktopEntries) {
+TEST_F(GeneralFiles, ShortcutsAreDesktopEntries) {
     std::u16string program = temp.write("my tools/run$it", "#!/bin/sh\n");
     ::chmod(temp.path("my tools/run$it").c_str(), 0755);
     std::u16string link = temp.wide(u"run.desktop");

@@ -67,7 +67,7 @@ private:
     std::thread thread_;
 };
 
-TEST(Internet, DownloadsLandInTheCache) {
+TEST(GeneralInternet, DownloadsLandInTheCache) {
     IGeneral* g = NewGeneral();
     if (!g->is_Online()) GTEST_SKIP() << "this machine has no network route, so downloads are refused";
     test::TempFolder temp;
@@ -85,7 +85,7 @@ TEST(Internet, DownloadsLandInTheCache) {
     EXPECT_EQ(g->download_Url(nullptr), nullptr);
 }
 
-TEST(Internet, OnlyWebAndFileSchemesAreFetched) {
+TEST(GeneralInternet, OnlyWebAndFileSchemesAreFetched) {
     IGeneral* g = NewGeneral();
     if (!g->is_Online()) GTEST_SKIP() << "this machine has no network route, so downloads are refused";
     test::TempFolder temp;

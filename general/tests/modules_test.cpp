@@ -92,13 +92,13 @@ std::vector<std::u16string> child_Paths(IModuleNode* node) {
     return paths;
 }
 
-class Modules : public testing::Test {
+class GeneralModules : public testing::Test {
 protected:
     IGeneral* g = NewGeneral();
     test::TempFolder temp;
 };
 
-TEST_F(Modules, LibrariesEntriesAndNames) {
+TEST_F(GeneralModules, LibrariesEntriesAndNames) {
     HMODULE zlib = g->load_Library(u"libz.so.1", false);
     ASSERT_NE(zlib, nullptr);
     EXPECT_NE(g->get_ProcAddress(zlib, u"zlibVersion"), nullptr);
@@ -117,7 +117,7 @@ TEST_F(Modules, LibrariesEntriesAndNames) {
     EXPECT_EQ(g->load_ModuleString(program, 65001), nullptr);
 }
 
-TEST_F(Modules, EnvironmentAndUser) {
+TEST_F(GeneralModules, EnvironmentAndUser) {
     EXPECT_TRUE(g->set_EnvVar(u"GENERAL_TEST_VAR", u"Wert \u00e4"));
     EXPECT_EQ(str(g->get_EnvVar(u"GENERAL_TEST_VAR")), u"Wert \u00e4");
     EXPECT_EQ(g->get_EnvVar(u"GENERAL_TEST_UNSET"), nullptr);
@@ -136,7 +136,7 @@ TEST_F(Modules, EnvironmentAndUser) {
     if (saved) ::setenv("USER", keep.c_str(), 1);
 }
 
-TEST_F(Modules, SystemAndFileVersions) {
+TEST_F(GeneralModules, SystemAndFileVersions) {
     // "Linux6.1 (build 0, Debian GNU/Linux 12 (bookworm))"
     std::string os = text::to_Utf8(str(g->get_OsVersion()));
     int major = -1, minor = -1, build = -1;
@@ -153,7 +153,7 @@ TEST_F(Modules, SystemAndFileVersions) {
     EXPECT_EQ(g->get_FileVersion(temp.write("text.txt", "no elf").c_str()), 0u);
 }
 
-TEST_F(Modules, FileFacts) {
+TEST_F(GeneralModules, FileFacts) {
     std::u16string file = temp.write("facts.txt", std::string(1023, 'x'));
     IFileInfo* info = g->new_FileInfo(file.c_str());
     ASSERT_NE(info, nullptr);
@@ -196,7 +196,7 @@ TEST_F(Modules, FileFacts) {
     info->release();
 }
 
-TEST_F(Modules, DependencyTreeExpandsEachModuleOnce) {
+TEST_F(GeneralModules, DependencyTreeExpandsEachModuleOnce) {
     temp.write("liba.so", make_Elf({"libc_t.so", "libb.so", "libmissing.so"}));
     temp.write("libb.so", make_Elf({"libc_t.so"}));
     temp.write("libc_t.so", make_Elf({"libc.so.6"}));
@@ -245,7 +245,7 @@ TEST_F(Modules, DependencyTreeExpandsEachModuleOnce) {
               (std::vector<std::u16string>{temp.wide("libb.so"), temp.wide("libc_t.so")}));
 }
 
-TEST_F(Modules, CyclesEndAndBrokenFilesGiveNoChildren) {
+TEST_F(GeneralModules, CyclesEndAndBrokenFilesGiveNoChildren) {
     temp.write("libx.so", make_Elf({"liby.so"}));
     temp.write("liby.so", make_Elf({"libx.so"}));
     ModulePtr cycle{g->new_ModuleTree(temp.wide("libx.so").c_str())};
@@ -268,7 +268,7 @@ TEST_F(Modules, CyclesEndAndBrokenFilesGiveNoChildren) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "FileName: undefined\n");
 }
 
-TEST_F(Modules, RealLibrariesHaveSystemDependencies) {
+TEST_F(GeneralModules, RealLibrariesHaveSystemDependencies) {
     ModulePtr root{g->new_ModuleTree(u"libz.so.1")};
     ASSERT_NE(root->get_Path(), nullptr);
     ASSERT_GT(root->get_Count(), 0);  // libc

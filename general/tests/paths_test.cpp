@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "general/IGeneral.h"
@@ -14,29 +15,35 @@ std::u16string str(LPCWSTR text) {
 }
 
 struct NormalizeCase {
+    const char* name;
     const char16_t* in;
     const char16_t* out;
 };
+void PrintTo(const NormalizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-class NormalizePath : public testing::TestWithParam<NormalizeCase> {};
+class GeneralNormalizePath : public testing::TestWithParam<NormalizeCase> {};
 
-TEST_P(NormalizePath, FoldsSeparatorsIntoSingleBackslashes) {
+TEST_P(GeneralNormalizePath, FoldsSeparatorsIntoSingleBackslashes) {
     std::u16string text = GetParam().in;
     LPWSTR result = NewGeneral()->normalize_Path(text.data());
     EXPECT_EQ(result, text.data());
     EXPECT_EQ(str(result), GetParam().out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, NormalizePath,
-                         testing::Values(NormalizeCase{u"C:/a//b", u"C:\\a\\b"},
-                                         NormalizeCase{u"\\\\server//share", u"\\\\server\\share"},
-                                         NormalizeCase{u"//server/share", u"\\\\server\\share"},
-                                         NormalizeCase{u"\\\\\\server", u"\\\\server"},
-                                         NormalizeCase{u"/home//user/", u"\\home\\user\\"},
-                                         NormalizeCase{u"\\\\", u"\\"}, NormalizeCase{u"a\\/\\b", u"a\\b"},
-                                         NormalizeCase{u"", u""}, NormalizeCase{u"plain", u"plain"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, GeneralNormalizePath,
+    testing::Values(NormalizeCase{"drive", u"C:/a//b", u"C:\\a\\b"},
+                    NormalizeCase{"unc", u"\\\\server//share", u"\\\\server\\share"},
+                    NormalizeCase{"unc_slashes", u"//server/share", u"\\\\server\\share"},
+                    NormalizeCase{"unc_third", u"\\\\\\server", u"\\\\server"},
+                    NormalizeCase{"rooted", u"/home//user/", u"\\home\\user\\"},
+                    NormalizeCase{"two_only", u"\\\\", u"\\"},
+                    NormalizeCase{"mixed_run", u"a\\/\\b", u"a\\b"}, NormalizeCase{"empty", u"", u""},
+                    NormalizeCase{"plain", u"plain", u"plain"}));
 
-TEST(Paths, FileNameExtensionAndParts) {
+TEST(GeneralPaths, FileNameExtensionAndParts) {
     IGeneral* g = NewGeneral();
     const char16_t* mixed = u"C:/dir\\sub/file.txt";
     EXPECT_EQ(g->find_FileName(mixed), mixed + 6);  // a backslash counts before any later slash
@@ -65,7 +72,7 @@ TEST(Paths, FileNameExtensionAndParts) {
     EXPECT_FALSE(g->is_AbsolutePath(nullptr));
 }
 
-TEST(Paths, NamePartLeavesItsFolderInTheRing) {
+TEST(GeneralPaths, NamePartLeavesItsFolderInTheRing) {
     IGeneral* g = NewGeneral();
     LPCWSTR name = g->get_NamePart(u"/dir/file.txt");
     LPCWSTR next = g->format_String(u"next");
@@ -73,7 +80,7 @@ TEST(Paths, NamePartLeavesItsFolderInTheRing) {
     EXPECT_NE(next, name);
 }
 
-TEST(Paths, FullAndCombinedPaths) {
+TEST(GeneralPaths, FullAndCombinedPaths) {
     IGeneral* g = NewGeneral();
     EXPECT_EQ(str(g->combine_Path(u"/dir/", u"x.txt")), u"/dir/x.txt");
     EXPECT_EQ(str(g->combine_Path(u"/dir/", u"/y.txt")), u"/y.txt");
@@ -87,7 +94,7 @@ TEST(Paths, FullAndCombinedPaths) {
     EXPECT_EQ(g->get_FullPathName(nullptr), nullptr);
 }
 
-TEST(Paths, RelativePaths) {
+TEST(GeneralPaths, RelativePaths) {
     IGeneral* g = NewGeneral();
     // Folders that do not exist count as files: their own folder is the base then.
     EXPECT_EQ(str(g->get_RelativePath(u"/srv/data/a/x.ged", u"/srv/data/b/y.ged")), u"..\\a\\x.ged");
@@ -100,27 +107,32 @@ TEST(Paths, RelativePaths) {
 }
 
 struct EscapeCase {
+    const char* name;
     const char16_t* plain;
     const char16_t* escaped;
 };
+void PrintTo(const EscapeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-class Escaping : public testing::TestWithParam<EscapeCase> {};
+class GeneralEscaping : public testing::TestWithParam<EscapeCase> {};
 
-TEST_P(Escaping, EscapesAndRoundTrips) {
+TEST_P(GeneralEscaping, EscapesAndRoundTrips) {
     IGeneral* g = NewGeneral();
     std::u16string escaped = str(g->escape_Text(GetParam().plain));
     EXPECT_EQ(escaped, GetParam().escaped);
     EXPECT_EQ(str(g->unescape_Text(escaped.c_str())), GetParam().plain);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Escaping,
-                         testing::Values(EscapeCase{u"tab\there \"quoted\"", u"tab\\there \\\"quoted\\\""},
-                                         EscapeCase{u"a\nb\rc", u"a\\nb\\rc"},
-                                         EscapeCase{u"it's C:\\dir", u"it\\'s C:\\\\dir"},
-                                         EscapeCase{u"back\bspace", u"back\\bspace"}, EscapeCase{u"", u""},
-                                         EscapeCase{u"\u00e4\u00f6\u00fc", u"\u00e4\u00f6\u00fc"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, GeneralEscaping,
+    testing::Values(EscapeCase{"tab_quote", u"tab\there \"quoted\"", u"tab\\there \\\"quoted\\\""},
+                    EscapeCase{"line_ends", u"a\nb\rc", u"a\\nb\\rc"},
+                    EscapeCase{"apostrophe_backslash", u"it's C:\\dir", u"it\\'s C:\\\\dir"},
+                    EscapeCase{"backspace", u"back\bspace", u"back\\bspace"}, EscapeCase{"empty", u"", u""},
+                    EscapeCase{"umlauts", u"\u00e4\u00f6\u00fc", u"\u00e4\u00f6\u00fc"}));
 
-TEST(Escaping, UnknownSequencesStay) {
+TEST(GeneralEscaping, UnknownSequencesStay) {
     IGeneral* g = NewGeneral();
     EXPECT_EQ(str(g->unescape_Text(u"\\x")), u"\\x");
     EXPECT_EQ(str(g->unescape_Text(u"end\\")), u"end\\");

@@ -1,6 +1,7 @@
 // The regular-expression object and the growing text stream behind its wildcard conversion.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "general/GrowingTextStream.h"
@@ -17,15 +18,20 @@ struct RegExPtr {
 };
 
 struct WildcardCase {
+    const char* name;
     const char16_t* wildcard;
     BYTE flag;
     const char16_t* text;
     bool matches;
 };
 
-class Wildcards : public testing::TestWithParam<WildcardCase> {};
+void PrintTo(const WildcardCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-TEST_P(Wildcards, MatchWholeTexts) {
+class GeneralWildcards : public testing::TestWithParam<WildcardCase> {};
+
+TEST_P(GeneralWildcards, MatchWholeTexts) {
     const WildcardCase& c = GetParam();
     RegExPtr regex;
     regex->set_Flags(c.flag);
@@ -36,20 +42,26 @@ TEST_P(Wildcards, MatchWholeTexts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, Wildcards,
-    testing::Values(
-        WildcardCase{u"*.ged", 1, u"family.ged", true}, WildcardCase{u"*.ged", 1, u"family.ged.bak", false},
-        WildcardCase{u"*.ged", 1, u"familyxged", false}, WildcardCase{u"*.GED", 1, u"family.ged", false},
-        WildcardCase{u"*.GED", 0, u"family.ged", true}, WildcardCase{u"?x", 1, u"ax", true},
-        WildcardCase{u"?x", 1, u"abx", false}, WildcardCase{u"C:\\*", 1, u"C:\\data", true},
-        WildcardCase{u"C:\\*", 1, u"C:data", false}, WildcardCase{u"M\u00c4RZ*", 0, u"m\u00e4rz.txt", true},
-        WildcardCase{u"M\u00c4RZ*", 1, u"m\u00e4rz.txt", false},
-        // Regex characters other than * . ? and \ stand as they are.
-        WildcardCase{u"[ab]*", 1, u"a.txt", true}, WildcardCase{u"a+", 1, u"aa", true},
-        WildcardCase{u"a+", 1, u"a+", false}, WildcardCase{u"", 1, u"", true},
-        WildcardCase{u"", 1, u"x", false}));
+    Table, GeneralWildcards,
+    testing::Values(WildcardCase{"ged", u"*.ged", 1, u"family.ged", true},
+                    WildcardCase{"ged_bak", u"*.ged", 1, u"family.ged.bak", false},
+                    WildcardCase{"dot_is_literal", u"*.ged", 1, u"familyxged", false},
+                    WildcardCase{"case_kept", u"*.GED", 1, u"family.ged", false},
+                    WildcardCase{"case_folded", u"*.GED", 0, u"family.ged", true},
+                    WildcardCase{"one_char", u"?x", 1, u"ax", true},
+                    WildcardCase{"one_char_only", u"?x", 1, u"abx", false},
+                    WildcardCase{"backslash", u"C:\\*", 1, u"C:\\data", true},
+                    WildcardCase{"backslash_needed", u"C:\\*", 1, u"C:data", false},
+                    WildcardCase{"umlaut_folded", u"M\u00c4RZ*", 0, u"m\u00e4rz.txt", true},
+                    WildcardCase{"umlaut_kept", u"M\u00c4RZ*", 1, u"m\u00e4rz.txt", false},
+                    // Regex characters other than * . ? and \ stand as they are.
+                    WildcardCase{"bracket", u"[ab]*", 1, u"a.txt", true},
+                    WildcardCase{"plus", u"a+", 1, u"aa", true},
+                    WildcardCase{"plus_not_literal", u"a+", 1, u"a+", false},
+                    WildcardCase{"empty", u"", 1, u"", true},
+                    WildcardCase{"empty_only", u"", 1, u"x", false}));
 
-TEST(RegEx, PatternsUseTheDefaultSyntaxAndMatchWholeTexts) {
+TEST(GeneralRegEx, PatternsUseTheDefaultSyntaxAndMatchWholeTexts) {
     RegExPtr regex;
     ASSERT_TRUE(regex->compile(u"ab\\(c\\|d\\)+"));
     EXPECT_TRUE(regex->match(u"abcdc"));
@@ -60,7 +72,7 @@ TEST(RegEx, PatternsUseTheDefaultSyntaxAndMatchWholeTexts) {
     EXPECT_FALSE(regex->match(u"x"));
 }
 
-TEST(RegEx, UmlautsFoldOnlyWithoutTheCaseFlag) {
+TEST(GeneralRegEx, UmlautsFoldOnlyWithoutTheCaseFlag) {
     RegExPtr regex;
     ASSERT_TRUE(regex->compile(u"\u00c4rger"));
     EXPECT_FALSE(regex->match(u"\u00e4rger"));
@@ -73,7 +85,7 @@ TEST(RegEx, UmlautsFoldOnlyWithoutTheCaseFlag) {
     EXPECT_FALSE(regex->match(u"X"));
 }
 
-TEST(RegEx, FailuresAnswerFalse) {
+TEST(GeneralRegEx, FailuresAnswerFalse) {
     RegExPtr regex;
     EXPECT_FALSE(regex->match(u"anything"));  // nothing compiled yet
     EXPECT_FALSE(regex->compile(nullptr));
@@ -86,7 +98,7 @@ TEST(RegEx, FailuresAnswerFalse) {
     EXPECT_TRUE(regex->match(u"aaa"));
 }
 
-TEST(GrowingTextStream, GrowsToTwiceItsCapacityPlusOneAndKeepsItsText) {
+TEST(GeneralGrowingTextStream, GrowsToTwiceItsCapacityPlusOneAndKeepsItsText) {
     general::CGrowingTextStream stream;
     std::u16string written;
     EXPECT_EQ(stream.get_Capacity(), 16u);

@@ -12,7 +12,7 @@ namespace {
 
 using test::str;
 
-class Registry : public testing::Test {
+class GeneralRegistry : public testing::Test {
 protected:
     void SetUp() override {
         registry::set_StorageFolder(temp.path("registry"));
@@ -30,7 +30,7 @@ protected:
     test::TempFolder temp;
 };
 
-TEST_F(Registry, TextValuesRoundTrip) {
+TEST_F(GeneralRegistry, TextValuesRoundTrip) {
     EXPECT_TRUE(
         g->write_Registry(GENERAL_HKCU, u"Software\\Velmor Morav\\Ostrelle", u"Skin", u"Blau \u00e4"));
     EXPECT_EQ(read(GENERAL_HKCU, u"Software\\Velmor Morav\\Ostrelle", u"Skin"), u"Blau \u00e4");
@@ -42,7 +42,7 @@ TEST_F(Registry, TextValuesRoundTrip) {
     EXPECT_FALSE(g->write_Registry(GENERAL_HKCU, u"Software\\Test", u"", nullptr));
 }
 
-TEST_F(Registry, OtherValueTypesAreNotRead) {
+TEST_F(GeneralRegistry, OtherValueTypesAreNotRead) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Test", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
                               nullptr),
@@ -59,7 +59,7 @@ TEST_F(Registry, OtherValueTypesAreNotRead) {
     EXPECT_EQ(value, untouched);
 }
 
-TEST_F(Registry, RegisteringAFileType) {
+TEST_F(GeneralRegistry, RegisteringAFileType) {
     ASSERT_TRUE(
         g->register_FileType(u"ged", u"open", u"/opt/ostrelle/Quivet", true, nullptr, 1, u"Stammbaum"));
     EXPECT_EQ(read(GENERAL_HKCR, u".ged"), u"vmorav.ged");
@@ -88,7 +88,7 @@ TEST_F(Registry, RegisteringAFileType) {
     EXPECT_FALSE(g->register_FileType(u"ged", u"open", nullptr, true, nullptr, 0, nullptr));
 }
 
-TEST_F(Registry, FileTypesReachTheDesktop) {
+TEST_F(GeneralRegistry, FileTypesReachTheDesktop) {
     ASSERT_TRUE(g->register_FileType(u"ged", u"open", u"/opt/my app/Quivet", true, nullptr, 0,
                                      u"Stammbaum <GEDCOM>"));
     std::string package = temp.read("data/mime/packages/x-vmorav-ged.xml");
@@ -114,7 +114,7 @@ TEST_F(Registry, FileTypesReachTheDesktop) {
               "application/x-vmorav-ged=x-vmorav-ged-edit.desktop\nimage/png=viewer.desktop\n");
 }
 
-TEST_F(Registry, EmailAddressFromMailAccountsFirst) {
+TEST_F(GeneralRegistry, EmailAddressFromMailAccountsFirst) {
     EXPECT_EQ(g->get_EmailAddress(), nullptr);
     g->write_Registry(GENERAL_HKLM, u"Software\\Netscape\\Netscape Navigator\\Users\\default", u"EmailAddr",
                       u"navigator@example.org");

@@ -7,6 +7,7 @@
 
 #include "general/IStatus.h"
 #include "general/StatusWindow.h"
+#include "platform/resources/resources.h"
 
 namespace {
 
@@ -74,9 +75,9 @@ struct InlineHost : general::IStatusHost {
     }
 };
 
-class StatusWindow : public testing::Test {
+class GeneralStatusWindow : public testing::Test {
 protected:
-    StatusWindow() {
+    GeneralStatusWindow() {
         auto* view = new FakeView;
         view->controls = &controls;
         view->width = &width;
@@ -106,7 +107,7 @@ protected:
     std::unique_ptr<CStatusWindow> window;
 };
 
-TEST_F(StatusWindow, OpensWithItsHeader) {
+TEST_F(GeneralStatusWindow, OpensWithItsHeader) {
     auto state = window->get_Snapshot();
     EXPECT_EQ(state.title, u"Test");
     EXPECT_EQ(state.headerId, 8191);
@@ -125,7 +126,7 @@ TEST_F(StatusWindow, OpensWithItsHeader) {
     EXPECT_EQ(window->get_Snapshot().items.size(), 1u);
 }
 
-TEST_F(StatusWindow, HeaderTextsChangeOnlyWhereGiven) {
+TEST_F(GeneralStatusWindow, HeaderTextsChangeOnlyWhereGiven) {
     EXPECT_EQ(window->set_Texts(u"Drucken", nullptr), 1);
     EXPECT_NE(find_Text(u"Drucken"), nullptr);
     EXPECT_EQ(find_Text(u"CStatusDialog"), nullptr);
@@ -135,7 +136,7 @@ TEST_F(StatusWindow, HeaderTextsChangeOnlyWhereGiven) {
     EXPECT_NE(find_Text(u"Seite 2"), nullptr);
 }
 
-TEST_F(StatusWindow, ProgressShowsRoundedPercentages) {
+TEST_F(GeneralStatusWindow, ProgressShowsRoundedPercentages) {
     ASSERT_EQ(window->add_Progress(1, 10, 20, u"Personen"), 1);
     EXPECT_NE(find_Text(u"Personen"), nullptr);
     const auto* bar = find_Kind(ui::StatusControl::ProgressBar);
@@ -164,7 +165,7 @@ TEST_F(StatusWindow, ProgressShowsRoundedPercentages) {
     EXPECT_EQ(window->get_Snapshot().items[0].caption, u"");
 }
 
-TEST_F(StatusWindow, OperationsOnWrongIdsChangeNothing) {
+TEST_F(GeneralStatusWindow, OperationsOnWrongIdsChangeNothing) {
     ASSERT_EQ(window->add_MessageList(2), 1);
     EXPECT_EQ(window->set_Position(2, 1), 0);
     EXPECT_EQ(window->step_Position(3), 0);
@@ -176,7 +177,7 @@ TEST_F(StatusWindow, OperationsOnWrongIdsChangeNothing) {
     EXPECT_EQ(window->get_Snapshot().items.size(), 2u);
 }
 
-TEST_F(StatusWindow, MessageListsKeepTheLastSixteenLines) {
+TEST_F(GeneralStatusWindow, MessageListsKeepTheLastSixteenLines) {
     ASSERT_EQ(window->add_MessageList(5), 1);
     for (int i = 1; i <= 20; ++i) {
         ASSERT_EQ(window->add_Message(5, (u"Zeile " + std::u16string(1, u'A' + i)).c_str()), 1);
@@ -194,7 +195,7 @@ TEST_F(StatusWindow, MessageListsKeepTheLastSixteenLines) {
     EXPECT_EQ(window->get_Snapshot().items[0].lines, list->lines);
 }
 
-TEST_F(StatusWindow, RemovingTheMiddleItemMovesTheNextUp) {
+TEST_F(GeneralStatusWindow, RemovingTheMiddleItemMovesTheNextUp) {
     ASSERT_EQ(window->add_Progress(1, 0, 10, u"erste"), 1);
     ASSERT_EQ(window->add_MessageList(2), 1);
     ASSERT_EQ(window->add_Progress(3, 0, 10, u"dritte"), 1);
@@ -220,7 +221,7 @@ TEST_F(StatusWindow, RemovingTheMiddleItemMovesTheNextUp) {
     EXPECT_EQ(window->remove_Item(2, StatusItemKind::MessageList), 0);
 }
 
-TEST_F(StatusWindow, CancelSetsTheFlagForGood) {
+TEST_F(GeneralStatusWindow, CancelSetsTheFlagForGood) {
     EXPECT_EQ(window->is_Canceled(), 0);
     ASSERT_NE(events, nullptr);
     events->on_Cancel();
@@ -230,7 +231,19 @@ TEST_F(StatusWindow, CancelSetsTheFlagForGood) {
     EXPECT_EQ(window->is_Canceled(), 1);
 }
 
-TEST(HeadlessStatus, KeepsItsStateWithoutADisplay) {
+TEST(GeneralStatusIcons, PriorityIconsAreResourcesOfTheLibrary) {
+    HMODULE library = res::module_Of(reinterpret_cast<const void*>(&NewStatus));
+    ASSERT_NE(library, nullptr);
+    for (int id : {101, 103, 104}) {
+        HRSRC icon = FindResourceW(library, MAKEINTRESOURCEW(id), RT_ICON);
+        ASSERT_NE(icon, nullptr) << id;
+        const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(library, icon)));
+        ASSERT_GT(SizeofResource(library, icon), 8u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes) + 1, 3), "PNG") << id;
+    }
+}
+
+TEST(GeneralHeadlessStatus, KeepsItsStateWithoutADisplay) {
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
     IStatus* status = NewStatus();

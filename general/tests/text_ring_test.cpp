@@ -7,6 +7,11 @@
 #include <thread>
 
 #include "general/IGeneral.h"
+#include "general/MessageText.h"
+#include "platform/resources/resources.h"
+
+// Texts of this program, which load_String reads while no resource module is loaded.
+RES_STRINGTABLE({4381, u"Die Datei %1 hat %2!d! Personen.%n"}, {4382, u"Person l\u00f6schen"})
 
 namespace {
 
@@ -20,7 +25,7 @@ void in_FreshThread(F body) {
     std::thread(body).join();
 }
 
-TEST(TextRing, TextsFollowEachOtherAndWrapBehindTheLimit) {
+TEST(GeneralTextRing, TextsFollowEachOtherAndWrapBehindTheLimit) {
     in_FreshThread([] {
         IGeneral* g = general();
         ASSERT_EQ(g->get_TextSize(), 8192);
@@ -45,7 +50,7 @@ TEST(TextRing, TextsFollowEachOtherAndWrapBehindTheLimit) {
     });
 }
 
-TEST(TextRing, ATextWrittenJustBeforeTheLimitStaysWhole) {
+TEST(GeneralTextRing, ATextWrittenJustBeforeTheLimitStaysWhole) {
     in_FreshThread([] {
         IGeneral* g = general();
         LPCWSTR start = g->format_String(u"%s", u"");
@@ -64,7 +69,7 @@ TEST(TextRing, ATextWrittenJustBeforeTheLimitStaysWhole) {
     });
 }
 
-TEST(TextRing, LongTextsAreCutToOneEntry) {
+TEST(GeneralTextRing, LongTextsAreCutToOneEntry) {
     std::u16string huge(20000, u'h');
     LPCWSTR text = general()->format_String(u"%s", huge.c_str());
     ASSERT_NE(text, nullptr);
@@ -72,7 +77,7 @@ TEST(TextRing, LongTextsAreCutToOneEntry) {
     EXPECT_EQ(std::u16string(general()->escape_Text(huge.c_str())).size(), 8191u);
 }
 
-TEST(TextRing, EachThreadHasItsOwnRing) {
+TEST(GeneralTextRing, EachThreadHasItsOwnRing) {
     IGeneral* g = general();
     LPCWSTR mine = g->format_String(u"mine %d", 1);
     in_FreshThread([g] {
@@ -83,7 +88,7 @@ TEST(TextRing, EachThreadHasItsOwnRing) {
     EXPECT_EQ(std::u16string(mine), u"mine 1");
 }
 
-TEST(TextRing, BufferAndCommitPlaceAnOwnText) {
+TEST(GeneralTextRing, BufferAndCommitPlaceAnOwnText) {
     IGeneral* g = general();
     LPWSTR buffer = g->get_TextBuffer();
     std::u16string written = u"eigener Text";
@@ -94,7 +99,7 @@ TEST(TextRing, BufferAndCommitPlaceAnOwnText) {
     EXPECT_EQ(std::u16string(buffer), written);
 }
 
-TEST(TextRing, FormattingAndMessages) {
+TEST(GeneralTextRing, FormattingAndMessages) {
     IGeneral* g = general();
     EXPECT_EQ(g->format_String(nullptr), nullptr);
     EXPECT_EQ(std::u16string(g->format_String(u"%s %d %S %5.2f", u"Name", 42, "utf8", 3.14159)),
@@ -108,7 +113,35 @@ TEST(TextRing, FormattingAndMessages) {
     EXPECT_EQ(g->get_ResourceModule(), nullptr);
 }
 
-TEST(TextRing, MemoryBlocksComeFromTheRuntimeHeap) {
+TEST(GeneralTextRing, StringsAndLanguageModules) {
+    IGeneral* g = general();
+    EXPECT_EQ(std::u16string(g->load_String(4382)), u"Person l\u00f6schen");
+    // A language module is any library file; without a file there is none.
+    HMODULE zlib = g->load_Library(u"libz.so.1", false);
+    ASSERT_NE(zlib, nullptr);
+    std::u16string zlibPath = g->get_ModuleName(zlib);
+    ASSERT_TRUE(g->set_Language(9, zlibPath.c_str()));
+    EXPECT_NE(g->get_ResourceModule(), nullptr);
+    EXPECT_EQ(std::u16string(g->load_String(4382)), u"");  // the module has no such text
+    EXPECT_FALSE(g->set_Language(7, nullptr));
+    EXPECT_EQ(g->get_ResourceModule(), nullptr);
+    EXPECT_FALSE(g->set_Language(7, u"no-such-language.dll"));
+    EXPECT_EQ(std::u16string(g->load_String(4382)), u"Person l\u00f6schen");
+    g->free_Library(zlib);
+}
+
+TEST(GeneralTextRing, MessageInserts) {
+    const char16_t* file = u"stamm.ged";
+    const DWORD_PTR args[] = {reinterpret_cast<DWORD_PTR>(file), 42};
+    EXPECT_EQ(general::expand_Inserts(u"Die Datei %1 hat %2!d! Personen.%n", args),
+              u"Die Datei stamm.ged hat 42 Personen.\r\n");
+    EXPECT_EQ(general::expand_Inserts(u"%2!04x!|%1!s!|100%%|%.|%!", args), u"002a|stamm.ged|100%|.|!");
+    EXPECT_EQ(general::expand_Inserts(u"vorher%0nachher", args), u"vorher");
+    // Without arguments the inserts stay as written.
+    EXPECT_EQ(general::expand_Inserts(u"Die Datei %1 fehlt%n", nullptr), u"Die Datei %1 fehlt%n");
+}
+
+TEST(GeneralTextRing, MemoryBlocksComeFromTheRuntimeHeap) {
     IGeneral* g = general();
     auto* block = static_cast<char*>(g->alloc_Memory(16));
     ASSERT_NE(block, nullptr);
@@ -119,7 +152,7 @@ TEST(TextRing, MemoryBlocksComeFromTheRuntimeHeap) {
     g->free_Memory(block);
 }
 
-TEST(TextRingDeathTest, FreeLibrariesDetachesTheRing) {
+TEST(GeneralTextRingDeathTest, FreeLibrariesDetachesTheRing) {
     EXPECT_EXIT(
         {
             IGeneral* g = general();

@@ -16,8 +16,12 @@ uint32_t rop3(BYTE code, uint32_t p, uint32_t s, uint32_t d) {
         if ((code >> i) & 1) r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
     return r & 0xFFFFFF;
 }
-bool rop_UsesSource(BYTE code) { return ((code >> 2) & 0x33) != (code & 0x33); }
-bool rop_UsesPattern(BYTE code) { return ((code >> 4) & 0x0F) != (code & 0x0F); }
+bool rop_UsesSource(BYTE code) {
+    return ((code >> 2) & 0x33) != (code & 0x33);
+}
+bool rop_UsesPattern(BYTE code) {
+    return ((code >> 4) & 0x0F) != (code & 0x0F);
+}
 
 }  // namespace gdi::detail
 
@@ -43,12 +47,17 @@ bool source_Of(Dc& src, Dc& dst, Source& out) {
         cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bm.width, bm.height);
         cairo_surface_flush(bm.surface);
         cairo_surface_flush(s);
-        const uint32_t fg = 0xFF000000u | (GetRValue(dst.s.text) << 16) | (GetGValue(dst.s.text) << 8) | GetBValue(dst.s.text);
-        const uint32_t bg = 0xFF000000u | (GetRValue(dst.s.bk) << 16) | (GetGValue(dst.s.bk) << 8) | GetBValue(dst.s.bk);
+        const uint32_t fg = 0xFF000000u | (GetRValue(dst.s.text) << 16) | (GetGValue(dst.s.text) << 8) |
+                            GetBValue(dst.s.text);
+        const uint32_t bg =
+            0xFF000000u | (GetRValue(dst.s.bk) << 16) | (GetGValue(dst.s.bk) << 8) | GetBValue(dst.s.bk);
         for (int y = 0; y < bm.height; ++y) {
-            auto* in = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(bm.surface) + y * cairo_image_surface_get_stride(bm.surface));
-            auto* o = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
-            for (int x = 0; x < bm.width; ++x) o[x] = (in[x] & 0xFFFFFF) ? bg : fg;
+            auto* in = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(bm.surface) +
+                                                         y * cairo_image_surface_get_stride(bm.surface));
+            auto* o = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +
+                                                  y * cairo_image_surface_get_stride(s));
+            for (int x = 0; x < bm.width; ++x)
+                o[x] = (in[x] & 0xFFFFFF) ? bg : fg;
         }
         cairo_surface_mark_dirty(s);
         out.s = s;
@@ -58,9 +67,12 @@ bool source_Of(Dc& src, Dc& dst, Source& out) {
         cairo_surface_flush(s);
         const uint32_t key = (GetRValue(src.s.bk) << 16) | (GetGValue(src.s.bk) << 8) | GetBValue(src.s.bk);
         for (int y = 0; y < bm.height; ++y) {
-            auto* in = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(bm.surface) + y * cairo_image_surface_get_stride(bm.surface));
-            auto* o = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
-            for (int x = 0; x < bm.width; ++x) o[x] = (in[x] & 0xFFFFFF) == key ? 0xFFFFFFFFu : 0xFF000000u;
+            auto* in = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(bm.surface) +
+                                                         y * cairo_image_surface_get_stride(bm.surface));
+            auto* o = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +
+                                                  y * cairo_image_surface_get_stride(s));
+            for (int x = 0; x < bm.width; ++x)
+                o[x] = (in[x] & 0xFFFFFF) == key ? 0xFFFFFFFFu : 0xFF000000u;
         }
         cairo_surface_mark_dirty(s);
         out.s = s;
@@ -70,7 +82,9 @@ bool source_Of(Dc& src, Dc& dst, Source& out) {
     return true;
 }
 
-cairo_filter_t filter_Of(const Dc& dc) { return dc.s.stretch == HALFTONE ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST; }
+cairo_filter_t filter_Of(const Dc& dc) {
+    return dc.s.stretch == HALFTONE ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST;
+}
 
 // Source pixels -> device matrix of a blit of source rectangle s to logical rectangle d.
 cairo_matrix_t blit_Matrix(const Dc& dc, const RectD& d, const RectD& s) {
@@ -99,20 +113,25 @@ void draw_Source(Dc& dc, cairo_surface_t* src, const RectD& d, const RectD& s, d
     cairo_pattern_set_filter(cairo_get_source(cr), filter_Of(dc));
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_clip(cr);
-    if (alpha >= 1.0) cairo_paint(cr);
-    else cairo_paint_with_alpha(cr, alpha);
+    if (alpha >= 1.0)
+        cairo_paint(cr);
+    else
+        cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
 }
 
 // General raster operation on a memory context: every device pixel of the destination rectangle combines
 // pattern, source (nearest source pixel) and destination.
-void rop_Pixels(Dc& dc, const RectD& d, cairo_surface_t* src, const RectD& s, BYTE code, const BYTE* mask = nullptr,
-                int maskW = 0, int maskH = 0, int maskX = 0, int maskY = 0, BYTE backCode = 0xAA) {
+void rop_Pixels(Dc& dc, const RectD& d, cairo_surface_t* src, const RectD& s, BYTE code,
+                const BYTE* mask = nullptr, int maskW = 0, int maskH = 0, int maskX = 0, int maskY = 0,
+                BYTE backCode = 0xAA) {
     cairo_surface_t* target = dc.surface();
     if (!target) return;
     const int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
-    RECT box = device_Rect(dc, {static_cast<LONG>(std::floor(std::min(d.x, d.x + d.w))), static_cast<LONG>(std::floor(std::min(d.y, d.y + d.h))),
-                                static_cast<LONG>(std::ceil(std::max(d.x, d.x + d.w))), static_cast<LONG>(std::ceil(std::max(d.y, d.y + d.h)))});
+    RECT box = device_Rect(
+        dc,
+        {clamp_Long(std::floor(std::min(d.x, d.x + d.w))), clamp_Long(std::floor(std::min(d.y, d.y + d.h))),
+         clamp_Long(std::ceil(std::max(d.x, d.x + d.w))), clamp_Long(std::ceil(std::max(d.y, d.y + d.h)))});
     box.left = std::max(0L, static_cast<long>(box.left));
     box.top = std::max(0L, static_cast<long>(box.top));
     box.right = std::min<LONG>(tw, box.right);
@@ -124,8 +143,10 @@ void rop_Pixels(Dc& dc, const RectD& d, cairo_surface_t* src, const RectD& s, BY
     {
         cairo_t* cr = cairo_create(pat);
         cairo_translate(cr, -box.left, -box.top);
-        if (dc.s.brush && dc.s.brush->style != BS_NULL) set_Source(cr, dc, *dc.s.brush);
-        else cairo_set_source_rgb(cr, 1, 1, 1);
+        if (dc.s.brush && dc.s.brush->style != BS_NULL)
+            set_Source(cr, dc, *dc.s.brush);
+        else
+            cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
         cairo_destroy(cr);
     }
@@ -138,23 +159,28 @@ void rop_Pixels(Dc& dc, const RectD& d, cairo_surface_t* src, const RectD& s, BY
         cairo_surface_destroy(pat);
         return;
     }
-    const int sw = src ? cairo_image_surface_get_width(src) : 0, sh = src ? cairo_image_surface_get_height(src) : 0;
+    const int sw = src ? cairo_image_surface_get_width(src) : 0,
+              sh = src ? cairo_image_surface_get_height(src) : 0;
     if (src) cairo_surface_flush(src);
     cairo_surface_flush(target);
     const double sx0 = std::min(s.x, s.x + s.w), sx1 = std::max(s.x, s.x + s.w);
     const double sy0 = std::min(s.y, s.y + s.h), sy1 = std::max(s.y, s.y + s.h);
     for (int y = box.top; y < box.bottom; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target) + y * cairo_image_surface_get_stride(target));
-        const auto* prow = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(pat) + (y - box.top) * cairo_image_surface_get_stride(pat));
+        auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target) +
+                                                y * cairo_image_surface_get_stride(target));
+        const auto* prow = reinterpret_cast<const uint32_t*>(
+            cairo_image_surface_get_data(pat) + (y - box.top) * cairo_image_surface_get_stride(pat));
         for (int x = box.left; x < box.right; ++x) {
             if (clip && !cairo_region_contains_point(clip->rgn, x, y)) continue;
             PointD sp = apply(inv, x + 0.5, y + 0.5);
             if (sp.x < sx0 || sp.x >= sx1 || sp.y < sy0 || sp.y >= sy1) continue;
-            const int ix = static_cast<int>(std::floor(sp.x)), iy = static_cast<int>(std::floor(sp.y));
+            const int ix = clamp_Long(std::floor(sp.x)), iy = clamp_Long(std::floor(sp.y));
             uint32_t S = 0;
             if (src) {
                 if (ix < 0 || iy < 0 || ix >= sw || iy >= sh) continue;
-                S = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(src) + iy * cairo_image_surface_get_stride(src))[ix] & 0xFFFFFF;
+                S = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(src) +
+                                                      iy * cairo_image_surface_get_stride(src))[ix] &
+                    0xFFFFFF;
             }
             BYTE c = code;
             if (mask) {
@@ -204,22 +230,25 @@ void raster(Dc& dc, const RectD& d, cairo_surface_t* src, const RectD& s, DWORD 
     }
     if (dc.kind != Dc::Memory) {
         // Surfaces without pixels to read get the nearest plain operation.
-        if (rop_UsesSource(code) && src) draw_Source(dc, src, d, s);
-        else simple_Fill(dc, d, rop_UsesPattern(code) ? 0xF0 : 0xFF);
+        if (rop_UsesSource(code) && src)
+            draw_Source(dc, src, d, s);
+        else
+            simple_Fill(dc, d, rop_UsesPattern(code) ? 0xF0 : 0xFF);
         return;
     }
     rop_Pixels(dc, d, rop_UsesSource(code) ? src : nullptr, s, code);
 }
 
 // Metafile record of a blit: the source as a 32-bit DIB.
-void record_Blt(Dc& dc, DWORD type, const RectD& d, const RectD& s, DWORD rop, cairo_surface_t* src, const XFORM& xf,
-                COLORREF bk) {
+void record_Blt(Dc& dc, DWORD type, const RectD& d, const RectD& s, DWORD rop, cairo_surface_t* src,
+                const XFORM& xf, COLORREF bk) {
     std::vector<BYTE> bits;
     BITMAPINFOHEADER bih{};
     if (src) {
         cairo_surface_flush(src);
         const int w = static_cast<int>(std::abs(s.w)), h = static_cast<int>(std::abs(s.h));
-        const int x0 = static_cast<int>(std::min(s.x, s.x + s.w)), y0 = static_cast<int>(std::min(s.y, s.y + s.h));
+        const int x0 = static_cast<int>(std::min(s.x, s.x + s.w)),
+                  y0 = static_cast<int>(std::min(s.y, s.y + s.h));
         const int sw = cairo_image_surface_get_width(src), sh = cairo_image_surface_get_height(src);
         bih = {sizeof(BITMAPINFOHEADER), w, h, 1, 32, BI_RGB, static_cast<DWORD>(w * h * 4), 0, 0, 0, 0};
         bits.resize(static_cast<size_t>(w) * h * 4);
@@ -228,7 +257,9 @@ void record_Blt(Dc& dc, DWORD type, const RectD& d, const RectD& s, DWORD rop, c
                 const int px = x0 + x, py = y0 + y;
                 uint32_t v = 0;
                 if (px >= 0 && py >= 0 && px < sw && py < sh)
-                    v = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(src) + py * cairo_image_surface_get_stride(src))[px] & 0xFFFFFF;
+                    v = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(src) +
+                                                          py * cairo_image_surface_get_stride(src))[px] &
+                        0xFFFFFF;
                 std::memcpy(&bits[(static_cast<size_t>(h - 1 - y) * w + x) * 4], &v, 4);
             }
     }
@@ -263,7 +294,8 @@ void record_Blt(Dc& dc, DWORD type, const RectD& d, const RectD& s, DWORD rop, c
 
 }  // namespace
 
-BOOL StretchBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int xs, int ys, int cxs, int cys, DWORD rop) {
+BOOL StretchBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int xs, int ys, int cxs, int cys,
+                DWORD rop) {
     auto d = find_Dc(dest);
     if (!d) return FALSE;
     const BYTE code = static_cast<BYTE>((rop >> 16) & 0xFF);
@@ -272,7 +304,8 @@ BOOL StretchBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int xs, int ys,
         auto sd = find_Dc(src);
         if (!sd || !source_Of(*sd, *d, s)) return FALSE;
     }
-    RectD dr{double(x), double(y), double(cx), double(cy)}, sr{double(xs), double(ys), double(cxs), double(cys)};
+    RectD dr{double(x), double(y), double(cx), double(cy)},
+        sr{double(xs), double(ys), double(cxs), double(cys)};
     if (d->rec) {
         auto sd = find_Dc(src);
         record_Blt(*d, cx == cxs && cy == cys ? EMR_BITBLT : EMR_STRETCHBLT, dr, sr, rop, s.s,
@@ -303,8 +336,8 @@ BOOL PatBlt(HDC hdc, int x, int y, int cx, int cy, DWORD rop) {
 
 namespace {
 
-int dib_ToDevice(HDC hdc, const RectD& d, const RectD& s, const void* bits, const BITMAPINFO* info, UINT usage,
-                 DWORD rop, DWORD type) {
+int dib_ToDevice(HDC hdc, const RectD& d, const RectD& s, const void* bits, const BITMAPINFO* info,
+                 UINT usage, DWORD rop, DWORD type) {
     auto dc = find_Dc(hdc);
     if (!dc || !info || !bits) return 0;
     DibImage img;
@@ -347,10 +380,11 @@ int dib_ToDevice(HDC hdc, const RectD& d, const RectD& s, const void* bits, cons
 
 }  // namespace
 
-int StretchDIBits(HDC hdc, int xd, int yd, int cxd, int cyd, int xs, int ys, int cxs, int cys, const void* bits,
-                  const BITMAPINFO* info, UINT usage, DWORD rop) {
-    return dib_ToDevice(hdc, {double(xd), double(yd), double(cxd), double(cyd)}, {double(xs), double(ys), double(cxs), double(cys)},
-                        bits, info, usage, rop, EMR_STRETCHDIBITS);
+int StretchDIBits(HDC hdc, int xd, int yd, int cxd, int cyd, int xs, int ys, int cxs, int cys,
+                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+    return dib_ToDevice(hdc, {double(xd), double(yd), double(cxd), double(cyd)},
+                        {double(xs), double(ys), double(cxs), double(cys)}, bits, info, usage, rop,
+                        EMR_STRETCHDIBITS);
 }
 
 int SetDIBitsToDevice(HDC hdc, int xd, int yd, DWORD cx, DWORD cy, int xs, int ys, UINT startScan, UINT scans,
@@ -372,11 +406,13 @@ int SetDIBitsToDevice(HDC hdc, int xd, int yd, DWORD cx, DWORD cy, int xs, int y
         const UINT line = startScan + i;  // from the bottom
         const size_t storedRow = bottomUp ? line : static_cast<size_t>(fullH - 1 - line);
         const size_t srcRow = bottomUp ? i : static_cast<size_t>(scans - 1 - i);
-        std::memcpy(full.data() + storedRow * stride, static_cast<const BYTE*>(bits) + srcRow * stride, stride);
+        std::memcpy(full.data() + storedRow * stride, static_cast<const BYTE*>(bits) + srcRow * stride,
+                    stride);
     }
     h->biSizeImage = 0;
-    dib_ToDevice(hdc, {double(xd), double(yd), double(cx), double(cy)}, {double(xs), double(ys), double(cx), double(cy)},
-                 full.data(), reinterpret_cast<const BITMAPINFO*>(header.data()), usage, SRCCOPY, EMR_STRETCHDIBITS);
+    dib_ToDevice(hdc, {double(xd), double(yd), double(cx), double(cy)},
+                 {double(xs), double(ys), double(cx), double(cy)}, full.data(),
+                 reinterpret_cast<const BITMAPINFO*>(header.data()), usage, SRCCOPY, EMR_STRETCHDIBITS);
     return static_cast<int>(scans);
 }
 
@@ -386,14 +422,17 @@ std::vector<BYTE> mask_Bytes(const Bitmap& m) {
     std::vector<BYTE> out(static_cast<size_t>(m.width) * m.height);
     cairo_surface_flush(m.surface);
     for (int y = 0; y < m.height; ++y) {
-        auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(m.surface) + y * cairo_image_surface_get_stride(m.surface));
-        for (int x = 0; x < m.width; ++x) out[static_cast<size_t>(y) * m.width + x] = (row[x] & 0xFFFFFF) ? 1 : 0;
+        auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(m.surface) +
+                                                      y * cairo_image_surface_get_stride(m.surface));
+        for (int x = 0; x < m.width; ++x)
+            out[static_cast<size_t>(y) * m.width + x] = (row[x] & 0xFFFFFF) ? 1 : 0;
     }
     return out;
 }
 }  // namespace
 
-BOOL MaskBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int xs, int ys, HBITMAP mask, int xm, int ym, DWORD rop4) {
+BOOL MaskBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int xs, int ys, HBITMAP mask, int xm, int ym,
+             DWORD rop4) {
     if (!mask) return BitBlt(dest, x, y, cx, cy, src, xs, ys, rop4 & 0xFFFFFF);
     auto d = find_Dc(dest);
     auto sd = find_Dc(src);
@@ -401,18 +440,20 @@ BOOL MaskBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int xs, int ys, HB
     if (!d || !m || !m->mono()) return FALSE;
     Source s;
     if (sd) source_Of(*sd, *d, s);
-    RectD dr{double(x), double(y), double(cx), double(cy)}, sr{double(xs), double(ys), double(cx), double(cy)};
+    RectD dr{double(x), double(y), double(cx), double(cy)},
+        sr{double(xs), double(ys), double(cx), double(cy)};
     if (d->kind != Dc::Memory) {
         if (s.s) draw_Source(*d, s.s, dr, sr);
         return TRUE;
     }
     auto bytes = mask_Bytes(*m);
-    rop_Pixels(*d, dr, s.s, sr, static_cast<BYTE>((rop4 >> 16) & 0xFF), bytes.data(), m->width, m->height, xm, ym,
-               static_cast<BYTE>((rop4 >> 24) & 0xFF));
+    rop_Pixels(*d, dr, s.s, sr, static_cast<BYTE>((rop4 >> 16) & 0xFF), bytes.data(), m->width, m->height, xm,
+               ym, static_cast<BYTE>((rop4 >> 24) & 0xFF));
     return TRUE;
 }
 
-BOOL PlgBlt(HDC dest, const POINT* pts, HDC src, int xs, int ys, int cx, int cy, HBITMAP mask, int xm, int ym) {
+BOOL PlgBlt(HDC dest, const POINT* pts, HDC src, int xs, int ys, int cx, int cy, HBITMAP mask, int xm,
+            int ym) {
     auto d = find_Dc(dest);
     auto sd = find_Dc(src);
     if (!d || !sd || !pts || cx == 0 || cy == 0) return FALSE;
@@ -427,8 +468,10 @@ BOOL PlgBlt(HDC dest, const POINT* pts, HDC src, int xs, int ys, int cx, int cy,
         cairo_surface_flush(masked);
         cairo_surface_flush(img);
         for (int yy = 0; yy < h; ++yy) {
-            auto* in = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(img) + yy * cairo_image_surface_get_stride(img));
-            auto* o = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(masked) + yy * cairo_image_surface_get_stride(masked));
+            auto* in = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(img) +
+                                                         yy * cairo_image_surface_get_stride(img));
+            auto* o = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(masked) +
+                                                  yy * cairo_image_surface_get_stride(masked));
             for (int xx = 0; xx < w; ++xx) {
                 const int mx = ((xx - xs + xm) % m->width + m->width) % m->width;
                 const int my = ((yy - ys + ym) % m->height + m->height) % m->height;
@@ -443,7 +486,8 @@ BOOL PlgBlt(HDC dest, const POINT* pts, HDC src, int xs, int ys, int cx, int cy,
         // Source rectangle -> parallelogram (upper-left, upper-right, lower-left).
         cairo_matrix_t m, dev = d->toDevice(), r;
         cairo_matrix_init(&m, double(pts[1].x - pts[0].x) / cx, double(pts[1].y - pts[0].y) / cx,
-                          double(pts[2].x - pts[0].x) / cy, double(pts[2].y - pts[0].y) / cy, pts[0].x, pts[0].y);
+                          double(pts[2].x - pts[0].x) / cy, double(pts[2].y - pts[0].y) / cy, pts[0].x,
+                          pts[0].y);
         cairo_matrix_t t;
         cairo_matrix_init_translate(&t, -xs, -ys);
         cairo_matrix_multiply(&r, &t, &m);
@@ -462,7 +506,8 @@ BOOL PlgBlt(HDC dest, const POINT* pts, HDC src, int xs, int ys, int cx, int cy,
     return TRUE;
 }
 
-BOOL TransparentBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int xs, int ys, int cxs, int cys, UINT transparent) {
+BOOL TransparentBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int xs, int ys, int cxs, int cys,
+                    UINT transparent) {
     auto d = find_Dc(dest);
     auto sd = find_Dc(src);
     if (!d || !sd || cx <= 0 || cy <= 0 || cxs <= 0 || cys <= 0) return FALSE;
@@ -472,36 +517,45 @@ BOOL TransparentBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int xs, int
     cairo_surface_t* keyed = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_surface_flush(s.s);
     cairo_surface_flush(keyed);
-    const uint32_t key = (GetRValue(transparent) << 16) | (GetGValue(transparent) << 8) | GetBValue(transparent);
+    const uint32_t key =
+        (GetRValue(transparent) << 16) | (GetGValue(transparent) << 8) | GetBValue(transparent);
     for (int yy = 0; yy < h; ++yy) {
-        auto* in = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s.s) + yy * cairo_image_surface_get_stride(s.s));
-        auto* o = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(keyed) + yy * cairo_image_surface_get_stride(keyed));
-        for (int xx = 0; xx < w; ++xx) o[xx] = (in[xx] & 0xFFFFFF) == key ? 0 : in[xx];
+        auto* in = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s.s) +
+                                                     yy * cairo_image_surface_get_stride(s.s));
+        auto* o = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(keyed) +
+                                              yy * cairo_image_surface_get_stride(keyed));
+        for (int xx = 0; xx < w; ++xx)
+            o[xx] = (in[xx] & 0xFFFFFF) == key ? 0 : in[xx];
     }
     cairo_surface_mark_dirty(keyed);
     const int saved = d->s.stretch;
     d->s.stretch = COLORONCOLOR;  // keyed pixels must not bleed into their neighbours
-    draw_Source(*d, keyed, {double(x), double(y), double(cx), double(cy)}, {double(xs), double(ys), double(cxs), double(cys)});
+    draw_Source(*d, keyed, {double(x), double(y), double(cx), double(cy)},
+                {double(xs), double(ys), double(cxs), double(cys)});
     d->s.stretch = saved;
     cairo_surface_destroy(keyed);
     return TRUE;
 }
 
-BOOL AlphaBlend(HDC dest, int x, int y, int cx, int cy, HDC src, int xs, int ys, int cxs, int cys, BLENDFUNCTION bf) {
+BOOL AlphaBlend(HDC dest, int x, int y, int cx, int cy, HDC src, int xs, int ys, int cxs, int cys,
+                BLENDFUNCTION bf) {
     auto d = find_Dc(dest);
     auto sd = find_Dc(src);
     if (!d || !sd || cx < 0 || cy < 0 || cxs < 0 || cys < 0 || bf.BlendOp != AC_SRC_OVER) return FALSE;
     if (sd->kind != Dc::Memory || !sd->s.bitmap) return FALSE;
     Bitmap& bm = *sd->s.bitmap;
     cairo_surface_t* img;
-    if ((bf.AlphaFormat & AC_SRC_ALPHA) && bm.bpp == 32 && bm.alpha.size() == static_cast<size_t>(bm.width) * bm.height) {
+    if ((bf.AlphaFormat & AC_SRC_ALPHA) && bm.bpp == 32 &&
+        bm.alpha.size() == static_cast<size_t>(bm.width) * bm.height) {
         // Per-pixel alpha: the colour channels are already premultiplied, as the caller must supply them.
         img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bm.width, bm.height);
         cairo_surface_flush(bm.surface);
         cairo_surface_flush(img);
         for (int yy = 0; yy < bm.height; ++yy) {
-            auto* in = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(bm.surface) + yy * cairo_image_surface_get_stride(bm.surface));
-            auto* o = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(img) + yy * cairo_image_surface_get_stride(img));
+            auto* in = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(bm.surface) +
+                                                         yy * cairo_image_surface_get_stride(bm.surface));
+            auto* o = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(img) +
+                                                  yy * cairo_image_surface_get_stride(img));
             for (int xx = 0; xx < bm.width; ++xx) {
                 const uint32_t a = bm.alpha[static_cast<size_t>(yy) * bm.width + xx];
                 uint32_t r = (in[xx] >> 16) & 0xFF, g = (in[xx] >> 8) & 0xFF, b = in[xx] & 0xFF;
@@ -513,8 +567,8 @@ BOOL AlphaBlend(HDC dest, int x, int y, int cx, int cy, HDC src, int xs, int ys,
     } else {
         img = cairo_surface_reference(bm.surface);
     }
-    draw_Source(*d, img, {double(x), double(y), double(cx), double(cy)}, {double(xs), double(ys), double(cxs), double(cys)},
-                bf.SourceConstantAlpha / 255.0);
+    draw_Source(*d, img, {double(x), double(y), double(cx), double(cy)},
+                {double(xs), double(ys), double(cxs), double(cys)}, bf.SourceConstantAlpha / 255.0);
     cairo_surface_destroy(img);
     return TRUE;
 }
@@ -522,7 +576,8 @@ BOOL AlphaBlend(HDC dest, int x, int y, int cx, int cy, HDC src, int xs, int ys,
 BOOL GradientFill(HDC hdc, const TRIVERTEX* v, ULONG count, const void* mesh, ULONG meshCount, ULONG mode) {
     auto dc = find_Dc(hdc);
     if (!dc || !v || !mesh || count == 0 || mode > GRADIENT_FILL_TRIANGLE) return FALSE;
-    const size_t meshSize = mode == GRADIENT_FILL_TRIANGLE ? sizeof(GRADIENT_TRIANGLE) : sizeof(GRADIENT_RECT);
+    const size_t meshSize =
+        mode == GRADIENT_FILL_TRIANGLE ? sizeof(GRADIENT_TRIANGLE) : sizeof(GRADIENT_RECT);
     if (dc->rec) {
         std::vector<BYTE> body(16 + 12 + count * sizeof(TRIVERTEX) + meshCount * meshSize);
         DWORD hdr[3] = {count, meshCount, mode};
@@ -531,7 +586,8 @@ BOOL GradientFill(HDC hdc, const TRIVERTEX* v, ULONG count, const void* mesh, UL
         std::memcpy(body.data() + 28 + count * sizeof(TRIVERTEX), mesh, meshCount * meshSize);
         record(*dc, EMR_GRADIENTFILL, body.data(), body.size());
         std::vector<PointD> pts;
-        for (ULONG i = 0; i < count; ++i) pts.push_back({double(v[i].x), double(v[i].y)});
+        for (ULONG i = 0; i < count; ++i)
+            pts.push_back({double(v[i].x), double(v[i].y)});
         add_LogicalBounds(*dc, pts.data(), pts.size(), 0);
         return TRUE;
     }
@@ -582,7 +638,8 @@ BOOL GradientFill(HDC hdc, const TRIVERTEX* v, ULONG count, const void* mesh, UL
             rgb(b, cb);
             cairo_pattern_add_color_stop_rgb(pat, 0, ca[0], ca[1], ca[2]);
             cairo_pattern_add_color_stop_rgb(pat, 1, cb[0], cb[1], cb[2]);
-            cairo_rectangle(cr, std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+            cairo_rectangle(cr, std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                            std::abs(b.y - a.y));
             cairo_set_source(cr, pat);
             cairo_fill(cr);
             cairo_pattern_destroy(pat);
@@ -596,14 +653,15 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
     auto dc = find_Dc(hdc);
     if (!dc || !dc->surface()) return static_cast<COLORREF>(CLR_INVALID);
     PointD p = apply(dc->toDevice(), x, y);
-    const int ix = static_cast<int>(std::floor(p.x + 1e-9)), iy = static_cast<int>(std::floor(p.y + 1e-9));
+    const int ix = clamp_Long(std::floor(p.x + 1e-9)), iy = clamp_Long(std::floor(p.y + 1e-9));
     cairo_surface_t* s = dc->surface();
     if (ix < 0 || iy < 0 || ix >= cairo_image_surface_get_width(s) || iy >= cairo_image_surface_get_height(s))
         return static_cast<COLORREF>(CLR_INVALID);
     if (auto clip = effective_Clip(*dc); clip && !cairo_region_contains_point(clip->rgn, ix, iy))
         return static_cast<COLORREF>(CLR_INVALID);
     cairo_surface_flush(s);
-    const uint32_t v = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + iy * cairo_image_surface_get_stride(s))[ix];
+    const uint32_t v = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                         iy * cairo_image_surface_get_stride(s))[ix];
     return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
@@ -643,14 +701,18 @@ BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF color, UINT type) {
     if (!s || !dc->s.brush) return FALSE;
     PointD p = apply(dc->toDevice(), x, y);
     const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    const int sx = static_cast<int>(std::floor(p.x)), sy = static_cast<int>(std::floor(p.y));
+    const int sx = clamp_Long(std::floor(p.x)), sy = clamp_Long(std::floor(p.y));
     if (sx < 0 || sy < 0 || sx >= w || sy >= h) return FALSE;
     cairo_surface_flush(s);
     const uint32_t key = (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
     auto at = [&](int px, int py) {
-        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + py * cairo_image_surface_get_stride(s))[px] & 0xFFFFFF;
+        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                 py * cairo_image_surface_get_stride(s))[px] &
+               0xFFFFFF;
     };
-    auto inside = [&](int px, int py) { return type == FLOODFILLSURFACE ? at(px, py) == key : at(px, py) != key; };
+    auto inside = [&](int px, int py) {
+        return type == FLOODFILLSURFACE ? at(px, py) == key : at(px, py) != key;
+    };
     if (!inside(sx, sy)) return FALSE;
     RegionPtr clip = effective_Clip(*dc);
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
@@ -733,7 +795,11 @@ void record_Region(Dc& dc, DWORD type, const Region& r, DWORD brushIndex, SIZE s
     const int n = cairo_region_num_rectangles(r.rgn);
     const DWORD cb = static_cast<DWORD>(sizeof(RGNDATAHEADER) + n * sizeof(RECT));
     std::vector<BYTE> data(cb);
-    RGNDATAHEADER h{sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(n), static_cast<DWORD>(n * sizeof(RECT)), {}};
+    RGNDATAHEADER h{sizeof(RGNDATAHEADER),
+                    RDH_RECTANGLES,
+                    static_cast<DWORD>(n),
+                    static_cast<DWORD>(n * sizeof(RECT)),
+                    {}};
     cairo_rectangle_int_t e;
     cairo_region_get_extents(r.rgn, &e);
     h.rcBound = {e.x, e.y, e.x + e.width, e.y + e.height};
@@ -745,14 +811,17 @@ void record_Region(Dc& dc, DWORD type, const Region& r, DWORD brushIndex, SIZE s
         std::memcpy(data.data() + sizeof(h) + i * sizeof(RECT), &rc, sizeof(RECT));
     }
     std::vector<BYTE> body;
-    auto put = [&](const void* p, size_t s) { body.insert(body.end(), static_cast<const BYTE*>(p), static_cast<const BYTE*>(p) + s); };
+    auto put = [&](const void* p, size_t s) {
+        body.insert(body.end(), static_cast<const BYTE*>(p), static_cast<const BYTE*>(p) + s);
+    };
     put(&h.rcBound, sizeof(RECTL));
     put(&cb, 4);
     if (type == EMR_FILLRGN || type == EMR_FRAMERGN) put(&brushIndex, 4);
     if (type == EMR_FRAMERGN) put(&stroke, sizeof(SIZEL));
     put(data.data(), data.size());
     record(dc, type, body.data(), body.size());
-    PointD b[2] = {{double(h.rcBound.left), double(h.rcBound.top)}, {double(h.rcBound.right), double(h.rcBound.bottom)}};
+    PointD b[2] = {{double(h.rcBound.left), double(h.rcBound.top)},
+                   {double(h.rcBound.right), double(h.rcBound.bottom)}};
     add_LogicalBounds(dc, b, 2, 0);
 }
 
@@ -764,7 +833,9 @@ BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush) {
     auto b = find<Brush>(brush, OBJ_BRUSH);
     if (!dc || !r || !b) return FALSE;
     if (dc->rec) {
-        record_Region(*dc, EMR_FILLRGN, *r, b->stock ? ENHMETA_STOCK_OBJECT | b->stockIndex : record_Object(*dc, brush, *b), {0, 0});
+        record_Region(*dc, EMR_FILLRGN, *r,
+                      b->stock ? ENHMETA_STOCK_OBJECT | b->stockIndex : record_Object(*dc, brush, *b),
+                      {0, 0});
         return TRUE;
     }
     paint_Region(*dc, *to_DeviceRegion(*dc, *r), b.get(), PATCOPY);
@@ -801,7 +872,9 @@ BOOL FrameRgn(HDC hdc, HRGN rgn, HBRUSH brush, int w, int h) {
     auto b = find<Brush>(brush, OBJ_BRUSH);
     if (!dc || !r || !b || w <= 0 || h <= 0) return FALSE;
     if (dc->rec) {
-        record_Region(*dc, EMR_FRAMERGN, *r, b->stock ? ENHMETA_STOCK_OBJECT | b->stockIndex : record_Object(*dc, brush, *b), {w, h});
+        record_Region(*dc, EMR_FRAMERGN, *r,
+                      b->stock ? ENHMETA_STOCK_OBJECT | b->stockIndex : record_Object(*dc, brush, *b),
+                      {w, h});
         return TRUE;
     }
     // The frame is the part of the region that moves out of it when shifted by the stroke size.

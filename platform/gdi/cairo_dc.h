@@ -10,7 +10,8 @@ namespace gdi {
 // A device context drawing on a caller's cairo context. Its device space is the context's user space at this
 // call (one device unit per user unit), `width` x `height` units large, with the given resolution. The
 // context is referenced until DeleteDC. `technology` is what GetDeviceCaps(TECHNOLOGY) reports.
-TAV_EXPORT HDC CreateCairoDC(cairo_t* cr, int width, int height, int dpiX, int dpiY, int technology = DT_RASDISPLAY);
+TAV_EXPORT HDC CreateCairoDC(cairo_t* cr, int width, int height, int dpiX, int dpiY,
+                             int technology = DT_RASDISPLAY);
 
 // A 32-bit top-down DIB section filled with `background` (its pixels as cairo ARGB32, alpha opaque).
 TAV_EXPORT HBITMAP CreateImageBitmap(int width, int height, COLORREF background = 0xFFFFFF);

@@ -20,9 +20,12 @@ DcState::DcState() {
 namespace {
 DWORD type_Of(Dc::Kind k) {
     switch (k) {
-    case Dc::Memory: return OBJ_MEMDC;
-    case Dc::Meta: return OBJ_ENHMETADC;
-    default: return OBJ_DC;
+        case Dc::Memory:
+            return OBJ_MEMDC;
+        case Dc::Meta:
+            return OBJ_ENHMETADC;
+        default:
+            return OBJ_DC;
     }
 }
 
@@ -65,7 +68,9 @@ cairo_matrix_t Dc::toDevice() const {
     return out;
 }
 
-cairo_surface_t* Dc::surface() const { return kind == Memory && s.bitmap ? s.bitmap->surface : nullptr; }
+cairo_surface_t* Dc::surface() const {
+    return kind == Memory && s.bitmap ? s.bitmap->surface : nullptr;
+}
 
 Painter::Painter(Dc& dc, bool clip) {
     if (dc.kind == Dc::Memory) {
@@ -172,7 +177,8 @@ BOOL DeleteDC(HDC hdc) {
 namespace gdi {
 
 HDC CreateCairoDC(cairo_t* cr, int width, int height, int dpiX, int dpiY, int technology) {
-    if (!cr || cairo_status(cr) != CAIRO_STATUS_SUCCESS || width <= 0 || height <= 0 || dpiX <= 0 || dpiY <= 0)
+    if (!cr || cairo_status(cr) != CAIRO_STATUS_SUCCESS || width <= 0 || height <= 0 || dpiX <= 0 ||
+        dpiY <= 0)
         return nullptr;
     auto dc = std::make_shared<Dc>(Dc::Cairo);
     dc->external = cairo_reference(cr);
@@ -229,28 +235,48 @@ int GetDeviceCaps(HDC hdc, int index) {
     const Dc& d = dc->kind == Dc::Meta && dc->ref ? *dc->ref : *dc;
     const bool mono = d.monochrome();
     switch (index) {
-    case DRIVERVERSION: return 0x4000;
-    case TECHNOLOGY: return d.technology;
-    case HORZSIZE: return static_cast<int>(std::lround(d.width * 25.4 / d.dpiX));
-    case VERTSIZE: return static_cast<int>(std::lround(d.height * 25.4 / d.dpiY));
-    case HORZRES: return d.width;
-    case VERTRES: return d.height;
-    case BITSPIXEL: return mono ? 1 : 32;
-    case PLANES: return 1;
-    case NUMBRUSHES:
-    case NUMPENS: return -1;
-    case NUMFONTS: return 0;
-    case NUMCOLORS: return mono ? 2 : -1;
-    case RASTERCAPS: return RC_BITBLT | RC_SCALING | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
-    case ASPECTX:
-    case ASPECTY: return 36;
-    case ASPECTXY: return 51;
-    case LOGPIXELSX: return d.dpiX;
-    case LOGPIXELSY: return d.dpiY;
-    case SIZEPALETTE: return 0;
-    case PHYSICALWIDTH: return d.width;
-    case PHYSICALHEIGHT: return d.height;
-    default: return 0;
+        case DRIVERVERSION:
+            return 0x4000;
+        case TECHNOLOGY:
+            return d.technology;
+        case HORZSIZE:
+            return static_cast<int>(std::lround(d.width * 25.4 / d.dpiX));
+        case VERTSIZE:
+            return static_cast<int>(std::lround(d.height * 25.4 / d.dpiY));
+        case HORZRES:
+            return d.width;
+        case VERTRES:
+            return d.height;
+        case BITSPIXEL:
+            return mono ? 1 : 32;
+        case PLANES:
+            return 1;
+        case NUMBRUSHES:
+        case NUMPENS:
+            return -1;
+        case NUMFONTS:
+            return 0;
+        case NUMCOLORS:
+            return mono ? 2 : -1;
+        case RASTERCAPS:
+            return RC_BITBLT | RC_SCALING | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+        case ASPECTX:
+        case ASPECTY:
+            return 36;
+        case ASPECTXY:
+            return 51;
+        case LOGPIXELSX:
+            return d.dpiX;
+        case LOGPIXELSY:
+            return d.dpiY;
+        case SIZEPALETTE:
+            return 0;
+        case PHYSICALWIDTH:
+            return d.width;
+        case PHYSICALHEIGHT:
+            return d.height;
+        default:
+            return 0;
     }
 }
 
@@ -258,13 +284,19 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
     auto dc = find_Dc(hdc);
     if (!dc) return nullptr;
     switch (type) {
-    case OBJ_PEN:
-    case OBJ_EXTPEN: return dc->s.pen.get();
-    case OBJ_BRUSH: return dc->s.brush.get();
-    case OBJ_FONT: return dc->s.font.get();
-    case OBJ_PAL: return dc->s.palette.get();
-    case OBJ_BITMAP: return dc->s.bitmap.get();
-    default: return nullptr;
+        case OBJ_PEN:
+        case OBJ_EXTPEN:
+            return dc->s.pen.get();
+        case OBJ_BRUSH:
+            return dc->s.brush.get();
+        case OBJ_FONT:
+            return dc->s.font.get();
+        case OBJ_PAL:
+            return dc->s.palette.get();
+        case OBJ_BITMAP:
+            return dc->s.bitmap.get();
+        default:
+            return nullptr;
     }
 }
 
@@ -274,43 +306,47 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
     if (!dc || !o) return nullptr;
     auto note = [&] {
         if (!dc->rec) return;
-        EMRDWORD rec{{}, o->stock ? ENHMETA_STOCK_OBJECT | static_cast<DWORD>(o->stockIndex)
-                                  : record_Object(*dc, obj, *o)};
+        EMRDWORD rec{{},
+                     o->stock ? ENHMETA_STOCK_OBJECT | static_cast<DWORD>(o->stockIndex)
+                              : record_Object(*dc, obj, *o)};
         if (rec.value) record_Struct(*dc, EMR_SELECTOBJECT, rec);
     };
     switch (o->type) {
-    case OBJ_PEN:
-    case OBJ_EXTPEN: {
-        note();
-        auto old = dc->s.pen;
-        dc->s.pen = std::static_pointer_cast<Pen>(o);
-        return old.get();
-    }
-    case OBJ_BRUSH: {
-        note();
-        auto old = dc->s.brush;
-        dc->s.brush = std::static_pointer_cast<Brush>(o);
-        return old.get();
-    }
-    case OBJ_FONT: {
-        note();
-        auto old = dc->s.font;
-        dc->s.font = std::static_pointer_cast<Font>(o);
-        return old.get();
-    }
-    case OBJ_BITMAP: {
-        if (dc->kind != Dc::Memory) return nullptr;
-        auto bm = std::static_pointer_cast<Bitmap>(o);
-        auto old = dc->s.bitmap;
-        if (old) old->push();
-        bm->pull();
-        dc->s.bitmap = bm;
-        dc->width = bm->width;
-        dc->height = bm->height;
-        return old.get();
-    }
-    case OBJ_REGION: return reinterpret_cast<HGDIOBJ>(static_cast<INT_PTR>(SelectClipRgn(hdc, static_cast<HRGN>(obj))));
-    default: return nullptr;
+        case OBJ_PEN:
+        case OBJ_EXTPEN: {
+            note();
+            auto old = dc->s.pen;
+            dc->s.pen = std::static_pointer_cast<Pen>(o);
+            return old.get();
+        }
+        case OBJ_BRUSH: {
+            note();
+            auto old = dc->s.brush;
+            dc->s.brush = std::static_pointer_cast<Brush>(o);
+            return old.get();
+        }
+        case OBJ_FONT: {
+            note();
+            auto old = dc->s.font;
+            dc->s.font = std::static_pointer_cast<Font>(o);
+            return old.get();
+        }
+        case OBJ_BITMAP: {
+            if (dc->kind != Dc::Memory) return nullptr;
+            auto bm = std::static_pointer_cast<Bitmap>(o);
+            auto old = dc->s.bitmap;
+            if (old) old->push();
+            bm->pull();
+            dc->s.bitmap = bm;
+            dc->width = bm->width;
+            dc->height = bm->height;
+            return old.get();
+        }
+        case OBJ_REGION:
+            return reinterpret_cast<HGDIOBJ>(
+                static_cast<INT_PTR>(SelectClipRgn(hdc, static_cast<HRGN>(obj))));
+        default:
+            return nullptr;
     }
 }
 
@@ -319,7 +355,9 @@ HPALETTE SelectPalette(HDC hdc, HPALETTE pal, BOOL) {
     auto p = find<Palette>(pal, OBJ_PAL);
     if (!dc || !p) return nullptr;
     if (dc->rec) {
-        EMRDWORD rec{{}, p->stock ? ENHMETA_STOCK_OBJECT | static_cast<DWORD>(p->stockIndex) : record_Object(*dc, pal, *p)};
+        EMRDWORD rec{{},
+                     p->stock ? ENHMETA_STOCK_OBJECT | static_cast<DWORD>(p->stockIndex)
+                              : record_Object(*dc, pal, *p)};
         record_Struct(*dc, EMR_SELECTPALETTE, rec);
     }
     auto old = dc->s.palette;
@@ -351,7 +389,9 @@ void adjust_Isotropic(Dc& dc) {
     if (dc.s.vExt.cy == 0) dc.s.vExt.cy = 1;
 }
 
-bool variable(const Dc& dc) { return dc.s.mapMode == MM_ISOTROPIC || dc.s.mapMode == MM_ANISOTROPIC; }
+bool variable(const Dc& dc) {
+    return dc.s.mapMode == MM_ISOTROPIC || dc.s.mapMode == MM_ANISOTROPIC;
+}
 
 template <class R>
 void record_Pair(Dc& dc, DWORD type, LONG a, LONG b) {
@@ -380,24 +420,37 @@ int SetMapMode(HDC hdc, int mode) {
         dc->s.vExt = {hres, -vres};
     };
     switch (mode) {
-    case MM_TEXT:
-        dc->s.wExt = dc->s.vExt = {1, 1};
-        break;
-    case MM_LOMETRIC: set(hmm * 10, vmm * 10); break;
-    case MM_HIMETRIC: set(hmm * 100, vmm * 100); break;
-    case MM_LOENGLISH: set(hmm * 1000 / 254, vmm * 1000 / 254); break;
-    case MM_HIENGLISH: set(hmm * 10000 / 254, vmm * 10000 / 254); break;
-    case MM_TWIPS: set(hmm * 14400 / 254, vmm * 14400 / 254); break;
-    case MM_ISOTROPIC:
-        if (old != MM_ISOTROPIC && old != MM_ANISOTROPIC) set(hmm * 10, vmm * 10);
-        adjust_Isotropic(*dc);
-        break;
-    default: break;  // MM_ANISOTROPIC keeps the extents
+        case MM_TEXT:
+            dc->s.wExt = dc->s.vExt = {1, 1};
+            break;
+        case MM_LOMETRIC:
+            set(hmm * 10, vmm * 10);
+            break;
+        case MM_HIMETRIC:
+            set(hmm * 100, vmm * 100);
+            break;
+        case MM_LOENGLISH:
+            set(hmm * 1000 / 254, vmm * 1000 / 254);
+            break;
+        case MM_HIENGLISH:
+            set(hmm * 10000 / 254, vmm * 10000 / 254);
+            break;
+        case MM_TWIPS:
+            set(hmm * 14400 / 254, vmm * 14400 / 254);
+            break;
+        case MM_ISOTROPIC:
+            if (old != MM_ISOTROPIC && old != MM_ANISOTROPIC) set(hmm * 10, vmm * 10);
+            adjust_Isotropic(*dc);
+            break;
+        default:
+            break;  // MM_ANISOTROPIC keeps the extents
     }
     return old;
 }
 
-int GetMapMode(HDC hdc) { return get_Value(hdc, &DcState::mapMode, 0); }
+int GetMapMode(HDC hdc) {
+    return get_Value(hdc, &DcState::mapMode, 0);
+}
 
 BOOL SetWindowExtEx(HDC hdc, int cx, int cy, SIZE* old) {
     auto dc = find_Dc(hdc);
@@ -519,7 +572,9 @@ int SetGraphicsMode(HDC hdc, int mode) {
     return old;
 }
 
-int GetGraphicsMode(HDC hdc) { return get_Value(hdc, &DcState::gmode, 0); }
+int GetGraphicsMode(HDC hdc) {
+    return get_Value(hdc, &DcState::gmode, 0);
+}
 
 BOOL SetWorldTransform(HDC hdc, const XFORM* xf) {
     auto dc = find_Dc(hdc);
@@ -547,18 +602,21 @@ BOOL ModifyWorldTransform(HDC hdc, const XFORM* xf, DWORD mode) {
     if (!dc || dc->s.gmode != GM_ADVANCED) return FALSE;
     cairo_matrix_t m, r;
     switch (mode) {
-    case MWT_IDENTITY: cairo_matrix_init_identity(&r); break;
-    case MWT_LEFTMULTIPLY:
-        if (!xf) return FALSE;
-        m = to_Matrix(*xf);
-        cairo_matrix_multiply(&r, &m, &dc->s.world);
-        break;
-    case MWT_RIGHTMULTIPLY:
-        if (!xf) return FALSE;
-        m = to_Matrix(*xf);
-        cairo_matrix_multiply(&r, &dc->s.world, &m);
-        break;
-    default: return FALSE;
+        case MWT_IDENTITY:
+            cairo_matrix_init_identity(&r);
+            break;
+        case MWT_LEFTMULTIPLY:
+            if (!xf) return FALSE;
+            m = to_Matrix(*xf);
+            cairo_matrix_multiply(&r, &m, &dc->s.world);
+            break;
+        case MWT_RIGHTMULTIPLY:
+            if (!xf) return FALSE;
+            m = to_Matrix(*xf);
+            cairo_matrix_multiply(&r, &dc->s.world, &m);
+            break;
+        default:
+            return FALSE;
     }
     cairo_matrix_t test = r;
     if (cairo_matrix_invert(&test) != CAIRO_STATUS_SUCCESS) return FALSE;
@@ -586,52 +644,74 @@ BOOL map_Points(HDC hdc, POINT* pts, int count, bool inverse) {
     if (inverse && cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) return FALSE;
     for (int i = 0; i < count; ++i) {
         PointD p = apply(m, pts[i].x, pts[i].y);
-        pts[i] = {static_cast<LONG>(std::floor(p.x + 0.5)), static_cast<LONG>(std::floor(p.y + 0.5))};
+        pts[i] = {clamp_Long(std::floor(p.x + 0.5)), clamp_Long(std::floor(p.y + 0.5))};
     }
     return TRUE;
 }
 }  // namespace
 
-BOOL DPtoLP(HDC hdc, POINT* pts, int count) { return map_Points(hdc, pts, count, true); }
-BOOL LPtoDP(HDC hdc, POINT* pts, int count) { return map_Points(hdc, pts, count, false); }
+BOOL DPtoLP(HDC hdc, POINT* pts, int count) {
+    return map_Points(hdc, pts, count, true);
+}
+BOOL LPtoDP(HDC hdc, POINT* pts, int count) {
+    return map_Points(hdc, pts, count, false);
+}
 
 // Attributes.
 
 COLORREF SetTextColor(HDC hdc, COLORREF c) {
     return set_Value(hdc, &DcState::text, c, EMR_SETTEXTCOLOR, static_cast<COLORREF>(CLR_INVALID));
 }
-COLORREF GetTextColor(HDC hdc) { return get_Value(hdc, &DcState::text, static_cast<COLORREF>(CLR_INVALID)); }
+COLORREF GetTextColor(HDC hdc) {
+    return get_Value(hdc, &DcState::text, static_cast<COLORREF>(CLR_INVALID));
+}
 COLORREF SetBkColor(HDC hdc, COLORREF c) {
     return set_Value(hdc, &DcState::bk, c, EMR_SETBKCOLOR, static_cast<COLORREF>(CLR_INVALID));
 }
-COLORREF GetBkColor(HDC hdc) { return get_Value(hdc, &DcState::bk, static_cast<COLORREF>(CLR_INVALID)); }
+COLORREF GetBkColor(HDC hdc) {
+    return get_Value(hdc, &DcState::bk, static_cast<COLORREF>(CLR_INVALID));
+}
 int SetBkMode(HDC hdc, int mode) {
     if (mode != OPAQUE && mode != TRANSPARENT) return 0;
     return set_Value(hdc, &DcState::bkMode, mode, EMR_SETBKMODE, 0);
 }
-int GetBkMode(HDC hdc) { return get_Value(hdc, &DcState::bkMode, 0); }
+int GetBkMode(HDC hdc) {
+    return get_Value(hdc, &DcState::bkMode, 0);
+}
 int SetPolyFillMode(HDC hdc, int mode) {
     if (mode != ALTERNATE && mode != WINDING) return 0;
     return set_Value(hdc, &DcState::fill, mode, EMR_SETPOLYFILLMODE, 0);
 }
-int GetPolyFillMode(HDC hdc) { return get_Value(hdc, &DcState::fill, 0); }
+int GetPolyFillMode(HDC hdc) {
+    return get_Value(hdc, &DcState::fill, 0);
+}
 int SetROP2(HDC hdc, int rop) {
     if (rop < R2_BLACK || rop > R2_WHITE) return 0;
     return set_Value(hdc, &DcState::rop2, rop, EMR_SETROP2, 0);
 }
-int GetROP2(HDC hdc) { return get_Value(hdc, &DcState::rop2, 0); }
+int GetROP2(HDC hdc) {
+    return get_Value(hdc, &DcState::rop2, 0);
+}
 int SetStretchBltMode(HDC hdc, int mode) {
     if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
     return set_Value(hdc, &DcState::stretch, mode, EMR_SETSTRETCHBLTMODE, 0);
 }
-int GetStretchBltMode(HDC hdc) { return get_Value(hdc, &DcState::stretch, 0); }
-UINT SetTextAlign(HDC hdc, UINT align) { return set_Value(hdc, &DcState::align, align, EMR_SETTEXTALIGN, GDI_ERROR); }
-UINT GetTextAlign(HDC hdc) { return get_Value(hdc, &DcState::align, GDI_ERROR); }
+int GetStretchBltMode(HDC hdc) {
+    return get_Value(hdc, &DcState::stretch, 0);
+}
+UINT SetTextAlign(HDC hdc, UINT align) {
+    return set_Value(hdc, &DcState::align, align, EMR_SETTEXTALIGN, GDI_ERROR);
+}
+UINT GetTextAlign(HDC hdc) {
+    return get_Value(hdc, &DcState::align, GDI_ERROR);
+}
 int SetArcDirection(HDC hdc, int dir) {
     if (dir != AD_COUNTERCLOCKWISE && dir != AD_CLOCKWISE) return 0;
     return set_Value(hdc, &DcState::arcDir, dir, EMR_SETARCDIRECTION, 0);
 }
-int GetArcDirection(HDC hdc) { return get_Value(hdc, &DcState::arcDir, 0); }
+int GetArcDirection(HDC hdc) {
+    return get_Value(hdc, &DcState::arcDir, 0);
+}
 DWORD SetMapperFlags(HDC hdc, DWORD flags) {
     return set_Value(hdc, &DcState::mapperFlags, flags, EMR_SETMAPPERFLAGS, GDI_ERROR);
 }

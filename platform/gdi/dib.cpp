@@ -18,22 +18,28 @@ int colour_Count(const BITMAPINFOHEADER& h) {
 }
 
 uint32_t* row_Of(cairo_surface_t* s, int y) {
-    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + static_cast<size_t>(y) * cairo_image_surface_get_stride(s));
+    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +
+                                       static_cast<size_t>(y) * cairo_image_surface_get_stride(s));
 }
 
 }  // namespace
 
-DWORD dib_Stride(int width, int bpp) { return static_cast<DWORD>(((static_cast<long long>(width) * bpp + 31) / 32) * 4); }
+DWORD dib_Stride(int width, int bpp) {
+    return static_cast<DWORD>(((static_cast<long long>(width) * bpp + 31) / 32) * 4);
+}
 
-bool decode_Dib(const BITMAPINFO* info, const void* bits, size_t bitsSize, UINT usage, const Dc* dc, DibImage& out) {
+bool decode_Dib(const BITMAPINFO* info, const void* bits, size_t bitsSize, UINT usage, const Dc* dc,
+                DibImage& out) {
     if (!info || !bits) return false;
     const auto& h = info->bmiHeader;
-    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<LONG>::min())
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 ||
+        h.biHeight == std::numeric_limits<LONG>::min())
         return false;
     const int w = h.biWidth, hh = std::abs(h.biHeight);
     if (static_cast<long long>(w) * hh > MAX_PIXELS) return false;
     const int bpp = h.biBitCount;
-    if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && (bpp == 16 || bpp == 32))) return false;
+    if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && (bpp == 16 || bpp == 32)))
+        return false;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
     const size_t stride = dib_Stride(w, bpp);
     if (bitsSize < stride * static_cast<size_t>(hh)) return false;
@@ -80,31 +86,38 @@ bool decode_Dib(const BITMAPINFO* info, const void* bits, size_t bitsSize, UINT 
         for (int x = 0; x < w; ++x) {
             uint32_t p = 0xFF000000u;
             switch (bpp) {
-            case 1:
-            case 4:
-            case 8: {
-                int idx;
-                if (bpp == 1) idx = (s[x >> 3] >> (7 - (x & 7))) & 1;
-                else if (bpp == 4) idx = (s[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF;
-                else idx = s[x];
-                p = idx < static_cast<int>(pal.size()) ? pal[idx] : 0xFF000000u;
-                break;
-            }
-            case 16: {
-                WORD v;
-                std::memcpy(&v, s + x * 2, 2);
-                p = 0xFF000000u | (channel(v, masks[0]) << 16) | (channel(v, masks[1]) << 8) | channel(v, masks[2]);
-                break;
-            }
-            case 24: p = 0xFF000000u | (s[x * 3 + 2] << 16) | (s[x * 3 + 1] << 8) | s[x * 3]; break;
-            case 32: {
-                DWORD v;
-                std::memcpy(&v, s + x * 4, 4);
-                const uint32_t a = v >> 24;
-                if (a) out.hasAlpha = true;
-                p = (a << 24) | (channel(v, masks[0]) << 16) | (channel(v, masks[1]) << 8) | channel(v, masks[2]);
-                break;
-            }
+                case 1:
+                case 4:
+                case 8: {
+                    int idx;
+                    if (bpp == 1)
+                        idx = (s[x >> 3] >> (7 - (x & 7))) & 1;
+                    else if (bpp == 4)
+                        idx = (s[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF;
+                    else
+                        idx = s[x];
+                    p = idx < static_cast<int>(pal.size()) ? pal[idx] : 0xFF000000u;
+                    break;
+                }
+                case 16: {
+                    WORD v;
+                    std::memcpy(&v, s + x * 2, 2);
+                    p = 0xFF000000u | (channel(v, masks[0]) << 16) | (channel(v, masks[1]) << 8) |
+                        channel(v, masks[2]);
+                    break;
+                }
+                case 24:
+                    p = 0xFF000000u | (s[x * 3 + 2] << 16) | (s[x * 3 + 1] << 8) | s[x * 3];
+                    break;
+                case 32: {
+                    DWORD v;
+                    std::memcpy(&v, s + x * 4, 4);
+                    const uint32_t a = v >> 24;
+                    if (a) out.hasAlpha = true;
+                    p = (a << 24) | (channel(v, masks[0]) << 16) | (channel(v, masks[1]) << 8) |
+                        channel(v, masks[2]);
+                    break;
+                }
             }
             d[x] = p;
         }
@@ -175,34 +188,38 @@ void Bitmap::push() {
         for (int x = 0; x < width; ++x) {
             const uint32_t p = s[x];
             switch (bpp) {
-            case 32: {
-                const uint32_t a = alpha.empty() ? 0 : alpha[static_cast<size_t>(y) * width + x];
-                const uint32_t v = (a << 24) | (p & 0xFFFFFF);
-                std::memcpy(d + x * 4, &v, 4);
-                break;
-            }
-            case 24:
-                d[x * 3] = p & 0xFF;
-                d[x * 3 + 1] = (p >> 8) & 0xFF;
-                d[x * 3 + 2] = (p >> 16) & 0xFF;
-                break;
-            case 16: {
-                const WORD v = static_cast<WORD>((((p >> 19) & 0x1F) << 10) | (((p >> 11) & 0x1F) << 5) | ((p >> 3) & 0x1F));
-                std::memcpy(d + x * 2, &v, 2);
-                break;
-            }
-            case 8: d[x] = static_cast<BYTE>(nearest(p)); break;
-            case 4: {
-                const int i = nearest(p);
-                d[x >> 1] = static_cast<BYTE>((x & 1) ? ((d[x >> 1] & 0xF0) | i) : ((d[x >> 1] & 0x0F) | (i << 4)));
-                break;
-            }
-            case 1: {
-                const int i = nearest(p);
-                const BYTE bit = static_cast<BYTE>(0x80 >> (x & 7));
-                d[x >> 3] = static_cast<BYTE>(i ? (d[x >> 3] | bit) : (d[x >> 3] & ~bit));
-                break;
-            }
+                case 32: {
+                    const uint32_t a = alpha.empty() ? 0 : alpha[static_cast<size_t>(y) * width + x];
+                    const uint32_t v = (a << 24) | (p & 0xFFFFFF);
+                    std::memcpy(d + x * 4, &v, 4);
+                    break;
+                }
+                case 24:
+                    d[x * 3] = p & 0xFF;
+                    d[x * 3 + 1] = (p >> 8) & 0xFF;
+                    d[x * 3 + 2] = (p >> 16) & 0xFF;
+                    break;
+                case 16: {
+                    const WORD v = static_cast<WORD>((((p >> 19) & 0x1F) << 10) | (((p >> 11) & 0x1F) << 5) |
+                                                     ((p >> 3) & 0x1F));
+                    std::memcpy(d + x * 2, &v, 2);
+                    break;
+                }
+                case 8:
+                    d[x] = static_cast<BYTE>(nearest(p));
+                    break;
+                case 4: {
+                    const int i = nearest(p);
+                    d[x >> 1] = static_cast<BYTE>((x & 1) ? ((d[x >> 1] & 0xF0) | i)
+                                                          : ((d[x >> 1] & 0x0F) | (i << 4)));
+                    break;
+                }
+                case 1: {
+                    const int i = nearest(p);
+                    const BYTE bit = static_cast<BYTE>(0x80 >> (x & 7));
+                    d[x >> 3] = static_cast<BYTE>(i ? (d[x >> 3] | bit) : (d[x >> 3] & ~bit));
+                    break;
+                }
             }
         }
     }
@@ -217,24 +234,27 @@ namespace emf {
 DWORD get_DibHeaderSize(const BITMAPINFO* info, UINT usage) {
     if (!info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || info->bmiHeader.biSize > 1024) return 0;
     const auto& h = info->bmiHeader;
-    DWORD colours = static_cast<DWORD>(h.biClrUsed ? std::min<DWORD>(h.biClrUsed, 256) : (h.biBitCount <= 8 ? 1u << h.biBitCount : 0));
+    DWORD colours = static_cast<DWORD>(h.biClrUsed ? std::min<DWORD>(h.biClrUsed, 256)
+                                                   : (h.biBitCount <= 8 ? 1u << h.biBitCount : 0));
     DWORD size = h.biSize + colours * (usage == DIB_PAL_COLORS ? 2 : 4);
     if (h.biCompression == BI_BITFIELDS && h.biSize == sizeof(BITMAPINFOHEADER)) size += 12;
     return size;
 }
 
 DWORD get_DibBitsSize(const BITMAPINFOHEADER& h) {
-    if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<LONG>::min() || h.biBitCount == 0 ||
-        h.biBitCount > 32)
+    if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<LONG>::min() ||
+        h.biBitCount == 0 || h.biBitCount > 32)
         return 0;
-    const unsigned long long size = static_cast<unsigned long long>(dib_Stride(h.biWidth, h.biBitCount)) * std::abs(h.biHeight);
+    const unsigned long long size =
+        static_cast<unsigned long long>(dib_Stride(h.biWidth, h.biBitCount)) * std::abs(h.biHeight);
     return size > 0x7FFFFFFF ? 0 : static_cast<DWORD>(size);
 }
 
 }  // namespace emf
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bpp, const void* bits) {
-    if (planes != 1 || (bpp != 1 && bpp != 24 && bpp != 32 && bpp != 8 && bpp != 16 && bpp != 4)) return nullptr;
+    if (planes != 1 || (bpp != 1 && bpp != 24 && bpp != 32 && bpp != 8 && bpp != 16 && bpp != 4))
+        return nullptr;
     auto b = make_Bitmap(width, height, bpp == 1 ? 1 : 32);
     if (!b) return nullptr;
     if (bits) {
@@ -243,12 +263,16 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bpp, const void* b
         const auto* src = static_cast<const BYTE*>(bits);
         cairo_surface_flush(b->surface);
         for (int y = 0; y < height; ++y) {
-            uint32_t* d = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(b->surface) + y * cairo_image_surface_get_stride(b->surface));
+            uint32_t* d = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(b->surface) +
+                                                      y * cairo_image_surface_get_stride(b->surface));
             const BYTE* s = src + static_cast<size_t>(y) * stride;
             for (int x = 0; x < width; ++x) {
-                if (bpp == 1) d[x] = ((s[x >> 3] >> (7 - (x & 7))) & 1) ? 0xFFFFFFFFu : 0xFF000000u;
-                else if (bpp == 32) d[x] = 0xFF000000u | (s[x * 4 + 2] << 16) | (s[x * 4 + 1] << 8) | s[x * 4];
-                else if (bpp == 24) d[x] = 0xFF000000u | (s[x * 3 + 2] << 16) | (s[x * 3 + 1] << 8) | s[x * 3];
+                if (bpp == 1)
+                    d[x] = ((s[x >> 3] >> (7 - (x & 7))) & 1) ? 0xFFFFFFFFu : 0xFF000000u;
+                else if (bpp == 32)
+                    d[x] = 0xFF000000u | (s[x * 4 + 2] << 16) | (s[x * 4 + 1] << 8) | s[x * 4];
+                else if (bpp == 24)
+                    d[x] = 0xFF000000u | (s[x * 3 + 2] << 16) | (s[x * 3 + 1] << 8) | s[x * 3];
             }
         }
         cairo_surface_mark_dirty(b->surface);
@@ -297,7 +321,8 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
     return static_cast<HBITMAP>(register_Object(b));
 }
 
-int SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage) {
+int SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info,
+              UINT usage) {
     auto b = find<Bitmap>(bitmap, OBJ_BITMAP);
     if (!b || !info || !bits) return 0;
     auto dc = hdc ? find_Dc(hdc) : nullptr;
@@ -313,13 +338,16 @@ int SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
         const int y = img.height - 1 - static_cast<int>(k);  // image row (top-down)
         const int ty = info->bmiHeader.biHeight > 0 ? b->height - 1 - static_cast<int>(k) : y;
         if (ty < 0 || ty >= b->height) continue;
-        uint32_t* d = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(b->surface) + ty * cairo_image_surface_get_stride(b->surface));
+        uint32_t* d = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(b->surface) +
+                                                  ty * cairo_image_surface_get_stride(b->surface));
         for (int x = 0; x < std::min(b->width, img.width); ++x) {
             uint32_t p = img.pixels[static_cast<size_t>(y) * img.width + x] | 0xFF000000u;
-            if (b->mono()) p = ((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) >= 384 ? 0xFFFFFFFFu : 0xFF000000u;
+            if (b->mono())
+                p = ((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) >= 384 ? 0xFFFFFFFFu : 0xFF000000u;
             d[x] = p;
             if (b->bpp == 32 && b->dibSection && b->alpha.size() == static_cast<size_t>(b->width) * b->height)
-                b->alpha[static_cast<size_t>(ty) * b->width + x] = static_cast<BYTE>(img.pixels[static_cast<size_t>(y) * img.width + x] >> 24);
+                b->alpha[static_cast<size_t>(ty) * b->width + x] =
+                    static_cast<BYTE>(img.pixels[static_cast<size_t>(y) * img.width + x] >> 24);
         }
         ++done;
     }
@@ -328,15 +356,16 @@ int SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
     return done;
 }
 
-HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
-                       UINT usage) {
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                       const BITMAPINFO* info, UINT usage) {
     if (!header) return nullptr;
     auto dc = hdc ? find_Dc(hdc) : nullptr;
     const bool mono = header->biBitCount == 1 || (dc && dc->monochrome());
     auto b = make_Bitmap(header->biWidth, std::abs(header->biHeight), mono ? 1 : 32);
     if (!b) return nullptr;
     HBITMAP h = static_cast<HBITMAP>(register_Object(b));
-    if ((init & CBM_INIT) && bits && info) SetDIBits(hdc, h, 0, std::abs(info->bmiHeader.biHeight), bits, info, usage);
+    if ((init & CBM_INIT) && bits && info)
+        SetDIBits(hdc, h, 0, std::abs(info->bmiHeader.biHeight), bits, info, usage);
     return h;
 }
 
@@ -372,7 +401,8 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMA
         if (sy < 0 || sy >= b->height) continue;
         BYTE* d = static_cast<BYTE*>(bits) + static_cast<size_t>(k - start) * stride;
         std::memset(d, 0, stride);
-        const uint32_t* s = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(b->surface) + sy * cairo_image_surface_get_stride(b->surface));
+        const uint32_t* s = reinterpret_cast<const uint32_t*>(
+            cairo_image_surface_get_data(b->surface) + sy * cairo_image_surface_get_stride(b->surface));
         for (int x = 0; x < std::min(w, b->width); ++x) {
             const uint32_t p = s[x];
             if (bpp == 32) {

@@ -31,7 +31,9 @@ struct Shape {
     }
 };
 
-PointD pt(const POINT& p) { return {static_cast<double>(p.x), static_cast<double>(p.y)}; }
+PointD pt(const POINT& p) {
+    return {static_cast<double>(p.x), static_cast<double>(p.y)};
+}
 
 // Elliptic arc from parameter a to b (radians, counterclockwise on a y-down screen) as Bézier segments.
 void add_Arc(Shape& s, double cx, double cy, double rx, double ry, double a, double sweep, bool connect) {
@@ -40,8 +42,10 @@ void add_Arc(Shape& s, double cx, double cy, double rx, double ry, double a, dou
     const int n = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / (M_PI / 2) - 1e-9)));
     const double step = sweep / n;
     PointD p0 = at(a);
-    if (connect) s.line(p0);
-    else s.move(p0);
+    if (connect)
+        s.line(p0);
+    else
+        s.move(p0);
     for (int i = 0; i < n; ++i) {
         const double t0 = a + i * step, t1 = t0 + step;
         const double k = 4.0 / 3.0 * std::tan(step / 4);
@@ -57,11 +61,11 @@ struct Box {
 
 // Normalises a box; at one device pixel per unit the right and bottom edges are excluded, as GDI draws them.
 Box make_Box(const Dc& dc, int l, int t, int r, int b) {
-    Box x{static_cast<double>(std::min(l, r)), static_cast<double>(std::min(t, b)), static_cast<double>(std::max(l, r)),
-          static_cast<double>(std::max(t, b))};
+    Box x{static_cast<double>(std::min(l, r)), static_cast<double>(std::min(t, b)),
+          static_cast<double>(std::max(l, r)), static_cast<double>(std::max(t, b))};
     const cairo_matrix_t m = dc.toDevice();
-    if (dc.s.gmode == GM_COMPATIBLE && std::abs(std::abs(m.xx) - 1) < 1e-9 && std::abs(std::abs(m.yy) - 1) < 1e-9 &&
-        m.xy == 0 && m.yx == 0) {
+    if (dc.s.gmode == GM_COMPATIBLE && std::abs(std::abs(m.xx) - 1) < 1e-9 &&
+        std::abs(std::abs(m.yy) - 1) < 1e-9 && m.xy == 0 && m.yx == 0) {
         if (x.r > x.l) x.r -= 1;
         if (x.b > x.t) x.b -= 1;
     }
@@ -76,9 +80,11 @@ void arc_Angles(const Dc& dc, const Box& bx, int xs, int ys, int xe, int ye, dou
     const double end = std::atan2(-(ye - cy) / ry, (xe - cx) / rx);
     sweep = end - start;
     if (dc.s.arcDir == AD_COUNTERCLOCKWISE) {
-        while (sweep <= 1e-12) sweep += 2 * M_PI;
+        while (sweep <= 1e-12)
+            sweep += 2 * M_PI;
     } else {
-        while (sweep >= -1e-12) sweep -= 2 * M_PI;
+        while (sweep >= -1e-12)
+            sweep -= 2 * M_PI;
     }
 }
 
@@ -97,7 +103,8 @@ void add_Rect(Shape& s, const Box& b) {
 }
 
 // Device points of a shape (with the half-pixel offset that puts GDI coordinates on pixel centres).
-void to_Cairo(cairo_t* cr, const Dc& dc, const std::vector<PointD>& pts, const std::vector<BYTE>& types, bool logical) {
+void to_Cairo(cairo_t* cr, const Dc& dc, const std::vector<PointD>& pts, const std::vector<BYTE>& types,
+              bool logical) {
     const cairo_matrix_t m = dc.toDevice();
     auto dev = [&](const PointD& p) {
         PointD d = logical ? apply(m, p.x, p.y) : p;
@@ -112,8 +119,10 @@ void to_Cairo(cairo_t* cr, const Dc& dc, const std::vector<PointD>& pts, const s
             i += 2;
         } else {
             PointD a = dev(pts[i]);
-            if (t == PT_MOVETO || !cairo_has_current_point(cr)) cairo_move_to(cr, a.x, a.y);
-            else cairo_line_to(cr, a.x, a.y);
+            if (t == PT_MOVETO || !cairo_has_current_point(cr))
+                cairo_move_to(cr, a.x, a.y);
+            else
+                cairo_line_to(cr, a.x, a.y);
         }
         if (types[i] & PT_CLOSEFIGURE) cairo_close_path(cr);
     }
@@ -158,7 +167,8 @@ bool fits16(const POINT* p, size_t n) {
 // Records a point list as a 16-bit record when every point fits, else as a 32-bit one.
 void record_Points(Dc& dc, DWORD type32, DWORD type16, const POINT* p, size_t n) {
     std::vector<PointD> lp;
-    for (size_t i = 0; i < n; ++i) lp.push_back(pt(p[i]));
+    for (size_t i = 0; i < n; ++i)
+        lp.push_back(pt(p[i]));
     std::vector<BYTE> body;
     RECTL bounds{};
     const bool small = fits16(p, n);
@@ -183,13 +193,17 @@ void record_Points(Dc& dc, DWORD type32, DWORD type16, const POINT* p, size_t n)
 Shape shape_Of(const POINT* p, size_t n, bool moveFirst) {
     Shape s;
     for (size_t i = 0; i < n; ++i) {
-        if (i == 0 && moveFirst) s.move(pt(p[i]));
-        else s.line(pt(p[i]));
+        if (i == 0 && moveFirst)
+            s.move(pt(p[i]));
+        else
+            s.line(pt(p[i]));
     }
     return s;
 }
 
-void set_Position(Dc& dc, const POINT& p) { dc.s.pos = p; }
+void set_Position(Dc& dc, const POINT& p) {
+    dc.s.pos = p;
+}
 
 // The figure of the "To" operations starts at the current position.
 Shape from_Position(const Dc& dc) {
@@ -248,7 +262,8 @@ BOOL PolylineTo(HDC hdc, const POINT* p, DWORD n) {
     if (!dc || !p || n < 1) return FALSE;
     if (dc->rec) record_Points(*dc, EMR_POLYLINETO, EMR_POLYLINETO16, p, n);
     Shape s = from_Position(*dc);
-    for (DWORD i = 0; i < n; ++i) s.line(pt(p[i]));
+    for (DWORD i = 0; i < n; ++i)
+        s.line(pt(p[i]));
     if (dc->s.path.active && !dc->s.path.types.empty() && !(dc->s.path.types.back() & PT_CLOSEFIGURE)) {
         s.pts.erase(s.pts.begin());
         s.types.erase(s.types.begin());
@@ -264,7 +279,8 @@ BOOL PolyBezier(HDC hdc, const POINT* p, DWORD n) {
     if (dc->rec) record_Points(*dc, EMR_POLYBEZIER, EMR_POLYBEZIER16, p, n);
     Shape s;
     s.move(pt(p[0]));
-    for (DWORD i = 1; i + 2 < n; i += 3) s.bezier(pt(p[i]), pt(p[i + 1]), pt(p[i + 2]));
+    for (DWORD i = 1; i + 2 < n; i += 3)
+        s.bezier(pt(p[i]), pt(p[i + 1]), pt(p[i + 2]));
     return draw(*dc, s, false);
 }
 
@@ -273,7 +289,8 @@ BOOL PolyBezierTo(HDC hdc, const POINT* p, DWORD n) {
     if (!dc || !p || n < 3 || n % 3) return FALSE;
     if (dc->rec) record_Points(*dc, EMR_POLYBEZIERTO, EMR_POLYBEZIERTO16, p, n);
     Shape s = from_Position(*dc);
-    for (DWORD i = 0; i + 2 < n; i += 3) s.bezier(pt(p[i]), pt(p[i + 1]), pt(p[i + 2]));
+    for (DWORD i = 0; i + 2 < n; i += 3)
+        s.bezier(pt(p[i]), pt(p[i + 1]), pt(p[i + 2]));
     if (dc->s.path.active && !dc->s.path.types.empty() && !(dc->s.path.types.back() & PT_CLOSEFIGURE)) {
         s.pts.erase(s.pts.begin());
         s.types.erase(s.types.begin());
@@ -326,7 +343,8 @@ BOOL poly_Poly(HDC hdc, const POINT* p, const Count* counts, DWORD polys, bool p
                              : (small ? EMR_POLYPOLYLINE16 : EMR_POLYPOLYLINE);
         record(*dc, type, body.data(), body.size());
         std::vector<PointD> lp;
-        for (size_t i = 0; i < total; ++i) lp.push_back(pt(p[i]));
+        for (size_t i = 0; i < total; ++i)
+            lp.push_back(pt(p[i]));
         bounds_Of(*dc, lp);
     }
     Shape s;
@@ -375,11 +393,13 @@ BOOL PolyDraw(HDC hdc, const POINT* p, const BYTE* types, int n) {
         body.resize((body.size() + 3) & ~size_t(3));
         record(*dc, EMR_POLYDRAW, body.data(), body.size());
         std::vector<PointD> lp;
-        for (int i = 0; i < n; ++i) lp.push_back(pt(p[i]));
+        for (int i = 0; i < n; ++i)
+            lp.push_back(pt(p[i]));
         bounds_Of(*dc, lp);
     }
     Shape s = from_Position(*dc);
-    for (int i = 0; i < n; ++i) s.add(pt(p[i]), types[i]);
+    for (int i = 0; i < n; ++i)
+        s.add(pt(p[i]), types[i]);
     draw(*dc, s, false);
     set_Position(*dc, p[n - 1]);
     return TRUE;
@@ -434,7 +454,8 @@ BOOL RoundRect(HDC hdc, int l, int t, int r, int b, int w, int h) {
         bounds_Of(*dc, pts);
     }
     Box x = inside(*dc, make_Box(*dc, l, t, r, b));
-    const double rw = std::min(std::abs(w) / 2.0, (x.r - x.l) / 2), rh = std::min(std::abs(h) / 2.0, (x.b - x.t) / 2);
+    const double rw = std::min(std::abs(w) / 2.0, (x.r - x.l) / 2),
+                 rh = std::min(std::abs(h) / 2.0, (x.b - x.t) / 2);
     Shape s;
     auto quarter = [&](PointD from, PointD corner, PointD to) {
         s.bezier({from.x + KAPPA * (corner.x - from.x), from.y + KAPPA * (corner.y - from.y)},
@@ -472,20 +493,22 @@ BOOL arc_Shape(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int 
     const double cx = (x.l + x.r) / 2, cy = (x.t + x.b) / 2, rx = (x.r - x.l) / 2, ry = (x.b - x.t) / 2;
     Shape s;
     switch (kind) {
-    case ArcKind::Arc: add_Arc(s, cx, cy, rx, ry, start, sweep, false); break;
-    case ArcKind::ArcTo:
-        s = from_Position(*dc);
-        add_Arc(s, cx, cy, rx, ry, start, sweep, true);
-        break;
-    case ArcKind::Chord:
-        add_Arc(s, cx, cy, rx, ry, start, sweep, false);
-        s.close();
-        break;
-    case ArcKind::Pie:
-        s.move({cx, cy});
-        add_Arc(s, cx, cy, rx, ry, start, sweep, true);
-        s.close();
-        break;
+        case ArcKind::Arc:
+            add_Arc(s, cx, cy, rx, ry, start, sweep, false);
+            break;
+        case ArcKind::ArcTo:
+            s = from_Position(*dc);
+            add_Arc(s, cx, cy, rx, ry, start, sweep, true);
+            break;
+        case ArcKind::Chord:
+            add_Arc(s, cx, cy, rx, ry, start, sweep, false);
+            s.close();
+            break;
+        case ArcKind::Pie:
+            s.move({cx, cy});
+            add_Arc(s, cx, cy, rx, ry, start, sweep, true);
+            s.close();
+            break;
     }
     draw(*dc, s, kind == ArcKind::Chord || kind == ArcKind::Pie);
     if (kind == ArcKind::ArcTo) {
@@ -522,8 +545,10 @@ BOOL AngleArc(HDC hdc, int x, int y, DWORD radius, float start, float sweep) {
     }
     const double a = start * M_PI / 180, d = std::clamp<double>(sweep, -3600, 3600) * M_PI / 180;
     Shape s = from_Position(*dc);
-    if (radius > 0 && d != 0) add_Arc(s, x, y, radius, radius, a, d, true);
-    else s.line({x + radius * std::cos(a), y - radius * std::sin(a)});
+    if (radius > 0 && d != 0)
+        add_Arc(s, x, y, radius, radius, a, d, true);
+    else
+        s.line({x + radius * std::cos(a), y - radius * std::sin(a)});
     draw(*dc, s, false);
     const PointD e = s.pts.back();
     dc->s.pos = {clamp_Long(std::round(e.x)), clamp_Long(std::round(e.y))};
@@ -630,9 +655,15 @@ BOOL use_Path(HDC hdc, DWORD type, int use) {
 
 }  // namespace
 
-BOOL FillPath(HDC hdc) { return use_Path(hdc, EMR_FILLPATH, UseFill); }
-BOOL StrokePath(HDC hdc) { return use_Path(hdc, EMR_STROKEPATH, UseStroke); }
-BOOL StrokeAndFillPath(HDC hdc) { return use_Path(hdc, EMR_STROKEANDFILLPATH, UseFill | UseStroke); }
+BOOL FillPath(HDC hdc) {
+    return use_Path(hdc, EMR_FILLPATH, UseFill);
+}
+BOOL StrokePath(HDC hdc) {
+    return use_Path(hdc, EMR_STROKEPATH, UseStroke);
+}
+BOOL StrokeAndFillPath(HDC hdc) {
+    return use_Path(hdc, EMR_STROKEANDFILLPATH, UseFill | UseStroke);
+}
 
 BOOL FlattenPath(HDC hdc) {
     DcPtr dc;
@@ -647,18 +678,19 @@ BOOL FlattenPath(HDC hdc) {
     for (int i = 0; i < flat->num_data; i += flat->data[i].header.length) {
         const auto& d = flat->data[i];
         switch (d.header.type) {
-        case CAIRO_PATH_MOVE_TO:
-            out.pts.push_back({flat->data[i + 1].point.x - 0.5, flat->data[i + 1].point.y - 0.5});
-            out.types.push_back(PT_MOVETO);
-            break;
-        case CAIRO_PATH_LINE_TO:
-            out.pts.push_back({flat->data[i + 1].point.x - 0.5, flat->data[i + 1].point.y - 0.5});
-            out.types.push_back(PT_LINETO);
-            break;
-        case CAIRO_PATH_CLOSE_PATH:
-            if (!out.types.empty()) out.types.back() |= PT_CLOSEFIGURE;
-            break;
-        default: break;
+            case CAIRO_PATH_MOVE_TO:
+                out.pts.push_back({flat->data[i + 1].point.x - 0.5, flat->data[i + 1].point.y - 0.5});
+                out.types.push_back(PT_MOVETO);
+                break;
+            case CAIRO_PATH_LINE_TO:
+                out.pts.push_back({flat->data[i + 1].point.x - 0.5, flat->data[i + 1].point.y - 0.5});
+                out.types.push_back(PT_LINETO);
+                break;
+            case CAIRO_PATH_CLOSE_PATH:
+                if (!out.types.empty()) out.types.back() |= PT_CLOSEFIGURE;
+                break;
+            default:
+                break;
         }
     }
     cairo_path_destroy(flat);
@@ -692,13 +724,16 @@ BOOL SelectClipPath(HDC hdc, int mode) {
     }
     RegionPtr r = std::make_shared<Region>();
     if (!dc->s.path.pts.empty()) {
-        const int ix0 = static_cast<int>(std::floor(std::max(x0, -1e6))), iy0 = static_cast<int>(std::floor(std::max(y0, -1e6)));
-        const int ix1 = static_cast<int>(std::ceil(std::min(x1, 1e6))) + 1, iy1 = static_cast<int>(std::ceil(std::min(y1, 1e6))) + 1;
+        const int ix0 = clamp_Long(std::floor(std::max(x0, -1e6))),
+                  iy0 = clamp_Long(std::floor(std::max(y0, -1e6)));
+        const int ix1 = static_cast<int>(std::ceil(std::min(x1, 1e6))) + 1,
+                  iy1 = static_cast<int>(std::ceil(std::min(y1, 1e6))) + 1;
         const int cx0 = std::max(ix0, 0), cy0 = std::max(iy0, 0);
         const int cx1 = dc->kind == Dc::Cairo || dc->kind == Dc::Memory ? std::min(ix1, dc->width) : ix1;
         const int cy1 = dc->kind == Dc::Cairo || dc->kind == Dc::Memory ? std::min(iy1, dc->height) : iy1;
         r = region_FromShape(cx0, cy0, cx1 - cx0, cy1 - cy0, [&](cairo_t* cr) {
-            cairo_set_fill_rule(cr, dc->s.fill == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+            cairo_set_fill_rule(cr,
+                                dc->s.fill == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
             to_Cairo(cr, *dc, dc->s.path.pts, dc->s.path.types, false);
             cairo_fill(cr);
         });

@@ -365,8 +365,8 @@ TAV_EXPORT DWORD get_DibBitsSize(const BITMAPINFOHEADER& header);
 TAV_EXPORT bool check_Dib(const BYTE* record, DWORD recordSize, DWORD offBmi, DWORD cbBmi, DWORD offBits,
                           DWORD cbBits, UINT usage);
 
-// The header of a DIB in a record, with its whole colour table: writers may store fewer colours than the header
-// announces; the entries the record leaves out read as black.
+// The header of a DIB in a record, with its whole colour table: writers may store fewer colours than the
+// header announces; the entries the record leaves out read as black.
 class TAV_EXPORT CDibHeader {
 public:
     const BITMAPINFO* get(const BYTE* record, DWORD offBmi, DWORD cbBmi, UINT usage);

@@ -33,8 +33,17 @@ std::vector<BYTE> packed_Dib(const Bitmap& b, DWORD& headerSize) {
     const bool mono = b.mono();
     const int bpp = mono ? 1 : 32;
     const DWORD stride = static_cast<DWORD>(((b.width * bpp + 31) / 32) * 4);
-    BITMAPINFOHEADER h{sizeof(BITMAPINFOHEADER), b.width, b.height, 1, static_cast<WORD>(bpp), BI_RGB,
-                       stride * b.height, 0, 0, 0, 0};
+    BITMAPINFOHEADER h{sizeof(BITMAPINFOHEADER),
+                       b.width,
+                       b.height,
+                       1,
+                       static_cast<WORD>(bpp),
+                       BI_RGB,
+                       stride * b.height,
+                       0,
+                       0,
+                       0,
+                       0};
     std::vector<BYTE> out;
     put(out, &h, sizeof(h));
     if (mono) {
@@ -45,7 +54,8 @@ std::vector<BYTE> packed_Dib(const Bitmap& b, DWORD& headerSize) {
     const size_t start = out.size();
     out.resize(start + static_cast<size_t>(stride) * b.height, 0);
     for (int y = 0; y < b.height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(b.surface) + y * cairo_image_surface_get_stride(b.surface));
+        const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(b.surface) +
+                                                            y * cairo_image_surface_get_stride(b.surface));
         BYTE* d = out.data() + start + static_cast<size_t>(b.height - 1 - y) * stride;
         for (int x = 0; x < b.width; ++x) {
             if (mono) {
@@ -71,7 +81,8 @@ DWORD new_Slot(Recorder& r, const void* handle) {
 }
 
 // A DIB-carrying brush record (EMR_CREATEDIBPATTERNBRUSHPT or EMR_CREATEMONOBRUSH).
-void record_DibBrush(Dc& dc, DWORD type, DWORD index, UINT usage, const std::vector<BYTE>& dib, DWORD headerSize) {
+void record_DibBrush(Dc& dc, DWORD type, DWORD index, UINT usage, const std::vector<BYTE>& dib,
+                     DWORD headerSize) {
     EMRCREATEDIBPATTERNBRUSHPT r{};
     r.ihBrush = index;
     r.iUsage = usage;
@@ -123,7 +134,8 @@ void add_LogicalBounds(Dc& dc, const PointD* pts, size_t n, double pad) {
         x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
     }
     auto c = [](double v) { return static_cast<LONG>(std::clamp(v, -1e9, 1e9)); };
-    add_Bounds(dc, {c(std::floor(x0 - pad)), c(std::floor(y0 - pad)), c(std::ceil(x1 + pad)), c(std::ceil(y1 + pad))});
+    add_Bounds(dc, {c(std::floor(x0 - pad)), c(std::floor(y0 - pad)), c(std::ceil(x1 + pad)),
+                    c(std::ceil(y1 + pad))});
 }
 
 DWORD record_Object(Dc& dc, const void* handle, const Object& obj) {
@@ -132,63 +144,67 @@ DWORD record_Object(Dc& dc, const void* handle, const Object& obj) {
         if (r.slots[i] == handle) return static_cast<DWORD>(i);
     const DWORD index = new_Slot(r, handle);
     switch (obj.type) {
-    case OBJ_PEN: {
-        auto& p = static_cast<const Pen&>(obj);
-        EMRCREATEPEN rec{{}, index, {p.style, {p.width, 0}, p.color}};
-        record_Struct(dc, EMR_CREATEPEN, rec);
-        break;
-    }
-    case OBJ_EXTPEN: {
-        auto& p = static_cast<const Pen&>(obj);
-        std::vector<BYTE> rec(sizeof(EMREXTCREATEPEN) + std::max<size_t>(p.entries.size(), 1) * 4 - 4);
-        EMREXTCREATEPEN e{};
-        e.ihPen = index;
-        e.elp.elpPenStyle = p.style;
-        e.elp.elpWidth = static_cast<DWORD>(p.width);
-        e.elp.elpBrushStyle = p.brush ? BS_SOLID : p.brushStyle;
-        e.elp.elpColor = p.color;
-        e.elp.elpHatch = static_cast<ULONG>(p.hatch);
-        e.elp.elpNumEntries = static_cast<DWORD>(p.entries.size());
-        std::memcpy(rec.data(), &e, sizeof(e) - 4);
-        if (!p.entries.empty()) std::memcpy(rec.data() + offsetof(EMREXTCREATEPEN, elp.elpStyleEntry), p.entries.data(), p.entries.size() * 4);
-        record(dc, EMR_EXTCREATEPEN, rec.data() + sizeof(EMR), rec.size() - sizeof(EMR));
-        break;
-    }
-    case OBJ_BRUSH: {
-        auto& b = static_cast<const Brush&>(obj);
-        if (b.style == BS_PATTERN && b.pattern) {
-            DWORD head = 0;
-            auto dib = packed_Dib(*b.pattern, head);
-            record_DibBrush(dc, b.pattern->mono() ? EMR_CREATEMONOBRUSH : EMR_CREATEDIBPATTERNBRUSHPT, index,
-                            DIB_RGB_COLORS, dib, head);
-        } else if (b.style == BS_DIBPATTERN && !b.dib.empty()) {
-            const DWORD head = emf::get_DibHeaderSize(reinterpret_cast<const BITMAPINFO*>(b.dib.data()), b.usage);
-            record_DibBrush(dc, EMR_CREATEDIBPATTERNBRUSHPT, index, b.usage, b.dib, head);
-        } else {
-            EMRCREATEBRUSHINDIRECT rec{{}, index, {b.style, b.color, static_cast<ULONG>(b.hatch)}};
-            record_Struct(dc, EMR_CREATEBRUSHINDIRECT, rec);
+        case OBJ_PEN: {
+            auto& p = static_cast<const Pen&>(obj);
+            EMRCREATEPEN rec{{}, index, {p.style, {p.width, 0}, p.color}};
+            record_Struct(dc, EMR_CREATEPEN, rec);
+            break;
         }
-        break;
-    }
-    case OBJ_FONT: {
-        // The logical font followed by the zeroed rest of an EXTLOGFONTW (320 bytes in all).
-        std::vector<BYTE> body(4 + 320, 0);
-        std::memcpy(body.data(), &index, 4);
-        std::memcpy(body.data() + 4, &static_cast<const Font&>(obj).lf, sizeof(LOGFONTW));
-        record(dc, EMR_EXTCREATEFONTINDIRECTW, body.data(), body.size());
-        break;
-    }
-    case OBJ_PAL: {
-        auto& p = static_cast<const Palette&>(obj);
-        std::vector<BYTE> body(8 + p.entries.size() * 4);
-        WORD hdr[2] = {0x300, static_cast<WORD>(p.entries.size())};
-        std::memcpy(body.data(), &index, 4);
-        std::memcpy(body.data() + 4, hdr, 4);
-        std::memcpy(body.data() + 8, p.entries.data(), p.entries.size() * 4);
-        record(dc, EMR_CREATEPALETTE, body.data(), body.size());
-        break;
-    }
-    default: break;
+        case OBJ_EXTPEN: {
+            auto& p = static_cast<const Pen&>(obj);
+            std::vector<BYTE> rec(sizeof(EMREXTCREATEPEN) + std::max<size_t>(p.entries.size(), 1) * 4 - 4);
+            EMREXTCREATEPEN e{};
+            e.ihPen = index;
+            e.elp.elpPenStyle = p.style;
+            e.elp.elpWidth = static_cast<DWORD>(p.width);
+            e.elp.elpBrushStyle = p.brush ? BS_SOLID : p.brushStyle;
+            e.elp.elpColor = p.color;
+            e.elp.elpHatch = static_cast<ULONG>(p.hatch);
+            e.elp.elpNumEntries = static_cast<DWORD>(p.entries.size());
+            std::memcpy(rec.data(), &e, sizeof(e) - 4);
+            if (!p.entries.empty())
+                std::memcpy(rec.data() + offsetof(EMREXTCREATEPEN, elp.elpStyleEntry), p.entries.data(),
+                            p.entries.size() * 4);
+            record(dc, EMR_EXTCREATEPEN, rec.data() + sizeof(EMR), rec.size() - sizeof(EMR));
+            break;
+        }
+        case OBJ_BRUSH: {
+            auto& b = static_cast<const Brush&>(obj);
+            if (b.style == BS_PATTERN && b.pattern) {
+                DWORD head = 0;
+                auto dib = packed_Dib(*b.pattern, head);
+                record_DibBrush(dc, b.pattern->mono() ? EMR_CREATEMONOBRUSH : EMR_CREATEDIBPATTERNBRUSHPT,
+                                index, DIB_RGB_COLORS, dib, head);
+            } else if (b.style == BS_DIBPATTERN && !b.dib.empty()) {
+                const DWORD head =
+                    emf::get_DibHeaderSize(reinterpret_cast<const BITMAPINFO*>(b.dib.data()), b.usage);
+                record_DibBrush(dc, EMR_CREATEDIBPATTERNBRUSHPT, index, b.usage, b.dib, head);
+            } else {
+                EMRCREATEBRUSHINDIRECT rec{{}, index, {b.style, b.color, static_cast<ULONG>(b.hatch)}};
+                record_Struct(dc, EMR_CREATEBRUSHINDIRECT, rec);
+            }
+            break;
+        }
+        case OBJ_FONT: {
+            // The logical font followed by the zeroed rest of an EXTLOGFONTW (320 bytes in all).
+            std::vector<BYTE> body(4 + 320, 0);
+            std::memcpy(body.data(), &index, 4);
+            std::memcpy(body.data() + 4, &static_cast<const Font&>(obj).lf, sizeof(LOGFONTW));
+            record(dc, EMR_EXTCREATEFONTINDIRECTW, body.data(), body.size());
+            break;
+        }
+        case OBJ_PAL: {
+            auto& p = static_cast<const Palette&>(obj);
+            std::vector<BYTE> body(8 + p.entries.size() * 4);
+            WORD hdr[2] = {0x300, static_cast<WORD>(p.entries.size())};
+            std::memcpy(body.data(), &index, 4);
+            std::memcpy(body.data() + 4, hdr, 4);
+            std::memcpy(body.data() + 8, p.entries.data(), p.entries.size() * 4);
+            record(dc, EMR_CREATEPALETTE, body.data(), body.size());
+            break;
+        }
+        default:
+            break;
     }
     return index;
 }
@@ -215,8 +231,8 @@ bool check_Header(const BYTE* data, size_t size) {
     if (!data || size < ENHMETAHEADER_MIN_SIZE) return false;
     ENHMETAHEADER h{};
     std::memcpy(&h, data, ENHMETAHEADER_MIN_SIZE);
-    return h.iType == EMR_HEADER && h.nSize >= ENHMETAHEADER_MIN_SIZE && h.nSize <= size && h.nSize % 4 == 0 &&
-           h.dSignature == ENHMETA_SIGNATURE && h.nBytes >= h.nSize && h.nBytes <= size;
+    return h.iType == EMR_HEADER && h.nSize >= ENHMETAHEADER_MIN_SIZE && h.nSize <= size &&
+           h.nSize % 4 == 0 && h.dSignature == ENHMETA_SIGNATURE && h.nBytes >= h.nSize && h.nBytes <= size;
 }
 
 }  // namespace gdi::detail
@@ -248,7 +264,8 @@ HDC CreateEnhMetaFileW(HDC ref, LPCWSTR fileName, const RECT* frame, LPCWSTR des
     if (description) {
         // "creator\0title\0\0": two terminated texts.
         size_t n = 0;
-        while (description[n] || description[n + 1]) ++n;
+        while (description[n] || description[n + 1])
+            ++n;
         dc->rec->description.assign(description, n + 2);
     }
     if (fileName) {
@@ -275,14 +292,17 @@ HENHMETAFILE CloseEnhMetaFile(HDC hdc) {
     const DWORD descBytes = static_cast<DWORD>(r.description.size() * 2);
     h.nSize = static_cast<DWORD>(sizeof(ENHMETAHEADER) + ((descBytes + 3) & ~3u));
     const Dc& ref = *dc->ref;
-    const LONG hmm = std::max(1L, std::lround(ref.width * 25.4 / ref.dpiX)), vmm = std::max(1L, std::lround(ref.height * 25.4 / ref.dpiY));
-    h.rclBounds = r.hasBounds ? RECTL{r.bounds.left, r.bounds.top, r.bounds.right - 1, r.bounds.bottom - 1} : RECTL{0, 0, -1, -1};
+    const LONG hmm = std::max(1L, std::lround(ref.width * 25.4 / ref.dpiX)),
+               vmm = std::max(1L, std::lround(ref.height * 25.4 / ref.dpiY));
+    h.rclBounds = r.hasBounds ? RECTL{r.bounds.left, r.bounds.top, r.bounds.right - 1, r.bounds.bottom - 1}
+                              : RECTL{0, 0, -1, -1};
     if (r.frameGiven) {
         h.rclFrame = r.frame;
     } else if (r.hasBounds) {
         auto fx = [&](LONG v) { return static_cast<LONG>(std::lround(v * 100.0 * hmm / ref.width)); };
         auto fy = [&](LONG v) { return static_cast<LONG>(std::lround(v * 100.0 * vmm / ref.height)); };
-        h.rclFrame = {fx(h.rclBounds.left), fy(h.rclBounds.top), fx(h.rclBounds.right), fy(h.rclBounds.bottom)};
+        h.rclFrame = {fx(h.rclBounds.left), fy(h.rclBounds.top), fx(h.rclBounds.right),
+                      fy(h.rclBounds.bottom)};
     }
     h.dSignature = ENHMETA_SIGNATURE;
     h.nVersion = 0x10000;
@@ -302,7 +322,8 @@ HENHMETAFILE CloseEnhMetaFile(HDC hdc) {
     unlist_Recorder(dc.get());
     if (r.hasFile) {
         std::ofstream out(text::to_Utf8(r.fileName), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(mf->data.data()), static_cast<std::streamsize>(mf->data.size()));
+        out.write(reinterpret_cast<const char*>(mf->data.data()),
+                  static_cast<std::streamsize>(mf->data.size()));
         if (!out) {
             unregister_Object(hdc);
             SetLastError(ERROR_WRITE_FAULT);
@@ -354,7 +375,8 @@ HENHMETAFILE CopyEnhMetaFileW(HENHMETAFILE emf, LPCWSTR fileName) {
     if (!mf) return nullptr;
     if (fileName) {
         std::ofstream out(text::to_Utf8(text::view(fileName)), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(mf->data.data()), static_cast<std::streamsize>(mf->data.size()));
+        out.write(reinterpret_cast<const char*>(mf->data.data()),
+                  static_cast<std::streamsize>(mf->data.size()));
         if (!out) return nullptr;
     }
     return SetEnhMetaFileBits(static_cast<UINT>(mf->data.size()), mf->data.data());

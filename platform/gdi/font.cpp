@@ -81,7 +81,8 @@ cairo_font_face_t* CFontFace::get_CairoFace(bool bold, bool italic) {
     std::lock_guard lock(font_Mutex());
     if (!cairo_[i]) {
         cairo_[i] = cairo_ft_font_face_create_for_ft_face(face_, FT_LOAD_NO_HINTING);
-        unsigned flags = (synthBold ? CAIRO_FT_SYNTHESIZE_BOLD : 0) | (synthItalic ? CAIRO_FT_SYNTHESIZE_OBLIQUE : 0);
+        unsigned flags =
+            (synthBold ? CAIRO_FT_SYNTHESIZE_BOLD : 0) | (synthItalic ? CAIRO_FT_SYNTHESIZE_OBLIQUE : 0);
         if (flags) cairo_ft_font_face_set_synthesize(cairo_[i], flags);
     }
     return cairo_[i];
@@ -134,7 +135,8 @@ bool CFontFace::get_Outline(unsigned glyph, double em, std::vector<Contour>& out
     funcs.conic_to = [](const FT_Vector* p, const FT_Vector* to, void* u) {
         auto* c = static_cast<Ctx*>(u);
         if (c->out->empty()) return 1;
-        c->out->back().segments.push_back({2, {p->x * c->k, to->x * c->k, 0}, {p->y * c->k, to->y * c->k, 0}});
+        c->out->back().segments.push_back(
+            {2, {p->x * c->k, to->x * c->k, 0}, {p->y * c->k, to->y * c->k, 0}});
         return 0;
     };
     funcs.cubic_to = [](const FT_Vector* p, const FT_Vector* q, const FT_Vector* to, void* u) {
@@ -174,8 +176,8 @@ FontFacePtr load_Face(const std::string& file, int index, std::vector<unsigned c
     FT_Face face = nullptr;
     FT_Error err = f->memory_.empty()
                        ? FT_New_Face(library(), file.c_str(), index, &face)
-                       : FT_New_Memory_Face(library(), f->memory_.data(), static_cast<FT_Long>(f->memory_.size()),
-                                            index, &face);
+                       : FT_New_Memory_Face(library(), f->memory_.data(),
+                                            static_cast<FT_Long>(f->memory_.size()), index, &face);
     if (err || !face) return nullptr;
     if (!FT_IS_SCALABLE(face)) {
         FT_Done_Face(face);
@@ -197,13 +199,14 @@ FontFacePtr load_Face(const std::string& file, int index, std::vector<unsigned c
     f->avgWidth_ = f->units_ / 2;
     f->stSize_ = f->ulSize_;
     f->stPos_ = f->units_ * 26 / 100;
-    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF) {
+    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        os2 && os2->version != 0xFFFF) {
         if (os2->usWinAscent + os2->usWinDescent > 0) {
             f->ascent_ = os2->usWinAscent;
             f->descent_ = os2->usWinDescent;
             if (auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA)))
-                f->lineGap_ =
-                    std::max(0, hhea->Line_Gap - ((f->ascent_ + f->descent_) - (hhea->Ascender - hhea->Descender)));
+                f->lineGap_ = std::max(
+                    0, hhea->Line_Gap - ((f->ascent_ + f->descent_) - (hhea->Ascender - hhea->Descender)));
         }
         if (os2->xAvgCharWidth > 0) f->avgWidth_ = os2->xAvgCharWidth;
         if (os2->yStrikeoutSize > 0) {
@@ -220,13 +223,19 @@ FontFacePtr match_Font(std::u16string_view faceName, LONG weight, bool italic, B
     std::string name = text::to_Utf8(faceName.substr(0, std::min<size_t>(faceName.size(), LF_FACESIZE)));
     if (auto nul = name.find('\0'); nul != std::string::npos) name.resize(nul);
     std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (const char* sub = substitute(lower)) name = sub;
     if (name.empty()) {
         switch (pitchAndFamily & 0xF0) {
-        case FF_ROMAN: name = "serif"; break;
-        case FF_MODERN: name = "monospace"; break;
-        default: name = (pitchAndFamily & 3) == FIXED_PITCH ? "monospace" : "sans-serif";
+            case FF_ROMAN:
+                name = "serif";
+                break;
+            case FF_MODERN:
+                name = "monospace";
+                break;
+            default:
+                name = (pitchAndFamily & 3) == FIXED_PITCH ? "monospace" : "sans-serif";
         }
     }
     const bool bold = weight >= 600;
@@ -280,7 +289,8 @@ GlyphRun shape_Text(const CFontFace& face, std::u16string_view text, bool glyphI
         unsigned g;
         if (glyphIndexes) {
             g = c;
-        } else if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+        } else if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                   text[i + 1] < 0xE000) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             g = face.glyph(c);
             run.glyphs[i] = g;

@@ -1,6 +1,6 @@
-// Fonts of the drawing layer: faces found with fontconfig, loaded and measured with FreeType, drawn with cairo.
-// Every surface measures with the design metrics scaled to the requested size, so text measures alike on
-// images, metafiles and any cairo context.
+// Fonts of the drawing layer: faces found with fontconfig, loaded and measured with FreeType, drawn with
+// cairo. Every surface measures with the design metrics scaled to the requested size, so text measures alike
+// on images, metafiles and any cairo context.
 #pragma once
 
 #include <cairo.h>
@@ -79,8 +79,9 @@ private:
 };
 using FontFacePtr = std::shared_ptr<CFontFace>;
 
-// The face fontconfig chooses for a request; the Windows core faces go to their metric-compatible equivalents,
-// and a face the system lacks falls back as fontconfig decides. Never null while any font is installed.
+// The face fontconfig chooses for a request; the Windows core faces go to their metric-compatible
+// equivalents, and a face the system lacks falls back as fontconfig decides. Never null while any font is
+// installed.
 TAV_EXPORT FontFacePtr match_Font(std::u16string_view face, LONG weight, bool italic, BYTE pitchAndFamily);
 // A face loaded from the bytes of a font file (private font collections).
 TAV_EXPORT FontFacePtr load_MemoryFont(std::vector<unsigned char> data);

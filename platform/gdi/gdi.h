@@ -74,7 +74,8 @@ TAV_EXPORT BOOL MoveToEx(HDC hdc, int x, int y, POINT* old);
 // Pens, brushes, fonts, palettes.
 TAV_EXPORT HPEN CreatePen(int style, int width, COLORREF color);
 TAV_EXPORT HPEN CreatePenIndirect(const LOGPEN* pen);
-TAV_EXPORT HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD count, const DWORD* styles);
+TAV_EXPORT HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD count,
+                             const DWORD* styles);
 TAV_EXPORT HBRUSH CreateSolidBrush(COLORREF color);
 TAV_EXPORT HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 TAV_EXPORT HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
@@ -100,9 +101,10 @@ TAV_EXPORT HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage,
                                     DWORD offset);
 TAV_EXPORT HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
                                   const BITMAPINFO* info, UINT usage);
-TAV_EXPORT int SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info,
+TAV_EXPORT int SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
+                         const BITMAPINFO* info, UINT usage);
+TAV_EXPORT int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info,
                          UINT usage);
-TAV_EXPORT int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
 TAV_EXPORT BOOL BitBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWORD rop);
 TAV_EXPORT BOOL StretchBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int xs, int ys, int cxs, int cys,
                            DWORD rop);
@@ -115,12 +117,12 @@ TAV_EXPORT BOOL MaskBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int xs,
                         int ym, DWORD rop4);
 TAV_EXPORT BOOL PlgBlt(HDC dest, const POINT* points, HDC src, int xs, int ys, int cx, int cy, HBITMAP mask,
                        int xm, int ym);
-TAV_EXPORT BOOL TransparentBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int xs, int ys, int cxs, int cys,
-                               UINT transparent);
+TAV_EXPORT BOOL TransparentBlt(HDC dest, int x, int y, int cx, int cy, HDC src, int xs, int ys, int cxs,
+                               int cys, UINT transparent);
 TAV_EXPORT BOOL AlphaBlend(HDC dest, int x, int y, int cx, int cy, HDC src, int xs, int ys, int cxs, int cys,
                            BLENDFUNCTION blend);
-TAV_EXPORT BOOL GradientFill(HDC hdc, const TRIVERTEX* vertices, ULONG count, const void* mesh, ULONG meshCount,
-                             ULONG mode);
+TAV_EXPORT BOOL GradientFill(HDC hdc, const TRIVERTEX* vertices, ULONG count, const void* mesh,
+                             ULONG meshCount, ULONG mode);
 TAV_EXPORT COLORREF GetPixel(HDC hdc, int x, int y);
 TAV_EXPORT COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
 TAV_EXPORT BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color);
@@ -218,7 +220,8 @@ struct ENHMETARECORD {
     DWORD nSize;
     DWORD dParm[1];
 };
-using ENHMFENUMPROC = int (*)(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* record, int handles, LPARAM data);
+using ENHMFENUMPROC = int (*)(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* record, int handles,
+                              LPARAM data);
 // Every record is checked against its size and the file before it is handed on; a record that does not fit
 // ends the enumeration with FALSE.
 TAV_EXPORT BOOL EnumEnhMetaFile(HDC hdc, HENHMETAFILE emf, ENHMFENUMPROC proc, LPVOID data, const RECT* rect);

@@ -10,7 +10,8 @@ using namespace gdi::detail;
 namespace {
 
 void rgba(cairo_t* cr, ARGB c) {
-    cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, (c >> 24) / 255.0);
+    cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
+                          (c >> 24) / 255.0);
 }
 
 cairo_matrix_t multiply(const cairo_matrix_t& first, const cairo_matrix_t& then) {
@@ -25,11 +26,16 @@ void apply_Order(cairo_matrix_t& m, const cairo_matrix_t& x, GpMatrixOrder order
 
 double page_Factor(GpUnit unit, double dpi) {
     switch (unit) {
-    case UnitPoint: return dpi / 72.0;
-    case UnitInch: return dpi;
-    case UnitDocument: return dpi / 300.0;
-    case UnitMillimeter: return dpi / 25.4;
-    default: return 1.0;
+        case UnitPoint:
+            return dpi / 72.0;
+        case UnitInch:
+            return dpi;
+        case UnitDocument:
+            return dpi / 300.0;
+        case UnitMillimeter:
+            return dpi / 25.4;
+        default:
+            return 1.0;
     }
 }
 
@@ -47,17 +53,22 @@ void add_Arc(GpPath& p, double x, double y, double w, double h, double start, do
     double b = std::abs(sweep) >= 360 ? a + (sweep > 0 ? 2 * M_PI : -2 * M_PI) : param(start + sweep);
     if (sweep > 0 && b < a) b += 2 * M_PI;
     if (sweep < 0 && b > a) b -= 2 * M_PI;
-    auto at = [&](double f) { return PointF{static_cast<REAL>(cx + rx * std::cos(f)), static_cast<REAL>(cy + ry * std::sin(f))}; };
+    auto at = [&](double f) {
+        return PointF{static_cast<REAL>(cx + rx * std::cos(f)), static_cast<REAL>(cy + ry * std::sin(f))};
+    };
     const double total = b - a;
     const int n = std::max(1, static_cast<int>(std::ceil(std::abs(total) / (M_PI / 2) - 1e-9)));
     const double step = total / n;
     PointF p0 = at(a);
-    if (connect && !p.startNew && !p.pts.empty()) p.add(p0.X, p0.Y, PathPointTypeLine);
-    else p.add(p0.X, p0.Y, PathPointTypeStart);
+    if (connect && !p.startNew && !p.pts.empty())
+        p.add(p0.X, p0.Y, PathPointTypeLine);
+    else
+        p.add(p0.X, p0.Y, PathPointTypeStart);
     for (int i = 0; i < n; ++i) {
         const double t0 = a + i * step, t1 = t0 + step, k = 4.0 / 3.0 * std::tan(step / 4);
         PointF p3 = at(t1);
-        const double d0x = -rx * std::sin(t0), d0y = ry * std::cos(t0), d1x = -rx * std::sin(t1), d1y = ry * std::cos(t1);
+        const double d0x = -rx * std::sin(t0), d0y = ry * std::cos(t0), d1x = -rx * std::sin(t1),
+                     d1y = ry * std::cos(t1);
         p.add(static_cast<REAL>(p0.X + k * d0x), static_cast<REAL>(p0.Y + k * d0y), PathPointTypeBezier);
         p.add(static_cast<REAL>(p3.X - k * d1x), static_cast<REAL>(p3.Y - k * d1y), PathPointTypeBezier);
         p.add(p3.X, p3.Y, PathPointTypeBezier);
@@ -82,15 +93,19 @@ void add_Ellipse(GpPath& p, double x, double y, double w, double h) {
 
 GpPath polyline(const GpPoint* pts, INT n, bool closed) {
     GpPath p;
-    for (INT i = 0; i < n; ++i) p.add(static_cast<REAL>(pts[i].X), static_cast<REAL>(pts[i].Y), i ? PathPointTypeLine : PathPointTypeStart);
+    for (INT i = 0; i < n; ++i)
+        p.add(static_cast<REAL>(pts[i].X), static_cast<REAL>(pts[i].Y),
+              i ? PathPointTypeLine : PathPointTypeStart);
     if (closed) p.close();
     return p;
 }
 
 void stroke(cairo_t* cr, GpGraphics& g, const GpPen& pen) {
     cairo_save(cr);
-    if (pen.brush) gp_SetSource(cr, g, *pen.brush);
-    else rgba(cr, pen.color);
+    if (pen.brush)
+        gp_SetSource(cr, g, *pen.brush);
+    else
+        rgba(cr, pen.color);
     double w = pen.width;
     // A pen of width 0 (or thinner than a device pixel) draws the thinnest line.
     double dx = w, dy = 0, ex = 0, ey = w;
@@ -105,27 +120,46 @@ void stroke(cairo_t* cr, GpGraphics& g, const GpPen& pen) {
     const bool dashed = pen.dash != DashStyleSolid;
     auto cap = [](int c) {
         switch (c) {
-        case LineCapSquare: return CAIRO_LINE_CAP_SQUARE;
-        case LineCapRound: return CAIRO_LINE_CAP_ROUND;
-        default: return CAIRO_LINE_CAP_BUTT;
+            case LineCapSquare:
+                return CAIRO_LINE_CAP_SQUARE;
+            case LineCapRound:
+                return CAIRO_LINE_CAP_ROUND;
+            default:
+                return CAIRO_LINE_CAP_BUTT;
         }
     };
-    cairo_set_line_cap(cr, dashed ? cap(pen.dashCap == DashCapRound ? LineCapRound : LineCapFlat) : cap(pen.startCap));
+    cairo_set_line_cap(
+        cr, dashed ? cap(pen.dashCap == DashCapRound ? LineCapRound : LineCapFlat) : cap(pen.startCap));
     switch (pen.join) {
-    case LineJoinBevel: cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL); break;
-    case LineJoinRound: cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND); break;
-    default: cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+        case LineJoinBevel:
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
+            break;
+        case LineJoinRound:
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            break;
+        default:
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
     }
     cairo_set_miter_limit(cr, std::max<REAL>(1, pen.miter));
     if (dashed) {
         static const double d1[] = {3, 1}, d2[] = {1, 1}, d3[] = {3, 1, 1, 1}, d4[] = {3, 1, 1, 1, 1, 1};
         std::vector<double> v;
         switch (pen.dash) {
-        case DashStyleDash: v.assign(d1, d1 + 2); break;
-        case DashStyleDot: v.assign(d2, d2 + 2); break;
-        case DashStyleDashDot: v.assign(d3, d3 + 4); break;
-        case DashStyleDashDotDot: v.assign(d4, d4 + 6); break;
-        default: v.assign(pen.dashes.begin(), pen.dashes.end()); break;
+            case DashStyleDash:
+                v.assign(d1, d1 + 2);
+                break;
+            case DashStyleDot:
+                v.assign(d2, d2 + 2);
+                break;
+            case DashStyleDashDot:
+                v.assign(d3, d3 + 4);
+                break;
+            case DashStyleDashDotDot:
+                v.assign(d4, d4 + 6);
+                break;
+            default:
+                v.assign(pen.dashes.begin(), pen.dashes.end());
+                break;
         }
         bool any = false;
         for (auto& x : v) {
@@ -141,7 +175,8 @@ void stroke(cairo_t* cr, GpGraphics& g, const GpPen& pen) {
 enum Op { OpFill = 1, OpStroke = 2 };
 
 // Draws a path given in world units: filled with the brush, then outlined with the pen.
-GpStatus draw_Path(GpGraphics* g, const GpPath& path, const GpPen* pen, const GpBrush* brush, GpFillMode fill) {
+GpStatus draw_Path(GpGraphics* g, const GpPath& path, const GpPen* pen, const GpBrush* brush,
+                   GpFillMode fill) {
     if (!g) return InvalidParameter;
     GpPainter p(*g);
     if (!p) return Ok;
@@ -183,7 +218,9 @@ void GpPath::add(REAL x, REAL y, BYTE type) {
     types.push_back(type);
     startNew = false;
 }
-void GpPath::line(REAL x, REAL y) { add(x, y, PathPointTypeLine); }
+void GpPath::line(REAL x, REAL y) {
+    add(x, y, PathPointTypeLine);
+}
 void GpPath::close() {
     if (!types.empty()) types.back() |= PathPointTypeCloseSubpath;
     startNew = true;
@@ -194,7 +231,8 @@ void gp_PathToCairo(cairo_t* cr, const GpPath& path) {
     for (size_t i = 0; i < n; ++i) {
         const BYTE t = path.types[i] & PathPointTypePathTypeMask;
         if (t == PathPointTypeBezier && i + 2 < n && cairo_has_current_point(cr)) {
-            cairo_curve_to(cr, path.pts[i].X, path.pts[i].Y, path.pts[i + 1].X, path.pts[i + 1].Y, path.pts[i + 2].X, path.pts[i + 2].Y);
+            cairo_curve_to(cr, path.pts[i].X, path.pts[i].Y, path.pts[i + 1].X, path.pts[i + 1].Y,
+                           path.pts[i + 2].X, path.pts[i + 2].Y);
             i += 2;
         } else if (t == PathPointTypeStart || !cairo_has_current_point(cr)) {
             cairo_move_to(cr, path.pts[i].X, path.pts[i].Y);
@@ -236,65 +274,78 @@ RegionNodePtr region_Combine(const RegionNodePtr& a, const RegionNodePtr& b, Com
 RegionNodePtr region_Transform(const RegionNodePtr& r, const cairo_matrix_t& m) {
     if (!r) return r;
     switch (r->kind) {
-    case RegionNode::Shape: {
-        auto n = std::make_shared<RegionNode>(*r);
-        for (auto& p : n->path.pts) {
-            double x = p.X, y = p.Y;
-            cairo_matrix_transform_point(&m, &x, &y);
-            p = {static_cast<REAL>(x), static_cast<REAL>(y)};
+        case RegionNode::Shape: {
+            auto n = std::make_shared<RegionNode>(*r);
+            for (auto& p : n->path.pts) {
+                double x = p.X, y = p.Y;
+                cairo_matrix_transform_point(&m, &x, &y);
+                p = {static_cast<REAL>(x), static_cast<REAL>(y)};
+            }
+            if (n->path.widen > 0) {
+                double dx = n->path.widen, dy = 0;
+                cairo_matrix_transform_distance(&m, &dx, &dy);
+                n->path.widen = static_cast<REAL>(std::hypot(dx, dy));
+            }
+            return n;
         }
-        if (n->path.widen > 0) {
-            double dx = n->path.widen, dy = 0;
-            cairo_matrix_transform_distance(&m, &dx, &dy);
-            n->path.widen = static_cast<REAL>(std::hypot(dx, dy));
+        case RegionNode::Combine: {
+            auto n = std::make_shared<RegionNode>(*r);
+            n->a = region_Transform(r->a, m);
+            n->b = region_Transform(r->b, m);
+            return n;
         }
-        return n;
-    }
-    case RegionNode::Combine: {
-        auto n = std::make_shared<RegionNode>(*r);
-        n->a = region_Transform(r->a, m);
-        n->b = region_Transform(r->b, m);
-        return n;
-    }
-    default: return r;
+        default:
+            return r;
     }
 }
 
 bool region_Bounds(const RegionNodePtr& r, double box[4]) {
     switch (r->kind) {
-    case RegionNode::Empty: box[0] = box[1] = box[2] = box[3] = 0; return true;
-    case RegionNode::Infinite: box[0] = box[1] = -4194304; box[2] = box[3] = 4194304; return false;
-    case RegionNode::Shape: {
-        if (r->path.pts.empty()) {
+        case RegionNode::Empty:
             box[0] = box[1] = box[2] = box[3] = 0;
             return true;
+        case RegionNode::Infinite:
+            box[0] = box[1] = -4194304;
+            box[2] = box[3] = 4194304;
+            return false;
+        case RegionNode::Shape: {
+            if (r->path.pts.empty()) {
+                box[0] = box[1] = box[2] = box[3] = 0;
+                return true;
+            }
+            box[0] = box[1] = 1e300;
+            box[2] = box[3] = -1e300;
+            for (auto& p : r->path.pts) {
+                box[0] = std::min<double>(box[0], p.X), box[1] = std::min<double>(box[1], p.Y);
+                box[2] = std::max<double>(box[2], p.X), box[3] = std::max<double>(box[3], p.Y);
+            }
+            if (r->path.widen > 0) {
+                box[0] -= r->path.widen / 2, box[1] -= r->path.widen / 2, box[2] += r->path.widen / 2,
+                    box[3] += r->path.widen / 2;
+            }
+            return true;
         }
-        box[0] = box[1] = 1e300;
-        box[2] = box[3] = -1e300;
-        for (auto& p : r->path.pts) {
-            box[0] = std::min<double>(box[0], p.X), box[1] = std::min<double>(box[1], p.Y);
-            box[2] = std::max<double>(box[2], p.X), box[3] = std::max<double>(box[3], p.Y);
+        default: {
+            double a[4], b[4];
+            const bool fa = region_Bounds(r->a, a), fb = region_Bounds(r->b, b);
+            switch (r->op) {
+                case CombineModeIntersect:
+                    box[0] = std::max(a[0], b[0]), box[1] = std::max(a[1], b[1]),
+                    box[2] = std::min(a[2], b[2]), box[3] = std::min(a[3], b[3]);
+                    if (box[2] < box[0] || box[3] < box[1]) box[0] = box[1] = box[2] = box[3] = 0;
+                    return fa || fb;
+                case CombineModeExclude:
+                    std::copy(a, a + 4, box);
+                    return fa;
+                case CombineModeComplement:
+                    std::copy(b, b + 4, box);
+                    return fb;
+                default:
+                    box[0] = std::min(a[0], b[0]), box[1] = std::min(a[1], b[1]),
+                    box[2] = std::max(a[2], b[2]), box[3] = std::max(a[3], b[3]);
+                    return fa && fb;
+            }
         }
-        if (r->path.widen > 0) {
-            box[0] -= r->path.widen / 2, box[1] -= r->path.widen / 2, box[2] += r->path.widen / 2, box[3] += r->path.widen / 2;
-        }
-        return true;
-    }
-    default: {
-        double a[4], b[4];
-        const bool fa = region_Bounds(r->a, a), fb = region_Bounds(r->b, b);
-        switch (r->op) {
-        case CombineModeIntersect:
-            box[0] = std::max(a[0], b[0]), box[1] = std::max(a[1], b[1]), box[2] = std::min(a[2], b[2]), box[3] = std::min(a[3], b[3]);
-            if (box[2] < box[0] || box[3] < box[1]) box[0] = box[1] = box[2] = box[3] = 0;
-            return fa || fb;
-        case CombineModeExclude: std::copy(a, a + 4, box); return fa;
-        case CombineModeComplement: std::copy(b, b + 4, box); return fb;
-        default:
-            box[0] = std::min(a[0], b[0]), box[1] = std::min(a[1], b[1]), box[2] = std::max(a[2], b[2]), box[3] = std::max(a[3], b[3]);
-            return fa && fb;
-        }
-    }
     }
 }
 
@@ -302,37 +353,53 @@ cairo_surface_t* gp_RegionMask(const RegionNodePtr& r, int w, int h) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, std::max(1, w), std::max(1, h));
     cairo_t* cr = cairo_create(s);
     switch (r->kind) {
-    case RegionNode::Infinite: cairo_paint(cr); break;
-    case RegionNode::Shape:
-        gp_PathToCairo(cr, r->path);
-        if (r->path.widen > 0) {
-            cairo_set_line_width(cr, r->path.widen);
-            cairo_stroke(cr);
-        } else {
-            cairo_set_fill_rule(cr, r->path.fill == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-            cairo_fill(cr);
+        case RegionNode::Infinite:
+            cairo_paint(cr);
+            break;
+        case RegionNode::Shape:
+            gp_PathToCairo(cr, r->path);
+            if (r->path.widen > 0) {
+                cairo_set_line_width(cr, r->path.widen);
+                cairo_stroke(cr);
+            } else {
+                cairo_set_fill_rule(
+                    cr, r->path.fill == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+                cairo_fill(cr);
+            }
+            break;
+        case RegionNode::Combine: {
+            cairo_surface_t* a = gp_RegionMask(r->a, w, h);
+            cairo_surface_t* b = gp_RegionMask(r->b, w, h);
+            cairo_set_source_surface(cr, a, 0, 0);
+            cairo_paint(cr);
+            switch (r->op) {
+                case CombineModeIntersect:
+                    cairo_set_operator(cr, CAIRO_OPERATOR_IN);
+                    break;
+                case CombineModeUnion:
+                    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+                    break;
+                case CombineModeXor:
+                    cairo_set_operator(cr, CAIRO_OPERATOR_XOR);
+                    break;
+                case CombineModeExclude:
+                    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+                    break;
+                case CombineModeComplement:
+                    cairo_set_operator(cr, CAIRO_OPERATOR_OUT);
+                    break;
+                default:
+                    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+                    break;
+            }
+            cairo_set_source_surface(cr, b, 0, 0);
+            cairo_paint(cr);
+            cairo_surface_destroy(a);
+            cairo_surface_destroy(b);
+            break;
         }
-        break;
-    case RegionNode::Combine: {
-        cairo_surface_t* a = gp_RegionMask(r->a, w, h);
-        cairo_surface_t* b = gp_RegionMask(r->b, w, h);
-        cairo_set_source_surface(cr, a, 0, 0);
-        cairo_paint(cr);
-        switch (r->op) {
-        case CombineModeIntersect: cairo_set_operator(cr, CAIRO_OPERATOR_IN); break;
-        case CombineModeUnion: cairo_set_operator(cr, CAIRO_OPERATOR_OVER); break;
-        case CombineModeXor: cairo_set_operator(cr, CAIRO_OPERATOR_XOR); break;
-        case CombineModeExclude: cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT); break;
-        case CombineModeComplement: cairo_set_operator(cr, CAIRO_OPERATOR_OUT); break;
-        default: cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE); break;
-        }
-        cairo_set_source_surface(cr, b, 0, 0);
-        cairo_paint(cr);
-        cairo_surface_destroy(a);
-        cairo_surface_destroy(b);
-        break;
-    }
-    default: break;
+        default:
+            break;
     }
     cairo_destroy(cr);
     return s;
@@ -346,7 +413,8 @@ bool simple_Clip(const RegionNodePtr& r, std::vector<const GpPath*>& shapes) {
         return true;
     }
     if (r->kind == RegionNode::Infinite) return true;
-    if (r->kind == RegionNode::Combine && r->op == CombineModeIntersect) return simple_Clip(r->a, shapes) && simple_Clip(r->b, shapes);
+    if (r->kind == RegionNode::Combine && r->op == CombineModeIntersect)
+        return simple_Clip(r->a, shapes) && simple_Clip(r->b, shapes);
     return false;
 }
 }  // namespace
@@ -362,8 +430,12 @@ cairo_matrix_t GpGraphics::toDevice() const {
     return multiply(multiply(world, page), base);
 }
 
-int GpGraphics::width() const { return image ? image->width : (dc ? dc->width : 1); }
-int GpGraphics::height() const { return image ? image->height : (dc ? dc->height : 1); }
+int GpGraphics::width() const {
+    return image ? image->width : (dc ? dc->width : 1);
+}
+int GpGraphics::height() const {
+    return image ? image->height : (dc ? dc->height : 1);
+}
 
 GpPainter::GpPainter(GpGraphics& g) : g_(g) {
     if (g.image) {
@@ -393,7 +465,8 @@ GpPainter::GpPainter(GpGraphics& g) : g_(g) {
         if (simple_Clip(g.clip, shapes)) {
             for (const GpPath* p : shapes) {
                 gp_PathToCairo(cr_, *p);
-                cairo_set_fill_rule(cr_, p->fill == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+                cairo_set_fill_rule(
+                    cr_, p->fill == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
                 cairo_clip(cr_);
             }
         } else {
@@ -446,111 +519,141 @@ GpPainter::~GpPainter() {
         const int stride = cairo_image_surface_get_stride(s);
         const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) reinterpret_cast<uint32_t*>(data + y * stride)[x] |= 0xFF000000u;
+            for (int x = 0; x < w; ++x)
+                reinterpret_cast<uint32_t*>(data + y * stride)[x] |= 0xFF000000u;
         cairo_surface_mark_dirty(s);
     }
 }
 
 void gp_SetSource(cairo_t* cr, GpGraphics& g, const GpBrush& brush) {
     switch (brush.type) {
-    case BrushTypeSolidColor: rgba(cr, static_cast<const GpSolidFill&>(brush).color); return;
-    case BrushTypeHatchFill: {
-        auto& h = static_cast<const GpHatch&>(brush);
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
-        cairo_t* c = cairo_create(s);
-        rgba(c, h.back);
-        cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(c);
-        rgba(c, h.fore);
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) {
-                const bool hz = y == 7, vt = x == 7, fd = x == y, bd = x + y == 7;
-                bool on = false;
-                switch (h.style) {
-                case HatchStyleHorizontal: on = hz; break;
-                case HatchStyleVertical: on = vt; break;
-                case HatchStyleForwardDiagonal: on = fd; break;
-                case HatchStyleBackwardDiagonal: on = bd; break;
-                case HatchStyleCross: on = hz || vt; break;
-                case HatchStyleDiagonalCross: on = fd || bd; break;
+        case BrushTypeSolidColor:
+            rgba(cr, static_cast<const GpSolidFill&>(brush).color);
+            return;
+        case BrushTypeHatchFill: {
+            auto& h = static_cast<const GpHatch&>(brush);
+            cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+            cairo_t* c = cairo_create(s);
+            rgba(c, h.back);
+            cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+            cairo_paint(c);
+            rgba(c, h.fore);
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x) {
+                    const bool hz = y == 7, vt = x == 7, fd = x == y, bd = x + y == 7;
+                    bool on = false;
+                    switch (h.style) {
+                        case HatchStyleHorizontal:
+                            on = hz;
+                            break;
+                        case HatchStyleVertical:
+                            on = vt;
+                            break;
+                        case HatchStyleForwardDiagonal:
+                            on = fd;
+                            break;
+                        case HatchStyleBackwardDiagonal:
+                            on = bd;
+                            break;
+                        case HatchStyleCross:
+                            on = hz || vt;
+                            break;
+                        case HatchStyleDiagonalCross:
+                            on = fd || bd;
+                            break;
+                    }
+                    if (on) {
+                        cairo_rectangle(c, x, y, 1, 1);
+                        cairo_fill(c);
+                    }
                 }
-                if (on) {
-                    cairo_rectangle(c, x, y, 1, 1);
-                    cairo_fill(c);
-                }
-            }
-        cairo_destroy(c);
-        cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
-        cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
-        cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
-        // Hatches stay on device pixels, offset by the rendering origin.
-        cairo_matrix_t ctm, t;
-        cairo_get_matrix(cr, &ctm);
-        cairo_matrix_init_translate(&t, -g.originX, -g.originY);
-        cairo_matrix_t pm = multiply(ctm, t);
-        cairo_pattern_set_matrix(p, &pm);
-        cairo_set_source(cr, p);
-        cairo_pattern_destroy(p);
-        cairo_surface_destroy(s);
-        return;
-    }
-    case BrushTypeTextureFill: {
-        auto& t = static_cast<const GpTexture&>(brush);
-        auto* bm = dynamic_cast<GpBitmap*>(t.image);
-        if (!bm) break;
-        cairo_pattern_t* p = cairo_pattern_create_for_surface(bm->surface());
-        cairo_pattern_set_extend(p, t.wrap == WrapModeClamp ? CAIRO_EXTEND_NONE : (t.wrap == WrapModeTile ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_REFLECT));
-        cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
-        cairo_matrix_t inv = t.transform;
-        if (cairo_matrix_invert(&inv) == CAIRO_STATUS_SUCCESS) cairo_pattern_set_matrix(p, &inv);
-        cairo_set_source(cr, p);
-        cairo_pattern_destroy(p);
-        return;
-    }
-    case BrushTypeLinearGradient: {
-        auto& l = static_cast<const GpLineGradient&>(brush);
-        double x0 = l.rect.X, y0 = l.rect.Y, x1 = l.rect.X + l.rect.Width, y1 = l.rect.Y;
-        if (l.mode == LinearGradientModeVertical) x1 = x0, y1 = l.rect.Y + l.rect.Height;
-        else if (l.mode == LinearGradientModeForwardDiagonal) y1 = l.rect.Y + l.rect.Height;
-        else if (l.mode == LinearGradientModeBackwardDiagonal) y0 = l.rect.Y + l.rect.Height;
-        cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
-        auto stop = [&](double o, ARGB c) {
-            cairo_pattern_add_color_stop_rgba(p, o, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, (c >> 24) / 255.0);
-        };
-        stop(0, l.c1);
-        stop(1, l.c2);
-        cairo_pattern_set_extend(p, l.wrap == WrapModeTile ? CAIRO_EXTEND_REPEAT : (l.wrap == WrapModeClamp ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_REFLECT));
-        cairo_set_source(cr, p);
-        cairo_pattern_destroy(p);
-        return;
-    }
-    case BrushTypePathGradient: {
-        auto& pg = static_cast<const GpPathGradient&>(brush);
-        const size_t n = pg.pts.size();
-        if (n < 3) break;
-        double cx = 0, cy = 0;
-        for (auto& q : pg.pts) cx += q.X, cy += q.Y;
-        cx /= n, cy /= n;
-        auto col = [&](size_t i) { return pg.surround.empty() ? pg.center : pg.surround[std::min(i, pg.surround.size() - 1)]; };
-        auto corner = [](cairo_pattern_t* p, int k, ARGB c) {
-            cairo_mesh_pattern_set_corner_color_rgba(p, k, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, (c >> 24) / 255.0);
-        };
-        cairo_pattern_t* p = cairo_pattern_create_mesh();
-        for (size_t i = 0; i < n; ++i) {
-            const size_t j = (i + 1) % n;
-            cairo_mesh_pattern_begin_patch(p);
-            cairo_mesh_pattern_move_to(p, cx, cy);
-            cairo_mesh_pattern_line_to(p, pg.pts[i].X, pg.pts[i].Y);
-            cairo_mesh_pattern_line_to(p, pg.pts[j].X, pg.pts[j].Y);
-            corner(p, 0, pg.center);
-            corner(p, 1, col(i));
-            corner(p, 2, col(j));
-            cairo_mesh_pattern_end_patch(p);
+            cairo_destroy(c);
+            cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
+            cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+            cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+            // Hatches stay on device pixels, offset by the rendering origin.
+            cairo_matrix_t ctm, t;
+            cairo_get_matrix(cr, &ctm);
+            cairo_matrix_init_translate(&t, -g.originX, -g.originY);
+            cairo_matrix_t pm = multiply(ctm, t);
+            cairo_pattern_set_matrix(p, &pm);
+            cairo_set_source(cr, p);
+            cairo_pattern_destroy(p);
+            cairo_surface_destroy(s);
+            return;
         }
-        cairo_set_source(cr, p);
-        cairo_pattern_destroy(p);
-        return;
-    }
+        case BrushTypeTextureFill: {
+            auto& t = static_cast<const GpTexture&>(brush);
+            auto* bm = dynamic_cast<GpBitmap*>(t.image);
+            if (!bm) break;
+            cairo_pattern_t* p = cairo_pattern_create_for_surface(bm->surface());
+            cairo_pattern_set_extend(
+                p, t.wrap == WrapModeClamp
+                       ? CAIRO_EXTEND_NONE
+                       : (t.wrap == WrapModeTile ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_REFLECT));
+            cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+            cairo_matrix_t inv = t.transform;
+            if (cairo_matrix_invert(&inv) == CAIRO_STATUS_SUCCESS) cairo_pattern_set_matrix(p, &inv);
+            cairo_set_source(cr, p);
+            cairo_pattern_destroy(p);
+            return;
+        }
+        case BrushTypeLinearGradient: {
+            auto& l = static_cast<const GpLineGradient&>(brush);
+            double x0 = l.rect.X, y0 = l.rect.Y, x1 = l.rect.X + l.rect.Width, y1 = l.rect.Y;
+            if (l.mode == LinearGradientModeVertical)
+                x1 = x0, y1 = l.rect.Y + l.rect.Height;
+            else if (l.mode == LinearGradientModeForwardDiagonal)
+                y1 = l.rect.Y + l.rect.Height;
+            else if (l.mode == LinearGradientModeBackwardDiagonal)
+                y0 = l.rect.Y + l.rect.Height;
+            cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
+            auto stop = [&](double o, ARGB c) {
+                cairo_pattern_add_color_stop_rgba(p, o, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                                                  (c & 0xFF) / 255.0, (c >> 24) / 255.0);
+            };
+            stop(0, l.c1);
+            stop(1, l.c2);
+            cairo_pattern_set_extend(
+                p, l.wrap == WrapModeTile
+                       ? CAIRO_EXTEND_REPEAT
+                       : (l.wrap == WrapModeClamp ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_REFLECT));
+            cairo_set_source(cr, p);
+            cairo_pattern_destroy(p);
+            return;
+        }
+        case BrushTypePathGradient: {
+            auto& pg = static_cast<const GpPathGradient&>(brush);
+            const size_t n = pg.pts.size();
+            if (n < 3) break;
+            double cx = 0, cy = 0;
+            for (auto& q : pg.pts)
+                cx += q.X, cy += q.Y;
+            cx /= n, cy /= n;
+            auto col = [&](size_t i) {
+                return pg.surround.empty() ? pg.center : pg.surround[std::min(i, pg.surround.size() - 1)];
+            };
+            auto corner = [](cairo_pattern_t* p, int k, ARGB c) {
+                cairo_mesh_pattern_set_corner_color_rgba(p, k, ((c >> 16) & 0xFF) / 255.0,
+                                                         ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
+                                                         (c >> 24) / 255.0);
+            };
+            cairo_pattern_t* p = cairo_pattern_create_mesh();
+            for (size_t i = 0; i < n; ++i) {
+                const size_t j = (i + 1) % n;
+                cairo_mesh_pattern_begin_patch(p);
+                cairo_mesh_pattern_move_to(p, cx, cy);
+                cairo_mesh_pattern_line_to(p, pg.pts[i].X, pg.pts[i].Y);
+                cairo_mesh_pattern_line_to(p, pg.pts[j].X, pg.pts[j].Y);
+                corner(p, 0, pg.center);
+                corner(p, 1, col(i));
+                corner(p, 2, col(j));
+                cairo_mesh_pattern_end_patch(p);
+            }
+            cairo_set_source(cr, p);
+            cairo_pattern_destroy(p);
+            return;
+        }
     }
     cairo_set_source_rgba(cr, 0, 0, 0, 0);
 }
@@ -558,18 +661,22 @@ void gp_SetSource(cairo_t* cr, GpGraphics& g, const GpBrush& brush) {
 GpBrush* gp_CloneBrush(const GpBrush* b) {
     if (!b) return nullptr;
     switch (b->type) {
-    case BrushTypeSolidColor: return new GpSolidFill(*static_cast<const GpSolidFill*>(b));
-    case BrushTypeHatchFill: return new GpHatch(*static_cast<const GpHatch*>(b));
-    case BrushTypeLinearGradient: return new GpLineGradient(*static_cast<const GpLineGradient*>(b));
-    case BrushTypePathGradient: return new GpPathGradient(*static_cast<const GpPathGradient*>(b));
-    case BrushTypeTextureFill: {
-        auto* t = new GpTexture();
-        auto* src = static_cast<const GpTexture*>(b);
-        t->wrap = src->wrap;
-        t->transform = src->transform;
-        GdipCloneImage(src->image, &t->image);
-        return t;
-    }
+        case BrushTypeSolidColor:
+            return new GpSolidFill(*static_cast<const GpSolidFill*>(b));
+        case BrushTypeHatchFill:
+            return new GpHatch(*static_cast<const GpHatch*>(b));
+        case BrushTypeLinearGradient:
+            return new GpLineGradient(*static_cast<const GpLineGradient*>(b));
+        case BrushTypePathGradient:
+            return new GpPathGradient(*static_cast<const GpPathGradient*>(b));
+        case BrushTypeTextureFill: {
+            auto* t = new GpTexture();
+            auto* src = static_cast<const GpTexture*>(b);
+            t->wrap = src->wrap;
+            t->transform = src->transform;
+            GdipCloneImage(src->image, &t->image);
+            return t;
+        }
     }
     return nullptr;
 }
@@ -615,8 +722,12 @@ GpStatus GdipGetDC(GpGraphics* g, HDC* hdc) {
     return g->hdc ? Ok : GenericError;
 }
 
-GpStatus GdipReleaseDC(GpGraphics* g, HDC hdc) { return g && hdc == g->hdc ? Ok : InvalidParameter; }
-GpStatus GdipFlush(GpGraphics* g, INT) { return g ? Ok : InvalidParameter; }
+GpStatus GdipReleaseDC(GpGraphics* g, HDC hdc) {
+    return g && hdc == g->hdc ? Ok : InvalidParameter;
+}
+GpStatus GdipFlush(GpGraphics* g, INT) {
+    return g ? Ok : InvalidParameter;
+}
 
 GpStatus GdipGraphicsClear(GpGraphics* g, ARGB color) {
     if (!g) return InvalidParameter;
@@ -631,8 +742,8 @@ GpStatus GdipGraphicsClear(GpGraphics* g, ARGB color) {
 GpStatus GdipSaveGraphics(GpGraphics* g, GraphicsState* state) {
     if (!g || !state) return InvalidParameter;
     *state = g->nextState++;
-    g->saved.push_back({*state, g->world, g->clip, g->pageUnit, g->pageScale, g->smoothing, g->interpolation, g->pixelOffset,
-                        g->textHint, g->originX, g->originY});
+    g->saved.push_back({*state, g->world, g->clip, g->pageUnit, g->pageScale, g->smoothing, g->interpolation,
+                        g->pixelOffset, g->textHint, g->originX, g->originY});
     return Ok;
 }
 
@@ -657,17 +768,17 @@ GpStatus GdipRestoreGraphics(GpGraphics* g, GraphicsState state) {
     return Ok;
 }
 
-#define TAV_GP_SET(fn, field, type)                      \
-    GpStatus fn(GpGraphics* g, type value) {             \
-        if (!g) return InvalidParameter;                 \
-        g->field = value;                                \
-        return Ok;                                       \
+#define TAV_GP_SET(fn, field, type)          \
+    GpStatus fn(GpGraphics* g, type value) { \
+        if (!g) return InvalidParameter;     \
+        g->field = value;                    \
+        return Ok;                           \
     }
-#define TAV_GP_GET(fn, field, type)                      \
-    GpStatus fn(GpGraphics* g, type* value) {            \
-        if (!g || !value) return InvalidParameter;       \
-        *value = g->field;                               \
-        return Ok;                                       \
+#define TAV_GP_GET(fn, field, type)                \
+    GpStatus fn(GpGraphics* g, type* value) {      \
+        if (!g || !value) return InvalidParameter; \
+        *value = g->field;                         \
+        return Ok;                                 \
     }
 TAV_GP_SET(GdipSetSmoothingMode, smoothing, SmoothingMode)
 TAV_GP_GET(GdipGetSmoothingMode, smoothing, SmoothingMode)
@@ -823,7 +934,8 @@ GpStatus GdipDrawRectangleI(GpGraphics* g, GpPen* pen, INT x, INT y, INT w, INT 
 }
 
 GpStatus GdipFillRectangleI(GpGraphics* g, GpBrush* brush, INT x, INT y, INT w, INT h) {
-    return GdipFillRectangle(g, brush, static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(w), static_cast<REAL>(h));
+    return GdipFillRectangle(g, brush, static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(w),
+                             static_cast<REAL>(h));
 }
 
 GpStatus GdipFillRectangle(GpGraphics* g, GpBrush* brush, REAL x, REAL y, REAL w, REAL h) {
@@ -973,7 +1085,9 @@ GpStatus GdipIsVisiblePointI(GpGraphics* g, INT x, INT y, BOOL* result) {
 
 // Pens.
 
-GpPen::~GpPen() { delete brush; }
+GpPen::~GpPen() {
+    delete brush;
+}
 
 GpStatus GdipCreatePen1(ARGB color, REAL width, GpUnit unit, GpPen** pen) {
     if (!pen || !std::isfinite(width) || width < 0) return InvalidParameter;
@@ -991,11 +1105,11 @@ GpStatus GdipDeletePen(GpPen* pen) {
     return Ok;
 }
 
-#define TAV_PEN_SET(fn, field, type)             \
-    GpStatus fn(GpPen* pen, type v) {            \
-        if (!pen) return InvalidParameter;       \
-        pen->field = v;                          \
-        return Ok;                               \
+#define TAV_PEN_SET(fn, field, type)       \
+    GpStatus fn(GpPen* pen, type v) {      \
+        if (!pen) return InvalidParameter; \
+        pen->field = v;                    \
+        return Ok;                         \
     }
 #define TAV_PEN_GET(fn, field, type)             \
     GpStatus fn(GpPen* pen, type* v) {           \
@@ -1108,8 +1222,8 @@ GpStatus GdipGetTextureImage(GpTexture* b, GpImage** image) {
     return GdipCloneImage(b->image, image);
 }
 
-GpStatus GdipCreateLineBrushFromRectI(const GpRect* rect, ARGB c1, ARGB c2, LinearGradientMode mode, GpWrapMode wrap,
-                                      GpLineGradient** brush) {
+GpStatus GdipCreateLineBrushFromRectI(const GpRect* rect, ARGB c1, ARGB c2, LinearGradientMode mode,
+                                      GpWrapMode wrap, GpLineGradient** brush) {
     if (!rect || !brush || rect->Width == 0 || rect->Height == 0) return InvalidParameter;
     auto* b = new GpLineGradient();
     b->type = BrushTypeLinearGradient;
@@ -1126,7 +1240,8 @@ GpStatus GdipCreatePathGradientI(const GpPoint* pts, INT n, GpWrapMode wrap, GpP
     if (!pts || !brush || n < 2) return InvalidParameter;
     auto* b = new GpPathGradient();
     b->type = BrushTypePathGradient;
-    for (INT i = 0; i < n; ++i) b->pts.push_back({static_cast<REAL>(pts[i].X), static_cast<REAL>(pts[i].Y)});
+    for (INT i = 0; i < n; ++i)
+        b->pts.push_back({static_cast<REAL>(pts[i].X), static_cast<REAL>(pts[i].Y)});
     b->wrap = wrap;
     *brush = b;
     return Ok;
@@ -1139,7 +1254,8 @@ GpStatus GdipSetPathGradientCenterColor(GpPathGradient* b, ARGB c) {
 }
 
 GpStatus GdipSetPathGradientSurroundColorsWithCount(GpPathGradient* b, const ARGB* colors, INT* count) {
-    if (!b || !colors || !count || *count <= 0 || static_cast<size_t>(*count) > b->pts.size()) return InvalidParameter;
+    if (!b || !colors || !count || *count <= 0 || static_cast<size_t>(*count) > b->pts.size())
+        return InvalidParameter;
     b->surround.assign(colors, colors + *count);
     return Ok;
 }
@@ -1147,9 +1263,10 @@ GpStatus GdipSetPathGradientSurroundColorsWithCount(GpPathGradient* b, const ARG
 GpStatus GdipGetPathGradientRectI(GpPathGradient* b, GpRect* rect) {
     if (!b || !rect || b->pts.empty()) return InvalidParameter;
     REAL x0 = b->pts[0].X, y0 = b->pts[0].Y, x1 = x0, y1 = y0;
-    for (auto& p : b->pts) x0 = std::min(x0, p.X), y0 = std::min(y0, p.Y), x1 = std::max(x1, p.X), y1 = std::max(y1, p.Y);
-    *rect = {static_cast<INT>(std::floor(x0)), static_cast<INT>(std::floor(y0)), static_cast<INT>(std::ceil(x1 - std::floor(x0))),
-             static_cast<INT>(std::ceil(y1 - std::floor(y0)))};
+    for (auto& p : b->pts)
+        x0 = std::min(x0, p.X), y0 = std::min(y0, p.Y), x1 = std::max(x1, p.X), y1 = std::max(y1, p.Y);
+    *rect = {clamp_Long(std::floor(x0)), clamp_Long(std::floor(y0)),
+             clamp_Long(std::ceil(x1 - std::floor(x0))), clamp_Long(std::ceil(y1 - std::floor(y0)))};
     return Ok;
 }
 
@@ -1255,7 +1372,7 @@ GpStatus GdipTransformMatrixPointsI(GpMatrix* m, GpPoint* pts, INT n) {
     for (INT i = 0; i < n; ++i) {
         double x = pts[i].X, y = pts[i].Y;
         cairo_matrix_transform_point(&m->m, &x, &y);
-        pts[i] = {static_cast<INT>(std::lround(x)), static_cast<INT>(std::lround(y))};
+        pts[i] = {clamp_Long(std::round(x)), clamp_Long(std::round(y))};
     }
     return Ok;
 }
@@ -1352,7 +1469,8 @@ GpStatus GdipClosePathFigure(GpPath* path) {
 
 GpStatus GdipAddPathLine2I(GpPath* path, const GpPoint* pts, INT n) {
     if (!path || !pts || n <= 0) return InvalidParameter;
-    for (INT i = 0; i < n; ++i) path->line(static_cast<REAL>(pts[i].X), static_cast<REAL>(pts[i].Y));
+    for (INT i = 0; i < n; ++i)
+        path->line(static_cast<REAL>(pts[i].X), static_cast<REAL>(pts[i].Y));
     return Ok;
 }
 
@@ -1366,14 +1484,16 @@ GpStatus GdipAddPathLine(GpPath* path, REAL x1, REAL y1, REAL x2, REAL y2) {
 GpStatus GdipAddPathBeziersI(GpPath* path, const GpPoint* pts, INT n) {
     if (!path || !pts || n < 4 || (n - 1) % 3) return InvalidParameter;
     path->line(static_cast<REAL>(pts[0].X), static_cast<REAL>(pts[0].Y));
-    for (INT i = 1; i < n; ++i) path->add(static_cast<REAL>(pts[i].X), static_cast<REAL>(pts[i].Y), PathPointTypeBezier);
+    for (INT i = 1; i < n; ++i)
+        path->add(static_cast<REAL>(pts[i].X), static_cast<REAL>(pts[i].Y), PathPointTypeBezier);
     return Ok;
 }
 
 GpStatus GdipAddPathPolygonI(GpPath* path, const GpPoint* pts, INT n) {
     if (!path || !pts || n < 3) return InvalidParameter;
     path->startNew = true;
-    for (INT i = 0; i < n; ++i) path->line(static_cast<REAL>(pts[i].X), static_cast<REAL>(pts[i].Y));
+    for (INT i = 0; i < n; ++i)
+        path->line(static_cast<REAL>(pts[i].X), static_cast<REAL>(pts[i].Y));
     path->close();
     return Ok;
 }
@@ -1391,7 +1511,8 @@ GpStatus GdipAddPathEllipseI(GpPath* path, INT x, INT y, INT w, INT h) {
 }
 
 GpStatus GdipAddPathArcI(GpPath* path, INT x, INT y, INT w, INT h, REAL start, REAL sweep) {
-    return GdipAddPathArc(path, static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(w), static_cast<REAL>(h), start, sweep);
+    return GdipAddPathArc(path, static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(w),
+                          static_cast<REAL>(h), start, sweep);
 }
 
 GpStatus GdipAddPathArc(GpPath* path, REAL x, REAL y, REAL w, REAL h, REAL start, REAL sweep) {
@@ -1414,8 +1535,10 @@ GpStatus GdipAddPathPath(GpPath* path, const GpPath* add, BOOL connect) {
     for (size_t i = 0; i < add->pts.size(); ++i) {
         BYTE t = add->types[i];
         if (i == 0) {
-            if (connect && !path->startNew && !path->pts.empty()) t = (t & ~PathPointTypePathTypeMask) | PathPointTypeLine;
-            else path->startNew = true;
+            if (connect && !path->startNew && !path->pts.empty())
+                t = (t & ~PathPointTypePathTypeMask) | PathPointTypeLine;
+            else
+                path->startNew = true;
         }
         path->add(add->pts[i].X, add->pts[i].Y, t);
     }
@@ -1449,9 +1572,11 @@ GpStatus GdipFlattenPath(GpPath* path, GpMatrix* m, REAL flatness) {
         const auto& d = flat->data[i];
         if (d.header.type == CAIRO_PATH_MOVE_TO) {
             out.startNew = true;
-            out.add(static_cast<REAL>(flat->data[i + 1].point.x), static_cast<REAL>(flat->data[i + 1].point.y), PathPointTypeStart);
+            out.add(static_cast<REAL>(flat->data[i + 1].point.x),
+                    static_cast<REAL>(flat->data[i + 1].point.y), PathPointTypeStart);
         } else if (d.header.type == CAIRO_PATH_LINE_TO) {
-            out.line(static_cast<REAL>(flat->data[i + 1].point.x), static_cast<REAL>(flat->data[i + 1].point.y));
+            out.line(static_cast<REAL>(flat->data[i + 1].point.x),
+                     static_cast<REAL>(flat->data[i + 1].point.y));
         } else if (d.header.type == CAIRO_PATH_CLOSE_PATH) {
             out.close();
         }
@@ -1481,8 +1606,8 @@ GpStatus GdipGetPathWorldBounds(GpPath* path, RectF* bounds, const GpMatrix* m, 
     double box[4];
     region_Bounds(n, box);
     const double pad = pen ? pen->width / 2 : 0;
-    *bounds = {static_cast<REAL>(box[0] - pad), static_cast<REAL>(box[1] - pad), static_cast<REAL>(box[2] - box[0] + 2 * pad),
-               static_cast<REAL>(box[3] - box[1] + 2 * pad)};
+    *bounds = {static_cast<REAL>(box[0] - pad), static_cast<REAL>(box[1] - pad),
+               static_cast<REAL>(box[2] - box[0] + 2 * pad), static_cast<REAL>(box[3] - box[1] + 2 * pad)};
     return Ok;
 }
 
@@ -1559,7 +1684,8 @@ GpStatus GdipSetEmpty(GpRegion* region) {
 
 GpStatus GdipCombineRegionRectI(GpRegion* region, const GpRect* rect, CombineMode mode) {
     if (!region || !rect) return InvalidParameter;
-    region->root = region_Combine(region->root, shape_Node(rect_Path(rect->X, rect->Y, rect->Width, rect->Height)), mode);
+    region->root = region_Combine(region->root,
+                                  shape_Node(rect_Path(rect->X, rect->Y, rect->Width, rect->Height)), mode);
     return Ok;
 }
 
@@ -1587,8 +1713,9 @@ GpStatus GdipGetRegionBoundsI(GpRegion* region, GpGraphics* g, GpRect* rect) {
     if (!region || !g || !rect) return InvalidParameter;
     double box[4];
     region_Bounds(region->root, box);
-    *rect = {static_cast<INT>(std::floor(box[0])), static_cast<INT>(std::floor(box[1])),
-             static_cast<INT>(std::ceil(box[2]) - std::floor(box[0])), static_cast<INT>(std::ceil(box[3]) - std::floor(box[1]))};
+    *rect = {clamp_Long(std::floor(box[0])), clamp_Long(std::floor(box[1])),
+             clamp_Long(std::ceil(box[2]) - std::floor(box[0])),
+             clamp_Long(std::ceil(box[3]) - std::floor(box[1]))};
     return Ok;
 }
 

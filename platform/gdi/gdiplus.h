@@ -159,8 +159,8 @@ class GpMetafile;
 class GpImageAttributes;
 using GpPrivateFontCollection = GpFontCollection;
 
-// Images and brushes: the classes behind the pointers, so that a bitmap passes as an image and a solid fill as
-// a brush. Their members belong to the layer.
+// Images and brushes: the classes behind the pointers, so that a bitmap passes as an image and a solid fill
+// as a brush. Their members belong to the layer.
 class GpImage {
 public:
     virtual ~GpImage() = default;
@@ -172,15 +172,15 @@ public:
     ~GpBitmap() override;
     int width = 0, height = 0;
     PixelFormat format = PixelFormat32bppARGB;
-    std::vector<uint32_t> argb;      // straight ARGB, top-down
-    std::vector<BYTE> indices;       // indexed formats
+    std::vector<uint32_t> argb;  // straight ARGB, top-down
+    std::vector<BYTE> indices;   // indexed formats
     std::vector<ARGB> palette;
     std::vector<BYTE> lockBuffer;
     GpRect lockRect{};
     UINT lockFlags = 0;
     bool indexed() const { return !indices.empty(); }
-    void resolve();                  // indices + palette -> argb
-    cairo_surface_t* surface();      // premultiplied, cached
+    void resolve();              // indices + palette -> argb
+    cairo_surface_t* surface();  // premultiplied, cached
     void invalidate();
     cairo_surface_t* cache = nullptr;
 };
@@ -266,7 +266,8 @@ TAV_EXPORT GpStatus GdipGetDpiY(GpGraphics* graphics, REAL* dpi);
 TAV_EXPORT GpStatus GdipSetWorldTransform(GpGraphics* graphics, GpMatrix* matrix);
 TAV_EXPORT GpStatus GdipGetWorldTransform(GpGraphics* graphics, GpMatrix* matrix);
 TAV_EXPORT GpStatus GdipResetWorldTransform(GpGraphics* graphics);
-TAV_EXPORT GpStatus GdipMultiplyWorldTransform(GpGraphics* graphics, const GpMatrix* matrix, GpMatrixOrder order);
+TAV_EXPORT GpStatus GdipMultiplyWorldTransform(GpGraphics* graphics, const GpMatrix* matrix,
+                                               GpMatrixOrder order);
 TAV_EXPORT GpStatus GdipTranslateWorldTransform(GpGraphics* graphics, REAL dx, REAL dy, GpMatrixOrder order);
 TAV_EXPORT GpStatus GdipScaleWorldTransform(GpGraphics* graphics, REAL sx, REAL sy, GpMatrixOrder order);
 TAV_EXPORT GpStatus GdipRotateWorldTransform(GpGraphics* graphics, REAL angle, GpMatrixOrder order);
@@ -276,32 +277,43 @@ TAV_EXPORT GpStatus GdipDrawLinesI(GpGraphics* graphics, GpPen* pen, const GpPoi
 TAV_EXPORT GpStatus GdipDrawLineI(GpGraphics* graphics, GpPen* pen, INT x1, INT y1, INT x2, INT y2);
 TAV_EXPORT GpStatus GdipDrawBeziersI(GpGraphics* graphics, GpPen* pen, const GpPoint* points, INT count);
 TAV_EXPORT GpStatus GdipDrawPolygonI(GpGraphics* graphics, GpPen* pen, const GpPoint* points, INT count);
-TAV_EXPORT GpStatus GdipFillPolygonI(GpGraphics* graphics, GpBrush* brush, const GpPoint* points, INT count, GpFillMode mode);
+TAV_EXPORT GpStatus GdipFillPolygonI(GpGraphics* graphics, GpBrush* brush, const GpPoint* points, INT count,
+                                     GpFillMode mode);
 TAV_EXPORT GpStatus GdipDrawRectangleI(GpGraphics* graphics, GpPen* pen, INT x, INT y, INT width, INT height);
-TAV_EXPORT GpStatus GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width, INT height);
-TAV_EXPORT GpStatus GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height);
+TAV_EXPORT GpStatus GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width,
+                                       INT height);
+TAV_EXPORT GpStatus GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width,
+                                      REAL height);
 TAV_EXPORT GpStatus GdipDrawEllipseI(GpGraphics* graphics, GpPen* pen, INT x, INT y, INT width, INT height);
-TAV_EXPORT GpStatus GdipFillEllipseI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width, INT height);
-TAV_EXPORT GpStatus GdipDrawArcI(GpGraphics* graphics, GpPen* pen, INT x, INT y, INT width, INT height, REAL start, REAL sweep);
-TAV_EXPORT GpStatus GdipDrawPieI(GpGraphics* graphics, GpPen* pen, INT x, INT y, INT width, INT height, REAL start, REAL sweep);
-TAV_EXPORT GpStatus GdipFillPieI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width, INT height, REAL start, REAL sweep);
+TAV_EXPORT GpStatus GdipFillEllipseI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width,
+                                     INT height);
+TAV_EXPORT GpStatus GdipDrawArcI(GpGraphics* graphics, GpPen* pen, INT x, INT y, INT width, INT height,
+                                 REAL start, REAL sweep);
+TAV_EXPORT GpStatus GdipDrawPieI(GpGraphics* graphics, GpPen* pen, INT x, INT y, INT width, INT height,
+                                 REAL start, REAL sweep);
+TAV_EXPORT GpStatus GdipFillPieI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width, INT height,
+                                 REAL start, REAL sweep);
 TAV_EXPORT GpStatus GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path);
 TAV_EXPORT GpStatus GdipFillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path);
 TAV_EXPORT GpStatus GdipFillRegion(GpGraphics* graphics, GpBrush* brush, GpRegion* region);
-TAV_EXPORT GpStatus GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width, INT height);
-TAV_EXPORT GpStatus GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT dx, INT dy, INT dw, INT dh, INT sx,
-                                           INT sy, INT sw, INT sh, GpUnit unit, const GpImageAttributes* attributes,
-                                           void* callback, void* data);
-TAV_EXPORT GpStatus GdipDrawImagePointsRectI(GpGraphics* graphics, GpImage* image, const GpPoint* points, INT count, INT sx,
-                                             INT sy, INT sw, INT sh, GpUnit unit, const GpImageAttributes* attributes,
-                                             void* callback, void* data);
-TAV_EXPORT GpStatus GdipDrawDriverString(GpGraphics* graphics, const WCHAR* text, INT length, const GpFont* font,
-                                         const GpBrush* brush, const PointF* positions, INT flags, const GpMatrix* matrix);
-TAV_EXPORT GpStatus GdipMeasureDriverString(GpGraphics* graphics, const WCHAR* text, INT length, const GpFont* font,
-                                            const PointF* positions, INT flags, const GpMatrix* matrix, RectF* box);
+TAV_EXPORT GpStatus GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width,
+                                       INT height);
+TAV_EXPORT GpStatus GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT dx, INT dy, INT dw,
+                                           INT dh, INT sx, INT sy, INT sw, INT sh, GpUnit unit,
+                                           const GpImageAttributes* attributes, void* callback, void* data);
+TAV_EXPORT GpStatus GdipDrawImagePointsRectI(GpGraphics* graphics, GpImage* image, const GpPoint* points,
+                                             INT count, INT sx, INT sy, INT sw, INT sh, GpUnit unit,
+                                             const GpImageAttributes* attributes, void* callback, void* data);
+TAV_EXPORT GpStatus GdipDrawDriverString(GpGraphics* graphics, const WCHAR* text, INT length,
+                                         const GpFont* font, const GpBrush* brush, const PointF* positions,
+                                         INT flags, const GpMatrix* matrix);
+TAV_EXPORT GpStatus GdipMeasureDriverString(GpGraphics* graphics, const WCHAR* text, INT length,
+                                            const GpFont* font, const PointF* positions, INT flags,
+                                            const GpMatrix* matrix, RectF* box);
 
 // Clipping.
-TAV_EXPORT GpStatus GdipSetClipRectI(GpGraphics* graphics, INT x, INT y, INT width, INT height, CombineMode mode);
+TAV_EXPORT GpStatus GdipSetClipRectI(GpGraphics* graphics, INT x, INT y, INT width, INT height,
+                                     CombineMode mode);
 TAV_EXPORT GpStatus GdipSetClipPath(GpGraphics* graphics, GpPath* path, CombineMode mode);
 TAV_EXPORT GpStatus GdipSetClipRegion(GpGraphics* graphics, GpRegion* region, CombineMode mode);
 TAV_EXPORT GpStatus GdipResetClip(GpGraphics* graphics);
@@ -340,21 +352,26 @@ TAV_EXPORT GpStatus GdipGetHatchBackgroundColor(GpHatch* brush, ARGB* color);
 TAV_EXPORT GpStatus GdipCreateTexture(GpImage* image, GpWrapMode wrap, GpTexture** brush);
 TAV_EXPORT GpStatus GdipSetTextureTransform(GpTexture* brush, const GpMatrix* matrix);
 TAV_EXPORT GpStatus GdipGetTextureImage(GpTexture* brush, GpImage** image);
-TAV_EXPORT GpStatus GdipCreateLineBrushFromRectI(const GpRect* rect, ARGB c1, ARGB c2, LinearGradientMode mode,
-                                                 GpWrapMode wrap, GpLineGradient** brush);
-TAV_EXPORT GpStatus GdipCreatePathGradientI(const GpPoint* points, INT count, GpWrapMode wrap, GpPathGradient** brush);
+TAV_EXPORT GpStatus GdipCreateLineBrushFromRectI(const GpRect* rect, ARGB c1, ARGB c2,
+                                                 LinearGradientMode mode, GpWrapMode wrap,
+                                                 GpLineGradient** brush);
+TAV_EXPORT GpStatus GdipCreatePathGradientI(const GpPoint* points, INT count, GpWrapMode wrap,
+                                            GpPathGradient** brush);
 TAV_EXPORT GpStatus GdipSetPathGradientCenterColor(GpPathGradient* brush, ARGB color);
-TAV_EXPORT GpStatus GdipSetPathGradientSurroundColorsWithCount(GpPathGradient* brush, const ARGB* colors, INT* count);
+TAV_EXPORT GpStatus GdipSetPathGradientSurroundColorsWithCount(GpPathGradient* brush, const ARGB* colors,
+                                                               INT* count);
 TAV_EXPORT GpStatus GdipGetPathGradientRectI(GpPathGradient* brush, GpRect* rect);
 TAV_EXPORT GpStatus GdipGetBrushType(GpBrush* brush, GpBrushType* type);
 TAV_EXPORT GpStatus GdipDeleteBrush(GpBrush* brush);
 
 // Matrices.
 TAV_EXPORT GpStatus GdipCreateMatrix(GpMatrix** matrix);
-TAV_EXPORT GpStatus GdipCreateMatrix2(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy, GpMatrix** matrix);
+TAV_EXPORT GpStatus GdipCreateMatrix2(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy,
+                                      GpMatrix** matrix);
 TAV_EXPORT GpStatus GdipCloneMatrix(GpMatrix* matrix, GpMatrix** clone);
 TAV_EXPORT GpStatus GdipDeleteMatrix(GpMatrix* matrix);
-TAV_EXPORT GpStatus GdipSetMatrixElements(GpMatrix* matrix, REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy);
+TAV_EXPORT GpStatus GdipSetMatrixElements(GpMatrix* matrix, REAL m11, REAL m12, REAL m21, REAL m22, REAL dx,
+                                          REAL dy);
 TAV_EXPORT GpStatus GdipGetMatrixElements(const GpMatrix* matrix, REAL* elements);
 TAV_EXPORT GpStatus GdipMultiplyMatrix(GpMatrix* matrix, const GpMatrix* other, GpMatrixOrder order);
 TAV_EXPORT GpStatus GdipTranslateMatrix(GpMatrix* matrix, REAL dx, REAL dy, GpMatrixOrder order);
@@ -367,7 +384,8 @@ TAV_EXPORT GpStatus GdipTransformMatrixPoints(GpMatrix* matrix, GpPointF* points
 
 // Paths.
 TAV_EXPORT GpStatus GdipCreatePath(GpFillMode mode, GpPath** path);
-TAV_EXPORT GpStatus GdipCreatePath2I(const GpPoint* points, const BYTE* types, INT count, GpFillMode mode, GpPath** path);
+TAV_EXPORT GpStatus GdipCreatePath2I(const GpPoint* points, const BYTE* types, INT count, GpFillMode mode,
+                                     GpPath** path);
 TAV_EXPORT GpStatus GdipDeletePath(GpPath* path);
 TAV_EXPORT GpStatus GdipSetPathFillMode(GpPath* path, GpFillMode mode);
 TAV_EXPORT GpStatus GdipGetPathFillMode(GpPath* path, GpFillMode* mode);
@@ -381,17 +399,22 @@ TAV_EXPORT GpStatus GdipAddPathBeziersI(GpPath* path, const GpPoint* points, INT
 TAV_EXPORT GpStatus GdipAddPathPolygonI(GpPath* path, const GpPoint* points, INT count);
 TAV_EXPORT GpStatus GdipAddPathRectangleI(GpPath* path, INT x, INT y, INT width, INT height);
 TAV_EXPORT GpStatus GdipAddPathEllipseI(GpPath* path, INT x, INT y, INT width, INT height);
-TAV_EXPORT GpStatus GdipAddPathArcI(GpPath* path, INT x, INT y, INT width, INT height, REAL start, REAL sweep);
-TAV_EXPORT GpStatus GdipAddPathArc(GpPath* path, REAL x, REAL y, REAL width, REAL height, REAL start, REAL sweep);
+TAV_EXPORT GpStatus GdipAddPathArcI(GpPath* path, INT x, INT y, INT width, INT height, REAL start,
+                                    REAL sweep);
+TAV_EXPORT GpStatus GdipAddPathArc(GpPath* path, REAL x, REAL y, REAL width, REAL height, REAL start,
+                                   REAL sweep);
 TAV_EXPORT GpStatus GdipAddPathLine(GpPath* path, REAL x1, REAL y1, REAL x2, REAL y2);
-TAV_EXPORT GpStatus GdipAddPathPieI(GpPath* path, INT x, INT y, INT width, INT height, REAL start, REAL sweep);
+TAV_EXPORT GpStatus GdipAddPathPieI(GpPath* path, INT x, INT y, INT width, INT height, REAL start,
+                                    REAL sweep);
 TAV_EXPORT GpStatus GdipAddPathPath(GpPath* path, const GpPath* add, BOOL connect);
-TAV_EXPORT GpStatus GdipAddPathString(GpPath* path, const WCHAR* text, INT length, const GpFontFamily* family, INT style,
-                                      REAL emSize, const RectF* layout, const GpStringFormat* format);
+TAV_EXPORT GpStatus GdipAddPathString(GpPath* path, const WCHAR* text, INT length, const GpFontFamily* family,
+                                      INT style, REAL emSize, const RectF* layout,
+                                      const GpStringFormat* format);
 TAV_EXPORT GpStatus GdipTransformPath(GpPath* path, GpMatrix* matrix);
 TAV_EXPORT GpStatus GdipFlattenPath(GpPath* path, GpMatrix* matrix, REAL flatness);
 TAV_EXPORT GpStatus GdipWidenPath(GpPath* path, GpPen* pen, GpMatrix* matrix, REAL flatness);
-TAV_EXPORT GpStatus GdipGetPathWorldBounds(GpPath* path, RectF* bounds, const GpMatrix* matrix, const GpPen* pen);
+TAV_EXPORT GpStatus GdipGetPathWorldBounds(GpPath* path, RectF* bounds, const GpMatrix* matrix,
+                                           const GpPen* pen);
 
 // Regions.
 TAV_EXPORT GpStatus GdipCreateRegion(GpRegion** region);
@@ -409,17 +432,20 @@ TAV_EXPORT GpStatus GdipTranslateRegionI(GpRegion* region, INT dx, INT dy);
 TAV_EXPORT GpStatus GdipGetRegionBoundsI(GpRegion* region, GpGraphics* graphics, GpRect* rect);
 TAV_EXPORT GpStatus GdipIsInfiniteRegion(GpRegion* region, GpGraphics* graphics, BOOL* result);
 TAV_EXPORT GpStatus GdipIsEmptyRegion(GpRegion* region, GpGraphics* graphics, BOOL* result);
-TAV_EXPORT GpStatus GdipIsVisibleRegionPointI(GpRegion* region, INT x, INT y, GpGraphics* graphics, BOOL* result);
+TAV_EXPORT GpStatus GdipIsVisibleRegionPointI(GpRegion* region, INT x, INT y, GpGraphics* graphics,
+                                              BOOL* result);
 
 // Fonts.
 TAV_EXPORT GpStatus GdipCreateFontFromLogfontW(HDC hdc, const LOGFONTW* logfont, GpFont** font);
-TAV_EXPORT GpStatus GdipCreateFont(const GpFontFamily* family, REAL emSize, INT style, Unit unit, GpFont** font);
+TAV_EXPORT GpStatus GdipCreateFont(const GpFontFamily* family, REAL emSize, INT style, Unit unit,
+                                   GpFont** font);
 TAV_EXPORT GpStatus GdipDeleteFont(GpFont* font);
 TAV_EXPORT GpStatus GdipGetFamily(GpFont* font, GpFontFamily** family);
 TAV_EXPORT GpStatus GdipGetFontSize(GpFont* font, REAL* size);
 TAV_EXPORT GpStatus GdipGetFontStyle(GpFont* font, INT* style);
 TAV_EXPORT GpStatus GdipGetFontUnit(GpFont* font, Unit* unit);
-TAV_EXPORT GpStatus GdipCreateFontFamilyFromName(const WCHAR* name, GpFontCollection* collection, GpFontFamily** family);
+TAV_EXPORT GpStatus GdipCreateFontFamilyFromName(const WCHAR* name, GpFontCollection* collection,
+                                                 GpFontFamily** family);
 TAV_EXPORT GpStatus GdipGetGenericFontFamilySansSerif(GpFontFamily** family);
 TAV_EXPORT GpStatus GdipDeleteFontFamily(GpFontFamily* family);
 TAV_EXPORT GpStatus GdipGetFamilyName(const GpFontFamily* family, WCHAR name[LF_FACESIZE], LANGID language);
@@ -427,12 +453,12 @@ TAV_EXPORT GpStatus GdipNewPrivateFontCollection(GpFontCollection** collection);
 TAV_EXPORT GpStatus GdipDeletePrivateFontCollection(GpFontCollection** collection);
 TAV_EXPORT GpStatus GdipPrivateAddMemoryFont(GpFontCollection* collection, const void* memory, INT length);
 TAV_EXPORT GpStatus GdipGetFontCollectionFamilyCount(GpFontCollection* collection, INT* count);
-TAV_EXPORT GpStatus GdipGetFontCollectionFamilyList(GpFontCollection* collection, INT wanted, GpFontFamily* families[],
-                                                    INT* found);
+TAV_EXPORT GpStatus GdipGetFontCollectionFamilyList(GpFontCollection* collection, INT wanted,
+                                                    GpFontFamily* families[], INT* found);
 
 // Images.
-TAV_EXPORT GpStatus GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format, BYTE* scan0,
-                                              GpBitmap** bitmap);
+TAV_EXPORT GpStatus GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format,
+                                              BYTE* scan0, GpBitmap** bitmap);
 TAV_EXPORT GpStatus GdipCreateBitmapFromGdiDib(const BITMAPINFO* info, void* bits, GpBitmap** bitmap);
 TAV_EXPORT GpStatus GdipCreateBitmapFromHBITMAP(HBITMAP hbm, HPALETTE palette, GpBitmap** bitmap);
 TAV_EXPORT GpStatus GdipDisposeImage(GpImage* image);
@@ -446,15 +472,16 @@ TAV_EXPORT GpStatus GdipGetImagePalette(GpImage* image, ColorPalette* palette, I
 TAV_EXPORT GpStatus GdipSetImagePalette(GpImage* image, const ColorPalette* palette);
 TAV_EXPORT GpStatus GdipBitmapGetPixel(GpBitmap* bitmap, INT x, INT y, ARGB* color);
 TAV_EXPORT GpStatus GdipBitmapSetPixel(GpBitmap* bitmap, INT x, INT y, ARGB color);
-TAV_EXPORT GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, PixelFormat format, BitmapData* data);
+TAV_EXPORT GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, PixelFormat format,
+                                       BitmapData* data);
 TAV_EXPORT GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* data);
 TAV_EXPORT GpStatus GdipCreateMetafileFromEmf(HENHMETAFILE emf, BOOL deleteEmf, GpMetafile** metafile);
 TAV_EXPORT GpStatus GdipGetMetafileHeaderFromMetafile(GpMetafile* metafile, MetafileHeader* header);
 TAV_EXPORT GpStatus GdipGetMetafileHeaderFromEmf(HENHMETAFILE emf, MetafileHeader* header);
 TAV_EXPORT GpStatus GdipCreateImageAttributes(GpImageAttributes** attributes);
 TAV_EXPORT GpStatus GdipDisposeImageAttributes(GpImageAttributes* attributes);
-TAV_EXPORT GpStatus GdipSetImageAttributesRemapTable(GpImageAttributes* attributes, ColorAdjustType type, BOOL enable,
-                                                     UINT count, const ColorMap* map);
-TAV_EXPORT GpStatus GdipSetImageAttributesColorMatrix(GpImageAttributes* attributes, ColorAdjustType type, BOOL enable,
-                                                      const ColorMatrix* matrix, const ColorMatrix* gray,
-                                                      ColorMatrixFlags flags);
+TAV_EXPORT GpStatus GdipSetImageAttributesRemapTable(GpImageAttributes* attributes, ColorAdjustType type,
+                                                     BOOL enable, UINT count, const ColorMap* map);
+TAV_EXPORT GpStatus GdipSetImageAttributesColorMatrix(GpImageAttributes* attributes, ColorAdjustType type,
+                                                      BOOL enable, const ColorMatrix* matrix,
+                                                      const ColorMatrix* gray, ColorMatrixFlags flags);

@@ -1,4 +1,5 @@
-// GDI+ images: bitmaps from memory, DIBs and GDI bitmaps, metafile images, image attributes and image drawing.
+// GDI+ images: bitmaps from memory, DIBs and GDI bitmaps, metafile images, image attributes and image
+// drawing.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -18,7 +19,9 @@ uint32_t premultiply(uint32_t p) {
     return (a << 24) | (m((p >> 16) & 0xFF) << 16) | (m((p >> 8) & 0xFF) << 8) | m(p & 0xFF);
 }
 
-bool bitmap_Size(INT w, INT h) { return w > 0 && h > 0 && static_cast<long long>(w) * h <= (1LL << 28); }
+bool bitmap_Size(INT w, INT h) {
+    return w > 0 && h > 0 && static_cast<long long>(w) * h <= (1LL << 28);
+}
 
 GpBitmap* new_Bitmap(int w, int h, PixelFormat format) {
     auto* b = new GpBitmap();
@@ -31,7 +34,9 @@ GpBitmap* new_Bitmap(int w, int h, PixelFormat format) {
 
 }  // namespace
 
-GpBitmap::~GpBitmap() { invalidate(); }
+GpBitmap::~GpBitmap() {
+    invalidate();
+}
 
 void GpBitmap::invalidate() {
     if (cache) cairo_surface_destroy(cache);
@@ -40,7 +45,8 @@ void GpBitmap::invalidate() {
 
 void GpBitmap::resolve() {
     if (indices.empty()) return;
-    for (size_t i = 0; i < indices.size() && i < argb.size(); ++i) argb[i] = indices[i] < palette.size() ? palette[indices[i]] : 0;
+    for (size_t i = 0; i < indices.size() && i < argb.size(); ++i)
+        argb[i] = indices[i] < palette.size() ? palette[indices[i]] : 0;
 }
 
 cairo_surface_t* GpBitmap::surface() {
@@ -52,7 +58,8 @@ cairo_surface_t* GpBitmap::surface() {
     const int stride = cairo_image_surface_get_stride(cache);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            reinterpret_cast<uint32_t*>(data + y * stride)[x] = premultiply(argb[static_cast<size_t>(y) * width + x]);
+            reinterpret_cast<uint32_t*>(data + y * stride)[x] =
+                premultiply(argb[static_cast<size_t>(y) * width + x]);
     cairo_surface_mark_dirty(cache);
     return cache;
 }
@@ -68,11 +75,13 @@ ARGB GpImageAttributes::apply(ARGB c) const {
             break;
         }
     if (hasMatrix) {
-        const double in[5] = {((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, (c >> 24) / 255.0, 1.0};
+        const double in[5] = {((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
+                              (c >> 24) / 255.0, 1.0};
         double out[4];
         for (int j = 0; j < 4; ++j) {
             out[j] = 0;
-            for (int i = 0; i < 5; ++i) out[j] += in[i] * matrix.m[i][j];
+            for (int i = 0; i < 5; ++i)
+                out[j] += in[i] * matrix.m[i][j];
         }
         auto q = [](double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
         c = (q(out[3]) << 24) | (q(out[0]) << 16) | (q(out[1]) << 8) | q(out[2]);
@@ -80,20 +89,24 @@ ARGB GpImageAttributes::apply(ARGB c) const {
     return c;
 }
 
-GpStatus GdipCreateBitmapFromScan0(INT w, INT h, INT stride, PixelFormat format, BYTE* scan0, GpBitmap** bitmap) {
+GpStatus GdipCreateBitmapFromScan0(INT w, INT h, INT stride, PixelFormat format, BYTE* scan0,
+                                   GpBitmap** bitmap) {
     if (!bitmap || !bitmap_Size(w, h)) return InvalidParameter;
     const int bpp = (format >> 8) & 0xFF;
     if (format != PixelFormat32bppARGB && format != PixelFormat32bppPARGB && format != PixelFormat32bppRGB &&
         format != PixelFormat24bppRGB && format != PixelFormat8bppIndexed && format != PixelFormat1bppIndexed)
         return InvalidParameter;
-    if (scan0 && std::abs(static_cast<long long>(stride)) < (static_cast<long long>(w) * bpp + 7) / 8) return InvalidParameter;
+    if (scan0 && std::abs(static_cast<long long>(stride)) < (static_cast<long long>(w) * bpp + 7) / 8)
+        return InvalidParameter;
     GpBitmap* b = new_Bitmap(w, h, format);
     const bool indexed = format == PixelFormat8bppIndexed || format == PixelFormat1bppIndexed;
     if (indexed) {
         b->indices.assign(static_cast<size_t>(w) * h, 0);
-        if (format == PixelFormat1bppIndexed) b->palette = {0xFF000000u, 0xFFFFFFFFu};
+        if (format == PixelFormat1bppIndexed)
+            b->palette = {0xFF000000u, 0xFFFFFFFFu};
         else
-            for (int i = 0; i < 256; ++i) b->palette.push_back(0xFF000000u | (i << 16) | (i << 8) | i);
+            for (int i = 0; i < 256; ++i)
+                b->palette.push_back(0xFF000000u | (i << 16) | (i << 8) | i);
     }
     if (scan0) {
         for (int y = 0; y < h; ++y) {
@@ -101,24 +114,35 @@ GpStatus GdipCreateBitmapFromScan0(INT w, INT h, INT stride, PixelFormat format,
             for (int x = 0; x < w; ++x) {
                 const size_t i = static_cast<size_t>(y) * w + x;
                 switch (format) {
-                case PixelFormat32bppARGB: std::memcpy(&b->argb[i], s + x * 4, 4); break;
-                case PixelFormat32bppRGB: {
-                    uint32_t v;
-                    std::memcpy(&v, s + x * 4, 4);
-                    b->argb[i] = v | 0xFF000000u;
-                    break;
-                }
-                case PixelFormat32bppPARGB: {
-                    uint32_t v;
-                    std::memcpy(&v, s + x * 4, 4);
-                    const uint32_t a = v >> 24;
-                    auto un = [a](uint32_t c) { return a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0; };
-                    b->argb[i] = (a << 24) | (un((v >> 16) & 0xFF) << 16) | (un((v >> 8) & 0xFF) << 8) | un(v & 0xFF);
-                    break;
-                }
-                case PixelFormat24bppRGB: b->argb[i] = 0xFF000000u | (s[x * 3 + 2] << 16) | (s[x * 3 + 1] << 8) | s[x * 3]; break;
-                case PixelFormat8bppIndexed: b->indices[i] = s[x]; break;
-                case PixelFormat1bppIndexed: b->indices[i] = (s[x >> 3] >> (7 - (x & 7))) & 1; break;
+                    case PixelFormat32bppARGB:
+                        std::memcpy(&b->argb[i], s + x * 4, 4);
+                        break;
+                    case PixelFormat32bppRGB: {
+                        uint32_t v;
+                        std::memcpy(&v, s + x * 4, 4);
+                        b->argb[i] = v | 0xFF000000u;
+                        break;
+                    }
+                    case PixelFormat32bppPARGB: {
+                        uint32_t v;
+                        std::memcpy(&v, s + x * 4, 4);
+                        const uint32_t a = v >> 24;
+                        auto un = [a](uint32_t c) {
+                            return a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0;
+                        };
+                        b->argb[i] = (a << 24) | (un((v >> 16) & 0xFF) << 16) | (un((v >> 8) & 0xFF) << 8) |
+                                     un(v & 0xFF);
+                        break;
+                    }
+                    case PixelFormat24bppRGB:
+                        b->argb[i] = 0xFF000000u | (s[x * 3 + 2] << 16) | (s[x * 3 + 1] << 8) | s[x * 3];
+                        break;
+                    case PixelFormat8bppIndexed:
+                        b->indices[i] = s[x];
+                        break;
+                    case PixelFormat1bppIndexed:
+                        b->indices[i] = (s[x >> 3] >> (7 - (x & 7))) & 1;
+                        break;
                 }
             }
         }
@@ -131,12 +155,16 @@ GpStatus GdipCreateBitmapFromScan0(INT w, INT h, INT stride, PixelFormat format,
 GpStatus GdipCreateBitmapFromGdiDib(const BITMAPINFO* info, void* bits, GpBitmap** bitmap) {
     if (!info || !bits || !bitmap) return InvalidParameter;
     DibImage img;
-    if (!decode_Dib(info, bits, emf::get_DibBitsSize(info->bmiHeader), DIB_RGB_COLORS, nullptr, img)) return InvalidParameter;
+    if (!decode_Dib(info, bits, emf::get_DibBitsSize(info->bmiHeader), DIB_RGB_COLORS, nullptr, img))
+        return InvalidParameter;
     const int bpp = info->bmiHeader.biBitCount;
-    GpBitmap* b = new_Bitmap(img.width, img.height, bpp <= 8 ? (bpp == 1 ? PixelFormat1bppIndexed : PixelFormat8bppIndexed) : PixelFormat32bppRGB);
+    GpBitmap* b = new_Bitmap(
+        img.width, img.height,
+        bpp <= 8 ? (bpp == 1 ? PixelFormat1bppIndexed : PixelFormat8bppIndexed) : PixelFormat32bppRGB);
     if (bpp <= 8) {
         // Keep the indices so that the palette can be replaced.
-        for (const auto& q : img.palette) b->palette.push_back(0xFF000000u | (q.rgbRed << 16) | (q.rgbGreen << 8) | q.rgbBlue);
+        for (const auto& q : img.palette)
+            b->palette.push_back(0xFF000000u | (q.rgbRed << 16) | (q.rgbGreen << 8) | q.rgbBlue);
         b->indices.resize(b->argb.size());
         const DWORD stride = dib_Stride(img.width, bpp);
         const BYTE* src = static_cast<const BYTE*>(bits);
@@ -144,13 +172,16 @@ GpStatus GdipCreateBitmapFromGdiDib(const BITMAPINFO* info, void* bits, GpBitmap
             const int row = info->bmiHeader.biHeight > 0 ? img.height - 1 - y : y;
             const BYTE* s = src + static_cast<size_t>(row) * stride;
             for (int x = 0; x < img.width; ++x) {
-                BYTE idx = bpp == 1 ? (s[x >> 3] >> (7 - (x & 7))) & 1 : bpp == 4 ? (s[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF : s[x];
+                BYTE idx = bpp == 1   ? (s[x >> 3] >> (7 - (x & 7))) & 1
+                           : bpp == 4 ? (s[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF
+                                      : s[x];
                 b->indices[static_cast<size_t>(y) * img.width + x] = idx;
             }
         }
         b->resolve();
     } else {
-        for (size_t i = 0; i < b->argb.size(); ++i) b->argb[i] = img.pixels[i] | 0xFF000000u;
+        for (size_t i = 0; i < b->argb.size(); ++i)
+            b->argb[i] = img.pixels[i] | 0xFF000000u;
     }
     *bitmap = b;
     return Ok;
@@ -161,7 +192,8 @@ GpStatus GdipCreateBitmapFromHBITMAP(HBITMAP hbm, HPALETTE, GpBitmap** bitmap) {
     if (!bm || !bitmap) return InvalidParameter;
     bm->pull();
     cairo_surface_flush(bm->surface);
-    GpBitmap* b = new_Bitmap(bm->width, bm->height, bm->mono() ? PixelFormat1bppIndexed : PixelFormat32bppRGB);
+    GpBitmap* b =
+        new_Bitmap(bm->width, bm->height, bm->mono() ? PixelFormat1bppIndexed : PixelFormat32bppRGB);
     if (bm->mono()) {
         b->palette = {0xFF000000u, 0xFFFFFFFFu};
         b->indices.resize(b->argb.size());
@@ -214,8 +246,10 @@ bool metafile_Size(const GpMetafile& m, UINT& w, UINT& h) {
     if (!GetEnhMetaFileHeader(m.emf, sizeof(hd), &hd)) return false;
     const double dpiX = hd.szlMillimeters.cx > 0 ? hd.szlDevice.cx * 25.4 / hd.szlMillimeters.cx : 96;
     const double dpiY = hd.szlMillimeters.cy > 0 ? hd.szlDevice.cy * 25.4 / hd.szlMillimeters.cy : 96;
-    w = static_cast<UINT>(std::max(0.0, std::round((static_cast<double>(hd.rclFrame.right) - hd.rclFrame.left) * dpiX / 2540.0)));
-    h = static_cast<UINT>(std::max(0.0, std::round((static_cast<double>(hd.rclFrame.bottom) - hd.rclFrame.top) * dpiY / 2540.0)));
+    w = static_cast<UINT>(std::max(
+        0.0, std::round((static_cast<double>(hd.rclFrame.right) - hd.rclFrame.left) * dpiX / 2540.0)));
+    h = static_cast<UINT>(std::max(
+        0.0, std::round((static_cast<double>(hd.rclFrame.bottom) - hd.rclFrame.top) * dpiY / 2540.0)));
     return true;
 }
 }  // namespace
@@ -294,19 +328,27 @@ GpStatus GdipBitmapSetPixel(GpBitmap* b, INT x, INT y, ARGB color) {
     return Ok;
 }
 
-GpStatus GdipBitmapLockBits(GpBitmap* b, const GpRect* rect, UINT flags, PixelFormat format, BitmapData* data) {
+GpStatus GdipBitmapLockBits(GpBitmap* b, const GpRect* rect, UINT flags, PixelFormat format,
+                            BitmapData* data) {
     if (!b || !data || format != PixelFormat32bppARGB || !b->lockBuffer.empty()) return InvalidParameter;
     GpRect r = rect ? *rect : GpRect{0, 0, b->width, b->height};
-    if (r.X < 0 || r.Y < 0 || r.Width <= 0 || r.Height <= 0 || r.X + r.Width > b->width || r.Y + r.Height > b->height)
+    if (r.X < 0 || r.Y < 0 || r.Width <= 0 || r.Height <= 0 || r.X + r.Width > b->width ||
+        r.Y + r.Height > b->height)
         return InvalidParameter;
     b->resolve();
     b->lockBuffer.resize(static_cast<size_t>(r.Width) * r.Height * 4);
     for (int y = 0; y < r.Height; ++y)
-        std::memcpy(b->lockBuffer.data() + static_cast<size_t>(y) * r.Width * 4, &b->argb[static_cast<size_t>(r.Y + y) * b->width + r.X],
+        std::memcpy(b->lockBuffer.data() + static_cast<size_t>(y) * r.Width * 4,
+                    &b->argb[static_cast<size_t>(r.Y + y) * b->width + r.X],
                     static_cast<size_t>(r.Width) * 4);
     b->lockRect = r;
     b->lockFlags = flags;
-    *data = {static_cast<UINT>(r.Width), static_cast<UINT>(r.Height), r.Width * 4, format, b->lockBuffer.data(), 0};
+    *data = {static_cast<UINT>(r.Width),
+             static_cast<UINT>(r.Height),
+             r.Width * 4,
+             format,
+             b->lockBuffer.data(),
+             0};
     return Ok;
 }
 
@@ -315,7 +357,8 @@ GpStatus GdipBitmapUnlockBits(GpBitmap* b, BitmapData* data) {
     if (b->lockFlags & ImageLockModeWrite) {
         const GpRect& r = b->lockRect;
         for (int y = 0; y < r.Height; ++y)
-            std::memcpy(&b->argb[static_cast<size_t>(r.Y + y) * b->width + r.X], b->lockBuffer.data() + static_cast<size_t>(y) * r.Width * 4,
+            std::memcpy(&b->argb[static_cast<size_t>(r.Y + y) * b->width + r.X],
+                        b->lockBuffer.data() + static_cast<size_t>(y) * r.Width * 4,
                         static_cast<size_t>(r.Width) * 4);
         b->indices.clear();
         b->invalidate();
@@ -361,12 +404,16 @@ GpStatus GdipGetMetafileHeaderFromEmf(HENHMETAFILE emf, MetafileHeader* header) 
     header->Type = plus ? (gdi ? MetafileTypeEmfPlusDual : MetafileTypeEmfPlusOnly) : MetafileTypeEmf;
     header->Size = h.nBytes;
     header->Version = h.nVersion;
-    header->DpiX = h.szlMillimeters.cx > 0 ? static_cast<REAL>(h.szlDevice.cx * 25.4 / h.szlMillimeters.cx) : 96;
-    header->DpiY = h.szlMillimeters.cy > 0 ? static_cast<REAL>(h.szlDevice.cy * 25.4 / h.szlMillimeters.cy) : 96;
-    header->X = static_cast<INT>(std::lround(h.rclFrame.left * header->DpiX / 2540.0));
-    header->Y = static_cast<INT>(std::lround(h.rclFrame.top * header->DpiY / 2540.0));
-    header->Width = static_cast<INT>(std::lround((static_cast<double>(h.rclFrame.right) - h.rclFrame.left) * header->DpiX / 2540.0));
-    header->Height = static_cast<INT>(std::lround((static_cast<double>(h.rclFrame.bottom) - h.rclFrame.top) * header->DpiY / 2540.0));
+    header->DpiX =
+        h.szlMillimeters.cx > 0 ? static_cast<REAL>(h.szlDevice.cx * 25.4 / h.szlMillimeters.cx) : 96;
+    header->DpiY =
+        h.szlMillimeters.cy > 0 ? static_cast<REAL>(h.szlDevice.cy * 25.4 / h.szlMillimeters.cy) : 96;
+    header->X = clamp_Long(std::round(h.rclFrame.left * header->DpiX / 2540.0));
+    header->Y = clamp_Long(std::round(h.rclFrame.top * header->DpiY / 2540.0));
+    header->Width = clamp_Long(
+        std::round((static_cast<double>(h.rclFrame.right) - h.rclFrame.left) * header->DpiX / 2540.0));
+    header->Height = clamp_Long(
+        std::round((static_cast<double>(h.rclFrame.bottom) - h.rclFrame.top) * header->DpiY / 2540.0));
     header->LogicalDpiX = 96;
     header->LogicalDpiY = 96;
     return Ok;
@@ -389,15 +436,18 @@ GpStatus GdipDisposeImageAttributes(GpImageAttributes* a) {
     return Ok;
 }
 
-GpStatus GdipSetImageAttributesRemapTable(GpImageAttributes* a, ColorAdjustType, BOOL enable, UINT count, const ColorMap* map) {
+GpStatus GdipSetImageAttributesRemapTable(GpImageAttributes* a, ColorAdjustType, BOOL enable, UINT count,
+                                          const ColorMap* map) {
     if (!a || (enable && (!map || count == 0))) return InvalidParameter;
-    if (enable) a->remap.assign(map, map + count);
-    else a->remap.clear();
+    if (enable)
+        a->remap.assign(map, map + count);
+    else
+        a->remap.clear();
     return Ok;
 }
 
-GpStatus GdipSetImageAttributesColorMatrix(GpImageAttributes* a, ColorAdjustType, BOOL enable, const ColorMatrix* m,
-                                           const ColorMatrix*, ColorMatrixFlags) {
+GpStatus GdipSetImageAttributesColorMatrix(GpImageAttributes* a, ColorAdjustType, BOOL enable,
+                                           const ColorMatrix* m, const ColorMatrix*, ColorMatrixFlags) {
     if (!a || (enable && !m)) return InvalidParameter;
     a->hasMatrix = enable != FALSE;
     if (m) a->matrix = *m;
@@ -418,24 +468,29 @@ cairo_surface_t* adjusted(GpBitmap& b, const GpImageAttributes* attr) {
     b.resolve();
     for (int y = 0; y < b.height; ++y)
         for (int x = 0; x < b.width; ++x)
-            reinterpret_cast<uint32_t*>(data + y * stride)[x] = premultiply(attr->apply(b.argb[static_cast<size_t>(y) * b.width + x]));
+            reinterpret_cast<uint32_t*>(data + y * stride)[x] =
+                premultiply(attr->apply(b.argb[static_cast<size_t>(y) * b.width + x]));
     cairo_surface_mark_dirty(out);
     return out;
 }
 
 cairo_filter_t filter_Of(InterpolationMode m) {
     switch (m) {
-    case InterpolationModeNearestNeighbor: return CAIRO_FILTER_NEAREST;
-    case InterpolationModeHighQuality:
-    case InterpolationModeHighQualityBicubic:
-    case InterpolationModeBicubic: return CAIRO_FILTER_BEST;
-    default: return CAIRO_FILTER_BILINEAR;
+        case InterpolationModeNearestNeighbor:
+            return CAIRO_FILTER_NEAREST;
+        case InterpolationModeHighQuality:
+        case InterpolationModeHighQualityBicubic:
+        case InterpolationModeBicubic:
+            return CAIRO_FILTER_BEST;
+        default:
+            return CAIRO_FILTER_BILINEAR;
     }
 }
 
-// Draws the source rectangle of an image onto the parallelogram (p0: upper-left, p1: upper-right, p2: lower-left).
-GpStatus draw_Image(GpGraphics* g, GpImage* image, const double p[6], double sx, double sy, double sw, double sh,
-                    const GpImageAttributes* attr) {
+// Draws the source rectangle of an image onto the parallelogram (p0: upper-left, p1: upper-right, p2:
+// lower-left).
+GpStatus draw_Image(GpGraphics* g, GpImage* image, const double p[6], double sx, double sy, double sw,
+                    double sh, const GpImageAttributes* attr) {
     if (!g || !image) return InvalidParameter;
     if (sw == 0 || sh == 0) return Ok;
     GpPainter painter(*g);
@@ -447,13 +502,14 @@ GpStatus draw_Image(GpGraphics* g, GpImage* image, const double p[6], double sx,
         // Metafiles play through a context on the same cairo target, in world units.
         cairo_save(cr);
         cairo_matrix_t t;
-        cairo_matrix_init(&t, (p[2] - p[0]) / sw, (p[3] - p[1]) / sw, (p[4] - p[0]) / sh, (p[5] - p[1]) / sh, p[0], p[1]);
+        cairo_matrix_init(&t, (p[2] - p[0]) / sw, (p[3] - p[1]) / sw, (p[4] - p[0]) / sh, (p[5] - p[1]) / sh,
+                          p[0], p[1]);
         cairo_transform(cr, &t);
         cairo_translate(cr, -sx, -sy);
         UINT w = 0, h = 0;
         metafile_Size(*mf, w, h);
-        HDC dc = gdi::CreateCairoDC(cr, std::max(1, g->width()), std::max(1, g->height()), static_cast<int>(g->dpiX),
-                                    static_cast<int>(g->dpiY));
+        HDC dc = gdi::CreateCairoDC(cr, std::max(1, g->width()), std::max(1, g->height()),
+                                    static_cast<int>(g->dpiX), static_cast<int>(g->dpiY));
         if (dc) {
             RECT r{0, 0, static_cast<LONG>(w), static_cast<LONG>(h)};
             PlayEnhMetaFile(dc, mf->emf, &r);
@@ -465,7 +521,8 @@ GpStatus draw_Image(GpGraphics* g, GpImage* image, const double p[6], double sx,
     auto* b = static_cast<GpBitmap*>(image);
     cairo_surface_t* s = adjusted(*b, attr);
     cairo_matrix_t t;
-    cairo_matrix_init(&t, (p[2] - p[0]) / sw, (p[3] - p[1]) / sw, (p[4] - p[0]) / sh, (p[5] - p[1]) / sh, p[0], p[1]);
+    cairo_matrix_init(&t, (p[2] - p[0]) / sw, (p[3] - p[1]) / sw, (p[4] - p[0]) / sh, (p[5] - p[1]) / sh,
+                      p[0], p[1]);
     cairo_transform(cr, &t);
     cairo_translate(cr, -sx, -sy);
     cairo_rectangle(cr, sx, sy, sw, sh);
@@ -479,8 +536,8 @@ GpStatus draw_Image(GpGraphics* g, GpImage* image, const double p[6], double sx,
 
 }  // namespace
 
-GpStatus GdipDrawImageRectRectI(GpGraphics* g, GpImage* image, INT dx, INT dy, INT dw, INT dh, INT sx, INT sy, INT sw, INT sh,
-                                GpUnit unit, const GpImageAttributes* attr, void*, void*) {
+GpStatus GdipDrawImageRectRectI(GpGraphics* g, GpImage* image, INT dx, INT dy, INT dw, INT dh, INT sx, INT sy,
+                                INT sw, INT sh, GpUnit unit, const GpImageAttributes* attr, void*, void*) {
     if (unit != UnitPixel) return NotImplemented;
     const double p[6] = {double(dx), double(dy), double(dx + dw), double(dy), double(dx), double(dy + dh)};
     return draw_Image(g, image, p, sx, sy, sw, sh, attr);
@@ -488,15 +545,18 @@ GpStatus GdipDrawImageRectRectI(GpGraphics* g, GpImage* image, INT dx, INT dy, I
 
 GpStatus GdipDrawImageRectI(GpGraphics* g, GpImage* image, INT x, INT y, INT w, INT h) {
     UINT iw = 0, ih = 0;
-    if (!image || GdipGetImageWidth(image, &iw) != Ok || GdipGetImageHeight(image, &ih) != Ok) return InvalidParameter;
+    if (!image || GdipGetImageWidth(image, &iw) != Ok || GdipGetImageHeight(image, &ih) != Ok)
+        return InvalidParameter;
     const double p[6] = {double(x), double(y), double(x + w), double(y), double(x), double(y + h)};
     return draw_Image(g, image, p, 0, 0, iw, ih, nullptr);
 }
 
-GpStatus GdipDrawImagePointsRectI(GpGraphics* g, GpImage* image, const GpPoint* pts, INT count, INT sx, INT sy, INT sw, INT sh,
-                                  GpUnit unit, const GpImageAttributes* attr, void*, void*) {
+GpStatus GdipDrawImagePointsRectI(GpGraphics* g, GpImage* image, const GpPoint* pts, INT count, INT sx,
+                                  INT sy, INT sw, INT sh, GpUnit unit, const GpImageAttributes* attr, void*,
+                                  void*) {
     if (!pts || count != 3) return InvalidParameter;
     if (unit != UnitPixel) return NotImplemented;
-    const double p[6] = {double(pts[0].X), double(pts[0].Y), double(pts[1].X), double(pts[1].Y), double(pts[2].X), double(pts[2].Y)};
+    const double p[6] = {double(pts[0].X), double(pts[0].Y), double(pts[1].X),
+                         double(pts[1].Y), double(pts[2].X), double(pts[2].Y)};
     return draw_Image(g, image, p, sx, sy, sw, sh, attr);
 }

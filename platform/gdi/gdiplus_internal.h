@@ -71,7 +71,7 @@ public:
 class GpFontFamily {
 public:
     std::u16string name;
-    gdi::FontFacePtr face;          // the regular face (system families are matched again per style)
+    gdi::FontFacePtr face;  // the regular face (system families are matched again per style)
     bool isStatic = false;
     bool privateFace = false;
 };
@@ -109,13 +109,13 @@ struct GraphicsSaved {
 class GpGraphics {
 public:
     ~GpGraphics();
-    HDC hdc = nullptr;                        // the context it was made from (or null)
+    HDC hdc = nullptr;  // the context it was made from (or null)
     gdi::detail::DcPtr dc;
-    GpBitmap* image = nullptr;                // or the bitmap it draws on
-    cairo_matrix_t base;                      // device transform of the context at creation
-    gdi::detail::RegionPtr deviceClip;        // the context's clip at creation
+    GpBitmap* image = nullptr;          // or the bitmap it draws on
+    cairo_matrix_t base;                // device transform of the context at creation
+    gdi::detail::RegionPtr deviceClip;  // the context's clip at creation
     cairo_matrix_t world;
-    RegionNodePtr clip;                       // device coordinates; null: none
+    RegionNodePtr clip;  // device coordinates; null: none
     GpUnit pageUnit = UnitDisplay;
     REAL pageScale = 1;
     SmoothingMode smoothing = SmoothingModeNone;
@@ -128,7 +128,7 @@ public:
     std::vector<GraphicsSaved> saved;
     GraphicsState nextState = 1;
 
-    cairo_matrix_t toDevice() const;          // world -> device (with page unit and base)
+    cairo_matrix_t toDevice() const;  // world -> device (with page unit and base)
     int width() const;
     int height() const;
 };

@@ -10,11 +10,13 @@ using namespace gdi::detail;
 
 gdi::FontFacePtr gp_FaceFor(const GpFontFamily& family, INT style) {
     if (family.privateFace || !family.face) return family.face;
-    return gdi::match_Font(family.name, (style & FontStyleBold) ? FW_BOLD : FW_NORMAL, (style & FontStyleItalic) != 0, 0);
+    return gdi::match_Font(family.name, (style & FontStyleBold) ? FW_BOLD : FW_NORMAL,
+                           (style & FontStyleItalic) != 0, 0);
 }
 
 GpFontCollection::~GpFontCollection() {
-    for (auto* f : families) delete f;
+    for (auto* f : families)
+        delete f;
 }
 
 namespace {
@@ -22,17 +24,23 @@ namespace {
 // Font size in world units.
 double world_Size(const GpFont& f, double dpi) {
     switch (f.unit) {
-    case UnitPoint: return f.size * dpi / 72.0;
-    case UnitInch: return f.size * dpi;
-    case UnitDocument: return f.size * dpi / 300.0;
-    case UnitMillimeter: return f.size * dpi / 25.4;
-    default: return f.size;
+        case UnitPoint:
+            return f.size * dpi / 72.0;
+        case UnitInch:
+            return f.size * dpi;
+        case UnitDocument:
+            return f.size * dpi / 300.0;
+        case UnitMillimeter:
+            return f.size * dpi / 25.4;
+        default:
+            return f.size;
     }
 }
 
 std::u16string_view text_Of(const WCHAR* text, INT length) {
     if (!text) return {};
-    return length < 0 ? std::u16string_view(text, text::length(text)) : std::u16string_view(text, static_cast<size_t>(length));
+    return length < 0 ? std::u16string_view(text, text::length(text))
+                      : std::u16string_view(text, static_cast<size_t>(length));
 }
 
 struct Run {
@@ -57,7 +65,8 @@ Run layout(const GpFont& f, std::u16string_view text, const PointF* pos, INT fla
 }
 
 void set_Font(cairo_t* cr, const GpFont& f, double size) {
-    cairo_set_font_face(cr, f.face->get_CairoFace((f.style & FontStyleBold) != 0, (f.style & FontStyleItalic) != 0));
+    cairo_set_font_face(
+        cr, f.face->get_CairoFace((f.style & FontStyleBold) != 0, (f.style & FontStyleItalic) != 0));
     cairo_set_font_size(cr, size);
     cairo_set_font_options(cr, gdi::get_FontOptions());
 }
@@ -69,7 +78,8 @@ GpStatus GdipCreateFontFromLogfontW(HDC hdc, const LOGFONTW* lf, GpFont** font) 
     *font = nullptr;
     if (!find_Dc(hdc)) return InvalidParameter;
     const size_t n = std::min<size_t>(text::length(lf->lfFaceName), LF_FACESIZE);
-    auto face = gdi::match_Font(std::u16string_view(lf->lfFaceName, n), lf->lfWeight, lf->lfItalic != 0, lf->lfPitchAndFamily);
+    auto face = gdi::match_Font(std::u16string_view(lf->lfFaceName, n), lf->lfWeight, lf->lfItalic != 0,
+                                lf->lfPitchAndFamily);
     if (!face) return FontFamilyNotFound;
     auto* f = new GpFont();
     f->family.name = face->get_Family();
@@ -129,7 +139,8 @@ GpStatus GdipGetFontUnit(GpFont* font, Unit* unit) {
     return Ok;
 }
 
-GpStatus GdipCreateFontFamilyFromName(const WCHAR* name, GpFontCollection* collection, GpFontFamily** family) {
+GpStatus GdipCreateFontFamilyFromName(const WCHAR* name, GpFontCollection* collection,
+                                      GpFontFamily** family) {
     if (!name || !family) return InvalidParameter;
     *family = nullptr;
     const std::u16string_view n = text::view(name);
@@ -213,16 +224,19 @@ GpStatus GdipGetFontCollectionFamilyCount(GpFontCollection* collection, INT* cou
     return Ok;
 }
 
-GpStatus GdipGetFontCollectionFamilyList(GpFontCollection* collection, INT wanted, GpFontFamily* families[], INT* found) {
+GpStatus GdipGetFontCollectionFamilyList(GpFontCollection* collection, INT wanted, GpFontFamily* families[],
+                                         INT* found) {
     if (!collection || !families || !found || wanted < 0) return InvalidParameter;
     const INT n = std::min<INT>(wanted, static_cast<INT>(collection->families.size()));
-    for (INT i = 0; i < n; ++i) families[i] = collection->families[i];
+    for (INT i = 0; i < n; ++i)
+        families[i] = collection->families[i];
     *found = n;
     return Ok;
 }
 
-GpStatus GdipDrawDriverString(GpGraphics* g, const WCHAR* text, INT length, const GpFont* font, const GpBrush* brush,
-                              const PointF* positions, INT flags, const GpMatrix* matrix) {
+GpStatus GdipDrawDriverString(GpGraphics* g, const WCHAR* text, INT length, const GpFont* font,
+                              const GpBrush* brush, const PointF* positions, INT flags,
+                              const GpMatrix* matrix) {
     if (!g || !text || !font || !brush || !positions || !font->face) return InvalidParameter;
     const auto t = text_Of(text, length);
     if (t.empty()) return Ok;
@@ -234,7 +248,8 @@ GpStatus GdipDrawDriverString(GpGraphics* g, const WCHAR* text, INT length, cons
     cairo_matrix_t m = g->toDevice();
     cairo_set_matrix(cr, &m);
     if (matrix) cairo_transform(cr, &matrix->m);
-    const bool aa = g->textHint != TextRenderingHintSingleBitPerPixel && g->textHint != TextRenderingHintSingleBitPerPixelGridFit;
+    const bool aa = g->textHint != TextRenderingHintSingleBitPerPixel &&
+                    g->textHint != TextRenderingHintSingleBitPerPixelGridFit;
     cairo_set_antialias(cr, aa ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
     set_Font(cr, *font, size);
     gp_SetSource(cr, *g, *brush);
@@ -252,7 +267,8 @@ GpStatus GdipDrawDriverString(GpGraphics* g, const WCHAR* text, INT length, cons
         const auto& first = run.glyphs.front();
         const double x1 = run.glyphs.back().x + run.advances.back();
         auto bar = [&](double pos, double thick) {
-            cairo_rectangle(cr, first.x, first.y - pos * k - thick * k / 2, x1 - first.x, std::max(thick * k, 0.5));
+            cairo_rectangle(cr, first.x, first.y - pos * k - thick * k / 2, x1 - first.x,
+                            std::max(thick * k, 0.5));
             cairo_fill(cr);
         };
         if (font->style & FontStyleUnderline) bar(font->face->underlinePos(), font->face->underlineSize());
@@ -261,8 +277,8 @@ GpStatus GdipDrawDriverString(GpGraphics* g, const WCHAR* text, INT length, cons
     return Ok;
 }
 
-GpStatus GdipMeasureDriverString(GpGraphics* g, const WCHAR* text, INT length, const GpFont* font, const PointF* positions,
-                                 INT flags, const GpMatrix* matrix, RectF* box) {
+GpStatus GdipMeasureDriverString(GpGraphics* g, const WCHAR* text, INT length, const GpFont* font,
+                                 const PointF* positions, INT flags, const GpMatrix* matrix, RectF* box) {
     if (!g || !text || !font || !positions || !box || !font->face) return InvalidParameter;
     const auto t = text_Of(text, length);
     *box = {0, 0, 0, 0};
@@ -274,22 +290,25 @@ GpStatus GdipMeasureDriverString(GpGraphics* g, const WCHAR* text, INT length, c
     for (size_t i = 0; i < run.glyphs.size(); ++i) {
         const auto& gl = run.glyphs[i];
         x0 = std::min(x0, gl.x), x1 = std::max(x1, gl.x + run.advances[i]);
-        y0 = std::min(y0, gl.y - font->face->ascent() * k), y1 = std::max(y1, gl.y + font->face->descent() * k);
+        y0 = std::min(y0, gl.y - font->face->ascent() * k),
+        y1 = std::max(y1, gl.y + font->face->descent() * k);
     }
     if (matrix) {
         double xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
         x0 = y0 = 1e300, x1 = y1 = -1e300;
         for (int i = 0; i < 4; ++i) {
             cairo_matrix_transform_point(&matrix->m, &xs[i], &ys[i]);
-            x0 = std::min(x0, xs[i]), y0 = std::min(y0, ys[i]), x1 = std::max(x1, xs[i]), y1 = std::max(y1, ys[i]);
+            x0 = std::min(x0, xs[i]), y0 = std::min(y0, ys[i]), x1 = std::max(x1, xs[i]),
+            y1 = std::max(y1, ys[i]);
         }
     }
-    *box = {static_cast<REAL>(x0), static_cast<REAL>(y0), static_cast<REAL>(x1 - x0), static_cast<REAL>(y1 - y0)};
+    *box = {static_cast<REAL>(x0), static_cast<REAL>(y0), static_cast<REAL>(x1 - x0),
+            static_cast<REAL>(y1 - y0)};
     return Ok;
 }
 
-GpStatus GdipAddPathString(GpPath* path, const WCHAR* text, INT length, const GpFontFamily* family, INT style, REAL emSize,
-                           const RectF* layoutRect, const GpStringFormat*) {
+GpStatus GdipAddPathString(GpPath* path, const WCHAR* text, INT length, const GpFontFamily* family, INT style,
+                           REAL emSize, const RectF* layoutRect, const GpStringFormat*) {
     if (!path || !text || !family || !layoutRect || !(emSize > 0)) return InvalidParameter;
     auto face = gp_FaceFor(*family, style);
     if (!face) return FontFamilyNotFound;
@@ -305,7 +324,8 @@ GpStatus GdipAddPathString(GpPath* path, const WCHAR* text, INT length, const Gp
     }
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
     cairo_t* cr = cairo_create(s);
-    cairo_set_font_face(cr, face->get_CairoFace((style & FontStyleBold) != 0, (style & FontStyleItalic) != 0));
+    cairo_set_font_face(cr,
+                        face->get_CairoFace((style & FontStyleBold) != 0, (style & FontStyleItalic) != 0));
     cairo_set_font_size(cr, emSize);
     cairo_set_font_options(cr, gdi::get_FontOptions());
     cairo_glyph_path(cr, glyphs.data(), static_cast<int>(glyphs.size()));
@@ -317,17 +337,25 @@ GpStatus GdipAddPathString(GpPath* path, const WCHAR* text, INT length, const Gp
     cairo_path_t* cp = cairo_copy_path(cr);
     for (int i = 0; i < cp->num_data; i += cp->data[i].header.length) {
         const auto& d = cp->data[i];
-        auto pt = [&](int j) { return PointF{static_cast<REAL>(cp->data[i + j].point.x), static_cast<REAL>(cp->data[i + j].point.y)}; };
+        auto pt = [&](int j) {
+            return PointF{static_cast<REAL>(cp->data[i + j].point.x),
+                          static_cast<REAL>(cp->data[i + j].point.y)};
+        };
         switch (d.header.type) {
-        case CAIRO_PATH_MOVE_TO:
-            path->startNew = true;
-            path->add(pt(1).X, pt(1).Y, PathPointTypeStart);
-            break;
-        case CAIRO_PATH_LINE_TO: path->line(pt(1).X, pt(1).Y); break;
-        case CAIRO_PATH_CURVE_TO:
-            for (int j = 1; j <= 3; ++j) path->add(pt(j).X, pt(j).Y, PathPointTypeBezier);
-            break;
-        case CAIRO_PATH_CLOSE_PATH: path->close(); break;
+            case CAIRO_PATH_MOVE_TO:
+                path->startNew = true;
+                path->add(pt(1).X, pt(1).Y, PathPointTypeStart);
+                break;
+            case CAIRO_PATH_LINE_TO:
+                path->line(pt(1).X, pt(1).Y);
+                break;
+            case CAIRO_PATH_CURVE_TO:
+                for (int j = 1; j <= 3; ++j)
+                    path->add(pt(j).X, pt(j).Y, PathPointTypeBezier);
+                break;
+            case CAIRO_PATH_CLOSE_PATH:
+                path->close();
+                break;
         }
     }
     cairo_path_destroy(cp);

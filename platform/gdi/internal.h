@@ -60,9 +60,9 @@ struct Brush : Object {
     UINT style = BS_SOLID;
     COLORREF color = 0;
     LONG hatch = 0;
-    BitmapPtr pattern;       // BS_PATTERN
+    BitmapPtr pattern;  // BS_PATTERN
     void* patternHandle = nullptr;
-    std::vector<BYTE> dib;   // BS_DIBPATTERN: packed DIB
+    std::vector<BYTE> dib;  // BS_DIBPATTERN: packed DIB
     UINT usage = DIB_RGB_COLORS;
 };
 using BrushPtr = std::shared_ptr<Brush>;
@@ -148,7 +148,8 @@ struct DcState {
     PalettePtr palette;
     BitmapPtr bitmap;
     COLORREF text = 0, bk = 0xFFFFFF;
-    int bkMode = OPAQUE, fill = ALTERNATE, rop2 = R2_COPYPEN, stretch = BLACKONWHITE, arcDir = AD_COUNTERCLOCKWISE;
+    int bkMode = OPAQUE, fill = ALTERNATE, rop2 = R2_COPYPEN, stretch = BLACKONWHITE,
+        arcDir = AD_COUNTERCLOCKWISE;
     UINT align = 0;
     float miter = 10.0f;
     POINT pos{0, 0}, brushOrg{0, 0};
@@ -202,7 +203,7 @@ private:
 
 // Rendering helpers shared by the drawing calls.
 void set_Source(cairo_t* cr, Dc& dc, const Brush& brush);  // brush pattern in device space
-void apply_Pen(cairo_t* cr, Dc& dc, const Pen& pen);        // width, dashes, caps, joins in device space
+void apply_Pen(cairo_t* cr, Dc& dc, const Pen& pen);       // width, dashes, caps, joins in device space
 // Fills or strokes the current cairo path (device coordinates) with the current brush or pen, honouring ROP2.
 void fill_Path(Dc& dc, cairo_t* cr, const Brush& brush);
 void stroke_Path(Dc& dc, cairo_t* cr, const Pen& pen);
@@ -227,12 +228,19 @@ XFORM to_Xform(const cairo_matrix_t& m);
 RECT device_Rect(const Dc& dc, const RECT& logical);  // bounding box in device pixels
 
 // Colour helpers.
-inline double red(COLORREF c) { return GetRValue(c) / 255.0; }
-inline double green(COLORREF c) { return GetGValue(c) / 255.0; }
-inline double blue(COLORREF c) { return GetBValue(c) / 255.0; }
+inline double red(COLORREF c) {
+    return GetRValue(c) / 255.0;
+}
+inline double green(COLORREF c) {
+    return GetGValue(c) / 255.0;
+}
+inline double blue(COLORREF c) {
+    return GetBValue(c) / 255.0;
+}
 COLORREF palette_Color(const Dc& dc, COLORREF c);  // resolves PALETTEINDEX/PALETTERGB forms
 
-// DIB decoding: a packed DIB (header, colour table, bits) into 32-bit ARGB pixels, top-down, non-premultiplied.
+// DIB decoding: a packed DIB (header, colour table, bits) into 32-bit ARGB pixels, top-down,
+// non-premultiplied.
 struct DibImage {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
@@ -240,7 +248,8 @@ struct DibImage {
     int bpp = 0;
     std::vector<RGBQUAD> palette;
 };
-bool decode_Dib(const BITMAPINFO* info, const void* bits, size_t bitsSize, UINT usage, const Dc* dc, DibImage& out);
+bool decode_Dib(const BITMAPINFO* info, const void* bits, size_t bitsSize, UINT usage, const Dc* dc,
+                DibImage& out);
 DWORD dib_Stride(int width, int bpp);
 // An opaque ARGB32 surface from a decoded DIB (alpha forced to 255 unless keepAlpha).
 cairo_surface_t* surface_FromDib(const DibImage& dib, bool keepAlpha);

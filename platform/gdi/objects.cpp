@@ -51,10 +51,12 @@ DcPtr find_Dc(HDC hdc) {
     auto o = find_Object(hdc);
     if (!o) return nullptr;
     switch (o->type) {
-    case OBJ_DC:
-    case OBJ_MEMDC:
-    case OBJ_ENHMETADC: return std::static_pointer_cast<Dc>(o);
-    default: return nullptr;
+        case OBJ_DC:
+        case OBJ_MEMDC:
+        case OBJ_ENHMETADC:
+            return std::static_pointer_cast<Dc>(o);
+        default:
+            return nullptr;
     }
 }
 
@@ -102,39 +104,56 @@ ObjectPtr make_Stock(int index) {
         f->lf.lfHeight = height;
         f->lf.lfWeight = FW_NORMAL;
         f->lf.lfPitchAndFamily = pitch;
-        for (int i = 0; face[i] && i < LF_FACESIZE - 1; ++i) f->lf.lfFaceName[i] = face[i];
+        for (int i = 0; face[i] && i < LF_FACESIZE - 1; ++i)
+            f->lf.lfFaceName[i] = face[i];
         return f;
     };
     switch (index) {
-    case WHITE_BRUSH: return brush(BS_SOLID, 0xFFFFFF);
-    case LTGRAY_BRUSH: return brush(BS_SOLID, 0xC0C0C0);
-    case GRAY_BRUSH: return brush(BS_SOLID, 0x808080);
-    case DKGRAY_BRUSH: return brush(BS_SOLID, 0x404040);
-    case BLACK_BRUSH: return brush(BS_SOLID, 0);
-    case NULL_BRUSH: return brush(BS_NULL, 0);
-    case DC_BRUSH: return brush(BS_SOLID, 0xFFFFFF);
-    case WHITE_PEN: return pen(PS_SOLID, 0xFFFFFF);
-    case BLACK_PEN: return pen(PS_SOLID, 0);
-    case NULL_PEN: return pen(PS_NULL, 0);
-    case DC_PEN: return pen(PS_SOLID, 0);
-    case OEM_FIXED_FONT:
-    case ANSI_FIXED_FONT:
-    case SYSTEM_FIXED_FONT: return font(u"Courier New", 16, FIXED_PITCH | FF_MODERN);
-    case ANSI_VAR_FONT:
-    case SYSTEM_FONT:
-    case DEVICE_DEFAULT_FONT: return font(u"System", 16, VARIABLE_PITCH | FF_SWISS);
-    case DEFAULT_GUI_FONT: return font(u"MS Shell Dlg", -11, VARIABLE_PITCH | FF_SWISS);
-    case DEFAULT_PALETTE: {
-        auto p = std::make_shared<Palette>();
-        static const BYTE base[20][3] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},
-                                         {0, 0, 128},     {128, 0, 128},   {0, 128, 128},   {192, 192, 192},
-                                         {192, 220, 192}, {166, 202, 240}, {255, 251, 240}, {160, 160, 164},
-                                         {128, 128, 128}, {255, 0, 0},     {0, 255, 0},     {255, 255, 0},
-                                         {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
-        for (auto& e : base) p->entries.push_back({e[0], e[1], e[2], 0});
-        return p;
-    }
-    default: return nullptr;
+        case WHITE_BRUSH:
+            return brush(BS_SOLID, 0xFFFFFF);
+        case LTGRAY_BRUSH:
+            return brush(BS_SOLID, 0xC0C0C0);
+        case GRAY_BRUSH:
+            return brush(BS_SOLID, 0x808080);
+        case DKGRAY_BRUSH:
+            return brush(BS_SOLID, 0x404040);
+        case BLACK_BRUSH:
+            return brush(BS_SOLID, 0);
+        case NULL_BRUSH:
+            return brush(BS_NULL, 0);
+        case DC_BRUSH:
+            return brush(BS_SOLID, 0xFFFFFF);
+        case WHITE_PEN:
+            return pen(PS_SOLID, 0xFFFFFF);
+        case BLACK_PEN:
+            return pen(PS_SOLID, 0);
+        case NULL_PEN:
+            return pen(PS_NULL, 0);
+        case DC_PEN:
+            return pen(PS_SOLID, 0);
+        case OEM_FIXED_FONT:
+        case ANSI_FIXED_FONT:
+        case SYSTEM_FIXED_FONT:
+            return font(u"Courier New", 16, FIXED_PITCH | FF_MODERN);
+        case ANSI_VAR_FONT:
+        case SYSTEM_FONT:
+        case DEVICE_DEFAULT_FONT:
+            return font(u"System", 16, VARIABLE_PITCH | FF_SWISS);
+        case DEFAULT_GUI_FONT:
+            return font(u"MS Shell Dlg", -11, VARIABLE_PITCH | FF_SWISS);
+        case DEFAULT_PALETTE: {
+            auto p = std::make_shared<Palette>();
+            static const BYTE base[20][3] = {
+                {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+                {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
+                {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
+                {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+            for (auto& e : base)
+                p->entries.push_back({e[0], e[1], e[2], 0});
+            return p;
+        }
+        default:
+            return nullptr;
     }
 }
 
@@ -224,12 +243,15 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color) {
 HBRUSH CreateBrushIndirect(const LOGBRUSH* lb) {
     if (!lb) return nullptr;
     switch (lb->lbStyle) {
-    case BS_PATTERN:
-    case BS_PATTERN8X8: return CreatePatternBrush(reinterpret_cast<HBITMAP>(lb->lbHatch));
-    case BS_DIBPATTERN:
-    case BS_DIBPATTERNPT:
-    case BS_DIBPATTERN8X8: return CreateDIBPatternBrushPt(reinterpret_cast<const void*>(lb->lbHatch), lb->lbColor);
-    default: break;
+        case BS_PATTERN:
+        case BS_PATTERN8X8:
+            return CreatePatternBrush(reinterpret_cast<HBITMAP>(lb->lbHatch));
+        case BS_DIBPATTERN:
+        case BS_DIBPATTERNPT:
+        case BS_DIBPATTERN8X8:
+            return CreateDIBPatternBrushPt(reinterpret_cast<const void*>(lb->lbHatch), lb->lbColor);
+        default:
+            break;
     }
     auto b = std::make_shared<Brush>();
     b->style = lb->lbStyle;
@@ -279,9 +301,9 @@ HFONT CreateFontIndirectW(const LOGFONTW* lf) {
     return static_cast<HFONT>(register_Object(f));
 }
 
-HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
-                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
-                  DWORD pitchAndFamily, LPCWSTR face) {
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                  DWORD quality, DWORD pitchAndFamily, LPCWSTR face) {
     LOGFONTW lf{};
     lf.lfHeight = height;
     lf.lfWidth = width;
@@ -296,7 +318,8 @@ HFONT CreateFontW(int height, int width, int escapement, int orientation, int we
     lf.lfClipPrecision = static_cast<BYTE>(clipPrecision);
     lf.lfQuality = static_cast<BYTE>(quality);
     lf.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
-    for (int i = 0; face && face[i] && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = face[i];
+    for (int i = 0; face && face[i] && i < LF_FACESIZE - 1; ++i)
+        lf.lfFaceName[i] = face[i];
     return CreateFontIndirectW(&lf);
 }
 
@@ -351,11 +374,13 @@ BOOL DeleteObject(HGDIOBJ obj) {
     }
     if (o->stock) return TRUE;
     switch (o->type) {
-    case OBJ_DC:
-    case OBJ_MEMDC:
-    case OBJ_ENHMETADC:
-    case OBJ_ENHMETAFILE: return FALSE;
-    default: break;
+        case OBJ_DC:
+        case OBJ_MEMDC:
+        case OBJ_ENHMETADC:
+        case OBJ_ENHMETAFILE:
+            return FALSE;
+        default:
+            break;
     }
     forget_Object(obj);
     // Contexts that still have it selected keep it alive until it is replaced.
@@ -375,62 +400,65 @@ int GetObjectW(HGDIOBJ obj, int size, LPVOID out) {
         return n;
     };
     switch (o->type) {
-    case OBJ_PEN: {
-        auto& p = static_cast<Pen&>(*o);
-        LOGPEN lp{p.style, {p.width, 0}, p.color};
-        return give(&lp, sizeof(lp));
-    }
-    case OBJ_EXTPEN: {
-        auto& p = static_cast<Pen&>(*o);
-        const int n = static_cast<int>(offsetof(EXTLOGPEN, elpStyleEntry) +
-                                       std::max<size_t>(1, p.entries.size()) * sizeof(DWORD));
-        std::vector<BYTE> buf(n);
-        auto* e = reinterpret_cast<EXTLOGPEN*>(buf.data());
-        e->elpPenStyle = p.style;
-        e->elpWidth = static_cast<DWORD>(p.width);
-        e->elpBrushStyle = p.brushStyle;
-        e->elpColor = p.color;
-        e->elpHatch = p.hatch;
-        if (p.brush) {
-            e->elpBrushStyle = p.brush->style;
-            e->elpHatch = p.brush->style == BS_PATTERN ? reinterpret_cast<ULONG_PTR>(p.brush->patternHandle)
-                                                       : reinterpret_cast<ULONG_PTR>(p.brush->dib.data());
+        case OBJ_PEN: {
+            auto& p = static_cast<Pen&>(*o);
+            LOGPEN lp{p.style, {p.width, 0}, p.color};
+            return give(&lp, sizeof(lp));
         }
-        e->elpNumEntries = static_cast<DWORD>(p.entries.size());
-        std::copy(p.entries.begin(), p.entries.end(), e->elpStyleEntry);
-        return give(buf.data(), n);
-    }
-    case OBJ_BRUSH: {
-        auto& b = static_cast<Brush&>(*o);
-        LOGBRUSH lb{b.style, b.color, static_cast<ULONG_PTR>(b.hatch)};
-        if (b.style == BS_PATTERN) lb.lbHatch = reinterpret_cast<ULONG_PTR>(b.patternHandle);
-        if (b.style == BS_DIBPATTERN) {
-            lb.lbHatch = reinterpret_cast<ULONG_PTR>(b.dib.data());
-            lb.lbColor = b.usage;
+        case OBJ_EXTPEN: {
+            auto& p = static_cast<Pen&>(*o);
+            const int n = static_cast<int>(offsetof(EXTLOGPEN, elpStyleEntry) +
+                                           std::max<size_t>(1, p.entries.size()) * sizeof(DWORD));
+            std::vector<BYTE> buf(n);
+            auto* e = reinterpret_cast<EXTLOGPEN*>(buf.data());
+            e->elpPenStyle = p.style;
+            e->elpWidth = static_cast<DWORD>(p.width);
+            e->elpBrushStyle = p.brushStyle;
+            e->elpColor = p.color;
+            e->elpHatch = p.hatch;
+            if (p.brush) {
+                e->elpBrushStyle = p.brush->style;
+                e->elpHatch = p.brush->style == BS_PATTERN
+                                  ? reinterpret_cast<ULONG_PTR>(p.brush->patternHandle)
+                                  : reinterpret_cast<ULONG_PTR>(p.brush->dib.data());
+            }
+            e->elpNumEntries = static_cast<DWORD>(p.entries.size());
+            std::copy(p.entries.begin(), p.entries.end(), e->elpStyleEntry);
+            return give(buf.data(), n);
         }
-        return give(&lb, sizeof(lb));
-    }
-    case OBJ_FONT: return give(&static_cast<Font&>(*o).lf, sizeof(LOGFONTW));
-    case OBJ_PAL: {
-        WORD n = static_cast<WORD>(static_cast<Palette&>(*o).entries.size());
-        return give(&n, sizeof(n));
-    }
-    case OBJ_BITMAP: {
-        auto& b = static_cast<Bitmap&>(*o);
-        DIBSECTION ds{};
-        ds.dsBm.bmWidth = b.width;
-        ds.dsBm.bmHeight = b.height;
-        ds.dsBm.bmPlanes = 1;
-        ds.dsBm.bmBitsPixel = static_cast<WORD>(b.bpp);
-        ds.dsBm.bmWidthBytes = ((b.width * b.bpp + 15) / 16) * 2;
-        if (b.dibSection) {
-            ds.dsBm.bmWidthBytes = b.stride;
-            ds.dsBm.bmBits = b.dib.data();
-            std::memcpy(&ds.dsBmih, b.info.data(), sizeof(BITMAPINFOHEADER));
-            if (size >= static_cast<int>(sizeof(DIBSECTION))) return give(&ds, sizeof(DIBSECTION));
+        case OBJ_BRUSH: {
+            auto& b = static_cast<Brush&>(*o);
+            LOGBRUSH lb{b.style, b.color, static_cast<ULONG_PTR>(b.hatch)};
+            if (b.style == BS_PATTERN) lb.lbHatch = reinterpret_cast<ULONG_PTR>(b.patternHandle);
+            if (b.style == BS_DIBPATTERN) {
+                lb.lbHatch = reinterpret_cast<ULONG_PTR>(b.dib.data());
+                lb.lbColor = b.usage;
+            }
+            return give(&lb, sizeof(lb));
         }
-        return give(&ds.dsBm, sizeof(BITMAP));
-    }
-    default: return 0;
+        case OBJ_FONT:
+            return give(&static_cast<Font&>(*o).lf, sizeof(LOGFONTW));
+        case OBJ_PAL: {
+            WORD n = static_cast<WORD>(static_cast<Palette&>(*o).entries.size());
+            return give(&n, sizeof(n));
+        }
+        case OBJ_BITMAP: {
+            auto& b = static_cast<Bitmap&>(*o);
+            DIBSECTION ds{};
+            ds.dsBm.bmWidth = b.width;
+            ds.dsBm.bmHeight = b.height;
+            ds.dsBm.bmPlanes = 1;
+            ds.dsBm.bmBitsPixel = static_cast<WORD>(b.bpp);
+            ds.dsBm.bmWidthBytes = ((b.width * b.bpp + 15) / 16) * 2;
+            if (b.dibSection) {
+                ds.dsBm.bmWidthBytes = b.stride;
+                ds.dsBm.bmBits = b.dib.data();
+                std::memcpy(&ds.dsBmih, b.info.data(), sizeof(BITMAPINFOHEADER));
+                if (size >= static_cast<int>(sizeof(DIBSECTION))) return give(&ds, sizeof(DIBSECTION));
+            }
+            return give(&ds.dsBm, sizeof(BITMAP));
+        }
+        default:
+            return 0;
     }
 }

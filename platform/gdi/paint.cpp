@@ -11,13 +11,20 @@ namespace {
 bool hatch_Bit(LONG style, int x, int y) {
     const bool h = y == 7, v = x == 7, f = x == y, b = x + y == 7;
     switch (style) {
-    case HS_HORIZONTAL: return h;
-    case HS_VERTICAL: return v;
-    case HS_FDIAGONAL: return f;
-    case HS_BDIAGONAL: return b;
-    case HS_CROSS: return h || v;
-    case HS_DIAGCROSS: return f || b;
-    default: return false;
+        case HS_HORIZONTAL:
+            return h;
+        case HS_VERTICAL:
+            return v;
+        case HS_FDIAGONAL:
+            return f;
+        case HS_BDIAGONAL:
+            return b;
+        case HS_CROSS:
+            return h || v;
+        case HS_DIAGCROSS:
+            return f || b;
+        default:
+            return false;
     }
 }
 
@@ -47,7 +54,8 @@ cairo_pattern_t* pattern_From(cairo_surface_t* s, const Dc& dc) {
 }  // namespace
 
 cairo_surface_t* surface_FromDib(const DibImage& dib, bool keepAlpha) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, dib.width), std::max(1, dib.height));
+    cairo_surface_t* s =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, dib.width), std::max(1, dib.height));
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return s;
     cairo_surface_flush(s);
     auto* data = cairo_image_surface_get_data(s);
@@ -65,69 +73,73 @@ cairo_surface_t* surface_FromDib(const DibImage& dib, bool keepAlpha) {
 
 void set_Source(cairo_t* cr, Dc& dc, const Brush& brush) {
     switch (brush.style) {
-    case BS_SOLID: {
-        const COLORREF c = palette_Color(dc, brush.color);
-        cairo_set_source_rgb(cr, red(c), green(c), blue(c));
-        return;
-    }
-    case BS_HATCHED: {
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
-        cairo_surface_flush(s);
-        auto* data = cairo_image_surface_get_data(s);
-        const int stride = cairo_image_surface_get_stride(s);
-        const uint32_t fg = argb(palette_Color(dc, brush.color));
-        const uint32_t bg = dc.s.bkMode == OPAQUE ? argb(dc.s.bk) : 0;
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x)
-                reinterpret_cast<uint32_t*>(data + y * stride)[x] = hatch_Bit(brush.hatch, x, y) ? fg : bg;
-        cairo_surface_mark_dirty(s);
-        cairo_pattern_t* p = pattern_From(s, dc);
-        cairo_set_source(cr, p);
-        cairo_pattern_destroy(p);
-        cairo_surface_destroy(s);
-        return;
-    }
-    case BS_PATTERN: {
-        if (!brush.pattern || !brush.pattern->surface) break;
-        cairo_surface_t* src = brush.pattern->surface;
-        cairo_surface_t* s = src;
-        if (brush.pattern->mono()) {
-            // Monochrome patterns paint their 0 bits in the text colour and their 1 bits in the background colour.
-            const int w = brush.pattern->width, h = brush.pattern->height;
-            s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-            cairo_surface_flush(s);
-            cairo_surface_flush(src);
-            const auto* in = cairo_image_surface_get_data(src);
-            auto* out = cairo_image_surface_get_data(s);
-            const int si = cairo_image_surface_get_stride(src), so = cairo_image_surface_get_stride(s);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    const bool one = (reinterpret_cast<const uint32_t*>(in + y * si)[x] & 0xFFFFFF) != 0;
-                    reinterpret_cast<uint32_t*>(out + y * so)[x] = argb(one ? dc.s.bk : dc.s.text);
-                }
-            cairo_surface_mark_dirty(s);
-        } else {
-            cairo_surface_reference(s);
+        case BS_SOLID: {
+            const COLORREF c = palette_Color(dc, brush.color);
+            cairo_set_source_rgb(cr, red(c), green(c), blue(c));
+            return;
         }
-        cairo_pattern_t* p = pattern_From(s, dc);
-        cairo_set_source(cr, p);
-        cairo_pattern_destroy(p);
-        cairo_surface_destroy(s);
-        return;
-    }
-    case BS_DIBPATTERN: {
-        DibImage img;
-        const auto* info = reinterpret_cast<const BITMAPINFO*>(brush.dib.data());
-        const DWORD head = emf::get_DibHeaderSize(info, brush.usage);
-        if (!decode_Dib(info, brush.dib.data() + head, brush.dib.size() - head, brush.usage, &dc, img)) break;
-        cairo_surface_t* s = surface_FromDib(img, false);
-        cairo_pattern_t* p = pattern_From(s, dc);
-        cairo_set_source(cr, p);
-        cairo_pattern_destroy(p);
-        cairo_surface_destroy(s);
-        return;
-    }
-    default: break;
+        case BS_HATCHED: {
+            cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+            cairo_surface_flush(s);
+            auto* data = cairo_image_surface_get_data(s);
+            const int stride = cairo_image_surface_get_stride(s);
+            const uint32_t fg = argb(palette_Color(dc, brush.color));
+            const uint32_t bg = dc.s.bkMode == OPAQUE ? argb(dc.s.bk) : 0;
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    reinterpret_cast<uint32_t*>(data + y * stride)[x] =
+                        hatch_Bit(brush.hatch, x, y) ? fg : bg;
+            cairo_surface_mark_dirty(s);
+            cairo_pattern_t* p = pattern_From(s, dc);
+            cairo_set_source(cr, p);
+            cairo_pattern_destroy(p);
+            cairo_surface_destroy(s);
+            return;
+        }
+        case BS_PATTERN: {
+            if (!brush.pattern || !brush.pattern->surface) break;
+            cairo_surface_t* src = brush.pattern->surface;
+            cairo_surface_t* s = src;
+            if (brush.pattern->mono()) {
+                // Monochrome patterns paint their 0 bits in the text colour and their 1 bits in the
+                // background colour.
+                const int w = brush.pattern->width, h = brush.pattern->height;
+                s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+                cairo_surface_flush(s);
+                cairo_surface_flush(src);
+                const auto* in = cairo_image_surface_get_data(src);
+                auto* out = cairo_image_surface_get_data(s);
+                const int si = cairo_image_surface_get_stride(src), so = cairo_image_surface_get_stride(s);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const bool one = (reinterpret_cast<const uint32_t*>(in + y * si)[x] & 0xFFFFFF) != 0;
+                        reinterpret_cast<uint32_t*>(out + y * so)[x] = argb(one ? dc.s.bk : dc.s.text);
+                    }
+                cairo_surface_mark_dirty(s);
+            } else {
+                cairo_surface_reference(s);
+            }
+            cairo_pattern_t* p = pattern_From(s, dc);
+            cairo_set_source(cr, p);
+            cairo_pattern_destroy(p);
+            cairo_surface_destroy(s);
+            return;
+        }
+        case BS_DIBPATTERN: {
+            DibImage img;
+            const auto* info = reinterpret_cast<const BITMAPINFO*>(brush.dib.data());
+            const DWORD head = emf::get_DibHeaderSize(info, brush.usage);
+            if (!decode_Dib(info, brush.dib.data() + head, brush.dib.size() - head, brush.usage, &dc, img))
+                break;
+            cairo_surface_t* s = surface_FromDib(img, false);
+            cairo_pattern_t* p = pattern_From(s, dc);
+            cairo_set_source(cr, p);
+            cairo_pattern_destroy(p);
+            cairo_surface_destroy(s);
+            return;
+        }
+        default:
+            break;
     }
     cairo_set_source_rgba(cr, 0, 0, 0, 0);
 }
@@ -136,7 +148,8 @@ namespace {
 
 void set_Dashes(cairo_t* cr, const double* d, int n, double scale) {
     double v[16];
-    for (int i = 0; i < n && i < 16; ++i) v[i] = d[i] * scale;
+    for (int i = 0; i < n && i < 16; ++i)
+        v[i] = d[i] * scale;
     cairo_set_dash(cr, v, n, 0);
 }
 
@@ -178,14 +191,24 @@ void apply_Pen(cairo_t* cr, Dc& dc, const Pen& pen) {
         cairo_line_join_t join = CAIRO_LINE_JOIN_ROUND;
         if (pen.type == OBJ_EXTPEN) {
             switch (pen.style & PS_ENDCAP_MASK) {
-            case PS_ENDCAP_SQUARE: cap = CAIRO_LINE_CAP_SQUARE; break;
-            case PS_ENDCAP_FLAT: cap = CAIRO_LINE_CAP_BUTT; break;
-            default: break;
+                case PS_ENDCAP_SQUARE:
+                    cap = CAIRO_LINE_CAP_SQUARE;
+                    break;
+                case PS_ENDCAP_FLAT:
+                    cap = CAIRO_LINE_CAP_BUTT;
+                    break;
+                default:
+                    break;
             }
             switch (pen.style & PS_JOIN_MASK) {
-            case PS_JOIN_BEVEL: join = CAIRO_LINE_JOIN_BEVEL; break;
-            case PS_JOIN_MITER: join = CAIRO_LINE_JOIN_MITER; break;
-            default: break;
+                case PS_JOIN_BEVEL:
+                    join = CAIRO_LINE_JOIN_BEVEL;
+                    break;
+                case PS_JOIN_MITER:
+                    join = CAIRO_LINE_JOIN_MITER;
+                    break;
+                default:
+                    break;
             }
         }
         cairo_set_line_cap(cr, cap);
@@ -195,8 +218,10 @@ void apply_Pen(cairo_t* cr, Dc& dc, const Pen& pen) {
         cairo_set_dash(cr, nullptr, 0, 0);
         return;
     }
-    static const double dash[] = {18, 6}, dot[] = {3, 3}, dashdot[] = {9, 6, 3, 6}, dashdotdot[] = {9, 3, 3, 3, 3, 3};
-    static const double gdash[] = {3, 1}, gdot[] = {1, 1}, gdashdot[] = {3, 1, 1, 1}, gdashdotdot[] = {3, 1, 1, 1, 1, 1};
+    static const double dash[] = {18, 6}, dot[] = {3, 3}, dashdot[] = {9, 6, 3, 6},
+                        dashdotdot[] = {9, 3, 3, 3, 3, 3};
+    static const double gdash[] = {3, 1}, gdot[] = {1, 1}, gdashdot[] = {3, 1, 1, 1},
+                        gdashdotdot[] = {3, 1, 1, 1, 1, 1};
     const double scale = cosmetic ? 1.0 : pen.width;
     if (st == PS_USERSTYLE) {
         double v[16];
@@ -212,11 +237,20 @@ void apply_Pen(cairo_t* cr, Dc& dc, const Pen& pen) {
     if (st == PS_ALTERNATE) return set_Dashes(cr, gdot, 2, 1.0);
     const bool c = cosmetic;
     switch (st) {
-    case PS_DASH: set_Dashes(cr, c ? dash : gdash, 2, scale); break;
-    case PS_DOT: set_Dashes(cr, c ? dot : gdot, 2, scale); break;
-    case PS_DASHDOT: set_Dashes(cr, c ? dashdot : gdashdot, 4, scale); break;
-    case PS_DASHDOTDOT: set_Dashes(cr, c ? dashdotdot : gdashdotdot, 6, scale); break;
-    default: break;
+        case PS_DASH:
+            set_Dashes(cr, c ? dash : gdash, 2, scale);
+            break;
+        case PS_DOT:
+            set_Dashes(cr, c ? dot : gdot, 2, scale);
+            break;
+        case PS_DASHDOT:
+            set_Dashes(cr, c ? dashdot : gdashdot, 4, scale);
+            break;
+        case PS_DASHDOTDOT:
+            set_Dashes(cr, c ? dashdotdot : gdashdotdot, 6, scale);
+            break;
+        default:
+            break;
     }
 }
 
@@ -225,25 +259,41 @@ namespace {
 // One binary raster operation on 24-bit colours.
 uint32_t rop2(int op, uint32_t pen, uint32_t dst) {
     switch (op) {
-    case R2_BLACK: return 0;
-    case R2_NOTMERGEPEN: return ~(pen | dst);
-    case R2_MASKNOTPEN: return ~pen & dst;
-    case R2_NOTCOPYPEN: return ~pen;
-    case R2_MASKPENNOT: return pen & ~dst;
-    case R2_NOT: return ~dst;
-    case R2_XORPEN: return pen ^ dst;
-    case R2_NOTMASKPEN: return ~(pen & dst);
-    case R2_MASKPEN: return pen & dst;
-    case R2_NOTXORPEN: return ~(pen ^ dst);
-    case R2_NOP: return dst;
-    case R2_MERGENOTPEN: return ~pen | dst;
-    case R2_MERGEPEN: return pen | dst;
-    case R2_WHITE: return 0xFFFFFF;
-    default: return pen;
+        case R2_BLACK:
+            return 0;
+        case R2_NOTMERGEPEN:
+            return ~(pen | dst);
+        case R2_MASKNOTPEN:
+            return ~pen & dst;
+        case R2_NOTCOPYPEN:
+            return ~pen;
+        case R2_MASKPENNOT:
+            return pen & ~dst;
+        case R2_NOT:
+            return ~dst;
+        case R2_XORPEN:
+            return pen ^ dst;
+        case R2_NOTMASKPEN:
+            return ~(pen & dst);
+        case R2_MASKPEN:
+            return pen & dst;
+        case R2_NOTXORPEN:
+            return ~(pen ^ dst);
+        case R2_NOP:
+            return dst;
+        case R2_MERGENOTPEN:
+            return ~pen | dst;
+        case R2_MERGEPEN:
+            return pen | dst;
+        case R2_WHITE:
+            return 0xFFFFFF;
+        default:
+            return pen;
     }
 }
 
-// Draws into a coverage mask with the context's clip, then combines the covered pixels by the raster operation.
+// Draws into a coverage mask with the context's clip, then combines the covered pixels by the raster
+// operation.
 void paint_Rop(Dc& dc, cairo_t* cr, COLORREF color, const std::function<void(cairo_t*)>& op) {
     cairo_surface_t* target = dc.surface();
     if (!target) {
@@ -277,23 +327,33 @@ void paint_Rop(Dc& dc, cairo_t* cr, COLORREF color, const std::function<void(cai
 void paint(Dc& dc, cairo_t* cr, COLORREF color, const std::function<void(cairo_t*)>& setSource,
            const std::function<void(cairo_t*)>& op) {
     switch (dc.s.rop2) {
-    case R2_NOP: return;
-    case R2_COPYPEN: setSource(cr); op(cr); return;
-    case R2_BLACK: cairo_set_source_rgb(cr, 0, 0, 0); op(cr); return;
-    case R2_WHITE: cairo_set_source_rgb(cr, 1, 1, 1); op(cr); return;
-    case R2_NOTCOPYPEN: {
-        const COLORREF c = ~color & 0xFFFFFF;
-        cairo_set_source_rgb(cr, red(c), green(c), blue(c));
-        op(cr);
-        return;
-    }
-    default:
-        if (dc.kind != Dc::Memory) {
+        case R2_NOP:
+            return;
+        case R2_COPYPEN:
             setSource(cr);
             op(cr);
             return;
+        case R2_BLACK:
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            op(cr);
+            return;
+        case R2_WHITE:
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            op(cr);
+            return;
+        case R2_NOTCOPYPEN: {
+            const COLORREF c = ~color & 0xFFFFFF;
+            cairo_set_source_rgb(cr, red(c), green(c), blue(c));
+            op(cr);
+            return;
         }
-        paint_Rop(dc, cr, color, op);
+        default:
+            if (dc.kind != Dc::Memory) {
+                setSource(cr);
+                op(cr);
+                return;
+            }
+            paint_Rop(dc, cr, color, op);
     }
 }
 
@@ -324,7 +384,8 @@ void fill_Path(Dc& dc, cairo_t* cr, const Brush& brush) {
     if (brush.style == BS_NULL) return;
     cairo_set_fill_rule(cr, dc.s.fill == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     paint(
-        dc, cr, brush.color, [&](cairo_t* c) { set_Source(c, dc, brush); }, [](cairo_t* c) { cairo_fill_preserve(c); });
+        dc, cr, brush.color, [&](cairo_t* c) { set_Source(c, dc, brush); },
+        [](cairo_t* c) { cairo_fill_preserve(c); });
 }
 
 void fill_Color(Dc& dc, cairo_t* cr, COLORREF color) {
@@ -343,7 +404,8 @@ void stroke_Path(Dc& dc, cairo_t* cr, const Pen& pen) {
         cairo_restore(c);
     };
     auto source = [&](cairo_t* c) {
-        if (pen.brush) set_Source(c, dc, *pen.brush);
+        if (pen.brush)
+            set_Source(c, dc, *pen.brush);
         else if (pen.type == OBJ_EXTPEN && pen.brushStyle == BS_HATCHED) {
             Brush b;
             b.style = BS_HATCHED;

@@ -9,7 +9,9 @@ namespace gdi::detail {
 
 Region::Region() : Object(OBJ_REGION), rgn(cairo_region_create()) {}
 Region::Region(cairo_region_t* r) : Object(OBJ_REGION), rgn(r) {}
-Region::~Region() { cairo_region_destroy(rgn); }
+Region::~Region() {
+    cairo_region_destroy(rgn);
+}
 
 RegionPtr make_Region(const RECT& r) {
     cairo_rectangle_int_t c{std::min(r.left, r.right), std::min(r.top, r.bottom), std::abs(r.right - r.left),
@@ -17,7 +19,9 @@ RegionPtr make_Region(const RECT& r) {
     return std::make_shared<Region>(cairo_region_create_rectangle(&c));
 }
 
-RegionPtr copy_Region(const Region& r) { return std::make_shared<Region>(cairo_region_copy(r.rgn)); }
+RegionPtr copy_Region(const Region& r) {
+    return std::make_shared<Region>(cairo_region_copy(r.rgn));
+}
 
 int region_Complexity(const cairo_region_t* r) {
     const int n = cairo_region_num_rectangles(r);
@@ -35,7 +39,9 @@ RECT device_Rect(const Dc& dc, const RECT& l) {
         y0 = std::min(y0, q.y);
         y1 = std::max(y1, q.y);
     }
-    auto clampi = [](double v) { return static_cast<LONG>(std::clamp(std::lround(v), -0x3FFFFFFFL, 0x3FFFFFFFL)); };
+    auto clampi = [](double v) {
+        return static_cast<LONG>(std::clamp(std::lround(v), -0x3FFFFFFFL, 0x3FFFFFFFL));
+    };
     return {clampi(x0), clampi(y0), clampi(x1), clampi(y1)};
 }
 
@@ -47,11 +53,20 @@ RegionPtr device_Region(const Dc& dc) {
 
 void combine(cairo_region_t* dst, const cairo_region_t* src, int mode) {
     switch (mode) {
-    case RGN_AND: cairo_region_intersect(dst, src); break;
-    case RGN_OR: cairo_region_union(dst, src); break;
-    case RGN_XOR: cairo_region_xor(dst, src); break;
-    case RGN_DIFF: cairo_region_subtract(dst, src); break;
-    default: break;
+        case RGN_AND:
+            cairo_region_intersect(dst, src);
+            break;
+        case RGN_OR:
+            cairo_region_union(dst, src);
+            break;
+        case RGN_XOR:
+            cairo_region_xor(dst, src);
+            break;
+        case RGN_DIFF:
+            cairo_region_subtract(dst, src);
+            break;
+        default:
+            break;
     }
 }
 
@@ -99,7 +114,8 @@ RegionPtr region_FromShape(int x0, int y0, int w, int h, const std::function<voi
                 continue;
             }
             int e = x;
-            while (e < w && row[e] >= 128) ++e;
+            while (e < w && row[e] >= 128)
+                ++e;
             cairo_rectangle_int_t c{x0 + x, y0 + y, e - x, 1};
             cairo_region_union_rectangle(r->rgn, &c);
             x = e;
@@ -117,7 +133,9 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom) {
     return static_cast<HRGN>(register_Object(make_Region({left, top, right, bottom})));
 }
 
-HRGN CreateRectRgnIndirect(const RECT* r) { return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : nullptr; }
+HRGN CreateRectRgnIndirect(const RECT* r) {
+    return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : nullptr;
+}
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
     const int x0 = std::min(left, right), y0 = std::min(top, bottom);
@@ -257,8 +275,9 @@ int GetClipBox(HDC hdc, RECT* rect) {
     cairo_matrix_t inv = dc->toDevice();
     if (cairo_matrix_invert(&inv) != CAIRO_STATUS_SUCCESS) return ERROR;
     PointD a = apply(inv, box.left, box.top), b = apply(inv, box.right, box.bottom);
-    *rect = {static_cast<LONG>(std::floor(std::min(a.x, b.x) + 0.5)), static_cast<LONG>(std::floor(std::min(a.y, b.y) + 0.5)),
-             static_cast<LONG>(std::floor(std::max(a.x, b.x) + 0.5)), static_cast<LONG>(std::floor(std::max(a.y, b.y) + 0.5))};
+    *rect = {
+        clamp_Long(std::floor(std::min(a.x, b.x) + 0.5)), clamp_Long(std::floor(std::min(a.y, b.y) + 0.5)),
+        clamp_Long(std::floor(std::max(a.x, b.x) + 0.5)), clamp_Long(std::floor(std::max(a.y, b.y) + 0.5))};
     return kind;
 }
 
@@ -303,7 +322,11 @@ void record_ClipRegion(Dc& dc, const Region* r, int mode) {
         const int n = cairo_region_num_rectangles(r->rgn);
         cb = sizeof(RGNDATAHEADER) + n * sizeof(RECT);
         body.resize(8 + cb);
-        RGNDATAHEADER h{sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(n), static_cast<DWORD>(n * sizeof(RECT)), {}};
+        RGNDATAHEADER h{sizeof(RGNDATAHEADER),
+                        RDH_RECTANGLES,
+                        static_cast<DWORD>(n),
+                        static_cast<DWORD>(n * sizeof(RECT)),
+                        {}};
         cairo_rectangle_int_t e;
         cairo_region_get_extents(r->rgn, &e);
         h.rcBound = {e.x, e.y, e.x + e.width, e.y + e.height};
@@ -332,7 +355,9 @@ int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
     return combine_Clip(*dc, r ? r->rgn : nullptr, mode);
 }
 
-int SelectClipRgn(HDC hdc, HRGN rgn) { return ExtSelectClipRgn(hdc, rgn, RGN_COPY); }
+int SelectClipRgn(HDC hdc, HRGN rgn) {
+    return ExtSelectClipRgn(hdc, rgn, RGN_COPY);
+}
 
 namespace {
 int clip_Rect(HDC hdc, int left, int top, int right, int bottom, int mode, DWORD type) {

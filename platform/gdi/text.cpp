@@ -19,10 +19,12 @@ namespace gdi::detail {
 struct Realized {
     gdi::FontFacePtr face;
     LOGFONTW lf{};
-    double em = 16;      // logical units
-    double xscale = 1;   // from lfWidth
+    double em = 16;     // logical units
+    double xscale = 1;  // from lfWidth
     double k() const { return em / face->units(); }
-    int advance(unsigned glyph) const { return static_cast<int>(std::lround(face->advance(glyph) * k() * xscale)); }
+    int advance(unsigned glyph) const {
+        return static_cast<int>(std::lround(face->advance(glyph) * k() * xscale));
+    }
     LONG ascent() const { return std::lround(face->ascent() * k()); }
     LONG descent() const { return std::lround(face->descent() * k()); }
 };
@@ -30,12 +32,15 @@ struct Realized {
 bool realize(const Dc& dc, Realized& r) {
     if (!dc.s.font) return false;
     r.lf = dc.s.font->lf;
-    const std::u16string_view name(r.lf.lfFaceName, text::length(r.lf.lfFaceName) > LF_FACESIZE ? LF_FACESIZE : text::length(r.lf.lfFaceName));
+    const std::u16string_view name(r.lf.lfFaceName, text::length(r.lf.lfFaceName) > LF_FACESIZE
+                                                        ? LF_FACESIZE
+                                                        : text::length(r.lf.lfFaceName));
     r.face = gdi::match_Font(name, r.lf.lfWeight, r.lf.lfItalic != 0, r.lf.lfPitchAndFamily);
     if (!r.face) return false;
     r.em = std::clamp(r.face->em_FromHeight(r.lf.lfHeight), 0.01, 1e6);
     r.xscale = 1;
-    if (r.lf.lfWidth > 0 && r.face->avgWidth() > 0) r.xscale = std::clamp(r.lf.lfWidth / (r.face->avgWidth() * r.k()), 0.01, 100.0);
+    if (r.lf.lfWidth > 0 && r.face->avgWidth() > 0)
+        r.xscale = std::clamp(r.lf.lfWidth / (r.face->avgWidth() * r.k()), 0.01, 100.0);
     return true;
 }
 
@@ -53,16 +58,17 @@ std::vector<int> advances_Of(const Realized& f, std::u16string_view text, bool g
 
 // Device-space geometry of a line of text.
 struct TextFrame {
-    PointD origin;        // device reference point on the baseline
-    PointD along, up;     // unit vectors (device)
-    double sAlong, sUp;   // device units per logical unit along and across the baseline
+    PointD origin;       // device reference point on the baseline
+    PointD along, up;    // unit vectors (device)
+    double sAlong, sUp;  // device units per logical unit along and across the baseline
 };
 
 TextFrame frame_Of(const Dc& dc, int x, int y, LONG escapement) {
     const cairo_matrix_t m = dc.toDevice();
     const double det = m.xx * m.yy - m.xy * m.yx;
     const double t = escapement * M_PI / 1800.0;
-    // Escapement turns the baseline counterclockwise in the logical space of a y-down page; glyphs stay upright.
+    // Escapement turns the baseline counterclockwise in the logical space of a y-down page; glyphs stay
+    // upright.
     double ax = std::cos(t), ay = -std::sin(t);
     cairo_matrix_transform_distance(&m, &ax, &ay);
     TextFrame f;
@@ -85,12 +91,13 @@ PointD at(const TextFrame& f, double along, double up) {
 void quad(cairo_t* cr, const TextFrame& f, double a0, double u0, double a1, double u1) {
     PointD p[4] = {at(f, a0, u0), at(f, a1, u0), at(f, a1, u1), at(f, a0, u1)};
     cairo_move_to(cr, p[0].x, p[0].y);
-    for (int i = 1; i < 4; ++i) cairo_line_to(cr, p[i].x, p[i].y);
+    for (int i = 1; i < 4; ++i)
+        cairo_line_to(cr, p[i].x, p[i].y);
     cairo_close_path(cr);
 }
 
-void record_Text(Dc& dc, int x, int y, UINT options, const RECT* rect, std::u16string_view text, const std::vector<int>& dx,
-                 const Realized& f, double start, double base, bool pdy) {
+void record_Text(Dc& dc, int x, int y, UINT options, const RECT* rect, std::u16string_view text,
+                 const std::vector<int>& dx, const Realized& f, double start, double base, bool pdy) {
     const DWORD n = static_cast<DWORD>(text.size());
     const DWORD fixed = sizeof(EMREXTTEXTOUTW);
     const DWORD textBytes = ((n * 2) + 3) & ~3u;
@@ -111,18 +118,21 @@ void record_Text(Dc& dc, int x, int y, UINT options, const RECT* rect, std::u16s
     record(dc, EMR_EXTTEXTOUTW, rec.data() + sizeof(EMR), rec.size() - sizeof(EMR));
     // Bounds: the text cell, and the rectangle when it is painted or clips.
     double w = 0;
-    for (DWORD i = 0; i < n; ++i) w += dx[pdy ? 2 * i : i];
+    for (DWORD i = 0; i < n; ++i)
+        w += dx[pdy ? 2 * i : i];
     const TextFrame fr = frame_Of(dc, x, y, f.lf.lfEscapement);
     cairo_matrix_t inv = dc.toDevice();
     if (cairo_matrix_invert(&inv) != CAIRO_STATUS_SUCCESS) return;
     PointD corners[4] = {at(fr, start, f.ascent() + base), at(fr, start + w, f.ascent() + base),
                          at(fr, start + w, -f.descent() + base), at(fr, start, -f.descent() + base)};
     std::vector<PointD> lp;
-    for (auto& c : corners) lp.push_back(apply(inv, c.x, c.y));
+    for (auto& c : corners)
+        lp.push_back(apply(inv, c.x, c.y));
     add_LogicalBounds(dc, lp.data(), lp.size(), 1);
 }
 
-void glyph_Path(cairo_t* cr, Realized& f, const TextFrame& fr, const std::vector<cairo_glyph_t>& glyphs, double a, double b) {
+void glyph_Path(cairo_t* cr, Realized& f, const TextFrame& fr, const std::vector<cairo_glyph_t>& glyphs,
+                double a, double b) {
     cairo_set_font_face(cr, f.face->get_CairoFace(f.lf.lfWeight >= 600, f.lf.lfItalic != 0));
     cairo_matrix_t fm;
     cairo_matrix_init(&fm, fr.along.x * a, fr.along.y * a, -fr.up.x * b, -fr.up.y * b, 0, 0);
@@ -133,7 +143,8 @@ void glyph_Path(cairo_t* cr, Realized& f, const TextFrame& fr, const std::vector
 
 }  // namespace
 
-BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR str, UINT count, const INT* dxIn) {
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR str, UINT count,
+                 const INT* dxIn) {
     auto dc = find_Dc(hdc);
     if (!dc || (count && !str)) return FALSE;
     Realized f;
@@ -142,8 +153,10 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
     const bool glyphIdx = (options & ETO_GLYPH_INDEX) != 0;
     const bool pdy = (options & ETO_PDY) != 0 && dxIn;
     std::vector<int> dx;
-    if (dxIn) dx.assign(dxIn, dxIn + (pdy ? count * 2 : count));
-    else dx = advances_Of(f, text, glyphIdx);
+    if (dxIn)
+        dx.assign(dxIn, dxIn + (pdy ? count * 2 : count));
+    else
+        dx = advances_Of(f, text, glyphIdx);
     const bool updateCp = (dc->s.align & TA_UPDATECP) != 0;
     if (updateCp) x = dc->s.pos.x, y = dc->s.pos.y;
     double width = 0, height = 0;
@@ -154,7 +167,8 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
     const UINT h = dc->s.align & TA_CENTER;
     const double start = h == TA_RIGHT ? -width : (h == TA_CENTER ? -width / 2 : 0);
     const UINT v = dc->s.align & TA_BASELINE;
-    const double base = v == TA_TOP ? -static_cast<double>(f.ascent()) : (v == TA_BOTTOM ? static_cast<double>(f.descent()) : 0.0);
+    const double base = v == TA_TOP ? -static_cast<double>(f.ascent())
+                                    : (v == TA_BOTTOM ? static_cast<double>(f.descent()) : 0.0);
     if (dc->rec) record_Text(*dc, x, y, options, rect, text, dx, f, start, base, pdy);
     if (updateCp && h != TA_CENTER) {
         const double adv = h == TA_RIGHT ? -width : width;
@@ -186,16 +200,20 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
                 dc->s.path.types.push_back(t);
             };
             switch (d.header.type) {
-            case CAIRO_PATH_MOVE_TO: add(1, PT_MOVETO); break;
-            case CAIRO_PATH_LINE_TO: add(1, PT_LINETO); break;
-            case CAIRO_PATH_CURVE_TO:
-                add(1, PT_BEZIERTO);
-                add(2, PT_BEZIERTO);
-                add(3, PT_BEZIERTO);
-                break;
-            case CAIRO_PATH_CLOSE_PATH:
-                if (!dc->s.path.types.empty()) dc->s.path.types.back() |= PT_CLOSEFIGURE;
-                break;
+                case CAIRO_PATH_MOVE_TO:
+                    add(1, PT_MOVETO);
+                    break;
+                case CAIRO_PATH_LINE_TO:
+                    add(1, PT_LINETO);
+                    break;
+                case CAIRO_PATH_CURVE_TO:
+                    add(1, PT_BEZIERTO);
+                    add(2, PT_BEZIERTO);
+                    add(3, PT_BEZIERTO);
+                    break;
+                case CAIRO_PATH_CLOSE_PATH:
+                    if (!dc->s.path.types.empty()) dc->s.path.types.back() |= PT_CLOSEFIGURE;
+                    break;
             }
         }
         cairo_path_destroy(path);
@@ -246,7 +264,8 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
     }
     const double k = f.k();
     if (f.lf.lfUnderline) {
-        const double pos0 = f.face->underlinePos() * k, size = std::max(1.0 / fr.sUp, f.face->underlineSize() * k);
+        const double pos0 = f.face->underlinePos() * k,
+                     size = std::max(1.0 / fr.sUp, f.face->underlineSize() * k);
         quad(cr, fr, start, pos0 + size / 2 + base, start + width, pos0 - size / 2 + base);
         cairo_fill(cr);
     }
@@ -263,7 +282,8 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count) {
     return count >= 0 ? ExtTextOutW(hdc, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr) : FALSE;
 }
 
-BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR str, int count, int maxExtent, INT* fit, INT* extents, SIZE* size) {
+BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR str, int count, int maxExtent, INT* fit, INT* extents,
+                           SIZE* size) {
     auto dc = find_Dc(hdc);
     if (!dc || count < 0 || (count && !str)) return FALSE;
     Realized f;
@@ -290,7 +310,8 @@ BOOL GetCharWidth32W(HDC hdc, UINT first, UINT last, INT* widths) {
     if (!dc || !widths || last < first || last - first > 0x10FFFF) return FALSE;
     Realized f;
     if (!realize(*dc, f)) return FALSE;
-    for (UINT c = first; c <= last; ++c) widths[c - first] = f.advance(f.face->glyph(c));
+    for (UINT c = first; c <= last; ++c)
+        widths[c - first] = f.advance(f.face->glyph(c));
     return TRUE;
 }
 
@@ -319,8 +340,9 @@ BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* tm) {
     tm->tmUnderlined = f.lf.lfUnderline ? 255 : 0;
     tm->tmStruckOut = f.lf.lfStrikeOut ? 255 : 0;
     // The fixed-pitch bit is set for variable-pitch fonts, as GDI reports it.
-    tm->tmPitchAndFamily = static_cast<BYTE>(TMPF_VECTOR | TMPF_TRUETYPE | (f.face->is_Fixed() ? 0 : TMPF_FIXED_PITCH) |
-                                             (f.lf.lfPitchAndFamily & 0xF0));
+    tm->tmPitchAndFamily =
+        static_cast<BYTE>(TMPF_VECTOR | TMPF_TRUETYPE | (f.face->is_Fixed() ? 0 : TMPF_FIXED_PITCH) |
+                          (f.lf.lfPitchAndFamily & 0xF0));
     tm->tmCharSet = f.lf.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : f.lf.lfCharSet;
     return TRUE;
 }
@@ -376,7 +398,8 @@ DWORD GetFontData(HDC hdc, DWORD table, DWORD offset, void* buffer, DWORD size) 
         data = f.face->read_File();
     } else {
         // Table tags arrive with their bytes in file order.
-        const FT_ULong tag = ((table & 0xFF) << 24) | ((table & 0xFF00) << 8) | ((table >> 8) & 0xFF00) | (table >> 24);
+        const FT_ULong tag =
+            ((table & 0xFF) << 24) | ((table & 0xFF00) << 8) | ((table >> 8) & 0xFF00) | (table >> 24);
         FT_ULong len = 0;
         if (FT_Load_Sfnt_Table(f.face->get_FtFace(), tag, 0, nullptr, &len) != 0) return GDI_ERROR;
         data.resize(len);
@@ -400,7 +423,8 @@ FIXED to_Fixed(double v) {
 }
 }  // namespace
 
-DWORD GetGlyphOutlineW(HDC hdc, UINT ch, UINT format, GLYPHMETRICS* gm, DWORD size, void* buffer, const MAT2*) {
+DWORD GetGlyphOutlineW(HDC hdc, UINT ch, UINT format, GLYPHMETRICS* gm, DWORD size, void* buffer,
+                       const MAT2*) {
     auto dc = find_Dc(hdc);
     if (!dc || !gm) return GDI_ERROR;
     Realized f;
@@ -415,15 +439,18 @@ DWORD GetGlyphOutlineW(HDC hdc, UINT ch, UINT format, GLYPHMETRICS* gm, DWORD si
     if (!f.face->get_Outline(glyph, em, contours, box)) return GDI_ERROR;
     gm->gmBlackBoxX = static_cast<UINT>(std::max(1.0, std::ceil(box[2]) - std::floor(box[0])));
     gm->gmBlackBoxY = static_cast<UINT>(std::max(1.0, std::ceil(box[3]) - std::floor(box[1])));
-    gm->gmptGlyphOrigin = {static_cast<LONG>(std::floor(box[0])), static_cast<LONG>(std::ceil(box[3]))};
-    gm->gmCellIncX = static_cast<SHORT>(std::lround(f.face->advance(glyph) * em / f.face->units() * f.xscale));
+    gm->gmptGlyphOrigin = {clamp_Long(std::floor(box[0])), clamp_Long(std::ceil(box[3]))};
+    gm->gmCellIncX =
+        static_cast<SHORT>(std::lround(f.face->advance(glyph) * em / f.face->units() * f.xscale));
     gm->gmCellIncY = 0;
     const UINT kind = format & ~GGO_GLYPH_INDEX;
     if (kind == GGO_METRICS) return 0;
     if (kind != GGO_NATIVE && kind != GGO_BEZIER) return GDI_ERROR;
     // Serialise: one TTPOLYGONHEADER per contour, then TTPOLYCURVE records of one segment each.
     std::vector<BYTE> out;
-    auto put = [&](const void* p, size_t n) { out.insert(out.end(), static_cast<const BYTE*>(p), static_cast<const BYTE*>(p) + n); };
+    auto put = [&](const void* p, size_t n) {
+        out.insert(out.end(), static_cast<const BYTE*>(p), static_cast<const BYTE*>(p) + n);
+    };
     for (const auto& c : contours) {
         const size_t head = out.size();
         TTPOLYGONHEADER h{0, TT_POLYGON_TYPE, {to_Fixed(c.x0), to_Fixed(c.y0)}};

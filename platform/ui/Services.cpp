@@ -24,9 +24,9 @@ public:
         wxTheApp->Yield(true);
     }
 
-    std::unique_ptr<IStatusView> new_StatusView(IStatusEvents* events) override {
+    std::unique_ptr<IStatusView> new_StatusView(IStatusEvents* events, HMODULE module) override {
         if (!ui::is_UiThread()) return nullptr;
-        return std::make_unique<CStatusView>(events);
+        return std::make_unique<CStatusView>(events, module);
     }
 
     bool ask_YesNo(std::u16string_view question, std::u16string_view caption) override {

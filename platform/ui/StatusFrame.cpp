@@ -6,9 +6,11 @@
 #include <wx/dialog.h>
 #include <wx/gauge.h>
 #include <wx/icon.h>
+#include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/mstream.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -19,6 +21,7 @@
 
 #include <cstdlib>
 
+#include "platform/resources/resources.h"
 #include "platform/text/text.h"
 
 namespace ui {
@@ -29,7 +32,23 @@ wxString to_Wx(std::u16string_view text) {
     return wxString::FromUTF8(text::to_Utf8(text));
 }
 
-// An icon for a priority: a disc, grey for idle, green for normal, red for high.
+// The icon resource of a priority level (103 idle, 101 normal, 104 high), a PNG image.
+wxIcon load_Icon(HMODULE module, int level) {
+    static const int ids[] = {103, 101, 104};
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(ids[level]), RT_ICON);
+    DWORD size = found ? SizeofResource(module, found) : 0;
+    HGLOBAL loaded = size ? LoadResource(module, found) : nullptr;
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    if (!bytes) return {};
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    wxMemoryInputStream stream(bytes, size);
+    wxImage image(stream, wxBITMAP_TYPE_PNG);
+    wxIcon icon;
+    if (image.IsOk()) icon.CopyFromBitmap(wxBitmap(image));
+    return icon;
+}
+
+// An icon for a priority when the module has none: a disc, grey for idle, green for normal, red for high.
 wxIcon priority_Icon(int level) {
     static const wxColour colours[] = {wxColour(128, 128, 128), wxColour(40, 160, 60), wxColour(200, 40, 40)};
     wxBitmap bitmap(32, 32, 32);
@@ -49,11 +68,11 @@ wxIcon priority_Icon(int level) {
 // The options dialog: the process priority on a track bar.
 class COptionsDialog : public wxDialog {
 public:
-    COptionsDialog(wxWindow* owner, std::function<void(int)> onLevel)
+    COptionsDialog(wxWindow* owner, const wxIcon& icon, std::function<void(int)> onLevel)
         : wxDialog(owner, 102, "Options"), onLevel_(std::move(onLevel)) {
         auto* top = new wxBoxSizer(wxVERTICAL);
         auto* about = new wxBoxSizer(wxHORIZONTAL);
-        about->Add(new wxStaticBitmap(this, wxID_ANY, priority_Icon(1)), 0, wxALL, 8);
+        about->Add(new wxStaticBitmap(this, wxID_ANY, icon), 0, wxALL, 8);
         about->Add(new wxStaticText(this, wxID_ANY, "Ostrelle status window\nVelmor Morav"), 1,
                    wxALL | wxALIGN_CENTER_VERTICAL, 8);
         top->Add(about, 0, wxEXPAND);
@@ -83,7 +102,11 @@ private:
 
 }  // namespace
 
-CStatusView::CStatusView(IStatusEvents* events) : events_(events) {
+CStatusView::CStatusView(IStatusEvents* events, HMODULE module) : events_(events) {
+    for (int level = 0; level < 3; ++level) {
+        icons_[level] = load_Icon(module, level);
+        if (!icons_[level].IsOk()) icons_[level] = priority_Icon(level);
+    }
     auto* frame = new wxFrame(nullptr, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX);
     frame_ = frame;
@@ -119,7 +142,11 @@ CStatusView::CStatusView(IStatusEvents* events) : events_(events) {
 }
 
 CStatusView::~CStatusView() {
-    if (wxFrame* frame = frame_.get()) frame->Destroy();
+    // Destroying a frame waits for idle time; it leaves the screen at once.
+    if (wxFrame* frame = frame_.get()) {
+        frame->Hide();
+        frame->Destroy();
+    }
 }
 
 void CStatusView::on_Menu(int id) {
@@ -142,14 +169,14 @@ void CStatusView::on_Menu(int id) {
 }
 
 void CStatusView::show_Options() {
-    COptionsDialog dialog(frame_.get(), [this](int level) {
+    COptionsDialog dialog(frame_.get(), icons_[1], [this](int level) {
         if (level != get_PriorityLevel() && set_PriorityLevel(level)) update_Icon();
     });
     dialog.ShowModal();
 }
 
 void CStatusView::update_Icon() {
-    if (wxFrame* frame = frame_.get()) frame->SetIcon(priority_Icon(get_PriorityLevel()));
+    if (wxFrame* frame = frame_.get()) frame->SetIcon(icons_[get_PriorityLevel()]);
 }
 
 int CStatusView::get_LineHeight(StatusFont font) {

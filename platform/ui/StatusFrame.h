@@ -4,6 +4,7 @@
 
 #include <wx/font.h>
 #include <wx/frame.h>
+#include <wx/icon.h>
 #include <wx/weakref.h>
 
 #include <map>
@@ -11,6 +12,7 @@
 
 #include "platform/ui/StatusView.h"
 #include "platform/ui/priority.h"
+#include "platform/win/types.h"
 
 class wxPanel;
 
@@ -21,7 +23,8 @@ enum : int { ID_STATUS_OPTIONS = 1124, ID_STATUS_KILL = 1125, ID_STATUS_CANCEL =
 
 class CStatusView : public IStatusView {
 public:
-    explicit CStatusView(IStatusEvents* events);
+    // The priority icons come from the icon resources of `module` (drawn discs when it has none).
+    CStatusView(IStatusEvents* events, HMODULE module);
     ~CStatusView() override;
 
     int get_LineHeight(StatusFont font) override;
@@ -49,6 +52,7 @@ private:
     void update_Icon();
 
     IStatusEvents* events_;
+    wxIcon icons_[3];  // idle, normal, high
     wxWeakRef<wxFrame> frame_;
     wxPanel* panel_ = nullptr;
     wxFont ansiFont_, systemFont_;

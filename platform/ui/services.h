@@ -39,8 +39,9 @@ public:
     // On the UI thread: handles the events that are waiting (so a busy UI-thread caller stays responsive).
     virtual void pump() = 0;
 
-    // A new status window (on the UI thread); null when it cannot be made.
-    virtual std::unique_ptr<IStatusView> new_StatusView(IStatusEvents* events) = 0;
+    // A new status window (on the UI thread); null when it cannot be made. Its priority icons are the icon
+    // resources 103 (idle), 101 (normal) and 104 (high) of `module`.
+    virtual std::unique_ptr<IStatusView> new_StatusView(IStatusEvents* events, HMODULE module) = 0;
 
     // Modal standard dialogs, from any thread; they run on the UI thread.
     virtual bool ask_YesNo(std::u16string_view question, std::u16string_view caption) = 0;

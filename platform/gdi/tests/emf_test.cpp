@@ -49,7 +49,7 @@ int count_Proc(HDC, HANDLETABLE*, const ENHMETARECORD*, int, LPARAM data) {
     return 1;
 }
 
-TEST(Recording, HeaderBoundsFrameAndRecords) {
+TEST(EmfRecording, HeaderBoundsFrameAndRecords) {
     HENHMETAFILE emf = record_Sample();
     ASSERT_NE(emf, nullptr);
     ENHMETAHEADER h{};
@@ -67,13 +67,13 @@ TEST(Recording, HeaderBoundsFrameAndRecords) {
     EXPECT_EQ(t.front(), EMR_HEADER);
     EXPECT_EQ(t.back(), EMR_EOF);
     EXPECT_EQ(h.nRecords, t.size());
-    for (DWORD want : {EMR_CREATEBRUSHINDIRECT, EMR_SELECTOBJECT, EMR_RECTANGLE, EMR_DELETEOBJECT, EMR_MOVETOEX, EMR_LINETO,
-                       EMR_EXTCREATEFONTINDIRECTW, EMR_EXTTEXTOUTW})
+    for (DWORD want : {EMR_CREATEBRUSHINDIRECT, EMR_SELECTOBJECT, EMR_RECTANGLE, EMR_DELETEOBJECT,
+                       EMR_MOVETOEX, EMR_LINETO, EMR_EXTCREATEFONTINDIRECTW, EMR_EXTTEXTOUTW})
         EXPECT_NE(std::find(t.begin(), t.end(), want), t.end()) << want;
     DeleteEnhMetaFile(emf);
 }
 
-TEST(Playback, DrawsWhatTheRecordingDrew) {
+TEST(EmfPlayback, DrawsWhatTheRecordingDrew) {
     HENHMETAFILE emf = record_Sample();
     ENHMETAHEADER h{};
     GetEnhMetaFileHeader(emf, sizeof(h), &h);
@@ -85,7 +85,8 @@ TEST(Playback, DrawsWhatTheRecordingDrew) {
     ASSERT_TRUE(PlayEnhMetaFile(dc, emf, &r));
     EXPECT_EQ(GetPixel(dc, 30, 25), RGB(200, 0, 0));
     bool line = false;
-    for (int y = 48; y <= 52; ++y) line = line || GetPixel(dc, 30, y) == 0u;
+    for (int y = 48; y <= 52; ++y)
+        line = line || GetPixel(dc, 30, y) == 0u;
     EXPECT_TRUE(line);
     EXPECT_EQ(GetPixel(dc, 80, 80), 0xFFFFFFu);
     // The context's own state is back after playback.
@@ -104,7 +105,7 @@ struct Lie {
     DWORD value;
 };
 
-TEST(Playback, RecordsThatLieAboutTheirSizesEndPlayback) {
+TEST(EmfPlayback, RecordsThatLieAboutTheirSizesEndPlayback) {
     const Lie lies[] = {{"record size past the end", EMR_RECTANGLE, 4, 0x7FFFFFF0},
                         {"record size not a multiple of four", EMR_RECTANGLE, 4, 26},
                         {"record size below its fixed part", EMR_RECTANGLE, 4, 12},
@@ -145,7 +146,7 @@ TEST(Playback, RecordsThatLieAboutTheirSizesEndPlayback) {
     }
 }
 
-TEST(Playback, HeadersThatDoNotHoldAreRefused) {
+TEST(EmfPlayback, HeadersThatDoNotHoldAreRefused) {
     HENHMETAFILE emf = record_Sample();
     auto data = bytes_Of(emf);
     DeleteEnhMetaFile(emf);
@@ -159,7 +160,7 @@ TEST(Playback, HeadersThatDoNotHoldAreRefused) {
     EXPECT_EQ(SetEnhMetaFileBits(40, data.data()), nullptr);
 }
 
-TEST(Playback, SetDIBitsToDeviceDrawsOnlyTheGivenScanLines) {
+TEST(EmfPlayback, SetDIBitsToDeviceDrawsOnlyTheGivenScanLines) {
     // A 4 x 4 red DIB of which only the bottom two scan lines are given.
     BITMAPINFO bi{};
     bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, 4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
@@ -175,8 +176,9 @@ TEST(Playback, SetDIBitsToDeviceDrawsOnlyTheGivenScanLines) {
     DeleteDC(dc);
 }
 
-TEST(Playback, WindowsFilesPlayWithoutStopping) {
-    for (const char* name : {"test-001.emf", "test-010.emf", "test-030.emf", "test-040.emf", "test-060.emf"}) {
+TEST(EmfPlayback, WindowsFilesPlayWithoutStopping) {
+    for (const char* name :
+         {"test-001.emf", "test-010.emf", "test-030.emf", "test-040.emf", "test-060.emf"}) {
         const std::string path = std::string(TAV_TESTDATA) + "/emf/" + name;
         std::u16string wide(path.begin(), path.end());
         HENHMETAFILE emf = GetEnhMetaFileW(wide.c_str());

@@ -10,7 +10,9 @@ struct Image {
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bm;
     HGDIOBJ old;
-    explicit Image(int w = 64, int h = 64, COLORREF bg = 0xFFFFFF) : bm(gdi::CreateImageBitmap(w, h, bg)) { old = SelectObject(dc, bm); }
+    explicit Image(int w = 64, int h = 64, COLORREF bg = 0xFFFFFF) : bm(gdi::CreateImageBitmap(w, h, bg)) {
+        old = SelectObject(dc, bm);
+    }
     ~Image() {
         SelectObject(dc, old);
         DeleteDC(dc);
@@ -19,7 +21,7 @@ struct Image {
     COLORREF at(int x, int y) const { return GetPixel(dc, x, y); }
 };
 
-TEST(Mapping, MetricModesFlipTheYAxisAndScaleByTheDeviceSize) {
+TEST(GdiMapping, MetricModesFlipTheYAxisAndScaleByTheDeviceSize) {
     Image img(200, 100);
     SetMapMode(img.dc, MM_LOMETRIC);
     POINT p[2] = {{0, 0}, {100, -100}};  // 10 mm to the right, 10 mm down
@@ -31,7 +33,7 @@ TEST(Mapping, MetricModesFlipTheYAxisAndScaleByTheDeviceSize) {
     EXPECT_NEAR(p[1].x, 100, 3);
 }
 
-TEST(Mapping, ZeroExtentsAreRefusedAndNeverDivide) {
+TEST(GdiMapping, ZeroExtentsAreRefusedAndNeverDivide) {
     Image img;
     SetMapMode(img.dc, MM_ANISOTROPIC);
     EXPECT_FALSE(SetWindowExtEx(img.dc, 0, 10, nullptr));
@@ -45,7 +47,7 @@ TEST(Mapping, ZeroExtentsAreRefusedAndNeverDivide) {
     EXPECT_EQ(p.x, 5);
 }
 
-TEST(Mapping, IsotropicKeepsUnitsSquare) {
+TEST(GdiMapping, IsotropicKeepsUnitsSquare) {
     Image img(200, 200);
     SetMapMode(img.dc, MM_ISOTROPIC);
     SetWindowExtEx(img.dc, 100, 100, nullptr);
@@ -55,7 +57,7 @@ TEST(Mapping, IsotropicKeepsUnitsSquare) {
     EXPECT_EQ(std::abs(v.cx), std::abs(v.cy));
 }
 
-TEST(SavedStates, RestoreByRelativeAndAbsoluteLevel) {
+TEST(GdiSavedStates, RestoreByRelativeAndAbsoluteLevel) {
     Image img;
     SetTextColor(img.dc, RGB(1, 2, 3));
     EXPECT_EQ(SaveDC(img.dc), 1);
@@ -70,7 +72,7 @@ TEST(SavedStates, RestoreByRelativeAndAbsoluteLevel) {
     EXPECT_FALSE(RestoreDC(img.dc, -1));
 }
 
-TEST(Drawing, RectangleLeavesOutTheRightAndBottomEdges) {
+TEST(GdiDrawing, RectangleLeavesOutTheRightAndBottomEdges) {
     Image img;
     SelectObject(img.dc, GetStockObject(BLACK_BRUSH));
     Rectangle(img.dc, 10, 10, 20, 20);
@@ -80,7 +82,7 @@ TEST(Drawing, RectangleLeavesOutTheRightAndBottomEdges) {
     EXPECT_EQ(img.at(15, 20), 0xFFFFFFu);
 }
 
-TEST(Drawing, StyledPenGapsShowTheBackgroundInOpaqueMode) {
+TEST(GdiDrawing, StyledPenGapsShowTheBackgroundInOpaqueMode) {
     Image img;
     HPEN pen = CreatePen(PS_DASH, 1, RGB(255, 0, 0));
     SelectObject(img.dc, pen);
@@ -98,7 +100,7 @@ TEST(Drawing, StyledPenGapsShowTheBackgroundInOpaqueMode) {
     DeleteObject(pen);
 }
 
-TEST(RasterOperations, BinaryOperationsCombinePenAndDestination) {
+TEST(GdiRasterOperations, BinaryOperationsCombinePenAndDestination) {
     struct Case {
         int rop2;
         COLORREF dst, pen, expected;
@@ -120,7 +122,7 @@ TEST(RasterOperations, BinaryOperationsCombinePenAndDestination) {
     }
 }
 
-TEST(RasterOperations, TernaryOperationsOfBitBlt) {
+TEST(GdiRasterOperations, TernaryOperationsOfBitBlt) {
     struct Case {
         DWORD rop;
         COLORREF expected;
@@ -148,7 +150,7 @@ TEST(RasterOperations, TernaryOperationsOfBitBlt) {
     }
 }
 
-TEST(RasterOperations, InvertingTwiceRestoresThePixels) {
+TEST(GdiRasterOperations, InvertingTwiceRestoresThePixels) {
     Image img(16, 16, RGB(12, 200, 99));
     RECT r{2, 2, 10, 10};
     InvertRect(img.dc, &r);
@@ -157,7 +159,7 @@ TEST(RasterOperations, InvertingTwiceRestoresThePixels) {
     EXPECT_EQ(img.at(5, 5), RGB(12, 200, 99));
 }
 
-TEST(RasterOperations, MonochromeSourcesTakeTheDestinationColours) {
+TEST(GdiRasterOperations, MonochromeSourcesTakeTheDestinationColours) {
     Image dst(8, 8);
     HDC mono = CreateCompatibleDC(nullptr);
     HBITMAP bm = CreateCompatibleBitmap(mono, 8, 8);  // monochrome, black
@@ -171,13 +173,16 @@ TEST(RasterOperations, MonochromeSourcesTakeTheDestinationColours) {
     DeleteDC(mono);
 }
 
-TEST(Regions, CombineModes) {
+TEST(GdiRegions, CombineModes) {
     HRGN a = CreateRectRgn(0, 0, 10, 10), b = CreateRectRgn(5, 5, 15, 15), r = CreateRectRgn(0, 0, 0, 0);
     struct Case {
         int mode;
         POINT in, out;
     };
-    const Case cases[] = {{RGN_AND, {7, 7}, {2, 2}}, {RGN_OR, {12, 12}, {12, 2}}, {RGN_XOR, {2, 2}, {7, 7}}, {RGN_DIFF, {2, 2}, {12, 12}}};
+    const Case cases[] = {{RGN_AND, {7, 7}, {2, 2}},
+                          {RGN_OR, {12, 12}, {12, 2}},
+                          {RGN_XOR, {2, 2}, {7, 7}},
+                          {RGN_DIFF, {2, 2}, {12, 12}}};
     for (const auto& c : cases) {
         EXPECT_NE(CombineRgn(r, a, b, c.mode), ERROR);
         EXPECT_TRUE(PtInRegion(r, c.in.x, c.in.y)) << c.mode;
@@ -187,10 +192,11 @@ TEST(Regions, CombineModes) {
     CombineRgn(r, a, b, RGN_OR);
     EXPECT_EQ(GetRgnBox(r, &box), COMPLEXREGION);
     EXPECT_EQ(box.right, 15);
-    for (HRGN h : {a, b, r}) DeleteObject(h);
+    for (HRGN h : {a, b, r})
+        DeleteObject(h);
 }
 
-TEST(Regions, RegionDataThatLiesAboutItsCountIsRefused) {
+TEST(GdiRegions, RegionDataThatLiesAboutItsCountIsRefused) {
     struct {
         RGNDATAHEADER h;
         RECT r[1];
@@ -202,7 +208,7 @@ TEST(Regions, RegionDataThatLiesAboutItsCountIsRefused) {
     DeleteObject(ok);
 }
 
-TEST(Clipping, IntersectClipRectLimitsDrawingAndSaveRestoreBringsItBack) {
+TEST(GdiClipping, IntersectClipRectLimitsDrawingAndSaveRestoreBringsItBack) {
     Image img(32, 32);
     SaveDC(img.dc);
     IntersectClipRect(img.dc, 0, 0, 10, 10);
@@ -219,7 +225,7 @@ TEST(Clipping, IntersectClipRectLimitsDrawingAndSaveRestoreBringsItBack) {
     EXPECT_EQ(img.at(20, 20), 0xFFFFFFu);
 }
 
-TEST(Text, MeasuresAlikeOnImagesAndMetafilesAndFollowsTheCoreFaces) {
+TEST(GdiText, MeasuresAlikeOnImagesAndMetafilesAndFollowsTheCoreFaces) {
     LOGFONTW lf{};
     lf.lfHeight = -24;
     std::u16string face = u"Arial";
@@ -228,7 +234,8 @@ TEST(Text, MeasuresAlikeOnImagesAndMetafilesAndFollowsTheCoreFaces) {
     Image img;
     HDC meta = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
     SIZE a{}, b{};
-    for (HDC dc : {img.dc, meta}) SelectObject(dc, font);
+    for (HDC dc : {img.dc, meta})
+        SelectObject(dc, font);
     const std::u16string text = u"Ahnentafel Müller";
     ASSERT_TRUE(GetTextExtentPoint32W(img.dc, text.c_str(), static_cast<int>(text.size()), &a));
     ASSERT_TRUE(GetTextExtentPoint32W(meta, text.c_str(), static_cast<int>(text.size()), &b));
@@ -239,7 +246,8 @@ TEST(Text, MeasuresAlikeOnImagesAndMetafilesAndFollowsTheCoreFaces) {
     EXPECT_EQ(std::u16string(name), u"Liberation Sans");
     // Cumulative extents end at the whole extent.
     std::vector<INT> ext(text.size());
-    GetTextExtentExPointW(img.dc, text.c_str(), static_cast<int>(text.size()), 0, nullptr, ext.data(), nullptr);
+    GetTextExtentExPointW(img.dc, text.c_str(), static_cast<int>(text.size()), 0, nullptr, ext.data(),
+                          nullptr);
     EXPECT_EQ(ext.back(), a.cx);
     TEXTMETRICW tm{};
     GetTextMetricsW(img.dc, &tm);
@@ -256,7 +264,7 @@ TEST(Text, MeasuresAlikeOnImagesAndMetafilesAndFollowsTheCoreFaces) {
     DeleteObject(font);
 }
 
-TEST(Text, DrawsInTheTextColourAtTheAlignedPlace) {
+TEST(GdiText, DrawsInTheTextColourAtTheAlignedPlace) {
     Image img(100, 40);
     LOGFONTW lf{};
     lf.lfHeight = -20;
@@ -270,20 +278,22 @@ TEST(Text, DrawsInTheTextColourAtTheAlignedPlace) {
     GetTextExtentPoint32W(img.dc, u"\u2588", 1, &s);
     int blue = 0;
     for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 100; ++x) blue += GetBValue(img.at(x, y)) > 200 && GetRValue(img.at(x, y)) < 60;
+        for (int x = 0; x < 100; ++x)
+            blue += GetBValue(img.at(x, y)) > 200 && GetRValue(img.at(x, y)) < 60;
     EXPECT_GT(blue, 100);
     EXPECT_EQ(img.at(2, 2), 0xFFFFFFu);
     SelectObject(img.dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(font);
 }
 
-TEST(Objects, HandlesAreCheckedAndStockObjectsSurviveDeletion) {
+TEST(GdiObjects, HandlesAreCheckedAndStockObjectsSurviveDeletion) {
     EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(0x1234)), 0u);
     EXPECT_FALSE(DeleteObject(reinterpret_cast<HGDIOBJ>(0x1234)));
     HGDIOBJ pen = GetStockObject(BLACK_PEN);
     EXPECT_TRUE(DeleteObject(pen));
     EXPECT_EQ(GetObjectType(pen), OBJ_PEN);
-    HPEN ext = ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_SQUARE | PS_JOIN_BEVEL, 5, nullptr, 0, nullptr);
+    HPEN ext =
+        ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_SQUARE | PS_JOIN_BEVEL, 5, nullptr, 0, nullptr);
     EXPECT_EQ(ext, nullptr);
     LOGBRUSH lb{BS_SOLID, RGB(1, 2, 3), 0};
     ext = ExtCreatePen(PS_COSMETIC | PS_SOLID, 9, &lb, 0, nullptr);

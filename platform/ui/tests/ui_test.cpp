@@ -154,7 +154,7 @@ struct Events : ui::IStatusEvents {
 
 TEST(StatusView, ControlsShowWhatTheyAreGiven) {
     Events events;
-    auto view = std::make_unique<ui::CStatusView>(&events);
+    auto view = std::make_unique<ui::CStatusView>(&events, nullptr);
     int H = view->get_LineHeight(ui::StatusFont::System);
     int A = view->get_LineHeight(ui::StatusFont::Ansi);
     EXPECT_GT(H, 5);
@@ -212,7 +212,7 @@ TEST(StatusView, ControlsShowWhatTheyAreGiven) {
 
 TEST(StatusView, CancelMenuReachesTheOwnerAndCloseIsRefused) {
     Events events;
-    auto view = std::make_unique<ui::CStatusView>(&events);
+    auto view = std::make_unique<ui::CStatusView>(&events, nullptr);
     view->set_ClientSize(200, 100, true);
     wxFrame* frame = view->get_Frame();
     wxCommandEvent cancel(wxEVT_MENU, ui::ID_STATUS_CANCEL);
@@ -229,7 +229,7 @@ TEST(StatusView, CancelMenuReachesTheOwnerAndCloseIsRefused) {
 
 TEST(StatusView, OptionsDialogShowsThePriority) {
     Events events;
-    auto view = std::make_unique<ui::CStatusView>(&events);
+    auto view = std::make_unique<ui::CStatusView>(&events, nullptr);
     view->set_ClientSize(200, 100, true);
     wxString caption;
     int sliderValue = -1;
