@@ -1,4 +1,5 @@
 #include "TavCommon/CEmfForwarder.h"
+#include "TavCommon/CGdiPlusDevice.h"
 
 #include <algorithm>
 #include <cstring>
@@ -477,8 +478,8 @@ int CEmfForwarder::OnPaintRgn() {
 
 int CEmfForwarder::OnBitBlt() {
     const auto& b = rec<EMRBITBLT>();
-    const RECTL d{b.xDest, b.yDest, b.xDest + b.cxDest, b.yDest + b.cyDest};
-    const RECTL s{b.xSrc, b.ySrc, b.xSrc + b.cxDest, b.ySrc + b.cyDest};
+    const RECTL d{b.xDest, b.yDest, add_Long(b.xDest, b.cxDest), add_Long(b.yDest, b.cyDest)};
+    const RECTL s{b.xSrc, b.ySrc, add_Long(b.xSrc, b.cxDest), add_Long(b.ySrc, b.cyDest)};
     if (b.offBmiSrc && b.offBitsSrc)
         m_device->StretchDIBits(&d, &s, rec_Bytes() + b.offBitsSrc,
                                 m_source.get(rec_Bytes(), b.offBmiSrc, b.cbBmiSrc, b.iUsageSrc), b.iUsageSrc,
@@ -491,8 +492,8 @@ int CEmfForwarder::OnBitBlt() {
 int CEmfForwarder::OnStretchBlt() {
     const auto& r = rec<EMRSTRETCHBLT>();
     const auto& b = r.blt;
-    const RECTL d{b.xDest, b.yDest, b.xDest + b.cxDest, b.yDest + b.cyDest};
-    const RECTL s{b.xSrc, b.ySrc, b.xSrc + r.cxSrc, b.ySrc + r.cySrc};
+    const RECTL d{b.xDest, b.yDest, add_Long(b.xDest, b.cxDest), add_Long(b.yDest, b.cyDest)};
+    const RECTL s{b.xSrc, b.ySrc, add_Long(b.xSrc, r.cxSrc), add_Long(b.ySrc, r.cySrc)};
     if (b.offBmiSrc && b.offBitsSrc)
         m_device->StretchDIBits(&d, &s, rec_Bytes() + b.offBitsSrc,
                                 m_source.get(rec_Bytes(), b.offBmiSrc, b.cbBmiSrc, b.iUsageSrc), b.iUsageSrc,
@@ -505,8 +506,8 @@ int CEmfForwarder::OnStretchBlt() {
 int CEmfForwarder::OnMaskBlt() {
     const auto& r = rec<EMRMASKBLT>();
     const auto& b = r.blt;
-    const RECTL d{b.xDest, b.yDest, b.xDest + b.cxDest, b.yDest + b.cyDest};
-    const RECTL s{b.xSrc, b.ySrc, b.xSrc + b.cxDest, b.ySrc + b.cyDest};
+    const RECTL d{b.xDest, b.yDest, add_Long(b.xDest, b.cxDest), add_Long(b.yDest, b.cyDest)};
+    const RECTL s{b.xSrc, b.ySrc, add_Long(b.xSrc, b.cxDest), add_Long(b.ySrc, b.cyDest)};
     if (!b.offBmiSrc || !b.offBitsSrc) {
         m_device->PatBlt(&d, b.dwRop);
         return 0;
@@ -523,7 +524,7 @@ int CEmfForwarder::OnMaskBlt() {
 int CEmfForwarder::OnPlgBlt() {
     const auto& r = rec<EMRPLGBLT>();
     if (!r.offBmiSrc || !r.offBitsSrc) return 0;
-    const RECTL s{r.xSrc, r.ySrc, r.xSrc + r.cxSrc, r.ySrc + r.cySrc};
+    const RECTL s{r.xSrc, r.ySrc, add_Long(r.xSrc, r.cxSrc), add_Long(r.ySrc, r.cySrc)};
     const bool mask = r.offBmiMask && r.offBitsMask;
     m_device->PlgBlt(
         r.aptlDest, &s, rec_Bytes() + r.offBitsSrc,
@@ -536,7 +537,7 @@ int CEmfForwarder::OnPlgBlt() {
 int CEmfForwarder::OnSetDIBitsToDevice() {
     const auto& r = rec<EMRSETDIBITSTODEVICE>();
     if (!r.offBmiSrc || !r.offBitsSrc) {
-        const RECTL d{r.xDest, r.yDest, r.xDest + r.cxSrc, r.yDest + r.cySrc};
+        const RECTL d{r.xDest, r.yDest, add_Long(r.xDest, r.cxSrc), add_Long(r.yDest, r.cySrc)};
         m_device->PatBlt(&d, SRCCOPY);
         return 0;
     }
@@ -559,9 +560,9 @@ int CEmfForwarder::OnSetDIBitsToDevice() {
     auto* h = reinterpret_cast<BITMAPINFOHEADER*>(band.data());
     h->biHeight = static_cast<LONG>(bottomUp ? scans : -scans);
     h->biSizeImage = 0;
-    const RECTL d{r.xDest, static_cast<LONG>(r.yDest + (r0 - srcTop)), r.xDest + r.cxSrc,
+    const RECTL d{r.xDest, static_cast<LONG>(r.yDest + (r0 - srcTop)), add_Long(r.xDest, r.cxSrc),
                   static_cast<LONG>(r.yDest + (r1 - srcTop))};
-    const RECTL s{r.xSrc, static_cast<LONG>(r0 - bandTop), r.xSrc + r.cxSrc, static_cast<LONG>(r1 - bandTop)};
+    const RECTL s{r.xSrc, static_cast<LONG>(r0 - bandTop), add_Long(r.xSrc, r.cxSrc), static_cast<LONG>(r1 - bandTop)};
     m_device->StretchDIBits(&d, &s, rec_Bytes() + r.offBitsSrc,
                             reinterpret_cast<const BITMAPINFO*>(band.data()), r.iUsageSrc, SRCCOPY, nullptr);
     return 0;
@@ -569,8 +570,8 @@ int CEmfForwarder::OnSetDIBitsToDevice() {
 
 int CEmfForwarder::OnStretchDIBits() {
     const auto& r = rec<EMRSTRETCHDIBITS>();
-    const RECTL d{r.xDest, r.yDest, r.xDest + r.cxDest, r.yDest + r.cyDest};
-    const RECTL s{r.xSrc, r.ySrc, r.xSrc + r.cxSrc, r.ySrc + r.cySrc};
+    const RECTL d{r.xDest, r.yDest, add_Long(r.xDest, r.cxDest), add_Long(r.yDest, r.cyDest)};
+    const RECTL s{r.xSrc, r.ySrc, add_Long(r.xSrc, r.cxSrc), add_Long(r.ySrc, r.cySrc)};
     if (r.offBmiSrc && r.offBitsSrc)
         m_device->StretchDIBits(&d, &s, rec_Bytes() + r.offBitsSrc,
                                 m_source.get(rec_Bytes(), r.offBmiSrc, r.cbBmiSrc, r.iUsageSrc), r.iUsageSrc,
@@ -584,8 +585,8 @@ int CEmfForwarder::OnAlphaBlend() {
     const auto& r = rec<EMRALPHABLEND>();
     const auto& b = r.blt;
     if (!b.offBmiSrc || !b.offBitsSrc) return 0;
-    const RECTL d{b.xDest, b.yDest, b.xDest + b.cxDest, b.yDest + b.cyDest};
-    const RECTL s{b.xSrc, b.ySrc, b.xSrc + r.cxSrc, b.ySrc + r.cySrc};
+    const RECTL d{b.xDest, b.yDest, add_Long(b.xDest, b.cxDest), add_Long(b.yDest, b.cyDest)};
+    const RECTL s{b.xSrc, b.ySrc, add_Long(b.xSrc, r.cxSrc), add_Long(b.ySrc, r.cySrc)};
     BLENDFUNCTION blend;
     std::memcpy(&blend, &b.dwRop, sizeof(blend));
     m_device->AlphaBlend(&d, &s, rec_Bytes() + b.offBitsSrc,
@@ -598,8 +599,8 @@ int CEmfForwarder::OnTransparentBlt() {
     const auto& r = rec<EMRTRANSPARENTBLT>();
     const auto& b = r.blt;
     if (!b.offBmiSrc || !b.offBitsSrc) return 0;
-    const RECTL d{b.xDest, b.yDest, b.xDest + b.cxDest, b.yDest + b.cyDest};
-    const RECTL s{b.xSrc, b.ySrc, b.xSrc + r.cxSrc, b.ySrc + r.cySrc};
+    const RECTL d{b.xDest, b.yDest, add_Long(b.xDest, b.cxDest), add_Long(b.yDest, b.cyDest)};
+    const RECTL s{b.xSrc, b.ySrc, add_Long(b.xSrc, r.cxSrc), add_Long(b.ySrc, r.cySrc)};
     m_device->TransparentBlt(&d, &s, rec_Bytes() + b.offBitsSrc,
                              m_source.get(rec_Bytes(), b.offBmiSrc, b.cbBmiSrc, b.iUsageSrc), b.iUsageSrc,
                              b.dwRop, &b.xformSrc, b.crBkColorSrc);

@@ -222,6 +222,10 @@ inline LONG to_Long(double v) {
     return static_cast<LONG>(v < -2147483648.0 ? -2147483648.0 : (v > 2147483647.0 ? 2147483647.0 : v));
 }
 
+// The sum and difference of two record coordinates, without overflow.
+inline LONG add_Long(LONG a, LONG b) { return to_Long(static_cast<double>(a) + b); }
+inline LONG sub_Long(LONG a, LONG b) { return to_Long(static_cast<double>(a) - b); }
+
 // Colour helpers shared by the device's parts.
 inline ARGB to_Argb(COLORREF c, BYTE alpha = 0xFF) {
     return (static_cast<ARGB>(alpha) << 24) | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);

@@ -26,14 +26,14 @@ CombineMode combine_Mode(int mode) {
 
 void CGdiPlusDevice::IntersectClipRect(const RECTL* r) {
     if (GpGraphics* g = graphics(); g && r)
-        check(GdipSetClipRectI(g, r->left, r->top, r->right - r->left, r->bottom - r->top,
+        check(GdipSetClipRectI(g, r->left, r->top, sub_Long(r->right, r->left), sub_Long(r->bottom, r->top),
                                CombineModeIntersect));
 }
 
 void CGdiPlusDevice::ExcludeClipRect(const RECTL* r) {
     if (GpGraphics* g = graphics(); g && r)
         check(
-            GdipSetClipRectI(g, r->left, r->top, r->right - r->left, r->bottom - r->top, CombineModeExclude));
+            GdipSetClipRectI(g, r->left, r->top, sub_Long(r->right, r->left), sub_Long(r->bottom, r->top), CombineModeExclude));
 }
 
 void CGdiPlusDevice::OffsetClipRgn(const POINTL* p) {

@@ -17,8 +17,8 @@ std::vector<GpPoint> points(const P* pts, DWORD n) {
 }
 
 GpRect normalised(const RECTL* r) {
-    return {std::min(r->left, r->right), std::min(r->top, r->bottom), std::abs(r->right - r->left),
-            std::abs(r->bottom - r->top)};
+    return {std::min(r->left, r->right), std::min(r->top, r->bottom), std::abs(sub_Long(r->right, r->left)),
+            std::abs(sub_Long(r->bottom, r->top))};
 }
 
 }  // namespace

@@ -44,8 +44,13 @@ BOOL MeasureMetafile(HENHMETAFILE metafile, SIZE* size, HDC hdc, float* scale) {
     if (screen) ReleaseDC(nullptr, hdc);
     const int areaX = MulDiv(h.szlDevice.cx, lx, dpiX), areaY = MulDiv(h.szlDevice.cy, ly, dpiY);
     if (areaX <= 0 || areaY <= 0) return FALSE;
-    int w = MulDiv(h.rclFrame.right - h.rclFrame.left + 1, dpiX, 2540);
-    int hgt = MulDiv(h.rclFrame.bottom - h.rclFrame.top + 1, dpiY, 2540);
+    // Frame sizes in 64 bits: the header's corners may lie anywhere in the 32-bit range.
+    auto frame = [](LONG a, LONG b, int dpi) {
+        const long long v = (static_cast<long long>(b) - a + 1) * dpi / 2540;
+        return static_cast<int>(std::clamp<long long>(v, -0x7FFFFFFF, 0x7FFFFFFF));
+    };
+    int w = frame(h.rclFrame.left, h.rclFrame.right, dpiX);
+    int hgt = frame(h.rclFrame.top, h.rclFrame.bottom, dpiY);
     w = std::max(1, MulDiv(w, lx, dpiX));
     hgt = std::max(1, MulDiv(hgt, ly, dpiY));
     float s = 1.0f;

@@ -961,14 +961,14 @@ BOOL EnumEnhMetaFile(HDC hdc, HENHMETAFILE emf, ENHMFENUMPROC proc, LPVOID data,
         const double pxmmY =
             h.szlMillimeters.cy > 0 ? static_cast<double>(h.szlDevice.cy) / h.szlMillimeters.cy : 96 / 25.4;
         const double fl = h.rclFrame.left * pxmmX / 100.0, ft = h.rclFrame.top * pxmmY / 100.0;
-        double fw = (h.rclFrame.right - h.rclFrame.left) * pxmmX / 100.0;
-        double fh = (h.rclFrame.bottom - h.rclFrame.top) * pxmmY / 100.0;
+        double fw = (static_cast<double>(h.rclFrame.right) - h.rclFrame.left) * pxmmX / 100.0;
+        double fh = (static_cast<double>(h.rclFrame.bottom) - h.rclFrame.top) * pxmmY / 100.0;
         // A frame of zero size never divides by zero: one device unit stands in for it.
         if (std::abs(fw) < 1e-9) fw = 1;
         if (std::abs(fh) < 1e-9) fh = 1;
         cairo_matrix_t m, t, out, dev = dc->toDevice();
         cairo_matrix_init_translate(&m, -fl, -ft);
-        cairo_matrix_init_scale(&t, (rect->right - rect->left) / fw, (rect->bottom - rect->top) / fh);
+        cairo_matrix_init_scale(&t, (static_cast<double>(rect->right) - rect->left) / fw, (static_cast<double>(rect->bottom) - rect->top) / fh);
         cairo_matrix_multiply(&out, &m, &t);
         cairo_matrix_init_translate(&t, rect->left, rect->top);
         cairo_matrix_multiply(&m, &out, &t);

@@ -256,7 +256,13 @@ GpStatus GdipDrawDriverString(GpGraphics* g, const WCHAR* text, INT length, cons
     // Very large glyphs are filled as outlines: cairo would rasterise them whole into its glyph cache.
     double dx = size, dy = size;
     cairo_user_to_device_distance(cr, &dx, &dy);
-    if (std::max(std::abs(dx), std::abs(dy)) > 256) {
+    // A degenerate or absurd font size would leave cairo with a font in error (which it never frees).
+    const double device = std::max(std::abs(dx), std::abs(dy));
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    const double det = ctm.xx * ctm.yy - ctm.xy * ctm.yx;
+    if (!std::isfinite(device) || device < 1e-3 || device > 1e7 || !std::isfinite(det) || std::abs(det) < 1e-12) return Ok;
+    if (device > 256) {
         cairo_glyph_path(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
         cairo_fill(cr);
     } else {

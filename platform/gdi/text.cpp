@@ -188,6 +188,8 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
         if (pdy) accUp += dx[2 * i + 1];
     }
     const double a = f.em * f.xscale * fr.sAlong, b = f.em * fr.sUp;
+    // A degenerate or absurd font size would leave cairo with a font in error (which it never frees).
+    if (!std::isfinite(a) || !std::isfinite(b) || a < 1e-3 || b < 1e-3 || a > 1e7 || b > 1e7) return TRUE;
     if (dc->s.path.active) {
         cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
         cairo_t* cr = cairo_create(s);
