@@ -562,7 +562,8 @@ int CEmfForwarder::OnSetDIBitsToDevice() {
     h->biSizeImage = 0;
     const RECTL d{r.xDest, static_cast<LONG>(r.yDest + (r0 - srcTop)), add_Long(r.xDest, r.cxSrc),
                   static_cast<LONG>(r.yDest + (r1 - srcTop))};
-    const RECTL s{r.xSrc, static_cast<LONG>(r0 - bandTop), add_Long(r.xSrc, r.cxSrc), static_cast<LONG>(r1 - bandTop)};
+    const RECTL s{r.xSrc, static_cast<LONG>(r0 - bandTop), add_Long(r.xSrc, r.cxSrc),
+                  static_cast<LONG>(r1 - bandTop)};
     m_device->StretchDIBits(&d, &s, rec_Bytes() + r.offBitsSrc,
                             reinterpret_cast<const BITMAPINFO*>(band.data()), r.iUsageSrc, SRCCOPY, nullptr);
     return 0;

@@ -223,8 +223,12 @@ inline LONG to_Long(double v) {
 }
 
 // The sum and difference of two record coordinates, without overflow.
-inline LONG add_Long(LONG a, LONG b) { return to_Long(static_cast<double>(a) + b); }
-inline LONG sub_Long(LONG a, LONG b) { return to_Long(static_cast<double>(a) - b); }
+inline LONG add_Long(LONG a, LONG b) {
+    return to_Long(static_cast<double>(a) + b);
+}
+inline LONG sub_Long(LONG a, LONG b) {
+    return to_Long(static_cast<double>(a) - b);
+}
 
 // Colour helpers shared by the device's parts.
 inline ARGB to_Argb(COLORREF c, BYTE alpha = 0xFF) {

@@ -32,8 +32,8 @@ void CGdiPlusDevice::IntersectClipRect(const RECTL* r) {
 
 void CGdiPlusDevice::ExcludeClipRect(const RECTL* r) {
     if (GpGraphics* g = graphics(); g && r)
-        check(
-            GdipSetClipRectI(g, r->left, r->top, sub_Long(r->right, r->left), sub_Long(r->bottom, r->top), CombineModeExclude));
+        check(GdipSetClipRectI(g, r->left, r->top, sub_Long(r->right, r->left), sub_Long(r->bottom, r->top),
+                               CombineModeExclude));
 }
 
 void CGdiPlusDevice::OffsetClipRgn(const POINTL* p) {

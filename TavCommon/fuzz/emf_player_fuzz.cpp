@@ -5,8 +5,9 @@
 #include "TavCommon/CGdiPlusEmfPlayer.h"
 #include "platform/gdi/cairo_dc.h"
 
+// fontconfig keeps a block of its configuration; cairo keeps a scaled font of a huge size it made for an outline.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libcairo.so\n";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

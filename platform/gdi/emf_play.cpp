@@ -968,7 +968,8 @@ BOOL EnumEnhMetaFile(HDC hdc, HENHMETAFILE emf, ENHMFENUMPROC proc, LPVOID data,
         if (std::abs(fh) < 1e-9) fh = 1;
         cairo_matrix_t m, t, out, dev = dc->toDevice();
         cairo_matrix_init_translate(&m, -fl, -ft);
-        cairo_matrix_init_scale(&t, (static_cast<double>(rect->right) - rect->left) / fw, (static_cast<double>(rect->bottom) - rect->top) / fh);
+        cairo_matrix_init_scale(&t, (static_cast<double>(rect->right) - rect->left) / fw,
+                                (static_cast<double>(rect->bottom) - rect->top) / fh);
         cairo_matrix_multiply(&out, &m, &t);
         cairo_matrix_init_translate(&t, rect->left, rect->top);
         cairo_matrix_multiply(&m, &out, &t);

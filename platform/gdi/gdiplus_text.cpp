@@ -261,7 +261,9 @@ GpStatus GdipDrawDriverString(GpGraphics* g, const WCHAR* text, INT length, cons
     cairo_matrix_t ctm;
     cairo_get_matrix(cr, &ctm);
     const double det = ctm.xx * ctm.yy - ctm.xy * ctm.yx;
-    if (!std::isfinite(device) || device < 1e-3 || device > 1e7 || !std::isfinite(det) || std::abs(det) < 1e-12) return Ok;
+    if (!std::isfinite(device) || device < 1e-3 || device > 1e7 || !std::isfinite(det) ||
+        std::abs(det) < 1e-12)
+        return Ok;
     if (device > 256) {
         cairo_glyph_path(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
         cairo_fill(cr);
