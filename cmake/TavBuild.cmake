@@ -18,6 +18,13 @@ add_compile_options(
   $<$<COMPILE_LANGUAGE:C,CXX>:-Wno-unused-parameter>
   $<$<COMPILE_LANGUAGE:C,CXX>:-Wno-missing-field-initializers>)
 
+# g++ 12 reports overflows inside std::basic_string copies that cannot happen once -O2/-O3 inlines them (its
+# bounds and stringop checks misjudge the length ranges); the sanitizer build checks real overruns at run time.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options($<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overflow> $<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overread>
+                      $<$<NOT:$<CONFIG:Debug>>:-Wno-array-bounds> $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+endif()
+
 if(TAV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)

@@ -440,12 +440,14 @@ HRESULT to_Text(const Value& v, USHORT flags, BSTR* out) {
         case Value::Currency:
             text = currency_Text(v.integer);
             break;
-        case Value::Bool:
-            if (flags & (VARIANT_ALPHABOOL | VARIANT_LOCALBOOL))
-                text = v.truth ? u"True" : u"False";
-            else
-                text = v.truth ? u"-1" : u"0";
-            break;
+        case Value::Bool: {
+            // Straight from the literal: assigning it to the string trips a false overread warning of g++ 12.
+            const std::u16string_view word = (flags & (VARIANT_ALPHABOOL | VARIANT_LOCALBOOL))
+                                                 ? (v.truth ? u"True" : u"False")
+                                                 : (v.truth ? u"-1" : u"0");
+            *out = SysAllocStringLen(word.data(), static_cast<UINT>(word.size()));
+            return *out ? S_OK : E_OUTOFMEMORY;
+        }
         case Value::Date:
             if (HRESULT hr = com::format_Date(v.real, &text); FAILED(hr)) return hr;
             break;
