@@ -12,24 +12,32 @@ namespace {
 std::mutex g_fontMutex;
 GpFontCollection* g_fonts = nullptr;
 int g_fontRefs = 0;
+bool g_creationRef = false;  // the reference the first device made, dropped once by ReleaseSharedFonts
 
 void add_FontRef() {
     std::lock_guard lock(g_fontMutex);
     if (!g_fonts) {
         if (GdipNewPrivateFontCollection(&g_fonts) != Ok) return;
-        g_fontRefs = 1;  // the creation reference, dropped by ReleaseSharedFonts
+        g_fontRefs = 1;
+        g_creationRef = true;
     }
     ++g_fontRefs;
 }
 
-void drop_FontRef() {
-    std::lock_guard lock(g_fontMutex);
+// Called with the mutex held.
+void drop_FontRefLocked() {
     if (!g_fonts) return;
     if (--g_fontRefs <= 0) {
         GdipDeletePrivateFontCollection(&g_fonts);
         g_fonts = nullptr;
         g_fontRefs = 0;
+        g_creationRef = false;
     }
+}
+
+void drop_FontRef() {
+    std::lock_guard lock(g_fontMutex);
+    drop_FontRefLocked();
 }
 
 }  // namespace
@@ -71,7 +79,12 @@ CGdiPlusDevice::~CGdiPlusDevice() {
 }
 
 void CGdiPlusDevice::ReleaseSharedFonts() {
-    drop_FontRef();
+    // Every GDI+ picture calls this when it goes, but there is only one creation reference: dropping more would
+    // free the collection under devices that still use it.
+    std::lock_guard lock(g_fontMutex);
+    if (!g_creationRef) return;
+    g_creationRef = false;
+    drop_FontRefLocked();
 }
 
 GpFontCollection* CGdiPlusDevice::get_SharedFonts() {

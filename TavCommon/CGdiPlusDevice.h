@@ -14,7 +14,7 @@ public:
     CGdiPlusDevice(const CGdiPlusDevice&) = delete;
     CGdiPlusDevice& operator=(const CGdiPlusDevice&) = delete;
 
-    // Drops one reference on the process-wide private font collection (the picture's creation reference).
+    // Drops the creation reference on the process-wide private font collection (once; later calls do nothing).
     static void ReleaseSharedFonts();
     // The process-wide private font collection (null before the first device).
     static GpFontCollection* get_SharedFonts();

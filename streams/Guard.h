@@ -1,31 +1,16 @@
-// How failures travel inside the library: internal code throws a failed HRESULT, the interface operation that
-// called it catches it and returns it. Nothing thrown leaves an export or an interface operation.
+// How failures travel inside the library (platform/com/guard.h) and the factory rule of its exports.
 #pragma once
 
 #include <new>
 #include <utility>
 
 #include "platform/com/ComObject.h"
+#include "platform/com/guard.h"
 
 namespace streams {
 
-// Throws hr when it is a failure; passes success codes through.
-inline HRESULT check(HRESULT hr) {
-    if (FAILED(hr)) throw hr;
-    return hr;
-}
-
-// Runs the body of an interface operation and turns what it throws into the result.
-template <class Body>
-HRESULT guard(Body&& body) noexcept {
-    try {
-        return std::forward<Body>(body)();
-    } catch (HRESULT hr) {
-        return hr;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-}
+using com::check;
+using com::guard;
 
 // The factory rule of the library's exports: a new object with one reference in out and S_OK, or null and
 // E_INVALIDARG when the object cannot be made (a null out pointer included).

@@ -205,3 +205,14 @@ TEST(MetafileSize, AHeaderWithoutMillimetresIsRefused) {
 }
 
 }  // namespace
+
+TEST(GdiPlusDevice, SharedFontsOutliveRepeatedReleasesWhileADeviceLives) {
+    auto device = std::make_unique<CGdiPlusDevice>();
+    ASSERT_NE(CGdiPlusDevice::get_SharedFonts(), nullptr);
+    // Every GDI+ picture releases on its way out; only the first release may drop the creation reference.
+    CGdiPlusDevice::ReleaseSharedFonts();
+    CGdiPlusDevice::ReleaseSharedFonts();
+    EXPECT_NE(CGdiPlusDevice::get_SharedFonts(), nullptr);
+    device.reset();
+    EXPECT_EQ(CGdiPlusDevice::get_SharedFonts(), nullptr);
+}

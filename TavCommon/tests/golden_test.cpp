@@ -17,6 +17,11 @@ const Fixture kWindowsFiles[] = {{"emf/test-001.emf", 400, 300}, {"emf/test-005.
                                  {"emf/test-040.emf", 424, 300}, {"emf/test-050.emf", 400, 300},
                                  {"emf/test-060.emf", 400, 300}};
 
+// Test listings show the file only (the default printer dumps raw bytes, addresses included).
+void PrintTo(const Fixture& f, std::ostream* out) {
+    *out << f.file;
+}
+
 class WindowsMetafiles : public ::testing::TestWithParam<Fixture> {};
 
 std::string name_Of(const Fixture& f) {

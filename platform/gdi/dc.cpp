@@ -272,9 +272,13 @@ int GetDeviceCaps(HDC hdc, int index) {
         case SIZEPALETTE:
             return 0;
         case PHYSICALWIDTH:
-            return d.width;
+            return d.paper.cx ? d.paper.cx : d.width;
         case PHYSICALHEIGHT:
-            return d.height;
+            return d.paper.cy ? d.paper.cy : d.height;
+        case PHYSICALOFFSETX:
+            return d.paperOffset.x;
+        case PHYSICALOFFSETY:
+            return d.paperOffset.y;
         default:
             return 0;
     }

@@ -10,6 +10,7 @@
 #include "platform/gdi/internal.h"
 #include "platform/text/text.h"
 #include "platform/win/error.h"
+#include "platform/win/path.h"
 
 namespace gdi::detail {
 namespace {
@@ -321,7 +322,7 @@ HENHMETAFILE CloseEnhMetaFile(HDC hdc) {
     put(mf->data, r.data.data(), r.data.size());
     unlist_Recorder(dc.get());
     if (r.hasFile) {
-        std::ofstream out(text::to_Utf8(r.fileName), std::ios::binary | std::ios::trunc);
+        std::ofstream out(win::to_NativePath(r.fileName), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(mf->data.data()),
                   static_cast<std::streamsize>(mf->data.size()));
         if (!out) {
@@ -352,7 +353,7 @@ HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data) {
 
 HENHMETAFILE GetEnhMetaFileW(LPCWSTR fileName) {
     if (!fileName) return nullptr;
-    std::ifstream in(text::to_Utf8(text::view(fileName)), std::ios::binary);
+    std::ifstream in(win::to_NativePath(text::view(fileName)), std::ios::binary);
     if (!in) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return nullptr;
@@ -374,7 +375,7 @@ HENHMETAFILE CopyEnhMetaFileW(HENHMETAFILE emf, LPCWSTR fileName) {
     auto mf = find<Metafile>(emf, OBJ_ENHMETAFILE);
     if (!mf) return nullptr;
     if (fileName) {
-        std::ofstream out(text::to_Utf8(text::view(fileName)), std::ios::binary | std::ios::trunc);
+        std::ofstream out(win::to_NativePath(text::view(fileName)), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(mf->data.data()),
                   static_cast<std::streamsize>(mf->data.size()));
         if (!out) return nullptr;

@@ -475,6 +475,9 @@ TAV_EXPORT GpStatus GdipBitmapSetPixel(GpBitmap* bitmap, INT x, INT y, ARGB colo
 TAV_EXPORT GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, PixelFormat format,
                                        BitmapData* data);
 TAV_EXPORT GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* data);
+// A new bitmap of the image scaled to width x height (both 0: 120 x 120) with high-quality filtering.
+TAV_EXPORT GpStatus GdipGetImageThumbnail(GpImage* image, UINT width, UINT height, GpImage** thumbnail,
+                                          void* callback, void* data);
 TAV_EXPORT GpStatus GdipCreateMetafileFromEmf(HENHMETAFILE emf, BOOL deleteEmf, GpMetafile** metafile);
 TAV_EXPORT GpStatus GdipGetMetafileHeaderFromMetafile(GpMetafile* metafile, MetafileHeader* header);
 TAV_EXPORT GpStatus GdipGetMetafileHeaderFromEmf(HENHMETAFILE emf, MetafileHeader* header);

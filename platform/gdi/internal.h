@@ -160,6 +160,7 @@ struct DcState {
 };
 
 struct Recorder;
+struct PrintDevice;
 
 struct Dc : Object {
     enum Kind { Memory, Screen, Cairo, Meta };
@@ -176,6 +177,10 @@ struct Dc : Object {
     cairo_matrix_t playback;  // metafile playback: metafile device space -> this device
     std::unique_ptr<Recorder> rec;
     std::shared_ptr<Dc> ref;  // metafile: the reference context
+    // Printer contexts: the paper and where the device (its printable area) starts on it; the printing.
+    SIZE paper{0, 0};
+    POINT paperOffset{0, 0};
+    std::shared_ptr<PrintDevice> printer;
 
     // logical -> device (without the surface base)
     cairo_matrix_t page() const;

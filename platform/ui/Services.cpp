@@ -41,6 +41,9 @@ public:
             .send([&] { return show_FolderDialog(title, initial); })
             .value_or(std::nullopt);
     }
+    bool ask_PrintSetup(PrintSetupRequest& request) override {
+        return UiDispatcher::instance().send([&] { return show_PrintSetupDialog(request); }).value_or(false);
+    }
     void set_BusyCursor(bool busy) override {
         UiDispatcher::instance().send([busy] {
             if (busy) {

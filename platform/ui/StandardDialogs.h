@@ -17,5 +17,8 @@ wxWindow* default_Owner();
 bool show_YesNo(std::u16string_view question, std::u16string_view caption);
 std::optional<std::u16string> show_FileDialog(const FileDialogRequest& request);
 std::optional<std::u16string> show_FolderDialog(std::u16string_view title, std::u16string_view initial);
+// The print setup dialog: printer, paper, orientation and copies. The choices go into the request; false when
+// cancelled.
+bool show_PrintSetupDialog(PrintSetupRequest& request);
 
 }  // namespace ui

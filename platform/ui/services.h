@@ -26,6 +26,17 @@ struct FileDialogRequest {
     HWND owner = nullptr;
 };
 
+// The print setup dialog as the caller fills it; the user's choices come back in it.
+struct PrintSetupRequest {
+    std::vector<std::u16string> printers;
+    int printer = 0;
+    std::vector<std::u16string> papers;
+    int paper = 0;
+    bool landscape = false;
+    int copies = 1;
+    HWND owner = nullptr;
+};
+
 class IGuiServices {
 public:
     // Starts the toolkit once per process: in the program's own UI thread when the program runs one, else in
@@ -51,6 +62,8 @@ public:
                                                          std::u16string_view initial, HWND owner) = 0;
     // Shows or hides the busy cursor over every window of the process.
     virtual void set_BusyCursor(bool busy) = 0;
+    // The print setup dialog; false when cancelled.
+    virtual bool ask_PrintSetup(PrintSetupRequest& request) = 0;
 
 protected:
     ~IGuiServices() = default;

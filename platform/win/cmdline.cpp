@@ -66,4 +66,25 @@ std::vector<std::u16string> split_CommandLine(std::u16string_view line) {
     return arguments;
 }
 
+std::u16string quote_Argument(std::u16string_view argument) {
+    if (!argument.empty() && argument.find_first_of(u" \t\"") == std::u16string_view::npos)
+        return std::u16string(argument);
+    std::u16string quoted = u"\"";
+    std::size_t backslashes = 0;
+    for (char16_t c : argument) {
+        if (c == u'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes before a quote are doubled and the quote escaped; elsewhere they stay as they are.
+        quoted.append(c == u'"' ? 2 * backslashes + 1 : backslashes, u'\\');
+        quoted += c;
+        backslashes = 0;
+    }
+    // Before the closing quote they are doubled too.
+    quoted.append(2 * backslashes, u'\\');
+    quoted += u'"';
+    return quoted;
+}
+
 }  // namespace win

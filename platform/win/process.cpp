@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/text/text.h"
@@ -232,6 +233,25 @@ BOOL start_Process(const ProcessStart& start, PROCESS_INFORMATION* information) 
     information->dwThreadId = static_cast<DWORD>(pid);
     SetLastError(ERROR_SUCCESS);
     return TRUE;
+}
+
+std::u16string find_Program(std::u16string_view name) {
+    if (name.empty() || name.find_first_of(u"/\\") != std::u16string_view::npos) return {};
+    const char* path = std::getenv("PATH");
+    std::string_view folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    const std::string file = text::to_Utf8(name);
+    while (!folders.empty()) {
+        const std::size_t end = std::min(folders.find(':'), folders.size());
+        const std::string_view folder = folders.substr(0, end);
+        folders.remove_prefix(std::min(end + 1, folders.size()));
+        if (folder.empty()) continue;
+        const std::string candidate = std::string(folder) + "/" + file;
+        struct stat st;
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            ::access(candidate.c_str(), X_OK) == 0)
+            return get_FullPath(from_NativePath(candidate));
+    }
+    return {};
 }
 
 }  // namespace win

@@ -111,4 +111,12 @@ BOOL start_Process(const ProcessStart& start, PROCESS_INFORMATION* information);
 // quote at the next quote, with no backslash rules.
 std::vector<std::u16string> split_CommandLine(std::u16string_view commandLine);
 
+// One argument written so that split_CommandLine gives it back verbatim: as it is when it holds no blank,
+// tab or quote and is not empty, else in quotes with quotes and the backslashes before them escaped.
+std::u16string quote_Argument(std::u16string_view argument);
+
+// The full path of the executable file a start would run for a program name without a folder: the first one
+// in the folders of PATH (empty entries, which would mean the current folder, are skipped). Empty when none.
+std::u16string find_Program(std::u16string_view name);
+
 }  // namespace win

@@ -58,6 +58,10 @@ private:
     bool exited_ = false;
 };
 
+}  // namespace
+
+namespace win {
+
 HANDLE start_Thread(std::function<DWORD()> body, DWORD flags, DWORD* threadId) {
     auto object = std::make_shared<CThreadObject>((flags & CREATE_SUSPENDED) != 0);
     try {
@@ -72,7 +76,7 @@ HANDLE start_Thread(std::function<DWORD()> body, DWORD flags, DWORD* threadId) {
     return insert_Handle(std::move(object));
 }
 
-}  // namespace
+}  // namespace win
 
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start, LPVOID parameter,
                     DWORD flags, LPDWORD threadId) {
@@ -80,7 +84,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start,
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return start_Thread([start, parameter] { return start(parameter); }, flags, threadId);
+    return win::start_Thread([start, parameter] { return start(parameter); }, flags, threadId);
 }
 
 std::uintptr_t _beginthreadex(void*, unsigned, unsigned (*start)(void*), void* argument, unsigned flags,
@@ -91,7 +95,7 @@ std::uintptr_t _beginthreadex(void*, unsigned, unsigned (*start)(void*), void* a
     }
     DWORD id = 0;
     HANDLE handle =
-        start_Thread([start, argument] { return static_cast<DWORD>(start(argument)); }, flags, &id);
+        win::start_Thread([start, argument] { return static_cast<DWORD>(start(argument)); }, flags, &id);
     if (threadId) *threadId = id;
     return reinterpret_cast<std::uintptr_t>(handle);
 }

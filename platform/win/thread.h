@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/win/sync.h"
 
@@ -21,3 +22,11 @@ std::uintptr_t _beginthreadex(void* security, unsigned stackSize, unsigned (*sta
 DWORD ResumeThread(HANDLE thread);
 // STILL_ACTIVE while the thread runs.
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
+
+namespace win {
+
+// Starts a thread that runs `body`, which it owns from the start, so the caller need not wait for it to copy
+// anything. The handle is as CreateThread's; the exit code is the body's result.
+HANDLE start_Thread(std::function<DWORD()> body, DWORD flags = 0, DWORD* threadId = nullptr);
+
+}  // namespace win

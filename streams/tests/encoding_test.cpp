@@ -19,6 +19,11 @@ struct RoundTrip {
     Bytes body;
 };
 
+// Test listings show the encoding only (the default printer dumps raw bytes, addresses included).
+void PrintTo(const RoundTrip& trip, std::ostream* out) {
+    *out << text::to_Utf8(trip.encoding);
+}
+
 // One sample per encoding family, with the bytes the writer must produce.
 const RoundTrip kRoundTrips[] = {
     {u"UTF-8",

@@ -1,0 +1,71 @@
+#include "TavCommon/CTavGdiPlusPicture.h"
+
+#include "TavCommon/CGdiPlusEmfPlayer.h"
+#include "TavCommon/CommonLog.h"
+#include "TavCommon/MetafileHelpers.h"
+#include "platform/text/text.h"
+
+CTavGdiPlusPicture::~CTavGdiPlusPicture() {
+    CGdiPlusDevice::ReleaseSharedFonts();
+}
+
+HRESULT CTavGdiPlusPicture::reset_Picture(IPicture* content) {
+    HRESULT hr = CTavPictureAdaptor::reset_Picture(content);
+    if (FAILED(hr)) return COMMON_LOG_FAILURE("CTavGdiPlusPicture::reset_Picture", "TavGdiPlusPicture", hr);
+    IPicture* held = GetPicture();
+    SHORT type = PICTYPE_NONE;
+    if (FAILED(hr = held->get_Type(&type))) return hr;
+    if (type != PICTYPE_ENHMETAFILE) return S_OK;
+    OLE_HANDLE handle = 0;
+    LONG width = 0, height = 0;
+    if (FAILED(hr = held->get_Handle(&handle))) return hr;
+    const auto metafile = reinterpret_cast<HENHMETAFILE>(handle);
+    const int kind = GetMetafileKind(metafile);
+    if (FAILED(hr = held->get_Width(&width)) || FAILED(hr = held->get_Height(&height))) return hr;
+    m_source = content;
+    m_metafile = metafile;
+    m_kind = kind;
+    m_width = width;
+    m_height = height;
+    return S_OK;
+}
+
+HRESULT CTavGdiPlusPicture::get_Width(OLE_XSIZE_HIMETRIC* width) {
+    if (!width) return E_POINTER;
+    *width = m_width;
+    return S_OK;
+}
+
+HRESULT CTavGdiPlusPicture::get_Height(OLE_YSIZE_HIMETRIC* height) {
+    if (!height) return E_POINTER;
+    *height = m_height;
+    return S_OK;
+}
+
+HRESULT CTavGdiPlusPicture::Render(HDC hdc, LONG x, LONG y, LONG cx, LONG cy, OLE_XPOS_HIMETRIC xSrc,
+                                   OLE_YPOS_HIMETRIC ySrc, OLE_XSIZE_HIMETRIC cxSrc, OLE_YSIZE_HIMETRIC cySrc,
+                                   const RECT*) {
+    if (!m_metafile) return S_OK;
+    const RECT dst{x, y, x + cx, y + cy};
+    const RECT src{xSrc, m_height - ySrc, xSrc + cxSrc, m_height - ySrc - cySrc};
+    const int dstW = dst.right - dst.left, dstH = dst.bottom - dst.top;
+    const int srcW = src.right - src.left, srcH = src.bottom - src.top;
+    const int saved = SaveDC(hdc);
+    IntersectClipRect(hdc, dst.left, dst.top, dst.right, dst.bottom);
+    RECT drawing;
+    drawing.left = dst.left + MulDiv(-src.left, dstW, srcW);
+    drawing.top = dst.top + MulDiv(-src.top, dstH, srcH);
+    drawing.right = drawing.left + MulDiv(m_width, dstW, srcW);
+    drawing.bottom = drawing.top + MulDiv(m_height, dstH, srcH);
+    HRESULT hr = S_OK;
+    if (m_kind == MetafileTypeEmfPlusOnly || m_kind == MetafileTypeEmfPlusDual) {
+        if (!DrawMetafileImage(hdc, m_metafile, &drawing)) hr = E_FAIL;
+    } else {
+        // The player's result is not used: a partly played metafile still counts as drawn.
+        CGdiPlusEmfPlayer player;
+        player.get_Device().get_Settings() = m_settings;
+        player.Play(hdc, m_metafile, 0, &drawing);
+    }
+    RestoreDC(hdc, saved);
+    return hr;
+}

@@ -1,0 +1,56 @@
+// The N-up picture: copies of its content side by side in a grid of columns and rows with gaps between them,
+// every copy scaled by 1 / max(columns, rows) (several pages per printed sheet).
+#pragma once
+
+#include "TavCommon/CInConnections.h"
+#include "TavCommon/CTavPictureAdaptor.h"
+#include "TavCommon/INUpPicture.h"
+
+class CTavNUpPicture : public CTavPictureAdaptor, public INUpPicture {
+public:
+    explicit CTavNUpPicture(IResettablePicture* next);
+    ~CTavNUpPicture() override;
+
+    // IUnknown of both faces; ids of neither face go to the connection container.
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    ULONG AddRef() override { return CTavPictureAdaptor::AddRef(); }
+    ULONG Release() override { return CTavPictureAdaptor::Release(); }
+
+    // Passes the content down, then reads its size and lays the sheet out again.
+    HRESULT reset_Picture(IPicture* content) override;
+    // The sheet's size.
+    HRESULT get_Width(OLE_XSIZE_HIMETRIC* width) override;
+    HRESULT get_Height(OLE_YSIZE_HIMETRIC* height) override;
+    // Draws every copy that reaches into the requested part of the sheet.
+    HRESULT Render(HDC hdc, LONG x, LONG y, LONG cx, LONG cy, OLE_XPOS_HIMETRIC xSrc, OLE_YPOS_HIMETRIC ySrc,
+                   OLE_XSIZE_HIMETRIC cxSrc, OLE_YSIZE_HIMETRIC cySrc, const RECT* bounds) override;
+    HRESULT get_SingleTransform(XFORM* transform) override;
+
+    // INUpPicture
+    HRESULT page_ToSheet(POINT* sheet, const POINT* page) override;
+    HRESULT sheet_ToPage(POINT* page, const POINT* sheet) override;
+    HRESULT get_Grid(LONG* columns, LONG* rows) override;
+    HRESULT set_Grid(LONG columns, LONG rows) override;
+    HRESULT get_Picture(IResettablePicture** picture) override;
+    HRESULT get_Gap(SIZE* gap) override;
+    HRESULT set_Gap(const SIZE* gap) override;
+
+protected:
+    void* query_Face(REFIID iid) override;
+
+private:
+    void recompute_Layout();
+    // The cell of the copy in row r and column c on the sheet (y down from the top).
+    RECT get_Cell(LONG row, LONG column) const;
+
+    LONG m_contentWidth = 0;
+    LONG m_contentHeight = 0;
+    LONG m_columns = 1;
+    LONG m_rows = 1;
+    SIZE m_gap{800, 800};
+    LONG m_sheetWidth = 0;
+    LONG m_sheetHeight = 0;
+    LONG m_copiesWidth = 0;
+    LONG m_copiesHeight = 0;
+    CInConnections m_connections;
+};

@@ -1,0 +1,109 @@
+#include "TavCommon/CTavPrintTiles.h"
+
+#include "TavCommon/CTavTileList.h"
+#include "TavCommon/CommonLog.h"
+#include "platform/gdi/print.h"
+#include "platform/win/error.h"
+#include "streams/stringable.h"
+
+namespace {
+
+// The failure a print call that returned an error left behind.
+HRESULT last_Failure() {
+    const DWORD error = GetLastError();
+    return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
+}
+
+}  // namespace
+
+CTavPrintTiles::CTavPrintTiles(ITiledPicture* tiles) : m_tiles(tiles) {
+    if (!tiles) throw E_INVALIDARG;
+    m_connections.Create(get_Unknown());
+    ComPtr<IResettablePicture> picture;
+    HRESULT hr = tiles->get_Picture(&picture);
+    if (SUCCEEDED(hr)) hr = reset_Picture(picture.Get());
+    if (SUCCEEDED(hr)) hr = tiles->get_Layout(&m_layout);
+    if (FAILED(hr)) throw hr;
+}
+
+CTavPrintTiles::~CTavPrintTiles() = default;
+
+HRESULT CTavPrintTiles::QueryInterface(REFIID iid, void** out) {
+    const HRESULT hr = CTavLeafPicture::QueryInterface(iid, out);
+    if (hr != E_NOINTERFACE || !m_connections.GetUnknown()) return hr;
+    return m_connections.GetUnknown()->QueryInterface(iid, out);
+}
+
+void* CTavPrintTiles::query_Face(REFIID iid) {
+    return iid == IID_IPictureTransform ? static_cast<IPictureTransform*>(this) : nullptr;
+}
+
+HRESULT CTavPrintTiles::get_Width(OLE_XSIZE_HIMETRIC* width) {
+    if (!width) return E_POINTER;
+    *width = m_layout.paperWidth;
+    return S_OK;
+}
+
+HRESULT CTavPrintTiles::get_Height(OLE_YSIZE_HIMETRIC* height) {
+    if (!height) return E_POINTER;
+    *height = m_layout.paperHeight;
+    return S_OK;
+}
+
+HRESULT CTavPrintTiles::get_Picture(IResettablePicture** picture) {
+    if (!picture) return E_POINTER;
+    *picture = this;
+    AddRef();
+    return S_OK;
+}
+
+HRESULT CTavPrintTiles::get_Placement(PagePlacement* placement) {
+    if (!placement) return E_POINTER;
+    *placement = PagePlacement{m_layout.paperWidth,   m_layout.paperHeight,    m_layout.printableLeft,
+                               m_layout.printableTop, m_layout.printableWidth, m_layout.printableHeight};
+    return S_OK;
+}
+
+std::u16string CTavPrintTiles::GetTitle() const {
+    ComPtr<IStringable> text;
+    const char16_t* title = nullptr;
+    HRESULT hr = m_tiles->QueryInterface(IID_PPV_ARGS(&text));
+    if (SUCCEEDED(hr)) hr = text->get_String(&title);
+    if (FAILED(hr)) {
+        COMMON_LOG_FAILURE("CTavPrintTiles::GetTitle", "TavPrintTiles", hr);
+        return {};
+    }
+    return title ? std::u16string(title) : std::u16string();
+}
+
+HRESULT CTavPrintTiles::Render(HDC hdc, LONG x, LONG y, LONG cx, LONG cy, OLE_XPOS_HIMETRIC xSrc,
+                               OLE_YPOS_HIMETRIC ySrc, OLE_XSIZE_HIMETRIC cxSrc, OLE_YSIZE_HIMETRIC cySrc,
+                               const RECT* bounds) {
+    const std::u16string title = GetTitle();
+    DOCINFOW info{sizeof(DOCINFOW), title.c_str(), nullptr, nullptr, 0};
+    if (StartDocW(hdc, &info) <= 0) return last_Failure();
+
+    HRESULT result = S_OK;
+    const HRESULT walked = walk_Tiles(m_tiles.Get(), [&](IPictureTransform* tile) {
+        // A failed page ends the printing of the pages after it.
+        if (FAILED(result)) return;
+        if (StartPage(hdc) < 0) {
+            result = last_Failure();
+            return;
+        }
+        ComPtr<IResettablePicture> picture;
+        HRESULT hr = tile->get_Picture(&picture);
+        if (FAILED(hr))
+            COMMON_LOG_FAILURE("CTavPrintTiles::OnPage", "TavPrintTiles", hr);
+        else
+            hr = picture->Render(hdc, x, y, cx, cy, xSrc, ySrc, cxSrc, cySrc, bounds);
+        const int ended = EndPage(hdc);
+        if (FAILED(hr))
+            result = hr;
+        else if (ended < 0)
+            result = last_Failure();
+    });
+    if (SUCCEEDED(result) && FAILED(walked)) result = walked;
+    if (EndDoc(hdc) < 0 && SUCCEEDED(result)) result = last_Failure();
+    return result;
+}

@@ -1,0 +1,44 @@
+// A print job as a picture: its Render prints every tile of a tiled picture on a page of its own on the
+// printer context it is given, with the placement of that Render call.
+#pragma once
+
+#include <string>
+
+#include "TavCommon/CInConnections.h"
+#include "TavCommon/CTavLeafPicture.h"
+#include "TavCommon/ITiledPicture.h"
+
+class TAV_EXPORT CTavPrintTiles : public CTavLeafPicture, public IPictureTransform {
+public:
+    // Over the tiled picture, whose layout it keeps as it is now. Throws a failing HRESULT.
+    explicit CTavPrintTiles(ITiledPicture* tiles);
+    ~CTavPrintTiles() override;
+
+    // Ids of neither face go to the connection container.
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    ULONG AddRef() override { return CTavLeafPicture::AddRef(); }
+    ULONG Release() override { return CTavLeafPicture::Release(); }
+
+    // The paper of the kept layout.
+    HRESULT get_Width(OLE_XSIZE_HIMETRIC* width) override;
+    HRESULT get_Height(OLE_YSIZE_HIMETRIC* height) override;
+    // One document with a page for every tile, each tile rendered with these arguments. A page that fails
+    // stops the pages after it. The failure of the document or of its first failed page, else S_OK.
+    HRESULT Render(HDC hdc, LONG x, LONG y, LONG cx, LONG cy, OLE_XPOS_HIMETRIC xSrc, OLE_YPOS_HIMETRIC ySrc,
+                   OLE_XSIZE_HIMETRIC cxSrc, OLE_YSIZE_HIMETRIC cySrc, const RECT* bounds) override;
+
+    // IPictureTransform: this picture; the paper and printable area of the kept layout.
+    HRESULT get_Picture(IResettablePicture** picture) override;
+    HRESULT get_Placement(PagePlacement* placement) override;
+
+protected:
+    void* query_Face(REFIID iid) override;
+
+private:
+    // The sheet's title; empty (and logged) when the tiled picture has none to give.
+    std::u16string GetTitle() const;
+
+    ComPtr<ITiledPicture> m_tiles;
+    TileLayout m_layout;
+    CInConnections m_connections;
+};

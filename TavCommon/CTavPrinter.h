@@ -1,0 +1,61 @@
+// The printer object: the chosen print device, the default printer until one is chosen, and the print device
+// that writes PDF files when the system has no printer.
+#pragma once
+
+#include <string>
+
+#include "TavCommon/CInConnections.h"
+#include "TavCommon/IPrintDevice.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/picture.h"
+#include "streams/stringable.h"
+
+class TAV_EXPORT CTavPrinter : public com::ComObject<IPrintDevice, IStringable> {
+public:
+    // No printer yet: the first operation that needs one fetches the default printer. Throws a failing
+    // HRESULT.
+    CTavPrinter();
+    ~CTavPrinter() override;
+
+    // Ids of neither face go to the connection container.
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+
+    HRESULT get_Name(const char16_t** name) override;
+    HRESULT show_PrintDialog(HWND owner) override;
+    HRESULT get_PrintableArea(PrintableArea* area) override;
+    HRESULT create_DC(HDC* hdc) override;
+    HRESULT delete_DC(HDC hdc) override;
+    HRESULT get_DevHandles(const DeviceNames** names, const DeviceMode** mode) override;
+    HRESULT set_DevHandles(DevNamesHandle names, DevModeHandle mode) override;
+
+    // IStringable: the name.
+    HRESULT get_String(const char16_t** text) override { return get_Name(text); }
+
+    // Prints a printable object on the printer: it gets a target device description of the printer.
+    HRESULT print_Printable(DWORD flags, IPrint* printable, IContinueCallback* callback);
+
+private:
+    // The capabilities in device units.
+    struct Capabilities {
+        int physicalWidth = 0;
+        int physicalHeight = 0;
+        int physicalOffsetX = 0;
+        int physicalOffsetY = 0;
+        int printableRight = 0;
+        int printableBottom = 0;
+        int logPixelsX = 0;
+        int logPixelsY = 0;
+    };
+
+    bool has_Printer() const { return m_names && m_mode; }
+    // The default printer when either setting is missing: the print system's, else the PDF file device.
+    void ensure_Printer();
+    HDC make_DC() const;
+    void read_Capabilities();
+
+    Capabilities m_caps;
+    DevModeHandle m_mode;
+    DevNamesHandle m_names;
+    std::u16string m_name;
+    CInConnections m_connections;
+};

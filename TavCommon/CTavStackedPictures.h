@@ -1,0 +1,64 @@
+// Pictures drawn on top of one another in one frame (a chart with layers). The stack follows its pictures'
+// changes and passes them on to its own listeners.
+#pragma once
+
+#include <vector>
+
+#include "TavCommon/CInConnections.h"
+#include "TavCommon/COutConnections.h"
+#include "TavCommon/CPropertyNotifyAdaptor.h"
+#include "TavCommon/IStackedPictures.h"
+#include "platform/com/ComObject.h"
+
+class CTavStackedPictures : public com::ComObject<IStackedPictures> {
+public:
+    CTavStackedPictures();
+    ~CTavStackedPictures() override;
+
+    // IUnknown: ids of neither face go to the connection container.
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+
+    // IPicture: the size is the largest of the pictures'; Render draws them all in list order.
+    HRESULT get_Handle(OLE_HANDLE* handle) override;
+    HRESULT get_hPal(OLE_HANDLE* palette) override;
+    HRESULT get_Type(SHORT* type) override;
+    HRESULT get_Width(OLE_XSIZE_HIMETRIC* width) override;
+    HRESULT get_Height(OLE_YSIZE_HIMETRIC* height) override;
+    HRESULT Render(HDC hdc, LONG x, LONG y, LONG cx, LONG cy, OLE_XPOS_HIMETRIC xSrc, OLE_YPOS_HIMETRIC ySrc,
+                   OLE_XSIZE_HIMETRIC cxSrc, OLE_YSIZE_HIMETRIC cySrc, const RECT* bounds) override;
+    HRESULT set_hPal(OLE_HANDLE palette) override;
+    HRESULT get_CurDC(HDC* hdc) override;
+    HRESULT SelectPicture(HDC hdcIn, HDC* hdcOut, OLE_HANDLE* bitmapOut) override;
+    HRESULT get_KeepOriginalFormat(BOOL* keep) override;
+    HRESULT put_KeepOriginalFormat(BOOL keep) override;
+    // Measures the pictures again.
+    HRESULT PictureChanged() override;
+    HRESULT SaveAsFile(IStream* stream, BOOL saveMemCopy, LONG* size) override;
+    HRESULT get_Attributes(DWORD* attributes) override;
+
+    // IStackedPictures
+    HRESULT add_Picture(IUnknown* picture) override;
+    HRESULT remove_Picture(IUnknown* picture) override;
+    HRESULT get_Pictures(IPictureList** list) override;
+
+private:
+    // Hears the pictures' changes.
+    class CMemberSink final : public CPropertyNotifyAdaptor {
+    public:
+        explicit CMemberSink(CTavStackedPictures& owner) : m_owner(owner) {}
+        HRESULT OnChanged(DISPID dispid) override;
+
+    private:
+        CTavStackedPictures& m_owner;
+    };
+
+    // The largest width and height; a picture that cannot tell its size stops the measuring.
+    HRESULT measure_Pictures();
+
+    std::vector<ComPtr<IPicture>> m_pictures;
+    LONG m_width = 0;
+    LONG m_height = 0;
+    CInConnections m_in;
+    COutConnections m_out;
+    CMemberSink m_sink{*this};
+};

@@ -1,0 +1,60 @@
+// One page of a tiled picture as a picture of its own: the paper of that page with its part of the sheet, the
+// parts outside the printer's printable area blanked, cut lines where it meets its neighbours and its
+// outline. It follows the changes of the tiled picture while it lives.
+#pragma once
+
+#include "TavCommon/CInConnections.h"
+#include "TavCommon/COutConnections.h"
+#include "TavCommon/CPropertyNotifyAdaptor.h"
+#include "TavCommon/CTavPictureAdaptor.h"
+#include "TavCommon/ITiledPicture.h"
+
+class CTavTiledPicture;
+
+class CTavTile : public CTavPictureAdaptor, public IPictureTransform {
+public:
+    // The page in the sheet's column and row; the tiled picture becomes the next picture. Throws a failing
+    // HRESULT.
+    CTavTile(CTavTiledPicture* sheet, LONG column, LONG row);
+    ~CTavTile() override;
+
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    ULONG AddRef() override { return CTavPictureAdaptor::AddRef(); }
+    ULONG Release() override { return CTavPictureAdaptor::Release(); }
+
+    // The paper's size.
+    HRESULT get_Width(OLE_XSIZE_HIMETRIC* width) override;
+    HRESULT get_Height(OLE_YSIZE_HIMETRIC* height) override;
+    // The content's type while the page lies in the grid, else PICTYPE_NONE.
+    HRESULT get_Type(SHORT* type) override;
+    // The page, its source in page units with y up.
+    HRESULT Render(HDC hdc, LONG x, LONG y, LONG cx, LONG cy, OLE_XPOS_HIMETRIC xSrc, OLE_YPOS_HIMETRIC ySrc,
+                   OLE_XSIZE_HIMETRIC cxSrc, OLE_YSIZE_HIMETRIC cySrc, const RECT* bounds) override;
+
+    // IPictureTransform: the tile itself; its placement on the page.
+    HRESULT get_Picture(IResettablePicture** picture) override;
+    HRESULT get_Placement(PagePlacement* placement) override;
+
+protected:
+    void* query_Face(REFIID iid) override;
+
+private:
+    class SheetSink : public CPropertyNotifyAdaptor {
+    public:
+        explicit SheetSink(CTavTile& owner) : owner_(owner) {}
+        HRESULT OnChanged(DISPID id) override;
+
+    private:
+        CTavTile& owner_;
+    };
+
+    void place();
+
+    CTavTiledPicture* m_sheet;  // the next picture
+    LONG m_column;
+    LONG m_row;
+    PagePlacement m_placement{};
+    CInConnections m_connections;
+    SheetSink m_sink{*this};
+    COutConnections m_out;  // after the sink: undone before the sink goes
+};

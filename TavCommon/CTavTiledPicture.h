@@ -1,0 +1,103 @@
+// The tiled picture: its content laid out on a sheet of printer pages glued together, in a grid of columns
+// and rows of overlapping pages; every page can be had as a picture of its own (a tile).
+#pragma once
+
+#include "TavCommon/CInConnections.h"
+#include "TavCommon/COutConnections.h"
+#include "TavCommon/CPropertyNotifyAdaptor.h"
+#include "TavCommon/CTavPictureAdaptor.h"
+#include "TavCommon/GdiScopes.h"
+#include "TavCommon/ITiledPicture.h"
+#include "TavCommon/TileSheet.h"
+#include "streams/stringable.h"
+
+class TAV_EXPORT CTavTiledPicture : public CTavPictureAdaptor, public ITiledPicture, public IStringable {
+public:
+    // Over the content (an empty leaf when null); listens to the content's changes. Throws a failing HRESULT.
+    explicit CTavTiledPicture(IResettablePicture* content);
+    ~CTavTiledPicture() override;
+
+    // IUnknown of every face; ids of no face go to the connection container.
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    ULONG AddRef() override { return CTavPictureAdaptor::AddRef(); }
+    ULONG Release() override { return CTavPictureAdaptor::Release(); }
+
+    // Passes the content down, then reads its size and lays the sheet out again (without notification).
+    HRESULT reset_Picture(IPicture* content) override;
+    // The sheet's size.
+    HRESULT get_Width(OLE_XSIZE_HIMETRIC* width) override;
+    HRESULT get_Height(OLE_YSIZE_HIMETRIC* height) override;
+    // The sheet: page edges, the content, the area and the page starts.
+    HRESULT Render(HDC hdc, LONG x, LONG y, LONG cx, LONG cy, OLE_XPOS_HIMETRIC xSrc, OLE_YPOS_HIMETRIC ySrc,
+                   OLE_XSIZE_HIMETRIC cxSrc, OLE_YSIZE_HIMETRIC cySrc, const RECT* bounds) override;
+    // The content's scale and place on the sheet.
+    HRESULT get_SingleTransform(XFORM* transform) override;
+
+    // IPictureTransform: this picture; the sheet and its area.
+    HRESULT get_Picture(IResettablePicture** picture) override;
+    HRESULT get_Placement(PagePlacement* placement) override;
+
+    // ITiledPicture
+    HRESULT hit_Test(LONG* column, LONG* row, LONG x, LONG y) override;
+    HRESULT get_TileAt(IPictureTransform** tile, LONG index) override;
+    HRESULT get_Tile(IPictureTransform** tile, LONG column, LONG row) override;
+    HRESULT get_Tiles(ITileList** tiles) override;
+    HRESULT get_Grid(LONG* columns, LONG* rows) override;
+    HRESULT get_TileCount(LONG* count) override;
+    HRESULT set_GridMode(LONG columns, LONG rows) override;
+    HRESULT grow_Tiles() override;
+    HRESULT shrink_Tiles() override;
+    HRESULT set_Scale(float horizontal, float vertical) override;
+    HRESULT set_SheetSize(LONG width, LONG height) override;
+    HRESULT get_Layout(TileLayout* layout) override;
+    // E_INVALIDARG for a paper without width or height.
+    HRESULT set_Layout(const TileLayout* layout) override;
+
+    // IStringable: the content's text (the sheet's title); an empty text and S_FALSE without one.
+    HRESULT get_String(const char16_t** text) override;
+
+    // What the tiles read: the sheet as laid out now and the content.
+    const TileSheet& get_Sheet() const { return m_sheet; }
+    IPicture* get_Content() const { return GetPicture(); }
+    SIZE get_ContentSize() const { return SIZE{m_contentWidth, m_contentHeight}; }
+
+protected:
+    void* query_Face(REFIID iid) override;
+
+private:
+    class ContentSink : public CPropertyNotifyAdaptor {
+    public:
+        explicit ContentSink(CTavTiledPicture& owner) : owner_(owner) {}
+        HRESULT OnChanged(DISPID id) override;
+
+    private:
+        CTavTiledPicture& owner_;
+    };
+
+    HRESULT read_ContentSize();
+    // Lays the sheet out from the current settings and asks the content for its text again.
+    void lay_Out();
+    // The sheet a grid would give in grid mode.
+    TileSheet lay_Out(LONG columns, LONG rows) const;
+    HRESULT change_Grid(bool grow);
+    void notify_Changed() const;
+
+    LONG m_mode = TILE_MODE_GRID;
+    TileLayout m_layout;
+    LONG m_contentWidth = 0;
+    LONG m_contentHeight = 0;
+    LONG m_columns = 1;
+    LONG m_rows = 1;
+    float m_scaleX = 1.0f;
+    float m_scaleY = 1.0f;
+    LONG m_sheetWidth = 0;
+    LONG m_sheetHeight = 0;
+    TileSheet m_sheet;
+    ComPtr<IStringable> m_contentText;
+    CGdiObject<HPEN> m_blackPen;
+    CGdiObject<HPEN> m_greyPen;
+    CGdiObject<HPEN> m_dottedPen;
+    CInConnections m_connections;
+    ContentSink m_contentSink{*this};
+    COutConnections m_out;  // after the sink: undone before the sink goes
+};

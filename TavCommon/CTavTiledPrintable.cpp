@@ -1,0 +1,115 @@
+#include "TavCommon/CTavTiledPrintable.h"
+
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+#include "TavCommon/CTavTileList.h"
+#include "TavCommon/CommonLog.h"
+#include "TavCommon/TargetDevice.h"
+#include "platform/gdi/print.h"
+#include "platform/win/error.h"
+
+namespace {
+
+// "<context> <message> <text of the last error>" at error level.
+void log_SystemFailure(const char* message, int line) {
+    const auto& logger = common::get_Logger();
+    if (logger && logger->isErrorEnabled())
+        logger->error(CLogContext("CTavTiledPrintable::Print", "TavTiledPrintable", line).get_Text() + " " +
+                      message + " " + CLogLastError().get_Text());
+}
+
+HRESULT last_Failure() {
+    const DWORD error = GetLastError();
+    return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
+}
+
+struct CDeleteDC {
+    void operator()(HDC hdc) const { DeleteDC(hdc); }
+};
+
+}  // namespace
+
+CTavTiledPrintable::CTavTiledPrintable(ITiledPicture* tiles) : m_tiles(tiles) {
+    if (!tiles) throw E_INVALIDARG;
+    tiles->QueryInterface(IID_PPV_ARGS(&m_title));
+}
+
+CTavTiledPrintable::~CTavTiledPrintable() = default;
+
+HRESULT CTavTiledPrintable::get_String(const char16_t** text) {
+    if (!text) return E_POINTER;
+    if (!m_title) return E_NOINTERFACE;
+    return m_title->get_String(text);
+}
+
+HRESULT CTavTiledPrintable::SetInitialPageNum(LONG) {
+    return S_OK;
+}
+
+HRESULT CTavTiledPrintable::GetPageInfo(LONG*, LONG*) {
+    return S_OK;
+}
+
+HRESULT CTavTiledPrintable::Print(DWORD flags, DVTARGETDEVICE** targetDevice, PAGESET** pageSet, STGMEDIUM*,
+                                  IContinueCallback*, LONG, LONG* pagesPrinted, LONG*) {
+    if (!pagesPrinted || !targetDevice || !pageSet) return E_POINTER;
+    if (!*targetDevice) return E_INVALIDARG;
+    *pagesPrinted = 0;
+
+    DeviceNames names;
+    std::optional<DeviceMode> mode;
+    HDC created = nullptr;
+    if (read_TargetDevice(**targetDevice, names, mode))
+        created = CreateDCW(names.driver.c_str(), names.device.c_str(), names.port.c_str(),
+                            mode ? &*mode : nullptr);
+    else
+        SetLastError(ERROR_INVALID_PARAMETER);
+    if (!created) {
+        log_SystemFailure("Unable to create a printer DC.", __LINE__);
+        return E_UNEXPECTED;
+    }
+    std::unique_ptr<std::remove_pointer_t<HDC>, CDeleteDC> hdc(created);
+
+    const char16_t* title = nullptr;
+    if (FAILED(get_String(&title))) title = nullptr;
+    const DOCINFOW info{sizeof(DOCINFOW), title, flags & PRINTFLAG_PRINTTOFILE ? names.port.c_str() : nullptr,
+                        nullptr, 0};
+    if (StartDocW(hdc.get(), &info) < 0) {
+        log_SystemFailure("Unable to start printing.", __LINE__);
+        return E_UNEXPECTED;
+    }
+    // Every tile is tried; the first failure is what the caller hears of.
+    HRESULT result = S_OK;
+    const HRESULT walked = walk_Tiles(m_tiles.Get(), [&](IPictureTransform* tile) {
+        const HRESULT hr = PrintTile(hdc.get(), tile);
+        if (FAILED(hr) && SUCCEEDED(result)) result = hr;
+    });
+    if (FAILED(walked) && SUCCEEDED(result)) result = walked;
+    if (EndDoc(hdc.get()) < 0) {
+        log_SystemFailure("Unable to end printing.", __LINE__);
+        result = E_UNEXPECTED;
+    }
+    return result;
+}
+
+HRESULT CTavTiledPrintable::PrintTile(HDC hdc, IPictureTransform* tile) {
+    if (StartPage(hdc) < 0) return last_Failure();
+    ComPtr<IResettablePicture> picture;
+    HRESULT hr = tile->get_Picture(&picture);
+    PagePlacement placement{};
+    if (SUCCEEDED(hr)) hr = tile->get_Placement(&placement);
+    if (SUCCEEDED(hr)) {
+        // The tile's whole paper, upright, over the physical page, whose corner lies the printable offset
+        // before the device origin.
+        const int offX = GetDeviceCaps(hdc, PHYSICALOFFSETX), offY = GetDeviceCaps(hdc, PHYSICALOFFSETY);
+        const int physW = GetDeviceCaps(hdc, PHYSICALWIDTH), physH = GetDeviceCaps(hdc, PHYSICALHEIGHT);
+        const RECT bounds{-offX, -offY, physW - offX, physH - offY};
+        const LONG W = placement.totalWidth, H = placement.totalHeight;
+        hr = picture->Render(hdc, -offX, -offY, physW, physH, 0, H, W, -H, &bounds);
+    }
+    if (FAILED(hr)) COMMON_LOG_FAILURE("CTavTiledPrintable::PrintTile", "TavTiledPrintable", hr);
+    if (EndPage(hdc) < 0 && SUCCEEDED(hr)) hr = last_Failure();
+    return hr;
+}

@@ -1,0 +1,81 @@
+#include "TavCommon/PictureFactories.h"
+
+#include <new>
+
+#include "TavCommon/CTavEmfPicture.h"
+#include "TavCommon/CTavFastPicture.h"
+#include "TavCommon/CTavGdiPlusImagePicture.h"
+#include "TavCommon/CTavGdiPlusPicture.h"
+#include "TavCommon/CTavNUpPicture.h"
+#include "TavCommon/CTavStackedPictures.h"
+#include "TavCommon/CTavThumbnail.h"
+#include "TavCommon/CommonLog.h"
+#include "platform/gdi/olepicture.h"
+
+namespace {
+
+// A new object of T handed out as its face I with one reference.
+template <class T, class I, class... Args>
+HRESULT make_Picture(I** out, Args&&... args) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    try {
+        auto object = com::make_object<T>(std::forward<Args>(args)...);
+        *out = static_cast<I*>(object.Detach());
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_INVALIDARG;
+    } catch (HRESULT) {
+        return E_INVALIDARG;
+    }
+}
+
+}  // namespace
+
+HRESULT CreateFastPicture(IResettablePicture** out, IResettablePicture* next) {
+    return make_Picture<CTavFastPicture>(out, next);
+}
+
+HRESULT CreateNUpPicture(INUpPicture** out, IResettablePicture* next) {
+    return make_Picture<CTavNUpPicture>(out, next);
+}
+
+HRESULT CreateStackedPictures(IStackedPictures** out) {
+    return make_Picture<CTavStackedPictures>(out);
+}
+
+HRESULT CreateThumbnail(IResettablePicture** out, IResettablePicture* next) {
+    return make_Picture<CTavThumbnail>(out, next);
+}
+
+HRESULT CreateEmfPicture(IPicture** out, HENHMETAFILE metafile, BOOL owned) {
+    const HRESULT hr = make_Picture<CTavEmfPicture>(out);
+    if (SUCCEEDED(hr)) static_cast<CTavEmfPicture*>(*out)->SetMetaFile(metafile, owned != FALSE);
+    return hr;
+}
+
+HRESULT CreatePicture(IPicture** out) {
+    return make_Picture<CTavEmfPicture>(out);
+}
+
+HRESULT CreateGdiPlusPicture(IResettablePicture** out, IResettablePicture* next) {
+    return make_Picture<CTavGdiPlusPicture>(out, next);
+}
+
+HRESULT CreateGdiPlusPictureFromImage(IPicture** out, CGpImage* image, BOOL owned) {
+    return make_Picture<CTavGdiPlusImagePicture>(out, image, owned != FALSE);
+}
+
+HRESULT CreatePictureFromFile(IPicture** out, LPCOLESTR path) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    HRESULT hr = OleLoadPicturePath(path, nullptr, 0, 0, IID_IPicture, reinterpret_cast<void**>(out));
+    if (SUCCEEDED(hr)) return hr;
+    ComPtr<IPicture> picture;
+    if (FAILED(hr = CreatePicture(&picture))) return hr;
+    ComPtr<IPersistFile> file;
+    if (SUCCEEDED(hr = picture.As(&file))) hr = file->Load(path, 0x80000000u);
+    if (FAILED(hr)) return COMMON_LOG_FAILURE("CreatePictureFromFile", "PictureFactories", hr);
+    *out = picture.Detach();
+    return S_OK;
+}

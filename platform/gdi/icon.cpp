@@ -1,0 +1,181 @@
+// Icons decoded from PNG resources with cairo and kept as straight-alpha BGRA pixels.
+#include "platform/gdi/icon.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/com/hresult.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/metrics.h"
+#include "platform/resources/resources.h"
+#include "platform/win/error.h"
+
+namespace {
+
+struct Icon {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // 0xAARRGGBB, straight alpha, top-down rows
+};
+
+std::mutex iconMutex;
+std::unordered_map<const void*, std::unique_ptr<Icon>> icons;
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+struct ContextDeleter {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+using Context = std::unique_ptr<cairo_t, ContextDeleter>;
+
+Surface decode_Png(std::span<const BYTE> data) {
+    auto read = [](void* closure, unsigned char* out, unsigned int length) {
+        auto* rest = static_cast<std::span<const BYTE>*>(closure);
+        if (length > rest->size()) return CAIRO_STATUS_READ_ERROR;
+        std::memcpy(out, rest->data(), length);
+        *rest = rest->subspan(length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    Surface surface(cairo_image_surface_create_from_png_stream(read, &data));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    return surface;
+}
+
+// The variant of the wanted width: that size, else the smallest larger one, else the largest.
+const res::ResourceEntry* choose_Variant(const std::vector<const res::ResourceEntry*>& variants, int width) {
+    for (const auto* entry : variants)
+        if (entry->size == 0 || static_cast<int>(entry->size) >= width) return entry;
+    return variants.empty() ? nullptr : variants.back();
+}
+
+std::unique_ptr<Icon> to_Icon(cairo_surface_t* source, int width, int height) {
+    Surface scaled(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    if (cairo_surface_status(scaled.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    {
+        Context cr(cairo_create(scaled.get()));
+        const int sw = cairo_image_surface_get_width(source);
+        const int sh = cairo_image_surface_get_height(source);
+        cairo_scale(cr.get(), static_cast<double>(width) / sw, static_cast<double>(height) / sh);
+        cairo_set_source_surface(cr.get(), source, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_BEST);
+        cairo_paint(cr.get());
+    }
+    cairo_surface_flush(scaled.get());
+    auto icon = std::make_unique<Icon>();
+    icon->width = width;
+    icon->height = height;
+    icon->pixels.resize(static_cast<std::size_t>(width) * height);
+    const BYTE* data = cairo_image_surface_get_data(scaled.get());
+    const int stride = cairo_image_surface_get_stride(scaled.get());
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            // cairo keeps premultiplied alpha; icons carry straight alpha.
+            const std::uint32_t p = row[x];
+            const std::uint32_t a = p >> 24;
+            auto channel = [&](int shift) {
+                const std::uint32_t c = (p >> shift) & 0xFF;
+                return a ? std::min<std::uint32_t>(255, (c * 255 + a / 2) / a) : 0;
+            };
+            icon->pixels[static_cast<std::size_t>(y) * width + x] =
+                (a << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+        }
+    }
+    return icon;
+}
+
+}  // namespace
+
+HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
+    if (type != IMAGE_ICON) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    if (cx < 0 || cy < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (flags & LR_DEFAULTSIZE) {
+        if (!cx) cx = GetSystemMetrics(SM_CXICON);
+        if (!cy) cy = GetSystemMetrics(SM_CYICON);
+    }
+    const auto* entry = choose_Variant(res::find_Variants(module, name, RT_ICON), cx);
+    if (!entry) return nullptr;
+    Surface image = decode_Png(std::span<const BYTE>(entry->begin, entry->end));
+    if (!image) {
+        SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+    }
+    if (!cx) cx = cairo_image_surface_get_width(image.get());
+    if (!cy) cy = cairo_image_surface_get_height(image.get());
+    auto icon = to_Icon(image.get(), cx, cy);
+    if (!icon) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    const void* handle = icon.get();
+    std::lock_guard lock(iconMutex);
+    icons.emplace(handle, std::move(icon));
+    return const_cast<void*>(handle);
+}
+
+BOOL DestroyIcon(HICON icon) {
+    std::lock_guard lock(iconMutex);
+    if (icons.erase(icon)) return TRUE;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+}
+
+BOOL GetIconInfo(HICON handle, ICONINFO* info) {
+    if (!info) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::lock_guard lock(iconMutex);
+    auto found = icons.find(handle);
+    if (found == icons.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    const Icon& icon = *found->second;
+    BITMAPINFO header{};
+    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    header.bmiHeader.biWidth = icon.width;
+    header.bmiHeader.biHeight = -icon.height;
+    header.bmiHeader.biPlanes = 1;
+    header.bmiHeader.biBitCount = 32;
+    header.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP color = CreateDIBSection(nullptr, &header, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!color || !bits) {
+        if (color) DeleteObject(color);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    std::memcpy(bits, icon.pixels.data(), icon.pixels.size() * sizeof(std::uint32_t));
+    // Monochrome rows are word-aligned; a set bit is a transparent pixel.
+    const int stride = ((icon.width + 15) / 16) * 2;
+    std::vector<BYTE> mask(static_cast<std::size_t>(stride) * icon.height, 0);
+    for (int y = 0; y < icon.height; ++y)
+        for (int x = 0; x < icon.width; ++x)
+            if ((icon.pixels[static_cast<std::size_t>(y) * icon.width + x] >> 24) == 0)
+                mask[static_cast<std::size_t>(y) * stride + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+    HBITMAP monochrome = CreateBitmap(icon.width, icon.height, 1, 1, mask.data());
+    if (!monochrome) {
+        DeleteObject(color);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    *info = ICONINFO{TRUE, static_cast<DWORD>(icon.width / 2), static_cast<DWORD>(icon.height / 2),
+                     monochrome, color};
+    return TRUE;
+}

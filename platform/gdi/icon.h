@@ -1,0 +1,33 @@
+// Icons: images with transparency loaded from a module's icon resources ("icon-<id>-<size>.png"), in the
+// size the caller asks for. An icon is not a drawing object: DestroyIcon frees it, DeleteObject does not.
+#pragma once
+
+#include "platform/gdi/gdi_types.h"
+#include "platform/win/export.h"
+
+TAV_DECLARE_HANDLE(HICON);
+
+inline constexpr UINT IMAGE_BITMAP = 0;
+inline constexpr UINT IMAGE_ICON = 1;
+inline constexpr UINT IMAGE_CURSOR = 2;
+
+inline constexpr UINT LR_DEFAULTCOLOR = 0x0000;
+inline constexpr UINT LR_DEFAULTSIZE = 0x0040;
+
+struct ICONINFO {
+    BOOL fIcon;
+    DWORD xHotspot;
+    DWORD yHotspot;
+    HBITMAP hbmMask;
+    HBITMAP hbmColor;
+};
+
+// IMAGE_ICON only: the icon resource `name` of `module` (null: the program) scaled to cx × cy. The variant of
+// that size is taken when there is one, else the smallest larger one, else the largest. A size of 0 means
+// the image's own size, or the system's icon size with LR_DEFAULTSIZE. Null with the last error set when
+// there is no such icon or it cannot be decoded; other image types give null with ERROR_NOT_SUPPORTED.
+TAV_EXPORT HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
+TAV_EXPORT BOOL DestroyIcon(HICON icon);
+// New bitmaps of the icon that the caller deletes: a 32-bit top-down DIB section with straight alpha, and a
+// monochrome mask whose set bits mark the transparent pixels.
+TAV_EXPORT BOOL GetIconInfo(HICON icon, ICONINFO* info);

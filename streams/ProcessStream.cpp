@@ -1,0 +1,316 @@
+// The child-process stream: what is written becomes a child's standard input, and its main output flows on
+// into the target. Per run three worker threads move the bytes: the input thread (input ring to the child),
+// the main-output thread (child to output ring) and the side-output thread (child to the side stream). The
+// target is written only on the caller's thread, by the output pump.
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/win/file.h"
+#include "streams/Buffers.h"
+#include "streams/ChildProcess.h"
+#include "streams/Guard.h"
+#include "streams/ProcessStreamBase.h"
+#include "streams/StreamLog.h"
+#include "streams/WriteAll.h"
+
+namespace streams {
+
+namespace {
+
+std::atomic<ULONG> instanceCounter{0};
+
+bool info_Enabled() {
+    return get_Logger()->isInfoEnabled();
+}
+
+class CProcessStream final : public CProcessStreamBase {
+public:
+    CProcessStream(IStream* target, ULONG bufferSize)
+        : CProcessStreamBase(target, S_FALSE, 0),
+          instanceNo_(++instanceCounter),
+          bufferSize_(bufferSize ? bufferSize : kDefaultBufferSize),
+          inputRing_(bufferSize_),
+          outputRing_(bufferSize_) {
+        buffers_.reset(new (std::nothrow) BYTE[4 * std::size_t(bufferSize_)]);
+        if (!buffers_) throw E_OUTOFMEMORY;
+        if (info_Enabled()) LOG4CXX_INFO(get_Logger(), "Constructor " << instanceNo_);
+    }
+
+    ~CProcessStream() override {
+        stop(true);
+        if (info_Enabled()) LOG4CXX_INFO(get_Logger(), "Destructor " << instanceNo_);
+    }
+
+    HRESULT Write(const void* buffer, ULONG count, ULONG* written) override;
+    HRESULT reset_Stream(IStream* target) override;
+    HRESULT close_Stream() override;
+
+private:
+    enum Buffer { Pump, Input, MainOutput, SideOutput };
+    BYTE* get_Buffer(Buffer which) const { return buffers_.get() + std::size_t(which) * bufferSize_; }
+
+    HRESULT init();
+    HRESULT create_Process(PROCESS_INFORMATION& information, CChildPipes& pipes);
+    // Moves what the output ring holds into the target; returns the bytes taken from the ring.
+    ULONG pump(bool block);
+    // Ends the run: the child's input is closed, its output moved into the target, and the child and the
+    // threads are waited for. givingUp bounds the wait for the child (the stream is being released).
+    void stop(bool givingUp);
+    // Waits for the workers and lets go of what the run held.
+    void end_Run();
+    void abort_Run();
+
+    DWORD run_Input();
+    DWORD run_MainOutput();
+    DWORD run_SideOutput();
+
+    const ULONG instanceNo_;
+    const ULONG bufferSize_;
+    ULONG pending_ = 0;
+    ULONG bytesIn_ = 0;
+    ULONG bytesOut_ = 0;
+    std::unique_ptr<BYTE[]> buffers_;
+    CRingBuffer inputRing_;
+    CRingBuffer outputRing_;
+    bool running_ = false;
+    std::u16string commandLine_;
+
+    // One run: the workers own their pipe ends and the input thread the child's handle; the caller keeps
+    // its own handle of the child to wait for it.
+    win::COwnedHandle inputPipe_, mainPipe_, sidePipe_, childOfInput_;
+    win::COwnedHandle process_;
+    DWORD processId_ = 0;
+    win::COwnedHandle threads_[3];
+};
+
+HRESULT CProcessStream::create_Process(PROCESS_INFORMATION& information, CChildPipes& pipes) {
+    commandLine_ = make_CommandLine(program_, arguments_);
+    ChildStart start;
+    start.flags = CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP;
+    start.environment = environment_;
+    if (!start_Child(commandLine_, start, pipes, information)) {
+        if (info_Enabled()) {
+            CLogLastError reason;
+            LOG4CXX_INFO(get_Logger(), "Process failed to start: " << tavlog::to_Utf8(commandLine_)
+                                                                   << ", reason: " << reason.get_Text());
+        }
+        return E_FAIL;
+    }
+    if (info_Enabled())
+        LOG4CXX_INFO(get_Logger(),
+                     "Process started " << instanceNo_ << ": " << tavlog::to_Utf8(commandLine_));
+    return S_OK;
+}
+
+HRESULT CProcessStream::init() {
+    CChildPipes pipes;
+    if (!pipes.create()) return E_FAIL;
+    inputRing_.reset();
+    outputRing_.reset();
+    exitCode_ = 0;
+
+    PROCESS_INFORMATION information{};
+    HRESULT hr = create_Process(information, pipes);
+    if (FAILED(hr)) return hr;
+    childOfInput_.reset(information.hProcess);
+    CloseHandle(information.hThread);
+    if (!DuplicateHandle(GetCurrentProcess(), childOfInput_.get(), GetCurrentProcess(), process_.put(), 0,
+                         FALSE, DUPLICATE_SAME_ACCESS)) {
+        TerminateProcess(childOfInput_.get(), 0);
+        childOfInput_.reset();
+        return E_FAIL;
+    }
+    processId_ = information.dwProcessId;
+
+    inputPipe_ = std::move(pipes.inputWrite);
+    // With errorIsOutput the child's standard error is the main output and its standard output the side.
+    mainPipe_ = std::move(errorIsOutput_ ? pipes.errorRead : pipes.outputRead);
+    sidePipe_ = std::move(errorIsOutput_ ? pipes.outputRead : pipes.errorRead);
+    pipes.close_ChildEnds();
+
+    threads_[0].reset(win::start_Thread([this] { return run_Input(); }));
+    threads_[1].reset(win::start_Thread([this] { return run_MainOutput(); }));
+    threads_[2].reset(win::start_Thread([this] { return run_SideOutput(); }));
+    pending_ = bytesIn_ = bytesOut_ = 0;
+    running_ = true;
+    if (!threads_[0] || !threads_[1] || !threads_[2]) {
+        abort_Run();
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+void CProcessStream::abort_Run() {
+    // A run without all its workers cannot end by itself: the child goes and both rings close.
+    TerminateProcess(process_.get(), 0);
+    inputRing_.close();
+    outputRing_.close();
+    end_Run();
+}
+
+void CProcessStream::end_Run() {
+    for (win::COwnedHandle& thread : threads_) {
+        if (thread) WaitForSingleObject(thread.get(), INFINITE);
+        thread.reset();
+    }
+    // Ends a worker did not take over because it never started.
+    inputPipe_.reset();
+    mainPipe_.reset();
+    sidePipe_.reset();
+    childOfInput_.reset();
+    process_.reset();
+    processId_ = 0;
+    running_ = false;
+}
+
+DWORD CProcessStream::run_Input() {
+    BYTE* buffer = get_Buffer(Input);
+    ULONG held = 0;
+    for (;;) {
+        ULONG got = 0;
+        inputRing_.read(buffer + held, bufferSize_ - held, &got, true);
+        held += got;
+        if (held == 0) break;
+        DWORD written = 0;
+        const BOOL ok = WriteFile(inputPipe_.get(), buffer, held, &written, nullptr);
+        written = std::min<DWORD>(written, held);
+        held -= written;
+        std::memmove(buffer, buffer + written, held);
+        if (!ok || written == 0) break;
+    }
+    // A child that stopped reading ends the input; a Write waiting for room sees the closed ring.
+    inputRing_.close();
+    inputPipe_.reset();
+    if (WaitForSingleObject(childOfInput_.get(), INFINITE) != WAIT_OBJECT_0)
+        TerminateProcess(childOfInput_.get(), 0);
+    DWORD code = 0;
+    if (GetExitCodeProcess(childOfInput_.get(), &code)) exitCode_ = static_cast<int>(code);
+    childOfInput_.reset();
+    return 0;
+}
+
+DWORD CProcessStream::run_MainOutput() {
+    BYTE* buffer = get_Buffer(MainOutput);
+    ULONG held = 0;
+    for (;;) {
+        DWORD got = 0;
+        const BOOL ok = ReadFile(mainPipe_.get(), buffer + held, bufferSize_ - held, &got, nullptr);
+        held += ok ? got : 0;
+        if (!ok || held == 0) break;
+        ULONG put = 0;
+        outputRing_.write(buffer, held, &put, true);
+        held -= put;
+        std::memmove(buffer, buffer + put, held);
+        if (put == 0) break;
+    }
+    outputRing_.close();
+    mainPipe_.reset();
+    return 0;
+}
+
+DWORD CProcessStream::run_SideOutput() {
+    BYTE* buffer = get_Buffer(SideOutput);
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(sidePipe_.get(), buffer, bufferSize_, &got, nullptr) || got == 0) break;
+        if (ComPtr<IStream> side = get_Side()) write_All(side.Get(), buffer, got);
+    }
+    sidePipe_.reset();
+    return 0;
+}
+
+ULONG CProcessStream::pump(bool block) {
+    BYTE* buffer = get_Buffer(Pump);
+    ULONG got = 0;
+    outputRing_.read(buffer + pending_, bufferSize_ - pending_, &got, block);
+    const ULONG held = pending_ + got;
+    if (held > 0) {
+        ULONG written = 0;
+        HRESULT hr = CFilterStream::Write(buffer, held, &written);
+        if (SUCCEEDED(hr)) {
+            written = std::min(written, held);
+            pending_ = held - written;
+            std::memmove(buffer, buffer + written, pending_);
+        } else {
+            STREAMS_LOG_FAILURE("CProcessStream::read", hr);
+            pending_ = 0;
+        }
+    }
+    bytesOut_ += got;
+    return got;
+}
+
+HRESULT CProcessStream::Write(const void* buffer, ULONG count, ULONG* written) {
+    if (written) *written = 0;
+    if (!running_) return E_FAIL;
+    if (count > 0 && !buffer) return STG_E_INVALIDPOINTER;
+    const BYTE* bytes = static_cast<const BYTE*>(buffer);
+    ULONG taken = 0;
+    while (taken < count) {
+        ULONG put = 0;
+        inputRing_.write(bytes + taken, count - taken, &put, false);
+        taken += put;
+        const ULONG moved = pump(false);
+        if (moved > 0 || put > 0) continue;
+        if (inputRing_.is_Closed()) break;
+        // The child neither read nor wrote: wait until it does, or ends.
+        const HANDLE waits[] = {process_.get(), inputRing_.get_Changed(), outputRing_.get_Changed()};
+        const DWORD result = WaitForMultipleObjects(3, waits, FALSE, INFINITE);
+        if (result == WAIT_OBJECT_0 || result == WAIT_FAILED) break;
+    }
+    bytesIn_ += taken;
+    if (written) *written = taken;
+    return taken > 0 ? S_OK : E_FAIL;
+}
+
+void CProcessStream::stop(bool givingUp) {
+    if (!running_) return;
+    inputRing_.close();
+    if (givingUp)
+        end_Child_Within(process_.get(), kGiveUpWait, commandLine_, {outputRing_.get_Changed()},
+                         [this] { return pump(false) > 0; });
+    // Until the main-output thread has seen the end of the child's output and nothing is left to deliver.
+    for (;;) {
+        const ULONG before = pending_;
+        const ULONG got = pump(true);
+        if (got == 0 && (pending_ == 0 || pending_ == before)) break;
+    }
+    outputRing_.close();
+    end_Run();
+    if (info_Enabled()) LOG4CXX_INFO(get_Logger(), "Process terminated " << instanceNo_);
+}
+
+HRESULT CProcessStream::reset_Stream(IStream* target) {
+    return guard([&] {
+        stop(false);
+        HRESULT hr = init();
+        if (FAILED(hr)) {
+            STREAMS_LOG_FAILURE("CProcessStream::init", hr);
+            return STREAMS_LOG_FAILURE("CProcessStream::reset_Stream", hr);
+        }
+        hr = reset_Target(target);
+        // A run whose target could not be set is not wanted: the stream stays idle.
+        if (FAILED(hr)) stop(true);
+        return hr;
+    });
+}
+
+HRESULT CProcessStream::close_Stream() {
+    return guard([&] {
+        stop(false);
+        return close_Target();
+    });
+}
+
+}  // namespace
+
+}  // namespace streams
+
+using namespace streams;
+
+extern "C" HRESULT CreateResettableProcessStream(IResettableStream** out, IStream* target,
+                                                 const char16_t* program, const char16_t* arguments,
+                                                 ULONG bufferSize) {
+    return make_ProcessStream<CProcessStream>(out, target, program, arguments, bufferSize);
+}

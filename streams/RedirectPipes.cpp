@@ -1,0 +1,352 @@
+#include "streams/RedirectPipes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/text/text.h"
+#include "platform/win/error.h"
+#include "platform/win/file.h"
+#include "streams/Buffers.h"
+#include "streams/ChildProcess.h"
+#include "streams/StreamLog.h"
+
+namespace streams {
+
+namespace {
+
+using SinkOperation = bool (IPipeSink::*)(const void*, ULONG, ULONG*);
+
+// A stream whose Write hands the bytes to one operation of a sink.
+class CSinkStream final : public CStreamBase {
+public:
+    CSinkStream(IPipeSink* sink, SinkOperation operation) : sink_(sink), operation_(operation) {}
+
+    HRESULT Write(const void* buffer, ULONG count, ULONG* written) override {
+        ULONG consumed = 0;
+        const bool ok = (sink_->*operation_)(buffer, count, &consumed);
+        if (written) *written = ok ? std::min(consumed, count) : 0;
+        return ok ? S_OK : E_FAIL;
+    }
+
+private:
+    IPipeSink* sink_;
+    SinkOperation operation_;
+};
+
+// Copies everything a handle delivers into a sink operation through the buffer.
+void copy_To_Sink(HANDLE source, IPipeSink* sink, SinkOperation operation, BYTE* buffer, ULONG size) {
+    ComPtr<IStream> from;
+    if (FAILED(CreateStreamOnHandle(&from, source, FALSE))) return;
+    auto to = com::make_object<CSinkStream>(sink, operation);
+    CopyStreamToStreamBuffer(to.Get(), from.Get(), buffer, size);
+}
+
+HRESULT last_Failure() {
+    HRESULT hr = HRESULT_FROM_WIN32(static_cast<long>(GetLastError()));
+    return FAILED(hr) ? hr : E_FAIL;
+}
+
+}  // namespace
+
+// ---- CRedirectPipes
+
+CRedirectPipes::CRedirectPipes(IPipeSink* sink, ULONG bufferSize)
+    : sink_(sink), bufferSize_(bufferSize ? bufferSize : kDefaultBufferSize) {
+    buffers_.reset(new (std::nothrow) BYTE[2 * std::size_t(bufferSize_)]);
+    if (!buffers_) throw E_OUTOFMEMORY;
+}
+
+CRedirectPipes::~CRedirectPipes() {
+    finish_Child();
+}
+
+HRESULT CRedirectPipes::start(const char16_t* program, const char16_t* arguments) {
+    return launch(program, arguments, sink_);
+}
+
+HRESULT CRedirectPipes::launch(const char16_t* program, const char16_t* arguments, IPipeSink* sink) {
+    if (!sink) return STREAMS_LOG_FAILURE("CRedirectPipes::start", E_INVALIDARG);
+    CChildPipes pipes;
+    if (!pipes.create()) return STREAMS_LOG_FAILURE("CRedirectPipes::start", E_FAIL);
+    commandLine_ = make_CommandLine(text::view(program), text::view(arguments));
+    ChildStart start;
+    start.flags = CREATE_NEW_PROCESS_GROUP;
+    PROCESS_INFORMATION information{};
+    if (!start_Child(commandLine_, start, pipes, information))
+        return STREAMS_LOG_FAILURE("CRedirectPipes::start", last_Failure());
+    process_.reset(information.hProcess);
+    CloseHandle(information.hThread);
+    input_ = std::move(pipes.inputWrite);
+
+    const SinkOperation operations[2] = {&IPipeSink::write_StdOut, &IPipeSink::write_StdErr};
+    win::COwnedHandle* ends[2] = {&pipes.outputRead, &pipes.errorRead};
+    for (int i = 0; i < 2; ++i) {
+        // The pump owns its pipe end from the start; it closes it before the end call.
+        auto end = std::make_shared<win::COwnedHandle>(std::move(*ends[i]));
+        pumps_[i].reset(win::start_Thread([end, sink, operation = operations[i], buffer = get_PumpBuffer(i),
+                                           size = bufferSize_]() -> DWORD {
+            copy_To_Sink(end->get(), sink, operation, buffer, size);
+            end->reset();
+            (sink->*operation)(nullptr, 0, nullptr);
+            return 0;
+        }));
+    }
+    pipes.close_ChildEnds();
+    if (!pumps_[0] || !pumps_[1]) {
+        TerminateProcess(process_.get(), 1);
+        finish_Child();
+        return STREAMS_LOG_FAILURE("CRedirectPipes::start", E_FAIL);
+    }
+    return S_OK;
+}
+
+void CRedirectPipes::finish_Child() {
+    input_.reset();
+    for (win::COwnedHandle& pump : pumps_) {
+        if (pump) WaitForSingleObject(pump.get(), INFINITE);
+        pump.reset();
+    }
+    if (process_) WaitForSingleObject(process_.get(), INFINITE);
+    process_.reset();
+}
+
+void CRedirectPipes::finish() {
+    finish_Child();
+}
+
+bool CRedirectPipes::write(const void* data, ULONG length, ULONG* written) {
+    DWORD put = 0;
+    const bool ok = input_ && WriteFile(input_.get(), data, length, &put, nullptr);
+    if (written) *written = ok ? put : 0;
+    return ok;
+}
+
+void CRedirectPipes::give_Up(std::chrono::milliseconds limit) {
+    close_Input();
+    if (process_) end_Child_Within(process_.get(), limit, commandLine_);
+    finish();
+}
+
+// ---- CTempFilePipes
+
+bool CTempFilePipes::CTempFile::create(std::u16string_view prefix) {
+    const std::u16string path = win::create_TempFile(prefix);
+    if (path.empty()) return false;
+    file.reset(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (!file) DeleteFileW(path.c_str());
+    return static_cast<bool>(file);
+}
+
+CTempFilePipes::CTempFilePipes(IPipeSink* sink, ULONG bufferSize) : CRedirectPipes(sink, bufferSize) {}
+
+CTempFilePipes::~CTempFilePipes() {
+    finish();
+}
+
+HRESULT CTempFilePipes::start(const char16_t* program, const char16_t* arguments) {
+    finish();
+    // Without a file an output would be lost, so the run does not start.
+    if (!out_.create(u"out") || !err_.create(u"err")) {
+        log_Error("Could not create a temporary file, reason: " + CLogLastError().get_Text());
+        out_.file.reset();
+        err_.file.reset();
+        return STREAMS_LOG_FAILURE("CTempFilePipes::start", E_FAIL);
+    }
+    return launch(program, arguments, this);
+}
+
+bool CTempFilePipes::write_File(CTempFile& file, const void* data, ULONG length, ULONG* consumed) {
+    if (!data) return true;
+    DWORD put = 0;
+    const bool ok = WriteFile(file.file.get(), data, length, &put, nullptr);
+    if (consumed) *consumed = ok ? put : 0;
+    return ok;
+}
+
+bool CTempFilePipes::write_StdOut(const void* data, ULONG length, ULONG* consumed) {
+    return write_File(out_, data, length, consumed);
+}
+
+bool CTempFilePipes::write_StdErr(const void* data, ULONG length, ULONG* consumed) {
+    return write_File(err_, data, length, consumed);
+}
+
+void CTempFilePipes::replay(CTempFile& file, SinkOperation operation) {
+    if (!file.file) return;
+    if (SetFilePointer(file.file.get(), 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER)
+        copy_To_Sink(file.file.get(), sink_, operation, get_PumpBuffer(0), bufferSize_);
+    file.file.reset();
+}
+
+void CTempFilePipes::finish() {
+    finish_Child();
+    replay(out_, &IPipeSink::write_StdOut);
+    replay(err_, &IPipeSink::write_StdErr);
+}
+
+// ---- CStreamedPipes
+
+CStreamedPipes::COutputPump::COutputPump(ULONG size, SinkOperation operation)
+    : ring(size), buffer(new BYTE[size]), operation(operation) {}
+
+ULONG CStreamedPipes::COutputPump::run(IPipeSink* sink, ULONG size) {
+    ULONG got = 0;
+    ring.read(buffer.get() + waiting, size - waiting, &got, false);
+    const ULONG held = waiting + got;
+    ULONG consumed = 0;
+    if (held > 0) {
+        if ((sink->*operation)(buffer.get(), held, &consumed)) {
+            consumed = std::min(consumed, held);
+            waiting = held - consumed;
+            std::memmove(buffer.get(), buffer.get() + consumed, waiting);
+        } else {
+            // Refused output is dropped.
+            consumed = held;
+            waiting = 0;
+        }
+    }
+    total += got;
+    return got + consumed;
+}
+
+CStreamedPipes::CStreamedPipes(IPipeSink* sink, ULONG bufferSize)
+    : CRedirectPipes(sink, bufferSize),
+      input_(com::make_object<CRingBufferStream>(bufferSize_, true)),
+      writerBuffer_(new BYTE[bufferSize_]),
+      stdOut_(bufferSize_, &IPipeSink::write_StdOut),
+      stdErr_(bufferSize_, &IPipeSink::write_StdErr) {
+    // Nothing is taken before the first start.
+    input_->get_Ring().close();
+    stdOut_.ring.close();
+    stdErr_.ring.close();
+}
+
+CStreamedPipes::~CStreamedPipes() {
+    finish();
+}
+
+HRESULT CStreamedPipes::start(const char16_t* program, const char16_t* arguments) {
+    finish();
+    input_->get_Ring().reset();
+    for (COutputPump* pump : {&stdOut_, &stdErr_}) {
+        pump->ring.reset();
+        pump->waiting = 0;
+        pump->total = 0;
+    }
+    written_ = 0;
+    HRESULT hr = launch(program, arguments, this);
+    if (FAILED(hr)) {
+        input_->get_Ring().close();
+        stdOut_.ring.close();
+        stdErr_.ring.close();
+        return STREAMS_LOG_FAILURE("CStreamedPipes::start", hr);
+    }
+    writer_.reset(win::start_Thread([this] { return run_Writer(); }));
+    if (!writer_) {
+        TerminateProcess(get_Process(), 1);
+        finish();
+        return STREAMS_LOG_FAILURE("CStreamedPipes::start", E_FAIL);
+    }
+    return S_OK;
+}
+
+DWORD CStreamedPipes::run_Writer() {
+    ComPtr<IStream> pipe;
+    if (SUCCEEDED(CreateStreamOnHandle(&pipe, get_Input(), FALSE)))
+        CopyStreamToStreamBuffer(pipe.Get(), input_.Get(), writerBuffer_.get(), bufferSize_);
+    input_->get_Ring().close();
+    return 0;
+}
+
+bool CStreamedPipes::put_Into(COutputPump& pump, const void* data, ULONG length, ULONG* consumed) {
+    if (!data) {
+        pump.ring.close();
+        return true;
+    }
+    pump.ring.write(data, length, consumed, true);
+    return true;
+}
+
+bool CStreamedPipes::write_StdOut(const void* data, ULONG length, ULONG* consumed) {
+    return put_Into(stdOut_, data, length, consumed);
+}
+
+bool CStreamedPipes::write_StdErr(const void* data, ULONG length, ULONG* consumed) {
+    return put_Into(stdErr_, data, length, consumed);
+}
+
+bool CStreamedPipes::pump_Once() {
+    const ULONG out = stdOut_.run(sink_, bufferSize_);
+    const ULONG err = stdErr_.run(sink_, bufferSize_);
+    return out + err > 0;
+}
+
+bool CStreamedPipes::pump() {
+    bool moved = false;
+    while (pump_Once())
+        moved = true;
+    return moved;
+}
+
+void CStreamedPipes::drain() {
+    for (;;) {
+        const bool moved = pump_Once();
+        const bool ended = stdOut_.is_Ended() && stdErr_.is_Ended();
+        if (ended && stdOut_.waiting == 0 && stdErr_.waiting == 0) break;
+        if (moved) continue;
+        // Both outputs have ended, and the sink takes nothing of what is left.
+        if (ended) break;
+        const HANDLE waits[] = {stdOut_.ring.get_Changed(), stdErr_.ring.get_Changed()};
+        if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_FAILED) break;
+    }
+}
+
+bool CStreamedPipes::write(const void* data, ULONG length, ULONG* written) {
+    const BYTE* bytes = static_cast<const BYTE*>(data);
+    CRingBuffer& input = input_->get_Ring();
+    ULONG taken = 0;
+    while (taken < length) {
+        ULONG put = 0;
+        input.write(bytes + taken, length - taken, &put, false);
+        taken += put;
+        const bool moved = pump_Once();
+        if (put > 0 || moved) continue;
+        if (input.is_Closed()) break;
+        const HANDLE waits[] = {input.get_Changed(), stdOut_.ring.get_Changed(), stdErr_.ring.get_Changed()};
+        WaitForMultipleObjects(3, waits, FALSE, 100);
+    }
+    pump();
+    written_ += taken;
+    if (written) *written = taken;
+    return taken > 0;
+}
+
+void CStreamedPipes::finish() {
+    input_->get_Ring().close();
+    if (writer_) {
+        while (WaitForSingleObject(writer_.get(), 0) != WAIT_OBJECT_0) {
+            if (pump_Once()) continue;
+            const HANDLE waits[] = {writer_.get(), stdOut_.ring.get_Changed(), stdErr_.ring.get_Changed()};
+            if (WaitForMultipleObjects(3, waits, FALSE, INFINITE) == WAIT_FAILED) break;
+        }
+        writer_.reset();
+    }
+    close_Input();
+    if (get_Process()) drain();
+    stdOut_.ring.close();
+    stdErr_.ring.close();
+    finish_Child();
+}
+
+void CStreamedPipes::give_Up(std::chrono::milliseconds limit) {
+    input_->get_Ring().close();
+    if (get_Process())
+        end_Child_Within(get_Process(), limit, get_CommandLine(),
+                         {stdOut_.ring.get_Changed(), stdErr_.ring.get_Changed()},
+                         [this] { return pump_Once(); });
+    finish();
+}
+
+}  // namespace streams

@@ -1,0 +1,88 @@
+// Helpers of the XML tests of the stream library: temporary files, texts, a registry of its own, xsltproc.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "platform/registry/registry.h"
+#include "platform/text/text.h"
+#include "streams/tests/TestStreams.h"
+#include "streams/xml.h"
+
+namespace streams::test {
+
+inline std::string string_Of(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+inline std::u16string u16(std::string_view utf8) {
+    return text::from_Utf8(utf8);
+}
+
+inline std::string u8(std::u16string_view text) {
+    return text::to_Utf8(text);
+}
+
+// A folder of its own for one test, removed afterwards.
+class XmlFolder {
+public:
+    XmlFolder() {
+        char pattern[] = "/tmp/tavxmlstreamXXXXXX";
+        path_ = ::mkdtemp(pattern);
+    }
+    ~XmlFolder() { std::filesystem::remove_all(path_); }
+    std::string file(const std::string& name, std::string_view content) const {
+        std::string path = path_ + "/" + name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The registry of a test: hives in a folder of their own.
+class XmlRegistry {
+public:
+    XmlRegistry() {
+        setenv("TAV_REGISTRY_DIR", folder_.path().c_str(), 1);
+        registry::set_StorageFolder("");
+    }
+    ~XmlRegistry() { registry::set_StorageFolder(""); }
+
+private:
+    XmlFolder folder_;
+};
+
+// What xsltproc writes for the style sheet and the document.
+inline std::string run_Xsltproc(const std::string& style, const std::string& input) {
+    std::string command = "xsltproc --nonet '" + style + "' '" + input + "' 2>/dev/null";
+    std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string output;
+    char buffer[4096];
+    std::size_t n;
+    while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0)
+        output.append(buffer, n);
+    return output;
+}
+
+// The xml property of a node.
+inline std::string xml_Of(IXMLDOMNode* node) {
+    com::Bstr text;
+    EXPECT_EQ(node->get_xml(text.ReleaseAndGetAddressOf()), S_OK);
+    return u8(text.view());
+}
+
+inline ComPtr<IMSXMLFactory> make_Factory() {
+    ComPtr<IMSXMLFactory> factory;
+    EXPECT_EQ(CreateMSXMLFactory(&factory), S_OK);
+    return factory;
+}
+
+}  // namespace streams::test
