@@ -16,18 +16,34 @@ extern char** environ;
 
 namespace {
 
-// Runs a program from an argument vector and returns its exit code (-1 when it could not run).
+// Runs a program from an argument vector and returns its exit code (-1 when it could not run). Its home and
+// configuration live in a folder of the test, so it runs alike wherever the tests run.
 int run_Program(std::vector<std::string> args) {
-    std::vector<char*> argv;
+    const auto home = std::filesystem::path(TAV_BINARY_DIR) / "crosscheck_home";
+    std::filesystem::create_directories(home);
+    std::vector<std::string> variables;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry(*e);
+        if (!entry.starts_with("HOME=") && !entry.starts_with("XDG_CONFIG_HOME=") &&
+            !entry.starts_with("XDG_CACHE_HOME="))
+            variables.emplace_back(entry);
+    }
+    variables.push_back("HOME=" + home.string());
+    variables.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
+    variables.push_back("XDG_CACHE_HOME=" + (home / "cache").string());
+    std::vector<char*> argv, envp;
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    for (auto& v : variables)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return -1;
     int status = 0;
