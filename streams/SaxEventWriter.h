@@ -1,5 +1,5 @@
-// Writing SAX events without a parser: an attribute list over interned names, the event writer that drives a
-// content handler, and the base of SAX readers that make their events themselves.
+// Writing SAX events without a parser: the event writer that drives a content handler, and the base of SAX
+// readers that make their events themselves.
 #pragma once
 
 #include <set>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/com/ComObject.h"
+#include "platform/xml/SaxAttributes.h"
 #include "streams/xml.h"
 
 namespace streams {
@@ -15,50 +16,6 @@ namespace streams {
 struct SaxName {
     std::u16string uri, localName, qName;
     auto operator<=>(const SaxName&) const = default;
-};
-
-// The attributes of the next start tag. It lives inside its writer and is not counted (handlers use it
-// only during startElement). Types index the table of attribute types ("CDATA", "ID", ... "ENTITIES").
-class CSaxAttributeList : public com::ComObject<ISAXAttributes> {
-public:
-    static constexpr int kNmtoken = 4;
-
-    void clear() { attributes_.clear(); }
-    void add(const SaxName* name, std::u16string value, int type) {
-        attributes_.push_back(Attribute{name, std::move(value), type});
-    }
-
-    HRESULT getLength(int* length) override;
-    HRESULT getURI(int index, const char16_t** uri, int* uriLength) override;
-    HRESULT getLocalName(int index, const char16_t** localName, int* localNameLength) override;
-    HRESULT getQName(int index, const char16_t** qName, int* qNameLength) override;
-    HRESULT getName(int index, const char16_t** uri, int* uriLength, const char16_t** localName,
-                    int* localNameLength, const char16_t** qName, int* qNameLength) override;
-    HRESULT getIndexFromName(const char16_t* uri, int uriLength, const char16_t* localName,
-                             int localNameLength, int* index) override;
-    HRESULT getIndexFromQName(const char16_t* qName, int qNameLength, int* index) override;
-    HRESULT getType(int index, const char16_t** type, int* typeLength) override;
-    HRESULT getTypeFromName(const char16_t* uri, int uriLength, const char16_t* localName,
-                            int localNameLength, const char16_t** type, int* typeLength) override;
-    HRESULT getTypeFromQName(const char16_t* qName, int qNameLength, const char16_t** type,
-                             int* typeLength) override;
-    HRESULT getValue(int index, const char16_t** value, int* valueLength) override;
-    HRESULT getValueFromName(const char16_t* uri, int uriLength, const char16_t* localName,
-                             int localNameLength, const char16_t** value, int* valueLength) override;
-    HRESULT getValueFromQName(const char16_t* qName, int qNameLength, const char16_t** value,
-                              int* valueLength) override;
-
-private:
-    struct Attribute {
-        const SaxName* name;
-        std::u16string value;
-        int type;
-    };
-    const Attribute* at(int index) const;
-    int find(std::u16string_view uri, std::u16string_view localName) const;
-    int find(std::u16string_view qName) const;
-
-    std::vector<Attribute> attributes_;
 };
 
 // Drives a content handler with the events of a document whose elements and attributes have no namespace.
@@ -76,7 +33,7 @@ public:
     HRESULT end_Document();
     // Every attribute has the type "NMTOKEN".
     void add_Attribute(std::u16string_view name, std::u16string value);
-    void clear_Attributes() { attributes_.clear(); }
+    void clear_Attributes() { attributes_->clear(); }
 
     // Null clears the content handler and the lexical handler.
     void set_ContentHandler(ISAXContentHandler* handler);
@@ -89,7 +46,7 @@ private:
     ComPtr<ISAXLexicalHandler> lexical_;
     std::vector<const SaxName*> open_;
     std::set<SaxName> names_;
-    com::StaticObject<CSaxAttributeList> attributes_;
+    ComPtr<xml::CSaxAttributes> attributes_ = com::make_object<xml::CSaxAttributes>();
 };
 
 // A SAX reader that produces its events itself: it keeps the handlers; everything else is E_NOTIMPL until a
