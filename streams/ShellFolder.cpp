@@ -33,7 +33,7 @@ Segments split_Name(std::u16string_view name) {
 }
 
 // A folder of the file system; the desktop is the folder "/" that parses names as described above.
-class CFileSystemFolder final : public com::ComObject<IShellFolder> {
+class CFileSystemFolder final : public CShellFolderBase {
 public:
     CFileSystemFolder(std::u16string path, bool desktop) : path_(std::move(path)), desktop_(desktop) {}
 
@@ -90,16 +90,6 @@ public:
         if (FAILED(hr)) return hr;
         return open_FileStream(reinterpret_cast<IStream**>(out), path.c_str(), STGM_READ);
     }
-
-    HRESULT EnumObjects(HWND, SHCONTF, IEnumIDList**) override { return E_NOTIMPL; }
-    HRESULT CompareIDs(LPARAM, PCUIDLIST_RELATIVE, PCUIDLIST_RELATIVE) override { return E_NOTIMPL; }
-    HRESULT CreateViewObject(HWND, REFIID, void**) override { return E_NOTIMPL; }
-    HRESULT GetAttributesOf(UINT, PCUITEMID_CHILD_ARRAY, SFGAOF*) override { return E_NOTIMPL; }
-    HRESULT GetUIObjectOf(HWND, UINT, PCUITEMID_CHILD_ARRAY, REFIID, UINT*, void**) override {
-        return E_NOTIMPL;
-    }
-    HRESULT GetDisplayNameOf(PCUITEMID_CHILD, SHGDNF, STRRET*) override { return E_NOTIMPL; }
-    HRESULT SetNameOf(HWND, PCUITEMID_CHILD, LPCWSTR, SHGDNF, PITEMID_CHILD*) override { return E_NOTIMPL; }
 
 private:
     std::u16string path_Of(const Segments& segments) const {
