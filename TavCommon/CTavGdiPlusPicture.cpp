@@ -3,6 +3,7 @@
 #include "TavCommon/CGdiPlusEmfPlayer.h"
 #include "TavCommon/CommonLog.h"
 #include "TavCommon/MetafileHelpers.h"
+#include "TavCommon/PictureGeometry.h"
 #include "platform/text/text.h"
 
 CTavGdiPlusPicture::~CTavGdiPlusPicture() {
@@ -46,17 +47,9 @@ HRESULT CTavGdiPlusPicture::Render(HDC hdc, LONG x, LONG y, LONG cx, LONG cy, OL
                                    OLE_YPOS_HIMETRIC ySrc, OLE_XSIZE_HIMETRIC cxSrc, OLE_YSIZE_HIMETRIC cySrc,
                                    const RECT*) {
     if (!m_metafile) return S_OK;
-    const RECT dst{x, y, x + cx, y + cy};
-    const RECT src{xSrc, m_height - ySrc, xSrc + cxSrc, m_height - ySrc - cySrc};
-    const int dstW = dst.right - dst.left, dstH = dst.bottom - dst.top;
-    const int srcW = src.right - src.left, srcH = src.bottom - src.top;
     const int saved = SaveDC(hdc);
-    IntersectClipRect(hdc, dst.left, dst.top, dst.right, dst.bottom);
-    RECT drawing;
-    drawing.left = dst.left + MulDiv(-src.left, dstW, srcW);
-    drawing.top = dst.top + MulDiv(-src.top, dstH, srcH);
-    drawing.right = drawing.left + MulDiv(m_width, dstW, srcW);
-    drawing.bottom = drawing.top + MulDiv(m_height, dstH, srcH);
+    IntersectClipRect(hdc, x, y, x + cx, y + cy);
+    const RECT drawing = get_RenderRect(m_width, m_height, x, y, cx, cy, xSrc, ySrc, cxSrc, cySrc);
     HRESULT hr = S_OK;
     if (m_kind == MetafileTypeEmfPlusOnly || m_kind == MetafileTypeEmfPlusDual) {
         if (!DrawMetafileImage(hdc, m_metafile, &drawing)) hr = E_FAIL;

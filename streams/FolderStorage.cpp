@@ -10,6 +10,7 @@
 #include "platform/win/path.h"
 #include "platform/win/shell.h"
 #include "platform/win/sync.h"
+#include "platform/win/time.h"
 #include "streams/BasicStorageIn.h"
 #include "streams/FileStreamOnMode.h"
 #include "streams/Guard.h"
@@ -23,11 +24,6 @@ namespace {
 HRESULT last_Error(HRESULT fallback = E_FAIL) {
     DWORD error = GetLastError();
     return error ? HRESULT_FROM_WIN32(static_cast<LONG>(error)) : fallback;
-}
-
-FILETIME filetime_FromUnix(long long seconds) {
-    auto ticks = static_cast<std::uint64_t>(seconds + 11644473600LL) * 10000000ULL;
-    return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
 
 bool is_Folder(const std::u16string& path) {
@@ -169,9 +165,9 @@ HRESULT CFolderStorage::Stat(STATSTG* stat, DWORD flags) {
     struct stat status {};
     if (::stat(win::to_NativePath(get_FullPath()).c_str(), &status) == 0) {
         stat->cbSize.QuadPart = static_cast<ULONGLONG>(static_cast<LONGLONG>(status.st_size));
-        stat->mtime = filetime_FromUnix(status.st_mtime);
-        stat->ctime = filetime_FromUnix(status.st_ctime);
-        stat->atime = filetime_FromUnix(status.st_atime);
+        stat->mtime = win::to_FileTime(status.st_mtim);
+        stat->ctime = win::to_FileTime(status.st_ctim);
+        stat->atime = win::to_FileTime(status.st_atim);
     }
     return S_OK;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/text/text.h"
 #include "platform/win/path.h"
+#include "platform/win/process.h"
 #include "streams/Guard.h"
 #include "streams/JavaRuntime.h"
 #include "streams/StreamLog.h"
@@ -131,12 +132,6 @@ HRESULT find_Launcher(std::u16string& launcher) {
     return status;
 }
 
-// A class path with blanks stays one argument.
-std::u16string quoted(std::u16string_view path) {
-    if (path.find_first_of(u" \t") == path.npos) return std::u16string(path);
-    return u"\"" + std::u16string(path) + u"\"";
-}
-
 class CJavaStream final : public CProcessStreamFilter, public IStringable, public IRemoteVersion {
 public:
     CJavaStream(const char16_t* classPath, IStream* processStream)
@@ -156,7 +151,7 @@ public:
     HRESULT set_Command(const char16_t* program, const char16_t* arguments) override {
         return guard([&] {
             std::u16string text;
-            if (!classPath_.empty()) text = u"-cp " + quoted(classPath_) + u" ";
+            if (!classPath_.empty()) text = u"-cp " + win::quote_Argument(classPath_) + u" ";
             text += text::view(program);
             command_ = std::move(text);
             hasCommand_ = true;

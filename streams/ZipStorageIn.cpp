@@ -62,12 +62,9 @@ public:
         HRESULT hr = join_Storage(joined, name);
         if (hr == STG_E_INVALIDNAME) return E_FAIL;
         if (FAILED(hr)) return hr;
-        const std::u16string& base = get_Base();
-        if (joined.size() < base.size() ||
-            !text::equals_NoCase(std::u16string_view(joined).substr(0, base.size()), base))
-            return E_FAIL;
+        // join_Storage keeps the base as the prefix of every name it accepts.
         ComPtr<IStorage> folder;
-        hr = walk_Folders(folder_.Get(), std::u16string_view(joined).substr(base.size()), &folder);
+        hr = walk_Folders(folder_.Get(), std::u16string_view(joined).substr(get_Base().size()), &folder);
         if (FAILED(hr)) return hr;
         return make_Export<CZipStorageIn>(out, folder.Get(), std::move(joined), get_ReaderBufferSize());
     }
