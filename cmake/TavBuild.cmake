@@ -25,9 +25,16 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
                       $<$<NOT:$<CONFIG:Debug>>:-Wno-array-bounds> $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
 endif()
 
+if(TAV_SANITIZE AND TAV_TSAN)
+  message(FATAL_ERROR "TAV_SANITIZE and TAV_TSAN exclude each other")
+endif()
 if(TAV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(TAV_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()
 
 # Libraries see the repository root, so includes read "platform/com/ComPtr.h", "streams/streams.h".
@@ -36,12 +43,49 @@ include_directories(${PROJECT_SOURCE_DIR})
 set(TAV_TESTDATA "${PROJECT_SOURCE_DIR}/../shared/testdata")
 get_filename_component(TAV_TESTDATA "${TAV_TESTDATA}" ABSOLUTE)
 
-# Heavy standard headers shared through one precompiled header per target.
-set(TAV_PCH_HEADERS <string> <string_view> <vector> <map> <memory> <mutex> <functional> <algorithm>)
+# Shared-object conventions of the project's own libraries: hidden symbols (what is marked TAV_EXPORT, and a
+# type's typeinfo as on the original platform, stays visible), position-independent code.
+function(_tav_library_flags target)
+  set_target_properties(${target} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    POSITION_INDEPENDENT_CODE ON)
+  # Types keep default visibility so typeinfo and vtables of interfaces agree across modules.
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fvisibility-ms-compat>)
+endfunction()
 
-function(_tav_pch target)
-  if(TAV_PCH)
-    target_precompile_headers(${target} PRIVATE ${TAV_PCH_HEADERS} ${ARGN})
+# One precompiled header for the whole project, built once for libraries (hidden visibility, -fPIC) and once
+# for test programs (GoogleTest, -fPIE); every target reuses one of the two instead of compiling its own. Only
+# headers whose meaning no per-target macro changes belong here.
+# The hosts link log4cxx, whose definitions (_REENTRANT, ...) every target sees through libplatform: the
+# compiler uses a precompiled header only where the definitions match.
+set(TAV_PCH_HEADERS <string> <string_view> <vector> <map> <memory> <mutex> <functional> <algorithm>
+  <log4cxx/logger.h>)
+
+if(TAV_PCH)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(TAV_PCH_LOG4CXX REQUIRED IMPORTED_TARGET liblog4cxx)
+  file(WRITE ${PROJECT_BINARY_DIR}/tav_pch.cpp "// Host of the shared precompiled header.\n")
+  add_library(tav_pch_library OBJECT ${PROJECT_BINARY_DIR}/tav_pch.cpp)
+  _tav_library_flags(tav_pch_library)
+  target_link_libraries(tav_pch_library PRIVATE PkgConfig::TAV_PCH_LOG4CXX)
+  target_precompile_headers(tav_pch_library PRIVATE ${TAV_PCH_HEADERS})
+  if(TAV_TESTS)
+    # Test programs are executables: position-independent as executables are (-fPIE), default visibility.
+    find_package(GTest REQUIRED)
+    add_library(tav_pch_tests OBJECT ${PROJECT_BINARY_DIR}/tav_pch.cpp)
+    set_target_properties(tav_pch_tests PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(tav_pch_tests PRIVATE -fPIE)
+    target_link_libraries(tav_pch_tests PRIVATE PkgConfig::TAV_PCH_LOG4CXX GTest::gmock GTest::gtest)
+    target_precompile_headers(tav_pch_tests PRIVATE ${TAV_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+endif()
+
+# Reuses the shared precompiled header of the target's kind (library or tests).
+function(tav_use_pch target kind)
+  if(TAV_PCH AND TARGET tav_pch_${kind})
+    target_precompile_headers(${target} REUSE_FROM tav_pch_${kind})
   endif()
 endfunction()
 
@@ -49,9 +93,24 @@ endfunction()
 #   A shared object with hidden symbols; only what is marked TAV_EXPORT (or a type's typeinfo, as on the
 #   original platform) is visible. LOADED libraries are opened by name and carry the "U" suffix
 #   (TavQuivetU.so); PLUGIN files end in .gfl; others keep their deliverable name (general.so).
+#   The sources compile once, into the object library <name>_objects: the shared object is made of it, and a
+#   test program that needs the library's unexported classes links <name>_objects instead of <name>.
+#   Settings that concern the compilation go to <name>_objects.
 function(tav_library name)
-  cmake_parse_arguments(L "LOADED;PLUGIN" "OUTPUT_NAME;RESOURCES" "SOURCES;LINKS;PRIVATE_LINKS;PCH" ${ARGN})
-  add_library(${name} SHARED ${L_SOURCES})
+  cmake_parse_arguments(L "LOADED;PLUGIN" "OUTPUT_NAME;RESOURCES" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  set(objects ${name}_objects)
+  add_library(${objects} OBJECT ${L_SOURCES})
+  _tav_library_flags(${objects})
+  string(TOUPPER ${name} upper)
+  target_compile_definitions(${objects} PRIVATE TAV_BUILDING_${upper})
+  target_link_libraries(${objects} PUBLIC platform ${L_LINKS} PRIVATE ${L_PRIVATE_LINKS})
+  if(L_RESOURCES)
+    tav_resources(${objects} ${L_RESOURCES})
+  endif()
+  tav_use_pch(${objects} library)
+
+  add_library(${name} SHARED)
+  target_link_libraries(${name} PUBLIC platform ${L_LINKS} PRIVATE ${objects} ${L_PRIVATE_LINKS})
   set(out ${name})
   if(L_OUTPUT_NAME)
     set(out ${L_OUTPUT_NAME})
@@ -62,35 +121,24 @@ function(tav_library name)
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     OUTPUT_NAME ${out}
-    CXX_VISIBILITY_PRESET hidden
-    C_VISIBILITY_PRESET hidden
-    VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
   if(L_PLUGIN)
     set_target_properties(${name} PROPERTIES SUFFIX ".gfl")
   endif()
-  # Types keep default visibility so typeinfo and vtables of interfaces agree across modules.
-  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fvisibility-ms-compat>)
-  string(TOUPPER ${name} upper)
-  target_compile_definitions(${name} PRIVATE TAV_BUILDING_${upper})
-  target_link_libraries(${name} PUBLIC platform ${L_LINKS} PRIVATE ${L_PRIVATE_LINKS})
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
-  if(L_RESOURCES)
-    tav_resources(${name} ${L_RESOURCES})
-  endif()
-  _tav_pch(${name} ${L_PCH})
 endfunction()
 
-# tav_tests(<name> SOURCES ... [LINKS ...] [GUI] [SERIAL])
-#   One GoogleTest binary registered with CTest. Plain suites are split into one CTest entry per test so
-#   they run in parallel; GUI suites run whole under their own Xvfb server.
+# tav_tests(<name> SOURCES ... [LINKS ...] [GUI] [SERIAL] [TIMEOUT s] [ENVIRONMENT var=value ...])
+#   One GoogleTest binary registered with CTest, linked with the test-support library (platform/testing).
+#   Plain suites are split into one CTest entry per test so they run in parallel; GUI suites run whole under
+#   their own Xvfb server.
 function(tav_tests name)
   if(NOT TAV_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "GUI;SERIAL" "TIMEOUT" "SOURCES;LINKS;PCH" ${ARGN})
+  cmake_parse_arguments(T "GUI;SERIAL" "TIMEOUT" "SOURCES;LINKS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LINKS} GTest::gmock GTest::gtest)
+  target_link_libraries(${name} PRIVATE ${T_LINKS} tav_testing GTest::gmock GTest::gtest)
   if(NOT T_GUI)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
@@ -99,11 +147,14 @@ function(tav_tests name)
     TAV_TESTDATA="${TAV_TESTDATA}"
     TAV_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     TAV_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  _tav_pch(${name} <gtest/gtest.h> ${T_PCH})
+  # GUI suites see wxWidgets' definitions (_FILE_OFFSET_BITS, ...), which the shared header was not made with.
+  if(NOT T_GUI)
+    tav_use_pch(${name} tests)
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set(env "TAV_LOG_LEVEL=ERROR" "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
+  set(env "TAV_LOG_LEVEL=ERROR" "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0" ${T_ENVIRONMENT})
   set(serial FALSE)
   if(T_SERIAL)
     set(serial TRUE)
@@ -112,12 +163,12 @@ function(tav_tests name)
     add_test(NAME ${name}
       COMMAND xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96 -nolisten tcp" $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES
-      LABELS gui TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}" RUN_SERIAL ${serial})
+      LABELS "gui;${name}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}" RUN_SERIAL ${serial})
   else()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}" RUN_SERIAL ${serial})
+      PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}" RUN_SERIAL ${serial} LABELS ${name})
   endif()
 endfunction()
 

@@ -10,7 +10,7 @@
 namespace {
 
 using tavtest::make_Mode;
-using tavtest::ScratchFolder;
+using tavtest::TempFolder;
 
 struct CDc {
     HDC dc;
@@ -111,7 +111,7 @@ TEST(PrintDc, BrokenSettingsAndUnknownDevicesMakeNoContext) {
 }
 
 TEST(PrintDc, DocumentBecomesAPdfFileWithAPageForEveryPage) {
-    ScratchFolder folder;
+    TempFolder folder;
     const struct {
         const char* name;
         DeviceMode mode;
@@ -122,7 +122,7 @@ TEST(PrintDc, DocumentBecomesAPdfFileWithAPageForEveryPage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = folder.file(std::string(c.name) + ".pdf");
+        const std::string path = folder.path(std::string(c.name) + ".pdf");
         CDc dc(make_FileDc(c.mode));
         ASSERT_GT(print_Pages(dc.dc, text::from_Utf8(path), 3), 0);
         EXPECT_EQ(tavtest::pdf_Pages(path), 3);
@@ -130,12 +130,12 @@ TEST(PrintDc, DocumentBecomesAPdfFileWithAPageForEveryPage) {
         EXPECT_EQ(tavtest::pdf_Info(path, "Title"), "Test");
     }
     // Only the documents are left in the folder.
-    EXPECT_EQ(folder.entries().size(), 2u);
+    EXPECT_EQ(folder.names().size(), 2u);
 }
 
 TEST(PrintDc, DeviceOriginIsThePrintableCornerAndNothingReachesTheMargins) {
-    ScratchFolder folder;
-    const std::string path = folder.file("margins.pdf");
+    TempFolder folder;
+    const std::string path = folder.path("margins.pdf");
     // 20 mm margins; a black fill reaching well beyond the printable area on every side.
     CDc dc(make_FileDc(make_Mode(21000, 29700, {2000, 2000, 2000, 2000})));
     const std::u16string output = text::from_Utf8(path);
@@ -161,8 +161,8 @@ TEST(PrintDc, DeviceOriginIsThePrintableCornerAndNothingReachesTheMargins) {
 }
 
 TEST(PrintDc, PostScriptSettingsWriteAPostScriptFile) {
-    ScratchFolder folder;
-    const std::string path = folder.file("out.ps");
+    TempFolder folder;
+    const std::string path = folder.path("out.ps");
     DeviceMode mode = make_Mode(21000, 29700);
     mode.dmOutput = DMOUTPUT_POSTSCRIPT;
     CDc dc(make_FileDc(mode));
@@ -173,18 +173,18 @@ TEST(PrintDc, PostScriptSettingsWriteAPostScriptFile) {
     EXPECT_NE(ps.find("%%Pages: 2"), std::string::npos);
 
     // A title stays one comment line: it cannot add comments of its own to the document.
-    const std::u16string output = folder.file16("title.ps");
+    const std::u16string output = folder.wide("title.ps");
     DOCINFOW info{sizeof(DOCINFOW), u"Smith\n%%EOF\r\nJones", output.c_str(), nullptr, 0};
     ASSERT_GT(StartDocW(dc.dc, &info), 0);
     ASSERT_GT(StartPage(dc.dc), 0);
     ASSERT_GT(EndDoc(dc.dc), 0);
-    const std::string titled = tavtest::read_File(folder.file("title.ps"));
+    const std::string titled = tavtest::read_File(folder.path("title.ps"));
     EXPECT_NE(titled.find("%%Title: Smith %%EOF  Jones\n"), std::string::npos);
 }
 
 TEST(PrintDc, CallsOutOfOrderOrOnOtherContextsFail) {
-    ScratchFolder folder;
-    const std::u16string path = folder.file16("order.pdf");
+    TempFolder folder;
+    const std::u16string path = folder.wide("order.pdf");
     CDc dc(make_FileDc(make_Mode(21000, 29700)));
     DOCINFOW info{sizeof(DOCINFOW), u"Order", path.c_str(), nullptr, 0};
     EXPECT_EQ(StartPage(dc.dc), SP_ERROR);
@@ -199,7 +199,7 @@ TEST(PrintDc, CallsOutOfOrderOrOnOtherContextsFail) {
     EXPECT_EQ(StartPage(dc.dc), SP_ERROR);
     // EndDoc ends the open page.
     ASSERT_GT(EndDoc(dc.dc), 0);
-    EXPECT_EQ(tavtest::pdf_Pages(folder.file("order.pdf")), 1);
+    EXPECT_EQ(tavtest::pdf_Pages(folder.path("order.pdf")), 1);
 
     // A memory context prints nothing.
     HDC memory = CreateCompatibleDC(nullptr);
@@ -217,8 +217,8 @@ TEST(PrintDc, CallsOutOfOrderOrOnOtherContextsFail) {
 }
 
 TEST(PrintDc, AnUnfinishedDocumentLeavesNoFileAndKeepsTheOldOne) {
-    ScratchFolder folder;
-    const std::string kept = folder.file("kept.pdf"), fresh = folder.file("fresh.pdf");
+    TempFolder folder;
+    const std::string kept = folder.path("kept.pdf"), fresh = folder.path("fresh.pdf");
     tavtest::write_File(kept, "old contents");
     const std::u16string keptOutput = text::from_Utf8(kept), freshOutput = text::from_Utf8(fresh);
     {
@@ -233,20 +233,20 @@ TEST(PrintDc, AnUnfinishedDocumentLeavesNoFileAndKeepsTheOldOne) {
         ASSERT_GT(StartPage(dc.dc), 0);
     }
     EXPECT_EQ(tavtest::read_File(kept), "old contents");
-    EXPECT_EQ(folder.entries(), std::vector<std::string>{"kept.pdf"});
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"kept.pdf"});
 
     // A finished document replaces the file.
     CDc dc(make_FileDc(make_Mode(21000, 29700)));
     ASSERT_GT(print_Pages(dc.dc, text::from_Utf8(kept), 1), 0);
     EXPECT_EQ(tavtest::pdf_Pages(kept), 1);
-    EXPECT_EQ(folder.entries(), std::vector<std::string>{"kept.pdf"});
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"kept.pdf"});
 }
 
 TEST(PrintDc, OutputThatCannotBeWrittenIsReported) {
-    ScratchFolder folder;
+    TempFolder folder;
     CDc dc(make_FileDc(make_Mode(21000, 29700)));
     SetLastError(0);
-    EXPECT_EQ(print_Pages(dc.dc, folder.file16("missing/out.pdf"), 1), SP_ERROR);
+    EXPECT_EQ(print_Pages(dc.dc, folder.wide("missing/out.pdf"), 1), SP_ERROR);
     EXPECT_NE(GetLastError(), 0u);
     // A device that takes nothing: the document fails at one of its calls, never at none.
     SetLastError(0);

@@ -11,7 +11,7 @@
 namespace {
 
 using tavtest::CFakeTiledPicture;
-using tavtest::ScratchFolder;
+using tavtest::TempFolder;
 
 // A target device description for the PDF file device with the given settings, writing to a file.
 TargetDevicePtr file_Target(const std::u16string& file, const DeviceMode& mode) {
@@ -62,8 +62,8 @@ void expect_CellPages(const std::string& path) {
 }
 
 TEST(PrintJobs, PrintablePrintsTheTilesRowByRowOnPagesOfTheirOwn) {
-    ScratchFolder folder;
-    const std::string path = folder.file("cells.pdf");
+    TempFolder folder;
+    const std::string path = folder.path("cells.pdf");
     CellSheet sheet;
     ComPtr<IPrint> printable;
     ASSERT_EQ(CreateTiledPrintable(&printable, sheet.tiles.Get()), S_OK);
@@ -77,8 +77,8 @@ TEST(PrintJobs, PrintablePrintsTheTilesRowByRowOnPagesOfTheirOwn) {
 }
 
 TEST(PrintJobs, PrintTilesRunsAWholeJobOnTheContextItIsGiven) {
-    ScratchFolder folder;
-    const std::string path = folder.file("job.pdf");
+    TempFolder folder;
+    const std::string path = folder.path("job.pdf");
     CellSheet sheet;
     ComPtr<IPictureTransform> job;
     ASSERT_EQ(CreateTiledPrint(&job, sheet.tiles.Get()), S_OK);
@@ -140,8 +140,8 @@ TEST(PrintJobs, PrintTilesReportsADocumentThatFails) {
 }
 
 TEST(PrintJobs, PrintTilesStopsAtAFailedPage) {
-    ScratchFolder folder;
-    const std::string path = folder.file("stopped.pdf");
+    TempFolder folder;
+    const std::string path = folder.path("stopped.pdf");
     auto tiles = com::make_object<CFakeTiledPicture>(4);
     tiles->tiles[1]->pictureResult = E_ACCESSDENIED;
     ComPtr<IPictureTransform> job;
@@ -163,8 +163,8 @@ TEST(PrintJobs, PrintTilesStopsAtAFailedPage) {
 }
 
 TEST(PrintJobs, PrintableFillsThePhysicalPageWithEveryTile) {
-    ScratchFolder folder;
-    const std::string path = folder.file("example.pdf");
+    TempFolder folder;
+    const std::string path = folder.path("example.pdf");
     auto tiles = com::make_object<CFakeTiledPicture>(3);
     ComPtr<IPrint> printable;
     ASSERT_EQ(CreateTiledPrintable(&printable, tiles.Get()), S_OK);
@@ -218,28 +218,28 @@ TEST(PrintJobs, PrintableChecksItsArgumentsFirst) {
 }
 
 TEST(PrintJobs, PrintableReportsContextDocumentAndTileFailures) {
-    ScratchFolder folder;
+    TempFolder folder;
     auto tiles = com::make_object<CFakeTiledPicture>(3);
     ComPtr<IPrint> printable;
     ASSERT_EQ(CreateTiledPrintable(&printable, tiles.Get()), S_OK);
 
     // A description whose names run past its end makes no context.
-    TargetDevicePtr broken = file_Target(folder.file16("broken.pdf"), tavtest::make_Mode(21000, 29700));
+    TargetDevicePtr broken = file_Target(folder.wide("broken.pdf"), tavtest::make_Mode(21000, 29700));
     broken->tdPortNameOffset = static_cast<WORD>(broken->tdSize - 1);
     EXPECT_EQ(print(printable.Get(), broken.get()), E_UNEXPECTED);
     // Settings no device can take make no context either.
     DeviceMode noPaper = tavtest::make_Mode(21000, 29700);
     noPaper.dmPaperWidth = 0;
-    EXPECT_EQ(print(printable.Get(), file_Target(folder.file16("nopaper.pdf"), noPaper).get()), E_UNEXPECTED);
+    EXPECT_EQ(print(printable.Get(), file_Target(folder.wide("nopaper.pdf"), noPaper).get()), E_UNEXPECTED);
     // A file in a folder that is not there: the document cannot start.
     EXPECT_EQ(print(printable.Get(),
-                    file_Target(folder.file16("missing/out.pdf"), tavtest::make_Mode(21000, 29700)).get()),
+                    file_Target(folder.wide("missing/out.pdf"), tavtest::make_Mode(21000, 29700)).get()),
               E_UNEXPECTED);
     EXPECT_TRUE(tiles->order.empty());
 
     // A tile that fails gets an empty page; the others are printed, and the caller hears of the failure.
     tiles->tiles[1]->pictureResult = E_ACCESSDENIED;
-    const std::string path = folder.file("partial.pdf");
+    const std::string path = folder.path("partial.pdf");
     EXPECT_EQ(
         print(printable.Get(), file_Target(text::from_Utf8(path), tavtest::make_Mode(21000, 29700)).get()),
         E_ACCESSDENIED);

@@ -12,15 +12,15 @@
 
 namespace {
 
-using tavtest::ScratchFolder;
+using tavtest::TempFolder;
 
 // The server of fake_ipp_server.py, started for one test and ended with it. While it runs, new threads of
 // the client library use it (the library keeps its server per thread).
 class FakePrintServer {
 public:
-    explicit FakePrintServer(const ScratchFolder& folder) : folder_(folder) {
+    explicit FakePrintServer(const TempFolder& folder) : folder_(folder) {
         const std::string script = std::string(TAV_SOURCE_DIR) + "/fake_ipp_server.py";
-        pipe_ = popen(("exec /usr/bin/python3 '" + script + "' '" + folder.file("") + "'").c_str(), "r");
+        pipe_ = popen(("exec /usr/bin/python3 '" + script + "' '" + folder.path("") + "'").c_str(), "r");
         if (!pipe_ || std::fscanf(pipe_, "%d %d", &port_, &pid_) != 2) port_ = pid_ = 0;
         if (port_ > 0) setenv("CUPS_SERVER", ("127.0.0.1:" + std::to_string(port_)).c_str(), 1);
     }
@@ -36,7 +36,7 @@ public:
     // The request lines whose operation is one of the given ones.
     std::vector<std::string> requests(std::initializer_list<const char*> operations) const {
         std::vector<std::string> found;
-        std::istringstream log(tavtest::read_File(folder_.file("requests.log")));
+        std::istringstream log(tavtest::read_File(folder_.path("requests.log")));
         for (std::string line; std::getline(log, line);)
             for (const char* operation : operations)
                 if (line.find(std::string("\"operation\": \"") + operation + "\"") != std::string::npos)
@@ -45,20 +45,20 @@ public:
     }
 
 private:
-    const ScratchFolder& folder_;
+    const TempFolder& folder_;
     FILE* pipe_ = nullptr;
     int port_ = 0;
     int pid_ = 0;
 };
 
 TEST(PrintQueue, QueuesTheirSettingsAndDocuments) {
-    ScratchFolder folder;
+    TempFolder folder;
     FakePrintServer server(folder);
     ASSERT_TRUE(server.running());
     // Documents for the queue are written among the temporary files first.
     const char* temp = std::getenv("TMPDIR");
     const std::string savedTemp = temp ? temp : "";
-    setenv("TMPDIR", folder.file("").c_str(), 1);
+    setenv("TMPDIR", folder.path("").c_str(), 1);
     std::thread([&] {
         EXPECT_EQ(gdi::enum_Printers(), std::vector<std::u16string>{u"Office"});
         EXPECT_EQ(gdi::get_DefaultPrinter(), u"Office");
@@ -108,12 +108,12 @@ TEST(PrintQueue, QueuesTheirSettingsAndDocuments) {
     EXPECT_NE(jobs[0].find("\"job-name\": [\"Family\"]"), std::string::npos) << jobs[0];
     EXPECT_NE(jobs[0].find("\"copies\": [2]"), std::string::npos) << jobs[0];
     EXPECT_NE(jobs[0].find("\"media\": [\"iso_a5_148x210mm\"]"), std::string::npos) << jobs[0];
-    const std::string document = folder.file("job-1.bin");
+    const std::string document = folder.path("job-1.bin");
     EXPECT_EQ(tavtest::read_File(document).rfind("%PDF", 0), 0u);
     EXPECT_EQ(tavtest::pdf_Pages(document), 2);
     EXPECT_EQ(tavtest::pdf_Info(document, "Page size").rfind("419.528 x 595.276 pts", 0), 0u);
     // Nothing of the spooled file is left behind.
-    for (const auto& entry : folder.entries())
+    for (const auto& entry : folder.names())
         EXPECT_NE(entry.rfind("tavprint-", 0), 0u) << entry;
 }
 

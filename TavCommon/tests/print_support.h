@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/gdi/printers.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/win/path.h"
 
@@ -28,36 +29,8 @@ inline const bool kNoPrintSystem = [] {
     return true;
 }();
 
-// A folder of its own for one test, removed with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder() : path_(text::to_Utf8(win::create_TempFolder(u"tavprint-test-"))) {}
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    std::u16string file16(const std::string& name) const { return text::from_Utf8(file(name)); }
-    // The names in the folder.
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_))
-            names.push_back(entry.path().filename().string());
-        return names;
-    }
-
-private:
-    std::filesystem::path path_;
-};
-
 inline std::string read_File(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    return TempFolder::read_File(path);
 }
 
 inline void write_File(const std::string& path, const std::string& bytes) {

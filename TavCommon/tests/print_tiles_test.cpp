@@ -448,7 +448,7 @@ TEST(PrintTiledPicture, TilesOfAMetafilePutThePictureTogetherAgain) {
 
     // Every tile on a page of its own, saved and read back; the part of the page that belongs to the tile is
     // copied to where it lies on the sheet (a pixel off the cut lines).
-    tavtest::ScratchFolder folder;
+    tavtest::TempFolder folder;
     tavtest::ImageDc together(sheetWidth, sheetHeight), expected(sheetWidth, sheetHeight);
     for (LONG row = 0; row < rows; ++row)
         for (LONG column = 0; column < columns; ++column) {
@@ -463,7 +463,7 @@ TEST(PrintTiledPicture, TilesOfAMetafilePutThePictureTogetherAgain) {
                                    p.totalHeight, p.totalWidth, -p.totalHeight, nullptr),
                       S_OK);
             const std::string png =
-                folder.file("tile-" + std::to_string(column) + "-" + std::to_string(row) + ".png");
+                folder.path("tile-" + std::to_string(column) + "-" + std::to_string(row) + ".png");
             ASSERT_TRUE(gdi::write_Png(image.bitmap, png.c_str()));
             cairo_surface_t* saved = cairo_image_surface_create_from_png(png.c_str());
             ASSERT_EQ(cairo_surface_status(saved), CAIRO_STATUS_SUCCESS);

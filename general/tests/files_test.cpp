@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "general/IGeneral.h"
-#include "general/tests/TempFolder.h"
+#include "general/tests/TestHelpers.h"
 
 namespace {
 

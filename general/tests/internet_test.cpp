@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "general/IGeneral.h"
-#include "general/tests/TempFolder.h"
+#include "general/tests/TestHelpers.h"
 #include "platform/text/text.h"
 
 namespace {

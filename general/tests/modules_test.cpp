@@ -11,7 +11,7 @@
 
 #include "general/IFileInfo.h"
 #include "general/IGeneral.h"
-#include "general/tests/TempFolder.h"
+#include "general/tests/TestHelpers.h"
 #include "platform/text/text.h"
 
 namespace {

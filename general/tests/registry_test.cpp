@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "general/IGeneral.h"
-#include "general/tests/TempFolder.h"
+#include "general/tests/TestHelpers.h"
 #include "platform/registry/registry.h"
 
 namespace {

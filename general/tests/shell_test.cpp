@@ -5,7 +5,7 @@
 #include <span>
 
 #include "general/IGeneral.h"
-#include "general/tests/TempFolder.h"
+#include "general/tests/TestHelpers.h"
 #include "platform/resources/resources.h"
 
 namespace {

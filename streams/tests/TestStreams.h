@@ -10,84 +10,15 @@
 #include <vector>
 
 #include "platform/com/ComObject.h"
+#include "platform/testing/MemoryStream.h"
 #include "streams/streams.h"
 
 namespace streams::test {
 
-using Bytes = std::vector<BYTE>;
-
-inline Bytes bytes_Of(std::string_view text) {
-    return Bytes(text.begin(), text.end());
-}
-
-// A growable byte stream. readPiece limits the bytes one Read delivers; failReadAt and failWriteAt make Read
-// or Write fail once that many bytes have passed.
-class CMemoryStream final : public com::ComObject<IStream> {
-public:
-    explicit CMemoryStream(Bytes data = {}) : data_(std::move(data)) {}
-
-    Bytes data_;
-    std::size_t position_ = 0;
-    ULONG readPiece = 0xFFFFFFFF;
-    std::size_t failReadAt = SIZE_MAX;
-    std::size_t failWriteAt = SIZE_MAX;
-    HRESULT failure = STG_E_READFAULT;
-    int reads = 0;
-    int writes = 0;
-    ULONG lastReadRequest = 0;
-
-    HRESULT Read(void* buffer, ULONG count, ULONG* read) override {
-        ++reads;
-        lastReadRequest = count;
-        if (read) *read = 0;
-        if (position_ >= failReadAt) return failure;
-        std::size_t end = std::min({data_.size(), position_ + std::min(count, readPiece), failReadAt});
-        std::size_t k = end > position_ ? end - position_ : 0;
-        if (k) std::memcpy(buffer, data_.data() + position_, k);
-        position_ += k;
-        if (read) *read = static_cast<ULONG>(k);
-        return k ? S_OK : S_FALSE;
-    }
-    HRESULT Write(const void* buffer, ULONG count, ULONG* written) override {
-        ++writes;
-        if (written) *written = 0;
-        std::size_t room = failWriteAt > position_ ? failWriteAt - position_ : 0;
-        std::size_t k = std::min<std::size_t>(count, room);
-        if (position_ + k > data_.size()) data_.resize(position_ + k);
-        if (k) std::memcpy(data_.data() + position_, buffer, k);
-        position_ += k;
-        if (written) *written = static_cast<ULONG>(k);
-        return k < count ? STG_E_WRITEFAULT : S_OK;
-    }
-    HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override {
-        LONGLONG base = origin == STREAM_SEEK_SET   ? 0
-                        : origin == STREAM_SEEK_CUR ? LONGLONG(position_)
-                                                    : LONGLONG(data_.size());
-        position_ = static_cast<std::size_t>(base + move.QuadPart);
-        if (newPosition) newPosition->QuadPart = position_;
-        return S_OK;
-    }
-    HRESULT SetSize(ULARGE_INTEGER size) override {
-        data_.resize(size.QuadPart);
-        return S_OK;
-    }
-    HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    HRESULT Commit(DWORD) override { return S_OK; }
-    HRESULT Revert() override { return E_NOTIMPL; }
-    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT Stat(STATSTG* stat, DWORD) override {
-        *stat = STATSTG{};
-        stat->type = STGTY_STREAM;
-        stat->cbSize.QuadPart = data_.size();
-        return S_OK;
-    }
-    HRESULT Clone(IStream**) override { return E_NOTIMPL; }
-};
-
-inline ComPtr<CMemoryStream> memory_Stream(Bytes data = {}) {
-    return com::make_object<CMemoryStream>(std::move(data));
-}
+using tavtest::Bytes;
+using tavtest::bytes_Of;
+using tavtest::CMemoryStream;
+using tavtest::memory_Stream;
 
 // Everything a reader delivers until it ends or fails, and the code that ended it.
 struct ReadResult {

@@ -13,21 +13,8 @@
 #include "streams/java.h"
 #include "streams/tests/TestStreams.h"
 
-// The virtual machine keeps what it allocates until the process ends, and its threads' local storage holds
-// pages that the leak checker must not read.
-extern "C" const char* __lsan_default_options() {
-    return "use_tls=0";
-}
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libjvm.so\nleak:libzip.so\n";
-}
-
 namespace streams::test {
 namespace {
-
-std::string text_Of(const CMemoryStream& stream) {
-    return std::string(stream.data_.begin(), stream.data_.end());
-}
 
 // ---- Java stream proxy ----
 
@@ -74,7 +61,7 @@ protected:
         auto output = memory_Stream();
         EXPECT_EQ(proxy->reset_Stream(output.Get()), S_OK);
         EXPECT_EQ(proxy->close_Stream(), S_OK);
-        return text_Of(*output);
+        return output->text();
     }
 
     static HRESULT version_Of(IResettableStream* proxy, int& major, int& minor, int& build) {
@@ -228,7 +215,7 @@ TEST_F(JavaStream, ProgramOfTheInstalledRuntimeFiltersTheStream) {
     EXPECT_EQ(proxy->Write("through the jvm", 15, &written), S_OK);
     EXPECT_EQ(written, 15u);
     ASSERT_EQ(proxy->close_Stream(), S_OK);
-    EXPECT_EQ(text_Of(*output), "one two:THROUGH THE JVM");
+    EXPECT_EQ(output->text(), "one two:THROUGH THE JVM");
     int exitCode = -1;
     EXPECT_EQ(process->get_ExitCode(&exitCode), S_OK);
     EXPECT_EQ(exitCode, 0);
@@ -287,17 +274,17 @@ TEST(JavaVMClosed, OperationsBeforeOpenFail) {
 TEST_F(JavaVM, MainWritesIntoTheOutputStream) {
     const char16_t* arguments[] = {u"big", u"w\u00f6rld"};
     EXPECT_EQ(machine_->run_Main(u"com/morav/test/Greeter", arguments, 2), S_OK);
-    EXPECT_EQ(text_Of(*output_), "hello big w\xc3\xb6rld\n");
+    EXPECT_EQ(output_->text(), "hello big w\xc3\xb6rld\n");
     // The Java side gave its reference back when its stream closed.
     output_->AddRef();
     EXPECT_EQ(output_->Release(), 2u);
     EXPECT_EQ(machine_->run_Main(u"com/morav/test/Greeter", nullptr, 0), S_OK);
-    EXPECT_EQ(text_Of(*output_), "hello big w\xc3\xb6rld\nhello\n");
+    EXPECT_EQ(output_->text(), "hello big w\xc3\xb6rld\nhello\n");
 }
 
 TEST_F(JavaVM, ExceptionInMainIsFalse) {
     EXPECT_EQ(machine_->run_Main(u"com/morav/test/Failing", nullptr, 0), S_FALSE);
-    EXPECT_EQ(text_Of(*output_), "before the failure");
+    EXPECT_EQ(output_->text(), "before the failure");
     EXPECT_EQ(machine_->run_Main(u"com/morav/test/Missing", nullptr, 0), E_FAIL);
     EXPECT_EQ(machine_->run_Main(u"com/morav/JniOutputStream", nullptr, 0), E_FAIL);
     EXPECT_EQ(machine_->run_Main(u"com/morav/test/Greeter", nullptr, 0), S_OK);
@@ -329,7 +316,7 @@ TEST_F(JavaVM, NativesWriteOnlyInsideTheArrayAndStopAfterClose) {
     std::u16string address = text::widen(std::to_string(reinterpret_cast<intptr_t>(owned)));
     const char16_t* arguments[] = {address.c_str()};
     EXPECT_EQ(machine_->run_Main(u"com/morav/test/Slices", arguments, 1), S_OK);
-    EXPECT_EQ(text_Of(*target), "fgh!");
+    EXPECT_EQ(target->text(), "fgh!");
     target->AddRef();
     EXPECT_EQ(target->Release(), 1u);
 }
@@ -338,7 +325,7 @@ TEST_F(JavaVM, OtherThreadsAreRefused) {
     HRESULT fromThread = S_OK;
     std::thread([&] { fromThread = machine_->run_Main(u"com/morav/test/Greeter", nullptr, 0); }).join();
     EXPECT_EQ(fromThread, E_FAIL);
-    EXPECT_EQ(text_Of(*output_), "");
+    EXPECT_EQ(output_->text(), "");
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ public:
 };
 
 TEST(XmlStreamRegistryReader, ReportsKeysValuesAndSubkeys) {
-    XmlRegistry registry;
+    TestRegistry registry;
     HKEY person = create_Key(u"Software\\Test\\Tree\\Person");
     set_String(person, u"Name", u"x");
     DWORD count = 5;
@@ -183,7 +183,7 @@ TEST(XmlStreamRegistryReader, ReportsKeysValuesAndSubkeys) {
 }
 
 TEST(XmlStreamRegistryReader, RefusesWhatItCannotDo) {
-    XmlRegistry registry;
+    TestRegistry registry;
     RegCloseKey(create_Key(u"Software\\Test"));
     auto factory = make_Factory();
     ComPtr<ISAXXMLReader> reader;

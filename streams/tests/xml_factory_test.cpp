@@ -53,7 +53,7 @@ TEST(XmlStreamFactory, UsesVersion4OrElseAllVersionIndependentClasses) {
 }
 
 TEST(XmlStreamFactory, LoadsDocumentsFromPathsAndObjects) {
-    XmlFolder folder;
+    TempFolder folder;
     auto factory = make_Factory();
     ComPtr<IXMLDOMDocument2> doc;
     ASSERT_EQ(factory->create_Document(&doc, u16(folder.file("good.xml", "<a><b/></a>")).c_str()), S_OK);
@@ -82,7 +82,7 @@ TEST(XmlStreamFactory, LoadsDocumentsFromPathsAndObjects) {
 }
 
 TEST(XmlStreamFactory, CompilesTemplatesAndProcessors) {
-    XmlFolder folder;
+    TempFolder folder;
     std::string sheet = folder.file(
         "s.xsl",
         "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"

@@ -43,7 +43,7 @@ struct XsltStream {
 };
 
 TEST(XmlStreamXslt, TransformsLikeXsltproc) {
-    XmlFolder folder;
+    TempFolder folder;
     std::string sheet = folder.file("names.xsl", kSheet);
     std::string document = people(3000);
     std::string expected = run_Xsltproc(sheet, folder.file("people.xml", document));
@@ -72,7 +72,7 @@ TEST(XmlStreamXslt, TransformsLikeXsltproc) {
 // The same style sheet through the library stream and through the stream running xsltproc gives the same
 // bytes.
 TEST(XmlStreamXslt, SameBytesAsTheXsltprocStream) {
-    XmlFolder folder;
+    TempFolder folder;
     std::string sheet = folder.file("names.xsl", kSheet);
     std::string document = people(500);
 
@@ -102,7 +102,7 @@ TEST(XmlStreamXslt, SameBytesAsTheXsltprocStream) {
 }
 
 TEST(XmlStreamXslt, AStyleSheetSetDuringARunServesTheNextRun) {
-    XmlFolder folder;
+    TempFolder folder;
     std::string first = folder.file("one.xsl",
                                     "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/"
                                     "Transform\"><xsl:output method=\"text\"/><xsl:template match=\"/\">one"
@@ -127,7 +127,7 @@ TEST(XmlStreamXslt, AStyleSheetSetDuringARunServesTheNextRun) {
 }
 
 TEST(XmlStreamXslt, FailedRunsLeaveTheTargetEmpty) {
-    XmlFolder folder;
+    TempFolder folder;
     XsltStream xslt(0);
     auto target = memory_Stream();
     // No style sheet: the run fails in the worker.

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <memory>
 
-#include "platform/registry/registry.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "streams/tests/TestStreams.h"
 #include "streams/xml.h"
@@ -28,37 +28,8 @@ inline std::string u8(std::u16string_view text) {
     return text::to_Utf8(text);
 }
 
-// A folder of its own for one test, removed afterwards.
-class XmlFolder {
-public:
-    XmlFolder() {
-        char pattern[] = "/tmp/tavxmlstreamXXXXXX";
-        path_ = ::mkdtemp(pattern);
-    }
-    ~XmlFolder() { std::filesystem::remove_all(path_); }
-    std::string file(const std::string& name, std::string_view content) const {
-        std::string path = path_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-// The registry of a test: hives in a folder of their own.
-class XmlRegistry {
-public:
-    XmlRegistry() {
-        setenv("TAV_REGISTRY_DIR", folder_.path().c_str(), 1);
-        registry::set_StorageFolder("");
-    }
-    ~XmlRegistry() { registry::set_StorageFolder(""); }
-
-private:
-    XmlFolder folder_;
-};
+using tavtest::TempFolder;
+using tavtest::TestRegistry;
 
 // What xsltproc writes for the style sheet and the document.
 inline std::string run_Xsltproc(const std::string& style, const std::string& input) {

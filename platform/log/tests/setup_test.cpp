@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/TempFolder.h"
+
 extern char** environ;
 
 namespace {
@@ -19,16 +21,8 @@ namespace fs = std::filesystem;
 
 class LogSetup : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tavlog-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string write(const std::string& name, const std::string& content) {
-        std::ofstream(dir_ / name) << content;
-        return (dir_ / name).string();
+        return dir_.file(name, content);
     }
 
     // Runs the probe with the process's environment minus the log settings plus `settings`; returns what it
@@ -46,12 +40,12 @@ protected:
             envp.push_back(e.data());
         envp.push_back(nullptr);
 
-        const std::string out = (dir_ / "out.txt").string();
+        const std::string out = dir_.path("out.txt");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+        posix_spawn_file_actions_addchdir_np(&actions, dir_.path().c_str());
         std::string program = TAV_LOG_PROBE;
         std::string name = "com.morav.probe";
         char* argv[] = {program.data(), name.data(), nullptr};
@@ -68,7 +62,7 @@ protected:
         return text.str();
     }
 
-    fs::path dir_;
+    tavtest::TempFolder dir_{"tavlog"};
 };
 
 constexpr const char* kProperties =
@@ -120,7 +114,7 @@ TEST_F(LogSetup, LevelFromTheEnvironment) {
 TEST_F(LogSetup, ConfigurationFile) {
     const std::string properties = write("log.properties", kProperties);
     const std::string xml = write("log.XML", kXml);
-    const std::string missing = (dir_ / "missing.properties").string();
+    const std::string missing = dir_.path("missing.properties");
     const std::string fromFile =
         "INFO|com.morav.probe|probe info\nWARN|com.morav.probe|probe warn\n"
         "ERROR|com.morav.probe|probe error\n";

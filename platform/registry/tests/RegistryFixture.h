@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -12,20 +10,15 @@
 #include <vector>
 
 #include "platform/registry/registry.h"
+#include "platform/testing/TempFolder.h"
 
 class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavreg-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        setenv("TAV_REGISTRY_DIR", folder_.c_str(), 1);
-        registry::set_StorageFolder("");
+        registry_.emplace();
+        folder_ = registry_->path();
     }
-    void TearDown() override {
-        registry::drop_Cache();
-        std::filesystem::remove_all(folder_);
-    }
+    void TearDown() override { registry_.reset(); }
 
     std::string file_Path(const char* hive) const { return folder_ + "/" + hive + ".reg"; }
     std::string read_File(const char* hive) const {
@@ -82,5 +75,6 @@ protected:
         return names;
     }
 
+    std::optional<tavtest::TestRegistry> registry_;
     std::string folder_;
 };

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/testing/TempFolder.h"
 #include "platform/ui/App.h"
 #include "platform/ui/testing/testing.h"
 
@@ -18,9 +19,8 @@ namespace {
 
 // Registry, config, data and cache go to a folder of the run; fonts are DejaVu only; the theme is fixed.
 std::string prepare_Environment() {
-    char pattern[] = "/tmp/tav-ui-test-XXXXXX";
-    if (!::mkdtemp(pattern)) return {};
-    std::string root = pattern;
+    static tavtest::TempFolder folder("tav-ui-test");
+    const std::string& root = folder.path();
     for (const char* folder : {"/registry", "/config", "/data", "/cache", "/fontcache"}) {
         std::filesystem::create_directories(root + folder);
     }

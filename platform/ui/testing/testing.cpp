@@ -72,14 +72,3 @@ wxTopLevelWindow* find_TopLevel(const wxString& title) {
 }
 
 }  // namespace ui::testing
-
-// Leaks inside the toolkit's own libraries are theirs, not the program's.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libgtk-3.so\nleak:libgdk-3.so\nleak:libglib-2.0.so\n"
-           "leak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:libpango\nleak:libcairo.so\nleak:libX11.so\n"
-           "leak:libatk\nleak:libdbus\n";
-}
-
-extern "C" const char* __lsan_default_options() {
-    return "print_suppressions=0";
-}

@@ -12,44 +12,15 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/classes.h"
 #include "platform/com/stream.h"
+#include "platform/testing/MemoryStream.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/xml/classes.h"
 
 namespace xml::test {
 
-// A growable byte stream; failWrites makes every Write fail with STG_E_MEDIUMFULL.
-class CMemoryStream final : public com::ComObject<IStream> {
-public:
-    explicit CMemoryStream(std::string data = {}) : data_(std::move(data)) {}
-
-    std::string data_;
-    std::size_t position_ = 0;
-    bool failWrites = false;
-
-    HRESULT Read(void* buffer, ULONG count, ULONG* read) override {
-        std::size_t k = std::min<std::size_t>(count, data_.size() - position_);
-        std::memcpy(buffer, data_.data() + position_, k);
-        position_ += k;
-        if (read) *read = static_cast<ULONG>(k);
-        return k ? S_OK : S_FALSE;
-    }
-    HRESULT Write(const void* buffer, ULONG count, ULONG* written) override {
-        if (written) *written = 0;
-        if (failWrites) return STG_E_MEDIUMFULL;
-        data_.append(static_cast<const char*>(buffer), count);
-        if (written) *written = count;
-        return S_OK;
-    }
-    HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    HRESULT Commit(DWORD) override { return S_OK; }
-    HRESULT Revert() override { return E_NOTIMPL; }
-    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
-    HRESULT Clone(IStream**) override { return E_NOTIMPL; }
-};
+using tavtest::CMemoryStream;
+using tavtest::TempFolder;
 
 // An object of a registered class by its ProgID, asked for I.
 template <class I>
@@ -109,28 +80,8 @@ inline std::string xml_Of(IXMLDOMNode* node) {
     return u8(text.view());
 }
 
-// A folder of its own for one test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        char pattern[] = "/tmp/tavxmlXXXXXX";
-        path_ = ::mkdtemp(pattern);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    std::string file(const std::string& name, std::string_view content) const {
-        std::string path = path_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-    std::string path(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
 inline std::string read_File(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return TempFolder::read_File(path);
 }
 
 }  // namespace xml::test

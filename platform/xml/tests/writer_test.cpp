@@ -110,9 +110,9 @@ TEST(XmlWriter, WritesIndentedUtf8IntoAStream) {
     e.handler->processingInstruction(u"pi", 2, u"data", 4);
     e.end(u"root");
     // Nothing reaches the stream before the document ends (the buffer is larger).
-    EXPECT_EQ(w.stream->data_, "");
+    EXPECT_EQ(w.stream->text(), "");
     ASSERT_EQ(e.handler->endDocument(), S_OK);
-    EXPECT_EQ(w.stream->data_,
+    EXPECT_EQ(w.stream->text(),
               "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
               "<root xmlns:g=\"urn:g\" a=\"1&amp;&quot;&lt;&#10;\">\n"
               "\t<child>x &lt; y &amp; \xC3\xA9</child>\n"
@@ -166,7 +166,7 @@ TEST(XmlWriter, EncodesForTheChosenEncoding) {
         w.events.text(u"\u00e9\u20ac");
         w.events.end(u"a");
         ASSERT_EQ(w.writer->flush(), S_OK);
-        EXPECT_EQ(w.stream->data_, c.expected);
+        EXPECT_EQ(w.stream->text(), c.expected);
     }
     Writer w;
     EXPECT_EQ(w.writer->put_encoding(bstr(u"NO-SUCH-ENCODING")), E_INVALIDARG);
@@ -188,15 +188,16 @@ TEST(XmlWriter, SettingTheOutputStartsANewDocument) {
         w.events.end(target == w.stream.Get() ? u"first" : u"second");
         w.events.handler->endDocument();
     }
-    EXPECT_EQ(w.stream->data_, "<first/>");
-    EXPECT_EQ(second->data_, "<second/>");
+    EXPECT_EQ(w.stream->text(), "<first/>");
+    EXPECT_EQ(second->text(), "<second/>");
     EXPECT_EQ(w.writer->put_output(com::Variant(5)), E_INVALIDARG);
 }
 
 TEST(XmlWriter, ReportsAFailingStream) {
     Writer w;
     w.to_Stream();
-    w.stream->failWrites = true;
+    w.stream->failWriteAt = 0;
+    w.stream->writeFailure = STG_E_MEDIUMFULL;
     w.events.handler->startDocument();
     w.events.start(u"a");
     w.events.end(u"a");

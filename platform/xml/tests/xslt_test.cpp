@@ -32,7 +32,7 @@ std::string transform(IXSLTemplate* compiled, const std::string& input, HRESULT 
     VARIANT_BOOL done = VARIANT_FALSE;
     EXPECT_EQ(processor->transform(&done), expected);
     EXPECT_EQ(done, expected == S_OK ? VARIANT_TRUE : VARIANT_FALSE);
-    return out->data_;
+    return out->text();
 }
 
 std::string run_Xsltproc(const std::string& style, const std::string& input) {
@@ -148,7 +148,8 @@ TEST(XmlXslt, ReportsBadStyleSheetsAndFailedRuns) {
     ASSERT_EQ(fine->createProcessor(&processor), S_OK);
     auto in = com::make_object<CMemoryStream>("<a/>");
     auto out = com::make_object<CMemoryStream>();
-    out->failWrites = true;
+    out->failWriteAt = 0;
+    out->writeFailure = STG_E_MEDIUMFULL;
     processor->put_input(unknown_Variant(in.Get()));
     processor->put_output(unknown_Variant(out.Get()));
     VARIANT_BOOL done;
