@@ -128,7 +128,7 @@ function(tav_library name)
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
 endfunction()
 
-# tav_tests(<name> SOURCES ... [LINKS ...] [GUI] [SERIAL] [TIMEOUT s] [ENVIRONMENT var=value ...])
+# tav_tests(<name> SOURCES ... [LINKS ...] [GUI] [SERIAL] [TIMEOUT s])
 #   One GoogleTest binary registered with CTest, linked with the test-support library (platform/testing).
 #   Plain suites are split into one CTest entry per test so they run in parallel; GUI suites run whole under
 #   their own Xvfb server.
@@ -136,7 +136,7 @@ function(tav_tests name)
   if(NOT TAV_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "GUI;SERIAL" "TIMEOUT" "SOURCES;LINKS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "GUI;SERIAL" "TIMEOUT" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LINKS} tav_testing GTest::gmock GTest::gtest)
   if(NOT T_GUI)
@@ -154,7 +154,8 @@ function(tav_tests name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set(env "TAV_LOG_LEVEL=ERROR" "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0" ${T_ENVIRONMENT})
+  # One variable only: the discovered tests' properties lose every list element after the first.
+  set(env "TAV_LOG_LEVEL=ERROR")
   set(serial FALSE)
   if(T_SERIAL)
     set(serial TRUE)

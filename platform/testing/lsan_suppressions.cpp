@@ -6,6 +6,7 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libatk\nleak:libdbus\nleak:libjvm.so\nleak:libzip.so\n";
 }
 
-extern "C" const char* __lsan_default_options() {
+// Weak: a program with needs of its own (the Java tests) defines its own options.
+extern "C" __attribute__((weak)) const char* __lsan_default_options() {
     return "print_suppressions=0";
 }

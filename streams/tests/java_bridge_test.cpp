@@ -13,6 +13,11 @@
 #include "streams/java.h"
 #include "streams/tests/TestStreams.h"
 
+// The virtual machine's threads keep pages in their local storage that the leak checker must not read.
+extern "C" const char* __lsan_default_options() {
+    return "use_tls=0:print_suppressions=0";
+}
+
 namespace streams::test {
 namespace {
 
