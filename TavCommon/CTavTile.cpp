@@ -28,16 +28,6 @@ CTavTile::CTavTile(CTavTiledPicture* sheet, LONG column, LONG row)
 
 CTavTile::~CTavTile() = default;
 
-HRESULT CTavTile::QueryInterface(REFIID iid, void** out) {
-    const HRESULT hr = CTavPictureAdaptor::QueryInterface(iid, out);
-    if (hr != E_NOINTERFACE || !m_connections.GetUnknown()) return hr;
-    return m_connections.GetUnknown()->QueryInterface(iid, out);
-}
-
-void* CTavTile::query_Face(REFIID iid) {
-    return iid == IID_IPictureTransform ? static_cast<IPictureTransform*>(this) : nullptr;
-}
-
 void CTavTile::place() {
     m_placement = m_sheet->get_Sheet().get_Placement(m_column, m_row);
 }

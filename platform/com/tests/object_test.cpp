@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/com/ComObject.h"
+#include "platform/com/StaticObject.h"
 
 namespace {
 

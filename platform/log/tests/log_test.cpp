@@ -1,49 +1,17 @@
 #include "platform/log/log.h"
 
 #include <gtest/gtest.h>
-#include <log4cxx/appenderskeleton.h>
-#include <log4cxx/spi/loggingevent.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/log/tests/capture.h"
 #include "platform/win/error.h"
 
 namespace {
 
-struct Event {
-    std::string level;
-    std::string logger;
-    std::string message;
-    bool operator==(const Event&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Event& e) {
-    return out << e.level << " " << e.logger << " \"" << e.message << "\"";
-}
-
-// Keeps every event it is given.
-class CapturingAppender : public log4cxx::AppenderSkeleton {
-public:
-    std::vector<Event> events() {
-        std::lock_guard lock(mutex_);
-        return events_;
-    }
-    void close() override {}
-    bool requiresLayout() const override { return false; }
-
-protected:
-    void append(const log4cxx::spi::LoggingEventPtr& event, log4cxx::helpers::Pool&) override {
-        std::lock_guard lock(mutex_);
-        events_.push_back(
-            {event->getLevel()->toString(), event->getLoggerName(), event->getRenderedMessage()});
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<Event> events_;
-};
+using tavtest::CapturingAppender;
+using tavtest::Event;
 
 // A logger of its own with a capturing appender, at TRACE whatever the process's root level is.
 class LogMethod : public testing::Test {
