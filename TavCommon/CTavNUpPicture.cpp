@@ -15,7 +15,7 @@ bool is_Empty(const RECT& r) {
 
 }  // namespace
 
-CTavNUpPicture::CTavNUpPicture(IResettablePicture* next) : CTavPictureAdaptor(next) {
+CTavNUpPicture::CTavNUpPicture(IResettablePicture* next) : ComExtension(next) {
     m_connections.Create(get_Unknown());
     recompute_Layout();
 }

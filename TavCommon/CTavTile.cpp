@@ -17,10 +17,7 @@ void draw_Line(HDC hdc, LONG x0, LONG y0, LONG x1, LONG y1) {
 }  // namespace
 
 CTavTile::CTavTile(CTavTiledPicture* sheet, LONG column, LONG row)
-    : CTavPictureAdaptor(static_cast<IResettablePicture*>(sheet)),
-      m_sheet(sheet),
-      m_column(column),
-      m_row(row) {
+    : ComExtension(static_cast<IResettablePicture*>(sheet)), m_sheet(sheet), m_column(column), m_row(row) {
     m_connections.Create(get_Unknown());
     m_out.Advise(static_cast<IResettablePicture*>(sheet), &m_sink, IID_IPropertyNotifySink);
     place();

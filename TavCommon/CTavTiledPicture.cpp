@@ -27,7 +27,7 @@ void draw_Line(HDC hdc, LONG x0, LONG y0, LONG x1, LONG y1) {
 }  // namespace
 
 CTavTiledPicture::CTavTiledPicture(IResettablePicture* content)
-    : CTavPictureAdaptor(content),
+    : ComExtension(content),
       m_blackPen(CreatePen(PS_SOLID, 0, 0)),
       m_greyPen(CreatePen(PS_SOLID, 0, kGrey)),
       m_dottedPen(CreatePen(PS_DOT, 0, kGrey)) {

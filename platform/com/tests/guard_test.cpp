@@ -18,22 +18,9 @@ std::string text_Of(HRESULT hr) {
     return CLogLastError(hr).get_Text();
 }
 
-class MethodGuard : public testing::Test {
+class MethodGuard : public tavtest::CapturedLogger {
 protected:
-    void SetUp() override {
-        logger_ = tavlog::get_Logger("com.morav.test.guard");
-        logger_->setAdditivity(false);
-        logger_->setLevel(log4cxx::Level::getTrace());
-        logger_->addAppender(appender_);
-    }
-    void TearDown() override {
-        logger_->removeAppender(appender_);
-        logger_->setLevel(log4cxx::LevelPtr());
-        logger_->setAdditivity(true);
-    }
-
-    tavlog::LoggerPtr logger_;
-    std::shared_ptr<tavtest::CapturingAppender> appender_ = std::make_shared<tavtest::CapturingAppender>();
+    MethodGuard() : CapturedLogger("com.morav.test.guard") {}
 };
 
 // An interface method that fails with what it is given; its name in the log comes from itself.
@@ -73,7 +60,7 @@ TEST_F(MethodGuard, LogsOnceAndReturnsTheCode) {
         SCOPED_TRACE(c.name);
         int line = 0;
         EXPECT_EQ(probe.run(c.fail, &line), c.result);
-        const std::vector<Event> events = appender_->events();
+        const std::vector<Event> events = events();
         if (c.reason.empty()) {
             EXPECT_EQ(events.size(), seen);
             continue;

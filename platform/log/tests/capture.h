@@ -1,6 +1,7 @@
-// A log4cxx appender for tests that keeps every event it is given.
+// A log4cxx appender for tests that keeps every event it is given, and a fixture over a logger of its own.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <log4cxx/appenderskeleton.h>
 #include <log4cxx/spi/loggingevent.h>
 
@@ -8,6 +9,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "platform/log/log.h"
 
 namespace tavtest {
 
@@ -41,6 +44,26 @@ protected:
 private:
     std::mutex mutex_;
     std::vector<Event> events_;
+};
+
+// A logger of its own with a capturing appender, at TRACE whatever the process's root level is.
+class CapturedLogger : public testing::Test {
+protected:
+    explicit CapturedLogger(const char* name) : logger_(tavlog::get_Logger(name)) {}
+    void SetUp() override {
+        logger_->setAdditivity(false);
+        logger_->setLevel(log4cxx::Level::getTrace());
+        logger_->addAppender(appender_);
+    }
+    void TearDown() override {
+        logger_->removeAppender(appender_);
+        logger_->setLevel(log4cxx::LevelPtr());
+        logger_->setAdditivity(true);
+    }
+    std::vector<Event> events() { return appender_->events(); }
+
+    tavlog::LoggerPtr logger_;
+    std::shared_ptr<CapturingAppender> appender_ = std::make_shared<CapturingAppender>();
 };
 
 }  // namespace tavtest

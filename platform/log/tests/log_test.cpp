@@ -10,27 +10,11 @@
 
 namespace {
 
-using tavtest::CapturingAppender;
 using tavtest::Event;
 
-// A logger of its own with a capturing appender, at TRACE whatever the process's root level is.
-class LogMethod : public testing::Test {
+class LogMethod : public tavtest::CapturedLogger {
 protected:
-    void SetUp() override {
-        logger_ = tavlog::get_Logger("com.morav.test.log");
-        logger_->setAdditivity(false);
-        logger_->setLevel(log4cxx::Level::getTrace());
-        logger_->addAppender(appender_);
-    }
-    void TearDown() override {
-        logger_->removeAppender(appender_);
-        logger_->setLevel(log4cxx::LevelPtr());
-        logger_->setAdditivity(true);
-    }
-    std::vector<Event> events() { return appender_->events(); }
-
-    tavlog::LoggerPtr logger_;
-    std::shared_ptr<CapturingAppender> appender_ = std::make_shared<CapturingAppender>();
+    LogMethod() : CapturedLogger("com.morav.test.log") {}
 };
 
 TEST_F(LogMethod, FailureIsOneErrorLineWithContextAndReason) {
