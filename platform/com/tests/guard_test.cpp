@@ -60,16 +60,16 @@ TEST_F(MethodGuard, LogsOnceAndReturnsTheCode) {
         SCOPED_TRACE(c.name);
         int line = 0;
         EXPECT_EQ(probe.run(c.fail, &line), c.result);
-        const std::vector<Event> events = events();
+        const std::vector<Event> logged = events();
         if (c.reason.empty()) {
-            EXPECT_EQ(events.size(), seen);
+            EXPECT_EQ(logged.size(), seen);
             continue;
         }
-        ASSERT_EQ(events.size(), seen + 1);
+        ASSERT_EQ(logged.size(), seen + 1);
         const std::string context = "CProbe::run (.\\guard_test:" + std::to_string(line) + ")";
-        EXPECT_EQ(events.back(),
+        EXPECT_EQ(logged.back(),
                   (Event{"ERROR", "com.morav.test.guard", context + " failed, reason: " + c.reason}));
-        seen = events.size();
+        seen = logged.size();
     }
 }
 
