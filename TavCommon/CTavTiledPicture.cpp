@@ -230,7 +230,7 @@ HRESULT CTavTiledPicture::set_GridMode(LONG, LONG) {
     return S_OK;
 }
 
-HRESULT CTavTiledPicture::change_Grid(bool grow, const std::source_location& caller) {
+HRESULT CTavTiledPicture::change_Grid(bool grow, const tavlog::SourceLocation& caller) {
     m_mode = TILE_MODE_GRID;
     struct Candidate {
         LONG columns, rows;
@@ -267,11 +267,11 @@ HRESULT CTavTiledPicture::change_Grid(bool grow, const std::source_location& cal
 }
 
 HRESULT CTavTiledPicture::grow_Tiles() {
-    return change_Grid(true, std::source_location::current());
+    return change_Grid(true, tavlog::SourceLocation::current());
 }
 
 HRESULT CTavTiledPicture::shrink_Tiles() {
-    return change_Grid(false, std::source_location::current());
+    return change_Grid(false, tavlog::SourceLocation::current());
 }
 
 HRESULT CTavTiledPicture::set_Scale(float horizontal, float vertical) {

@@ -2,7 +2,7 @@
 // and rows of overlapping pages; every page can be had as a picture of its own (a tile).
 #pragma once
 
-#include <source_location>
+#include "platform/log/source_location.h"
 
 #include "TavCommon/CInConnections.h"
 #include "TavCommon/COutConnections.h"
@@ -79,7 +79,7 @@ private:
     // The sheet a grid would give in grid mode.
     TileSheet lay_Out(LONG columns, LONG rows) const;
     // A failure is logged as the caller's.
-    HRESULT change_Grid(bool grow, const std::source_location& caller);
+    HRESULT change_Grid(bool grow, const tavlog::SourceLocation& caller);
     void notify_Changed() const;
 
     LONG m_mode = TILE_MODE_GRID;

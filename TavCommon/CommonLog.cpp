@@ -7,11 +7,11 @@ const tavlog::LoggerPtr& get_Logger() {
     return logger;
 }
 
-HRESULT log_Failure(const char* source, HRESULT hr, std::source_location where) {
+HRESULT log_Failure(const char* source, HRESULT hr, tavlog::SourceLocation where) {
     return tavlog::log_Failure(get_Logger(), CLogContext(where, source), hr);
 }
 
-void log_Failed(const char* source, std::source_location where) {
+void log_Failed(const char* source, tavlog::SourceLocation where) {
     tavlog::log_Failed(get_Logger(), CLogContext(where, source));
 }
 

@@ -6,8 +6,8 @@
 //     return common::guard_Logged(LOG_SOURCE, [&] { ...; return S_OK; });
 #pragma once
 
-#include <source_location>
 #include <utility>
+#include "platform/log/source_location.h"
 
 #include "platform/com/method_guard.h"
 #include "platform/log/log.h"
@@ -19,14 +19,14 @@ const tavlog::LoggerPtr& get_Logger();
 
 // "<context> failed, reason: <text of hr>" at error level; returns hr.
 HRESULT log_Failure(const char* source, HRESULT hr,
-                    std::source_location where = std::source_location::current());
+                    tavlog::SourceLocation where = tavlog::SourceLocation::current());
 // "<context> failed." at error level.
-void log_Failed(const char* source, std::source_location where = std::source_location::current());
+void log_Failed(const char* source, tavlog::SourceLocation where = tavlog::SourceLocation::current());
 
 // Runs the body of an interface method; what it throws is logged once and returned as its code.
 template <class Body>
 HRESULT guard_Logged(const char* source, Body&& body,
-                     std::source_location where = std::source_location::current()) noexcept {
+                     tavlog::SourceLocation where = tavlog::SourceLocation::current()) noexcept {
     return com::guard_Method(get_Logger(), source, where, std::forward<Body>(body));
 }
 

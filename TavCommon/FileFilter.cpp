@@ -1,9 +1,9 @@
 #include "TavCommon/FileFilter.h"
 
 #include <algorithm>
-#include <source_location>
 #include <string>
 #include <type_traits>
+#include "platform/log/source_location.h"
 
 #include "TavCommon/CFileFilterOnPersistFilter.h"
 #include "TavCommon/CommonLog.h"
@@ -29,7 +29,7 @@ void copy_Text(std::u16string_view text, char16_t* buffer, int length) {
 // is logged as the caller's.
 template <class Resolved>
 HRESULT resolve_WithDialog(Resolved** out, const char16_t* path, const char16_t* base, IUriManager* manager,
-                           IFileFilters* filters, HWND owner, const std::source_location& caller) {
+                           IFileFilters* filters, HWND owner, const tavlog::SourceLocation& caller) {
     if (!out) return common::log_Failure(LOG_SOURCE, E_INVALIDARG, caller);
     *out = nullptr;
     ComPtr<IUriResolver> resolver;
@@ -47,7 +47,7 @@ HRESULT resolve_WithDialog(Resolved** out, const char16_t* path, const char16_t*
 
 HRESULT GetOutputSinkFromFilter(IOutputSink** out, const char16_t* path, const char16_t* base,
                                 IUriManager* manager, IFileFilters* filters, HWND owner) {
-    return resolve_WithDialog(out, path, base, manager, filters, owner, std::source_location::current());
+    return resolve_WithDialog(out, path, base, manager, filters, owner, tavlog::SourceLocation::current());
 }
 
 HRESULT UpdateLink(IPersistFilter* document, IResolvedStream* stream, IUriEncoder* encoder,
@@ -74,7 +74,7 @@ HRESULT get_Format(IResolvedStream* stream, CLSID& format) {
 
 // The filters of the table; a failure is logged as the caller's.
 HRESULT static_Filters(ComPtr<IFileFilters>& filters, const CFileFilter* table,
-                       const std::source_location& caller) {
+                       const tavlog::SourceLocation& caller) {
     HRESULT hr = common::image::CreateStaticFileFilters(&filters, table);
     if (SUCCEEDED(hr) && !filters) hr = E_FAIL;
     return FAILED(hr) ? common::log_Failure(LOG_SOURCE, hr, caller) : hr;
@@ -83,7 +83,7 @@ HRESULT static_Filters(ComPtr<IFileFilters>& filters, const CFileFilter* table,
 // The other list followed by the bitmap filters of the image library's import or export manager. A failure is
 // logged as the caller's.
 HRESULT add_BitmapFilters(IFileFiltersManager** out, IFileFilters* other, bool import,
-                          const std::source_location& caller) {
+                          const tavlog::SourceLocation& caller) {
     ComPtr<IImageFilterManager> manager;
     HRESULT hr = import ? common::image::CreateImportFiltersW(&manager, 0)
                         : common::image::CreateExportFiltersW(&manager, 0);
@@ -100,14 +100,14 @@ HRESULT add_BitmapFilters(IFileFiltersManager** out, IFileFilters* other, bool i
 
 HRESULT GetInputSourceFromFilter(IInputSource** out, const char16_t* path, const char16_t* base,
                                  IUriManager* manager, IFileFilters* filters, HWND owner) {
-    return resolve_WithDialog(out, path, base, manager, filters, owner, std::source_location::current());
+    return resolve_WithDialog(out, path, base, manager, filters, owner, tavlog::SourceLocation::current());
 }
 
 HRESULT GetInputSourceFromStatic(IInputSource** out, const char16_t* path, const char16_t* base,
                                  IUriManager* manager, const CFileFilter* table, HWND owner) {
     if (out) *out = nullptr;
     ComPtr<IFileFilters> filters;
-    HRESULT hr = static_Filters(filters, table, std::source_location::current());
+    HRESULT hr = static_Filters(filters, table, tavlog::SourceLocation::current());
     if (FAILED(hr)) return hr;
     hr = GetInputSourceFromFilter(out, path, base, manager, filters.Get(), owner);
     return FAILED(hr) ? common::log_Failure(LOG_SOURCE, hr) : hr;
@@ -169,22 +169,22 @@ HRESULT CombineFilters(IFileFiltersManager** out, IFileFilters* first, IFileFilt
 }
 
 HRESULT AddBitmapImportFilters(IFileFiltersManager** out, IFileFilters* other) {
-    return add_BitmapFilters(out, other, true, std::source_location::current());
+    return add_BitmapFilters(out, other, true, tavlog::SourceLocation::current());
 }
 
 HRESULT AddBitmapImportFilters(IFileFiltersManager** out, const CFileFilter* table) {
     ComPtr<IFileFilters> filters;
-    HRESULT hr = static_Filters(filters, table, std::source_location::current());
+    HRESULT hr = static_Filters(filters, table, tavlog::SourceLocation::current());
     return FAILED(hr) ? hr : AddBitmapImportFilters(out, filters.Get());
 }
 
 HRESULT AddBitmapExportFilters(IFileFiltersManager** out, IFileFilters* other) {
-    return add_BitmapFilters(out, other, false, std::source_location::current());
+    return add_BitmapFilters(out, other, false, tavlog::SourceLocation::current());
 }
 
 HRESULT AddBitmapExportFilters(IFileFiltersManager** out, const CFileFilter* table) {
     ComPtr<IFileFilters> filters;
-    HRESULT hr = static_Filters(filters, table, std::source_location::current());
+    HRESULT hr = static_Filters(filters, table, tavlog::SourceLocation::current());
     return FAILED(hr) ? hr : AddBitmapExportFilters(out, filters.Get());
 }
 

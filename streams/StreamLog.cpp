@@ -8,11 +8,11 @@ const tavlog::LoggerPtr& get_Logger() {
 }
 
 // Entries go through a method scope, which also traces entering and leaving at trace level.
-HRESULT log_Failure(HRESULT hr, std::source_location where) {
+HRESULT log_Failure(HRESULT hr, tavlog::SourceLocation where) {
     return CLogMethod(get_Logger(), nullptr, where).log_Failure(hr);
 }
 
-void log_Failed(std::source_location where) {
+void log_Failed(tavlog::SourceLocation where) {
     CLogMethod(get_Logger(), nullptr, where).log_Failed();
 }
 

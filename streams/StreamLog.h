@@ -5,9 +5,9 @@
 //     return guard_Logged([&] { ...; return S_OK; });   // logs what the body throws, returns its code
 #pragma once
 
-#include <source_location>
 #include <string>
 #include <utility>
+#include "platform/log/source_location.h"
 
 #include "platform/com/method_guard.h"
 #include "platform/log/log.h"
@@ -17,15 +17,15 @@ namespace streams {
 const tavlog::LoggerPtr& get_Logger();
 
 // "<context> failed, reason: <text of hr>" at error level; returns hr.
-HRESULT log_Failure(HRESULT hr, std::source_location where = std::source_location::current());
+HRESULT log_Failure(HRESULT hr, tavlog::SourceLocation where = tavlog::SourceLocation::current());
 // "<context> failed." at error level.
-void log_Failed(std::source_location where = std::source_location::current());
+void log_Failed(tavlog::SourceLocation where = tavlog::SourceLocation::current());
 // A message of its own at error level.
 void log_Error(const std::string& message);
 
 // Runs the body of an interface method; what it throws is logged once and returned as its code.
 template <class Body>
-HRESULT guard_Logged(Body&& body, std::source_location where = std::source_location::current()) noexcept {
+HRESULT guard_Logged(Body&& body, tavlog::SourceLocation where = tavlog::SourceLocation::current()) noexcept {
     return com::guard_Method(get_Logger(), nullptr, where, std::forward<Body>(body));
 }
 

@@ -3,7 +3,7 @@
 // The method's name comes from the calling function itself; nothing is formatted unless something failed.
 //
 //     HRESULT CLineWriter::WriteLn(const char16_t* text, ULONG length, ULONG* written) {
-//         return com::guard_Method(streams::get_Logger(), nullptr, std::source_location::current(), [&] {
+//         return com::guard_Method(streams::get_Logger(), nullptr, tavlog::SourceLocation::current(), [&] {
 //             check(target_->Write(text, length, written));
 //             return S_OK;
 //         });
@@ -20,8 +20,8 @@
 
 #include <exception>
 #include <new>
-#include <source_location>
 #include <utility>
+#include "platform/log/source_location.h"
 
 #include "platform/com/hresult.h"
 #include "platform/log/log.h"
@@ -29,7 +29,7 @@
 namespace com {
 
 template <class Body>
-HRESULT guard_Method(const tavlog::LoggerPtr& logger, const char* file, const std::source_location& where,
+HRESULT guard_Method(const tavlog::LoggerPtr& logger, const char* file, const tavlog::SourceLocation& where,
                      Body&& body) noexcept {
     try {
         return std::forward<Body>(body)();

@@ -93,7 +93,7 @@ CLogContext::CLogContext(const char* method, const char* file, int line) {
     text_ += ')';
 }
 
-CLogContext::CLogContext(const std::source_location& where, const char* file)
+CLogContext::CLogContext(const tavlog::SourceLocation& where, const char* file)
     : CLogContext(tavlog::method_Name(where.function_name()).c_str(), file ? file : where.file_name(),
                   static_cast<int>(where.line())) {}
 
@@ -113,7 +113,7 @@ CLogMethod::CLogMethod(const tavlog::LoggerPtr& logger, const char* method, cons
     if (logger_ && logger_->isTraceEnabled()) logger_->trace("Entering " + context_.get_Text());
 }
 
-CLogMethod::CLogMethod(const tavlog::LoggerPtr& logger, const char* file, const std::source_location& where)
+CLogMethod::CLogMethod(const tavlog::LoggerPtr& logger, const char* file, const tavlog::SourceLocation& where)
     : logger_(logger), context_(where, file) {
     if (logger_ && logger_->isTraceEnabled()) logger_->trace("Entering " + context_.get_Text());
 }

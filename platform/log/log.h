@@ -20,9 +20,9 @@
 
 #include <log4cxx/logger.h>
 
-#include <source_location>
 #include <string>
 #include <string_view>
+#include "platform/log/source_location.h"
 
 #include "platform/com/hresult.h"
 
@@ -36,7 +36,7 @@ LoggerPtr get_Logger(const char* name);
 // UTF-16 to the UTF-8 that log lines carry.
 std::string to_Utf8(std::u16string_view text);
 
-// "Class::method" (or "function") of a signature as std::source_location::function_name gives it: without
+// "Class::method" (or "function") of a signature as tavlog::SourceLocation::function_name gives it: without
 // return type, namespaces and parameters; a lambda names its enclosing function. Namespaces are told from
 // classes by their lower-case first letter.
 std::string method_Name(std::string_view signature);
@@ -49,7 +49,7 @@ public:
     CLogContext(const char* method, const char* file, int line);
     // The calling function's "Class::method" and line; the file's base name, or `file` when given (a source
     // name of the library's own).
-    explicit CLogContext(const std::source_location& where, const char* file = nullptr);
+    explicit CLogContext(const tavlog::SourceLocation& where, const char* file = nullptr);
     const std::string& get_Text() const { return text_; }
 
 private:
@@ -86,7 +86,7 @@ public:
     CLogMethod(const tavlog::LoggerPtr& logger, const char* method, const char* file, int line);
     // The scope of the calling function (CLogContext from a source location).
     explicit CLogMethod(const tavlog::LoggerPtr& logger, const char* file = nullptr,
-                        const std::source_location& where = std::source_location::current());
+                        const tavlog::SourceLocation& where = tavlog::SourceLocation::current());
     ~CLogMethod();
     CLogMethod(const CLogMethod&) = delete;
     CLogMethod& operator=(const CLogMethod&) = delete;

@@ -30,7 +30,7 @@ public:
 
     HRESULT run(void (*fail)(), int* line) {
         *line = __LINE__ + 1;
-        return com::guard_Method(logger_, nullptr, std::source_location::current(), [&] {
+        return com::guard_Method(logger_, nullptr, tavlog::SourceLocation::current(), [&] {
             fail();
             return S_FALSE;
         });
