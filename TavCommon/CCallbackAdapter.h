@@ -5,27 +5,14 @@
 #pragma once
 
 #include "TavCommon/IConnectionCallback.h"
+#include "platform/com/StaticObject.h"
 
-class CCallbackAdapter final : public IConnectionCallback {
+// A stack object: nothing is counted or freed.
+class CCallbackAdapter final : public com::StaticObject<com::ComObject<IConnectionCallback>> {
 public:
     using Function = HRESULT (*)(IUnknown* sink, LONG argument);
 
     CCallbackAdapter(Function function, LONG argument) : function_(function), argument_(argument) {}
-    CCallbackAdapter(const CCallbackAdapter&) = delete;
-    CCallbackAdapter& operator=(const CCallbackAdapter&) = delete;
-
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IConnectionCallback) {
-            *out = static_cast<IConnectionCallback*>(this);
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    // A stack object: nothing is counted or freed.
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
 
     HRESULT notify_Sink(const CONNECTDATA*, IUnknown* sink) override { return function_(sink, argument_); }
 

@@ -59,7 +59,7 @@ int CEmfEnumerator::on_Record(HDC, HANDLETABLE* table, const ENHMETARECORD* reco
 }
 
 int CEmfEnumerator::Play(HDC hdc, HENHMETAFILE metafile, LPARAM context, const RECT* bounds) {
-    CLogMethod method(logger(), "CEmfEnumerator::Play", __FILE__, __LINE__);
+    CLogMethod method(logger());
     m_result = Begin(hdc, context, bounds);
     if (m_result != 0) return m_result;
     ENHMETAHEADER header{};

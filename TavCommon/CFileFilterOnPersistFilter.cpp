@@ -8,14 +8,13 @@ CFileFilterOnPersistFilter::CFileFilterOnPersistFilter(IPersistFilter* document,
     : document_(document), import_(import) {}
 
 HRESULT CFileFilterOnPersistFilter::get_Filters(IFilterInfoList** out) {
-    constexpr const char* context = "CFileFilterOnPersistFilter::get_Filters";
     constexpr const char* source = "FileFilterOnPersistFilter";
     if (out) *out = nullptr;
-    if (!document_) return COMMON_LOG_FAILURE(context, source, E_POINTER);
+    if (!document_) return common::log_Failure(source, E_POINTER);
     ComPtr<IFileFilters> filters;
     HRESULT hr = import_ ? document_->get_ImportFilters(&filters) : document_->get_ExportFilters(&filters);
     if (SUCCEEDED(hr) && !filters) hr = E_POINTER;
-    if (FAILED(hr)) return COMMON_LOG_FAILURE(context, source, hr);
+    if (FAILED(hr)) return common::log_Failure(source, hr);
     return filters->get_Filters(out);
 }
 

@@ -3,7 +3,7 @@
 //
 //     CInConnections connections;                 // member of the source object
 //     connections.Create(this);                   // in its constructor
-//     ... QueryInterface: unknown ids go to connections.GetUnknown()->QueryInterface(iid, out)
+//     IUnknown* get_Inner() const override { return connections.GetUnknown(); }   // ids of no face go to it
 //     CCallbackAdapter changed(&notify_PropertyChanged, DISPID_PICTURE);
 //     connections.Fire(IID_IPropertyNotifySink, &changed);
 #pragma once

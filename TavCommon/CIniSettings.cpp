@@ -83,24 +83,8 @@ void unescape_Value(char16_t* text) {
 
 CIniSettings::CIniSettings(std::u16string path) : file_(std::move(path)) {}
 
-HRESULT CIniSettings::QueryInterface(REFIID iid, void** out) {
-    return CSettingsBase::QueryInterface(iid, out);
-}
-
-ULONG CIniSettings::AddRef() {
-    return CSettingsBase::AddRef();
-}
-
-ULONG CIniSettings::Release() {
-    return CSettingsBase::Release();
-}
-
 void* CIniSettings::query_Face(REFIID iid) {
-    if (iid == IID_IUriManager || iid == __uuidof(IUriResolver))
-        return static_cast<IUriResolver*>(static_cast<IUriManager*>(this));
-    if (iid == __uuidof(IUriEncoder)) return static_cast<IUriEncoder*>(this);
-    if (iid == __uuidof(IStringable)) return static_cast<IStringable*>(this);
-    return nullptr;
+    return iid == __uuidof(IUriEncoder) ? static_cast<IUriEncoder*>(this) : nullptr;
 }
 
 bool CIniSettings::can_Access(const char16_t* key) const {

@@ -9,21 +9,18 @@
 
 #include "TavCommon/CSettingsBase.h"
 #include "TavCommon/IUriManager.h"
+#include "platform/com/ComExtension.h"
 #include "platform/win/path.h"
 #include "streams/stringable.h"
 
 namespace common {
 
-class CIniSettings final : public CSettingsBase, public IUriManager, public IStringable {
+class CIniSettings final : public com::ComExtension<CSettingsBase, IUriManager, IStringable> {
 public:
     // The longest text a value can have in the file, in characters.
     static constexpr std::size_t TEXT_SIZE = 1024;
 
     explicit CIniSettings(std::u16string path);
-
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     bool read_Struct(const char16_t* key, void* buffer, UINT size) override;
     bool read_String(const char16_t* key, const char16_t** value, const char16_t* defaultValue) override;
@@ -44,6 +41,7 @@ public:
     HRESULT get_String(const char16_t** text) override;
 
 protected:
+    // IUriEncoder, which the manager face derives from beside its resolver.
     void* query_Face(REFIID iid) override;
 
 private:

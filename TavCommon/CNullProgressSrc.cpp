@@ -1,6 +1,6 @@
 #include "TavCommon/CNullProgressSrc.h"
 
-#include "platform/com/ComObject.h"
+#include "platform/com/StaticObject.h"
 
 namespace common {
 

@@ -116,7 +116,7 @@ HRESULT CTavEmfPicture::IsDirty() {
 HRESULT CTavEmfPicture::Load(LPCOLESTR fileName, DWORD) {
     HENHMETAFILE metafile = fileName ? GetEnhMetaFileW(fileName) : nullptr;
     if (!metafile) {
-        COMMON_LOG_FAILURE("CTavEmfPicture::Load", kFile, last_Error());
+        common::log_Failure(kFile, last_Error());
         return STG_E_FILENOTFOUND;
     }
     return SetMetaFile(metafile, true) ? S_OK : E_FAIL;
@@ -144,7 +144,7 @@ bool CTavEmfPicture::SetMetaFile(HENHMETAFILE metafile, bool owned) {
         return false;
     }
     if (!GetEnhMetaFileHeader(metafile, sizeof m_header, &m_header)) {
-        COMMON_LOG_FAILURE("CTavEmfPicture::SetMetaFile", kFile, last_Error());
+        common::log_Failure(kFile, last_Error());
         Delete();
         return false;
     }
@@ -153,7 +153,7 @@ bool CTavEmfPicture::SetMetaFile(HENHMETAFILE metafile, bool owned) {
 
 void CTavEmfPicture::Delete() {
     if (!m_metafile) return;
-    if (m_owned && !DeleteEnhMetaFile(m_metafile)) COMMON_LOG_FAILED("CTavEmfPicture::Delete", kFile);
+    if (m_owned && !DeleteEnhMetaFile(m_metafile)) common::log_Failed(kFile);
     m_metafile = nullptr;
     m_header = ENHMETAHEADER{};
 }

@@ -26,12 +26,6 @@ const CTavFastPicture::Property* CTavFastPicture::find_Property(LPCOLESTR name) 
     return nullptr;
 }
 
-void* CTavFastPicture::query_Face(REFIID iid) {
-    if (iid == IID_IPropertyBag) return static_cast<IPropertyBag*>(this);
-    if (iid == IID_IPropertyBag2) return static_cast<IPropertyBag2*>(this);
-    return nullptr;
-}
-
 HRESULT CTavFastPicture::Render(HDC hdc, LONG x, LONG y, LONG cx, LONG cy, OLE_XPOS_HIMETRIC xSrc,
                                 OLE_YPOS_HIMETRIC ySrc, OLE_XSIZE_HIMETRIC cxSrc, OLE_YSIZE_HIMETRIC cySrc,
                                 const RECT* bounds) {

@@ -5,17 +5,12 @@
 #include <span>
 
 #include "TavCommon/CTavPictureAdaptor.h"
+#include "platform/com/ComExtension.h"
 #include "platform/com/propbag.h"
 
-class CTavFastPicture : public CTavPictureAdaptor, public IPropertyBag2, public IPropertyBag {
+class CTavFastPicture : public com::ComExtension<CTavPictureAdaptor, IPropertyBag2, IPropertyBag> {
 public:
-    explicit CTavFastPicture(IResettablePicture* next) : CTavPictureAdaptor(next) {}
-
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        return CTavPictureAdaptor::QueryInterface(iid, out);
-    }
-    ULONG AddRef() override { return CTavPictureAdaptor::AddRef(); }
-    ULONG Release() override { return CTavPictureAdaptor::Release(); }
+    explicit CTavFastPicture(IResettablePicture* next) : ComExtension(next) {}
 
     HRESULT Render(HDC hdc, LONG x, LONG y, LONG cx, LONG cy, OLE_XPOS_HIMETRIC xSrc, OLE_YPOS_HIMETRIC ySrc,
                    OLE_XSIZE_HIMETRIC cxSrc, OLE_YSIZE_HIMETRIC cySrc, const RECT* bounds) override;
@@ -33,9 +28,6 @@ public:
     HRESULT LoadObject(LPCOLESTR name, DWORD hint, IUnknown* object, IErrorLog* log) override;
 
     bool is_Enabled() const { return m_enabled; }
-
-protected:
-    void* query_Face(REFIID iid) override;
 
 private:
     struct Property;

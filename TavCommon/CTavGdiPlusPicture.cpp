@@ -12,7 +12,7 @@ CTavGdiPlusPicture::~CTavGdiPlusPicture() {
 
 HRESULT CTavGdiPlusPicture::reset_Picture(IPicture* content) {
     HRESULT hr = CTavPictureAdaptor::reset_Picture(content);
-    if (FAILED(hr)) return COMMON_LOG_FAILURE("CTavGdiPlusPicture::reset_Picture", "TavGdiPlusPicture", hr);
+    if (FAILED(hr)) return common::log_Failure("TavGdiPlusPicture", hr);
     IPicture* held = GetPicture();
     SHORT type = PICTYPE_NONE;
     if (FAILED(hr = held->get_Type(&type))) return hr;

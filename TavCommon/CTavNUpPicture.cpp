@@ -15,28 +15,18 @@ bool is_Empty(const RECT& r) {
 
 }  // namespace
 
-CTavNUpPicture::CTavNUpPicture(IResettablePicture* next) : CTavPictureAdaptor(next) {
+CTavNUpPicture::CTavNUpPicture(IResettablePicture* next) : ComExtension(next) {
     m_connections.Create(get_Unknown());
     recompute_Layout();
 }
 
 CTavNUpPicture::~CTavNUpPicture() = default;
 
-HRESULT CTavNUpPicture::QueryInterface(REFIID iid, void** out) {
-    const HRESULT hr = CTavPictureAdaptor::QueryInterface(iid, out);
-    if (hr != E_NOINTERFACE || !m_connections.GetUnknown()) return hr;
-    return m_connections.GetUnknown()->QueryInterface(iid, out);
-}
-
-void* CTavNUpPicture::query_Face(REFIID iid) {
-    return iid == IID_INUpPicture ? static_cast<INUpPicture*>(this) : nullptr;
-}
-
 HRESULT CTavNUpPicture::reset_Picture(IPicture* content) {
     HRESULT hr = CTavPictureAdaptor::reset_Picture(content);
     if (SUCCEEDED(hr)) hr = GetPicture()->get_Width(&m_contentWidth);
     if (SUCCEEDED(hr)) hr = GetPicture()->get_Height(&m_contentHeight);
-    if (FAILED(hr)) return COMMON_LOG_FAILURE("CTavNUpPicture::reset_Picture", "TavNUpPicture", hr);
+    if (FAILED(hr)) return common::log_Failure("TavNUpPicture", hr);
     recompute_Layout();
     return S_OK;
 }

@@ -5,16 +5,12 @@
 #include "TavCommon/CInConnections.h"
 #include "TavCommon/CTavPictureAdaptor.h"
 #include "TavCommon/INUpPicture.h"
+#include "platform/com/ComExtension.h"
 
-class CTavNUpPicture : public CTavPictureAdaptor, public INUpPicture {
+class CTavNUpPicture : public com::ComExtension<CTavPictureAdaptor, INUpPicture> {
 public:
     explicit CTavNUpPicture(IResettablePicture* next);
     ~CTavNUpPicture() override;
-
-    // IUnknown of both faces; ids of neither face go to the connection container.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override { return CTavPictureAdaptor::AddRef(); }
-    ULONG Release() override { return CTavPictureAdaptor::Release(); }
 
     // Passes the content down, then reads its size and lays the sheet out again.
     HRESULT reset_Picture(IPicture* content) override;
@@ -36,7 +32,8 @@ public:
     HRESULT set_Gap(const SIZE* gap) override;
 
 protected:
-    void* query_Face(REFIID iid) override;
+    // Ids of neither face go to the connection container.
+    IUnknown* get_Inner() const override { return m_connections.GetUnknown(); }
 
 private:
     void recompute_Layout();

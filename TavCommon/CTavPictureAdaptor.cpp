@@ -28,9 +28,9 @@ HRESULT CTavPictureAdaptor::get_CompleteTransform(XFORM* transform) {
     if (!transform) return E_POINTER;
     XFORM own{}, below{};
     HRESULT hr = get_SingleTransform(&own);
-    if (FAILED(hr)) return COMMON_LOG_FAILURE("CTavPictureAdaptor::get_CompleteTransform", "TavPicture", hr);
+    if (FAILED(hr)) return common::log_Failure("TavPicture", hr);
     hr = m_next->get_CompleteTransform(&below);
-    if (FAILED(hr)) return COMMON_LOG_FAILURE("CTavPictureAdaptor::get_CompleteTransform", "TavPicture", hr);
+    if (FAILED(hr)) return common::log_Failure("TavPicture", hr);
     *transform = XFORM{
         own.eM11 * below.eM11,         0.0f, 0.0f, own.eM22 * below.eM22, own.eM11 * below.eDx + own.eDx,
         own.eM22 * below.eDy + own.eDy};
@@ -41,6 +41,6 @@ HRESULT CTavPictureAdaptor::QueryService(REFGUID service, REFIID iid, void** out
     if (SUCCEEDED(QueryInterface(iid, out))) return S_OK;
     ComPtr<IServiceProvider> provider;
     const HRESULT hr = m_next->QueryInterface(IID_PPV_ARGS(&provider));
-    if (FAILED(hr)) return COMMON_LOG_FAILURE("CTavPictureAdaptor::QueryService", "TavPicture", hr);
+    if (FAILED(hr)) return common::log_Failure("TavPicture", hr);
     return provider->QueryService(service, iid, out);
 }

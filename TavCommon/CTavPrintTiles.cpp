@@ -28,16 +28,6 @@ CTavPrintTiles::CTavPrintTiles(ITiledPicture* tiles) : m_tiles(tiles) {
 
 CTavPrintTiles::~CTavPrintTiles() = default;
 
-HRESULT CTavPrintTiles::QueryInterface(REFIID iid, void** out) {
-    const HRESULT hr = CTavLeafPicture::QueryInterface(iid, out);
-    if (hr != E_NOINTERFACE || !m_connections.GetUnknown()) return hr;
-    return m_connections.GetUnknown()->QueryInterface(iid, out);
-}
-
-void* CTavPrintTiles::query_Face(REFIID iid) {
-    return iid == IID_IPictureTransform ? static_cast<IPictureTransform*>(this) : nullptr;
-}
-
 HRESULT CTavPrintTiles::get_Width(OLE_XSIZE_HIMETRIC* width) {
     if (!width) return E_POINTER;
     *width = m_layout.paperWidth;
@@ -70,7 +60,7 @@ std::u16string CTavPrintTiles::GetTitle() const {
     HRESULT hr = m_tiles->QueryInterface(IID_PPV_ARGS(&text));
     if (SUCCEEDED(hr)) hr = text->get_String(&title);
     if (FAILED(hr)) {
-        COMMON_LOG_FAILURE("CTavPrintTiles::GetTitle", "TavPrintTiles", hr);
+        common::log_Failure("TavPrintTiles", hr);
         return {};
     }
     return title ? std::u16string(title) : std::u16string();
@@ -94,7 +84,7 @@ HRESULT CTavPrintTiles::Render(HDC hdc, LONG x, LONG y, LONG cx, LONG cy, OLE_XP
         ComPtr<IResettablePicture> picture;
         HRESULT hr = tile->get_Picture(&picture);
         if (FAILED(hr))
-            COMMON_LOG_FAILURE("CTavPrintTiles::OnPage", "TavPrintTiles", hr);
+            common::log_Failure("TavPrintTiles", hr);
         else
             hr = picture->Render(hdc, x, y, cx, cy, xSrc, ySrc, cxSrc, cySrc, bounds);
         const int ended = EndPage(hdc);

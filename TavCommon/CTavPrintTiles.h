@@ -7,17 +7,13 @@
 #include "TavCommon/CInConnections.h"
 #include "TavCommon/CTavLeafPicture.h"
 #include "TavCommon/ITiledPicture.h"
+#include "platform/com/ComExtension.h"
 
-class TAV_EXPORT CTavPrintTiles : public CTavLeafPicture, public IPictureTransform {
+class TAV_EXPORT CTavPrintTiles : public com::ComExtension<CTavLeafPicture, IPictureTransform> {
 public:
     // Over the tiled picture, whose layout it keeps as it is now. Throws a failing HRESULT.
     explicit CTavPrintTiles(ITiledPicture* tiles);
     ~CTavPrintTiles() override;
-
-    // Ids of neither face go to the connection container.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override { return CTavLeafPicture::AddRef(); }
-    ULONG Release() override { return CTavLeafPicture::Release(); }
 
     // The paper of the kept layout.
     HRESULT get_Width(OLE_XSIZE_HIMETRIC* width) override;
@@ -32,7 +28,8 @@ public:
     HRESULT get_Placement(PagePlacement* placement) override;
 
 protected:
-    void* query_Face(REFIID iid) override;
+    // Ids of neither face go to the connection container.
+    IUnknown* get_Inner() const override { return m_connections.GetUnknown(); }
 
 private:
     // The sheet's title; empty (and logged) when the tiled picture has none to give.

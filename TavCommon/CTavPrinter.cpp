@@ -22,12 +22,6 @@ CTavPrinter::CTavPrinter() {
 
 CTavPrinter::~CTavPrinter() = default;
 
-HRESULT CTavPrinter::QueryInterface(REFIID iid, void** out) {
-    const HRESULT hr = ComObject::QueryInterface(iid, out);
-    if (hr != E_NOINTERFACE || !m_connections.GetUnknown()) return hr;
-    return m_connections.GetUnknown()->QueryInterface(iid, out);
-}
-
 void CTavPrinter::ensure_Printer() {
     if (has_Printer()) return;
     auto names = std::make_unique<DeviceNames>();

@@ -17,9 +17,6 @@ public:
     CTavPrinter();
     ~CTavPrinter() override;
 
-    // Ids of neither face go to the connection container.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-
     HRESULT get_Name(const char16_t** name) override;
     HRESULT show_PrintDialog(HWND owner) override;
     HRESULT get_PrintableArea(PrintableArea* area) override;
@@ -33,6 +30,10 @@ public:
 
     // Prints a printable object on the printer: it gets a target device description of the printer.
     HRESULT print_Printable(DWORD flags, IPrint* printable, IContinueCallback* callback);
+
+protected:
+    // Ids of no face go to the connection container.
+    IUnknown* get_Inner() const override { return m_connections.GetUnknown(); }
 
 private:
     // The capabilities in device units.

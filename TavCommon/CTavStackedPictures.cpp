@@ -12,17 +12,10 @@ CTavStackedPictures::CTavStackedPictures() {
 
 CTavStackedPictures::~CTavStackedPictures() {
     // The pictures must forget the member sink before it goes.
-    try {
+    common::guard_Logged("TavStackedPictures", [&] {
         m_out.Clear();
-    } catch (HRESULT hr) {
-        COMMON_LOG_FAILURE("CTavStackedPictures::~CTavStackedPictures", "TavStackedPictures", hr);
-    }
-}
-
-HRESULT CTavStackedPictures::QueryInterface(REFIID iid, void** out) {
-    const HRESULT hr = ComObject::QueryInterface(iid, out);
-    if (hr != E_NOINTERFACE || !m_in.GetUnknown()) return hr;
-    return m_in.GetUnknown()->QueryInterface(iid, out);
+        return S_OK;
+    });
 }
 
 HRESULT CTavStackedPictures::get_Handle(OLE_HANDLE*) {

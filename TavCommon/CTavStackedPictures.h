@@ -15,9 +15,6 @@ public:
     CTavStackedPictures();
     ~CTavStackedPictures() override;
 
-    // IUnknown: ids of neither face go to the connection container.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-
     // IPicture: the size is the largest of the pictures'; Render draws them all in list order.
     HRESULT get_Handle(OLE_HANDLE* handle) override;
     HRESULT get_hPal(OLE_HANDLE* palette) override;
@@ -40,6 +37,10 @@ public:
     HRESULT add_Picture(IUnknown* picture) override;
     HRESULT remove_Picture(IUnknown* picture) override;
     HRESULT get_Pictures(IPictureList** list) override;
+
+protected:
+    // Ids of no face go to the connection container.
+    IUnknown* get_Inner() const override { return m_in.GetUnknown(); }
 
 private:
     // Hears the pictures' changes.

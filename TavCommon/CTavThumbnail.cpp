@@ -81,20 +81,20 @@ void CTavThumbnail::make_Thumbnail(HDC hdc, LONG width, LONG height) {
     const int bigWidth = 2 * width + 1, bigHeight = 2 * height + 1;
     CMemoryBitmap big(hdc, bigWidth, bigHeight);
     if (!big) {
-        COMMON_LOG_FAILED("CTavThumbnail::Render", kFile);
+        common::log_Failed(kFile);
         return;
     }
     const RECT all{0, 0, bigWidth, bigHeight};
     FillRect(big.dc(), &all, GetSysColorBrush(COLOR_WINDOW));
     const HRESULT hr = GetPicture()->Render(big.dc(), 0, 0, bigWidth, bigHeight, 0, H, W, -H, nullptr);
     if (FAILED(hr)) {
-        COMMON_LOG_FAILURE("CTavThumbnail::Render", kFile, hr);
+        common::log_Failure(kFile, hr);
         return;
     }
     GpBitmap* bitmap = nullptr;
     const auto palette = static_cast<HPALETTE>(GetCurrentObject(hdc, OBJ_PAL));
     if (GdipCreateBitmapFromHBITMAP(big.bitmap(), palette, &bitmap) != Ok) {
-        COMMON_LOG_FAILED("CTavThumbnail::Render", kFile);
+        common::log_Failed(kFile);
         return;
     }
     GpImage* thumbnail = nullptr;
@@ -102,6 +102,6 @@ void CTavThumbnail::make_Thumbnail(HDC hdc, LONG width, LONG height) {
                               nullptr, nullptr) == Ok)
         m_thumbnail.reset(thumbnail);
     else
-        COMMON_LOG_FAILED("CTavThumbnail::Render", kFile);
+        common::log_Failed(kFile);
     GdipDisposeImage(bitmap);
 }

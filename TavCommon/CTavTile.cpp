@@ -17,26 +17,13 @@ void draw_Line(HDC hdc, LONG x0, LONG y0, LONG x1, LONG y1) {
 }  // namespace
 
 CTavTile::CTavTile(CTavTiledPicture* sheet, LONG column, LONG row)
-    : CTavPictureAdaptor(static_cast<IResettablePicture*>(sheet)),
-      m_sheet(sheet),
-      m_column(column),
-      m_row(row) {
+    : ComExtension(static_cast<IResettablePicture*>(sheet)), m_sheet(sheet), m_column(column), m_row(row) {
     m_connections.Create(get_Unknown());
     m_out.Advise(static_cast<IResettablePicture*>(sheet), &m_sink, IID_IPropertyNotifySink);
     place();
 }
 
 CTavTile::~CTavTile() = default;
-
-HRESULT CTavTile::QueryInterface(REFIID iid, void** out) {
-    const HRESULT hr = CTavPictureAdaptor::QueryInterface(iid, out);
-    if (hr != E_NOINTERFACE || !m_connections.GetUnknown()) return hr;
-    return m_connections.GetUnknown()->QueryInterface(iid, out);
-}
-
-void* CTavTile::query_Face(REFIID iid) {
-    return iid == IID_IPictureTransform ? static_cast<IPictureTransform*>(this) : nullptr;
-}
 
 void CTavTile::place() {
     m_placement = m_sheet->get_Sheet().get_Placement(m_column, m_row);

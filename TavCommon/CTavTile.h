@@ -8,19 +8,16 @@
 #include "TavCommon/CPropertyNotifyAdaptor.h"
 #include "TavCommon/CTavPictureAdaptor.h"
 #include "TavCommon/ITiledPicture.h"
+#include "platform/com/ComExtension.h"
 
 class CTavTiledPicture;
 
-class CTavTile : public CTavPictureAdaptor, public IPictureTransform {
+class CTavTile : public com::ComExtension<CTavPictureAdaptor, IPictureTransform> {
 public:
     // The page in the sheet's column and row; the tiled picture becomes the next picture. Throws a failing
     // HRESULT.
     CTavTile(CTavTiledPicture* sheet, LONG column, LONG row);
     ~CTavTile() override;
-
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override { return CTavPictureAdaptor::AddRef(); }
-    ULONG Release() override { return CTavPictureAdaptor::Release(); }
 
     // The paper's size.
     HRESULT get_Width(OLE_XSIZE_HIMETRIC* width) override;
@@ -36,7 +33,7 @@ public:
     HRESULT get_Placement(PagePlacement* placement) override;
 
 protected:
-    void* query_Face(REFIID iid) override;
+    IUnknown* get_Inner() const override { return m_connections.GetUnknown(); }
 
 private:
     class SheetSink : public CPropertyNotifyAdaptor {

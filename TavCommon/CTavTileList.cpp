@@ -1,7 +1,6 @@
 #include "TavCommon/CTavTileList.h"
 
 #include <algorithm>
-#include <new>
 
 #include "streams/streams.h"
 
@@ -26,14 +25,7 @@ HRESULT CTavTileList::get_Item(int index, IPictureTransform** item) {
 }
 
 HRESULT CTavTileList::get_Enum(IEnumTiles** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    try {
-        *out = com::make_object<CTavTileEnum>(m_sheet.Get(), 0).Detach();
-        return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    return com::create_object<CTavTileEnum>(out, m_sheet.Get(), 0);
 }
 
 LONG CTavTileEnum::get_Count() const {
@@ -75,14 +67,7 @@ HRESULT CTavTileEnum::Reset() {
 }
 
 HRESULT CTavTileEnum::Clone(IEnumTiles** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    try {
-        *out = com::make_object<CTavTileEnum>(m_sheet.Get(), m_position).Detach();
-        return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    return com::create_object<CTavTileEnum>(out, m_sheet.Get(), m_position);
 }
 
 HRESULT walk_Tiles(ITiledPicture* sheet, const std::function<void(IPictureTransform* tile)>& visit) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 #include <vector>
 
 #include "TavCommon/CTavTile.h"
@@ -28,7 +27,7 @@ void draw_Line(HDC hdc, LONG x0, LONG y0, LONG x1, LONG y1) {
 }  // namespace
 
 CTavTiledPicture::CTavTiledPicture(IResettablePicture* content)
-    : CTavPictureAdaptor(content),
+    : ComExtension(content),
       m_blackPen(CreatePen(PS_SOLID, 0, 0)),
       m_greyPen(CreatePen(PS_SOLID, 0, kGrey)),
       m_dottedPen(CreatePen(PS_DOT, 0, kGrey)) {
@@ -40,18 +39,6 @@ CTavTiledPicture::CTavTiledPicture(IResettablePicture* content)
 }
 
 CTavTiledPicture::~CTavTiledPicture() = default;
-
-HRESULT CTavTiledPicture::QueryInterface(REFIID iid, void** out) {
-    const HRESULT hr = CTavPictureAdaptor::QueryInterface(iid, out);
-    if (hr != E_NOINTERFACE || !m_connections.GetUnknown()) return hr;
-    return m_connections.GetUnknown()->QueryInterface(iid, out);
-}
-
-void* CTavTiledPicture::query_Face(REFIID iid) {
-    if (iid == IID_IPictureTransform || iid == IID_ITiledPicture) return static_cast<ITiledPicture*>(this);
-    if (iid == com::iid_of<IStringable>) return static_cast<IStringable*>(this);
-    return nullptr;
-}
 
 HRESULT CTavTiledPicture::read_ContentSize() {
     LONG width = 0, height = 0;
@@ -99,7 +86,7 @@ void CTavTiledPicture::notify_Changed() const {
 
 HRESULT CTavTiledPicture::ContentSink::OnChanged(DISPID) {
     const HRESULT hr = owner_.read_ContentSize();
-    if (FAILED(hr)) return COMMON_LOG_FAILURE("CTavTiledPicture::OnChanged", "TavTiledPicture", hr);
+    if (FAILED(hr)) return common::log_Failure("TavTiledPicture", hr);
     owner_.lay_Out();
     owner_.notify_Changed();
     return S_OK;
@@ -108,7 +95,7 @@ HRESULT CTavTiledPicture::ContentSink::OnChanged(DISPID) {
 HRESULT CTavTiledPicture::reset_Picture(IPicture* content) {
     HRESULT hr = CTavPictureAdaptor::reset_Picture(content);
     if (SUCCEEDED(hr)) hr = read_ContentSize();
-    if (FAILED(hr)) return COMMON_LOG_FAILURE("CTavTiledPicture::reset_Picture", "TavTiledPicture", hr);
+    if (FAILED(hr)) return common::log_Failure("TavTiledPicture", hr);
     lay_Out();
     return S_OK;
 }
@@ -218,25 +205,11 @@ HRESULT CTavTiledPicture::get_Tile(IPictureTransform** tile, LONG column, LONG r
     if (!tile) return E_POINTER;
     *tile = nullptr;
     if (!m_sheet.in_Grid(column, row)) return E_FAIL;
-    try {
-        *tile = static_cast<IPictureTransform*>(com::make_object<CTavTile>(this, column, row).Detach());
-        return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (HRESULT hr) {
-        return hr;
-    }
+    return com::create_object<CTavTile>(tile, this, column, row);
 }
 
 HRESULT CTavTiledPicture::get_Tiles(ITileList** tiles) {
-    if (!tiles) return E_POINTER;
-    *tiles = nullptr;
-    try {
-        *tiles = com::make_object<CTavTileList>(static_cast<ITiledPicture*>(this)).Detach();
-        return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    return com::create_object<CTavTileList>(tiles, static_cast<ITiledPicture*>(this));
 }
 
 HRESULT CTavTiledPicture::get_Grid(LONG* columns, LONG* rows) {
@@ -257,7 +230,7 @@ HRESULT CTavTiledPicture::set_GridMode(LONG, LONG) {
     return S_OK;
 }
 
-HRESULT CTavTiledPicture::change_Grid(bool grow) {
+HRESULT CTavTiledPicture::change_Grid(bool grow, const tavlog::SourceLocation& caller) {
     m_mode = TILE_MODE_GRID;
     struct Candidate {
         LONG columns, rows;
@@ -287,20 +260,18 @@ HRESULT CTavTiledPicture::change_Grid(bool grow) {
     m_columns = chosen->columns;
     m_rows = chosen->rows;
     const HRESULT hr = read_ContentSize();
-    if (FAILED(hr))
-        return COMMON_LOG_FAILURE(grow ? "CTavTiledPicture::grow_Tiles" : "CTavTiledPicture::shrink_Tiles",
-                                  "TavTiledPicture", hr);
+    if (FAILED(hr)) return common::log_Failure("TavTiledPicture", hr, caller);
     lay_Out();
     notify_Changed();
     return S_OK;
 }
 
 HRESULT CTavTiledPicture::grow_Tiles() {
-    return change_Grid(true);
+    return change_Grid(true, tavlog::SourceLocation::current());
 }
 
 HRESULT CTavTiledPicture::shrink_Tiles() {
-    return change_Grid(false);
+    return change_Grid(false, tavlog::SourceLocation::current());
 }
 
 HRESULT CTavTiledPicture::set_Scale(float horizontal, float vertical) {

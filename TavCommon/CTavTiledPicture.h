@@ -2,6 +2,8 @@
 // and rows of overlapping pages; every page can be had as a picture of its own (a tile).
 #pragma once
 
+#include "platform/log/source_location.h"
+
 #include "TavCommon/CInConnections.h"
 #include "TavCommon/COutConnections.h"
 #include "TavCommon/CPropertyNotifyAdaptor.h"
@@ -9,18 +11,14 @@
 #include "TavCommon/GdiScopes.h"
 #include "TavCommon/ITiledPicture.h"
 #include "TavCommon/TileSheet.h"
+#include "platform/com/ComExtension.h"
 #include "streams/stringable.h"
 
-class TAV_EXPORT CTavTiledPicture : public CTavPictureAdaptor, public ITiledPicture, public IStringable {
+class TAV_EXPORT CTavTiledPicture : public com::ComExtension<CTavPictureAdaptor, ITiledPicture, IStringable> {
 public:
     // Over the content (an empty leaf when null); listens to the content's changes. Throws a failing HRESULT.
     explicit CTavTiledPicture(IResettablePicture* content);
     ~CTavTiledPicture() override;
-
-    // IUnknown of every face; ids of no face go to the connection container.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override { return CTavPictureAdaptor::AddRef(); }
-    ULONG Release() override { return CTavPictureAdaptor::Release(); }
 
     // Passes the content down, then reads its size and lays the sheet out again (without notification).
     HRESULT reset_Picture(IPicture* content) override;
@@ -62,7 +60,8 @@ public:
     SIZE get_ContentSize() const { return SIZE{m_contentWidth, m_contentHeight}; }
 
 protected:
-    void* query_Face(REFIID iid) override;
+    // Ids of no face go to the connection container.
+    IUnknown* get_Inner() const override { return m_connections.GetUnknown(); }
 
 private:
     class ContentSink : public CPropertyNotifyAdaptor {
@@ -79,7 +78,8 @@ private:
     void lay_Out();
     // The sheet a grid would give in grid mode.
     TileSheet lay_Out(LONG columns, LONG rows) const;
-    HRESULT change_Grid(bool grow);
+    // A failure is logged as the caller's.
+    HRESULT change_Grid(bool grow, const tavlog::SourceLocation& caller);
     void notify_Changed() const;
 
     LONG m_mode = TILE_MODE_GRID;

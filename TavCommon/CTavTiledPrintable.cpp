@@ -109,7 +109,7 @@ HRESULT CTavTiledPrintable::PrintTile(HDC hdc, IPictureTransform* tile) {
         const LONG W = placement.totalWidth, H = placement.totalHeight;
         hr = picture->Render(hdc, -offX, -offY, physW, physH, 0, H, W, -H, &bounds);
     }
-    if (FAILED(hr)) COMMON_LOG_FAILURE("CTavTiledPrintable::PrintTile", "TavTiledPrintable", hr);
+    if (FAILED(hr)) common::log_Failure("TavTiledPrintable", hr);
     if (EndPage(hdc) < 0 && SUCCEEDED(hr)) hr = last_Failure();
     return hr;
 }

@@ -7,18 +7,12 @@ const tavlog::LoggerPtr& get_Logger() {
     return logger;
 }
 
-HRESULT log_Failure(const char* context, const char* file, int line, HRESULT hr) {
-    const auto& logger = get_Logger();
-    if (logger && logger->isErrorEnabled())
-        logger->error(CLogContext(context, file, line).get_Text() +
-                      " failed, reason: " + CLogLastError(hr).get_Text());
-    return hr;
+HRESULT log_Failure(const char* source, HRESULT hr, tavlog::SourceLocation where) {
+    return tavlog::log_Failure(get_Logger(), CLogContext(where, source), hr);
 }
 
-void log_Failed(const char* context, const char* file, int line) {
-    const auto& logger = get_Logger();
-    if (logger && logger->isErrorEnabled())
-        logger->error(CLogContext(context, file, line).get_Text() + " failed.");
+void log_Failed(const char* source, tavlog::SourceLocation where) {
+    tavlog::log_Failed(get_Logger(), CLogContext(where, source));
 }
 
 }  // namespace common

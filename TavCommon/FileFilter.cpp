@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <type_traits>
+#include "platform/log/source_location.h"
 
 #include "TavCommon/CFileFilterOnPersistFilter.h"
 #include "TavCommon/CommonLog.h"
@@ -24,41 +25,42 @@ void copy_Text(std::u16string_view text, char16_t* buffer, int length) {
     buffer[count] = 0;
 }
 
-// The manager is the resolver the dialog resolver wraps; Resolved is IInputSource or IOutputSink.
+// The manager is the resolver the dialog resolver wraps; Resolved is IInputSource or IOutputSink. A failure
+// is logged as the caller's.
 template <class Resolved>
 HRESULT resolve_WithDialog(Resolved** out, const char16_t* path, const char16_t* base, IUriManager* manager,
-                           IFileFilters* filters, HWND owner, const char* context) {
-    if (!out) return COMMON_LOG_FAILURE(context, LOG_SOURCE, E_INVALIDARG);
+                           IFileFilters* filters, HWND owner, const tavlog::SourceLocation& caller) {
+    if (!out) return common::log_Failure(LOG_SOURCE, E_INVALIDARG, caller);
     *out = nullptr;
     ComPtr<IUriResolver> resolver;
     HRESULT hr = common::image::CreateDialogUriResolver(&resolver, owner, filters, manager);
     if (SUCCEEDED(hr) && !resolver) hr = E_FAIL;
-    if (FAILED(hr)) return COMMON_LOG_FAILURE(context, LOG_SOURCE, hr);
+    if (FAILED(hr)) return common::log_Failure(LOG_SOURCE, hr, caller);
     if constexpr (std::is_same_v<Resolved, IInputSource>)
         hr = resolver->resolve_Source(out, path, base);
     else
         hr = resolver->resolve_Sink(out, path, base);
     if (SUCCEEDED(hr) && !*out) hr = E_FAIL;
-    if (FAILED(hr)) return COMMON_LOG_FAILURE(context, LOG_SOURCE, hr);
+    if (FAILED(hr)) return common::log_Failure(LOG_SOURCE, hr, caller);
     return hr;
 }
 
 HRESULT GetOutputSinkFromFilter(IOutputSink** out, const char16_t* path, const char16_t* base,
                                 IUriManager* manager, IFileFilters* filters, HWND owner) {
-    return resolve_WithDialog(out, path, base, manager, filters, owner, "GetOutputSinkFromFilter");
+    return resolve_WithDialog(out, path, base, manager, filters, owner, tavlog::SourceLocation::current());
 }
 
 HRESULT UpdateLink(IPersistFilter* document, IResolvedStream* stream, IUriEncoder* encoder,
                    const char16_t* base) {
     const char16_t* path = nullptr;
     HRESULT hr = stream->get_Path(&path);
-    if (FAILED(hr)) return COMMON_LOG_FAILURE("UpdateLink", LOG_SOURCE, hr);
+    if (FAILED(hr)) return common::log_Failure(LOG_SOURCE, hr);
     char16_t link[MAX_PATH] = {};
     int length = MAX_PATH;
     hr = encoder->encode_Link(link, &length, path, base);
-    if (FAILED(hr)) return COMMON_LOG_FAILURE("UpdateLink", LOG_SOURCE, hr);
+    if (FAILED(hr)) return common::log_Failure(LOG_SOURCE, hr);
     hr = document->set_Link(link);
-    if (FAILED(hr)) return COMMON_LOG_FAILURE("UpdateLink", LOG_SOURCE, hr);
+    if (FAILED(hr)) return common::log_Failure(LOG_SOURCE, hr);
     return hr;
 }
 
@@ -70,24 +72,27 @@ HRESULT get_Format(IResolvedStream* stream, CLSID& format) {
     return FAILED(hr) ? hr : persist->GetClassID(&format);
 }
 
-// The filters of the table, for the operation that logs under context.
-HRESULT static_Filters(ComPtr<IFileFilters>& filters, const CFileFilter* table, const char* context) {
+// The filters of the table; a failure is logged as the caller's.
+HRESULT static_Filters(ComPtr<IFileFilters>& filters, const CFileFilter* table,
+                       const tavlog::SourceLocation& caller) {
     HRESULT hr = common::image::CreateStaticFileFilters(&filters, table);
     if (SUCCEEDED(hr) && !filters) hr = E_FAIL;
-    return FAILED(hr) ? COMMON_LOG_FAILURE(context, LOG_SOURCE, hr) : hr;
+    return FAILED(hr) ? common::log_Failure(LOG_SOURCE, hr, caller) : hr;
 }
 
-// The other list followed by the bitmap filters of the image library's import or export manager.
-HRESULT add_BitmapFilters(IFileFiltersManager** out, IFileFilters* other, bool import, const char* context) {
+// The other list followed by the bitmap filters of the image library's import or export manager. A failure is
+// logged as the caller's.
+HRESULT add_BitmapFilters(IFileFiltersManager** out, IFileFilters* other, bool import,
+                          const tavlog::SourceLocation& caller) {
     ComPtr<IImageFilterManager> manager;
     HRESULT hr = import ? common::image::CreateImportFiltersW(&manager, 0)
                         : common::image::CreateExportFiltersW(&manager, 0);
     if (SUCCEEDED(hr) && !manager) hr = E_FAIL;
-    if (FAILED(hr)) return COMMON_LOG_FAILURE(context, LOG_SOURCE, hr);
+    if (FAILED(hr)) return common::log_Failure(LOG_SOURCE, hr, caller);
     ComPtr<IFileFilters> bitmaps;
     hr = manager->get_FileFilters(&bitmaps);
     if (SUCCEEDED(hr) && !bitmaps) hr = E_FAIL;
-    if (FAILED(hr)) return COMMON_LOG_FAILURE("CombineFilters", LOG_SOURCE, hr);
+    if (FAILED(hr)) return common::log_Failure(LOG_SOURCE, hr, caller);
     return CombineFilters(out, other, bitmaps.Get());
 }
 
@@ -95,22 +100,22 @@ HRESULT add_BitmapFilters(IFileFiltersManager** out, IFileFilters* other, bool i
 
 HRESULT GetInputSourceFromFilter(IInputSource** out, const char16_t* path, const char16_t* base,
                                  IUriManager* manager, IFileFilters* filters, HWND owner) {
-    return resolve_WithDialog(out, path, base, manager, filters, owner, "GetInputSourceFromFilter");
+    return resolve_WithDialog(out, path, base, manager, filters, owner, tavlog::SourceLocation::current());
 }
 
 HRESULT GetInputSourceFromStatic(IInputSource** out, const char16_t* path, const char16_t* base,
                                  IUriManager* manager, const CFileFilter* table, HWND owner) {
     if (out) *out = nullptr;
     ComPtr<IFileFilters> filters;
-    HRESULT hr = static_Filters(filters, table, "GetInputSourceFromStatic");
+    HRESULT hr = static_Filters(filters, table, tavlog::SourceLocation::current());
     if (FAILED(hr)) return hr;
     hr = GetInputSourceFromFilter(out, path, base, manager, filters.Get(), owner);
-    return FAILED(hr) ? COMMON_LOG_FAILURE("GetInputSourceFromStatic", LOG_SOURCE, hr) : hr;
+    return FAILED(hr) ? common::log_Failure(LOG_SOURCE, hr) : hr;
 }
 
 HRESULT Load(IPersistFilter* document, const char16_t* path, const char16_t* base, IUriManager* manager,
              HWND owner) {
-    CLogMethod method(common::get_Logger(), "Load", LOG_SOURCE, __LINE__);
+    CLogMethod method(common::get_Logger(), LOG_SOURCE);
     if (!document || !manager) return method.log_Failure(E_INVALIDARG);
     try {
         auto filters = com::make_object<common::CFileFilterOnPersistFilter>(document, true);
@@ -131,7 +136,7 @@ HRESULT Load(IPersistFilter* document, const char16_t* path, const char16_t* bas
 
 HRESULT Save(IPersistFilter* document, const char16_t* path, const char16_t* base, IUriManager* manager,
              bool updateLink, HWND owner) {
-    CLogMethod method(common::get_Logger(), "Save", LOG_SOURCE, __LINE__);
+    CLogMethod method(common::get_Logger(), LOG_SOURCE);
     if (!document || !manager) return method.log_Failure(E_INVALIDARG);
     try {
         auto filters = com::make_object<common::CFileFilterOnPersistFilter>(document, false);
@@ -152,34 +157,34 @@ HRESULT Save(IPersistFilter* document, const char16_t* path, const char16_t* bas
 }
 
 HRESULT CombineFilters(IFileFiltersManager** out, IFileFilters* first, IFileFilters* second) {
-    if (!out) return COMMON_LOG_FAILURE("CombineFilters", LOG_SOURCE, E_INVALIDARG);
+    if (!out) return common::log_Failure(LOG_SOURCE, E_INVALIDARG);
     ComPtr<IFileFiltersManager> manager;
     HRESULT hr = common::image::CreateFileFilterManager(&manager);
     if (SUCCEEDED(hr) && !manager) hr = E_FAIL;
     if (SUCCEEDED(hr)) hr = manager->add_Filters(first);
     if (SUCCEEDED(hr)) hr = manager->add_Filters(second);
-    if (FAILED(hr)) return COMMON_LOG_FAILURE("CombineFilters", LOG_SOURCE, hr);
+    if (FAILED(hr)) return common::log_Failure(LOG_SOURCE, hr);
     *out = manager.Detach();
     return S_OK;
 }
 
 HRESULT AddBitmapImportFilters(IFileFiltersManager** out, IFileFilters* other) {
-    return add_BitmapFilters(out, other, true, "AddBitmapImportFilters");
+    return add_BitmapFilters(out, other, true, tavlog::SourceLocation::current());
 }
 
 HRESULT AddBitmapImportFilters(IFileFiltersManager** out, const CFileFilter* table) {
     ComPtr<IFileFilters> filters;
-    HRESULT hr = static_Filters(filters, table, "AddBitmapImportFilters");
+    HRESULT hr = static_Filters(filters, table, tavlog::SourceLocation::current());
     return FAILED(hr) ? hr : AddBitmapImportFilters(out, filters.Get());
 }
 
 HRESULT AddBitmapExportFilters(IFileFiltersManager** out, IFileFilters* other) {
-    return add_BitmapFilters(out, other, false, "AddBitmapExportFilters");
+    return add_BitmapFilters(out, other, false, tavlog::SourceLocation::current());
 }
 
 HRESULT AddBitmapExportFilters(IFileFiltersManager** out, const CFileFilter* table) {
     ComPtr<IFileFilters> filters;
-    HRESULT hr = static_Filters(filters, table, "AddBitmapExportFilters");
+    HRESULT hr = static_Filters(filters, table, tavlog::SourceLocation::current());
     return FAILED(hr) ? hr : AddBitmapExportFilters(out, filters.Get());
 }
 
@@ -203,7 +208,7 @@ HRESULT GetFileNameFromFileFilter(char16_t* buffer, int length, IFileFilters* fi
         general->release();
     }
     if (!name) {
-        COMMON_LOG_FAILED("GetFileNameFromFileFilter", LOG_SOURCE);
+        common::log_Failed(LOG_SOURCE);
         return E_ABORT;
     }
     copy_Text(text::view(name), buffer, length);

@@ -8,7 +8,8 @@
 
 struct IUriManager : IUriResolver, IUriEncoder {
     TAV_INTERFACE(IUriManager, IUriResolver, "9C6D3EA0-4AC6-4439-9969-B97B87FFC821")
-    // One implementation serves both faces; declared again so calls through the manager are not ambiguous.
+    // The interface derives from IUnknown twice (through the resolver and the encoder): declared again so
+    // that calls through the manager name one function, which an implementation's one override serves.
     HRESULT QueryInterface(REFIID iid, void** out) override = 0;
     ULONG AddRef() override = 0;
     ULONG Release() override = 0;

@@ -1,6 +1,6 @@
 #include "TavCommon/PictureFactories.h"
 
-#include <new>
+#include <utility>
 
 #include "TavCommon/CTavEmfPicture.h"
 #include "TavCommon/CTavFastPicture.h"
@@ -14,20 +14,10 @@
 
 namespace {
 
-// A new object of T handed out as its face I with one reference.
+// A new object of T handed out as its face I with one reference; every failure is E_INVALIDARG.
 template <class T, class I, class... Args>
 HRESULT make_Picture(I** out, Args&&... args) {
-    if (!out) return E_INVALIDARG;
-    *out = nullptr;
-    try {
-        auto object = com::make_object<T>(std::forward<Args>(args)...);
-        *out = static_cast<I*>(object.Detach());
-        return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_INVALIDARG;
-    } catch (HRESULT) {
-        return E_INVALIDARG;
-    }
+    return com::create_object<T, com::FailureAs<E_INVALIDARG>>(out, std::forward<Args>(args)...);
 }
 
 }  // namespace
@@ -75,7 +65,7 @@ HRESULT CreatePictureFromFile(IPicture** out, LPCOLESTR path) {
     if (FAILED(hr = CreatePicture(&picture))) return hr;
     ComPtr<IPersistFile> file;
     if (SUCCEEDED(hr = picture.As(&file))) hr = file->Load(path, 0x80000000u);
-    if (FAILED(hr)) return COMMON_LOG_FAILURE("CreatePictureFromFile", "PictureFactories", hr);
+    if (FAILED(hr)) return common::log_Failure("PictureFactories", hr);
     *out = picture.Detach();
     return S_OK;
 }

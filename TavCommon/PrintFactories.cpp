@@ -1,8 +1,5 @@
 #include "TavCommon/PrintFactories.h"
 
-#include <new>
-#include <utility>
-
 #include "TavCommon/CTavPrintTiles.h"
 #include "TavCommon/CTavPrinter.h"
 #include "TavCommon/CTavTiledPicture.h"
@@ -10,37 +7,24 @@
 
 namespace {
 
-// A new object of T handed out as its face I with one reference; a construction failure other than a
-// missing argument is returned when `passFailure`.
-template <class T, class I, class... Args>
-HRESULT make_Object(I** out, bool passFailure, Args&&... args) {
-    if (!out) return E_INVALIDARG;
-    *out = nullptr;
-    try {
-        auto object = com::make_object<T>(std::forward<Args>(args)...);
-        *out = static_cast<I*>(object.Detach());
-        return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_INVALIDARG;
-    } catch (HRESULT hr) {
-        return passFailure ? hr : E_INVALIDARG;
-    }
-}
+// Every failure is E_INVALIDARG, but for the tiled print, which hands on what its constructor throws.
+using InvalidArgument = com::FailureAs<E_INVALIDARG>;
+using ConstructionFailure = com::ReportFailure<E_INVALIDARG, E_INVALIDARG>;
 
 }  // namespace
 
 HRESULT CreatePrinter(IPrintDevice** out) {
-    return make_Object<CTavPrinter>(out, false);
+    return com::create_object<CTavPrinter, InvalidArgument>(out);
 }
 
 HRESULT CreateTiledPicture(ITiledPicture** out, IResettablePicture* content) {
-    return make_Object<CTavTiledPicture>(out, false, content);
+    return com::create_object<CTavTiledPicture, InvalidArgument>(out, content);
 }
 
 HRESULT CreateTiledPrint(IPictureTransform** out, ITiledPicture* tiles) {
-    return make_Object<CTavPrintTiles>(out, true, tiles);
+    return com::create_object<CTavPrintTiles, ConstructionFailure>(out, tiles);
 }
 
 HRESULT CreateTiledPrintable(IPrint** out, ITiledPicture* tiles) {
-    return make_Object<CTavTiledPrintable>(out, false, tiles);
+    return com::create_object<CTavTiledPrintable, InvalidArgument>(out, tiles);
 }

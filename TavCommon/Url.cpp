@@ -1,7 +1,5 @@
 #include "TavCommon/Url.h"
 
-#include <new>
-
 #include "TavCommon/CUriManager.h"
 #include "TavCommon/CommonLog.h"
 #include "platform/win/path.h"
@@ -13,31 +11,27 @@ constexpr const char* LOG_SOURCE = "Url";
 }  // namespace
 
 HRESULT CreateUriManager(IUriManager** out, IUriResolver* resolver, IUriEncoder* encoder) {
-    if (!out) return E_INVALIDARG;
-    *out = new (std::nothrow) common::CUriManager(resolver, encoder);
-    if (!*out) return E_INVALIDARG;
-    (*out)->AddRef();
-    return S_OK;
+    return com::create_object<common::CUriManager, com::FailureAs<E_INVALIDARG>>(out, resolver, encoder);
 }
 
 HRESULT CreateStdUriManager(IUriManager** out, const char16_t* base) {
     ComPtr<IUriResolver> resolver;
     HRESULT hr = CreateStdUriResolverW(&resolver, base);
-    if (FAILED(hr)) return COMMON_LOG_FAILURE("CreateStdUriManager", LOG_SOURCE, hr);
+    if (FAILED(hr)) return common::log_Failure(LOG_SOURCE, hr);
     ComPtr<IUriEncoder> encoder;
     hr = CreateStdUriEncoderW(&encoder, base);
-    if (FAILED(hr)) return COMMON_LOG_FAILURE("CreateStdUriManager", LOG_SOURCE, hr);
+    if (FAILED(hr)) return common::log_Failure(LOG_SOURCE, hr);
     return CreateUriManager(out, resolver.Get(), encoder.Get());
 }
 
 HRESULT SetLink(ILink* link, IResolvedStream* stream, IUriEncoder* encoder, const char16_t* base) {
-    if (!link || !stream || !encoder) return COMMON_LOG_FAILURE("SetLink", LOG_SOURCE, E_POINTER);
+    if (!link || !stream || !encoder) return common::log_Failure(LOG_SOURCE, E_POINTER);
     const char16_t* path = nullptr;
     HRESULT hr = stream->get_Path(&path);
-    if (FAILED(hr)) return COMMON_LOG_FAILURE("SetLink", LOG_SOURCE, hr);
+    if (FAILED(hr)) return common::log_Failure(LOG_SOURCE, hr);
     char16_t buffer[MAX_PATH] = {};
     int length = MAX_PATH;
     hr = encoder->encode_Link(buffer, &length, path, base);
-    if (FAILED(hr)) return COMMON_LOG_FAILURE("SetLink", LOG_SOURCE, hr);
+    if (FAILED(hr)) return common::log_Failure(LOG_SOURCE, hr);
     return link->set_Link(buffer);
 }

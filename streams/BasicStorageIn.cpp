@@ -115,14 +115,14 @@ HRESULT CBasicStorageIn::open_Parent(IStorageIn** out, const char16_t** leaf, co
 HRESULT CBasicStorageIn::get_Reader(IReader** out, const char16_t* name, ICharsetDetector* detector) {
     ComPtr<IStream> stream;
     HRESULT hr = open_Stream(&stream, name);
-    if (FAILED(hr)) return STREAMS_LOG_FAILURE("CBasicStorageIn::get_Reader", hr);
+    if (FAILED(hr)) return streams::log_Failure(hr);
     return CreateStreamReaderCallback(out, stream.Get(), detector, static_cast<ULONG>(readerBufferSize_));
 }
 
 HRESULT CBasicStorageIn::get_Reader(IReader** out, const char16_t* name, const char16_t* encoding) {
     ComPtr<IStream> stream;
     HRESULT hr = open_Stream(&stream, name);
-    if (FAILED(hr)) return STREAMS_LOG_FAILURE("CBasicStorageIn::get_Reader", hr);
+    if (FAILED(hr)) return streams::log_Failure(hr);
     return CreateStreamReaderW(out, stream.Get(), encoding, static_cast<ULONG>(readerBufferSize_));
 }
 

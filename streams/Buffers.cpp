@@ -52,7 +52,7 @@ ULONG CInBufferOnIStream::fill(BYTE* dst, ULONG length) {
     ULONG got = 0;
     HRESULT hr = source_->Read(dst, length, &got);
     if (FAILED(hr)) {
-        set_Failure(STREAMS_LOG_FAILURE("CInBufferOnIStream::flush", hr));
+        set_Failure(streams::log_Failure(hr));
         return 0;
     }
     return std::min(got, length);
@@ -62,7 +62,7 @@ ULONG CInBufferOnIReader::fill(BYTE* dst, ULONG length) {
     ULONG got = 0;
     HRESULT hr = source_->Read(reinterpret_cast<char16_t*>(dst), length / 2, &got);
     if (FAILED(hr)) {
-        set_Failure(STREAMS_LOG_FAILURE("CInBufferOnIReader::flush", hr));
+        set_Failure(streams::log_Failure(hr));
         return 0;
     }
     return std::min(got, length / 2) * 2;
@@ -112,7 +112,7 @@ void COutBuffer::flush_All() {
 ULONG COutBufferOnIStream::flush(const BYTE* src, ULONG length) {
     ULONG taken = 0;
     HRESULT hr = target_ ? target_->Write(src, length, &taken) : E_FAIL;
-    if (FAILED(hr)) throw STREAMS_LOG_FAILURE("COutBufferOnIStream::flush", hr);
+    if (FAILED(hr)) throw streams::log_Failure(hr);
     return taken;
 }
 
@@ -120,7 +120,7 @@ ULONG COutBufferOnIWriter::flush(const BYTE* src, ULONG length) {
     ULONG taken = 0;
     HRESULT hr = target_->Write(reinterpret_cast<const char16_t*>(src), length / 2, &taken);
     if (FAILED(hr)) {
-        set_Failure(STREAMS_LOG_FAILURE("COutBufferOnIWriter::flush", hr));
+        set_Failure(streams::log_Failure(hr));
         return 0;
     }
     return std::min(taken, length / 2) * 2;
@@ -141,7 +141,7 @@ bool CBufferedInputStreamOnIStream::refill() {
     ULONG got = 0;
     HRESULT hr = source_->Read(data_.get() + count_, size_ - count_, &got);
     if (FAILED(hr)) {
-        error_ = STREAMS_LOG_FAILURE("CBufferedInputStreamOnIStream::flush", hr);
+        error_ = streams::log_Failure(hr);
         return false;
     }
     got = std::min(got, size_ - count_);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/com/StaticObject.h"
 #include "streams/stringable.h"
 
 namespace streams {
@@ -36,14 +37,12 @@ struct NoCaseLess {
     bool operator()(std::u16string_view a, std::u16string_view b) const;
 };
 
-class CCodePages final : public IStringable {
+class CCodePages final : public com::StaticObject<com::ComObject<IStringable>> {
 public:
     // The process's registry, built on first use and never changed afterwards.
     static CCodePages& get();
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
     HRESULT get_String(const char16_t** text) override;
 
     // The canonical name of a name, or null for a null or unknown name.

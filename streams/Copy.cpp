@@ -20,10 +20,10 @@ HRESULT CopyReaderToWriter(IWriter* to, IReader* from, ULONG count) {
         ULONG read = 0;
         HRESULT hr = from->Read(block.get(), count, &read);
         // A failing source is not the end of the text: the copy is incomplete.
-        if (FAILED(hr)) return STREAMS_LOG_FAILURE("CopyReaderToWriter", hr);
+        if (FAILED(hr)) return streams::log_Failure(hr);
         if (read == 0) return S_OK;
         hr = write_All(to, block.get(), std::min(read, count));
-        if (FAILED(hr)) return STREAMS_LOG_FAILURE("CopyReaderToWriter", hr);
+        if (FAILED(hr)) return streams::log_Failure(hr);
     }
 }
 
@@ -35,7 +35,7 @@ HRESULT CopyStreamToStreamBuffer(IStream* to, IStream* from, void* buffer, ULONG
         HRESULT hr = from->Read(block, size, &read);
         if (FAILED(hr) || read == 0) return hr;
         hr = write_All(to, block, std::min(read, size));
-        if (FAILED(hr)) return STREAMS_LOG_FAILURE("CopyStreamToStreamBuffer", hr);
+        if (FAILED(hr)) return streams::log_Failure(hr);
     }
 }
 

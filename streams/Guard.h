@@ -1,7 +1,6 @@
 // How failures travel inside the library (platform/com/guard.h) and the factory rule of its exports.
 #pragma once
 
-#include <new>
 #include <utility>
 
 #include "platform/com/ComObject.h"
@@ -16,16 +15,7 @@ using com::guard;
 // E_INVALIDARG when the object cannot be made (a null out pointer included).
 template <class T, class I, class... Args>
 HRESULT make_Export(I** out, Args&&... args) noexcept {
-    if (!out) return E_INVALIDARG;
-    *out = nullptr;
-    try {
-        *out = static_cast<I*>(com::make_object<T>(std::forward<Args>(args)...).Detach());
-        return S_OK;
-    } catch (HRESULT) {
-        return E_INVALIDARG;
-    } catch (const std::bad_alloc&) {
-        return E_INVALIDARG;
-    }
+    return com::create_object<T, com::FailureAs<E_INVALIDARG>>(out, std::forward<Args>(args)...);
 }
 
 }  // namespace streams

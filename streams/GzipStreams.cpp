@@ -71,7 +71,7 @@ void CGZIPInputStream::refill() {
     ULONG got = 0;
     HRESULT hr = get_Target()->Read(buffer_.get(), size_, &got);
     if (FAILED(hr)) {
-        STREAMS_LOG_FAILURE("CGZIPInputStream::stream_read", hr);
+        streams::log_Failure(hr);
         got = 0;
     }
     zs_.next_in = buffer_.get();
@@ -132,7 +132,7 @@ CGZIPInputStream::Header CGZIPInputStream::read_Header() {
 HRESULT CGZIPInputStream::reset_Stream(IStream* source) {
     end_Inflate();
     HRESULT hr = reset_Target(source);
-    if (FAILED(hr)) return STREAMS_LOG_FAILURE("CGZIPInputStream::init", hr);
+    if (FAILED(hr)) return streams::log_Failure(hr);
     zs_ = z_stream{};
     eof_ = false;
     state_ = State::Reading;
@@ -140,13 +140,13 @@ HRESULT CGZIPInputStream::reset_Stream(IStream* source) {
     memberSize_ = 0;
     zs_.next_in = buffer_.get();
     if (inflateInit2(&zs_, kRawWindowBits) != Z_OK) {
-        STREAMS_LOG_FAILED("CGZIPInputStream::init");
+        streams::log_Failed();
         return E_FAIL;
     }
     initialised_ = true;
     if (read_Header() != Header::Good) {
         end_Inflate();
-        return STREAMS_LOG_FAILURE("CGZIPInputStream::init", E_FAIL);
+        return streams::log_Failure(E_FAIL);
     }
     return S_OK;
 }
@@ -211,7 +211,7 @@ HRESULT CGZIPInputStream::Read(void* buffer, ULONG count, ULONG* read) {
     }
     if (read) *read = total;
     // Bytes delivered before a fault are handed out; the fault is reported by the next Read.
-    if (FAILED(hr)) return total ? S_OK : STREAMS_LOG_FAILURE("CGZIPInputStream::Read", hr);
+    if (FAILED(hr)) return total ? S_OK : streams::log_Failure(hr);
     return total == count ? S_OK : S_FALSE;
 }
 
@@ -255,12 +255,12 @@ HRESULT CGZIPOutputStream::flush_Output() {
 HRESULT CGZIPOutputStream::reset_Stream(IStream* target) {
     if (initialised_) finish_Member();
     HRESULT hr = reset_Target(target);
-    if (FAILED(hr)) return STREAMS_LOG_FAILURE("CGZIPOutputStream::init", hr);
+    if (FAILED(hr)) return streams::log_Failure(hr);
     zs_ = z_stream{};
     crc_ = crc32(0, nullptr, 0);
     taken_ = 0;
     if (deflateInit2(&zs_, 9, Z_DEFLATED, kRawWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        STREAMS_LOG_FAILED("CGZIPOutputStream::init");
+        streams::log_Failed();
         return E_FAIL;
     }
     zs_.next_out = buffer_.get();
@@ -270,7 +270,7 @@ HRESULT CGZIPOutputStream::reset_Stream(IStream* target) {
     hr = write_All(get_Target(), kHeader, sizeof kHeader);
     if (FAILED(hr)) {
         deflateEnd(&zs_);
-        return STREAMS_LOG_FAILURE("CGZIPOutputStream::init", hr);
+        return streams::log_Failure(hr);
     }
     initialised_ = true;
     return hr;
@@ -298,7 +298,7 @@ HRESULT CGZIPOutputStream::Write(const void* data, ULONG count, ULONG* written) 
     zs_.next_in = nullptr;
     zs_.avail_in = 0;
     if (written) *written = taken;
-    return FAILED(hr) ? STREAMS_LOG_FAILURE("CGZIPOutputStream::Write", hr) : S_OK;
+    return FAILED(hr) ? streams::log_Failure(hr) : S_OK;
 }
 
 // Ends the deflate stream and writes the trailer: CRC-32 and ISIZE, little-endian.
@@ -324,7 +324,7 @@ HRESULT CGZIPOutputStream::finish_Member() {
     }
     deflateEnd(&zs_);
     initialised_ = false;
-    return FAILED(hr) ? STREAMS_LOG_FAILURE("CGZIPOutputStream::close", hr) : S_OK;
+    return FAILED(hr) ? streams::log_Failure(hr) : S_OK;
 }
 
 }  // namespace

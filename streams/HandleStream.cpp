@@ -116,7 +116,7 @@ extern "C" {
 HRESULT CreateStreamOnHandle(IStream** out, HANDLE handle, BOOL own) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    if (!handle) return STREAMS_LOG_FAILURE("CWin32StreamImpl::CreateInstance", E_FAIL);
+    if (!handle) return streams::log_Failure(E_FAIL);
     return make_Export<CWin32StreamImpl>(out, handle, own != FALSE);
 }
 

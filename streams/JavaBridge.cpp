@@ -76,7 +76,7 @@ public:
         HRESULT hr = load_Library();
         if (FAILED(hr)) return hr;
         hr = guard([&] { return create_Machine(properties, count); });
-        if (FAILED(hr)) return STREAMS_LOG_FAILURE("CJavaVM::open_JVM", hr);
+        if (FAILED(hr)) return streams::log_Failure(hr);
         input_ = input;
         output_ = output;
         return S_OK;
@@ -250,7 +250,7 @@ private:
         if (library_) return S_OK;
         std::u16string path;
         HRESULT found = find_RuntimeLib(path);
-        if (FAILED(found)) return STREAMS_LOG_FAILURE("CJavaVM::load_Library", found);
+        if (FAILED(found)) return streams::log_Failure(found);
         HMODULE library = LoadLibraryW(path.c_str());
         if (!library) {
             log_Error("Could not load the JVM located at " + tavlog::to_Utf8(path) +

@@ -39,7 +39,7 @@ public:
                     block_[end_] = 0;
                     *line = block_.get() + end_;
                     *length = 0;
-                    return STREAMS_LOG_FAILURE("CLineReader::ReadLn", hr);
+                    return streams::log_Failure(hr);
                 }
                 if (got == 0) {
                     // The end: the unfinished line, which stays for another call.
@@ -73,7 +73,7 @@ public:
         *read = copied + got;
         if (FAILED(hr)) {
             if (copied > 0) return S_OK;
-            return STREAMS_LOG_FAILURE("CLineReader::Read", hr);
+            return streams::log_Failure(hr);
         }
         return *read > 0 ? S_OK : hr;
     }

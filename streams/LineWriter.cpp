@@ -23,12 +23,12 @@ public:
         ULONG part = 0;
         if (count > 0) {
             HRESULT hr = target_->Write(text, count, &part);
-            if (FAILED(hr)) return STREAMS_LOG_FAILURE("CLineWriter::WriteLn", hr);
+            if (FAILED(hr)) return streams::log_Failure(hr);
             *written += part;
         }
         part = 0;
         HRESULT hr = target_->Write(u"\r\n", 2, &part);
-        if (FAILED(hr)) return STREAMS_LOG_FAILURE("CLineWriter::WriteLn", hr);
+        if (FAILED(hr)) return streams::log_Failure(hr);
         *written += part;
         return hr;
     }

@@ -33,16 +33,8 @@ constexpr DWORD kContext = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX
 // memory) when one cannot be made.
 template <class T, class I, class... Args>
 HRESULT make_Handler(I** out, Args&&... args) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    try {
-        *out = static_cast<I*>(com::make_object<T>(std::forward<Args>(args)...).Detach());
-        return S_OK;
-    } catch (HRESULT hr) {
-        return hr;
-    } catch (const std::bad_alloc&) {
-        return E_INVALIDARG;
-    }
+    return com::create_object<T, com::ReportFailure<E_POINTER, E_INVALIDARG>>(out,
+                                                                              std::forward<Args>(args)...);
 }
 
 class CMSXMLFactory final : public com::ComObject<IMSXMLFactory> {
@@ -71,12 +63,12 @@ public:
         *out = nullptr;
         ComPtr<IXSLTemplate> compiled;
         HRESULT hr = new_Template(&compiled);
-        if (FAILED(hr)) return STREAMS_LOG_FAILURE("CMSXMLFactory::create_Template", hr);
+        if (FAILED(hr)) return streams::log_Failure(hr);
         ComPtr<IXMLDOMDocument2> sheet;
         hr = create_FreeThreadedDocument(&sheet, path);
-        if (FAILED(hr)) return STREAMS_LOG_FAILURE("CMSXMLFactory::create_Template", hr);
+        if (FAILED(hr)) return streams::log_Failure(hr);
         hr = compiled->putref_stylesheet(sheet.Get());
-        if (FAILED(hr)) return STREAMS_LOG_FAILURE("CMSXMLFactory::create_Template", hr);
+        if (FAILED(hr)) return streams::log_Failure(hr);
         *out = compiled.Detach();
         return hr;
     }
@@ -86,7 +78,7 @@ public:
         *out = nullptr;
         ComPtr<IXSLTemplate> compiled;
         HRESULT hr = create_Template(&compiled, path);
-        if (FAILED(hr)) return STREAMS_LOG_FAILURE("CMSXMLFactory::create_Processor", hr);
+        if (FAILED(hr)) return streams::log_Failure(hr);
         return compiled->createProcessor(out);
     }
 
@@ -104,7 +96,7 @@ public:
         if (!source) return E_POINTER;
         ComPtr<IUnknown> output;
         HRESULT hr = source->get_Output(&output, value);
-        if (FAILED(hr)) return STREAMS_LOG_FAILURE("CMSXMLFactory::create_ContentHandler", hr);
+        if (FAILED(hr)) return streams::log_Failure(hr);
         return create_ContentHandler(out, output.Get());
     }
     HRESULT create_ContentHandler(ISAXContentHandler** out, IUnknown* output) override {
@@ -113,12 +105,12 @@ public:
         return guard([&] {
             ComPtr<IMXWriter> writer;
             HRESULT hr = new_XMLWriter(&writer);
-            if (FAILED(hr)) return STREAMS_LOG_FAILURE("CMSXMLFactory::create_ContentHandler", hr);
+            if (FAILED(hr)) return streams::log_Failure(hr);
             if (output) writer->put_output(com::Variant(output));
             hr = writer->put_indent(indent_);
-            if (FAILED(hr)) return STREAMS_LOG_FAILURE("CMSXMLFactory::create_ContentHandler", hr);
+            if (FAILED(hr)) return streams::log_Failure(hr);
             hr = writer->put_encoding(encoding_);
-            if (FAILED(hr)) return STREAMS_LOG_FAILURE("CMSXMLFactory::create_ContentHandler", hr);
+            if (FAILED(hr)) return streams::log_Failure(hr);
             return writer->QueryInterface(out);
         });
     }
@@ -131,7 +123,7 @@ public:
             ComPtr<IXMLDOMNode> found;
             HRESULT hr = node->selectSingleNode(com::Bstr(query), &found);
             // A query that finds nothing makes no handler either.
-            if (hr != S_OK || !found) return STREAMS_LOG_FAILURE("CMSXMLFactory::create_ContentHandler", hr);
+            if (hr != S_OK || !found) return streams::log_Failure(hr);
             return create_DOMBuilder(out, found.Get());
         });
     }
@@ -176,12 +168,12 @@ private:
         return guard([&] {
             ComPtr<IXMLDOMDocument2> doc;
             HRESULT hr = (this->*make)(&doc);
-            if (FAILED(hr)) return STREAMS_LOG_FAILURE("CMSXMLFactory::create_Document", hr);
+            if (FAILED(hr)) return streams::log_Failure(hr);
             hr = doc->put_async(VARIANT_FALSE);
-            if (FAILED(hr)) return STREAMS_LOG_FAILURE("CMSXMLFactory::load_Document", hr);
+            if (FAILED(hr)) return streams::log_Failure(hr);
             VARIANT_BOOL loaded = VARIANT_FALSE;
             hr = doc->load(source(), &loaded);
-            if (FAILED(hr)) return STREAMS_LOG_FAILURE("CMSXMLFactory::load_Document", hr);
+            if (FAILED(hr)) return streams::log_Failure(hr);
             *out = doc.Detach();
             return hr;
         });

@@ -133,7 +133,7 @@ public:
             check(writer->close());
             return S_OK;
         });
-        if (FAILED(hr)) return STREAMS_LOG_FAILURE("CPropertyBag::Save", hr);
+        if (FAILED(hr)) return streams::log_Failure(hr);
         if (clearDirty) dirty_ = false;
         return S_OK;
     }
@@ -158,7 +158,7 @@ public:
             trailing_.insert(trailing_.end(), pending.begin(), pending.end());
             return S_OK;
         });
-        if (FAILED(hr)) return STREAMS_LOG_FAILURE("CPropertyBag::Load", hr);
+        if (FAILED(hr)) return streams::log_Failure(hr);
         return S_OK;
     }
 

@@ -4,6 +4,7 @@
 // window and the encoding's conversion step, and the source stream. The encoding is chosen once from the
 // first bytes: a byte-order mark, a caller's detector, a given name, or a UTF-16 test with the ANSI code page
 // as the last resort.
+#include "platform/com/StaticObject.h"
 #include "streams/BufferedObjects.h"
 #include "streams/Buffers.h"
 #include "streams/CodePages.h"
@@ -105,7 +106,7 @@ private:
                 step = make_IconvStep(std::move(conversion), 1);
         }
         if (!step) {
-            failure_ = STREAMS_LOG_FAILURE("CTextDecodingReader::open", E_FAIL);
+            failure_ = streams::log_Failure(E_FAIL);
             return;
         }
         engine_ = std::make_unique<CConvertingInBuffer>(std::move(step), window_);
@@ -117,21 +118,9 @@ private:
 };
 
 // The detector of CreateStreamReaderW: a byte-order mark wins, else the given name.
-class CFixedNameDetector final : public ICharsetDetector {
+class CFixedNameDetector final : public com::StaticObject<com::ComObject<ICharsetDetector>> {
 public:
     explicit CFixedNameDetector(const char16_t* name) : name_(name) {}
-
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == __uuidof(ICharsetDetector)) {
-            *out = static_cast<ICharsetDetector*>(this);
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
 
     HRESULT detect_Charset(const char16_t** name, ULONG* skip, const BYTE* data, ULONG length,
                            ICharsetDetector* next) override {
@@ -167,9 +156,9 @@ HRESULT CreateStreamReaderCallback(IReader** out, IStream* source, ICharsetDetec
         *out = reader.Detach();
         return S_OK;
     } catch (HRESULT hr) {
-        return STREAMS_LOG_FAILURE("CreateStreamReaderCallback", hr);
+        return streams::log_Failure(hr);
     } catch (const std::bad_alloc&) {
-        STREAMS_LOG_FAILURE("CreateStreamReaderCallback", E_OUTOFMEMORY);
+        streams::log_Failure(E_OUTOFMEMORY);
         return E_INVALIDARG;
     }
 }

@@ -59,10 +59,10 @@ public:
         if (!output) throw E_INVALIDARG;
         ComPtr<IMSXMLFactory> factory;
         HRESULT hr = CreateMSXMLFactory(&factory);
-        if (FAILED(hr)) throw STREAMS_LOG_FAILURE("CResettableContentHandler::CResettableContentHandler", hr);
+        if (FAILED(hr)) throw streams::log_Failure(hr);
         outputVariant_ = com::Variant(static_cast<IUnknown*>(output));
         hr = factory->new_XMLWriter(&writer_);
-        if (FAILED(hr)) throw STREAMS_LOG_FAILURE("CResettableContentHandler::init", hr);
+        if (FAILED(hr)) throw streams::log_Failure(hr);
         check(writer_.As(&wrapped_));
     }
     ~CResettableContentHandler() override { outputVariant_.Clear(); }
@@ -80,17 +80,17 @@ public:
 
     HRESULT startDocument() override {
         HRESULT hr = output_->reset_Stream(nextTarget_.Get());
-        if (FAILED(hr)) return STREAMS_LOG_FAILURE("CResettableContentHandler::startDocument", hr);
+        if (FAILED(hr)) return streams::log_Failure(hr);
         // Restarts the writer on the re-targeted stream.
         hr = writer_->put_output(outputVariant_);
-        if (FAILED(hr)) return STREAMS_LOG_FAILURE("CResettableContentHandler::startDocument", hr);
+        if (FAILED(hr)) return streams::log_Failure(hr);
         return wrapped_->startDocument();
     }
 
     HRESULT endDocument() override {
         HRESULT hr = wrapped_->endDocument();
         if (FAILED(hr))
-            STREAMS_LOG_FAILURE("CResettableContentHandler::endDocument", hr);
+            streams::log_Failure(hr);
         else
             hr = output_->close_Stream();
         // The document's target goes in every case.

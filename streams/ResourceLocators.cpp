@@ -29,7 +29,7 @@ public:
         if (!out || !name) return E_POINTER;
         *out = FindResourceW(module, name, type_Name(type_));
         if (*out) return S_OK;
-        CLogMethod method(get_Logger(), "CDefaultResourceLocator::find_Resource", __FILE__, __LINE__);
+        CLogMethod method(get_Logger());
         log_Error(method.get_Context().get_Text() + " Could not load the resource: " + tavlog::to_Utf8(name) +
                   ", reason: " + CLogLastError().get_Text());
         return E_FAIL;
@@ -57,7 +57,7 @@ public:
         }
         *out = FindResourceW(module, MAKEINTRESOURCEW(found->second), type_Name(type_));
         if (*out) return S_OK;
-        CLogMethod method(get_Logger(), "CMappedResourceLocator::find_Resource", __FILE__, __LINE__);
+        CLogMethod method(get_Logger());
         log_Error(method.get_Context().get_Text() + " Could not load the resource ID: " +
                   std::to_string(found->second) + ", reason: " + CLogLastError().get_Text());
         return E_FAIL;

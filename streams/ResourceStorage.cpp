@@ -63,7 +63,7 @@ private:
     }
 
     static void log_Reset(const char* message) {
-        CLogMethod method(get_Logger(), "CResourceInputStream::reset_Stream", __FILE__, __LINE__);
+        CLogMethod method(get_Logger());
         log_Error(method.get_Context().get_Text() + " " + message + CLogLastError().get_Text());
     }
 

@@ -97,6 +97,6 @@ extern "C" HRESULT CreateStreamOnResourceW(IStream** out, HMODULE module, const 
     HRSRC found = FindResourceW(module, name, type);
     HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
     const BYTE* data = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
-    if (!data) return STREAMS_LOG_FAILURE("CWin32ResourceStream::CreateInstance", E_FAIL);
+    if (!data) return streams::log_Failure(E_FAIL);
     return make_Export<CWin32ResourceStream>(out, loaded, data, ULONGLONG(SizeofResource(module, found)));
 }

@@ -86,7 +86,7 @@ private:
 };
 
 HRESULT log_PidlFailure(HRESULT hr) {
-    return STREAMS_LOG_FAILURE("CreateStorageInOnPIDL", hr);
+    return streams::log_Failure(hr);
 }
 
 }  // namespace

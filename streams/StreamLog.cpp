@@ -7,16 +7,25 @@ const tavlog::LoggerPtr& get_Logger() {
     return logger;
 }
 
+// Entries go through a method scope, which also traces entering and leaving at trace level.
+HRESULT log_Failure(HRESULT hr, tavlog::SourceLocation where) {
+    return CLogMethod(get_Logger(), nullptr, where).log_Failure(hr);
+}
+
+void log_Failed(tavlog::SourceLocation where) {
+    CLogMethod(get_Logger(), nullptr, where).log_Failed();
+}
+
+void log_Error(const std::string& message) {
+    LOG4CXX_ERROR(get_Logger(), message);
+}
+
 HRESULT log_Failure(const char* method, const char* file, int line, HRESULT hr) {
     return CLogMethod(get_Logger(), method, file, line).log_Failure(hr);
 }
 
 void log_Failed(const char* method, const char* file, int line) {
     CLogMethod(get_Logger(), method, file, line).log_Failed();
-}
-
-void log_Error(const std::string& message) {
-    LOG4CXX_ERROR(get_Logger(), message);
 }
 
 }  // namespace streams

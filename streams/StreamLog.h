@@ -1,20 +1,37 @@
-// The library's logger "com.morav.streams" and the shapes of its failure messages.
+// The library's logger "com.morav.streams" and the shapes of its failure messages. The context of an entry
+// is the calling function's "Class::method", the source file and the line.
+//
+//     if (FAILED(hr)) return log_Failure(hr);
+//     return guard_Logged([&] { ...; return S_OK; });   // logs what the body throws, returns its code
 #pragma once
 
 #include <string>
+#include <utility>
+#include "platform/log/source_location.h"
 
+#include "platform/com/method_guard.h"
 #include "platform/log/log.h"
 
 namespace streams {
 
 const tavlog::LoggerPtr& get_Logger();
 
-// "<method context> failed, reason: <text of hr>" at error level; returns hr.
-HRESULT log_Failure(const char* method, const char* file, int line, HRESULT hr);
-// "<method context> failed." at error level.
-void log_Failed(const char* method, const char* file, int line);
+// "<context> failed, reason: <text of hr>" at error level; returns hr.
+HRESULT log_Failure(HRESULT hr, tavlog::SourceLocation where = tavlog::SourceLocation::current());
+// "<context> failed." at error level.
+void log_Failed(tavlog::SourceLocation where = tavlog::SourceLocation::current());
 // A message of its own at error level.
 void log_Error(const std::string& message);
+
+// Runs the body of an interface method; what it throws is logged once and returned as its code.
+template <class Body>
+HRESULT guard_Logged(Body&& body, tavlog::SourceLocation where = tavlog::SourceLocation::current()) noexcept {
+    return com::guard_Method(get_Logger(), nullptr, where, std::forward<Body>(body));
+}
+
+// The forms with a typed method name.
+HRESULT log_Failure(const char* method, const char* file, int line, HRESULT hr);
+void log_Failed(const char* method, const char* file, int line);
 
 }  // namespace streams
 

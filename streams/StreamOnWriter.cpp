@@ -149,7 +149,7 @@ public:
         collecting_ = false;
         if (std::memcmp(block_, mark_.bytes, mark_.length) != 0) {
             HRESULT hr = pass_Collected();
-            if (FAILED(hr)) return STREAMS_LOG_FAILURE("CByteOrderMarkSkipStream::CProxy::Write", hr);
+            if (FAILED(hr)) return streams::log_Failure(hr);
         }
         collected_ = 0;
         ULONG rest = 0;
@@ -228,7 +228,7 @@ HRESULT CreateResettableWriterStream(IResettableStream** out, IWriter* target, c
         *out = stream.Detach();
         return S_OK;
     });
-    if (FAILED(hr)) STREAMS_LOG_FAILURE("CreateResettableWriterStream", hr);
+    if (FAILED(hr)) streams::log_Failure(hr);
     return hr;
 }
 

@@ -1,4 +1,5 @@
 // The standard URI resolver and the resolved streams it hands out.
+#include "platform/com/MemberFace.h"
 #include "platform/win/file.h"
 #include "platform/win/path.h"
 #include "streams/Guard.h"
@@ -13,9 +14,7 @@ namespace {
 // opens for reading; the output form's IOutputSink face opens for writing. Both share one cached stream.
 class CResolvedStream final : public com::ComObject<IInputSource> {
 public:
-    CResolvedStream(std::u16string path, bool output) : path_(std::move(path)), output_(output) {
-        sink_.owner = this;
-    }
+    CResolvedStream(std::u16string path, bool output) : path_(std::move(path)), output_(output) {}
 
     HRESULT QueryInterface(REFIID iid, void** out) override {
         if (output_ && iid == com::iid_of<IInputSource>) {
@@ -45,14 +44,14 @@ protected:
 
 private:
     // The IOutputSink face: shares the object's identity and count.
-    struct COutputFace final : IOutputSink {
-        CResolvedStream* owner = nullptr;
-        HRESULT QueryInterface(REFIID iid, void** out) override { return owner->QueryInterface(iid, out); }
-        ULONG AddRef() override { return owner->AddRef(); }
-        ULONG Release() override { return owner->Release(); }
-        HRESULT get_Path(const char16_t** out) override { return owner->get_Path(out); }
-        HRESULT get_Text(const char16_t** out) override { return owner->get_Text(out); }
-        HRESULT get_Stream(IStream** out) override { return owner->get_Cached(out, true); }
+    struct COutputFace final : com::MemberFace<IOutputSink> {
+        explicit COutputFace(CResolvedStream* owner) : MemberFace(owner->get_Unknown()), owner_(owner) {}
+        HRESULT get_Path(const char16_t** out) override { return owner_->get_Path(out); }
+        HRESULT get_Text(const char16_t** out) override { return owner_->get_Text(out); }
+        HRESULT get_Stream(IStream** out) override { return owner_->get_Cached(out, true); }
+
+    private:
+        CResolvedStream* owner_;
     };
 
     // The first stream opened is the one handed out for the rest of the object's life.
@@ -78,7 +77,7 @@ private:
     std::u16string path_;
     bool output_;
     ComPtr<IStream> stream_;
-    COutputFace sink_;
+    COutputFace sink_{this};
 };
 
 class CStdUriResolver final : public com::ComObject<IUriResolver>, private CUriBase {

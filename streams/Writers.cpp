@@ -147,7 +147,7 @@ WriterChoice choose_Writer(IStream* target, const char16_t* encoding, ULONG size
                         ? make_CodePageEncodeStep(static_cast<UINT>(codePage))
                         : nullptr;
         if (!step) {
-            STREAMS_LOG_FAILED("CWin32WideCharToMultiByteBuffer::open");
+            streams::log_Failed();
             throw E_FAIL;
         }
         converting(std::move(step));
@@ -155,7 +155,7 @@ WriterChoice choose_Writer(IStream* target, const char16_t* encoding, ULONG size
     } else {
         auto conversion = std::make_unique<CIconv>();
         if (!conversion->open(canonical, registry.get_Utf16Le())) {
-            STREAMS_LOG_FAILED("CIConvBuffer::open");
+            streams::log_Failed();
             throw E_FAIL;
         }
         converting(make_IconvStep(std::move(conversion), 2));
@@ -211,7 +211,7 @@ HRESULT make_StreamWriter(ComPtr<CBufferedWriter>& out, IStream* target, const c
         out = com::make_object<CBufferedWriter>(choice.writer.Get(), bufferSize);
         return S_OK;
     });
-    if (FAILED(hr)) STREAMS_LOG_FAILURE("CreateStreamWriterW", hr);
+    if (FAILED(hr)) streams::log_Failure(hr);
     return hr;
 }
 

@@ -63,7 +63,7 @@ ZPOS64_T CStreamFileFunctions::tell_File(voidpf opaque, voidpf file) {
     ULARGE_INTEGER position{};
     HRESULT hr = stream_Of(file)->Seek(make_LargeInteger(0), STREAM_SEEK_CUR, &position);
     if (FAILED(hr)) {
-        STREAMS_LOG_FAILURE("stream_tell_file_func", self->failed(hr));
+        streams::log_Failure(self->failed(hr));
         return static_cast<ZPOS64_T>(-1);
     }
     return position.QuadPart;
@@ -79,7 +79,7 @@ long CStreamFileFunctions::seek_File(voidpf opaque, voidpf file, ZPOS64_T offset
     if (how == DWORD(-1)) return -1;
     HRESULT hr = stream_Of(file)->Seek(make_LargeInteger(static_cast<LONGLONG>(offset)), how, nullptr);
     if (FAILED(hr)) {
-        STREAMS_LOG_FAILURE("stream_seek_file_func", self->failed(hr));
+        streams::log_Failure(self->failed(hr));
         return -1;
     }
     return 0;

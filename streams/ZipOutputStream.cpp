@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/com/ComExtension.h"
 #include "platform/text/codepage.h"
 #include "platform/text/text.h"
 #include "platform/win/time.h"
@@ -42,16 +43,10 @@ tm_zip zip_Date(const STATSTG* stat) {
     return date;
 }
 
-class CZipOutputStream final : public CFilterStream, public IZipOutput, public IStringable {
+class CZipOutputStream final : public com::ComExtension<CFilterStream, IZipOutput, IStringable> {
 public:
-    explicit CZipOutputStream(IStream* target) : CFilterStream(target) {}
+    explicit CZipOutputStream(IStream* target) : ComExtension(target) {}
     ~CZipOutputStream() override { abandon_Writer(); }
-
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        return CFilterStream::QueryInterface(iid, out);
-    }
-    ULONG AddRef() override { return CFilterStream::AddRef(); }
-    ULONG Release() override { return CFilterStream::Release(); }
 
     HRESULT Write(const void* data, ULONG count, ULONG* written) override;
     HRESULT reset_Stream(IStream* target) override;
@@ -64,13 +59,6 @@ public:
         if (!text) return E_POINTER;
         *text = comment_.c_str();
         return S_OK;
-    }
-
-protected:
-    void* query_Face(REFIID iid) override {
-        if (iid == __uuidof(IZipOutput)) return static_cast<IZipOutput*>(this);
-        if (iid == __uuidof(IStringable)) return static_cast<IStringable*>(this);
-        return nullptr;
     }
 
 private:
@@ -100,7 +88,7 @@ HRESULT CZipOutputStream::reset_Stream(IStream* target) {
     // An archive left open by an earlier reset stays incomplete: its target has already been let go of.
     abandon_Writer();
     HRESULT hr = reset_Target(target);
-    if (FAILED(hr)) return STREAMS_LOG_FAILURE("CZipOutputStream::reset_Stream", hr);
+    if (FAILED(hr)) return streams::log_Failure(hr);
     comment_.clear();
     functions_ = std::make_unique<CStreamFileFunctions>(get_Target());
     writer_ = zipOpen2_64(nullptr, APPEND_STATUS_CREATE, nullptr, functions_->get_Table());
@@ -116,7 +104,7 @@ HRESULT CZipOutputStream::close_Stream() {
     if (writer_) {
         std::string comment = to_Ansi(comment_.c_str());
         if (zipClose(writer_, comment.empty() ? nullptr : comment.c_str()) != ZIP_OK)
-            finished = STREAMS_LOG_FAILURE("CZipOutputStream::close_Stream", failure());
+            finished = streams::log_Failure(failure());
         writer_ = nullptr;
         functions_.reset();
     }
@@ -146,8 +134,7 @@ HRESULT CZipOutputStream::Write(const void* data, ULONG count, ULONG* written) {
     if (!writer_) return E_FAIL;
     if (!data && count) return STG_E_INVALIDPOINTER;
     // Fails when no entry is open or the target refuses the bytes.
-    if (count && zipWriteInFileInZip(writer_, data, count) != ZIP_OK)
-        return STREAMS_LOG_FAILURE("CZipOutputStream::Write", failure());
+    if (count && zipWriteInFileInZip(writer_, data, count) != ZIP_OK) return streams::log_Failure(failure());
     if (written) *written = count;
     return S_OK;
 }

@@ -10,7 +10,7 @@
 #include "TavCommon/COutConnections.h"
 #include "TavCommon/CPropertyNotifySink.h"
 #include "TavCommon/ConnectionContainer.h"
-#include "platform/com/ComObject.h"
+#include "platform/com/StaticObject.h"
 
 namespace {
 
@@ -146,12 +146,9 @@ private:
 };
 
 // Counts the calls and fails at one of them.
-class CCountingCallback final : public IConnectionCallback {
+class CCountingCallback final : public com::StaticObject<com::ComObject<IConnectionCallback>> {
 public:
     explicit CCountingCallback(DWORD failAt) : failAt_(failAt) {}
-    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
     HRESULT notify_Sink(const CONNECTDATA* data, IUnknown*) override {
         cookies.push_back(data->dwCookie);
         return data->dwCookie == failAt_ ? E_FAIL : S_OK;

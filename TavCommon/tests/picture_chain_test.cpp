@@ -5,6 +5,7 @@
 #include "TavCommon/PictureFactories.h"
 #include "TavCommon/tests/image_support.h"
 #include "TavCommon/tests/picture_support.h"
+#include "platform/com/ComExtension.h"
 #include "platform/com/persist.h"
 #include "platform/com/propbag.h"
 
@@ -17,19 +18,7 @@ struct IMarker : IUnknown {
 };
 
 // A leaf that also answers a marker interface no adaptor knows.
-class CMarkedLeaf : public CTavLeafPicture, public IMarker {
-public:
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        return CTavLeafPicture::QueryInterface(iid, out);
-    }
-    ULONG AddRef() override { return CTavLeafPicture::AddRef(); }
-    ULONG Release() override { return CTavLeafPicture::Release(); }
-
-protected:
-    void* query_Face(REFIID iid) override {
-        return iid == __uuidof(IMarker) ? static_cast<IMarker*>(this) : nullptr;
-    }
-};
+class CMarkedLeaf : public com::ComExtension<CTavLeafPicture, IMarker> {};
 
 // An adaptor with a transform of its own.
 class CScaledAdaptor : public CTavPictureAdaptor {

@@ -5,10 +5,12 @@
 //
 // ComObject implements QueryInterface, AddRef and Release once for all listed faces (one atomic count).
 // QueryInterface answers IUnknown with the first face, then each listed interface and the interfaces it
-// derives from, in the order listed, then whatever query_Face adds. An object made with make_aggregated
-// delegates its faces' IUnknown to the outer object and hands the outer a separate, non-delegating unknown.
-// Objects that live as members, statics or on the stack are wrapped in StaticObject: AddRef answers 2,
-// Release 1, and nothing is freed through them.
+// derives from, in the order listed, then whatever query_Face adds, then the aggregated inner object that
+// get_Inner names (a connection container). An object made with make_aggregated delegates its faces' IUnknown
+// to the outer object and hands the outer a separate, non-delegating unknown.
+//
+// A class that adds faces to an existing object class extends it with ComExtension (ComExtension.h); objects
+// that are not counted (members, statics, stack objects) are made with StaticObject (StaticObject.h).
 #pragma once
 
 #include <atomic>
@@ -29,6 +31,25 @@ void* match_Chain(Face* face, REFIID iid) {
     } else {
         if (iid == iid_of<Wanted>) return static_cast<Wanted*>(face);
         return match_Chain<Face, typename InterfaceTraits<Wanted>::Base>(face, iid);
+    }
+}
+
+// The first of the listed faces of `object` that answers iid with one of its chains, or null.
+template <class... Faces, class Object>
+void* match_Faces(Object* object, REFIID iid) {
+    void* face = nullptr;
+    ((face = face ? face : match_Chain<Faces, Faces>(static_cast<Faces*>(object), iid)), ...);
+    return face;
+}
+
+// The IUnknown of a face, reached along its declared bases: unambiguous also for a face that derives from
+// two interfaces.
+template <class Face>
+IUnknown* unknown_Of(Face* face) {
+    if constexpr (std::is_same_v<Face, IUnknown>) {
+        return face;
+    } else {
+        return unknown_Of(static_cast<typename InterfaceTraits<Face>::Base*>(face));
     }
 }
 }  // namespace detail
@@ -54,9 +75,12 @@ public:
         if (!out) return E_POINTER;
         void* face = find_Face(iid);
         *out = face;
-        if (!face) return E_NOINTERFACE;
-        static_cast<IUnknown*>(static_cast<FirstFace*>(this))->AddRef();
-        return S_OK;
+        if (face) {
+            get_Unknown()->AddRef();
+            return S_OK;
+        }
+        IUnknown* inner = get_Inner();
+        return inner ? inner->QueryInterface(iid, out) : E_NOINTERFACE;
     }
     ULONG InternalAddRef() { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
     ULONG InternalRelease() {
@@ -66,7 +90,7 @@ public:
     }
 
     // The object's identity: the IUnknown of its first face (without a new reference).
-    IUnknown* get_Unknown() { return static_cast<FirstFace*>(this); }
+    IUnknown* get_Unknown() { return detail::unknown_Of(static_cast<FirstFace*>(this)); }
 
     // The outer object when aggregated, else null.
     IUnknown* get_Outer() const { return outer_; }
@@ -79,6 +103,13 @@ protected:
     // pointer without a reference, or null.
     virtual void* query_Face(REFIID iid) { return nullptr; }
 
+    // An aggregated inner object (a connection container) asked for the ids no face answers; its faces come
+    // with their reference from it. Null for none.
+    virtual IUnknown* get_Inner() const { return nullptr; }
+
+    // The listed faces and the interfaces they derive from; a class that adds faces walks its own first.
+    virtual void* walk_Faces(REFIID iid) { return detail::match_Faces<Interfaces...>(this, iid); }
+
     // Runs when the last reference goes.
     virtual void final_Release() { delete this; }
 
@@ -88,9 +119,7 @@ private:
 
     void* find_Face(REFIID iid) {
         if (iid == IID_IUnknown) return get_Unknown();
-        void* face = nullptr;
-        ((face = face ? face : detail::match_Chain<Interfaces, Interfaces>(static_cast<Interfaces*>(this), iid)),
-         ...);
+        void* face = walk_Faces(iid);
         return face ? face : query_Face(iid);
     }
 
@@ -135,29 +164,40 @@ ComPtr<IUnknown> make_aggregated(IUnknown* outer, Args&&... args) {
     return inner;
 }
 
-// Stores a new object's interface in `out` with one reference; E_POINTER for a null out.
-template <class T, class I, class... Args>
+// How create_object reports a failure: the code for a null out pointer, for memory running out and for an
+// HRESULT the constructor threw. ReportFailure hands a thrown HRESULT on; by default it says what happened.
+template <HRESULT NullOut = E_POINTER, HRESULT OutOfMemory = E_OUTOFMEMORY>
+struct ReportFailure {
+    static constexpr HRESULT null_Out = NullOut;
+    static constexpr HRESULT out_Of_Memory = OutOfMemory;
+    static constexpr HRESULT thrown(HRESULT hr) { return hr; }
+};
+
+// Every failure, a null out pointer included, as one code (factories that answer E_INVALIDARG).
+template <HRESULT Code>
+struct FailureAs {
+    static constexpr HRESULT null_Out = Code;
+    static constexpr HRESULT out_Of_Memory = Code;
+    static constexpr HRESULT thrown(HRESULT) { return Code; }
+};
+
+// Stores a new object's interface in `out` with one reference and answers S_OK; on failure out is null and
+// the policy gives the code.
+//
+//     return com::create_object<CLineWriter>(out, target);                               // ReportFailure<>
+//     return com::create_object<CLineWriter, com::FailureAs<E_INVALIDARG>>(out, target);
+template <class T, class Failure = ReportFailure<>, class I, class... Args>
 HRESULT create_object(I** out, Args&&... args) {
-    if (!out) return E_POINTER;
+    if (!out) return Failure::null_Out;
     *out = nullptr;
     try {
-        auto object = make_object<T>(std::forward<Args>(args)...);
-        *out = static_cast<I*>(object.Detach());
+        *out = static_cast<I*>(make_object<T>(std::forward<Args>(args)...).Detach());
         return S_OK;
     } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
+        return Failure::out_Of_Memory;
     } catch (HRESULT hr) {
-        return hr;
+        return Failure::thrown(hr);
     }
 }
-
-// An object that lives as a member, a static or on the stack: AddRef answers 2, Release 1.
-template <class T>
-class StaticObject final : public T {
-public:
-    using T::T;
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-};
 
 }  // namespace com

@@ -106,17 +106,7 @@ public:
         return S_OK;
     }
     // A new enumerator over the same items at the same position.
-    HRESULT Clone(IEnum** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        try {
-            auto clone = make_object<CEnumOnVector>(store_, position_);
-            *out = clone.Detach();
-            return S_OK;
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        }
-    }
+    HRESULT Clone(IEnum** out) override { return create_object<CEnumOnVector>(out, store_, position_); }
 
 private:
     struct Store {

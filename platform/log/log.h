@@ -8,6 +8,10 @@
 //         // logs "CopyReaderToWriter (.\Buffers:42) failed, reason: <text of hr>" at ERROR
 //     }
 //
+// The method's name is best taken from the function itself, so that no one types it:
+//
+//     CLogMethod method(logger);   // "Class::method" of the calling function, its file and line
+//
 // log4cxx is set up once per process: warnings and errors go to standard error; the file named by the
 // environment variable TAV_LOG_CONFIG (a log4cxx properties or XML file, ".xml" by its name) or the level in
 // TAV_LOG_LEVEL (TRACE, DEBUG, INFO, WARN, ERROR, OFF; it sets the root level, also over the file's) changes
@@ -18,6 +22,7 @@
 
 #include <string>
 #include <string_view>
+#include "platform/log/source_location.h"
 
 #include "platform/com/hresult.h"
 
@@ -31,12 +36,20 @@ LoggerPtr get_Logger(const char* name);
 // UTF-16 to the UTF-8 that log lines carry.
 std::string to_Utf8(std::u16string_view text);
 
+// "Class::method" (or "function") of a signature as tavlog::SourceLocation::function_name gives it: without
+// return type, namespaces and parameters; a lambda names its enclosing function. Namespaces are told from
+// classes by their lower-case first letter.
+std::string method_Name(std::string_view signature);
+
 }  // namespace tavlog
 
 // Where a message comes from: a method name, the source file in the ".\Name" form and the line.
 class CLogContext {
 public:
     CLogContext(const char* method, const char* file, int line);
+    // The calling function's "Class::method" and line; the file's base name, or `file` when given (a source
+    // name of the library's own).
+    explicit CLogContext(const tavlog::SourceLocation& where, const char* file = nullptr);
     const std::string& get_Text() const { return text_; }
 
 private:
@@ -71,6 +84,9 @@ private:
 class CLogMethod {
 public:
     CLogMethod(const tavlog::LoggerPtr& logger, const char* method, const char* file, int line);
+    // The scope of the calling function (CLogContext from a source location).
+    explicit CLogMethod(const tavlog::LoggerPtr& logger, const char* file = nullptr,
+                        const tavlog::SourceLocation& where = tavlog::SourceLocation::current());
     ~CLogMethod();
     CLogMethod(const CLogMethod&) = delete;
     CLogMethod& operator=(const CLogMethod&) = delete;
@@ -89,5 +105,16 @@ private:
     tavlog::LoggerPtr logger_;
     CLogContext context_;
 };
+
+namespace tavlog {
+
+// "<context> failed, reason: <text of hr>" at ERROR, or with the reason given as text; returns hr.
+HRESULT log_Failure(const LoggerPtr& logger, const CLogContext& context, HRESULT hr);
+HRESULT log_Failure(const LoggerPtr& logger, const CLogContext& context, HRESULT hr,
+                    const std::string& reason);
+// "<context> failed." at ERROR.
+void log_Failed(const LoggerPtr& logger, const CLogContext& context);
+
+}  // namespace tavlog
 
 #define TAV_LOG_METHOD(logger, name) CLogMethod tav_log_method_((logger), (name), __FILE__, __LINE__)

@@ -13,7 +13,8 @@ TEST(Guid, LiteralParsesFieldsInOrder) {
     EXPECT_EQ(kReader.Data2, 0xA449);
     EXPECT_EQ(kReader.Data3, 0x4648);
     const std::uint8_t tail[8] = {0xAA, 0xE7, 0x47, 0xBB, 0x28, 0x10, 0xAC, 0x82};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(kReader.Data4[i], tail[i]) << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(kReader.Data4[i], tail[i]) << i;
 }
 
 TEST(Guid, TextRoundTripIsUpperCaseWithBraces) {
@@ -28,16 +29,17 @@ TEST(Guid, TextRoundTripIsUpperCaseWithBraces) {
 TEST(Guid, RejectsMalformedText) {
     const char16_t* bad[] = {
         u"",
-        u"{06CA5CBD-A449-4648-AAE7-47BB2810AC8}",     // one digit short
-        u"{06CA5CBD-A449-4648-AAE7-47BB2810AC822}",   // one digit long
-        u"{06CA5CBD-A449-4648-AAE747BB2810AC82-}",    // dash misplaced
-        u"{06CA5CBD-A449-4648-AAE7-47BB2810AC8G}",    // not hex
-        u"(06CA5CBD-A449-4648-AAE7-47BB2810AC82)",    // wrong brackets
-        u"{06CA5CBD-A449-4648-AAE7-47BB2810AC82",     // missing brace
-        u"{06CA5CBD A449-4648-AAE7-47BB2810AC82}",    // space for dash
+        u"{06CA5CBD-A449-4648-AAE7-47BB2810AC8}",             // one digit short
+        u"{06CA5CBD-A449-4648-AAE7-47BB2810AC822}",           // one digit long
+        u"{06CA5CBD-A449-4648-AAE747BB2810AC82-}",            // dash misplaced
+        u"{06CA5CBD-A449-4648-AAE7-47BB2810AC8G}",            // not hex
+        u"(06CA5CBD-A449-4648-AAE7-47BB2810AC82)",            // wrong brackets
+        u"{06CA5CBD-A449-4648-AAE7-47BB2810AC82",             // missing brace
+        u"{06CA5CBD A449-4648-AAE7-47BB2810AC82}",            // space for dash
         u"{06CA5CBD-A449-4648-AAE7-47BB2810AC\u0668\u0662}",  // non-ASCII digits
     };
-    for (const char16_t* text : bad) EXPECT_FALSE(com::parse_Guid(std::u16string_view(text))) << com::to_String(kReader);
+    for (const char16_t* text : bad)
+        EXPECT_FALSE(com::parse_Guid(std::u16string_view(text))) << com::to_String(kReader);
 }
 
 TEST(Guid, OleFunctions) {

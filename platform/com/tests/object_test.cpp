@@ -1,24 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "platform/com/ComObject.h"
+#include "platform/com/StaticObject.h"
+#include "platform/com/tests/animals.h"
 
 namespace {
 
-struct IAnimal : IUnknown {
-    TAV_INTERFACE(IAnimal, IUnknown, "6A1F0C11-0000-4000-8000-000000000001")
-    virtual int get_Legs() = 0;
-};
-struct IDog : IAnimal {
-    TAV_INTERFACE(IDog, IAnimal, "6A1F0C11-0000-4000-8000-000000000002")
-    virtual int bark() = 0;
-};
-struct INamed : IUnknown {
-    TAV_INTERFACE(INamed, IUnknown, "6A1F0C11-0000-4000-8000-000000000003")
-    virtual const char* get_Name() = 0;
-};
-struct IUnused : IUnknown {
-    TAV_INTERFACE(IUnused, IUnknown, "6A1F0C11-0000-4000-8000-000000000004")
-};
+using tavtest::IAnimal;
+using tavtest::IDog;
+using tavtest::INamed;
+using tavtest::IUnused;
 
 class CDog : public com::ComObject<IDog, INamed> {
 public:

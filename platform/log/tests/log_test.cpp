@@ -1,68 +1,20 @@
 #include "platform/log/log.h"
 
 #include <gtest/gtest.h>
-#include <log4cxx/appenderskeleton.h>
-#include <log4cxx/spi/loggingevent.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/log/tests/capture.h"
 #include "platform/win/error.h"
 
 namespace {
 
-struct Event {
-    std::string level;
-    std::string logger;
-    std::string message;
-    bool operator==(const Event&) const = default;
-};
+using tavtest::Event;
 
-std::ostream& operator<<(std::ostream& out, const Event& e) {
-    return out << e.level << " " << e.logger << " \"" << e.message << "\"";
-}
-
-// Keeps every event it is given.
-class CapturingAppender : public log4cxx::AppenderSkeleton {
-public:
-    std::vector<Event> events() {
-        std::lock_guard lock(mutex_);
-        return events_;
-    }
-    void close() override {}
-    bool requiresLayout() const override { return false; }
-
+class LogMethod : public tavtest::CapturedLogger {
 protected:
-    void append(const log4cxx::spi::LoggingEventPtr& event, log4cxx::helpers::Pool&) override {
-        std::lock_guard lock(mutex_);
-        events_.push_back(
-            {event->getLevel()->toString(), event->getLoggerName(), event->getRenderedMessage()});
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<Event> events_;
-};
-
-// A logger of its own with a capturing appender, at TRACE whatever the process's root level is.
-class LogMethod : public testing::Test {
-protected:
-    void SetUp() override {
-        logger_ = tavlog::get_Logger("com.morav.test.log");
-        logger_->setAdditivity(false);
-        logger_->setLevel(log4cxx::Level::getTrace());
-        logger_->addAppender(appender_);
-    }
-    void TearDown() override {
-        logger_->removeAppender(appender_);
-        logger_->setLevel(log4cxx::LevelPtr());
-        logger_->setAdditivity(true);
-    }
-    std::vector<Event> events() { return appender_->events(); }
-
-    tavlog::LoggerPtr logger_;
-    std::shared_ptr<CapturingAppender> appender_ = std::make_shared<CapturingAppender>();
+    LogMethod() : CapturedLogger("com.morav.test.log") {}
 };
 
 TEST_F(LogMethod, FailureIsOneErrorLineWithContextAndReason) {

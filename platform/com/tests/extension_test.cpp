@@ -1,0 +1,236 @@
+// The helpers around ComObject: extending a class with faces, the inner-object hook, objects no count owns,
+// member faces and create_object's failure policies.
+#include <gtest/gtest.h>
+
+#include <new>
+
+#include "platform/com/ComExtension.h"
+#include "platform/com/MemberFace.h"
+#include "platform/com/StaticObject.h"
+#include "platform/com/tests/animals.h"
+
+namespace {
+
+using tavtest::IAnimal;
+using tavtest::IDog;
+using tavtest::INamed;
+using tavtest::IUnused;
+
+struct IOwned : IUnknown {
+    TAV_INTERFACE(IOwned, IUnknown, "6A1F0C12-0000-4000-8000-000000000004")
+};
+
+template <class I>
+ComPtr<I> query(IUnknown* from, HRESULT* hr = nullptr) {
+    ComPtr<I> out;
+    HRESULT r = from->QueryInterface(__uuidof(I), &out);
+    if (hr) *hr = r;
+    return out;
+}
+
+// An existing class with one face, and a class that extends it with a face that has a base of its own.
+class CNamed : public com::ComObject<INamed> {
+public:
+    explicit CNamed(int* alive) : alive_(alive) { ++*alive_; }
+    ~CNamed() override { --*alive_; }
+    const char* get_Name() override { return "Rex"; }
+
+private:
+    int* alive_;
+};
+
+class CNamedDog : public com::ComExtension<CNamed, IDog> {
+public:
+    using ComExtension::ComExtension;
+    int get_Legs() override { return 4; }
+    int bark() override { return 1; }
+};
+
+TEST(ComExtension, AnswersAddedFacesWithTheirBasesAndTheBaseClassFaces) {
+    int alive = 0;
+    auto dog = com::make_object<CNamedDog>(&alive);
+    IUnknown* identity = dog->get_Unknown();
+    for (IUnknown* from : {static_cast<IUnknown*>(static_cast<INamed*>(dog.Get())),
+                           static_cast<IUnknown*>(static_cast<IDog*>(dog.Get()))}) {
+        auto animal = query<IAnimal>(from);  // a base of the added face
+        auto named = query<INamed>(from);    // the base class's face
+        ASSERT_TRUE(animal && named);
+        EXPECT_EQ(animal->get_Legs(), 4);
+        EXPECT_STREQ(named->get_Name(), "Rex");
+        EXPECT_EQ(query<IDog>(from)->bark(), 1);
+        EXPECT_EQ(query<IUnknown>(from).Get(), identity);
+        HRESULT hr = S_OK;
+        EXPECT_FALSE(query<IUnused>(from, &hr));
+        EXPECT_EQ(hr, E_NOINTERFACE);
+    }
+}
+
+TEST(ComExtension, KeepsOneCountForEveryFace) {
+    int alive = 0;
+    IDog* dog = nullptr;
+    ASSERT_EQ(com::create_object<CNamedDog>(&dog, &alive), S_OK);
+    INamed* named = nullptr;
+    ASSERT_EQ(dog->QueryInterface(__uuidof(INamed), reinterpret_cast<void**>(&named)), S_OK);
+    EXPECT_EQ(named->AddRef(), 3u);
+    EXPECT_EQ(dog->Release(), 2u);
+    EXPECT_EQ(named->Release(), 1u);
+    EXPECT_EQ(alive, 1);
+    EXPECT_EQ(named->Release(), 0u);
+    EXPECT_EQ(alive, 0);
+}
+
+// What an aggregated inner object answers (a connection container does so).
+class CInner : public com::ComObject<IOwned> {};
+
+// Asks its inner object for the ids no face answers; the inner is made on demand, as before creation.
+template <class Base>
+class CWithInner : public Base {
+public:
+    using Base::Base;
+    void make_Inner() { inner_ = com::make_aggregated<CInner>(this->get_Unknown()); }
+
+protected:
+    IUnknown* get_Inner() const override { return inner_.Get(); }
+
+private:
+    ComPtr<IUnknown> inner_;
+};
+
+TEST(ComObject, InnerObjectAnswersWhatNoFaceAnswers) {
+    int alive = 0;
+    {
+        auto plain = com::make_object<CWithInner<com::ComObject<IUnused>>>();
+        auto extended = com::make_object<CWithInner<CNamedDog>>(&alive);
+        for (auto* object : {static_cast<IUnknown*>(plain->get_Unknown()),
+                             static_cast<IUnknown*>(extended->get_Unknown())}) {
+            HRESULT hr = S_OK;
+            EXPECT_FALSE(query<IOwned>(object, &hr)) << "no inner yet";
+            EXPECT_EQ(hr, E_NOINTERFACE);
+        }
+        plain->make_Inner();
+        extended->make_Inner();
+        auto owned = query<IOwned>(extended->get_Unknown());
+        ASSERT_TRUE(owned);
+        // The inner face belongs to the outer object: its identity and count.
+        EXPECT_EQ(query<IUnknown>(owned.Get()).Get(), extended->get_Unknown());
+        EXPECT_TRUE(query<IOwned>(plain->get_Unknown()));
+        EXPECT_TRUE(query<IDog>(extended->get_Unknown())) << "the own faces come first";
+        extended.Reset();
+        EXPECT_EQ(alive, 1) << "the inner face holds the outer object";
+    }
+    EXPECT_EQ(alive, 0);
+}
+
+// A class of its own that no count owns, made on the stack.
+class CStackDog final : public com::StaticObject<com::ComObject<IDog, INamed>> {
+public:
+    explicit CStackDog(int* alive) : alive_(alive) { ++*alive_; }
+    ~CStackDog() override { --*alive_; }
+    int get_Legs() override { return 3; }
+    int bark() override { return 2; }
+    const char* get_Name() override { return "Tripod"; }
+
+private:
+    int* alive_;
+};
+
+TEST(StaticObject, CountsNothingAndAnswersItsFaces) {
+    int alive = 0;
+    {
+        CStackDog dog(&alive);
+        for (IUnknown* face : {static_cast<IUnknown*>(static_cast<IDog*>(&dog)),
+                               static_cast<IUnknown*>(static_cast<INamed*>(&dog))}) {
+            EXPECT_EQ(face->AddRef(), 2u);
+            EXPECT_EQ(face->Release(), 1u);
+            EXPECT_EQ(face->Release(), 1u);
+            EXPECT_EQ(query<IAnimal>(face)->get_Legs(), 3);
+            EXPECT_STREQ(query<INamed>(face)->get_Name(), "Tripod");
+        }
+        EXPECT_EQ(alive, 1);
+    }
+    EXPECT_EQ(alive, 0);
+}
+
+// The owner answers INamed as its own face and IDog through a member whose functions differ.
+class COwner : public com::ComObject<INamed> {
+public:
+    explicit COwner(int* alive) : alive_(alive) { ++*alive_; }
+    ~COwner() override { --*alive_; }
+    const char* get_Name() override { return "owner"; }
+
+protected:
+    void* query_Face(REFIID iid) override {
+        return iid == __uuidof(IDog) || iid == __uuidof(IAnimal) ? static_cast<IDog*>(&dog_) : nullptr;
+    }
+
+private:
+    struct CDogFace final : com::MemberFace<IDog> {
+        using MemberFace::MemberFace;
+        int get_Legs() override { return 4; }
+        int bark() override { return 3; }
+    };
+    int* alive_;
+    CDogFace dog_{get_Unknown()};
+};
+
+TEST(MemberFace, SharesTheOwnersIdentityAndCount) {
+    int alive = 0;
+    {
+        auto owner = com::make_object<COwner>(&alive);
+        auto dog = query<IDog>(owner->get_Unknown());
+        ASSERT_TRUE(dog);
+        EXPECT_EQ(dog->bark(), 3);
+        EXPECT_EQ(query<IUnknown>(dog.Get()).Get(), owner->get_Unknown());
+        EXPECT_STREQ(query<INamed>(dog.Get())->get_Name(), "owner");
+        owner.Reset();
+        EXPECT_EQ(alive, 1) << "the member face holds its owner";
+    }
+    EXPECT_EQ(alive, 0);
+}
+
+// A constructor that fails as asked.
+enum class Outcome { made, no_memory, refused };
+
+class CMade : public com::ComObject<INamed> {
+public:
+    explicit CMade(Outcome outcome) {
+        if (outcome == Outcome::no_memory) throw std::bad_alloc();
+        if (outcome == Outcome::refused) throw E_ACCESSDENIED;
+    }
+    const char* get_Name() override { return "made"; }
+};
+
+template <class Failure>
+HRESULT create(Outcome outcome, bool withOut) {
+    INamed* named = reinterpret_cast<INamed*>(0x1);
+    HRESULT hr = com::create_object<CMade, Failure>(withOut ? &named : nullptr, outcome);
+    if (withOut) {
+        EXPECT_EQ(SUCCEEDED(hr), named != nullptr);
+        if (named) named->Release();
+    }
+    return hr;
+}
+
+TEST(CreateObject, MapsEveryFailureByItsPolicy) {
+    struct Case {
+        const char* policy;
+        HRESULT (*create)(Outcome, bool);
+        HRESULT nullOut, noMemory, refused;
+    };
+    const Case cases[] = {
+        {"ReportFailure<>", create<com::ReportFailure<>>, E_POINTER, E_OUTOFMEMORY, E_ACCESSDENIED},
+        {"FailureAs<E_INVALIDARG>", create<com::FailureAs<E_INVALIDARG>>, E_INVALIDARG, E_INVALIDARG,
+         E_INVALIDARG},
+        {"ReportFailure<E_POINTER, E_INVALIDARG>", create<com::ReportFailure<E_POINTER, E_INVALIDARG>>,
+         E_POINTER, E_INVALIDARG, E_ACCESSDENIED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.policy);
+        EXPECT_EQ(c.create(Outcome::made, true), S_OK);
+        EXPECT_EQ(c.create(Outcome::made, false), c.nullOut);
+        EXPECT_EQ(c.create(Outcome::no_memory, true), c.noMemory);
+        EXPECT_EQ(c.create(Outcome::refused, true), c.refused);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// The guard of an interface method: one ERROR line named after the method itself, and the failure's code.
+#include "platform/com/method_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/log/tests/capture.h"
+#include "platform/win/error.h"
+
+namespace {
+
+using tavtest::Event;
+
+std::string text_Of(HRESULT hr) {
+    return CLogLastError(hr).get_Text();
+}
+
+class MethodGuard : public tavtest::CapturedLogger {
+protected:
+    MethodGuard() : CapturedLogger("com.morav.test.guard") {}
+};
+
+// An interface method that fails with what it is given; its name in the log comes from itself.
+class CProbe {
+public:
+    explicit CProbe(const tavlog::LoggerPtr& logger) : logger_(logger) {}
+
+    HRESULT run(void (*fail)(), int* line) {
+        *line = __LINE__ + 1;
+        return com::guard_Method(logger_, nullptr, tavlog::SourceLocation::current(), [&] {
+            fail();
+            return S_FALSE;
+        });
+    }
+
+private:
+    tavlog::LoggerPtr logger_;
+};
+
+TEST_F(MethodGuard, LogsOnceAndReturnsTheCode) {
+    struct Case {
+        const char* name;
+        void (*fail)();
+        HRESULT result;
+        std::string reason;  // empty: nothing is logged
+    };
+    const Case cases[] = {
+        {"nothing thrown", [] {}, S_FALSE, ""},
+        {"HRESULT", [] { throw E_ACCESSDENIED; }, E_ACCESSDENIED, text_Of(E_ACCESSDENIED)},
+        {"bad_alloc", [] { throw std::bad_alloc(); }, E_OUTOFMEMORY, text_Of(E_OUTOFMEMORY)},
+        {"std::exception", [] { throw std::runtime_error("disk on fire"); }, E_FAIL, "disk on fire"},
+        {"anything else", [] { throw 4.2; }, E_UNEXPECTED, "unknown exception"},
+    };
+    CProbe probe(logger_);
+    std::size_t seen = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int line = 0;
+        EXPECT_EQ(probe.run(c.fail, &line), c.result);
+        const std::vector<Event> logged = events();
+        if (c.reason.empty()) {
+            EXPECT_EQ(logged.size(), seen);
+            continue;
+        }
+        ASSERT_EQ(logged.size(), seen + 1);
+        const std::string context = "CProbe::run (.\\guard_test:" + std::to_string(line) + ")";
+        EXPECT_EQ(logged.back(),
+                  (Event{"ERROR", "com.morav.test.guard", context + " failed, reason: " + c.reason}));
+        seen = logged.size();
+    }
+}
+
+TEST(MethodName, IsClassAndMethodOfTheSignature) {
+    struct Case {
+        const char* signature;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"HRESULT streams::CLineWriter::WriteLn(const char16_t*, ULONG, ULONG*)", "CLineWriter::WriteLn"},
+        {"HRESULT streams::{anonymous}::CDecodingReader::open(ICharsetDetector*)", "CDecodingReader::open"},
+        {"HRESULT CopyReaderToWriter(IReader*, IWriter*)", "CopyReaderToWriter"},
+        {"streams::{anonymous}::CHandler::CHandler(IUnknown*)", "CHandler::CHandler"},
+        {"virtual CTavStackedPictures::~CTavStackedPictures()", "CTavStackedPictures::~CTavStackedPictures"},
+        {"long int streams::{anonymous}::tell_File(voidpf, voidpf)", "tell_File"},
+        {"HRESULT common::CIniSettings::get_String(const char16_t**) const", "CIniSettings::get_String"},
+        {"HRESULT CByteOrderMarkSkipStream::CProxy::Write(const void*, ULONG, ULONG*)",
+         "CByteOrderMarkSkipStream::CProxy::Write"},
+        {"HRESULT com::CEnumOnVector<IEnum>::Clone(IEnum**) [with IEnum = IEnumString]",
+         "CEnumOnVector<IEnum>::Clone"},
+        {"std::map<int, std::basic_string<char> > CTable::get_Rows(int)", "CTable::get_Rows"},
+        {"CProbe::run(void (*)(), int*)::<lambda()>", "CProbe::run"},
+        {"{anonymous}::CProbe::run<void (*)()>(void (*&)(), int*)::<lambda()>", "CProbe::run"},
+        {"bool CTable::operator<(const CTable&) const", "CTable::operator<"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tavlog::method_Name(c.signature), c.name) << c.signature;
+}
+
+}  // namespace
