@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -328,7 +329,7 @@ bool CTransfer::is_Paused() const {
 }
 
 void CTransfer::stop() {
-    if (!impl_ || !impl_->attached) return;
+    if (!impl_->attached) return;
     curl_multi_remove_handle(impl_->multi.get(), impl_->easy.get());
     impl_->attached = false;
     impl_->paused = false;
