@@ -1,5 +1,4 @@
-// The internet connection and downloads (libcurl) of the system-services object.
-#include <curl/curl.h>
+// The internet connection and downloads of the system-services object.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,11 +8,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <sstream>
 #include <string>
 
 #include "general/General.h"
+#include "platform/net/transfer.h"
 #include "platform/text/text.h"
 
 namespace general {
@@ -80,8 +79,26 @@ std::string cache_Name(const std::string& url) {
     return std::string(hash) + "-" + name;
 }
 
-std::size_t write_File(char* data, std::size_t size, std::size_t count, void* file) {
-    return std::fwrite(data, size, count, static_cast<FILE*>(file)) * size;
+constexpr long kMaxRedirects = 10;
+constexpr long kConnectSeconds = 30;
+constexpr long kStallSeconds = 60;
+
+// Downloads the URL into the open file.
+bool download_Into(const std::string& url, FILE* file) {
+    try {
+        net::CTransfer transfer;
+        transfer.set_Url(url);
+        transfer.set_Rules(net::download_Rules(kMaxRedirects));
+        transfer.set_FailOnHttpError(true);
+        transfer.set_Limits(kConnectSeconds, kStallSeconds);
+        transfer.set_Sink([file](std::string_view bytes) {
+            bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+            return written ? net::CTransfer::Take::Accept : net::CTransfer::Take::Abort;
+        });
+        return transfer.start() && transfer.run() == net::Outcome::Done;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 }  // namespace
@@ -92,8 +109,6 @@ BOOL CGeneral::is_Online() {
 
 LPCWSTR CGeneral::download_Url(LPCWSTR url) {
     if (!url || !ring_Attached() || !is_Online()) return nullptr;
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     std::string address = text::to_Utf8(text::view(url));
     std::string folder = cache_Folder();
     if (folder.empty()) return nullptr;
@@ -108,26 +123,9 @@ LPCWSTR CGeneral::download_Url(LPCWSTR url) {
         ::unlink(partial.c_str());
         return nullptr;
     }
-    CURL* curl = curl_easy_init();
-    CURLcode result = CURLE_FAILED_INIT;
-    if (curl) {
-        curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp,ftps,file");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp,ftps");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-        curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_File);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
-        result = curl_easy_perform(curl);
-        curl_easy_cleanup(curl);
-    }
+    bool downloaded = download_Into(address, file);
     bool written = std::fclose(file) == 0;
-    if (result != CURLE_OK || !written || ::rename(partial.c_str(), target.c_str()) != 0) {
+    if (!downloaded || !written || ::rename(partial.c_str(), target.c_str()) != 0) {
         ::unlink(partial.c_str());
         return nullptr;
     }

@@ -18,22 +18,20 @@ protected:
         return com::make_object<CFtpStorageIn>(std::move(base), get_Session(), get_ReaderBufferSize());
     }
 
-    // Without user name and password libcurl logs in anonymously; otherwise both are sent, an empty password
+    // Without user name and password the login is anonymous; otherwise both are sent, an empty password
     // too. They go to the server only, never into the URL.
     void connect(CInternetConnection& connection) override {
-        CURL* handle = connection.get_Handle();
+        net::CTransfer& transfer = connection.get_Transfer();
         const CInternetSession& session = *get_Session();
-        if (!session.get_User().empty() || !session.get_Password().empty()) {
-            curl_easy_setopt(handle, CURLOPT_USERNAME, text::to_Utf8(session.get_User()).c_str());
-            curl_easy_setopt(handle, CURLOPT_PASSWORD, text::to_Utf8(session.get_Password()).c_str());
-        }
-        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
+        if (!session.get_User().empty() || !session.get_Password().empty())
+            transfer.set_Login(text::to_Utf8(session.get_User()), text::to_Utf8(session.get_Password()));
+        transfer.set_Rules(net::Rules{net::kFtp});
         // RETR with the whole path, as the server names it, instead of walking the folders.
-        curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+        transfer.set_FtpWholePath();
     }
 
     void open_File(CInternetConnection& connection, std::u16string_view fullName) override {
-        set_Url(connection.get_Handle(), "ftp", *get_Session(), fullName);
+        set_Url(connection.get_Transfer(), "ftp", *get_Session(), fullName);
     }
 };
 

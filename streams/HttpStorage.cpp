@@ -22,19 +22,15 @@ protected:
 
     // No login: the session's user and password are not sent.
     void connect(CInternetConnection& connection) override {
-        CURL* handle = connection.get_Handle();
-        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http");
-        curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http");
-        curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 20L);
-        curl_easy_setopt(handle, CURLOPT_USERAGENT, kAgent);
-        curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
-        // libcurl's own Accept header is "*/*"; HTTP/1.1 keeps the connection.
+        net::CTransfer& transfer = connection.get_Transfer();
+        transfer.set_Rules(net::Rules{net::kHttp, net::kHttp, 20});
+        transfer.set_UserAgent(kAgent);
+        transfer.set_FailOnHttpError(true);
+        // libcurl's own Accept header is "*/*"; HTTP/1.1 keeps the connection; the request is a GET.
     }
 
     void open_File(CInternetConnection& connection, std::u16string_view fullName) override {
-        set_Url(connection.get_Handle(), "http", *get_Session(), fullName);
+        set_Url(connection.get_Transfer(), "http", *get_Session(), fullName);
     }
 };
 

@@ -10,7 +10,7 @@ namespace streams {
 
 class CInternetFile {
 public:
-    // The connection's handle carries the request; the file starts it.
+    // The connection's transfer carries the request; the file starts it. Throws E_FAIL when it cannot start.
     explicit CInternetFile(CInternetConnection& connection);
     // Ends the transfer (an unfinished one is abandoned); the connection stays usable.
     ~CInternetFile();
@@ -25,21 +25,17 @@ public:
     HRESULT read(void* buffer, ULONG count, ULONG* read);
 
 private:
-    static std::size_t on_Data(char* data, std::size_t size, std::size_t count, void* self);
-    std::size_t take(const char* data, std::size_t length);
-    void pump();
+    net::CTransfer::Take take(std::string_view bytes);
     std::size_t waiting() const { return data_.size() - taken_; }
+    net::CTransfer& transfer() { return connection_.get_Transfer(); }
 
     CInternetConnection& connection_;
     std::vector<char> data_;
     std::size_t taken_ = 0;
-    CURLcode result_ = CURLE_OK;
-    bool done_ = false;
-    bool paused_ = false;
 };
 
-// The result of a failed transfer: access denied and invalid parameters as storage errors, the rest as
-// Win32 errors.
-HRESULT result_OfTransfer(CURLcode code);
+// The result of a transfer: access denied and invalid parameters as storage errors, other failures as Win32
+// errors.
+HRESULT result_OfTransfer(net::Outcome outcome);
 
 }  // namespace streams

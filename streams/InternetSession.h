@@ -1,9 +1,7 @@
-// The internet session of the FTP and HTTP storages over libcurl: the server and the login, and the
-// connections that wait for their next transfer. A connection is a libcurl handle pair whose connection cache
-// keeps the server connection open between transfers.
+// The internet session of the FTP and HTTP storages: the server and the login, and the connections that wait
+// for their next transfer. A connection is a transfer whose connection cache keeps the server connection open
+// between requests.
 #pragma once
-
-#include <curl/curl.h>
 
 #include <memory>
 #include <mutex>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "platform/com/hresult.h"
+#include "platform/net/transfer.h"
 
 namespace streams {
 
@@ -23,28 +22,24 @@ unsigned short server_Port(int port, unsigned short defaultPort);
 // One connection to the server. While a stream uses it, it holds its session.
 class CInternetConnection {
 public:
-    // Throws E_FAIL when libcurl cannot make its handles.
-    explicit CInternetConnection(CURLSH* root);
-    ~CInternetConnection();
+    // Throws E_FAIL when the transfer cannot be made.
+    explicit CInternetConnection(std::shared_ptr<net::CSharedDnsCache> names);
     CInternetConnection(const CInternetConnection&) = delete;
     CInternetConnection& operator=(const CInternetConnection&) = delete;
 
-    CURL* get_Handle() const { return easy_; }
-    CURLM* get_Multi() const { return multi_; }
+    net::CTransfer& get_Transfer() { return *transfer_; }
 
     std::shared_ptr<CInternetSession> session;
 
 private:
-    CURLM* multi_ = nullptr;
-    CURL* easy_ = nullptr;
+    std::unique_ptr<net::CTransfer> transfer_;
 };
 
 class CInternetSession {
 public:
-    // Throws E_FAIL when the root handle cannot be opened.
+    // Throws E_FAIL when the shared name cache cannot be made.
     CInternetSession(std::u16string server, unsigned short port, std::u16string user,
                      std::u16string password);
-    // Closes the idle connections, then the root handle.
     ~CInternetSession();
     CInternetSession(const CInternetSession&) = delete;
     CInternetSession& operator=(const CInternetSession&) = delete;
@@ -52,7 +47,8 @@ public:
     // The connection returned last, or null when none waits.
     std::unique_ptr<CInternetConnection> take_IdleConnection();
     void put_IdleConnection(std::unique_ptr<CInternetConnection> connection);
-    // A new connection on the root handle (not yet connected: libcurl connects with the first transfer).
+    // A new connection sharing the session's name cache (not yet connected: it connects with the first
+    // request).
     std::unique_ptr<CInternetConnection> new_Connection() const;
 
     const std::u16string& get_Server() const { return server_; }
@@ -61,7 +57,7 @@ public:
     const std::u16string& get_Password() const { return password_; }
 
 private:
-    CURLSH* root_ = nullptr;
+    std::shared_ptr<net::CSharedDnsCache> names_;
     std::u16string server_;
     unsigned short port_;
     std::u16string user_;
@@ -74,6 +70,7 @@ private:
 // path can change the scheme, the host or the port. The path's bytes outside the unreserved set and "/" are
 // percent-encoded; a path that starts with "/" is absolute ("/%2F" for FTP, where a plain path is relative
 // to the login folder). Throws E_FAIL for a server text that is no host name.
-void set_Url(CURL* handle, const char* scheme, const CInternetSession& session, std::u16string_view path);
+void set_Url(net::CTransfer& transfer, const char* scheme, const CInternetSession& session,
+             std::u16string_view path);
 
 }  // namespace streams

@@ -1,0 +1,376 @@
+#include "platform/net/transfer.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <mutex>
+#include <new>
+#include <utility>
+
+namespace net {
+
+namespace {
+
+// libcurl's global state, made once per process before the first handle.
+void init_Curl() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::bad_alloc();
+    });
+}
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+struct ShareDeleter {
+    void operator()(CURLSH* share) const { curl_share_cleanup(share); }
+};
+struct UrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct TextDeleter {
+    void operator()(char* text) const { curl_free(text); }
+};
+
+std::string scheme_List(unsigned schemes) {
+    static constexpr std::pair<Scheme, const char*> kNames[] = {
+        {kHttp, "http"}, {kHttps, "https"}, {kFtp, "ftp"}, {kFtps, "ftps"}, {kFile, "file"}};
+    std::string list;
+    for (auto [bit, name] : kNames) {
+        if (!(schemes & bit)) continue;
+        if (!list.empty()) list += ',';
+        list += name;
+    }
+    return list;
+}
+
+Outcome outcome_Of(CURLcode code) {
+    switch (code) {
+        case CURLE_OK:
+            return Outcome::Done;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return Outcome::UnsupportedScheme;
+        case CURLE_URL_MALFORMAT:
+            return Outcome::BadUrl;
+        case CURLE_TOO_MANY_REDIRECTS:
+            return Outcome::TooManyRedirects;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return Outcome::CannotResolve;
+        case CURLE_COULDNT_CONNECT:
+            return Outcome::CannotConnect;
+        case CURLE_OPERATION_TIMEDOUT:
+            return Outcome::TimedOut;
+        case CURLE_FILE_COULDNT_READ_FILE:
+        case CURLE_REMOTE_FILE_NOT_FOUND:
+            return Outcome::NotFound;
+        case CURLE_LOGIN_DENIED:
+            return Outcome::LoginDenied;
+        case CURLE_REMOTE_ACCESS_DENIED:
+            return Outcome::AccessDenied;
+        case CURLE_HTTP_RETURNED_ERROR:
+            return Outcome::HttpError;
+        case CURLE_ABORTED_BY_CALLBACK:
+            return Outcome::Aborted;
+        case CURLE_BAD_FUNCTION_ARGUMENT:
+            return Outcome::BadArgument;
+        case CURLE_OUT_OF_MEMORY:
+            return Outcome::OutOfMemory;
+        default:
+            return Outcome::Failed;
+    }
+}
+
+// Options that fail only when libcurl runs out of memory.
+void set_Option(CURLcode set) {
+    if (set == CURLE_OUT_OF_MEMORY) throw std::bad_alloc();
+}
+
+}  // namespace
+
+// ---- the shared name cache ----
+
+struct CSharedDnsCache::Impl {
+    std::mutex lock;
+    std::unique_ptr<CURLSH, ShareDeleter> share;
+
+    // Transfers of one session may run on different threads.
+    static void on_Lock(CURL*, curl_lock_data, curl_lock_access, void* self) {
+        static_cast<Impl*>(self)->lock.lock();
+    }
+    static void on_Unlock(CURL*, curl_lock_data, void* self) { static_cast<Impl*>(self)->lock.unlock(); }
+};
+
+CSharedDnsCache::CSharedDnsCache() : impl_(std::make_unique<Impl>()) {
+    init_Curl();
+    impl_->share.reset(curl_share_init());
+    if (!impl_->share) throw std::bad_alloc();
+    CURLSH* share = impl_->share.get();
+    curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &Impl::on_Lock);
+    curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Impl::on_Unlock);
+    curl_share_setopt(share, CURLSHOPT_USERDATA, impl_.get());
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+}
+
+CSharedDnsCache::~CSharedDnsCache() = default;
+
+// ---- the transfer ----
+
+struct CTransfer::Impl {
+    // Declared first, so it goes after the handles that use it.
+    std::shared_ptr<CSharedDnsCache> cache;
+    std::unique_ptr<CURLM, MultiDeleter> multi;
+    std::unique_ptr<CURL, EasyDeleter> easy;
+    Sink sink;
+    Source source;
+    Rules rules;
+    char errors[CURL_ERROR_SIZE] = {};
+    std::string failure;  // why the request ended, when libcurl did not say
+    CURLcode code = CURLE_OK;
+    Outcome outcome = Outcome::Running;
+    std::uint64_t received = 0;
+    bool attached = false;  // the easy handle is in the multi handle
+    bool paused = false;
+    bool stirred = false;  // the current step moved bytes
+    bool aborted = false;
+
+    void end(Outcome how, std::string why) {
+        outcome = how;
+        failure = std::move(why);
+    }
+
+    static std::size_t on_Data(char* data, std::size_t size, std::size_t count, void* self) {
+        return static_cast<Impl*>(self)->take({data, size * count});
+    }
+
+    std::size_t take(std::string_view bytes) {
+        stirred = true;
+        switch (sink ? sink(bytes) : Take::Accept) {
+            case Take::Accept:
+                received += bytes.size();
+                return bytes.size();
+            case Take::Pause:
+                paused = true;
+                return CURL_WRITEFUNC_PAUSE;
+            case Take::Abort:
+                break;
+        }
+        aborted = true;
+        failure = "the receiver stopped the transfer";
+        return 0;
+    }
+
+    static std::size_t on_Send(char* buffer, std::size_t size, std::size_t count, void* self) {
+        auto* impl = static_cast<Impl*>(self);
+        impl->stirred = true;
+        std::size_t given = impl->source ? impl->source(buffer, size * count) : 0;
+        return given == kAbort ? CURL_READFUNC_ABORT : std::min(given, size * count);
+    }
+
+    void collect_Messages() {
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+            if (message->msg != CURLMSG_DONE || message->easy_handle != easy.get()) continue;
+            code = message->data.result;
+            outcome = aborted ? Outcome::Aborted : outcome_Of(code);
+        }
+    }
+};
+
+CTransfer::CTransfer(std::shared_ptr<CSharedDnsCache> cache) : impl_(std::make_unique<Impl>()) {
+    init_Curl();
+    impl_->cache = std::move(cache);
+    impl_->multi.reset(curl_multi_init());
+    impl_->easy.reset(curl_easy_init());
+    if (!impl_->multi || !impl_->easy) throw std::bad_alloc();
+    CURL* easy = impl_->easy.get();
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::on_Data);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, impl_.get());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, impl_->errors);
+    if (impl_->cache) curl_easy_setopt(easy, CURLOPT_SHARE, impl_->cache->impl_->share.get());
+    // One request at a time: one connection kept for the next is enough.
+    curl_multi_setopt(impl_->multi.get(), CURLMOPT_MAXCONNECTS, 1L);
+}
+
+CTransfer::~CTransfer() {
+    stop();
+}
+
+void CTransfer::set_Url(const std::string& url) {
+    set_Option(curl_easy_setopt(impl_->easy.get(), CURLOPT_URL, url.c_str()));
+}
+
+bool CTransfer::set_Url(const std::string& scheme, const std::string& host, unsigned short port,
+                        const std::string& path) {
+    std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+    if (!url) throw std::bad_alloc();
+    std::string portText = std::to_string(port);
+    if (host.empty() || curl_url_set(url.get(), CURLUPART_SCHEME, scheme.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(url.get(), CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(url.get(), CURLUPART_PORT, portText.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(url.get(), CURLUPART_PATH, path.c_str(), 0) != CURLUE_OK)
+        return false;
+    char* full = nullptr;
+    if (curl_url_get(url.get(), CURLUPART_URL, &full, 0) != CURLUE_OK) return false;
+    std::unique_ptr<char, TextDeleter> owned(full);
+    set_Url(std::string(full));
+    return true;
+}
+
+void CTransfer::set_Rules(const Rules& rules) {
+    CURL* easy = impl_->easy.get();
+    impl_->rules = rules;
+    if (rules.schemes != 0)
+        set_Option(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, scheme_List(rules.schemes).c_str()));
+    bool follow = rules.redirectSchemes != 0;
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
+    if (!follow) return;
+    set_Option(
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, scheme_List(rules.redirectSchemes).c_str()));
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, rules.maxRedirects);
+}
+
+void CTransfer::set_Login(const std::string& user, const std::string& password) {
+    set_Option(curl_easy_setopt(impl_->easy.get(), CURLOPT_USERNAME, user.c_str()));
+    set_Option(curl_easy_setopt(impl_->easy.get(), CURLOPT_PASSWORD, password.c_str()));
+}
+
+void CTransfer::set_UserAgent(const std::string& agent) {
+    set_Option(curl_easy_setopt(impl_->easy.get(), CURLOPT_USERAGENT, agent.c_str()));
+}
+
+void CTransfer::set_FailOnHttpError(bool fail) {
+    curl_easy_setopt(impl_->easy.get(), CURLOPT_FAILONERROR, fail ? 1L : 0L);
+}
+
+void CTransfer::set_FtpWholePath() {
+    curl_easy_setopt(impl_->easy.get(), CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+}
+
+void CTransfer::set_Limits(long connectSeconds, long stallSeconds) {
+    CURL* easy = impl_->easy.get();
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, connectSeconds);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, stallSeconds > 0 ? 1L : 0L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+}
+
+void CTransfer::set_Sink(Sink sink) {
+    impl_->sink = std::move(sink);
+}
+
+void CTransfer::set_Source(Source source, std::int64_t length) {
+    CURL* easy = impl_->easy.get();
+    impl_->source = std::move(source);
+    curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Impl::on_Send);
+    curl_easy_setopt(easy, CURLOPT_READDATA, impl_.get());
+    curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(length));
+}
+
+bool CTransfer::start() {
+    stop();
+    Impl& impl = *impl_;
+    impl.errors[0] = '\0';
+    impl.failure.clear();
+    impl.code = CURLE_OK;
+    impl.outcome = Outcome::Running;
+    impl.received = 0;
+    impl.paused = impl.aborted = false;
+    if (impl.rules.schemes == 0) {
+        impl.end(Outcome::UnsupportedScheme, "no scheme is allowed");
+        return false;
+    }
+    if (curl_multi_add_handle(impl.multi.get(), impl.easy.get()) != CURLM_OK) {
+        impl.end(Outcome::Failed, "the transfer could not start");
+        return false;
+    }
+    impl.attached = true;
+    return true;
+}
+
+bool CTransfer::pump(std::chrono::milliseconds wait) {
+    Impl& impl = *impl_;
+    if (!impl.attached || impl.outcome != Outcome::Running) return false;
+    impl.stirred = false;
+    int running = 0;
+    CURLMcode step = curl_multi_perform(impl.multi.get(), &running);
+    impl.collect_Messages();
+    if (step != CURLM_OK && impl.outcome == Outcome::Running)
+        impl.end(Outcome::Failed, curl_multi_strerror(step));
+    if (impl.outcome != Outcome::Running) return false;
+    if (!impl.stirred) curl_multi_poll(impl.multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr);
+    return true;
+}
+
+Outcome CTransfer::run() {
+    while (pump()) {
+    }
+    return impl_->outcome;
+}
+
+void CTransfer::pause() {
+    if (!impl_->attached || impl_->paused) return;
+    impl_->paused = true;
+    curl_easy_pause(impl_->easy.get(), CURLPAUSE_RECV);
+}
+
+void CTransfer::resume() {
+    if (!impl_->attached || !impl_->paused) return;
+    impl_->paused = false;
+    curl_easy_pause(impl_->easy.get(), CURLPAUSE_CONT);
+}
+
+bool CTransfer::is_Paused() const {
+    return impl_->paused;
+}
+
+void CTransfer::stop() {
+    if (!impl_->attached) return;
+    curl_multi_remove_handle(impl_->multi.get(), impl_->easy.get());
+    impl_->attached = false;
+    impl_->paused = false;
+}
+
+bool CTransfer::is_Done() const {
+    return impl_->outcome != Outcome::Running;
+}
+
+Outcome CTransfer::get_Outcome() const {
+    return impl_->outcome;
+}
+
+long CTransfer::get_ResponseCode() const {
+    long code = 0;
+    curl_easy_getinfo(impl_->easy.get(), CURLINFO_RESPONSE_CODE, &code);
+    return code;
+}
+
+std::uint64_t CTransfer::get_Received() const {
+    return impl_->received;
+}
+
+std::int64_t CTransfer::get_ContentLength() const {
+    curl_off_t length = -1;
+    curl_easy_getinfo(impl_->easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    return length;
+}
+
+std::string CTransfer::get_EffectiveUrl() const {
+    char* url = nullptr;
+    curl_easy_getinfo(impl_->easy.get(), CURLINFO_EFFECTIVE_URL, &url);
+    return url ? url : "";
+}
+
+std::string CTransfer::get_ErrorText() const {
+    const Impl& impl = *impl_;
+    if (impl.outcome == Outcome::Running || impl.outcome == Outcome::Done) return {};
+    if (!impl.failure.empty()) return impl.failure;
+    if (impl.errors[0]) return impl.errors;
+    return curl_easy_strerror(impl.code);
+}
+
+}  // namespace net
