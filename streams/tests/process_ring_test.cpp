@@ -122,6 +122,7 @@ TEST_P(ProcessRingBufferStream, ReadResults) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProcessRingBufferStream,
     ::testing::Values(RingStreamCase{"BlockingGetsAll", true, false, "abcd", 4, S_OK, 4},
+                      RingStreamCase{"BlockingTakesWhatIsThere", true, false, "ab", 4, S_OK, 2},
                       RingStreamCase{"BlockingEndsAtClose", true, true, "ab", 4, S_OK, 2},
                       RingStreamCase{"BlockingAtTheEnd", true, true, "", 4, S_FALSE, 0},
                       RingStreamCase{"NonBlockingShort", false, false, "ab", 4, E_PENDING, 2},
