@@ -1,7 +1,5 @@
 #include "streams/ChildProcess.h"
 
-#include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "platform/log/log.h"
@@ -54,22 +52,30 @@ BOOL start_Child(const std::u16string& commandLine, const ChildStart& start, CCh
                           TRUE, flags, start.environment, nullptr, &startup, &information);
 }
 
-void feed_Child(CRingPump& pump, HANDLE input, BYTE* buffer, ULONG size) {
-    ULONG held = 0;
+void feed_Child(CRingPump& pump, HANDLE input) {
+    CRingBuffer& ring = *pump.get_Input();
     for (;;) {
-        ULONG got = 0;
-        pump.read_Input(buffer + held, size - held, &got);
-        held += got;
-        if (held == 0) break;
+        const std::span<BYTE> bytes = ring.wait_Readable();
+        if (bytes.empty()) break;
         DWORD written = 0;
-        const BOOL ok = WriteFile(input, buffer, held, &written, nullptr);
-        written = std::min<DWORD>(written, held);
-        held -= written;
-        std::memmove(buffer, buffer + written, held);
+        const BOOL ok = WriteFile(input, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        ring.consume(written);
         if (!ok || written == 0) break;
     }
     // A child that stopped reading ends the input; a write waiting for room sees the end.
     pump.end_Input();
+}
+
+void drain_Child(HANDLE output, CRingPump& pump, std::size_t which) {
+    CRingBuffer& ring = *pump.get_Output(which);
+    for (;;) {
+        const std::span<BYTE> room = ring.wait_Writable();
+        if (room.empty()) break;
+        DWORD got = 0;
+        if (!ReadFile(output, room.data(), static_cast<DWORD>(room.size()), &got, nullptr) || got == 0) break;
+        ring.commit(got);
+    }
+    pump.end_Output(which);
 }
 
 void end_Child_Within(HANDLE process, std::chrono::milliseconds limit, std::u16string_view commandLine) {

@@ -48,8 +48,11 @@ BOOL start_Child(const std::u16string& commandLine, const ChildStart& start, CCh
 inline constexpr std::chrono::milliseconds kGiveUpWait{3000};
 
 // The input worker of a run: moves what the pump's input holds into the child's input pipe until either
-// ends, then ends the pump's input. The buffer holds size bytes.
-void feed_Child(CRingPump& pump, HANDLE input, BYTE* buffer, ULONG size);
+// ends, then ends the pump's input.
+void feed_Child(CRingPump& pump, HANDLE input);
+// An output worker of a run: moves what the child writes to the pipe into that output of the pump until
+// either ends, then ends that output.
+void drain_Child(HANDLE output, CRingPump& pump, std::size_t which);
 
 // Waits up to `limit` for the child to end. A child that does not end in time is terminated, and that is
 // logged with its command line.

@@ -32,8 +32,8 @@ public:
           pump_(bufferSize_, {[this](const BYTE* data, ULONG count, ULONG* taken) {
                     return deliver(data, count, taken);
                 }}) {
-        buffers_.reset(new (std::nothrow) BYTE[3 * std::size_t(bufferSize_)]);
-        if (!buffers_) throw E_OUTOFMEMORY;
+        sideBuffer_.reset(new (std::nothrow) BYTE[bufferSize_]);
+        if (!sideBuffer_) throw E_OUTOFMEMORY;
         if (info_Enabled()) LOG4CXX_INFO(get_Logger(), "Constructor " << instanceNo_);
     }
 
@@ -47,9 +47,6 @@ public:
     HRESULT close_Stream() override;
 
 private:
-    enum Buffer { Input, MainOutput, SideOutput };
-    BYTE* get_Buffer(Buffer which) const { return buffers_.get() + std::size_t(which) * bufferSize_; }
-
     HRESULT init();
     HRESULT create_Process(PROCESS_INFORMATION& information, CChildPipes& pipes);
     // The pump's delivery: the child's main output into the target.
@@ -68,7 +65,7 @@ private:
     const ULONG instanceNo_;
     const ULONG bufferSize_;
     ULONG bytesIn_ = 0;
-    std::unique_ptr<BYTE[]> buffers_;
+    std::unique_ptr<BYTE[]> sideBuffer_;
     CRingPump pump_;
     bool running_ = false;
     std::u16string commandLine_;
@@ -160,7 +157,7 @@ void CProcessStream::end_Run() {
 }
 
 DWORD CProcessStream::run_Input() {
-    feed_Child(pump_, inputPipe_.get(), get_Buffer(Input), bufferSize_);
+    feed_Child(pump_, inputPipe_.get());
     inputPipe_.reset();
     if (WaitForSingleObject(childOfInput_.get(), INFINITE) != WAIT_OBJECT_0)
         TerminateProcess(childOfInput_.get(), 0);
@@ -171,24 +168,16 @@ DWORD CProcessStream::run_Input() {
 }
 
 DWORD CProcessStream::run_MainOutput() {
-    BYTE* buffer = get_Buffer(MainOutput);
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(mainPipe_.get(), buffer, bufferSize_, &got, nullptr) || got == 0) break;
-        // All of it goes in unless the caller has stopped taking output.
-        if (FAILED(pump_.write_Output(0, buffer, got, nullptr))) break;
-    }
-    pump_.end_Output(0);
+    drain_Child(mainPipe_.get(), pump_, 0);
     mainPipe_.reset();
     return 0;
 }
 
 DWORD CProcessStream::run_SideOutput() {
-    BYTE* buffer = get_Buffer(SideOutput);
     for (;;) {
         DWORD got = 0;
-        if (!ReadFile(sidePipe_.get(), buffer, bufferSize_, &got, nullptr) || got == 0) break;
-        if (ComPtr<IStream> side = get_Side()) write_All(side.Get(), buffer, got);
+        if (!ReadFile(sidePipe_.get(), sideBuffer_.get(), bufferSize_, &got, nullptr) || got == 0) break;
+        if (ComPtr<IStream> side = get_Side()) write_All(side.Get(), sideBuffer_.get(), got);
     }
     sidePipe_.reset();
     return 0;

@@ -50,9 +50,11 @@ HRESULT last_Failure() {
 
 // ---- CRedirectPipes
 
-CRedirectPipes::CRedirectPipes(IPipeSink* sink, ULONG bufferSize)
-    : sink_(sink), bufferSize_(bufferSize ? bufferSize : kDefaultBufferSize) {
-    buffers_.reset(new (std::nothrow) BYTE[2 * std::size_t(bufferSize_)]);
+CRedirectPipes::CRedirectPipes(IPipeSink* sink, ULONG bufferSize, ULONG pumpBlock)
+    : sink_(sink),
+      bufferSize_(bufferSize ? bufferSize : kDefaultBufferSize),
+      pumpBlock_(pumpBlock ? pumpBlock : bufferSize_) {
+    buffers_.reset(new (std::nothrow) BYTE[2 * std::size_t(pumpBlock_)]);
     if (!buffers_) throw E_OUTOFMEMORY;
 }
 
@@ -83,13 +85,13 @@ HRESULT CRedirectPipes::launch(const char16_t* program, const char16_t* argument
     for (int i = 0; i < 2; ++i) {
         // The pump owns its pipe end from the start; it closes it before the end call.
         auto end = std::make_shared<win::COwnedHandle>(std::move(*ends[i]));
-        pumps_[i].reset(win::start_Thread([end, sink, operation = operations[i], buffer = get_PumpBuffer(i),
-                                           size = bufferSize_]() -> DWORD {
-            copy_To_Sink(end->get(), sink, operation, buffer, size);
-            end->reset();
-            (sink->*operation)(nullptr, 0, nullptr);
-            return 0;
-        }));
+        pumps_[i].reset(win::start_Thread(
+            [end, sink, operation = operations[i], buffer = get_PumpBuffer(i), size = pumpBlock_]() -> DWORD {
+                copy_To_Sink(end->get(), sink, operation, buffer, size);
+                end->reset();
+                (sink->*operation)(nullptr, 0, nullptr);
+                return 0;
+            }));
     }
     pipes.close_ChildEnds();
     if (!pumps_[0] || !pumps_[1]) {
@@ -175,7 +177,7 @@ bool CTempFilePipes::write_StdErr(const void* data, ULONG length, ULONG* consume
 void CTempFilePipes::replay(CTempFile& file, SinkOperation operation) {
     if (!file.file) return;
     if (SetFilePointer(file.file.get(), 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER)
-        copy_To_Sink(file.file.get(), sink_, operation, get_PumpBuffer(0), bufferSize_);
+        copy_To_Sink(file.file.get(), sink_, operation, get_PumpBuffer(0), pumpBlock_);
     file.file.reset();
 }
 
@@ -187,15 +189,15 @@ void CTempFilePipes::finish() {
 
 // ---- CStreamedPipes
 
+// The outputs are read in blocks as large as the pump's rings: a pipe read costs as much as a hand-off.
 CStreamedPipes::CStreamedPipes(IPipeSink* sink, ULONG bufferSize)
-    : CRedirectPipes(sink, bufferSize),
+    : CRedirectPipes(sink, bufferSize, std::max(bufferSize, CRingPump::kRingCapacity)),
       pump_(bufferSize_, {[this](const BYTE* data, ULONG count, ULONG* taken) {
                               return deliver(&IPipeSink::write_StdOut, data, count, taken);
                           },
                           [this](const BYTE* data, ULONG count, ULONG* taken) {
                               return deliver(&IPipeSink::write_StdErr, data, count, taken);
-                          }}),
-      writerBuffer_(new BYTE[bufferSize_]) {}
+                          }}) {}
 
 CStreamedPipes::~CStreamedPipes() {
     finish();
@@ -210,7 +212,7 @@ HRESULT CStreamedPipes::start(const char16_t* program, const char16_t* arguments
         return STREAMS_LOG_FAILURE("CStreamedPipes::start", hr);
     }
     writer_.reset(win::start_Thread([this]() -> DWORD {
-        feed_Child(pump_, get_Input(), writerBuffer_.get(), bufferSize_);
+        feed_Child(pump_, get_Input());
         return 0;
     }));
     if (!writer_) {

@@ -15,8 +15,9 @@ namespace streams {
 
 class CRedirectPipes {
 public:
-    // The sink is not owned and must outlive the run. A bufferSize of 0 means 512.
-    CRedirectPipes(IPipeSink* sink, ULONG bufferSize);
+    // The sink is not owned and must outlive the run. A bufferSize of 0 means 512. The pump threads read
+    // the pipes in blocks of pumpBlock bytes (0: bufferSize).
+    CRedirectPipes(IPipeSink* sink, ULONG bufferSize, ULONG pumpBlock = 0);
     virtual ~CRedirectPipes();
     CRedirectPipes(const CRedirectPipes&) = delete;
     CRedirectPipes& operator=(const CRedirectPipes&) = delete;
@@ -42,10 +43,11 @@ protected:
     HANDLE get_Process() const { return process_.get(); }
     HANDLE get_Input() const { return input_.get(); }
     const std::u16string& get_CommandLine() const { return commandLine_; }
-    BYTE* get_PumpBuffer(int which) const { return buffers_.get() + std::size_t(which) * bufferSize_; }
+    BYTE* get_PumpBuffer(int which) const { return buffers_.get() + std::size_t(which) * pumpBlock_; }
 
     IPipeSink* const sink_;
     const ULONG bufferSize_;
+    const ULONG pumpBlock_;
 
 private:
     std::unique_ptr<BYTE[]> buffers_;
@@ -106,7 +108,6 @@ private:
     void drain();
 
     CRingPump pump_;
-    std::unique_ptr<BYTE[]> writerBuffer_;
     win::COwnedHandle writer_;
 };
 

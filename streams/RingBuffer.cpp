@@ -25,7 +25,7 @@ ULONG CRingBuffer::put_Locked(const BYTE* data, ULONG count) {
     const ULONG first = std::min(k, capacity_ - writePos_);
     std::memcpy(data_.get() + writePos_, data, first);
     std::memcpy(data_.get(), data + first, k - first);
-    writePos_ = first == k ? writePos_ + k : k - first;
+    writePos_ = (writePos_ + k) % capacity_;
     used_ += k;
     readers_.notify();
     monitor_->notify();
@@ -38,7 +38,7 @@ ULONG CRingBuffer::take_Locked(BYTE* data, ULONG count) {
     const ULONG first = std::min(k, capacity_ - readPos_);
     std::memcpy(data, data_.get() + readPos_, first);
     std::memcpy(data + first, data_.get(), k - first);
-    readPos_ = first == k ? readPos_ + k : k - first;
+    readPos_ = (readPos_ + k) % capacity_;
     used_ -= k;
     writers_.notify();
     monitor_->notify();
@@ -72,6 +72,38 @@ bool CRingBuffer::read(void* data, ULONG count, ULONG* got, bool block) {
     done = take_Locked(static_cast<BYTE*>(data), count);
     if (got) *got = done;
     return true;
+}
+
+std::span<BYTE> CRingBuffer::wait_Readable() {
+    auto lock = monitor_->lock();
+    readers_.wait(lock, [this] { return closed_ || used_ > 0; });
+    return {data_.get() + readPos_, std::min(used_, capacity_ - readPos_)};
+}
+
+void CRingBuffer::consume(ULONG count) {
+    auto lock = monitor_->lock();
+    count = std::min(count, used_);
+    readPos_ = (readPos_ + count) % capacity_;
+    used_ -= count;
+    writers_.notify();
+    monitor_->notify();
+}
+
+std::span<BYTE> CRingBuffer::wait_Writable() {
+    auto lock = monitor_->lock();
+    writers_.wait(lock, [this] { return closed_ || used_ < capacity_; });
+    if (closed_) return {};
+    return {data_.get() + writePos_, std::min(capacity_ - used_, capacity_ - writePos_)};
+}
+
+void CRingBuffer::commit(ULONG count) {
+    auto lock = monitor_->lock();
+    if (closed_) return;
+    count = std::min(count, capacity_ - used_);
+    writePos_ = (writePos_ + count) % capacity_;
+    used_ += count;
+    readers_.notify();
+    monitor_->notify();
 }
 
 void CRingBuffer::close() {

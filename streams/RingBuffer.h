@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <span>
 
 #include "platform/win/types.h"
 
@@ -66,6 +67,15 @@ public:
     void close();
     // Empty and open again. Only while no other thread uses the buffer.
     void reset();
+
+    // For the one reader and the one writer of a ring who move bytes between its block and a file without a
+    // copy: the contiguous bytes there are to read, or the contiguous room there is to write, waiting while
+    // there are none and the ring is open (empty at the end). consume and commit give back how much of it was
+    // used; bytes committed to a closed ring are dropped.
+    std::span<BYTE> wait_Readable();
+    void consume(ULONG count);
+    std::span<BYTE> wait_Writable();
+    void commit(ULONG count);
 
     bool is_Closed() const;
     // Bytes waiting to be read.
