@@ -140,13 +140,6 @@ void CRingPump::finish_Output() {
         output.ring->close_Locked();
 }
 
-HRESULT CRingPump::read_Input(void* data, ULONG count, ULONG* got) {
-    ULONG n = 0;
-    input_->read(data, count, &n, true);
-    if (got) *got = n;
-    return n > 0 ? S_OK : E_FAIL;
-}
-
 void CRingPump::end_Input() {
     auto lock = monitor_->lock();
     input_->close_Locked();

@@ -8,8 +8,8 @@
 // rather than once per block.
 //
 // The rule for the result of every call that moves bytes: S_OK when at least one byte moved, E_FAIL when
-// none did (nothing was asked for, or the other side has ended). A worker's read returns what the input holds
-// as soon as it holds anything, so a child that answers line by line is fed line by line.
+// none did (nothing was asked for, or the other side has ended). A worker reading the input gets what it
+// holds as soon as it holds anything, so a child that answers line by line is fed line by line.
 #pragma once
 
 #include <functional>
@@ -56,8 +56,6 @@ public:
 
     // The workers' side.
 
-    // Waits until the input holds a byte or has ended, and takes what it holds (up to count).
-    HRESULT read_Input(void* data, ULONG count, ULONG* got);
     // The reader takes nothing more; the caller's writes stop.
     void end_Input();
     // Waits for room until all bytes went into the output or it was closed.
