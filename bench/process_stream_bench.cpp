@@ -1,6 +1,7 @@
 // Moving bytes through a child process: 16 MB through `cat` with the child-process stream (three worker
-// threads and two rings) and the streamed pipes (pump threads, a writer thread and three rings), for a small
-// and a large buffer. The target discards, so the figures measure the hand-offs between the threads.
+// threads and a ring pump) and the streamed pipes (pump threads, a writer thread and a ring pump), for the
+// default buffer size (0), a small and a large buffer. The target discards, so the figures measure the
+// hand-offs between the threads.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -44,8 +45,8 @@ void BM_StreamedPipes(benchmark::State& state) {
     run_Cat(state, &CreateResettableProcessStreamPipes);
 }
 
-BENCHMARK(BM_ProcessStream)->Arg(512)->Arg(64 << 10)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_StreamedPipes)->Arg(512)->Arg(64 << 10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProcessStream)->Arg(0)->Arg(512)->Arg(64 << 10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StreamedPipes)->Arg(0)->Arg(512)->Arg(64 << 10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

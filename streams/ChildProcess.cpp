@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "platform/log/log.h"
+#include "platform/win/file.h"
+#include "platform/win/thread.h"
+#include "streams/RingPump.h"
 #include "streams/StreamLog.h"
 
 namespace streams {
@@ -49,24 +52,49 @@ BOOL start_Child(const std::u16string& commandLine, const ChildStart& start, CCh
                           TRUE, flags, start.environment, nullptr, &startup, &information);
 }
 
-void end_Child_Within(HANDLE process, std::chrono::milliseconds limit, std::u16string_view commandLine,
-                      std::initializer_list<HANDLE> changes, const std::function<bool()>& pump) {
-    std::vector<HANDLE> waits{process};
-    waits.insert(waits.end(), changes.begin(), changes.end());
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+void feed_Child(CRingPump& pump, HANDLE input) {
+    CRingBuffer& ring = *pump.get_Input();
     for (;;) {
-        if (pump && pump()) continue;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        const DWORD result = WaitForMultipleObjects(static_cast<DWORD>(waits.size()), waits.data(), FALSE,
-                                                    static_cast<DWORD>(left.count()));
-        if (result == WAIT_OBJECT_0) return;
-        if (result == WAIT_TIMEOUT || result == WAIT_FAILED) break;
+        const std::span<BYTE> bytes = ring.wait_Readable();
+        if (bytes.empty()) break;
+        DWORD written = 0;
+        const BOOL ok = WriteFile(input, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        ring.consume(written);
+        if (!ok || written == 0) break;
     }
+    // A child that stopped reading ends the input; a write waiting for room sees the end.
+    pump.end_Input();
+}
+
+void drain_Child(HANDLE output, CRingPump& pump, std::size_t which) {
+    CRingBuffer& ring = *pump.get_Output(which);
+    for (;;) {
+        const std::span<BYTE> room = ring.wait_Writable();
+        if (room.empty()) break;
+        DWORD got = 0;
+        if (!ReadFile(output, room.data(), static_cast<DWORD>(room.size()), &got, nullptr) || got == 0) break;
+        ring.commit(got);
+    }
+    pump.end_Output(which);
+}
+
+void end_Child_Within(HANDLE process, std::chrono::milliseconds limit, std::u16string_view commandLine) {
+    if (WaitForSingleObject(process, static_cast<DWORD>(limit.count())) == WAIT_OBJECT_0) return;
     if (TerminateProcess(process, 1))
         log_Error("Process did not end after its input was closed and was terminated: " +
                   tavlog::to_Utf8(commandLine));
+}
+
+void end_Child_While(HANDLE process, std::chrono::milliseconds limit, std::u16string_view commandLine,
+                     const std::function<void()>& work) {
+    win::COwnedHandle ender(win::start_Thread([process, limit, commandLine]() -> DWORD {
+        end_Child_Within(process, limit, commandLine);
+        return 0;
+    }));
+    // Without a thread the child is ended first, with its output not drained meanwhile.
+    if (!ender) end_Child_Within(process, limit, commandLine);
+    work();
+    if (ender) WaitForSingleObject(ender.get(), INFINITE);
 }
 
 }  // namespace streams

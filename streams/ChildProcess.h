@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -11,6 +10,8 @@
 #include "platform/win/process.h"
 
 namespace streams {
+
+class CRingPump;
 
 // The pipes of a child's standard input, output and error. The parent keeps the input's write end and the
 // outputs' read ends; the child's ends go once it has started. Handles of the layer are never inherited, so
@@ -46,10 +47,19 @@ BOOL start_Child(const std::u16string& commandLine, const ChildStart& start, CCh
 // without closing the run; then it is ended.
 inline constexpr std::chrono::milliseconds kGiveUpWait{3000};
 
-// Waits up to `limit` for the child to end. Meanwhile `pump` (when given) moves the child's output on, and
-// runs again whenever one of `changes` is signalled: a child may need its output drained before it can end.
-// A child that does not end in time is terminated, and that is logged with its command line.
-void end_Child_Within(HANDLE process, std::chrono::milliseconds limit, std::u16string_view commandLine,
-                      std::initializer_list<HANDLE> changes = {}, const std::function<bool()>& pump = {});
+// The input worker of a run: moves what the pump's input holds into the child's input pipe until either
+// ends, then ends the pump's input.
+void feed_Child(CRingPump& pump, HANDLE input);
+// An output worker of a run: moves what the child writes to the pipe into that output of the pump until
+// either ends, then ends that output.
+void drain_Child(HANDLE output, CRingPump& pump, std::size_t which);
+
+// Waits up to `limit` for the child to end. A child that does not end in time is terminated, and that is
+// logged with its command line.
+void end_Child_Within(HANDLE process, std::chrono::milliseconds limit, std::u16string_view commandLine);
+// The same on a thread of its own while `work` runs on the caller's thread: a child may need its output
+// drained before it can end.
+void end_Child_While(HANDLE process, std::chrono::milliseconds limit, std::u16string_view commandLine,
+                     const std::function<void()>& work);
 
 }  // namespace streams

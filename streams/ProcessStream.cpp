@@ -1,9 +1,7 @@
 // The child-process stream: what is written becomes a child's standard input, and its main output flows on
-// into the target. Per run three worker threads move the bytes: the input thread (input ring to the child),
-// the main-output thread (child to output ring) and the side-output thread (child to the side stream). The
-// target is written only on the caller's thread, by the output pump.
-#include <algorithm>
-#include <cstring>
+// into the target. Per run three worker threads move the bytes: the input thread (pump's input to the child),
+// the main-output thread (child to the pump's output) and the side-output thread (child to the side stream).
+// The target is written only on the caller's thread, by the pump's delivery.
 #include <new>
 
 #include "platform/win/file.h"
@@ -11,6 +9,7 @@
 #include "streams/ChildProcess.h"
 #include "streams/Guard.h"
 #include "streams/ProcessStreamBase.h"
+#include "streams/RingPump.h"
 #include "streams/StreamLog.h"
 #include "streams/WriteAll.h"
 
@@ -30,10 +29,11 @@ public:
         : CProcessStreamBase(target, S_FALSE, 0),
           instanceNo_(++instanceCounter),
           bufferSize_(bufferSize ? bufferSize : kDefaultBufferSize),
-          inputRing_(bufferSize_),
-          outputRing_(bufferSize_) {
-        buffers_.reset(new (std::nothrow) BYTE[4 * std::size_t(bufferSize_)]);
-        if (!buffers_) throw E_OUTOFMEMORY;
+          pump_(bufferSize_, {[this](const BYTE* data, ULONG count, ULONG* taken) {
+                    return deliver(data, count, taken);
+                }}) {
+        sideBuffer_.reset(new (std::nothrow) BYTE[bufferSize_]);
+        if (!sideBuffer_) throw E_OUTOFMEMORY;
         if (info_Enabled()) LOG4CXX_INFO(get_Logger(), "Constructor " << instanceNo_);
     }
 
@@ -47,13 +47,10 @@ public:
     HRESULT close_Stream() override;
 
 private:
-    enum Buffer { Pump, Input, MainOutput, SideOutput };
-    BYTE* get_Buffer(Buffer which) const { return buffers_.get() + std::size_t(which) * bufferSize_; }
-
     HRESULT init();
     HRESULT create_Process(PROCESS_INFORMATION& information, CChildPipes& pipes);
-    // Moves what the output ring holds into the target; returns the bytes taken from the ring.
-    ULONG pump(bool block);
+    // The pump's delivery: the child's main output into the target.
+    HRESULT deliver(const BYTE* data, ULONG count, ULONG* taken);
     // Ends the run: the child's input is closed, its output moved into the target, and the child and the
     // threads are waited for. givingUp bounds the wait for the child (the stream is being released).
     void stop(bool givingUp);
@@ -67,12 +64,9 @@ private:
 
     const ULONG instanceNo_;
     const ULONG bufferSize_;
-    ULONG pending_ = 0;
     ULONG bytesIn_ = 0;
-    ULONG bytesOut_ = 0;
-    std::unique_ptr<BYTE[]> buffers_;
-    CRingBuffer inputRing_;
-    CRingBuffer outputRing_;
+    std::unique_ptr<BYTE[]> sideBuffer_;
+    CRingPump pump_;
     bool running_ = false;
     std::u16string commandLine_;
 
@@ -106,8 +100,7 @@ HRESULT CProcessStream::create_Process(PROCESS_INFORMATION& information, CChildP
 HRESULT CProcessStream::init() {
     CChildPipes pipes;
     if (!pipes.create()) return E_FAIL;
-    inputRing_.reset();
-    outputRing_.reset();
+    pump_.reset();
     exitCode_ = 0;
 
     PROCESS_INFORMATION information{};
@@ -132,7 +125,7 @@ HRESULT CProcessStream::init() {
     threads_[0].reset(win::start_Thread([this] { return run_Input(); }));
     threads_[1].reset(win::start_Thread([this] { return run_MainOutput(); }));
     threads_[2].reset(win::start_Thread([this] { return run_SideOutput(); }));
-    pending_ = bytesIn_ = bytesOut_ = 0;
+    bytesIn_ = 0;
     running_ = true;
     if (!threads_[0] || !threads_[1] || !threads_[2]) {
         abort_Run();
@@ -144,8 +137,7 @@ HRESULT CProcessStream::init() {
 void CProcessStream::abort_Run() {
     // A run without all its workers cannot end by itself: the child goes and both rings close.
     TerminateProcess(process_.get(), 0);
-    inputRing_.close();
-    outputRing_.close();
+    pump_.abort();
     end_Run();
 }
 
@@ -165,22 +157,7 @@ void CProcessStream::end_Run() {
 }
 
 DWORD CProcessStream::run_Input() {
-    BYTE* buffer = get_Buffer(Input);
-    ULONG held = 0;
-    for (;;) {
-        ULONG got = 0;
-        inputRing_.read(buffer + held, bufferSize_ - held, &got, true);
-        held += got;
-        if (held == 0) break;
-        DWORD written = 0;
-        const BOOL ok = WriteFile(inputPipe_.get(), buffer, held, &written, nullptr);
-        written = std::min<DWORD>(written, held);
-        held -= written;
-        std::memmove(buffer, buffer + written, held);
-        if (!ok || written == 0) break;
-    }
-    // A child that stopped reading ends the input; a Write waiting for room sees the closed ring.
-    inputRing_.close();
+    feed_Child(pump_, inputPipe_.get());
     inputPipe_.reset();
     if (WaitForSingleObject(childOfInput_.get(), INFINITE) != WAIT_OBJECT_0)
         TerminateProcess(childOfInput_.get(), 0);
@@ -191,92 +168,46 @@ DWORD CProcessStream::run_Input() {
 }
 
 DWORD CProcessStream::run_MainOutput() {
-    BYTE* buffer = get_Buffer(MainOutput);
-    ULONG held = 0;
-    for (;;) {
-        DWORD got = 0;
-        const BOOL ok = ReadFile(mainPipe_.get(), buffer + held, bufferSize_ - held, &got, nullptr);
-        held += ok ? got : 0;
-        if (!ok || held == 0) break;
-        ULONG put = 0;
-        outputRing_.write(buffer, held, &put, true);
-        held -= put;
-        std::memmove(buffer, buffer + put, held);
-        if (put == 0) break;
-    }
-    outputRing_.close();
+    drain_Child(mainPipe_.get(), pump_, 0);
     mainPipe_.reset();
     return 0;
 }
 
 DWORD CProcessStream::run_SideOutput() {
-    BYTE* buffer = get_Buffer(SideOutput);
     for (;;) {
         DWORD got = 0;
-        if (!ReadFile(sidePipe_.get(), buffer, bufferSize_, &got, nullptr) || got == 0) break;
-        if (ComPtr<IStream> side = get_Side()) write_All(side.Get(), buffer, got);
+        if (!ReadFile(sidePipe_.get(), sideBuffer_.get(), bufferSize_, &got, nullptr) || got == 0) break;
+        if (ComPtr<IStream> side = get_Side()) write_All(side.Get(), sideBuffer_.get(), got);
     }
     sidePipe_.reset();
     return 0;
 }
 
-ULONG CProcessStream::pump(bool block) {
-    BYTE* buffer = get_Buffer(Pump);
-    ULONG got = 0;
-    outputRing_.read(buffer + pending_, bufferSize_ - pending_, &got, block);
-    const ULONG held = pending_ + got;
-    if (held > 0) {
-        ULONG written = 0;
-        HRESULT hr = CFilterStream::Write(buffer, held, &written);
-        if (SUCCEEDED(hr)) {
-            written = std::min(written, held);
-            pending_ = held - written;
-            std::memmove(buffer, buffer + written, pending_);
-        } else {
-            STREAMS_LOG_FAILURE("CProcessStream::read", hr);
-            pending_ = 0;
-        }
-    }
-    bytesOut_ += got;
-    return got;
+HRESULT CProcessStream::deliver(const BYTE* data, ULONG count, ULONG* taken) {
+    HRESULT hr = CFilterStream::Write(data, count, taken);
+    if (FAILED(hr)) STREAMS_LOG_FAILURE("CProcessStream::read", hr);
+    return hr;
 }
 
 HRESULT CProcessStream::Write(const void* buffer, ULONG count, ULONG* written) {
     if (written) *written = 0;
     if (!running_) return E_FAIL;
     if (count > 0 && !buffer) return STG_E_INVALIDPOINTER;
-    const BYTE* bytes = static_cast<const BYTE*>(buffer);
     ULONG taken = 0;
-    while (taken < count) {
-        ULONG put = 0;
-        inputRing_.write(bytes + taken, count - taken, &put, false);
-        taken += put;
-        const ULONG moved = pump(false);
-        if (moved > 0 || put > 0) continue;
-        if (inputRing_.is_Closed()) break;
-        // The child neither read nor wrote: wait until it does, or ends.
-        const HANDLE waits[] = {process_.get(), inputRing_.get_Changed(), outputRing_.get_Changed()};
-        const DWORD result = WaitForMultipleObjects(3, waits, FALSE, INFINITE);
-        if (result == WAIT_OBJECT_0 || result == WAIT_FAILED) break;
-    }
+    const HRESULT hr = pump_.write(buffer, count, &taken);
     bytesIn_ += taken;
     if (written) *written = taken;
-    return taken > 0 ? S_OK : E_FAIL;
+    return hr;
 }
 
 void CProcessStream::stop(bool givingUp) {
     if (!running_) return;
-    inputRing_.close();
+    // The main-output thread sees the end of the child's output once the child has its input's end and
+    // has ended, or was ended.
     if (givingUp)
-        end_Child_Within(process_.get(), kGiveUpWait, commandLine_, {outputRing_.get_Changed()},
-                         [this] { return pump(false) > 0; });
-    // Until the main-output thread has seen the end of the child's output and nothing is left to deliver.
-    for (;;) {
-        const ULONG before = pending_;
-        const ULONG got = pump(true);
-        if (got == 0 && (pending_ == 0 || pending_ == before)) break;
-    }
-    outputRing_.close();
+        end_Child_While(process_.get(), kGiveUpWait, commandLine_, [this] { pump_.finish(); });
+    else
+        pump_.finish();
     end_Run();
     if (info_Enabled()) LOG4CXX_INFO(get_Logger(), "Process terminated " << instanceNo_);
 }

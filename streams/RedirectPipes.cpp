@@ -1,7 +1,6 @@
 #include "streams/RedirectPipes.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "platform/text/text.h"
@@ -51,9 +50,11 @@ HRESULT last_Failure() {
 
 // ---- CRedirectPipes
 
-CRedirectPipes::CRedirectPipes(IPipeSink* sink, ULONG bufferSize)
-    : sink_(sink), bufferSize_(bufferSize ? bufferSize : kDefaultBufferSize) {
-    buffers_.reset(new (std::nothrow) BYTE[2 * std::size_t(bufferSize_)]);
+CRedirectPipes::CRedirectPipes(IPipeSink* sink, ULONG bufferSize, ULONG pumpBlock)
+    : sink_(sink),
+      bufferSize_(bufferSize ? bufferSize : kDefaultBufferSize),
+      pumpBlock_(pumpBlock ? pumpBlock : bufferSize_) {
+    buffers_.reset(new (std::nothrow) BYTE[2 * std::size_t(pumpBlock_)]);
     if (!buffers_) throw E_OUTOFMEMORY;
 }
 
@@ -84,13 +85,13 @@ HRESULT CRedirectPipes::launch(const char16_t* program, const char16_t* argument
     for (int i = 0; i < 2; ++i) {
         // The pump owns its pipe end from the start; it closes it before the end call.
         auto end = std::make_shared<win::COwnedHandle>(std::move(*ends[i]));
-        pumps_[i].reset(win::start_Thread([end, sink, operation = operations[i], buffer = get_PumpBuffer(i),
-                                           size = bufferSize_]() -> DWORD {
-            copy_To_Sink(end->get(), sink, operation, buffer, size);
-            end->reset();
-            (sink->*operation)(nullptr, 0, nullptr);
-            return 0;
-        }));
+        pumps_[i].reset(win::start_Thread(
+            [end, sink, operation = operations[i], buffer = get_PumpBuffer(i), size = pumpBlock_]() -> DWORD {
+                copy_To_Sink(end->get(), sink, operation, buffer, size);
+                end->reset();
+                (sink->*operation)(nullptr, 0, nullptr);
+                return 0;
+            }));
     }
     pipes.close_ChildEnds();
     if (!pumps_[0] || !pumps_[1]) {
@@ -176,7 +177,7 @@ bool CTempFilePipes::write_StdErr(const void* data, ULONG length, ULONG* consume
 void CTempFilePipes::replay(CTempFile& file, SinkOperation operation) {
     if (!file.file) return;
     if (SetFilePointer(file.file.get(), 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER)
-        copy_To_Sink(file.file.get(), sink_, operation, get_PumpBuffer(0), bufferSize_);
+        copy_To_Sink(file.file.get(), sink_, operation, get_PumpBuffer(0), pumpBlock_);
     file.file.reset();
 }
 
@@ -188,40 +189,15 @@ void CTempFilePipes::finish() {
 
 // ---- CStreamedPipes
 
-CStreamedPipes::COutputPump::COutputPump(ULONG size, SinkOperation operation)
-    : ring(size), buffer(new BYTE[size]), operation(operation) {}
-
-ULONG CStreamedPipes::COutputPump::run(IPipeSink* sink, ULONG size) {
-    ULONG got = 0;
-    ring.read(buffer.get() + waiting, size - waiting, &got, false);
-    const ULONG held = waiting + got;
-    ULONG consumed = 0;
-    if (held > 0) {
-        if ((sink->*operation)(buffer.get(), held, &consumed)) {
-            consumed = std::min(consumed, held);
-            waiting = held - consumed;
-            std::memmove(buffer.get(), buffer.get() + consumed, waiting);
-        } else {
-            // Refused output is dropped.
-            consumed = held;
-            waiting = 0;
-        }
-    }
-    total += got;
-    return got + consumed;
-}
-
+// The outputs are read in blocks as large as the pump's rings: a pipe read costs as much as a hand-off.
 CStreamedPipes::CStreamedPipes(IPipeSink* sink, ULONG bufferSize)
-    : CRedirectPipes(sink, bufferSize),
-      input_(com::make_object<CRingBufferStream>(bufferSize_, true)),
-      writerBuffer_(new BYTE[bufferSize_]),
-      stdOut_(bufferSize_, &IPipeSink::write_StdOut),
-      stdErr_(bufferSize_, &IPipeSink::write_StdErr) {
-    // Nothing is taken before the first start.
-    input_->get_Ring().close();
-    stdOut_.ring.close();
-    stdErr_.ring.close();
-}
+    : CRedirectPipes(sink, bufferSize, std::max(bufferSize, CRingPump::kRingCapacity)),
+      pump_(bufferSize_, {[this](const BYTE* data, ULONG count, ULONG* taken) {
+                              return deliver(&IPipeSink::write_StdOut, data, count, taken);
+                          },
+                          [this](const BYTE* data, ULONG count, ULONG* taken) {
+                              return deliver(&IPipeSink::write_StdErr, data, count, taken);
+                          }}) {}
 
 CStreamedPipes::~CStreamedPipes() {
     finish();
@@ -229,123 +205,74 @@ CStreamedPipes::~CStreamedPipes() {
 
 HRESULT CStreamedPipes::start(const char16_t* program, const char16_t* arguments) {
     finish();
-    input_->get_Ring().reset();
-    for (COutputPump* pump : {&stdOut_, &stdErr_}) {
-        pump->ring.reset();
-        pump->waiting = 0;
-        pump->total = 0;
-    }
-    written_ = 0;
+    pump_.reset();
     HRESULT hr = launch(program, arguments, this);
     if (FAILED(hr)) {
-        input_->get_Ring().close();
-        stdOut_.ring.close();
-        stdErr_.ring.close();
+        pump_.abort();
         return STREAMS_LOG_FAILURE("CStreamedPipes::start", hr);
     }
-    writer_.reset(win::start_Thread([this] { return run_Writer(); }));
+    writer_.reset(win::start_Thread([this]() -> DWORD {
+        feed_Child(pump_, get_Input());
+        return 0;
+    }));
     if (!writer_) {
         TerminateProcess(get_Process(), 1);
+        pump_.abort();
         finish();
         return STREAMS_LOG_FAILURE("CStreamedPipes::start", E_FAIL);
     }
     return S_OK;
 }
 
-DWORD CStreamedPipes::run_Writer() {
-    ComPtr<IStream> pipe;
-    if (SUCCEEDED(CreateStreamOnHandle(&pipe, get_Input(), FALSE)))
-        CopyStreamToStreamBuffer(pipe.Get(), input_.Get(), writerBuffer_.get(), bufferSize_);
-    input_->get_Ring().close();
-    return 0;
-}
-
-bool CStreamedPipes::put_Into(COutputPump& pump, const void* data, ULONG length, ULONG* consumed) {
-    if (!data) {
-        pump.ring.close();
-        return true;
-    }
-    pump.ring.write(data, length, consumed, true);
+bool CStreamedPipes::put_Into(Output output, const void* data, ULONG length, ULONG* consumed) {
+    if (!data)
+        pump_.end_Output(output);
+    else
+        pump_.write_Output(output, data, length, consumed);
     return true;
 }
 
 bool CStreamedPipes::write_StdOut(const void* data, ULONG length, ULONG* consumed) {
-    return put_Into(stdOut_, data, length, consumed);
+    return put_Into(StdOut, data, length, consumed);
 }
 
 bool CStreamedPipes::write_StdErr(const void* data, ULONG length, ULONG* consumed) {
-    return put_Into(stdErr_, data, length, consumed);
+    return put_Into(StdErr, data, length, consumed);
 }
 
-bool CStreamedPipes::pump_Once() {
-    const ULONG out = stdOut_.run(sink_, bufferSize_);
-    const ULONG err = stdErr_.run(sink_, bufferSize_);
-    return out + err > 0;
-}
-
-bool CStreamedPipes::pump() {
-    bool moved = false;
-    while (pump_Once())
-        moved = true;
-    return moved;
-}
-
-void CStreamedPipes::drain() {
-    for (;;) {
-        const bool moved = pump_Once();
-        const bool ended = stdOut_.is_Ended() && stdErr_.is_Ended();
-        if (ended && stdOut_.waiting == 0 && stdErr_.waiting == 0) break;
-        if (moved) continue;
-        // Both outputs have ended, and the sink takes nothing of what is left.
-        if (ended) break;
-        const HANDLE waits[] = {stdOut_.ring.get_Changed(), stdErr_.ring.get_Changed()};
-        if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_FAILED) break;
-    }
+HRESULT CStreamedPipes::deliver(SinkOperation operation, const BYTE* data, ULONG count, ULONG* taken) {
+    return (sink_->*operation)(data, count, taken) ? S_OK : E_FAIL;
 }
 
 bool CStreamedPipes::write(const void* data, ULONG length, ULONG* written) {
-    const BYTE* bytes = static_cast<const BYTE*>(data);
-    CRingBuffer& input = input_->get_Ring();
-    ULONG taken = 0;
-    while (taken < length) {
-        ULONG put = 0;
-        input.write(bytes + taken, length - taken, &put, false);
-        taken += put;
-        const bool moved = pump_Once();
-        if (put > 0 || moved) continue;
-        if (input.is_Closed()) break;
-        const HANDLE waits[] = {input.get_Changed(), stdOut_.ring.get_Changed(), stdErr_.ring.get_Changed()};
-        WaitForMultipleObjects(3, waits, FALSE, 100);
-    }
-    pump();
-    written_ += taken;
-    if (written) *written = taken;
-    return taken > 0;
+    const HRESULT hr = pump_.write(data, length, written);
+    pump_.pump();
+    return SUCCEEDED(hr);
 }
 
-void CStreamedPipes::finish() {
-    input_->get_Ring().close();
+bool CStreamedPipes::pump() {
+    return SUCCEEDED(pump_.pump());
+}
+
+void CStreamedPipes::drain() {
     if (writer_) {
-        while (WaitForSingleObject(writer_.get(), 0) != WAIT_OBJECT_0) {
-            if (pump_Once()) continue;
-            const HANDLE waits[] = {writer_.get(), stdOut_.ring.get_Changed(), stdErr_.ring.get_Changed()};
-            if (WaitForMultipleObjects(3, waits, FALSE, INFINITE) == WAIT_FAILED) break;
-        }
+        pump_.finish_Input();
+        WaitForSingleObject(writer_.get(), INFINITE);
         writer_.reset();
     }
     close_Input();
-    if (get_Process()) drain();
-    stdOut_.ring.close();
-    stdErr_.ring.close();
+    if (get_Process()) pump_.finish_Output();
+    // Idle until the next start.
+    pump_.abort();
+}
+
+void CStreamedPipes::finish() {
+    drain();
     finish_Child();
 }
 
 void CStreamedPipes::give_Up(std::chrono::milliseconds limit) {
-    input_->get_Ring().close();
-    if (get_Process())
-        end_Child_Within(get_Process(), limit, get_CommandLine(),
-                         {stdOut_.ring.get_Changed(), stdErr_.ring.get_Changed()},
-                         [this] { return pump_Once(); });
+    if (get_Process()) end_Child_While(get_Process(), limit, get_CommandLine(), [this] { drain(); });
     finish();
 }
 

@@ -1,6 +1,6 @@
 // A child with redirected standard streams whose outputs go to an IPipeSink: the plain pipes (two pump
 // threads call the sink directly), the temporary-file variant (the outputs are collected in files and handed
-// to the sink when the child has finished) and the streamed variant (the outputs pass ring buffers and reach
+// to the sink when the child has finished) and the streamed variant (the outputs pass a ring pump and reach
 // the sink on the caller's thread while the child runs).
 #pragma once
 
@@ -8,14 +8,16 @@
 #include <memory>
 #include <string>
 
-#include "streams/RingBufferStream.h"
+#include "streams/RingPump.h"
+#include "streams/processes.h"
 
 namespace streams {
 
 class CRedirectPipes {
 public:
-    // The sink is not owned and must outlive the run. A bufferSize of 0 means 512.
-    CRedirectPipes(IPipeSink* sink, ULONG bufferSize);
+    // The sink is not owned and must outlive the run. A bufferSize of 0 means 512. The pump threads read
+    // the pipes in blocks of pumpBlock bytes (0: bufferSize).
+    CRedirectPipes(IPipeSink* sink, ULONG bufferSize, ULONG pumpBlock = 0);
     virtual ~CRedirectPipes();
     CRedirectPipes(const CRedirectPipes&) = delete;
     CRedirectPipes& operator=(const CRedirectPipes&) = delete;
@@ -41,10 +43,11 @@ protected:
     HANDLE get_Process() const { return process_.get(); }
     HANDLE get_Input() const { return input_.get(); }
     const std::u16string& get_CommandLine() const { return commandLine_; }
-    BYTE* get_PumpBuffer(int which) const { return buffers_.get() + std::size_t(which) * bufferSize_; }
+    BYTE* get_PumpBuffer(int which) const { return buffers_.get() + std::size_t(which) * pumpBlock_; }
 
     IPipeSink* const sink_;
     const ULONG bufferSize_;
+    const ULONG pumpBlock_;
 
 private:
     std::unique_ptr<BYTE[]> buffers_;
@@ -78,8 +81,8 @@ private:
     CTempFile out_, err_;
 };
 
-// Passes the input and both outputs through ring buffers: a writer thread feeds the child from the input
-// ring, the pump threads fill the output rings, and the caller's thread hands the outputs to the sink.
+// Passes the input and both outputs through a ring pump: a writer thread feeds the child from the pump's
+// input, the pump threads fill its outputs, and the caller's thread hands the outputs to the sink.
 class CStreamedPipes final : public CRedirectPipes, private IPipeSink {
 public:
     CStreamedPipes(IPipeSink* sink, ULONG bufferSize);
@@ -92,35 +95,20 @@ public:
     void give_Up(std::chrono::milliseconds limit) override;
 
 private:
-    // One output on its way from its ring to the sink.
-    struct COutputPump {
-        CRingBuffer ring;
-        std::unique_ptr<BYTE[]> buffer;
-        ULONG waiting = 0;
-        ULONGLONG total = 0;
-        bool (IPipeSink::*operation)(const void*, ULONG, ULONG*);
-        COutputPump(ULONG size, bool (IPipeSink::*operation)(const void*, ULONG, ULONG*));
-        // Returns the bytes taken from the ring.
-        ULONG run(IPipeSink* sink, ULONG size);
-        // The ring has ended and is empty.
-        bool is_Ended() const { return ring.is_Closed() && ring.get_Used() == 0; }
-    };
+    enum Output { StdOut, StdErr };
 
-    // The dual sink of the pump threads: each output into its ring, the end call closes the ring.
+    // The dual sink of the pump threads: each output into its ring of the pump, the end call ends it.
     bool write_StdOut(const void* data, ULONG length, ULONG* consumed) override;
     bool write_StdErr(const void* data, ULONG length, ULONG* consumed) override;
-    static bool put_Into(COutputPump& pump, const void* data, ULONG length, ULONG* consumed);
-    // Both outputs once, without waiting; true when anything moved.
-    bool pump_Once();
-    // Pumps until both outputs have ended, waiting for their rings between rounds.
+    bool put_Into(Output output, const void* data, ULONG length, ULONG* consumed);
+    // The pump's delivery of one output to the real sink; refused output is dropped.
+    HRESULT deliver(bool (IPipeSink::*operation)(const void*, ULONG, ULONG*), const BYTE* data, ULONG count,
+                    ULONG* taken);
+    // Everything of finish but the wait for the child: the writer ends, then both outputs reach the sink.
     void drain();
-    DWORD run_Writer();
 
-    ComPtr<CRingBufferStream> input_;
-    std::unique_ptr<BYTE[]> writerBuffer_;
-    COutputPump stdOut_, stdErr_;
+    CRingPump pump_;
     win::COwnedHandle writer_;
-    ULONGLONG written_ = 0;
 };
 
 }  // namespace streams

@@ -1,123 +1,129 @@
-// The ring buffer between the caller's thread and the worker threads of the process and transform streams.
+#include "streams/RingBuffer.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "streams/processes.h"
+#include "platform/com/hresult.h"
 
 namespace streams {
 
-namespace {
-
-HANDLE new_AutoResetEvent() {
-    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (!event) throw E_FAIL;
-    return event;
-}
-
-}  // namespace
-
-CRingBuffer::CRingBuffer(ULONG capacity) : capacity_(capacity), free_(capacity) {
+CRingBuffer::CRingBuffer(ULONG capacity, std::shared_ptr<CRingMonitor> monitor)
+    : capacity_(capacity), monitor_(monitor ? std::move(monitor) : std::make_shared<CRingMonitor>()) {
     if (capacity == 0) throw E_INVALIDARG;
     data_.reset(new (std::nothrow) BYTE[capacity]);
     if (!data_) throw E_OUTOFMEMORY;
-    dataWritten_.reset(new_AutoResetEvent());
-    dataRead_.reset(new_AutoResetEvent());
-    changed_.reset(new_AutoResetEvent());
 }
 
 CRingBuffer::~CRingBuffer() = default;
 
-ULONG CRingBuffer::copy_In(ULONG pos, const BYTE* data, ULONG count) {
-    const ULONG first = std::min(count, capacity_ - pos);
-    std::memcpy(data_.get() + pos, data, first);
-    if (first == count) return pos + count;
-    std::memcpy(data_.get(), data + first, count - first);
-    return count - first;
+ULONG CRingBuffer::put_Locked(const BYTE* data, ULONG count) {
+    if (closed_) return 0;
+    const ULONG k = std::min(count, capacity_ - used_);
+    if (k == 0) return 0;
+    // The part up to the end of the block first, the rest from its start.
+    const ULONG first = std::min(k, capacity_ - writePos_);
+    std::memcpy(data_.get() + writePos_, data, first);
+    std::memcpy(data_.get(), data + first, k - first);
+    writePos_ = (writePos_ + k) % capacity_;
+    used_ += k;
+    readers_.notify();
+    monitor_->notify();
+    return k;
 }
 
-ULONG CRingBuffer::copy_Out(ULONG pos, BYTE* data, ULONG count) {
-    const ULONG first = std::min(count, capacity_ - pos);
-    std::memcpy(data, data_.get() + pos, first);
-    if (first == count) return pos + count;
-    std::memcpy(data + first, data_.get(), count - first);
-    return count - first;
+ULONG CRingBuffer::take_Locked(BYTE* data, ULONG count) {
+    const ULONG k = std::min(count, used_);
+    if (k == 0) return 0;
+    const ULONG first = std::min(k, capacity_ - readPos_);
+    std::memcpy(data, data_.get() + readPos_, first);
+    std::memcpy(data + first, data_.get(), k - first);
+    readPos_ = (readPos_ + k) % capacity_;
+    used_ -= k;
+    writers_.notify();
+    monitor_->notify();
+    return k;
+}
+
+void CRingBuffer::close_Locked() {
+    closed_ = true;
+    readers_.notify();
+    writers_.notify();
+    monitor_->notify();
 }
 
 bool CRingBuffer::write(const void* data, ULONG count, ULONG* written, bool block) {
     const BYTE* bytes = static_cast<const BYTE*>(data);
     ULONG done = 0;
-    std::unique_lock lock(lock_);
+    auto lock = monitor_->lock();
     while (done < count && !closed_) {
-        if (free_ == 0) {
-            if (!block) break;
-            // The reader signals dataRead after taking bytes; a signal given before this wait stays set.
-            lock.unlock();
-            WaitForSingleObject(dataRead_.get(), INFINITE);
-            lock.lock();
-            continue;
-        }
-        const ULONG k = std::min(free_, count - done);
-        writePos_ = copy_In(writePos_, bytes + done, k);
-        used_ += k;
-        free_ -= k;
-        done += k;
-        SetEvent(dataWritten_.get());
-        SetEvent(changed_.get());
+        done += put_Locked(bytes + done, count - done);
+        if (done == count || !block) break;
+        writers_.wait(lock, [this] { return closed_ || used_ < capacity_; });
     }
     if (written) *written = done;
     return true;
 }
 
 bool CRingBuffer::read(void* data, ULONG count, ULONG* got, bool block) {
-    BYTE* bytes = static_cast<BYTE*>(data);
     ULONG done = 0;
-    std::unique_lock lock(lock_);
-    while (done < count) {
-        if (used_ == 0) {
-            if (closed_ || !block) break;
-            lock.unlock();
-            WaitForSingleObject(dataWritten_.get(), INFINITE);
-            lock.lock();
-            continue;
-        }
-        const ULONG k = std::min(used_, count - done);
-        readPos_ = copy_Out(readPos_, bytes + done, k);
-        used_ -= k;
-        free_ += k;
-        done += k;
-        SetEvent(dataRead_.get());
-        SetEvent(changed_.get());
-    }
+    auto lock = monitor_->lock();
+    if (count > 0 && block) readers_.wait(lock, [this] { return closed_ || used_ > 0; });
+    done = take_Locked(static_cast<BYTE*>(data), count);
     if (got) *got = done;
     return true;
 }
 
+std::span<BYTE> CRingBuffer::wait_Readable() {
+    auto lock = monitor_->lock();
+    readers_.wait(lock, [this] { return closed_ || used_ > 0; });
+    return {data_.get() + readPos_, std::min(used_, capacity_ - readPos_)};
+}
+
+void CRingBuffer::consume(ULONG count) {
+    auto lock = monitor_->lock();
+    count = std::min(count, used_);
+    readPos_ = (readPos_ + count) % capacity_;
+    used_ -= count;
+    writers_.notify();
+    monitor_->notify();
+}
+
+std::span<BYTE> CRingBuffer::wait_Writable() {
+    auto lock = monitor_->lock();
+    writers_.wait(lock, [this] { return closed_ || used_ < capacity_; });
+    if (closed_) return {};
+    return {data_.get() + writePos_, std::min(capacity_ - used_, capacity_ - writePos_)};
+}
+
+void CRingBuffer::commit(ULONG count) {
+    auto lock = monitor_->lock();
+    if (closed_) return;
+    count = std::min(count, capacity_ - used_);
+    writePos_ = (writePos_ + count) % capacity_;
+    used_ += count;
+    readers_.notify();
+    monitor_->notify();
+}
+
 void CRingBuffer::close() {
-    std::lock_guard lock(lock_);
-    closed_ = true;
-    SetEvent(dataWritten_.get());
-    SetEvent(dataRead_.get());
-    SetEvent(changed_.get());
+    auto lock = monitor_->lock();
+    close_Locked();
 }
 
 void CRingBuffer::reset() {
-    std::lock_guard lock(lock_);
+    auto lock = monitor_->lock();
     readPos_ = writePos_ = used_ = 0;
-    free_ = capacity_;
     closed_ = false;
-    ResetEvent(dataWritten_.get());
-    ResetEvent(dataRead_.get());
-    ResetEvent(changed_.get());
 }
 
 bool CRingBuffer::is_Closed() const {
-    std::lock_guard lock(lock_);
+    auto lock = monitor_->lock();
     return closed_;
 }
 
 ULONG CRingBuffer::get_Used() const {
-    std::lock_guard lock(lock_);
+    auto lock = monitor_->lock();
     return used_;
 }
 

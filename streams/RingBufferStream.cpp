@@ -2,11 +2,15 @@
 
 namespace streams {
 
-CRingBufferStream::CRingBufferStream(ULONG capacity, bool block) : ring_(capacity), block_(block) {}
+CRingBufferStream::CRingBufferStream(ULONG capacity, bool block)
+    : ring_(std::make_shared<CRingBuffer>(capacity)), block_(block) {}
+
+CRingBufferStream::CRingBufferStream(std::shared_ptr<CRingBuffer> ring, bool block)
+    : ring_(std::move(ring)), block_(block) {}
 
 HRESULT CRingBufferStream::result_Of(ULONG moved, ULONG count) const {
     if (count == 0) return S_OK;
-    if (block_ || ring_.is_Closed()) return moved > 0 ? S_OK : S_FALSE;
+    if (block_ || ring_->is_Closed()) return moved > 0 ? S_OK : S_FALSE;
     return moved < count ? E_PENDING : S_OK;
 }
 
@@ -14,7 +18,7 @@ HRESULT CRingBufferStream::Read(void* buffer, ULONG count, ULONG* read) {
     if (read) *read = 0;
     if (count > 0 && !buffer) return STG_E_INVALIDPOINTER;
     ULONG got = 0;
-    ring_.read(buffer, count, &got, block_);
+    ring_->read(buffer, count, &got, block_);
     if (read) *read = got;
     return result_Of(got, count);
 }
@@ -23,7 +27,7 @@ HRESULT CRingBufferStream::Write(const void* buffer, ULONG count, ULONG* written
     if (written) *written = 0;
     if (count > 0 && !buffer) return STG_E_INVALIDPOINTER;
     ULONG put = 0;
-    ring_.write(buffer, count, &put, block_);
+    ring_->write(buffer, count, &put, block_);
     if (written) *written = put;
     return result_Of(put, count);
 }

@@ -1,10 +1,11 @@
 // The threaded transform stream: a transformation that reads a whole input stream and writes an output
 // stream runs on a worker thread, while the caller writes the input and the output flows on into the target.
-// The two threads meet only in two ring buffers. A derived class supplies the transformation.
+// The two threads meet only in a ring pump. A derived class supplies the transformation.
 #pragma once
 
 #include "platform/win/ownedhandle.h"
 #include "streams/RingBufferStream.h"
+#include "streams/RingPump.h"
 
 namespace streams {
 
@@ -13,7 +14,8 @@ public:
     // Runs on the worker thread: reads `input` to its end and writes the result to `output`.
     using TransformFunction = HRESULT (*)(IStream* input, IStream* output, void* data);
 
-    // Feeds the transformation and moves its output on; E_FAIL when no run goes on.
+    // Feeds the transformation and moves its output on. S_OK when a byte was taken; E_FAIL when none was (no
+    // run goes on, or the transformation takes nothing more).
     HRESULT Write(const void* buffer, ULONG count, ULONG* written) override;
     // Ends any run, starts a new one and passes the reset on.
     HRESULT reset_Stream(IStream* target) override;
@@ -34,15 +36,12 @@ protected:
 
 private:
     HRESULT start();
-    // Moves what the output ring holds into the target; returns the bytes taken from the ring.
-    ULONG drain(bool block);
+    // The pump's delivery: the transformation's output into the target.
+    HRESULT deliver(const BYTE* data, ULONG count, ULONG* taken);
 
-    const ULONG size_;
+    CRingPump pump_;
     ComPtr<CRingBufferStream> input_;
     ComPtr<CRingBufferStream> output_;
-    std::unique_ptr<BYTE[]> drainBlock_;
-    ULONG waiting_ = 0;
-    ULONGLONG taken_ = 0;
     win::COwnedHandle worker_;
     bool running_ = false;
     // The result of the last transformation, once its worker has ended.

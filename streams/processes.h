@@ -1,13 +1,10 @@
-// Child processes as stream filters: the child-process stream, the redirected child processes, the xsltproc
-// stream, and the ring buffer through which worker threads hand bytes to the caller's thread.
+// Child processes as stream filters: the child-process stream, the redirected child processes and the
+// xsltproc stream.
 //
 // A child is started from an argument vector, never through a shell: the program (quoted when it holds
 // blanks), one blank and the arguments text make a command line that is split by the command-line rules of
 // the original platform (quotes group, backslashes escape quotes), so every argument arrives verbatim.
 #pragma once
-
-#include <memory>
-#include <mutex>
 
 #include "platform/win/ownedhandle.h"
 #include "platform/win/process.h"
@@ -100,51 +97,6 @@ TAV_EXPORT HRESULT CreateXSLTProc(REFIID iid, void** out, IStream* target, ULONG
 }  // extern "C"
 
 namespace streams {
-
-// A bounded byte queue between two threads. Blocking calls wait until all bytes moved or the buffer was
-// closed; bytes written before close can still be read. The events (auto-reset) are signalled after bytes
-// went in (dataWritten, changed), after bytes came out (dataRead, changed), and all three on close.
-class CRingBuffer {
-public:
-    // Throws E_INVALIDARG for a capacity of 0, E_OUTOFMEMORY or E_FAIL when the block or the events cannot
-    // be made.
-    explicit CRingBuffer(ULONG capacity);
-    virtual ~CRingBuffer();
-    CRingBuffer(const CRingBuffer&) = delete;
-    CRingBuffer& operator=(const CRingBuffer&) = delete;
-
-    // Always true; *written and *got (when given) count the bytes moved. A closed buffer takes nothing, and
-    // a read of a closed, empty buffer returns at once with 0.
-    bool write(const void* data, ULONG count, ULONG* written, bool block);
-    bool read(void* data, ULONG count, ULONG* got, bool block);
-    // No more data will come; wakes every waiting reader and writer.
-    void close();
-    // Empty and open again. Only while no other thread uses the buffer.
-    void reset();
-
-    bool is_Closed() const;
-    // Bytes waiting to be read.
-    ULONG get_Used() const;
-    ULONG get_Capacity() const { return capacity_; }
-    HANDLE get_DataWritten() const { return dataWritten_.get(); }
-    HANDLE get_DataRead() const { return dataRead_.get(); }
-    HANDLE get_Changed() const { return changed_.get(); }
-
-private:
-    // Copies between the block and the caller's bytes at pos, wrapping at the end; returns the new pos.
-    ULONG copy_In(ULONG pos, const BYTE* data, ULONG count);
-    ULONG copy_Out(ULONG pos, BYTE* data, ULONG count);
-
-    const ULONG capacity_;
-    std::unique_ptr<BYTE[]> data_;
-    ULONG readPos_ = 0;
-    ULONG writePos_ = 0;
-    ULONG used_ = 0;
-    ULONG free_;
-    bool closed_ = false;
-    mutable std::mutex lock_;
-    win::COwnedHandle dataWritten_, dataRead_, changed_;
-};
 
 // A filter over an inner process stream (normally one of CreateResettableProcessStream) that passes the
 // IProcessStream calls on to it. A derived class overrides what it needs. Answers IUnknown, IStream,

@@ -1,18 +1,21 @@
-// Helpers of the child-process tests: texts of memory streams, the control face of a stream, executable
-// scripts in a temporary folder, and waiting until a process id has gone.
+// Helpers of the child-process tests: texts of memory streams, the control face of a stream, a stream that
+// another thread writes, executable scripts in a temporary folder, and waiting until a process id has gone.
 #pragma once
 
 #include <signal.h>
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include "platform/text/text.h"
 #include "platform/win/file.h"
+#include "streams/StreamBase.h"
 #include "streams/processes.h"
 #include "streams/tests/TestStreams.h"
 
@@ -44,6 +47,29 @@ inline HRESULT write_Bytes(IStream* stream, std::string_view bytes, ULONG piece 
     }
     return hr;
 }
+
+// A stream written on a worker thread, whose text the test thread can wait for.
+class CAwaitedStream final : public CStreamBase {
+public:
+    HRESULT Write(const void* buffer, ULONG count, ULONG* written) override {
+        std::lock_guard lock(lock_);
+        text_.append(static_cast<const char*>(buffer), count);
+        if (written) *written = count;
+        changed_.notify_all();
+        return S_OK;
+    }
+    // Whether the text arrives within a bound far beyond any normal delay (the alternative is a hang).
+    bool wait_For(std::string_view text) {
+        std::unique_lock lock(lock_);
+        return changed_.wait_for(lock, std::chrono::seconds(30),
+                                 [&] { return text_.find(text) != std::string::npos; });
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::string text_;
+};
 
 // Bytes that are not text: every value, in a pattern that does not repeat quickly.
 inline std::string binary_Bytes(std::size_t size) {

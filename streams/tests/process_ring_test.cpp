@@ -1,11 +1,15 @@
 // The ring buffer between threads and the stream over it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "streams/RingBufferStream.h"
+#include "streams/tests/ProcessTests.h"
 
 namespace streams {
 namespace {
@@ -88,6 +92,37 @@ TEST(ProcessRingBuffer, BlockingHandOffBetweenThreadsKeepsEveryByte) {
     EXPECT_EQ(received, sent);
 }
 
+TEST(ProcessRingBuffer, DirectAccessHandOffKeepsEveryByte) {
+    // The writer fills the contiguous room in pieces of 5 and the reader takes pieces of 3, so both the
+    // room and the readable bytes end at the end of the block again and again.
+    CRingBuffer ring(7);
+    const std::string sent = test::binary_Bytes(100000);
+    std::thread writer([&] {
+        for (std::size_t at = 0; at < sent.size();) {
+            const std::span<BYTE> room = ring.wait_Writable();
+            const std::size_t k = std::min({room.size(), std::size_t(5), sent.size() - at});
+            std::memcpy(room.data(), sent.data() + at, k);
+            ring.commit(static_cast<ULONG>(k));
+            at += k;
+        }
+        ring.close();
+    });
+    std::string received;
+    for (;;) {
+        const std::span<BYTE> bytes = ring.wait_Readable();
+        if (bytes.empty()) break;
+        const std::size_t k = std::min(bytes.size(), std::size_t(3));
+        received.append(reinterpret_cast<const char*>(bytes.data()), k);
+        ring.consume(static_cast<ULONG>(k));
+    }
+    writer.join();
+    EXPECT_EQ(received, sent);
+    // A closed ring has no room, and what is committed to it is dropped.
+    EXPECT_TRUE(ring.wait_Writable().empty());
+    ring.commit(3);
+    EXPECT_EQ(ring.get_Used(), 0u);
+}
+
 TEST(ProcessRingBuffer, RefusesCapacityZero) {
     EXPECT_THROW(CRingBuffer(0), HRESULT);
 }
@@ -122,6 +157,7 @@ TEST_P(ProcessRingBufferStream, ReadResults) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProcessRingBufferStream,
     ::testing::Values(RingStreamCase{"BlockingGetsAll", true, false, "abcd", 4, S_OK, 4},
+                      RingStreamCase{"BlockingTakesWhatIsThere", true, false, "ab", 4, S_OK, 2},
                       RingStreamCase{"BlockingEndsAtClose", true, true, "ab", 4, S_OK, 2},
                       RingStreamCase{"BlockingAtTheEnd", true, true, "", 4, S_FALSE, 0},
                       RingStreamCase{"NonBlockingShort", false, false, "ab", 4, E_PENDING, 2},

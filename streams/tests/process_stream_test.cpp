@@ -74,6 +74,20 @@ TEST_F(ProcessStream, WritesOnlyWhileAChildRuns) {
     EXPECT_EQ(text_Of(*target_), "x");
 }
 
+TEST_F(ProcessStream, AChildIsFedLineByLine) {
+    // The child answers each line, on the side stream, only after it got that line: a line that waits for
+    // more input before it reaches the child is never answered.
+    auto stream = make(u"sh", u"-c \"while read l; do echo got$l >&2; done\"");
+    auto side = com::make_object<CAwaitedStream>();
+    EXPECT_EQ(process_Of(stream.Get())->set_StdErr(side.Get()), S_OK);
+    ASSERT_EQ(stream->reset_Stream(target_.Get()), S_OK);
+    for (const std::string line : {"one", "two", "three"}) {
+        EXPECT_EQ(write_Bytes(stream.Get(), line + "\n"), S_OK);
+        EXPECT_TRUE(side->wait_For("got" + line + "\n")) << line;
+    }
+    EXPECT_EQ(stream->close_Stream(), S_OK);
+}
+
 TEST_F(ProcessStream, StandardErrorCanBeTheMainOutput) {
     struct Case {
         BOOL stdOut;

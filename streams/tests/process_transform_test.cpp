@@ -10,11 +10,17 @@
 namespace streams::test {
 namespace {
 
-// What a transformation of the tests does.
-enum class Kind { Upper, ReadTenBytes, Fail };
+// What a transformation of the tests does; Record copies each piece it reads to `seen` as well.
+enum class Kind { Upper, ReadTenBytes, Fail, Record };
+
+struct Run {
+    Kind kind = Kind::Upper;
+    ComPtr<CAwaitedStream> seen = com::make_object<CAwaitedStream>();
+};
 
 HRESULT transform(IStream* input, IStream* output, void* data) {
-    const Kind kind = *static_cast<Kind*>(data);
+    const Run& run = *static_cast<Run*>(data);
+    const Kind kind = run.kind;
     char buffer[100];
     ULONG read = 0;
     if (kind == Kind::ReadTenBytes) {
@@ -23,6 +29,7 @@ HRESULT transform(IStream* input, IStream* output, void* data) {
     }
     while (SUCCEEDED(input->Read(buffer, sizeof buffer, &read)) && read > 0) {
         if (kind == Kind::Fail) return STG_E_READFAULT;
+        if (kind == Kind::Record) run.seen->Write(buffer, read, nullptr);
         for (ULONG i = 0; i < read; ++i)
             buffer[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(buffer[i])));
         ULONG written = 0;
@@ -37,12 +44,12 @@ public:
     CTestTransformStream(IStream* target, ULONG size) : CThreadedTransformStream(target, size) {}
     ~CTestTransformStream() override { finish(); }
 
-    Kind kind = Kind::Upper;
+    Run run;
 
 protected:
     HRESULT get_Transform(TransformFunction* function, void** data) override {
         *function = &transform;
-        *data = &kind;
+        *data = &run;
         return S_OK;
     }
 };
@@ -80,25 +87,41 @@ TEST(ProcessTransform, WritesOnlyWhileRunning) {
 TEST(ProcessTransform, ATransformationThatStopsReadingEndsTheWrite) {
     auto target = memory_Stream();
     auto stream = com::make_object<CTestTransformStream>(nullptr, 8);
-    stream->kind = Kind::ReadTenBytes;
+    stream->run.kind = Kind::ReadTenBytes;
     ASSERT_EQ(stream->reset_Stream(target.Get()), S_OK);
     const std::string input(100000, 'a');
     ULONG written = 0;
     EXPECT_EQ(stream->Write(input.data(), static_cast<ULONG>(input.size()), &written), S_OK);
     EXPECT_LT(written, input.size());
+    // Nothing more is taken, and that is a failure.
+    EXPECT_EQ(stream->Write("b", 1, &written), E_FAIL);
+    EXPECT_EQ(written, 0u);
     EXPECT_EQ(stream->close_Stream(), S_OK);
     EXPECT_EQ(text_Of(*target), "aaaaaaaaaa");
+}
+
+TEST(ProcessTransform, EachPieceReachesTheTransformationAtOnce) {
+    auto target = memory_Stream();
+    auto stream = com::make_object<CTestTransformStream>(nullptr, 0);
+    stream->run.kind = Kind::Record;
+    ASSERT_EQ(stream->reset_Stream(target.Get()), S_OK);
+    for (const std::string piece : {"one\n", "two\n", "three\n"}) {
+        EXPECT_EQ(write_Bytes(stream.Get(), piece), S_OK);
+        EXPECT_TRUE(stream->run.seen->wait_For(piece)) << piece;
+    }
+    EXPECT_EQ(stream->close_Stream(), S_OK);
+    EXPECT_EQ(text_Of(*target), "ONE\nTWO\nTHREE\n");
 }
 
 TEST(ProcessTransform, AFailedTransformationIsReportedByTheClose) {
     auto target = memory_Stream();
     auto stream = com::make_object<CTestTransformStream>(nullptr, 8);
-    stream->kind = Kind::Fail;
+    stream->run.kind = Kind::Fail;
     ASSERT_EQ(stream->reset_Stream(target.Get()), S_OK);
     write_Bytes(stream.Get(), std::string(1000, 'x'));
     EXPECT_EQ(stream->close_Stream(), STG_E_READFAULT);
     // The next run starts clean.
-    stream->kind = Kind::Upper;
+    stream->run.kind = Kind::Upper;
     ASSERT_EQ(stream->reset_Stream(target.Get()), S_OK);
     EXPECT_EQ(stream->close_Stream(), S_OK);
 }
