@@ -9,11 +9,6 @@ namespace {
 
 constexpr const char* kFile = "TavEmfPicture";
 
-HRESULT last_Error() {
-    const DWORD error = GetLastError();
-    return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
-}
-
 int play_Record(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* record, int handles, LPARAM) {
     PlayEnhMetaFileRecord(hdc, table, record, static_cast<UINT>(handles));
     return 1;
@@ -116,7 +111,7 @@ HRESULT CTavEmfPicture::IsDirty() {
 HRESULT CTavEmfPicture::Load(LPCOLESTR fileName, DWORD) {
     HENHMETAFILE metafile = fileName ? GetEnhMetaFileW(fileName) : nullptr;
     if (!metafile) {
-        common::log_Failure(kFile, last_Error());
+        common::log_Failure(kFile, win::last_ErrorResult());
         return STG_E_FILENOTFOUND;
     }
     return SetMetaFile(metafile, true) ? S_OK : E_FAIL;
@@ -144,7 +139,7 @@ bool CTavEmfPicture::SetMetaFile(HENHMETAFILE metafile, bool owned) {
         return false;
     }
     if (!GetEnhMetaFileHeader(metafile, sizeof m_header, &m_header)) {
-        common::log_Failure(kFile, last_Error());
+        common::log_Failure(kFile, win::last_ErrorResult());
         Delete();
         return false;
     }

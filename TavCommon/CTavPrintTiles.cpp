@@ -6,16 +6,6 @@
 #include "platform/win/error.h"
 #include "streams/stringable.h"
 
-namespace {
-
-// The failure a print call that returned an error left behind.
-HRESULT last_Failure() {
-    const DWORD error = GetLastError();
-    return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
-}
-
-}  // namespace
-
 CTavPrintTiles::CTavPrintTiles(ITiledPicture* tiles) : m_tiles(tiles) {
     if (!tiles) throw E_INVALIDARG;
     m_connections.Create(get_Unknown());
@@ -71,14 +61,14 @@ HRESULT CTavPrintTiles::Render(HDC hdc, LONG x, LONG y, LONG cx, LONG cy, OLE_XP
                                const RECT* bounds) {
     const std::u16string title = GetTitle();
     DOCINFOW info{sizeof(DOCINFOW), title.c_str(), nullptr, nullptr, 0};
-    if (StartDocW(hdc, &info) <= 0) return last_Failure();
+    if (StartDocW(hdc, &info) <= 0) return win::last_ErrorResult();
 
     HRESULT result = S_OK;
     const HRESULT walked = walk_Tiles(m_tiles.Get(), [&](IPictureTransform* tile) {
         // A failed page ends the printing of the pages after it.
         if (FAILED(result)) return;
         if (StartPage(hdc) < 0) {
-            result = last_Failure();
+            result = win::last_ErrorResult();
             return;
         }
         ComPtr<IResettablePicture> picture;
@@ -91,9 +81,9 @@ HRESULT CTavPrintTiles::Render(HDC hdc, LONG x, LONG y, LONG cx, LONG cy, OLE_XP
         if (FAILED(hr))
             result = hr;
         else if (ended < 0)
-            result = last_Failure();
+            result = win::last_ErrorResult();
     });
     if (SUCCEEDED(result) && FAILED(walked)) result = walked;
-    if (EndDoc(hdc) < 0 && SUCCEEDED(result)) result = last_Failure();
+    if (EndDoc(hdc) < 0 && SUCCEEDED(result)) result = win::last_ErrorResult();
     return result;
 }

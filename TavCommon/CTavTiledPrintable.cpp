@@ -20,11 +20,6 @@ void log_SystemFailure(const char* message, int line) {
                       message + " " + CLogLastError().get_Text());
 }
 
-HRESULT last_Failure() {
-    const DWORD error = GetLastError();
-    return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
-}
-
 struct CDeleteDC {
     void operator()(HDC hdc) const { DeleteDC(hdc); }
 };
@@ -95,7 +90,7 @@ HRESULT CTavTiledPrintable::Print(DWORD flags, DVTARGETDEVICE** targetDevice, PA
 }
 
 HRESULT CTavTiledPrintable::PrintTile(HDC hdc, IPictureTransform* tile) {
-    if (StartPage(hdc) < 0) return last_Failure();
+    if (StartPage(hdc) < 0) return win::last_ErrorResult();
     ComPtr<IResettablePicture> picture;
     HRESULT hr = tile->get_Picture(&picture);
     PagePlacement placement{};
@@ -110,6 +105,6 @@ HRESULT CTavTiledPrintable::PrintTile(HDC hdc, IPictureTransform* tile) {
         hr = picture->Render(hdc, -offX, -offY, physW, physH, 0, H, W, -H, &bounds);
     }
     if (FAILED(hr)) common::log_Failure("TavTiledPrintable", hr);
-    if (EndPage(hdc) < 0 && SUCCEEDED(hr)) hr = last_Failure();
+    if (EndPage(hdc) < 0 && SUCCEEDED(hr)) hr = win::last_ErrorResult();
     return hr;
 }

@@ -69,33 +69,6 @@ std::string quote_ExecArgument(std::string_view argument) {
     return quoted + "\"";
 }
 
-std::string escape_Xml(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            default:
-                out += c;
-                break;
-        }
-    }
-    return out;
-}
-
 bool write_FileAtomically(const std::string& path, std::string_view content, unsigned mode) {
     make_Folders(path);
     std::string partial = path + ".XXXXXX";

@@ -15,8 +15,6 @@ std::string get_ConfigHome();
 std::string escape_DesktopValue(std::string_view value);
 // One argument of an Exec line: quoted, with the characters the quoting reserves escaped and "%" doubled.
 std::string quote_ExecArgument(std::string_view argument);
-// Text for an XML element or attribute.
-std::string escape_Xml(std::string_view text);
 
 // Writes the file whole through a temporary file beside it; creates missing folders.
 bool write_FileAtomically(const std::string& path, std::string_view content, unsigned mode = 0644);

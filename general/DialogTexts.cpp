@@ -1,6 +1,8 @@
 // Texts around the dialogs; no dialog here, so they are tested without a display.
 #include "general/DialogTexts.h"
 
+#include "platform/win/path.h"
+
 namespace general {
 
 // "Text (*.txt)|*.txt|All (*.*)|*.*|" as pairs; the list ends at the first empty segment.
@@ -44,15 +46,14 @@ std::u16string normalized(std::u16string_view path) {
     std::u16string out;
     std::size_t start = 0;
     bool afterSeparator = false;
-    auto is_Separator = [](char16_t c) { return c == u'\\' || c == u'/'; };
     // A UNC start keeps both of its backslashes; folding starts behind them.
-    if (path.size() > 2 && is_Separator(path[0]) && is_Separator(path[1])) {
+    if (path.size() > 2 && win::is_Separator(path[0]) && win::is_Separator(path[1])) {
         out = u"\\\\";
         start = 2;
         afterSeparator = true;
     }
     for (std::size_t i = start; i < path.size(); ++i) {
-        if (is_Separator(path[i])) {
+        if (win::is_Separator(path[i])) {
             if (!afterSeparator) out += u'\\';
             afterSeparator = true;
         } else {

@@ -13,6 +13,7 @@
 #include "platform/registry/registry.h"
 #include "platform/text/text.h"
 #include "platform/win/path.h"
+#include "platform/xml/escape.h"
 
 extern char** environ;
 
@@ -94,13 +95,13 @@ void register_WithDesktop(std::u16string_view extension, std::u16string_view ide
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
         "  <mime-type type=\"" +
-        escape_Xml(type) +
+        xml::escape_Text(type, xml::Quotes::both) +
         "\">\n"
         "    <comment>" +
-        escape_Xml(text::to_Utf8(description)) +
+        xml::escape_Text(text::to_Utf8(description), xml::Quotes::both) +
         "</comment>\n"
         "    <glob pattern=\"" +
-        escape_Xml(pattern) +
+        xml::escape_Text(pattern, xml::Quotes::both) +
         "\"/>\n"
         "  </mime-type>\n"
         "</mime-info>\n";

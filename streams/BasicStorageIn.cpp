@@ -9,18 +9,14 @@ namespace streams {
 
 namespace {
 
-bool is_Slash(char16_t c) {
-    return c == u'\\' || c == u'/';
-}
-
 bool is_Absolute(std::u16string_view name) {
-    return (!name.empty() && is_Slash(name.front())) || name.find(u':') != std::u16string_view::npos;
+    return (!name.empty() && win::is_Separator(name.front())) || name.find(u':') != std::u16string_view::npos;
 }
 
 // Cuts the last segment (with the separator after it) off the result.
 void drop_LastSegment(std::u16string& result) {
-    if (!result.empty() && is_Slash(result.back())) result.pop_back();
-    auto slash = std::find_if(result.rbegin(), result.rend(), is_Slash);
+    if (!result.empty() && win::is_Separator(result.back())) result.pop_back();
+    auto slash = std::find_if(result.rbegin(), result.rend(), win::is_Separator);
     result.erase(slash == result.rend() ? 0 : static_cast<std::size_t>(result.rend() - slash));
 }
 
@@ -29,14 +25,14 @@ void drop_LastSegment(std::u16string& result) {
 std::u16string join_Name(std::u16string_view base, std::u16string_view name, char16_t separator) {
     std::u16string result;
     if (!is_Absolute(name)) {
-        auto slash = std::find_if(base.rbegin(), base.rend(), is_Slash);
+        auto slash = std::find_if(base.rbegin(), base.rend(), win::is_Separator);
         if (slash != base.rend())
             result.assign(base.substr(0, static_cast<std::size_t>(base.rend() - slash)));
     }
     std::size_t start = 0;
     while (start <= name.size()) {
         std::size_t end = start;
-        while (end < name.size() && !is_Slash(name[end]))
+        while (end < name.size() && !win::is_Separator(name[end]))
             ++end;
         std::u16string_view segment = name.substr(start, end - start);
         bool followed = end < name.size();
@@ -70,7 +66,7 @@ bool is_NameInside(std::u16string_view name) {
     std::size_t start = 0;
     while (start <= name.size()) {
         std::size_t end = start;
-        while (end < name.size() && !is_Slash(name[end]))
+        while (end < name.size() && !win::is_Separator(name[end]))
             ++end;
         std::u16string_view segment = name.substr(start, end - start);
         if (segment == u"..") {
@@ -100,7 +96,7 @@ HRESULT CBasicStorageIn::open_Parent(IStorageIn** out, const char16_t** leaf, co
         *leaf = nullptr;
         return QueryInterface(IID_PPV_ARGS(out));
     }
-    auto slash = std::find_if(text.rbegin(), text.rend(), is_Slash);
+    auto slash = std::find_if(text.rbegin(), text.rend(), win::is_Separator);
     if (slash == text.rend()) {
         *leaf = path;
         return QueryInterface(IID_PPV_ARGS(out));

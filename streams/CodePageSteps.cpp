@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/text/singlebyte.h"
 #include "streams/Simd.h"
 #include "streams/Steps.h"
 #include "streams/WinCodePages.h"
@@ -22,18 +23,18 @@ bool is_Low(char16_t u) {
 
 class CCodePageDecodeStep final : public CConversionStep {
 public:
-    explicit CCodePageDecodeStep(const wincp::CSingleByteTable& table) : table_(table) {}
+    explicit CCodePageDecodeStep(const text::CSingleByteTable& table) : table_(table) {}
 
     StepStatus convert(BYTE* dstBytes, std::size_t dstSize, const BYTE* src, std::size_t srcSize,
                        std::size_t& produced, std::size_t& consumed) override {
         char16_t* d = reinterpret_cast<char16_t*>(dstBytes);
         std::size_t k = std::min(dstSize / 2, srcSize), i = 0;
         while (i < k) {
-            if (table_.ascii) {
+            if (table_.is_Ascii()) {
                 i += simd::widen_Ascii(src + i, d + i, k - i);
                 if (i == k) break;
             }
-            d[i] = table_.to_Unicode[src[i]];
+            d[i] = table_.to_Unicode(src[i]);
             ++i;
         }
         produced = k * 2;
@@ -42,19 +43,19 @@ public:
     }
 
 private:
-    const wincp::CSingleByteTable& table_;
+    const text::CSingleByteTable& table_;
 };
 
 class CSingleByteEncodeStep final : public CConversionStep {
 public:
-    explicit CSingleByteEncodeStep(const wincp::CSingleByteTable& table) : table_(table) {}
+    explicit CSingleByteEncodeStep(const text::CSingleByteTable& table) : table_(table) {}
 
     StepStatus convert(BYTE* dst, std::size_t dstSize, const BYTE* srcBytes, std::size_t srcSize,
                        std::size_t& produced, std::size_t& consumed) override {
         const char16_t* s = reinterpret_cast<const char16_t*>(srcBytes);
         std::size_t units = srcSize / 2, i = 0, o = 0;
         while (i < units && o < dstSize) {
-            if (table_.ascii && s[i] < 0x80) {
+            if (table_.is_Ascii() && s[i] < 0x80) {
                 std::size_t n = simd::narrow_Ascii(s + i, dst + o, std::min(units - i, dstSize - o));
                 i += n;
                 o += n;
@@ -72,7 +73,7 @@ public:
     }
 
 private:
-    const wincp::CSingleByteTable& table_;
+    const text::CSingleByteTable& table_;
 };
 
 // Multi-byte code pages (Shift-JIS, GBK, ...): iconv, with '?' for what the code page lacks.
@@ -114,16 +115,23 @@ private:
     iconv_t cd_;
 };
 
+// The text layer's table of a single-byte code page the system offers.
+const text::CSingleByteTable* single_ByteTable(UINT codePage) {
+    wincp::CodePageInfo info{};
+    return wincp::get_CPInfoEx(codePage, &info) && info.maxCharSize == 1 ? text::get_SingleByteTable(codePage)
+                                                                         : nullptr;
+}
+
 }  // namespace
 
 std::unique_ptr<CConversionStep> make_CodePageDecodeStep(UINT codePage) {
-    const wincp::CSingleByteTable* table = wincp::get_SingleByteTable(codePage);
+    const text::CSingleByteTable* table = single_ByteTable(codePage);
     if (!table) return nullptr;
     return std::make_unique<CCodePageDecodeStep>(*table);
 }
 
 std::unique_ptr<CConversionStep> make_CodePageEncodeStep(UINT codePage) {
-    if (const wincp::CSingleByteTable* table = wincp::get_SingleByteTable(codePage))
+    if (const text::CSingleByteTable* table = single_ByteTable(codePage))
         return std::make_unique<CSingleByteEncodeStep>(*table);
     const char* name = wincp::get_IconvName(codePage);
     if (!name) return nullptr;

@@ -16,10 +16,7 @@ HRESULT open_FileStream(IStream** out, const char16_t* path, DWORD mode) {
                                                   : GENERIC_READ;
     DWORD disposition = (mode & STGM_CREATE) ? CREATE_ALWAYS : OPEN_EXISTING;
     HANDLE handle = CreateFileW(path, access, FILE_SHARE_READ, nullptr, disposition, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        DWORD error = GetLastError();
-        return error ? HRESULT_FROM_WIN32(static_cast<LONG>(error)) : E_FAIL;
-    }
+    if (handle == INVALID_HANDLE_VALUE) return win::last_ErrorResult();
     HRESULT hr = make_Export<CWin32StreamImpl>(out, handle, true);
     if (FAILED(hr)) CloseHandle(handle);
     return hr;

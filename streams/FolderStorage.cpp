@@ -20,12 +20,6 @@ namespace streams {
 
 namespace {
 
-// The thread's last error as an HRESULT; `fallback` when the platform set none.
-HRESULT last_Error(HRESULT fallback = E_FAIL) {
-    DWORD error = GetLastError();
-    return error ? HRESULT_FROM_WIN32(static_cast<LONG>(error)) : fallback;
-}
-
 bool is_Folder(const std::u16string& path) {
     DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -91,7 +85,7 @@ HRESULT CFolderStorage::CreateStorage(LPCOLESTR name, DWORD mode, DWORD, DWORD, 
         return head->CreateStorage(std::u16string(text.substr(rest)).c_str(), mode, 0, 0, out);
     }
     if (!CreateDirectoryW(path.c_str(), nullptr)) {
-        HRESULT error = last_Error();
+        HRESULT error = win::last_ErrorResult();
         // An existing folder is fine; a file of that name is in the way.
         if (GetLastError() != static_cast<DWORD>(ERROR_ALREADY_EXISTS)) return error;
         if (!is_Folder(path)) return HRESULT_FROM_WIN32(ERROR_FILE_EXISTS);
@@ -106,7 +100,7 @@ HRESULT CFolderStorage::OpenStorage(LPCOLESTR name, IStorage*, DWORD mode, SNB, 
     HRESULT hr = get_ElementPath(path, name);
     if (FAILED(hr)) return hr;
     SetLastError(ERROR_SUCCESS);
-    if (!is_Folder(path)) return last_Error(STG_E_FILENOTFOUND);
+    if (!is_Folder(path)) return win::last_ErrorResult(STG_E_FILENOTFOUND);
     return make_Export<CFolderStorage>(out, this, std::u16string(name), mode);
 }
 
@@ -120,7 +114,7 @@ HRESULT CFolderStorage::DestroyElement(LPCOLESTR name) {
     HRESULT hr = get_ElementPath(path, name);
     if (FAILED(hr)) return hr;
     BOOL done = is_Folder(path) ? RemoveDirectoryW(path.c_str()) : DeleteFileW(path.c_str());
-    return done ? S_OK : last_Error();
+    return done ? S_OK : win::last_ErrorResult();
 }
 
 HRESULT CFolderStorage::RenameElement(LPCOLESTR oldName, LPCOLESTR newName) {
@@ -128,7 +122,7 @@ HRESULT CFolderStorage::RenameElement(LPCOLESTR oldName, LPCOLESTR newName) {
     HRESULT hr = get_ElementPath(from, oldName);
     if (SUCCEEDED(hr)) hr = get_ElementPath(to, newName);
     if (FAILED(hr)) return hr;
-    return MoveFileW(from.c_str(), to.c_str()) ? S_OK : last_Error();
+    return MoveFileW(from.c_str(), to.c_str()) ? S_OK : win::last_ErrorResult();
 }
 
 HRESULT CFolderStorage::SetElementTimes(LPCOLESTR name, const FILETIME* created, const FILETIME* accessed,
@@ -139,8 +133,8 @@ HRESULT CFolderStorage::SetElementTimes(LPCOLESTR name, const FILETIME* created,
     if (!created || !accessed || !modified) return STG_E_INVALIDPOINTER;
     HANDLE file =
         CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return last_Error();
-    hr = SetFileTime(file, created, accessed, modified) ? S_OK : last_Error();
+    if (file == INVALID_HANDLE_VALUE) return win::last_ErrorResult();
+    hr = SetFileTime(file, created, accessed, modified) ? S_OK : win::last_ErrorResult();
     CloseHandle(file);
     return hr;
 }

@@ -41,11 +41,6 @@ void copy_To_Sink(HANDLE source, IPipeSink* sink, SinkOperation operation, BYTE*
     CopyStreamToStreamBuffer(to.Get(), from.Get(), buffer, size);
 }
 
-HRESULT last_Failure() {
-    HRESULT hr = HRESULT_FROM_WIN32(static_cast<long>(GetLastError()));
-    return FAILED(hr) ? hr : E_FAIL;
-}
-
 }  // namespace
 
 // ---- CRedirectPipes
@@ -75,7 +70,7 @@ HRESULT CRedirectPipes::launch(const char16_t* program, const char16_t* argument
     start.flags = CREATE_NEW_PROCESS_GROUP;
     PROCESS_INFORMATION information{};
     if (!start_Child(commandLine_, start, pipes, information))
-        return STREAMS_LOG_FAILURE("CRedirectPipes::start", last_Failure());
+        return STREAMS_LOG_FAILURE("CRedirectPipes::start", win::last_ErrorResult());
     process_.reset(information.hProcess);
     CloseHandle(information.hThread);
     input_ = std::move(pipes.inputWrite);

@@ -25,10 +25,6 @@ bool is_CompoundFile(const char16_t* path) {
     return file.read(head.data(), head.size()) && std::memcmp(head.data(), kCompoundSignature.data(), 8) == 0;
 }
 
-bool is_Slash(char16_t c) {
-    return c == u'\\' || c == u'/';
-}
-
 class CStorageFactory final : public com::ComObject<IStorageFactory> {
 public:
     HRESULT open_StoragePath(IStorage** out, const char16_t* path, DWORD mode, IStorage* root) override {
@@ -86,7 +82,7 @@ private:
         std::size_t start = 0;
         while (start < path.size()) {
             std::size_t end = start;
-            while (end < path.size() && !is_Slash(path[end]))
+            while (end < path.size() && !win::is_Separator(path[end]))
                 ++end;
             if (end > start) {
                 std::u16string segment(path.substr(start, end - start));

@@ -6,6 +6,7 @@
 
 #include "platform/text/format.h"
 #include "platform/text/text.h"
+#include "platform/xml/escape.h"
 #include "streams/Buffers.h"
 #include "streams/Guard.h"
 #include "streams/WriteAll.h"
@@ -106,11 +107,11 @@ public:
         if (count > 0 && !text) return E_POINTER;
         ULONG from = 0;
         for (ULONG i = 0; i < count; ++i) {
-            const char16_t* entity = entity_Of(text[i]);
-            if (!entity) continue;
+            const std::u16string_view entity = xml::entity_Of(text[i], xml::Quotes::both).wide;
+            if (entity.empty()) continue;
             HRESULT hr = write_All(target_.Get(), text + from, i - from);
             if (SUCCEEDED(hr))
-                hr = write_All(target_.Get(), entity, static_cast<ULONG>(text::length(entity)));
+                hr = write_All(target_.Get(), entity.data(), static_cast<ULONG>(entity.size()));
             if (FAILED(hr)) {
                 *written = from;
                 return hr;
@@ -123,23 +124,6 @@ public:
     }
 
 private:
-    static const char16_t* entity_Of(char16_t c) {
-        switch (c) {
-            case u'"':
-                return u"&quot;";
-            case u'&':
-                return u"&amp;";
-            case u'\'':
-                return u"&apos;";
-            case u'<':
-                return u"&lt;";
-            case u'>':
-                return u"&gt;";
-            default:
-                return nullptr;
-        }
-    }
-
     ComPtr<IWriter> target_;
 };
 

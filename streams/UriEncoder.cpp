@@ -14,13 +14,9 @@ namespace streams {
 
 namespace {
 
-bool is_Slash(char16_t c) {
-    return c == u'\\' || c == u'/';
-}
-
 // A path that starts with two separators names a share on another machine: no relative form leads there.
 bool is_NetworkPath(std::u16string_view path) {
-    return path.size() >= 2 && is_Slash(path[0]) && is_Slash(path[1]);
+    return path.size() >= 2 && win::is_Separator(path[0]) && win::is_Separator(path[1]);
 }
 
 // The stored form of a link: network paths keep backslashes, everything else gets forward slashes, and a
@@ -30,7 +26,7 @@ std::u16string link_Form(std::u16string text) {
         std::replace(text.begin(), text.end(), u'/', u'\\');
         return text;
     }
-    if (text.size() >= 2 && text[0] == u'.' && is_Slash(text[1])) text.erase(0, 2);
+    if (text.size() >= 2 && text[0] == u'.' && win::is_Separator(text[1])) text.erase(0, 2);
     std::replace(text.begin(), text.end(), u'\\', u'/');
     return text;
 }

@@ -1,11 +1,5 @@
 #include "streams/WinCodePages.h"
 
-#include <iconv.h>
-
-#include <map>
-#include <memory>
-#include <mutex>
-
 #include "platform/text/text.h"
 #include "streams/IconvCatalog.h"
 
@@ -135,43 +129,6 @@ bool get_CPInfoEx(UINT codePage, CodePageInfo* info) {
 const char* get_IconvName(UINT codePage) {
     const KnownCodePage* known = find(codePage);
     return known ? known->iconvName : nullptr;
-}
-
-CSingleByteTable::CSingleByteTable(UINT codePage) : reverse_(0x10000, kNone) {
-    iconv_t cd = iconv_open("UTF-16LE", get_IconvName(codePage));
-    for (int byte = 0; byte < 256; ++byte) {
-        char in = static_cast<char>(byte);
-        char16_t unit[4] = {};
-        char* src = &in;
-        char* dst = reinterpret_cast<char*>(unit);
-        std::size_t srcLeft = 1, dstLeft = sizeof unit;
-        bool ok = false;
-        if (cd != reinterpret_cast<iconv_t>(-1)) {
-            // A stateful code page may hold the byte back until the flush.
-            ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1) && srcLeft == 0 &&
-                 iconv(cd, nullptr, nullptr, &dst, &dstLeft) != static_cast<std::size_t>(-1) &&
-                 dstLeft == sizeof unit - 2;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        }
-        char16_t value = ok ? unit[0] : (byte >= 0x80 && byte <= 0x9F ? char16_t(byte) : char16_t(0xFFFD));
-        to_Unicode[byte] = value;
-        if (byte < 0x80 && value != byte) ascii = false;
-    }
-    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-    // The first byte of a character wins where two bytes give the same one; U+FFFD has no byte.
-    for (int byte = 255; byte >= 0; --byte)
-        if (to_Unicode[byte] != 0xFFFD) reverse_[to_Unicode[byte]] = static_cast<unsigned short>(byte);
-}
-
-const CSingleByteTable* get_SingleByteTable(UINT codePage) {
-    const KnownCodePage* known = find(codePage);
-    if (!known || known->maxCharSize != 1) return nullptr;
-    static std::mutex lock;
-    static std::map<UINT, std::unique_ptr<CSingleByteTable>> tables;
-    std::lock_guard guard(lock);
-    auto& table = tables[known->number];
-    if (!table) table = std::make_unique<CSingleByteTable>(known->number);
-    return table.get();
 }
 
 }  // namespace streams::wincp

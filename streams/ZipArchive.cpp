@@ -5,6 +5,7 @@
 #include "platform/com/memory.h"
 #include "platform/log/log.h"
 #include "platform/text/text.h"
+#include "platform/win/path.h"
 #include "platform/win/time.h"
 #include "streams/StreamLog.h"
 
@@ -16,10 +17,6 @@ constexpr uLong kUtf8NameFlag = 0x800;       // general purpose bit 11: the name
 constexpr uLong kDirectoryAttribute = 0x10;  // MS-DOS attribute in the low byte of the external attributes
 constexpr ULONG kLargestRead = 1u << 30;     // unzReadCurrentFile counts in an int
 
-bool is_Separator(char16_t c) {
-    return c == u'/' || c == u'\\';
-}
-
 std::u16string decode_Name(const char* name, const unz_file_info64& info) {
     std::string_view bytes(name);
     if (info.flag & kUtf8NameFlag) return text::from_Utf8(bytes);
@@ -29,11 +26,11 @@ std::u16string decode_Name(const char* name, const unz_file_info64& info) {
 // The folder segments of a name, without empty and "." segments. False when the name would leave the
 // archive: it is absolute (a leading separator), names a drive or a stream (a colon) or climbs out ("..").
 bool split_Name(std::u16string_view name, std::vector<std::u16string>* segments) {
-    if (name.empty() || is_Separator(name.front()) || name.find(u':') != name.npos) return false;
+    if (name.empty() || win::is_Separator(name.front()) || name.find(u':') != name.npos) return false;
     std::size_t start = 0;
     while (start <= name.size()) {
         std::size_t end = start;
-        while (end < name.size() && !is_Separator(name[end]))
+        while (end < name.size() && !win::is_Separator(name[end]))
             ++end;
         std::u16string_view segment = name.substr(start, end - start);
         if (segment == u"..") return false;
@@ -140,7 +137,7 @@ void CZipArchive::read_Directory() {
 void CZipArchive::add_Entry(const char* name, const unz_file_info64& info, const unz64_file_pos& position) {
     std::u16string wide = decode_Name(name, info);
     std::vector<std::u16string> segments;
-    bool folder = (!wide.empty() && is_Separator(wide.back())) ||
+    bool folder = (!wide.empty() && win::is_Separator(wide.back())) ||
                   (info.uncompressed_size == 0 && (info.external_fa & kDirectoryAttribute));
     if (!split_Name(wide, &segments) || (!folder && segments.empty())) {
         log_Error(CLogFormat("The ZIP entry \"%ls\" is refused: its name leaves the archive.", wide.c_str()));

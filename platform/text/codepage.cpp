@@ -9,7 +9,9 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
 
+#include "platform/text/singlebyte.h"
 #include "platform/win/error.h"
 
 namespace text {
@@ -57,12 +59,6 @@ private:
     iconv_t handle_;
 };
 
-// The bytes Windows-1252 leaves undefined stand for the C1 controls of the same value, so that every byte
-// survives a round trip through the ANSI code page.
-bool is_Undefined1252(unsigned value) {
-    return value == 0x81 || value == 0x8D || value == 0x8F || value == 0x90 || value == 0x9D;
-}
-
 bool is_ValidUtf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
@@ -94,13 +90,20 @@ bool is_ValidUtf8(std::string_view bytes) {
     return true;
 }
 
+bool is_High(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool is_Low(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
 bool has_LoneSurrogate(std::u16string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
+        if (is_High(c) && i + 1 < text.size() && is_Low(text[i + 1])) {
             ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
+        } else if (is_High(c) || is_Low(c)) {
             return true;
         }
     }
@@ -183,21 +186,24 @@ std::optional<Decoded> decode(std::string_view bytes, UINT codePage) {
         case Kind::Iconv:
             break;
     }
+    if (const CSingleByteTable* table = get_SingleByteTable(codePage)) {
+        result.text.reserve(bytes.size());
+        for (char byte : bytes) {
+            const char16_t unit = table->to_Unicode(static_cast<BYTE>(byte));
+            if (unit == kReplacement) result.invalid = true;
+            result.text.push_back(unit);
+        }
+        return result;
+    }
     const std::string name = get_CodePageName(codePage);
     if (name.empty()) return std::nullopt;
     CIconv cv(kNativeUtf16, name.c_str());
     if (!cv.ok()) return std::nullopt;
-    const bool ansi = resolve(codePage) == 1252;
     std::string units;
     run_Iconv(cv.get(), bytes.data(), bytes.size(), units,
-              [&](const char* at, std::size_t, int, std::string& out) {
-                  auto byte = static_cast<unsigned char>(*at);
-                  if (ansi && is_Undefined1252(byte)) {
-                      append_Unit(out, byte);
-                  } else {
-                      append_Unit(out, kReplacement);
-                      result.invalid = true;
-                  }
+              [&](const char*, std::size_t, int, std::string& out) {
+                  append_Unit(out, kReplacement);
+                  result.invalid = true;
                   return std::size_t(1);
               });
     result.text.resize(units.size() / 2);
@@ -226,26 +232,36 @@ std::optional<Encoded> encode(std::u16string_view text, UINT codePage, char defa
         case Kind::Iconv:
             break;
     }
+    if (const CSingleByteTable* table = get_SingleByteTable(codePage)) {
+        result.bytes.reserve(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const int byte = table->from_Unicode(text[i]);
+            if (byte >= 0) {
+                result.bytes.push_back(static_cast<char>(byte));
+                continue;
+            }
+            result.bytes.push_back(defaultChar);
+            result.usedDefault = true;
+            // A surrogate pair is one character.
+            if (is_High(text[i]) && i + 1 < text.size() && is_Low(text[i + 1])) ++i;
+        }
+        return result;
+    }
     const std::string name = get_CodePageName(codePage);
     if (name.empty()) return std::nullopt;
     CIconv cv(name.c_str(), kNativeUtf16);
     if (!cv.ok()) return std::nullopt;
-    const bool ansi = resolve(codePage) == 1252;
     run_Iconv(cv.get(), reinterpret_cast<const char*>(text.data()), text.size() * 2, result.bytes,
               [&](const char* at, std::size_t left, int, std::string& out) {
                   char16_t unit;
                   std::memcpy(&unit, at, 2);
-                  if (ansi && is_Undefined1252(unit)) {
-                      out.push_back(static_cast<char>(unit));
-                      return std::size_t(2);
-                  }
                   out.push_back(defaultChar);
                   result.usedDefault = true;
                   // A surrogate pair is one character.
-                  if (unit >= 0xD800 && unit <= 0xDBFF && left >= 4) {
+                  if (is_High(unit) && left >= 4) {
                       char16_t next;
                       std::memcpy(&next, at + 2, 2);
-                      if (next >= 0xDC00 && next <= 0xDFFF) return std::size_t(4);
+                      if (is_Low(next)) return std::size_t(4);
                   }
                   return std::size_t(2);
               });
@@ -264,30 +280,30 @@ bool can_Open(const std::string& name) {
 }  // namespace
 
 std::string get_CodePageName(UINT codePage) {
+    // Code pages iconv does not know as CP<number>.
+    static constexpr std::pair<UINT, const char*> kNames[] = {
+        {37, "IBM037"},   {708, "ASMO-708"}, {10000, "MACINTOSH"}, {10029, "MAC-CENTRALEUROPE"},
+        {20127, "ASCII"}, {20866, "KOI8-R"}, {21866, "KOI8-U"},    {CP_UTF7, "UTF-7"},
+    };
     const UINT cp = resolve(codePage);
-    std::string name;
+    switch (cp) {
+        case CP_UTF8:
+            return "UTF-8";
+        case 1200:
+            return "UTF-16LE";
+        case 1201:
+            return "UTF-16BE";
+        default:
+            break;
+    }
+    std::string name = "CP" + std::to_string(cp);
     if (cp >= 1250 && cp <= 1258) {
         name = "WINDOWS-" + std::to_string(cp);
-    } else if (cp >= 28591 && cp <= 28599) {
+    } else if ((cp >= 28591 && cp <= 28599) || cp == 28603 || cp == 28605) {
         name = "ISO-8859-" + std::to_string(cp - 28590);
     } else {
-        switch (cp) {
-            case CP_UTF8:
-                return "UTF-8";
-            case CP_UTF7:
-                name = "UTF-7";
-                break;
-            case 1200:
-                return "UTF-16LE";
-            case 1201:
-                return "UTF-16BE";
-            case 20127:
-                name = "ASCII";
-                break;
-            default:
-                name = "CP" + std::to_string(cp);
-                break;
-        }
+        for (const auto& [number, known] : kNames)
+            if (number == cp) name = known;
     }
     return can_Open(name) ? name : std::string();
 }

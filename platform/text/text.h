@@ -23,9 +23,10 @@ inline constexpr UINT OEM_CODE_PAGE = 850;
 std::string to_Utf8(std::u16string_view text);
 std::u16string from_Utf8(std::string_view text);
 
-// UTF-16 <-> a code page (through iconv). Unmappable characters become '?' (or U+FFFD when decoding); no
-// look-alike is substituted. The five bytes Windows-1252 leaves undefined map to the C1 controls of the same
-// value, so every byte survives the ANSI code page. nullopt only when the code page itself is unknown.
+// UTF-16 <-> a code page (single-byte ones through their tables, see singlebyte.h, the others through iconv).
+// Unmappable characters become '?' (or U+FFFD when decoding); no look-alike is substituted. Bytes 80 to 9F
+// that a single-byte code page leaves undefined map to the C1 controls of the same value, so every byte
+// survives the ANSI code page. nullopt only when the code page itself is unknown.
 std::optional<std::string> to_CodePage(std::u16string_view text, UINT codePage);
 std::optional<std::u16string> from_CodePage(std::string_view bytes, UINT codePage);
 // The iconv name of a code page number ("WINDOWS-1252", "CP850", "UTF-8"), or empty when unknown.

@@ -265,6 +265,11 @@ DWORD set_LastErrorFromErrno() {
     return error;
 }
 
+HRESULT last_ErrorResult(HRESULT fallback) {
+    const DWORD error = GetLastError();
+    return error ? HRESULT_FROM_WIN32(static_cast<LONG>(error)) : fallback;
+}
+
 std::u16string get_ErrorText(DWORD error) {
     auto found = find_Text(kErrorTexts, error);
     return found ? text::widen(*found) : unknown_Text(error);

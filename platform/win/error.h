@@ -56,6 +56,8 @@ namespace win {
 DWORD error_FromErrno(int err);
 // Sets the last error from errno and returns it.
 DWORD set_LastErrorFromErrno();
+// The thread's last error as an HRESULT; `fallback` when the last call set none.
+HRESULT last_ErrorResult(HRESULT fallback = E_FAIL);
 
 // A readable English text for a Win32 error or an HRESULT ("The system cannot find the file specified.").
 // Unknown codes read "Unknown error 0x%08X".

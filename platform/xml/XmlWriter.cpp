@@ -6,6 +6,7 @@
 
 #include "platform/text/text.h"
 #include "platform/xml/Guard.h"
+#include "platform/xml/escape.h"
 
 namespace xml {
 
@@ -105,20 +106,13 @@ void CXmlWriter::write_Escaped(std::u16string_view text, bool attribute) {
     }
     std::string out;
     out.reserve(raw.size());
+    const Quotes quotes = attribute ? Quotes::double_Quote : Quotes::none;
     for (char c : raw) {
+        if (const Entity entity = entity_Of(static_cast<unsigned char>(c), quotes)) {
+            out += entity.narrow;
+            continue;
+        }
         switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += attribute ? "&quot;" : "\"";
-                break;
             case '\r':
                 out += "&#13;";
                 break;

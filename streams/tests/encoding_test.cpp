@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/text/text.h"
+#include "streams/CodePages.h"
+#include "streams/WinCodePages.h"
 #include "streams/tests/TestStreams.h"
 
 namespace streams::test {
@@ -227,6 +229,86 @@ TEST(StreamsStreamWriter, UnknownEncodingFails) {
     ComPtr<IWriter> writer;
     EXPECT_EQ(CreateStreamWriterW(&writer, target.Get(), u"NO-SUCH-SET", 0), E_FAIL);
     EXPECT_FALSE(writer);
+}
+
+std::string every_Byte() {
+    std::string all(256, '\0');
+    for (int b = 0; b < 256; ++b)
+        all[b] = static_cast<char>(b);
+    return all;
+}
+
+std::u16string read_As(const char16_t* encoding, std::string_view data) {
+    return decode(bytes_Of(data),
+                  [&](IReader** out, IStream* s) { return CreateStreamReaderW(out, s, encoding, 0); })
+        .text;
+}
+
+// The text layer and the stream library convert a single-byte code page through one table: the bytes it
+// leaves undefined in 80 to 9F read as the C1 controls of their value on both paths, and every byte writes
+// back as itself.
+TEST(StreamsSingleByteCodePages, EveryByteReadsAndWritesAsInTheTextLayer) {
+    const struct {
+        UINT codePage;
+        const char16_t* encoding;
+        std::vector<std::pair<int, char16_t>> units;  // byte, unit
+    } cases[] = {
+        {1250,
+         u"WINDOWS-1250",
+         {{0x80, u'\u20AC'},
+          {0x81, u'\u0081'},
+          {0x83, u'\u0083'},
+          {0x88, u'\u0088'},
+          {0x8A, u'\u0160'},
+          {0x90, u'\u0090'},
+          {0x98, u'\u0098'},
+          {0xA3, u'\u0141'},
+          {0xFF, u'\u02D9'}}},
+        {1252,
+         u"WINDOWS-1252",
+         {{0x80, u'\u20AC'},
+          {0x81, u'\u0081'},
+          {0x8D, u'\u008D'},
+          {0x8F, u'\u008F'},
+          {0x90, u'\u0090'},
+          {0x9D, u'\u009D'},
+          {0x9F, u'\u0178'},
+          {0xFC, u'\u00FC'}}},
+        {850,
+         u"850",
+         {{0x81, u'\u00FC'}, {0x9F, u'\u0192'}, {0xC4, u'\u2500'}, {0xD5, u'\u0131'}, {0xFF, u'\u00A0'}}},
+    };
+    const std::string all = every_Byte();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        auto layer = text::from_CodePage(all, c.codePage);
+        ASSERT_TRUE(layer);
+        ASSERT_EQ(layer->size(), all.size());
+        for (auto [byte, unit] : c.units)
+            EXPECT_EQ(int((*layer)[byte]), int(unit)) << "byte " << byte;
+        EXPECT_EQ(read_As(c.encoding, all), *layer);
+        EXPECT_EQ(text::to_CodePage(*layer, c.codePage), all);
+        Bytes written = encode(
+            *layer, [&](IWriter** out, IStream* t) { return CreateStreamWriterW(out, t, c.encoding, 0); });
+        EXPECT_EQ(written, bytes_Of(all));
+    }
+}
+
+// Every single-byte code page the stream library offers has the text layer's table, whatever name iconv
+// gives it.
+TEST(StreamsSingleByteCodePages, EveryOfferedOneReadsAsInTheTextLayer) {
+    const CCodePages& registry = CCodePages::get();
+    const std::string all = every_Byte();
+    int checked = 0;
+    for (UINT number : wincp::enum_CodePages()) {
+        const char16_t* name = registry.nameOfCodePage(static_cast<int>(number));
+        if (!name || registry.singleByteCodePage(name) == -1) continue;
+        auto layer = text::from_CodePage(all, number);
+        ASSERT_TRUE(layer) << number;
+        EXPECT_EQ(read_As(name, all), *layer) << number;
+        ++checked;
+    }
+    EXPECT_GT(checked, 40);
 }
 
 // A pair split between two Write calls is still one character.

@@ -19,6 +19,7 @@ TEST(TextCodePage, Names) {
         {1250, "WINDOWS-1250"}, {1258, "WINDOWS-1258"}, {437, "CP437"},        {850, "CP850"},
         {852, "CP852"},         {28591, "ISO-8859-1"},  {28599, "ISO-8859-9"}, {20127, "ASCII"},
         {1200, "UTF-16LE"},     {1201, "UTF-16BE"},     {866, "CP866"},        {12345, ""},
+        {37, "IBM037"},         {10000, "MACINTOSH"},   {20866, "KOI8-R"},     {28605, "ISO-8859-15"},
     };
     for (auto [cp, name] : names) {
         EXPECT_EQ(text::get_CodePageName(cp), name) << cp;
@@ -85,6 +86,30 @@ TEST(TextCodePage, EveryAnsiByteSurvivesARoundTrip) {
     EXPECT_EQ((*decoded)[0x81 - 1], u'\u0081');
     EXPECT_EQ((*decoded)[0x80 - 1], u'€');
     EXPECT_EQ(text::to_CodePage(*decoded, CP_ACP), all);
+}
+
+// Bytes a single-byte code page leaves undefined: those of 80 to 9F are the C1 controls of their value, valid
+// and written back as themselves; any other is U+FFFD and invalid.
+TEST(TextCodePage, UndefinedSingleBytes) {
+    const struct {
+        UINT cp;
+        int byte;
+        char16_t unit;
+    } cases[] = {
+        {1250, 0x81, u'\u0081'}, {1250, 0x83, u'\u0083'}, {1250, 0x88, u'\u0088'},
+        {1250, 0x90, u'\u0090'}, {1250, 0x98, u'\u0098'}, {1252, 0x9D, u'\u009D'},
+        {1253, 0x8C, u'\u008C'}, {1253, 0xAA, u'\uFFFD'}, {1253, 0xFF, u'\uFFFD'},
+    };
+    for (const auto& c : cases) {
+        const std::string byte = bytes({c.byte});
+        EXPECT_EQ(text::from_CodePage(byte, c.cp), std::u16string(1, c.unit)) << c.cp << " " << c.byte;
+        char16_t out[2];
+        const int strict = MultiByteToWideChar(c.cp, MB_ERR_INVALID_CHARS, byte.data(), 1, out, 2);
+        EXPECT_EQ(strict, c.unit == u'\uFFFD' ? 0 : 1) << c.cp << " " << c.byte;
+        if (c.unit != u'\uFFFD') {
+            EXPECT_EQ(text::to_CodePage(std::u16string(1, c.unit), c.cp), byte) << c.cp << " " << c.byte;
+        }
+    }
 }
 
 TEST(TextCodePage, MultiByteToWideCharLengthRules) {

@@ -46,6 +46,14 @@ TEST(WinLastError, ErrnoMapsToTheCodesCallersTest) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
+TEST(WinLastError, AsResultWithAFallbackWhenNoneIsSet) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    EXPECT_EQ(win::last_ErrorResult(), HRESULT(0x80070005));
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(win::last_ErrorResult(), E_FAIL);
+    EXPECT_EQ(win::last_ErrorResult(STG_E_FILENOTFOUND), STG_E_FILENOTFOUND);
+}
+
 TEST(WinErrorText, WellKnownCodesAndResults) {
     EXPECT_EQ(win::get_ErrorText(ERROR_FILE_NOT_FOUND), u"The system cannot find the file specified.");
     EXPECT_EQ(win::get_ErrorText(ERROR_MOD_NOT_FOUND), u"The specified module could not be found.");

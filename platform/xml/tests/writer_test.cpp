@@ -1,6 +1,7 @@
 // The XML and HTML writers: declaration, escaping, indentation, encodings, outputs and failing streams.
 #include <gtest/gtest.h>
 
+#include "platform/xml/escape.h"
 #include "platform/xml/tests/XmlTestSupport.h"
 
 namespace xml::test {
@@ -221,6 +222,25 @@ TEST(XmlWriter, HtmlWriterWritesHtml) {
     com::Variant output;
     w.writer->get_output(&output);
     EXPECT_EQ(output.view(), u"<p class=\"x\"><br><span></span></p><script>a < b</script>");
+}
+
+// Which quotes become entities depends on where the text goes; & < > always do, and both forms agree.
+TEST(XmlEscape, QuotesByPlace) {
+    const struct {
+        Quotes quotes;
+        const char* escaped;
+    } cases[] = {
+        {Quotes::none, "a&lt;b&gt; &amp; \"c\" 'd' \xC3\xBC"},
+        {Quotes::double_Quote, "a&lt;b&gt; &amp; &quot;c&quot; 'd' \xC3\xBC"},
+        {Quotes::both, "a&lt;b&gt; &amp; &quot;c&quot; &apos;d&apos; \xC3\xBC"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(escape_Text("a<b> & \"c\" 'd' \xC3\xBC", c.quotes), c.escaped);
+        for (char32_t ch : {U'&', U'<', U'>', U'"', U'\''}) {
+            const Entity entity = entity_Of(ch, c.quotes);
+            EXPECT_EQ(text::widen(entity.narrow), entity.wide);
+        }
+    }
 }
 
 }  // namespace

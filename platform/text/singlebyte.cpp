@@ -1,0 +1,86 @@
+// Single-byte code-page tables, read from iconv one byte at a time.
+#include "platform/text/singlebyte.h"
+
+#include <iconv.h>
+
+#include <bit>
+#include <cerrno>
+#include <map>
+#include <mutex>
+
+#include "platform/text/text.h"
+
+namespace text {
+
+namespace {
+
+constexpr const char* kNativeUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+constexpr char16_t kReplacement = 0xFFFD;
+const iconv_t kNoConversion = reinterpret_cast<iconv_t>(-1);
+
+struct CIconvClose {
+    void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
+};
+
+enum class Probe { unit, undefined, longer };
+
+// Converts one byte alone, flushed: one unit, a byte the code page leaves undefined, or the start of a
+// longer (or shifted) character.
+Probe probe(iconv_t cd, BYTE byte, char16_t& unit) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char in = static_cast<char>(byte);
+    char* src = &in;
+    std::size_t srcLeft = 1;
+    char16_t units[4] = {};
+    char* dst = reinterpret_cast<char*>(units);
+    std::size_t dstLeft = sizeof units;
+    if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1))
+        return errno == EILSEQ ? Probe::undefined : Probe::longer;
+    // A code page that composes characters holds the byte back until the flush.
+    if (iconv(cd, nullptr, nullptr, &dst, &dstLeft) == static_cast<std::size_t>(-1) || srcLeft != 0 ||
+        dstLeft != sizeof units - sizeof(char16_t))
+        return Probe::longer;
+    unit = units[0];
+    return Probe::unit;
+}
+
+}  // namespace
+
+std::unique_ptr<CSingleByteTable> CSingleByteTable::build(const std::string& iconvName) {
+    const iconv_t opened = iconv_open(kNativeUtf16, iconvName.c_str());
+    if (opened == kNoConversion) return nullptr;
+    std::unique_ptr<void, CIconvClose> cd(opened);
+    std::unique_ptr<CSingleByteTable> table(new CSingleByteTable);
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        char16_t unit = kReplacement;
+        switch (probe(opened, static_cast<BYTE>(byte), unit)) {
+            case Probe::longer:
+                return nullptr;
+            case Probe::undefined:
+                unit = byte >= 0x80 && byte <= 0x9F ? char16_t(byte) : kReplacement;
+                break;
+            case Probe::unit:
+                break;
+        }
+        table->units_[byte] = unit;
+        if (byte < 0x80 && unit != byte) table->ascii_ = false;
+    }
+    // The first byte of a character wins where two bytes give the same one; U+FFFD has no byte.
+    for (int byte = 255; byte >= 0; --byte)
+        if (table->units_[byte] != kReplacement)
+            table->bytes_[table->units_[byte]] = static_cast<unsigned short>(byte);
+    return table;
+}
+
+const CSingleByteTable* get_SingleByteTable(UINT codePage) {
+    const std::string name = get_CodePageName(codePage);
+    if (name.empty()) return nullptr;
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<CSingleByteTable>> tables;
+    std::lock_guard lock(mutex);
+    auto it = tables.find(name);
+    if (it == tables.end()) it = tables.emplace(name, CSingleByteTable::build(name)).first;
+    return it->second.get();
+}
+
+}  // namespace text
