@@ -174,6 +174,17 @@ function(_tav_resource_sources target dir asm_var cpp_var depends_var)
   set(${depends_var} "${depends}" PARENT_SCOPE)
 endfunction()
 
+# Adds a generated assembler and C++ source to the target.
+function(_tav_add_generated target out asm cpp depends)
+  _tav_write_if_changed("${out}.S" "${asm}")
+  _tav_write_if_changed("${out}.cpp" "${cpp}")
+  target_sources(${target} PRIVATE "${out}.S" "${out}.cpp")
+  # The assembler reads files through .incbin, which no dependency scanner sees.
+  set_source_files_properties("${out}.S" TARGET_DIRECTORY ${target} PROPERTIES OBJECT_DEPENDS "${depends}")
+  set_source_files_properties("${out}.cpp" TARGET_DIRECTORY ${target}
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 function(tav_resources target dir)
   get_filename_component(dir "${dir}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   if(NOT IS_DIRECTORY "${dir}")
@@ -184,13 +195,109 @@ function(tav_resources target dir)
     message(WARNING "tav_resources(${target}): ${dir} holds no resources")
     return()
   endif()
+  _tav_add_generated(${target} "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources" "${asm}" "${cpp}" "${depends}")
+endfunction()
 
-  set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources")
-  _tav_write_if_changed("${out}.S" "${asm}")
-  _tav_write_if_changed("${out}.cpp" "${cpp}")
-  target_sources(${target} PRIVATE "${out}.S" "${out}.cpp")
-  # The assembler reads the files through .incbin, which no dependency scanner sees.
-  set_source_files_properties("${out}.S" TARGET_DIRECTORY ${target} PROPERTIES OBJECT_DEPENDS "${depends}")
-  set_source_files_properties("${out}.cpp" TARGET_DIRECTORY ${target}
-    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# Version resource.
+#
+# tav_version_resource(<target> <file name> [DESCRIPTION text]) gives a module the version resource
+# (RT_VERSION 1) of the project, in the standard binary layout of nested blocks (length, value length, type,
+# UTF-16 key, value, children; each on a 4-byte boundary): the project version as file and product version,
+# one US English (0409, Unicode 04b0) table of the standard texts and its translation entry. The block lies in
+# the section .tav_version of the module file too, where GetFileVersionInfoW (platform/resources/version.h)
+# reads it without loading the module. Texts are ASCII.
+
+set(TAV_COMPANY_NAME "Velmor Morav")
+set(TAV_PRODUCT_NAME "Ostrelle")
+
+# A text as assembler of UTF-16 units with a terminator, and its length in units with the terminator.
+function(_tav_version_text text asm_var units_var)
+  string(HEX "${text}" hex)
+  string(REGEX MATCHALL ".." bytes "${hex}")
+  set(units "")
+  foreach(byte IN LISTS bytes)
+    if(byte STRGREATER "7f")
+      message(FATAL_ERROR "tav_version_resource: \"${text}\" is not ASCII")
+    endif()
+    list(APPEND units "0x${byte}")
+  endforeach()
+  list(APPEND units 0)
+  list(LENGTH units count)
+  list(JOIN units "," joined)
+  set(${asm_var} "\t.short ${joined}\n" PARENT_SCOPE)
+  set(${units_var} ${count} PARENT_SCOPE)
+endfunction()
+
+# One block: header, key and value, then the children (assembler text). The length ends with the last child
+# or the value, without the padding that follows.
+function(_tav_version_block out label key type value_length value_asm children_asm)
+  _tav_version_text("${key}" key_asm unused)
+  set(header "\t.balign 4\n${label}:\n\t.short ${label}_end - ${label}, ${value_length}, ${type}\n")
+  set(${out} "${header}${key_asm}\t.balign 4\n${value_asm}${children_asm}${label}_end:\n" PARENT_SCOPE)
+endfunction()
+
+function(tav_version_resource target file)
+  cmake_parse_arguments(V "" "DESCRIPTION" "" ${ARGN})
+  if(NOT V_DESCRIPTION)
+    set(V_DESCRIPTION "${TAV_PRODUCT_NAME} ${target} library")
+  endif()
+  set(parts "")
+  foreach(part MAJOR MINOR PATCH TWEAK)
+    set(number "${PROJECT_VERSION_${part}}")
+    if(number STREQUAL "")
+      set(number 0)
+    endif()
+    list(APPEND parts ${number})
+  endforeach()
+  list(GET parts 0 major)
+  list(GET parts 1 minor)
+  list(GET parts 2 patch)
+  list(GET parts 3 tweak)
+  set(version "${major}.${minor}.${patch}.${tweak}")
+  string(TIMESTAMP year "%Y" UTC)
+
+  set(texts
+    CompanyName "${TAV_COMPANY_NAME}"
+    FileDescription "${V_DESCRIPTION}"
+    FileVersion "${version}"
+    InternalName "${target}"
+    LegalCopyright "Copyright (C) ${year} ${TAV_COMPANY_NAME}"
+    OriginalFilename "${file}"
+    ProductName "${TAV_PRODUCT_NAME}"
+    ProductVersion "${version}")
+  set(strings "")
+  set(index 0)
+  while(texts)
+    list(POP_FRONT texts name value)
+    _tav_version_text("${value}" value_asm units)
+    _tav_version_block(block ".Lversion_text${index}" "${name}" 1 ${units} "${value_asm}" "")
+    string(APPEND strings "${block}")
+    math(EXPR index "${index} + 1")
+  endwhile()
+  _tav_version_block(table ".Lversion_table" "040904b0" 1 0 "" "${strings}")
+  _tav_version_block(string_info ".Lversion_strings" "StringFileInfo" 1 0 "" "${table}")
+  _tav_version_block(translation ".Lversion_translation" "Translation" 0 4 "\t.short 0x0409, 0x04b0\n" "")
+  _tav_version_block(var_info ".Lversion_vars" "VarFileInfo" 1 0 "" "${translation}")
+
+  # The fixed part: signature, structure version 1.0, file and product version, flags mask, no flags, any
+  # system, a library (2), no subtype and no date.
+  math(EXPR high "(${major} << 16) | ${minor}" OUTPUT_FORMAT HEXADECIMAL)
+  math(EXPR low "(${patch} << 16) | ${tweak}" OUTPUT_FORMAT HEXADECIMAL)
+  set(fixed "\t.long 0xfeef04bd, 0x00010000, ${high}, ${low}, ${high}, ${low}, 0x3f, 0, 0, 2, 0, 0, 0\n")
+  _tav_version_block(root ".Lversion_root" "VS_VERSION_INFO" 0 52 "${fixed}" "${string_info}${var_info}")
+
+  string(MAKE_C_IDENTIFIER "tav_version_${target}" symbol)
+  set(asm "/* Version resource of ${target}, generated by tav_version_resource(); do not edit. */\n")
+  string(APPEND asm "\t.section .tav_version,\"a\",@progbits\n")
+  string(APPEND asm "\t.globl ${symbol}\n\t.hidden ${symbol}\n\t.globl ${symbol}_end\n\t.hidden ${symbol}_end\n")
+  string(APPEND asm "\t.balign 4\n${symbol}:\n${root}${symbol}_end:\n")
+  string(APPEND asm "\t.section .note.GNU-stack,\"\",@progbits\n")
+
+  set(cpp "// Version resource of ${target}, generated by tav_version_resource(); do not edit.\n")
+  string(APPEND cpp "#include \"platform/resources/resources.h\"\n\n")
+  string(APPEND cpp "extern \"C\" __attribute__((visibility(\"hidden\"))) const BYTE ${symbol}[], ${symbol}_end[];\n\n")
+  string(APPEND cpp "namespace {\nconstexpr res::ResourceEntry ${symbol}_entry[] = {{16, 1, 0, ${symbol}, ${symbol}_end}};\n")
+  string(APPEND cpp "const res::CModuleResources ${symbol}_registration{\n")
+  string(APPEND cpp "    std::span<const res::ResourceEntry>(${symbol}_entry)};\n}  // namespace\n")
+  _tav_add_generated(${target} "${CMAKE_CURRENT_BINARY_DIR}/${target}_version" "${asm}" "${cpp}" "")
 endfunction()

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "general/ElfFile.h"
+#include "platform/resources/version.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
 #include "platform/win/path.h"
@@ -21,6 +22,11 @@ std::u16string time_Text(std::time_t time) {
     char buffer[64] = {};
     if (!::localtime_r(&time, &local) || !::asctime_r(&local, buffer)) return {};
     return text::from_Utf8(buffer);
+}
+
+// "major.minor.third.fourth" of four 16-bit parts.
+std::u16string version_Text(unsigned major, unsigned minor, unsigned third, unsigned fourth) {
+    return text::format(u"%d.%d.%d.%d", major & 0xFFFF, minor & 0xFFFF, third & 0xFFFF, fourth & 0xFFFF);
 }
 
 }  // namespace
@@ -99,11 +105,37 @@ bool CFileInfo::add_FileFacts(LPCWSTR path) {
 
 bool CFileInfo::add_VersionFacts(LPCWSTR path) {
     if (!general_->file_Exists(path)) return false;
+    if (add_ResourceVersion(path)) return true;
+    // Other shared objects tell their version by their soname.
     std::vector<unsigned> version = get_ElfVersion(win::to_NativePath(text::view(path)));
     if (version.empty()) return true;
     version.resize(4, 0);
-    add(u"Version", text::format(u"%d.%d.%d.%d", version[0] & 0xFFFF, version[1] & 0xFFFF,
-                                 version[2] & 0xFFFF, version[3] & 0xFFFF));
+    add(u"Version", version_Text(version[0], version[1], version[2], version[3]));
+    return true;
+}
+
+bool CFileInfo::add_ResourceVersion(LPCWSTR path) {
+    DWORD size = GetFileVersionInfoSizeW(path, nullptr);
+    if (size == 0) return false;
+    std::vector<DWORD> block((size + sizeof(DWORD) - 1) / sizeof(DWORD));
+    if (!GetFileVersionInfoW(path, 0, size, block.data())) return false;
+    void* found = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(block.data(), u"\\", &found, &length) || length < sizeof(VS_FIXEDFILEINFO))
+        return false;
+    const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(found);
+    add(u"Version", version_Text(HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
+                                 HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS)));
+    if (!VerQueryValueW(block.data(), u"\\VarFileInfo\\Translation", &found, &length) || length < 4)
+        return true;
+    const auto* translation = static_cast<const WORD*>(found);
+    const DWORD language = static_cast<DWORD>(translation[0]) << 16 | translation[1];
+    for (const char16_t* name : {u"CompanyName", u"FileDescription", u"FileVersion", u"InternalName",
+                                 u"LegalCopyright", u"OriginalFilename", u"ProductName", u"ProductVersion"}) {
+        const std::u16string query = text::format(u"\\StringFileInfo\\%08x\\%s", language, name);
+        if (VerQueryValueW(block.data(), query.c_str(), &found, &length))
+            add(name, static_cast<const char16_t*>(found));
+    }
     return true;
 }
 

@@ -30,6 +30,8 @@ public:
 
 private:
     bool add_VersionFacts(LPCWSTR path);
+    // The version and texts of the file's version resource; false when it has none.
+    bool add_ResourceVersion(LPCWSTR path);
     void add(std::u16string_view name, std::u16string_view value);
     bool valid() const { return cursor_ >= 0 && cursor_ < get_Count(); }
 

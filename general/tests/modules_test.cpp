@@ -196,6 +196,47 @@ TEST_F(GeneralModules, FileFacts) {
     info->release();
 }
 
+TEST_F(GeneralModules, OurModulesReportTheirVersionResource) {
+    auto facts_Of = [&](const std::u16string& path) {
+        std::vector<std::pair<std::u16string, std::u16string>> facts;
+        IFileInfo* info = g->new_FileInfo(path.c_str());
+        for (IFileInfo* at = info->first(); at; at = at->next())
+            facts.emplace_back(info->get_Name(), info->get_Value());
+        info->release();
+        return facts;
+    };
+    const struct {
+        const char16_t* file;
+        const char16_t* module;
+    } modules[] = {{u"general.so", u"general"}, {u"streams.so", u"streams"}};
+    for (const auto& m : modules) {
+        SCOPED_TRACE(text::to_Utf8(m.file));
+        auto facts = facts_Of(text::from_Utf8(TAV_BINARY_DIR "/bin/") + m.file);
+        ASSERT_EQ(facts.size(), 6u + 1u + 8u);
+        const std::u16string names[] = {u"Version",          u"CompanyName",  u"FileDescription",
+                                        u"FileVersion",      u"InternalName", u"LegalCopyright",
+                                        u"OriginalFilename", u"ProductName",  u"ProductVersion"};
+        for (std::size_t i = 0; i < std::size(names); ++i)
+            EXPECT_EQ(facts[6 + i].first, names[i]);
+        const std::u16string& version = facts[6].second;
+        EXPECT_EQ(std::count(version.begin(), version.end(), u'.'), 3) << text::to_Utf8(version);
+        EXPECT_EQ(facts[9].second, version);
+        EXPECT_EQ(facts[14].second, version);
+        EXPECT_EQ(facts[7].second, u"Velmor Morav");
+        EXPECT_NE(facts[8].second.find(m.module), std::u16string::npos);
+        EXPECT_EQ(facts[10].second, m.module);
+        EXPECT_NE(facts[11].second.find(u"Velmor Morav"), std::u16string::npos);
+        EXPECT_EQ(facts[12].second, m.file);
+        EXPECT_EQ(facts[13].second, u"Ostrelle");
+    }
+    // Files that are not our modules have the file facts only.
+    for (const std::u16string& other : {temp.write("notes.txt", "text"), std::u16string(u"/bin/sh"),
+                                        temp.write("libplain.so", make_Elf({"libc.so.6"}))}) {
+        SCOPED_TRACE(text::to_Utf8(other));
+        EXPECT_EQ(facts_Of(other).size(), 6u);
+    }
+}
+
 TEST_F(GeneralModules, DependencyTreeExpandsEachModuleOnce) {
     temp.write("liba.so", make_Elf({"libc_t.so", "libb.so", "libmissing.so"}));
     temp.write("libb.so", make_Elf({"libc_t.so"}));

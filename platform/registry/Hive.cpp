@@ -65,11 +65,30 @@ private:
     int fd_;
 };
 
+void make_Folders(const std::string& folder) {
+    for (std::size_t pos = 1; pos <= folder.size(); ++pos) {
+        if (pos < folder.size() && folder[pos] != '/') continue;
+        std::string prefix = folder.substr(0, pos);
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
+            fail_Io("Creating the folder", prefix, ERROR_CANTWRITE);
+    }
+}
+
+// Opens a file of the hive's folder, making the folder first when it is missing.
+int open_InFolder(const std::string& path, int flags, const std::string& folder) {
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        make_Folders(folder);
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0600);
+    }
+    return fd;
+}
+
 // The exclusive lock on a hive's lock file, held for one change.
 class CFileLock {
 public:
-    explicit CFileLock(const std::string& path)
-        : file_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    CFileLock(const std::string& path, const std::string& folder)
+        : file_(open_InFolder(path, O_RDWR | O_CREAT, folder)) {
         if (file_.get() < 0) fail_Io("Opening the lock file", path, ERROR_CANTOPEN);
         while (::flock(file_.get(), LOCK_EX) != 0) {
             if (errno != EINTR) fail_Io("Locking", path, ERROR_CANTOPEN);
@@ -81,15 +100,6 @@ private:
     CFile file_;
 };
 
-void make_Folders(const std::string& folder) {
-    for (std::size_t pos = 1; pos <= folder.size(); ++pos) {
-        if (pos < folder.size() && folder[pos] != '/') continue;
-        std::string prefix = folder.substr(0, pos);
-        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
-            fail_Io("Creating the folder", prefix, ERROR_CANTWRITE);
-    }
-}
-
 void write_All(int fd, const std::string& data, const std::string& path) {
     std::size_t done = 0;
     while (done < data.size()) {
@@ -98,6 +108,28 @@ void write_All(int fd, const std::string& data, const std::string& path) {
         if (n <= 0) fail_Io("Writing", path, ERROR_CANTWRITE);
         done += static_cast<std::size_t>(n);
     }
+}
+
+// Creates the file anew. A temporary file that a killed writer left may be an old version that a reader still
+// has open: it is unlinked, never truncated.
+int create_New(const std::string& path) {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+    int fd = ::open(path.c_str(), kFlags, 0600);
+    if (fd < 0 && errno == EEXIST && ::unlink(path.c_str()) == 0) fd = ::open(path.c_str(), kFlags, 0600);
+    return fd;
+}
+
+// Puts the new file in place of the old one in one step: every process opens either the old or the new
+// file. Exchanging the two names and unlinking the old file does what a rename over it does, but ext4 takes
+// a rename over an existing file as a request to write the new file out at once, which costs about a
+// millisecond a save (the file's blocks are allocated, written and soon freed and discarded again).
+void replace_File(const std::string& temp, const std::string& path) {
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlink(temp.c_str());
+        return;
+    }
+    // No old file yet, or a file system that cannot exchange names.
+    if (::rename(temp.c_str(), path.c_str()) != 0) fail_Io("Replacing", path, ERROR_CANTWRITE);
 }
 
 std::string read_All(int fd, const std::string& path) {
@@ -178,12 +210,16 @@ void CHive::save() {
     std::string data = format_Hive(*root_, name_);
     std::string temp = path_ + ".tmp";
     try {
-        CFile file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        CFile file(create_New(temp));
         if (file.get() < 0) fail_Io("Creating", temp, ERROR_CANTWRITE);
         write_All(file.get(), data, temp);
-        if (::fsync(file.get()) != 0) fail_Io("Flushing", temp, ERROR_CANTWRITE);
+        // No fsync: the name is replaced in one step (replace_File) and what a process wrote stays in the
+        // page cache when it is killed, so a kill at any moment leaves the old or the new file. Only a power
+        // loss or system crash within the kernel's write-back delay (some 30 s) could leave the new file
+        // unwritten, which the registry then reports as damaged; an fsync against that costs some 20 ms a
+        // value and would make saving many settings take seconds.
         if (!file.close()) fail_Io("Closing", temp, ERROR_CANTWRITE);
-        if (::rename(temp.c_str(), path_.c_str()) != 0) fail_Io("Replacing", path_, ERROR_CANTWRITE);
+        replace_File(temp, path_);
     } catch (...) {
         ::unlink(temp.c_str());
         throw;
@@ -194,8 +230,7 @@ void CHive::save() {
 }
 
 void CHive::modify(const std::function<bool(CKey& root)>& change) {
-    make_Folders(folder_);
-    CFileLock lock(lockPath_);
+    CFileLock lock(lockPath_, folder_);
     refresh();
     try {
         if (change(*root_)) save();

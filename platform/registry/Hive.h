@@ -1,6 +1,6 @@
 // One hive kept in memory and in its file "<folder>/<name>.reg", shared with other processes: reads reload
 // the tree when the file changed; changes run under an exclusive lock on "<folder>/<name>.lock" on a freshly
-// loaded tree and replace the file atomically (temporary file, fsync, rename).
+// loaded tree and replace the file atomically (temporary file, rename).
 #pragma once
 
 #include <sys/stat.h>

@@ -1,6 +1,7 @@
 // Writing and reading the REGEDIT4 text of a hive.
 #include "platform/registry/RegFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -17,11 +18,30 @@ constexpr std::size_t kLineWidth = 77;
 
 void append_Quoted(std::string& out, std::u16string_view text) {
     out.push_back('"');
-    for (char c : text::to_Utf8(text)) {
-        if (c == '\\' || c == '"') out.push_back('\\');
-        out.push_back(c);
+    // Names and texts are mostly ASCII without quotes or backslashes: those are copied unit by unit.
+    const bool plain =
+        std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80 && c != u'\\' && c != u'"'; });
+    if (plain) {
+        const std::size_t at = out.size();
+        out.resize(at + text.size());
+        std::transform(text.begin(), text.end(), out.begin() + static_cast<std::ptrdiff_t>(at),
+                       [](char16_t c) { return static_cast<char>(c); });
+    } else {
+        for (char c : text::to_Utf8(text)) {
+            if (c == '\\' || c == '"') out.push_back('\\');
+            out.push_back(c);
+        }
     }
     out.push_back('"');
+}
+
+// The lowest `digits` hex digits of the value, in lower case.
+void append_Hex(std::string& out, unsigned long long value, int digits) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    char text[16];
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        text[i] = kDigits[value & 0xF];
+    out.append(text, static_cast<std::size_t>(digits));
 }
 
 // The text of a REG_SZ value when it can be written in quotes: one terminated string without line breaks
@@ -45,15 +65,15 @@ void append_Value(std::string& out, std::u16string_view name, const CValue& valu
     else
         append_Quoted(out, name);
     out.push_back('=');
-    char buffer[32];
     if (auto s = quotable_Text(value)) {
         append_Quoted(out, *s);
     } else if (value.type == REG_DWORD && value.data.size() == 4) {
         const auto& d = value.data;
         DWORD v = d[0] | (d[1] << 8) | (d[2] << 16) | (static_cast<DWORD>(d[3]) << 24);
-        std::snprintf(buffer, sizeof buffer, "dword:%08x", v);
-        out += buffer;
+        out += "dword:";
+        append_Hex(out, v, 8);
     } else {
+        char buffer[32];
         if (value.type == REG_BINARY)
             out += "hex:";
         else {
@@ -68,8 +88,7 @@ void append_Value(std::string& out, std::u16string_view name, const CValue& valu
                     lineStart = out.size() - 2;
                 }
             }
-            std::snprintf(buffer, sizeof buffer, "%02x", value.data[i]);
-            out += buffer;
+            append_Hex(out, value.data[i], 2);
         }
     }
     out.push_back('\n');

@@ -228,14 +228,6 @@ HMODULE load_Library(std::u16string_view name, DWORD, HMODULE asking) {
 
 }  // namespace win
 
-__attribute__((noinline)) HMODULE LoadLibraryW(LPCWSTR name) {
-    return win::load_Library(text::view(name), 0, base_Of(__builtin_return_address(0)));
-}
-
-__attribute__((noinline)) HMODULE LoadLibraryExW(LPCWSTR name, HANDLE, DWORD flags) {
-    return win::load_Library(text::view(name), flags, base_Of(__builtin_return_address(0)));
-}
-
 BOOL FreeLibrary(HMODULE module) {
     void* handle = nullptr;
     {

@@ -26,10 +26,34 @@ inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_PIN = 0x1;
 inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT = 0x2;
 inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x4;
 
-// The asking module is the caller's. A library loaded "as data" is loaded normally: its resources are
-// registered by its own start-up code.
-HMODULE LoadLibraryW(LPCWSTR name);
-HMODULE LoadLibraryExW(LPCWSTR name, HANDLE file, DWORD flags);
+// Every module (program or library) links a hidden __dso_handle of its own, the C++ runtime's key for the
+// module's static destructors; its address lies inside the module whose code names it.
+extern "C" __attribute__((visibility("hidden"))) void* __dso_handle;
+
+namespace win {
+
+// LoadLibraryExW with the module that asks given explicitly (null: the program).
+HMODULE load_Library(std::u16string_view name, DWORD flags, HMODULE asking);
+// The module that contains an address, without taking a reference (null when none does).
+HMODULE get_ModuleOf(const void* address);
+
+// The module whose code calls this. Inline and hidden, so each module gets a copy of its own and no
+// optimisation (inlining, tail calls) can make it answer for another module.
+__attribute__((visibility("hidden"))) inline HMODULE this_Module() {
+    return get_ModuleOf(&__dso_handle);
+}
+
+}  // namespace win
+
+// The asking module is the caller's: its folder is searched first. A library loaded "as data" is loaded
+// normally: its resources are registered by its own start-up code.
+__attribute__((visibility("hidden"))) inline HMODULE LoadLibraryExW(LPCWSTR name, HANDLE, DWORD flags) {
+    return win::load_Library(name ? std::u16string_view(name) : std::u16string_view(), flags,
+                             win::this_Module());
+}
+__attribute__((visibility("hidden"))) inline HMODULE LoadLibraryW(LPCWSTR name) {
+    return LoadLibraryExW(name, nullptr, 0);
+}
 // Gives up one reference of LoadLibrary or GetModuleHandleEx; the library unloads with its last one.
 BOOL FreeLibrary(HMODULE module);
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
@@ -44,10 +68,6 @@ BOOL GetModuleHandleExW(DWORD flags, LPCWSTR name, HMODULE* module);
 
 namespace win {
 
-// LoadLibraryExW with the module that asks given explicitly (null: the program).
-HMODULE load_Library(std::u16string_view name, DWORD flags, HMODULE asking);
-// The module that contains an address, without taking a reference (null when none does).
-HMODULE get_ModuleOf(const void* address);
 // The loader's text of this thread's last failed load or lookup (empty when there was none).
 std::string get_LoadError();
 

@@ -1,12 +1,17 @@
 // The hive files: their REGEDIT4 text, reloading, changes by other processes, damaged files and failed
 // writes.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstring>
+#include <random>
 #include <thread>
 
 #include "platform/registry/tests/RegistryFixture.h"
+#include "platform/text/text.h"
 
 TEST_F(RegistryTest, HiveFileIsRegedit4Text) {
     HKEY key = create(HKEY_CURRENT_USER, u"Software\\Velmor Morav");
@@ -256,4 +261,85 @@ TEST_F(RegistryTest, StorageFolderFollowsTheEnvironment) {
     restore("HOME", home);
     restore("XDG_CONFIG_HOME", xdg);
     setenv("TAV_REGISTRY_DIR", folder_.c_str(), 1);
+}
+
+TEST_F(RegistryTest, TwoProcessesRewritingValuesOfOneSizeLoseNothing) {
+    // Rewriting values keeps the file's size, so only the file's stamp tells one version from the next.
+    constexpr DWORD kValues = 8, kRounds = 60;
+    HKEY key = create(HKEY_CURRENT_USER, u"Software\\Rewrite");
+    auto name_Of = [](const std::u16string& who, DWORD i) { return who + static_cast<char16_t>(u'0' + i); };
+    for (DWORD i = 0; i < kValues; ++i) {
+        set_Dword(key, name_Of(u"Parent", i).c_str(), 0);
+        set_Dword(key, name_Of(u"Child", i).c_str(), 0);
+    }
+    auto rewrite = [&](const std::u16string& who) {
+        bool ok = true;
+        for (DWORD round = 1; round <= kRounds; ++round)
+            for (DWORD i = 0; i < kValues; ++i)
+                ok = ok && set_Dword(key, name_Of(who, i).c_str(), round) == ERROR_SUCCESS;
+        return ok;
+    };
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(rewrite(u"Child") ? 0 : 1);
+    EXPECT_TRUE(rewrite(u"Parent"));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    registry::drop_Cache();
+    for (const char16_t* who : {u"Parent", u"Child"}) {
+        for (DWORD i = 0; i < kValues; ++i) {
+            DWORD value = 0, size = sizeof value;
+            EXPECT_EQ(RegQueryValueExW(key, name_Of(who, i).c_str(), nullptr, nullptr,
+                                       reinterpret_cast<BYTE*>(&value), &size),
+                      ERROR_SUCCESS);
+            EXPECT_EQ(value, kRounds) << text::to_Utf8(name_Of(who, i));
+        }
+    }
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, WriterKilledAtAnyMomentLeavesTheOldOrTheNewHive) {
+    // Every write replaces one large value whose bytes all tell its round, so a torn or mixed file shows.
+    constexpr std::size_t kSize = 48 * 1024;
+    auto blob_Of = [](DWORD round) {
+        std::vector<BYTE> blob(kSize, static_cast<BYTE>(round));
+        std::memcpy(blob.data(), &round, sizeof round);
+        return blob;
+    };
+    HKEY key = create(HKEY_CURRENT_USER, u"Software\\Killed");
+    auto write_Round = [&](DWORD round) {
+        std::vector<BYTE> blob = blob_Of(round);
+        return RegSetValueExW(key, u"Blob", 0, REG_BINARY, blob.data(), static_cast<DWORD>(blob.size()));
+    };
+    ASSERT_EQ(write_Round(0), ERROR_SUCCESS);
+    std::mt19937 random(20261213);
+    DWORD seen = 0;
+    for (int kills = 0; kills < 20; ++kills) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (DWORD round = seen + 1;; ++round)
+                if (write_Round(round) != ERROR_SUCCESS) _exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed";
+
+        registry::drop_Cache();
+        std::vector<BYTE> blob(kSize + 16);
+        DWORD size = static_cast<DWORD>(blob.size());
+        ASSERT_EQ(RegQueryValueExW(key, u"Blob", nullptr, nullptr, blob.data(), &size), ERROR_SUCCESS);
+        ASSERT_EQ(size, kSize);
+        DWORD round = 0;
+        std::memcpy(&round, blob.data(), sizeof round);
+        blob.resize(size);
+        EXPECT_EQ(blob, blob_Of(round));
+        EXPECT_GE(round, seen);
+        seen = round;
+    }
+    RegCloseKey(key);
 }
