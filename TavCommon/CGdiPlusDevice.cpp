@@ -79,8 +79,8 @@ CGdiPlusDevice::~CGdiPlusDevice() {
 }
 
 void CGdiPlusDevice::ReleaseSharedFonts() {
-    // Every GDI+ picture calls this when it goes, but there is only one creation reference: dropping more would
-    // free the collection under devices that still use it.
+    // Every GDI+ picture calls this when it goes, but there is only one creation reference: dropping more
+    // would free the collection under devices that still use it.
     std::lock_guard lock(g_fontMutex);
     if (!g_creationRef) return;
     g_creationRef = false;

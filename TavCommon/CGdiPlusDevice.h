@@ -14,7 +14,8 @@ public:
     CGdiPlusDevice(const CGdiPlusDevice&) = delete;
     CGdiPlusDevice& operator=(const CGdiPlusDevice&) = delete;
 
-    // Drops the creation reference on the process-wide private font collection (once; later calls do nothing).
+    // Drops the creation reference on the process-wide private font collection (once; later calls do
+    // nothing).
     static void ReleaseSharedFonts();
     // The process-wide private font collection (null before the first device).
     static GpFontCollection* get_SharedFonts();

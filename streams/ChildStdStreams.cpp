@@ -59,13 +59,13 @@ extern "C" HRESULT CreateProcessStreamW(PROCESS_INFORMATION* process, IStream** 
     if (SUCCEEDED(hr)) hr = stream_On(stdIn ? in.GetAddressOf() : nullptr, pipes.inputWrite);
     if (SUCCEEDED(hr)) hr = stream_On(stdOut ? out.GetAddressOf() : nullptr, pipes.outputRead);
     if (SUCCEEDED(hr)) hr = stream_On(stdErr ? err.GetAddressOf() : nullptr, pipes.errorRead);
-    if (FAILED(hr)) return STREAMS_LOG_FAILURE("CreateProcessStreamW", hr);
+    if (FAILED(hr)) return log_Failure(hr);
 
     // An input nobody wants ends at once; outputs nobody wants are read and dropped.
     pipes.inputWrite.reset();
     if (pipes.outputRead && !drop_Output(pipes.outputRead)) hr = E_FAIL;
     if (pipes.errorRead && !drop_Output(pipes.errorRead)) hr = E_FAIL;
-    if (FAILED(hr)) return STREAMS_LOG_FAILURE("CreateProcessStreamW", hr);
+    if (FAILED(hr)) return log_Failure(hr);
 
     process->hProcess = child.release();
     process->hThread = thread.release();

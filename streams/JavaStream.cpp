@@ -2,6 +2,7 @@
 // reports the runtime's version, which the launcher prints to its standard error when asked with -version.
 #include <string>
 
+#include "platform/com/ComExtension.h"
 #include "platform/text/text.h"
 #include "platform/win/path.h"
 #include "platform/win/process.h"
@@ -111,7 +112,7 @@ HRESULT find_Launcher(std::u16string& launcher) {
         std::u16string home;
         status = read_JavaValue(root, u"JavaHome", home);
         if (FAILED(status) && status != E_FAIL) {
-            STREAMS_LOG_FAILURE("CJavaStream::find_Home", status);
+            log_Failure(status);
             status = E_FAIL;
         } else if (SUCCEEDED(status) && !PathIsDirectoryW(home.c_str())) {
             status = STG_E_PATHNOTFOUND;
@@ -132,19 +133,13 @@ HRESULT find_Launcher(std::u16string& launcher) {
     return status;
 }
 
-class CJavaStream final : public CProcessStreamFilter, public IStringable, public IRemoteVersion {
+class CJavaStream final : public com::ComExtension<CProcessStreamFilter, IStringable, IRemoteVersion> {
 public:
     CJavaStream(const char16_t* classPath, IStream* processStream)
-        : CProcessStreamFilter(processStream), classPath_(text::view(classPath)) {
+        : ComExtension(processStream), classPath_(text::view(classPath)) {
         homeStatus_ = find_Launcher(javawPath_);
         if (FAILED(homeStatus_)) javawPath_.clear();
     }
-
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        return CProcessStreamFilter::QueryInterface(iid, out);
-    }
-    ULONG AddRef() override { return CProcessStreamFilter::AddRef(); }
-    ULONG Release() override { return CProcessStreamFilter::Release(); }
 
     // The launcher with the class path and the Java command (class name and its arguments); the second
     // argument is not used.
@@ -190,12 +185,6 @@ public:
     }
 
 protected:
-    void* query_Face(REFIID iid) override {
-        if (iid == __uuidof(IStringable)) return static_cast<IStringable*>(this);
-        if (iid == __uuidof(IRemoteVersion)) return static_cast<IRemoteVersion*>(this);
-        return CProcessStreamFilter::query_Face(iid);
-    }
-
 private:
     // Runs the launcher with -version once; a run without a version line leaves the version open.
     void determine_Version() {

@@ -1,5 +1,6 @@
 // The XSLT stream: the XML written into it is transformed on a worker thread through the platform's XSLT
 // processor into the target.
+#include "platform/com/ComExtension.h"
 #include "platform/text/text.h"
 #include "streams/Guard.h"
 #include "streams/StreamLog.h"
@@ -30,16 +31,10 @@ HRESULT transform_Xml(IStream* input, IStream* output, void* data) {
     });
 }
 
-class CMSXSLTStream final : public CThreadedTransformStream, public IXsltStyleSheet {
+class CMSXSLTStream final : public com::ComExtension<CThreadedTransformStream, IXsltStyleSheet> {
 public:
-    CMSXSLTStream(IStream* target, ULONG bufferSize) : CThreadedTransformStream(target, bufferSize) {}
+    CMSXSLTStream(IStream* target, ULONG bufferSize) : ComExtension(target, bufferSize) {}
     ~CMSXSLTStream() override { finish(); }
-
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        return CThreadedTransformStream::QueryInterface(iid, out);
-    }
-    ULONG AddRef() override { return CThreadedTransformStream::AddRef(); }
-    ULONG Release() override { return CThreadedTransformStream::Release(); }
 
     HRESULT set_StyleSheet(const char16_t* path) override {
         if (!path) return E_POINTER;
@@ -50,10 +45,6 @@ public:
     }
 
 protected:
-    void* query_Face(REFIID iid) override {
-        return iid == __uuidof(IXsltStyleSheet) ? static_cast<IXsltStyleSheet*>(this) : nullptr;
-    }
-
     // The run gets a copy of its own: set_StyleSheet during a run changes the next run only.
     HRESULT get_Transform(TransformFunction* function, void** data) override {
         return guard([&] {

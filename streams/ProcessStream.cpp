@@ -185,7 +185,7 @@ DWORD CProcessStream::run_SideOutput() {
 
 HRESULT CProcessStream::deliver(const BYTE* data, ULONG count, ULONG* taken) {
     HRESULT hr = CFilterStream::Write(data, count, taken);
-    if (FAILED(hr)) STREAMS_LOG_FAILURE("CProcessStream::read", hr);
+    if (FAILED(hr)) log_Failure(hr);
     return hr;
 }
 
@@ -217,8 +217,7 @@ HRESULT CProcessStream::reset_Stream(IStream* target) {
         stop(false);
         HRESULT hr = init();
         if (FAILED(hr)) {
-            STREAMS_LOG_FAILURE("CProcessStream::init", hr);
-            return STREAMS_LOG_FAILURE("CProcessStream::reset_Stream", hr);
+            return log_Failure(hr);
         }
         hr = reset_Target(target);
         // A run whose target could not be set is not wanted: the stream stays idle.

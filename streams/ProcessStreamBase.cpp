@@ -6,13 +6,7 @@
 namespace streams {
 
 CProcessStreamBase::CProcessStreamBase(IStream* target, HRESULT emptyProgram, int exitCode)
-    : CFilterStream(target), exitCode_(exitCode), emptyProgram_(emptyProgram) {}
-
-void* CProcessStreamBase::query_Face(REFIID iid) {
-    if (iid == __uuidof(IProcessStream)) return static_cast<IProcessStream*>(this);
-    if (iid == __uuidof(IStringable)) return static_cast<IStringable*>(this);
-    return nullptr;
-}
+    : ComExtension(target), exitCode_(exitCode), emptyProgram_(emptyProgram) {}
 
 HRESULT CProcessStreamBase::use_StdOut(BOOL stdOut) {
     // Only the low byte counts, as with the original's BOOL passed on as a byte.

@@ -6,19 +6,14 @@
 #include <mutex>
 #include <string>
 
+#include "platform/com/ComExtension.h"
 #include "streams/Guard.h"
 #include "streams/processes.h"
 
 namespace streams {
 
-class CProcessStreamBase : public CFilterStream, public IProcessStream, public IStringable {
+class CProcessStreamBase : public com::ComExtension<CFilterStream, IProcessStream, IStringable> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        return CFilterStream::QueryInterface(iid, out);
-    }
-    ULONG AddRef() override { return CFilterStream::AddRef(); }
-    ULONG Release() override { return CFilterStream::Release(); }
-
     HRESULT use_StdOut(BOOL stdOut) override;
     HRESULT set_Command(const char16_t* program, const char16_t* arguments) override;
     HRESULT set_Environment(void* block) override;
@@ -29,8 +24,6 @@ public:
 protected:
     // emptyProgram: what set_Command answers for an empty program; exitCode: the code before any run.
     CProcessStreamBase(IStream* target, HRESULT emptyProgram, int exitCode);
-
-    void* query_Face(REFIID iid) override;
 
     // The side stream now (it may be changed while a run goes on).
     ComPtr<IStream> get_Side() const;

@@ -16,13 +16,9 @@ ComPtr<IProcessStream> process_Of(IStream* stream) {
 }  // namespace
 
 CProcessStreamFilter::CProcessStreamFilter(IStream* processStream)
-    : CFilterStream(processStream), process_(process_Of(processStream)) {}
+    : ComExtension(processStream), process_(process_Of(processStream)) {}
 
 CProcessStreamFilter::~CProcessStreamFilter() = default;
-
-void* CProcessStreamFilter::query_Face(REFIID iid) {
-    return iid == __uuidof(IProcessStream) ? static_cast<IProcessStream*>(this) : nullptr;
-}
 
 HRESULT CProcessStreamFilter::reset_Stream(IStream* target) {
     return process_->reset_Stream(target);

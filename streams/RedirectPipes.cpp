@@ -62,15 +62,14 @@ HRESULT CRedirectPipes::start(const char16_t* program, const char16_t* arguments
 }
 
 HRESULT CRedirectPipes::launch(const char16_t* program, const char16_t* arguments, IPipeSink* sink) {
-    if (!sink) return STREAMS_LOG_FAILURE("CRedirectPipes::start", E_INVALIDARG);
+    if (!sink) return log_Failure(E_INVALIDARG);
     CChildPipes pipes;
-    if (!pipes.create()) return STREAMS_LOG_FAILURE("CRedirectPipes::start", E_FAIL);
+    if (!pipes.create()) return log_Failure(E_FAIL);
     commandLine_ = make_CommandLine(text::view(program), text::view(arguments));
     ChildStart start;
     start.flags = CREATE_NEW_PROCESS_GROUP;
     PROCESS_INFORMATION information{};
-    if (!start_Child(commandLine_, start, pipes, information))
-        return STREAMS_LOG_FAILURE("CRedirectPipes::start", win::last_ErrorResult());
+    if (!start_Child(commandLine_, start, pipes, information)) return log_Failure(win::last_ErrorResult());
     process_.reset(information.hProcess);
     CloseHandle(information.hThread);
     input_ = std::move(pipes.inputWrite);
@@ -92,7 +91,7 @@ HRESULT CRedirectPipes::launch(const char16_t* program, const char16_t* argument
     if (!pumps_[0] || !pumps_[1]) {
         TerminateProcess(process_.get(), 1);
         finish_Child();
-        return STREAMS_LOG_FAILURE("CRedirectPipes::start", E_FAIL);
+        return log_Failure(E_FAIL);
     }
     return S_OK;
 }
@@ -148,7 +147,7 @@ HRESULT CTempFilePipes::start(const char16_t* program, const char16_t* arguments
         log_Error("Could not create a temporary file, reason: " + CLogLastError().get_Text());
         out_.file.reset();
         err_.file.reset();
-        return STREAMS_LOG_FAILURE("CTempFilePipes::start", E_FAIL);
+        return log_Failure(E_FAIL);
     }
     return launch(program, arguments, this);
 }
@@ -204,7 +203,7 @@ HRESULT CStreamedPipes::start(const char16_t* program, const char16_t* arguments
     HRESULT hr = launch(program, arguments, this);
     if (FAILED(hr)) {
         pump_.abort();
-        return STREAMS_LOG_FAILURE("CStreamedPipes::start", hr);
+        return log_Failure(hr);
     }
     writer_.reset(win::start_Thread([this]() -> DWORD {
         feed_Child(pump_, get_Input());
@@ -214,7 +213,7 @@ HRESULT CStreamedPipes::start(const char16_t* program, const char16_t* arguments
         TerminateProcess(get_Process(), 1);
         pump_.abort();
         finish();
-        return STREAMS_LOG_FAILURE("CStreamedPipes::start", E_FAIL);
+        return log_Failure(E_FAIL);
     }
     return S_OK;
 }

@@ -24,8 +24,4 @@ HRESULT log_Failure(const char* method, const char* file, int line, HRESULT hr) 
     return CLogMethod(get_Logger(), method, file, line).log_Failure(hr);
 }
 
-void log_Failed(const char* method, const char* file, int line) {
-    CLogMethod(get_Logger(), method, file, line).log_Failed();
-}
-
 }  // namespace streams

@@ -29,11 +29,7 @@ HRESULT guard_Logged(Body&& body, tavlog::SourceLocation where = tavlog::SourceL
     return com::guard_Method(get_Logger(), nullptr, where, std::forward<Body>(body));
 }
 
-// The forms with a typed method name.
+// The forms with a method name given as data (a writer that logs under its owner's name).
 HRESULT log_Failure(const char* method, const char* file, int line, HRESULT hr);
-void log_Failed(const char* method, const char* file, int line);
 
 }  // namespace streams
-
-#define STREAMS_LOG_FAILURE(method, hr) ::streams::log_Failure((method), __FILE__, __LINE__, (hr))
-#define STREAMS_LOG_FAILED(method) ::streams::log_Failed((method), __FILE__, __LINE__)

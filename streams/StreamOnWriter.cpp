@@ -21,7 +21,7 @@ public:
     HRESULT reset_Stream(IStream* target) override {
         HRESULT hr = resettable_ ? resettable_->reset_Writer(target) : E_NOTIMPL;
         if (FAILED(hr)) {
-            if (context_) STREAMS_LOG_FAILURE(context_, hr);
+            if (context_) log_Failure(context_, __FILE__, __LINE__, hr);
             return hr;
         }
         restart();

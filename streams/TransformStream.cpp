@@ -23,7 +23,7 @@ CThreadedTransformStream::~CThreadedTransformStream() {
 
 HRESULT CThreadedTransformStream::deliver(const BYTE* data, ULONG count, ULONG* taken) {
     HRESULT hr = CFilterStream::Write(data, count, taken);
-    if (FAILED(hr)) STREAMS_LOG_FAILURE("CThreadedTransformStream::drain", hr);
+    if (FAILED(hr)) log_Failure(hr);
     return hr;
 }
 
@@ -76,7 +76,7 @@ HRESULT CThreadedTransformStream::reset_Stream(IStream* target) {
     return guard([&] {
         finish();
         HRESULT hr = start();
-        if (FAILED(hr)) return STREAMS_LOG_FAILURE("CThreadedTransformStream::reset_Stream", hr);
+        if (FAILED(hr)) return log_Failure(hr);
         return reset_Target(target);
     });
 }
@@ -87,7 +87,7 @@ HRESULT CThreadedTransformStream::close_Stream() {
         const HRESULT closed = close_Target();
         if (FAILED(result_)) {
             const HRESULT failure = std::exchange(result_, S_OK);
-            return STREAMS_LOG_FAILURE("CThreadedTransformStream::close_Stream", failure);
+            return log_Failure(failure);
         }
         return closed;
     });

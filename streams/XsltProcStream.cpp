@@ -21,8 +21,6 @@ namespace {
 constexpr char16_t kInstallationKey[] = u"SOFTWARE\\Tarvolin - Ostrelle\\XSLTProc";
 constexpr char16_t kCatalogVariable[] = u"XML_CATALOG_FILES";
 
-#define XSLT_LOG_FAILURE(method, hr) STREAMS_LOG_FAILURE("CXsltProcStream::" method, (hr))
-
 // "<context of find_XsltProc> <what> <where>" at error level.
 void log_Search(int line, const char* what, std::u16string_view where) {
     CLogContext context("CXsltProcStream::find_XsltProc", __FILE__, line);
@@ -59,18 +57,12 @@ public:
     std::string text;
 };
 
-class CXsltProcStream final : public CFilterStream, public IXsltProc, public IRemoteVersion {
+class CXsltProcStream final : public com::ComExtension<CFilterStream, IXsltProc, IRemoteVersion> {
 public:
-    CXsltProcStream(IStream* target, ULONG bufferSize) : CFilterStream(make_Inner(target, bufferSize).Get()) {
+    CXsltProcStream(IStream* target, ULONG bufferSize) : ComExtension(make_Inner(target, bufferSize).Get()) {
         check(get_Target()->QueryInterface(IID_PPV_ARGS(&process_)));
         status_ = find_XsltProc();
     }
-
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        return CFilterStream::QueryInterface(iid, out);
-    }
-    ULONG AddRef() override { return CFilterStream::AddRef(); }
-    ULONG Release() override { return CFilterStream::Release(); }
 
     HRESULT Write(const void* buffer, ULONG count, ULONG* written) override {
         if (get_Logger()->isInfoEnabled()) LOG4CXX_INFO(get_Logger(), "CXsltProcStream::Write " << count);
@@ -89,11 +81,11 @@ public:
     HRESULT set_StyleSheet(const char16_t* path) override;
     HRESULT set_Catalogs(const char16_t* paths) override;
     HRESULT get_ExitCode(int* code) override {
-        if (FAILED(status_)) return XSLT_LOG_FAILURE("get_ExitCode", status_);
+        if (FAILED(status_)) return log_Failure(status_);
         return process_->get_ExitCode(code);
     }
     HRESULT set_StdErr(IStream* side) override {
-        if (FAILED(status_)) return XSLT_LOG_FAILURE("set_StdErr", status_);
+        if (FAILED(status_)) return log_Failure(status_);
         return process_->set_StdErr(side);
     }
 
@@ -104,12 +96,6 @@ public:
     }
 
 protected:
-    void* query_Face(REFIID iid) override {
-        if (iid == __uuidof(IXsltProc)) return static_cast<IXsltProc*>(this);
-        if (iid == __uuidof(IRemoteVersion)) return static_cast<IRemoteVersion*>(this);
-        return nullptr;
-    }
-
 private:
     static ComPtr<IResettableStream> make_Inner(IStream* target, ULONG bufferSize) {
         ComPtr<IResettableStream> inner;
@@ -194,7 +180,7 @@ HRESULT CXsltProcStream::get_Version(int* major, int* minor, int* build, bool* b
 }
 
 HRESULT CXsltProcStream::set_StyleSheet(const char16_t* path) {
-    if (FAILED(status_)) return XSLT_LOG_FAILURE("set_StyleSheet", status_);
+    if (FAILED(status_)) return log_Failure(status_);
     return guard([&] {
         if (!path) {
             styleSheetUrl_.clear();
@@ -202,7 +188,7 @@ HRESULT CXsltProcStream::set_StyleSheet(const char16_t* path) {
         }
         std::u16string url;
         HRESULT hr = to_FileUrl(path, url);
-        if (FAILED(hr)) return XSLT_LOG_FAILURE("set_StyleSheet", hr);
+        if (FAILED(hr)) return log_Failure(hr);
         styleSheetUrl_ = std::move(url);
         return hr;
     });
@@ -230,27 +216,27 @@ HRESULT CXsltProcStream::set_Catalogs(const char16_t* paths) {
 }
 
 HRESULT CXsltProcStream::reset_Stream(IStream* target) {
-    if (FAILED(status_)) return XSLT_LOG_FAILURE("reset_Stream", status_);
+    if (FAILED(status_)) return log_Failure(status_);
     return guard([&] {
         // Without catalogs the program inherits the caller's environment.
         HRESULT hr = process_->set_Environment(environment_.empty() ? nullptr : environment_.data());
-        if (FAILED(hr)) return XSLT_LOG_FAILURE("reset_Stream", hr);
+        if (FAILED(hr)) return log_Failure(hr);
         // The style sheet is one argument, whatever it holds; the options are the caller's own argument text.
         const std::u16string arguments =
             options_ + u" -nonet " + (styleSheetUrl_.empty() ? u"" : win::quote_Argument(styleSheetUrl_)) +
             u" -";
         hr = process_->set_Command(programPath_.c_str(), arguments.c_str());
-        if (FAILED(hr)) return XSLT_LOG_FAILURE("reset_Stream", hr);
+        if (FAILED(hr)) return log_Failure(hr);
         hr = reset_Target(target);
-        if (FAILED(hr)) return XSLT_LOG_FAILURE("reset_Stream", hr);
+        if (FAILED(hr)) return log_Failure(hr);
         return hr;
     });
 }
 
 HRESULT CXsltProcStream::close_Stream() {
-    if (FAILED(status_)) return XSLT_LOG_FAILURE("close_Stream", status_);
+    if (FAILED(status_)) return log_Failure(status_);
     HRESULT hr = close_Target();
-    if (FAILED(hr)) return XSLT_LOG_FAILURE("close_Stream", hr);
+    if (FAILED(hr)) return log_Failure(hr);
     return hr;
 }
 

@@ -6,6 +6,7 @@
 // the original platform (quotes group, backslashes escape quotes), so every argument arrives verbatim.
 #pragma once
 
+#include "platform/com/ComExtension.h"
 #include "platform/win/ownedhandle.h"
 #include "platform/win/process.h"
 #include "streams/StreamBase.h"
@@ -101,14 +102,8 @@ namespace streams {
 // A filter over an inner process stream (normally one of CreateResettableProcessStream) that passes the
 // IProcessStream calls on to it. A derived class overrides what it needs. Answers IUnknown, IStream,
 // ISequentialStream, IResettableStream and IProcessStream.
-class CProcessStreamFilter : public CFilterStream, public IProcessStream {
+class CProcessStreamFilter : public com::ComExtension<CFilterStream, IProcessStream> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        return CFilterStream::QueryInterface(iid, out);
-    }
-    ULONG AddRef() override { return CFilterStream::AddRef(); }
-    ULONG Release() override { return CFilterStream::Release(); }
-
     // Both faces: the inner stream's reset and close.
     HRESULT reset_Stream(IStream* target) override;
     HRESULT close_Stream() override;
@@ -124,7 +119,6 @@ protected:
     explicit CProcessStreamFilter(IStream* processStream);
     ~CProcessStreamFilter() override;
 
-    void* query_Face(REFIID iid) override;
     IProcessStream* get_Process() const { return process_.Get(); }
 
 private:

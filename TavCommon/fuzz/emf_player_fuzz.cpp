@@ -5,7 +5,8 @@
 #include "TavCommon/CGdiPlusEmfPlayer.h"
 #include "platform/gdi/cairo_dc.h"
 
-// fontconfig keeps a block of its configuration; cairo keeps a scaled font of a huge size it made for an outline.
+// fontconfig keeps a block of its configuration; cairo keeps a scaled font of a huge size it made for an
+// outline.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\nleak:libcairo.so\n";
 }

@@ -20,8 +20,7 @@ public:
     operator Interface**() const noexcept { return ptr_->ReleaseAndGetAddressOf(); }
     operator void**() const noexcept { return reinterpret_cast<void**>(ptr_->ReleaseAndGetAddressOf()); }
     operator IUnknown**() const noexcept
-        requires(!std::is_same_v<Interface, IUnknown> && std::is_base_of_v<IUnknown, Interface>)
-    {
+        requires(!std::is_same_v<Interface, IUnknown> && std::is_base_of_v<IUnknown, Interface>) {
         return reinterpret_cast<IUnknown**>(ptr_->ReleaseAndGetAddressOf());
     }
     operator P*() const noexcept { return ptr_; }
@@ -43,13 +42,11 @@ public:
     ComPtr(const ComPtr& other) noexcept : p_(other.p_) { add_ref(); }
     ComPtr(ComPtr&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    ComPtr(const ComPtr<U>& other) noexcept : p_(other.Get()) {
-        add_ref();
-    }
+    requires std::is_convertible_v<U*, T*> ComPtr(const ComPtr<U>& other)
+    noexcept : p_(other.Get()) { add_ref(); }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    ComPtr(ComPtr<U>&& other) noexcept : p_(other.Detach()) {}
+    requires std::is_convertible_v<U*, T*> ComPtr(ComPtr<U>&& other)
+    noexcept : p_(other.Detach()) {}
     ~ComPtr() { release(); }
 
     ComPtr& operator=(const ComPtr& other) noexcept {

@@ -9,14 +9,18 @@
 
 namespace com {
 
-std::optional<GUID> parse_Guid(std::u16string_view text) { return detail::parse_guid<char16_t>(text); }
-std::optional<GUID> parse_Guid(std::string_view text) { return detail::parse_guid<char>(text); }
+std::optional<GUID> parse_Guid(std::u16string_view text) {
+    return detail::parse_guid<char16_t>(text);
+}
+std::optional<GUID> parse_Guid(std::string_view text) {
+    return detail::parse_guid<char>(text);
+}
 
 std::string to_String(REFGUID g) {
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.Data1, g.Data2,
-                  g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6],
-                  g.Data4[7]);
+    std::snprintf(buffer, sizeof buffer, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.Data1,
+                  g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5],
+                  g.Data4[6], g.Data4[7]);
     return buffer;
 }
 
@@ -84,8 +88,8 @@ HRESULT CoCreateGuid(GUID* out) {
     }
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
-    out->Data1 = (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8) |
-                 bytes[3];
+    out->Data1 = (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) |
+                 (std::uint32_t(bytes[2]) << 8) | bytes[3];
     out->Data2 = static_cast<std::uint16_t>((bytes[4] << 8) | bytes[5]);
     out->Data3 = static_cast<std::uint16_t>((bytes[6] << 8) | bytes[7]);
     std::copy(bytes + 8, bytes + 16, out->Data4);

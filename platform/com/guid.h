@@ -35,9 +35,15 @@ inline constexpr GUID GUID_NULL{};
 #define IID_NULL GUID_NULL
 #define CLSID_NULL GUID_NULL
 
-inline bool IsEqualGUID(REFGUID a, REFGUID b) { return a == b; }
-inline bool IsEqualIID(REFIID a, REFIID b) { return a == b; }
-inline bool IsEqualCLSID(REFCLSID a, REFCLSID b) { return a == b; }
+inline bool IsEqualGUID(REFGUID a, REFGUID b) {
+    return a == b;
+}
+inline bool IsEqualIID(REFIID a, REFIID b) {
+    return a == b;
+}
+inline bool IsEqualCLSID(REFCLSID a, REFCLSID b) {
+    return a == b;
+}
 
 namespace com {
 
@@ -71,11 +77,12 @@ constexpr std::optional<GUID> parse_guid(std::basic_string_view<Char> text) {
         pos += 2;
     }
     GUID g{};
-    g.Data1 = (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8) |
-              bytes[3];
+    g.Data1 = (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) |
+              (std::uint32_t(bytes[2]) << 8) | bytes[3];
     g.Data2 = static_cast<std::uint16_t>((bytes[4] << 8) | bytes[5]);
     g.Data3 = static_cast<std::uint16_t>((bytes[6] << 8) | bytes[7]);
-    for (int i = 0; i < 8; ++i) g.Data4[i] = bytes[8 + i];
+    for (int i = 0; i < 8; ++i)
+        g.Data4[i] = bytes[8 + i];
     return g;
 }
 }  // namespace detail
@@ -83,7 +90,8 @@ constexpr std::optional<GUID> parse_guid(std::basic_string_view<Char> text) {
 // A GUID from a literal at compile time: make_guid("06CA5CBD-A449-4648-AAE7-47BB2810AC82").
 consteval GUID make_guid(const char* text) {
     std::size_t n = 0;
-    while (text[n]) ++n;
+    while (text[n])
+        ++n;
     auto g = detail::parse_guid<char>(std::string_view(text, n));
     if (!g) throw "malformed GUID literal";  // not a constant expression: stops the build
     return *g;
@@ -101,7 +109,8 @@ std::string to_String(REFGUID guid);
 // The OLE32 spellings over the functions above.
 HRESULT CLSIDFromString(LPCOLESTR text, CLSID* out);
 HRESULT IIDFromString(LPCOLESTR text, IID* out);
-// Writes the braced form (39 units with the terminator); returns the units written or 0 when max is too small.
+// Writes the braced form (39 units with the terminator); returns the units written or 0 when max is too
+// small.
 int StringFromGUID2(REFGUID guid, LPOLESTR out, int max);
 HRESULT CoCreateGuid(GUID* out);
 

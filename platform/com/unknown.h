@@ -7,8 +7,8 @@
 //         virtual HRESULT Read(char16_t* buffer, ULONG count, ULONG* read) = 0;
 //     };
 //
-// and code finds it from the type: __uuidof(IReader), com::iid_of<IReader>. The base named in the macro lets an
-// object that implements IReader also answer QueryInterface for every interface IReader derives from.
+// and code finds it from the type: __uuidof(IReader), com::iid_of<IReader>. The base named in the macro lets
+// an object that implements IReader also answer QueryInterface for every interface IReader derives from.
 #pragma once
 
 #include <type_traits>
@@ -34,7 +34,9 @@ template <class I>
 inline constexpr const IID& iid_of = InterfaceTraits<I>::iid();
 
 template <class I>
-concept HasIid = requires { InterfaceTraits<I>::iid(); };
+concept HasIid = requires {
+    InterfaceTraits<I>::iid();
+};
 
 }  // namespace com
 
@@ -70,4 +72,3 @@ struct com::InterfaceTraits<IUnknown> {
 
 using LPUNKNOWN = IUnknown*;
 inline constexpr const IID& IID_IUnknown = IUnknown::tav_iid;
-

@@ -40,7 +40,8 @@ std::string to_Utf8(std::u16string_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
@@ -102,16 +103,20 @@ std::u16string from_Utf8(std::string_view text) {
 std::size_t length(const char16_t* t) {
     if (!t) return 0;
     std::size_t n = 0;
-    while (t[n]) ++n;
+    while (t[n])
+        ++n;
     return n;
 }
 
-std::u16string_view view(const char16_t* t) { return t ? std::u16string_view(t, length(t)) : std::u16string_view(); }
+std::u16string_view view(const char16_t* t) {
+    return t ? std::u16string_view(t, length(t)) : std::u16string_view();
+}
 
 std::u16string widen(std::string_view ascii) {
     std::u16string out;
     out.reserve(ascii.size());
-    for (char c : ascii) out.push_back(static_cast<unsigned char>(c));
+    for (char c : ascii)
+        out.push_back(static_cast<unsigned char>(c));
     return out;
 }
 
