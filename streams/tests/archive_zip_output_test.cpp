@@ -128,22 +128,13 @@ TEST(ArchiveZipOutput, FailuresAreReported) {
 }
 
 // A stream that writes but cannot seek: the writer needs to go back into what it wrote.
-class CForwardStream final : public com::ComObject<IStream> {
+class CForwardStream final : public tavtest::StreamStub<IStream> {
 public:
-    HRESULT Read(void*, ULONG, ULONG*) override { return E_NOTIMPL; }
     HRESULT Write(const void*, ULONG count, ULONG* written) override {
         if (written) *written = count;
         return S_OK;
     }
     HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return STG_E_INVALIDFUNCTION; }
-    HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    HRESULT Commit(DWORD) override { return E_NOTIMPL; }
-    HRESULT Revert() override { return E_NOTIMPL; }
-    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
-    HRESULT Clone(IStream**) override { return E_NOTIMPL; }
 };
 
 TEST(ArchiveZipOutput, TargetThatCannotSeekFails) {

@@ -103,26 +103,14 @@ TEST(StreamsCopyingStreams, TeesCopyWhatPassesAndReportAFailedCopy) {
 
 TEST(StreamsCopyingStreams, DemuxWritesLastTargetFirstAndAnswersForTheFirst) {
     std::vector<int> order;
-    class COrdered final : public com::ComObject<IStream> {
+    class COrdered final : public tavtest::StreamStub<IStream> {
     public:
         COrdered(std::vector<int>& order, int id, HRESULT result) : order_(order), id_(id), result_(result) {}
-        HRESULT Read(void*, ULONG, ULONG*) override { return E_NOTIMPL; }
         HRESULT Write(const void*, ULONG count, ULONG* written) override {
             order_.push_back(id_);
             *written = count - id_;
             return result_;
         }
-        HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-        HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-        HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
-            return E_NOTIMPL;
-        }
-        HRESULT Commit(DWORD) override { return E_NOTIMPL; }
-        HRESULT Revert() override { return E_NOTIMPL; }
-        HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-        HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-        HRESULT Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
-        HRESULT Clone(IStream**) override { return E_NOTIMPL; }
 
     private:
         std::vector<int>& order_;

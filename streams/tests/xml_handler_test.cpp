@@ -71,26 +71,16 @@ TEST(XmlStreamContentHandler, KeepsTheWritersDefaultsUntilTold) {
 }
 
 // An output that records its resets and closes and holds on to no target; its writes can fail.
-class CRecordingOutput final : public com::ComObject<IResettableStream> {
+class CRecordingOutput final : public tavtest::StreamStub<IResettableStream> {
 public:
     std::vector<IStream*> resets;
     int closes = 0;
     bool failWrites = false;
 
-    HRESULT Read(void*, ULONG, ULONG*) override { return E_NOTIMPL; }
     HRESULT Write(const void*, ULONG count, ULONG* written) override {
         if (written) *written = failWrites ? 0 : count;
         return failWrites ? STG_E_MEDIUMFULL : S_OK;
     }
-    HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    HRESULT Commit(DWORD) override { return E_NOTIMPL; }
-    HRESULT Revert() override { return E_NOTIMPL; }
-    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
-    HRESULT Clone(IStream**) override { return E_NOTIMPL; }
     HRESULT reset_Stream(IStream* target) override {
         resets.push_back(target);
         return S_OK;
