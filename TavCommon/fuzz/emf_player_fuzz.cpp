@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "TavCommon/CGdiPlusEmfPlayer.h"
+#include "TavCommon/metafile/CGdiPlusEmfPlayer.h"
 #include "platform/gdi/cairo_dc.h"
 
 // fontconfig keeps a block of its configuration; cairo keeps a scaled font of a huge size it made for an

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "TavCommon/CCallbackAdapter.h"
-#include "TavCommon/CInConnections.h"
-#include "TavCommon/COutConnections.h"
-#include "TavCommon/CPropertyNotifySink.h"
-#include "TavCommon/ConnectionContainer.h"
+#include "TavCommon/connections/CCallbackAdapter.h"
+#include "TavCommon/connections/CInConnections.h"
+#include "TavCommon/connections/COutConnections.h"
+#include "TavCommon/connections/CPropertyNotifySink.h"
+#include "TavCommon/connections/ConnectionContainer.h"
 #include "platform/com/StaticObject.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <fstream>
 
 // The layer's headers first: wx defines macros that clash with some of their names.
-#include "TavCommon/FileFilter.h"
+#include "TavCommon/settings/FileFilter.h"
 #include "common_filter_fakes.h"
 #include "platform/win/file.h"
 #include "platform/win/path.h"

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "TavCommon/FileFilter.h"
-#include "TavCommon/FilterString.h"
+#include "TavCommon/settings/FileFilter.h"
+#include "TavCommon/settings/FilterString.h"
 #include "common_filter_fakes.h"
 #include "common_log_capture.h"
 #include "common_uri_fakes.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "TavCommon/IFileFilters.h"
+#include "TavCommon/settings/IFileFilters.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/enum.h"
 

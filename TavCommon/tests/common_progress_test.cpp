@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TavCommon/CProgressRange.h"
+#include "TavCommon/connections/CProgressRange.h"
 #include "platform/com/ComObject.h"
 #include "platform/text/text.h"
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "TavCommon/IUriManager.h"
-#include "TavCommon/Properties.h"
+#include "TavCommon/settings/IUriManager.h"
+#include "TavCommon/settings/Properties.h"
 #include "common_file_support.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/propbag.h"

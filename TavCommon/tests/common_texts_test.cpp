@@ -4,9 +4,9 @@
 #include <set>
 #include <string>
 
-#include "TavCommon/CSharedIcons.h"
-#include "TavCommon/CTavTranslation.h"
 #include "TavCommon/LogException.h"
+#include "TavCommon/pictures/CSharedIcons.h"
+#include "TavCommon/settings/CTavTranslation.h"
 #include "common_log_capture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/text/text.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TavCommon/Url.h"
+#include "TavCommon/settings/Url.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/persist.h"
 #include "platform/text/text.h"

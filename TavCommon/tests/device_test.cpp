@@ -1,8 +1,8 @@
 // The GDI+ device: mapping, saved states, colour mapping, clip box, shapes, gradients and metafile sizes.
 #include <gtest/gtest.h>
 
-#include "TavCommon/CGdiPlusEmfPlayer.h"
-#include "TavCommon/MetafileHelpers.h"
+#include "TavCommon/metafile/CGdiPlusEmfPlayer.h"
+#include "TavCommon/metafile/MetafileHelpers.h"
 #include "TavCommon/tests/image_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // and through GDI playback, compared with reference PNGs by a tolerance.
 #include <gtest/gtest.h>
 
-#include "TavCommon/MetafileHelpers.h"
+#include "TavCommon/metafile/MetafileHelpers.h"
 #include "TavCommon/tests/image_support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "TavCommon/CGdiPlusEmfPlayer.h"
+#include "TavCommon/metafile/CGdiPlusEmfPlayer.h"
 #include "platform/gdi/cairo_dc.h"
 #include "platform/text/text.h"
 

@@ -1,8 +1,8 @@
 // Picture chains: the leaf, adaptors over it, transforms, service requests and the fast picture.
 #include <gtest/gtest.h>
 
-#include "TavCommon/CTavPictureAdaptor.h"
-#include "TavCommon/PictureFactories.h"
+#include "TavCommon/pictures/CTavPictureAdaptor.h"
+#include "TavCommon/pictures/PictureFactories.h"
 #include "TavCommon/tests/image_support.h"
 #include "TavCommon/tests/picture_support.h"
 #include "platform/com/ComExtension.h"

@@ -4,9 +4,9 @@
 
 #include <fstream>
 
-#include "TavCommon/CTavEmfPicture.h"
-#include "TavCommon/CTavPictureAdaptor.h"
-#include "TavCommon/PictureFactories.h"
+#include "TavCommon/pictures/CTavEmfPicture.h"
+#include "TavCommon/pictures/CTavPictureAdaptor.h"
+#include "TavCommon/pictures/PictureFactories.h"
 #include "TavCommon/tests/image_support.h"
 #include "TavCommon/tests/picture_support.h"
 #include "platform/win/file.h"

@@ -1,7 +1,7 @@
 // N-up pictures: the sheet layout, conversions, transforms, drawing and notifications.
 #include <gtest/gtest.h>
 
-#include "TavCommon/PictureFactories.h"
+#include "TavCommon/pictures/PictureFactories.h"
 #include "TavCommon/tests/image_support.h"
 #include "TavCommon/tests/picture_support.h"
 #include "platform/com/persist.h"

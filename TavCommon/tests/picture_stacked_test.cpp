@@ -1,7 +1,7 @@
 // Stacked pictures: sizes, drawing order, the list and its enumerator, and change notifications.
 #include <gtest/gtest.h>
 
-#include "TavCommon/PictureFactories.h"
+#include "TavCommon/pictures/PictureFactories.h"
 #include "TavCommon/tests/picture_support.h"
 #include "streams/streams.h"
 

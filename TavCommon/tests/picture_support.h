@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "TavCommon/CPropertyNotifyAdaptor.h"
-#include "TavCommon/IResettablePicture.h"
+#include "TavCommon/connections/CPropertyNotifyAdaptor.h"
+#include "TavCommon/pictures/IResettablePicture.h"
 #include "platform/com/ComObject.h"
 #include "platform/gdi/gdi.h"
 

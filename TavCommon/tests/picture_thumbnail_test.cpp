@@ -1,7 +1,7 @@
 // Thumbnails: drawn from a cached bitmap that is made again for a new scale or new content.
 #include <gtest/gtest.h>
 
-#include "TavCommon/PictureFactories.h"
+#include "TavCommon/pictures/PictureFactories.h"
 #include "TavCommon/tests/image_support.h"
 #include "TavCommon/tests/picture_support.h"
 

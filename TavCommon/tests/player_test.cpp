@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TavCommon/CGdiPlusEmfPlayer.h"
+#include "TavCommon/metafile/CGdiPlusEmfPlayer.h"
 #include "TavCommon/tests/image_support.h"
 
 namespace {
@@ -83,18 +83,18 @@ public:
     CLogDevice device;
     // Checks taken while the records play: the reference context's state after each record.
     std::vector<int> bkModes, mapModes;
-    CTestPlayer() { m_device = &device; }
-    ~CTestPlayer() override { m_device = nullptr; }
+    CTestPlayer() { device_ = &device; }
+    ~CTestPlayer() override { device_ = nullptr; }
 
 protected:
     int OnSetBkMode() override {
         const int r = CEmfForwarder::OnSetBkMode();
-        bkModes.push_back(GetBkMode(m_hdc));
+        bkModes.push_back(GetBkMode(hdc_));
         return r;
     }
     int OnSetMapMode() override {
         const int r = CEmfForwarder::OnSetMapMode();
-        mapModes.push_back(GetMapMode(m_hdc));
+        mapModes.push_back(GetMapMode(hdc_));
         return r;
     }
 };

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "TavCommon/CTavLeafPicture.h"
-#include "TavCommon/ITiledPicture.h"
+#include "TavCommon/pictures/CTavLeafPicture.h"
+#include "TavCommon/printing/ITiledPicture.h"
 #include "TavCommon/tests/picture_support.h"
 #include "platform/com/enum.h"
 #include "platform/text/text.h"

@@ -2,9 +2,9 @@
 // checked with poppler's tools.
 #include <gtest/gtest.h>
 
-#include "TavCommon/CTavPrinter.h"
-#include "TavCommon/PrintFactories.h"
-#include "TavCommon/TargetDevice.h"
+#include "TavCommon/printing/CTavPrinter.h"
+#include "TavCommon/printing/PrintFactories.h"
+#include "TavCommon/printing/TargetDevice.h"
 #include "TavCommon/tests/print_fakes.h"
 #include "TavCommon/tests/print_support.h"
 

@@ -2,8 +2,8 @@
 // settings handed over and their notifications, and device contexts.
 #include <gtest/gtest.h>
 
-#include "TavCommon/CTavPrinter.h"
-#include "TavCommon/PrintFactories.h"
+#include "TavCommon/printing/CTavPrinter.h"
+#include "TavCommon/printing/PrintFactories.h"
 #include "TavCommon/tests/picture_support.h"
 #include "TavCommon/tests/print_support.h"
 

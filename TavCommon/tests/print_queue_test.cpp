@@ -5,8 +5,8 @@
 
 #include <thread>
 
-#include "TavCommon/CTavPrinter.h"
-#include "TavCommon/PrintFactories.h"
+#include "TavCommon/printing/CTavPrinter.h"
+#include "TavCommon/printing/PrintFactories.h"
 #include "TavCommon/tests/print_fakes.h"
 #include "TavCommon/tests/print_support.h"
 

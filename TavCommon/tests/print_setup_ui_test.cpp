@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 // The project's headers before the toolkit's, whose system headers define LOCK_WRITE as a macro.
-#include "TavCommon/PrintFactories.h"
+#include "TavCommon/printing/PrintFactories.h"
 #include "TavCommon/tests/picture_support.h"
 #include "TavCommon/tests/print_support.h"
 #include "platform/ui/testing/testing.h"

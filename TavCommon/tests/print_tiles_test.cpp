@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "TavCommon/PictureFactories.h"
-#include "TavCommon/PrintFactories.h"
-#include "TavCommon/TileSheet.h"
+#include "TavCommon/pictures/PictureFactories.h"
+#include "TavCommon/printing/PrintFactories.h"
+#include "TavCommon/printing/TileSheet.h"
 #include "TavCommon/tests/image_support.h"
 #include "TavCommon/tests/picture_support.h"
 #include "TavCommon/tests/print_support.h"

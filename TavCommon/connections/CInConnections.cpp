@@ -1,0 +1,22 @@
+#include "TavCommon/connections/CInConnections.h"
+
+#include "TavCommon/connections/ConnectionContainer.h"
+
+CInConnections::CInConnections() = default;
+
+CInConnections::~CInConnections() = default;
+
+void CInConnections::Create(IUnknown* owner) {
+    ComPtr<IUnknown> container;
+    HRESULT hr = common::CreateConnectionContainer(&container, owner);
+    if (FAILED(hr)) throw hr;
+    container_ = std::move(container);
+}
+
+IUnknown* CInConnections::GetUnknown() const {
+    return container_.Get();
+}
+
+void CInConnections::Fire(REFIID iid, IConnectionCallback* callback) const {
+    common::FireConnections(iid, container_.Get(), callback);
+}

@@ -1,0 +1,32 @@
+// Connection points for an object: it aggregates a container, answers IConnectionPointContainer through it
+// and fires events to every advised listener.
+//
+//     CInConnections connections;                 // member of the source object
+//     connections.Create(this);                   // in its constructor
+//     IUnknown* get_Inner() const override { return connections.GetUnknown(); }   // ids of no face go to it
+//     CCallbackAdapter changed(&notify_PropertyChanged, DISPID_PICTURE);
+//     connections.Fire(IID_IPropertyNotifySink, &changed);
+#pragma once
+
+#include "TavCommon/connections/IConnectionCallback.h"
+#include "platform/com/ComPtr.h"
+#include "platform/win/export.h"
+
+class TAV_EXPORT CInConnections {
+public:
+    CInConnections();
+    virtual ~CInConnections();
+    CInConnections(const CInConnections&) = delete;
+    CInConnections& operator=(const CInConnections&) = delete;
+
+    // Creates the container aggregated into owner; a failure is thrown as its HRESULT.
+    void Create(IUnknown* owner);
+    // The container's inner unknown, without a new reference; null before Create.
+    IUnknown* GetUnknown() const;
+    // Calls the callback for every connection of the point for iid until one call fails. Nothing happens
+    // before Create.
+    void Fire(REFIID iid, IConnectionCallback* callback) const;
+
+private:
+    ComPtr<IUnknown> container_;
+};
