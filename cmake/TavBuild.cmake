@@ -35,6 +35,10 @@ endif()
 if(TAV_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+  # ThreadSanitizer's instrumentation misleads g++ 12's bounds checks the same way optimisation does.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options(-Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds -Wno-restrict)
+  endif()
 endif()
 
 # Libraries see the repository root, so includes read "platform/com/ComPtr.h", "streams/streams.h".
