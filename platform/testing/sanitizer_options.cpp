@@ -14,6 +14,7 @@ extern "C" __attribute__((weak)) const char* __lsan_default_options() {
 // The toolkit's own threads (pango's font set-up, glib's workers) race inside libraries that are not built
 // with ThreadSanitizer; their reports are not about the program.
 extern "C" const char* __tsan_default_suppressions() {
-    return "race:libglib-2.0.so\nrace:libgobject-2.0.so\nrace:libgio-2.0.so\nrace:libgtk-3.so\nrace:libgdk-3.so\n"
+    return "race:libglib-2.0.so\nrace:libgobject-2.0.so\nrace:libgio-2.0.so\nrace:libgtk-3.so\nrace:libgdk-3."
+           "so\n"
            "race:libpango\nrace:libfontconfig.so\n";
 }
