@@ -1,1 +1,29 @@
-// Load and unload hooks of the core library and its exported factories.
+// The core library's load and unload hooks and its two exported factories.
+#include "TavCore/module/CoreModule.h"
+#include "TavCore/tree/CFamilyTree.h"
+#include "platform/win/export.h"
+
+namespace {
+
+// Loading and unloading the library reset the objects every tree shares.
+__attribute__((constructor)) void on_Load() {
+    core::CCoreModule::get().reset();
+}
+__attribute__((destructor)) void on_Unload() {
+    core::CCoreModule::get().reset();
+}
+
+}  // namespace
+
+// A new family tree's IFamilyTree with one reference; E_INVALIDARG for a null out pointer or when the tree
+// cannot be made.
+extern "C" TAV_EXPORT HRESULT CreateFamilyTreeW(IFamilyTree** out) {
+    return core::create_FamilyTree(out);
+}
+
+// The developer test object comes with its own component.
+extern "C" TAV_EXPORT HRESULT CreateFamilyTreeTestW(IUnknown** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    return E_NOTIMPL;
+}

@@ -27,6 +27,16 @@ struct IPersistStreamInit : IPersist {
     virtual HRESULT InitNew() = 0;
 };
 
+struct IPersistStorage : IPersist {
+    TAV_INTERFACE(IPersistStorage, IPersist, "0000010A-0000-0000-C000-000000000046")
+    virtual HRESULT IsDirty() = 0;
+    virtual HRESULT InitNew(IStorage* storage) = 0;
+    virtual HRESULT Load(IStorage* storage) = 0;
+    virtual HRESULT Save(IStorage* storage, BOOL sameAsLoad) = 0;
+    virtual HRESULT SaveCompleted(IStorage* storage) = 0;
+    virtual HRESULT HandsOffStorage() = 0;
+};
+
 struct IPersistFile : IPersist {
     TAV_INTERFACE(IPersistFile, IPersist, "0000010B-0000-0000-C000-000000000046")
     virtual HRESULT IsDirty() = 0;

@@ -1,0 +1,141 @@
+// The core library's growable array of pointers to model objects (persons, families, events). An owning
+// vector deletes its elements with itself and copies them when it is copied; a plain one only holds pointers.
+// Growth is to twice the capacity plus one; searches are by bisection with a comparison function.
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+namespace core {
+
+template <class T>
+class CPtrVector {
+public:
+    // Orders two elements: negative, zero or positive.
+    using Compare = int (*)(const T* a, const T* b);
+    // Orders an element against a key: negative when the element comes first.
+    template <class Key>
+    using KeyCompare = int (*)(const T* element, const Key& key);
+
+    CPtrVector(int capacity, bool owns) : owns_(owns) { reserve(capacity); }
+    CPtrVector(const CPtrVector& other) : owns_(other.owns_) { append_All(other); }
+    CPtrVector& operator=(const CPtrVector& other) {
+        if (this != &other) {
+            array_RemoveAll();
+            owns_ = other.owns_;
+            append_All(other);
+        }
+        return *this;
+    }
+    ~CPtrVector() { array_RemoveAll(); }
+
+    bool owns() const { return owns_; }
+    int count() const { return count_; }
+    int capacity() const { return capacity_; }
+    bool empty() const { return count_ == 0; }
+    T* operator[](int index) const { return items_[index]; }
+    T** begin() const { return items_; }
+    T** end() const { return items_ + count_; }
+
+    // Appends; false when memory runs out (the vector is unchanged then).
+    bool array_Add(T* item) { return insert_At(count_, item); }
+
+    // Inserts at index (0 to count), moving the tail up; false when memory runs out.
+    bool insert_At(int index, T* item) {
+        if (count_ == capacity_ && !reserve(capacity_ * 2 + 1)) return false;
+        std::move_backward(items_ + index, items_ + count_, items_ + count_ + 1);
+        items_[index] = item;
+        ++count_;
+        return true;
+    }
+
+    // Takes the element at index out without deleting it.
+    T* remove_At(int index) {
+        T* item = items_[index];
+        std::move(items_ + index + 1, items_ + count_, items_ + index);
+        --count_;
+        return item;
+    }
+
+    // Bisection over a sorted vector: true and the element's index when found, else false and the index where
+    // the key belongs.
+    template <class Key>
+    bool array_Find(const Key& key, KeyCompare<Key> compare, int* index) const {
+        int low = 0, high = count_;
+        while (low < high) {
+            int middle = low + (high - low) / 2;
+            int order = compare(items_[middle], key);
+            if (order == 0) {
+                *index = middle;
+                return true;
+            }
+            if (order < 0)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        *index = low;
+        return false;
+    }
+
+    // The index of the element by identity, searched from the end; -1 when absent.
+    int find_Item(const T* item) const {
+        for (int i = count_ - 1; i >= 0; --i)
+            if (items_[i] == item) return i;
+        return -1;
+    }
+
+    // True when no neighbouring pair compares greater than 0.
+    bool is_Sorted(Compare compare) const {
+        for (int i = 1; i < count_; ++i)
+            if (compare(items_[i - 1], items_[i]) > 0) return false;
+        return true;
+    }
+
+    void sort(Compare compare) {
+        std::stable_sort(items_, items_ + count_,
+                         [compare](const T* a, const T* b) { return compare(a, b) < 0; });
+    }
+
+    // Appends the other's elements: copies of them when this vector owns its elements.
+    void append_All(const CPtrVector& other) {
+        if (!reserve(count_ + other.count_)) throw std::bad_alloc();
+        for (int i = 0; i < other.count_; ++i)
+            items_[count_++] = owns_ && other.items_[i] ? new T(*other.items_[i]) : other.items_[i];
+    }
+
+    void swap(CPtrVector& other) noexcept {
+        std::swap(owns_, other.owns_);
+        std::swap(items_, other.items_);
+        std::swap(count_, other.count_);
+        std::swap(capacity_, other.capacity_);
+    }
+
+    // Empties the vector, deleting the elements when it owns them, and frees the storage.
+    void array_RemoveAll() {
+        if (owns_)
+            for (int i = 0; i < count_; ++i)
+                delete items_[i];
+        std::free(items_);
+        items_ = nullptr;
+        count_ = capacity_ = 0;
+    }
+
+private:
+    bool reserve(int capacity) {
+        if (capacity <= capacity_) return true;
+        void* grown = std::realloc(items_, sizeof(T*) * static_cast<size_t>(capacity));
+        if (!grown) return false;
+        items_ = static_cast<T**>(grown);
+        capacity_ = capacity;
+        return true;
+    }
+
+    bool owns_;
+    T** items_ = nullptr;
+    int count_ = 0;
+    int capacity_ = 0;
+};
+
+}  // namespace core

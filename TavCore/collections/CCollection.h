@@ -1,0 +1,198 @@
+// The read-only collections the model hands out: a count, items counted from 1 and an enumerator, over items
+// that the collection reads at each call (the owner's current vector). Each collection and enumerator keeps
+// its owner alive with one reference, so a collection outlives the caller's reference to the tree.
+//
+// A collection is made over an item source, a small copyable value that counts the items and hands out item
+// i (from 0) asked for the collection's item interface, with a reference:
+//
+//     struct PersonItems {
+//         const CPtrVector<CPerson>* persons;
+//         LONG count() const;
+//         HRESULT get(LONG index, void** out) const;
+//     };
+//     return make_Collection<IObjectCollection>(out, owner, PersonItems{&persons});
+//
+// Every collection also answers IObjectList; asked for its enumerator interface it hands out a new
+// enumerator.
+#pragma once
+
+#include <algorithm>
+#include <type_traits>
+#include <utility>
+
+#include "TavCore/model/IObjectList.h"
+#include "platform/com/ComObject.h"
+
+namespace core {
+
+namespace detail {
+template <class F>
+struct ItemOf;
+template <class C, class Index, class Item>
+struct ItemOf<HRESULT (C::*)(Index, Item**)> {
+    using Type = Item;
+    using IndexType = Index;
+};
+template <class F>
+struct EnumOf;
+template <class C, class Enum>
+struct EnumOf<HRESULT (C::*)(Enum**)> {
+    using Type = Enum;
+};
+template <class F>
+struct NextItemOf;
+template <class C, class Item>
+struct NextItemOf<HRESULT (C::*)(ULONG, Item**, ULONG*)> {
+    using Type = Item;
+};
+}  // namespace detail
+
+template <class Enum, class Items>
+class CEnumerator final : public com::ComObject<Enum> {
+    using Item = typename detail::NextItemOf<decltype(&Enum::Next)>::Type;
+
+public:
+    CEnumerator(IUnknown* owner, Items items, LONG position = 0)
+        : owner_(owner), items_(std::move(items)), position_(position) {}
+
+    HRESULT Next(ULONG count, Item** array, ULONG* fetched) override {
+        if (!array && count) return E_POINTER;
+        ULONG stored = 0;
+        HRESULT result = S_OK;
+        while (stored < count && position_ < items_.count()) {
+            Item* item = nullptr;
+            HRESULT hr = items_.get(position_, reinterpret_cast<void**>(&item));
+            if (FAILED(hr)) {
+                // Nothing of this call stays handed out; the position stays at the failing item.
+                for (ULONG i = 0; i < stored; ++i) {
+                    array[i]->Release();
+                    array[i] = nullptr;
+                }
+                stored = 0;
+                result = hr;
+                break;
+            }
+            array[stored++] = item;
+            ++position_;
+        }
+        if (fetched) *fetched = stored;
+        if (FAILED(result)) return result;
+        return stored == count ? S_OK : S_FALSE;
+    }
+    HRESULT Skip(ULONG count) override {
+        LONG left = items_.count() - position_;
+        if (left < 0 || count > static_cast<ULONG>(left)) {
+            position_ = std::max<LONG>(position_, items_.count());
+            return S_FALSE;
+        }
+        position_ += static_cast<LONG>(count);
+        return S_OK;
+    }
+    HRESULT Reset() override {
+        position_ = 0;
+        return S_OK;
+    }
+    HRESULT Clone(Enum** out) override {
+        return com::create_object<CEnumerator, com::FailureAs<E_INVALIDARG>>(out, owner_.Get(), items_,
+                                                                             position_);
+    }
+
+private:
+    ComPtr<IUnknown> owner_;
+    Items items_;
+    LONG position_;
+};
+
+namespace detail {
+// The collection interface and IObjectList as one object: the operations whose signatures the two share have
+// one overrider; the others are passed to the collection's own item and enumerator operations.
+template <class Collection, bool SharesItem>
+class CollectionFaces : public Collection, public IObjectList {
+protected:
+    virtual HRESULT item_Any(LONG index, void** out) = 0;
+    virtual HRESULT enum_Any(void** out) = 0;
+
+public:
+    HRESULT get_Enum(IUnknown** out) override { return enum_Any(reinterpret_cast<void**>(out)); }
+};
+template <class Collection>
+class CollectionFaces<Collection, false> : public CollectionFaces<Collection, true> {
+public:
+    using Collection::get_Item;
+    HRESULT get_Item(LONG index, IUnknown** out) override {
+        return this->item_Any(index, reinterpret_cast<void**>(out));
+    }
+};
+}  // namespace detail
+
+template <class Collection, class Items>
+class CCollection final
+    : public detail::CollectionFaces<
+          Collection,
+          std::is_same_v<typename detail::ItemOf<decltype(&Collection::get_Item)>::Type, IUnknown>> {
+    using Item = typename detail::ItemOf<decltype(&Collection::get_Item)>::Type;
+    using Index = typename detail::ItemOf<decltype(&Collection::get_Item)>::IndexType;
+    using Enum = typename detail::EnumOf<decltype(&Collection::get_Enum)>::Type;
+    using Enumerator = CEnumerator<Enum, Items>;
+
+public:
+    CCollection(IUnknown* owner, Items items) : owner_(owner), items_(std::move(items)) {}
+
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (iid == IID_IUnknown || iid == com::iid_of<Collection>) {
+            *out = static_cast<Collection*>(this);
+        } else if (iid == com::iid_of<IObjectList>) {
+            *out = static_cast<IObjectList*>(this);
+        } else if (iid == com::iid_of<Enum>) {
+            return get_Enum(reinterpret_cast<Enum**>(out));
+        } else {
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override {
+        ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    // One signature in every collection interface: the overrider of both faces.
+    HRESULT get_Count(Index* count) override {
+        if (!count) return E_POINTER;
+        *count = items_.count();
+        return S_OK;
+    }
+    HRESULT get_Item(Index index, Item** out) override {
+        return item_Any(index, reinterpret_cast<void**>(out));
+    }
+    HRESULT get_Enum(Enum** out) override {
+        return com::create_object<Enumerator, com::FailureAs<E_INVALIDARG>>(out, owner_.Get(), items_);
+    }
+    using detail::CollectionFaces<Collection, std::is_same_v<Item, IUnknown>>::get_Enum;
+
+private:
+    HRESULT item_Any(LONG index, void** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (index <= 0 || index > items_.count()) return E_FAIL;
+        return items_.get(index - 1, out);
+    }
+    HRESULT enum_Any(void** out) override { return get_Enum(reinterpret_cast<Enum**>(out)); }
+
+    ULONG refs_ = 0;
+    ComPtr<IUnknown> owner_;
+    Items items_;
+};
+
+// Hands out a new collection over the items, held by owner, asked for the collection interface.
+template <class Collection, class Items>
+HRESULT make_Collection(Collection** out, IUnknown* owner, Items items) {
+    return com::create_object<CCollection<Collection, Items>, com::FailureAs<E_INVALIDARG>>(out, owner,
+                                                                                            std::move(items));
+}
+
+}  // namespace core

@@ -1,0 +1,13 @@
+// Listener of the busy state of long operations.
+#pragma once
+
+#include "platform/com/unknown.h"
+
+struct IBusyEvents : IUnknown {
+    TAV_INTERFACE(IBusyEvents, IUnknown, "D5A1EE95-4F31-44D9-8050-00B9BA646F2C")
+    virtual HRESULT begin_Busy(const char16_t* text) = 0;
+    virtual HRESULT end_Busy() = 0;
+    virtual HRESULT set_Progress(LONG position, LONG range) = 0;
+};
+
+inline constexpr const IID& IID_IBusyEvents = IBusyEvents::tav_iid;

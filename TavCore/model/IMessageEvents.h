@@ -1,0 +1,11 @@
+// Listener of messages to show: a kind, a text and two values.
+#pragma once
+
+#include "platform/com/unknown.h"
+
+struct IMessageEvents : IUnknown {
+    TAV_INTERFACE(IMessageEvents, IUnknown, "15DE543B-EBE9-4BE1-948E-508FF6A5791D")
+    virtual HRESULT OnMessage(LONG kind, const char16_t* text, LONG_PTR first, LONG_PTR second) = 0;
+};
+
+inline constexpr const IID& IID_IMessageEvents = IMessageEvents::tav_iid;

@@ -1,0 +1,142 @@
+// A person of the family file, owned by its tree (persons are not counted: AddRef and Release answer
+// constants). It holds its id, sex, religion, parents and the families in which it is a partner, sorted by
+// the other partner's id, and the cached display and search texts.
+#pragma once
+
+#include <string>
+
+#include "TavCore/base/CPtrVector.h"
+#include "TavCore/base/CTreeLock.h"
+#include "TavCore/model/IPerson.h"
+#include "streams/stringable.h"
+
+namespace core {
+
+class CFamily;
+class CFamilyTree;
+
+class CPerson : public IStringable, public IPerson {
+public:
+    CPerson(CFamilyTree* tree, LONG id);
+    // A copy for another tree: the same data, no families and no cached texts; the tree relinks parents
+    // and families.
+    CPerson(const CPerson& other);
+    CPerson& operator=(const CPerson&) = delete;
+    virtual ~CPerson();
+
+    LONG id() const { return id_; }
+    LONG sex() const { return sex_; }
+    void set_Sex(LONG sex) { sex_ = sex; }
+    CPerson* father() const { return father_; }
+    CPerson* mother() const { return mother_; }
+    void set_Parents(CPerson* father, CPerson* mother) {
+        father_ = father;
+        mother_ = mother;
+    }
+    void clear_Parents() { set_Parents(nullptr, nullptr); }
+    CFamilyTree* tree() const { return tree_; }
+    void set_Tree(CFamilyTree* tree) { tree_ = tree; }
+    CPtrVector<CFamily>& families() { return families_; }
+    const CPtrVector<CFamily>& families() const { return families_; }
+    CTreeStamp& visit_Stamp() { return stamp_; }
+
+    // The display text, made when empty ("??" never: every person has one).
+    const std::u16string& display_Text();
+    // Drops the cached display and search texts.
+    void reset_Cache();
+    // The family of this person with the partner, from the end of the families; null when none.
+    CFamily* find_Family(const CPerson* partner) const;
+    // Inserts the family at its place by the other partner's id; false when memory runs out.
+    bool add_Family(CFamily* family);
+    // Removes the family (by identity); true when it was there.
+    bool remove_Family(CFamily* family);
+    // The consistency check of the person's links; reports its first fault to the message list.
+    bool check_Links();
+
+    // The person behind an IPerson face of this library; null for other objects.
+    static CPerson* from_Face(IPerson* face);
+    // The faces as IUnknown pointers, for collections and notifications.
+    IPerson* person_Face() { return this; }
+
+    // IUnknown (the same on both faces).
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+
+    // IStringable
+    HRESULT get_String(const char16_t** text) override;
+
+    // IParentLink
+    HRESULT get_Parent(IUnknown** out) override;
+    HRESULT get_Root(IFamilyTree** out) override;
+
+    // IPerson
+    HRESULT get_Families(IItemCollection** out) override;
+    HRESULT get_Id(LONG* id) override;
+    HRESULT get_ParentFamily(IFamily** out) override;
+    HRESULT get_Parents(IPerson** father, IPerson** mother) override;
+    HRESULT find_Family(IPerson* partner, IFamily** out) override;
+    HRESULT has_Images() override { return S_FALSE; }
+    HRESULT has_Events() override { return S_FALSE; }
+    HRESULT has_Note() override { return S_FALSE; }
+    HRESULT has_Families() override { return families_.empty() ? S_FALSE : S_OK; }
+    HRESULT is_Related(LONG kind, IPerson* other) override { return E_NOTIMPL; }
+    HRESULT check_State(LONG kind) override { return E_NOTIMPL; }
+    HRESULT is_Living() override { return living_ ? S_OK : E_FAIL; }
+    HRESULT get_Age(LONG* years) override { return E_NOTIMPL; }
+    HRESULT get_Sex(LONG* sex) override;
+    HRESULT get_ReligionText(const char16_t** text) override { return E_NOTIMPL; }
+    HRESULT get_Religion(LONG* index) override;
+    HRESULT get_Name(IName** out) override { return E_NOTIMPL; }
+    HRESULT get_RefNumber(const char16_t** text) override;
+    HRESULT get_Place(IFeature** feature, IFeatureList** list) override { return E_NOTIMPL; }
+    HRESULT get_PlaceText(const char16_t** text) override { return E_NOTIMPL; }
+    HRESULT get_Occupation(IFeature** feature, IFeatureList** list) override { return E_NOTIMPL; }
+    HRESULT get_OccupationText(const char16_t** text) override { return E_NOTIMPL; }
+    HRESULT get_Note(INote** out) override { return E_NOTIMPL; }
+    HRESULT get_Person(IPerson** out) override;
+    HRESULT get_Images(IImageManager** out) override { return E_NOTIMPL; }
+    HRESULT get_Events(IEventList** out) override { return E_NOTIMPL; }
+    HRESULT get_Sources(ISourceable** out) override { return E_NOTIMPL; }
+    HRESULT get_Address(IAddressSet** out) override { return E_NOTIMPL; }
+    HRESULT get_FamilySource(IFamilyManager** out) override { return E_NOTIMPL; }
+    HRESULT get_FamilyList(IItemCollection** out) override { return get_Families(out); }
+    HRESULT get_Event(const char16_t* tag, IEvent** out) override { return E_NOTIMPL; }
+    HRESULT put_Sex(LONG sex) override;
+    HRESULT put_Religion(LONG index) override;
+    HRESULT put_RefNumber(const char16_t* text) override;
+    HRESULT put_Place(const char16_t* text) override { return E_NOTIMPL; }
+    HRESULT put_Occupation(const char16_t* text) override { return E_NOTIMPL; }
+    HRESULT put_NoteText(const char16_t* text) override { return E_NOTIMPL; }
+    HRESULT put_Living(BYTE living) override;
+    HRESULT add_Partner(IPerson* partner, IFamily** family) override { return E_NOTIMPL; }
+    HRESULT new_Partner(IFamily** family) override { return E_NOTIMPL; }
+    HRESULT del_Family(IFamily* family) override { return E_NOTIMPL; }
+    HRESULT reset_Texts() override;
+
+private:
+    LONG id_;
+    LONG religion_ = 0;
+    LONG sex_ = 0;
+    CPerson* father_ = nullptr;
+    CPerson* mother_ = nullptr;
+    std::u16string refNumber_;
+    CPtrVector<CFamily> families_{2, false};
+    std::u16string searchText_;
+    std::u16string displayText_;
+    CFamilyTree* tree_;
+    CTreeStamp stamp_;
+    // The death record's living flag: 1 in a new person.
+    BYTE living_ = 1;
+};
+
+// The person's IPerson face as IUnknown, for the vector views of the collections.
+inline IUnknown* person_Face(CPerson* person) {
+    return person ? static_cast<IPerson*>(person) : nullptr;
+}
+
+// The orders of the person vector and of a person's families.
+int compare_PersonIds(const CPerson* a, const CPerson* b);
+int compare_PersonToId(const CPerson* person, const LONG& id);
+
+}  // namespace core

@@ -1,0 +1,342 @@
+// The family-tree object: the in-memory document of one family file. It owns the persons and families,
+// knows where the file lives, reads and writes it by its extension, hands out the model's components and
+// collections, and relays the change notifications of the model to its listeners. Callers see it only
+// through its interfaces; code of the core library asks for the class interface (ITreeClass).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "TavCommon/connections/CInConnections.h"
+#include "TavCommon/connections/COutConnections.h"
+#include "TavCommon/settings/IUriManager.h"
+#include "TavCore/model/IAttachments.h"
+#include "TavCore/model/ICanvasFactory.h"
+#include "TavCore/model/IClassInfo.h"
+#include "TavCore/model/ICloneable.h"
+#include "TavCore/model/IConfigurable.h"
+#include "TavCore/model/IDocumentFile2.h"
+#include "TavCore/model/IEventTypeMap.h"
+#include "TavCore/model/IExport.h"
+#include "TavCore/model/IExportPersons.h"
+#include "TavCore/model/IFamily.h"
+#include "TavCore/model/IFamilyManager.h"
+#include "TavCore/model/IFamilyTree.h"
+#include "TavCore/model/IFileEncoding.h"
+#include "TavCore/model/IFilterFactory.h"
+#include "TavCore/model/IIconSource.h"
+#include "TavCore/model/IObjectFactory.h"
+#include "TavCore/model/IObjectInfo.h"
+#include "TavCore/model/IObjectSetSource.h"
+#include "TavCore/model/IPersonManager.h"
+#include "TavCore/model/IReportSource.h"
+#include "TavCore/model/ISourceable.h"
+#include "TavCore/model/IStandardEvents.h"
+#include "TavCore/model/ITreeClass.h"
+#include "TavCore/model/ITreeUnsupported.h"
+#include "TavCore/model/IValidate.h"
+#include "TavCore/notify/RelayFaces.h"
+#include "TavCore/tree/CFamilyTreeData.h"
+#include "platform/com/persist.h"
+
+namespace core {
+
+class CFamilyTree final : public ITreeClass,
+                          public IPersonManager,
+                          public IFamilyManager,
+                          public IStandardEvents,
+                          public IReportSource,
+                          public ICanvasFactory,
+                          public IFamilyTree,
+                          public IConfigurable,
+                          public IFamily,
+                          public IClassInfo,
+                          public IDocumentFile2,
+                          public IFilterFactory,
+                          public IFileEncoding,
+                          public IExport,
+                          public IExportPersons,
+                          public IValidate,
+                          public IObjectSetSource,
+                          public IPersistFile,
+                          public IPersistStream,
+                          public IPersistStreamInit,
+                          public IPersistStorage,
+                          public IObjectFactory,
+                          public ICloneable,
+                          public IObjectInfo,
+                          public IIconSource,
+                          public IStringable,
+                          public ISourceable,
+                          public IUriManager,
+                          public IEventTypeMap,
+                          public IAttachments,
+                          public ITreeUnsupported,
+                          private IRelayHost {
+public:
+    CFamilyTree();
+    CFamilyTree(const CFamilyTree& other);
+    CFamilyTree& operator=(const CFamilyTree&) = delete;
+    ~CFamilyTree() override;
+
+    // The tree behind a face of this library; null for other objects.
+    static CFamilyTree* from_Unknown(IUnknown* object);
+
+    // ---- persons and families
+    CFamilyTreeData& data() { return *data_; }
+    const CPtrVector<CPerson>& persons() const { return data_->persons_; }
+    const CPtrVector<CFamily>& families() const { return data_->families_; }
+    CPerson* find_PersonById(LONG id) const;
+    LONG next_PersonId() const;
+    // The person with the id (a new id when it is 0 or less), made when the tree has none; null when it
+    // cannot be made. An existing person keeps its sex.
+    CPerson* new_Person(LONG id, LONG sex);
+    // The family of the two partners, made when they have none; wrong sexes are corrected with a message.
+    CFamily* new_Family(CPerson* mother, CPerson* father);
+    bool remove_Person(CPerson* person);
+    bool remove_Family(CFamily* family);
+    bool check_Links();
+    // Adds a consistency message about one or two persons to the module's message list.
+    void add_PersonMessage(const char16_t* message, CPerson* first, CPerson* second = nullptr);
+
+    // ---- the file
+    bool Read(const char16_t* path, IProgressSrc* progress);
+    bool Write(const char16_t* path, const char16_t* encoding, IProgressSrc* progress);
+    HRESULT WriteZip(const char16_t* path, const char16_t* encoding, IProgressSrc* progress);
+    bool ReadZip(const char16_t* path, IProgressSrc* progress, const char16_t* folder);
+    void SetFileName(const char16_t* path);
+    bool rebase_FileLinks(const char16_t* newFolder, const char16_t* oldFolder, IProgressSrc* progress);
+    bool clear();
+    // Folder and file name joined, normalised and made absolute.
+    std::u16string current_Path() const;
+    // Sets the modified flag; every change the tree relays sets it.
+    void set_Modified() {
+        if (data_) data_->modified_ = true;
+    }
+    const std::u16string& encoding() const { return encoding_; }
+
+    // ---- notifications
+    IProgressSrc* progress() { return &progressNotify_; }
+    IStructureNotify* structure_Notify() { return &structureNotify_; }
+
+    // ---- IUnknown (one count for every face)
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    // ---- ITreeClass
+    HRESULT get_Folder(const char16_t** folder) override;
+    HRESULT get_PersonCollection(IPersonLinkCollection** out) override;
+    HRESULT Export(const char16_t* path, IPersonManager* persons, LONG_PTR option, HWND owner) override;
+    HRESULT reserved(LONG_PTR first, LONG_PTR second, LONG_PTR third) override { return S_OK; }
+    HRESULT create_Exporter(const char16_t* path, IUnknown** out) override;
+    HRESULT notify_PersonSet() override;
+    HRESULT create_GraphTree(IUnknown** out) override;
+
+    // ---- IPersonManager, IFamilyManager, IObjectSetSource
+    HRESULT get_Persons(IObjectCollection** out) override;
+    HRESULT get_Families(IItemCollection** out) override;
+    HRESULT get_Objects(IObjectList** out) override;
+
+    // ---- IFamilyTree
+    HRESULT get_Person(LONG id, IPerson** out) override;
+    HRESULT reset_Connections() override;
+    HRESULT find_Person(LONG id, IPerson** out) override;
+    HRESULT get_PersonSet(LONG mode, IUnknown* start, IUnknown** out) override;
+    HRESULT new_PersonList(LONG type, IPerson* relative, LONG flags, IPersonManager** out) override;
+    HRESULT get_Component(LONG kind, IUnknown** out) override;
+
+    // ---- IFamily at the tree: the root family whose children are all persons
+    HRESULT get_Parent(IUnknown** out) override;
+    HRESULT get_Root(IFamilyTree** out) override;
+    HRESULT has_Events() override { return S_FALSE; }
+    HRESULT get_Partners(IPerson** husband, IPerson** wife) override;
+    HRESULT get_Partner(IPerson* person, IPerson** out) override;
+    HRESULT has_Children() override;
+    HRESULT get_Children(IObjectCollection** out) override { return get_Persons(out); }
+    HRESULT get_Events(IUnknown** out) override;
+    HRESULT get_Event(const char16_t* tag, IUnknown** out) override { return E_NOTIMPL; }
+    HRESULT new_Child(LONG sex, IPerson** out) override;
+    HRESULT add_Child(IPerson* person) override;
+    HRESULT del_Child(IPerson* person) override;
+    HRESULT replace_Partner(IPerson* oldPartner, IPerson* newPartner) override { return E_NOTIMPL; }
+
+    // ---- IDocumentFile2
+    HRESULT FileOpen(const char16_t* path, HWND owner) override;
+    HRESULT FileSave(HWND owner) override;
+    HRESULT FileSaveAs(const char16_t* path, HWND owner) override;
+    HRESULT reserved_Document(LONG_PTR first, LONG_PTR second) override { return S_OK; }
+
+    // ---- persistence
+    HRESULT GetClassID(CLSID* clsid) override;
+    HRESULT IsDirty() override;
+    HRESULT Load(LPCOLESTR fileName, DWORD mode) override;
+    HRESULT Save(LPCOLESTR fileName, BOOL remember) override;
+    HRESULT SaveCompleted(LPCOLESTR fileName) override { return S_OK; }
+    HRESULT GetCurFile(LPOLESTR* fileName) override;
+    HRESULT Load(IStream* stream) override;
+    HRESULT Save(IStream* stream, BOOL clearDirty) override;
+    HRESULT GetSizeMax(ULARGE_INTEGER* size) override;
+    HRESULT InitNew() override;
+    HRESULT InitNew(IStorage* storage) override;
+    HRESULT Load(IStorage* storage) override;
+    HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
+    HRESULT SaveCompleted(IStorage* storage) override;
+    HRESULT HandsOffStorage() override;
+
+    // ---- IObjectFactory, ICloneable
+    HRESULT create_Object(REFIID id, IUnknown** out) override;
+    HRESULT clone_Object(REFIID iid, void** out) override;
+    HRESULT new_Object(REFIID iid, void** out) override;
+
+    // ---- descriptive and service faces
+    const char16_t* get_ClassName() override;
+    const GUID* get_ClassId() override { return &data_->classId_; }
+    HRESULT get_Icon(HICON* icon) override;
+    HRESULT get_IconId(LONG* id) override;
+    HRESULT get_String(const char16_t** text) override;
+    HRESULT query_Object(REFIID iid, void** out) override { return QueryInterface(iid, out); }
+    HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
+    HRESULT get_Properties(IUnknown** out) override;
+    bool load_Settings(IProperties* store) override { return true; }
+    bool save_Settings(IProperties* store) override { return true; }
+    bool Configure(HWND owner, IUnknown* other, LONG_PTR context) override;
+    HRESULT Validate(IUnknown* object, LONG* flags) override;
+    HRESULT get_Encoding(const char16_t** name) override;
+    HRESULT put_Encoding(const char16_t* name) override;
+    HRESULT enum_Encodings(IStringList** out) override;
+    HRESULT enumerate(IEventTypeCollection** out) override;
+    HRESULT find(const char16_t* tag, IEventType** out) override;
+    HRESULT get_EventType(const char16_t* tag, IEventType** out) override;
+    HRESULT resolve_Sink(IOutputSink** out, const char16_t* path, const char16_t* base) override;
+    HRESULT resolve_Source(IInputSource** out, const char16_t* path, const char16_t* base) override;
+    HRESULT encode_Link(char16_t* buffer, int* length, const char16_t* path, const char16_t* base) override;
+    HRESULT add_Source(ISource* source) override;
+    HRESULT remove_Source(LONG number) override;
+    HRESULT get_Source(LONG number, ISource** out) override;
+    HRESULT get_Sources(IUnknown** out) override;
+    HRESULT is_Empty() override { return E_NOTIMPL; }
+    HRESULT create_Report(LONG mode, IUnknown** out) override;
+
+    // ---- faces served by other components
+    HRESULT get_Standard(LONG kind, IUnknown** out) override;
+    HRESULT get_List(LONG flag, LONG value, LONG_PTR unused, IUnknown** out) override;
+    HRESULT create_Canvas(LONG kind, IUnknown* target, IUnknown** out) override;
+    HRESULT get_Filters(IUnknown** out) override;
+    HRESULT Export(const char16_t* path, LONG_PTR context, HWND owner) override;
+    HRESULT export_Persons(REFIID iid, IUnknown* persons, const char16_t* path, LONG_PTR context,
+                           HWND owner) override;
+    HRESULT get_Attachments(IUnknown** out) override;
+    HRESULT first(LONG_PTR a, LONG_PTR b, LONG_PTR c) override { return a && c ? E_NOTIMPL : E_NOINTERFACE; }
+    HRESULT second(LONG_PTR a, LONG_PTR b, LONG_PTR c) override { return a && c ? E_NOTIMPL : E_NOINTERFACE; }
+
+private:
+    // The relays that add work of the tree before they relay.
+    class CStructureNotifyFace final : public CStructureRelay<IStructureNotify> {
+    public:
+        using CStructureRelay::CStructureRelay;
+        HRESULT OnCreatePerson(IUnknown* person) override;
+    };
+    class CPersonNotifyFace final : public CPersonRelay<IPersonNotify> {
+    public:
+        using CPersonRelay::CPersonRelay;
+        HRESULT OnNewPerson(IUnknown* person) override;
+        HRESULT OnPersonsChanged(IUnknown* list) override;
+    };
+    class CMessageNotifyFace final : public CMessageRelay<IMessageNotify> {
+    public:
+        using CMessageRelay::CMessageRelay;
+        HRESULT OnMessage(LONG kind, const char16_t* text, LONG_PTR first, LONG_PTR second) override;
+    };
+    class CFeatureEventsFace final : public CFeatureRelay<IFeatureEvents> {
+    public:
+        using CFeatureRelay::CFeatureRelay;
+        HRESULT OnFeatureChanged(LONG_PTR first, LONG_PTR second, IUnknown* source) override;
+    };
+    // A sink whose calls go to the tree's IMessageNotify face.
+    class CMessageEventsFace final : public com::MemberFace<IMessageEvents> {
+    public:
+        CMessageEventsFace(IUnknown* owner, IMessageNotify* notify) : MemberFace(owner), notify_(notify) {}
+        HRESULT OnMessage(LONG kind, const char16_t* text, LONG_PTR first, LONG_PTR second) override {
+            return notify_->OnMessage(kind, text, first, second);
+        }
+
+    private:
+        IMessageNotify* notify_;
+    };
+
+    // The tree's listener on the shared event-type lists: not counted (the lists must not keep the tree
+    // alive), it passes each call to the tree's IChangeEvents face.
+    class CChangeSink final : public IChangeEvents {
+    public:
+        explicit CChangeSink(IChangeEvents* target) : target_(target) {}
+        HRESULT QueryInterface(REFIID iid, void** out) override;
+        ULONG AddRef() override { return 2; }
+        ULONG Release() override { return 1; }
+        HRESULT OnItemChanged(IUnknown* item, LONG_PTR value) override {
+            return target_->OnItemChanged(item, value);
+        }
+        HRESULT OnItemAdded(IUnknown* item) override { return target_->OnItemAdded(item); }
+        HRESULT OnItemRenamed(IUnknown* item, LONG_PTR value) override {
+            return target_->OnItemRenamed(item, value);
+        }
+        HRESULT OnItemRemoved(IUnknown* item) override { return target_->OnItemRemoved(item); }
+
+    private:
+        IChangeEvents* target_;
+    };
+
+    IConnectionPointContainer* get_RelayContainer() override;
+    IUnknown* get_RelayIdentity() override { return static_cast<IFamilyTree*>(this); }
+    void on_ModelChange() override { set_Modified(); }
+    // The faces of the notification and sink members by interface id; null for others.
+    void* query_NotifyFace(REFIID iid);
+    // Persons and families of a read go in only when it succeeds.
+    bool read_Into(CFamilyTreeData& block, const char16_t* path, IProgressSrc* progress);
+    // Writes through a temporary file that replaces path only when complete; backups rotate just before.
+    bool write_Safely(const char16_t* path, const std::function<bool(const char16_t* temp)>& write,
+                      bool backups);
+    // Fires the member-added or member-removed notification and the change notification for a person.
+    HRESULT notify_Member(bool added, CPerson* person);
+    void advise_EventTypes();
+
+    std::unique_ptr<CFamilyTreeData> data_;
+    LONG refs_ = 0;
+    std::u16string encoding_;
+    CInConnections connections_;
+    // The tree listens to the shared event-type lists through its IChangeEvents face.
+    COutConnections eventTypeLinks_;
+
+    // Relay faces (they fire to the listeners of their listener interface) and sink faces.
+    CFeatureRelay<IFeatureNotify> featureNotify_{this};
+    CFamilyRelay<IFamilyNotify> familyNotify_{this};
+    CPersonNotifyFace personNotify_{this};
+    CPersonListRelay<IPersonListNotify> personListNotify_{this};
+    CSourceRelay<ISourceNotify> sourceNotify_{this};
+    CChangeRelay<IEventTypeList> eventTypeNotify_{this};
+    CStructureNotifyFace structureNotify_{this};
+    CChildStateRelay<IStateEvents> stateNotify_{this};
+    CHelpRelay<IHelpNotify> helpNotify_{this};
+    CMenuRelay<IMenuEvents> menuNotify_{this};
+    CMessageNotifyFace messageNotify_{this};
+    CMessageEventsFace messageEvents_{get_RelayIdentity(), &messageNotify_};
+    CBusyNotifyFace busyNotify_{this};
+    CBusyRelay<IBusyEvents> busyEvents_{this};
+    CProgressRelay<IProgressSrc> progressNotify_{this};
+    CProgressRelay<IProgressEvents> progressEvents_{this};
+    CImageRelay<IImageNotify> imageNotify_{this};
+    CImageRelay<IImageEvents> imageEvents_{this};
+    CChildStateRelay<IChildState> childState_{this};
+    CFeatureEventsFace featureEvents_{this};
+    CPersonListRelay<IPersonListEvents> personListEvents_{this};
+    CSourceRelay<ISourceEvents> sourceEvents_{this};
+    CMenuRelay<IMenuSink> menuSink_{this};
+    CChangeRelay<IChangeEvents> changeEvents_{this};
+    CHelpRelay<IHelpTarget> helpTarget_{this};
+    CChangeSink changeSink_{&changeEvents_};
+};
+
+// Hands out a new tree's IFamilyTree with one reference.
+HRESULT create_FamilyTree(IFamilyTree** out);
+
+}  // namespace core

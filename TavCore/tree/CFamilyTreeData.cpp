@@ -1,0 +1,110 @@
+#include "TavCore/tree/CFamilyTreeData.h"
+
+#include <unordered_map>
+
+#include "TavCore/events/CEventTypeList.h"
+#include "TavCore/module/CoreModule.h"
+
+namespace core {
+
+void CTreeUriManager::set_Base(const char16_t* folder) {
+    ComPtr<IUriResolver> resolver;
+    ComPtr<IUriEncoder> encoder;
+    CreateStdUriResolverW(&resolver, folder);
+    CreateStdUriEncoderW(&encoder, folder);
+    resolver_ = std::move(resolver);
+    encoder_ = std::move(encoder);
+}
+
+CFamilyTreeData::CFamilyTreeData(CFamilyTree* owner) : owner_(owner) {
+    CCoreModule& module = CCoreModule::get();
+    familyTypes_ = module.get_FamilyEventTypes();
+    personTypes_ = module.get_PersonEventTypes();
+    CoCreateGuid(&classId_);
+}
+
+CFamilyTreeData::CFamilyTreeData(const CFamilyTreeData& other, CFamilyTree* owner)
+    : owner_(owner),
+      classId_(other.classId_),
+      title_(other.title_),
+      fileName_(other.fileName_),
+      folder_(other.folder_),
+      familyTypes_(other.familyTypes_),
+      personTypes_(other.personTypes_),
+      sources_(other.sources_),
+      features_(other.features_),
+      featureFace_(other.featureFace_),
+      modified_(other.modified_),
+      storage_(other.storage_),
+      reserved_(other.reserved_),
+      uri_(other.uri_) {
+    take_Persons(other);
+}
+
+// Copies every person and family and points the copies at each other: a copied tree never refers to the
+// persons or families of its source.
+void CFamilyTreeData::take_Persons(const CFamilyTreeData& other) {
+    std::unordered_map<const CPerson*, CPerson*> persons;
+    std::unordered_map<const CFamily*, CFamily*> families;
+    auto copy_Persons = [&](const CPtrVector<CPerson>& from, CPtrVector<CPerson>& to) {
+        for (CPerson* person : from) {
+            auto* copy = new CPerson(*person);
+            copy->set_Tree(owner_);
+            if (!to.array_Add(copy)) {
+                delete copy;
+                throw std::bad_alloc();
+            }
+            persons[person] = copy;
+        }
+    };
+    auto copy_Families = [&](const CPtrVector<CFamily>& from, CPtrVector<CFamily>& to) {
+        for (CFamily* family : from) {
+            auto* copy = new CFamily(*family);
+            copy->set_Tree(owner_);
+            if (!to.array_Add(copy)) {
+                delete copy;
+                throw std::bad_alloc();
+            }
+            families[family] = copy;
+        }
+    };
+    copy_Persons(other.persons_, persons_);
+    copy_Persons(other.removedPersons_, removedPersons_);
+    copy_Families(other.families_, families_);
+    copy_Families(other.removedFamilies_, removedFamilies_);
+
+    auto person_In = [&](CPerson* person) -> CPerson* {
+        if (!person) return nullptr;
+        auto found = persons.find(person);
+        return found == persons.end() ? nullptr : found->second;
+    };
+    for (const auto& [source, copy] : persons) {
+        copy->set_Parents(person_In(source->father()), person_In(source->mother()));
+        for (CFamily* family : source->families())
+            if (auto found = families.find(family); found != families.end())
+                copy->families().array_Add(found->second);
+    }
+    for (const auto& [source, copy] : families) {
+        copy->set_Partners(person_In(source->husband()), person_In(source->wife()));
+        auto& children = copy->children();
+        CPtrVector<CPerson> relinked(children.count(), false);
+        for (CPerson* child : children)
+            if (CPerson* mapped = person_In(child)) relinked.array_Add(mapped);
+        children.swap(relinked);
+    }
+}
+
+CFamilyTreeData::~CFamilyTreeData() {
+    clear();
+}
+
+void CFamilyTreeData::clear() {
+    // Families first: they point at persons, persons only back at them.
+    removedFamilies_.array_RemoveAll();
+    families_.array_RemoveAll();
+    removedPersons_.array_RemoveAll();
+    persons_.array_RemoveAll();
+    storage_ = nullptr;
+}
+
+}  // namespace core

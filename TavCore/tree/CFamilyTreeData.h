@@ -1,0 +1,72 @@
+// The state of one family tree: class id, title, file name and folder, the persons (sorted by id) and
+// families with the removed ones kept for undo, the shared event-type lists, the held storage, the modified
+// flag and the URI manager of the file's folder. A read fills a new block that replaces the old one only when
+// the read succeeds.
+#pragma once
+
+#include <string>
+
+#include "TavCommon/connections/COutConnections.h"
+#include "TavCore/base/CPtrVector.h"
+#include "TavCore/persons/CFamily.h"
+#include "TavCore/persons/CPerson.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/stream.h"
+#include "streams/storages.h"
+
+namespace core {
+
+class CEventTypeList;
+class CFamilyTree;
+
+// The resolver and encoder for the file's folder; both null until a folder is set.
+class CTreeUriManager {
+public:
+    // Makes the standard resolver and encoder for the folder; the old pair goes.
+    void set_Base(const char16_t* folder);
+    IUriResolver* resolver() const { return resolver_.Get(); }
+    IUriEncoder* encoder() const { return encoder_.Get(); }
+
+private:
+    ComPtr<IUriResolver> resolver_;
+    ComPtr<IUriEncoder> encoder_;
+};
+
+class CFamilyTreeData {
+public:
+    // An empty block: no persons, "undef.ged" in ".\", a new class id.
+    explicit CFamilyTreeData(CFamilyTree* owner);
+    // A copy of the block for another tree: the persons and families are copied and linked among themselves.
+    CFamilyTreeData(const CFamilyTreeData& other, CFamilyTree* owner);
+    ~CFamilyTreeData();
+    CFamilyTreeData(const CFamilyTreeData&) = delete;
+    CFamilyTreeData& operator=(const CFamilyTreeData&) = delete;
+
+    // Empties the person and family vectors (removed ones too) and releases the held storage.
+    void clear();
+
+    CFamilyTree* owner_;
+    GUID classId_{};
+    std::u16string title_;
+    std::u16string fileName_ = u"undef.ged";
+    std::u16string folder_ = u".\\";
+    CPtrVector<CPerson> persons_{500, true};
+    CPtrVector<CPerson> removedPersons_{10, true};
+    CPtrVector<CFamily> families_{500, true};
+    CPtrVector<CFamily> removedFamilies_{10, true};
+    CEventTypeList* familyTypes_ = nullptr;
+    CEventTypeList* personTypes_ = nullptr;
+    ComPtr<IUnknown> sources_;
+    ComPtr<IUnknown> features_;
+    // The feature object's catalog face, not counted.
+    IUnknown* featureFace_ = nullptr;
+    bool modified_ = false;
+    ComPtr<IStorage> storage_;
+    ComPtr<IUnknown> reserved_;
+    CTreeUriManager uri_;
+
+private:
+    void take_Persons(const CFamilyTreeData& other);
+};
+
+}  // namespace core

@@ -1,0 +1,263 @@
+// The descriptive and service faces of the tree: class name and id, icon, text form, properties, settings,
+// validation, the text encoding, the event-type map, the URI faces, sources and the faces other components
+// serve.
+#include "TavCore/collections/CCollection.h"
+#include "TavCore/collections/ItemSources.h"
+#include "TavCore/events/CEventTypeList.h"
+#include "TavCore/model/IEventTypeCollection.h"
+#include "TavCore/module/CoreLog.h"
+#include "TavCore/module/CoreModule.h"
+#include "TavCore/module/CoreTexts.h"
+#include "TavCore/tree/CFamilyTree.h"
+#include "platform/gdi/icon.h"
+#include "platform/text/text.h"
+#include "platform/win/module.h"
+
+namespace core {
+
+namespace {
+constexpr UINT kTreeIcon = 129;
+}  // namespace
+
+const char16_t* CFamilyTree::get_ClassName() {
+    return load_String(kTextClassName);
+}
+
+HRESULT CFamilyTree::get_Icon(HICON* icon) {
+    if (!icon) return E_INVALIDARG;
+    *icon = static_cast<HICON>(
+        LoadImageW(win::this_Module(), MAKEINTRESOURCEW(kTreeIcon), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    return *icon ? S_OK : E_FAIL;
+}
+
+HRESULT CFamilyTree::get_IconId(LONG* id) {
+    if (!id) return E_INVALIDARG;
+    *id = kTreeIcon;
+    return S_OK;
+}
+
+HRESULT CFamilyTree::get_String(const char16_t** text) {
+    if (!text) return E_INVALIDARG;
+    *text = data_->title_.c_str();
+    return S_OK;
+}
+
+HRESULT CFamilyTree::get_Caption(const char16_t** kind, const char16_t** text) {
+    if (kind) *kind = load_String(kTextClassName);
+    return text ? get_String(text) : S_OK;
+}
+
+HRESULT CFamilyTree::get_Properties(IUnknown** out) {
+    if (out) *out = nullptr;
+    // The information list comes with the object-information component.
+    return E_NOTIMPL;
+}
+
+bool CFamilyTree::Configure(HWND owner, IUnknown* other, LONG_PTR context) {
+    return SUCCEEDED(CCoreModule::get().configure_Object(
+        com::iid_of<IFamilyTree>, static_cast<IFamilyTree*>(this), other, context, owner));
+}
+
+HRESULT CFamilyTree::Validate(IUnknown* object, LONG* flags) {
+    if (!object || !flags) return E_INVALIDARG;
+    progress()->begin(load_String(kTextValidating));
+    // The checking pass comes with the data checker; the flags stay as they are.
+    progress()->end();
+    return S_OK;
+}
+
+HRESULT CFamilyTree::get_Encoding(const char16_t** name) {
+    if (!name) return E_INVALIDARG;
+    *name = encoding_.c_str();
+    return S_OK;
+}
+
+HRESULT CFamilyTree::put_Encoding(const char16_t* name) {
+    encoding_ = name ? name : u"";
+    return S_OK;
+}
+
+HRESULT CFamilyTree::enum_Encodings(IStringList** out) {
+    if (!out) return E_INVALIDARG;
+    // The encodings of the stream library's registry, the converter's names and aliases.
+    return EnumCodePages(out);
+}
+
+HRESULT CFamilyTree::enumerate(IEventTypeCollection** out) {
+    if (!out) return E_INVALIDARG;
+    std::vector<ComPtr<IUnknown>> items;
+    // The built-in person event types come first; they come with the standard event types.
+    if (data_->personTypes_)
+        for (const auto& type : data_->personTypes_->types())
+            items.emplace_back(static_cast<IEventType*>(type.Get()));
+    auto holder = com::make_object<CVectorHolder<ComPtr<IUnknown>>>(std::move(items));
+    return make_Collection(out, holder.Get(), HeldItems<IEventType>{holder.Get()});
+}
+
+HRESULT CFamilyTree::find(const char16_t* tag, IEventType** out) {
+    return data_->personTypes_ ? data_->personTypes_->find(tag, out) : E_FAIL;
+}
+
+HRESULT CFamilyTree::get_EventType(const char16_t* tag, IEventType** out) {
+    return data_->personTypes_ ? data_->personTypes_->get_EventType(tag, out) : E_FAIL;
+}
+
+// Before the tree has a file name its URI manager holds neither a resolver nor an encoder.
+HRESULT CFamilyTree::resolve_Sink(IOutputSink** out, const char16_t* path, const char16_t* base) {
+    IUriResolver* resolver = data_->uri_.resolver();
+    if (!resolver) {
+        if (out) *out = nullptr;
+        return E_FAIL;
+    }
+    return resolver->resolve_Sink(out, path, base);
+}
+
+HRESULT CFamilyTree::resolve_Source(IInputSource** out, const char16_t* path, const char16_t* base) {
+    IUriResolver* resolver = data_->uri_.resolver();
+    if (!resolver) {
+        if (out) *out = nullptr;
+        return E_FAIL;
+    }
+    return resolver->resolve_Source(out, path, base);
+}
+
+HRESULT CFamilyTree::encode_Link(char16_t* buffer, int* length, const char16_t* path, const char16_t* base) {
+    IUriEncoder* encoder = data_->uri_.encoder();
+    return encoder ? encoder->encode_Link(buffer, length, path, base) : E_FAIL;
+}
+
+// ISourceable forwards to the tree's source register, which comes with the sources component.
+HRESULT CFamilyTree::add_Source(ISource*) {
+    return E_NOTIMPL;
+}
+HRESULT CFamilyTree::remove_Source(LONG) {
+    return E_NOTIMPL;
+}
+HRESULT CFamilyTree::get_Source(LONG, ISource** out) {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+}
+HRESULT CFamilyTree::get_Sources(IUnknown** out) {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CFamilyTree::create_Report(LONG, IUnknown** out) {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CFamilyTree::get_Standard(LONG kind, IUnknown** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    return kind >= 4 && kind <= 7 ? E_NOTIMPL : S_OK;
+}
+
+HRESULT CFamilyTree::get_List(LONG, LONG, LONG_PTR, IUnknown** out) {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CFamilyTree::create_Canvas(LONG, IUnknown*, IUnknown** out) {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CFamilyTree::get_Filters(IUnknown** out) {
+    if (out) *out = nullptr;
+    return S_OK;
+}
+
+HRESULT CFamilyTree::Export(const char16_t* path, IPersonManager* persons, LONG_PTR option, HWND owner) {
+    // The export dispatcher comes with the exporters.
+    return E_NOTIMPL;
+}
+
+HRESULT CFamilyTree::create_Exporter(const char16_t*, IUnknown** out) {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CFamilyTree::Export(const char16_t* path, LONG_PTR context, HWND owner) {
+    return Export(path, static_cast<IPersonManager*>(this), context, owner);
+}
+
+HRESULT CFamilyTree::export_Persons(REFIID iid, IUnknown* persons, const char16_t* path, LONG_PTR context,
+                                    HWND owner) {
+    if (iid != com::iid_of<IPersonManager>) return E_NOTIMPL;
+    return Export(path, static_cast<IPersonManager*>(persons), context, owner);
+}
+
+HRESULT CFamilyTree::get_Attachments(IUnknown** out) {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CFamilyTree::get_Folder(const char16_t** folder) {
+    if (!folder) return E_INVALIDARG;
+    *folder = data_->folder_.c_str();
+    return S_OK;
+}
+
+HRESULT CFamilyTree::notify_PersonSet() {
+    return personListNotify_.OnPersonListChanged(static_cast<IPersonManager*>(this));
+}
+
+HRESULT CFamilyTree::clone_Object(REFIID iid, void** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    CFamilyTree* copy = nullptr;
+    try {
+        copy = new CFamilyTree(*this);
+    } catch (...) {
+        return E_INVALIDARG;
+    }
+    copy->AddRef();
+    HRESULT hr = copy->QueryInterface(iid, out);
+    copy->Release();
+    return hr;
+}
+
+HRESULT CFamilyTree::new_Object(REFIID iid, void** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    ComPtr<IFamilyTree> tree;
+    HRESULT hr = create_FamilyTree(&tree);
+    return FAILED(hr) ? hr : tree->QueryInterface(iid, out);
+}
+
+// ---- relays that add work of the tree
+
+HRESULT CFamilyTree::CStructureNotifyFace::OnCreatePerson(IUnknown* person) {
+    this->host()->on_ModelChange();
+    relay_Event(this->host()->get_RelayContainer(), &IPersonEvents::OnNewPerson, person);
+    relay_Event(this->host()->get_RelayContainer(), &IStructureEvents::OnCreatePerson, person);
+    return S_OK;
+}
+
+HRESULT CFamilyTree::CPersonNotifyFace::OnNewPerson(IUnknown* person) {
+    this->host()->on_ModelChange();
+    relay_Event(this->host()->get_RelayContainer(), &IPersonEvents::OnNewPerson, person);
+    relay_Event(this->host()->get_RelayContainer(), &IStructureEvents::OnCreatePerson, person);
+    return S_OK;
+}
+
+HRESULT CFamilyTree::CPersonNotifyFace::OnPersonsChanged(IUnknown* list) {
+    if (!list) list = static_cast<IPersonManager*>(static_cast<CFamilyTree*>(this->host()));
+    return CPersonRelay::OnPersonsChanged(list);
+}
+
+HRESULT CFamilyTree::CMessageNotifyFace::OnMessage(LONG kind, const char16_t* text, LONG_PTR first,
+                                                   LONG_PTR second) {
+    return CMessageRelay::OnMessage(kind, text ? text : load_String(kTextClassName), first, second);
+}
+
+HRESULT CFamilyTree::CFeatureEventsFace::OnFeatureChanged(LONG_PTR first, LONG_PTR second, IUnknown* source) {
+    // The persons' texts are made from features: they are dropped before the listeners hear of the change.
+    auto* tree = static_cast<CFamilyTree*>(this->host());
+    for (CPerson* person : tree->persons())
+        person->reset_Cache();
+    return CFeatureRelay::OnFeatureChanged(first, second, source);
+}
+
+}  // namespace core

@@ -1,0 +1,162 @@
+// The object factory and the components of the tree: objects by class or interface id, components by number,
+// person lists and person sets. The tree only dispatches; each object is made by the component that owns it,
+// and a component that is not built in answers E_NOTIMPL.
+#include <array>
+
+#include "TavCore/events/CEventTypeList.h"
+#include "TavCore/module/CoreLog.h"
+#include "TavCore/module/CoreModule.h"
+#include "TavCore/module/CoreTexts.h"
+#include "TavCore/tree/CFamilyTree.h"
+
+namespace core {
+
+namespace {
+
+// A component that is not built in.
+HRESULT missing(IUnknown** out) {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+}
+
+using Creator = HRESULT (*)(CFamilyTree& tree, REFIID id, IUnknown** out);
+
+HRESULT not_Built(CFamilyTree&, REFIID, IUnknown** out) {
+    return missing(out);
+}
+HRESULT tree_Face(CFamilyTree& tree, REFIID id, IUnknown** out) {
+    return tree.QueryInterface(id, reinterpret_cast<void**>(out));
+}
+HRESULT graph_Tree(CFamilyTree& tree, REFIID, IUnknown** out) {
+    return tree.create_GraphTree(out);
+}
+HRESULT plugin_Manager(CFamilyTree&, REFIID, IUnknown** out) {
+    return CCoreModule::get().get_PluginManager(out);
+}
+
+struct FactoryEntry {
+    IID id;
+    Creator create;
+};
+
+// The factory's table in the order its ids are compared.
+const std::array<FactoryEntry, 34> kFactory = {{
+    {com::make_guid("8B20AB2E-2F0B-4764-BE33-D5F64F48E6F6"), &not_Built},  // search
+    {com::make_guid("973E27EC-4899-484C-9977-0E7F7531F9C4"), &not_Built},  // search over the sources
+    {com::make_guid("CFEB1B84-5269-4C43-BD73-04A70EBC2297"), &not_Built},  // person creator
+    {com::make_guid("CEE4C4BC-68D3-4B8E-8D86-1BB959EE08D0"), &not_Built},  // text over the sources
+    {com::make_guid("BF41D236-8122-48DB-B0F2-EE7BAF473825"), &not_Built},  // data checker
+    {com::make_guid("91AE9416-F2BD-4CF5-8053-82A5319FAF75"), &not_Built},  // undo manager
+    {com::make_guid("86DC10ED-3D63-4630-97DC-B1AB5D354EC4"), &graph_Tree},
+    {com::make_guid("F417F2B9-E34E-4870-92CE-419A2CFD8428"), &not_Built},  // person set
+    {com::make_guid("213D11A2-0D40-4AD6-8163-A5EF67385CC2"), &not_Built},  // object set source
+    {com::make_guid("C6D39A23-65CD-4BDD-ACB3-E03372EB99D1"), &not_Built},  // help object
+    {com::make_guid("0F6ECCB2-AE14-413B-AE80-4C531EF92520"), &not_Built},
+    {com::make_guid("F7DB6815-66B4-4CFC-A198-2678C77E0E5E"), &not_Built},
+    {com::make_guid("F7F63C57-C8D7-4F77-A6EE-78BE9918D888"), &not_Built},
+    {com::make_guid("81F2E955-1CE4-441F-9E41-0D4F643EB632"), &not_Built},  // merged list (person list type 5)
+    {com::make_guid("9707BAD2-C8B9-4907-A086-E48783532B8F"), &not_Built},  // person list type 5
+    {com::make_guid("01B23686-FC3E-4087-AF0A-91BA777521FF"), &not_Built},  // attachments of all persons
+    {com::make_guid("AD603037-4144-4F58-8FE9-EFDC94D64658"), &not_Built},  // image manager
+    {com::make_guid("0E734901-4521-44DE-AB35-AF20E9325592"), &tree_Face},
+    {com::make_guid("2DAB02E6-AF47-4330-AFE4-1CF9DB2EB434"), &tree_Face},
+    {com::make_guid("EAF1C503-69B1-4680-A5B1-7C6CC2D1173C"), &plugin_Manager},
+    {com::make_guid("B3AC65F5-C292-4324-A056-1704CA660D54"), &not_Built},  // validation results
+    {com::make_guid("D87397B9-8A31-412C-9019-5EBE80CA562F"), &not_Built},  // Soundex matcher
+    {com::make_guid("8BE1A4E3-6290-4768-9274-45EDE778B46B"), &not_Built},  // mail sender
+    {com::make_guid("58C5BC8A-F4F4-4B71-B61F-43C24D92E8EA"), &not_Built},  // version object
+    {com::make_guid("300B3AA8-433E-4369-B170-0489D25485F5"), &not_Built},
+    {com::make_guid("FBC280E6-D014-41CA-B13F-330B8042B4D7"), &not_Built},  // update information
+    {com::make_guid("833BB366-4AD3-422A-A950-BFEA10AD8B8A"), &not_Built},  // index manager
+    {com::make_guid("5435F7A8-56E7-4C0D-BB5F-801D28562C41"), &not_Built},
+    {com::make_guid("F51E4581-77D0-473C-88CB-40222A989626"), &not_Built},
+    {com::make_guid("533B3BD5-DCA3-4513-BC14-A8B642C82F45"), &not_Built},  // note
+    {com::make_guid("9A7A2F68-A12A-4250-806A-758FFE95A86B"), &not_Built},  // application context
+    {com::make_guid("2A4208A6-FD0D-4477-BF8B-C183427AB30E"), &not_Built},
+    {com::make_guid("2556C1DE-0E84-4D94-A3D2-6025314948B9"), &not_Built},  // report
+    {com::make_guid("5F32353F-7D46-4D5E-AD0B-BC9565FEDB34"), &not_Built},  // second chart tree
+}};
+
+}  // namespace
+
+HRESULT CFamilyTree::create_Object(REFIID id, IUnknown** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    for (const FactoryEntry& entry : kFactory)
+        if (entry.id == id) return entry.create(*this, id, out);
+    // Features and event kinds come from the tree's feature factory, which comes with the feature catalog.
+    HRESULT hr = E_NOTIMPL;
+    log_Failure(kLogSource, hr);
+    *out = nullptr;
+    return E_FAIL;
+}
+
+HRESULT CFamilyTree::get_Component(LONG kind, IUnknown** out) {
+    if (!out || kind < 0 || kind > 10) return E_INVALIDARG;
+    *out = nullptr;
+    switch (kind) {
+        case 0:
+            return create_Object(kFactory[2].id, out);
+        case 1:
+            return create_Object(kFactory[0].id, out);
+        case 2:
+            return create_Object(kFactory[4].id, out);
+        case 3:
+            return create_GraphTree(out);
+        case 4:
+            return create_Object(kFactory[33].id, out);
+        case 5:
+            return create_Object(kFactory[5].id, out);
+        case 6:
+            return create_Object(kFactory[1].id, out);
+        case 7:
+            return E_NOTIMPL;
+        case 8:
+            return data_->personTypes_ ? data_->personTypes_->QueryInterface(com::iid_of<IEventTypeMap>,
+                                                                             reinterpret_cast<void**>(out))
+                                       : E_FAIL;
+        case 9:
+            return data_->familyTypes_ ? data_->familyTypes_->QueryInterface(com::iid_of<IEventTypeMap>,
+                                                                             reinterpret_cast<void**>(out))
+                                       : E_FAIL;
+        default:
+            // The module context is not an object of its own here.
+            return E_NOTIMPL;
+    }
+}
+
+HRESULT CFamilyTree::new_PersonList(LONG type, IPerson* relative, LONG flags, IPersonManager** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    LONG id = 0;
+    if (relative) relative->get_Id(&id);
+    bool hasRelative = id > 0;
+    switch (type) {
+        case 0:
+        case 2:
+        case 3:
+            if (!hasRelative) return E_FAIL;
+            break;
+        case 1:
+        case 4:
+        case 5:
+            break;
+        default:
+            return E_FAIL;
+    }
+    // The person lists come with their own component.
+    return E_NOTIMPL;
+}
+
+HRESULT CFamilyTree::get_PersonSet(LONG mode, IUnknown* start, IUnknown** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    // Person sets and their walks come with their own component.
+    return E_NOTIMPL;
+}
+
+HRESULT CFamilyTree::create_GraphTree(IUnknown** out) {
+    return missing(out);
+}
+
+}  // namespace core

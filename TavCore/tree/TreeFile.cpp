@@ -1,0 +1,407 @@
+// Opening and saving a family file: the reader or writer by the file's extension, numbered backups, the
+// file's name, folder and title, and the persistence faces. A read fills a new data block that replaces the
+// tree's contents only when it succeeds; a write goes to a temporary file that replaces the target only when
+// it is complete, and only then do the backups rotate.
+#include <fstream>
+
+#include "TavCore/module/CoreLog.h"
+#include "TavCore/module/CoreModule.h"
+#include "TavCore/module/CoreTexts.h"
+#include "TavCore/tree/Backups.h"
+#include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/tree/TreeFormats.h"
+#include "general/IGeneral.h"
+#include "platform/com/memory.h"
+#include "platform/text/format.h"
+#include "platform/text/text.h"
+#include "platform/win/path.h"
+#include "platform/win/safefile.h"
+
+namespace core {
+
+TreeFormats& tree_Formats() {
+    static TreeFormats formats;
+    return formats;
+}
+
+namespace {
+
+// The extensions the tree reads and writes, in the order of their indexes.
+constexpr const char16_t kReading[] = u"ged\0txt\0dat\0zip\0dbf\0";
+constexpr const char16_t kWriting[] = u"ged\0txt\0dat\0zip\0";
+enum : int { kGed = 0, kTxt = 1, kDat = 2, kZip = 3, kDbf = 4 };
+
+IGeneral& general() {
+    static IGeneral* instance = NewGeneral();
+    return *instance;
+}
+
+std::u16string copy_Of(const char16_t* ring) {
+    return ring ? std::u16string(ring) : std::u16string();
+}
+
+// A progress section on the tree with a translated title (none for 0) and the wait cursor.
+class CProgressScope {
+public:
+    CProgressScope(IProgressSrc* target, UINT title) : target_(target) {
+        target_->begin(title ? load_String(title) : nullptr);
+        general().begin_WaitCursor();
+    }
+    ~CProgressScope() {
+        target_->end();
+        general().end_WaitCursor();
+    }
+    CProgressScope(const CProgressScope&) = delete;
+    CProgressScope& operator=(const CProgressScope&) = delete;
+
+private:
+    IProgressSrc* target_;
+};
+
+}  // namespace
+
+std::u16string CFamilyTree::current_Path() const {
+    std::u16string joined = text::format(u"%s\\%s", data_->folder_.c_str(), data_->fileName_.c_str());
+    general().normalize_Path(joined.data());
+    joined.resize(text::length(joined.c_str()));
+    return copy_Of(general().get_FullPathName(joined.c_str()));
+}
+
+HRESULT CFamilyTree::FileOpen(const char16_t* path, HWND owner) {
+    std::u16string file =
+        path ? std::u16string(path) : copy_Of(general().get_FileName(true, nullptr, nullptr, owner));
+    if (owner && !check_BackupOpen(file, owner)) {
+        log_Failed(kLogSource);
+        return E_FAIL;
+    }
+    CProgressScope scope(progress(), kTextReading);
+    if (!file.empty() && Read(file.c_str(), progress())) return S_OK;
+    log_Failed(kLogSource);
+    return E_FAIL;
+}
+
+bool CFamilyTree::Read(const char16_t* path, IProgressSrc* progress) {
+    CModuleLock lock;
+    if (!path || !general().file_Exists(path)) {
+        log_Failed(kLogSource);
+        return false;
+    }
+    // The file is read into a new block; the tree's contents, path and title change only when it succeeds,
+    // so a later save never overwrites a file that could not be read.
+    CFamilyTreeData block(this);
+    block.classId_ = data_->classId_;
+    block.title_ = data_->title_;
+    block.fileName_ = data_->fileName_;
+    block.folder_ = data_->folder_;
+    block.uri_ = data_->uri_;
+    if (!read_Into(block, path, progress)) {
+        log_Failed(kLogSource);
+        return false;
+    }
+    return true;
+}
+
+bool CFamilyTree::read_Into(CFamilyTreeData& block, const char16_t* path, IProgressSrc* progress) {
+    // The readers fill the tree they are given: the new block stands in for the tree's own while they run.
+    auto swap_Contents = [this, &block] {
+        data_->persons_.swap(block.persons_);
+        data_->removedPersons_.swap(block.removedPersons_);
+        data_->families_.swap(block.families_);
+        data_->removedFamilies_.swap(block.removedFamilies_);
+        std::swap(data_->title_, block.title_);
+        std::swap(data_->fileName_, block.fileName_);
+        std::swap(data_->folder_, block.folder_);
+        std::swap(data_->uri_, block.uri_);
+        std::swap(data_->storage_, block.storage_);
+    };
+    swap_Contents();
+
+    SetFileName(path);
+    TreeFormats& formats = tree_Formats();
+    bool read = false;
+    switch (general().find_Extension(path, kReading)) {
+        case kGed:
+            read = formats.read_GEDCOM && SUCCEEDED(formats.read_GEDCOM(*this, path, progress));
+            break;
+        case kTxt:
+        case kDat:
+            read = formats.read_Text && formats.read_Text(*this, path, progress);
+            break;
+        case kZip:
+            read = ReadZip(path, progress, nullptr);
+            break;
+        case kDbf:
+            read = false;
+            break;
+        default:
+            read = formats.read_Plugin && formats.read_Plugin(*this, path, progress);
+            break;
+    }
+    if (!read) {
+        // The old contents come back; what the reader made goes with the block.
+        swap_Contents();
+        return false;
+    }
+    data_->modified_ = false;
+    return true;
+}
+
+bool CFamilyTree::ReadZip(const char16_t* path, IProgressSrc* progress, const char16_t* folder) {
+    if (!path) return false;
+    IGeneral& g = general();
+    std::u16string target = folder && g.can_EnterFolder(folder) ? std::u16string(folder) : std::u16string();
+    if (target.empty()) {
+        std::u16string start = copy_Of(g.get_FolderOrDot(current_Path().c_str()));
+        if (!g.can_EnterFolder(start.c_str())) start = copy_Of(g.get_TempPath());
+        target = copy_Of(g.get_FolderName(load_String(kTextUnpackFolder), start.c_str(), nullptr));
+    }
+    if (target.empty() || !g.can_EnterFolder(target.c_str())) return false;
+    TreeFormats& formats = tree_Formats();
+    return formats.read_Zip && formats.read_Zip(*this, target.c_str(), path, progress);
+}
+
+void CFamilyTree::SetFileName(const char16_t* path) {
+    IGeneral& g = general();
+    std::u16string full = copy_Of(path ? g.get_FullPathName(path) : nullptr);
+    if (full.empty()) return;
+    CProgressScope scope(progress(), 0);
+    std::u16string folder = copy_Of(g.get_FolderOrDot(full.c_str()));
+    if (!text::equals_NoCase(folder, data_->folder_))
+        rebase_FileLinks(folder.c_str(), data_->folder_.c_str(), progress());
+    data_->folder_ = folder;
+    data_->fileName_ = copy_Of(g.get_NamePart(full.c_str()));
+    data_->uri_.set_Base(folder.c_str());
+    if (data_->title_.empty()) {
+        std::size_t dot = data_->fileName_.rfind(u'.');
+        data_->title_ = dot == std::u16string::npos ? data_->fileName_ : data_->fileName_.substr(0, dot);
+    }
+}
+
+bool CFamilyTree::rebase_FileLinks(const char16_t* newFolder, const char16_t* oldFolder,
+                                   IProgressSrc* progress) {
+    ComPtr<IUnknown> attachments;
+    HRESULT hr = get_Attachments(&attachments);
+    // Without attachment lists (they come with the image components) there is nothing to move.
+    if (FAILED(hr) && hr != E_NOTIMPL) log_Failure(kLogSource, hr);
+    return true;
+}
+
+bool CFamilyTree::clear() {
+    data_->clear();
+    return true;
+}
+
+HRESULT CFamilyTree::FileSave(HWND owner) {
+    std::u16string path = current_Path();
+    return FileSaveAs(path.c_str(), owner);
+}
+
+HRESULT CFamilyTree::FileSaveAs(const char16_t* path, HWND owner) {
+    CLogMethod method(get_Logger(), kLogSource);
+    std::u16string file =
+        path ? std::u16string(path) : copy_Of(general().get_FileName(false, nullptr, nullptr, owner));
+    // A cancelled dialog writes nothing.
+    if (file.empty()) return E_ABORT;
+    if (file.find(u'.') == std::u16string::npos) file = text::format(u"%s.ged", file.c_str());
+    CProgressScope scope(progress(), kTextWriting);
+    return Write(file.c_str(), encoding_.c_str(), progress()) ? S_OK : E_FAIL;
+}
+
+bool CFamilyTree::write_Safely(const char16_t* path, const std::function<bool(const char16_t* temp)>& write,
+                               bool backups) {
+    win::CSafeFileWrite file(path);
+    if (file.temp_Path().empty()) return false;
+    if (!write(file.temp_Path().c_str())) return false;
+    // The backups rotate only once the new contents are complete.
+    if (backups) make_Backups(path);
+    return file.commit();
+}
+
+bool CFamilyTree::Write(const char16_t* path, const char16_t* encoding, IProgressSrc* progress) {
+    CModuleLock lock;
+    TreeFormats& formats = tree_Formats();
+    switch (general().find_Extension(path, kWriting)) {
+        case kGed: {
+            if (!formats.write_GEDCOM) return false;
+            bool written = write_Safely(
+                path,
+                [&](const char16_t* temp) {
+                    return SUCCEEDED(formats.write_GEDCOM(*this, temp, progress, encoding, 1));
+                },
+                true);
+            if (!written) return false;
+            SetFileName(path);
+            data_->modified_ = false;
+            return true;
+        }
+        case kZip:
+            return SUCCEEDED(WriteZip(path, encoding, progress));
+        default:
+            return false;
+    }
+}
+
+HRESULT CFamilyTree::WriteZip(const char16_t* path, const char16_t* encoding, IProgressSrc* progress) {
+    if (!path) return E_INVALIDARG;
+    rebase_FileLinks(data_->folder_.c_str(), data_->folder_.c_str(), progress);
+    std::u16string gedcom = current_Path();
+    TreeFormats& formats = tree_Formats();
+    if (!formats.write_GEDCOM || !formats.write_ZipPackage) return log_Failure(kLogSource, E_NOTIMPL);
+    HRESULT hr = E_FAIL;
+    bool written = write_Safely(
+        gedcom.c_str(),
+        [&](const char16_t* temp) {
+            hr = formats.write_GEDCOM(*this, temp, progress, encoding, 1);
+            return SUCCEEDED(hr);
+        },
+        true);
+    if (!written) return log_Failure(kLogSource, FAILED(hr) ? hr : E_FAIL);
+    if (progress)
+        progress->set_Message(format_String(kTextZipMessage, copy_Of(general().get_NamePart(path)).c_str()));
+    hr = E_FAIL;
+    written = write_Safely(
+        path,
+        [&](const char16_t* temp) {
+            hr = formats.write_ZipPackage(*this, temp, gedcom.c_str(), progress);
+            return SUCCEEDED(hr);
+        },
+        false);
+    if (written) data_->modified_ = false;
+    return written ? S_OK : (FAILED(hr) ? hr : E_FAIL);
+}
+
+// ---- persistence faces
+
+HRESULT CFamilyTree::GetClassID(CLSID* clsid) {
+    if (!clsid) return E_INVALIDARG;
+    *clsid = data_->classId_;
+    return S_OK;
+}
+
+HRESULT CFamilyTree::IsDirty() {
+    return data_->modified_ ? S_OK : S_FALSE;
+}
+
+HRESULT CFamilyTree::Load(LPCOLESTR fileName, DWORD) {
+    return FileOpen(fileName, nullptr);
+}
+
+HRESULT CFamilyTree::Save(LPCOLESTR fileName, BOOL remember) {
+    std::u16string previous = current_Path();
+    HRESULT hr = FileSaveAs(fileName, nullptr);
+    if (!remember) SetFileName(previous.c_str());
+    return hr;
+}
+
+HRESULT CFamilyTree::GetCurFile(LPOLESTR* fileName) {
+    if (!fileName) return E_INVALIDARG;
+    std::u16string path = current_Path();
+    auto* copy = static_cast<LPOLESTR>(CoTaskMemAlloc((path.size() + 1) * sizeof(char16_t)));
+    if (!copy) return E_OUTOFMEMORY;
+    std::copy(path.c_str(), path.c_str() + path.size() + 1, copy);
+    *fileName = copy;
+    return S_OK;
+}
+
+HRESULT CFamilyTree::Load(IStream* stream) {
+    if (!stream) return E_FAIL;
+    std::u16string temp = copy_Of(general().create_TempFile(u".zip"));
+    if (temp.empty()) return E_FAIL;
+    bool copied = true;
+    {
+        std::ofstream out(win::to_NativePath(temp), std::ios::binary | std::ios::trunc);
+        char buffer[1024];
+        for (;;) {
+            ULONG read = 0;
+            if (FAILED(stream->Read(buffer, sizeof buffer, &read)) || read == 0) break;
+            out.write(buffer, read);
+        }
+        out.flush();
+        copied = static_cast<bool>(out);
+    }
+    bool read = false;
+    if (copied) {
+        CProgressScope scope(progress(), kTextReading);
+        read = ReadZip(temp.c_str(), progress(), nullptr);
+    }
+    general().delete_File(temp.c_str());
+    return read ? S_OK : E_FAIL;
+}
+
+HRESULT CFamilyTree::Save(IStream* stream, BOOL clearDirty) {
+    if (!stream) return E_FAIL;
+    CProgressScope scope(progress(), kTextWriting);
+    std::u16string own = current_Path();
+    if (!Write(own.c_str(), encoding_.c_str(), progress())) return E_FAIL;
+    std::u16string temp = copy_Of(general().create_TempFile(u".zip"));
+    if (temp.empty()) return STG_E_CANTSAVE;
+    HRESULT result = WriteZip(temp.c_str(), encoding_.c_str(), progress());
+    if (SUCCEEDED(result)) {
+        std::ifstream in(win::to_NativePath(temp), std::ios::binary);
+        ULARGE_INTEGER size{};
+        size.QuadPart = general().get_FileSize(temp.c_str());
+        result = stream->SetSize(size);
+        char buffer[1024];
+        while (SUCCEEDED(result) && in) {
+            in.read(buffer, sizeof buffer);
+            ULONG count = static_cast<ULONG>(in.gcount());
+            if (count == 0) break;
+            ULONG written = 0;
+            result = stream->Write(buffer, count, &written);
+            if (SUCCEEDED(result) && written != count) result = STG_E_CANTSAVE;
+        }
+        if (SUCCEEDED(result)) result = stream->Commit(0);
+    }
+    general().delete_File(temp.c_str());
+    if (FAILED(result)) return STG_E_CANTSAVE;
+    if (clearDirty) data_->modified_ = false;
+    return S_OK;
+}
+
+HRESULT CFamilyTree::GetSizeMax(ULARGE_INTEGER* size) {
+    if (size) size->QuadPart = ~0ULL;
+    return E_NOTIMPL;
+}
+
+HRESULT CFamilyTree::InitNew() {
+    clear();
+    return S_OK;
+}
+
+HRESULT CFamilyTree::InitNew(IStorage* storage) {
+    clear();
+    data_->storage_ = storage;
+    return S_OK;
+}
+
+HRESULT CFamilyTree::Load(IStorage* storage) {
+    if (storage) data_->storage_ = storage;
+    if (!data_->storage_) return E_INVALIDARG;
+    ComPtr<IStream> stream;
+    HRESULT hr =
+        data_->storage_->OpenStream(get_ClassName(), nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, &stream);
+    if (FAILED(hr)) return log_Failure(kLogSource, hr);
+    return Load(stream.Get());
+}
+
+HRESULT CFamilyTree::SaveCompleted(IStorage* storage) {
+    if (storage) data_->storage_ = storage;
+    if (!data_->storage_) return E_INVALIDARG;
+    ComPtr<IStream> stream;
+    HRESULT hr = data_->storage_->CreateStream(
+        get_ClassName(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_WRITE, 0, 0, &stream);
+    if (FAILED(hr)) return log_Failure(kLogSource, hr);
+    return Save(stream.Get(), TRUE);
+}
+
+HRESULT CFamilyTree::Save(IStorage* storage, BOOL) {
+    if (storage) data_->storage_ = storage;
+    return SaveCompleted(storage);
+}
+
+HRESULT CFamilyTree::HandsOffStorage() {
+    data_->storage_ = nullptr;
+    return S_OK;
+}
+
+}  // namespace core

@@ -1,0 +1,77 @@
+#include "platform/win/safefile.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+
+#include "platform/win/path.h"
+
+namespace win {
+
+namespace {
+
+// The folder part of a native path, "." when it has none.
+std::string folder_Of(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool sync_Path(const std::string& path, int flags) {
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+}  // namespace
+
+CSafeFileWrite::CSafeFileWrite(std::u16string_view target) {
+    std::string native = to_NativePath(target);
+    // A link stays a link: its target is what gets replaced.
+    char resolved[PATH_MAX];
+    struct stat link;
+    if (::lstat(native.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && ::realpath(native.c_str(), resolved))
+        native = resolved;
+    target_ = from_NativePath(native);
+
+    std::size_t slash = native.rfind('/');
+    std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
+    std::string pattern = folder_Of(native) + "/." + name + ".saving-XXXXXX";
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return;
+    ::close(fd);
+    temp_ = from_NativePath(pattern);
+}
+
+CSafeFileWrite::~CSafeFileWrite() {
+    if (!committed_ && !temp_.empty()) ::unlink(to_NativePath(temp_).c_str());
+}
+
+bool CSafeFileWrite::commit() {
+    if (temp_.empty() || committed_) return false;
+    std::string temp = to_NativePath(temp_);
+    std::string target = to_NativePath(target_);
+    // The new file keeps the permissions of the one it replaces (mkstemp made it readable by the user only).
+    struct stat existing;
+    mode_t mode = 0666;
+    if (::stat(target.c_str(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
+    if (::chmod(temp.c_str(), mode) != 0) return false;
+    if (!sync_Path(temp, O_RDONLY)) return false;
+    if (::rename(temp.c_str(), target.c_str()) != 0) return false;
+    committed_ = true;
+    sync_Path(folder_Of(target), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+}  // namespace win
