@@ -18,7 +18,9 @@ public:
     template <class Key>
     using KeyCompare = int (*)(const T* element, const Key& key);
 
-    CPtrVector(int capacity, bool owns) : owns_(owns) { reserve(capacity); }
+    // The storage for the first capacity elements is allocated with the first element: most persons never
+    // get a family, most families few children.
+    CPtrVector(int capacity, bool owns) : owns_(owns), initial_(capacity) {}
     CPtrVector(const CPtrVector& other) : owns_(other.owns_) { append_All(other); }
     CPtrVector& operator=(const CPtrVector& other) {
         if (this != &other) {
@@ -43,7 +45,8 @@ public:
 
     // Inserts at index (0 to count), moving the tail up; false when memory runs out.
     bool insert_At(int index, T* item) {
-        if (count_ == capacity_ && !reserve(capacity_ * 2 + 1)) return false;
+        if (count_ == capacity_ && !reserve(capacity_ ? capacity_ * 2 + 1 : std::max(initial_, 1)))
+            return false;
         std::move_backward(items_ + index, items_ + count_, items_ + count_ + 1);
         items_[index] = item;
         ++count_;
@@ -110,6 +113,7 @@ public:
         std::swap(items_, other.items_);
         std::swap(count_, other.count_);
         std::swap(capacity_, other.capacity_);
+        std::swap(initial_, other.initial_);
     }
 
     // Empties the vector, deleting the elements when it owns them, and frees the storage.
@@ -133,6 +137,7 @@ private:
     }
 
     bool owns_;
+    int initial_ = 0;
     T** items_ = nullptr;
     int count_ = 0;
     int capacity_ = 0;

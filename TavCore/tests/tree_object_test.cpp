@@ -3,6 +3,8 @@
 #include <array>
 
 #include "TavCore/events/CEventTypeList.h"
+#include "TavCore/module/CFunctionLoader.h"
+#include "TavCore/module/CoreModule.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "platform/com/clipboard.h"
 #include "platform/com/connection.h"
@@ -192,4 +194,53 @@ TEST(FamilyTree, DescribesItself) {
     EXPECT_EQ(unsupported->first(1, 0, 1), E_NOTIMPL);
     EXPECT_EQ(unsupported->first(0, 0, 1), E_NOINTERFACE);
     EXPECT_EQ(unsupported->second(1, 0, 0), E_NOINTERFACE);
+}
+
+TEST(FamilyTree, DispatchesItsFactoryAndComponents) {
+    ComPtr<IFamilyTree> tree = new_Tree();
+    ComPtr<IObjectFactory> factory;
+    ASSERT_EQ(tree->QueryInterface(IID_PPV_ARGS(&factory)), S_OK);
+
+    // The export and report faces are the tree itself.
+    ComPtr<IUnknown> object;
+    ASSERT_EQ(factory->create_Object(com::iid_of<IExportPersons>, &object), S_OK);
+    ComPtr<IExportPersons> exporter;
+    ASSERT_EQ(tree->QueryInterface(IID_PPV_ARGS(&exporter)), S_OK);
+    EXPECT_EQ(object.Get(), static_cast<IUnknown*>(exporter.Get()));
+
+    // An id nobody makes fails with a null object.
+    IUnknown* unknown = reinterpret_cast<IUnknown*>(1);
+    EXPECT_EQ(factory->create_Object(iid("01234567-89AB-CDEF-0123-456789ABCDEF"), &unknown), E_FAIL);
+    EXPECT_EQ(unknown, nullptr);
+
+    struct Component {
+        LONG kind;
+        HRESULT result;
+    };
+    for (Component c : {Component{-1, E_INVALIDARG}, Component{11, E_INVALIDARG}, Component{7, E_NOTIMPL},
+                        Component{8, S_OK}, Component{9, S_OK}}) {
+        SCOPED_TRACE(c.kind);
+        ComPtr<IUnknown> component;
+        EXPECT_EQ(tree->get_Component(c.kind, &component), c.result);
+    }
+    ComPtr<IUnknown> types;
+    ASSERT_EQ(tree->get_Component(8, &types), S_OK);
+    ComPtr<IEventTypeMap> map;
+    EXPECT_EQ(types->QueryInterface(IID_PPV_ARGS(&map)), S_OK);
+
+    ComPtr<IPersonManager> list;
+    EXPECT_EQ(tree->new_PersonList(0, nullptr, 0, &list), E_FAIL);
+    EXPECT_EQ(tree->new_PersonList(6, nullptr, 0, &list), E_FAIL);
+    EXPECT_EQ(tree->new_PersonList(1, nullptr, 0, nullptr), E_INVALIDARG);
+}
+
+TEST(FamilyTree, LibrariesThatAreNotInstalledFailCleanly) {
+    EXPECT_EQ(core::CFunctionLoader::unicode_FileName(u"TavDlgX.dll"), u"TavDlgXU.so");
+    EXPECT_EQ(core::CFunctionLoader::unicode_FileName(u"lib/name"), u"lib/nameU.so");
+    EXPECT_EQ(core::bind_DisplayControls(nullptr, nullptr, nullptr, 0, 0), E_FAIL);
+    EXPECT_FALSE(core::show_HtmlExportOptions(nullptr, nullptr, 0, 0));
+    ComPtr<IFamilyTree> tree = new_Tree();
+    ComPtr<IConfigurable> configurable;
+    ASSERT_EQ(tree->QueryInterface(IID_PPV_ARGS(&configurable)), S_OK);
+    EXPECT_FALSE(configurable->Configure(nullptr, nullptr, 0));
 }
