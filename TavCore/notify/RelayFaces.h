@@ -64,6 +64,42 @@ private:
     IRelayHost* host_;
 };
 
+// The listener face of an owner that implements the listener interface once and hands out faces to connect
+// (the undo manager, person lists): each call goes to the owner's implementation, which get_Target names. The
+// face is not counted, so a connection never keeps its owner alive; the owner disconnects it before it goes.
+//
+//     CStructureRelay<IStructureEvents, CEventForwarder> forwarder_{&structureHandler_};
+template <class Face>
+class CEventForwarder : public Face {
+public:
+    explicit CEventForwarder(Face* target) : target_(target) {}
+    CEventForwarder(const CEventForwarder&) = delete;
+    CEventForwarder& operator=(const CEventForwarder&) = delete;
+
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        *out = iid == IID_IUnknown || iid == com::iid_of<Face> ? static_cast<Face*>(this) : nullptr;
+        return *out ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    // The owner's implementation, without a reference.
+    virtual Face* get_Target() { return target_; }
+
+protected:
+    template <class L, RelayRule = RelayRule::StopAtFailure, class... Params, class... Args>
+    HRESULT relay(HRESULT (L::*event)(Params...), Args... args) {
+        return (static_cast<L*>(get_Target())->*event)(args...);
+    }
+    template <class L, class... Params, class... Args>
+    HRESULT relay_Change(HRESULT (L::*event)(Params...), Args... args) {
+        return relay(event, args...);
+    }
+
+private:
+    Face* target_;
+};
+
 // Notify faces also hand out the container.
 template <class Face>
 concept NotifyFace = requires(Face* face) {
@@ -83,10 +119,10 @@ public:
     IConnectionPointContainer* get_Connections() override { return this->host()->get_RelayContainer(); }
 };
 
-template <class Face>
-class CFeatureRelay : public CRelayBase<Face> {
+template <class Face, template <class> class Base = CRelayBase>
+class CFeatureRelay : public Base<Face> {
 public:
-    using CRelayBase<Face>::CRelayBase;
+    using Base<Face>::Base;
     HRESULT OnFeatureChanged(LONG_PTR first, LONG_PTR second, IUnknown* source) override {
         return this->relay_Change(&IFeatureEvents::OnFeatureChanged, first, second, source);
     }
@@ -95,10 +131,10 @@ public:
     }
 };
 
-template <class Face>
-class CFamilyRelay : public CRelayBase<Face> {
+template <class Face, template <class> class Base = CRelayBase>
+class CFamilyRelay : public Base<Face> {
 public:
-    using CRelayBase<Face>::CRelayBase;
+    using Base<Face>::Base;
     HRESULT OnFamilyChanged(IUnknown* family) override {
         return this->relay_Change(&IFamilyEvents::OnFamilyChanged, family);
     }
@@ -107,10 +143,10 @@ public:
     }
 };
 
-template <class Face>
-class CPersonRelay : public CRelayBase<Face> {
+template <class Face, template <class> class Base = CRelayBase>
+class CPersonRelay : public Base<Face> {
 public:
-    using CRelayBase<Face>::CRelayBase;
+    using Base<Face>::Base;
     HRESULT OnNewPerson(IUnknown* person) override {
         return this->relay_Change(&IPersonEvents::OnNewPerson, person);
     }
@@ -125,19 +161,19 @@ public:
     }
 };
 
-template <class Face>
-class CPersonListRelay : public CRelayBase<Face> {
+template <class Face, template <class> class Base = CRelayBase>
+class CPersonListRelay : public Base<Face> {
 public:
-    using CRelayBase<Face>::CRelayBase;
+    using Base<Face>::Base;
     HRESULT OnPersonListChanged(IUnknown* list) override {
         return this->relay_Change(&IPersonListEvents::OnPersonListChanged, list);
     }
 };
 
-template <class Face>
-class CSourceRelay : public CRelayBase<Face> {
+template <class Face, template <class> class Base = CRelayBase>
+class CSourceRelay : public Base<Face> {
 public:
-    using CRelayBase<Face>::CRelayBase;
+    using Base<Face>::Base;
     HRESULT OnSourceChanged(IUnknown* source) override {
         return this->relay_Change(&ISourceEvents::OnSourceChanged, source);
     }
@@ -146,10 +182,10 @@ public:
     }
 };
 
-template <class Face>
-class CChangeRelay : public CRelayBase<Face> {
+template <class Face, template <class> class Base = CRelayBase>
+class CChangeRelay : public Base<Face> {
 public:
-    using CRelayBase<Face>::CRelayBase;
+    using Base<Face>::Base;
     HRESULT OnItemChanged(IUnknown* item, LONG_PTR value) override {
         return this->relay(&IChangeEvents::OnItemChanged, item, value);
     }
@@ -162,10 +198,10 @@ public:
     }
 };
 
-template <class Face>
-class CStructureRelay : public CRelayBase<Face> {
+template <class Face, template <class> class Base = CRelayBase>
+class CStructureRelay : public Base<Face> {
 public:
-    using CRelayBase<Face>::CRelayBase;
+    using Base<Face>::Base;
     HRESULT OnCreatePerson(IUnknown* person) override {
         return this->relay_Change(&IStructureEvents::OnCreatePerson, person);
     }
@@ -192,10 +228,10 @@ public:
     }
 };
 
-template <class Face>
-class CChildStateRelay : public CRelayBase<Face> {
+template <class Face, template <class> class Base = CRelayBase>
+class CChildStateRelay : public Base<Face> {
 public:
-    using CRelayBase<Face>::CRelayBase;
+    using Base<Face>::Base;
     HRESULT OnStateChanged(LONG_PTR child, LONG_PTR state, LONG_PTR value) override {
         return this->relay(&IChildState::OnStateChanged, child, state, value);
     }
@@ -204,10 +240,10 @@ public:
     }
 };
 
-template <class Face>
-class CHelpRelay : public CRelayBase<Face> {
+template <class Face, template <class> class Base = CRelayBase>
+class CHelpRelay : public Base<Face> {
 public:
-    using CRelayBase<Face>::CRelayBase;
+    using Base<Face>::Base;
     HRESULT set_HelpFile(const char16_t* name) override {
         return this->relay(&IHelpTarget::set_HelpFile, name);
     }
@@ -222,27 +258,27 @@ public:
     }
 };
 
-template <class Face>
-class CMenuRelay : public CRelayBase<Face> {
+template <class Face, template <class> class Base = CRelayBase>
+class CMenuRelay : public Base<Face> {
 public:
-    using CRelayBase<Face>::CRelayBase;
+    using Base<Face>::Base;
     HRESULT on_Menu(IUnknown* menu) override { return this->relay(&IMenuSink::on_Menu, menu); }
 };
 
-template <class Face>
-class CMessageRelay : public CRelayBase<Face> {
+template <class Face, template <class> class Base = CRelayBase>
+class CMessageRelay : public Base<Face> {
 public:
-    using CRelayBase<Face>::CRelayBase;
+    using Base<Face>::Base;
     HRESULT OnMessage(LONG kind, const char16_t* text, LONG_PTR first, LONG_PTR second) override {
         return this->relay(&IMessageEvents::OnMessage, kind, text, first, second);
     }
 };
 
 // Every listener hears every busy call; the result is S_OK.
-template <class Face>
-class CBusyRelay : public CRelayBase<Face> {
+template <class Face, template <class> class Base = CRelayBase>
+class CBusyRelay : public Base<Face> {
 public:
-    using CRelayBase<Face>::CRelayBase;
+    using Base<Face>::Base;
     HRESULT begin_Busy(const char16_t* text) override {
         return this->template relay<IBusyEvents, RelayRule::EveryListener>(&IBusyEvents::begin_Busy, text);
     }
@@ -261,10 +297,10 @@ public:
     HRESULT begin_BusyFormat(const char16_t* format, ...) override;
 };
 
-template <class Face>
-class CImageRelay : public CRelayBase<Face> {
+template <class Face, template <class> class Base = CRelayBase>
+class CImageRelay : public Base<Face> {
 public:
-    using CRelayBase<Face>::CRelayBase;
+    using Base<Face>::Base;
     HRESULT OnObjectChanged(IUnknown* object, LONG_PTR value) override {
         return this->relay_Change(&IImageEvents::OnObjectChanged, object, value);
     }
@@ -274,10 +310,10 @@ public:
 };
 
 // IProgressSrc (the notify face code reports to) and the listener IProgressEvents share their operations.
-template <class Face>
-class CProgressRelay : public CRelayBase<Face> {
+template <class Face, template <class> class Base = CRelayBase>
+class CProgressRelay : public Base<Face> {
 public:
-    using CRelayBase<Face>::CRelayBase;
+    using Base<Face>::Base;
     HRESULT begin(const char16_t* caption) override { return this->relay(&IProgressEvents::begin, caption); }
     HRESULT end() override { return this->relay(&IProgressEvents::end); }
     HRESULT set_Action(const char16_t* text) override {

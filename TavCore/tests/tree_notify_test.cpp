@@ -165,3 +165,16 @@ TEST(TreeCollections, EnumeratesInBatchesAndOutlivesTheTree) {
     EXPECT_EQ(list->get_Count(&listed), S_OK);
     EXPECT_EQ(listed, 20);
 }
+
+TEST(TreeNotify, AForwarderPassesEveryCallToItsOwnersImplementation) {
+    std::vector<int> calls;
+    auto handler = com::make_object<CStructureListener>(&calls, 5, S_FALSE);
+    core::CStructureRelay<IStructureEvents, core::CEventForwarder> forwarder(handler.Get());
+    EXPECT_EQ(forwarder.OnCreateChild(nullptr, nullptr), S_FALSE);
+    EXPECT_EQ(forwarder.OnNewImage(nullptr, nullptr), S_FALSE);
+    EXPECT_EQ(calls, (std::vector<int>{5, 5}));
+    // Not counted: a connection made with it never keeps its owner alive.
+    EXPECT_EQ(forwarder.AddRef(), 2u);
+    EXPECT_EQ(forwarder.Release(), 1u);
+    EXPECT_EQ(forwarder.get_Target(), handler.Get());
+}
