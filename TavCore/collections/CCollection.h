@@ -72,7 +72,11 @@ public:
                 result = hr;
                 break;
             }
-            array[stored++] = item;
+            // A delivery of S_FALSE passes over its entry.
+            if (hr == S_OK)
+                array[stored++] = item;
+            else if (item)
+                item->Release();
             ++position_;
         }
         if (fetched) *fetched = stored;
