@@ -8,8 +8,16 @@ struct IClipboardCommands : IUnknown {
     virtual HRESULT cut() = 0;
     virtual HRESULT copy() = 0;
     virtual HRESULT paste() = 0;
-    // S_OK when the clipboard holds something to paste.
+    // S_OK when the clipboard holds something to paste, S_FALSE otherwise.
     virtual HRESULT can_Paste() = 0;
 };
 
 inline constexpr const IID& IID_IClipboardCommands = IClipboardCommands::tav_iid;
+
+// The same interface under the names other callers use.
+using IEditCommands = IClipboardCommands;
+inline constexpr const IID& IID_IEditCommands = IClipboardCommands::tav_iid;
+using IEditClipboard = IClipboardCommands;
+inline constexpr const IID& IID_IEditClipboard = IClipboardCommands::tav_iid;
+using IClipboardCopy = IClipboardCommands;
+inline constexpr const IID& IID_IClipboardCopy = IClipboardCommands::tav_iid;
