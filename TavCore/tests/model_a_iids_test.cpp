@@ -1,5 +1,6 @@
-// The interfaces of the person, search, undo, list, feature, event and check objects: each has the identity
-// the model gives it, aliases name the same interface, and no two share one identity.
+// The interfaces and classes of the person, search, undo, list, feature, event and check objects: each
+// interface has the identity the model gives it, aliases name the same interface, no two share an identity,
+// and every header compiles.
 #include "TavCore/model/IAddressSet.h"
 #include "TavCore/model/IAttachmentList.h"
 #include "TavCore/model/IClipboardCommands.h"
@@ -77,6 +78,252 @@
 #include "TavCore/model/IValidationResults.h"
 #include "TavCore/model/IVersionInfo.h"
 #include "TavCore/model/UndoStep.h"
+
+// The class shapes compile as included here; those over the tree's own interfaces and value classes as soon
+// as those headers are there.
+#include "TavCore/commands/CEditCommandKind.h"
+#include "TavCore/core/CVersionInfo.h"
+#include "TavCore/core/CoreFactories.h"
+#include "TavCore/core/ModuleTexts.h"
+#include "TavCore/core/ObjectHelpers.h"
+#include "TavCore/core/ProductTexts.h"
+#include "TavCore/core/StringVector.h"
+#include "TavCore/dates/CJulianDate.h"
+#include "TavCore/notes/CNoteRecord.h"
+#include "TavCore/orders/CPersonOrder.h"
+#include "TavCore/persons/CAddressRecord.h"
+#include "TavCore/persons/CAddressSlots.h"
+#include "TavCore/persons/CNameParts.h"
+#include "TavCore/persons/PersonTexts.h"
+#include "TavCore/persons/Religion.h"
+#include "TavCore/relays/CEventRelay.h"
+#include "TavCore/settings/CIniSettings.h"
+#include "TavCore/settings/CRegistrySettings.h"
+#include "TavCore/settings/CSettingsStore.h"
+#include "TavCore/textimport/CTextImport.h"
+#include "TavCore/undo/CUndoStack.h"
+
+#if __has_include("TavCore/events/CEventChecker.h") && __has_include(                          \
+                                                           "TavCore/model/IConfigurable.h") && \
+                                                           __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/checks/CDataChecker.h"
+#endif
+#if __has_include("TavCore/model/IConfigurable.h") && __has_include(                        \
+                                                          "TavCore/model/IIconSource.h") && \
+                                                          __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/checks/CValidationMessage.h"
+#endif
+#if __has_include("TavCore/model/IConfigurable.h") && __has_include(                        \
+                                                          "TavCore/model/IIconSource.h") && \
+                                                          __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/checks/CValidationResults.h"
+#endif
+#if __has_include("TavCore/model/IObjectFactory.h")
+#include "TavCore/core/CFamilyTreeTest.h"
+#endif
+#if __has_include("TavCore/model/IHelpTarget.h")
+#include "TavCore/core/CHelpTarget.h"
+#endif
+#if __has_include("TavCore/model/IAttachments.h") && __has_include(                          \
+                                                         "TavCore/model/IConfigurable.h") && \
+                                                         __has_include("TavCore/model/IObjectFactory.h")
+#include "TavCore/core/CMailSender.h"
+#endif
+#if __has_include("TavCore/model/IAttachments.h")
+#include "TavCore/core/CTempAttachments.h"
+#endif
+#if __has_include("TavCore/model/IClassInfo.h") && __has_include("TavCore/model/IConfigurable.h")
+#include "TavCore/creators/CPersonCreatorImpl.h"
+#endif
+#if __has_include("TavCore/model/IConfigurable.h")
+#include "TavCore/creators/CSourceCreator.h"
+#endif
+#if __has_include("TavCore/values/CFileLink.h")
+#include "TavCore/events/CBirthValue.h"
+#endif
+#if __has_include("TavCore/values/CFileLink.h")
+#include "TavCore/events/CBurialValue.h"
+#endif
+#if __has_include("TavCore/values/CFileLink.h")
+#include "TavCore/events/CChristeningValue.h"
+#endif
+#if __has_include("TavCore/model/IAttachments.h") && __has_include(                        \
+                                                         "TavCore/model/IIconSource.h") && \
+                                                         __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/events/CDeathEvent.h"
+#endif
+#if __has_include("TavCore/values/CFileLink.h")
+#include "TavCore/events/CDeathValue.h"
+#endif
+#if __has_include("TavCore/values/CFileLink.h")
+#include "TavCore/events/CDivorceValue.h"
+#endif
+#if __has_include("TavCore/values/CFileLink.h")
+#include "TavCore/events/CEngagementValue.h"
+#endif
+#if __has_include("TavCore/model/IAttachments.h") && __has_include(                        \
+                                                         "TavCore/model/IIconSource.h") && \
+                                                         __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/events/CEvent.h"
+#endif
+#if __has_include("TavCore/values/CFileLink.h")
+#include "TavCore/events/CEventValue.h"
+#endif
+#if __has_include("TavCore/values/CFileLink.h")
+#include "TavCore/events/CMarriageValue.h"
+#endif
+#if __has_include("TavCore/values/CFileLink.h")
+#include "TavCore/events/CTypedEventValue.h"
+#endif
+#if __has_include("TavCore/model/IClassInfo.h") &&                                    \
+                  __has_include(                                                      \
+                      "TavCore/model/IConfigurable.h") &&                             \
+                      __has_include(                                                  \
+                          "TavCore/model/IFeatureEvents.h") &&                        \
+                          __has_include(                                              \
+                              "TavCore/model/IFeatureNotify.h") &&                    \
+                              __has_include(                                          \
+                                  "TavCore/model/IImageEvents.h") &&                  \
+                                  __has_include(                                      \
+                                      "TavCore/model/IObjectInfo.h") &&               \
+                                      __has_include("TavCore/model/IParentLink.h") && \
+                                                    __has_include("TavCore/model/IPersonListEvents.h")
+#include "TavCore/features/CFeatureCatalog.h"
+#endif
+#if __has_include("TavCore/model/IClassInfo.h") &&                                            \
+                  __has_include("TavCore/model/IConfigurable.h") &&                           \
+                                __has_include("TavCore/model/IFeatureNotify.h") &&            \
+                                              __has_include("TavCore/model/IObjectInfo.h") && \
+                                                            __has_include("TavCore/model/IParentLink.h")
+#include "TavCore/features/CFeatureList.h"
+#endif
+#if __has_include("TavCore/values/CFileLink.h")
+#include "TavCore/images/CImageLink.h"
+#endif
+#if __has_include("TavCore/values/CFileLink.h")
+#include "TavCore/images/CImageList.h"
+#endif
+#if __has_include("TavCore/model/IIconSource.h") && __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/info/CInfoItem.h"
+#endif
+#if __has_include("TavCore/families/CFamily.h") &&                                                \
+                  __has_include(                                                                  \
+                      "TavCore/model/IClassInfo.h") &&                                            \
+                      __has_include(                                                              \
+                          "TavCore/model/IConfigurable.h") &&                                     \
+                          __has_include(                                                          \
+                              "TavCore/model/IExport.h") &&                                       \
+                              __has_include("TavCore/model/IPersonListEvents.h") &&               \
+                                            __has_include("TavCore/model/IPersonListNotify.h") && \
+                                                          __has_include("TavCore/model/IPersonNotify.h")
+#include "TavCore/lists/CFamilyRoot.h"
+#endif
+#if __has_include("TavCore/families/CFamily.h") &&                                                \
+                  __has_include(                                                                  \
+                      "TavCore/model/IClassInfo.h") &&                                            \
+                      __has_include(                                                              \
+                          "TavCore/model/IConfigurable.h") &&                                     \
+                          __has_include(                                                          \
+                              "TavCore/model/IExport.h") &&                                       \
+                              __has_include("TavCore/model/IPersonListEvents.h") &&               \
+                                            __has_include("TavCore/model/IPersonListNotify.h") && \
+                                                          __has_include("TavCore/model/IPersonNotify.h")
+#include "TavCore/lists/CListMerged.h"
+#endif
+#if __has_include("TavCore/model/IConfigurable.h") && __has_include("TavCore/model/IPersonManager.h")
+#include "TavCore/lists/CParentsSelection.h"
+#endif
+#if __has_include("TavCore/families/CFamily.h") &&                                                \
+                  __has_include(                                                                  \
+                      "TavCore/model/IClassInfo.h") &&                                            \
+                      __has_include(                                                              \
+                          "TavCore/model/IConfigurable.h") &&                                     \
+                          __has_include(                                                          \
+                              "TavCore/model/IExport.h") &&                                       \
+                              __has_include("TavCore/model/IPersonListEvents.h") &&               \
+                                            __has_include("TavCore/model/IPersonListNotify.h") && \
+                                                          __has_include("TavCore/model/IPersonNotify.h")
+#include "TavCore/lists/PersonLists.h"
+#endif
+#if __has_include("TavCore/model/IAttachments.h") && __has_include(                        \
+                                                         "TavCore/model/IIconSource.h") && \
+                                                         __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/notes/CNote.h"
+#endif
+#if __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/orders/CSortOrder.h"
+#endif
+#if __has_include("TavCore/model/IConfigurable.h")
+#include "TavCore/persons/CAddressSet.h"
+#endif
+#if __has_include("TavCore/values/CFileLink.h")
+#include "TavCore/persons/CPersonExtra.h"
+#endif
+#if __has_include("TavCore/model/IAttachments.h") &&                                          \
+                  __has_include("TavCore/model/IConfigurable.h") &&                           \
+                                __has_include("TavCore/model/IFamilyManager.h") &&            \
+                                              __has_include("TavCore/model/IIconSource.h") && \
+                                                            __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/persons/CPersonFace.h"
+#endif
+#if __has_include("TavCore/model/IFeatureEvents.h") &&             \
+                  __has_include("TavCore/model/IImageEvents.h") && \
+                                __has_include("TavCore/model/IPersonListEvents.h")
+#include "TavCore/relays/CEventForwarder.h"
+#endif
+#if __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/search/CFindResult.h"
+#endif
+#if __has_include("TavCore/model/IConfigurable.h") && __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/search/CSearch.h"
+#endif
+#if __has_include("TavCore/model/IConfigurable.h") &&                                               \
+                  __has_include("TavCore/model/IFeatureEvents.h") &&                                \
+                                __has_include("TavCore/model/IImageEvents.h") &&                    \
+                                              __has_include("TavCore/model/IPersonListEvents.h") && \
+                                                            __has_include("TavCore/model/IPersonManager.h")
+#include "TavCore/search/CSearchHitList.h"
+#endif
+#if __has_include("TavCore/model/ISourceable.h")
+#include "TavCore/search/CSourceMatchList.h"
+#endif
+#if __has_include("TavCore/model/IConfigurable.h") && __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/search/CSourceSearch.h"
+#endif
+#if __has_include("TavCore/model/IConfigurable.h") &&                                         \
+                  __has_include("TavCore/model/IIconSource.h") &&                             \
+                                __has_include("TavCore/model/IObjectFactory.h") &&            \
+                                              __has_include("TavCore/model/IObjectInfo.h") && \
+                                                            __has_include("TavCore/model/ISourceable.h")
+#include "TavCore/sources/CNumberedSourceList.h"
+#endif
+#if __has_include("TavCore/model/IConfigurable.h") &&                                         \
+                  __has_include("TavCore/model/IIconSource.h") &&                             \
+                                __has_include("TavCore/model/IObjectFactory.h") &&            \
+                                              __has_include("TavCore/model/IObjectInfo.h") && \
+                                                            __has_include("TavCore/model/ISourceable.h")
+#include "TavCore/sources/CSourceList.h"
+#endif
+#if __has_include("TavCore/model/IIconSource.h") && __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/undo/CChildUnit.h"
+#endif
+#if __has_include("TavCore/model/IIconSource.h") && __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/undo/CImageUnit.h"
+#endif
+#if __has_include("TavCore/model/IIconSource.h") && __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/undo/CPartnerUnit.h"
+#endif
+#if __has_include("TavCore/model/IIconSource.h") && __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/undo/CPersonAddUnit.h"
+#endif
+#if __has_include("TavCore/model/IFeatureEvents.h") &&             \
+                  __has_include("TavCore/model/IImageEvents.h") && \
+                                __has_include("TavCore/model/IPersonListEvents.h")
+#include "TavCore/undo/CUndoManager.h"
+#endif
+#if __has_include("TavCore/model/IIconSource.h") && __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/undo/CUndoUnit.h"
+#endif
 
 #include <gtest/gtest.h>
 
