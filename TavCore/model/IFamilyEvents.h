@@ -10,3 +10,6 @@ struct IFamilyEvents : IUnknown {
 };
 
 inline constexpr const IID& IID_IFamilyEvents = IFamilyEvents::tav_iid;
+// Other owners name the same listener IFamilyChangeEvents or ILinkChangeEvents.
+using IFamilyChangeEvents = IFamilyEvents;
+using ILinkChangeEvents = IFamilyEvents;

@@ -13,3 +13,4 @@ struct IObjectSetSource : IUnknown {
 inline constexpr const IID& IID_IObjectSetSource = IObjectSetSource::tav_iid;
 // The sources container names the same face IObjectProvider.
 using IObjectProvider = IObjectSetSource;
+inline constexpr const IID& IID_IObjectProvider = IObjectSetSource::tav_iid;

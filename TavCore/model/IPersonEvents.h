@@ -13,3 +13,6 @@ struct IPersonEvents : IUnknown {
 };
 
 inline constexpr const IID& IID_IPersonEvents = IPersonEvents::tav_iid;
+// Other owners name the same listener IPersonChangeEvents or IListChangeEvents.
+using IPersonChangeEvents = IPersonEvents;
+using IListChangeEvents = IPersonEvents;

@@ -1,0 +1,43 @@
+// The plausibility checker of the edit dialogs: runs the event checker on dates, events, persons and couples
+// and hands back the severity bits found (1 dates and intervals, 2 an object's own test, 4 partners of the
+// same sex, 16 a missing object).
+#pragma once
+
+#include "TavCore/events/CEventChecker.h"
+#include "TavCore/model/IConfigurable.h"
+#include "TavCore/model/IDataChecker.h"
+#include "TavCore/model/IObjectInfo.h"
+#include "platform/com/ComObject.h"
+
+class CFamilyTree;
+
+class CDataChecker : public com::ComObject<IDataChecker, IObjectInfo, IConfigurable> {
+public:
+    explicit CDataChecker(CFamilyTree* tree);
+    ~CDataChecker() override;
+
+    // IDataChecker
+    HRESULT check_Date(IDate* date, LONG* flags, IValidationResults* results) override;
+    HRESULT check_Value(IUnknown* object, LONG* flags, IValidationResults* results) override;
+    HRESULT check_Family(IFamily* family, IUnknown* object, LONG* flags,
+                         IValidationResults* results) override;
+    HRESULT check_Couple(IPerson* a, IPerson* b, LONG* flags, IValidationResults* results) override;
+    HRESULT check_Item(IUnknown* object, LONG* flags, IValidationResults* results) override;
+    HRESULT check_Person(IPerson* person, LONG* flags, IValidationResults* results) override;
+    HRESULT check_PartnerPair(IPerson* first, IPerson* second, LONG* flags,
+                              IValidationResults* results) override;
+    HRESULT check_Event(IEvent* event, LONG* flags, IValidationResults* results) override;
+    HRESULT check_EventCollection(IUnknown* events, LONG* flags, IValidationResults* results) override;
+    HRESULT check_Triple(IUnknown* first, IUnknown* second, IUnknown* third, LONG* flags,
+                         IValidationResults* results) override;
+    HRESULT check_ObjectState(IUnknown* object, LONG* flags, IValidationResults* results) override;
+    HRESULT check_AllObjects(IUnknown* source, LONG* flags, IValidationResults* results) override;
+
+private:
+    // no reference: the tree outlives its checkers
+    CFamilyTree* tree_;
+    // its rules, the latest check's results and its progress
+    CEventChecker checker_;
+};
+
+HRESULT new_DataChecker(CFamilyTree* tree, IDataChecker** out);

@@ -1,0 +1,45 @@
+// One message of a check: a code, a text, the object it is about and a related object used for its caption,
+// icon and dialog.
+#pragma once
+
+#include <string>
+
+#include "TavCore/model/IClipboardCommands.h"
+#include "TavCore/model/IConfigurable.h"
+#include "TavCore/model/IIconSource.h"
+#include "TavCore/model/IObjectInfo.h"
+#include "TavCore/model/ISelection.h"
+#include "TavCore/model/IValidationMessage.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+#include "streams/stringable.h"
+
+class CValidationMessage : public com::ComObject<IStringable, IClipboardCommands, IValidationMessage,
+                                                 IObjectInfo, IIconSource, ISelection, IConfigurable> {
+public:
+    CValidationMessage(LONG code, const char16_t* text, IUnknown* object, IUnknown* related);
+    ~CValidationMessage() override;
+
+    // IStringable
+    HRESULT get_String(const char16_t** text) override;
+
+    // IClipboardCommands
+    HRESULT cut() override;
+    HRESULT copy() override;
+    HRESULT paste() override;
+    HRESULT can_Paste() override;
+
+    // IValidationMessage
+    HRESULT get_Object(REFIID iid, void** out) override;
+    HRESULT get_Related(REFIID iid, void** out) override;
+    HRESULT get_Code(LONG* code) override;
+
+    // ISelection
+    HRESULT get_Selected(REFIID iid, void** out) override;
+
+private:
+    LONG code_;
+    std::u16string text_;
+    com::ComPtr<IUnknown> object_;
+    com::ComPtr<IUnknown> related_;
+};

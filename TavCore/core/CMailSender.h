@@ -1,0 +1,46 @@
+// Sends the family tree as a zipped family file, or a chart as a JPEG picture, as attachments of a new mail
+// in the user's mail program.
+#pragma once
+
+#include "TavCore/model/IAttachments.h"
+#include "TavCore/model/IConfigurable.h"
+#include "TavCore/model/IEditDialog.h"
+#include "TavCore/model/IMailSender.h"
+#include "TavCore/model/IObjectFactory.h"
+#include "TavCore/model/ISelection.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+
+class CMailSender : public com::ComObject<IMailSender, IEditDialog, ISelection, IAttachments, IObjectFactory,
+                                          IConfigurable> {
+public:
+    CMailSender();
+    ~CMailSender() override;
+
+    // IMailSender
+    HRESULT send() override;
+    HRESULT make_JpegAttachment(IAttachments** out, IUnknown* chart) override;
+    HRESULT make_ZipAttachment(IAttachments** out, IUnknown* tree) override;
+    HRESULT send_Mail(IAttachments* attachments) override;
+    HRESULT get_Session(IUnknown** out) override;
+    HRESULT prepare_Attachments() override;
+
+    // IEditDialog
+    HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
+    HRESULT get_Object(REFIID iid, void** out) override;
+    HRESULT is_Modified() override;
+    HRESULT validate() override;
+    HRESULT apply() override;
+    HRESULT reset() override;
+
+    // ISelection
+    HRESULT get_Selected(REFIID iid, void** out) override;
+
+private:
+    // the object to send
+    com::ComPtr<IUnknown> object_;
+    // prepared once per object
+    com::ComPtr<IAttachments> attachments_;
+    // the mail session, made on first use
+    com::ComPtr<IUnknown> session_;
+};

@@ -1,0 +1,25 @@
+// Attachments over temporary files, which are deleted when the set goes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "TavCore/model/IAttachments.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+#include "streams/stringable.h"
+
+struct IAttachment;
+
+class CTempAttachments : public com::ComObject<IAttachments, IStringable> {
+public:
+    CTempAttachments(IAttachment* attachment, const char16_t* title);
+    ~CTempAttachments() override;
+
+    // IStringable
+    HRESULT get_String(const char16_t** text) override;
+
+private:
+    std::u16string title_;
+    std::vector<com::ComPtr<IAttachment>> attachments_;
+};

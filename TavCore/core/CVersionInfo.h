@@ -1,0 +1,35 @@
+// The version of the core library and where it was loaded from, worked out once when the object is made.
+#pragma once
+
+#include <string>
+
+#include "TavCore/model/IVersionInfo.h"
+#include "platform/com/ComObject.h"
+#include "streams/stringable.h"
+
+class CVersionInfo : public com::ComObject<IVersionInfo, IStringable> {
+public:
+    CVersionInfo();
+    ~CVersionInfo() override;
+
+    // IVersionInfo
+    HRESULT get_Path(const char16_t** path) override;
+    HRESULT get_Version(const char16_t** text) override;
+    HRESULT get_Folder(const char16_t** folder) override;
+    HRESULT reserved() override;
+    HRESULT is_Present() override;
+
+    // IStringable
+    HRESULT get_String(const char16_t** text) override;
+
+private:
+    // "%d.%d (%d)", or "%d.%d(%d) BETA"
+    std::u16string version_;
+    // the loaded library, in lower case
+    std::u16string path_;
+};
+
+HRESULT create_VersionInfo(IVersionInfo** out);
+
+// Reads the FileVersion entry of the core library beside the program; true when the major number is above 0.
+bool read_FileVersion(LONG* major, LONG* minor, LONG* third, bool* beta);

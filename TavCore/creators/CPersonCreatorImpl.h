@@ -1,0 +1,56 @@
+// The proposal of a new person for a tree (number, sex, names, role caption for the dialog) and its creation.
+#pragma once
+
+#include <string>
+
+#include "TavCore/model/IClassInfo.h"
+#include "TavCore/model/ICloneable.h"
+#include "TavCore/model/IConfigurable.h"
+#include "TavCore/model/IPersonCreator.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+#include "streams/stringable.h"
+
+class CPerson;
+struct IFamilyTree;
+
+class CPersonCreatorImpl
+    : public com::ComObject<IPersonCreator, IConfigurable, ICloneable, IClassInfo, IStringable> {
+public:
+    explicit CPersonCreatorImpl(IFamilyTree* tree);
+    ~CPersonCreatorImpl() override;
+
+    // IPersonCreator
+    HRESULT put_Id(LONG id) override;
+    HRESULT put_Sex(LONG sex) override;
+    HRESULT put_Names(const char16_t* givenName, const char16_t* surname) override;
+    HRESULT put_Role(const char16_t* role) override;
+    HRESULT get_Id(LONG* id) override;
+    HRESULT get_Sex(LONG* sex) override;
+    HRESULT get_Names(const char16_t** givenName, const char16_t** surname) override;
+    HRESULT get_Role(const char16_t** role) override;
+    HRESULT create_Person(IPerson** out) override;
+
+    // ICloneable
+    HRESULT clone_Object(REFIID iid, void** out) override;
+    HRESULT new_Object(REFIID iid, void** out) override;
+
+    // IStringable
+    HRESULT get_String(const char16_t** text) override;
+
+private:
+    std::u16string givenName_;
+    std::u16string surname_;
+    std::u16string role_;
+    // 0 unknown, 1 male, 2 female
+    LONG sex_;
+    // the number the new person is to get
+    LONG id_;
+    com::ComPtr<IFamilyTree> tree_;
+};
+
+HRESULT new_PersonCreator(IFamilyTree* tree, IPersonCreator** out);
+
+// Proposes a person through the person dialog and makes it; null when the user cancels or a step fails.
+CPerson* create_PersonWithDialog(LONG sex, const char16_t* givenName, const char16_t* surname,
+                                 IFamilyTree* tree, const char16_t* role, LONG flags);

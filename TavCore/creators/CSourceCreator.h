@@ -1,0 +1,40 @@
+// The text of a new source and its creation with the next free number of the tree's source register.
+#pragma once
+
+#include <string>
+
+#include "TavCore/model/ICloneable.h"
+#include "TavCore/model/IConfigurable.h"
+#include "TavCore/model/ISourceCreator.h"
+#include "TavCore/model/IText.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+#include "streams/stringable.h"
+
+struct IFamilyTree;
+struct ISourceable;
+
+class CSourceCreator : public com::ComObject<ISourceCreator, IConfigurable, ICloneable, IStringable, IText> {
+public:
+    explicit CSourceCreator(ISourceable* sources);
+    ~CSourceCreator() override;
+
+    // ISourceCreator
+    HRESULT get_Text(const char16_t** text) override;
+    HRESULT put_Text(const char16_t* text) override;
+    HRESULT create_Source(ISource** out) override;
+
+    // ICloneable
+    HRESULT clone_Object(REFIID iid, void** out) override;
+    HRESULT new_Object(REFIID iid, void** out) override;
+
+    // IStringable
+    HRESULT get_String(const char16_t** text) override;
+
+private:
+    std::u16string text_;
+    // null when made without a tree
+    com::ComPtr<ISourceable> sources_;
+};
+
+HRESULT new_SourceCreator(IFamilyTree* tree, ISourceCreator** out);

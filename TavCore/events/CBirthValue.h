@@ -1,0 +1,17 @@
+// The event value of a birth ("BIRT", icon 116, sign "*").
+#pragma once
+
+#include "TavCore/events/CEventValue.h"
+#include "platform/com/unknown.h"
+
+struct IEventType;
+
+class CBirthValue : public CEventValue {
+public:
+    bool is_Unknown() const override;
+    int format_Line(char16_t* buffer) const override;
+    LONG get_IconId() const override;
+    const char16_t* get_Tag() const override;
+    const char16_t* get_Label() const override;
+    HRESULT get_EventType(IEventType** out) override;
+};

@@ -1,0 +1,48 @@
+// The ordered images of a person or event value; the first is the primary image. Copies share the entries:
+// a path set through one copy is seen through the other.
+#pragma once
+
+#include <list>
+#include <memory>
+
+#include "TavCore/images/CImageLink.h"
+#include "platform/com/unknown.h"
+
+class CImageHandle;
+struct IImageManager;
+
+class CImageList {
+public:
+    CImageList();
+    CImageList(const CImageList& other);
+    CImageList& operator=(const CImageList& other);
+    virtual ~CImageList();
+    // The three slots pass on to the primary entry's file link, making it first.
+    virtual HRESULT set_PrimaryLink(IUnknown* object);
+    virtual HRESULT get_PrimaryLink(const char16_t** path);
+    virtual HRESULT put_PrimaryLink(const char16_t* base, const char16_t* path);
+    bool is_Empty() const;
+    int count() const;
+    void ensure_Primary();
+    void set_PrimaryPath(const char16_t* path);
+    const char16_t* get_PrimaryPath() const;
+    const char16_t* get_PrimaryFullPath(const char16_t* base) const;
+    CImageHandle* load_Primary(const char16_t* base);
+    // The index of the entry with the path, added when missing; -1 for no path or a folder.
+    int add_Image(const char16_t* path, const char16_t* base);
+    int add_ImageFrom(const char16_t* path, IUnknown* object);
+    // Without regard to case; -1 when absent.
+    int find(const char16_t* path) const;
+    bool move_ToFront(int n);
+    bool rotate(int n);
+    void clear();
+    // The image manager over this list for the owner.
+    HRESULT make_Manager(IUnknown* owner, IImageManager** out);
+
+private:
+    // Made on first need; null means no list.
+    std::unique_ptr<std::list<std::shared_ptr<CImageLink>>> entries_;
+};
+
+// The name the person code uses for the same list.
+using CPictureList = CImageList;

@@ -1,0 +1,55 @@
+// The six parts of a person's name as shared features of the tree's feature lists: given name, nickname,
+// surname, surname prefix, name suffix and title. No part is ever null: a missing part is the shared empty
+// feature. Copies share the parts.
+#pragma once
+
+#include "platform/com/ComPtr.h"
+
+struct IFeature;
+struct IFeatureCatalog;
+
+class CNameParts {
+public:
+    CNameParts();
+    CNameParts(const CNameParts& other);
+    CNameParts& operator=(const CNameParts& other);
+    virtual ~CNameParts();
+    virtual HRESULT get_GivenNamePart(IFeature** out);
+    virtual HRESULT get_NicknamePart(IFeature** out);
+    virtual HRESULT get_SurnamePart(IFeature** out);
+    virtual HRESULT get_PrefixPart(IFeature** out);
+    virtual HRESULT get_SuffixPart(IFeature** out);
+    virtual HRESULT get_TitlePart(IFeature** out);
+    // Each setter stores the feature of its kind's list for the text.
+    virtual HRESULT set_GivenName(const char16_t* text, IFeatureCatalog* catalog);
+    virtual HRESULT set_Surname(const char16_t* text, IFeatureCatalog* catalog);
+    virtual HRESULT set_Nickname(const char16_t* text, IFeatureCatalog* catalog);
+    virtual HRESULT set_SurnamePrefix(const char16_t* text, IFeatureCatalog* catalog);
+    virtual HRESULT set_NameSuffix(const char16_t* text, IFeatureCatalog* catalog);
+    virtual HRESULT set_Title(const char16_t* text, IFeatureCatalog* catalog);
+    const char16_t* get_GivenName() const;
+    const char16_t* get_Nickname() const;
+    const char16_t* get_Surname() const;
+    const char16_t* get_SurnamePrefix() const;
+    const char16_t* get_NameSuffix() const;
+    const char16_t* get_Title() const;
+    bool is_Set() const;
+    // Given name, prefix, surname and suffix joined by single blanks, in the text ring.
+    const char16_t* get_FullName() const;
+    // Prefix, surname and suffix, in the text ring.
+    const char16_t* format() const;
+
+private:
+    // kind 0
+    com::ComPtr<IFeature> givenName_;
+    // kind 0
+    com::ComPtr<IFeature> nickname_;
+    // kind 1
+    com::ComPtr<IFeature> surname_;
+    // kind 3
+    com::ComPtr<IFeature> prefix_;
+    // kind 4
+    com::ComPtr<IFeature> suffix_;
+    // kind 2
+    com::ComPtr<IFeature> title_;
+};

@@ -1,0 +1,464 @@
+// The interfaces and classes of the person, search, undo, list, feature, event and check objects: each
+// interface has the identity the model gives it, aliases name the same interface, no two share an identity,
+// and every header compiles.
+#include "TavCore/model/IAddressSet.h"
+#include "TavCore/model/IAttachmentList.h"
+#include "TavCore/model/IClipboardCommands.h"
+#include "TavCore/model/ICloneable.h"
+#include "TavCore/model/ICollectionSource.h"
+#include "TavCore/model/ICommandItem.h"
+#include "TavCore/model/ICommandItemList.h"
+#include "TavCore/model/ICommandItems.h"
+#include "TavCore/model/IComparable.h"
+#include "TavCore/model/ICopyFrom.h"
+#include "TavCore/model/ICopyTo.h"
+#include "TavCore/model/IDataChecker.h"
+#include "TavCore/model/IDelegatingCommand.h"
+#include "TavCore/model/IEditCommand.h"
+#include "TavCore/model/IEditCommand10.h"
+#include "TavCore/model/IEditCommand11.h"
+#include "TavCore/model/IEditCommand7.h"
+#include "TavCore/model/IEditCommand8.h"
+#include "TavCore/model/IEditCommandImpl.h"
+#include "TavCore/model/IEditDialog.h"
+#include "TavCore/model/IEnumAttachments.h"
+#include "TavCore/model/IEnumCommandItems.h"
+#include "TavCore/model/IEnumFeatureLists.h"
+#include "TavCore/model/IEnumFeatures.h"
+#include "TavCore/model/IEnumObjectInfo.h"
+#include "TavCore/model/IEnumOleUndoUnits.h"
+#include "TavCore/model/IEnumPersonManagers.h"
+#include "TavCore/model/IEnumSources.h"
+#include "TavCore/model/IEnumValidationMessages.h"
+#include "TavCore/model/IEvent.h"
+#include "TavCore/model/IEvent2.h"
+#include "TavCore/model/IEventBase.h"
+#include "TavCore/model/IExchangeSexCommand.h"
+#include "TavCore/model/IFamilyEvents.h"
+#include "TavCore/model/IFamilyTreeTest.h"
+#include "TavCore/model/IFeatureCollection.h"
+#include "TavCore/model/IFeatureList.h"
+#include "TavCore/model/IFeatureListCollection.h"
+#include "TavCore/model/IFindResult.h"
+#include "TavCore/model/IMailSender.h"
+#include "TavCore/model/IMergedList.h"
+#include "TavCore/model/INote.h"
+#include "TavCore/model/INullCommand.h"
+#include "TavCore/model/IObjectDrop.h"
+#include "TavCore/model/IObjectEditCommand.h"
+#include "TavCore/model/IObjectLinkCommand.h"
+#include "TavCore/model/IObjectPairCommand.h"
+#include "TavCore/model/IObjectProvider.h"
+#include "TavCore/model/IObjectSequence.h"
+#include "TavCore/model/IObjectSnapshot.h"
+#include "TavCore/model/IOleUndoManager.h"
+#include "TavCore/model/IOleUndoUnit.h"
+#include "TavCore/model/IParentsSelection.h"
+#include "TavCore/model/IPersonCreator.h"
+#include "TavCore/model/IPersonEvents.h"
+#include "TavCore/model/IPersonManagerList.h"
+#include "TavCore/model/IPersonOfCommand.h"
+#include "TavCore/model/IPersonOrder.h"
+#include "TavCore/model/ISearch.h"
+#include "TavCore/model/ISelection.h"
+#include "TavCore/model/ISelectionTarget.h"
+#include "TavCore/model/ISortOrder.h"
+#include "TavCore/model/ISourceCollection.h"
+#include "TavCore/model/ISourceCreator.h"
+#include "TavCore/model/ISourceOwner.h"
+#include "TavCore/model/ISourceSearch.h"
+#include "TavCore/model/IStructureEvents.h"
+#include "TavCore/model/IText.h"
+#include "TavCore/model/ITextObjectCommand.h"
+#include "TavCore/model/ITextObjectPairCommand.h"
+#include "TavCore/model/IUndoAction.h"
+#include "TavCore/model/IUndoManager.h"
+#include "TavCore/model/IValidationMessage.h"
+#include "TavCore/model/IValidationMessageList.h"
+#include "TavCore/model/IValidationResults.h"
+#include "TavCore/model/IVersionInfo.h"
+#include "TavCore/model/UndoStep.h"
+
+// The class shapes compile as included here; those over the tree's own interfaces and value classes as soon
+// as those headers are there.
+#include "TavCore/commands/CEditCommandKind.h"
+#include "TavCore/core/CVersionInfo.h"
+#include "TavCore/core/CoreFactories.h"
+#include "TavCore/core/ModuleTexts.h"
+#include "TavCore/core/ObjectHelpers.h"
+#include "TavCore/core/ProductTexts.h"
+#include "TavCore/core/StringVector.h"
+#include "TavCore/dates/CJulianDate.h"
+#include "TavCore/notes/CNoteRecord.h"
+#include "TavCore/orders/CPersonOrder.h"
+#include "TavCore/persons/CAddressRecord.h"
+#include "TavCore/persons/CAddressSlots.h"
+#include "TavCore/persons/CNameParts.h"
+#include "TavCore/persons/PersonTexts.h"
+#include "TavCore/persons/Religion.h"
+#include "TavCore/notify/RelayFaces.h"
+#include "TavCore/settings/CIniSettings.h"
+#include "TavCore/settings/CRegistrySettings.h"
+#include "TavCore/settings/CSettingsStore.h"
+#include "TavCore/textimport/CTextImport.h"
+#include "TavCore/undo/CUndoStack.h"
+
+#if __has_include("TavCore/events/CEventChecker.h") && __has_include(                          \
+                                                           "TavCore/model/IConfigurable.h") && \
+                                                           __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/checks/CDataChecker.h"
+#endif
+#if __has_include("TavCore/model/IConfigurable.h") && __has_include(                        \
+                                                          "TavCore/model/IIconSource.h") && \
+                                                          __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/checks/CValidationMessage.h"
+#endif
+#if __has_include("TavCore/model/IConfigurable.h") && __has_include(                        \
+                                                          "TavCore/model/IIconSource.h") && \
+                                                          __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/checks/CValidationResults.h"
+#endif
+#if __has_include("TavCore/model/IObjectFactory.h")
+#include "TavCore/core/CFamilyTreeTest.h"
+#endif
+#if __has_include("TavCore/model/IHelpTarget.h")
+#include "TavCore/core/CHelpTarget.h"
+#endif
+#if __has_include("TavCore/model/IAttachments.h") && __has_include(                          \
+                                                         "TavCore/model/IConfigurable.h") && \
+                                                         __has_include("TavCore/model/IObjectFactory.h")
+#include "TavCore/core/CMailSender.h"
+#endif
+#if __has_include("TavCore/model/IAttachments.h")
+#include "TavCore/core/CTempAttachments.h"
+#endif
+#if __has_include("TavCore/model/IClassInfo.h") && __has_include("TavCore/model/IConfigurable.h")
+#include "TavCore/creators/CPersonCreatorImpl.h"
+#endif
+#if __has_include("TavCore/model/IConfigurable.h")
+#include "TavCore/creators/CSourceCreator.h"
+#endif
+#if __has_include("TavCore/values/CFileLink.h")
+#include "TavCore/events/CBirthValue.h"
+#endif
+#if __has_include("TavCore/values/CFileLink.h")
+#include "TavCore/events/CBurialValue.h"
+#endif
+#if __has_include("TavCore/values/CFileLink.h")
+#include "TavCore/events/CChristeningValue.h"
+#endif
+#if __has_include("TavCore/model/IAttachments.h") && __has_include(                        \
+                                                         "TavCore/model/IIconSource.h") && \
+                                                         __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/events/CDeathEvent.h"
+#endif
+#if __has_include("TavCore/values/CFileLink.h")
+#include "TavCore/events/CDeathValue.h"
+#endif
+#if __has_include("TavCore/values/CFileLink.h")
+#include "TavCore/events/CDivorceValue.h"
+#endif
+#if __has_include("TavCore/values/CFileLink.h")
+#include "TavCore/events/CEngagementValue.h"
+#endif
+#if __has_include("TavCore/model/IAttachments.h") && __has_include(                        \
+                                                         "TavCore/model/IIconSource.h") && \
+                                                         __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/events/CEvent.h"
+#endif
+#if __has_include("TavCore/values/CFileLink.h")
+#include "TavCore/events/CEventValue.h"
+#endif
+#if __has_include("TavCore/values/CFileLink.h")
+#include "TavCore/events/CMarriageValue.h"
+#endif
+#if __has_include("TavCore/values/CFileLink.h")
+#include "TavCore/events/CTypedEventValue.h"
+#endif
+#if __has_include("TavCore/model/IClassInfo.h") &&                                    \
+                  __has_include(                                                      \
+                      "TavCore/model/IConfigurable.h") &&                             \
+                      __has_include(                                                  \
+                          "TavCore/model/IFeatureEvents.h") &&                        \
+                          __has_include(                                              \
+                              "TavCore/model/IFeatureNotify.h") &&                    \
+                              __has_include(                                          \
+                                  "TavCore/model/IImageEvents.h") &&                  \
+                                  __has_include(                                      \
+                                      "TavCore/model/IObjectInfo.h") &&               \
+                                      __has_include("TavCore/model/IParentLink.h") && \
+                                                    __has_include("TavCore/model/IPersonListEvents.h")
+#include "TavCore/features/CFeatureCatalog.h"
+#endif
+#if __has_include("TavCore/model/IClassInfo.h") &&                                            \
+                  __has_include("TavCore/model/IConfigurable.h") &&                           \
+                                __has_include("TavCore/model/IFeatureNotify.h") &&            \
+                                              __has_include("TavCore/model/IObjectInfo.h") && \
+                                                            __has_include("TavCore/model/IParentLink.h")
+#include "TavCore/features/CFeatureList.h"
+#endif
+#if __has_include("TavCore/values/CFileLink.h")
+#include "TavCore/images/CImageLink.h"
+#endif
+#if __has_include("TavCore/values/CFileLink.h")
+#include "TavCore/images/CImageList.h"
+#endif
+#if __has_include("TavCore/model/IIconSource.h") && __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/info/CInfoItem.h"
+#endif
+#if __has_include("TavCore/families/CFamily.h") &&                                                \
+                  __has_include(                                                                  \
+                      "TavCore/model/IClassInfo.h") &&                                            \
+                      __has_include(                                                              \
+                          "TavCore/model/IConfigurable.h") &&                                     \
+                          __has_include(                                                          \
+                              "TavCore/model/IExport.h") &&                                       \
+                              __has_include("TavCore/model/IPersonListEvents.h") &&               \
+                                            __has_include("TavCore/model/IPersonListNotify.h") && \
+                                                          __has_include("TavCore/model/IPersonNotify.h")
+#include "TavCore/lists/CFamilyRoot.h"
+#endif
+#if __has_include("TavCore/families/CFamily.h") &&                                                \
+                  __has_include(                                                                  \
+                      "TavCore/model/IClassInfo.h") &&                                            \
+                      __has_include(                                                              \
+                          "TavCore/model/IConfigurable.h") &&                                     \
+                          __has_include(                                                          \
+                              "TavCore/model/IExport.h") &&                                       \
+                              __has_include("TavCore/model/IPersonListEvents.h") &&               \
+                                            __has_include("TavCore/model/IPersonListNotify.h") && \
+                                                          __has_include("TavCore/model/IPersonNotify.h")
+#include "TavCore/lists/CListMerged.h"
+#endif
+#if __has_include("TavCore/model/IConfigurable.h") && __has_include("TavCore/model/IPersonManager.h")
+#include "TavCore/lists/CParentsSelection.h"
+#endif
+#if __has_include("TavCore/families/CFamily.h") &&                                                \
+                  __has_include(                                                                  \
+                      "TavCore/model/IClassInfo.h") &&                                            \
+                      __has_include(                                                              \
+                          "TavCore/model/IConfigurable.h") &&                                     \
+                          __has_include(                                                          \
+                              "TavCore/model/IExport.h") &&                                       \
+                              __has_include("TavCore/model/IPersonListEvents.h") &&               \
+                                            __has_include("TavCore/model/IPersonListNotify.h") && \
+                                                          __has_include("TavCore/model/IPersonNotify.h")
+#include "TavCore/lists/PersonLists.h"
+#endif
+#if __has_include("TavCore/model/IAttachments.h") && __has_include(                        \
+                                                         "TavCore/model/IIconSource.h") && \
+                                                         __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/notes/CNote.h"
+#endif
+#if __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/orders/CSortOrder.h"
+#endif
+#if __has_include("TavCore/model/IConfigurable.h")
+#include "TavCore/persons/CAddressSet.h"
+#endif
+#if __has_include("TavCore/values/CFileLink.h")
+#include "TavCore/persons/CPersonExtra.h"
+#endif
+#if __has_include("TavCore/model/IAttachments.h") &&                                          \
+                  __has_include("TavCore/model/IConfigurable.h") &&                           \
+                                __has_include("TavCore/model/IFamilyManager.h") &&            \
+                                              __has_include("TavCore/model/IIconSource.h") && \
+                                                            __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/persons/CPersonFace.h"
+#endif
+#if __has_include("TavCore/model/IFeatureEvents.h") &&             \
+                  __has_include("TavCore/model/IImageEvents.h") && \
+                                __has_include("TavCore/model/IPersonListEvents.h")
+#include "TavCore/notify/RelayFaces.h"
+#endif
+#if __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/search/CFindResult.h"
+#endif
+#if __has_include("TavCore/model/IConfigurable.h") && __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/search/CSearch.h"
+#endif
+#if __has_include("TavCore/model/IConfigurable.h") &&                                               \
+                  __has_include("TavCore/model/IFeatureEvents.h") &&                                \
+                                __has_include("TavCore/model/IImageEvents.h") &&                    \
+                                              __has_include("TavCore/model/IPersonListEvents.h") && \
+                                                            __has_include("TavCore/model/IPersonManager.h")
+#include "TavCore/search/CSearchHitList.h"
+#endif
+#if __has_include("TavCore/model/ISourceable.h")
+#include "TavCore/search/CSourceMatchList.h"
+#endif
+#if __has_include("TavCore/model/IConfigurable.h") && __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/search/CSourceSearch.h"
+#endif
+#if __has_include("TavCore/model/IConfigurable.h") &&                                         \
+                  __has_include("TavCore/model/IIconSource.h") &&                             \
+                                __has_include("TavCore/model/IObjectFactory.h") &&            \
+                                              __has_include("TavCore/model/IObjectInfo.h") && \
+                                                            __has_include("TavCore/model/ISourceable.h")
+#include "TavCore/sources/CNumberedSourceList.h"
+#endif
+#if __has_include("TavCore/model/IConfigurable.h") &&                                         \
+                  __has_include("TavCore/model/IIconSource.h") &&                             \
+                                __has_include("TavCore/model/IObjectFactory.h") &&            \
+                                              __has_include("TavCore/model/IObjectInfo.h") && \
+                                                            __has_include("TavCore/model/ISourceable.h")
+#include "TavCore/sources/CSourceList.h"
+#endif
+#if __has_include("TavCore/model/IIconSource.h") && __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/undo/CChildUnit.h"
+#endif
+#if __has_include("TavCore/model/IIconSource.h") && __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/undo/CImageUnit.h"
+#endif
+#if __has_include("TavCore/model/IIconSource.h") && __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/undo/CPartnerUnit.h"
+#endif
+#if __has_include("TavCore/model/IIconSource.h") && __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/undo/CPersonAddUnit.h"
+#endif
+#if __has_include("TavCore/model/IFeatureEvents.h") &&             \
+                  __has_include("TavCore/model/IImageEvents.h") && \
+                                __has_include("TavCore/model/IPersonListEvents.h")
+#include "TavCore/undo/CUndoManager.h"
+#endif
+#if __has_include("TavCore/model/IIconSource.h") && __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/undo/CUndoUnit.h"
+#endif
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "platform/com/guid.h"
+
+// The feature catalog extends the tree's parent link; it compiles once that header is there.
+#if __has_include("TavCore/model/IParentLink.h")
+#include "TavCore/model/IFeatureCatalog.h"
+#define TAV_HAS_FEATURE_CATALOG 1
+#endif
+
+namespace {
+
+struct IidCase {
+    const char* name;
+    const IID& iid;
+    const char* text;  // as the model writes it
+};
+
+const IidCase kInterfaces[] = {
+    {"IAddressSet", IID_IAddressSet, "35EB7779-F3DA-46DE-A32C-F939C06C409F"},
+    {"IAttachmentList", IID_IAttachmentList, "8FD718C8-C540-4980-9D98-603604B8A10D"},
+    {"IClipboardCommands", IID_IClipboardCommands, "9960C28B-5FB3-4D95-A4FB-7312B7825DA6"},
+    {"ICloneable", IID_ICloneable, "9A45A36A-E295-4ECA-BF6E-117933E651B1"},
+    {"ICollectionSource", IID_ICollectionSource, "A5874CB3-3050-4966-B027-B55262FAFCA9"},
+    {"ICommandItem", IID_ICommandItem, "6415B303-44D7-44A6-BB06-09B79DD951F5"},
+    {"ICommandItemList", IID_ICommandItemList, "2654EF3E-7698-4E9F-8879-DF2C9B93832F"},
+    {"ICommandItems", IID_ICommandItems, "71B21AA6-1C02-4898-9E04-212428101F65"},
+    {"IComparable", IID_IComparable, "08EC7385-6F62-417D-B2A9-42875E521ABE"},
+    {"ICopyFrom", IID_ICopyFrom, "3ED82359-578D-4848-970F-7E6B606C3FB8"},
+    {"ICopyTo", IID_ICopyTo, "6BDEC087-9CD2-4E5C-991A-A55C97CB1885"},
+    {"IDataChecker", IID_IDataChecker, "BF41D236-8122-48DB-B0F2-EE7BAF473825"},
+    {"IDelegatingCommand", IID_IDelegatingCommand, "7A9BD7AE-1DAE-4736-9689-7FC173A3A24F"},
+    {"IEditCommand10", IID_IEditCommand10, "1C149483-1B90-4995-AC99-B25D78FD188A"},
+    {"IEditCommand11", IID_IEditCommand11, "261A869F-148A-4805-A0C7-7D8605A6433E"},
+    {"IEditCommand7", IID_IEditCommand7, "71977CD3-966D-4A77-A90A-B538B896E3EE"},
+    {"IEditCommand8", IID_IEditCommand8, "9024CDD5-02B3-4714-B69F-458E6AB68ABB"},
+    {"IEditCommandImpl", IID_IEditCommandImpl, "BDDBBE09-20EC-4801-BD60-3300F23A0EB0"},
+    {"IEditDialog", IID_IEditDialog, "DE458BFB-B467-4DAE-AFC7-BBCC90C9EB2D"},
+    {"IEnumAttachments", IID_IEnumAttachments, "E4595929-D5C1-47C4-9F87-8C0A0612740B"},
+    {"IEnumCommandItems", IID_IEnumCommandItems, "A4ABE62C-04F4-4155-BB2A-FB2FA356B7D0"},
+    {"IEnumFeatureLists", IID_IEnumFeatureLists, "41F3FF4F-14D5-4312-BD55-C908A7A4CB1E"},
+    {"IEnumFeatures", IID_IEnumFeatures, "27FA9F28-49E2-428E-83BB-AD3173D28710"},
+    {"IEnumObjectInfo", IID_IEnumObjectInfo, "DD887941-7CF5-4F1F-93D3-AD85067F723F"},
+    {"IEnumOleUndoUnits", IID_IEnumOleUndoUnits, "B3E7C340-EF97-11CE-9BC9-00AA00608E01"},
+    {"IEnumPersonManagers", IID_IEnumPersonManagers, "0820D73C-F0B2-4E6B-995A-7317440067B6"},
+    {"IEnumSources", IID_IEnumSources, "10D6F117-B044-4DB0-B0B8-51589751C81B"},
+    {"IEnumValidationMessages", IID_IEnumValidationMessages, "415A8FE9-526F-4E12-9F8E-9D16A830818C"},
+    {"IEvent", IID_IEvent, "BBF71B57-E875-42DD-A851-924363A1B579"},
+    {"IEvent2", IID_IEvent2, "30DB2D3F-8CC5-48D0-8292-C8B239C6DEAD"},
+    {"IExchangeSexCommand", IID_IExchangeSexCommand, "D69EBF02-48A3-4888-AA1C-C67E03C3A260"},
+    {"IFamilyEvents", IID_IFamilyEvents, "8791C6D3-20B4-40F4-B942-CF7D98F79832"},
+    {"IFamilyTreeTest", IID_IFamilyTreeTest, "77C4E9CD-D458-4FEE-B709-A23660247D0C"},
+    {"IFeatureCollection", IID_IFeatureCollection, "32B1887D-223D-49CD-B9A9-6C0181C9FD4C"},
+    {"IFeatureList", IID_IFeatureList, "F43E1BC1-E584-4824-B8EB-8C4E52D68AF4"},
+    {"IFeatureListCollection", IID_IFeatureListCollection, "0CD6A262-8A5F-4B75-B975-ED7037054859"},
+    {"IFindResult", IID_IFindResult, "D868F9C0-DBA7-4292-ABDA-577C1ADE47A2"},
+    {"IMailSender", IID_IMailSender, "8BE1A4E3-6290-4768-9274-45EDE778B46B"},
+    {"IMergedList", IID_IMergedList, "81F2E955-1CE4-441F-9E41-0D4F643EB632"},
+    {"INote", IID_INote, "533B3BD5-DCA3-4513-BC14-A8B642C82F45"},
+    {"INullCommand", IID_INullCommand, "0E1B56E0-1754-4824-A5BF-55D1125B5F5C"},
+    {"IObjectDrop", IID_IObjectDrop, "86E879BA-4563-45D5-A507-3C2D1266FDAD"},
+    {"IObjectEditCommand", IID_IObjectEditCommand, "AE5D74B7-4D2A-4F1B-97AE-B30695A24698"},
+    {"IObjectLinkCommand", IID_IObjectLinkCommand, "367E5130-17DB-40E1-9DCB-704BE20AF697"},
+    {"IObjectPairCommand", IID_IObjectPairCommand, "CBEE5A39-969B-4559-A4E0-0F7E863FFFAF"},
+    {"IObjectProvider", IID_IObjectProvider, "147A9280-F348-425E-909B-1F27EC139245"},
+    {"IObjectSequence", IID_IObjectSequence, "56AE78EB-569C-4E19-A599-B58B7FA54D7F"},
+    {"IObjectSnapshot", IID_IObjectSnapshot, "694C4660-7237-4BCA-A70A-41804BBD46E7"},
+    {"IOleUndoManager", IID_IOleUndoManager, "D001F200-EF97-11CE-9BC9-00AA00608E01"},
+    {"IOleUndoUnit", IID_IOleUndoUnit, "894AD3B0-EF97-11CE-9BC9-00AA00608E01"},
+    {"IParentsSelection", IID_IParentsSelection, "F7F63C57-C8D7-4F77-A6EE-78BE9918D888"},
+    {"IPersonCreator", IID_IPersonCreator, "CFEB1B84-5269-4C43-BD73-04A70EBC2297"},
+    {"IPersonEvents", IID_IPersonEvents, "08737FF9-0A00-46BB-92D2-EBAFD89C686D"},
+    {"IPersonManagerList", IID_IPersonManagerList, "56AF2765-1290-4183-AEB7-60EC61BA8B8B"},
+    {"IPersonOfCommand", IID_IPersonOfCommand, "6533F5A4-C5FF-4B5B-A02E-AC8CDA15770B"},
+    {"IPersonOrder", IID_IPersonOrder, "59C5896D-0B84-44C5-9FA9-9B4860FC364F"},
+    {"ISearch", IID_ISearch, "8B20AB2E-2F0B-4764-BE33-D5F64F48E6F6"},
+    {"ISelection", IID_ISelection, "B11E58AB-F3BE-41AF-9729-71FC78018837"},
+    {"ISelectionTarget", IID_ISelectionTarget, "BA10F133-B059-44F3-8026-29F77E5DD994"},
+    {"ISortOrder", IID_ISortOrder, "50ABE045-51B1-4D47-9C0D-DB3B0A33AB41"},
+    {"ISourceCollection", IID_ISourceCollection, "34545041-09A0-4D83-8561-6D9EDB104A38"},
+    {"ISourceCreator", IID_ISourceCreator, "CEE4C4BC-68D3-4B8E-8D86-1BB959EE08D0"},
+    {"ISourceOwner", IID_ISourceOwner, "63134E85-546B-4C92-B4B3-B6EDDAAE6455"},
+    {"ISourceSearch", IID_ISourceSearch, "973E27EC-4899-484C-9977-0E7F7531F9C4"},
+    {"IStructureEvents", IID_IStructureEvents, "18C5310B-DE90-4DB2-B664-FF2372CBDC56"},
+    {"IText", IID_IText, "2BA595A6-3192-4877-89A2-0D3A8D0CD4E2"},
+    {"ITextObjectCommand", IID_ITextObjectCommand, "0BFF0923-44CB-48F3-A11D-B0A359FB47B1"},
+    {"ITextObjectPairCommand", IID_ITextObjectPairCommand, "E9E099BF-6BAC-436B-BB29-037A867E91A7"},
+    {"IUndoAction", IID_IUndoAction, "5E3590DC-D4A2-4866-AD49-6D9F34CC73AA"},
+    {"IUndoManager", IID_IUndoManager, "91AE9416-F2BD-4CF5-8053-82A5319FAF75"},
+    {"IValidationMessage", IID_IValidationMessage, "4984F899-A6EA-4618-AF31-05BAB10820F6"},
+    {"IValidationMessageList", IID_IValidationMessageList, "199FC39C-4F38-474D-9F13-AB328FAA17A1"},
+    {"IValidationResults", IID_IValidationResults, "B3AC65F5-C292-4324-A056-1704CA660D54"},
+    {"IVersionInfo", IID_IVersionInfo, "58C5BC8A-F4F4-4B71-B61F-43C24D92E8EA"},
+#ifdef TAV_HAS_FEATURE_CATALOG
+    {"IFeatureCatalog", IID_IFeatureCatalog, "AA2C7292-E179-4BC0-9FFC-CAE9B61EEE4C"},
+#endif
+};
+
+TEST(ModelAInterfaces, EachIdentityIsTheOneTheModelGives) {
+    for (const auto& c : kInterfaces) {
+        EXPECT_EQ(com::to_String(c.iid), "{" + std::string(c.text) + "}") << c.name;
+    }
+}
+
+TEST(ModelAInterfaces, NoTwoShareAnIdentity) {
+    std::set<std::string> seen;
+    for (const auto& c : kInterfaces) {
+        EXPECT_TRUE(seen.insert(com::to_String(c.iid)).second) << c.name;
+    }
+}
+
+// Names that other callers use for the same interface resolve to one declaration.
+static_assert(std::is_same_v<IPersonChangeEvents, IPersonEvents>);
+static_assert(std::is_same_v<IListChangeEvents, IPersonEvents>);
+static_assert(std::is_same_v<IFamilyChangeEvents, IFamilyEvents>);
+static_assert(std::is_same_v<ILinkChangeEvents, IFamilyEvents>);
+static_assert(std::is_same_v<IFilterSource, ICollectionSource>);
+static_assert(std::is_same_v<IValidationReport, IValidationResults>);
+static_assert(std::is_same_v<IMessageList, IValidationResults>);
+static_assert(std::is_same_v<IEditCommands, IClipboardCommands>);
+static_assert(std::is_same_v<IEditClipboard, IClipboardCommands>);
+static_assert(std::is_same_v<IClipboardCopy, IClipboardCommands>);
+static_assert(std::is_same_v<ISendMail, IMailSender>);
+static_assert(std::is_same_v<ICitations, ISourceOwner>);
+static_assert(std::is_same_v<IPersonAddresses, IAddressSet>);
+static_assert(std::is_same_v<IAddressOwner, IAddressSet>);
+#ifdef TAV_HAS_FEATURE_CATALOG
+static_assert(std::is_same_v<ITreeObjects, IFeatureCatalog>);
+#endif
+
+// The death event answers the event operations under its own identity: neither face derives from the other.
+static_assert(!std::is_base_of_v<IEvent, IEvent2> && !std::is_base_of_v<IEvent2, IEvent>);
+
+}  // namespace

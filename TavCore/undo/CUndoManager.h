@@ -1,0 +1,117 @@
+// Undo and redo of a family tree's structural edits. It listens to the tree's change notifications, records
+// each change as an undo unit and keeps the units on two stacks; changes made while an undo or redo runs are
+// not recorded.
+#pragma once
+
+#include "TavCore/model/ICollectionSource.h"
+#include "TavCore/model/ICommandItems.h"
+#include "TavCore/model/IFamilyEvents.h"
+#include "TavCore/model/IImageEvents.h"
+#include "TavCore/model/IObjectSnapshot.h"
+#include "TavCore/model/IOleUndoManager.h"
+#include "TavCore/model/IPersonEvents.h"
+#include "TavCore/model/IPersonListEvents.h"
+#include "TavCore/model/IStructureEvents.h"
+#include "TavCore/model/IUndoManager.h"
+#include "TavCore/notify/RelayFaces.h"
+#include "TavCore/undo/CUndoStack.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+
+class CUndoManager;
+struct IAdviseList;
+struct IFamilyTree;
+struct IObjectList;
+
+
+class CUndoManager : public com::ComObject<IUndoManager, IStructureEvents, IPersonEvents, IFamilyEvents,
+                                           IPersonListEvents, IImageEvents, IOleUndoManager, IObjectSnapshot,
+                                           ICollectionSource, ICommandItems> {
+public:
+    // Connects to the tree at once.;
+    explicit CUndoManager(IFamilyTree* tree);
+    ~CUndoManager() override;
+
+    // IUndoManager
+    HRESULT get_UndoCount(LONG* count) override;
+    HRESULT get_RedoCount(LONG* count) override;
+    HRESULT get_UndoList(IObjectSnapshot** out) override;
+    HRESULT get_RedoList(IObjectSnapshot** out) override;
+    HRESULT undo_To(IUnknown* unit) override;
+    HRESULT redo_To(IUnknown* unit) override;
+    HRESULT reserved(LONG_PTR first, LONG_PTR second, LONG_PTR third) override;
+    HRESULT move_Units(CUndoStack* target, CUndoStack* source, UndoStep step, IUndoAction* unit) override;
+    HRESULT run_Move(CUndoStack* target, CUndoStack* source, UndoStep step, IUnknown* unit) override;
+    HRESULT add_Unit(IUndoAction* unit) override;
+    HRESULT get_UnitList(CUndoStack* stack, IObjectList** out) override;
+    HRESULT connect_Tree(IFamilyTree* tree) override;
+    HRESULT enum_Units(CUndoStack* stack, IEnumOleUndoUnits** out) override;
+    HRESULT get_Description(CUndoStack* stack, BSTR* out) override;
+
+    // IStructureEvents
+    HRESULT OnCreatePerson(IUnknown* person) override;
+    HRESULT OnDeletePerson(IUnknown* person) override;
+    HRESULT OnCreateChild(IUnknown* child, IUnknown* family) override;
+    HRESULT OnDeleteChild(IUnknown* child, IUnknown* family) override;
+    HRESULT OnCreatePartner(IUnknown* partner, IUnknown* person) override;
+    HRESULT OnDeletePartner(IUnknown* partner, IUnknown* person) override;
+    HRESULT OnNewImage(IUnknown* image, IUnknown* list) override;
+    HRESULT OnDeleteImage(IUnknown* image, IUnknown* list) override;
+
+    // IPersonEvents
+    HRESULT OnNewPerson(IUnknown* person) override;
+    HRESULT OnPersonChanged(LONG_PTR value) override;
+    HRESULT OnPersonsChanged(IUnknown* list) override;
+    HRESULT OnPartnerReplaced(LONG_PTR remaining, LONG_PTR partner) override;
+
+    // IFamilyEvents
+    HRESULT OnFamilyChanged(IUnknown* family) override;
+    HRESULT OnChildrenChanged(IUnknown* child, IUnknown* family) override;
+
+    // IOleUndoManager
+    HRESULT Open(IOleParentUndoUnit* unit) override;
+    HRESULT Close(IOleParentUndoUnit* unit, BOOL commit) override;
+    HRESULT Add(IOleUndoUnit* unit) override;
+    HRESULT GetOpenParentState(DWORD* state) override;
+    HRESULT DiscardFrom(IOleUndoUnit* unit) override;
+    HRESULT UndoTo(IOleUndoUnit* unit) override;
+    HRESULT RedoTo(IOleUndoUnit* unit) override;
+    HRESULT EnumUndoable(IEnumOleUndoUnits** out) override;
+    HRESULT EnumRedoable(IEnumOleUndoUnits** out) override;
+    HRESULT GetLastUndoDescription(BSTR* description) override;
+    HRESULT GetLastRedoDescription(BSTR* description) override;
+    HRESULT Enable(BOOL enable) override;
+
+    // IObjectSnapshot
+    HRESULT get_Collection(IObjectList** out) override;
+    HRESULT get_Count(LONG* count) override;
+    HRESULT get_Item(IUnknown** item, LONG index) override;
+
+    // ICollectionSource
+    HRESULT get_Collection(IUnknown** out) override;
+
+    // ICommandItems
+    HRESULT get_Items(ICommandItemList** out) override;
+    // The face without an interface id that lists the stacks: slot 3 the undo stack, slot 4 the redo stack.
+    HRESULT get_UndoUnits(IObjectList** out);
+    HRESULT get_RedoUnits(IObjectList** out);
+
+private:
+    // newest first
+    CUndoStack undo_;
+    // the unit undone last first
+    CUndoStack redo_;
+    // above 0 while an undo or redo runs
+    LONG busy_;
+    com::ComPtr<IFamilyTree> tree_;
+    // the subscriptions on the tree
+    com::ComPtr<IAdviseList> sinks_;
+    // Listener faces for the tree: not counted, each passes its events to the manager's own face.
+    core::CPersonRelay<IPersonEvents, core::CEventForwarder> personSink_;
+    core::CFamilyRelay<IFamilyEvents, core::CEventForwarder> familySink_;
+    core::CPersonListRelay<IPersonListEvents, core::CEventForwarder> listSink_;
+    core::CImageRelay<IImageEvents, core::CEventForwarder> imageSink_;
+    core::CStructureRelay<IStructureEvents, core::CEventForwarder> structureSink_;
+    // an empty connection-point container; ids the manager does not answer go there
+    com::ComPtr<IUnknown> container_;
+};
