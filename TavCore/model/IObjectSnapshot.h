@@ -1,0 +1,17 @@
+// The items a collection source gave when it was set, kept fixed while the data changes.
+#pragma once
+
+#include "platform/com/unknown.h"
+#include "platform/win/types.h"
+
+struct IObjectList;
+
+struct IObjectSnapshot : IUnknown {
+    TAV_INTERFACE(IObjectSnapshot, IUnknown, "694C4660-7237-4BCA-A70A-41804BBD46E7")
+    virtual HRESULT get_Collection(IObjectList** collection) = 0;
+    virtual HRESULT get_Count(LONG* count) = 0;
+    // Index counts from 0.
+    virtual HRESULT get_Item(IUnknown** item, LONG index) = 0;
+};
+
+inline constexpr const IID& IID_IObjectSnapshot = IObjectSnapshot::tav_iid;
