@@ -1,0 +1,25 @@
+// Unordered sets of persons keyed by their IPerson pointer, without references, and the maps of the
+// person-set walks.
+#pragma once
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/com/unknown.h"
+#include "platform/win/types.h"
+
+struct IPerson;
+
+using PersonHashSet = std::unordered_set<IPerson*>;
+// Person to descendant depth (at least 1 once stored).
+using PersonDepthMap = std::unordered_map<IPerson*, LONG>;
+// Person to the person's closure.
+using PersonClosureMap = std::unordered_map<IPerson*, PersonHashSet>;
+
+// The set operations of the walks, all in place.
+void unite_Set(PersonHashSet& target, const PersonHashSet& source);
+void subtract_Set(PersonHashSet& a, const PersonHashSet& b);
+// x becomes its members with all their descendants, plus the partners of all of these.
+void extend_WithDescendants(PersonHashSet& x);
+// Inserts every person of the start collection's person manager.
+void collect_Members(PersonHashSet& set, IUnknown* start);

@@ -1,0 +1,31 @@
+// A text shared by many holders (names, places): kept once in the tree's pools and counted by its users. One
+// process-wide empty value stands for every empty text.
+#pragma once
+
+#include <string>
+
+#include "TavCore/model/IFeature.h"
+#include "TavCore/values/TearOffFaces.h"
+#include "platform/win/types.h"
+#include "streams/stringable.h"
+
+struct IProperties;
+
+class CTextValue : public IFeature, public IStringable, public EditTableFace {
+public:
+    virtual ~CTextValue();
+    virtual HRESULT load_Settings(IProperties* store);
+    virtual HRESULT save_Settings(IProperties* store);
+    virtual BOOL configure(HWND parent, LONG_PTR flags, LONG_PTR context);
+    virtual HRESULT put_Text(const char16_t* text);
+    virtual HRESULT get_Caption(const char16_t** kind, const char16_t** display);
+    virtual HRESULT get_Properties(void** properties);
+
+    LONG refs_ = 0;
+    LONG uses_ = 0;
+    std::u16string text_;
+};
+
+HRESULT create_TextValue(const char16_t* text, IFeature** out);
+// The shared empty value; no reference is added.
+IFeature* get_EmptyFeature();
