@@ -2,15 +2,18 @@
 // that the collection reads at each call (the owner's current vector). Each collection and enumerator keeps
 // its owner alive with one reference, so a collection outlives the caller's reference to the tree.
 //
-// A collection is made over an item source, a small copyable value that counts the items and hands out item
-// i (from 0) asked for the collection's item interface, with a reference:
+// A collection is made over an item source, a small copyable value that counts the entries, hands out entry
+// i (from 0) for get_Item, and walks the entries with a cursor for the enumerators (ItemSources.h has the
+// sources over vectors, lists, sets and numbers):
 //
 //     struct PersonItems {
 //         const CPtrVector<CPerson>* persons;
 //         LONG count() const;
 //         HRESULT get(LONG index, void** out) const;
 //     };
-//     return make_Collection<IObjectCollection>(out, owner, PersonItems{&persons});
+//     return make_Collection(out, owner, PersonItems{&persons});
+//
+// A delivery answers S_OK with an item, S_FALSE to pass over the entry, or a failure.
 //
 // Every collection also answers IObjectList; asked for its enumerator interface it hands out a new
 // enumerator.
@@ -47,23 +50,52 @@ struct NextItemOf<HRESULT (C::*)(ULONG, Item**, ULONG*)> {
 };
 }  // namespace detail
 
+// How an enumerator walks a source: by index for sources addressed by position (count and get), by the
+// source's own cursor for node containers (lists, sets).
+template <class Items>
+struct ItemWalk {
+    using Cursor = LONG;
+    static Cursor first(const Items&) { return 0; }
+    static bool at_End(const Items& items, Cursor cursor) { return cursor >= items.count(); }
+    static void next(const Items&, Cursor& cursor) { ++cursor; }
+    static HRESULT deliver(const Items& items, Cursor cursor, void** out) { return items.get(cursor, out); }
+};
+template <class Items>
+requires requires {
+    typename Items::Cursor;
+}
+struct ItemWalk<Items> {
+    using Cursor = typename Items::Cursor;
+    static Cursor first(const Items& items) { return items.first(); }
+    static bool at_End(const Items& items, Cursor cursor) { return items.at_End(cursor); }
+    static void next(const Items& items, Cursor& cursor) { items.next(cursor); }
+    static HRESULT deliver(const Items& items, Cursor cursor, void** out) {
+        return items.deliver(cursor, out);
+    }
+};
+
 template <class Enum, class Items>
 class CEnumerator final : public com::ComObject<Enum> {
     using Item = typename detail::NextItemOf<decltype(&Enum::Next)>::Type;
 
 public:
-    CEnumerator(IUnknown* owner, Items items, LONG position = 0)
-        : owner_(owner), items_(std::move(items)), position_(position) {}
+    using Walk = ItemWalk<Items>;
+    using Cursor = typename Walk::Cursor;
+
+    CEnumerator(IUnknown* owner, Items items)
+        : owner_(owner), items_(std::move(items)), cursor_(Walk::first(items_)) {}
+    CEnumerator(IUnknown* owner, Items items, Cursor cursor)
+        : owner_(owner), items_(std::move(items)), cursor_(cursor) {}
 
     HRESULT Next(ULONG count, Item** array, ULONG* fetched) override {
         if (!array && count) return E_POINTER;
         ULONG stored = 0;
         HRESULT result = S_OK;
-        while (stored < count && position_ < items_.count()) {
+        while (stored < count && !Walk::at_End(items_, cursor_)) {
             Item* item = nullptr;
-            HRESULT hr = items_.get(position_, reinterpret_cast<void**>(&item));
+            HRESULT hr = Walk::deliver(items_, cursor_, reinterpret_cast<void**>(&item));
             if (FAILED(hr)) {
-                // Nothing of this call stays handed out; the position stays at the failing item.
+                // Nothing of this call stays handed out; the cursor stays on the failing entry.
                 for (ULONG i = 0; i < stored; ++i) {
                     array[i]->Release();
                     array[i] = nullptr;
@@ -77,34 +109,32 @@ public:
                 array[stored++] = item;
             else if (item)
                 item->Release();
-            ++position_;
+            Walk::next(items_, cursor_);
         }
         if (fetched) *fetched = stored;
         if (FAILED(result)) return result;
         return stored == count ? S_OK : S_FALSE;
     }
     HRESULT Skip(ULONG count) override {
-        LONG left = items_.count() - position_;
-        if (left < 0 || count > static_cast<ULONG>(left)) {
-            position_ = std::max<LONG>(position_, items_.count());
-            return S_FALSE;
+        for (ULONG step = 0; step < count; ++step) {
+            if (Walk::at_End(items_, cursor_)) return S_FALSE;
+            Walk::next(items_, cursor_);
         }
-        position_ += static_cast<LONG>(count);
         return S_OK;
     }
     HRESULT Reset() override {
-        position_ = 0;
+        cursor_ = Walk::first(items_);
         return S_OK;
     }
     HRESULT Clone(Enum** out) override {
         return com::create_object<CEnumerator, com::FailureAs<E_INVALIDARG>>(out, owner_.Get(), items_,
-                                                                             position_);
+                                                                             cursor_);
     }
 
 private:
     ComPtr<IUnknown> owner_;
     Items items_;
-    LONG position_;
+    Cursor cursor_;
 };
 
 namespace detail {

@@ -2,6 +2,7 @@
 // the vector holder with its sources for items that no owner stores (event types, encoding names).
 #pragma once
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,39 @@ struct TextItems {
     HRESULT get(LONG index, void** out) const {
         return com::create_object<CStringItem, com::FailureAs<E_INVALIDARG>>(
             reinterpret_cast<IStringable**>(out), holder->items()[index]);
+    }
+};
+
+// A node container (a list or an ordered set) read at each call, with a delivery for its entries:
+// get_Item walks from the first entry, the enumerators keep a node cursor.
+//
+//     NodeItems<std::list<ComPtr<IUnknown>>, Asked<IPerson>>{&persons_}
+template <class Container, class Delivery>
+struct NodeItems {
+    const Container* container;
+    using Cursor = typename Container::const_iterator;
+    LONG count() const { return static_cast<LONG>(container->size()); }
+    HRESULT get(LONG index, void** out) const {
+        return Delivery::deliver(*std::next(container->begin(), index), out);
+    }
+    Cursor first() const { return container->begin(); }
+    bool at_End(Cursor cursor) const { return cursor == container->end(); }
+    void next(Cursor& cursor) const { ++cursor; }
+    HRESULT deliver(Cursor cursor, void** out) const { return Delivery::deliver(*cursor, out); }
+};
+
+// Deliveries of stored interface pointers: as stored, or asked for the item interface.
+struct AsStored {
+    static HRESULT deliver(const ComPtr<IUnknown>& entry, void** out) {
+        *out = entry.Get();
+        if (entry) entry->AddRef();
+        return S_OK;
+    }
+};
+template <class Item>
+struct Asked {
+    static HRESULT deliver(const ComPtr<IUnknown>& entry, void** out) {
+        return entry ? entry->QueryInterface(com::iid_of<Item>, out) : E_FAIL;
     }
 };
 
