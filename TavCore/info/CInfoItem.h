@@ -10,7 +10,9 @@
 #include "platform/com/ComPtr.h"
 #include "streams/stringable.h"
 
+namespace core {
 class CPerson;
+}
 struct IDisplayImage;
 struct IObjectCollection;
 struct IObjectSequence;
@@ -21,6 +23,15 @@ public:
     CInfoItem(const char16_t* label, const char16_t* text);
     CInfoItem(const char16_t* label, IUnknown* object);
     ~CInfoItem() override;
+
+    // IObjectInfo
+    HRESULT query_Object(REFIID iid, void** out) override;
+    HRESULT get_Caption(const char16_t** kind, const char16_t** display) override;
+    HRESULT get_Properties(IUnknown** out) override;
+
+    // IIconSource
+    HRESULT get_Icon(HICON* icon) override;
+    HRESULT get_IconId(LONG* id) override;
 
     // IStringable
     HRESULT get_String(const char16_t** text) override;
@@ -46,7 +57,7 @@ void add_ObjectInfo(InfoRows& rows, IUnknown* object);
 // A read-only IObjectSequence over a copy of the rows, asked for the iid.
 HRESULT make_InfoCollection(REFIID iid, const InfoRows& rows, void** out);
 // A read-only IObjectCollection whose items are the persons' IPerson.
-HRESULT new_PersonCollection(IObjectCollection** out, const std::vector<CPerson*>& persons);
+HRESULT new_PersonCollection(IObjectCollection** out, const std::vector<core::CPerson*>& persons);
 // The icon resource of the core library wrapped in an icon object; E_FAIL when it is missing.
 HRESULT load_Icon(IDisplayImage** out, LONG resource);
 HRESULT make_FileIcon(IDisplayImage** out, const char16_t* path);

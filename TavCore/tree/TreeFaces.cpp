@@ -4,7 +4,9 @@
 #include "TavCore/collections/CCollection.h"
 #include "TavCore/collections/ItemSources.h"
 #include "TavCore/events/CEventTypeList.h"
+#include "TavCore/info/CInfoItem.h"
 #include "TavCore/model/IEventTypeCollection.h"
+#include "TavCore/model/IObjectSequence.h"
 #include "TavCore/module/CoreLog.h"
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/module/CoreTexts.h"
@@ -48,9 +50,13 @@ HRESULT CFamilyTree::get_Caption(const char16_t** kind, const char16_t** text) {
 }
 
 HRESULT CFamilyTree::get_Properties(IUnknown** out) {
-    if (out) *out = nullptr;
-    // The information list comes with the object-information component.
-    return E_NOTIMPL;
+    if (!out) return E_INVALIDARG;
+    InfoRows rows;
+    add_InfoItem(rows, load_String(kTextTitle), data_->title_.c_str());
+    add_InfoItem(rows, load_String(kTextFullPath), current_Path().c_str());
+    for (CPerson* person : data_->persons_)
+        add_ObjectInfo(rows, person->person_Face());
+    return make_InfoCollection(com::iid_of<IObjectSequence>, rows, reinterpret_cast<void**>(out));
 }
 
 bool CFamilyTree::Configure(HWND owner, IUnknown* other, LONG_PTR context) {
