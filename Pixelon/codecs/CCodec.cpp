@@ -5,30 +5,17 @@
 #include <new>
 
 #include "Pixelon/codecs/Quantizer.h"
+#include "Pixelon/module/GeneralRef.h"
 #include "Pixelon/module/PixelonLog.h"
-#include "general/IGeneral.h"
 #include "platform/text/text.h"
 
 namespace pixelon {
 
-namespace {
-// The general object for one use.
-struct GeneralRef {
-    GeneralRef() : general(NewGeneral()) {}
-    ~GeneralRef() {
-        if (general) general->release();
-    }
-    GeneralRef(const GeneralRef&) = delete;
-    GeneralRef& operator=(const GeneralRef&) = delete;
-    IGeneral* general;
-};
-}  // namespace
-
 CCodec::CCodec() {
-    GeneralRef ref;
-    if (ref.general) {
-        userName_ = text::view(ref.general->get_UserName());
-        loginName_ = text::view(ref.general->get_LoginName());
+    GeneralRef general;
+    if (general) {
+        userName_ = text::view(general->get_UserName());
+        loginName_ = text::view(general->get_LoginName());
     }
 }
 

@@ -7,7 +7,7 @@
 #include "Pixelon/codecs/JpegCodec.h"
 #include "Pixelon/codecs/PngCodec.h"
 #include "Pixelon/codecs/TiffCodec.h"
-#include "general/IGeneral.h"
+#include "Pixelon/module/GeneralRef.h"
 
 namespace {
 
@@ -15,11 +15,8 @@ constexpr const char16_t* EXTENSIONS =
     u"tif\0tiff\0jpg\0jpeg\0gif\0pcx\0bmp\0tga\0pcd\0png\0avi\0mpg\0mp3\0wav\0mpv\0";
 
 int extension_Index(const char16_t* path) {
-    IGeneral* general = NewGeneral();
-    if (!general) return -1;
-    const int index = general->find_Extension(path, EXTENSIONS);
-    general->release();
-    return index;
+    pixelon::GeneralRef general;
+    return general ? general->find_Extension(path, EXTENSIONS) : -1;
 }
 
 template <class Reader, class Writer>

@@ -177,8 +177,8 @@ bool is_PlainRgba(TIFF* tif) {
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
     TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
     return TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) && photometric == PHOTOMETRIC_RGB &&
-           samples == 4 && bits == 8 && planar == PLANARCONFIG_CONTIG && !TIFFIsTiled(tif) && extraCount == 1 &&
-           extra && extra[0] == EXTRASAMPLE_UNASSALPHA;
+           samples == 4 && bits == 8 && planar == PLANARCONFIG_CONTIG && !TIFFIsTiled(tif) &&
+           extraCount == 1 && extra && extra[0] == EXTRASAMPLE_UNASSALPHA;
 }
 
 }  // namespace

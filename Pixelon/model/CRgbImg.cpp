@@ -10,9 +10,9 @@
 #include "Pixelon/model/CImgFile.h"
 #include "Pixelon/model/ImageObject.h"
 #include "Pixelon/model/PixelOps.h"
+#include "Pixelon/module/GeneralRef.h"
 #include "Pixelon/module/Module.h"
 #include "Pixelon/module/PixelonLog.h"
-#include "general/IGeneral.h"
 #include "platform/com/ComPtr.h"
 #include "platform/text/text.h"
 #include "streams/stringable.h"
@@ -50,17 +50,6 @@ Dib24 pack_24(Rows rows, int width, int height) {
 const BITMAPINFO* as_Info(const BITMAPINFOHEADER& header) {
     return reinterpret_cast<const BITMAPINFO*>(&header);
 }
-
-// The general object for one use.
-struct GeneralRef {
-    GeneralRef() : general(NewGeneral()) {}
-    ~GeneralRef() {
-        if (general) general->release();
-    }
-    GeneralRef(const GeneralRef&) = delete;
-    GeneralRef& operator=(const GeneralRef&) = delete;
-    IGeneral* general;
-};
 
 }  // namespace
 
@@ -364,8 +353,8 @@ bool CRgbImg::write_IndexedFile(const char16_t* path) {
 
 bool CRgbImg::write_Metafile(const char16_t* path, int width, int height) {
     if (!path || !is_Valid()) return false;
-    GeneralRef ref;
-    if (!ref.general || ref.general->find_Extension(path, u"emf\0") != 0) return false;
+    GeneralRef general;
+    if (!general || general->find_Extension(path, u"emf\0") != 0) return false;
     // The arguments are twips; the frame is in hundredths of a millimetre.
     int frameW = MulDiv(width, 254, 144), frameH = MulDiv(height, 254, 144);
     if (width < 1) {
@@ -379,7 +368,7 @@ bool CRgbImg::write_Metafile(const char16_t* path, int width, int height) {
         frameH = MulDiv(height_, frameW, width_);
     }
     const RECT frame{0, 0, frameW, frameH};
-    const char16_t* description = ref.general->format_String(u"%s (%d x %d)", path, width_, height_);
+    const char16_t* description = general->format_String(u"%s (%d x %d)", path, width_, height_);
     HDC dc = CreateEnhMetaFileW(nullptr, path, &frame, description);
     if (!dc) return false;
     SetMapMode(dc, MM_ANISOTROPIC);

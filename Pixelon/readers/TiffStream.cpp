@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "general/IGeneral.h"
+#include "Pixelon/module/GeneralRef.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/stream.h"
 #include "platform/text/text.h"
@@ -24,11 +24,8 @@ HRESULT open_Client(IUnknown* target, const char* mode, TiffHandle& tif) {
 }
 
 std::u16string user_Name() {
-    IGeneral* general = NewGeneral();
-    if (!general) return {};
-    std::u16string name(text::view(general->get_UserName()));
-    general->release();
-    return name;
+    GeneralRef general;
+    return general ? std::u16string(text::view(general->get_UserName())) : std::u16string();
 }
 
 std::u16string computer_Name() {

@@ -1,5 +1,6 @@
 // The image model: the true-colour image, its component face and the codec choice by path.
 #include <cstring>
+#include <functional>
 
 #include "Pixelon/codecs/CCodec.h"
 #include "Pixelon/model/CImgFile.h"
@@ -8,6 +9,7 @@
 #include "Pixelon/tests/image_support.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/persist.h"
+#include "platform/gdi/cairo_dc.h"
 #include "platform/testing/MemoryStream.h"
 
 using namespace pixelon;
@@ -248,4 +250,46 @@ TEST(PixelonCodecChoice, TypedValuesScaleToBytes) {
         }
         EXPECT_EQ(scale_ToByte(c.type, row, 0), c.expected);
     }
+}
+
+namespace {
+
+// Draws with `paint` into a 4 × 3 bitmap of white and answers its pixels, top row first, as 0x00RRGGBB.
+std::vector<DWORD> painted(const std::function<bool(HDC)>& paint) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = gdi::CreateImageBitmap(4, 3);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    EXPECT_TRUE(paint(dc));
+    SelectObject(dc, old);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, -3, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<DWORD> pixels(12);
+    GetDIBits(dc, bitmap, 0, 3, pixels.data(), &info, DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    for (DWORD& p : pixels)
+        p &= 0xFFFFFF;
+    return pixels;
+}
+
+}  // namespace
+
+TEST(PixelonImage, DrawingReadsRowsThatAreNotOneBlock) {
+    // Three rows far apart, bottom-up BGRA as drawing expects: red at the bottom, green, blue at the top.
+    std::vector<BYTE> bottom(16), middle(16), top(16);
+    for (int x = 0; x < 4; ++x) {
+        set_Pixel(bottom.data(), x, 0xFFFF0000);
+        set_Pixel(middle.data(), x, 0xFF00FF00);
+        set_Pixel(top.data(), x, 0xFF0000FF);
+    }
+    BYTE* rows[3] = {bottom.data(), middle.data(), top.data()};
+    ImagePtr image(NewRgbImg());
+    image->attach_Rows(rows, 4, 3);
+    const std::vector<DWORD> expected = {0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x00FF00, 0x00FF00,
+                                         0x00FF00, 0x00FF00, 0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000};
+    EXPECT_EQ(painted([&](HDC dc) { return image->draw_DibAt(dc, 0, 0); }), expected);
+    EXPECT_EQ(painted([&](HDC dc) { return image->draw_At(dc, 0, 0); }), expected);
+    EXPECT_EQ(painted([&](HDC dc) { return image->stretch_At(dc, 0, 0); }), expected);
+    // The caller's rows are left as they were.
+    EXPECT_EQ(pixel_At(bottom.data(), 3), 0xFFFF0000u);
 }
