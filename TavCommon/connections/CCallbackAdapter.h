@@ -4,7 +4,7 @@
 //     connections.Fire(IID_IPropertyNotifySink, &changed);
 #pragma once
 
-#include "TavCommon/connections/IConnectionCallback.h"
+#include "platform/com/IConnectionCallback.h"
 #include "platform/com/StaticObject.h"
 
 // A stack object: nothing is counted or freed.

@@ -1,6 +1,6 @@
 #include "TavCommon/connections/CInConnections.h"
 
-#include "TavCommon/connections/ConnectionContainer.h"
+#include "platform/com/ConnectionContainer.h"
 
 CInConnections::CInConnections() = default;
 
@@ -8,7 +8,7 @@ CInConnections::~CInConnections() = default;
 
 void CInConnections::Create(IUnknown* owner) {
     ComPtr<IUnknown> container;
-    HRESULT hr = common::CreateConnectionContainer(&container, owner);
+    HRESULT hr = com::CreateConnectionContainer(&container, owner);
     if (FAILED(hr)) throw hr;
     container_ = std::move(container);
 }
@@ -18,5 +18,5 @@ IUnknown* CInConnections::GetUnknown() const {
 }
 
 void CInConnections::Fire(REFIID iid, IConnectionCallback* callback) const {
-    common::FireConnections(iid, container_.Get(), callback);
+    com::FireConnections(iid, container_.Get(), callback);
 }

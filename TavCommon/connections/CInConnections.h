@@ -8,8 +8,8 @@
 //     connections.Fire(IID_IPropertyNotifySink, &changed);
 #pragma once
 
-#include "TavCommon/connections/IConnectionCallback.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/IConnectionCallback.h"
 #include "platform/win/export.h"
 
 class TAV_EXPORT CInConnections {

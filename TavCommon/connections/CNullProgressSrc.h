@@ -1,7 +1,7 @@
 // The progress target of callers that have none: it accepts every call and never reports a cancel.
 #pragma once
 
-#include "TavCommon/connections/IProgressSrc.h"
+#include "platform/com/IProgressSrc.h"
 
 namespace common {
 

@@ -2,7 +2,7 @@
 // to the null progress source, so callers need no null checks.
 #pragma once
 
-#include "TavCommon/connections/IProgressSrc.h"
+#include "platform/com/IProgressSrc.h"
 #include "platform/win/export.h"
 
 class TAV_EXPORT CProgress {

@@ -9,7 +9,7 @@
 #include "TavCommon/connections/CInConnections.h"
 #include "TavCommon/connections/COutConnections.h"
 #include "TavCommon/connections/CPropertyNotifySink.h"
-#include "TavCommon/connections/ConnectionContainer.h"
+#include "platform/com/ConnectionContainer.h"
 #include "platform/com/StaticObject.h"
 
 namespace {
@@ -171,7 +171,7 @@ TEST(CommonConnections, ListenersAreFetchedSixteenAtATime) {
                           Case{40, 18, {16, 16}, 18}, Case{40, 3, {16}, 3}}) {
         auto point = com::make_object<CCountingPoint>(&sink, c.total);
         CCountingCallback callback(c.failAt);
-        HRESULT hr = common::fire_Connections(point.Get(), &callback);
+        HRESULT hr = com::fire_Connections(point.Get(), &callback);
         EXPECT_EQ(point->requests, c.requests) << c.total << " connections, failing at " << c.failAt;
         EXPECT_EQ(callback.cookies.size(), c.calls);
         EXPECT_EQ(hr, c.failAt ? E_FAIL : S_OK);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "TavCommon/connections/IProgressSrc.h"
+#include "platform/com/IProgressSrc.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/bindstatuscallback.h"
 #include "platform/com/stream.h"

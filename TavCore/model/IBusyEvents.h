@@ -7,7 +7,8 @@ struct IBusyEvents : IUnknown {
     TAV_INTERFACE(IBusyEvents, IUnknown, "D5A1EE95-4F31-44D9-8050-00B9BA646F2C")
     virtual HRESULT begin_Busy(const char16_t* text) = 0;
     virtual HRESULT end_Busy() = 0;
-    virtual HRESULT set_Progress(LONG position, LONG range) = 0;
+    // The object that reports the operation's progress, as IBusyNotify passes it.
+    virtual HRESULT set_Progress(IUnknown* object, LONG_PTR context) = 0;
 };
 
 inline constexpr const IID& IID_IBusyEvents = IBusyEvents::tav_iid;

@@ -8,8 +8,9 @@
 
 #include <concepts>
 
-#include "TavCommon/connections/IProgressSrc.h"
-#include "TavCore/model/IBusyNotify.h"
+#include "platform/com/IProgressSrc.h"
+#include "TavCore/model/IBusyEvents.h"
+#include "platform/com/IBusyNotify.h"
 #include "TavCore/model/IEventTypeList.h"
 #include "TavCore/model/IFamilyNotify.h"
 #include "TavCore/model/IFeatureNotify.h"
@@ -285,16 +286,20 @@ public:
     HRESULT end_Busy() override {
         return this->template relay<IBusyEvents, RelayRule::EveryListener>(&IBusyEvents::end_Busy);
     }
-    HRESULT set_Progress(LONG position, LONG range) override {
-        return this->template relay<IBusyEvents, RelayRule::EveryListener>(&IBusyEvents::set_Progress,
-                                                                           position, range);
+    HRESULT set_Progress(IUnknown* object, LONG_PTR context) override {
+        return this->template relay<IBusyEvents, RelayRule::EveryListener>(&IBusyEvents::set_Progress, object,
+                                                                           context);
     }
 };
 
+// The tree's IBusyNotify face: after the interface's operations it hands out the container and begins a busy
+// state with a formatted text.
 class CBusyNotifyFace : public CBusyRelay<IBusyNotify> {
 public:
     using CBusyRelay<IBusyNotify>::CBusyRelay;
-    HRESULT begin_BusyFormat(const char16_t* format, ...) override;
+    virtual IConnectionPointContainer* get_Connections() { return this->host()->get_RelayContainer(); }
+    // begin_Busy with the text formatted from format and the arguments (wide printf rules).
+    virtual HRESULT begin_BusyFormat(const char16_t* format, ...);
 };
 
 template <class Face, template <class> class Base = CRelayBase>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TavCommon/connections/IProgressSrc.h"
+#include "platform/com/IProgressSrc.h"
 #include "platform/com/ComPtr.h"
 #include "platform/win/types.h"
 

@@ -2,9 +2,9 @@
 // event over the connections of one of its points.
 #pragma once
 
-#include "TavCommon/connections/IConnectionCallback.h"
+#include "platform/com/IConnectionCallback.h"
 
-namespace common {
+namespace com {
 
 // Hands every connection of the container's point for an interface to a callback.
 struct IConnectionTransfer : IUnknown {
@@ -26,4 +26,4 @@ void FireConnections(REFIID iid, IUnknown* container, IConnectionCallback* callb
 // it. Returns the result of the last call (S_OK when there was none).
 HRESULT fire_Connections(IConnectionPoint* point, IConnectionCallback* callback);
 
-}  // namespace common
+}  // namespace com

@@ -1,10 +1,10 @@
-#include "TavCommon/connections/ConnectionContainer.h"
+#include "platform/com/ConnectionContainer.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-namespace common {
+namespace com {
 
 namespace {
 
@@ -153,4 +153,4 @@ HRESULT fire_Connections(IConnectionPoint* point, IConnectionCallback* callback)
     return result;
 }
 
-}  // namespace common
+}  // namespace com

@@ -1,0 +1,24 @@
+// C stdio files by UTF-16 path, closed when their holder goes.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win/types.h"
+
+namespace pixelon {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+FilePtr open_File(const std::u16string& path, const char* mode);
+// The whole file; false when it does not open or cannot be read.
+bool read_WholeFile(const std::u16string& path, std::vector<BYTE>& bytes);
+// Closes the file and answers whether everything written reached it.
+bool close_Written(FilePtr& file);
+
+}  // namespace pixelon

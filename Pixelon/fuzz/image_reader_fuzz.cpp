@@ -1,0 +1,118 @@
+// Fuzz target: any bytes as an image of one format (PIXELON_FUZZ_FORMAT), read by the file codec and, where
+// the format has one, by the stream reader. The pixel ceiling is low, so no input may make a reader allocate
+// much.
+#include <unistd.h>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "Pixelon/codecs/BmpCodec.h"
+#include "Pixelon/codecs/GifCodec.h"
+#include "Pixelon/codecs/JpegCodec.h"
+#include "Pixelon/codecs/PngCodec.h"
+#include "Pixelon/codecs/TiffCodec.h"
+#include "Pixelon/module/PixelCeiling.h"
+#include "Pixelon/readers/JpegStream.h"
+#include "Pixelon/readers/PngStream.h"
+#include "Pixelon/readers/TiffStream.h"
+#include "general/IGeneral.h"
+#include "platform/testing/MemoryStream.h"
+
+// The general object is not part of the target: codecs work without it.
+extern "C" IGeneral* NewGeneral() {
+    return nullptr;
+}
+
+namespace {
+
+using namespace pixelon;
+
+enum Format { BMP, GIF, JPEG, PNG, TIFF };
+constexpr Format FORMAT = Format(PIXELON_FUZZ_FORMAT);
+
+CCodec* new_Reader() {
+    switch (FORMAT) {
+        case BMP:
+            return new CBmpReader;
+        case GIF:
+            return new CGifReader;
+        case JPEG:
+            return new CJpegReader;
+        case PNG:
+            return new CPngReader;
+        case TIFF:
+            return new CTiffCodec(false);
+    }
+    return nullptr;
+}
+
+IImageReader* new_StreamReader() {
+    switch (FORMAT) {
+        case JPEG:
+            return com::make_object<CJpegStreamReader>().Detach();
+        case PNG:
+            return com::make_object<CPngStreamReader>().Detach();
+        case TIFF:
+            return com::make_object<CTiffStreamReader>().Detach();
+        default:
+            return nullptr;
+    }
+}
+
+const std::u16string& input_Path() {
+    static const std::u16string path = [] {
+        std::string name = "/tmp/pixelon-fuzz-" + std::to_string(getpid()) + ".img";
+        return std::u16string(name.begin(), name.end());
+    }();
+    return path;
+}
+
+void read_File(const uint8_t* data, size_t size) {
+    const std::string path(input_Path().begin(), input_Path().end());
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return;
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+    CCodec* codec = new_Reader();
+    if (codec->open(input_Path().c_str())) {
+        const int w = codec->get_Width(), h = codec->get_Height();
+        RowsHolder rows(new_Rows32(w, h));
+        if (rows) {
+            codec->read_Rgba(w, h, rows.get());
+            // Pages and typed reads go on from wherever the first read left the codec.
+            codec->read_Indexed(codec->get_Width(), codec->get_Height(), rows.get());
+        }
+    }
+    codec->release();
+}
+
+void read_Stream(const uint8_t* data, size_t size) {
+    IImageReader* reader = new_StreamReader();
+    if (!reader) return;
+    auto stream = tavtest::memory_Stream(tavtest::Bytes(data, data + size));
+    if (SUCCEEDED(reader->open(stream.Get()))) {
+        int w = 0, h = 0;
+        reader->get_Size(&w, &h);
+        RowsHolder rows(new_Rows32(w, 16));
+        unsigned done = 0;
+        if (rows)
+            while (reader->read_Rows(rows.get(), 16, &done) == S_OK && done) {
+            }
+    }
+    reader->close();
+    reader->Release();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SetPixelCeiling(std::uint64_t(64) << 20);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    read_File(data, size);
+    read_Stream(data, size);
+    return 0;
+}
