@@ -11,7 +11,6 @@ struct IPerson;
 
 struct IFamily : IParentLink {
     TAV_INTERFACE(IFamily, IParentLink, "898B51F3-A094-4EBE-AE31-7409DEE575B1")
-    virtual HRESULT get_Persons(IObjectCollection** out) = 0;
     virtual HRESULT has_Events() = 0;
     virtual HRESULT get_Partners(IPerson** husband, IPerson** wife) = 0;
     // The other partner of person; the husband for a null person.

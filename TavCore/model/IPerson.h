@@ -21,7 +21,6 @@ struct ISourceable;
 
 struct IPerson : IParentLink {
     TAV_INTERFACE(IPerson, IParentLink, "FA0F4CBC-2449-4D6E-8189-26ECD52998A5")
-    virtual HRESULT get_Families(IItemCollection** out) = 0;
     virtual HRESULT get_Id(LONG* id) = 0;
     virtual HRESULT get_ParentFamily(IFamily** out) = 0;
     virtual HRESULT get_Parents(IPerson** father, IPerson** mother) = 0;
@@ -53,7 +52,7 @@ struct IPerson : IParentLink {
     virtual HRESULT get_Sources(ISourceable** out) = 0;
     virtual HRESULT get_Address(IAddressSet** out) = 0;
     virtual HRESULT get_FamilySource(IFamilyManager** out) = 0;
-    virtual HRESULT get_FamilyList(IItemCollection** out) = 0;
+    virtual HRESULT get_Families(IItemCollection** out) = 0;
     virtual HRESULT get_Event(const char16_t* tag, IEvent** out) = 0;
     virtual HRESULT put_Sex(LONG sex) = 0;
     virtual HRESULT put_Religion(LONG index) = 0;
@@ -69,4 +68,4 @@ struct IPerson : IParentLink {
 };
 
 inline constexpr const IID& IID_IPerson = IPerson::tav_iid;
-// get_Families appears twice in the table (operations 3 and 32); the second is get_FamilyList here.
+// Operation 3, get_Members of IParentLink, hands out the same collection as get_Families (operation 32).

@@ -8,9 +8,7 @@
 
 #include <concepts>
 
-#include "platform/com/IProgressSrc.h"
 #include "TavCore/model/IBusyEvents.h"
-#include "platform/com/IBusyNotify.h"
 #include "TavCore/model/IEventTypeList.h"
 #include "TavCore/model/IFamilyNotify.h"
 #include "TavCore/model/IFeatureNotify.h"
@@ -25,6 +23,8 @@
 #include "TavCore/model/IStateEvents.h"
 #include "TavCore/model/IStructureNotify.h"
 #include "TavCore/notify/CEventRelay.h"
+#include "platform/com/IBusyNotify.h"
+#include "platform/com/IProgressSrc.h"
 #include "platform/com/MemberFace.h"
 
 namespace core {

@@ -47,7 +47,9 @@ public:
 
     HRESULT get_Parent(IUnknown** out) override;
     HRESULT get_Root(IFamilyTree** out) override;
-    HRESULT get_Persons(IObjectCollection** out) override { return get_Children(out); }
+    HRESULT get_Members(IUnknown** out) override {
+        return get_Children(reinterpret_cast<IObjectCollection**>(out));
+    }
     HRESULT has_Events() override { return S_FALSE; }
     HRESULT get_Partners(IPerson** husband, IPerson** wife) override;
     HRESULT get_Partner(IPerson* person, IPerson** out) override;

@@ -69,6 +69,9 @@ public:
     // IParentLink
     HRESULT get_Parent(IUnknown** out) override;
     HRESULT get_Root(IFamilyTree** out) override;
+    HRESULT get_Members(IUnknown** out) override {
+        return get_Families(reinterpret_cast<IItemCollection**>(out));
+    }
 
     // IPerson
     HRESULT get_Families(IItemCollection** out) override;
@@ -100,7 +103,6 @@ public:
     HRESULT get_Sources(ISourceable** out) override { return E_NOTIMPL; }
     HRESULT get_Address(IAddressSet** out) override { return E_NOTIMPL; }
     HRESULT get_FamilySource(IFamilyManager** out) override { return E_NOTIMPL; }
-    HRESULT get_FamilyList(IItemCollection** out) override { return get_Families(out); }
     HRESULT get_Event(const char16_t* tag, IEvent** out) override { return E_NOTIMPL; }
     HRESULT put_Sex(LONG sex) override;
     HRESULT put_Religion(LONG index) override;

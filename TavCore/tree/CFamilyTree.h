@@ -149,6 +149,9 @@ public:
     // ---- IFamily at the tree: the root family whose children are all persons
     HRESULT get_Parent(IUnknown** out) override;
     HRESULT get_Root(IFamilyTree** out) override;
+    HRESULT get_Members(IUnknown** out) override {
+        return get_Persons(reinterpret_cast<IObjectCollection**>(out));
+    }
     HRESULT has_Events() override { return S_FALSE; }
     HRESULT get_Partners(IPerson** husband, IPerson** wife) override;
     HRESULT get_Partner(IPerson* person, IPerson** out) override;
