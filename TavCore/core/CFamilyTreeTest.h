@@ -37,3 +37,6 @@ public:
     HRESULT edit_Image(const char16_t* path) override;
     HRESULT make_ChartObject(IUnknown** out, IFamilyTree* tree, LONG id, BYTE flag) override;
 };
+
+// The core library's second export: the test object with one reference.
+extern "C" HRESULT CreateFamilyTreeTestW(IFamilyTreeTest** out);

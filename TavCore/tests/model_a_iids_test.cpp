@@ -59,6 +59,7 @@
 #include "TavCore/model/IPersonManagerList.h"
 #include "TavCore/model/IPersonOfCommand.h"
 #include "TavCore/model/IPersonOrder.h"
+#include "TavCore/model/IReportFactory.h"
 #include "TavCore/model/ISearch.h"
 #include "TavCore/model/ISelection.h"
 #include "TavCore/model/ISelectionTarget.h"
@@ -403,6 +404,7 @@ const IidCase kInterfaces[] = {
     {"IPersonManagerList", IID_IPersonManagerList, "56AF2765-1290-4183-AEB7-60EC61BA8B8B"},
     {"IPersonOfCommand", IID_IPersonOfCommand, "6533F5A4-C5FF-4B5B-A02E-AC8CDA15770B"},
     {"IPersonOrder", IID_IPersonOrder, "59C5896D-0B84-44C5-9FA9-9B4860FC364F"},
+    {"IReportFactory", IID_IReportFactory, "2DAB02E6-AF47-4330-AFE4-1CF9DB2EB434"},
     {"ISearch", IID_ISearch, "8B20AB2E-2F0B-4764-BE33-D5F64F48E6F6"},
     {"ISelection", IID_ISelection, "B11E58AB-F3BE-41AF-9729-71FC78018837"},
     {"ISelectionTarget", IID_ISelectionTarget, "BA10F133-B059-44F3-8026-29F77E5DD994"},
