@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Pixelon/IDisplayImage.h"
+#include "platform/gdi/IDisplayImage.h"
 #include "platform/gdi/icon.h"
 #include "platform/win/types.h"
 #include "streams/stringable.h"

@@ -2,8 +2,8 @@
 // takes part in the clipboard and shows its information. It works on the image link in place.
 #pragma once
 
-#include "Pixelon/IDisplayImage.h"
-#include "Pixelon/IImage.h"
+#include "platform/gdi/IDisplayImage.h"
+#include "Pixelon/model/IImage.h"
 #include "TavCore/model/IConfigurable.h"
 #include "TavCore/model/IEditCommands.h"
 #include "TavCore/model/IFileLink.h"

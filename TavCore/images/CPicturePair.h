@@ -1,7 +1,7 @@
 // Two pictures shown as one, side by side or stacked, each part scaled to the shared height or width.
 #pragma once
 
-#include "Pixelon/IDisplayImage.h"
+#include "platform/gdi/IDisplayImage.h"
 #include "platform/com/ComPtr.h"
 #include "platform/win/types.h"
 #include "streams/stringable.h"

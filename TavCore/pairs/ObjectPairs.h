@@ -3,7 +3,7 @@
 // captioned by two message texts.
 #pragma once
 
-#include "Pixelon/IDisplayImage.h"
+#include "platform/gdi/IDisplayImage.h"
 #include "TavCore/model/IAttachment.h"
 #include "TavCore/model/ICaptionItem.h"
 #include "TavCore/model/IConfigurable.h"

@@ -181,12 +181,12 @@
 #if __has_include("TavCore/model/IPersonManager.h")
 #include "TavCore/gedcom/CGedcomWriter.h"
 #endif
-#if __has_include("Pixelon/IDisplayImage.h")
+#if __has_include("platform/gdi/IDisplayImage.h")
 #include "TavCore/images/CDisplayImages.h"
 #endif
-#if __has_include("Pixelon/IDisplayImage.h") &&                                                   \
+#if __has_include("platform/gdi/IDisplayImage.h") &&                                                   \
                   __has_include(                                                                  \
-                      "Pixelon/IImage.h") &&                                                      \
+                      "Pixelon/model/IImage.h") &&                                                      \
                       __has_include("TavCore/model/IConfigurable.h") &&                           \
                                     __has_include("TavCore/model/IIconSource.h") &&               \
                                                   __has_include("TavCore/model/IObjectInfo.h") && \
@@ -199,10 +199,10 @@
                                               __has_include("TavCore/model/IParentLink.h")
 #include "TavCore/images/CImageManager.h"
 #endif
-#if __has_include("Pixelon/IDisplayImage.h")
+#if __has_include("platform/gdi/IDisplayImage.h")
 #include "TavCore/images/CPicturePair.h"
 #endif
-#if __has_include("Pixelon/IDisplayImage.h") &&                                                   \
+#if __has_include("platform/gdi/IDisplayImage.h") &&                                                   \
                   __has_include(                                                                  \
                       "TavCore/model/IConfigurable.h") &&                                         \
                       __has_include("TavCore/model/IIconSource.h") &&                             \
