@@ -201,7 +201,8 @@ protected:
         for (const POINT& p : c.background)
             EXPECT_EQ(img.pixel(p.x, p.y), 0xFFFFFFu) << path << ": ink at " << p.x << "," << p.y;
         if (HasFailure()) {
-            const auto out = std::filesystem::path(TAV_BINARY_DIR) / (std::string(c.name) + "." + path + ".png");
+            const auto out =
+                std::filesystem::path(TAV_BINARY_DIR) / (std::string(c.name) + "." + path + ".png");
             cairo_surface_write_to_png(img.surface(), out.c_str());
         }
     }
@@ -242,7 +243,8 @@ std::pair<int, int> ink_Columns(const tavtest::ImageDc& img, int w, int h) {
 }
 
 // One "H" of Arial 40 units high and 9 wide: Windows' average width of Arial is 904/2048 of the em, so the
-// glyph is drawn at 0.51 of its natural width. Its ink spans 1150/2048 of the em: 23 pixels at twice the size.
+// glyph is drawn at 0.51 of its natural width. Its ink spans 1150/2048 of the em: 23 pixels at twice the
+// size.
 TEST(ForeignMetafileText, WidthScalesByTheNamedFacesAverageWidth) {
     EmfBytes e;
     const std::vector<int32_t> arial = {'A' | ('r' << 16), 'i' | ('a' << 16), 'l'};
@@ -252,8 +254,8 @@ TEST(ForeignMetafileText, WidthScalesByTheNamedFacesAverageWidth) {
     e.add(EMR_EXTCREATEFONTINDIRECTW, font)
         .add(EMR_SELECTOBJECT, {3})
         .add(EMR_SETBKMODE, {TRANSPARENT})
-        .add(EMR_EXTTEXTOUTW, {0, 0, 100, 100, GM_COMPATIBLE, word(1), word(1), 10, 10, 1, 76, 0, 0, 0, 0, 0, 80,
-                               'H', 15});
+        .add(EMR_EXTTEXTOUTW,
+             {0, 0, 100, 100, GM_COMPATIBLE, word(1), word(1), 10, 10, 1, 76, 0, 0, 0, 0, 0, 80, 'H', 15});
     HENHMETAFILE emf = e.make();
     ASSERT_NE(emf, nullptr);
     tavtest::ImageDc gdi(200, 200), plus(200, 200);
