@@ -145,6 +145,8 @@ TAV_IGNORED(Record117)
 // Played, then forwarded.
 int CEmfForwarder::OnHeader() {
     PlayRecord();
+    const auto& h = rec<ENHMETAHEADER>();
+    device_->SetReferenceDevice(h.szlDevice, h.szlMillimeters);
     device_->Begin(hdc_, hdc_);
     return 0;
 }
@@ -611,7 +613,11 @@ int CEmfForwarder::OnTransparentBlt() {
 // Text.
 
 void CEmfForwarder::text(const EMRTEXT& t, bool wide, UINT options, float xs, float ys) {
-    if (t.nChars == 0) return;
+    if (t.nChars == 0) {
+        // Still paints the opaque rectangle.
+        device_->ExtTextOut(t.ptlReference.x, t.ptlReference.y, options, &t.rcl, nullptr, 0, nullptr, xs, ys);
+        return;
+    }
     const UINT n = t.nChars;
     std::u16string str;
     if (wide) {

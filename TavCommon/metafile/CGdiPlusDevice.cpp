@@ -192,8 +192,9 @@ void CGdiPlusDevice::ReadState(HDC hdc) {
     if (settings_.eraseBackground && g) {
         GpSolidFill* b = nullptr;
         if (check(GdipCreateSolidFill(to_Argb(bkColor_), &b)) == Ok) {
-            check(GdipFillRectangleI(g, b, clipBox_.left - 1, clipBox_.top - 1,
-                                     clipBox_.right - clipBox_.left + 2, clipBox_.bottom - clipBox_.top + 2));
+            check(GdipFillRectangleI(g, b, add_Long(clipBox_.left, -1), add_Long(clipBox_.top, -1),
+                                     add_Long(gdi::width_Of(clipBox_), 2),
+                                     add_Long(gdi::height_Of(clipBox_), 2)));
             GdipDeleteBrush(b);
         }
     }
@@ -208,8 +209,10 @@ COLORREF CGdiPlusDevice::MapColor(COLORREF color) const {
 // Mapping.
 
 void CGdiPlusDevice::MappingTranslation(float& tx, float& ty) const {
-    tx = static_cast<float>(MulDiv(viewportOrg_.x, windowExt_.cx, viewportExt_.cx) - windowOrg_.x);
-    ty = static_cast<float>(MulDiv(viewportOrg_.y, windowExt_.cy, viewportExt_.cy) - windowOrg_.y);
+    tx = static_cast<float>(static_cast<double>(MulDiv(viewportOrg_.x, windowExt_.cx, viewportExt_.cx)) -
+                            windowOrg_.x);
+    ty = static_cast<float>(static_cast<double>(MulDiv(viewportOrg_.y, windowExt_.cy, viewportExt_.cy)) -
+                            windowOrg_.y);
 }
 
 void CGdiPlusDevice::UpdateMapping() {
@@ -229,11 +232,27 @@ void CGdiPlusDevice::UpdateMapping() {
     GdipDeleteMatrix(m);
 }
 
+void CGdiPlusDevice::SetReferenceDevice(const SIZEL& pixels, const SIZEL& millimetres) {
+    refPixels_ = pixels;
+    refMillimetres_ = millimetres;
+}
+
+CGdiPlusDevice::DeviceSize CGdiPlusDevice::reference_Size() const {
+    DeviceSize s{GetDeviceCaps(hdc_, HORZSIZE), GetDeviceCaps(hdc_, VERTSIZE), GetDeviceCaps(hdc_, HORZRES),
+                 GetDeviceCaps(hdc_, VERTRES),  GetDeviceCaps(hdc_, ASPECTX),  GetDeviceCaps(hdc_, ASPECTY)};
+    // Sizes up to 100000 keep the extent formulas below within 32 bits.
+    auto usable = [](const SIZEL& v) { return v.cx > 0 && v.cy > 0 && v.cx <= 100000 && v.cy <= 100000; };
+    if (usable(refPixels_) && usable(refMillimetres_)) {
+        s.horzSize = refMillimetres_.cx, s.vertSize = refMillimetres_.cy;
+        s.horzRes = refPixels_.cx, s.vertRes = refPixels_.cy;
+    }
+    return s;
+}
+
 void CGdiPlusDevice::SetMapMode(int mode) {
     mapMode_ = mode;
-    const int H = GetDeviceCaps(hdc_, HORZSIZE), V = GetDeviceCaps(hdc_, VERTSIZE);
-    const int X = GetDeviceCaps(hdc_, HORZRES), Y = GetDeviceCaps(hdc_, VERTRES);
-    const int AX = GetDeviceCaps(hdc_, ASPECTX), AY = GetDeviceCaps(hdc_, ASPECTY);
+    const DeviceSize d = reference_Size();
+    const int H = d.horzSize, V = d.vertSize, X = d.horzRes, Y = d.vertRes, AX = d.aspectX, AY = d.aspectY;
     switch (mode) {
         case MM_TEXT:
             windowExt_ = viewportExt_ = {1, 1};
@@ -263,17 +282,26 @@ void CGdiPlusDevice::SetMapMode(int mode) {
     UpdateMapping();
 }
 
+LONG CGdiPlusDevice::isotropic_Height(LONG cx, LONG sign, int AX, int AY) const {
+    if (!AY || !windowExt_.cx) return sign;
+    // Square units: the height follows the width and the window's shape. Its sign is the one asked for (or
+    // kept), as GDI keeps it: a window and viewport both pointing up draw upright.
+    const int64_t h = static_cast<int64_t>(AX) * cx / AY * windowExt_.cy / windowExt_.cx;
+    const int64_t magnitude = h < 0 ? -h : h;
+    return gdi::saturate_Long(sign < 0 ? -magnitude : magnitude);
+}
+
 void CGdiPlusDevice::SetWindowExt(LONG cx, LONG cy) {
-    const int AX = GetDeviceCaps(hdc_, ASPECTX), AY = GetDeviceCaps(hdc_, ASPECTY);
+    const DeviceSize d = reference_Size();
+    const int AX = d.aspectX, AY = d.aspectY;
     switch (mapMode_) {
         case MM_TEXT:
             windowExt_ = {1, 1};
             break;
         case MM_ISOTROPIC:
             windowExt_ = {cx, cy};
-            viewportExt_.cx = GetDeviceCaps(hdc_, HORZRES) / 10;
-            if (AY && windowExt_.cx)
-                viewportExt_.cy = -(((AX * viewportExt_.cx) / AY) * windowExt_.cy / windowExt_.cx);
+            viewportExt_.cx = d.horzRes / 10;
+            viewportExt_.cy = isotropic_Height(viewportExt_.cx, viewportExt_.cy, AX, AY);
             break;
         case MM_ANISOTROPIC:
             windowExt_ = {cx, cy};
@@ -285,13 +313,14 @@ void CGdiPlusDevice::SetWindowExt(LONG cx, LONG cy) {
 }
 
 void CGdiPlusDevice::SetViewportExt(LONG cx, LONG cy) {
-    const int AX = GetDeviceCaps(hdc_, ASPECTX), AY = GetDeviceCaps(hdc_, ASPECTY);
+    const DeviceSize d = reference_Size();
+    const int AX = d.aspectX, AY = d.aspectY;
     switch (mapMode_) {
         case MM_TEXT:
             viewportExt_ = {1, 1};
             break;
         case MM_ISOTROPIC:
-            if (AY && windowExt_.cx) viewportExt_ = {cx, -(((AX * cx) / AY) * windowExt_.cy / windowExt_.cx)};
+            if (AY && windowExt_.cx) viewportExt_ = {cx, isotropic_Height(cx, cy, AX, AY)};
             break;
         case MM_ANISOTROPIC:
             viewportExt_ = {cx, cy};
@@ -343,6 +372,10 @@ void CGdiPlusDevice::ModifyWorldTransform(const XFORM* xf, DWORD mode) {
     if (!g) return;
     if (mode == MWT_IDENTITY) {
         check(GdipResetWorldTransform(g));
+        return;
+    }
+    if (mode == MWT_SET) {
+        SetWorldTransform(xf);
         return;
     }
     if (!xf || (mode != MWT_LEFTMULTIPLY && mode != MWT_RIGHTMULTIPLY)) return;
@@ -426,7 +459,7 @@ void CGdiPlusDevice::SetBrushOrg(const POINTL* origin) {
     if (GdipInvertMatrix(m) == Ok) {
         GpPoint pts[2] = {{origin->x, origin->y}, {0, 0}};
         GdipTransformMatrixPointsI(m, pts, 2);
-        check(GdipSetRenderingOrigin(g, pts[0].X - pts[1].X, pts[0].Y - pts[1].Y));
+        check(GdipSetRenderingOrigin(g, sub_Long(pts[0].X, pts[1].X), sub_Long(pts[0].Y, pts[1].Y)));
     }
     GdipDeleteMatrix(m);
 }
@@ -480,7 +513,7 @@ void CGdiPlusDevice::DrawImage(CGpImage& image, const RECT& d) {
     UINT w = 0, h = 0;
     image.check(GdipGetImageWidth(image.obj, &w));
     image.check(GdipGetImageHeight(image.obj, &h));
-    check(GdipDrawImageRectRectI(g, image.obj, d.left, d.top, d.right - d.left, d.bottom - d.top, 0, 0,
+    check(GdipDrawImageRectRectI(g, image.obj, d.left, d.top, gdi::width_Of(d), gdi::height_Of(d), 0, 0,
                                  static_cast<INT>(w), static_cast<INT>(h), UnitPixel, imageAttributes_.obj,
                                  nullptr, nullptr));
 }

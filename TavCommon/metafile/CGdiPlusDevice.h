@@ -6,6 +6,7 @@
 
 #include "TavCommon/metafile/IGdiDevice.h"
 #include "TavCommon/pictures/RenderSettings.h"
+#include "platform/gdi/coords.h"
 
 class TAV_EXPORT CGdiPlusDevice : public IGdiDevice, public IRasterSite {
 public:
@@ -117,6 +118,7 @@ public:
     void ScaleWindowExt(LONG xNum, LONG xDenom, LONG yNum, LONG yDenom) override;
     void ScaleViewportExt(LONG xNum, LONG xDenom, LONG yNum, LONG yDenom) override;
     BOOL AttachDC(HDC hdc) override;
+    void SetReferenceDevice(const SIZEL& pixels, const SIZEL& millimetres) override;
 
     // IRasterSite
     CGpGraphics* get_Graphics() override { return graphics_.get(); }
@@ -159,6 +161,13 @@ public:
 private:
     struct SavedState;
 
+    // Sizes of the reference device for the mapping modes: the metafile's when known, else the context's.
+    struct DeviceSize {
+        int horzSize, vertSize, horzRes, vertRes, aspectX, aspectY;
+    };
+    DeviceSize reference_Size() const;
+    // The viewport height of the isotropic mode for a viewport width, with the sign of `sign`.
+    LONG isotropic_Height(LONG cx, LONG sign, int aspectX, int aspectY) const;
     void UpdateMapping();
     void ReadState(HDC hdc);
     void MappingTranslation(float& tx, float& ty) const;
@@ -178,9 +187,11 @@ private:
     bool arc_Angles(const RECTL* box, const POINTL* s, const POINTL* e, GpRect& r, float& start,
                     float& sweep) const;
     // Text.
+    void draw_Glyphs(const WCHAR* text, UINT count, std::vector<PointF> pos, INT flags, GpBrush* ink, LONG x);
     void text_ToPath(LONG x, LONG y, const WCHAR* text, UINT count, const INT* advances, float xScale,
                      float yScale);
     // Bitmaps.
+    RECT device_Corners(const RECT& logical);  // the corners in device pixels, as the graphics maps them
     void source_Raster(const RECT& d, const RECT& s, const void* bits, const BITMAPINFO* info, UINT usage,
                        DWORD rop);
     void pattern_Raster(const RECT& d, DWORD rop);
@@ -213,22 +224,16 @@ private:
     SIZE windowExt_{1, 1}, viewportExt_{1, 1};
     POINT windowOrg_{0, 0}, viewportOrg_{0, 0};
     RECT clipBox_{0, 0, 0, 0};
+    SIZEL refPixels_{0, 0}, refMillimetres_{0, 0};
     CGpImageAttributes imageAttributes_;
     RenderSettings settings_;
 };
 
-// A coordinate computed in floating point, held to the 32-bit range (NaN becomes 0).
+// Record coordinates are computed without overflow by the drawing layer's helpers.
+using gdi::add_Long;
+using gdi::sub_Long;
 inline LONG to_Long(double v) {
-    if (!(v == v)) return 0;
-    return static_cast<LONG>(v < -2147483648.0 ? -2147483648.0 : (v > 2147483647.0 ? 2147483647.0 : v));
-}
-
-// The sum and difference of two record coordinates, without overflow.
-inline LONG add_Long(LONG a, LONG b) {
-    return to_Long(static_cast<double>(a) + b);
-}
-inline LONG sub_Long(LONG a, LONG b) {
-    return to_Long(static_cast<double>(a) - b);
+    return gdi::clamp_Long(v);
 }
 
 // Colour helpers shared by the device's parts.

@@ -9,6 +9,8 @@
 namespace {
 
 constexpr BYTE ROP_BLACKNESS = 0x00, ROP_SRCCOPY = 0xCC, ROP_PATCOPY = 0xF0, ROP_WHITENESS = 0xFF;
+// The destination itself: GDI+ writers end their metafiles with a BitBlt of it, which changes nothing.
+constexpr BYTE ROP_DEST = 0xAA;
 
 BYTE rop_Index(DWORD rop) {
     return static_cast<BYTE>((rop >> 16) & 0xFF);
@@ -19,10 +21,10 @@ RECT to_Rect(const RECTL* r) {
 }
 
 LONG width(const RECT& r) {
-    return r.right - r.left;
+    return gdi::width_Of(r);
 }
 LONG height(const RECT& r) {
-    return r.bottom - r.top;
+    return gdi::height_Of(r);
 }
 
 // An image of a DIB for StretchDIBits: palette-indexed and 4-bit DIBs go through a device-dependent bitmap.
@@ -70,6 +72,8 @@ void CGdiPlusDevice::StretchDIBits(const RECTL* dest, const RECTL* src, const vo
     if (!g || !dest || !src) return;
     const RECT d = to_Rect(dest), s = source_Rect(src, xform);
     switch (rop_Index(rop)) {
+        case ROP_DEST:
+            return;
         case ROP_SRCCOPY: {
             CGpImage image;
             if (!dib_Image(hdc_, bits, info, usage, true, image)) return;
@@ -101,6 +105,8 @@ void CGdiPlusDevice::PatBlt(const RECTL* dest, DWORD rop) {
     if (!g || !dest) return;
     const RECT d = to_Rect(dest);
     switch (rop_Index(rop)) {
+        case ROP_DEST:
+            return;
         case ROP_BLACKNESS:
         case ROP_WHITENESS:
         case ROP_PATCOPY: {
@@ -128,6 +134,8 @@ struct Offscreen {
         }
         if (bitmap) DeleteObject(bitmap);
     }
+    // Copies the device pixels `d` (corners in device space, in the order of the logical corners they come
+    // from) into a buffer of bw x bh pixels.
     bool make(HDC from, const RECT& d, int bw, int bh) {
         // The buffer never grows past 4096 pixels a side, whatever size the record claims.
         w = std::clamp(bw, 1, 4096), h = std::clamp(bh, 1, 4096);
@@ -135,14 +143,13 @@ struct Offscreen {
         bitmap = CreateCompatibleBitmap(from, w, h);
         if (!mem || !bitmap) return false;
         old = ::SelectObject(mem, bitmap);
-        if (!StretchBlt(mem, 0, 0, w, h, from, d.left, d.top, d.right - d.left, d.bottom - d.top, SRCCOPY)) {
-            const double sx = static_cast<double>(d.right - d.left) / w,
-                         sy = static_cast<double>(d.bottom - d.top) / h;
+        if (!StretchBlt(mem, 0, 0, w, h, from, d.left, d.top, width(d), height(d), SRCCOPY)) {
+            const double sx = static_cast<double>(width(d)) / w, sy = static_cast<double>(height(d)) / h;
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
-                    ::SetPixel(
-                        mem, x, y,
-                        GetPixel(from, d.left + static_cast<int>(x * sx), d.top + static_cast<int>(y * sy)));
+                    ::SetPixel(mem, x, y,
+                               GetPixel(from, to_Long(d.left + std::trunc(x * sx)),
+                                        to_Long(d.top + std::trunc(y * sy))));
         }
         return true;
     }
@@ -150,17 +157,26 @@ struct Offscreen {
 
 }  // namespace
 
+RECT CGdiPlusDevice::device_Corners(const RECT& d) {
+    PointF pts[2] = {{static_cast<REAL>(d.left), static_cast<REAL>(d.top)},
+                     {static_cast<REAL>(d.right), static_cast<REAL>(d.bottom)}};
+    if (GpGraphics* g = graphics())
+        GdipTransformPoints(g, CoordinateSpaceDevice, CoordinateSpaceWorld, pts, 2);
+    return {to_Long(std::round(pts[0].X)), to_Long(std::round(pts[0].Y)), to_Long(std::round(pts[1].X)),
+            to_Long(std::round(pts[1].Y))};
+}
+
 void CGdiPlusDevice::source_Raster(const RECT& d, const RECT& s, const void* bits, const BITMAPINFO* info,
                                    UINT usage, DWORD rop) {
     HDC dc = GetDC();
     if (!dc) return;
+    // The destination is read in device pixels where the graphics' transform puts it, and drawn back
+    // through the same transform.
+    const RECT dd = device_Corners(d);
     int w = std::abs(width(s)), h = std::abs(height(s));
-    if (w > 999 || h > 999) {
-        w = std::abs(width(d)), h = std::abs(height(d));
-        if (w < 500 && h < 500) w *= 2, h *= 2;
-    }
+    if (w > 999 || h > 999) w = std::abs(width(dd)), h = std::abs(height(dd));
     Offscreen off;
-    const bool made = off.make(dc, d, w, h);
+    const bool made = off.make(dc, dd, w, h);
     ReleaseDC(dc);
     if (!made) return;
     HBRUSH solid = nullptr;
@@ -193,8 +209,9 @@ void CGdiPlusDevice::source_Raster(const RECT& d, const RECT& s, const void* bit
 void CGdiPlusDevice::pattern_Raster(const RECT& d, DWORD rop) {
     HDC dc = GetDC();
     if (!dc) return;
+    const RECT dd = device_Corners(d);
     Offscreen off;
-    const bool made = off.make(dc, d, std::abs(width(d)), std::abs(height(d)));
+    const bool made = off.make(dc, dd, std::abs(width(dd)), std::abs(height(dd)));
     ReleaseDC(dc);
     if (!made) return;
     HBRUSH brush = nullptr;

@@ -142,7 +142,7 @@ void CGdiPlusDevice::raster_Region(const RGNDATA* data, DWORD size, DWORD rop) {
     check(GdipSetClipRegion(g, r.obj, CombineModeIntersect));
     GpRect box{};
     if (GdipGetRegionBoundsI(r.obj, g, &box) == Ok) {
-        const RECTL d{box.X, box.Y, box.X + box.Width, box.Y + box.Height};
+        const RECTL d{box.X, box.Y, add_Long(box.X, box.Width), add_Long(box.Y, box.Height)};
         pattern_Raster({d.left, d.top, d.right, d.bottom}, rop);
     }
     check(GdipSetClipRegion(g, saved, CombineModeReplace));

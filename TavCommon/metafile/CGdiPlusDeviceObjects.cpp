@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TavCommon/metafile/CGdiPlusDevice.h"
+#include "platform/gdi/font.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -259,6 +260,8 @@ void CGdiPlusDevice::SelectFont(HFONT h) {
     if (!h || GetObjectW(h, sizeof(lf), &lf) != sizeof(lf)) return;
     auto font = std::make_shared<CGpFont>();
     font->flags = (lf.lfUnderline ? 1 : 0) | (lf.lfStrikeOut ? 2 : 0);
+    // GDI+ fonts have no width of their own: the glyphs are scaled when drawn.
+    font->widthScale = gdi::width_Scale(lf);
     GpFont* f = nullptr;
     font->check(GdipCreateFontFromLogfontW(hdc_, &lf, &f));
     if (!f) {

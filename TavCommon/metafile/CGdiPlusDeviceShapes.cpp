@@ -194,13 +194,18 @@ void CGdiPlusDevice::poly_Poly(const std::vector<GpPoint>& pts, const DWORD* cou
         } else {
             if (has_Brush()) {
                 if (fillMode_ == WINDING) {
-                    size_t at = 0;
-                    for (DWORD i = 0; i < polys && at < pts.size(); ++i) {
-                        const INT c = static_cast<INT>(std::min<size_t>(counts[i], pts.size() - at));
-                        if (c >= 2)
-                            check(
-                                GdipFillPolygonI(g, brush_->brush.obj, pts.data() + at, c, FillModeWinding));
-                        at += counts[i];
+                    // One path of all polygons, so that the winding rule sees holes as GDI does.
+                    CGpPath all;
+                    GpPath* made = nullptr;
+                    if (check(GdipCreatePath(FillModeWinding, &made)) == Ok) {
+                        all.reset(made);
+                        size_t at = 0;
+                        for (DWORD i = 0; i < polys && at < pts.size(); ++i) {
+                            const INT c = static_cast<INT>(std::min<size_t>(counts[i], pts.size() - at));
+                            if (c >= 2) all.check(GdipAddPathPolygonI(all.obj, pts.data() + at, c));
+                            at += counts[i];
+                        }
+                        check(GdipFillPath(g, brush_->brush.obj, all.obj));
                     }
                 } else {
                     std::vector<GpPoint> joined;
@@ -316,22 +321,24 @@ void CGdiPlusDevice::fill_Draw(GpPath* path) {
 
 void CGdiPlusDevice::RoundRect(const RECTL* box, LONG w, LONG h) {
     if (!box) return;
-    const LONG l = std::min(box->left, box->right), r = std::max(box->left, box->right);
-    const LONG t = std::min(box->top, box->bottom), b = std::max(box->top, box->bottom);
+    // In double: the corners and half the corner sizes may each be anywhere in the 32-bit range.
+    const double l = std::min(box->left, box->right), r = std::max(box->left, box->right);
+    const double t = std::min(box->top, box->bottom), b = std::max(box->top, box->bottom);
+    const double w2 = w / 2, h2 = h / 2;
     GpPath* p = nullptr;
     if (check(GdipCreatePath(fill_Mode(), &p)) != Ok) return;
     const REAL fw = static_cast<REAL>(w), fh = static_cast<REAL>(h);
-    GdipAddPathLine(p, static_cast<REAL>(l + w / 2), static_cast<REAL>(t), static_cast<REAL>(r - w / 2),
+    GdipAddPathLine(p, static_cast<REAL>(l + w2), static_cast<REAL>(t), static_cast<REAL>(r - w2),
                     static_cast<REAL>(t));
     GdipAddPathArc(p, static_cast<REAL>(r - w), static_cast<REAL>(t), fw, fh, 270, 90);
-    GdipAddPathLine(p, static_cast<REAL>(r), static_cast<REAL>(t + h / 2), static_cast<REAL>(r),
-                    static_cast<REAL>(b - h / 2));
+    GdipAddPathLine(p, static_cast<REAL>(r), static_cast<REAL>(t + h2), static_cast<REAL>(r),
+                    static_cast<REAL>(b - h2));
     GdipAddPathArc(p, static_cast<REAL>(r - w), static_cast<REAL>(b - h), fw, fh, 0, 90);
-    GdipAddPathLine(p, static_cast<REAL>(r - w / 2), static_cast<REAL>(b), static_cast<REAL>(l + w / 2),
+    GdipAddPathLine(p, static_cast<REAL>(r - w2), static_cast<REAL>(b), static_cast<REAL>(l + w2),
                     static_cast<REAL>(b));
     GdipAddPathArc(p, static_cast<REAL>(l), static_cast<REAL>(b - h), fw, fh, 90, 90);
-    GdipAddPathLine(p, static_cast<REAL>(l), static_cast<REAL>(b - h / 2), static_cast<REAL>(l),
-                    static_cast<REAL>(t + h / 2));
+    GdipAddPathLine(p, static_cast<REAL>(l), static_cast<REAL>(b - h2), static_cast<REAL>(l),
+                    static_cast<REAL>(t + h2));
     GdipAddPathArc(p, static_cast<REAL>(l), static_cast<REAL>(t), fw, fh, 180, 90);
     GdipClosePathFigure(p);
     if (GpPath* path = open_Path())
@@ -344,7 +351,9 @@ void CGdiPlusDevice::RoundRect(const RECTL* box, LONG w, LONG h) {
 bool CGdiPlusDevice::arc_Angles(const RECTL* box, const POINTL* s, const POINTL* e, GpRect& r, float& start,
                                 float& sweep) const {
     if (!box || !s || !e) return false;
-    const double cx = (box->left + box->right) / 2, cy = (box->top + box->bottom) / 2;
+    // The centre as integer division gives it, summed without overflow.
+    const double cx = std::trunc((static_cast<double>(box->left) + box->right) / 2),
+                 cy = std::trunc((static_cast<double>(box->top) + box->bottom) / 2);
     const double k = 57.29577791868204;
     const double a = std::atan2(s->y - cy, s->x - cx) * k, b = std::atan2(e->y - cy, e->x - cx) * k;
     double d = b - a;
@@ -454,7 +463,8 @@ void CGdiPlusDevice::GradientFill(const TRIVERTEX* v, ULONG count, const void* m
         for (ULONG i = 0; i < meshCount; ++i) {
             if (rects[i].UpperLeft >= count || rects[i].LowerRight >= count) continue;
             const TRIVERTEX &ul = v[rects[i].UpperLeft], &lr = v[rects[i].LowerRight];
-            const GpRect r{ul.x - 1, ul.y - 1, lr.x - ul.x + 2, lr.y - ul.y + 2};
+            const GpRect r{add_Long(ul.x, -1), add_Long(ul.y, -1), add_Long(sub_Long(lr.x, ul.x), 2),
+                           add_Long(sub_Long(lr.y, ul.y), 2)};
             GpLineGradient* b = nullptr;
             if (check(GdipCreateLineBrushFromRectI(
                     &r, color(ul), color(lr),
@@ -484,7 +494,8 @@ void CGdiPlusDevice::GradientFill(const TRIVERTEX* v, ULONG count, const void* m
             GdipSetPathGradientCenterColor(b, color(centre));
             GpRect r{};
             GdipGetPathGradientRectI(b, &r);
-            check(GdipFillRectangleI(g, b, r.X - 1, r.Y - 1, r.Width + 2, r.Height + 2));
+            check(GdipFillRectangleI(g, b, add_Long(r.X, -1), add_Long(r.Y, -1), add_Long(r.Width, 2),
+                                     add_Long(r.Height, 2)));
             GdipDeleteBrush(b);
         }
     }

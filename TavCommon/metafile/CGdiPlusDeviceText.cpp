@@ -26,9 +26,41 @@ bool usable(float s) {
 
 }  // namespace
 
+void CGdiPlusDevice::draw_Glyphs(const WCHAR* text, UINT count, std::vector<PointF> pos, INT flags,
+                                 GpBrush* ink, LONG x) {
+    GpGraphics* g = graphics();
+    const double narrow = font_->widthScale;
+    GpMatrix* world = nullptr;
+    if (narrow != 1.0 && GdipCreateMatrix(&world) == Ok) {
+        // The glyphs scale along the line about the reference point; their positions stay where they are.
+        GdipGetWorldTransform(g, world);
+        GpMatrix* m = nullptr;
+        if (GdipCreateMatrix2(static_cast<REAL>(narrow), 0, 0, 1, static_cast<REAL>((1 - narrow) * x), 0,
+                              &m) == Ok) {
+            GdipMultiplyWorldTransform(g, m, MatrixOrderPrepend);
+            GdipDeleteMatrix(m);
+        }
+        for (auto& p : pos)
+            p.X = static_cast<REAL>(x + (p.X - x) / narrow);
+    }
+    check(
+        GdipDrawDriverString(g, text, static_cast<INT>(count), font_->obj, ink, pos.data(), flags, nullptr));
+    if (world) {
+        GdipSetWorldTransform(g, world);
+        GdipDeleteMatrix(world);
+    }
+}
+
 void CGdiPlusDevice::ExtTextOut(LONG x, LONG y, UINT options, const RECTL* rect, const WCHAR* text,
                                 UINT count, const INT* advances, float xScale, float yScale) {
-    if (!has_Font() || !text || !advances || count == 0) return;
+    if (count == 0) {
+        // Without characters GDI still paints the opaque rectangle (backgrounds, table cells).
+        if ((options & ETO_OPAQUE) && rect && rect->right > rect->left && rect->bottom > rect->top &&
+            !open_Path())
+            fill_Solid({rect->left, rect->top, rect->right, rect->bottom}, bkColor_);
+        return;
+    }
+    if (!has_Font() || !text || !advances) return;
     if (open_Path()) {
         text_ToPath(x, y, text, count, advances, xScale, yScale);
         return;
@@ -111,8 +143,7 @@ void CGdiPlusDevice::ExtTextOut(LONG x, LONG y, UINT options, const RECTL* rect,
     }
     GpSolidFill* ink = nullptr;
     if (check(GdipCreateSolidFill(to_Argb(textColor_), &ink)) == Ok) {
-        check(GdipDrawDriverString(g, text, static_cast<INT>(count), font.obj, ink, pos.data(), flags,
-                                   nullptr));
+        draw_Glyphs(text, count, pos, flags, ink, x);
         GdipDeleteBrush(ink);
     }
     if (font.flags & 3) {

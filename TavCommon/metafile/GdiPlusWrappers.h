@@ -50,7 +50,8 @@ struct CGpFont : CGpWrapper<GpFont, GdipDeleteFont> {
     HFONT gdiFont = nullptr;
     LONG escapement = 0;
     LONG height = 0, ascent = 0, descent = 0, leading = 0;
-    DWORD flags = 0;  // 1 underline, 2 strike-out
+    DWORD flags = 0;        // 1 underline, 2 strike-out
+    double widthScale = 1;  // glyphs narrowed or widened as the LOGFONT's width asks
 };
 
 // The current brush and what it was made from, so that it can be made again when colours change.

@@ -101,6 +101,9 @@ public:
     virtual void ScaleViewportExt(LONG xNum, LONG xDenom, LONG yNum, LONG yDenom) = 0;
     virtual ~IGdiDevice() = default;
     virtual BOOL AttachDC(HDC hdc) = 0;
+    // The device the metafile was recorded against (the header's szlDevice and szlMillimeters): the metric
+    // mapping modes scale by it.
+    virtual void SetReferenceDevice(const SIZEL& pixels, const SIZEL& millimetres) = 0;
 };
 
 // What the raster helpers and region operations need of the device.

@@ -416,9 +416,16 @@ int SetMapMode(HDC hdc, int mode) {
     const int old = dc->s.mapMode;
     dc->s.mapMode = mode;
     const Dc& d = dc->kind == Dc::Meta && dc->ref ? *dc->ref : *dc;
-    const LONG hmm = static_cast<LONG>(std::max(1L, std::lround(d.width * 25.4 / d.dpiX)));
-    const LONG vmm = static_cast<LONG>(std::max(1L, std::lround(d.height * 25.4 / d.dpiY)));
-    const LONG hres = d.width, vres = d.height;
+    LONG hmm = static_cast<LONG>(std::max(1L, std::lround(d.width * 25.4 / d.dpiX)));
+    LONG vmm = static_cast<LONG>(std::max(1L, std::lround(d.height * 25.4 / d.dpiY)));
+    LONG hres = d.width, vres = d.height;
+    // A metafile being played maps by the device it was recorded against. Sizes up to 100000 keep the
+    // extents below within 32 bits.
+    auto usable = [](SIZE v) { return v.cx > 0 && v.cy > 0 && v.cx <= 100000 && v.cy <= 100000; };
+    if (usable(dc->metaPixels) && usable(dc->metaMillimetres)) {
+        hmm = dc->metaMillimetres.cx, vmm = dc->metaMillimetres.cy;
+        hres = dc->metaPixels.cx, vres = dc->metaPixels.cy;
+    }
     auto set = [&](LONG wx, LONG wy) {
         dc->s.wExt = {std::max<LONG>(1, wx), std::max<LONG>(1, wy)};
         dc->s.vExt = {hres, -vres};
@@ -618,6 +625,10 @@ BOOL ModifyWorldTransform(HDC hdc, const XFORM* xf, DWORD mode) {
             if (!xf) return FALSE;
             m = to_Matrix(*xf);
             cairo_matrix_multiply(&r, &dc->s.world, &m);
+            break;
+        case MWT_SET:
+            if (!xf) return FALSE;
+            r = to_Matrix(*xf);
             break;
         default:
             return FALSE;

@@ -34,6 +34,11 @@ struct ExtPenHead {
 };
 static_assert(sizeof(ExtPenHead) == 52);
 
+// Windows writes pens without a pattern with the offsets at the record's end and both sizes 0.
+bool has_Bitmap(const ExtPenHead& e) {
+    return e.offBmi && e.offBits && e.cbBmi && e.cbBits;
+}
+
 bool check_Region(const BYTE* data, DWORD cb) {
     if (cb == 0) return true;
     if (cb < sizeof(RGNDATAHEADER)) return false;
@@ -344,8 +349,7 @@ bool check_Record(const ENHMETARECORD* r, DWORD available, UINT handles) {
         case EMR_EXTCREATEPEN: {
             const auto e = get<ExtPenHead>(r, 0);
             if (!fits(sizeof(ExtPenHead), 4ull * e.numEntries, size)) return false;
-            return !(e.offBmi && e.offBits) ||
-                   check_Dib(b, size, e.offBmi, e.cbBmi, e.offBits, e.cbBits, e.color);
+            return !has_Bitmap(e) || check_Dib(b, size, e.offBmi, e.cbBmi, e.offBits, e.cbBits, e.color);
         }
         case EMR_EXTTEXTOUTA:
         case EMR_EXTTEXTOUTW:
@@ -452,20 +456,21 @@ HBITMAP mono_From(const BYTE* rec, DWORD offBmi, DWORD cbBmi, DWORD offBits, UIN
 
 void text_Out(HDC hdc, const ENHMETARECORD* r, size_t at, bool wide) {
     const EMRTEXT t = get<EMRTEXT>(r, at);
-    if (t.nChars == 0) return;
+    // Without characters only an opaque rectangle is painted.
+    if (t.nChars == 0 && !(t.fOptions & ETO_OPAQUE)) return;
     const BYTE* b = reinterpret_cast<const BYTE*>(r);
     std::u16string text;
-    if (wide) {
+    if (wide && t.nChars) {
         text.resize(t.nChars);
         std::memcpy(text.data(), b + t.offString, t.nChars * 2);
-    } else {
+    } else if (t.nChars) {
         text = text::from_CodePage(std::string_view(reinterpret_cast<const char*>(b + t.offString), t.nChars),
                                    text::CP_ACP)
                    .value_or(std::u16string());
     }
     std::vector<INT> dx;
     const bool pdy = (t.fOptions & ETO_PDY) != 0;
-    if (t.offDx) {
+    if (t.offDx && t.nChars) {
         dx.resize(t.nChars * (pdy ? 2 : 1));
         std::memcpy(dx.data(), b + t.offDx, dx.size() * 4);
     }
@@ -533,7 +538,7 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* r, 
         case EMR_POLYPOLYGON16: {
             const DWORD polys = get<DWORD>(r, 24), total = get<DWORD>(r, 28);
             std::vector<DWORD> counts(polys);
-            std::memcpy(counts.data(), b + 32, polys * 4);
+            if (polys) std::memcpy(counts.data(), b + 32, polys * 4);
             const bool wide = r->iType == EMR_POLYPOLYLINE || r->iType == EMR_POLYPOLYGON;
             auto p = wide ? points32(r, 32 + 4 * polys, total) : points16(r, 32 + 4 * polys, total);
             if (r->iType == EMR_POLYPOLYLINE || r->iType == EMR_POLYPOLYLINE16)
@@ -889,7 +894,7 @@ BOOL PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* r, 
             std::vector<BYTE> packed;
             if (lb.lbStyle == BS_DIBPATTERN || lb.lbStyle == BS_DIBPATTERNPT ||
                 lb.lbStyle == BS_DIBPATTERN8X8) {
-                if (e.offBmi && e.offBits) {
+                if (has_Bitmap(e)) {
                     emf::CDibHeader full;
                     const auto* info = full.get(b, e.offBmi, e.cbBmi, e.color);
                     const DWORD head = emf::get_DibHeaderSize(info, e.color);
@@ -951,6 +956,8 @@ BOOL EnumEnhMetaFile(HDC hdc, HENHMETAFILE emf, ENHMFENUMPROC proc, LPVOID data,
     DcState savedState;
     std::vector<DcState> savedStack;
     cairo_matrix_t savedPlayback;
+    const SIZE savedPixels = dc ? dc->metaPixels : SIZE{0, 0},
+               savedMillimetres = dc ? dc->metaMillimetres : SIZE{0, 0};
     if (dc) {
         savedState = dc->s;
         savedStack = dc->saved;
@@ -982,6 +989,8 @@ BOOL EnumEnhMetaFile(HDC hdc, HENHMETAFILE emf, ENHMFENUMPROC proc, LPVOID data,
         dc->s.meta = limit;
         dc->saved.clear();
         dc->playback = out;
+        dc->metaPixels = {h.szlDevice.cx, h.szlDevice.cy};
+        dc->metaMillimetres = {h.szlMillimeters.cx, h.szlMillimeters.cy};
     }
     BOOL result = TRUE;
     const BYTE* base = mf->data.data();
@@ -1008,6 +1017,7 @@ BOOL EnumEnhMetaFile(HDC hdc, HENHMETAFILE emf, ENHMFENUMPROC proc, LPVOID data,
         dc->s = savedState;
         dc->saved = savedStack;
         dc->playback = savedPlayback;
+        dc->metaPixels = savedPixels, dc->metaMillimetres = savedMillimetres;
         dc->s.bitmap = bm;
     }
     return result;

@@ -219,6 +219,40 @@ FontFacePtr load_Face(const std::string& file, int index, std::vector<unsigned c
     return f;
 }
 
+namespace {
+
+std::u16string_view face_Name(const LOGFONTW& lf) {
+    const std::u16string_view name(lf.lfFaceName, LF_FACESIZE);
+    return name.substr(0, std::min(name.find(u'\0'), name.size()));
+}
+
+// Windows' average character width of its core faces, in units of a 2048-unit em.
+double windows_AverageWidth(std::u16string_view face) {
+    static const struct {
+        std::u16string_view face;
+        int width;
+    } kFaces[] = {{u"arial", 904}, {u"times new roman", 821}, {u"courier new", 1229}};
+    const std::u16string lower = text::to_Lower(face);
+    for (const auto& f : kFaces)
+        if (lower == f.face) return f.width / 2048.0;
+    return 0;
+}
+
+}  // namespace
+
+double width_Scale(const CFontFace& face, const LOGFONTW& lf, double em) {
+    if (lf.lfWidth <= 0) return 1;
+    double average = windows_AverageWidth(face_Name(lf)) * em;
+    if (average <= 0 && face.avgWidth() > 0) average = face.avgWidth() * em / face.units();
+    return average > 0 ? std::clamp(lf.lfWidth / average, 0.01, 100.0) : 1;
+}
+
+double width_Scale(const LOGFONTW& lf) {
+    if (lf.lfWidth <= 0) return 1;
+    const FontFacePtr face = match_Font(face_Name(lf), lf.lfWeight, lf.lfItalic != 0, lf.lfPitchAndFamily);
+    return face ? width_Scale(*face, lf, std::clamp(face->em_FromHeight(lf.lfHeight), 0.01, 1e6)) : 1;
+}
+
 FontFacePtr match_Font(std::u16string_view faceName, LONG weight, bool italic, BYTE pitchAndFamily) {
     std::string name = text::to_Utf8(faceName.substr(0, std::min<size_t>(faceName.size(), LF_FACESIZE)));
     if (auto nul = name.find('\0'); nul != std::string::npos) name.resize(nul);

@@ -83,6 +83,12 @@ using FontFacePtr = std::shared_ptr<CFontFace>;
 // equivalents, and a face the system lacks falls back as fontconfig decides. Never null while any font is
 // installed.
 TAV_EXPORT FontFacePtr match_Font(std::u16string_view face, LONG weight, bool italic, BYTE pitchAndFamily);
+// The horizontal scale that a LOGFONT's lfWidth asks of a face drawn at an em of `em` logical units: lfWidth
+// over the average character width of the face the LOGFONT names, as Windows measures it for its core faces
+// (the substitutes' own averages differ), else the drawing face's own. 1 without a width.
+TAV_EXPORT double width_Scale(const CFontFace& face, const LOGFONTW& lf, double em);
+// The same for the face match_Font chooses for the LOGFONT, at the LOGFONT's height.
+TAV_EXPORT double width_Scale(const LOGFONTW& lf);
 // A face loaded from the bytes of a font file (private font collections).
 TAV_EXPORT FontFacePtr load_MemoryFont(std::vector<unsigned char> data);
 

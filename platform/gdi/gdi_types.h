@@ -359,6 +359,7 @@ inline constexpr int GM_ADVANCED = 2;
 inline constexpr DWORD MWT_IDENTITY = 1;
 inline constexpr DWORD MWT_LEFTMULTIPLY = 2;
 inline constexpr DWORD MWT_RIGHTMULTIPLY = 3;
+inline constexpr DWORD MWT_SET = 4;
 
 // Background, fill, stretch, arc modes.
 inline constexpr int TRANSPARENT = 1;

@@ -842,6 +842,33 @@ GpStatus GdipGetWorldTransform(GpGraphics* g, GpMatrix* m) {
     return Ok;
 }
 
+GpStatus GdipTransformPoints(GpGraphics* g, CoordinateSpace dest, CoordinateSpace src, PointF* pts,
+                             INT count) {
+    if (!g || !pts || count < 0 || dest < CoordinateSpaceWorld || dest > CoordinateSpaceDevice ||
+        src < CoordinateSpaceWorld || src > CoordinateSpaceDevice)
+        return InvalidParameter;
+    // Each space's transform to device space; world space adds the world transform in front of page space.
+    auto to_Device = [g](CoordinateSpace space) {
+        cairo_matrix_t m;
+        cairo_matrix_init_identity(&m);
+        if (space == CoordinateSpaceDevice) return m;
+        const cairo_matrix_t all = g->toDevice();
+        if (space == CoordinateSpaceWorld) return all;
+        cairo_matrix_t inverse = g->world;
+        if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return all;
+        return multiply(inverse, all);
+    };
+    cairo_matrix_t back = to_Device(dest);
+    if (cairo_matrix_invert(&back) != CAIRO_STATUS_SUCCESS) return InvalidParameter;
+    const cairo_matrix_t m = multiply(to_Device(src), back);
+    for (INT i = 0; i < count; ++i) {
+        double x = pts[i].X, y = pts[i].Y;
+        cairo_matrix_transform_point(&m, &x, &y);
+        pts[i] = {static_cast<REAL>(x), static_cast<REAL>(y)};
+    }
+    return Ok;
+}
+
 GpStatus GdipResetWorldTransform(GpGraphics* g) {
     if (!g) return InvalidParameter;
     cairo_matrix_init_identity(&g->world);

@@ -39,6 +39,7 @@ enum TextRenderingHint { TextRenderingHintSystemDefault, TextRenderingHintSingle
                          TextRenderingHintSingleBitPerPixel, TextRenderingHintAntiAliasGridFit,
                          TextRenderingHintAntiAlias, TextRenderingHintClearTypeGridFit };
 enum MatrixOrder { MatrixOrderPrepend, MatrixOrderAppend };
+enum CoordinateSpace { CoordinateSpaceWorld, CoordinateSpacePage, CoordinateSpaceDevice };
 using GpMatrixOrder = MatrixOrder;
 enum CombineMode { CombineModeReplace, CombineModeIntersect, CombineModeUnion, CombineModeXor, CombineModeExclude,
                    CombineModeComplement };
@@ -266,6 +267,8 @@ TAV_EXPORT GpStatus GdipGetDpiY(GpGraphics* graphics, REAL* dpi);
 TAV_EXPORT GpStatus GdipSetWorldTransform(GpGraphics* graphics, GpMatrix* matrix);
 TAV_EXPORT GpStatus GdipGetWorldTransform(GpGraphics* graphics, GpMatrix* matrix);
 TAV_EXPORT GpStatus GdipResetWorldTransform(GpGraphics* graphics);
+TAV_EXPORT GpStatus GdipTransformPoints(GpGraphics* graphics, CoordinateSpace destSpace,
+                                        CoordinateSpace srcSpace, PointF* points, INT count);
 TAV_EXPORT GpStatus GdipMultiplyWorldTransform(GpGraphics* graphics, const GpMatrix* matrix,
                                                GpMatrixOrder order);
 TAV_EXPORT GpStatus GdipTranslateWorldTransform(GpGraphics* graphics, REAL dx, REAL dy, GpMatrixOrder order);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/coords.h"
 #include "platform/gdi/emf.h"
 #include "platform/gdi/font.h"
 
@@ -175,6 +176,8 @@ struct Dc : Object {
     int width = 1, height = 1;  // device size in pixels (for Cairo kind as given)
     int technology = DT_RASDISPLAY;
     cairo_matrix_t playback;  // metafile playback: metafile device space -> this device
+    // Metafile playback: the metafile's reference device in pixels and millimetres (0: none).
+    SIZE metaPixels{0, 0}, metaMillimetres{0, 0};
     std::unique_ptr<Recorder> rec;
     std::shared_ptr<Dc> ref;  // metafile: the reference context
     // Printer contexts: the paper and where the device (its printable area) starts on it; the printing.
@@ -217,13 +220,14 @@ bool pen_Dashed(const Pen& pen);
 // Combines the pixels a coverage mask covers with a colour by a binary raster operation.
 bool apply_MaskRop2(Dc& dc, cairo_surface_t* mask, COLORREF color, int rop2);
 
-// A coordinate computed in floating point, held to the 32-bit range (NaN becomes 0).
-inline LONG clamp_Long(double v) {
-    if (!(v == v)) return 0;
-    return static_cast<LONG>(v < -2147483648.0 ? -2147483648.0 : (v > 2147483647.0 ? 2147483647.0 : v));
-}
-
 // Points and matrices.
+// Record coordinates go through the overflow-free helpers of coords.h.
+using gdi::add_Long;
+using gdi::clamp_Long;
+using gdi::height_Of;
+using gdi::sub_Long;
+using gdi::width_Of;
+
 inline PointD apply(const cairo_matrix_t& m, double x, double y) {
     cairo_matrix_transform_point(&m, &x, &y);
     return {x, y};

@@ -14,8 +14,8 @@ Region::~Region() {
 }
 
 RegionPtr make_Region(const RECT& r) {
-    cairo_rectangle_int_t c{std::min(r.left, r.right), std::min(r.top, r.bottom), std::abs(r.right - r.left),
-                            std::abs(r.bottom - r.top)};
+    cairo_rectangle_int_t c{std::min(r.left, r.right), std::min(r.top, r.bottom), std::abs(width_Of(r)),
+                            std::abs(height_Of(r))};
     return std::make_shared<Region>(cairo_region_create_rectangle(&c));
 }
 
@@ -139,7 +139,7 @@ HRGN CreateRectRgnIndirect(const RECT* r) {
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
     const int x0 = std::min(left, right), y0 = std::min(top, bottom);
-    const int w = std::abs(right - left), h = std::abs(bottom - top);
+    const int w = std::abs(sub_Long(right, left)), h = std::abs(sub_Long(bottom, top));
     auto r = region_FromShape(x0, y0, w, h, [&](cairo_t* cr) {
         cairo_save(cr);
         cairo_translate(cr, x0 + w / 2.0, y0 + h / 2.0);
@@ -170,7 +170,7 @@ HRGN ExtCreateRegion(const XFORM* xf, DWORD size, const RGNDATA* data) {
                   clamp_Long(std::round(std::max(a.x, b.x))), clamp_Long(std::round(std::max(a.y, b.y)))};
         }
         if (rc.right <= rc.left || rc.bottom <= rc.top) continue;
-        cairo_rectangle_int_t c{rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top};
+        cairo_rectangle_int_t c{rc.left, rc.top, width_Of(rc), height_Of(rc)};
         cairo_region_union_rectangle(r->rgn, &c);
     }
     return static_cast<HRGN>(register_Object(r));
@@ -374,10 +374,11 @@ int clip_Rect(HDC hdc, int left, int top, int right, int bottom, int mode, DWORD
         r = make_Region(device_Rect(*dc, norm));
     } else {
         RECT box = device_Rect(*dc, norm);
-        r = region_FromShape(box.left, box.top, box.right - box.left, box.bottom - box.top, [&](cairo_t* cr) {
+        r = region_FromShape(box.left, box.top, width_Of(box), height_Of(box), [&](cairo_t* cr) {
             cairo_save(cr);
             cairo_transform(cr, &m);
-            cairo_rectangle(cr, norm.left, norm.top, norm.right - norm.left, norm.bottom - norm.top);
+            cairo_rectangle(cr, norm.left, norm.top, static_cast<double>(norm.right) - norm.left,
+                            static_cast<double>(norm.bottom) - norm.top);
             cairo_restore(cr);
             cairo_fill(cr);
         });

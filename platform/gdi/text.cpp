@@ -38,9 +38,7 @@ bool realize(const Dc& dc, Realized& r) {
     r.face = gdi::match_Font(name, r.lf.lfWeight, r.lf.lfItalic != 0, r.lf.lfPitchAndFamily);
     if (!r.face) return false;
     r.em = std::clamp(r.face->em_FromHeight(r.lf.lfHeight), 0.01, 1e6);
-    r.xscale = 1;
-    if (r.lf.lfWidth > 0 && r.face->avgWidth() > 0)
-        r.xscale = std::clamp(r.lf.lfWidth / (r.face->avgWidth() * r.k()), 0.01, 100.0);
+    r.xscale = gdi::width_Scale(*r.face, r.lf, r.em);
     return true;
 }
 
@@ -172,7 +170,7 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
     if (dc->rec) record_Text(*dc, x, y, options, rect, text, dx, f, start, base, pdy);
     if (updateCp && h != TA_CENTER) {
         const double adv = h == TA_RIGHT ? -width : width;
-        dc->s.pos = {x + clamp_Long(std::round(adv)), y - clamp_Long(std::round(height))};
+        dc->s.pos = {add_Long(x, clamp_Long(std::round(adv))), sub_Long(y, clamp_Long(std::round(height)))};
     }
     if (dc->rec && !dc->s.path.active) return TRUE;
     TextFrame fr = frame_Of(*dc, x, y, f.lf.lfEscapement);
