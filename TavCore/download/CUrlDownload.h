@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/com/IProgressSrc.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/IProgressSrc.h"
 #include "platform/com/bindstatuscallback.h"
 #include "platform/com/stream.h"
 #include "platform/win/types.h"

@@ -2,7 +2,6 @@
 // takes part in the clipboard and shows its information. It works on the image link in place.
 #pragma once
 
-#include "platform/gdi/IDisplayImage.h"
 #include "Pixelon/model/IImage.h"
 #include "TavCore/model/IConfigurable.h"
 #include "TavCore/model/IEditCommands.h"
@@ -13,6 +12,7 @@
 #include "TavCore/model/IParentLink.h"
 #include "TavCore/values/TearOffFaces.h"
 #include "platform/com/picture.h"
+#include "platform/gdi/IDisplayImage.h"
 #include "platform/win/types.h"
 #include "streams/stringable.h"
 

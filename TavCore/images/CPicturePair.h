@@ -1,8 +1,8 @@
 // Two pictures shown as one, side by side or stacked, each part scaled to the shared height or width.
 #pragma once
 
-#include "platform/gdi/IDisplayImage.h"
 #include "platform/com/ComPtr.h"
+#include "platform/gdi/IDisplayImage.h"
 #include "platform/win/types.h"
 #include "streams/stringable.h"
 

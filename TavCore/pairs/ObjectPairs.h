@@ -3,7 +3,6 @@
 // captioned by two message texts.
 #pragma once
 
-#include "platform/gdi/IDisplayImage.h"
 #include "TavCore/model/IAttachment.h"
 #include "TavCore/model/ICaptionItem.h"
 #include "TavCore/model/IConfigurable.h"
@@ -13,6 +12,7 @@
 #include "TavCore/model/IParentLink.h"
 #include "TavCore/model/IText.h"
 #include "platform/com/ComPtr.h"
+#include "platform/gdi/IDisplayImage.h"
 #include "platform/win/types.h"
 #include "streams/stringable.h"
 

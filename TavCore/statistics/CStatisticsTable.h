@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/com/IProgressSrc.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/IProgressSrc.h"
 #include "platform/win/types.h"
 
 class CProgress;

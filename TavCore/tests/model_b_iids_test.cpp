@@ -184,9 +184,9 @@
 #if __has_include("platform/gdi/IDisplayImage.h")
 #include "TavCore/images/CDisplayImages.h"
 #endif
-#if __has_include("platform/gdi/IDisplayImage.h") &&                                                   \
+#if __has_include("platform/gdi/IDisplayImage.h") &&                                              \
                   __has_include(                                                                  \
-                      "Pixelon/model/IImage.h") &&                                                      \
+                      "Pixelon/model/IImage.h") &&                                                \
                       __has_include("TavCore/model/IConfigurable.h") &&                           \
                                     __has_include("TavCore/model/IIconSource.h") &&               \
                                                   __has_include("TavCore/model/IObjectInfo.h") && \
@@ -202,7 +202,7 @@
 #if __has_include("platform/gdi/IDisplayImage.h")
 #include "TavCore/images/CPicturePair.h"
 #endif
-#if __has_include("platform/gdi/IDisplayImage.h") &&                                                   \
+#if __has_include("platform/gdi/IDisplayImage.h") &&                                              \
                   __has_include(                                                                  \
                       "TavCore/model/IConfigurable.h") &&                                         \
                       __has_include("TavCore/model/IIconSource.h") &&                             \

@@ -23,7 +23,6 @@ struct IAdviseList;
 struct IFamilyTree;
 struct IObjectList;
 
-
 class CUndoManager : public com::ComObject<IUndoManager, IStructureEvents, IPersonEvents, IFamilyEvents,
                                            IPersonListEvents, IImageEvents, IOleUndoManager, IObjectSnapshot,
                                            ICollectionSource, ICommandItems> {
