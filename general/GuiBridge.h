@@ -6,6 +6,6 @@
 namespace general {
 
 // The layer's services when the layer can be loaded and a display is there; else null (headless).
-ui::IGuiServices* get_Gui();
+TAV_EXPORT ui::IGuiServices* get_Gui();
 
 }  // namespace general

@@ -13,6 +13,7 @@
 #include "Pixelon/module/GeneralRef.h"
 #include "Pixelon/module/Module.h"
 #include "Pixelon/module/PixelonLog.h"
+#include "general/GuiBridge.h"
 #include "platform/com/ComPtr.h"
 #include "platform/text/text.h"
 #include "streams/stringable.h"
@@ -286,9 +287,12 @@ bool CRgbImg::stretch(HDC dc, int x, int y, int w, int h) {
     return DWORD(result) != GDI_ERROR;
 }
 
-// The GUI layer offers no clipboard for bitmaps yet; pack_Dib makes the block it will take.
+// The clipboard takes the rows as drawing does (device order), one line at a time: attached rows need not be
+// one block.
 bool CRgbImg::copy_ToClipboard() {
-    return false;
+    if (!is_Valid()) return false;
+    ui::IGuiServices* gui = general::get_Gui();
+    return gui && gui->copy_Bitmap(width_, height_, [this](int y) -> const BYTE* { return rows_[y]; });
 }
 
 const char16_t* CRgbImg::get_FileFilter() const {

@@ -1,5 +1,8 @@
 // The table of GUI services that libraries without a GUI load by name.
 #include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/utils.h>
 
 #include "platform/ui/App.h"
@@ -43,6 +46,31 @@ public:
     }
     bool ask_PrintSetup(PrintSetupRequest& request) override {
         return UiDispatcher::instance().send([&] { return show_PrintSetupDialog(request); }).value_or(false);
+    }
+    bool copy_Bitmap(int width, int height, const std::function<const BYTE*(int y)>& line) override {
+        if (width < 1 || height < 1 || !start()) return false;
+        return UiDispatcher::instance()
+            .send([&] {
+                wxImage image(width, height, false);
+                unsigned char* rgb = image.GetData();
+                for (int y = 0; y < height; ++y) {
+                    const BYTE* row = line(y);
+                    if (!row) return false;
+                    // Device rows run from the bottom; the image's from the top.
+                    unsigned char* out = rgb + std::size_t(height - 1 - y) * width * 3;
+                    for (int x = 0; x < width; ++x) {
+                        out[3 * x] = row[4 * x + 2];
+                        out[3 * x + 1] = row[4 * x + 1];
+                        out[3 * x + 2] = row[4 * x];
+                    }
+                }
+                // GTK hands bitmaps to other programs as PNG.
+                if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+                wxClipboardLocker locker;
+                if (!locker) return false;
+                return wxTheClipboard->SetData(new wxBitmapDataObject(wxBitmap(image)));
+            })
+            .value_or(false);
     }
     void set_BusyCursor(bool busy) override {
         UiDispatcher::instance().send([busy] {

@@ -64,6 +64,10 @@ public:
     virtual void set_BusyCursor(bool busy) = 0;
     // The print setup dialog; false when cancelled.
     virtual bool ask_PrintSetup(PrintSetupRequest& request) = 0;
+    // Puts a bitmap on the clipboard, read a line at a time: line(y) gives row y of a device-order image (row
+    // 0 the bottom row; blue, green, red and a fourth byte per pixel). False when the clipboard did not take
+    // it or there is no display.
+    virtual bool copy_Bitmap(int width, int height, const std::function<const BYTE*(int y)>& line) = 0;
 
 protected:
     ~IGuiServices() = default;

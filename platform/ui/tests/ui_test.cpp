@@ -2,6 +2,7 @@
 // view.
 #include <gtest/gtest.h>
 
+#include <wx/clipbrd.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
@@ -89,6 +90,42 @@ TEST(UiDispatcher, AStoppedSenderGivesUpWithoutRunningItsTask) {
     pump();
     EXPECT_FALSE(result.has_value());
     EXPECT_FALSE(ran);
+}
+
+TEST(Clipboard, TakesADeviceOrderBitmapLineByLine) {
+    ui::IGuiServices* gui = TavGetGuiServices();
+    ASSERT_TRUE(gui->start());
+    // 3 × 2, bottom row first, blue-green-red: the bottom row red, green, blue; the top row black, white,
+    // grey.
+    const BYTE bottom[] = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255};
+    const BYTE top[] = {0, 0, 0, 255, 255, 255, 255, 255, 128, 128, 128, 255};
+    std::vector<int> asked;
+    ASSERT_TRUE(gui->copy_Bitmap(3, 2, [&](int y) -> const BYTE* {
+        asked.push_back(y);
+        return y == 0 ? bottom : top;
+    }));
+    EXPECT_EQ(asked, (std::vector<int>{0, 1}));
+
+    wxClipboardLocker locker;
+    ASSERT_FALSE(!locker);
+    ASSERT_TRUE(wxTheClipboard->IsSupported(wxDF_BITMAP));
+    wxBitmapDataObject data;
+    ASSERT_TRUE(wxTheClipboard->GetData(data));
+    wxImage image = data.GetBitmap().ConvertToImage();
+    ASSERT_EQ(image.GetWidth(), 3);
+    ASSERT_EQ(image.GetHeight(), 2);
+    struct Pixel {
+        int x, y;
+        unsigned char r, g, b;
+    };
+    for (Pixel p : {Pixel{0, 1, 255, 0, 0}, Pixel{1, 1, 0, 255, 0}, Pixel{2, 1, 0, 0, 255},
+                    Pixel{0, 0, 0, 0, 0}, Pixel{1, 0, 255, 255, 255}, Pixel{2, 0, 128, 128, 128}}) {
+        SCOPED_TRACE(p.x * 10 + p.y);
+        EXPECT_EQ(image.GetRed(p.x, p.y), p.r);
+        EXPECT_EQ(image.GetGreen(p.x, p.y), p.g);
+        EXPECT_EQ(image.GetBlue(p.x, p.y), p.b);
+    }
+    EXPECT_FALSE(gui->copy_Bitmap(0, 2, [&](int) -> const BYTE* { return top; }));
 }
 
 TEST(StandardDialogs, YesNoAnswersWhatTheUserChose) {
