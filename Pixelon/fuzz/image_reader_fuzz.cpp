@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "Pixelon/codecs/BmpCodec.h"
@@ -60,22 +61,31 @@ IImageReader* new_StreamReader() {
     }
 }
 
-const std::u16string& input_Path() {
-    static const std::u16string path = [] {
-        std::string name = "/tmp/pixelon-fuzz-" + std::to_string(getpid()) + ".img";
-        return std::u16string(name.begin(), name.end());
+// The file the file codec reads each input from: one per process in the temporary folder, removed when the
+// fuzzer ends.
+struct InputFile {
+    std::string path;
+    std::u16string wide;
+    ~InputFile() { std::remove(path.c_str()); }
+};
+
+const InputFile& input_File() {
+    static const InputFile file = [] {
+        const char* folder = std::getenv("TMPDIR");
+        std::string name = std::string(folder && *folder ? folder : "/tmp") + "/pixelon-fuzz-" +
+                           std::to_string(getpid()) + ".img";
+        return InputFile{name, std::u16string(name.begin(), name.end())};
     }();
-    return path;
+    return file;
 }
 
 void read_File(const uint8_t* data, size_t size) {
-    const std::string path(input_Path().begin(), input_Path().end());
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = std::fopen(input_File().path.c_str(), "wb");
     if (!file) return;
     std::fwrite(data, 1, size, file);
     std::fclose(file);
     CCodec* codec = new_Reader();
-    if (codec->open(input_Path().c_str())) {
+    if (codec->open(input_File().wide.c_str())) {
         const int w = codec->get_Width(), h = codec->get_Height();
         RowsHolder rows(new_Rows32(w, h));
         if (rows) {
