@@ -14,6 +14,28 @@ struct IProperties;
 class CTextValue : public IFeature, public IStringable, public EditTableFace {
 public:
     virtual ~CTextValue();
+
+    // IUnknown: IUnknown and IStringable give the IStringable face, IFeature the object; IObjectInfo, IText,
+    // IConfigurable and IEditDialog each a new tear-off that holds the value.
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    // IFeature
+    HRESULT get_Text(const char16_t** text) override;
+    HRESULT has_Text() override;
+    LONG is_Filled() override;
+    LONG add_Use() override;
+    LONG remove_Use() override;
+    // IStringable
+    HRESULT get_String(const char16_t** text) override;
+    // The edit table the IEditDialog tear-off forwards to.
+    HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
+    HRESULT get_Object(REFIID iid, void** object) override;
+    HRESULT is_Modified() override;
+    HRESULT validate() override;
+    HRESULT apply() override;
+    HRESULT reset() override;
+
     virtual HRESULT load_Settings(IProperties* store);
     virtual HRESULT save_Settings(IProperties* store);
     virtual BOOL configure(HWND parent, LONG_PTR flags, LONG_PTR context);
