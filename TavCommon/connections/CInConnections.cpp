@@ -17,6 +17,12 @@ IUnknown* CInConnections::GetUnknown() const {
     return container_.Get();
 }
 
+IConnectionPointContainer* CInConnections::GetContainer() const {
+    IConnectionPointContainer* container = nullptr;
+    if (container_ && SUCCEEDED(container_->QueryInterface(&container)) && container) container->Release();
+    return container;
+}
+
 void CInConnections::Fire(REFIID iid, IConnectionCallback* callback) const {
     com::FireConnections(iid, container_.Get(), callback);
 }

@@ -23,6 +23,9 @@ public:
     void Create(IUnknown* owner);
     // The container's inner unknown, without a new reference; null before Create.
     IUnknown* GetUnknown() const;
+    // The container's IConnectionPointContainer, without a reference (its faces are the owner's, so the
+    // pointer stays valid while the container lives); null before Create.
+    IConnectionPointContainer* GetContainer() const;
     // Calls the callback for every connection of the point for iid until one call fails. Nothing happens
     // before Create.
     void Fire(REFIID iid, IConnectionCallback* callback) const;

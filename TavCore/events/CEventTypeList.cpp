@@ -87,11 +87,7 @@ void* CEventTypeList::query_Face(REFIID iid) {
 }
 
 IConnectionPointContainer* CEventTypeList::get_RelayContainer() {
-    IUnknown* inner = connections_.GetUnknown();
-    IConnectionPointContainer* container = nullptr;
-    // The container's faces belong to this object: the pointer stays valid without the reference.
-    if (inner && SUCCEEDED(inner->QueryInterface(&container)) && container) container->Release();
-    return container;
+    return connections_.GetContainer();
 }
 
 CEventType* CEventTypeList::find_EventType(std::u16string_view tag) {

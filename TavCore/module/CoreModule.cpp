@@ -7,6 +7,7 @@
 #include "TavCore/events/CEventTypeList.h"
 #include "TavCore/module/CFunctionLoader.h"
 #include "TavCore/module/OptionsFaces.h"
+#include "general/IGeneral.h"
 #include "platform/com/ComPtr.h"
 #include "platform/resources/resources.h"
 #include "platform/text/format.h"
@@ -73,6 +74,11 @@ HRESULT CCoreModule::get_PluginManager(IUnknown** out) {
     CFunctionLoader loader(u"TavPlugins.dll", "CreatePluginManager", win::this_Module());
     auto create = loader.get<Create>();
     return create ? create(out) : E_FAIL;
+}
+
+IGeneral& general() {
+    static IGeneral* instance = NewGeneral();
+    return *instance;
 }
 
 const char16_t* load_String(UINT id) {

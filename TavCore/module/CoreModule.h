@@ -10,6 +10,8 @@
 #include "TavCore/module/CMessageList.h"
 #include "platform/com/unknown.h"
 
+class IGeneral;
+
 namespace core {
 
 class CEventTypeList;
@@ -54,6 +56,9 @@ public:
     CModuleLock(const CModuleLock&) = delete;
     CModuleLock& operator=(const CModuleLock&) = delete;
 };
+
+// The general library's system-services object of the process.
+IGeneral& general();
 
 // The translated text with the number; empty when there is none. Valid for the life of the library.
 const char16_t* load_String(UINT id);

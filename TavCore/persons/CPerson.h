@@ -44,6 +44,7 @@ public:
     const std::u16string& display_Text();
     // Drops the cached display and search texts.
     void reset_Cache();
+    bool has_CachedTexts() const { return !displayText_.empty() || !searchText_.empty(); }
     // The family of this person with the partner, from the end of the families; null when none.
     CFamily* find_Family(const CPerson* partner) const;
     // Inserts the family at its place by the other partner's id; false when memory runs out.

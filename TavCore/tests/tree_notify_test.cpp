@@ -33,12 +33,11 @@ class CFeatureListener final : public com::ComObject<IFeatureEvents> {
 public:
     explicit CFeatureListener(core::CPerson* person) : person_(person) {}
     HRESULT OnFeatureChanged(LONG_PTR, LONG_PTR, IUnknown*) override {
-        // The person's cached text was dropped before this call: asking makes it anew.
-        cached_ = person_->display_Text();
+        cachedWhenHeard_ = person_->has_CachedTexts();
         return S_OK;
     }
     HRESULT OnFeaturesReset(IUnknown*) override { return S_OK; }
-    std::u16string cached_;
+    bool cachedWhenHeard_ = true;
 
 private:
     core::CPerson* person_;
@@ -108,13 +107,14 @@ TEST(TreeNotify, ChangesOfTheSharedEventTypesReachTheTreesListeners) {
 TEST(TreeNotify, FeatureChangesDropThePersonsTextsFirst) {
     ComPtr<IFamilyTree> tree = new_Tree();
     core::CPerson* person = tree_Of(tree.Get())->new_Person(4, 0);
-    std::u16string before = person->display_Text();
+    person->display_Text();
+    ASSERT_TRUE(person->has_CachedTexts());
     auto listener = com::make_object<CFeatureListener>(person);
     advise(tree.Get(), com::iid_of<IFeatureEvents>, listener.Get());
     ComPtr<IFeatureEvents> sink;
     ASSERT_EQ(tree->QueryInterface(IID_PPV_ARGS(&sink)), S_OK);
     ASSERT_EQ(sink->OnFeatureChanged(0, 0, nullptr), S_OK);
-    EXPECT_EQ(listener->cached_, before);
+    EXPECT_FALSE(listener->cachedWhenHeard_);
 }
 
 TEST(TreeCollections, EnumeratesInBatchesAndOutlivesTheTree) {

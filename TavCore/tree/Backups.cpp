@@ -9,11 +9,6 @@ namespace core {
 
 namespace {
 
-IGeneral& general() {
-    static IGeneral* instance = NewGeneral();
-    return *instance;
-}
-
 struct PathParts {
     std::u16string folder;  // with its trailing separator, "./" when the path has none
     std::u16string name;    // without the extension

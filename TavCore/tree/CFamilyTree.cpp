@@ -10,91 +10,8 @@
 namespace core {
 
 namespace {
-
-using FaceOf = void* (*)(CFamilyTree*);
-
-template <class Face>
-void* face(CFamilyTree* tree) {
-    return static_cast<Face*>(tree);
-}
-
-struct FaceEntry {
-    const IID* iid;
-    FaceOf face;
-};
-
-// IIDs of faces held by member objects: answered by query_NotifyFace at their place in the table.
-void* member(CFamilyTree*) {
-    return nullptr;
-}
-
 constexpr IID kIUnknown = com::make_guid("00000000-0000-0000-C000-000000000046");
 constexpr IID kIPersist = com::make_guid("0000010C-0000-0000-C000-000000000046");
-
-// The identities in the order they are tested; the first match wins.
-const std::array<FaceEntry, 60> kFaces = {{
-    {&kIUnknown, &face<IFamilyTree>},
-    {&com::iid_of<IFamilyTree>, &face<IFamilyTree>},
-    {&com::iid_of<ITreeClass>, &face<ITreeClass>},
-    {&com::iid_of<IFeatureEvents>, &member},
-    {&com::iid_of<IFeatureNotify>, &member},
-    {&com::iid_of<IPersonNotify>, &member},
-    {&com::iid_of<IImageNotify>, &member},
-    {&com::iid_of<IImageEvents>, &member},
-    {&com::iid_of<IObjectSetSource>, &face<IObjectSetSource>},
-    {&com::iid_of<IPersonManager>, &face<IPersonManager>},
-    {&com::iid_of<IFamilyManager>, &face<IFamilyManager>},
-    {&com::iid_of<IStandardEvents>, &face<IStandardEvents>},
-    {&com::iid_of<IReportSource>, &face<IReportSource>},
-    {&com::iid_of<ICanvasFactory>, &face<ICanvasFactory>},
-    {&com::iid_of<IConfigurable>, &face<IConfigurable>},
-    {&com::iid_of<IFamily>, &face<IFamily>},
-    {&com::iid_of<IValidate>, &face<IValidate>},
-    {&com::iid_of<IDocumentFile>, &face<IDocumentFile2>},
-    {&com::iid_of<IDocumentFile2>, &face<IDocumentFile2>},
-    {&com::iid_of<IExport>, &face<IExport>},
-    {&com::iid_of<IExportPersons>, &face<IExportPersons>},
-    {&com::iid_of<IBusyEvents>, &member},
-    {&com::iid_of<IBusyNotify>, &member},
-    {&com::iid_of<IClassInfo>, &face<IClassInfo>},
-    {&com::iid_of<IStructureNotify>, &member},
-    {&com::iid_of<IProgressSrc>, &member},
-    {&com::iid_of<IPersonListEvents>, &member},
-    {&com::iid_of<IPersonListNotify>, &member},
-    {&com::iid_of<IParentLink>, &face<IFamily>},
-    {&com::iid_of<IPersistFile>, &face<IPersistFile>},
-    {&com::iid_of<IPersistStream>, &face<IPersistStream>},
-    {&com::iid_of<IPersistStreamInit>, &face<IPersistStreamInit>},
-    {&com::iid_of<IPersistStorage>, &face<IPersistStorage>},
-    {&kIPersist, &face<IPersistStream>},
-    {&com::iid_of<ICloneable>, &face<ICloneable>},
-    {&com::iid_of<IObjectInfo>, &face<IObjectInfo>},
-    {&com::iid_of<IIconSource>, &face<IIconSource>},
-    {&com::iid_of<IStringable>, &face<IStringable>},
-    {&com::iid_of<ISourceable>, &face<ISourceable>},
-    {&com::iid_of<ISourceEvents>, &member},
-    {&com::iid_of<ISourceNotify>, &member},
-    {&com::iid_of<IChangeEvents>, &member},
-    {&com::iid_of<IEventTypeList>, &member},
-    {&com::iid_of<IMessageNotify>, &member},
-    {&com::iid_of<IMessageEvents>, &member},
-    {&com::iid_of<IStateEvents>, &member},
-    {&com::iid_of<IChildState>, &member},
-    {&com::iid_of<IObjectFactory>, &face<IObjectFactory>},
-    {&com::iid_of<ITreeUnsupported>, &face<ITreeUnsupported>},
-    {&com::iid_of<IHelpTarget>, &member},
-    {&com::iid_of<IHelpNotify>, &member},
-    {&com::iid_of<IEventTypeMap>, &face<IEventTypeMap>},
-    {&com::iid_of<IAttachments>, &face<IAttachments>},
-    {&com::iid_of<IMenuSink>, &member},
-    {&com::iid_of<IMenuEvents>, &member},
-    {&com::iid_of<IFileEncoding>, &face<IFileEncoding>},
-    {&com::iid_of<IFilterFactory>, &face<IFilterFactory>},
-    {&com::iid_of<IUriEncoder>, &face<IUriEncoder>},
-    {&com::iid_of<IUriResolver>, &face<IUriManager>},
-    {&com::iid_of<IUriManager>, &face<IUriManager>},
-}};
-
 }  // namespace
 
 CFamilyTree::CFamilyTree() : encoding_() {
@@ -131,14 +48,118 @@ CFamilyTree* CFamilyTree::from_Unknown(IUnknown* object) {
     return dynamic_cast<CFamilyTree*>(tree);
 }
 
+// The identities in the order they are tested; the first match wins. Faces held by members (the relays and
+// sinks) share the tree's identity and count.
+void* CFamilyTree::find_Face(REFIID iid) {
+    using FaceOf = void* (*)(CFamilyTree*);
+    static const std::array<std::pair<const IID*, FaceOf>, 60> faces = {{
+        {&kIUnknown, [](CFamilyTree* t) -> void* { return static_cast<IFamilyTree*>(t); }},
+        {&com::iid_of<IFamilyTree>, [](CFamilyTree* t) -> void* { return static_cast<IFamilyTree*>(t); }},
+        {&com::iid_of<ITreeClass>, [](CFamilyTree* t) -> void* { return static_cast<ITreeClass*>(t); }},
+        {&com::iid_of<IFeatureEvents>,
+         [](CFamilyTree* t) -> void* { return static_cast<IFeatureEvents*>(&t->featureEvents_); }},
+        {&com::iid_of<IFeatureNotify>,
+         [](CFamilyTree* t) -> void* { return static_cast<IFeatureNotify*>(&t->featureNotify_); }},
+        {&com::iid_of<IPersonNotify>,
+         [](CFamilyTree* t) -> void* { return static_cast<IPersonNotify*>(&t->personNotify_); }},
+        {&com::iid_of<IImageNotify>,
+         [](CFamilyTree* t) -> void* { return static_cast<IImageNotify*>(&t->imageNotify_); }},
+        {&com::iid_of<IImageEvents>,
+         [](CFamilyTree* t) -> void* { return static_cast<IImageEvents*>(&t->imageEvents_); }},
+        {&com::iid_of<IObjectSetSource>,
+         [](CFamilyTree* t) -> void* { return static_cast<IObjectSetSource*>(t); }},
+        {&com::iid_of<IPersonManager>,
+         [](CFamilyTree* t) -> void* { return static_cast<IPersonManager*>(t); }},
+        {&com::iid_of<IFamilyManager>,
+         [](CFamilyTree* t) -> void* { return static_cast<IFamilyManager*>(t); }},
+        {&com::iid_of<IStandardEvents>,
+         [](CFamilyTree* t) -> void* { return static_cast<IStandardEvents*>(t); }},
+        {&com::iid_of<IReportSource>, [](CFamilyTree* t) -> void* { return static_cast<IReportSource*>(t); }},
+        {&com::iid_of<ICanvasFactory>,
+         [](CFamilyTree* t) -> void* { return static_cast<ICanvasFactory*>(t); }},
+        {&com::iid_of<IConfigurable>, [](CFamilyTree* t) -> void* { return static_cast<IConfigurable*>(t); }},
+        {&com::iid_of<IFamily>, [](CFamilyTree* t) -> void* { return static_cast<IFamily*>(t); }},
+        {&com::iid_of<IValidate>, [](CFamilyTree* t) -> void* { return static_cast<IValidate*>(t); }},
+        {&com::iid_of<IDocumentFile>,
+         [](CFamilyTree* t) -> void* { return static_cast<IDocumentFile2*>(t); }},
+        {&com::iid_of<IDocumentFile2>,
+         [](CFamilyTree* t) -> void* { return static_cast<IDocumentFile2*>(t); }},
+        {&com::iid_of<IExport>, [](CFamilyTree* t) -> void* { return static_cast<IExport*>(t); }},
+        {&com::iid_of<IExportPersons>,
+         [](CFamilyTree* t) -> void* { return static_cast<IExportPersons*>(t); }},
+        {&com::iid_of<IBusyEvents>,
+         [](CFamilyTree* t) -> void* { return static_cast<IBusyEvents*>(&t->busyEvents_); }},
+        {&com::iid_of<IBusyNotify>,
+         [](CFamilyTree* t) -> void* { return static_cast<IBusyNotify*>(&t->busyNotify_); }},
+        {&com::iid_of<IClassInfo>, [](CFamilyTree* t) -> void* { return static_cast<IClassInfo*>(t); }},
+        {&com::iid_of<IStructureNotify>,
+         [](CFamilyTree* t) -> void* { return static_cast<IStructureNotify*>(&t->structureNotify_); }},
+        {&com::iid_of<IProgressSrc>,
+         [](CFamilyTree* t) -> void* { return static_cast<IProgressSrc*>(&t->progressNotify_); }},
+        {&com::iid_of<IPersonListEvents>,
+         [](CFamilyTree* t) -> void* { return static_cast<IPersonListEvents*>(&t->personListEvents_); }},
+        {&com::iid_of<IPersonListNotify>,
+         [](CFamilyTree* t) -> void* { return static_cast<IPersonListNotify*>(&t->personListNotify_); }},
+        {&com::iid_of<IParentLink>, [](CFamilyTree* t) -> void* { return static_cast<IFamily*>(t); }},
+        {&com::iid_of<IPersistFile>, [](CFamilyTree* t) -> void* { return static_cast<IPersistFile*>(t); }},
+        {&com::iid_of<IPersistStream>,
+         [](CFamilyTree* t) -> void* { return static_cast<IPersistStream*>(t); }},
+        {&com::iid_of<IPersistStreamInit>,
+         [](CFamilyTree* t) -> void* { return static_cast<IPersistStreamInit*>(t); }},
+        {&com::iid_of<IPersistStorage>,
+         [](CFamilyTree* t) -> void* { return static_cast<IPersistStorage*>(t); }},
+        {&kIPersist, [](CFamilyTree* t) -> void* { return static_cast<IPersistStream*>(t); }},
+        {&com::iid_of<ICloneable>, [](CFamilyTree* t) -> void* { return static_cast<ICloneable*>(t); }},
+        {&com::iid_of<IObjectInfo>, [](CFamilyTree* t) -> void* { return static_cast<IObjectInfo*>(t); }},
+        {&com::iid_of<IIconSource>, [](CFamilyTree* t) -> void* { return static_cast<IIconSource*>(t); }},
+        {&com::iid_of<IStringable>, [](CFamilyTree* t) -> void* { return static_cast<IStringable*>(t); }},
+        {&com::iid_of<ISourceable>, [](CFamilyTree* t) -> void* { return static_cast<ISourceable*>(t); }},
+        {&com::iid_of<ISourceEvents>,
+         [](CFamilyTree* t) -> void* { return static_cast<ISourceEvents*>(&t->sourceEvents_); }},
+        {&com::iid_of<ISourceNotify>,
+         [](CFamilyTree* t) -> void* { return static_cast<ISourceNotify*>(&t->sourceNotify_); }},
+        {&com::iid_of<IChangeEvents>,
+         [](CFamilyTree* t) -> void* { return static_cast<IChangeEvents*>(&t->changeEvents_); }},
+        {&com::iid_of<IEventTypeList>,
+         [](CFamilyTree* t) -> void* { return static_cast<IEventTypeList*>(&t->eventTypeNotify_); }},
+        {&com::iid_of<IMessageNotify>,
+         [](CFamilyTree* t) -> void* { return static_cast<IMessageNotify*>(&t->messageNotify_); }},
+        {&com::iid_of<IMessageEvents>,
+         [](CFamilyTree* t) -> void* { return static_cast<IMessageEvents*>(&t->messageEvents_); }},
+        {&com::iid_of<IStateEvents>,
+         [](CFamilyTree* t) -> void* { return static_cast<IStateEvents*>(&t->stateNotify_); }},
+        {&com::iid_of<IChildState>,
+         [](CFamilyTree* t) -> void* { return static_cast<IChildState*>(&t->childState_); }},
+        {&com::iid_of<IObjectFactory>,
+         [](CFamilyTree* t) -> void* { return static_cast<IObjectFactory*>(t); }},
+        {&com::iid_of<ITreeUnsupported>,
+         [](CFamilyTree* t) -> void* { return static_cast<ITreeUnsupported*>(t); }},
+        {&com::iid_of<IHelpTarget>,
+         [](CFamilyTree* t) -> void* { return static_cast<IHelpTarget*>(&t->helpTarget_); }},
+        {&com::iid_of<IHelpNotify>,
+         [](CFamilyTree* t) -> void* { return static_cast<IHelpNotify*>(&t->helpNotify_); }},
+        {&com::iid_of<IEventTypeMap>, [](CFamilyTree* t) -> void* { return static_cast<IEventTypeMap*>(t); }},
+        {&com::iid_of<IAttachments>, [](CFamilyTree* t) -> void* { return static_cast<IAttachments*>(t); }},
+        {&com::iid_of<IMenuSink>,
+         [](CFamilyTree* t) -> void* { return static_cast<IMenuSink*>(&t->menuSink_); }},
+        {&com::iid_of<IMenuEvents>,
+         [](CFamilyTree* t) -> void* { return static_cast<IMenuEvents*>(&t->menuNotify_); }},
+        {&com::iid_of<IFileEncoding>, [](CFamilyTree* t) -> void* { return static_cast<IFileEncoding*>(t); }},
+        {&com::iid_of<IFilterFactory>,
+         [](CFamilyTree* t) -> void* { return static_cast<IFilterFactory*>(t); }},
+        {&com::iid_of<IUriEncoder>, [](CFamilyTree* t) -> void* { return static_cast<IUriEncoder*>(t); }},
+        {&com::iid_of<IUriResolver>, [](CFamilyTree* t) -> void* { return static_cast<IUriManager*>(t); }},
+        {&com::iid_of<IUriManager>, [](CFamilyTree* t) -> void* { return static_cast<IUriManager*>(t); }},
+    }};
+    for (const auto& [id, face] : faces)
+        if (*id == iid) return face(this);
+    return nullptr;
+}
+
 HRESULT CFamilyTree::QueryInterface(REFIID iid, void** out) {
     if (!out) return E_POINTER;
-    *out = nullptr;
-    for (const FaceEntry& entry : kFaces) {
-        if (*entry.iid != iid) continue;
-        void* found = entry.face == &member ? query_NotifyFace(iid) : entry.face(this);
-        if (!found) break;
-        *out = found;
+    *out = find_Face(iid);
+    if (*out) {
         AddRef();
         return S_OK;
     }
@@ -149,37 +170,6 @@ HRESULT CFamilyTree::QueryInterface(REFIID iid, void** out) {
     if (data_ && data_->features_ && SUCCEEDED(data_->features_->QueryInterface(iid, out))) return S_OK;
     *out = nullptr;
     return E_NOINTERFACE;
-}
-
-void* CFamilyTree::query_NotifyFace(REFIID iid) {
-    const std::array<std::pair<const IID*, IUnknown*>, 22> members = {{
-        {&com::iid_of<IFeatureEvents>, &featureEvents_},
-        {&com::iid_of<IFeatureNotify>, &featureNotify_},
-        {&com::iid_of<IPersonNotify>, &personNotify_},
-        {&com::iid_of<IImageNotify>, &imageNotify_},
-        {&com::iid_of<IImageEvents>, &imageEvents_},
-        {&com::iid_of<IBusyEvents>, &busyEvents_},
-        {&com::iid_of<IBusyNotify>, &busyNotify_},
-        {&com::iid_of<IStructureNotify>, &structureNotify_},
-        {&com::iid_of<IProgressSrc>, &progressNotify_},
-        {&com::iid_of<IPersonListEvents>, &personListEvents_},
-        {&com::iid_of<IPersonListNotify>, &personListNotify_},
-        {&com::iid_of<ISourceEvents>, &sourceEvents_},
-        {&com::iid_of<ISourceNotify>, &sourceNotify_},
-        {&com::iid_of<IChangeEvents>, &changeEvents_},
-        {&com::iid_of<IEventTypeList>, &eventTypeNotify_},
-        {&com::iid_of<IMessageNotify>, &messageNotify_},
-        {&com::iid_of<IMessageEvents>, &messageEvents_},
-        {&com::iid_of<IStateEvents>, &stateNotify_},
-        {&com::iid_of<IChildState>, &childState_},
-        {&com::iid_of<IHelpTarget>, &helpTarget_},
-        {&com::iid_of<IHelpNotify>, &helpNotify_},
-        {&com::iid_of<IMenuSink>, &menuSink_},
-    }};
-    for (const auto& [id, face] : members)
-        if (*id == iid) return face;
-    if (iid == com::iid_of<IMenuEvents>) return static_cast<IMenuEvents*>(&menuNotify_);
-    return nullptr;
 }
 
 ULONG CFamilyTree::AddRef() {
@@ -195,11 +185,7 @@ ULONG CFamilyTree::Release() {
 }
 
 IConnectionPointContainer* CFamilyTree::get_RelayContainer() {
-    IUnknown* inner = connections_.GetUnknown();
-    IConnectionPointContainer* container = nullptr;
-    // The container's faces belong to the tree: the pointer stays valid without the reference.
-    if (inner && SUCCEEDED(inner->QueryInterface(&container)) && container) container->Release();
-    return container;
+    return connections_.GetContainer();
 }
 
 HRESULT CFamilyTree::reset_Connections() {

@@ -292,13 +292,15 @@ private:
     IConnectionPointContainer* get_RelayContainer() override;
     IUnknown* get_RelayIdentity() override { return static_cast<IFamilyTree*>(this); }
     void on_ModelChange() override { set_Modified(); }
-    // The faces of the notification and sink members by interface id; null for others.
-    void* query_NotifyFace(REFIID iid);
+    // The face of the identity table for iid, without a reference; null for others.
+    void* find_Face(REFIID iid);
     // Persons and families of a read go in only when it succeeds.
     bool read_Into(CFamilyTreeData& block, const char16_t* path, IProgressSrc* progress);
     // Writes through a temporary file that replaces path only when complete; backups rotate just before.
     bool write_Safely(const char16_t* path, const std::function<bool(const char16_t* temp)>& write,
                       bool backups);
+    // OnNewPerson to the person listeners and OnCreatePerson to the structure listeners; S_OK.
+    HRESULT announce_NewPerson(IUnknown* person);
     // Fires the member-added or member-removed notification and the change notification for a person.
     HRESULT notify_Member(bool added, CPerson* person);
     void advise_EventTypes();

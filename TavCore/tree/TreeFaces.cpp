@@ -234,18 +234,21 @@ HRESULT CFamilyTree::new_Object(REFIID iid, void** out) {
 
 // ---- relays that add work of the tree
 
-HRESULT CFamilyTree::CStructureNotifyFace::OnCreatePerson(IUnknown* person) {
-    this->host()->on_ModelChange();
-    relay_Event(this->host()->get_RelayContainer(), &IPersonEvents::OnNewPerson, person);
-    relay_Event(this->host()->get_RelayContainer(), &IStructureEvents::OnCreatePerson, person);
+// A new person is told to both kinds of listener, whichever face announced it; the listeners' answers do
+// not matter.
+HRESULT CFamilyTree::announce_NewPerson(IUnknown* person) {
+    set_Modified();
+    relay_Event(get_RelayContainer(), &IPersonEvents::OnNewPerson, person);
+    relay_Event(get_RelayContainer(), &IStructureEvents::OnCreatePerson, person);
     return S_OK;
 }
 
+HRESULT CFamilyTree::CStructureNotifyFace::OnCreatePerson(IUnknown* person) {
+    return static_cast<CFamilyTree*>(this->host())->announce_NewPerson(person);
+}
+
 HRESULT CFamilyTree::CPersonNotifyFace::OnNewPerson(IUnknown* person) {
-    this->host()->on_ModelChange();
-    relay_Event(this->host()->get_RelayContainer(), &IPersonEvents::OnNewPerson, person);
-    relay_Event(this->host()->get_RelayContainer(), &IStructureEvents::OnCreatePerson, person);
-    return S_OK;
+    return static_cast<CFamilyTree*>(this->host())->announce_NewPerson(person);
 }
 
 HRESULT CFamilyTree::CPersonNotifyFace::OnPersonsChanged(IUnknown* list) {

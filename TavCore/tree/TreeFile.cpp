@@ -31,11 +31,6 @@ constexpr const char16_t kReading[] = u"ged\0txt\0dat\0zip\0dbf\0";
 constexpr const char16_t kWriting[] = u"ged\0txt\0dat\0zip\0";
 enum : int { kGed = 0, kTxt = 1, kDat = 2, kZip = 3, kDbf = 4 };
 
-IGeneral& general() {
-    static IGeneral* instance = NewGeneral();
-    return *instance;
-}
-
 std::u16string copy_Of(const char16_t* ring) {
     return ring ? std::u16string(ring) : std::u16string();
 }

@@ -2,7 +2,10 @@
 // event over the connections of one of its points.
 #pragma once
 
+#include <utility>
+
 #include "platform/com/IConnectionCallback.h"
+#include "platform/com/StaticObject.h"
 
 namespace com {
 
@@ -21,6 +24,21 @@ HRESULT CreateConnectionContainer(IUnknown** inner, IUnknown* owner);
 
 // Calls the callback for every connection of the container's point for iid, until one call fails.
 void FireConnections(REFIID iid, IUnknown* container, IConnectionCallback* callback);
+
+// A stack callback that calls one operation on each sink, taken as the fired interface Face.
+//
+//     CCallOnSink<IBusyNotify, decltype(call)> callback(call);    // call: HRESULT (IBusyNotify*)
+template <class Face, class Call>
+class CCallOnSink final : public StaticObject<ComObject<IConnectionCallback>> {
+public:
+    explicit CCallOnSink(Call call) : call_(std::move(call)) {}
+    HRESULT notify_Sink(const CONNECTDATA*, IUnknown* sink) override {
+        return sink ? call_(static_cast<Face*>(sink)) : E_POINTER;
+    }
+
+private:
+    Call call_;
+};
 
 // The walk itself: the point's connections are fetched sixteen at a time, and the first failing call ends
 // it. Returns the result of the last call (S_OK when there was none).

@@ -3,24 +3,10 @@
 #include <utility>
 
 #include "platform/com/ConnectionContainer.h"
-#include "platform/com/StaticObject.h"
 
 namespace com {
 
 namespace {
-
-// A stack callback that calls one operation of the listener's interface.
-template <class Face, class Call>
-class CCallOnSink final : public StaticObject<ComObject<IConnectionCallback>> {
-public:
-    explicit CCallOnSink(Call call) : call_(std::move(call)) {}
-    HRESULT notify_Sink(const CONNECTDATA*, IUnknown* sink) override {
-        return sink ? call_(static_cast<Face*>(sink)) : E_POINTER;
-    }
-
-private:
-    Call call_;
-};
 
 template <class Face, class Call>
 HRESULT relay(const ComPtr<IUnknown>& container, Call call) {
