@@ -25,6 +25,8 @@ class Logger;
 HRESULT create_ImageList(IUnknown* context, IUnknown* owner, IImageManager** out);
 HRESULT create_IconPicture(IDisplayImage** out, HICON icon);
 HRESULT create_FilePicture(IDisplayImage** out, const char16_t* path);
+// Both icons as one picture (mode 1: side by side, as for a family's partners); either may be null.
+HRESULT create_PairedIcon(IDisplayImage** out, IDisplayImage* first, IDisplayImage* second, BYTE mode);
 HRESULT create_TreeDataObject(IUnknown* tree, IUnknown* objects, LONG_PTR kind, IUnknown** out);
 HRESULT create_FileAttachment(const char16_t* path, const char16_t* title, IAttachment** out);
 HRESULT create_NoteAttachment(CNoteRecord* record, IUnknown* owner, IAttachment** out);

@@ -1,33 +1,94 @@
-// The two smallest pictures: an icon of the core library and an image file decoded on first use.
+// The two smallest pictures: an icon of the core library, and an image file decoded on first use and kept
+// decoded until release_Image.
 #pragma once
 
 #include <memory>
-#include <string>
 
+#include "platform/com/ComObject.h"
+#include "platform/com/bstr.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/gdi/icon.h"
-#include "platform/win/types.h"
 #include "streams/stringable.h"
 
 class CImage;
+
+namespace pixelon {
 class CRgbImg;
+}
 
-class CIconImage : public IDisplayImage {
+class CIconImage : public com::ComObject<IDisplayImage> {
 public:
-    virtual ~CIconImage();
+    // The icon is not destroyed with the object: resource icons are shared.
+    explicit CIconImage(HICON icon) : icon_(icon) {}
 
-    LONG refs_ = 0;
-    // Shared resource icons are not destroyed by the object.
-    HICON icon_ = nullptr;
+    HRESULT is_Empty() override;
+    // An icon has no file: null and E_NOTIMPL.
+    HRESULT get_Path(BSTR* path) override;
+    HRESULT get_FileName(BSTR* name) override;
+    HRESULT get_Size(int* width, int* height) override;
+    HRESULT get_Rows(void** rows) override;
+    HRESULT draw(HDC dc, const RECT* bounds) override;
+    HRESULT get_Dimensions(int* width, int* height) override;
+    HRESULT get_Data(void** rows) override;
+    HRESULT draw_Scaled(HDC dc, const RECT* bounds) override;
+    HRESULT release_Image() override;
+
+private:
+    HICON icon_;
 };
 
-class CFileImage : public IDisplayImage, public IStringable {
+class CFileImage : public com::ComObject<IDisplayImage, IStringable> {
 public:
-    virtual ~CFileImage();
+    explicit CFileImage(const char16_t* path);
 
-    LONG refs_ = 0;
-    std::u16string path_;
-    CRgbImg* image_ = nullptr;
+    HRESULT is_Empty() override;
+    // The stored path itself, owned by the object.
+    HRESULT get_Path(BSTR* path) override;
+    HRESULT get_FileName(BSTR* name) override;
+    HRESULT get_Size(int* width, int* height) override;
+    HRESULT get_Rows(void** rows) override;
+    HRESULT draw(HDC dc, const RECT* bounds) override;
+    HRESULT get_Dimensions(int* width, int* height) override;
+    HRESULT get_Data(void** rows) override;
+    HRESULT draw_Scaled(HDC dc, const RECT* bounds) override;
+    HRESULT release_Image() override;
+
+    HRESULT get_String(const char16_t** text) override;
+
+private:
+    struct ImageDeleter {
+        void operator()(pixelon::CRgbImg* image) const;
+    };
+
+    // The decoded image, read now when there is none yet; null when the file cannot be read.
+    pixelon::CRgbImg* decoded();
+
+    com::Bstr path_;
+    std::unique_ptr<pixelon::CRgbImg, ImageDeleter> image_;
+};
+
+// Two icons as one picture: in mode 1 (a family's partners) side by side, the first on the left; in any
+// other mode the second over the first. Either may be missing.
+class CPairedIcon : public com::ComObject<IDisplayImage> {
+public:
+    CPairedIcon(IDisplayImage* first, IDisplayImage* second, BYTE mode);
+
+    // S_OK when neither icon is there.
+    HRESULT is_Empty() override;
+    HRESULT get_Path(BSTR* path) override;
+    HRESULT get_FileName(BSTR* name) override;
+    HRESULT get_Size(int* width, int* height) override;
+    HRESULT get_Rows(void** rows) override;
+    HRESULT draw(HDC dc, const RECT* bounds) override;
+    HRESULT get_Dimensions(int* width, int* height) override;
+    HRESULT get_Data(void** rows) override;
+    HRESULT draw_Scaled(HDC dc, const RECT* bounds) override;
+    HRESULT release_Image() override;
+
+private:
+    ComPtr<IDisplayImage> first_;
+    ComPtr<IDisplayImage> second_;
+    BYTE mode_;
 };
 
 // Writes the full picture or its preview as a JPEG file.

@@ -27,8 +27,7 @@ const char16_t* CFamilyTree::get_ClassName() {
 
 HRESULT CFamilyTree::get_Icon(HICON* icon) {
     if (!icon) return E_INVALIDARG;
-    *icon = static_cast<HICON>(
-        LoadImageW(win::this_Module(), MAKEINTRESOURCEW(kTreeIcon), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    *icon = static_cast<HICON>(LoadIconW(win::this_Module(), MAKEINTRESOURCEW(kTreeIcon)));
     return *icon ? S_OK : E_FAIL;
 }
 

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +30,9 @@ struct Icon {
 
 std::mutex iconMutex;
 std::unordered_map<const void*, std::unique_ptr<Icon>> icons;
+// Shared icons by module and resource name ("#id" for numbers); they are never destroyed.
+std::map<std::pair<HINSTANCE, std::u16string>, HICON> sharedIcons;
+std::set<HICON> sharedHandles;
 
 struct SurfaceDeleter {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -93,7 +99,105 @@ std::unique_ptr<Icon> to_Icon(cairo_surface_t* source, int width, int height) {
     return icon;
 }
 
+std::u16string resource_Key(LPCWSTR name) {
+    if (IS_INTRESOURCE(name)) {
+        const std::string digits = "#" + std::to_string(LOWORD(reinterpret_cast<ULONG_PTR>(name)));
+        return std::u16string(digits.begin(), digits.end());
+    }
+    return name;
+}
+
+struct DcDeleter {
+    void operator()(HDC dc) const { DeleteDC(dc); }
+};
+struct ObjectDeleter {
+    void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+
+// A 32-bit DIB section of the icon's pixels, premultiplied for AlphaBlend; opaque copies the colours
+// with full alpha, mask paints the transparent pixels white and the others black.
+HBITMAP make_IconBitmap(const Icon& icon, UINT flags) {
+    BITMAPINFO header{};
+    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    header.bmiHeader.biWidth = icon.width;
+    header.bmiHeader.biHeight = -icon.height;
+    header.bmiHeader.biPlanes = 1;
+    header.bmiHeader.biBitCount = 32;
+    header.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &header, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits) {
+        if (bitmap) DeleteObject(bitmap);
+        return nullptr;
+    }
+    auto* out = static_cast<std::uint32_t*>(bits);
+    for (std::size_t i = 0; i < icon.pixels.size(); ++i) {
+        const std::uint32_t p = icon.pixels[i];
+        const std::uint32_t a = p >> 24;
+        if ((flags & DI_NORMAL) == DI_MASK) {
+            out[i] = a ? 0xFF000000u : 0xFFFFFFFFu;
+        } else if ((flags & DI_NORMAL) == DI_IMAGE) {
+            out[i] = 0xFF000000u | (p & 0xFFFFFF);
+        } else {
+            auto channel = [&](int shift) { return (((p >> shift) & 0xFF) * a + 127) / 255; };
+            out[i] = (a << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+        }
+    }
+    return bitmap;
+}
+
 }  // namespace
+
+HICON LoadIconW(HINSTANCE module, LPCWSTR name) {
+    const auto key = std::make_pair(module, resource_Key(name));
+    {
+        std::lock_guard lock(iconMutex);
+        auto found = sharedIcons.find(key);
+        if (found != sharedIcons.end()) return found->second;
+    }
+    auto icon = static_cast<HICON>(LoadImageW(module, name, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    if (!icon) return nullptr;
+    std::lock_guard lock(iconMutex);
+    // Another thread may have loaded it meanwhile: keep the first, drop ours.
+    auto [entry, added] = sharedIcons.emplace(key, icon);
+    if (added)
+        sharedHandles.insert(icon);
+    else
+        icons.erase(icon);
+    return entry->second;
+}
+
+BOOL DrawIconEx(HDC dc, int x, int y, HICON handle, int cx, int cy, UINT, HBRUSH, UINT flags) {
+    if (!(flags & DI_NORMAL)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::unique_ptr<std::remove_pointer_t<HBITMAP>, ObjectDeleter> bitmap;
+    int width = 0, height = 0;
+    {
+        std::lock_guard lock(iconMutex);
+        auto found = icons.find(handle);
+        if (found == icons.end()) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        width = found->second->width;
+        height = found->second->height;
+        bitmap.reset(make_IconBitmap(*found->second, flags));
+    }
+    if (!bitmap) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter> memory(CreateCompatibleDC(dc));
+    if (!memory) return FALSE;
+    HGDIOBJ old = SelectObject(memory.get(), bitmap.get());
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    const BOOL done =
+        AlphaBlend(dc, x, y, cx ? cx : width, cy ? cy : height, memory.get(), 0, 0, width, height, blend);
+    SelectObject(memory.get(), old);
+    return done;
+}
 
 HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
     if (type != IMAGE_ICON) {
@@ -130,6 +234,7 @@ HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UIN
 
 BOOL DestroyIcon(HICON icon) {
     std::lock_guard lock(iconMutex);
+    if (sharedHandles.count(icon)) return TRUE;
     if (icons.erase(icon)) return TRUE;
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;

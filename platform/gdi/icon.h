@@ -14,6 +14,10 @@ inline constexpr UINT IMAGE_CURSOR = 2;
 inline constexpr UINT LR_DEFAULTCOLOR = 0x0000;
 inline constexpr UINT LR_DEFAULTSIZE = 0x0040;
 
+inline constexpr UINT DI_MASK = 0x0001;
+inline constexpr UINT DI_IMAGE = 0x0002;
+inline constexpr UINT DI_NORMAL = 0x0003;
+
 struct ICONINFO {
     BOOL fIcon;
     DWORD xHotspot;
@@ -27,7 +31,14 @@ struct ICONINFO {
 // the image's own size, or the system's icon size with LR_DEFAULTSIZE. Null with the last error set when
 // there is no such icon or it cannot be decoded; other image types give null with ERROR_NOT_SUPPORTED.
 TAV_EXPORT HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
+// The shared icon `name` of `module` in the system's icon size: every call for one icon gives the same
+// handle, which lives as long as the process; DestroyIcon leaves it alone.
+TAV_EXPORT HICON LoadIconW(HINSTANCE module, LPCWSTR name);
 TAV_EXPORT BOOL DestroyIcon(HICON icon);
+// Draws the icon scaled to cx × cy (0: its own size) with its transparency; DI_NORMAL, DI_IMAGE (opaque)
+// and DI_MASK (the mask alone) are known, the step and the flicker-free brush are ignored.
+TAV_EXPORT BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH flicker,
+                           UINT flags);
 // New bitmaps of the icon that the caller deletes: a 32-bit top-down DIB section with straight alpha, and a
 // monochrome mask whose set bits mark the transparent pixels.
 TAV_EXPORT BOOL GetIconInfo(HICON icon, ICONINFO* info);
