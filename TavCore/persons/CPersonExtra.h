@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "TavCore/images/CImageList.h"
-#include "TavCore/persons/CAddressSlots.h"
+#include "TavCore/values/CAddressSlots.h"
 #include "platform/com/ComPtr.h"
 
 class CPerson;

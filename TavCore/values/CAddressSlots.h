@@ -5,7 +5,7 @@
 #include <array>
 #include <memory>
 
-#include "TavCore/persons/CAddressRecord.h"
+#include "TavCore/values/CAddressRecord.h"
 #include "platform/com/unknown.h"
 
 class CAddressSlots {

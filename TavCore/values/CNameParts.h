@@ -3,6 +3,8 @@
 // feature. Copies share the parts.
 #pragma once
 
+#include <initializer_list>
+
 #include "platform/com/ComPtr.h"
 
 struct IFeature;
@@ -40,6 +42,11 @@ public:
     const char16_t* format() const;
 
 private:
+    using Member = com::ComPtr<IFeature> CNameParts::*;
+    HRESULT set_Part(Member part, LONG kind, const char16_t* text, IFeatureCatalog* catalog);
+    // The non-empty parts joined by single blanks, in the text ring.
+    const char16_t* join(std::initializer_list<Member> parts) const;
+
     // kind 0
     com::ComPtr<IFeature> givenName_;
     // kind 0
