@@ -2,32 +2,46 @@
 // case-sensitive). Listeners hear of renames and resets through the list's connection points.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
+#include "TavCore/features/CCatalogLink.h"
+#include "TavCore/features/CListenerCollection.h"
 #include "TavCore/model/IClassInfo.h"
 #include "TavCore/model/ICloneable.h"
 #include "TavCore/model/ICollectionSource.h"
 #include "TavCore/model/IConfigurable.h"
+#include "TavCore/model/IFeature.h"
 #include "TavCore/model/IFeatureList.h"
-#include "TavCore/model/IFeatureNotify.h"
 #include "TavCore/model/IObjectInfo.h"
 #include "TavCore/model/IParentLink.h"
+#include "TavCore/notify/RelayFaces.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "streams/stringable.h"
 
-class CFeatureCatalog;
-struct IFeature;
+namespace core {
 
-class CFeatureList : public com::ComObject<IFeatureList, IStringable, ICloneable, IClassInfo, IConfigurable,
-                                           IParentLink, IObjectInfo, ICollectionSource, IFeatureNotify> {
+class CFeatureList final : public com::ComObject<IFeatureList, IStringable, ICloneable, IClassInfo,
+                                                 IConfigurable, IParentLink, IObjectInfo, ICollectionSource>,
+                           private IRelayHost {
 public:
-    CFeatureList(LONG kind, CFeatureCatalog* parent, IUnknown* listeners);
+    // By the feature's own text; searched with views of the text.
+    using FeatureMap = std::map<std::u16string, ComPtr<IFeature>, std::less<>>;
+
+    // parent may be null (a list of no catalog).
+    CFeatureList(LONG kind, ComPtr<CCatalogLink> parent, ComPtr<CListenerCollection> listeners);
     ~CFeatureList() override;
-    // OnFeatureChanged to every listener, with this list as source.
-    virtual HRESULT notify_Changed(LONG_PTR first, LONG_PTR second);
-    virtual HRESULT notify_Reset();
+
+    LONG kind() const { return kind_; }
+    const FeatureMap& features() const { return features_; }
+    // Files the features of another list here as well (a copied tree's lists).
+    void add_Entries(const CFeatureList& other);
+
+    // OnFeatureChanged (first, second, this list) and OnFeaturesReset (this list) to every listener.
+    HRESULT notify_Changed(LONG_PTR first, LONG_PTR second);
+    HRESULT notify_Reset();
 
     // IFeatureList
     HRESULT get_Parent(IFeatureCatalog** out) override;
@@ -36,23 +50,47 @@ public:
     HRESULT find_Feature(const char16_t* tag, IFeature** out) override;
     HRESULT rename_Feature(const char16_t* tag, IFeature* feature) override;
 
-    // IStringable
+    // IStringable: the kind's caption
     HRESULT get_String(const char16_t** text) override;
 
     // ICloneable
     HRESULT clone_Object(REFIID iid, void** out) override;
     HRESULT new_Object(REFIID iid, void** out) override;
 
+    // IClassInfo
+    const char16_t* get_ClassName() override;
+    const GUID* get_ClassId() override;
+
+    // IConfigurable
+    bool load_Settings(IProperties*) override { return false; }
+    bool save_Settings(IProperties*) override { return false; }
+    bool Configure(HWND owner, IUnknown* other, LONG_PTR context) override;
+
+    // IParentLink
+    HRESULT get_Parent(IUnknown** out) override;
+    HRESULT get_Root(IFamilyTree** out) override;
+    HRESULT get_Members(IUnknown** out) override;
+
+    // IObjectInfo
+    HRESULT query_Object(REFIID iid, void** out) override;
+    HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
+    HRESULT get_Properties(IUnknown** out) override;
+
     // ICollectionSource
     HRESULT get_Collection(IUnknown** out) override;
 
 private:
-    // the connection-point container; shared with clones
-    com::ComPtr<IUnknown> listeners_;
-    // by the feature's own tag text
-    std::map<std::u16string, com::ComPtr<IFeature>> features_;
-    // 0 to 12
+    void* query_Face(REFIID iid) override;
+    IUnknown* get_Inner() const override { return listeners_.Get(); }
+    IConnectionPointContainer* get_RelayContainer() override { return listeners_->container(); }
+    IUnknown* get_RelayIdentity() override { return get_Unknown(); }
+
+    // shared with clones
+    ComPtr<CListenerCollection> listeners_;
+    FeatureMap features_;
     LONG kind_;
-    // no reference
-    CFeatureCatalog* parent_;
+    ComPtr<CCatalogLink> parent_;
+    CFeatureRelay<IFeatureNotify> notify_{this};
 };
+
+}  // namespace core

@@ -82,10 +82,8 @@ TEST(FamilyTree, AnswersItsSixtyIdentitiesThenTheContainerThenTheFeatureObject) 
     ComPtr<IConnectionPointContainer> container;
     EXPECT_EQ(tree->QueryInterface(IID_PPV_ARGS(&container)), S_OK);
     ComPtr<IFakeCatalog> catalog;
-    EXPECT_EQ(tree->QueryInterface(IID_PPV_ARGS(&catalog)), E_NOINTERFACE);
-    EXPECT_EQ(catalog, nullptr);
-    tree_Of(tree.Get())->data().features_ = com::make_object<CFakeCatalog>();
     EXPECT_EQ(tree->QueryInterface(IID_PPV_ARGS(&catalog)), S_OK);
+    EXPECT_NE(catalog, nullptr);
     void* unknown = reinterpret_cast<void*>(1);
     EXPECT_EQ(tree->QueryInterface(iid("01234567-89AB-CDEF-0123-456789ABCDEF"), &unknown), E_NOINTERFACE);
     EXPECT_EQ(unknown, nullptr);

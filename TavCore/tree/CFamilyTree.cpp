@@ -4,6 +4,7 @@
 #include <array>
 
 #include "TavCore/events/CEventTypeList.h"
+#include "TavCore/features/CFeatureCatalog.h"
 #include "TavCore/module/CoreModule.h"
 #include "platform/com/clipboard.h"
 
@@ -182,6 +183,12 @@ ULONG CFamilyTree::Release() {
         return 0;
     }
     return static_cast<ULONG>(--refs_);
+}
+
+void CFamilyTree::retire_Catalog(ComPtr<IUnknown> inner, IFeatureCatalog* face) {
+    if (!inner) return;
+    if (auto* catalog = dynamic_cast<CFeatureCatalog*>(face)) catalog->release_Lists();
+    retiredCatalogs_.push_back(std::move(inner));
 }
 
 IConnectionPointContainer* CFamilyTree::get_RelayContainer() {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TavCommon/connections/CInConnections.h"
 #include "TavCommon/connections/COutConnections.h"
@@ -114,6 +115,14 @@ public:
         if (data_) data_->modified_ = true;
     }
     const std::u16string& encoding() const { return encoding_; }
+
+    // ---- features
+    // The tree's own catalog face: it forwards to the catalog of the current data, so model objects may keep
+    // it across a reset of the data. Not counted apart from the tree.
+    IFeatureCatalog* feature_Catalog() { return &catalogFace_; }
+    // A catalog the data no longer use. Holders of an aggregated object's faces count the tree, not the
+    // object, so it is kept, emptied of its lists, until the tree goes.
+    void retire_Catalog(ComPtr<IUnknown> inner, IFeatureCatalog* face);
 
     // ---- notifications
     IProgressSrc* progress() { return &progressNotify_; }
@@ -268,6 +277,32 @@ private:
         IMessageNotify* notify_;
     };
 
+    // The private catalog face: the list operations go to the catalog of the tree's current data.
+    class CCatalogFace final : public com::MemberFace<IFeatureCatalog> {
+    public:
+        explicit CCatalogFace(CFamilyTree* tree) : MemberFace(tree->get_RelayIdentity()), tree_(tree) {}
+        HRESULT get_Parent(IUnknown** out) override { return forward(&IFeatureCatalog::get_Parent, out); }
+        HRESULT get_Root(IFamilyTree** out) override { return forward(&IFeatureCatalog::get_Root, out); }
+        HRESULT get_Members(IUnknown** out) override { return forward(&IFeatureCatalog::get_Members, out); }
+        HRESULT get_Lists(IFeatureListCollection** out) override {
+            return forward(&IFeatureCatalog::get_Lists, out);
+        }
+        HRESULT find_ListOf(IFeature* feature, IFeatureList** out) override {
+            return forward(&IFeatureCatalog::find_ListOf, feature, out);
+        }
+        HRESULT get_List(LONG kind, IFeatureList** out) override {
+            return forward(&IFeatureCatalog::get_List, kind, out);
+        }
+
+    private:
+        template <class C, class... Params, class... Args>
+        HRESULT forward(HRESULT (C::*operation)(Params...), Args... args) {
+            IFeatureCatalog* catalog = tree_->data_ ? tree_->data_->featureFace_ : nullptr;
+            return catalog ? (catalog->*operation)(args...) : E_FAIL;
+        }
+        CFamilyTree* tree_;
+    };
+
     // The tree's listener on the shared event-type lists: not counted (the lists must not keep the tree
     // alive), it passes each call to the tree's IChangeEvents face.
     class CChangeSink final : public IChangeEvents {
@@ -306,6 +341,7 @@ private:
     void advise_EventTypes();
 
     std::unique_ptr<CFamilyTreeData> data_;
+    std::vector<ComPtr<IUnknown>> retiredCatalogs_;
     LONG refs_ = 0;
     std::u16string encoding_;
     CInConnections connections_;
@@ -339,6 +375,7 @@ private:
     CChangeRelay<IChangeEvents> changeEvents_{this};
     CHelpRelay<IHelpTarget> helpTarget_{this};
     CChangeSink changeSink_{&changeEvents_};
+    CCatalogFace catalogFace_{this};
 };
 
 // Hands out a new tree's IFamilyTree with one reference.

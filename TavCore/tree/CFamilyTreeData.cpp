@@ -3,7 +3,9 @@
 #include <unordered_map>
 
 #include "TavCore/events/CEventTypeList.h"
+#include "TavCore/features/CFeatureCatalog.h"
 #include "TavCore/module/CoreModule.h"
+#include "TavCore/tree/CFamilyTree.h"
 
 namespace core {
 
@@ -21,6 +23,7 @@ CFamilyTreeData::CFamilyTreeData(CFamilyTree* owner) : owner_(owner) {
     familyTypes_ = module.get_FamilyEventTypes();
     personTypes_ = module.get_PersonEventTypes();
     CoCreateGuid(&classId_);
+    reset_Features();
 }
 
 CFamilyTreeData::CFamilyTreeData(const CFamilyTreeData& other, CFamilyTree* owner)
@@ -32,13 +35,27 @@ CFamilyTreeData::CFamilyTreeData(const CFamilyTreeData& other, CFamilyTree* owne
       familyTypes_(other.familyTypes_),
       personTypes_(other.personTypes_),
       sources_(other.sources_),
-      features_(other.features_),
-      featureFace_(other.featureFace_),
       modified_(other.modified_),
       storage_(other.storage_),
       reserved_(other.reserved_),
       uri_(other.uri_) {
     take_Persons(other);
+    // The copy's catalog belongs to its own tree; its lists hold the features the copied persons share.
+    reset_Features();
+    if (FAILED(copy_FeatureCatalog(other.featureFace_, featureFace_))) throw std::bad_alloc();
+}
+
+void CFamilyTreeData::reset_Features() {
+    ComPtr<IUnknown> inner;
+    if (FAILED(new_FeatureCatalog(static_cast<IFamilyTree*>(owner_), &inner))) throw std::bad_alloc();
+    // The face's reference belongs to the owner: it is given back at once, the inner unknown keeps the
+    // catalog.
+    IFeatureCatalog* face = nullptr;
+    if (FAILED(inner->QueryInterface(IID_PPV_ARGS(&face))) || !face) throw std::bad_alloc();
+    face->Release();
+    owner_->retire_Catalog(std::move(features_), featureFace_);
+    features_ = std::move(inner);
+    featureFace_ = face;
 }
 
 // Copies every person and family and points the copies at each other: a copied tree never refers to the
@@ -96,6 +113,7 @@ void CFamilyTreeData::take_Persons(const CFamilyTreeData& other) {
 
 CFamilyTreeData::~CFamilyTreeData() {
     clear();
+    owner_->retire_Catalog(std::move(features_), featureFace_);
 }
 
 void CFamilyTreeData::clear() {

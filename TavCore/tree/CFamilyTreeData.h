@@ -8,6 +8,7 @@
 
 #include "TavCommon/connections/COutConnections.h"
 #include "TavCore/base/CPtrVector.h"
+#include "TavCore/model/IFeatureCatalog.h"
 #include "TavCore/persons/CFamily.h"
 #include "TavCore/persons/CPerson.h"
 #include "platform/com/ComPtr.h"
@@ -44,6 +45,8 @@ public:
 
     // Empties the person and family vectors (removed ones too) and releases the held storage.
     void clear();
+    // A new feature catalog aggregated into the owner; the old one goes. A failure is thrown as bad_alloc.
+    void reset_Features();
 
     CFamilyTree* owner_;
     GUID classId_{};
@@ -57,9 +60,10 @@ public:
     CEventTypeList* familyTypes_ = nullptr;
     CEventTypeList* personTypes_ = nullptr;
     ComPtr<IUnknown> sources_;
+    // The feature catalog aggregated into the owner: its inner unknown, and its catalog face (not counted: a
+    // reference through that face would count the owner).
     ComPtr<IUnknown> features_;
-    // The feature object's catalog face, not counted.
-    IUnknown* featureFace_ = nullptr;
+    IFeatureCatalog* featureFace_ = nullptr;
     bool modified_ = false;
     ComPtr<IStorage> storage_;
     ComPtr<IUnknown> reserved_;

@@ -108,6 +108,8 @@ bool CFamilyTree::read_Into(CFamilyTreeData& block, const char16_t* path, IProgr
         std::swap(data_->folder_, block.folder_);
         std::swap(data_->uri_, block.uri_);
         std::swap(data_->storage_, block.storage_);
+        std::swap(data_->features_, block.features_);
+        std::swap(data_->featureFace_, block.featureFace_);
     };
     swap_Contents();
 
@@ -181,8 +183,14 @@ bool CFamilyTree::rebase_FileLinks(const char16_t* newFolder, const char16_t* ol
     return true;
 }
 
+// A new document starts with a new feature catalog.
 bool CFamilyTree::clear() {
     data_->clear();
+    try {
+        data_->reset_Features();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     return true;
 }
 
