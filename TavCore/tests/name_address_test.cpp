@@ -17,7 +17,7 @@ class ValuesOnCatalog : public ::testing::Test {
 protected:
     void SetUp() override {
         ComPtr<IUnknown> unknown;
-        ASSERT_EQ(new_FeatureCatalog(nullptr, &unknown), S_OK);
+        ASSERT_EQ(core::new_FeatureCatalog(nullptr, &unknown), S_OK);
         ASSERT_EQ(unknown->QueryInterface(IID_PPV_ARGS(&catalog_)), S_OK);
     }
     ComPtr<IFeatureCatalog> catalog_;
