@@ -255,7 +255,7 @@
 #include "TavCore/orders/CSortOrder.h"
 #endif
 #if __has_include("TavCore/model/IConfigurable.h")
-#include "TavCore/persons/CAddressSet.h"
+#include "TavCore/values/CAddressSet.h"
 #endif
 #if __has_include("TavCore/values/CFileLink.h")
 #include "TavCore/persons/CPersonExtra.h"

@@ -5,11 +5,19 @@
 #include <string>
 
 #include "TavCore/features/CFeatureCatalog.h"
+#include "TavCore/model/IAddressList.h"
+#include "TavCore/model/IAddressSet.h"
+#include "TavCore/model/ICopyTo.h"
 #include "TavCore/model/IFeature.h"
 #include "TavCore/model/IFeatureCatalog.h"
+#include "TavCore/model/IFeatureList.h"
+#include "TavCore/model/IObjectInfo.h"
+#include "TavCore/values/CAddressSet.h"
 #include "TavCore/values/CAddressSlots.h"
+#include "TavCore/values/CAddressValue.h"
 #include "TavCore/values/CNameParts.h"
 #include "TavCore/values/CTextValue.h"
+#include "platform/gdi/IDisplayImage.h"
 
 namespace {
 
@@ -107,4 +115,97 @@ TEST_F(ValuesOnCatalog, AddressSlotsSelectPruneAndCopy) {
     EXPECT_EQ(copy.find(1), nullptr);
     EXPECT_EQ(copy.current()->get_Kind(), 0);
     EXPECT_EQ(std::u16string(fresh.find(1)->get_KindName()), u"geschäftlich");
+}
+
+namespace {
+
+std::u16string text_Of(IUnknown* object) {
+    ComPtr<IStringable> text;
+    const char16_t* value = nullptr;
+    EXPECT_EQ(object->QueryInterface(IID_PPV_ARGS(&text)), S_OK);
+    EXPECT_EQ(text->get_String(&value), S_OK);
+    return value ? value : u"(null)";
+}
+
+}  // namespace
+
+TEST_F(ValuesOnCatalog, AddressObjectsReadWriteAndCopyInPlace) {
+    CAddressSlots slots;
+    ComPtr<IAddressList> list;
+    ASSERT_EQ(get_AddressList(&slots, catalog_.Get(), &list), S_OK);
+    // The three kinds, made where missing, in order.
+    LONG count = 0;
+    ASSERT_EQ(list->get_Count(&count), S_OK);
+    ASSERT_EQ(count, 3);
+    ComPtr<IAddress> home, business, beyond;
+    ASSERT_EQ(list->get_Item(1, &home), S_OK);
+    ASSERT_EQ(list->get_Item(2, &business), S_OK);
+    EXPECT_EQ(list->get_Item(4, &beyond), E_FAIL);
+    LONG kind = -1;
+    business->get_Kind(&kind);
+    EXPECT_EQ(kind, 1);
+
+    EXPECT_EQ(home->is_Empty(), S_OK);
+    EXPECT_EQ(text_Of(home.Get()), u"");
+    ASSERT_EQ(home->put_PostCode(u"10115"), S_OK);
+    ASSERT_EQ(home->put_City(u"Berlin"), S_OK);
+    EXPECT_EQ(home->is_Empty(), E_FAIL);
+    EXPECT_EQ(text_Of(home.Get()), u"10115 Berlin,");
+    ASSERT_EQ(home->put_Street(u"Hauptstraße 1"), S_OK);
+    ASSERT_EQ(home->put_Country(u"Deutschland"), S_OK);
+    ASSERT_EQ(home->put_Phone(u"030 1234"), S_OK);
+    EXPECT_EQ(text_Of(home.Get()), u"Hauptstraße 1, 10115 Berlin,Deutschland");
+
+    // The city is the catalog's place feature, and the list is the place list.
+    ComPtr<IFeature> city;
+    ComPtr<IFeatureList> places;
+    ASSERT_EQ(home->get_City(&city, &places), S_OK);
+    ComPtr<IFeature> berlin;
+    ASSERT_EQ(places->get_Feature(u"Berlin", &berlin), S_OK);
+    EXPECT_EQ(city.Get(), berlin.Get());
+
+    // Copying keeps the target's kind and fills its fields.
+    ComPtr<ICopyTo> copy;
+    ASSERT_EQ(home->QueryInterface(IID_PPV_ARGS(&copy)), S_OK);
+    ASSERT_EQ(copy->copy_To(business.Get()), S_OK);
+    business->get_Kind(&kind);
+    EXPECT_EQ(kind, 1);
+    const char16_t* phone = nullptr;
+    business->get_Phone(&phone);
+    EXPECT_EQ(std::u16string(phone), u"030 1234");
+    EXPECT_EQ(copy->copy_To(nullptr), E_INVALIDARG);
+}
+
+TEST_F(ValuesOnCatalog, AddressSetsGiveWhatIsThereAndCopyEveryKind) {
+    CAddressSlots slots, other;
+    ComPtr<IAddressSet> set, target;
+    ASSERT_EQ(create_AddressSet(&slots, catalog_.Get(), &set), S_OK);
+    ASSERT_EQ(create_AddressSet(&other, catalog_.Get(), &target), S_OK);
+    ComPtr<IAddress> address;
+    EXPECT_EQ(set->get_Address(1, &address), E_FAIL);
+    EXPECT_EQ(address.Get(), nullptr);
+    EXPECT_EQ(slots.find(1), nullptr);  // asking made nothing
+    EXPECT_EQ(text_Of(set.Get()), u"");
+
+    ASSERT_TRUE(slots.select(1));
+    slots.current()->set_City(u"Hamburg", catalog_.Get());
+    ASSERT_EQ(set->get_Address(0, &address), S_OK);
+    address->put_City(u"Berlin");
+    EXPECT_EQ(text_Of(set.Get()), u"Berlin,, Hamburg,");
+
+    // The target lacks the business kind: the copy makes it there.
+    ComPtr<ICopyTo> copy;
+    ASSERT_EQ(set->QueryInterface(IID_PPV_ARGS(&copy)), S_OK);
+    ASSERT_EQ(copy->copy_To(target.Get()), S_OK);
+    ASSERT_NE(other.find(1), nullptr);
+    EXPECT_EQ(std::u16string(other.find(1)->get_City()), u"Hamburg");
+    EXPECT_EQ(std::u16string(other.find(0)->get_City()), u"Berlin");
+
+    const char16_t* kind = nullptr;
+    ComPtr<IObjectInfo> info;
+    ASSERT_EQ(set->QueryInterface(IID_PPV_ARGS(&info)), S_OK);
+    ASSERT_EQ(info->get_Caption(&kind, nullptr), S_OK);
+    EXPECT_EQ(std::u16string(kind), u"Adressen");
+    ComPtr<IDisplayImage> icon;
+    EXPECT_EQ(set->get_Icon(&icon), S_OK);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/com/unknown.h"
+#include "platform/gdi/icon.h"
 #include "platform/win/types.h"
 
 // The six operations an edit-dialog tear-off forwards.
@@ -27,4 +28,31 @@ struct OrderedListFace {
 
 protected:
     ~OrderedListFace() = default;
+};
+
+// The three operations an information tear-off (IObjectInfo) forwards.
+struct InfoTableFace {
+    virtual HRESULT query_Object(REFIID iid, void** out) = 0;
+    virtual HRESULT get_Caption(const char16_t** kind, const char16_t** text) = 0;
+    virtual HRESULT get_Properties(void** out) = 0;
+
+protected:
+    ~InfoTableFace() = default;
+};
+
+// The two operations an icon tear-off (IIconSource) forwards.
+struct IconTableFace {
+    virtual HRESULT get_Icon(HICON* icon) = 0;
+    virtual HRESULT get_IconId(LONG* id) = 0;
+
+protected:
+    ~IconTableFace() = default;
+};
+
+// The operation a copy tear-off (ICopyTo) forwards.
+struct CopyTableFace {
+    virtual HRESULT copy_To(IUnknown* target) = 0;
+
+protected:
+    ~CopyTableFace() = default;
 };
