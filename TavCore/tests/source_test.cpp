@@ -53,6 +53,28 @@ private:
     ComPtr<ISourceable> register_;
 };
 
+// A source that shows only its name.
+class CNamedSource final : public com::ComObject<ISource, IStringable> {
+public:
+    CNamedSource(LONG number, std::u16string name) : number_(number), name_(std::move(name)) {}
+    HRESULT get_Id(LONG* number) override { return *number = number_, S_OK; }
+    HRESULT get_String(const char16_t** text) override { return *text = name_.c_str(), S_OK; }
+    HRESULT get_Publication(IPublication**) override { return E_NOTIMPL; }
+    HRESULT get_Citation(LONG, ICitation**) override { return E_NOTIMPL; }
+    HRESULT get_or_create_Citation(LONG, ICitation**) override { return E_NOTIMPL; }
+    HRESULT add_Citation(ICitation*) override { return E_NOTIMPL; }
+    HRESULT new_Citation(LONG, ICitation**) override { return E_NOTIMPL; }
+    HRESULT remove_Citation(ICitation*) override { return E_NOTIMPL; }
+    HRESULT get_Citations(ICitationList**) override { return E_NOTIMPL; }
+    HRESULT get_AllCitations(ICitationList**) override { return E_NOTIMPL; }
+    HRESULT get_ParentSource(ISource**) override { return E_NOTIMPL; }
+    HRESULT set_ParentSource(ISource*) override { return E_NOTIMPL; }
+
+private:
+    LONG number_;
+    std::u16string name_;
+};
+
 // The source's own check before a parent is set.
 HRESULT valid_Parent(ISource* source, ISource* candidate) {
     return static_cast<CSource*>(source)->is_ValidParent(candidate);
@@ -208,31 +230,30 @@ TEST(SourceList, NumberedContainerMakesMissingSourcesWithFreeNumbers) {
 }
 
 TEST(SourceList, TextJoinsTheSourcesAndCopySharesThem) {
-    auto tree = com::make_object<CFakeTree>();
     ComPtr<ISourceable> list;
     ASSERT_EQ(new_SourceList(nullptr, &list), S_OK);
-    ComPtr<ISource> a = tree->add(1), b = tree->add(2);
-    ComPtr<IText> aText, bText;
-    ASSERT_EQ(a->QueryInterface(IID_PPV_ARGS(&aText)), S_OK);
-    ASSERT_EQ(b->QueryInterface(IID_PPV_ARGS(&bText)), S_OK);
-    ASSERT_EQ(aText->put_Text(u"A"), S_OK);
-    ASSERT_EQ(bText->put_Text(u"B 100%"), S_OK);
+    auto a = com::make_object<CNamedSource>(1, u"A");
+    auto b = com::make_object<CNamedSource>(2, u"B");
     list->add_Source(b.Get());
     list->add_Source(a.Get());
-    EXPECT_EQ(text_Of(list.Get()), u"1; A; 2; B 100%; ");
+    EXPECT_EQ(text_Of(list.Get()), u"A; B; ");
+    // The texts are joined as they stand, not used as a format.
+    auto percent = com::make_object<CNamedSource>(3, u"100%s");
+    list->add_Source(percent.Get());
+    EXPECT_EQ(text_Of(list.Get()), u"A; B; 100%s; ");
 
     ComPtr<ISourceable> target;
     ASSERT_EQ(new_NumberedSourceList(nullptr, &target), S_OK);
     ComPtr<ICopyTo> copy;
     ASSERT_EQ(list->QueryInterface(IID_PPV_ARGS(&copy)), S_OK);
     EXPECT_EQ(copy->copy_To(target.Get()), S_OK);
-    EXPECT_EQ(copy->copy_To(a.Get()), E_INVALIDARG);
+    EXPECT_EQ(copy->copy_To(static_cast<ISource*>(a.Get())), E_INVALIDARG);
     ComPtr<ISource> shared;
     ASSERT_EQ(target->get_Source(2, &shared), S_OK);
-    EXPECT_EQ(shared.Get(), b.Get());
+    EXPECT_EQ(shared.Get(), static_cast<ISource*>(b.Get()));
     // The copied numbers count as used in the target.
     ASSERT_EQ(target->get_Source(0, &shared), S_OK);
-    EXPECT_EQ(id_Of(shared.Get()), 3);
+    EXPECT_EQ(id_Of(shared.Get()), 4);
 }
 
 TEST(Source, TextShowsTheNumberAndTheStartOfEachCitation) {
@@ -287,6 +308,10 @@ TEST(Source, InheritsTheCitationsOfItsParent) {
     EXPECT_EQ(valid_Parent(parent.Get(), child.Get()), S_OK);
     EXPECT_EQ(valid_Parent(child.Get(), child.Get()), E_FAIL);
     EXPECT_EQ(valid_Parent(child.Get(), nullptr), S_OK);
+    // A parent must be a source of this library, whose link can expire.
+    auto foreign = com::make_object<CNamedSource>(5, u"E");
+    EXPECT_EQ(child->set_ParentSource(foreign.Get()), E_INVALIDARG);
+    EXPECT_EQ(child->get_Citation(1, &found), S_FALSE);
 }
 
 TEST(Source, ARemovedParentIsNoLongerReached) {
