@@ -2,27 +2,27 @@
 // container of each family.
 #pragma once
 
-#include <memory>
-
+#include "TavCore/sources/CSourceIdPool.h"
 #include "TavCore/sources/CSourceList.h"
-#include "platform/com/unknown.h"
-
-class CFamilyTree;
-class CNumberAllocator;
-struct ISource;
-struct ISourceable;
 
 class CNumberedSourceList : public CSourceList {
 public:
-    explicit CNumberedSourceList(CFamilyTree* tree);
-    ~CNumberedSourceList() override;
-    void reset() override;
+    using CSourceList::CSourceList;
+
+    // ISourceable: the numbers of added and removed sources are marked in the pool; get_Source makes a
+    // source that is missing, with a new number when the number asked for is 0 or less.
+    HRESULT add_Source(ISource* source) override;
+    HRESULT remove_Source(LONG number) override;
+    HRESULT get_Source(LONG number, ISource** out) override;
+    // Also starts the pool afresh.
+    HRESULT reset() override;
+
     // A new source with the number for the container's tree.
     virtual HRESULT new_Source(LONG number, ISource** out);
 
 private:
-    // next number 1 at first
-    std::unique_ptr<CNumberAllocator> numbers_;
+    CSourceIdPool numbers_;
 };
 
-HRESULT new_NumberedSourceList(CFamilyTree* tree, ISourceable** out);
+// A new numbered container with one reference; null and E_INVALIDARG when it cannot be made.
+HRESULT new_NumberedSourceList(IFamilyTree* tree, ISourceable** out);
