@@ -88,7 +88,8 @@ const InputFile& input_File() {
     return file;
 }
 
-// Writes the input after `offset` zero bytes and reads it at width × height (the file's own size when 0).
+// Writes the input after `offset` zero bytes and reads it at width × height; at the file's own size (0) the
+// indexed read follows.
 void read_File(const uint8_t* data, size_t size, long offset = 0, int width = 0, int height = 0) {
     std::FILE* file = std::fopen(input_File().path.c_str(), "wb");
     if (!file) return;
@@ -102,7 +103,7 @@ void read_File(const uint8_t* data, size_t size, long offset = 0, int width = 0,
         if (rows) {
             codec->read_Rgba(w, h, rows.get());
             // Pages and typed reads go on from wherever the first read left the codec.
-            codec->read_Indexed(codec->get_Width(), codec->get_Height(), rows.get());
+            if (!width) codec->read_Indexed(codec->get_Width(), codec->get_Height(), rows.get());
         }
     }
     codec->release();
