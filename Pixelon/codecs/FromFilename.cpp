@@ -5,7 +5,10 @@
 #include "Pixelon/codecs/BmpCodec.h"
 #include "Pixelon/codecs/GifCodec.h"
 #include "Pixelon/codecs/JpegCodec.h"
+#include "Pixelon/codecs/PcxCodec.h"
+#include "Pixelon/codecs/PhotoCdCodec.h"
 #include "Pixelon/codecs/PngCodec.h"
+#include "Pixelon/codecs/TgaCodec.h"
 #include "Pixelon/codecs/TiffCodec.h"
 #include "Pixelon/module/GeneralRef.h"
 
@@ -31,7 +34,7 @@ pixelon::CCodec* FromFilename(const char16_t* path, bool forReading) {
     using namespace pixelon;
     if (!path) return nullptr;
     CCodec* codec = nullptr;
-    // PCX, Targa, Photo CD and the document view reader of other files are not part of this library yet.
+    // The document view reader of other files is not part of this library yet.
     switch (extension_Index(path)) {
         case 0:
         case 1:
@@ -44,8 +47,19 @@ pixelon::CCodec* FromFilename(const char16_t* path, bool forReading) {
         case 4:
             codec = make<CGifReader, CGifWriter>(forReading);
             break;
+        case 5:
+            codec = make<CPcxReader, CPcxWriter>(forReading);
+            break;
         case 6:
             codec = make<CBmpReader, CBmpWriter>(forReading);
+            break;
+        case 7:
+            if (!forReading) return nullptr;
+            codec = new (std::nothrow) CTgaReader;
+            break;
+        case 8:
+            if (!forReading) return nullptr;
+            codec = new (std::nothrow) CPhotoCdReader;
             break;
         case 9:
             codec = make<CPngReader, CPngWriter>(forReading);

@@ -11,7 +11,10 @@
 #include "Pixelon/codecs/BmpCodec.h"
 #include "Pixelon/codecs/GifCodec.h"
 #include "Pixelon/codecs/JpegCodec.h"
+#include "Pixelon/codecs/PcxCodec.h"
+#include "Pixelon/codecs/PhotoCdCodec.h"
 #include "Pixelon/codecs/PngCodec.h"
+#include "Pixelon/codecs/TgaCodec.h"
 #include "Pixelon/codecs/TiffCodec.h"
 #include "Pixelon/module/PixelCeiling.h"
 #include "Pixelon/readers/JpegStream.h"
@@ -29,7 +32,7 @@ namespace {
 
 using namespace pixelon;
 
-enum Format { BMP, GIF, JPEG, PNG, TIFF };
+enum Format { BMP, GIF, JPEG, PNG, TIFF, PCX, TGA, PCD };
 constexpr Format FORMAT = Format(PIXELON_FUZZ_FORMAT);
 
 CCodec* new_Reader() {
@@ -44,6 +47,12 @@ CCodec* new_Reader() {
             return new CPngReader;
         case TIFF:
             return new CTiffCodec(false);
+        case PCX:
+            return new CPcxReader;
+        case TGA:
+            return new CTgaReader;
+        case PCD:
+            return new CPhotoCdReader;
     }
     return nullptr;
 }
@@ -79,19 +88,22 @@ const InputFile& input_File() {
     return file;
 }
 
-void read_File(const uint8_t* data, size_t size) {
+// Writes the input after `offset` zero bytes and reads it at width × height; at the file's own size (0) the
+// indexed read follows.
+void read_File(const uint8_t* data, size_t size, long offset = 0, int width = 0, int height = 0) {
     std::FILE* file = std::fopen(input_File().path.c_str(), "wb");
     if (!file) return;
+    if (offset) std::fseek(file, offset, SEEK_SET);
     std::fwrite(data, 1, size, file);
     std::fclose(file);
     CCodec* codec = new_Reader();
     if (codec->open(input_File().wide.c_str())) {
-        const int w = codec->get_Width(), h = codec->get_Height();
+        const int w = width ? width : codec->get_Width(), h = height ? height : codec->get_Height();
         RowsHolder rows(new_Rows32(w, h));
         if (rows) {
             codec->read_Rgba(w, h, rows.get());
             // Pages and typed reads go on from wherever the first read left the codec.
-            codec->read_Indexed(codec->get_Width(), codec->get_Height(), rows.get());
+            if (!width) codec->read_Indexed(codec->get_Width(), codec->get_Height(), rows.get());
         }
     }
     codec->release();
@@ -123,6 +135,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     read_File(data, size);
+    // Photo CD detail: the input stands where the 4Base code table lies, after an empty Base image.
+    if (FORMAT == PCD) read_File(data, size, 0xC2000, 1536, 1024);
     read_Stream(data, size);
     return 0;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Small seed images of one format, made with ImageMagick: depths, palettes, interlacing, pages, alpha.
-# Usage: make_seeds.sh <format> <folder>      format: bmp gif jpeg png tiff
+# Usage: make_seeds.sh <format> <folder>      format: bmp gif jpeg png tiff pcx tga pcd
 set -euo pipefail
 format=$1
 out=$2
@@ -35,4 +35,17 @@ case $format in
     convert "${pic[@]}" \( "${pic[@]}" -flip \) -compress LZW "$out/pages.tif"
     convert "${pic[@]}" -colors 30 -type Palette -compress None "$out/palette.tif"
     convert "${pic[@]}" -alpha set -compress Zip "$out/rgba.tif" ;;
+  pcx)
+    convert "${pic[@]}" -colors 30 -type Palette PCX:"$out/p.pcx"
+    convert "${pic[@]}" -resize '13x7!' -type TrueColor PCX:"$out/rgb.pcx" ;;
+  tga)
+    convert "${pic[@]}" -compress RLE TGA:"$out/rle.tga"
+    convert "${pic[@]}" -colors 20 -type Palette TGA:"$out/mapped.tga"
+    convert "${pic[@]}" -depth 5 -define tga:image-origin=TopLeft TGA:"$out/sixteen.tga" ;;
+  pcd)
+    # Code tables and detail rows as they stand at the 4Base table sector: two one-bit codes, then the
+    # header of luma row 0 and a few codes.
+    printf '\x01\x00\x00\x00\x00\x00\x80\x00\x14' >"$out/table"
+    head -c 2039 /dev/zero >>"$out/table"
+    printf '\xff\xff\xfe\x00\x00\x55\xaa\xff\xff\xfe\x08\x00' >>"$out/table" ;;
 esac

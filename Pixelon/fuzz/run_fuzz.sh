@@ -8,7 +8,7 @@ build=$1
 seconds=$2
 # Rejected inputs are logged as errors; thousands of runs need none of them.
 export TAV_LOG_LEVEL=OFF
-for format in bmp gif jpeg png tiff; do
+for format in bmp gif jpeg png tiff pcx tga pcd; do
   corpus="$build/fuzz/corpus-$format"
   "$here/make_seeds.sh" "$format" "$corpus"
   echo "fuzz: $format"
