@@ -1,6 +1,7 @@
 // ANSEL (the library character set of GEDCOM files) to text and back. ASCII passes unchanged; the upper half
 // holds letters and signs and, from E0, combining diacritics that precede their letter. Reading puts each
-// diacritic behind its letter and composes the result (NFC); writing decomposes and puts the diacritics first.
+// diacritic behind its letter and composes the result (NFC); writing decomposes and puts the diacritics
+// first.
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 
@@ -32,7 +33,8 @@ constexpr char16_t kUpperHalf[96] = {
     0x02BB, 0x0142, 0x00F8, 0x0111, 0x00FE, 0x00E6, 0x0153, 0x02BA, 0x0131, 0x00A3, 0x00F0, 0, 0x01A1, 0x01B0,
     0x25A1, 0x25A0,
     // C0
-    0x00B0, 0x2113, 0x2117, 0x00A9, 0x266F, 0x00BF, 0x00A1, 0x00DF, 0x20AC, 0, 0, 0, 0, 0x0065, 0x006F, 0x00DF,
+    0x00B0, 0x2113, 0x2117, 0x00A9, 0x266F, 0x00BF, 0x00A1, 0x00DF, 0x20AC, 0, 0, 0, 0, 0x0065, 0x006F,
+    0x00DF,
     // D0
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     // E0: combining diacritics

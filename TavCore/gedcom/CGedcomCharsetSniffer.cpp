@@ -22,8 +22,8 @@ std::u16string CGedcomCharsetSniffer::find_CharEncoding(const BYTE* data, ULONG 
     return {};
 }
 
-HRESULT CGedcomCharsetSniffer::detect_Charset(const char16_t** name, ULONG* skip, const BYTE* data, ULONG length,
-                                              ICharsetDetector* next) {
+HRESULT CGedcomCharsetSniffer::detect_Charset(const char16_t** name, ULONG* skip, const BYTE* data,
+                                              ULONG length, ICharsetDetector* next) {
     if (!name || !skip) return E_POINTER;
     if (next && next->detect_Charset(name, skip, data, length, nullptr) == S_OK) return S_OK;
     if (!data) return S_FALSE;

@@ -32,15 +32,12 @@ Unit* find_Any(Unit* text, char a, char b) {
     return nullptr;
 }
 
-template <class Equal>
-bool compare_Tag(const char16_t* tag, std::u16string_view fixed, Equal equal) {
-    if (!tag) return false;
-    for (std::size_t i = 0; i < 4; ++i) {
-        char16_t wanted = i < fixed.size() ? fixed[i] : 0;
-        if (!equal(tag[i], wanted)) return false;
-        if (!tag[i]) return true;
-    }
-    return true;
+// The first four characters of a tag, fewer when it is shorter.
+std::u16string_view tag_Head(const char16_t* tag) {
+    std::size_t n = 0;
+    while (n < 4 && tag[n])
+        ++n;
+    return {tag, n};
 }
 
 }  // namespace
@@ -98,11 +95,11 @@ template bool split_GedcomLine<char16_t>(char16_t*, GedcomLineParts<char16_t>&);
 template bool split_GedcomLine<char>(char*, GedcomLineParts<char>&);
 
 bool is_GedcomTag(const char16_t* tag, std::u16string_view fixed) {
-    return compare_Tag(tag, fixed, [](char16_t a, char16_t b) { return a == b; });
+    return tag && tag_Head(tag) == fixed.substr(0, 4);
 }
 
 bool is_GedcomTagNoCase(const char16_t* tag, std::u16string_view fixed) {
-    return compare_Tag(tag, fixed, [](char16_t a, char16_t b) { return text::to_Upper(a) == text::to_Upper(b); });
+    return tag && text::compare_NoCase(tag_Head(tag), fixed.substr(0, 4)) == 0;
 }
 
 bool CGedcomLine::split(CTextBuffer* text, GedcomDamageList* damage) {

@@ -35,10 +35,17 @@ TEST(GedcomCharsetTable, CharValuesToEncodings) {
         const char16_t* value;
         const char16_t* encoding;
     } cases[] = {
-        {u"ansel", u"ANSI_Z39.47"}, {u"ANSI", u"WINDOWS-1252"}, {u"UNICODE", u"UTF-16LE"},
-        {u"IBMPC", u"IBM437"},      {u"UTF-8", u"UTF-8"},       {u"ASCII", u"ASCII"},
+        {u"ansel", u"ANSI_Z39.47"},
+        {u"ANSI", u"WINDOWS-1252"},
+        {u"UNICODE", u"UTF-16LE"},
+        {u"IBMPC", u"IBM437"},
+        {u"UTF-8", u"UTF-8"},
+        {u"ASCII", u"ASCII"},
         // Blanks around the value do not count.
-        {u"ANSEL  ", u"ANSI_Z39.47"}, {u"\tUTF-8 ", u"UTF-8"},  {u"", u""}, {u"   ", u""},
+        {u"ANSEL  ", u"ANSI_Z39.47"},
+        {u"\tUTF-8 ", u"UTF-8"},
+        {u"", u""},
+        {u"   ", u""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(find_EncodingOfCharValue(c.value), c.encoding) << utf8(c.value);
@@ -49,8 +56,8 @@ TEST(GedcomCharsetTable, EncodingsToCharValues) {
         const char16_t* encoding;
         const char16_t* value;
     } cases[] = {
-        {u"UTF-16LE", u"UNICODE"}, {u"utf-16le", u"UNICODE"}, {u"UTF-16BE", u"UNICODE"},
-        {u"WINDOWS-1252", u"ANSI"}, {u"ANSI-1252", u"ANSI"},  {u"LATIN1", u"ANSI"},
+        {u"UTF-16LE", u"UNICODE"},  {u"utf-16le", u"UNICODE"},  {u"UTF-16BE", u"UNICODE"},
+        {u"WINDOWS-1252", u"ANSI"}, {u"ANSI-1252", u"ANSI"},    {u"LATIN1", u"ANSI"},
         {u"UTF-8", u"UTF-8"},       {u"ANSI_Z39.47", u"ANSEL"},
     };
     for (const auto& c : cases)
@@ -93,20 +100,27 @@ TEST(GedcomCharsetSniffer, DecidesTheEncodingOfTheBytes) {
         Bytes bytes;
         std::u16string text;
     } cases[] = {
-        {"a mark wins over the CHAR line", bytes_Of("\xEF\xBB\xBF" "0 HEAD\n1 CHAR ANSI\n1 NOTE \xC3\xBC"),
+        {"a mark wins over the CHAR line",
+         bytes_Of("\xEF\xBB\xBF"
+                  "0 HEAD\n1 CHAR ANSI\n1 NOTE \xC3\xBC"),
          u"0 HEAD\n1 CHAR ANSI\n1 NOTE \u00FC"},
-        {"UTF-8 without a mark", bytes_Of("0 HEAD\n1 CHAR UTF-8\n1 NOTE \xC3\xBC"), u"0 HEAD\n1 CHAR UTF-8\n1 NOTE \u00FC"},
+        {"UTF-8 without a mark", bytes_Of("0 HEAD\n1 CHAR UTF-8\n1 NOTE \xC3\xBC"),
+         u"0 HEAD\n1 CHAR UTF-8\n1 NOTE \u00FC"},
         {"16LE without a mark", utf16(header + u"UNICODE\r\n1 NOTE \u0141", true),
          header + u"UNICODE\r\n1 NOTE \u0141"},
         {"16BE without a mark", utf16(header + u"UNICODE\r\n1 NOTE \u0141", false),
          header + u"UNICODE\r\n1 NOTE \u0141"},
         {"16BE with a mark", Bytes{0xFE, 0xFF, 0, '0'}, u"0"},
-        {"ANSEL in lower case with blanks after it", bytes_Of("0 HEAD\n2 CHAR ansel  \n1 NOTE \xE2" "e\xE8u\xA1"),
+        {"ANSEL in lower case with blanks after it",
+         bytes_Of("0 HEAD\n2 CHAR ansel  \n1 NOTE \xE2"
+                  "e\xE8u\xA1"),
          u"0 HEAD\n2 CHAR ansel  \n1 NOTE \u00E9\u00FC\u0141"},
-        {"ANSI", bytes_Of("0 HEAD\n1 CHAR ANSI\n1 NOTE \xFC\x80"), u"0 HEAD\n1 CHAR ANSI\n1 NOTE \u00FC\u20AC"},
+        {"ANSI", bytes_Of("0 HEAD\n1 CHAR ANSI\n1 NOTE \xFC\x80"),
+         u"0 HEAD\n1 CHAR ANSI\n1 NOTE \u00FC\u20AC"},
         {"an empty CHAR is passed over", bytes_Of("0 HEAD\n1 CHAR\n1 CHAR UTF-8\n\xC3\xBC"),
          u"0 HEAD\n1 CHAR\n1 CHAR UTF-8\n\u00FC"},
-        {"no CHAR line: the ANSI code page", bytes_Of("0 HEAD\n1 NOTE \xC3\xBC"), u"0 HEAD\n1 NOTE \u00C3\u00BC"},
+        {"no CHAR line: the ANSI code page", bytes_Of("0 HEAD\n1 NOTE \xC3\xBC"),
+         u"0 HEAD\n1 NOTE \u00C3\u00BC"},
     };
     for (const auto& c : cases) {
         ReadBack back = read_Sniffed(c.bytes);
@@ -145,8 +159,8 @@ ParsedFile parse(IStream* source) {
     CGedcomParser parser;
     parsed.hr = parser.open_Stream(reader.Get());
     while (const CGedcomLine* line = parser.first_Record())
-        parsed.lines.push_back(text::widen(std::to_string(line->level_)) + u" " + line->xref_ + u" " + line->tag_ +
-                               u" " + line->value_);
+        parsed.lines.push_back(text::widen(std::to_string(line->level_)) + u" " + line->xref_ + u" " +
+                               line->tag_ + u" " + line->value_);
     parsed.fileName = parser.get_FileName();
     parsed.date = parser.get_HeaderDate();
     parsed.damage = parser.get_Damage();
@@ -186,7 +200,9 @@ TEST(GedcomCharsetFiles, AnAnselFileReadsAsAnsel) {
 }
 
 const Bytes kAnselFixture = bytes_Of(
-    "0 HEAD\r\n1 CHAR ANSEL\r\n0 @I1@ INDI\r\n1 NAME Ren\xE2" "ee /M\xE8uller/\r\n1 NOTE \xA1\xE2" "od\xE2z\r\n0 TRLR\r\n");
+    "0 HEAD\r\n1 CHAR ANSEL\r\n0 @I1@ INDI\r\n1 NAME Ren\xE2"
+    "ee /M\xE8uller/\r\n1 NOTE \xA1\xE2"
+    "od\xE2z\r\n0 TRLR\r\n");
 const std::vector<std::u16string> kAnselLines = {u"0 @I1@ INDI ", u"1  NAME Ren\u00E9e /M\u00FCller/",
                                                  u"1  NOTE \u0141\u00F3d\u017A", u"0  TRLR "};
 
@@ -204,7 +220,8 @@ TEST(GedcomCharsetFiles, TheAnselWriterRoundTrips) {
     auto target = tavtest::memory_Stream();
     {
         ComPtr<IWriter> writer;
-        ASSERT_EQ(CreateStreamWriterW(&writer, target.Get(), find_EncodingOfCharValue(u"ANSEL").c_str(), 0), S_OK);
+        ASSERT_EQ(CreateStreamWriterW(&writer, target.Get(), find_EncodingOfCharValue(u"ANSEL").c_str(), 0),
+                  S_OK);
         ULONG written = 0;
         ASSERT_EQ(writer->Write(text.data(), ULONG(text.size()), &written), S_OK);
     }

@@ -25,7 +25,8 @@ std::string shown(const GedcomLineParts<Unit>& parts) {
             wide.push_back(char16_t(std::make_unsigned_t<Unit>(*text)));
         return text::to_Utf8(wide);
     };
-    return std::to_string(parts.level) + "|" + part(parts.xref) + "|" + part(parts.tag) + "|" + part(parts.value);
+    return std::to_string(parts.level) + "|" + part(parts.xref) + "|" + part(parts.tag) + "|" +
+           part(parts.value);
 }
 
 TEST(GedcomLineSplit, PartsOfALine) {
@@ -177,8 +178,11 @@ TEST_F(GedcomParserTest, FileNamesWithoutTheirFolder) {
         const char16_t* value;
         const char16_t* name;
     } cases[] = {
-        {u"C:\\data\\family.ged", u"family.ged"}, {u"/home/a/b.ged", u"b.ged"}, {u"a/b\\c.ged", u"c.ged"},
-        {u"plain.ged", u"plain.ged"},             {u"folder\\", u""},
+        {u"C:\\data\\family.ged", u"family.ged"},
+        {u"/home/a/b.ged", u"b.ged"},
+        {u"a/b\\c.ged", u"c.ged"},
+        {u"plain.ged", u"plain.ged"},
+        {u"folder\\", u""},
     };
     for (const auto& c : cases) {
         parser_.set_FileName(c.value);
@@ -211,11 +215,11 @@ TEST_F(GedcomParserTest, DamageIsListedAndReadingGoesOn) {
     std::vector<std::string> lines;
     while (const CGedcomLine* line = parser_.first_Record())
         lines.push_back(line_Of(line));
-    const std::vector<std::string> expected = {"0 INDI",    "3 NAME deep", "1 SEX F", "1 NOTE after zero",
-                                               "100 _X",    "4294967295 _Y", "0 TRLR"};
+    const std::vector<std::string> expected = {"0 INDI", "3 NAME deep",   "1 SEX F", "1 NOTE after zero",
+                                               "100 _X", "4294967295 _Y", "0 TRLR"};
     EXPECT_EQ(lines, expected);
     const GedcomDamageList damage = {{3, no_Level},   {5, level_Jump}, {6, zero_Character}, {8, huge_Level},
-                                     {8, level_Jump}, {9, huge_Level}, {9, level_Jump}, {10, cut_Line}};
+                                     {8, level_Jump}, {9, huge_Level}, {9, level_Jump},     {10, cut_Line}};
     EXPECT_EQ(parser_.get_Damage(), damage);
 }
 

@@ -36,10 +36,13 @@ TEST(TextDecoders, ChooseFromTheFirstBytesAndDecode) {
          u"0 HEAD\n1 CHAR IBMPC\n1 NOTE \u00FC\u00DF"},
         {"utf-8 in lower case", bytes_Of("0 HEAD\n1 CHAR utf-8\n1 NOTE \xC3\xBC"), 30,
          u"0 HEAD\n1 CHAR utf-8\n1 NOTE \u00FC"},
-        {"ANSEL with a blank and a return", bytes_Of("0 HEAD\n1 CHAR ANSEL \r\n1 NOTE \xE2" "e\xA1"), 33,
-         u"0 HEAD\n1 CHAR ANSEL \r\n1 NOTE \u00E9\u0141"},
-        {"CHAR after the first record is not seen", bytes_Of("0 HEAD\n0 @I1@ INDI\n1 CHAR UTF-8\n1 NOTE \xC3\xBC"),
-         42, u"0 HEAD\n0 @I1@ INDI\n1 CHAR UTF-8\n1 NOTE \u00C3\u00BC"},
+        {"ANSEL with a blank and a return",
+         bytes_Of("0 HEAD\n1 CHAR ANSEL \r\n1 NOTE \xE2"
+                  "e\xA1"),
+         33, u"0 HEAD\n1 CHAR ANSEL \r\n1 NOTE \u00E9\u0141"},
+        {"CHAR after the first record is not seen",
+         bytes_Of("0 HEAD\n0 @I1@ INDI\n1 CHAR UTF-8\n1 NOTE \xC3\xBC"), 42,
+         u"0 HEAD\n0 @I1@ INDI\n1 CHAR UTF-8\n1 NOTE \u00C3\u00BC"},
     };
     for (const auto& c : cases) {
         Bytes source = c.bytes;
@@ -74,7 +77,7 @@ TEST(TextDecoders, Utf16DetectionTable) {
         bool utf16, littleEndian;
         ULONG mark;
     } cases[] = {
-        {{0xFF, 0xFE}, true, true, 2}, {{0xFE, 0xFF}, true, false, 2}, {{0x30, 0x00}, true, true, 0},
+        {{0xFF, 0xFE}, true, true, 2},  {{0xFE, 0xFF}, true, false, 2},  {{0x30, 0x00}, true, true, 0},
         {{0x00, 0x30}, true, false, 0}, {{0x30, 0x31}, false, false, 0}, {{0x00, 0x00}, false, false, 0},
     };
     for (const auto& c : cases) {
@@ -90,10 +93,10 @@ TEST(TextDecoders, CharValueClasses) {
         const char16_t* value;
         TextCharset charset;
     } cases[] = {
-        {u"ANSEL", TextCharset::ansel}, {u"ansel", TextCharset::ansel}, {u"IBMPC", TextCharset::oem},
-        {u"ASCII", TextCharset::oem},   {u"LATIN1", TextCharset::ansi}, {u"latin2", TextCharset::ansi},
-        {u"UTF-8", TextCharset::utf8},  {u"Utf8", TextCharset::utf8},   {u"ANSI", TextCharset::ansi},
-        {u"UNICODE", TextCharset::ansi}, {u"", TextCharset::ansi},      {nullptr, TextCharset::ansi},
+        {u"ANSEL", TextCharset::ansel},  {u"ansel", TextCharset::ansel}, {u"IBMPC", TextCharset::oem},
+        {u"ASCII", TextCharset::oem},    {u"LATIN1", TextCharset::ansi}, {u"latin2", TextCharset::ansi},
+        {u"UTF-8", TextCharset::utf8},   {u"Utf8", TextCharset::utf8},   {u"ANSI", TextCharset::ansi},
+        {u"UNICODE", TextCharset::ansi}, {u"", TextCharset::ansi},       {nullptr, TextCharset::ansi},
     };
     for (const auto& c : cases)
         EXPECT_EQ(classify_GedcomCharset(c.value), c.charset) << text::to_Utf8(text::view(c.value));
@@ -127,8 +130,9 @@ TEST(TextDecoders, ZipNamesRecodeInto77AnsiCodes) {
     for (int i = 0; i < 256; ++i)
         changed += table[i] != i;
     EXPECT_EQ(changed, 77);
-    const std::pair<int, int> samples[] = {{0x84, 0xE4}, {0x94, 0xF6}, {0x81, 0xFC}, {0xD9, 0xDF}, {0x41, 0x41},
-                                           {0x7F, 0xA0}, {0x92, 0x92}, {0xA9, 0x93}, {0xFF, 0xFF}};
+    const std::pair<int, int> samples[] = {{0x84, 0xE4}, {0x94, 0xF6}, {0x81, 0xFC},
+                                           {0xD9, 0xDF}, {0x41, 0x41}, {0x7F, 0xA0},
+                                           {0x92, 0x92}, {0xA9, 0x93}, {0xFF, 0xFF}};
     for (auto [from, to] : samples)
         EXPECT_EQ(table[from], to) << std::hex << from;
     // Columns the table does not keep recode nothing.

@@ -154,7 +154,7 @@ TextCharset classify_GedcomCharset(const char16_t* name) {
         const char16_t* value;
         TextCharset charset;
     } kClasses[] = {
-        {u"ANSEL", TextCharset::ansel}, {u"IBMPC", TextCharset::oem},  {u"ASCII", TextCharset::oem},
+        {u"ANSEL", TextCharset::ansel}, {u"IBMPC", TextCharset::oem},   {u"ASCII", TextCharset::oem},
         {u"LATIN1", TextCharset::ansi}, {u"LATIN2", TextCharset::ansi}, {u"UTF-8", TextCharset::utf8},
         {u"UTF8", TextCharset::utf8},
     };
@@ -237,7 +237,8 @@ void build_RecodeTable(USHORT* table, LONG targetColumn, LONG sourceColumn) {
     for (int i = 0; i < 256; ++i)
         table[i] = USHORT(i);
     auto index = [](LONG column) {
-        return static_cast<int>(std::find(std::begin(kColumns), std::end(kColumns), column) - std::begin(kColumns));
+        return static_cast<int>(std::find(std::begin(kColumns), std::end(kColumns), column) -
+                                std::begin(kColumns));
     };
     int source = index(sourceColumn), target = index(targetColumn);
     if (source == 2 || target == 2) return;

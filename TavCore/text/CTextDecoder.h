@@ -1,5 +1,6 @@
-// Decoders that turn the bytes of a whole text file into UTF-16, chosen from the file's first bytes: UTF-16 by
-// a byte-order mark or a zero among the first two bytes, else by the value of the GEDCOM header's CHAR line.
+// Decoders that turn the bytes of a whole text file into UTF-16, chosen from the file's first bytes: UTF-16
+// by a byte-order mark or a zero among the first two bytes, else by the value of the GEDCOM header's CHAR
+// line.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +18,8 @@ public:
 
     void release() { delete this; }
     // UTF-16 characters written; the destination is terminated after them. capacity counts characters.
-    std::size_t decode_Wide(char16_t* destination, std::size_t capacity, const BYTE* source, std::size_t size);
+    std::size_t decode_Wide(char16_t* destination, std::size_t capacity, const BYTE* source,
+                            std::size_t size);
     // Bytes written in the system ANSI code page; a zero follows them when there is room.
     virtual std::size_t decode_Ansi(char* destination, std::size_t capacity, const BYTE* source,
                                     std::size_t size);

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "platform/win/file.h"
 #include "platform/text/text.h"
+#include "platform/win/file.h"
 #include "streams/tests/TestStreams.h"
 
 namespace streams::test {
@@ -14,7 +14,8 @@ namespace {
 
 std::u16string read_Ansel(const Bytes& bytes, ULONG piece = 0xFFFFFFFF) {
     return decode(
-               bytes, [](IReader** out, IStream* s) { return CreateStreamReaderW(out, s, u"ANSEL", 0); }, piece)
+               bytes, [](IReader** out, IStream* s) { return CreateStreamReaderW(out, s, u"ANSEL", 0); },
+               piece)
         .text;
 }
 
@@ -84,12 +85,14 @@ TEST(StreamsAnsel, WritesDiacriticsFirstAndQuestionMarksForTheRest) {
 }
 
 TEST(StreamsAnsel, ReadsAsTheMarc8ConverterOfYaz) {
-    if (std::system("command -v yaz-iconv >/dev/null 2>&1") != 0) GTEST_SKIP() << "yaz-iconv is not installed";
+    if (std::system("command -v yaz-iconv >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "yaz-iconv is not installed";
     // Letters and signs alone, each diacritic on a q (which has no composed forms). The ligature and double
     // tilde halves (EB EC FA FB) and the GEDCOM additions (BE BF CD CE CF) are left out: yaz has other forms.
     Bytes bytes;
     for (int b = 0xA1; b <= 0xFE; ++b) {
-        if (b == 0xEB || b == 0xEC || b == 0xFA || b == 0xFB || b == 0xBE || b == 0xBF || (b >= 0xCD && b <= 0xCF))
+        if (b == 0xEB || b == 0xEC || b == 0xFA || b == 0xFB || b == 0xBE || b == 0xBF ||
+            (b >= 0xCD && b <= 0xCF))
             continue;
         std::u16string one = read_Ansel({BYTE(b)});
         if (one.empty() || one == u"\uFFFD") {
