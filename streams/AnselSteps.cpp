@@ -148,7 +148,8 @@ public:
         std::size_t i = 0, o = 0;
         while (i < units) {
             char16_t c = s[i];
-            if (!pending_.empty() && pending_.size() < kMaxGroup && is_Combining(c)) {
+            if (!pending_.empty() &&
+                (joins_Pair(pending_.back(), c) || (pending_.size() < kMaxGroup && is_Combining(c)))) {
                 pending_.push_back(c);
                 ++i;
                 continue;
@@ -182,6 +183,10 @@ public:
 
 private:
     static bool is_Combining(char16_t c) { return c >= 0x300 && u_getCombiningClass(c) != 0; }
+    // A character beyond the BMP is one letter, which ANSEL lacks.
+    static bool joins_Pair(char16_t high, char16_t low) {
+        return high >= 0xD800 && high <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF;
+    }
 
     // Writes the waiting letter with its diacritics first; false when the destination lacks room.
     bool flush(BYTE* dst, std::size_t dstSize, std::size_t& o) {

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "TavCore/gedcom/CGedcomLine.h"
 #include "TavCore/gedcom/CGedcomParser.h"
+#include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/text/text.h"
 #include "streams/streams.h"
@@ -54,8 +56,11 @@ TEST(GedcomLineSplit, PartsOfALine) {
         GedcomLineParts<char16_t> parts;
         bool split = split_GedcomLine(line.data(), parts);
         EXPECT_EQ(split, c.parts != nullptr) << utf8(c.line);
-        if (split && c.parts) EXPECT_EQ(shown(parts), c.parts) << utf8(c.line);
-        if (!split) EXPECT_EQ(line, c.line) << "a line without a level stays as it was";
+        if (split && c.parts) {
+            EXPECT_EQ(shown(parts), c.parts) << utf8(c.line);
+        } else if (!split) {
+            EXPECT_EQ(line, c.line) << "a line without a level stays as it was";
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // recoding of names in ZIP archives.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/text/text.h"
@@ -45,9 +46,8 @@ TEST(StreamsAnsel, ReadsLettersSignsAndDiacritics) {
 TEST(StreamsAnsel, EightDiacriticsInARowDoNotStallTheReader) {
     Bytes bytes(20, 0xE1);
     bytes.push_back('a');
-    std::u16string text = read_Ansel(bytes);
-    EXPECT_EQ(text.size(), 21u);
-    EXPECT_EQ(text.back(), u'\u0300');
+    // Seven and seven pass alone; the last six compose with their letter.
+    EXPECT_EQ(read_Ansel(bytes), std::u16string(14, u'\u0300') + u"\u00E0" + std::u16string(5, u'\u0300'));
 }
 
 // Each piece is written by its own Write call.
@@ -73,7 +73,7 @@ TEST(StreamsAnsel, WritesDiacriticsFirstAndQuestionMarksForTheRest) {
         {{u"Caf\u00E9"}, {'C', 'a', 'f', 0xE2, 'e'}},
         {{u"e\u0301x"}, {0xE2, 'e', 'x'}},
         // The diacritic comes with the next write: the letter waited for it.
-        {{u"abe", u"\u0301", u"\u0308"}, {'a', 'b', 0xE8, 0xE2, 'e'}},
+        {{u"abe", u"\u0301", u"\u0308"}, {'a', 'b', 0xE2, 0xE8, 'e'}},
         {{u"\u01D6"}, {0xE8, 0xE5, 'u'}},
         {{u"\u0141\u00DF"}, {0xA1, 0xC7}},
         {{u"\u4E2D\U0001D11E!"}, {'?', '?', '!'}},
@@ -96,7 +96,7 @@ TEST(StreamsAnsel, ReadsAsTheMarc8ConverterOfYaz) {
             continue;
         std::u16string one = read_Ansel({BYTE(b)});
         if (one.empty() || one == u"\uFFFD") {
-            if (b >= 0xE0 && read_Ansel({BYTE(b), 'q'}).size() == 2) {
+            if (b >= 0xE0 && read_Ansel({BYTE(b), 'q'}).starts_with(u'q')) {
                 bytes.push_back(BYTE(b));
                 bytes.push_back('q');
             }
