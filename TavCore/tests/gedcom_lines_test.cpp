@@ -228,6 +228,34 @@ TEST_F(GedcomParserTest, DamageIsListedAndReadingGoesOn) {
     EXPECT_EQ(parser_.get_Damage(), damage);
 }
 
+// Records the header's SCHEMA lines and reads the first label under each, as the reader's parser does.
+class CSchemaParser final : public CGedcomParser {
+public:
+    bool read_Schema() override {
+        std::string seen = utf8(get_Line()->tag_);
+        if (const CGedcomLine* label = next_Child())
+            seen += ":" + utf8(label->tag_) + "=" + utf8(label->value_);
+        schemas.push_back(seen);
+        return true;
+    }
+    std::vector<std::string> schemas;
+};
+
+TEST(GedcomParserSchema, HeaderSchemaLinesReachTheHook) {
+    std::u16string text =
+        u"0 HEAD\n1 SCHEMA\n2 INDI\n3 _MILT\n4 LABEL Military\n2 FAM\n1 SCHE\n2 _X y\n"
+        u"1 SCHEMATA\n1 schema\n1 FILE a.ged\n0 @I1@ INDI\n1 SCHEMA\n0 TRLR\n";
+    ComPtr<IReader> reader;
+    ASSERT_EQ(CreateStringReaderW(&reader, text.c_str(), ULONG(text.size())), S_OK);
+    CSchemaParser parser;
+    ASSERT_EQ(parser.open_Stream(reader.Get()), S_OK);
+    // Tags compare on four characters and with case; what the hook leaves is skipped.
+    const std::vector<std::string> expected = {"SCHEMA:INDI=", "SCHE:_X=y", "SCHEMATA"};
+    EXPECT_EQ(parser.schemas, expected);
+    EXPECT_EQ(parser.get_FileName(), u"a.ged");
+    EXPECT_EQ(utf8(parser.first_Record()->tag_), "INDI");
+}
+
 // A reader that delivers a few characters and then fails.
 class CFailingReader final : public com::ComObject<IReader> {
 public:
