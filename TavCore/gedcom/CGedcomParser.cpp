@@ -75,7 +75,8 @@ HRESULT CGedcomParser::open_Stream(IReader* reader) {
         if (FAILED(hr)) return hr;
         if (read > kReadUnits) return E_UNEXPECTED;
         if (!whole.append(block.data(), read)) return E_OUTOFMEMORY;
-        if (hr != S_OK) break;
+        // A reader that delivers nothing has ended, whatever it answers.
+        if (hr != S_OK || read == 0) break;
     }
     if (!whole.c_str()) return E_OUTOFMEMORY;
     std::size_t length = whole.size();

@@ -11,6 +11,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/testing/MemoryStream.h"
 #include "platform/text/text.h"
+#include "platform/win/file.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ ParsedFile parse(IStream* source) {
 ParsedFile parse_File(const char* name) {
     std::u16string path = text::widen(std::string(TAV_TESTDATA "/gedcom/") + name);
     ComPtr<IStream> file;
-    EXPECT_EQ(CreateStreamOnFileW(&file, path.c_str(), 0), S_OK) << name;
+    EXPECT_EQ(CreateStreamOnFileW(&file, path.c_str(), GENERIC_READ), S_OK) << name;
     return file ? parse(file.Get()) : ParsedFile{};
 }
 

@@ -84,9 +84,14 @@ TEST(TextBuffer, LoadsTheSampleInEachEncodingAsTheSameLines) {
     for (const char* name : {"555SAMPLE.GED", "555SAMPLE16LE.GED", "555SAMPLE16BE.GED"}) {
         CTextBuffer buffer;
         ASSERT_TRUE(buffer.load_File(testdata(name).c_str(), false)) << name;
+        // The 16-bit files name their CHAR otherwise and end three lines in a blank.
         std::vector<std::u16string> lines;
-        while (const char16_t* line = buffer.read_TextLine())
-            lines.emplace_back(line);
+        while (const char16_t* line = buffer.read_TextLine()) {
+            std::u16string_view text = line;
+            while (text.ends_with(u' '))
+                text.remove_suffix(1);
+            lines.emplace_back(text.find(u"1 CHAR ") == std::u16string_view::npos ? text : u"1 CHAR");
+        }
         ASSERT_GT(lines.size(), 20u);
         if (first.empty()) {
             first = lines;
