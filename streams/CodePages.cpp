@@ -64,6 +64,13 @@ CCodePages::CCodePages() {
     for (const auto& extra : kExtra)
         if (wincp::is_ValidCodePage(extra.number)) register_CodePage(extra.number, extra.alias);
 
+    // iconv knows neither ANSEL nor this name of the ANSI code page.
+    ansel_ = intern(u"ANSI_Z39.47");
+    enter(ansel_, ansel_);
+    enter(u"ANSEL", ansel_);
+    conversions_[ansel_] = {-1, -1};
+    if (const char16_t* windows1252 = lookup(u"WINDOWS-1252")) enter(u"ANSI-1252", windows1252);
+
     utf16le_ = lookup(u"UTF-16LE");
     utf16be_ = lookup(u"UTF-16BE");
     utf8_ = lookup(u"UTF-8");

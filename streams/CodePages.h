@@ -63,6 +63,8 @@ public:
     const char16_t* get_Utf16Be() const { return utf16be_; }
     const char16_t* get_Utf8() const { return utf8_; }
     const char16_t* get_Utf7() const { return utf7_; }
+    // ANSEL, which the library converts itself.
+    const char16_t* get_Ansel() const { return ansel_; }
     // The system's ANSI code page.
     const char16_t* get_Default() const { return default_; }
 
@@ -84,6 +86,7 @@ private:
     const char16_t* utf16be_ = nullptr;
     const char16_t* utf8_ = nullptr;
     const char16_t* utf7_ = nullptr;
+    const char16_t* ansel_ = nullptr;
     const char16_t* default_ = nullptr;
 };
 

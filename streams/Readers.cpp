@@ -98,6 +98,8 @@ private:
             step = make_Utf8DecodeStep();
         else if (canonical == registry.get_Utf7())
             step = make_Utf7DecodeStep();
+        else if (canonical == registry.get_Ansel())
+            step = make_AnselDecodeStep();
         else if (codePage != -1)
             step = make_CodePageDecodeStep(static_cast<UINT>(codePage));
         if (!step) {

@@ -45,6 +45,11 @@ std::unique_ptr<CConversionStep> make_Utf7EncodeStep();
 std::unique_ptr<CConversionStep> make_CodePageDecodeStep(UINT codePage);
 // Text to a Windows code page; characters the code page lacks become '?'.
 std::unique_ptr<CConversionStep> make_CodePageEncodeStep(UINT codePage);
+// ANSEL to text, each diacritic behind its letter and composed; a diacritic at the end of the source waits.
+std::unique_ptr<CConversionStep> make_AnselDecodeStep();
+// Text to ANSEL, decomposed with the diacritics first; '?' for what ANSEL lacks. A letter waits for the
+// diacritics that may follow it until the next letter or the end of the document.
+std::unique_ptr<CConversionStep> make_AnselEncodeStep();
 // An open iconv conversion (the step takes it over). unitSize is the size of one source unit: what the step
 // skips when iconv stalls on an illegal sequence.
 std::unique_ptr<CConversionStep> make_IconvStep(std::unique_ptr<CIconv> conversion, std::size_t unitSize);

@@ -190,6 +190,9 @@ ComPtr<IStream> make_StreamOnWriter(IWriter* target, const char16_t* encoding, U
     if (canonical && canonical == registry.get_Utf16Be())
         return com::make_object<CConvertingStreamOnWriter>(target, make_SwapStep(), size,
                                                            "CWin32WideCharSwabStreamOnWriter::reset_Stream");
+    if (canonical && canonical == registry.get_Ansel())
+        return com::make_object<CConvertingStreamOnWriter>(target, make_AnselDecodeStep(), size,
+                                                           "CAnselStreamOnWriter::reset_Stream");
     if (int codePage = canonical ? registry.singleByteCodePage(canonical) : -1; codePage != -1) {
         if (auto step = make_CodePageDecodeStep(static_cast<UINT>(codePage)))
             return com::make_object<CConvertingStreamOnWriter>(

@@ -142,6 +142,8 @@ WriterChoice choose_Writer(IStream* target, const char16_t* encoding, ULONG size
         choice.mark = registry.byteOrderMarkOf(canonical);
     } else if (canonical == registry.get_Utf7()) {
         converting(make_Utf7EncodeStep());
+    } else if (canonical == registry.get_Ansel()) {
+        converting(make_AnselEncodeStep());
     } else if (int codePage = registry.codePage(canonical); codePage != -1) {
         auto step = wincp::is_ValidCodePage(static_cast<UINT>(codePage))
                         ? make_CodePageEncodeStep(static_cast<UINT>(codePage))

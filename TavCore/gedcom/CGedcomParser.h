@@ -4,13 +4,14 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "TavCore/gedcom/CGedcomLine.h"
+#include "TavCore/gedcom/GedcomDamage.h"
 #include "TavCore/text/CTextBuffer.h"
 #include "platform/com/unknown.h"
 #include "platform/win/types.h"
 
-class CJulianDate;
 struct IReader;
 
 class CGedcomParser {
@@ -20,36 +21,57 @@ public:
     CGedcomParser(const CGedcomParser&) = delete;
     CGedcomParser& operator=(const CGedcomParser&) = delete;
 
-    // Advances one line.
+    // Advances one line: the look-ahead becomes current; false when no further line could be split.
     virtual bool read_Line();
     // Called with the header's SCHEMA line current; the base does nothing.
     virtual bool read_Schema();
+    // Keeps the file-name part of the header's FILE value.
     virtual void set_FileName(const char16_t* name);
+    // Reads the header record when the look-ahead is HEAD; false, consuming nothing, otherwise.
     virtual bool read_Header();
 
-    // Reads the whole text, its first line and the header.
+    // Reads the whole text, its first line and the header. E_FAIL when no line has a level; a read error of
+    // the reader as it is.
     HRESULT open_Stream(IReader* reader);
     const CGedcomLine* first_Record();
     // The next line at exactly that level, or null when the enclosing record ends.
     const CGedcomLine* next_Record(ULONG level);
     // The next line when it is deeper than the current one.
     const CGedcomLine* next_Child();
+    // Consumes every line deeper than the level.
     void skip_To(ULONG level);
-    const CGedcomLine* get_Line() const;
-    // The current value joined with its continuation lines; valid until the next call.
+    const CGedcomLine* get_Line() const { return &current_; }
+    // The current value joined with its CONC and CONT lines (CONT after a carriage return and line feed);
+    // consumes every sub-line of the current line. Valid until the next call.
     const char16_t* get_Text();
+    // The position of the text's last character, and the characters consumed so far: for progress.
     LONG get_Length() const;
     LONG get_Position() const;
+    // Frees the text; true when all of it had been read.
     bool close();
 
+    bool is_AtEnd() const { return atEnd_; }
+    const std::u16string& get_FileName() const { return fileName_; }
+    // The header's DATE value as written, or empty.
+    const std::u16string& get_HeaderDate() const { return headerDate_; }
+    LONG get_LinesRead() const { return linesRead_; }
+    // Damage met so far, in the order of the text.
+    const GedcomDamageList& get_Damage() const { return damage_; }
+
+protected:
+    // Reads the next line and sets at-end from the result.
+    void advance() { atEnd_ = !read_Line(); }
+    const CGedcomLine& get_LookAhead() const { return next_; }
+
+private:
     std::unique_ptr<CTextBuffer> text_;
     bool atEnd_ = false;
-    const char16_t* joined_ = nullptr;
-    const char16_t* fileName_ = nullptr;
+    std::u16string fileName_;
     CWideBuffer scratch_;
-    std::unique_ptr<CGedcomLine> current_;
-    std::unique_ptr<CGedcomLine> next_;
-    // Parsed from the header's DATE line.
-    std::unique_ptr<CJulianDate> headerDate_;
+    CGedcomLine current_;
+    CGedcomLine next_;
+    bool haveCurrent_ = false;
+    std::u16string headerDate_;
     LONG linesRead_ = 0;
+    GedcomDamageList damage_;
 };

@@ -2,6 +2,9 @@
 // go through the rows in order, compare without case and take the first match.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "platform/win/types.h"
 
 struct GedcomCharsetEntry {
@@ -18,3 +21,9 @@ struct GedcomCharsetTable {
 const GedcomCharsetTable* get_GedcomCharsetTable();
 // "UTF-16LE", the encoding of GEDCOM text written into memory.
 const char16_t* get_Utf16LeEncodingName();
+
+// The encoding a CHAR value names: the table's, else the value itself. Blanks around the value do not count;
+// an empty value names none (empty).
+std::u16string find_EncodingOfCharValue(std::u16string_view value);
+// The CHAR value to write for an encoding: the table's, else the encoding name itself.
+const char16_t* find_CharValueOfEncoding(const char16_t* encoding);

@@ -1,0 +1,114 @@
+// Whole texts handed out line by line, the growable buffer, and whole files decoded into a text buffer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "TavCore/text/CTextBuffer.h"
+#include "platform/text/text.h"
+
+namespace {
+
+CBlock<char16_t> block_Of(std::u16string_view text) {
+    CBlock<char16_t> block(static_cast<char16_t*>(std::malloc((text.size() + 1) * sizeof(char16_t))));
+    std::memcpy(block.get(), text.data(), text.size() * sizeof(char16_t));
+    block[text.size()] = 0;
+    return block;
+}
+
+struct LineCase {
+    std::u16string text;
+    std::vector<std::u16string> lines;
+    std::vector<LineEnd> ends;
+};
+
+TEST(TextBuffer, HandsOutLinesByEveryKindOfBreak) {
+    using enum LineEnd;
+    const LineCase cases[] = {
+        {u"A\r\nB", {u"A", u"B"}, {line_Break, text_End}},
+        {u"A\r\n", {u"A"}, {line_Break}},
+        {u"A\n\rB\n", {u"A", u"", u"B"}, {line_Break, line_Break, line_Break}},
+        {u"A\rB\r\r\n", {u"A", u"B", u""}, {line_Break, line_Break, line_Break}},
+        {std::u16string(u"A\0B\n", 4), {u"A", u"B"}, {zero_Unit, line_Break}},
+        {u"\n", {u""}, {line_Break}},
+        {u"", {}, {}},
+    };
+    for (const auto& c : cases) {
+        CTextBuffer buffer;
+        buffer.attach(block_Of(c.text), c.text.size());
+        std::vector<std::u16string> lines;
+        std::vector<LineEnd> ends;
+        while (const char16_t* line = buffer.read_TextLine()) {
+            lines.emplace_back(line);
+            ends.push_back(buffer.get_LineEnd());
+        }
+        EXPECT_EQ(lines, c.lines) << text::to_Utf8(c.text);
+        EXPECT_EQ(ends, c.ends) << text::to_Utf8(c.text);
+        EXPECT_EQ(buffer.get_LineCount(), LONG(c.lines.size()));
+        EXPECT_EQ(buffer.read_TextLine(), nullptr);
+    }
+}
+
+TEST(TextBuffer, EightBitTextEndsAtItsFirstZeroByte) {
+    CTextBufferA buffer;
+    buffer.assign("0 HEAD\r\n1 CHAR\0ANSEL", 21);
+    EXPECT_EQ(buffer.get_Length(), 14u);
+    EXPECT_STREQ(buffer.read_TextLineA(), "0 HEAD");
+    EXPECT_STREQ(buffer.read_TextLineA(), "1 CHAR");
+    EXPECT_EQ(buffer.read_TextLineA(), nullptr);
+}
+
+TEST(WideBuffer, GrowsToTwiceItsCapacityPlusTheAppendedUnits) {
+    CWideBuffer buffer;
+    ASSERT_TRUE(buffer.reserve(4));
+    EXPECT_NE(buffer.get_Scratch(), nullptr);
+    ASSERT_TRUE(buffer.append(u"abcd", 4));
+    EXPECT_EQ(buffer.capacity(), 4u);
+    ASSERT_TRUE(buffer.append(u"e", 1));
+    EXPECT_EQ(buffer.capacity(), 9u);
+    // Zero units are appended like any other.
+    ASSERT_TRUE(buffer.append(u"f\0g", 3));
+    EXPECT_EQ(std::u16string(buffer.data(), buffer.size()), std::u16string(u"abcdef\0g", 8));
+    EXPECT_EQ(buffer.capacity(), 9u);
+    EXPECT_EQ(std::u16string(buffer.c_str()), u"abcdef");
+    EXPECT_EQ(buffer.size(), 8u);
+}
+
+std::u16string testdata(const char* name) {
+    return text::widen(std::string(TAV_TESTDATA "/gedcom/") + name);
+}
+
+TEST(TextBuffer, LoadsTheSampleInEachEncodingAsTheSameLines) {
+    std::vector<std::u16string> first;
+    for (const char* name : {"555SAMPLE.GED", "555SAMPLE16LE.GED", "555SAMPLE16BE.GED"}) {
+        CTextBuffer buffer;
+        ASSERT_TRUE(buffer.load_File(testdata(name).c_str(), false)) << name;
+        // The 16-bit files name their CHAR otherwise and end three lines in a blank.
+        std::vector<std::u16string> lines;
+        while (const char16_t* line = buffer.read_TextLine()) {
+            std::u16string_view text = line;
+            while (text.ends_with(u' '))
+                text.remove_suffix(1);
+            lines.emplace_back(text.find(u"1 CHAR ") == std::u16string_view::npos ? text : u"1 CHAR");
+        }
+        ASSERT_GT(lines.size(), 20u);
+        if (first.empty()) {
+            first = lines;
+            // UTF-8 with its mark: the mark is read as a character by the text loader.
+            EXPECT_EQ(first[0], u"\uFEFF0 HEAD");
+        } else {
+            lines[0].insert(lines[0].begin(), u'\uFEFF');
+            EXPECT_EQ(lines, first) << name;
+        }
+    }
+}
+
+TEST(TextBuffer, MissingFileLeavesTheBufferEmpty) {
+    CTextBuffer buffer;
+    EXPECT_FALSE(buffer.load_File(testdata("no-such-file.ged").c_str(), false));
+    EXPECT_EQ(buffer.get_Start(), nullptr);
+    EXPECT_EQ(buffer.read_TextLine(), nullptr);
+}
+
+}  // namespace
