@@ -1,5 +1,6 @@
 // The text forms of a date: numeric, with short month names and with long month names.
 #include <cstdint>
+#include <iterator>
 
 #include "TavCore/dates/CJulianDate.h"
 #include "TavCore/dates/DateTexts.h"
@@ -19,9 +20,9 @@ const char16_t* prefix_Of(LONG qualifier) {
 struct CField {
     CField(int value, bool unknown) {
         if (unknown)
-            text::format_ToTerminated(text_, sizeof text_ / sizeof *text_, u"?");
+            text::format_ToTerminated(text_, std::size(text_), u"?");
         else
-            text::format_ToTerminated(text_, sizeof text_ / sizeof *text_, u"%d", value);
+            text::format_ToTerminated(text_, std::size(text_), u"%d", value);
     }
     char16_t text_[12];
 };

@@ -131,15 +131,15 @@ WORD year_Of(View token) {
     return static_cast<WORD>(number_Of(token));
 }
 
-// Reads the qualifier word or sign at the start of text and moves past it.
-LONG read_Qualifier(View& text) {
-    if (is_Digit(text[0])) return CJulianDate::EXACT;
+// Reads the qualifier word or sign at the start of the text and moves past it.
+LONG read_Qualifier(View& rest) {
+    if (is_Digit(rest[0])) return CJulianDate::EXACT;
     LONG qualifier = CJulianDate::EXACT;
-    if (CKey(text).find(kQualifierWords, &qualifier)) {
-        text.remove_prefix(std::min(text.find_first_of(kBlanks), text.size()));
+    if (CKey(rest).find(kQualifierWords, &qualifier)) {
+        rest.remove_prefix(std::min(rest.find_first_of(kBlanks), rest.size()));
         return qualifier;
     }
-    switch (text[0]) {
+    switch (rest[0]) {
         case u'<':
             qualifier = CJulianDate::BEFORE;
             break;
@@ -150,38 +150,38 @@ LONG read_Qualifier(View& text) {
             qualifier = CJulianDate::ABOUT;
             break;
         case u'?':
-            if (text.size() == 1 || kValueDelimiters.find(text[1]) != View::npos) return qualifier;
+            if (rest.size() == 1 || kValueDelimiters.find(rest[1]) != View::npos) return qualifier;
             qualifier = CJulianDate::ABOUT;
             break;
         default:
             return qualifier;
     }
-    text.remove_prefix(1);
+    rest.remove_prefix(1);
     return qualifier;
 }
 
-// The next token of text up to a delimiter; empty when none is left.
-View next_Token(View& text) {
-    text.remove_prefix(std::min(text.find_first_not_of(kDelimiters), text.size()));
-    std::size_t end = std::min(text.find_first_of(kDelimiters), text.size());
-    View token = text.substr(0, end);
-    text.remove_prefix(end);
+// The next token up to a delimiter; empty when none is left.
+View next_Token(View& rest) {
+    rest.remove_prefix(std::min(rest.find_first_not_of(kDelimiters), rest.size()));
+    std::size_t end = std::min(rest.find_first_of(kDelimiters), rest.size());
+    View token = rest.substr(0, end);
+    rest.remove_prefix(end);
     return token;
 }
 
 }  // namespace
 
 bool CJulianDate::parse(const char16_t* source) {
-    View text = text::view(source);
-    text.remove_prefix(std::min(text.find_first_not_of(kBlanks), text.size()));
-    if (text.empty()) {
+    View rest = text::view(source);
+    rest.remove_prefix(std::min(rest.find_first_not_of(kBlanks), rest.size()));
+    if (rest.empty()) {
         *this = CJulianDate();
         return true;
     }
-    qualifier_ = read_Qualifier(text);
-    View first = next_Token(text);
-    View second = next_Token(text);
-    View third = next_Token(text);
+    qualifier_ = read_Qualifier(rest);
+    View first = next_Token(rest);
+    View second = next_Token(rest);
+    View third = next_Token(rest);
     if (first.empty()) {
         *this = CJulianDate();
         return false;
