@@ -117,6 +117,8 @@ private:
 // The month of a token: its key, its exact name, else its leading digits. -1 for no token.
 Int month_Of(View token) {
     if (token.empty()) return -1;
+    // No key or name starts with a digit.
+    if (starts_Digit(token)) return number_Of(token);
     LONG month = 0;
     if (CKey(token).find(kMonthKeys, &month)) return month;
     auto& names = month_Names();
