@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the GEDCOM lines' fuzz target for a while (through scripts/fuzz) on the sample GEDCOM files.
-# Usage: run_fuzz.sh <build dir> <seconds> [corpus seed dir...]
+# Usage: run_gedcom_fuzz.sh <build dir> <seconds> [corpus seed dir...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
