@@ -93,7 +93,8 @@ function(tav_use_pch target kind)
   endif()
 endfunction()
 
-# tav_library(<name> [LOADED] [PLUGIN] [OUTPUT_NAME n] [RESOURCES dir] SOURCES ... [LINKS ...] [PRIVATE_LINKS ...])
+# tav_library(<name> [LOADED] [PLUGIN] [OUTPUT_NAME n] [RESOURCES dir [BUILT_RESOURCES file...]] SOURCES ...
+#             [LINKS ...] [PRIVATE_LINKS ...])
 #   A shared object with hidden symbols; only what is marked TAV_EXPORT (or a type's typeinfo, as on the
 #   original platform) is visible. LOADED libraries are opened by name and carry the "U" suffix
 #   (TavQuivetU.so); PLUGIN files end in .gfl; others keep their deliverable name (general.so).
@@ -101,7 +102,8 @@ endfunction()
 #   test program that needs the library's unexported classes links <name>_objects instead of <name>.
 #   Settings that concern the compilation go to <name>_objects.
 function(tav_library name)
-  cmake_parse_arguments(L "LOADED;PLUGIN" "OUTPUT_NAME;RESOURCES" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  cmake_parse_arguments(L "LOADED;PLUGIN" "OUTPUT_NAME;RESOURCES" "SOURCES;LINKS;PRIVATE_LINKS;BUILT_RESOURCES"
+                        ${ARGN})
   set(objects ${name}_objects)
   add_library(${objects} OBJECT ${L_SOURCES})
   _tav_library_flags(${objects})
@@ -109,7 +111,7 @@ function(tav_library name)
   target_compile_definitions(${objects} PRIVATE TAV_BUILDING_${upper})
   target_link_libraries(${objects} PUBLIC platform ${L_LINKS} PRIVATE ${L_PRIVATE_LINKS})
   if(L_RESOURCES)
-    tav_resources(${objects} ${L_RESOURCES})
+    tav_resources(${objects} ${L_RESOURCES} ${L_BUILT_RESOURCES})
   endif()
   tav_use_pch(${objects} library)
 

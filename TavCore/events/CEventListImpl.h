@@ -7,85 +7,152 @@
 #include <string>
 #include <vector>
 
+#include "TavCore/events/CEventList.h"
+#include "TavCore/events/EventHolder.h"
 #include "TavCore/events/TagLess.h"
-#include "TavCore/model/IAttachments.h"
 #include "TavCore/model/IConfigurable.h"
+#include "TavCore/model/IEvent.h"
 #include "TavCore/model/IEventList.h"
+#include "TavCore/model/IEventTypeMap.h"
 #include "TavCore/model/IIconSource.h"
 #include "TavCore/model/IObjectInfo.h"
 #include "TavCore/model/IParentLink.h"
+#include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
-#include "platform/win/types.h"
 #include "streams/stringable.h"
 
-class CEventList;
-struct IEvent;
-struct IEventTypeMap;
+namespace core {
 
-// The face the list keeps for itself: clearing the custom events.
-struct EventListInternalFace {
-    // 1 when the custom events were cleared; E_POINTER without custom events.
-    virtual LONG clear_CustomEvents() = 0;
+using EventsByTag = std::map<std::u16string, ComPtr<IEvent>, TagLess>;
+
+class CEventListImpl
+    : public com::ComObject<IEventList, IObjectInfo, IIconSource, IParentLink, IStringable, IConfigurable> {
+public:
+    // holders: the owner's fixed events, null-terminated; their events enter the map and the fixed vector.
+    CEventListImpl(EventHolder* const* holders, CEventList* customEvents, IEventTypeMap* eventTypes,
+                   IUnknown* tree, IUnknown* owner);
+
+    // Answers the tear-offs too.
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+
+    // IEventList
+    HRESULT enum_Events(IEnumEvents** out) override;
+    HRESULT get_TypeMap(IEventTypeMap** out) override;
+    HRESULT get_Event(IEventType* type, IEvent** out) override;
+    HRESULT remove_Event(IEventType* type) override;
+    HRESULT get_EventByTag(const char16_t* tag, IEvent** out) override;
+
+    // The list's own operations, reached through the tear-offs.
+    // The difference of the event counts, then the first difference event by event.
+    HRESULT compare_To(IUnknown* other, LONG* difference);
+    // Makes this list hold the other's event types with the other's event contents.
+    HRESULT copy_From(IUnknown* other);
+    // A free-standing copy with copies of the events.
+    HRESULT clone_List(REFIID iid, void** out);
+    // A new empty free-standing list without tree, owner and event types.
+    HRESULT new_List(REFIID iid, void** out);
+    HRESULT get_EventOfType(IEventType* type, IEvent** out);
+    // Deletes the custom events: 1, or E_POINTER without custom events.
+    LONG clear_CustomEvents();
+
+    // IObjectInfo
+    HRESULT query_Object(REFIID iid, void** out) override { return QueryInterface(iid, out); }
+    HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
+    HRESULT get_Properties(IUnknown** out) override;
+
+    // IIconSource
+    HRESULT get_Icon(HICON* icon) override;
+    HRESULT get_IconId(LONG* id) override;
+
+    // IParentLink
+    HRESULT get_Parent(IUnknown** out) override;
+    HRESULT get_Root(IFamilyTree** out) override;
+    HRESULT get_Members(IUnknown** out) override { return E_NOTIMPL; }
+
+    // IStringable: the name of the event types, then the owner's text in parentheses.
+    HRESULT get_String(const char16_t** text) override;
+
+    // IConfigurable: nothing to load or save; configure opens the event-list dialog.
+    bool load_Settings(IProperties* store) override { return true; }
+    bool save_Settings(IProperties* store) override { return true; }
+    bool Configure(HWND owner, IUnknown* object, LONG_PTR context) override;
 
 protected:
-    ~EventListInternalFace() = default;
+    // The events enum_Events hands out, in its order.
+    virtual HRESULT collect_Events(std::vector<ComPtr<IUnknown>>& events);
+    // The event of a non-standard type from the custom events, made when missing.
+    HRESULT make_Event(IEventType* type, IEvent** out);
+
+    CEventList* customEvents_;
+    IUnknown* tree_;
+    IUnknown* owner_;
+    ComPtr<IEventTypeMap> eventTypes_;
+    EventsByTag eventsByTag_;
+    std::vector<ComPtr<IEvent>> fixedEvents_;
+
+private:
+    std::u16string text_;
 };
 
-// A fixed event of an owner: given the tree it hands out its event, and it names its tag.
-struct FixedEventHolder {
-    virtual HRESULT get_Event(IUnknown* tree, IEvent** event) = 0;
-    virtual const char16_t* get_Tag() = 0;
-    virtual bool is_Empty() = 0;
-
-protected:
-    ~FixedEventHolder() = default;
-};
-
-class CEventListImpl : public IEventList,
-                       public IObjectInfo,
-                       public IIconSource,
-                       public IParentLink,
-                       public IStringable,
-                       public IAttachments,
-                       public IConfigurable,
-                       public EventListInternalFace {
+// A free-standing copy that owns its events, all kept in the map by tag and listed in event order.
+class CEventListCopy final : public CEventListImpl {
 public:
-    virtual ~CEventListImpl();
-    virtual HRESULT compare_To(IUnknown* other, LONG* difference);
-    virtual HRESULT copy_From(IUnknown* other);
-    virtual HRESULT clone_List(REFIID iid, void** out);
-    virtual HRESULT new_List(REFIID iid, void** out);
-    virtual HRESULT get_EventOfType(IEventType* type, IEvent** event);
+    // customEvents: a new list of its own (over the source's event types).
+    CEventListCopy(std::unique_ptr<CEventList> customEvents, IEventTypeMap* eventTypes, IUnknown* tree,
+                   IUnknown* owner);
 
-    LONG refs_ = 0;
-    CEventList* customEvents_ = nullptr;
-    IUnknown* tree_ = nullptr;
-    IUnknown* owner_ = nullptr;
-    com::ComPtr<IEventTypeMap> eventTypes_;
-    std::map<std::u16string, com::ComPtr<IEvent>, TagLess> eventsByTag_;
-    std::vector<com::ComPtr<IEvent>> fixedEvents_;
-};
+    HRESULT get_Event(IEventType* type, IEvent** out) override;
+    HRESULT remove_Event(IEventType* type) override;
+    HRESULT get_EventByTag(const char16_t* tag, IEvent** out) override;
 
-// A free-standing copy that owns its events, all kept in the map by tag.
-class CEventListCopy : public CEventListImpl {
-public:
-    ~CEventListCopy() override;
+    // The event of the tag from the own list, made when missing, entered in the map.
+    HRESULT take_Event(std::u16string_view tag, IEvent** out);
+
+private:
+    HRESULT collect_Events(std::vector<ComPtr<IUnknown>>& events) override;
 
     std::unique_ptr<CEventList> ownEvents_;
 };
 
-class CEventPairList : public IEventList, public IStringable, public IObjectInfo, public IIconSource {
+// The events of two objects' lists joined, each tag once (the first object's event wins).
+class CEventPairList final : public com::ComObject<IEventList, IStringable, IObjectInfo, IIconSource> {
 public:
-    virtual ~CEventPairList();
+    CEventPairList(IUnknown* first, IUnknown* second);
 
-    LONG refs_ = 0;
-    com::ComPtr<IUnknown> first_;
-    com::ComPtr<IUnknown> second_;
-    std::map<std::u16string, com::ComPtr<IEvent>, TagLess> events_;
+    HRESULT enum_Events(IEnumEvents** out) override;
+    HRESULT get_TypeMap(IEventTypeMap** out) override { return E_FAIL; }
+    HRESULT get_Event(IEventType* type, IEvent** out) override { return E_FAIL; }
+    HRESULT remove_Event(IEventType* type) override { return E_FAIL; }
+    HRESULT get_EventByTag(const char16_t* tag, IEvent** out) override;
+
+    // IStringable: "(first × second)".
+    HRESULT get_String(const char16_t** text) override;
+
+    // IObjectInfo: the information of both objects.
+    HRESULT query_Object(REFIID iid, void** out) override { return QueryInterface(iid, out); }
+    HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
+    HRESULT get_Properties(IUnknown** out) override;
+
+    // IIconSource: the icon number joins both objects' numbers.
+    HRESULT get_Icon(HICON* icon) override;
+    HRESULT get_IconId(LONG* id) override;
+
+private:
+    ComPtr<IUnknown> first_;
+    ComPtr<IUnknown> second_;
+    EventsByTag events_;
+    std::u16string text_;
 };
 
 // holders is a null-terminated array of the owner's fixed-event holders.
-HRESULT create_EventList(FixedEventHolder* const* holders, CEventList* customEvents,
-                         IEventTypeMap* eventTypes, IUnknown* tree, IUnknown* owner, IEventList** out);
-bool has_Events(FixedEventHolder* const* holders, CEventList* customEvents);
+HRESULT create_EventList(EventHolder* const* holders, CEventList* customEvents, IEventTypeMap* eventTypes,
+                         IUnknown* tree, IUnknown* owner, IEventList** out);
+// Any fixed or custom event (customEvents may be null) holds data.
+bool has_Events(EventHolder* const* holders, CEventList* customEvents);
 HRESULT create_EventPairList(IEventList** out, IUnknown* first, IUnknown* second);
+// The difference of the event counts, then the first difference of the events in list order.
+HRESULT compare_EventLists(IEventList* list, IEventList* other, LONG* difference);
+// Makes target hold the source's event types, each with the content of the source's event.
+HRESULT copy_EventList(IEventList* target, IEventList* source);
+
+}  // namespace core

@@ -7,71 +7,45 @@
 #include <vector>
 
 #include "TavCommon/connections/CInConnections.h"
+#include "TavCore/events/CEventType.h"
 #include "TavCore/model/IConfigurable.h"
-#include "TavCore/model/IEventType.h"
 #include "TavCore/model/IEventTypeMap.h"
 #include "TavCore/notify/RelayFaces.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/StaticObject.h"
 #include "streams/stringable.h"
 
+struct IEventTypeCollection;
+
 namespace core {
 
-class CEventTypeList;
-
-class CEventType final : public com::ComObject<IEventType, IStringable> {
+class CEventTypeList : public com::ComObject<IEventTypeMap, IConfigurable, IStringable>, private IRelayHost {
 public:
-    CEventType(CEventTypeList* list, std::u16string tag, LONG number);
-
-    const std::u16string& tag() const { return tag_; }
-    // The long label, else the description, else the short label, else the tag.
-    const std::u16string& display_Text() const;
-    // The label setters: a label given alone fills the others that still hold the tag.
-    void set_Long(std::u16string_view text);
-    void set_Short(std::u16string_view text);
-    void set_Description(std::u16string_view text);
-
-    HRESULT get_DisplayText(const char16_t** text) override;
-    HRESULT get_Caption(const char16_t** text) override;
-    HRESULT get_Definition(const char16_t** tag, const char16_t** shortLabel, const char16_t** longLabel,
-                           const char16_t** description) override;
-    HRESULT put_Definition(const char16_t* tag, const char16_t* shortLabel, const char16_t* longLabel,
-                           const char16_t* description) override;
-    HRESULT is_Standard() override { return E_FAIL; }
-    HRESULT is_PersonType() override { return S_OK; }
-    HRESULT is_Known() override { return S_OK; }
-    HRESULT get_Map(IEventTypeMap** out) override;
-    HRESULT get_String(const char16_t** text) override { return get_DisplayText(text); }
-
-private:
-    CEventTypeList* list_;
-    std::u16string tag_;
-    std::u16string description_;
-    std::u16string long_;
-    std::u16string short_;
-    LONG number_;
-};
-
-class CEventTypeList : public com::ComObject<IEventTypeMap, IConfigurable>, private IRelayHost {
-public:
-    // The list of the kind, not counted: it lives until destroy.
+    // An empty list of the kind, not counted: it lives until destroy.
     static CEventTypeList* create(char16_t kind);
     static void destroy(CEventTypeList* list);
 
     char16_t kind() const { return kind_; }
     // The type of the tag, made and announced when the list has none; null when it cannot be made.
     CEventType* find_EventType(std::u16string_view tag);
+    // The type of the tag, or null; makes nothing.
+    CEventType* lookup(std::u16string_view tag) const;
     const std::vector<ComPtr<CEventType>>& types() const { return types_; }
     // The face through which the list announces its changes.
     IEventTypeList* get_Notify() { return &notify_; }
 
+    // IEventTypeMap
     HRESULT enumerate(IEventTypeCollection** out) override;
     HRESULT find(const char16_t* tag, IEventType** out) override;
     HRESULT get_EventType(const char16_t* tag, IEventType** out) override;
 
+    // IConfigurable: the list is written, never read back.
     bool load_Settings(IProperties* store) override { return true; }
     bool save_Settings(IProperties* store) override;
     bool Configure(HWND owner, IUnknown* object, LONG_PTR context) override { return false; }
+
+    // IStringable: the list's name.
+    HRESULT get_String(const char16_t** text) override;
 
 protected:
     explicit CEventTypeList(char16_t kind);
@@ -88,5 +62,8 @@ private:
     CInConnections connections_;
     CChangeRelay<IEventTypeList> notify_{this};
 };
+
+// A new read-only collection of event types over the items (each answering IEventType).
+HRESULT make_EventTypeCollection(std::vector<ComPtr<IUnknown>> items, IEventTypeCollection** out);
 
 }  // namespace core

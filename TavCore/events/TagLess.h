@@ -1,8 +1,13 @@
 // GEDCOM tags as keys: ordered without regard to case.
 #pragma once
 
-#include <string>
+#include <string_view>
+
+#include "platform/text/text.h"
 
 struct TagLess {
-    bool operator()(const std::u16string& a, const std::u16string& b) const;
+    using is_transparent = void;
+    bool operator()(std::u16string_view a, std::u16string_view b) const {
+        return text::compare_NoCase(a, b) < 0;
+    }
 };

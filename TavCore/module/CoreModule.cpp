@@ -5,6 +5,7 @@
 #include <string>
 
 #include "TavCore/events/CEventTypeList.h"
+#include "TavCore/events/EventCatalog.h"
 #include "TavCore/module/CFunctionLoader.h"
 #include "TavCore/module/OptionsFaces.h"
 #include "general/IGeneral.h"
@@ -21,14 +22,21 @@ CCoreModule& CCoreModule::get() {
 
 CEventTypeList* CCoreModule::get_FamilyEventTypes() {
     std::lock_guard guard(lock_);
-    if (!familyTypes_) familyTypes_ = CEventTypeList::create(u'F');
+    if (!familyTypes_) familyTypes_ = new_EventTypes(u'F');
     return familyTypes_;
 }
 
 CEventTypeList* CCoreModule::get_PersonEventTypes() {
     std::lock_guard guard(lock_);
-    if (!personTypes_) personTypes_ = CEventTypeList::create(u'P');
+    if (!personTypes_) personTypes_ = new_EventTypes(u'P');
     return personTypes_;
+}
+
+CEventTypeList* CCoreModule::new_EventTypes(char16_t kind) {
+    CEventTypeList* list = CEventTypeList::create(kind);
+    // A catalogue that cannot be read leaves the list to types made from tags as they are met.
+    load_EventCatalog(*list, catalog_Language(languageIndex_));
+    return list;
 }
 
 CMessageList& CCoreModule::get_Messages() {

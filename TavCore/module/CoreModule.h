@@ -41,11 +41,15 @@ public:
 
 private:
     CCoreModule() = default;
+    // A shared list filled from the built-in catalogue.
+    CEventTypeList* new_EventTypes(char16_t kind);
 
     std::recursive_mutex lock_;
     CEventTypeList* familyTypes_ = nullptr;
     CEventTypeList* personTypes_ = nullptr;
     CMessageList* messages_ = nullptr;
+    // The language object's language index (0 German); the core's texts are German until one serves them.
+    int languageIndex_ = 0;
 };
 
 // Holds the module context locked for a scope.

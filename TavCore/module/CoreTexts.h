@@ -19,6 +19,16 @@ inline constexpr UINT kTextWriting = 4382;         // progress title while a fil
 inline constexpr UINT kTextBackupQuestion = 4445;  // whether a numbered backup replaces the main file
 inline constexpr UINT kTextPersonsTitle = 4633;    // first part of the title of the list over all persons
 inline constexpr UINT kTextZipMessage = 4656;      // progress message while a package is written
+inline constexpr UINT kTextBirth = 4116;           // labels of the standard event types, 4116 to 4122
+inline constexpr UINT kTextEventList = 4142;       // caption of an event list
+inline constexpr UINT kTextStandardType = 4144;    // caption of a standard event type
+inline constexpr UINT kTextDescription = 4145;     // label of an event type's description
+inline constexpr UINT kTextTag = 4146;             // label of an event type's GEDCOM tag
+inline constexpr UINT kTextEventType = 4147;       // caption of an event type
+inline constexpr UINT kTextPersonEvents = 4378;    // name of the person event-type list
+inline constexpr UINT kTextFamilyEvents = 4379;    // name of the family event-type list
+inline constexpr UINT kTextShortLabel = 4509;      // label of an event type's short label
+inline constexpr UINT kTextLongLabel = 4510;       // label of an event type's long label
 
 inline constexpr const char* kLogSource = "FamilyTree";
 
