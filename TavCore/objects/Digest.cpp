@@ -1,77 +1,11 @@
 #include "TavCore/objects/Digest.h"
 
-#include <array>
-#include <cstring>
-#include <vector>
+#include "platform/text/digest.h"
+#include "platform/text/text.h"
 
 namespace core {
 
 namespace {
-
-inline std::uint32_t rotl(std::uint32_t x, int n) {
-    return (x << n) | (x >> (32 - n));
-}
-
-// The four round functions and constants of the two lines.
-inline std::uint32_t f(int round, std::uint32_t x, std::uint32_t y, std::uint32_t z) {
-    switch (round) {
-        case 0:
-            return x ^ y ^ z;
-        case 1:
-            return (x & y) | (~x & z);
-        case 2:
-            return (x | ~y) ^ z;
-        default:
-            return (x & z) | (y & ~z);
-    }
-}
-
-constexpr std::uint32_t kLeft[4] = {0x00000000, 0x5A827999, 0x6ED9EBA1, 0x8F1BBCDC};
-constexpr std::uint32_t kRight[4] = {0x50A28BE6, 0x5C4DD124, 0x6D703EF3, 0x00000000};
-
-constexpr int kWordLeft[64] = {0, 1,  2,  3,  4,  5,  6,  7, 8,  9, 10, 11, 12, 13, 14, 15,
-                               7, 4,  13, 1,  10, 6,  15, 3, 12, 0, 9,  5,  2,  14, 11, 8,
-                               3, 10, 14, 4,  9,  15, 8,  1, 2,  7, 0,  6,  13, 11, 5,  12,
-                               1, 9,  11, 10, 0,  8,  12, 4, 13, 3, 7,  15, 14, 5,  6,  2};
-constexpr int kWordRight[64] = {5,  14, 7, 0, 9, 2,  11, 4,  13, 6,  15, 8,  1,  10, 3,  12,
-                                6,  11, 3, 7, 0, 13, 5,  10, 14, 15, 8,  12, 4,  9,  1,  2,
-                                15, 5,  1, 3, 7, 14, 6,  9,  11, 8,  12, 2,  10, 0,  4,  13,
-                                8,  6,  4, 1, 3, 11, 15, 0,  5,  12, 2,  13, 9,  7,  10, 14};
-constexpr int kShiftLeft[64] = {11, 14, 15, 12, 5,  8,  7,  9,  11, 13, 14, 15, 6,  7,  9,  8,
-                                7,  6,  8,  13, 11, 9,  7,  15, 7,  12, 15, 9,  11, 7,  13, 12,
-                                11, 13, 6,  7,  14, 9,  13, 15, 14, 8,  13, 6,  5,  12, 7,  5,
-                                11, 12, 14, 15, 14, 15, 9,  8,  9,  14, 5,  6,  8,  6,  5,  12};
-constexpr int kShiftRight[64] = {8,  9,  9,  11, 13, 15, 15, 5,  7,  7,  8,  11, 14, 14, 12, 6,
-                                 9,  13, 15, 7,  12, 8,  9,  11, 7,  7,  12, 7,  6,  15, 13, 11,
-                                 9,  7,  15, 11, 8,  6,  6,  14, 12, 13, 5,  14, 13, 13, 7,  5,
-                                 15, 5,  8,  11, 14, 14, 6,  14, 6,  9,  12, 9,  12, 5,  15, 8};
-
-void compress(std::array<std::uint32_t, 4>& state, const std::uint8_t* block) {
-    std::uint32_t x[16];
-    for (int i = 0; i < 16; ++i)
-        x[i] = std::uint32_t(block[4 * i]) | std::uint32_t(block[4 * i + 1]) << 8 |
-               std::uint32_t(block[4 * i + 2]) << 16 | std::uint32_t(block[4 * i + 3]) << 24;
-    std::uint32_t al = state[0], bl = state[1], cl = state[2], dl = state[3];
-    std::uint32_t ar = al, br = bl, cr = cl, dr = dl;
-    for (int j = 0; j < 64; ++j) {
-        int round = j / 16;
-        std::uint32_t t = rotl(al + f(round, bl, cl, dl) + x[kWordLeft[j]] + kLeft[round], kShiftLeft[j]);
-        al = dl;
-        dl = cl;
-        cl = bl;
-        bl = t;
-        t = rotl(ar + f(3 - round, br, cr, dr) + x[kWordRight[j]] + kRight[round], kShiftRight[j]);
-        ar = dr;
-        dr = cr;
-        cr = br;
-        br = t;
-    }
-    std::uint32_t t = state[1] + cl + dr;
-    state[1] = state[2] + dl + ar;
-    state[2] = state[3] + al + br;
-    state[3] = state[0] + bl + cr;
-    state[0] = t;
-}
 
 std::uint32_t little_Endian(const std::uint8_t* bytes) {
     return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
@@ -82,42 +16,18 @@ std::uint32_t little_Endian(const std::uint8_t* bytes) {
 
 const std::uint8_t* ripemd128_Digest(const void* bytes, std::size_t count) {
     // One buffer per thread: each call overwrites the last result of its thread.
-    thread_local std::uint8_t result[16];
-    std::array<std::uint32_t, 4> state = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476};
-    const auto* data = static_cast<const std::uint8_t*>(bytes);
-    std::size_t whole = count / 64 * 64;
-    for (std::size_t offset = 0; offset < whole; offset += 64)
-        compress(state, data + offset);
-
-    // The tail, a 0x80 byte, zeros and the bit count (little-endian) in one or two blocks.
-    std::uint8_t tail[128] = {};
-    std::size_t rest = count - whole;
-    if (rest) std::memcpy(tail, data + whole, rest);
-    tail[rest] = 0x80;
-    std::size_t blocks = rest < 56 ? 1 : 2;
-    std::uint64_t bits = static_cast<std::uint64_t>(count) * 8;
-    for (int i = 0; i < 8; ++i)
-        tail[blocks * 64 - 8 + i] = static_cast<std::uint8_t>(bits >> (8 * i));
-    for (std::size_t block = 0; block < blocks; ++block)
-        compress(state, tail + 64 * block);
-
-    for (int word = 0; word < 4; ++word)
-        for (int i = 0; i < 4; ++i)
-            result[4 * word + i] = static_cast<std::uint8_t>(state[word] >> (8 * i));
-    return result;
+    thread_local text::Digest128 result;
+    result = text::ripemd128(bytes, count);
+    return result.data();
 }
 
 std::uint32_t hash_Bytes(const void* bytes, std::size_t count) {
-    return little_Endian(ripemd128_Digest(bytes, count));
+    return little_Endian(text::ripemd128(bytes, count).data());
 }
 
-std::int32_t hash_StringW(const char16_t* text) {
-    std::vector<std::uint8_t> units;
-    for (const char16_t* c = text ? text : u""; *c; ++c) {
-        units.push_back(static_cast<std::uint8_t>(*c & 0xFF));
-        units.push_back(static_cast<std::uint8_t>(*c >> 8));
-    }
-    return static_cast<std::int32_t>(hash_Bytes(units.data(), units.size()) & 0x7FFFFFFF);
+std::int32_t hash_StringW(const char16_t* value) {
+    const text::Digest128 digest = text::ripemd128_Utf16(text::view(value));
+    return static_cast<std::int32_t>(little_Endian(digest.data()) & 0x7FFFFFFF);
 }
 
 std::int32_t hash_StringW2(const char16_t* text) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/text/digest.h"
 #include "platform/text/text.h"
 #include "platform/win/path.h"
 
@@ -199,16 +200,9 @@ HRESULT UrlCombineW(LPCWSTR base, LPCWSTR relative, LPWSTR combined, LPDWORD siz
 
 HRESULT UrlHashW(LPCWSTR url, BYTE* hash, DWORD size) {
     if (!url || !hash || size == 0 || size > 256) return E_INVALIDARG;
-    // 64-bit FNV-1a over the text, once per eight output bytes with the block number mixed in first.
-    const std::u16string_view text = text::view(url);
-    for (DWORD block = 0; block * 8 < size; ++block) {
-        std::uint64_t value = 0xCBF29CE484222325ULL ^ block;
-        for (char16_t c : text) {
-            value = (value ^ (c & 0xFF)) * 0x100000001B3ULL;
-            value = (value ^ (c >> 8)) * 0x100000001B3ULL;
-        }
-        for (DWORD i = 0; i < 8 && block * 8 + i < size; ++i)
-            hash[block * 8 + i] = static_cast<BYTE>(value >> (8 * i));
-    }
+    // The RIPEMD-128 digest of the UTF-16 text; sizes beyond its 16 bytes are zero-filled.
+    const text::Digest128 digest = text::ripemd128_Utf16(text::view(url));
+    for (DWORD i = 0; i < size; ++i)
+        hash[i] = i < digest.size() ? digest[i] : 0;
     return S_OK;
 }

@@ -18,7 +18,8 @@ HRESULT UrlCreateFromPathW(LPCWSTR path, LPWSTR url, LPDWORD size, DWORD reserve
 HRESULT UrlCanonicalizeW(LPCWSTR url, LPWSTR canonical, LPDWORD size, DWORD flags);
 // The relative reference resolved against the base, then made canonical.
 HRESULT UrlCombineW(LPCWSTR base, LPCWSTR relative, LPWSTR combined, LPDWORD size, DWORD flags);
-// Fills `size` (1 to 256) bytes with a hash of the URL's text; equal texts give equal bytes.
+// Fills `size` (1 to 256) bytes with the RIPEMD-128 digest of the URL's text in UTF-16LE (zeros after its 16
+// bytes): stable across runs and builds.
 HRESULT UrlHashW(LPCWSTR url, BYTE* hash, DWORD size);
 
 namespace win {

@@ -92,6 +92,11 @@ TEST(WinUrl, HashesAreStableAndSpread) {
     }
     EXPECT_EQ(keys.size(), 1000u);
     EXPECT_EQ(UrlHashW(u"x", a, 0), E_INVALIDARG);
+    // The digest of no bytes is the algorithm's published test vector.
+    const BYTE empty[16] = {0xcd, 0xf2, 0x62, 0x13, 0xa1, 0x50, 0xdc, 0x3e,
+                            0xcb, 0x61, 0x0f, 0x18, 0xf6, 0xb3, 0x8b, 0x46};
+    ASSERT_EQ(UrlHashW(u"", a, 16), S_OK);
+    EXPECT_EQ(std::memcmp(a, empty, 16), 0);
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+// RIPEMD-128: the one digest of the system, for stable keys of texts and bytes (URL hashes, preview file
+// names, short numeric keys). A well-spread hash; nothing relies on it for security.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace text {
+
+using Digest128 = std::array<std::uint8_t, 16>;
+
+Digest128 ripemd128(const void* bytes, std::size_t count);
+// The digest of the text's UTF-16 code units, low byte first, without a terminator.
+Digest128 ripemd128_Utf16(std::u16string_view text);
+
+}  // namespace text
