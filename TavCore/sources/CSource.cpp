@@ -25,8 +25,8 @@
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/sources/CPlainCitation.h"
 #include "TavCore/sources/CSourceList.h"
-#include "TavCore/values/CTearOff.h"
 #include "TavCore/sources/SourceTexts.h"
+#include "TavCore/values/CTearOff.h"
 #include "general/IGeneral.h"
 #include "platform/text/text.h"
 

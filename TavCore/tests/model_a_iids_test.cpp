@@ -93,9 +93,6 @@
 #include "TavCore/notes/CNoteRecord.h"
 #include "TavCore/notify/RelayFaces.h"
 #include "TavCore/orders/CPersonOrder.h"
-#include "TavCore/values/CAddressRecord.h"
-#include "TavCore/values/CAddressSlots.h"
-#include "TavCore/values/CNameParts.h"
 #include "TavCore/persons/PersonTexts.h"
 #include "TavCore/persons/Religion.h"
 #include "TavCore/settings/CIniSettings.h"
@@ -103,6 +100,9 @@
 #include "TavCore/settings/CSettingsStore.h"
 #include "TavCore/textimport/CTextImport.h"
 #include "TavCore/undo/CUndoStack.h"
+#include "TavCore/values/CAddressRecord.h"
+#include "TavCore/values/CAddressSlots.h"
+#include "TavCore/values/CNameParts.h"
 
 #if __has_include("TavCore/events/CEventChecker.h") && __has_include(                          \
                                                            "TavCore/model/IConfigurable.h") && \
