@@ -2,8 +2,9 @@
 
 find_program(TAV_CCACHE ccache)
 if(TAV_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${TAV_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${TAV_CCACHE})
+  # The precompiled headers come in by -include; ccache caches such compiles only with this sloppiness.
+  set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${TAV_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${TAV_CCACHE})
 endif()
 
 if(TAV_UNITY)
