@@ -13,6 +13,7 @@
 #include "TavCore/model/IFeatureListCollection.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "TavCore/values/CTextValue.h"
+#include "platform/testing/TempFolder.h"
 
 using namespace coretest;
 
@@ -327,6 +328,28 @@ TEST(TreeFeatures, TheTreeAggregatesItsCatalogAndANewDocumentGetsAFreshOne) {
     EXPECT_EQ(oldLists->get_Count(&count), S_OK);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(texts_Of(places.Get()), (std::vector<std::u16string>{u"Bonn"}));
+}
+
+TEST(TreeFeatures, AFileThatOpensBringsAFreshCatalogOneThatFailsKeepsTheOldOne) {
+    StandInFormat format;
+    tavtest::TempFolder folder;
+    folder.file("family.ged", "STAND-IN\n1 0\n");
+    folder.file("broken.ged", "not a family file\n");
+    ComPtr<IFamilyTree> tree = new_Tree();
+    ComPtr<IDocumentFile> document;
+    ASSERT_EQ(tree->QueryInterface(IID_PPV_ARGS(&document)), S_OK);
+    IFeatureCatalog* catalog = tree_Of(tree.Get())->feature_Catalog();
+    const struct {
+        const char* file;
+        HRESULT result;
+        bool fresh;
+    } cases[] = {{"broken.ged", E_FAIL, false}, {"family.ged", S_OK, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ComPtr<IFeatureList> before = list_Of(catalog, 6);
+        EXPECT_EQ(document->FileOpen(folder.wide(c.file).c_str(), nullptr), c.result);
+        EXPECT_EQ(list_Of(catalog, 6) != before, c.fresh);
+    }
 }
 
 TEST(TreeFeatures, ACopiedTreeHasItsOwnCatalogOverTheSameFeatures) {

@@ -45,7 +45,8 @@ public:
 
     // Empties the person and family vectors (removed ones too) and releases the held storage.
     void clear();
-    // A new feature catalog aggregated into the owner; the old one goes. A failure is thrown as bad_alloc.
+    // A new feature catalog aggregated into the owner; the old one is retired to the owner. A failure is
+    // thrown as bad_alloc.
     void reset_Features();
 
     CFamilyTree* owner_;
