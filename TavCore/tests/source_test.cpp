@@ -20,6 +20,7 @@
 #include "TavCore/sources/CPlainCitation.h"
 #include "TavCore/sources/CSource.h"
 #include "TavCore/sources/CSourceIdPool.h"
+#include "TavCore/tests/tree_fixtures.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -431,4 +432,24 @@ TEST(Source, TearOffsLeadBackToTheSource) {
     ASSERT_EQ(source->QueryInterface(IID_PPV_ARGS(&attachments)), S_OK);
     EXPECT_EQ(attachments->get_Attachments(&owner), E_NOTIMPL);
     EXPECT_EQ(owner.Get(), nullptr);
+}
+
+// The tree's ISourceable is its register: numbers are handed out there, a copied tree lists the same
+// sources, and a new document starts empty.
+TEST(TreeSources, TheTreeKeepsANumberedRegister) {
+    ComPtr<IFamilyTree> tree = coretest::new_Tree();
+    ComPtr<ISourceable> sources;
+    ASSERT_EQ(tree->QueryInterface(IID_PPV_ARGS(&sources)), S_OK);
+    EXPECT_EQ(sources->is_Empty(), S_OK);
+    ComPtr<ISource> first, second;
+    ASSERT_EQ(sources->get_Source(0, &first), S_OK);
+    ASSERT_EQ(sources->get_Source(0, &second), S_OK);
+    LONG a = 0, b = 0;
+    first->get_Id(&a);
+    second->get_Id(&b);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(sources->is_Empty(), E_FAIL);
+    EXPECT_EQ(sources->remove_Source(1), S_OK);
+    EXPECT_EQ(sources->remove_Source(1), E_FAIL);
 }

@@ -227,7 +227,7 @@ public:
     HRESULT remove_Source(LONG number) override;
     HRESULT get_Source(LONG number, ISource** out) override;
     HRESULT get_Sources(IUnknown** out) override;
-    HRESULT is_Empty() override { return E_NOTIMPL; }
+    HRESULT is_Empty() override;
     HRESULT create_Report(LONG mode, IUnknown** out) override;
 
     // ---- faces served by other components

@@ -4,7 +4,9 @@
 
 #include "TavCore/events/CEventTypeList.h"
 #include "TavCore/features/CFeatureCatalog.h"
+#include "TavCore/model/ICopyTo.h"
 #include "TavCore/module/CoreModule.h"
+#include "TavCore/sources/CNumberedSourceList.h"
 #include "TavCore/tree/CFamilyTree.h"
 
 namespace core {
@@ -24,6 +26,7 @@ CFamilyTreeData::CFamilyTreeData(CFamilyTree* owner) : owner_(owner) {
     personTypes_ = module.get_PersonEventTypes();
     CoCreateGuid(&classId_);
     reset_Features();
+    reset_Sources();
 }
 
 CFamilyTreeData::CFamilyTreeData(const CFamilyTreeData& other, CFamilyTree* owner)
@@ -34,7 +37,6 @@ CFamilyTreeData::CFamilyTreeData(const CFamilyTreeData& other, CFamilyTree* owne
       folder_(other.folder_),
       familyTypes_(other.familyTypes_),
       personTypes_(other.personTypes_),
-      sources_(other.sources_),
       modified_(other.modified_),
       storage_(other.storage_),
       reserved_(other.reserved_),
@@ -43,6 +45,16 @@ CFamilyTreeData::CFamilyTreeData(const CFamilyTreeData& other, CFamilyTree* owne
     // The copy's catalog belongs to its own tree; its lists hold the features the copied persons share.
     reset_Features();
     if (FAILED(copy_FeatureCatalog(other.featureFace_, featureFace_))) throw std::bad_alloc();
+    // The copy's register lists the same source objects.
+    reset_Sources();
+    ComPtr<ICopyTo> copy;
+    if (FAILED(other.sources_.As(&copy)) || FAILED(copy->copy_To(sources_.Get()))) throw std::bad_alloc();
+}
+
+void CFamilyTreeData::reset_Sources() {
+    ComPtr<ISourceable> sources;
+    if (FAILED(new_NumberedSourceList(static_cast<IFamilyTree*>(owner_), &sources))) throw std::bad_alloc();
+    sources_ = std::move(sources);
 }
 
 void CFamilyTreeData::reset_Features() {

@@ -9,6 +9,7 @@
 #include "TavCommon/connections/COutConnections.h"
 #include "TavCore/base/CPtrVector.h"
 #include "TavCore/model/IFeatureCatalog.h"
+#include "TavCore/model/ISourceable.h"
 #include "TavCore/persons/CFamily.h"
 #include "TavCore/persons/CPerson.h"
 #include "platform/com/ComPtr.h"
@@ -48,6 +49,8 @@ public:
     // A new feature catalog aggregated into the owner; the old one is retired to the owner. A failure is
     // thrown as bad_alloc.
     void reset_Features();
+    // A new, empty source register for the owner. A failure is thrown as bad_alloc.
+    void reset_Sources();
 
     CFamilyTree* owner_;
     GUID classId_{};
@@ -60,7 +63,8 @@ public:
     CPtrVector<CFamily> removedFamilies_{10, true};
     CEventTypeList* familyTypes_ = nullptr;
     CEventTypeList* personTypes_ = nullptr;
-    ComPtr<IUnknown> sources_;
+    // The register of every source of the file, numbered (made with the block).
+    ComPtr<ISourceable> sources_;
     // The feature catalog aggregated into the owner: its inner unknown, and its catalog face (not counted: a
     // reference through that face would count the owner).
     ComPtr<IUnknown> features_;

@@ -131,20 +131,21 @@ HRESULT CFamilyTree::encode_Link(char16_t* buffer, int* length, const char16_t* 
     return encoder ? encoder->encode_Link(buffer, length, path, base) : E_FAIL;
 }
 
-// ISourceable forwards to the tree's source register, which comes with the sources component.
-HRESULT CFamilyTree::add_Source(ISource*) {
-    return E_NOTIMPL;
+// ISourceable: the tree's source register.
+HRESULT CFamilyTree::add_Source(ISource* source) {
+    return data_->sources_->add_Source(source);
 }
-HRESULT CFamilyTree::remove_Source(LONG) {
-    return E_NOTIMPL;
+HRESULT CFamilyTree::remove_Source(LONG number) {
+    return data_->sources_->remove_Source(number);
 }
-HRESULT CFamilyTree::get_Source(LONG, ISource** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+HRESULT CFamilyTree::get_Source(LONG number, ISource** out) {
+    return data_->sources_->get_Source(number, out);
 }
 HRESULT CFamilyTree::get_Sources(IUnknown** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    return data_->sources_->get_Sources(out);
+}
+HRESULT CFamilyTree::is_Empty() {
+    return data_->sources_->is_Empty();
 }
 
 HRESULT CFamilyTree::create_Report(LONG, IUnknown** out) {

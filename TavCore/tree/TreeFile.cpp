@@ -183,11 +183,12 @@ bool CFamilyTree::rebase_FileLinks(const char16_t* newFolder, const char16_t* ol
     return true;
 }
 
-// A new document starts with a new feature catalog.
+// A new document starts with a new feature catalog and an empty source register.
 bool CFamilyTree::clear() {
     data_->clear();
     try {
         data_->reset_Features();
+        data_->reset_Sources();
     } catch (const std::bad_alloc&) {
         return false;
     }
