@@ -114,6 +114,6 @@ const char16_t* get_CommonKey() {
 HRESULT fire_Message(IUnknown* source, LONG kind, const char16_t* text, LONG_PTR a, LONG_PTR b) {
     if (!source) return E_POINTER;
     ComPtr<IConnectionPointContainer> container;
-    if (FAILED(source->QueryInterface(&container)) || !container) return S_OK;
+    if (FAILED(source->QueryInterface(container.GetAddressOf())) || !container) return S_OK;
     return core::relay_Event(container.Get(), &IMessageEvents::OnMessage, kind, text, a, b);
 }

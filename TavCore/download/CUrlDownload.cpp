@@ -4,6 +4,7 @@
 #include "general/GuiBridge.h"
 #include "general/IGeneral.h"
 #include "platform/text/text.h"
+#include "platform/win/error.h"
 #include "platform/win/file.h"
 #include "streams/streams.h"
 

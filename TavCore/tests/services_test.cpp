@@ -32,7 +32,8 @@ TEST(ProductTexts, VersionTextAndKeys) {
     for (const char16_t* bad : {u"", u"3", u"x.1", u"3,1"})
         EXPECT_FALSE(core::scan_VersionNumbers(bad, &major, &minor)) << u8(bad);
     ASSERT_TRUE(core::scan_VersionNumbers(u"12.04", &major, &minor));
-    EXPECT_EQ(std::make_pair(major, minor), std::make_pair(12L, 4L));
+    EXPECT_EQ(major, 12);
+    EXPECT_EQ(minor, 4);
 
     // This build's own texts: a version of two numbers and the date it was compiled.
     bool beta = true;
@@ -101,7 +102,7 @@ TEST(VersionInfo, Object) {
     EXPECT_EQ(u8(text), "0.0 (0)");
     EXPECT_EQ(info->reserved(), E_NOTIMPL);
     ComPtr<IStringable> stringable;
-    ASSERT_EQ(info->QueryInterface(&stringable), S_OK);
+    ASSERT_EQ(info->QueryInterface(stringable.GetAddressOf()), S_OK);
     const char16_t* path = nullptr;
     ASSERT_EQ(stringable->get_String(&path), S_OK);
     ASSERT_EQ(info->get_Path(&text), S_OK);
