@@ -66,7 +66,7 @@ HRESULT CUrlDownload::save(const char16_t* path, const char16_t* url, IProgressS
     HRESULT hr;
     {
         ComPtr<IStream> file;
-        hr = CreateStreamOnFileW(&file, partial.c_str(), STGM_CREATE | STGM_WRITE);
+        hr = CreateStreamOnFileW(&file, partial.c_str(), GENERIC_WRITE);
         if (FAILED(hr)) return hr;
         hr = fetch(file.Get(), url, progress);
         if (SUCCEEDED(hr)) hr = file->Commit(STGC_DEFAULT);

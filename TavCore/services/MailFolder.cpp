@@ -23,8 +23,8 @@ void remove_Abandoned(const std::filesystem::path& temp) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(temp, error)) {
         const std::string name = entry.path().filename().string();
-        unsigned long owner = 0;
-        if (name.rfind(kPrefix, 0) != 0 || text::scan(name.c_str() + kPrefix.size(), "%lu", &owner) != 1)
+        unsigned owner = 0;
+        if (name.rfind(kPrefix, 0) != 0 || text::scan(name.c_str() + kPrefix.size(), "%u", &owner) != 1)
             continue;
         if (!win::is_ProcessRunning(static_cast<DWORD>(owner)))
             std::filesystem::remove_all(entry.path(), error);

@@ -116,7 +116,8 @@ TEST(UrlDownload, SavesOnlyCompleteDownloads) {
         } else {
             EXPECT_EQ(hr, c.result);
         }
-        EXPECT_EQ(folder.read("help.chm"), c.result == S_OK ? body : "previous");
+        // Compared as a flag: a mismatch would print five thousand letters.
+        EXPECT_TRUE(folder.read("help.chm") == (c.result == S_OK ? body : "previous"));
         // Nothing half-written stays behind.
         EXPECT_EQ(folder.names().size(), 1u);
     }

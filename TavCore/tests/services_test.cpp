@@ -19,7 +19,7 @@ std::string u8(const char16_t* text) {
 
 TEST(ProductTexts, VersionTextAndKeys) {
     EXPECT_EQ(core::build_NumberOf("Apr  7 2009"), 39910);
-    EXPECT_EQ(core::build_NumberOf("Dec 31 1899"), 1);
+    EXPECT_EQ(core::build_NumberOf("Jan  1 1900"), 2);
     EXPECT_EQ(core::build_NumberOf("Foo  7 2009"), -1);
     EXPECT_EQ(u8(core::format_VersionText(3, 1, core::build_NumberOf("Apr  7 2009"))),
               "v3.1(39910) (UNICODE)");
