@@ -24,9 +24,10 @@ std::u16string time_Text(std::time_t time) {
     return text::from_Utf8(buffer);
 }
 
-// "major.minor.third.fourth" of four 16-bit parts.
-std::u16string version_Text(unsigned major, unsigned minor, unsigned third, unsigned fourth) {
-    return text::format(u"%d.%d.%d.%d", major & 0xFFFF, minor & 0xFFFF, third & 0xFFFF, fourth & 0xFFFF);
+// "major.minor.third.fourth" of four 16-bit parts, or another pattern of the four.
+std::u16string version_Text(unsigned major, unsigned minor, unsigned third, unsigned fourth,
+                            const char16_t* pattern = u"%d.%d.%d.%d") {
+    return text::format(pattern, major & 0xFFFF, minor & 0xFFFF, third & 0xFFFF, fourth & 0xFFFF);
 }
 
 }  // namespace
@@ -132,6 +133,13 @@ bool CFileInfo::add_ResourceVersion(LPCWSTR path) {
     const DWORD language = static_cast<DWORD>(translation[0]) << 16 | translation[1];
     for (const char16_t* name : {u"CompanyName", u"FileDescription", u"FileVersion", u"InternalName",
                                  u"LegalCopyright", u"OriginalFilename", u"ProductName", u"ProductVersion"}) {
+        // The file version is the build's own numbers, as the resource compiler writes them ("1,0,0,0").
+        if (std::u16string_view(name) == u"FileVersion") {
+            add(name,
+                version_Text(HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
+                             HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS), u"%d,%d,%d,%d"));
+            continue;
+        }
         const std::u16string query = text::format(u"\\StringFileInfo\\%08x\\%s", language, name);
         if (VerQueryValueW(block.data(), query.c_str(), &found, &length))
             add(name, static_cast<const char16_t*>(found));

@@ -12,9 +12,11 @@
 
 class CUrlDownload {
 public:
+    // Copies until the end of the source: S_OK at its end, the source's failure, or E_ABORT on a cancel.
     virtual HRESULT copy(IStream* target, IStream* source, IProgressSrc* progress);
     virtual HRESULT fetch(IStream* target, const char16_t* url, IProgressSrc* progress);
-    // Deletes the file when the fetch fails.
+    // Writes a temporary file beside the target and renames it over the target only when the download is
+    // complete: a failed or cancelled one leaves the previous file as it was.
     virtual HRESULT save(const char16_t* path, const char16_t* url, IProgressSrc* progress);
     virtual ~CUrlDownload();
 
@@ -26,6 +28,19 @@ class CDownloadStatus : public IBindStatusCallback {
 public:
     CDownloadStatus(IProgressSrc* progress, HWND owner, const char16_t* url);
     virtual ~CDownloadStatus();
+
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT OnStartBinding(DWORD reserved, IBinding* binding) override;
+    HRESULT GetPriority(LONG* priority) override;
+    HRESULT OnLowResource(DWORD reserved) override;
+    HRESULT OnProgress(ULONG progress, ULONG progressMax, ULONG statusCode, LPCWSTR statusText) override;
+    HRESULT OnStopBinding(HRESULT result, LPCWSTR error) override;
+    HRESULT GetBindInfo(DWORD* bindFlags, BINDINFO* info) override;
+    HRESULT OnDataAvailable(DWORD flags, DWORD size, FORMATETC* format, STGMEDIUM* medium) override;
+    HRESULT OnObjectAvailable(REFIID iid, IUnknown* object) override;
+
     // The user did not cancel and the owner window still exists.
     virtual bool is_Alive();
 

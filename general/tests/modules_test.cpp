@@ -220,7 +220,9 @@ TEST_F(GeneralModules, OurModulesReportTheirVersionResource) {
             EXPECT_EQ(facts[6 + i].first, names[i]);
         const std::u16string& version = facts[6].second;
         EXPECT_EQ(std::count(version.begin(), version.end(), u'.'), 3) << text::to_Utf8(version);
-        EXPECT_EQ(facts[9].second, version);
+        std::u16string commas = version;
+        std::replace(commas.begin(), commas.end(), u'.', u',');
+        EXPECT_EQ(facts[9].second, commas);
         EXPECT_EQ(facts[14].second, version);
         EXPECT_EQ(facts[7].second, u"Velmor Morav");
         EXPECT_NE(facts[8].second.find(m.module), std::u16string::npos);

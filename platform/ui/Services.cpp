@@ -6,6 +6,7 @@
 #include <wx/utils.h>
 
 #include "platform/ui/App.h"
+#include "platform/ui/HelpViewer.h"
 #include "platform/ui/StandardDialogs.h"
 #include "platform/ui/StatusFrame.h"
 #include "platform/ui/UiDispatcher.h"
@@ -71,6 +72,14 @@ public:
                 return wxTheClipboard->SetData(new wxBitmapDataObject(wxBitmap(image)));
             })
             .value_or(false);
+    }
+    bool show_Help(std::u16string_view book, std::u16string_view topic) override {
+        if (!start()) return false;
+        return UiDispatcher::instance().send([&] { return show_HelpBook(book, topic); }).value_or(false);
+    }
+    bool search_Help(std::u16string_view book, std::u16string_view query) override {
+        if (!start()) return false;
+        return UiDispatcher::instance().send([&] { return search_HelpBook(book, query); }).value_or(false);
     }
     void set_BusyCursor(bool busy) override {
         UiDispatcher::instance().send([busy] {

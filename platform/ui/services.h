@@ -68,6 +68,11 @@ public:
     // 0 the bottom row; blue, green, red and a fourth byte per pixel). False when the clipboard did not take
     // it or there is no display.
     virtual bool copy_Bitmap(int width, int height, const std::function<const BYTE*(int y)>& line) = 0;
+    // The help viewer (see HelpViewer.h), on the UI thread: a book at a topic or its start page (empty
+    // topic), or a search for words separated by ';'. False when the book cannot be read or there is no
+    // display.
+    virtual bool show_Help(std::u16string_view book, std::u16string_view topic) = 0;
+    virtual bool search_Help(std::u16string_view book, std::u16string_view query) = 0;
 
 protected:
     ~IGuiServices() = default;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <thread>
 
@@ -252,6 +253,11 @@ std::u16string find_Program(std::u16string_view name) {
             return get_FullPath(from_NativePath(candidate));
     }
     return {};
+}
+
+bool is_ProcessRunning(DWORD processId) {
+    if (processId == 0) return false;
+    return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
 }
 
 }  // namespace win
