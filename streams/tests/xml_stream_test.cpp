@@ -36,7 +36,9 @@ struct XsltStream {
         if (FAILED(hr)) return hr;
         for (std::size_t at = 0; at < document.size(); at += piece) {
             ULONG n = static_cast<ULONG>(std::min(piece, document.size() - at)), written = 0;
-            EXPECT_EQ(stream->Write(document.data() + at, n, &written), S_OK);
+            // A worker that failed already refuses further data; close_Stream reports its failure.
+            if (FAILED(stream->Write(document.data() + at, n, &written))) break;
+            EXPECT_EQ(written, n);
         }
         return stream->close_Stream();
     }
