@@ -1,6 +1,7 @@
 #include "TavCore/services/CRemoteVersion.h"
 
 #include "platform/text/text.h"
+#include "platform/win/file.h"
 #include "streams/streams.h"
 
 CRemoteVersion::CRemoteVersion(const char16_t* path, const char16_t* version, bool beta)

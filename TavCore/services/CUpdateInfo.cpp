@@ -14,6 +14,7 @@
 #include "platform/text/format.h"
 #include "platform/text/scan.h"
 #include "platform/text/text.h"
+#include "platform/win/file.h"
 #include "streams/streams.h"
 
 namespace {
@@ -91,7 +92,7 @@ HRESULT CUpdateInfo::is_Beta() {
 
 HRESULT CUpdateInfo::copy_Update(ISequentialStream* target) {
     ComPtr<IStreamCopier> copier;
-    HRESULT hr = create_Through(creator_.Get(), &copier);
+    HRESULT hr = create_Through(creator_.Get(), copier.GetAddressOf());
     if (FAILED(hr)) return hr;
     ComPtr<IStream> source;
     hr = get_Stream(&source);
@@ -198,9 +199,9 @@ HRESULT create_UpdateInfo(IUpdateInfo** out, IUnknown* creator) {
     *out = nullptr;
     try {
         ComPtr<CUpdateInfo> info = com::make_object<CUpdateInfo>(creator, nullptr, nullptr);
-        HRESULT hr = create_Through(info->get_Unknown(), &info->remote_);
+        HRESULT hr = create_Through(info->get_Unknown(), info->remote_.GetAddressOf());
         if (FAILED(hr)) return hr;
-        hr = create_Through(creator, &info->local_);
+        hr = create_Through(creator, info->local_.GetAddressOf());
         if (FAILED(hr)) return hr;
         *out = static_cast<IUpdateInfo*>(info.Detach());
         return S_OK;

@@ -31,22 +31,31 @@ struct SoundexCase {
 
 TEST(Soundex, CodesOfNames) {
     const SoundexCase cases[] = {
-        {u"Robert", u"R163"},  {u"Rupert", u"R163"},  {u"Ashcraft", u"A261"}, {u"Jackson", u"J500"},
-        {u"Tymczak", u"T520"}, {u"Pfister", u"P236"}, {u"Lee", u"L000"},      {u"Müller", u"M460"},
-        {u"x", u"X000"},       {u"ßa", u"ß000"},
+        {u"Robert", u"R163"},
+        {u"Rupert", u"R163"},
+        {u"Ashcraft", u"A261"},
+        {u"Jackson", u"J500"},
+        {u"Tymczak", u"T520"},
+        {u"Pfister", u"P236"},
+        {u"Lee", u"L000"},
+        {u"Müller", u"M460"},
+        {u"x", u"X000"},
+        {u"ßa", u"ß000"},
         // Beyond U+00FF nothing is coded by its low byte (U+0162 ends in 'b', U+0172 in 'r'), and such a
         // character does not end the name (U+0100 ends in 0).
-        {u"\u0162ab", u"\u0162100"}, {u"A\u0162\u0172", u"A000"}, {u"R\u0100bert", u"R163"},
+        {u"\u0162ab", u"\u0162100"},
+        {u"A\u0162\u0172", u"A000"},
+        {u"R\u0100bert", u"R163"},
     };
     ComPtr<ISoundEx> soundex;
     ASSERT_EQ(create_SoundEx(&soundex), S_OK);
     for (const auto& c : cases) {
         char16_t out[5] = {u'?', u'?', u'?', u'?', u'?'};
-        EXPECT_TRUE(get_SoundexCode(out, c.name)) << str(c.name);
-        EXPECT_EQ(std::u16string(out), c.code) << str(c.name);
+        EXPECT_TRUE(get_SoundexCode(out, c.name)) << text::to_Utf8(str(c.name));
+        EXPECT_EQ(std::u16string(out), c.code) << text::to_Utf8(str(c.name));
         const char16_t* code = nullptr;
         EXPECT_EQ(soundex->get_Code(&code, c.name), S_OK);
-        EXPECT_EQ(str(code), c.code) << str(c.name);
+        EXPECT_EQ(str(code), c.code) << text::to_Utf8(str(c.name));
     }
 }
 
@@ -137,7 +146,8 @@ private:
 
 struct UpdateFixture : ::testing::Test {
     ComPtr<CUpdateInfo> update_With(IStream* file) {
-        return com::make_object<CUpdateInfo>(creator.Get(), nullptr, com::make_object<CFakeRemote>(file).Get());
+        return com::make_object<CUpdateInfo>(creator->get_Unknown(), nullptr,
+                                             com::make_object<CFakeRemote>(file).Get());
     }
 
     ComPtr<CFakeCreator> creator = com::make_object<CFakeCreator>();
@@ -185,7 +195,7 @@ TEST_F(UpdateFixture, SavesTheOfferedFileToAPath) {
     ComPtr<IVersionInfo> remote;
     ASSERT_EQ(create_RemoteVersion(&remote, folder.write("offered.bin", "new core").c_str(), u"3.2ß0", false),
               S_OK);
-    auto update = com::make_object<CUpdateInfo>(creator.Get(), nullptr, remote.Get());
+    auto update = com::make_object<CUpdateInfo>(creator->get_Unknown(), nullptr, remote.Get());
     EXPECT_EQ(update->FileSaveAs(folder.wide("saved.bin").c_str(), nullptr), S_OK);
     EXPECT_EQ(folder.read("saved.bin"), "new core");
     EXPECT_TRUE(FAILED(update->FileSaveAs(folder.wide("missing/saved.bin").c_str(), nullptr)));
@@ -199,9 +209,9 @@ struct VersionCase {
 
 TEST(UpdateInfo, ComparesVersions) {
     const VersionCase cases[] = {
-        {u"3.1ß0", u"3.2ß0", false}, {u"3.2ß0", u"3.2ß5", true},  {u"3.2ß4", u"3.2ß0", false},
-        {u"3.2ß4", u"3.2ß7", false}, {u"3.2ß4", u"3.2ß4", true},  {u"3.2", u"3.2ß0", true},
-        {u"3.2", u"3.2ß5", true},    {u"4.0ß0", u"3.9ß0", true},  {u"3.9ß9", u"4.0ß1", false},
+        {u"3.1ß0", u"3.2ß0", false}, {u"3.2ß0", u"3.2ß5", true}, {u"3.2ß4", u"3.2ß0", false},
+        {u"3.2ß4", u"3.2ß7", false}, {u"3.2ß4", u"3.2ß4", true}, {u"3.2", u"3.2ß0", true},
+        {u"3.2", u"3.2ß5", true},    {u"4.0ß0", u"3.9ß0", true}, {u"3.9ß9", u"4.0ß1", false},
         {u"", u"0.0ß0", true},
     };
     auto creator = com::make_object<CFakeCreator>();
@@ -209,8 +219,9 @@ TEST(UpdateInfo, ComparesVersions) {
         ComPtr<IVersionInfo> local, remote;
         ASSERT_EQ(create_RemoteVersion(&local, u"", c.local, false), S_OK);
         ASSERT_EQ(create_RemoteVersion(&remote, u"", c.remote, false), S_OK);
-        auto update = com::make_object<CUpdateInfo>(creator.Get(), local.Get(), remote.Get());
-        EXPECT_EQ(update->is_Current(), c.current ? 1 : 0) << str(c.local) << " " << str(c.remote);
+        auto update = com::make_object<CUpdateInfo>(creator->get_Unknown(), local.Get(), remote.Get());
+        EXPECT_EQ(update->is_Current(), c.current ? 1 : 0)
+            << text::to_Utf8(str(c.local)) << " " << text::to_Utf8(str(c.remote));
     }
 }
 
@@ -219,11 +230,12 @@ TEST(UpdateInfo, BetaAndMissingVersions) {
     ComPtr<IVersionInfo> release, beta;
     ASSERT_EQ(create_RemoteVersion(&release, u"", u"3.2ß0", false), S_OK);
     ASSERT_EQ(create_RemoteVersion(&beta, u"", u"3.2ß3", true), S_OK);
-    EXPECT_EQ(com::make_object<CUpdateInfo>(creator.Get(), release.Get(), release.Get())->is_Beta(), 0);
-    EXPECT_EQ(com::make_object<CUpdateInfo>(creator.Get(), release.Get(), beta.Get())->is_Beta(), 1);
-    EXPECT_EQ(com::make_object<CUpdateInfo>(creator.Get(), beta.Get(), release.Get())->is_Beta(), 1);
+    EXPECT_EQ(com::make_object<CUpdateInfo>(creator->get_Unknown(), release.Get(), release.Get())->is_Beta(),
+              0);
+    EXPECT_EQ(com::make_object<CUpdateInfo>(creator->get_Unknown(), release.Get(), beta.Get())->is_Beta(), 1);
+    EXPECT_EQ(com::make_object<CUpdateInfo>(creator->get_Unknown(), beta.Get(), release.Get())->is_Beta(), 1);
 
-    auto alone = com::make_object<CUpdateInfo>(creator.Get(), release.Get(), nullptr);
+    auto alone = com::make_object<CUpdateInfo>(creator->get_Unknown(), release.Get(), nullptr);
     EXPECT_EQ(alone->is_Beta(), 1);
     EXPECT_EQ(alone->is_Current(), E_POINTER);
     ComPtr<IVersionInfo> version;
@@ -254,7 +266,9 @@ TEST(FilterText, EntriesAndTheCombinedEntry) {
         {"two", two, false, entries},
         {"two with all", two, true,
          kAllFiles + std::u16string(u"(*.html;*.htm;*.rtf)|*.html;*.htm;*.rtf|") + entries},
-        {"repeated pattern", {{u"*.txt", u"Text"}, {u"*.txt", u"Plain"}}, true,
+        {"repeated pattern",
+         {{u"*.txt", u"Text"}, {u"*.txt", u"Plain"}},
+         true,
          kAllFiles + std::u16string(u"(*.txt)|*.txt|Text (*.txt)|*.txt|Plain (*.txt)|*.txt||")},
         {"empty", {}, false, u"|"},
         {"empty with all", {}, true, kAllFiles + std::u16string(u"()|||")},
