@@ -11,7 +11,7 @@ struct IVersionInfo : IUnknown {
     virtual HRESULT get_Folder(const char16_t** folder) = 0;
     // A stream of the version's file (the offered update); E_NOTIMPL for the installed library.
     virtual HRESULT get_Stream(IStream** stream) = 0;
-    // S_OK when the library file exists, else S_FALSE.
+    // S_OK when the library file exists, else S_FALSE; an offered version answers S_FALSE for a beta.
     virtual HRESULT is_Present() = 0;
 
 protected:

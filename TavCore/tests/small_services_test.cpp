@@ -243,6 +243,11 @@ TEST(UpdateInfo, BetaAndMissingVersions) {
     EXPECT_EQ(alone->get_LocalVersion(&version), S_OK);
     EXPECT_EQ(version.Get(), release.Get());
     EXPECT_EQ(alone->get_Stream(nullptr), E_POINTER);
+
+    // Without the options library there is no offered version, and no object is handed out.
+    ComPtr<IUpdateInfo> made;
+    EXPECT_TRUE(FAILED(create_UpdateInfo(&made, creator->get_Unknown())));
+    EXPECT_EQ(made.Get(), nullptr);
 }
 
 // ---- Filter texts ----
