@@ -1,15 +1,18 @@
 // Soundex codes, the update information with its stream copier, and file-dialog filter texts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "TavCommon/tests/common_filter_fakes.h"
+#include "TavCore/module/CoreModule.h"
 #include "TavCore/services/CRemoteVersion.h"
 #include "TavCore/services/CSoundEx.h"
 #include "TavCore/services/CStreamCopier.h"
 #include "TavCore/services/CUpdateInfo.h"
 #include "TavCore/services/FilterText.h"
+#include "general/IGeneral.h"
 #include "platform/com/IProgressSrc.h"
 #include "platform/testing/MemoryStream.h"
 #include "platform/testing/TempFolder.h"
@@ -190,15 +193,21 @@ TEST_F(UpdateFixture, CancelAndFailuresStopTheCopy) {
     EXPECT_EQ(update_With(broken.Get())->copy_Update(target.Get()), STG_E_READFAULT);
 }
 
-TEST_F(UpdateFixture, SavesTheOfferedFileToAPath) {
+TEST_F(UpdateFixture, SavesTheOfferedFile) {
     tavtest::TempFolder folder;
+    // The temporary folder is shared: the file gets a name of its own.
+    const std::string name = std::filesystem::path(folder.path()).filename().string() + ".bin";
     ComPtr<IVersionInfo> remote;
-    ASSERT_EQ(create_RemoteVersion(&remote, folder.write("offered.bin", "new core").c_str(), u"3.2ß0", false),
-              S_OK);
+    ASSERT_EQ(create_RemoteVersion(&remote, folder.write(name, "new core").c_str(), u"3.2ß0", false), S_OK);
     auto update = com::make_object<CUpdateInfo>(creator->get_Unknown(), nullptr, remote.Get());
     EXPECT_EQ(update->FileSaveAs(folder.wide("saved.bin").c_str(), nullptr), S_OK);
     EXPECT_EQ(folder.read("saved.bin"), "new core");
     EXPECT_TRUE(FAILED(update->FileSaveAs(folder.wide("missing/saved.bin").c_str(), nullptr)));
+
+    ASSERT_EQ(update->FileSave(nullptr), S_OK);
+    const auto saved = std::filesystem::path(text::to_Utf8(core::general().get_TempPath())) / name;
+    EXPECT_EQ(tavtest::TempFolder::read_File(saved.string()), "new core");
+    std::filesystem::remove(saved);
 }
 
 struct VersionCase {
