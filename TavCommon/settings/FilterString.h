@@ -6,6 +6,7 @@
 #include <string>
 
 #include "TavCommon/settings/IFileFilters.h"
+#include "platform/win/export.h"
 
 namespace common {
 
@@ -15,6 +16,6 @@ inline constexpr ULONG ALL_FILES_TEXT = 4423;
 // One entry "name (pattern)|pattern|" for each filter in list order, then "|". With the all-files entry the
 // text starts with the translated text 4423, "(", the patterns of all filters (each once, joined by ";"),
 // ")|", the same patterns and "|". A list that cannot be had counts as empty.
-std::u16string build_FilterString(IFileFilters* filters, bool allFiles);
+TAV_EXPORT std::u16string build_FilterString(IFileFilters* filters, bool allFiles);
 
 }  // namespace common

@@ -54,7 +54,9 @@ HRESULT CVersionInfo::get_Folder(const char16_t** folder) {
     return S_OK;
 }
 
-HRESULT CVersionInfo::reserved() {
+// The installed library is no offered file: it has no stream to copy.
+HRESULT CVersionInfo::get_Stream(IStream** stream) {
+    if (stream) *stream = nullptr;
     return E_NOTIMPL;
 }
 

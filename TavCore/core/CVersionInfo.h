@@ -18,7 +18,7 @@ public:
     HRESULT get_Path(const char16_t** path) override;
     HRESULT get_Version(const char16_t** text) override;
     HRESULT get_Folder(const char16_t** folder) override;
-    HRESULT reserved() override;
+    HRESULT get_Stream(IStream** stream) override;
     HRESULT is_Present() override;
 
     // IStringable

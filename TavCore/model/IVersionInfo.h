@@ -1,7 +1,7 @@
 // The version of the core library and the path it was loaded from.
 #pragma once
 
-#include "platform/com/unknown.h"
+#include "platform/com/stream.h"
 
 struct IVersionInfo : IUnknown {
     TAV_INTERFACE(IVersionInfo, IUnknown, "58C5BC8A-F4F4-4B71-B61F-43C24D92E8EA")
@@ -9,9 +9,9 @@ struct IVersionInfo : IUnknown {
     virtual HRESULT get_Version(const char16_t** text) = 0;
     // The folder of the path with its separator.
     virtual HRESULT get_Folder(const char16_t** folder) = 0;
-    // E_NOTIMPL.
-    virtual HRESULT reserved() = 0;
-    // S_OK when the library file exists, else S_FALSE.
+    // A stream of the version's file (the offered update); E_NOTIMPL for the installed library.
+    virtual HRESULT get_Stream(IStream** stream) = 0;
+    // S_OK when the library file exists, else S_FALSE; an offered version answers S_FALSE for a beta.
     virtual HRESULT is_Present() = 0;
 
 protected:
