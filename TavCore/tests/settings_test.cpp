@@ -21,7 +21,9 @@ protected:
         return store;
     }
     std::string profile_File() const { return folder_.read("chart.ini"); }
-    std::string registry_File() const { return tavtest::TempFolder::read_File(registry_.hive_File("HKCU")); }
+    std::string registry_File() const {
+        return tavtest::TempFolder::read_File(registry_.hive_File("HKEY_CURRENT_USER"));
+    }
 
     tavtest::TestRegistry registry_;
     tavtest::TempFolder folder_;
