@@ -1,21 +1,8 @@
-// A typed key and value store with nested sections; every store starts in section "default".
+// The base of the core's settings stores: the common library's store base, which keeps the current section
+// (first "default") and the section stack, and builds every typed operation and the property-bag face on a
+// store's six primitives.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "TavCommon/settings/CSettingsBase.h"
 
-#include "TavCommon/settings/IProperties.h"
-#include "platform/com/ComObject.h"
-#include "platform/com/propbag.h"
-
-class CSettingsStore : public com::ComObject<IProperties, IPropertyBag> {
-public:
-    CSettingsStore();
-    ~CSettingsStore() override;
-
-protected:
-    // the saved sections, innermost last
-    std::vector<std::u16string> sections_;
-    // the current section
-    std::u16string section_;
-};
+using CSettingsStore = CSettingsBase;
