@@ -153,13 +153,13 @@ bool replace_Partner(CFamily* family, CPerson* oldPartner, CPerson* newPartner, 
 }
 
 bool is_PlaceholderName(const char16_t* name) {
-    const std::u16string_view text = text::view(name);
+    const std::u16string_view given = text::view(name);
     const std::u16string_view placeholders[] = {u"dummy", u"N.N.", u"N.N", u"NN",
-                                                load_String(kTextPlaceholder)};
+                                                text::view(load_String(kTextPlaceholder))};
     return std::any_of(std::begin(placeholders), std::end(placeholders),
                        [&](std::u16string_view placeholder) {
-                           const std::size_t length = std::min(text.size(), placeholder.size());
-                           return text::equals_NoCase(text.substr(0, length), placeholder.substr(0, length));
+                           const std::size_t length = std::min(given.size(), placeholder.size());
+                           return text::equals_NoCase(given.substr(0, length), placeholder.substr(0, length));
                        });
 }
 

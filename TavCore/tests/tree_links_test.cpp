@@ -74,6 +74,8 @@ TEST(TreeLock, NestedScopeNeitherAdvancesNorFreesTheOuterLock) {
         CTreeLock outer;
         {
             CTreeLock inner;
+            EXPECT_TRUE(outer.taken());
+            EXPECT_FALSE(inner.taken());
             EXPECT_EQ(inner.stamp(), outer.stamp());
             EXPECT_EQ(core::tree_Stamp(), outer.stamp());
         }
