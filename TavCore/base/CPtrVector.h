@@ -1,6 +1,7 @@
 // The core library's growable array of pointers to model objects (persons, families, events). An owning
 // vector deletes its elements with itself and copies them when it is copied; a plain one only holds pointers.
-// Growth is to twice the capacity plus one; searches are by bisection with a comparison function.
+// Single appends grow to twice the capacity plus one, appending a whole vector to exactly the needed size;
+// searches are by bisection with a comparison function.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +9,11 @@
 #include <new>
 
 namespace core {
+
+// The order an element type sorts by when no comparison is given: specialise with a member
+// `static int compare(const T*, const T*)`.
+template <class T>
+struct PtrVectorOrder;
 
 template <class T>
 class CPtrVector {
@@ -20,7 +26,7 @@ public:
 
     // The storage for the first capacity elements is allocated with the first element: most persons never
     // get a family, most families few children.
-    CPtrVector(int capacity, bool owns) : owns_(owns), initial_(capacity) {}
+    CPtrVector(int capacity, bool owns) : owns_(owns), capacity_(std::max(capacity, 0)) {}
     CPtrVector(const CPtrVector& other) : owns_(other.owns_) { append_All(other); }
     CPtrVector& operator=(const CPtrVector& other) {
         if (this != &other) {
@@ -45,8 +51,7 @@ public:
 
     // Inserts at index (0 to count), moving the tail up; false when memory runs out.
     bool insert_At(int index, T* item) {
-        if (count_ == capacity_ && !reserve(capacity_ ? capacity_ * 2 + 1 : std::max(initial_, 1)))
-            return false;
+        if (count_ == capacity_ ? !resize(capacity_ * 2 + 1) : !items_ && !resize(capacity_)) return false;
         std::move_backward(items_ + index, items_ + count_, items_ + count_ + 1);
         items_[index] = item;
         ++count_;
@@ -96,15 +101,25 @@ public:
         return true;
     }
 
-    void sort(Compare compare) {
+    bool is_Sorted() const requires requires { PtrVectorOrder<T>::compare; }
+    { return is_Sorted(&PtrVectorOrder<T>::compare); }
+
+    // Always true.
+    bool sort(Compare compare) {
         std::stable_sort(items_, items_ + count_,
                          [compare](const T* a, const T* b) { return compare(a, b) < 0; });
+        return true;
     }
+    bool sort() requires requires { PtrVectorOrder<T>::compare; }
+    { return sort(&PtrVectorOrder<T>::compare); }
 
-    // Appends the other's elements: copies of them when this vector owns its elements.
+    // Appends the other's elements (copies of them when this vector owns its elements); the capacity becomes
+    // exactly the new count.
     void append_All(const CPtrVector& other) {
-        if (!reserve(count_ + other.count_)) throw std::bad_alloc();
-        for (int i = 0; i < other.count_; ++i)
+        // Read before resizing: other may be this vector.
+        const int added = other.count_;
+        if (!resize(count_ + added)) throw std::bad_alloc();
+        for (int i = 0; i < added; ++i)
             items_[count_++] = owns_ && other.items_[i] ? new T(*other.items_[i]) : other.items_[i];
     }
 
@@ -113,7 +128,6 @@ public:
         std::swap(items_, other.items_);
         std::swap(count_, other.count_);
         std::swap(capacity_, other.capacity_);
-        std::swap(initial_, other.initial_);
     }
 
     // Empties the vector, deleting the elements when it owns them, and frees the storage.
@@ -127,17 +141,22 @@ public:
     }
 
 private:
-    bool reserve(int capacity) {
-        if (capacity <= capacity_) return true;
-        void* grown = std::realloc(items_, sizeof(T*) * static_cast<size_t>(capacity));
-        if (!grown) return false;
-        items_ = static_cast<T**>(grown);
+    // Reallocates the slots to exactly capacity (at least count); false, with nothing changed, when memory
+    // runs out.
+    bool resize(int capacity) {
+        if (capacity == 0) {
+            std::free(items_);
+            items_ = nullptr;
+        } else {
+            void* resized = std::realloc(items_, sizeof(T*) * static_cast<size_t>(capacity));
+            if (!resized) return false;
+            items_ = static_cast<T**>(resized);
+        }
         capacity_ = capacity;
         return true;
     }
 
     bool owns_;
-    int initial_ = 0;
     T** items_ = nullptr;
     int count_ = 0;
     int capacity_ = 0;

@@ -28,8 +28,9 @@ private:
     std::uint32_t stamp_ = 0;
 };
 
-// Takes the tree lock for a walk and gives it back at the end. A nested scope of the owning thread takes
-// nothing and so gives nothing back.
+// Takes the tree lock for a walk and gives it back at the end, also when the walk is left early. A nested
+// scope of the owning thread takes nothing, keeps the outer walk's stamp and gives nothing back: a bare
+// unlock_Tree there would free the outer walk's lock.
 class CTreeLock {
 public:
     CTreeLock();
@@ -38,6 +39,8 @@ public:
     CTreeLock& operator=(const CTreeLock&) = delete;
 
     std::uint32_t stamp() const { return stamp_; }
+    // False in a nested scope.
+    bool taken() const { return taken_; }
 
 private:
     bool taken_;

@@ -35,6 +35,7 @@ CPerson::CPerson(const CPerson& other)
       father_(other.father_),
       mother_(other.mother_),
       refNumber_(other.refNumber_),
+      details_(other.details_),
       tree_(other.tree_),
       living_(other.living_) {}
 

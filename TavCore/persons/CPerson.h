@@ -8,6 +8,7 @@
 #include "TavCore/base/CPtrVector.h"
 #include "TavCore/base/CTreeLock.h"
 #include "TavCore/model/IPerson.h"
+#include "TavCore/persons/PersonDetails.h"
 #include "streams/stringable.h"
 
 namespace core {
@@ -39,6 +40,10 @@ public:
     CPtrVector<CFamily>& families() { return families_; }
     const CPtrVector<CFamily>& families() const { return families_; }
     CTreeStamp& visit_Stamp() { return stamp_; }
+    LONG religion() const { return religion_; }
+    void set_Religion(LONG religion) { religion_ = religion; }
+    PersonDetails& details() { return details_; }
+    const PersonDetails& details() const { return details_; }
 
     // The display text, made when empty ("??" never: every person has one).
     const std::u16string& display_Text();
@@ -124,6 +129,7 @@ private:
     CPerson* father_ = nullptr;
     CPerson* mother_ = nullptr;
     std::u16string refNumber_;
+    PersonDetails details_;
     CPtrVector<CFamily> families_{2, false};
     std::u16string searchText_;
     std::u16string displayText_;
@@ -141,5 +147,10 @@ inline IUnknown* person_Face(CPerson* person) {
 // The orders of the person vector and of a person's families.
 int compare_PersonIds(const CPerson* a, const CPerson* b);
 int compare_PersonToId(const CPerson* person, const LONG& id);
+
+template <>
+struct PtrVectorOrder<CPerson> {
+    static int compare(const CPerson* a, const CPerson* b) { return compare_PersonIds(a, b); }
+};
 
 }  // namespace core
