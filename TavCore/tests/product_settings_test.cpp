@@ -52,9 +52,8 @@ public:
                                           "grouping 3\nEND LC_NUMERIC\n");
         std::string command = "localedef -c -i '" + source + "' -f ANSI_X3.4-1968 '" +
                               folder_.path("comma.ASCII") + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) {
-            // localedef warns about the categories it was not given; the locale is usable all the same.
-        }
+        // localedef warns about the categories it was not given; setlocale tells whether the locale works.
+        [[maybe_unused]] const int status = std::system(command.c_str());
         ::setenv("LOCPATH", folder_.path().c_str(), 1);
         std::setlocale(LC_NUMERIC, "comma.ASCII");
     }
@@ -92,8 +91,8 @@ TEST_F(ProductSettings, TextsRoundTripUnderTheProductKey) {
         // The same text escaped onto one line comes back whole.
         std::vector<char16_t> escaped(2 * text.size() + 1), unescaped(escaped.size());
         ASSERT_TRUE(write_Setting(u"Escaped", escape_CString(escaped.data(), text.c_str())));
-        EXPECT_EQ(stored(u"Escaped")->find_first_of(u"\b\t\n\r"), std::u16string::npos);
-        EXPECT_EQ(unescape_CString(stored(u"Escaped")->c_str(), unescaped.data()), text);
+        EXPECT_EQ(stored(u"Escaped").value_or(u"\n").find_first_of(u"\b\t\n\r"), std::u16string::npos);
+        EXPECT_EQ(unescape_CString(stored(u"Escaped").value_or(u"").c_str(), unescaped.data()), text);
     }
     // The values are strings of the current user's product key.
     HKEY key = nullptr;
