@@ -1,6 +1,4 @@
-// The image library's exports that the file-filter functions call. They are bound when a module that
-// defines them is loaded (the image library, or a program that stands in for it); without one each call
-// answers E_FAIL, as a missing library does.
+// The image library's exports that the file-filter functions call.
 #pragma once
 
 #include "TavCommon/settings/IFileFilters.h"

@@ -1,5 +1,5 @@
-// File filters: the dialog filter text, joined filter lists, and loading and saving documents through them.
-// The image library's exports are stood in for by this program (it exports them; the library binds them).
+// File filters: the dialog filter text, joined filter lists, and loading and saving documents through them,
+// over the image library's filter lists, managers and dialog resolver.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "TavCommon/pictures/ImageLibrary.h"
 #include "TavCommon/settings/FileFilter.h"
 #include "TavCommon/settings/FilterString.h"
 #include "common_filter_fakes.h"
 #include "common_log_capture.h"
 #include "common_uri_fakes.h"
 #include "platform/com/enum.h"
-#include "platform/win/export.h"
 #include "platform/win/path.h"
 
 namespace {
@@ -21,101 +21,6 @@ namespace {
 using namespace common_test;
 
 constexpr GUID CHART_FORMAT = com::make_guid("0018FBE6-9107-4AE0-A8C8-A8DE1854F441");
-
-class CFakeImageManager final : public com::ComObject<IImageFilterManager> {
-public:
-    explicit CFakeImageManager(Pairs filters)
-        : filters_(com::make_object<CFakeFilters>(std::move(filters))) {}
-    HRESULT get_PersistStream(IPersistStream**, const GUID*, IUnknown*) override { return E_NOTIMPL; }
-    HRESULT select_File(IImageFilter**, const char16_t**, const char16_t*, HWND) override {
-        return E_NOTIMPL;
-    }
-    HRESULT get_ImageFilters(IImageFilterList**) override { return E_NOTIMPL; }
-    HRESULT get_FileFilters(IFileFilters** out) override {
-        *out = filters_.Get();
-        (*out)->AddRef();
-        return S_OK;
-    }
-
-private:
-    ComPtr<CFakeFilters> filters_;
-};
-
-// What the stand-in dialog resolver saw, and how the stand-ins fail when a test asks.
-struct DialogLog {
-    std::vector<Pairs> filters;
-    std::vector<HWND> owners;
-    HRESULT managerResult = S_OK;
-    HRESULT dialogResult = S_OK;
-} dialogs;
-
-// Resolves through the wrapped resolver, as the dialog resolver does when the file is found, and names the
-// chart format as the chosen filter's.
-class CFakeDialogResolver final : public com::ComObject<IUriResolver> {
-public:
-    explicit CFakeDialogResolver(IUriResolver* inner) : inner_(inner) {}
-    HRESULT resolve_Sink(IOutputSink** out, const char16_t* path, const char16_t* base) override {
-        return resolve(out, path, base);
-    }
-    HRESULT resolve_Source(IInputSource** out, const char16_t* path, const char16_t* base) override {
-        return resolve(out, path, base);
-    }
-
-private:
-    template <class I>
-    HRESULT resolve(I** out, const char16_t* path, const char16_t* base) {
-        *out = nullptr;
-        if (FAILED(dialogs.dialogResult)) return dialogs.dialogResult;
-        ComPtr<I> inner;
-        HRESULT hr;
-        if constexpr (std::is_same_v<I, IInputSource>)
-            hr = inner_->resolve_Source(&inner, path, base);
-        else
-            hr = inner_->resolve_Sink(&inner, path, base);
-        if (FAILED(hr)) return hr;
-        const char16_t* resolved = nullptr;
-        inner->get_Path(&resolved);
-        return com::create_object<CFakeStream>(out, resolved, CHART_FORMAT);
-    }
-    ComPtr<IUriResolver> inner_;
-};
-
-}  // namespace
-
-// The image library's exports, as this program stands in for them.
-extern "C" {
-
-TAV_EXPORT HRESULT CreateStaticFileFilters(IFileFilters** out, const CFileFilter* table) {
-    Pairs filters;
-    for (const CFileFilter* row = table; row && row->textId; ++row)
-        filters.emplace_back(row->pattern, text::widen("text " + std::to_string(row->textId)));
-    return com::create_object<CFakeFilters>(out, std::move(filters));
-}
-
-TAV_EXPORT HRESULT CreateFileFilterManager(IFileFiltersManager** out) {
-    if (FAILED(dialogs.managerResult)) return *out = nullptr, dialogs.managerResult;
-    return com::create_object<CFakeFilters>(out);
-}
-
-TAV_EXPORT HRESULT CreateDialogUriResolver(IUriResolver** out, HWND owner, IFileFilters* filters,
-                                           IUriResolver* inner) {
-    dialogs.filters.push_back(list_Filters(filters));
-    dialogs.owners.push_back(owner);
-    return com::create_object<CFakeDialogResolver>(out, inner);
-}
-
-TAV_EXPORT HRESULT CreateImportFiltersW(IImageFilterManager** out, int kind) {
-    return com::create_object<CFakeImageManager>(out,
-                                                 Pairs{{u"*.bmp", u"Bitmap"}, {u"*.jpg;*.jpeg", u"JPEG"}});
-}
-
-TAV_EXPORT HRESULT CreateExportFiltersW(IImageFilterManager** out, int kind) {
-    return com::create_object<CFakeImageManager>(out, Pairs{{u"*.png", u"PNG"}});
-}
-
-}  // extern "C"
-
-namespace {
 
 const std::u16string ALL = u"Alle unterstützten Dateien ";
 
@@ -186,27 +91,39 @@ TEST(CommonCombineFilters, FirstListsFiltersComeFirst) {
     ASSERT_EQ(CombineFilters(&both, first.Get(), second.Get()), S_OK);
     EXPECT_EQ(list_Filters(both.Get()), (Pairs{{u"*.a", u"A"}, {u"*.b", u"B"}, {u"*.c", u"C"}}));
 
+    // The image library's bitmap formats follow; it writes all it reads but Targa and Photo CD.
+    const Pairs writable = {{u"*.tif;*.tiff", u"Tagged Image File Format"},
+                            {u"*.jpg;*.jpeg", u"JPEG File Interchange Format"},
+                            {u"*.gif", u"Graphical Interchange Format"},
+                            {u"*.pcx", u"Paintbrush Image File"},
+                            {u"*.bmp", u"Windows Bitmap"},
+                            {u"*.png", u"Portable Network Graphics"}};
     ASSERT_EQ(AddBitmapImportFilters(&both, first.Get()), S_OK);
-    EXPECT_EQ(list_Filters(both.Get()),
-              (Pairs{{u"*.a", u"A"}, {u"*.bmp", u"Bitmap"}, {u"*.jpg;*.jpeg", u"JPEG"}}));
+    Pairs expected = {{u"*.a", u"A"}};
+    expected.insert(expected.end(), writable.begin(), writable.end() - 1);
+    expected.insert(expected.end(), {{u"*.tga", u"Targa Image File"}, {u"*.pcd", u"Kodak Photo CD"}});
+    expected.push_back(writable.back());
+    EXPECT_EQ(list_Filters(both.Get()), expected);
     const CFileFilter table[] = {{4481, u"*.gfg", &CHART_FORMAT}, {0, nullptr, nullptr}};
     ASSERT_EQ(AddBitmapExportFilters(&both, table), S_OK);
-    EXPECT_EQ(list_Filters(both.Get()), (Pairs{{u"*.gfg", u"text 4481"}, {u"*.png", u"PNG"}}));
+    expected = {{u"*.gfg", u"4481"}};
+    expected.insert(expected.end(), writable.begin(), writable.end());
+    EXPECT_EQ(list_Filters(both.Get()), expected);
 }
 
 TEST(CommonCombineFilters, FailuresLeaveTheOutPointer) {
     common_test::LogCapture capture("com.morav.qx.common", log4cxx::Level::getError());
-    dialogs.managerResult = E_OUTOFMEMORY;
     auto list = com::make_object<CFakeFilters>();
     IFileFiltersManager* out = reinterpret_cast<IFileFiltersManager*>(0x1);
-    EXPECT_EQ(CombineFilters(&out, list.Get(), list.Get()), E_OUTOFMEMORY);
-    EXPECT_EQ(out, reinterpret_cast<IFileFiltersManager*>(0x1));
-    dialogs.managerResult = S_OK;
     // A list that cannot be added.
     EXPECT_EQ(CombineFilters(&out, list.Get(), nullptr), E_INVALIDARG);
     EXPECT_EQ(out, reinterpret_cast<IFileFiltersManager*>(0x1));
-    EXPECT_EQ(capture.errors().size(), 2u);
+    EXPECT_EQ(capture.errors().size(), 1u);
 }
+
+constexpr GUID PDF_FORMAT = com::make_guid("6B1E7F9A-0C51-4C7B-9A35-2E2D0F4B8C11");
+const CFileFilter kFormats[] = {
+    {4482, u"*.pdf", &PDF_FORMAT}, {4481, u"*.gfg", &CHART_FORMAT}, {0, nullptr, nullptr}};
 
 // A document that records what the file-filter functions do with it.
 class CFakeDocument final : public com::ComObject<IPersistFilter> {
@@ -221,11 +138,12 @@ public:
         calls.push_back("link " + text::to_Utf8(link));
         return S_OK;
     }
+    // The dialog resolver names the format of the filter whose pattern matches the file.
     HRESULT get_ImportFilters(IFileFilters** out) override {
-        return com::create_object<CFakeFilters>(out, Pairs{{u"*.gfg", u"Chart"}});
+        return common::image::CreateStaticFileFilters(out, kFormats + 1);
     }
     HRESULT get_ExportFilters(IFileFilters** out) override {
-        return com::create_object<CFakeFilters>(out, Pairs{{u"*.gfg", u"Chart"}, {u"*.pdf", u"PDF"}});
+        return common::image::CreateStaticFileFilters(out, kFormats);
     }
     std::vector<std::string> calls;
     HRESULT result = S_OK;
@@ -235,7 +153,9 @@ private:
         const char16_t* path = nullptr;
         stream->get_Path(&path);
         calls.push_back(std::string(what) + " " + text::to_Utf8(path) +
-                        (format == CHART_FORMAT ? " chart" : " ?"));
+                        (format == CHART_FORMAT ? " chart"
+                         : format == PDF_FORMAT ? " pdf"
+                                                : " ?"));
         return result;
     }
 };
@@ -243,7 +163,9 @@ private:
 class CommonLoadSave : public testing::Test {
 protected:
     void SetUp() override {
-        dialogs = DialogLog();
+        // Without a display a file dialog answers as cancelled.
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
         ASSERT_EQ(CreateUriManager(&manager_, resolver_.Get(), encoder_.Get()), S_OK);
     }
     ComPtr<CFakeResolver> resolver_ = com::make_object<CFakeResolver>();
@@ -255,8 +177,6 @@ protected:
 
 TEST_F(CommonLoadSave, LoadReadsInTheChosenFormatAndStoresTheLink) {
     ASSERT_EQ(Load(document_.Get(), u"tree.gfg", u"/base", manager_.Get(), owner_), S_OK);
-    EXPECT_EQ(dialogs.filters, (std::vector<Pairs>{{{u"*.gfg", u"Chart"}}}));
-    EXPECT_EQ(dialogs.owners, std::vector<HWND>{owner_});
     EXPECT_EQ(resolver_->calls, std::vector<std::string>{"source tree.gfg"});
     EXPECT_EQ(document_->calls,
               (std::vector<std::string>{"load /base|tree.gfg chart", "link link:/base|tree.gfg"}));
@@ -264,14 +184,13 @@ TEST_F(CommonLoadSave, LoadReadsInTheChosenFormatAndStoresTheLink) {
 
 TEST_F(CommonLoadSave, SaveWritesWithTheExportFiltersAndStoresTheLinkOnlyWhenAsked) {
     ASSERT_EQ(Save(document_.Get(), u"out.pdf", nullptr, manager_.Get(), false, owner_), S_OK);
-    EXPECT_EQ(dialogs.filters, (std::vector<Pairs>{{{u"*.gfg", u"Chart"}, {u"*.pdf", u"PDF"}}}));
     EXPECT_EQ(resolver_->calls, std::vector<std::string>{"sink out.pdf"});
-    EXPECT_EQ(document_->calls, std::vector<std::string>{"save |out.pdf chart"});
+    EXPECT_EQ(document_->calls, std::vector<std::string>{"save |out.pdf pdf"});
     EXPECT_EQ(encoder_->calls, 0);
 
     document_->calls.clear();
     ASSERT_EQ(Save(document_.Get(), u"out.pdf", nullptr, manager_.Get(), true, owner_), S_OK);
-    EXPECT_EQ(document_->calls, (std::vector<std::string>{"save |out.pdf chart", "link link:|out.pdf"}));
+    EXPECT_EQ(document_->calls, (std::vector<std::string>{"save |out.pdf pdf", "link link:|out.pdf"}));
 }
 
 TEST_F(CommonLoadSave, FailuresStopAtTheFailingStep) {
@@ -285,9 +204,9 @@ TEST_F(CommonLoadSave, FailuresStopAtTheFailingStep) {
     document_->result = STG_E_READFAULT;
     EXPECT_EQ(Load(document_.Get(), u"in.gfg", nullptr, manager_.Get(), nullptr), STG_E_READFAULT);
     EXPECT_EQ(document_->calls, std::vector<std::string>{"load |in.gfg chart"});
-    // The user cancels the dialog.
+    // The file is not found and the dialog is cancelled.
     document_->calls.clear();
-    dialogs.dialogResult = HRESULT_FROM_WIN32(ERROR_CANCELLED);
+    resolver_->result = STG_E_FILENOTFOUND;
     EXPECT_EQ(Load(document_.Get(), u"in.gfg", nullptr, manager_.Get(), nullptr),
               HRESULT_FROM_WIN32(ERROR_CANCELLED));
     EXPECT_TRUE(document_->calls.empty());
@@ -308,7 +227,11 @@ TEST_F(CommonLoadSave, InputFromAStaticTable) {
     const char16_t* path = nullptr;
     ASSERT_EQ(source->get_Path(&path), S_OK);
     EXPECT_EQ(std::u16string(path), u"/b|a.gfg");
-    EXPECT_EQ(dialogs.filters, (std::vector<Pairs>{{{u"*.gfg", u"text 4481"}}}));
+    ComPtr<IPersist> persist;
+    ASSERT_EQ(source->QueryInterface(IID_PPV_ARGS(&persist)), S_OK);
+    CLSID format{};
+    ASSERT_EQ(persist->GetClassID(&format), S_OK);
+    EXPECT_EQ(format, CHART_FORMAT);
 }
 
 }  // namespace
