@@ -100,7 +100,10 @@ TEST(VersionInfo, Object) {
     ASSERT_EQ(info->get_Version(&text), S_OK);
     // No core library lies beside the test program.
     EXPECT_EQ(u8(text), "0.0 (0)");
-    EXPECT_EQ(info->reserved(), E_NOTIMPL);
+    // The installed library offers no file to copy.
+    ComPtr<IStream> stream;
+    EXPECT_EQ(info->get_Stream(&stream), E_NOTIMPL);
+    EXPECT_EQ(stream.Get(), nullptr);
     ComPtr<IStringable> stringable;
     ASSERT_EQ(info->QueryInterface(stringable.GetAddressOf()), S_OK);
     const char16_t* path = nullptr;
