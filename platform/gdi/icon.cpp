@@ -114,9 +114,8 @@ struct ObjectDeleter {
     void operator()(HGDIOBJ object) const { DeleteObject(object); }
 };
 
-// A 32-bit DIB section of the icon's pixels, premultiplied for AlphaBlend; opaque copies the colours
-// with full alpha, mask paints the transparent pixels white and the others black.
-HBITMAP make_IconBitmap(const Icon& icon, UINT flags) {
+// A top-down 32-bit DIB section of the icon's size, or null.
+HBITMAP new_IconDib(const Icon& icon, void** bits) {
     BITMAPINFO header{};
     header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     header.bmiHeader.biWidth = icon.width;
@@ -124,12 +123,21 @@ HBITMAP make_IconBitmap(const Icon& icon, UINT flags) {
     header.bmiHeader.biPlanes = 1;
     header.bmiHeader.biBitCount = 32;
     header.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &header, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap || !bits) {
-        if (bitmap) DeleteObject(bitmap);
+    *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &header, DIB_RGB_COLORS, bits, nullptr, 0);
+    if (bitmap && !*bits) {
+        DeleteObject(bitmap);
         return nullptr;
     }
+    return bitmap;
+}
+
+// A 32-bit DIB section of the icon's pixels, premultiplied for AlphaBlend; opaque copies the colours
+// with full alpha, mask paints the transparent pixels white and the others black.
+HBITMAP make_IconBitmap(const Icon& icon, UINT flags) {
+    void* bits = nullptr;
+    HBITMAP bitmap = new_IconDib(icon, &bits);
+    if (!bitmap) return nullptr;
     auto* out = static_cast<std::uint32_t*>(bits);
     for (std::size_t i = 0; i < icon.pixels.size(); ++i) {
         const std::uint32_t p = icon.pixels[i];
@@ -252,17 +260,9 @@ BOOL GetIconInfo(HICON handle, ICONINFO* info) {
         return FALSE;
     }
     const Icon& icon = *found->second;
-    BITMAPINFO header{};
-    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    header.bmiHeader.biWidth = icon.width;
-    header.bmiHeader.biHeight = -icon.height;
-    header.bmiHeader.biPlanes = 1;
-    header.bmiHeader.biBitCount = 32;
-    header.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP color = CreateDIBSection(nullptr, &header, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!color || !bits) {
-        if (color) DeleteObject(color);
+    HBITMAP color = new_IconDib(icon, &bits);
+    if (!color) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
