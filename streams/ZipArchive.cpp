@@ -23,23 +23,6 @@ std::u16string decode_Name(const char* name, const unz_file_info64& info) {
     return text::from_CodePage(bytes, text::CP_ACP).value_or(std::u16string());
 }
 
-// The folder segments of a name, without empty and "." segments. False when the name would leave the
-// archive: it is absolute (a leading separator), names a drive or a stream (a colon) or climbs out ("..").
-bool split_Name(std::u16string_view name, std::vector<std::u16string>* segments) {
-    if (name.empty() || win::is_Separator(name.front()) || name.find(u':') != name.npos) return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = start;
-        while (end < name.size() && !win::is_Separator(name[end]))
-            ++end;
-        std::u16string_view segment = name.substr(start, end - start);
-        if (segment == u"..") return false;
-        if (!segment.empty() && segment != u".") segments->emplace_back(segment);
-        start = end + 1;
-    }
-    return true;
-}
-
 // An archive of nothing but its end record (and comment). minizip does not find an end record at the very
 // start of the data, so such an archive, which writers make for an empty entry list, is recognised here.
 bool is_EmptyArchive(IUnknown* source) {
@@ -139,7 +122,7 @@ void CZipArchive::add_Entry(const char* name, const unz_file_info64& info, const
     std::vector<std::u16string> segments;
     bool folder = (!wide.empty() && win::is_Separator(wide.back())) ||
                   (info.uncompressed_size == 0 && (info.external_fa & kDirectoryAttribute));
-    if (!split_Name(wide, &segments) || (!folder && segments.empty())) {
+    if (!split_ZipEntryName(wide, &segments) || (!folder && segments.empty())) {
         log_Error(CLogFormat("The ZIP entry \"%ls\" is refused: its name leaves the archive.", wide.c_str()));
         refused_.push_back(std::move(wide));
         return;
@@ -210,6 +193,21 @@ HRESULT CZipArchive::read_Entry(const void* owner, const ZipEntry& entry, ULONGL
 
 void CZipArchive::release_Entry(const void* owner) {
     if (owner_ == owner) close_Current();
+}
+
+bool split_ZipEntryName(std::u16string_view name, std::vector<std::u16string>* segments) {
+    if (name.empty() || win::is_Separator(name.front()) || name.find(u':') != name.npos) return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = start;
+        while (end < name.size() && !win::is_Separator(name[end]))
+            ++end;
+        std::u16string_view segment = name.substr(start, end - start);
+        if (segment == u"..") return false;
+        if (!segment.empty() && segment != u".") segments->emplace_back(segment);
+        start = end + 1;
+    }
+    return true;
 }
 
 }  // namespace streams

@@ -11,6 +11,7 @@
 
 #include "platform/com/stream.h"
 #include "streams/ZipFileFunctions.h"
+#include "streams/archives.h"
 
 namespace streams {
 

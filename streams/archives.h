@@ -7,6 +7,10 @@
 // colon) are never part of the tree: they are logged and refused, and copying the archive reports them.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "streams/storages.h"
 #include "streams/streams.h"
 
@@ -42,3 +46,12 @@ TAV_EXPORT HRESULT CreateStorageInOnZipFileW(IStorageIn** out, const char16_t* f
                                              int readerBufferSize);
 
 }  // extern "C"
+
+namespace streams {
+
+// The folder segments of a ZIP entry name, without empty and "." segments. False when the name would leave
+// the folder it is read or unpacked into: it is absolute (a leading separator), names a drive or a stream (a
+// colon) or climbs out (a ".." segment).
+TAV_EXPORT bool split_ZipEntryName(std::u16string_view name, std::vector<std::u16string>* segments);
+
+}  // namespace streams

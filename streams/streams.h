@@ -7,6 +7,9 @@
 // a failure of the source or of the conversion is returned as its code, never as the end of the text.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/com/bindstatuscallback.h"
 #include "platform/com/progressnotify.h"
 #include "platform/com/stream.h"
@@ -98,6 +101,11 @@ struct IStringList : IUnknown {
     virtual HRESULT get_Item(int index, IStringable** item) = 0;
     virtual HRESULT get_Enum(IEnumStrings** out) = 0;
 };
+
+namespace streams {
+// A read-only list of texts (items from 1) over a vector the list keeps.
+TAV_EXPORT HRESULT create_TextList(IStringList** out, std::vector<std::u16string> texts);
+}  // namespace streams
 
 // The IID under which lists of the system answer as a generic object list.
 inline constexpr IID IID_IObjectList = com::make_guid("C972F14A-08C8-4AA2-AAEC-AA5DCF3A2A53");

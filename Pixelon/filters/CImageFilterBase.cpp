@@ -1,12 +1,12 @@
 #include "Pixelon/filters/CImageFilterBase.h"
 
-#include "Pixelon/filters/TextList.h"
 #include "Pixelon/model/CRgbImg.h"
 #include "Pixelon/model/IImage.h"
 #include "Pixelon/module/GeneralRef.h"
 #include "platform/com/ConnectionContainer.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/text/text.h"
+#include "streams/streams.h"
 
 namespace pixelon {
 
@@ -56,7 +56,7 @@ HRESULT CImageFilterBase::accepts(const char16_t* path) {
 
 HRESULT CImageFilterBase::get_Extensions(IStringList** out) {
     if (!out) return E_INVALIDARG;
-    return create_TextList(out, extensions_);
+    return streams::create_TextList(out, extensions_);
 }
 
 HRESULT CImageFilterBase::load_File(IUnknown** out, const char16_t* path) {

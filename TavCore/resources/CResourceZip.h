@@ -7,30 +7,44 @@
 
 #include "TavCore/model/IResourceZip.h"
 #include "TavCore/model/IResourceZipFactory.h"
+#include "platform/com/ComObject.h"
 #include "platform/win/types.h"
 
-class CResourceZipFactory : public IResourceZipFactory {
+class CResourceZipFactory : public com::ComObject<IResourceZipFactory> {
 public:
-    virtual ~CResourceZipFactory();
+    CResourceZipFactory(HMODULE module, const char16_t* type);
 
-    LONG refs_ = 0;
-    HMODULE module_ = nullptr;
-    std::u16string type_ = u"ZIP";
+    HRESULT open_Archive(const char16_t* name, const char16_t* folder, IResourceZip** archive) override;
+
+private:
+    HMODULE module_;
+    std::u16string type_;
 };
 
-class CResourceZip : public IResourceZip {
+class CResourceZip : public com::ComObject<IResourceZip> {
 public:
-    virtual ~CResourceZip();
-    virtual HRESULT save_Resource(std::u16string* zipPath);
+    // Unpacks at once; a failure shows as an empty list.
+    CResourceZip(HMODULE module, const char16_t* type, const char16_t* name, std::u16string folder);
+    ~CResourceZip() override;
+
+    HRESULT get_Files(IStringList** files) override;
+    HRESULT find_File(const char16_t* pattern, const char16_t** path) override;
+
+    // Writes the resource's bytes into the file; E_FAIL when it is missing, empty or cannot be written.
+    virtual HRESULT save_Resource(const std::u16string& zipPath);
     virtual HRESULT extract_All();
+    // Deletes the listed files when they were unpacked into the temporary folder; empties the list.
     virtual HRESULT delete_Files();
 
-    HMODULE module_ = nullptr;
-    std::u16string type_ = u"ZIP";
+private:
+    // The resource name: a text, or an integer id kept as its number.
+    LPCWSTR resource_Name() const;
+
+    HMODULE module_;
+    std::u16string type_;
     std::u16string folder_;
-    // A name or an integer id, as the resource lookup takes it.
-    const char16_t* name_ = nullptr;
-    LONG refs_ = 0;
+    std::u16string name_;
+    ULONG_PTR id_ = 0;
     std::vector<std::u16string> files_;
     // Set when the files were unpacked into the temporary folder.
     BYTE deleteFiles_ = 1;

@@ -1,10 +1,10 @@
-#include "Pixelon/filters/TextList.h"
-
+// A read-only list of texts over a vector the list keeps; its items and enumerators keep the texts alive.
 #include <memory>
 
 #include "platform/com/ComObject.h"
+#include "streams/streams.h"
 
-namespace pixelon {
+namespace streams {
 
 namespace {
 
@@ -84,4 +84,4 @@ HRESULT create_TextList(IStringList** out, std::vector<std::u16string> texts) {
     return com::create_object<CTextList>(out, std::move(texts));
 }
 
-}  // namespace pixelon
+}  // namespace streams
