@@ -8,6 +8,7 @@
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/module/CoreTexts.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/walks/PersonSetWalks.h"
 
 namespace core {
 
@@ -151,8 +152,8 @@ HRESULT CFamilyTree::new_PersonList(LONG type, IPerson* relative, LONG flags, IP
 HRESULT CFamilyTree::get_PersonSet(LONG mode, IUnknown* start, IUnknown** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    // Person sets and their walks come with their own component.
-    return E_NOTIMPL;
+    CProgress walkProgress(progress());
+    return new_PersonSet(mode, start ? start : static_cast<IPersonManager*>(this), &walkProgress, out);
 }
 
 HRESULT CFamilyTree::create_GraphTree(IUnknown** out) {
