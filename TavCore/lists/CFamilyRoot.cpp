@@ -30,7 +30,7 @@ CFamilyRoot::CFamilyRoot(CFamilyTree* tree) : CFamily(tree, nullptr, nullptr), t
 
 CFamilyRoot::~CFamilyRoot() {
     lookup_.reset();
-    subscription_.Reset();
+    subscription_.reset();
 }
 
 HRESULT CFamilyRoot::QueryInterface(REFIID iid, void** out) {
@@ -60,8 +60,6 @@ HRESULT CFamilyRoot::QueryInterface(REFIID iid, void** out) {
         *out = static_cast<IPersonListNotify*>(&listNotify_);
     else if (iid == com::iid_of<IPersonNotify>)
         *out = static_cast<IPersonNotify*>(&personNotify_);
-    else if (iid == com::iid_of<IFamilyNotify>)
-        *out = static_cast<IFamilyNotify*>(&familyNotify_);
     else if (IUnknown* container = connections_.GetUnknown())
         return container->QueryInterface(iid, out);
     else
@@ -132,10 +130,15 @@ HRESULT CFamilyRoot::fire_Changed() {
 }
 
 HRESULT CFamilyRoot::set_Source(IPersonManager* source) {
-    subscription_.Reset();
+    subscription_.reset();
     if (!source) return S_OK;
-    HRESULT hr = common::CreateAdviseList(&subscription_);
-    if (FAILED(hr)) return hr;
+    try {
+        subscription_ = std::make_unique<COutConnections>();
+    } catch (HRESULT hr) {
+        return hr;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
     return advise(source);
 }
 
@@ -144,14 +147,12 @@ HRESULT CFamilyRoot::attach_Tree() {
 }
 
 HRESULT CFamilyRoot::advise(IPersonManager* source) {
-    if (!subscription_) return E_FAIL;
-    HRESULT hr = subscription_->advise(source, static_cast<IPersonListEvents*>(&listSink_),
-                                       com::iid_of<IPersonListEvents>);
-    if (SUCCEEDED(hr))
-        hr = subscription_->advise(source, static_cast<IPersonEvents*>(&personSink_), com::iid_of<IPersonEvents>);
-    if (SUCCEEDED(hr))
-        hr = subscription_->advise(source, static_cast<IFamilyEvents*>(&familySink_), com::iid_of<IFamilyEvents>);
-    return hr;
+    if (!subscription_ || !source) return E_FAIL;
+    const bool advised =
+        subscription_->Advise(source, static_cast<IPersonListEvents*>(&listSink_), com::iid_of<IPersonListEvents>) &&
+        subscription_->Advise(source, static_cast<IPersonEvents*>(&personSink_), com::iid_of<IPersonEvents>) &&
+        subscription_->Advise(source, static_cast<IFamilyEvents*>(&familySink_), com::iid_of<IFamilyEvents>);
+    return advised ? S_OK : E_FAIL;
 }
 
 HRESULT CFamilyRoot::contains_Any(IPerson* const* persons) {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "TavCommon/connections/AdviseList.h"
 #include "TavCommon/connections/CInConnections.h"
+#include "TavCommon/connections/COutConnections.h"
 #include "TavCore/model/IAttachments.h"
 #include "TavCore/model/IClassInfo.h"
 #include "TavCore/model/IConfigurable.h"
@@ -121,12 +121,13 @@ private:
     ULONG refs_ = 0;
     // The list's persons by id, built on first need.
     std::unique_ptr<std::map<LONG, IPerson*>> lookup_;
-    ComPtr<common::IAdviseList> subscription_;
+    // The subscriptions to the source, replaced with the source.
+    std::unique_ptr<COutConnections> subscription_;
     // The faces the source calls: they pass each event to this list's handlers and count no references.
     CPersonListRelay<IPersonListEvents, CEventForwarder> listSink_{this};
     CPersonRelay<IPersonEvents, CEventForwarder> personSink_{this};
     CFamilyRelay<IFamilyEvents, CEventForwarder> familySink_{this};
-    // The faces through which the list tells its own listeners.
+    // The faces through which the list tells its own listeners (the family face has no id to be asked by).
     CInConnections connections_;
     CPersonListRelay<IPersonListNotify> listNotify_{this};
     CPersonRelay<IPersonNotify> personNotify_{this};

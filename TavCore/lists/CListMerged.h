@@ -8,6 +8,7 @@
 
 #include "TavCore/lists/PersonLists.h"
 #include "TavCore/model/IMergedList.h"
+#include "TavCore/personsets/PersonHashSet.h"
 
 namespace core {
 
@@ -51,7 +52,8 @@ private:
     // True when the list is this one or holds it, at any depth.
     bool holds_This(IPersonManager* list);
     // The persons of the active lists of the set, extended with descendants and partners when asked.
-    PersonHashSet evaluate(const ListSet& lists, bool withChildren, const char* prefix);
+    // Each stage goes to the debug log under its prefix.
+    PersonHashSet evaluate(const ListSet& lists, bool withChildren, const char* prefix, const char* extendedPrefix);
     bool save_Lists(IProperties* store, const ListSet& lists, const char16_t* countKey, const char16_t* entry);
     void load_Lists(IProperties* store, bool includes, const char16_t* countKey, const char16_t* entry);
 
