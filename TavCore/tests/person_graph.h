@@ -10,6 +10,7 @@
 
 #include "TavCore/personsets/PersonHashSet.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "TavCore/model/IProgressEvents.h"
 #include "platform/com/IProgressSrc.h"
 
 namespace coretest {
@@ -71,10 +72,12 @@ inline PersonHashSet set_Of(core::CFamilyTree& tree, std::initializer_list<LONG>
     return persons;
 }
 
-// Answers "canceled" from the given is_Canceled call on (counted from 1).
-class CCancelingProgress final : public com::ComObject<IProgressSrc> {
+// Answers "canceled" from the given is_Canceled call on (counted from 1): as the progress target itself
+// (IProgressSrc) or as a listener of the tree's progress (IProgressEvents).
+template <class Face>
+class CCancelingProgressOf final : public com::ComObject<Face> {
 public:
-    explicit CCancelingProgress(int cancelAt) : cancelAt_(cancelAt) {}
+    explicit CCancelingProgressOf(int cancelAt) : cancelAt_(cancelAt) {}
     HRESULT begin(const char16_t*) override { return S_OK; }
     HRESULT end() override { return S_OK; }
     HRESULT set_Action(const char16_t*) override { return S_OK; }
@@ -89,5 +92,6 @@ private:
     int cancelAt_;
     int asked_ = 0;
 };
+using CCancelingProgress = CCancelingProgressOf<IProgressSrc>;
 
 }  // namespace coretest

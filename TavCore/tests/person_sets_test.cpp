@@ -226,6 +226,12 @@ TEST_F(PersonSets, TreeHandsOutSetsOfAllPersonsWithoutStart) {
         collect_Members(persons, set.Get());
         EXPECT_EQ(persons.size(), expected) << mode;
     }
+    // The tree's walks stop when a listener of its progress cancels.
+    auto canceling = com::make_object<CCancelingProgressOf<IProgressEvents>>(1);
+    advise(object_.Get(), com::iid_of<IProgressEvents>, canceling.Get());
+    ComPtr<IUnknown> set;
+    EXPECT_EQ(object_->get_PersonSet(PersonSetAncestors, nullptr, &set), E_ABORT);
+    EXPECT_FALSE(set);
 }
 
 }  // namespace
