@@ -5,10 +5,11 @@
 #include "TavCore/base/CTreeLock.h"
 #include "TavCore/collections/CCollection.h"
 #include "TavCore/collections/ItemSources.h"
+#include "TavCore/families/FamilyWalks.h"
 #include "TavCore/model/IObjectCollection.h"
 #include "TavCore/persons/CPerson.h"
 #include "TavCore/tree/CFamilyTree.h"
-#include "TavCore/walks/LineWalks.h"
+#include "TavCore/personsets/PersonHashSet.h"
 
 namespace core {
 
@@ -88,27 +89,9 @@ bool CFamilyRoot::for_EachRoot(void* context, RootVisit visit, void* data) {
 }
 
 bool CFamilyRoot::traverse_Roots(LONG depth, FamilyVisit family, PersonVisit person, void* data) {
-    struct Pending {
-        CPerson* person;
-        LONG level;
-    };
     for (CPerson* root : children()) {
         CTreeLock lock;
-        PersonHashSet visited;
-        std::vector<Pending> pending{{root, depth}};
-        while (!pending.empty()) {
-            auto [next, level] = pending.back();
-            pending.pop_back();
-            if (!visited.insert(next->person_Face()).second) continue;
-            if (person && !person(level, next, data)) return false;
-            // Pushed in reverse so that the families and children come out in their order.
-            for (int f = next->families().count() - 1; f >= 0; --f) {
-                CFamily* walked = next->families()[f];
-                if (family && !family(level + 1, walked, data)) return false;
-                for (int c = walked->children().count() - 1; c >= 0; --c)
-                    pending.push_back({walked->children()[c], level + 1});
-            }
-        }
+        if (!walk_PersonDescendants(root, depth, family, person, data)) return false;
     }
     return true;
 }

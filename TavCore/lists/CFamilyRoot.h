@@ -20,8 +20,8 @@
 
 namespace core {
 
+// The family part already answers IPersonManager; a list answers it with its own persons.
 class CFamilyRoot : public CFamily,
-                    public IPersonManager,
                     public IConfigurable,
                     public IExport,
                     public IClassInfo,
@@ -33,8 +33,6 @@ class CFamilyRoot : public CFamily,
 public:
     // Called for each root person; false stops the walk.
     using RootVisit = bool (*)(void* context, CPerson* person, void* data);
-    using PersonVisit = bool (*)(LONG level, CPerson* person, void* data);
-    using FamilyVisit = bool (*)(LONG level, CFamily* family, void* data);
 
     // The list subscribes to the tree's person manager at once; no reference is taken on the tree.
     explicit CFamilyRoot(CFamilyTree* tree);
@@ -42,8 +40,8 @@ public:
 
     // Each root person under the traversal lock; true for a null callback.
     virtual bool for_EachRoot(void* context, RootVisit visit, void* data);
-    // From every root person, each under the traversal lock: the person, then each of its families with the
-    // level one deeper and that family's children in turn; every person once per root.
+    // The person walk from every root person, each under the traversal lock, so every person is visited at
+    // most once per root; stops at the first false.
     virtual bool traverse_Roots(LONG depth, FamilyVisit family, PersonVisit person, void* data);
     virtual void recompute();
     // The persons of the list; false when it cannot fill the vector.

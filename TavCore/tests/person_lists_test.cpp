@@ -146,6 +146,30 @@ TEST_F(PersonLists, SingleRootEmptiesWhenItsPersonLeaves) {
     EXPECT_EQ(ids_Of(single.Get()), Ids{});
 }
 
+TEST_F(PersonLists, RootsAreWalkedWithTheirDescendants) {
+    auto single = make<core::CSingleRoot>();
+    single->set_Person(1);
+    struct Count {
+        Ids persons;
+        int families = 0;
+    } count;
+    auto person = [](LONG, core::CPerson* p, void* data) {
+        static_cast<Count*>(data)->persons.push_back(p->id());
+        return true;
+    };
+    auto family = [](LONG, core::CFamily*, void* data) {
+        ++static_cast<Count*>(data)->families;
+        return true;
+    };
+    EXPECT_TRUE(single->traverse_Roots(0, family, person, &count));
+    std::sort(count.persons.begin(), count.persons.end());
+    EXPECT_EQ(count.persons, (Ids{1, 3, 4, 6, 7}));
+    EXPECT_EQ(count.families, 3);
+    auto stop = [](void*, core::CPerson*, void*) { return false; };
+    EXPECT_FALSE(single->for_EachRoot(nullptr, stop, nullptr));
+    EXPECT_TRUE(single->for_EachRoot(nullptr, nullptr, nullptr));
+}
+
 TEST_F(PersonLists, ContainsAnyLooksUpByPerson) {
     auto list = flag(2, 3, true);
     IPerson* none[] = {nullptr};
