@@ -100,7 +100,8 @@ void CCollectionSnapshot::refresh() {
     if (SUCCEEDED(got->QueryInterface(IID_PPV_ARGS(&collection))) && collection) {
         LONG count = 0;
         if (SUCCEEDED(collection->get_Count(&count)) && count > 0) items_.reserve(static_cast<size_t>(count));
-        for (core::CEnumCursor<IObjectCollection> cursor(collection.Get()); !cursor.at_End(); cursor.advance())
+        for (core::CEnumCursor<IObjectCollection> cursor(collection.Get()); !cursor.at_End();
+             cursor.advance())
             items_.emplace_back(cursor.get());
         return;
     }

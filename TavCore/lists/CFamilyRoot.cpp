@@ -8,8 +8,8 @@
 #include "TavCore/families/FamilyWalks.h"
 #include "TavCore/model/IObjectCollection.h"
 #include "TavCore/persons/CPerson.h"
-#include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/personsets/PersonHashSet.h"
+#include "TavCore/tree/CFamilyTree.h"
 
 namespace core {
 
@@ -132,8 +132,10 @@ HRESULT CFamilyRoot::attach_Tree() {
 HRESULT CFamilyRoot::advise(IPersonManager* source) {
     if (!subscription_ || !source) return E_FAIL;
     const bool advised =
-        subscription_->Advise(source, static_cast<IPersonListEvents*>(&listSink_), com::iid_of<IPersonListEvents>) &&
-        subscription_->Advise(source, static_cast<IPersonEvents*>(&personSink_), com::iid_of<IPersonEvents>) &&
+        subscription_->Advise(source, static_cast<IPersonListEvents*>(&listSink_),
+                              com::iid_of<IPersonListEvents>) &&
+        subscription_->Advise(source, static_cast<IPersonEvents*>(&personSink_),
+                              com::iid_of<IPersonEvents>) &&
         subscription_->Advise(source, static_cast<IFamilyEvents*>(&familySink_), com::iid_of<IFamilyEvents>);
     return advised ? S_OK : E_FAIL;
 }

@@ -82,8 +82,10 @@ PersonHashSet CListMerged::evaluate(const ListSet& lists, bool withChildren, con
 }
 
 bool CListMerged::get_PersonVector(CPtrVector<CPerson>& persons) {
-    PersonHashSet included = evaluate(includes_, includeChildren_ != 0, "included: ", "included and children: ");
-    PersonHashSet excluded = evaluate(excludes_, excludeChildren_ != 0, "excluded: ", "excluded and children: ");
+    PersonHashSet included =
+        evaluate(includes_, includeChildren_ != 0, "included: ", "included and children: ");
+    PersonHashSet excluded =
+        evaluate(excludes_, excludeChildren_ != 0, "excluded: ", "excluded and children: ");
     subtract_Set(included, excluded);
     log_Set("final: ", included);
     for (IPerson* face : included)
@@ -206,7 +208,8 @@ bool CListMerged::save_Lists(IProperties* store, const ListSet& lists, const cha
         if (SUCCEEDED(list->QueryInterface(IID_PPV_ARGS(&info))) && info)
             store->write_Struct(u"CLSID", info->get_ClassId(), sizeof(GUID));
         ComPtr<IConfigurable> settings;
-        if (SUCCEEDED(list->QueryInterface(IID_PPV_ARGS(&settings))) && settings) settings->save_Settings(store);
+        if (SUCCEEDED(list->QueryInterface(IID_PPV_ARGS(&settings))) && settings)
+            settings->save_Settings(store);
         store->pop_Section();
     }
     return true;
@@ -256,8 +259,8 @@ bool CListMerged::load_Settings(IProperties* store) {
 }
 
 bool CListMerged::Configure(HWND owner, IUnknown* object, LONG_PTR context) {
-    return SUCCEEDED(CCoreModule::get().configure_Object(com::iid_of<IMergedList>, static_cast<IMergedList*>(this),
-                                                         object, context, owner));
+    return SUCCEEDED(CCoreModule::get().configure_Object(
+        com::iid_of<IMergedList>, static_cast<IMergedList*>(this), object, context, owner));
 }
 
 std::u16string CListMerged::class_Name() {

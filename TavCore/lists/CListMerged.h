@@ -53,8 +53,10 @@ private:
     bool holds_This(IPersonManager* list);
     // The persons of the active lists of the set, extended with descendants and partners when asked.
     // Each stage goes to the debug log under its prefix.
-    PersonHashSet evaluate(const ListSet& lists, bool withChildren, const char* prefix, const char* extendedPrefix);
-    bool save_Lists(IProperties* store, const ListSet& lists, const char16_t* countKey, const char16_t* entry);
+    PersonHashSet evaluate(const ListSet& lists, bool withChildren, const char* prefix,
+                           const char* extendedPrefix);
+    bool save_Lists(IProperties* store, const ListSet& lists, const char16_t* countKey,
+                    const char16_t* entry);
     void load_Lists(IProperties* store, bool includes, const char16_t* countKey, const char16_t* entry);
 
     // Ordered by pointer value, one reference each.

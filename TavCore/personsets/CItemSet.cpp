@@ -18,7 +18,8 @@ struct ItemDelivery {
 }  // namespace
 
 HRESULT CItemSet::get_Families(IItemCollection** out) {
-    return core::make_Collection(out, get_Unknown(), core::NodeItems<std::set<IUnknown*>, ItemDelivery>{&items_});
+    return core::make_Collection(out, get_Unknown(),
+                                 core::NodeItems<std::set<IUnknown*>, ItemDelivery>{&items_});
 }
 
 HRESULT new_ItemSetObject(IItemSet** out, std::set<IUnknown*>* items) {

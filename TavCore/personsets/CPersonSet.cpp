@@ -16,7 +16,8 @@ struct PersonDelivery {
 }  // namespace
 
 HRESULT CPersonSet::get_Persons(IObjectCollection** out) {
-    return core::make_Collection(out, get_Unknown(), core::NodeItems<PersonHashSet, PersonDelivery>{&persons_});
+    return core::make_Collection(out, get_Unknown(),
+                                 core::NodeItems<PersonHashSet, PersonDelivery>{&persons_});
 }
 
 HRESULT CPersonSet::get_String(const char16_t** text) {

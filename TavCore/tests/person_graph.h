@@ -8,9 +8,9 @@
 #include <initializer_list>
 #include <vector>
 
+#include "TavCore/model/IProgressEvents.h"
 #include "TavCore/personsets/PersonHashSet.h"
 #include "TavCore/tests/tree_fixtures.h"
-#include "TavCore/model/IProgressEvents.h"
 #include "platform/com/IProgressSrc.h"
 
 namespace coretest {
@@ -20,7 +20,8 @@ inline core::CPerson* person(core::CFamilyTree& tree, LONG id) {
 }
 
 // The family of the partners (a partner id of 0 leaves that place empty) with the children.
-inline core::CFamily* link(core::CFamilyTree& tree, LONG father, LONG mother, std::initializer_list<LONG> children) {
+inline core::CFamily* link(core::CFamilyTree& tree, LONG father, LONG mother,
+                           std::initializer_list<LONG> children) {
     core::CPerson* husband = father ? tree.new_Person(father, 1) : nullptr;
     core::CPerson* wife = mother ? tree.new_Person(mother, 2) : nullptr;
     core::CFamily* family = nullptr;

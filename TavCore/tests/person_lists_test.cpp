@@ -4,8 +4,8 @@
 
 #include "TavCore/collections/CEnumCursor.h"
 #include "TavCore/lists/CListMerged.h"
-#include "TavCore/model/IObjectCollection.h"
 #include "TavCore/model/IEnumPersonManagers.h"
+#include "TavCore/model/IObjectCollection.h"
 #include "TavCore/model/IPersonManagerList.h"
 #include "TavCore/module/CoreLog.h"
 #include "TavCore/module/CoreModule.h"
@@ -98,7 +98,7 @@ TEST_F(PersonLists, RelativesOfAStartPersonByType) {
 TEST_F(PersonLists, AncestorListWhereLinesMeetAndLoop) {
     ComPtr<IFamilyTree> other = new_Tree();
     core::CFamilyTree& collapse = *tree_Of(other.Get());
-    build_Collapse(collapse, 60);  // unguarded: 2^60 steps
+    build_Collapse(collapse, 60);   // unguarded: 2^60 steps
     link(collapse, 200, 0, {121});  // and a loop at the top: 200 is the father of 121 and 121 of 200
     person(collapse, 200)->set_Parents(person(collapse, 121), nullptr);
     ComPtr<core::CListFlag> list(new core::CListFlag(&collapse));
@@ -115,14 +115,10 @@ TEST_F(PersonLists, TreeMakesListsByType) {
         Ids expected;
     };
     const Case cases[] = {
-        {0, 3, 0, S_OK, {3}},
-        {1, 0, 0, S_OK, {1, 2, 5, 7, 8}},  // roots: 7 has no father
-        {1, 6, 0, S_OK, {1, 2, 3, 5}},
-        {2, 3, 1, S_OK, {3, 5, 6}},
-        {2, 0, 1, E_FAIL, {}},
-        {4, 0, 0, S_OK, {1, 2, 3, 4, 5, 6, 7, 8}},
-        {5, 0, 0, S_OK, {}},
-        {6, 3, 0, E_FAIL, {}},
+        {0, 3, 0, S_OK, {3}},          {1, 0, 0, S_OK, {1, 2, 5, 7, 8}},  // roots: 7 has no father
+        {1, 6, 0, S_OK, {1, 2, 3, 5}}, {2, 3, 1, S_OK, {3, 5, 6}},
+        {2, 0, 1, E_FAIL, {}},         {4, 0, 0, S_OK, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {5, 0, 0, S_OK, {}},           {6, 3, 0, E_FAIL, {}},
     };
     for (const Case& c : cases) {
         ComPtr<IPersonManager> list;
@@ -353,8 +349,9 @@ TEST_F(MergedList, LogsEachStageAtDebugLevel) {
     std::vector<std::string> lines;
     for (const auto& event : appender->events())
         lines.push_back(event.message);
-    EXPECT_EQ(lines, (std::vector<std::string>{"included: [1, 2]", "included and children: [1, 2]", "excluded: []",
-                                               "excluded and children: []", "final: [1, 2]"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"included: [1, 2]", "included and children: [1, 2]", "excluded: []",
+                                        "excluded and children: []", "final: [1, 2]"}));
 }
 
 TEST_F(MergedList, TreeFactoryMakesIt) {
@@ -363,8 +360,7 @@ TEST_F(MergedList, TreeFactoryMakesIt) {
     ComPtr<IMergedList> merged;
     EXPECT_EQ(made->QueryInterface(IID_PPV_ARGS(&merged)), S_OK);
     ComPtr<IUnknown> none;
-    EXPECT_EQ(core::create_MergedListObject(4, &tree_, IID_PPV_ARGS(&none)),
-              E_INVALIDARG);
+    EXPECT_EQ(core::create_MergedListObject(4, &tree_, IID_PPV_ARGS(&none)), E_INVALIDARG);
 }
 
 }  // namespace

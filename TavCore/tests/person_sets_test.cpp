@@ -143,7 +143,8 @@ TEST_F(PersonSets, EachModeOnTheSample) {
     for (const Case& c : cases) {
         ComPtr<IPersonManager> from;
         if (c.start.size()) from = start(c.start);
-        EXPECT_EQ(walk(c.mode, from ? static_cast<IUnknown*>(from.Get()) : all), c.expected) << "mode " << c.mode;
+        EXPECT_EQ(walk(c.mode, from ? static_cast<IUnknown*>(from.Get()) : all), c.expected)
+            << "mode " << c.mode;
     }
     ComPtr<IPersonManager> none;
     PersonHashSet nothing;

@@ -1,6 +1,6 @@
-// The walks along the lines of persons that the sets, the walks and the person lists share. Each keeps its own
-// stack, so a line of any length never deepens the call stack, and visits a person once, so lines that meet
-// cost nothing twice and loops in bad data end. Persons of other libraries have no relatives here.
+// The walks along the lines of persons that the sets, the walks and the person lists share. Each keeps its
+// own stack, so a line of any length never deepens the call stack, and visits a person once, so lines that
+// meet cost nothing twice and loops in bad data end. Persons of other libraries have no relatives here.
 #pragma once
 
 #include <vector>

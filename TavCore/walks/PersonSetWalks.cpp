@@ -289,7 +289,8 @@ HRESULT collect_Roots(PersonHashSet* result, IUnknown* start, CProgress* progres
     if (FAILED(hr)) return hr;
     for (IPerson* member : pool) {
         CPerson* person = CPerson::from_Face(member);
-        if (!person || (!pool.contains(face_Of(person->father())) && !pool.contains(face_Of(person->mother()))))
+        if (!person ||
+            (!pool.contains(face_Of(person->father())) && !pool.contains(face_Of(person->mother()))))
             result->insert(member);
     }
     return S_OK;
