@@ -13,17 +13,6 @@
 
 namespace core {
 
-namespace {
-
-// The identity of an object: its IUnknown.
-ComPtr<IUnknown> identity_Of(IUnknown* object) {
-    ComPtr<IUnknown> identity;
-    if (object) object->QueryInterface(IID_PPV_ARGS(&identity));
-    return identity;
-}
-
-}  // namespace
-
 CFamilyRoot::CFamilyRoot(CFamilyTree* tree) : CFamily(tree, nullptr, nullptr), tree_(tree) {
     connections_.Create(get_RelayIdentity());
     attach_Tree();
@@ -96,7 +85,10 @@ bool CFamilyRoot::traverse_Roots(LONG depth, FamilyVisit family, PersonVisit per
     return true;
 }
 
-void CFamilyRoot::recompute() {}
+void CFamilyRoot::recompute() {
+    // A list that evaluates on every request keeps no root persons, but its lookup is stale all the same.
+    drop_Lookup();
+}
 
 bool CFamilyRoot::get_PersonVector(CPtrVector<CPerson>& persons) {
     persons.array_RemoveAll();
@@ -234,8 +226,7 @@ std::u16string CFamilyRoot::person_Text(LONG id) const {
 }
 
 HRESULT CFamilyRoot::OnPersonListChanged(IUnknown* list) {
-    ComPtr<IUnknown> changed = identity_Of(list);
-    if (!changed || changed != identity_Of(source_Manager())) return S_OK;
+    if (!list || !com::is_SameObject(list, source_Manager())) return S_OK;
     recompute();
     return fire_Changed();
 }

@@ -123,7 +123,7 @@ void CListFixed::set_Ids(std::vector<LONG> ids) {
 
 void CListFixed::recompute() {
     drop_Lookup();
-    if (tree_ && !ids_.empty()) get_PersonVector(children());
+    get_PersonVector(children());
 }
 
 bool CListFixed::get_PersonVector(CPtrVector<CPerson>& persons) {

@@ -2,6 +2,8 @@
 // the change events they hear and fire, and a merged list that would hold itself.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TavCore/collections/CEnumCursor.h"
 #include "TavCore/lists/CListMerged.h"
 #include "TavCore/model/IEnumPersonManagers.h"
@@ -10,6 +12,7 @@
 #include "TavCore/module/CoreLog.h"
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/settings/CIniSettings.h"
+#include "TavCore/settings/CRegistrySettings.h"
 #include "TavCore/tests/person_graph.h"
 #include "platform/log/tests/capture.h"
 #include "platform/testing/TempFolder.h"
@@ -301,7 +304,7 @@ TEST_F(MergedList, NeverHoldsItself) {
     EXPECT_FALSE(lists);
 }
 
-TEST_F(MergedList, SavedAndLoadedWithItsLists) {
+TEST_F(MergedList, SavedAndLoadedWithItsListsInBothStores) {
     auto included = fixed({6});
     auto off = flag(0, 2, true);
     add(0, included.Get());
@@ -311,28 +314,48 @@ TEST_F(MergedList, SavedAndLoadedWithItsLists) {
     ComPtr<CFamilyRoot> mirror(new core::CListMirror(&tree_, static_cast<IPersonManager*>(&tree_)));
     add(0, mirror.Get());
     merged_->put_WithChildren(0, 0);
-    ASSERT_TRUE(merged_->save_Settings(profile().Get()));
-    std::string file = folder_.read("lists.ini");
-    EXPECT_NE(file.find("[default\\CListMerged\\Include0]"), std::string::npos) << file;
-    EXPECT_NE(file.find("\\CListFlag]"), std::string::npos) << file;
-    EXPECT_NE(file.find("[default\\CListMerged\\Exclude0\\CListFixed]"), std::string::npos) << file;
-
-    ComPtr<core::CListMerged> back(new core::CListMerged(&tree_));
-    ASSERT_TRUE(back->load_Settings(profile().Get()));
-    ComPtr<IPersonManagerList> includes;
-    ASSERT_EQ(back->get_List(0, &includes), S_OK);
-    LONG count = 0;
-    includes->get_Count(&count);
-    EXPECT_EQ(count, 2);  // the mirror's class is not made again
-    int inactive = 0;
-    for (core::CEnumCursor<IPersonManagerList> cursor(includes.Get()); !cursor.at_End(); cursor.advance())
-        inactive += back->is_Active(cursor.get()) == E_FAIL;
-    EXPECT_EQ(inactive, 1);
-    BYTE withChildren = 1;
-    back->get_WithChildren(0, &withChildren);
-    EXPECT_EQ(withChildren, 0);
     EXPECT_EQ(ids_Of(merged_.Get()), (Ids{1, 2, 3, 4, 6, 7, 8}));
-    EXPECT_EQ(ids_Of(back.Get()), (Ids{6}));  // the fixed lists kept their ids; the mirror is gone
+
+    tavtest::TestRegistry registry;
+    const struct {
+        const char* name;
+        std::function<ComPtr<IProperties>()> open;
+        std::function<std::string()> file;
+        std::vector<std::string> shown;
+    } stores[] = {
+        {"profile file",
+         [this] { return profile(); },
+         [this] { return folder_.read("lists.ini"); },
+         {"[default\\CListMerged\\Include0]", "\\CListFlag]",
+          "[default\\CListMerged\\Exclude0\\CListFixed]"}},
+        {"registry",
+         [] { return create_RegistrySettings(); },
+         [&registry] { return tavtest::TempFolder::read_File(registry.hive_File("HKEY_CURRENT_USER")); },
+         {"\\default\\CListMerged\\Include0]", "\"NumberOfIncludes\"=dword:00000003",
+          "\"CLSID\"=hex:", "\"IncludeChildren\"="}},
+    };
+    for (const auto& store : stores) {
+        ASSERT_TRUE(merged_->save_Settings(store.open().Get())) << store.name;
+        const std::string file = store.file();
+        for (const std::string& shown : store.shown)
+            EXPECT_NE(file.find(shown), std::string::npos) << store.name << ": " << shown << "\n" << file;
+
+        ComPtr<core::CListMerged> back(new core::CListMerged(&tree_));
+        ASSERT_TRUE(back->load_Settings(store.open().Get())) << store.name;
+        ComPtr<IPersonManagerList> includes;
+        ASSERT_EQ(back->get_List(0, &includes), S_OK);
+        LONG count = 0;
+        includes->get_Count(&count);
+        EXPECT_EQ(count, 2) << store.name;  // the mirror's class is not made again
+        int inactive = 0;
+        for (core::CEnumCursor<IPersonManagerList> cursor(includes.Get()); !cursor.at_End(); cursor.advance())
+            inactive += back->is_Active(cursor.get()) == E_FAIL;
+        EXPECT_EQ(inactive, 1) << store.name;
+        BYTE withChildren = 1;
+        back->get_WithChildren(0, &withChildren);
+        EXPECT_EQ(withChildren, 0) << store.name;
+        EXPECT_EQ(ids_Of(back.Get()), (Ids{6})) << store.name;  // the fixed lists kept their ids
+    }
 }
 
 TEST_F(MergedList, LogsEachStageAtDebugLevel) {
