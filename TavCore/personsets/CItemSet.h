@@ -1,16 +1,23 @@
-// A set of data-model objects behind IItemSet; the charts fill it with the objects they show.
+// A set of data-model objects behind IItemSet (the identity of IFamilyManager, whose one operation hands out
+// the items); the charts fill it with the objects they show.
 #pragma once
 
 #include <set>
 
-#include "TavCore/model/IItemSet.h"
-#include "platform/win/types.h"
+#include "TavCore/model/IFamilyManager.h"
+#include "platform/com/ComObject.h"
 
-class CItemSet : public IItemSet {
+using IItemSet = IFamilyManager;
+
+class CItemSet final : public com::ComObject<IItemSet> {
 public:
-    virtual ~CItemSet();
+    explicit CItemSet(std::set<IUnknown*> items) : items_(std::move(items)) {}
 
-    LONG refs_ = 0;
+    void take(std::set<IUnknown*>& items) { items_.swap(items); }
+    // A new collection over the set in its order; it keeps this object alive.
+    HRESULT get_Families(IItemCollection** out) override;
+
+private:
     std::set<IUnknown*> items_;
 };
 

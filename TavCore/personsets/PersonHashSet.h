@@ -8,7 +8,11 @@
 #include "platform/com/unknown.h"
 #include "platform/win/types.h"
 
+struct IObjectCollection;
 struct IPerson;
+namespace core {
+class CPerson;
+}
 
 using PersonHashSet = std::unordered_set<IPerson*>;
 // Person to descendant depth (at least 1 once stored).
@@ -21,5 +25,11 @@ void unite_Set(PersonHashSet& target, const PersonHashSet& source);
 void subtract_Set(PersonHashSet& a, const PersonHashSet& b);
 // x becomes its members with all their descendants, plus the partners of all of these.
 void extend_WithDescendants(PersonHashSet& x);
-// Inserts every person of the start collection's person manager.
+// Inserts the IPerson face of every person of the array.
+void add_PersonArray(PersonHashSet& set, core::CPerson* const* persons, int count);
+// The persons of a start object: its IPersonManager's collection, or the object itself as a collection.
+HRESULT open_Persons(IUnknown* start, IObjectCollection** out);
+// The item's IPerson face, without a reference (persons belong to their tree); null for other items.
+IPerson* as_Person(IUnknown* item);
+// Inserts every person of the start collection's person manager (or of the start collection itself).
 void collect_Members(PersonHashSet& set, IUnknown* start);

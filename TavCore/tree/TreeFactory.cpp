@@ -4,10 +4,12 @@
 #include <array>
 
 #include "TavCore/events/CEventTypeList.h"
+#include "TavCore/lists/CListMerged.h"
 #include "TavCore/module/CoreLog.h"
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/module/CoreTexts.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/walks/PersonSetWalks.h"
 
 namespace core {
 
@@ -29,6 +31,9 @@ HRESULT tree_Face(CFamilyTree& tree, REFIID id, IUnknown** out) {
 }
 HRESULT graph_Tree(CFamilyTree& tree, REFIID, IUnknown** out) {
     return tree.create_GraphTree(out);
+}
+HRESULT merged_List(CFamilyTree& tree, REFIID id, IUnknown** out) {
+    return create_MergedListObject(5, &tree, id, reinterpret_cast<void**>(out));
 }
 HRESULT plugin_Manager(CFamilyTree&, REFIID, IUnknown** out) {
     return CCoreModule::get().get_PluginManager(out);
@@ -54,8 +59,8 @@ const std::array<FactoryEntry, 34> kFactory = {{
     {com::make_guid("0F6ECCB2-AE14-413B-AE80-4C531EF92520"), &not_Built},
     {com::make_guid("F7DB6815-66B4-4CFC-A198-2678C77E0E5E"), &not_Built},
     {com::make_guid("F7F63C57-C8D7-4F77-A6EE-78BE9918D888"), &not_Built},
-    {com::make_guid("81F2E955-1CE4-441F-9E41-0D4F643EB632"), &not_Built},  // merged list (person list type 5)
-    {com::make_guid("9707BAD2-C8B9-4907-A086-E48783532B8F"), &not_Built},  // person list type 5
+    {com::make_guid("81F2E955-1CE4-441F-9E41-0D4F643EB632"), &merged_List},
+    {com::make_guid("9707BAD2-C8B9-4907-A086-E48783532B8F"), &merged_List},
     {com::make_guid("01B23686-FC3E-4087-AF0A-91BA777521FF"), &not_Built},  // attachments of all persons
     {com::make_guid("AD603037-4144-4F58-8FE9-EFDC94D64658"), &not_Built},  // image manager
     {com::make_guid("0E734901-4521-44DE-AB35-AF20E9325592"), &tree_Face},
@@ -130,29 +135,49 @@ HRESULT CFamilyTree::new_PersonList(LONG type, IPerson* relative, LONG flags, IP
     *out = nullptr;
     LONG id = 0;
     if (relative) relative->get_Id(&id);
-    bool hasRelative = id > 0;
+    const bool hasRelative = id > 0;
+    CFamilyRoot* list = nullptr;
     switch (type) {
         case 0:
         case 2:
         case 3:
             if (!hasRelative) return E_FAIL;
-            break;
+            [[fallthrough]];
         case 1:
-        case 4:
+            if (type == 1 && !hasRelative) {
+                list = new CListRoots(this);
+            } else {
+                auto* relatives = new CListFlag(this);
+                relatives->set_Start(type, id, flags != 0);
+                list = relatives;
+            }
+            break;
+        case 4: {
+            auto* fixed = new CListFixed(this);
+            std::vector<LONG> ids;
+            ids.reserve(static_cast<size_t>(persons().count()));
+            for (CPerson* person : persons())
+                ids.push_back(person->id());
+            fixed->set_Ids(std::move(ids));
+            list = fixed;
+            break;
+        }
         case 5:
+            list = create_MergedList(5, this);
             break;
         default:
             return E_FAIL;
     }
-    // The person lists come with their own component.
-    return E_NOTIMPL;
+    ComPtr<IPersonManager> held(static_cast<IPersonManager*>(list));
+    *out = held.Detach();
+    return S_OK;
 }
 
 HRESULT CFamilyTree::get_PersonSet(LONG mode, IUnknown* start, IUnknown** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    // Person sets and their walks come with their own component.
-    return E_NOTIMPL;
+    CProgress walkProgress(progress());
+    return new_PersonSet(mode, start ? start : static_cast<IPersonManager*>(this), &walkProgress, out);
 }
 
 HRESULT CFamilyTree::create_GraphTree(IUnknown** out) {

@@ -1,17 +1,14 @@
 // Sets of persons computed from a start collection by following parents, partner families and children, and a
-// forward cursor over a collection that reports progress.
+// forward cursor over a collection that reports progress. A walk the user cancels answers E_ABORT and hands
+// out nothing: a part of the set would pass for the whole.
 #pragma once
 
-#include <memory>
-
+#include "TavCommon/connections/CProgressRange.h"
+#include "TavCore/collections/CEnumCursor.h"
+#include "TavCore/model/IObjectCollection.h"
 #include "TavCore/personsets/PersonHashSet.h"
 #include "platform/com/ComPtr.h"
 #include "platform/win/types.h"
-
-class CEnumCursor;
-class CProgress;
-class CProgressRange;
-struct IPerson;
 
 // The modes of the tree's person-set operation; any other mode gives an empty set.
 enum PersonSetMode : LONG {
@@ -24,21 +21,38 @@ enum PersonSetMode : LONG {
     PersonSetMostAncestors = 10,
 };
 
+// The set of the mode into result; E_ABORT (result empty) when the user canceled.
+HRESULT collect_PersonSet(LONG mode, IUnknown* start, CProgress* progress, PersonHashSet& result);
+// The same as a new set object; E_ABORT and null when canceled, E_INVALIDARG and null when the object cannot
+// be made.
+HRESULT new_PersonSet(LONG mode, IUnknown* start, CProgress* progress, IUnknown** out);
+
+// The maps of the walks for the start persons and everybody reached from them; E_ABORT (map untouched) when
+// canceled.
 HRESULT compute_DepthMap(PersonDepthMap* out, IUnknown* start, CProgress* progress);
+// Descendant depth of one person: 1 without partner family, and 2 more for each generation below.
 LONG compute_Depth(IPerson* person);
 HRESULT compute_DescendantMap(PersonClosureMap* out, IUnknown* start, CProgress* progress);
 HRESULT compute_AncestorMap(PersonClosureMap* out, IUnknown* start, CProgress* progress);
 // The start persons none of whose parents belongs to the start collection.
 HRESULT collect_Roots(PersonHashSet* result, IUnknown* start, CProgress* progress);
 
-// Walks a collection that a getter slot of an object gives, stepping a progress range once per item.
+// Walks a collection, stepping a progress range once per item; the range closes with the cursor.
+//
+//     for (CProgressCursor cursor(persons, progress, 0); !cursor.at_End(); cursor.advance())
+//         if (cursor.is_Canceled()) ...
 class CProgressCursor {
 public:
-    CProgressCursor(IUnknown* collection, CProgress* progress, LONG caption, LONG scale);
-    // Takes over the range.
-    CProgressCursor(CProgressCursor& other);
-    ~CProgressCursor();
+    CProgressCursor(IObjectCollection* collection, CProgress* progress, ULONG caption);
+    CProgressCursor(const CProgressCursor&) = delete;
+    CProgressCursor& operator=(const CProgressCursor&) = delete;
 
-    std::unique_ptr<CEnumCursor> cursor_;
-    std::unique_ptr<CProgressRange> range_;
+    bool at_End() const { return cursor_.at_End(); }
+    IUnknown* get() const { return cursor_.get(); }
+    void advance();
+    bool is_Canceled() const { return range_.IsCanceled(); }
+
+private:
+    core::CEnumCursor<IObjectCollection> cursor_;
+    CProgressRange range_;
 };

@@ -1,0 +1,239 @@
+// Person sets, set objects and the person-set walks on small graphs: every mode, lines that meet, loops and
+// a canceled walk.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "TavCore/model/IEnumItems.h"
+#include "TavCore/model/IItemCollection.h"
+#include "TavCore/personsets/CItemSet.h"
+#include "TavCore/personsets/CPersonSet.h"
+#include "TavCore/tests/person_graph.h"
+#include "TavCore/walks/PersonSetWalks.h"
+
+namespace coretest {
+namespace {
+
+using Ids = std::vector<LONG>;
+
+class PersonSets : public ::testing::Test {
+protected:
+    PersonSets() : object_(new_Tree()), tree_(*tree_Of(object_.Get())) {}
+
+    // The start collection as a set object over the persons.
+    ComPtr<IPersonManager> start(std::initializer_list<LONG> ids) {
+        ComPtr<IPersonManager> set;
+        EXPECT_EQ(copy_PersonSetObject(&set, set_Of(tree_, ids)), S_OK);
+        return set;
+    }
+    Ids walk(LONG mode, IUnknown* from) {
+        PersonHashSet result;
+        EXPECT_EQ(collect_PersonSet(mode, from, nullptr, result), S_OK);
+        return ids_Of(result);
+    }
+
+    ComPtr<IFamilyTree> object_;
+    core::CFamilyTree& tree_;
+};
+
+TEST_F(PersonSets, SetOperationsWorkByMembership) {
+    build_Sample(tree_);
+    PersonHashSet many = set_Of(tree_, {1, 2, 3, 4, 5, 6, 7, 8});
+    subtract_Set(many, set_Of(tree_, {8, 2}));
+    EXPECT_EQ(ids_Of(many), (Ids{1, 3, 4, 5, 6, 7}));
+    PersonHashSet few = set_Of(tree_, {3});
+    subtract_Set(few, set_Of(tree_, {1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_TRUE(few.empty());
+
+    PersonHashSet target = set_Of(tree_, {1});
+    unite_Set(target, {});
+    EXPECT_EQ(ids_Of(target), (Ids{1}));
+    PersonHashSet empty;
+    unite_Set(empty, set_Of(tree_, {2, 3}));
+    EXPECT_EQ(ids_Of(empty), (Ids{2, 3}));
+    unite_Set(empty, set_Of(tree_, {3, 4}));
+    EXPECT_EQ(ids_Of(empty), (Ids{2, 3, 4}));
+}
+
+TEST_F(PersonSets, DescendantExtensionAddsPartnersButNoEmptyPartner) {
+    build_Sample(tree_);
+    struct Case {
+        std::initializer_list<LONG> members;
+        Ids expected;
+    };
+    const Case cases[] = {
+        {{1, 6}, {1, 2, 3, 4, 5, 6, 7}},  // the grandchild is a member and a descendant
+        {{4}, {4, 7}},                    // a family with one partner adds no partner
+        {{8}, {8}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        PersonHashSet x = set_Of(tree_, c.members);
+        extend_WithDescendants(x);
+        EXPECT_EQ(ids_Of(x), c.expected);
+    }
+}
+
+TEST_F(PersonSets, SetObjectHandsOutItsPersonsAndAnEmptyName) {
+    build_Sample(tree_);
+    PersonHashSet persons = set_Of(tree_, {1, 6});
+    ComPtr<IPersonManager> set;
+    ASSERT_EQ(new_PersonSetObject(&set, persons), S_OK);
+    EXPECT_TRUE(persons.empty());
+    ComPtr<IStringable> name;
+    ASSERT_EQ(set->QueryInterface(IID_PPV_ARGS(&name)), S_OK);
+    const char16_t* text = nullptr;
+    ASSERT_EQ(name->get_String(&text), S_OK);
+    EXPECT_EQ(std::u16string(text), u"");
+
+    ComPtr<IObjectCollection> collection;
+    ASSERT_EQ(set->get_Persons(&collection), S_OK);
+    set.Reset();  // the collection keeps the set alive
+    LONG count = 0;
+    ASSERT_EQ(collection->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 2);
+    PersonHashSet back;
+    collect_Members(back, collection.Get());
+    EXPECT_EQ(ids_Of(back), (Ids{1, 6}));
+    ComPtr<IUnknown> item;
+    EXPECT_EQ(collection->get_Item(3, &item), E_FAIL);
+}
+
+TEST_F(PersonSets, ItemSetTakesOverItsObjects) {
+    build_Sample(tree_);
+    std::set<IUnknown*> items{person(tree_, 1)->person_Face(), person(tree_, 2)->person_Face()};
+    ComPtr<IItemSet> set;
+    ASSERT_EQ(new_ItemSetObject(&set, &items), S_OK);
+    EXPECT_TRUE(items.empty());
+    ComPtr<IItemCollection> collection;
+    ASSERT_EQ(set->get_Families(&collection), S_OK);
+    ComPtr<IEnumItems> items_Enum;
+    ASSERT_EQ(collection->get_Enum(&items_Enum), S_OK);
+    IUnknown* fetched[3] = {};
+    ULONG count = 0;
+    EXPECT_EQ(items_Enum->Next(3, fetched, &count), S_FALSE);
+    EXPECT_EQ(count, 2u);
+    for (ULONG i = 0; i < count; ++i)
+        fetched[i]->Release();
+}
+
+TEST_F(PersonSets, EachModeOnTheSample) {
+    build_Sample(tree_);
+    IUnknown* all = static_cast<IPersonManager*>(&tree_);
+    struct Case {
+        LONG mode;
+        std::initializer_list<LONG> start;  // empty: every person of the tree
+        Ids expected;
+    };
+    const Case cases[] = {
+        {PersonSetAncestors, {6}, {1, 2, 3, 5, 6}},
+        {PersonSetAncestors, {7}, {1, 2, 4, 7}},
+        {PersonSetDescendants, {1}, {1, 2, 3, 4, 5, 6, 7}},
+        {PersonSetDescendants, {4}, {4, 7}},
+        {PersonSetMembers, {6, 8}, {6, 8}},
+        {PersonSetLeaves, {1}, {6, 7}},
+        {PersonSetLeaves, {}, {6, 7, 8}},
+        {PersonSetDeepest, {1}, {1}},
+        {PersonSetDeepest, {3, 4}, {3, 4}},
+        {PersonSetMostDescendants, {}, {1, 2}},  // a tie: both partners reach the same seven
+        {PersonSetMostAncestors, {}, {6}},
+        {3, {1}, {}},
+        {5, {}, {}},
+    };
+    for (const Case& c : cases) {
+        ComPtr<IPersonManager> from;
+        if (c.start.size()) from = start(c.start);
+        EXPECT_EQ(walk(c.mode, from ? static_cast<IUnknown*>(from.Get()) : all), c.expected)
+            << "mode " << c.mode;
+    }
+    ComPtr<IPersonManager> none;
+    PersonHashSet nothing;
+    ASSERT_EQ(copy_PersonSetObject(&none, nothing), S_OK);
+    for (LONG mode : {1, 2, 4, 7, 8, 9, 10})
+        EXPECT_EQ(walk(mode, none.Get()), Ids{}) << "mode " << mode;
+}
+
+TEST_F(PersonSets, DepthsAndRoots) {
+    build_Sample(tree_);
+    struct Case {
+        LONG id;
+        LONG depth;
+    };
+    for (Case c : {Case{1, 5}, Case{3, 3}, Case{4, 3}, Case{6, 1}, Case{8, 1}})
+        EXPECT_EQ(compute_Depth(person(tree_, c.id)->person_Face()), c.depth) << c.id;
+
+    PersonDepthMap depths;
+    ASSERT_EQ(compute_DepthMap(&depths, start({1}).Get(), nullptr), S_OK);
+    EXPECT_EQ(depths.size(), 5u);  // 1 and the descendants; partners have no depth of their own here
+
+    PersonHashSet roots;
+    ASSERT_EQ(collect_Roots(&roots, start({1, 3, 6, 5, 7}).Get(), nullptr), S_OK);
+    EXPECT_EQ(ids_Of(roots), (Ids{1, 5, 7}));
+}
+
+TEST_F(PersonSets, LinesThatMeetAreWalkedOnce) {
+    // Sixty generations: without memoisation any of these walks would take 2^60 steps.
+    build_Collapse(tree_, 60);
+    auto from = start({1});
+    EXPECT_EQ(walk(PersonSetAncestors, from.Get()).size(), 121u);
+    EXPECT_EQ(walk(PersonSetMostAncestors, from.Get()), (Ids{1}));
+    auto top = start({121});
+    EXPECT_EQ(walk(PersonSetDescendants, top.Get()).size(), 122u);
+    EXPECT_EQ(walk(PersonSetDeepest, top.Get()), (Ids{121}));
+    EXPECT_EQ(compute_Depth(person(tree_, 121)->person_Face()), 121);
+
+    PersonClosureMap closures;
+    ASSERT_EQ(compute_AncestorMap(&closures, from.Get(), nullptr), S_OK);
+    EXPECT_EQ(closures.size(), 121u);
+    EXPECT_EQ(closures[person(tree_, 1)->person_Face()].size(), 121u);
+    EXPECT_EQ(closures[person(tree_, 3)->person_Face()].size(), 119u);
+}
+
+TEST_F(PersonSets, LoopsEnd) {
+    // 20 is the father of 21 and 21 the father of 20.
+    link(tree_, 20, 22, {21});
+    link(tree_, 21, 23, {20});
+    auto from = start({20});
+    EXPECT_EQ(walk(PersonSetAncestors, from.Get()), (Ids{20, 21, 22, 23}));
+    EXPECT_EQ(walk(PersonSetDescendants, from.Get()), (Ids{20, 21, 22, 23}));
+    for (LONG mode : {7, 8, 9, 10})
+        walk(mode, from.Get());
+    EXPECT_GE(compute_Depth(person(tree_, 20)->person_Face()), 1);
+}
+
+TEST_F(PersonSets, CanceledWalkHandsOutNoSet) {
+    build_Sample(tree_);
+    auto from = start({1, 6, 8});
+    for (LONG mode : {1, 2, 7, 8, 9, 10}) {
+        auto progress = com::make_object<CCancelingProgress>(2);
+        CProgress context(progress.Get());
+        ComPtr<IUnknown> set;
+        EXPECT_EQ(new_PersonSet(mode, from.Get(), &context, &set), E_ABORT) << mode;
+        EXPECT_FALSE(set);
+    }
+    auto never = com::make_object<CCancelingProgress>(1000);
+    CProgress context(never.Get());
+    ComPtr<IUnknown> set;
+    EXPECT_EQ(new_PersonSet(PersonSetDescendants, from.Get(), &context, &set), S_OK);
+    EXPECT_EQ(never->asked(), 3);
+}
+
+TEST_F(PersonSets, TreeHandsOutSetsOfAllPersonsWithoutStart) {
+    build_Sample(tree_);
+    for (auto [mode, expected] : {std::pair{4L, 8u}, {10L, 1u}, {6L, 0u}}) {
+        ComPtr<IUnknown> set;
+        ASSERT_EQ(object_->get_PersonSet(mode, nullptr, &set), S_OK);
+        PersonHashSet persons;
+        collect_Members(persons, set.Get());
+        EXPECT_EQ(persons.size(), expected) << mode;
+    }
+    // The tree's walks stop when a listener of its progress cancels.
+    auto canceling = com::make_object<CCancelingProgressOf<IProgressEvents>>(1);
+    advise(object_.Get(), com::iid_of<IProgressEvents>, canceling.Get());
+    ComPtr<IUnknown> set;
+    EXPECT_EQ(object_->get_PersonSet(PersonSetAncestors, nullptr, &set), E_ABORT);
+    EXPECT_FALSE(set);
+}
+
+}  // namespace
+}  // namespace coretest
