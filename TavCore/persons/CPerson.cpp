@@ -18,14 +18,6 @@ int compare_PersonToId(const CPerson* person, const LONG& id) {
     return person->id() < id ? -1 : person->id() > id ? 1 : 0;
 }
 
-namespace {
-// The id of the family's other partner, by which a person's families are sorted.
-LONG other_Id(const CFamily* family, const CPerson* person) {
-    const CPerson* other = family->other_Partner(person);
-    return other ? other->id() : 0;
-}
-}  // namespace
-
 CPerson::CPerson(CFamilyTree* tree, LONG id) : id_(id), tree_(tree) {}
 
 CPerson::CPerson(const CPerson& other)
@@ -53,36 +45,6 @@ const std::u16string& CPerson::display_Text() {
 void CPerson::reset_Cache() {
     searchText_.clear();
     displayText_.clear();
-}
-
-CFamily* CPerson::find_Family(const CPerson* partner) const {
-    for (int i = families_.count() - 1; i >= 0; --i)
-        if (families_[i]->other_Partner(this) == partner) return families_[i];
-    return nullptr;
-}
-
-bool CPerson::add_Family(CFamily* family) {
-    LONG key = other_Id(family, this);
-    int index = 0;
-    while (index < families_.count() && other_Id(families_[index], this) <= key)
-        ++index;
-    return families_.insert_At(index, family);
-}
-
-bool CPerson::remove_Family(CFamily* family) {
-    int index = families_.find_Item(family);
-    if (index < 0) return false;
-    families_.remove_At(index);
-    return true;
-}
-
-bool CPerson::check_Links() {
-    if (!stamp_.update()) return true;
-    for (CFamily* family : families_) {
-        if (!family->is_Partner(this)) return false;
-        if (!family->check_Consistency()) return false;
-    }
-    return true;
 }
 
 HRESULT CPerson::QueryInterface(REFIID iid, void** out) {
