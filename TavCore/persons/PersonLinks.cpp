@@ -10,6 +10,7 @@
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/persons/CFamily.h"
 #include "TavCore/persons/CPerson.h"
+#include "TavCore/persons/PersonTexts.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "platform/com/ComPtr.h"
 #include "platform/resources/resources.h"
@@ -42,10 +43,8 @@ FamilyOrder family_Order(LONG sex) {
     return sex == 1 ? &by_WifeId : &by_HusbandId;
 }
 
-// Siblings by packed birth date (none packs as 0), then id.
 int by_BirthKey(const CPerson* a, const CPerson* b) {
-    const DWORD first = a->details().birth.date.packed(), second = b->details().birth.date.packed();
-    return first != second ? (first < second ? -1 : 1) : compare_Ids(a->id(), b->id());
+    return ::compare_ByKey(&a, &b);
 }
 
 // Whether bisecting the partner's families in the order finds this very family.
