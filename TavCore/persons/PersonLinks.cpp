@@ -2,6 +2,7 @@
 // siblings, the searches over the graph and the consistency check. Every walk over generations keeps its own
 // stack, so a file with a very long line of descendants needs no deep call stack.
 #include <algorithm>
+#include <cstdint>
 #include <unordered_set>
 #include <vector>
 
@@ -105,10 +106,39 @@ bool report(CPerson* person, const char16_t* fault) {
     return false;
 }
 
-// The check of the person's own links. The families' checks ask their children's checks, which a running
-// check only queues (see check_Links).
+// The persons whose checks the running check of this thread has put off; null when none runs. A family's
+// check may ask the check of each child, which then only joins this list: a line of descendants is worked off
+// in a loop instead of two calls deeper per generation.
+thread_local std::vector<CPerson*>* pendingChecks = nullptr;
+
+// The persons checked in the current pass. Other walks of the same pass (a family's own check, a depth or a
+// walk) mark persons visited without checking their links, so the check keeps its own marks.
+class CCheckedPersons {
+public:
+    // True the first time the person is met in this pass.
+    bool first_Time(const CPerson* person) {
+        if (stamp_ != tree_Stamp()) {
+            std::unordered_set<const CPerson*>().swap(seen_);
+            stamp_ = tree_Stamp();
+        }
+        return seen_.insert(person).second;
+    }
+    // Frees the marks at the end of a pass.
+    void forget() {
+        std::unordered_set<const CPerson*>().swap(seen_);
+        stamp_ = 0;
+    }
+
+private:
+    std::uint32_t stamp_ = 0;
+    std::unordered_set<const CPerson*> seen_;
+};
+thread_local CCheckedPersons checkedPersons;
+
+// The check of the person's own links; the children of its families join the running check's list.
 bool check_Person(CPerson* person) {
-    if (!person->visit_Stamp().update()) return true;
+    if (!checkedPersons.first_Time(person)) return true;
+    person->visit_Stamp().update();
     const LONG sex = person->sex();
     const auto& families = person->families();
     if (!families.is_Sorted(family_Order(sex))) return report(person, u"Liste der Familien nicht sortiert");
@@ -126,14 +156,11 @@ bool check_Person(CPerson* person) {
         } else {
             return report(person, u"Geschlecht der Person nicht ermittelbar");
         }
+        for (CPerson* child : family->children())
+            pendingChecks->push_back(child);
     }
     return true;
 }
-
-// The persons whose checks the running check of this thread has put off; null when none runs. A family's
-// check asks the check of each child, which then only joins this list: a line of descendants is worked off
-// in a loop instead of two calls deeper per generation.
-thread_local std::vector<CPerson*>* pendingChecks = nullptr;
 
 }  // namespace
 
@@ -330,9 +357,13 @@ bool CPerson::check_Links() {
     CTreeLock pass;
     std::vector<CPerson*> pending{this};
     struct Running {
-        explicit Running(std::vector<CPerson*>* list) { pendingChecks = list; }
-        ~Running() { pendingChecks = nullptr; }
-    } running(&pending);
+        Running(std::vector<CPerson*>* list, bool ownPass) : ownPass_(ownPass) { pendingChecks = list; }
+        ~Running() {
+            pendingChecks = nullptr;
+            if (ownPass_) checkedPersons.forget();
+        }
+        bool ownPass_;
+    } running(&pending, pass.taken());
     while (!pending.empty()) {
         CPerson* person = pending.back();
         pending.pop_back();

@@ -356,10 +356,17 @@ TEST_F(PersonLinksTest, ACheckPassesSoundLinksAndReachesFaultsOfDescendants) {
     // The grandchild's wife does not list her family: found from the grandfather down.
     CFamily* last = family(young->children()[0], person(7, 2));
     last->wife()->drop_Family(last);
+    const std::vector<std::u16string> expected{u".\\Person|Mann nicht als Ehemann seiner Frau eingetragen: " +
+                                               young->children()[0]->display_Text()};
     EXPECT_FALSE(parents->husband()->check_Links());
-    EXPECT_EQ(reports(), (std::vector<std::u16string>{u".\\Person|Mann nicht als Ehemann seiner Frau "
-                                                      u"eingetragen: " +
-                                                      young->children()[0]->display_Text()}));
+    EXPECT_EQ(reports(), expected);
+
+    // Another walk of the same pass that marked the descendants visited does not hide their faults.
+    core::CCoreModule::get().get_Messages().clear();
+    core::CTreeLock pass;
+    child->get_Depth();
+    EXPECT_FALSE(parents->husband()->check_Links());
+    EXPECT_EQ(reports(), expected);
 }
 
 TEST_F(PersonLinksTest, ALineOfAHundredThousandGenerationsIsCheckedWithoutDeepCalls) {
