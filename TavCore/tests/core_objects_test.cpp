@@ -1,6 +1,7 @@
 // The core's generic object operations, its string vector, the search hit and the developer test object.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,8 @@
 #include "TavCore/model/ICopyFrom.h"
 #include "TavCore/model/ICopyTo.h"
 #include "TavCore/model/IFamilyTree.h"
+#include "TavCore/model/IFileLink.h"
+#include "TavCore/model/ITreeClass.h"
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/search/CFindResult.h"
 #include "platform/com/ComObject.h"
@@ -76,6 +79,41 @@ public:
 class CCopySource : public com::ComObject<ICopyTo> {
 public:
     HRESULT copy_To(IUnknown*) override { return S_FALSE; }
+};
+
+// A picture object: its text is its path, and its link keeps what was stored last.
+class CPicture : public com::ComObject<IStringable, IFileLink> {
+public:
+    HRESULT get_String(const char16_t** text) override {
+        *text = u"/data/family/bild.jpg";
+        return S_OK;
+    }
+    HRESULT get_Path(const char16_t** path) override { return E_NOTIMPL; }
+    HRESULT get_FullPath(const char16_t*, const char16_t**) override { return E_NOTIMPL; }
+    HRESULT update_Path(const char16_t*) override { return E_NOTIMPL; }
+    HRESULT put_Path(const char16_t*) override { return E_NOTIMPL; }
+    HRESULT put_RelativePath(const char16_t* base, const char16_t* path) override {
+        stored_ = std::u16string(base) + u"|" + path;
+        return S_OK;
+    }
+    HRESULT move_Base(const char16_t*, const char16_t*) override { return E_NOTIMPL; }
+
+    std::u16string stored_;
+};
+
+// The class face of a tree in the folder "/data/family".
+class CTreeFolder : public com::ComObject<ITreeClass> {
+public:
+    HRESULT get_Folder(const char16_t** folder) override {
+        *folder = u"/data/family";
+        return S_OK;
+    }
+    HRESULT get_PersonCollection(IPersonLinkCollection**) override { return E_NOTIMPL; }
+    HRESULT Export(const char16_t*, IPersonManager*, LONG_PTR, HWND) override { return E_NOTIMPL; }
+    HRESULT reserved(LONG_PTR, LONG_PTR, LONG_PTR) override { return E_NOTIMPL; }
+    HRESULT create_Exporter(const char16_t*, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT notify_PersonSet() override { return E_NOTIMPL; }
+    HRESULT create_GraphTree(IUnknown**) override { return E_NOTIMPL; }
 };
 
 }  // namespace
@@ -159,6 +197,25 @@ TEST(ObjectHelpers, OperationsAnswerForMissingObjectsAndInterfaces) {
     // Without the image viewer library nothing is edited, and that is a failure.
     EXPECT_EQ(edit_InViewer(setting.Get(), nullptr, nullptr, nullptr), E_FAIL);
     EXPECT_EQ(edit_InViewer(nullptr, nullptr, nullptr, nullptr), E_POINTER);
+}
+
+TEST(ObjectHelpers, EditInViewerStoresThePathOnlyWhenTheEditIsConfirmed) {
+    auto picture = com::make_object<CPicture>();
+    auto tree = com::make_object<CTreeFolder>();
+    const auto folder = std::filesystem::current_path();
+    // The viewer library is looked for in the current folder too.
+    std::filesystem::current_path(TAV_VIEWER_STUB_DIR);
+    setenv("TAV_VIEWER_CONFIRM", "0", 1);
+    EXPECT_EQ(edit_InViewer(picture->get_Unknown(), tree.Get(), nullptr, nullptr), S_FALSE);
+    EXPECT_EQ(picture->stored_, u"");
+    setenv("TAV_VIEWER_CONFIRM", "1", 1);
+    EXPECT_EQ(edit_InViewer(picture->get_Unknown(), tree.Get(), nullptr, nullptr), S_OK);
+    EXPECT_EQ(picture->stored_, u"/data/family|/data/family/bild.jpg");
+    // A tree without a folder: the edit happened, but the path could not be stored.
+    picture->stored_.clear();
+    EXPECT_EQ(edit_InViewer(picture->get_Unknown(), picture->get_Unknown(), nullptr, nullptr), E_NOINTERFACE);
+    unsetenv("TAV_VIEWER_CONFIRM");
+    std::filesystem::current_path(folder);
 }
 
 TEST(FindResult, HoldsItsTextObjectAndContextOnItsFaces) {
