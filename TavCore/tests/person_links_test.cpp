@@ -16,7 +16,7 @@ using core::CPerson;
 
 namespace {
 
-class PersonLinksTest : public ::testing::Test {
+class PersonGraphTest : public ::testing::Test {
 public:
     void SetUp() override { core::CCoreModule::get().get_Messages().clear(); }
 
@@ -67,7 +67,7 @@ std::vector<LONG> partner_Ids(const CPerson* person) {
 
 }  // namespace
 
-TEST_F(PersonLinksTest, FamiliesStayInPartnerOrderAndAPartnerOfUnknownSexTakesTheOtherSex) {
+TEST_F(PersonGraphTest, FamiliesStayInPartnerOrderAndAPartnerOfUnknownSexTakesTheOtherSex) {
     CPerson* man = person(1, 1);
     for (LONG wife : {7, 3, 5})
         family(man, person(wife, 2));
@@ -106,7 +106,7 @@ TEST_F(PersonLinksTest, FamiliesStayInPartnerOrderAndAPartnerOfUnknownSexTakesTh
     EXPECT_FALSE(man->has_Partner(nullptr));
 }
 
-TEST_F(PersonLinksTest, ParentsAndSexLetters) {
+TEST_F(PersonGraphTest, ParentsAndSexLetters) {
     CPerson* child = person(1, 0);
     CPerson* father = person(2, 1);
     CPerson* mother = person(3, 2);
@@ -137,7 +137,7 @@ TEST_F(PersonLinksTest, ParentsAndSexLetters) {
     }
 }
 
-TEST_F(PersonLinksTest, SiblingsIncludeHalfSiblingsOnceByBirthDate) {
+TEST_F(PersonGraphTest, SiblingsIncludeHalfSiblingsOnceByBirthDate) {
     CPerson* self = person(10, 1);
     CPerson* older = person(11, 2);
     CPerson* twin = person(12, 1);
@@ -168,7 +168,7 @@ TEST_F(PersonLinksTest, SiblingsIncludeHalfSiblingsOnceByBirthDate) {
     EXPECT_TRUE(siblings.empty());
 }
 
-TEST_F(PersonLinksTest, SearchesFollowTheGenerations) {
+TEST_F(PersonGraphTest, SearchesFollowTheGenerations) {
     CPerson* grandchild = person(5, 1);
     CPerson* child = person(3, 1);
     couple(1, child);
@@ -216,7 +216,7 @@ TEST_F(PersonLinksTest, SearchesFollowTheGenerations) {
     }
 }
 
-TEST_F(PersonLinksTest, WalkVisitsDepthFirstAndStopsWhenAVisitorSaysSo) {
+TEST_F(PersonGraphTest, WalkVisitsDepthFirstAndStopsWhenAVisitorSaysSo) {
     CPerson* first = person(3, 1);
     CPerson* second = person(4, 2);
     CFamily* parents = couple(1);
@@ -257,7 +257,7 @@ TEST_F(PersonLinksTest, WalkVisitsDepthFirstAndStopsWhenAVisitorSaysSo) {
     EXPECT_EQ(families.seen, (std::vector<std::string>{"F1@1", "F3@3"}));
 }
 
-TEST_F(PersonLinksTest, ACycleEndsEverySearch) {
+TEST_F(PersonGraphTest, ACycleEndsEverySearch) {
     CPerson* child = person(3, 1);
     CFamily* parents = couple(1, child);
     CPerson* father = parents->husband();
@@ -277,16 +277,16 @@ TEST_F(PersonLinksTest, ACycleEndsEverySearch) {
     EXPECT_EQ(persons, 2);
 }
 
-TEST_F(PersonLinksTest, EachFaultIsReportedInGermanWithThePersonsText) {
+TEST_F(PersonGraphTest, EachFaultIsReportedInGermanWithThePersonsText) {
     struct Case {
         const char* name;
         // Breaks a consistent fixture and names the person to check.
-        std::function<CPerson*(PersonLinksTest&)> breakLinks;
+        std::function<CPerson*(PersonGraphTest&)> breakLinks;
         std::u16string fault;
     };
     const Case cases[] = {
         {"families out of order",
-         [](PersonLinksTest& t) {
+         [](PersonGraphTest& t) {
              CPerson* man = t.person(1, 1);
              t.family(man, t.person(2, 2));
              t.family(man, t.person(4, 2));
@@ -297,7 +297,7 @@ TEST_F(PersonLinksTest, EachFaultIsReportedInGermanWithThePersonsText) {
          },
          u"Liste der Familien nicht sortiert"},
         {"a man not the husband",
-         [](PersonLinksTest& t) {
+         [](PersonGraphTest& t) {
              CFamily* other = t.couple(1);
              CPerson* man = t.person(5, 1);
              man->families().array_Add(other);
@@ -305,28 +305,28 @@ TEST_F(PersonLinksTest, EachFaultIsReportedInGermanWithThePersonsText) {
          },
          u"Ehemann falsch verkettet"},
         {"the wife does not list the family",
-         [](PersonLinksTest& t) {
+         [](PersonGraphTest& t) {
              CFamily* family = t.couple(1);
              family->wife()->drop_Family(family);
              return family->husband();
          },
          u"Mann nicht als Ehemann seiner Frau eingetragen"},
         {"a woman recorded as the husband",
-         [](PersonLinksTest& t) {
+         [](PersonGraphTest& t) {
              CFamily* family = t.couple(1);
              family->husband()->set_Sex(2);
              return family->husband();
          },
          u"Ehefrau falsch verkettet"},
         {"the husband does not list the family",
-         [](PersonLinksTest& t) {
+         [](PersonGraphTest& t) {
              CFamily* family = t.couple(1);
              family->husband()->drop_Family(family);
              return family->wife();
          },
          u"Frau nicht als Ehefrau ihres Mannes eingetragen"},
         {"a partner of unknown sex",
-         [](PersonLinksTest& t) {
+         [](PersonGraphTest& t) {
              CFamily* family = t.couple(1);
              family->wife()->set_Sex(0);
              return family->wife();
@@ -334,7 +334,7 @@ TEST_F(PersonLinksTest, EachFaultIsReportedInGermanWithThePersonsText) {
          u"Geschlecht der Person nicht ermittelbar"},
     };
     for (const Case& c : cases) {
-        PersonLinksTest::SetUp();
+        PersonGraphTest::SetUp();
         tree_ = new_Tree();
         CPerson* checked = c.breakLinks(*this);
         EXPECT_FALSE(checked->check_Links()) << c.name;
@@ -345,7 +345,7 @@ TEST_F(PersonLinksTest, EachFaultIsReportedInGermanWithThePersonsText) {
     }
 }
 
-TEST_F(PersonLinksTest, ACheckPassesSoundLinksAndReachesFaultsOfDescendants) {
+TEST_F(PersonGraphTest, ACheckPassesSoundLinksAndReachesFaultsOfDescendants) {
     CPerson* child = person(3, 1);
     CFamily* parents = couple(1, child);
     CFamily* young = couple(3, person(5, 1));
@@ -369,7 +369,7 @@ TEST_F(PersonLinksTest, ACheckPassesSoundLinksAndReachesFaultsOfDescendants) {
     EXPECT_EQ(reports(), expected);
 }
 
-TEST_F(PersonLinksTest, ALineOfAHundredThousandGenerationsIsCheckedWithoutDeepCalls) {
+TEST_F(PersonGraphTest, ALineOfAHundredThousandGenerationsIsCheckedWithoutDeepCalls) {
     constexpr LONG generations = 100000;
     CPerson* top = person(1, 1);
     CPerson* line = top;
@@ -397,7 +397,7 @@ TEST_F(PersonLinksTest, ALineOfAHundredThousandGenerationsIsCheckedWithoutDeepCa
     EXPECT_NE(reports().back().find(u"die Frau ist nicht die Mutter"), std::u16string::npos);
 }
 
-TEST_F(PersonLinksTest, PartnersAreLinkedAndUnlinkedThroughIPerson) {
+TEST_F(PersonGraphTest, PartnersAreLinkedAndUnlinkedThroughIPerson) {
     struct Listener final : com::ComObject<IPersonEvents> {
         std::vector<std::pair<LONG_PTR, LONG_PTR>> partners;
         int lists = 0;
