@@ -11,6 +11,7 @@
 
 #include "TavCore/images/CImage.h"
 #include "TavCore/images/CImageList.h"
+#include "platform/gdi/gdi.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -305,6 +306,48 @@ TEST_F(ImageData, FullImageOnDemand) {
     EXPECT_EQ(rows[0][0], 0xFF);
     EXPECT_EQ(rows[0][2], 0x00);
     EXPECT_TRUE(picture.release_Reader());
+}
+
+// Colours at the top and the bottom of what a drawing puts into (10, 10, 74, 42) of a white 84 × 52 surface.
+struct Drawn {
+    bool drew;
+    COLORREF top, bottom, outside;
+};
+template <typename Draw>
+Drawn draw_Into(Draw draw) {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 84, 52);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const RECT all{0, 0, 84, 52};
+    HBRUSH white = CreateSolidBrush(0xFFFFFF);
+    FillRect(dc, &all, white);
+    DeleteObject(white);
+    Drawn drawn{draw(dc, RECT{10, 10, 74, 42}), GetPixel(dc, 40, 12) & 0xFFFFFF,
+                GetPixel(dc, 40, 40) & 0xFFFFFF, GetPixel(dc, 5, 5) & 0xFFFFFF};
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return drawn;
+}
+
+TEST_F(ImageData, ThumbnailAndFullImageDrawUprightInTheirColours) {
+    std::u16string path = image("drawn.bmp", bmp(200, 100, RED, BLUE));
+    CImage picture;
+    // Without a path there is nothing to draw.
+    EXPECT_FALSE(draw_Into([&](HDC dc, const RECT& r) { return picture.draw_Thumbnail(dc, r); }).drew);
+    ASSERT_TRUE(picture.load(path.c_str()));
+    for (bool thumbnail : {true, false}) {
+        SCOPED_TRACE(thumbnail ? "thumbnail" : "full image");
+        Drawn drawn = draw_Into([&](HDC dc, const RECT& r) {
+            return thumbnail ? picture.draw_Thumbnail(dc, r) : picture.draw_Scaled(dc, r);
+        });
+        EXPECT_TRUE(drawn.drew);
+        EXPECT_EQ(drawn.top, 0x0000FFu);  // red as a COLORREF
+        EXPECT_EQ(drawn.bottom, 0xFF0000u);
+        EXPECT_EQ(drawn.outside, 0xFFFFFFu);
+    }
 }
 
 TEST_F(ImageData, ImageLinkLoadsOnceAndRetriesAfterANewPath) {
