@@ -1,7 +1,5 @@
 #include "TavCore/events/CEventValue.h"
 
-#include <algorithm>
-#include <new>
 #include <string_view>
 
 #include "TavCore/events/CEvent.h"
