@@ -15,6 +15,7 @@
 #include "TavCore/persons/CPersonFace.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/values/CAddressSet.h"
+#include "TavCore/values/CName.h"
 #include "TavCore/values/CTextValue.h"
 #include "TavCore/values/FeatureText.h"
 #include "TavCore/values/ReligionCodes.h"
@@ -282,7 +283,8 @@ HRESULT CPerson::find_Family(IPerson* partner, IFamily** out) {
 }
 
 bool CPerson::has_Picture() const {
-    return false;
+    const CPictureList* pictures = extra_ ? extra_->pictures() : nullptr;
+    return pictures && !pictures->is_Empty();
 }
 
 HRESULT CPerson::has_Images() {
@@ -340,6 +342,10 @@ HRESULT CPerson::get_ReligionText(const char16_t** text) {
     return S_OK;
 }
 
+HRESULT CPerson::get_Name(IName** out) {
+    return create_NameObject(&name(), feature_Catalog(), out);
+}
+
 HRESULT CPerson::get_RefNumber(const char16_t** text) {
     if (!text) return E_POINTER;
     *text = refNumber_.c_str();
@@ -386,6 +392,13 @@ HRESULT CPerson::get_OccupationText(const char16_t** text) {
     if (!details_.occupation) return E_POINTER;
     *text = get_OccupationText();
     return S_OK;
+}
+
+HRESULT CPerson::get_Images(IImageManager** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    CPersonExtra* record = extra();
+    return record ? record->get_Pictures().make_Manager(person_Face(), out) : E_INVALIDARG;
 }
 
 HRESULT CPerson::get_Sources(ISourceable** out) {

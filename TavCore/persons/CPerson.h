@@ -137,7 +137,7 @@ public:
     HRESULT get_Sex(LONG* sex) override;
     HRESULT get_ReligionText(const char16_t** text) override;
     HRESULT get_Religion(LONG* index) override;
-    HRESULT get_Name(IName** out) override { return E_NOTIMPL; }
+    HRESULT get_Name(IName** out) override;
     HRESULT get_RefNumber(const char16_t** text) override;
     HRESULT get_Place(IFeature** feature, IFeatureList** list) override;
     HRESULT get_PlaceText(const char16_t** text) override;
@@ -145,7 +145,7 @@ public:
     HRESULT get_OccupationText(const char16_t** text) override;
     HRESULT get_Note(INote** out) override { return E_NOTIMPL; }
     HRESULT get_Person(IPerson** out) override;
-    HRESULT get_Images(IImageManager** out) override { return E_NOTIMPL; }
+    HRESULT get_Images(IImageManager** out) override;
     HRESULT get_Events(IEventList** out) override { return E_NOTIMPL; }
     HRESULT get_Sources(ISourceable** out) override;
     HRESULT get_Address(IAddressSet** out) override;

@@ -12,11 +12,13 @@
 #include "TavCore/model/IFeature.h"
 #include "TavCore/model/IFeatureList.h"
 #include "TavCore/model/IItemCollection.h"
+#include "TavCore/model/IName.h"
 #include "TavCore/model/IObjectCollection.h"
 #include "TavCore/model/ISourceOwner.h"
 #include "TavCore/model/ISourceable.h"
 #include "TavCore/persons/CFamily.h"
 #include "TavCore/persons/CPerson.h"
+#include "TavCore/persons/CPersonExtra.h"
 #include "TavCore/persons/PersonTexts.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "TavCore/values/ReligionCodes.h"
@@ -206,6 +208,33 @@ TEST_F(PersonTest, FeaturesComeFromTheTreeLists) {
     copy.get_PlaceText(&text);
     EXPECT_EQ(text_Of(text), u"Ulm");
     EXPECT_EQ(text_Of(copy.get_ExtraText()), u"blond");
+}
+
+// The name object works on the person's own name record with the tree's lists.
+TEST_F(PersonTest, NameObjectChangesThePersonsName) {
+    CPerson* p = person(7, 1, u"Karl", u"Berg");
+    ComPtr<IName> name;
+    ASSERT_EQ(p->get_Name(&name), S_OK);
+    ASSERT_EQ(name->set_Part(2, u"Stein"), S_OK);
+    EXPECT_EQ(text_Of(p->name().get_Surname()), u"Stein");
+    p->reset_Texts();
+    EXPECT_EQ(p->display_Text(), u"7 Karl Stein");
+    ComPtr<IFeature> feature;
+    ComPtr<IFeatureList> pool;
+    ASSERT_EQ(name->get_PartValue(2, &feature, &pool), S_OK);
+    EXPECT_TRUE(pool) << "the name object has the tree's lists";
+}
+
+TEST_F(PersonTest, PicturesMakeImagesAndAnEmptyFirstEntryDoesNot) {
+    CPerson* p = person(1);
+    EXPECT_EQ(p->has_Images(), S_FALSE);
+    p->extra()->get_Pictures().ensure_Primary();
+    EXPECT_EQ(p->has_Images(), S_FALSE) << "a first entry without a path is no picture";
+    p->extra()->get_Pictures().set_PrimaryPath(u"bild.jpg");
+    EXPECT_EQ(p->has_Images(), S_OK);
+    EXPECT_EQ(p->check_State(1), E_FAIL);
+    CPerson copy(*p);
+    EXPECT_EQ(copy.has_Images(), S_OK);
 }
 
 TEST_F(PersonTest, ReligionNoteAndRefNumber) {
