@@ -208,6 +208,8 @@ HRESULT CPerson::QueryInterface(REFIID iid, void** out) {
     *out = nullptr;
     if (iid == IID_IUnknown || iid == com::iid_of<IStringable>)
         *out = static_cast<IStringable*>(this);
+    else if (iid == com::iid_of<IDisplayImage>)
+        *out = static_cast<IDisplayImage*>(this);
     else if (iid == com::iid_of<IPerson> || iid == com::iid_of<IParentLink>)
         *out = static_cast<IPerson*>(this);
     else if (iid == com::iid_of<IConfigurable>)

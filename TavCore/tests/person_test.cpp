@@ -22,6 +22,8 @@
 #include "TavCore/persons/PersonTexts.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "TavCore/values/ReligionCodes.h"
+#include "platform/com/bstr.h"
+#include "platform/gdi/IDisplayImage.h"
 #include "platform/text/text.h"
 
 using namespace coretest;
@@ -235,6 +237,28 @@ TEST_F(PersonTest, PicturesMakeImagesAndAnEmptyFirstEntryDoesNot) {
     EXPECT_EQ(p->check_State(1), E_FAIL);
     CPerson copy(*p);
     EXPECT_EQ(copy.has_Images(), S_OK);
+}
+
+// The person's picture face is the reverse of has_Images; a file that cannot be read has no size.
+TEST_F(PersonTest, PictureFaceShowsTheFirstPicture) {
+    CPerson* p = person(1);
+    ComPtr<IDisplayImage> picture;
+    ASSERT_EQ(p->QueryInterface(IID_PPV_ARGS(&picture)), S_OK);
+    EXPECT_EQ(picture->is_Empty(), S_OK);
+    com::Bstr path;
+    EXPECT_EQ(picture->get_Path(path.ReleaseAndGetAddressOf()), E_FAIL);
+
+    p->extra()->get_Pictures().set_PrimaryPath(u"/nowhere/bild.jpg");
+    EXPECT_EQ(picture->is_Empty(), E_FAIL);
+    ASSERT_EQ(picture->get_Path(path.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(text::view(path.Get()), u"/nowhere/bild.jpg");
+    int width = 1, height = 1;
+    EXPECT_EQ(picture->get_Size(&width, &height), E_FAIL);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    RECT bounds{0, 0, 10, 10};
+    EXPECT_EQ(picture->draw(nullptr, &bounds), E_FAIL);
+    EXPECT_EQ(picture->release_Image(), S_OK);
 }
 
 TEST_F(PersonTest, ReligionNoteAndRefNumber) {
