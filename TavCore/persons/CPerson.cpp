@@ -36,12 +36,6 @@ enum FeatureKind : LONG { kOccupations = 5, kPlaces = 6, kExtras = 9 };
 // Ages from this on are taken for mistakes.
 constexpr LONG kAgeLimit = 126;
 
-// The id of the family's other partner, by which a person's families are sorted.
-LONG other_Id(const CFamily* family, const CPerson* person) {
-    const CPerson* other = family->other_Partner(person);
-    return other ? other->id() : 0;
-}
-
 // Today, read once per process.
 const CJulianDate& today() {
     static const CJulianDate date = [] {
@@ -171,36 +165,6 @@ LONG CPerson::age() const {
     if (!reference) return -1;
     const LONG years = CJulianDate::years_Between(birth, *reference);
     return years >= kAgeLimit ? -1 : years;
-}
-
-CFamily* CPerson::find_Family(const CPerson* partner) const {
-    for (int i = families_.count() - 1; i >= 0; --i)
-        if (families_[i]->other_Partner(this) == partner) return families_[i];
-    return nullptr;
-}
-
-bool CPerson::add_Family(CFamily* family) {
-    LONG key = other_Id(family, this);
-    int index = 0;
-    while (index < families_.count() && other_Id(families_[index], this) <= key)
-        ++index;
-    return families_.insert_At(index, family);
-}
-
-bool CPerson::remove_Family(CFamily* family) {
-    int index = families_.find_Item(family);
-    if (index < 0) return false;
-    families_.remove_At(index);
-    return true;
-}
-
-bool CPerson::check_Links() {
-    if (!stamp_.update()) return true;
-    for (CFamily* family : families_) {
-        if (!family->is_Partner(this)) return false;
-        if (!family->check_Consistency()) return false;
-    }
-    return true;
 }
 
 HRESULT CPerson::QueryInterface(REFIID iid, void** out) {

@@ -38,11 +38,6 @@ public:
     void set_Sex(LONG sex) { sex_ = sex; }
     CPerson* father() const { return father_; }
     CPerson* mother() const { return mother_; }
-    void set_Parents(CPerson* father, CPerson* mother) {
-        father_ = father;
-        mother_ = mother;
-    }
-    void clear_Parents() { set_Parents(nullptr, nullptr); }
     CFamilyTree* tree() const { return tree_; }
     void set_Tree(CFamilyTree* tree) { tree_ = tree; }
     CPtrVector<CFamily>& families() { return families_; }
@@ -93,14 +88,6 @@ public:
     // Drops the cached display and search texts.
     void reset_Cache();
     bool has_CachedTexts() const { return !displayText_.empty() || !searchText_.empty(); }
-    // The family of this person with the partner, from the end of the families; null when none.
-    CFamily* find_Family(const CPerson* partner) const;
-    // Inserts the family at its place by the other partner's id; false when memory runs out.
-    bool add_Family(CFamily* family);
-    // Removes the family (by identity); true when it was there.
-    bool remove_Family(CFamily* family);
-    // The consistency check of the person's links; reports its first fault to the message list.
-    bool check_Links();
 
     // The person behind an IPerson face of this library; null for other objects.
     static CPerson* from_Face(IPerson* face);
@@ -132,7 +119,6 @@ public:
     HRESULT has_Events() override;
     HRESULT has_Note() override;
     HRESULT has_Families() override { return families_.empty() ? S_FALSE : S_OK; }
-    HRESULT is_Related(LONG kind, IPerson* other) override { return E_NOTIMPL; }
     HRESULT check_State(LONG kind) override;
     HRESULT is_Living() override;
     HRESULT get_Age(LONG* years) override;
@@ -160,9 +146,6 @@ public:
     HRESULT put_Occupation(const char16_t* text) override;
     HRESULT put_NoteText(const char16_t* text) override;
     HRESULT put_Living(BYTE living) override;
-    HRESULT add_Partner(IPerson* partner, IFamily** family) override { return E_NOTIMPL; }
-    HRESULT new_Partner(IFamily** family) override { return E_NOTIMPL; }
-    HRESULT del_Family(IFamily* family) override { return E_NOTIMPL; }
     HRESULT reset_Texts() override;
 
     // IDisplayImage: the first picture; empty without one.
@@ -177,6 +160,53 @@ public:
     HRESULT get_Data(void** rows) override;
     HRESULT draw_Scaled(HDC dc, const RECT* bounds) override;
     HRESULT release_Image() override;
+
+    // Links and checks
+    // A person of unknown sex first takes the sex opposite to the other partner; the family then goes to its
+    // place in the family order (a man's by the wife's id, anyone else's by the husband's id). False when it
+    // was not inserted: a family with the same partner id is there, or memory ran out.
+    bool add_Family(CFamily* family);
+    // Takes the family out of the families (searched from the end); the family, or null when absent.
+    CFamily* drop_Family(CFamily* family);
+    bool remove_Family(CFamily* family) { return drop_Family(family) != nullptr; }
+    // The last family whose husband or wife is the partner; null for none.
+    CFamily* find_FamilyWith(const CPerson* partner) const;
+    CFamily* find_Family(const CPerson* partner) const { return find_FamilyWith(partner); }
+    bool has_Partner(const CPerson* partner) const;
+    // Sorts by the family order; false, with nothing done, for a person of unknown sex.
+    bool sort_Families();
+    // The female one of the two becomes the mother (b when a is not female), the other the father.
+    void set_Parents(CPerson* a, CPerson* b);
+    void clear_Parents() { father_ = mother_ = nullptr; }
+    // Clears the parent link to parent; parent, or null when it is neither parent.
+    CPerson* remove_Parent(CPerson* parent);
+    bool is_Parent(const CPerson* parent) const { return parent && (parent == father_ || parent == mother_); }
+    bool has_Parents() const { return father_ || mother_; }
+    bool is_OppositeSex(const CPerson* other) const;
+    // "M" or "m" male, "F", "f", "W" or "w" female, anything else unknown.
+    void set_SexLetter(char16_t letter);
+    // The children of every family of both parents but this person, half-siblings included, by birth date and
+    // id, each once. False, with the list untouched, for a list that owns its entries.
+    bool get_Siblings(CPtrVector<CPerson>& list) const;
+    // The searches keep their own stack and mark each object once, so long lines and loops end.
+    bool is_Ancestor(const CPerson* other) const;
+    bool is_Descendant(const CPerson* other) const;
+    bool is_RelatedBy(const CPerson* other) const;
+    // 1 + the largest depth of the families, a family 1 + the largest depth of its children; an object met
+    // again in this visit pass counts 1. Each generation below thus adds 2.
+    int get_Depth();
+    using PersonVisitor = bool (*)(int level, CPerson* person, void* data);
+    using FamilyVisitor = bool (*)(int level, CFamily* family, void* data);
+    // Visits the person, then each family at level + 1 and its children at level + 2, depth first, each
+    // object once in this visit pass; false as soon as a visitor answers false.
+    bool walk(int level, PersonVisitor onPerson, FamilyVisitor onFamily, void* data);
+    // The consistency check of the person's links and, through its families, of its descendants; reports
+    // the first fault to the module's message list and answers false.
+    bool check_Links();
+    HRESULT is_Related(LONG kind, IPerson* other) override;
+    HRESULT add_Partner(IPerson* partner, IFamily** family) override;
+    HRESULT new_Partner(IFamily** family) override;
+    HRESULT del_Family(IFamily* family) override;
 
 private:
     // The tree's folder, against which picture paths resolve; null without a tree.

@@ -505,10 +505,10 @@ TEST_F(PersonLinksTest, ReplacePartner) {
         CFamily family(&tree, nullptr, nullptr);
         family.set_Partners(c.remainingSex == 2 ? old : remaining, c.remainingSex == 2 ? remaining : old);
         ASSERT_TRUE(core::link_Partners(remaining, other, &tree));
-        // The tree's family maker gives a partner of unknown sex one.
-        remaining->set_Sex(c.remainingSex);
         remaining->add_Family(&family);
         old->add_Family(&family);
+        // The tree's family maker and add_Family give a partner of unknown sex one.
+        remaining->set_Sex(c.remainingSex);
         family.insert_Child(child);
         child->set_Parents(family.husband(), family.wife());
 
