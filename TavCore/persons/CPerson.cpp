@@ -10,6 +10,7 @@
 #include "TavCore/model/IFeatureCatalog.h"
 #include "TavCore/model/IItemCollection.h"
 #include "TavCore/model/IObjectCollection.h"
+#include "TavCore/notes/CNote.h"
 #include "TavCore/persons/CFamily.h"
 #include "TavCore/persons/CPersonExtra.h"
 #include "TavCore/persons/CPersonFace.h"
@@ -266,7 +267,7 @@ HRESULT CPerson::has_Events() {
 }
 
 HRESULT CPerson::has_Note() {
-    return details_.note.empty() ? S_FALSE : S_OK;
+    return details_.note.is_Empty() ? S_FALSE : S_OK;
 }
 
 HRESULT CPerson::check_State(LONG kind) {
@@ -316,6 +317,10 @@ HRESULT CPerson::get_RefNumber(const char16_t** text) {
     if (!text) return E_POINTER;
     *text = refNumber_.c_str();
     return S_OK;
+}
+
+HRESULT CPerson::get_Note(INote** out) {
+    return new_NoteObject(&details_.note, person_Face(), out);
 }
 
 HRESULT CPerson::get_Person(IPerson** out) {
@@ -416,7 +421,7 @@ HRESULT CPerson::put_Occupation(const char16_t* text) {
 }
 
 HRESULT CPerson::put_NoteText(const char16_t* text) {
-    details_.note = text ? text : u"";
+    details_.note.put_Text(text);
     if (tree_) tree_->set_Modified();
     return S_OK;
 }

@@ -131,7 +131,7 @@ public:
     HRESULT get_PlaceText(const char16_t** text) override;
     HRESULT get_Occupation(IFeature** feature, IFeatureList** list) override;
     HRESULT get_OccupationText(const char16_t** text) override;
-    HRESULT get_Note(INote** out) override { return E_NOTIMPL; }
+    HRESULT get_Note(INote** out) override;
     HRESULT get_Person(IPerson** out) override;
     HRESULT get_Images(IImageManager** out) override;
     HRESULT get_Events(IEventList** out) override { return E_NOTIMPL; }

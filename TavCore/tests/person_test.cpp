@@ -13,9 +13,11 @@
 #include "TavCore/model/IFeatureList.h"
 #include "TavCore/model/IItemCollection.h"
 #include "TavCore/model/IName.h"
+#include "TavCore/model/INote.h"
 #include "TavCore/model/IObjectCollection.h"
 #include "TavCore/model/ISourceOwner.h"
 #include "TavCore/model/ISourceable.h"
+#include "TavCore/model/IText.h"
 #include "TavCore/persons/CFamily.h"
 #include "TavCore/persons/CPerson.h"
 #include "TavCore/persons/CPersonExtra.h"
@@ -273,6 +275,17 @@ TEST_F(PersonTest, ReligionNoteAndRefNumber) {
     p->put_NoteText(u"Notiz");
     EXPECT_EQ(p->has_Note(), S_OK);
     EXPECT_EQ(p->check_State(1), E_FAIL);
+    // The note object works on the person's own record and holds the tree.
+    const ULONG refs = tree_Refs();
+    ComPtr<INote> note;
+    ASSERT_EQ(p->get_Note(&note), S_OK);
+    EXPECT_EQ(tree_Refs(), refs + 1);
+    ComPtr<IText> noteText;
+    ASSERT_EQ(note.As(&noteText), S_OK);
+    ASSERT_EQ(noteText->get_Text(&text), S_OK);
+    EXPECT_EQ(text_Of(text), u"Notiz");
+    ASSERT_EQ(noteText->put_Text(u"Neu"), S_OK);
+    EXPECT_EQ(text_Of(p->details().note.get_Text()), u"Neu");
     p->put_NoteText(nullptr);
     EXPECT_EQ(p->has_Note(), S_FALSE);
 }
