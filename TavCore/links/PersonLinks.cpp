@@ -172,7 +172,7 @@ bool is_EmptyPerson(const CPerson* person) {
     return (!*given || is_PlaceholderName(given)) && !*details.name.get_Title() &&
            std::all_of(std::begin(records), std::end(records),
                        [](const LifeRecord* r) { return r->empty(); }) &&
-           details.note.empty() &&
+           details.note.is_Empty() &&
            std::all_of(std::begin(features), std::end(features),
                        [](const char16_t* text) { return !*text; }) &&
            !person->has_Picture();

@@ -10,11 +10,13 @@
 #include "TavCore/model/IFeatureCatalog.h"
 #include "TavCore/model/IItemCollection.h"
 #include "TavCore/model/IObjectCollection.h"
+#include "TavCore/notes/CNote.h"
 #include "TavCore/persons/CFamily.h"
 #include "TavCore/persons/CPersonExtra.h"
 #include "TavCore/persons/CPersonFace.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/values/CAddressSet.h"
+#include "TavCore/values/CName.h"
 #include "TavCore/values/CTextValue.h"
 #include "TavCore/values/FeatureText.h"
 #include "TavCore/values/ReligionCodes.h"
@@ -171,6 +173,8 @@ HRESULT CPerson::QueryInterface(REFIID iid, void** out) {
     *out = nullptr;
     if (iid == IID_IUnknown || iid == com::iid_of<IStringable>)
         *out = static_cast<IStringable*>(this);
+    else if (iid == com::iid_of<IDisplayImage>)
+        *out = static_cast<IDisplayImage*>(this);
     else if (iid == com::iid_of<IPerson> || iid == com::iid_of<IParentLink>)
         *out = static_cast<IPerson*>(this);
     else if (iid == com::iid_of<IConfigurable>)
@@ -246,7 +250,8 @@ HRESULT CPerson::find_Family(IPerson* partner, IFamily** out) {
 }
 
 bool CPerson::has_Picture() const {
-    return false;
+    const CPictureList* pictures = extra_ ? extra_->pictures() : nullptr;
+    return pictures && !pictures->is_Empty();
 }
 
 HRESULT CPerson::has_Images() {
@@ -262,7 +267,7 @@ HRESULT CPerson::has_Events() {
 }
 
 HRESULT CPerson::has_Note() {
-    return details_.note.empty() ? S_FALSE : S_OK;
+    return details_.note.is_Empty() ? S_FALSE : S_OK;
 }
 
 HRESULT CPerson::check_State(LONG kind) {
@@ -304,10 +309,18 @@ HRESULT CPerson::get_ReligionText(const char16_t** text) {
     return S_OK;
 }
 
+HRESULT CPerson::get_Name(IName** out) {
+    return create_NameObject(&name(), feature_Catalog(), out);
+}
+
 HRESULT CPerson::get_RefNumber(const char16_t** text) {
     if (!text) return E_POINTER;
     *text = refNumber_.c_str();
     return S_OK;
+}
+
+HRESULT CPerson::get_Note(INote** out) {
+    return new_NoteObject(&details_.note, person_Face(), out);
 }
 
 HRESULT CPerson::get_Person(IPerson** out) {
@@ -350,6 +363,13 @@ HRESULT CPerson::get_OccupationText(const char16_t** text) {
     if (!details_.occupation) return E_POINTER;
     *text = get_OccupationText();
     return S_OK;
+}
+
+HRESULT CPerson::get_Images(IImageManager** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    CPersonExtra* record = extra();
+    return record ? record->get_Pictures().make_Manager(person_Face(), out) : E_INVALIDARG;
 }
 
 HRESULT CPerson::get_Sources(ISourceable** out) {
@@ -401,7 +421,7 @@ HRESULT CPerson::put_Occupation(const char16_t* text) {
 }
 
 HRESULT CPerson::put_NoteText(const char16_t* text) {
-    details_.note = text ? text : u"";
+    details_.note.put_Text(text);
     if (tree_) tree_->set_Modified();
     return S_OK;
 }

@@ -11,8 +11,10 @@
 #include "TavCore/base/CTreeLock.h"
 #include "TavCore/model/IPerson.h"
 #include "TavCore/persons/PersonDetails.h"
+#include "platform/gdi/IDisplayImage.h"
 #include "streams/stringable.h"
 
+class CImage;
 struct IFeatureCatalog;
 struct IObjectCollection;
 
@@ -22,7 +24,7 @@ class CFamily;
 class CFamilyTree;
 class CPersonExtra;
 
-class CPerson : public IStringable, public IPerson {
+class CPerson : public IStringable, public IPerson, public IDisplayImage {
 public:
     CPerson(CFamilyTree* tree, LONG id);
     // A copy for another tree: the same data, no families and no cached texts; the tree relinks parents
@@ -123,15 +125,15 @@ public:
     HRESULT get_Sex(LONG* sex) override;
     HRESULT get_ReligionText(const char16_t** text) override;
     HRESULT get_Religion(LONG* index) override;
-    HRESULT get_Name(IName** out) override { return E_NOTIMPL; }
+    HRESULT get_Name(IName** out) override;
     HRESULT get_RefNumber(const char16_t** text) override;
     HRESULT get_Place(IFeature** feature, IFeatureList** list) override;
     HRESULT get_PlaceText(const char16_t** text) override;
     HRESULT get_Occupation(IFeature** feature, IFeatureList** list) override;
     HRESULT get_OccupationText(const char16_t** text) override;
-    HRESULT get_Note(INote** out) override { return E_NOTIMPL; }
+    HRESULT get_Note(INote** out) override;
     HRESULT get_Person(IPerson** out) override;
-    HRESULT get_Images(IImageManager** out) override { return E_NOTIMPL; }
+    HRESULT get_Images(IImageManager** out) override;
     HRESULT get_Events(IEventList** out) override { return E_NOTIMPL; }
     HRESULT get_Sources(ISourceable** out) override;
     HRESULT get_Address(IAddressSet** out) override;
@@ -145,6 +147,19 @@ public:
     HRESULT put_NoteText(const char16_t* text) override;
     HRESULT put_Living(BYTE living) override;
     HRESULT reset_Texts() override;
+
+    // IDisplayImage: the first picture; empty without one.
+    HRESULT is_Empty() override;
+    // The path resolved against the tree's folder; get_FileName gives it as stored.
+    HRESULT get_Path(BSTR* path) override;
+    HRESULT get_FileName(BSTR* name) override;
+    HRESULT get_Size(int* width, int* height) override;
+    HRESULT get_Rows(void** rows) override;
+    HRESULT draw(HDC dc, const RECT* bounds) override;
+    HRESULT get_Dimensions(int* width, int* height) override;
+    HRESULT get_Data(void** rows) override;
+    HRESULT draw_Scaled(HDC dc, const RECT* bounds) override;
+    HRESULT release_Image() override;
 
     // Links and checks
     // A person of unknown sex first takes the sex opposite to the other partner; the family then goes to its
@@ -194,6 +209,10 @@ public:
     HRESULT del_Family(IFamily* family) override;
 
 private:
+    // The tree's folder, against which picture paths resolve; null without a tree.
+    const char16_t* picture_Base() const;
+    // The first picture, loaded now when it is not yet; null without one or when it cannot be read.
+    CImage* loaded_Picture();
     // The place, occupation or third feature (a member of the details) from the text.
     HRESULT set_Feature(com::ComPtr<IFeature> PersonDetails::*slot, LONG kind, const char16_t* text,
                         IFeatureCatalog* catalog);

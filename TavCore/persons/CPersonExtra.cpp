@@ -12,6 +12,7 @@ CPersonExtra::CPersonExtra(CPerson* owner) : owner_(owner) {}
 
 CPersonExtra::CPersonExtra(const CPersonExtra& other, CPerson* owner) : owner_(owner) {
     if (other.addresses_) addresses_ = std::make_unique<CAddressSlots>(*other.addresses_);
+    if (other.pictures_) pictures_ = std::make_unique<CPictureList>(*other.pictures_);
     if (!other.sources_) return;
     ComPtr<ISourceable> sources;
     ComPtr<ICopyTo> copier;
@@ -24,6 +25,11 @@ CPersonExtra::~CPersonExtra() = default;
 CAddressSlots& CPersonExtra::get_Addresses() {
     if (!addresses_) addresses_ = std::make_unique<CAddressSlots>();
     return *addresses_;
+}
+
+CPictureList& CPersonExtra::get_Pictures() {
+    if (!pictures_) pictures_ = std::make_unique<CPictureList>();
+    return *pictures_;
 }
 
 HRESULT CPersonExtra::get_Sources(ISourceable** out) {

@@ -1,9 +1,10 @@
-// The less common data of a person, made on first need and deleted with it: addresses and source
+// The less common data of a person, made on first need and deleted with it: addresses, pictures and source
 // citations, each made when first asked for.
 #pragma once
 
 #include <memory>
 
+#include "TavCore/images/CImageList.h"
 #include "TavCore/values/CAddressSlots.h"
 #include "platform/com/ComPtr.h"
 
@@ -23,12 +24,16 @@ public:
     ~CPersonExtra();
 
     CAddressSlots& get_Addresses();
+    CPictureList& get_Pictures();
+    // Null while not made.
+    const CPictureList* pictures() const { return pictures_.get(); }
     // Made through the tree's IFamilyTree on first request; null and E_INVALIDARG without a tree.
     HRESULT get_Sources(ISourceable** out);
 
 private:
     CPerson* owner_;
     std::unique_ptr<CAddressSlots> addresses_;
+    std::unique_ptr<CPictureList> pictures_;
     com::ComPtr<ISourceable> sources_;
 };
 

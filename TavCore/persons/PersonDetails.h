@@ -5,6 +5,7 @@
 #include <string>
 
 #include "TavCore/dates/CJulianDate.h"
+#include "TavCore/notes/CNoteRecord.h"
 #include "TavCore/values/CNameParts.h"
 #include "platform/com/ComPtr.h"
 
@@ -32,7 +33,7 @@ struct PersonDetails {
     LifeRecord christening;
     LifeRecord death;
     LifeRecord burial;
-    std::u16string note;
+    CNoteRecord note;
     // Kinds 6, 5 and 9; the shared empty feature when unset, never null.
     com::ComPtr<IFeature> place;
     com::ComPtr<IFeature> occupation;

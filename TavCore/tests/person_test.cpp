@@ -12,14 +12,20 @@
 #include "TavCore/model/IFeature.h"
 #include "TavCore/model/IFeatureList.h"
 #include "TavCore/model/IItemCollection.h"
+#include "TavCore/model/IName.h"
+#include "TavCore/model/INote.h"
 #include "TavCore/model/IObjectCollection.h"
 #include "TavCore/model/ISourceOwner.h"
 #include "TavCore/model/ISourceable.h"
+#include "TavCore/model/IText.h"
 #include "TavCore/persons/CFamily.h"
 #include "TavCore/persons/CPerson.h"
+#include "TavCore/persons/CPersonExtra.h"
 #include "TavCore/persons/PersonTexts.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "TavCore/values/ReligionCodes.h"
+#include "platform/com/bstr.h"
+#include "platform/gdi/IDisplayImage.h"
 #include "platform/text/text.h"
 
 using namespace coretest;
@@ -208,6 +214,55 @@ TEST_F(PersonTest, FeaturesComeFromTheTreeLists) {
     EXPECT_EQ(text_Of(copy.get_ExtraText()), u"blond");
 }
 
+// The name object works on the person's own name record with the tree's lists.
+TEST_F(PersonTest, NameObjectChangesThePersonsName) {
+    CPerson* p = person(7, 1, u"Karl", u"Berg");
+    ComPtr<IName> name;
+    ASSERT_EQ(p->get_Name(&name), S_OK);
+    ASSERT_EQ(name->set_Part(2, u"Stein"), S_OK);
+    EXPECT_EQ(text_Of(p->name().get_Surname()), u"Stein");
+    p->reset_Texts();
+    EXPECT_EQ(p->display_Text(), u"7 Karl Stein");
+    ComPtr<IFeature> feature;
+    ComPtr<IFeatureList> pool;
+    ASSERT_EQ(name->get_PartValue(2, &feature, &pool), S_OK);
+    EXPECT_TRUE(pool) << "the name object has the tree's lists";
+}
+
+TEST_F(PersonTest, PicturesMakeImagesAndAnEmptyFirstEntryDoesNot) {
+    CPerson* p = person(1);
+    EXPECT_EQ(p->has_Images(), S_FALSE);
+    p->extra()->get_Pictures().ensure_Primary();
+    EXPECT_EQ(p->has_Images(), S_FALSE) << "a first entry without a path is no picture";
+    p->extra()->get_Pictures().set_PrimaryPath(u"bild.jpg");
+    EXPECT_EQ(p->has_Images(), S_OK);
+    EXPECT_EQ(p->check_State(1), E_FAIL);
+    CPerson copy(*p);
+    EXPECT_EQ(copy.has_Images(), S_OK);
+}
+
+// The person's picture face is the reverse of has_Images; a file that cannot be read has no size.
+TEST_F(PersonTest, PictureFaceShowsTheFirstPicture) {
+    CPerson* p = person(1);
+    ComPtr<IDisplayImage> picture;
+    ASSERT_EQ(p->QueryInterface(IID_PPV_ARGS(&picture)), S_OK);
+    EXPECT_EQ(picture->is_Empty(), S_OK);
+    com::Bstr path;
+    EXPECT_EQ(picture->get_Path(path.ReleaseAndGetAddressOf()), E_FAIL);
+
+    p->extra()->get_Pictures().set_PrimaryPath(u"/nowhere/bild.jpg");
+    EXPECT_EQ(picture->is_Empty(), E_FAIL);
+    ASSERT_EQ(picture->get_Path(path.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(text::view(path.Get()), u"/nowhere/bild.jpg");
+    int width = 1, height = 1;
+    EXPECT_EQ(picture->get_Size(&width, &height), E_FAIL);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    RECT bounds{0, 0, 10, 10};
+    EXPECT_EQ(picture->draw(nullptr, &bounds), E_FAIL);
+    EXPECT_EQ(picture->release_Image(), S_OK);
+}
+
 TEST_F(PersonTest, ReligionNoteAndRefNumber) {
     CPerson* p = person(1);
     const LONG index = find_ReligionCode(u"RK");
@@ -220,6 +275,17 @@ TEST_F(PersonTest, ReligionNoteAndRefNumber) {
     p->put_NoteText(u"Notiz");
     EXPECT_EQ(p->has_Note(), S_OK);
     EXPECT_EQ(p->check_State(1), E_FAIL);
+    // The note object works on the person's own record and holds the tree.
+    const ULONG refs = tree_Refs();
+    ComPtr<INote> note;
+    ASSERT_EQ(p->get_Note(&note), S_OK);
+    EXPECT_EQ(tree_Refs(), refs + 1);
+    ComPtr<IText> noteText;
+    ASSERT_EQ(note.As(&noteText), S_OK);
+    ASSERT_EQ(noteText->get_Text(&text), S_OK);
+    EXPECT_EQ(text_Of(text), u"Notiz");
+    ASSERT_EQ(noteText->put_Text(u"Neu"), S_OK);
+    EXPECT_EQ(text_Of(p->details().note.get_Text()), u"Neu");
     p->put_NoteText(nullptr);
     EXPECT_EQ(p->has_Note(), S_FALSE);
 }

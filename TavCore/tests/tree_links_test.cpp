@@ -11,6 +11,7 @@
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/persons/CFamily.h"
 #include "TavCore/persons/CPerson.h"
+#include "TavCore/persons/CPersonExtra.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
@@ -565,6 +566,7 @@ TEST_F(PersonLinksTest, EmptyAndLonePlaceholderPersons) {
         {"place", [](CPerson& p) { p.put_Place(u"Ulm"); }, false},
         {"occupation", [](CPerson& p) { p.put_Occupation(u"Bäcker"); }, false},
         {"third feature", [](CPerson& p) { p.set_ExtraFeature(u"x", p.feature_Catalog()); }, false},
+        {"picture", [](CPerson& p) { p.extra()->get_Pictures().set_PrimaryPath(u"bild.jpg"); }, false},
     };
     CPerson* mother = person(1, 2, u"Eva");
     LONG id = 10;
