@@ -9,7 +9,6 @@
 #include "Pixelon/model/ImageObject.h"
 #include "Pixelon/model/PixelOps.h"
 #include "TavCore/core/CoreFactories.h"
-#include "TavCore/images/CMappedFile.h"
 #include "TavCore/images/PreviewFormat.h"
 #include "TavCore/module/CoreLog.h"
 #include "TavCore/module/CoreModule.h"
@@ -190,17 +189,20 @@ bool CImageData::read_Preview(const char16_t* previewName, ULONG stamp) {
     preview_.reset();
     rows_.reset();
     previewSize_ = 0;
-    CMappedFile file;
-    if (!file.open(previewName)) return false;
+    // One read of at most the largest preview: cheaper than a mapping, whose page faults dominate here.
+    constexpr std::size_t LARGEST = PIXELS_OFFSET + 4 * THUMBNAIL_SIDE * THUMBNAIL_SIDE + PREVIEW_PADDING;
+    HANDLE file = CreateFileW(previewName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    auto buffer = std::make_unique<BYTE[]>(LARGEST);
+    DWORD read = 0;
+    const BOOL done = ReadFile(file, buffer.get(), DWORD(LARGEST), &read, nullptr);
+    CloseHandle(file);
     // Too short for its header or for the pixels the header promises: rebuilt, never read past.
-    if (!check_Preview(file.view_, file.size_, stamp)) return false;
-    // What lies past the thumbnail and its padding is not kept.
-    const BITMAPINFOHEADER header = start_Of(file.view_).header;
-    const std::size_t whole =
-        PIXELS_OFFSET + 4 * std::size_t(header.biWidth) * std::size_t(header.biHeight) + PREVIEW_PADDING;
-    previewSize_ = std::min(file.size_, whole);
+    if (!done || !check_Preview(buffer.get(), read, stamp)) return false;
+    // Kept at its own size: most thumbnails are not square.
+    previewSize_ = read;
     preview_ = std::make_unique<BYTE[]>(previewSize_);
-    std::memcpy(preview_.get(), file.view_, previewSize_);
+    std::memcpy(preview_.get(), buffer.get(), previewSize_);
     return index_Rows();
 }
 

@@ -15,7 +15,10 @@ bool CMappedFile::open(const char16_t* path) {
     HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     file_ = file;
-    return map();
+    // A file that cannot be mapped is not held either.
+    if (map()) return true;
+    close();
+    return false;
 }
 
 bool CMappedFile::map() {

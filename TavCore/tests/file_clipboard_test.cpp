@@ -31,6 +31,15 @@ std::string run_Serving(const std::string& command) {
     return output;
 }
 
+// Offers the text as a file list from xclip, which serves it in the background until another owner takes the
+// selection; true once the X server hands out the new offer.
+bool offer_List(const std::string& list) {
+    const std::string offer = "printf '%s' '" + list + "' | xclip -selection clipboard -i -t text/uri-list";
+    if (std::system(offer.c_str()) != 0) return false;
+    return ui::testing::pump_Until(
+        [&] { return run_Serving("xclip -selection clipboard -o -t text/uri-list") == list; });
+}
+
 bool has_Xclip() {
     return std::system("command -v xclip >/dev/null 2>&1") == 0;
 }
@@ -60,22 +69,14 @@ TEST(FileClipboard, FilesOfferedByAnotherProgramArePasted) {
     const std::string list = "file://" + folder.path() + "/1.jpg\r\nfile://" + folder.path() +
                              "/2.jpg\r\nhttp://example.invalid/x.jpg\r\nfile://" + folder.path() +
                              "/3.jpg\r\n";
-    // xclip serves the selection in the background until another owner takes it.
-    const std::string offer = "printf '%s' '" + list + "' | xclip -selection clipboard -i -t text/uri-list";
-    ASSERT_EQ(std::system(offer.c_str()), 0);
+    ASSERT_TRUE(offer_List(list));
     const std::u16string base = folder.wide() + u"/";
     CFileLink link;
-    bool pasted = false;
-    // The offer reaches the X server shortly after xclip starts.
-    ui::testing::pump_Until([&] { return pasted = link.paste_FromClipboard(base.c_str()); });
-    EXPECT_TRUE(pasted);
+    EXPECT_TRUE(link.paste_FromClipboard(base.c_str()));
     EXPECT_EQ(std::u16string(link.get_FullPath(base.c_str())), folder.wide("3.jpg"));
 
     // Text that names no local file pastes nothing.
-    ASSERT_EQ(
-        std::system("printf 'http://example.invalid/a.jpg' | xclip -selection clipboard -i -t text/uri-list"),
-        0);
-    ui::testing::pump(std::chrono::milliseconds(300));
+    ASSERT_TRUE(offer_List("http://example.invalid/a.jpg"));
     CFileLink other;
     EXPECT_FALSE(other.paste_FromClipboard(base.c_str()));
     EXPECT_EQ(other.path_, u"");

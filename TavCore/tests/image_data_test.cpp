@@ -11,6 +11,7 @@
 
 #include "TavCore/images/CImage.h"
 #include "TavCore/images/CImageList.h"
+#include "TavCore/images/CMappedFile.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
@@ -363,6 +364,24 @@ TEST_F(ImageData, ImageLinkLoadsOnceAndRetriesAfterANewPath) {
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->get_Width(), 20);
     EXPECT_EQ(list.load_Primary(base.c_str()), loaded);
+}
+
+TEST(MappedFile, MapsWholeFilesAndReleasesOnReopen) {
+    tavtest::TempFolder folder;
+    const std::u16string full = folder.write("a.bin", "content");
+    const std::u16string empty = folder.write("empty.bin", "");
+    CMappedFile file;
+    ASSERT_TRUE(file.open(full.c_str()));
+    ASSERT_EQ(file.size_, 7u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.view_), file.size_), "content");
+    // A failed open leaves nothing held.
+    EXPECT_FALSE(file.open(folder.wide("missing.bin").c_str()));
+    EXPECT_EQ(file.view_, nullptr);
+    EXPECT_EQ(file.file_, nullptr);
+    EXPECT_FALSE(file.open(empty.c_str()));
+    EXPECT_EQ(file.file_, nullptr);
+    EXPECT_EQ(file.mapping_, nullptr);
+    EXPECT_FALSE(file.open(nullptr));
 }
 
 }  // namespace
