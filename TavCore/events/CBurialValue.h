@@ -1,17 +1,9 @@
-// The event value of a burial ("BURI", icon 120).
+// The event value of a burial ("BURI", icon 120, sign U+26B0).
 #pragma once
 
 #include "TavCore/events/CEventValue.h"
-#include "platform/com/unknown.h"
-
-struct IEventType;
 
 class CBurialValue : public CEventValue {
 public:
-    bool is_Unknown() const override;
-    int format_Line(char16_t* buffer) const override;
-    LONG get_IconId() const override;
-    const char16_t* get_Tag() const override;
-    const char16_t* get_Label() const override;
-    HRESULT get_EventType(IEventType** out) override;
+    CBurialValue() : CEventValue(event_kinds::burial) {}
 };

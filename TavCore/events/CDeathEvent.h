@@ -1,4 +1,4 @@
-// The event object of a death value: also answers IEvent2.
+// The event object of a death value: also answers IEvent2, and its cause is the value's.
 #pragma once
 
 #include "TavCore/events/CEvent.h"
@@ -27,4 +27,7 @@ public:
     HRESULT set_Cause(const char16_t* text) override;
     HRESULT set_Place(const char16_t* text) override;
     HRESULT is_Empty() override;
+
+private:
+    CDeathValue* death() const;
 };

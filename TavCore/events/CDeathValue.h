@@ -1,12 +1,11 @@
-// The event value of a death ("DEAT", icon 117, sign U+2020): also a cause (feature kind 8) and whether the
-// person is known to have died (the living flag of a person).
+// The event value of a death ("DEAT", icon 117, sign U+2020): also a cause (feature kind 8) and the person's
+// living flag, which the readers clear when a file records the death or the burial.
 #pragma once
 
 #include "TavCore/events/CEventValue.h"
 #include "platform/com/ComPtr.h"
 
 struct IEvent;
-struct IEventType;
 struct IFeature;
 struct IFeatureCatalog;
 
@@ -17,15 +16,11 @@ public:
     CDeathValue& operator=(const CDeathValue& other);
     ~CDeathValue() override;
     HRESULT set_Cause(const char16_t* text, IFeatureCatalog* catalog) override;
+    // A death with nothing recorded counts only when the living flag is clear.
     bool is_Unknown() const override;
-    int format_Line(char16_t* buffer) const override;
-    LONG get_IconId() const override;
-    const char16_t* get_Tag() const override;
-    const char16_t* get_Label() const override;
-    HRESULT get_EventType(IEventType** out) override;
     HRESULT new_EventObject(IUnknown* owner, IEvent** out) override;
     virtual HRESULT get_Cause(IFeature** out);
-    // Empty including the cause.
+    // Empty including the cause; the living flag is not looked at.
     bool is_Empty() const;
     const char16_t* get_CauseText() const;
     BYTE get_Known() const;

@@ -2,18 +2,14 @@
 #pragma once
 
 #include "TavCore/events/CEventValue.h"
-#include "platform/com/unknown.h"
-
-struct IEventType;
+#include "platform/win/types.h"
 
 class CDivorceValue : public CEventValue {
 public:
-    LONG get_IconId() const override;
-    const char16_t* get_Tag() const override;
-    const char16_t* get_Label() const override;
-    HRESULT get_EventType(IEventType** out) override;
+    CDivorceValue() : CEventValue(event_kinds::divorce) {}
+    BYTE get_Flag() const { return flag_; }
+    void put_Flag(BYTE flag) { flag_ = flag; }
 
 private:
-    // 0 at construction
-    BYTE flag_;
+    BYTE flag_ = 0;
 };

@@ -1,5 +1,5 @@
 // The event object: a view over one event value of a person or family, with lazily made date, images and note
-// objects. The owner must outlive it.
+// objects. It holds the tree of its owner, which keeps the owner and so the value alive.
 #pragma once
 
 #include "TavCore/model/IAttachments.h"
@@ -13,6 +13,7 @@
 
 class CEventValue;
 struct IDate;
+struct IFeatureCatalog;
 struct IImageManager;
 struct INote;
 
@@ -21,6 +22,9 @@ class CEvent
 public:
     CEvent(CEventValue* value, IUnknown* owner);
     ~CEvent() override;
+
+    // IConfigurable and ICopyTo are new tear-offs.
+    HRESULT QueryInterface(REFIID iid, void** out) override;
 
     // IEvent
     HRESULT is_Unknown() override;
@@ -33,6 +37,7 @@ public:
     HRESULT get_Place(IFeature** place, IFeatureList** places) override;
     HRESULT get_Images(IImageManager** out) override;
     HRESULT get_Note(INote** out) override;
+    // Also ISourceOwner's: the value's container, made for the owner's tree when it has none.
     HRESULT get_Sources(ISourceable** out) override;
     HRESULT get_Cause(IFeature** cause, IFeatureList** causes) override;
     HRESULT set_Cause(const char16_t* text) override;
@@ -42,12 +47,28 @@ public:
     HRESULT put_PackedDate(LONG date) override;
     HRESULT parse_Date(const char16_t* text) override;
 
-    // ISourceOwner
-
     // IStringable
     HRESULT get_String(const char16_t** text) override;
 
+    // IObjectInfo
+    HRESULT query_Object(REFIID iid, void** out) override;
+    HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
+    HRESULT get_Properties(IUnknown** out) override;
+
+    // IIconSource
+    HRESULT get_Icon(HICON* icon) override;
+    HRESULT get_IconId(LONG* id) override;
+
+    // IAttachments: the images and the note.
+    HRESULT get_Attachments(IUnknown** out) override;
+
+    // Opens the event dialog.
+    bool Configure(HWND parent, IUnknown* other, LONG_PTR context);
+
 protected:
+    // The feature list of the kind from the owner's catalog.
+    HRESULT get_FeatureList(LONG kind, IFeatureList** out);
+
     // not owned
     CEventValue* value_;
     // made on first get_Date
@@ -58,4 +79,13 @@ protected:
     IUnknown* owner_;
     // made on first get_Note
     com::ComPtr<INote> note_;
+    // the tree that owns the owner
+    com::ComPtr<IUnknown> tree_;
 };
+
+// Hands out a new event object of the class over the value with one reference; E_INVALIDARG when it cannot
+// be made.
+template <class Event, class Value>
+HRESULT make_EventObject(Value* value, IUnknown* owner, IEvent** out) {
+    return com::create_object<Event, com::FailureAs<E_INVALIDARG>>(out, value, owner);
+}

@@ -2,6 +2,8 @@
 // are not reference counted; clients see them through the event object that new_EventObject makes.
 #pragma once
 
+#include <cstddef>
+
 #include "TavCore/dates/CJulianDate.h"
 #include "TavCore/images/CImageList.h"
 #include "TavCore/notes/CNoteRecord.h"
@@ -12,6 +14,32 @@ struct IEventType;
 struct IFeature;
 struct IFeatureCatalog;
 struct ISourceable;
+
+// The feature kinds of places and causes.
+inline constexpr LONG kPlaceFeatureKind = 6;
+inline constexpr LONG kCauseFeatureKind = 8;
+
+// The constants that tell one kind of standard event value from another.
+struct EventKind {
+    const char16_t* tag;
+    LONG icon;
+    // the translated label
+    UINT label;
+    // the built-in event-type list: 0 persons, 1 families
+    LONG typeList;
+    // written before a line with content; null for none
+    const char16_t* sign;
+};
+
+namespace event_kinds {
+extern const EventKind birth;
+extern const EventKind death;
+extern const EventKind christening;
+extern const EventKind burial;
+extern const EventKind marriage;
+extern const EventKind engagement;
+extern const EventKind divorce;
+}  // namespace event_kinds
 
 class CEventValue {
 public:
@@ -26,8 +54,9 @@ public:
     virtual HRESULT set_Cause(const char16_t* text, IFeatureCatalog* catalog);
     // The event took place while nothing about it is recorded.
     virtual bool is_Unknown() const;
-    // The event's line with its final line feed; the number of characters.
-    virtual int format_Line(char16_t* buffer) const;
+    // The event's line with its final line feed, cut to fit count units with the terminator; the number of
+    // characters written.
+    virtual int format_Line(char16_t* buffer, std::size_t count) const;
     virtual LONG get_IconId() const;
     virtual const char16_t* get_Tag() const;
     virtual const char16_t* get_Label() const;
@@ -37,10 +66,12 @@ public:
     virtual HRESULT new_EventObject(IUnknown* owner, IEvent** out);
     const char16_t* get_PlaceText() const;
     bool is_Empty() const;
+    bool has_Date() const { return date_.packed() != 0; }
     bool has_NoteText() const;
     bool has_Images() const;
-    int format_BirthDate(char16_t* buffer) const;
-    int format_DeathDate(char16_t* buffer) const;
+    // The sign of a birth or death and the date for chart labels; nothing without a date.
+    int format_BirthDate(char16_t* buffer, std::size_t count) const;
+    int format_DeathDate(char16_t* buffer, std::size_t count) const;
     // Takes the other's date, note and place where the other has them.
     void merge_From(const CEventValue& other);
     void clear_DateAndImages();
@@ -49,6 +80,11 @@ public:
     CImageList& images();
 
 protected:
+    explicit CEventValue(const EventKind& kind);
+
+    // Steps 1 to 3 of a line without the sign.
+    int format_Body(char16_t* buffer, std::size_t count) const;
+
     // The event type of a user-defined value; null in the standard kinds.
     com::ComPtr<IEventType> type_;
     CJulianDate date_;
@@ -58,6 +94,10 @@ protected:
     CImageList images_;
     // answers ISourceable; null until first needed
     com::ComPtr<IUnknown> sources_;
+
+private:
+    // null in the base and the user-defined kind
+    const EventKind* kind_ = nullptr;
 };
 
 // The name the person code uses for the same record.

@@ -10,6 +10,7 @@ struct IEventType;
 class CTypedEventValue : public CEventValue {
 public:
     explicit CTypedEventValue(IEventType* type);
+    // The type's icon; 112 without a type.
     LONG get_IconId() const override;
     const char16_t* get_Tag() const override;
     const char16_t* get_Label() const override;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "platform/com/unknown.h"
 
@@ -16,4 +17,24 @@ public:
     virtual bool is_Empty() = 0;
     // A holder of a copy of the event.
     virtual std::unique_ptr<EventHolder> clone() const = 0;
+};
+
+// The holder of one event value of the class; its event objects belong to the object given to get_Event.
+template <class Value>
+class CValueHolder final : public EventHolder {
+public:
+    template <class... Args>
+    explicit CValueHolder(Args&&... args) : value_(std::forward<Args>(args)...) {}
+    CValueHolder(const CValueHolder&) = default;
+
+    HRESULT get_Event(IUnknown* owner, IEvent** event) override {
+        return value_.new_EventObject(owner, event);
+    }
+    const char16_t* get_Tag() override { return value_.get_Tag(); }
+    bool is_Empty() override { return value_.is_Empty(); }
+    std::unique_ptr<EventHolder> clone() const override { return std::make_unique<CValueHolder>(*this); }
+    Value& value() { return value_; }
+
+private:
+    Value value_;
 };

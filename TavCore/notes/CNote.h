@@ -1,5 +1,6 @@
 // A note view over a note record: renders, edits, describes and copies itself, reports its file as an
-// attachment and takes dropped data. It holds the record's owner, so the record outlives it.
+// attachment and takes dropped data. It holds the record's owner and the owner's tree, so the record outlives
+// it.
 #pragma once
 
 #include "TavCore/model/IAttachments.h"
@@ -20,8 +21,16 @@ class CNote : public com::ComObject<IAttachments, IStringable, IText, IObjectInf
 public:
     CNote(CNoteRecord* record, IUnknown* owner);
     ~CNote() override;
+
+    // ICopyTo, IConfigurable and IObjectDrop are new tear-offs.
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+
+    // IAttachments: the file as a list of one; null without a file.
+    HRESULT get_Attachments(IUnknown** out) override;
+
     virtual HRESULT drop_Attachment(IAttachment* attachment, BOOL* changed);
     virtual HRESULT drop_Text(IStringable* text, BOOL* changed);
+    // An attachment the data offers, else its text.
     virtual HRESULT drop_Data(IUnknown* data, BOOL* changed);
     virtual HRESULT can_Drop(IUnknown* data);
     virtual BOOL load_Settings(IProperties* store);
@@ -33,9 +42,18 @@ public:
     // IStringable
     HRESULT get_String(const char16_t** text) override;
 
-    // IText
+    // IText and INote: the record's own text.
     HRESULT get_Text(const char16_t** text) override;
     HRESULT put_Text(const char16_t* text) override;
+
+    // IObjectInfo
+    HRESULT query_Object(REFIID iid, void** out) override;
+    HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
+    HRESULT get_Properties(IUnknown** out) override;
+
+    // IIconSource
+    HRESULT get_Icon(HICON* icon) override;
+    HRESULT get_IconId(LONG* id) override;
 
     // INote
     HRESULT is_Empty() override;
@@ -51,6 +69,8 @@ protected:
     CNoteRecord* record_;
     // the stand-alone note's tree
     com::ComPtr<IUnknown> owner_;
+    // the tree that owns the owner
+    com::ComPtr<IUnknown> tree_;
 };
 
 // A note with a record of its own, not tied to a model object.

@@ -1,22 +1,71 @@
 #include "TavCore/persons/CFamily.h"
 
+#include <atomic>
+#include <memory>
+#include <vector>
+
 #include "TavCore/collections/CCollection.h"
 #include "TavCore/collections/ItemSources.h"
+#include "TavCore/families/CFamilyExtra.h"
+#include "TavCore/families/FamilyFaces.h"
+#include "TavCore/families/FamilyWalks.h"
+#include "TavCore/links/PersonLinks.h"
+#include "TavCore/model/IItemCollection.h"
 #include "TavCore/model/IObjectCollection.h"
-#include "TavCore/module/CoreModule.h"
 #include "TavCore/persons/CPerson.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "platform/text/format.h"
 
 namespace core {
 
+namespace {
+// Families copied when the collection was made; the collection holds the tree that owns them.
+struct FamilySnapshot {
+    std::shared_ptr<const std::vector<CFamily*>> families;
+    LONG count() const { return static_cast<LONG>(families->size()); }
+    HRESULT get(LONG index, void** out) const {
+        return static_cast<IFamily*>((*families)[index])->QueryInterface(com::iid_of<IFamily>, out);
+    }
+};
+
+LONG next_IconId() {
+    static std::atomic<LONG> last{0};
+    return ++last;
+}
+}  // namespace
+
 CFamily::CFamily(CFamilyTree* tree, CPerson* husband, CPerson* wife)
-    : husband_(husband), wife_(wife), tree_(tree) {}
+    : husband_(husband), wife_(wife), tree_(tree), iconId_(next_IconId()) {}
 
 CFamily::CFamily(const CFamily& other)
-    : husband_(other.husband_), wife_(other.wife_), children_(other.children_), tree_(other.tree_) {}
+    : husband_(other.husband_),
+      wife_(other.wife_),
+      children_(other.children_),
+      reference_(other.reference_),
+      tree_(other.tree_),
+      iconId_(next_IconId()) {
+    if (other.extras_) extras_ = std::make_unique<CFamilyExtra>(*other.extras_, this);
+}
+
+CFamily& CFamily::operator=(const CFamily& other) {
+    if (this == &other) return *this;
+    husband_ = other.husband_;
+    wife_ = other.wife_;
+    children_ = other.children_;
+    reference_ = other.reference_;
+    extras_ = other.extras_ ? std::make_unique<CFamilyExtra>(*other.extras_, this) : nullptr;
+    return *this;
+}
 
 CFamily::~CFamily() = default;
+
+CFamily* to_Family(IUnknown* face) {
+    if (!face) return nullptr;
+    IFamily* family = nullptr;
+    if (FAILED(face->QueryInterface(&family)) || !family) return nullptr;
+    family->Release();
+    return dynamic_cast<CFamily*>(family);
+}
 
 CPerson* CFamily::other_Partner(const CPerson* person) const {
     if (person == husband_) return wife_;
@@ -35,33 +84,23 @@ CPerson* CFamily::remove_Child(LONG id) {
     return children_.array_Find(id, &compare_PersonToId, &index) ? children_.remove_At(index) : nullptr;
 }
 
-bool CFamily::check_Consistency() {
-    if (!stamp_.update()) return true;
-    auto report = [this](const char16_t* fault) {
-        auto text = [](CPerson* person) { return person ? person->display_Text().c_str() : u"??"; };
-        CCoreModule::get().get_Messages().add_Formatted(u".\\FamilyTree", u"(%s) %s: \n%s\n%s", fault,
-                                                        load_String(4114), text(husband_), text(wife_));
-        return false;
-    };
-    if (!children_.is_Sorted(&compare_PersonIds)) return report(u"Liste der Kinder nicht sortiert");
-    for (int i = children_.count() - 1; i >= 0; --i) {
-        CPerson* child = children_[i];
-        if (child->father() != husband_) return report(u"der Mann ist nicht der Vater");
-        if (child->mother() != wife_) return report(u"die Frau ist nicht die Mutter");
-        if (!child->check_Links()) return false;
-    }
-    return true;
+CFamilyExtra* CFamily::extras() {
+    if (!extras_) extras_.reset(new (std::nothrow) CFamilyExtra(this));
+    return extras_.get();
 }
 
 HRESULT CFamily::QueryInterface(REFIID iid, void** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
+    extras();
     if (iid == IID_IUnknown || iid == com::iid_of<IStringable>)
         *out = static_cast<IStringable*>(this);
     else if (iid == com::iid_of<IFamily> || iid == com::iid_of<IParentLink>)
         *out = static_cast<IFamily*>(this);
+    else if (iid == com::iid_of<IPersonManager>)
+        *out = static_cast<IPersonManager*>(this);
     else
-        return E_NOINTERFACE;
+        return new_FamilyFace(this, iid, out);
     return S_OK;
 }
 
@@ -107,12 +146,122 @@ HRESULT CFamily::get_Partner(IPerson* person, IPerson** out) {
     return partner ? S_OK : E_FAIL;
 }
 
+IUnknown* CFamily::collection_Owner() {
+    // The tree owns the family, so holding the tree keeps the child list alive.
+    return tree_ ? static_cast<IUnknown*>(static_cast<IFamilyTree*>(tree_)) : static_cast<IFamily*>(this);
+}
+
 HRESULT CFamily::get_Children(IObjectCollection** out) {
     if (!out) return E_INVALIDARG;
-    // The collection keeps the tree alive, which owns the family.
-    IUnknown* owner =
-        tree_ ? static_cast<IUnknown*>(static_cast<IFamilyTree*>(tree_)) : static_cast<IFamily*>(this);
-    return make_Collection(out, owner, VectorItems<CPerson, IPerson, &person_Face>{&children_});
+    return make_Collection(out, collection_Owner(), VectorItems<CPerson, IPerson, &person_Face>{&children_});
+}
+
+HRESULT CFamily::get_ChildFamilies(IUnknown** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    auto families = std::make_shared<std::vector<CFamily*>>();
+    for (CPerson* child : children_)
+        for (CFamily* family : child->families())
+            families->push_back(family);
+    IItemCollection* items = nullptr;
+    HRESULT hr = make_Collection(&items, collection_Owner(), FamilySnapshot{std::move(families)});
+    *out = items;
+    return hr;
+}
+
+HRESULT CFamily::notify_Child(bool added, CPerson* child) {
+    if (!tree_) return S_OK;
+    IUnknown* childFace = person_Face(child);
+    IUnknown* familyFace = static_cast<IFamily*>(this);
+    IStructureNotify* structure = tree_->structure_Notify();
+    if (added)
+        structure->OnCreateChild(childFace, familyFace);
+    else
+        structure->OnDeleteChild(childFace, familyFace);
+    return tree_->family_Notify()->OnChildrenChanged(childFace, familyFace);
+}
+
+HRESULT CFamily::add_Child(IPerson* face) {
+    CPerson* person = CPerson::from_Face(face);
+    if (!person) return E_INVALIDARG;
+    if (is_Descendant(person)) return S_OK;
+    // A partner or a partner's ancestor would become a descendant of itself.
+    if (is_PartnerOrAncestor(*this, person)) return E_FAIL;
+    if (!core::add_Child(this, person, tree_)) return E_FAIL;
+    return notify_Child(true, person);
+}
+
+HRESULT CFamily::del_Child(IPerson* face) {
+    CPerson* person = CPerson::from_Face(face);
+    if (!person) return E_INVALIDARG;
+    int index = 0;
+    if (!children_.array_Find(person->id(), &compare_PersonToId, &index) || children_[index] != person)
+        return E_FAIL;
+    children_.remove_At(index);
+    person->clear_Parents();
+    if (tree_) tree_->set_Modified();
+    return notify_Child(false, person);
+}
+
+HRESULT CFamily::new_Child(LONG sex, IPerson** out) {
+    if (!out) return E_INVALIDARG;
+    const int before = tree_ ? tree_->persons().count() : 0;
+    CPerson* child = core::new_Child(this, sex, tree_, nullptr);
+    *out = child ? child->person_Face() : nullptr;
+    if (tree_ && tree_->persons().count() != before) {
+        ComPtr<IPersonNotify> notify;
+        if (SUCCEEDED(tree_->QueryInterface(IID_PPV_ARGS(&notify))) && notify)
+            notify->OnPersonsChanged(nullptr);
+    }
+    if (!child) return E_FAIL;
+    return notify_Child(true, child);
+}
+
+HRESULT CFamily::replace_Partner(IPerson* oldFace, IPerson* newFace) {
+    if (!oldFace || !newFace) return E_INVALIDARG;
+    CPerson* oldPartner = CPerson::from_Face(oldFace);
+    CPerson* newPartner = CPerson::from_Face(newFace);
+    if (oldPartner == newPartner) return S_OK;
+    CPerson* remaining = other_Partner(oldPartner);
+    // The remaining partner cannot become its own partner.
+    if (!oldPartner || !newPartner || !is_Partner(oldPartner) || newPartner == remaining) return E_FAIL;
+    if (!core::replace_Partner(this, oldPartner, newPartner, tree_)) return E_FAIL;
+    if (!tree_) return S_OK;
+    ComPtr<IPersonNotify> notify;
+    if (FAILED(tree_->QueryInterface(IID_PPV_ARGS(&notify))) || !notify) return S_OK;
+    return notify->OnPartnerReplaced(reinterpret_cast<LONG_PTR>(person_Face(remaining)),
+                                     reinterpret_cast<LONG_PTR>(person_Face(newPartner)));
+}
+
+HRESULT CFamily::has_Events() {
+    return S_FALSE;
+}
+
+HRESULT CFamily::get_Events(IUnknown** out) {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CFamily::get_Event(const char16_t* /*tag*/, IUnknown** out) {
+    if (out) *out = nullptr;
+    return E_FAIL;
+}
+
+HRESULT CFamily::get_Note(INote** out) {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CFamily::get_Sources(ISourceable** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    CFamilyExtra* extra = extras();
+    return extra ? extra->get_Sources(out) : E_OUTOFMEMORY;
+}
+
+HRESULT CFamily::get_Attachments(IUnknown** out) {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
 }
 
 }  // namespace core

@@ -1,23 +1,41 @@
 // A family of the tree: husband, wife and the children they have together, sorted by person id. Families
-// belong to their tree and are not counted.
+// belong to their tree and are not counted (AddRef answers 2, Release 1); the faces they hand out for
+// information, icons, sources and attachments are counted tear-offs that hold the family's tree.
 #pragma once
+
+#include <memory>
+#include <string>
 
 #include "TavCore/base/CPtrVector.h"
 #include "TavCore/base/CTreeLock.h"
 #include "TavCore/model/IFamily.h"
+#include "TavCore/model/IPersonManager.h"
+#include "TavCore/values/TearOffFaces.h"
 #include "streams/stringable.h"
+
+struct INote;
+struct ISourceable;
 
 namespace core {
 
+class CFamilyExtra;
 class CFamilyTree;
 class CPerson;
 
-class CFamily : public IStringable, public IFamily {
+class CFamily : public IStringable,
+                public IFamily,
+                public IPersonManager,
+                public InfoTableFace,
+                public IconTableFace {
 public:
+    // Walk callbacks: false ends the walk.
+    using FamilyVisit = bool (*)(LONG level, CFamily* family, void* data);
+    using PersonVisit = bool (*)(LONG level, CPerson* person, void* data);
+
     CFamily(CFamilyTree* tree, CPerson* husband, CPerson* wife);
-    // A copy for another tree: the same partners and children until the tree relinks them.
+    // The same partners, children and texts; extras only when the other has them, never its sources.
     CFamily(const CFamily& other);
-    CFamily& operator=(const CFamily&) = delete;
+    CFamily& operator=(const CFamily& other);
     virtual ~CFamily();
 
     CPerson* husband() const { return husband_; }
@@ -27,8 +45,12 @@ public:
         wife_ = wife;
     }
     CPtrVector<CPerson>& children() { return children_; }
+    const CPtrVector<CPerson>& children() const { return children_; }
     CFamilyTree* tree() const { return tree_; }
     void set_Tree(CFamilyTree* tree) { tree_ = tree; }
+    CTreeStamp& visit_Stamp() { return stamp_; }
+    const std::u16string& reference() const { return reference_; }
+    void set_Reference(const char16_t* text) { reference_ = text ? text : u""; }
     // The other partner; null when the person is neither.
     CPerson* other_Partner(const CPerson* person) const;
     bool is_Partner(const CPerson* person) const { return person && (person == husband_ || person == wife_); }
@@ -36,43 +58,85 @@ public:
     CPerson* insert_Child(CPerson* child);
     // Removes the child with the id; the removed person or null.
     CPerson* remove_Child(LONG id);
-    // The consistency check of the family's links; reports its first fault to the message list.
+
+    // True when the person is a child of the family or descends from one (each family entered once).
+    bool is_Descendant(const CPerson* person) const;
+    // The child with the earliest complete birth date; the last child when its birth date is not complete.
+    CPerson* get_EldestChild() const;
+    // Generations from the partners down: 1 for a childless family.
+    LONG get_Depth();
+    // The family callback, then the person walk of each child at level + 1; persons and families already
+    // visited under the current tree stamp are skipped. The caller holds the tree lock.
+    bool walk_Descendants(LONG level, FamilyVisit family, PersonVisit person, void* data);
+    // The consistency check of the family's links and of the families below; reports its first fault to the
+    // message list. Families already checked under the current tree stamp count as sound.
     bool check_Consistency();
+
+    // Makes the extras when missing; null when memory runs out.
+    CFamilyExtra* extras();
+    HRESULT get_Note(INote** out);
+    HRESULT get_Sources(ISourceable** out);
+    HRESULT get_ChildFamilies(IUnknown** out);
+    HRESULT get_Attachments(IUnknown** out);
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     ULONG AddRef() override { return 2; }
     ULONG Release() override { return 1; }
 
+    // IStringable: "husband × wife", one partner's text, or "???".
     HRESULT get_String(const char16_t** text) override;
 
+    // IFamily
     HRESULT get_Parent(IUnknown** out) override;
     HRESULT get_Root(IFamilyTree** out) override;
     HRESULT get_Members(IUnknown** out) override {
         return get_Children(reinterpret_cast<IObjectCollection**>(out));
     }
-    HRESULT has_Events() override { return S_FALSE; }
+    HRESULT has_Events() override;
     HRESULT get_Partners(IPerson** husband, IPerson** wife) override;
     HRESULT get_Partner(IPerson* person, IPerson** out) override;
     HRESULT has_Children() override { return children_.empty() ? S_FALSE : S_OK; }
     HRESULT get_Children(IObjectCollection** out) override;
-    HRESULT get_Events(IUnknown** out) override { return E_NOTIMPL; }
-    HRESULT get_Event(const char16_t* tag, IUnknown** out) override { return E_NOTIMPL; }
-    HRESULT new_Child(LONG sex, IPerson** out) override { return E_NOTIMPL; }
-    HRESULT add_Child(IPerson* person) override { return E_NOTIMPL; }
-    HRESULT del_Child(IPerson* person) override { return E_NOTIMPL; }
-    HRESULT replace_Partner(IPerson* oldPartner, IPerson* newPartner) override { return E_NOTIMPL; }
+    HRESULT get_Events(IUnknown** out) override;
+    HRESULT get_Event(const char16_t* tag, IUnknown** out) override;
+    HRESULT new_Child(LONG sex, IPerson** out) override;
+    HRESULT add_Child(IPerson* person) override;
+    HRESULT del_Child(IPerson* person) override;
+    HRESULT replace_Partner(IPerson* oldPartner, IPerson* newPartner) override;
+
+    // IPersonManager: the children.
+    HRESULT get_Persons(IObjectCollection** out) override { return get_Children(out); }
+
+    // The information and icon table (the tear-offs call it).
+    HRESULT query_Object(REFIID iid, void** out) override { return QueryInterface(iid, out); }
+    HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
+    HRESULT get_Properties(void** out) override;
+    HRESULT get_Icon(HICON* icon) override;
+    HRESULT get_IconId(LONG* id) override;
 
 private:
+    // OnCreateChild or OnDeleteChild at the tree, then the family notification; the last result.
+    HRESULT notify_Child(bool added, CPerson* child);
+    // The object the collections handed out keep alive: the tree, or the family without one.
+    IUnknown* collection_Owner();
+
     CPerson* husband_;
     CPerson* wife_;
     CPtrVector<CPerson> children_{4, false};
+    std::u16string reference_;
     CFamilyTree* tree_;
+    std::unique_ptr<CFamilyExtra> extras_;
     CTreeStamp stamp_;
     std::u16string text_;
+    // The icon key: a number of its own per family object.
+    LONG iconId_;
 };
 
 inline IUnknown* family_Face(CFamily* family) {
     return family ? static_cast<IFamily*>(family) : nullptr;
 }
+
+// The family behind an IFamily face of this library; null for other objects.
+CFamily* to_Family(IUnknown* face);
 
 }  // namespace core

@@ -127,6 +127,7 @@ public:
     // ---- notifications
     IProgressSrc* progress() { return &progressNotify_; }
     IStructureNotify* structure_Notify() { return &structureNotify_; }
+    IFamilyNotify* family_Notify() { return &familyNotify_; }
 
     // ---- IUnknown (one count for every face)
     HRESULT QueryInterface(REFIID iid, void** out) override;

@@ -1,0 +1,27 @@
+#include "TavCore/families/FamilyFaces.h"
+
+#include "TavCore/model/ISourceOwner.h"
+#include "TavCore/model/ISourceable.h"
+#include "TavCore/persons/CFamily.h"
+#include "TavCore/values/CTearOff.h"
+
+namespace core {
+
+namespace {
+class CFamilySources final : public CTearOff<ISourceOwner, CFamily> {
+public:
+    using CTearOff::CTearOff;
+    HRESULT get_Sources(ISourceable** out) override { return owner()->get_Sources(out); }
+};
+}  // namespace
+
+HRESULT new_FamilyFace(CFamily* family, REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (iid == com::iid_of<IObjectInfo>) return new_TearOff<CInfoTearOff<CFamily>>(family, out);
+    if (iid == com::iid_of<IIconSource>) return new_TearOff<CIconTearOff<CFamily>>(family, out);
+    if (iid == com::iid_of<ISourceOwner>) return new_TearOff<CFamilySources>(family, out);
+    return E_NOINTERFACE;
+}
+
+}  // namespace core
