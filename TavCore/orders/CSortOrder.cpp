@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "TavCore/families/FamilyWalks.h"
 #include "TavCore/model/IFamily.h"
 #include "TavCore/model/IPerson.h"
 #include "TavCore/module/CoreModule.h"
@@ -31,10 +32,6 @@ int compare_BirthThenId(const core::CPerson& a, const core::CPerson& b) {
     return compare(a.id(), b.id());
 }
 
-LONG id_Of(const core::CPerson* person) {
-    return person ? person->id() : 0;
-}
-
 }  // namespace
 
 int order_PersonsBy(LONG key, const core::CPerson& a, const core::CPerson& b) {
@@ -56,9 +53,9 @@ int order_PersonsBy(LONG key, const core::CPerson& a, const core::CPerson& b) {
 }
 
 HRESULT order_FamiliesBy(LONG key, core::CFamily& a, core::CFamily& b, LONG* result) {
-    if (key != 0) return E_NOTIMPL;  // the family order of the other keys comes with the families
-    int order = compare(id_Of(a.husband()), id_Of(b.husband()));
-    *result = order ? order : compare(id_Of(a.wife()), id_Of(b.wife()));
+    // The family order of the other keys (by marriage and children) is not there yet.
+    if (key != 0) return E_NOTIMPL;
+    *result = core::compare_FamiliesByPartners(&a, &b);
     return S_OK;
 }
 

@@ -292,9 +292,9 @@ TEST_F(UndoTest, DescriptionsNameTheObjectsInOrder) {
     EXPECT_EQ(redo_Count(manager.Get()), 0);
 }
 
-// A seeded history of person creations (both ways the tree reports them) and deletions of persons with
-// their families: after every step its undo gives the dump before it and its redo the dump after it;
-// undoing everything gives the start and redoing everything the end.
+// A seeded history of person creations (both ways the tree reports them), deletions of persons with their
+// families, and children added to and removed from families: after every step its undo gives the dump before
+// it and its redo the dump after it; undoing everything gives the start and redoing everything the end.
 TEST_F(UndoTest, ASeededHistoryUndoesAndRedoesExactly) {
     std::mt19937 random(20261214);
     for (LONG id = 1; id <= 120; ++id)
@@ -309,11 +309,15 @@ TEST_F(UndoTest, ASeededHistoryUndoesAndRedoesExactly) {
     const std::string start = dump(*tree_);
     auto manager = new_Manager();
     const int steps = 300;
-    for (int step = 0; step < steps; ++step) {
+    for (int step = 0; undo_Count(manager.Get()) < steps; ++step) {
         SCOPED_TRACE(step);
         const std::string before = dump(*tree_);
         const LONG count = undo_Count(manager.Get());
-        switch (random() % 3) {
+        const auto& persons = tree_->persons();
+        const auto& families = tree_->families();
+        CPerson* anyone = persons[random() % persons.count()];
+        CFamily* family = families.empty() ? nullptr : families[random() % families.count()];
+        switch (random() % 5) {
             case 0:
                 create_Person(random() % 3);
                 break;
@@ -322,10 +326,21 @@ TEST_F(UndoTest, ASeededHistoryUndoesAndRedoesExactly) {
                 ASSERT_EQ(root_->new_Child(random() % 3, &child), S_OK);
                 break;
             }
+            case 2:
+                ASSERT_EQ(root_->del_Child(anyone->person_Face()), S_OK);
+                break;
+            case 3:
+                // A person without parents becomes a child of a family; the family refuses its ancestors.
+                if (!family || anyone->father() || anyone->mother() ||
+                    FAILED(family->add_Child(anyone->person_Face())) || undo_Count(manager.Get()) == count)
+                    continue;
+                break;
             default: {
-                const auto& persons = tree_->persons();
-                CPerson* victim = persons[random() % persons.count()];
-                ASSERT_EQ(root_->del_Child(victim->person_Face()), S_OK);
+                // A child of a family leaves it (a removed person stays listed in its parents' family).
+                if (!family || family->children().empty()) continue;
+                CPerson* child = family->children()[random() % family->children().count()];
+                if (tree_->find_PersonById(child->id()) != child) continue;
+                ASSERT_EQ(family->del_Child(child), S_OK);
             }
         }
         ASSERT_EQ(undo_Count(manager.Get()), count + 1);
