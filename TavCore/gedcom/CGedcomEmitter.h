@@ -3,15 +3,17 @@
 #pragma once
 
 #include "TavCore/model/IGedcomEmitter.h"
+#include "platform/com/ComObject.h"
 #include "platform/win/types.h"
 
 struct IExportSelection;
 
-class CGedcomEmitter : public IGedcomEmitter {
+class CGedcomEmitter : public com::ComObject<IGedcomEmitter> {
 public:
-    virtual ~CGedcomEmitter();
-    // The selection the writer holds, through its filter-holding face; E_NOINTERFACE without that face.
+    // The selection the writer holds, through its filter-holding face: S_OK with one reference, E_FAIL and
+    // null when it holds none, E_NOINTERFACE and null for a null writer or one without that face.
     virtual HRESULT get_WriterFilter(IExportSelection** filter, IGedcomWriter* writer);
 
-    LONG refs_ = 0;
+protected:
+    CGedcomEmitter() = default;
 };

@@ -4,22 +4,49 @@
 #include "TavCore/model/IConfigurable.h"
 #include "TavCore/model/IName.h"
 #include "TavCore/model/IObjectInfo.h"
+#include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/win/types.h"
 #include "streams/stringable.h"
 
 class CNameParts;
+struct IFeatureCatalog;
 
-class CName : public IStringable, public IName, public IObjectInfo, public IConfigurable {
+class CName final : public com::ComObject<IStringable, IName, IObjectInfo, IConfigurable> {
 public:
-    virtual ~CName();
+    // The name is borrowed: the person outlives the object. pools may be null.
+    CName(CNameParts* name, IFeatureCatalog* pools);
 
-    LONG refs_ = 0;
-    // Borrowed: the person outlives the object.
-    CNameParts* name_ = nullptr;
-    com::ComPtr<IUnknown> pools_;
+    // IStringable: the given name, prefix, surname and suffix joined by blanks.
+    HRESULT get_String(const char16_t** text) override;
+
+    // IName
+    HRESULT get_Text(const char16_t** text) override;
+    // Null for 6; null and E_FAIL outside 0 to 6.
+    HRESULT get_PartLabel(LONG index, const char16_t** label) override;
+    HRESULT get_Part(LONG index, const char16_t** text) override;
+    HRESULT get_PartValue(LONG index, IFeature** value, IFeatureList** pool) override;
+    // A null text is refused with E_FAIL and leaves the part.
+    HRESULT set_Part(LONG index, const char16_t* text) override;
+    // The source's IStringable text; E_INVALIDARG without a source, the query's failure without a text.
+    HRESULT set_PartFrom(LONG index, IUnknown* source) override;
+
+    // IObjectInfo
+    HRESULT query_Object(REFIID iid, void** out) override;
+    HRESULT get_Caption(const char16_t** kind, const char16_t** display) override;
+    HRESULT get_Properties(IUnknown** out) override;
+
+    // IConfigurable: nothing to load, save or configure.
+    bool load_Settings(IProperties* store) override;
+    bool save_Settings(IProperties* store) override;
+    bool Configure(HWND owner, IUnknown* object, LONG_PTR context) override;
+
+private:
+    CNameParts* name_;
+    com::ComPtr<IFeatureCatalog> pools_;
 };
 
+// The object over the name with one reference; pools is asked for the tree's feature lists and may be null.
 HRESULT create_NameObject(CNameParts* name, IUnknown* pools, IName** out);
 // The label of a name part (0 to 5); null for other indexes.
 const char16_t* get_FixedLabel(LONG index);

@@ -7,86 +7,29 @@
 #include "TavCore/model/IObjectInfo.h"
 #include "TavCore/model/IText.h"
 #include "TavCore/module/CoreModule.h"
+#include "TavCore/values/CTearOff.h"
 #include "platform/com/ComPtr.h"
 
 namespace {
 
 constexpr UINT kTextFeatureKind = 4708;
 
-// A tear-off: a small counted object made for one query that forwards to its text value, which it holds.
-template <class Face>
-class CTextTearOff : public Face {
+class CTextTearOff final : public CTearOff<IText, CTextValue> {
 public:
-    explicit CTextTearOff(CTextValue* owner) : owner_(owner) { owner_->AddRef(); }
-    virtual ~CTextTearOff() { owner_->Release(); }
-    CTextTearOff(const CTextTearOff&) = delete;
-    CTextTearOff& operator=(const CTextTearOff&) = delete;
-
-    HRESULT QueryInterface(REFIID iid, void** out) override { return owner_->QueryInterface(iid, out); }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-
-protected:
-    CTextValue* owner_;
-
-private:
-    ULONG refs_ = 0;
+    using CTearOff::CTearOff;
+    HRESULT get_Text(const char16_t** text) override { return owner()->get_Text(text); }
+    HRESULT put_Text(const char16_t* text) override { return owner()->put_Text(text); }
 };
 
-class CInfoTearOff final : public CTextTearOff<IObjectInfo> {
+class CConfigTearOff final : public CTearOff<IConfigurable, CTextValue> {
 public:
-    using CTextTearOff::CTextTearOff;
-    HRESULT query_Object(REFIID iid, void** out) override { return owner_->get_Object(iid, out); }
-    HRESULT get_Caption(const char16_t** kind, const char16_t** text) override {
-        return owner_->get_Caption(kind, text);
-    }
-    HRESULT get_Properties(IUnknown** out) override {
-        return owner_->get_Properties(reinterpret_cast<void**>(out));
+    using CTearOff::CTearOff;
+    bool load_Settings(IProperties* store) override { return SUCCEEDED(owner()->load_Settings(store)); }
+    bool save_Settings(IProperties* store) override { return SUCCEEDED(owner()->save_Settings(store)); }
+    bool Configure(HWND parent, IUnknown* other, LONG_PTR context) override {
+        return owner()->configure(parent, reinterpret_cast<LONG_PTR>(other), context);
     }
 };
-
-class CTextFace final : public CTextTearOff<IText> {
-public:
-    using CTextTearOff::CTextTearOff;
-    HRESULT get_Text(const char16_t** text) override { return owner_->get_Text(text); }
-    HRESULT put_Text(const char16_t* text) override { return owner_->put_Text(text); }
-};
-
-class CConfigTearOff final : public CTextTearOff<IConfigurable> {
-public:
-    using CTextTearOff::CTextTearOff;
-    bool load_Settings(IProperties* store) override { return SUCCEEDED(owner_->load_Settings(store)); }
-    bool save_Settings(IProperties* store) override { return SUCCEEDED(owner_->save_Settings(store)); }
-    bool Configure(HWND owner, IUnknown* other, LONG_PTR context) override {
-        return owner_->configure(owner, reinterpret_cast<LONG_PTR>(other), context);
-    }
-};
-
-class CEditTearOff final : public CTextTearOff<IEditDialog> {
-public:
-    using CTextTearOff::CTextTearOff;
-    HRESULT set_Objects(IUnknown* object, IUnknown* other) override {
-        return owner_->set_Objects(object, other);
-    }
-    HRESULT get_Object(REFIID iid, void** out) override { return owner_->get_Object(iid, out); }
-    HRESULT is_Modified() override { return owner_->is_Modified(); }
-    HRESULT validate() override { return owner_->validate(); }
-    HRESULT apply() override { return owner_->apply(); }
-    HRESULT reset() override { return owner_->reset(); }
-};
-
-template <class TearOff, class Face>
-HRESULT make_TearOff(CTextValue* owner, void** out) {
-    auto* face = new (std::nothrow) TearOff(owner);
-    if (!face) return E_OUTOFMEMORY;
-    face->AddRef();
-    *out = static_cast<Face*>(face);
-    return S_OK;
-}
 
 // The one empty value of the process: never counted, never freed; IText refuses a new text.
 class CEmptyFeature final : public IFeature, public IText, public IStringable {
@@ -136,13 +79,13 @@ HRESULT CTextValue::QueryInterface(REFIID iid, void** out) {
     } else if (iid == com::iid_of<IFeature>) {
         *out = static_cast<IFeature*>(this);
     } else if (iid == com::iid_of<IObjectInfo>) {
-        return make_TearOff<CInfoTearOff, IObjectInfo>(this, out);
+        return new_TearOff<CInfoTearOff<CTextValue>>(this, out);
     } else if (iid == com::iid_of<IText>) {
-        return make_TearOff<CTextFace, IText>(this, out);
+        return new_TearOff<CTextTearOff>(this, out);
     } else if (iid == com::iid_of<IConfigurable>) {
-        return make_TearOff<CConfigTearOff, IConfigurable>(this, out);
+        return new_TearOff<CConfigTearOff>(this, out);
     } else if (iid == com::iid_of<IEditDialog>) {
-        return make_TearOff<CEditTearOff, IEditDialog>(this, out);
+        return new_TearOff<CEditDialogTearOff<CTextValue>>(this, out);
     } else {
         return E_NOINTERFACE;
     }
@@ -203,6 +146,10 @@ BOOL CTextValue::configure(HWND parent, LONG_PTR flags, LONG_PTR context) {
 HRESULT CTextValue::put_Text(const char16_t* text) {
     text_ = text ? text : u"";
     return S_OK;
+}
+
+HRESULT CTextValue::query_Object(REFIID iid, void** out) {
+    return get_Object(iid, out);
 }
 
 HRESULT CTextValue::get_Caption(const char16_t** kind, const char16_t** display) {

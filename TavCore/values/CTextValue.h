@@ -11,7 +11,7 @@
 
 struct IProperties;
 
-class CTextValue : public IFeature, public IStringable, public EditTableFace {
+class CTextValue : public IFeature, public IStringable, public EditTableFace, public InfoTableFace {
 public:
     virtual ~CTextValue();
 
@@ -36,12 +36,16 @@ public:
     HRESULT apply() override;
     HRESULT reset() override;
 
+    // The information table the IObjectInfo tear-off forwards to.
+    HRESULT query_Object(REFIID iid, void** out) override;
+    HRESULT get_Caption(const char16_t** kind, const char16_t** display) override;
+    HRESULT get_Properties(void** properties) override;
+
     virtual HRESULT load_Settings(IProperties* store);
     virtual HRESULT save_Settings(IProperties* store);
     virtual BOOL configure(HWND parent, LONG_PTR flags, LONG_PTR context);
+    // Null makes the value empty.
     virtual HRESULT put_Text(const char16_t* text);
-    virtual HRESULT get_Caption(const char16_t** kind, const char16_t** display);
-    virtual HRESULT get_Properties(void** properties);
 
     LONG refs_ = 0;
     LONG uses_ = 0;
