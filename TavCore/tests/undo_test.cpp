@@ -17,6 +17,7 @@
 #include "TavCore/undo/CPersonAddUnit.h"
 #include "TavCore/undo/CUndoManager.h"
 #include "platform/com/bstr.h"
+#include "platform/com/undo.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -212,6 +213,25 @@ TEST_F(UndoTest, AMoveToAUnitThatIsNotOnTheStackMovesNothing) {
     ASSERT_EQ(create_UndoManager(nullptr, &empty), S_OK);
     EXPECT_EQ(empty->undo_To(nullptr), E_INVALIDARG);
     EXPECT_EQ(empty->redo_To(nullptr), E_INVALIDARG);
+}
+
+TEST_F(UndoTest, UnitsGoOnAnyManagerThroughAddAndDoAlwaysUndoes) {
+    auto manager = new_Manager();
+    CPerson* person = create_Person(1);
+    auto unit = undo_Unit(manager.Get(), 0);
+    ComPtr<IUndoManager> other;
+    ASSERT_EQ(create_UndoManager(nullptr, &other), S_OK);
+    ComPtr<IOleUndoManager> ole;
+    ASSERT_EQ(other.As(&ole), S_OK);
+    ComPtr<IOleUndoUnit> oleUnit;
+    ASSERT_EQ(unit.As(&oleUnit), S_OK);
+    EXPECT_EQ(ole->Add(oleUnit.Get()), S_OK);
+    EXPECT_EQ(undo_Count(other.Get()), 1);
+    ASSERT_EQ(manager->undo_To(nullptr), S_OK);
+    // On the redo stack, Do still undoes: the person is gone already, so that fails and nothing comes back.
+    EXPECT_TRUE(FAILED(oleUnit->Do(ole.Get())));
+    EXPECT_EQ(tree_->find_PersonById(person->id()), nullptr);
+    EXPECT_EQ(undo_Count(other.Get()), 1);
 }
 
 TEST_F(UndoTest, APersonUnitOnATreeWithoutARootFamilyFails) {
