@@ -98,7 +98,7 @@ HRESULT CFamily::QueryInterface(REFIID iid, void** out) {
     else if (iid == com::iid_of<IFamily> || iid == com::iid_of<IParentLink>)
         *out = static_cast<IFamily*>(this);
     else if (iid == com::iid_of<IPersonManager>)
-        *out = static_cast<IPersonManager*>(this);
+        *out = static_cast<IPersonManager*>(&persons_);
     else
         return new_FamilyFace(this, iid, out);
     return S_OK;

@@ -11,6 +11,7 @@
 #include "TavCore/model/IFamily.h"
 #include "TavCore/model/IPersonManager.h"
 #include "TavCore/values/TearOffFaces.h"
+#include "platform/com/MemberFace.h"
 #include "streams/stringable.h"
 
 struct INote;
@@ -22,11 +23,7 @@ class CFamilyExtra;
 class CFamilyTree;
 class CPerson;
 
-class CFamily : public IStringable,
-                public IFamily,
-                public IPersonManager,
-                public InfoTableFace,
-                public IconTableFace {
+class CFamily : public IStringable, public IFamily, public InfoTableFace, public IconTableFace {
 public:
     // Walk callbacks: false ends the walk.
     using FamilyVisit = bool (*)(LONG level, CFamily* family, void* data);
@@ -77,7 +74,7 @@ public:
     HRESULT get_Note(INote** out);
     HRESULT get_Sources(ISourceable** out);
     HRESULT get_ChildFamilies(IUnknown** out);
-    HRESULT get_Attachments(IUnknown** out);
+    virtual HRESULT get_Attachments(IUnknown** out);
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     ULONG AddRef() override { return 2; }
@@ -104,9 +101,6 @@ public:
     HRESULT del_Child(IPerson* person) override;
     HRESULT replace_Partner(IPerson* oldPartner, IPerson* newPartner) override;
 
-    // IPersonManager: the children.
-    HRESULT get_Persons(IObjectCollection** out) override { return get_Children(out); }
-
     // The information and icon table (the tear-offs call it).
     HRESULT query_Object(REFIID iid, void** out) override { return QueryInterface(iid, out); }
     HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
@@ -115,6 +109,17 @@ public:
     HRESULT get_IconId(LONG* id) override;
 
 private:
+    // The person-manager face: the children.
+    class CChildrenFace final : public com::MemberFace<IPersonManager> {
+    public:
+        explicit CChildrenFace(CFamily* family)
+            : MemberFace(static_cast<IFamily*>(family)), family_(family) {}
+        HRESULT get_Persons(IObjectCollection** out) override { return family_->get_Children(out); }
+
+    private:
+        CFamily* family_;
+    };
+
     // OnCreateChild or OnDeleteChild at the tree, then the family notification; the last result.
     HRESULT notify_Child(bool added, CPerson* child);
     // The object the collections handed out keep alive: the tree, or the family without one.
@@ -130,6 +135,7 @@ private:
     std::u16string text_;
     // The icon key: a number of its own per family object.
     LONG iconId_;
+    CChildrenFace persons_{this};
 };
 
 inline IUnknown* family_Face(CFamily* family) {

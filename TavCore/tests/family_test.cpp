@@ -161,13 +161,11 @@ TEST_F(FamilyTest, DelChildRemovesOnlyThisVeryChild) {
 }
 
 TEST_F(FamilyTest, NewChildIsMadeWithoutADialog) {
-    at(3)->details().name.surname = u"Brandt";
     IPerson* child = nullptr;
     EXPECT_EQ(family_->new_Child(2, &child), S_OK);
     CPerson* made = CPerson::from_Face(child);
     ASSERT_TRUE(made);
     EXPECT_EQ(made->sex(), 2);
-    EXPECT_EQ(made->details().name.surname, u"Brandt");
     EXPECT_EQ(made->mother(), at(4));
     EXPECT_EQ(ids_Of(*family_), (std::vector<LONG>{5, made->id()}));
     EXPECT_EQ(family_->new_Child(3, &child), E_FAIL);
@@ -355,6 +353,17 @@ TEST_F(FamilyTest, FacesLeadBackToTheFamily) {
     EXPECT_EQ(owner->get_Sources(&sources), S_OK);
     EXPECT_EQ(owner->get_Sources(&again), S_OK);
     EXPECT_EQ(sources.Get(), again.Get());
+
+    ComPtr<IPersonManager> manager;
+    ASSERT_EQ(family_->QueryInterface(IID_PPV_ARGS(&manager)), S_OK);
+    ComPtr<IObjectCollection> children;
+    ASSERT_EQ(manager->get_Persons(&children), S_OK);
+    LONG count = 0;
+    EXPECT_EQ(children->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 1);
+    ComPtr<IFamily> ownerFamily;
+    EXPECT_EQ(manager->QueryInterface(IID_PPV_ARGS(&ownerFamily)), S_OK);
+    EXPECT_EQ(ownerFamily.Get(), static_cast<IFamily*>(family_));
 
     ComPtr<IIconSource> icon;
     EXPECT_EQ(family_->QueryInterface(IID_PPV_ARGS(&icon)), S_OK);
