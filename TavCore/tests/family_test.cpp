@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TavCore/base/CTreeLock.h"
+#include "TavCore/families/FamilyInfo.h"
 #include "TavCore/families/FamilyWalks.h"
 #include "TavCore/families/PersonInfo.h"
 #include "TavCore/model/IIconSource.h"
@@ -378,6 +379,16 @@ TEST_F(FamilyTest, FamilyRowsShowTheHusbandThenTheWife) {
     ASSERT_GE(rows.size(), 2u);
     EXPECT_EQ(rows[0], std::make_pair(std::u16string(core::load_String(4177)), at(3)->display_Text()));
     EXPECT_EQ(rows[1], std::make_pair(std::u16string(core::load_String(4178)), at(4)->display_Text()));
+}
+
+TEST_F(FamilyTest, FamilyIconShowsThePartnersSideBySide) {
+    ComPtr<IDisplayImage> icon;
+    ASSERT_EQ(core::new_FamilyIcon(family_, &icon), S_OK);
+    int width = 0, height = 0;
+    EXPECT_EQ(icon->get_Size(&width, &height), S_OK);
+    EXPECT_EQ(width, 2 * height);
+    EXPECT_EQ(core::new_FamilyIcon(nullptr, &icon), E_FAIL);
+    EXPECT_EQ(icon.Get(), nullptr);
 }
 
 TEST_F(FamilyTest, PersonRowsComeInOrderAndEndWithTheDepth) {
