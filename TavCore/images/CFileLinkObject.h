@@ -3,18 +3,29 @@
 #pragma once
 
 #include "TavCore/model/IFileLink.h"
+#include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/win/types.h"
 #include "streams/stringable.h"
 
 class CFileLink;
 
-class CFileLinkObject : public IFileLink, public IStringable {
+class CFileLinkObject : public com::ComObject<IFileLink, IStringable> {
 public:
+    // The link must outlive the object; the owner, when given, is kept alive by it.
     CFileLinkObject(CFileLink* link, IUnknown* owner);
-    virtual ~CFileLinkObject();
+    ~CFileLinkObject() override;
 
-    LONG refs_ = 0;
+    HRESULT get_Path(const char16_t** path) override;
+    HRESULT get_FullPath(const char16_t* base, const char16_t** path) override;
+    // E_FAIL, leaving the link, when there is no owner or the owner gives no folder.
+    HRESULT update_Path(const char16_t* path) override;
+    HRESULT put_Path(const char16_t* path) override;
+    HRESULT put_RelativePath(const char16_t* base, const char16_t* path) override;
+    HRESULT move_Base(const char16_t* newBase, const char16_t* oldBase) override;
+    // The path as get_Path of the class built on this one gives it.
+    HRESULT get_String(const char16_t** text) override;
+
     CFileLink* link_ = nullptr;
     com::ComPtr<IUnknown> owner_;
 };

@@ -2,6 +2,7 @@
 // and the file's time) and, loaded on demand, the full image. CImage is the handle other code keeps.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -23,7 +24,8 @@ public:
     bool CreatePreview(const char16_t* previewName, BYTE* const* rows, LONG width, LONG height, ULONG stamp);
     bool read_Preview(const char16_t* previewName, ULONG stamp);
     bool index_Rows();
-    // "%s%08x.prv" from the temporary folder and the path's hash, in the general library's text ring.
+    // "%s%08x.prv" from the user's own preview folder in the temporary folder and the path's hash, in the
+    // general library's text ring; null when the folder cannot be had.
     static const char16_t* get_PreviewFileName(const char16_t* path);
     bool load_Reader(const char16_t* path);
     bool ensure_Reader();
@@ -35,6 +37,7 @@ public:
 
     // The preview file's content: header and pixels.
     std::unique_ptr<BYTE[]> preview_;
+    std::size_t previewSize_ = 0;
     // The thumbnail rows inside the preview, bottom row first.
     std::unique_ptr<BYTE*[]> rows_;
     bool loaded_ = false;
@@ -52,6 +55,8 @@ public:
     CImage& operator=(const CImage&) = delete;
 
     bool load(const char16_t* path);
+    // Whether the last load succeeded.
+    bool is_Loaded() const;
     const char16_t* get_Path() const;
     const char16_t* get_PreviewFileName() const;
     LONG get_Width() const;

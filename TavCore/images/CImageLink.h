@@ -5,10 +5,11 @@
 
 #include <memory>
 
-#include "TavCore/values/CFileLink.h"
+#include "TavCore/images/CFileLink.h"
 #include "platform/com/unknown.h"
 
-class CImageHandle;
+class CImage;
+using CImageHandle = CImage;
 
 class CImageLink : public CFileLink {
 public:
@@ -16,15 +17,21 @@ public:
     CImageLink(const CImageLink&) = delete;
     CImageLink& operator=(const CImageLink&) = delete;
     ~CImageLink() override;
-    // The image loaded from the full path, or null.
-    CImageHandle* load();
-    // load after asking the object (its slot 3) for the base folder.
+    // Copies the file to the clipboard, then drops the loaded image.
+    bool copy_AndRelease(const char16_t* base) override;
+    // A file taken from a drop or the clipboard replaces the loaded image too.
+    bool drop_Files(HGLOBAL drop, const char16_t* base) override;
+    // The image loaded from the path resolved against the base folder, or null.
+    CImageHandle* load(const char16_t* base);
+    // load after asking the object for its base folder.
     CImageHandle* load_From(IUnknown* object);
+    CImageHandle* get_Image() const { return image_.get(); }
     void set_Path(const char16_t* path);
     void set_RelativePath(const char16_t* base, const char16_t* path);
     void drop_Image();
     void refresh_Flag();
     bool is_Empty() const;
+    // Through the loaded image; E_FAIL when none is loaded.
     HRESULT load_File(const char16_t* path);
     HRESULT save_File(const char16_t* path);
 

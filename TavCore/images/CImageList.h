@@ -8,7 +8,6 @@
 #include "TavCore/images/CImageLink.h"
 #include "platform/com/unknown.h"
 
-class CImageHandle;
 struct IImageManager;
 
 class CImageList {
@@ -17,10 +16,10 @@ public:
     CImageList(const CImageList& other);
     CImageList& operator=(const CImageList& other);
     virtual ~CImageList();
-    // The three slots pass on to the primary entry's file link, making it first.
-    virtual HRESULT set_PrimaryLink(IUnknown* object);
-    virtual HRESULT get_PrimaryLink(const char16_t** path);
-    virtual HRESULT put_PrimaryLink(const char16_t* base, const char16_t* path);
+    // The three slots pass on to the primary entry's clipboard operations, making the entry first.
+    virtual bool copy_PrimaryAndRelease(const char16_t* base);
+    virtual bool copy_PrimaryToClipboard(const char16_t* base);
+    virtual bool paste_PrimaryFromClipboard(const char16_t* base);
     bool is_Empty() const;
     int count() const;
     void ensure_Primary();
@@ -28,11 +27,13 @@ public:
     const char16_t* get_PrimaryPath() const;
     const char16_t* get_PrimaryFullPath(const char16_t* base) const;
     CImageHandle* load_Primary(const char16_t* base);
-    // The index of the entry with the path, added when missing; -1 for no path or a folder.
+    // The index of the entry with the path, added when missing; -1 for no path or a folder. The path is
+    // stored relative to the base where it has a relative form, less one leading backslash.
     int add_Image(const char16_t* path, const char16_t* base);
     int add_ImageFrom(const char16_t* path, IUnknown* object);
     // Without regard to case; -1 when absent.
     int find(const char16_t* path) const;
+    // Both take n modulo the count; false without entries.
     bool move_ToFront(int n);
     bool rotate(int n);
     void clear();
@@ -40,8 +41,13 @@ public:
     HRESULT make_Manager(IUnknown* owner, IImageManager** out);
 
 private:
+    using Entries = std::list<std::shared_ptr<CImageLink>>;
+    CImageLink& primary();
+    // The position k of n taken modulo the count; false without entries.
+    bool position_Of(int n, Entries::iterator& at);
+
     // Made on first need; null means no list.
-    std::unique_ptr<std::list<std::shared_ptr<CImageLink>>> entries_;
+    std::unique_ptr<Entries> entries_;
 };
 
 // The name the person code uses for the same list.

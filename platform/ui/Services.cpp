@@ -5,16 +5,28 @@
 #include <wx/imagpng.h>
 #include <wx/utils.h>
 
+#include "platform/text/text.h"
 #include "platform/ui/App.h"
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/StandardDialogs.h"
 #include "platform/ui/StatusFrame.h"
 #include "platform/ui/UiDispatcher.h"
 #include "platform/ui/services.h"
+#include "platform/win/dropfiles.h"
+#include "platform/win/url.h"
 
 namespace ui {
 
 namespace {
+
+constexpr const char* URI_LIST = "text/uri-list";
+constexpr const char* GNOME_FILES = "x-special/gnome-copied-files";
+
+wxCustomDataObject* text_Object(const char* format, const std::string& bytes) {
+    auto* object = new wxCustomDataObject(wxDataFormat(format));
+    object->SetData(bytes.size(), bytes.data());
+    return object;
+}
 
 class CGuiServices : public IGuiServices {
 public:
@@ -72,6 +84,40 @@ public:
                 return wxTheClipboard->SetData(new wxBitmapDataObject(wxBitmap(image)));
             })
             .value_or(false);
+    }
+    bool copy_Files(const std::vector<std::u16string>& paths) override {
+        if (paths.empty() || !start()) return false;
+        std::string list = win::make_UriList(paths);
+        std::string copied = "copy\n";
+        for (const std::u16string& path : paths)
+            copied += text::to_Utf8(win::url_FromPath(path)) + "\n";
+        copied.pop_back();
+        return UiDispatcher::instance()
+            .send([&] {
+                wxClipboardLocker locker;
+                if (!locker) return false;
+                // The clipboard owns the data once it takes it.
+                auto* both = new wxDataObjectComposite;
+                both->Add(text_Object(URI_LIST, list), true);
+                both->Add(text_Object(GNOME_FILES, copied));
+                return wxTheClipboard->SetData(both);
+            })
+            .value_or(false);
+    }
+    std::optional<std::vector<std::u16string>> paste_Files() override {
+        if (!start()) return std::nullopt;
+        return UiDispatcher::instance()
+            .send([&]() -> std::optional<std::vector<std::u16string>> {
+                wxClipboardLocker locker;
+                if (!locker || !wxTheClipboard->IsSupported(wxDataFormat(URI_LIST))) return std::nullopt;
+                wxCustomDataObject list{wxDataFormat(URI_LIST)};
+                if (!wxTheClipboard->GetData(list)) return std::nullopt;
+                std::vector<std::u16string> paths = win::parse_UriList(
+                    std::string_view(static_cast<const char*>(list.GetData()), list.GetSize()));
+                if (paths.empty()) return std::nullopt;
+                return paths;
+            })
+            .value_or(std::nullopt);
     }
     bool show_Help(std::u16string_view book, std::u16string_view topic) override {
         if (!start()) return false;

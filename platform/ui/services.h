@@ -68,6 +68,12 @@ public:
     // 0 the bottom row; blue, green, red and a fourth byte per pixel). False when the clipboard did not take
     // it or there is no display.
     virtual bool copy_Bitmap(int width, int height, const std::function<const BYTE*(int y)>& line) = 0;
+    // Offers the files on the clipboard for copying: as text/uri-list and as x-special/gnome-copied-files
+    // ("copy" first). False when the clipboard did not take them or there is no display.
+    virtual bool copy_Files(const std::vector<std::u16string>& paths) = 0;
+    // The local files on the clipboard (file URLs of its text/uri-list, checked as outside data), in order;
+    // nullopt when the clipboard cannot be read or offers no file list.
+    virtual std::optional<std::vector<std::u16string>> paste_Files() = 0;
     // The help viewer (see HelpViewer.h), on the UI thread: a book at a topic or its start page (empty
     // topic), or a search for words separated by ';'. False when the book cannot be read or there is no
     // display.

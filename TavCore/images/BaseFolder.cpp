@@ -1,0 +1,38 @@
+#include "TavCore/images/BaseFolder.h"
+
+#include "TavCore/model/ITreeClass.h"
+#include "TavCore/module/CoreModule.h"
+#include "general/IGeneral.h"
+#include "platform/com/ComPtr.h"
+#include "platform/win/path.h"
+
+namespace images {
+
+HRESULT get_BaseFolder(IUnknown* source, const char16_t** folder) {
+    if (!source || !folder) return E_POINTER;
+    *folder = nullptr;
+    com::ComPtr<ITreeClass> tree;
+    HRESULT hr = source->QueryInterface(com::iid_of<ITreeClass>, &tree);
+    if (FAILED(hr)) return hr;
+    return tree->get_Folder(folder);
+}
+
+const char16_t* make_Relative(const char16_t* path, const char16_t* base) {
+    if (!path) return nullptr;
+    const char16_t* relative = base ? core::general().get_RelativePath(path, base) : nullptr;
+    // Without a relative form the general library hands back the normalised absolute path, whose
+    // separators are no longer the user's: the path as given is kept instead.
+    if (!relative || (*relative && win::is_Separator(*relative))) return path;
+    return relative;
+}
+
+std::u16string stored_Form(const char16_t* path, const char16_t* base) {
+    const char16_t* relative = make_Relative(path, base);
+    if (!relative) return {};
+    std::u16string stored(relative);
+    if (stored.size() > 0 && stored[0] == u'\\' && (stored.size() == 1 || stored[1] != u'\\'))
+        stored.erase(0, 1);
+    return stored;
+}
+
+}  // namespace images

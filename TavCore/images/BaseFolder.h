@@ -1,0 +1,21 @@
+// The base folder of a file link's owner: the folder against which its relative paths are resolved. Owners
+// answer it through the tree's class face (the family tree gives the folder of the family file).
+#pragma once
+
+#include <string>
+
+#include "platform/com/unknown.h"
+
+namespace images {
+
+// E_POINTER without a source or out; the source's failure when it has no folder to give.
+HRESULT get_BaseFolder(IUnknown* source, const char16_t** folder);
+
+// The form a path is stored in under the base folder: relative where the general library makes a relative
+// form, else the path as given (an absolute path keeps its own separators). Null for a null path.
+const char16_t* make_Relative(const char16_t* path, const char16_t* base);
+
+// make_Relative less one leading backslash (a root-relative path); a network path keeps both of its own.
+std::u16string stored_Form(const char16_t* path, const char16_t* base);
+
+}  // namespace images

@@ -1,0 +1,86 @@
+// The file clipboard under Xvfb, read and filled by another program (xclip) as a file manager would.
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "TavCore/images/CFileLink.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/ui/testing/testing.h"
+
+namespace {
+
+// Runs the command on a worker while the UI thread serves the clipboard; its standard output.
+std::string run_Serving(const std::string& command) {
+    std::string output;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[512];
+            for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                output.append(buffer, n);
+            ::pclose(pipe);
+        }
+        done = true;
+    });
+    ui::testing::pump_Until([&] { return done.load(); }, std::chrono::milliseconds(10000));
+    worker.join();
+    return output;
+}
+
+bool has_Xclip() {
+    return std::system("command -v xclip >/dev/null 2>&1") == 0;
+}
+
+TEST(FileClipboard, CopiedLinkIsOfferedAsAFileToCopy) {
+    if (!has_Xclip()) GTEST_SKIP() << "xclip is not installed";
+    tavtest::TempFolder folder;
+    folder.write("pictures/a b.jpg", "a");
+    const std::string url = "file://" + folder.path() + "/pictures/a%20b.jpg";
+    CFileLink link;
+    link.put_Path(u"pictures/a b.jpg");
+    const std::u16string base = folder.wide() + u"/";
+    ASSERT_TRUE(link.copy_ToClipboard(base.c_str()));
+    EXPECT_EQ(run_Serving("xclip -selection clipboard -o -t text/uri-list"), url + "\r\n");
+    EXPECT_EQ(run_Serving("xclip -selection clipboard -o -t x-special/gnome-copied-files"), "copy\n" + url);
+    // Copy and release answers the same way.
+    EXPECT_TRUE(link.copy_AndRelease(base.c_str()));
+    CFileLink empty;
+    EXPECT_FALSE(empty.copy_ToClipboard(base.c_str()));
+}
+
+TEST(FileClipboard, FilesOfferedByAnotherProgramArePasted) {
+    if (!has_Xclip()) GTEST_SKIP() << "xclip is not installed";
+    tavtest::TempFolder folder;
+    for (const char* name : {"1.jpg", "2.jpg", "3.jpg"})
+        folder.write(name, "x");
+    const std::string list = "file://" + folder.path() + "/1.jpg\r\nfile://" + folder.path() +
+                             "/2.jpg\r\nhttp://example.invalid/x.jpg\r\nfile://" + folder.path() +
+                             "/3.jpg\r\n";
+    // xclip serves the selection in the background until another owner takes it.
+    const std::string offer = "printf '%s' '" + list + "' | xclip -selection clipboard -i -t text/uri-list";
+    ASSERT_EQ(std::system(offer.c_str()), 0);
+    const std::u16string base = folder.wide() + u"/";
+    CFileLink link;
+    bool pasted = false;
+    // The offer reaches the X server shortly after xclip starts.
+    ui::testing::pump_Until([&] { return pasted = link.paste_FromClipboard(base.c_str()); });
+    EXPECT_TRUE(pasted);
+    EXPECT_EQ(std::u16string(link.get_FullPath(base.c_str())), folder.wide("3.jpg"));
+
+    // Text that names no local file pastes nothing.
+    ASSERT_EQ(
+        std::system("printf 'http://example.invalid/a.jpg' | xclip -selection clipboard -i -t text/uri-list"),
+        0);
+    ui::testing::pump(std::chrono::milliseconds(300));
+    CFileLink other;
+    EXPECT_FALSE(other.paste_FromClipboard(base.c_str()));
+    EXPECT_EQ(other.path_, u"");
+    // Taking the selection back ends the last xclip.
+    EXPECT_TRUE(link.copy_ToClipboard(base.c_str()));
+}
+
+}  // namespace
