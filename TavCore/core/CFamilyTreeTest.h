@@ -5,6 +5,7 @@
 #include "TavCore/model/IFamilyTreeTest.h"
 #include "TavCore/model/IObjectFactory.h"
 #include "platform/com/ComObject.h"
+#include "platform/win/export.h"
 
 class CFamilyTreeTest : public com::ComObject<IFamilyTreeTest, IObjectFactory> {
 public:
@@ -36,7 +37,10 @@ public:
     HRESULT display_Object(REFIID kind, IFamilyTree* tree) override;
     HRESULT edit_Image(const char16_t* path) override;
     HRESULT make_ChartObject(IUnknown** out, IFamilyTree* tree, LONG id, BYTE flag) override;
+
+    // IObjectFactory: only the application context (operation 8); E_FAIL for any other id.
+    HRESULT create_Object(REFIID iid, IUnknown** out) override;
 };
 
 // The core library's second export: the test object with one reference.
-extern "C" HRESULT CreateFamilyTreeTestW(IFamilyTreeTest** out);
+extern "C" TAV_EXPORT HRESULT CreateFamilyTreeTestW(IFamilyTreeTest** out);

@@ -30,13 +30,12 @@ CPerson* create_Person(LONG sex, const char16_t* given, const char16_t* surname,
     if (number < 1) return nullptr;
     CPerson* person = tree->new_Person(number, sex);
     if (!person) return nullptr;
-    person->details().name.given = given ? given : u"";
-    person->details().name.surname = surname ? surname : u"";
+    person->set_Names(given ? given : u"", surname ? surname : u"");
     return person;
 }
 
-bool both_Match(const std::u16string& a, const std::u16string& b) {
-    return a.empty() || b.empty() || text::equals_NoCase(a, b);
+bool both_Match(const char16_t* a, const char16_t* b) {
+    return !*a || !*b || text::equals_NoCase(text::view(a), text::view(b));
 }
 
 }  // namespace
@@ -80,8 +79,8 @@ bool unlink_Partners(CPerson* person, CPerson* partner, CFamilyTree* tree) {
 CPerson* new_Child(CFamily* family, LONG sex, CFamilyTree* tree, PersonCreator creator) {
     if (!family || sex < 0 || sex > 2) return nullptr;
     const CPerson* source = family->husband() ? family->husband() : family->wife();
-    CPerson* child = new_NamedPerson(sex, nullptr, source ? source->details().name.surname.c_str() : nullptr,
-                                     tree, creator, load_String(kTextNewChild[sex]));
+    CPerson* child = new_NamedPerson(sex, nullptr, source ? source->name().get_Surname() : nullptr, tree,
+                                     creator, load_String(kTextNewChild[sex]));
     if (!child) return nullptr;
     if (source) child->set_Religion(source->religion());
     return add_Child(family, child, tree) ? child : nullptr;
@@ -167,14 +166,16 @@ bool is_EmptyPerson(const CPerson* person) {
     if (!person) return false;
     const PersonDetails& details = person->details();
     const LifeRecord* records[] = {&details.birth, &details.christening, &details.death, &details.burial};
-    return (details.name.given.empty() || is_PlaceholderName(details.name.given.c_str())) &&
-           details.name.title.empty() &&
+    const char16_t* given = details.name.get_GivenName();
+    const char16_t* features[] = {person->get_PlaceText(), person->get_OccupationText(),
+                                  person->get_ExtraText()};
+    return (!*given || is_PlaceholderName(given)) && !*details.name.get_Title() &&
            std::all_of(std::begin(records), std::end(records),
                        [](const LifeRecord* r) { return r->empty(); }) &&
            details.note.empty() &&
-           std::all_of(details.infos.begin(), details.infos.end(),
-                       [](const auto& info) { return info.empty(); }) &&
-           details.pictures == 0;
+           std::all_of(std::begin(features), std::end(features),
+                       [](const char16_t* text) { return !*text; }) &&
+           !person->has_Picture();
 }
 
 bool is_LonePlaceholder(const CPerson* person) {
@@ -190,8 +191,9 @@ bool equal_Persons(const CPerson* a, const CPerson* b) {
     const bool sameBirth = !one.birth.has_Date() || !two.birth.has_Date() ||
                            (one.birth.date.packed() == two.birth.date.packed() &&
                             one.birth.date.get_Qualifier() == two.birth.date.get_Qualifier());
-    return both_Match(one.name.given, two.name.given) && both_Match(one.name.surname, two.name.surname) &&
-           both_Match(one.name.nickname, two.name.nickname) && sameBirth;
+    return both_Match(one.name.get_GivenName(), two.name.get_GivenName()) &&
+           both_Match(one.name.get_Surname(), two.name.get_Surname()) &&
+           both_Match(one.name.get_Nickname(), two.name.get_Nickname()) && sameBirth;
 }
 
 }  // namespace core

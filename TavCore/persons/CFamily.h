@@ -65,7 +65,7 @@ public:
     // The family callback, then the person walk of each child at level + 1; persons and families already
     // visited under the current tree stamp are skipped. The caller holds the tree lock.
     bool walk_Descendants(LONG level, FamilyVisit family, PersonVisit person, void* data);
-    // The consistency check of the family's links and of the families below; reports its first fault to the
+    // The consistency check of the family's links and of its children's; reports its first fault to the
     // message list. Families already checked under the current tree stamp count as sound.
     bool check_Consistency();
 

@@ -1,12 +1,23 @@
 #include "TavCore/persons/CPerson.h"
 
+#include <new>
+#include <vector>
+
 #include "TavCore/collections/CCollection.h"
 #include "TavCore/collections/ItemSources.h"
+#include "TavCore/links/PersonLinks.h"
+#include "TavCore/model/IFeature.h"
+#include "TavCore/model/IFeatureCatalog.h"
 #include "TavCore/model/IItemCollection.h"
-#include "TavCore/module/CoreModule.h"
+#include "TavCore/model/IObjectCollection.h"
 #include "TavCore/persons/CFamily.h"
+#include "TavCore/persons/CPersonExtra.h"
+#include "TavCore/persons/CPersonFace.h"
 #include "TavCore/tree/CFamilyTree.h"
-#include "platform/text/format.h"
+#include "TavCore/values/CAddressSet.h"
+#include "TavCore/values/CTextValue.h"
+#include "TavCore/values/FeatureText.h"
+#include "TavCore/values/ReligionCodes.h"
 
 namespace core {
 
@@ -19,12 +30,34 @@ int compare_PersonToId(const CPerson* person, const LONG& id) {
 }
 
 namespace {
-// The id of the family's other partner, by which a person's families are sorted.
-LONG other_Id(const CFamily* family, const CPerson* person) {
-    const CPerson* other = family->other_Partner(person);
-    return other ? other->id() : 0;
+
+enum FeatureKind : LONG { kOccupations = 5, kPlaces = 6, kExtras = 9 };
+// Ages from this on are taken for mistakes.
+constexpr LONG kAgeLimit = 126;
+
+// Today, read once per process.
+const CJulianDate& today() {
+    static const CJulianDate date = [] {
+        CJulianDate now;
+        now.set_Today();
+        return now;
+    }();
+    return date;
 }
+
+// The children of a person's families held by a vector holder; the collection itself holds the tree.
+struct ChildItems {
+    ComPtr<CVectorHolder<ComPtr<IUnknown>>> holder;
+    LONG count() const { return HeldItems<IPerson>{holder.Get()}.count(); }
+    HRESULT get(LONG index, void** out) const { return HeldItems<IPerson>{holder.Get()}.get(index, out); }
+};
+
 }  // namespace
+
+PersonDetails::PersonDetails()
+    : place(get_EmptyFeature()), occupation(get_EmptyFeature()), extra(get_EmptyFeature()) {}
+PersonDetails::PersonDetails(const PersonDetails& other) = default;
+PersonDetails::~PersonDetails() = default;
 
 CPerson::CPerson(CFamilyTree* tree, LONG id) : id_(id), tree_(tree) {}
 
@@ -37,6 +70,7 @@ CPerson::CPerson(const CPerson& other)
       refNumber_(other.refNumber_),
       details_(other.details_),
       tree_(other.tree_),
+      extra_(other.extra_ ? std::make_unique<CPersonExtra>(*other.extra_, this) : nullptr),
       living_(other.living_) {}
 
 CPerson::~CPerson() = default;
@@ -45,44 +79,91 @@ CPerson* CPerson::from_Face(IPerson* face) {
     return face ? dynamic_cast<CPerson*>(face) : nullptr;
 }
 
-const std::u16string& CPerson::display_Text() {
-    if (displayText_.empty()) displayText_ = text::format(u"%s%d", load_String(4148), id_);
-    return displayText_;
+IFeatureCatalog* CPerson::feature_Catalog() const {
+    return tree_ ? tree_->feature_Catalog() : nullptr;
 }
 
-void CPerson::reset_Cache() {
-    searchText_.clear();
-    displayText_.clear();
+void CPerson::set_Names(const char16_t* given, const char16_t* surname) {
+    IFeatureCatalog* catalog = feature_Catalog();
+    if (given) name().set_GivenName(given, catalog);
+    if (surname) name().set_Surname(surname, catalog);
 }
 
-CFamily* CPerson::find_Family(const CPerson* partner) const {
-    for (int i = families_.count() - 1; i >= 0; --i)
-        if (families_[i]->other_Partner(this) == partner) return families_[i];
-    return nullptr;
+const char16_t* CPerson::get_PlaceText() const {
+    return text_Of(details_.place.Get());
 }
 
-bool CPerson::add_Family(CFamily* family) {
-    LONG key = other_Id(family, this);
-    int index = 0;
-    while (index < families_.count() && other_Id(families_[index], this) <= key)
-        ++index;
-    return families_.insert_At(index, family);
+const char16_t* CPerson::get_OccupationText() const {
+    return text_Of(details_.occupation.Get());
 }
 
-bool CPerson::remove_Family(CFamily* family) {
-    int index = families_.find_Item(family);
-    if (index < 0) return false;
-    families_.remove_At(index);
-    return true;
+const char16_t* CPerson::get_ExtraText() const {
+    return text_Of(details_.extra.Get());
 }
 
-bool CPerson::check_Links() {
-    if (!stamp_.update()) return true;
-    for (CFamily* family : families_) {
-        if (!family->is_Partner(this)) return false;
-        if (!family->check_Consistency()) return false;
+HRESULT CPerson::get_ExtraFeature(IFeature** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    return details_.extra ? details_.extra.CopyTo(out) : E_INVALIDARG;
+}
+
+HRESULT CPerson::set_Feature(com::ComPtr<IFeature> PersonDetails::*slot, LONG kind, const char16_t* text,
+                             IFeatureCatalog* catalog) {
+    return store_Feature(details_.*slot, catalog, kind, text);
+}
+
+HRESULT CPerson::set_OccupationFeature(const char16_t* text, IFeatureCatalog* catalog) {
+    return set_Feature(&PersonDetails::occupation, kOccupations, text, catalog);
+}
+
+HRESULT CPerson::set_PlaceFeature(const char16_t* text, IFeatureCatalog* catalog) {
+    return set_Feature(&PersonDetails::place, kPlaces, text, catalog);
+}
+
+HRESULT CPerson::set_ExtraFeature(const char16_t* text, IFeatureCatalog* catalog) {
+    return set_Feature(&PersonDetails::extra, kExtras, text, catalog);
+}
+
+CPersonExtra* CPerson::extra() {
+    if (!extra_) extra_.reset(new (std::nothrow) CPersonExtra(this));
+    return extra_.get();
+}
+
+HRESULT CPerson::get_Children(IObjectCollection** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    try {
+        std::vector<ComPtr<IUnknown>> children;
+        for (CFamily* family : families_)
+            for (CPerson* child : family->children())
+                children.emplace_back(child->person_Face());
+        ComPtr<CVectorHolder<ComPtr<IUnknown>>> holder =
+            new CVectorHolder<ComPtr<IUnknown>>(std::move(children));
+        // The collection keeps the tree alive, which owns the children.
+        ComPtr<IUnknown> owner = held_Tree(this);
+        return make_Collection(out, owner ? owner.Get() : holder.Get(), ChildItems{holder});
+    } catch (const std::bad_alloc&) {
+        return E_INVALIDARG;
     }
-    return true;
+}
+
+bool CPerson::is_Alive() const {
+    return living_ && details_.death.empty();
+}
+
+LONG CPerson::age() const {
+    const CJulianDate& birth = details_.birth.date;
+    if (birth.get_Year() == 0) return -1;
+    const CJulianDate* reference = nullptr;
+    if (is_Alive())
+        reference = &today();
+    else if (details_.death.has_Date())
+        reference = &details_.death.date;
+    else if (details_.burial.has_Date())
+        reference = &details_.burial.date;
+    if (!reference) return -1;
+    const LONG years = CJulianDate::years_Between(birth, *reference);
+    return years >= kAgeLimit ? -1 : years;
 }
 
 HRESULT CPerson::QueryInterface(REFIID iid, void** out) {
@@ -92,14 +173,20 @@ HRESULT CPerson::QueryInterface(REFIID iid, void** out) {
         *out = static_cast<IStringable*>(this);
     else if (iid == com::iid_of<IPerson> || iid == com::iid_of<IParentLink>)
         *out = static_cast<IPerson*>(this);
+    else if (iid == com::iid_of<IConfigurable>)
+        return new_TearOff<CPersonConfigurable>(this, out);
+    else if (iid == com::iid_of<IObjectInfo>)
+        return new_TearOff<CPersonObjectInfo>(this, out);
+    else if (iid == com::iid_of<IIconSource>)
+        return new_TearOff<CPersonIconSource>(this, out);
+    else if (iid == com::iid_of<IFamilyManager>)
+        return new_TearOff<CPersonFamilies>(this, out);
+    else if (iid == com::iid_of<ISourceOwner>)
+        return new_TearOff<CPersonCitations>(this, out);
+    else if (iid == com::iid_of<IAttachments>)
+        return new_TearOff<CPersonAttachments>(this, out);
     else
         return E_NOINTERFACE;
-    return S_OK;
-}
-
-HRESULT CPerson::get_String(const char16_t** text) {
-    if (!text) return E_POINTER;
-    *text = display_Text().c_str();
     return S_OK;
 }
 
@@ -158,6 +245,47 @@ HRESULT CPerson::find_Family(IPerson* partner, IFamily** out) {
     return family ? S_OK : E_FAIL;
 }
 
+bool CPerson::has_Picture() const {
+    return false;
+}
+
+HRESULT CPerson::has_Images() {
+    return has_Picture() ? S_OK : S_FALSE;
+}
+
+HRESULT CPerson::has_Events() {
+    const LifeRecord* records[] = {&details_.birth, &details_.christening, &details_.burial};
+    for (const LifeRecord* record : records)
+        if (!record->empty()) return S_OK;
+    // A cleared living flag records the death by itself.
+    return !living_ || !details_.death.empty() ? S_OK : S_FALSE;
+}
+
+HRESULT CPerson::has_Note() {
+    return details_.note.empty() ? S_FALSE : S_OK;
+}
+
+HRESULT CPerson::check_State(LONG kind) {
+    switch (kind) {
+        case 0:
+            return is_Living();
+        case 1:
+            return is_EmptyPerson(this) ? S_OK : E_FAIL;
+        default:
+            return E_FAIL;
+    }
+}
+
+HRESULT CPerson::is_Living() {
+    return is_Alive() ? S_OK : E_FAIL;
+}
+
+HRESULT CPerson::get_Age(LONG* years) {
+    if (!years) return E_POINTER;
+    *years = age();
+    return *years < 0 ? S_FALSE : S_OK;
+}
+
 HRESULT CPerson::get_Sex(LONG* sex) {
     if (!sex) return E_POINTER;
     *sex = sex_;
@@ -167,6 +295,12 @@ HRESULT CPerson::get_Sex(LONG* sex) {
 HRESULT CPerson::get_Religion(LONG* index) {
     if (!index) return E_POINTER;
     *index = religion_;
+    return S_OK;
+}
+
+HRESULT CPerson::get_ReligionText(const char16_t** text) {
+    if (!text) return E_POINTER;
+    *text = get_ReligionName(religion_);
     return S_OK;
 }
 
@@ -180,6 +314,64 @@ HRESULT CPerson::get_Person(IPerson** out) {
     if (!out) return E_INVALIDARG;
     *out = this;
     return S_OK;
+}
+
+HRESULT CPerson::hand_Feature(IFeature* feature, LONG kind, IFeature** out, IFeatureList** list) {
+    if (out) {
+        *out = feature;
+        if (feature) feature->AddRef();
+    }
+    if (list) {
+        *list = nullptr;
+        if (IFeatureCatalog* catalog = feature_Catalog()) catalog->get_List(kind, list);
+    }
+    return S_OK;
+}
+
+HRESULT CPerson::get_Place(IFeature** feature, IFeatureList** list) {
+    return hand_Feature(details_.place.Get(), kPlaces, feature, list);
+}
+
+HRESULT CPerson::get_Occupation(IFeature** feature, IFeatureList** list) {
+    return hand_Feature(details_.occupation.Get(), kOccupations, feature, list);
+}
+
+HRESULT CPerson::get_PlaceText(const char16_t** text) {
+    if (!text) return E_POINTER;
+    *text = nullptr;
+    if (!details_.place) return E_POINTER;
+    *text = get_PlaceText();
+    return S_OK;
+}
+
+HRESULT CPerson::get_OccupationText(const char16_t** text) {
+    if (!text) return E_POINTER;
+    *text = nullptr;
+    if (!details_.occupation) return E_POINTER;
+    *text = get_OccupationText();
+    return S_OK;
+}
+
+HRESULT CPerson::get_Sources(ISourceable** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    CPersonExtra* record = extra();
+    return record ? record->get_Sources(out) : E_INVALIDARG;
+}
+
+HRESULT CPerson::get_Address(IAddressSet** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    CPersonExtra* record = extra();
+    if (!record) return E_INVALIDARG;
+    // The set holds the tree, which owns this person and so the slots.
+    ComPtr<IUnknown> owner = held_Tree(this);
+    return create_AddressSet(&record->get_Addresses(), owner ? owner.Get() : static_cast<IPerson*>(this),
+                             out);
+}
+
+HRESULT CPerson::get_FamilySource(IFamilyManager** out) {
+    return QueryInterface(com::iid_of<IFamilyManager>, reinterpret_cast<void**>(out));
 }
 
 HRESULT CPerson::put_Sex(LONG sex) {
@@ -200,14 +392,23 @@ HRESULT CPerson::put_RefNumber(const char16_t* text) {
     return S_OK;
 }
 
-HRESULT CPerson::put_Living(BYTE living) {
-    living_ = living;
+HRESULT CPerson::put_Place(const char16_t* text) {
+    return set_PlaceFeature(text, feature_Catalog());
+}
+
+HRESULT CPerson::put_Occupation(const char16_t* text) {
+    return set_OccupationFeature(text, feature_Catalog());
+}
+
+HRESULT CPerson::put_NoteText(const char16_t* text) {
+    details_.note = text ? text : u"";
     if (tree_) tree_->set_Modified();
     return S_OK;
 }
 
-HRESULT CPerson::reset_Texts() {
-    reset_Cache();
+HRESULT CPerson::put_Living(BYTE living) {
+    living_ = living;
+    if (tree_) tree_->set_Modified();
     return S_OK;
 }
 

@@ -1,5 +1,6 @@
 // The tear-off objects of a person: a small counted object per request that forwards one interface to its
-// person and frees nothing of it.
+// person. It holds a reference on the person's tree, which owns the person, so it stays usable after the
+// caller has let the tree go.
 #pragma once
 
 #include "TavCore/model/IAttachments.h"
@@ -8,38 +9,58 @@
 #include "TavCore/model/IIconSource.h"
 #include "TavCore/model/IObjectInfo.h"
 #include "TavCore/model/ISourceOwner.h"
-#include "platform/com/ComObject.h"
+#include "TavCore/values/CTearOff.h"
 
-class CPerson;
 struct ISourceable;
 
-template <class Interface>
-class CPersonFace : public com::ComObject<Interface> {
-public:
-    explicit CPersonFace(CPerson* owner);
+namespace core {
 
-protected:
-    CPerson* owner_;
+class CPerson;
+
+// The person's tree as IUnknown with a reference; null without a tree.
+ComPtr<IUnknown> held_Tree(CPerson* person);
+
+// The reference on the tree; a base of its own so that it is let go after the tear-off's last use of
+// the person.
+struct CHeldTree {
+    ComPtr<IUnknown> tree_;
 };
 
+template <class Face>
+class CPersonFace : private CHeldTree, public CTearOff<Face, CPerson> {
+public:
+    explicit CPersonFace(CPerson* owner) : CHeldTree{held_Tree(owner)}, CTearOff<Face, CPerson>(owner) {}
+};
+
+// Nothing to load or save; Configure opens the person dialog.
 class CPersonConfigurable final : public CPersonFace<IConfigurable> {
 public:
     using CPersonFace::CPersonFace;
+    bool load_Settings(IProperties* store) override;
+    bool save_Settings(IProperties* store) override;
+    bool Configure(HWND parent, IUnknown* object, LONG_PTR context) override;
 };
 
 class CPersonObjectInfo final : public CPersonFace<IObjectInfo> {
 public:
     using CPersonFace::CPersonFace;
+    HRESULT query_Object(REFIID iid, void** out) override;
+    // "Person" and the display text.
+    HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
+    HRESULT get_Properties(IUnknown** out) override;
 };
 
 class CPersonIconSource final : public CPersonFace<IIconSource> {
 public:
     using CPersonFace::CPersonFace;
+    HRESULT get_Icon(HICON* icon) override;
+    HRESULT get_IconId(LONG* id) override;
 };
 
 class CPersonFamilies final : public CPersonFace<IFamilyManager> {
 public:
     using CPersonFace::CPersonFace;
+    HRESULT get_Families(IItemCollection** out) override;
 };
 
 class CPersonCitations final : public CPersonFace<ISourceOwner> {
@@ -51,4 +72,7 @@ public:
 class CPersonAttachments final : public CPersonFace<IAttachments> {
 public:
     using CPersonFace::CPersonFace;
+    HRESULT get_Attachments(IUnknown** out) override;
 };
+
+}  // namespace core

@@ -1,19 +1,16 @@
-// The name, life records and texts of a person that tell a real person from a placeholder.
+// The records of a person that tell a real person from a placeholder: the name parts, the four life events,
+// the note and the three descriptive features (place, occupation and the third feature).
 #pragma once
 
-#include <array>
 #include <string>
 
 #include "TavCore/dates/CJulianDate.h"
+#include "TavCore/values/CNameParts.h"
+#include "platform/com/ComPtr.h"
+
+struct IFeature;
 
 namespace core {
-
-struct PersonName {
-    std::u16string given;
-    std::u16string surname;
-    std::u16string nickname;
-    std::u16string title;
-};
 
 // Birth, christening, death or burial: a date (year 0 when none) and a place.
 struct LifeRecord {
@@ -25,14 +22,21 @@ struct LifeRecord {
 };
 
 struct PersonDetails {
-    PersonName name;
+    PersonDetails();
+    PersonDetails(const PersonDetails& other);
+    PersonDetails& operator=(const PersonDetails&) = delete;
+    ~PersonDetails();
+
+    CNameParts name;
     LifeRecord birth;
     LifeRecord christening;
     LifeRecord death;
     LifeRecord burial;
     std::u16string note;
-    std::array<std::u16string, 3> infos;
-    int pictures = 0;
+    // Kinds 6, 5 and 9; the shared empty feature when unset, never null.
+    com::ComPtr<IFeature> place;
+    com::ComPtr<IFeature> occupation;
+    com::ComPtr<IFeature> extra;
 };
 
 }  // namespace core

@@ -15,7 +15,7 @@ public:
     CFindResult();
     ~CFindResult() override;
 
-    // IFindResult
+    // IFindResult; get_Text and put_Text serve the IText face as well.
     HRESULT get_Object(IUnknown** out) override;
     HRESULT get_Context(IUnknown** out) override;
     HRESULT get_Text(const char16_t** text) override;
@@ -29,15 +29,20 @@ public:
     HRESULT put_Object(IUnknown* object) override;
     HRESULT put_Context(IUnknown* context) override;
 
-    // IStringable
+    // IStringable: the hit text.
     HRESULT get_String(const char16_t** text) override;
+
+    // IObjectInfo: only the caption, the kind text of a hit and the hit text.
+    HRESULT query_Object(REFIID iid, void** out) override;
+    HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
+    HRESULT get_Properties(IUnknown** collection) override;
 
 private:
     std::u16string text_;
     // a run's index field
-    LONG kind_;
+    LONG kind_ = 0;
     // a run's match-case flag
-    BYTE flag_;
+    BYTE flag_ = 0;
     // a run's scope
     com::ComPtr<IUnknown> object_;
     // a run's hit list

@@ -351,8 +351,7 @@ CPerson* recording_Creator(LONG sex, const char16_t* given, const char16_t* surn
                            const char16_t* role, LONG) {
     creatorCalls.push_back({sex, given, surname, role});
     CPerson* person = tree->new_Person(tree->next_PersonId(), sex);
-    person->details().name.given = given;
-    person->details().name.surname = surname;
+    person->set_Names(given, surname);
     return person;
 }
 
@@ -367,8 +366,7 @@ protected:
 
     CPerson* person(LONG id, LONG sex, const char16_t* given = u"", const char16_t* surname = u"") {
         CPerson* p = tree_.new_Person(id, sex);
-        p->details().name.given = given;
-        p->details().name.surname = surname;
+        p->set_Names(given, surname);
         return p;
     }
     static std::u16string placeholder(LONG number) {
@@ -409,7 +407,7 @@ TEST_F(PersonLinksTest, DefaultCreatorNamesThePlaceholderByItsNewNumber) {
     ASSERT_TRUE(man);
     EXPECT_EQ(man->id(), 6);
     EXPECT_EQ(man->sex(), 1);
-    EXPECT_EQ(man->details().name.given, placeholder(6));
+    EXPECT_EQ(text::view(man->name().get_GivenName()), placeholder(6));
     EXPECT_TRUE(core::is_EmptyPerson(man));
     EXPECT_TRUE(core::unlink_Partners(woman, man, &tree_));
     EXPECT_FALSE(woman->find_Family(man));
@@ -441,7 +439,7 @@ TEST_F(PersonLinksTest, NewChildTakesNamesFromTheHusbandElseTheWife) {
         ASSERT_EQ(creatorCalls.size(), 1u);
         EXPECT_EQ(creatorCalls[0].role, core::load_String(c.role));
         EXPECT_EQ(child->sex(), c.sex);
-        EXPECT_EQ(child->details().name.surname, c.surname);
+        EXPECT_EQ(text::view(child->name().get_Surname()), c.surname);
         EXPECT_EQ(child->religion(), c.religion);
         EXPECT_EQ(child->father(), family.husband());
         EXPECT_EQ(child->mother(), mother);
@@ -502,14 +500,14 @@ TEST_F(PersonLinksTest, ReplacePartner) {
         CPerson* other = tree.new_Person(3, oldSex);
         CPerson* fresh = tree.new_Person(4, oldSex);
         CPerson* child = tree.new_Person(5, 0);
-        if (!c.oldIsEmpty) old->details().name.given = u"Karl";
+        if (!c.oldIsEmpty) old->set_Names(u"Karl", nullptr);
         CFamily family(&tree, nullptr, nullptr);
         family.set_Partners(c.remainingSex == 2 ? old : remaining, c.remainingSex == 2 ? remaining : old);
         ASSERT_TRUE(core::link_Partners(remaining, other, &tree));
-        // The tree's family maker gives a partner of unknown sex one.
-        remaining->set_Sex(c.remainingSex);
         remaining->add_Family(&family);
         old->add_Family(&family);
+        // The tree's family maker and add_Family give a partner of unknown sex one.
+        remaining->set_Sex(c.remainingSex);
         family.insert_Child(child);
         child->set_Parents(family.husband(), family.wife());
 
@@ -556,16 +554,17 @@ TEST_F(PersonLinksTest, EmptyAndLonePlaceholderPersons) {
     };
     const Case cases[] = {
         {"Dummy Smith", [](CPerson&) {}, true},
-        {"given name", [](CPerson& p) { p.details().name.given = u"Anna"; }, false},
-        {"nickname", [](CPerson& p) { p.details().name.nickname = u"Ann"; }, true},
-        {"title", [](CPerson& p) { p.details().name.title = u"Dr."; }, false},
+        {"given name", [](CPerson& p) { p.set_Names(u"Anna", nullptr); }, false},
+        {"nickname", [](CPerson& p) { p.name().set_Nickname(u"Ann", p.feature_Catalog()); }, true},
+        {"title", [](CPerson& p) { p.name().set_Title(u"Dr.", p.feature_Catalog()); }, false},
         {"birth date", [](CPerson& p) { p.details().birth.date = CJulianDate(0, 0, 1900); }, false},
         {"burial place", [](CPerson& p) { p.details().burial.place = u"Ulm"; }, false},
         {"christening", [](CPerson& p) { p.details().christening.place = u"Ulm"; }, false},
         {"death", [](CPerson& p) { p.details().death.date = CJulianDate(1, 1, 1950); }, false},
-        {"note", [](CPerson& p) { p.details().note = u"x"; }, false},
-        {"third information", [](CPerson& p) { p.details().infos[2] = u"x"; }, false},
-        {"picture", [](CPerson& p) { p.details().pictures = 1; }, false},
+        {"note", [](CPerson& p) { p.put_NoteText(u"x"); }, false},
+        {"place", [](CPerson& p) { p.put_Place(u"Ulm"); }, false},
+        {"occupation", [](CPerson& p) { p.put_Occupation(u"Bäcker"); }, false},
+        {"third feature", [](CPerson& p) { p.set_ExtraFeature(u"x", p.feature_Catalog()); }, false},
     };
     CPerson* mother = person(1, 2, u"Eva");
     LONG id = 10;
@@ -595,7 +594,7 @@ TEST_F(PersonLinksTest, EmptyAndLonePlaceholderPersons) {
         ComPtr<IFamilyTree> face = new_Tree();
         core::CFamilyTree& tree = *tree_Of(face.Get());
         CPerson* p = tree.new_Person(1, 1);
-        p->details().name.given = u"N.N.";
+        p->set_Names(u"N.N.", nullptr);
         p->set_Parents(l.father ? tree.new_Person(2, 1) : nullptr,
                        l.mother ? tree.new_Person(3, 2) : nullptr);
         for (int i = 0; i < l.families; ++i) {
@@ -625,10 +624,14 @@ TEST(PersonLinks, EqualPersons) {
         {"same birth date", 1, u"Anna", u"Anna", u"", u"", u"", u"", 1900, 1900, true},
         {"other birth date", 1, u"Anna", u"Anna", u"", u"", u"", u"", 1900, 1901, false},
     };
+    ComPtr<IFamilyTree> face = new_Tree();
+    core::CFamilyTree* tree = tree_Of(face.Get());
     for (const Case& c : cases) {
-        CPerson a(nullptr, 1), b(nullptr, c.idB);
-        a.details().name = {c.givenA, c.surnameA, c.nickA, u""};
-        b.details().name = {c.givenB, c.surnameB, c.nickB, u""};
+        CPerson a(tree, 1), b(tree, c.idB);
+        a.set_Names(c.givenA, c.surnameA);
+        b.set_Names(c.givenB, c.surnameB);
+        a.name().set_Nickname(c.nickA, tree->feature_Catalog());
+        b.name().set_Nickname(c.nickB, tree->feature_Catalog());
         a.details().birth.date = CJulianDate(0, 0, c.birthA);
         b.details().birth.date = CJulianDate(0, 0, c.birthB);
         EXPECT_EQ(core::equal_Persons(&a, &b), c.equal) << c.name;

@@ -1,4 +1,4 @@
-// The core library's load and unload hooks and its two exported factories.
+// The core library's load and unload hooks and its family-tree factory (the test object's is in core/).
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "platform/win/export.h"
@@ -19,11 +19,4 @@ __attribute__((destructor)) void on_Unload() {
 // cannot be made.
 extern "C" TAV_EXPORT HRESULT CreateFamilyTreeW(IFamilyTree** out) {
     return core::create_FamilyTree(out);
-}
-
-// The developer test object comes with its own component.
-extern "C" TAV_EXPORT HRESULT CreateFamilyTreeTestW(IUnknown** out) {
-    if (!out) return E_INVALIDARG;
-    *out = nullptr;
-    return E_NOTIMPL;
 }

@@ -1,0 +1,106 @@
+// The display and search texts of a person, the sex names and the orders of person lists.
+#include "TavCore/persons/PersonTexts.h"
+
+#include "TavCore/module/CoreModule.h"
+#include "TavCore/persons/CPerson.h"
+#include "platform/resources/resources.h"
+#include "platform/text/format.h"
+#include "platform/text/text.h"
+
+RES_STRINGTABLE({4170, u"männlich"}, {4171, u"weiblich"}, {4172, u"unbekannt"})
+
+namespace core {
+
+const std::u16string& CPerson::make_Text() {
+    displayText_ = text::format(u"%d %s", id_, name().get_FullName());
+    return displayText_;
+}
+
+const std::u16string& CPerson::make_SearchText() {
+    const CNameParts& parts = name();
+    searchText_ = text::format(u"%d %s %s %s %s %s", id_, parts.get_GivenName(), parts.get_Nickname(),
+                               parts.get_Surname(), parts.get_SurnamePrefix(), parts.get_NameSuffix());
+    return searchText_;
+}
+
+const std::u16string& CPerson::display_Text() {
+    return displayText_.empty() ? make_Text() : displayText_;
+}
+
+const std::u16string& CPerson::search_Text() {
+    return searchText_.empty() ? make_SearchText() : searchText_;
+}
+
+void CPerson::clear_DisplayText() {
+    displayText_.clear();
+}
+
+void CPerson::clear_SearchText() {
+    searchText_.clear();
+}
+
+void CPerson::reset_Cache() {
+    clear_DisplayText();
+    clear_SearchText();
+}
+
+HRESULT CPerson::get_String(const char16_t** text) {
+    if (!text) return E_POINTER;
+    *text = display_Text().c_str();
+    return S_OK;
+}
+
+HRESULT CPerson::reset_Texts() {
+    reset_Cache();
+    return S_OK;
+}
+
+}  // namespace core
+
+namespace {
+
+using core::CPerson;
+
+const CPerson* person_At(const void* entry) {
+    return *static_cast<const CPerson* const*>(entry);
+}
+
+int sign_Of(LONG a, LONG b) {
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+// The names in the order given, without regard to case, then the ids.
+int compare_Names(const CPerson* a, const CPerson* b, const char16_t* (CNameParts::*first)() const,
+                  const char16_t* (CNameParts::*second)() const) {
+    int order = text::compare_NoCase(text::view((a->name().*first)()), text::view((b->name().*first)()));
+    if (order == 0)
+        order = text::compare_NoCase(text::view((a->name().*second)()), text::view((b->name().*second)()));
+    return order != 0 ? order : sign_Of(a->id(), b->id());
+}
+
+}  // namespace
+
+int compare_Ids(const void* a, const void* b) {
+    return sign_Of(person_At(a)->id(), person_At(b)->id());
+}
+
+int compare_ByKey(const void* a, const void* b) {
+    const CPerson* one = person_At(a);
+    const CPerson* two = person_At(b);
+    const int order = sign_Of(static_cast<LONG>(one->birth_Key()), static_cast<LONG>(two->birth_Key()));
+    return order != 0 ? order : sign_Of(one->id(), two->id());
+}
+
+int compare_GivenName(const void* a, const void* b) {
+    return compare_Names(person_At(a), person_At(b), &CNameParts::get_GivenName, &CNameParts::get_Surname);
+}
+
+int compare_Surname(const void* a, const void* b) {
+    return compare_Names(person_At(a), person_At(b), &CNameParts::get_Surname, &CNameParts::get_GivenName);
+}
+
+const char16_t* get_SexNames(LONG index) {
+    static const char16_t* const names[] = {core::load_String(4172), core::load_String(4170),
+                                            core::load_String(4171)};
+    return index >= 0 && index < 3 ? names[index] : nullptr;
+}

@@ -1,0 +1,261 @@
+// The core's generic object operations, its string vector, the search hit and the developer test object.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TavCommon/settings/IProperties.h"
+#include "TavCore/core/CFamilyTreeTest.h"
+#include "TavCore/core/ObjectHelpers.h"
+#include "TavCore/core/StringVector.h"
+#include "TavCore/model/IConfigurable.h"
+#include "TavCore/model/ICopyFrom.h"
+#include "TavCore/model/ICopyTo.h"
+#include "TavCore/model/IFamilyTree.h"
+#include "TavCore/module/CoreModule.h"
+#include "TavCore/search/CFindResult.h"
+#include "platform/com/ComObject.h"
+#include "platform/text/text.h"
+#include "streams/stringable.h"
+
+namespace {
+
+std::vector<std::u16string> texts(const StringVector& vector) {
+    std::vector<std::u16string> result;
+    for (size_t i = 0; i < vector.size(); ++i)
+        result.emplace_back(vector.at(i));
+    return result;
+}
+
+StringVector vector_Of(std::initializer_list<const char16_t*> items) {
+    StringVector vector;
+    for (const char16_t* item : items)
+        vector.push_back(item);
+    return vector;
+}
+
+// An object whose one setting is a number; it remembers the file its settings went through.
+class CSetting : public com::ComObject<IConfigurable> {
+public:
+    explicit CSetting(int value, bool saves = true) : value_(value), saves_(saves) {}
+    bool load_Settings(IProperties* store) override { return store->read_Int(u"Value", &value_, -1); }
+    bool save_Settings(IProperties* store) override {
+        ComPtr<IStringable> name;
+        const char16_t* path = nullptr;
+        if (SUCCEEDED(store->QueryInterface(IID_PPV_ARGS(&name))) && SUCCEEDED(name->get_String(&path)))
+            file_ = text::to_Utf8(path);
+        return saves_ && store->write_Int(u"Value", value_);
+    }
+    bool Configure(HWND, IUnknown*, LONG_PTR) override { return value_ > 0; }
+
+    int value_;
+    bool saves_;
+    std::string file_;
+};
+
+// Takes copies from anything, counting them; fails when told.
+class CCopyTarget : public com::ComObject<ICopyFrom, IConfigurable> {
+public:
+    explicit CCopyTarget(HRESULT result) : result_(result) {}
+    HRESULT copy_From(IUnknown*) override {
+        ++copies_;
+        return result_;
+    }
+    bool load_Settings(IProperties*) override { return ++loads_ > 0; }
+    bool save_Settings(IProperties*) override { return true; }
+    bool Configure(HWND, IUnknown*, LONG_PTR) override { return false; }
+
+    HRESULT result_;
+    int copies_ = 0;
+    int loads_ = 0;
+};
+
+class CCopySource : public com::ComObject<ICopyTo> {
+public:
+    HRESULT copy_To(IUnknown*) override { return S_FALSE; }
+};
+
+}  // namespace
+
+TEST(StringVector, SortsUniqueErasesAndClears) {
+    StringVector vector = vector_Of({u"b", u"a", u"b"});
+    vector.sort_Unique();
+    EXPECT_EQ(texts(vector), (std::vector<std::u16string>{u"a", u"b"}));
+
+    // Ordinal order: upper case before lower case, "ä" after "z".
+    vector = vector_Of({u"z", u"ä", u"Z", u"", u"z", nullptr});
+    vector.sort_Unique();
+    EXPECT_EQ(texts(vector), (std::vector<std::u16string>{u"", u"Z", u"z", u"ä"}));
+
+    vector = vector_Of({u"1", u"2", u"3", u"4", u"5"});
+    EXPECT_EQ(vector.erase(1, 3), 1u);
+    EXPECT_EQ(texts(vector), (std::vector<std::u16string>{u"1", u"4", u"5"}));
+    EXPECT_EQ(vector.erase(2, 9), 2u);
+    EXPECT_EQ(texts(vector), (std::vector<std::u16string>{u"1", u"4"}));
+    vector.assign(0, nullptr);
+    EXPECT_EQ(texts(vector), (std::vector<std::u16string>{u"", u"4"}));
+    vector.clear();
+    EXPECT_EQ(vector.size(), 0u);
+}
+
+TEST(ObjectHelpers, CopyGoesThroughOneTemporaryProfileFileThatIsGoneAfterwards) {
+    auto source = com::make_object<CSetting>(42);
+    auto target = com::make_object<CSetting>(7);
+    ASSERT_EQ(copy_Object(target.Get(), source.Get()), S_OK);
+    EXPECT_EQ(target->value_, 42);
+    ASSERT_FALSE(source->file_.empty());
+    EXPECT_EQ(std::filesystem::path(source->file_).filename().string().substr(0, 3), "cop");
+    EXPECT_FALSE(std::filesystem::exists(source->file_));
+
+    // A source that cannot save: E_FAIL, the target unchanged, no file left.
+    auto silent = com::make_object<CSetting>(5, false);
+    EXPECT_EQ(copy_Object(target.Get(), silent.Get()), E_FAIL);
+    EXPECT_EQ(target->value_, 42);
+    EXPECT_FALSE(std::filesystem::exists(silent->file_));
+}
+
+TEST(ObjectHelpers, CopyTriesCopyFromThenCopyToThenSettings) {
+    auto accepting = com::make_object<CCopyTarget>(S_OK);
+    auto source = com::make_object<CSetting>(3);
+    EXPECT_EQ(copy_Object(accepting->get_Unknown(), source.Get()), S_OK);
+    EXPECT_EQ(accepting->copies_, 1);
+    EXPECT_EQ(accepting->loads_, 0);
+
+    // A failing copy_From falls back to the source's copy_To, whose success is returned as it is.
+    auto refusing = com::make_object<CCopyTarget>(E_FAIL);
+    auto copier = com::make_object<CCopySource>();
+    EXPECT_EQ(copy_Object(refusing->get_Unknown(), copier.Get()), S_FALSE);
+    // Then the settings, when both are configurable.
+    EXPECT_EQ(copy_Object(refusing->get_Unknown(), source.Get()), S_OK);
+    EXPECT_EQ(refusing->loads_, 1);
+
+    auto plain = com::make_object<CFindResult>();
+    EXPECT_EQ(copy_Object(plain->get_Unknown(), copier.Get()), S_FALSE);
+    EXPECT_EQ(copy_Object(plain->get_Unknown(), plain->get_Unknown()), E_NOINTERFACE);
+    EXPECT_EQ(copy_Object(nullptr, source.Get()), E_POINTER);
+    EXPECT_EQ(copy_Object(source.Get(), nullptr), E_POINTER);
+}
+
+TEST(ObjectHelpers, OperationsAnswerForMissingObjectsAndInterfaces) {
+    auto setting = com::make_object<CSetting>(1);
+    auto copier = com::make_object<CCopySource>();
+    EXPECT_EQ(call_Configure(setting.Get(), nullptr, nullptr, nullptr), S_OK);
+    setting->value_ = 0;
+    EXPECT_EQ(call_Configure(setting.Get(), nullptr, nullptr, nullptr), E_FAIL);
+    EXPECT_EQ(call_Configure(copier.Get(), nullptr, nullptr, nullptr), E_NOINTERFACE);
+    EXPECT_EQ(call_Configure(nullptr, nullptr, nullptr, nullptr), E_POINTER);
+    EXPECT_EQ(load_Object(nullptr, setting.Get()), E_POINTER);
+    EXPECT_EQ(save_Object(nullptr, setting.Get()), E_POINTER);
+
+    IUnknown* made = setting.Get();
+    EXPECT_EQ(call_CreateObject(IID_IConfigurable, reinterpret_cast<void**>(&made), nullptr), E_NOINTERFACE);
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(call_CreateObject(IID_IConfigurable, reinterpret_cast<void**>(&made), copier.Get()),
+              E_NOINTERFACE);
+
+    // Without the image viewer library nothing is edited, and that is a failure.
+    EXPECT_EQ(edit_InViewer(setting.Get(), nullptr, nullptr, nullptr), E_FAIL);
+    EXPECT_EQ(edit_InViewer(nullptr, nullptr, nullptr, nullptr), E_POINTER);
+}
+
+TEST(FindResult, HoldsItsTextObjectAndContextOnItsFaces) {
+    ComPtr<CFindResult> hit = com::make_object<CFindResult>();
+    const char16_t* text = nullptr;
+    ASSERT_EQ(hit->get_Text(&text), S_OK);
+    EXPECT_EQ(std::u16string(text), u"");
+    ASSERT_EQ(hit->put_Text(u"Anna Berg"), S_OK);
+
+    ComPtr<IStringable> stringable;
+    ComPtr<IText> editable;
+    ComPtr<IObjectInfo> info;
+    ASSERT_EQ(hit->QueryInterface(IID_PPV_ARGS(&stringable)), S_OK);
+    ASSERT_EQ(hit->QueryInterface(IID_PPV_ARGS(&editable)), S_OK);
+    ASSERT_EQ(hit->QueryInterface(IID_PPV_ARGS(&info)), S_OK);
+    stringable->get_String(&text);
+    EXPECT_EQ(std::u16string(text), u"Anna Berg");
+    editable->put_Text(nullptr);
+    hit->get_Text(&text);
+    EXPECT_EQ(std::u16string(text), u"");
+    editable->put_Text(u"Berg");
+    const char16_t* kind = nullptr;
+    ASSERT_EQ(info->get_Caption(&kind, &text), S_OK);
+    EXPECT_EQ(std::u16string(kind), core::load_String(4384));
+    EXPECT_EQ(std::u16string(text), u"Berg");
+    ComPtr<IConfigurable> none;
+    EXPECT_EQ(hit->QueryInterface(IID_PPV_ARGS(&none)), E_NOINTERFACE);
+
+    // Object and context: a reference each while held, null with E_INVALIDARG when none.
+    auto object = com::make_object<CSetting>(1);
+    IUnknown* out = object.Get();
+    EXPECT_EQ(hit->get_Object(&out), E_INVALIDARG);
+    EXPECT_EQ(out, nullptr);
+    ASSERT_EQ(hit->put_Object(object.Get()), S_OK);
+    ASSERT_EQ(hit->put_Context(object.Get()), S_OK);
+    EXPECT_EQ(object->AddRef(), 4u);
+    object->Release();
+    ASSERT_EQ(hit->get_Context(&out), S_OK);
+    EXPECT_EQ(out, object.Get());
+    out->Release();
+    EXPECT_EQ(hit->put_Object(nullptr), E_INVALIDARG);
+    EXPECT_EQ(hit->get_Object(&out), E_INVALIDARG);
+    // The last reference of the hit releases both.
+    stringable.Reset();
+    editable.Reset();
+    info.Reset();
+    hit.Reset();
+    EXPECT_EQ(object->AddRef(), 2u);
+    object->Release();
+}
+
+TEST(FindResult, KindAndFlagWithTheirTexts) {
+    ComPtr<CFindResult> hit = com::make_object<CFindResult>();
+    LONG kind = -1;
+    BYTE flag = 9;
+    hit->get_Kind(&kind);
+    hit->get_Flag(&flag);
+    EXPECT_EQ(kind, 0);
+    EXPECT_EQ(flag, 0);
+    const char16_t* text = nullptr;
+    hit->get_FlagText(&text);
+    EXPECT_EQ(std::u16string(text), core::load_String(4108));
+    hit->put_Kind(21);
+    hit->put_Flag(1);
+    hit->get_Kind(&kind);
+    hit->get_FlagText(&text);
+    EXPECT_EQ(kind, 21);
+    EXPECT_EQ(std::u16string(text), core::load_String(4107));
+}
+
+TEST(FamilyTreeTest, PrintsTheDateTableAsTheGoldenFileHasIt) {
+    ComPtr<IFamilyTreeTest> test;
+    ASSERT_EQ(CreateFamilyTreeTestW(&test), S_OK);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(test->test_Dates(), S_OK);
+    const std::string output = testing::internal::GetCapturedStdout();
+    std::ifstream golden(std::string(TAV_SOURCE_DIR) + "/golden/date_test_output.txt", std::ios::binary);
+    ASSERT_TRUE(golden);
+    std::stringstream expected;
+    expected << golden.rdbuf();
+    EXPECT_EQ(output, expected.str());
+}
+
+TEST(FamilyTreeTest, AnswersItsFactoryAndOpensTrees) {
+    EXPECT_EQ(CreateFamilyTreeTestW(nullptr), E_INVALIDARG);
+    ComPtr<IFamilyTreeTest> test;
+    ASSERT_EQ(CreateFamilyTreeTestW(&test), S_OK);
+    ComPtr<IObjectFactory> factory;
+    ASSERT_EQ(test->QueryInterface(IID_PPV_ARGS(&factory)), S_OK);
+    IUnknown* made = nullptr;
+    EXPECT_EQ(factory->create_Object(IID_IConfigurable, &made), E_FAIL);
+    EXPECT_EQ(made, nullptr);
+
+    ComPtr<IFamilyTree> tree;
+    ASSERT_EQ(test->open_Tree(&tree, u""), S_OK);
+    EXPECT_NE(tree.Get(), nullptr);
+    EXPECT_EQ(test->reserved(), S_OK);
+    EXPECT_EQ(test->draw_SampleText(), E_NOTIMPL);
+    EXPECT_EQ(test->configure_Person(u"", 1), E_NOTIMPL);
+}

@@ -1,0 +1,42 @@
+// The link check of a large family tree: 210,000 persons in 70,000 families, each family with a daughter and
+// a son who is the husband of the next family, so the line runs 70,000 generations deep. Goal: the whole
+// check under 0.2 s.
+#include <benchmark/benchmark.h>
+
+#include "TavCore/persons/CFamily.h"
+#include "TavCore/persons/CPerson.h"
+#include "TavCore/tree/CFamilyTree.h"
+
+extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
+
+namespace {
+
+constexpr LONG kFamilies = 70000;
+
+void link_Child(core::CFamily* family, core::CPerson* child) {
+    family->insert_Child(child);
+    child->set_Parents(family->husband(), family->wife());
+}
+
+void BM_CheckLinks(benchmark::State& state) {
+    ComPtr<IFamilyTree> tree;
+    CreateFamilyTreeW(&tree);
+    auto* object = core::CFamilyTree::from_Unknown(tree.Get());
+    for (LONG id = 1; id <= 3 * kFamilies; ++id)
+        object->new_Person(id, id % 3 == 1 ? 1 : 2);
+    for (LONG k = 0; k < kFamilies; ++k) {
+        core::CFamily* family =
+            object->new_Family(object->find_PersonById(3 * k + 2), object->find_PersonById(3 * k + 1));
+        link_Child(family, object->find_PersonById(3 * k + 3));
+        if (k + 1 < kFamilies) link_Child(family, object->find_PersonById(3 * k + 4));
+    }
+    bool sound = true;
+    for (auto _ : state)
+        sound = object->check_Links() && sound;
+    if (!sound) state.SkipWithError("the tree's links are not sound");
+}
+BENCHMARK(BM_CheckLinks)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
