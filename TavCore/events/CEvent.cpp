@@ -49,7 +49,7 @@ public:
 }  // namespace
 
 CEvent::CEvent(CEventValue* value, IUnknown* owner)
-    : value_(value), owner_(owner), tree_(owning_Tree(owner)) {}
+    : tree_(owning_Tree(owner)), value_(value), owner_(owner) {}
 
 CEvent::~CEvent() = default;
 

@@ -69,6 +69,8 @@ protected:
     // The feature list of the kind from the owner's catalog.
     HRESULT get_FeatureList(LONG kind, IFeatureList** out);
 
+    // The tree that owns the owner; declared first so it is released after the caches that use the owner.
+    com::ComPtr<IUnknown> tree_;
     // not owned
     CEventValue* value_;
     // made on first get_Date
@@ -79,8 +81,6 @@ protected:
     IUnknown* owner_;
     // made on first get_Note
     com::ComPtr<INote> note_;
-    // the tree that owns the owner
-    com::ComPtr<IUnknown> tree_;
 };
 
 // Hands out a new event object of the class over the value with one reference; E_INVALIDARG when it cannot

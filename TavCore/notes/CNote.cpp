@@ -69,7 +69,7 @@ HRESULT offered(IUnknown* data, ComPtr<Item>& out) {
 RES_STRINGTABLE({4151, u"Notiz"}, {4157, u"Text"})
 
 CNote::CNote(CNoteRecord* record, IUnknown* owner)
-    : record_(record), owner_(owner), tree_(owning_Tree(owner)) {}
+    : tree_(owning_Tree(owner)), record_(record), owner_(owner) {}
 
 CNote::~CNote() = default;
 

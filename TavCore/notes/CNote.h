@@ -65,12 +65,12 @@ public:
     HRESULT remove_Attachments() override;
 
 protected:
+    // The tree that owns the owner; declared first so it is released after the owner.
+    com::ComPtr<IUnknown> tree_;
     // not owned
     CNoteRecord* record_;
     // the stand-alone note's tree
     com::ComPtr<IUnknown> owner_;
-    // the tree that owns the owner
-    com::ComPtr<IUnknown> tree_;
 };
 
 // A note with a record of its own, not tied to a model object.

@@ -34,6 +34,10 @@ void CNoteRecord::put_Text(const char16_t* text) {
     text_ = text ? text : u"";
 }
 
+void CNoteRecord::put_Path(const char16_t* path) {
+    path_ = path ? path : u"";
+}
+
 void CNoteRecord::put_RelativePath(const char16_t* base, const char16_t* path) {
     const std::u16string_view full = path ? path : u"";
     const std::u16string_view relative = below(base ? base : u"", full);

@@ -10,6 +10,8 @@ public:
     const char16_t* get_Text() const;
     // Null stores the empty text.
     void put_Text(const char16_t* text);
+    // Stores the path unchanged.
+    void put_Path(const char16_t* path);
     // Stores the path relative to the base folder when it lies below it.
     void put_RelativePath(const char16_t* base, const char16_t* path);
     void clear_Path();

@@ -26,6 +26,7 @@
 #include "TavCore/model/IFeatureCatalog.h"
 #include "TavCore/model/IFeatureList.h"
 #include "TavCore/model/INote.h"
+#include "TavCore/model/IObjectInfo.h"
 #include "TavCore/model/ISourceable.h"
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/tests/tree_fixtures.h"
@@ -251,6 +252,15 @@ TEST_F(EventValues, EventObjectReadsAndWritesTheValue) {
     ASSERT_TRUE(type);
     ASSERT_EQ(type->get_Definition(&tag, nullptr, nullptr, nullptr), S_OK);
     EXPECT_EQ(std::u16string(tag), u"BIRT");
+
+    // The caption names the kind by its type and shows the line.
+    ComPtr<IObjectInfo> info;
+    ASSERT_EQ(event->QueryInterface(IID_PPV_ARGS(&info)), S_OK);
+    const char16_t* kind = nullptr;
+    const char16_t* display = nullptr;
+    ASSERT_EQ(info->get_Caption(&kind, &display), S_OK);
+    EXPECT_EQ(std::u16string(kind), std::u16string(birth.get_Label()));
+    EXPECT_EQ(std::u16string(display), text_Of(event.Get()));
 
     // The source container is made once and kept by the value.
     ComPtr<ISourceable> sources, again;

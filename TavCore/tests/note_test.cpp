@@ -113,7 +113,9 @@ TEST_F(Notes, FileIsStoredRelativeToTheTreesFolder) {
 
     ASSERT_EQ(view->remove_Attachments(), S_OK);
     EXPECT_EQ(view->is_Empty(), S_OK);
-    EXPECT_EQ(count_Of(view.Get()), 0);
+    ComPtr<IAttachmentList> list;
+    EXPECT_EQ(view->get_Attachments(&list), S_OK);
+    EXPECT_EQ(list, nullptr);
 }
 
 TEST_F(Notes, AttachmentListHoldsTheFile) {
