@@ -225,4 +225,16 @@ int compare_FamiliesByPartners(const CFamily* a, const CFamily* b) {
     return byHusband ? byHusband : compare_FamiliesByWife(a, b);
 }
 
+int compare_Families(const CFamily* a, const CFamily* b) {
+    const CJulianDate& first = a->marriage_Date();
+    const CJulianDate& second = b->marriage_Date();
+    if (first.get_Year() && second.get_Year()) {
+        if (first.packed() != second.packed()) return first.packed() < second.packed() ? -1 : 1;
+    } else if (CPerson* eldestA = a->get_EldestChild()) {
+        if (CPerson* eldestB = b->get_EldestChild())
+            if (int order = compare_PersonDates(eldestA, eldestB)) return order;
+    }
+    return compare_FamiliesByPartners(a, b);
+}
+
 }  // namespace core

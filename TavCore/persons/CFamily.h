@@ -8,8 +8,13 @@
 
 #include "TavCore/base/CPtrVector.h"
 #include "TavCore/base/CTreeLock.h"
+#include "TavCore/events/CDivorceValue.h"
+#include "TavCore/events/CEngagementValue.h"
+#include "TavCore/events/CMarriageValue.h"
+#include "TavCore/events/EventHolder.h"
 #include "TavCore/model/IFamily.h"
 #include "TavCore/model/IPersonManager.h"
+#include "TavCore/notes/CNoteRecord.h"
 #include "TavCore/values/TearOffFaces.h"
 #include "platform/com/MemberFace.h"
 #include "streams/stringable.h"
@@ -46,6 +51,12 @@ public:
     CFamilyTree* tree() const { return tree_; }
     void set_Tree(CFamilyTree* tree) { tree_ = tree; }
     CTreeStamp& visit_Stamp() { return stamp_; }
+    CMarriageValue& marriage() { return marriage_.value(); }
+    CDivorceValue& divorce() { return divorce_.value(); }
+    CEngagementValue& engagement() { return engagement_.value(); }
+    // The marriage date, for the orders of families.
+    const CJulianDate& marriage_Date() const { return const_cast<CFamily*>(this)->marriage().date(); }
+    CNoteRecord& note() { return note_; }
     const std::u16string& reference() const { return reference_; }
     void set_Reference(const char16_t* text) { reference_ = text ? text : u""; }
     // The other partner; null when the person is neither.
@@ -122,13 +133,20 @@ private:
 
     // OnCreateChild or OnDeleteChild at the tree, then the family notification; the last result.
     HRESULT notify_Child(bool added, CPerson* child);
-    // The object the collections handed out keep alive: the tree, or the family without one.
-    IUnknown* collection_Owner();
+
+    // The fixed events, engagement first, for the event lists.
+    EventHolder* const* fixed_Events();
+    // The face an event object of the family holds: the tree that owns the family, else the family.
+    IUnknown* event_Owner();
 
     CPerson* husband_;
     CPerson* wife_;
+    CValueHolder<CMarriageValue> marriage_;
+    CValueHolder<CDivorceValue> divorce_;
+    CValueHolder<CEngagementValue> engagement_;
     CPtrVector<CPerson> children_{4, false};
     std::u16string reference_;
+    CNoteRecord note_;
     CFamilyTree* tree_;
     std::unique_ptr<CFamilyExtra> extras_;
     CTreeStamp stamp_;
@@ -136,6 +154,7 @@ private:
     // The icon key: a number of its own per family object.
     LONG iconId_;
     CChildrenFace persons_{this};
+    EventHolder* fixed_[4] = {&engagement_, &marriage_, &divorce_, nullptr};
 };
 
 inline IUnknown* family_Face(CFamily* family) {

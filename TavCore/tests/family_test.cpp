@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "TavCore/base/CTreeLock.h"
+#include "TavCore/families/CFamilyExtra.h"
 #include "TavCore/families/FamilyInfo.h"
 #include "TavCore/families/FamilyWalks.h"
 #include "TavCore/families/PersonInfo.h"
+#include "TavCore/model/IEvent.h"
+#include "TavCore/model/IEventList.h"
 #include "TavCore/model/IIconSource.h"
 #include "TavCore/model/IItemCollection.h"
 #include "TavCore/model/IObjectCollection.h"
@@ -22,6 +25,7 @@
 #include "TavCore/persons/CPerson.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "platform/text/format.h"
+#include "platform/text/text.h"
 
 namespace {
 
@@ -188,9 +192,73 @@ TEST_F(FamilyTest, ReplacePartnerMovesTheChildrenToTheNewPartner) {
 }
 
 TEST_F(FamilyTest, EventsAreFoundByTheirExactTag) {
-    IUnknown* event = nullptr;
-    EXPECT_EQ(family_->get_Event(u"marr", &event), E_FAIL);
-    EXPECT_EQ(event, nullptr);
+    struct Case {
+        const char16_t* tag;
+        HRESULT result;
+    };
+    const Case cases[] = {{u"marr", E_FAIL}, {u"MARR", S_OK},    {u"ENGA", S_OK},
+                          {u"DIV", S_OK},    {u"MARRY", E_FAIL}, {u"ANUL", E_FAIL}};
+    for (const Case& c : cases) {
+        ComPtr<IUnknown> event;
+        EXPECT_EQ(family_->get_Event(c.tag, &event), c.result) << text::to_Utf8(c.tag);
+        EXPECT_EQ(event != nullptr, c.result == S_OK) << text::to_Utf8(c.tag);
+    }
+    // A further event is asked of the family's list of other events.
+    ComPtr<IUnknown> events;
+    ASSERT_EQ(family_->get_Events(&events), S_OK);
+    ComPtr<IEventList> list;
+    ASSERT_EQ(events->QueryInterface(IID_PPV_ARGS(&list)), S_OK);
+    ComPtr<IEvent> marriage;
+    EXPECT_EQ(list->get_EventByTag(u"MARR", &marriage), S_OK);
+    ASSERT_TRUE(family_->extras()->get_EventList(true)->get_Event(std::u16string_view(u"ANUL")));
+    ComPtr<IUnknown> annulment;
+    EXPECT_EQ(family_->get_Event(u"ANUL", &annulment), S_OK);
+    EXPECT_TRUE(annulment);
+}
+
+TEST_F(FamilyTest, HasEventsOnceAnEventHoldsData) {
+    EXPECT_EQ(family_->has_Events(), S_FALSE);
+    family_->divorce().date() = CJulianDate(0, 0, 1990);
+    EXPECT_EQ(family_->has_Events(), S_OK);
+}
+
+TEST_F(FamilyTest, CopyKeepsTheEvents) {
+    family_->engagement().date() = CJulianDate(2, 3, 1901);
+    family_->note().put_Text(u"Hochzeit im Mai");
+    CFamily copy(*family_);
+    EXPECT_EQ(copy.engagement().date().packed(), CJulianDate(2, 3, 1901).packed());
+    EXPECT_EQ(std::u16string(copy.note().get_Text()), u"Hochzeit im Mai");
+    EXPECT_EQ(copy.has_Events(), S_OK);
+}
+
+TEST_F(FamilyTest, FamiliesOrderByMarriageThenEldestChildThenPartners) {
+    struct Case {
+        const char* name;
+        CJulianDate marriageA, marriageB, birthA, birthB;
+        int order;
+    };
+    const Case cases[] = {
+        {"earlier marriage", {1, 5, 1950}, {1, 5, 1960}, {}, {}, -1},
+        {"later marriage", {1, 5, 1970}, {1, 5, 1960}, {}, {}, 1},
+        {"equal marriages: husbands' ids", {1, 5, 1960}, {1, 5, 1960}, {1, 1, 1990}, {1, 1, 1980}, -1},
+        {"one marriage: eldest children", {1, 5, 1960}, {}, {1, 1, 1990}, {1, 1, 1980}, 1},
+        {"no marriages, no child dates: husbands' ids", {}, {}, {}, {}, -1},
+    };
+    CFamily* a = family_Of(person(10, 1), person(11, 2));
+    CFamily* b = family_Of(person(12, 1), person(13, 2));
+    link_Child(a, person(14, 1));
+    link_Child(b, person(15, 1));
+    for (const Case& c : cases) {
+        a->marriage().date() = c.marriageA;
+        b->marriage().date() = c.marriageB;
+        at(14)->details().birth.date = c.birthA;
+        at(15)->details().birth.date = c.birthB;
+        EXPECT_EQ(core::compare_Families(a, b), c.order) << c.name;
+        EXPECT_EQ(core::compare_Families(b, a), -c.order) << c.name;
+    }
+    CFamily sameHusband(&tree_, at(10), at(13));
+    EXPECT_LT(core::compare_FamiliesByPartners(a, &sameHusband), 0);
+    EXPECT_EQ(core::compare_FamiliesByHusband(a, &sameHusband), 0);
 }
 
 TEST_F(FamilyTest, ConsistencyReportsTheSecondChildsFatherFirst) {
