@@ -15,6 +15,7 @@
 #include "TavCore/model/IEventList.h"
 #include "TavCore/model/IIconSource.h"
 #include "TavCore/model/IItemCollection.h"
+#include "TavCore/model/INote.h"
 #include "TavCore/model/IObjectCollection.h"
 #include "TavCore/model/IObjectInfo.h"
 #include "TavCore/model/IObjectSequence.h"
@@ -447,6 +448,24 @@ TEST_F(FamilyTest, FamilyRowsShowTheHusbandThenTheWife) {
     ASSERT_GE(rows.size(), 2u);
     EXPECT_EQ(rows[0], std::make_pair(std::u16string(core::load_String(4177)), at(3)->display_Text()));
     EXPECT_EQ(rows[1], std::make_pair(std::u16string(core::load_String(4178)), at(4)->display_Text()));
+    // Then the note, the events and the sources, each in its own information.
+    ComPtr<INote> note;
+    ComPtr<IUnknown> events;
+    ComPtr<ISourceable> sources;
+    ASSERT_EQ(family_->get_Note(&note), S_OK);
+    ASSERT_EQ(family_->get_Events(&events), S_OK);
+    ASSERT_EQ(family_->get_Sources(&sources), S_OK);
+    std::vector<std::u16string> kinds;
+    for (IUnknown* object :
+         {static_cast<IUnknown*>(note.Get()), events.Get(), static_cast<IUnknown*>(sources.Get())}) {
+        ComPtr<IObjectInfo> info;
+        const char16_t* kind = nullptr;
+        if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&info)))) info->get_Caption(&kind, nullptr);
+        if (info) kinds.push_back(kind ? kind : u"");
+    }
+    ASSERT_EQ(rows.size(), 2 + kinds.size());
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        EXPECT_EQ(rows[2 + i].first, kinds[i]) << i;
 }
 
 TEST_F(FamilyTest, FamilyIconShowsThePartnersSideBySide) {
