@@ -41,21 +41,20 @@ int order_PersonsBy(LONG key, const core::CPerson& a, const core::CPerson& b) {
         case 1:
             return compare_BirthThenId(a, b);
         case 2:
-            if (int order = text::compare_NoCase(a.details().name.given, b.details().name.given))
+            if (int order =
+                    text::compare_NoCase(a.details().name.get_GivenName(), b.details().name.get_GivenName()))
                 return order;
             return compare_BirthThenId(a, b);
         default:
-            if (int order =
-                    compare_Surnames(a.details().name.surname.c_str(), b.details().name.surname.c_str()))
+            if (int order = compare_Surnames(a.details().name.get_Surname(), b.details().name.get_Surname()))
                 return order;
             return compare_BirthThenId(a, b);
     }
 }
 
 HRESULT order_FamiliesBy(LONG key, core::CFamily& a, core::CFamily& b, LONG* result) {
-    // The family order of the other keys (by marriage and children) is not there yet.
-    if (key != 0) return E_NOTIMPL;
-    *result = core::compare_FamiliesByPartners(&a, &b);
+    // Key 0 orders by the partners' ids, the others by marriage, then the eldest children.
+    *result = key == 0 ? core::compare_FamiliesByPartners(&a, &b) : core::compare_Families(&a, &b);
     return S_OK;
 }
 

@@ -492,6 +492,12 @@ TEST_F(FamilyTest, PersonRowsComeInOrderAndEndWithTheDepth) {
         if (next < std::size(labels) && row.first == core::load_String(labels[next])) ++next;
     EXPECT_EQ(next, std::size(labels));
     EXPECT_EQ(rows.front().second, u"1");
+    // The person's own information face hands out the same rows.
+    ComPtr<IObjectInfo> info;
+    ASSERT_EQ(at(1)->QueryInterface(IID_PPV_ARGS(&info)), S_OK);
+    ComPtr<IUnknown> viaFace;
+    ASSERT_EQ(info->get_Properties(&viaFace), S_OK);
+    EXPECT_EQ(rows_Of(viaFace.Get()), rows);
     const auto sex = std::find_if(rows.begin(), rows.end(),
                                   [](const auto& row) { return row.first == core::load_String(4169); });
     ASSERT_NE(sex, rows.end());

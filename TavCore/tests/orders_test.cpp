@@ -9,6 +9,7 @@
 #include "TavCore/model/IPerson.h"
 #include "TavCore/orders/CPersonOrder.h"
 #include "TavCore/orders/CSortOrder.h"
+#include "TavCore/persons/CFamily.h"
 #include "TavCore/tests/tree_fixtures.h"
 
 namespace {
@@ -23,8 +24,7 @@ protected:
     }
     CPerson* person(LONG id, std::u16string given, std::u16string surname, CJulianDate birth = {}) {
         CPerson* p = tree_->new_Person(id, 1);
-        p->details().name.given = std::move(given);
-        p->details().name.surname = std::move(surname);
+        p->set_Names(given.c_str(), surname.c_str());
         p->details().birth.date = birth;
         return p;
     }
@@ -80,9 +80,11 @@ TEST_F(OrdersTest, FamiliesOrderByHusbandThenWifeUnderKeyZero) {
     CPerson *w1 = person(3, u"", u""), *w2 = person(4, u"", u"");
     w1->set_Sex(2);
     w2->set_Sex(2);
-    IFamily* a = tree_->new_Family(w1, h1);
+    core::CFamily* familyA = tree_->new_Family(w1, h1);
+    core::CFamily* familyC = tree_->new_Family(w1, h2);
+    IFamily* a = familyA;
     IFamily* b = tree_->new_Family(w2, h1);
-    IFamily* c = tree_->new_Family(w1, h2);
+    IFamily* c = familyC;
     ComPtr<ISortOrder> up, down;
     ASSERT_EQ(new_SortOrder(0, TRUE, &up), S_OK);
     ASSERT_EQ(new_SortOrder(0, FALSE, &down), S_OK);
@@ -92,6 +94,16 @@ TEST_F(OrdersTest, FamiliesOrderByHusbandThenWifeUnderKeyZero) {
     ASSERT_EQ(up->order_Families(c, b, &result), S_OK);
     EXPECT_GT(result, 0);
     ASSERT_EQ(down->order_Families(a, b, &result), S_OK);
+    EXPECT_GT(result, 0);
+
+    // The other keys order by the marriage first: c married before a.
+    familyA->marriage().date() = CJulianDate(1, 5, 1960);
+    familyC->marriage().date() = CJulianDate(1, 5, 1950);
+    ComPtr<ISortOrder> byDate;
+    ASSERT_EQ(new_SortOrder(1, TRUE, &byDate), S_OK);
+    ASSERT_EQ(byDate->order_Families(c, a, &result), S_OK);
+    EXPECT_LT(result, 0);
+    ASSERT_EQ(up->order_Families(c, a, &result), S_OK);
     EXPECT_GT(result, 0);
 }
 
