@@ -76,6 +76,7 @@ public:
     void merge_From(const CEventValue& other);
     void clear_DateAndImages();
     CJulianDate& date();
+    const CJulianDate& date() const { return date_; }
     CNoteRecord& note();
     CImageList& images();
 

@@ -16,7 +16,7 @@ constexpr UINT kTextFamily = 4114;
 constexpr const char16_t* kCheckSource = u".\\FamilyTree";
 
 const CJulianDate& birth_Date(const CPerson* person) {
-    return person->details().birth.date;
+    return person->details().birth.date();
 }
 
 bool is_Complete(const CJulianDate& date) {

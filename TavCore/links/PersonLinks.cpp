@@ -165,14 +165,14 @@ bool is_PlaceholderName(const char16_t* name) {
 bool is_EmptyPerson(const CPerson* person) {
     if (!person) return false;
     const PersonDetails& details = person->details();
-    const LifeRecord* records[] = {&details.birth, &details.christening, &details.death, &details.burial};
+    const CEventValue* records[] = {&details.birth, &details.christening, &details.burial};
     const char16_t* given = details.name.get_GivenName();
     const char16_t* features[] = {person->get_PlaceText(), person->get_OccupationText(),
                                   person->get_ExtraText()};
     return (!*given || is_PlaceholderName(given)) && !*details.name.get_Title() &&
            std::all_of(std::begin(records), std::end(records),
-                       [](const LifeRecord* r) { return r->empty(); }) &&
-           details.note.is_Empty() &&
+                       [](const CEventValue* r) { return r->is_Empty(); }) &&
+           details.death.is_Empty() && details.note.is_Empty() &&
            std::all_of(std::begin(features), std::end(features),
                        [](const char16_t* text) { return !*text; }) &&
            !person->has_Picture();
@@ -188,9 +188,11 @@ bool equal_Persons(const CPerson* a, const CPerson* b) {
     if (!a || !b || a->id() != b->id()) return false;
     const PersonDetails& one = a->details();
     const PersonDetails& two = b->details();
-    const bool sameBirth = !one.birth.has_Date() || !two.birth.has_Date() ||
-                           (one.birth.date.packed() == two.birth.date.packed() &&
-                            one.birth.date.get_Qualifier() == two.birth.date.get_Qualifier());
+    const CJulianDate& birthOne = one.birth.date();
+    const CJulianDate& birthTwo = two.birth.date();
+    const bool sameBirth =
+        birthOne.get_Year() == 0 || birthTwo.get_Year() == 0 ||
+        (birthOne.packed() == birthTwo.packed() && birthOne.get_Qualifier() == birthTwo.get_Qualifier());
     return both_Match(one.name.get_GivenName(), two.name.get_GivenName()) &&
            both_Match(one.name.get_Surname(), two.name.get_Surname()) &&
            both_Match(one.name.get_Nickname(), two.name.get_Nickname()) && sameBirth;

@@ -5,6 +5,7 @@
 
 #include "TavCore/collections/CCollection.h"
 #include "TavCore/collections/ItemSources.h"
+#include "TavCore/events/CEventListImpl.h"
 #include "TavCore/links/PersonLinks.h"
 #include "TavCore/model/IFeature.h"
 #include "TavCore/model/IFeatureCatalog.h"
@@ -20,6 +21,7 @@
 #include "TavCore/values/CTextValue.h"
 #include "TavCore/values/FeatureText.h"
 #include "TavCore/values/ReligionCodes.h"
+#include "platform/text/text.h"
 
 namespace core {
 
@@ -47,6 +49,24 @@ const CJulianDate& today() {
     return date;
 }
 
+// A fixed event of the person as an event-list entry; the person keeps the value.
+template <class Value>
+class FixedEvent final : public EventHolder {
+public:
+    explicit FixedEvent(Value& value) : value_(value) {}
+    HRESULT get_Event(IUnknown* owner, IEvent** event) override {
+        return value_.new_EventObject(owner, event);
+    }
+    const char16_t* get_Tag() override { return value_.get_Tag(); }
+    bool is_Empty() override { return value_.is_Empty(); }
+    std::unique_ptr<EventHolder> clone() const override {
+        return std::make_unique<CValueHolder<Value>>(value_);
+    }
+
+private:
+    Value& value_;
+};
+
 // The children of a person's families held by a vector holder; the collection itself holds the tree.
 struct ChildItems {
     ComPtr<CVectorHolder<ComPtr<IUnknown>>> holder;
@@ -72,8 +92,7 @@ CPerson::CPerson(const CPerson& other)
       refNumber_(other.refNumber_),
       details_(other.details_),
       tree_(other.tree_),
-      extra_(other.extra_ ? std::make_unique<CPersonExtra>(*other.extra_, this) : nullptr),
-      living_(other.living_) {}
+      extra_(other.extra_ ? std::make_unique<CPersonExtra>(*other.extra_, this) : nullptr) {}
 
 CPerson::~CPerson() = default;
 
@@ -149,20 +168,39 @@ HRESULT CPerson::get_Children(IObjectCollection** out) {
     }
 }
 
+HRESULT CPerson::new_EventList(IUnknown*, IUnknown* tree, IEventList** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    CPersonExtra* record = extra();
+    if (!record) return E_INVALIDARG;
+    CEventList* further = nullptr;
+    try {
+        further = &record->get_Events();
+    } catch (const std::bad_alloc&) {
+        return E_INVALIDARG;
+    }
+    FixedEvent<CBirthValue> birth(details_.birth);
+    FixedEvent<CChristeningValue> christening(details_.christening);
+    FixedEvent<CDeathValue> death(details_.death);
+    FixedEvent<CBurialValue> burial(details_.burial);
+    EventHolder* const holders[] = {&birth, &christening, &death, &burial, nullptr};
+    return create_EventList(holders, further, further->types(), tree, person_Face(), out);
+}
+
 bool CPerson::is_Alive() const {
-    return living_ && details_.death.empty();
+    return details_.death.get_Known() && details_.death.is_Empty();
 }
 
 LONG CPerson::age() const {
-    const CJulianDate& birth = details_.birth.date;
+    const CJulianDate& birth = details_.birth.date();
     if (birth.get_Year() == 0) return -1;
     const CJulianDate* reference = nullptr;
     if (is_Alive())
         reference = &today();
-    else if (details_.death.has_Date())
-        reference = &details_.death.date;
-    else if (details_.burial.has_Date())
-        reference = &details_.burial.date;
+    else if (details_.death.date().get_Year() != 0)
+        reference = &details_.death.date();
+    else if (details_.burial.date().get_Year() != 0)
+        reference = &details_.burial.date();
     if (!reference) return -1;
     const LONG years = CJulianDate::years_Between(birth, *reference);
     return years >= kAgeLimit ? -1 : years;
@@ -259,11 +297,13 @@ HRESULT CPerson::has_Images() {
 }
 
 HRESULT CPerson::has_Events() {
-    const LifeRecord* records[] = {&details_.birth, &details_.christening, &details_.burial};
-    for (const LifeRecord* record : records)
-        if (!record->empty()) return S_OK;
+    const CEventValue* records[] = {&details_.birth, &details_.christening, &details_.burial};
+    for (const CEventValue* record : records)
+        if (!record->is_Empty()) return S_OK;
     // A cleared living flag records the death by itself.
-    return !living_ || !details_.death.empty() ? S_OK : S_FALSE;
+    if (!details_.death.get_Known() || !details_.death.is_Empty()) return S_OK;
+    const CEventList* further = extra_ ? extra_->events() : nullptr;
+    return further && further->has_Data() ? S_OK : S_FALSE;
 }
 
 HRESULT CPerson::has_Note() {
@@ -379,6 +419,22 @@ HRESULT CPerson::get_Sources(ISourceable** out) {
     return record ? record->get_Sources(out) : E_INVALIDARG;
 }
 
+HRESULT CPerson::get_Events(IEventList** out) {
+    IUnknown* tree = tree_ ? static_cast<IUnknown*>(static_cast<IFamilyTree*>(tree_)) : person_Face();
+    return new_EventList(nullptr, tree, out);
+}
+
+HRESULT CPerson::get_Event(const char16_t* tag, IEvent** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    const std::u16string_view wanted = text::view(tag);
+    CEventValue* fixed[] = {&details_.birth, &details_.christening, &details_.death, &details_.burial};
+    for (CEventValue* value : fixed)
+        if (wanted == value->get_Tag()) return value->new_EventObject(person_Face(), out);
+    EventHolder* holder = extra_ && extra_->events() && tag ? extra_->events()->find_Event(wanted) : nullptr;
+    return holder ? holder->get_Event(person_Face(), out) : E_FAIL;
+}
+
 HRESULT CPerson::get_Address(IAddressSet** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
@@ -427,7 +483,7 @@ HRESULT CPerson::put_NoteText(const char16_t* text) {
 }
 
 HRESULT CPerson::put_Living(BYTE living) {
-    living_ = living;
+    details_.death.put_Known(living);
     if (tree_) tree_->set_Modified();
     return S_OK;
 }

@@ -66,8 +66,11 @@ public:
     CPersonExtra* extra();
     // Every child of every family of the person, in family order, as persons.
     HRESULT get_Children(IObjectCollection** out);
+    // A new event list over the four fixed events and the further events; the tree is the owner of the
+    // events it makes.
+    HRESULT new_EventList(IUnknown* ignored, IUnknown* tree, IEventList** out);
     // The packed birth date (0 without one), the key of sibling orders.
-    DWORD birth_Key() const { return details_.birth.date.packed(); }
+    DWORD birth_Key() const { return details_.birth.date().packed(); }
     // Years from birth to today (living), the death or the burial; -1 when not known or 126 and more.
     LONG age() const;
     // The picture list holds a usable picture.
@@ -134,11 +137,12 @@ public:
     HRESULT get_Note(INote** out) override;
     HRESULT get_Person(IPerson** out) override;
     HRESULT get_Images(IImageManager** out) override;
-    HRESULT get_Events(IEventList** out) override { return E_NOTIMPL; }
+    HRESULT get_Events(IEventList** out) override;
     HRESULT get_Sources(ISourceable** out) override;
     HRESULT get_Address(IAddressSet** out) override;
     HRESULT get_FamilySource(IFamilyManager** out) override;
-    HRESULT get_Event(const char16_t* tag, IEvent** out) override { return E_NOTIMPL; }
+    // A fixed event by its tag, else the further event of the tag; E_FAIL for none.
+    HRESULT get_Event(const char16_t* tag, IEvent** out) override;
     HRESULT put_Sex(LONG sex) override;
     HRESULT put_Religion(LONG index) override;
     HRESULT put_RefNumber(const char16_t* text) override;
@@ -232,8 +236,6 @@ private:
     CFamilyTree* tree_;
     std::unique_ptr<CPersonExtra> extra_;
     CTreeStamp stamp_;
-    // The death record's living flag: 1 in a new person.
-    BYTE living_ = 1;
 };
 
 // The person's IPerson face as IUnknown, for the vector views of the collections.

@@ -1,7 +1,10 @@
 #include "TavCore/persons/CPersonExtra.h"
 
+#include "TavCore/events/CEventTypeList.h"
+#include "TavCore/events/CTypedEventValue.h"
 #include "TavCore/model/ICopyTo.h"
 #include "TavCore/model/ISourceable.h"
+#include "TavCore/module/CoreModule.h"
 #include "TavCore/persons/CPerson.h"
 #include "TavCore/sources/CSourceList.h"
 #include "TavCore/tree/CFamilyTree.h"
@@ -12,6 +15,7 @@ CPersonExtra::CPersonExtra(CPerson* owner) : owner_(owner) {}
 
 CPersonExtra::CPersonExtra(const CPersonExtra& other, CPerson* owner) : owner_(owner) {
     if (other.addresses_) addresses_ = std::make_unique<CAddressSlots>(*other.addresses_);
+    if (other.events_) events_ = std::make_unique<CEventList>(*other.events_);
     if (other.pictures_) pictures_ = std::make_unique<CPictureList>(*other.pictures_);
     if (!other.sources_) return;
     ComPtr<ISourceable> sources;
@@ -25,6 +29,16 @@ CPersonExtra::~CPersonExtra() = default;
 CAddressSlots& CPersonExtra::get_Addresses() {
     if (!addresses_) addresses_ = std::make_unique<CAddressSlots>();
     return *addresses_;
+}
+
+CEventList& CPersonExtra::get_Events() {
+    if (!events_) {
+        auto maker = [](IEventType* type) -> std::unique_ptr<EventHolder> {
+            return std::make_unique<CValueHolder<CTypedEventValue>>(type);
+        };
+        events_ = std::make_unique<CEventList>(CCoreModule::get().get_PersonEventTypes(), maker);
+    }
+    return *events_;
 }
 
 CPictureList& CPersonExtra::get_Pictures() {

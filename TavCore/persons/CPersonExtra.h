@@ -1,9 +1,10 @@
-// The less common data of a person, made on first need and deleted with it: addresses, pictures and source
-// citations, each made when first asked for.
+// The less common data of a person, made on first need and deleted with it: addresses, further events,
+// pictures and source citations, each made when first asked for.
 #pragma once
 
 #include <memory>
 
+#include "TavCore/events/CEventList.h"
 #include "TavCore/images/CImageList.h"
 #include "TavCore/values/CAddressSlots.h"
 #include "platform/com/ComPtr.h"
@@ -24,6 +25,10 @@ public:
     ~CPersonExtra();
 
     CAddressSlots& get_Addresses();
+    // The further events and attributes, over the person event types.
+    CEventList& get_Events();
+    // Null while not made.
+    CEventList* events() const { return events_.get(); }
     CPictureList& get_Pictures();
     // Null while not made.
     const CPictureList* pictures() const { return pictures_.get(); }
@@ -33,6 +38,7 @@ public:
 private:
     CPerson* owner_;
     std::unique_ptr<CAddressSlots> addresses_;
+    std::unique_ptr<CEventList> events_;
     std::unique_ptr<CPictureList> pictures_;
     com::ComPtr<ISourceable> sources_;
 };

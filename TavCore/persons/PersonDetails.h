@@ -2,9 +2,10 @@
 // the note and the three descriptive features (place, occupation and the third feature).
 #pragma once
 
-#include <string>
-
-#include "TavCore/dates/CJulianDate.h"
+#include "TavCore/events/CBirthValue.h"
+#include "TavCore/events/CBurialValue.h"
+#include "TavCore/events/CChristeningValue.h"
+#include "TavCore/events/CDeathValue.h"
 #include "TavCore/notes/CNoteRecord.h"
 #include "TavCore/values/CNameParts.h"
 #include "platform/com/ComPtr.h"
@@ -13,15 +14,6 @@ struct IFeature;
 
 namespace core {
 
-// Birth, christening, death or burial: a date (year 0 when none) and a place.
-struct LifeRecord {
-    CJulianDate date;
-    std::u16string place;
-
-    bool has_Date() const { return date.get_Year() != 0; }
-    bool empty() const { return !has_Date() && place.empty(); }
-};
-
 struct PersonDetails {
     PersonDetails();
     PersonDetails(const PersonDetails& other);
@@ -29,10 +21,11 @@ struct PersonDetails {
     ~PersonDetails();
 
     CNameParts name;
-    LifeRecord birth;
-    LifeRecord christening;
-    LifeRecord death;
-    LifeRecord burial;
+    CBirthValue birth;
+    CChristeningValue christening;
+    // Also holds the living flag.
+    CDeathValue death;
+    CBurialValue burial;
     CNoteRecord note;
     // Kinds 6, 5 and 9; the shared empty feature when unset, never null.
     com::ComPtr<IFeature> place;

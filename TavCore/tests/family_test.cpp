@@ -313,11 +313,11 @@ TEST_F(FamilyTest, DepthCountsGenerationsFromThePartners) {
 TEST_F(FamilyTest, EldestChildByCompleteBirthDates) {
     link_Child(family_, person(8, 1));
     link_Child(family_, person(9, 1));
-    at(5)->details().birth.date = CJulianDate(1, 2, 1950);
-    at(8)->details().birth.date = CJulianDate(0, 0, 1940);
+    at(5)->details().birth.date() = CJulianDate(1, 2, 1950);
+    at(8)->details().birth.date() = CJulianDate(0, 0, 1940);
     // The last child has no complete date: it is the answer.
     EXPECT_EQ(family_->get_EldestChild(), at(9));
-    at(9)->details().birth.date = CJulianDate(3, 4, 1960);
+    at(9)->details().birth.date() = CJulianDate(3, 4, 1960);
     EXPECT_EQ(family_->get_EldestChild(), at(5));
     CFamily childless(&tree_, at(7), nullptr);
     EXPECT_EQ(childless.get_EldestChild(), nullptr);

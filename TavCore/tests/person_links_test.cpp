@@ -143,10 +143,10 @@ TEST_F(PersonGraphTest, SiblingsIncludeHalfSiblingsOnceByBirthDate) {
     CPerson* twin = person(12, 1);
     CPerson* half = person(13, 1);
     CPerson* motherSide = person(14, 2);
-    self->details().birth.date = CJulianDate(1, 1, 1960);
-    older->details().birth.date = CJulianDate(5, 3, 1950);
-    twin->details().birth.date = CJulianDate(1, 1, 1960);
-    half->details().birth.date = CJulianDate(1, 1, 1955);
+    self->details().birth.date() = CJulianDate(1, 1, 1960);
+    older->details().birth.date() = CJulianDate(5, 3, 1950);
+    twin->details().birth.date() = CJulianDate(1, 1, 1960);
+    half->details().birth.date() = CJulianDate(1, 1, 1955);
     CFamily* parents = couple(1, self);
     parents->insert_Child(older);
     older->set_Parents(parents->husband(), parents->wife());

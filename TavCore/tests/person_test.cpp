@@ -105,9 +105,9 @@ TEST_F(PersonTest, AgeCountsToTodayDeathOrBurial) {
     LONG id = 1;
     for (const Case& c : cases) {
         CPerson* p = person(id++);
-        p->details().birth.date = c.birth;
-        p->details().death.date = c.death;
-        p->details().burial.date = c.burial;
+        p->details().birth.date() = c.birth;
+        p->details().death.date() = c.death;
+        p->details().burial.date() = c.burial;
         p->put_Living(c.living);
         LONG age = 0;
         EXPECT_EQ(p->get_Age(&age), c.age < 0 ? S_FALSE : S_OK) << c.name;
@@ -152,7 +152,7 @@ TEST_F(PersonTest, SortOrders) {
     std::vector<CPerson*> persons;
     for (const Row& r : rows) {
         persons.push_back(person(r.id, 0, r.given, r.surname));
-        persons.back()->details().birth.date = r.birth;
+        persons.back()->details().birth.date() = r.birth;
     }
     struct Order {
         const char* name;

@@ -558,10 +558,12 @@ TEST_F(PersonLinksTest, EmptyAndLonePlaceholderPersons) {
         {"given name", [](CPerson& p) { p.set_Names(u"Anna", nullptr); }, false},
         {"nickname", [](CPerson& p) { p.name().set_Nickname(u"Ann", p.feature_Catalog()); }, true},
         {"title", [](CPerson& p) { p.name().set_Title(u"Dr.", p.feature_Catalog()); }, false},
-        {"birth date", [](CPerson& p) { p.details().birth.date = CJulianDate(0, 0, 1900); }, false},
-        {"burial place", [](CPerson& p) { p.details().burial.place = u"Ulm"; }, false},
-        {"christening", [](CPerson& p) { p.details().christening.place = u"Ulm"; }, false},
-        {"death", [](CPerson& p) { p.details().death.date = CJulianDate(1, 1, 1950); }, false},
+        {"birth date", [](CPerson& p) { p.details().birth.date() = CJulianDate(0, 0, 1900); }, false},
+        {"burial place", [](CPerson& p) { p.details().burial.set_Place(u"Ulm", p.feature_Catalog()); },
+         false},
+        {"christening", [](CPerson& p) { p.details().christening.set_Place(u"Ulm", p.feature_Catalog()); },
+         false},
+        {"death", [](CPerson& p) { p.details().death.date() = CJulianDate(1, 1, 1950); }, false},
         {"note", [](CPerson& p) { p.put_NoteText(u"x"); }, false},
         {"place", [](CPerson& p) { p.put_Place(u"Ulm"); }, false},
         {"occupation", [](CPerson& p) { p.put_Occupation(u"Bäcker"); }, false},
@@ -634,8 +636,8 @@ TEST(PersonLinks, EqualPersons) {
         b.set_Names(c.givenB, c.surnameB);
         a.name().set_Nickname(c.nickA, tree->feature_Catalog());
         b.name().set_Nickname(c.nickB, tree->feature_Catalog());
-        a.details().birth.date = CJulianDate(0, 0, c.birthA);
-        b.details().birth.date = CJulianDate(0, 0, c.birthB);
+        a.details().birth.date() = CJulianDate(0, 0, c.birthA);
+        b.details().birth.date() = CJulianDate(0, 0, c.birthB);
         EXPECT_EQ(core::equal_Persons(&a, &b), c.equal) << c.name;
         EXPECT_EQ(core::equal_Persons(&b, &a), c.equal) << c.name;
     }
