@@ -252,8 +252,8 @@ TEST_F(FamilyTest, FamiliesOrderByMarriageThenEldestChildThenPartners) {
     for (const Case& c : cases) {
         a->marriage().date() = c.marriageA;
         b->marriage().date() = c.marriageB;
-        at(14)->details().birth.date = c.birthA;
-        at(15)->details().birth.date = c.birthB;
+        at(14)->details().birth.date() = c.birthA;
+        at(15)->details().birth.date() = c.birthB;
         EXPECT_EQ(core::compare_Families(a, b), c.order) << c.name;
         EXPECT_EQ(core::compare_Families(b, a), -c.order) << c.name;
     }

@@ -25,7 +25,7 @@ protected:
     CPerson* person(LONG id, std::u16string given, std::u16string surname, CJulianDate birth = {}) {
         CPerson* p = tree_->new_Person(id, 1);
         p->set_Names(given.c_str(), surname.c_str());
-        p->details().birth.date = birth;
+        p->details().birth.date() = birth;
         return p;
     }
     LONG order(LONG key, BOOL ascending, CPerson* a, CPerson* b) {
