@@ -34,8 +34,22 @@ public:
     HRESULT get_Related(REFIID iid, void** out) override;
     HRESULT get_Code(LONG* code) override;
 
+    // IObjectInfo: the related object's caption over the message text
+    HRESULT query_Object(REFIID iid, void** out) override;
+    HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
+    HRESULT get_Properties(IUnknown** collection) override;
+
+    // IIconSource: the related object's
+    HRESULT get_Icon(HICON* icon) override;
+    HRESULT get_IconId(LONG* id) override;
+
     // ISelection
     HRESULT get_Selected(REFIID iid, void** out) override;
+
+    // IConfigurable: the related object's dialog, else an information box with the text
+    bool load_Settings(IProperties* store) override;
+    bool save_Settings(IProperties* store) override;
+    bool Configure(HWND owner, IUnknown* a, LONG_PTR b) override;
 
 private:
     LONG code_;

@@ -1,12 +1,16 @@
 #include "TavCore/families/CFamilyExtra.h"
 
+#include "TavCore/events/CEventTypeList.h"
+#include "TavCore/events/CTypedEventValue.h"
+#include "TavCore/events/EventHolder.h"
 #include "TavCore/persons/CFamily.h"
 #include "TavCore/sources/CNumberedSourceList.h"
 #include "TavCore/tree/CFamilyTree.h"
 
 namespace core {
 
-CFamilyExtra::CFamilyExtra(const CFamilyExtra& /*other*/, CFamily* owner) : owner_(owner) {}
+CFamilyExtra::CFamilyExtra(const CFamilyExtra& other, CFamily* owner)
+    : owner_(owner), events_(other.events_ ? std::make_unique<CEventList>(*other.events_) : nullptr) {}
 
 CFamilyExtra::~CFamilyExtra() = default;
 
@@ -19,6 +23,18 @@ HRESULT CFamilyExtra::get_Sources(ISourceable** out) {
         if (FAILED(hr)) return hr;
     }
     return sources_->QueryInterface(out);
+}
+
+CEventList* CFamilyExtra::get_EventList(bool create) {
+    if (events_ || !create) return events_.get();
+    CFamilyTree* tree = owner_->tree();
+    ComPtr<IEventTypeMap> types;
+    if (tree && tree->data().familyTypes_) tree->data().familyTypes_->QueryInterface(IID_PPV_ARGS(&types));
+    auto maker = [](IEventType* type) -> std::unique_ptr<EventHolder> {
+        return std::make_unique<CValueHolder<CTypedEventValue>>(type);
+    };
+    events_ = std::make_unique<CEventList>(types.Get(), maker);
+    return events_.get();
 }
 
 }  // namespace core

@@ -195,31 +195,12 @@ bool CFamily::check_Consistency() {
     if (!stamp_.update()) return true;
     if (!children_.is_Sorted(&compare_PersonIds))
         return report_Fault(*this, u"Liste der Kinder nicht sortiert");
-    // Each frame is a family and the index of its next child, walked from the last child to the first.
-    std::vector<std::pair<CFamily*, int>> stack{{this, children_.count() - 1}};
-    while (!stack.empty()) {
-        auto [family, index] = stack.back();
-        if (index < 0) {
-            stack.pop_back();
-            continue;
-        }
-        --stack.back().second;
-        CPerson* child = family->children_[index];
-        if (child->father() != family->husband_)
-            return report_Fault(*family, u"der Mann ist nicht der Vater");
-        if (child->mother() != family->wife_) return report_Fault(*family, u"die Frau ist nicht die Mutter");
-        // The child's own links: it is a partner of each of its families, whose checks follow.
-        if (!child->visit_Stamp().update()) continue;
-        const auto& families = child->families();
-        for (CFamily* below : families)
-            if (!below->is_Partner(child)) return false;
-        for (int i = families.count() - 1; i >= 0; --i) {
-            CFamily* below = families[i];
-            if (!below->stamp_.update()) continue;
-            if (!below->children_.is_Sorted(&compare_PersonIds))
-                return report_Fault(*below, u"Liste der Kinder nicht sortiert");
-            stack.push_back({below, below->children_.count() - 1});
-        }
+    // A running check only queues the children's checks, so a line of descendants costs no stack.
+    for (int i = children_.count() - 1; i >= 0; --i) {
+        CPerson* child = children_[i];
+        if (child->father() != husband_) return report_Fault(*this, u"der Mann ist nicht der Vater");
+        if (child->mother() != wife_) return report_Fault(*this, u"die Frau ist nicht die Mutter");
+        if (!child->check_Links()) return false;
     }
     return true;
 }
@@ -242,6 +223,18 @@ int compare_FamiliesByWife(const CFamily* a, const CFamily* b) {
 int compare_FamiliesByPartners(const CFamily* a, const CFamily* b) {
     const int byHusband = compare_FamiliesByHusband(a, b);
     return byHusband ? byHusband : compare_FamiliesByWife(a, b);
+}
+
+int compare_Families(const CFamily* a, const CFamily* b) {
+    const CJulianDate& first = a->marriage_Date();
+    const CJulianDate& second = b->marriage_Date();
+    if (first.get_Year() && second.get_Year()) {
+        if (first.packed() != second.packed()) return first.packed() < second.packed() ? -1 : 1;
+    } else if (CPerson* eldestA = a->get_EldestChild()) {
+        if (CPerson* eldestB = b->get_EldestChild())
+            if (int order = compare_PersonDates(eldestA, eldestB)) return order;
+    }
+    return compare_FamiliesByPartners(a, b);
 }
 
 }  // namespace core

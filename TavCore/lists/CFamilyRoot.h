@@ -20,8 +20,9 @@
 
 namespace core {
 
-// The family part already answers IPersonManager; a list answers it with its own persons.
+// The family part answers IPersonManager with its children; a list answers it with its own persons.
 class CFamilyRoot : public CFamily,
+                    public IPersonManager,
                     public IConfigurable,
                     public IExport,
                     public IClassInfo,

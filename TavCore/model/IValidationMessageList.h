@@ -11,7 +11,7 @@ struct IValidationMessageList : IUnknown {
     virtual HRESULT get_Count(LONG* count) = 0;
     // E_FAIL for an index below 1 or above the count.
     virtual HRESULT get_Item(LONG index, IValidationMessage** item) = 0;
-    virtual HRESULT new_Enum(IEnumValidationMessages** out) = 0;
+    virtual HRESULT get_Enum(IEnumValidationMessages** out) = 0;
 };
 
 inline constexpr const IID& IID_IValidationMessageList = IValidationMessageList::tav_iid;

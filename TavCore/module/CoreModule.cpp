@@ -58,9 +58,15 @@ HRESULT CCoreModule::configure_Object(REFIID kind, IUnknown* object, IUnknown* o
                                       HWND owner) {
     using Configure = HRESULT (*)(REFIID, IUnknown*, IUnknown*, LONG_PTR, HWND);
     std::lock_guard guard(lock_);
+    if (configureHook_) return configureHook_(kind, object);
     CFunctionLoader loader(u"TavDlgX.dll", "ConfigureObject", win::this_Module());
     auto configure = loader.get<Configure>();
     return configure ? configure(kind, object, other, context, owner) : E_FAIL;
+}
+
+void CCoreModule::set_ConfigureHook(ConfigureHook hook) {
+    std::lock_guard guard(lock_);
+    configureHook_ = std::move(hook);
 }
 
 HRESULT CCoreModule::create_Options(LONG flags, IUnknown** out) {

@@ -5,6 +5,7 @@
 // fail cleanly when they are not installed.
 #pragma once
 
+#include <functional>
 #include <mutex>
 
 #include "TavCore/module/CMessageList.h"
@@ -34,6 +35,10 @@ public:
     // The dialog library's configure entry: shows the dialog of the kind for the object; E_FAIL when the
     // dialog library is missing.
     HRESULT configure_Object(REFIID kind, IUnknown* object, IUnknown* other, LONG_PTR context, HWND owner);
+    // A hook that answers the configure requests in place of the dialog library (tests confirm or cancel
+    // with it); an empty hook removes it.
+    using ConfigureHook = std::function<HRESULT(REFIID kind, IUnknown* object)>;
+    void set_ConfigureHook(ConfigureHook hook);
     // A new options object of the options library; E_FAIL when it is missing.
     HRESULT create_Options(LONG flags, IUnknown** out);
     // The plug-in manager; E_FAIL when the plug-in library is missing.
@@ -45,6 +50,7 @@ private:
     CEventTypeList* new_EventTypes(char16_t kind);
 
     std::recursive_mutex lock_;
+    ConfigureHook configureHook_;
     CEventTypeList* familyTypes_ = nullptr;
     CEventTypeList* personTypes_ = nullptr;
     CMessageList* messages_ = nullptr;

@@ -7,6 +7,7 @@
 
 class CPersonOrder : public com::ComObject<IPersonOrder> {
 public:
+    // kind: the test (0 by id, 1 by an event date, 2 by a name part)
     CPersonOrder(LONG kind, LONG_PTR value);
     ~CPersonOrder() override;
 
@@ -15,7 +16,7 @@ public:
 
 private:
     LONG kind_;
-    // none, the name-part index or the event tag
+    // none, the name-part index or the event tag (a constant text)
     LONG_PTR value_;
 };
 

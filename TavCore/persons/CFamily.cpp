@@ -6,15 +6,19 @@
 
 #include "TavCore/collections/CCollection.h"
 #include "TavCore/collections/ItemSources.h"
+#include "TavCore/events/CEventListImpl.h"
 #include "TavCore/families/CFamilyExtra.h"
 #include "TavCore/families/FamilyFaces.h"
 #include "TavCore/families/FamilyWalks.h"
 #include "TavCore/links/PersonLinks.h"
+#include "TavCore/model/IEvent.h"
 #include "TavCore/model/IItemCollection.h"
 #include "TavCore/model/IObjectCollection.h"
+#include "TavCore/notes/CNote.h"
 #include "TavCore/persons/CPerson.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "platform/text/format.h"
+#include "platform/text/text.h"
 
 namespace core {
 
@@ -40,8 +44,12 @@ CFamily::CFamily(CFamilyTree* tree, CPerson* husband, CPerson* wife)
 CFamily::CFamily(const CFamily& other)
     : husband_(other.husband_),
       wife_(other.wife_),
+      marriage_(other.marriage_),
+      divorce_(other.divorce_),
+      engagement_(other.engagement_),
       children_(other.children_),
       reference_(other.reference_),
+      note_(other.note_),
       tree_(other.tree_),
       iconId_(next_IconId()) {
     if (other.extras_) extras_ = std::make_unique<CFamilyExtra>(*other.extras_, this);
@@ -51,8 +59,12 @@ CFamily& CFamily::operator=(const CFamily& other) {
     if (this == &other) return *this;
     husband_ = other.husband_;
     wife_ = other.wife_;
+    marriage_ = other.marriage_;
+    divorce_ = other.divorce_;
+    engagement_ = other.engagement_;
     children_ = other.children_;
     reference_ = other.reference_;
+    note_ = other.note_;
     extras_ = other.extras_ ? std::make_unique<CFamilyExtra>(*other.extras_, this) : nullptr;
     return *this;
 }
@@ -98,7 +110,7 @@ HRESULT CFamily::QueryInterface(REFIID iid, void** out) {
     else if (iid == com::iid_of<IFamily> || iid == com::iid_of<IParentLink>)
         *out = static_cast<IFamily*>(this);
     else if (iid == com::iid_of<IPersonManager>)
-        *out = static_cast<IPersonManager*>(this);
+        *out = static_cast<IPersonManager*>(&persons_);
     else
         return new_FamilyFace(this, iid, out);
     return S_OK;
@@ -146,14 +158,18 @@ HRESULT CFamily::get_Partner(IPerson* person, IPerson** out) {
     return partner ? S_OK : E_FAIL;
 }
 
-IUnknown* CFamily::collection_Owner() {
-    // The tree owns the family, so holding the tree keeps the child list alive.
+IUnknown* CFamily::event_Owner() {
+    // The tree owns the family, so holding the tree keeps the family's data alive.
     return tree_ ? static_cast<IUnknown*>(static_cast<IFamilyTree*>(tree_)) : static_cast<IFamily*>(this);
+}
+
+EventHolder* const* CFamily::fixed_Events() {
+    return fixed_;
 }
 
 HRESULT CFamily::get_Children(IObjectCollection** out) {
     if (!out) return E_INVALIDARG;
-    return make_Collection(out, collection_Owner(), VectorItems<CPerson, IPerson, &person_Face>{&children_});
+    return make_Collection(out, event_Owner(), VectorItems<CPerson, IPerson, &person_Face>{&children_});
 }
 
 HRESULT CFamily::get_ChildFamilies(IUnknown** out) {
@@ -164,7 +180,7 @@ HRESULT CFamily::get_ChildFamilies(IUnknown** out) {
         for (CFamily* family : child->families())
             families->push_back(family);
     IItemCollection* items = nullptr;
-    HRESULT hr = make_Collection(&items, collection_Owner(), FamilySnapshot{std::move(families)});
+    HRESULT hr = make_Collection(&items, event_Owner(), FamilySnapshot{std::move(families)});
     *out = items;
     return hr;
 }
@@ -234,22 +250,47 @@ HRESULT CFamily::replace_Partner(IPerson* oldFace, IPerson* newFace) {
 }
 
 HRESULT CFamily::has_Events() {
-    return S_FALSE;
+    CEventList* further = extras_ ? extras_->get_EventList(false) : nullptr;
+    return core::has_Events(fixed_Events(), further) ? S_OK : S_FALSE;
 }
 
 HRESULT CFamily::get_Events(IUnknown** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    CFamilyExtra* extra = extras();
+    CEventList* further = extra ? extra->get_EventList(true) : nullptr;
+    if (!further) return E_OUTOFMEMORY;
+    IEventList* list = nullptr;
+    HRESULT hr = create_EventList(fixed_Events(), further, further->types(), event_Owner(),
+                                  static_cast<IFamily*>(this), &list);
+    *out = list;
+    return hr;
 }
 
-HRESULT CFamily::get_Event(const char16_t* /*tag*/, IUnknown** out) {
-    if (out) *out = nullptr;
-    return E_FAIL;
+HRESULT CFamily::get_Event(const char16_t* tag, IUnknown** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    const std::u16string_view wanted = text::view(tag);
+    for (EventHolder* const* fixed = fixed_Events(); *fixed; ++fixed) {
+        if (wanted != (*fixed)->get_Tag()) continue;
+        IEvent* event = nullptr;
+        if (SUCCEEDED((*fixed)->get_Event(event_Owner(), &event)) && event) {
+            *out = event;
+            return S_OK;
+        }
+        break;
+    }
+    CEventList* further = extras_ ? extras_->get_EventList(false) : nullptr;
+    EventHolder* holder = further && tag ? further->find_Event(wanted) : nullptr;
+    if (!holder) return E_FAIL;
+    IEvent* event = nullptr;
+    HRESULT hr = holder->get_Event(event_Owner(), &event);
+    *out = event;
+    return hr;
 }
 
 HRESULT CFamily::get_Note(INote** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    return new_NoteObject(&note_, event_Owner(), out);
 }
 
 HRESULT CFamily::get_Sources(ISourceable** out) {

@@ -8,9 +8,15 @@
 
 #include "TavCore/base/CPtrVector.h"
 #include "TavCore/base/CTreeLock.h"
+#include "TavCore/events/CDivorceValue.h"
+#include "TavCore/events/CEngagementValue.h"
+#include "TavCore/events/CMarriageValue.h"
+#include "TavCore/events/EventHolder.h"
 #include "TavCore/model/IFamily.h"
 #include "TavCore/model/IPersonManager.h"
+#include "TavCore/notes/CNoteRecord.h"
 #include "TavCore/values/TearOffFaces.h"
+#include "platform/com/MemberFace.h"
 #include "streams/stringable.h"
 
 struct INote;
@@ -22,11 +28,7 @@ class CFamilyExtra;
 class CFamilyTree;
 class CPerson;
 
-class CFamily : public IStringable,
-                public IFamily,
-                public IPersonManager,
-                public InfoTableFace,
-                public IconTableFace {
+class CFamily : public IStringable, public IFamily, public InfoTableFace, public IconTableFace {
 public:
     // Walk callbacks: false ends the walk.
     using FamilyVisit = bool (*)(LONG level, CFamily* family, void* data);
@@ -49,6 +51,12 @@ public:
     CFamilyTree* tree() const { return tree_; }
     void set_Tree(CFamilyTree* tree) { tree_ = tree; }
     CTreeStamp& visit_Stamp() { return stamp_; }
+    CMarriageValue& marriage() { return marriage_.value(); }
+    CDivorceValue& divorce() { return divorce_.value(); }
+    CEngagementValue& engagement() { return engagement_.value(); }
+    // The marriage date, for the orders of families.
+    const CJulianDate& marriage_Date() const { return const_cast<CFamily*>(this)->marriage().date(); }
+    CNoteRecord& note() { return note_; }
     const std::u16string& reference() const { return reference_; }
     void set_Reference(const char16_t* text) { reference_ = text ? text : u""; }
     // The other partner; null when the person is neither.
@@ -68,7 +76,7 @@ public:
     // The family callback, then the person walk of each child at level + 1; persons and families already
     // visited under the current tree stamp are skipped. The caller holds the tree lock.
     bool walk_Descendants(LONG level, FamilyVisit family, PersonVisit person, void* data);
-    // The consistency check of the family's links and of the families below; reports its first fault to the
+    // The consistency check of the family's links and of its children's; reports its first fault to the
     // message list. Families already checked under the current tree stamp count as sound.
     bool check_Consistency();
 
@@ -77,7 +85,7 @@ public:
     HRESULT get_Note(INote** out);
     HRESULT get_Sources(ISourceable** out);
     HRESULT get_ChildFamilies(IUnknown** out);
-    HRESULT get_Attachments(IUnknown** out);
+    virtual HRESULT get_Attachments(IUnknown** out);
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     ULONG AddRef() override { return 2; }
@@ -104,9 +112,6 @@ public:
     HRESULT del_Child(IPerson* person) override;
     HRESULT replace_Partner(IPerson* oldPartner, IPerson* newPartner) override;
 
-    // IPersonManager: the children.
-    HRESULT get_Persons(IObjectCollection** out) override { return get_Children(out); }
-
     // The information and icon table (the tear-offs call it).
     HRESULT query_Object(REFIID iid, void** out) override { return QueryInterface(iid, out); }
     HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
@@ -115,21 +120,41 @@ public:
     HRESULT get_IconId(LONG* id) override;
 
 private:
+    // The person-manager face: the children.
+    class CChildrenFace final : public com::MemberFace<IPersonManager> {
+    public:
+        explicit CChildrenFace(CFamily* family)
+            : MemberFace(static_cast<IFamily*>(family)), family_(family) {}
+        HRESULT get_Persons(IObjectCollection** out) override { return family_->get_Children(out); }
+
+    private:
+        CFamily* family_;
+    };
+
     // OnCreateChild or OnDeleteChild at the tree, then the family notification; the last result.
     HRESULT notify_Child(bool added, CPerson* child);
-    // The object the collections handed out keep alive: the tree, or the family without one.
-    IUnknown* collection_Owner();
+
+    // The fixed events, engagement first, for the event lists.
+    EventHolder* const* fixed_Events();
+    // The face an event object of the family holds: the tree that owns the family, else the family.
+    IUnknown* event_Owner();
 
     CPerson* husband_;
     CPerson* wife_;
+    CValueHolder<CMarriageValue> marriage_;
+    CValueHolder<CDivorceValue> divorce_;
+    CValueHolder<CEngagementValue> engagement_;
     CPtrVector<CPerson> children_{4, false};
     std::u16string reference_;
+    CNoteRecord note_;
     CFamilyTree* tree_;
     std::unique_ptr<CFamilyExtra> extras_;
     CTreeStamp stamp_;
     std::u16string text_;
     // The icon key: a number of its own per family object.
     LONG iconId_;
+    CChildrenFace persons_{this};
+    EventHolder* fixed_[4] = {&engagement_, &marriage_, &divorce_, nullptr};
 };
 
 inline IUnknown* family_Face(CFamily* family) {

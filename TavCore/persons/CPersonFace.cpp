@@ -1,6 +1,8 @@
 #include "TavCore/persons/CPersonFace.h"
 
+#include "TavCore/families/PersonInfo.h"
 #include "TavCore/model/IItemCollection.h"
+#include "TavCore/model/IObjectSequence.h"
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/module/CoreTexts.h"
 #include "TavCore/persons/CPerson.h"
@@ -37,8 +39,7 @@ HRESULT CPersonObjectInfo::get_Caption(const char16_t** kind, const char16_t** t
 }
 
 HRESULT CPersonObjectInfo::get_Properties(IUnknown** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    return get_PersonProperties(owner(), IID_IObjectSequence, reinterpret_cast<void**>(out));
 }
 
 HRESULT CPersonIconSource::get_Icon(HICON* icon) {

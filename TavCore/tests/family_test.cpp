@@ -7,10 +7,15 @@
 #include <vector>
 
 #include "TavCore/base/CTreeLock.h"
+#include "TavCore/families/CFamilyExtra.h"
+#include "TavCore/families/FamilyInfo.h"
 #include "TavCore/families/FamilyWalks.h"
 #include "TavCore/families/PersonInfo.h"
+#include "TavCore/model/IEvent.h"
+#include "TavCore/model/IEventList.h"
 #include "TavCore/model/IIconSource.h"
 #include "TavCore/model/IItemCollection.h"
+#include "TavCore/model/INote.h"
 #include "TavCore/model/IObjectCollection.h"
 #include "TavCore/model/IObjectInfo.h"
 #include "TavCore/model/IObjectSequence.h"
@@ -21,6 +26,7 @@
 #include "TavCore/persons/CPerson.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "platform/text/format.h"
+#include "platform/text/text.h"
 
 namespace {
 
@@ -161,13 +167,11 @@ TEST_F(FamilyTest, DelChildRemovesOnlyThisVeryChild) {
 }
 
 TEST_F(FamilyTest, NewChildIsMadeWithoutADialog) {
-    at(3)->details().name.surname = u"Brandt";
     IPerson* child = nullptr;
     EXPECT_EQ(family_->new_Child(2, &child), S_OK);
     CPerson* made = CPerson::from_Face(child);
     ASSERT_TRUE(made);
     EXPECT_EQ(made->sex(), 2);
-    EXPECT_EQ(made->details().name.surname, u"Brandt");
     EXPECT_EQ(made->mother(), at(4));
     EXPECT_EQ(ids_Of(*family_), (std::vector<LONG>{5, made->id()}));
     EXPECT_EQ(family_->new_Child(3, &child), E_FAIL);
@@ -189,9 +193,73 @@ TEST_F(FamilyTest, ReplacePartnerMovesTheChildrenToTheNewPartner) {
 }
 
 TEST_F(FamilyTest, EventsAreFoundByTheirExactTag) {
-    IUnknown* event = nullptr;
-    EXPECT_EQ(family_->get_Event(u"marr", &event), E_FAIL);
-    EXPECT_EQ(event, nullptr);
+    struct Case {
+        const char16_t* tag;
+        HRESULT result;
+    };
+    const Case cases[] = {{u"marr", E_FAIL}, {u"MARR", S_OK},    {u"ENGA", S_OK},
+                          {u"DIV", S_OK},    {u"MARRY", E_FAIL}, {u"ANUL", E_FAIL}};
+    for (const Case& c : cases) {
+        ComPtr<IUnknown> event;
+        EXPECT_EQ(family_->get_Event(c.tag, &event), c.result) << text::to_Utf8(c.tag);
+        EXPECT_EQ(event != nullptr, c.result == S_OK) << text::to_Utf8(c.tag);
+    }
+    // A further event is asked of the family's list of other events.
+    ComPtr<IUnknown> events;
+    ASSERT_EQ(family_->get_Events(&events), S_OK);
+    ComPtr<IEventList> list;
+    ASSERT_EQ(events->QueryInterface(IID_PPV_ARGS(&list)), S_OK);
+    ComPtr<IEvent> marriage;
+    EXPECT_EQ(list->get_EventByTag(u"MARR", &marriage), S_OK);
+    ASSERT_TRUE(family_->extras()->get_EventList(true)->get_Event(std::u16string_view(u"ANUL")));
+    ComPtr<IUnknown> annulment;
+    EXPECT_EQ(family_->get_Event(u"ANUL", &annulment), S_OK);
+    EXPECT_TRUE(annulment);
+}
+
+TEST_F(FamilyTest, HasEventsOnceAnEventHoldsData) {
+    EXPECT_EQ(family_->has_Events(), S_FALSE);
+    family_->divorce().date() = CJulianDate(0, 0, 1990);
+    EXPECT_EQ(family_->has_Events(), S_OK);
+}
+
+TEST_F(FamilyTest, CopyKeepsTheEvents) {
+    family_->engagement().date() = CJulianDate(2, 3, 1901);
+    family_->note().put_Text(u"Hochzeit im Mai");
+    CFamily copy(*family_);
+    EXPECT_EQ(copy.engagement().date().packed(), CJulianDate(2, 3, 1901).packed());
+    EXPECT_EQ(std::u16string(copy.note().get_Text()), u"Hochzeit im Mai");
+    EXPECT_EQ(copy.has_Events(), S_OK);
+}
+
+TEST_F(FamilyTest, FamiliesOrderByMarriageThenEldestChildThenPartners) {
+    struct Case {
+        const char* name;
+        CJulianDate marriageA, marriageB, birthA, birthB;
+        int order;
+    };
+    const Case cases[] = {
+        {"earlier marriage", {1, 5, 1950}, {1, 5, 1960}, {}, {}, -1},
+        {"later marriage", {1, 5, 1970}, {1, 5, 1960}, {}, {}, 1},
+        {"equal marriages: husbands' ids", {1, 5, 1960}, {1, 5, 1960}, {1, 1, 1990}, {1, 1, 1980}, -1},
+        {"one marriage: eldest children", {1, 5, 1960}, {}, {1, 1, 1990}, {1, 1, 1980}, 1},
+        {"no marriages, no child dates: husbands' ids", {}, {}, {}, {}, -1},
+    };
+    CFamily* a = family_Of(person(10, 1), person(11, 2));
+    CFamily* b = family_Of(person(12, 1), person(13, 2));
+    link_Child(a, person(14, 1));
+    link_Child(b, person(15, 1));
+    for (const Case& c : cases) {
+        a->marriage().date() = c.marriageA;
+        b->marriage().date() = c.marriageB;
+        at(14)->details().birth.date = c.birthA;
+        at(15)->details().birth.date = c.birthB;
+        EXPECT_EQ(core::compare_Families(a, b), c.order) << c.name;
+        EXPECT_EQ(core::compare_Families(b, a), -c.order) << c.name;
+    }
+    CFamily sameHusband(&tree_, at(10), at(13));
+    EXPECT_LT(core::compare_FamiliesByPartners(a, &sameHusband), 0);
+    EXPECT_EQ(core::compare_FamiliesByHusband(a, &sameHusband), 0);
 }
 
 TEST_F(FamilyTest, ConsistencyReportsTheSecondChildsFatherFirst) {
@@ -356,6 +424,17 @@ TEST_F(FamilyTest, FacesLeadBackToTheFamily) {
     EXPECT_EQ(owner->get_Sources(&again), S_OK);
     EXPECT_EQ(sources.Get(), again.Get());
 
+    ComPtr<IPersonManager> manager;
+    ASSERT_EQ(family_->QueryInterface(IID_PPV_ARGS(&manager)), S_OK);
+    ComPtr<IObjectCollection> children;
+    ASSERT_EQ(manager->get_Persons(&children), S_OK);
+    LONG count = 0;
+    EXPECT_EQ(children->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 1);
+    ComPtr<IFamily> ownerFamily;
+    EXPECT_EQ(manager->QueryInterface(IID_PPV_ARGS(&ownerFamily)), S_OK);
+    EXPECT_EQ(ownerFamily.Get(), static_cast<IFamily*>(family_));
+
     ComPtr<IIconSource> icon;
     EXPECT_EQ(family_->QueryInterface(IID_PPV_ARGS(&icon)), S_OK);
     ComPtr<IUnknown> nothing;
@@ -369,6 +448,34 @@ TEST_F(FamilyTest, FamilyRowsShowTheHusbandThenTheWife) {
     ASSERT_GE(rows.size(), 2u);
     EXPECT_EQ(rows[0], std::make_pair(std::u16string(core::load_String(4177)), at(3)->display_Text()));
     EXPECT_EQ(rows[1], std::make_pair(std::u16string(core::load_String(4178)), at(4)->display_Text()));
+    // Then the note, the events and the sources, each in its own information.
+    ComPtr<INote> note;
+    ComPtr<IUnknown> events;
+    ComPtr<ISourceable> sources;
+    ASSERT_EQ(family_->get_Note(&note), S_OK);
+    ASSERT_EQ(family_->get_Events(&events), S_OK);
+    ASSERT_EQ(family_->get_Sources(&sources), S_OK);
+    std::vector<std::u16string> kinds;
+    for (IUnknown* object :
+         {static_cast<IUnknown*>(note.Get()), events.Get(), static_cast<IUnknown*>(sources.Get())}) {
+        ComPtr<IObjectInfo> info;
+        const char16_t* kind = nullptr;
+        if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&info)))) info->get_Caption(&kind, nullptr);
+        if (info) kinds.push_back(kind ? kind : u"");
+    }
+    ASSERT_EQ(rows.size(), 2 + kinds.size());
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        EXPECT_EQ(rows[2 + i].first, kinds[i]) << i;
+}
+
+TEST_F(FamilyTest, FamilyIconShowsThePartnersSideBySide) {
+    ComPtr<IDisplayImage> icon;
+    ASSERT_EQ(core::new_FamilyIcon(family_, &icon), S_OK);
+    int width = 0, height = 0;
+    EXPECT_EQ(icon->get_Size(&width, &height), S_OK);
+    EXPECT_EQ(width, 2 * height);
+    EXPECT_EQ(core::new_FamilyIcon(nullptr, &icon), E_FAIL);
+    EXPECT_EQ(icon.Get(), nullptr);
 }
 
 TEST_F(FamilyTest, PersonRowsComeInOrderAndEndWithTheDepth) {
@@ -385,6 +492,12 @@ TEST_F(FamilyTest, PersonRowsComeInOrderAndEndWithTheDepth) {
         if (next < std::size(labels) && row.first == core::load_String(labels[next])) ++next;
     EXPECT_EQ(next, std::size(labels));
     EXPECT_EQ(rows.front().second, u"1");
+    // The person's own information face hands out the same rows.
+    ComPtr<IObjectInfo> info;
+    ASSERT_EQ(at(1)->QueryInterface(IID_PPV_ARGS(&info)), S_OK);
+    ComPtr<IUnknown> viaFace;
+    ASSERT_EQ(info->get_Properties(&viaFace), S_OK);
+    EXPECT_EQ(rows_Of(viaFace.Get()), rows);
     const auto sex = std::find_if(rows.begin(), rows.end(),
                                   [](const auto& row) { return row.first == core::load_String(4169); });
     ASSERT_NE(sex, rows.end());

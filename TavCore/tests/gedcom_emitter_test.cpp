@@ -221,19 +221,24 @@ TEST(GedcomTextStream, WithoutAWriterKeepsWhatIsWritten) {
     EXPECT_EQ(section.kept_Text(), u"0 @I1@ INDI\n1 NAME Anna");
 }
 
-// iconv's bytes of a text in an encoding, or nothing when iconv does not know the name.
-std::optional<std::string> iconv_Bytes(const std::string& text, const std::string& encoding) {
+// The bytes an outside converter makes of a text: yaz's MARC-8 for ANSEL, iconv for the others (under its
+// own name for "ANSI-1252"); nothing when the converter fails.
+std::optional<std::string> judged_Bytes(const std::string& text, const std::string& encoding) {
+    std::string converter = "iconv -f UTF-8 -t " + encoding;
+    if (encoding == "ANSI_Z39.47") converter = "yaz-iconv -f utf8 -t marc8";
+    if (encoding == "ANSI-1252") converter = "iconv -f UTF-8 -t WINDOWS-1252";
     tavtest::TempFolder folder;
     const std::string input = folder.file("in.txt", text);
-    const std::string command =
-        "iconv -f UTF-8 -t " + encoding + " " + input + " > " + folder.path("out.txt") + " 2>/dev/null";
+    const std::string command = converter + " " + input + " > " + folder.path("out.txt") + " 2>/dev/null";
     if (std::system(command.c_str()) != 0) return std::nullopt;
     return folder.read("out.txt");
 }
 
-// Every encoding of the CHAR table is one the stream library's writer takes; where iconv knows the name it
-// writes the same bytes.
+// Every encoding of the CHAR table is one the stream library's writer takes, and it writes the bytes the
+// outside converters make.
 TEST(GedcomCharsetEncodings, TheStreamWriterTakesEveryNameOfTheTable) {
+    if (std::system("command -v yaz-iconv >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "yaz-iconv is not installed";
     const std::u16string sample = u"Müller, Zoë";
     const GedcomCharsetTable* table = get_GedcomCharsetTable();
     for (ULONG row = 0; row < table->count; ++row) {
@@ -244,11 +249,12 @@ TEST(GedcomCharsetEncodings, TheStreamWriterTakesEveryNameOfTheTable) {
         ASSERT_EQ(writer->Write(sample.data(), ULONG(sample.size()), nullptr), S_OK) << name;
         writer.Reset();
         const std::string written(target->data_.begin(), target->data_.end());
-        EXPECT_FALSE(written.empty()) << name;
-        if (auto expected = iconv_Bytes(text::to_Utf8(sample), name)) {
-            // A byte-order mark in front of UTF-16 is the stream library's choice.
-            EXPECT_TRUE(written == *expected || written.ends_with(*expected)) << name;
-        }
+        const auto expected = judged_Bytes(text::to_Utf8(sample), name);
+        ASSERT_TRUE(expected) << name;
+        // A byte-order mark in front of UTF-16 is the stream library's choice.
+        EXPECT_TRUE(written == *expected ||
+                    (written.size() == expected->size() + 2 && written.ends_with(*expected)))
+            << name;
     }
 }
 

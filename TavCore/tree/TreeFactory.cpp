@@ -3,6 +3,7 @@
 // and a component that is not built in answers E_NOTIMPL.
 #include <array>
 
+#include "TavCore/checks/CValidationResults.h"
 #include "TavCore/events/CEventTypeList.h"
 #include "TavCore/images/CImageManager.h"
 #include "TavCore/lists/CListMerged.h"
@@ -10,6 +11,7 @@
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/module/CoreTexts.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/undo/CUndoManager.h"
 #include "TavCore/walks/PersonSetWalks.h"
 
 namespace core {
@@ -39,6 +41,12 @@ HRESULT merged_List(CFamilyTree& tree, REFIID id, IUnknown** out) {
 HRESULT plugin_Manager(CFamilyTree&, REFIID, IUnknown** out) {
     return CCoreModule::get().get_PluginManager(out);
 }
+HRESULT undo_Manager(CFamilyTree& tree, REFIID, IUnknown** out) {
+    return create_UndoManager(&tree, reinterpret_cast<IUndoManager**>(out));
+}
+HRESULT validation_Results(CFamilyTree&, REFIID id, IUnknown** out) {
+    return create_ValidationResults(id, reinterpret_cast<void**>(out));
+}
 
 HRESULT image_Manager(CFamilyTree& tree, REFIID, IUnknown** out) {
     return create_ImageManager(static_cast<IFamilyTree*>(&tree), out);
@@ -56,7 +64,7 @@ const std::array<FactoryEntry, 34> kFactory = {{
     {com::make_guid("CFEB1B84-5269-4C43-BD73-04A70EBC2297"), &not_Built},  // person creator
     {com::make_guid("CEE4C4BC-68D3-4B8E-8D86-1BB959EE08D0"), &not_Built},  // text over the sources
     {com::make_guid("BF41D236-8122-48DB-B0F2-EE7BAF473825"), &not_Built},  // data checker
-    {com::make_guid("91AE9416-F2BD-4CF5-8053-82A5319FAF75"), &not_Built},  // undo manager
+    {com::make_guid("91AE9416-F2BD-4CF5-8053-82A5319FAF75"), &undo_Manager},
     {com::make_guid("86DC10ED-3D63-4630-97DC-B1AB5D354EC4"), &graph_Tree},
     {com::make_guid("F417F2B9-E34E-4870-92CE-419A2CFD8428"), &not_Built},  // person set
     {com::make_guid("213D11A2-0D40-4AD6-8163-A5EF67385CC2"), &not_Built},  // object set source
@@ -71,7 +79,7 @@ const std::array<FactoryEntry, 34> kFactory = {{
     {com::make_guid("0E734901-4521-44DE-AB35-AF20E9325592"), &tree_Face},
     {com::make_guid("2DAB02E6-AF47-4330-AFE4-1CF9DB2EB434"), &tree_Face},
     {com::make_guid("EAF1C503-69B1-4680-A5B1-7C6CC2D1173C"), &plugin_Manager},
-    {com::make_guid("B3AC65F5-C292-4324-A056-1704CA660D54"), &not_Built},  // validation results
+    {com::make_guid("B3AC65F5-C292-4324-A056-1704CA660D54"), &validation_Results},
     {com::make_guid("D87397B9-8A31-412C-9019-5EBE80CA562F"), &not_Built},  // Soundex matcher
     {com::make_guid("8BE1A4E3-6290-4768-9274-45EDE778B46B"), &not_Built},  // mail sender
     {com::make_guid("58C5BC8A-F4F4-4B71-B61F-43C24D92E8EA"), &not_Built},  // version object

@@ -3,6 +3,8 @@
 // not recorded.
 #pragma once
 
+#include <memory>
+
 #include "TavCore/model/ICollectionSource.h"
 #include "TavCore/model/ICommandItems.h"
 #include "TavCore/model/IFamilyEvents.h"
@@ -18,8 +20,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 
-class CUndoManager;
-struct IAdviseList;
+class COutConnections;
 struct IFamilyTree;
 struct IObjectList;
 
@@ -27,7 +28,7 @@ class CUndoManager : public com::ComObject<IUndoManager, IStructureEvents, IPers
                                            IPersonListEvents, IImageEvents, IOleUndoManager, IObjectSnapshot,
                                            ICollectionSource, ICommandItems> {
 public:
-    // Connects to the tree at once.;
+    // Connects to the tree at once.
     explicit CUndoManager(IFamilyTree* tree);
     ~CUndoManager() override;
 
@@ -67,6 +68,11 @@ public:
     HRESULT OnFamilyChanged(IUnknown* family) override;
     HRESULT OnChildrenChanged(IUnknown* child, IUnknown* family) override;
 
+    // IPersonListEvents, IImageEvents: heard, not recorded
+    HRESULT OnPersonListChanged(IUnknown* list) override;
+    HRESULT OnObjectChanged(IUnknown* object, LONG_PTR value) override;
+    HRESULT OnObjectReleased(IUnknown* object) override;
+
     // IOleUndoManager
     HRESULT Open(IOleParentUndoUnit* unit) override;
     HRESULT Close(IOleParentUndoUnit* unit, BOOL commit) override;
@@ -95,16 +101,27 @@ public:
     HRESULT get_UndoUnits(IObjectList** out);
     HRESULT get_RedoUnits(IObjectList** out);
 
+protected:
+    IUnknown* get_Inner() const override { return container_.Get(); }
+
 private:
+    // Records a unit of the kind over the event's objects.
+    template <class Unit>
+    HRESULT record(IUnknown* object, IUnknown* other, BYTE reverse);
+    // A person made: one unit, though the tree reports the person twice (OnNewPerson and OnCreatePerson).
+    HRESULT record_NewPerson(IUnknown* person);
+    // Whether the unit is on the stack (compared as objects).
+    static bool holds(const CUndoStack& stack, IUnknown* unit);
+
     // newest first
     CUndoStack undo_;
     // the unit undone last first
     CUndoStack redo_;
     // above 0 while an undo or redo runs
-    LONG busy_;
+    LONG busy_ = 0;
     com::ComPtr<IFamilyTree> tree_;
     // the subscriptions on the tree
-    com::ComPtr<IAdviseList> sinks_;
+    std::unique_ptr<COutConnections> sinks_;
     // Listener faces for the tree: not counted, each passes its events to the manager's own face.
     core::CPersonRelay<IPersonEvents, core::CEventForwarder> personSink_;
     core::CFamilyRelay<IFamilyEvents, core::CEventForwarder> familySink_;
@@ -114,3 +131,7 @@ private:
     // an empty connection-point container; ids the manager does not answer go there
     com::ComPtr<IUnknown> container_;
 };
+
+// A new manager connected to the tree (which may be null), with one reference; E_INVALIDARG and a null out
+// when it cannot be made.
+HRESULT create_UndoManager(IFamilyTree* tree, IUndoManager** out);

@@ -48,6 +48,12 @@ public:
     bool ask_YesNo(std::u16string_view question, std::u16string_view caption) override {
         return UiDispatcher::instance().send([&] { return show_YesNo(question, caption); }).value_or(false);
     }
+    void show_Information(std::u16string_view text, std::u16string_view caption, HWND) override {
+        UiDispatcher::instance().send([&] {
+            ui::show_Information(text, caption);
+            return true;
+        });
+    }
     std::optional<std::u16string> ask_FileName(const FileDialogRequest& request) override {
         return UiDispatcher::instance().send([&] { return show_FileDialog(request); }).value_or(std::nullopt);
     }

@@ -33,6 +33,11 @@ bool show_YesNo(std::u16string_view question, std::u16string_view caption) {
     return dialog.ShowModal() == wxID_YES;
 }
 
+void show_Information(std::u16string_view text, std::u16string_view caption) {
+    wxMessageDialog dialog(default_Owner(), to_Wx(text), to_Wx(caption), wxOK | wxICON_INFORMATION);
+    dialog.ShowModal();
+}
+
 std::optional<std::u16string> show_FileDialog(const FileDialogRequest& request) {
     wxString wildcard;
     for (const auto& [description, patterns] : request.filters) {

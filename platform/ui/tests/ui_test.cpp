@@ -146,6 +146,25 @@ TEST(StandardDialogs, YesNoAnswersWhatTheUserChose) {
     EXPECT_FALSE(gui->ask_YesNo(u"?", u"Frage"));
 }
 
+TEST(StandardDialogs, InformationBoxShowsTextAndCaptionWithAnInformationIcon) {
+    ui::IGuiServices* gui = TavGetGuiServices();
+    wxString shownText, shownCaption;
+    long style = 0;
+    ui::testing::ModalScript script([&](wxDialog* dialog) {
+        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+            shownText = box->GetMessage();
+            shownCaption = box->GetTitle();
+            style = box->GetMessageDialogStyle();
+        }
+        return wxID_OK;
+    });
+    gui->show_Information(u"Geburt nach Taufe", u"Daten pr\u00fcfen", nullptr);
+    EXPECT_EQ(script.get_Count(), 1);
+    EXPECT_EQ(shownText, "Geburt nach Taufe");
+    EXPECT_EQ(shownCaption, wxString::FromUTF8("Daten prüfen"));
+    EXPECT_TRUE(style & wxICON_INFORMATION);
+}
+
 TEST(StandardDialogs, FileDialogTakesFiltersAndStartFile) {
     ui::IGuiServices* gui = TavGetGuiServices();
     ui::FileDialogRequest request;

@@ -1,0 +1,386 @@
+// The undo manager and its units over a real tree: recording, moving between the stacks, the faults of moves
+// to units that are not there, and a long seeded history whose every step undoes and redoes exactly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "TavCore/model/IFamily.h"
+#include "TavCore/model/IObjectList.h"
+#include "TavCore/model/IObjectSnapshot.h"
+#include "TavCore/model/IPerson.h"
+#include "TavCore/tests/tree_fixtures.h"
+#include "TavCore/undo/CPersonAddUnit.h"
+#include "TavCore/undo/CUndoManager.h"
+#include "platform/com/bstr.h"
+#include "platform/com/undo.h"
+#include "platform/text/text.h"
+
+namespace {
+
+using core::CFamily;
+using core::CPerson;
+using coretest::new_Tree;
+using coretest::tree_Of;
+
+// Persons (id, sex, parents, partner families) and families (partners and children), in a fixed order.
+std::string dump(core::CFamilyTree& tree) {
+    std::ostringstream out;
+    auto id = [](const CPerson* p) { return p ? p->id() : 0; };
+    for (CPerson* person : tree.persons()) {
+        out << "P" << person->id() << " s" << person->sex() << " f" << id(person->father()) << " m"
+            << id(person->mother()) << " [";
+        for (CFamily* family : person->families())
+            out << id(family->other_Partner(person)) << ",";
+        out << "]\n";
+    }
+    std::vector<std::string> families;
+    for (CFamily* family : tree.families()) {
+        std::ostringstream line;
+        line << "F" << id(family->husband()) << "+" << id(family->wife()) << " <";
+        for (CPerson* child : family->children())
+            line << child->id() << ",";
+        line << ">";
+        families.push_back(line.str());
+    }
+    // Families put back by an undo come back at the end of the tree's list.
+    std::sort(families.begin(), families.end());
+    for (const auto& line : families)
+        out << line << "\n";
+    return out.str();
+}
+
+// A stand-in tree that has no root family.
+class CBareTree final : public com::ComObject<IFamilyTree> {
+public:
+    HRESULT get_Person(LONG, IPerson**) override { return E_NOTIMPL; }
+    HRESULT reset_Connections() override { return E_NOTIMPL; }
+    HRESULT find_Person(LONG, IPerson**) override { return E_NOTIMPL; }
+    HRESULT get_PersonSet(LONG, IUnknown*, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT new_PersonList(LONG, IPerson*, LONG, IPersonManager**) override { return E_NOTIMPL; }
+    HRESULT get_Component(LONG, IUnknown**) override { return E_NOTIMPL; }
+};
+
+class UndoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        treeFace_ = new_Tree();
+        tree_ = tree_Of(treeFace_.Get());
+        ASSERT_NE(tree_, nullptr);
+        ASSERT_EQ(treeFace_.As(&root_), S_OK);
+    }
+    ComPtr<IUndoManager> new_Manager() {
+        ComPtr<IUndoManager> manager;
+        EXPECT_EQ(create_UndoManager(treeFace_.Get(), &manager), S_OK);
+        return manager;
+    }
+    LONG undo_Count(IUndoManager* manager) {
+        LONG count = -1;
+        manager->get_UndoCount(&count);
+        return count;
+    }
+    LONG redo_Count(IUndoManager* manager) {
+        LONG count = -1;
+        manager->get_RedoCount(&count);
+        return count;
+    }
+    // A person made the way the person creator makes one: put into the tree, then announced.
+    CPerson* create_Person(LONG sex) {
+        CPerson* person = tree_->new_Person(0, 0);
+        person->set_Sex(sex);
+        EXPECT_EQ(tree_->structure_Notify()->OnCreatePerson(person->person_Face()), S_OK);
+        return person;
+    }
+    // The newest unit of the undo stack (index 0) or older ones.
+    ComPtr<IUnknown> undo_Unit(IUndoManager* manager, LONG index) {
+        ComPtr<IObjectSnapshot> snapshot;
+        EXPECT_EQ(manager->QueryInterface(com::iid_of<IObjectSnapshot>, com::void_pp(&snapshot)), S_OK);
+        ComPtr<IUnknown> unit;
+        EXPECT_EQ(snapshot->get_Item(&unit, index), S_OK);
+        return unit;
+    }
+    std::vector<IUnknown*> redo_Units(IUndoManager* manager) {
+        ComPtr<IOleUndoManager> ole;
+        EXPECT_EQ(manager->QueryInterface(com::iid_of<IOleUndoManager>, com::void_pp(&ole)), S_OK);
+        ComPtr<IEnumOleUndoUnits> units;
+        EXPECT_EQ(ole->EnumRedoable(&units), S_OK);
+        std::vector<IUnknown*> identities;
+        IOleUndoUnit* unit = nullptr;
+        while (units->Next(1, &unit, nullptr) == S_OK) {
+            ComPtr<IUnknown> identity;
+            unit->QueryInterface(IID_IUnknown, com::void_pp(&identity));
+            identities.push_back(identity.Get());
+            unit->Release();
+        }
+        return identities;
+    }
+    // A family of two new partners with children; returns the family.
+    CFamily* new_Family(CPerson* husband, CPerson* wife, std::initializer_list<CPerson*> children) {
+        CFamily* family = tree_->new_Family(wife, husband);
+        // The tree may have exchanged the partners by their sexes.
+        for (CPerson* child : children) {
+            family->insert_Child(child);
+            child->set_Parents(family->husband(), family->wife());
+        }
+        return family;
+    }
+
+    ComPtr<IFamilyTree> treeFace_;
+    core::CFamilyTree* tree_ = nullptr;
+    ComPtr<IFamily> root_;
+};
+
+TEST_F(UndoTest, CreatingAPersonRecordsOneUnitThatUndoesAndRedoes) {
+    auto manager = new_Manager();
+    CPerson* person = create_Person(1);
+    ASSERT_EQ(undo_Count(manager.Get()), 1);
+    EXPECT_EQ(manager->undo_To(nullptr), S_OK);
+    EXPECT_EQ(tree_->find_PersonById(person->id()), nullptr);
+    EXPECT_EQ(undo_Count(manager.Get()), 0);
+    EXPECT_EQ(redo_Count(manager.Get()), 1);
+    EXPECT_EQ(manager->redo_To(nullptr), S_OK);
+    EXPECT_EQ(tree_->find_PersonById(person->id()), person);
+    EXPECT_EQ(undo_Count(manager.Get()), 1);
+    EXPECT_EQ(redo_Count(manager.Get()), 0);
+}
+
+TEST_F(UndoTest, ChangesMadeByAnUndoAreNotRecordedAndANewChangeEmptiesTheRedoStack) {
+    auto manager = new_Manager();
+    ComPtr<IPerson> child;
+    ASSERT_EQ(root_->new_Child(2, &child), S_OK);
+    create_Person(1);
+    ASSERT_EQ(undo_Count(manager.Get()), 2);
+    // Undoing the person unit makes the tree report the child deleted: no unit for that.
+    ASSERT_EQ(manager->undo_To(nullptr), S_OK);
+    EXPECT_EQ(undo_Count(manager.Get()), 1);
+    EXPECT_EQ(redo_Count(manager.Get()), 1);
+    create_Person(2);
+    EXPECT_EQ(undo_Count(manager.Get()), 2);
+    EXPECT_EQ(redo_Count(manager.Get()), 0);
+}
+
+TEST_F(UndoTest, UndoToTheThirdNewestLeavesItInFrontOfTheRedoStack) {
+    auto manager = new_Manager();
+    for (int i = 0; i < 5; ++i)
+        create_Person(i % 3);
+    auto newest = undo_Unit(manager.Get(), 0), second = undo_Unit(manager.Get(), 1),
+         third = undo_Unit(manager.Get(), 2);
+    ASSERT_EQ(manager->undo_To(third.Get()), S_OK);
+    EXPECT_EQ(undo_Count(manager.Get()), 2);
+    EXPECT_EQ(redo_Units(manager.Get()), (std::vector<IUnknown*>{third.Get(), second.Get(), newest.Get()}));
+    EXPECT_EQ(manager->redo_To(newest.Get()), S_OK);
+    EXPECT_EQ(undo_Count(manager.Get()), 5);
+    EXPECT_EQ(undo_Unit(manager.Get(), 0).Get(), newest.Get());
+}
+
+TEST_F(UndoTest, AMoveToAUnitThatIsNotOnTheStackMovesNothing) {
+    auto manager = new_Manager();
+    auto other = new_Manager();  // a second manager records the same changes
+    for (int i = 0; i < 3; ++i)
+        create_Person(1);
+    ASSERT_EQ(undo_Count(other.Get()), 3);
+    ASSERT_EQ(manager->undo_To(nullptr), S_OK);
+    const std::string before = dump(*tree_);
+    auto foreign = undo_Unit(other.Get(), 1);
+    ComPtr<IUnknown> onRedo;
+    {
+        ComPtr<IObjectList> redo;
+        ASSERT_EQ(dynamic_cast<CUndoManager*>(manager.Get())->get_RedoUnits(&redo), S_OK);
+        ASSERT_EQ(redo->get_Item(1, &onRedo), S_OK);
+    }
+    auto undoUnit = undo_Unit(manager.Get(), 0);
+    auto plain = com::make_object<CBareTree>();
+    struct Case {
+        const char* name;
+        bool undo;
+        IUnknown* unit;
+    };
+    for (const Case& c : {Case{"unit of another manager", true, foreign.Get()},
+                          Case{"unit of the redo stack", true, onRedo.Get()},
+                          Case{"unit of the undo stack", false, undoUnit.Get()},
+                          Case{"object that is no unit", true, static_cast<IFamilyTree*>(plain.Get())}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.undo ? manager->undo_To(c.unit) : manager->redo_To(c.unit), E_INVALIDARG);
+        EXPECT_EQ(undo_Count(manager.Get()), 2);
+        EXPECT_EQ(redo_Count(manager.Get()), 1);
+        EXPECT_EQ(dump(*tree_), before);
+    }
+    ComPtr<IUndoManager> empty;
+    ASSERT_EQ(create_UndoManager(nullptr, &empty), S_OK);
+    EXPECT_EQ(empty->undo_To(nullptr), E_INVALIDARG);
+    EXPECT_EQ(empty->redo_To(nullptr), E_INVALIDARG);
+}
+
+TEST_F(UndoTest, UnitsGoOnAnyManagerThroughAddAndDoAlwaysUndoes) {
+    auto manager = new_Manager();
+    CPerson* person = create_Person(1);
+    auto unit = undo_Unit(manager.Get(), 0);
+    ComPtr<IUndoManager> other;
+    ASSERT_EQ(create_UndoManager(nullptr, &other), S_OK);
+    ComPtr<IOleUndoManager> ole;
+    ASSERT_EQ(other.As(&ole), S_OK);
+    ComPtr<IOleUndoUnit> oleUnit;
+    ASSERT_EQ(unit.As(&oleUnit), S_OK);
+    EXPECT_EQ(ole->Add(oleUnit.Get()), S_OK);
+    EXPECT_EQ(undo_Count(other.Get()), 1);
+    ASSERT_EQ(manager->undo_To(nullptr), S_OK);
+    // On the redo stack, Do still undoes: the person is gone already, so that fails and nothing comes back.
+    EXPECT_TRUE(FAILED(oleUnit->Do(ole.Get())));
+    EXPECT_EQ(tree_->find_PersonById(person->id()), nullptr);
+    EXPECT_EQ(undo_Count(other.Get()), 1);
+}
+
+TEST_F(UndoTest, APersonUnitOnATreeWithoutARootFamilyFails) {
+    auto bare = com::make_object<CBareTree>();
+    auto unit = com::make_object<CPersonAddUnit>(static_cast<IFamilyTree*>(bare.Get()), nullptr, 0, nullptr);
+    EXPECT_TRUE(FAILED(unit->undo()));
+    EXPECT_TRUE(FAILED(unit->redo()));
+}
+
+TEST_F(UndoTest, UndoingAPersonsDeletionPutsBackItsFamilies) {
+    coretest::add_Persons(*tree_, {{1, 1}, {2, 2}, {3, 0}, {4, 2}, {5, 1}});
+    CPerson *father = tree_->find_PersonById(1), *mother = tree_->find_PersonById(2);
+    CFamily* first = new_Family(father, mother, {tree_->find_PersonById(3)});
+    CFamily* second = new_Family(father, tree_->find_PersonById(4), {tree_->find_PersonById(5)});
+    const std::string before = dump(*tree_);
+    auto manager = new_Manager();
+    ASSERT_EQ(root_->del_Child(father->person_Face()), S_OK);
+    const std::string after = dump(*tree_);
+    ASSERT_EQ(father->families().count(), 0);
+    ASSERT_EQ(manager->undo_To(nullptr), S_OK);
+    EXPECT_EQ(dump(*tree_), before);
+    // The same family objects are back.
+    EXPECT_EQ(father->find_Family(mother), first);
+    EXPECT_EQ(tree_->find_PersonById(5)->father(), father);
+    EXPECT_GE(tree_->families().find_Item(second), 0);
+    ASSERT_EQ(manager->redo_To(nullptr), S_OK);
+    EXPECT_EQ(dump(*tree_), after);
+}
+
+TEST_F(UndoTest, UndoingADissolvedPartnershipBringsBackTheSameFamily) {
+    coretest::add_Persons(*tree_, {{1, 1}, {2, 2}, {3, 0}});
+    CPerson *husband = tree_->find_PersonById(1), *wife = tree_->find_PersonById(2);
+    CFamily* family = new_Family(husband, wife, {tree_->find_PersonById(3)});
+    const std::string before = dump(*tree_);
+    auto manager = new_Manager();
+    // The partnership is dissolved in the tree, which reports it.
+    ASSERT_TRUE(tree_->remove_Family(family));
+    ASSERT_EQ(tree_->structure_Notify()->OnDeletePartner(husband->person_Face(), wife->person_Face()), S_OK);
+    ASSERT_EQ(manager->undo_To(nullptr), S_OK);
+    EXPECT_EQ(husband->find_Family(wife), family);
+    EXPECT_EQ(tree_->find_PersonById(3)->mother(), wife);
+    EXPECT_EQ(dump(*tree_), before);
+}
+
+TEST_F(UndoTest, DescriptionsNameTheObjectsInOrder) {
+    auto manager = new_Manager();
+    ComPtr<IOleUndoManager> ole;
+    ASSERT_EQ(manager.As(&ole), S_OK);
+    BSTR text = reinterpret_cast<BSTR>(1);
+    EXPECT_EQ(ole->GetLastUndoDescription(&text), E_FAIL);
+    EXPECT_EQ(text, nullptr);
+    coretest::add_Persons(*tree_, {{1, 1}, {2, 2}, {3, 0}});
+    CFamily* family = new_Family(tree_->find_PersonById(1), tree_->find_PersonById(2), {});
+    CPerson* child = tree_->find_PersonById(3);
+    ASSERT_EQ(tree_->structure_Notify()->OnCreateChild(child->person_Face(), static_cast<IFamily*>(family)),
+              S_OK);
+    const char16_t* childText = nullptr;
+    ASSERT_EQ(child->get_String(&childText), S_OK);
+    const std::u16string childName = childText;
+    const char16_t* familyText = nullptr;
+    ASSERT_EQ(family->get_String(&familyText), S_OK);
+    const std::u16string familyName = familyText;
+    ASSERT_FALSE(familyName.empty());
+    ASSERT_EQ(ole->GetLastUndoDescription(&text), S_OK);
+    std::u16string description = text;
+    SysFreeString(text);
+    auto childAt = description.find(childName), familyAt = description.find(familyName);
+    ASSERT_NE(childAt, std::u16string::npos) << text::to_Utf8(description);
+    ASSERT_NE(familyAt, std::u16string::npos) << text::to_Utf8(description);
+    EXPECT_LT(childAt, familyAt);
+    // Enable empties both stacks, whatever its argument.
+    create_Person(1);
+    create_Person(2);
+    ASSERT_EQ(manager->undo_To(nullptr), S_OK);
+    ASSERT_EQ(redo_Count(manager.Get()), 1);
+    EXPECT_EQ(ole->Enable(TRUE), S_OK);
+    EXPECT_EQ(undo_Count(manager.Get()), 0);
+    EXPECT_EQ(redo_Count(manager.Get()), 0);
+}
+
+// A seeded history of person creations (both ways the tree reports them), deletions of persons with their
+// families, and children added to and removed from families: after every step its undo gives the dump before
+// it and its redo the dump after it; undoing everything gives the start and redoing everything the end.
+TEST_F(UndoTest, ASeededHistoryUndoesAndRedoesExactly) {
+    std::mt19937 random(20261214);
+    for (LONG id = 1; id <= 120; ++id)
+        ASSERT_NE(tree_->new_Person(id, 1 + id % 2), nullptr);
+    for (LONG id = 1; id + 3 <= 120; id += 4) {
+        CPerson* husband = tree_->find_PersonById(id + (id % 2 == 0));
+        CPerson* wife = tree_->find_PersonById(id + (id % 2 == 1));
+        new_Family(husband, wife, {tree_->find_PersonById(id + 2), tree_->find_PersonById(id + 3)});
+        // Second marriages across the tree.
+        if (id > 8 && id % 3 == 0) tree_->new_Family(tree_->find_PersonById(id - 7), husband);
+    }
+    const std::string start = dump(*tree_);
+    auto manager = new_Manager();
+    const int steps = 300;
+    for (int step = 0; undo_Count(manager.Get()) < steps; ++step) {
+        SCOPED_TRACE(step);
+        const std::string before = dump(*tree_);
+        const LONG count = undo_Count(manager.Get());
+        const auto& persons = tree_->persons();
+        const auto& families = tree_->families();
+        CPerson* anyone = persons[random() % persons.count()];
+        CFamily* family = families.empty() ? nullptr : families[random() % families.count()];
+        switch (random() % 5) {
+            case 0:
+                create_Person(random() % 3);
+                break;
+            case 1: {
+                ComPtr<IPerson> child;
+                ASSERT_EQ(root_->new_Child(random() % 3, &child), S_OK);
+                break;
+            }
+            case 2:
+                ASSERT_EQ(root_->del_Child(anyone->person_Face()), S_OK);
+                break;
+            case 3:
+                // A person without parents becomes a child of a family; the family refuses its ancestors.
+                if (!family || anyone->father() || anyone->mother() ||
+                    FAILED(family->add_Child(anyone->person_Face())) || undo_Count(manager.Get()) == count)
+                    continue;
+                break;
+            default: {
+                // A child of a family leaves it (a removed person stays listed in its parents' family).
+                if (!family || family->children().empty()) continue;
+                CPerson* child = family->children()[random() % family->children().count()];
+                if (tree_->find_PersonById(child->id()) != child) continue;
+                ASSERT_EQ(family->del_Child(child), S_OK);
+            }
+        }
+        ASSERT_EQ(undo_Count(manager.Get()), count + 1);
+        const std::string after = dump(*tree_);
+        ASSERT_EQ(manager->undo_To(nullptr), S_OK);
+        ASSERT_EQ(dump(*tree_), before);
+        ASSERT_EQ(manager->redo_To(nullptr), S_OK);
+        ASSERT_EQ(dump(*tree_), after);
+    }
+    const std::string end = dump(*tree_);
+    ASSERT_EQ(undo_Count(manager.Get()), steps);
+    ASSERT_EQ(manager->undo_To(undo_Unit(manager.Get(), steps - 1).Get()), S_OK);
+    EXPECT_EQ(dump(*tree_), start);
+    ComPtr<IObjectList> redo;
+    ASSERT_EQ(dynamic_cast<CUndoManager*>(manager.Get())->get_RedoUnits(&redo), S_OK);
+    ComPtr<IUnknown> newest;
+    ASSERT_EQ(redo->get_Item(steps, &newest), S_OK);
+    ASSERT_EQ(manager->redo_To(newest.Get()), S_OK);
+    EXPECT_EQ(dump(*tree_), end);
+    EXPECT_EQ(redo_Count(manager.Get()), 0);
+}
+
+}  // namespace
