@@ -3,6 +3,7 @@
 #include <string>
 
 #include "TavCore/images/BaseFolder.h"
+#include "TavCore/images/CImageManager.h"
 #include "TavCore/module/CoreModule.h"
 #include "general/IGeneral.h"
 #include "platform/text/text.h"
@@ -128,9 +129,42 @@ void CImageList::clear() {
     entries_.reset();
 }
 
+bool CImageList::has_List() const {
+    return entries_ != nullptr;
+}
+
+const char16_t* CImageList::path_At(int index) const {
+    if (index < 0 || index >= count()) return nullptr;
+    return (*std::next(entries_->begin(), index))->path_.c_str();
+}
+
+bool CImageList::move_To(int from, int to) {
+    if (from < 0 || to < 0 || from >= count() || to >= count()) return false;
+    auto source = std::next(entries_->begin(), from);
+    // The entry lands at position to: past the target when it moves back.
+    auto target = std::next(entries_->begin(), to > from ? to + 1 : to);
+    entries_->splice(target, *entries_, source);
+    return true;
+}
+
+bool CImageList::erase_At(int index) {
+    if (index < 0 || index >= count()) return false;
+    entries_->erase(std::next(entries_->begin(), index));
+    return true;
+}
+
+int CImageList::erase_Path(const char16_t* path) {
+    if (!path || !entries_) return 0;
+    const auto before = entries_->size();
+    entries_->remove_if(
+        [path](const auto& entry) { return text::equals_NoCase(entry->path_, text::view(path)); });
+    return int(before - entries_->size());
+}
+
+void CImageList::drop_IfEmpty() {
+    if (entries_ && entries_->empty()) entries_.reset();
+}
+
 HRESULT CImageList::make_Manager(IUnknown* owner, IImageManager** out) {
-    if (out) *out = nullptr;
-    (void)owner;
-    // The image manager object is not built yet.
-    return E_NOTIMPL;
+    return com::create_object<CImageManager, com::FailureAs<E_INVALIDARG>>(out, this, owner);
 }

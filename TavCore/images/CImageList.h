@@ -37,6 +37,16 @@ public:
     bool move_ToFront(int n);
     bool rotate(int n);
     void clear();
+    // For the image manager: whether there is a list (an emptied one included), the stored path of an
+    // entry (null outside the list), moving one entry to another place, erasing entries.
+    bool has_List() const;
+    const char16_t* path_At(int index) const;
+    bool move_To(int from, int to);
+    bool erase_At(int index);
+    // Erases every entry with the path (without regard to case); how many went.
+    int erase_Path(const char16_t* path);
+    // Drops a list that has no entries left.
+    void drop_IfEmpty();
     // The image manager over this list for the owner.
     HRESULT make_Manager(IUnknown* owner, IImageManager** out);
 

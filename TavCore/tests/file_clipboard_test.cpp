@@ -8,6 +8,10 @@
 #include <thread>
 
 #include "TavCore/images/CFileLink.h"
+#include "TavCore/images/CImageList.h"
+#include "TavCore/model/IEditCommands.h"
+#include "TavCore/model/IImageManager.h"
+#include "platform/com/ComPtr.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/testing/testing.h"
 
@@ -81,6 +85,33 @@ TEST(FileClipboard, FilesOfferedByAnotherProgramArePasted) {
     EXPECT_FALSE(other.paste_FromClipboard(base.c_str()));
     EXPECT_EQ(other.path_, u"");
     // Taking the selection back ends the last xclip.
+    EXPECT_TRUE(link.copy_ToClipboard(base.c_str()));
+}
+
+TEST(FileClipboard, FilesPasteIntoAnImageListTheLastFirst) {
+    if (!has_Xclip()) GTEST_SKIP() << "xclip is not installed";
+    tavtest::TempFolder folder;
+    for (const char* name : {"1.jpg", "2.jpg", "3.jpg"})
+        folder.write(name, "x");
+    const std::string list = "file://" + folder.path() + "/1.jpg\r\nfile://" + folder.path() +
+                             "/2.jpg\r\nfile://" + folder.path() + "/3.jpg\r\n";
+    ASSERT_TRUE(offer_List(list));
+    CImageList store;
+    com::ComPtr<IImageManager> images;
+    ASSERT_EQ(store.make_Manager(nullptr, &images), S_OK);
+    com::ComPtr<IEditCommands> commands;
+    ASSERT_EQ(images.As(&commands), S_OK);
+    EXPECT_EQ(commands->can_Paste(), S_OK);
+    ASSERT_EQ(commands->paste(), S_OK);
+    ASSERT_EQ(store.count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(std::u16string(store.path_At(i)), folder.wide(std::to_string(3 - i) + ".jpg")) << i;
+    images.Reset();
+    commands.Reset();
+    // Taking the selection back ends the last xclip.
+    CFileLink link;
+    link.put_Path(u"1.jpg");
+    const std::u16string base = folder.wide() + u"/";
     EXPECT_TRUE(link.copy_ToClipboard(base.c_str()));
 }
 

@@ -5,6 +5,7 @@
 
 #include "TavCore/checks/CValidationResults.h"
 #include "TavCore/events/CEventTypeList.h"
+#include "TavCore/images/CImageManager.h"
 #include "TavCore/lists/CListMerged.h"
 #include "TavCore/module/CoreLog.h"
 #include "TavCore/module/CoreModule.h"
@@ -47,6 +48,10 @@ HRESULT validation_Results(CFamilyTree&, REFIID id, IUnknown** out) {
     return create_ValidationResults(id, reinterpret_cast<void**>(out));
 }
 
+HRESULT image_Manager(CFamilyTree& tree, REFIID, IUnknown** out) {
+    return create_ImageManager(static_cast<IFamilyTree*>(&tree), out);
+}
+
 struct FactoryEntry {
     IID id;
     Creator create;
@@ -70,7 +75,7 @@ const std::array<FactoryEntry, 34> kFactory = {{
     {com::make_guid("81F2E955-1CE4-441F-9E41-0D4F643EB632"), &merged_List},
     {com::make_guid("9707BAD2-C8B9-4907-A086-E48783532B8F"), &merged_List},
     {com::make_guid("01B23686-FC3E-4087-AF0A-91BA777521FF"), &not_Built},  // attachments of all persons
-    {com::make_guid("AD603037-4144-4F58-8FE9-EFDC94D64658"), &not_Built},  // image manager
+    {com::make_guid("AD603037-4144-4F58-8FE9-EFDC94D64658"), &image_Manager},
     {com::make_guid("0E734901-4521-44DE-AB35-AF20E9325592"), &tree_Face},
     {com::make_guid("2DAB02E6-AF47-4330-AFE4-1CF9DB2EB434"), &tree_Face},
     {com::make_guid("EAF1C503-69B1-4680-A5B1-7C6CC2D1173C"), &plugin_Manager},
