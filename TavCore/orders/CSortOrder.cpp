@@ -28,7 +28,8 @@ int compare(const T& a, const T& b) {
 
 // The tie-breaks of keys 1 to 3: the packed birth date, then the id.
 int compare_BirthThenId(const core::CPerson& a, const core::CPerson& b) {
-    if (int order = compare(a.details().birth.date().packed(), b.details().birth.date().packed())) return order;
+    if (int order = compare(a.details().birth.date().packed(), b.details().birth.date().packed()))
+        return order;
     return compare(a.id(), b.id());
 }
 
