@@ -46,14 +46,15 @@ std::u16string_view name_Part(IPerson* person, LONG index) {
     return text;
 }
 
-// The packed date of the person's event with the tag; false when there is no such event or date.
+// The packed date of the person's event with the tag; false when there is no such event or its date is
+// empty (every person has its four built-in events, most without a date).
 bool event_Date(IPerson* person, const char16_t* tag, LONG* packed) {
     com::ComPtr<IEventList> events;
     com::ComPtr<IEvent> event;
     com::ComPtr<IDate> date;
     return person && SUCCEEDED(person->get_Events(&events)) && events &&
            SUCCEEDED(events->get_EventByTag(tag, &event)) && event && SUCCEEDED(event->get_Date(&date)) &&
-           date && SUCCEEDED(date->get_Packed(packed));
+           date && date->is_Empty() != S_OK && SUCCEEDED(date->get_Packed(packed));
 }
 
 }  // namespace

@@ -141,6 +141,18 @@ TEST_F(OrdersTest, PersonOrdersCompareIdsAndFallBackToThemWithoutEvents) {
         EXPECT_TRUE(order->is_Less(three->person_Face(), five->person_Face()));
         EXPECT_FALSE(order->is_Less(five->person_Face(), three->person_Face()));
     }
+    // With both birth dates the birth orders follow them; the death order still falls back to the ids.
+    three->details().birth.date() = CJulianDate(1, 1, 1950);
+    five->details().birth.date() = CJulianDate(1, 1, 1940);
+    five->details().death.date() = CJulianDate(1, 1, 2000);
+    for (LONG kind : {1, 4}) {
+        ComPtr<IPersonOrder> order;
+        ASSERT_EQ(new_PersonOrder(kind, &order), S_OK);
+        EXPECT_TRUE(order->is_Less(five->person_Face(), three->person_Face())) << kind;
+    }
+    ComPtr<IPersonOrder> byDeath;
+    ASSERT_EQ(new_PersonOrder(5, &byDeath), S_OK);
+    EXPECT_TRUE(byDeath->is_Less(three->person_Face(), five->person_Face()));
     IPersonOrder* none = reinterpret_cast<IPersonOrder*>(1);
     EXPECT_EQ(new_PersonOrder(9, &none), S_OK);
     EXPECT_EQ(none, nullptr);
