@@ -169,9 +169,30 @@ TEST_F(UndoTest, UndoToTheThirdNewestLeavesItInFrontOfTheRedoStack) {
         create_Person(i % 3);
     auto newest = undo_Unit(manager.Get(), 0), second = undo_Unit(manager.Get(), 1),
          third = undo_Unit(manager.Get(), 2);
+    ComPtr<IObjectSnapshot> before;
+    ASSERT_EQ(manager->get_UndoList(&before), S_OK);
     ASSERT_EQ(manager->undo_To(third.Get()), S_OK);
     EXPECT_EQ(undo_Count(manager.Get()), 2);
     EXPECT_EQ(redo_Units(manager.Get()), (std::vector<IUnknown*>{third.Get(), second.Get(), newest.Get()}));
+    // The lists are snapshots: the one taken before keeps all five units, newest first.
+    LONG count = 0;
+    ASSERT_EQ(before->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 5);
+    // Units compare by their identity: the lists hand out the unit's stored face.
+    auto identity = [](IUnknown* object) {
+        ComPtr<IUnknown> unknown;
+        EXPECT_EQ(object->QueryInterface(IID_IUnknown, com::void_pp(&unknown)), S_OK);
+        return unknown.Get();
+    };
+    ComPtr<IUnknown> first;
+    ASSERT_EQ(before->get_Item(&first, 0), S_OK);
+    EXPECT_EQ(identity(first.Get()), identity(newest.Get()));
+    ComPtr<IObjectSnapshot> redoList;
+    ASSERT_EQ(manager->get_RedoList(&redoList), S_OK);
+    ASSERT_EQ(redoList->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 3);
+    ASSERT_EQ(redoList->get_Item(&first, 0), S_OK);
+    EXPECT_EQ(identity(first.Get()), identity(third.Get()));
     EXPECT_EQ(manager->redo_To(newest.Get()), S_OK);
     EXPECT_EQ(undo_Count(manager.Get()), 5);
     EXPECT_EQ(undo_Unit(manager.Get(), 0).Get(), newest.Get());

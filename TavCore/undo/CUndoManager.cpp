@@ -4,6 +4,7 @@
 
 #include "TavCommon/connections/COutConnections.h"
 #include "TavCore/collections/CCollection.h"
+#include "TavCore/collections/CCollectionSource.h"
 #include "TavCore/model/ICommandItemList.h"
 #include "TavCore/model/IEnumCommandItems.h"
 #include "TavCore/model/IEnumObjects.h"
@@ -35,6 +36,27 @@ struct StackItems {
         }
     }
 };
+
+// The snapshots' getters: the manager's undo or redo stack as a list.
+template <HRESULT (CUndoManager::*List)(IObjectList**)>
+HRESULT stack_Units(IUnknown* source, IUnknown** out) {
+    com::ComPtr<IUndoManager> manager;
+    if (!source || FAILED(source->QueryInterface(com::iid_of<IUndoManager>, com::void_pp(&manager))))
+        return E_FAIL;
+    com::ComPtr<IObjectList> list;
+    HRESULT hr = (static_cast<CUndoManager*>(manager.Get())->*List)(&list);
+    *out = list.Detach();
+    return hr;
+}
+
+// A new snapshot of one stack, newest unit first.
+HRESULT stack_Snapshot(IUnknown* manager, CollectionGetter getter, IObjectSnapshot** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    com::ComPtr<IUnknown> snapshot;
+    HRESULT hr = new_CollectionSnapshot(&snapshot, manager, getter, nullptr);
+    return FAILED(hr) ? hr : snapshot->QueryInterface(com::iid_of<IObjectSnapshot>, com::void_pp(out));
+}
 
 }  // namespace
 
@@ -214,14 +236,11 @@ HRESULT CUndoManager::get_RedoCount(LONG* count) {
 }
 
 HRESULT CUndoManager::get_UndoList(IObjectSnapshot** out) {
-    // The frozen list comes with the collection snapshots.
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    return stack_Snapshot(get_Unknown(), &stack_Units<&CUndoManager::get_UndoUnits>, out);
 }
 
 HRESULT CUndoManager::get_RedoList(IObjectSnapshot** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    return stack_Snapshot(get_Unknown(), &stack_Units<&CUndoManager::get_RedoUnits>, out);
 }
 
 HRESULT CUndoManager::reserved(LONG_PTR, LONG_PTR, LONG_PTR) {
