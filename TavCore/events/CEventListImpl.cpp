@@ -6,6 +6,7 @@
 #include "TavCore/collections/ItemSources.h"
 #include "TavCore/events/CEventTypeList.h"
 #include "TavCore/events/CStandardEventTypes.h"
+#include "TavCore/events/EventComparisons.h"
 #include "TavCore/info/CInfoItem.h"
 #include "TavCore/model/ICloneable.h"
 #include "TavCore/model/IComparable.h"
@@ -168,11 +169,21 @@ HRESULT compare_EventLists(IEventList* list, IEventList* other, LONG* difference
     if (SUCCEEDED(hr)) hr = events_Of(other, theirs);
     if (FAILED(hr)) return hr;
     *difference = static_cast<LONG>(mine.size()) - static_cast<LONG>(theirs.size());
+    // Each event against the other list's event of its tag; an event that compares itself decides, others go
+    // attribute by attribute.
     for (std::size_t index = 0; *difference == 0 && index < mine.size(); ++index) {
-        *difference = text::compare_NoCase(event_Tag(mine[index].Get()), event_Tag(theirs[index].Get()));
+        ComPtr<IEvent> match;
+        const std::u16string tag(event_Tag(mine[index].Get()));
+        if (FAILED(other->get_EventByTag(tag.c_str(), &match)) || !match) {
+            *difference = -1;
+            break;
+        }
         ComPtr<IComparable> comparable;
-        if (*difference == 0 && SUCCEEDED(mine[index]->QueryInterface(IID_PPV_ARGS(&comparable))))
-            comparable->compare_To(theirs[index].Get(), difference);
+        if (SUCCEEDED(mine[index]->QueryInterface(IID_PPV_ARGS(&comparable))))
+            hr = comparable->compare_To(match.Get(), difference);
+        else
+            hr = compare_Events(mine[index].Get(), match.Get(), difference);
+        if (FAILED(hr)) return hr;
     }
     return S_OK;
 }

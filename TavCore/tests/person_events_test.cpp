@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TavCore/events/CEventTypeList.h"
+#include "TavCore/model/IComparable.h"
 #include "TavCore/model/IEnumEvents.h"
 #include "TavCore/model/IEvent.h"
 #include "TavCore/model/IEvent2.h"
@@ -183,3 +184,32 @@ TEST_F(PersonEventsTest, LivingFlagIsTheDeathValuesFlag) {
 }
 
 }  // namespace
+
+// Two persons' event lists compare event by event through the events' content, each against the other list's
+// event of its tag.
+TEST_F(PersonEventsTest, EventListsCompareTheEventsContent) {
+    CPerson* other = tree_.new_Person(2, 1);
+    for (CPerson* p : {person_, other})
+        p->details().birth.date() = CJulianDate(1, 5, 1900);
+    person_->details().birth.set_Place(u"A", person_->feature_Catalog());
+    other->details().birth.set_Place(u"B", other->feature_Catalog());
+    ComPtr<IEventList> mine, theirs;
+    ASSERT_EQ(person_->get_Events(&mine), S_OK);
+    ASSERT_EQ(other->get_Events(&theirs), S_OK);
+    ComPtr<IComparable> comparable;
+    ASSERT_EQ(mine->QueryInterface(IID_PPV_ARGS(&comparable)), S_OK);
+    LONG difference = 0;
+    ASSERT_EQ(comparable->compare_To(theirs.Get(), &difference), S_OK);
+    EXPECT_LT(difference, 0);
+
+    other->details().birth.set_Place(u"A", other->feature_Catalog());
+    ASSERT_EQ(comparable->compare_To(theirs.Get(), &difference), S_OK);
+    EXPECT_EQ(difference, 0);
+
+    // A further event the other list lacks: more events, a positive difference.
+    ASSERT_EQ(further_Event(person_, u"EDUC")->set_Place(u"Jena"), S_OK);
+    ASSERT_EQ(person_->get_Events(&mine), S_OK);
+    ASSERT_EQ(mine->QueryInterface(IID_PPV_ARGS(&comparable)), S_OK);
+    ASSERT_EQ(comparable->compare_To(theirs.Get(), &difference), S_OK);
+    EXPECT_GT(difference, 0);
+}
