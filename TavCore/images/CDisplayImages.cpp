@@ -51,18 +51,6 @@ HRESULT CIconImage::draw(HDC dc, const RECT* bounds) {
     return DrawIconEx(dc, x, y, icon_, side, side, 0, nullptr, DI_NORMAL) ? S_OK : E_FAIL;
 }
 
-HRESULT CIconImage::get_Dimensions(int* width, int* height) {
-    return get_Size(width, height);
-}
-
-HRESULT CIconImage::get_Data(void** rows) {
-    return get_Rows(rows);
-}
-
-HRESULT CIconImage::draw_Scaled(HDC dc, const RECT* bounds) {
-    return draw(dc, bounds);
-}
-
 HRESULT CIconImage::release_Image() {
     return S_OK;
 }
@@ -118,18 +106,6 @@ HRESULT CFileImage::draw(HDC dc, const RECT* bounds) {
     return S_OK;
 }
 
-HRESULT CFileImage::get_Dimensions(int* width, int* height) {
-    return get_Size(width, height);
-}
-
-HRESULT CFileImage::get_Data(void** rows) {
-    return get_Rows(rows);
-}
-
-HRESULT CFileImage::draw_Scaled(HDC dc, const RECT* bounds) {
-    return draw(dc, bounds);
-}
-
 HRESULT CFileImage::release_Image() {
     image_.reset();
     return S_OK;
@@ -176,18 +152,6 @@ HRESULT CPairedIcon::draw(HDC dc, const RECT* bounds) {
     if (first_ && FAILED(first_->draw(dc, &left))) result = E_FAIL;
     if (second_ && FAILED(second_->draw(dc, &right))) result = E_FAIL;
     return result;
-}
-
-HRESULT CPairedIcon::get_Dimensions(int* width, int* height) {
-    return get_Size(width, height);
-}
-
-HRESULT CPairedIcon::get_Data(void** rows) {
-    return get_Rows(rows);
-}
-
-HRESULT CPairedIcon::draw_Scaled(HDC dc, const RECT* bounds) {
-    return draw(dc, bounds);
 }
 
 HRESULT CPairedIcon::release_Image() {

@@ -16,7 +16,16 @@ namespace pixelon {
 class CRgbImg;
 }
 
-class CIconImage : public com::ComObject<IDisplayImage> {
+// The base of pictures that draw and give their rows at one size: the scaled forms answer as the plain ones.
+template <class... Faces>
+class CPlainDisplayImage : public com::ComObject<IDisplayImage, Faces...> {
+public:
+    HRESULT get_Dimensions(int* width, int* height) override { return this->get_Size(width, height); }
+    HRESULT get_Data(void** rows) override { return this->get_Rows(rows); }
+    HRESULT draw_Scaled(HDC dc, const RECT* bounds) override { return this->draw(dc, bounds); }
+};
+
+class CIconImage : public CPlainDisplayImage<> {
 public:
     // The icon is not destroyed with the object: resource icons are shared.
     explicit CIconImage(HICON icon) : icon_(icon) {}
@@ -28,16 +37,13 @@ public:
     HRESULT get_Size(int* width, int* height) override;
     HRESULT get_Rows(void** rows) override;
     HRESULT draw(HDC dc, const RECT* bounds) override;
-    HRESULT get_Dimensions(int* width, int* height) override;
-    HRESULT get_Data(void** rows) override;
-    HRESULT draw_Scaled(HDC dc, const RECT* bounds) override;
     HRESULT release_Image() override;
 
 private:
     HICON icon_;
 };
 
-class CFileImage : public com::ComObject<IDisplayImage, IStringable> {
+class CFileImage : public CPlainDisplayImage<IStringable> {
 public:
     explicit CFileImage(const char16_t* path);
 
@@ -48,9 +54,6 @@ public:
     HRESULT get_Size(int* width, int* height) override;
     HRESULT get_Rows(void** rows) override;
     HRESULT draw(HDC dc, const RECT* bounds) override;
-    HRESULT get_Dimensions(int* width, int* height) override;
-    HRESULT get_Data(void** rows) override;
-    HRESULT draw_Scaled(HDC dc, const RECT* bounds) override;
     HRESULT release_Image() override;
 
     HRESULT get_String(const char16_t** text) override;
@@ -69,7 +72,7 @@ private:
 
 // Two icons as one picture: in mode 1 (a family's partners) side by side, the first on the left; in any
 // other mode the second over the first. Either may be missing.
-class CPairedIcon : public com::ComObject<IDisplayImage> {
+class CPairedIcon : public CPlainDisplayImage<> {
 public:
     CPairedIcon(IDisplayImage* first, IDisplayImage* second, BYTE mode);
 
@@ -80,9 +83,6 @@ public:
     HRESULT get_Size(int* width, int* height) override;
     HRESULT get_Rows(void** rows) override;
     HRESULT draw(HDC dc, const RECT* bounds) override;
-    HRESULT get_Dimensions(int* width, int* height) override;
-    HRESULT get_Data(void** rows) override;
-    HRESULT draw_Scaled(HDC dc, const RECT* bounds) override;
     HRESULT release_Image() override;
 
 private:
