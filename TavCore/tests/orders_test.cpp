@@ -7,6 +7,7 @@
 #include "TavCore/model/IFamily.h"
 #include "TavCore/model/IObjectInfo.h"
 #include "TavCore/model/IPerson.h"
+#include "TavCore/model/IStandardEvents.h"
 #include "TavCore/orders/CPersonOrder.h"
 #include "TavCore/orders/CSortOrder.h"
 #include "TavCore/persons/CFamily.h"
@@ -156,6 +157,33 @@ TEST_F(OrdersTest, PersonOrdersCompareIdsAndFallBackToThemWithoutEvents) {
     IPersonOrder* none = reinterpret_cast<IPersonOrder*>(1);
     EXPECT_EQ(new_PersonOrder(9, &none), S_OK);
     EXPECT_EQ(none, nullptr);
+}
+
+// Lists and dialogs reach both kinds of order through the tree: a sorts-before test by kind and a comparer by
+// key and direction.
+TEST_F(OrdersTest, TheTreeHandsOutBothKindsOfOrder) {
+    ComPtr<IStandardEvents> standard;
+    ASSERT_EQ(treeFace_.As(&standard), S_OK);
+    CPerson* younger = person(3, u"", u"", CJulianDate(1, 1, 1950));
+    CPerson* elder = person(5, u"", u"", CJulianDate(1, 1, 1940));
+
+    ComPtr<IUnknown> object;
+    ASSERT_EQ(standard->get_Event(4, &object), S_OK);
+    ComPtr<IPersonOrder> byBirth;
+    ASSERT_EQ(object.As(&byBirth), S_OK);
+    EXPECT_TRUE(byBirth->is_Less(elder->person_Face(), younger->person_Face()));
+
+    ASSERT_EQ(standard->new_Comparer(1, 0, &object), S_OK);
+    ComPtr<ISortOrder> descending;
+    ASSERT_EQ(object.As(&descending), S_OK);
+    LONG result = 0;
+    ASSERT_EQ(descending->order_Persons(elder->person_Face(), younger->person_Face(), &result), S_OK);
+    EXPECT_GT(result, 0);
+
+    EXPECT_EQ(standard->new_Comparer(4, 1, &object), E_INVALIDARG);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(standard->get_Event(8, &object), S_OK);
+    EXPECT_EQ(object, nullptr);
 }
 
 }  // namespace

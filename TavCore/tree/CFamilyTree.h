@@ -232,8 +232,8 @@ public:
     HRESULT create_Report(LONG mode, IUnknown** out) override;
 
     // ---- faces served by other components
-    HRESULT get_Standard(LONG kind, IUnknown** out) override;
-    HRESULT get_List(LONG flag, LONG value, LONG_PTR unused, IUnknown** out) override;
+    HRESULT get_Event(LONG kind, IUnknown** out) override;
+    HRESULT new_Comparer(LONG key, LONG direction, IUnknown** out) override;
     HRESULT create_Canvas(LONG kind, IUnknown* target, IUnknown** out) override;
     HRESULT get_Filters(IUnknown** out) override;
     HRESULT Export(const char16_t* path, LONG_PTR context, HWND owner) override;

@@ -10,6 +10,8 @@
 #include "TavCore/module/CoreLog.h"
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/module/CoreTexts.h"
+#include "TavCore/orders/CPersonOrder.h"
+#include "TavCore/orders/CSortOrder.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "platform/gdi/icon.h"
 #include "platform/text/text.h"
@@ -153,15 +155,26 @@ HRESULT CFamilyTree::create_Report(LONG, IUnknown** out) {
     return E_NOTIMPL;
 }
 
-HRESULT CFamilyTree::get_Standard(LONG kind, IUnknown** out) {
-    if (!out) return E_INVALIDARG;
-    *out = nullptr;
-    return kind >= 4 && kind <= 7 ? E_NOTIMPL : S_OK;
+namespace {
+
+template <class Order, class Make>
+HRESULT hand_Out(IUnknown** out, Make make) {
+    if (!out) return E_POINTER;
+    ComPtr<Order> order;
+    HRESULT hr = make(&order);
+    *out = order.Detach();
+    return hr;
 }
 
-HRESULT CFamilyTree::get_List(LONG, LONG, LONG_PTR, IUnknown** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+}  // namespace
+
+HRESULT CFamilyTree::get_Event(LONG kind, IUnknown** out) {
+    return hand_Out<IPersonOrder>(out, [kind](IPersonOrder** order) { return new_PersonOrder(kind, order); });
+}
+
+HRESULT CFamilyTree::new_Comparer(LONG key, LONG direction, IUnknown** out) {
+    return hand_Out<ISortOrder>(
+        out, [key, direction](ISortOrder** order) { return new_SortOrder(key, direction != 0, order); });
 }
 
 HRESULT CFamilyTree::create_Canvas(LONG, IUnknown*, IUnknown** out) {
