@@ -32,6 +32,13 @@ LONG icon_IdOf(IUnknown* object) {
     return id;
 }
 
+HICON icon_Of(IUnknown* object) {
+    HICON icon = nullptr;
+    auto source = ask<IIconSource>(object);
+    if (!source || FAILED(source->get_Icon(&icon))) icon = nullptr;
+    return icon;
+}
+
 HRESULT query(IUnknown* object, REFIID iid, void** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
@@ -60,6 +67,13 @@ HRESULT CObjectJoin::icon_IdOf(LONG* id) {
     const std::int32_t ids[2] = {::icon_IdOf(first_.Get()), ::icon_IdOf(second_.Get())};
     *id = static_cast<LONG>(core::hash_Bytes(ids, sizeof ids));
     return S_OK;
+}
+
+HRESULT CObjectJoin::icon_Of(HICON* icon) {
+    if (!icon) return E_POINTER;
+    *icon = ::icon_Of(first_.Get());
+    if (!*icon) *icon = ::icon_Of(second_.Get());
+    return *icon ? S_OK : E_FAIL;
 }
 
 HRESULT CObjectJoin::format_Texts(const char16_t* format, const char16_t** text) {
@@ -116,9 +130,7 @@ HRESULT CObjectPair::get_Properties(IUnknown** collection) {
 }
 
 HRESULT CObjectPair::get_Icon(HICON* icon) {
-    // The combined picture of both icons has no icon handle of its own.
-    if (icon) *icon = nullptr;
-    return E_NOTIMPL;
+    return icon_Of(icon);
 }
 
 HRESULT CObjectPair::get_IconId(LONG* id) {
@@ -163,8 +175,7 @@ HRESULT CLinkedObjects::get_Properties(IUnknown** collection) {
 }
 
 HRESULT CLinkedObjects::get_Icon(HICON* icon) {
-    if (icon) *icon = nullptr;
-    return E_NOTIMPL;
+    return icon_Of(icon);
 }
 
 HRESULT CLinkedObjects::get_IconId(LONG* id) {

@@ -29,6 +29,8 @@ protected:
     HRESULT properties_Of(IUnknown** out);
     // The two icon ids hashed as eight bytes; an object without an icon counts 0.
     HRESULT icon_IdOf(LONG* id);
+    // One handle holds one picture: the first object's icon, else the second's.
+    HRESULT icon_Of(HICON* icon);
     // The two texts formatted in the general library's text ring.
     HRESULT format_Texts(const char16_t* format, const char16_t** text);
 

@@ -37,8 +37,8 @@ public:
     }
     HRESULT put_Text(const char16_t*) override { return E_NOTIMPL; }
     HRESULT get_Icon(HICON* icon) override {
-        *icon = nullptr;
-        return E_FAIL;
+        *icon = icon_;
+        return icon_ ? S_OK : E_FAIL;
     }
     HRESULT get_IconId(LONG* id) override {
         *id = iconId_;
@@ -60,6 +60,7 @@ public:
 
     int configures = 0;
     int copies = 0;
+    HICON icon_ = nullptr;
 
 private:
     std::u16string text_;
@@ -302,6 +303,18 @@ TEST_F(PairTest, APairRendersBothTextsAndHandsOutEachObject) {
     ASSERT_EQ(query<IIconSource>(pair.Get())->get_IconId(&icon), S_OK);
     const std::int32_t ids[2] = {3, 4};
     EXPECT_EQ(icon, static_cast<LONG>(core::hash_Bytes(ids, sizeof ids)));
+
+    // One handle shows one picture: the first object's icon, else the second's, else none.
+    HICON__ firstIcon{}, secondIcon{}, stale{};
+    HICON handle = &stale;
+    EXPECT_EQ(query<IIconSource>(pair.Get())->get_Icon(&handle), E_FAIL);
+    EXPECT_EQ(handle, nullptr);
+    second->icon_ = &secondIcon;
+    ASSERT_EQ(query<IIconSource>(pair.Get())->get_Icon(&handle), S_OK);
+    EXPECT_EQ(handle, &secondIcon);
+    first->icon_ = &firstIcon;
+    ASSERT_EQ(query<IIconSource>(pair.Get())->get_Icon(&handle), S_OK);
+    EXPECT_EQ(handle, &firstIcon);
 }
 
 TEST_F(PairTest, PropertiesHoldTheInformationOfTheObjectsThatHaveOne) {
