@@ -3,12 +3,10 @@
 
 #include <string>
 
-#include "TavCore/model/IPersonManager.h"
+#include "TavCore/personsets/CPersonRef.h"
 #include "TavCore/personsets/PersonHashSet.h"
-#include "platform/com/ComObject.h"
-#include "streams/stringable.h"
 
-class CPersonSet final : public com::ComObject<IPersonManager, IStringable> {
+class CPersonSet final : public CPersonRef {
 public:
     explicit CPersonSet(PersonHashSet persons) : persons_(std::move(persons)) {}
 
@@ -18,7 +16,7 @@ public:
 
     // A new read-only collection over the set, in the set's order; it keeps this object alive.
     HRESULT get_Persons(IObjectCollection** out) override;
-    // The name; empty when unnamed.
+    // The name; empty when unnamed (not the base's person count).
     HRESULT get_String(const char16_t** text) override;
 
 private:

@@ -4,9 +4,13 @@
 
 #include <set>
 
+#include "TavCore/model/IEditDialog.h"
 #include "TavCore/model/IEnumItems.h"
 #include "TavCore/model/IItemCollection.h"
+#include "TavCore/model/IObjectSequence.h"
+#include "TavCore/module/CoreModule.h"
 #include "TavCore/personsets/CItemSet.h"
+#include "TavCore/personsets/CPersonRef.h"
 #include "TavCore/personsets/CPersonSet.h"
 #include "TavCore/tests/person_graph.h"
 #include "TavCore/walks/PersonSetWalks.h"
@@ -233,6 +237,98 @@ TEST_F(PersonSets, TreeHandsOutSetsOfAllPersonsWithoutStart) {
     ComPtr<IUnknown> set;
     EXPECT_EQ(object_->get_PersonSet(PersonSetAncestors, nullptr, &set), E_ABORT);
     EXPECT_FALSE(set);
+}
+
+template <class Face>
+ComPtr<Face> query(IUnknown* object) {
+    ComPtr<Face> face;
+    if (object) object->QueryInterface(IID_PPV_ARGS(&face));
+    return face;
+}
+
+// A person-list object that is nothing but its persons, as statistics cells are.
+class CPlainPersons final : public CPersonRef {
+public:
+    CPlainPersons(IPersonManager* persons, IUnknown* owner) : CPersonRef(owner), persons_(persons) {}
+    HRESULT get_Persons(IObjectCollection** out) override { return persons_->get_Persons(out); }
+
+private:
+    ComPtr<IPersonManager> persons_;
+};
+
+// Answers one interface the person set does not.
+class COwner final : public com::ComObject<IEditDialog> {
+public:
+    HRESULT set_Objects(IUnknown*, IUnknown*) override { return S_OK; }
+    HRESULT get_Object(REFIID, void**) override { return E_NOTIMPL; }
+    HRESULT is_Modified() override { return 0; }
+    HRESULT validate() override { return 0; }
+    HRESULT apply() override { return 0; }
+    HRESULT reset() override { return 0; }
+};
+
+TEST_F(PersonSets, APersonListObjectDescribesItsPersonsAndForwardsToItsOwner) {
+    build_Sample(tree_);
+    auto owner = com::make_object<COwner>();
+    ComPtr<IPersonManager> list;
+    ASSERT_EQ(com::create_object<CPlainPersons>(list.GetAddressOf(), start({1, 2, 6}).Get(), owner.Get()),
+              S_OK);
+    const char16_t* text = nullptr;
+    ASSERT_EQ(query<IStringable>(list.Get())->get_String(&text), S_OK);
+    EXPECT_EQ(std::u16string(text), u"3 Personen");
+    const char16_t* kind = nullptr;
+    ASSERT_EQ(query<IObjectInfo>(list.Get())->get_Caption(&kind, &text), S_OK);
+    EXPECT_EQ(std::u16string(kind) + u"|" + text, u"Personen|3 Personen");
+
+    ComPtr<IUnknown> properties;
+    ASSERT_EQ(query<IObjectInfo>(list.Get())->get_Properties(&properties), S_OK);
+    auto sequence = query<IObjectSequence>(properties.Get());
+    ASSERT_NE(sequence, nullptr);
+    LONG count = 0;
+    sequence->get_Count(&count);
+    EXPECT_EQ(count, 3);
+    ComPtr<IObjectInfo> item;
+    EXPECT_EQ(sequence->get_Item(0, &item), E_FAIL);
+    EXPECT_EQ(sequence->get_Item(4, &item), E_FAIL);
+    ASSERT_EQ(sequence->get_Item(3, &item), S_OK);
+    EXPECT_NE(query<IPerson>(item.Get()), nullptr);
+
+    // What the set does not answer, its owner does; the named set keeps its name as its text.
+    EXPECT_EQ(query<IEditDialog>(list.Get()).Get(), static_cast<IEditDialog*>(owner.Get()));
+    ASSERT_EQ(query<IStringable>(start({1, 2}).Get())->get_String(&text), S_OK);
+    EXPECT_EQ(std::u16string(text), u"");
+}
+
+// Choosing one person of a set goes through the person-selection dialog, which fills the chooser.
+TEST_F(PersonSets, ChoosingAPersonOfASetTakesTheDialogsChoice) {
+    build_Sample(tree_);
+    ComPtr<IPersonManager> set = start({1, 6});
+    ComPtr<IPerson> six(tree_.find_PersonById(6)->person_Face());
+    std::vector<IID> kinds;
+    HRESULT answer = S_OK;
+    core::CCoreModule::get().set_ConfigureHook([&](REFIID kind, IUnknown* object) {
+        kinds.push_back(kind);
+        if (kind == com::iid_of<IPersonLink> && answer == S_OK) {
+            EXPECT_EQ(query<IEditDialog>(object)->set_Objects(six.Get(), nullptr), S_OK);
+        }
+        return answer;
+    });
+    ComPtr<IPerson> chosen;
+    ASSERT_EQ(query<ISelection>(set.Get())->get_Selected(com::iid_of<IPerson>, com::void_pp(&chosen)), S_OK);
+    EXPECT_EQ(chosen.Get(), six.Get());
+    ASSERT_EQ(query<IPersonLink>(set.Get())->get_Person(&chosen), S_OK);
+    EXPECT_EQ(chosen.Get(), six.Get());
+
+    answer = E_FAIL;  // cancelled
+    EXPECT_EQ(query<IPersonLink>(set.Get())->get_Person(&chosen), E_FAIL);
+    EXPECT_EQ(chosen, nullptr);
+    EXPECT_TRUE(query<IConfigurable>(set.Get())->Configure(nullptr, nullptr, 0) == false);
+    answer = S_OK;
+    EXPECT_TRUE(query<IConfigurable>(set.Get())->Configure(nullptr, nullptr, 0));
+    core::CCoreModule::get().set_ConfigureHook(nullptr);
+    ASSERT_EQ(kinds.size(), 5u);
+    EXPECT_EQ(kinds[0], com::iid_of<IPersonLink>);
+    EXPECT_EQ(kinds[4], com::iid_of<IPersonManager>);
 }
 
 }  // namespace
