@@ -209,6 +209,12 @@ TEST_F(FieldReading, ObjectsThatAreNoPersonsAreRefused) {
     EXPECT_EQ(field(kRefNumber)->get_Text(&out, list.Get()), E_INVALIDARG);
     EXPECT_EQ(field(kAge)->get_Text(&out, list.Get()), E_NOINTERFACE);
     EXPECT_EQ(field(kAge)->get_Value(com::iid_of<IStringable>, &value, person()), E_FAIL);
+    // Rows are asked for their person, never taken for one: a row that is none comes first.
+    LONG order = 0;
+    EXPECT_EQ(field(kBirthDate)->compare_Objects(&order, list.Get(), person()), S_OK);
+    EXPECT_EQ(order, -1);
+    EXPECT_EQ(field(kName)->compare_Objects(&order, person(), list.Get()), S_OK);
+    EXPECT_EQ(order, 1);
 }
 
 TEST_F(FieldReading, TextFieldsHandOutALiveTextValue) {
