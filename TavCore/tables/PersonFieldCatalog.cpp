@@ -9,7 +9,6 @@
 #include "TavCore/model/IDate.h"
 #include "TavCore/model/IEnumEventTypes.h"
 #include "TavCore/model/IEvent.h"
-#include "TavCore/model/IEventList.h"
 #include "TavCore/model/IEventType.h"
 #include "TavCore/model/IEventTypeCollection.h"
 #include "TavCore/model/IEventTypeMap.h"
@@ -249,12 +248,9 @@ public:
         ComPtr<IPerson> owner;
         HRESULT hr = read_Parent(this, person, owner);
         if (FAILED(hr)) return hr;
-        ComPtr<IEventList> events;
-        hr = owner->get_Events(&events);
-        if (FAILED(hr)) return hr;
-        if (!events) return E_FAIL;
+        // The person's own event of the tag, as its event list would give it, without making the list.
         ComPtr<IEvent> event;
-        hr = events->get_EventByTag(tag_.c_str(), &event);
+        hr = owner->get_Event(tag_.c_str(), &event);
         return hand_Out(event, out, hr);
     }
 
