@@ -229,11 +229,22 @@ const FieldType kAddressField{u"IID_IAddress", &IID_IAddress, &compare_ByStringa
 const FieldType kNameField{u"IID_IName", &IID_IName, &compare_NamesBySurname};
 const FieldType kFeatureField{u"IID_IFeature", &IID_IFeature, &compare_FeatureTexts};
 
-CFieldInfo::CFieldInfo(CFieldNode* node)
-    : node_(node), catalog_(node->hold_Catalog()), name_(node->build_PathName()) {}
+CFieldInfo::CFieldInfo(CFieldNode* node) : node_(node), name_(node->build_PathName()) {}
 
-CFieldInfo::~CFieldInfo() {
-    node_->forget_FieldInfo(this);
+CFieldInfo::~CFieldInfo() = default;
+
+ULONG CFieldInfo::AddRef() {
+    ULONG count = ComObject::AddRef();
+    if (count == 2) catalog_ = node_->hold_Catalog();
+    return count;
+}
+
+ULONG CFieldInfo::Release() {
+    // The hold goes last: it may take the catalog, its nodes and this description with it.
+    std::shared_ptr<CFieldNode> hold;
+    ULONG count = ComObject::Release();
+    if (count == 1) hold = std::move(catalog_);
+    return count;
 }
 
 HRESULT CFieldInfo::get_Name(const char16_t** name) {

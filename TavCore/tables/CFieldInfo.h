@@ -27,6 +27,10 @@ public:
     explicit CFieldInfo(CFieldNode* node);
     ~CFieldInfo() override;
 
+    // The node holds one reference; while anybody else holds one too, the description holds the catalog.
+    ULONG AddRef() override;
+    ULONG Release() override;
+
     HRESULT get_Name(const char16_t** name) override;
     // The table views choose the width.
     HRESULT get_Width(LONG* width) override;
@@ -47,7 +51,7 @@ protected:
     CFieldNode* node_;
 
 private:
-    // Keeps the nodes alive.
+    // Keeps the nodes alive while the description is held from outside.
     std::shared_ptr<CFieldNode> catalog_;
     std::u16string name_;
 };

@@ -6,7 +6,10 @@
 CFieldNode::CFieldNode(std::u16string label, CFieldNode* parent)
     : label_(std::move(label)), parent_(parent) {}
 
-CFieldNode::~CFieldNode() = default;
+CFieldNode::~CFieldNode() {
+    children_.clear();
+    fieldInfo_.Reset();
+}
 
 HRESULT CFieldNode::get_FieldInfo(void** out) {
     if (!out) return E_POINTER;
@@ -19,12 +22,8 @@ HRESULT CFieldNode::get_FieldInfo(void** out) {
         return E_OUTOFMEMORY;
     }
     if (!info) return E_FAIL;
-    fieldInfo_ = info.Get();
-    return info->QueryInterface(IID_IFieldInfo, out);
-}
-
-void CFieldNode::forget_FieldInfo(const CFieldInfo* info) {
-    if (fieldInfo_ == info) fieldInfo_ = nullptr;
+    fieldInfo_ = info;
+    return fieldInfo_->QueryInterface(IID_IFieldInfo, out);
 }
 
 HRESULT CFieldNode::query_Value(REFIID, void** out, IPerson*) {

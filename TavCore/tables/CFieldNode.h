@@ -1,9 +1,8 @@
 // The person field catalog: a tree of nodes, each reading one value from a person and handing out a field
 // description for the table views. Node kinds differ by what they read and how.
 //
-// The catalog is shared: every field description handed out keeps the whole tree alive, so a description
-// stays usable after its owner let go of the catalog. A node caches its description without a reference; the
-// description forgets itself in the node when it goes.
+// The catalog is shared: every field description held from outside keeps the whole tree alive, so a
+// description stays usable after its owner let go of the catalog. A node holds its description.
 #pragma once
 
 #include <memory>
@@ -48,8 +47,6 @@ public:
     const std::vector<std::unique_ptr<CFieldNode>>& get_Children() const { return children_; }
 
     CFieldNode* add_Child(std::unique_ptr<CFieldNode> child);
-    // Called by the node's description when it goes.
-    void forget_FieldInfo(const CFieldInfo* info);
     // A hold on the whole catalog.
     virtual std::shared_ptr<CFieldNode> hold_Catalog();
 
@@ -62,8 +59,7 @@ private:
     std::u16string label_;
     std::vector<std::unique_ptr<CFieldNode>> children_;
     CFieldNode* parent_;
-    // Not counted: the description holds the catalog instead.
-    CFieldInfo* fieldInfo_ = nullptr;
+    ComPtr<CFieldInfo> fieldInfo_;
 };
 
 // The catalog over the tree's event-type map (never null): the root, which the caller and every field

@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr std::int64_t kNumberLimit = 1'000'000'000'000'000'000;
+// Numbers from here on count as equal (and as this value); ten times less than it always fits.
+constexpr std::int64_t kNumberLimit = 100'000'000'000'000'000;
 
 // The decimal number the text begins with (after blanks), saturated; 0 when there is none.
 std::int64_t leading_Number(std::u16string_view text) {

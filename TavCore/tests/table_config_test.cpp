@@ -292,7 +292,8 @@ protected:
     tavtest::TempFolder folder_;
 
     std::string save(IUnknown* object, const char* file) {
-        ComPtr<IProperties> store(create_IniSettings(folder_.wide(file).c_str()));
+        ComPtr<IProperties> store;
+        store.Attach(create_IniSettings(folder_.wide(file).c_str()));
         ComPtr<IConfigurable> configurable;
         EXPECT_EQ(object->QueryInterface(IID_IConfigurable, &configurable), S_OK);
         EXPECT_TRUE(configurable->save_Settings(store.Get()));
@@ -326,7 +327,8 @@ TEST_F(TableConfigFileTest, AConfigurationWritesItsCountAndTheClassOfEachColumn)
 TEST_F(TableConfigFileTest, LoadingReadsNothingAndChangesNothing) {
     const std::string damaged = "[default\\TableConfig]\nCount=zwei\nItem0=XYZ\n\xff\xfe garbage";
     std::string path = folder_.file("damaged.TableConfig", damaged);
-    ComPtr<IProperties> store(create_IniSettings(folder_.wide("damaged.TableConfig").c_str()));
+    ComPtr<IProperties> store;
+    store.Attach(create_IniSettings(folder_.wide("damaged.TableConfig").c_str()));
     size_t before = fields_Of(configs_[7].Get()).size();
     ComPtr<IConfigurable> config, manager;
     ASSERT_EQ(configs_[7].As(&config), S_OK);
