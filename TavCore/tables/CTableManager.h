@@ -2,9 +2,9 @@
 // current, and a configuration with its ordered columns.
 #pragma once
 
-#include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TavCore/model/IClassInfo.h"
 #include "TavCore/model/IConfigurable.h"
@@ -14,47 +14,111 @@
 #include "TavCore/model/ISelection.h"
 #include "TavCore/model/ITableConfig.h"
 #include "TavCore/model/ITableManager.h"
-#include "platform/com/ComPtr.h"
+#include "platform/com/ComObject.h"
 #include "platform/win/types.h"
 #include "streams/stringable.h"
 
 class CFieldNode;
+class CTableManager;
+struct IEventTypeMap;
 
-class CTableManager : public ITableManager,
-                      public ISelection,
-                      public IEditDialog,
-                      public IClassInfo,
-                      public IObjectInfo,
-                      public IConfigurable {
+using FieldList = std::vector<ComPtr<IFieldInfo>>;
+
+class CTableConfig final
+    : public com::ComObject<ITableConfig, IConfigurable, IClassInfo, IObjectInfo, IStringable> {
 public:
-    virtual ~CTableManager();
+    // How the columns are chosen from the candidates.
+    enum class Kind { AllFields, NoFields, NamesAndAddresses, OfInterface, CopyOfSource };
 
-    LONG refs_ = 0;
-    com::ComPtr<IUnknown> tree_;
-    // In order of creation.
-    std::list<com::ComPtr<ITableConfig>> configs_;
-    com::ComPtr<ITableConfig> current_;
-};
+    CTableConfig(UINT nameText, const GUID& classId);
+    ~CTableConfig() override;
 
-class CTableConfig : public ITableConfig,
-                     public IConfigurable,
-                     public IClassInfo,
-                     public IObjectInfo,
-                     public IStringable {
-public:
-    virtual ~CTableConfig();
+    // Takes the candidates (the manager's list of all fields, else the catalog over the map) and chooses the
+    // columns; a copy takes the source's columns.
+    HRESULT build(Kind kind, IEventTypeMap* map, CTableManager* manager, ITableConfig* source);
 
-    LONG refs_ = 0;
-    // The columns, in order.
-    std::list<com::ComPtr<IFieldInfo>> fields_;
-    // Every field description the configuration may choose from.
-    std::list<com::ComPtr<IFieldInfo>> candidates_;
+    HRESULT get_Fields(IFieldInfoList** fields) override;
+
+    // Reads nothing: the answer is false and the columns stay.
+    bool load_Settings(IProperties* store) override;
+    // The section "TableConfig": "Count", then the class id of each column that has one as "Item<n>".
+    bool save_Settings(IProperties* store) override;
+    bool Configure(HWND owner, IUnknown* object, LONG_PTR context) override;
+
+    const char16_t* get_ClassName() override;
+    const GUID* get_ClassId() override;
+
+    HRESULT query_Object(REFIID iid, void** out) override;
+    HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
+    HRESULT get_Properties(IUnknown** collection) override;
+
+    HRESULT get_String(const char16_t** text) override;
+
+    const FieldList& fields() const { return fields_; }
+
+private:
+    // The candidates whose value type is the interface.
+    FieldList fields_For(const GUID& iid) const;
+
+    FieldList fields_;
+    FieldList candidates_;
     std::u16string name_;
-    GUID classId_{};
-    // The field descriptions of the tree's event types, made on first need.
-    std::unique_ptr<CFieldNode> fieldSource_;
+    GUID classId_;
+    // The catalog the candidates come from when no manager gives them.
+    std::shared_ptr<CFieldNode> fieldSource_;
 };
 
-// Appends the field, or its sub-fields (descending when asked), to the list.
-void flatten_Fields(IFieldInfo* field, std::list<com::ComPtr<IFieldInfo>>* out, bool descend,
-                    bool innerNodes);
+class CTableManager final
+    : public com::ComObject<ITableManager, ISelection, IEditDialog, IClassInfo, IObjectInfo, IConfigurable> {
+public:
+    explicit CTableManager(IUnknown* tree);
+    ~CTableManager() override;
+
+    // Makes the built-in configurations; the third becomes current.
+    HRESULT build();
+
+    HRESULT get_Configs(ITableConfigList** configs) override;
+    HRESULT find_Config(REFGUID classId, ITableConfig** config) override;
+    HRESULT new_Config(ITableConfig** config, IUnknown* source) override;
+
+    // The current configuration asked for the interface; E_FAIL when there is none.
+    HRESULT get_Selected(REFIID iid, void** out) override;
+
+    HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
+    HRESULT get_Object(REFIID iid, void** out) override;
+    HRESULT is_Modified() override;
+    HRESULT validate() override;
+    HRESULT apply() override;
+    HRESULT reset() override;
+
+    const char16_t* get_ClassName() override;
+    const GUID* get_ClassId() override;
+
+    HRESULT query_Object(REFIID iid, void** out) override;
+    HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
+    HRESULT get_Properties(IUnknown** collection) override;
+
+    // Enters and leaves the section "TableManager".
+    bool load_Settings(IProperties* store) override;
+    // The current configuration within the section "TableManager".
+    bool save_Settings(IProperties* store) override;
+    bool Configure(HWND owner, IUnknown* object, LONG_PTR context) override;
+
+    // The configuration that lists every field, or null.
+    CTableConfig* find_AllFields() const;
+
+private:
+    ComPtr<IUnknown> tree_;
+    ComPtr<IEventTypeMap> map_;
+    // In order of creation.
+    std::vector<ComPtr<CTableConfig>> configs_;
+    ComPtr<CTableConfig> current_;
+    std::u16string caption_;
+};
+
+// Appends the field when it has no sub-fields; else the field itself when innerNodes is set, then, when
+// descend is set, the same for each sub-field in order.
+void flatten_Fields(IFieldInfo* field, FieldList* out, bool descend, bool innerNodes);
+
+// A new table manager for the tree with its nine configurations.
+HRESULT create_TableManager(IUnknown* tree, IUnknown** out);

@@ -10,6 +10,7 @@
 #include "TavCore/module/CoreLog.h"
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/module/CoreTexts.h"
+#include "TavCore/tables/CTableManager.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/undo/CUndoManager.h"
 #include "TavCore/walks/PersonSetWalks.h"
@@ -48,6 +49,10 @@ HRESULT validation_Results(CFamilyTree&, REFIID id, IUnknown** out) {
     return create_ValidationResults(id, reinterpret_cast<void**>(out));
 }
 
+HRESULT table_Manager(CFamilyTree& tree, REFIID, IUnknown** out) {
+    return create_TableManager(static_cast<IFamilyTree*>(&tree), out);
+}
+
 HRESULT image_Manager(CFamilyTree& tree, REFIID, IUnknown** out) {
     return create_ImageManager(static_cast<IFamilyTree*>(&tree), out);
 }
@@ -70,7 +75,7 @@ const std::array<FactoryEntry, 34> kFactory = {{
     {com::make_guid("213D11A2-0D40-4AD6-8163-A5EF67385CC2"), &not_Built},  // object set source
     {com::make_guid("C6D39A23-65CD-4BDD-ACB3-E03372EB99D1"), &not_Built},  // help object
     {com::make_guid("0F6ECCB2-AE14-413B-AE80-4C531EF92520"), &not_Built},
-    {com::make_guid("F7DB6815-66B4-4CFC-A198-2678C77E0E5E"), &not_Built},
+    {com::make_guid("F7DB6815-66B4-4CFC-A198-2678C77E0E5E"), &table_Manager},
     {com::make_guid("F7F63C57-C8D7-4F77-A6EE-78BE9918D888"), &not_Built},
     {com::make_guid("81F2E955-1CE4-441F-9E41-0D4F643EB632"), &merged_List},
     {com::make_guid("9707BAD2-C8B9-4907-A086-E48783532B8F"), &merged_List},
