@@ -1,8 +1,8 @@
 // The core library's texts by number, until the language object serves them.
 #include "platform/resources/resources.h"
 
-RES_STRINGTABLE({4096, u"Stammbaum"}, {4112, u"Prüfung"}, {4113, u"und"}, {4114, u"Familie"}, {4107, u"ja"},
-                {4108, u"nein"}, {4148, u"Person"}, {4149, u"Titel"}, {4160, u"Daten prüfen"},
+RES_STRINGTABLE({4096, u"Stammbaum"}, {4112, u"Person"}, {4113, u"und"}, {4114, u"Familie"}, {4107, u"ja"},
+                {4108, u"nein"}, {4148, u"Person"}, {4149, u"Name"}, {4160, u"Daten prüfen"},
                 {4359, u"alle Personen"}, {4365, u"Ordner zum Entpacken wählen"}, {4367, u"Datei"},
                 {4708, u"Merkmal"}, {4381, u"Datei lesen"}, {4382, u"Datei speichern"},
                 {4445,

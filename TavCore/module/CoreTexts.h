@@ -6,10 +6,10 @@
 namespace core {
 
 inline constexpr UINT kTextClassName = 4096;       // the tree's class name, also the stream name in a storage
-inline constexpr UINT kTextCheckTitle = 4112;      // title of a check message
+inline constexpr UINT kTextCheckTitle = 4112;      // the kind in a check message: "Person"
 inline constexpr UINT kTextCheckPair = 4113;       // title before the second person of a check message
 inline constexpr UINT kTextPersonStem = 4148;      // stem of a default person name
-inline constexpr UINT kTextTitle = 4149;           // label of the title in the tree's properties
+inline constexpr UINT kTextTitle = 4149;           // label of the title in the tree's properties: "Name"
 inline constexpr UINT kTextValidating = 4160;      // progress title of a validation
 inline constexpr UINT kTextPersonList = 4359;      // title of the list over all persons
 inline constexpr UINT kTextUnpackFolder = 4365;    // title of the folder dialog for a package
