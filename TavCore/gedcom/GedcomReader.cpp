@@ -159,6 +159,7 @@ private:
     IProgressSrc* progress_;
     std::unordered_map<std::u16string, CPerson*> persons_;
     std::vector<PendingFamily> families_;
+    std::vector<PublisherRef> publishers_;
     std::unordered_set<LONG> numbers_;
     LONG highest_ = 0;
     LONG lowestFree_ = 1;
@@ -194,7 +195,7 @@ void CGedcomRead::read_FamilyRecord(CGedcomParser& parser) {
 void CGedcomRead::read_Source(CGedcomParser& parser) {
     const std::u16string xref(text::view(parser.get_Line()->xref_));
     ComPtr<ISource> source;
-    HRESULT hr = read_SourceRecord(static_cast<ISourceable*>(&tree_), &parser, &source);
+    HRESULT hr = read_SourceRecord(static_cast<ISourceable*>(&tree_), &parser, &source, &publishers_);
     if (SUCCEEDED(hr)) return;
     log_Failure(kReaderLog, hr);
     add_Problem(kTextFailedRecord, u"SOUR", xref.c_str());
@@ -296,6 +297,14 @@ HRESULT CGedcomRead::link_Families() {
     if (progress_) progress_->set_Message(load_String(kTextChecking));
     tree_.check_Links();
     report_AncestorLoops();
+    // Publishers name persons of the file; a missing one stays unset.
+    for (const PublisherRef& ref : publishers_) {
+        auto found = persons_.find(ref.xref);
+        if (found == persons_.end())
+            add_Problem(kTextMissingRecord, ref.xref.c_str());
+        else
+            ref.publisher->put_Person(found->second->person_Face());
+    }
     return S_OK;
 }
 

@@ -13,9 +13,15 @@
 #include "TavCore/gedcom/GedcomReader.h"
 #include "TavCore/model/ICitation.h"
 #include "TavCore/model/ICitationList.h"
+#include "TavCore/model/IDate.h"
+#include "TavCore/model/IImageManager.h"
+#include "TavCore/model/INote.h"
+#include "TavCore/model/IPublication.h"
+#include "TavCore/model/IPublisher.h"
 #include "TavCore/model/ISource.h"
 #include "TavCore/model/ISourceCollection.h"
 #include "TavCore/model/IText.h"
+#include "TavCore/model/IUser.h"
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/objects/Digest.h"
 #include "TavCore/persons/CPersonExtra.h"
@@ -332,6 +338,68 @@ TEST(GedcomReader, Citations) {
     ComPtr<ISource> none;
     thirteen->get_ParentSource(&none);
     EXPECT_EQ(none.Get(), nullptr);
+}
+
+// The picture list's text: the number of pictures.
+std::string picture_Count(IImageManager* list) {
+    ComPtr<IStringable> text;
+    const char16_t* shown = nullptr;
+    if (FAILED(list->QueryInterface(IID_PPV_ARGS(&text))) || FAILED(text->get_String(&shown))) return "?";
+    return utf8(shown);
+}
+
+TEST(GedcomReader, SourceRecordItems) {
+    Tree tree;
+    ASSERT_EQ(
+        read_Bytes(*tree, gedcom("0 @I4@ INDI\n1 NAME Hans /Verleger/\n"
+                                 "0 @S1@ SOUR\n1 PHOT a.jpg\n1 OBJE\n2 FILE b.jpg\n1 OBJE\n2 FILE a.jpg\n"
+                                 "1 PUBL Kirchenbuch\n2 PAGE 12\n2 SERI III\n2 _EDTR Pfarramt\n"
+                                 "2 DATE 3 MAR 1901\n2 PHOT skip.jpg\n2 OBJE\n3 FILE scan.jpg\n"
+                                 "1 AUTH Hans\n2 REFN @I4@\n2 NOTE Druck\n")),
+        S_OK);
+    ComPtr<ISource> source;
+    ASSERT_EQ(tree->get_Source(1, &source), S_OK);
+    // One picture for a path given twice.
+    ComPtr<ICitation> item;
+    ASSERT_EQ(source->get_Citation(1, &item), S_OK);
+    ComPtr<IImageManager> pictures;
+    ASSERT_EQ(item.As(&pictures), S_OK);
+    EXPECT_EQ(picture_Count(pictures.Get()), "2 Bilder");
+
+    ASSERT_EQ(source->get_Citation(2, item.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IPublication> publication;
+    ASSERT_EQ(item.As(&publication), S_OK);
+    const char16_t* text = nullptr;
+    publication->get_Title(&text);
+    EXPECT_EQ(utf8(text), "Kirchenbuch");
+    publication->get_Page(&text);
+    EXPECT_EQ(utf8(text), "12");
+    publication->get_Series(&text);
+    EXPECT_EQ(utf8(text), "III");
+    ComPtr<IUser> editor;
+    ASSERT_EQ(publication->get_Editor(&editor), S_OK);
+    editor->get_Name(&text);
+    EXPECT_EQ(utf8(text), "Pfarramt");
+    ComPtr<IDate> date;
+    ASSERT_EQ(publication->get_Date(&date), S_OK);
+    SHORT day = 0, month = 0;
+    LONG year = 0;
+    date->get_Parts(&day, &month, &year);
+    EXPECT_EQ(year, 1901);
+    ComPtr<IImageManager> scans;
+    ASSERT_EQ(publication->get_Images(&scans), S_OK);
+    EXPECT_EQ(picture_Count(scans.Get()), "1 Bild");
+
+    ASSERT_EQ(source->get_Citation(3, item.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IPublisher> publisher;
+    ASSERT_EQ(item.As(&publisher), S_OK);
+    ComPtr<IPerson> person;
+    ASSERT_EQ(publisher->get_Person(&person), S_OK);
+    EXPECT_EQ(CPerson::from_Face(person.Get()), tree->find_PersonById(4));
+    ComPtr<INote> note;
+    ASSERT_EQ(publisher->get_Note(&note), S_OK);
+    note->get_Text(&text);
+    EXPECT_EQ(utf8(text), "Druck");
 }
 
 TEST(GedcomReader, SchemaDefinesEventTypes) {
