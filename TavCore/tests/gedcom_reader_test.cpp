@@ -213,8 +213,19 @@ TEST(GedcomReader, RealFilesLinkPartnersChildrenAndPictures) {
     }
     EXPECT_GE(withPictures, 5);
 
+    EXPECT_EQ(source_Count(*kennedy), 78);
+
     Tree royal;
     ASSERT_EQ(core::read_GedcomFile(*royal, sample("royal92.ged").c_str(), nullptr), S_OK);
+    const CPerson* victoria = royal->find_PersonById(1);
+    ASSERT_NE(victoria, nullptr);
+    EXPECT_EQ(given(victoria).substr(0, 8), "Victoria");
+    EXPECT_EQ(utf8(victoria->name().get_Surname()), "Hanover");
+    EXPECT_EQ(utf8(victoria->name().get_Title()), "Queen of England");
+    EXPECT_EQ(victoria->details().birth.date().get_Year(), 1819);
+    EXPECT_EQ(victoria->details().birth.date().get_Month(), 5);
+    EXPECT_EQ(utf8(victoria->details().death.get_PlaceText()), "Osborne House,Isle of Wight,England");
+    EXPECT_FALSE(victoria->families().empty());
     int children = 0;
     for (const CFamily* family : royal->families())
         children += family->children().count();
@@ -270,6 +281,30 @@ TEST(GedcomReader, PersonLines) {
     ASSERT_NE(typed, nullptr);
     EXPECT_EQ(utf8(typed->value().text().c_str()), "abc");
     EXPECT_EQ(typed->value().date().get_Year(), 1900);
+}
+
+TEST(GedcomReader, NotesPicturesAndAnsel) {
+    Tree tree;
+    ASSERT_EQ(read_Bytes(*tree,
+                         "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME Ren\xE2"
+                         "e /M\xE8uller/\n1 NICK x\n"
+                         "1 NOTE hello\n2 CONT world\n2 OBJE\n3 FILE doc.pdf\n"
+                         "1 BIRT\n2 OBJE\n3 FILE birth.jpg\n2 PHOT @M1@\n"
+                         "0 @I2@ INDI\n1 NAME \xA1"
+                         "ukasz //\n0 TRLR\n"),
+              S_OK);
+    CPerson* person = tree->find_PersonById(1);
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(given(person), "Ren\u00e9");
+    EXPECT_EQ(utf8(person->name().get_Surname()), "M\u00fcller");
+    EXPECT_EQ(given(tree->find_PersonById(2)), "\u0141ukasz");
+    // A note with a value reads its continuation and the files below it too.
+    EXPECT_EQ(utf8(person->details().note.get_Text()), "hello\r\nworld");
+    EXPECT_NE(utf8(person->details().note.get_Path()).find("doc.pdf"), std::string::npos);
+    // An event's OBJE reads its FILE lines; a pointer to a media record is no path.
+    CImageList& pictures = person->details().birth.images();
+    EXPECT_EQ(pictures.count(), 1);
+    EXPECT_NE(utf8(pictures.get_PrimaryPath()).find("birth.jpg"), std::string::npos);
 }
 
 TEST(GedcomReader, FamilyLinesAndCustomEvents) {
