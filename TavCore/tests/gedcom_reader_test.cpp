@@ -331,7 +331,8 @@ TEST(GedcomReader, FamilyLinesAndCustomEvents) {
 
 TEST(GedcomReader, Citations) {
     Tree tree;
-    ASSERT_EQ(read_Bytes(*tree, gedcom("0 @I1@ INDI\n1 SOUR @S12@\n1 SOUR Church book\n"
+    ASSERT_EQ(read_Bytes(*tree, gedcom("0 @I1@ INDI\n1 SOUR @S12@\n1 SOUR Church book\n1 SOUR @S12_3@\n"
+                                       "0 @S12_3@ SOUR Copy\n"
                                        "0 @I2@ INDI\n1 SOUR Church book\n1 BIRT\n2 SOUR @12@\n"
                                        "0 @S12@ SOUR Register\n1 NOTE first\n1 TEXT second\n1 SOUR @S13@\n"
                                        "0 @S13@ SOUR\n1 SOUR @S12@\n")),
@@ -347,6 +348,14 @@ TEST(GedcomReader, Citations) {
     ASSERT_EQ(tree->find_PersonById(1)->extra()->get_Sources(&first), S_OK);
     ComPtr<ISource> twelve;
     EXPECT_EQ(first->get_Source(12, &twelve), S_OK);
+    // A pointer is numbered like the record's xref, so @S12_3@ cites that record, not source 12.
+    ComPtr<ISource> copy;
+    ASSERT_EQ(first->get_Source(core::parse_XrefId(u"@S12_3@"), &copy), S_OK);
+    ComPtr<ICitation> copyText;
+    ASSERT_EQ(copy->get_Citation(0, &copyText), S_OK);
+    const char16_t* copied = nullptr;
+    copyText->get_Text(&copied);
+    EXPECT_EQ(utf8(copied), "Copy");
     // The inline source's text, and the record's text with a text item for each NOTE and TEXT.
     ComPtr<ISource> inlined;
     ASSERT_EQ(tree->get_Source(inline_number, &inlined), S_OK);
