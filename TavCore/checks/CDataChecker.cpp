@@ -42,6 +42,10 @@ HRESULT new_DataChecker(core::CFamilyTree* tree, IDataChecker** out) {
     }
 }
 
+HRESULT create_DataChecker(core::CFamilyTree& tree, REFIID, IUnknown** out) {
+    return new_DataChecker(&tree, reinterpret_cast<IDataChecker**>(out));
+}
+
 IUnknown* CDataChecker::tree_Face() const {
     return static_cast<IFamilyTree*>(tree_);
 }

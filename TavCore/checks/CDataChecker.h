@@ -58,3 +58,5 @@ private:
 };
 
 HRESULT new_DataChecker(core::CFamilyTree* tree, IDataChecker** out);
+// The same as the tree's object factory calls it (the iid names IDataChecker).
+HRESULT create_DataChecker(core::CFamilyTree& tree, REFIID iid, IUnknown** out);
