@@ -181,6 +181,35 @@ TEST_F(DataCheckerTest, EventRulesReportOrderAndIntervalFindingsOfOnePersonsEven
     }
 }
 
+std::u16string string_Of(IUnknown* object) {
+    const char16_t* text = nullptr;
+    ComPtr<IStringable> stringable = query<IStringable>(object);
+    return stringable && SUCCEEDED(stringable->get_String(&text)) && text ? text : u"";
+}
+
+TEST_F(DataCheckerTest, AFindingNamesTheValidatedObjectWithBothEventsAndBothDates) {
+    ComPtr<IPerson> someone = person(1, 1);
+    put_Dates(someone.Get(), {{u"BIRT", pack(10, 5, 1900)}, {u"CHR", pack(2, 5, 1900)}});
+    ComPtr<IEventList> events;
+    ASSERT_EQ(someone->get_Events(&events), S_OK);
+    LONG flags = 0;
+    ASSERT_EQ(checker_->check_EventCollection(events.Get(), &flags, results_.Get()), S_FALSE);
+    ComPtr<IValidationMessageList> messages;
+    ASSERT_EQ(results_->get_Messages(&messages), S_OK);
+    ComPtr<IValidationMessage> message;
+    ASSERT_EQ(messages->get_Item(1, &message), S_OK);
+    ComPtr<IEvent> birth, christening;
+    ASSERT_EQ(someone->get_Event(u"BIRT", &birth), S_OK);
+    ASSERT_EQ(someone->get_Event(u"CHR", &christening), S_OK);
+    ComPtr<IUnknown> object, related;
+    ASSERT_EQ(message->get_Object(com::iid_of<IUnknown>, com::void_pp(&object)), S_OK);
+    ASSERT_EQ(message->get_Related(com::iid_of<IUnknown>, com::void_pp(&related)), S_OK);
+    // The collection joined with the pair (birth, christening); the dates as a pair in the same order.
+    EXPECT_EQ(string_Of(object.Get()), string_Of(events.Get()) + u"/(" + string_Of(birth.Get()) + u"," +
+                                           string_Of(christening.Get()) + u")");
+    EXPECT_EQ(string_Of(related.Get()), u"(10.5.1900,2.5.1900)");
+}
+
 TEST_F(DataCheckerTest, DateRuleFindsImpossibleDaysAndYearsOutsideTheRange) {
     struct Case {
         CJulianDate date;
@@ -438,6 +467,16 @@ TEST_F(DataCheckerTest, TheCheckContextStopsTheObjectWalkWhenTheProgressIsCancel
     ComPtr<IFamily> alone;
     ASSERT_EQ(single->new_Partner(&alone), S_OK);
     EXPECT_EQ(context.check_Partners(alone.Get()), 0);
+}
+
+TEST_F(DataCheckerTest, TheOrderPassUsesTheLastDatedEventOfATag) {
+    ComPtr<IPerson> first = person(1, 1), second = person(2, 1);
+    put_Dates(first.Get(), {{u"BIRT", pack(1, 1, 1900)}, {u"CHR", pack(1, 1, 1901)}});
+    put_Dates(second.Get(), {{u"BIRT", pack(1, 1, 1902)}});
+    CCheckContext context;
+    context.set_Reporter(results_.Get());
+    EXPECT_EQ(context.check_EventsWith(first.Get(), second.Get(), nullptr), 1);
+    EXPECT_EQ(findings(), (Findings{{1, u"Taufe (1.1.1901) liegt vor Geburt (1.1.1902)."}}));
 }
 
 TEST_F(DataCheckerTest, LimitsAreEditedPerCheckerThroughTheirProperties) {
