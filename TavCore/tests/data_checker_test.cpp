@@ -23,6 +23,7 @@
 #include "TavCore/model/IValidationMessage.h"
 #include "TavCore/model/IValidationMessageList.h"
 #include "TavCore/module/CoreModule.h"
+#include "TavCore/tests/person_graph.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "TavCore/values/CDateValue.h"
 #include "platform/com/propbag.h"
@@ -376,12 +377,8 @@ TEST_F(DataCheckerTest, TripleNamesTheFirstMissingObjectAndArgumentsAreChecked) 
 // An object with its own test and a text.
 class CTestedObject final : public com::ComObject<IValidate, IStringable> {
 public:
-    CTestedObject(bool valid, std::u16string text, bool* cancel = nullptr)
-        : valid_(valid), text_(std::move(text)), cancel_(cancel) {}
-    HRESULT Validate(IUnknown*, LONG*) override {
-        if (cancel_) *cancel_ = true;
-        return valid_ ? S_OK : E_FAIL;
-    }
+    CTestedObject(bool valid, std::u16string text) : valid_(valid), text_(std::move(text)) {}
+    HRESULT Validate(IUnknown*, LONG*) override { return valid_ ? S_OK : E_FAIL; }
     HRESULT get_String(const char16_t** text) override {
         *text = text_.c_str();
         return S_OK;
@@ -390,11 +387,10 @@ public:
 private:
     bool valid_;
     std::u16string text_;
-    bool* cancel_;
 };
 
-ComPtr<IUnknown> tested(bool valid, std::u16string text, bool* cancel = nullptr) {
-    return ComPtr<IUnknown>(com::make_object<CTestedObject>(valid, std::move(text), cancel)->get_Unknown());
+ComPtr<IUnknown> tested(bool valid, std::u16string text) {
+    return ComPtr<IUnknown>(com::make_object<CTestedObject>(valid, std::move(text))->get_Unknown());
 }
 
 ComPtr<IObjectCollection> collection_Of(std::vector<ComPtr<IUnknown>> items) {
@@ -428,38 +424,31 @@ TEST_F(DataCheckerTest, ObjectTestsReportFailingObjects) {
     EXPECT_EQ(found.back(), (Finding{2, u"o19 ist nicht gültig."}));
 }
 
-// A progress source that reports a cancel once the flag is set.
-class CCancelProgress final : public com::ComObject<IProgressSrc> {
-public:
-    HRESULT begin(const char16_t*) override { return S_OK; }
-    HRESULT end() override { return S_OK; }
-    HRESULT set_Action(const char16_t*) override { return S_OK; }
-    HRESULT set_Message(const char16_t*) override { return S_OK; }
-    HRESULT add_Range(LONG, LONG, LONG, const char16_t*) override { return S_OK; }
-    HRESULT end_Range(LONG) override { return S_OK; }
-    HRESULT set_Pos(LONG, LONG) override { return S_OK; }
-    HRESULT is_Canceled() override { return cancel ? S_FALSE : S_OK; }
-    bool cancel = false;
-};
-
-TEST_F(DataCheckerTest, TheCheckContextStopsTheObjectWalkWhenTheProgressIsCancelled) {
-    auto source = com::make_object<CCancelProgress>();
+TEST_F(DataCheckerTest, CheckingAllObjectsStopsWhenTheTreesProgressIsCancelled) {
     std::vector<ComPtr<IUnknown>> items;
     for (int i = 0; i < 40; ++i)
-        items.push_back(tested(false, text::format(u"o%d", i), i == 15 ? &source->cancel : nullptr));
+        items.push_back(tested(false, text::format(u"o%d", i)));
     ComPtr<IObjectCollection> objects = collection_Of(items);
+    // Cancelled when asked the 17th time: after the first batch of 16.
+    auto canceling = com::make_object<coretest::CCancelingProgressOf<IProgressEvents>>(17);
+    coretest::advise(tree_.Get(), com::iid_of<IProgressEvents>, canceling.Get());
+    LONG flags = 0;
+    EXPECT_EQ(checker_->check_AllObjects(objects.Get(), &flags, results_.Get()), S_FALSE);
+    EXPECT_EQ(flags, 2);
+    EXPECT_EQ(findings().size(), 16u);
+
     CCheckContext context;
-    EXPECT_EQ(context.get_Progress()->IsCanceled(), false);
-    CProgress progress(source.Get());
     context.set_Reporter(results_.Get());
+    auto source = com::make_object<coretest::CCancelingProgress>(3);
+    CProgress progress(source.Get());
     context.set_Progress(&progress);
     EXPECT_EQ(context.check_All(objects.Get()), 2);
-    EXPECT_EQ(findings().size(), 16u);
+    EXPECT_EQ(findings().size(), 18u);
     // Without a progress the built-in silent one runs; an empty family collection finds nothing.
     context.set_Progress(nullptr);
     EXPECT_NE(context.get_Progress(), &progress);
     EXPECT_EQ(context.check_All(objects.Get()), 2);
-    EXPECT_EQ(findings().size(), 56u);
+    EXPECT_EQ(findings().size(), 58u);
     ComPtr<IPerson> single = person(1, 0);
     ComPtr<IItemCollection> families;
     ASSERT_EQ(single->get_Families(&families), S_OK);
