@@ -70,7 +70,8 @@ HRESULT CDataChecker::check_Value(IUnknown* object, LONG* flags, IValidationResu
 
 HRESULT CDataChecker::check_Family(IFamily* family, IUnknown* object, LONG* flags,
                                    IValidationResults* results) {
-    if (!family || !object) return E_INVALIDARG;
+    // The second object is not used.
+    if (!family) return E_INVALIDARG;
     return run(flags, results, [&] { return checker_.check_Family(family); });
 }
 
