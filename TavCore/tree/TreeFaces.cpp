@@ -1,6 +1,7 @@
 // The descriptive and service faces of the tree: class name and id, icon, text form, properties, settings,
 // validation, the text encoding, the event-type map, the URI faces, sources and the faces other components
 // serve.
+#include "TavCore/checks/TreeValidation.h"
 #include "TavCore/collections/CCollection.h"
 #include "TavCore/collections/ItemSources.h"
 #include "TavCore/events/CEventTypeList.h"
@@ -66,11 +67,7 @@ bool CFamilyTree::Configure(HWND owner, IUnknown* other, LONG_PTR context) {
 }
 
 HRESULT CFamilyTree::Validate(IUnknown* object, LONG* flags) {
-    if (!object || !flags) return E_INVALIDARG;
-    progress()->begin(load_String(kTextValidating));
-    // The checking pass comes with the data checker; the flags stay as they are.
-    progress()->end();
-    return S_OK;
+    return validate_Tree(*this, object, flags);
 }
 
 HRESULT CFamilyTree::get_Encoding(const char16_t** name) {

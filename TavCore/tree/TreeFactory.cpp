@@ -3,6 +3,7 @@
 // and a component that is not built in answers E_NOTIMPL.
 #include <array>
 
+#include "TavCore/checks/CDataChecker.h"
 #include "TavCore/checks/CValidationResults.h"
 #include "TavCore/events/CEventTypeList.h"
 #include "TavCore/images/CImageManager.h"
@@ -68,7 +69,7 @@ const std::array<FactoryEntry, 34> kFactory = {{
     {com::make_guid("973E27EC-4899-484C-9977-0E7F7531F9C4"), &not_Built},  // search over the sources
     {com::make_guid("CFEB1B84-5269-4C43-BD73-04A70EBC2297"), &not_Built},  // person creator
     {com::make_guid("CEE4C4BC-68D3-4B8E-8D86-1BB959EE08D0"), &not_Built},  // text over the sources
-    {com::make_guid("BF41D236-8122-48DB-B0F2-EE7BAF473825"), &not_Built},  // data checker
+    {com::make_guid("BF41D236-8122-48DB-B0F2-EE7BAF473825"), &create_DataChecker},
     {com::make_guid("91AE9416-F2BD-4CF5-8053-82A5319FAF75"), &undo_Manager},
     {com::make_guid("86DC10ED-3D63-4630-97DC-B1AB5D354EC4"), &graph_Tree},
     {com::make_guid("F417F2B9-E34E-4870-92CE-419A2CFD8428"), &not_Built},  // person set
