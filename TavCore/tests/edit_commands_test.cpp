@@ -248,6 +248,10 @@ TEST_F(EditCommandTest, ArgumentsNeverSetAreRefused) {
                                                                                : E_INVALIDARG;
         EXPECT_EQ(made->Execute(0), expected);
     }
+    // The unbuilt kind answers E_NOTIMPL on its command face as well.
+    ComPtr<INullCommand> unbuilt;
+    ASSERT_EQ(command(com::iid_of<INullCommand>).As(&unbuilt), S_OK);
+    EXPECT_EQ(unbuilt->Execute(0), E_NOTIMPL);
     // The person command without a creator used the tree's.
     EXPECT_EQ(tree_->persons().count(), 1);
 }
