@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "TavCore/creators/CSourceCreator.h"
 #include "TavCore/lists/CParentsSelection.h"
 #include "TavCore/model/IObjectCollection.h"
 #include "TavCore/model/IObjectFactory.h"
@@ -94,7 +95,7 @@ TEST_F(ParentsSelectionTest, ASelectionOfAManAndAWomanBecomesFatherAndMother) {
     ASSERT_EQ(dialog_->set_Objects(selection_Of({1, 2}).Get(), nullptr), S_OK);
     EXPECT_EQ(parents(), (Ids{1, 2}));
 
-    // Two men, one person, three persons or an object of neither kind change nothing.
+    // Two men, one person or three persons change nothing, nor do the objects below.
     for (auto ids : {std::vector<LONG>{4, 6}, std::vector<LONG>{5}, std::vector<LONG>{4, 5, 6}}) {
         PersonHashSet set;
         for (LONG id : ids)
@@ -104,7 +105,11 @@ TEST_F(ParentsSelectionTest, ASelectionOfAManAndAWomanBecomesFatherAndMother) {
         EXPECT_EQ(dialog_->set_Objects(manager.Get(), nullptr), E_FAIL);
         EXPECT_EQ(parents(), (Ids{1, 2}));
     }
+    // The whole tree is a selection of six; a source creator is neither a person nor a selection.
     EXPECT_EQ(dialog_->set_Objects(treeFace_.Get(), nullptr), E_FAIL);
+    ComPtr<ISourceCreator> neither;
+    ASSERT_EQ(new_SourceCreator(nullptr, &neither), S_OK);
+    EXPECT_EQ(dialog_->set_Objects(neither.Get(), nullptr), E_FAIL);
     EXPECT_EQ(dialog_->set_Objects(nullptr, nullptr), E_FAIL);
     EXPECT_EQ(parents(), (Ids{1, 2}));
 
