@@ -11,14 +11,26 @@
 #include "platform/com/ComPtr.h"
 #include "streams/stringable.h"
 
-class CPerson;
 struct IFamilyTree;
+namespace core {
+class CFamilyTree;
+class CPerson;
+}  // namespace core
 
 class CPersonCreatorImpl
     : public com::ComObject<IPersonCreator, IConfigurable, ICloneable, IClassInfo, IStringable> {
 public:
     explicit CPersonCreatorImpl(IFamilyTree* tree);
     ~CPersonCreatorImpl() override;
+
+    // IConfigurable: the settings are not stored; Configure shows the person-creation dialog.
+    bool load_Settings(IProperties* store) override { return true; }
+    bool save_Settings(IProperties* store) override { return true; }
+    bool Configure(HWND owner, IUnknown* object, LONG_PTR context) override;
+
+    // IClassInfo
+    const char16_t* get_ClassName() override { return u"CPersonCreatorImpl"; }
+    const GUID* get_ClassId() override;
 
     // IPersonCreator
     HRESULT put_Id(LONG id) override;
@@ -46,11 +58,15 @@ private:
     LONG sex_;
     // the number the new person is to get
     LONG id_;
+    // the text get_String hands out
+    std::u16string display_;
     com::ComPtr<IFamilyTree> tree_;
 };
 
+// The creator of a new person for the tree: the tree's next free number, default names from the number.
 HRESULT new_PersonCreator(IFamilyTree* tree, IPersonCreator** out);
 
-// Proposes a person through the person dialog and makes it; null when the user cancels or a step fails.
-CPerson* create_PersonWithDialog(LONG sex, const char16_t* givenName, const char16_t* surname,
-                                 IFamilyTree* tree, const char16_t* role, LONG flags);
+// Proposes a person through the person dialog and makes it; null when the user cancels or a step fails
+// before the person was made. A person callback of the tree's new-partner and new-child operations.
+core::CPerson* create_PersonWithDialog(LONG sex, const char16_t* givenName, const char16_t* surname,
+                                       core::CFamilyTree* tree, const char16_t* role, LONG flags);

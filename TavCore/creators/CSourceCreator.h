@@ -19,7 +19,12 @@ public:
     explicit CSourceCreator(ISourceable* sources);
     ~CSourceCreator() override;
 
-    // ISourceCreator
+    // IConfigurable: the settings are not stored; Configure shows the source dialog.
+    bool load_Settings(IProperties* store) override { return true; }
+    bool save_Settings(IProperties* store) override { return true; }
+    bool Configure(HWND owner, IUnknown* object, LONG_PTR context) override;
+
+    // ISourceCreator (get_Text and put_Text are also the IText operations)
     HRESULT get_Text(const char16_t** text) override;
     HRESULT put_Text(const char16_t* text) override;
     HRESULT create_Source(ISource** out) override;
@@ -37,4 +42,5 @@ private:
     com::ComPtr<ISourceable> sources_;
 };
 
+// The creator with the tree's source register; without a tree it has none and creates nothing.
 HRESULT new_SourceCreator(IFamilyTree* tree, ISourceCreator** out);

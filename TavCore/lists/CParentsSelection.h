@@ -9,19 +9,24 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 
-class CFamilyTree;
 struct IPerson;
+namespace core {
+class CFamilyTree;
+}  // namespace core
 
 class CParentsSelection
     : public com::ComObject<IParentsSelection, IPersonManager, IEditDialog, ISelection, IConfigurable> {
 public:
-    explicit CParentsSelection(CFamilyTree* tree);
+    explicit CParentsSelection(core::CFamilyTree* tree);
     ~CParentsSelection() override;
 
     // IParentsSelection
     HRESULT set_Person(IPerson* person) override;
     HRESULT get_Person(IPerson** out) override;
     HRESULT get_Parents(IPerson** father, IPerson** mother) override;
+
+    // IPersonManager: a new collection of the parents that are set, father first.
+    HRESULT get_Persons(IObjectCollection** out) override;
 
     // IEditDialog
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
@@ -34,12 +39,17 @@ public:
     // ISelection
     HRESULT get_Selected(REFIID iid, void** out) override;
 
+    // IConfigurable: nothing is stored; Configure shows the parents dialog.
+    bool load_Settings(IProperties* store) override { return false; }
+    bool save_Settings(IProperties* store) override { return false; }
+    bool Configure(HWND owner, IUnknown* other, LONG_PTR context) override;
+
 private:
     com::ComPtr<IPerson> father_;
     com::ComPtr<IPerson> mother_;
     com::ComPtr<IPerson> person_;
     // no reference
-    CFamilyTree* tree_;
+    core::CFamilyTree* tree_;
 };
 
-HRESULT create_ParentsSelection(CFamilyTree* tree, IParentsSelection** out);
+HRESULT create_ParentsSelection(core::CFamilyTree* tree, IParentsSelection** out);

@@ -5,8 +5,9 @@
 #include "platform/com/unknown.h"
 
 struct IEditCommand : IUnknown {
-    // Carries out the edit with the arguments set before.
-    virtual HRESULT Execute(LONG argument) = 0;
+    // Carries out the edit with the arguments set before. The argument is 0 or, for the kinds that can hand
+    // back the edit that reverses them, the address of an IEditCommandImpl* that receives it.
+    virtual HRESULT Execute(LONG_PTR argument) = 0;
     // Hands out a result of the command asked for an interface; 0 unless the kind has results.
     virtual HRESULT query_Result(REFIID iid, void** out, LONG_PTR extra) = 0;
     // A kind's own step with two arguments; 0 unless the kind has one.

@@ -5,9 +5,13 @@
 
 #include "TavCore/checks/CDataChecker.h"
 #include "TavCore/checks/CValidationResults.h"
+#include "TavCore/commands/CEditCommandKind.h"
+#include "TavCore/creators/CPersonCreatorImpl.h"
+#include "TavCore/creators/CSourceCreator.h"
 #include "TavCore/events/CEventTypeList.h"
 #include "TavCore/images/CImageManager.h"
 #include "TavCore/lists/CListMerged.h"
+#include "TavCore/lists/CParentsSelection.h"
 #include "TavCore/module/CoreLog.h"
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/module/CoreTexts.h"
@@ -53,6 +57,15 @@ HRESULT validation_Results(CFamilyTree&, REFIID id, IUnknown** out) {
 HRESULT table_Manager(CFamilyTree& tree, REFIID, IUnknown** out) {
     return create_TableManager(static_cast<IFamilyTree*>(&tree), out);
 }
+HRESULT person_Creator(CFamilyTree& tree, REFIID, IUnknown** out) {
+    return new_PersonCreator(&tree, reinterpret_cast<IPersonCreator**>(out));
+}
+HRESULT source_Creator(CFamilyTree& tree, REFIID, IUnknown** out) {
+    return new_SourceCreator(&tree, reinterpret_cast<ISourceCreator**>(out));
+}
+HRESULT parents_Selection(CFamilyTree& tree, REFIID, IUnknown** out) {
+    return create_ParentsSelection(&tree, reinterpret_cast<IParentsSelection**>(out));
+}
 
 HRESULT image_Manager(CFamilyTree& tree, REFIID, IUnknown** out) {
     return create_ImageManager(static_cast<IFamilyTree*>(&tree), out);
@@ -67,8 +80,8 @@ struct FactoryEntry {
 const std::array<FactoryEntry, 34> kFactory = {{
     {com::make_guid("8B20AB2E-2F0B-4764-BE33-D5F64F48E6F6"), &not_Built},  // search
     {com::make_guid("973E27EC-4899-484C-9977-0E7F7531F9C4"), &not_Built},  // search over the sources
-    {com::make_guid("CFEB1B84-5269-4C43-BD73-04A70EBC2297"), &not_Built},  // person creator
-    {com::make_guid("CEE4C4BC-68D3-4B8E-8D86-1BB959EE08D0"), &not_Built},  // text over the sources
+    {com::make_guid("CFEB1B84-5269-4C43-BD73-04A70EBC2297"), &person_Creator},
+    {com::make_guid("CEE4C4BC-68D3-4B8E-8D86-1BB959EE08D0"), &source_Creator},
     {com::make_guid("BF41D236-8122-48DB-B0F2-EE7BAF473825"), &create_DataChecker},
     {com::make_guid("91AE9416-F2BD-4CF5-8053-82A5319FAF75"), &undo_Manager},
     {com::make_guid("86DC10ED-3D63-4630-97DC-B1AB5D354EC4"), &graph_Tree},
@@ -77,7 +90,7 @@ const std::array<FactoryEntry, 34> kFactory = {{
     {com::make_guid("C6D39A23-65CD-4BDD-ACB3-E03372EB99D1"), &not_Built},  // help object
     {com::make_guid("0F6ECCB2-AE14-413B-AE80-4C531EF92520"), &not_Built},
     {com::make_guid("F7DB6815-66B4-4CFC-A198-2678C77E0E5E"), &table_Manager},
-    {com::make_guid("F7F63C57-C8D7-4F77-A6EE-78BE9918D888"), &not_Built},
+    {com::make_guid("F7F63C57-C8D7-4F77-A6EE-78BE9918D888"), &parents_Selection},
     {com::make_guid("81F2E955-1CE4-441F-9E41-0D4F643EB632"), &merged_List},
     {com::make_guid("9707BAD2-C8B9-4907-A086-E48783532B8F"), &merged_List},
     {com::make_guid("01B23686-FC3E-4087-AF0A-91BA777521FF"), &not_Built},  // attachments of all persons
@@ -108,11 +121,10 @@ HRESULT CFamilyTree::create_Object(REFIID id, IUnknown** out) {
     *out = nullptr;
     for (const FactoryEntry& entry : kFactory)
         if (entry.id == id) return entry.create(*this, id, out);
-    // Features and event kinds come from the tree's feature factory, which comes with the feature catalog.
-    HRESULT hr = E_NOTIMPL;
-    log_Failure(kLogSource, hr);
-    *out = nullptr;
-    return E_FAIL;
+    // Every other class id names an edit command or nothing.
+    HRESULT hr = create_EditCommand(id, reinterpret_cast<void**>(out), static_cast<IFamilyTree*>(this));
+    if (FAILED(hr)) log_Failure(kLogSource, hr);
+    return hr;
 }
 
 HRESULT CFamilyTree::get_Component(LONG kind, IUnknown** out) {
