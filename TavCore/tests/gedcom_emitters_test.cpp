@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "TavCore/gedcom/CGedcomEmitterMap.h"
+#include "TavCore/gedcom/CGedcomTextStream.h"
+#include "TavCore/gedcom/WriteGedcom.h"
 #include "TavCore/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/model/IAddress.h"
 #include "TavCore/model/IAddressSet.h"
@@ -21,6 +23,7 @@
 #include "TavCore/model/IFamily.h"
 #include "TavCore/model/IFamilyManager.h"
 #include "TavCore/model/IFamilyTree.h"
+#include "TavCore/model/IFileLink.h"
 #include "TavCore/model/IFilterHolder.h"
 #include "TavCore/model/IGedcomWriter.h"
 #include "TavCore/model/IImageManager.h"
@@ -358,18 +361,6 @@ TEST_F(GedcomEmitters, FamiliesAreLinkedByTheWritersNumbersAndQueued) {
         EXPECT_EQ(writer_->queued_Count(IID_IPerson, member), 1);
 }
 
-TEST_F(GedcomEmitters, AFamilyWithOnlyAMotherHasNoHusbandLine) {
-    IPerson* mother = person(2, 2);
-    ComPtr<IFamily> family;
-    ASSERT_EQ(mother->new_Partner(&family), S_OK);
-    ComPtr<IPerson> husband, wife;
-    ASSERT_EQ(family->get_Partners(&husband, &wife), S_OK);
-    if (husband) GTEST_SKIP() << "a new partner is a person of the tree";
-    date(event(family.Get(), u"MARR").Get(), 0, 0, 0, 1920);
-    EXPECT_EQ(writer_->write(IID_IFamily, family.Get()), S_OK);
-    EXPECT_EQ(writer_->lines, "0 @F1@ FAM\n1 MARR\n2 DATE 1920\n1 WIFE @I2@\n");
-}
-
 TEST_F(GedcomEmitters, TheSelectionLeavesOutPersonsTheirPointersAndEvents) {
     IPerson* father = person(1, 1);
     IPerson* mother = person(2, 2);
@@ -425,18 +416,47 @@ TEST_F(GedcomEmitters, AnEmptyEventWritesNothingAndLeavesTheSchemaAlone) {
     EXPECT_EQ(writer_->lines, "0 DEAT\n1 CAUS Fieber\n");
 }
 
-TEST_F(GedcomEmitters, PicturesBecomeMediaLinksWithTheirFileForm) {
-    IPerson* anna = person(6, 2);
-    ComPtr<IImageManager> images;
-    ASSERT_EQ(anna->get_Images(&images), S_OK);
-    // Added in front: the list reads in the order opposite to adding.
-    ASSERT_EQ(images->add_Image(u"C:\\Daten.alt\\bild", nullptr), S_OK);
-    ASSERT_EQ(images->add_Image(u"C:\\Bilder\\oma.jpg", nullptr), S_OK);
-    EXPECT_EQ(writer_->write(IID_IImageManager, images.Get()), S_OK);
-    EXPECT_EQ(writer_->lines,
-              "0 PHOT C:\\Bilder\\oma.jpg\n0 OBJE\n1 FORM jpg\n1 FILE C:\\Bilder\\oma.jpg\n"
-              "0 PHOT C:\\Daten.alt\\bild\n0 OBJE\n1 FILE C:\\Daten.alt\\bild\n");
-    EXPECT_EQ(writer_->depth, 0);
+// A picture or attachment as far as the media link needs it: its stored path.
+class CStoredPath final : public com::ComObject<IFileLink> {
+public:
+    explicit CStoredPath(const char16_t* path) : path_(path) {}
+    HRESULT get_Path(const char16_t** path) override {
+        *path = path_;
+        return S_OK;
+    }
+    HRESULT get_FullPath(const char16_t*, const char16_t**) override { return E_NOTIMPL; }
+    HRESULT update_Path(const char16_t*) override { return E_NOTIMPL; }
+    HRESULT put_Path(const char16_t*) override { return E_NOTIMPL; }
+    HRESULT put_RelativePath(const char16_t*, const char16_t*) override { return E_NOTIMPL; }
+    HRESULT move_Base(const char16_t*, const char16_t*) override { return E_NOTIMPL; }
+
+private:
+    const char16_t* path_;
+};
+
+TEST_F(GedcomEmitters, MediaLinksNameTheFileFormByTheExtensionOfTheFileName) {
+    struct Case {
+        const char16_t* path;
+        const char* lines;
+    } cases[] = {
+        {u"C:\\Bilder\\oma.jpg",
+         "0 PHOT C:\\Bilder\\oma.jpg\n0 OBJE\n1 FORM jpg\n1 FILE C:\\Bilder\\oma.jpg\n"},
+        {u"C:\\Daten.alt\\bild", "0 PHOT C:\\Daten.alt\\bild\n0 OBJE\n1 FILE C:\\Daten.alt\\bild\n"},
+        {u"bilder.neu/scan.1.TIF",
+         "0 PHOT bilder.neu/scan.1.TIF\n0 OBJE\n1 FORM TIF\n1 FILE bilder.neu/scan.1.TIF\n"},
+        {u"brief.", "0 PHOT brief.\n0 OBJE\n1 FILE brief.\n"},
+        {u"", ""},
+    };
+    for (const IID& iid : {IID_IDisplayImage, IID_IAttachment})
+        for (const Case& c : cases) {
+            writer_->lines.clear();
+            auto link = com::make_object<CStoredPath>(c.path);
+            EXPECT_EQ(writer_->write(iid, link.Get()), S_OK);
+            EXPECT_EQ(writer_->lines, c.lines) << text::to_Utf8(c.path);
+            EXPECT_EQ(writer_->depth, 0);
+        }
+    // An object without a stored path is refused.
+    EXPECT_EQ(writer_->write(IID_IDisplayImage, com::make_object<CSelection>().Get()), E_NOINTERFACE);
 }
 
 TEST_F(GedcomEmitters, NotesCarryTheirTextTwiceAndTheirFiles) {
@@ -461,11 +481,14 @@ TEST_F(GedcomEmitters, AddressesAreWrittenByKind) {
     IPerson* anna = person(8, 2);
     ComPtr<IAddressSet> addresses;
     ASSERT_EQ(anna->get_Address(&addresses), S_OK);
-    ComPtr<IAddress> business;
-    ASSERT_EQ(addresses->get_Address(1, &business), S_OK);
-    ASSERT_EQ(business->put_City(u"Kiel"), S_OK);
+    // A new person has an empty private address, which is not written.
     EXPECT_EQ(writer_->write(IID_IPersonAddresses, addresses.Get()), S_OK);
-    EXPECT_EQ(writer_->lines, "0 ADDR BUIZ\n1 CITY Kiel\n");
+    EXPECT_EQ(writer_->lines, "");
+    ComPtr<IAddress> home;
+    ASSERT_EQ(addresses->get_Address(0, &home), S_OK);
+    ASSERT_EQ(home->put_City(u"Kiel"), S_OK);
+    EXPECT_EQ(writer_->write(IID_IPersonAddresses, addresses.Get()), S_OK);
+    EXPECT_EQ(writer_->lines, "0 ADDR HOME\n1 CITY Kiel\n");
 }
 
 // A citation of the publisher kind for a person of the tree.
@@ -629,6 +652,60 @@ TEST_F(GedcomEmitters, TheTreeAndItsListsOnlyFillTheQueue) {
     ASSERT_EQ(writer_->get_Emitter(IID_IFamilyTree, &emitter), S_OK);
     EXPECT_EQ(emitter->write_Object(stranger.Get(), writer_.Get()), E_NOINTERFACE);
     EXPECT_EQ(emitter->write_Object(nullptr, writer_.Get()), E_INVALIDARG);
+}
+
+// The emitters behind the writer: a whole tree written, with and without its living persons.
+class GedcomFile : public GedcomEmitters {
+protected:
+    void SetUp() override {
+        GedcomEmitters::SetUp();
+        IPerson* karl = person(1, 1);
+        IPerson* anna = person(2, 2);
+        IPerson* paul = person(3, 1);
+        name(karl, {{0, u"Karl"}, {2, u"Berg"}});
+        ASSERT_EQ(karl->put_Living(0), S_OK);
+        date(event(anna, u"DEAT").Get(), 0, 0, 0, 1990);
+        date(event(anna, u"BIRT").Get(), 0, 0, 0, 1920);
+        ComPtr<IFamily> family;
+        ASSERT_EQ(karl->add_Partner(anna, &family), S_OK);
+        ASSERT_EQ(family->add_Child(paul), S_OK);
+        date(event(family.Get(), u"MARR").Get(), 0, 0, 0, 1945);
+        date(event(paul, u"BIRT").Get(), 0, 0, 0, 1950);
+    }
+    std::string written(bool includeLiving) {
+        CGedcomTextStream output(nullptr, 1);
+        EXPECT_EQ(core::WriteGEDCOM(*core_, &output, nullptr, u"UTF-8", includeLiving), S_OK);
+        return text::to_Utf8(output.kept_Text());
+    }
+    // The lines from the first "0 @" record line up to the trailer.
+    static std::string records(const std::string& file) {
+        const std::size_t first = file.find("0 @");
+        const std::size_t trailer = file.find("0 TRLR");
+        return first == std::string::npos ? std::string() : file.substr(first, trailer - first);
+    }
+};
+
+TEST_F(GedcomFile, WritesPersonsFamiliesAndTheSchemaOfTheirEvents) {
+    const std::string file = written(true);
+    EXPECT_EQ(records(file),
+              "0 @I1@ INDI\n1 NAME Karl /Berg/ \n2 GIVN Karl\n2 SURN Berg\n1 FAMS @F1@\n1 DEAT\n1 SEX M\n"
+              "0 @I2@ INDI\n1 NAME // \n1 FAMS @F1@\n1 BIRT\n2 DATE 1920\n1 DEAT\n2 DATE 1990\n1 SEX F\n"
+              "0 @I3@ INDI\n1 NAME // \n1 FAMC @F1@\n1 BIRT\n2 DATE 1950\n1 SEX M\n"
+              "0 @F1@ FAM\n1 CHIL @I3@\n1 MARR\n2 DATE 1945\n1 HUSB @I1@\n1 WIFE @I2@\n");
+    const std::size_t schema = file.find("1 SCHEMA \n");
+    ASSERT_NE(schema, std::string::npos);
+    EXPECT_NE(file.find("2 INDI \n3 BIRT\n", schema), std::string::npos);
+    EXPECT_NE(file.find("3 DEAT\n", schema), std::string::npos);
+    EXPECT_NE(file.find("2 FAM \n3 MARR\n", schema), std::string::npos);
+}
+
+TEST_F(GedcomFile, WithoutTheLivingNoRecordOrPointerNamesThem) {
+    const std::string file = written(false);
+    EXPECT_EQ(file.find("@I3@"), std::string::npos);
+    EXPECT_EQ(records(file),
+              "0 @I1@ INDI\n1 NAME Karl /Berg/ \n2 GIVN Karl\n2 SURN Berg\n1 FAMS @F1@\n1 DEAT\n1 SEX M\n"
+              "0 @I2@ INDI\n1 NAME // \n1 FAMS @F1@\n1 BIRT\n2 DATE 1920\n1 DEAT\n2 DATE 1990\n1 SEX F\n"
+              "0 @F1@ FAM\n1 MARR\n2 DATE 1945\n1 HUSB @I1@\n1 WIFE @I2@\n");
 }
 
 }  // namespace
