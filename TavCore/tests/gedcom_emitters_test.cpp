@@ -614,6 +614,35 @@ TEST_F(GedcomEmitters, SourceRecordsWriteEachKindOfCitation) {
               "2 PAGE 12\n2 TITL Taufen\n1 AUTH Erzählt von Oma\n");
 }
 
+TEST_F(GedcomEmitters, TheSourcesOwnCitationsAreWrittenByTheirKind) {
+    IPerson* oma = person(4, 2);
+    ComPtr<ISource> source;
+    ASSERT_EQ(new_SourceObject(tree_.Get(), 5, &source), S_OK);
+    ComPtr<ICitation> text, publication, publisher;
+    ASSERT_EQ(source->new_Citation(0, &text), S_OK);
+    ASSERT_EQ(source->new_Citation(2, &publication), S_OK);
+    ASSERT_EQ(source->new_Citation(3, &publisher), S_OK);
+    ComPtr<IText> words;
+    ASSERT_EQ(text->QueryInterface(IID_PPV_ARGS(&words)), S_OK);
+    ASSERT_EQ(words->put_Text(u"Stammbuch"), S_OK);
+    ComPtr<IPublication> book;
+    ASSERT_EQ(publication->QueryInterface(IID_PPV_ARGS(&book)), S_OK);
+    ASSERT_EQ(book->put_Title(u"Taufen"), S_OK);
+    ASSERT_EQ(book->put_Page(u"12"), S_OK);
+    ComPtr<IPublisher> teller;
+    ASSERT_EQ(publisher->QueryInterface(IID_PPV_ARGS(&teller)), S_OK);
+    ASSERT_EQ(teller->put_Person(oma), S_OK);
+
+    const char16_t *bookText = nullptr, *tellerText = nullptr;
+    ASSERT_EQ(publication->get_Text(&bookText), S_OK);
+    ASSERT_EQ(publisher->get_Text(&tellerText), S_OK);
+    const std::string bookLine = text::to_Utf8(bookText), tellerLine = text::to_Utf8(tellerText);
+    EXPECT_EQ(writer_->write(IID_ISource, source.Get()), S_OK);
+    EXPECT_EQ(writer_->lines, "0 @S5@ SOUR\n1 TEXT Stammbuch\n1 PUBL " + bookLine +
+                                  "\n2 PAGE 12\n2 TITL Taufen\n1 AUTH " + tellerLine + "\n2 REFN @I4@\n");
+    EXPECT_EQ(writer_->queued_Count(IID_IPerson, oma), 1);
+}
+
 TEST_F(GedcomEmitters, CitedSourcesArePointedAtAndQueued) {
     IPerson* anna = person(9, 2);
     ComPtr<ISourceable> sources;
