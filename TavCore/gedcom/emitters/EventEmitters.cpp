@@ -1,4 +1,6 @@
 // Event lists, events and the schema definitions of their types.
+#include "TavCore/events/CEvent.h"
+#include "TavCore/events/CTypedEventValue.h"
 #include "TavCore/gedcom/emitters/CEmitterOf.h"
 #include "TavCore/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/gedcom/emitters/GedcomRecord.h"
@@ -59,9 +61,17 @@ class CEventListEmitter final : public CEmitterOf<IEventList> {
     }
 };
 
+// The text a file gave on the line of an event of a further type ("1 EDUC Graduated"); null for others.
+const char16_t* line_Text(IEvent* event) {
+    const auto* object = dynamic_cast<CEvent*>(event);
+    const auto* typed = object ? dynamic_cast<const CTypedEventValue*>(object->event_Value()) : nullptr;
+    return typed ? typed->text().c_str() : nullptr;
+}
+
 // Whether the event has nothing to write. A death without content is still written for a person who is not
 // living (its is_Unknown), as the reader takes a "DEAT" line for that; for a living person it is left out.
 bool is_Blank(IEvent* event) {
+    if (const char16_t* text = line_Text(event); text && *text) return false;
     com::ComPtr<IEvent2> death;
     if (FAILED(event->QueryInterface(IID_PPV_ARGS(&death)))) return event->is_Unknown() == S_OK;
     return death->is_Empty() == S_OK && death->is_Unknown() != S_OK;
@@ -78,7 +88,8 @@ class CEventEmitter final : public CEmitterOf<IEvent> {
         if (FAILED(hr)) return hr;
 
         GedcomRecord record(writer, IID_IEvent, event);
-        record.open(nullptr, tag);
+        const char16_t* text = line_Text(event);
+        record.open(nullptr, tag, text && *text ? text : nullptr);
         record.part(IID_IImageManager, event, &IEvent::get_Images);
         record.part(IID_ISourceable, event, &IEvent::get_Sources);
         record.part(IID_IDate, event, &IEvent::get_Date);

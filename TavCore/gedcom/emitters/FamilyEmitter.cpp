@@ -6,8 +6,10 @@
 #include "TavCore/model/IEventList.h"
 #include "TavCore/model/IExportSelection.h"
 #include "TavCore/model/IFamily.h"
+#include "TavCore/model/INote.h"
 #include "TavCore/model/IObjectCollection.h"
 #include "TavCore/model/IPerson.h"
+#include "TavCore/persons/CFamily.h"
 
 namespace gedcom {
 namespace {
@@ -31,6 +33,12 @@ class CFamilyEmitter final : public CEmitterOf<IFamily> {
         if (SUCCEEDED(family->get_Events(&events))) record.sub(IID_IEventList, events.Get());
         record.person_Link(u"HUSB", husband.Get());
         record.person_Link(u"WIFE", wife.Get());
+        // The reference and the note the reader keeps for a family of this library.
+        if (auto* kept = dynamic_cast<core::CFamily*>(family)) {
+            record.value(u"REFN", kept->reference().c_str());
+            com::ComPtr<INote> note;
+            if (SUCCEEDED(kept->get_Note(&note))) record.sub(IID_INote, note.Get());
+        }
         return record.close();
     }
 
