@@ -80,12 +80,13 @@ TEST(GedcomRoundTrip, WhatTheReaderKeepsIsWritten) {
     folder.file("kept.ged",
                 "0 HEAD\n1 CHAR UTF-8\n"
                 "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n1 EDUC Graduated\n2 DATE 1920\n1 FAMS @F7@\n"
-                "0 @I2@ INDI\n1 NAME Anna /Kron/\n1 SEX F\n1 FAMS @F7@\n"
+                "0 @I2@ INDI\n1 NAME Anna /Kron/\n1 SEX F\n1 _DOC brief.pdf\n1 FAMS @F7@\n"
                 "0 @F7@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 REFN Akte 12\n1 NOTE Zweite Ehe\n"
                 "0 TRLR\n");
     ComPtr<IFamilyTree> tree = read_Tree(folder.wide("kept.ged"));
     const std::string g1 = written_File(tree.Get(), folder, "g1.ged", u"UTF-8");
-    for (const char* line : {"1 EDUC Graduated\n2 DATE 1920\n", "1 REFN Akte 12\n", "1 NOTE Zweite Ehe\n"})
+    for (const char* line : {"1 EDUC Graduated\n2 DATE 1920\n", "1 REFN Akte 12\n", "1 NOTE Zweite Ehe\n",
+                             "1 NOTE \n2 PHOT brief.pdf\n"})
         EXPECT_NE(g1.find(line), std::string::npos) << line << "\n" << g1;
 }
 
