@@ -1,8 +1,8 @@
 #include "TavCore/gedcom/CGedcomWriter.h"
 
 #include <algorithm>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "TavCommon/connections/CProgressRange.h"
@@ -59,10 +59,12 @@ LONG number_Of(REFIID iid, IUnknown* object) {
     LONG id = kUnnumbered;
     if (iid == IID_IPerson) {
         ComPtr<IPerson> person;
-        if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&person))) && FAILED(person->get_Id(&id))) id = kUnnumbered;
+        if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&person))) && FAILED(person->get_Id(&id)))
+            id = kUnnumbered;
     } else if (iid == IID_ISource) {
         ComPtr<ISource> source;
-        if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&source))) && FAILED(source->get_Id(&id))) id = kUnnumbered;
+        if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&source))) && FAILED(source->get_Id(&id)))
+            id = kUnnumbered;
     }
     return id;
 }
@@ -211,7 +213,8 @@ void CGedcomWriter::write_Level(LONG level) {
     char16_t digits[16];
     char16_t* end = digits + 16;
     char16_t* at = end;
-    unsigned long value = level < 0 ? 0UL - static_cast<unsigned long>(level) : static_cast<unsigned long>(level);
+    unsigned long value =
+        level < 0 ? 0UL - static_cast<unsigned long>(level) : static_cast<unsigned long>(level);
     do {
         *--at = static_cast<char16_t>(u'0' + value % 10);
         value /= 10;

@@ -33,7 +33,10 @@ struct GuidBytesLess {
 
 using GedcomObjectSets = std::map<IID, std::set<IUnknown*>, GuidBytesLess>;
 
-class CGedcomWriter final : public IGedcomWriter, public IFilterHolder, public IPersonManager, public IExportBook {
+class CGedcomWriter final : public IGedcomWriter,
+                            public IFilterHolder,
+                            public IPersonManager,
+                            public IExportBook {
 public:
     // outcome, when not null, receives the result of the writing at the last release; without a registry
     // the writer makes the standard one.

@@ -35,7 +35,8 @@ HRESULT WriteGEDCOM(CFamilyTree& tree, CGedcomTextStream* output, IProgressSrc*,
     CLogMethod method(get_Logger(), "CFamilyTree::WriteGEDCOM", __FILE__, __LINE__);
     HRESULT outcome = S_OK;
     ComPtr<IGedcomWriter> writer;
-    HRESULT hr = create_GedcomWriter(&writer, output, encoding_Or_Default(encoding), tree.progress(), &outcome);
+    HRESULT hr =
+        create_GedcomWriter(&writer, output, encoding_Or_Default(encoding), tree.progress(), &outcome);
     if (FAILED(hr)) return hr;
     ComPtr<IExportSelection> selection;
     HRESULT selected = create_ExportFilter(&selection);
