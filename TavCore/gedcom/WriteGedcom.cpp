@@ -22,7 +22,7 @@ namespace {
 // Characters the text stream gathers before it passes them to the text writer.
 constexpr std::size_t kTextStreamSize = 256;
 // Units the text writer converts at a time.
-constexpr ULONG kWriterBufferSize = 512;
+constexpr ULONG kWriterBufferSize = 16384;
 // Bytes gathered before a write to the file.
 constexpr ULONG kFileBufferSize = 1 << 16;
 
