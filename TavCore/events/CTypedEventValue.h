@@ -2,6 +2,9 @@
 // for.
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "TavCore/events/CEventValue.h"
 #include "platform/com/unknown.h"
 
@@ -15,4 +18,12 @@ public:
     const char16_t* get_Tag() const override;
     const char16_t* get_Label() const override;
     HRESULT get_EventType(IEventType** out) override;
+
+    // Reading
+    // The text a file gives on the event's line ("1 _XYZ abc").
+    const std::u16string& text() const { return text_; }
+    void set_Text(std::u16string text) { text_ = std::move(text); }
+
+private:
+    std::u16string text_;
 };

@@ -97,6 +97,10 @@ public:
     // The faces as IUnknown pointers, for collections and notifications.
     IPerson* person_Face() { return this; }
 
+    // Reading
+    // A read renumbers a person whose number an earlier record of the file took; the tree sorts afterwards.
+    void set_Id(LONG id) { id_ = id; }
+
     // IUnknown (the same on both faces).
     HRESULT QueryInterface(REFIID iid, void** out) override;
     ULONG AddRef() override { return 2; }

@@ -110,6 +110,7 @@ bool CFamilyTree::read_Into(CFamilyTreeData& block, const char16_t* path, IProgr
         std::swap(data_->storage_, block.storage_);
         std::swap(data_->features_, block.features_);
         std::swap(data_->featureFace_, block.featureFace_);
+        std::swap(data_->sources_, block.sources_);
     };
     swap_Contents();
 

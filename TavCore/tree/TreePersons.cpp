@@ -1,5 +1,7 @@
 // The persons and families of the tree: finding, making, removing and putting back persons, families for
 // two partners, the tree as the root family of all persons, and the link check after a read.
+#include <limits>
+
 #include "TavCore/collections/CCollection.h"
 #include "TavCore/collections/ItemSources.h"
 #include "TavCore/model/IItemCollection.h"
@@ -23,7 +25,17 @@ CPerson* CFamilyTree::find_PersonById(LONG id) const {
 
 LONG CFamilyTree::next_PersonId() const {
     const auto& persons = data_->persons_;
-    return persons.empty() ? 1 : persons[persons.count() - 1]->id() + 1;
+    if (persons.empty()) return 1;
+    const LONG last = persons[persons.count() - 1]->id();
+    if (last < std::numeric_limits<LONG>::max()) return last + 1;
+    // The numbers reach the top: the lowest gap instead (the persons are sorted by number).
+    LONG expected = 1;
+    for (const CPerson* person : persons) {
+        if (person->id() < expected) continue;
+        if (person->id() > expected) return expected;
+        ++expected;
+    }
+    return expected;
 }
 
 CPerson* CFamilyTree::new_Person(LONG id, LONG sex) {

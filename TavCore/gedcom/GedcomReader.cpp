@@ -1,0 +1,415 @@
+// Reading a GEDCOM file into a family tree: the record loop over the decoded text, the renumbering of persons
+// whose number an earlier record took, and the link pass that turns the families' xrefs into persons. What
+// the file gets wrong is listed in the core's message list; the read goes on.
+#include <cstdarg>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "TavCore/events/CEventTypeList.h"
+#include "TavCore/gedcom/CGedcomCharsetSniffer.h"
+#include "TavCore/gedcom/CGedcomParser.h"
+#include "TavCore/gedcom/GedcomReader.h"
+#include "TavCore/links/PersonLinks.h"
+#include "TavCore/model/ISource.h"
+#include "TavCore/module/CoreLog.h"
+#include "TavCore/module/CoreModule.h"
+#include "TavCore/module/CoreTexts.h"
+#include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/tree/TreeFormats.h"
+#include "platform/com/IProgressSrc.h"
+#include "platform/resources/resources.h"
+#include "platform/text/text.h"
+#include "platform/win/file.h"
+#include "streams/streams.h"
+
+namespace core {
+
+namespace {
+
+constexpr const char* kReaderLog = "CFamilyTree::ReadGEDCOM";
+constexpr const char16_t* kProblemSource = u".\\GedcomReader";
+constexpr ULONG kReaderUnits = 512;
+constexpr LONG kRecordRange = 1;
+constexpr LONG kFamilyRange = 2;
+
+enum : UINT {
+    kTextLinking = 4115,
+    kTextChecking = 4395,
+    kTextNoLevel = 4880,
+    kTextHugeLevel = 4881,
+    kTextLevelJump = 4882,
+    kTextCutLine = 4883,
+    kTextZeroCharacter = 4884,
+    kTextMissingRecord = 4885,
+    kTextRenumbered = 4886,
+    kTextFailedRecord = 4887,
+    kTextDuplicateXref = 4888,
+};
+
+RES_STRINGTABLE({kTextLinking, u"Familien verknüpfen"}, {kTextChecking, u"Verknüpfungen prüfen"},
+                {kTextNoLevel, u"Zeile %d ohne Stufe übergangen"},
+                {kTextHugeLevel, u"Zeile %d: Stufe zu groß"}, {kTextLevelJump, u"Zeile %d: Stufe springt"},
+                {kTextCutLine, u"Zeile %d: letzte Zeile ohne Zeilenende, Datei abgeschnitten?"},
+                {kTextZeroCharacter, u"Zeile %d: Nullzeichen"},
+                {kTextMissingRecord, u"Verweis %s: Datensatz fehlt"},
+                {kTextRenumbered, u"Datensatz %s: Nummer %d vergeben, neue Nummer %d"},
+                {kTextFailedRecord, u"Datensatz %s %s nicht gelesen"},
+                {kTextDuplicateXref, u"Datensatz %s doppelt"})
+
+void add_Problem(UINT id, ...) {
+    va_list args;
+    va_start(args, id);
+    CCoreModule::get().get_Messages().add_Formatted(kProblemSource, load_String(id), args);
+    va_end(args);
+}
+
+void list_Damage(const GedcomDamageList& damage) {
+    for (const GedcomDamage& entry : damage) {
+        UINT id = kTextNoLevel;
+        switch (entry.kind) {
+            case GedcomDamageKind::no_Level:
+                id = kTextNoLevel;
+                break;
+            case GedcomDamageKind::huge_Level:
+                id = kTextHugeLevel;
+                break;
+            case GedcomDamageKind::level_Jump:
+                id = kTextLevelJump;
+                break;
+            case GedcomDamageKind::cut_Line:
+                id = kTextCutLine;
+                break;
+            case GedcomDamageKind::zero_Character:
+                id = kTextZeroCharacter;
+                break;
+        }
+        add_Problem(id, int(entry.line));
+    }
+}
+
+// The parser of the reader: the header's SCHEMA record defines event types.
+class CReaderParser final : public CGedcomParser {
+public:
+    bool read_Schema() override {
+        read_EventTypeDefs(this);
+        return true;
+    }
+};
+
+// The progress of one range of the tree's status window; a null target shows nothing and never cancels.
+class CProgressRange {
+public:
+    CProgressRange(IProgressSrc* target, LONG id, LONG maximum, UINT caption)
+        : target_(target), id_(id), maximum_(maximum > 0 ? maximum : 1) {
+        if (target_) target_->add_Range(id_, 0, maximum_, load_String(caption));
+    }
+    ~CProgressRange() {
+        if (target_) target_->end_Range(id_);
+    }
+    CProgressRange(const CProgressRange&) = delete;
+    CProgressRange& operator=(const CProgressRange&) = delete;
+
+    // Shows the position in steps of one per cent.
+    void set(LONG position) {
+        const LONG percent = LONG((long long)(position)*100 / maximum_);
+        if (!target_ || percent == shown_) return;
+        shown_ = percent;
+        target_->set_Pos(id_, position);
+    }
+    bool cancelled() const { return target_ && target_->is_Canceled() != S_OK; }
+
+private:
+    IProgressSrc* target_;
+    LONG id_;
+    LONG maximum_;
+    LONG shown_ = -1;
+};
+
+struct PendingFamily {
+    CFamily* family;
+    FamilyRefs refs;
+};
+
+// One read: the persons by their exact xref and the families waiting for their links.
+class CGedcomRead {
+public:
+    CGedcomRead(CFamilyTree& tree, IProgressSrc* progress) : tree_(tree), progress_(progress) {}
+
+    HRESULT read(CGedcomParser& parser);
+
+private:
+    void read_Person(CGedcomParser& parser);
+    void read_FamilyRecord(CGedcomParser& parser);
+    void read_Source(CGedcomParser& parser);
+    void take_Title(const std::u16string& file);
+    // Gives every person whose number an earlier person took, or who has none, a free number.
+    void renumber_Persons();
+    void give_Numbers(const std::vector<CPerson*>& clashes);
+    LONG free_Number();
+    HRESULT link_Families();
+    void report_AncestorLoops();
+    // The person of the xref; a pointer to a missing record makes the person, once per xref.
+    CPerson* resolve(const std::u16string& xref, LONG sex);
+    CPerson* placeholder(LONG sex);
+
+    CFamilyTree& tree_;
+    IProgressSrc* progress_;
+    std::unordered_map<std::u16string, CPerson*> persons_;
+    std::vector<PendingFamily> families_;
+    std::unordered_set<LONG> numbers_;
+    LONG highest_ = 0;
+    LONG lowestFree_ = 1;
+};
+
+void CGedcomRead::read_Person(CGedcomParser& parser) {
+    const std::u16string xref(text::view(parser.get_Line()->xref_));
+    CPerson* person = nullptr;
+    if (!read_Individual(&parser, &person, &tree_) || !tree_.data().persons_.array_Add(person)) {
+        delete person;
+        log_Failed(kReaderLog);
+        add_Problem(kTextFailedRecord, u"INDI", xref.c_str());
+        return;
+    }
+    if (xref.empty()) return;
+    if (!persons_.emplace(xref, person).second) add_Problem(kTextDuplicateXref, xref.c_str());
+}
+
+void CGedcomRead::read_FamilyRecord(CGedcomParser& parser) {
+    const std::u16string xref(text::view(parser.get_Line()->xref_));
+    PendingFamily pending{nullptr, {}};
+    if (!read_Family(&pending.family, &pending.refs, &parser, &tree_) ||
+        !tree_.data().families_.array_Add(pending.family)) {
+        delete pending.family;
+        log_Failed(kReaderLog);
+        add_Problem(kTextFailedRecord, u"FAM", xref.c_str());
+        return;
+    }
+    families_.push_back(std::move(pending));
+}
+
+// A source record that fails is passed over like a person: what was read stays.
+void CGedcomRead::read_Source(CGedcomParser& parser) {
+    const std::u16string xref(text::view(parser.get_Line()->xref_));
+    ComPtr<ISource> source;
+    HRESULT hr = read_SourceRecord(static_cast<ISourceable*>(&tree_), &parser, &source);
+    if (SUCCEEDED(hr)) return;
+    log_Failure(kReaderLog, hr);
+    add_Problem(kTextFailedRecord, u"SOUR", xref.c_str());
+}
+
+void CGedcomRead::take_Title(const std::u16string& file) {
+    const std::size_t dot = file.rfind(u'.');
+    tree_.data().title_ = dot == std::u16string::npos ? file : file.substr(0, dot);
+}
+
+LONG CGedcomRead::free_Number() {
+    if (highest_ < std::numeric_limits<LONG>::max()) return ++highest_;
+    // The numbers reach the top: the lowest gap, which exists while fewer than 2^31 - 1 persons are read.
+    while (numbers_.count(lowestFree_))
+        ++lowestFree_;
+    return lowestFree_;
+}
+
+void CGedcomRead::renumber_Persons() {
+    CPtrVector<CPerson>& persons = tree_.data().persons_;
+    std::vector<CPerson*> clashes;
+    numbers_.reserve(std::size_t(persons.count()));
+    for (CPerson* person : persons) {
+        if (person->id() > 0 && numbers_.insert(person->id()).second) {
+            if (person->id() > highest_) highest_ = person->id();
+        } else {
+            clashes.push_back(person);
+        }
+    }
+    if (!clashes.empty()) give_Numbers(clashes);
+    persons.sort();
+}
+
+void CGedcomRead::give_Numbers(const std::vector<CPerson*>& clashes) {
+    // The record's xref names the person in the message.
+    std::unordered_map<const CPerson*, const char16_t*> xrefs;
+    for (const auto& [xref, person] : persons_)
+        xrefs.emplace(person, xref.c_str());
+    for (CPerson* person : clashes) {
+        const LONG before = person->id();
+        const LONG number = free_Number();
+        numbers_.insert(number);
+        person->set_Id(number);
+        auto xref = xrefs.find(person);
+        add_Problem(kTextRenumbered, xref == xrefs.end() ? u"" : xref->second, int(before), int(number));
+    }
+}
+
+CPerson* CGedcomRead::placeholder(LONG sex) {
+    return new_PlaceholderPerson(sex, &tree_, nullptr, nullptr);
+}
+
+CPerson* CGedcomRead::resolve(const std::u16string& xref, LONG sex) {
+    if (xref.empty()) return nullptr;
+    auto found = persons_.find(xref);
+    if (found != persons_.end()) return found->second;
+    add_Problem(kTextMissingRecord, xref.c_str());
+    LONG number = parse_XrefId(xref.c_str());
+    if (number <= 0 || tree_.find_PersonById(number)) number = tree_.next_PersonId();
+    CPerson* person = tree_.new_Person(number, sex);
+    if (person) persons_.emplace(xref, person);
+    return person;
+}
+
+HRESULT CGedcomRead::link_Families() {
+    if (progress_) progress_->set_Message(load_String(kTextLinking));
+    CProgressRange range(progress_, kFamilyRange, LONG(families_.size()), kTextLinking);
+    LONG done = 0;
+    for (auto pending = families_.rbegin(); pending != families_.rend(); ++pending) {
+        if (range.cancelled()) return E_ABORT;
+        CPerson* husband = resolve(pending->refs.husband, 1);
+        CPerson* wife = resolve(pending->refs.wife, 2);
+        if (!husband && !wife) {
+            husband = placeholder(0);
+            wife = placeholder(0);
+        } else if (!husband) {
+            husband = placeholder(1);
+        } else if (!wife) {
+            wife = placeholder(2);
+        }
+        if (!husband || !wife) return E_OUTOFMEMORY;
+        CFamily* family = pending->family;
+        family->set_Partners(husband, wife);
+        // A couple's second family (a remarriage) stays in the tree's list only.
+        husband->add_Family(family);
+        if (wife != husband) wife->add_Family(family);
+        for (auto child = pending->refs.children.rbegin(); child != pending->refs.children.rend(); ++child) {
+            auto found = persons_.find(*child);
+            if (found == persons_.end()) {
+                add_Problem(kTextMissingRecord, child->c_str());
+                continue;
+            }
+            CPerson* person = found->second;
+            if (family->insert_Child(person) != person) continue;
+            person->set_Parents(husband, wife);
+        }
+        range.set(++done);
+    }
+    if (progress_) progress_->set_Message(load_String(kTextChecking));
+    tree_.check_Links();
+    report_AncestorLoops();
+    return S_OK;
+}
+
+// The tree's link check visits each person once and so passes over a person recorded as his own ancestor:
+// a walk up the parent links with its own stack finds each such loop once.
+void CGedcomRead::report_AncestorLoops() {
+    enum : char { kOnPath = 1, kDone = 2 };
+    std::unordered_map<const CPerson*, char> state;
+    state.reserve(std::size_t(tree_.persons().count()));
+    struct Step {
+        CPerson* person;
+        int next;
+    };
+    std::vector<Step> path;
+    for (CPerson* start : tree_.persons()) {
+        if (state[start]) continue;
+        state[start] = kOnPath;
+        path.push_back({start, 0});
+        while (!path.empty()) {
+            Step& step = path.back();
+            CPerson* parent = step.next == 0   ? step.person->father()
+                              : step.next == 1 ? step.person->mother()
+                                               : nullptr;
+            if (step.next++ >= 2) {
+                state[step.person] = kDone;
+                path.pop_back();
+                continue;
+            }
+            if (!parent) continue;
+            char& seen = state[parent];
+            if (seen == kOnPath) {
+                tree_.add_PersonMessage(u"Person wurde fehlerhaft verkettet", parent);
+            } else if (!seen) {
+                seen = kOnPath;
+                path.push_back({parent, 0});
+            }
+        }
+    }
+}
+
+HRESULT CGedcomRead::read(CGedcomParser& parser) {
+    if (!tree_.clear()) return log_Failure(kReaderLog, E_OUTOFMEMORY);
+    bool cancelled = false;
+    {
+        CProgressRange range(progress_, kRecordRange, parser.get_Length(), kTextReading);
+        for (const CGedcomLine* line = parser.first_Record(); line; line = parser.next_Record(0)) {
+            if (range.cancelled()) {
+                cancelled = true;
+                break;
+            }
+            if (line->is_Tag(u"TRLR")) break;
+            if (line->is_Tag(u"INDI"))
+                read_Person(parser);
+            else if (line->is_Tag(u"FAM"))
+                read_FamilyRecord(parser);
+            else if (line->is_Tag(u"SOUR"))
+                read_Source(parser);
+            range.set(parser.get_Position());
+        }
+    }
+    list_Damage(parser.get_Damage());
+    if (cancelled) {
+        tree_.clear();
+        return E_ABORT;
+    }
+    take_Title(parser.get_FileName());
+    renumber_Persons();
+    HRESULT hr = link_Families();
+    if (FAILED(hr)) tree_.clear();
+    return hr;
+}
+
+}  // namespace
+
+HRESULT read_GedcomReader(CFamilyTree& tree, IReader* reader, IProgressSrc* progress) {
+    CCoreModule::get().get_Messages().clear();
+    CReaderParser parser;
+    HRESULT hr = parser.open_Stream(reader);
+    if (FAILED(hr)) {
+        list_Damage(parser.get_Damage());
+        return log_Failure(kReaderLog, hr);
+    }
+    try {
+        hr = CGedcomRead(tree, progress).read(parser);
+    } catch (const std::bad_alloc&) {
+        tree.clear();
+        hr = E_OUTOFMEMORY;
+    }
+    return FAILED(hr) ? log_Failure(kReaderLog, hr) : S_OK;
+}
+
+HRESULT read_GedcomStream(CFamilyTree& tree, IStream* stream, IProgressSrc* progress) {
+    if (!stream) return E_POINTER;
+    auto sniffer = com::make_object<CGedcomCharsetSniffer>();
+    ComPtr<IReader> reader;
+    HRESULT hr =
+        sniffer ? CreateStreamReaderCallback(&reader, stream, sniffer.Get(), kReaderUnits) : E_OUTOFMEMORY;
+    if (FAILED(hr)) return log_Failure(kReaderLog, hr);
+    return read_GedcomReader(tree, reader.Get(), progress);
+}
+
+HRESULT read_GedcomFile(CFamilyTree& tree, const char16_t* path, IProgressSrc* progress) {
+    ComPtr<IStream> stream;
+    HRESULT hr = path ? CreateStreamOnFileW(&stream, path, GENERIC_READ) : E_POINTER;
+    if (FAILED(hr)) return log_Failure(kReaderLog, hr);
+    if (progress) progress->set_Action(load_String(kTextReading));
+    return read_GedcomStream(tree, stream.Get(), progress);
+}
+
+namespace {
+
+// The tree's open reads .ged files through this reader.
+[[maybe_unused]] const bool kInstalled = (tree_Formats().read_GEDCOM = &read_GedcomFile, true);
+
+}  // namespace
+
+}  // namespace core

@@ -1,0 +1,462 @@
+// The record readers: one INDI, FAM or SOUR record into a person, a family or a source. Each walks the
+// children of its line and dispatches on the tag's first four characters; what it does not know it skips with
+// its sub-lines.
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TavCore/events/CEventTypeList.h"
+#include "TavCore/events/CTypedEventValue.h"
+#include "TavCore/families/CFamilyExtra.h"
+#include "TavCore/gedcom/CGedcomParser.h"
+#include "TavCore/gedcom/GedcomReader.h"
+#include "TavCore/model/IText.h"
+#include "TavCore/module/CoreLog.h"
+#include "TavCore/module/CoreModule.h"
+#include "TavCore/objects/Digest.h"
+#include "TavCore/persons/CPersonExtra.h"
+#include "TavCore/persons/Religion.h"
+#include "TavCore/sources/CSource.h"
+#include "TavCore/sources/CSourceList.h"
+#include "TavCore/tree/CFamilyTree.h"
+#include "platform/text/text.h"
+
+namespace core {
+
+namespace {
+
+constexpr const char* kReadSource = "ReadSource";
+
+bool is_Digit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+const char16_t* value_Of(const CGedcomLine* line) {
+    return line->value_ ? line->value_ : u"";
+}
+
+// "@...@": a pointer to a record, not a text or a path.
+bool is_Pointer(std::u16string_view value) {
+    return value.size() >= 2 && value.front() == u'@' && value.back() == u'@';
+}
+
+IFeatureCatalog* catalog_Of(CFamilyTree* tree) {
+    return tree ? tree->feature_Catalog() : nullptr;
+}
+
+const char16_t* folder_Of(CFamilyTree* tree) {
+    return tree ? tree->data().folder_.c_str() : nullptr;
+}
+
+// Calls visit with each child of the current line; a visitor may consume the child's sub-lines.
+template <class Visit>
+void for_Children(CGedcomParser* parser, Visit visit) {
+    const CGedcomLine* child = parser->next_Child();
+    if (!child) return;
+    const ULONG level = child->level_;
+    while (child) {
+        visit(child);
+        child = parser->next_Record(level);
+    }
+}
+
+// The line's value with its CONC and CONT children, handing every other child to visit.
+template <class Visit>
+std::u16string join_Value(CGedcomParser* parser, Visit visit) {
+    std::u16string text = value_Of(parser->get_Line());
+    for_Children(parser, [&](const CGedcomLine* child) {
+        if (child->is_Tag(u"CONC")) {
+            text += value_Of(child);
+        } else if (child->is_Tag(u"CONT")) {
+            text += u"\r\n";
+            text += value_Of(child);
+        } else {
+            visit(child);
+        }
+    });
+    return text;
+}
+
+// An OBJE or PHOT line: its value and the FILE lines below it are picture paths.
+void read_PictureLinks(CGedcomParser* parser, CImageList& pictures, CFamilyTree* tree) {
+    std::vector<std::u16string> files;
+    std::u16string path = join_Value(parser, [&](const CGedcomLine* child) {
+        if (child->is_Tag(u"FILE")) files.emplace_back(parser->get_Text());
+    });
+    const char16_t* base = folder_Of(tree);
+    if (!is_Pointer(path)) pictures.add_Image(path.c_str(), base);
+    for (const std::u16string& file : files)
+        pictures.add_Image(file.c_str(), base);
+}
+
+// An OBJE or PHOT line under a note: the note's file.
+void read_FileRef(CNoteRecord& note, CGedcomParser* parser, CFamilyTree* tree) {
+    std::vector<std::u16string> files;
+    std::u16string path = join_Value(parser, [&](const CGedcomLine* child) {
+        if (child->is_Tag(u"FILE")) files.emplace_back(parser->get_Text());
+    });
+    if (!path.empty() && !is_Pointer(path)) files.insert(files.begin(), path);
+    for (const std::u16string& file : files)
+        if (!file.empty()) note.put_RelativePath(folder_Of(tree), file.c_str());
+}
+
+// A NOTE line: its value, or the text of a TEXT or NOTE child (the last wins), and its files. The children
+// are read under a value too: the writer puts the text again in a TEXT child and the files beside it.
+void read_MediaRefs(CNoteRecord& note, CGedcomParser* parser, CFamilyTree* tree) {
+    bool hasText = false;
+    std::u16string childText;
+    std::u16string text = join_Value(parser, [&](const CGedcomLine* child) {
+        if (child->is_Tag(u"TEXT") || child->is_Tag(u"NOTE")) {
+            childText = parser->get_Text();
+            hasText = true;
+        } else if (child->is_Tag(u"OBJE") || child->is_Tag(u"PHOT")) {
+            read_FileRef(note, parser, tree);
+        }
+    });
+    if (hasText)
+        note.put_Text(childText.c_str());
+    else if (!text.empty() && !is_Pointer(text))
+        note.put_Text(text.c_str());
+}
+
+HRESULT put_Text(IUnknown* object, const char16_t* text) {
+    ComPtr<IText> target;
+    HRESULT hr = object->QueryInterface(IID_PPV_ARGS(&target));
+    return FAILED(hr) ? hr : target->put_Text(text);
+}
+
+// A SOUR line inside a person or event: a pointer cites that source record, any other text the source
+// numbered by the text's hash, whose text it becomes.
+HRESULT ReadSource(ISourceable* holder, CGedcomParser* parser, CFamilyTree* tree) {
+    if (!holder || !tree) {
+        parser->skip_To(parser->get_Line()->level_);
+        return log_Failure(kReadSource, E_INVALIDARG);
+    }
+    ISourceable* sources = tree;
+    const std::u16string value = value_Of(parser->get_Line());
+    ComPtr<ISource> source;
+    HRESULT hr = S_OK;
+    if (is_Pointer(value)) {
+        parser->skip_To(parser->get_Line()->level_);
+        hr = sources->get_Source(parse_XrefId(value.c_str()), &source);
+    } else {
+        const std::u16string text = parser->get_Text();
+        hr = sources->get_Source(hash_StringW(text.c_str()), &source);
+        if (SUCCEEDED(hr)) hr = put_Text(source.Get(), text.c_str());
+    }
+    if (SUCCEEDED(hr)) hr = holder->add_Source(source.Get());
+    return FAILED(hr) ? log_Failure(kReadSource, hr) : S_OK;
+}
+
+// The event's citation holder, made when it has none.
+HRESULT event_Sources(CEventValue& event, CFamilyTree* tree, ComPtr<ISourceable>& out) {
+    if (SUCCEEDED(event.get_Sourceable(&out))) return S_OK;
+    if (!tree) return E_INVALIDARG;
+    HRESULT hr = new_SourceList(tree, &out);
+    return FAILED(hr) ? hr : event.put_Sourceable(out.Get());
+}
+
+// The children of an event line; a death also reads its cause.
+void read_Event(CEventValue& event, CGedcomParser* parser, CFamilyTree* tree, CDeathValue* death = nullptr) {
+    IFeatureCatalog* catalog = catalog_Of(tree);
+    for_Children(parser, [&](const CGedcomLine* child) {
+        if (child->is_Tag(u"DATE")) {
+            event.date().parse(value_Of(child));
+        } else if (child->is_Tag(u"PLAC")) {
+            event.set_Place(value_Of(child), catalog);
+        } else if (child->is_Tag(u"NOTE")) {
+            read_MediaRefs(event.note(), parser, tree);
+        } else if (child->is_Tag(u"SOUR")) {
+            ComPtr<ISourceable> holder;
+            HRESULT hr = event_Sources(event, tree, holder);
+            if (FAILED(hr)) log_Failure(kReadSource, hr);
+            ReadSource(holder.Get(), parser, tree);
+        } else if (child->is_Tag(u"OBJE") || child->is_Tag(u"PHOT")) {
+            read_PictureLinks(parser, event.images(), tree);
+        } else if (child->is_Tag(u"_DOC")) {
+            event.note().put_Path(value_Of(child));
+        } else if (death && child->is_Tag(u"CAUS")) {
+            death->set_Cause(parser->get_Text(), catalog);
+        }
+    });
+}
+
+void read_Death(CDeathValue& death, CGedcomParser* parser, CFamilyTree* tree) {
+    death.put_Known(0);
+    read_Event(death, parser, tree, &death);
+}
+
+// An event of a type the list finds or makes by the whole tag; the line's value becomes its text.
+void read_CustomEvent(CEventList* events, CGedcomParser* parser, CFamilyTree* tree) {
+    const CGedcomLine* line = parser->get_Line();
+    EventHolder* holder = events ? events->get_Event(text::view(line->tag_)) : nullptr;
+    auto* typed = dynamic_cast<CValueHolder<CTypedEventValue>*>(holder);
+    if (!typed) {
+        parser->skip_To(line->level_);
+        return;
+    }
+    if (line->value_ && *line->value_) typed->value().set_Text(line->value_);
+    read_Event(typed->value(), parser, tree);
+}
+
+void read_NameParts(CNameParts& name, CGedcomParser* parser, CFamilyTree* tree) {
+    CGedcomLine line = *parser->get_Line();
+    const char16_t *given = nullptr, *nickname = nullptr, *surname = nullptr;
+    line.split_Name(&given, &nickname, &surname);
+    std::u16string parts[3] = {given ? given : u"", nickname ? nickname : u"", surname ? surname : u""};
+    std::u16string prefix, suffix;
+    bool hasPrefix = false, hasSuffix = false;
+    for_Children(parser, [&](const CGedcomLine* child) {
+        if (child->is_Tag(u"GIVN")) {
+            parts[0] = value_Of(child);
+        } else if (child->is_Tag(u"NICK")) {
+            parts[1] = value_Of(child);
+        } else if (child->is_Tag(u"SURN")) {
+            parts[2] = value_Of(child);
+        } else if (child->is_Tag(u"NPFX") || child->is_Tag(u"SPFX")) {
+            prefix = value_Of(child);
+            hasPrefix = true;
+        } else if (child->is_Tag(u"NSFX")) {
+            suffix = value_Of(child);
+            hasSuffix = true;
+        }
+    });
+    IFeatureCatalog* catalog = catalog_Of(tree);
+    name.set_GivenName(parts[0].c_str(), catalog);
+    name.set_Nickname(parts[1].c_str(), catalog);
+    name.set_Surname(parts[2].c_str(), catalog);
+    if (hasPrefix) name.set_SurnamePrefix(prefix.c_str(), catalog);
+    if (hasSuffix) name.set_NameSuffix(suffix.c_str(), catalog);
+}
+
+void read_AddressFields(CAddressRecord& address, CGedcomParser* parser, CFamilyTree* tree) {
+    IFeatureCatalog* catalog = catalog_Of(tree);
+    using Setter = void (CAddressRecord::*)(const char16_t*);
+    static constexpr struct {
+        std::u16string_view tag;
+        Setter put;
+    } kFields[] = {
+        {u"STRT", &CAddressRecord::put_Street},   {u"ZIP", &CAddressRecord::put_Zip},
+        {u"PHON", &CAddressRecord::put_Phone},    {u"CELL", &CAddressRecord::put_Cell},
+        {u"FAX", &CAddressRecord::put_Fax},       {u"MAIL", &CAddressRecord::put_Mail},
+        {u"HOME", &CAddressRecord::put_HomePage},
+    };
+    for_Children(parser, [&](const CGedcomLine* child) {
+        if (child->is_Tag(u"CITY")) {
+            address.set_City(value_Of(child), catalog);
+            return;
+        }
+        if (child->is_Tag(u"CTRY")) {
+            address.set_Country(value_Of(child), catalog);
+            return;
+        }
+        for (const auto& field : kFields)
+            if (child->is_Tag(field.tag)) (address.*field.put)(value_Of(child));
+    });
+}
+
+void read_AddressExtra(CPerson& person, CGedcomParser* parser, CFamilyTree* tree) {
+    const CGedcomLine* line = parser->get_Line();
+    const LONG kind = is_GedcomTag(line->value_, u"MISC") ? 2 : is_GedcomTag(line->value_, u"BUIZ") ? 1 : 0;
+    CPersonExtra* extra = person.extra();
+    if (!extra || !extra->get_Addresses().select(kind) || !extra->get_Addresses().current()) {
+        parser->skip_To(line->level_);
+        return;
+    }
+    CAddressSlots& addresses = extra->get_Addresses();
+    read_AddressFields(*addresses.current(), parser, tree);
+    addresses.prune();
+}
+
+// The tags of a person record that relations or other programs' bookkeeping carry: not events.
+bool is_IgnoredPersonTag(const CGedcomLine* line) {
+    for (std::u16string_view tag :
+         {u"FAMC", u"FAMS", u"FATH", u"MOTH", u"SIBL", u"BROT", u"SIST", u"CHAN", u"QUAY"})
+        if (line->is_Tag(tag)) return true;
+    return false;
+}
+
+bool is_ChristeningTag(const CGedcomLine* line) {
+    for (std::u16string_view tag : {u"CHR", u"CHRA", u"BAPT", u"BAPM", u"BAPL", u"BARM", u"BASM"})
+        if (line->is_Tag(tag)) return true;
+    return false;
+}
+
+void read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* parser, CFamilyTree* tree) {
+    IFeatureCatalog* catalog = catalog_Of(tree);
+    PersonDetails& details = person.details();
+    if (line->is_Tag(u"NAME")) {
+        read_NameParts(details.name, parser, tree);
+    } else if (line->is_Tag(u"TITL")) {
+        details.name.set_Title(value_Of(line), catalog);
+    } else if (line->is_Tag(u"SEX")) {
+        person.set_SexLetter(value_Of(line)[0]);
+    } else if (line->is_Tag(u"OCCU")) {
+        person.set_OccupationFeature(value_Of(line), catalog);
+    } else if (line->is_Tag(u"PLAC") || line->is_Tag(u"PROP")) {
+        person.set_PlaceFeature(value_Of(line), catalog);
+    } else if (line->is_Tag(u"RELI")) {
+        person.set_Religion(find_ReligionCode(value_Of(line)));
+    } else if (line->is_Tag(u"REFN")) {
+        person.put_RefNumber(value_Of(line));
+    } else if (line->is_Tag(u"ADDR")) {
+        read_AddressExtra(person, parser, tree);
+    } else if (line->is_Tag(u"NOTE")) {
+        read_MediaRefs(details.note, parser, tree);
+    } else if (line->is_Tag(u"SOUR")) {
+        ComPtr<ISourceable> holder;
+        CPersonExtra* extra = person.extra();
+        if (extra) extra->get_Sources(&holder);
+        ReadSource(holder.Get(), parser, tree);
+    } else if (line->is_Tag(u"OBJE") || line->is_Tag(u"PHOT")) {
+        if (CPersonExtra* extra = person.extra()) read_PictureLinks(parser, extra->get_Pictures(), tree);
+    } else if (line->is_Tag(u"_DOC")) {
+        details.note.put_Path(value_Of(line));
+    } else if (line->is_Tag(u"BIRT")) {
+        read_Event(details.birth, parser, tree);
+    } else if (is_ChristeningTag(line)) {
+        read_Event(details.christening, parser, tree);
+    } else if (line->is_Tag(u"DEAT")) {
+        read_Death(details.death, parser, tree);
+    } else if (line->is_Tag(u"BURI")) {
+        read_Event(details.burial, parser, tree);
+        details.death.put_Known(0);
+    } else if (!is_IgnoredPersonTag(line)) {
+        CPersonExtra* extra = person.extra();
+        read_CustomEvent(extra ? &extra->get_Events() : nullptr, parser, tree);
+    }
+}
+
+void read_FamilyLine(CFamily& family, FamilyRefs& refs, const CGedcomLine* line, CGedcomParser* parser,
+                     CFamilyTree* tree) {
+    if (line->is_Tag(u"HUSB")) {
+        refs.husband = value_Of(line);
+    } else if (line->is_Tag(u"WIFE")) {
+        refs.wife = value_Of(line);
+    } else if (line->is_Tag(u"CHIL")) {
+        refs.children.emplace_back(value_Of(line));
+    } else if (line->is_Tag(u"MARR")) {
+        read_Event(family.marriage(), parser, tree);
+    } else if (line->is_Tag(u"ENGA")) {
+        read_Event(family.engagement(), parser, tree);
+    } else if (line->is_Tag(u"DIV")) {
+        read_Event(family.divorce(), parser, tree);
+    } else if (line->is_Tag(u"REFN")) {
+        family.set_Reference(value_Of(line));
+    } else if (line->is_Tag(u"NOTE")) {
+        read_MediaRefs(family.note(), parser, tree);
+    } else if (line->is_Tag(u"_DOC")) {
+        family.note().put_Path(value_Of(line));
+    } else if (!line->is_Tag(u"SOUR") && !(line->value_ && *line->value_)) {
+        CFamilyExtra* extra = family.extras();
+        read_CustomEvent(extra ? extra->get_EventList(true) : nullptr, parser, tree);
+    }
+}
+
+// A source record's picture, publication and publisher items wait for the typed citation classes; their
+// lines are skipped until then.
+HRESULT read_SourceLines(ISource* source, CGedcomParser* parser, ISourceable* sources) {
+    HRESULT failure = S_OK;
+    const std::u16string first = value_Of(parser->get_Line());
+    if (!first.empty()) failure = put_Text(source, first.c_str());
+    std::u16string text = join_Value(parser, [&](const CGedcomLine* child) {
+        if (FAILED(failure)) return;
+        if (child->is_Tag(u"NOTE") || child->is_Tag(u"TEXT")) {
+            ComPtr<ICitation> item;
+            failure = source->new_Citation(0, &item);
+            if (SUCCEEDED(failure)) failure = put_Text(item.Get(), parser->get_Text());
+        } else if (child->is_Tag(u"SOUR") && is_Pointer(value_Of(child))) {
+            // The parent source, unless this source is that one or one of its parents (a cycle).
+            ComPtr<ISource> parent;
+            if (FAILED(sources->get_Source(parse_XrefId(child->value_), &parent))) return;
+            auto* checked = dynamic_cast<CSource*>(parent.Get());
+            if (checked && checked->is_ValidParent(source) == S_OK) source->set_ParentSource(parent.Get());
+        }
+    });
+    if (SUCCEEDED(failure) && text != first) failure = put_Text(source, text.c_str());
+    return failure;
+}
+
+}  // namespace
+
+LONG parse_XrefId(const char16_t* xref) {
+    const std::u16string_view text = text::view(xref);
+    auto hashed = [xref] { return hash_StringW(xref ? xref : u""); };
+    std::size_t at = text.find(u'@');
+    if (at == std::u16string_view::npos) return hashed();
+    std::size_t start = at + 1;
+    if (start < text.size() && !is_Digit(text[start])) ++start;
+    if (start >= text.size()) return hashed();
+    std::size_t end = text.find(u'@', start);
+    if (end == std::u16string_view::npos) end = text.size();
+    long long number = 0;
+    for (std::size_t i = start; i < end; ++i) {
+        if (!is_Digit(text[i])) return hashed();
+        number = number * 10 + (text[i] - u'0');
+        // Beyond 31 bits the number could not be told from another: the text is hashed.
+        if (number > 0x7fffffffLL) return hashed();
+    }
+    return LONG(number);
+}
+
+void read_EventTypeDefs(CGedcomParser* parser) {
+    CCoreModule& module = CCoreModule::get();
+    for_Children(parser, [&](const CGedcomLine* list) {
+        CEventTypeList* types = list->is_Tag(u"INDI")  ? module.get_PersonEventTypes()
+                                : list->is_Tag(u"FAM") ? module.get_FamilyEventTypes()
+                                                       : nullptr;
+        if (!types) return;
+        for_Children(parser, [&](const CGedcomLine* definition) {
+            CEventType* type = types->find_EventType(text::view(definition->tag_));
+            if (!type) return;
+            for_Children(parser, [&](const CGedcomLine* field) {
+                const std::u16string_view value = text::view(field->value_);
+                if (value.empty()) return;
+                if (field->is_Tag(u"LONG"))
+                    type->set_Long(value);
+                else if (field->is_Tag(u"LABL"))
+                    type->set_Short(value);
+                else if (field->is_Tag(u"DEFN"))
+                    type->set_Description(value);
+            });
+        });
+    });
+}
+
+bool read_Individual(CGedcomParser* parser, CPerson** out, CFamilyTree* tree) {
+    if (!out || !parser) return false;
+    *out = nullptr;
+    std::unique_ptr<CPerson> person(new (std::nothrow)
+                                        CPerson(tree, parse_XrefId(parser->get_Line()->xref_)));
+    if (!person) return false;
+    for_Children(parser, [&](const CGedcomLine* line) { read_PersonLine(*person, line, parser, tree); });
+    *out = person.release();
+    return true;
+}
+
+bool read_Family(CFamily** out, FamilyRefs* refs, CGedcomParser* parser, CFamilyTree* tree) {
+    if (!out || !refs || !parser) return false;
+    *out = nullptr;
+    std::unique_ptr<CFamily> family(new (std::nothrow) CFamily(tree, nullptr, nullptr));
+    if (!family) return false;
+    for_Children(parser,
+                 [&](const CGedcomLine* line) { read_FamilyLine(*family, *refs, line, parser, tree); });
+    *out = family.release();
+    return true;
+}
+
+HRESULT read_SourceRecord(ISourceable* sources, CGedcomParser* parser, ISource** out) {
+    if (!sources || !parser || !out) return E_INVALIDARG;
+    *out = nullptr;
+    ComPtr<ISource> source;
+    HRESULT hr = sources->get_Source(parse_XrefId(parser->get_Line()->xref_), &source);
+    if (FAILED(hr)) return hr;
+    hr = read_SourceLines(source.Get(), parser, sources);
+    if (FAILED(hr)) return hr;
+    *out = source.Detach();
+    return S_OK;
+}
+
+}  // namespace core
