@@ -1,6 +1,8 @@
 #include "TavCore/export/CExportFilter.h"
 
 #include <new>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "TavCore/collections/CCollection.h"
@@ -20,6 +22,8 @@ namespace {
 
 constexpr const char16_t* kSection = u"CExportFilter";
 constexpr const char16_t* kUnknownKey = u"???";
+constexpr int kMissingFlag = -1;
+constexpr const char16_t* kMissingText = u"\x01";
 
 }  // namespace
 
@@ -28,15 +32,21 @@ constexpr const char16_t* kUnknownKey = u"???";
 EventExportRecord::~EventExportRecord() = default;
 
 bool EventExportRecord::load(IProperties* store) {
-    bool flag = noExport_ != 0;
-    bool found = store->read_Bool(u"NoExport", &flag, flag);
-    noExport_ = flag ? 1 : 0;
-    flag = noLiving_ != 0;
-    found = store->read_Bool(u"NoLiving", &flag, flag) || found;
-    noLiving_ = flag ? 1 : 0;
+    // Stores answer a missing value with the default: values outside the stored range mark it.
+    bool found = false;
+    for (auto [key, flag] : {std::pair{u"NoExport", &noExport_}, {u"NoLiving", &noLiving_}}) {
+        int value = kMissingFlag;
+        store->read_Int(key, &value, kMissingFlag);
+        if (value == kMissingFlag) continue;
+        *flag = value != 0 ? 1 : 0;
+        found = true;
+    }
     const char16_t* key = nullptr;
-    found = store->read_String(u"GEDCOM", &key, key_.c_str()) || found;
-    key_ = key ? key : u"";
+    store->read_String(u"GEDCOM", &key, kMissingText);
+    if (!key || std::u16string_view(key) != kMissingText) {
+        key_ = key ? key : u"";
+        found = true;
+    }
     return found;
 }
 
@@ -243,7 +253,8 @@ HRESULT CExportFilter::enumerate(IEventTypeCollection** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
     core::CCoreModule& module = core::CCoreModule::get();
-    std::vector<ComPtr<IEventTypeMap>> sources = {module.get_PersonEventTypes(), module.get_FamilyEventTypes()};
+    std::vector<ComPtr<IEventTypeMap>> sources = {module.get_PersonEventTypes(),
+                                                  module.get_FamilyEventTypes()};
     for (LONG kind : {0, 1}) {
         ComPtr<IEventTypeMap> standard;
         if (SUCCEEDED(core::create_StandardEventTypes(kind, &standard))) sources.push_back(standard);

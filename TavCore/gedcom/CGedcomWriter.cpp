@@ -1,8 +1,8 @@
 #include "TavCore/gedcom/CGedcomWriter.h"
 
 #include <algorithm>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "TavCommon/connections/CProgressRange.h"
@@ -59,10 +59,12 @@ LONG number_Of(REFIID iid, IUnknown* object) {
     LONG id = kUnnumbered;
     if (iid == IID_IPerson) {
         ComPtr<IPerson> person;
-        if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&person))) && FAILED(person->get_Id(&id))) id = kUnnumbered;
+        if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&person))) && FAILED(person->get_Id(&id)))
+            id = kUnnumbered;
     } else if (iid == IID_ISource) {
         ComPtr<ISource> source;
-        if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&source))) && FAILED(source->get_Id(&id))) id = kUnnumbered;
+        if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&source))) && FAILED(source->get_Id(&id)))
+            id = kUnnumbered;
     }
     return id;
 }
@@ -82,6 +84,25 @@ const char16_t* tag_Of(IEventType* type) {
 
 }  // namespace
 
+void CSectionText::append(std::u16string_view text) {
+    constexpr std::size_t kBlock = 32768;
+    while (!text.empty()) {
+        if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(kBlock);
+        }
+        std::u16string& block = blocks_.back();
+        const std::size_t take = std::min(text.size(), block.capacity() - block.size());
+        block.append(text.substr(0, take));
+        text.remove_prefix(take);
+    }
+}
+
+void CSectionText::copy_To(CGedcomTextStream& output) const {
+    for (const std::u16string& block : blocks_)
+        output.write(block);
+}
+
 bool GuidBytesLess::operator()(const IID& a, const IID& b) const {
     return std::memcmp(&a, &b, sizeof(IID)) < 0;
 }
@@ -99,7 +120,7 @@ CGedcomWriter::CGedcomWriter(CGedcomTextStream* output, const char16_t* encoding
     pending_ = new GedcomObjectSets;
     if (!emitters_)
         create_GedcomEmitterMap(IID_IGedcomEmitterMap, reinterpret_cast<void**>(emitters_.GetAddressOf()));
-    sections_.push_back({output, IID_IUnknown});
+    sections_.push_back({output, nullptr, IID_IUnknown});
     static_cast<IProgressSrc*>(progress_)->begin(nullptr);
     core::general().begin_WaitCursor();
 }
@@ -211,7 +232,8 @@ void CGedcomWriter::write_Level(LONG level) {
     char16_t digits[16];
     char16_t* end = digits + 16;
     char16_t* at = end;
-    unsigned long value = level < 0 ? 0UL - static_cast<unsigned long>(level) : static_cast<unsigned long>(level);
+    unsigned long value =
+        level < 0 ? 0UL - static_cast<unsigned long>(level) : static_cast<unsigned long>(level);
     do {
         *--at = static_cast<char16_t>(u'0' + value % 10);
         value /= 10;
@@ -220,9 +242,17 @@ void CGedcomWriter::write_Level(LONG level) {
     line_.append(at, end);
 }
 
+void CGedcomWriter::write_Top(std::u16string_view line) {
+    Section& top = sections_.back();
+    if (top.text)
+        top.text->append(line);
+    else
+        top.stream->write(line);
+}
+
 void CGedcomWriter::end_Text() {
     line_ += u'\n';
-    top().write(line_);
+    write_Top(line_);
     line_.clear();
 }
 
@@ -321,11 +351,11 @@ HRESULT CGedcomWriter::write_Text(const char16_t* tag, const char16_t* value) {
 HRESULT CGedcomWriter::push_Section(REFIID iid) {
     auto at = buffers_.find(iid);
     if (at == buffers_.end()) {
-        bufferOrder_.push_back(std::make_unique<CGedcomTextStream>(nullptr, 1));
+        bufferOrder_.push_back(std::make_unique<CSectionText>());
         at = buffers_.emplace(iid, bufferOrder_.back().get()).first;
     }
     currentSection_ = iid;
-    sections_.push_back({at->second, iid});
+    sections_.push_back({nullptr, at->second, iid});
     return S_OK;
 }
 
@@ -403,12 +433,12 @@ HRESULT CGedcomWriter::write_All() {
     HRESULT hr = process_Queue();
     if (FAILED(hr)) return hr;
     write_Header();
-    flush_Sections(&top());
+    flush_Sections(sections_.front().stream);
     return hr;
 }
 
-HRESULT CGedcomWriter::copy_Section(CGedcomTextStream* output, CGedcomTextStream* buffer) {
-    output->write(buffer->kept_Text());
+HRESULT CGedcomWriter::copy_Section(CGedcomTextStream* output, CSectionText* buffer) {
+    buffer->copy_To(*output);
     return S_OK;
 }
 
@@ -495,7 +525,7 @@ HRESULT CGedcomWriter::process_Queue() {
 HRESULT CGedcomWriter::finish() {
     HRESULT hr = write_All();
     write_Trailer();
-    top().flush();
+    sections_.front().stream->flush();
     if (SUCCEEDED(hr) && canceled_) hr = E_ABORT;
     return hr;
 }

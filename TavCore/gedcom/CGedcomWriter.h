@@ -33,7 +33,20 @@ struct GuidBytesLess {
 
 using GedcomObjectSets = std::map<IID, std::set<IUnknown*>, GuidBytesLess>;
 
-class CGedcomWriter final : public IGedcomWriter, public IFilterHolder, public IPersonManager, public IExportBook {
+// The text of one section, kept in blocks so that growing never copies or re-touches what was written.
+class CSectionText {
+public:
+    void append(std::u16string_view text);
+    void copy_To(CGedcomTextStream& output) const;
+
+private:
+    std::vector<std::u16string> blocks_;
+};
+
+class CGedcomWriter final : public IGedcomWriter,
+                            public IFilterHolder,
+                            public IPersonManager,
+                            public IExportBook {
 public:
     // outcome, when not null, receives the result of the writing at the last release; without a registry
     // the writer makes the standard one.
@@ -79,7 +92,7 @@ public:
     virtual HRESULT write_Schema();
     virtual HRESULT write_Trailer();
     virtual HRESULT write_All();
-    virtual HRESULT copy_Section(CGedcomTextStream* output, CGedcomTextStream* buffer);
+    virtual HRESULT copy_Section(CGedcomTextStream* output, CSectionText* buffer);
     virtual HRESULT flush_Sections(CGedcomTextStream* output);
     virtual HRESULT write_Group(REFIID iid, const std::set<IUnknown*>& objects);
     virtual HRESULT write_Batch(const GedcomObjectSets& batch);
@@ -88,7 +101,8 @@ public:
 private:
     // Runs the queue and writes the file into the output; the result of the passes, E_ABORT after a cancel.
     HRESULT finish();
-    CGedcomTextStream& top() { return *sections_.back().stream; }
+    // A finished line goes to the top entry: the output stream or a section's text.
+    void write_Top(std::u16string_view line);
     // The depth in decimal and a blank.
     void write_Level(LONG level);
     void end_Text();
@@ -97,8 +111,10 @@ private:
     // The objects of a group in a fixed order: persons and sources by number, families by their number.
     std::vector<IUnknown*> ordered_Group(REFIID iid, const std::set<IUnknown*>& objects);
 
+    // Either the output stream (the bottom entry) or a section's text.
     struct Section {
         CGedcomTextStream* stream;
+        CSectionText* text;
         IID iid;
     };
 
@@ -112,8 +128,8 @@ private:
     std::u16string encoding_;
     // The bottom entry is the output stream under IID_IUnknown; the top one receives all writing.
     std::deque<Section> sections_;
-    std::map<IID, CGedcomTextStream*, GuidBytesLess> buffers_;
-    std::list<std::unique_ptr<CGedcomTextStream>> bufferOrder_;
+    std::map<IID, CSectionText*, GuidBytesLess> buffers_;
+    std::list<std::unique_ptr<CSectionText>> bufferOrder_;
     LONG depth_ = 0;
     const char16_t* separator_ = u" ";
     std::map<IUnknown*, LONG> numbers_;

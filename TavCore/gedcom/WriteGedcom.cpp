@@ -22,7 +22,9 @@ namespace {
 // Characters the text stream gathers before it passes them to the text writer.
 constexpr std::size_t kTextStreamSize = 256;
 // Units the text writer converts at a time.
-constexpr ULONG kWriterBufferSize = 512;
+constexpr ULONG kWriterBufferSize = 16384;
+// Bytes gathered before a write to the file.
+constexpr ULONG kFileBufferSize = 1 << 16;
 
 const char16_t* encoding_Or_Default(const char16_t* encoding) {
     return encoding && *encoding ? encoding : nullptr;
@@ -35,7 +37,8 @@ HRESULT WriteGEDCOM(CFamilyTree& tree, CGedcomTextStream* output, IProgressSrc*,
     CLogMethod method(get_Logger(), "CFamilyTree::WriteGEDCOM", __FILE__, __LINE__);
     HRESULT outcome = S_OK;
     ComPtr<IGedcomWriter> writer;
-    HRESULT hr = create_GedcomWriter(&writer, output, encoding_Or_Default(encoding), tree.progress(), &outcome);
+    HRESULT hr =
+        create_GedcomWriter(&writer, output, encoding_Or_Default(encoding), tree.progress(), &outcome);
     if (FAILED(hr)) return hr;
     ComPtr<IExportSelection> selection;
     HRESULT selected = create_ExportFilter(&selection);
@@ -71,13 +74,21 @@ HRESULT WriteGEDCOM(CFamilyTree& tree, const char16_t* path, IProgressSrc* progr
     ComPtr<IStream> file;
     HRESULT hr = CreateStreamOnFileW(&file, path, GENERIC_WRITE);
     if (FAILED(hr)) return hr;
+    // The text stream passes on every line: the bytes gather here before they reach the file.
+    ComPtr<IResettableStream> buffered;
+    hr = CreateBufferedStream(&buffered, file.Get(), kFileBufferSize);
+    if (FAILED(hr)) return hr;
     ComPtr<IResettableWriter> writer;
     hr = CreateResettableStreamWriter(&writer, encoding_Or_Default(encoding), kWriterBufferSize);
-    if (SUCCEEDED(hr)) hr = writer->reset_Writer(file.Get());
+    if (SUCCEEDED(hr)) hr = writer->reset_Writer(buffered.Get());
     if (FAILED(hr)) return hr;
     hr = write_GEDCOM(tree, writer.Get(), progress, encoding, includeLiving);
-    // What the writer still holds reaches the file only here: its failure fails the save.
+    // What the writer and the buffer still hold reaches the file only here: their failure fails the save.
     HRESULT closed = writer->close_Writer();
+    HRESULT drained = buffered->close_Stream();
+    // The buffer passes the close on to the file, which has none: the flush itself succeeded.
+    if (drained == E_NOTIMPL) drained = S_OK;
+    if (SUCCEEDED(closed)) closed = drained;
     if (SUCCEEDED(hr) && FAILED(closed)) hr = log_Failure(kLogSource, closed);
     return hr;
 }

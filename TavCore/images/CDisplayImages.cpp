@@ -118,28 +118,10 @@ HRESULT CFileImage::get_String(const char16_t** text) {
 }
 
 CPairedIcon::CPairedIcon(IDisplayImage* first, IDisplayImage* second, BYTE mode)
-    : first_(first), second_(second), mode_(mode) {}
-
-HRESULT CPairedIcon::is_Empty() {
-    return first_ || second_ ? E_FAIL : S_OK;
-}
-
-HRESULT CPairedIcon::get_Path(BSTR* path) {
-    if (!path) return E_POINTER;
-    *path = nullptr;
-    return E_NOTIMPL;
-}
-
-HRESULT CPairedIcon::get_FileName(BSTR* name) {
-    return get_Path(name);
-}
+    : CPicturePair(first, second, mode == kSideBySide), mode_(mode) {}
 
 HRESULT CPairedIcon::get_Size(int* width, int* height) {
     return put_Size(width, height, mode_ == kSideBySide ? 2 * kIconSide : kIconSide, kIconSide);
-}
-
-HRESULT CPairedIcon::get_Rows(void**) {
-    return E_NOTIMPL;
 }
 
 HRESULT CPairedIcon::draw(HDC dc, const RECT* bounds) {
@@ -152,8 +134,4 @@ HRESULT CPairedIcon::draw(HDC dc, const RECT* bounds) {
     if (first_ && FAILED(first_->draw(dc, &left))) result = E_FAIL;
     if (second_ && FAILED(second_->draw(dc, &right))) result = E_FAIL;
     return result;
-}
-
-HRESULT CPairedIcon::release_Image() {
-    return S_OK;
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "TavCore/images/CPicturePair.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/bstr.h"
 #include "platform/gdi/IDisplayImage.h"
@@ -70,24 +71,18 @@ private:
     std::unique_ptr<pixelon::CRgbImg, ImageDeleter> image_;
 };
 
-// Two icons as one picture: in mode 1 (a family's partners) side by side, the first on the left; in any
-// other mode the second over the first. Either may be missing.
-class CPairedIcon : public CPlainDisplayImage<> {
+// Two icons as one picture: a picture pair whose icons keep fixed places. In mode 1 (a family's partners)
+// side by side, each in its half, the first on the left; in any other mode the second over the first.
+class CPairedIcon : public CPicturePair {
 public:
     CPairedIcon(IDisplayImage* first, IDisplayImage* second, BYTE mode);
 
-    // S_OK when neither icon is there.
-    HRESULT is_Empty() override;
-    HRESULT get_Path(BSTR* path) override;
-    HRESULT get_FileName(BSTR* name) override;
     HRESULT get_Size(int* width, int* height) override;
-    HRESULT get_Rows(void** rows) override;
     HRESULT draw(HDC dc, const RECT* bounds) override;
-    HRESULT release_Image() override;
+    HRESULT get_Dimensions(int* width, int* height) override { return get_Size(width, height); }
+    HRESULT draw_Scaled(HDC dc, const RECT* bounds) override { return draw(dc, bounds); }
 
 private:
-    ComPtr<IDisplayImage> first_;
-    ComPtr<IDisplayImage> second_;
     BYTE mode_;
 };
 

@@ -33,6 +33,10 @@ public:
     // IStringable: null and E_NOTIMPL.
     HRESULT get_String(const char16_t** text) override;
 
+protected:
+    com::ComPtr<IDisplayImage> first_;
+    com::ComPtr<IDisplayImage> second_;
+
 private:
     using Measure = HRESULT (IDisplayImage::*)(int*, int*);
     using Draw = HRESULT (IDisplayImage::*)(HDC, const RECT*);
@@ -41,8 +45,6 @@ private:
     // The one part with a picture when only one has one, else null.
     IDisplayImage* single_Part(bool& both);
 
-    com::ComPtr<IDisplayImage> first_;
-    com::ComPtr<IDisplayImage> second_;
     bool sideBySide_;
 };
 

@@ -2,16 +2,19 @@
 // INI store.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "TavCommon/settings/Properties.h"
 #include "TavCore/export/CExportFilter.h"
 #include "TavCore/model/IConfigurable.h"
+#include "TavCore/model/IEventType.h"
 #include "TavCore/model/IEventTypeCollection.h"
 #include "TavCore/model/IFamily.h"
 #include "TavCore/model/IObjectCollection.h"
 #include "TavCore/model/IPerson.h"
 #include "TavCore/persons/CFamily.h"
+#include "TavCore/product/ProductSettings.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "platform/testing/TempFolder.h"
 
@@ -27,8 +30,11 @@ protected:
         person(3)->put_Living(0);
         ASSERT_EQ(person(1)->check_State(0), S_OK);
         ASSERT_NE(person(2)->check_State(0), S_OK);
-        couple_ = static_cast<IFamily*>(tree_->new_Family(tree_->find_PersonById(2), tree_->find_PersonById(1)));
-        single_ = static_cast<IFamily*>(tree_->new_Family(tree_->find_PersonById(3), nullptr));
+        couple_ =
+            static_cast<IFamily*>(tree_->new_Family(tree_->find_PersonById(2), tree_->find_PersonById(1)));
+        // Not in the tree: a family of the tree always has both partners.
+        singleFamily_ = std::make_unique<core::CFamily>(tree_, nullptr, tree_->find_PersonById(3));
+        single_ = static_cast<IFamily*>(singleFamily_.get());
         ASSERT_NE(couple_, nullptr);
         ASSERT_NE(single_, nullptr);
         ASSERT_EQ(create_ExportFilter(&filter_), S_OK);
@@ -37,10 +43,13 @@ protected:
     IPerson* person(LONG id) { return tree_->find_PersonById(id)->person_Face(); }
     void scope_Tree() { ASSERT_EQ(filter_->put_PersonScope(treeFace_.Get()), S_OK); }
 
+    // The filter writes the living flag into the product settings as well.
+    tavtest::TestRegistry registry_;
     ComPtr<IFamilyTree> treeFace_ = coretest::new_Tree();
     core::CFamilyTree* tree_ = coretest::tree_Of(treeFace_.Get());
     IFamily* couple_ = nullptr;
     IFamily* single_ = nullptr;
+    std::unique_ptr<core::CFamily> singleFamily_;
     ComPtr<IExportSelection> filter_;
 };
 
@@ -120,15 +129,13 @@ TEST_F(ExportFilterTest, SettingsRoundTripInOrdinalKeyOrder) {
         ASSERT_EQ(filter_->QueryInterface(IID_PPV_ARGS(&configurable)), S_OK);
         EXPECT_TRUE(configurable->save_Settings(store.Get()));
     }
-    const std::string ini = folder.read("export.ini");
+    EXPECT_FALSE(get_ExportLivingPersons());
     // Upper case before "_", which sorts before lower case: the code units' order.
-    const std::size_t birth = ini.find("GEDCOM=BIRT"), z = ini.find("GEDCOM=Z"), uni = ini.find("GEDCOM=_UNI");
-    ASSERT_NE(birth, std::string::npos) << ini;
-    EXPECT_LT(birth, z);
-    EXPECT_LT(z, uni);
-    for (const char* key : {"[CExportFilter]", "EventCount=3", "Living=0", "NoExport=", "NoLiving=", "Event0",
-                            "Event2"})
-        EXPECT_NE(ini.find(key), std::string::npos) << key << "\n" << ini;
+    EXPECT_EQ(folder.read("export.ini"),
+              "[default\\CExportFilter]\r\nEventCount=3\r\nLiving=0\r\n"
+              "[default\\CExportFilter\\Event0]\r\nNoExport=0\r\nNoLiving=0\r\nGEDCOM=BIRT\r\n"
+              "[default\\CExportFilter\\Event1]\r\nNoExport=0\r\nNoLiving=1\r\nGEDCOM=Z\r\n"
+              "[default\\CExportFilter\\Event2]\r\nNoExport=1\r\nNoLiving=1\r\nGEDCOM=_UNI\r\n");
 
     ComPtr<IExportSelection> loaded;
     ASSERT_EQ(create_ExportFilter(&loaded), S_OK);
@@ -140,7 +147,8 @@ TEST_F(ExportFilterTest, SettingsRoundTripInOrdinalKeyOrder) {
         EXPECT_TRUE(configurable->load_Settings(store.Get()));
     }
     EXPECT_EQ(loaded->get_ExportLiving(), S_FALSE);
-    for (auto [key, state] : {std::pair{u"_UNI", ExportNever}, {u"BIRT", ExportAlways}, {u"Z", ExportIfDeceased}}) {
+    for (auto [key, state] :
+         {std::pair{u"_UNI", ExportNever}, {u"BIRT", ExportAlways}, {u"Z", ExportIfDeceased}}) {
         LONG read = -1;
         loaded->get_EventState(key, &read);
         EXPECT_EQ(read, state);
@@ -155,13 +163,15 @@ TEST_F(ExportFilterTest, LoadingStopsAtTheFirstMissingSection) {
         const char16_t* key;
         LONG state;
     } cases[] = {
-        {"absurd count", "[default\\CExportFilter]\nEventCount=-1\n[default\\CExportFilter\\Event0]\nNoExport=1\n"
-                         "GEDCOM=OCCU\n",
+        {"absurd count",
+         "[default\\CExportFilter]\nEventCount=-1\n[default\\CExportFilter\\Event0]\nNoExport=1\n"
+         "GEDCOM=OCCU\n",
          u"OCCU", ExportNever},
         {"no key", "[default\\CExportFilter]\nEventCount=1\n[default\\CExportFilter\\Event0]\nNoExport=1\n",
          u"???", ExportNever},
-        {"later wins", "[default\\CExportFilter]\nEventCount=2\n[default\\CExportFilter\\Event0]\nNoExport=1\n"
-                       "GEDCOM=OCCU\n[default\\CExportFilter\\Event1]\nNoExport=0\nNoLiving=0\nGEDCOM=OCCU\n",
+        {"later wins",
+         "[default\\CExportFilter]\nEventCount=2\n[default\\CExportFilter\\Event0]\nNoExport=1\n"
+         "GEDCOM=OCCU\n[default\\CExportFilter\\Event1]\nNoExport=0\nNoLiving=0\nGEDCOM=OCCU\n",
          u"OCCU", ExportAlways},
     };
     for (const Case& c : cases) {

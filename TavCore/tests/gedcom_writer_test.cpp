@@ -18,7 +18,9 @@
 #include "TavCore/model/IFamilyTree.h"
 #include "TavCore/model/IFilterHolder.h"
 #include "TavCore/model/IGedcomEmitter.h"
+#include "TavCore/model/IObjectCollection.h"
 #include "TavCore/model/IPerson.h"
+#include "TavCore/model/ISource.h"
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "general/IGeneral.h"
@@ -90,7 +92,8 @@ Written write_With(CTestEmitters* emitters, const char16_t* encoding,
     CGedcomTextStream output(nullptr, 1);
     {
         ComPtr<IGedcomWriter> writer;
-        EXPECT_EQ(create_GedcomWriter(&writer, &output, encoding, progress, &written.outcome, emitters), S_OK);
+        EXPECT_EQ(create_GedcomWriter(&writer, &output, encoding, progress, &written.outcome, emitters),
+                  S_OK);
         use(writer.Get());
     }
     written.text = text::to_Utf8(output.kept_Text());
@@ -135,12 +138,13 @@ TEST(GedcomWriterLines, ValuesAreContinuedAndTrimmed) {
         {"90 characters without a blank", x90, "0 NOTE " + x90 + "\n"},
         {"cut then next line", a78 + " " + b30 + "\nc",
          "0 NOTE " + a78 + " \n1 CONC " + b30 + "\n1 CONT c\n"},
-        {"cut before blanks and a break is a CONT", a78 + "    \nc", "0 NOTE " + a78 + "    \n1 CONT c\n"},
+        {"cut before blanks and a break is a CONT", a78 + "    \nc", "0 NOTE " + a78 + "\n1 CONT c\n"},
     };
     for (const Case& c : cases) {
         std::u16string value = text::widen(c.value);
-        EXPECT_EQ(lines_Of([&](IGedcomWriter* w) { w->write_Value(IID_NULL, nullptr, u"NOTE", value.c_str()); }),
-                  c.lines)
+        EXPECT_EQ(
+            lines_Of([&](IGedcomWriter* w) { w->write_Value(IID_NULL, nullptr, u"NOTE", value.c_str()); }),
+            c.lines)
             << c.name;
     }
 }
@@ -234,8 +238,9 @@ protected:
     }
 
     Written write(IUnknown* progress = nullptr) {
-        return write_With(emitters_.Get(), u"UTF-8", [this](IGedcomWriter* w) { w->add_Object(IID_IFamilyTree, tree_.Get()); },
-                          progress);
+        return write_With(
+            emitters_.Get(), u"UTF-8",
+            [this](IGedcomWriter* w) { w->add_Object(IID_IFamilyTree, treeFace_.Get()); }, progress);
     }
 
     ComPtr<IFamilyTree> treeFace_ = coretest::new_Tree();
@@ -248,10 +253,11 @@ protected:
 TEST_F(GedcomWriterQueue, KindsComeInSectionsInAFixedOrder) {
     Written written = write();
     EXPECT_EQ(written.outcome, S_OK);
-    EXPECT_EQ(written.text, header("1 CHAR UTF-8\n") +
-                                "1 SCHEMA \n2 INDI \n3 BIRT\n3 DEAT\n"
-                                "0 @I1@ INDI\n1 FAMS @F1@\n0 @I2@ INDI\n1 FAMS @F1@\n0 @I3@ INDI\n1 FAMS @F2@\n"
-                                "0 @F1@ FAM\n0 @F2@ FAM\n0 TRLR \n");
+    EXPECT_EQ(written.text,
+              header("1 CHAR UTF-8\n") +
+                  "1 SCHEMA \n2 INDI \n3 BIRT\n3 DEAT\n"
+                  "0 @I1@ INDI\n1 FAMS @F1@\n0 @I2@ INDI\n1 FAMS @F1@\n0 @I3@ INDI\n1 FAMS @F2@\n"
+                  "0 @F1@ FAM\n0 @F2@ FAM\n0 TRLR \n");
 }
 
 TEST_F(GedcomWriterQueue, AFailedPassLeavesOnlyTheTrailerAndIsReported) {

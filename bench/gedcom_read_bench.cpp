@@ -1,0 +1,69 @@
+// Opening a large family file: royal92.ged grown to 70 copies (210,000 persons, 35 MB) by the shared
+// grow-gedcom tool, opened through the tree's FileOpen without a window. Goal: under 3 s on one core and
+// 1 GB resident.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "TavCore/model/IDocumentFile2.h"
+#include "TavCore/tree/CFamilyTree.h"
+#include "platform/text/text.h"
+
+extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
+
+namespace {
+
+long peak_Kilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The grown file beside the benchmark, made on first use.
+std::string grown_File() {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "tav-royal92x70.ged";
+    if (!std::filesystem::exists(path)) {
+        const std::string command = std::string("python3 " TAV_TESTDATA "/../tools/grow-gedcom " TAV_TESTDATA
+                                                "/gedcom/royal92.ged 70 > ") +
+                                    path.string();
+        if (std::system(command.c_str()) != 0) return {};
+    }
+    return path.string();
+}
+
+void BM_OpenGrownFile(benchmark::State& state) {
+    const std::string file = grown_File();
+    if (file.empty()) {
+        state.SkipWithError("grow-gedcom failed");
+        return;
+    }
+    const std::u16string path = text::from_Utf8(file);
+    long before = peak_Kilobytes();
+    LONG persons = 0;
+    for (auto _ : state) {
+        ComPtr<IFamilyTree> tree;
+        CreateFamilyTreeW(&tree);
+        ComPtr<IDocumentFile2> document;
+        tree->QueryInterface(IID_PPV_ARGS(&document));
+        if (FAILED(document->FileOpen(path.c_str(), nullptr))) {
+            state.SkipWithError("FileOpen failed");
+            return;
+        }
+        persons = core::CFamilyTree::from_Unknown(tree.Get())->persons().count();
+        state.PauseTiming();
+        document = nullptr;
+        tree = nullptr;
+        state.ResumeTiming();
+    }
+    state.counters["persons"] = static_cast<double>(persons);
+    state.counters["peak_MB"] = static_cast<double>(peak_Kilobytes()) / 1024.0;
+    state.counters["growth_MB"] = static_cast<double>(peak_Kilobytes() - before) / 1024.0;
+}
+BENCHMARK(BM_OpenGrownFile)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();
