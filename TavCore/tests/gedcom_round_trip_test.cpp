@@ -45,7 +45,7 @@ std::string first_Difference(const std::string& a, const std::string& b) {
     return "first: " + a.substr(back, 320) + "\nsecond: " + b.substr(back, 320);
 }
 
-TEST(GedcomRoundTrip, TheSecondWriteEqualsTheFirstInEveryEncoding) {
+TEST(GedcomEmittedFiles, TheSecondWriteEqualsTheFirstInEveryEncoding) {
     // 555SAMPLE.GED has a place longer than a line, whose continuation an event's place does not read back
     // yet; its three forms are compared below.
     const char* files[] = {"allged.ged", "REMARR.GED", "SSMARR.GED", "kennedy.ged", "royal92.ged"};
@@ -63,7 +63,7 @@ TEST(GedcomRoundTrip, TheSecondWriteEqualsTheFirstInEveryEncoding) {
         }
 }
 
-TEST(GedcomRoundTrip, TheThreeFormsOfOneFileGiveOneWrite) {
+TEST(GedcomEmittedFiles, TheThreeFormsOfOneFileGiveOneWrite) {
     std::string first;
     for (const char* file : {"555SAMPLE.GED", "555SAMPLE16LE.GED", "555SAMPLE16BE.GED"}) {
         tavtest::TempFolder folder;
@@ -75,7 +75,7 @@ TEST(GedcomRoundTrip, TheThreeFormsOfOneFileGiveOneWrite) {
 }
 
 // The lines the reader keeps although the record layout had no place for them come back.
-TEST(GedcomRoundTrip, WhatTheReaderKeepsIsWritten) {
+TEST(GedcomEmittedFiles, WhatTheReaderKeepsIsWritten) {
     tavtest::TempFolder folder;
     folder.file("kept.ged",
                 "0 HEAD\n1 CHAR UTF-8\n"
