@@ -139,7 +139,7 @@ public:
     HRESULT get_PersonCollection(IPersonLinkCollection** out) override;
     HRESULT Export(const char16_t* path, IPersonManager* persons, LONG_PTR option, HWND owner) override;
     HRESULT reserved(LONG_PTR first, LONG_PTR second, LONG_PTR third) override { return S_OK; }
-    HRESULT create_Exporter(const char16_t* path, IUnknown** out) override;
+    HRESULT create_Exporter(const char16_t* path, IUnknown* persons, IUnknown** out) override;
     HRESULT notify_PersonSet() override;
     HRESULT create_GraphTree(IUnknown** out) override;
 
