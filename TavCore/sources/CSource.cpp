@@ -23,7 +23,7 @@
 #include "TavCore/model/IText.h"
 #include "TavCore/model/ITreeClass.h"
 #include "TavCore/module/CoreModule.h"
-#include "TavCore/sources/CPlainCitation.h"
+#include "TavCore/sources/CCitation.h"
 #include "TavCore/sources/CSourceList.h"
 #include "TavCore/sources/SourceTexts.h"
 #include "TavCore/values/CTearOff.h"
@@ -326,14 +326,18 @@ HRESULT CSource::create_Citation(LONG kind, ICitation** citation) {
     *citation = nullptr;
     if (kind < 0 || kind > 3) return E_FAIL;
     // Pictures and persons are cited with the tree, a publication with the tree's object container.
-    if (kind != 0) {
-        ComPtr<IUnknown> link;
-        const IID& needed = kind == 2 ? com::iid_of<IFeatureCatalog> : com::iid_of<ITreeClass>;
-        HRESULT hr =
-            owner_ ? owner_->QueryInterface(needed, reinterpret_cast<void**>(link.GetAddressOf())) : E_FAIL;
-        if (FAILED(hr)) return hr;
-    }
-    return new_PlainCitation(kind, citation);
+    ISource* self = this;
+    if (kind == 0) return create_TextCitation(nullptr, self, citation);
+    ComPtr<IUnknown> link;
+    const IID& needed = kind == 2 ? com::iid_of<IFeatureCatalog> : com::iid_of<ITreeClass>;
+    HRESULT hr =
+        owner_ ? owner_->QueryInterface(needed, reinterpret_cast<void**>(link.GetAddressOf())) : E_FAIL;
+    if (FAILED(hr)) return hr;
+    if (kind == 1) return create_ImageCitation(self, link.Get(), citation);
+    if (kind == 3) return create_PersonCitation(link.Get(), self, citation);
+    ComPtr<IPublication> publication;
+    hr = create_PublicationItem(link.Get(), self, &publication);
+    return FAILED(hr) ? hr : publication->QueryInterface(IID_PPV_ARGS(citation));
 }
 
 HRESULT CSource::is_ValidParent(ISource* candidate) {

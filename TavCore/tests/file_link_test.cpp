@@ -7,6 +7,7 @@
 #include "TavCore/images/CFileLinkObject.h"
 #include "TavCore/images/CImageLink.h"
 #include "TavCore/model/ITreeClass.h"
+#include "TavCore/tests/image_fixtures.h"
 #include "platform/com/ComObject.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/win/dropfiles.h"
@@ -17,26 +18,7 @@ std::u16string str(const char16_t* text) {
     return text ? std::u16string(text) : u"<null>";
 }
 
-// An owner that gives a base folder as the tree does; null folder: it has none to give.
-class CFolderOwner : public com::ComObject<ITreeClass> {
-public:
-    explicit CFolderOwner(std::u16string folder, HRESULT answer = S_OK)
-        : folder_(std::move(folder)), answer_(answer) {}
-    HRESULT get_Folder(const char16_t** folder) override {
-        *folder = SUCCEEDED(answer_) ? folder_.c_str() : nullptr;
-        return answer_;
-    }
-    HRESULT get_PersonCollection(IPersonLinkCollection**) override { return E_NOTIMPL; }
-    HRESULT Export(const char16_t*, IPersonManager*, LONG_PTR, HWND) override { return E_NOTIMPL; }
-    HRESULT reserved(LONG_PTR, LONG_PTR, LONG_PTR) override { return E_NOTIMPL; }
-    HRESULT create_Exporter(const char16_t*, IUnknown*, IUnknown**) override { return E_NOTIMPL; }
-    HRESULT notify_PersonSet() override { return E_NOTIMPL; }
-    HRESULT create_GraphTree(IUnknown**) override { return E_NOTIMPL; }
-
-private:
-    std::u16string folder_;
-    HRESULT answer_;
-};
+using coretest::CFolderOwner;
 
 // Two real folders: relative forms are made between existing folders.
 class FileLinks : public ::testing::Test {

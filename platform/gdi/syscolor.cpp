@@ -14,7 +14,8 @@ struct SysColor {
     COLORREF color;
 };
 
-constexpr std::array kColors{SysColor{COLOR_WINDOW, 0xFFFFFF}, SysColor{COLOR_WINDOWTEXT, 0x000000}};
+constexpr std::array kColors{SysColor{COLOR_WINDOW, 0xFFFFFF}, SysColor{COLOR_WINDOWTEXT, 0x000000},
+                             SysColor{COLOR_3DLIGHT, 0xE3E3E3}};
 
 const SysColor* find_Color(int index) {
     for (const auto& c : kColors)

@@ -7,6 +7,7 @@
 
 inline constexpr int COLOR_WINDOW = 5;
 inline constexpr int COLOR_WINDOWTEXT = 8;
+inline constexpr int COLOR_3DLIGHT = 22;
 
 TAV_EXPORT DWORD GetSysColor(int index);
 // A shared brush of the system colour; callers do not delete it.
