@@ -16,8 +16,7 @@ struct ITreeClass : IUnknown {
     // The export dispatcher: persons null for all persons of the tree.
     virtual HRESULT Export(const char16_t* path, IPersonManager* persons, LONG_PTR option, HWND owner) = 0;
     virtual HRESULT reserved(LONG_PTR first, LONG_PTR second, LONG_PTR third) = 0;
-    // The exporter for the path's extension over the persons; E_FAIL for an extension no exporter serves.
-    virtual HRESULT create_Exporter(const char16_t* path, IUnknown* persons, IUnknown** out) = 0;
+    virtual HRESULT create_Exporter(const char16_t* path, IUnknown** out) = 0;
     virtual HRESULT notify_PersonSet() = 0;
     virtual HRESULT create_GraphTree(IUnknown** out) = 0;
 };

@@ -7,18 +7,24 @@
 
 #include "TavCore/attachments/AttachmentSources.h"
 #include "TavCore/model/IAttachmentList.h"
+#include "TavCore/model/IEditCommands.h"
 #include "TavCore/model/IEvent.h"
 #include "TavCore/model/IEventList.h"
 #include "TavCore/model/IExportPersons.h"
 #include "TavCore/model/IFamily.h"
 #include "TavCore/model/IFilterFactory.h"
+#include "TavCore/model/IIconSource.h"
+#include "TavCore/model/IImageManager.h"
 #include "TavCore/model/INote.h"
 #include "TavCore/model/IObjectFactory.h"
+#include "TavCore/model/IObjectSequence.h"
 #include "TavCore/model/ITreeClass.h"
+#include "TavCore/objects/Digest.h"
 #include "TavCore/persons/CFamily.h"
 #include "TavCore/persons/CPerson.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "TavCore/tree/ExportKind.h"
+#include "platform/com/IObjectInfo.h"
 #include "platform/testing/TempFolder.h"
 
 namespace {
@@ -42,6 +48,19 @@ Paths paths_Of(IUnknown* object) {
         if (SUCCEEDED(list->get_Item(i, &item)) && SUCCEEDED(item->get_Path(&path))) paths.emplace_back(path);
     }
     return paths;
+}
+
+// The file names without their folders: stored forms of files in the tree's folder vary in their prefix.
+Paths names(Paths paths) {
+    for (std::u16string& path : paths)
+        path = path.substr(path.find_last_of(u"/\\") + 1);
+    return paths;
+}
+
+std::u16string path_Of(IAttachment* attachment) {
+    const char16_t* path = nullptr;
+    EXPECT_EQ(attachment->get_Path(&path), S_OK);
+    return path ? path : u"(null)";
 }
 
 void attach(INote* note, const char16_t* file) {
@@ -140,6 +159,70 @@ TEST_F(Gathering, TreeWalkVisitsPersonsThenFamilyEvents) {
               (Paths{u"/files/wife-death.jpg", u"/files/husband-birth.jpg", u"/files/marriage.jpg"}));
 }
 
+TEST_F(Gathering, PicturesOfEventsComeBeforeThePersonsOwn) {
+    ComPtr<IImageManager> own;
+    ASSERT_EQ(husband_->get_Images(&own), S_OK);
+    ASSERT_EQ(own->add_Image(folder_.wide("p1.jpg").c_str(), nullptr), S_OK);
+    ASSERT_EQ(own->add_Image(folder_.wide("p2.jpg").c_str(), nullptr), S_OK);
+    ComPtr<IImageManager> birth;
+    ASSERT_EQ(event_Of(husband_, u"BIRT")->get_Images(&birth), S_OK);
+    ASSERT_EQ(birth->add_Image(folder_.wide("e.jpg").c_str(), nullptr), S_OK);
+
+    ComPtr<IAttachments> walked;
+    ASSERT_EQ(create_AttachmentSet(&walked, tree_.Get()), S_OK);
+    EXPECT_EQ(names(paths_Of(walked.Get())), (Paths{u"e.jpg", u"p2.jpg", u"p1.jpg"}));
+    // A person's own list: the image list first, then what its events hold.
+    EXPECT_EQ(names(paths_Of(husband_->person_Face())), (Paths{u"p2.jpg", u"p1.jpg", u"e.jpg"}));
+}
+
+TEST_F(Gathering, ImageListHandsOutSnapshotsOfItsEntries) {
+    ComPtr<IImageManager> images;
+    ASSERT_EQ(husband_->get_Images(&images), S_OK);
+    ComPtr<IIconSource> icon;
+    ASSERT_EQ(images.As(&icon), S_OK);
+    LONG id = 0;
+    EXPECT_EQ(icon->get_IconId(&id), E_FAIL);
+    EXPECT_EQ(id, -1);
+    ComPtr<IEditCommands> commands;
+    ASSERT_EQ(images.As(&commands), S_OK);
+    EXPECT_EQ(commands->copy(), E_NOTIMPL);
+
+    ComPtr<IAttachment> added;
+    ASSERT_EQ(images->add_Image(folder_.wide("a.jpg").c_str(), &added), S_OK);
+    ASSERT_TRUE(added);
+    const char16_t* file = nullptr;
+    ASSERT_EQ(added->get_File(&file), S_OK);
+    EXPECT_EQ(std::u16string(file), folder_.wide("a.jpg"));
+    ASSERT_EQ(images->add_Image(folder_.wide("b.jpg").c_str(), nullptr), S_OK);
+
+    ASSERT_EQ(icon->get_IconId(&id), S_OK);
+    EXPECT_EQ(id, core::hash_StringW(folder_.wide("b.jpg").c_str()));
+    EXPECT_NE(commands->copy(), E_NOTIMPL);
+    ComPtr<IObjectInfo> info;
+    ComPtr<IUnknown> properties;
+    ASSERT_EQ(images.As(&info), S_OK);
+    ASSERT_EQ(info->get_Properties(&properties), S_OK);
+    ComPtr<IObjectSequence> rows;
+    ASSERT_EQ(properties.As(&rows), S_OK);
+    LONG count = 0;
+    EXPECT_EQ(rows->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 2);
+
+    // Lists already handed out keep their entries, and the entries their links, when the list changes.
+    EXPECT_EQ(names(paths_Of(images.Get())), (Paths{u"b.jpg", u"a.jpg"}));
+    ComPtr<IAttachments> source;
+    ASSERT_EQ(images.As(&source), S_OK);
+    ComPtr<IUnknown> list;
+    ASSERT_EQ(source->get_Attachments(&list), S_OK);
+    ASSERT_EQ(images->clear(), S_OK);
+    ComPtr<IAttachmentList> kept;
+    ASSERT_EQ(list.As(&kept), S_OK);
+    ComPtr<IAttachment> second;
+    ASSERT_EQ(kept->get_Item(2, &second), S_OK);
+    EXPECT_EQ(names({path_Of(second.Get()), path_Of(added.Get())}), (Paths{u"a.jpg", u"a.jpg"}));
+    EXPECT_EQ(paths_Of(images.Get()), Paths{});
+}
+
 TEST(ExportEntries, ExtensionsChooseTheExporter) {
     using core::ExportKind;
     struct Case {
@@ -166,8 +249,7 @@ TEST(ExportEntries, ExtensionsChooseTheExporter) {
 
 TEST(ExportEntries, TreeFacesAnswerWithoutExportersBuilt) {
     ComPtr<IFamilyTree> tree = coretest::new_Tree();
-    ComPtr<ITreeClass> treeClass;
-    ASSERT_EQ(tree.As(&treeClass), S_OK);
+    core::CFamilyTree* treeClass = coretest::tree_Of(tree.Get());
     ComPtr<IUnknown> exporter;
     EXPECT_EQ(treeClass->create_Exporter(nullptr, tree.Get(), &exporter), E_INVALIDARG);
     EXPECT_EQ(treeClass->create_Exporter(u"a.ged", nullptr, &exporter), E_INVALIDARG);
@@ -176,6 +258,10 @@ TEST(ExportEntries, TreeFacesAnswerWithoutExportersBuilt) {
     // The exporters are not built: a known extension must not report success.
     EXPECT_EQ(treeClass->create_Exporter(u"a.HTM", tree.Get(), &exporter), E_NOTIMPL);
     EXPECT_EQ(exporter, nullptr);
+    ComPtr<ITreeClass> face;
+    ASSERT_EQ(tree.As(&face), S_OK);
+    EXPECT_EQ(face->create_Exporter(u"a.doc", &exporter), E_NOTIMPL);
+    EXPECT_EQ(face->create_Exporter(u"a.gedx", &exporter), E_FAIL);
 
     ComPtr<IExportPersons> persons;
     ASSERT_EQ(tree.As(&persons), S_OK);

@@ -111,7 +111,7 @@ public:
     HRESULT get_PersonCollection(IPersonLinkCollection**) override { return E_NOTIMPL; }
     HRESULT Export(const char16_t*, IPersonManager*, LONG_PTR, HWND) override { return E_NOTIMPL; }
     HRESULT reserved(LONG_PTR, LONG_PTR, LONG_PTR) override { return E_NOTIMPL; }
-    HRESULT create_Exporter(const char16_t*, IUnknown*, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT create_Exporter(const char16_t*, IUnknown**) override { return E_NOTIMPL; }
     HRESULT notify_PersonSet() override { return E_NOTIMPL; }
     HRESULT create_GraphTree(IUnknown**) override { return E_NOTIMPL; }
 };

@@ -182,6 +182,10 @@ HRESULT CFamilyTree::Export(const char16_t* path, IPersonManager* persons, LONG_
     return E_NOTIMPL;
 }
 
+HRESULT CFamilyTree::create_Exporter(const char16_t* path, IUnknown** out) {
+    return create_Exporter(path, static_cast<IPersonManager*>(this), out);
+}
+
 HRESULT CFamilyTree::create_Exporter(const char16_t* path, IUnknown* persons, IUnknown** out) {
     if (!path || !persons || !out) return E_INVALIDARG;
     *out = nullptr;
