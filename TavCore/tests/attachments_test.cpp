@@ -15,11 +15,13 @@
 #include "TavCore/model/IEnumAttachments.h"
 #include "TavCore/model/IEnumObjects.h"
 #include "TavCore/model/IIconSource.h"
+#include "TavCore/model/INote.h"
 #include "TavCore/model/IObjectCollection.h"
 #include "TavCore/model/IObjectList.h"
 #include "TavCore/model/IOrderedList.h"
 #include "TavCore/model/IText.h"
 #include "TavCore/module/CoreModule.h"
+#include "TavCore/notes/CNote.h"
 #include "TavCore/notes/CNoteRecord.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "platform/com/IObjectInfo.h"
@@ -231,6 +233,18 @@ TEST_F(RecordAttachments, InformationIconAndConfigureFaces) {
     EXPECT_EQ(shown, static_cast<IUnknown*>(attachment_.Get()));
     core::CCoreModule::get().set_ConfigureHook([](REFIID, IUnknown*) { return E_FAIL; });
     EXPECT_FALSE(configurable->Configure(nullptr, nullptr, 0));
+}
+
+TEST_F(RecordAttachments, NoteAttachmentOutlivesItsNote) {
+    // A stand-alone note keeps its record itself: its attachment must keep the note.
+    ComPtr<INote> note;
+    ASSERT_EQ(create_Note(tree_.Get(), &note), S_OK);
+    ComPtr<IAttachment> attachment;
+    ASSERT_EQ(note->add_File(folder_.wide("brief.txt").c_str(), &attachment), S_OK);
+    note.Reset();
+    const char16_t* file = nullptr;
+    ASSERT_EQ(attachment->get_File(&file), S_OK);
+    EXPECT_EQ(std::u16string(file), folder_.wide("brief.txt"));
 }
 
 TEST(AttachmentLists, PositionsCountFromOneAndEnumeratorsStopAtTheEnd) {
