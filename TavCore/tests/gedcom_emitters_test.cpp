@@ -459,6 +459,25 @@ TEST_F(GedcomEmitters, MediaLinksNameTheFileFormByTheExtensionOfTheFileName) {
     EXPECT_EQ(writer_->write(IID_IDisplayImage, com::make_object<CSelection>().Get()), E_NOINTERFACE);
 }
 
+TEST_F(GedcomEmitters, APersonsPicturesAreWrittenInListOrder) {
+    IPerson* anna = person(6, 2);
+    ComPtr<IImageManager> images;
+    ASSERT_EQ(anna->get_Images(&images), S_OK);
+    ASSERT_EQ(images->add_Image(u"/bilder/hof.png", nullptr), S_OK);
+    ASSERT_EQ(images->add_Image(u"/bilder/oma.jpg", nullptr), S_OK);
+    EXPECT_EQ(writer_->write(IID_IImageManager, images.Get()), S_OK);
+    // Each picture is written with the path it stores, in the list's order.
+    std::vector<std::string> paths;
+    for (std::size_t at = writer_->lines.find("0 PHOT "); at != std::string::npos;
+         at = writer_->lines.find("0 PHOT ", at + 1))
+        paths.push_back(writer_->lines.substr(at + 7, writer_->lines.find('\n', at) - at - 7));
+    ASSERT_EQ(paths.size(), 2u) << writer_->lines;
+    EXPECT_NE(paths[0].find("oma.jpg"), std::string::npos);
+    EXPECT_NE(paths[1].find("hof.png"), std::string::npos);
+    EXPECT_EQ(writer_->lines, "0 PHOT " + paths[0] + "\n0 OBJE\n1 FORM jpg\n1 FILE " + paths[0] +
+                                  "\n0 PHOT " + paths[1] + "\n0 OBJE\n1 FORM png\n1 FILE " + paths[1] + "\n");
+}
+
 TEST_F(GedcomEmitters, NotesCarryTheirTextTwiceAndTheirFiles) {
     IPerson* anna = person(7, 2);
     ComPtr<INote> note;
