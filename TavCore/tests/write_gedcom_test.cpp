@@ -202,7 +202,8 @@ struct ReadTree {
 };
 
 // Reads the file into a new tree and writes it to the path; the tree stays for comparisons.
-void read_And_Write(ReadTree& into, const std::u16string& from, const std::u16string& to, const char16_t* encoding) {
+void read_And_Write(ReadTree& into, const std::u16string& from, const std::u16string& to,
+                    const char16_t* encoding) {
     ASSERT_EQ(core::read_GedcomFile(*into.tree, from.c_str(), nullptr), S_OK) << text::to_Utf8(from);
     ASSERT_EQ(core::WriteGEDCOM(*into.tree, to.c_str(), nullptr, encoding, true), S_OK);
 }
