@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/com/unknown.h"
 #include "platform/gdi/icon.h"
@@ -31,12 +32,14 @@ HRESULT create_TreeDataObject(IUnknown* tree, IUnknown* objects, LONG_PTR kind, 
 HRESULT create_FileAttachment(const char16_t* path, const char16_t* title, IAttachment** out);
 HRESULT create_NoteAttachment(CNoteRecord* record, IUnknown* owner, IAttachment** out);
 HRESULT create_PathAttachment(const char16_t* path, IAttachment** out);
-HRESULT create_ResolverAttachments(IAttachments** out, IUnknown* data, IUriResolver* resolver);
+HRESULT create_ResolverAttachments(IAttachments** out, const std::vector<std::u16string>& paths,
+                                   IUriResolver* resolver);
 HRESULT create_AttachmentCollection(IAttachments** out, IUnknown* object);
 HRESULT create_AttachmentPair(IAttachments** out, IUnknown* first, IUnknown* second);
 HRESULT create_ResolvedAttachments(IAttachments** out, IUnknown* object, IUriResolver* resolver);
-// A standard URI resolver for the base path and the attachments over data and it.
-HRESULT new_UriResolver(IAttachments** out, IUnknown* data, const char16_t* basePath);
+// A standard URI resolver for the base path and the attachments over the paths and it.
+HRESULT new_UriResolver(IAttachments** out, const std::vector<std::u16string>& paths,
+                        const char16_t* basePath);
 HRESULT new_UriResolverAttachments(IAttachments** out, IUnknown* object, const char16_t* basePath);
 // An object that keeps subscriptions to connection points until it is released.
 HRESULT new_ConnectionSet(IAdviseList** out);

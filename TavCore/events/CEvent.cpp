@@ -1,5 +1,6 @@
 #include "TavCore/events/CEvent.h"
 
+#include "TavCore/attachments/Gathering.h"
 #include "TavCore/events/CEventValue.h"
 #include "TavCore/events/EventComparisons.h"
 #include "TavCore/info/CInfoItem.h"
@@ -240,9 +241,7 @@ HRESULT CEvent::get_IconId(LONG* id) {
 }
 
 HRESULT CEvent::get_Attachments(IUnknown** out) {
-    // The attachment list that gathers the images and the note is not there yet.
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    return attachments::gather_Event(this, out);
 }
 
 bool CEvent::Configure(HWND parent, IUnknown* other, LONG_PTR context) {

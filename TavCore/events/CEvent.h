@@ -65,6 +65,10 @@ public:
     // Opens the event dialog.
     bool Configure(HWND parent, IUnknown* other, LONG_PTR context);
 
+    // Writing
+    // The value the event shows.
+    const CEventValue* event_Value() const { return value_; }
+
 protected:
     // The feature list of the kind from the owner's catalog.
     HRESULT get_FeatureList(LONG kind, IFeatureList** out);

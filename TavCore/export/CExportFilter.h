@@ -23,6 +23,7 @@ struct IProperties;
 class EventExportRecord {
 public:
     virtual ~EventExportRecord();
+    // False when the store has none of the record's values (a missing section).
     virtual bool load(IProperties* store);
     virtual bool save(IProperties* store);
 
@@ -33,13 +34,55 @@ public:
     std::u16string key_;
 };
 
-class CExportFilter : public IConfigurable,
-                      public IFileEncoding,
-                      public IExportSelection,
-                      public IEventTypeMap,
-                      public IPersonManager {
+class CExportFilter final : public IConfigurable,
+                            public IFileEncoding,
+                            public IExportSelection,
+                            public IEventTypeMap,
+                            public IPersonManager {
 public:
+    CExportFilter();
     virtual ~CExportFilter();
+    CExportFilter(const CExportFilter&) = delete;
+    CExportFilter& operator=(const CExportFilter&) = delete;
+
+    // ---- IUnknown (IUnknown is the IExportSelection face)
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    // ---- IConfigurable
+    bool load_Settings(IProperties* store) override;
+    bool save_Settings(IProperties* store) override;
+    bool Configure(HWND owner, IUnknown* object, LONG_PTR context) override;
+
+    // ---- IFileEncoding
+    HRESULT get_Encoding(const char16_t** name) override;
+    HRESULT put_Encoding(const char16_t* name) override;
+    HRESULT enum_Encodings(IStringList** out) override;
+
+    // ---- IExportSelection
+    HRESULT is_Included(IPerson* person) override;
+    // A family is judged by the partners it has; one without partners passes.
+    HRESULT is_FamilyEventIncluded(const char16_t* key, IFamily* family) override;
+    HRESULT is_EventIncluded(const char16_t* key, IPerson* person) override;
+    HRESULT get_ExportLiving() override;
+    HRESULT get_EventState(const char16_t* key, LONG* state) override;
+    HRESULT get_Selection(IObjectCollection** persons) override;
+    HRESULT get_PersonScope(IPersonManager** scope) override;
+    // A change of the flag drops the cached verdicts.
+    HRESULT put_ExportLiving(BOOL exportLiving) override;
+    HRESULT put_EventState(const char16_t* key, LONG state) override;
+    HRESULT put_PersonScope(IUnknown* scope) override;
+    HRESULT get_EventTypeMap(IEventTypeMap** map) override;
+
+    // ---- IEventTypeMap
+    HRESULT enumerate(IEventTypeCollection** out) override;
+    HRESULT find(const char16_t* tag, IEventType** out) override;
+    HRESULT get_EventType(const char16_t* tag, IEventType** out) override;
+
+    // ---- IPersonManager: the selection
+    HRESULT get_Persons(IObjectCollection** out) override;
+
     virtual HRESULT rebuild_Selection(IUnknown* scope);
     // Inserts every type the source enumerates.
     virtual HRESULT add_EventTypes(std::set<IEventType*>* types, IEventTypeMap* source);
@@ -57,6 +100,13 @@ public:
     BYTE exportLiving_ = 1;
     // Keyed by GEDCOM tag, ordered by UTF-16 code units.
     std::map<std::u16string, EventExportRecord> eventTypes_;
+
+private:
+    // Empties the caches and rebuilds the selection when the scope or the settings changed.
+    void refresh();
+    bool is_Living(IPerson* person);
+    // The key's record, made with the default state when missing.
+    EventExportRecord& record_Of(const char16_t* key);
 };
 
 HRESULT create_ExportFilter(IExportSelection** out);

@@ -1,5 +1,6 @@
 #include "TavCore/families/FamilyFaces.h"
 
+#include "TavCore/model/IAttachments.h"
 #include "TavCore/model/ISourceOwner.h"
 #include "TavCore/model/ISourceable.h"
 #include "TavCore/persons/CFamily.h"
@@ -13,6 +14,11 @@ public:
     using CTearOff::CTearOff;
     HRESULT get_Sources(ISourceable** out) override { return owner()->get_Sources(out); }
 };
+class CFamilyAttachments final : public CTearOff<IAttachments, CFamily> {
+public:
+    using CTearOff::CTearOff;
+    HRESULT get_Attachments(IUnknown** out) override { return owner()->get_Attachments(out); }
+};
 }  // namespace
 
 HRESULT new_FamilyFace(CFamily* family, REFIID iid, void** out) {
@@ -21,6 +27,7 @@ HRESULT new_FamilyFace(CFamily* family, REFIID iid, void** out) {
     if (iid == com::iid_of<IObjectInfo>) return new_TearOff<CInfoTearOff<CFamily>>(family, out);
     if (iid == com::iid_of<IIconSource>) return new_TearOff<CIconTearOff<CFamily>>(family, out);
     if (iid == com::iid_of<ISourceOwner>) return new_TearOff<CFamilySources>(family, out);
+    if (iid == com::iid_of<IAttachments>) return new_TearOff<CFamilyAttachments>(family, out);
     return E_NOINTERFACE;
 }
 

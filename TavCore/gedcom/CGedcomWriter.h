@@ -8,6 +8,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "TavCommon/connections/CProgress.h"
 #include "TavCore/model/IExportBook.h"
@@ -21,6 +23,8 @@
 class CGedcomTextStream;
 struct IEventType;
 struct IExportSelection;
+struct IObjectCollection;
+struct IObjectInfo;
 
 // Maps keyed by interface id order the ids by their 16 bytes as stored.
 struct GuidBytesLess {
@@ -29,9 +33,52 @@ struct GuidBytesLess {
 
 using GedcomObjectSets = std::map<IID, std::set<IUnknown*>, GuidBytesLess>;
 
-class CGedcomWriter : public IGedcomWriter, public IFilterHolder, public IPersonManager, public IExportBook {
+// The text of one section, kept in blocks so that growing never copies or re-touches what was written.
+class CSectionText {
 public:
+    void append(std::u16string_view text);
+    void copy_To(CGedcomTextStream& output) const;
+
+private:
+    std::vector<std::u16string> blocks_;
+};
+
+class CGedcomWriter final : public IGedcomWriter,
+                            public IFilterHolder,
+                            public IPersonManager,
+                            public IExportBook {
+public:
+    // outcome, when not null, receives the result of the writing at the last release; without a registry
+    // the writer makes the standard one.
+    CGedcomWriter(CGedcomTextStream* output, const char16_t* encoding, IUnknown* progressSource,
+                  HRESULT* outcome, IGedcomEmitterMap* emitters);
     virtual ~CGedcomWriter();
+    CGedcomWriter(const CGedcomWriter&) = delete;
+    CGedcomWriter& operator=(const CGedcomWriter&) = delete;
+
+    // ---- IUnknown
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    ULONG AddRef() override;
+    // The last release writes the file and frees the writer.
+    ULONG Release() override;
+
+    // ---- IGedcomWriter
+    HRESULT get_Number(IUnknown* object, LONG* number) override;
+    HRESULT add_Object(REFIID iid, IUnknown* object) override;
+    HRESULT get_Emitter(REFIID iid, IGedcomEmitter** emitter) override;
+    HRESULT write_Line(REFIID iid, IUnknown* object, const char16_t* xref, const char16_t* tag,
+                       const char16_t* value) override;
+    HRESULT end_Line(REFIID iid, IUnknown* object) override;
+    HRESULT write_Value(REFIID iid, IUnknown* object, const char16_t* tag, const char16_t* value) override;
+
+    // ---- IFilterHolder and the filter operations of IExportBook
+    HRESULT get_Filter(IExportSelection** filter) override;
+    HRESULT put_Filter(IUnknown* filter) override;
+    // ---- IPersonManager and IExportBook: not implemented
+    HRESULT get_Persons(IObjectCollection** persons) override;
+    HRESULT create_IndexList(IUnknown** indexList) override;
+    HRESULT filter_Object(IObjectInfo** filtered, IObjectInfo* info) override;
+    HRESULT check_Object(IObjectInfo* info, IUnknown* owner) override;
 
     // Writes one object through its emitter inside the section of the id.
     virtual HRESULT write_InSection(REFIID iid, IUnknown* object);
@@ -45,14 +92,29 @@ public:
     virtual HRESULT write_Schema();
     virtual HRESULT write_Trailer();
     virtual HRESULT write_All();
-    virtual HRESULT copy_Section(CGedcomTextStream* output, CGedcomTextStream* buffer);
+    virtual HRESULT copy_Section(CGedcomTextStream* output, CSectionText* buffer);
     virtual HRESULT flush_Sections(CGedcomTextStream* output);
     virtual HRESULT write_Group(REFIID iid, const std::set<IUnknown*>& objects);
     virtual HRESULT write_Batch(const GedcomObjectSets& batch);
     virtual HRESULT process_Queue();
 
+private:
+    // Runs the queue and writes the file into the output; the result of the passes, E_ABORT after a cancel.
+    HRESULT finish();
+    // A finished line goes to the top entry: the output stream or a section's text.
+    void write_Top(std::u16string_view line);
+    // The depth in decimal and a blank.
+    void write_Level(LONG level);
+    void end_Text();
+    // The value with its continuation lines one level below `level`; a null tag continues an open line.
+    void write_Continued(LONG level, const char16_t* tag, std::u16string_view value);
+    // The objects of a group in a fixed order: persons and sources by number, families by their number.
+    std::vector<IUnknown*> ordered_Group(REFIID iid, const std::set<IUnknown*>& objects);
+
+    // Either the output stream (the bottom entry) or a section's text.
     struct Section {
         CGedcomTextStream* stream;
+        CSectionText* text;
         IID iid;
     };
 
@@ -66,16 +128,23 @@ public:
     std::u16string encoding_;
     // The bottom entry is the output stream under IID_IUnknown; the top one receives all writing.
     std::deque<Section> sections_;
-    std::map<IID, CGedcomTextStream*, GuidBytesLess> buffers_;
-    std::list<std::unique_ptr<CGedcomTextStream>> bufferOrder_;
+    std::map<IID, CSectionText*, GuidBytesLess> buffers_;
+    std::list<std::unique_ptr<CSectionText>> bufferOrder_;
     LONG depth_ = 0;
     const char16_t* separator_ = u" ";
     std::map<IUnknown*, LONG> numbers_;
     std::map<IID, std::set<IEventType*>, GuidBytesLess> schema_;
     IID currentSection_ = IID_IUnknown;
     com::ComPtr<IExportSelection> selection_;
+    HRESULT* outcome_ = nullptr;
+    bool canceled_ = false;
+    // The line being built before it goes to the top section.
+    std::u16string line_;
 };
 
 // A new writer for the output stream; encoding may be null (no CHAR line). E_INVALIDARG without memory.
+// outcome, when given, receives at the last release the first failing pass's result, E_ABORT when the
+// writing was canceled, else S_OK. emitters replaces the standard registry when given.
 HRESULT create_GedcomWriter(IGedcomWriter** writer, CGedcomTextStream* output, const char16_t* encoding,
-                            IUnknown* progressSource);
+                            IUnknown* progressSource, HRESULT* outcome = nullptr,
+                            IGedcomEmitterMap* emitters = nullptr);

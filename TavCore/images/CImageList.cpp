@@ -138,6 +138,11 @@ const char16_t* CImageList::path_At(int index) const {
     return (*std::next(entries_->begin(), index))->path_.c_str();
 }
 
+std::shared_ptr<CImageLink> CImageList::link_At(int index) const {
+    if (index < 0 || index >= count()) return nullptr;
+    return *std::next(entries_->begin(), index);
+}
+
 bool CImageList::move_To(int from, int to) {
     if (from < 0 || to < 0 || from >= count() || to >= count()) return false;
     auto source = std::next(entries_->begin(), from);

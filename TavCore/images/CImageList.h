@@ -47,6 +47,8 @@ public:
     int erase_Path(const char16_t* path);
     // Drops a list that has no entries left.
     void drop_IfEmpty();
+    // The link of an entry, shared so that objects over it outlive its removal; null outside the list.
+    std::shared_ptr<CImageLink> link_At(int index) const;
     // The image manager over this list for the owner.
     HRESULT make_Manager(IUnknown* owner, IImageManager** out);
 

@@ -1,17 +1,30 @@
 #include "TavCore/images/CImageManager.h"
 
+#include <atomic>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "TavCore/collections/CCollection.h"
+#include "TavCore/collections/ItemSources.h"
 #include "TavCore/images/BaseFolder.h"
 #include "TavCore/images/CFileLink.h"
+#include "TavCore/images/CImageEntry.h"
 #include "TavCore/images/CImageList.h"
+#include "TavCore/model/IAttachmentList.h"
 #include "TavCore/model/IConfigurable.h"
+#include "TavCore/model/IDisplayImageList.h"
+#include "TavCore/model/IEnumAttachments.h"
+#include "TavCore/model/IEnumDisplayImages.h"
+#include "TavCore/model/IEnumObjectInfo.h"
 #include "TavCore/model/IFamilyTree.h"
 #include "TavCore/model/IObjectDropTarget.h"
+#include "TavCore/model/IObjectSequence.h"
 #include "TavCore/model/ISelection.h"
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/notes/OwnerTree.h"
+#include "TavCore/objects/Digest.h"
 #include "TavCore/values/CTearOff.h"
 #include "general/GuiBridge.h"
 #include "general/IGeneral.h"
@@ -45,6 +58,37 @@ public:
     }
     HRESULT can_Drop(IUnknown* data) override { return owner()->can_Drop(data); }
 };
+
+// What an entry object holds as its owner: the link, so the entry stays valid when the store drops it, and
+// the base source, which answers every question asked of the owner.
+class CLinkHolder final : public IUnknown {
+public:
+    CLinkHolder(std::shared_ptr<CImageLink> link, IUnknown* source)
+        : link_(std::move(link)), source_(source) {}
+    virtual ~CLinkHolder() = default;
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (source_) return source_->QueryInterface(iid, out);
+        if (iid != IID_IUnknown) return E_NOINTERFACE;
+        *out = static_cast<IUnknown*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override {
+        const ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+private:
+    std::atomic<ULONG> refs_{0};
+    std::shared_ptr<CImageLink> link_;
+    ComPtr<IUnknown> source_;
+};
+
+using EntryHolder = core::CVectorHolder<ComPtr<IUnknown>>;
 
 // The picture the drop data holds.
 HRESULT offered_Picture(IUnknown* data, ComPtr<IDisplayImage>& picture) {
@@ -135,11 +179,15 @@ HRESULT CImageManager::rotate_Up(ULONG count) {
 HRESULT CImageManager::add_Image(const char16_t* path, IAttachment** attachment) {
     if (attachment) *attachment = nullptr;
     if (!path) return E_INVALIDARG;
-    // The attachment objects are not built: asked for one, nothing is added.
-    if (attachment) return E_NOTIMPL;
     const int at = store_->add_Image(path, base());
     if (at < 0) return E_FAIL;
     store_->move_ToFront(at);
+    if (!attachment) return S_OK;
+    ComPtr<IDisplayImage> entry;
+    if (FAILED(new_Entry(0, &entry)) || FAILED(entry->QueryInterface(IID_PPV_ARGS(attachment)))) {
+        *attachment = nullptr;
+        return E_INVALIDARG;
+    }
     return S_OK;
 }
 
@@ -151,9 +199,40 @@ HRESULT CImageManager::add_Link(IUnknown* picture, IAttachment** attachment) {
     return FAILED(hr) ? hr : add_Image(name.c_str(), attachment);
 }
 
+HRESULT CImageManager::new_Entry(int index, IDisplayImage** out) const {
+    std::shared_ptr<CImageLink> link = store_->link_At(index);
+    if (!link) return E_FAIL;
+    CImageLink* at = link.get();
+    ComPtr<IUnknown> holder(new (std::nothrow) CLinkHolder(std::move(link), baseSource_.Get()));
+    return holder ? create_ImageEntry(at, holder.Get(), out) : E_OUTOFMEMORY;
+}
+
+HRESULT CImageManager::snapshot(ComPtr<IUnknown>& holder) const {
+    std::vector<ComPtr<IUnknown>> entries;
+    for (int i = 0; i < store_->count(); ++i) {
+        ComPtr<IDisplayImage> entry;
+        const HRESULT hr = new_Entry(i, &entry);
+        if (FAILED(hr)) return hr;
+        entries.emplace_back(std::move(entry));
+    }
+    holder = com::make_object<EntryHolder>(std::move(entries));
+    return S_OK;
+}
+
+HRESULT CImageManager::first_Picture(ComPtr<IDisplayImage>& picture) {
+    ComPtr<IDisplayImageList> images;
+    HRESULT hr = get_Images(&images);
+    return FAILED(hr) ? hr : images->get_Item(1, &picture);
+}
+
 HRESULT CImageManager::get_Images(IDisplayImageList** images) {
-    if (images) *images = nullptr;
-    return E_NOTIMPL;
+    if (!images) return E_POINTER;
+    *images = nullptr;
+    ComPtr<IUnknown> holder;
+    const HRESULT hr = snapshot(holder);
+    if (FAILED(hr)) return hr;
+    auto* held = static_cast<EntryHolder*>(holder.Get());
+    return core::make_Collection(images, held, core::HeldItems<IDisplayImage>{held});
 }
 
 HRESULT CImageManager::remove_At(LONG index) {
@@ -176,8 +255,14 @@ HRESULT CImageManager::clear() {
 }
 
 HRESULT CImageManager::get_Attachments(IUnknown** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    ComPtr<IUnknown> holder;
+    const HRESULT hr = snapshot(holder);
+    if (FAILED(hr)) return hr;
+    auto* held = static_cast<EntryHolder*>(holder.Get());
+    return core::make_Collection(reinterpret_cast<IAttachmentList**>(out), held,
+                                 core::HeldItems<IAttachment>{held});
 }
 
 HRESULT CImageManager::get_String(const char16_t** text) {
@@ -224,18 +309,33 @@ HRESULT CImageManager::get_Caption(const char16_t** kind, const char16_t** text)
 }
 
 HRESULT CImageManager::get_Properties(IUnknown** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    ComPtr<IUnknown> holder;
+    const HRESULT hr = snapshot(holder);
+    if (FAILED(hr)) return hr;
+    auto* held = static_cast<EntryHolder*>(holder.Get());
+    return core::make_Collection(reinterpret_cast<IObjectSequence**>(out), held,
+                                 core::HeldItems<IObjectInfo>{held});
 }
 
 HRESULT CImageManager::get_Icon(HICON* icon) {
-    if (icon) *icon = nullptr;
-    return E_NOTIMPL;
+    if (!icon) return E_POINTER;
+    *icon = nullptr;
+    // The first picture is the icon; a picture has no icon handle of its own.
+    ComPtr<IDisplayImage> picture;
+    const HRESULT hr = first_Picture(picture);
+    return FAILED(hr) ? hr : E_NOTIMPL;
 }
 
 HRESULT CImageManager::get_IconId(LONG* id) {
-    if (id) *id = -1;
-    return E_NOTIMPL;
+    if (!id) return E_POINTER;
+    *id = -1;
+    ComPtr<IDisplayImage> picture;
+    BSTR path = nullptr;
+    if (FAILED(first_Picture(picture)) || FAILED(picture->get_Path(&path)) || !path) return E_FAIL;
+    *id = core::hash_StringW(path);
+    return S_OK;
 }
 
 HRESULT CImageManager::cut() {
@@ -243,7 +343,11 @@ HRESULT CImageManager::cut() {
 }
 
 HRESULT CImageManager::copy() {
-    return E_NOTIMPL;
+    ComPtr<IDisplayImage> picture;
+    ComPtr<IClipboardCommands> commands;
+    if (FAILED(first_Picture(picture)) || FAILED(picture->QueryInterface(IID_PPV_ARGS(&commands))))
+        return E_NOTIMPL;
+    return commands->copy();
 }
 
 HRESULT CImageManager::paste() {

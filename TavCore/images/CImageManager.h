@@ -13,6 +13,7 @@
 #include "TavCore/model/IParentLink.h"
 #include "TavCore/values/TearOffFaces.h"
 #include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
 #include "platform/win/types.h"
 #include "streams/stringable.h"
 
@@ -86,6 +87,13 @@ public:
     virtual BOOL configure(HWND parent, IUnknown* other, LONG_PTR context);
 
 private:
+    // A new entry object over the link at the index, made for the base source.
+    HRESULT new_Entry(int index, IDisplayImage** out) const;
+    // An entry object for every link, in order: what the lists handed out show.
+    HRESULT snapshot(ComPtr<IUnknown>& holder) const;
+    // The first entry of get_Images.
+    HRESULT first_Picture(ComPtr<IDisplayImage>& picture);
+
     // The folder the stored paths are relative to; null without one.
     const char16_t* base() const;
     // The picture's file name in stored form; empty when it has none.

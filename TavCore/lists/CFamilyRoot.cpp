@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "TavCore/attachments/Gathering.h"
 #include "TavCore/base/CTreeLock.h"
 #include "TavCore/collections/CCollection.h"
 #include "TavCore/collections/ItemSources.h"
@@ -206,8 +207,7 @@ HRESULT CFamilyRoot::Export(const char16_t* path, LONG_PTR context, HWND owner) 
 }
 
 HRESULT CFamilyRoot::get_Attachments(IUnknown** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    return attachments::gather_Persons(static_cast<IPersonManager*>(this), out);
 }
 
 const char16_t* CFamilyRoot::get_ClassName() {

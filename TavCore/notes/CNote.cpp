@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "TavCore/attachments/CLinkAttachment.h"
 #include "TavCore/collections/CCollection.h"
 #include "TavCore/collections/ItemSources.h"
 #include "TavCore/core/CoreFactories.h"
@@ -197,7 +198,7 @@ HRESULT CNote::add_File(const char16_t* path, IAttachment** out) {
     ComPtr<ITreeClass> tree;
     if (tree_ && SUCCEEDED(tree_->QueryInterface(IID_PPV_ARGS(&tree)))) tree->get_Folder(&folder);
     record_->put_RelativePath(folder, path);
-    return out ? create_NoteAttachment(record_, owner_.Get(), out) : S_OK;
+    return out ? new_Attachment(out) : S_OK;
 }
 
 HRESULT CNote::get_Attachments(IAttachmentList** out) {
@@ -205,11 +206,16 @@ HRESULT CNote::get_Attachments(IAttachmentList** out) {
     *out = nullptr;
     if (!*record_->get_Path()) return S_OK;
     ComPtr<IAttachment> attachment;
-    const HRESULT hr = create_NoteAttachment(record_, owner_.Get(), &attachment);
+    const HRESULT hr = new_Attachment(&attachment);
     if (FAILED(hr)) return hr;
     std::vector<ComPtr<IUnknown>> items{ComPtr<IUnknown>(attachment)};
     auto holder = com::make_object<core::CVectorHolder<ComPtr<IUnknown>>>(std::move(items));
     return core::make_Collection(out, holder.Get(), core::HeldItems<IAttachment>{holder.Get()});
+}
+
+HRESULT CNote::new_Attachment(IAttachment** out) {
+    // The note keeps the record alive: its owner, or the note itself when it holds its own record.
+    return create_RecordAttachment(record_, tree_.Get(), static_cast<INote*>(this), out);
 }
 
 HRESULT CNote::remove_Attachment(IAttachment*) {

@@ -65,6 +65,9 @@ public:
     HRESULT remove_Attachments() override;
 
 protected:
+    // An attachment over the record that holds this note.
+    HRESULT new_Attachment(IAttachment** out);
+
     // The tree that owns the owner; declared first so it is released after the owner.
     com::ComPtr<IUnknown> tree_;
     // not owned

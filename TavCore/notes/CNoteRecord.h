@@ -4,7 +4,10 @@
 
 #include <string>
 
-class CNoteRecord {
+#include "TavCore/images/CFileLink.h"
+
+// The linked file is the record's file link; its path is never null.
+class CNoteRecord : public CFileLink {
 public:
     const char16_t* get_Path() const;
     const char16_t* get_Text() const;
@@ -18,6 +21,5 @@ public:
     bool is_Empty() const;
 
 private:
-    std::u16string path_;
     std::u16string text_;
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "TavCore/attachments/Gathering.h"
 #include "TavCore/collections/CCollection.h"
 #include "TavCore/collections/ItemSources.h"
 #include "TavCore/events/CEventListImpl.h"
@@ -301,8 +302,13 @@ HRESULT CFamily::get_Sources(ISourceable** out) {
 }
 
 HRESULT CFamily::get_Attachments(IUnknown** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    ComPtr<INote> note;
+    ComPtr<ISourceable> sources;
+    get_Note(&note);
+    get_Sources(&sources);
+    ComPtr<IFamily> family;
+    QueryInterface(IID_PPV_ARGS(&family));
+    return attachments::gather_Family(family.Get(), note.Get(), sources.Get(), out);
 }
 
 }  // namespace core

@@ -1,5 +1,6 @@
 #include "TavCore/persons/CPersonFace.h"
 
+#include "TavCore/attachments/Gathering.h"
 #include "TavCore/families/PersonInfo.h"
 #include "TavCore/model/IItemCollection.h"
 #include "TavCore/model/IObjectSequence.h"
@@ -61,8 +62,7 @@ HRESULT CPersonCitations::get_Sources(ISourceable** out) {
 }
 
 HRESULT CPersonAttachments::get_Attachments(IUnknown** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    return attachments::gather_Person(owner()->person_Face(), out);
 }
 
 }  // namespace core

@@ -240,13 +240,11 @@ TEST(ImageManagerFactory, NewListIsEmptyAndOwnsItsStore) {
     EXPECT_EQ(images->is_Empty(), S_OK);
     EXPECT_EQ(images->has_Images(), E_FAIL);
     EXPECT_EQ(text_Of(images.Get(), S_FALSE), u"Keine Bilder");
-    // The attachment objects are not there yet.
-    ComPtr<IAttachment> attachment;
-    EXPECT_EQ(images->add_Image(u"a.jpg", &attachment), E_NOTIMPL);
-    EXPECT_EQ(images->is_Empty(), S_OK);
     ComPtr<IDisplayImageList> list;
-    EXPECT_EQ(images->get_Images(&list), E_NOTIMPL);
-    EXPECT_EQ(list, nullptr);
+    ASSERT_EQ(images->get_Images(&list), S_OK);
+    LONG count = -1;
+    EXPECT_EQ(list->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 0);
     ComPtr<IUnknown> unknown;
     EXPECT_EQ(images->QueryInterface(IID_IFamilyTree, reinterpret_cast<void**>(unknown.GetAddressOf())),
               E_NOINTERFACE);

@@ -139,7 +139,10 @@ public:
     HRESULT get_PersonCollection(IPersonLinkCollection** out) override;
     HRESULT Export(const char16_t* path, IPersonManager* persons, LONG_PTR option, HWND owner) override;
     HRESULT reserved(LONG_PTR first, LONG_PTR second, LONG_PTR third) override { return S_OK; }
+    // The exporter for all persons of the tree.
     HRESULT create_Exporter(const char16_t* path, IUnknown** out) override;
+    // The exporter the path's extension asks for, over the persons; E_FAIL for an extension none serves.
+    HRESULT create_Exporter(const char16_t* path, IUnknown* persons, IUnknown** out);
     HRESULT notify_PersonSet() override;
     HRESULT create_GraphTree(IUnknown** out) override;
 

@@ -1,12 +1,14 @@
 // The descriptive and service faces of the tree: class name and id, icon, text form, properties, settings,
 // validation, the text encoding, the event-type map, the URI faces, sources and the faces other components
 // serve.
+#include "TavCore/attachments/Gathering.h"
 #include "TavCore/checks/TreeValidation.h"
 #include "TavCore/collections/CCollection.h"
 #include "TavCore/collections/ItemSources.h"
 #include "TavCore/events/CEventTypeList.h"
 #include "TavCore/info/CInfoItem.h"
 #include "TavCore/model/IEventTypeCollection.h"
+#include "TavCore/model/IMergedList.h"
 #include "TavCore/model/IObjectSequence.h"
 #include "TavCore/module/CoreLog.h"
 #include "TavCore/module/CoreModule.h"
@@ -14,6 +16,7 @@
 #include "TavCore/orders/CPersonOrder.h"
 #include "TavCore/orders/CSortOrder.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/tree/ExportKind.h"
 #include "platform/gdi/icon.h"
 #include "platform/text/text.h"
 #include "platform/win/module.h"
@@ -189,8 +192,26 @@ HRESULT CFamilyTree::Export(const char16_t* path, IPersonManager* persons, LONG_
     return E_NOTIMPL;
 }
 
-HRESULT CFamilyTree::create_Exporter(const char16_t*, IUnknown** out) {
-    if (out) *out = nullptr;
+HRESULT CFamilyTree::create_Exporter(const char16_t* path, IUnknown** out) {
+    return create_Exporter(path, static_cast<IPersonManager*>(this), out);
+}
+
+HRESULT CFamilyTree::create_Exporter(const char16_t* path, IUnknown* persons, IUnknown** out) {
+    if (!path || !persons || !out) return E_INVALIDARG;
+    *out = nullptr;
+    if (export_Kind(path) == ExportKind::none) return E_FAIL;
+    // The persons of the export as an included list of a merged list.
+    ComPtr<IUnknown> made;
+    ComPtr<IMergedList> merged;
+    ComPtr<IPersonManager> included;
+    ComPtr<IPersonManager> list;
+    HRESULT hr = create_Object(IID_IMergedList, &made);
+    if (SUCCEEDED(hr)) hr = made->QueryInterface(IID_PPV_ARGS(&merged));
+    if (SUCCEEDED(hr)) hr = persons->QueryInterface(IID_PPV_ARGS(&included));
+    if (SUCCEEDED(hr)) hr = merged->add_List(0, included.Get());
+    if (SUCCEEDED(hr)) hr = merged->QueryInterface(IID_PPV_ARGS(&list));
+    if (FAILED(hr)) return hr;
+    // The export filter and the exporters are not built yet.
     return E_NOTIMPL;
 }
 
@@ -201,12 +222,14 @@ HRESULT CFamilyTree::Export(const char16_t* path, LONG_PTR context, HWND owner) 
 HRESULT CFamilyTree::export_Persons(REFIID iid, IUnknown* persons, const char16_t* path, LONG_PTR context,
                                     HWND owner) {
     if (iid != com::iid_of<IPersonManager>) return E_NOTIMPL;
-    return Export(path, static_cast<IPersonManager*>(persons), context, owner);
+    // A persons object that is no person manager exports all persons.
+    ComPtr<IPersonManager> manager;
+    if (persons) persons->QueryInterface(IID_PPV_ARGS(&manager));
+    return Export(path, manager.Get(), context, owner);
 }
 
 HRESULT CFamilyTree::get_Attachments(IUnknown** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    return attachments::gather_Persons(static_cast<IPersonManager*>(this), out);
 }
 
 HRESULT CFamilyTree::get_Folder(const char16_t** folder) {

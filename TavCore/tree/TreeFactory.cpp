@@ -6,6 +6,7 @@
 #include "TavCore/checks/CDataChecker.h"
 #include "TavCore/checks/CValidationResults.h"
 #include "TavCore/commands/CEditCommandKind.h"
+#include "TavCore/core/CoreFactories.h"
 #include "TavCore/creators/CPersonCreatorImpl.h"
 #include "TavCore/creators/CSourceCreator.h"
 #include "TavCore/events/CEventTypeList.h"
@@ -67,6 +68,10 @@ HRESULT parents_Selection(CFamilyTree& tree, REFIID, IUnknown** out) {
     return create_ParentsSelection(&tree, reinterpret_cast<IParentsSelection**>(out));
 }
 
+HRESULT attachment_Set(CFamilyTree& tree, REFIID, IUnknown** out) {
+    return create_AttachmentCollection(reinterpret_cast<IAttachments**>(out),
+                                       static_cast<IFamilyTree*>(&tree));
+}
 HRESULT image_Manager(CFamilyTree& tree, REFIID, IUnknown** out) {
     return create_ImageManager(static_cast<IFamilyTree*>(&tree), out);
 }
@@ -93,7 +98,7 @@ const std::array<FactoryEntry, 34> kFactory = {{
     {com::make_guid("F7F63C57-C8D7-4F77-A6EE-78BE9918D888"), &parents_Selection},
     {com::make_guid("81F2E955-1CE4-441F-9E41-0D4F643EB632"), &merged_List},
     {com::make_guid("9707BAD2-C8B9-4907-A086-E48783532B8F"), &merged_List},
-    {com::make_guid("01B23686-FC3E-4087-AF0A-91BA777521FF"), &not_Built},  // attachments of all persons
+    {com::make_guid("01B23686-FC3E-4087-AF0A-91BA777521FF"), &attachment_Set},
     {com::make_guid("AD603037-4144-4F58-8FE9-EFDC94D64658"), &image_Manager},
     {com::make_guid("0E734901-4521-44DE-AB35-AF20E9325592"), &tree_Face},
     {com::make_guid("2DAB02E6-AF47-4330-AFE4-1CF9DB2EB434"), &tree_Face},

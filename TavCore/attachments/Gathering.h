@@ -1,0 +1,25 @@
+// The attachment lists of the model objects: each gathers, through a new collector, the objects that hold
+// files below it and hands out the collector's list. A part that cannot be had contributes nothing.
+#pragma once
+
+#include "platform/com/unknown.h"
+
+struct IEvent;
+struct IFamily;
+struct INote;
+struct IPerson;
+struct IPersonManager;
+struct ISourceable;
+
+namespace attachments {
+
+// Every person the manager enumerates, in its order.
+HRESULT gather_Persons(IPersonManager* persons, IUnknown** out);
+// The image list, the partner families, the events, the note and the sources of the person.
+HRESULT gather_Person(IPerson* person, IUnknown** out);
+// The family's events, then its note and its sources.
+HRESULT gather_Family(IFamily* family, INote* note, ISourceable* sources, IUnknown** out);
+// The event's pictures and its note.
+HRESULT gather_Event(IEvent* event, IUnknown** out);
+
+}  // namespace attachments

@@ -1,0 +1,104 @@
+// The person record and the name structure inside it.
+#include <string>
+
+#include "TavCore/gedcom/emitters/CEmitterOf.h"
+#include "TavCore/gedcom/emitters/GedcomEmitters.h"
+#include "TavCore/gedcom/emitters/GedcomRecord.h"
+#include "TavCore/model/IAddressSet.h"
+#include "TavCore/model/IEventList.h"
+#include "TavCore/model/IExportSelection.h"
+#include "TavCore/model/IFamily.h"
+#include "TavCore/model/IImageManager.h"
+#include "TavCore/model/IItemCollection.h"
+#include "TavCore/model/IName.h"
+#include "TavCore/model/INote.h"
+#include "TavCore/model/IPerson.h"
+#include "TavCore/model/ISourceable.h"
+#include "TavCore/persons/Religion.h"
+
+namespace gedcom {
+namespace {
+
+class CPersonEmitter final : public CEmitterOf<IPerson> {
+    HRESULT emit(IPerson* person, IGedcomWriter* writer) override {
+        com::ComPtr<IExportSelection> selection;
+        get_WriterFilter(&selection, writer);
+        if (selection && selection->is_Included(person) != S_OK) return S_FALSE;
+        LONG id = 0;
+        if (FAILED(person->get_Id(&id))) return E_FAIL;
+
+        GedcomRecord record(writer, IID_IPerson, person, selection.Get());
+        record.open(format_Xref(u'I', id).c_str(), u"INDI");
+        record.part(IID_IName, person, &IPerson::get_Name);
+        write_FamilyLinks(record, person);
+        record.part(IID_IEventList, person, &IPerson::get_Events);
+        record.part(IID_IImageManager, person, &IPerson::get_Images);
+        record.part(IID_ISourceable, person, &IPerson::get_Sources);
+        record.part(IID_INote, person, &IPerson::get_Note);
+        record.part(IID_IPersonAddresses, person, &IPerson::get_Address);
+        record.text(u"PLAC", person, &IPerson::get_PlaceText);
+        record.text(u"OCCU", person, &IPerson::get_OccupationText);
+        record.text(u"REFN", person, &IPerson::get_RefNumber);
+        LONG religion = 0;
+        if (SUCCEEDED(person->get_Religion(&religion)) && religion != 0) {
+            const char16_t* code = get_ReligionCode(religion);
+            if (code && std::u16string_view(code) != u"?") record.value(u"RELI", code);
+        }
+        LONG sex = 0;
+        if (SUCCEEDED(person->get_Sex(&sex)))
+            record.value(u"SEX", sex == 1 ? u"M" : sex == 2 ? u"F" : nullptr);
+        return record.close();
+    }
+
+    // "FAMC" for the family the person is a child of, "FAMS" for each of its own; each family is queued.
+    static void write_FamilyLinks(GedcomRecord& record, IPerson* person) {
+        com::ComPtr<IFamily> parents;
+        if (SUCCEEDED(person->get_ParentFamily(&parents)) && parents) {
+            record.family_Link(u"FAMC", parents.Get());
+            record.queue(IID_IFamily, parents.Get());
+        }
+        com::ComPtr<IItemCollection> families;
+        if (FAILED(person->get_Families(&families))) return;
+        for_Each(families.Get(), [&record](IUnknown* item) {
+            com::ComPtr<IFamily> family;
+            if (FAILED(item->QueryInterface(IID_PPV_ARGS(&family)))) return S_OK;
+            record.queue(IID_IFamily, family.Get());
+            record.family_Link(u"FAMS", family.Get());
+            return S_OK;
+        });
+    }
+};
+
+// The tags of the name parts 0 to 5.
+constexpr const char16_t* kPartTags[] = {u"GIVN", u"NICK", u"SURN", u"SPFX", u"NSFX", u"TITL"};
+
+class CNameEmitter final : public CEmitterOf<IName> {
+    HRESULT emit(IName* name, IGedcomWriter* writer) override {
+        GedcomRecord record(writer, IID_IName, name);
+        record.value(u"TITL", part(name, 5));
+        const std::u16string line =
+            std::u16string(part(name, 0)) + u" /" + part(name, 2) + u"/ " + part(name, 4);
+        record.open(nullptr, u"NAME", line.c_str());
+        for (LONG index = 0; index < 6; ++index)
+            record.value(kPartTags[index], part(name, index));
+        return record.close();
+    }
+
+    // The part's text; the empty text for a part that is not set.
+    static const char16_t* part(IName* name, LONG index) {
+        const char16_t* text = nullptr;
+        return SUCCEEDED(name->get_Part(index, &text)) && text ? text : u"";
+    }
+};
+
+}  // namespace
+
+HRESULT create_PersonEmitter(IGedcomEmitter** out) {
+    return com::create_object<CPersonEmitter, com::FailureAs<E_INVALIDARG>>(out);
+}
+
+HRESULT create_NameEmitter(IGedcomEmitter** out) {
+    return com::create_object<CNameEmitter, com::FailureAs<E_INVALIDARG>>(out);
+}
+
+}  // namespace gedcom

@@ -1,0 +1,66 @@
+// The emitters that write nothing and only fill the writer's queue: from the tree to its persons, and from a
+// family list to its families.
+#include "TavCore/gedcom/emitters/CEmitterOf.h"
+#include "TavCore/gedcom/emitters/GedcomEmitters.h"
+#include "TavCore/gedcom/emitters/GedcomRecord.h"
+#include "TavCore/model/IFamily.h"
+#include "TavCore/model/IFamilyManager.h"
+#include "TavCore/model/IFamilyTree.h"
+#include "TavCore/model/IItemCollection.h"
+#include "TavCore/model/IObjectCollection.h"
+#include "TavCore/model/IPerson.h"
+#include "TavCore/model/IPersonManager.h"
+
+namespace gedcom {
+namespace {
+
+// Queues each item of the collection under the item interface, always by that interface's pointer, so an
+// object reached twice is one entry of the writer's set.
+template <class Item, class Collection>
+HRESULT queue_Items(IGedcomWriter* writer, Collection* collection) {
+    return for_Each(collection, [writer](IUnknown* object) {
+        com::ComPtr<Item> item;
+        if (FAILED(object->QueryInterface(IID_PPV_ARGS(&item)))) return S_OK;
+        return writer->add_Object(com::iid_of<Item>, item.Get());
+    });
+}
+
+class CTreeEmitter final : public CEmitterOf<IFamilyTree> {
+    HRESULT emit(IFamilyTree* tree, IGedcomWriter* writer) override {
+        com::ComPtr<IPersonManager> persons;
+        if (FAILED(tree->QueryInterface(IID_PPV_ARGS(&persons))) || !persons) return E_FAIL;
+        return writer->add_Object(IID_IPersonManager, persons.Get());
+    }
+};
+
+class CPersonManagerEmitter final : public CEmitterOf<IPersonManager> {
+    HRESULT emit(IPersonManager* manager, IGedcomWriter* writer) override {
+        com::ComPtr<IObjectCollection> persons;
+        if (FAILED(manager->get_Persons(&persons))) return S_OK;
+        return queue_Items<IPerson>(writer, persons.Get());
+    }
+};
+
+class CFamilyListEmitter final : public CEmitterOf<IFamilyManager> {
+    HRESULT emit(IFamilyManager* list, IGedcomWriter* writer) override {
+        com::ComPtr<IItemCollection> families;
+        if (FAILED(list->get_Families(&families))) return S_OK;
+        return queue_Items<IFamily>(writer, families.Get());
+    }
+};
+
+}  // namespace
+
+HRESULT create_TreeEmitter(IGedcomEmitter** out) {
+    return com::create_object<CTreeEmitter, com::FailureAs<E_INVALIDARG>>(out);
+}
+
+HRESULT create_PersonManagerEmitter(IGedcomEmitter** out) {
+    return com::create_object<CPersonManagerEmitter, com::FailureAs<E_INVALIDARG>>(out);
+}
+
+HRESULT create_FamilyListEmitter(IGedcomEmitter** out) {
+    return com::create_object<CFamilyListEmitter, com::FailureAs<E_INVALIDARG>>(out);
+}
+
+}  // namespace gedcom

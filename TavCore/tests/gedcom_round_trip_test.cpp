@@ -1,0 +1,93 @@
+// Family files read, written, read and written again: the two writes are equal byte for byte in every
+// encoding, and what the first read kept is in the first write.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TavCore/gedcom/CGedcomTextStream.h"
+#include "TavCore/gedcom/WriteGedcom.h"
+#include "TavCore/model/IDocumentFile.h"
+#include "TavCore/tests/tree_fixtures.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/text/text.h"
+
+namespace {
+
+std::u16string testdata(const char* name) {
+    return text::widen(std::string(TAV_TESTDATA "/gedcom/") + name);
+}
+
+// The tree read from the file.
+ComPtr<IFamilyTree> read_Tree(const std::u16string& path) {
+    ComPtr<IFamilyTree> tree = coretest::new_Tree();
+    ComPtr<IDocumentFile> document;
+    EXPECT_EQ(tree->QueryInterface(IID_PPV_ARGS(&document)), S_OK);
+    EXPECT_EQ(document->FileOpen(path.c_str(), nullptr), S_OK) << text::to_Utf8(path);
+    return tree;
+}
+
+// The bytes of the tree written as a file in the encoding.
+std::string written_File(IFamilyTree* tree, tavtest::TempFolder& folder, const char* name,
+                         const char16_t* encoding) {
+    const std::u16string path = folder.wide(name);
+    EXPECT_EQ(core::WriteGEDCOM(*coretest::tree_Of(tree), path.c_str(), nullptr, encoding, true), S_OK);
+    return folder.read(name);
+}
+
+// The line of each text where they first differ, for the failure message.
+std::string first_Difference(const std::string& a, const std::string& b) {
+    std::size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    const std::size_t start = a.rfind('\n', at == 0 ? 0 : at - 1);
+    const std::size_t from = start == std::string::npos ? 0 : start + 1;
+    const std::size_t back = from > 200 ? from - 200 : 0;
+    return "first: " + a.substr(back, 320) + "\nsecond: " + b.substr(back, 320);
+}
+
+TEST(GedcomEmittedFiles, TheSecondWriteEqualsTheFirstInEveryEncoding) {
+    // 555SAMPLE.GED has a place longer than a line, whose continuation an event's place does not read back
+    // yet; its three forms are compared below.
+    const char* files[] = {"allged.ged", "REMARR.GED", "SSMARR.GED", "kennedy.ged", "royal92.ged"};
+    const char16_t* encodings[] = {u"UTF-8", u"UTF-16LE", u"UTF-16BE", u"ANSI_Z39.47"};
+    for (const char* file : files)
+        for (const char16_t* encoding : encodings) {
+            tavtest::TempFolder folder;
+            ComPtr<IFamilyTree> first = read_Tree(testdata(file));
+            const std::string g1 = written_File(first.Get(), folder, "g1.ged", encoding);
+            ComPtr<IFamilyTree> second = read_Tree(folder.wide("g1.ged"));
+            const std::string g2 = written_File(second.Get(), folder, "g2.ged", encoding);
+            EXPECT_FALSE(g1.empty()) << file;
+            EXPECT_TRUE(g1 == g2) << file << " " << text::to_Utf8(encoding) << "\n"
+                                  << first_Difference(g1, g2);
+        }
+}
+
+TEST(GedcomEmittedFiles, TheThreeFormsOfOneFileGiveOneWrite) {
+    std::string first;
+    for (const char* file : {"555SAMPLE.GED", "555SAMPLE16LE.GED", "555SAMPLE16BE.GED"}) {
+        tavtest::TempFolder folder;
+        ComPtr<IFamilyTree> tree = read_Tree(testdata(file));
+        const std::string written = written_File(tree.Get(), folder, "g1.ged", u"UTF-8");
+        if (first.empty()) first = written;
+        EXPECT_TRUE(written == first) << file;
+    }
+}
+
+// The lines the reader keeps although the record layout had no place for them come back.
+TEST(GedcomEmittedFiles, WhatTheReaderKeepsIsWritten) {
+    tavtest::TempFolder folder;
+    folder.file("kept.ged",
+                "0 HEAD\n1 CHAR UTF-8\n"
+                "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n1 EDUC Graduated\n2 DATE 1920\n1 FAMS @F7@\n"
+                "0 @I2@ INDI\n1 NAME Anna /Kron/\n1 SEX F\n1 _DOC brief.pdf\n1 FAMS @F7@\n"
+                "0 @F7@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 REFN Akte 12\n1 NOTE Zweite Ehe\n"
+                "0 TRLR\n");
+    ComPtr<IFamilyTree> tree = read_Tree(folder.wide("kept.ged"));
+    const std::string g1 = written_File(tree.Get(), folder, "g1.ged", u"UTF-8");
+    for (const char* line : {"1 EDUC Graduated\n2 DATE 1920\n", "1 REFN Akte 12\n", "1 NOTE Zweite Ehe\n",
+                             "1 NOTE \n2 PHOT brief.pdf\n"})
+        EXPECT_NE(g1.find(line), std::string::npos) << line << "\n" << g1;
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// Writing a large family tree as a UTF-8 GEDCOM file with the standard emitters: 30,000 persons with
+// occupation, place, reference and a note long enough to be continued, in families of two parents and one
+// child. Goal: 100 MB/s or better.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "TavCore/gedcom/WriteGedcom.h"
+#include "TavCore/model/IFamily.h"
+#include "TavCore/model/IPerson.h"
+#include "TavCore/tree/CFamilyTree.h"
+#include "platform/text/text.h"
+
+extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
+
+namespace {
+
+constexpr LONG kPersons = 30000;
+
+ComPtr<IFamilyTree> make_Tree() {
+    ComPtr<IFamilyTree> tree;
+    CreateFamilyTreeW(&tree);
+    auto* object = core::CFamilyTree::from_Unknown(tree.Get());
+    const std::u16string note =
+        u"Wohnte lange in der Mühlenstraße und arbeitete in der Weberei am Fluss, bevor die Familie nach "
+        u"Norden zog.\r\nZweite Zeile der Notiz.";
+    for (LONG id = 1; id <= kPersons; ++id) {
+        IPerson* person = object->new_Person(id, id % 3 == 2 ? 2 : 1)->person_Face();
+        person->put_Occupation(u"Weber");
+        person->put_Place(u"Kleinstadt an der Ems");
+        person->put_RefNumber(text::widen("R-" + std::to_string(id)).c_str());
+        person->put_NoteText(note.c_str());
+        person->put_Living(0);
+    }
+    for (LONG first = 1; first + 2 <= kPersons; first += 3) {
+        ComPtr<IFamily> family;
+        object->find_PersonById(first)->person_Face()->add_Partner(
+            object->find_PersonById(first + 1)->person_Face(), &family);
+        if (family) family->add_Child(object->find_PersonById(first + 2)->person_Face());
+    }
+    return tree;
+}
+
+void BM_WriteGedcom(benchmark::State& state) {
+    ComPtr<IFamilyTree> tree = make_Tree();
+    auto* object = core::CFamilyTree::from_Unknown(tree.Get());
+    const std::string path = "/tmp/gedcom_write_bench_" + std::to_string(::getpid()) + ".ged";
+    const std::u16string wide = text::widen(path);
+    long bytes = 0;
+    for (auto _ : state) {
+        if (FAILED(core::WriteGEDCOM(*object, wide.c_str(), nullptr, u"UTF-8", true))) {
+            state.SkipWithError("the write failed");
+            break;
+        }
+        state.PauseTiming();
+        if (FILE* file = std::fopen(path.c_str(), "rb")) {
+            std::fseek(file, 0, SEEK_END);
+            bytes = std::ftell(file);
+            std::fclose(file);
+        }
+        state.ResumeTiming();
+    }
+    std::remove(path.c_str());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
+    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_WriteGedcom)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
