@@ -207,7 +207,10 @@ HRESULT CImageManager::new_Entry(int index, IDisplayImage** out) const {
     return holder ? create_ImageEntry(at, holder.Get(), out) : E_OUTOFMEMORY;
 }
 
-HRESULT CImageManager::snapshot(ComPtr<IUnknown>& holder) const {
+template <class List, class Item>
+HRESULT CImageManager::snapshot(List** out) const {
+    if (!out) return E_POINTER;
+    *out = nullptr;
     std::vector<ComPtr<IUnknown>> entries;
     for (int i = 0; i < store_->count(); ++i) {
         ComPtr<IDisplayImage> entry;
@@ -215,8 +218,8 @@ HRESULT CImageManager::snapshot(ComPtr<IUnknown>& holder) const {
         if (FAILED(hr)) return hr;
         entries.emplace_back(std::move(entry));
     }
-    holder = com::make_object<EntryHolder>(std::move(entries));
-    return S_OK;
+    auto holder = com::make_object<EntryHolder>(std::move(entries));
+    return core::make_Collection(out, holder.Get(), core::HeldItems<Item>{holder.Get()});
 }
 
 HRESULT CImageManager::first_Picture(ComPtr<IDisplayImage>& picture) {
@@ -226,13 +229,7 @@ HRESULT CImageManager::first_Picture(ComPtr<IDisplayImage>& picture) {
 }
 
 HRESULT CImageManager::get_Images(IDisplayImageList** images) {
-    if (!images) return E_POINTER;
-    *images = nullptr;
-    ComPtr<IUnknown> holder;
-    const HRESULT hr = snapshot(holder);
-    if (FAILED(hr)) return hr;
-    auto* held = static_cast<EntryHolder*>(holder.Get());
-    return core::make_Collection(images, held, core::HeldItems<IDisplayImage>{held});
+    return snapshot<IDisplayImageList, IDisplayImage>(images);
 }
 
 HRESULT CImageManager::remove_At(LONG index) {
@@ -255,14 +252,7 @@ HRESULT CImageManager::clear() {
 }
 
 HRESULT CImageManager::get_Attachments(IUnknown** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    ComPtr<IUnknown> holder;
-    const HRESULT hr = snapshot(holder);
-    if (FAILED(hr)) return hr;
-    auto* held = static_cast<EntryHolder*>(holder.Get());
-    return core::make_Collection(reinterpret_cast<IAttachmentList**>(out), held,
-                                 core::HeldItems<IAttachment>{held});
+    return snapshot<IAttachmentList, IAttachment>(reinterpret_cast<IAttachmentList**>(out));
 }
 
 HRESULT CImageManager::get_String(const char16_t** text) {
@@ -309,14 +299,7 @@ HRESULT CImageManager::get_Caption(const char16_t** kind, const char16_t** text)
 }
 
 HRESULT CImageManager::get_Properties(IUnknown** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    ComPtr<IUnknown> holder;
-    const HRESULT hr = snapshot(holder);
-    if (FAILED(hr)) return hr;
-    auto* held = static_cast<EntryHolder*>(holder.Get());
-    return core::make_Collection(reinterpret_cast<IObjectSequence**>(out), held,
-                                 core::HeldItems<IObjectInfo>{held});
+    return snapshot<IObjectSequence, IObjectInfo>(reinterpret_cast<IObjectSequence**>(out));
 }
 
 HRESULT CImageManager::get_Icon(HICON* icon) {

@@ -89,8 +89,10 @@ public:
 private:
     // A new entry object over the link at the index, made for the base source.
     HRESULT new_Entry(int index, IDisplayImage** out) const;
-    // An entry object for every link, in order: what the lists handed out show.
-    HRESULT snapshot(ComPtr<IUnknown>& holder) const;
+    // A list of the kind over an entry object for every link, in order, each asked for Item: later changes
+    // of the store do not show in it.
+    template <class List, class Item>
+    HRESULT snapshot(List** out) const;
     // The first entry of get_Images.
     HRESULT first_Picture(ComPtr<IDisplayImage>& picture);
 
