@@ -159,6 +159,8 @@ private:
     IProgressSrc* progress_;
     std::unordered_map<std::u16string, CPerson*> persons_;
     std::vector<PendingFamily> families_;
+    std::vector<PublisherRef> publishers_;
+    // Numbers taken, filled only when the numbers reach the top.
     std::unordered_set<LONG> numbers_;
     LONG highest_ = 0;
     LONG lowestFree_ = 1;
@@ -194,7 +196,7 @@ void CGedcomRead::read_FamilyRecord(CGedcomParser& parser) {
 void CGedcomRead::read_Source(CGedcomParser& parser) {
     const std::u16string xref(text::view(parser.get_Line()->xref_));
     ComPtr<ISource> source;
-    HRESULT hr = read_SourceRecord(static_cast<ISourceable*>(&tree_), &parser, &source);
+    HRESULT hr = read_SourceRecord(static_cast<ISourceable*>(&tree_), &parser, &source, &publishers_);
     if (SUCCEEDED(hr)) return;
     log_Failure(kReaderLog, hr);
     add_Problem(kTextFailedRecord, u"SOUR", xref.c_str());
@@ -208,23 +210,30 @@ void CGedcomRead::take_Title(const std::u16string& file) {
 LONG CGedcomRead::free_Number() {
     if (highest_ < std::numeric_limits<LONG>::max()) return ++highest_;
     // The numbers reach the top: the lowest gap, which exists while fewer than 2^31 - 1 persons are read.
+    if (numbers_.empty())
+        for (const CPerson* person : tree_.persons())
+            numbers_.insert(person->id());
     while (numbers_.count(lowestFree_))
         ++lowestFree_;
+    numbers_.insert(lowestFree_);
     return lowestFree_;
 }
 
 void CGedcomRead::renumber_Persons() {
     CPtrVector<CPerson>& persons = tree_.data().persons_;
+    // A stable sort keeps the file's order among equal numbers: the first record keeps its number.
+    persons.sort();
     std::vector<CPerson*> clashes;
-    numbers_.reserve(std::size_t(persons.count()));
+    LONG previous = 0;
     for (CPerson* person : persons) {
-        if (person->id() > 0 && numbers_.insert(person->id()).second) {
-            if (person->id() > highest_) highest_ = person->id();
-        } else {
+        if (person->id() > 0 && person->id() != previous)
+            previous = person->id();
+        else
             clashes.push_back(person);
-        }
     }
-    if (!clashes.empty()) give_Numbers(clashes);
+    if (clashes.empty()) return;
+    highest_ = persons[persons.count() - 1]->id();
+    give_Numbers(clashes);
     persons.sort();
 }
 
@@ -236,7 +245,6 @@ void CGedcomRead::give_Numbers(const std::vector<CPerson*>& clashes) {
     for (CPerson* person : clashes) {
         const LONG before = person->id();
         const LONG number = free_Number();
-        numbers_.insert(number);
         person->set_Id(number);
         auto xref = xrefs.find(person);
         add_Problem(kTextRenumbered, xref == xrefs.end() ? u"" : xref->second, int(before), int(number));
@@ -296,6 +304,14 @@ HRESULT CGedcomRead::link_Families() {
     if (progress_) progress_->set_Message(load_String(kTextChecking));
     tree_.check_Links();
     report_AncestorLoops();
+    // Publishers name persons of the file; a missing one stays unset.
+    for (const PublisherRef& ref : publishers_) {
+        auto found = persons_.find(ref.xref);
+        if (found == persons_.end())
+            add_Problem(kTextMissingRecord, ref.xref.c_str());
+        else
+            ref.publisher->put_Person(found->second->person_Face());
+    }
     return S_OK;
 }
 

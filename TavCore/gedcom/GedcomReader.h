@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "TavCore/model/IPublisher.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/unknown.h"
 #include "platform/win/types.h"
 
@@ -36,7 +38,14 @@ struct FamilyRefs {
 // Returns false only when no person could be made.
 bool read_Individual(CGedcomParser* parser, CPerson** person, CFamilyTree* tree);
 bool read_Family(CFamily** family, FamilyRefs* refs, CGedcomParser* parser, CFamilyTree* tree);
-HRESULT read_SourceRecord(ISourceable* sources, CGedcomParser* parser, ISource** source);
+// A publisher citation names its person by xref (REFN under AUTH); the read sets the person once the
+// persons are numbered and linked.
+struct PublisherRef {
+    com::ComPtr<IPublisher> publisher;
+    std::u16string xref;
+};
+HRESULT read_SourceRecord(ISourceable* sources, CGedcomParser* parser, ISource** source,
+                          std::vector<PublisherRef>* publishers = nullptr);
 // The header's SCHEMA record, current in the parser: definitions of person (INDI) and family (FAM) event
 // types and their labels, in the process-wide lists.
 void read_EventTypeDefs(CGedcomParser* parser);

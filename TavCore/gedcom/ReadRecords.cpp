@@ -12,7 +12,12 @@
 #include "TavCore/families/CFamilyExtra.h"
 #include "TavCore/gedcom/CGedcomParser.h"
 #include "TavCore/gedcom/GedcomReader.h"
+#include "TavCore/model/IDate.h"
+#include "TavCore/model/IImageManager.h"
+#include "TavCore/model/INote.h"
+#include "TavCore/model/IPublication.h"
 #include "TavCore/model/IText.h"
+#include "TavCore/model/IUser.h"
 #include "TavCore/module/CoreLog.h"
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/objects/Digest.h"
@@ -355,18 +360,119 @@ void read_FamilyLine(CFamily& family, FamilyRefs& refs, const CGedcomLine* line,
     }
 }
 
-// A source record's picture, publication and publisher items wait for the typed citation classes; their
-// lines are skipped until then.
-HRESULT read_SourceLines(ISource* source, CGedcomParser* parser, ISourceable* sources) {
+// The picture paths of an OBJE or PHOT line: its value (not a pointer) and its FILE lines.
+void collect_PicturePaths(CGedcomParser* parser, std::vector<std::u16string>& paths) {
+    std::vector<std::u16string> files;
+    std::u16string value = join_Value(parser, [&](const CGedcomLine* child) {
+        if (child->is_Tag(u"FILE")) files.emplace_back(parser->get_Text());
+    });
+    if (!value.empty() && !is_Pointer(value)) paths.push_back(std::move(value));
+    for (std::u16string& file : files)
+        if (!file.empty()) paths.push_back(std::move(file));
+}
+
+// A picture list puts each picture it adds first: adding from the last keeps the order of the file.
+HRESULT add_Pictures(IImageManager* list, const std::vector<std::u16string>& paths) {
+    for (auto path = paths.rbegin(); path != paths.rend(); ++path) {
+        HRESULT hr = list->add_Image(path->c_str(), nullptr);
+        if (FAILED(hr)) return hr;
+    }
+    return S_OK;
+}
+
+template <class Face>
+HRESULT citation_Face(ISource* source, LONG kind, ComPtr<Face>& face) {
+    ComPtr<ICitation> item;
+    HRESULT hr = source->new_Citation(kind, &item);
+    return FAILED(hr) ? hr : item.As(&face);
+}
+
+HRESULT read_Publication(ISource* source, CGedcomParser* parser) {
+    ComPtr<IPublication> publication;
+    HRESULT hr = citation_Face(source, 2, publication);
+    if (FAILED(hr)) {
+        parser->skip_To(parser->get_Line()->level_);
+        return hr;
+    }
+    const char16_t* value = parser->get_Line()->value_;
+    if (value && *value) publication->put_Title(value);
+    using Setter = HRESULT (IPublication::*)(const char16_t*);
+    static constexpr struct {
+        std::u16string_view tag;
+        Setter put;
+    } kParts[] = {
+        {u"TITL", &IPublication::put_Title},     {u"NAME", &IPublication::put_Title},
+        {u"PAGE", &IPublication::put_Page},      {u"SERI", &IPublication::put_Series},
+        {u"REFN", &IPublication::put_Reference}, {u"POSN", &IPublication::put_Position},
+        {u"EDTN", &IPublication::put_Edition},   {u"ISSU", &IPublication::put_Issue},
+    };
+    std::vector<std::u16string> pictures;
+    for_Children(parser, [&](const CGedcomLine* child) {
+        if (child->is_Tag(u"DATE")) {
+            ComPtr<IDate> date;
+            if (SUCCEEDED(publication->get_Date(&date))) date->put_Text(value_Of(child));
+        } else if (child->is_Tag(u"OBJE")) {
+            collect_PicturePaths(parser, pictures);
+        } else if (child->is_Tag(u"_EDTR")) {
+            ComPtr<IUser> editor;
+            if (SUCCEEDED(publication->get_Editor(&editor))) editor->put_Name(value_Of(child));
+        } else {
+            for (const auto& part : kParts) {
+                if (!child->is_Tag(part.tag)) continue;
+                (publication.Get()->*part.put)(parser->get_Text());
+                break;
+            }
+        }
+    });
+    if (pictures.empty()) return S_OK;
+    ComPtr<IImageManager> list;
+    hr = publication->get_Images(&list);
+    return FAILED(hr) ? hr : add_Pictures(list.Get(), pictures);
+}
+
+// The publisher item: its NOTE lines make the comment, its REFN names the person.
+HRESULT read_Publisher(ISource* source, CGedcomParser* parser, CFamilyTree* tree,
+                       std::vector<PublisherRef>* publishers) {
+    ComPtr<IPublisher> publisher;
+    HRESULT hr = citation_Face(source, 3, publisher);
+    if (FAILED(hr)) {
+        parser->skip_To(parser->get_Line()->level_);
+        return hr;
+    }
+    for_Children(parser, [&](const CGedcomLine* child) {
+        if (child->is_Tag(u"REFN")) {
+            if (publishers && is_Pointer(value_Of(child)))
+                publishers->push_back({publisher, value_Of(child)});
+        } else if (child->is_Tag(u"NOTE")) {
+            CNoteRecord read;
+            read_MediaRefs(read, parser, tree);
+            ComPtr<INote> note;
+            if (FAILED(publisher->get_Note(&note))) return;
+            note->put_Text(read.get_Text());
+            if (*read.get_Path()) note->add_File(read.get_Path(), nullptr);
+        }
+    });
+    return S_OK;
+}
+
+HRESULT read_SourceLines(ISource* source, CGedcomParser* parser, ISourceable* sources, CFamilyTree* tree,
+                         std::vector<PublisherRef>* publishers) {
     HRESULT failure = S_OK;
     const std::u16string first = value_Of(parser->get_Line());
     if (!first.empty()) failure = put_Text(source, first.c_str());
+    std::vector<std::u16string> pictures;
     std::u16string text = join_Value(parser, [&](const CGedcomLine* child) {
         if (FAILED(failure)) return;
         if (child->is_Tag(u"NOTE") || child->is_Tag(u"TEXT")) {
             ComPtr<ICitation> item;
             failure = source->new_Citation(0, &item);
             if (SUCCEEDED(failure)) failure = put_Text(item.Get(), parser->get_Text());
+        } else if (child->is_Tag(u"OBJE") || child->is_Tag(u"PHOT")) {
+            collect_PicturePaths(parser, pictures);
+        } else if (child->is_Tag(u"PUBL")) {
+            failure = read_Publication(source, parser);
+        } else if (child->is_Tag(u"AUTH")) {
+            failure = read_Publisher(source, parser, tree, publishers);
         } else if (child->is_Tag(u"SOUR") && is_Pointer(value_Of(child))) {
             // The parent source, unless this source is that one or one of its parents (a cycle).
             ComPtr<ISource> parent;
@@ -376,6 +482,11 @@ HRESULT read_SourceLines(ISource* source, CGedcomParser* parser, ISourceable* so
         }
     });
     if (SUCCEEDED(failure) && text != first) failure = put_Text(source, text.c_str());
+    if (SUCCEEDED(failure) && !pictures.empty()) {
+        ComPtr<IImageManager> list;
+        failure = citation_Face(source, 1, list);
+        if (SUCCEEDED(failure)) failure = add_Pictures(list.Get(), pictures);
+    }
     return failure;
 }
 
@@ -447,13 +558,14 @@ bool read_Family(CFamily** out, FamilyRefs* refs, CGedcomParser* parser, CFamily
     return true;
 }
 
-HRESULT read_SourceRecord(ISourceable* sources, CGedcomParser* parser, ISource** out) {
+HRESULT read_SourceRecord(ISourceable* sources, CGedcomParser* parser, ISource** out,
+                          std::vector<PublisherRef>* publishers) {
     if (!sources || !parser || !out) return E_INVALIDARG;
     *out = nullptr;
     ComPtr<ISource> source;
     HRESULT hr = sources->get_Source(parse_XrefId(parser->get_Line()->xref_), &source);
     if (FAILED(hr)) return hr;
-    hr = read_SourceLines(source.Get(), parser, sources);
+    hr = read_SourceLines(source.Get(), parser, sources, CFamilyTree::from_Unknown(sources), publishers);
     if (FAILED(hr)) return hr;
     *out = source.Detach();
     return S_OK;

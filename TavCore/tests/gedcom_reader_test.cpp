@@ -13,9 +13,15 @@
 #include "TavCore/gedcom/GedcomReader.h"
 #include "TavCore/model/ICitation.h"
 #include "TavCore/model/ICitationList.h"
+#include "TavCore/model/IDate.h"
+#include "TavCore/model/IImageManager.h"
+#include "TavCore/model/INote.h"
+#include "TavCore/model/IPublication.h"
+#include "TavCore/model/IPublisher.h"
 #include "TavCore/model/ISource.h"
 #include "TavCore/model/ISourceCollection.h"
 #include "TavCore/model/IText.h"
+#include "TavCore/model/IUser.h"
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/objects/Digest.h"
 #include "TavCore/persons/CPersonExtra.h"
@@ -207,8 +213,19 @@ TEST(GedcomReader, RealFilesLinkPartnersChildrenAndPictures) {
     }
     EXPECT_GE(withPictures, 5);
 
+    EXPECT_EQ(source_Count(*kennedy), 78);
+
     Tree royal;
     ASSERT_EQ(core::read_GedcomFile(*royal, sample("royal92.ged").c_str(), nullptr), S_OK);
+    const CPerson* victoria = royal->find_PersonById(1);
+    ASSERT_NE(victoria, nullptr);
+    EXPECT_EQ(given(victoria).substr(0, 8), "Victoria");
+    EXPECT_EQ(utf8(victoria->name().get_Surname()), "Hanover");
+    EXPECT_EQ(utf8(victoria->name().get_Title()), "Queen of England");
+    EXPECT_EQ(victoria->details().birth.date().get_Year(), 1819);
+    EXPECT_EQ(victoria->details().birth.date().get_Month(), 5);
+    EXPECT_EQ(utf8(victoria->details().death.get_PlaceText()), "Osborne House,Isle of Wight,England");
+    EXPECT_FALSE(victoria->families().empty());
     int children = 0;
     for (const CFamily* family : royal->families())
         children += family->children().count();
@@ -266,6 +283,30 @@ TEST(GedcomReader, PersonLines) {
     EXPECT_EQ(typed->value().date().get_Year(), 1900);
 }
 
+TEST(GedcomReader, NotesPicturesAndAnsel) {
+    Tree tree;
+    ASSERT_EQ(read_Bytes(*tree,
+                         "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME Ren\xE2"
+                         "e /M\xE8uller/\n1 NICK x\n"
+                         "1 NOTE hello\n2 CONT world\n2 OBJE\n3 FILE doc.pdf\n"
+                         "1 BIRT\n2 OBJE\n3 FILE birth.jpg\n2 PHOT @M1@\n"
+                         "0 @I2@ INDI\n1 NAME \xA1"
+                         "ukasz //\n0 TRLR\n"),
+              S_OK);
+    CPerson* person = tree->find_PersonById(1);
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(given(person), "Ren\u00e9");
+    EXPECT_EQ(utf8(person->name().get_Surname()), "M\u00fcller");
+    EXPECT_EQ(given(tree->find_PersonById(2)), "\u0141ukasz");
+    // A note with a value reads its continuation and the files below it too.
+    EXPECT_EQ(utf8(person->details().note.get_Text()), "hello\r\nworld");
+    EXPECT_NE(utf8(person->details().note.get_Path()).find("doc.pdf"), std::string::npos);
+    // An event's OBJE reads its FILE lines; a pointer to a media record is no path.
+    CImageList& pictures = person->details().birth.images();
+    EXPECT_EQ(pictures.count(), 1);
+    EXPECT_NE(utf8(pictures.get_PrimaryPath()).find("birth.jpg"), std::string::npos);
+}
+
 TEST(GedcomReader, FamilyLinesAndCustomEvents) {
     Tree tree;
     ASSERT_EQ(read_Bytes(*tree, gedcom("0 @I1@ INDI\n1 SEX M\n0 @I2@ INDI\n1 SEX F\n0 @I3@ INDI\n"
@@ -290,7 +331,8 @@ TEST(GedcomReader, FamilyLinesAndCustomEvents) {
 
 TEST(GedcomReader, Citations) {
     Tree tree;
-    ASSERT_EQ(read_Bytes(*tree, gedcom("0 @I1@ INDI\n1 SOUR @S12@\n1 SOUR Church book\n"
+    ASSERT_EQ(read_Bytes(*tree, gedcom("0 @I1@ INDI\n1 SOUR @S12@\n1 SOUR Church book\n1 SOUR @S12_3@\n"
+                                       "0 @S12_3@ SOUR Copy\n"
                                        "0 @I2@ INDI\n1 SOUR Church book\n1 BIRT\n2 SOUR @12@\n"
                                        "0 @S12@ SOUR Register\n1 NOTE first\n1 TEXT second\n1 SOUR @S13@\n"
                                        "0 @S13@ SOUR\n1 SOUR @S12@\n")),
@@ -306,6 +348,14 @@ TEST(GedcomReader, Citations) {
     ASSERT_EQ(tree->find_PersonById(1)->extra()->get_Sources(&first), S_OK);
     ComPtr<ISource> twelve;
     EXPECT_EQ(first->get_Source(12, &twelve), S_OK);
+    // A pointer is numbered like the record's xref, so @S12_3@ cites that record, not source 12.
+    ComPtr<ISource> copy;
+    ASSERT_EQ(first->get_Source(core::parse_XrefId(u"@S12_3@"), &copy), S_OK);
+    ComPtr<ICitation> copyText;
+    ASSERT_EQ(copy->get_Citation(0, &copyText), S_OK);
+    const char16_t* copied = nullptr;
+    copyText->get_Text(&copied);
+    EXPECT_EQ(utf8(copied), "Copy");
     // The inline source's text, and the record's text with a text item for each NOTE and TEXT.
     ComPtr<ISource> inlined;
     ASSERT_EQ(tree->get_Source(inline_number, &inlined), S_OK);
@@ -332,6 +382,68 @@ TEST(GedcomReader, Citations) {
     ComPtr<ISource> none;
     thirteen->get_ParentSource(&none);
     EXPECT_EQ(none.Get(), nullptr);
+}
+
+// The picture list's text: the number of pictures.
+std::string picture_Count(IImageManager* list) {
+    ComPtr<IStringable> text;
+    const char16_t* shown = nullptr;
+    if (FAILED(list->QueryInterface(IID_PPV_ARGS(&text))) || FAILED(text->get_String(&shown))) return "?";
+    return utf8(shown);
+}
+
+TEST(GedcomReader, SourceRecordItems) {
+    Tree tree;
+    ASSERT_EQ(
+        read_Bytes(*tree, gedcom("0 @I4@ INDI\n1 NAME Hans /Verleger/\n"
+                                 "0 @S1@ SOUR\n1 PHOT a.jpg\n1 OBJE\n2 FILE b.jpg\n1 OBJE\n2 FILE a.jpg\n"
+                                 "1 PUBL Kirchenbuch\n2 PAGE 12\n2 SERI III\n2 _EDTR Pfarramt\n"
+                                 "2 DATE 3 MAR 1901\n2 PHOT skip.jpg\n2 OBJE\n3 FILE scan.jpg\n"
+                                 "1 AUTH Hans\n2 REFN @I4@\n2 NOTE Druck\n")),
+        S_OK);
+    ComPtr<ISource> source;
+    ASSERT_EQ(tree->get_Source(1, &source), S_OK);
+    // One picture for a path given twice.
+    ComPtr<ICitation> item;
+    ASSERT_EQ(source->get_Citation(1, &item), S_OK);
+    ComPtr<IImageManager> pictures;
+    ASSERT_EQ(item.As(&pictures), S_OK);
+    EXPECT_EQ(picture_Count(pictures.Get()), "2 Bilder");
+
+    ASSERT_EQ(source->get_Citation(2, item.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IPublication> publication;
+    ASSERT_EQ(item.As(&publication), S_OK);
+    const char16_t* text = nullptr;
+    publication->get_Title(&text);
+    EXPECT_EQ(utf8(text), "Kirchenbuch");
+    publication->get_Page(&text);
+    EXPECT_EQ(utf8(text), "12");
+    publication->get_Series(&text);
+    EXPECT_EQ(utf8(text), "III");
+    ComPtr<IUser> editor;
+    ASSERT_EQ(publication->get_Editor(&editor), S_OK);
+    editor->get_Name(&text);
+    EXPECT_EQ(utf8(text), "Pfarramt");
+    ComPtr<IDate> date;
+    ASSERT_EQ(publication->get_Date(&date), S_OK);
+    SHORT day = 0, month = 0;
+    LONG year = 0;
+    date->get_Parts(&day, &month, &year);
+    EXPECT_EQ(year, 1901);
+    ComPtr<IImageManager> scans;
+    ASSERT_EQ(publication->get_Images(&scans), S_OK);
+    EXPECT_EQ(picture_Count(scans.Get()), "1 Bild");
+
+    ASSERT_EQ(source->get_Citation(3, item.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IPublisher> publisher;
+    ASSERT_EQ(item.As(&publisher), S_OK);
+    ComPtr<IPerson> person;
+    ASSERT_EQ(publisher->get_Person(&person), S_OK);
+    EXPECT_EQ(CPerson::from_Face(person.Get()), tree->find_PersonById(4));
+    ComPtr<INote> note;
+    ASSERT_EQ(publisher->get_Note(&note), S_OK);
+    note->get_Text(&text);
+    EXPECT_EQ(utf8(text), "Druck");
 }
 
 TEST(GedcomReader, SchemaDefinesEventTypes) {
