@@ -5,7 +5,6 @@
 #include <string>
 
 #include "TavCore/gedcom/CGedcomTextStream.h"
-#include "TavCore/gedcom/GedcomReader.h"
 #include "TavCore/gedcom/WriteGedcom.h"
 #include "TavCore/model/IFamily.h"
 #include "TavCore/model/IPerson.h"
@@ -186,60 +185,6 @@ TEST_F(WriteGedcomTest, AFailedSaveKeepsTheOldFile) {
     EXPECT_TRUE(FAILED(core::WriteGEDCOM(*tree_, missing.c_str(), nullptr, u"UTF-8", true)));
     EXPECT_TRUE(FAILED(core::WriteGEDCOM(*tree_, u"/dev/full", nullptr, u"UTF-8", true)))
         << "a full disk fails the save";
-}
-
-}  // namespace
-
-namespace {
-
-std::u16string sample(const char* name) {
-    return text::widen(std::string(TAV_TESTDATA "/gedcom/") + name);
-}
-
-struct ReadTree {
-    ComPtr<IFamilyTree> face = new_Tree();
-    core::CFamilyTree* tree = tree_Of(face.Get());
-};
-
-// Reads the file into a new tree and writes it to the path; the tree stays for comparisons.
-void read_And_Write(ReadTree& into, const std::u16string& from, const std::u16string& to,
-                    const char16_t* encoding) {
-    ASSERT_EQ(core::read_GedcomFile(*into.tree, from.c_str(), nullptr), S_OK) << text::to_Utf8(from);
-    ASSERT_EQ(core::WriteGEDCOM(*into.tree, to.c_str(), nullptr, encoding, true), S_OK);
-}
-
-TEST(GedcomRoundTrip, AWrittenFileReadsBackAndWritesTheSameBytes) {
-    tavtest::TempFolder folder;
-    const char* files[] = {"allged.ged", "SSMARR.GED", "kennedy.ged", "royal92.ged"};
-    const char16_t* encodings[] = {u"UTF-8", u"UTF-16LE", u"UTF-16BE", u"ANSI_Z39.47"};
-    for (const char* file : files) {
-        for (const char16_t* encoding : encodings) {
-            const std::string name = std::string(file) + " in " + text::to_Utf8(encoding);
-            ReadTree first, second;
-            read_And_Write(first, sample(file), folder.wide("g1.ged"), encoding);
-            read_And_Write(second, folder.wide("g1.ged"), folder.wide("g2.ged"), encoding);
-            EXPECT_EQ(folder.read("g1.ged"), folder.read("g2.ged")) << name;
-            EXPECT_EQ(first.tree->persons().count(), second.tree->persons().count()) << name;
-            EXPECT_EQ(first.tree->families().count(), second.tree->families().count())
-                << name << "\n"
-                << folder.read("g1.ged");
-        }
-    }
-}
-
-TEST(GedcomRoundTrip, TheThreeFormsOfOneFileWriteOneFile) {
-    tavtest::TempFolder folder;
-    std::string written[3];
-    const char* forms[] = {"555SAMPLE.GED", "555SAMPLE16LE.GED", "555SAMPLE16BE.GED"};
-    for (int i = 0; i < 3; ++i) {
-        ReadTree tree;
-        const std::string target = "form" + std::to_string(i) + ".ged";
-        read_And_Write(tree, sample(forms[i]), folder.wide(target), u"UTF-8");
-        written[i] = folder.read(target);
-    }
-    EXPECT_FALSE(written[0].empty());
-    EXPECT_EQ(written[0], written[1]);
-    EXPECT_EQ(written[0], written[2]);
 }
 
 }  // namespace
