@@ -326,16 +326,19 @@ TEST_F(EditCommandTest, AChildIsMadeOrLinkedAfterTheLinkersCheck) {
     ASSERT_EQ(face->query_Result(IID_PPV_ARGS(&child), 0), S_OK);
     EXPECT_EQ(id_Of(child.Get()), 5);
 
-    // A failing check ends the edit; a tree without a linker fails the same way.
+    // A failing check ends the edit and links nobody.
     add_Persons(*tree_, {{8, 0}});
     linker_->answer = E_ACCESSDENIED;
     ASSERT_EQ(face->set_Objects(static_cast<IFamily*>(family), face_Of(8)), S_OK);
     EXPECT_EQ(face->Execute(0), E_ACCESSDENIED);
-    ComPtr<IObjectPairCommand> unlinked;
-    ASSERT_EQ(command(com::iid_of<IObjectPairCommand>).As(&unlinked), S_OK);
-    ASSERT_EQ(unlinked->set_Objects(static_cast<IFamily*>(family), face_Of(8)), S_OK);
-    EXPECT_TRUE(FAILED(unlinked->Execute(0)));
     EXPECT_EQ(person(8)->father(), nullptr);
+
+    // The tree's own linker (its data checker) lets an unrelated person in.
+    ComPtr<IObjectPairCommand> checkedByTree;
+    ASSERT_EQ(command(com::iid_of<IObjectPairCommand>).As(&checkedByTree), S_OK);
+    ASSERT_EQ(checkedByTree->set_Objects(static_cast<IFamily*>(family), face_Of(8)), S_OK);
+    EXPECT_EQ(checkedByTree->Execute(0), S_OK);
+    EXPECT_EQ(person(8)->father(), person(1));
 }
 
 TEST_F(EditCommandTest, ChildRemovalsAndTheCompositesThatRefuseRepeatedObjects) {
