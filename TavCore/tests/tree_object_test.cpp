@@ -3,6 +3,11 @@
 #include <array>
 
 #include "TavCore/events/CEventTypeList.h"
+#include "TavCore/model/IGedcomEmitterMap.h"
+#include "TavCore/model/IHelpTarget.h"
+#include "TavCore/model/INote.h"
+#include "TavCore/model/ISoundEx.h"
+#include "TavCore/model/IVersionInfo.h"
 #include "TavCore/module/CFunctionLoader.h"
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/tests/tree_fixtures.h"
@@ -205,6 +210,23 @@ TEST(FamilyTree, DispatchesItsFactoryAndComponents) {
     ComPtr<IExportPersons> exporter;
     ASSERT_EQ(tree->QueryInterface(IID_PPV_ARGS(&exporter)), S_OK);
     EXPECT_EQ(object.Get(), static_cast<IUnknown*>(exporter.Get()));
+
+    // The small services each come from their own factory and answer their interface.
+    struct Made {
+        const char* id;
+        IID face;
+    };
+    for (Made m : {Made{"C6D39A23-65CD-4BDD-ACB3-E03372EB99D1", com::iid_of<IHelpTarget>},
+                   Made{"D87397B9-8A31-412C-9019-5EBE80CA562F", com::iid_of<ISoundEx>},
+                   Made{"58C5BC8A-F4F4-4B71-B61F-43C24D92E8EA", com::iid_of<IVersionInfo>},
+                   Made{"F51E4581-77D0-473C-88CB-40222A989626", com::iid_of<IGedcomEmitterMap>},
+                   Made{"533B3BD5-DCA3-4513-BC14-A8B642C82F45", com::iid_of<INote>}}) {
+        SCOPED_TRACE(m.id);
+        ComPtr<IUnknown> made;
+        ASSERT_EQ(factory->create_Object(iid(m.id), &made), S_OK);
+        ComPtr<IUnknown> face;
+        EXPECT_EQ(made->QueryInterface(m.face, com::void_pp(&face)), S_OK);
+    }
 
     // An id nobody makes fails with a null object.
     IUnknown* unknown = reinterpret_cast<IUnknown*>(1);

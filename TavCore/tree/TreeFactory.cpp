@@ -6,16 +6,22 @@
 #include "TavCore/checks/CDataChecker.h"
 #include "TavCore/checks/CValidationResults.h"
 #include "TavCore/commands/CEditCommandKind.h"
+#include "TavCore/core/CHelpTarget.h"
+#include "TavCore/core/CVersionInfo.h"
 #include "TavCore/core/CoreFactories.h"
 #include "TavCore/creators/CPersonCreatorImpl.h"
 #include "TavCore/creators/CSourceCreator.h"
 #include "TavCore/events/CEventTypeList.h"
+#include "TavCore/gedcom/CGedcomEmitterMap.h"
 #include "TavCore/images/CImageManager.h"
 #include "TavCore/lists/CListMerged.h"
 #include "TavCore/lists/CParentsSelection.h"
 #include "TavCore/module/CoreLog.h"
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/module/CoreTexts.h"
+#include "TavCore/notes/CNote.h"
+#include "TavCore/services/CSoundEx.h"
+#include "TavCore/services/CUpdateInfo.h"
 #include "TavCore/tables/CTableManager.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/undo/CUndoManager.h"
@@ -72,6 +78,25 @@ HRESULT attachment_Set(CFamilyTree& tree, REFIID, IUnknown** out) {
     return create_AttachmentCollection(reinterpret_cast<IAttachments**>(out),
                                        static_cast<IFamilyTree*>(&tree));
 }
+// The help object reports through the tree's progress relay.
+HRESULT help_Target(CFamilyTree& tree, REFIID, IUnknown** out) {
+    return create_HelpTarget(reinterpret_cast<IHelpTarget**>(out), static_cast<IFamilyTree*>(&tree), nullptr);
+}
+HRESULT sound_Ex(CFamilyTree&, REFIID, IUnknown** out) {
+    return create_SoundEx(reinterpret_cast<ISoundEx**>(out));
+}
+HRESULT version_Info(CFamilyTree&, REFIID, IUnknown** out) {
+    return create_VersionInfo(reinterpret_cast<IVersionInfo**>(out));
+}
+HRESULT update_Info(CFamilyTree& tree, REFIID, IUnknown** out) {
+    return create_UpdateInfo(reinterpret_cast<IUpdateInfo**>(out), static_cast<IFamilyTree*>(&tree));
+}
+HRESULT emitter_Map(CFamilyTree&, REFIID id, IUnknown** out) {
+    return create_GedcomEmitterMap(id, reinterpret_cast<void**>(out));
+}
+HRESULT new_Note(CFamilyTree& tree, REFIID, IUnknown** out) {
+    return create_Note(static_cast<IFamilyTree*>(&tree), reinterpret_cast<INote**>(out));
+}
 HRESULT image_Manager(CFamilyTree& tree, REFIID, IUnknown** out) {
     return create_ImageManager(static_cast<IFamilyTree*>(&tree), out);
 }
@@ -92,7 +117,7 @@ const std::array<FactoryEntry, 34> kFactory = {{
     {com::make_guid("86DC10ED-3D63-4630-97DC-B1AB5D354EC4"), &graph_Tree},
     {com::make_guid("F417F2B9-E34E-4870-92CE-419A2CFD8428"), &not_Built},  // person set
     {com::make_guid("213D11A2-0D40-4AD6-8163-A5EF67385CC2"), &not_Built},  // object set source
-    {com::make_guid("C6D39A23-65CD-4BDD-ACB3-E03372EB99D1"), &not_Built},  // help object
+    {com::make_guid("C6D39A23-65CD-4BDD-ACB3-E03372EB99D1"), &help_Target},
     {com::make_guid("0F6ECCB2-AE14-413B-AE80-4C531EF92520"), &not_Built},
     {com::make_guid("F7DB6815-66B4-4CFC-A198-2678C77E0E5E"), &table_Manager},
     {com::make_guid("F7F63C57-C8D7-4F77-A6EE-78BE9918D888"), &parents_Selection},
@@ -104,15 +129,15 @@ const std::array<FactoryEntry, 34> kFactory = {{
     {com::make_guid("2DAB02E6-AF47-4330-AFE4-1CF9DB2EB434"), &tree_Face},
     {com::make_guid("EAF1C503-69B1-4680-A5B1-7C6CC2D1173C"), &plugin_Manager},
     {com::make_guid("B3AC65F5-C292-4324-A056-1704CA660D54"), &validation_Results},
-    {com::make_guid("D87397B9-8A31-412C-9019-5EBE80CA562F"), &not_Built},  // Soundex matcher
+    {com::make_guid("D87397B9-8A31-412C-9019-5EBE80CA562F"), &sound_Ex},
     {com::make_guid("8BE1A4E3-6290-4768-9274-45EDE778B46B"), &not_Built},  // mail sender
-    {com::make_guid("58C5BC8A-F4F4-4B71-B61F-43C24D92E8EA"), &not_Built},  // version object
+    {com::make_guid("58C5BC8A-F4F4-4B71-B61F-43C24D92E8EA"), &version_Info},
     {com::make_guid("300B3AA8-433E-4369-B170-0489D25485F5"), &not_Built},
-    {com::make_guid("FBC280E6-D014-41CA-B13F-330B8042B4D7"), &not_Built},  // update information
+    {com::make_guid("FBC280E6-D014-41CA-B13F-330B8042B4D7"), &update_Info},
     {com::make_guid("833BB366-4AD3-422A-A950-BFEA10AD8B8A"), &not_Built},  // index manager
     {com::make_guid("5435F7A8-56E7-4C0D-BB5F-801D28562C41"), &not_Built},
-    {com::make_guid("F51E4581-77D0-473C-88CB-40222A989626"), &not_Built},
-    {com::make_guid("533B3BD5-DCA3-4513-BC14-A8B642C82F45"), &not_Built},  // note
+    {com::make_guid("F51E4581-77D0-473C-88CB-40222A989626"), &emitter_Map},
+    {com::make_guid("533B3BD5-DCA3-4513-BC14-A8B642C82F45"), &new_Note},
     {com::make_guid("9A7A2F68-A12A-4250-806A-758FFE95A86B"), &not_Built},  // application context
     {com::make_guid("2A4208A6-FD0D-4477-BF8B-C183427AB30E"), &not_Built},
     {com::make_guid("2556C1DE-0E84-4D94-A3D2-6025314948B9"), &not_Built},  // report
