@@ -1,58 +1,101 @@
-// The exporter objects the family tree makes by the extension of the target: GEDCOM and ZIP. The export type
-// table names the formats for the save dialog.
+// The exporter objects the family tree makes by the extension of the target: GEDCOM, ZIP, HTML and HTML Help.
+// The export type table names the formats for the save dialog.
 #pragma once
 
 #include <string>
 
+#include "TavCommon/settings/IFileFilters.h"
 #include "TavCore/model/IConfigurable.h"
 #include "TavCore/model/IExport.h"
+#include "TavCore/model/IParentLink.h"
 #include "TavCore/model/IPersonManager.h"
+#include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/win/types.h"
 #include "streams/stringable.h"
 
-class CFamilyTree;
 class CGedcomTextStream;
 struct IFileEncoding;
 struct IGedcomWriter;
 struct IStream;
 struct IWriter;
 
-// One row of an export type table: the text id of the format's name (0 ends the table), its wildcard mask and
-// the exporter's class id.
-struct CFileFilter {
-    LONG textId;
-    const char16_t* mask;
-    const GUID* classId;
-};
+namespace core {
 
-class CExportGEDCOM : public IExport, public IPersonManager, public IConfigurable, public IStringable {
+class CFamilyTree;
+
+// The six export formats in dialog order, ended by the row with text id 0.
+const CFileFilter* export_TypeTable();
+
+// Writes the tree as GEDCOM through the export filter's encoding and selection.
+class CExportGEDCOM final : public com::ComObject<IExport, IPersonManager, IConfigurable, IStringable> {
 public:
-    virtual ~CExportGEDCOM();
-    virtual HRESULT initialize(const char16_t* title, IUnknown* filter, IUnknown* tree);
-    virtual HRESULT get_Encoding(const char16_t** encoding);
-    virtual HRESULT write_Tree(IGedcomWriter* writer);
-    virtual HRESULT write_Filtered(IGedcomWriter* writer, IUnknown* filter);
-    virtual HRESULT write_Gedcom(CGedcomTextStream* output, const char16_t* encoding, IUnknown* filter);
-    virtual HRESULT write_Lines(IWriter* writer, const char16_t* encoding, IUnknown* filter);
-    virtual HRESULT write_Text(IStream* stream, const char16_t* encoding, IUnknown* filter);
-    virtual HRESULT write_Stream(IStream* stream, IUnknown* filter);
+    CExportGEDCOM() = default;
 
+    // Beside the target, renamed over it only when the whole chain succeeded.
+    HRESULT Export(const char16_t* path, LONG_PTR context, HWND owner) override;
+    HRESULT get_Persons(IObjectCollection** out) override;
+    bool load_Settings(IProperties*) override { return false; }
+    bool save_Settings(IProperties*) override { return false; }
+    bool Configure(HWND owner, IUnknown* object, LONG_PTR context) override;
+    HRESULT get_String(const char16_t** text) override;
+
+    HRESULT initialize(const char16_t* title, IUnknown* filter, IUnknown* tree);
+    HRESULT get_Encoding(const char16_t** encoding);
+    HRESULT write_Tree(IGedcomWriter* writer);
+    HRESULT write_Filtered(IGedcomWriter* writer, IUnknown* filter);
+    HRESULT write_Gedcom(CGedcomTextStream* output, const char16_t* encoding, IUnknown* filter);
+    HRESULT write_Lines(IWriter* writer, const char16_t* encoding, IUnknown* filter);
+    HRESULT write_Text(IStream* stream, const char16_t* encoding, IUnknown* filter);
+    HRESULT write_Stream(IStream* stream, IUnknown* filter);
+
+private:
     // The export settings of the run: encoding, persons and its own settings.
-    com::ComPtr<IUnknown> filter_;
-    com::ComPtr<IUnknown> tree_;
+    ComPtr<IUnknown> filter_;
+    ComPtr<IUnknown> tree_;
     std::u16string title_;
-    LONG refs_ = 0;
 };
 
-class CExportZIP : public IExport {
+// Packs the tree's GEDCOM and the files it links into a ZIP file through the tree's ZIP writer.
+class CExportZIP final : public com::ComObject<IExport> {
 public:
-    virtual ~CExportZIP();
+    CExportZIP(CFamilyTree* tree, IFileEncoding* encoding);
+    ~CExportZIP() override;
+    HRESULT Export(const char16_t* path, LONG_PTR context, HWND owner) override;
 
-    // One reference held.
-    CFamilyTree* tree_ = nullptr;
-    LONG refs_ = 0;
-    com::ComPtr<IFileEncoding> encoding_;
+private:
+    CFamilyTree* tree_;  // one reference held
+    ComPtr<IFileEncoding> encoding_;
 };
 
+// The HTML project exporters. The project writer is not part of this library yet: Export answers E_NOTIMPL.
+class CExportHTML : public com::ComObject<IExport, IParentLink, IConfigurable> {
+public:
+    CExportHTML(const char16_t* path, CFamilyTree* tree, IPersonManager* persons, bool helpProject);
+    ~CExportHTML() override;
+    HRESULT Export(const char16_t* path, LONG_PTR context, HWND owner) override;
+    HRESULT get_Parent(IUnknown** out) override;
+    HRESULT get_Root(IFamilyTree** out) override;
+    // The person set's persons.
+    HRESULT get_Members(IUnknown** out) override;
+    bool load_Settings(IProperties* store) override;
+    bool save_Settings(IProperties* store) override;
+    bool Configure(HWND owner, IUnknown* object, LONG_PTR context) override;
+
+    const std::u16string& folder() const { return folder_; }
+    bool help_Project() const { return helpProject_; }
+
+private:
+    CFamilyTree* tree_;  // one reference held
+    ComPtr<IPersonManager> persons_;
+    std::u16string folder_;
+    bool helpProject_;
+};
+
+HRESULT create_GedcomExporter(const char16_t* title, IUnknown* filter, IUnknown* tree, IExport** out);
 HRESULT create_ZipExporter(CFamilyTree* tree, IFileEncoding* encoding, IExport** out);
+HRESULT create_HtmlExporter(const char16_t* path, CFamilyTree* tree, IPersonManager* persons, IExport** out);
+HRESULT create_HtmlHelpExporter(const char16_t* path, CFamilyTree* tree, IPersonManager* persons,
+                                IExport** out);
+
+}  // namespace core

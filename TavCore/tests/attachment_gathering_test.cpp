@@ -247,7 +247,7 @@ TEST(ExportEntries, ExtensionsChooseTheExporter) {
             << std::string(c.path, c.path + std::char_traits<char16_t>::length(c.path));
 }
 
-TEST(ExportEntries, TreeFacesAnswerWithoutExportersBuilt) {
+TEST(ExportEntries, TreeFacesAnswerWithoutReportExporters) {
     ComPtr<IFamilyTree> tree = coretest::new_Tree();
     core::CFamilyTree* treeClass = coretest::tree_Of(tree.Get());
     ComPtr<IUnknown> exporter;
@@ -255,8 +255,8 @@ TEST(ExportEntries, TreeFacesAnswerWithoutExportersBuilt) {
     EXPECT_EQ(treeClass->create_Exporter(u"a.ged", nullptr, &exporter), E_INVALIDARG);
     EXPECT_EQ(treeClass->create_Exporter(u"a.gedx", tree.Get(), &exporter), E_FAIL);
     EXPECT_EQ(treeClass->create_Exporter(u"noextension", tree.Get(), &exporter), E_FAIL);
-    // The exporters are not built: a known extension must not report success.
-    EXPECT_EQ(treeClass->create_Exporter(u"a.HTM", tree.Get(), &exporter), E_NOTIMPL);
+    // The report exporters are not built: their extensions must not report success.
+    EXPECT_EQ(treeClass->create_Exporter(u"a.RTF", tree.Get(), &exporter), E_NOTIMPL);
     EXPECT_EQ(exporter, nullptr);
     ComPtr<ITreeClass> face;
     ASSERT_EQ(tree.As(&face), S_OK);

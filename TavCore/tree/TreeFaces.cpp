@@ -6,6 +6,9 @@
 #include "TavCore/collections/CCollection.h"
 #include "TavCore/collections/ItemSources.h"
 #include "TavCore/events/CEventTypeList.h"
+#include "TavCore/export/CExportFilter.h"
+#include "TavCore/export/ExportTypeList.h"
+#include "TavCore/export/Exporters.h"
 #include "TavCore/info/CInfoItem.h"
 #include "TavCore/model/IEventTypeCollection.h"
 #include "TavCore/model/IMergedList.h"
@@ -15,8 +18,11 @@
 #include "TavCore/module/CoreTexts.h"
 #include "TavCore/orders/CPersonOrder.h"
 #include "TavCore/orders/CSortOrder.h"
+#include "TavCore/services/FilterText.h"
+#include "TavCore/settings/CRegistrySettings.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/ExportKind.h"
+#include "general/IGeneral.h"
 #include "platform/gdi/icon.h"
 #include "platform/text/text.h"
 #include "platform/win/module.h"
@@ -187,9 +193,42 @@ HRESULT CFamilyTree::get_Filters(IUnknown** out) {
     return S_OK;
 }
 
-HRESULT CFamilyTree::Export(const char16_t* path, IPersonManager* persons, LONG_PTR option, HWND owner) {
-    // The export dispatcher comes with the exporters.
-    return E_NOTIMPL;
+HRESULT CFamilyTree::Export(const char16_t* path, IPersonManager* persons, LONG_PTR context, HWND owner) {
+    if (!data_->uri_.resolver() || !data_->uri_.encoder()) {
+        log_Failed(kLogSource);
+        return E_FAIL;
+    }
+    if (!persons) persons = this;
+    ComPtr<IFileFilters> types;
+    HRESULT hr = build_ExportTypeList(&types, export_TypeTable(), this, context);
+    if (FAILED(hr)) return log_Failure(kLogSource, hr);
+    std::u16string target = path ? path : u"";
+    if (!path) {
+        const char16_t* filter = make_FilterText(types.Get(), false);
+        const std::u16string initial = current_Path();
+        const char16_t* chosen = general().get_FileName(false, filter ? filter : u"", initial.c_str(), owner);
+        if (!chosen || !*chosen) {
+            log_Failed(kLogSource);
+            return E_INVALIDARG;
+        }
+        target = chosen;
+    }
+    ComPtr<IUnknown> made;
+    hr = create_Exporter(target.c_str(), persons, &made);
+    ComPtr<IExport> exporter;
+    if (SUCCEEDED(hr)) hr = made.As(&exporter);
+    ComPtr<IConfigurable> settings;
+    if (SUCCEEDED(hr) && SUCCEEDED(made.As(&settings))) {
+        ComPtr<IProperties> store = new_UserSettings();
+        if (store) settings->load_Settings(store.Get());
+        // A cancelled dialog leaves the stored settings as they were.
+        if (!settings->Configure(owner, static_cast<IFamilyTree*>(this), context))
+            hr = E_FAIL;
+        else if (store)
+            settings->save_Settings(store.Get());
+    }
+    if (FAILED(hr)) return log_Failure(kLogSource, hr);
+    return exporter->Export(target.c_str(), context, owner);
 }
 
 HRESULT CFamilyTree::create_Exporter(const char16_t* path, IUnknown** out) {
@@ -211,8 +250,38 @@ HRESULT CFamilyTree::create_Exporter(const char16_t* path, IUnknown* persons, IU
     if (SUCCEEDED(hr)) hr = merged->add_List(0, included.Get());
     if (SUCCEEDED(hr)) hr = merged->QueryInterface(IID_PPV_ARGS(&list));
     if (FAILED(hr)) return hr;
-    // The export filter and the exporters are not built yet.
-    return E_NOTIMPL;
+    IExport* exporter = nullptr;
+    switch (export_Kind(path)) {
+        case ExportKind::html:
+            hr = create_HtmlExporter(path, this, list.Get(), &exporter);
+            break;
+        case ExportKind::htmlHelp:
+            hr = create_HtmlHelpExporter(path, this, list.Get(), &exporter);
+            break;
+        case ExportKind::zip:
+        case ExportKind::gedcom: {
+            // The export filter of this run: the persons, preset to the tree's encoding.
+            ComPtr<IExportSelection> selection;
+            ComPtr<IFileEncoding> encoding;
+            hr = create_ExportFilter(&selection);
+            if (SUCCEEDED(hr)) hr = selection->put_PersonScope(list.Get());
+            if (SUCCEEDED(hr)) hr = selection.As(&encoding);
+            if (SUCCEEDED(hr)) hr = encoding->put_Encoding(encoding_.c_str());
+            if (FAILED(hr)) break;
+            if (export_Kind(path) == ExportKind::zip)
+                hr = create_ZipExporter(this, encoding.Get(), &exporter);
+            else
+                hr = create_GedcomExporter(general().get_NamePart(path), selection.Get(),
+                                           static_cast<IFamilyTree*>(this), &exporter);
+            break;
+        }
+        default:
+            // The report exporters (RTF, text) are not part of this library yet.
+            hr = E_NOTIMPL;
+            break;
+    }
+    *out = exporter;
+    return hr;
 }
 
 HRESULT CFamilyTree::Export(const char16_t* path, LONG_PTR context, HWND owner) {

@@ -1,0 +1,96 @@
+#include "TavCore/export/Exporters.h"
+#include "TavCore/model/IFamilyTree.h"
+#include "TavCore/model/IObjectCollection.h"
+#include "TavCore/tree/CFamilyTree.h"
+
+namespace core {
+
+namespace {
+
+// The folder of path with its separator; "./" for a bare name, empty for none.
+std::u16string folder_Of(const char16_t* path) {
+    if (!path) return {};
+    std::u16string text(path);
+    const std::size_t last = text.find_last_of(u"\\/");
+    return last == std::u16string::npos ? std::u16string(u"./") : text.substr(0, last + 1);
+}
+
+}  // namespace
+
+CExportHTML::CExportHTML(const char16_t* path, CFamilyTree* tree, IPersonManager* persons, bool helpProject)
+    : tree_(tree), persons_(persons), folder_(folder_Of(path)), helpProject_(helpProject) {
+    static_cast<IFamilyTree*>(tree_)->AddRef();
+}
+
+CExportHTML::~CExportHTML() {
+    persons_ = nullptr;
+    static_cast<IFamilyTree*>(tree_)->Release();
+}
+
+HRESULT CExportHTML::Export(const char16_t*, LONG_PTR, HWND) {
+    // The HTML project writer is built by another library later.
+    return E_NOTIMPL;
+}
+
+HRESULT CExportHTML::get_Parent(IUnknown** out) {
+    if (!out) return E_POINTER;
+    IFamilyTree* tree = static_cast<IFamilyTree*>(tree_);
+    tree->AddRef();
+    *out = tree;
+    return S_OK;
+}
+
+HRESULT CExportHTML::get_Root(IFamilyTree** out) {
+    if (!out) return E_POINTER;
+    *out = static_cast<IFamilyTree*>(tree_);
+    (*out)->AddRef();
+    return S_OK;
+}
+
+HRESULT CExportHTML::get_Members(IUnknown** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!persons_) return E_FAIL;
+    IObjectCollection* persons = nullptr;
+    HRESULT hr = persons_->get_Persons(&persons);
+    *out = persons;
+    return hr;
+}
+
+// The project's style and its options are not part of this library yet: nothing to load or save.
+bool CExportHTML::load_Settings(IProperties*) {
+    return false;
+}
+
+bool CExportHTML::save_Settings(IProperties*) {
+    return false;
+}
+
+bool CExportHTML::Configure(HWND, IUnknown*, LONG_PTR) {
+    // No options to confirm; the export itself reports that it is not available.
+    return true;
+}
+
+namespace {
+
+HRESULT make_Exporter(const char16_t* path, CFamilyTree* tree, IPersonManager* persons, bool helpProject,
+                      IExport** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!tree) return E_INVALIDARG;
+    *out = com::make_object<CExportHTML>(path, tree, persons, helpProject).Detach();
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT create_HtmlExporter(const char16_t* path, CFamilyTree* tree, IPersonManager* persons, IExport** out) {
+    return make_Exporter(path, tree, persons, false, out);
+}
+
+HRESULT create_HtmlHelpExporter(const char16_t* path, CFamilyTree* tree, IPersonManager* persons,
+                                IExport** out) {
+    return make_Exporter(path, tree, persons, true, out);
+}
+
+}  // namespace core
