@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "TavCore/model/IPerson.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/IProgressSrc.h"
 #include "platform/win/types.h"
 
 class CProgress;
 
-// One person of the source: its key places it in a row (-1 for no value).
+// One person of the source: its key (a packed date) places it in a row; -1 for no value.
 struct StatisticsPersonEntry {
-    com::ComPtr<IUnknown> person;
+    com::ComPtr<IPerson> person;
     LONG key = -1;
     double value = 0;
 };
@@ -23,19 +24,26 @@ using StatisticsPersonList = std::list<StatisticsPersonEntry>;
 
 class CStatisticsTable {
 public:
+    // The kind before the first computation.
+    static constexpr LONG kNoKind = 7;
+
     CStatisticsTable();
     virtual ~CStatisticsTable();
     CStatisticsTable(const CStatisticsTable&) = delete;
     CStatisticsTable& operator=(const CStatisticsTable&) = delete;
 
-    // True when a table was computed.
-    bool set_Kind(LONG kind, IUnknown* source, CProgress* progress);
-    bool load_Table(LONG kind, IUnknown* newSource, CProgress* progress);
+    // Keeps the person entries when source is the current source object. True when a table was computed.
+    bool set_Kind(LONG kind, IUnknown* source, const CProgress& progress);
+    bool load_Table(LONG kind, IUnknown* newSource, const CProgress& progress);
     bool collect_Persons(IUnknown* source);
     void clear_Table();
     bool alloc_Table(LONG rows, LONG columns, const char16_t* title);
-    // The name of a kind (0 to 6).
+    // The name of a kind (0 to 6); empty for any other.
     static const char16_t* get_StatisticName(LONG kind);
+
+    // The cell list or value of [column][row].
+    StatisticsPersonList& cell(LONG column, LONG row) { return cells_[column * rows_ + row]; }
+    double& value(LONG column, LONG row) { return values_[column * rows_ + row]; }
 
     LONG columns_ = 0;
     LONG rows_ = 0;
@@ -49,9 +57,14 @@ public:
     std::u16string valueAxis_;
     std::vector<std::u16string> columnLabels_;
     std::vector<std::u16string> rowLabels_;
-    // 7 before the first computation.
-    LONG kind_ = 7;
+    LONG kind_ = kNoKind;
     com::ComPtr<IUnknown> source_;
     StatisticsPersonList persons_;
     com::ComPtr<IProgressSrc> progress_;
+
+private:
+    bool compute_Sexes();
+    bool compute_Ages();
+    bool compute_Periods(LONG kind, const CProgress& progress);
+    bool compute_Depths(const CProgress& progress);
 };

@@ -3,6 +3,7 @@
 // and a component that is not built in answers E_NOTIMPL.
 #include <array>
 
+#include "TavCore/attachments/CAttachmentWalk.h"
 #include "TavCore/checks/CDataChecker.h"
 #include "TavCore/checks/CValidationResults.h"
 #include "TavCore/commands/CEditCommandKind.h"
@@ -22,6 +23,7 @@
 #include "TavCore/notes/CNote.h"
 #include "TavCore/services/CSoundEx.h"
 #include "TavCore/services/CUpdateInfo.h"
+#include "TavCore/statistics/CStatistics.h"
 #include "TavCore/tables/CTableManager.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/undo/CUndoManager.h"
@@ -100,6 +102,12 @@ HRESULT new_Note(CFamilyTree& tree, REFIID, IUnknown** out) {
 HRESULT image_Manager(CFamilyTree& tree, REFIID, IUnknown** out) {
     return create_ImageManager(static_cast<IFamilyTree*>(&tree), out);
 }
+HRESULT attachment_Walk(CFamilyTree& tree, REFIID, IUnknown** out) {
+    return create_AttachmentWalk(out, static_cast<IFamilyTree*>(&tree));
+}
+HRESULT statistics_Factory(CFamilyTree&, REFIID, IUnknown** out) {
+    return create_StatisticsFactory(out);
+}
 
 struct FactoryEntry {
     IID id;
@@ -116,9 +124,9 @@ const std::array<FactoryEntry, 34> kFactory = {{
     {com::make_guid("91AE9416-F2BD-4CF5-8053-82A5319FAF75"), &undo_Manager},
     {com::make_guid("86DC10ED-3D63-4630-97DC-B1AB5D354EC4"), &graph_Tree},
     {com::make_guid("F417F2B9-E34E-4870-92CE-419A2CFD8428"), &not_Built},  // person set
-    {com::make_guid("213D11A2-0D40-4AD6-8163-A5EF67385CC2"), &not_Built},  // object set source
+    {com::make_guid("213D11A2-0D40-4AD6-8163-A5EF67385CC2"), &attachment_Walk},
     {com::make_guid("C6D39A23-65CD-4BDD-ACB3-E03372EB99D1"), &help_Target},
-    {com::make_guid("0F6ECCB2-AE14-413B-AE80-4C531EF92520"), &not_Built},
+    {com::make_guid("0F6ECCB2-AE14-413B-AE80-4C531EF92520"), &statistics_Factory},
     {com::make_guid("F7DB6815-66B4-4CFC-A198-2678C77E0E5E"), &table_Manager},
     {com::make_guid("F7F63C57-C8D7-4F77-A6EE-78BE9918D888"), &parents_Selection},
     {com::make_guid("81F2E955-1CE4-441F-9E41-0D4F643EB632"), &merged_List},
