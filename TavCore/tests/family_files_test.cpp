@@ -334,6 +334,19 @@ TEST_F(PackageTest, AWriterKilledMidPackageLeavesThePreviousPackage) {
     EXPECT_EQ(tavtest::TempFolder::read_File(narrow(package())), before);
 }
 
+TEST_F(PackageTest, TheTreeSavesAPackageAndReadsItBack) {
+    ComPtr<IFamilyTree> face = coretest::new_Tree();
+    ASSERT_EQ(document_Of(face.Get())->FileOpen(text::widen(media_ + "/family.ged").c_str(), nullptr), S_OK);
+    ASSERT_EQ(document_Of(face.Get())->FileSaveAs(package().c_str(), nullptr), S_OK);
+    EXPECT_EQ(run("zipinfo -1 '" + narrow(package()) + "'"), "family.ged\n");
+
+    ComPtr<IFamilyTree> copy = coretest::new_Tree();
+    core::CFamilyTree& tree = *coretest::tree_Of(copy.Get());
+    ASSERT_TRUE(tree.ReadZip(package().c_str(), nullptr, work_.wide("opened").c_str()));
+    EXPECT_EQ(tree.persons().count(), 4);
+    EXPECT_EQ(tree.current_Path(), work_.wide("opened/family.ged"));
+}
+
 TEST(MediaCopies, CopiesIntoSubfoldersAndCountsWhatFailed) {
     tavtest::TempFolder work;
     work.file("from/a.jpg", "a");
