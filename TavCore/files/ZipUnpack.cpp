@@ -2,6 +2,7 @@
 
 #include <minizip/unzip.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "TavCore/module/CoreLog.h"
@@ -30,6 +31,13 @@ using ZipReader = std::unique_ptr<void, ZipCloser>;
 
 std::u16string decode_Name(const std::string& bytes, const unz_file_info64& info) {
     if (info.flag & kUtf8NameFlag) return text::from_Utf8(bytes);
+    // Unix tools store the system's UTF-8 names without the flag; OEM text is hardly ever valid UTF-8, which
+    // is what survives the way there and back unchanged.
+    bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+    if (!ascii) {
+        std::u16string utf8 = text::from_Utf8(bytes);
+        if (text::to_Utf8(utf8) == bytes) return utf8;
+    }
     return text::from_CodePage(bytes, text::CP_OEMCP).value_or(std::u16string());
 }
 

@@ -1,7 +1,8 @@
-// Unpacking a ZIP file into a folder. Entry names are UTF-8 when the entry says so, else in the OEM code
-// page; a name that would leave the folder is refused (logged) and its entry skipped, the others are
-// unpacked. Every file is written beside its target and put in place only when its entry was read whole with
-// a good CRC, so a failed entry never damages a file that was there.
+// Unpacking a ZIP file into a folder. Entry names are UTF-8 when the entry says so or when they are valid
+// UTF-8 with other than ASCII characters (as Unix tools write them), else in the OEM code page; a name that
+// would leave the folder is refused (logged) and its entry skipped, the others are unpacked. Every file is
+// written beside its target and put in place only when its entry was read whole with a good CRC, so a failed
+// entry never damages a file that was there.
 #pragma once
 
 #include <functional>

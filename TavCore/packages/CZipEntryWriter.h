@@ -1,42 +1,55 @@
-// Turns a list of files into the entries of one ZIP archive: each path is resolved through a URI manager,
-// named by its encoder and copied into the stream library's ZIP output through a fixed buffer.
+// Turns a list of files into the entries of one ZIP archive: each file is opened through a URI manager,
+// named by its encoder relative to a base folder and copied into the stream library's ZIP output through a
+// fixed buffer. A name that would leave the archive (a file outside the base folder) is stored below a
+// fixed folder instead. A file that cannot be opened is listed as failed and gets no entry.
 #pragma once
 
-#include <list>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "platform/com/ComPtr.h"
+#include "platform/com/hresult.h"
 #include "platform/win/types.h"
-#include "streams/archives.h"
-#include "streams/storages.h"
-#include "streams/streams.h"
 
-class CProgress;
+struct IProgressSrc;
+struct IStream;
 struct IUriManager;
+struct IZipOutput;
+
+namespace core {
+
+using FileList = std::vector<std::u16string>;
+
+// The folder inside a package for files from outside the base folder.
+inline constexpr const char16_t kOutsideFolder[] = u"extern";
 
 class CZipEntryWriter {
 public:
-    CZipEntryWriter(ULONG bufferSize, CProgress* progress);
-    virtual ~CZipEntryWriter();
+    // progress may be null.
+    CZipEntryWriter(ULONG bufferSize, IProgressSrc* progress);
     CZipEntryWriter(const CZipEntryWriter&) = delete;
     CZipEntryWriter& operator=(const CZipEntryWriter&) = delete;
 
-    virtual HRESULT get_Written(IUnknown** items);
-    virtual HRESULT get_Failed(IUnknown** items);
-    virtual HRESULT write_Archive(IStream* target, IUriManager* uris, IUnknown* source);
-    virtual HRESULT open_ZipStream(IResettableStream** stream);
-    virtual HRESULT create_ZipStream(IResettableStream** stream, IStream* target);
-    // Keeps the item among the failed ones and returns the error.
-    virtual HRESULT on_Failure(HRESULT error, IUnknown* item, void* context);
+    // Writes one entry per file, in list order, and finishes the archive. Failures to make or finish the
+    // archive, a file whose bytes cannot be copied whole, and a cancel (E_ABORT) fail the archive.
+    HRESULT write_Archive(IStream* target, IUriManager* uris, const FileList& files, const char16_t* base);
 
-    // One entry; the result is that of asking the item for its path.
-    HRESULT add_Entry(IUnknown* item, void* context);
+    const FileList& written() const { return written_; }
+    const FileList& failed() const { return failed_; }
+
+    // The entry name of the path: the encoder's link relative to base, or, for a link that would leave the
+    // archive, the file's name below kOutsideFolder.
+    static std::u16string entry_Name(IUriManager* uris, const std::u16string& path, const char16_t* base);
+
+private:
+    HRESULT add_Entry(IStream* zip, IZipOutput* entries, IUriManager* uris, const std::u16string& path,
+                      const char16_t* base);
 
     std::unique_ptr<BYTE[]> buffer_;
     ULONG bufferSize_ = 0;
-    // Not owned.
-    CProgress* progress_ = nullptr;
-    std::list<com::ComPtr<IUnknown>> failed_;
-    std::list<com::ComPtr<IUnknown>> written_;
-    char16_t entryName_[260] = {};
+    IProgressSrc* progress_ = nullptr;  // not owned
+    FileList written_;
+    FileList failed_;
 };
+
+}  // namespace core

@@ -1,39 +1,37 @@
-// Family-file packages (a ZIP archive of the GEDCOM file and its media), zipped family files, numbered
-// backups beside a family file, plug-in import and the copying of media files.
+// Family-file packages (a ZIP archive of the GEDCOM file and the media it links) and copies of media files.
+// A package is written beside its target and put in its place only when the archive was finished cleanly,
+// so a failed, cancelled or killed write leaves the previous package whole.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "TavCore/packages/CZipEntryWriter.h"
 #include "platform/com/hresult.h"
 #include "platform/win/types.h"
 
-class CFamilyTree;
-class CProgress;
-class CProgressRange;
+struct IProgressSrc;
 struct IUriManager;
 
-using FileList = std::vector<std::u16string>;
+namespace core {
 
-HRESULT write_ZipPackage(const char16_t* packagePath, CFamilyTree* tree, CProgress* progress);
-// The tree's own file and every linked file, normalised, sorted and without duplicates.
-HRESULT collect_TreeFiles(FileList* files, CFamilyTree* tree, CProgress* progress);
+class CFamilyTree;
+
+// The GEDCOM file at gedcom and every file the tree's attachments link, as a package at packagePath.
+HRESULT write_ZipPackage(const char16_t* packagePath, CFamilyTree& tree, const char16_t* gedcom,
+                         IProgressSrc* progress);
+// The GEDCOM file and every linked file, absolute, normalised, sorted and without duplicates.
+HRESULT collect_TreeFiles(FileList* files, CFamilyTree& tree, const char16_t* gedcom, IProgressSrc* progress);
+// The files as a package, named relative to base through the URI manager. failed (may be null) receives the
+// files that could not be opened; they get no entry, and the package is still written.
 HRESULT write_PackageFile(const char16_t* packagePath, const FileList& files, IUriManager* uris,
-                          CProgress* progress);
+                          const char16_t* base, IProgressSrc* progress, FileList* failed = nullptr);
+// The same over a standard URI manager on the base folder.
 HRESULT write_FolderPackage(const char16_t* packagePath, const char16_t* baseFolder, const FileList& files,
-                            CProgress* progress);
+                            IProgressSrc* progress, FileList* failed = nullptr);
+// Copies each name (a path relative to both folders) from the source folder to the target folder, making the
+// target's folders. The number of names that could not be copied; a target is replaced only by a whole copy.
 LONG copy_Files(const char16_t* targetFolder, const char16_t* sourceFolder, const FileList& names,
-                CProgress* progress);
+                IProgressSrc* progress);
 
-// Unpacks the archive into the folder and reads its first GEDCOM entry that loads.
-bool read_ZippedTree(CFamilyTree* tree, const char16_t* folder, const char16_t* archivePath,
-                     CProgress* progress);
-bool extract_Zip(FileList* names, const char16_t* folder, const char16_t* archivePath, CProgress* progress);
-
-// Moves the previous versions into the backups "%s%s.%03d.%s", numbers 000 (newest) to 005.
-bool rotate_Backups(const char16_t* path);
-// Offers to make an opened backup the current file again; the out path starts as the given one.
-bool restore_Backup(const char16_t* path, std::u16string* pathToOpen, HWND owner);
-
-// True when the import plug-in filled the tree.
-bool read_PluginImport(const char16_t* path, CFamilyTree* tree, CProgress* progress);
+}  // namespace core

@@ -32,9 +32,47 @@ std::u16string generation(const PathParts& parts, int number) {
                         parts.extension.c_str());
 }
 
+// The backup number of "name.NNN" with exactly the three digits the rotation writes; -1 for other names.
+int backup_Number(const std::u16string& name, std::size_t* dot) {
+    *dot = name.rfind(u'.');
+    if (*dot == std::u16string::npos || *dot == 0 || name.size() - *dot - 1 != 3) return -1;
+    int number = 0;
+    for (std::size_t i = *dot + 1; i < name.size(); ++i) {
+        if (name[i] < u'0' || name[i] > u'9') return -1;
+        number = number * 10 + (name[i] - u'0');
+    }
+    return number;
+}
+
+// A name in the folder that no file has yet, for the swap's middle step.
+std::u16string free_Name(IGeneral& g, const std::u16string& base) {
+    for (int n = 0;; ++n) {
+        std::u16string candidate = text::format(u"%s.swap%d", base.c_str(), n);
+        if (!g.file_Exists(candidate.c_str())) return candidate;
+    }
+}
+
+// Backup and main file change places: main to a free name, backup to main, the free name to backup. A
+// failed step undoes the ones before it.
+bool swap_Files(IGeneral& g, const std::u16string& backup, const std::u16string& main) {
+    const bool hadMain = g.file_Exists(main.c_str());
+    std::u16string parked = free_Name(g, main);
+    if (hadMain && !g.rename_File(parked.c_str(), main.c_str())) return false;
+    if (!g.rename_File(main.c_str(), backup.c_str())) {
+        if (hadMain) g.rename_File(main.c_str(), parked.c_str());
+        return false;
+    }
+    if (hadMain && !g.rename_File(backup.c_str(), parked.c_str())) {
+        g.rename_File(backup.c_str(), main.c_str());
+        g.rename_File(main.c_str(), parked.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-bool make_Backups(const char16_t* path) {
+bool rotate_Backups(const char16_t* path) {
     PathParts parts;
     if (!path || !split_Path(path, parts)) return false;
     IGeneral& g = general();
@@ -44,40 +82,28 @@ bool make_Backups(const char16_t* path) {
         std::u16string from = generation(parts, number);
         if (g.file_Exists(from.c_str())) g.rename_File(generation(parts, number + 1).c_str(), from.c_str());
     }
-    if (g.file_Exists(path)) g.copy_File(generation(parts, 0).c_str(), path);
-    return true;
+    return g.file_Exists(path) && g.copy_File(generation(parts, 0).c_str(), path);
 }
 
-bool check_BackupOpen(std::u16string& path, HWND owner) {
+bool restore_Backup(const char16_t* path, std::u16string* pathToOpen, HWND owner, const BackupQuestion& ask) {
+    if (!path || !pathToOpen) return false;
     IGeneral& g = general();
+    const std::u16string backup(path);  // the out path may be the argument's owner
+    *pathToOpen = backup;
     PathParts parts;
-    if (owner && split_Path(path.c_str(), parts)) {
-        // "name.NNN": a name, a dot and a number.
-        std::size_t dot = parts.name.rfind(u'.');
-        std::u16string digits = dot == std::u16string::npos ? std::u16string() : parts.name.substr(dot + 1);
-        bool numbered = dot != std::u16string::npos && dot > 0 && !digits.empty() && digits.size() <= 6 &&
-                        digits.find_first_not_of(u"0123456789") == std::u16string::npos;
-        if (numbered) {
-            int number = 0;
-            for (char16_t c : digits)
-                number = number * 10 + (c - u'0');
-            std::u16string question =
-                format_String(kTextBackupQuestion, path.c_str(), 2 * number, 2 * number);
-            if (!g.ask_YesNo(question.c_str(), load_String(kTextClassName))) return false;
-            std::u16string main = parts.folder + parts.name.substr(0, dot) + u"." + parts.extension;
-            // The backup and the main file change places through a temporary name.
-            std::u16string temp = main + u".swap";
-            bool hadMain = g.file_Exists(main.c_str());
-            if (hadMain && !g.rename_File(temp.c_str(), main.c_str())) return false;
-            if (!g.rename_File(main.c_str(), path.c_str())) {
-                if (hadMain) g.rename_File(main.c_str(), temp.c_str());
-                return false;
-            }
-            if (hadMain) g.rename_File(path.c_str(), temp.c_str());
-            path = main;
-        }
+    std::size_t dot = 0;
+    int number = -1;
+    if (owner && split_Path(backup.c_str(), parts)) number = backup_Number(parts.name, &dot);
+    if (number >= 0) {
+        std::u16string question = format_String(kTextBackupQuestion, backup.c_str(), number, number);
+        std::u16string caption = load_String(kTextClassName);
+        bool yes = ask ? ask(question, caption) : g.ask_YesNo(question.c_str(), caption.c_str());
+        if (!yes) return false;
+        std::u16string main = parts.folder + parts.name.substr(0, dot) + u"." + parts.extension;
+        if (!swap_Files(g, backup, main)) return false;
+        *pathToOpen = main;
     }
-    return g.file_Exists(path.c_str());
+    return g.file_Exists(pathToOpen->c_str());
 }
 
 }  // namespace core

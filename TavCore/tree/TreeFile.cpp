@@ -65,7 +65,7 @@ std::u16string CFamilyTree::current_Path() const {
 HRESULT CFamilyTree::FileOpen(const char16_t* path, HWND owner) {
     std::u16string file =
         path ? std::u16string(path) : copy_Of(general().get_FileName(true, nullptr, nullptr, owner));
-    if (owner && !check_BackupOpen(file, owner)) {
+    if (owner && !restore_Backup(file.c_str(), &file, owner)) {
         log_Failed(kLogSource);
         return E_FAIL;
     }
@@ -218,7 +218,7 @@ bool CFamilyTree::write_Safely(const char16_t* path, const std::function<bool(co
     if (file.temp_Path().empty()) return false;
     if (!write(file.temp_Path().c_str())) return false;
     // The backups rotate only once the new contents are complete.
-    if (backups) make_Backups(path);
+    if (backups) rotate_Backups(path);
     return file.commit();
 }
 

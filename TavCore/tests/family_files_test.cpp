@@ -1,0 +1,440 @@
+// Family files on disk: numbered backups and their restore, zipped family files, packages of a tree and its
+// media, media copies, and the import through a plug-in.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "TavCore/files/PluginFaces.h"
+#include "TavCore/files/PluginImport.h"
+#include "TavCore/files/ZippedTree.h"
+#include "TavCore/model/IDocumentFile.h"
+#include "TavCore/model/IText.h"
+#include "TavCore/packages/FamilyPackages.h"
+#include "TavCore/tests/tree_fixtures.h"
+#include "TavCore/tree/Backups.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/IProgressSrc.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/text/text.h"
+#include "platform/win/file.h"
+#include "streams/tests/archive_tools.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Files = std::map<std::string, std::string>;
+
+std::u16string testdata(const char* name) {
+    return text::widen(std::string(TAV_TESTDATA "/gedcom/") + name);
+}
+
+std::string narrow(const std::u16string& text) {
+    return text::to_Utf8(text);
+}
+
+// Every file below the folder with its contents, by its path relative to the folder.
+Files files_In(const std::string& folder) {
+    Files files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).generic_string()] =
+                tavtest::TempFolder::read_File(entry.path().string());
+    return files;
+}
+
+std::string run(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return output;
+    char buffer[512];
+    while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, got);
+    EXPECT_EQ(pclose(pipe), 0) << command << "\n" << output;
+    return output;
+}
+
+void make_Zip(const std::u16string& path, const std::vector<streams::test::ZipEntryData>& entries) {
+    ComPtr<IStream> file;
+    ASSERT_EQ(CreateStreamOnFileW(&file, path.c_str(), GENERIC_READ | GENERIC_WRITE), S_OK);
+    streams::test::write_Zip(file.Get(), entries);
+}
+
+std::string sample_Text(const char* name) {
+    return tavtest::TempFolder::read_File(narrow(testdata(name)));
+}
+
+ComPtr<IDocumentFile> document_Of(IFamilyTree* tree) {
+    ComPtr<IDocumentFile> document;
+    EXPECT_EQ(tree->QueryInterface(IID_PPV_ARGS(&document)), S_OK);
+    return document;
+}
+
+// ---- backups
+
+TEST(Backups, EightRotationsKeepTheSixPreviousContentsNewestFirst) {
+    tavtest::TempFolder folder;
+    const std::u16string path = folder.wide("family.ged");
+    EXPECT_FALSE(core::rotate_Backups(path.c_str())) << "nothing to keep yet";
+    for (int save = 1; save <= 8; ++save) {
+        if (save > 1) {
+            EXPECT_TRUE(core::rotate_Backups(path.c_str()));
+        }
+        folder.file("family.ged", "save " + std::to_string(save));
+    }
+    Files expected{{"family.ged", "save 8"}};
+    for (int number = 0; number <= 5; ++number)
+        expected["family.00" + std::to_string(number) + ".ged"] = "save " + std::to_string(7 - number);
+    EXPECT_EQ(files_In(folder.path()), expected);
+    EXPECT_FALSE(core::rotate_Backups(folder.wide("noextension").c_str()));
+}
+
+TEST(Backups, OnlyThreeDigitBackupsAskAndYesSwapsThemWithTheMainFile) {
+    const HWND owner = reinterpret_cast<HWND>(1);
+    struct Case {
+        const char* open;
+        bool answer;
+        bool asked;
+        bool result;
+        const char* opened;
+        const char* mainAfter;
+    };
+    const Case cases[] = {
+        {"family.003.ged", true, true, true, "family.ged", "backup"},
+        {"family.003.ged", false, true, false, "family.003.ged", "main"},
+        {"family.ged", true, false, true, "family.ged", "main"},
+        {"family.x.ged", true, false, true, "family.x.ged", "main"},
+        {"family.1850.ged", true, false, true, "family.1850.ged", "main"},
+    };
+    for (const Case& c : cases) {
+        tavtest::TempFolder folder;
+        folder.file("family.ged", "main");
+        if (std::string(c.open) != "family.ged") folder.file(c.open, "backup");
+        bool asked = false;
+        std::u16string opened;
+        bool result = core::restore_Backup(folder.wide(c.open).c_str(), &opened, owner,
+                                           [&](const std::u16string& question, const std::u16string&) {
+                                               asked = true;
+                                               EXPECT_NE(question.find(u"3"), std::u16string::npos);
+                                               return c.answer;
+                                           });
+        EXPECT_EQ(asked, c.asked) << c.open;
+        EXPECT_EQ(result, c.result) << c.open;
+        EXPECT_EQ(opened, folder.wide(c.opened)) << c.open;
+        EXPECT_EQ(folder.read("family.ged"), c.mainAfter) << c.open;
+        if (std::string(c.open) != "family.ged") {
+            EXPECT_EQ(folder.read(c.open), c.answer && c.asked ? "main" : "backup") << c.open;
+        }
+        EXPECT_EQ(folder.names().size(), std::string(c.open) == "family.ged" ? 1u : 2u)
+            << c.open << ": no file is left behind";
+    }
+}
+
+TEST(Backups, WithoutAnOwnerABackupOpensAsAnOrdinaryFile) {
+    tavtest::TempFolder folder;
+    folder.file("family.002.ged", "backup");
+    std::u16string opened;
+    EXPECT_TRUE(core::restore_Backup(folder.wide("family.002.ged").c_str(), &opened, nullptr,
+                                     [](const std::u16string&, const std::u16string&) {
+                                         ADD_FAILURE() << "asked";
+                                         return true;
+                                     }));
+    EXPECT_EQ(opened, folder.wide("family.002.ged"));
+}
+
+TEST(Backups, AFailingSwapLeavesBothFilesAsTheyWere) {
+    tavtest::TempFolder folder;
+    // The longest name whose backup fits: the swap's parking name is longer than any file name may be.
+    const std::string stem(246, 'f');
+    folder.file(stem + ".ged", "main");
+    folder.file(stem + ".001.ged", "backup");
+    std::u16string opened;
+    EXPECT_FALSE(core::restore_Backup(folder.wide(stem + ".001.ged").c_str(), &opened,
+                                      reinterpret_cast<HWND>(1),
+                                      [](const std::u16string&, const std::u16string&) { return true; }));
+    EXPECT_EQ(files_In(folder.path()), (Files{{stem + ".001.ged", "backup"}, {stem + ".ged", "main"}}));
+}
+
+// ---- zipped family files
+
+class ZippedTreeTest : public ::testing::Test {
+protected:
+    ComPtr<IFamilyTree> face_ = coretest::new_Tree();
+    core::CFamilyTree& tree_ = *coretest::tree_Of(face_.Get());
+    tavtest::TempFolder work_;
+    std::u16string unpacked_ = work_.wide("out/inner");
+};
+
+TEST_F(ZippedTreeTest, HostileNamesAreRefusedAndTheFirstGedcomThatLoadsIsRead) {
+    const std::u16string zip = work_.wide("hostile.zip");
+    make_Zip(zip, {{u"../evil.ged", "0 HEAD\n"},
+                   {u"/abs.ged", "0 HEAD\n"},
+                   {u"C:\\x.ged", "0 HEAD\n"},
+                   {u"a/../../b.ged", "0 HEAD\n"},
+                   {u"broken.ged", ""},
+                   {u"sub/family.ged", sample_Text("555SAMPLE.GED")},
+                   {u"media/bild.jpg", "jpeg"}});
+    ASSERT_TRUE(core::read_ZippedTree(tree_, unpacked_.c_str(), zip.c_str(), nullptr));
+    EXPECT_EQ(tree_.persons().count(), 4);
+    EXPECT_EQ(tree_.current_Path(), work_.wide("out/inner/sub/family.ged"));
+    Files files = files_In(work_.path());
+    for (const auto& [name, content] : files)
+        EXPECT_TRUE(name.rfind("out/inner/", 0) == 0 || name == "hostile.zip") << name;
+    EXPECT_EQ(files.at("out/inner/media/bild.jpg"), "jpeg");
+}
+
+TEST_F(ZippedTreeTest, ArchivesOfOtherToolsUnpackToTheSameUmlautNames) {
+    const std::string source = work_.path("src");
+    work_.file("src/Müller/Straße.txt", "text");
+    run("cd '" + source + "' && zip -q -r ../tool.zip Müller");
+    run("cd '" + work_.path() +
+        "' && python3 -c \"import zipfile; z = zipfile.ZipFile('py.zip', 'w'); "
+        "z.write('src/Müller/Straße.txt', 'Müller/Straße.txt'); z.close()\"");
+    for (const char* archive : {"tool.zip", "py.zip"}) {
+        std::vector<std::u16string> names;
+        const std::u16string target = work_.wide(std::string("x/") + archive);
+        ASSERT_TRUE(core::extract_Zip(&names, target.c_str(), work_.wide(archive).c_str(), nullptr))
+            << archive;
+        EXPECT_EQ(names, std::vector<std::u16string>{target + u"/M\u00fcller/Stra\u00dfe.txt"}) << archive;
+    }
+}
+
+TEST_F(ZippedTreeTest, AReplacedFileIsKeptAsItsBackupAndDamageFails) {
+    const std::u16string zip = work_.wide("package.zip");
+    make_Zip(zip, {{u"family.ged", sample_Text("555SAMPLE.GED")}, {u"notes.txt", "new notes"}});
+    work_.file("out/inner/notes.txt", "my notes");
+    std::vector<std::u16string> names;
+    ASSERT_TRUE(core::extract_Zip(&names, unpacked_.c_str(), zip.c_str(), nullptr));
+    Files files = files_In(narrow(unpacked_));
+    EXPECT_EQ(files.at("notes.txt"), "new notes");
+    EXPECT_EQ(files.at("notes.000.txt"), "my notes");
+
+    // A flipped byte inside the stored data fails the CRC.
+    std::string bytes = tavtest::TempFolder::read_File(narrow(zip));
+    bytes[200] ^= 0x5a;  // inside the first entry's compressed data
+    tavtest::TempFolder::write_To(work_.path("damaged.zip"), bytes);
+    EXPECT_FALSE(core::read_ZippedTree(tree_, work_.wide("other").c_str(), work_.wide("damaged.zip").c_str(),
+                                       nullptr));
+    EXPECT_FALSE(core::extract_Zip(&names, unpacked_.c_str(), work_.wide("missing.zip").c_str(), nullptr));
+    EXPECT_EQ(tree_.persons().count(), 0);
+}
+
+// Asks to stop at the given call of is_Canceled (0: never); pauses for ever there when told to.
+class CProgressProbe final : public com::ComObject<IProgressSrc> {
+public:
+    explicit CProgressProbe(int cancelAt, bool pauseThere = false)
+        : cancelAt_(cancelAt), pause_(pauseThere) {}
+    HRESULT begin(const char16_t*) override { return S_OK; }
+    HRESULT end() override { return S_OK; }
+    HRESULT set_Action(const char16_t*) override { return S_OK; }
+    HRESULT set_Message(const char16_t*) override { return S_OK; }
+    HRESULT add_Range(LONG, LONG, LONG, const char16_t*) override { return S_OK; }
+    HRESULT end_Range(LONG) override { return S_OK; }
+    HRESULT set_Pos(LONG, LONG) override { return S_OK; }
+    HRESULT is_Canceled() override {
+        if (++calls_ != cancelAt_) return S_OK;
+        while (pause_)
+            pause();
+        return S_FALSE;
+    }
+
+private:
+    int calls_ = 0;
+    int cancelAt_;
+    bool pause_;
+};
+
+TEST_F(ZippedTreeTest, ACancelFailsTheUnpacking) {
+    const std::u16string zip = work_.wide("two.zip");
+    make_Zip(zip, {{u"a.txt", "a"}, {u"b.txt", "b"}});
+    CProgressProbe cancel(1);
+    std::vector<std::u16string> names;
+    EXPECT_FALSE(core::extract_Zip(&names, unpacked_.c_str(), zip.c_str(), &cancel));
+}
+
+// ---- packages
+
+class PackageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        media_ = work_.path("tree");
+        work_.file("tree/family.ged", sample_Text("555SAMPLE.GED"));
+        work_.file("tree/bilder/hochzeit.jpg", "wedding");
+        work_.file("elsewhere/urkunde.pdf", "certificate");
+        files_ = {text::widen(media_ + "/bilder/hochzeit.jpg"), text::widen(media_ + "/family.ged"),
+                  work_.wide("elsewhere/urkunde.pdf")};
+    }
+    std::u16string package() const { return work_.wide("package.zip"); }
+
+    tavtest::TempFolder work_;
+    std::string media_;
+    core::FileList files_;
+};
+
+TEST_F(PackageTest, APackageHoldsRelativeNamesAndReadsBackAsTheSameTree) {
+    core::FileList failed;
+    ASSERT_EQ(
+        core::write_FolderPackage(package().c_str(), text::widen(media_).c_str(), files_, nullptr, &failed),
+        S_OK);
+    EXPECT_TRUE(failed.empty());
+    const std::string zip = narrow(package());
+    run("unzip -tq '" + zip + "'");
+    EXPECT_EQ(run("zipinfo -1 '" + zip + "'"), "bilder/hochzeit.jpg\nfamily.ged\nextern/urkunde.pdf\n");
+
+    ComPtr<IFamilyTree> face = coretest::new_Tree();
+    core::CFamilyTree& tree = *coretest::tree_Of(face.Get());
+    ASSERT_TRUE(core::read_ZippedTree(tree, work_.wide("unpacked").c_str(), package().c_str(), nullptr));
+    EXPECT_EQ(tree.persons().count(), 4);
+    EXPECT_EQ(files_In(work_.path("unpacked")).at("extern/urkunde.pdf"), "certificate");
+}
+
+TEST_F(PackageTest, MissingFilesAreListedAndAFailedWriteKeepsThePreviousPackage) {
+    files_.push_back(work_.wide("gone.jpg"));
+    core::FileList failed;
+    ASSERT_EQ(
+        core::write_FolderPackage(package().c_str(), text::widen(media_).c_str(), files_, nullptr, &failed),
+        S_OK);
+    EXPECT_EQ(failed, core::FileList{work_.wide("gone.jpg")});
+    EXPECT_EQ(run("zipinfo -1 '" + narrow(package()) + "'").find("gone"), std::string::npos);
+
+    const std::string before = tavtest::TempFolder::read_File(narrow(package()));
+    CProgressProbe cancel(2);
+    EXPECT_EQ(core::write_FolderPackage(package().c_str(), text::widen(media_).c_str(), files_, &cancel),
+              E_ABORT);
+    EXPECT_EQ(tavtest::TempFolder::read_File(narrow(package())), before);
+    EXPECT_EQ(work_.names().size(), 3u) << "no temporary file is left";
+}
+
+TEST_F(PackageTest, AWriterKilledMidPackageLeavesThePreviousPackage) {
+    ASSERT_EQ(core::write_FolderPackage(package().c_str(), text::widen(media_).c_str(), files_, nullptr),
+              S_OK);
+    const std::string before = tavtest::TempFolder::read_File(narrow(package()));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Waits to be killed before the second entry.
+        CProgressProbe stop(2, true);
+        core::write_FolderPackage(package().c_str(), text::widen(media_).c_str(), files_, &stop);
+        _exit(0);
+    }
+    // The child's temporary file shows it has begun.
+    for (int wait = 0; wait < 500 && work_.names().size() < 4; ++wait)
+        usleep(10000);
+    EXPECT_EQ(work_.names().size(), 4u);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(tavtest::TempFolder::read_File(narrow(package())), before);
+}
+
+TEST_F(PackageTest, TheTreeSavesAPackageAndReadsItBack) {
+    ComPtr<IFamilyTree> face = coretest::new_Tree();
+    ASSERT_EQ(document_Of(face.Get())->FileOpen(text::widen(media_ + "/family.ged").c_str(), nullptr), S_OK);
+    ASSERT_EQ(document_Of(face.Get())->FileSaveAs(package().c_str(), nullptr), S_OK);
+    EXPECT_EQ(run("zipinfo -1 '" + narrow(package()) + "'"), "family.ged\n");
+
+    ComPtr<IFamilyTree> copy = coretest::new_Tree();
+    core::CFamilyTree& tree = *coretest::tree_Of(copy.Get());
+    ASSERT_TRUE(tree.ReadZip(package().c_str(), nullptr, work_.wide("opened").c_str()));
+    EXPECT_EQ(tree.persons().count(), 4);
+    EXPECT_EQ(tree.current_Path(), work_.wide("opened/family.ged"));
+}
+
+TEST(MediaCopies, CopiesIntoSubfoldersAndCountsWhatFailed) {
+    tavtest::TempFolder work;
+    work.file("from/a.jpg", "a");
+    work.file("from/sub/b.jpg", "b");
+    work.file("to/a.jpg", "old");
+    const core::FileList names = {u"a.jpg", u"sub/b.jpg", u"missing.jpg"};
+    EXPECT_EQ(core::copy_Files(work.wide("to").c_str(), work.wide("from").c_str(), names, nullptr), 1);
+    EXPECT_EQ(files_In(work.path("to")), (Files{{"a.jpg", "a"}, {"sub/b.jpg", "b"}}));
+}
+
+// ---- plug-in import
+
+class CImportFilter final : public com::ComObject<ITreeFilter, IText> {
+public:
+    explicit CImportFilter(HRESULT result) : result_(result) {}
+    HRESULT apply(IUnknown* target, LONG_PTR, LONG_PTR) override {
+        target_ = target;
+        return result_;
+    }
+    HRESULT get_Text(const char16_t** text) override {
+        *text = text_.c_str();
+        return S_OK;
+    }
+    HRESULT put_Text(const char16_t* text) override {
+        text_ = text ? text : u"";
+        return S_OK;
+    }
+    IUnknown* target_ = nullptr;
+    std::u16string text_;
+
+private:
+    HRESULT result_;
+};
+
+class CBareFilter final : public com::ComObject<ITreeFilter> {
+public:
+    HRESULT apply(IUnknown*, LONG_PTR, LONG_PTR) override {
+        ++applied_;
+        return S_OK;
+    }
+    int applied_ = 0;
+};
+
+class CPlugins final : public com::ComObject<IPluginManager> {
+public:
+    explicit CPlugins(IUnknown* plugin) : plugin_(plugin) {}
+    HRESULT find_Plugin(IUnknown** out, REFCLSID classId, LONG_PTR) override {
+        if (!plugin_ || classId != core::kImportFilterClass) return E_FAIL;
+        *out = plugin_.Get();
+        plugin_->AddRef();
+        return S_OK;
+    }
+
+private:
+    ComPtr<IUnknown> plugin_;
+};
+
+TEST(PluginImport, TheFilterGetsThePathAndTheTreeAndItsResultCounts) {
+    ComPtr<IFamilyTree> face = coretest::new_Tree();
+    core::CFamilyTree* tree = coretest::tree_Of(face.Get());
+    for (HRESULT result : {S_OK, S_FALSE, E_FAIL}) {
+        ComPtr<CImportFilter> filter(new CImportFilter(result));
+        ComPtr<CPlugins> plugins(new CPlugins(static_cast<ITreeFilter*>(filter.Get())));
+        EXPECT_EQ(
+            core::read_PluginImport(u"/data/family.ftw", tree, static_cast<IPluginManager*>(plugins.Get())),
+            SUCCEEDED(result));
+        EXPECT_EQ(filter->text_, u"/data/family.ftw");
+        ComPtr<IFamilyTree> target;
+        ASSERT_NE(filter->target_, nullptr);
+        EXPECT_EQ(filter->target_->QueryInterface(IID_PPV_ARGS(&target)), S_OK);
+        EXPECT_EQ(target.Get(), face.Get());
+    }
+    ComPtr<CBareFilter> bare(new CBareFilter);
+    ComPtr<CPlugins> plugins(new CPlugins(static_cast<ITreeFilter*>(bare.Get())));
+    EXPECT_TRUE(core::read_PluginImport(u"x.ftw", tree, static_cast<IPluginManager*>(plugins.Get())));
+    EXPECT_EQ(bare->applied_, 1);
+    ComPtr<CPlugins> none(new CPlugins(nullptr));
+    EXPECT_FALSE(core::read_PluginImport(u"x.ftw", tree, static_cast<IPluginManager*>(none.Get())));
+    EXPECT_FALSE(core::read_PluginImport(u"x.ftw", tree, static_cast<IUnknown*>(nullptr)));
+}
+
+TEST(PluginImport, WithoutThePluginLibraryAnUnknownTypeFailsAndTheTreeStays) {
+    tavtest::TempFolder work;
+    ComPtr<IFamilyTree> face = coretest::new_Tree();
+    ASSERT_EQ(document_Of(face.Get())->FileOpen(testdata("555SAMPLE.GED").c_str(), nullptr), S_OK);
+    const std::u16string other = work.write("family.ftw", "data");
+    EXPECT_EQ(document_Of(face.Get())->FileOpen(other.c_str(), nullptr), E_FAIL);
+    EXPECT_EQ(coretest::tree_Of(face.Get())->persons().count(), 4);
+}
+
+}  // namespace
