@@ -52,7 +52,7 @@ bool CGedcomParser::read_Header() {
         else if (current_.is_Tag(u"FILE"))
             set_FileName(current_.value_);
         else if (current_.is_Tag(u"DATE"))
-            headerDate_ = current_.value_;
+            headerDate_.parse(current_.value_ ? current_.value_ : u"");
         skip_To(childLevel);
     }
     skip_To(0);
@@ -63,7 +63,7 @@ HRESULT CGedcomParser::open_Stream(IReader* reader) {
     close();
     damage_.clear();
     fileName_.clear();
-    headerDate_.clear();
+    headerDate_ = CJulianDate();
     haveCurrent_ = false;
     if (!reader) return E_POINTER;
     CWideBuffer whole;

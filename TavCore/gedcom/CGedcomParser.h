@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "TavCore/dates/CJulianDate.h"
 #include "TavCore/gedcom/CGedcomLine.h"
 #include "TavCore/gedcom/GedcomDamage.h"
 #include "TavCore/text/CTextBuffer.h"
@@ -52,8 +53,8 @@ public:
 
     bool is_AtEnd() const { return atEnd_; }
     const std::u16string& get_FileName() const { return fileName_; }
-    // The header's DATE value as written, or empty.
-    const std::u16string& get_HeaderDate() const { return headerDate_; }
+    // The header's DATE value as the date parser reads it; no date without one.
+    const CJulianDate& get_HeaderDate() const { return headerDate_; }
     LONG get_LinesRead() const { return linesRead_; }
     // Damage met so far, in the order of the text.
     const GedcomDamageList& get_Damage() const { return damage_; }
@@ -71,7 +72,7 @@ private:
     CGedcomLine current_;
     CGedcomLine next_;
     bool haveCurrent_ = false;
-    std::u16string headerDate_;
+    CJulianDate headerDate_;
     LONG linesRead_ = 0;
     GedcomDamageList damage_;
 };

@@ -170,7 +170,7 @@ void read_Event(CEventValue& event, CGedcomParser* parser, CFamilyTree* tree, CD
         if (child->is_Tag(u"DATE")) {
             event.date().parse(value_Of(child));
         } else if (child->is_Tag(u"PLAC")) {
-            event.set_Place(value_Of(child), catalog);
+            event.set_Place(parser->get_Text(), catalog);
         } else if (child->is_Tag(u"NOTE")) {
             read_MediaRefs(event.note(), parser, tree);
         } else if (child->is_Tag(u"SOUR")) {
@@ -207,33 +207,31 @@ void read_CustomEvent(CEventList* events, CGedcomParser* parser, CFamilyTree* tr
 }
 
 void read_NameParts(CNameParts& name, CGedcomParser* parser, CFamilyTree* tree) {
-    CGedcomLine line = *parser->get_Line();
-    const char16_t *given = nullptr, *nickname = nullptr, *surname = nullptr;
-    line.split_Name(&given, &nickname, &surname);
-    std::u16string parts[3] = {given ? given : u"", nickname ? nickname : u"", surname ? surname : u""};
-    std::u16string prefix, suffix;
-    bool hasPrefix = false, hasSuffix = false;
-    for_Children(parser, [&](const CGedcomLine* child) {
-        if (child->is_Tag(u"GIVN")) {
-            parts[0] = value_Of(child);
-        } else if (child->is_Tag(u"NICK")) {
-            parts[1] = value_Of(child);
-        } else if (child->is_Tag(u"SURN")) {
-            parts[2] = value_Of(child);
-        } else if (child->is_Tag(u"NPFX") || child->is_Tag(u"SPFX")) {
-            prefix = value_Of(child);
-            hasPrefix = true;
-        } else if (child->is_Tag(u"NSFX")) {
-            suffix = value_Of(child);
-            hasSuffix = true;
+    // Given name, nickname and surname from their own lines, else from the value; prefix and suffix.
+    std::u16string parts[5];
+    bool given[5] = {};
+    static constexpr std::u16string_view kPartTags[][2] = {
+        {u"GIVN", u"GIVN"}, {u"NICK", u"NICK"}, {u"SURN", u"SURN"}, {u"NPFX", u"SPFX"}, {u"NSFX", u"NSFX"}};
+    std::u16string value = join_Value(parser, [&](const CGedcomLine* child) {
+        for (std::size_t part = 0; part < std::size(kPartTags); ++part) {
+            if (!child->is_Tag(kPartTags[part][0]) && !child->is_Tag(kPartTags[part][1])) continue;
+            parts[part] = parser->get_Text();
+            given[part] = true;
+            return;
         }
     });
+    CGedcomLine line;
+    line.value_ = value.data();
+    const char16_t* split[3] = {};
+    line.split_Name(&split[0], &split[1], &split[2]);
+    for (std::size_t part = 0; part < 3; ++part)
+        if (!given[part] && split[part]) parts[part] = split[part];
     IFeatureCatalog* catalog = catalog_Of(tree);
     name.set_GivenName(parts[0].c_str(), catalog);
     name.set_Nickname(parts[1].c_str(), catalog);
     name.set_Surname(parts[2].c_str(), catalog);
-    if (hasPrefix) name.set_SurnamePrefix(prefix.c_str(), catalog);
-    if (hasSuffix) name.set_NameSuffix(suffix.c_str(), catalog);
+    if (given[3]) name.set_SurnamePrefix(parts[3].c_str(), catalog);
+    if (given[4]) name.set_NameSuffix(parts[4].c_str(), catalog);
 }
 
 void read_AddressFields(CAddressRecord& address, CGedcomParser* parser, CFamilyTree* tree) {
@@ -250,15 +248,18 @@ void read_AddressFields(CAddressRecord& address, CGedcomParser* parser, CFamilyT
     };
     for_Children(parser, [&](const CGedcomLine* child) {
         if (child->is_Tag(u"CITY")) {
-            address.set_City(value_Of(child), catalog);
+            address.set_City(parser->get_Text(), catalog);
             return;
         }
         if (child->is_Tag(u"CTRY")) {
-            address.set_Country(value_Of(child), catalog);
+            address.set_Country(parser->get_Text(), catalog);
             return;
         }
         for (const auto& field : kFields)
-            if (child->is_Tag(field.tag)) (address.*field.put)(value_Of(child));
+            if (child->is_Tag(field.tag)) {
+                (address.*field.put)(parser->get_Text());
+                return;
+            }
     });
 }
 
@@ -295,17 +296,17 @@ void read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* pa
     if (line->is_Tag(u"NAME")) {
         read_NameParts(details.name, parser, tree);
     } else if (line->is_Tag(u"TITL")) {
-        details.name.set_Title(value_Of(line), catalog);
+        details.name.set_Title(parser->get_Text(), catalog);
     } else if (line->is_Tag(u"SEX")) {
         person.set_SexLetter(value_Of(line)[0]);
     } else if (line->is_Tag(u"OCCU")) {
-        person.set_OccupationFeature(value_Of(line), catalog);
+        person.set_OccupationFeature(parser->get_Text(), catalog);
     } else if (line->is_Tag(u"PLAC") || line->is_Tag(u"PROP")) {
-        person.set_PlaceFeature(value_Of(line), catalog);
+        person.set_PlaceFeature(parser->get_Text(), catalog);
     } else if (line->is_Tag(u"RELI")) {
         person.set_Religion(find_ReligionCode(value_Of(line)));
     } else if (line->is_Tag(u"REFN")) {
-        person.put_RefNumber(value_Of(line));
+        person.put_RefNumber(parser->get_Text());
     } else if (line->is_Tag(u"ADDR")) {
         read_AddressExtra(person, parser, tree);
     } else if (line->is_Tag(u"NOTE")) {
@@ -349,7 +350,7 @@ void read_FamilyLine(CFamily& family, FamilyRefs& refs, const CGedcomLine* line,
     } else if (line->is_Tag(u"DIV")) {
         read_Event(family.divorce(), parser, tree);
     } else if (line->is_Tag(u"REFN")) {
-        family.set_Reference(value_Of(line));
+        family.set_Reference(parser->get_Text());
     } else if (line->is_Tag(u"NOTE")) {
         read_MediaRefs(family.note(), parser, tree);
     } else if (line->is_Tag(u"_DOC")) {
@@ -394,8 +395,6 @@ HRESULT read_Publication(ISource* source, CGedcomParser* parser) {
         parser->skip_To(parser->get_Line()->level_);
         return hr;
     }
-    const char16_t* value = parser->get_Line()->value_;
-    if (value && *value) publication->put_Title(value);
     using Setter = HRESULT (IPublication::*)(const char16_t*);
     static constexpr struct {
         std::u16string_view tag;
@@ -407,7 +406,9 @@ HRESULT read_Publication(ISource* source, CGedcomParser* parser) {
         {u"EDTN", &IPublication::put_Edition},   {u"ISSU", &IPublication::put_Issue},
     };
     std::vector<std::u16string> pictures;
-    for_Children(parser, [&](const CGedcomLine* child) {
+    // The value is the title until a title line replaces it.
+    bool titled = false;
+    const std::u16string value = join_Value(parser, [&](const CGedcomLine* child) {
         if (child->is_Tag(u"DATE")) {
             ComPtr<IDate> date;
             if (SUCCEEDED(publication->get_Date(&date))) date->put_Text(value_Of(child));
@@ -419,11 +420,13 @@ HRESULT read_Publication(ISource* source, CGedcomParser* parser) {
         } else {
             for (const auto& part : kParts) {
                 if (!child->is_Tag(part.tag)) continue;
+                titled = titled || part.put == &IPublication::put_Title;
                 (publication.Get()->*part.put)(parser->get_Text());
                 break;
             }
         }
     });
+    if (!titled && !value.empty()) publication->put_Title(value.c_str());
     if (pictures.empty()) return S_OK;
     ComPtr<IImageManager> list;
     hr = publication->get_Images(&list);
@@ -523,13 +526,16 @@ void read_EventTypeDefs(CGedcomParser* parser) {
             CEventType* type = types->find_EventType(text::view(definition->tag_));
             if (!type) return;
             for_Children(parser, [&](const CGedcomLine* field) {
-                const std::u16string_view value = text::view(field->value_);
+                // The value's continuation lines move the parser off the field.
+                const bool isLong = field->is_Tag(u"LONG"), isLabel = field->is_Tag(u"LABL"),
+                           isDefinition = field->is_Tag(u"DEFN");
+                const std::u16string_view value = text::view(parser->get_Text());
                 if (value.empty()) return;
-                if (field->is_Tag(u"LONG"))
+                if (isLong)
                     type->set_Long(value);
-                else if (field->is_Tag(u"LABL"))
+                else if (isLabel)
                     type->set_Short(value);
-                else if (field->is_Tag(u"DEFN"))
+                else if (isDefinition)
                     type->set_Description(value);
             });
         });

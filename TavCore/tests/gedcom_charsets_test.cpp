@@ -148,7 +148,8 @@ TEST(GedcomCharsetSniffer, UnknownCharsetFailsTheReader) {
 struct ParsedFile {
     HRESULT hr = E_FAIL;
     std::vector<std::u16string> lines;
-    std::u16string fileName, date;
+    std::u16string fileName;
+    CJulianDate date;
     GedcomDamageList damage;
 };
 
@@ -192,7 +193,7 @@ TEST(GedcomCharsetFiles, AnAnselFileReadsAsAnsel) {
     ParsedFile royal = parse_File("royal92.ged");
     ASSERT_EQ(royal.hr, S_OK);
     EXPECT_EQ(royal.fileName, u"ROYALS.GED");
-    EXPECT_EQ(royal.date, u"20 NOV 1992");
+    EXPECT_EQ(royal.date.packed(), CJulianDate(20, 11, 1992).packed());
     EXPECT_TRUE(royal.damage.empty());
     std::size_t persons = 0;
     for (const auto& line : royal.lines)

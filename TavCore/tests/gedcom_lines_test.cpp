@@ -161,7 +161,7 @@ TEST_F(GedcomParserTest, WalksHeaderRecordsAndChildren) {
                    u"0 @I1@ INDI\r\n2 NAME A /B/\r\n2 SEX M\r\n1 BIRT\r\n0 @F1@ FAM\r\n0 TRLR"),
               S_OK);
     EXPECT_EQ(parser_.get_FileName(), u"family.ged");
-    EXPECT_EQ(parser_.get_HeaderDate(), u"1 JAN 2000");
+    EXPECT_EQ(parser_.get_HeaderDate().packed(), CJulianDate(1, 1, 2000).packed());
     const CGedcomLine* record = parser_.first_Record();
     EXPECT_EQ(line_Of(record), "0 INDI");
     EXPECT_EQ(text::view(record->xref_), u"@I1@");
@@ -197,6 +197,28 @@ TEST_F(GedcomParserTest, FileNamesWithoutTheirFolder) {
     std::u16string name(600, u'n');
     parser_.set_FileName((u"C:\\" + name).c_str());
     EXPECT_EQ(parser_.get_FileName(), name);
+}
+
+// The header's date is read as a date, not kept as text; a later open forgets the earlier one.
+TEST_F(GedcomParserTest, HeaderDateIsParsed) {
+    const struct {
+        const char16_t* header;
+        CJulianDate date;
+    } cases[] = {
+        {u"0 HEAD\n1 DATE 20 NOV 1992\n", {20, 11, 1992}},
+        {u"0 HEAD\n1 DATE 2 Oct 2019\n2 TIME 12:00\n", {2, 10, 2019}},
+        {u"0 HEAD\n1 DATE BEF 1850\n", {0, 0, 1850, CJulianDate::BEFORE}},
+        {u"0 HEAD\n1 DATE\n", {}},
+        {u"0 HEAD\n1 SOUR X\n", {}},
+        {u"0 HEAD\n1 SOUR X\n2 DATE 1 JAN 2000\n", {}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(open(std::u16string(c.header) + u"0 TRLR\n"), S_OK) << utf8(c.header);
+        const CJulianDate& read = parser_.get_HeaderDate();
+        EXPECT_EQ(read.packed(), c.date.packed()) << utf8(c.header);
+        EXPECT_EQ(read.get_Qualifier(), c.date.get_Qualifier()) << utf8(c.header);
+        EXPECT_EQ(line_Of(parser_.first_Record()), "0 TRLR") << utf8(c.header);
+    }
 }
 
 TEST_F(GedcomParserTest, FileWithoutHeaderStartsAtItsFirstLine) {

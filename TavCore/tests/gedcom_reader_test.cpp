@@ -283,6 +283,73 @@ TEST(GedcomReader, PersonLines) {
     EXPECT_EQ(typed->value().date().get_Year(), 1900);
 }
 
+// Every value the reader takes comes back whole when a writer cut it: CONC joins, CONT breaks the line.
+TEST(GedcomReader, ContinuedValuesAreJoined) {
+    Tree tree;
+    ASSERT_EQ(
+        read_Bytes(*tree,
+                   "0 HEAD\n1 CHAR UTF-8\n1 SCHEMA\n2 INDI\n3 _LONGDEF\n4 DEFN A long \n5 CONC definition\n"
+                   "0 @I1@ INDI\n1 NAME Karl \n2 CONC Friedrich /Lang/\n2 SURN Lang\n3 CONC hans\n"
+                   "1 TITL Prof. \n2 CONC Dr.\n1 OCCU Huf\n2 CONC schmied\n1 PLAC Ober\n2 CONC dorf\n"
+                   "1 REFN R-\n2 CONC 77\n"
+                   "1 DEAT\n2 PLAC Spring Hill Cemetery, \n3 CONC Stamford\n3 CONT Fairfield\n"
+                   "2 CAUS Fie\n3 CONC ber\n2 DATE 1920\n"
+                   "1 ADDR HOME\n2 CITY Frank\n3 CONC furt\n2 STRT Lange \n3 CONC Gasse 1\n"
+                   "1 _LONGDEF\n2 DATE 1900\n"
+                   "0 @F1@ FAM\n1 HUSB @I1@\n1 REFN Akte \n2 CONC 12\n"
+                   "1 MARR\n2 PLAC Ulm, \n3 CONC Donau\n"
+                   "0 @S1@ SOUR\n1 PUBL Kirchen\n2 CONC buch\n2 PAGE 4\n"
+                   "0 TRLR\n"),
+        S_OK);
+    CPerson* person = tree->find_PersonById(1);
+    ASSERT_NE(person, nullptr);
+    const char16_t* reference = nullptr;
+    person->get_RefNumber(&reference);
+    ASSERT_EQ(tree->families().count(), 1);
+    CFamily* family = tree->families()[0];
+    CAddressRecord* home = person->extra()->get_Addresses().find(0);
+    ASSERT_NE(home, nullptr);
+    ComPtr<ISource> source;
+    ASSERT_EQ(tree->get_Source(1, &source), S_OK);
+    ComPtr<ICitation> item;
+    ASSERT_EQ(source->get_Citation(2, &item), S_OK);
+    ComPtr<IPublication> publication;
+    ASSERT_EQ(item.As(&publication), S_OK);
+    const char16_t* title = nullptr;
+    publication->get_Title(&title);
+    core::CEventType* type = core::CCoreModule::get().get_PersonEventTypes()->lookup(u"_LONGDEF");
+    ASSERT_NE(type, nullptr);
+    const char16_t *tag = nullptr, *shortLabel = nullptr, *longLabel = nullptr, *description = nullptr;
+    type->get_Definition(&tag, &shortLabel, &longLabel, &description);
+
+    const struct {
+        const char* value;
+        std::string read;
+        const char* expected;
+    } cases[] = {
+        {"NAME value", given(person), "Karl Friedrich"},
+        {"SURN", utf8(person->name().get_Surname()), "Langhans"},
+        {"TITL", utf8(person->name().get_Title()), "Prof. Dr."},
+        {"OCCU", utf8(person->get_OccupationText()), "Hufschmied"},
+        {"person PLAC", utf8(person->get_PlaceText()), "Oberdorf"},
+        {"person REFN", utf8(reference), "R-77"},
+        {"event PLAC", utf8(person->details().death.get_PlaceText()),
+         "Spring Hill Cemetery, Stamford\r\nFairfield"},
+        {"CAUS", utf8(person->details().death.get_CauseText()), "Fieber"},
+        {"CITY", utf8(home->get_City()), "Frankfurt"},
+        {"STRT", utf8(home->get_Street()), "Lange Gasse 1"},
+        {"family REFN", utf8(family->reference().c_str()), "Akte 12"},
+        {"family event PLAC", utf8(family->marriage().get_PlaceText()), "Ulm, Donau"},
+        {"PUBL value", utf8(title), "Kirchenbuch"},
+        {"DEFN", utf8(description), "A long definition"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.read, c.expected) << c.value;
+    // Lines after a continued value are still read.
+    EXPECT_EQ(person->details().death.date().get_Year(), 1920);
+    EXPECT_EQ(tree->find_PersonById(1)->families().count(), 1);
+}
+
 TEST(GedcomReader, NotesPicturesAndAnsel) {
     Tree tree;
     ASSERT_EQ(read_Bytes(*tree,

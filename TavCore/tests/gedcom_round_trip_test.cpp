@@ -46,9 +46,9 @@ std::string first_Difference(const std::string& a, const std::string& b) {
 }
 
 TEST(GedcomEmittedFiles, TheSecondWriteEqualsTheFirstInEveryEncoding) {
-    // 555SAMPLE.GED has a place longer than a line, whose continuation an event's place does not read back
-    // yet; its three forms are compared below.
-    const char* files[] = {"allged.ged", "REMARR.GED", "SSMARR.GED", "kennedy.ged", "royal92.ged"};
+    // 555SAMPLE.GED has a place longer than a line, written with a continuation line.
+    const char* files[] = {"555SAMPLE.GED", "allged.ged",  "REMARR.GED",
+                           "SSMARR.GED",    "kennedy.ged", "royal92.ged"};
     const char16_t* encodings[] = {u"UTF-8", u"UTF-16LE", u"UTF-16BE", u"ANSI_Z39.47"};
     for (const char* file : files)
         for (const char16_t* encoding : encodings) {
