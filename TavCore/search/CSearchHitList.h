@@ -55,8 +55,8 @@ private:
     core::CFamilyTree* tree_;
     // 1: the hits are computed again before they are handed out
     BYTE stale_ = 1;
-    // made on the first computation
-    std::unique_ptr<COutConnections> sinks_;
     // passes the tree's feature events to this list
     core::CFeatureRelay<IFeatureEvents, core::CEventForwarder> relay_{static_cast<IFeatureEvents*>(this)};
+    // made on the first computation; goes before the relay it connected
+    std::unique_ptr<COutConnections> sinks_;
 };

@@ -128,6 +128,11 @@ TEST_F(PersonSearch, AChangeOfTheTreeRecomputesTheHits) {
     LONG count = 0;
     persons->get_Count(&count);
     EXPECT_EQ(count, 1);
+
+    // A released hit list no longer listens.
+    persons = nullptr;
+    hits = nullptr;
+    EXPECT_EQ(events->OnFeatureChanged(0, 0, nullptr), S_OK);
 }
 
 TEST_F(PersonSearch, ARunKeepsTheTermsOfItsTime) {
