@@ -16,7 +16,9 @@
 #include "platform/com/MemberFace.h"
 #include "streams/stringable.h"
 
+namespace core {
 class CFamilyTree;
+}
 class CSearch;
 struct IPerson;
 
@@ -34,7 +36,7 @@ private:
 class CSearch : public com::ComObject<ISearch, ICloneable, ISelection, ISelectionTarget, IStringable,
                                       IObjectInfo, IConfigurable> {
 public:
-    explicit CSearch(CFamilyTree* tree);
+    explicit CSearch(core::CFamilyTree* tree);
     ~CSearch() override;
 
     // ISearch
@@ -59,21 +61,41 @@ public:
     HRESULT set_Selected(IPerson* person) override;
     HRESULT reserved() override;
 
-    // IStringable
+    // IStringable: "<caption> (<text>, <yes or no>, <field name>)"; field 23 is named as the kind it
+    // searches.
     HRESULT get_String(const char16_t** text) override;
 
+    // IObjectInfo
+    HRESULT query_Object(REFIID iid, void** out) override;
+    HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
+    HRESULT get_Properties(IUnknown** collection) override;
+
+    // IConfigurable: no settings; Configure shows the search dialog.
+    bool load_Settings(IProperties* store) override;
+    bool save_Settings(IProperties* store) override;
+    bool Configure(HWND owner, IUnknown* object, LONG_PTR context) override;
+
+    core::CFamilyTree* tree() const { return tree_; }
+
 protected:
+    void* query_Face(REFIID iid) override;
+    // The dialog of the kind for the face; true when the user confirmed it.
+    bool configure_As(REFIID kind, IUnknown* face, HWND owner, IUnknown* object, LONG_PTR context);
+    // Text, field and match case of another search.
+    void copy_Terms(const CSearch& other);
+
     std::u16string text_;
     // 0 to 22 the index kinds; 23, searched as 21, at first
     LONG field_;
     BYTE matchCase_;
     // no reference; null for an object made by new_Object
-    CFamilyTree* tree_;
+    core::CFamilyTree* tree_;
     com::ComPtr<IPerson> selected_;
     CSearchTextFace textFace_;
+    std::u16string description_;
 };
 
 // The name the tree's factory uses for the same object.
 using CTreeSearch = CSearch;
 
-HRESULT new_Search(CFamilyTree* tree, ISearch** out);
+HRESULT new_Search(core::CFamilyTree* tree, ISearch** out);

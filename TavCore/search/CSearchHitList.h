@@ -7,37 +7,56 @@
 #include "TavCore/model/IFeatureEvents.h"
 #include "TavCore/model/IPersonManager.h"
 #include "TavCore/notify/RelayFaces.h"
+#include "TavCore/personsets/PersonHashSet.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "streams/stringable.h"
 
+class COutConnections;
+struct ISearch;
+
+namespace core {
 class CFamilyTree;
 class CIndex;
-struct IAdviseList;
-struct ISearch;
-struct PersonHashSet;
+}  // namespace core
 
 class CSearchHitList : public com::ComObject<IPersonManager, IFeatureEvents, IStringable, IConfigurable> {
 public:
-    CSearchHitList(CFamilyTree* tree, ISearch* search, IUnknown* scope);
+    // The tree may be null: the scope's own persons are searched then, and no change is heard of.
+    CSearchHitList(core::CFamilyTree* tree, ISearch* search, IUnknown* scope);
     ~CSearchHitList() override;
 
-    // IStringable
+    // IPersonManager: the hits, computed first when they are stale; a failure leaves them stale.
+    HRESULT get_Persons(IObjectCollection** out) override;
+
+    // IFeatureEvents: any change marks the hits stale.
+    HRESULT OnFeatureChanged(LONG_PTR first, LONG_PTR second, IUnknown* source) override;
+    HRESULT OnFeaturesReset(IUnknown* source) override;
+
+    // IStringable: the search's text.
     HRESULT get_String(const char16_t** text) override;
 
+    // IConfigurable: nothing to do; each answers 0.
+    bool load_Settings(IProperties* store) override;
+    bool save_Settings(IProperties* store) override;
+    bool Configure(HWND owner, IUnknown* object, LONG_PTR context) override;
+
 private:
+    HRESULT compute();
+    HRESULT listen_ToTree();
+
     // its own copy of the search
     com::ComPtr<ISearch> search_;
-    // the entries of the scope's persons
-    std::unique_ptr<CIndex> index_;
-    // a mirror list over the scope
+    // the entries of the scope's persons, made again for each computation
+    std::unique_ptr<core::CIndex> index_;
+    // a mirror list over the scope, or the scope itself without a tree
     com::ComPtr<IPersonManager> scopeList_;
-    std::unique_ptr<PersonHashSet> hits_;
-    CFamilyTree* tree_;
+    PersonHashSet hits_;
+    core::CFamilyTree* tree_;
     // 1: the hits are computed again before they are handed out
-    BYTE stale_;
-    // made on the first computation
-    com::ComPtr<IAdviseList> sinks_;
+    BYTE stale_ = 1;
     // passes the tree's feature events to this list
-    std::unique_ptr<core::CFeatureRelay<IFeatureEvents, core::CEventForwarder>> relay_;
+    core::CFeatureRelay<IFeatureEvents, core::CEventForwarder> relay_{static_cast<IFeatureEvents*>(this)};
+    // made on the first computation; goes before the relay it connected
+    std::unique_ptr<COutConnections> sinks_;
 };

@@ -16,8 +16,17 @@ public:
     explicit CSourceMatchList(std::vector<com::ComPtr<ISource>> sources);
     ~CSourceMatchList() override;
 
-    // IObjectProvider
+    // IObjectProvider: as get_Sources.
     HRESULT get_Objects(IObjectList** out) override;
+
+    // ISourceable: appended in order, doubles kept; nothing is removed.
+    HRESULT add_Source(ISource* source) override;
+    HRESULT remove_Source(LONG number) override;
+    // The first source with the number.
+    HRESULT get_Source(LONG number, ISource** out) override;
+    // A collection over the sources as they are now.
+    HRESULT get_Sources(IUnknown** out) override;
+    HRESULT is_Empty() override;
 
     // ICloneable
     HRESULT clone_Object(REFIID iid, void** out) override;

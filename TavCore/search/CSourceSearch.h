@@ -7,21 +7,38 @@
 #include "platform/com/ComExtension.h"
 #include "platform/com/ComPtr.h"
 
+namespace core {
 class CFamilyTree;
+}
 struct ISource;
 struct ISourceable;
 
 class CSourceSearch : public com::ComExtension<CSearch, ISourceSearch, IEditDialog> {
 public:
+    // The register is held; it may be null.
     explicit CSourceSearch(ISourceable* sources);
     ~CSourceSearch() override;
+
+    // Only the faces of a source search; E_NOINTERFACE for the person search's others.
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+
+    // ISelection: the chosen source asked for the iid.
     HRESULT get_Selected(REFIID iid, void** out) override;
+
+    // ICloneable: text, field, match case and register; no chosen source.
+    HRESULT clone_Object(REFIID iid, void** out) override;
+    HRESULT new_Object(REFIID iid, void** out) override;
+
+    // IConfigurable: the dialog of the source search.
+    bool Configure(HWND owner, IUnknown* object, LONG_PTR context) override;
 
     // ISourceSearch
     HRESULT get_Text(const char16_t** text) override;
     HRESULT get_MatchCase(BYTE* flag) override;
     HRESULT put_Text(const char16_t* text) override;
     HRESULT put_MatchCase(BYTE flag) override;
+    // The sources of the container whose text matches "*text*" as a wildcard pattern; E_INVALIDARG when the
+    // pattern does not compile.
     HRESULT filter_Sources(IUnknown* container, ISourceable** out) override;
 
     // IEditDialog
@@ -38,4 +55,4 @@ private:
     com::ComPtr<ISourceable> sources_;
 };
 
-HRESULT new_SourceSearch(CFamilyTree* tree, ISourceSearch** out);
+HRESULT new_SourceSearch(core::CFamilyTree* tree, ISourceSearch** out);

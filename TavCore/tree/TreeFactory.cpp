@@ -21,6 +21,7 @@
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/module/CoreTexts.h"
 #include "TavCore/notes/CNote.h"
+#include "TavCore/search/CSourceSearch.h"
 #include "TavCore/services/CSoundEx.h"
 #include "TavCore/services/CUpdateInfo.h"
 #include "TavCore/statistics/CStatistics.h"
@@ -116,8 +117,12 @@ struct FactoryEntry {
 
 // The factory's table in the order its ids are compared.
 const std::array<FactoryEntry, 34> kFactory = {{
-    {com::make_guid("8B20AB2E-2F0B-4764-BE33-D5F64F48E6F6"), &not_Built},  // search
-    {com::make_guid("973E27EC-4899-484C-9977-0E7F7531F9C4"), &not_Built},  // search over the sources
+    {com::make_guid("8B20AB2E-2F0B-4764-BE33-D5F64F48E6F6"),
+     [](CFamilyTree& t, REFIID, IUnknown** o) { return new_Search(&t, reinterpret_cast<ISearch**>(o)); }},
+    {com::make_guid("973E27EC-4899-484C-9977-0E7F7531F9C4"),
+     [](CFamilyTree& t, REFIID, IUnknown** o) {
+         return new_SourceSearch(&t, reinterpret_cast<ISourceSearch**>(o));
+     }},
     {com::make_guid("CFEB1B84-5269-4C43-BD73-04A70EBC2297"), &person_Creator},
     {com::make_guid("CEE4C4BC-68D3-4B8E-8D86-1BB959EE08D0"), &source_Creator},
     {com::make_guid("BF41D236-8122-48DB-B0F2-EE7BAF473825"), &create_DataChecker},

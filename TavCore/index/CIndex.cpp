@@ -1,0 +1,233 @@
+#include "TavCore/index/CIndex.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "TavCore/collections/CEnumCursor.h"
+#include "TavCore/index/IndexKeys.h"
+#include "TavCore/index/WildcardMatch.h"
+#include "TavCore/model/IObjectCollection.h"
+#include "TavCore/model/IPersonManager.h"
+#include "TavCore/persons/CPerson.h"
+#include "TavCore/personsets/PersonHashSet.h"
+#include "TavCore/walks/PersonSetWalks.h"
+#include "platform/text/text.h"
+
+namespace core {
+
+namespace {
+
+int compare_Keys(const char16_t* a, const char16_t* b) {
+    return text::compare_NoCase(std::u16string_view(a), std::u16string_view(b));
+}
+
+bool by_Id(const CPerson* a, const CPerson* b) {
+    return a->id() < b->id();
+}
+
+// The persons ordered by number without doubles.
+void sort_Persons(std::vector<CPerson*>& persons) {
+    std::sort(persons.begin(), persons.end(), by_Id);
+    persons.erase(std::unique(persons.begin(), persons.end(),
+                              [](const CPerson* a, const CPerson* b) { return a->id() == b->id(); }),
+                  persons.end());
+}
+
+// One key a person gave, in the order of the backward visit.
+struct Pending {
+    IndexKey key;
+    CPerson* person;
+    std::size_t order;
+};
+
+}  // namespace
+
+// ---- CIndexEntry
+
+CIndexEntry::CIndexEntry(std::u16string key, LONG value, std::size_t sortStart)
+    : text(std::move(key)), number(value), sortStart(std::min(sortStart, text.size())) {}
+
+CIndexEntry::CIndexEntry(const CIndexEntry& other)
+    : text(other.text),
+      number(other.number),
+      sortStart(other.sortStart),
+      persons(other.persons),
+      match(other.match) {}
+
+bool CIndexEntry::add_Person(CPerson* person) {
+    int at = 0;
+    if (persons.array_Find<LONG>(person->id(), &compare_PersonToId, &at)) return true;
+    return persons.insert_At(at, person);
+}
+
+// ---- CIndex
+
+CIndex::CIndex(LONG kind) : kind_(kind) {}
+
+CIndex::CIndex(const CIndex& other) : entries_(other.entries_), kind_(other.kind_), pattern_(other.pattern_) {
+    if (other.source_) source_ = other.source_;
+}
+
+CIndex& CIndex::assign(const CIndex& other) {
+    if (this == &other) return *this;
+    entries_.array_RemoveAll();
+    entries_ = other.entries_;
+    source_ = other.source_;
+    kind_ = other.kind_;
+    pattern_ = other.pattern_;
+    return *this;
+}
+
+CIndex::~CIndex() = default;
+
+void CIndex::take_Source(IUnknown* source) {
+    if (!source) return;
+    ComPtr<IUnknown> identity, held;
+    source->QueryInterface(IID_PPV_ARGS(&identity));
+    if (source_) source_->QueryInterface(IID_PPV_ARGS(&held));
+    if (identity && identity == held) return;
+    ComPtr<IPersonManager> manager;
+    if (FAILED(source->QueryInterface(IID_PPV_ARGS(&manager)))) return;
+    source_ = manager;
+    ComPtr<IObjectCollection> collection;
+    if (FAILED(source_->get_Persons(&collection))) return;
+    for (CEnumCursor<IObjectCollection> cursor(collection.Get()); !cursor.at_End(); cursor.advance())
+        if (CPerson* person = CPerson::from_Face(as_Person(cursor.get()))) persons_.array_Add(person);
+}
+
+bool CIndex::build(LONG kind, IUnknown* source, CProgress* progress) {
+    take_Source(source);
+    if (!source_) return false;
+    kind_ = kind;
+    entries_.array_RemoveAll();
+    if (kind == kIndexSearchKind || kind == 22) return false;
+    if (kind == 13) return true;
+    if (kind >= kIndexKinds || kind < 0) return false;
+    if (kind >= 18 && kind <= 20) return fill_Walk(progress);
+    fill();
+    return true;
+}
+
+void CIndex::fill() {
+    // Collected and sorted at once rather than inserted one by one, so that many distinct keys stay cheap;
+    // among equal keys the first of the backward visit names the entry.
+    std::vector<Pending> pending;
+    pending.reserve(static_cast<std::size_t>(persons_.count()));
+    std::vector<IndexKey> keys;
+    for (int i = persons_.count() - 1; i >= 0; --i) {
+        keys.clear();
+        collect_IndexKeys(kind_, *persons_[i], keys);
+        for (IndexKey& key : keys)
+            if (!key.text.empty()) pending.push_back({std::move(key), persons_[i], pending.size()});
+    }
+    std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
+        int order = compare_Keys(a.key.sort_Key(), b.key.sort_Key());
+        return order != 0 ? order < 0 : a.order < b.order;
+    });
+    std::vector<CPerson*> members;
+    for (std::size_t first = 0; first < pending.size();) {
+        std::size_t last = first + 1;
+        while (last < pending.size() &&
+               compare_Keys(pending[first].key.sort_Key(), pending[last].key.sort_Key()) == 0)
+            ++last;
+        members.clear();
+        for (std::size_t i = first; i < last; ++i)
+            members.push_back(pending[i].person);
+        sort_Persons(members);
+        IndexKey& key = pending[first].key;
+        auto* entry = new CIndexEntry(std::move(key.text), key.number, key.sortStart);
+        for (CPerson* person : members)
+            entry->persons.array_Add(person);
+        entries_.array_Add(entry);
+        first = last;
+    }
+}
+
+bool CIndex::fill_Walk(CProgress* progress) {
+    std::vector<std::pair<IndexKey, std::vector<CPerson*>>> found;
+    if (kind_ == 18) {
+        PersonDepthMap depths;
+        if (FAILED(compute_DepthMap(&depths, source_.Get(), progress))) return true;
+        for (const auto& [face, depth] : depths)
+            if (CPerson* person = CPerson::from_Face(face)) found.push_back({number_Key(depth), {person}});
+    } else {
+        PersonClosureMap closure;
+        HRESULT hr = kind_ == 19 ? compute_DescendantMap(&closure, source_.Get(), progress)
+                                 : compute_AncestorMap(&closure, source_.Get(), progress);
+        if (FAILED(hr)) return true;
+        for (const auto& [face, related] : closure) {
+            CPerson* person = CPerson::from_Face(face);
+            if (!person) continue;
+            std::vector<CPerson*> members;
+            for (IPerson* other : related)
+                if (CPerson* member = CPerson::from_Face(other)) members.push_back(member);
+            found.push_back({IndexKey{person->display_Text(), 0, 0}, std::move(members)});
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return compare_Keys(a.first.sort_Key(), b.first.sort_Key()) < 0;
+    });
+    for (std::size_t first = 0; first < found.size();) {
+        std::size_t last = first + 1;
+        std::vector<CPerson*> members = found[first].second;
+        for (; last < found.size() &&
+               compare_Keys(found[first].first.sort_Key(), found[last].first.sort_Key()) == 0;
+             ++last)
+            members.insert(members.end(), found[last].second.begin(), found[last].second.end());
+        sort_Persons(members);
+        auto* entry = new CIndexEntry(found[first].first.text, found[first].first.number, 0);
+        for (CPerson* person : members)
+            entry->persons.array_Add(person);
+        entries_.array_Add(entry);
+        first = last;
+    }
+    return true;
+}
+
+bool CIndex::rebuild() {
+    return build(kind_, nullptr, nullptr);
+}
+
+bool CIndex::search(const char16_t* pattern, IUnknown* source, BYTE flags, CProgress*) {
+    if (!pattern || (!source && !source_)) return false;
+    take_Source(source);
+    kind_ = kIndexSearchKind;
+    entries_.array_RemoveAll();
+    CWildcardMatch matcher;
+    if (!matcher.compile(pattern, flags)) return false;
+    std::vector<CPerson*> members;
+    for (CPerson* person : persons_)
+        if (matcher.match(person->display_Text().c_str())) members.push_back(person);
+    sort_Persons(members);
+    auto* entry = new CIndexEntry(pattern, 0, 0);
+    for (CPerson* person : members)
+        entry->persons.array_Add(person);
+    if (entries_.array_Add(entry)) return true;
+    delete entry;
+    return false;
+}
+
+bool CIndex::filter(const char16_t* pattern, BYTE flags) {
+    if (!pattern || !*pattern) {
+        for (CIndexEntry* entry : entries_)
+            entry->match = true;
+        return true;
+    }
+    pattern_ = pattern;
+    CWildcardMatch matcher;
+    if (!matcher.compile(pattern, flags)) return false;
+    for (CIndexEntry* entry : entries_)
+        entry->match = matcher.match(entry->text.c_str());
+    return true;
+}
+
+int CIndex::next_Match(int index) const {
+    for (int i = index < 0 ? 0 : index + 1; i < entries_.count(); ++i)
+        if (entries_[i]->match) return i;
+    return -1;
+}
+
+}  // namespace core

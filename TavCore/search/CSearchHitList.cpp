@@ -1,0 +1,137 @@
+#include "TavCore/search/CSearchHitList.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "TavCommon/connections/COutConnections.h"
+#include "TavCore/collections/CCollection.h"
+#include "TavCore/collections/ItemSources.h"
+#include "TavCore/index/CIndex.h"
+#include "TavCore/lists/PersonLists.h"
+#include "TavCore/model/IObjectCollection.h"
+#include "TavCore/model/ISearch.h"
+#include "TavCore/module/CoreModule.h"
+#include "TavCore/persons/CPerson.h"
+#include "TavCore/tree/CFamilyTree.h"
+
+namespace {
+
+constexpr UINT kTextHits = 4384;
+constexpr LONG kFieldAny = 23;
+
+}  // namespace
+
+CSearchHitList::CSearchHitList(core::CFamilyTree* tree, ISearch* search, IUnknown* scope)
+    : search_(search), tree_(tree) {
+    if (!scope) return;
+    ComPtr<IPersonManager> manager;
+    if (FAILED(scope->QueryInterface(IID_PPV_ARGS(&manager)))) return;
+    if (tree)
+        scopeList_ = static_cast<IPersonManager*>(new core::CListMirror(tree, manager.Get()));
+    else
+        scopeList_ = manager;
+}
+
+CSearchHitList::~CSearchHitList() = default;
+
+HRESULT CSearchHitList::listen_ToTree() {
+    if (sinks_ || !tree_) return S_OK;
+    try {
+        auto sinks = std::make_unique<COutConnections>();
+        if (!sinks->Advise(static_cast<IFamilyTree*>(tree_), static_cast<IFeatureEvents*>(&relay_),
+                           IID_IFeatureEvents))
+            return E_FAIL;
+        sinks_ = std::move(sinks);
+        return S_OK;
+    } catch (HRESULT hr) {
+        return hr;
+    }
+}
+
+HRESULT CSearchHitList::compute() {
+    HRESULT hr = listen_ToTree();
+    if (FAILED(hr)) return hr;
+    if (!search_ || !scopeList_) return E_FAIL;
+    const char16_t* text = nullptr;
+    LONG field = 0;
+    BYTE matchCase = 0;
+    if (FAILED(hr = search_->get_Text(&text)) || FAILED(hr = search_->get_Field(&field)) ||
+        FAILED(hr = search_->get_MatchCase(&matchCase)))
+        return hr;
+    if (field == kFieldAny) field = core::kIndexSearchKind;
+    std::u16string pattern = u"*";
+    pattern += text ? text : u"";
+    pattern += u"*";
+    // A new index each time: the persons of the scope may have changed with the tree.
+    auto index = std::make_unique<core::CIndex>(field);
+    if (index->build(field, scopeList_.Get(), nullptr)) {
+        if (!index->filter(pattern.c_str(), matchCase)) return E_INVALIDARG;
+    } else if (!index->search(pattern.c_str(), scopeList_.Get(), matchCase, nullptr)) {
+        return E_FAIL;
+    }
+    PersonHashSet hits;
+    for (int i = index->next_Match(-1); i >= 0; i = index->next_Match(i))
+        for (core::CPerson* person : index->entry(i).persons)
+            hits.insert(person->person_Face());
+    hits_.swap(hits);
+    index_ = std::move(index);
+    return S_OK;
+}
+
+HRESULT CSearchHitList::get_Persons(IObjectCollection** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    try {
+        if (stale_) {
+            HRESULT hr = compute();
+            if (FAILED(hr)) return hr;
+            stale_ = 0;
+        }
+        // A snapshot in person order: a later computation cannot pull the items from under an enumerator.
+        std::vector<core::CPerson*> persons;
+        persons.reserve(hits_.size());
+        for (IPerson* face : hits_)
+            if (core::CPerson* person = core::CPerson::from_Face(face)) persons.push_back(person);
+        std::sort(persons.begin(), persons.end(),
+                  [](const core::CPerson* a, const core::CPerson* b) { return a->id() < b->id(); });
+        std::vector<ComPtr<IUnknown>> items;
+        items.reserve(persons.size());
+        for (core::CPerson* person : persons)
+            items.emplace_back(person->person_Face());
+        auto holder = com::make_object<core::CVectorHolder<ComPtr<IUnknown>>>(std::move(items));
+        return core::make_Collection(out, holder.Get(), core::HeldItems<IPerson>{holder.Get()});
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT CSearchHitList::OnFeatureChanged(LONG_PTR, LONG_PTR, IUnknown*) {
+    stale_ = 1;
+    return S_OK;
+}
+
+HRESULT CSearchHitList::OnFeaturesReset(IUnknown*) {
+    return S_OK;
+}
+
+HRESULT CSearchHitList::get_String(const char16_t** text) {
+    if (!text) return E_POINTER;
+    ComPtr<IStringable> stringable;
+    if (search_ && SUCCEEDED(search_->QueryInterface(IID_PPV_ARGS(&stringable))))
+        return stringable->get_String(text);
+    *text = core::load_String(kTextHits);
+    return S_OK;
+}
+
+bool CSearchHitList::load_Settings(IProperties*) {
+    return false;
+}
+
+bool CSearchHitList::save_Settings(IProperties*) {
+    return false;
+}
+
+bool CSearchHitList::Configure(HWND, IUnknown*, LONG_PTR) {
+    return false;
+}

@@ -1,0 +1,133 @@
+#include "TavCore/search/CSourceSearch.h"
+
+#include <new>
+#include <vector>
+
+#include "TavCore/index/WildcardMatch.h"
+#include "TavCore/model/ISource.h"
+#include "TavCore/model/ISourceCollection.h"
+#include "TavCore/model/ISourceable.h"
+#include "TavCore/search/CSourceMatchList.h"
+#include "TavCore/tree/CFamilyTree.h"
+
+CSourceSearch::CSourceSearch(ISourceable* sources) : ComExtension(nullptr), sources_(sources) {}
+
+CSourceSearch::~CSourceSearch() = default;
+
+HRESULT CSourceSearch::QueryInterface(REFIID iid, void** out) {
+    if (iid == IID_IUnknown || iid == IID_ISearch || iid == IID_ICloneable || iid == IID_IConfigurable ||
+        iid == IID_ISelection || iid == IID_ISourceSearch || iid == IID_IEditDialog)
+        return ComExtension::QueryInterface(iid, out);
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT CSourceSearch::get_Selected(REFIID iid, void** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    if (!chosen_) return E_FAIL;
+    return chosen_->QueryInterface(iid, out);
+}
+
+HRESULT CSourceSearch::clone_Object(REFIID iid, void** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    auto copy = ComPtr<CSourceSearch>(new (std::nothrow) CSourceSearch(sources_.Get()));
+    if (!copy) return E_FAIL;
+    copy->copy_Terms(*this);
+    return copy->QueryInterface(iid, out);
+}
+
+HRESULT CSourceSearch::new_Object(REFIID iid, void** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    auto fresh = ComPtr<CSourceSearch>(new (std::nothrow) CSourceSearch(nullptr));
+    if (!fresh) return E_FAIL;
+    return fresh->QueryInterface(iid, out);
+}
+
+bool CSourceSearch::Configure(HWND owner, IUnknown* object, LONG_PTR context) {
+    return configure_As(IID_ISourceSearch, static_cast<ISourceSearch*>(this), owner, object, context);
+}
+
+HRESULT CSourceSearch::get_Text(const char16_t** text) {
+    return CSearch::get_Text(text);
+}
+
+HRESULT CSourceSearch::get_MatchCase(BYTE* flag) {
+    return CSearch::get_MatchCase(flag);
+}
+
+HRESULT CSourceSearch::put_Text(const char16_t* text) {
+    return CSearch::put_Text(text);
+}
+
+HRESULT CSourceSearch::put_MatchCase(BYTE flag) {
+    return CSearch::put_MatchCase(flag);
+}
+
+HRESULT CSourceSearch::filter_Sources(IUnknown* container, ISourceable** out) {
+    if (!container || !out) return E_INVALIDARG;
+    *out = nullptr;
+    ComPtr<ISourceable> register_;
+    HRESULT hr = container->QueryInterface(IID_PPV_ARGS(&register_));
+    if (FAILED(hr)) return hr;
+    ComPtr<IUnknown> all;
+    if (FAILED(hr = register_->get_Sources(&all))) return hr;
+    ComPtr<ISourceCollection> collection;
+    if (!all || FAILED(hr = all->QueryInterface(IID_PPV_ARGS(&collection)))) return FAILED(hr) ? hr : E_FAIL;
+    core::CWildcardMatch matcher;
+    if (!matcher.compile((u"*" + text_ + u"*").c_str(), matchCase_)) return E_INVALIDARG;
+    try {
+        std::vector<ComPtr<ISource>> matches;
+        LONG count = 0;
+        collection->get_Count(&count);
+        for (LONG i = 1; i <= count; ++i) {
+            ComPtr<ISource> source;
+            ComPtr<IStringable> stringable;
+            const char16_t* text = nullptr;
+            if (FAILED(collection->get_Item(i, &source)) || !source ||
+                FAILED(source->QueryInterface(IID_PPV_ARGS(&stringable))) ||
+                FAILED(stringable->get_String(&text)) || !text)
+                continue;
+            if (matcher.match(text)) matches.push_back(source);
+        }
+        auto list = com::make_object<CSourceMatchList>(std::move(matches));
+        *out = static_cast<ISourceable*>(list.Detach());
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT CSourceSearch::set_Objects(IUnknown* object, IUnknown*) {
+    if (!object) return E_INVALIDARG;
+    chosen_ = nullptr;
+    return object->QueryInterface(IID_PPV_ARGS(&chosen_));
+}
+
+HRESULT CSourceSearch::get_Object(REFIID iid, void** out) {
+    return get_Selected(iid, out);
+}
+
+HRESULT CSourceSearch::is_Modified() {
+    return S_FALSE;
+}
+
+HRESULT CSourceSearch::validate() {
+    return E_NOTIMPL;
+}
+
+HRESULT CSourceSearch::apply() {
+    return S_OK;
+}
+
+HRESULT CSourceSearch::reset() {
+    return E_NOTIMPL;
+}
+
+HRESULT new_SourceSearch(core::CFamilyTree* tree, ISourceSearch** out) {
+    ISourceable* sources = tree ? static_cast<ISourceable*>(tree) : nullptr;
+    return com::create_object<CSourceSearch, com::FailureAs<E_INVALIDARG>>(out, sources);
+}
