@@ -295,7 +295,8 @@ TEST_F(PersonSets, APersonListObjectDescribesItsPersonsAndForwardsToItsOwner) {
 
     // What the set does not answer, its owner does; the named set keeps its name as its text.
     EXPECT_EQ(query<IEditDialog>(list.Get()).Get(), static_cast<IEditDialog*>(owner.Get()));
-    ASSERT_EQ(query<IStringable>(start({1, 2}).Get())->get_String(&text), S_OK);
+    ComPtr<IPersonManager> named = start({1, 2});
+    ASSERT_EQ(query<IStringable>(named.Get())->get_String(&text), S_OK);
     EXPECT_EQ(std::u16string(text), u"");
 }
 

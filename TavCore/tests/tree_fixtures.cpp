@@ -71,7 +71,7 @@ HRESULT write_StandIn(core::CFamilyTree& tree, const char16_t* path, IProgressSr
 
 }  // namespace
 
-StandInFormat::StandInFormat() {
+StandInFormat::StandInFormat() : installed_(core::tree_Formats()) {
     core::TreeFormats& formats = core::tree_Formats();
     formats.read_GEDCOM = &read_StandIn;
     formats.write_GEDCOM = &write_StandIn;
@@ -89,7 +89,8 @@ StandInFormat::StandInFormat() {
 }
 
 StandInFormat::~StandInFormat() {
-    core::tree_Formats() = core::TreeFormats();
+    // The real readers and writers the library installed come back for the tests that follow.
+    core::tree_Formats() = installed_;
 }
 
 DWORD advise(IUnknown* tree, REFIID iid, IUnknown* sink) {

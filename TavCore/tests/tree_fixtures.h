@@ -30,6 +30,9 @@ struct StandInFormat {
     static inline bool stop_Halfway = false;
     static inline int reads = 0;
     static inline std::string last_Reader;
+
+private:
+    core::TreeFormats installed_;
 };
 
 // Records the structure events it hears; fails with result when the call number equals failAt.
