@@ -2,10 +2,12 @@
 // tree's export entry points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "TavCore/attachments/AttachmentSources.h"
+#include "TavCore/gedcom/GedcomReader.h"
 #include "TavCore/model/IAttachmentList.h"
 #include "TavCore/model/IEditCommands.h"
 #include "TavCore/model/IEvent.h"
@@ -26,6 +28,7 @@
 #include "TavCore/tree/ExportKind.h"
 #include "platform/com/IObjectInfo.h"
 #include "platform/testing/TempFolder.h"
+#include "platform/text/text.h"
 
 namespace {
 
@@ -173,6 +176,26 @@ TEST_F(Gathering, PicturesOfEventsComeBeforeThePersonsOwn) {
     EXPECT_EQ(names(paths_Of(walked.Get())), (Paths{u"e.jpg", u"p2.jpg", u"p1.jpg"}));
     // A person's own list: the image list first, then what its events hold.
     EXPECT_EQ(names(paths_Of(husband_->person_Face())), (Paths{u"p2.jpg", u"p1.jpg", u"e.jpg"}));
+}
+
+// A real family file: every picture its persons and events link is gathered once, and John F. Kennedy's
+// death document (a picture of his death event) comes before his own photo.
+TEST(GatheringFromAFile, TheTreeWalkOverKennedyGathersItsPicturesInVisitOrder) {
+    ComPtr<IFamilyTree> tree = coretest::new_Tree();
+    const std::u16string path = text::widen(std::string(TAV_TESTDATA "/gedcom/kennedy.ged"));
+    ASSERT_EQ(core::read_GedcomFile(*coretest::tree_Of(tree.Get()), path.c_str(), nullptr), S_OK);
+    ComPtr<IAttachments> walked;
+    ASSERT_EQ(create_AttachmentSet(&walked, tree.Get()), S_OK);
+    const Paths gathered = names(paths_Of(walked.Get()));
+    auto position = [&](std::u16string_view name) {
+        return std::find(gathered.begin(), gathered.end(), name) - gathered.begin();
+    };
+    for (const char16_t* name : {u"Joseph_Patrick_Kennedy.jpg", u"Rose-kennedy.jpg", u"John-kennedy.jpg",
+                                 u"Herald-Tribune.jpg", u"jacqueline-bouvier.jpg", u"caroline_kennedy.jpg",
+                                 u"john-f.-kennedy-jr.jpg", u"John_Bouvier_III.jpg"}) {
+        EXPECT_EQ(std::count(gathered.begin(), gathered.end(), name), 1) << text::to_Utf8(name);
+    }
+    EXPECT_LT(position(u"Herald-Tribune.jpg"), position(u"John-kennedy.jpg"));
 }
 
 TEST_F(Gathering, ImageListHandsOutSnapshotsOfItsEntries) {
