@@ -19,7 +19,9 @@
 #include "TavCore/model/IEnumDisplayImages.h"
 #include "TavCore/model/IEnumObjectInfo.h"
 #include "TavCore/model/IFamilyTree.h"
+#include "TavCore/model/IObjectCollection.h"
 #include "TavCore/model/IObjectDropTarget.h"
+#include "TavCore/model/IObjectList.h"
 #include "TavCore/model/IObjectSequence.h"
 #include "TavCore/model/ISelection.h"
 #include "TavCore/module/CoreModule.h"
@@ -285,8 +287,12 @@ HRESULT CImageManager::get_Root(IFamilyTree** out) {
 }
 
 HRESULT CImageManager::get_Members(IUnknown** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    // A generic object list over a snapshot of the entries, as the picture list is.
+    ComPtr<IObjectCollection> entries;
+    HRESULT hr = snapshot<IObjectCollection, IUnknown>(entries.ReleaseAndGetAddressOf());
+    return FAILED(hr) ? hr : entries->QueryInterface(com::iid_of<IObjectList>, com::void_pp(out));
 }
 
 HRESULT CImageManager::query_Object(REFIID iid, void** out) {

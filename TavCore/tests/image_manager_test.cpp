@@ -15,6 +15,7 @@
 #include "TavCore/model/IEvent.h"
 #include "TavCore/model/IImageManager.h"
 #include "TavCore/model/IObjectFactory.h"
+#include "TavCore/model/IObjectList.h"
 #include "TavCore/model/IOrderedList.h"
 #include "TavCore/model/IParentLink.h"
 #include "TavCore/persons/CPerson.h"
@@ -210,6 +211,26 @@ TEST_F(ImageManagerTest, TextsTellAnEmptiedListFromNone) {
     EXPECT_EQ(images_->remove_At(0), S_OK);
     EXPECT_EQ(text_Of(images_.Get(), S_FALSE), u"Keine Bilder");
     EXPECT_EQ(images_->remove_Image(picture(u"a.jpg").Get()), E_INVALIDARG);
+}
+
+// The list's children: a generic list of the entries taken when asked, untouched by later changes.
+TEST_F(ImageManagerTest, ChildrenAreASnapshotOfTheEntries) {
+    add({u"a.jpg", u"b.jpg"});
+    ComPtr<IParentLink> link;
+    ASSERT_EQ(images_.As(&link), S_OK);
+    ComPtr<IUnknown> made;
+    ASSERT_EQ(link->get_Members(&made), S_OK);
+    ComPtr<IObjectList> children;
+    ASSERT_EQ(made.As(&children), S_OK);
+    ASSERT_EQ(images_->remove_At(0), S_OK);
+    LONG count = 0;
+    ASSERT_EQ(children->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 2);
+    ComPtr<IUnknown> first;
+    ASSERT_EQ(children->get_Item(1, &first), S_OK);
+    ComPtr<IDisplayImage> picture;
+    EXPECT_EQ(first.As(&picture), S_OK);
+    EXPECT_EQ(children->get_Item(3, &first), E_FAIL);
 }
 
 TEST_F(ImageManagerTest, CopyKeepsTheOrder) {
