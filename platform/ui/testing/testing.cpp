@@ -51,15 +51,22 @@ int ModalScript::Enter(wxDialog* dialog) {
 }
 
 bool choose_Path(wxDialog* dialog, const wxString& path) {
-    if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) {
+    auto* files = dynamic_cast<wxFileDialog*>(dialog);
+    auto* folders = dynamic_cast<wxDirDialog*>(dialog);
+    if (files) {
         files->SetPath(path);
-    } else if (auto* folders = dynamic_cast<wxDirDialog*>(dialog)) {
+    } else if (folders) {
         folders->SetPath(path);
     } else {
         return false;
     }
-    // The toolkit's chooser takes the path over in its own time.
+    // The toolkit's chooser takes the path over in its own time, later on a busy machine: wait until the
+    // dialog reports it (at most ten seconds).
     pump(std::chrono::milliseconds(500));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((files ? files->GetPath() : folders->GetPath()) != path &&
+           std::chrono::steady_clock::now() < deadline)
+        pump(std::chrono::milliseconds(50));
     return true;
 }
 
