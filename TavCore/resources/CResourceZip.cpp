@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "TavCore/files/ZipUnpack.h"
+#include "TavCore/index/WildcardMatch.h"
 #include "TavCore/module/CoreModule.h"
 #include "general/IGeneral.h"
-#include "general/IRegEx.h"
 #include "platform/resources/resources.h"
 #include "platform/text/text.h"
 #include "platform/win/file.h"
@@ -20,34 +20,6 @@ std::u16string trimmed(std::u16string path) {
     while (path.size() > 1 && (path.back() == u'/' || path.back() == u'\\'))
         path.pop_back();
     return path;
-}
-
-struct RegExReleaser {
-    void operator()(IRegEx* regex) const { regex->release(); }
-};
-
-// The wildcard as a regular expression: "*" any run, "?" one character, "." and "\" literal.
-std::u16string wildcard_Expression(const char16_t* pattern) {
-    std::u16string expression;
-    for (const char16_t* p = pattern; *p; ++p) {
-        switch (*p) {
-            case u'*':
-                expression += u".*";
-                break;
-            case u'.':
-                expression += u"\\.";
-                break;
-            case u'?':
-                expression += u'.';
-                break;
-            case u'\\':
-                expression += u"\\\\";
-                break;
-            default:
-                expression += *p;
-        }
-    }
-    return expression;
 }
 
 }  // namespace
@@ -99,10 +71,10 @@ HRESULT CResourceZip::find_File(const char16_t* pattern, const char16_t** path) 
     *path = nullptr;
     if (files_.empty())
         if (HRESULT hr = extract_All(); FAILED(hr)) return hr;
-    std::unique_ptr<IRegEx, RegExReleaser> regex(NewRegEx());
-    if (!regex || !regex->compile(wildcard_Expression(pattern).c_str())) return E_FAIL;
+    core::CWildcardMatch wildcard;
+    if (!wildcard.compile(pattern, 1)) return E_FAIL;
     for (const auto& file : files_) {
-        if (regex->match(file.c_str())) {
+        if (wildcard.match(file.c_str())) {
             *path = file.c_str();
             return S_OK;
         }
