@@ -1,8 +1,10 @@
 #include "TavCore/export/ExportTypeList.h"
 
 #include "TavCore/export/Exporters.h"
+#include "TavCore/model/ICollectionSource.h"
 #include "TavCore/model/IExport.h"
 #include "TavCore/module/CoreModule.h"
+#include "TavCore/plugins/FilterCollections.h"
 #include "TavCore/services/FilterText.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "general/IGeneral.h"
@@ -11,84 +13,66 @@ namespace core {
 
 namespace {
 
-// The rows of one list and what every item gets.
-class CExportTypeList final : public com::ComObject<IFileFilters, IFilterInfoList> {
+// The rows of one list and what every item gets. Its plug-in face finds and applies nothing: the rows are
+// offered, not chosen.
+class CExportTypeList final : public com::ComObject<IPluginManager, IFileFilters, ICollectionSource> {
 public:
-    CExportTypeList(const CFileFilter* table, CFamilyTree* tree, LONG_PTR context)
-        : first_(table), end_(table), tree_(tree), context_(context) {
-        while (end_ && end_->textId != 0)
-            ++end_;
+    CExportTypeList(const CFileFilter* table, CFamilyTree* tree, LONG_PTR context) {
+        set_Table(table, tree, context);
+    }
+
+    HRESULT find_Plugin(IPluginFilter**, const GUID*, HWND) override { return E_FAIL; }
+    HRESULT get_Plugins(IFilterCollection** out) override;
+    HRESULT apply_Plugin(IUnknown*, IUnknown*, IUnknown*, HWND) override { return E_FAIL; }
+
+    HRESULT get_Collection(IUnknown** out) override {
+        if (!out) return E_INVALIDARG;
+        *out = nullptr;
+        IFilterCollection* made = nullptr;
+        HRESULT hr = get_Plugins(&made);
+        *out = made;
+        return hr;
     }
 
     HRESULT get_Filters(IFilterInfoList** out) override {
-        if (!out) return E_POINTER;
-        AddRef();
-        *out = this;
-        return S_OK;
+        if (!out) return E_INVALIDARG;
+        *out = nullptr;
+        ComPtr<IFilterCollection> rows;
+        HRESULT hr = get_Plugins(&rows);
+        return FAILED(hr) ? hr : make_FilterInfoList(out, rows.Get());
     }
-    HRESULT get_Count(int* count) override {
-        if (!count) return E_POINTER;
-        *count = static_cast<int>(end_ - first_);
-        return S_OK;
-    }
-    HRESULT get_Item(int index, IFilterInfo** item) override {
-        if (!item) return E_POINTER;
-        *item = nullptr;
-        if (index < 1 || index > end_ - first_) return E_FAIL;
-        *item = make_Item(index - 1).Detach();
-        return S_OK;
-    }
-    HRESULT get_Enum(IEnumFilterInfo** out) override;
 
-    ComPtr<IFilterInfo> make_Item(std::ptrdiff_t row) {
+    ComPtr<CExportTypeItem> make_Item(int row) const {
         return com::make_object<CExportTypeItem>(first_[row], tree_, context_);
     }
-    std::ptrdiff_t count() const { return end_ - first_; }
+    int count() const { return static_cast<int>(end_ - first_); }
 
 private:
-    const CFileFilter* first_;
-    const CFileFilter* end_;
-    CFamilyTree* tree_;
-    LONG_PTR context_;
+    void set_Table(const CFileFilter* table, CFamilyTree* tree, LONG_PTR context) {
+        first_ = end_ = table;
+        while (end_ && end_->textId != 0)
+            ++end_;
+        tree_ = tree;
+        context_ = context;
+    }
+
+    const CFileFilter* first_ = nullptr;
+    const CFileFilter* end_ = nullptr;
+    CFamilyTree* tree_ = nullptr;
+    LONG_PTR context_ = 0;
 };
 
-class CExportTypeEnum final : public com::ComObject<IEnumFilterInfo> {
-public:
-    CExportTypeEnum(CExportTypeList* list, std::ptrdiff_t position) : list_(list), position_(position) {}
-
-    HRESULT Next(ULONG count, IFilterInfo** items, ULONG* fetched) override {
-        if (!items) return E_POINTER;
-        ULONG stored = 0;
-        for (; stored < count && position_ < list_->count(); ++stored, ++position_)
-            items[stored] = list_->make_Item(position_).Detach();
-        if (fetched) *fetched = stored;
-        return stored < count ? S_FALSE : S_OK;
+// The rows of a list as plug-in filters; the collections hold the list.
+struct RowItems {
+    const CExportTypeList* list;
+    int count() const { return list->count(); }
+    HRESULT get(int index, void** out) const {
+        return list->make_Item(index)->QueryInterface(IID_IPluginFilter, out);
     }
-    HRESULT Skip(ULONG count) override {
-        const std::ptrdiff_t left = list_->count() - position_;
-        const bool reached = static_cast<std::ptrdiff_t>(count) <= left;
-        position_ += reached ? static_cast<std::ptrdiff_t>(count) : left;
-        return reached ? S_OK : S_FALSE;
-    }
-    HRESULT Reset() override {
-        position_ = 0;
-        return S_OK;
-    }
-    HRESULT Clone(IEnumFilterInfo** out) override {
-        if (!out) return E_POINTER;
-        *out = com::make_object<CExportTypeEnum>(list_.Get(), position_).Detach();
-        return S_OK;
-    }
-
-private:
-    ComPtr<CExportTypeList> list_;
-    std::ptrdiff_t position_;
 };
 
-HRESULT CExportTypeList::get_Enum(IEnumFilterInfo** out) {
-    if (!out) return E_POINTER;
-    *out = com::make_object<CExportTypeEnum>(this, 0).Detach();
-    return S_OK;
+HRESULT CExportTypeList::get_Plugins(IFilterCollection** out) {
+    return make_FilterCollection(out, static_cast<IPluginManager*>(this), RowItems{this});
 }
 
 }  // namespace
@@ -127,10 +111,24 @@ HRESULT CExportTypeItem::get_Name(const char16_t** name) {
     return S_OK;
 }
 
+HRESULT CExportTypeItem::get_Path(const char16_t** path, HMODULE* module) {
+    if (path) get_Name(path);
+    if (module) *module = nullptr;
+    return S_OK;
+}
+
+HRESULT CExportTypeItem::show_Info(IUnknown*, HWND) {
+    return S_OK;
+}
+
 HRESULT CExportTypeItem::get_ClassID(GUID* id) {
     if (!id) return E_POINTER;
     *id = classId_;
     return S_OK;
+}
+
+HRESULT CExportTypeItem::apply(IUnknown*, IUnknown* target, LONG_PTR, HWND owner) {
+    return apply(target, owner);
 }
 
 HRESULT CExportTypeItem::apply(IUnknown* target, HWND owner) {
@@ -151,11 +149,14 @@ HRESULT CExportTypeItem::apply(IUnknown* target, HWND owner) {
     return SUCCEEDED(hr) ? exporter->Export(path_.c_str(), context_, owner) : hr;
 }
 
+HRESULT build_ExportTypeList(IPluginManager** out, const CFileFilter* table, CFamilyTree* tree,
+                             LONG_PTR context) {
+    return com::create_object<CExportTypeList>(out, table, tree, context);
+}
+
 HRESULT build_ExportTypeList(IFileFilters** out, const CFileFilter* table, CFamilyTree* tree,
                              LONG_PTR context) {
-    if (!out) return E_POINTER;
-    *out = com::make_object<CExportTypeList>(table, tree, context).Detach();
-    return S_OK;
+    return com::create_object<CExportTypeList>(out, table, tree, context);
 }
 
 }  // namespace core

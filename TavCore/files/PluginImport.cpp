@@ -1,6 +1,6 @@
 #include "TavCore/files/PluginImport.h"
 
-#include "TavCore/files/PluginFaces.h"
+#include "TavCore/model/IPluginManager.h"
 #include "TavCore/model/IText.h"
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/tree/CFamilyTree.h"
@@ -12,14 +12,14 @@ namespace core {
 bool read_PluginImport(const char16_t* path, CFamilyTree* tree, IUnknown* manager) {
     ComPtr<IPluginManager> plugins;
     if (!manager || FAILED(manager->QueryInterface(IID_PPV_ARGS(&plugins)))) return false;
-    ComPtr<IUnknown> plugin;
-    if (FAILED(plugins->find_Plugin(&plugin, kImportFilterClass, 0)) || !plugin) return false;
+    ComPtr<IPluginFilter> plugin;
+    if (FAILED(plugins->find_Plugin(&plugin, &kImportFilterClass, nullptr)) || !plugin) return false;
     ComPtr<ITreeFilter> filter;
     if (FAILED(plugin.As(&filter))) return false;
     // A filter without a text face is applied without knowing the path.
     ComPtr<IText> text;
     if (SUCCEEDED(filter.As(&text))) text->put_Text(path);
-    return SUCCEEDED(filter->apply(tree ? static_cast<IFamilyTree*>(tree) : nullptr, 0, 0));
+    return SUCCEEDED(filter->apply(tree ? static_cast<IFamilyTree*>(tree) : nullptr, 0, nullptr));
 }
 
 bool read_PluginImport(const char16_t* path, CFamilyTree* tree, IProgressSrc*) {

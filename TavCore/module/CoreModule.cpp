@@ -8,6 +8,7 @@
 #include "TavCore/events/EventCatalog.h"
 #include "TavCore/module/CFunctionLoader.h"
 #include "TavCore/module/OptionsFaces.h"
+#include "TavCore/plugins/BuiltinPlugins.h"
 #include "general/IGeneral.h"
 #include "platform/com/ComPtr.h"
 #include "platform/resources/resources.h"
@@ -87,7 +88,11 @@ HRESULT CCoreModule::get_PluginManager(IUnknown** out) {
     std::lock_guard guard(lock_);
     CFunctionLoader loader(u"TavPlugins.dll", "CreatePluginManager", win::this_Module());
     auto create = loader.get<Create>();
-    return create ? create(out) : E_FAIL;
+    if (create) return create(out);
+    // Without the plug-in library the core's own manager answers.
+    *out = static_cast<IPluginManager*>(&builtin_Plugins());
+    (*out)->AddRef();
+    return S_OK;
 }
 
 IGeneral& general() {

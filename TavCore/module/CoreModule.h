@@ -41,7 +41,7 @@ public:
     void set_ConfigureHook(ConfigureHook hook);
     // A new options object of the options library; E_FAIL when it is missing.
     HRESULT create_Options(LONG flags, IUnknown** out);
-    // The plug-in manager; E_FAIL when the plug-in library is missing.
+    // The plug-in manager; the core's own, without plug-ins of files, when the plug-in library is missing.
     HRESULT get_PluginManager(IUnknown** out);
 
 private:

@@ -111,11 +111,16 @@ HRESULT CResourceZip::extract_All() {
         std::u16string temp = g.get_TempPath();
         std::u16string folder = folder_;
         if (folder.empty() || !g.make_Path((folder + u"/").c_str())) folder = temp;
+        const bool intoTemp = text::compare_NoCase(trimmed(folder), trimmed(temp)) == 0;
+        // Objects over one resource would share the paths in the temporary folder, and the first to end would
+        // delete the files of the other.
+        if (intoTemp && !own_) own_ = std::make_unique<win::CTempFolder>(u"tavzip");
+        if (intoTemp && !own_->get_Path().empty()) folder = own_->get_Path();
         core::UnzipResult result;
         hr = core::unzip_Archive(zipPath.c_str(), folder.c_str(), &result);
         files_ = std::move(result.files);
         if (FAILED(hr)) hr = E_FAIL;
-        deleteFiles_ = text::compare_NoCase(trimmed(folder), trimmed(temp)) == 0 ? 1 : 0;
+        deleteFiles_ = intoTemp ? 1 : 0;
     }
     g.delete_File(zipPath.c_str());
     return hr;

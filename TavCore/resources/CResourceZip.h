@@ -1,7 +1,8 @@
-// ZIP archives stored among a module's resources, unpacked into a folder; files unpacked into the temporary
-// folder are deleted again when the archive object ends.
+// ZIP archives stored among a module's resources, unpacked into a folder; an archive unpacked into the
+// temporary folder takes a folder of its own there, which goes again when the archive object ends.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@
 #include "TavCore/model/IResourceZipFactory.h"
 #include "platform/com/ComObject.h"
 #include "platform/win/types.h"
+
+namespace win {
+class CTempFolder;
+}
 
 class CResourceZipFactory : public com::ComObject<IResourceZipFactory> {
 public:
@@ -48,6 +53,8 @@ private:
     std::vector<std::u16string> files_;
     // Set when the files were unpacked into the temporary folder.
     BYTE deleteFiles_ = 1;
+    // The object's own folder in the temporary folder, made on the first unpacking there.
+    std::unique_ptr<win::CTempFolder> own_;
 };
 
 // module -1 is the core library; a null type means "ZIP".

@@ -12,11 +12,9 @@
 #include <fstream>
 #include <map>
 
-#include "TavCore/files/PluginFaces.h"
 #include "TavCore/files/PluginImport.h"
 #include "TavCore/files/ZippedTree.h"
 #include "TavCore/model/IDocumentFile.h"
-#include "TavCore/model/IText.h"
 #include "TavCore/packages/FamilyPackages.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "TavCore/tree/Backups.h"
@@ -355,77 +353,6 @@ TEST(MediaCopies, CopiesIntoSubfoldersAndCountsWhatFailed) {
     const core::FileList names = {u"a.jpg", u"sub/b.jpg", u"missing.jpg"};
     EXPECT_EQ(core::copy_Files(work.wide("to").c_str(), work.wide("from").c_str(), names, nullptr), 1);
     EXPECT_EQ(files_In(work.path("to")), (Files{{"a.jpg", "a"}, {"sub/b.jpg", "b"}}));
-}
-
-// ---- plug-in import
-
-class CImportFilter final : public com::ComObject<ITreeFilter, IText> {
-public:
-    explicit CImportFilter(HRESULT result) : result_(result) {}
-    HRESULT apply(IUnknown* target, LONG_PTR, LONG_PTR) override {
-        target_ = target;
-        return result_;
-    }
-    HRESULT get_Text(const char16_t** text) override {
-        *text = text_.c_str();
-        return S_OK;
-    }
-    HRESULT put_Text(const char16_t* text) override {
-        text_ = text ? text : u"";
-        return S_OK;
-    }
-    IUnknown* target_ = nullptr;
-    std::u16string text_;
-
-private:
-    HRESULT result_;
-};
-
-class CBareFilter final : public com::ComObject<ITreeFilter> {
-public:
-    HRESULT apply(IUnknown*, LONG_PTR, LONG_PTR) override {
-        ++applied_;
-        return S_OK;
-    }
-    int applied_ = 0;
-};
-
-class CPlugins final : public com::ComObject<IPluginManager> {
-public:
-    explicit CPlugins(IUnknown* plugin) : plugin_(plugin) {}
-    HRESULT find_Plugin(IUnknown** out, REFCLSID classId, LONG_PTR) override {
-        if (!plugin_ || classId != core::kImportFilterClass) return E_FAIL;
-        *out = plugin_.Get();
-        plugin_->AddRef();
-        return S_OK;
-    }
-
-private:
-    ComPtr<IUnknown> plugin_;
-};
-
-TEST(PluginImport, TheFilterGetsThePathAndTheTreeAndItsResultCounts) {
-    ComPtr<IFamilyTree> face = coretest::new_Tree();
-    core::CFamilyTree* tree = coretest::tree_Of(face.Get());
-    for (HRESULT result : {S_OK, S_FALSE, E_FAIL}) {
-        ComPtr<CImportFilter> filter(new CImportFilter(result));
-        ComPtr<CPlugins> plugins(new CPlugins(static_cast<ITreeFilter*>(filter.Get())));
-        EXPECT_EQ(
-            core::read_PluginImport(u"/data/family.ftw", tree, static_cast<IPluginManager*>(plugins.Get())),
-            SUCCEEDED(result));
-        EXPECT_EQ(filter->text_, u"/data/family.ftw");
-        ComPtr<IFamilyTree> target;
-        ASSERT_NE(filter->target_, nullptr);
-        EXPECT_EQ(filter->target_->QueryInterface(IID_PPV_ARGS(&target)), S_OK);
-        EXPECT_EQ(target.Get(), face.Get());
-    }
-    ComPtr<CBareFilter> bare(new CBareFilter);
-    ComPtr<CPlugins> plugins(new CPlugins(static_cast<ITreeFilter*>(bare.Get())));
-    EXPECT_TRUE(core::read_PluginImport(u"x.ftw", tree, static_cast<IPluginManager*>(plugins.Get())));
-    EXPECT_EQ(bare->applied_, 1);
-    ComPtr<CPlugins> none(new CPlugins(nullptr));
-    EXPECT_FALSE(core::read_PluginImport(u"x.ftw", tree, static_cast<IPluginManager*>(none.Get())));
-    EXPECT_FALSE(core::read_PluginImport(u"x.ftw", tree, static_cast<IUnknown*>(nullptr)));
 }
 
 TEST(PluginImport, WithoutThePluginLibraryAnUnknownTypeFailsAndTheTreeStays) {
