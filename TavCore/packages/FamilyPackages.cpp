@@ -37,10 +37,6 @@ std::u16string joined(const char16_t* folder, const std::u16string& name) {
     return std::u16string(folder ? folder : u".") + u"/" + name;
 }
 
-std::u16string copy_Of(const char16_t* ring) {
-    return ring ? std::u16string(ring) : std::u16string();
-}
-
 std::u16string folder_Of(CFamilyTree& tree) {
     const char16_t* folder = nullptr;
     tree.get_Folder(&folder);
@@ -121,9 +117,7 @@ HRESULT write_ZipPackage(const char16_t* packagePath, CFamilyTree& tree, const c
     ComPtr<IInputSource> probe;
     if (FAILED(uris->resolve_Source(&probe, gedcom, nullptr))) {
         uris = nullptr;
-        if (FAILED(
-                hr = CreateStdUriManager(&uris, copy_Of(general().get_FullPathName(folder.c_str())).c_str())))
-            return hr;
+        if (FAILED(hr = CreateStdUriManager(&uris, win::get_FullPath(folder).c_str()))) return hr;
     }
     return write_PackageFile(packagePath, files, uris.Get(), folder.c_str(), progress, nullptr, packed);
 }
