@@ -51,16 +51,20 @@ std::u16string CZipEntryWriter::entry_Name(IUriManager* uris, const std::u16stri
 }
 
 HRESULT CZipEntryWriter::add_Entry(IStream* zip, IZipOutput* entries, IUriManager* uris,
-                                   const std::u16string& path, const char16_t* base) {
+                                   const std::u16string& path, const char16_t* base,
+                                   const PackedFiles& packed) {
+    const auto substitute = packed.find(path);
+    const std::u16string& file = substitute == packed.end() ? path : substitute->second.source;
     ComPtr<IInputSource> source;
     ComPtr<IStream> input;
-    if (FAILED(uris->resolve_Source(&source, path.c_str(), nullptr)) || FAILED(source->get_Stream(&input)) ||
+    if (FAILED(uris->resolve_Source(&source, file.c_str(), nullptr)) || FAILED(source->get_Stream(&input)) ||
         !input) {
-        // Nothing of the file reaches the archive.
+        // Nothing of the file reaches the archive; a file made for the package fails it.
         failed_.push_back(path);
-        return S_OK;
+        return substitute == packed.end() ? S_OK : E_FAIL;
     }
-    const std::u16string name = entry_Name(uris, path, base);
+    const std::u16string name =
+        substitute == packed.end() ? entry_Name(uris, path, base) : substitute->second.entry;
     HRESULT hr = entries->open_Entry(name.c_str(), nullptr, nullptr);
     if (FAILED(hr)) return hr;
     if (progress_) progress_->set_Message(format_String(kTextZipMessage, name.c_str()));
@@ -76,7 +80,7 @@ HRESULT CZipEntryWriter::add_Entry(IStream* zip, IZipOutput* entries, IUriManage
 }
 
 HRESULT CZipEntryWriter::write_Archive(IStream* target, IUriManager* uris, const FileList& files,
-                                       const char16_t* base) {
+                                       const char16_t* base, const PackedFiles& packed) {
     if (!target || !uris) return E_INVALIDARG;
     ComPtr<IResettableStream> zip;
     HRESULT hr = CreateZipOutputStreamW(&zip, nullptr);
@@ -90,7 +94,7 @@ HRESULT CZipEntryWriter::write_Archive(IStream* target, IUriManager* uris, const
             walked = E_ABORT;
             break;
         }
-        if (FAILED(walked = add_Entry(zip.Get(), entries.Get(), uris, path, base))) break;
+        if (FAILED(walked = add_Entry(zip.Get(), entries.Get(), uris, path, base, packed))) break;
     }
     hr = zip->close_Stream();
     return FAILED(walked) ? walked : hr;

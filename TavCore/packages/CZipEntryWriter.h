@@ -4,6 +4,7 @@
 // fixed folder instead. A file that cannot be opened is listed as failed and gets no entry.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,15 @@ namespace core {
 
 using FileList = std::vector<std::u16string>;
 
+// A file of the list whose bytes come from another file and whose entry name is given (a GEDCOM file
+// written for the package alone, stored under the family file's name).
+struct PackedFile {
+    std::u16string source;
+    std::u16string entry;
+};
+// By the path in the list.
+using PackedFiles = std::map<std::u16string, PackedFile>;
+
 // The folder inside a package for files from outside the base folder.
 inline constexpr const char16_t kOutsideFolder[] = u"extern";
 
@@ -31,8 +41,11 @@ public:
     CZipEntryWriter& operator=(const CZipEntryWriter&) = delete;
 
     // Writes one entry per file, in list order, and finishes the archive. Failures to make or finish the
-    // archive, a file whose bytes cannot be copied whole, and a cancel (E_ABORT) fail the archive.
-    HRESULT write_Archive(IStream* target, IUriManager* uris, const FileList& files, const char16_t* base);
+    // archive, a file whose bytes cannot be copied whole, and a cancel (E_ABORT) fail the archive. A path
+    // found in packed is read from its source and stored under its entry name; such a source that cannot be
+    // opened fails the archive.
+    HRESULT write_Archive(IStream* target, IUriManager* uris, const FileList& files, const char16_t* base,
+                          const PackedFiles& packed = {});
 
     const FileList& written() const { return written_; }
     const FileList& failed() const { return failed_; }
@@ -43,7 +56,7 @@ public:
 
 private:
     HRESULT add_Entry(IStream* zip, IZipOutput* entries, IUriManager* uris, const std::u16string& path,
-                      const char16_t* base);
+                      const char16_t* base, const PackedFiles& packed);
 
     std::unique_ptr<BYTE[]> buffer_;
     ULONG bufferSize_ = 0;

@@ -18,6 +18,7 @@
 #include "platform/win/file.h"
 #include "platform/win/path.h"
 #include "platform/win/safefile.h"
+#include "streams/storages.h"
 #include "streams/streams.h"
 
 namespace core {
@@ -36,18 +37,26 @@ std::u16string joined(const char16_t* folder, const std::u16string& name) {
     return std::u16string(folder ? folder : u".") + u"/" + name;
 }
 
+std::u16string folder_Of(CFamilyTree& tree) {
+    const char16_t* folder = nullptr;
+    tree.get_Folder(&folder);
+    return folder ? folder : u".";
+}
+
 }  // namespace
+
+std::u16string tree_FileEntry(CFamilyTree& tree, const char16_t* gedcom) {
+    const std::u16string own = gedcom ? std::u16string(gedcom) : tree.current_Path();
+    return absolute_Path(folder_Of(tree), own.c_str());
+}
 
 HRESULT collect_TreeFiles(FileList* files, CFamilyTree& tree, const char16_t* gedcom,
                           IProgressSrc* progress) {
     if (!files) return E_INVALIDARG;
     files->clear();
     if (progress) progress->set_Action(load_String(kTextTransferFiles));
-    std::u16string own = gedcom ? std::u16string(gedcom) : tree.current_Path();
-    const char16_t* folderText = nullptr;
-    tree.get_Folder(&folderText);
-    const std::u16string folder = folderText ? folderText : u".";
-    files->push_back(absolute_Path(folder, own.c_str()));
+    const std::u16string folder = folder_Of(tree);
+    files->push_back(tree_FileEntry(tree, gedcom));
     ComPtr<IUnknown> made;
     ComPtr<IAttachmentList> list;
     if (SUCCEEDED(tree.get_Attachments(&made)) && made && SUCCEEDED(made.As(&list))) {
@@ -66,7 +75,8 @@ HRESULT collect_TreeFiles(FileList* files, CFamilyTree& tree, const char16_t* ge
 }
 
 HRESULT write_PackageFile(const char16_t* packagePath, const FileList& files, IUriManager* uris,
-                          const char16_t* base, IProgressSrc* progress, FileList* failed) {
+                          const char16_t* base, IProgressSrc* progress, FileList* failed,
+                          const PackedFiles& packed) {
     CLogMethod method(get_Logger());
     if (!packagePath || !uris) return E_INVALIDARG;
     win::CSafeFileWrite file(packagePath);
@@ -77,7 +87,7 @@ HRESULT write_PackageFile(const char16_t* packagePath, const FileList& files, IU
         if (FAILED(hr = CreateStreamOnFileW(&target, file.temp_Path().c_str(), GENERIC_READ | GENERIC_WRITE)))
             return hr;
         CZipEntryWriter writer(kTransferBuffer, progress);
-        hr = writer.write_Archive(target.Get(), uris, files, base);
+        hr = writer.write_Archive(target.Get(), uris, files, base, packed);
         if (failed) *failed = writer.failed();
     }
     if (FAILED(hr)) return method.log_Failure(hr);
@@ -94,12 +104,22 @@ HRESULT write_FolderPackage(const char16_t* packagePath, const char16_t* baseFol
 
 HRESULT write_ZipPackage(const char16_t* packagePath, CFamilyTree& tree, const char16_t* gedcom,
                          IProgressSrc* progress) {
+    if (!packagePath || !gedcom) return E_INVALIDARG;
+    // The list holds the tree's own file, whose entry is read from gedcom.
     FileList files;
-    HRESULT hr = collect_TreeFiles(&files, tree, gedcom, progress);
+    HRESULT hr = collect_TreeFiles(&files, tree, nullptr, progress);
     if (FAILED(hr)) return hr;
-    const char16_t* folder = nullptr;
-    tree.get_Folder(&folder);
-    return write_PackageFile(packagePath, files, static_cast<IUriManager*>(&tree), folder, progress);
+    const std::u16string own = tree_FileEntry(tree, nullptr);
+    const PackedFiles packed{{own, {gedcom, own.substr(own.find_last_of(u"/\\") + 1)}}};
+    const std::u16string folder = folder_Of(tree);
+    // A tree without a file name has no URI manager of its own yet: its files resolve against its folder.
+    ComPtr<IUriManager> uris(static_cast<IUriManager*>(&tree));
+    ComPtr<IInputSource> probe;
+    if (FAILED(uris->resolve_Source(&probe, gedcom, nullptr))) {
+        uris = nullptr;
+        if (FAILED(hr = CreateStdUriManager(&uris, win::get_FullPath(folder).c_str()))) return hr;
+    }
+    return write_PackageFile(packagePath, files, uris.Get(), folder.c_str(), progress, nullptr, packed);
 }
 
 LONG copy_Files(const char16_t* targetFolder, const char16_t* sourceFolder, const FileList& names,

@@ -2,12 +2,19 @@
 
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/module/CoreTexts.h"
+#include "general/GuiBridge.h"
 #include "general/IGeneral.h"
+#include "platform/resources/resources.h"
 #include "platform/text/format.h"
+
+// The caption of the core's questions and messages, formatted with the class name.
+RES_STRINGTABLE({4396, u"%s"})
 
 namespace core {
 
 namespace {
+
+constexpr UINT kTextMessageCaption = 4396;
 
 struct PathParts {
     std::u16string folder;  // with its trailing separator, "./" when the path has none
@@ -70,6 +77,12 @@ bool swap_Files(IGeneral& g, const std::u16string& backup, const std::u16string&
     return true;
 }
 
+// Yes/No/Cancel over the owner: only Yes restores; No and Cancel, and a missing display, open nothing.
+bool ask_Gui(const std::u16string& question, const std::u16string& caption, HWND owner) {
+    ui::IGuiServices* gui = general::get_Gui();
+    return gui && gui->ask_YesNoCancel(question, caption, owner) == ui::Answer::yes;
+}
+
 }  // namespace
 
 bool rotate_Backups(const char16_t* path) {
@@ -95,10 +108,9 @@ bool restore_Backup(const char16_t* path, std::u16string* pathToOpen, HWND owner
     int number = -1;
     if (owner && split_Path(backup.c_str(), parts)) number = backup_Number(parts.name, &dot);
     if (number >= 0) {
-        std::u16string question = format_String(kTextBackupQuestion, backup.c_str(), number, number);
-        std::u16string caption = load_String(kTextClassName);
-        bool yes = ask ? ask(question, caption) : g.ask_YesNo(question.c_str(), caption.c_str());
-        if (!yes) return false;
+        const std::u16string question = format_String(kTextBackupQuestion, backup.c_str(), number, number);
+        const std::u16string caption = format_String(kTextMessageCaption, load_String(kTextClassName));
+        if (!(ask ? ask(question, caption) : ask_Gui(question, caption, owner))) return false;
         std::u16string main = parts.folder + parts.name.substr(0, dot) + u"." + parts.extension;
         if (!swap_Files(g, backup, main)) return false;
         *pathToOpen = main;

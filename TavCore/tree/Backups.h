@@ -17,7 +17,8 @@ bool rotate_Backups(const char16_t* path);
 using BackupQuestion = std::function<bool(const std::u16string& question, const std::u16string& caption)>;
 
 // When the path names a numbered backup ("name.002.ged": exactly three digits) and an owner window is
-// given, asks whether the backup shall replace the main file (through the GUI when no question is given).
+// given, asks whether the backup shall replace the main file (a Yes/No/Cancel question through the GUI when
+// no question is given; only Yes restores).
 // On Yes the two files change places by renames inside the folder; a failed step undoes the steps before
 // it, so neither file is lost. pathToOpen is the path, or the main file after a swap. False when the user
 // declines or the swap fails; otherwise whether pathToOpen exists.

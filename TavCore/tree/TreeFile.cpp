@@ -14,6 +14,7 @@
 #include "platform/com/memory.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
+#include "platform/win/file.h"
 #include "platform/win/path.h"
 #include "platform/win/safefile.h"
 
@@ -249,30 +250,19 @@ bool CFamilyTree::Write(const char16_t* path, const char16_t* encoding, IProgres
 HRESULT CFamilyTree::WriteZip(const char16_t* path, const char16_t* encoding, IProgressSrc* progress) {
     if (!path) return E_INVALIDARG;
     rebase_FileLinks(data_->folder_.c_str(), data_->folder_.c_str(), progress);
-    std::u16string gedcom = current_Path();
     TreeFormats& formats = tree_Formats();
     if (!formats.write_GEDCOM || !formats.write_ZipPackage) return log_Failure(kLogSource, E_NOTIMPL);
-    HRESULT hr = E_FAIL;
-    bool written = write_Safely(
-        gedcom.c_str(),
-        [&](const char16_t* temp) {
-            hr = formats.write_GEDCOM(*this, temp, progress, encoding, 1);
-            return SUCCEEDED(hr);
-        },
-        true);
-    if (!written) return log_Failure(kLogSource, FAILED(hr) ? hr : E_FAIL);
+    // The package gets a GEDCOM file of its own, so the family file on disk stays as it is; the folder and
+    // the file go when this returns, whatever happened.
+    win::CTempFolder temp(u"tavzip");
+    if (temp.get_Path().empty()) return log_Failure(kLogSource, E_FAIL);
+    const std::u16string gedcom = temp.get_Path(data_->fileName_.empty() ? u"family.ged" : data_->fileName_);
+    HRESULT hr = formats.write_GEDCOM(*this, gedcom.c_str(), progress, encoding, 1);
+    if (FAILED(hr)) return log_Failure(kLogSource, hr);
     if (progress)
         progress->set_Message(format_String(kTextZipMessage, copy_Of(general().get_NamePart(path)).c_str()));
-    hr = E_FAIL;
-    written = write_Safely(
-        path,
-        [&](const char16_t* temp) {
-            hr = formats.write_ZipPackage(*this, temp, gedcom.c_str(), progress);
-            return SUCCEEDED(hr);
-        },
-        false);
-    if (written) data_->modified_ = false;
-    return written ? S_OK : (FAILED(hr) ? hr : E_FAIL);
+    // The family file keeps its unsaved changes: the modified flag stays.
+    return formats.write_ZipPackage(*this, path, gedcom.c_str(), progress);
 }
 
 // ---- persistence faces

@@ -48,6 +48,11 @@ public:
     bool ask_YesNo(std::u16string_view question, std::u16string_view caption) override {
         return UiDispatcher::instance().send([&] { return show_YesNo(question, caption); }).value_or(false);
     }
+    Answer ask_YesNoCancel(std::u16string_view question, std::u16string_view caption, HWND) override {
+        return UiDispatcher::instance()
+            .send([&] { return show_YesNoCancel(question, caption); })
+            .value_or(Answer::cancel);
+    }
     void show_Information(std::u16string_view text, std::u16string_view caption, HWND) override {
         UiDispatcher::instance().send([&] {
             ui::show_Information(text, caption);

@@ -33,6 +33,19 @@ bool show_YesNo(std::u16string_view question, std::u16string_view caption) {
     return dialog.ShowModal() == wxID_YES;
 }
 
+Answer show_YesNoCancel(std::u16string_view question, std::u16string_view caption) {
+    wxMessageDialog dialog(default_Owner(), to_Wx(question), to_Wx(caption),
+                           wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    switch (dialog.ShowModal()) {
+        case wxID_YES:
+            return Answer::yes;
+        case wxID_NO:
+            return Answer::no;
+        default:
+            return Answer::cancel;
+    }
+}
+
 void show_Information(std::u16string_view text, std::u16string_view caption) {
     wxMessageDialog dialog(default_Owner(), to_Wx(text), to_Wx(caption), wxOK | wxICON_INFORMATION);
     dialog.ShowModal();

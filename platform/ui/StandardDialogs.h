@@ -15,6 +15,7 @@ namespace ui {
 wxWindow* default_Owner();
 
 bool show_YesNo(std::u16string_view question, std::u16string_view caption);
+Answer show_YesNoCancel(std::u16string_view question, std::u16string_view caption);
 void show_Information(std::u16string_view text, std::u16string_view caption);
 std::optional<std::u16string> show_FileDialog(const FileDialogRequest& request);
 std::optional<std::u16string> show_FolderDialog(std::u16string_view title, std::u16string_view initial);

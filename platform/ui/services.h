@@ -37,6 +37,9 @@ struct PrintSetupRequest {
     HWND owner = nullptr;
 };
 
+// The answers of a Yes/No/Cancel question.
+enum class Answer { yes, no, cancel };
+
 class IGuiServices {
 public:
     // Starts the toolkit once per process: in the program's own UI thread when the program runs one, else in
@@ -81,6 +84,9 @@ public:
     // display.
     virtual bool show_Help(std::u16string_view book, std::u16string_view topic) = 0;
     virtual bool search_Help(std::u16string_view book, std::u16string_view query) = 0;
+    // A Yes/No/Cancel question with a question icon over the owner (or the active window), from any thread;
+    // cancel when there is no display.
+    virtual Answer ask_YesNoCancel(std::u16string_view question, std::u16string_view caption, HWND owner) = 0;
 
 protected:
     ~IGuiServices() = default;
