@@ -1,9 +1,11 @@
 // Reading a GEDCOM file into a family tree: the record loop over the decoded text, the renumbering of persons
 // whose number an earlier record took, and the link pass that turns the families' xrefs into persons. What
 // the file gets wrong is listed in the core's message list; the read goes on.
+#include <algorithm>
 #include <cstdarg>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -13,6 +15,10 @@
 #include "TavCore/gedcom/CGedcomParser.h"
 #include "TavCore/gedcom/GedcomReader.h"
 #include "TavCore/links/PersonLinks.h"
+#include "TavCore/model/IFeatureCatalog.h"
+#include "TavCore/model/IFeatureList.h"
+#include "TavCore/model/IFeatureListCollection.h"
+#include "TavCore/model/IFeatureNotify.h"
 #include "TavCore/model/ISource.h"
 #include "TavCore/module/CoreLog.h"
 #include "TavCore/module/CoreModule.h"
@@ -34,6 +40,7 @@ constexpr const char16_t* kProblemSource = u".\\GedcomReader";
 constexpr ULONG kReaderUnits = 512;
 constexpr LONG kRecordRange = 1;
 constexpr LONG kFamilyRange = 2;
+constexpr std::size_t kCharactersPerRecord = 128;
 
 enum : UINT {
     kTextLinking = 4115,
@@ -128,6 +135,12 @@ private:
     LONG shown_ = -1;
 };
 
+// The record line's xref, terminated in the parser's text; empty without one.
+std::u16string_view xref_Of(const CGedcomParser& parser) {
+    const char16_t* xref = parser.get_Line()->xref_;
+    return xref ? std::u16string_view(xref) : std::u16string_view(u"");
+}
+
 struct PendingFamily {
     CFamily* family;
     FamilyRefs refs;
@@ -144,6 +157,8 @@ private:
     void read_Person(CGedcomParser& parser);
     void read_FamilyRecord(CGedcomParser& parser);
     void read_Source(CGedcomParser& parser);
+    // Tells the listeners of every feature list that its list was reset: the read filled the lists anew.
+    void finish_Read();
     void take_Title(const std::u16string& file);
     // Gives every person whose number an earlier person took, or who has none, a free number.
     void renumber_Persons();
@@ -152,12 +167,13 @@ private:
     HRESULT link_Families();
     void report_AncestorLoops();
     // The person of the xref; a pointer to a missing record makes the person, once per xref.
-    CPerson* resolve(const std::u16string& xref, LONG sex);
+    CPerson* resolve(std::u16string_view xref, LONG sex);
     CPerson* placeholder(LONG sex);
 
     CFamilyTree& tree_;
     IProgressSrc* progress_;
-    std::unordered_map<std::u16string, CPerson*> persons_;
+    // Keys lie in the parser's text (or in the publishers' xrefs), which outlive the read.
+    std::unordered_map<std::u16string_view, CPerson*> persons_;
     std::vector<PendingFamily> families_;
     std::vector<PublisherRef> publishers_;
     // Numbers taken, filled only when the numbers reach the top.
@@ -167,26 +183,26 @@ private:
 };
 
 void CGedcomRead::read_Person(CGedcomParser& parser) {
-    const std::u16string xref(text::view(parser.get_Line()->xref_));
+    const std::u16string_view xref = xref_Of(parser);
     CPerson* person = nullptr;
     if (!read_Individual(&parser, &person, &tree_) || !tree_.data().persons_.array_Add(person)) {
         delete person;
         log_Failed(kReaderLog);
-        add_Problem(kTextFailedRecord, u"INDI", xref.c_str());
+        add_Problem(kTextFailedRecord, u"INDI", xref.data());
         return;
     }
     if (xref.empty()) return;
-    if (!persons_.emplace(xref, person).second) add_Problem(kTextDuplicateXref, xref.c_str());
+    if (!persons_.emplace(xref, person).second) add_Problem(kTextDuplicateXref, xref.data());
 }
 
 void CGedcomRead::read_FamilyRecord(CGedcomParser& parser) {
-    const std::u16string xref(text::view(parser.get_Line()->xref_));
+    const std::u16string_view xref = xref_Of(parser);
     PendingFamily pending{nullptr, {}};
     if (!read_Family(&pending.family, &pending.refs, &parser, &tree_) ||
         !tree_.data().families_.array_Add(pending.family)) {
         delete pending.family;
         log_Failed(kReaderLog);
-        add_Problem(kTextFailedRecord, u"FAM", xref.c_str());
+        add_Problem(kTextFailedRecord, u"FAM", xref.data());
         return;
     }
     families_.push_back(std::move(pending));
@@ -194,12 +210,28 @@ void CGedcomRead::read_FamilyRecord(CGedcomParser& parser) {
 
 // A source record that fails is passed over like a person: what was read stays.
 void CGedcomRead::read_Source(CGedcomParser& parser) {
-    const std::u16string xref(text::view(parser.get_Line()->xref_));
+    const std::u16string_view xref = xref_Of(parser);
     ComPtr<ISource> source;
     HRESULT hr = read_SourceRecord(static_cast<ISourceable*>(&tree_), &parser, &source, &publishers_);
     if (SUCCEEDED(hr)) return;
     log_Failure(kReaderLog, hr);
-    add_Problem(kTextFailedRecord, u"SOUR", xref.c_str());
+    add_Problem(kTextFailedRecord, u"SOUR", xref.data());
+}
+
+void CGedcomRead::finish_Read() {
+    ComPtr<IFeatureCatalog> catalog;
+    ComPtr<IFeatureListCollection> lists;
+    LONG count = 0;
+    if (FAILED(tree_.QueryInterface(IID_PPV_ARGS(&catalog))) || FAILED(catalog->get_Lists(&lists)) ||
+        FAILED(lists->get_Count(&count)))
+        return;
+    for (LONG index = 1; index <= count; ++index) {
+        ComPtr<IFeatureList> list;
+        ComPtr<IFeatureNotify> notify;
+        if (SUCCEEDED(lists->get_Item(index, &list)) &&
+            SUCCEEDED(list->QueryInterface(IID_PPV_ARGS(&notify))))
+            notify->OnFeaturesReset(list.Get());
+    }
 }
 
 void CGedcomRead::take_Title(const std::u16string& file) {
@@ -240,8 +272,9 @@ void CGedcomRead::renumber_Persons() {
 void CGedcomRead::give_Numbers(const std::vector<CPerson*>& clashes) {
     // The record's xref names the person in the message.
     std::unordered_map<const CPerson*, const char16_t*> xrefs;
+    xrefs.reserve(persons_.size());
     for (const auto& [xref, person] : persons_)
-        xrefs.emplace(person, xref.c_str());
+        xrefs.emplace(person, xref.data());
     for (CPerson* person : clashes) {
         const LONG before = person->id();
         const LONG number = free_Number();
@@ -255,12 +288,12 @@ CPerson* CGedcomRead::placeholder(LONG sex) {
     return new_PlaceholderPerson(sex, &tree_, nullptr, nullptr);
 }
 
-CPerson* CGedcomRead::resolve(const std::u16string& xref, LONG sex) {
+CPerson* CGedcomRead::resolve(std::u16string_view xref, LONG sex) {
     if (xref.empty()) return nullptr;
     auto found = persons_.find(xref);
     if (found != persons_.end()) return found->second;
-    add_Problem(kTextMissingRecord, xref.c_str());
-    LONG number = parse_XrefId(xref.c_str());
+    add_Problem(kTextMissingRecord, xref.data());
+    LONG number = parse_XrefId(xref.data());
     if (number <= 0 || tree_.find_PersonById(number)) number = tree_.next_PersonId();
     CPerson* person = tree_.new_Person(number, sex);
     if (person) persons_.emplace(xref, person);
@@ -292,7 +325,7 @@ HRESULT CGedcomRead::link_Families() {
         for (auto child = pending->refs.children.rbegin(); child != pending->refs.children.rend(); ++child) {
             auto found = persons_.find(*child);
             if (found == persons_.end()) {
-                add_Problem(kTextMissingRecord, child->c_str());
+                add_Problem(kTextMissingRecord, child->data());
                 continue;
             }
             CPerson* person = found->second;
@@ -354,6 +387,8 @@ void CGedcomRead::report_AncestorLoops() {
 
 HRESULT CGedcomRead::read(CGedcomParser& parser) {
     if (!tree_.clear()) return log_Failure(kReaderLog, E_OUTOFMEMORY);
+    // Room for the persons at once: a record takes well over a hundred characters.
+    persons_.reserve(std::size_t(std::max<LONG>(parser.get_Length(), 0)) / kCharactersPerRecord);
     bool cancelled = false;
     {
         CProgressRange range(progress_, kRecordRange, parser.get_Length(), kTextReading);
@@ -372,6 +407,7 @@ HRESULT CGedcomRead::read(CGedcomParser& parser) {
             range.set(parser.get_Position());
         }
     }
+    finish_Read();
     list_Damage(parser.get_Damage());
     if (cancelled) {
         tree_.clear();
@@ -386,10 +422,11 @@ HRESULT CGedcomRead::read(CGedcomParser& parser) {
 
 }  // namespace
 
-HRESULT read_GedcomReader(CFamilyTree& tree, IReader* reader, IProgressSrc* progress) {
+HRESULT read_GedcomReader(CFamilyTree& tree, IReader* reader, IProgressSrc* progress,
+                          std::size_t expectedUnits) {
     CCoreModule::get().get_Messages().clear();
     CReaderParser parser;
-    HRESULT hr = parser.open_Stream(reader);
+    HRESULT hr = parser.open_Stream(reader, expectedUnits);
     if (FAILED(hr)) {
         list_Damage(parser.get_Damage());
         return log_Failure(kReaderLog, hr);
@@ -410,7 +447,13 @@ HRESULT read_GedcomStream(CFamilyTree& tree, IStream* stream, IProgressSrc* prog
     HRESULT hr =
         sniffer ? CreateStreamReaderCallback(&reader, stream, sniffer.Get(), kReaderUnits) : E_OUTOFMEMORY;
     if (FAILED(hr)) return log_Failure(kReaderLog, hr);
-    return read_GedcomReader(tree, reader.Get(), progress);
+    // Each byte gives at most one character.
+    STATSTG stat{};
+    const std::size_t expected = SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME)) &&
+                                         stat.cbSize.QuadPart <= std::numeric_limits<ULONG>::max()
+                                     ? std::size_t(stat.cbSize.QuadPart)
+                                     : 0;
+    return read_GedcomReader(tree, reader.Get(), progress, expected);
 }
 
 HRESULT read_GedcomFile(CFamilyTree& tree, const char16_t* path, IProgressSrc* progress) {
