@@ -13,6 +13,7 @@
 #include "TavCore/events/CEventTypeList.h"
 #include "TavCore/gedcom/CGedcomCharsetSniffer.h"
 #include "TavCore/gedcom/CGedcomParser.h"
+#include "TavCore/gedcom/CXrefIndex.h"
 #include "TavCore/gedcom/GedcomReader.h"
 #include "TavCore/links/PersonLinks.h"
 #include "TavCore/model/IFeatureCatalog.h"
@@ -40,7 +41,7 @@ constexpr const char16_t* kProblemSource = u".\\GedcomReader";
 constexpr ULONG kReaderUnits = 512;
 constexpr LONG kRecordRange = 1;
 constexpr LONG kFamilyRange = 2;
-constexpr std::size_t kCharactersPerRecord = 128;
+constexpr std::size_t kCharactersPerRecord = 192;
 
 enum : UINT {
     kTextLinking = 4115,
@@ -173,7 +174,7 @@ private:
     CFamilyTree& tree_;
     IProgressSrc* progress_;
     // Keys lie in the parser's text (or in the publishers' xrefs), which outlive the read.
-    std::unordered_map<std::u16string_view, CPerson*> persons_;
+    CXrefIndex<CPerson> persons_;
     std::vector<PendingFamily> families_;
     std::vector<PublisherRef> publishers_;
     // Numbers taken, filled only when the numbers reach the top.
@@ -192,7 +193,7 @@ void CGedcomRead::read_Person(CGedcomParser& parser) {
         return;
     }
     if (xref.empty()) return;
-    if (!persons_.emplace(xref, person).second) add_Problem(kTextDuplicateXref, xref.data());
+    if (!persons_.insert(xref, person)) add_Problem(kTextDuplicateXref, xref.data());
 }
 
 void CGedcomRead::read_FamilyRecord(CGedcomParser& parser) {
@@ -272,15 +273,17 @@ void CGedcomRead::renumber_Persons() {
 void CGedcomRead::give_Numbers(const std::vector<CPerson*>& clashes) {
     // The record's xref names the person in the message.
     std::unordered_map<const CPerson*, const char16_t*> xrefs;
-    xrefs.reserve(persons_.size());
-    for (const auto& [xref, person] : persons_)
-        xrefs.emplace(person, xref.data());
+    for (const CPerson* person : clashes)
+        xrefs.emplace(person, u"");
+    persons_.for_Each([&](std::u16string_view xref, const CPerson* person) {
+        auto clash = xrefs.find(person);
+        if (clash != xrefs.end()) clash->second = xref.data();
+    });
     for (CPerson* person : clashes) {
         const LONG before = person->id();
         const LONG number = free_Number();
         person->set_Id(number);
-        auto xref = xrefs.find(person);
-        add_Problem(kTextRenumbered, xref == xrefs.end() ? u"" : xref->second, int(before), int(number));
+        add_Problem(kTextRenumbered, xrefs[person], int(before), int(number));
     }
 }
 
@@ -290,13 +293,12 @@ CPerson* CGedcomRead::placeholder(LONG sex) {
 
 CPerson* CGedcomRead::resolve(std::u16string_view xref, LONG sex) {
     if (xref.empty()) return nullptr;
-    auto found = persons_.find(xref);
-    if (found != persons_.end()) return found->second;
+    if (CPerson* found = persons_.find(xref)) return found;
     add_Problem(kTextMissingRecord, xref.data());
     LONG number = parse_XrefId(xref.data());
     if (number <= 0 || tree_.find_PersonById(number)) number = tree_.next_PersonId();
     CPerson* person = tree_.new_Person(number, sex);
-    if (person) persons_.emplace(xref, person);
+    if (person) persons_.insert(xref, person);
     return person;
 }
 
@@ -323,12 +325,11 @@ HRESULT CGedcomRead::link_Families() {
         husband->add_Family(family);
         if (wife != husband) wife->add_Family(family);
         for (auto child = pending->refs.children.rbegin(); child != pending->refs.children.rend(); ++child) {
-            auto found = persons_.find(*child);
-            if (found == persons_.end()) {
+            CPerson* person = persons_.find(*child);
+            if (!person) {
                 add_Problem(kTextMissingRecord, child->data());
                 continue;
             }
-            CPerson* person = found->second;
             if (family->insert_Child(person) != person) continue;
             person->set_Parents(husband, wife);
         }
@@ -339,11 +340,10 @@ HRESULT CGedcomRead::link_Families() {
     report_AncestorLoops();
     // Publishers name persons of the file; a missing one stays unset.
     for (const PublisherRef& ref : publishers_) {
-        auto found = persons_.find(ref.xref);
-        if (found == persons_.end())
-            add_Problem(kTextMissingRecord, ref.xref.c_str());
+        if (CPerson* found = persons_.find(ref.xref))
+            ref.publisher->put_Person(found->person_Face());
         else
-            ref.publisher->put_Person(found->second->person_Face());
+            add_Problem(kTextMissingRecord, ref.xref.c_str());
     }
     return S_OK;
 }
@@ -352,16 +352,25 @@ HRESULT CGedcomRead::link_Families() {
 // a walk up the parent links with its own stack finds each such loop once.
 void CGedcomRead::report_AncestorLoops() {
     enum : char { kOnPath = 1, kDone = 2 };
-    std::unordered_map<const CPerson*, char> state;
-    state.reserve(std::size_t(tree_.persons().count()));
+    // The state of each person, found by the person's address in a sorted copy of the list.
+    std::vector<const CPerson*> order(tree_.persons().begin(), tree_.persons().end());
+    std::sort(order.begin(), order.end());
+    std::vector<char> states(order.size());
+    // A parent outside the list (none after a read) is kept apart.
+    std::unordered_map<const CPerson*, char> others;
+    auto state_Of = [&](const CPerson* person) -> char& {
+        auto found = std::lower_bound(order.begin(), order.end(), person);
+        return found != order.end() && *found == person ? states[std::size_t(found - order.begin())]
+                                                        : others[person];
+    };
     struct Step {
         CPerson* person;
         int next;
     };
     std::vector<Step> path;
     for (CPerson* start : tree_.persons()) {
-        if (state[start]) continue;
-        state[start] = kOnPath;
+        if (state_Of(start)) continue;
+        state_Of(start) = kOnPath;
         path.push_back({start, 0});
         while (!path.empty()) {
             Step& step = path.back();
@@ -369,12 +378,12 @@ void CGedcomRead::report_AncestorLoops() {
                               : step.next == 1 ? step.person->mother()
                                                : nullptr;
             if (step.next++ >= 2) {
-                state[step.person] = kDone;
+                state_Of(step.person) = kDone;
                 path.pop_back();
                 continue;
             }
             if (!parent) continue;
-            char& seen = state[parent];
+            char& seen = state_Of(parent);
             if (seen == kOnPath) {
                 tree_.add_PersonMessage(u"Person wurde fehlerhaft verkettet", parent);
             } else if (!seen) {
