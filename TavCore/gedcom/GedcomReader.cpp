@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdarg>
 #include <limits>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,7 +17,6 @@
 #include "TavCore/gedcom/CGedcomParser.h"
 #include "TavCore/gedcom/CXrefIndex.h"
 #include "TavCore/gedcom/GedcomReader.h"
-#include "TavCore/links/PersonLinks.h"
 #include "TavCore/model/IFeatureCatalog.h"
 #include "TavCore/model/IFeatureList.h"
 #include "TavCore/model/IFeatureListCollection.h"
@@ -28,6 +29,7 @@
 #include "TavCore/tree/TreeFormats.h"
 #include "platform/com/IProgressSrc.h"
 #include "platform/resources/resources.h"
+#include "platform/text/format.h"
 #include "platform/text/text.h"
 #include "platform/win/file.h"
 #include "streams/streams.h"
@@ -45,6 +47,7 @@ constexpr std::size_t kCharactersPerRecord = 192;
 
 enum : UINT {
     kTextLinking = 4115,
+    kTextPlaceholder = 4148,
     kTextChecking = 4395,
     kTextNoLevel = 4880,
     kTextHugeLevel = 4881,
@@ -169,7 +172,11 @@ private:
     void report_AncestorLoops();
     // The person of the xref; a pointer to a missing record makes the person, once per xref.
     CPerson* resolve(std::u16string_view xref, LONG sex);
+    // A placeholder partner of the next free number, named by it.
     CPerson* placeholder(LONG sex);
+    bool is_Taken(LONG number) const;
+    // Appends a person; the list is sorted again once linking is done.
+    CPerson* add_Person(LONG number, LONG sex);
 
     CFamilyTree& tree_;
     IProgressSrc* progress_;
@@ -178,7 +185,9 @@ private:
     std::vector<PendingFamily> families_;
     std::vector<PublisherRef> publishers_;
     // Numbers taken, filled only when the numbers reach the top.
-    std::unordered_set<LONG> numbers_;
+    // The record numbers after renumbering, sorted, and the numbers handed out since.
+    std::vector<LONG> recordNumbers_;
+    std::unordered_set<LONG> added_;
     LONG highest_ = 0;
     LONG lowestFree_ = 1;
 };
@@ -240,16 +249,31 @@ void CGedcomRead::take_Title(const std::u16string& file) {
     tree_.data().title_ = dot == std::u16string::npos ? file : file.substr(0, dot);
 }
 
+bool CGedcomRead::is_Taken(LONG number) const {
+    return std::binary_search(recordNumbers_.begin(), recordNumbers_.end(), number) || added_.count(number);
+}
+
 LONG CGedcomRead::free_Number() {
-    if (highest_ < std::numeric_limits<LONG>::max()) return ++highest_;
-    // The numbers reach the top: the lowest gap, which exists while fewer than 2^31 - 1 persons are read.
-    if (numbers_.empty())
-        for (const CPerson* person : tree_.persons())
-            numbers_.insert(person->id());
-    while (numbers_.count(lowestFree_))
-        ++lowestFree_;
-    numbers_.insert(lowestFree_);
-    return lowestFree_;
+    LONG number = 0;
+    if (highest_ < std::numeric_limits<LONG>::max()) {
+        number = ++highest_;
+    } else {
+        // The numbers reach the top: the lowest gap, which exists while fewer than 2^31 - 1 persons are read.
+        while (is_Taken(lowestFree_))
+            ++lowestFree_;
+        number = lowestFree_;
+    }
+    added_.insert(number);
+    return number;
+}
+
+CPerson* CGedcomRead::add_Person(LONG number, LONG sex) {
+    std::unique_ptr<CPerson> person(new (std::nothrow) CPerson(&tree_, number));
+    if (!person || !tree_.data().persons_.array_Add(person.get())) return nullptr;
+    person->set_Sex(sex);
+    added_.insert(number);
+    highest_ = std::max(highest_, number);
+    return person.release();
 }
 
 void CGedcomRead::renumber_Persons() {
@@ -257,15 +281,18 @@ void CGedcomRead::renumber_Persons() {
     // A stable sort keeps the file's order among equal numbers: the first record keeps its number.
     persons.sort();
     std::vector<CPerson*> clashes;
+    recordNumbers_.reserve(std::size_t(persons.count()));
     LONG previous = 0;
     for (CPerson* person : persons) {
-        if (person->id() > 0 && person->id() != previous)
+        if (person->id() > 0 && person->id() != previous) {
             previous = person->id();
-        else
+            recordNumbers_.push_back(previous);
+        } else {
             clashes.push_back(person);
+        }
     }
+    highest_ = recordNumbers_.empty() ? 0 : recordNumbers_.back();
     if (clashes.empty()) return;
-    highest_ = persons[persons.count() - 1]->id();
     give_Numbers(clashes);
     persons.sort();
 }
@@ -288,7 +315,11 @@ void CGedcomRead::give_Numbers(const std::vector<CPerson*>& clashes) {
 }
 
 CPerson* CGedcomRead::placeholder(LONG sex) {
-    return new_PlaceholderPerson(sex, &tree_, nullptr, nullptr);
+    const LONG number = free_Number();
+    CPerson* person = add_Person(number, sex);
+    if (person)
+        person->set_Names(text::format(u"%s%d", load_String(kTextPlaceholder), int(number)).c_str(), u"");
+    return person;
 }
 
 CPerson* CGedcomRead::resolve(std::u16string_view xref, LONG sex) {
@@ -296,8 +327,8 @@ CPerson* CGedcomRead::resolve(std::u16string_view xref, LONG sex) {
     if (CPerson* found = persons_.find(xref)) return found;
     add_Problem(kTextMissingRecord, xref.data());
     LONG number = parse_XrefId(xref.data());
-    if (number <= 0 || tree_.find_PersonById(number)) number = tree_.next_PersonId();
-    CPerson* person = tree_.new_Person(number, sex);
+    if (number <= 0 || is_Taken(number)) number = free_Number();
+    CPerson* person = add_Person(number, sex);
     if (person) persons_.insert(xref, person);
     return person;
 }
@@ -335,6 +366,7 @@ HRESULT CGedcomRead::link_Families() {
         }
         range.set(++done);
     }
+    if (!added_.empty()) tree_.data().persons_.sort();
     if (progress_) progress_->set_Message(load_String(kTextChecking));
     tree_.check_Links();
     report_AncestorLoops();

@@ -1,7 +1,8 @@
-// What a GEDCOM read tells the tree's listeners once its records are in: every feature list of the tree
-// reports a reset, so that views over places, occupations and names fetch them anew.
+// What a GEDCOM read does once its records are in: every feature list of the tree reports a reset to the
+// tree's listeners, and linking numbers the persons it makes without clashes, the list sorted by number.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,10 @@
 #include "TavCore/model/IFeatureEvents.h"
 #include "TavCore/model/IFeatureList.h"
 #include "TavCore/model/IFeatureListCollection.h"
+#include "TavCore/persons/CFamily.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "TavCore/tree/CFamilyTree.h"
+#include "platform/text/text.h"
 #include "streams/streams.h"
 
 namespace {
@@ -64,6 +68,28 @@ TEST(GedcomReadNotify, EveryFeatureListReportsAResetAfterTheRead) {
     listener->sources.clear();
     EXPECT_TRUE(FAILED(read_Text(tree.Get(), "")));
     EXPECT_TRUE(listener->sources.empty());
+}
+
+// Numbers at the top: the persons linking makes take the lowest gaps, each its own, and a pointer to a
+// missing record whose number is taken gets a free one. Families link from the last to the first.
+TEST(GedcomReadFinish, PersonsMadeWhileLinkingTakeFreeNumbersInOrder) {
+    ComPtr<IFamilyTree> face = coretest::new_Tree();
+    ASSERT_EQ(read_Text(face.Get(),
+                        "0 HEAD\n0 @I2147483647@ INDI\n0 @I1@ INDI\n0 @F1@ FAM\n1 WIFE @I1@\n"
+                        "0 @F2@ FAM\n1 HUSB @X1@\n0 @F3@ FAM\n1 MARR\n0 TRLR\n"),
+              S_OK);
+    core::CFamilyTree& tree = *coretest::tree_Of(face.Get());
+    std::vector<LONG> numbers;
+    for (const core::CPerson* person : tree.persons())
+        numbers.push_back(person->id());
+    EXPECT_EQ(numbers, (std::vector<LONG>{1, 2, 3, 4, 5, 6, std::numeric_limits<LONG>::max()}));
+    for (LONG number : numbers)
+        EXPECT_EQ(tree.find_PersonById(number)->id(), number);
+    const core::CFamily* f2 = tree.families()[1];
+    EXPECT_EQ(f2->husband()->id(), 4);
+    EXPECT_EQ(f2->husband()->sex(), 1);
+    EXPECT_EQ(text::to_Utf8(text::view(f2->wife()->name().get_GivenName())), "Person5");
+    EXPECT_EQ(text::to_Utf8(text::view(tree.families()[0]->husband()->name().get_GivenName())), "Person6");
 }
 
 }  // namespace
