@@ -184,7 +184,6 @@ private:
     CXrefIndex<CPerson> persons_;
     std::vector<PendingFamily> families_;
     std::vector<PublisherRef> publishers_;
-    // Numbers taken, filled only when the numbers reach the top.
     // The record numbers after renumbering, sorted, and the numbers handed out since.
     std::vector<LONG> recordNumbers_;
     std::unordered_set<LONG> added_;
