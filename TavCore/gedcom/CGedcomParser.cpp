@@ -59,7 +59,7 @@ bool CGedcomParser::read_Header() {
     return true;
 }
 
-HRESULT CGedcomParser::open_Stream(IReader* reader) {
+HRESULT CGedcomParser::open_Stream(IReader* reader, std::size_t expectedUnits) {
     close();
     damage_.clear();
     fileName_.clear();
@@ -68,7 +68,10 @@ HRESULT CGedcomParser::open_Stream(IReader* reader) {
     if (!reader) return E_POINTER;
     CWideBuffer whole;
     std::vector<char16_t> block(kReadUnits);
-    if (!whole.reserve(kScratchUnits)) return E_OUTOFMEMORY;
+    // A wrong guess costs nothing but memory: the buffer still grows past it. One unit more holds the zero.
+    if (!whole.reserve(expectedUnits + 1 > kScratchUnits ? expectedUnits + 1 : kScratchUnits) &&
+        !whole.reserve(kScratchUnits))
+        return E_OUTOFMEMORY;
     for (;;) {
         ULONG read = 0;
         HRESULT hr = reader->Read(block.data(), kReadUnits, &read);

@@ -3,6 +3,7 @@
 // and replaces the hook for the header's SCHEMA record.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -32,8 +33,8 @@ public:
     virtual bool read_Header();
 
     // Reads the whole text, its first line and the header. E_FAIL when no line has a level; a read error of
-    // the reader as it is.
-    HRESULT open_Stream(IReader* reader);
+    // the reader as it is. expectedUnits, when known, is reserved at once instead of growing the text.
+    HRESULT open_Stream(IReader* reader, std::size_t expectedUnits = 0);
     const CGedcomLine* first_Record();
     // The next line at exactly that level, or null when the enclosing record ends.
     const CGedcomLine* next_Record(ULONG level);

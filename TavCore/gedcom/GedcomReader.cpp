@@ -1,9 +1,13 @@
 // Reading a GEDCOM file into a family tree: the record loop over the decoded text, the renumbering of persons
 // whose number an earlier record took, and the link pass that turns the families' xrefs into persons. What
 // the file gets wrong is listed in the core's message list; the read goes on.
+#include <algorithm>
 #include <cstdarg>
 #include <limits>
+#include <memory>
+#include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -11,8 +15,12 @@
 #include "TavCore/events/CEventTypeList.h"
 #include "TavCore/gedcom/CGedcomCharsetSniffer.h"
 #include "TavCore/gedcom/CGedcomParser.h"
+#include "TavCore/gedcom/CXrefIndex.h"
 #include "TavCore/gedcom/GedcomReader.h"
-#include "TavCore/links/PersonLinks.h"
+#include "TavCore/model/IFeatureCatalog.h"
+#include "TavCore/model/IFeatureList.h"
+#include "TavCore/model/IFeatureListCollection.h"
+#include "TavCore/model/IFeatureNotify.h"
 #include "TavCore/model/ISource.h"
 #include "TavCore/module/CoreLog.h"
 #include "TavCore/module/CoreModule.h"
@@ -21,6 +29,7 @@
 #include "TavCore/tree/TreeFormats.h"
 #include "platform/com/IProgressSrc.h"
 #include "platform/resources/resources.h"
+#include "platform/text/format.h"
 #include "platform/text/text.h"
 #include "platform/win/file.h"
 #include "streams/streams.h"
@@ -34,9 +43,11 @@ constexpr const char16_t* kProblemSource = u".\\GedcomReader";
 constexpr ULONG kReaderUnits = 512;
 constexpr LONG kRecordRange = 1;
 constexpr LONG kFamilyRange = 2;
+constexpr std::size_t kCharactersPerRecord = 192;
 
 enum : UINT {
     kTextLinking = 4115,
+    kTextPlaceholder = 4148,
     kTextChecking = 4395,
     kTextNoLevel = 4880,
     kTextHugeLevel = 4881,
@@ -128,6 +139,12 @@ private:
     LONG shown_ = -1;
 };
 
+// The record line's xref, terminated in the parser's text; empty without one.
+std::u16string_view xref_Of(const CGedcomParser& parser) {
+    const char16_t* xref = parser.get_Line()->xref_;
+    return xref ? std::u16string_view(xref) : std::u16string_view(u"");
+}
+
 struct PendingFamily {
     CFamily* family;
     FamilyRefs refs;
@@ -144,6 +161,8 @@ private:
     void read_Person(CGedcomParser& parser);
     void read_FamilyRecord(CGedcomParser& parser);
     void read_Source(CGedcomParser& parser);
+    // Tells the listeners of every feature list that its list was reset: the read filled the lists anew.
+    void finish_Read();
     void take_Title(const std::u16string& file);
     // Gives every person whose number an earlier person took, or who has none, a free number.
     void renumber_Persons();
@@ -152,41 +171,47 @@ private:
     HRESULT link_Families();
     void report_AncestorLoops();
     // The person of the xref; a pointer to a missing record makes the person, once per xref.
-    CPerson* resolve(const std::u16string& xref, LONG sex);
+    CPerson* resolve(std::u16string_view xref, LONG sex);
+    // A placeholder partner of the next free number, named by it.
     CPerson* placeholder(LONG sex);
+    bool is_Taken(LONG number) const;
+    // Appends a person; the list is sorted again once linking is done.
+    CPerson* add_Person(LONG number, LONG sex);
 
     CFamilyTree& tree_;
     IProgressSrc* progress_;
-    std::unordered_map<std::u16string, CPerson*> persons_;
+    // Keys lie in the parser's text (or in the publishers' xrefs), which outlive the read.
+    CXrefIndex<CPerson> persons_;
     std::vector<PendingFamily> families_;
     std::vector<PublisherRef> publishers_;
-    // Numbers taken, filled only when the numbers reach the top.
-    std::unordered_set<LONG> numbers_;
+    // The record numbers after renumbering, sorted, and the numbers handed out since.
+    std::vector<LONG> recordNumbers_;
+    std::unordered_set<LONG> added_;
     LONG highest_ = 0;
     LONG lowestFree_ = 1;
 };
 
 void CGedcomRead::read_Person(CGedcomParser& parser) {
-    const std::u16string xref(text::view(parser.get_Line()->xref_));
+    const std::u16string_view xref = xref_Of(parser);
     CPerson* person = nullptr;
     if (!read_Individual(&parser, &person, &tree_) || !tree_.data().persons_.array_Add(person)) {
         delete person;
         log_Failed(kReaderLog);
-        add_Problem(kTextFailedRecord, u"INDI", xref.c_str());
+        add_Problem(kTextFailedRecord, u"INDI", xref.data());
         return;
     }
     if (xref.empty()) return;
-    if (!persons_.emplace(xref, person).second) add_Problem(kTextDuplicateXref, xref.c_str());
+    if (!persons_.insert(xref, person)) add_Problem(kTextDuplicateXref, xref.data());
 }
 
 void CGedcomRead::read_FamilyRecord(CGedcomParser& parser) {
-    const std::u16string xref(text::view(parser.get_Line()->xref_));
+    const std::u16string_view xref = xref_Of(parser);
     PendingFamily pending{nullptr, {}};
     if (!read_Family(&pending.family, &pending.refs, &parser, &tree_) ||
         !tree_.data().families_.array_Add(pending.family)) {
         delete pending.family;
         log_Failed(kReaderLog);
-        add_Problem(kTextFailedRecord, u"FAM", xref.c_str());
+        add_Problem(kTextFailedRecord, u"FAM", xref.data());
         return;
     }
     families_.push_back(std::move(pending));
@@ -194,12 +219,28 @@ void CGedcomRead::read_FamilyRecord(CGedcomParser& parser) {
 
 // A source record that fails is passed over like a person: what was read stays.
 void CGedcomRead::read_Source(CGedcomParser& parser) {
-    const std::u16string xref(text::view(parser.get_Line()->xref_));
+    const std::u16string_view xref = xref_Of(parser);
     ComPtr<ISource> source;
     HRESULT hr = read_SourceRecord(static_cast<ISourceable*>(&tree_), &parser, &source, &publishers_);
     if (SUCCEEDED(hr)) return;
     log_Failure(kReaderLog, hr);
-    add_Problem(kTextFailedRecord, u"SOUR", xref.c_str());
+    add_Problem(kTextFailedRecord, u"SOUR", xref.data());
+}
+
+void CGedcomRead::finish_Read() {
+    ComPtr<IFeatureCatalog> catalog;
+    ComPtr<IFeatureListCollection> lists;
+    LONG count = 0;
+    if (FAILED(tree_.QueryInterface(IID_PPV_ARGS(&catalog))) || FAILED(catalog->get_Lists(&lists)) ||
+        FAILED(lists->get_Count(&count)))
+        return;
+    for (LONG index = 1; index <= count; ++index) {
+        ComPtr<IFeatureList> list;
+        ComPtr<IFeatureNotify> notify;
+        if (SUCCEEDED(lists->get_Item(index, &list)) &&
+            SUCCEEDED(list->QueryInterface(IID_PPV_ARGS(&notify))))
+            notify->OnFeaturesReset(list.Get());
+    }
 }
 
 void CGedcomRead::take_Title(const std::u16string& file) {
@@ -207,16 +248,31 @@ void CGedcomRead::take_Title(const std::u16string& file) {
     tree_.data().title_ = dot == std::u16string::npos ? file : file.substr(0, dot);
 }
 
+bool CGedcomRead::is_Taken(LONG number) const {
+    return std::binary_search(recordNumbers_.begin(), recordNumbers_.end(), number) || added_.count(number);
+}
+
 LONG CGedcomRead::free_Number() {
-    if (highest_ < std::numeric_limits<LONG>::max()) return ++highest_;
-    // The numbers reach the top: the lowest gap, which exists while fewer than 2^31 - 1 persons are read.
-    if (numbers_.empty())
-        for (const CPerson* person : tree_.persons())
-            numbers_.insert(person->id());
-    while (numbers_.count(lowestFree_))
-        ++lowestFree_;
-    numbers_.insert(lowestFree_);
-    return lowestFree_;
+    LONG number = 0;
+    if (highest_ < std::numeric_limits<LONG>::max()) {
+        number = ++highest_;
+    } else {
+        // The numbers reach the top: the lowest gap, which exists while fewer than 2^31 - 1 persons are read.
+        while (is_Taken(lowestFree_))
+            ++lowestFree_;
+        number = lowestFree_;
+    }
+    added_.insert(number);
+    return number;
+}
+
+CPerson* CGedcomRead::add_Person(LONG number, LONG sex) {
+    std::unique_ptr<CPerson> person(new (std::nothrow) CPerson(&tree_, number));
+    if (!person || !tree_.data().persons_.array_Add(person.get())) return nullptr;
+    person->set_Sex(sex);
+    added_.insert(number);
+    highest_ = std::max(highest_, number);
+    return person.release();
 }
 
 void CGedcomRead::renumber_Persons() {
@@ -224,15 +280,18 @@ void CGedcomRead::renumber_Persons() {
     // A stable sort keeps the file's order among equal numbers: the first record keeps its number.
     persons.sort();
     std::vector<CPerson*> clashes;
+    recordNumbers_.reserve(std::size_t(persons.count()));
     LONG previous = 0;
     for (CPerson* person : persons) {
-        if (person->id() > 0 && person->id() != previous)
+        if (person->id() > 0 && person->id() != previous) {
             previous = person->id();
-        else
+            recordNumbers_.push_back(previous);
+        } else {
             clashes.push_back(person);
+        }
     }
+    highest_ = recordNumbers_.empty() ? 0 : recordNumbers_.back();
     if (clashes.empty()) return;
-    highest_ = persons[persons.count() - 1]->id();
     give_Numbers(clashes);
     persons.sort();
 }
@@ -240,30 +299,36 @@ void CGedcomRead::renumber_Persons() {
 void CGedcomRead::give_Numbers(const std::vector<CPerson*>& clashes) {
     // The record's xref names the person in the message.
     std::unordered_map<const CPerson*, const char16_t*> xrefs;
-    for (const auto& [xref, person] : persons_)
-        xrefs.emplace(person, xref.c_str());
+    for (const CPerson* person : clashes)
+        xrefs.emplace(person, u"");
+    persons_.for_Each([&](std::u16string_view xref, const CPerson* person) {
+        auto clash = xrefs.find(person);
+        if (clash != xrefs.end()) clash->second = xref.data();
+    });
     for (CPerson* person : clashes) {
         const LONG before = person->id();
         const LONG number = free_Number();
         person->set_Id(number);
-        auto xref = xrefs.find(person);
-        add_Problem(kTextRenumbered, xref == xrefs.end() ? u"" : xref->second, int(before), int(number));
+        add_Problem(kTextRenumbered, xrefs[person], int(before), int(number));
     }
 }
 
 CPerson* CGedcomRead::placeholder(LONG sex) {
-    return new_PlaceholderPerson(sex, &tree_, nullptr, nullptr);
+    const LONG number = free_Number();
+    CPerson* person = add_Person(number, sex);
+    if (person)
+        person->set_Names(text::format(u"%s%d", load_String(kTextPlaceholder), int(number)).c_str(), u"");
+    return person;
 }
 
-CPerson* CGedcomRead::resolve(const std::u16string& xref, LONG sex) {
+CPerson* CGedcomRead::resolve(std::u16string_view xref, LONG sex) {
     if (xref.empty()) return nullptr;
-    auto found = persons_.find(xref);
-    if (found != persons_.end()) return found->second;
-    add_Problem(kTextMissingRecord, xref.c_str());
-    LONG number = parse_XrefId(xref.c_str());
-    if (number <= 0 || tree_.find_PersonById(number)) number = tree_.next_PersonId();
-    CPerson* person = tree_.new_Person(number, sex);
-    if (person) persons_.emplace(xref, person);
+    if (CPerson* found = persons_.find(xref)) return found;
+    add_Problem(kTextMissingRecord, xref.data());
+    LONG number = parse_XrefId(xref.data());
+    if (number <= 0 || is_Taken(number)) number = free_Number();
+    CPerson* person = add_Person(number, sex);
+    if (person) persons_.insert(xref, person);
     return person;
 }
 
@@ -290,27 +355,26 @@ HRESULT CGedcomRead::link_Families() {
         husband->add_Family(family);
         if (wife != husband) wife->add_Family(family);
         for (auto child = pending->refs.children.rbegin(); child != pending->refs.children.rend(); ++child) {
-            auto found = persons_.find(*child);
-            if (found == persons_.end()) {
-                add_Problem(kTextMissingRecord, child->c_str());
+            CPerson* person = persons_.find(*child);
+            if (!person) {
+                add_Problem(kTextMissingRecord, child->data());
                 continue;
             }
-            CPerson* person = found->second;
             if (family->insert_Child(person) != person) continue;
             person->set_Parents(husband, wife);
         }
         range.set(++done);
     }
+    if (!added_.empty()) tree_.data().persons_.sort();
     if (progress_) progress_->set_Message(load_String(kTextChecking));
     tree_.check_Links();
     report_AncestorLoops();
     // Publishers name persons of the file; a missing one stays unset.
     for (const PublisherRef& ref : publishers_) {
-        auto found = persons_.find(ref.xref);
-        if (found == persons_.end())
-            add_Problem(kTextMissingRecord, ref.xref.c_str());
+        if (CPerson* found = persons_.find(ref.xref))
+            ref.publisher->put_Person(found->person_Face());
         else
-            ref.publisher->put_Person(found->second->person_Face());
+            add_Problem(kTextMissingRecord, ref.xref.c_str());
     }
     return S_OK;
 }
@@ -319,16 +383,25 @@ HRESULT CGedcomRead::link_Families() {
 // a walk up the parent links with its own stack finds each such loop once.
 void CGedcomRead::report_AncestorLoops() {
     enum : char { kOnPath = 1, kDone = 2 };
-    std::unordered_map<const CPerson*, char> state;
-    state.reserve(std::size_t(tree_.persons().count()));
+    // The state of each person, found by the person's address in a sorted copy of the list.
+    std::vector<const CPerson*> order(tree_.persons().begin(), tree_.persons().end());
+    std::sort(order.begin(), order.end());
+    std::vector<char> states(order.size());
+    // A parent outside the list (none after a read) is kept apart.
+    std::unordered_map<const CPerson*, char> others;
+    auto state_Of = [&](const CPerson* person) -> char& {
+        auto found = std::lower_bound(order.begin(), order.end(), person);
+        return found != order.end() && *found == person ? states[std::size_t(found - order.begin())]
+                                                        : others[person];
+    };
     struct Step {
         CPerson* person;
         int next;
     };
     std::vector<Step> path;
     for (CPerson* start : tree_.persons()) {
-        if (state[start]) continue;
-        state[start] = kOnPath;
+        if (state_Of(start)) continue;
+        state_Of(start) = kOnPath;
         path.push_back({start, 0});
         while (!path.empty()) {
             Step& step = path.back();
@@ -336,12 +409,12 @@ void CGedcomRead::report_AncestorLoops() {
                               : step.next == 1 ? step.person->mother()
                                                : nullptr;
             if (step.next++ >= 2) {
-                state[step.person] = kDone;
+                state_Of(step.person) = kDone;
                 path.pop_back();
                 continue;
             }
             if (!parent) continue;
-            char& seen = state[parent];
+            char& seen = state_Of(parent);
             if (seen == kOnPath) {
                 tree_.add_PersonMessage(u"Person wurde fehlerhaft verkettet", parent);
             } else if (!seen) {
@@ -354,6 +427,8 @@ void CGedcomRead::report_AncestorLoops() {
 
 HRESULT CGedcomRead::read(CGedcomParser& parser) {
     if (!tree_.clear()) return log_Failure(kReaderLog, E_OUTOFMEMORY);
+    // Room for the persons at once: a record takes well over a hundred characters.
+    persons_.reserve(std::size_t(std::max<LONG>(parser.get_Length(), 0)) / kCharactersPerRecord);
     bool cancelled = false;
     {
         CProgressRange range(progress_, kRecordRange, parser.get_Length(), kTextReading);
@@ -372,6 +447,7 @@ HRESULT CGedcomRead::read(CGedcomParser& parser) {
             range.set(parser.get_Position());
         }
     }
+    finish_Read();
     list_Damage(parser.get_Damage());
     if (cancelled) {
         tree_.clear();
@@ -386,10 +462,11 @@ HRESULT CGedcomRead::read(CGedcomParser& parser) {
 
 }  // namespace
 
-HRESULT read_GedcomReader(CFamilyTree& tree, IReader* reader, IProgressSrc* progress) {
+HRESULT read_GedcomReader(CFamilyTree& tree, IReader* reader, IProgressSrc* progress,
+                          std::size_t expectedUnits) {
     CCoreModule::get().get_Messages().clear();
     CReaderParser parser;
-    HRESULT hr = parser.open_Stream(reader);
+    HRESULT hr = parser.open_Stream(reader, expectedUnits);
     if (FAILED(hr)) {
         list_Damage(parser.get_Damage());
         return log_Failure(kReaderLog, hr);
@@ -410,7 +487,13 @@ HRESULT read_GedcomStream(CFamilyTree& tree, IStream* stream, IProgressSrc* prog
     HRESULT hr =
         sniffer ? CreateStreamReaderCallback(&reader, stream, sniffer.Get(), kReaderUnits) : E_OUTOFMEMORY;
     if (FAILED(hr)) return log_Failure(kReaderLog, hr);
-    return read_GedcomReader(tree, reader.Get(), progress);
+    // Each byte gives at most one character.
+    STATSTG stat{};
+    const std::size_t expected = SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME)) &&
+                                         stat.cbSize.QuadPart <= std::numeric_limits<ULONG>::max()
+                                     ? std::size_t(stat.cbSize.QuadPart)
+                                     : 0;
+    return read_GedcomReader(tree, reader.Get(), progress, expected);
 }
 
 HRESULT read_GedcomFile(CFamilyTree& tree, const char16_t* path, IProgressSrc* progress) {

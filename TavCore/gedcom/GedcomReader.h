@@ -2,7 +2,9 @@
 // whole file. Families refer to persons by xref; the read links them once every record is in.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TavCore/model/IPublisher.h"
@@ -27,11 +29,12 @@ class CPerson;
 // before the digits, any other character among them, or digits beyond 31 bits.
 LONG parse_XrefId(const char16_t* xref);
 
-// The partners and children of a family record as the xrefs the file gives them, until linking.
+// The partners and children of a family record as the xrefs the file gives them, until linking. The texts
+// lie in the parser's text and stay valid while it is open.
 struct FamilyRefs {
-    std::u16string husband;
-    std::u16string wife;
-    std::vector<std::u16string> children;
+    std::u16string_view husband;
+    std::u16string_view wife;
+    std::vector<std::u16string_view> children;
 };
 
 // Each reader starts on its record's line and leaves the parser on the last line it consumed.
@@ -52,7 +55,9 @@ void read_EventTypeDefs(CGedcomParser* parser);
 
 // Reads the GEDCOM text into the (empty) tree and links it. A cancel answers E_ABORT. Damage, pointers to
 // missing records, failed records, renumbered persons and loops go to the core's message list.
-HRESULT read_GedcomReader(CFamilyTree& tree, IReader* reader, IProgressSrc* progress);
+// expectedUnits, when known, reserves the text at once (the stream's size in bytes bounds it).
+HRESULT read_GedcomReader(CFamilyTree& tree, IReader* reader, IProgressSrc* progress,
+                          std::size_t expectedUnits = 0);
 HRESULT read_GedcomStream(CFamilyTree& tree, IStream* stream, IProgressSrc* progress);
 HRESULT read_GedcomFile(CFamilyTree& tree, const char16_t* path, IProgressSrc* progress);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TavCore/text/CTextBuffer.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -102,6 +103,22 @@ TEST(TextBuffer, LoadsTheSampleInEachEncodingAsTheSameLines) {
             EXPECT_EQ(lines, first) << name;
         }
     }
+}
+
+// A text file with a UTF-8 mark and no CHAR line (as a text import writes it) reads as UTF-8.
+TEST(TextBuffer, LoadsAUtf8FileByItsMark) {
+    tavtest::TempFolder folder;
+    const std::u16string path = folder.write("persons.txt",
+                                             "\xEF\xBB\xBF"
+                                             "1\r\n\xC5\x81ukasz\r\nM\xC3\xBCller\r\n");
+    CTextBuffer buffer;
+    ASSERT_TRUE(buffer.load_File(path.c_str(), false));
+    std::vector<std::u16string> lines;
+    while (const char16_t* line = buffer.read_TextLine())
+        lines.emplace_back(line);
+    EXPECT_EQ(lines, (std::vector<std::u16string>{u"\uFEFF"
+                                                  "1",
+                                                  u"\u0141ukasz", u"M\u00FCller"}));
 }
 
 TEST(TextBuffer, MissingFileLeavesTheBufferEmpty) {

@@ -41,6 +41,14 @@ TEST(TextDecoders, ChooseFromTheFirstBytesAndDecode) {
          bytes_Of("0 HEAD\n1 CHAR ANSEL \r\n1 NOTE \xE2"
                   "e\xA1"),
          33, u"0 HEAD\n1 CHAR ANSEL \r\n1 NOTE \u00E9\u0141"},
+        {"a UTF-8 mark without CHAR", bytes_Of("\xEF\xBB\xBF\xC5\x81ukasz\nM\xC3\xBCller"), 19,
+         u"\uFEFF\u0141ukasz\nM\u00FCller"},
+        {"a UTF-8 mark outweighs CHAR ANSI",
+         bytes_Of("\xEF\xBB\xBF"
+                  "0 HEAD\n1 CHAR ANSI\n1 NOTE \xC3\xBC"),
+         32,
+         u"\uFEFF"
+         "0 HEAD\n1 CHAR ANSI\n1 NOTE \u00FC"},
         {"CHAR after the first record is not seen",
          bytes_Of("0 HEAD\n0 @I1@ INDI\n1 CHAR UTF-8\n1 NOTE \xC3\xBC"), 42,
          u"0 HEAD\n0 @I1@ INDI\n1 CHAR UTF-8\n1 NOTE \u00C3\u00BC"},

@@ -202,6 +202,9 @@ TextDecoderPtr create_TextDecoder(const BYTE* bytes, std::size_t size) {
     if (utf16.utf16)
         return utf16.littleEndian ? make_Decoder<CUtf16Decoder<true>>(utf16.markLength)
                                   : make_Decoder<CUtf16Decoder<false>>(utf16.markLength);
+    // A UTF-8 mark says more than any CHAR line; the mark itself is decoded like the rest.
+    if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+        return make_Decoder<CUtf8Decoder>();
     switch (sniff_GedcomCharset(size, bytes)) {
         case TextCharset::oem:
             return make_Decoder<COemDecoder>();

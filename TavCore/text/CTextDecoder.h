@@ -1,6 +1,6 @@
 // Decoders that turn the bytes of a whole text file into UTF-16, chosen from the file's first bytes: UTF-16
-// by a byte-order mark or a zero among the first two bytes, else by the value of the GEDCOM header's CHAR
-// line.
+// by a byte-order mark or a zero among the first two bytes, UTF-8 by its mark, else by the value of the
+// GEDCOM header's CHAR line.
 #pragma once
 
 #include <cstddef>
