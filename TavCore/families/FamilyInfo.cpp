@@ -12,6 +12,7 @@
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/persons/CFamily.h"
 #include "TavCore/persons/CPerson.h"
+#include "TavCore/persons/PersonIcon.h"
 
 namespace core {
 
@@ -26,10 +27,6 @@ HICON icon_Of(IPerson* partner) {
         FAILED(source->get_Icon(&icon)))
         icon = nullptr;
     return icon;
-}
-
-ComPtr<IDisplayImage> image_Of(HICON icon) {
-    return icon ? ComPtr<IDisplayImage>(com::make_object<CIconImage>(icon)) : ComPtr<IDisplayImage>();
 }
 }  // namespace
 
@@ -77,8 +74,9 @@ HRESULT new_FamilyIcon(CFamily* family, IDisplayImage** out) {
     IPerson* husband = nullptr;
     IPerson* wife = nullptr;
     if (!family || FAILED(family->get_Partners(&husband, &wife))) return E_FAIL;
-    ComPtr<IDisplayImage> first = image_Of(icon_Of(husband));
-    ComPtr<IDisplayImage> second = image_Of(icon_Of(wife));
+    ComPtr<IDisplayImage> first, second;
+    get_PersonIcon(husband, &first);
+    get_PersonIcon(wife, &second);
     return com::create_object<CPairedIcon, com::FailureAs<E_OUTOFMEMORY>>(out, first.Get(), second.Get(),
                                                                           kSideBySide);
 }

@@ -7,6 +7,7 @@
 #include "TavCore/attachments/Gathering.h"
 #include "TavCore/collections/CCollection.h"
 #include "TavCore/collections/ItemSources.h"
+#include "TavCore/creators/CPersonCreatorImpl.h"
 #include "TavCore/events/CEventListImpl.h"
 #include "TavCore/families/CFamilyExtra.h"
 #include "TavCore/families/FamilyFaces.h"
@@ -223,7 +224,7 @@ HRESULT CFamily::del_Child(IPerson* face) {
 HRESULT CFamily::new_Child(LONG sex, IPerson** out) {
     if (!out) return E_INVALIDARG;
     const int before = tree_ ? tree_->persons().count() : 0;
-    CPerson* child = core::new_Child(this, sex, tree_, nullptr);
+    CPerson* child = core::new_Child(this, sex, tree_, &create_PersonWithDialog);
     *out = child ? child->person_Face() : nullptr;
     if (tree_ && tree_->persons().count() != before) {
         ComPtr<IPersonNotify> notify;

@@ -7,6 +7,7 @@
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/module/CoreTexts.h"
 #include "TavCore/persons/CPerson.h"
+#include "TavCore/persons/PersonIcon.h"
 #include "TavCore/tree/CFamilyTree.h"
 
 namespace core {
@@ -44,13 +45,14 @@ HRESULT CPersonObjectInfo::get_Properties(IUnknown** out) {
 }
 
 HRESULT CPersonIconSource::get_Icon(HICON* icon) {
-    if (icon) *icon = nullptr;
-    return E_NOTIMPL;
+    if (!icon) return E_POINTER;
+    // The person's icon is its picture face (get_PersonIcon), which has no icon handle.
+    *icon = nullptr;
+    return E_FAIL;
 }
 
 HRESULT CPersonIconSource::get_IconId(LONG* id) {
-    if (id) *id = 0;
-    return E_NOTIMPL;
+    return get_PersonIconId(owner()->person_Face(), id);
 }
 
 HRESULT CPersonFamilies::get_Families(IItemCollection** out) {

@@ -50,6 +50,7 @@ public:
     HRESULT get_Properties(IUnknown** out) override;
 };
 
+// The icon number of the first picture; no icon handle (the picture is the person's picture face).
 class CPersonIconSource final : public CPersonFace<IIconSource> {
 public:
     using CPersonFace::CPersonFace;

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "TavCore/creators/CPersonCreatorImpl.h"
 #include "TavCore/links/PersonLinks.h"
 #include "TavCore/model/IPersonNotify.h"
 #include "TavCore/module/CoreModule.h"
@@ -432,7 +433,7 @@ HRESULT CPerson::new_Partner(IFamily** out) {
     if (out) *out = nullptr;
     if (!tree_) return E_FAIL;
     const int persons = tree_->persons().count();
-    CPerson* partner = core::new_Partner(this, tree_, nullptr);
+    CPerson* partner = core::new_Partner(this, tree_, &create_PersonWithDialog);
     if (tree_->persons().count() != persons) {
         ComPtr<IPersonNotify> relay;
         if (SUCCEEDED(tree_->QueryInterface(IID_PPV_ARGS(&relay)))) relay->OnPersonsChanged(nullptr);

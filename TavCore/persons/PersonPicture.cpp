@@ -1,5 +1,6 @@
 // The person as a picture: its first picture, resolved against the tree's folder and loaded on first use.
 #include "TavCore/images/CImage.h"
+#include "TavCore/images/CImageLink.h"
 #include "TavCore/persons/CPerson.h"
 #include "TavCore/persons/CPersonExtra.h"
 #include "TavCore/tree/CFamilyTree.h"
@@ -79,8 +80,9 @@ HRESULT CPerson::draw_Scaled(HDC dc, const RECT* bounds) {
 }
 
 HRESULT CPerson::release_Image() {
-    if (CImage* image = has_Picture() ? extra_->get_Pictures().load_Primary(picture_Base()) : nullptr)
-        image->release_Reader();
+    // Only a picture already loaded is let go; one never loaded stays unloaded.
+    const auto link = has_Picture() ? extra_->get_Pictures().link_At(0) : nullptr;
+    if (CImage* image = link ? link->get_Image() : nullptr) image->release_Reader();
     return S_OK;
 }
 

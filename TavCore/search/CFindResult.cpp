@@ -1,5 +1,6 @@
 #include "TavCore/search/CFindResult.h"
 
+#include "TavCore/index/CIndex.h"
 #include "TavCore/module/CoreModule.h"
 #include "platform/resources/resources.h"
 
@@ -51,8 +52,9 @@ HRESULT CFindResult::get_Text(const char16_t** text) {
 }
 
 HRESULT CFindResult::get_KindText(const char16_t** text) {
-    // The texts of the search kinds come with the search; until then a kind has no text.
-    return copy_Out(u"", text);
+    // A kind outside the index kinds (a search over all fields) has no name of its own.
+    const char16_t* name = core::report_Text(kind_);
+    return copy_Out(name ? name : u"", text);
 }
 
 HRESULT CFindResult::get_Kind(LONG* kind) {
@@ -94,9 +96,8 @@ HRESULT CFindResult::get_String(const char16_t** text) {
     return get_Text(text);
 }
 
-HRESULT CFindResult::query_Object(REFIID, void** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+HRESULT CFindResult::query_Object(REFIID iid, void** out) {
+    return QueryInterface(iid, out);
 }
 
 HRESULT CFindResult::get_Caption(const char16_t** kind, const char16_t** text) {
@@ -106,6 +107,7 @@ HRESULT CFindResult::get_Caption(const char16_t** kind, const char16_t** text) {
 }
 
 HRESULT CFindResult::get_Properties(IUnknown** collection) {
+    // A hit shows its caption only: no rows.
     if (collection) *collection = nullptr;
-    return E_NOTIMPL;
+    return S_OK;
 }

@@ -32,7 +32,7 @@ public:
     // IStringable: the hit text.
     HRESULT get_String(const char16_t** text) override;
 
-    // IObjectInfo: only the caption, the kind text of a hit and the hit text.
+    // IObjectInfo: the hit's own faces, the caption with the hit text, and no rows.
     HRESULT query_Object(REFIID iid, void** out) override;
     HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
     HRESULT get_Properties(IUnknown** collection) override;

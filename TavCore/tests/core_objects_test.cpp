@@ -314,5 +314,5 @@ TEST(FamilyTreeTest, AnswersItsFactoryAndOpensTrees) {
     EXPECT_NE(tree.Get(), nullptr);
     EXPECT_EQ(test->reserved(), S_OK);
     EXPECT_EQ(test->draw_SampleText(), E_NOTIMPL);
-    EXPECT_EQ(test->configure_Person(u"", 1), E_NOTIMPL);
+    EXPECT_EQ(test->configure_Person(u"", 1), E_FAIL);
 }

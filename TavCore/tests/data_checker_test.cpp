@@ -24,6 +24,7 @@
 #include "TavCore/model/IValidationMessageList.h"
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/tests/person_graph.h"
+#include "TavCore/tests/scripted_dialog.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "TavCore/values/CDateValue.h"
 #include "platform/com/propbag.h"
@@ -454,6 +455,7 @@ TEST_F(DataCheckerTest, CheckingAllObjectsStopsWhenTheTreesProgressIsCancelled) 
     ASSERT_EQ(single->get_Families(&families), S_OK);
     EXPECT_EQ(context.check_Families(single.Get(), families.Get()), 0);
     ComPtr<IFamily> alone;
+    coretest::ScriptedDialog confirm(S_OK);
     ASSERT_EQ(single->new_Partner(&alone), S_OK);
     EXPECT_EQ(context.check_Partners(alone.Get()), 0);
 }

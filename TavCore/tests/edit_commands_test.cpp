@@ -18,6 +18,7 @@
 #include "TavCore/model/IObjectFactory.h"
 #include "TavCore/persons/CFamily.h"
 #include "TavCore/persons/CPerson.h"
+#include "TavCore/tests/scripted_dialog.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "platform/testing/TempFolder.h"
 
@@ -302,6 +303,8 @@ TEST_F(EditCommandTest, ExchangeSexOfOnePersonWritesTheOtherSexOrUnknown) {
 }
 
 TEST_F(EditCommandTest, AChildIsMadeOrLinkedAfterTheLinkersCheck) {
+    // The person dialog confirms each new person.
+    coretest::ScriptedDialog confirm(S_OK);
     add_Persons(*tree_, {{1, 1}, {2, 2}, {5, 0}});
     CFamily* family = tree_->new_Family(person(2), person(1));
     ASSERT_NE(family, nullptr);
@@ -342,6 +345,8 @@ TEST_F(EditCommandTest, AChildIsMadeOrLinkedAfterTheLinkersCheck) {
 }
 
 TEST_F(EditCommandTest, ChildRemovalsAndTheCompositesThatRefuseRepeatedObjects) {
+    // The person dialog confirms each new person.
+    coretest::ScriptedDialog confirm(S_OK);
     add_Persons(*tree_, {{1, 1}, {2, 2}, {3, 1}, {4, 2}, {9, 0}});
     CFamily* family = tree_->new_Family(person(2), person(1));
     IFamily* familyFace = family;
@@ -384,6 +389,8 @@ TEST_F(EditCommandTest, ChildRemovalsAndTheCompositesThatRefuseRepeatedObjects) 
 }
 
 TEST_F(EditCommandTest, PartnerFamiliesAreMadeFoundAndDissolved) {
+    // The person dialog confirms each new person.
+    coretest::ScriptedDialog confirm(S_OK);
     add_Persons(*tree_, {{1, 1}, {2, 2}, {3, 0}});
     ComPtr<IEditCommandImpl> partners = command(com::iid_of<IObjectEditCommand>, true);
     auto* operation = this->operation<edit::CPartnerFamily>(partners.Get());

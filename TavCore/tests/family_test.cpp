@@ -24,6 +24,7 @@
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/persons/CFamily.h"
 #include "TavCore/persons/CPerson.h"
+#include "TavCore/tests/scripted_dialog.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
@@ -166,7 +167,8 @@ TEST_F(FamilyTest, DelChildRemovesOnlyThisVeryChild) {
     EXPECT_EQ(at(5)->mother(), nullptr);
 }
 
-TEST_F(FamilyTest, NewChildIsMadeWithoutADialog) {
+TEST_F(FamilyTest, NewChildIsMadeOnceThePersonDialogConfirmsIt) {
+    coretest::ScriptedDialog confirm(S_OK);
     IPerson* child = nullptr;
     EXPECT_EQ(family_->new_Child(2, &child), S_OK);
     CPerson* made = CPerson::from_Face(child);

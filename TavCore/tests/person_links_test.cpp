@@ -8,6 +8,7 @@
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/persons/CFamily.h"
 #include "TavCore/persons/CPerson.h"
+#include "TavCore/tests/scripted_dialog.h"
 #include "TavCore/tests/tree_fixtures.h"
 
 using namespace coretest;
@@ -435,7 +436,8 @@ TEST_F(PersonGraphTest, PartnersAreLinkedAndUnlinkedThroughIPerson) {
     EXPECT_EQ(placeholder->sex(), 2);
     EXPECT_EQ(man->find_FamilyWith(placeholder), made);
 
-    // A new partner of the opposite sex; the person list changed.
+    // A new partner of the opposite sex, confirmed in the person dialog; the person list changed.
+    coretest::ScriptedDialog confirm(S_OK);
     ASSERT_EQ(woman->new_Partner(&made), S_OK);
     EXPECT_EQ(listener->lists, 1);
     ASSERT_EQ(woman->families().count(), 2);
