@@ -8,6 +8,7 @@
 
 #include "TavCommon/settings/Properties.h"
 #include "TavCore/export/CBook.h"
+#include "TavCore/export/CExportFilter.h"
 #include "TavCore/info/CInfoItem.h"
 #include "TavCore/model/IAttachment.h"
 #include "TavCore/model/IAttachmentList.h"
@@ -270,7 +271,7 @@ TEST_F(BookTest, OutputFilesAreListedOnceAndPackedRelativeToTheBaseFolder) {
     EXPECT_EQ(folder_.read("names"), "index.html\npersons/p1.html\n");
 }
 
-TEST_F(BookTest, SettingsSitInTheBookSectionAndLoadingCollectsAgain) {
+TEST_F(BookTest, LoadedSettingsAndANewFilterDropTheVerdictsAndCollectAgain) {
     const std::u16string path = folder_.wide("book.ini");
     ASSERT_EQ(filter()->put_EventState(u"BIRT", ExportNever), S_OK);
     ComPtr<IConfigurable> configurable;
@@ -283,9 +284,9 @@ TEST_F(BookTest, SettingsSitInTheBookSectionAndLoadingCollectsAgain) {
     EXPECT_NE(folder_.read("book.ini").find("[default\\CBook\\CExportFilter\\Event0]"), std::string::npos);
 
     EXPECT_EQ(persons(), 2);
-    auto birth = node(u"Geburt", u"1900", event_Of(wife_->person_Face(), u"BIRT").Get());
-    EXPECT_NE(book_->check_Object(birth.Get(), wife_->person_Face()), S_OK);
     ASSERT_EQ(filter()->put_EventState(u"BIRT", ExportAlways), S_OK);
+    auto birth = node(u"Geburt", u"1900", event_Of(wife_->person_Face(), u"BIRT").Get());
+    EXPECT_EQ(book_->check_Object(birth.Get(), wife_->person_Face()), S_OK);
     {
         ComPtr<IProperties> store;
         store.Attach(create_IniSettings(path.c_str()));
@@ -294,11 +295,19 @@ TEST_F(BookTest, SettingsSitInTheBookSectionAndLoadingCollectsAgain) {
     BYTE needs = 0;
     book_object_->get_NeedsCollect(&needs);
     EXPECT_EQ(needs, 1);
-    LONG state = -1;
-    filter()->get_EventState(u"BIRT", &state);
-    EXPECT_EQ(state, ExportNever);
+    // The verdict given under the previous settings is not used.
+    EXPECT_NE(book_->check_Object(birth.Get(), wife_->person_Face()), S_OK);
     EXPECT_EQ(persons(), 2);
     EXPECT_FALSE(configurable->Configure(nullptr, nullptr, 0));
+
+    // Nor under the previous filter.
+    ComPtr<IExportSelection> other;
+    ASSERT_EQ(create_ExportFilter(&other), S_OK);
+    ASSERT_EQ(book_->put_Filter(other.Get()), S_OK);
+    EXPECT_EQ(book_->check_Object(birth.Get(), wife_->person_Face()), S_OK);
+    ComPtr<IExportSelection> held;
+    ASSERT_EQ(book_->get_Filter(&held), S_OK);
+    EXPECT_EQ(held.Get(), other.Get());
 }
 
 }  // namespace
