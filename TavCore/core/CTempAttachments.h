@@ -14,7 +14,11 @@ struct IAttachment;
 class CTempAttachments : public com::ComObject<IAttachments, IStringable> {
 public:
     CTempAttachments(IAttachment* attachment, const char16_t* title);
+    // Deletes the file of every attachment.
     ~CTempAttachments() override;
+
+    // IAttachments: a list over the set's attachments that holds the set.
+    HRESULT get_Attachments(IUnknown** out) override;
 
     // IStringable
     HRESULT get_String(const char16_t** text) override;
@@ -23,3 +27,6 @@ private:
     std::u16string title_;
     std::vector<com::ComPtr<IAttachment>> attachments_;
 };
+
+// A set of the one attachment, asked for IAttachments.
+HRESULT create_TempAttachments(IAttachments** out, IAttachment* attachment, const char16_t* title);

@@ -18,6 +18,7 @@
 #include "TavCore/model/IObjectInfo.h"
 #include "TavCore/model/IPersonManager.h"
 #include "TavCore/model/ITreeClass.h"
+#include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/win/types.h"
 #include "streams/stringable.h"
@@ -25,15 +26,17 @@
 struct IExportSelection;
 
 // The second face is the tree's class interface, answered for its base folder (get_BaseFolder).
-class CBook : public IPersonManager,
-              public ITreeClass,
-              public IAttachments,
-              public IConfigurable,
-              public ICloneable,
-              public IExportBook,
-              public IFilterHolder {
+class CBook : public com::ComObject<IPersonManager, ITreeClass, IAttachments, IConfigurable, ICloneable,
+                                    IExportBook, IFilterHolder> {
 public:
-    virtual ~CBook();
+    // A book over the persons (none: nothing to collect) sharing the index manager (none: not built).
+    CBook(IPersonManager* sourcePersons, IUnknown* indexManager);
+    ~CBook() override;
+
+    // ---- IPersonManager, IExportBook: the collected persons
+    HRESULT get_Persons(IObjectCollection** out) override;
+
+    // ---- the book's own operations
     virtual HRESULT make_FilteredInfo(IObjectInfo** filtered, IObjectInfo* info, IUnknown* owner);
     virtual HRESULT get_Families(IUnknown** families);
     virtual HRESULT set_NeedsCollect(BOOL needsCollect);
@@ -43,13 +46,41 @@ public:
     virtual HRESULT add_File(const char16_t* name);
     virtual HRESULT write_BookPackage(const char16_t* zipPath);
     virtual HRESULT collect_BookPersons(std::vector<com::ComPtr<IUnknown>>* persons);
+    // Each family once, in the order the collected persons reach them.
     virtual HRESULT collect_BookFamilies(std::vector<com::ComPtr<IUnknown>>* families);
     virtual HRESULT collect();
     virtual HRESULT reset();
     virtual HRESULT sort_Files();
     virtual HRESULT has_Content(IObjectInfo* info, IUnknown* owner);
 
-    LONG refs_ = 0;
+    // ---- ITreeClass: only the base folder
+    HRESULT get_Folder(const char16_t** folder) override;
+    HRESULT get_PersonCollection(IPersonLinkCollection** out) override;
+    HRESULT Export(const char16_t* path, IPersonManager* persons, LONG_PTR option, HWND owner) override;
+    HRESULT reserved(LONG_PTR first, LONG_PTR second, LONG_PTR third) override;
+    HRESULT create_Exporter(const char16_t* path, IUnknown** out) override;
+    HRESULT notify_PersonSet() override;
+    HRESULT create_GraphTree(IUnknown** out) override;
+
+    // ---- IAttachments: the output files
+    HRESULT get_Attachments(IUnknown** out) override;
+
+    // ---- IConfigurable
+    bool load_Settings(IProperties* store) override;
+    bool save_Settings(IProperties* store) override;
+    bool Configure(HWND owner, IUnknown* object, LONG_PTR context) override;
+
+    // ---- ICloneable
+    HRESULT clone_Object(REFIID iid, void** out) override;
+    HRESULT new_Object(REFIID iid, void** out) override;
+
+    // ---- IExportBook, IFilterHolder
+    HRESULT create_IndexList(IUnknown** indexList) override;
+    HRESULT filter_Object(IObjectInfo** filtered, IObjectInfo* info) override;
+    HRESULT check_Object(IObjectInfo* info, IUnknown* owner) override;
+    HRESULT get_Filter(IExportSelection** filter) override;
+    HRESULT put_Filter(IUnknown* filter) override;
+
     com::ComPtr<IPersonManager> sourcePersons_;
     com::ComPtr<IExportSelection> filter_;
     std::vector<com::ComPtr<IUnknown>> persons_;
@@ -67,14 +98,28 @@ public:
     ULONG queueLimit_ = 1024;
     LONG hits_ = 0;
     LONG evaluations_ = 0;
+
+private:
+    // The judged object's verdict, remembered among the most recent ones.
+    HRESULT remember(IUnknown* identity, HRESULT verdict);
 };
 
 // One node of a filtered information tree: the object and the children that may be exported.
-class CFilteredInfo : public IObjectInfo, public IIconSource, public IStringable {
+class CFilteredInfo : public com::ComObject<IObjectInfo, IIconSource, IStringable> {
 public:
-    virtual ~CFilteredInfo();
+    CFilteredInfo(IObjectInfo* info, std::vector<com::ComPtr<IObjectInfo>> children);
+    ~CFilteredInfo() override;
 
-    LONG refs_ = 0;
+    HRESULT query_Object(REFIID iid, void** out) override;
+    HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
+    HRESULT get_Properties(IUnknown** collection) override;
+    HRESULT get_Icon(HICON* icon) override;
+    HRESULT get_IconId(LONG* id) override;
+    HRESULT get_String(const char16_t** text) override;
+
     com::ComPtr<IObjectInfo> info_;
     std::vector<com::ComPtr<IObjectInfo>> children_;
 };
+
+// A new book over the persons of a tree, with a new export filter, asked for the iid.
+HRESULT create_Book(IPersonManager* sourcePersons, REFIID iid, void** out);

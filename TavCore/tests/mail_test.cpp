@@ -9,6 +9,7 @@
 #include <string>
 
 #include "TavCore/services/MailFolder.h"
+#include "TavCore/tests/mail_fixtures.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/win/error.h"
@@ -16,25 +17,7 @@
 
 namespace {
 
-// Puts a folder first on PATH for the scope; the stand-in xdg-email goes there.
-class CStandInMailer {
-public:
-    explicit CStandInMailer(int exitCode) {
-        oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-        ::setenv("PATH", (folder_.path() + ":" + oldPath_).c_str(), 1);
-        if (exitCode < 0) return;
-        const std::string script = folder_.path("xdg-email");
-        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
-                              << folder_.path("log") << "'\nexit " << exitCode << "\n";
-        ::chmod(script.c_str(), 0755);
-    }
-    ~CStandInMailer() { ::setenv("PATH", oldPath_.c_str(), 1); }
-    std::string log() const { return tavtest::TempFolder::read_File(folder_.path("log")); }
-
-private:
-    tavtest::TempFolder folder_;
-    std::string oldPath_;
-};
+using coretest::CStandInMailer;
 
 TEST(MailDraft, ArgumentsArriveVerbatim) {
     CStandInMailer mailer(0);

@@ -8,11 +8,13 @@
 #include "TavCore/checks/CValidationResults.h"
 #include "TavCore/commands/CEditCommandKind.h"
 #include "TavCore/core/CHelpTarget.h"
+#include "TavCore/core/CMailSender.h"
 #include "TavCore/core/CVersionInfo.h"
 #include "TavCore/core/CoreFactories.h"
 #include "TavCore/creators/CPersonCreatorImpl.h"
 #include "TavCore/creators/CSourceCreator.h"
 #include "TavCore/events/CEventTypeList.h"
+#include "TavCore/export/CBook.h"
 #include "TavCore/gedcom/CGedcomEmitterMap.h"
 #include "TavCore/images/CImageManager.h"
 #include "TavCore/lists/CListMerged.h"
@@ -128,7 +130,10 @@ const std::array<FactoryEntry, 34> kFactory = {{
     {com::make_guid("BF41D236-8122-48DB-B0F2-EE7BAF473825"), &create_DataChecker},
     {com::make_guid("91AE9416-F2BD-4CF5-8053-82A5319FAF75"), &undo_Manager},
     {com::make_guid("86DC10ED-3D63-4630-97DC-B1AB5D354EC4"), &graph_Tree},
-    {com::make_guid("F417F2B9-E34E-4870-92CE-419A2CFD8428"), &not_Built},  // person set
+    {com::make_guid("F417F2B9-E34E-4870-92CE-419A2CFD8428"),
+     [](CFamilyTree& t, REFIID id, IUnknown** o) {
+         return create_Book(static_cast<IPersonManager*>(&t), id, reinterpret_cast<void**>(o));
+     }},
     {com::make_guid("213D11A2-0D40-4AD6-8163-A5EF67385CC2"), &attachment_Walk},
     {com::make_guid("C6D39A23-65CD-4BDD-ACB3-E03372EB99D1"), &help_Target},
     {com::make_guid("0F6ECCB2-AE14-413B-AE80-4C531EF92520"), &statistics_Factory},
@@ -143,7 +148,8 @@ const std::array<FactoryEntry, 34> kFactory = {{
     {com::make_guid("EAF1C503-69B1-4680-A5B1-7C6CC2D1173C"), &plugin_Manager},
     {com::make_guid("B3AC65F5-C292-4324-A056-1704CA660D54"), &validation_Results},
     {com::make_guid("D87397B9-8A31-412C-9019-5EBE80CA562F"), &sound_Ex},
-    {com::make_guid("8BE1A4E3-6290-4768-9274-45EDE778B46B"), &not_Built},  // mail sender
+    {com::make_guid("8BE1A4E3-6290-4768-9274-45EDE778B46B"),
+     [](CFamilyTree&, REFIID, IUnknown** o) { return create_MailSender(o); }},
     {com::make_guid("58C5BC8A-F4F4-4B71-B61F-43C24D92E8EA"), &version_Info},
     {com::make_guid("300B3AA8-433E-4369-B170-0489D25485F5"), &not_Built},
     {com::make_guid("FBC280E6-D014-41CA-B13F-330B8042B4D7"), &update_Info},

@@ -1,0 +1,476 @@
+#include "TavCore/export/CBook.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "TavCore/collections/CCollection.h"
+#include "TavCore/collections/ItemSources.h"
+#include "TavCore/core/CoreFactories.h"
+#include "TavCore/export/CExportFilter.h"
+#include "TavCore/info/CInfoItem.h"
+#include "TavCore/model/IAttachment.h"
+#include "TavCore/model/IAttachmentList.h"
+#include "TavCore/model/IEnumAttachments.h"
+#include "TavCore/model/IEnumObjectInfo.h"
+#include "TavCore/model/IEnumObjects.h"
+#include "TavCore/model/IEvent.h"
+#include "TavCore/model/IEventType.h"
+#include "TavCore/model/IExportSelection.h"
+#include "TavCore/model/IFamily.h"
+#include "TavCore/model/IFamilyManager.h"
+#include "TavCore/model/IItemCollection.h"
+#include "TavCore/model/IObjectCollection.h"
+#include "TavCore/model/IObjectSequence.h"
+#include "TavCore/model/IPerson.h"
+#include "TavCore/module/CoreModule.h"
+#include "TavCore/packages/FamilyPackages.h"
+#include "general/IGeneral.h"
+
+namespace {
+
+using core::CVectorHolder;
+using ObjectHolder = CVectorHolder<ComPtr<IUnknown>>;
+using PathHolder = CVectorHolder<std::u16string>;
+
+constexpr ULONG kBatch = 16;
+constexpr const char16_t* kSection = u"CBook";
+
+// A snapshot of the objects as a new collection of the given kind whose items answer Item.
+template <class Item, class Collection>
+HRESULT hand_Out(Collection** out, const std::vector<ComPtr<IUnknown>>& objects) {
+    auto holder = com::make_object<ObjectHolder>(objects);
+    return core::make_Collection(out, holder.Get(), core::HeldItems<Item>{holder.Get()});
+}
+
+// Each path handed out as a new attachment when asked for.
+struct PathAttachments {
+    const PathHolder* holder;
+    LONG count() const { return static_cast<LONG>(holder->items().size()); }
+    HRESULT get(LONG index, void** out) const {
+        return create_PathAttachment(holder->items()[index].c_str(), reinterpret_cast<IAttachment**>(out));
+    }
+};
+
+ComPtr<IUnknown> identity_Of(IUnknown* object) {
+    ComPtr<IUnknown> identity;
+    if (object) object->QueryInterface(IID_PPV_ARGS(&identity));
+    return identity;
+}
+
+// The object's person or family, else the owner: the scope its children are judged in.
+ComPtr<IUnknown> scope_Of(IObjectInfo* info, IUnknown* owner) {
+    ComPtr<IUnknown> scope;
+    if (SUCCEEDED(info->query_Object(com::iid_of<IPerson>, reinterpret_cast<void**>(scope.GetAddressOf()))) &&
+        scope)
+        return scope;
+    if (SUCCEEDED(info->query_Object(com::iid_of<IFamily>, reinterpret_cast<void**>(scope.GetAddressOf()))) &&
+        scope)
+        return scope;
+    return ComPtr<IUnknown>(owner);
+}
+
+// Calls visit for each child of the object, a batch at a time, until it answers true.
+template <class Visit>
+void visit_Children(IObjectInfo* info, Visit visit) {
+    ComPtr<IUnknown> properties;
+    ComPtr<IObjectSequence> sequence;
+    ComPtr<IEnumObjectInfo> children;
+    if (FAILED(info->get_Properties(&properties)) || !properties ||
+        FAILED(properties->QueryInterface(IID_PPV_ARGS(&sequence))) ||
+        FAILED(sequence->get_Enum(&children)) || !children)
+        return;
+    IObjectInfo* batch[kBatch];
+    for (;;) {
+        ULONG fetched = 0;
+        const HRESULT hr = children->Next(kBatch, batch, &fetched);
+        bool done = FAILED(hr) || fetched == 0;
+        for (ULONG i = 0; i < fetched; ++i) {
+            ComPtr<IObjectInfo> child;
+            child.Attach(batch[i]);
+            if (!done && child) done = visit(child.Get());
+        }
+        if (done || hr != S_OK) return;
+    }
+}
+
+// The GEDCOM tag of the event's type; empty when it has none.
+std::u16string tag_Of(IEvent* event) {
+    ComPtr<IEventType> type;
+    const char16_t* tag = nullptr;
+    if (FAILED(event->get_Type(&type)) || !type ||
+        FAILED(type->get_Definition(&tag, nullptr, nullptr, nullptr)))
+        return {};
+    return tag ? std::u16string(tag) : std::u16string();
+}
+
+}  // namespace
+
+// ---- CBook
+
+CBook::CBook(IPersonManager* sourcePersons, IUnknown* indexManager)
+    : sourcePersons_(sourcePersons), indexManager_(indexManager), progress_(nullptr) {
+    create_ExportFilter(&filter_);
+    const char16_t* temp = core::general().get_TempPath();
+    baseFolder_ = temp ? temp : u"";
+}
+
+CBook::~CBook() = default;
+
+HRESULT CBook::get_Persons(IObjectCollection** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    HRESULT hr = collect();
+    return FAILED(hr) ? hr : hand_Out<IPerson>(out, persons_);
+}
+
+HRESULT CBook::get_Families(IUnknown** families) {
+    if (!families) return E_INVALIDARG;
+    *families = nullptr;
+    HRESULT hr = collect();
+    return FAILED(hr) ? hr : hand_Out<IUnknown>(reinterpret_cast<IItemCollection**>(families), families_);
+}
+
+HRESULT CBook::set_NeedsCollect(BOOL needsCollect) {
+    if (needsCollect) reset();
+    needsCollect_ = needsCollect ? 1 : 0;
+    return S_OK;
+}
+
+HRESULT CBook::get_NeedsCollect(BYTE* needsCollect) {
+    if (!needsCollect) return E_INVALIDARG;
+    *needsCollect = needsCollect_;
+    return S_OK;
+}
+
+HRESULT CBook::get_RelativePath(const char16_t** relative, const char16_t* path) {
+    if (!relative || !path) return E_INVALIDARG;
+    *relative = core::general().get_RelativePath(path, baseFolder_.c_str());
+    return *relative ? S_OK : E_FAIL;
+}
+
+HRESULT CBook::get_FullPath(const char16_t** path, const char16_t* name) {
+    if (!path || !name) return E_INVALIDARG;
+    *path = core::general().combine_Path(baseFolder_.c_str(), name);
+    return *path ? S_OK : E_FAIL;
+}
+
+HRESULT CBook::add_File(const char16_t* name) {
+    if (!name) return E_INVALIDARG;
+    const char16_t* full = nullptr;
+    files_.emplace_back(SUCCEEDED(get_FullPath(&full, name)) ? full : name);
+    filesUnsorted_ = 1;
+    return S_OK;
+}
+
+HRESULT CBook::write_BookPackage(const char16_t* zipPath) {
+    if (!zipPath) return E_INVALIDARG;
+    sort_Files();
+    return core::write_FolderPackage(zipPath, baseFolder_.c_str(), files_, progress_);
+}
+
+HRESULT CBook::collect_BookPersons(std::vector<ComPtr<IUnknown>>* persons) {
+    if (!persons) return E_INVALIDARG;
+    persons->clear();
+    if (!sourcePersons_) return S_OK;
+    if (filter_) filter_->put_PersonScope(sourcePersons_.Get());
+    ComPtr<IObjectCollection> source;
+    ComPtr<IEnumObjects> walk;
+    HRESULT hr = sourcePersons_->get_Persons(&source);
+    if (SUCCEEDED(hr) && source) hr = source->get_Enum(&walk);
+    if (FAILED(hr)) return hr;
+    if (!walk) return E_FAIL;
+    IUnknown* batch[kBatch];
+    for (;;) {
+        ULONG fetched = 0;
+        hr = walk->Next(kBatch, batch, &fetched);
+        for (ULONG i = 0; i < fetched; ++i) {
+            ComPtr<IUnknown> item;
+            item.Attach(batch[i]);
+            ComPtr<IPerson> person;
+            if (!item || FAILED(item->QueryInterface(IID_PPV_ARGS(&person)))) continue;
+            if (!filter_ || filter_->is_Included(person.Get()) == S_OK)
+                persons->push_back(identity_Of(item.Get()));
+        }
+        if (FAILED(hr)) return hr;
+        if (hr != S_OK || fetched == 0) return S_OK;
+    }
+}
+
+HRESULT CBook::collect_BookFamilies(std::vector<ComPtr<IUnknown>>* families) {
+    if (!families) return E_INVALIDARG;
+    families->clear();
+    // A family reached through both of its partners is one family of the book.
+    std::set<IUnknown*> seen;
+    for (const ComPtr<IUnknown>& person : persons_) {
+        ComPtr<IFamilyManager> partnerFamilies;
+        ComPtr<IItemCollection> items;
+        if (!person || FAILED(person->QueryInterface(IID_PPV_ARGS(&partnerFamilies))) ||
+            FAILED(partnerFamilies->get_Families(&items)) || !items)
+            continue;
+        LONG count = 0;
+        items->get_Count(&count);
+        for (LONG index = 1; index <= count; ++index) {
+            ComPtr<IUnknown> item;
+            if (FAILED(items->get_Item(index, &item)) || !item) continue;
+            ComPtr<IUnknown> family = identity_Of(item.Get());
+            if (family && seen.insert(family.Get()).second) families->push_back(std::move(family));
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CBook::collect() {
+    if (!needsCollect_) return S_OK;
+    HRESULT hr = collect_BookPersons(&persons_);
+    if (FAILED(hr)) return hr;
+    hr = collect_BookFamilies(&families_);
+    needsCollect_ = FAILED(hr) ? 1 : 0;
+    return hr;
+}
+
+HRESULT CBook::reset() {
+    persons_.clear();
+    families_.clear();
+    refused_.clear();
+    accepted_.clear();
+    return S_OK;
+}
+
+HRESULT CBook::sort_Files() {
+    if (!filesUnsorted_) return S_OK;
+    std::sort(files_.begin(), files_.end());
+    files_.erase(std::unique(files_.begin(), files_.end()), files_.end());
+    filesUnsorted_ = 0;
+    return S_OK;
+}
+
+HRESULT CBook::has_Content(IObjectInfo* info, IUnknown* owner) {
+    if (!info) return 0;
+    const ComPtr<IUnknown> scope = scope_Of(info, owner);
+    bool passed = false;
+    visit_Children(info,
+                   [&](IObjectInfo* child) { return passed = check_Object(child, scope.Get()) == S_OK; });
+    if (passed) return 1;
+    const char16_t* kind = nullptr;
+    const char16_t* text = nullptr;
+    return SUCCEEDED(info->get_Caption(&kind, &text)) && kind && text && *text ? 1 : 0;
+}
+
+HRESULT CBook::make_FilteredInfo(IObjectInfo** filtered, IObjectInfo* info, IUnknown* owner) {
+    if (!filtered) return E_INVALIDARG;
+    *filtered = nullptr;
+    if (check_Object(info, owner) != S_OK) return E_FAIL;
+    const ComPtr<IUnknown> scope = scope_Of(info, owner);
+    std::vector<ComPtr<IObjectInfo>> kept;
+    visit_Children(info, [&](IObjectInfo* child) {
+        ComPtr<IObjectInfo> node;
+        if (SUCCEEDED(make_FilteredInfo(&node, child, scope.Get())) && node) kept.push_back(std::move(node));
+        return false;
+    });
+    const char16_t* kind = nullptr;
+    const char16_t* text = nullptr;
+    if (FAILED(info->get_Caption(&kind, &text)) || !kind) return E_FAIL;
+    if (text ? !*text : kept.empty()) return E_FAIL;
+    return com::create_object<CFilteredInfo, com::FailureAs<E_INVALIDARG>>(filtered, info, std::move(kept));
+}
+
+HRESULT CBook::remember(IUnknown* identity, HRESULT verdict) {
+    (verdict == S_OK ? accepted_ : refused_).insert(identity);
+    recent_.emplace_back(identity);
+    if (recent_.size() > queueLimit_) {
+        IUnknown* oldest = recent_.front().Get();
+        accepted_.erase(oldest);
+        refused_.erase(oldest);
+        recent_.pop_front();
+    }
+    return verdict;
+}
+
+HRESULT CBook::check_Object(IObjectInfo* info, IUnknown* owner) {
+    if (!info) return E_FAIL;
+    const ComPtr<IUnknown> identity = identity_Of(info);
+    if (accepted_.count(identity.Get())) {
+        ++hits_;
+        return S_OK;
+    }
+    if (refused_.count(identity.Get())) {
+        ++hits_;
+        return 1;
+    }
+    ++evaluations_;
+    HRESULT verdict = S_OK;
+    ComPtr<IEvent> event;
+    if (filter_ && owner &&
+        SUCCEEDED(info->query_Object(com::iid_of<IEvent>, reinterpret_cast<void**>(event.GetAddressOf()))) &&
+        event) {
+        const std::u16string key = tag_Of(event.Get());
+        ComPtr<IPerson> person;
+        ComPtr<IFamily> family;
+        if (SUCCEEDED(owner->QueryInterface(IID_PPV_ARGS(&person))))
+            verdict = filter_->is_EventIncluded(key.c_str(), person.Get());
+        else if (SUCCEEDED(owner->QueryInterface(IID_PPV_ARGS(&family))))
+            verdict = filter_->is_FamilyEventIncluded(key.c_str(), family.Get());
+    }
+    return remember(identity.Get(), verdict);
+}
+
+HRESULT CBook::get_Folder(const char16_t** folder) {
+    if (!folder) return E_INVALIDARG;
+    *folder = baseFolder_.c_str();
+    return S_OK;
+}
+
+HRESULT CBook::get_PersonCollection(IPersonLinkCollection** out) {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CBook::Export(const char16_t*, IPersonManager*, LONG_PTR, HWND) {
+    return E_NOTIMPL;
+}
+
+HRESULT CBook::reserved(LONG_PTR, LONG_PTR, LONG_PTR) {
+    return E_NOTIMPL;
+}
+
+HRESULT CBook::create_Exporter(const char16_t*, IUnknown** out) {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CBook::notify_PersonSet() {
+    return E_NOTIMPL;
+}
+
+HRESULT CBook::create_GraphTree(IUnknown** out) {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CBook::get_Attachments(IUnknown** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    sort_Files();
+    auto holder = com::make_object<PathHolder>(files_);
+    return core::make_Collection(reinterpret_cast<IAttachmentList**>(out), holder.Get(),
+                                 PathAttachments{holder.Get()});
+}
+
+bool CBook::load_Settings(IProperties* store) {
+    if (!store || !store->push_Section(kSection)) return false;
+    ComPtr<IConfigurable> part;
+    if (indexManager_ && SUCCEEDED(indexManager_->QueryInterface(IID_PPV_ARGS(&part))))
+        part->load_Settings(store);
+    if (filter_ && SUCCEEDED(filter_->QueryInterface(IID_PPV_ARGS(&part)))) part->load_Settings(store);
+    // Verdicts made under the previous settings no longer hold.
+    set_NeedsCollect(TRUE);
+    return store->pop_Section();
+}
+
+bool CBook::save_Settings(IProperties* store) {
+    if (!store || !store->push_Section(kSection)) return false;
+    ComPtr<IConfigurable> part;
+    if (indexManager_ && SUCCEEDED(indexManager_->QueryInterface(IID_PPV_ARGS(&part))))
+        part->save_Settings(store);
+    if (filter_ && SUCCEEDED(filter_->QueryInterface(IID_PPV_ARGS(&part)))) part->save_Settings(store);
+    return store->pop_Section();
+}
+
+bool CBook::Configure(HWND, IUnknown*, LONG_PTR) {
+    return false;
+}
+
+HRESULT CBook::clone_Object(REFIID iid, void** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    auto book = com::make_object<CBook>(sourcePersons_.Get(), indexManager_.Get());
+    return book && SUCCEEDED(book->QueryInterface(iid, out)) ? S_OK : E_FAIL;
+}
+
+HRESULT CBook::new_Object(REFIID iid, void** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    auto book = com::make_object<CBook>(nullptr, nullptr);
+    return book && SUCCEEDED(book->QueryInterface(iid, out)) ? S_OK : E_FAIL;
+}
+
+HRESULT CBook::create_IndexList(IUnknown** indexList) {
+    if (indexList) *indexList = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CBook::filter_Object(IObjectInfo** filtered, IObjectInfo* info) {
+    if (!filtered || !info) return E_INVALIDARG;
+    *filtered = nullptr;
+    ComPtr<IUnknown> owner;
+    info->query_Object(IID_IUnknown, reinterpret_cast<void**>(owner.GetAddressOf()));
+    return make_FilteredInfo(filtered, info, owner.Get());
+}
+
+HRESULT CBook::get_Filter(IExportSelection** filter) {
+    if (!filter) return E_INVALIDARG;
+    *filter = filter_.Get();
+    if (!filter_) return E_FAIL;
+    filter_->AddRef();
+    return S_OK;
+}
+
+HRESULT CBook::put_Filter(IUnknown* filter) {
+    ComPtr<IExportSelection> selection;
+    if (filter) {
+        HRESULT hr = filter->QueryInterface(IID_PPV_ARGS(&selection));
+        if (FAILED(hr)) return hr;
+    }
+    filter_ = std::move(selection);
+    // Collected persons and verdicts came from the previous filter.
+    return set_NeedsCollect(TRUE);
+}
+
+HRESULT create_Book(IPersonManager* sourcePersons, REFIID iid, void** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    ComPtr<CBook> book = com::make_object<CBook>(sourcePersons, nullptr);
+    return book ? book->QueryInterface(iid, out) : E_OUTOFMEMORY;
+}
+
+// ---- CFilteredInfo
+
+CFilteredInfo::CFilteredInfo(IObjectInfo* info, std::vector<ComPtr<IObjectInfo>> children)
+    : info_(info), children_(std::move(children)) {}
+
+CFilteredInfo::~CFilteredInfo() = default;
+
+HRESULT CFilteredInfo::query_Object(REFIID iid, void** out) {
+    return info_->query_Object(iid, out);
+}
+
+HRESULT CFilteredInfo::get_Caption(const char16_t** kind, const char16_t** text) {
+    return info_->get_Caption(kind, text);
+}
+
+HRESULT CFilteredInfo::get_Properties(IUnknown** collection) {
+    if (!collection) return E_INVALIDARG;
+    return make_InfoCollection(com::iid_of<IObjectSequence>, children_, reinterpret_cast<void**>(collection));
+}
+
+HRESULT CFilteredInfo::get_Icon(HICON* icon) {
+    ComPtr<IIconSource> source;
+    if (SUCCEEDED(info_->QueryInterface(IID_PPV_ARGS(&source)))) return source->get_Icon(icon);
+    if (icon) *icon = nullptr;
+    return E_FAIL;
+}
+
+HRESULT CFilteredInfo::get_IconId(LONG* id) {
+    ComPtr<IIconSource> source;
+    if (SUCCEEDED(info_->QueryInterface(IID_PPV_ARGS(&source)))) return source->get_IconId(id);
+    if (id) *id = 0;
+    return E_FAIL;
+}
+
+HRESULT CFilteredInfo::get_String(const char16_t** text) {
+    if (!text) return E_INVALIDARG;
+    ComPtr<IStringable> stringable;
+    if (SUCCEEDED(info_->QueryInterface(IID_PPV_ARGS(&stringable)))) return stringable->get_String(text);
+    *text = nullptr;
+    return info_->get_Caption(nullptr, text);
+}

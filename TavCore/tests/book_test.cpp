@@ -1,0 +1,313 @@
+// The export book over a small tree: the persons and families it collects, information trees filtered by
+// event type, the verdict cache, its output files and their archive, its settings and its copies.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "TavCommon/settings/Properties.h"
+#include "TavCore/export/CBook.h"
+#include "TavCore/export/CExportFilter.h"
+#include "TavCore/info/CInfoItem.h"
+#include "TavCore/model/IAttachment.h"
+#include "TavCore/model/IAttachmentList.h"
+#include "TavCore/model/IEvent.h"
+#include "TavCore/model/IEventList.h"
+#include "TavCore/model/IExportSelection.h"
+#include "TavCore/model/IFamily.h"
+#include "TavCore/model/IItemCollection.h"
+#include "TavCore/model/IObjectCollection.h"
+#include "TavCore/model/IObjectSequence.h"
+#include "TavCore/model/IPerson.h"
+#include "TavCore/persons/CFamily.h"
+#include "TavCore/tests/tree_fixtures.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/text/text.h"
+
+namespace {
+
+const IID kBookClass = com::make_guid("F417F2B9-E34E-4870-92CE-419A2CFD8428");
+
+// An information node: a caption (null texts stay null), children, and the model object it stands for.
+class CInfoNode final : public com::ComObject<IObjectInfo> {
+public:
+    CInfoNode(const char16_t* kind, const char16_t* text, IUnknown* object = nullptr)
+        : kind_(kind), text_(text), object_(object) {}
+    CInfoNode* add(ComPtr<CInfoNode> child) {
+        children_.emplace_back(child.Get());
+        return child.Get();
+    }
+    HRESULT query_Object(REFIID iid, void** out) override {
+        *out = nullptr;
+        return object_ ? object_->QueryInterface(iid, out) : QueryInterface(iid, out);
+    }
+    HRESULT get_Caption(const char16_t** kind, const char16_t** text) override {
+        if (kind) *kind = kind_;
+        if (text) *text = text_;
+        return S_OK;
+    }
+    HRESULT get_Properties(IUnknown** out) override {
+        return make_InfoCollection(com::iid_of<IObjectSequence>, children_, reinterpret_cast<void**>(out));
+    }
+
+private:
+    const char16_t* kind_;
+    const char16_t* text_;
+    ComPtr<IUnknown> object_;
+    std::vector<ComPtr<IObjectInfo>> children_;
+};
+
+ComPtr<CInfoNode> node(const char16_t* kind, const char16_t* text, IUnknown* object = nullptr) {
+    return com::make_object<CInfoNode>(kind, text, object);
+}
+
+// The display texts of a filtered tree, depth first, children in brackets.
+std::string shape_Of(IObjectInfo* info) {
+    const char16_t* text = nullptr;
+    info->get_Caption(nullptr, &text);
+    std::string shape = text ? text::to_Utf8(text) : "-";
+    ComPtr<IUnknown> properties;
+    ComPtr<IObjectSequence> children;
+    if (FAILED(info->get_Properties(&properties)) || FAILED(properties.As(&children))) return shape;
+    LONG count = 0;
+    children->get_Count(&count);
+    if (count == 0) return shape;
+    shape += "[";
+    for (LONG index = 1; index <= count; ++index) {
+        ComPtr<IObjectInfo> child;
+        children->get_Item(index, &child);
+        shape += (index > 1 ? " " : "") + shape_Of(child.Get());
+    }
+    return shape + "]";
+}
+
+ComPtr<IEvent> event_Of(IPerson* person, const char16_t* tag) {
+    ComPtr<IEventList> events;
+    ComPtr<IEvent> event;
+    EXPECT_EQ(person->get_Events(&events), S_OK);
+    EXPECT_EQ(events->get_EventByTag(tag, &event), S_OK);
+    return event;
+}
+
+template <class Collection>
+LONG count_Of(Collection* collection) {
+    LONG count = -1;
+    if (collection) collection->get_Count(&count);
+    return count;
+}
+
+class BookTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        core::CFamilyTree& tree = *coretest::tree_Of(tree_.Get());
+        wife_ = tree.new_Person(1, 2);
+        husband_ = tree.new_Person(2, 1);
+        family_ = tree.new_Family(wife_, husband_);
+        ASSERT_TRUE(family_);
+        ComPtr<IUnknown> made;
+        ASSERT_EQ(tree.create_Object(kBookClass, &made), S_OK);
+        ASSERT_EQ(made.As(&book_), S_OK);
+        book_object_ = static_cast<CBook*>(book_.Get());
+        // Not the user's setting: both persons live.
+        ASSERT_EQ(filter()->put_ExportLiving(TRUE), S_OK);
+    }
+    LONG persons() {
+        ComPtr<IObjectCollection> persons;
+        EXPECT_EQ(book_->get_Persons(&persons), S_OK);
+        return count_Of(persons.Get());
+    }
+    ComPtr<IExportSelection> filter() {
+        ComPtr<IExportSelection> filter;
+        EXPECT_EQ(book_->get_Filter(&filter), S_OK);
+        return filter;
+    }
+
+    tavtest::TempFolder folder_;
+    ComPtr<IFamilyTree> tree_ = coretest::new_Tree();
+    core::CPerson* wife_ = nullptr;
+    core::CPerson* husband_ = nullptr;
+    core::CFamily* family_ = nullptr;
+    ComPtr<IExportBook> book_;
+    CBook* book_object_ = nullptr;
+};
+
+TEST_F(BookTest, CollectsTheIncludedPersonsAndEachFamilyOnce) {
+    EXPECT_EQ(persons(), 2);
+    ComPtr<IUnknown> made;
+    ComPtr<IItemCollection> families;
+    ASSERT_EQ(book_object_->get_Families(&made), S_OK);
+    ASSERT_EQ(made.As(&families), S_OK);
+    // Both partners reach the family.
+    EXPECT_EQ(count_Of(families.Get()), 1);
+    BYTE needs = 1;
+    book_object_->get_NeedsCollect(&needs);
+    EXPECT_EQ(needs, 0);
+
+    // Without a filter there is nothing to ask and everyone is collected.
+    ASSERT_EQ(book_->put_Filter(nullptr), S_OK);
+    ComPtr<IExportSelection> none;
+    EXPECT_EQ(book_->get_Filter(&none), E_FAIL);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(persons(), 2);
+
+    // A book without source persons collects nothing.
+    ComPtr<ICloneable> cloneable;
+    ASSERT_EQ(book_.As(&cloneable), S_OK);
+    ComPtr<IExportBook> empty, copy;
+    ASSERT_EQ(cloneable->new_Object(IID_PPV_ARGS(&empty)), S_OK);
+    ComPtr<IObjectCollection> collected;
+    ASSERT_EQ(empty->get_Persons(&collected), S_OK);
+    EXPECT_EQ(count_Of(collected.Get()), 0);
+    ASSERT_EQ(cloneable->clone_Object(IID_PPV_ARGS(&copy)), S_OK);
+    ComPtr<IExportSelection> fresh;
+    ASSERT_EQ(copy->get_Filter(&fresh), S_OK);
+    fresh->put_ExportLiving(TRUE);
+    ASSERT_EQ(copy->get_Persons(&collected), S_OK);
+    EXPECT_EQ(count_Of(collected.Get()), 2);
+    EXPECT_EQ(cloneable->clone_Object(com::iid_of<IExportBook>, nullptr), E_INVALIDARG);
+}
+
+TEST_F(BookTest, FilteredTreesDropEventsOfANeverExportedType) {
+    ASSERT_EQ(filter()->put_EventState(u"BIRT", ExportNever), S_OK);
+    ComPtr<IEvent> birth = event_Of(husband_->person_Face(), u"BIRT");
+    ComPtr<IEvent> death = event_Of(husband_->person_Face(), u"DEAT");
+    ComPtr<IEvent> marriage;
+    {
+        ComPtr<IUnknown> made;
+        ASSERT_EQ(static_cast<IFamily*>(family_)->get_Event(u"MARR", &made), S_OK);
+        ASSERT_EQ(made.As(&marriage), S_OK);
+    }
+
+    auto person = node(u"Person", u"Hans", husband_->person_Face());
+    person->add(node(u"Geburt", u"1900", birth.Get()));
+    person->add(node(u"Tod", u"1980", death.Get()));
+    // A group without a text of its own lives by its kept children.
+    person->add(node(u"Ereignisse", nullptr))->add(node(u"Geburt", u"1900", birth.Get()));
+    person->add(node(u"Familie", u"", family_Face(family_)))->add(node(u"Heirat", u"1925", marriage.Get()));
+
+    ComPtr<IObjectInfo> filtered;
+    ASSERT_EQ(book_->filter_Object(&filtered, person.Get()), S_OK);
+    // The family node has an empty text: no node, though its marriage passes.
+    EXPECT_EQ(shape_Of(filtered.Get()), "Hans[1980]");
+
+    ComPtr<IObjectInfo> none;
+    auto lone = node(u"Geburt", u"1900", birth.Get());
+    EXPECT_EQ(book_object_->make_FilteredInfo(&none, lone.Get(), husband_->person_Face()), E_FAIL);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(book_->filter_Object(nullptr, person.Get()), E_INVALIDARG);
+    EXPECT_EQ(book_->filter_Object(&none, nullptr), E_INVALIDARG);
+
+    // Content: a passing child, or a kind with a display text.
+    auto empty = node(u"Familie", u"");
+    EXPECT_EQ(book_object_->has_Content(empty.Get(), nullptr), 0);
+    empty->add(node(u"Tod", u"1980", death.Get()));
+    EXPECT_EQ(book_object_->has_Content(empty.Get(), husband_->person_Face()), 1);
+    EXPECT_EQ(book_object_->has_Content(node(u"Person", u"Hans").Get(), nullptr), 1);
+    EXPECT_EQ(book_object_->has_Content(nullptr, nullptr), 0);
+}
+
+TEST_F(BookTest, RemembersTheVerdictsOfTheMostRecentObjects) {
+    std::vector<ComPtr<CInfoNode>> nodes;
+    for (int i = 0; i < 1025; ++i)
+        nodes.push_back(node(u"Notiz", u"x"));
+    for (int i = 0; i < 1024; ++i)
+        ASSERT_EQ(book_->check_Object(nodes[i].Get(), nullptr), S_OK);
+    EXPECT_EQ(book_object_->evaluations_, 1024);
+    EXPECT_EQ(book_->check_Object(nodes[0].Get(), nullptr), S_OK);
+    EXPECT_EQ(book_object_->hits_, 1);
+
+    // The 1025th object pushes out the oldest verdict, which is computed again.
+    EXPECT_EQ(book_->check_Object(nodes[1024].Get(), nullptr), S_OK);
+    EXPECT_EQ(book_->check_Object(nodes[0].Get(), nullptr), S_OK);
+    EXPECT_EQ(book_object_->evaluations_, 1026);
+    EXPECT_EQ(book_->check_Object(nodes[1024].Get(), nullptr), S_OK);
+    EXPECT_EQ(book_object_->hits_, 2);
+    EXPECT_EQ(book_->check_Object(nullptr, nullptr), E_FAIL);
+
+    // A refused event is remembered as refused.
+    ASSERT_EQ(filter()->put_EventState(u"BIRT", ExportNever), S_OK);
+    auto birth = node(u"Geburt", u"1900", event_Of(wife_->person_Face(), u"BIRT").Get());
+    EXPECT_NE(book_->check_Object(birth.Get(), wife_->person_Face()), S_OK);
+    EXPECT_NE(book_->check_Object(birth.Get(), wife_->person_Face()), S_OK);
+    EXPECT_EQ(book_object_->hits_, 3);
+}
+
+TEST_F(BookTest, OutputFilesAreListedOnceAndPackedRelativeToTheBaseFolder) {
+    book_object_->baseFolder_ = folder_.wide("out/");
+    folder_.file("out/index.html", "<html/>");
+    folder_.file("out/persons/p1.html", "<p/>");
+    for (const char16_t* name : {u"persons/p1.html", u"index.html", u"persons/p1.html"})
+        ASSERT_EQ(book_object_->add_File(name), S_OK);
+
+    ComPtr<IAttachments> attachments;
+    ComPtr<IUnknown> made;
+    ComPtr<IAttachmentList> list;
+    ASSERT_EQ(book_.As(&attachments), S_OK);
+    ASSERT_EQ(attachments->get_Attachments(&made), S_OK);
+    ASSERT_EQ(made.As(&list), S_OK);
+    std::vector<std::string> paths;
+    for (LONG index = 1; index <= count_Of(list.Get()); ++index) {
+        ComPtr<IAttachment> item;
+        const char16_t* path = nullptr;
+        ASSERT_EQ(list->get_Item(index, &item), S_OK);
+        item->get_Path(&path);
+        paths.push_back(text::to_Utf8(path));
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{folder_.path("out/index.html"),
+                                               folder_.path("out/persons/p1.html")}));
+
+    const char16_t* relative = nullptr;
+    ASSERT_EQ(book_object_->get_RelativePath(&relative, folder_.wide("out/persons/p1.html").c_str()), S_OK);
+    // The general library's relative form.
+    EXPECT_EQ(std::u16string(relative), u".\\persons\\p1.html");
+
+    ASSERT_EQ(book_object_->write_BookPackage(folder_.wide("book.zip").c_str()), S_OK);
+    const std::string test = "unzip -tq '" + folder_.path("book.zip") + "' >/dev/null";
+    EXPECT_EQ(std::system(test.c_str()), 0);
+    const std::string list_Names =
+        "unzip -Z1 '" + folder_.path("book.zip") + "' > '" + folder_.path("names") + "'";
+    ASSERT_EQ(std::system(list_Names.c_str()), 0);
+    EXPECT_EQ(folder_.read("names"), "index.html\npersons/p1.html\n");
+}
+
+TEST_F(BookTest, LoadedSettingsAndANewFilterDropTheVerdictsAndCollectAgain) {
+    const std::u16string path = folder_.wide("book.ini");
+    ASSERT_EQ(filter()->put_EventState(u"BIRT", ExportNever), S_OK);
+    ComPtr<IConfigurable> configurable;
+    ASSERT_EQ(book_.As(&configurable), S_OK);
+    {
+        ComPtr<IProperties> store;
+        store.Attach(create_IniSettings(path.c_str()));
+        EXPECT_TRUE(configurable->save_Settings(store.Get()));
+    }
+    EXPECT_NE(folder_.read("book.ini").find("[default\\CBook\\CExportFilter\\Event0]"), std::string::npos);
+
+    EXPECT_EQ(persons(), 2);
+    ASSERT_EQ(filter()->put_EventState(u"BIRT", ExportAlways), S_OK);
+    auto birth = node(u"Geburt", u"1900", event_Of(wife_->person_Face(), u"BIRT").Get());
+    EXPECT_EQ(book_->check_Object(birth.Get(), wife_->person_Face()), S_OK);
+    {
+        ComPtr<IProperties> store;
+        store.Attach(create_IniSettings(path.c_str()));
+        EXPECT_TRUE(configurable->load_Settings(store.Get()));
+    }
+    BYTE needs = 0;
+    book_object_->get_NeedsCollect(&needs);
+    EXPECT_EQ(needs, 1);
+    // The verdict given under the previous settings is not used.
+    EXPECT_NE(book_->check_Object(birth.Get(), wife_->person_Face()), S_OK);
+    EXPECT_EQ(persons(), 2);
+    EXPECT_FALSE(configurable->Configure(nullptr, nullptr, 0));
+
+    // Nor under the previous filter.
+    ComPtr<IExportSelection> other;
+    ASSERT_EQ(create_ExportFilter(&other), S_OK);
+    ASSERT_EQ(book_->put_Filter(other.Get()), S_OK);
+    EXPECT_EQ(book_->check_Object(birth.Get(), wife_->person_Face()), S_OK);
+    ComPtr<IExportSelection> held;
+    ASSERT_EQ(book_->get_Filter(&held), S_OK);
+    EXPECT_EQ(held.Get(), other.Get());
+}
+
+}  // namespace
