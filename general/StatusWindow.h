@@ -51,7 +51,7 @@ struct CStatusItem {
     std::vector<std::u16string> lines;
 };
 
-class CStatusWindow : private ui::IStatusEvents {
+class CStatusWindow final : private ui::IStatusEvents {
 public:
     static constexpr int MAX_LINES = 16;
     static constexpr int FIRST_HEADER_ID = 8191;

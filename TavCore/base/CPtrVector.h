@@ -101,8 +101,12 @@ public:
         return true;
     }
 
-    bool is_Sorted() const requires requires { PtrVectorOrder<T>::compare; }
-    { return is_Sorted(&PtrVectorOrder<T>::compare); }
+    // Templates, so that the order is looked up where they are called, once its specialisation is known.
+    template <class Order = PtrVectorOrder<T>>
+    bool is_Sorted() const requires requires {
+        Order::compare;
+    }
+    { return is_Sorted(&Order::compare); }
 
     // Always true.
     bool sort(Compare compare) {
@@ -110,8 +114,11 @@ public:
                          [compare](const T* a, const T* b) { return compare(a, b) < 0; });
         return true;
     }
-    bool sort() requires requires { PtrVectorOrder<T>::compare; }
-    { return sort(&PtrVectorOrder<T>::compare); }
+    template <class Order = PtrVectorOrder<T>>
+    bool sort() requires requires {
+        Order::compare;
+    }
+    { return sort(&Order::compare); }
 
     // Appends the other's elements (copies of them when this vector owns its elements); the capacity becomes
     // exactly the new count.

@@ -147,6 +147,9 @@ protected:
     virtual HRESULT enum_Any(void** out) = 0;
 
 public:
+    // The collection's own item and enumerator operations stay visible beside the shared ones.
+    using Collection::get_Enum;
+    using Collection::get_Item;
     HRESULT get_Enum(IUnknown** out) override { return enum_Any(reinterpret_cast<void**>(out)); }
 };
 template <class Collection>
@@ -207,6 +210,7 @@ public:
         return com::create_object<Enumerator, com::FailureAs<E_INVALIDARG>>(out, owner_.Get(), items_);
     }
     using detail::CollectionFaces<Collection, std::is_same_v<Item, IUnknown>>::get_Enum;
+    using detail::CollectionFaces<Collection, std::is_same_v<Item, IUnknown>>::get_Item;
 
 private:
     HRESULT item_Any(LONG index, void** out) override {

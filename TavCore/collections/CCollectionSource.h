@@ -28,7 +28,8 @@ public:
         source_ = source;
         getter_ = getter;
     }
-    // The collection the getter gives now.
+    // The collection the getter gives now; a face's own collection getter stays visible beside it.
+    using Faces::get_Collection...;
     HRESULT get_Collection(IUnknown** out) override;
 
     // Each event face calls every sink advised for its own interface until one fails.

@@ -55,7 +55,7 @@ private:
 
     std::u16string helpFile_;
     // the default window
-    HWND window_;
+    [[maybe_unused]] HWND window_;
     com::ComPtr<IUnknown> owner_;
     // the message library loaded as data, or null
     HMODULE messages_;

@@ -26,6 +26,7 @@ public:
     template <class... Args>
     explicit CValueHolder(Args&&... args) : value_(std::forward<Args>(args)...) {}
     CValueHolder(const CValueHolder&) = default;
+    CValueHolder& operator=(const CValueHolder&) = default;
 
     HRESULT get_Event(IUnknown* owner, IEvent** event) override {
         return value_.new_EventObject(owner, event);

@@ -131,7 +131,7 @@ private:
     std::map<IID, CSectionText*, GuidBytesLess> buffers_;
     std::list<std::unique_ptr<CSectionText>> bufferOrder_;
     LONG depth_ = 0;
-    const char16_t* separator_ = u" ";
+    [[maybe_unused]] const char16_t* separator_ = u" ";
     std::map<IUnknown*, LONG> numbers_;
     std::map<IID, std::set<IEventType*>, GuidBytesLess> schema_;
     IID currentSection_ = IID_IUnknown;

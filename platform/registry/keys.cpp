@@ -211,8 +211,10 @@ LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD 
         for (const CKey* key : keys) {
             time = std::max(time, key->writeTime);
             for (const auto& [name, value] : key->values) {
-                bool hidden =
-                    std::any_of(seen.begin(), seen.end(), [&](const CKey* k) { return k->find_Value(name); });
+                // clang 14 captures no structured binding: the name goes in through an init-capture.
+                bool hidden = std::any_of(seen.begin(), seen.end(), [&valueName = name](const CKey* k) {
+                    return k->find_Value(valueName);
+                });
                 if (hidden) continue;
                 ++valueCount;
                 maxName = std::max(maxName, name.size());

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs the fuzz targets that read whole family trees for a while each (through scripts/fuzz): the GEDCOM
+# reader and the GEDCOM round trip on the sample GEDCOM files, the ZIP unpacker on the small seed archives.
+# Usage: run_tree_fuzz.sh <build dir> <seconds> <GEDCOM seed dir>
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=$1
+seconds=$2
+gedcoms=$3
+# The reader logs every damaged line; thousands of runs need none of them.
+export TAV_LOG_LEVEL=OFF
+for target in gedcom_read gedcom_round_trip zip_unpack; do
+  corpus="$build/fuzz/corpus-$target"
+  mkdir -p "$corpus"
+  if [ "$target" = zip_unpack ]; then
+    cp -n "$here"/seeds/zip/*.zip "$corpus"/
+  else
+    cp -n "$gedcoms"/*.GED "$gedcoms"/*.ged "$corpus"/ 2>/dev/null || true
+  fi
+  "$root/scripts/fuzz" "$build" "$seconds" "tavcore_${target}_fuzz" "$corpus"
+done
