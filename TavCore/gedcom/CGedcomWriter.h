@@ -38,9 +38,11 @@ class CSectionText {
 public:
     void append(std::u16string_view text);
     void copy_To(CGedcomTextStream& output) const;
+    std::size_t size() const { return size_; }
 
 private:
     std::vector<std::u16string> blocks_;
+    std::size_t size_ = 0;
 };
 
 class CGedcomWriter final : public IGedcomWriter,
