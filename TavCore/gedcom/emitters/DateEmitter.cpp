@@ -1,11 +1,8 @@
 // The "DATE" line of events and publications.
-#include <string>
-
 #include "TavCore/gedcom/emitters/CEmitterOf.h"
 #include "TavCore/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/gedcom/emitters/GedcomRecord.h"
 #include "TavCore/model/IDate.h"
-#include "platform/text/text.h"
 
 namespace gedcom {
 namespace {

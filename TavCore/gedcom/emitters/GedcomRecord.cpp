@@ -1,13 +1,10 @@
 #include "TavCore/gedcom/emitters/GedcomRecord.h"
 
-#include <string>
-
 #include "TavCore/model/IExportSelection.h"
 #include "TavCore/model/IFamily.h"
 #include "TavCore/model/IFeature.h"
 #include "TavCore/model/IPerson.h"
 #include "TavCore/model/ISource.h"
-#include "platform/text/text.h"
 
 namespace gedcom {
 
