@@ -226,9 +226,16 @@ CEventListImpl::CEventListImpl(EventHolder* const* holders, CEventList* customEv
     for (; holders && *holders; ++holders) {
         ComPtr<IEvent> event;
         if (FAILED((*holders)->get_Event(tree_, &event)) || !event) continue;
-        eventsByTag_.emplace((*holders)->get_Tag(), event);
+        fixedTags_.emplace_back((*holders)->get_Tag());
         fixedEvents_.push_back(std::move(event));
     }
+}
+
+const EventsByTag& CEventListImpl::events_ByTag() {
+    // Made on first use: a list that is only walked never needs it.
+    for (; tagged_ < fixedEvents_.size(); ++tagged_)
+        eventsByTag_.emplace(fixedTags_[tagged_], fixedEvents_[tagged_]);
+    return eventsByTag_;
 }
 
 HRESULT CEventListImpl::QueryInterface(REFIID iid, void** out) {
@@ -261,7 +268,7 @@ HRESULT CEventListImpl::enum_Events(IEnumEvents** out) {
 
 HRESULT CEventListImpl::get_TypeMap(IEventTypeMap** out) {
     if (!out) return E_INVALIDARG;
-    return com::create_object<CEventTypeMapView, com::FailureAs<E_INVALIDARG>>(out, this, eventsByTag_,
+    return com::create_object<CEventTypeMapView, com::FailureAs<E_INVALIDARG>>(out, this, events_ByTag(),
                                                                                eventTypes_.Get());
 }
 
@@ -287,7 +294,7 @@ HRESULT CEventListImpl::remove_Event(IEventType* type) {
 HRESULT CEventListImpl::get_EventByTag(const char16_t* tag, IEvent** out) {
     if (!tag || !out) return E_INVALIDARG;
     *out = nullptr;
-    if (IEvent* event = find_In(eventsByTag_, tag)) return hand_Out(event, out);
+    if (IEvent* event = find_In(events_ByTag(), tag)) return hand_Out(event, out);
     EventHolder* holder = customEvents_ ? customEvents_->find_Event(tag) : nullptr;
     return holder ? holder->get_Event(tree_, out) : E_FAIL;
 }

@@ -87,8 +87,14 @@ protected:
     IUnknown* tree_;
     IUnknown* owner_;
     ComPtr<IEventTypeMap> eventTypes_;
+    // The fixed events by tag; a copy keeps its events there directly.
+    const EventsByTag& events_ByTag();
+
     EventsByTag eventsByTag_;
     std::vector<ComPtr<IEvent>> fixedEvents_;
+    std::vector<std::u16string> fixedTags_;
+    // The fixed events already in eventsByTag_.
+    std::size_t tagged_ = 0;
 
 private:
     std::u16string text_;

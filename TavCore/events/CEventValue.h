@@ -69,6 +69,8 @@ public:
     bool has_Date() const { return date_.packed() != 0; }
     bool has_NoteText() const;
     bool has_Images() const;
+    // Whether a source list was made for the value; without one the value cites no source.
+    bool has_SourceList() const { return sources_ != nullptr; }
     // The sign of a birth or death and the date for chart labels; nothing without a date.
     int format_BirthDate(char16_t* buffer, std::size_t count) const;
     int format_DeathDate(char16_t* buffer, std::size_t count) const;

@@ -16,6 +16,14 @@ void CGedcomTextStream::write(std::u16string_view text) {
         kept_.append(text);
         return;
     }
+    // Whole lines of a long text go to the text writer at once, without passing through the buffer.
+    if (used_ == 0 && text.size() >= size_) {
+        const std::size_t feed = text.rfind(u'\n');
+        if (feed != std::u16string_view::npos) {
+            pass(text.substr(0, feed + 1));
+            text.remove_prefix(feed + 1);
+        }
+    }
     while (!text.empty() && !failed_) {
         std::size_t take = std::min(text.size(), size_ - used_);
         const std::size_t feed = text.substr(0, take).find(u'\n');
@@ -27,8 +35,17 @@ void CGedcomTextStream::write(std::u16string_view text) {
     }
 }
 
+void CGedcomTextStream::reserve(std::size_t more) {
+    if (!writer_) kept_.reserve(kept_.size() + more);
+}
+
+void CGedcomTextStream::pass(std::u16string_view text) {
+    if (!failed_ && !text.empty() && FAILED(writer_->Write(text.data(), ULONG(text.size()), nullptr)))
+        failed_ = true;
+}
+
 void CGedcomTextStream::flush() {
     if (!writer_ || !used_) return;
-    if (!failed_ && FAILED(writer_->Write(buffer_.get(), ULONG(used_), nullptr))) failed_ = true;
+    pass(std::u16string_view(buffer_.get(), used_));
     used_ = 0;
 }

@@ -22,6 +22,8 @@ public:
     CGedcomTextStream& operator=(const CGedcomTextStream&) = delete;
 
     void write(std::u16string_view text);
+    // Room for that many more characters in a stream that keeps its text.
+    void reserve(std::size_t more);
     // Passes the buffered characters to the text writer.
     void flush();
     // True once a write of the text writer failed; nothing was passed on after it.
@@ -30,6 +32,9 @@ public:
     std::u16string_view kept_Text() const { return kept_; }
 
 private:
+    // Hands the text to the text writer; a failure drops it and all that follows.
+    void pass(std::u16string_view text);
+
     com::ComPtr<IWriter> writer_;
     std::unique_ptr<char16_t[]> buffer_;
     std::size_t size_ = 0;

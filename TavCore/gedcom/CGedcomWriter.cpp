@@ -86,6 +86,7 @@ const char16_t* tag_Of(IEventType* type) {
 
 void CSectionText::append(std::u16string_view text) {
     constexpr std::size_t kBlock = 32768;
+    size_ += text.size();
     while (!text.empty()) {
         if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
             blocks_.emplace_back();
@@ -443,6 +444,11 @@ HRESULT CGedcomWriter::copy_Section(CGedcomTextStream* output, CSectionText* buf
 }
 
 HRESULT CGedcomWriter::flush_Sections(CGedcomTextStream* output) {
+    std::size_t total = 0;
+    for (auto& buffer : bufferOrder_)
+        total += buffer->size();
+    // With room for the trailer.
+    output->reserve(total + 64);
     for (auto& buffer : bufferOrder_)
         copy_Section(output, buffer.get());
     // Sections still on the stack must not point at freed buffers.

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "TavCommon/connections/CProgress.h"
@@ -38,9 +39,11 @@ class CSectionText {
 public:
     void append(std::u16string_view text);
     void copy_To(CGedcomTextStream& output) const;
+    std::size_t size() const { return size_; }
 
 private:
     std::vector<std::u16string> blocks_;
+    std::size_t size_ = 0;
 };
 
 class CGedcomWriter final : public IGedcomWriter,
@@ -120,8 +123,8 @@ private:
 
     LONG refs_ = 0;
     com::ComPtr<IGedcomEmitterMap> emitters_;
-    // Every object ever added, each held once with one reference.
-    GedcomObjectSets all_;
+    // Every object ever added, each held once with one reference; only asked whether an object is in.
+    std::map<IID, std::unordered_set<IUnknown*>, GuidBytesLess> all_;
     // The objects added since the current pass began.
     GedcomObjectSets* pending_ = nullptr;
     CProgress progress_;

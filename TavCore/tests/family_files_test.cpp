@@ -16,6 +16,7 @@
 #include "TavCore/files/ZippedTree.h"
 #include "TavCore/model/IDocumentFile.h"
 #include "TavCore/packages/FamilyPackages.h"
+#include "TavCore/tests/progress_probe.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "TavCore/tree/Backups.h"
 #include "platform/com/ComObject.h"
@@ -224,30 +225,7 @@ TEST_F(ZippedTreeTest, AReplacedFileIsKeptAsItsBackupAndDamageFails) {
     EXPECT_EQ(tree_.persons().count(), 0);
 }
 
-// Asks to stop at the given call of is_Canceled (0: never); pauses for ever there when told to.
-class CProgressProbe final : public com::ComObject<IProgressSrc> {
-public:
-    explicit CProgressProbe(int cancelAt, bool pauseThere = false)
-        : cancelAt_(cancelAt), pause_(pauseThere) {}
-    HRESULT begin(const char16_t*) override { return S_OK; }
-    HRESULT end() override { return S_OK; }
-    HRESULT set_Action(const char16_t*) override { return S_OK; }
-    HRESULT set_Message(const char16_t*) override { return S_OK; }
-    HRESULT add_Range(LONG, LONG, LONG, const char16_t*) override { return S_OK; }
-    HRESULT end_Range(LONG) override { return S_OK; }
-    HRESULT set_Pos(LONG, LONG) override { return S_OK; }
-    HRESULT is_Canceled() override {
-        if (++calls_ != cancelAt_) return S_OK;
-        while (pause_)
-            pause();
-        return S_FALSE;
-    }
-
-private:
-    int calls_ = 0;
-    int cancelAt_;
-    bool pause_;
-};
+using coretest::CProgressProbe;
 
 TEST_F(ZippedTreeTest, ACancelFailsTheUnpacking) {
     const std::u16string zip = work_.wide("two.zip");

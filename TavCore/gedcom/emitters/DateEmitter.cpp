@@ -1,11 +1,8 @@
 // The "DATE" line of events and publications.
-#include <string>
-
 #include "TavCore/gedcom/emitters/CEmitterOf.h"
 #include "TavCore/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/gedcom/emitters/GedcomRecord.h"
 #include "TavCore/model/IDate.h"
-#include "platform/text/text.h"
 
 namespace gedcom {
 namespace {
@@ -14,17 +11,13 @@ constexpr const char16_t* kPrefixes[] = {u"", u"BEF ", u"AFT ", u"CA "};
 constexpr const char16_t* kMonths[] = {u"???", u"JAN", u"FEB", u"MAR", u"APR", u"MAY", u"JUN",
                                        u"JUL", u"AUG", u"SEP", u"OCT", u"NOV", u"DEC"};
 
-std::u16string number(LONG value) {
-    return text::widen(std::to_string(value));
-}
-
 class CDateEmitter final : public CEmitterOf<IDate> {
     HRESULT emit(IDate* date, IGedcomWriter* writer) override {
         SHORT qualifier = 0, day = 0, month = 0;
         LONG year = 0;
         if (FAILED(date->get_Qualifier(&qualifier)) || FAILED(date->get_Parts(&day, &month, &year)))
             return S_OK;
-        const std::u16string line = format_GedcomDate(qualifier, day, month, year);
+        const ShortText line = format_GedcomDate(qualifier, day, month, year);
         GedcomRecord record(writer, IID_IDate, date);
         record.value(u"DATE", line.c_str());
         return record.close();
@@ -33,18 +26,20 @@ class CDateEmitter final : public CEmitterOf<IDate> {
 
 }  // namespace
 
-std::u16string format_GedcomDate(LONG qualifier, LONG day, LONG month, LONG year) {
-    const std::u16string prefix = qualifier >= 0 && qualifier <= 3 ? kPrefixes[qualifier] : u"";
+ShortText format_GedcomDate(LONG qualifier, LONG day, LONG month, LONG year) {
+    ShortText line;
+    if (day == 0 && month == 0 && year == 0) return line;
+    if (qualifier >= 0 && qualifier <= 3) line += kPrefixes[qualifier];
     const bool named = month >= 0 && month <= 12;
     if (day != 0) {
-        if (named) return prefix + number(day) + u" " + kMonths[month] + u" " + number(year);
-        return prefix + number(day) + u"." + number(month) + u"." + number(year);
+        if (named) return ((((line += day) += u' ') += kMonths[month]) += u' ') += year;
+        return ((((line += day) += u'.') += month) += u'.') += year;
     }
     if (month != 0) {
-        if (named) return prefix + kMonths[month] + u" " + number(year);
-        return prefix + u"0." + number(month) + u"." + number(year);
+        if (named) return ((line += kMonths[month]) += u' ') += year;
+        return ((((line += u'0') += u'.') += month) += u'.') += year;
     }
-    return year != 0 ? prefix + number(year) : std::u16string();
+    return line += year;
 }
 
 HRESULT create_DateEmitter(IGedcomEmitter** out) {

@@ -61,17 +61,22 @@ class CEventListEmitter final : public CEmitterOf<IEventList> {
     }
 };
 
-// The text a file gave on the line of an event of a further type ("1 EDUC Graduated"); null for others.
-const char16_t* line_Text(IEvent* event) {
+// The value behind an event of this library; null for other events.
+const CEventValue* value_Of(IEvent* event) {
     const auto* object = dynamic_cast<CEvent*>(event);
-    const auto* typed = object ? dynamic_cast<const CTypedEventValue*>(object->event_Value()) : nullptr;
+    return object ? object->event_Value() : nullptr;
+}
+
+// The text a file gave on the line of an event of a further type ("1 EDUC Graduated"); null for others.
+const char16_t* line_Text(const CEventValue* value) {
+    const auto* typed = dynamic_cast<const CTypedEventValue*>(value);
     return typed ? typed->text().c_str() : nullptr;
 }
 
 // Whether the event has nothing to write. A death without content is still written for a person who is not
 // living (its is_Unknown), as the reader takes a "DEAT" line for that; for a living person it is left out.
-bool is_Blank(IEvent* event) {
-    if (const char16_t* text = line_Text(event); text && *text) return false;
+bool is_Blank(IEvent* event, const CEventValue* value) {
+    if (const char16_t* text = line_Text(value); text && *text) return false;
     com::ComPtr<IEvent2> death;
     if (FAILED(event->QueryInterface(IID_PPV_ARGS(&death)))) return event->is_Unknown() == S_OK;
     return death->is_Empty() == S_OK && death->is_Unknown() != S_OK;
@@ -79,7 +84,8 @@ bool is_Blank(IEvent* event) {
 
 class CEventEmitter final : public CEmitterOf<IEvent> {
     HRESULT emit(IEvent* event, IGedcomWriter* writer) override {
-        if (is_Blank(event)) return S_OK;
+        const CEventValue* value = value_Of(event);
+        if (is_Blank(event, value)) return S_OK;
         com::ComPtr<IEventType> type;
         event->get_Type(&type);
         const char16_t* tag = tag_Of(type.Get());
@@ -88,10 +94,12 @@ class CEventEmitter final : public CEmitterOf<IEvent> {
         if (FAILED(hr)) return hr;
 
         GedcomRecord record(writer, IID_IEvent, event);
-        const char16_t* text = line_Text(event);
+        const char16_t* text = line_Text(value);
         record.open(nullptr, tag, text && *text ? text : nullptr);
-        record.part(IID_IImageManager, event, &IEvent::get_Images);
-        record.part(IID_ISourceable, event, &IEvent::get_Sources);
+        // An event of this library without pictures or sources writes no line for them: its lists are not
+        // made just to be walked.
+        if (!value || value->has_Images()) record.part(IID_IImageManager, event, &IEvent::get_Images);
+        if (!value || value->has_SourceList()) record.part(IID_ISourceable, event, &IEvent::get_Sources);
         record.part(IID_IDate, event, &IEvent::get_Date);
         record.part(IID_INote, event, &IEvent::get_Note);
         com::ComPtr<IFeature> place, cause;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "TavCore/gedcom/emitters/GedcomRecord.h"
 #include "TavCore/model/IGedcomEmitter.h"
 #include "platform/win/types.h"
 
@@ -36,6 +37,6 @@ HRESULT create_CitationEmitter(IGedcomEmitter** out);
 HRESULT create_EditorEmitter(IGedcomEmitter** out);
 
 // The text of a "DATE" line; empty when day, month and year are 0. A qualifier outside 0 to 3 has no prefix.
-std::u16string format_GedcomDate(LONG qualifier, LONG day, LONG month, LONG year);
+ShortText format_GedcomDate(LONG qualifier, LONG day, LONG month, LONG year);
 
 }  // namespace gedcom

@@ -1,18 +1,31 @@
 #include "TavCore/gedcom/emitters/GedcomRecord.h"
 
-#include <string>
-
 #include "TavCore/model/IExportSelection.h"
 #include "TavCore/model/IFamily.h"
 #include "TavCore/model/IFeature.h"
 #include "TavCore/model/IPerson.h"
 #include "TavCore/model/ISource.h"
-#include "platform/text/text.h"
 
 namespace gedcom {
 
-std::u16string format_Xref(char16_t kind, LONG number) {
-    return u"@" + std::u16string(1, kind) + text::widen(std::to_string(number)) + u"@";
+ShortText& ShortText::operator+=(LONG number) {
+    char16_t digits[16];
+    char16_t* end = digits + 16;
+    char16_t* at = end;
+    unsigned long value =
+        number < 0 ? 0UL - static_cast<unsigned long>(number) : static_cast<unsigned long>(number);
+    do {
+        *--at = static_cast<char16_t>(u'0' + value % 10);
+        value /= 10;
+    } while (value);
+    if (number < 0) *--at = u'-';
+    return *this += std::u16string_view(at, static_cast<std::size_t>(end - at));
+}
+
+ShortText format_Xref(char16_t kind, LONG number) {
+    ShortText xref;
+    ((xref += u'@') += kind) += number;
+    return xref += u'@';
 }
 
 GedcomRecord::GedcomRecord(IGedcomWriter* writer, REFIID iid, IUnknown* object, IExportSelection* selection)

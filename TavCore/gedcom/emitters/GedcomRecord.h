@@ -3,7 +3,9 @@
 // kept and ends the writing; the structure is still closed, so the writer's depth stays right.
 #pragma once
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "TavCore/collections/CCollection.h"
 #include "TavCore/model/IGedcomEmitter.h"
@@ -19,8 +21,32 @@ struct ISource;
 
 namespace gedcom {
 
+// A short text built on the stack: pointers and dates are written without a heap string. What does not fit
+// is cut off (no pointer or date comes near the size).
+class ShortText {
+public:
+    ShortText& operator+=(std::u16string_view text) {
+        const std::size_t take = std::min(text.size(), kSize - 1 - size_);
+        std::copy_n(text.data(), take, text_ + size_);
+        size_ += take;
+        text_[size_] = u'\0';
+        return *this;
+    }
+    ShortText& operator+=(char16_t c) { return *this += std::u16string_view(&c, 1); }
+    // The number in decimal.
+    ShortText& operator+=(LONG number);
+    const char16_t* c_str() const { return text_; }
+    std::u16string_view view() const { return {text_, size_}; }
+    friend bool operator==(const ShortText& a, std::u16string_view b) { return a.view() == b; }
+
+private:
+    static constexpr std::size_t kSize = 64;
+    char16_t text_[kSize] = {};
+    std::size_t size_ = 0;
+};
+
 // "@I12@", "@F3@", "@S7@".
-std::u16string format_Xref(char16_t kind, LONG number);
+ShortText format_Xref(char16_t kind, LONG number);
 
 class GedcomRecord {
 public:

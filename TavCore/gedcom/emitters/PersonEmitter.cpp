@@ -76,9 +76,9 @@ class CNameEmitter final : public CEmitterOf<IName> {
     HRESULT emit(IName* name, IGedcomWriter* writer) override {
         GedcomRecord record(writer, IID_IName, name);
         record.value(u"TITL", part(name, 5));
-        const std::u16string line =
-            std::u16string(part(name, 0)) + u" /" + part(name, 2) + u"/ " + part(name, 4);
-        record.open(nullptr, u"NAME", line.c_str());
+        // One buffer for every name the emitter writes.
+        ((((line_ = part(name, 0)) += u" /") += part(name, 2)) += u"/ ") += part(name, 4);
+        record.open(nullptr, u"NAME", line_.c_str());
         for (LONG index = 0; index < 6; ++index)
             record.value(kPartTags[index], part(name, index));
         return record.close();
@@ -89,6 +89,8 @@ class CNameEmitter final : public CEmitterOf<IName> {
         const char16_t* text = nullptr;
         return SUCCEEDED(name->get_Part(index, &text)) && text ? text : u"";
     }
+
+    std::u16string line_;
 };
 
 }  // namespace
