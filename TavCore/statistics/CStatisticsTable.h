@@ -13,9 +13,15 @@
 
 class CProgress;
 
+namespace core {
+class CPerson;
+}
+
 // One person of the source: its key (a packed date) places it in a row; -1 for no value.
 struct StatisticsPersonEntry {
     com::ComPtr<IPerson> person;
+    // The person behind the face when it is the tree's own, whose data is then read directly; else null.
+    core::CPerson* data = nullptr;
     LONG key = -1;
     double value = 0;
 };
