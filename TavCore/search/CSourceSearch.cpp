@@ -5,6 +5,7 @@
 
 #include "TavCore/collections/CEnumCursor.h"
 #include "TavCore/index/WildcardMatch.h"
+#include "TavCore/model/IEnumSources.h"
 #include "TavCore/model/ISource.h"
 #include "TavCore/model/ISourceCollection.h"
 #include "TavCore/model/ISourceable.h"

@@ -399,21 +399,25 @@ bool CStatisticsTable::compute_Ages() {
 
 bool CStatisticsTable::compute_Periods(LONG kind, const CProgress& progress) {
     valueAxis_ = core::load_String(kind == 2 || kind == 5 ? kTextCount : kTextAge);
-    StatisticsPersonList working;
+    std::vector<const StatisticsPersonEntry*> working;
+    working.reserve(persons_.size());
     for (StatisticsPersonEntry& entry : persons_) {
         const Evaluation result = evaluate(kind, PersonReader(entry));
         entry.key = result.has ? result.key : -1;
         entry.value = result.has ? result.value : 0;
-        (result.has ? working : noValue_).push_back(entry);
+        if (result.has)
+            working.push_back(&entry);
+        else
+            noValue_.push_back(entry);
     }
     progress.SetMessage(kTextSorting);
     // Only entries with a year place the range; without any the table stays empty.
     LONG smallest = 0, largest = 0;
     bool found = false;
-    for (const StatisticsPersonEntry& entry : working) {
-        if (!has_Year(entry.key)) continue;
-        if (!found || entry.key < smallest) smallest = entry.key;
-        if (!found || entry.key > largest) largest = entry.key;
+    for (const StatisticsPersonEntry* entry : working) {
+        if (!has_Year(entry->key)) continue;
+        if (!found || entry->key < smallest) smallest = entry->key;
+        if (!found || entry->key > largest) largest = entry->key;
         found = true;
     }
     if (!found) return false;
@@ -427,14 +431,14 @@ bool CStatisticsTable::compute_Periods(LONG kind, const CProgress& progress) {
     if (!allocated) return false;
     std::vector<LONG> counts(values_.size(), 0);
     const LONG total = rows - 1;
-    for (const StatisticsPersonEntry& entry : working) {
-        if (!has_Year(entry.key)) continue;
-        const LONG column = sex_Column(PersonReader(entry));
+    for (const StatisticsPersonEntry* entry : working) {
+        if (!has_Year(entry->key)) continue;
+        const LONG column = sex_Column(PersonReader(*entry));
         if (column < 0) continue;
-        for (LONG row : {year_Of(entry.key) / kPeriod - first, total}) {
-            value(column, row) += entry.value;
+        for (LONG row : {year_Of(entry->key) / kPeriod - first, total}) {
+            value(column, row) += entry->value;
             ++counts[column * rows_ + row];
-            cell(column, row).push_back(entry);
+            cell(column, row).push_back(*entry);
         }
     }
     columnLabels_[0] = core::load_String(kTextMale);
@@ -472,7 +476,7 @@ bool CStatisticsTable::compute_Depths(const CProgress& progress) {
     LONG row = 0;
     for (auto& [depth, persons] : byDepth) {
         value(0, row) = static_cast<double>(persons.size());
-        cell(0, row).splice(cell(0, row).end(), persons);
+        cell(0, row) = std::move(persons);
         rowLabels_[row] = number_Text(depth);
         ++row;
     }

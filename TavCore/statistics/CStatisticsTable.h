@@ -2,7 +2,6 @@
 // and for every cell the persons counted in it.
 #pragma once
 
-#include <list>
 #include <string>
 #include <vector>
 
@@ -26,7 +25,8 @@ struct StatisticsPersonEntry {
     double value = 0;
 };
 
-using StatisticsPersonList = std::list<StatisticsPersonEntry>;
+// A vector rather than a node list: a table of a large tree fills hundreds of thousands of entries.
+using StatisticsPersonList = std::vector<StatisticsPersonEntry>;
 
 class CStatisticsTable {
 public:
