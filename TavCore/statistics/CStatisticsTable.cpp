@@ -464,6 +464,7 @@ bool CStatisticsTable::compute_Depths(const CProgress& progress) {
     // The source's persons in their order first, then any further person reached from them.
     std::map<LONG, StatisticsPersonList> byDepth;
     std::unordered_set<IPerson*> placed;
+    placed.reserve(depths.size());
     for (const StatisticsPersonEntry& entry : persons_) {
         auto found = depths.find(entry.person.Get());
         if (found == depths.end() || !placed.insert(found->first).second) continue;
