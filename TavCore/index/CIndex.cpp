@@ -6,11 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "TavCommon/connections/CProgress.h"
+#include "TavCommon/connections/CProgressRange.h"
 #include "TavCore/collections/CEnumCursor.h"
 #include "TavCore/index/IndexKeys.h"
 #include "TavCore/index/WildcardMatch.h"
 #include "TavCore/model/IObjectCollection.h"
 #include "TavCore/model/IPersonManager.h"
+#include "TavCore/module/CoreModule.h"
 #include "TavCore/persons/CPerson.h"
 #include "TavCore/personsets/PersonHashSet.h"
 #include "TavCore/walks/PersonSetWalks.h"
@@ -42,6 +45,21 @@ struct Pending {
     CPerson* person;
     std::size_t order;
 };
+
+enum : ULONG {
+    kTextNumber = 4173,
+    kTextPattern = 4222,
+    kTextEntries = 4357,
+    kTextReading = 4377,
+    kTextSearchFor = 4657,
+};
+
+// Asking the progress for a cancel goes through the tree's listeners: once every so many persons.
+constexpr int kCancelCheck = 256;
+
+bool canceled_At(CProgress* progress, std::size_t step) {
+    return progress && step % kCancelCheck == 0 && progress->IsCanceled();
+}
 
 }  // namespace
 
@@ -83,7 +101,7 @@ CIndex& CIndex::assign(const CIndex& other) {
 
 CIndex::~CIndex() = default;
 
-void CIndex::take_Source(IUnknown* source) {
+void CIndex::take_Source(IUnknown* source, CProgress* progress) {
     if (!source) return;
     ComPtr<IUnknown> identity, held;
     source->QueryInterface(IID_PPV_ARGS(&identity));
@@ -92,32 +110,39 @@ void CIndex::take_Source(IUnknown* source) {
     ComPtr<IPersonManager> manager;
     if (FAILED(source->QueryInterface(IID_PPV_ARGS(&manager)))) return;
     source_ = manager;
+    if (progress) progress->SetAction(kTextReading);
     ComPtr<IObjectCollection> collection;
     if (FAILED(source_->get_Persons(&collection))) return;
-    for (CEnumCursor<IObjectCollection> cursor(collection.Get()); !cursor.at_End(); cursor.advance())
+    std::size_t step = 0;
+    for (CEnumCursor<IObjectCollection> cursor(collection.Get()); !cursor.at_End();
+         cursor.advance(), ++step) {
+        if (canceled_At(progress, step)) return;
         if (CPerson* person = CPerson::from_Face(as_Person(cursor.get()))) persons_.array_Add(person);
+    }
 }
 
 bool CIndex::build(LONG kind, IUnknown* source, CProgress* progress) {
-    take_Source(source);
+    take_Source(source, progress);
     if (!source_) return false;
     kind_ = kind;
     entries_.array_RemoveAll();
+    if (progress) progress->SetAction(kTextNumber);
     if (kind == kIndexSearchKind || kind == 22) return false;
     if (kind == 13) return true;
     if (kind >= kIndexKinds || kind < 0) return false;
     if (kind >= 18 && kind <= 20) return fill_Walk(progress);
-    fill();
+    fill(progress);
     return true;
 }
 
-void CIndex::fill() {
+bool CIndex::fill(CProgress* progress) {
     // Collected and sorted at once rather than inserted one by one, so that many distinct keys stay cheap;
     // among equal keys the first of the backward visit names the entry.
     std::vector<Pending> pending;
     pending.reserve(static_cast<std::size_t>(persons_.count()));
     std::vector<IndexKey> keys;
     for (int i = persons_.count() - 1; i >= 0; --i) {
+        if (canceled_At(progress, static_cast<std::size_t>(i))) return false;
         keys.clear();
         collect_IndexKeys(kind_, *persons_[i], keys);
         for (IndexKey& key : keys)
@@ -144,6 +169,7 @@ void CIndex::fill() {
         entries_.array_Add(entry);
         first = last;
     }
+    return true;
 }
 
 bool CIndex::fill_Walk(CProgress* progress) {
@@ -191,16 +217,23 @@ bool CIndex::rebuild() {
     return build(kind_, nullptr, nullptr);
 }
 
-bool CIndex::search(const char16_t* pattern, IUnknown* source, BYTE flags, CProgress*) {
+bool CIndex::search(const char16_t* pattern, IUnknown* source, BYTE flags, CProgress* progress) {
     if (!pattern || (!source && !source_)) return false;
-    take_Source(source);
+    take_Source(source, progress);
     kind_ = kIndexSearchKind;
     entries_.array_RemoveAll();
     CWildcardMatch matcher;
     if (!matcher.compile(pattern, flags)) return false;
+    if (progress) progress->Format(kTextSearchFor, load_String(kTextPattern), pattern);
+    CProgressRange range(progress ? static_cast<IProgressSrc*>(*progress) : nullptr,
+                         static_cast<ULONG>(persons_.count()), kTextEntries);
     std::vector<CPerson*> members;
-    for (CPerson* person : persons_)
+    std::size_t step = 0;
+    for (CPerson* person : persons_) {
+        if (canceled_At(&range, step++)) break;
         if (matcher.match(person->display_Text().c_str())) members.push_back(person);
+        range.Step();
+    }
     sort_Persons(members);
     auto* entry = new CIndexEntry(pattern, 0, 0);
     for (CPerson* person : members)

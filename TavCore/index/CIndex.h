@@ -71,9 +71,10 @@ public:
     const std::u16string& pattern() const { return pattern_; }
 
 private:
-    // Holds the source and appends its persons when it is not the one held.
-    void take_Source(IUnknown* source);
-    void fill();
+    // Holds the source and appends its persons when it is not the one held; a cancel keeps those read.
+    void take_Source(IUnknown* source, CProgress* progress);
+    // False when the progress was cancelled, with the entries made so far.
+    bool fill(CProgress* progress);
     // The kinds whose keys come from a person walk over the source.
     bool fill_Walk(CProgress* progress);
 

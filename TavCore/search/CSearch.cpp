@@ -11,7 +11,8 @@
 #include "TavCore/tree/CFamilyTree.h"
 #include "platform/resources/resources.h"
 
-RES_STRINGTABLE({4385, u"Feld"}, {4386, u"Groß-/Kleinschreibung beachten"}, {4387, u"Suche"})
+RES_STRINGTABLE({4385, u"Feld"}, {4386, u"Groß-/Kleinschreibung beachten"}, {4387, u"Suche"},
+                {4388, u"Gewählte Person"})
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TavCommon/connections/COutConnections.h"
+#include "TavCommon/connections/CProgressRange.h"
 #include "TavCore/collections/CCollection.h"
 #include "TavCore/collections/ItemSources.h"
 #include "TavCore/index/CIndex.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr UINT kTextHits = 4384;
+constexpr UINT kTextSearch = 4387;
 constexpr LONG kFieldAny = 23;
 
 }  // namespace
@@ -63,13 +65,17 @@ HRESULT CSearchHitList::compute() {
     std::u16string pattern = u"*";
     pattern += text ? text : u"";
     pattern += u"*";
+    // Reported to the tree's progress listeners, which may cancel; the section ends with this step.
+    CProgressRange progress(tree_ ? tree_->progress() : nullptr, 1, kTextSearch);
     // A new index each time: the persons of the scope may have changed with the tree.
     auto index = std::make_unique<core::CIndex>(field);
-    if (index->build(field, scopeList_.Get(), nullptr)) {
+    if (index->build(field, scopeList_.Get(), &progress)) {
         if (!index->filter(pattern.c_str(), matchCase)) return E_INVALIDARG;
-    } else if (!index->search(pattern.c_str(), scopeList_.Get(), matchCase, nullptr)) {
+    } else if (!index->search(pattern.c_str(), scopeList_.Get(), matchCase, &progress)) {
         return E_FAIL;
     }
+    // A cancelled search hands out no partial hits and stays stale.
+    if (progress.IsCanceled()) return E_ABORT;
     PersonHashSet hits;
     for (int i = index->next_Match(-1); i >= 0; i = index->next_Match(i))
         for (core::CPerson* person : index->entry(i).persons)

@@ -3,7 +3,9 @@
 #include <new>
 #include <vector>
 
+#include "TavCore/collections/CEnumCursor.h"
 #include "TavCore/index/WildcardMatch.h"
+#include "TavCore/model/IEnumSources.h"
 #include "TavCore/model/ISource.h"
 #include "TavCore/model/ISourceCollection.h"
 #include "TavCore/model/ISourceable.h"
@@ -81,17 +83,16 @@ HRESULT CSourceSearch::filter_Sources(IUnknown* container, ISourceable** out) {
     if (!matcher.compile((u"*" + text_ + u"*").c_str(), matchCase_)) return E_INVALIDARG;
     try {
         std::vector<ComPtr<ISource>> matches;
-        LONG count = 0;
-        collection->get_Count(&count);
-        for (LONG i = 1; i <= count; ++i) {
-            ComPtr<ISource> source;
+        // The enumerator walks the register once; items by position would each walk it from the start.
+        for (core::CEnumCursor<ISourceCollection> cursor(collection.Get()); !cursor.at_End();
+             cursor.advance()) {
+            ISource* source = cursor.get();
             ComPtr<IStringable> stringable;
             const char16_t* text = nullptr;
-            if (FAILED(collection->get_Item(i, &source)) || !source ||
-                FAILED(source->QueryInterface(IID_PPV_ARGS(&stringable))) ||
+            if (!source || FAILED(source->QueryInterface(IID_PPV_ARGS(&stringable))) ||
                 FAILED(stringable->get_String(&text)) || !text)
                 continue;
-            if (matcher.match(text)) matches.push_back(source);
+            if (matcher.match(text)) matches.emplace_back(source);
         }
         auto list = com::make_object<CSourceMatchList>(std::move(matches));
         *out = static_cast<ISourceable*>(list.Detach());

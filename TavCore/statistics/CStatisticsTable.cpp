@@ -17,6 +17,8 @@
 #include "TavCore/model/IObjectCollection.h"
 #include "TavCore/model/IPersonManager.h"
 #include "TavCore/module/CoreModule.h"
+#include "TavCore/persons/CFamily.h"
+#include "TavCore/persons/CPerson.h"
 #include "TavCore/persons/PersonTexts.h"
 #include "TavCore/walks/PersonSetWalks.h"
 #include "general/IGeneral.h"
@@ -80,30 +82,82 @@ LONG event_Date(IUnknown* events, const char16_t* tag) {
     return packed;
 }
 
-LONG birth_Date(IPerson* person) {
-    com::ComPtr<IEventList> events;
-    if (FAILED(person->get_Events(&events))) return 0;
-    return event_Date(events.Get(), u"BIRT");
-}
+// A family's values, read directly from the tree's own families and through the interfaces otherwise.
+struct FamilyReader {
+    IFamily* face;
+    core::CFamily* data;
 
-// The partner families of the person; false when they cannot be had.
-bool partner_Families(IPerson* person, std::vector<com::ComPtr<IFamily>>& families) {
-    com::ComPtr<IItemCollection> items;
-    if (FAILED(person->get_Families(&items)) || !items) return false;
-    visit_Items<IUnknown, IEnumItems>(items.Get(), [&](IUnknown* item) {
-        com::ComPtr<IFamily> family;
-        if (SUCCEEDED(item->QueryInterface(com::iid_of<IFamily>, &family))) families.push_back(family);
-    });
-    return true;
-}
+    // The packed marriage date; 0 without one.
+    LONG marriage() const {
+        if (data) return static_cast<LONG>(data->marriage_Date().packed());
+        com::ComPtr<IUnknown> events;
+        if (FAILED(face->get_Events(&events))) return 0;
+        return event_Date(events.Get(), u"MARR");
+    }
+
+    template <class Visit>
+    void for_EachChild(Visit visit) const;
+};
+
+// A person's values, read directly from the tree's own persons and through the interfaces otherwise.
+struct PersonReader {
+    IPerson* face;
+    core::CPerson* data;
+
+    explicit PersonReader(const StatisticsPersonEntry& entry) : face(entry.person.Get()), data(entry.data) {}
+    explicit PersonReader(core::CPerson* person) : face(person->person_Face()), data(person) {}
+    explicit PersonReader(IPerson* person) : face(person), data(nullptr) {}
+
+    LONG sex() const {
+        if (data) return data->sex();
+        LONG sex = -1;
+        return SUCCEEDED(face->get_Sex(&sex)) ? sex : -1;
+    }
+    // The age; -1 when it cannot be had.
+    LONG age() const {
+        if (data) return data->age();
+        LONG age = -1;
+        return SUCCEEDED(face->get_Age(&age)) ? age : -1;
+    }
+    bool living() const { return data ? data->is_Alive() : face->is_Living() == S_OK; }
+    // The packed date of the birth event; 0 without one.
+    LONG birth() const {
+        if (data) return static_cast<LONG>(data->birth_Key());
+        com::ComPtr<IEventList> events;
+        if (FAILED(face->get_Events(&events))) return 0;
+        return event_Date(events.Get(), u"BIRT");
+    }
+    // Visits the partner families in order; false when they cannot be had.
+    template <class Visit>
+    bool for_EachFamily(Visit visit) const {
+        if (data) {
+            for (core::CFamily* family : data->families())
+                visit(FamilyReader{static_cast<IFamily*>(family), family});
+            return true;
+        }
+        com::ComPtr<IItemCollection> items;
+        if (FAILED(face->get_Families(&items)) || !items) return false;
+        visit_Items<IUnknown, IEnumItems>(items.Get(), [&](IUnknown* item) {
+            com::ComPtr<IFamily> family;
+            if (SUCCEEDED(item->QueryInterface(com::iid_of<IFamily>, &family)))
+                visit(FamilyReader{family.Get(), nullptr});
+        });
+        return true;
+    }
+};
 
 template <class Visit>
-void for_EachChild(IFamily* family, Visit visit) {
+void FamilyReader::for_EachChild(Visit visit) const {
+    if (data) {
+        for (core::CPerson* child : data->children())
+            visit(PersonReader(child));
+        return;
+    }
     com::ComPtr<IObjectCollection> children;
-    if (FAILED(family->get_Children(&children)) || !children) return;
+    if (FAILED(face->get_Children(&children)) || !children) return;
     visit_Items<IUnknown, IEnumObjects>(children.Get(), [&](IUnknown* item) {
         com::ComPtr<IPerson> child;
-        if (SUCCEEDED(item->QueryInterface(com::iid_of<IPerson>, &child))) visit(child.Get());
+        if (SUCCEEDED(item->QueryInterface(com::iid_of<IPerson>, &child))) visit(PersonReader(child.Get()));
     });
 }
 
@@ -118,51 +172,58 @@ Evaluation valued(double value, LONG key) {
     return {true, value, key};
 }
 
-Evaluation lifetime(IPerson* person) {
-    LONG age = -1;
-    if (person->is_Living() == S_OK || FAILED(person->get_Age(&age)) || !is_Age(age)) return {};
-    const LONG birth = birth_Date(person);
+Evaluation lifetime(const PersonReader& person) {
+    if (person.living()) return {};
+    const LONG age = person.age();
+    if (!is_Age(age)) return {};
+    const LONG birth = person.birth();
     return birth ? valued(age, birth) : Evaluation{};
 }
 
-Evaluation marriage_Age(IPerson* person) {
-    std::vector<com::ComPtr<IFamily>> families;
-    if (!partner_Families(person, families) || families.empty()) return {};
-    const LONG birth = birth_Date(person);
-    if (!birth) return {};
-    com::ComPtr<IUnknown> events;
-    if (FAILED(families.front()->get_Events(&events))) return {};
-    const LONG marriage = event_Date(events.Get(), u"MARR");
-    if (!marriage) return {};
+Evaluation marriage_Age(const PersonReader& person) {
+    LONG marriage = 0;
+    bool first = true;
+    if (!person.for_EachFamily([&](const FamilyReader& family) {
+            if (first) marriage = family.marriage();
+            first = false;
+        }) ||
+        first)
+        return {};
+    const LONG birth = person.birth();
+    if (!birth || !marriage) return {};
     const LONG years = years_Between(birth, marriage);
     return is_Age(years) ? valued(years, marriage) : Evaluation{};
 }
 
-Evaluation first_ChildAge(IPerson* person) {
-    const LONG birth = birth_Date(person);
-    std::vector<com::ComPtr<IFamily>> families;
-    if (!birth || !partner_Families(person, families)) return {};
-    std::vector<LONG> births;
-    for (const auto& family : families)
-        for_EachChild(family.Get(), [&](IPerson* child) {
-            if (LONG date = birth_Date(child)) births.push_back(date);
-        });
-    if (births.empty()) return {};
-    const LONG years = years_Between(birth, *std::min_element(births.begin(), births.end()));
+Evaluation first_ChildAge(const PersonReader& person) {
+    const LONG birth = person.birth();
+    if (!birth) return {};
+    bool found = false;
+    LONG earliest = 0;
+    if (!person.for_EachFamily([&](const FamilyReader& family) {
+            family.for_EachChild([&](const PersonReader& child) {
+                const LONG date = child.birth();
+                if (date && (!found || date < earliest)) earliest = date;
+                found = found || date;
+            });
+        }) ||
+        !found)
+        return {};
+    const LONG years = years_Between(birth, earliest);
     return is_Age(years) ? valued(years, birth) : Evaluation{};
 }
 
-Evaluation child_Count(IPerson* person) {
-    const LONG birth = birth_Date(person);
-    std::vector<com::ComPtr<IFamily>> families;
-    if (!birth || !partner_Families(person, families)) return {};
+Evaluation child_Count(const PersonReader& person) {
+    const LONG birth = person.birth();
+    if (!birth) return {};
     LONG count = 0;
-    for (const auto& family : families)
-        for_EachChild(family.Get(), [&](IPerson*) { ++count; });
+    if (!person.for_EachFamily(
+            [&](const FamilyReader& family) { family.for_EachChild([&](const PersonReader&) { ++count; }); }))
+        return {};
     return valued(count, birth);
 }
 
-Evaluation evaluate(LONG kind, IPerson* person) {
+Evaluation evaluate(LONG kind, const PersonReader& person) {
     switch (kind) {
         case 2:
             return lifetime(person);
@@ -175,14 +236,9 @@ Evaluation evaluate(LONG kind, IPerson* person) {
     }
 }
 
-LONG sex_Of(IPerson* person) {
-    LONG sex = -1;
-    return SUCCEEDED(person->get_Sex(&sex)) ? sex : -1;
-}
-
 // The column of the sex in the tables by sex: 0 male, 1 female, -1 not counted.
-LONG sex_Column(IPerson* person) {
-    switch (sex_Of(person)) {
+LONG sex_Column(const PersonReader& person) {
+    switch (person.sex()) {
         case 1:
             return 0;
         case 2:
@@ -257,8 +313,9 @@ bool CStatisticsTable::collect_Persons(IUnknown* source) {
         return false;
     visit_Items<IUnknown, IEnumObjects>(persons.Get(), [&](IUnknown* item) {
         StatisticsPersonEntry entry;
-        if (SUCCEEDED(item->QueryInterface(com::iid_of<IPerson>, &entry.person)))
-            persons_.push_back(std::move(entry));
+        if (FAILED(item->QueryInterface(com::iid_of<IPerson>, &entry.person))) return;
+        entry.data = core::CPerson::from_Face(entry.person.Get());
+        persons_.push_back(std::move(entry));
     });
     return true;
 }
@@ -296,7 +353,7 @@ bool CStatisticsTable::compute_Sexes() {
     // Rows 0, 1 and 2 hold the sex codes 1, 2 and 0.
     constexpr LONG kSexOfRow[3] = {1, 2, 0};
     for (const StatisticsPersonEntry& entry : persons_) {
-        const LONG sex = sex_Of(entry.person.Get());
+        const LONG sex = PersonReader(entry).sex();
         for (LONG row = 0; row < 3; ++row)
             if (sex == kSexOfRow[row]) {
                 value(0, row) += 1;
@@ -319,13 +376,14 @@ bool CStatisticsTable::compute_Ages() {
     constexpr LONG kClasses = 20;
     if (!alloc_Table(kClasses, 2, get_StatisticName(1))) return false;
     for (const StatisticsPersonEntry& entry : persons_) {
-        LONG age = -1;
-        if (FAILED(entry.person->get_Age(&age)) || !is_Age(age)) {
+        const PersonReader person(entry);
+        const LONG age = person.age();
+        if (!is_Age(age)) {
             noValue_.push_back(entry);
             continue;
         }
         const LONG row = std::min(age / 5, kClasses - 1);
-        const LONG column = sex_Column(entry.person.Get());
+        const LONG column = sex_Column(person);
         if (column < 0) continue;
         value(column, row) += 1;
         cell(column, row).push_back(entry);
@@ -341,21 +399,25 @@ bool CStatisticsTable::compute_Ages() {
 
 bool CStatisticsTable::compute_Periods(LONG kind, const CProgress& progress) {
     valueAxis_ = core::load_String(kind == 2 || kind == 5 ? kTextCount : kTextAge);
-    StatisticsPersonList working;
+    std::vector<const StatisticsPersonEntry*> working;
+    working.reserve(persons_.size());
     for (StatisticsPersonEntry& entry : persons_) {
-        const Evaluation result = evaluate(kind, entry.person.Get());
+        const Evaluation result = evaluate(kind, PersonReader(entry));
         entry.key = result.has ? result.key : -1;
         entry.value = result.has ? result.value : 0;
-        (result.has ? working : noValue_).push_back(entry);
+        if (result.has)
+            working.push_back(&entry);
+        else
+            noValue_.push_back(entry);
     }
     progress.SetMessage(kTextSorting);
     // Only entries with a year place the range; without any the table stays empty.
     LONG smallest = 0, largest = 0;
     bool found = false;
-    for (const StatisticsPersonEntry& entry : working) {
-        if (!has_Year(entry.key)) continue;
-        if (!found || entry.key < smallest) smallest = entry.key;
-        if (!found || entry.key > largest) largest = entry.key;
+    for (const StatisticsPersonEntry* entry : working) {
+        if (!has_Year(entry->key)) continue;
+        if (!found || entry->key < smallest) smallest = entry->key;
+        if (!found || entry->key > largest) largest = entry->key;
         found = true;
     }
     if (!found) return false;
@@ -369,14 +431,14 @@ bool CStatisticsTable::compute_Periods(LONG kind, const CProgress& progress) {
     if (!allocated) return false;
     std::vector<LONG> counts(values_.size(), 0);
     const LONG total = rows - 1;
-    for (const StatisticsPersonEntry& entry : working) {
-        if (!has_Year(entry.key)) continue;
-        const LONG column = sex_Column(entry.person.Get());
+    for (const StatisticsPersonEntry* entry : working) {
+        if (!has_Year(entry->key)) continue;
+        const LONG column = sex_Column(PersonReader(*entry));
         if (column < 0) continue;
-        for (LONG row : {year_Of(entry.key) / kPeriod - first, total}) {
-            value(column, row) += entry.value;
+        for (LONG row : {year_Of(entry->key) / kPeriod - first, total}) {
+            value(column, row) += entry->value;
             ++counts[column * rows_ + row];
-            cell(column, row).push_back(entry);
+            cell(column, row).push_back(*entry);
         }
     }
     columnLabels_[0] = core::load_String(kTextMale);
@@ -402,18 +464,20 @@ bool CStatisticsTable::compute_Depths(const CProgress& progress) {
     // The source's persons in their order first, then any further person reached from them.
     std::map<LONG, StatisticsPersonList> byDepth;
     std::unordered_set<IPerson*> placed;
+    placed.reserve(depths.size());
     for (const StatisticsPersonEntry& entry : persons_) {
         auto found = depths.find(entry.person.Get());
         if (found == depths.end() || !placed.insert(found->first).second) continue;
         byDepth[found->second].push_back(entry);
     }
     for (const auto& [person, depth] : depths)
-        if (placed.insert(person).second) byDepth[depth].push_back(StatisticsPersonEntry{person, -1, 0});
+        if (placed.insert(person).second)
+            byDepth[depth].push_back(StatisticsPersonEntry{person, core::CPerson::from_Face(person), -1, 0});
     if (!alloc_Table(static_cast<LONG>(byDepth.size()), 1, get_StatisticName(6))) return false;
     LONG row = 0;
     for (auto& [depth, persons] : byDepth) {
         value(0, row) = static_cast<double>(persons.size());
-        cell(0, row).splice(cell(0, row).end(), persons);
+        cell(0, row) = std::move(persons);
         rowLabels_[row] = number_Text(depth);
         ++row;
     }

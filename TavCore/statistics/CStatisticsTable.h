@@ -2,7 +2,6 @@
 // and for every cell the persons counted in it.
 #pragma once
 
-#include <list>
 #include <string>
 #include <vector>
 
@@ -13,14 +12,21 @@
 
 class CProgress;
 
+namespace core {
+class CPerson;
+}
+
 // One person of the source: its key (a packed date) places it in a row; -1 for no value.
 struct StatisticsPersonEntry {
     com::ComPtr<IPerson> person;
+    // The person behind the face when it is the tree's own, whose data is then read directly; else null.
+    core::CPerson* data = nullptr;
     LONG key = -1;
     double value = 0;
 };
 
-using StatisticsPersonList = std::list<StatisticsPersonEntry>;
+// A vector rather than a node list: a table of a large tree fills hundreds of thousands of entries.
+using StatisticsPersonList = std::vector<StatisticsPersonEntry>;
 
 class CStatisticsTable {
 public:

@@ -1,0 +1,73 @@
+// The person search reports to the tree's progress listeners: a cancel stops the run, hands out no hits and
+// leaves the list to compute again on the next request.
+#include <gtest/gtest.h>
+
+#include "TavCore/model/IFindResult.h"
+#include "TavCore/model/IObjectCollection.h"
+#include "TavCore/model/IPersonManager.h"
+#include "TavCore/model/IProgressEvents.h"
+#include "TavCore/model/ISearch.h"
+#include "TavCore/tests/search_fixtures.h"
+#include "platform/com/ComObject.h"
+
+namespace {
+
+// A listener of the tree's progress that asks to stop while cancel_ is set, and counts the questions.
+class CProgressListener final : public com::ComObject<IProgressEvents> {
+public:
+    HRESULT begin(const char16_t*) override { return S_OK; }
+    HRESULT end() override { return S_OK; }
+    HRESULT set_Action(const char16_t*) override { return S_OK; }
+    HRESULT set_Message(const char16_t*) override { return S_OK; }
+    HRESULT add_Range(LONG, LONG, LONG, const char16_t*) override { return S_OK; }
+    HRESULT end_Range(LONG) override { return S_OK; }
+    HRESULT set_Pos(LONG, LONG) override { return S_OK; }
+    HRESULT is_Canceled() override {
+        ++asked_;
+        return cancel_ ? S_FALSE : S_OK;
+    }
+    bool cancel_ = true;
+    int asked_ = 0;
+};
+
+ComPtr<IPersonManager> hit_List(IFamilyTree* tree, LONG field, const char16_t* text) {
+    ComPtr<IUnknown> object;
+    EXPECT_EQ(tree->get_Component(1, &object), S_OK);
+    ComPtr<ISearch> search;
+    EXPECT_EQ(object->QueryInterface(IID_PPV_ARGS(&search)), S_OK);
+    search->put_Field(field);
+    search->put_Text(text);
+    ComPtr<IFindResult> result;
+    EXPECT_EQ(search->find(tree, &result), S_OK);
+    ComPtr<IUnknown> context;
+    EXPECT_EQ(result->get_Context(&context), S_OK);
+    ComPtr<IPersonManager> hits;
+    EXPECT_EQ(context->QueryInterface(IID_PPV_ARGS(&hits)), S_OK);
+    return hits;
+}
+
+TEST(PersonSearchProgress, ACancelStopsTheRunAndTheNextRequestComputesAgain) {
+    searchtest::Tree tree;
+    searchtest::read_Sample(*tree, "kennedy.ged");
+    auto listener = com::make_object<CProgressListener>();
+    coretest::advise(tree.face.Get(), com::iid_of<IProgressEvents>, listener.Get());
+    // An index field (built, then filtered) and the display texts (matched one by one).
+    for (LONG field : {3, 23}) {
+        SCOPED_TRACE(field);
+        listener->cancel_ = true;
+        listener->asked_ = 0;
+        ComPtr<IPersonManager> hits = hit_List(tree.face.Get(), field, u"kennedy");
+        ComPtr<IObjectCollection> persons;
+        EXPECT_EQ(hits->get_Persons(&persons), E_ABORT);
+        EXPECT_FALSE(persons);
+        EXPECT_GT(listener->asked_, 0);
+
+        listener->cancel_ = false;
+        ASSERT_EQ(hits->get_Persons(&persons), S_OK);
+        LONG count = 0;
+        persons->get_Count(&count);
+        EXPECT_GT(count, 10);
+    }
+}
+
+}  // namespace
