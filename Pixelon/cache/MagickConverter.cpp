@@ -102,7 +102,7 @@ private:
 class CMagickConverter : public CConverterBase {
 public:
     CMagickConverter(IStorageFactory* storage, int bufferSize)
-        : CConverterBase(storage), process_(ULONG(bufferSize)) {}
+        : CConverterBase(storage), process_(bufferSize > 0 ? ULONG(bufferSize) : 0) {}
 
     HRESULT convert(const char16_t* targetName, IStream* target, const char16_t* sourceName,
                     IStream* source) override {
