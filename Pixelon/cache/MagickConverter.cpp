@@ -1,18 +1,27 @@
 // The converters that run ImageMagick's convert: the picture goes to its standard input and comes back from
-// its standard output. Only known picture formats are named to it: a prefix such as "msl:" would run a
-// script.
+// its standard output. ImageMagick's folder is the settings' "BinPath" or, when ImageMagick has no key
+// there, the folder that holds convert on PATH. Only known picture formats are named to it: a prefix such
+// as "msl:" would run a script.
 #include <array>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "Pixelon/cache/CacheNames.h"
 #include "Pixelon/cache/ConverterBase.h"
+#include "platform/registry/registry.h"
 #include "platform/text/text.h"
+#include "platform/win/file.h"
 #include "platform/win/process.h"
 #include "streams/processes.h"
 
 namespace pixelon {
 
 namespace {
+
+constexpr const char16_t* kSettingsKey = u"SOFTWARE\\ImageMagick\\Current";
+constexpr const char16_t* kProgram = u"convert";
+constexpr std::size_t kPathLength = 260;
 
 constexpr std::array<std::u16string_view, 17> kFormats = {u"bmp", u"dib", u"gif", u"ico",  u"jpe", u"jpeg",
                                                           u"jpg", u"pbm", u"pcd", u"pcx",  u"pgm", u"png",
@@ -24,77 +33,152 @@ bool is_Format(std::u16string_view extension) {
     return false;
 }
 
-// The lower-case format name ImageMagick gets for the extension of name; empty for an unknown one.
-std::u16string format_Of(const char16_t* name) {
-    const std::u16string_view extension = extension_Of(text::view(name));
-    return is_Format(extension) ? text::to_Lower(extension) : std::u16string();
+struct KeyCloser {
+    void operator()(HKEY key) const { RegCloseKey(key); }
+};
+using KeyHolder = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
+
+// The key's "BinPath": a text value of whole, terminated characters that fits the path buffer; throws
+// E_FAIL for anything else.
+std::u16string read_BinPath(HKEY key) {
+    std::array<char16_t, kPathLength> buffer{};
+    DWORD type = 0, bytes = DWORD(sizeof(buffer));
+    if (RegQueryValueExW(key, u"BinPath", nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &bytes) !=
+        ERROR_SUCCESS)
+        throw E_FAIL;
+    const std::size_t count = bytes / sizeof(char16_t);
+    if ((type != REG_SZ && type != REG_EXPAND_SZ) || bytes % sizeof(char16_t) != 0 || count == 0 ||
+        buffer[count - 1] != 0)
+        throw E_FAIL;
+    return std::u16string(buffer.data());
 }
 
-class CMagickConverter final : public CConverterBase {
-public:
-    // A thumbnail converter when width and height are given.
-    CMagickConverter(IStorageFactory* storage, int bufferSize, int width = 0, int height = 0)
-        : CConverterBase(storage),
-          program_(win::find_Program(u"convert")),
-          bufferSize_(ULONG(bufferSize)),
-          width_(width),
-          height_(height) {
-        if (program_.empty()) throw E_INVALIDARG;
+// ImageMagick's program folder with a closing separator. Throws E_FAIL when it is not found and
+// STG_E_FILENOTFOUND when the folder named does not exist.
+std::u16string locate_BinFolder() {
+    std::u16string folder;
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSettingsKey, 0, KEY_READ, &opened) == ERROR_SUCCESS) {
+        const KeyHolder key(opened);
+        folder = read_BinPath(key.get());
+    } else {
+        const std::u16string program = win::find_Program(kProgram);
+        if (program.empty()) throw E_FAIL;
+        folder = program.substr(0, program.find_last_of(u"/\\") + 1);
     }
+    const DWORD attributes = folder.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw STG_E_FILENOTFOUND;
+    if (folder.back() != u'\\' && folder.back() != u'/') folder += u'\\';
+    return folder;
+}
+
+// A process stream whose programs are ImageMagick's: set_Command names a program of its folder. The stream
+// itself is the stream library's; this keeps it with its control face and the folder.
+class CMagickProcess {
+public:
+    explicit CMagickProcess(ULONG bufferSize) {
+        HRESULT hr =
+            CreateResettableProcessStream(stream_.GetAddressOf(), nullptr, nullptr, nullptr, bufferSize);
+        if (SUCCEEDED(hr)) hr = stream_->QueryInterface(IID_PPV_ARGS(control_.GetAddressOf()));
+        if (FAILED(hr)) throw hr;
+        binFolder_ = locate_BinFolder();
+    }
+
+    HRESULT set_Command(const char16_t* program, const char16_t* arguments) {
+        std::u16string path = binFolder_;
+        path += text::view(program);
+        return control_->set_Command(path.c_str(), arguments);
+    }
+    IResettableStream* get_Stream() const { return stream_.Get(); }
+    IProcessStream* get_Control() const { return control_.Get(); }
+
+private:
+    ComPtr<IResettableStream> stream_;
+    ComPtr<IProcessStream> control_;
+    std::u16string binFolder_;
+};
+
+class CMagickConverter : public CConverterBase {
+public:
+    CMagickConverter(IStorageFactory* storage, int bufferSize)
+        : CConverterBase(storage), process_(bufferSize > 0 ? ULONG(bufferSize) : 0) {}
 
     HRESULT convert(const char16_t* targetName, IStream* target, const char16_t* sourceName,
                     IStream* source) override {
         if (!targetName || !target || !sourceName || !source) return E_INVALIDARG;
         try {
-            const std::u16string from = format_Of(sourceName), to = format_Of(targetName);
-            if (from.empty() || to.empty()) return E_INVALIDARG;
-            return run(arguments(from, to), target, source);
+            const std::u16string_view to = extension_Of(text::view(targetName));
+            const std::u16string_view from = extension_Of(text::view(sourceName));
+            if (to.empty() || from.empty()) return E_FAIL;
+            if (!is_Format(to) || !is_Format(from)) return E_INVALIDARG;
+            std::u16string arguments;
+            HRESULT hr = get_Arguments(arguments, text::to_Lower(to), text::to_Lower(from));
+            if (FAILED(hr)) return hr;
+            hr = process_.set_Command(kProgram, arguments.c_str());
+            if (FAILED(hr)) return hr;
+            return run(target, source);
         } catch (const std::bad_alloc&) {
             return E_OUTOFMEMORY;
         }
     }
 
-private:
-    std::u16string arguments(const std::u16string& from, const std::u16string& to) const {
-        if (!width_ || !height_) return from + u":- " + to + u":-";
-        const std::u16string size = text::widen(std::to_string(width_) + "x" + std::to_string(height_));
-        return u"-size " + size + u" " + from + u":- -resize " + size + u" +profile \"*\" " + to + u":-";
+protected:
+    // The command line for the two formats (extensions without their dots).
+    virtual HRESULT get_Arguments(std::u16string& arguments, const std::u16string& target,
+                                  const std::u16string& source) {
+        arguments = source + u":- " + target + u":-";
+        return S_OK;
     }
 
-    // One run of the program; a run that ends with another exit code than 0 fails.
-    HRESULT run(const std::u16string& arguments, IStream* target, IStream* source) {
-        ComPtr<IResettableStream> process;
-        HRESULT hr = CreateResettableProcessStream(process.GetAddressOf(), nullptr, program_.c_str(),
-                                                   arguments.c_str(), bufferSize_);
+private:
+    // One run of the program; one that ends with another exit code than 0 made no picture and fails.
+    HRESULT run(IStream* target, IStream* source) {
+        IResettableStream* stream = process_.get_Stream();
+        HRESULT hr = stream->reset_Stream(target);
         if (FAILED(hr)) return hr;
-        ComPtr<IProcessStream> control;
-        hr = process->QueryInterface(IID_PPV_ARGS(control.GetAddressOf()));
-        if (FAILED(hr)) return hr;
-        hr = process->reset_Stream(target);
-        if (FAILED(hr)) return hr;
-        hr = get_Storage()->copy_Stream(process.Get(), source);
-        // The exit code is known only once the run is closed.
-        const HRESULT closed = process->close_Stream();
+        hr = get_Storage()->copy_Stream(stream, source);
+        // Ends the input, lets the program finish and flushes its output; also after a failed copy.
+        const HRESULT closed = stream->close_Stream();
         if (FAILED(hr)) return hr;
         if (FAILED(closed)) return closed;
         int code = -1;
-        hr = control->get_ExitCode(&code);
+        hr = process_.get_Control()->get_ExitCode(&code);
         if (FAILED(hr)) return hr;
         return code == 0 ? S_OK : E_FAIL;
     }
 
-    std::u16string program_;
-    ULONG bufferSize_;
+    CMagickProcess process_;
+};
+
+// Converts into a picture of at most width × height, without the source's profiles.
+class CMagickThumbConverter final : public CMagickConverter {
+public:
+    CMagickThumbConverter(IStorageFactory* storage, int bufferSize, int width, int height)
+        : CMagickConverter(storage, bufferSize), width_(width), height_(height) {}
+
+protected:
+    HRESULT get_Arguments(std::u16string& arguments, const std::u16string& target,
+                          const std::u16string& source) override {
+        const std::u16string size = text::widen(std::to_string(width_) + "x" + std::to_string(height_));
+        arguments =
+            u"-size " + size + u" " + source + u":- -resize " + size + u" +profile \"*\" " + target + u":-";
+        return S_OK;
+    }
+
+private:
     int width_, height_;
 };
+
+// A failure of locating ImageMagick is handed on as it is.
+using MagickFailure = com::ReportFailure<E_INVALIDARG>;
 
 }  // namespace
 
 }  // namespace pixelon
 
 HRESULT CreateImageMagickConverter(IImageConverter** out, IStorageFactory* storage, int bufferSize) {
-    return com::create_object<pixelon::CMagickConverter, com::FailureAs<E_INVALIDARG>>(out, storage,
-                                                                                       bufferSize);
+    return com::create_object<pixelon::CMagickConverter, pixelon::MagickFailure>(out, storage, bufferSize);
 }
 
 HRESULT CreateImageMagickThumbConverter(IImageConverter** out, int width, int height,
@@ -103,6 +187,6 @@ HRESULT CreateImageMagickThumbConverter(IImageConverter** out, int width, int he
         if (out) *out = nullptr;
         return E_INVALIDARG;
     }
-    return com::create_object<pixelon::CMagickConverter, com::FailureAs<E_INVALIDARG>>(
+    return com::create_object<pixelon::CMagickThumbConverter, pixelon::MagickFailure>(
         out, storage, bufferSize, width, height);
 }

@@ -245,12 +245,16 @@ TEST(ImageConverter, ImageMagickIsNamedOnlyKnownFormats) {
     const struct {
         const char16_t* source;
         const char16_t* target;
-    } cases[] = {{u"script.msl", u"a.png"}, {u"a.png", u"out.msl"}, {u"a", u"b.png"}, {u"a.png", u"b.txt"}};
+        HRESULT expected;
+    } cases[] = {{u"script.msl", u"a.png", E_INVALIDARG},
+                 {u"a.png", u"out.msl", E_INVALIDARG},
+                 {u"a", u"b.png", E_FAIL},
+                 {u"a.png", u"b.txt", E_INVALIDARG}};
     for (const auto& c : cases) {
         SCOPED_TRACE(text::to_Utf8(c.source) + " -> " + text::to_Utf8(c.target));
         auto source = tavtest::memory_Stream("<convert/>");
         auto target = tavtest::memory_Stream();
-        EXPECT_EQ(converter->convert(c.target, target.Get(), c.source, source.Get()), E_INVALIDARG);
+        EXPECT_EQ(converter->convert(c.target, target.Get(), c.source, source.Get()), c.expected);
         EXPECT_TRUE(target->data_.empty());
     }
 }
