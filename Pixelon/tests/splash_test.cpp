@@ -19,6 +19,7 @@ namespace {
 using ui::testing::find_TopLevel;
 using ui::testing::pump;
 using ui::testing::pump_Until;
+using ui::testing::screen_Colour;
 
 struct SplashDeleter {
     void operator()(pixelon::CSplashWnd* splash) const { splash->release(); }
@@ -55,7 +56,15 @@ TEST(SplashWnd, ShowsAFileAtItsSizeCentredAndClosesAfterItsTime) {
     {
         pixelon::CRgbImg* image = NewRgbImg();
         ASSERT_TRUE(image->create(400, 300));
-        image->fill(0xFF2040C0);
+        // Red, green, blue, fourth byte: the image's pixel order.
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) {
+                BYTE* pixel = image->get_Rows()[y] + 4 * x;
+                pixel[0] = 0x20;
+                pixel[1] = 0x40;
+                pixel[2] = 0xC0;
+                pixel[3] = 0xFF;
+            }
         ASSERT_TRUE(image->write_File(file.c_str()));
         image->destroy();
     }
@@ -73,6 +82,11 @@ TEST(SplashWnd, ShowsAFileAtItsSizeCentredAndClosesAfterItsTime) {
     EXPECT_EQ(painted.width, 400);
     EXPECT_EQ(painted.height, 300);
     EXPECT_TRUE(painted.onUiThread);
+    // The picture's colour below the caller's green band.
+    pump(std::chrono::milliseconds(100));
+    const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
+    EXPECT_EQ(screen_Colour(origin + wxPoint(200, 150)), 0x2040C0u);
+    EXPECT_EQ(screen_Colour(origin + wxPoint(200, 5)), 0x00FF00u);
     EXPECT_TRUE(pump_Until([] { return find_TopLevel("Splash file") == nullptr; }, std::chrono::seconds(10)));
 }
 

@@ -1,8 +1,6 @@
 // The splash window under Xvfb: size and place, the painted picture, the timer, the shape and dragging.
 #include <gtest/gtest.h>
 
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 
@@ -18,6 +16,7 @@ namespace {
 using ui::testing::find_TopLevel;
 using ui::testing::pump;
 using ui::testing::pump_Until;
+using ui::testing::screen_Colour;
 
 constexpr std::uint32_t RED = 0xC01010;
 constexpr std::uint32_t GREEN = 0x10C010;
@@ -30,17 +29,6 @@ ui::SplashRequest solid(int width, int height, std::uint32_t colour, const char1
     request.title = title;
     request.displayMs = ms;
     return request;
-}
-
-// What the screen shows at a point, as 0xRRGGBB.
-std::uint32_t screen_Colour(const wxPoint& at) {
-    wxScreenDC screen;
-    wxBitmap one(1, 1, 24);
-    wxMemoryDC memory(one);
-    memory.Blit(0, 0, 1, 1, &screen, at.x, at.y);
-    wxColour c;
-    memory.GetPixel(0, 0, &c);
-    return (std::uint32_t(c.Red()) << 16) | (std::uint32_t(c.Green()) << 8) | c.Blue();
 }
 
 wxTopLevelWindow* wait_Shown(const wxString& title) {
