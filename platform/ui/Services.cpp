@@ -8,6 +8,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/App.h"
 #include "platform/ui/HelpViewer.h"
+#include "platform/ui/SplashFrame.h"
 #include "platform/ui/StandardDialogs.h"
 #include "platform/ui/StatusFrame.h"
 #include "platform/ui/UiDispatcher.h"
@@ -137,6 +138,12 @@ public:
     bool search_Help(std::u16string_view book, std::u16string_view query) override {
         if (!start()) return false;
         return UiDispatcher::instance().send([&] { return search_HelpBook(book, query); }).value_or(false);
+    }
+    bool show_Splash(SplashRequest request) override {
+        if (request.width < 1 || request.height < 1 || !start()) return false;
+        auto shared = std::make_shared<SplashRequest>(std::move(request));
+        UiDispatcher::instance().post([shared] { SplashFrame::show(std::move(*shared)); });
+        return true;
     }
     void set_BusyCursor(bool busy) override {
         UiDispatcher::instance().send([busy] {

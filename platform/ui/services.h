@@ -3,6 +3,7 @@
 // loads it by name and asks TavGetGuiServices for this table. No wx types here.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,6 +36,27 @@ struct PrintSetupRequest {
     bool landscape = false;
     int copies = 1;
     HWND owner = nullptr;
+};
+
+// A splash picture: a top-most window without frame that shows the picture centred on the screen for a time
+// and then closes itself.
+struct SplashRequest {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // top-down rows of 0x00RRGGBB
+    std::u16string title;
+    unsigned displayMs = 0;
+    // Counts the display time from the first paint at the picture's size; else from the window's creation.
+    bool timeFromFirstPaint = true;
+    // Draws over a copy of the picture before it is shown, at each paint (on the UI thread); may be empty.
+    std::function<void(int width, int height, std::uint32_t* pixels)> overpaint;
+    // The window's shape in picture pixels: everything outside these rectangles is cut away. None: the
+    // whole picture shows.
+    std::optional<std::vector<RECT>> shape;
+    // A press anywhere on the picture drags the window.
+    bool draggable = false;
+    // After the window has closed (on the UI thread); may be empty.
+    std::function<void()> closed;
 };
 
 // The answers of a Yes/No/Cancel question.
@@ -87,6 +109,9 @@ public:
     // A Yes/No/Cancel question with a question icon over the owner (or the active window), from any thread;
     // cancel when there is no display.
     virtual Answer ask_YesNoCancel(std::u16string_view question, std::u16string_view caption, HWND owner) = 0;
+    // Shows a splash window from any thread and returns at once: the window lives on the UI thread. False
+    // when there is no display or the picture is empty.
+    virtual bool show_Splash(SplashRequest request) = 0;
 
 protected:
     ~IGuiServices() = default;

@@ -1,6 +1,8 @@
 #include "platform/ui/testing/testing.h"
 
 #include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/dirdlg.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
@@ -68,6 +70,16 @@ bool choose_Path(wxDialog* dialog, const wxString& path) {
            std::chrono::steady_clock::now() < deadline)
         pump(std::chrono::milliseconds(50));
     return true;
+}
+
+std::uint32_t screen_Colour(const wxPoint& at) {
+    wxScreenDC screen;
+    wxBitmap one(1, 1, 24);
+    wxMemoryDC memory(one);
+    memory.Blit(0, 0, 1, 1, &screen, at.x, at.y);
+    wxColour c;
+    memory.GetPixel(0, 0, &c);
+    return (std::uint32_t(c.Red()) << 16) | (std::uint32_t(c.Green()) << 8) | c.Blue();
 }
 
 wxTopLevelWindow* find_TopLevel(const wxString& title) {

@@ -4,9 +4,11 @@
 #include <wx/modalhook.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 class wxDialog;
+class wxPoint;
 class wxTopLevelWindow;
 
 namespace ui::testing {
@@ -36,6 +38,9 @@ private:
 // What a user chooses in a file or folder dialog that a ModalScript holds: the script then returns wxID_OK.
 // False for other dialogs.
 bool choose_Path(wxDialog* dialog, const wxString& path);
+
+// What the screen shows at a point, as 0xRRGGBB.
+std::uint32_t screen_Colour(const wxPoint& at);
 
 // The shown top-level window with that title, or null.
 wxTopLevelWindow* find_TopLevel(const wxString& title);

@@ -1,0 +1,42 @@
+// The splash window: a top-most frame without border that shows a picture (optionally shaped) centred on the
+// screen and destroys itself when its time is up.
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/frame.h>
+#include <wx/region.h>
+#include <wx/timer.h>
+
+#include "platform/ui/services.h"
+
+namespace ui {
+
+class SplashFrame : public wxFrame {
+public:
+    // Shows the window at once (UI thread). The frame deletes itself when it closes.
+    static SplashFrame* show(SplashRequest request);
+
+    bool is_TimerRunning() const { return timer_.IsRunning(); }
+    // The shape given to the window in client pixels; empty for an unshaped one.
+    const wxRegion& get_Shape() const { return shape_; }
+
+private:
+    explicit SplashFrame(SplashRequest request);
+    ~SplashFrame() override;
+
+    wxBitmap compose() const;
+    void on_Paint();
+    void on_Timer();
+    void on_LeftDown(const wxPoint& at);
+    void on_Motion(const wxPoint& at);
+    void on_LeftUp();
+
+    SplashRequest request_;
+    wxRegion shape_;
+    wxTimer timer_;
+    bool painted_ = false;
+    bool dragging_ = false;
+    wxPoint grip_;  // where the drag took hold, in client coordinates
+};
+
+}  // namespace ui
