@@ -1,0 +1,85 @@
+// The document view reader: PDF pages rendered through pdftoppm, and files nothing here can draw.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Pixelon/documents/DocumentViewReader.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/win/process.h"
+#include "platform/win/sync.h"
+
+namespace {
+
+using pixelon::CDocumentViewReader;
+
+bool have(const char16_t* program) {
+    return !win::find_Program(program).empty();
+}
+
+// Runs a program to its end; true when it exits with 0.
+bool run(std::vector<std::u16string> arguments) {
+    win::ProcessStart start;
+    start.arguments = std::move(arguments);
+    PROCESS_INFORMATION process{};
+    if (!win::start_Process(start, &process)) return false;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return code == 0;
+}
+
+TEST(DocumentViewReader, PdfFirstPageBecomesRows) {
+    if (!have(u"pdftoppm") || !have(u"gs")) GTEST_SKIP() << "pdftoppm or gs is not installed";
+    tavtest::TempFolder folder;
+    // Page one: red left half, blue right half; page two green.
+    std::u16string ps = folder.write("page.ps",
+                                     "%!PS\n<< /PageSize [200 100] >> setpagedevice\n"
+                                     "1 0 0 setrgbcolor 0 0 100 100 rectfill\n"
+                                     "0 0 1 setrgbcolor 100 0 100 100 rectfill showpage\n"
+                                     "0 1 0 setrgbcolor 0 0 200 100 rectfill showpage\n");
+    std::u16string pdf = folder.wide("page.pdf");
+    ASSERT_TRUE(run({u"gs", u"-q", u"-dNOPAUSE", u"-dBATCH", u"-dSAFER", u"-sDEVICE=pdfwrite",
+                     u"-sOutputFile=" + pdf, ps}));
+
+    CDocumentViewReader reader;
+    ASSERT_TRUE(reader.open(pdf.c_str()));
+    EXPECT_GT(reader.get_Width(), 0);
+    EXPECT_GT(reader.get_Height(), 0);
+    pixelon::RowsHolder rows(pixelon::new_Rows32(40, 20));
+    ASSERT_TRUE(reader.read_Rgba(40, 20, rows.get()));
+    struct Probe {
+        int x, y;
+        DWORD rgba;
+    };
+    for (const Probe& p : {Probe{2, 2, 0xFF0000FF}, Probe{18, 17, 0xFF0000FF}, Probe{22, 2, 0xFFFF0000},
+                           Probe{38, 18, 0xFFFF0000}})
+        EXPECT_EQ(pixelon::pixel_At(rows.get()[p.y], p.x), p.rgba) << p.x << "," << p.y;
+    // Closing keeps the document: it reads again.
+    EXPECT_TRUE(reader.close());
+    EXPECT_TRUE(reader.read_Rgba(40, 20, rows.get()));
+}
+
+TEST(DocumentViewReader, PdfThatDoesNotRenderFailsTheRead) {
+    if (!have(u"pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+    tavtest::TempFolder folder;
+    std::u16string path = folder.write("broken.PDF", "not a PDF document\n");
+    CDocumentViewReader reader;
+    ASSERT_TRUE(reader.open(path.c_str()));
+    pixelon::RowsHolder rows(pixelon::new_Rows32(8, 8));
+    EXPECT_FALSE(reader.read_Rgba(8, 8, rows.get()));
+}
+
+TEST(DocumentViewReader, FilesWithoutAViewerDoNotOpen) {
+    tavtest::TempFolder folder;
+    pixelon::RowsHolder rows(pixelon::new_Rows32(4, 4));
+    for (const char* name : {"letter.doc", "notes.xyz", "README", "page.html"}) {
+        std::u16string path = folder.write(name, "some text\n");
+        CDocumentViewReader reader;
+        EXPECT_FALSE(reader.open(path.c_str())) << name;
+        EXPECT_FALSE(reader.read_Rgba(4, 4, rows.get())) << name;
+    }
+}
+
+}  // namespace
