@@ -10,6 +10,7 @@
 #include "Pixelon/codecs/PngCodec.h"
 #include "Pixelon/codecs/TgaCodec.h"
 #include "Pixelon/codecs/TiffCodec.h"
+#include "Pixelon/documents/DocumentViewReader.h"
 #include "Pixelon/module/GeneralRef.h"
 
 namespace {
@@ -34,7 +35,6 @@ pixelon::CCodec* FromFilename(const char16_t* path, bool forReading) {
     using namespace pixelon;
     if (!path) return nullptr;
     CCodec* codec = nullptr;
-    // The document view reader of other files is not part of this library yet.
     switch (extension_Index(path)) {
         case 0:
         case 1:
@@ -65,7 +65,10 @@ pixelon::CCodec* FromFilename(const char16_t* path, bool forReading) {
             codec = make<CPngReader, CPngWriter>(forReading);
             break;
         default:
-            return nullptr;
+            // Other files are drawn by a view handler; nothing writes them.
+            if (!forReading) return nullptr;
+            codec = new (std::nothrow) CDocumentViewReader;
+            break;
     }
     if (codec && !codec->open(path)) {
         codec->release();

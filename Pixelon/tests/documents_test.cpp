@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Pixelon/codecs/FromFilename.h"
 #include "Pixelon/documents/DocumentViewReader.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/win/process.h"
@@ -59,6 +60,13 @@ TEST(DocumentViewReader, PdfFirstPageBecomesRows) {
     // Closing keeps the document: it reads again.
     EXPECT_TRUE(reader.close());
     EXPECT_TRUE(reader.read_Rgba(40, 20, rows.get()));
+
+    // The codec chooser reads other files through the view reader and writes none.
+    pixelon::CCodec* chosen = FromFilename(pdf.c_str(), true);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_GT(chosen->get_Width(), 0);
+    chosen->release();
+    EXPECT_EQ(FromFilename(pdf.c_str(), false), nullptr);
 }
 
 TEST(DocumentViewReader, PdfThatDoesNotRenderFailsTheRead) {
@@ -78,6 +86,7 @@ TEST(DocumentViewReader, FilesWithoutAViewerDoNotOpen) {
         std::u16string path = folder.write(name, "some text\n");
         CDocumentViewReader reader;
         EXPECT_FALSE(reader.open(path.c_str())) << name;
+        EXPECT_EQ(FromFilename(path.c_str(), true), nullptr) << name;
         EXPECT_FALSE(reader.read_Rgba(4, 4, rows.get())) << name;
     }
 }

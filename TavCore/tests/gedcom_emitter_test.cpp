@@ -190,9 +190,13 @@ TEST(GedcomTextStream, PassesTextOnAtLineEndsAndWhenFull) {
     auto writer = com::make_object<CBlockWriter>();
     {
         CGedcomTextStream stream(writer.Get(), 8);
-        stream.write(u"0 HEAD\n1 CHAR ANSEL\n");
-        stream.write(u"0 TR");
-        EXPECT_EQ(writer->blocks, (std::vector<std::u16string>{u"0 HEAD\n", u"1 CHAR A", u"NSEL\n"}));
+        // The whole lines of a text longer than the buffer go on in one block; the rest waits.
+        stream.write(u"0 HEAD\n1 CHAR ANSEL\n0 TR");
+        EXPECT_EQ(writer->blocks, (std::vector<std::u16string>{u"0 HEAD\n1 CHAR ANSEL\n"}));
+        // Behind buffered text, each line end and each full buffer passes the text on.
+        stream.write(u"LR\n1 CHAR ANSEL\n0 TR");
+        EXPECT_EQ(writer->blocks, (std::vector<std::u16string>{u"0 HEAD\n1 CHAR ANSEL\n", u"0 TRLR\n",
+                                                               u"1 CHAR A", u"NSEL\n"}));
         stream.write(u"LR");
         EXPECT_FALSE(stream.has_Failed());
     }
