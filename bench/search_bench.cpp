@@ -2,7 +2,8 @@
 // persons) and kennedy.ged grown 130 times (about 10,000 sources), each read once. A first search in the
 // surname field builds the index (goal 300 ms); a repeated one hands out the computed hits (goal 30 ms); the
 // first search after every surname was made distinct (goal 1 s, no quadratic index build); the source
-// search over the grown kennedy.ged (goal 50 ms).
+// search over the grown kennedy.ged (goal 50 ms). Every search finds something, counted in "hits": a run
+// that finds nothing would measure less than the work a real search does.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "TavCore/model/IObjectCollection.h"
 #include "TavCore/model/IPersonManager.h"
 #include "TavCore/model/ISearch.h"
+#include "TavCore/model/ISourceCollection.h"
 #include "TavCore/model/ISourceSearch.h"
 #include "TavCore/model/ISourceable.h"
 #include "TavCore/tree/CFamilyTree.h"
@@ -46,19 +48,22 @@ ComPtr<IFamilyTree> read_Tree(const char* sample, int copies) {
     return tree;
 }
 
+// A surname of royal92.ged (70 persons in each copy).
+constexpr const char16_t* kSurname = u"hanover";
+
 IFamilyTree* royal() {
     static ComPtr<IFamilyTree> tree = read_Tree("royal92", 70);
     return tree.Get();
 }
 
-// A fresh run of the surname search; the count of its hits.
-LONG run_Search(IFamilyTree* tree, ComPtr<IPersonManager>* keep = nullptr) {
+// A fresh run of the surname search for the text; the count of its hits.
+LONG run_Search(IFamilyTree* tree, const char16_t* text, ComPtr<IPersonManager>* keep = nullptr) {
     ComPtr<IUnknown> object;
     tree->get_Component(1, &object);
     ComPtr<ISearch> search;
     object.As(&search);
     search->put_Field(3);
-    search->put_Text(u"sax");
+    search->put_Text(text);
     ComPtr<IFindResult> result;
     search->find(tree, &result);
     ComPtr<IUnknown> context;
@@ -78,7 +83,7 @@ void BM_FirstPersonSearch(benchmark::State& state) {
     if (!tree) return state.SkipWithError("reading the grown file failed");
     LONG hits = 0;
     for (auto _ : state)
-        hits = run_Search(tree);
+        hits = run_Search(tree, kSurname);
     state.counters["hits"] = static_cast<double>(hits);
 }
 BENCHMARK(BM_FirstPersonSearch)->Unit(benchmark::kMillisecond);
@@ -87,7 +92,7 @@ void BM_RepeatedPersonSearch(benchmark::State& state) {
     IFamilyTree* tree = royal();
     if (!tree) return state.SkipWithError("reading the grown file failed");
     ComPtr<IPersonManager> hits;
-    run_Search(tree, &hits);
+    run_Search(tree, kSurname, &hits);
     LONG count = 0;
     for (auto _ : state) {
         ComPtr<IObjectCollection> persons;
@@ -112,7 +117,7 @@ void BM_FirstSearchDistinctSurnames(benchmark::State& state) {
     }
     LONG hits = 0;
     for (auto _ : state)
-        hits = run_Search(tree.Get());
+        hits = run_Search(tree.Get(), u"sax12");
     state.counters["hits"] = static_cast<double>(hits);
 }
 BENCHMARK(BM_FirstSearchDistinctSurnames)->Unit(benchmark::kMillisecond);
@@ -124,16 +129,17 @@ void BM_SourceSearch(benchmark::State& state) {
     tree->get_Component(6, &object);
     ComPtr<ISourceSearch> search;
     object.As(&search);
-    search->put_Text(u"census");
+    search->put_Text(u"p. 2");
     LONG count = 0;
     for (auto _ : state) {
         ComPtr<ISourceable> matches;
         search->filter_Sources(tree.Get(), &matches);
         ComPtr<IUnknown> all;
         matches->get_Sources(&all);
-        count = matches->is_Empty() == S_OK ? 0 : 1;
+        ComPtr<ISourceCollection> sources;
+        count = SUCCEEDED(all.As(&sources)) && SUCCEEDED(sources->get_Count(&count)) ? count : -1;
     }
-    state.counters["any"] = static_cast<double>(count);
+    state.counters["hits"] = static_cast<double>(count);
 }
 BENCHMARK(BM_SourceSearch)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -11,11 +12,13 @@
 #include "TavCore/collections/CEnumCursor.h"
 #include "TavCore/index/IndexKeys.h"
 #include "TavCore/index/WildcardMatch.h"
+#include "TavCore/lists/CFamilyRoot.h"
 #include "TavCore/model/IObjectCollection.h"
 #include "TavCore/model/IPersonManager.h"
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/persons/CPerson.h"
 #include "TavCore/personsets/PersonHashSet.h"
+#include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/walks/PersonSetWalks.h"
 #include "platform/text/text.h"
 
@@ -39,11 +42,16 @@ void sort_Persons(std::vector<CPerson*>& persons) {
                   persons.end());
 }
 
-// One key a person gave, in the order of the backward visit.
+// One key a person gave, in the order of the backward visit: its text and its folded sort key, both as
+// ranges of the fill's shared buffers.
 struct Pending {
-    IndexKey key;
+    std::size_t text;
+    std::size_t folded;
+    std::uint32_t length;
+    std::uint32_t sortStart;
+    std::uint32_t foldedLength;
+    LONG number;
     CPerson* person;
-    std::size_t order;
 };
 
 enum : ULONG {
@@ -59,6 +67,23 @@ constexpr int kCancelCheck = 256;
 
 bool canceled_At(CProgress* progress, std::size_t step) {
     return progress && step % kCancelCheck == 0 && progress->IsCanceled();
+}
+
+// Appends the persons of the tree or of one of its person lists without going through their collections;
+// false for any other source.
+bool append_OwnPersons(IUnknown* identity, IPersonManager* manager, CPtrVector<CPerson>& persons) {
+    if (CFamilyTree* tree = CFamilyTree::from_Unknown(identity)) {
+        ComPtr<IUnknown> treeIdentity;
+        static_cast<IFamilyTree*>(tree)->QueryInterface(IID_PPV_ARGS(&treeIdentity));
+        if (treeIdentity.Get() != identity) return false;
+        persons.append_All(tree->persons());
+        return true;
+    }
+    auto* list = dynamic_cast<CFamilyRoot*>(manager);
+    CPtrVector<CPerson> listed(0, false);
+    if (!list || !list->get_PersonVector(listed)) return false;
+    persons.append_All(listed);
+    return true;
 }
 
 }  // namespace
@@ -111,6 +136,7 @@ void CIndex::take_Source(IUnknown* source, CProgress* progress) {
     if (FAILED(source->QueryInterface(IID_PPV_ARGS(&manager)))) return;
     source_ = manager;
     if (progress) progress->SetAction(kTextReading);
+    if (append_OwnPersons(identity.Get(), manager.Get(), persons_)) return;
     ComPtr<IObjectCollection> collection;
     if (FAILED(source_->get_Persons(&collection))) return;
     std::size_t step = 0;
@@ -136,36 +162,53 @@ bool CIndex::build(LONG kind, IUnknown* source, CProgress* progress) {
 }
 
 bool CIndex::fill(CProgress* progress) {
-    // Collected and sorted at once rather than inserted one by one, so that many distinct keys stay cheap;
-    // among equal keys the first of the backward visit names the entry.
+    // The keys are collected and sorted at once rather than inserted one by one, so that many distinct keys
+    // stay cheap. Each sort key is folded to lower case once: folded texts in plain order sort as the
+    // case-blind comparison does. The stable sort keeps equal keys in the order of the backward visit, whose
+    // first names the entry.
     std::vector<Pending> pending;
     pending.reserve(static_cast<std::size_t>(persons_.count()));
-    std::vector<IndexKey> keys;
+    // Room for a short key of each person at once: growing by doubling copies and faults in every page.
+    constexpr std::size_t kKeyUnits = 16;
+    std::u16string texts, folded;
+    texts.reserve(pending.capacity() * kKeyUnits);
+    folded.reserve(pending.capacity() * kKeyUnits);
+    CPerson* person = nullptr;
+    const IndexKeyVisit add = [&](std::u16string_view text, LONG number, std::size_t sortStart) {
+        if (text.empty()) return;
+        sortStart = std::min(sortStart, text.size());
+        std::u16string_view sortKey = text.substr(sortStart);
+        sortKey = sortKey.substr(0, sortKey.find(u'\0'));
+        pending.push_back({texts.size(), folded.size(), static_cast<std::uint32_t>(text.size()),
+                           static_cast<std::uint32_t>(sortStart), static_cast<std::uint32_t>(sortKey.size()),
+                           number, person});
+        texts.append(text);
+        for (char16_t c : sortKey)
+            folded += text::to_Lower(c);
+    };
     for (int i = persons_.count() - 1; i >= 0; --i) {
         if (canceled_At(progress, static_cast<std::size_t>(i))) return false;
-        keys.clear();
-        collect_IndexKeys(kind_, *persons_[i], keys);
-        for (IndexKey& key : keys)
-            if (!key.text.empty()) pending.push_back({std::move(key), persons_[i], pending.size()});
+        person = persons_[i];
+        visit_IndexKeys(kind_, *person, add);
     }
-    std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
-        int order = compare_Keys(a.key.sort_Key(), b.key.sort_Key());
-        return order != 0 ? order < 0 : a.order < b.order;
-    });
+    auto sort_Key = [&folded](const Pending& key) {
+        return std::u16string_view(folded.data() + key.folded, key.foldedLength);
+    };
+    auto before = [&](const Pending& a, const Pending& b) { return sort_Key(a) < sort_Key(b); };
+    std::stable_sort(pending.begin(), pending.end(), before);
     std::vector<CPerson*> members;
     for (std::size_t first = 0; first < pending.size();) {
         std::size_t last = first + 1;
-        while (last < pending.size() &&
-               compare_Keys(pending[first].key.sort_Key(), pending[last].key.sort_Key()) == 0)
+        while (last < pending.size() && !before(pending[first], pending[last]))
             ++last;
         members.clear();
         for (std::size_t i = first; i < last; ++i)
             members.push_back(pending[i].person);
         sort_Persons(members);
-        IndexKey& key = pending[first].key;
-        auto* entry = new CIndexEntry(std::move(key.text), key.number, key.sortStart);
-        for (CPerson* person : members)
-            entry->persons.array_Add(person);
+        const Pending& key = pending[first];
+        auto* entry = new CIndexEntry(texts.substr(key.text, key.length), key.number, key.sortStart);
+        for (CPerson* member : members)
+            entry->persons.array_Add(member);
         entries_.array_Add(entry);
         first = last;
     }

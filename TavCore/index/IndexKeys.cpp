@@ -16,14 +16,6 @@ namespace {
 
 constexpr UINT kTextUnknownAge = 4256;
 
-std::u16string text_Of(const char16_t* text) {
-    return text ? std::u16string(text) : std::u16string();
-}
-
-IndexKey text_Key(const char16_t* text) {
-    return IndexKey{text_Of(text), 0, 0};
-}
-
 std::u16string decimal(LONG number, int width) {
     bool negative = number < 0;
     unsigned long long magnitude =
@@ -39,14 +31,20 @@ std::u16string decimal(LONG number, int width) {
     return digits;
 }
 
-void add_Year(std::vector<IndexKey>& keys, const CEventValue& event) {
-    if (WORD year = event.date().get_Year()) keys.push_back(number_Key(year));
-}
+// Hands the keys to a visit: held texts as views, numbers with their decimal text.
+struct KeySink {
+    const IndexKeyVisit& visit;
 
-void add_Soundex(std::vector<IndexKey>& keys, const char16_t* name) {
-    char16_t code[8] = {};
-    if (get_SoundexCode(code, name)) keys.push_back(text_Key(code));
-}
+    void text(const char16_t* text) const { visit(text::view(text), 0, 0); }
+    void number(LONG number) const { visit(decimal(number, 0), number, 0); }
+    void year(const CEventValue& event) const {
+        if (WORD year = event.date().get_Year()) number(year);
+    }
+    void soundex(const char16_t* name) const {
+        char16_t code[8] = {};
+        if (get_SoundexCode(code, name)) text(code);
+    }
+};
 
 // The four life events.
 template <class Add>
@@ -90,95 +88,100 @@ std::u16string given_NamesWithoutMarkers(const char16_t* names) {
     return joined;
 }
 
-std::size_t surname_SortStart(const std::u16string& surname) {
+std::size_t surname_SortStart(std::u16string_view surname) {
     static constexpr std::array<std::u16string_view, 12> kPrefixes = {
         u"von ", u"v. ", u"v.",       u"de ",      u"de la ", u"de l'",
         u"du ",  u"d'",  u"von dem ", u"von der ", u"van ",   u"van de "};
     for (std::u16string_view prefix : kPrefixes)
-        if (surname.size() >= prefix.size() &&
-            text::equals_NoCase(std::u16string_view(surname).substr(0, prefix.size()), prefix))
+        if (surname.size() >= prefix.size() && text::equals_NoCase(surname.substr(0, prefix.size()), prefix))
             return prefix.size();
     return 0;
 }
 
-void collect_IndexKeys(LONG kind, CPerson& person, std::vector<IndexKey>& keys) {
+void visit_IndexKeys(LONG kind, CPerson& person, const IndexKeyVisit& visit) {
     const CNameParts& name = person.name();
+    const KeySink keys{visit};
     switch (kind) {
         case 0:
-            keys.push_back(text_Key(name.get_Title()));
+            keys.text(name.get_Title());
             break;
         case 1:
-            keys.push_back(IndexKey{given_NamesWithoutMarkers(name.get_GivenName()), 0, 0});
+            visit(given_NamesWithoutMarkers(name.get_GivenName()), 0, 0);
             break;
         case 2:
-            keys.push_back(text_Key(name.get_Nickname()));
+            keys.text(name.get_Nickname());
             break;
         case 3: {
-            IndexKey key = text_Key(name.get_Surname());
-            key.sortStart = surname_SortStart(key.text);
-            keys.push_back(std::move(key));
+            const std::u16string_view surname = text::view(name.get_Surname());
+            visit(surname, 0, surname_SortStart(surname));
             break;
         }
         case 4:
-            keys.push_back(text_Key(name.get_GivenName()));
-            keys.push_back(text_Key(name.get_Nickname()));
-            keys.push_back(text_Key(name.get_Surname()));
-            keys.push_back(text_Key(name.format()));
+            keys.text(name.get_GivenName());
+            keys.text(name.get_Nickname());
+            keys.text(name.get_Surname());
+            keys.text(name.format());
             break;
         case 5:
-            keys.push_back(text_Key(name.get_SurnamePrefix()));
+            keys.text(name.get_SurnamePrefix());
             break;
         case 6:
-            keys.push_back(text_Key(name.get_NameSuffix()));
+            keys.text(name.get_NameSuffix());
             break;
         case 7: {
-            auto place = [&keys](const CEventValue& event) {
-                keys.push_back(text_Key(event.get_PlaceText()));
-            };
+            auto place = [&keys](const CEventValue& event) { keys.text(event.get_PlaceText()); };
             for_EachEvent(person, place);
-            keys.push_back(text_Key(person.get_PlaceText()));
+            keys.text(person.get_PlaceText());
             for_EachFamilyEvent(person, place);
             break;
         }
         case 8: {
-            auto year = [&keys](const CEventValue& event) { add_Year(keys, event); };
+            auto year = [&keys](const CEventValue& event) { keys.year(event); };
             for_EachEvent(person, year);
             for_EachFamilyEvent(person, year);
             break;
         }
         case 9:
-            keys.push_back(text_Key(get_ReligionName(person.religion())));
+            keys.text(get_ReligionName(person.religion()));
             break;
         case 10:
-            keys.push_back(text_Key(person.get_OccupationText()));
+            keys.text(person.get_OccupationText());
             break;
         case 11:
-            add_Year(keys, person.details().birth);
+            keys.year(person.details().birth);
             break;
         case 12:
-            add_Year(keys, person.details().death);
+            keys.year(person.details().death);
             break;
         case 14: {
             LONG age = person.age();
-            keys.push_back(age < 0 ? text_Key(load_String(kTextUnknownAge))
-                                   : IndexKey{decimal(age, 3) + u" Jahre", 0, 0});
+            if (age < 0)
+                keys.text(load_String(kTextUnknownAge));
+            else
+                visit(decimal(age, 3) + u" Jahre", 0, 0);
             break;
         }
         case 15:
-            add_Soundex(keys, name.get_GivenName());
+            keys.soundex(name.get_GivenName());
             break;
         case 16:
-            add_Soundex(keys, name.get_Surname());
+            keys.soundex(name.get_Surname());
             break;
         case 17: {
             const char16_t* number = nullptr;
             person.get_RefNumber(&number);
-            keys.push_back(text_Key(number));
+            keys.text(number);
             break;
         }
         default:
             break;
     }
+}
+
+void collect_IndexKeys(LONG kind, CPerson& person, std::vector<IndexKey>& keys) {
+    visit_IndexKeys(kind, person, [&keys](std::u16string_view text, LONG number, std::size_t sortStart) {
+        keys.push_back(IndexKey{std::u16string(text), number, sortStart});
+    });
 }
 
 }  // namespace core

@@ -9,7 +9,6 @@
 #include "TavCore/collections/CCollection.h"
 #include "TavCore/collections/ItemSources.h"
 #include "TavCore/index/CIndex.h"
-#include "TavCore/lists/PersonLists.h"
 #include "TavCore/model/IObjectCollection.h"
 #include "TavCore/model/ISearch.h"
 #include "TavCore/module/CoreModule.h"
@@ -26,13 +25,8 @@ constexpr LONG kFieldAny = 23;
 
 CSearchHitList::CSearchHitList(core::CFamilyTree* tree, ISearch* search, IUnknown* scope)
     : search_(search), tree_(tree) {
-    if (!scope) return;
-    ComPtr<IPersonManager> manager;
-    if (FAILED(scope->QueryInterface(IID_PPV_ARGS(&manager)))) return;
-    if (tree)
-        scopeList_ = static_cast<IPersonManager*>(new core::CListMirror(tree, manager.Get()));
-    else
-        scopeList_ = manager;
+    // The index reads the scope itself: the tree and its lists hand their persons over directly.
+    if (scope) scope->QueryInterface(IID_PPV_ARGS(&scope_));
 }
 
 CSearchHitList::~CSearchHitList() = default;
@@ -54,7 +48,7 @@ HRESULT CSearchHitList::listen_ToTree() {
 HRESULT CSearchHitList::compute() {
     HRESULT hr = listen_ToTree();
     if (FAILED(hr)) return hr;
-    if (!search_ || !scopeList_) return E_FAIL;
+    if (!search_ || !scope_) return E_FAIL;
     const char16_t* text = nullptr;
     LONG field = 0;
     BYTE matchCase = 0;
@@ -69,9 +63,9 @@ HRESULT CSearchHitList::compute() {
     CProgressRange progress(tree_ ? tree_->progress() : nullptr, 1, kTextSearch);
     // A new index each time: the persons of the scope may have changed with the tree.
     auto index = std::make_unique<core::CIndex>(field);
-    if (index->build(field, scopeList_.Get(), &progress)) {
+    if (index->build(field, scope_.Get(), &progress)) {
         if (!index->filter(pattern.c_str(), matchCase)) return E_INVALIDARG;
-    } else if (!index->search(pattern.c_str(), scopeList_.Get(), matchCase, &progress)) {
+    } else if (!index->search(pattern.c_str(), scope_.Get(), matchCase, &progress)) {
         return E_FAIL;
     }
     // A cancelled search hands out no partial hits and stays stale.

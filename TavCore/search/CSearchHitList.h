@@ -49,8 +49,8 @@ private:
     com::ComPtr<ISearch> search_;
     // the entries of the scope's persons, made again for each computation
     std::unique_ptr<core::CIndex> index_;
-    // a mirror list over the scope, or the scope itself without a tree
-    com::ComPtr<IPersonManager> scopeList_;
+    // the scope's persons, read afresh by each computation's index
+    com::ComPtr<IPersonManager> scope_;
     PersonHashSet hits_;
     core::CFamilyTree* tree_;
     // 1: the hits are computed again before they are handed out

@@ -1,9 +1,7 @@
 #include "TavCore/statistics/CStatisticsTable.h"
 
 #include <algorithm>
-#include <map>
 #include <new>
-#include <unordered_set>
 
 #include "TavCommon/connections/CProgress.h"
 #include "TavCore/events/ItemBatches.h"
@@ -458,29 +456,41 @@ bool CStatisticsTable::compute_Periods(LONG kind, const CProgress& progress) {
 }
 
 bool CStatisticsTable::compute_Depths(const CProgress& progress) {
-    PersonDepthMap depths;
+    PersonDepthTable depths;
     CProgress walkProgress(progress);
-    if (FAILED(compute_DepthMap(&depths, source_.Get(), &walkProgress))) return false;
-    // The source's persons in their order first, then any further person reached from them.
-    std::map<LONG, StatisticsPersonList> byDepth;
-    std::unordered_set<IPerson*> placed;
-    placed.reserve(depths.size());
+    if (FAILED(compute_DepthTable(&depths, source_.Get(), &walkProgress))) return false;
+    // Depths stay below twice the number of persons, so a count per depth is a short array.
+    LONG deepest = 0;
+    depths.for_Each([&](IPerson*, LONG depth) { deepest = std::max(deepest, depth); });
+    std::vector<std::size_t> counts(static_cast<std::size_t>(deepest) + 1, 0);
+    depths.for_Each([&](IPerson*, LONG depth) {
+        if (depth > 0) ++counts[static_cast<std::size_t>(depth)];
+    });
+    std::vector<LONG> rowOf(counts.size(), -1);
+    LONG rows = 0;
+    for (std::size_t depth = 0; depth < counts.size(); ++depth)
+        if (counts[depth]) rowOf[depth] = rows++;
+    if (!alloc_Table(rows, 1, get_StatisticName(6))) return false;
+    for (std::size_t depth = 0; depth < counts.size(); ++depth) {
+        if (rowOf[depth] < 0) continue;
+        const LONG row = rowOf[depth];
+        value(0, row) = static_cast<double>(counts[depth]);
+        cell(0, row).reserve(counts[depth]);
+        rowLabels_[row] = number_Text(static_cast<LONG>(depth));
+    }
+    // The source's persons in their order first, then any further person reached from them; a placed
+    // person's depth is negated so that it is placed once.
     for (const StatisticsPersonEntry& entry : persons_) {
-        auto found = depths.find(entry.person.Get());
-        if (found == depths.end() || !placed.insert(found->first).second) continue;
-        byDepth[found->second].push_back(entry);
+        LONG* depth = depths.find(entry.person.Get());
+        if (!depth || *depth <= 0) continue;
+        cell(0, rowOf[static_cast<std::size_t>(*depth)]).push_back(entry);
+        *depth = -*depth;
     }
-    for (const auto& [person, depth] : depths)
-        if (placed.insert(person).second)
-            byDepth[depth].push_back(StatisticsPersonEntry{person, core::CPerson::from_Face(person), -1, 0});
-    if (!alloc_Table(static_cast<LONG>(byDepth.size()), 1, get_StatisticName(6))) return false;
-    LONG row = 0;
-    for (auto& [depth, persons] : byDepth) {
-        value(0, row) = static_cast<double>(persons.size());
-        cell(0, row) = std::move(persons);
-        rowLabels_[row] = number_Text(depth);
-        ++row;
-    }
+    depths.for_Each([&](IPerson* person, LONG depth) {
+        if (depth > 0)
+            cell(0, rowOf[static_cast<std::size_t>(depth)])
+                .push_back(StatisticsPersonEntry{person, core::CPerson::from_Face(person), -1, 0});
+    });
     columnLabels_[0] = core::load_String(kTextGenerations);
     categoryAxis_ = core::load_String(kTextGenerations);
     return true;

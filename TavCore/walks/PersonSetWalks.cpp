@@ -18,11 +18,13 @@ LONG count_Of(IObjectCollection* collection) {
     return count;
 }
 
-// Calls visit for every start person, asking before each whether the user canceled.
-template <class Visit>
-HRESULT walk_Start(IUnknown* start, CProgress* progress, Visit visit) {
+// Calls begin with the number of start persons, then visit for every start person, asking before each
+// whether the user canceled.
+template <class Begin, class Visit>
+HRESULT walk_Start(IUnknown* start, CProgress* progress, Begin begin, Visit visit) {
     ComPtr<IObjectCollection> persons;
     if (FAILED(open_Persons(start, &persons))) return S_OK;
+    begin(static_cast<std::size_t>(count_Of(persons.Get())));
     for (CProgressCursor cursor(persons.Get(), progress, 0); !cursor.at_End(); cursor.advance()) {
         if (cursor.is_Canceled()) return E_ABORT;
         if (IPerson* person = as_Person(cursor.get())) visit(person);
@@ -30,16 +32,22 @@ HRESULT walk_Start(IUnknown* start, CProgress* progress, Visit visit) {
     return S_OK;
 }
 
-// Descendant depths, memoised in the map. A person met again while its own depth is open (a loop) counts 0.
+template <class Visit>
+HRESULT walk_Start(IUnknown* start, CProgress* progress, Visit visit) {
+    return walk_Start(
+        start, progress, [](std::size_t) {}, visit);
+}
+
+// Descendant depths, memoised in the table. A person met again while its own depth is open (a loop) counts
+// 0; an open person is held in the table with depth 0 until its depth is known.
 class CDepthWalk {
 public:
-    explicit CDepthWalk(PersonDepthMap& depths) : depths_(depths) {}
+    explicit CDepthWalk(PersonDepthTable& depths) : depths_(depths) {}
 
     LONG depth(IPerson* start) {
-        if (auto found = depths_.find(start); found != depths_.end()) return found->second;
-        open_.clear();
-        open_.insert(start);
-        push(start);
+        if (const LONG* found = depths_.find(start)) return *found;
+        depths_.insert(start, 0);
+        push(start, CPerson::from_Face(start));
         LONG result = 0;
         while (!frames_.empty()) {
             Frame& frame = frames_.back();
@@ -47,11 +55,12 @@ public:
             if (person && frame.family < person->families().count()) {
                 CFamily* family = person->families()[frame.family];
                 if (frame.child < family->children().count()) {
-                    IPerson* child = face_Of(family->children()[frame.child++]);
-                    if (auto found = depths_.find(child); found != depths_.end())
-                        frame.childBest = std::max(frame.childBest, found->second);
-                    else if (open_.insert(child).second)
-                        push(child);
+                    CPerson* child = family->children()[frame.child++];
+                    auto [depth, added] = depths_.insert(face_Of(child), 0);
+                    if (added)
+                        push(face_Of(child), child);
+                    else if (depth)
+                        frame.childBest = std::max(frame.childBest, *depth);
                 } else {
                     frame.best = std::max(frame.best, 1 + frame.childBest);
                     ++frame.family;
@@ -61,7 +70,7 @@ public:
                 continue;
             }
             const LONG depth = 1 + frame.best;
-            depths_.emplace(frame.face, depth);
+            *depths_.find(frame.face) = depth;
             frames_.pop_back();
             if (frames_.empty())
                 result = depth;
@@ -80,10 +89,9 @@ private:
         LONG childBest = 0;
         LONG best = 0;
     };
-    void push(IPerson* face) { frames_.push_back({face, CPerson::from_Face(face)}); }
+    void push(IPerson* face, CPerson* person) { frames_.push_back({face, person}); }
 
-    PersonDepthMap& depths_;
-    PersonHashSet open_;
+    PersonDepthTable& depths_;
     std::vector<Frame> frames_;
 };
 
@@ -167,9 +175,10 @@ HRESULT closure_Map(PersonClosureMap* out, IUnknown* start, CProgress* progress,
 }
 
 // Every person whose depth is the given one.
-void select_ByDepth(const PersonDepthMap& depths, LONG depth, PersonHashSet& result) {
-    for (const auto& [person, value] : depths)
+void select_ByDepth(const PersonDepthTable& depths, LONG depth, PersonHashSet& result) {
+    depths.for_Each([&](IPerson* person, LONG value) {
         if (value == depth) result.insert(person);
+    });
 }
 
 // Every person tied for the largest closure.
@@ -222,7 +231,7 @@ HRESULT collect_PersonSet(LONG mode, IUnknown* start, CProgress* progress, Perso
             break;
         case PersonSetLeaves:
         case PersonSetDeepest: {
-            PersonDepthMap depths;
+            PersonDepthTable depths;
             CDepthWalk walk(depths);
             LONG deepest = 0;
             hr = walk_Start(start, progress,
@@ -258,19 +267,34 @@ HRESULT new_PersonSet(LONG mode, IUnknown* start, CProgress* progress, IUnknown*
     return S_OK;
 }
 
+HRESULT compute_DepthTable(PersonDepthTable* out, IUnknown* start, CProgress* progress) {
+    if (!out) return E_POINTER;
+    PersonDepthTable depths;
+    CDepthWalk walk(depths);
+    // Most walks start from a whole tree or list: room for the start persons saves growing the table.
+    HRESULT hr = walk_Start(
+        start, progress, [&](std::size_t count) { depths.reserve(count); },
+        [&](IPerson* person) { walk.depth(person); });
+    if (FAILED(hr)) return hr;
+    *out = std::move(depths);
+    return S_OK;
+}
+
 HRESULT compute_DepthMap(PersonDepthMap* out, IUnknown* start, CProgress* progress) {
     if (!out) return E_POINTER;
-    PersonDepthMap depths;
-    CDepthWalk walk(depths);
-    HRESULT hr = walk_Start(start, progress, [&](IPerson* person) { walk.depth(person); });
+    PersonDepthTable table;
+    HRESULT hr = compute_DepthTable(&table, start, progress);
     if (FAILED(hr)) return hr;
+    PersonDepthMap depths;
+    depths.reserve(table.size());
+    table.for_Each([&](IPerson* person, LONG depth) { depths.emplace(person, depth); });
     out->swap(depths);
     return S_OK;
 }
 
 LONG compute_Depth(IPerson* person) {
     if (!person) return 0;
-    PersonDepthMap depths;
+    PersonDepthTable depths;
     return CDepthWalk(depths).depth(person);
 }
 

@@ -7,6 +7,7 @@
 #include "TavCore/collections/CEnumCursor.h"
 #include "TavCore/model/IObjectCollection.h"
 #include "TavCore/personsets/PersonHashSet.h"
+#include "TavCore/walks/PersonFlatMap.h"
 #include "platform/com/ComPtr.h"
 #include "platform/win/types.h"
 
@@ -30,6 +31,9 @@ HRESULT new_PersonSet(LONG mode, IUnknown* start, CProgress* progress, IUnknown*
 // The maps of the walks for the start persons and everybody reached from them; E_ABORT (map untouched) when
 // canceled.
 HRESULT compute_DepthMap(PersonDepthMap* out, IUnknown* start, CProgress* progress);
+// The same depths in one flat table, for walks over a whole tree.
+using PersonDepthTable = CPersonFlatMap<LONG>;
+HRESULT compute_DepthTable(PersonDepthTable* out, IUnknown* start, CProgress* progress);
 // Descendant depth of one person: 1 without partner family, and 2 more for each generation below.
 LONG compute_Depth(IPerson* person);
 HRESULT compute_DescendantMap(PersonClosureMap* out, IUnknown* start, CProgress* progress);
