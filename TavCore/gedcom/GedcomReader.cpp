@@ -364,12 +364,6 @@ HRESULT CGedcomRead::link_Families() {
                 continue;
             }
             if (home->insert_Child(person) != person) continue;
-            // A child has one pair of parents, those of the first family in the file that lists it (families
-            // link from the last): a later family that listed it lets it go.
-            CPerson* father = person->father();
-            CPerson* mother = person->mother();
-            CFamily* before = father && mother && father != mother ? father->find_Family(mother) : nullptr;
-            if (before && before != home) before->remove_Child(person->id());
             person->set_Parents(husband, wife);
         }
         range.set(++done);

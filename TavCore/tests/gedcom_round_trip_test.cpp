@@ -94,29 +94,6 @@ TEST(GedcomEmittedFiles, TheChildrenOfACouplesSecondFamilyStayTheirChildren) {
     EXPECT_TRUE(g1 == g2) << first_Difference(g1, g2);
 }
 
-// A child has one pair of parents: of two families listing it, the first in the file keeps it, the other
-// lets it go, so the written file lists it once, under the family its FAMC line names.
-TEST(GedcomEmittedFiles, AChildListedByTwoFamiliesStaysWithTheFirst) {
-    tavtest::TempFolder folder;
-    folder.file("two.ged",
-                "0 HEAD\n1 CHAR UTF-8\n"
-                "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n"
-                "0 @I3@ INDI\n1 NAME Paul /Berg/\n1 SEX M\n"
-                "0 @I5@ INDI\n1 NAME Otto /Lind/\n1 SEX M\n"
-                "0 @F1@ FAM\n1 HUSB @I5@\n1 CHIL @I3@\n"
-                "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n"
-                "0 TRLR\n");
-    ComPtr<IFamilyTree> first = read_Tree(folder.wide("two.ged"));
-    const std::string g1 = written_File(first.Get(), folder, "g1.ged", u"UTF-8");
-    const std::size_t child = g1.find("1 CHIL @I3@\n");
-    ASSERT_NE(child, std::string::npos) << g1;
-    EXPECT_EQ(g1.find("1 CHIL @I3@\n", child + 1), std::string::npos) << g1;
-    EXPECT_NE(g1.find("1 CHIL @I3@\n1 HUSB @I5@\n"), std::string::npos) << g1;
-    ComPtr<IFamilyTree> second = read_Tree(folder.wide("g1.ged"));
-    const std::string g2 = written_File(second.Get(), folder, "g2.ged", u"UTF-8");
-    EXPECT_TRUE(g1 == g2) << first_Difference(g1, g2);
-}
-
 // The lines the reader keeps although the record layout had no place for them come back.
 TEST(GedcomEmittedFiles, WhatTheReaderKeepsIsWritten) {
     tavtest::TempFolder folder;
