@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets that read whole family trees for a while each (through scripts/fuzz): the GEDCOM
-# reader and the GEDCOM round trip on the sample GEDCOM files, the ZIP unpacker on the small seed archives.
+# reader and the GEDCOM round trip on the sample GEDCOM files and the damaged ones found before, the ZIP unpacker
+# on the small seed archives.
 # Usage: run_tree_fuzz.sh <build dir> <seconds> <GEDCOM seed dir>
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,7 +17,7 @@ for target in gedcom_read gedcom_round_trip zip_unpack; do
   if [ "$target" = zip_unpack ]; then
     cp -n "$here"/seeds/zip/*.zip "$corpus"/
   else
-    cp -n "$gedcoms"/*.GED "$gedcoms"/*.ged "$corpus"/ 2>/dev/null || true
+    cp -n "$gedcoms"/*.GED "$gedcoms"/*.ged "$here"/seeds/gedcom/*.ged "$corpus"/ 2>/dev/null || true
   fi
   "$root/scripts/fuzz" "$build" "$seconds" "tavcore_${target}_fuzz" "$corpus"
 done

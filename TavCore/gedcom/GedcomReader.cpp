@@ -351,16 +351,19 @@ HRESULT CGedcomRead::link_Families() {
         if (!husband || !wife) return E_OUTOFMEMORY;
         CFamily* family = pending->family;
         family->set_Partners(husband, wife);
-        // A couple's second family (a remarriage) stays in the tree's list only.
+        // A couple's second family (a remarriage) stays in the tree's list only. Its children join the family
+        // the couple has, which is the one a child's parents lead to.
         husband->add_Family(family);
         if (wife != husband) wife->add_Family(family);
+        CFamily* home = wife != husband ? husband->find_Family(wife) : nullptr;
+        if (!home) home = family;
         for (auto child = pending->refs.children.rbegin(); child != pending->refs.children.rend(); ++child) {
             CPerson* person = persons_.find(*child);
             if (!person) {
                 add_Problem(kTextMissingRecord, child->data());
                 continue;
             }
-            if (family->insert_Child(person) != person) continue;
+            if (home->insert_Child(person) != person) continue;
             person->set_Parents(husband, wife);
         }
         range.set(++done);

@@ -74,6 +74,46 @@ TEST(GedcomEmittedFiles, TheThreeFormsOfOneFileGiveOneWrite) {
     }
 }
 
+// A couple has one family in the model: the children of the couple's further family records join it, so
+// that the child's parent family holds the child and the first write reads back to the same tree.
+TEST(GedcomEmittedFiles, TheChildrenOfACouplesSecondFamilyStayTheirChildren) {
+    tavtest::TempFolder folder;
+    folder.file("twice.ged",
+                "0 HEAD\n1 CHAR UTF-8\n"
+                "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n"
+                "0 @I2@ INDI\n1 NAME Anna /Kron/\n1 SEX F\n"
+                "0 @I3@ INDI\n1 NAME Paul /Berg/\n1 SEX M\n"
+                "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n"
+                "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n"
+                "0 TRLR\n");
+    ComPtr<IFamilyTree> first = read_Tree(folder.wide("twice.ged"));
+    const std::string g1 = written_File(first.Get(), folder, "g1.ged", u"UTF-8");
+    EXPECT_NE(g1.find("1 CHIL @I3@\n"), std::string::npos) << g1;
+    ComPtr<IFamilyTree> second = read_Tree(folder.wide("g1.ged"));
+    const std::string g2 = written_File(second.Get(), folder, "g2.ged", u"UTF-8");
+    EXPECT_TRUE(g1 == g2) << first_Difference(g1, g2);
+}
+
+// A child that two families list reads back with the parents of the first: the families keep the tree's order
+// in the file, also where a person of a lower number asks for the other family first.
+TEST(GedcomEmittedFiles, AChildListedByTwoFamiliesKeepsItsParents) {
+    tavtest::TempFolder folder;
+    folder.file("two.ged",
+                "0 HEAD\n1 CHAR UTF-8\n"
+                "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n"
+                "0 @I3@ INDI\n1 NAME Paul /Berg/\n1 SEX M\n"
+                "0 @I5@ INDI\n1 NAME Otto /Lind/\n1 SEX M\n"
+                "0 @F1@ FAM\n1 HUSB @I5@\n1 CHIL @I3@\n"
+                "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n"
+                "0 TRLR\n");
+    ComPtr<IFamilyTree> first = read_Tree(folder.wide("two.ged"));
+    const std::string g1 = written_File(first.Get(), folder, "g1.ged", u"UTF-8");
+    EXPECT_NE(g1.find("0 @F1@ FAM\n1 CHIL @I3@\n1 HUSB @I5@\n"), std::string::npos) << g1;
+    ComPtr<IFamilyTree> second = read_Tree(folder.wide("g1.ged"));
+    const std::string g2 = written_File(second.Get(), folder, "g2.ged", u"UTF-8");
+    EXPECT_TRUE(g1 == g2) << first_Difference(g1, g2);
+}
+
 // The lines the reader keeps although the record layout had no place for them come back.
 TEST(GedcomEmittedFiles, WhatTheReaderKeepsIsWritten) {
     tavtest::TempFolder folder;

@@ -29,7 +29,30 @@ class CTreeEmitter final : public CEmitterOf<IFamilyTree> {
     HRESULT emit(IFamilyTree* tree, IGedcomWriter* writer) override {
         com::ComPtr<IPersonManager> persons;
         if (FAILED(tree->QueryInterface(IID_PPV_ARGS(&persons))) || !persons) return E_FAIL;
+        number_Families(tree, writer);
         return writer->add_Object(IID_IPersonManager, persons.Get());
+    }
+
+    // The families a couple's links reach are numbered in the tree's order before the persons ask: a child
+    // that two families list reads back with the parents of the first, so the file keeps that order.
+    static void number_Families(IFamilyTree* tree, IGedcomWriter* writer) {
+        com::ComPtr<IFamilyManager> manager;
+        com::ComPtr<IItemCollection> families;
+        if (FAILED(tree->QueryInterface(IID_PPV_ARGS(&manager))) || !manager ||
+            FAILED(manager->get_Families(&families)))
+            return;
+        for_Each(families.Get(), [writer](IUnknown* object) {
+            com::ComPtr<IFamily> family;
+            if (FAILED(object->QueryInterface(IID_PPV_ARGS(&family)))) return S_OK;
+            IPerson* husband = nullptr;
+            IPerson* wife = nullptr;
+            IFamily* linked = nullptr;
+            family->get_Partners(&husband, &wife);
+            if (!husband || !wife || FAILED(husband->find_Family(wife, &linked)) || linked != family.Get())
+                return S_OK;
+            LONG number = 0;
+            return writer->get_Number(family.Get(), &number);
+        });
     }
 };
 
