@@ -12,7 +12,7 @@
 
 namespace streams {
 
-class CStreamBase : public com::ComObject<IResettableStream> {
+class TAV_EXPORT CStreamBase : public com::ComObject<IResettableStream> {
 public:
     // Answers IUnknown, IStream and ISequentialStream; IResettableStream only where answers_Resettable says
     // so.
@@ -69,8 +69,9 @@ private:
     ComPtr<IStream> target_;
 };
 
-// A stream in a chain: Read, Write, reset_Stream and close_Stream go to the target.
-class CFilterStream : public CStreamBase {
+// A stream in a chain: Read, Write, reset_Stream and close_Stream go to the target. Exported with
+// CStreamBase, so filters outside the library build on it.
+class TAV_EXPORT CFilterStream : public CStreamBase {
 public:
     HRESULT Read(void* buffer, ULONG count, ULONG* read) override {
         return target_->Read(buffer, count, read);

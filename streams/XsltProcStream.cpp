@@ -42,21 +42,6 @@ HRESULT to_FileUrl(const char16_t* path, std::u16string& url) {
     }
 }
 
-// Collects what a child writes to its standard output.
-class COutputCollector final : public IPipeSink {
-public:
-    bool write_StdOut(const void* data, ULONG length, ULONG* consumed) override {
-        if (data) text.append(static_cast<const char*>(data), length);
-        if (consumed) *consumed = length;
-        return true;
-    }
-    bool write_StdErr(const void* data, ULONG length, ULONG* consumed) override {
-        if (consumed) *consumed = length;
-        return true;
-    }
-    std::string text;
-};
-
 class CXsltProcStream final : public com::ComExtension<CFilterStream, IXsltProc, IRemoteVersion> {
 public:
     CXsltProcStream(IStream* target, ULONG bufferSize) : ComExtension(make_Inner(target, bufferSize).Get()) {

@@ -6,6 +6,8 @@
 // the original platform (quotes group, backslashes escape quotes), so every argument arrives verbatim.
 #pragma once
 
+#include <string>
+
 #include "platform/com/ComExtension.h"
 #include "platform/win/ownedhandle.h"
 #include "platform/win/process.h"
@@ -99,10 +101,25 @@ TAV_EXPORT HRESULT CreateXSLTProc(REFIID iid, void** out, IStream* target, ULONG
 
 namespace streams {
 
+// Collects what a child writes to its standard output; its standard error is taken and dropped.
+class COutputCollector final : public IPipeSink {
+public:
+    bool write_StdOut(const void* data, ULONG length, ULONG* consumed) override {
+        if (data) text.append(static_cast<const char*>(data), length);
+        if (consumed) *consumed = length;
+        return true;
+    }
+    bool write_StdErr(const void*, ULONG length, ULONG* consumed) override {
+        if (consumed) *consumed = length;
+        return true;
+    }
+    std::string text;
+};
+
 // A filter over an inner process stream (normally one of CreateResettableProcessStream) that passes the
 // IProcessStream calls on to it. A derived class overrides what it needs. Answers IUnknown, IStream,
 // ISequentialStream, IResettableStream and IProcessStream.
-class CProcessStreamFilter : public com::ComExtension<CFilterStream, IProcessStream> {
+class TAV_EXPORT CProcessStreamFilter : public com::ComExtension<CFilterStream, IProcessStream> {
 public:
     // Both faces: the inner stream's reset and close.
     HRESULT reset_Stream(IStream* target) override;

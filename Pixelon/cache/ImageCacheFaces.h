@@ -68,7 +68,8 @@ TAV_EXPORT HRESULT CreateDemuxImageFileMap(IImageFileMap** out, IImageFileMap* p
 TAV_EXPORT HRESULT CreateImageConverter(IImageConverter** out, IStorageFactory* storage,
                                         IImageFilterManager* imports, IImageFilterManager* exports,
                                         int chunk);
-// Converters that run ImageMagick's convert; they cannot be made when the program is not installed.
+// Converters that run ImageMagick's convert. When ImageMagick cannot be located, nothing is made and the
+// locating error is returned: E_FAIL when it is not found, STG_E_FILENOTFOUND when its folder is missing.
 TAV_EXPORT HRESULT CreateImageMagickConverter(IImageConverter** out, IStorageFactory* storage,
                                               int bufferSize);
 TAV_EXPORT HRESULT CreateImageMagickThumbConverter(IImageConverter** out, int width, int height,

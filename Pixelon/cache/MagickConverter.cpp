@@ -73,36 +73,35 @@ std::u16string locate_BinFolder() {
     return folder;
 }
 
-// A process stream whose programs are ImageMagick's: set_Command names a program of its folder. The stream
-// itself is the stream library's; this keeps it with its control face and the folder.
-class CMagickProcess {
-public:
-    explicit CMagickProcess(ULONG bufferSize) {
-        HRESULT hr =
-            CreateResettableProcessStream(stream_.GetAddressOf(), nullptr, nullptr, nullptr, bufferSize);
-        if (SUCCEEDED(hr)) hr = stream_->QueryInterface(IID_PPV_ARGS(control_.GetAddressOf()));
-        if (FAILED(hr)) throw hr;
-        binFolder_ = locate_BinFolder();
-    }
+ComPtr<IResettableStream> make_ProcessStream(ULONG bufferSize) {
+    ComPtr<IResettableStream> stream;
+    const HRESULT hr =
+        CreateResettableProcessStream(stream.GetAddressOf(), nullptr, nullptr, nullptr, bufferSize);
+    if (FAILED(hr)) throw hr;
+    return stream;
+}
 
-    HRESULT set_Command(const char16_t* program, const char16_t* arguments) {
+// A process stream whose programs are ImageMagick's: set_Command names a program of its folder.
+class CMagickProcess final : public streams::CProcessStreamFilter {
+public:
+    explicit CMagickProcess(ULONG bufferSize)
+        : CProcessStreamFilter(make_ProcessStream(bufferSize).Get()), binFolder_(locate_BinFolder()) {}
+
+    HRESULT set_Command(const char16_t* program, const char16_t* arguments) override {
         std::u16string path = binFolder_;
         path += text::view(program);
-        return control_->set_Command(path.c_str(), arguments);
+        return CProcessStreamFilter::set_Command(path.c_str(), arguments);
     }
-    IResettableStream* get_Stream() const { return stream_.Get(); }
-    IProcessStream* get_Control() const { return control_.Get(); }
 
 private:
-    ComPtr<IResettableStream> stream_;
-    ComPtr<IProcessStream> control_;
     std::u16string binFolder_;
 };
 
 class CMagickConverter : public CConverterBase {
 public:
     CMagickConverter(IStorageFactory* storage, int bufferSize)
-        : CConverterBase(storage), process_(bufferSize > 0 ? ULONG(bufferSize) : 0) {}
+        : CConverterBase(storage),
+          process_(com::make_object<CMagickProcess>(bufferSize > 0 ? ULONG(bufferSize) : 0)) {}
 
     HRESULT convert(const char16_t* targetName, IStream* target, const char16_t* sourceName,
                     IStream* source) override {
@@ -115,7 +114,7 @@ public:
             std::u16string arguments;
             HRESULT hr = get_Arguments(arguments, text::to_Lower(to), text::to_Lower(from));
             if (FAILED(hr)) return hr;
-            hr = process_.set_Command(kProgram, arguments.c_str());
+            hr = process_->set_Command(kProgram, arguments.c_str());
             if (FAILED(hr)) return hr;
             return run(target, source);
         } catch (const std::bad_alloc&) {
@@ -134,21 +133,20 @@ protected:
 private:
     // One run of the program; one that ends with another exit code than 0 made no picture and fails.
     HRESULT run(IStream* target, IStream* source) {
-        IResettableStream* stream = process_.get_Stream();
-        HRESULT hr = stream->reset_Stream(target);
+        HRESULT hr = process_->reset_Stream(target);
         if (FAILED(hr)) return hr;
-        hr = get_Storage()->copy_Stream(stream, source);
+        hr = get_Storage()->copy_Stream(process_.Get(), source);
         // Ends the input, lets the program finish and flushes its output; also after a failed copy.
-        const HRESULT closed = stream->close_Stream();
+        const HRESULT closed = process_->close_Stream();
         if (FAILED(hr)) return hr;
         if (FAILED(closed)) return closed;
         int code = -1;
-        hr = process_.get_Control()->get_ExitCode(&code);
+        hr = process_->get_ExitCode(&code);
         if (FAILED(hr)) return hr;
         return code == 0 ? S_OK : E_FAIL;
     }
 
-    CMagickProcess process_;
+    ComPtr<CMagickProcess> process_;
 };
 
 // Converts into a picture of at most width × height, without the source's profiles.

@@ -162,21 +162,6 @@ HRESULT read_Install(HKEY version, long number, GhostscriptInstall& found) {
     return S_OK;
 }
 
-// Collects what a child writes to its standard output.
-class COutputCollector final : public IPipeSink {
-public:
-    bool write_StdOut(const void* data, ULONG length, ULONG* consumed) override {
-        if (data) text.append(static_cast<const char*>(data), length);
-        if (consumed) *consumed = length;
-        return true;
-    }
-    bool write_StdErr(const void*, ULONG length, ULONG* consumed) override {
-        if (consumed) *consumed = length;
-        return true;
-    }
-    std::string text;
-};
-
 }  // namespace
 
 HRESULT locate_Ghostscript(GhostscriptInstall& found) {
@@ -198,7 +183,7 @@ HRESULT locate_Ghostscript(GhostscriptInstall& found) {
 }
 
 std::u16string ask_GhostscriptVersion(const std::u16string& program) {
-    COutputCollector output;
+    streams::COutputCollector output;
     {
         ComPtr<IStream> input;
         if (FAILED(CreateRedirectProcessW(&input, program.c_str(), u"--version", &output, 0))) return {};

@@ -74,8 +74,8 @@ std::u16string format(const char* pattern, int first, int second) {
 }  // namespace
 
 CGhostScriptFilter::CGhostScriptFilter(IStream* target, ULONG bufferSize)
-    : stream_(make_ProcessStream(target, bufferSize)) {
-    if (FAILED(stream_->QueryInterface(IID_PPV_ARGS(&process_)))) throw E_INVALIDARG;
+    : ComExtension(make_ProcessStream(target, bufferSize).Get()) {
+    if (FAILED(get_Target()->QueryInterface(IID_PPV_ARGS(&process_)))) throw E_INVALIDARG;
 }
 
 CGhostScriptFilter::~CGhostScriptFilter() {
@@ -140,7 +140,7 @@ HRESULT CGhostScriptFilter::reset_Stream(IStream* target) {
         });
         hr = process_->set_Command(install_.program.c_str(), arguments.c_str());
         if (FAILED(hr)) return hr;
-        hr = stream_->reset_Stream(target);
+        hr = reset_Target(target);
         running_ = SUCCEEDED(hr);
         return hr;
     } catch (const std::bad_alloc&) {
@@ -151,7 +151,7 @@ HRESULT CGhostScriptFilter::reset_Stream(IStream* target) {
 HRESULT CGhostScriptFilter::close_Stream() {
     const bool ran = running_;
     running_ = false;
-    const HRESULT hr = stream_->close_Stream();
+    const HRESULT hr = close_Target();
     if (FAILED(hr) || !ran) return hr;
     // A program that stopped on an error has written no usable output.
     int code = 0;

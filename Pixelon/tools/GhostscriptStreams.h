@@ -32,28 +32,9 @@ TAV_EXPORT HRESULT CreateBitmapStream(IResettableStream** out, IStream* target, 
 
 namespace pixelon {
 
-class CGhostScriptFilter : public com::ComObject<IResettableStream, IStringable, IRemoteVersion> {
+// Read and Write go to the program; the stream cannot seek, and it has no size or state of its own.
+class CGhostScriptFilter : public com::ComExtension<streams::CFilterStream, IStringable, IRemoteVersion> {
 public:
-    // Read and Write go to the program; the stream cannot seek, and it has no size or state of its own.
-    HRESULT Read(void* buffer, ULONG count, ULONG* read) override {
-        return stream_->Read(buffer, count, read);
-    }
-    HRESULT Write(const void* buffer, ULONG count, ULONG* written) override {
-        return stream_->Write(buffer, count, written);
-    }
-    HRESULT CopyTo(IStream* target, ULARGE_INTEGER count, ULARGE_INTEGER* read,
-                   ULARGE_INTEGER* written) override {
-        return stream_->CopyTo(target, count, read, written);
-    }
-    HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT Commit(DWORD) override { return E_NOTIMPL; }
-    HRESULT Revert() override { return E_NOTIMPL; }
-    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
-    HRESULT Clone(IStream**) override { return E_NOTIMPL; }
-
     // Starts a run whose output goes into target. E_FAIL when Ghostscript is not installed.
     HRESULT reset_Stream(IStream* target) override;
     // Ends the program's input and waits for it; a program that failed makes the close fail.
@@ -79,7 +60,6 @@ private:
     void clear_Settings();
     std::u16string command_Line() const;
 
-    ComPtr<IResettableStream> stream_;
     ComPtr<IProcessStream> process_;
     GhostscriptInstall install_;
     bool located_ = false;

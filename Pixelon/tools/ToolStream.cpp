@@ -2,22 +2,36 @@
 
 #include <algorithm>
 
+#include "platform/com/ComObject.h"
+
 namespace pixelon {
 
-HRESULT CToolStream::Read(void* buffer, ULONG count, ULONG* read) {
-    return held_ ? held_->Read(buffer, count, read) : E_POINTER;
+namespace {
+
+// The target while no stream is held: every forwarded operation answers E_POINTER.
+class CNoHeldStream final : public streams::CStreamBase {
+public:
+    HRESULT Read(void*, ULONG, ULONG*) override { return E_POINTER; }
+    HRESULT Write(const void*, ULONG, ULONG*) override { return E_POINTER; }
+    HRESULT reset_Stream(IStream*) override { return E_POINTER; }
+    HRESULT close_Stream() override { return E_POINTER; }
+
+protected:
+    bool answers_Resettable() const override { return true; }
+};
+
+ComPtr<IStream> target_For(IResettableStream* held) {
+    if (held) return ComPtr<IStream>(held);
+    return com::make_object<CNoHeldStream>();
 }
 
-HRESULT CToolStream::Write(const void* buffer, ULONG count, ULONG* written) {
-    return held_ ? held_->Write(buffer, count, written) : E_POINTER;
-}
+}  // namespace
 
-HRESULT CToolStream::reset_Stream(IStream* target) {
-    return held_ ? held_->reset_Stream(target) : E_POINTER;
-}
+CToolStream::CToolStream(IResettableStream* held) : CFilterStream(target_For(held).Get()), held_(held) {}
 
-HRESULT CToolStream::close_Stream() {
-    return held_ ? held_->close_Stream() : E_POINTER;
+void CToolStream::set_Held(IResettableStream* held) {
+    set_Target(target_For(held).Get());
+    held_ = held;
 }
 
 HRESULT CToolStream::CopyTo(IStream* target, ULARGE_INTEGER count, ULARGE_INTEGER* read,
