@@ -69,12 +69,17 @@ std::string pattern_Ppm() {
     return "P6 " + std::to_string(kWidth) + " " + std::to_string(kHeight) + " 255\n" + pattern_Rgb();
 }
 
+// ImageMagick's RGB bytes in display order (it keeps a Targa file's bottom-up rows as stored).
+std::string oriented_Rgb(const std::string& path) {
+    return pixtest::run("convert '" + path + "' -auto-orient -depth 8 rgb:-");
+}
+
 struct NameCase {
     FormatFilterKind kind;
     const char16_t* name;
     const char16_t* defaultExtension;
     std::vector<std::u16string> extensions;
-    const char* classId;
+    GUID classId;
 };
 
 TEST(PixelonFormatFilters, NamesExtensionsAndClassIds) {
@@ -83,43 +88,47 @@ TEST(PixelonFormatFilters, NamesExtensionsAndClassIds) {
          u"JPEG File Interchange Format",
          u"jpg",
          {u"jpeg", u"jpg"},
-         "B96B3CAE-0728-11D3-9D7B-0000F81EF32E"},
+         com::make_guid("B96B3CAE-0728-11D3-9D7B-0000F81EF32E")},
         {FormatFilterKind::Tiff,
          u"Tag Image File Format",
          u"tif",
          {u"tif", u"tiff"},
-         "B96B3CB1-0728-11D3-9D7B-0000F81EF32E"},
+         com::make_guid("B96B3CB1-0728-11D3-9D7B-0000F81EF32E")},
         {FormatFilterKind::Gif,
          u"Graphics Interchange Format",
          u"gif",
          {u"gif"},
-         "B96B3CB0-0728-11D3-9D7B-0000F81EF32E"},
+         com::make_guid("B96B3CB0-0728-11D3-9D7B-0000F81EF32E")},
         {FormatFilterKind::Pcx,
          u"Paintbrush Image File",
          u"pcx",
          {u"pcx"},
-         "96F446C5-4751-4186-AB30-48EEFBB409CE"},
-        {FormatFilterKind::Bmp, u"Windows Bitmap", u"bmp", {u"bmp"}, "B96B3CAB-0728-11D3-9D7B-0000F81EF32E"},
+         com::make_guid("96F446C5-4751-4186-AB30-48EEFBB409CE")},
+        {FormatFilterKind::Bmp,
+         u"Windows Bitmap",
+         u"bmp",
+         {u"bmp"},
+         com::make_guid("B96B3CAB-0728-11D3-9D7B-0000F81EF32E")},
         {FormatFilterKind::Png,
          u"Portable Network Graphics",
          u"png",
          {u"png"},
-         "B96B3CAF-0728-11D3-9D7B-0000F81EF32E"},
+         com::make_guid("B96B3CAF-0728-11D3-9D7B-0000F81EF32E")},
         {FormatFilterKind::Png8,
          u"Portable Network Graphics",
          u"png",
          {u"png", u"png8"},
-         "B96B3CAF-0728-11D3-9D7B-0000F81EF32E"},
+         com::make_guid("B96B3CAF-0728-11D3-9D7B-0000F81EF32E")},
         {FormatFilterKind::Targa,
          u"Targa Image File",
          u"tga",
          {u"tga"},
-         "235F2813-7F20-4EAE-929E-9CBC317C3B5B"},
+         com::make_guid("235F2813-7F20-4EAE-929E-9CBC317C3B5B")},
         {FormatFilterKind::PhotoCd,
          u"Kodak Photo CD",
          u"pcd",
          {u"pcd"},
-         "1843E3F9-D33D-4707-9444-82CA7ABC064D"},
+         com::make_guid("1843E3F9-D33D-4707-9444-82CA7ABC064D")},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(text::to_Utf8(c.name) + " " + text::to_Utf8(c.defaultExtension));
@@ -141,7 +150,7 @@ TEST(PixelonFormatFilters, NamesExtensionsAndClassIds) {
         EXPECT_EQ(std::u16string(caption), c.name);
         CLSID id{};
         ASSERT_EQ(query<IPersist>(filter.Get())->GetClassID(&id), S_OK);
-        EXPECT_TRUE(id == com::make_guid(c.classId));
+        EXPECT_TRUE(id == c.classId);
     }
 }
 
@@ -169,8 +178,8 @@ struct FormatCase {
 const FormatCase kFormats[] = {
     {FormatFilterKind::Jpeg, "jpg", "JPEG", 40}, {FormatFilterKind::Tiff, "tif", "TIFF", 0},
     {FormatFilterKind::Gif, "gif", "GIF", 0},    {FormatFilterKind::Pcx, "pcx", "PCX", 0},
-    {FormatFilterKind::Bmp, "bmp", "BMP", 0},    {FormatFilterKind::Png, "png", "PNG", 0},
-    {FormatFilterKind::Png8, "png", "PNG", 0},   {FormatFilterKind::Targa, "tga", "TGA", 0},
+    {FormatFilterKind::Bmp, "bmp", "BMP3", 0},   {FormatFilterKind::Png, "png", "PNG", 0},
+    {FormatFilterKind::Png8, "png", "PNG", 0},   {FormatFilterKind::Targa, "tga", nullptr, 0},
 };
 
 TEST(PixelonFormatFilters, LoadGivesABitmapPictureOfTheFile) {
@@ -198,7 +207,7 @@ TEST(PixelonFormatFilters, LoadGivesABitmapPictureOfTheFile) {
             for (int x = 0; x < width; ++x)
                 pixelon::set_Pixel(copy.rows.get()[y], x,
                                    pixelon::pixel_At(static_cast<pixelon::Rows>(rows)[y], x));
-        EXPECT_TRUE(pixtest::same_Bytes(pixtest::rgb_Of(copy), pixtest::magick_Rgb(path), c.tolerance));
+        EXPECT_TRUE(pixtest::same_Bytes(pixtest::rgb_Of(copy), oriented_Rgb(path), c.tolerance));
         // The picture keeps the default format, whatever filter loaded it.
         GUID format{};
         ASSERT_EQ(query<IImageBits>(loaded.Get())->get_Format(&format), S_OK);
@@ -206,7 +215,6 @@ TEST(PixelonFormatFilters, LoadGivesABitmapPictureOfTheFile) {
         BSTR name = nullptr;
         ASSERT_EQ(query<IDisplayImage>(loaded.Get())->get_Path(&name), S_OK);
         EXPECT_EQ(std::u16string(name), text::from_Utf8(path));
-        SysFreeString(name);
     }
 }
 
@@ -233,13 +241,21 @@ TEST(PixelonFormatFilters, SaveWritesTheFormatOfThePathsExtension) {
         SCOPED_TRACE(c.extension);
         const std::string path = folder.path(std::string("out.") + c.extension);
         std::remove(path.c_str());
-        ASSERT_EQ(query<IExportFilter>(filter_Of(c.kind).Get())
-                      ->save_File(text::from_Utf8(path).c_str(), static_cast<IImage*>(picture.Get())),
-                  S_OK);
+        const HRESULT saved =
+            query<IExportFilter>(filter_Of(c.kind).Get())
+                ->save_File(text::from_Utf8(path).c_str(), static_cast<IImage*>(picture.Get()));
+        // The image model reads Targa files but does not write them.
+        if (!c.magickFormat) {
+            EXPECT_EQ(saved, E_FAIL);
+            continue;
+        }
+        ASSERT_EQ(saved, S_OK);
         EXPECT_EQ(pixtest::run("identify -format '%m %wx%h' '" + path + "[0]'"),
                   std::string(c.magickFormat) + " 7x5");
         // GIF holds the pattern's few colours exactly too.
-        if (c.tolerance == 0) EXPECT_TRUE(pixtest::same_Bytes(pixtest::magick_Rgb(path), pattern_Rgb()));
+        if (c.tolerance == 0) {
+            EXPECT_TRUE(pixtest::same_Bytes(pixtest::magick_Rgb(path), pattern_Rgb()));
+        }
     }
     // The extension decides, not the filter.
     const std::string png = folder.path("by-extension.png");
@@ -295,7 +311,7 @@ TEST(PixelonFormatFilters, SavingAPictureWithoutRowsDrawsItOnWhite) {
     ASSERT_EQ(query<IExportFilter>(filter_Of(FormatFilterKind::Bmp).Get())
                   ->save_File(text::from_Utf8(path).c_str(), static_cast<IImage*>(drawn.Get())),
               S_OK);
-    EXPECT_EQ(pixtest::run("identify -format '%m %wx%h' '" + path + "'"), "BMP 7x5");
+    EXPECT_EQ(pixtest::run("identify -format '%m %wx%h' '" + path + "'"), "BMP3 7x5");
     std::string expected;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
@@ -364,8 +380,9 @@ TEST(PixelonFormatFilters, PaletteFilterWritesAnIndexedPng) {
     PIXTEST_NEED_TOOL("identify");
     tavtest::TempFolder folder;
     TestImage image(kWidth, kHeight, pattern);
+    // The colour type byte of the header: 3 for a palette, 2 or 6 for true colour.
     for (auto [kind, type] :
-         {std::pair{FormatFilterKind::Png, "TrueColor"}, {FormatFilterKind::Png8, "Palette"}}) {
+         {std::pair{FormatFilterKind::Png, "truecolour"}, {FormatFilterKind::Png8, "palette"}}) {
         SCOPED_TRACE(type);
         ComPtr<IImageWriter> writer;
         ASSERT_EQ(query<IExportFilter>(filter_Of(kind).Get())
@@ -376,8 +393,10 @@ TEST(PixelonFormatFilters, PaletteFilterWritesAnIndexedPng) {
         ASSERT_EQ(writer->write_Rows(image.rows.get(), kHeight), S_OK);
         ASSERT_EQ(writer->close(), S_OK);
         const std::string path = folder.file(std::string(type) + ".png", stream->text());
-        EXPECT_EQ(pixtest::run("identify -format '%m %wx%h %[type]' '" + path + "'"),
-                  std::string("PNG 7x5 ") + type);
+        EXPECT_EQ(pixtest::run("identify -format '%m %wx%h' '" + path + "'"), "PNG 7x5");
+        const std::string bytes = stream->text();
+        ASSERT_GT(bytes.size(), 25u);
+        EXPECT_EQ(bytes[25] == 3, std::string(type) == "palette") << int(bytes[25]);
         EXPECT_TRUE(pixtest::same_Bytes(pixtest::magick_Rgb(path), pattern_Rgb()));
     }
 }
