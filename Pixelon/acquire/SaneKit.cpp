@@ -14,7 +14,8 @@ namespace pixelon::acquire {
 namespace {
 
 struct KitState {
-    std::mutex lock;
+    // Recursive: the cancel question during a scan may reach listeners that ask the kit again.
+    std::recursive_mutex lock;
     std::optional<bool> loaded;
     std::string source;
     std::string appName;
