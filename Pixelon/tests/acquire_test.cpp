@@ -23,6 +23,14 @@
 
 using pixelon::CRgbImg;
 
+#if defined(__SANITIZE_ADDRESS__)
+// The SANE test backend copies option texts into buffers one size too small when it opens a device; that
+// fault is the backend's, not ours.
+extern "C" const char* __asan_default_suppressions() {
+    return "interceptor_via_lib:libsane-test.so\n";
+}
+#endif
+
 namespace {
 
 // A block as the kit hands it over: header, table, rows bottom row first.
@@ -41,7 +49,7 @@ std::vector<BYTE> dib_Block(int width, int height, int bitCount, std::vector<RGB
         std::memcpy(block.data() + sizeof header, table.data(), table.size() * sizeof(RGBQUAD));
     BYTE* row = block.data() + sizeof header + table.size() * sizeof(RGBQUAD);
     for (const auto& r : rowsBottomUp) {
-        std::memcpy(row, r.data(), std::min(r.size(), stride));
+        if (!r.empty()) std::memcpy(row, r.data(), std::min(r.size(), stride));
         row += stride;
     }
     return block;
