@@ -1,0 +1,31 @@
+// The process-wide acquisition kit over SANE: the backends are loaded on first demand and the answer kept,
+// the chosen device and the application name live here, and one image is read from the device into a memory
+// block that holds a device-independent bitmap (header, colour table, rows bottom row first).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/win/types.h"
+
+namespace pixelon::acquire {
+
+// True when the backends could be loaded (sane_init succeeded); asked once until unload.
+bool is_Available();
+// Chooses the first device the backends list; false when there is none.
+bool select_Source();
+// The chosen device, or the one acquire would use when none was chosen; empty when there is none.
+std::string get_SourceName();
+// Kept for the devices, cut to 32 bytes.
+void set_AppName(std::string name);
+std::string get_AppName();
+// Asked to keep the owner window disabled while a device is open.
+void set_DisableParent(bool disable);
+// Reads one image from the device; canceled is asked between reads and stops the scan when it says true.
+// Empty when there is no device, the scan failed or was cancelled.
+std::vector<BYTE> acquire_Dib(HWND owner, const std::function<bool()>& canceled);
+// Unloads the backends; the next use loads them again (for a changed configuration).
+void unload();
+
+}  // namespace pixelon::acquire
