@@ -18,6 +18,7 @@
 #include "Pixelon/model/IImage.h"
 #include "Pixelon/model/Rows.h"
 #include "Pixelon/readers/IImageReader.h"
+#include "TavCommon/tests/common_log_capture.h"
 #include "platform/com/guid.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/gdi/gdi.h"
@@ -226,7 +227,17 @@ TEST_F(FilterManager, ReadAndSaveGoThroughTheFilterOfThePath) {
     }
     const std::u16string missing = folder_.get_Path(u"gone.bmp");
     ComPtr<IUnknown> object;
-    EXPECT_EQ(manager->read_File(&object, missing.c_str()), STG_E_FILENOTFOUND);
+    {
+        // Logged as a warning with the method, the result and the path.
+        common_test::LogCapture capture("com.morav.pixelon");
+        EXPECT_EQ(manager->read_File(&object, missing.c_str()), STG_E_FILENOTFOUND);
+        const auto entries = capture.entries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].level, "WARN");
+        EXPECT_NE(entries[0].message.find("CImageFilterManager::read_File"), std::string::npos);
+        EXPECT_NE(entries[0].message.find("0x80030002"), std::string::npos);
+        EXPECT_NE(entries[0].message.find(text::to_Utf8(missing)), std::string::npos);
+    }
     EXPECT_EQ(object, nullptr);
     EXPECT_EQ(manager->read_File(&object, nullptr), E_INVALIDARG);
     // The export form has no Photo CD writer.
@@ -541,9 +552,15 @@ TEST_F(DialogResolver, AnExistingFileGetsTheFiltersOfItsExtension) {
 }
 
 TEST_F(DialogResolver, AMissingFileWithoutAWindowFails) {
+    common_test::LogCapture capture("com.morav.pixelon");
     ComPtr<IInputSource> source;
     EXPECT_EQ(resolver()->resolve_Source(&source, folder_.get_Path(u"gone.gfg").c_str(), nullptr), E_HANDLE);
     EXPECT_EQ(source, nullptr);
+    const auto entries = capture.entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].level, "ERROR");
+    EXPECT_TRUE(entries[0].message.ends_with(": CUriResolverOnFilter::init, no window handle."))
+        << entries[0].message;
 }
 
 TEST_F(DialogResolver, AWriteWithoutAWindowMakesTheFolder) {
