@@ -1,6 +1,7 @@
 #include "Pixelon/filters/FilterInfoList.h"
 
 #include "platform/com/enum.h"
+#include "streams/streams.h"
 
 namespace pixelon {
 
@@ -24,6 +25,10 @@ HRESULT CFilterInfoList::get_Enum(IEnumFilterInfo** out) {
     for (const auto& item : items_)
         items.push_back(item.Get());
     return com::create_Enumerator(items, out);
+}
+
+void* CFilterInfoList::query_Face(REFIID iid) {
+    return iid == IID_IObjectList ? static_cast<IFilterInfoList*>(this) : nullptr;
 }
 
 HRESULT create_FilterInfoList(IFilterInfoList** out, std::vector<ComPtr<IFilterInfo>> items) {

@@ -1,4 +1,5 @@
-// A read-only list of file-filter items: count, items from 1 and an enumerator over the same items.
+// A read-only list of file-filter items: count, items from 1 and an enumerator over the same items. It also
+// answers as the system's generic object list.
 #pragma once
 
 #include <vector>
@@ -16,6 +17,9 @@ public:
     HRESULT get_Item(int index, IFilterInfo** item) override;
     // An enumerator at the first item.
     HRESULT get_Enum(IEnumFilterInfo** out) override;
+
+protected:
+    void* query_Face(REFIID iid) override;
 
 private:
     std::vector<ComPtr<IFilterInfo>> items_;

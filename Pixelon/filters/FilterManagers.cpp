@@ -136,6 +136,12 @@ public:
     }
     HRESULT get_Enum(IEnumImageFilters** out) override { return com::create_Enumerator(filters_, out); }
 
+protected:
+    // Also the system's generic object list.
+    void* query_Face(REFIID iid) override {
+        return iid == IID_IObjectList ? static_cast<IImageFilterList*>(this) : nullptr;
+    }
+
 private:
     ~CImageFilterList() override {
         for (auto* filter : filters_)
@@ -552,16 +558,18 @@ HRESULT CImageFilterManager::create_FromBitmap(IUnknown** out, HBITMAP bitmap) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
     if (!bitmap) return E_INVALIDARG;
-    // The picture holds the pixels; the handle is taken over and freed.
+    // The picture holds a copy of the pixels; on success the handle is taken over and freed.
     CRgbImg* image = image_Of(bitmap);
     if (!image) return E_FAIL;
-    DeleteObject(bitmap);
+    HRESULT hr;
     try {
-        return unknown_Of(com::make_object<CBitmapPicture>(nullptr, image), out);
+        hr = unknown_Of(com::make_object<CBitmapPicture>(nullptr, image), out);
     } catch (const std::bad_alloc&) {
         image->destroy();
         return E_OUTOFMEMORY;
     }
+    if (SUCCEEDED(hr)) DeleteObject(bitmap);
+    return hr;
 }
 
 HRESULT CImageFilterManager::build_Index() {

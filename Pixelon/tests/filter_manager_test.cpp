@@ -290,6 +290,12 @@ TEST_F(FilterManager, FilterTextsOfTheListAndOfThePrimaryFilters) {
     int count = 0;
     EXPECT_EQ(primaries->get_Count(&count), S_OK);
     EXPECT_EQ(count, 8);
+    // Both lists also answer as generic object lists.
+    for (IUnknown* any : {static_cast<IUnknown*>(primaries.Get()), static_cast<IUnknown*>(list.Get())}) {
+        ComPtr<IUnknown> objects;
+        EXPECT_EQ(any->QueryInterface(IID_IObjectList, reinterpret_cast<void**>(objects.GetAddressOf())),
+                  S_OK);
+    }
 }
 
 // A reader of `rows` rows that delivers at most `perRead` rows a call, then none.
