@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,18 +88,6 @@ Pairs pairs_Of(IFilterInfoList* list) {
     return pairs;
 }
 
-// A picture of the given size made through the manager's object factory.
-ComPtr<IUnknown> new_Picture(IImageFilterManager* manager, int width, int height) {
-    ComPtr<IObjectFactory> factory;
-    EXPECT_EQ(manager->QueryInterface(IID_PPV_ARGS(&factory)), S_OK);
-    ComPtr<IUnknown> object;
-    EXPECT_EQ(factory->create_Object(IID_IImage, &object), S_OK);
-    ComPtr<IImageBits> image;
-    EXPECT_EQ(object->QueryInterface(IID_PPV_ARGS(&image)), S_OK);
-    EXPECT_EQ(image->set_Rows(pixelon::new_Rows32(width, height), width, height, 0), S_OK);
-    return object;
-}
-
 std::pair<int, int> size_Of(IUnknown* object) {
     ComPtr<IImage> image;
     int width = 0, height = 0;
@@ -112,6 +101,18 @@ protected:
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
     }
+    // A picture of the given size made through the manager's object factory; the fixture keeps its rows.
+    ComPtr<IUnknown> new_Picture(IImageFilterManager* manager, int width, int height) {
+        ComPtr<IObjectFactory> factory;
+        EXPECT_EQ(manager->QueryInterface(IID_PPV_ARGS(&factory)), S_OK);
+        ComPtr<IUnknown> object;
+        EXPECT_EQ(factory->create_Object(IID_IImage, &object), S_OK);
+        ComPtr<IImageBits> image;
+        EXPECT_EQ(object->QueryInterface(IID_PPV_ARGS(&image)), S_OK);
+        rows_.push_back(std::make_unique<pixelon::RowsHolder>(pixelon::new_Rows32(width, height)));
+        EXPECT_EQ(image->set_Rows(rows_.back()->get(), width, height, 0), S_OK);
+        return object;
+    }
     // A picture saved through the export manager.
     std::u16string saved(const char16_t* name, int width = 5, int height = 3) {
         const std::u16string path = folder_.get_Path(name);
@@ -120,6 +121,7 @@ protected:
         return path;
     }
     win::CTempFolder folder_{u"tavfilters"};
+    std::vector<std::unique_ptr<pixelon::RowsHolder>> rows_;
 };
 
 TEST_F(FilterManager, FactoriesMakeTheKindsAndRefuseOthers) {
