@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Pixelon/filters/FilterInfoList.h"
 #include "Pixelon/module/GeneralRef.h"
 #include "platform/com/enum.h"
 #include "platform/text/text.h"
@@ -54,16 +55,49 @@ HRESULT CFilterEntryList::get_Enum(IEnumFilterInfo** out) {
     return com::create_Enumerator(items, out);
 }
 
-namespace {
-
-std::u16string text_Of(ULONG id) {
-    GeneralRef general;
-    const char16_t* loaded = general ? general->load_String(id) : nullptr;
-    if (loaded && *loaded) return std::u16string(loaded);
-    return text::widen(std::to_string(id));
+HRESULT CStaticFilterInfo::get_Key(const char16_t** key) {
+    if (!key) return E_POINTER;
+    *key = row_->pattern;
+    return S_OK;
 }
 
-}  // namespace
+HRESULT CStaticFilterInfo::get_Name(const char16_t** name) {
+    if (!name) return E_POINTER;
+    try {
+        GeneralRef general;
+        const char16_t* loaded = general ? general->load_String(row_->textId) : nullptr;
+        name_ = loaded && *loaded ? std::u16string(loaded) : text::widen(std::to_string(row_->textId));
+    } catch (const std::bad_alloc&) {
+        *name = nullptr;
+        return E_OUTOFMEMORY;
+    }
+    *name = name_.c_str();
+    return S_OK;
+}
+
+HRESULT CStaticFilterInfo::GetClassID(CLSID* id) {
+    if (!id) return E_POINTER;
+    *id = row_->classId ? *row_->classId : CLSID{};
+    return S_OK;
+}
+
+CStaticFileFilters::CStaticFileFilters(const CFileFilter* table) : first_(table), end_(table) {
+    while (end_->textId)
+        ++end_;
+}
+
+HRESULT CStaticFileFilters::get_Filters(IFilterInfoList** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    try {
+        std::vector<ComPtr<IFilterInfo>> items;
+        for (const CFileFilter* row = first_; row != end_; ++row)
+            items.push_back(com::make_object<CStaticFilterInfo>(row));
+        return create_FilterInfoList(out, std::move(items));
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
 
 }  // namespace pixelon
 
@@ -71,15 +105,5 @@ HRESULT CreateStaticFileFilters(IFileFilters** out, const CFileFilter* table) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
     if (!table) return E_INVALIDARG;
-    try {
-        std::vector<ComPtr<IFilterInfo>> entries;
-        for (const CFileFilter* row = table; row->textId; ++row)
-            entries.push_back(com::make_object<pixelon::CFilterEntry>(
-                std::u16string(text::view(row->pattern)), pixelon::text_Of(row->textId),
-                row->classId ? *row->classId : CLSID{}));
-        return com::create_object<pixelon::CFilterEntryList, com::FailureAs<E_INVALIDARG>>(
-            out, std::move(entries));
-    } catch (const std::bad_alloc&) {
-        return E_INVALIDARG;
-    }
+    return com::create_object<pixelon::CStaticFileFilters, com::FailureAs<E_INVALIDARG>>(out, table);
 }

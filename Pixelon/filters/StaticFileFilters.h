@@ -1,6 +1,5 @@
-// A file-filter list over a static table: each row's pattern, its text looked up by id through the general
-// library (the id as text when there is none) and its format's class id. A stand-in until the image library's
-// own filter tables exist.
+// File-filter lists over fixed entries: a caller's constant table of rows (the export
+// CreateStaticFileFilters) and a list of entries made at run time.
 #pragma once
 
 #include <string>
@@ -26,6 +25,33 @@ private:
     CLSID format_;
 };
 
+// One row of a static table: its pattern, its text by id in the user's language (the id as text when the
+// resources have none) and its format.
+class CStaticFilterInfo final : public com::ComObject<IFilterInfo, IPersist> {
+public:
+    explicit CStaticFilterInfo(const CFileFilter* row) : row_(row) {}
+    HRESULT get_Key(const char16_t** key) override;
+    HRESULT get_Name(const char16_t** name) override;
+    HRESULT GetClassID(CLSID* id) override;
+
+private:
+    const CFileFilter* row_;
+    std::u16string name_;
+};
+
+// The rows of a table up to the first with text id 0. The table is not copied: it must outlive the object
+// and every list and item made from it.
+class CStaticFileFilters final : public com::ComObject<IFileFilters> {
+public:
+    explicit CStaticFileFilters(const CFileFilter* table);
+    // A new list with a new item for every row.
+    HRESULT get_Filters(IFilterInfoList** out) override;
+
+private:
+    const CFileFilter* first_;
+    const CFileFilter* end_;
+};
+
 // A list over fixed entries, enumerated in order.
 class CFilterEntryList final : public com::ComObject<IFileFilters, IFilterInfoList> {
 public:
@@ -41,5 +67,5 @@ private:
 
 }  // namespace pixelon
 
-// Rows up to the one with text id 0; E_INVALIDARG and null for a null table.
+// Rows up to the one with text id 0; E_INVALIDARG and null for a null table or when memory runs out.
 extern "C" TAV_EXPORT HRESULT CreateStaticFileFilters(IFileFilters** out, const CFileFilter* table);

@@ -51,11 +51,15 @@ struct CFileFilter {
     const GUID* classId;      // the format
 };
 
+struct IDataObject;
 struct IImageFilter;
 struct IImageFilterList;
+struct IImageIOFactory;
+struct IImageReader;
+struct IImageWriter;
+struct IStringList;
 
-// The image library's manager of its bitmap import or export formats; only its first operations are used
-// here.
+// The image library's manager of its import or export formats; only its first operations are used here.
 struct IImageFilterManager : IUnknown {
     TAV_INTERFACE(IImageFilterManager, IUnknown, "CE7C8DA5-EBD9-4F6A-88C6-71117A751636")
     virtual HRESULT get_PersistStream(IPersistStream** out, const GUID* classId, IUnknown* object) = 0;
@@ -64,6 +68,15 @@ struct IImageFilterManager : IUnknown {
     virtual HRESULT get_ImageFilters(IImageFilterList** out) = 0;
     // The manager's own filter list.
     virtual HRESULT get_FileFilters(IFileFilters** out) = 0;
+    virtual HRESULT get_Extensions(IStringList** out) = 0;
+    virtual HRESULT find_Filter(IImageFilter** out, const char16_t* path) = 0;
+    virtual HRESULT find_FilterByExtension(IImageFilter** out, const char16_t* extension) = 0;
+    virtual HRESULT read_File(IUnknown** object, const char16_t* path) = 0;
+    virtual HRESULT save_File(const char16_t* path, IUnknown* object) = 0;
+    virtual HRESULT get_ImageIOFactory(IImageIOFactory** out) = 0;
+    virtual HRESULT read_Clipboard(IUnknown** object) = 0;
+    virtual HRESULT read_DataObject(IUnknown** object, IDataObject* data) = 0;
+    virtual HRESULT copy_Rows(IImageWriter* writer, IImageReader* reader, unsigned rowsPerChunk) = 0;
 };
 
 inline constexpr const IID& IID_IFileFilters = IFileFilters::tav_iid;

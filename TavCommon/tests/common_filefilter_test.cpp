@@ -2,7 +2,9 @@
 // over the image library's filter lists, managers and dialog resolver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "common_log_capture.h"
 #include "common_uri_fakes.h"
 #include "platform/com/enum.h"
+#include "platform/win/file.h"
 #include "platform/win/path.h"
 
 namespace {
@@ -91,24 +94,32 @@ TEST(CommonCombineFilters, FirstListsFiltersComeFirst) {
     ASSERT_EQ(CombineFilters(&both, first.Get(), second.Get()), S_OK);
     EXPECT_EQ(list_Filters(both.Get()), (Pairs{{u"*.a", u"A"}, {u"*.b", u"B"}, {u"*.c", u"C"}}));
 
-    // The image library's bitmap formats follow; it writes all it reads but Targa and Photo CD.
-    const Pairs writable = {{u"*.tif;*.tiff", u"Tagged Image File Format"},
-                            {u"*.jpg;*.jpeg", u"JPEG File Interchange Format"},
-                            {u"*.gif", u"Graphical Interchange Format"},
+    // The image library's graphics filters follow, each first for one of its extensions (in no fixed order);
+    // the import form adds Photo CD and icons.
+    const Pairs writable = {{u"*.bmp", u"Windows Bitmap"},
+                            {u"*.gif", u"Graphics Interchange Format"},
+                            {u"*.jpeg;*.jpg", u"JPEG File Interchange Format"},
                             {u"*.pcx", u"Paintbrush Image File"},
-                            {u"*.bmp", u"Windows Bitmap"},
-                            {u"*.png", u"Portable Network Graphics"}};
+                            {u"*.png", u"Portable Network Graphics"},
+                            {u"*.png;*.png8", u"Portable Network Graphics"},
+                            {u"*.tga", u"Targa Image File"},
+                            {u"*.tif;*.tiff", u"Tag Image File Format"}};
+    // The first list's own filters, then the manager's sorted.
+    auto split = [](Pairs all, std::size_t own) {
+        std::sort(all.begin() + static_cast<std::ptrdiff_t>(std::min(own, all.size())), all.end());
+        return all;
+    };
     ASSERT_EQ(AddBitmapImportFilters(&both, first.Get()), S_OK);
     Pairs expected = {{u"*.a", u"A"}};
-    expected.insert(expected.end(), writable.begin(), writable.end() - 1);
-    expected.insert(expected.end(), {{u"*.tga", u"Targa Image File"}, {u"*.pcd", u"Kodak Photo CD"}});
-    expected.push_back(writable.back());
-    EXPECT_EQ(list_Filters(both.Get()), expected);
+    expected.insert(expected.end(), writable.begin(), writable.end());
+    expected.insert(expected.end(), {{u"*.ico", u"Icon Format"}, {u"*.pcd", u"Kodak Photo CD"}});
+    std::sort(expected.begin() + 1, expected.end());
+    EXPECT_EQ(split(list_Filters(both.Get()), 1), expected);
     const CFileFilter table[] = {{4481, u"*.gfg", &CHART_FORMAT}, {0, nullptr, nullptr}};
     ASSERT_EQ(AddBitmapExportFilters(&both, table), S_OK);
     expected = {{u"*.gfg", u"4481"}};
     expected.insert(expected.end(), writable.begin(), writable.end());
-    EXPECT_EQ(list_Filters(both.Get()), expected);
+    EXPECT_EQ(split(list_Filters(both.Get()), 1), expected);
 }
 
 TEST(CommonCombineFilters, FailuresLeaveTheOutPointer) {
@@ -168,29 +179,44 @@ protected:
         ::unsetenv("WAYLAND_DISPLAY");
         ASSERT_EQ(CreateUriManager(&manager_, resolver_.Get(), encoder_.Get()), S_OK);
     }
+    // A file the fake resolver finds under the base: "<base>|<name>".
+    std::string existing(const char16_t* name) {
+        const std::u16string path = base_ + u"|" + name;
+        std::ofstream(win::to_NativePath(path)) << "x";
+        return text::to_Utf8(path);
+    }
     ComPtr<CFakeResolver> resolver_ = com::make_object<CFakeResolver>();
     ComPtr<CFakeEncoder> encoder_ = com::make_object<CFakeEncoder>();
     ComPtr<IUriManager> manager_;
     ComPtr<CFakeDocument> document_ = com::make_object<CFakeDocument>();
     HWND owner_ = reinterpret_cast<HWND>(0x1234);
+    win::CTempFolder folder_{u"tavloadsave"};
+    std::u16string base_ = folder_.get_Path();
 };
 
 TEST_F(CommonLoadSave, LoadReadsInTheChosenFormatAndStoresTheLink) {
-    ASSERT_EQ(Load(document_.Get(), u"tree.gfg", u"/base", manager_.Get(), owner_), S_OK);
+    const std::string path = existing(u"tree.gfg");
+    ASSERT_EQ(Load(document_.Get(), u"tree.gfg", base_.c_str(), manager_.Get(), owner_), S_OK);
     EXPECT_EQ(resolver_->calls, std::vector<std::string>{"source tree.gfg"});
-    EXPECT_EQ(document_->calls,
-              (std::vector<std::string>{"load /base|tree.gfg chart", "link link:/base|tree.gfg"}));
+    EXPECT_EQ(document_->calls, (std::vector<std::string>{"load " + path + " chart", "link link:" + path}));
 }
 
 TEST_F(CommonLoadSave, SaveWritesWithTheExportFiltersAndStoresTheLinkOnlyWhenAsked) {
-    ASSERT_EQ(Save(document_.Get(), u"out.pdf", nullptr, manager_.Get(), false, owner_), S_OK);
+    ASSERT_EQ(Save(document_.Get(), u"out.pdf", nullptr, manager_.Get(), false, nullptr), S_OK);
     EXPECT_EQ(resolver_->calls, std::vector<std::string>{"sink out.pdf"});
     EXPECT_EQ(document_->calls, std::vector<std::string>{"save |out.pdf pdf"});
     EXPECT_EQ(encoder_->calls, 0);
 
     document_->calls.clear();
-    ASSERT_EQ(Save(document_.Get(), u"out.pdf", nullptr, manager_.Get(), true, owner_), S_OK);
+    ASSERT_EQ(Save(document_.Get(), u"out.pdf", nullptr, manager_.Get(), true, nullptr), S_OK);
     EXPECT_EQ(document_->calls, (std::vector<std::string>{"save |out.pdf pdf", "link link:|out.pdf"}));
+
+    // With an owner window saving always asks; without a display the dialog answers as cancelled.
+    document_->calls.clear();
+    common_test::LogCapture capture("com.morav.qx.common", log4cxx::Level::getError());
+    EXPECT_EQ(Save(document_.Get(), u"out.pdf", nullptr, manager_.Get(), false, owner_),
+              HRESULT_FROM_WIN32(ERROR_CANCELLED));
+    EXPECT_TRUE(document_->calls.empty());
 }
 
 TEST_F(CommonLoadSave, FailuresStopAtTheFailingStep) {
@@ -202,12 +228,13 @@ TEST_F(CommonLoadSave, FailuresStopAtTheFailingStep) {
     // The document cannot read the file: no link is stored.
     document_->calls.clear();
     document_->result = STG_E_READFAULT;
-    EXPECT_EQ(Load(document_.Get(), u"in.gfg", nullptr, manager_.Get(), nullptr), STG_E_READFAULT);
-    EXPECT_EQ(document_->calls, std::vector<std::string>{"load |in.gfg chart"});
+    const std::string path = existing(u"in.gfg");
+    EXPECT_EQ(Load(document_.Get(), u"in.gfg", base_.c_str(), manager_.Get(), nullptr), STG_E_READFAULT);
+    EXPECT_EQ(document_->calls, std::vector<std::string>{"load " + path + " chart"});
     // The file is not found and the dialog is cancelled.
     document_->calls.clear();
     resolver_->result = STG_E_FILENOTFOUND;
-    EXPECT_EQ(Load(document_.Get(), u"in.gfg", nullptr, manager_.Get(), nullptr),
+    EXPECT_EQ(Load(document_.Get(), u"in.gfg", nullptr, manager_.Get(), owner_),
               HRESULT_FROM_WIN32(ERROR_CANCELLED));
     EXPECT_TRUE(document_->calls.empty());
     // Without a manager nothing can be resolved or encoded.
@@ -222,11 +249,13 @@ TEST_F(CommonLoadSave, FailuresStopAtTheFailingStep) {
 
 TEST_F(CommonLoadSave, InputFromAStaticTable) {
     const CFileFilter table[] = {{4481, u"*.gfg", &CHART_FORMAT}, {0, nullptr, nullptr}};
+    const std::string expected = existing(u"a.gfg");
     ComPtr<IInputSource> source;
-    ASSERT_EQ(GetInputSourceFromStatic(&source, u"a.gfg", u"/b", manager_.Get(), table, owner_), S_OK);
+    ASSERT_EQ(GetInputSourceFromStatic(&source, u"a.gfg", base_.c_str(), manager_.Get(), table, owner_),
+              S_OK);
     const char16_t* path = nullptr;
     ASSERT_EQ(source->get_Path(&path), S_OK);
-    EXPECT_EQ(std::u16string(path), u"/b|a.gfg");
+    EXPECT_EQ(text::to_Utf8(path), expected);
     ComPtr<IPersist> persist;
     ASSERT_EQ(source->QueryInterface(IID_PPV_ARGS(&persist)), S_OK);
     CLSID format{};
