@@ -8,15 +8,10 @@
 
 #include "TavCommon/settings/IFileFilters.h"
 #include "platform/com/ComObject.h"
+#include "platform/com/olewindow.h"
 #include "platform/win/export.h"
 #include "streams/storages.h"
 #include "streams/stringable.h"
-
-struct IOleWindow : IUnknown {
-    TAV_INTERFACE(IOleWindow, IUnknown, "00000114-0000-0000-C000-000000000046")
-    virtual HRESULT GetWindow(HWND* window) = 0;
-    virtual HRESULT ContextSensitiveHelp(BOOL enter) = 0;
-};
 
 namespace pixelon {
 

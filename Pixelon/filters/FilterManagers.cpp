@@ -9,21 +9,23 @@
 #include <utility>
 #include <vector>
 
-#include "Pixelon/filters/DataObject.h"
 #include "Pixelon/filters/FilterInfoList.h"
 #include "Pixelon/formatfilters/FormatFilterKinds.h"
 #include "Pixelon/model/CRgbImg.h"
 #include "Pixelon/model/IImage.h"
 #include "Pixelon/module/GeneralRef.h"
 #include "Pixelon/module/PixelonLog.h"
+#include "Pixelon/oledocuments/OleFilter.h"
 #include "Pixelon/olepictures/CImagePersistStream.h"
 #include "Pixelon/olepictures/COleImagePicture.h"
 #include "Pixelon/olepictures/IconFilter.h"
 #include "Pixelon/pictures/CBitmapPicture.h"
 #include "Pixelon/readers/ImageIOFactory.h"
 #include "Pixelon/splash/BitmapRegion.h"
+#include "Pixelon/video/VideoFilter.h"
 #include "general/GuiBridge.h"
 #include "platform/com/clipboard.h"
+#include "platform/com/dataobject.h"
 #include "platform/com/enum.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/gdi/gdi.h"
@@ -191,6 +193,7 @@ constexpr GraphicsRow kGraphicsRows[] = {
     {&create_Format<FormatFilterKind::Png8>, true, true},
     {&create_Format<FormatFilterKind::Targa>, true, true},
     {&create_Format<FormatFilterKind::PhotoCd>, true, false},
+    {&create_VideoFilter, true, false},
     {&create_Icon, true, false},
 };
 
@@ -615,8 +618,10 @@ std::u16string CImageFilterManager::filter_Text(const std::vector<IImageFilter*>
 }
 
 HRESULT CImageFilterManager::default_Filter(IImageFilter** out) {
-    // The default filter (the OLE document filter) is not there yet.
-    if (!default_) return E_NOTIMPL;
+    if (!default_) {
+        const HRESULT hr = create_OleFilter(default_.GetAddressOf());
+        if (FAILED(hr)) return hr;
+    }
     *out = ComPtr<IImageFilter>(default_).Detach();
     return S_OK;
 }

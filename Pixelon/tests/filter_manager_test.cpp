@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Pixelon/filters/DataObject.h"
+#include "platform/com/dataobject.h"
 #include "Pixelon/filters/DialogUriResolver.h"
 #include "Pixelon/filters/FilterManagers.h"
 #include "Pixelon/filters/StaticFileFilters.h"

@@ -1,5 +1,5 @@
-// The data-object shape of clipboard and drag-and-drop data as the filter manager reads it: a format record
-// and the storage medium that carries the data.
+// The data-object shape of clipboard and drag-and-drop data: a format record and the storage medium that
+// carries the data.
 #pragma once
 
 #include "platform/com/unknown.h"
