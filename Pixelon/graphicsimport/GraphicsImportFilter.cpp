@@ -83,7 +83,8 @@ HRESULT CGraphicsImportFilter::save_File(const char16_t*, IUnknown*) {
 
 HRESULT create_GraphicsImportFilter(COutsideFilter& entry, IImageFilter** out, IUnknown* owner,
                                     COutsideFilterRegistry* registry) {
-    return com::create_object<CGraphicsImportFilter, com::FailureAs<E_INVALIDARG>>(out, &entry, registry, owner);
+    return com::create_object<CGraphicsImportFilter, com::FailureAs<E_INVALIDARG>>(out, &entry, registry,
+                                                                                   owner);
 }
 
 }  // namespace pixelon

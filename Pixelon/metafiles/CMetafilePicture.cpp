@@ -131,7 +131,8 @@ bool CMetafilePicture::is_Valid() {
 HRESULT CMetafilePicture::save_As() {
     GeneralRef general;
     if (!general) return E_FAIL;
-    const char16_t* chosen = general->get_FileName(false, u"Enhanced Metafile (*.emf)|*.emf||", nullptr, nullptr);
+    const char16_t* chosen =
+        general->get_FileName(false, u"Enhanced Metafile (*.emf)|*.emf||", nullptr, nullptr);
     if (!chosen || !*chosen) return E_FAIL;
     const std::u16string path = chosen;
     return save_File(path.c_str());

@@ -1,4 +1,5 @@
-// Metafiles as file bytes: the 22-byte header of placeable Windows metafiles, and whole files read and written.
+// Metafiles as file bytes: the 22-byte header of placeable Windows metafiles, and whole files read and
+// written.
 #pragma once
 
 #include <array>

@@ -31,7 +31,8 @@ ComPtr<Face> query(IUnknown* object) {
 OLE_HANDLE handle_Of(IPicture* picture, SHORT type) {
     SHORT actual = PICTYPE_NONE;
     OLE_HANDLE handle = 0;
-    if (FAILED(picture->get_Type(&actual)) || actual != type || FAILED(picture->get_Handle(&handle))) return 0;
+    if (FAILED(picture->get_Type(&actual)) || actual != type || FAILED(picture->get_Handle(&handle)))
+        return 0;
     return handle;
 }
 

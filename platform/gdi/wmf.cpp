@@ -49,7 +49,8 @@ class WmfBuilder {
 public:
     WmfBuilder() { data_.resize(sizeof(METAHEADER)); }
 
-    void add(WORD function, const std::vector<WORD>& params, const BYTE* extra = nullptr, size_t extraSize = 0) {
+    void add(WORD function, const std::vector<WORD>& params, const BYTE* extra = nullptr,
+             size_t extraSize = 0) {
         const size_t extraWords = (extraSize + 1) / 2;
         const DWORD words = static_cast<DWORD>(3 + params.size() + extraWords);
         maxRecord_ = std::max(maxRecord_, words);
@@ -122,8 +123,8 @@ std::vector<BYTE> to_WinMetafile(HENHMETAFILE emf) {
         const std::vector<BYTE> dib = render_Dib(emf, rasterWidth, rasterHeight);
         if (dib.empty()) return {};
         out.add(wmf::META_STRETCHDIB,
-                {LOWORD(SRCCOPY), HIWORD(SRCCOPY), DIB_RGB_COLORS, word(rasterHeight), word(rasterWidth), 0, 0,
-                 word(logicalHeight), word(logicalWidth), 0, 0},
+                {LOWORD(SRCCOPY), HIWORD(SRCCOPY), DIB_RGB_COLORS, word(rasterHeight), word(rasterWidth), 0,
+                 0, word(logicalHeight), word(logicalWidth), 0, 0},
                 dib.data(), dib.size());
     }
     return out.finish();

@@ -91,20 +91,22 @@ private:
         if (p.bytes_From(5) >= 8) {
             const BYTE* b = p.bytes(5);
             lf.lfItalic = b[0], lf.lfUnderline = b[1], lf.lfStrikeOut = b[2], lf.lfCharSet = b[3];
-            lf.lfOutPrecision = b[4], lf.lfClipPrecision = b[5], lf.lfQuality = b[6], lf.lfPitchAndFamily = b[7];
+            lf.lfOutPrecision = b[4], lf.lfClipPrecision = b[5], lf.lfQuality = b[6],
+            lf.lfPitchAndFamily = b[7];
         }
         const size_t faceBytes = std::min<size_t>(p.bytes_From(9), LF_FACESIZE - 1);
         const BYTE* face = p.bytes(9);
         const size_t n = std::find(face, face + faceBytes, BYTE(0)) - face;
-        auto name = text::from_CodePage(std::string_view(reinterpret_cast<const char*>(face), n), text::CP_ACP);
+        auto name =
+            text::from_CodePage(std::string_view(reinterpret_cast<const char*>(face), n), text::CP_ACP);
         if (name) std::copy_n(name->begin(), std::min<size_t>(name->size(), LF_FACESIZE - 1), lf.lfFaceName);
         add_Object(CreateFontIndirectW(&lf));
     }
 
     void text_Out(int x, int y, UINT options, const RECT* rect, const BYTE* bytes, size_t count,
                   const Params& p, size_t dxAt) {
-        auto wide = text::from_CodePage(std::string_view(reinterpret_cast<const char*>(bytes), count),
-                                        text::CP_ACP);
+        auto wide =
+            text::from_CodePage(std::string_view(reinterpret_cast<const char*>(bytes), count), text::CP_ACP);
         if (!wide) return;
         std::vector<INT> dx;
         if (dxAt && p.size() >= dxAt + count && wide->size() == count)
@@ -133,31 +135,73 @@ private:
     void play_Record(WORD function, const Params& p) {
         using namespace wmf;
         switch (function) {
-            case META_SAVEDC: SaveDC(dc_); break;
-            case META_RESTOREDC: RestoreDC(dc_, p.s(0)); break;
-            case META_SETBKMODE: SetBkMode(dc_, p.s(0)); break;
-            case META_SETMAPMODE: SetMapMode(dc_, p.s(0)); break;
-            case META_SETROP2: SetROP2(dc_, p.s(0)); break;
-            case META_SETPOLYFILLMODE: SetPolyFillMode(dc_, p.s(0)); break;
-            case META_SETSTRETCHBLTMODE: SetStretchBltMode(dc_, p.s(0)); break;
-            case META_SETTEXTALIGN: SetTextAlign(dc_, p.w(0)); break;
-            case META_SETBKCOLOR: SetBkColor(dc_, p.d(0)); break;
-            case META_SETTEXTCOLOR: SetTextColor(dc_, p.d(0)); break;
-            case META_SETWINDOWORG: SetWindowOrgEx(dc_, p.s(1), p.s(0), nullptr); break;
-            case META_SETWINDOWEXT: set_WindowExt(p.s(1), p.s(0)); break;
-            case META_SETVIEWPORTORG: SetViewportOrgEx(dc_, p.s(1), p.s(0), nullptr); break;
+            case META_SAVEDC:
+                SaveDC(dc_);
+                break;
+            case META_RESTOREDC:
+                RestoreDC(dc_, p.s(0));
+                break;
+            case META_SETBKMODE:
+                SetBkMode(dc_, p.s(0));
+                break;
+            case META_SETMAPMODE:
+                SetMapMode(dc_, p.s(0));
+                break;
+            case META_SETROP2:
+                SetROP2(dc_, p.s(0));
+                break;
+            case META_SETPOLYFILLMODE:
+                SetPolyFillMode(dc_, p.s(0));
+                break;
+            case META_SETSTRETCHBLTMODE:
+                SetStretchBltMode(dc_, p.s(0));
+                break;
+            case META_SETTEXTALIGN:
+                SetTextAlign(dc_, p.w(0));
+                break;
+            case META_SETBKCOLOR:
+                SetBkColor(dc_, p.d(0));
+                break;
+            case META_SETTEXTCOLOR:
+                SetTextColor(dc_, p.d(0));
+                break;
+            case META_SETWINDOWORG:
+                SetWindowOrgEx(dc_, p.s(1), p.s(0), nullptr);
+                break;
+            case META_SETWINDOWEXT:
+                set_WindowExt(p.s(1), p.s(0));
+                break;
+            case META_SETVIEWPORTORG:
+                SetViewportOrgEx(dc_, p.s(1), p.s(0), nullptr);
+                break;
             case META_SETVIEWPORTEXT:
                 viewportSet_ = true;
                 SetViewportExtEx(dc_, p.s(1), p.s(0), nullptr);
                 break;
-            case META_MOVETO: MoveToEx(dc_, p.s(1), p.s(0), nullptr); break;
-            case META_LINETO: LineTo(dc_, p.s(1), p.s(0)); break;
-            case META_SETPIXEL: SetPixel(dc_, p.s(3), p.s(2), p.d(0)); break;
-            case META_RECTANGLE: Rectangle(dc_, p.s(3), p.s(2), p.s(1), p.s(0)); break;
-            case META_ELLIPSE: Ellipse(dc_, p.s(3), p.s(2), p.s(1), p.s(0)); break;
-            case META_ROUNDRECT: RoundRect(dc_, p.s(5), p.s(4), p.s(3), p.s(2), p.s(1), p.s(0)); break;
-            case META_INTERSECTCLIPRECT: IntersectClipRect(dc_, p.s(3), p.s(2), p.s(1), p.s(0)); break;
-            case META_EXCLUDECLIPRECT: ExcludeClipRect(dc_, p.s(3), p.s(2), p.s(1), p.s(0)); break;
+            case META_MOVETO:
+                MoveToEx(dc_, p.s(1), p.s(0), nullptr);
+                break;
+            case META_LINETO:
+                LineTo(dc_, p.s(1), p.s(0));
+                break;
+            case META_SETPIXEL:
+                SetPixel(dc_, p.s(3), p.s(2), p.d(0));
+                break;
+            case META_RECTANGLE:
+                Rectangle(dc_, p.s(3), p.s(2), p.s(1), p.s(0));
+                break;
+            case META_ELLIPSE:
+                Ellipse(dc_, p.s(3), p.s(2), p.s(1), p.s(0));
+                break;
+            case META_ROUNDRECT:
+                RoundRect(dc_, p.s(5), p.s(4), p.s(3), p.s(2), p.s(1), p.s(0));
+                break;
+            case META_INTERSECTCLIPRECT:
+                IntersectClipRect(dc_, p.s(3), p.s(2), p.s(1), p.s(0));
+                break;
+            case META_EXCLUDECLIPRECT:
+                ExcludeClipRect(dc_, p.s(3), p.s(2), p.s(1), p.s(0));
+                break;
             case META_ARC:
             case META_PIE:
             case META_CHORD: {
@@ -202,7 +246,9 @@ private:
                          at + (count + 1) / 2);
                 break;
             }
-            case META_STRETCHDIB: stretch_Dib(p, 11, p.w(2), true); break;
+            case META_STRETCHDIB:
+                stretch_Dib(p, 11, p.w(2), true);
+                break;
             case META_DIBSTRETCHBLT:
                 if (p.size() > 10) stretch_Dib(p, 10, DIB_RGB_COLORS, false);
                 break;
@@ -213,12 +259,15 @@ private:
             }
             case META_CREATEBRUSHINDIRECT: {
                 const LOGBRUSH brush{p.w(0), p.d(1), p.w(3)};
-                add_Object(brush.lbStyle == BS_SOLID || brush.lbStyle == BS_NULL || brush.lbStyle == BS_HATCHED
+                add_Object(brush.lbStyle == BS_SOLID || brush.lbStyle == BS_NULL ||
+                                   brush.lbStyle == BS_HATCHED
                                ? CreateBrushIndirect(&brush)
                                : CreateSolidBrush(brush.lbColor));
                 break;
             }
-            case META_CREATEFONTINDIRECT: create_Font(p); break;
+            case META_CREATEFONTINDIRECT:
+                create_Font(p);
+                break;
             case META_CREATEPALETTE:
             case META_CREATEPATTERNBRUSH:
             case META_DIBCREATEPATTERNBRUSH:
@@ -237,7 +286,8 @@ private:
                     objects_[p.w(0)] = nullptr;
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 

@@ -30,7 +30,8 @@ inline size_t check_Header(const BYTE* data, size_t size) {
     if (!data || size < sizeof(METAHEADER)) return 0;
     METAHEADER h;
     std::memcpy(&h, data, sizeof(h));
-    if ((h.mtType != 1 && h.mtType != 2) || h.mtHeaderSize != 9 || (h.mtVersion != 0x100 && h.mtVersion != 0x300))
+    if ((h.mtType != 1 && h.mtType != 2) || h.mtHeaderSize != 9 ||
+        (h.mtVersion != 0x100 && h.mtVersion != 0x300))
         return 0;
     const size_t length = size_t(h.mtSize) * 2;
     return length >= sizeof(METAHEADER) && length <= size ? length : 0;
