@@ -47,7 +47,8 @@ void CMetafilePicture::take(HENHMETAFILE metafile) {
     clear_Derived();
     if (!metafile) return;
     ENHMETAHEADER header{};
-    if (GetEnhMetaFileHeader(metafile, HEADER_BYTES, &header) != HEADER_BYTES) {
+    // Older metafiles have a shorter header; the bounds lie in its first part.
+    if (GetEnhMetaFileHeader(metafile, HEADER_BYTES, &header) < ENHMETAHEADER_MIN_SIZE) {
         DeleteEnhMetaFile(metafile);
         return;
     }

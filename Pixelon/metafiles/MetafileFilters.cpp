@@ -63,7 +63,7 @@ HRESULT write_WinMetafile(const char16_t* path, const std::vector<BYTE>& bits,
 HRESULT write_FromEnhanced(const char16_t* path, HENHMETAFILE emf, bool placeable) {
     if (!path || GetObjectType(reinterpret_cast<HGDIOBJ>(emf)) != OBJ_ENHMETAFILE) return E_INVALIDARG;
     ENHMETAHEADER header{};
-    if (GetEnhMetaFileHeader(emf, HEADER_BYTES, &header) != HEADER_BYTES) return E_INVALIDARG;
+    if (GetEnhMetaFileHeader(emf, HEADER_BYTES, &header) < ENHMETAHEADER_MIN_SIZE) return E_INVALIDARG;
     HDC screen = GetDC(nullptr);
     const UINT size = GetWinMetaFileBits(emf, 0, nullptr, MM_ANISOTROPIC, screen);
     std::vector<BYTE> bits(size);
