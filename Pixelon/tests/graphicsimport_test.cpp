@@ -120,7 +120,7 @@ TEST_F(GraphicsImport, RefusedFileOrMissingLibraryFailsAndIsLogged) {
         ASSERT_FALSE(events().empty()) << c.file;
         EXPECT_EQ(events().back().level, "ERROR");
         const std::string expected = "Rendering of " + text::to_Utf8(path) + " failed.";
-        const std::string& message = events().back().message;
+        const std::string message = events().back().message;
         EXPECT_TRUE(message.ends_with(": " + expected)) << message;
         EXPECT_NE(message.find("ImgAldus"), std::string::npos) << message;
     }

@@ -4,18 +4,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 
 #include "platform/gdi/internal.h"
+#include "platform/gdi/metafile_bytes.h"
 #include "platform/gdi/wmf_records.h"
 #include "platform/text/text.h"
 #include "platform/win/error.h"
-#include "platform/win/path.h"
 
 namespace gdi::detail {
 namespace {
@@ -28,12 +26,6 @@ struct WinMetafile : Object {
 // The longer side of the bitmap an enhanced metafile is drawn into on conversion.
 constexpr int MAX_RASTER_SIDE = 2048;
 constexpr LONG MAX_LOGICAL = 0x7FFF;
-
-bool write_File(const std::u16string& path, const std::vector<BYTE>& data) {
-    std::ofstream out(win::to_NativePath(path), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    return static_cast<bool>(out);
-}
 
 // Open Windows-metafile contexts and the file each one writes when it is closed (none for memory ones).
 std::mutex& contexts_Mutex() {
@@ -148,22 +140,13 @@ HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* data) {
 
 HMETAFILE GetMetaFileW(LPCWSTR fileName) {
     if (!fileName) return nullptr;
-    std::ifstream in(win::to_NativePath(text::view(fileName)), std::ios::binary);
-    if (!in) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return nullptr;
-    }
-    std::vector<BYTE> data((std::istreambuf_iterator<char>(in)), {});
-    return SetMetaFileBitsEx(static_cast<UINT>(std::min<size_t>(data.size(), 0xFFFFFFFFu)), data.data());
+    const auto data = read_Metafile(text::view(fileName));
+    return data ? SetMetaFileBitsEx(clamp_Size(data->size()), data->data()) : nullptr;
 }
 
 UINT GetMetaFileBitsEx(HMETAFILE metafile, UINT size, void* data) {
     auto mf = find<WinMetafile>(metafile, OBJ_METAFILE);
-    if (!mf) return 0;
-    if (!data) return static_cast<UINT>(mf->data.size());
-    if (size < mf->data.size()) return 0;
-    std::memcpy(data, mf->data.data(), mf->data.size());
-    return static_cast<UINT>(mf->data.size());
+    return mf ? copy_Bits(mf->data, size, data) : 0;
 }
 
 BOOL DeleteMetaFile(HMETAFILE metafile) {
@@ -173,7 +156,7 @@ BOOL DeleteMetaFile(HMETAFILE metafile) {
 HMETAFILE CopyMetaFileW(HMETAFILE metafile, LPCWSTR fileName) {
     auto mf = find<WinMetafile>(metafile, OBJ_METAFILE);
     if (!mf) return nullptr;
-    if (fileName && !write_File(std::u16string(text::view(fileName)), mf->data)) return nullptr;
+    if (fileName && !write_Metafile(text::view(fileName), mf->data)) return nullptr;
     return SetMetaFileBitsEx(static_cast<UINT>(mf->data.size()), mf->data.data());
 }
 
@@ -211,7 +194,7 @@ HMETAFILE CloseMetaFile(HDC hdc) {
     if (bits.empty()) return nullptr;
     if (fileName) {
         bits[0] = 2;  // a disk metafile
-        if (!write_File(*fileName, bits)) {
+        if (!write_Metafile(*fileName, bits)) {
             SetLastError(ERROR_WRITE_FAULT);
             return nullptr;
         }

@@ -118,18 +118,17 @@ private:
 
     void stretch_Dib(const Params& p, size_t dibAt, UINT usage, bool withUsage) {
         const size_t first = withUsage ? 3 : 2;  // after the raster operation (and the usage)
-        const BYTE* dib = p.bytes(dibAt);
         const size_t available = p.bytes_From(dibAt);
         if (available < sizeof(BITMAPINFOHEADER)) return;
-        const auto* info = reinterpret_cast<const BITMAPINFO*>(dib);
-        BITMAPINFOHEADER h;
-        std::memcpy(&h, dib, sizeof(h));
+        // The DIB starts at an odd word: copied to be aligned.
+        std::vector<DWORD> aligned((available + 3) / 4);
+        std::memcpy(aligned.data(), p.bytes(dibAt), available);
+        const auto* info = reinterpret_cast<const BITMAPINFO*>(aligned.data());
         const DWORD head = emf::get_DibHeaderSize(info, usage);
-        if (!head || head > available || emf::get_DibBitsSize(h) > available - head) return;
-        std::vector<BYTE> aligned(dib, dib + available);  // the DIB starts at an odd word
+        if (!head || head > available || emf::get_DibBitsSize(info->bmiHeader) > available - head) return;
         StretchDIBits(dc_, p.s(first + 7), p.s(first + 6), p.s(first + 5), p.s(first + 4), p.s(first + 3),
-                      p.s(first + 2), p.s(first + 1), p.s(first), aligned.data() + head,
-                      reinterpret_cast<const BITMAPINFO*>(aligned.data()), usage, p.d(0));
+                      p.s(first + 2), p.s(first + 1), p.s(first), reinterpret_cast<const BYTE*>(info) + head,
+                      info, usage, p.d(0));
     }
 
     void play_Record(WORD function, const Params& p) {
