@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/gdi/internal.h"
+#include "platform/gdi/metafile_bytes.h"
 #include "platform/text/text.h"
 #include "platform/win/error.h"
 #include "platform/win/path.h"
@@ -353,22 +354,13 @@ HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data) {
 
 HENHMETAFILE GetEnhMetaFileW(LPCWSTR fileName) {
     if (!fileName) return nullptr;
-    std::ifstream in(win::to_NativePath(text::view(fileName)), std::ios::binary);
-    if (!in) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return nullptr;
-    }
-    std::vector<BYTE> data((std::istreambuf_iterator<char>(in)), {});
-    return SetEnhMetaFileBits(static_cast<UINT>(std::min<size_t>(data.size(), 0xFFFFFFFFu)), data.data());
+    const auto data = read_Metafile(text::view(fileName));
+    return data ? SetEnhMetaFileBits(clamp_Size(data->size()), data->data()) : nullptr;
 }
 
 UINT GetEnhMetaFileBits(HENHMETAFILE emf, UINT size, BYTE* data) {
     auto mf = find<Metafile>(emf, OBJ_ENHMETAFILE);
-    if (!mf) return 0;
-    if (!data) return static_cast<UINT>(mf->data.size());
-    if (size < mf->data.size()) return 0;
-    std::memcpy(data, mf->data.data(), mf->data.size());
-    return static_cast<UINT>(mf->data.size());
+    return mf ? copy_Bits(mf->data, size, data) : 0;
 }
 
 HENHMETAFILE CopyEnhMetaFileW(HENHMETAFILE emf, LPCWSTR fileName) {
