@@ -11,6 +11,8 @@
 
 #include "Pixelon/filters/FilterInfoList.h"
 #include "Pixelon/formatfilters/FormatFilterKinds.h"
+#include "Pixelon/graphicsimport/GraphicsImportFilter.h"
+#include "Pixelon/metafiles/MetafileFilters.h"
 #include "Pixelon/model/CRgbImg.h"
 #include "Pixelon/model/IImage.h"
 #include "Pixelon/module/GeneralRef.h"
@@ -172,6 +174,12 @@ HRESULT create_Format(IImageFilter** out) {
     return create_FormatFilter(kind, out);
 }
 
+// The Windows-metafile export row and the enhanced-metafile row.
+template <bool wmf>
+HRESULT create_Metafile(IImageFilter** out) {
+    return create_EmfFilter(wmf, out);
+}
+
 HRESULT create_Icon(IImageFilter** out) {
     return com::create_object<CIconFilter, com::FailureAs<E_INVALIDARG>>(out);
 }
@@ -192,6 +200,8 @@ constexpr GraphicsRow kGraphicsRows[] = {
     {&create_Format<FormatFilterKind::Png>, true, true},
     {&create_Format<FormatFilterKind::Png8>, true, true},
     {&create_Format<FormatFilterKind::Targa>, true, true},
+    {&create_Metafile<true>, false, true},
+    {&create_Metafile<false>, true, true},
     {&create_Format<FormatFilterKind::PhotoCd>, true, false},
     {&create_VideoFilter, true, false},
     {&create_Icon, true, false},
@@ -597,6 +607,14 @@ HRESULT CImageFilterManager::add_Filters() {
     if (has_Filters()) return S_OK;
     for (const GraphicsRow& row : kGraphicsRows)
         if (exporting_ ? row.exporting : row.import) add_Filter(row.create);
+    // The import form ends with one filter for each installed graphics import filter.
+    if (!exporting_)
+        for (int i = 0; i < registry_.get_Count(); ++i) {
+            ComPtr<IImageFilter> filter;
+            if (SUCCEEDED(create_GraphicsImportFilter(registry_.get_Filter(i), filter.GetAddressOf(),
+                                                      static_cast<IImageFilterManager*>(this), &registry_)))
+                filters_.push_back(std::move(filter));
+        }
     return S_OK;
 }
 

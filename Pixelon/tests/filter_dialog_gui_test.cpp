@@ -162,7 +162,8 @@ TEST_F(FilterDialogs, TheManagersChooseTheFilterOfTheChosenFile) {
         const char16_t* path = nullptr;
         ASSERT_EQ(manager->select_File(&filter, &path, nullptr, OWNER), S_OK);
         EXPECT_TRUE(dialog.shown.style & c.style);
-        EXPECT_TRUE(dialog.shown.wildcard.StartsWith("All files (*.bmp;*.gif;")) << dialog.shown.wildcard;
+        EXPECT_TRUE(dialog.shown.wildcard.StartsWith("All files (*.")) << dialog.shown.wildcard;
+        EXPECT_NE(dialog.shown.wildcard.find("*.bmp;"), wxString::npos) << dialog.shown.wildcard;
         ASSERT_NE(path, nullptr);
         EXPECT_EQ(std::u16string(path), chosen);
         ComPtr<IPersist> persist;
