@@ -84,19 +84,15 @@ const char16_t* tag_Of(IEventType* type) {
 
 }  // namespace
 
-void CSectionText::append(std::u16string_view text) {
+void CSectionText::append(std::u16string_view line) {
     constexpr std::size_t kBlock = 32768;
-    size_ += text.size();
-    while (!text.empty()) {
-        if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
-            blocks_.emplace_back();
-            blocks_.back().reserve(kBlock);
-        }
-        std::u16string& block = blocks_.back();
-        const std::size_t take = std::min(text.size(), block.capacity() - block.size());
-        block.append(text.substr(0, take));
-        text.remove_prefix(take);
+    size_ += line.size();
+    // A line is never split, so that every block ends with whole lines and goes to the output at once.
+    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < line.size()) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(std::max(kBlock, line.size()));
     }
+    blocks_.back().append(line);
 }
 
 void CSectionText::copy_To(CGedcomTextStream& output) const {

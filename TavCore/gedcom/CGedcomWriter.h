@@ -37,7 +37,8 @@ using GedcomObjectSets = std::map<IID, std::set<IUnknown*>, GuidBytesLess>;
 // The text of one section, kept in blocks so that growing never copies or re-touches what was written.
 class CSectionText {
 public:
-    void append(std::u16string_view text);
+    // One or more whole lines.
+    void append(std::u16string_view line);
     void copy_To(CGedcomTextStream& output) const;
     std::size_t size() const { return size_; }
 
