@@ -210,11 +210,14 @@ HRESULT CGedcomWriter::add_Object(REFIID iid, IUnknown* object) {
         face = object;
         face->AddRef();
     }
-    if (!all_[iid].insert(face).second) {
+    // Objects come in runs of one kind: the sets of the last id are kept at hand.
+    if (!recent_.all || recent_.iid != iid) recent_ = {iid, &all_[iid], nullptr};
+    if (!recent_.all->insert(face).second) {
         face->Release();
         return S_OK;
     }
-    (*pending_)[iid].insert(face);
+    if (!recent_.pending) recent_.pending = &(*pending_)[iid];
+    recent_.pending->insert(face);
     return S_OK;
 }
 
@@ -518,6 +521,7 @@ HRESULT CGedcomWriter::process_Queue() {
     while (!pending_->empty() && !canceled_) {
         std::unique_ptr<GedcomObjectSets> batch(pending_);
         pending_ = new GedcomObjectSets;
+        recent_.pending = nullptr;
         HRESULT hr = write_Batch(*batch);
         if (FAILED(hr)) return hr;
     }

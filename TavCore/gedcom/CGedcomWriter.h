@@ -128,6 +128,12 @@ private:
     std::map<IID, std::unordered_set<IUnknown*>, GuidBytesLess> all_;
     // The objects added since the current pass began.
     GedcomObjectSets* pending_ = nullptr;
+    // The sets of the id that was added to last; pending is null until the id is pending in this pass.
+    struct RecentSets {
+        IID iid;
+        std::unordered_set<IUnknown*>* all;
+        std::set<IUnknown*>* pending;
+    } recent_ = {IID_NULL, nullptr, nullptr};
     CProgress progress_;
     std::u16string encoding_;
     // The bottom entry is the output stream under IID_IUnknown; the top one receives all writing.
