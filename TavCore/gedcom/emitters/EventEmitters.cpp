@@ -161,10 +161,12 @@ void write_PersonEvents(GedcomRecord& record, core::CPerson& person, IExportSele
         for (std::size_t index = 0; index < events->count(); ++index)
             if (FAILED(events->at(index)->get_Event(owner, &further.emplace_back()))) return;
     auto write_Fixed = [&](auto& value) {
+        // The selection is asked for every event of the list, also for one with nothing to write, as it
+        // keeps each event type it meets in its settings.
+        if (selection && selection->is_EventIncluded(value.get_Tag(), face) != S_OK) return;
         if (is_BlankFixed(value)) return;
         com::ComPtr<IEvent> event;
-        if (SUCCEEDED(value.new_EventObject(owner, &event)) && event)
-            write_Selected(record, event.Get(), selection, face, nullptr);
+        if (SUCCEEDED(value.new_EventObject(owner, &event)) && event) record.sub(IID_IEvent, event.Get());
     };
     core::PersonDetails& details = person.details();
     write_Fixed(details.birth);
