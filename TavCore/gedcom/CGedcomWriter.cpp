@@ -84,19 +84,15 @@ const char16_t* tag_Of(IEventType* type) {
 
 }  // namespace
 
-void CSectionText::append(std::u16string_view text) {
+void CSectionText::append(std::u16string_view line) {
     constexpr std::size_t kBlock = 32768;
-    size_ += text.size();
-    while (!text.empty()) {
-        if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
-            blocks_.emplace_back();
-            blocks_.back().reserve(kBlock);
-        }
-        std::u16string& block = blocks_.back();
-        const std::size_t take = std::min(text.size(), block.capacity() - block.size());
-        block.append(text.substr(0, take));
-        text.remove_prefix(take);
+    size_ += line.size();
+    // A line is never split, so that every block ends with whole lines and goes to the output at once.
+    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < line.size()) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(std::max(kBlock, line.size()));
     }
+    blocks_.back().append(line);
 }
 
 void CSectionText::copy_To(CGedcomTextStream& output) const {
@@ -214,11 +210,14 @@ HRESULT CGedcomWriter::add_Object(REFIID iid, IUnknown* object) {
         face = object;
         face->AddRef();
     }
-    if (!all_[iid].insert(face).second) {
+    // Objects come in runs of one kind: the sets of the last id are kept at hand.
+    if (!recent_.all || recent_.iid != iid) recent_ = {iid, &all_[iid], nullptr};
+    if (!recent_.all->insert(face).second) {
         face->Release();
         return S_OK;
     }
-    (*pending_)[iid].insert(face);
+    if (!recent_.pending) recent_.pending = &(*pending_)[iid];
+    recent_.pending->insert(face);
     return S_OK;
 }
 
@@ -522,6 +521,7 @@ HRESULT CGedcomWriter::process_Queue() {
     while (!pending_->empty() && !canceled_) {
         std::unique_ptr<GedcomObjectSets> batch(pending_);
         pending_ = new GedcomObjectSets;
+        recent_.pending = nullptr;
         HRESULT hr = write_Batch(*batch);
         if (FAILED(hr)) return hr;
     }

@@ -37,7 +37,8 @@ using GedcomObjectSets = std::map<IID, std::set<IUnknown*>, GuidBytesLess>;
 // The text of one section, kept in blocks so that growing never copies or re-touches what was written.
 class CSectionText {
 public:
-    void append(std::u16string_view text);
+    // One or more whole lines.
+    void append(std::u16string_view line);
     void copy_To(CGedcomTextStream& output) const;
     std::size_t size() const { return size_; }
 
@@ -127,6 +128,12 @@ private:
     std::map<IID, std::unordered_set<IUnknown*>, GuidBytesLess> all_;
     // The objects added since the current pass began.
     GedcomObjectSets* pending_ = nullptr;
+    // The sets of the id that was added to last; pending is null until the id is pending in this pass.
+    struct RecentSets {
+        IID iid;
+        std::unordered_set<IUnknown*>* all;
+        std::set<IUnknown*>* pending;
+    } recent_ = {IID_NULL, nullptr, nullptr};
     CProgress progress_;
     std::u16string encoding_;
     // The bottom entry is the output stream under IID_IUnknown; the top one receives all writing.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "TavCore/gedcom/CGedcomTextStream.h"
 #include "TavCore/gedcom/WriteGedcom.h"
@@ -109,6 +110,52 @@ TEST(GedcomEmittedFiles, AChildListedByTwoFamiliesKeepsItsParents) {
     ComPtr<IFamilyTree> first = read_Tree(folder.wide("two.ged"));
     const std::string g1 = written_File(first.Get(), folder, "g1.ged", u"UTF-8");
     EXPECT_NE(g1.find("0 @F1@ FAM\n1 CHIL @I3@\n1 HUSB @I5@\n"), std::string::npos) << g1;
+    ComPtr<IFamilyTree> second = read_Tree(folder.wide("g1.ged"));
+    const std::string g2 = written_File(second.Get(), folder, "g2.ged", u"UTF-8");
+    EXPECT_TRUE(g1 == g2) << first_Difference(g1, g2);
+}
+
+// A couple married twice has two family records; the model lists one family per couple with the partners,
+// the tree keeps both, and each is written once with its own events, in the tree's order.
+TEST(GedcomEmittedFiles, BothFamiliesOfACoupleMarriedTwiceAreWritten) {
+    tavtest::TempFolder folder;
+    ComPtr<IFamilyTree> first = read_Tree(testdata("REMARR.GED"));
+    const std::string g1 = written_File(first.Get(), folder, "g1.ged", u"UTF-8");
+    std::vector<std::string> records;
+    for (std::size_t at = g1.find("\n0 @F"); at != std::string::npos; at = g1.find("\n0 @F", at + 1)) {
+        const std::size_t end = g1.find("\n0 ", at + 1);
+        records.push_back(g1.substr(at + 1, end - at));
+    }
+    ASSERT_EQ(records.size(), 3u) << g1;
+    const struct {
+        std::string record;
+        std::vector<const char*> lines;
+        std::vector<const char*> absent;
+    } expected[] = {
+        {records[0],
+         {"0 @F1@ FAM\n", "1 MARR\n2 DATE 1 JAN 1900\n", "1 DIV\n2 DATE 10 OCT 1910\n", "1 HUSB @I1@\n",
+          "1 WIFE @I2@\n"},
+         {}},
+        {records[1], {"0 @F2@ FAM\n", "2 DATE 11 NOV 1911\n", "1 HUSB @I3@\n", "1 WIFE @I2@\n"}, {}},
+        {records[2],
+         {"0 @F3@ FAM\n", "1 MARR\n2 DATE 1 JAN 1912\n", "1 HUSB @I1@\n", "1 WIFE @I2@\n"},
+         {"DIV"}},
+    };
+    for (const auto& family : expected) {
+        const std::string& record = family.record;
+        for (const char* line : family.lines)
+            EXPECT_NE(record.find(line), std::string::npos) << line << "\n" << record;
+        for (const char* tag : family.absent)
+            EXPECT_EQ(record.find(tag), std::string::npos) << tag << "\n" << record;
+    }
+    // Each partner names every family of its own.
+    for (const char* person : {"0 @I1@ INDI\n", "0 @I2@ INDI\n"}) {
+        const std::size_t at = g1.find(person);
+        ASSERT_NE(at, std::string::npos) << person;
+        const std::string record = g1.substr(at, g1.find("\n0 ", at) - at);
+        for (const char* link : {"1 FAMS @F1@\n", "1 FAMS @F3@\n"})
+            EXPECT_NE(record.find(link), std::string::npos) << link << "\n" << record;
+    }
     ComPtr<IFamilyTree> second = read_Tree(folder.wide("g1.ged"));
     const std::string g2 = written_File(second.Get(), folder, "g2.ged", u"UTF-8");
     EXPECT_TRUE(g1 == g2) << first_Difference(g1, g2);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "TavCore/core/ProductTexts.h"
 #include "TavCore/events/CEventType.h"
@@ -258,6 +259,32 @@ TEST_F(GedcomWriterQueue, KindsComeInSectionsInAFixedOrder) {
                   "1 SCHEMA \n2 INDI \n3 BIRT\n3 DEAT\n"
                   "0 @I1@ INDI\n1 FAMS @F1@\n0 @I2@ INDI\n1 FAMS @F1@\n0 @I3@ INDI\n1 FAMS @F2@\n"
                   "0 @F1@ FAM\n0 @F2@ FAM\n0 TRLR \n");
+}
+
+// A section keeps its text in blocks: lines longer than a block and lines that fill one come out whole and
+// in order.
+TEST(GedcomWriterSections, LinesOfAnyLengthComeOutWholeAndInOrder) {
+    const std::vector<std::string> values = {"kurz",
+                                             std::string(40000, 'x'),
+                                             std::string(20000, 'y'),
+                                             std::string(12766, 'z'),
+                                             "a",
+                                             std::string(32767, 'w'),
+                                             "b"};
+    auto emitters = com::make_object<CTestEmitters>();
+    emitters->add(IID_IFamilyTree, [&values](IUnknown*, IGedcomWriter* w) {
+        for (const std::string& value : values)
+            w->write_Value(IID_NULL, nullptr, u"NOTE", text::widen(value).c_str());
+        return S_OK;
+    });
+    auto thing = com::make_object<CThing>();
+    Written written = write_With(emitters.Get(), nullptr,
+                                 [&](IGedcomWriter* w) { w->add_Object(IID_IFamilyTree, thing.Get()); });
+    std::string expected = header("") + "1 SCHEMA \n";
+    for (const std::string& value : values)
+        expected += "0 NOTE " + value + "\n";
+    EXPECT_EQ(written.outcome, S_OK);
+    EXPECT_TRUE(written.text == expected + "0 TRLR \n") << written.text.size() << " " << expected.size();
 }
 
 TEST_F(GedcomWriterQueue, AFailedPassLeavesOnlyTheTrailerAndIsReported) {

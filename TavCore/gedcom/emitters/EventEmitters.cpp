@@ -1,4 +1,7 @@
 // Event lists, events and the schema definitions of their types.
+#include <vector>
+
+#include "TavCore/events/CDeathValue.h"
 #include "TavCore/events/CEvent.h"
 #include "TavCore/events/CTypedEventValue.h"
 #include "TavCore/gedcom/emitters/CEmitterOf.h"
@@ -12,12 +15,16 @@
 #include "TavCore/model/IEventType.h"
 #include "TavCore/model/IExportSelection.h"
 #include "TavCore/model/IFamily.h"
+#include "TavCore/model/IFamilyTree.h"
 #include "TavCore/model/IFeature.h"
 #include "TavCore/model/IImageManager.h"
 #include "TavCore/model/INote.h"
 #include "TavCore/model/IParentLink.h"
 #include "TavCore/model/IPerson.h"
 #include "TavCore/model/ISourceable.h"
+#include "TavCore/persons/CPerson.h"
+#include "TavCore/persons/CPersonExtra.h"
+#include "TavCore/tree/CFamilyTree.h"
 
 namespace gedcom {
 namespace {
@@ -27,6 +34,20 @@ const char16_t* tag_Of(IEventType* type) {
     const char16_t* tag = nullptr;
     return type && SUCCEEDED(type->get_Definition(&tag, nullptr, nullptr, nullptr)) && tag && *tag ? tag
                                                                                                    : nullptr;
+}
+
+// Writes the event unless the selection leaves it out for the person or the family that owns it.
+void write_Selected(GedcomRecord& record, IEvent* event, IExportSelection* selection, IPerson* person,
+                    IFamily* family) {
+    if (selection && (person || family)) {
+        com::ComPtr<IEventType> type;
+        event->get_Type(&type);
+        const char16_t* tag = tag_Of(type.Get());
+        const HRESULT included = person ? selection->is_EventIncluded(tag, person)
+                                        : selection->is_FamilyEventIncluded(tag, family);
+        if (included != S_OK) return;
+    }
+    record.sub(IID_IEvent, event);
 }
 
 class CEventListEmitter final : public CEmitterOf<IEventList> {
@@ -46,20 +67,23 @@ class CEventListEmitter final : public CEmitterOf<IEventList> {
         if (FAILED(list->enum_Events(&events))) return S_OK;
         GedcomRecord record(writer, IID_IEventList, list);
         for_Each_Next(events.Get(), [&](IEvent* event) {
-            if (person || family) {
-                com::ComPtr<IEventType> type;
-                event->get_Type(&type);
-                const char16_t* tag = tag_Of(type.Get());
-                const HRESULT included = person ? selection->is_EventIncluded(tag, person.Get())
-                                                : selection->is_FamilyEventIncluded(tag, family.Get());
-                if (included != S_OK) return S_OK;
-            }
-            record.sub(IID_IEvent, event);
+            write_Selected(record, event, selection.Get(), person.Get(), family.Get());
             return S_OK;
         });
         return record.close();
     }
 };
+
+// Whether a fixed event has nothing to write, as is_Blank finds it for the value's event object: neither
+// the birth, christening and burial values nor their objects carry a line text or answer IEvent2.
+bool is_BlankFixed(const CEventValue& value) {
+    return value.is_Unknown();
+}
+
+// The death's object answers IEvent2.
+bool is_BlankFixed(const CDeathValue& death) {
+    return death.is_Empty() && !death.is_Unknown();
+}
 
 // The value behind an event of this library; null for other events.
 const CEventValue* value_Of(IEvent* event) {
@@ -125,6 +149,33 @@ class CEventTypeEmitter final : public CEmitterOf<IEventType> {
 };
 
 }  // namespace
+
+void write_PersonEvents(GedcomRecord& record, core::CPerson& person, IExportSelection* selection) {
+    // The owner the person's event list gives its events.
+    IUnknown* owner = person.tree() ? static_cast<IUnknown*>(static_cast<IFamilyTree*>(person.tree()))
+                                    : static_cast<IUnknown*>(person.person_Face());
+    IPerson* face = person.person_Face();
+    // As the list, which lists nothing when one of the further events cannot be made.
+    std::vector<com::ComPtr<IEvent>> further;
+    if (const core::CEventList* events = person.extra() ? person.extra()->events() : nullptr)
+        for (std::size_t index = 0; index < events->count(); ++index)
+            if (FAILED(events->at(index)->get_Event(owner, &further.emplace_back()))) return;
+    auto write_Fixed = [&](auto& value) {
+        // The selection is asked for every event of the list, also for one with nothing to write, as it
+        // keeps each event type it meets in its settings.
+        if (selection && selection->is_EventIncluded(value.get_Tag(), face) != S_OK) return;
+        if (is_BlankFixed(value)) return;
+        com::ComPtr<IEvent> event;
+        if (SUCCEEDED(value.new_EventObject(owner, &event)) && event) record.sub(IID_IEvent, event.Get());
+    };
+    core::PersonDetails& details = person.details();
+    write_Fixed(details.birth);
+    write_Fixed(details.christening);
+    write_Fixed(details.death);
+    write_Fixed(details.burial);
+    for (const com::ComPtr<IEvent>& event : further)
+        if (event) write_Selected(record, event.Get(), selection, face, nullptr);
+}
 
 HRESULT create_EventListEmitter(IGedcomEmitter** out) {
     return com::create_object<CEventListEmitter, com::FailureAs<E_INVALIDARG>>(out);

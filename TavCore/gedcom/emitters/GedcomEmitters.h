@@ -8,6 +8,11 @@
 #include "TavCore/model/IGedcomEmitter.h"
 #include "platform/win/types.h"
 
+namespace core {
+class CPerson;
+}  // namespace core
+struct IExportSelection;
+
 namespace gedcom {
 
 // Queue only: the tree's person manager, the persons of a person manager, the families of a family list.
@@ -24,6 +29,10 @@ HRESULT create_EventEmitter(IGedcomEmitter** out);
 HRESULT create_EventTypeEmitter(IGedcomEmitter** out);
 HRESULT create_DateEmitter(IGedcomEmitter** out);
 HRESULT create_NoteEmitter(IGedcomEmitter** out);
+
+// The events of a person of this library, in the order and with the lines of its event list, without making
+// the list: a fixed event with nothing to write makes no event object. selection may be null.
+void write_PersonEvents(GedcomRecord& record, core::CPerson& person, IExportSelection* selection);
 
 // The media link of a picture or an attachment; iid names the object in the lines it writes.
 HRESULT create_FileLinkEmitter(REFIID iid, IGedcomEmitter** out);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "TavCore/gedcom/emitters/CEmitterOf.h"
+#include "TavCore/gedcom/emitters/CoupleFamilies.h"
 #include "TavCore/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/gedcom/emitters/GedcomRecord.h"
 #include "TavCore/model/IAddressSet.h"
@@ -14,10 +15,20 @@
 #include "TavCore/model/INote.h"
 #include "TavCore/model/IPerson.h"
 #include "TavCore/model/ISourceable.h"
+#include "TavCore/persons/CFamily.h"
+#include "TavCore/persons/CPerson.h"
+#include "TavCore/persons/CPersonExtra.h"
 #include "TavCore/persons/Religion.h"
 
 namespace gedcom {
 namespace {
+
+// Whether one of the addresses of the kinds 0 to 2 has content; the others are never written.
+bool has_Address(const CAddressSlots& slots) {
+    for (LONG kind = 0; kind < 3; ++kind)
+        if (const CAddressRecord* address = slots.find(kind); address && !address->is_Empty()) return true;
+    return false;
+}
 
 class CPersonEmitter final : public CEmitterOf<IPerson> {
     HRESULT emit(IPerson* person, IGedcomWriter* writer) override {
@@ -31,11 +42,20 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
         record.open(format_Xref(u'I', id).c_str(), u"INDI");
         record.part(IID_IName, person, &IPerson::get_Name);
         write_FamilyLinks(record, person);
-        record.part(IID_IEventList, person, &IPerson::get_Events);
-        record.part(IID_IImageManager, person, &IPerson::get_Images);
+        // A person of this library is written from its own data where the objects made to walk it would
+        // write nothing: no event list, no picture list without pictures, no address set without addresses.
+        core::CPerson* kept = core::CPerson::from_Face(person);
+        core::CPersonExtra* extra = kept ? kept->extra() : nullptr;
+        if (extra)
+            write_PersonEvents(record, *kept, selection.Get());
+        else
+            record.part(IID_IEventList, person, &IPerson::get_Events);
+        if (!extra || (extra->pictures() && extra->pictures()->count() > 0))
+            record.part(IID_IImageManager, person, &IPerson::get_Images);
         record.part(IID_ISourceable, person, &IPerson::get_Sources);
         record.part(IID_INote, person, &IPerson::get_Note);
-        record.part(IID_IPersonAddresses, person, &IPerson::get_Address);
+        if (!extra || has_Address(extra->get_Addresses()))
+            record.part(IID_IPersonAddresses, person, &IPerson::get_Address);
         record.text(u"PLAC", person, &IPerson::get_PlaceText);
         record.text(u"OCCU", person, &IPerson::get_OccupationText);
         record.text(u"REFN", person, &IPerson::get_RefNumber);
@@ -50,8 +70,9 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
         return record.close();
     }
 
-    // "FAMC" for the family the person is a child of, "FAMS" for each of its own; each family is queued.
-    static void write_FamilyLinks(GedcomRecord& record, IPerson* person) {
+    // "FAMC" for the family the person is a child of, "FAMS" for each of its own and for the tree's further
+    // families of the same couple after it; each family is queued.
+    void write_FamilyLinks(GedcomRecord& record, IPerson* person) {
         com::ComPtr<IFamily> parents;
         if (SUCCEEDED(person->get_ParentFamily(&parents)) && parents) {
             record.family_Link(u"FAMC", parents.Get());
@@ -59,14 +80,21 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
         }
         com::ComPtr<IItemCollection> families;
         if (FAILED(person->get_Families(&families))) return;
-        for_Each(families.Get(), [&record](IUnknown* item) {
+        for_Each(families.Get(), [this, &record](IUnknown* item) {
             com::ComPtr<IFamily> family;
             if (FAILED(item->QueryInterface(IID_PPV_ARGS(&family)))) return S_OK;
             record.queue(IID_IFamily, family.Get());
             record.family_Link(u"FAMS", family.Get());
+            if (const auto* further = couples_.further_Of(dynamic_cast<core::CFamily*>(family.Get())))
+                for (core::CFamily* other : *further) {
+                    record.queue(IID_IFamily, static_cast<IFamily*>(other));
+                    record.family_Link(u"FAMS", other);
+                }
             return S_OK;
         });
     }
+
+    CoupleFamilies couples_;
 };
 
 // The tags of the name parts 0 to 5.

@@ -33,8 +33,10 @@ class CTreeEmitter final : public CEmitterOf<IFamilyTree> {
         return writer->add_Object(IID_IPersonManager, persons.Get());
     }
 
-    // The families a couple's links reach are numbered in the tree's order before the persons ask: a child
-    // that two families list reads back with the parents of the first, so the file keeps that order.
+    // The families of couples are numbered in the tree's order before the persons ask, the one the partners
+    // list as well as the tree's further families of the same two: a child that two families list reads
+    // back with the parents of the first, and the further families of a couple read back behind the same
+    // listed one, so the file keeps that order.
     static void number_Families(IFamilyTree* tree, IGedcomWriter* writer) {
         com::ComPtr<IFamilyManager> manager;
         com::ComPtr<IItemCollection> families;
@@ -48,8 +50,7 @@ class CTreeEmitter final : public CEmitterOf<IFamilyTree> {
             IPerson* wife = nullptr;
             IFamily* linked = nullptr;
             family->get_Partners(&husband, &wife);
-            if (!husband || !wife || FAILED(husband->find_Family(wife, &linked)) || linked != family.Get())
-                return S_OK;
+            if (!husband || !wife || FAILED(husband->find_Family(wife, &linked)) || !linked) return S_OK;
             LONG number = 0;
             return writer->get_Number(family.Get(), &number);
         });
