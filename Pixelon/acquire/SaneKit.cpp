@@ -3,10 +3,12 @@
 #include <sane/sane.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <optional>
 
+#include "Pixelon/acquire/BackendThreads.h"
 #include "platform/gdi/gdi_types.h"
 
 namespace pixelon::acquire {
@@ -44,7 +46,11 @@ std::string current_Device(KitState& state) {
     return state.source.empty() ? first_Device() : state.source;
 }
 
-// An open device, closed at the end of the scope; a started scan is cancelled first.
+// How long a stopped scan waits for the backend's threads before it is cancelled anyway.
+constexpr std::chrono::milliseconds kSettleLimit{2000};
+
+// An open device, closed at the end of the scope; a started scan is cancelled first, once the threads the
+// backend started for it have finished their work (a scan stopped early may still have its reader busy).
 class OpenDevice {
 public:
     explicit OpenDevice(const std::string& name) {
@@ -52,6 +58,7 @@ public:
     }
     ~OpenDevice() {
         if (!handle_) return;
+        threads_.wait_Settled(kSettleLimit);
         sane_cancel(handle_);
         sane_close(handle_);
     }
@@ -60,6 +67,7 @@ public:
     SANE_Handle get() const { return handle_; }
 
 private:
+    BackendThreads threads_;
     SANE_Handle handle_ = nullptr;
 };
 
