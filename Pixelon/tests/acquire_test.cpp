@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,6 +29,11 @@ using pixelon::CRgbImg;
 // fault is the backend's, not ours.
 extern "C" const char* __asan_default_suppressions() {
     return "interceptor_via_lib:libsane-test.so\n";
+}
+// It also keeps the buffer of a reader it stops after a failed read. The suppressions name the backend, which
+// the fixture keeps loaded for that (the kit unloads it after each test).
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0:suppressions=" TAV_SOURCE_DIR "/acquire_leaks.supp";
 }
 #endif
 
@@ -197,7 +203,14 @@ protected:
             ASSERT_EQ(point->Advise(static_cast<IBusyNotify*>(listener_.Get()), &cookie), S_OK);
         }
     }
-    void TearDown() override { pixelon::acquire::unload(); }
+    void TearDown() override {
+#if defined(__SANITIZE_ADDRESS__)
+        // One reference more for the leak report, taken once the kit has loaded the backend.
+        static void* backend = nullptr;
+        if (!backend) backend = dlopen("libsane-test.so.1", RTLD_LAZY | RTLD_NOLOAD);
+#endif
+        pixelon::acquire::unload();
+    }
 
     // SANE reads the folder's name once a process, so all tests share one and rewrite its files.
     static const tavtest::TempFolder& shared_Folder() {
