@@ -3,10 +3,12 @@
 #include <sane/sane.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <optional>
 
+#include "Pixelon/acquire/BackendThreads.h"
 #include "platform/gdi/gdi_types.h"
 
 namespace pixelon::acquire {
@@ -27,6 +29,11 @@ KitState& kit() {
     return state;
 }
 
+// How long a cancelled scan goes on reading to the end of its frame, and how long a stopped scan then waits
+// for the backend's threads, before the device is cancelled anyway.
+constexpr std::chrono::milliseconds kDrainLimit{2000};
+constexpr std::chrono::milliseconds kSettleLimit{2000};
+
 // Callers hold the lock.
 bool load_Backends(KitState& state) {
     if (!state.loaded) state.loaded = sane_init(nullptr, nullptr) == SANE_STATUS_GOOD;
@@ -44,7 +51,8 @@ std::string current_Device(KitState& state) {
     return state.source.empty() ? first_Device() : state.source;
 }
 
-// An open device, closed at the end of the scope; a started scan is cancelled first.
+// An open device, closed at the end of the scope; a started scan is cancelled first, once the threads the
+// backend started for it have finished their work (a scan stopped early may still have its reader busy).
 class OpenDevice {
 public:
     explicit OpenDevice(const std::string& name) {
@@ -52,6 +60,7 @@ public:
     }
     ~OpenDevice() {
         if (!handle_) return;
+        threads_.wait_Settled(kSettleLimit);
         sane_cancel(handle_);
         sane_close(handle_);
     }
@@ -60,6 +69,7 @@ public:
     SANE_Handle get() const { return handle_; }
 
 private:
+    BackendThreads threads_;
     SANE_Handle handle_ = nullptr;
 };
 
@@ -76,10 +86,21 @@ struct Frame {
 bool read_Frame(SANE_Handle handle, Frame& frame, const std::function<bool()>& canceled) {
     if (sane_get_parameters(handle, &frame.parameters) != SANE_STATUS_GOOD) return false;
     std::vector<BYTE> buffer(64 * 1024);
+    auto read = [&](SANE_Int& length) {
+        return sane_read(handle, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length);
+    };
     for (;;) {
-        if (canceled && canceled()) return false;
+        if (canceled && canceled()) {
+            // The rest of the frame is read and dropped, for a bounded time, so that the backend's reader
+            // ends its pass by itself instead of being killed in the middle of it.
+            const auto deadline = std::chrono::steady_clock::now() + kDrainLimit;
+            SANE_Int length = 0;
+            while (read(length) == SANE_STATUS_GOOD && std::chrono::steady_clock::now() < deadline) {
+            }
+            return false;
+        }
         SANE_Int length = 0;
-        SANE_Status status = sane_read(handle, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length);
+        const SANE_Status status = read(length);
         if (status == SANE_STATUS_EOF) return true;
         if (status != SANE_STATUS_GOOD) return false;
         frame.data.insert(frame.data.end(), buffer.begin(), buffer.begin() + length);

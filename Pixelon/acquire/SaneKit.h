@@ -22,7 +22,9 @@ void set_AppName(std::string name);
 std::string get_AppName();
 // Asked to keep the owner window disabled while a device is open.
 void set_DisableParent(bool disable);
-// Reads one image from the device; canceled is asked between reads and stops the scan when it says true.
+// Reads one image from the device; canceled is asked between reads and stops the scan when it says true (the
+// rest of the frame is still read, for a bounded time, and dropped). A stopped scan waits a bounded time for
+// the backend's threads to settle before the device is cancelled.
 // Empty when there is no device, the scan failed or was cancelled.
 std::vector<BYTE> acquire_Dib(HWND owner, const std::function<bool()>& canceled);
 // Unloads the backends; the next use loads them again (for a changed configuration).

@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,6 +29,11 @@ using pixelon::CRgbImg;
 // fault is the backend's, not ours.
 extern "C" const char* __asan_default_suppressions() {
     return "interceptor_via_lib:libsane-test.so\n";
+}
+// It also keeps the buffer of a reader it stops after a failed read. The suppressions name the backend, which
+// the fixture keeps loaded for that (the kit unloads it after each test).
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0:suppressions=" TAV_SOURCE_DIR "/acquire_leaks.supp";
 }
 #endif
 
@@ -159,11 +165,13 @@ public:
     HRESULT set_Pos(LONG, LONG) override { return S_OK; }
     HRESULT is_Canceled() override {
         ++cancelQuestions;
-        return cancelAnswer;
+        return cancelAfter >= 0 && cancelQuestions > cancelAfter ? S_FALSE : cancelAnswer;
     }
 
     std::vector<ComPtr<IUnknown>> pictures;
     HRESULT cancelAnswer = S_OK;
+    // When not negative: the number of questions answered "go on" before the scan is cancelled.
+    int cancelAfter = -1;
     int cancelQuestions = 0;
 };
 
@@ -176,10 +184,9 @@ const std::string kTestDevice =
     "ppl-loss 0\nnon-blocking false\nselect-fd false\nenable-test-options false\ngeometry_min 0.0\n"
     "geometry_max 200.0\ngeometry_quant 1.0\ntl_x 0.0\ntl_y 0.0\nbr_x 40.0\nbr_y 30.0\n";
 
-// Off by default: the test backend now and then hangs joining its reader thread in sane_cancel.
 // A SANE configuration folder for the test: dll.conf lists the given backends, test.conf sets the test
 // device. The kit is loaded afresh with it and unloaded at the end.
-class DISABLED_PixelonAcquire : public testing::Test {
+class PixelonAcquire : public testing::Test {
 protected:
     void use_Config(const std::string& backends, const std::string& testConf = {}) {
         folder_.file("dll.conf", backends);
@@ -196,7 +203,14 @@ protected:
             ASSERT_EQ(point->Advise(static_cast<IBusyNotify*>(listener_.Get()), &cookie), S_OK);
         }
     }
-    void TearDown() override { pixelon::acquire::unload(); }
+    void TearDown() override {
+#if defined(__SANITIZE_ADDRESS__)
+        // One reference more for the leak report, taken once the kit has loaded the backend.
+        static void* backend = nullptr;
+        if (!backend) backend = dlopen("libsane-test.so.1", RTLD_LAZY | RTLD_NOLOAD);
+#endif
+        pixelon::acquire::unload();
+    }
 
     // SANE reads the folder's name once a process, so all tests share one and rewrite its files.
     static const tavtest::TempFolder& shared_Folder() {
@@ -263,7 +277,7 @@ std::optional<Reference> scanimage_Reference(const tavtest::TempFolder& folder) 
     return ref;
 }
 
-TEST_F(DISABLED_PixelonAcquire, ScansTheTestDeviceAsScanimageSeesIt) {
+TEST_F(PixelonAcquire, ScansTheTestDeviceAsScanimageSeesIt) {
     struct Case {
         const char* conf;
     } cases[] = {
@@ -313,7 +327,7 @@ TEST_F(DISABLED_PixelonAcquire, ScansTheTestDeviceAsScanimageSeesIt) {
     }
 }
 
-TEST_F(DISABLED_PixelonAcquire, FailsCleanlyWithoutADeviceOrAfterACancelOrAFailedTransfer) {
+TEST_F(PixelonAcquire, FailsCleanlyWithoutADeviceOrAfterACancelOrAFailedTransfer) {
     struct Case {
         const char* name;
         std::string backends, conf;
@@ -321,6 +335,9 @@ TEST_F(DISABLED_PixelonAcquire, FailsCleanlyWithoutADeviceOrAfterACancelOrAFaile
         HRESULT selected;
     } cases[] = {
         {"no device", "", "", S_OK, E_FAIL},
+        {"cancelled", "test\n", "", S_FALSE, S_OK},
+        {"failed transfer", "test\n", "read-status-code \"SANE_STATUS_IO_ERROR\"\n", S_OK, S_OK},
+        {"jammed", "test\n", "read-status-code \"SANE_STATUS_JAMMED\"\n", S_OK, S_OK},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -351,7 +368,43 @@ TEST_F(DISABLED_PixelonAcquire, FailsCleanlyWithoutADeviceOrAfterACancelOrAFaile
     }
 }
 
-TEST_F(DISABLED_PixelonAcquire, ObjectInfoScansOnlyForImageInterfaces) {
+TEST_F(PixelonAcquire, CancelStopsTheScanAndLeavesTheDeviceReady) {
+    // The frame of the test device is 79 x 59 bytes a pass; a read limit spreads it over many reads.
+    const std::string colourPasses =
+        "mode Color\nthree-pass true\ntest-picture \"Color pattern\"\nread-limit true\nread-limit-size "
+        "1024\n";
+    struct Case {
+        const char* name;
+        std::string conf;
+        int cancelAfter;
+    } cases[] = {
+        {"before the first read", "", 0},
+        {"within the frame", "read-limit true\nread-limit-size 64\n", 3},
+        {"within the second pass", colourPasses, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        use_Config("test\n", c.conf);
+        for (int round = 0; round < 3; ++round) {
+            listener_->cancelAfter = c.cancelAfter;
+            listener_->cancelQuestions = 0;
+            IUnknown* picture = reinterpret_cast<IUnknown*>(1);
+            EXPECT_EQ(source_->acquire(&picture, nullptr), E_FAIL);
+            EXPECT_EQ(picture, nullptr);
+            EXPECT_TRUE(listener_->pictures.empty());
+            // The scan stops at the first "cancel".
+            EXPECT_EQ(listener_->cancelQuestions, c.cancelAfter + 1);
+        }
+        listener_->cancelAfter = -1;
+        ComPtr<IUnknown> picture;
+        EXPECT_EQ(source_->acquire(picture.GetAddressOf(), nullptr), S_OK);
+        EXPECT_EQ(listener_->pictures.size(), 1u);
+        source_.Reset();
+        listener_ = com::make_object<CListener>();
+    }
+}
+
+TEST_F(PixelonAcquire, ObjectInfoScansOnlyForImageInterfaces) {
     use_Config("test\n");
     ComPtr<IObjectInfo> info;
     ASSERT_EQ(source_.As(&info), S_OK);
@@ -373,7 +426,7 @@ TEST_F(DISABLED_PixelonAcquire, ObjectInfoScansOnlyForImageInterfaces) {
     EXPECT_EQ(info->get_Properties(&properties), E_FAIL);
 }
 
-TEST_F(DISABLED_PixelonAcquire, NamesTheDeviceAndKeepsTheApplicationName) {
+TEST_F(PixelonAcquire, NamesTheDeviceAndKeepsTheApplicationName) {
     use_Config("test\n");
     ComPtr<IText> text;
     ASSERT_EQ(source_.As(&text), S_OK);
