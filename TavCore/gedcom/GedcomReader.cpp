@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "TavCore/events/CEventTypeList.h"
@@ -138,6 +139,24 @@ private:
     LONG maximum_;
     LONG shown_ = -1;
 };
+
+// Sorts the persons by number, keeping the file's order among equal numbers. The numbers are taken out first:
+// a sort comparing through the pointers would visit every person many times.
+void sort_ByNumber(CPtrVector<CPerson>& persons) {
+    std::vector<std::pair<LONG, CPerson*>> keyed;
+    keyed.reserve(std::size_t(persons.count()));
+    bool sorted = true;
+    for (CPerson* person : persons) {
+        sorted = sorted && (keyed.empty() || keyed.back().first <= person->id());
+        keyed.emplace_back(person->id(), person);
+    }
+    if (sorted) return;
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    CPerson** slot = persons.begin();
+    for (const auto& entry : keyed)
+        *slot++ = entry.second;
+}
 
 // The record line's xref, terminated in the parser's text; empty without one.
 std::u16string_view xref_Of(const CGedcomParser& parser) {
@@ -277,8 +296,8 @@ CPerson* CGedcomRead::add_Person(LONG number, LONG sex) {
 
 void CGedcomRead::renumber_Persons() {
     CPtrVector<CPerson>& persons = tree_.data().persons_;
-    // A stable sort keeps the file's order among equal numbers: the first record keeps its number.
-    persons.sort();
+    // The file's order stays among equal numbers: the first record keeps its number.
+    sort_ByNumber(persons);
     std::vector<CPerson*> clashes;
     recordNumbers_.reserve(std::size_t(persons.count()));
     LONG previous = 0;
@@ -293,7 +312,7 @@ void CGedcomRead::renumber_Persons() {
     highest_ = recordNumbers_.empty() ? 0 : recordNumbers_.back();
     if (clashes.empty()) return;
     give_Numbers(clashes);
-    persons.sort();
+    sort_ByNumber(persons);
 }
 
 void CGedcomRead::give_Numbers(const std::vector<CPerson*>& clashes) {
@@ -368,7 +387,7 @@ HRESULT CGedcomRead::link_Families() {
         }
         range.set(++done);
     }
-    if (!added_.empty()) tree_.data().persons_.sort();
+    if (!added_.empty()) sort_ByNumber(tree_.data().persons_);
     if (progress_) progress_->set_Message(load_String(kTextChecking));
     tree_.check_Links();
     report_AncestorLoops();

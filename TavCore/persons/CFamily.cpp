@@ -19,6 +19,7 @@
 #include "TavCore/notes/CNote.h"
 #include "TavCore/persons/CPerson.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/tree/CObjectPool.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
 
@@ -72,6 +73,19 @@ CFamily& CFamily::operator=(const CFamily& other) {
 }
 
 CFamily::~CFamily() = default;
+
+void* CFamily::operator new(std::size_t size) {
+    return object_Pool<CFamily>().new_ObjectOrThrow(size);
+}
+void* CFamily::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return object_Pool<CFamily>().new_Object(size);
+}
+void CFamily::operator delete(void* object) noexcept {
+    object_Pool<CFamily>().delete_Object(object);
+}
+void CFamily::operator delete(void* object, const std::nothrow_t&) noexcept {
+    object_Pool<CFamily>().delete_Object(object);
+}
 
 CFamily* to_Family(IUnknown* face) {
     if (!face) return nullptr;

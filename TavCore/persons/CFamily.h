@@ -3,7 +3,9 @@
 // information, icons, sources and attachments are counted tear-offs that hold the family's tree.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "TavCore/base/CPtrVector.h"
@@ -39,6 +41,12 @@ public:
     CFamily(const CFamily& other);
     CFamily& operator=(const CFamily& other);
     virtual ~CFamily();
+    // Families come from the family pool: the families of a large file lie side by side and cost no heap call
+    // each.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* object) noexcept;
+    static void operator delete(void* object, const std::nothrow_t&) noexcept;
 
     CPerson* husband() const { return husband_; }
     CPerson* wife() const { return wife_; }

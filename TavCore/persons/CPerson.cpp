@@ -16,6 +16,7 @@
 #include "TavCore/persons/CPersonExtra.h"
 #include "TavCore/persons/CPersonFace.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/tree/CObjectPool.h"
 #include "TavCore/values/CAddressSet.h"
 #include "TavCore/values/CName.h"
 #include "TavCore/values/CTextValue.h"
@@ -95,6 +96,19 @@ CPerson::CPerson(const CPerson& other)
       extra_(other.extra_ ? std::make_unique<CPersonExtra>(*other.extra_, this) : nullptr) {}
 
 CPerson::~CPerson() = default;
+
+void* CPerson::operator new(std::size_t size) {
+    return object_Pool<CPerson>().new_ObjectOrThrow(size);
+}
+void* CPerson::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return object_Pool<CPerson>().new_Object(size);
+}
+void CPerson::operator delete(void* object) noexcept {
+    object_Pool<CPerson>().delete_Object(object);
+}
+void CPerson::operator delete(void* object, const std::nothrow_t&) noexcept {
+    object_Pool<CPerson>().delete_Object(object);
+}
 
 CPerson* CPerson::from_Face(IPerson* face) {
     return face ? dynamic_cast<CPerson*>(face) : nullptr;

@@ -4,7 +4,9 @@
 // and search texts, and an extension record for the less common data made on first need.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "TavCore/base/CPtrVector.h"
@@ -32,6 +34,12 @@ public:
     CPerson(const CPerson& other);
     CPerson& operator=(const CPerson&) = delete;
     virtual ~CPerson();
+    // Persons come from the person pool: the persons of a large file lie side by side and cost no heap call
+    // each.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* object) noexcept;
+    static void operator delete(void* object, const std::nothrow_t&) noexcept;
 
     LONG id() const { return id_; }
     LONG sex() const { return sex_; }

@@ -6,6 +6,7 @@
 
 #include "TavCore/text/CTextDecoder.h"
 #include "platform/win/file.h"
+#include "platform/win/largeblock.h"
 #include "platform/win/ownedhandle.h"
 
 namespace {
@@ -14,9 +15,12 @@ struct CUnmapView {
     void operator()(const void* view) const { UnmapViewOfFile(view); }
 };
 
+// A whole file's text is written once from start to end: huge pages take far fewer faults.
 template <class Unit>
 CBlock<Unit> allocate_Block(std::size_t count) {
-    return CBlock<Unit>(static_cast<Unit*>(std::malloc(count * sizeof(Unit))));
+    CBlock<Unit> block(static_cast<Unit*>(std::malloc(count * sizeof(Unit))));
+    if (block) mem::advise_HugePages(block.get(), count * sizeof(Unit));
+    return block;
 }
 
 }  // namespace
@@ -106,6 +110,7 @@ bool CWideBuffer::append(const char16_t* units, std::size_t count) {
         if (!moved) return false;
         (void)start_.release();
         start_.reset(moved);
+        mem::advise_HugePages(moved, grown * sizeof(char16_t));
         capacity_ = grown;
     }
     // Zero units are copied too: every appended unit is defined.
