@@ -15,6 +15,7 @@
 #include "TavCore/persons/CPerson.h"
 #include "TavCore/persons/PersonIcon.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "platform/gdi/cairo_dc.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/metrics.h"
 #include "platform/win/module.h"
@@ -51,17 +52,12 @@ HICON icon_OfPicture(IDisplayImage* picture) {
     int width = 0, height = 0;
     if (FAILED(picture->get_Size(&width, &height)) || width < 1 || height < 1) return nullptr;
     const int iconWidth = GetSystemMetrics(SM_CXICON), iconHeight = GetSystemMetrics(SM_CYICON);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = iconWidth;
-    info.bmiHeader.biHeight = -iconHeight;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    GdiObject<HBITMAP> colour(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    GdiObject<HBITMAP> colour(gdi::CreateImageBitmap(iconWidth, iconHeight));
+    BITMAP layout{};
+    if (!colour || GetObjectW(colour.get(), sizeof layout, &layout) != int(sizeof layout)) return nullptr;
+    void* bits = layout.bmBits;  // top-down 32-bit rows
     std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter> dc(CreateCompatibleDC(nullptr));
-    if (!colour || !bits || !dc) return nullptr;
+    if (!bits || !dc) return nullptr;
     const RECT area = fit_Picture(width, height, iconWidth, iconHeight);
     HGDIOBJ old = SelectObject(dc.get(), colour.get());
     const bool drawn = SUCCEEDED(picture->draw(dc.get(), &area));
