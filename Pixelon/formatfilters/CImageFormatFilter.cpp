@@ -6,6 +6,8 @@
 #include "Pixelon/model/CRgbImg.h"
 #include "Pixelon/model/IImage.h"
 #include "Pixelon/pictures/CBitmapPicture.h"
+#include "Pixelon/readers/TempFileReader.h"
+#include "Pixelon/readers/TempFileWriter.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/gdi/gdi.h"
 #include "streams/streams.h"
@@ -132,13 +134,13 @@ HRESULT CImageFormatFilter::save_File(const char16_t* path, IUnknown* image) {
 }
 
 HRESULT CImageFormatFilter::create_Reader(IImageReader** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    return com::create_object<CTempFileReader, com::FailureAs<E_INVALIDARG>>(
+        out, static_cast<IImportFilter*>(this));
 }
 
 HRESULT CImageFormatFilter::create_Writer(void** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    return com::create_object<CTempFileWriter, com::FailureAs<E_INVALIDARG>>(
+        reinterpret_cast<IImageWriter**>(out), static_cast<IExportFilter*>(this));
 }
 
 }  // namespace pixelon

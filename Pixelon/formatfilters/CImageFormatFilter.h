@@ -25,7 +25,7 @@ public:
     // The object's rows, or its drawing on white, in the format of the path's extension.
     HRESULT save_File(const char16_t* path, IUnknown* image) override;
 
-    // Row readers and writers over temporary files are not available for the plain formats.
+    // Row readers and writers over temporary files, through this filter's load_File and the bitmap's save.
     HRESULT create_Reader(IImageReader** out) override;
 
 protected:

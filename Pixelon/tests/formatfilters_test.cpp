@@ -352,9 +352,9 @@ TEST(PixelonFormatFilters, StreamReadersAndWritersByFormat) {
         bool reader, writer, pages;
     };
     const Case cases[] = {
-        {FormatFilterKind::Jpeg, true, true, false},  {FormatFilterKind::Tiff, true, true, true},
-        {FormatFilterKind::Png, true, true, false},   {FormatFilterKind::Png8, true, true, false},
-        {FormatFilterKind::Gif, false, false, false}, {FormatFilterKind::Bmp, false, false, false},
+        {FormatFilterKind::Jpeg, true, true, false}, {FormatFilterKind::Tiff, true, true, true},
+        {FormatFilterKind::Png, true, true, false},  {FormatFilterKind::Png8, true, true, false},
+        {FormatFilterKind::Gif, true, true, false},  {FormatFilterKind::Bmp, true, true, false},
     };
     for (const Case& c : cases) {
         ComPtr<IImageFilter> filter = filter_Of(c.kind);

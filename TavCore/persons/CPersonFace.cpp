@@ -1,5 +1,11 @@
 #include "TavCore/persons/CPersonFace.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
 #include "TavCore/attachments/Gathering.h"
 #include "TavCore/families/PersonInfo.h"
 #include "TavCore/model/IItemCollection.h"
@@ -9,8 +15,75 @@
 #include "TavCore/persons/CPerson.h"
 #include "TavCore/persons/PersonIcon.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "platform/gdi/cairo_dc.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/metrics.h"
+#include "platform/win/module.h"
 
 namespace core {
+
+namespace {
+
+constexpr UINT kPersonIcon = 113;
+
+struct DcDeleter {
+    void operator()(HDC dc) const { DeleteDC(dc); }
+};
+struct ObjectDeleter {
+    void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+template <class Handle>
+using GdiObject = std::unique_ptr<std::remove_pointer_t<Handle>, ObjectDeleter>;
+
+// The largest area of a width × height picture's aspect inside the icon, centred.
+RECT fit_Picture(int width, int height, int iconWidth, int iconHeight) {
+    int w = iconWidth, h = iconHeight;
+    if (std::int64_t(width) * iconHeight >= std::int64_t(height) * iconWidth)
+        h = std::max(1, int((std::int64_t(height) * iconWidth + width / 2) / width));
+    else
+        w = std::max(1, int((std::int64_t(width) * iconHeight + height / 2) / height));
+    const int left = (iconWidth - w) / 2, top = (iconHeight - h) / 2;
+    return RECT{left, top, left + w, top + h};
+}
+
+// A new icon of the system's icon size showing the picture, transparent around it; null when the picture
+// has no size or does not draw.
+HICON icon_OfPicture(IDisplayImage* picture) {
+    int width = 0, height = 0;
+    if (FAILED(picture->get_Size(&width, &height)) || width < 1 || height < 1) return nullptr;
+    const int iconWidth = GetSystemMetrics(SM_CXICON), iconHeight = GetSystemMetrics(SM_CYICON);
+    GdiObject<HBITMAP> colour(gdi::CreateImageBitmap(iconWidth, iconHeight));
+    BITMAP layout{};
+    if (!colour || GetObjectW(colour.get(), sizeof layout, &layout) != int(sizeof layout)) return nullptr;
+    void* bits = layout.bmBits;  // top-down 32-bit rows
+    std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter> dc(CreateCompatibleDC(nullptr));
+    if (!bits || !dc) return nullptr;
+    const RECT area = fit_Picture(width, height, iconWidth, iconHeight);
+    HGDIOBJ old = SelectObject(dc.get(), colour.get());
+    const bool drawn = SUCCEEDED(picture->draw(dc.get(), &area));
+    SelectObject(dc.get(), old);
+    if (!drawn) return nullptr;
+    // Opaque over the picture, clear around it; the mask (word-aligned rows, set bits clear) says the same.
+    auto* pixels = static_cast<std::uint32_t*>(bits);
+    const int maskStride = ((iconWidth + 15) / 16) * 2;
+    std::vector<BYTE> mask(std::size_t(maskStride) * iconHeight, 0);
+    for (int y = 0; y < iconHeight; ++y)
+        for (int x = 0; x < iconWidth; ++x) {
+            std::uint32_t& pixel = pixels[std::size_t(y) * iconWidth + x];
+            if (x >= area.left && x < area.right && y >= area.top && y < area.bottom) {
+                pixel |= 0xFF000000u;
+            } else {
+                pixel = 0;
+                mask[std::size_t(y) * maskStride + x / 8] |= BYTE(0x80 >> (x % 8));
+            }
+        }
+    GdiObject<HBITMAP> clear(CreateBitmap(iconWidth, iconHeight, 1, 1, mask.data()));
+    if (!clear) return nullptr;
+    ICONINFO parts{TRUE, 0, 0, clear.get(), colour.get()};
+    return CreateIconIndirect(&parts);
+}
+
+}  // namespace
 
 ComPtr<IUnknown> held_Tree(CPerson* person) {
     CFamilyTree* tree = person ? person->tree() : nullptr;
@@ -46,9 +119,12 @@ HRESULT CPersonObjectInfo::get_Properties(IUnknown** out) {
 
 HRESULT CPersonIconSource::get_Icon(HICON* icon) {
     if (!icon) return E_POINTER;
-    // The person's icon is its picture face (get_PersonIcon), which has no icon handle.
     *icon = nullptr;
-    return E_FAIL;
+    ComPtr<IDisplayImage> picture;
+    if (SUCCEEDED(get_PersonIcon(owner()->person_Face(), &picture))) *icon = icon_OfPicture(picture.Get());
+    // Without a picture that draws: the shared person icon, which DestroyIcon leaves alone.
+    if (!*icon) *icon = LoadIconW(win::this_Module(), MAKEINTRESOURCEW(kPersonIcon));
+    return *icon ? S_OK : E_FAIL;
 }
 
 HRESULT CPersonIconSource::get_IconId(LONG* id) {

@@ -50,7 +50,8 @@ public:
     HRESULT get_Properties(IUnknown** out) override;
 };
 
-// The icon number of the first picture; no icon handle (the picture is the person's picture face).
+// The icon of the first picture (a new handle the caller destroys), else the shared person icon; the icon
+// number of the first picture.
 class CPersonIconSource final : public CPersonFace<IIconSource> {
 public:
     using CPersonFace::CPersonFace;

@@ -91,9 +91,10 @@ TEST_F(PersonPictureTest, TheIconIsTheFirstPictureNumberedByItsPath) {
     EXPECT_EQ(icon.Get(), nullptr);
     LONG id = 0;
     EXPECT_EQ(icon_Source(husband_)->get_IconId(&id), E_FAIL);
-    HICON handle = reinterpret_cast<HICON>(1);
-    EXPECT_EQ(icon_Source(husband_)->get_Icon(&handle), E_FAIL);
-    EXPECT_EQ(handle, nullptr);
+    // Without a picture the icon handle is the shared person icon.
+    HICON handle = nullptr;
+    EXPECT_EQ(icon_Source(husband_)->get_Icon(&handle), S_OK);
+    EXPECT_NE(handle, nullptr);
     EXPECT_EQ(icon_Source(husband_)->get_Icon(nullptr), E_POINTER);
 
     give_Picture(husband_, "a.bmp");

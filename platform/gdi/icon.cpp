@@ -16,6 +16,7 @@
 
 #include "platform/com/hresult.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/internal.h"
 #include "platform/gdi/metrics.h"
 #include "platform/resources/resources.h"
 #include "platform/win/error.h"
@@ -26,6 +27,9 @@ struct Icon {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;  // 0xAARRGGBB, straight alpha, top-down rows
+    bool cursor = false;                // a cursor keeps its hot spot; an icon's is its centre
+    DWORD xHotspot = 0;
+    DWORD yHotspot = 0;
 };
 
 std::mutex iconMutex;
@@ -154,6 +158,59 @@ HBITMAP make_IconBitmap(const Icon& icon, UINT flags) {
     return bitmap;
 }
 
+HICON add_Icon(std::unique_ptr<Icon> icon) {
+    void* handle = icon.get();
+    std::lock_guard lock(iconMutex);
+    icons.emplace(handle, std::move(icon));
+    return static_cast<HICON>(handle);
+}
+
+// A bitmap's pixels as 0xAARRGGBB, top-down. Only a 32-bit DIB section whose alpha bytes are not all zero
+// brings alpha; every other pixel has alpha 0. DIB sections are read from their rows, as GetDIBits does.
+struct BitmapPixels {
+    int width = 0;
+    int height = 0;
+    bool hasAlpha = false;
+    std::vector<std::uint32_t> pixels;
+};
+
+bool read_Bitmap(HBITMAP handle, BitmapPixels& out) {
+    using namespace gdi::detail;
+    const auto bitmap = find<Bitmap>(handle, OBJ_BITMAP);
+    if (!bitmap || bitmap->width < 1 || bitmap->height < 1) return false;
+    out.width = bitmap->width;
+    out.height = bitmap->height;
+    const std::size_t count = static_cast<std::size_t>(out.width) * out.height;
+    if (bitmap->dibSection) {
+        DibImage image;
+        if (!decode_Dib(reinterpret_cast<const BITMAPINFO*>(bitmap->info.data()), bitmap->dib.data(),
+                        bitmap->dib.size(), DIB_RGB_COLORS, nullptr, image) ||
+            image.pixels.size() != count)
+            return false;
+        out.hasAlpha = image.hasAlpha;
+        out.pixels = std::move(image.pixels);
+        if (!out.hasAlpha)
+            for (auto& p : out.pixels)
+                p &= 0xFFFFFFu;
+        return true;
+    }
+    cairo_surface_flush(bitmap->surface);
+    const BYTE* data = cairo_image_surface_get_data(bitmap->surface);
+    const int stride = cairo_image_surface_get_stride(bitmap->surface);
+    out.pixels.resize(count);
+    for (int y = 0; y < out.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        for (int x = 0; x < out.width; ++x)
+            out.pixels[static_cast<std::size_t>(y) * out.width + x] = row[x] & 0xFFFFFFu;
+    }
+    return true;
+}
+
+// A light mask pixel marks a transparent one (the threshold GetDIBits uses for monochrome rows).
+bool is_Transparent(std::uint32_t maskPixel) {
+    return ((maskPixel & 0xFF) + ((maskPixel >> 8) & 0xFF) + ((maskPixel >> 16) & 0xFF)) >= 384;
+}
+
 }  // namespace
 
 HICON LoadIconW(HINSTANCE module, LPCWSTR name) {
@@ -234,10 +291,7 @@ HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UIN
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    const void* handle = icon.get();
-    std::lock_guard lock(iconMutex);
-    icons.emplace(handle, std::move(icon));
-    return const_cast<void*>(handle);
+    return add_Icon(std::move(icon));
 }
 
 BOOL DestroyIcon(HICON icon) {
@@ -280,7 +334,39 @@ BOOL GetIconInfo(HICON handle, ICONINFO* info) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
-    *info = ICONINFO{TRUE, static_cast<DWORD>(icon.width / 2), static_cast<DWORD>(icon.height / 2),
-                     monochrome, color};
+    *info = icon.cursor ? ICONINFO{FALSE, icon.xHotspot, icon.yHotspot, monochrome, color}
+                        : ICONINFO{TRUE, static_cast<DWORD>(icon.width / 2),
+                                   static_cast<DWORD>(icon.height / 2), monochrome, color};
     return TRUE;
+}
+
+HICON CreateIconIndirect(const ICONINFO* info) {
+    if (!info || !info->hbmMask || !info->hbmColor) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    BitmapPixels color, mask;
+    if (!read_Bitmap(info->hbmColor, color) || !read_Bitmap(info->hbmMask, mask)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (mask.width < color.width || mask.height < color.height) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto icon = std::make_unique<Icon>();
+    icon->width = color.width;
+    icon->height = color.height;
+    icon->cursor = !info->fIcon;
+    icon->xHotspot = info->xHotspot;
+    icon->yHotspot = info->yHotspot;
+    icon->pixels = std::move(color.pixels);
+    if (!color.hasAlpha)
+        for (int y = 0; y < icon->height; ++y)
+            for (int x = 0; x < icon->width; ++x) {
+                const bool clear = is_Transparent(mask.pixels[static_cast<std::size_t>(y) * mask.width + x]);
+                auto& p = icon->pixels[static_cast<std::size_t>(y) * icon->width + x];
+                p = clear ? 0 : (p | 0xFF000000u);
+            }
+    return add_Icon(std::move(icon));
 }

@@ -34,6 +34,11 @@ TAV_EXPORT HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, 
 // The shared icon `name` of `module` in the system's icon size: every call for one icon gives the same
 // handle, which lives as long as the process; DestroyIcon leaves it alone.
 TAV_EXPORT HICON LoadIconW(HINSTANCE module, LPCWSTR name);
+// A new icon made of copies of the colour bitmap and the mask, which stay the caller's. A colour bitmap that
+// is a 32-bit DIB section with alpha gives the transparency; otherwise the mask does (set bits are
+// transparent). fIcon false makes a cursor that keeps the hot spot. Null with the last error set when a
+// bitmap is missing, is no bitmap, or the mask is smaller than the colour bitmap. DestroyIcon frees it.
+TAV_EXPORT HICON CreateIconIndirect(const ICONINFO* info);
 TAV_EXPORT BOOL DestroyIcon(HICON icon);
 // Draws the icon scaled to cx × cy (0: its own size) with its transparency; DI_NORMAL, DI_IMAGE (opaque)
 // and DI_MASK (the mask alone) are known, the step and the flicker-free brush are ignored.
