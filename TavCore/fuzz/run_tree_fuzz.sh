@@ -2,16 +2,20 @@
 # Runs the fuzz targets that read whole family trees for a while each (through scripts/fuzz): the GEDCOM
 # reader and the GEDCOM round trip on the sample GEDCOM files and the damaged ones found before, the ZIP unpacker
 # on the small seed archives.
-# Usage: run_tree_fuzz.sh <build dir> <seconds> <GEDCOM seed dir>
+# Usage: run_tree_fuzz.sh <build dir> <seconds> <GEDCOM seed dir> [target ...]
+# The targets are gedcom_read, gedcom_round_trip and zip_unpack; all three when none is named.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$1
 seconds=$2
 gedcoms=$3
+shift 3
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(gedcom_read gedcom_round_trip zip_unpack)
 # The reader logs every damaged line; thousands of runs need none of them.
 export TAV_LOG_LEVEL=OFF
-for target in gedcom_read gedcom_round_trip zip_unpack; do
+for target in "${targets[@]}"; do
   corpus="$build/fuzz/corpus-$target"
   mkdir -p "$corpus"
   if [ "$target" = zip_unpack ]; then
