@@ -78,6 +78,7 @@ bool CConverterFile::open(const char16_t* path, bool reading) {
     turn_ = Turn::Converter;
     available_ = taken_ = 0;
     done_ = failed_ = stopping_ = false;
+    percent_ = 0;
     conversion_ = std::unique_lock<std::mutex>(conversionLock);
     current = this;
     running_ = true;
@@ -96,6 +97,7 @@ void CConverterFile::convert() {
     std::lock_guard<std::mutex> guard(lock_);
     failed_ = result != 0;
     done_ = true;
+    percent_ = 100;
     available_ = 0;
     turn_ = Turn::File;
     changed_.notify_all();
@@ -109,9 +111,10 @@ long CConverterFile::on_Requested(long, long) {
     return current ? current->request() : -8;
 }
 
-long CConverterFile::deliver(long bytes, long) {
-    if (bytes <= 0) return 0;
+long CConverterFile::deliver(long bytes, long percent) {
     std::unique_lock<std::mutex> guard(lock_);
+    percent_ = percent;
+    if (bytes <= 0) return 0;
     changed_.wait(guard, [this] { return turn_ == Turn::Converter || stopping_; });
     if (stopping_) return -1;
     available_ = std::min(static_cast<size_t>(bytes), block_.size());
@@ -172,6 +175,11 @@ bool CConverterFile::write(const void* data, size_t size) {
         changed_.notify_all();
     }
     return true;
+}
+
+long CConverterFile::get_Percent() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return percent_;
 }
 
 bool CConverterFile::close() {

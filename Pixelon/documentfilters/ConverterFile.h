@@ -49,6 +49,8 @@ public:
     bool write(const void* data, size_t size);
     // Ends the input or stops the conversion, and waits for the converter; false when it failed.
     bool close();
+    // The share of the conversion done, as the converter last reported it (100 once it ended).
+    long get_Percent();
 
 private:
     enum class Turn { Converter, File };
@@ -75,6 +77,7 @@ private:
     std::condition_variable changed_;
     Turn turn_ = Turn::Converter;
     size_t available_ = 0;
+    long percent_ = 0;
     bool done_ = false;
     bool failed_ = false;
     bool stopping_ = false;

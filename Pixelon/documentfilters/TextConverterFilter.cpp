@@ -1,6 +1,7 @@
 #include "Pixelon/documentfilters/TextConverterFilter.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <optional>
@@ -61,6 +62,29 @@ HRESULT copy_StreamToFile(IStream* source, FILE* file, std::optional<UINT> toOem
     }
     return std::fflush(file) == 0 ? S_OK : E_FAIL;
 }
+
+// A progress range over one conversion: each new percentage is reported once, 100 at the end.
+class ProgressRange {
+public:
+    explicit ProgressRange(IProgressSrc* progress) : progress_(progress), id_(std::rand()) {
+        progress_->add_Range(id_, 0, 100, u"Textdatei");
+    }
+    ~ProgressRange() {
+        report(100);
+        progress_->end_Range(id_);
+        progress_->end();
+    }
+    ProgressRange(const ProgressRange&) = delete;
+    ProgressRange& operator=(const ProgressRange&) = delete;
+    void report(long percent) {
+        if (percent != last_) progress_->set_Pos(id_, last_ = percent);
+    }
+
+private:
+    IProgressSrc* progress_;
+    LONG id_;
+    long last_ = -1;
+};
 
 // A filter without a converter, named and with extensions of its own: the entry is held by a base built
 // before the filter reads it.
@@ -151,15 +175,20 @@ HRESULT CTextConverterFilter::import_Document(IStream* target, const char16_t* p
     if (!converter.open(path, true)) return end_Operation(E_FAIL);
     char buffer[COPY_SIZE];
     HRESULT hr = S_OK;
-    for (long got; (got = converter.read(buffer, sizeof(buffer))) != 0;) {
-        if (got < 0) {
-            hr = E_FAIL;
-            break;
+    bool converted = false;
+    {
+        ProgressRange progress(get_Progress());
+        for (long got; (got = converter.read(buffer, sizeof(buffer))) != 0;) {
+            if (got < 0) {
+                hr = E_FAIL;
+                break;
+            }
+            progress.report(converter.get_Percent());
+            hr = target->Write(buffer, static_cast<ULONG>(got), nullptr);
+            if (FAILED(hr)) break;
         }
-        hr = target->Write(buffer, static_cast<ULONG>(got), nullptr);
-        if (FAILED(hr)) break;
+        converted = converter.close();
     }
-    const bool converted = converter.close();
     return end_Operation(SUCCEEDED(hr) && !converted ? E_FAIL : hr);
 }
 
