@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Pixelon/documentfilters/TextConverterFilter.h"
 #include "Pixelon/filters/FilterInfoList.h"
 #include "Pixelon/formatfilters/FormatFilterKinds.h"
 #include "Pixelon/graphicsimport/GraphicsImportFilter.h"
@@ -651,7 +652,20 @@ std::vector<IImageFilter*> CImageFilterManager::primary_Filters() const {
 CDocumentFilterManager::CDocumentFilterManager() : CImageFilterManager(TEXT_CONVERTERS_KEY, false) {}
 
 HRESULT CDocumentFilterManager::add_Filters() {
-    // The document list (text converters, RTF, plain text) is empty until its filters are there.
+    if (has_Filters()) return S_OK;
+    // One filter for each installed text converter, handed to add_Filter one at a time.
+    static thread_local COutsideFilter* entry = nullptr;
+    static thread_local IUnknown* owner = nullptr;
+    static thread_local COutsideFilterRegistry* registry = nullptr;
+    owner = static_cast<IImageFilterManager*>(this);
+    registry = &get_Registry();
+    for (int i = 0; i < get_Registry().get_Count(); ++i) {
+        entry = &get_Registry().get_Filter(i);
+        add_Filter(
+            [](IImageFilter** out) { return create_TextConverterFilter(*entry, out, owner, registry); });
+    }
+    add_Filter(create_RtfFilter);
+    add_Filter(create_PlainTextFilter);
     return S_OK;
 }
 
