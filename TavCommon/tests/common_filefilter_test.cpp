@@ -95,8 +95,10 @@ TEST(CommonCombineFilters, FirstListsFiltersComeFirst) {
     EXPECT_EQ(list_Filters(both.Get()), (Pairs{{u"*.a", u"A"}, {u"*.b", u"B"}, {u"*.c", u"C"}}));
 
     // The image library's graphics filters follow, each first for one of its extensions (in no fixed order);
-    // the import form adds Photo CD and icons.
+    // both forms have the enhanced metafile, the export form the Windows metafile, the import form adds Photo
+    // CD, video and icons.
     const Pairs writable = {{u"*.bmp", u"Windows Bitmap"},
+                            {u"*.emf;*.wmf", u"Enhanced Windows Metafile"},
                             {u"*.gif", u"Graphics Interchange Format"},
                             {u"*.jpeg;*.jpg", u"JPEG File Interchange Format"},
                             {u"*.pcx", u"Paintbrush Image File"},
@@ -112,13 +114,17 @@ TEST(CommonCombineFilters, FirstListsFiltersComeFirst) {
     ASSERT_EQ(AddBitmapImportFilters(&both, first.Get()), S_OK);
     Pairs expected = {{u"*.a", u"A"}};
     expected.insert(expected.end(), writable.begin(), writable.end());
-    expected.insert(expected.end(), {{u"*.ico", u"Icon Format"}, {u"*.pcd", u"Kodak Photo CD"}});
+    expected.insert(expected.end(), {{u"*.ico", u"Icon Format"},
+                                     {u"*.pcd", u"Kodak Photo CD"},
+                                     {u"*.avi;*.divx;*.mp3;*.mpeg;*.mpg;*.wmv", u"Video Stream"}});
     std::sort(expected.begin() + 1, expected.end());
     EXPECT_EQ(split(list_Filters(both.Get()), 1), expected);
     const CFileFilter table[] = {{4481, u"*.gfg", &CHART_FORMAT}, {0, nullptr, nullptr}};
     ASSERT_EQ(AddBitmapExportFilters(&both, table), S_OK);
     expected = {{u"*.gfg", u"4481"}};
     expected.insert(expected.end(), writable.begin(), writable.end());
+    expected.push_back({u"*.wmf", u"Windows Metafile"});
+    std::sort(expected.begin() + 1, expected.end());
     EXPECT_EQ(split(list_Filters(both.Get()), 1), expected);
 }
 
