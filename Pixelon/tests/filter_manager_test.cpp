@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/com/dataobject.h"
 #include "Pixelon/filters/DialogUriResolver.h"
 #include "Pixelon/filters/FilterManagers.h"
 #include "Pixelon/filters/StaticFileFilters.h"
@@ -20,9 +19,13 @@
 #include "Pixelon/model/Rows.h"
 #include "Pixelon/readers/IImageReader.h"
 #include "TavCommon/tests/common_log_capture.h"
+#include "platform/com/dataobject.h"
 #include "platform/com/guid.h"
+#include "platform/com/memory.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/tests/wmf_builder.h"
+#include "platform/gdi/wmf.h"
 #include "platform/text/text.h"
 #include "platform/win/dropfiles.h"
 #include "platform/win/file.h"
@@ -431,7 +434,7 @@ TEST_F(FilterManager, DataObjectsGiveDroppedFilesAndBitmaps) {
          },
          S_OK,
          {2, 2}},
-        // Metafiles are not read yet: they answer as an unknown format.
+        // A medium without its handle is no usable format.
         {CF_ENHMETAFILE, [] { return STGMEDIUM{}; }, E_FAIL, {}},
     };
     for (const Case& c : cases) {
@@ -445,6 +448,173 @@ TEST_F(FilterManager, DataObjectsGiveDroppedFilesAndBitmaps) {
     ComPtr<IUnknown> object;
     EXPECT_EQ(manager->read_DataObject(&object, nullptr), E_INVALIDARG);
     EXPECT_EQ(manager->read_Clipboard(&object), E_FAIL);
+}
+
+// Counts the releases of a medium that its data object frees.
+class CReleaseCounter final : public com::ComObject<IUnknown> {
+public:
+    int released = 0;
+    ULONG Release() override {
+        ++released;
+        return com::ComObject<IUnknown>::Release();
+    }
+};
+
+// An enhanced metafile of a red rectangle over (0, 0, 40, 30).
+HENHMETAFILE red_Emf() {
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    SelectObject(dc, red);
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    Rectangle(dc, 0, 0, 41, 31);
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(red);
+    return CloseEnhMetaFile(dc);
+}
+
+HMETAFILE red_Wmf() {
+    const std::vector<BYTE> bits = tavtest::red_Rectangle_Wmf();
+    return SetMetaFileBitsEx(UINT(bits.size()), bits.data());
+}
+
+// A METAFILEPICT block in task memory, as a data object hands it over.
+HGLOBAL metafile_Pict(HMETAFILE metafile, LONG mapMode = MM_ANISOTROPIC, LONG x = 0, LONG y = 0) {
+    auto* picture = static_cast<METAFILEPICT*>(CoTaskMemAlloc(sizeof(METAFILEPICT)));
+    *picture = {mapMode, x, y, metafile};
+    return picture;
+}
+
+// The colour of a pixel of the picture rendered on white, without its fourth byte.
+std::uint32_t pixel_Of(IUnknown* object, int x, int y) {
+    ComPtr<IImage> image;
+    void* rows = nullptr;
+    if (FAILED(object->QueryInterface(IID_PPV_ARGS(&image))) || FAILED(image->get_Bits(&rows)) || !rows)
+        return 0;
+    return pixelon::pixel_At(static_cast<pixelon::Rows>(rows)[y], x) & 0xFFFFFF;
+}
+
+TEST_F(FilterManager, DataObjectsGiveMetafilePicturesThatDraw) {
+    constexpr std::uint32_t RED = 0x0000FF;
+    auto manager = import_Manager();
+    struct Case {
+        const char* what;
+        CLIPFORMAT format;
+        bool releaser;             // the data object keeps the handle and frees it through a releasing object
+        std::pair<int, int> size;  // the bounds of the metafile's records
+    };
+    const Case cases[] = {
+        {"enhanced metafile handed over", CF_ENHMETAFILE, false, {42, 32}},
+        {"enhanced metafile kept by the data object", CF_ENHMETAFILE, true, {42, 32}},
+        {"Windows metafile picture handed over", CF_METAFILEPICT, false, {41, 31}},
+        {"Windows metafile picture kept by the data object", CF_METAFILEPICT, true, {41, 31}},
+    };
+    for (const Case& c : cases) {
+        auto counter = com::make_object<CReleaseCounter>();
+        HGDIOBJ handle = nullptr;
+        auto data = com::make_object<CFakeData>(c.format, [&] {
+            STGMEDIUM medium{};
+            if (c.format == CF_ENHMETAFILE) {
+                medium.tymed = TYMED_ENHMF;
+                medium.hEnhMetaFile = red_Emf();
+                handle = medium.hEnhMetaFile;
+            } else {
+                medium.tymed = TYMED_MFPICT;
+                HMETAFILE wmf = red_Wmf();
+                handle = wmf;
+                medium.hMetaFilePict = metafile_Pict(wmf);
+            }
+            if (c.releaser) {
+                counter->AddRef();
+                medium.pUnkForRelease = counter.Get();
+            }
+            return medium;
+        });
+        ComPtr<IUnknown> object;
+        ASSERT_EQ(manager->read_DataObject(&object, data.Get()), S_OK) << c.what;
+        EXPECT_EQ(data->asked.back(), c.format) << c.what;
+        EXPECT_EQ(counter->released, c.releaser ? 1 : 0) << c.what;
+
+        // An enhanced metafile handed over is the picture's own; every other handle goes with its medium.
+        ComPtr<IPicture> picture;
+        OLE_HANDLE held = 0;
+        SHORT type = 0;
+        ASSERT_EQ(object->QueryInterface(IID_PPV_ARGS(&picture)), S_OK) << c.what;
+        EXPECT_EQ(picture->get_Handle(&held), S_OK);
+        EXPECT_EQ(picture->get_Type(&type), S_OK);
+        EXPECT_EQ(type, PICTYPE_ENHMETAFILE) << c.what;
+        const bool taken = c.format == CF_ENHMETAFILE && !c.releaser;
+        EXPECT_EQ(reinterpret_cast<HGDIOBJ>(held) == handle, taken) << c.what;
+        const DWORD handleType = c.format == CF_ENHMETAFILE ? OBJ_ENHMETAFILE : OBJ_METAFILE;
+        EXPECT_EQ(GetObjectType(handle), taken || c.releaser ? handleType : 0u) << c.what;
+
+        EXPECT_EQ(size_Of(object.Get()), c.size) << c.what;
+        EXPECT_EQ(pixel_Of(object.Get(), 20, 15), RED) << c.what;
+
+        // A handle the data object keeps is freed by it.
+        if (c.releaser && c.format == CF_ENHMETAFILE) DeleteEnhMetaFile(static_cast<HENHMETAFILE>(handle));
+        if (c.releaser && c.format == CF_METAFILEPICT) DeleteMetaFile(static_cast<HMETAFILE>(handle));
+    }
+}
+
+TEST_F(FilterManager, AFailedMetafileConversionFreesItsMediumOnce) {
+    auto manager = import_Manager();
+    struct Case {
+        const char* what;
+        CLIPFORMAT format;
+        std::function<void(STGMEDIUM&)> fill;
+    };
+    std::uint32_t pixel = 0;
+    const Case cases[] = {
+        {"a bitmap offered as an enhanced metafile", CF_ENHMETAFILE,
+         [&](STGMEDIUM& m) {
+             m.tymed = TYMED_ENHMF;
+             m.hEnhMetaFile = reinterpret_cast<HENHMETAFILE>(CreateBitmap(1, 1, 1, 32, &pixel));
+         }},
+        {"a metafile picture without its metafile", CF_METAFILEPICT,
+         [](STGMEDIUM& m) {
+             m.tymed = TYMED_MFPICT;
+             m.hMetaFilePict = metafile_Pict(nullptr);
+         }},
+        {"a metafile picture over a bitmap", CF_METAFILEPICT,
+         [&](STGMEDIUM& m) {
+             m.tymed = TYMED_MFPICT;
+             m.hMetaFilePict = metafile_Pict(reinterpret_cast<HMETAFILE>(CreateBitmap(1, 1, 1, 32, &pixel)));
+         }},
+    };
+    for (const Case& c : cases) {
+        auto counter = com::make_object<CReleaseCounter>();
+        STGMEDIUM given{};
+        auto data = com::make_object<CFakeData>(c.format, [&] {
+            c.fill(given);
+            counter->AddRef();
+            given.pUnkForRelease = counter.Get();
+            return given;
+        });
+        ComPtr<IUnknown> object;
+        EXPECT_EQ(manager->read_DataObject(&object, data.Get()), E_FAIL) << c.what;
+        EXPECT_EQ(object, nullptr) << c.what;
+        // The data object frees what it gave once, and the reading touched none of its handles.
+        EXPECT_EQ(counter->released, 1) << c.what;
+        if (c.format == CF_ENHMETAFILE) {
+            EXPECT_TRUE(DeleteObject(given.hEnhMetaFile)) << c.what;
+        } else {
+            auto* picture = static_cast<METAFILEPICT*>(given.hMetaFilePict);
+            if (picture->hMF) {
+                EXPECT_TRUE(DeleteObject(picture->hMF)) << c.what;
+            }
+            CoTaskMemFree(picture);
+        }
+    }
+
+    // Handed over, a medium that cannot be read is freed by the reading (the leak checker sees the rest).
+    auto data = com::make_object<CFakeData>(CF_METAFILEPICT, [] {
+        STGMEDIUM medium{};
+        medium.tymed = TYMED_MFPICT;
+        medium.hMetaFilePict = metafile_Pict(nullptr);
+        return medium;
+    });
+    ComPtr<IUnknown> object;
+    EXPECT_EQ(manager->read_DataObject(&object, data.Get()), E_FAIL);
 }
 
 // Static file-filter lists.
