@@ -152,18 +152,19 @@ TEST_F(FilterManager, FactoriesMakeTheKindsAndRefuseOthers) {
 }
 
 TEST_F(FilterManager, ExtensionsOfTheImportAndExportForms) {
-    const std::vector<std::u16string> common = {u"bmp", u"gif",  u"jpeg", u"jpg", u"pcx",
-                                                u"png", u"png8", u"tga",  u"tif", u"tiff"};
-    std::vector<std::u16string> imported = common;
-    imported.insert(imported.begin() + 2, u"ico");
-    imported.insert(imported.begin() + 5, u"pcd");
+    // In the map's order; the import form adds Photo CD, the video streams and icons.
+    const std::vector<std::u16string> exported = {u"bmp", u"emf",  u"gif", u"jpeg", u"jpg",  u"pcx",
+                                                  u"png", u"png8", u"tga", u"tif",  u"tiff", u"wmf"};
+    const std::vector<std::u16string> imported = {u"avi",  u"bmp", u"divx", u"emf",  u"gif", u"ico", u"jpeg",
+                                                  u"jpg",  u"mp3", u"mpeg", u"mpg",  u"pcd", u"pcx", u"png",
+                                                  u"png8", u"tga", u"tif",  u"tiff", u"wmf", u"wmv"};
     struct Case {
         ComPtr<IImageFilterManager> manager;
         std::vector<std::u16string> extensions;
     };
     ComPtr<IImageFilterManager> documents;
     ASSERT_EQ(CreateImportFiltersW(&documents, 1), S_OK);
-    const Case cases[] = {{import_Manager(), imported}, {export_Manager(), common}, {documents, {}}};
+    const Case cases[] = {{import_Manager(), imported}, {export_Manager(), exported}, {documents, {}}};
     for (const Case& c : cases) {
         ComPtr<IStringList> list;
         ASSERT_EQ(c.manager->get_Extensions(&list), S_OK);
@@ -255,7 +256,7 @@ TEST_F(FilterManager, FilterTextsOfTheListAndOfThePrimaryFilters) {
     auto manager = com::make_object<pixelon::CImageFilterManager>(u"Software\\None", true);
     const char16_t* text = nullptr;
     ASSERT_EQ(manager->get_FilterText(&text), S_OK);
-    const std::u16string all = u"*.bmp;*.gif;*.jpeg;*.jpg;*.pcx;*.png;*.png8;*.tga;*.tif;*.tiff";
+    const std::u16string all = u"*.bmp;*.emf;*.gif;*.jpeg;*.jpg;*.pcx;*.png;*.png8;*.tga;*.tif;*.tiff;*.wmf";
     EXPECT_EQ(std::u16string(text), u"All files (" + all + u")|" + all +
                                         u"|JPEG File Interchange Format (*.jpeg;*.jpg)|*.jpeg;*.jpg|"
                                         u"Tag Image File Format (*.tif;*.tiff)|*.tif;*.tiff|"
@@ -264,7 +265,9 @@ TEST_F(FilterManager, FilterTextsOfTheListAndOfThePrimaryFilters) {
                                         u"Windows Bitmap (*.bmp)|*.bmp|"
                                         u"Portable Network Graphics (*.png)|*.png|"
                                         u"Portable Network Graphics (*.png;*.png8)|*.png;*.png8|"
-                                        u"Targa Image File (*.tga)|*.tga|");
+                                        u"Targa Image File (*.tga)|*.tga|"
+                                        u"Windows Metafile (*.wmf)|*.wmf|"
+                                        u"Enhanced Windows Metafile (*.emf;*.wmf)|*.emf;*.wmf|");
 
     // The primary filters: every filter that comes first for one of its extensions, each once.
     const char16_t* primary = nullptr;
@@ -283,18 +286,20 @@ TEST_F(FilterManager, FilterTextsOfTheListAndOfThePrimaryFilters) {
     Pairs items = pairs_Of(list.Get());
     std::sort(items.begin(), items.end());
     EXPECT_EQ(items, (Pairs{{u"*.bmp", u"Windows Bitmap"},
+                            {u"*.emf;*.wmf", u"Enhanced Windows Metafile"},
                             {u"*.gif", u"Graphics Interchange Format"},
                             {u"*.jpeg;*.jpg", u"JPEG File Interchange Format"},
                             {u"*.pcx", u"Paintbrush Image File"},
                             {u"*.png", u"Portable Network Graphics"},
                             {u"*.png;*.png8", u"Portable Network Graphics"},
                             {u"*.tga", u"Targa Image File"},
-                            {u"*.tif;*.tiff", u"Tag Image File Format"}}));
+                            {u"*.tif;*.tiff", u"Tag Image File Format"},
+                            {u"*.wmf", u"Windows Metafile"}}));
     ComPtr<IImageFilterList> primaries;
     ASSERT_EQ(manager->get_ImageFilters(&primaries), S_OK);
     int count = 0;
     EXPECT_EQ(primaries->get_Count(&count), S_OK);
-    EXPECT_EQ(count, 8);
+    EXPECT_EQ(count, 10);
     // Both lists also answer as generic object lists.
     for (IUnknown* any : {static_cast<IUnknown*>(primaries.Get()), static_cast<IUnknown*>(list.Get())}) {
         ComPtr<IUnknown> objects;
