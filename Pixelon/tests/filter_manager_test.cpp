@@ -516,6 +516,7 @@ TEST_F(FilterManager, DataObjectsGiveMetafilePicturesThatDraw) {
     for (const Case& c : cases) {
         auto counter = com::make_object<CReleaseCounter>();
         HGDIOBJ handle = nullptr;
+        HGLOBAL block = nullptr;
         auto data = com::make_object<CFakeData>(c.format, [&] {
             STGMEDIUM medium{};
             if (c.format == CF_ENHMETAFILE) {
@@ -526,7 +527,7 @@ TEST_F(FilterManager, DataObjectsGiveMetafilePicturesThatDraw) {
                 medium.tymed = TYMED_MFPICT;
                 HMETAFILE wmf = red_Wmf();
                 handle = wmf;
-                medium.hMetaFilePict = metafile_Pict(wmf);
+                medium.hMetaFilePict = block = metafile_Pict(wmf);
             }
             if (c.releaser) {
                 counter->AddRef();
@@ -557,7 +558,10 @@ TEST_F(FilterManager, DataObjectsGiveMetafilePicturesThatDraw) {
 
         // A handle the data object keeps is freed by it.
         if (c.releaser && c.format == CF_ENHMETAFILE) DeleteEnhMetaFile(static_cast<HENHMETAFILE>(handle));
-        if (c.releaser && c.format == CF_METAFILEPICT) DeleteMetaFile(static_cast<HMETAFILE>(handle));
+        if (c.releaser && c.format == CF_METAFILEPICT) {
+            DeleteMetaFile(static_cast<HMETAFILE>(handle));
+            CoTaskMemFree(block);
+        }
     }
 }
 
