@@ -6,6 +6,8 @@
 #include <chrono>
 #include <set>
 
+#include "platform/win/types.h"
+
 namespace pixelon::acquire {
 
 class BackendThreads {
@@ -16,7 +18,7 @@ public:
     bool wait_Settled(std::chrono::milliseconds limit) const;
 
 private:
-    std::set<long> before_;
+    std::set<DWORD> before_;
 };
 
 }  // namespace pixelon::acquire

@@ -13,6 +13,7 @@
 #include "Pixelon/filters/FilterInfoList.h"
 #include "Pixelon/formatfilters/FormatFilterKinds.h"
 #include "Pixelon/graphicsimport/GraphicsImportFilter.h"
+#include "Pixelon/metafiles/CMetafilePicture.h"
 #include "Pixelon/metafiles/MetafileFilters.h"
 #include "Pixelon/model/CRgbImg.h"
 #include "Pixelon/model/IImage.h"
@@ -30,8 +31,10 @@
 #include "platform/com/clipboard.h"
 #include "platform/com/dataobject.h"
 #include "platform/com/enum.h"
+#include "platform/com/memory.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/wmf.h"
 #include "platform/text/text.h"
 #include "platform/ui/services.h"
 #include "platform/win/dropfiles.h"
@@ -258,6 +261,30 @@ void release_Object(STGMEDIUM& medium) {
     medium.pUnkForRelease = nullptr;
 }
 
+// Frees a medium handed over by a data object: through its releasing object when it has one (the handle is
+// then the object's), else the handle by its kind. The block of a metafile picture is task memory that
+// holds a METAFILEPICT. A drop handle is finished by its reader.
+void release_Medium(STGMEDIUM& medium) {
+    if (medium.pUnkForRelease) return release_Object(medium);
+    switch (medium.tymed) {
+        case TYMED_GDI:
+            DeleteObject(medium.hBitmap);
+            break;
+        case TYMED_ENHMF:
+            DeleteEnhMetaFile(medium.hEnhMetaFile);
+            break;
+        case TYMED_MFPICT:
+            if (auto* picture = static_cast<METAFILEPICT*>(medium.hMetaFilePict)) {
+                DeleteMetaFile(picture->hMF);
+                CoTaskMemFree(picture);
+            }
+            break;
+        default:
+            break;
+    }
+    medium = STGMEDIUM{};
+}
+
 // The data of one format; false when the object does not give it.
 bool get_Data(IDataObject* data, CLIPFORMAT format, DWORD tymed, STGMEDIUM& medium) {
     FORMATETC wanted{format, nullptr, DVASPECT_CONTENT, -1, tymed};
@@ -439,12 +466,30 @@ HRESULT CImageFilterManager::read_DataObject(IUnknown** object, IDataObject* dat
         release_Object(medium);
         if (SUCCEEDED(hr)) return hr;
     }
-    // Metafiles on the clipboard are not read yet: they count as an unknown format.
+    if (get_Data(data, CF_ENHMETAFILE, TYMED_ENHMF, medium)) {
+        // A medium with a releasing object keeps its handle: the picture takes a copy.
+        HENHMETAFILE metafile = medium.hEnhMetaFile;
+        if (medium.pUnkForRelease) metafile = CopyEnhMetaFileW(metafile, nullptr);
+        const HRESULT hr = create_FromEnhMetafile(object, metafile);
+        if (SUCCEEDED(hr)) {
+            release_Object(medium);
+            return hr;
+        }
+        if (metafile && metafile != medium.hEnhMetaFile) DeleteEnhMetaFile(metafile);
+        release_Medium(medium);
+    }
+    if (get_Data(data, CF_METAFILEPICT, TYMED_MFPICT, medium)) {
+        const HRESULT hr = create_FromMetafilePict(object, medium.hMetaFilePict);
+        release_Medium(medium);
+        if (SUCCEEDED(hr)) return hr;
+    }
     if (get_Data(data, CF_BITMAP, TYMED_GDI, medium)) {
         const HRESULT hr = create_FromBitmap(object, medium.hBitmap);
-        if (FAILED(hr) && !medium.pUnkForRelease) DeleteObject(medium.hBitmap);
-        release_Object(medium);
-        if (SUCCEEDED(hr)) return hr;
+        if (SUCCEEDED(hr)) {
+            release_Object(medium);
+            return hr;
+        }
+        release_Medium(medium);
     }
     return E_FAIL;
 }
@@ -568,6 +613,11 @@ HRESULT CImageFilterManager::read_DroppedFiles(IUnknown** out, HGLOBAL drop) {
     return read_File(out, name);
 }
 
+HRESULT CImageFilterManager::reserved_Operation(DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
+                                                DWORD, DWORD, DWORD) {
+    return E_NOTIMPL;
+}
+
 HRESULT CImageFilterManager::create_FromBitmap(IUnknown** out, HBITMAP bitmap) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
@@ -583,6 +633,33 @@ HRESULT CImageFilterManager::create_FromBitmap(IUnknown** out, HBITMAP bitmap) {
         return E_OUTOFMEMORY;
     }
     if (SUCCEEDED(hr)) DeleteObject(bitmap);
+    return hr;
+}
+
+HRESULT CImageFilterManager::create_FromEnhMetafile(IUnknown** out, HENHMETAFILE metafile) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    if (!metafile) return E_INVALIDARG;
+    // Data from another program is checked before the picture takes it.
+    if (GetObjectType(metafile) != OBJ_ENHMETAFILE || !CMetafilePicture::can_Take(metafile)) return E_FAIL;
+    try {
+        return unknown_Of(com::make_object<CMetafilePicture>(nullptr, metafile), out);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT CImageFilterManager::create_FromMetafilePict(IUnknown** out, HGLOBAL metafilePict) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    if (!metafilePict) return E_INVALIDARG;
+    const auto* picture = static_cast<const METAFILEPICT*>(metafilePict);
+    if (!picture->hMF || GetObjectType(picture->hMF) != OBJ_METAFILE) return E_FAIL;
+    // The block's metafile goes with the medium: the picture draws a converted copy.
+    HENHMETAFILE metafile = enhanced_Of(picture->hMF, picture);
+    if (!metafile) return E_FAIL;
+    const HRESULT hr = create_FromEnhMetafile(out, metafile);
+    if (FAILED(hr)) DeleteEnhMetaFile(metafile);
     return hr;
 }
 

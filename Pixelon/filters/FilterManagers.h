@@ -82,7 +82,14 @@ public:
     virtual HRESULT create_FromPicture(IUnknown** out, IPicture* picture);
     // Finishes the drop handle whatever the result.
     virtual HRESULT read_DroppedFiles(IUnknown** out, HGLOBAL drop);
+    // Kept for the layout of the operations; does nothing.
+    virtual HRESULT reserved_Operation(DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
+                                       DWORD, DWORD);
     virtual HRESULT create_FromBitmap(IUnknown** out, HBITMAP bitmap);
+    // A metafile picture that takes the handle over on success; on failure the handle stays the caller's.
+    virtual HRESULT create_FromEnhMetafile(IUnknown** out, HENHMETAFILE metafile);
+    // A metafile picture over a copy of the block's metafile; the block and its metafile stay the caller's.
+    virtual HRESULT create_FromMetafilePict(IUnknown** out, HGLOBAL metafilePict);
     virtual HRESULT build_Index();
     // Fills the filter list unless it holds filters already.
     virtual HRESULT add_Filters();

@@ -16,6 +16,20 @@ constexpr UINT HEADER_BYTES = 100;
 
 }  // namespace
 
+HENHMETAFILE enhanced_Of(HMETAFILE metafile, const METAFILEPICT* picture) {
+    const UINT size = metafile ? GetMetaFileBitsEx(metafile, 0, nullptr) : 0;
+    if (!size) return nullptr;
+    std::vector<BYTE> bits(size);
+    if (GetMetaFileBitsEx(metafile, size, bits.data()) != size) return nullptr;
+    return SetWinMetaFileBits(size, bits.data(), nullptr, picture);
+}
+
+bool CMetafilePicture::can_Take(HENHMETAFILE metafile) {
+    ENHMETAHEADER header{};
+    // Older metafiles have a shorter header; the bounds lie in its first part.
+    return metafile && GetEnhMetaFileHeader(metafile, HEADER_BYTES, &header) >= ENHMETAHEADER_MIN_SIZE;
+}
+
 CMetafilePicture::CMetafilePicture(const char16_t* name, HGDIOBJ metafile) : CImagePicture(name) {
     switch (metafile ? GetObjectType(metafile) : 0) {
         case OBJ_ENHMETAFILE:
@@ -46,24 +60,19 @@ void CMetafilePicture::take(HENHMETAFILE metafile) {
     bounds_ = {};
     clear_Derived();
     if (!metafile) return;
-    ENHMETAHEADER header{};
-    // Older metafiles have a shorter header; the bounds lie in its first part.
-    if (GetEnhMetaFileHeader(metafile, HEADER_BYTES, &header) < ENHMETAHEADER_MIN_SIZE) {
+    if (!can_Take(metafile)) {
         DeleteEnhMetaFile(metafile);
         return;
     }
+    ENHMETAHEADER header{};
+    GetEnhMetaFileHeader(metafile, HEADER_BYTES, &header);
     metafile_ = metafile;
     bounds_ = header.rclBounds;
 }
 
 void CMetafilePicture::take_WinMetafile(HGDIOBJ metafile) {
     HMETAFILE wmf = reinterpret_cast<HMETAFILE>(metafile);
-    const UINT size = GetMetaFileBitsEx(wmf, 0, nullptr);
-    std::vector<BYTE> bits(size);
-    HENHMETAFILE converted = nullptr;
-    if (size && GetMetaFileBitsEx(wmf, size, bits.data()) == size)
-        converted = SetWinMetaFileBits(size, bits.data(), nullptr, nullptr);
-    take(converted);
+    take(enhanced_Of(wmf, nullptr));
     DeleteMetaFile(wmf);
 }
 

@@ -4,8 +4,13 @@
 
 #include "Pixelon/pictures/CImagePicture.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/wmf.h"
 
 namespace pixelon {
+
+// A new enhanced metafile of the Windows metafile's records, framed by the picture's extents when given; the
+// Windows metafile is left as it is. Null when it cannot be converted.
+HENHMETAFILE enhanced_Of(HMETAFILE metafile, const METAFILEPICT* picture);
 
 class CMetafilePicture : public CImagePicture {
 public:
@@ -35,6 +40,8 @@ public:
     HRESULT save_As() override;
 
     HENHMETAFILE get_Metafile() const { return metafile_; }
+    // Whether a picture would keep the enhanced metafile (its header can be read).
+    static bool can_Take(HENHMETAFILE metafile);
 
 protected:
     ~CMetafilePicture() override;

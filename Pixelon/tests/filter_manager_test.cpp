@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/com/dataobject.h"
 #include "Pixelon/filters/DialogUriResolver.h"
 #include "Pixelon/filters/FilterManagers.h"
 #include "Pixelon/filters/StaticFileFilters.h"
@@ -20,9 +19,13 @@
 #include "Pixelon/model/Rows.h"
 #include "Pixelon/readers/IImageReader.h"
 #include "TavCommon/tests/common_log_capture.h"
+#include "platform/com/dataobject.h"
 #include "platform/com/guid.h"
+#include "platform/com/memory.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/tests/wmf_builder.h"
+#include "platform/gdi/wmf.h"
 #include "platform/text/text.h"
 #include "platform/win/dropfiles.h"
 #include "platform/win/file.h"
@@ -149,18 +152,19 @@ TEST_F(FilterManager, FactoriesMakeTheKindsAndRefuseOthers) {
 }
 
 TEST_F(FilterManager, ExtensionsOfTheImportAndExportForms) {
-    const std::vector<std::u16string> common = {u"bmp", u"gif",  u"jpeg", u"jpg", u"pcx",
-                                                u"png", u"png8", u"tga",  u"tif", u"tiff"};
-    std::vector<std::u16string> imported = common;
-    imported.insert(imported.begin() + 2, u"ico");
-    imported.insert(imported.begin() + 5, u"pcd");
+    // In the map's order; the import form adds Photo CD, the video streams and icons.
+    const std::vector<std::u16string> exported = {u"bmp", u"emf",  u"gif", u"jpeg", u"jpg",  u"pcx",
+                                                  u"png", u"png8", u"tga", u"tif",  u"tiff", u"wmf"};
+    const std::vector<std::u16string> imported = {u"avi",  u"bmp", u"divx", u"emf",  u"gif", u"ico", u"jpeg",
+                                                  u"jpg",  u"mp3", u"mpeg", u"mpg",  u"pcd", u"pcx", u"png",
+                                                  u"png8", u"tga", u"tif",  u"tiff", u"wmf", u"wmv"};
     struct Case {
         ComPtr<IImageFilterManager> manager;
         std::vector<std::u16string> extensions;
     };
     ComPtr<IImageFilterManager> documents;
     ASSERT_EQ(CreateImportFiltersW(&documents, 1), S_OK);
-    const Case cases[] = {{import_Manager(), imported}, {export_Manager(), common}, {documents, {}}};
+    const Case cases[] = {{import_Manager(), imported}, {export_Manager(), exported}, {documents, {}}};
     for (const Case& c : cases) {
         ComPtr<IStringList> list;
         ASSERT_EQ(c.manager->get_Extensions(&list), S_OK);
@@ -252,7 +256,7 @@ TEST_F(FilterManager, FilterTextsOfTheListAndOfThePrimaryFilters) {
     auto manager = com::make_object<pixelon::CImageFilterManager>(u"Software\\None", true);
     const char16_t* text = nullptr;
     ASSERT_EQ(manager->get_FilterText(&text), S_OK);
-    const std::u16string all = u"*.bmp;*.gif;*.jpeg;*.jpg;*.pcx;*.png;*.png8;*.tga;*.tif;*.tiff";
+    const std::u16string all = u"*.bmp;*.emf;*.gif;*.jpeg;*.jpg;*.pcx;*.png;*.png8;*.tga;*.tif;*.tiff;*.wmf";
     EXPECT_EQ(std::u16string(text), u"All files (" + all + u")|" + all +
                                         u"|JPEG File Interchange Format (*.jpeg;*.jpg)|*.jpeg;*.jpg|"
                                         u"Tag Image File Format (*.tif;*.tiff)|*.tif;*.tiff|"
@@ -261,7 +265,9 @@ TEST_F(FilterManager, FilterTextsOfTheListAndOfThePrimaryFilters) {
                                         u"Windows Bitmap (*.bmp)|*.bmp|"
                                         u"Portable Network Graphics (*.png)|*.png|"
                                         u"Portable Network Graphics (*.png;*.png8)|*.png;*.png8|"
-                                        u"Targa Image File (*.tga)|*.tga|");
+                                        u"Targa Image File (*.tga)|*.tga|"
+                                        u"Windows Metafile (*.wmf)|*.wmf|"
+                                        u"Enhanced Windows Metafile (*.emf;*.wmf)|*.emf;*.wmf|");
 
     // The primary filters: every filter that comes first for one of its extensions, each once.
     const char16_t* primary = nullptr;
@@ -280,18 +286,20 @@ TEST_F(FilterManager, FilterTextsOfTheListAndOfThePrimaryFilters) {
     Pairs items = pairs_Of(list.Get());
     std::sort(items.begin(), items.end());
     EXPECT_EQ(items, (Pairs{{u"*.bmp", u"Windows Bitmap"},
+                            {u"*.emf;*.wmf", u"Enhanced Windows Metafile"},
                             {u"*.gif", u"Graphics Interchange Format"},
                             {u"*.jpeg;*.jpg", u"JPEG File Interchange Format"},
                             {u"*.pcx", u"Paintbrush Image File"},
                             {u"*.png", u"Portable Network Graphics"},
                             {u"*.png;*.png8", u"Portable Network Graphics"},
                             {u"*.tga", u"Targa Image File"},
-                            {u"*.tif;*.tiff", u"Tag Image File Format"}}));
+                            {u"*.tif;*.tiff", u"Tag Image File Format"},
+                            {u"*.wmf", u"Windows Metafile"}}));
     ComPtr<IImageFilterList> primaries;
     ASSERT_EQ(manager->get_ImageFilters(&primaries), S_OK);
     int count = 0;
     EXPECT_EQ(primaries->get_Count(&count), S_OK);
-    EXPECT_EQ(count, 8);
+    EXPECT_EQ(count, 10);
     // Both lists also answer as generic object lists.
     for (IUnknown* any : {static_cast<IUnknown*>(primaries.Get()), static_cast<IUnknown*>(list.Get())}) {
         ComPtr<IUnknown> objects;
@@ -431,7 +439,7 @@ TEST_F(FilterManager, DataObjectsGiveDroppedFilesAndBitmaps) {
          },
          S_OK,
          {2, 2}},
-        // Metafiles are not read yet: they answer as an unknown format.
+        // A medium without its handle is no usable format.
         {CF_ENHMETAFILE, [] { return STGMEDIUM{}; }, E_FAIL, {}},
     };
     for (const Case& c : cases) {
@@ -445,6 +453,177 @@ TEST_F(FilterManager, DataObjectsGiveDroppedFilesAndBitmaps) {
     ComPtr<IUnknown> object;
     EXPECT_EQ(manager->read_DataObject(&object, nullptr), E_INVALIDARG);
     EXPECT_EQ(manager->read_Clipboard(&object), E_FAIL);
+}
+
+// Counts the releases of a medium that its data object frees.
+class CReleaseCounter final : public com::ComObject<IUnknown> {
+public:
+    int released = 0;
+    ULONG Release() override {
+        ++released;
+        return com::ComObject<IUnknown>::Release();
+    }
+};
+
+// An enhanced metafile of a red rectangle over (0, 0, 40, 30).
+HENHMETAFILE red_Emf() {
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    SelectObject(dc, red);
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    Rectangle(dc, 0, 0, 41, 31);
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(red);
+    return CloseEnhMetaFile(dc);
+}
+
+HMETAFILE red_Wmf() {
+    const std::vector<BYTE> bits = tavtest::red_Rectangle_Wmf();
+    return SetMetaFileBitsEx(UINT(bits.size()), bits.data());
+}
+
+// A METAFILEPICT block in task memory, as a data object hands it over.
+HGLOBAL metafile_Pict(HMETAFILE metafile, LONG mapMode = MM_ANISOTROPIC, LONG x = 0, LONG y = 0) {
+    auto* picture = static_cast<METAFILEPICT*>(CoTaskMemAlloc(sizeof(METAFILEPICT)));
+    *picture = {mapMode, x, y, metafile};
+    return picture;
+}
+
+// The colour of a pixel of the picture rendered on white, without its fourth byte.
+std::uint32_t pixel_Of(IUnknown* object, int x, int y) {
+    ComPtr<IImage> image;
+    void* rows = nullptr;
+    if (FAILED(object->QueryInterface(IID_PPV_ARGS(&image))) || FAILED(image->get_Bits(&rows)) || !rows)
+        return 0;
+    return pixelon::pixel_At(static_cast<pixelon::Rows>(rows)[y], x) & 0xFFFFFF;
+}
+
+TEST_F(FilterManager, DataObjectsGiveMetafilePicturesThatDraw) {
+    constexpr std::uint32_t RED = 0x0000FF;
+    auto manager = import_Manager();
+    struct Case {
+        const char* what;
+        CLIPFORMAT format;
+        bool releaser;             // the data object keeps the handle and frees it through a releasing object
+        std::pair<int, int> size;  // the bounds of the metafile's records
+    };
+    const Case cases[] = {
+        {"enhanced metafile handed over", CF_ENHMETAFILE, false, {42, 32}},
+        {"enhanced metafile kept by the data object", CF_ENHMETAFILE, true, {42, 32}},
+        {"Windows metafile picture handed over", CF_METAFILEPICT, false, {41, 31}},
+        {"Windows metafile picture kept by the data object", CF_METAFILEPICT, true, {41, 31}},
+    };
+    for (const Case& c : cases) {
+        auto counter = com::make_object<CReleaseCounter>();
+        HGDIOBJ handle = nullptr;
+        HGLOBAL block = nullptr;
+        auto data = com::make_object<CFakeData>(c.format, [&] {
+            STGMEDIUM medium{};
+            if (c.format == CF_ENHMETAFILE) {
+                medium.tymed = TYMED_ENHMF;
+                medium.hEnhMetaFile = red_Emf();
+                handle = medium.hEnhMetaFile;
+            } else {
+                medium.tymed = TYMED_MFPICT;
+                HMETAFILE wmf = red_Wmf();
+                handle = wmf;
+                medium.hMetaFilePict = block = metafile_Pict(wmf);
+            }
+            if (c.releaser) {
+                counter->AddRef();
+                medium.pUnkForRelease = counter.Get();
+            }
+            return medium;
+        });
+        ComPtr<IUnknown> object;
+        ASSERT_EQ(manager->read_DataObject(&object, data.Get()), S_OK) << c.what;
+        EXPECT_EQ(data->asked.back(), c.format) << c.what;
+        EXPECT_EQ(counter->released, c.releaser ? 1 : 0) << c.what;
+
+        // An enhanced metafile handed over is the picture's own; every other handle goes with its medium.
+        ComPtr<IPicture> picture;
+        OLE_HANDLE held = 0;
+        SHORT type = 0;
+        ASSERT_EQ(object->QueryInterface(IID_PPV_ARGS(&picture)), S_OK) << c.what;
+        EXPECT_EQ(picture->get_Handle(&held), S_OK);
+        EXPECT_EQ(picture->get_Type(&type), S_OK);
+        EXPECT_EQ(type, PICTYPE_ENHMETAFILE) << c.what;
+        const bool taken = c.format == CF_ENHMETAFILE && !c.releaser;
+        EXPECT_EQ(reinterpret_cast<HGDIOBJ>(held) == handle, taken) << c.what;
+        const DWORD handleType = c.format == CF_ENHMETAFILE ? OBJ_ENHMETAFILE : OBJ_METAFILE;
+        EXPECT_EQ(GetObjectType(handle), taken || c.releaser ? handleType : 0u) << c.what;
+
+        EXPECT_EQ(size_Of(object.Get()), c.size) << c.what;
+        EXPECT_EQ(pixel_Of(object.Get(), 20, 15), RED) << c.what;
+
+        // A handle the data object keeps is freed by it.
+        if (c.releaser && c.format == CF_ENHMETAFILE) DeleteEnhMetaFile(static_cast<HENHMETAFILE>(handle));
+        if (c.releaser && c.format == CF_METAFILEPICT) {
+            DeleteMetaFile(static_cast<HMETAFILE>(handle));
+            CoTaskMemFree(block);
+        }
+    }
+}
+
+TEST_F(FilterManager, AFailedMetafileConversionFreesItsMediumOnce) {
+    auto manager = import_Manager();
+    struct Case {
+        const char* what;
+        CLIPFORMAT format;
+        std::function<void(STGMEDIUM&)> fill;
+    };
+    std::uint32_t pixel = 0;
+    const Case cases[] = {
+        {"a bitmap offered as an enhanced metafile", CF_ENHMETAFILE,
+         [&](STGMEDIUM& m) {
+             m.tymed = TYMED_ENHMF;
+             m.hEnhMetaFile = reinterpret_cast<HENHMETAFILE>(CreateBitmap(1, 1, 1, 32, &pixel));
+         }},
+        {"a metafile picture without its metafile", CF_METAFILEPICT,
+         [](STGMEDIUM& m) {
+             m.tymed = TYMED_MFPICT;
+             m.hMetaFilePict = metafile_Pict(nullptr);
+         }},
+        {"a metafile picture over a bitmap", CF_METAFILEPICT,
+         [&](STGMEDIUM& m) {
+             m.tymed = TYMED_MFPICT;
+             m.hMetaFilePict = metafile_Pict(reinterpret_cast<HMETAFILE>(CreateBitmap(1, 1, 1, 32, &pixel)));
+         }},
+    };
+    for (const Case& c : cases) {
+        auto counter = com::make_object<CReleaseCounter>();
+        STGMEDIUM given{};
+        auto data = com::make_object<CFakeData>(c.format, [&] {
+            c.fill(given);
+            counter->AddRef();
+            given.pUnkForRelease = counter.Get();
+            return given;
+        });
+        ComPtr<IUnknown> object;
+        EXPECT_EQ(manager->read_DataObject(&object, data.Get()), E_FAIL) << c.what;
+        EXPECT_EQ(object, nullptr) << c.what;
+        // The data object frees what it gave once, and the reading touched none of its handles.
+        EXPECT_EQ(counter->released, 1) << c.what;
+        if (c.format == CF_ENHMETAFILE) {
+            EXPECT_TRUE(DeleteObject(given.hEnhMetaFile)) << c.what;
+        } else {
+            auto* picture = static_cast<METAFILEPICT*>(given.hMetaFilePict);
+            if (picture->hMF) {
+                EXPECT_TRUE(DeleteObject(picture->hMF)) << c.what;
+            }
+            CoTaskMemFree(picture);
+        }
+    }
+
+    // Handed over, a medium that cannot be read is freed by the reading (the leak checker sees the rest).
+    auto data = com::make_object<CFakeData>(CF_METAFILEPICT, [] {
+        STGMEDIUM medium{};
+        medium.tymed = TYMED_MFPICT;
+        medium.hMetaFilePict = metafile_Pict(nullptr);
+        return medium;
+    });
+    ComPtr<IUnknown> object;
+    EXPECT_EQ(manager->read_DataObject(&object, data.Get()), E_FAIL);
 }
 
 // Static file-filter lists.
