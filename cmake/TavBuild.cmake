@@ -175,8 +175,13 @@ function(tav_tests name)
     set(serial TRUE)
   endif()
   if(T_GUI)
+    # Each suite starts looking for a free display at a number of its own: xvfb-run -a alone makes suites
+    # that start together race for the same display.
+    string(MD5 hash ${name})
+    string(SUBSTRING ${hash} 0 3 hash)
+    math(EXPR display "100 + 0x${hash} % 3000")
     add_test(NAME ${name}
-      COMMAND xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96 -nolisten tcp" $<TARGET_FILE:${name}>)
+      COMMAND xvfb-run -a -n ${display} -s "-screen 0 1280x1024x24 -dpi 96 -nolisten tcp" $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES
       LABELS "gui;${name}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}" RUN_SERIAL ${serial})
   else()

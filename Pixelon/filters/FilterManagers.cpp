@@ -484,7 +484,9 @@ HRESULT CImageFilterManager::read_DataObject(IUnknown** object, IDataObject* dat
         if (SUCCEEDED(hr)) return hr;
     }
     if (get_Data(data, CF_BITMAP, TYMED_GDI, medium)) {
-        const HRESULT hr = create_FromBitmap(object, medium.hBitmap);
+        // A medium with a releasing object keeps its handle: the picture takes the pixels only.
+        const HRESULT hr = medium.pUnkForRelease ? picture_OfBitmap(object, medium.hBitmap)
+                                                 : create_FromBitmap(object, medium.hBitmap);
         if (SUCCEEDED(hr)) {
             release_Object(medium);
             return hr;
@@ -619,10 +621,16 @@ HRESULT CImageFilterManager::reserved_Operation(DWORD, DWORD, DWORD, DWORD, DWOR
 }
 
 HRESULT CImageFilterManager::create_FromBitmap(IUnknown** out, HBITMAP bitmap) {
+    // The picture holds a copy of the pixels; on success the handle is taken over and freed.
+    const HRESULT hr = picture_OfBitmap(out, bitmap);
+    if (SUCCEEDED(hr)) DeleteObject(bitmap);
+    return hr;
+}
+
+HRESULT CImageFilterManager::picture_OfBitmap(IUnknown** out, HBITMAP bitmap) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
     if (!bitmap) return E_INVALIDARG;
-    // The picture holds a copy of the pixels; on success the handle is taken over and freed.
     CRgbImg* image = image_Of(bitmap);
     if (!image) return E_FAIL;
     HRESULT hr;
@@ -632,7 +640,6 @@ HRESULT CImageFilterManager::create_FromBitmap(IUnknown** out, HBITMAP bitmap) {
         image->destroy();
         return E_OUTOFMEMORY;
     }
-    if (SUCCEEDED(hr)) DeleteObject(bitmap);
     return hr;
 }
 
@@ -691,14 +698,18 @@ HRESULT CImageFilterManager::add_Filters() {
             ComPtr<IImageFilter> filter;
             if (SUCCEEDED(create_GraphicsImportFilter(registry_.get_Filter(i), filter.GetAddressOf(),
                                                       static_cast<IImageFilterManager*>(this), &registry_)))
-                filters_.push_back(std::move(filter));
+                add_Filter(std::move(filter));
         }
     return S_OK;
 }
 
 void CImageFilterManager::add_Filter(HRESULT (*create)(IImageFilter**)) {
     ComPtr<IImageFilter> filter;
-    if (SUCCEEDED(create(filter.GetAddressOf())) && filter) filters_.push_back(std::move(filter));
+    if (SUCCEEDED(create(filter.GetAddressOf()))) add_Filter(std::move(filter));
+}
+
+void CImageFilterManager::add_Filter(ComPtr<IImageFilter> filter) {
+    if (filter) filters_.push_back(std::move(filter));
 }
 
 std::u16string CImageFilterManager::filter_Text(const std::vector<IImageFilter*>& filters) {
@@ -730,16 +741,12 @@ CDocumentFilterManager::CDocumentFilterManager() : CImageFilterManager(TEXT_CONV
 
 HRESULT CDocumentFilterManager::add_Filters() {
     if (has_Filters()) return S_OK;
-    // One filter for each installed text converter, handed to add_Filter one at a time.
-    static thread_local COutsideFilter* entry = nullptr;
-    static thread_local IUnknown* owner = nullptr;
-    static thread_local COutsideFilterRegistry* registry = nullptr;
-    owner = static_cast<IImageFilterManager*>(this);
-    registry = &get_Registry();
+    // One filter for each installed text converter, then RTF and plain text.
     for (int i = 0; i < get_Registry().get_Count(); ++i) {
-        entry = &get_Registry().get_Filter(i);
-        add_Filter(
-            [](IImageFilter** out) { return create_TextConverterFilter(*entry, out, owner, registry); });
+        ComPtr<IImageFilter> filter;
+        if (SUCCEEDED(create_TextConverterFilter(get_Registry().get_Filter(i), filter.GetAddressOf(),
+                                                 static_cast<IImageFilterManager*>(this), &get_Registry())))
+            add_Filter(std::move(filter));
     }
     add_Filter(create_RtfFilter);
     add_Filter(create_PlainTextFilter);

@@ -85,6 +85,7 @@ public:
     // Kept for the layout of the operations; does nothing.
     virtual HRESULT reserved_Operation(DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
                                        DWORD, DWORD);
+    // A bitmap picture over a copy of the pixels that takes the handle over (frees it) on success.
     virtual HRESULT create_FromBitmap(IUnknown** out, HBITMAP bitmap);
     // A metafile picture that takes the handle over on success; on failure the handle stays the caller's.
     virtual HRESULT create_FromEnhMetafile(IUnknown** out, HENHMETAFILE metafile);
@@ -99,6 +100,7 @@ protected:
 
     // Appends a filter made by the factory; a filter that cannot be made is left out.
     void add_Filter(HRESULT (*create)(IImageFilter**));
+    void add_Filter(ComPtr<IImageFilter> filter);
     bool has_Filters() const { return !filters_.empty(); }
     COutsideFilterRegistry& get_Registry() { return registry_; }
 
@@ -108,6 +110,8 @@ private:
     HRESULT choose_File(const char16_t* initialPath, HWND owner);
     std::u16string filter_Text(const std::vector<IImageFilter*>& filters);
     HRESULT default_Filter(IImageFilter** out);
+    // A bitmap picture over a copy of the pixels; the handle stays the caller's.
+    HRESULT picture_OfBitmap(IUnknown** out, HBITMAP bitmap);
     std::vector<IImageFilter*> primary_Filters() const;
 
     COutsideFilterRegistry registry_;

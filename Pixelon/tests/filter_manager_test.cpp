@@ -773,4 +773,24 @@ TEST_F(DialogResolver, TheStringIsTheFilterTextWithoutAllFiles) {
     EXPECT_EQ(window->GetWindow(&owner), E_FAIL);
 }
 
+TEST_F(FilterManager, ABitmapItsDataObjectFreesStaysItsOwn) {
+    auto manager = import_Manager();
+    const std::uint32_t pixels[6] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF, 0, 0x00808080};
+    auto counter = com::make_object<CReleaseCounter>();
+    STGMEDIUM given{};
+    auto data = com::make_object<CFakeData>(CF_BITMAP, [&] {
+        given.tymed = TYMED_GDI;
+        given.hBitmap = CreateBitmap(3, 2, 1, 32, pixels);
+        counter->AddRef();
+        given.pUnkForRelease = counter.Get();
+        return given;
+    });
+    ComPtr<IUnknown> object;
+    ASSERT_EQ(manager->read_DataObject(&object, data.Get()), S_OK);
+    EXPECT_EQ(size_Of(object.Get()), std::make_pair(3, 2));
+    EXPECT_EQ(counter->released, 1);
+    // The handle is still the data object's to free.
+    EXPECT_TRUE(DeleteObject(given.hBitmap));
+}
+
 }  // namespace

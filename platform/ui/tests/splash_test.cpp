@@ -41,7 +41,7 @@ TEST(SplashWindow, ShowsThePictureCentredAndClosesAfterItsTime) {
     ui::IGuiServices* gui = TavGetGuiServices();
     ASSERT_TRUE(gui->start());
     bool closed = false;
-    ui::SplashRequest request = solid(400, 300, RED, u"Splash centred", 700);
+    ui::SplashRequest request = solid(400, 300, RED, u"Splash centred", 2000);
     // The caller paints a green band over the top rows.
     request.overpaint = [](int width, int, std::uint32_t* pixels) {
         for (int i = 0; i < width * 20; ++i)
@@ -64,7 +64,7 @@ TEST(SplashWindow, ShowsThePictureCentredAndClosesAfterItsTime) {
     EXPECT_EQ(screen_Colour(origin + wxPoint(200, 5)), GREEN);
 
     EXPECT_TRUE(pump_Until([&] { return closed; }, std::chrono::milliseconds(10000)));
-    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(700));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2000));
     EXPECT_EQ(find_TopLevel("Splash centred"), nullptr);
 }
 
