@@ -27,6 +27,19 @@ CFeatureList::~CFeatureList() = default;
 
 void CFeatureList::add_Entries(const CFeatureList& other) {
     features_.insert(other.features_.begin(), other.features_.end());
+    index_All();
+}
+
+void CFeatureList::index_All() {
+    byText_.clear();
+    byText_.reserve(features_.size());
+    for (auto entry = features_.begin(); entry != features_.end(); ++entry)
+        byText_.emplace(entry->first, entry);
+}
+
+CFeatureList::FeatureMap::iterator CFeatureList::find_Exact(std::u16string_view text) {
+    auto known = byText_.find(text);
+    return known != byText_.end() ? known->second : features_.end();
 }
 
 HRESULT CFeatureList::notify_Changed(LONG_PTR first, LONG_PTR second) {
@@ -64,13 +77,17 @@ HRESULT CFeatureList::get_Feature(const char16_t* tag, IFeature** out) {
         return S_OK;
     }
     std::u16string_view text(tag);
-    auto entry = features_.lower_bound(text);
-    if (entry == features_.end() || entry->first != text) {
-        ComPtr<IFeature> made;
-        HRESULT hr = create_TextValue(tag, &made);
-        if (FAILED(hr)) return hr;
+    auto entry = find_Exact(text);
+    if (entry == features_.end()) {
+        entry = features_.lower_bound(text);
         try {
-            entry = features_.emplace_hint(entry, text, std::move(made));
+            if (entry == features_.end() || entry->first != text) {
+                ComPtr<IFeature> made;
+                HRESULT hr = create_TextValue(tag, &made);
+                if (FAILED(hr)) return hr;
+                entry = features_.emplace_hint(entry, text, std::move(made));
+            }
+            byText_.emplace(entry->first, entry);
         } catch (const std::bad_alloc&) {
             return E_INVALIDARG;
         }
@@ -84,7 +101,13 @@ HRESULT CFeatureList::find_Feature(const char16_t* tag, IFeature** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
     std::u16string_view text(tag ? tag : u"");
-    auto entry = features_.lower_bound(text);
+    auto entry = find_Exact(text);
+    if (entry != features_.end()) {
+        *out = entry->second.Get();
+        (*out)->AddRef();
+        return S_OK;
+    }
+    entry = features_.lower_bound(text);
     if (entry == features_.end()) return E_FAIL;
     *out = entry->second.Get();
     (*out)->AddRef();
@@ -107,10 +130,14 @@ HRESULT CFeatureList::rename_Feature(const char16_t* tag, IFeature* feature) {
         HRESULT hr = text->put_Text(tag);
         if (FAILED(hr)) return hr;
         // The node moves to its new key; a feature filed under that text before leaves the list.
+        byText_.erase(entry->first);
         auto node = features_.extract(entry);
         node.key() = std::move(key);
         auto placed = features_.insert(std::move(node));
-        if (!placed.inserted) placed.position->second = std::move(placed.node.mapped());
+        if (placed.inserted)
+            byText_.emplace(placed.position->first, placed.position);
+        else
+            placed.position->second = std::move(placed.node.mapped());
     } catch (const std::bad_alloc&) {
         return E_INVALIDARG;
     }
@@ -130,6 +157,7 @@ HRESULT CFeatureList::clone_Object(REFIID iid, void** out) {
     try {
         auto copy = com::make_object<CFeatureList>(kind_, parent_, listeners_);
         copy->features_ = features_;
+        copy->index_All();
         return copy->QueryInterface(iid, out);
     } catch (const std::bad_alloc&) {
         return E_FAIL;

@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "TavCore/features/CCatalogLink.h"
 #include "TavCore/features/CListenerCollection.h"
@@ -85,9 +87,17 @@ private:
     IConnectionPointContainer* get_RelayContainer() override { return listeners_->container(); }
     IUnknown* get_RelayIdentity() override { return get_Unknown(); }
 
+    // Files every entry of the map in the hashed index.
+    void index_All();
+    // The entry of the exact text, found through the hashed index; end() when the list has none.
+    FeatureMap::iterator find_Exact(std::u16string_view text);
+
     // shared with clones
     ComPtr<CListenerCollection> listeners_;
     FeatureMap features_;
+    // The map's entries by their text, so that a lookup hashes once instead of comparing texts down the tree.
+    // The keys view the map's own keys.
+    std::unordered_map<std::u16string_view, FeatureMap::iterator> byText_;
     LONG kind_;
     ComPtr<CCatalogLink> parent_;
     CFeatureRelay<IFeatureNotify> notify_{this};

@@ -1,6 +1,7 @@
 // The record readers: one INDI, FAM or SOUR record into a person, a family or a source. Each walks the
 // children of its line and dispatches on the tag's first four characters; what it does not know it skips with
 // its sub-lines.
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
@@ -36,6 +37,23 @@ constexpr const char* kReadSource = "ReadSource";
 
 bool is_Digit(char16_t c) {
     return c >= u'0' && c <= u'9';
+}
+
+// The first four code units of a tag (fewer when it is shorter) packed into one number: a record's line is
+// dispatched by one switch instead of comparing its tag with each known tag in turn. No tag packs to 0.
+constexpr std::uint64_t tag_Key(const char16_t* tag) {
+    std::uint64_t key = 0;
+    for (int i = 0; tag && i < 4 && tag[i]; ++i)
+        key |= std::uint64_t(tag[i]) << (16 * i);
+    return key;
+}
+
+constexpr std::uint64_t operator""_tag(const char16_t* tag, std::size_t) {
+    return tag_Key(tag);
+}
+
+std::uint64_t key_Of(const CGedcomLine* line) {
+    return tag_Key(line->tag_);
 }
 
 const char16_t* value_Of(const CGedcomLine* line) {
@@ -167,23 +185,35 @@ HRESULT event_Sources(CEventValue& event, CFamilyTree* tree, ComPtr<ISourceable>
 void read_Event(CEventValue& event, CGedcomParser* parser, CFamilyTree* tree, CDeathValue* death = nullptr) {
     IFeatureCatalog* catalog = catalog_Of(tree);
     for_Children(parser, [&](const CGedcomLine* child) {
-        if (child->is_Tag(u"DATE")) {
-            event.date().parse(value_Of(child));
-        } else if (child->is_Tag(u"PLAC")) {
-            event.set_Place(parser->get_Text(), catalog);
-        } else if (child->is_Tag(u"NOTE")) {
-            read_MediaRefs(event.note(), parser, tree);
-        } else if (child->is_Tag(u"SOUR")) {
-            ComPtr<ISourceable> holder;
-            HRESULT hr = event_Sources(event, tree, holder);
-            if (FAILED(hr)) log_Failure(kReadSource, hr);
-            ReadSource(holder.Get(), parser, tree);
-        } else if (child->is_Tag(u"OBJE") || child->is_Tag(u"PHOT")) {
-            read_PictureLinks(parser, event.images(), tree);
-        } else if (child->is_Tag(u"_DOC")) {
-            event.note().put_Path(value_Of(child));
-        } else if (death && child->is_Tag(u"CAUS")) {
-            death->set_Cause(parser->get_Text(), catalog);
+        switch (key_Of(child)) {
+            case u"DATE"_tag:
+                event.date().parse(value_Of(child));
+                break;
+            case u"PLAC"_tag:
+                event.set_Place(parser->get_Text(), catalog);
+                break;
+            case u"NOTE"_tag:
+                read_MediaRefs(event.note(), parser, tree);
+                break;
+            case u"SOUR"_tag: {
+                ComPtr<ISourceable> holder;
+                HRESULT hr = event_Sources(event, tree, holder);
+                if (FAILED(hr)) log_Failure(kReadSource, hr);
+                ReadSource(holder.Get(), parser, tree);
+                break;
+            }
+            case u"OBJE"_tag:
+            case u"PHOT"_tag:
+                read_PictureLinks(parser, event.images(), tree);
+                break;
+            case u"_DOC"_tag:
+                event.note().put_Path(value_Of(child));
+                break;
+            case u"CAUS"_tag:
+                if (death) death->set_Cause(parser->get_Text(), catalog);
+                break;
+            default:
+                break;
         }
     });
 }
@@ -276,88 +306,125 @@ void read_AddressExtra(CPerson& person, CGedcomParser* parser, CFamilyTree* tree
     addresses.prune();
 }
 
-// The tags of a person record that relations or other programs' bookkeeping carry: not events.
-bool is_IgnoredPersonTag(const CGedcomLine* line) {
-    for (std::u16string_view tag :
-         {u"FAMC", u"FAMS", u"FATH", u"MOTH", u"SIBL", u"BROT", u"SIST", u"CHAN", u"QUAY"})
-        if (line->is_Tag(tag)) return true;
-    return false;
-}
-
-bool is_ChristeningTag(const CGedcomLine* line) {
-    for (std::u16string_view tag : {u"CHR", u"CHRA", u"BAPT", u"BAPM", u"BAPL", u"BARM", u"BASM"})
-        if (line->is_Tag(tag)) return true;
-    return false;
-}
-
 void read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* parser, CFamilyTree* tree) {
     IFeatureCatalog* catalog = catalog_Of(tree);
     PersonDetails& details = person.details();
-    if (line->is_Tag(u"NAME")) {
-        read_NameParts(details.name, parser, tree);
-    } else if (line->is_Tag(u"TITL")) {
-        details.name.set_Title(parser->get_Text(), catalog);
-    } else if (line->is_Tag(u"SEX")) {
-        person.set_SexLetter(value_Of(line)[0]);
-    } else if (line->is_Tag(u"OCCU")) {
-        person.set_OccupationFeature(parser->get_Text(), catalog);
-    } else if (line->is_Tag(u"PLAC") || line->is_Tag(u"PROP")) {
-        person.set_PlaceFeature(parser->get_Text(), catalog);
-    } else if (line->is_Tag(u"RELI")) {
-        person.set_Religion(find_ReligionCode(value_Of(line)));
-    } else if (line->is_Tag(u"REFN")) {
-        person.put_RefNumber(parser->get_Text());
-    } else if (line->is_Tag(u"ADDR")) {
-        read_AddressExtra(person, parser, tree);
-    } else if (line->is_Tag(u"NOTE")) {
-        read_MediaRefs(details.note, parser, tree);
-    } else if (line->is_Tag(u"SOUR")) {
-        ComPtr<ISourceable> holder;
-        CPersonExtra* extra = person.extra();
-        if (extra) extra->get_Sources(&holder);
-        ReadSource(holder.Get(), parser, tree);
-    } else if (line->is_Tag(u"OBJE") || line->is_Tag(u"PHOT")) {
-        if (CPersonExtra* extra = person.extra()) read_PictureLinks(parser, extra->get_Pictures(), tree);
-    } else if (line->is_Tag(u"_DOC")) {
-        details.note.put_Path(value_Of(line));
-    } else if (line->is_Tag(u"BIRT")) {
-        read_Event(details.birth, parser, tree);
-    } else if (is_ChristeningTag(line)) {
-        read_Event(details.christening, parser, tree);
-    } else if (line->is_Tag(u"DEAT")) {
-        read_Death(details.death, parser, tree);
-    } else if (line->is_Tag(u"BURI")) {
-        read_Event(details.burial, parser, tree);
-        details.death.put_Known(0);
-    } else if (!is_IgnoredPersonTag(line)) {
-        CPersonExtra* extra = person.extra();
-        read_CustomEvent(extra ? &extra->get_Events() : nullptr, parser, tree);
+    switch (key_Of(line)) {
+        case u"NAME"_tag:
+            read_NameParts(details.name, parser, tree);
+            break;
+        case u"TITL"_tag:
+            details.name.set_Title(parser->get_Text(), catalog);
+            break;
+        case u"SEX"_tag:
+            person.set_SexLetter(value_Of(line)[0]);
+            break;
+        case u"OCCU"_tag:
+            person.set_OccupationFeature(parser->get_Text(), catalog);
+            break;
+        case u"PLAC"_tag:
+        case u"PROP"_tag:
+            person.set_PlaceFeature(parser->get_Text(), catalog);
+            break;
+        case u"RELI"_tag:
+            person.set_Religion(find_ReligionCode(value_Of(line)));
+            break;
+        case u"REFN"_tag:
+            person.put_RefNumber(parser->get_Text());
+            break;
+        case u"ADDR"_tag:
+            read_AddressExtra(person, parser, tree);
+            break;
+        case u"NOTE"_tag:
+            read_MediaRefs(details.note, parser, tree);
+            break;
+        case u"SOUR"_tag: {
+            ComPtr<ISourceable> holder;
+            CPersonExtra* extra = person.extra();
+            if (extra) extra->get_Sources(&holder);
+            ReadSource(holder.Get(), parser, tree);
+            break;
+        }
+        case u"OBJE"_tag:
+        case u"PHOT"_tag:
+            if (CPersonExtra* extra = person.extra()) read_PictureLinks(parser, extra->get_Pictures(), tree);
+            break;
+        case u"_DOC"_tag:
+            details.note.put_Path(value_Of(line));
+            break;
+        case u"BIRT"_tag:
+            read_Event(details.birth, parser, tree);
+            break;
+        case u"CHR"_tag:
+        case u"CHRA"_tag:
+        case u"BAPT"_tag:
+        case u"BAPM"_tag:
+        case u"BAPL"_tag:
+        case u"BARM"_tag:
+        case u"BASM"_tag:
+            read_Event(details.christening, parser, tree);
+            break;
+        case u"DEAT"_tag:
+            read_Death(details.death, parser, tree);
+            break;
+        case u"BURI"_tag:
+            read_Event(details.burial, parser, tree);
+            details.death.put_Known(0);
+            break;
+        // Relations come from the families; the rest is other programs' bookkeeping.
+        case u"FAMC"_tag:
+        case u"FAMS"_tag:
+        case u"FATH"_tag:
+        case u"MOTH"_tag:
+        case u"SIBL"_tag:
+        case u"BROT"_tag:
+        case u"SIST"_tag:
+        case u"CHAN"_tag:
+        case u"QUAY"_tag:
+            break;
+        default: {
+            CPersonExtra* extra = person.extra();
+            read_CustomEvent(extra ? &extra->get_Events() : nullptr, parser, tree);
+        }
     }
 }
 
 void read_FamilyLine(CFamily& family, FamilyRefs& refs, const CGedcomLine* line, CGedcomParser* parser,
                      CFamilyTree* tree) {
-    if (line->is_Tag(u"HUSB")) {
-        refs.husband = value_Of(line);
-    } else if (line->is_Tag(u"WIFE")) {
-        refs.wife = value_Of(line);
-    } else if (line->is_Tag(u"CHIL")) {
-        refs.children.emplace_back(value_Of(line));
-    } else if (line->is_Tag(u"MARR")) {
-        read_Event(family.marriage(), parser, tree);
-    } else if (line->is_Tag(u"ENGA")) {
-        read_Event(family.engagement(), parser, tree);
-    } else if (line->is_Tag(u"DIV")) {
-        read_Event(family.divorce(), parser, tree);
-    } else if (line->is_Tag(u"REFN")) {
-        family.set_Reference(parser->get_Text());
-    } else if (line->is_Tag(u"NOTE")) {
-        read_MediaRefs(family.note(), parser, tree);
-    } else if (line->is_Tag(u"_DOC")) {
-        family.note().put_Path(value_Of(line));
-    } else if (!line->is_Tag(u"SOUR") && !(line->value_ && *line->value_)) {
-        CFamilyExtra* extra = family.extras();
-        read_CustomEvent(extra ? extra->get_EventList(true) : nullptr, parser, tree);
+    switch (key_Of(line)) {
+        case u"HUSB"_tag:
+            refs.husband = value_Of(line);
+            break;
+        case u"WIFE"_tag:
+            refs.wife = value_Of(line);
+            break;
+        case u"CHIL"_tag:
+            refs.children.emplace_back(value_Of(line));
+            break;
+        case u"MARR"_tag:
+            read_Event(family.marriage(), parser, tree);
+            break;
+        case u"ENGA"_tag:
+            read_Event(family.engagement(), parser, tree);
+            break;
+        case u"DIV"_tag:
+            read_Event(family.divorce(), parser, tree);
+            break;
+        case u"REFN"_tag:
+            family.set_Reference(parser->get_Text());
+            break;
+        case u"NOTE"_tag:
+            read_MediaRefs(family.note(), parser, tree);
+            break;
+        case u"_DOC"_tag:
+            family.note().put_Path(value_Of(line));
+            break;
+        case u"SOUR"_tag:
+            break;
+        default:
+            if (line->value_ && *line->value_) break;
+            CFamilyExtra* extra = family.extras();
+            read_CustomEvent(extra ? extra->get_EventList(true) : nullptr, parser, tree);
     }
 }
 

@@ -2,6 +2,7 @@
 // for placeholder and equal persons. Sexes are 0 unknown, 1 male, 2 female.
 #pragma once
 
+#include "TavCore/base/CPtrVector.h"
 #include "platform/win/types.h"
 
 namespace core {
@@ -45,6 +46,9 @@ bool is_PlaceholderName(const char16_t* text);
 bool is_EmptyPerson(const CPerson* person);
 // An empty person with a mother but no father, at most one family and no children.
 bool is_LonePlaceholder(const CPerson* person);
+// The consistency check of every person of the list, from the last, in one pass over the tree; on a fault
+// the person whose check found it goes to faulty.
+bool check_PersonLinks(const CPtrVector<CPerson>& persons, CPerson** faulty);
 // The same number and no contradicting name parts or birth dates (empty parts and dates match anything).
 bool equal_Persons(const CPerson* a, const CPerson* b);
 

@@ -136,10 +136,18 @@ private:
 };
 thread_local CCheckedPersons checkedPersons;
 
+// True while the running check of this thread took the tree lock itself: no other walk shares its pass, so
+// the visit stamp alone marks the persons it checked and no set of them is kept.
+thread_local bool stampMarksChecked = false;
+
 // The check of the person's own links; the children of its families join the running check's list.
 bool check_Person(CPerson* person) {
-    if (!checkedPersons.first_Time(person)) return true;
-    person->visit_Stamp().update();
+    if (stampMarksChecked) {
+        if (!person->visit_Stamp().update()) return true;
+    } else {
+        if (!checkedPersons.first_Time(person)) return true;
+        person->visit_Stamp().update();
+    }
     const LONG sex = person->sex();
     const auto& families = person->families();
     if (!families.is_Sorted(family_Order(sex))) return report(person, u"Liste der Familien nicht sortiert");
@@ -350,27 +358,54 @@ bool CPerson::walk(int level, PersonVisitor onPerson, FamilyVisitor onFamily, vo
 
 // ---- the consistency check
 
-bool CPerson::check_Links() {
+namespace {
+
+// Checks the persons from the last to the first, each with the persons its check puts off, in one pass; the
+// person whose check failed goes to faulty. Within a running check the persons only join its list.
+bool run_Checks(CPerson* const* first, CPerson* const* last, CPerson** faulty) {
     if (pendingChecks) {
-        pendingChecks->push_back(this);
+        pendingChecks->insert(pendingChecks->end(), first, last);
         return true;
     }
     CTreeLock pass;
-    std::vector<CPerson*> pending{this};
+    std::vector<CPerson*> pending;
     struct Running {
-        Running(std::vector<CPerson*>* list, bool ownPass) : ownPass_(ownPass) { pendingChecks = list; }
+        Running(std::vector<CPerson*>* list, bool ownPass) : ownPass_(ownPass) {
+            pendingChecks = list;
+            stampMarksChecked = ownPass;
+        }
         ~Running() {
             pendingChecks = nullptr;
+            stampMarksChecked = false;
             if (ownPass_) checkedPersons.forget();
         }
         bool ownPass_;
     } running(&pending, pass.taken());
-    while (!pending.empty()) {
-        CPerson* person = pending.back();
-        pending.pop_back();
-        if (!check_Person(person)) return false;
+    while (last != first) {
+        CPerson* start = *--last;
+        pending.push_back(start);
+        while (!pending.empty()) {
+            CPerson* person = pending.back();
+            pending.pop_back();
+            if (!check_Person(person)) {
+                if (faulty) *faulty = start;
+                return false;
+            }
+        }
     }
     return true;
+}
+
+}  // namespace
+
+bool CPerson::check_Links() {
+    CPerson* self = this;
+    return run_Checks(&self, &self + 1, nullptr);
+}
+
+bool check_PersonLinks(const CPtrVector<CPerson>& persons, CPerson** faulty) {
+    if (faulty) *faulty = nullptr;
+    return run_Checks(persons.begin(), persons.end(), faulty);
 }
 
 // ---- link changes through IPerson

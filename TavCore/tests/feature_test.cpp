@@ -142,6 +142,35 @@ TEST_F(FeatureListTest, RenameMovesTheFeatureAndDropsTheOneItReplaces) {
     EXPECT_TRUE(com::is_SameObject(listener->sources.at(0), places_.Get()));
 }
 
+TEST_F(FeatureListTest, LookupsFollowRenamesInTheListAndItsClones) {
+    ComPtr<ICloneable> cloneable;
+    ASSERT_EQ(places_->QueryInterface(IID_PPV_ARGS(&cloneable)), S_OK);
+    ComPtr<IFeatureList> clone;
+    ASSERT_EQ(cloneable->clone_Object(IID_PPV_ARGS(&clone)), S_OK);
+    // Bern moves to a free text in the list, then back in the clone.
+    ASSERT_EQ(places_->rename_Feature(u"Potsdam", bern_.Get()), S_OK);
+    ASSERT_EQ(clone->rename_Feature(u"Bern", bern_.Get()), E_INVALIDARG);
+    for (IFeatureList* list : {places_.Get(), clone.Get()}) {
+        SCOPED_TRACE(list == places_.Get() ? "list" : "clone");
+        ComPtr<IFeature> found;
+        EXPECT_EQ(list->find_Feature(u"Berlin", &found), S_OK);
+        EXPECT_EQ(found, berlin_);
+    }
+    EXPECT_EQ(feature_Of(places_.Get(), u"Potsdam"), bern_);
+    ComPtr<IFeature> found;
+    EXPECT_EQ(places_->find_Feature(u"Bern", &found), S_FALSE);
+    EXPECT_EQ(found, bern_);
+    ComPtr<IFeature> newBern = feature_Of(places_.Get(), u"Bern");
+    EXPECT_NE(newBern, bern_);
+    EXPECT_EQ(text_Of(newBern.Get()), u"Bern");
+    EXPECT_EQ(feature_Of(places_.Get(), u"Bern"), newBern);
+    EXPECT_EQ(texts_Of(places_.Get()), (std::vector<std::u16string>{u"Berlin", u"Bern", u"Potsdam"}));
+    // The clone still files the moved feature under its former text.
+    EXPECT_EQ(feature_Of(clone.Get(), u"Bern"), bern_);
+    EXPECT_EQ(feature_Of(clone.Get(), u"Potsdam"), feature_Of(clone.Get(), u"Potsdam"));
+    EXPECT_NE(feature_Of(clone.Get(), u"Potsdam"), bern_);
+}
+
 TEST_F(FeatureListTest, RenamesOnlyAFeatureItHoldsUnderItsText) {
     ComPtr<IFeatureList> names = list_Of(catalog_.Get(), 0);
     ComPtr<IFeature> otherBerlin = feature_Of(names.Get(), u"Berlin");

@@ -370,6 +370,32 @@ TEST_F(PersonGraphTest, ACheckPassesSoundLinksAndReachesFaultsOfDescendants) {
     EXPECT_EQ(reports(), expected);
 }
 
+TEST_F(PersonGraphTest, TheTreeCheckNamesThePersonWhoseCheckFoundTheFaultInEveryPass) {
+    // Parents numbered above their son: the check from the last person reaches the son's fault first.
+    CPerson* son = person(1, 1);
+    CFamily* parents = couple(5, son);
+    CFamily* own = family(son, person(2, 2));
+    own->wife()->drop_Family(own);
+    const std::u16string fault =
+        u".\\Person|Mann nicht als Ehemann seiner Frau eingetragen: " + son->display_Text();
+    for (int pass = 0; pass < 2; ++pass) {
+        core::CCoreModule::get().get_Messages().clear();
+        EXPECT_FALSE(tree().check_Links()) << pass;
+        const std::vector<std::u16string> texts = reports();
+        ASSERT_EQ(texts.size(), 2u) << pass;
+        EXPECT_EQ(texts[0], fault) << pass;
+        EXPECT_NE(texts[1].find(u"Person wurde fehlerhaft verkettet"), std::u16string::npos) << pass;
+        EXPECT_NE(texts[1].find(parents->wife()->display_Text()), std::u16string::npos) << pass;
+    }
+
+    // Mended, the whole tree passes; checked inside another walk's pass as well.
+    own->wife()->add_Family(own);
+    EXPECT_TRUE(tree().check_Links());
+    core::CTreeLock walk;
+    parents->husband()->get_Depth();
+    EXPECT_TRUE(tree().check_Links());
+}
+
 TEST_F(PersonGraphTest, ALineOfAHundredThousandGenerationsIsCheckedWithoutDeepCalls) {
     constexpr LONG generations = 100000;
     CPerson* top = person(1, 1);

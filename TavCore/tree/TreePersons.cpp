@@ -4,6 +4,7 @@
 
 #include "TavCore/collections/CCollection.h"
 #include "TavCore/collections/ItemSources.h"
+#include "TavCore/links/PersonLinks.h"
 #include "TavCore/model/IItemCollection.h"
 #include "TavCore/model/IObjectCollection.h"
 #include "TavCore/model/IPersonLinkCollection.h"
@@ -130,15 +131,10 @@ bool CFamilyTree::remove_Person(CPerson* person) {
 
 bool CFamilyTree::check_Links() {
     if (!data_->persons_.is_Sorted(&compare_PersonIds)) return false;
-    CTreeLock lock;
-    for (int i = data_->persons_.count() - 1; i >= 0; --i) {
-        CPerson* person = data_->persons_[i];
-        if (!person->check_Links()) {
-            add_PersonMessage(u"Person wurde fehlerhaft verkettet", person);
-            return false;
-        }
-    }
-    return true;
+    CPerson* faulty = nullptr;
+    if (check_PersonLinks(data_->persons_, &faulty)) return true;
+    if (faulty) add_PersonMessage(u"Person wurde fehlerhaft verkettet", faulty);
+    return false;
 }
 
 HRESULT CFamilyTree::get_Person(LONG id, IPerson** out) {
