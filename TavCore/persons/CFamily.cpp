@@ -183,6 +183,10 @@ EventHolder* const* CFamily::fixed_Events() {
     return fixed_;
 }
 
+CEventList* CFamily::further_Events() const {
+    return extras_ ? extras_->get_EventList(false) : nullptr;
+}
+
 HRESULT CFamily::get_Children(IObjectCollection** out) {
     if (!out) return E_INVALIDARG;
     return make_Collection(out, event_Owner(), VectorItems<CPerson, IPerson, &person_Face>{&children_});

@@ -26,6 +26,7 @@ struct ISourceable;
 
 namespace core {
 
+class CEventList;
 class CFamilyExtra;
 class CFamilyTree;
 class CPerson;
@@ -90,6 +91,12 @@ public:
 
     // Makes the extras when missing; null when memory runs out.
     CFamilyExtra* extras();
+    // The fixed events, engagement first, null-terminated, as the event list walks them.
+    EventHolder* const* fixed_Events();
+    // The further events; null while not made.
+    CEventList* further_Events() const;
+    // The face an event object of the family holds: the tree that owns the family, else the family.
+    IUnknown* event_Owner();
     HRESULT get_Note(INote** out);
     HRESULT get_Sources(ISourceable** out);
     HRESULT get_ChildFamilies(IUnknown** out);
@@ -141,11 +148,6 @@ private:
 
     // OnCreateChild or OnDeleteChild at the tree, then the family notification; the last result.
     HRESULT notify_Child(bool added, CPerson* child);
-
-    // The fixed events, engagement first, for the event lists.
-    EventHolder* const* fixed_Events();
-    // The face an event object of the family holds: the tree that owns the family, else the family.
-    IUnknown* event_Owner();
 
     CPerson* husband_;
     CPerson* wife_;

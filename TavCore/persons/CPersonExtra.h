@@ -25,6 +25,8 @@ public:
     ~CPersonExtra();
 
     CAddressSlots& get_Addresses();
+    // Null while not made.
+    const CAddressSlots* addresses() const { return addresses_.get(); }
     // The further events and attributes, over the person event types.
     CEventList& get_Events();
     // Null while not made.

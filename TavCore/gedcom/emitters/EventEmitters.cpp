@@ -22,6 +22,7 @@
 #include "TavCore/model/IParentLink.h"
 #include "TavCore/model/IPerson.h"
 #include "TavCore/model/ISourceable.h"
+#include "TavCore/persons/CFamily.h"
 #include "TavCore/persons/CPerson.h"
 #include "TavCore/persons/CPersonExtra.h"
 #include "TavCore/tree/CFamilyTree.h"
@@ -148,6 +149,14 @@ class CEventTypeEmitter final : public CEmitterOf<IEventType> {
     }
 };
 
+// The objects of the further events, as the event list makes them; false when one cannot be made, as the
+// list then lists nothing.
+bool make_Further(const core::CEventList* events, IUnknown* owner, std::vector<com::ComPtr<IEvent>>& made) {
+    for (std::size_t index = 0; events && index < events->count(); ++index)
+        if (FAILED(events->at(index)->get_Event(owner, &made.emplace_back()))) return false;
+    return true;
+}
+
 }  // namespace
 
 void write_PersonEvents(GedcomRecord& record, core::CPerson& person, IExportSelection* selection) {
@@ -155,11 +164,8 @@ void write_PersonEvents(GedcomRecord& record, core::CPerson& person, IExportSele
     IUnknown* owner = person.tree() ? static_cast<IUnknown*>(static_cast<IFamilyTree*>(person.tree()))
                                     : static_cast<IUnknown*>(person.person_Face());
     IPerson* face = person.person_Face();
-    // As the list, which lists nothing when one of the further events cannot be made.
     std::vector<com::ComPtr<IEvent>> further;
-    if (const core::CEventList* events = person.extra() ? person.extra()->events() : nullptr)
-        for (std::size_t index = 0; index < events->count(); ++index)
-            if (FAILED(events->at(index)->get_Event(owner, &further.emplace_back()))) return;
+    if (!make_Further(person.extra() ? person.extra()->events() : nullptr, owner, further)) return;
     auto write_Fixed = [&](auto& value) {
         // The selection is asked for every event of the list, also for one with nothing to write, as it
         // keeps each event type it meets in its settings.
@@ -175,6 +181,20 @@ void write_PersonEvents(GedcomRecord& record, core::CPerson& person, IExportSele
     write_Fixed(details.burial);
     for (const com::ComPtr<IEvent>& event : further)
         if (event) write_Selected(record, event.Get(), selection, face, nullptr);
+}
+
+void write_FamilyEvents(GedcomRecord& record, core::CFamily& family, IExportSelection* selection) {
+    IUnknown* owner = family.event_Owner();
+    IFamily* face = &family;
+    std::vector<com::ComPtr<IEvent>> further;
+    if (!make_Further(family.further_Events(), owner, further)) return;
+    for (EventHolder* const* fixed = family.fixed_Events(); *fixed; ++fixed) {
+        com::ComPtr<IEvent> event;
+        if (SUCCEEDED((*fixed)->get_Event(owner, &event)) && event)
+            write_Selected(record, event.Get(), selection, nullptr, face);
+    }
+    for (const com::ComPtr<IEvent>& event : further)
+        if (event) write_Selected(record, event.Get(), selection, nullptr, face);
 }
 
 HRESULT create_EventListEmitter(IGedcomEmitter** out) {

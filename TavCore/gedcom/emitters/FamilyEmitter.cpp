@@ -29,12 +29,18 @@ class CFamilyEmitter final : public CEmitterOf<IFamily> {
         record.queue(IID_IPerson, husband.Get());
         record.queue(IID_IPerson, wife.Get());
         write_Children(record, family);
-        com::ComPtr<IUnknown> events;
-        if (SUCCEEDED(family->get_Events(&events))) record.sub(IID_IEventList, events.Get());
+        auto* kept = dynamic_cast<core::CFamily*>(family);
+        // A family of this library is written from its events without making its event list.
+        if (kept) {
+            write_FamilyEvents(record, *kept, selection.Get());
+        } else {
+            com::ComPtr<IUnknown> events;
+            if (SUCCEEDED(family->get_Events(&events))) record.sub(IID_IEventList, events.Get());
+        }
         record.person_Link(u"HUSB", husband.Get());
         record.person_Link(u"WIFE", wife.Get());
         // The reference and the note the reader keeps for a family of this library.
-        if (auto* kept = dynamic_cast<core::CFamily*>(family)) {
+        if (kept) {
             record.value(u"REFN", kept->reference().c_str());
             com::ComPtr<INote> note;
             if (SUCCEEDED(kept->get_Note(&note))) record.sub(IID_INote, note.Get());

@@ -9,6 +9,7 @@
 #include "platform/win/types.h"
 
 namespace core {
+class CFamily;
 class CPerson;
 }  // namespace core
 struct IExportSelection;
@@ -33,6 +34,8 @@ HRESULT create_NoteEmitter(IGedcomEmitter** out);
 // The events of a person of this library, in the order and with the lines of its event list, without making
 // the list: a fixed event with nothing to write makes no event object. selection may be null.
 void write_PersonEvents(GedcomRecord& record, core::CPerson& person, IExportSelection* selection);
+// The same for a family: its fixed events, then its further ones.
+void write_FamilyEvents(GedcomRecord& record, core::CFamily& family, IExportSelection* selection);
 
 // The media link of a picture or an attachment; iid names the object in the lines it writes.
 HRESULT create_FileLinkEmitter(REFIID iid, IGedcomEmitter** out);

@@ -24,9 +24,10 @@ namespace gedcom {
 namespace {
 
 // Whether one of the addresses of the kinds 0 to 2 has content; the others are never written.
-bool has_Address(const CAddressSlots& slots) {
+bool has_Address(const CAddressSlots* slots) {
+    if (!slots) return false;
     for (LONG kind = 0; kind < 3; ++kind)
-        if (const CAddressRecord* address = slots.find(kind); address && !address->is_Empty()) return true;
+        if (const CAddressRecord* address = slots->find(kind); address && !address->is_Empty()) return true;
     return false;
 }
 
@@ -54,7 +55,7 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
             record.part(IID_IImageManager, person, &IPerson::get_Images);
         record.part(IID_ISourceable, person, &IPerson::get_Sources);
         record.part(IID_INote, person, &IPerson::get_Note);
-        if (!extra || has_Address(extra->get_Addresses()))
+        if (!extra || has_Address(extra->addresses()))
             record.part(IID_IPersonAddresses, person, &IPerson::get_Address);
         record.text(u"PLAC", person, &IPerson::get_PlaceText);
         record.text(u"OCCU", person, &IPerson::get_OccupationText);
