@@ -358,16 +358,20 @@ HRESULT CGedcomRead::link_Families() {
     for (auto pending = families_.rbegin(); pending != families_.rend(); ++pending) {
         if (range.cancelled()) return E_ABORT;
         CPerson* husband = resolve(pending->refs.husband, 1);
-        CPerson* wife = resolve(pending->refs.wife, 2);
+        CPerson* wife = resolve(pending->refs.wife, husband && husband->sex() == 2 ? 1 : 2);
         if (!husband && !wife) {
             husband = placeholder(0);
             wife = placeholder(0);
         } else if (!husband) {
             husband = placeholder(1);
         } else if (!wife) {
-            wife = placeholder(2);
+            wife = placeholder(husband->sex() == 2 ? 1 : 2);
         }
         if (!husband || !wife) return E_OUTOFMEMORY;
+        // A person's families are kept in the order its sex gives: partners named against their sex trade
+        // places, or a woman named as the husband of two families would keep only one of them.
+        if (husband->sex() != 1 && wife->sex() != 2 && (husband->sex() == 2 || wife->sex() == 1))
+            std::swap(husband, wife);
         CFamily* family = pending->family;
         family->set_Partners(husband, wife);
         // A couple's second family (a remarriage) stays in the tree's list only. Its children join the family

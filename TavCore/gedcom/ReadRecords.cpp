@@ -14,6 +14,7 @@
 #include "TavCore/gedcom/CGedcomParser.h"
 #include "TavCore/gedcom/GedcomReader.h"
 #include "TavCore/model/IDate.h"
+#include "TavCore/model/IEventType.h"
 #include "TavCore/model/IImageManager.h"
 #include "TavCore/model/INote.h"
 #include "TavCore/model/IPublication.h"
@@ -85,19 +86,25 @@ void for_Children(CGedcomParser* parser, Visit visit) {
     }
 }
 
+// Adds a CONC or CONT line to the text; false for any other line.
+bool join_Continuation(std::u16string& text, const CGedcomLine* child) {
+    if (child->is_Tag(u"CONC")) {
+        text += value_Of(child);
+    } else if (child->is_Tag(u"CONT")) {
+        text += u"\r\n";
+        text += value_Of(child);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // The line's value with its CONC and CONT children, handing every other child to visit.
 template <class Visit>
 std::u16string join_Value(CGedcomParser* parser, Visit visit) {
     std::u16string text = value_Of(parser->get_Line());
     for_Children(parser, [&](const CGedcomLine* child) {
-        if (child->is_Tag(u"CONC")) {
-            text += value_Of(child);
-        } else if (child->is_Tag(u"CONT")) {
-            text += u"\r\n";
-            text += value_Of(child);
-        } else {
-            visit(child);
-        }
+        if (!join_Continuation(text, child)) visit(child);
     });
     return text;
 }
@@ -181,10 +188,13 @@ HRESULT event_Sources(CEventValue& event, CFamilyTree* tree, ComPtr<ISourceable>
     return FAILED(hr) ? hr : event.put_Sourceable(out.Get());
 }
 
-// The children of an event line; a death also reads its cause.
-void read_Event(CEventValue& event, CGedcomParser* parser, CFamilyTree* tree, CDeathValue* death = nullptr) {
+// The children of an event line; a death also reads its cause, an event with a line text (given) its CONC and
+// CONT lines.
+void read_Event(CEventValue& event, CGedcomParser* parser, CFamilyTree* tree, CDeathValue* death = nullptr,
+                std::u16string* text = nullptr) {
     IFeatureCatalog* catalog = catalog_Of(tree);
     for_Children(parser, [&](const CGedcomLine* child) {
+        if (text && join_Continuation(*text, child)) return;
         switch (key_Of(child)) {
             case u"DATE"_tag:
                 event.date().parse(value_Of(child));
@@ -232,8 +242,23 @@ void read_CustomEvent(CEventList* events, CGedcomParser* parser, CFamilyTree* tr
         parser->skip_To(line->level_);
         return;
     }
-    if (line->value_ && *line->value_) typed->value().set_Text(line->value_);
-    read_Event(typed->value(), parser, tree);
+    std::u16string text = value_Of(line);
+    read_Event(typed->value(), parser, tree, nullptr, &text);
+    if (!text.empty()) typed->value().set_Text(text.c_str());
+}
+
+// The line under the tag of the type the list holds for its tag when that is spelt otherwise ("BIrT" finds
+// "BIRT"), so that it is read as the written tag reads back; false when the line has the type's spelling.
+bool retag_ByType(CEventTypeList* types, const CGedcomLine* line, CGedcomLine& retagged) {
+    ComPtr<IEventType> type;
+    const char16_t* tag = nullptr;
+    if (!types || !line->tag_ || FAILED(types->get_EventType(line->tag_, &type)) || !type ||
+        FAILED(type->get_Definition(&tag, nullptr, nullptr, nullptr)) || !tag ||
+        std::u16string_view(tag) == line->tag_)
+        return false;
+    retagged = *line;
+    retagged.tag_ = const_cast<char16_t*>(tag);
+    return true;
 }
 
 void read_NameParts(CNameParts& name, CGedcomParser* parser, CFamilyTree* tree) {
@@ -383,6 +408,9 @@ void read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* pa
         case u"QUAY"_tag:
             break;
         default: {
+            CGedcomLine retagged;
+            if (retag_ByType(CCoreModule::get().get_PersonEventTypes(), line, retagged))
+                return read_PersonLine(person, &retagged, parser, tree);
             CPersonExtra* extra = person.extra();
             read_CustomEvent(extra ? &extra->get_Events() : nullptr, parser, tree);
         }
@@ -423,6 +451,9 @@ void read_FamilyLine(CFamily& family, FamilyRefs& refs, const CGedcomLine* line,
             break;
         default:
             if (line->value_ && *line->value_) break;
+            CGedcomLine retagged;
+            if (retag_ByType(CCoreModule::get().get_FamilyEventTypes(), line, retagged))
+                return read_FamilyLine(family, refs, &retagged, parser, tree);
             CFamilyExtra* extra = family.extras();
             read_CustomEvent(extra ? extra->get_EventList(true) : nullptr, parser, tree);
     }

@@ -177,4 +177,50 @@ TEST(GedcomEmittedFiles, WhatTheReaderKeepsIsWritten) {
         EXPECT_NE(g1.find(line), std::string::npos) << line << "\n" << g1;
 }
 
+// Small files whose first write must read back to the same tree: the first write has the lines and the
+// second equals it.
+TEST(GedcomEmittedFiles, SmallFilesWriteTheSameTwice) {
+    const std::string copyright =
+        "(C) 1997-2000 by H. Eichmann. You can use and distribute this file freely as long as you do not "
+        "charge for it";
+    const struct {
+        const char* name;
+        std::string file;
+        std::vector<std::string> lines;
+    } cases[] = {
+        // A custom event's text longer than a line is continued, and its continuation is read back.
+        {"long custom event text",
+         "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Karl /Berg/\n1 COPR " + copyright + "\n0 TRLR\n",
+         {"1 COPR (C) 1997-2000 by H. Eichmann. You can use and distribute this file freely as \n"
+          "2 CONC long as you do not charge for it\n"}},
+        // Tags of the fixed events in another case are those events: they are written once, as the fixed tag.
+        {"fixed event tags in another case",
+         "0 HEAD\n1 CHAR UTF-8\n"
+         "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n1 BIrT\n2 DATE 18 MAY 1868\n1 DEAT\n2 DATE 16 JUL 1918\n"
+         "0 @I2@ INDI\n1 NAME Anna /Kron/\n1 SEX F\n"
+         "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 marr\n2 DATE 1890\n0 TRLR\n",
+         {"1 BIRT\n2 DATE 18 MAY 1868\n1 DEAT\n2 DATE 16 JUL 1918\n", "1 MARR\n2 DATE 1890\n"}},
+        // A woman named as the husband of two families, one wife missing and one not named, is the wife of
+        // both.
+        {"woman named as husband twice",
+         "0 HEAD\n1 CHAR UTF-8\n"
+         "0 @I1@ INDI\n1 NAME Mary /Wilson/\n1 SEX F\n0 @I3@ INDI\n1 NAME Joe /Williams/\n1 SEX M\n"
+         "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 MARR\n2 DATE 1859\n"
+         "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n0 TRLR\n",
+         {"0 @I1@ INDI\n1 NAME Mary /Wilson/ \n2 GIVN Mary\n2 SURN Wilson\n1 FAMS @F1@\n1 FAMS @F2@\n",
+          "1 WIFE @I1@\n0 @F2@ FAM\n", "1 WIFE @I1@\n0 TRLR"}},
+    };
+    for (const auto& test : cases) {
+        tavtest::TempFolder folder;
+        folder.file("in.ged", test.file);
+        ComPtr<IFamilyTree> first = read_Tree(folder.wide("in.ged"));
+        const std::string g1 = written_File(first.Get(), folder, "g1.ged", u"UTF-8");
+        for (const std::string& line : test.lines)
+            EXPECT_NE(g1.find(line), std::string::npos) << test.name << ": " << line << "\n" << g1;
+        ComPtr<IFamilyTree> second = read_Tree(folder.wide("g1.ged"));
+        const std::string g2 = written_File(second.Get(), folder, "g2.ged", u"UTF-8");
+        EXPECT_TRUE(g1 == g2) << test.name << "\n" << first_Difference(g1, g2);
+    }
+}
+
 }  // namespace
