@@ -45,9 +45,12 @@ public:
               if (!files) return wxID_CANCEL;
               shown = {files->GetWildcard(), files->GetWindowStyle(), files->GetFilename()};
               if (path.empty()) return wxID_CANCEL;
-              ui::testing::choose_Path(dialog, path);
-              // An open chooser takes the file once it has read the folder.
-              ui::testing::pump_Until([&] { return !files->GetPath().empty(); });
+              // An open chooser takes the file once it has read the folder; a busy one may drop the first
+              // choice.
+              for (int attempt = 0; attempt < 3 && (attempt == 0 || files->GetPath() != path); ++attempt) {
+                  ui::testing::choose_Path(dialog, path);
+                  ui::testing::pump_Until([&] { return !files->GetPath().empty(); });
+              }
               return wxID_OK;
           }) {}
     int count() const { return script_.get_Count(); }

@@ -152,7 +152,8 @@ TEST_F(FilterManager, FactoriesMakeTheKindsAndRefuseOthers) {
 }
 
 TEST_F(FilterManager, ExtensionsOfTheImportAndExportForms) {
-    // In the map's order; the import form adds Photo CD, the video streams and icons.
+    // In the map's order; the import form adds Photo CD, the video streams and icons; the document list has
+    // RTF and plain text.
     const std::vector<std::u16string> exported = {u"bmp", u"emf",  u"gif", u"jpeg", u"jpg",  u"pcx",
                                                   u"png", u"png8", u"tga", u"tif",  u"tiff", u"wmf"};
     const std::vector<std::u16string> imported = {u"avi",  u"bmp", u"divx", u"emf",  u"gif", u"ico", u"jpeg",
@@ -164,7 +165,9 @@ TEST_F(FilterManager, ExtensionsOfTheImportAndExportForms) {
     };
     ComPtr<IImageFilterManager> documents;
     ASSERT_EQ(CreateImportFiltersW(&documents, 1), S_OK);
-    const Case cases[] = {{import_Manager(), imported}, {export_Manager(), exported}, {documents, {}}};
+    const Case cases[] = {{import_Manager(), imported},
+                          {export_Manager(), exported},
+                          {documents, {u"doc", u"ini", u"rtf", u"txt"}}};
     for (const Case& c : cases) {
         ComPtr<IStringList> list;
         ASSERT_EQ(c.manager->get_Extensions(&list), S_OK);
