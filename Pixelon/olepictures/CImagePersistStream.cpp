@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Pixelon/module/GeneralRef.h"
+#include "Pixelon/readers/TempFile.h"
 #include "Pixelon/readers/WholeImageWriters.h"
 #include "platform/win/file.h"
 #include "streams/streams.h"
@@ -13,26 +13,8 @@ namespace {
 
 // The temporary file's extension tells the image which codec reads it.
 const char16_t* extension_Of(const CLSID& clsid) {
-    return clsid == ImageFormatPNG ? u".png" : u".jpg";
+    return clsid == ImageFormatPNG ? u"png" : u"jpg";
 }
-
-// Removes the temporary file however the load ends.
-class TempFile {
-public:
-    TempFile(GeneralRef& general, const char16_t* suffix) : general_(general) {
-        if (const char16_t* name = general_->create_TempFile(suffix)) path_ = name;
-    }
-    ~TempFile() {
-        if (!path_.empty()) general_->delete_File(path_.c_str());
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    const std::u16string& path() const { return path_; }
-
-private:
-    GeneralRef& general_;
-    std::u16string path_;
-};
 
 }  // namespace
 
@@ -49,16 +31,10 @@ HRESULT CImagePersistStream::IsDirty() {
 HRESULT CImagePersistStream::Load(IStream* stream) {
     if (!stream) return E_POINTER;
     if (!image_) return E_UNEXPECTED;
-    GeneralRef general;
-    if (!general) return E_FAIL;
-    const TempFile temp(general, extension_Of(clsid_));
+    const CTempFile temp(extension_Of(clsid_));
     if (temp.path().empty()) return E_FAIL;
-    {
-        ComPtr<IStream> file;
-        HRESULT hr = CreateStreamOnFileW(file.GetAddressOf(), temp.path().c_str(), GENERIC_WRITE);
-        if (SUCCEEDED(hr)) hr = CopyStreamToStream(file.Get(), stream, 0);
-        if (FAILED(hr)) return hr;
-    }
+    const HRESULT hr = temp.fill_From(stream);
+    if (FAILED(hr)) return hr;
     return image_->load_File(temp.path().c_str());
 }
 
