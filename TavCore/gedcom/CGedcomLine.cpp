@@ -131,14 +131,21 @@ void CGedcomLine::split_Name(const char16_t** given, const char16_t** nickname, 
         ++name;
     char16_t* last = kEmptyPart;
     char16_t* nick = kEmptyPart;
+    // The surname and the nickname lose their leading blanks: they are written as values of their own lines
+    // as well ("2 SURN"), which cannot keep them.
+    const auto skip_Blanks = [](char16_t* part) {
+        while (is_Space(*part))
+            ++part;
+        return part;
+    };
     if (char16_t* open = find_Any(name, '/', '\\')) {
         *open = 0;
-        last = open + 1;
+        last = skip_Blanks(open + 1);
         if (char16_t* close = find_Any(last, '/', '\\')) *close = 0;
     }
     if (char16_t* open = find_Any(name, '"', '"')) {
         *open = 0;
-        nick = open + 1;
+        nick = skip_Blanks(open + 1);
         if (char16_t* close = find_Any(nick, '"', '"')) *close = 0;
     }
     for (std::size_t n = text::length(name); n > 0 && is_Space(name[n - 1]); --n)

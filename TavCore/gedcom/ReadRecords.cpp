@@ -234,7 +234,11 @@ void read_Death(CDeathValue& death, CGedcomParser* parser, CFamilyTree* tree) {
 }
 
 // An event of a type the list finds or makes by the whole tag; the line's value becomes its text.
-void read_CustomEvent(CEventList* events, CGedcomParser* parser, CFamilyTree* tree) {
+// A person's custom event keeps the text of its line ("1 EDUC Graduated"); a family's has none, as its line
+// must have no value to be read at all, so continuation lines under it are not taken as one either.
+enum class EventText { kept, dropped };
+
+void read_CustomEvent(CEventList* events, CGedcomParser* parser, CFamilyTree* tree, EventText keep) {
     const CGedcomLine* line = parser->get_Line();
     EventHolder* holder = events ? events->get_Event(text::view(line->tag_)) : nullptr;
     auto* typed = dynamic_cast<CValueHolder<CTypedEventValue>*>(holder);
@@ -244,7 +248,7 @@ void read_CustomEvent(CEventList* events, CGedcomParser* parser, CFamilyTree* tr
     }
     std::u16string text = value_Of(line);
     read_Event(typed->value(), parser, tree, nullptr, &text);
-    if (!text.empty()) typed->value().set_Text(text.c_str());
+    if (keep == EventText::kept && !text.empty()) typed->value().set_Text(text.c_str());
 }
 
 // The line under the tag of the type the list holds for its tag when that is spelt otherwise ("BIrT" finds
@@ -412,7 +416,7 @@ void read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* pa
             if (retag_ByType(CCoreModule::get().get_PersonEventTypes(), line, retagged))
                 return read_PersonLine(person, &retagged, parser, tree);
             CPersonExtra* extra = person.extra();
-            read_CustomEvent(extra ? &extra->get_Events() : nullptr, parser, tree);
+            read_CustomEvent(extra ? &extra->get_Events() : nullptr, parser, tree, EventText::kept);
         }
     }
 }
@@ -455,7 +459,7 @@ void read_FamilyLine(CFamily& family, FamilyRefs& refs, const CGedcomLine* line,
             if (retag_ByType(CCoreModule::get().get_FamilyEventTypes(), line, retagged))
                 return read_FamilyLine(family, refs, &retagged, parser, tree);
             CFamilyExtra* extra = family.extras();
-            read_CustomEvent(extra ? extra->get_EventList(true) : nullptr, parser, tree);
+            read_CustomEvent(extra ? extra->get_EventList(true) : nullptr, parser, tree, EventText::dropped);
     }
 }
 
@@ -479,10 +483,12 @@ HRESULT add_Pictures(IImageManager* list, const std::vector<std::u16string>& pat
     return S_OK;
 }
 
+// The source's item of the kind, made when it has none (kind 1, the pictures, too: a source read from two
+// records of one xref keeps one picture item, which is what its written record reads back as).
 template <class Face>
 HRESULT citation_Face(ISource* source, LONG kind, ComPtr<Face>& face) {
     ComPtr<ICitation> item;
-    HRESULT hr = source->new_Citation(kind, &item);
+    HRESULT hr = source->get_or_create_Citation(kind, &item);
     return FAILED(hr) ? hr : item.As(&face);
 }
 
@@ -562,6 +568,9 @@ HRESULT read_SourceLines(ISource* source, CGedcomParser* parser, ISourceable* so
     const std::u16string first = value_Of(parser->get_Line());
     if (!first.empty()) failure = put_Text(source, first.c_str());
     std::vector<std::u16string> pictures;
+    // The picture item takes its place among the items at the first picture line; the paths are added at the
+    // end, so that they keep the order of the lines.
+    ComPtr<IImageManager> pictureList;
     std::u16string text = join_Value(parser, [&](const CGedcomLine* child) {
         if (FAILED(failure)) return;
         if (child->is_Tag(u"NOTE") || child->is_Tag(u"TEXT")) {
@@ -569,6 +578,7 @@ HRESULT read_SourceLines(ISource* source, CGedcomParser* parser, ISourceable* so
             failure = source->new_Citation(0, &item);
             if (SUCCEEDED(failure)) failure = put_Text(item.Get(), parser->get_Text());
         } else if (child->is_Tag(u"OBJE") || child->is_Tag(u"PHOT")) {
+            if (!pictureList) failure = citation_Face(source, 1, pictureList);
             collect_PicturePaths(parser, pictures);
         } else if (child->is_Tag(u"PUBL")) {
             failure = read_Publication(source, parser);
@@ -583,11 +593,7 @@ HRESULT read_SourceLines(ISource* source, CGedcomParser* parser, ISourceable* so
         }
     });
     if (SUCCEEDED(failure) && text != first) failure = put_Text(source, text.c_str());
-    if (SUCCEEDED(failure) && !pictures.empty()) {
-        ComPtr<IImageManager> list;
-        failure = citation_Face(source, 1, list);
-        if (SUCCEEDED(failure)) failure = add_Pictures(list.Get(), pictures);
-    }
+    if (SUCCEEDED(failure) && pictureList) failure = add_Pictures(pictureList.Get(), pictures);
     return failure;
 }
 

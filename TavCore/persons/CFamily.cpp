@@ -107,6 +107,12 @@ CPerson* CFamily::insert_Child(CPerson* child) {
     return children_.insert_At(index, child) ? child : nullptr;
 }
 
+bool CFamily::has_Child(const CPerson* child) const {
+    int index = 0;
+    return child && children_.array_Find(child->id(), &compare_PersonToId, &index) &&
+           children_[index] == child;
+}
+
 CPerson* CFamily::remove_Child(LONG id) {
     int index = 0;
     return children_.array_Find(id, &compare_PersonToId, &index) ? children_.remove_At(index) : nullptr;

@@ -73,6 +73,7 @@ public:
     bool is_Partner(const CPerson* person) const { return person && (person == husband_ || person == wife_); }
     // Inserts the child at its place by id; the listed person when one with the id is there already.
     CPerson* insert_Child(CPerson* child);
+    bool has_Child(const CPerson* child) const;
     // Removes the child with the id; the removed person or null.
     CPerson* remove_Child(LONG id);
 

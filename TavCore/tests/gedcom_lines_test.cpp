@@ -98,6 +98,9 @@ TEST(GedcomLineSplit, PersonalNames) {
         {u"  Anna Maria \\von Berg\\", u"Anna Maria", u"", u"von Berg"},
         {u"Eva /M\u00FCller", u"Eva", u"", u"M\u00FCller"},
         {u"Hans \"Hansi /Meier/", u"Hans", u"Hansi ", u"Meier"},
+        // Leading blanks of the surname and the nickname are dropped, as their own lines drop them.
+        {u"Joe / DATE 16 Mar 1864", u"Joe", u"", u"DATE 16 Mar 1864"},
+        {u"Eva \"  Evi\" /\tLind /", u"Eva", u"Evi", u"Lind "},
         {u"", u"", u"", u""},
     };
     for (const auto& c : cases) {

@@ -209,14 +209,44 @@ TEST(GedcomEmittedFiles, SmallFilesWriteTheSameTwice) {
          "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n0 TRLR\n",
          {"0 @I1@ INDI\n1 NAME Mary /Wilson/ \n2 GIVN Mary\n2 SURN Wilson\n1 FAMS @F1@\n1 FAMS @F2@\n",
           "1 WIFE @I1@\n0 @F2@ FAM\n", "1 WIFE @I1@\n0 TRLR"}},
+        // A family's custom event reads no text: its line must have no value to be read back.
+        {"family event with continued text",
+         "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n"
+         "0 @F1@ FAM\n1 HUSB @I1@\n1 EVEN\n2 CONT some text\n2 DATE 1900\n0 TRLR\n",
+         {"1 EVEN\n2 DATE 1900\n"}},
+        // A couple married twice: the child the first family lists joins the family of the couple that
+        // comes first by marriage, the third; the second family of another couple, which lists the child
+        // too, must not come first with it, or the child reads back as that couple's.
+        {"child of a couple married twice and of another couple",
+         "0 HEAD\n1 CHAR UTF-8\n"
+         "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n0 @I2@ INDI\n1 NAME Anna /Kron/\n1 SEX F\n"
+         "0 @I3@ INDI\n1 NAME Paul /Berg/\n1 SEX M\n0 @I4@ INDI\n1 NAME Eva /Lind/\n1 SEX F\n"
+         "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 MARR\n2 DATE 1920\n"
+         "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I4@\n1 CHIL @I3@\n"
+         "0 @F3@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1910\n0 TRLR\n",
+         {"1 FAMC @F3@\n", "1 CHIL @I3@\n"}},
+        // A surname after a blank is written without it: its own line could not keep the blank.
+        {"surname after a blank",
+         "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Joe / Berg\n0 TRLR\n",
+         {"1 NAME Joe /Berg/ \n2 GIVN Joe\n2 SURN Berg\n"}},
+        // A source given by two records of one xref keeps one picture item, in the place of its first line.
+        {"source in two records",
+         "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Joe /Berg/\n1 SOUR @S1@\n"
+         "0 @S1@ SOUR\n1 TEXT one\n1 PHOT a.jpg\n0 @S1@ SOUR\n1 TEXT two\n1 PHOT a.jpg\n1 PHOT b.jpg\n0 "
+         "TRLR\n",
+         {"1 TEXT one\n1 PHOT a.jpg\n", "1 PHOT b.jpg\n", "1 TEXT two\n0 TRLR"}},
     };
     for (const auto& test : cases) {
         tavtest::TempFolder folder;
         folder.file("in.ged", test.file);
         ComPtr<IFamilyTree> first = read_Tree(folder.wide("in.ged"));
         const std::string g1 = written_File(first.Get(), folder, "g1.ged", u"UTF-8");
-        for (const std::string& line : test.lines)
-            EXPECT_NE(g1.find(line), std::string::npos) << test.name << ": " << line << "\n" << g1;
+        for (const std::string& line : test.lines) {
+            const std::size_t at = g1.find(line);
+            EXPECT_NE(at, std::string::npos) << test.name << ": " << line << "\n" << g1;
+            EXPECT_EQ(g1.find(line, at + 1), std::string::npos) << test.name << ": twice " << line << "\n"
+                                                                << g1;
+        }
         ComPtr<IFamilyTree> second = read_Tree(folder.wide("g1.ged"));
         const std::string g2 = written_File(second.Get(), folder, "g2.ged", u"UTF-8");
         EXPECT_TRUE(g1 == g2) << test.name << "\n" << first_Difference(g1, g2);

@@ -10,6 +10,7 @@
 #include "TavCore/model/IObjectCollection.h"
 #include "TavCore/model/IPerson.h"
 #include "TavCore/persons/CFamily.h"
+#include "TavCore/persons/CPerson.h"
 
 namespace gedcom {
 namespace {
@@ -28,7 +29,7 @@ class CFamilyEmitter final : public CEmitterOf<IFamily> {
         family->get_Partners(&husband, &wife);
         record.queue(IID_IPerson, husband.Get());
         record.queue(IID_IPerson, wife.Get());
-        write_Children(record, family);
+        write_Children(record, writer, family);
         auto* kept = dynamic_cast<core::CFamily*>(family);
         // A family of this library is written from its events without making its event list.
         if (kept) {
@@ -48,13 +49,29 @@ class CFamilyEmitter final : public CEmitterOf<IFamily> {
         return record.close();
     }
 
-    static void write_Children(GedcomRecord& record, IFamily* family) {
+    // A reader gives a child the partners of the first family that lists it as parents. A child that another
+    // couple's family lists besides its parents' family is left out of that family where it comes first, or
+    // the file would read back with other parents.
+    static bool is_ListedLater(IGedcomWriter* writer, IFamily* family, IPerson* child) {
+        const auto* own = dynamic_cast<core::CFamily*>(family);
+        const auto* person = dynamic_cast<core::CPerson*>(child);
+        if (!own || !person || !person->father() || !person->mother()) return false;
+        if (own->is_Partner(person->father()) && own->is_Partner(person->mother())) return false;
+        core::CFamily* parents = person->father()->find_Family(person->mother());
+        if (!parents || !parents->has_Child(person)) return false;
+        LONG mine = 0, theirs = 0;
+        return SUCCEEDED(writer->get_Number(family, &mine)) &&
+               SUCCEEDED(writer->get_Number(static_cast<IFamily*>(parents), &theirs)) && theirs > mine;
+    }
+
+    static void write_Children(GedcomRecord& record, IGedcomWriter* writer, IFamily* family) {
         com::ComPtr<IObjectCollection> children;
         if (FAILED(family->get_Children(&children))) return;
-        for_Each(children.Get(), [&record](IUnknown* item) {
+        for_Each(children.Get(), [&](IUnknown* item) {
             com::ComPtr<IPerson> child;
             if (FAILED(item->QueryInterface(IID_PPV_ARGS(&child)))) return S_OK;
             record.queue(IID_IPerson, child.Get());
+            if (is_ListedLater(writer, family, child.Get())) return S_OK;
             record.person_Link(u"CHIL", child.Get());
             return S_OK;
         });
