@@ -1,10 +1,10 @@
 #include "TavCommon/printing/CTavTile.h"
 
-#include "TavCommon/metafile/GdiScopes.h"
 #include "TavCommon/pictures/PictureGeometry.h"
 #include "TavCommon/pictures/PictureNotify.h"
 #include "TavCommon/printing/CTavTiledPicture.h"
 #include "TavCommon/printing/ClippedRender.h"
+#include "platform/gdi/scopes.h"
 #include "platform/gdi/syscolor.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include "TavCommon/connections/CInConnections.h"
 #include "TavCommon/connections/COutConnections.h"
 #include "TavCommon/connections/CPropertyNotifyAdaptor.h"
-#include "TavCommon/metafile/GdiScopes.h"
 #include "TavCommon/pictures/CTavPictureAdaptor.h"
 #include "TavCommon/printing/ITiledPicture.h"
 #include "TavCommon/printing/TileSheet.h"
 #include "platform/com/ComExtension.h"
+#include "platform/gdi/scopes.h"
 #include "streams/stringable.h"
 
 class TAV_EXPORT CTavTiledPicture : public com::ComExtension<CTavPictureAdaptor, ITiledPicture, IStringable> {

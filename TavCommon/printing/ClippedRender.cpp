@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "TavCommon/metafile/GdiScopes.h"
+#include "platform/gdi/scopes.h"
 #include "platform/text/text.h"
 
 HRESULT render_Clipped(IPicture* picture, HDC hdc, const RECT& target, const RECT& clip, LONG width,

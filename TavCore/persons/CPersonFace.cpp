@@ -18,6 +18,7 @@
 #include "platform/gdi/cairo_dc.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/metrics.h"
+#include "platform/gdi/scopes.h"
 #include "platform/win/module.h"
 
 namespace core {
@@ -25,15 +26,6 @@ namespace core {
 namespace {
 
 constexpr UINT kPersonIcon = 113;
-
-struct DcDeleter {
-    void operator()(HDC dc) const { DeleteDC(dc); }
-};
-struct ObjectDeleter {
-    void operator()(HGDIOBJ object) const { DeleteObject(object); }
-};
-template <class Handle>
-using GdiObject = std::unique_ptr<std::remove_pointer_t<Handle>, ObjectDeleter>;
 
 // The largest area of a width × height picture's aspect inside the icon, centred.
 RECT fit_Picture(int width, int height, int iconWidth, int iconHeight) {
@@ -52,11 +44,11 @@ HICON icon_OfPicture(IDisplayImage* picture) {
     int width = 0, height = 0;
     if (FAILED(picture->get_Size(&width, &height)) || width < 1 || height < 1) return nullptr;
     const int iconWidth = GetSystemMetrics(SM_CXICON), iconHeight = GetSystemMetrics(SM_CYICON);
-    GdiObject<HBITMAP> colour(gdi::CreateImageBitmap(iconWidth, iconHeight));
+    CGdiObject<HBITMAP> colour(gdi::CreateImageBitmap(iconWidth, iconHeight));
     BITMAP layout{};
     if (!colour || GetObjectW(colour.get(), sizeof layout, &layout) != int(sizeof layout)) return nullptr;
     void* bits = layout.bmBits;  // top-down 32-bit rows
-    std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter> dc(CreateCompatibleDC(nullptr));
+    CMemoryDC dc(CreateCompatibleDC(nullptr));
     if (!bits || !dc) return nullptr;
     const RECT area = fit_Picture(width, height, iconWidth, iconHeight);
     HGDIOBJ old = SelectObject(dc.get(), colour.get());
@@ -77,7 +69,7 @@ HICON icon_OfPicture(IDisplayImage* picture) {
                 mask[std::size_t(y) * maskStride + x / 8] |= BYTE(0x80 >> (x % 8));
             }
         }
-    GdiObject<HBITMAP> clear(CreateBitmap(iconWidth, iconHeight, 1, 1, mask.data()));
+    CGdiObject<HBITMAP> clear(CreateBitmap(iconWidth, iconHeight, 1, 1, mask.data()));
     if (!clear) return nullptr;
     ICONINFO parts{TRUE, 0, 0, clear.get(), colour.get()};
     return CreateIconIndirect(&parts);

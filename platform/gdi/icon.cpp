@@ -18,6 +18,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/internal.h"
 #include "platform/gdi/metrics.h"
+#include "platform/gdi/scopes.h"
 #include "platform/resources/resources.h"
 #include "platform/win/error.h"
 
@@ -110,13 +111,6 @@ std::u16string resource_Key(LPCWSTR name) {
     }
     return name;
 }
-
-struct DcDeleter {
-    void operator()(HDC dc) const { DeleteDC(dc); }
-};
-struct ObjectDeleter {
-    void operator()(HGDIOBJ object) const { DeleteObject(object); }
-};
 
 // A top-down 32-bit DIB section of the icon's size, or null.
 HBITMAP new_IconDib(const Icon& icon, void** bits) {
@@ -237,7 +231,7 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON handle, int cx, int cy, UINT, HBRUSH
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::unique_ptr<std::remove_pointer_t<HBITMAP>, ObjectDeleter> bitmap;
+    CGdiObject<HBITMAP> bitmap;
     int width = 0, height = 0;
     {
         std::lock_guard lock(iconMutex);
@@ -254,7 +248,7 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON handle, int cx, int cy, UINT, HBRUSH
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
-    std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter> memory(CreateCompatibleDC(dc));
+    CMemoryDC memory(CreateCompatibleDC(dc));
     if (!memory) return FALSE;
     HGDIOBJ old = SelectObject(memory.get(), bitmap.get());
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};

@@ -1,28 +1,24 @@
-// Owners for drawing objects and context state: a pen or brush deleted with its owner, an object selected
-// for a scope, the context's state saved for a scope.
+// Owners for drawing handles and context state: an object or memory context deleted with its owner, an object
+// selected for a scope, the context's state saved for a scope.
 #pragma once
 
-#include <utility>
+#include <memory>
+#include <type_traits>
 
 #include "platform/gdi/gdi.h"
 
-template <class Handle>
-class CGdiObject {
-public:
-    explicit CGdiObject(Handle handle = nullptr) : handle_(handle) {}
-    ~CGdiObject() {
-        if (handle_) DeleteObject(handle_);
-    }
-    CGdiObject(CGdiObject&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-    CGdiObject& operator=(CGdiObject&& other) noexcept {
-        std::swap(handle_, other.handle_);
-        return *this;
-    }
-    Handle get() const { return handle_; }
-
-private:
-    Handle handle_;
+struct GdiObjectDeleter {
+    void operator()(HGDIOBJ object) const { DeleteObject(object); }
 };
+struct GdiDcDeleter {
+    void operator()(HDC dc) const { DeleteDC(dc); }
+};
+
+// A pen, brush, bitmap or other drawing object, deleted when it goes.
+template <class Handle>
+using CGdiObject = std::unique_ptr<std::remove_pointer_t<Handle>, GdiObjectDeleter>;
+// A context of CreateCompatibleDC, deleted when it goes.
+using CMemoryDC = std::unique_ptr<std::remove_pointer_t<HDC>, GdiDcDeleter>;
 
 // Selects an object into a context and the previous one back when it goes.
 class CSelectObject {
