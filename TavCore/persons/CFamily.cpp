@@ -52,7 +52,7 @@ CFamily::CFamily(const CFamily& other)
       engagement_(other.engagement_),
       children_(other.children_),
       reference_(other.reference_),
-      note_(other.note_),
+      note_(other.note_ ? std::make_unique<CNoteRecord>(*other.note_) : nullptr),
       tree_(other.tree_),
       iconId_(next_IconId()) {
     if (other.extras_) extras_ = std::make_unique<CFamilyExtra>(*other.extras_, this);
@@ -67,12 +67,24 @@ CFamily& CFamily::operator=(const CFamily& other) {
     engagement_ = other.engagement_;
     children_ = other.children_;
     reference_ = other.reference_;
-    note_ = other.note_;
+    // In place: note objects may hold the note's address.
+    if (other.note_)
+        note() = *other.note_;
+    else if (note_)
+        *note_ = CNoteRecord();
     extras_ = other.extras_ ? std::make_unique<CFamilyExtra>(*other.extras_, this) : nullptr;
     return *this;
 }
 
 CFamily::~CFamily() = default;
+
+static_assert(sizeof(CFamily) <= 416,
+              "a family keeps its note and the rarely used parts of its events apart");
+
+CNoteRecord& CFamily::note() {
+    if (!note_) note_ = std::make_unique<CNoteRecord>();
+    return *note_;
+}
 
 void* CFamily::operator new(std::size_t size) {
     return object_Pool<CFamily>().new_ObjectOrThrow(size);
@@ -316,7 +328,7 @@ HRESULT CFamily::get_Event(const char16_t* tag, IUnknown** out) {
 }
 
 HRESULT CFamily::get_Note(INote** out) {
-    return new_NoteObject(&note_, event_Owner(), out);
+    return new_NoteObject(&note(), event_Owner(), out);
 }
 
 HRESULT CFamily::get_Sources(ISourceable** out) {
