@@ -11,6 +11,7 @@
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/values/CTextValue.h"
 #include "TavCore/values/FeatureText.h"
+#include "TavCore/values/LazyPart.h"
 #include "platform/resources/resources.h"
 
 namespace {
@@ -43,7 +44,7 @@ CEventValue::CEventValue(const CEventValue& other)
     : type_(other.type_),
       date_(other.date_),
       place_(other.place_),
-      extras_(other.extras_ ? std::make_unique<Extras>(*other.extras_) : nullptr),
+      extras_(copy_LazyPart(other.extras_)),
       kind_(other.kind_) {}
 
 CEventValue& CEventValue::operator=(const CEventValue& other) {
@@ -51,11 +52,7 @@ CEventValue& CEventValue::operator=(const CEventValue& other) {
     type_ = other.type_;
     date_ = other.date_;
     place_ = other.place_;
-    // In place: event objects may hold the note's and the images' addresses.
-    if (other.extras_)
-        extras() = *other.extras_;
-    else if (extras_)
-        *extras_ = Extras();
+    assign_LazyPart(extras_, other.extras_);
     kind_ = other.kind_;
     return *this;
 }
@@ -193,6 +190,5 @@ CImageList& CEventValue::images() {
 }
 
 CEventValue::Extras& CEventValue::extras() {
-    if (!extras_) extras_ = std::make_unique<Extras>();
-    return *extras_;
+    return lazy_Part(extras_);
 }

@@ -20,6 +20,7 @@
 #include "TavCore/persons/CPerson.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/CObjectPool.h"
+#include "TavCore/values/LazyPart.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
 
@@ -52,7 +53,7 @@ CFamily::CFamily(const CFamily& other)
       engagement_(other.engagement_),
       children_(other.children_),
       reference_(other.reference_),
-      note_(other.note_ ? std::make_unique<CNoteRecord>(*other.note_) : nullptr),
+      note_(copy_LazyPart(other.note_)),
       tree_(other.tree_),
       iconId_(next_IconId()) {
     if (other.extras_) extras_ = std::make_unique<CFamilyExtra>(*other.extras_, this);
@@ -67,11 +68,7 @@ CFamily& CFamily::operator=(const CFamily& other) {
     engagement_ = other.engagement_;
     children_ = other.children_;
     reference_ = other.reference_;
-    // In place: note objects may hold the note's address.
-    if (other.note_)
-        note() = *other.note_;
-    else if (note_)
-        *note_ = CNoteRecord();
+    assign_LazyPart(note_, other.note_);
     extras_ = other.extras_ ? std::make_unique<CFamilyExtra>(*other.extras_, this) : nullptr;
     return *this;
 }
@@ -82,8 +79,7 @@ static_assert(sizeof(CFamily) <= 416,
               "a family keeps its note and the rarely used parts of its events apart");
 
 CNoteRecord& CFamily::note() {
-    if (!note_) note_ = std::make_unique<CNoteRecord>();
-    return *note_;
+    return lazy_Part(note_);
 }
 
 void* CFamily::operator new(std::size_t size) {

@@ -1,10 +1,9 @@
 // The display and search texts of a person, the sex names and the orders of person lists.
 #include "TavCore/persons/PersonTexts.h"
 
-#include <memory>
-
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/persons/CPerson.h"
+#include "TavCore/values/LazyPart.h"
 #include "platform/resources/resources.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
@@ -14,8 +13,7 @@ RES_STRINGTABLE({4170, u"männlich"}, {4171, u"weiblich"}, {4172, u"unbekannt"})
 namespace core {
 
 CPerson::CachedTexts& CPerson::cached_Texts() {
-    if (!texts_) texts_ = std::make_unique<CachedTexts>();
-    return *texts_;
+    return lazy_Part(texts_);
 }
 
 const std::u16string& CPerson::make_Text() {
