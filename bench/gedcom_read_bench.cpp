@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <string>
 
+#include "TavCore/events/CDeathValue.h"
 #include "TavCore/model/IDocumentFile2.h"
+#include "TavCore/persons/CFamily.h"
+#include "TavCore/persons/CPerson.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "platform/text/text.h"
 
@@ -61,6 +64,11 @@ void BM_OpenGrownFile(benchmark::State& state) {
     state.counters["persons"] = static_cast<double>(persons);
     state.counters["peak_MB"] = static_cast<double>(peak_Kilobytes()) / 1024.0;
     state.counters["growth_MB"] = static_cast<double>(peak_Kilobytes() - before) / 1024.0;
+    // The sizes that decide how much fresh memory an open touches.
+    state.counters["person_B"] = static_cast<double>(sizeof(core::CPerson));
+    state.counters["family_B"] = static_cast<double>(sizeof(core::CFamily));
+    state.counters["event_B"] = static_cast<double>(sizeof(CEventValue));
+    state.counters["death_B"] = static_cast<double>(sizeof(CDeathValue));
 }
 BENCHMARK(BM_OpenGrownFile)->Unit(benchmark::kMillisecond)->Iterations(2);
 

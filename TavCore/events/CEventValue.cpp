@@ -11,6 +11,7 @@
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/values/CTextValue.h"
 #include "TavCore/values/FeatureText.h"
+#include "TavCore/values/LazyPart.h"
 #include "platform/resources/resources.h"
 
 namespace {
@@ -37,9 +38,24 @@ CEventValue::CEventValue() : place_(get_EmptyFeature()) {}
 
 CEventValue::CEventValue(const EventKind& kind) : place_(get_EmptyFeature()), kind_(&kind) {}
 
-CEventValue::CEventValue(const CEventValue& other) = default;
+static_assert(sizeof(CEventValue) <= 48, "an event value keeps its rarely used parts in its extra block");
 
-CEventValue& CEventValue::operator=(const CEventValue& other) = default;
+CEventValue::CEventValue(const CEventValue& other)
+    : type_(other.type_),
+      date_(other.date_),
+      place_(other.place_),
+      extras_(copy_LazyPart(other.extras_)),
+      kind_(other.kind_) {}
+
+CEventValue& CEventValue::operator=(const CEventValue& other) {
+    if (this == &other) return *this;
+    type_ = other.type_;
+    date_ = other.date_;
+    place_ = other.place_;
+    assign_LazyPart(extras_, other.extras_);
+    kind_ = other.kind_;
+    return *this;
+}
 
 CEventValue::~CEventValue() = default;
 
@@ -106,11 +122,11 @@ HRESULT CEventValue::get_EventType(IEventType** out) {
 HRESULT CEventValue::get_Sourceable(ISourceable** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    return sources_ ? sources_->QueryInterface(IID_PPV_ARGS(out)) : E_FAIL;
+    return has_SourceList() ? extras_->sources->QueryInterface(IID_PPV_ARGS(out)) : E_FAIL;
 }
 
 HRESULT CEventValue::put_Sourceable(IUnknown* sources) {
-    sources_ = sources;
+    if (sources || extras_) extras().sources = sources;
     return S_OK;
 }
 
@@ -125,18 +141,18 @@ const char16_t* CEventValue::get_PlaceText() const {
 bool CEventValue::is_Empty() const {
     if (has_Date() || *get_PlaceText()) return false;
     ComPtr<ISourceable> sources;
-    if (sources_ && SUCCEEDED(sources_->QueryInterface(IID_PPV_ARGS(&sources))) &&
+    if (has_SourceList() && SUCCEEDED(extras_->sources->QueryInterface(IID_PPV_ARGS(&sources))) &&
         sources->is_Empty() != S_OK)
         return false;
     return !has_NoteText() && !has_Images();
 }
 
 bool CEventValue::has_NoteText() const {
-    return *note_.get_Text() || *note_.get_Path();
+    return extras_ && (*extras_->note.get_Text() || *extras_->note.get_Path());
 }
 
 bool CEventValue::has_Images() const {
-    return !images_.is_Empty();
+    return extras_ && !extras_->images.is_Empty();
 }
 
 int CEventValue::format_BirthDate(char16_t* buffer, std::size_t count) const {
@@ -149,13 +165,16 @@ int CEventValue::format_DeathDate(char16_t* buffer, std::size_t count) const {
 
 void CEventValue::merge_From(const CEventValue& other) {
     if (other.has_Date()) date_ = other.date_;
-    note_ = other.note_;
+    if (other.extras_)
+        extras().note = other.extras_->note;
+    else if (extras_)
+        extras_->note = CNoteRecord();
     if (other.place_ && other.place_->has_Text() == S_OK) place_ = other.place_;
 }
 
 void CEventValue::clear_DateAndImages() {
     date_ = CJulianDate();
-    images_.clear();
+    if (extras_) extras_->images.clear();
 }
 
 CJulianDate& CEventValue::date() {
@@ -163,9 +182,13 @@ CJulianDate& CEventValue::date() {
 }
 
 CNoteRecord& CEventValue::note() {
-    return note_;
+    return extras().note;
 }
 
 CImageList& CEventValue::images() {
-    return images_;
+    return extras().images;
+}
+
+CEventValue::Extras& CEventValue::extras() {
+    return lazy_Part(extras_);
 }

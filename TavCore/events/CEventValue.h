@@ -1,8 +1,11 @@
 // The plain data of one event of a person or family: date, place, note, images and source citations. Values
-// are not reference counted; clients see them through the event object that new_EventObject makes.
+// are not reference counted; clients see them through the event object that new_EventObject makes. Every
+// person holds four of them, most of which have a date and a place only: the note, images and citations live
+// in one block made when first asked for.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 #include "TavCore/dates/CJulianDate.h"
 #include "TavCore/images/CImageList.h"
@@ -70,7 +73,7 @@ public:
     bool has_NoteText() const;
     bool has_Images() const;
     // Whether a source list was made for the value; without one the value cites no source.
-    bool has_SourceList() const { return sources_ != nullptr; }
+    bool has_SourceList() const { return extras_ && extras_->sources; }
     // The sign of a birth or death and the date for chart labels; nothing without a date.
     int format_BirthDate(char16_t* buffer, std::size_t count) const;
     int format_DeathDate(char16_t* buffer, std::size_t count) const;
@@ -91,14 +94,21 @@ protected:
     // The event type of a user-defined value; null in the standard kinds.
     com::ComPtr<IEventType> type_;
     CJulianDate date_;
-    CNoteRecord note_;
     // kind 6; the shared empty feature when there is none
     com::ComPtr<IFeature> place_;
-    CImageList images_;
-    // answers ISourceable; null until first needed
-    com::ComPtr<IUnknown> sources_;
 
 private:
+    // The rarely used parts. Made on first need and kept until the value dies, so that event objects may
+    // hold the addresses of the note and the images.
+    struct Extras {
+        CNoteRecord note;
+        CImageList images;
+        // answers ISourceable; null until first needed
+        com::ComPtr<IUnknown> sources;
+    };
+    Extras& extras();
+
+    std::unique_ptr<Extras> extras_;
     // null in the base and the user-defined kind
     const EventKind* kind_ = nullptr;
 };

@@ -20,6 +20,7 @@
 #include "TavCore/persons/CPerson.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/CObjectPool.h"
+#include "TavCore/values/LazyPart.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
 
@@ -52,7 +53,7 @@ CFamily::CFamily(const CFamily& other)
       engagement_(other.engagement_),
       children_(other.children_),
       reference_(other.reference_),
-      note_(other.note_),
+      note_(copy_LazyPart(other.note_)),
       tree_(other.tree_),
       iconId_(next_IconId()) {
     if (other.extras_) extras_ = std::make_unique<CFamilyExtra>(*other.extras_, this);
@@ -67,12 +68,19 @@ CFamily& CFamily::operator=(const CFamily& other) {
     engagement_ = other.engagement_;
     children_ = other.children_;
     reference_ = other.reference_;
-    note_ = other.note_;
+    assign_LazyPart(note_, other.note_);
     extras_ = other.extras_ ? std::make_unique<CFamilyExtra>(*other.extras_, this) : nullptr;
     return *this;
 }
 
 CFamily::~CFamily() = default;
+
+static_assert(sizeof(CFamily) <= 416,
+              "a family keeps its note and the rarely used parts of its events apart");
+
+CNoteRecord& CFamily::note() {
+    return lazy_Part(note_);
+}
 
 void* CFamily::operator new(std::size_t size) {
     return object_Pool<CFamily>().new_ObjectOrThrow(size);
@@ -316,7 +324,7 @@ HRESULT CFamily::get_Event(const char16_t* tag, IUnknown** out) {
 }
 
 HRESULT CFamily::get_Note(INote** out) {
-    return new_NoteObject(&note_, event_Owner(), out);
+    return new_NoteObject(&note(), event_Owner(), out);
 }
 
 HRESULT CFamily::get_Sources(ISourceable** out) {

@@ -65,7 +65,8 @@ public:
     CEngagementValue& engagement() { return engagement_.value(); }
     // The marriage date, for the orders of families.
     const CJulianDate& marriage_Date() const { return const_cast<CFamily*>(this)->marriage().date(); }
-    CNoteRecord& note() { return note_; }
+    // Made on first need: most families of a file have no note.
+    CNoteRecord& note();
     const std::u16string& reference() const { return reference_; }
     void set_Reference(const char16_t* text) { reference_ = text ? text : u""; }
     // The other partner; null when the person is neither.
@@ -157,7 +158,8 @@ private:
     CValueHolder<CEngagementValue> engagement_;
     CPtrVector<CPerson> children_{4, false};
     std::u16string reference_;
-    CNoteRecord note_;
+    // Kept until the family dies once made: note objects hold its address.
+    std::unique_ptr<CNoteRecord> note_;
     CFamilyTree* tree_;
     std::unique_ptr<CFamilyExtra> extras_;
     CTreeStamp stamp_;

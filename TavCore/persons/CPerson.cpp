@@ -82,6 +82,10 @@ PersonDetails::PersonDetails()
 PersonDetails::PersonDetails(const PersonDetails& other) = default;
 PersonDetails::~PersonDetails() = default;
 
+// A large file holds hundreds of thousands of persons: the rarely used parts of a person and of its events
+// live in blocks made on first need.
+static_assert(sizeof(CPerson) <= 512, "a person keeps its rarely used parts out of line");
+
 CPerson::CPerson(CFamilyTree* tree, LONG id) : id_(id), tree_(tree) {}
 
 CPerson::CPerson(const CPerson& other)

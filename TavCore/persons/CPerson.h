@@ -98,7 +98,7 @@ public:
     void clear_SearchText();
     // Drops the cached display and search texts.
     void reset_Cache();
-    bool has_CachedTexts() const { return !displayText_.empty() || !searchText_.empty(); }
+    bool has_CachedTexts() const { return texts_ && (!texts_->display.empty() || !texts_->search.empty()); }
 
     // The person behind an IPerson face of this library; null for other objects.
     static CPerson* from_Face(IPerson* face);
@@ -243,8 +243,14 @@ private:
     std::u16string refNumber_;
     PersonDetails details_;
     CPtrVector<CFamily> families_{2, false};
-    std::u16string searchText_;
-    std::u16string displayText_;
+    // The cached search and display texts: empty until first asked, kept apart since most persons of a
+    // large file are never shown.
+    struct CachedTexts {
+        std::u16string search;
+        std::u16string display;
+    };
+    CachedTexts& cached_Texts();
+    std::unique_ptr<CachedTexts> texts_;
     CFamilyTree* tree_;
     std::unique_ptr<CPersonExtra> extra_;
     CTreeStamp stamp_;

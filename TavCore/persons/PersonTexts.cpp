@@ -3,6 +3,7 @@
 
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/persons/CPerson.h"
+#include "TavCore/values/LazyPart.h"
 #include "platform/resources/resources.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
@@ -11,32 +12,38 @@ RES_STRINGTABLE({4170, u"männlich"}, {4171, u"weiblich"}, {4172, u"unbekannt"})
 
 namespace core {
 
+CPerson::CachedTexts& CPerson::cached_Texts() {
+    return lazy_Part(texts_);
+}
+
 const std::u16string& CPerson::make_Text() {
-    displayText_ = text::format(u"%d %s", id_, name().get_FullName());
-    return displayText_;
+    std::u16string& text = cached_Texts().display;
+    text = text::format(u"%d %s", id_, name().get_FullName());
+    return text;
 }
 
 const std::u16string& CPerson::make_SearchText() {
     const CNameParts& parts = name();
-    searchText_ = text::format(u"%d %s %s %s %s %s", id_, parts.get_GivenName(), parts.get_Nickname(),
-                               parts.get_Surname(), parts.get_SurnamePrefix(), parts.get_NameSuffix());
-    return searchText_;
+    std::u16string& text = cached_Texts().search;
+    text = text::format(u"%d %s %s %s %s %s", id_, parts.get_GivenName(), parts.get_Nickname(),
+                        parts.get_Surname(), parts.get_SurnamePrefix(), parts.get_NameSuffix());
+    return text;
 }
 
 const std::u16string& CPerson::display_Text() {
-    return displayText_.empty() ? make_Text() : displayText_;
+    return texts_ && !texts_->display.empty() ? texts_->display : make_Text();
 }
 
 const std::u16string& CPerson::search_Text() {
-    return searchText_.empty() ? make_SearchText() : searchText_;
+    return texts_ && !texts_->search.empty() ? texts_->search : make_SearchText();
 }
 
 void CPerson::clear_DisplayText() {
-    displayText_.clear();
+    if (texts_) texts_->display.clear();
 }
 
 void CPerson::clear_SearchText() {
-    searchText_.clear();
+    if (texts_) texts_->search.clear();
 }
 
 void CPerson::reset_Cache() {

@@ -215,6 +215,64 @@ TEST_F(EventValues, MergeTakesOnlyWhatTheOtherHas) {
     EXPECT_EQ(std::u16string(target.get_PlaceText()), u"Wien");
 }
 
+// Note, images and citations live apart from date and place: copies, assignments and merges must carry them
+// as they carry the rest, and an event object made earlier must still read its value's note.
+TEST_F(EventValues, NoteImagesAndSourcesFollowCopiesAndAssignments) {
+    CBirthValue fresh;
+    EXPECT_FALSE(fresh.has_SourceList());
+    EXPECT_FALSE(fresh.has_NoteText());
+    EXPECT_FALSE(fresh.has_Images());
+    ComPtr<ISourceable> none;
+    EXPECT_EQ(fresh.get_Sourceable(&none), E_FAIL);
+    EXPECT_EQ(fresh.put_Sourceable(nullptr), S_OK);
+    EXPECT_TRUE(fresh.is_Empty());
+
+    CBirthValue full;
+    full.note().put_Text(u"Hausgeburt");
+    full.note().put_Path(u"geburt.txt");
+    full.images().set_PrimaryPath(u"wiege.jpg");
+    ComPtr<ISourceable> sources;
+    ASSERT_EQ(event_Of(full)->get_Sources(&sources), S_OK);
+
+    struct Case {
+        const char* name;
+        const CBirthValue* from;
+        const char16_t* note;
+        bool images;
+        bool sources;
+    };
+    const Case cases[] = {{"full", &full, u"Hausgeburt", true, true}, {"fresh", &fresh, u"", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBirthValue copy(*c.from);
+        CBirthValue target;
+        target.note().put_Text(u"alt");
+        target.images().set_PrimaryPath(u"alt.jpg");
+        target.put_Sourceable(sources.Get());
+        auto event = event_Of(target);
+        ComPtr<INote> note;
+        ASSERT_EQ(event->get_Note(&note), S_OK);
+        target = *c.from;
+        for (CBirthValue* value : {&copy, &target}) {
+            EXPECT_EQ(std::u16string(value->note().get_Text()), c.note);
+            EXPECT_EQ(value->has_Images(), c.images);
+            EXPECT_EQ(value->has_SourceList(), c.sources);
+        }
+        const char16_t* text = nullptr;
+        ASSERT_EQ(note->get_Text(&text), S_OK);
+        EXPECT_EQ(std::u16string(text ? text : u""), c.note);
+        // A merge takes the other's note whether it has one or not.
+        CBirthValue merged;
+        merged.note().put_Text(u"alt");
+        merged.merge_From(*c.from);
+        EXPECT_EQ(std::u16string(merged.note().get_Text()), c.note);
+    }
+    // The copy's note is its own.
+    CBirthValue copy(full);
+    copy.note().put_Text(u"anders");
+    EXPECT_EQ(std::u16string(full.note().get_Text()), u"Hausgeburt");
+}
+
 TEST_F(EventValues, EventObjectReadsAndWritesTheValue) {
     CBirthValue birth;
     auto event = event_Of(birth);
