@@ -53,7 +53,9 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
             record.part(IID_IEventList, person, &IPerson::get_Events);
         if (!extra || (extra->pictures() && extra->pictures()->count() > 0))
             record.part(IID_IImageManager, person, &IPerson::get_Images);
-        record.part(IID_ISourceable, person, &IPerson::get_Sources);
+        // Its citations are in a list made on first request: without one there is none to write.
+        if (!kept || (extra && extra->has_SourceList()))
+            record.part(IID_ISourceable, person, &IPerson::get_Sources);
         record.part(IID_INote, person, &IPerson::get_Note);
         if (!extra || has_Address(extra->addresses()))
             record.part(IID_IPersonAddresses, person, &IPerson::get_Address);
