@@ -81,18 +81,26 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
             record.family_Link(u"FAMC", parents.Get());
             record.queue(IID_IFamily, parents.Get());
         }
-        com::ComPtr<IItemCollection> families;
-        if (FAILED(person->get_Families(&families))) return;
-        for_Each(families.Get(), [this, &record](IUnknown* item) {
-            com::ComPtr<IFamily> family;
-            if (FAILED(item->QueryInterface(IID_PPV_ARGS(&family)))) return S_OK;
-            record.queue(IID_IFamily, family.Get());
-            record.family_Link(u"FAMS", family.Get());
-            if (const auto* further = couples_.further_Of(dynamic_cast<core::CFamily*>(family.Get())))
+        auto own_Family = [this, &record](IFamily* family) {
+            record.queue(IID_IFamily, family);
+            record.family_Link(u"FAMS", family);
+            if (const auto* further = couples_.further_Of(dynamic_cast<core::CFamily*>(family)))
                 for (core::CFamily* other : *further) {
                     record.queue(IID_IFamily, static_cast<IFamily*>(other));
                     record.family_Link(u"FAMS", other);
                 }
+        };
+        // A person of this library lists its families in the vector its collection shows.
+        if (core::CPerson* kept = core::CPerson::from_Face(person)) {
+            for (core::CFamily* family : kept->families())
+                if (family) own_Family(family);
+            return;
+        }
+        com::ComPtr<IItemCollection> families;
+        if (FAILED(person->get_Families(&families))) return;
+        for_Each(families.Get(), [&own_Family](IUnknown* item) {
+            com::ComPtr<IFamily> family;
+            if (SUCCEEDED(item->QueryInterface(IID_PPV_ARGS(&family)))) own_Family(family.Get());
             return S_OK;
         });
     }
