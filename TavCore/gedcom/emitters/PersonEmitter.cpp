@@ -103,7 +103,8 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
         // Its citations are in a list made on first request: without one there is none to write.
         if (!kept || (extra && extra->has_SourceList()))
             record.part(IID_ISourceable, person, &IPerson::get_Sources);
-        record.part(IID_INote, person, &IPerson::get_Note);
+        // A note without text or file writes nothing: none is made for it.
+        if (!kept || !kept->details().note.is_Empty()) record.part(IID_INote, person, &IPerson::get_Note);
         if (!extra || has_Address(extra->addresses()))
             record.part(IID_IPersonAddresses, person, &IPerson::get_Address);
         record.text(u"PLAC", person, &IPerson::get_PlaceText);
