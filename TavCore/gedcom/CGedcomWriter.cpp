@@ -205,14 +205,16 @@ HRESULT CGedcomWriter::add_Object(REFIID iid, IUnknown* object) {
         selection_ = nullptr;
         return object->QueryInterface(IID_PPV_ARGS(&selection_));
     }
+    // Objects come in runs of one kind: the sets of the last id are kept at hand.
+    if (!recent_.all || recent_.iid != iid) recent_ = {iid, &all_[iid], nullptr};
+    // Most objects come again through the face they were added with: they need no query.
+    if (recent_.all->find(object)) return S_OK;
     // One entry per object, whichever face it was added through.
     IUnknown* face = nullptr;
     if (FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(&face))) || !face) {
         face = object;
         face->AddRef();
     }
-    // Objects come in runs of one kind: the sets of the last id are kept at hand.
-    if (!recent_.all || recent_.iid != iid) recent_ = {iid, &all_[iid], nullptr};
     if (!recent_.all->try_emplace(face, true).second) {
         face->Release();
         return S_OK;
