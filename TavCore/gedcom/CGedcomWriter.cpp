@@ -188,6 +188,11 @@ ULONG CGedcomWriter::Release() {
 
 HRESULT CGedcomWriter::get_Number(IUnknown* object, LONG* number) {
     if (!number) return E_POINTER;
+    // A key is an object's identity, which answers itself: found so, the object needs no query.
+    if (const LONG* known = numbers_.find(object)) {
+        *number = *known;
+        return S_OK;
+    }
     *number = *numbers_.try_emplace(identity_Of(object), static_cast<LONG>(numbers_.size() + 1)).first;
     return S_OK;
 }
