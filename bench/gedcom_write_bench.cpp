@@ -1,13 +1,17 @@
 // Writing a large family tree as a UTF-8 GEDCOM file with the standard emitters: 30,000 persons with
 // occupation, place, reference and a note long enough to be continued, in families of two parents and one
-// child. Goal: 100 MB/s or better.
+// child; and royal92.ged grown to 70 copies by the shared grow-gedcom tool, opened and written back whole.
+// Goal: 100 MB/s or better.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "TavCore/gedcom/WriteGedcom.h"
+#include "TavCore/model/IDocumentFile2.h"
 #include "TavCore/model/IFamily.h"
 #include "TavCore/model/IPerson.h"
 #include "TavCore/tree/CFamilyTree.h"
@@ -43,9 +47,21 @@ ComPtr<IFamilyTree> make_Tree() {
     return tree;
 }
 
-void BM_WriteGedcom(benchmark::State& state) {
-    ComPtr<IFamilyTree> tree = make_Tree();
-    auto* object = core::CFamilyTree::from_Unknown(tree.Get());
+// The grown file of the reading benchmark, made on first use.
+std::string grown_File() {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "tav-royal92x70.ged";
+    if (!std::filesystem::exists(path)) {
+        const std::string command = std::string("python3 " TAV_TESTDATA "/../tools/grow-gedcom " TAV_TESTDATA
+                                                "/gedcom/royal92.ged 70 > ") +
+                                    path.string();
+        if (std::system(command.c_str()) != 0) return {};
+    }
+    return path.string();
+}
+
+// Writes the tree into a file of its own, reports the bytes of the file written per second.
+void write_Tree(benchmark::State& state, IFamilyTree* tree) {
+    auto* object = core::CFamilyTree::from_Unknown(tree);
     const std::string path = "/tmp/gedcom_write_bench_" + std::to_string(::getpid()) + ".ged";
     const std::u16string wide = text::widen(path);
     long bytes = 0;
@@ -66,7 +82,29 @@ void BM_WriteGedcom(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
     state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
 }
+
+void BM_WriteGedcom(benchmark::State& state) {
+    ComPtr<IFamilyTree> tree = make_Tree();
+    write_Tree(state, tree.Get());
+}
 BENCHMARK(BM_WriteGedcom)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_WriteGrownFile(benchmark::State& state) {
+    const std::string file = grown_File();
+    ComPtr<IFamilyTree> tree;
+    CreateFamilyTreeW(&tree);
+    ComPtr<IDocumentFile2> document;
+    tree->QueryInterface(IID_PPV_ARGS(&document));
+    const std::u16string path = text::from_Utf8(file);
+    if (file.empty() || FAILED(document->FileOpen(path.c_str(), nullptr))) {
+        state.SkipWithError("the grown file could not be read");
+        return;
+    }
+    state.counters["persons"] =
+        static_cast<double>(core::CFamilyTree::from_Unknown(tree.Get())->persons().count());
+    write_Tree(state, tree.Get());
+}
+BENCHMARK(BM_WriteGrownFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 
@@ -125,8 +126,9 @@ CGedcomWriter::CGedcomWriter(CGedcomTextStream* output, const char16_t* encoding
 CGedcomWriter::~CGedcomWriter() {
     selection_ = nullptr;
     for (auto& [iid, objects] : all_)
-        for (IUnknown* object : objects)
-            object->Release();
+        objects.for_Each([](IUnknown* object, bool) {
+            if (object) object->Release();
+        });
     for (auto& [iid, types] : schema_)
         for (IEventType* type : types)
             type->Release();
@@ -186,8 +188,12 @@ ULONG CGedcomWriter::Release() {
 
 HRESULT CGedcomWriter::get_Number(IUnknown* object, LONG* number) {
     if (!number) return E_POINTER;
-    auto [at, added] = numbers_.try_emplace(identity_Of(object), static_cast<LONG>(numbers_.size() + 1));
-    *number = at->second;
+    // A key is an object's identity, which answers itself: found so, the object needs no query.
+    if (const LONG* known = numbers_.find(object)) {
+        *number = *known;
+        return S_OK;
+    }
+    *number = *numbers_.try_emplace(identity_Of(object), static_cast<LONG>(numbers_.size() + 1)).first;
     return S_OK;
 }
 
@@ -204,20 +210,22 @@ HRESULT CGedcomWriter::add_Object(REFIID iid, IUnknown* object) {
         selection_ = nullptr;
         return object->QueryInterface(IID_PPV_ARGS(&selection_));
     }
+    // Objects come in runs of one kind: the sets of the last id are kept at hand.
+    if (!recent_.all || recent_.iid != iid) recent_ = {iid, &all_[iid], nullptr};
+    // Most objects come again through the face they were added with: they need no query.
+    if (recent_.all->find(object)) return S_OK;
     // One entry per object, whichever face it was added through.
     IUnknown* face = nullptr;
     if (FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(&face))) || !face) {
         face = object;
         face->AddRef();
     }
-    // Objects come in runs of one kind: the sets of the last id are kept at hand.
-    if (!recent_.all || recent_.iid != iid) recent_ = {iid, &all_[iid], nullptr};
-    if (!recent_.all->insert(face).second) {
+    if (!recent_.all->try_emplace(face, true).second) {
         face->Release();
         return S_OK;
     }
     if (!recent_.pending) recent_.pending = &(*pending_)[iid];
-    recent_.pending->insert(face);
+    recent_.pending->push_back(face);
     return S_OK;
 }
 
@@ -458,21 +466,22 @@ HRESULT CGedcomWriter::flush_Sections(CGedcomTextStream* output) {
     return S_OK;
 }
 
-std::vector<IUnknown*> CGedcomWriter::ordered_Group(REFIID iid, const std::set<IUnknown*>& objects) {
+std::vector<IUnknown*> CGedcomWriter::ordered_Group(REFIID iid, const std::vector<IUnknown*>& objects) {
     std::vector<std::pair<LONG, IUnknown*>> keyed;
     keyed.reserve(objects.size());
     for (IUnknown* object : objects) {
         LONG key = kUnnumbered;
         if (iid == IID_IFamily) {
-            auto at = numbers_.find(identity_Of(object));
-            if (at != numbers_.end()) key = at->second;
+            if (const LONG* number = numbers_.find(identity_Of(object))) key = *number;
         } else {
             key = number_Of(iid, object);
         }
         keyed.emplace_back(key, object);
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Objects of one number (those without) by address, as a set of pointers would hold them.
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : std::less<IUnknown*>()(a.second, b.second);
+    });
     std::vector<IUnknown*> ordered;
     ordered.reserve(keyed.size());
     for (auto& [key, object] : keyed)
@@ -480,7 +489,7 @@ std::vector<IUnknown*> CGedcomWriter::ordered_Group(REFIID iid, const std::set<I
     return ordered;
 }
 
-HRESULT CGedcomWriter::write_Group(REFIID iid, const std::set<IUnknown*>& objects) {
+HRESULT CGedcomWriter::write_Group(REFIID iid, const std::vector<IUnknown*>& objects) {
     push_Section(iid);
     ComPtr<IGedcomEmitter> emitter;
     HRESULT hr = get_Emitter(iid, &emitter);

@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "TavCommon/connections/CProgress.h"
+#include "TavCore/gedcom/PointerTable.h"
 #include "TavCore/model/IExportBook.h"
 #include "TavCore/model/IFilterHolder.h"
 #include "TavCore/model/IGedcomEmitterMap.h"
@@ -32,7 +32,8 @@ struct GuidBytesLess {
     bool operator()(const IID& a, const IID& b) const;
 };
 
-using GedcomObjectSets = std::map<IID, std::set<IUnknown*>, GuidBytesLess>;
+// The objects of each id, each once, in the order they were added; a group is ordered before it is written.
+using GedcomObjectSets = std::map<IID, std::vector<IUnknown*>, GuidBytesLess>;
 
 // The text of one section, kept in blocks so that growing never copies or re-touches what was written.
 class CSectionText {
@@ -98,7 +99,7 @@ public:
     virtual HRESULT write_All();
     virtual HRESULT copy_Section(CGedcomTextStream* output, CSectionText* buffer);
     virtual HRESULT flush_Sections(CGedcomTextStream* output);
-    virtual HRESULT write_Group(REFIID iid, const std::set<IUnknown*>& objects);
+    virtual HRESULT write_Group(REFIID iid, const std::vector<IUnknown*>& objects);
     virtual HRESULT write_Batch(const GedcomObjectSets& batch);
     virtual HRESULT process_Queue();
 
@@ -113,7 +114,7 @@ private:
     // The value with its continuation lines one level below `level`; a null tag continues an open line.
     void write_Continued(LONG level, const char16_t* tag, std::u16string_view value);
     // The objects of a group in a fixed order: persons and sources by number, families by their number.
-    std::vector<IUnknown*> ordered_Group(REFIID iid, const std::set<IUnknown*>& objects);
+    std::vector<IUnknown*> ordered_Group(REFIID iid, const std::vector<IUnknown*>& objects);
 
     // Either the output stream (the bottom entry) or a section's text.
     struct Section {
@@ -125,14 +126,14 @@ private:
     LONG refs_ = 0;
     com::ComPtr<IGedcomEmitterMap> emitters_;
     // Every object ever added, each held once with one reference; only asked whether an object is in.
-    std::map<IID, std::unordered_set<IUnknown*>, GuidBytesLess> all_;
+    std::map<IID, PointerTable<IUnknown, bool>, GuidBytesLess> all_;
     // The objects added since the current pass began.
     GedcomObjectSets* pending_ = nullptr;
     // The sets of the id that was added to last; pending is null until the id is pending in this pass.
     struct RecentSets {
         IID iid;
-        std::unordered_set<IUnknown*>* all;
-        std::set<IUnknown*>* pending;
+        PointerTable<IUnknown, bool>* all;
+        std::vector<IUnknown*>* pending;
     } recent_ = {IID_NULL, nullptr, nullptr};
     CProgress progress_;
     std::u16string encoding_;
@@ -142,7 +143,7 @@ private:
     std::list<std::unique_ptr<CSectionText>> bufferOrder_;
     LONG depth_ = 0;
     [[maybe_unused]] const char16_t* separator_ = u" ";
-    std::map<IUnknown*, LONG> numbers_;
+    PointerTable<IUnknown, LONG> numbers_;
     std::map<IID, std::set<IEventType*>, GuidBytesLess> schema_;
     IID currentSection_ = IID_IUnknown;
     com::ComPtr<IExportSelection> selection_;

@@ -36,6 +36,7 @@ public:
     const CPictureList* pictures() const { return pictures_.get(); }
     // Made through the tree's IFamilyTree on first request; null and E_INVALIDARG without a tree.
     HRESULT get_Sources(ISourceable** out);
+    bool has_SourceList() const { return sources_ != nullptr; }
 
 private:
     CPerson* owner_;

@@ -1,4 +1,5 @@
 // The "DATE" line of events and publications.
+#include "TavCore/dates/CJulianDate.h"
 #include "TavCore/gedcom/emitters/CEmitterOf.h"
 #include "TavCore/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/gedcom/emitters/GedcomRecord.h"
@@ -17,9 +18,8 @@ class CDateEmitter final : public CEmitterOf<IDate> {
         LONG year = 0;
         if (FAILED(date->get_Qualifier(&qualifier)) || FAILED(date->get_Parts(&day, &month, &year)))
             return S_OK;
-        const ShortText line = format_GedcomDate(qualifier, day, month, year);
         GedcomRecord record(writer, IID_IDate, date);
-        record.value(u"DATE", line.c_str());
+        record.value(u"DATE", format_GedcomDate(qualifier, day, month, year).c_str());
         return record.close();
     }
 };
@@ -40,6 +40,12 @@ ShortText format_GedcomDate(LONG qualifier, LONG day, LONG month, LONG year) {
         return ((((line += u'0') += u'.') += month) += u'.') += year;
     }
     return line += year;
+}
+
+void write_Date(GedcomRecord& record, const CJulianDate& date) {
+    record.value(u"DATE", format_GedcomDate(static_cast<SHORT>(date.get_Qualifier()), date.get_Day(),
+                                            date.get_Month(), date.get_Year())
+                              .c_str());
 }
 
 HRESULT create_DateEmitter(IGedcomEmitter** out) {

@@ -125,8 +125,13 @@ class CEventEmitter final : public CEmitterOf<IEvent> {
         // made just to be walked.
         if (!value || value->has_Images()) record.part(IID_IImageManager, event, &IEvent::get_Images);
         if (!value || value->has_SourceList()) record.part(IID_ISourceable, event, &IEvent::get_Sources);
-        record.part(IID_IDate, event, &IEvent::get_Date);
-        record.part(IID_INote, event, &IEvent::get_Note);
+        // Its date is written from the value, without a date object, and a note without text or file
+        // writes nothing.
+        if (value)
+            write_Date(record, value->date());
+        else
+            record.part(IID_IDate, event, &IEvent::get_Date);
+        if (!value || value->has_NoteText()) record.part(IID_INote, event, &IEvent::get_Note);
         com::ComPtr<IFeature> place, cause;
         if (SUCCEEDED(event->get_Place(&place, nullptr))) record.feature(u"PLAC", place.Get());
         if (SUCCEEDED(event->get_Cause(&cause, nullptr))) record.feature(u"CAUS", cause.Get());

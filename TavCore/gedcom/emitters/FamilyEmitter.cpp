@@ -44,7 +44,8 @@ class CFamilyEmitter final : public CEmitterOf<IFamily> {
         if (kept) {
             record.value(u"REFN", kept->reference().c_str());
             com::ComPtr<INote> note;
-            if (SUCCEEDED(kept->get_Note(&note))) record.sub(IID_INote, note.Get());
+            if (!kept->note().is_Empty() && SUCCEEDED(kept->get_Note(&note)))
+                record.sub(IID_INote, note.Get());
         }
         return record.close();
     }

@@ -13,6 +13,7 @@ class CFamily;
 class CPerson;
 }  // namespace core
 struct IExportSelection;
+class CJulianDate;
 
 namespace gedcom {
 
@@ -50,5 +51,7 @@ HRESULT create_EditorEmitter(IGedcomEmitter** out);
 
 // The text of a "DATE" line; empty when day, month and year are 0. A qualifier outside 0 to 3 has no prefix.
 ShortText format_GedcomDate(LONG qualifier, LONG day, LONG month, LONG year);
+// The "DATE" line of a date of this library, as the date emitter writes it for the date's object.
+void write_Date(GedcomRecord& record, const CJulianDate& date);
 
 }  // namespace gedcom

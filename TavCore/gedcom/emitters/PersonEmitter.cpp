@@ -19,6 +19,7 @@
 #include "TavCore/persons/CPerson.h"
 #include "TavCore/persons/CPersonExtra.h"
 #include "TavCore/persons/Religion.h"
+#include "TavCore/values/CNameParts.h"
 
 namespace gedcom {
 namespace {
@@ -31,6 +32,48 @@ bool has_Address(const CAddressSlots* slots) {
     return false;
 }
 
+// The tags of the name parts 0 to 5.
+constexpr const char16_t* kPartTags[] = {u"GIVN", u"NICK", u"SURN", u"SPFX", u"NSFX", u"TITL"};
+
+// The name structure from the texts of the parts 0 (given name) to 5 (title), part(index) giving each or
+// null; line is the buffer of the "NAME" value.
+template <class Part>
+HRESULT write_Name(GedcomRecord& record, std::u16string& line, Part part) {
+    const char16_t* texts[6];
+    for (LONG index = 0; index < 6; ++index) {
+        const char16_t* text = part(index);
+        texts[index] = text ? text : u"";
+    }
+    record.value(u"TITL", texts[5]);
+    ((((line = texts[0]) += u" /") += texts[2]) += u"/ ") += texts[4];
+    record.open(nullptr, u"NAME", line.c_str());
+    for (LONG index = 0; index < 6; ++index)
+        record.value(kPartTags[index], texts[index]);
+    return record.close();
+}
+
+// The name of a person of this library, from its parts without a name object.
+void write_KeptName(IGedcomWriter* writer, core::CPerson& person, std::u16string& line) {
+    const CNameParts& name = person.name();
+    GedcomRecord record(writer, IID_IName, person.person_Face());
+    write_Name(record, line, [&name](LONG index) {
+        switch (index) {
+            case 0:
+                return name.get_GivenName();
+            case 1:
+                return name.get_Nickname();
+            case 2:
+                return name.get_Surname();
+            case 3:
+                return name.get_SurnamePrefix();
+            case 4:
+                return name.get_NameSuffix();
+            default:
+                return name.get_Title();
+        }
+    });
+}
+
 class CPersonEmitter final : public CEmitterOf<IPerson> {
     HRESULT emit(IPerson* person, IGedcomWriter* writer) override {
         com::ComPtr<IExportSelection> selection;
@@ -41,11 +84,15 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
 
         GedcomRecord record(writer, IID_IPerson, person, selection.Get());
         record.open(format_Xref(u'I', id).c_str(), u"INDI");
-        record.part(IID_IName, person, &IPerson::get_Name);
-        write_FamilyLinks(record, person);
         // A person of this library is written from its own data where the objects made to walk it would
-        // write nothing: no event list, no picture list without pictures, no address set without addresses.
+        // write nothing: no event list, no picture list without pictures, no address set without addresses;
+        // its name needs no name object.
         core::CPerson* kept = core::CPerson::from_Face(person);
+        if (kept && record.ok())
+            write_KeptName(writer, *kept, nameLine_);
+        else
+            record.part(IID_IName, person, &IPerson::get_Name);
+        write_FamilyLinks(record, person);
         core::CPersonExtra* extra = kept ? kept->extra() : nullptr;
         if (extra)
             write_PersonEvents(record, *kept, selection.Get());
@@ -53,8 +100,11 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
             record.part(IID_IEventList, person, &IPerson::get_Events);
         if (!extra || (extra->pictures() && extra->pictures()->count() > 0))
             record.part(IID_IImageManager, person, &IPerson::get_Images);
-        record.part(IID_ISourceable, person, &IPerson::get_Sources);
-        record.part(IID_INote, person, &IPerson::get_Note);
+        // Its citations are in a list made on first request: without one there is none to write.
+        if (!kept || (extra && extra->has_SourceList()))
+            record.part(IID_ISourceable, person, &IPerson::get_Sources);
+        // A note without text or file writes nothing: none is made for it.
+        if (!kept || !kept->details().note.is_Empty()) record.part(IID_INote, person, &IPerson::get_Note);
         if (!extra || has_Address(extra->addresses()))
             record.part(IID_IPersonAddresses, person, &IPerson::get_Address);
         record.text(u"PLAC", person, &IPerson::get_PlaceText);
@@ -79,46 +129,44 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
             record.family_Link(u"FAMC", parents.Get());
             record.queue(IID_IFamily, parents.Get());
         }
-        com::ComPtr<IItemCollection> families;
-        if (FAILED(person->get_Families(&families))) return;
-        for_Each(families.Get(), [this, &record](IUnknown* item) {
-            com::ComPtr<IFamily> family;
-            if (FAILED(item->QueryInterface(IID_PPV_ARGS(&family)))) return S_OK;
-            record.queue(IID_IFamily, family.Get());
-            record.family_Link(u"FAMS", family.Get());
-            if (const auto* further = couples_.further_Of(dynamic_cast<core::CFamily*>(family.Get())))
+        auto own_Family = [this, &record](IFamily* family) {
+            record.queue(IID_IFamily, family);
+            record.family_Link(u"FAMS", family);
+            if (const auto* further = couples_.further_Of(dynamic_cast<core::CFamily*>(family)))
                 for (core::CFamily* other : *further) {
                     record.queue(IID_IFamily, static_cast<IFamily*>(other));
                     record.family_Link(u"FAMS", other);
                 }
+        };
+        // A person of this library lists its families in the vector its collection shows.
+        if (core::CPerson* kept = core::CPerson::from_Face(person)) {
+            for (core::CFamily* family : kept->families())
+                if (family) own_Family(family);
+            return;
+        }
+        com::ComPtr<IItemCollection> families;
+        if (FAILED(person->get_Families(&families))) return;
+        for_Each(families.Get(), [&own_Family](IUnknown* item) {
+            com::ComPtr<IFamily> family;
+            if (SUCCEEDED(item->QueryInterface(IID_PPV_ARGS(&family)))) own_Family(family.Get());
             return S_OK;
         });
     }
 
     CoupleFamilies couples_;
+    std::u16string nameLine_;
 };
-
-// The tags of the name parts 0 to 5.
-constexpr const char16_t* kPartTags[] = {u"GIVN", u"NICK", u"SURN", u"SPFX", u"NSFX", u"TITL"};
 
 class CNameEmitter final : public CEmitterOf<IName> {
     HRESULT emit(IName* name, IGedcomWriter* writer) override {
         GedcomRecord record(writer, IID_IName, name);
-        record.value(u"TITL", part(name, 5));
-        // One buffer for every name the emitter writes.
-        ((((line_ = part(name, 0)) += u" /") += part(name, 2)) += u"/ ") += part(name, 4);
-        record.open(nullptr, u"NAME", line_.c_str());
-        for (LONG index = 0; index < 6; ++index)
-            record.value(kPartTags[index], part(name, index));
-        return record.close();
+        return write_Name(record, line_, [name](LONG index) {
+            const char16_t* text = nullptr;
+            return SUCCEEDED(name->get_Part(index, &text)) ? text : nullptr;
+        });
     }
 
-    // The part's text; the empty text for a part that is not set.
-    static const char16_t* part(IName* name, LONG index) {
-        const char16_t* text = nullptr;
-        return SUCCEEDED(name->get_Part(index, &text)) && text ? text : u"";
-    }
-
+    // One buffer for every name the emitter writes.
     std::u16string line_;
 };
 

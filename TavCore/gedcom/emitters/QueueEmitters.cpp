@@ -10,6 +10,8 @@
 #include "TavCore/model/IObjectCollection.h"
 #include "TavCore/model/IPerson.h"
 #include "TavCore/model/IPersonManager.h"
+#include "TavCore/persons/CPerson.h"
+#include "TavCore/tree/CFamilyTree.h"
 
 namespace gedcom {
 namespace {
@@ -59,6 +61,15 @@ class CTreeEmitter final : public CEmitterOf<IFamilyTree> {
 
 class CPersonManagerEmitter final : public CEmitterOf<IPersonManager> {
     HRESULT emit(IPersonManager* manager, IGedcomWriter* writer) override {
+        // The persons of this library's tree are taken from its vector, in the order its collection has.
+        if (const auto* tree = dynamic_cast<core::CFamilyTree*>(manager)) {
+            for (core::CPerson* person : tree->persons()) {
+                if (!person) continue;
+                const HRESULT hr = writer->add_Object(IID_IPerson, person->person_Face());
+                if (FAILED(hr)) return hr;
+            }
+            return S_OK;
+        }
         com::ComPtr<IObjectCollection> persons;
         if (FAILED(manager->get_Persons(&persons))) return S_OK;
         return queue_Items<IPerson>(writer, persons.Get());

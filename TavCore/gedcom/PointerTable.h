@@ -1,0 +1,75 @@
+// A hash table keyed by object addresses with open addressing: the GEDCOM writer looks every object up many
+// times, and in a large tree a lookup then costs one cache line instead of a chain of nodes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+template <class Key, class Value>
+class PointerTable {
+public:
+    // The value of key, made from value when the key is new; whether it was made. The pointer stays valid
+    // until the next key is added.
+    std::pair<Value*, bool> try_emplace(Key* key, Value value) {
+        if (!key) {
+            const bool made = !hasNull_;
+            if (made) nullValue_ = std::move(value);
+            hasNull_ = true;
+            return {&nullValue_, made};
+        }
+        if (2 * (used_ + 1) > slots_.size()) grow();
+        Slot& slot = slot_Of(key);
+        if (slot.key) return {&slot.value, false};
+        slot = {key, std::move(value)};
+        ++used_;
+        return {&slot.value, true};
+    }
+    // Null for a key not in the table.
+    Value* find(Key* key) {
+        if (!key) return hasNull_ ? &nullValue_ : nullptr;
+        if (slots_.empty()) return nullptr;
+        Slot& slot = slot_Of(key);
+        return slot.key ? &slot.value : nullptr;
+    }
+    std::size_t size() const { return used_ + (hasNull_ ? 1 : 0); }
+    // Calls visit with each key and its value, in no fixed order.
+    template <class Visit>
+    void for_Each(Visit visit) const {
+        if (hasNull_) visit(nullptr, nullValue_);
+        for (const Slot& slot : slots_)
+            if (slot.key) visit(slot.key, slot.value);
+    }
+
+private:
+    struct Slot {
+        Key* key = nullptr;
+        Value value{};
+    };
+
+    // The slot of the key, or the empty one where it would go; the table is never full.
+    Slot& slot_Of(Key* key) {
+        const std::size_t mask = slots_.size() - 1;
+        // Fibonacci hashing spreads the aligned addresses over the table.
+        std::size_t at =
+            static_cast<std::size_t>(
+                (reinterpret_cast<std::uintptr_t>(key) >> 3) * UINT64_C(0x9E3779B97F4A7C15) >> 20) &
+            mask;
+        while (slots_[at].key && slots_[at].key != key)
+            at = (at + 1) & mask;
+        return slots_[at];
+    }
+
+    void grow() {
+        std::vector<Slot> old(slots_.empty() ? 64 : 2 * slots_.size());
+        old.swap(slots_);
+        for (Slot& slot : old)
+            if (slot.key) slot_Of(slot.key) = std::move(slot);
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+    bool hasNull_ = false;
+    Value nullValue_{};
+};
