@@ -2,6 +2,7 @@
 
 #include <new>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -105,36 +106,39 @@ ULONG CExportFilter::Release() {
 
 void CExportFilter::refresh() {
     if (!dirty_) return;
-    included_.clear();
-    excluded_.clear();
-    living_.clear();
-    notLiving_.clear();
+    verdicts_.clear();
     selected_.clear();
     if (scope_) rebuild_Selection(scope_.Get());
     dirty_ = 0;
 }
 
+bool CExportFilter::is_Living(IPerson* person, BYTE& bits) {
+    if (!(bits & kLivingKnown)) bits |= kLivingKnown | (person->check_State(0) == S_OK ? kLiving : 0);
+    return (bits & kLiving) != 0;
+}
+
 bool CExportFilter::is_Living(IPerson* person) {
     refresh();
-    if (living_.count(person)) return true;
-    if (notLiving_.count(person)) return false;
-    const bool living = person->check_State(0) == S_OK;
-    (living ? living_ : notLiving_).insert(person);
-    return living;
+    return is_Living(person, *verdicts_.try_emplace(person, 0).first);
 }
 
 HRESULT CExportFilter::is_Included(IPerson* person) {
     refresh();
-    if (included_.count(person)) return S_OK;
-    if (excluded_.count(person)) return S_FALSE;
-    const bool included = person && selected_.count(person) && (exportLiving_ || !is_Living(person));
-    (included ? included_ : excluded_).insert(person);
-    return included ? S_OK : S_FALSE;
+    BYTE& bits = *verdicts_.try_emplace(person, 0).first;
+    if (!(bits & kIncludedKnown)) {
+        const bool included =
+            person && selected_.count(person) && (exportLiving_ || !is_Living(person, bits));
+        bits |= kIncludedKnown | (included ? kIncluded : 0);
+    }
+    return bits & kIncluded ? S_OK : S_FALSE;
 }
 
 EventExportRecord& CExportFilter::record_Of(const char16_t* key) {
-    auto [at, added] = eventTypes_.try_emplace(key);
-    if (added) {
+    const std::u16string_view name(key);
+    auto at = eventTypes_.lower_bound(name);
+    if (at == eventTypes_.end() || at->first != name) {
+        at = eventTypes_.emplace_hint(at, std::piecewise_construct, std::forward_as_tuple(name),
+                                      std::forward_as_tuple());
         at->second.noLiving_ = exportLiving_ ? 0 : 1;
         at->second.filter_ = this;
         at->second.key_ = key;
@@ -168,10 +172,9 @@ HRESULT CExportFilter::get_ExportLiving() {
 HRESULT CExportFilter::put_ExportLiving(BOOL exportLiving) {
     const BYTE flag = exportLiving ? 1 : 0;
     // Verdicts given under the other flag no longer hold.
-    if (flag != exportLiving_) {
-        included_.clear();
-        excluded_.clear();
-    }
+    if (flag != exportLiving_)
+        verdicts_.for_Each(
+            [](IPerson*, BYTE& bits) { bits &= static_cast<BYTE>(~(kIncludedKnown | kIncluded)); });
     exportLiving_ = flag;
     return S_OK;
 }

@@ -2,10 +2,12 @@
 // always, only for deceased persons or never. One filter per save; it caches its verdicts per person.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 
+#include "TavCore/gedcom/PointerTable.h"
 #include "TavCore/model/IConfigurable.h"
 #include "TavCore/model/IEventTypeMap.h"
 #include "TavCore/model/IExportSelection.h"
@@ -90,21 +92,23 @@ public:
     LONG refs_ = 0;
     std::u16string encoding_;
     com::ComPtr<IPersonManager> scope_;
-    // Cached verdicts of is_Included and of the living test, and the members of the scope.
-    PersonHashSet included_;
-    PersonHashSet excluded_;
-    PersonHashSet living_;
-    PersonHashSet notLiving_;
+    // Cached verdicts of is_Included and of the living test per person (VerdictBits), one probe each.
+    PointerTable<IPerson, BYTE> verdicts_;
+    // The members of the scope.
     PersonHashSet selected_;
     BYTE dirty_ = 1;
     BYTE exportLiving_ = 1;
-    // Keyed by GEDCOM tag, ordered by UTF-16 code units.
-    std::map<std::u16string, EventExportRecord> eventTypes_;
+    // Keyed by GEDCOM tag, ordered by UTF-16 code units; looked up without making a key.
+    std::map<std::u16string, EventExportRecord, std::less<>> eventTypes_;
 
 private:
+    enum VerdictBits : BYTE { kIncludedKnown = 1, kIncluded = 2, kLivingKnown = 4, kLiving = 8 };
+
     // Empties the caches and rebuilds the selection when the scope or the settings changed.
     void refresh();
     bool is_Living(IPerson* person);
+    // The living test with its verdict cached in the person's bits.
+    static bool is_Living(IPerson* person, BYTE& bits);
     // The key's record, made with the default state when missing.
     EventExportRecord& record_Of(const char16_t* key);
 };

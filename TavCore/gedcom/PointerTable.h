@@ -34,12 +34,23 @@ public:
         return slot.key ? &slot.value : nullptr;
     }
     std::size_t size() const { return used_ + (hasNull_ ? 1 : 0); }
+    // Drops every key; the slots stay for the next keys.
+    void clear() {
+        for (Slot& slot : slots_)
+            slot = Slot{};
+        used_ = 0;
+        hasNull_ = false;
+        nullValue_ = Value{};
+    }
     // Calls visit with each key and its value, in no fixed order.
     template <class Visit>
     void for_Each(Visit visit) const {
-        if (hasNull_) visit(nullptr, nullValue_);
-        for (const Slot& slot : slots_)
-            if (slot.key) visit(slot.key, slot.value);
+        visit_All(*this, visit);
+    }
+    // The same, with the values open to change.
+    template <class Visit>
+    void for_Each(Visit visit) {
+        visit_All(*this, visit);
     }
 
 private:
@@ -59,6 +70,13 @@ private:
         while (slots_[at].key && slots_[at].key != key)
             at = (at + 1) & mask;
         return slots_[at];
+    }
+
+    template <class Table, class Visit>
+    static void visit_All(Table& table, Visit& visit) {
+        if (table.hasNull_) visit(nullptr, table.nullValue_);
+        for (auto& slot : table.slots_)
+            if (slot.key) visit(slot.key, slot.value);
     }
 
     void grow() {

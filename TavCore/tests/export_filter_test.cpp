@@ -75,6 +75,24 @@ TEST_F(ExportFilterTest, PersonsNeedTheScopeAndTheLivingFlag) {
     EXPECT_EQ(scoped->is_Included(person(2)), S_OK);
 }
 
+TEST_F(ExportFilterTest, VerdictsFollowTheScopeAndTheFlagBothWays) {
+    scope_Tree();
+    filter_->put_ExportLiving(FALSE);
+    EXPECT_EQ(filter_->is_Included(person(1)), S_FALSE);
+    EXPECT_EQ(filter_->is_Included(person(2)), S_OK);
+    filter_->put_ExportLiving(TRUE);
+    EXPECT_EQ(filter_->is_Included(person(1)), S_OK) << "a living person is in again";
+    EXPECT_EQ(filter_->is_Included(nullptr), S_FALSE);
+
+    // A new scope drops the verdicts given under the old one.
+    ComPtr<IFamilyTree> other = coretest::new_Tree();
+    coretest::add_Persons(*coretest::tree_Of(other.Get()), {{1, 1}});
+    ASSERT_EQ(filter_->put_PersonScope(other.Get()), S_OK);
+    EXPECT_EQ(filter_->is_Included(person(2)), S_FALSE);
+    IPerson* stranger = coretest::tree_Of(other.Get())->find_PersonById(1)->person_Face();
+    EXPECT_EQ(filter_->is_Included(stranger), S_OK);
+}
+
 TEST_F(ExportFilterTest, EventStatesDecideByTheLivingTest) {
     scope_Tree();
     filter_->put_ExportLiving(TRUE);

@@ -66,4 +66,27 @@ TEST(PointerTableTest, NullKeyIsKeptApart) {
     EXPECT_EQ(visits, 2);
 }
 
+TEST(PointerTableTest, ValuesChangeInPlaceAndClearDropsEveryKey) {
+    std::vector<char> memory(300);
+    PointerTable<char, int> table;
+    table.try_emplace(nullptr, 1);
+    for (char& key : memory)
+        table.try_emplace(&key, 1);
+    table.for_Each([](char*, int& value) { value += 10; });
+    EXPECT_EQ(*table.find(nullptr), 11);
+    EXPECT_EQ(*table.find(&memory[299]), 11);
+
+    table.clear();
+    EXPECT_EQ(table.size(), 0u);
+    EXPECT_EQ(table.find(nullptr), nullptr);
+    for (char& key : memory)
+        ASSERT_EQ(table.find(&key), nullptr);
+    // Keys come back as new ones with their new values.
+    EXPECT_TRUE(table.try_emplace(&memory[5], 2).second);
+    EXPECT_TRUE(table.try_emplace(nullptr, 3).second);
+    EXPECT_EQ(*table.find(&memory[5]), 2);
+    EXPECT_EQ(*table.find(nullptr), 3);
+    EXPECT_EQ(table.size(), 2u);
+}
+
 }  // namespace
