@@ -160,8 +160,10 @@ HRESULT CExportFilter::is_FamilyEventIncluded(const char16_t* key, IFamily* fami
     family->get_Partners(&partners[0], &partners[1]);
     const EventExportRecord& record = record_Of(key);
     if (record.noExport_) return E_FAIL;
-    for (auto& partner : partners)
-        if (partner && FAILED(is_EventIncluded(key, partner.Get()))) return E_FAIL;
+    // The partners' own verdicts under the record found once.
+    if (record.noLiving_)
+        for (auto& partner : partners)
+            if (partner && is_Living(partner.Get())) return E_FAIL;
     return S_OK;
 }
 
