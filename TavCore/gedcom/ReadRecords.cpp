@@ -240,6 +240,12 @@ enum class EventText { kept, dropped };
 
 void read_CustomEvent(CEventList* events, CGedcomParser* parser, CFamilyTree* tree, EventText keep) {
     const CGedcomLine* line = parser->get_Line();
+    // A tag after a stray xref may begin with a digit ("1 @x@ 8 JAN"); written back, the digit would read as
+    // part of the level, so no event type is made of it.
+    if (!line->tag_ || is_Digit(line->tag_[0])) {
+        parser->skip_To(line->level_);
+        return;
+    }
     EventHolder* holder = events ? events->get_Event(text::view(line->tag_)) : nullptr;
     auto* typed = dynamic_cast<CValueHolder<CTypedEventValue>*>(holder);
     if (!typed) {
