@@ -13,6 +13,7 @@
 #include "TavCore/persons/CFamily.h"
 #include "TavCore/persons/CPerson.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "bench/grown_gedcom.h"
 #include "platform/text/text.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
@@ -23,18 +24,6 @@ long peak_Kilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
-}
-
-// The grown file beside the benchmark, made on first use.
-std::string grown_File() {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "tav-royal92x70.ged";
-    if (!std::filesystem::exists(path)) {
-        const std::string command = std::string("python3 " TAV_TESTDATA "/../tools/grow-gedcom " TAV_TESTDATA
-                                                "/gedcom/royal92.ged 70 > ") +
-                                    path.string();
-        if (std::system(command.c_str()) != 0) return {};
-    }
-    return path.string();
 }
 
 void BM_OpenGrownFile(benchmark::State& state) {

@@ -15,6 +15,7 @@
 #include "TavCore/model/IFamily.h"
 #include "TavCore/model/IPerson.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "bench/grown_gedcom.h"
 #include "platform/text/text.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
@@ -45,18 +46,6 @@ ComPtr<IFamilyTree> make_Tree() {
         if (family) family->add_Child(object->find_PersonById(first + 2)->person_Face());
     }
     return tree;
-}
-
-// The grown file of the reading benchmark, made on first use.
-std::string grown_File() {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "tav-royal92x70.ged";
-    if (!std::filesystem::exists(path)) {
-        const std::string command = std::string("python3 " TAV_TESTDATA "/../tools/grow-gedcom " TAV_TESTDATA
-                                                "/gedcom/royal92.ged 70 > ") +
-                                    path.string();
-        if (std::system(command.c_str()) != 0) return {};
-    }
-    return path.string();
 }
 
 // Writes the tree into a file of its own, reports the bytes of the file written per second.

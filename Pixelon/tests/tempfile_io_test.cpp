@@ -8,6 +8,7 @@
 #include "Pixelon/formatfilters/FormatFilterKinds.h"
 #include "Pixelon/tests/image_support.h"
 #include "platform/testing/MemoryStream.h"
+#include "platform/testing/ScopedEnv.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -47,23 +48,9 @@ ComPtr<IImageWriter> writer_Of(FormatFilterKind kind) {
 // Temporary files go to a folder of the test's own, which must be empty when each exchange is over.
 class TempFileIOTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* old = std::getenv("TMPDIR");
-        hadTemp_ = old != nullptr;
-        if (old) oldTemp_ = old;
-        setenv("TMPDIR", temp_.path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (hadTemp_)
-            setenv("TMPDIR", oldTemp_.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
-    }
-
     tavtest::TempFolder temp_{"tav-tempfile-io"};
     tavtest::TempFolder files_;
-    std::string oldTemp_;
-    bool hadTemp_ = false;
+    tavtest::ScopedEnv tempDir_{"TMPDIR", temp_.path()};
 };
 
 struct FormatCase {

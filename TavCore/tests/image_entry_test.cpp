@@ -23,6 +23,7 @@
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/tests/image_fixtures.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testing/ScopedEnv.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -82,19 +83,7 @@ std::string identified_Size(const std::u16string& path) {
 // Previews go to a temporary folder of the test's own.
 class ImageEntryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* old = std::getenv("TMPDIR");
-        hadTemp_ = old != nullptr;
-        if (old) oldTemp_ = old;
-        setenv("TMPDIR", temp_.path().c_str(), 1);
-        owner_ = com::make_object<CFolderOwner>(files_.wide() + u"/");
-    }
-    void TearDown() override {
-        if (hadTemp_)
-            setenv("TMPDIR", oldTemp_.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
-    }
+    void SetUp() override { owner_ = com::make_object<CFolderOwner>(files_.wide() + u"/"); }
 
     ComPtr<IDisplayImage> entry(CImageLink& link, IUnknown* owner) {
         ComPtr<IDisplayImage> made;
@@ -112,8 +101,7 @@ protected:
     tavtest::TempFolder temp_;
     tavtest::TempFolder files_{"tav-images"};
     ComPtr<CFolderOwner> owner_;
-    std::string oldTemp_;
-    bool hadTemp_ = false;
+    tavtest::ScopedEnv tempDir_{"TMPDIR", temp_.path()};
 };
 
 TEST_F(ImageEntryTest, EmptyEntryHasNothingToDrawOrMeasure) {

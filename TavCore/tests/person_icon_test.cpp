@@ -15,6 +15,7 @@
 #include "TavCore/tests/tree_fixtures.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/metrics.h"
+#include "platform/testing/ScopedEnv.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/win/module.h"
 
@@ -52,20 +53,10 @@ IconPixels pixels_Of(HICON icon) {
 class PersonIconTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* old = std::getenv("TMPDIR");
-        hadTemp_ = old != nullptr;
-        if (old) oldTemp_ = old;
-        setenv("TMPDIR", temp_.path().c_str(), 1);
         treeFace_ = coretest::new_Tree();
         tree_ = coretest::tree_Of(treeFace_.Get());
         coretest::add_Persons(*tree_, {{1, 1}});
         person_ = tree_->find_PersonById(1);
-    }
-    void TearDown() override {
-        if (hadTemp_)
-            setenv("TMPDIR", oldTemp_.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
     }
 
     void set_Picture(const std::u16string& path) {
@@ -79,8 +70,7 @@ protected:
 
     tavtest::TempFolder temp_;
     tavtest::TempFolder files_{"tav-person-icons"};
-    std::string oldTemp_;
-    bool hadTemp_ = false;
+    tavtest::ScopedEnv tempDir_{"TMPDIR", temp_.path()};
     ComPtr<IFamilyTree> treeFace_;
     core::CFamilyTree* tree_ = nullptr;
     CPerson* person_ = nullptr;

@@ -17,6 +17,7 @@
 #include "TavCore/tests/image_fixtures.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testing/ScopedEnv.h"
 #include "platform/testing/TempFolder.h"
 
 namespace {
@@ -29,21 +30,11 @@ constexpr std::uint32_t RED = 0xFF0000;
 class PersonPictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* old = std::getenv("TMPDIR");
-        hadTemp_ = old != nullptr;
-        if (old) oldTemp_ = old;
-        setenv("TMPDIR", temp_.path().c_str(), 1);
         treeFace_ = coretest::new_Tree();
         tree_ = coretest::tree_Of(treeFace_.Get());
         coretest::add_Persons(*tree_, {{1, 1}, {2, 2}});
         husband_ = tree_->find_PersonById(1);
         wife_ = tree_->find_PersonById(2);
-    }
-    void TearDown() override {
-        if (hadTemp_)
-            setenv("TMPDIR", oldTemp_.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
     }
 
     // Gives the person a picture of 8 × 4 pixels in a file of that name.
@@ -60,8 +51,7 @@ protected:
 
     tavtest::TempFolder temp_;
     tavtest::TempFolder files_{"tav-person-pictures"};
-    std::string oldTemp_;
-    bool hadTemp_ = false;
+    tavtest::ScopedEnv tempDir_{"TMPDIR", temp_.path()};
     ComPtr<IFamilyTree> treeFace_;
     core::CFamilyTree* tree_ = nullptr;
     CPerson* husband_ = nullptr;
