@@ -11,3 +11,5 @@ HRESULT CGedcomEmitter::get_WriterFilter(IExportSelection** filter, IGedcomWrite
     if (!writer || FAILED(writer->QueryInterface(IID_PPV_ARGS(&holder)))) return E_NOINTERFACE;
     return holder->get_Filter(filter);
 }
+
+void CGedcomEmitter::prepare(IUnknown*, int, const CGedcomWriter&) {}

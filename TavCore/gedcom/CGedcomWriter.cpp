@@ -8,6 +8,7 @@
 
 #include "TavCommon/connections/CProgressRange.h"
 #include "TavCore/core/ProductTexts.h"
+#include "TavCore/gedcom/CGedcomEmitter.h"
 #include "TavCore/gedcom/CGedcomEmitterMap.h"
 #include "TavCore/gedcom/CGedcomTextStream.h"
 #include "TavCore/gedcom/GedcomCharsets.h"
@@ -52,6 +53,13 @@ std::size_t skip_Blanks(std::u16string_view text, std::size_t at) {
 // A piece of 80 or more characters is cut at the last blank among its indexes 1 to 78.
 constexpr std::size_t kLongPiece = 80;
 constexpr std::size_t kLastCut = 78;
+
+// How far ahead of the object being written the next objects' memory is fetched, and how much of it; the
+// emitter prepares the objects in between in stages. Writing an object takes far longer than fetching
+// memory, so a few objects are enough.
+constexpr std::size_t kFetchAhead = 5;
+constexpr std::size_t kFetchBytes = 512;
+constexpr std::size_t kCacheLine = 64;
 
 // Objects without a number come last.
 constexpr LONG kUnnumbered = std::numeric_limits<LONG>::max();
@@ -188,12 +196,16 @@ ULONG CGedcomWriter::Release() {
 
 HRESULT CGedcomWriter::get_Number(IUnknown* object, LONG* number) {
     if (!number) return E_POINTER;
-    // A key is an object's identity, which answers itself: found so, the object needs no query.
+    // The pointer an object was asked by is kept beside its identity, so that asking again through the same
+    // face needs no query.
     if (const LONG* known = numbers_.find(object)) {
         *number = *known;
         return S_OK;
     }
-    *number = *numbers_.try_emplace(identity_Of(object), static_cast<LONG>(numbers_.size() + 1)).first;
+    const auto [given, made] = numbers_.try_emplace(identity_Of(object), lastNumber_ + 1);
+    if (made) ++lastNumber_;
+    *number = *given;
+    numbers_.try_emplace(object, *number);
     return S_OK;
 }
 
@@ -496,19 +508,42 @@ HRESULT CGedcomWriter::write_Group(REFIID iid, const std::vector<IUnknown*>& obj
     {
         CProgressRange range(progress_, static_cast<ULONG>(objects.size()), 0);
         if (emitter) {
-            for (IUnknown* object : ordered_Group(iid, objects)) {
+            auto* preparing = dynamic_cast<CGedcomEmitter*>(emitter.Get());
+            const std::vector<IUnknown*> ordered = ordered_Group(iid, objects);
+            for (std::size_t at = 0; at < ordered.size(); ++at) {
                 if (range.IsCanceled()) {
                     canceled_ = true;
                     break;
                 }
+                look_Ahead(preparing, ordered, at);
                 range.Step();
-                hr = emitter->write_Object(object, this);
+                hr = emitter->write_Object(ordered[at], this);
                 if (FAILED(hr)) break;
             }
         }
     }
     pop_Section();
     return hr;
+}
+
+void CGedcomWriter::look_Ahead(CGedcomEmitter* emitter, const std::vector<IUnknown*>& ordered,
+                               std::size_t at) const {
+    // The object's own memory first; then, one object nearer each time, what the memory fetched the step
+    // before points to.
+    if (at + kFetchAhead < ordered.size()) {
+        const char* object = reinterpret_cast<const char*>(ordered[at + kFetchAhead]);
+        for (std::size_t offset = 0; offset < kFetchBytes; offset += kCacheLine)
+            __builtin_prefetch(object + offset);
+    }
+    if (!emitter) return;
+    for (std::size_t stage = 1; stage < kFetchAhead; ++stage)
+        if (at + kFetchAhead - stage < ordered.size())
+            emitter->prepare(ordered[at + kFetchAhead - stage], static_cast<int>(stage), *this);
+}
+
+void CGedcomWriter::prefetch_Entries(REFIID iid, IUnknown* object) const {
+    if (recent_.all && recent_.iid == iid) recent_.all->prefetch(object);
+    numbers_.prefetch(object);
 }
 
 HRESULT CGedcomWriter::write_Batch(const GedcomObjectSets& batch) {

@@ -21,6 +21,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/win/types.h"
 
+class CGedcomEmitter;
 class CGedcomTextStream;
 struct IEventType;
 struct IExportSelection;
@@ -103,6 +104,10 @@ public:
     virtual HRESULT write_Batch(const GedcomObjectSets& batch);
     virtual HRESULT process_Queue();
 
+    // Brings the writer's entries of the object into the cache: its entry among the objects of the id that
+    // was added to last, and its number.
+    void prefetch_Entries(REFIID iid, IUnknown* object) const;
+
 private:
     // Runs the queue and writes the file into the output; the result of the passes, E_ABORT after a cancel.
     HRESULT finish();
@@ -115,6 +120,9 @@ private:
     void write_Continued(LONG level, const char16_t* tag, std::u16string_view value);
     // The objects of a group in a fixed order: persons and sources by number, families by their number.
     std::vector<IUnknown*> ordered_Group(REFIID iid, const std::vector<IUnknown*>& objects);
+    // Brings the memory of the objects some places after `at` into the cache and lets the emitter prepare
+    // them, while the object at `at` is written.
+    void look_Ahead(CGedcomEmitter* emitter, const std::vector<IUnknown*>& ordered, std::size_t at) const;
 
     // Either the output stream (the bottom entry) or a section's text.
     struct Section {
@@ -143,7 +151,9 @@ private:
     std::list<std::unique_ptr<CSectionText>> bufferOrder_;
     LONG depth_ = 0;
     [[maybe_unused]] const char16_t* separator_ = u" ";
+    // Objects' numbers under their identity and under each pointer they were asked by.
     PointerTable<IUnknown, LONG> numbers_;
+    LONG lastNumber_ = 0;
     std::map<IID, std::set<IEventType*>, GuidBytesLess> schema_;
     IID currentSection_ = IID_IUnknown;
     com::ComPtr<IExportSelection> selection_;

@@ -33,6 +33,10 @@ public:
         Slot& slot = slot_Of(key);
         return slot.key ? &slot.value : nullptr;
     }
+    // Brings the slot where the key's search starts into the cache.
+    void prefetch(const Key* key) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[home_Of(key)]);
+    }
     std::size_t size() const { return used_ + (hasNull_ ? 1 : 0); }
     // Drops every key; the slots stay for the next keys.
     void clear() {
@@ -60,13 +64,16 @@ private:
     };
 
     // The slot of the key, or the empty one where it would go; the table is never full.
+    // Fibonacci hashing spreads the aligned addresses over the table.
+    std::size_t home_Of(const Key* key) const {
+        return static_cast<std::size_t>(
+                   (reinterpret_cast<std::uintptr_t>(key) >> 3) * UINT64_C(0x9E3779B97F4A7C15) >> 20) &
+               (slots_.size() - 1);
+    }
+
     Slot& slot_Of(Key* key) {
         const std::size_t mask = slots_.size() - 1;
-        // Fibonacci hashing spreads the aligned addresses over the table.
-        std::size_t at =
-            static_cast<std::size_t>(
-                (reinterpret_cast<std::uintptr_t>(key) >> 3) * UINT64_C(0x9E3779B97F4A7C15) >> 20) &
-            mask;
+        std::size_t at = home_Of(key);
         while (slots_[at].key && slots_[at].key != key)
             at = (at + 1) & mask;
         return slots_[at];

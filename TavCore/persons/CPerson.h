@@ -72,6 +72,8 @@ public:
     HRESULT set_ExtraFeature(const char16_t* text, IFeatureCatalog* catalog);
     // The extension record, made when missing; null when memory runs out.
     CPersonExtra* extra();
+    // The extension record if the person has one.
+    const CPersonExtra* find_Extra() const { return extra_.get(); }
     // Every child of every family of the person, in family order, as persons.
     HRESULT get_Children(IObjectCollection** out);
     // A new event list over the four fixed events and the further events; the tree is the owner of the

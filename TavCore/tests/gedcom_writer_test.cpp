@@ -310,6 +310,26 @@ TEST_F(GedcomWriterQueue, ACancelKeepsWhatWasWrittenAndReportsAbort) {
     EXPECT_TRUE(canceled.text.ends_with("\n0 TRLR \n"));
 }
 
+// An object is one number whichever face asks, and the next object still gets the next number.
+TEST(GedcomWriterFaces, AnObjectHasOneNumberThroughEveryFace) {
+    ComPtr<IFamilyTree> tree = coretest::new_Tree();
+    IPerson* person = coretest::tree_Of(tree.Get())->new_Person(1, 1)->person_Face();
+    ComPtr<IUnknown> identity;
+    ASSERT_EQ(person->QueryInterface(IID_PPV_ARGS(&identity)), S_OK);
+    ASSERT_NE(static_cast<void*>(identity.Get()), static_cast<void*>(person));
+    ComPtr<CThing> other = com::make_object<CThing>();
+    auto emitters = com::make_object<CTestEmitters>();
+    write_With(emitters.Get(), nullptr, [&](IGedcomWriter* w) {
+        LONG numbers[5] = {};
+        w->get_Number(person, &numbers[0]);
+        w->get_Number(identity.Get(), &numbers[1]);
+        w->get_Number(person, &numbers[2]);
+        w->get_Number(other.Get(), &numbers[3]);
+        w->get_Number(identity.Get(), &numbers[4]);
+        EXPECT_EQ(std::vector<LONG>(numbers, numbers + 5), (std::vector<LONG>{1, 1, 1, 2, 1}));
+    });
+}
+
 TEST(GedcomWriterFaces, NumbersAndTheHeldSelection) {
     auto emitters = com::make_object<CTestEmitters>();
     write_With(emitters.Get(), nullptr, [](IGedcomWriter* w) {

@@ -122,6 +122,14 @@ TEST_F(WriteGedcomTest, TheFileHoldsEveryKindInAFixedOrder) {
     EXPECT_EQ(folder_.read("other.ged"), file);
 }
 
+TEST_F(WriteGedcomTest, TheWritingLeavesThePersonsAsTheyWere) {
+    // A person without an extension record gets none.
+    const core::CPerson* bare = tree_->new_Person(4, 1);
+    ASSERT_EQ(bare->find_Extra(), nullptr);
+    EXPECT_TRUE(contains(save(u"UTF-8"), "0 @I4@ INDI\n1 NAME // \n1 SEX M\n0 @F1@ FAM\n"));
+    EXPECT_EQ(bare->find_Extra(), nullptr);
+}
+
 TEST_F(WriteGedcomTest, LivingPersonsCanBeLeftOut) {
     const std::string file = save(u"UTF-8", false);
     EXPECT_FALSE(contains(file, "@I1@")) << file;

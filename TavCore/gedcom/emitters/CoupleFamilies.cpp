@@ -19,8 +19,7 @@ const std::vector<core::CFamily*>* CoupleFamilies::further_Of(const core::CFamil
     const core::CFamilyTree* tree = family ? family->tree() : nullptr;
     if (!tree) return nullptr;
     if (tree != tree_ || family_Count(tree) != count_) index(tree);
-    auto found = further_.find(family);
-    return found == further_.end() ? nullptr : &found->second;
+    return further_.size() ? further_.find(family) : nullptr;
 }
 
 void CoupleFamilies::index(const core::CFamilyTree* tree) {
@@ -32,7 +31,7 @@ void CoupleFamilies::index(const core::CFamilyTree* tree) {
         core::CPerson* wife = family->wife();
         if (!husband || !wife || husband == wife) continue;
         const core::CFamily* listed = husband->find_Family(wife);
-        if (listed && listed != family) further_[listed].push_back(family);
+        if (listed && listed != family) further_.try_emplace(listed, {}).first->push_back(family);
     }
 }
 

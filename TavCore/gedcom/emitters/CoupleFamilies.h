@@ -3,8 +3,9 @@
 #pragma once
 
 #include <cstddef>
-#include <unordered_map>
 #include <vector>
+
+#include "TavCore/gedcom/PointerTable.h"
 
 namespace core {
 class CFamily;
@@ -24,7 +25,7 @@ private:
 
     const core::CFamilyTree* tree_ = nullptr;
     std::size_t count_ = 0;
-    std::unordered_map<const core::CFamily*, std::vector<core::CFamily*>> further_;
+    PointerTable<const core::CFamily, std::vector<core::CFamily*>> further_;
 };
 
 }  // namespace gedcom

@@ -170,7 +170,8 @@ void write_PersonEvents(GedcomRecord& record, core::CPerson& person, IExportSele
                                     : static_cast<IUnknown*>(person.person_Face());
     IPerson* face = person.person_Face();
     std::vector<com::ComPtr<IEvent>> further;
-    if (!make_Further(person.extra() ? person.extra()->events() : nullptr, owner, further)) return;
+    const core::CPersonExtra* extra = person.find_Extra();
+    if (!make_Further(extra ? extra->events() : nullptr, owner, further)) return;
     auto write_Fixed = [&](auto& value) {
         // The selection is asked for every event of the list, also for one with nothing to write, as it
         // keeps each event type it meets in its settings.

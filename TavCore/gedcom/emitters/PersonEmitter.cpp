@@ -1,10 +1,12 @@
 // The person record and the name structure inside it.
 #include <string>
 
+#include "TavCore/gedcom/CGedcomWriter.h"
 #include "TavCore/gedcom/emitters/CEmitterOf.h"
 #include "TavCore/gedcom/emitters/CoupleFamilies.h"
 #include "TavCore/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/gedcom/emitters/GedcomRecord.h"
+#include "TavCore/gedcom/emitters/KnownCast.h"
 #include "TavCore/model/IAddressSet.h"
 #include "TavCore/model/IEventList.h"
 #include "TavCore/model/IExportSelection.h"
@@ -93,19 +95,20 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
         else
             record.part(IID_IName, person, &IPerson::get_Name);
         write_FamilyLinks(record, person);
-        core::CPersonExtra* extra = kept ? kept->extra() : nullptr;
-        if (extra)
+        // Its extension record is not made for the writing: without one it has none of those lists.
+        const core::CPersonExtra* extra = kept ? kept->find_Extra() : nullptr;
+        if (kept)
             write_PersonEvents(record, *kept, selection.Get());
         else
             record.part(IID_IEventList, person, &IPerson::get_Events);
-        if (!extra || (extra->pictures() && extra->pictures()->count() > 0))
+        if (!kept || (extra && extra->pictures() && extra->pictures()->count() > 0))
             record.part(IID_IImageManager, person, &IPerson::get_Images);
         // Its citations are in a list made on first request: without one there is none to write.
         if (!kept || (extra && extra->has_SourceList()))
             record.part(IID_ISourceable, person, &IPerson::get_Sources);
         // A note without text or file writes nothing: none is made for it.
         if (!kept || !kept->details().note.is_Empty()) record.part(IID_INote, person, &IPerson::get_Note);
-        if (!extra || has_Address(extra->addresses()))
+        if (!kept || (extra && has_Address(extra->addresses())))
             record.part(IID_IPersonAddresses, person, &IPerson::get_Address);
         record.text(u"PLAC", person, &IPerson::get_PlaceText);
         record.text(u"OCCU", person, &IPerson::get_OccupationText);
@@ -119,6 +122,38 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
         if (SUCCEEDED(person->get_Sex(&sex)))
             record.value(u"SEX", sex == 1 ? u"M" : sex == 2 ? u"F" : nullptr);
         return record.close();
+    }
+
+    // What the family pointers of a person of this library are made of, in the order the data is reached:
+    // the parents and the person's own families, then the father's families and the writer's entries of
+    // the person's families, then the parents' family and its entries.
+    void prepare(IUnknown* upcoming, int stage, const CGedcomWriter& writer) override {
+        const core::CPerson* person = as_Person_(upcoming);
+        if (!person) return;
+        const core::CPerson* father = person->father();
+        switch (stage) {
+            case 1:
+                __builtin_prefetch(father);
+                __builtin_prefetch(person->families().begin());
+                __builtin_prefetch(person->find_Extra());
+                break;
+            case 2:
+                if (father && person->mother()) __builtin_prefetch(father->families().begin());
+                for (core::CFamily* family : person->families()) {
+                    __builtin_prefetch(family);
+                    writer.prefetch_Entries(IID_IFamily, static_cast<IFamily*>(family));
+                }
+                break;
+            case 3:
+                if (father && person->mother())
+                    for (core::CFamily* family : father->families())
+                        __builtin_prefetch(family);
+                break;
+            default:
+                if (father && person->mother())
+                    if (core::CFamily* parents = father->find_Family(person->mother()))
+                        writer.prefetch_Entries(IID_IFamily, static_cast<IFamily*>(parents));
+        }
     }
 
     // "FAMC" for the family the person is a child of, "FAMS" for each of its own and for the tree's further
@@ -154,6 +189,7 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
     }
 
     CoupleFamilies couples_;
+    KnownCast<core::CPerson> as_Person_;
     std::u16string nameLine_;
 };
 
