@@ -27,19 +27,22 @@ class CDateEmitter final : public CEmitterOf<IDate> {
 }  // namespace
 
 ShortText format_GedcomDate(LONG qualifier, LONG day, LONG month, LONG year) {
+    // One text returned by name, so that it is made in place rather than copied.
     ShortText line;
     if (day == 0 && month == 0 && year == 0) return line;
     if (qualifier >= 0 && qualifier <= 3) line += kPrefixes[qualifier];
     const bool named = month >= 0 && month <= 12;
-    if (day != 0) {
-        if (named) return ((((line += day) += u' ') += kMonths[month]) += u' ') += year;
-        return ((((line += day) += u'.') += month) += u'.') += year;
-    }
-    if (month != 0) {
-        if (named) return ((line += kMonths[month]) += u' ') += year;
-        return ((((line += u'0') += u'.') += month) += u'.') += year;
-    }
-    return line += year;
+    if (day != 0 && named)
+        ((((line += day) += u' ') += kMonths[month]) += u' ') += year;
+    else if (day != 0)
+        ((((line += day) += u'.') += month) += u'.') += year;
+    else if (month != 0 && named)
+        ((line += kMonths[month]) += u' ') += year;
+    else if (month != 0)
+        ((((line += u'0') += u'.') += month) += u'.') += year;
+    else
+        line += year;
+    return line;
 }
 
 void write_Date(GedcomRecord& record, const CJulianDate& date) {

@@ -24,8 +24,9 @@ ShortText& ShortText::operator+=(LONG number) {
 
 ShortText format_Xref(char16_t kind, LONG number) {
     ShortText xref;
-    ((xref += u'@') += kind) += number;
-    return xref += u'@';
+    (((xref += u'@') += kind) += number) += u'@';
+    // Returned by name, so that the text is made in place rather than copied.
+    return xref;
 }
 
 GedcomRecord::GedcomRecord(IGedcomWriter* writer, REFIID iid, IUnknown* object, IExportSelection* selection)

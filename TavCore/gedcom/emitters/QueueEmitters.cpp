@@ -10,6 +10,7 @@
 #include "TavCore/model/IObjectCollection.h"
 #include "TavCore/model/IPerson.h"
 #include "TavCore/model/IPersonManager.h"
+#include "TavCore/persons/CFamily.h"
 #include "TavCore/persons/CPerson.h"
 #include "TavCore/tree/CFamilyTree.h"
 
@@ -40,6 +41,18 @@ class CTreeEmitter final : public CEmitterOf<IFamilyTree> {
     // back with the parents of the first, and the further families of a couple read back behind the same
     // listed one, so the file keeps that order.
     static void number_Families(IFamilyTree* tree, IGedcomWriter* writer) {
+        // The families of this library's tree are taken from its vector, in the order its collection has.
+        if (const auto* kept = dynamic_cast<core::CFamilyTree*>(tree)) {
+            for (core::CFamily* family : kept->families()) {
+                core::CPerson* husband = family ? family->husband() : nullptr;
+                core::CPerson* wife = family ? family->wife() : nullptr;
+                LONG number = 0;
+                if (husband && wife && husband->find_Family(wife) &&
+                    FAILED(writer->get_Number(static_cast<IFamily*>(family), &number)))
+                    return;
+            }
+            return;
+        }
         com::ComPtr<IFamilyManager> manager;
         com::ComPtr<IItemCollection> families;
         if (FAILED(tree->QueryInterface(IID_PPV_ARGS(&manager))) || !manager ||
