@@ -1,5 +1,6 @@
 #include "TavCore/export/CExportFilter.h"
 
+#include <cstdint>
 #include <new>
 #include <string_view>
 #include <tuple>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "TavCore/collections/CCollection.h"
+#include "TavCore/collections/CEnumCursor.h"
 #include "TavCore/collections/ItemSources.h"
 #include "TavCore/events/CEventTypeList.h"
 #include "TavCore/events/CStandardEventTypes.h"
@@ -16,6 +18,7 @@
 #include "TavCore/model/IObjectCollection.h"
 #include "TavCore/model/IPerson.h"
 #include "TavCore/module/CoreModule.h"
+#include "TavCore/personsets/PersonHashSet.h"
 #include "TavCore/product/ProductSettings.h"
 #include "general/IGeneral.h"
 
@@ -25,6 +28,13 @@ constexpr const char16_t* kSection = u"CExportFilter";
 constexpr const char16_t* kUnknownKey = u"???";
 constexpr int kMissingFlag = -1;
 constexpr const char16_t* kMissingText = u"\x01";
+
+// Whether the null-terminated key spells the name.
+bool same_Text(const std::u16string& name, const char16_t* key) {
+    for (char16_t unit : name)
+        if (*key++ != unit) return false;
+    return *key == 0;
+}
 
 }  // namespace
 
@@ -107,7 +117,7 @@ ULONG CExportFilter::Release() {
 void CExportFilter::refresh() {
     if (!dirty_) return;
     verdicts_.clear();
-    selected_.clear();
+    members_.clear();
     if (scope_) rebuild_Selection(scope_.Get());
     dirty_ = 0;
 }
@@ -124,16 +134,17 @@ bool CExportFilter::is_Living(IPerson* person) {
 
 HRESULT CExportFilter::is_Included(IPerson* person) {
     refresh();
-    BYTE& bits = *verdicts_.try_emplace(person, 0).first;
-    if (!(bits & kIncludedKnown)) {
-        const bool included =
-            person && selected_.count(person) && (exportLiving_ || !is_Living(person, bits));
-        bits |= kIncludedKnown | (included ? kIncluded : 0);
-    }
-    return bits & kIncluded ? S_OK : S_FALSE;
+    BYTE* bits = verdicts_.find(person);
+    if (!bits || !(*bits & kMember)) return S_FALSE;
+    return exportLiving_ || !is_Living(person, *bits) ? S_OK : S_FALSE;
 }
 
 EventExportRecord& CExportFilter::record_Of(const char16_t* key) {
+    // Fibonacci hashing of the address picks the recent entry.
+    RecentKey& recent = recentKeys_[static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) *
+                                        UINT64_C(0x9E3779B97F4A7C15) >>
+                                    (64 - kRecentKeyBits)];
+    if (recent.key == key && same_Text(recent.entry->first, key)) return recent.entry->second;
     const std::u16string_view name(key);
     auto at = eventTypes_.lower_bound(name);
     if (at == eventTypes_.end() || at->first != name) {
@@ -143,6 +154,7 @@ EventExportRecord& CExportFilter::record_Of(const char16_t* key) {
         at->second.filter_ = this;
         at->second.key_ = key;
     }
+    recent = {key, &*at};
     return at->second;
 }
 
@@ -156,14 +168,15 @@ HRESULT CExportFilter::is_EventIncluded(const char16_t* key, IPerson* person) {
 
 HRESULT CExportFilter::is_FamilyEventIncluded(const char16_t* key, IFamily* family) {
     if (!key || !family) return E_INVALIDARG;
-    ComPtr<IPerson> partners[2];
-    family->get_Partners(&partners[0], &partners[1]);
     const EventExportRecord& record = record_Of(key);
     if (record.noExport_) return E_FAIL;
-    // The partners' own verdicts under the record found once.
-    if (record.noLiving_)
-        for (auto& partner : partners)
-            if (partner && is_Living(partner.Get())) return E_FAIL;
+    if (!record.noLiving_) return S_OK;
+    // Persons are not counted (they belong to their tree, which the family keeps), so the partners are
+    // taken without references.
+    IPerson* partners[2] = {};
+    family->get_Partners(&partners[0], &partners[1]);
+    for (IPerson* partner : partners)
+        if (partner && is_Living(partner)) return E_FAIL;
     return S_OK;
 }
 
@@ -172,12 +185,8 @@ HRESULT CExportFilter::get_ExportLiving() {
 }
 
 HRESULT CExportFilter::put_ExportLiving(BOOL exportLiving) {
-    const BYTE flag = exportLiving ? 1 : 0;
-    // Verdicts given under the other flag no longer hold.
-    if (flag != exportLiving_)
-        verdicts_.for_Each(
-            [](IPerson*, BYTE& bits) { bits &= static_cast<BYTE>(~(kIncludedKnown | kIncluded)); });
-    exportLiving_ = flag;
+    // The verdicts follow the flag at once: only membership and the living test are cached.
+    exportLiving_ = exportLiving ? 1 : 0;
     return S_OK;
 }
 
@@ -200,8 +209,8 @@ HRESULT CExportFilter::get_Selection(IObjectCollection** persons) {
     if (!persons) return E_INVALIDARG;
     *persons = nullptr;
     std::vector<ComPtr<IUnknown>> items;
-    items.reserve(selected_.size());
-    for (IPerson* person : selected_)
+    items.reserve(members_.size());
+    for (IPerson* person : members_)
         items.emplace_back(person);
     auto holder = com::make_object<core::CVectorHolder<ComPtr<IUnknown>>>(std::move(items));
     return core::make_Collection(persons, holder.Get(), core::HeldItems<IPerson>{holder.Get()});
@@ -227,8 +236,23 @@ HRESULT CExportFilter::put_PersonScope(IUnknown* scope) {
 
 HRESULT CExportFilter::rebuild_Selection(IUnknown* scope) {
     if (!scope) return E_INVALIDARG;
-    selected_.clear();
-    collect_Members(selected_, scope);
+    // Membership is a verdict bit; the cached living tests go with it.
+    verdicts_.clear();
+    members_.clear();
+    ComPtr<IObjectCollection> persons;
+    if (FAILED(open_Persons(scope, &persons))) return S_OK;
+    LONG count = 0;
+    if (SUCCEEDED(persons->get_Count(&count)) && count > 0) {
+        members_.reserve(static_cast<std::size_t>(count));
+        verdicts_.reserve(static_cast<std::size_t>(count));
+    }
+    for (core::CEnumCursor<IObjectCollection> cursor(persons.Get()); !cursor.at_End(); cursor.advance()) {
+        IPerson* person = as_Person(cursor.get());
+        if (!person) continue;
+        BYTE& bits = *verdicts_.try_emplace(person, 0).first;
+        if (!(bits & kMember)) members_.push_back(person);
+        bits |= kMember;
+    }
     return S_OK;
 }
 

@@ -2,10 +2,12 @@
 // always, only for deceased persons or never. One filter per save; it caches its verdicts per person.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "TavCore/gedcom/PointerTable.h"
 #include "TavCore/model/IConfigurable.h"
@@ -13,7 +15,6 @@
 #include "TavCore/model/IExportSelection.h"
 #include "TavCore/model/IFileEncoding.h"
 #include "TavCore/model/IPersonManager.h"
-#include "TavCore/personsets/PersonHashSet.h"
 #include "platform/com/ComPtr.h"
 #include "platform/win/types.h"
 
@@ -71,7 +72,6 @@ public:
     HRESULT get_EventState(const char16_t* key, LONG* state) override;
     HRESULT get_Selection(IObjectCollection** persons) override;
     HRESULT get_PersonScope(IPersonManager** scope) override;
-    // A change of the flag drops the cached verdicts.
     HRESULT put_ExportLiving(BOOL exportLiving) override;
     HRESULT put_EventState(const char16_t* key, LONG state) override;
     HRESULT put_PersonScope(IUnknown* scope) override;
@@ -92,17 +92,24 @@ public:
     LONG refs_ = 0;
     std::u16string encoding_;
     com::ComPtr<IPersonManager> scope_;
-    // Cached verdicts of is_Included and of the living test per person (VerdictBits), one probe each.
+    // Per member of the scope and per person asked about: membership and the cached living test
+    // (VerdictBits), so that a verdict costs one probe.
     PointerTable<IPerson, BYTE> verdicts_;
-    // The members of the scope.
-    PersonHashSet selected_;
+    // The members of the scope in its order, each once; persons belong to their tree and are not counted.
+    std::vector<IPerson*> members_;
     BYTE dirty_ = 1;
     BYTE exportLiving_ = 1;
     // Keyed by GEDCOM tag, ordered by UTF-16 code units; looked up without making a key.
-    std::map<std::u16string, EventExportRecord, std::less<>> eventTypes_;
+    using EventRecords = std::map<std::u16string, EventExportRecord, std::less<>>;
+    EventRecords eventTypes_;
 
 private:
-    enum VerdictBits : BYTE { kIncludedKnown = 1, kIncluded = 2, kLivingKnown = 4, kLiving = 8 };
+    enum VerdictBits : BYTE { kMember = 1, kLivingKnown = 2, kLiving = 4 };
+    // A record found for a key's address; the writer asks with the same few tag strings again and again.
+    struct RecentKey {
+        const char16_t* key = nullptr;
+        EventRecords::value_type* entry = nullptr;
+    };
 
     // Empties the caches and rebuilds the selection when the scope or the settings changed.
     void refresh();
@@ -111,6 +118,11 @@ private:
     static bool is_Living(IPerson* person, BYTE& bits);
     // The key's record, made with the default state when missing.
     EventExportRecord& record_Of(const char16_t* key);
+
+    // Indexed by the key's address; entries of eventTypes_ keep their addresses, and a hit is confirmed by
+    // the text, as an address may come back with another text.
+    static constexpr unsigned kRecentKeyBits = 5;
+    std::array<RecentKey, 1u << kRecentKeyBits> recentKeys_{};
 };
 
 HRESULT create_ExportFilter(IExportSelection** out);

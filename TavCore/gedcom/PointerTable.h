@@ -38,6 +38,13 @@ public:
         if (!slots_.empty()) __builtin_prefetch(&slots_[home_Of(key)]);
     }
     std::size_t size() const { return used_ + (hasNull_ ? 1 : 0); }
+    // Makes room for count keys, so that adding them rehashes no more.
+    void reserve(std::size_t count) {
+        std::size_t slots = slots_.empty() ? 64 : slots_.size();
+        while (slots < 2 * count)
+            slots *= 2;
+        if (slots != slots_.size()) rehash(slots);
+    }
     // Drops every key; the slots stay for the next keys.
     void clear() {
         for (Slot& slot : slots_)
@@ -86,8 +93,10 @@ private:
             if (slot.key) visit(slot.key, slot.value);
     }
 
-    void grow() {
-        std::vector<Slot> old(slots_.empty() ? 64 : 2 * slots_.size());
+    void grow() { rehash(slots_.empty() ? 64 : 2 * slots_.size()); }
+
+    void rehash(std::size_t slots) {
+        std::vector<Slot> old(slots);
         old.swap(slots_);
         for (Slot& slot : old)
             if (slot.key) slot_Of(slot.key) = std::move(slot);

@@ -2,10 +2,15 @@
 // INI store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TavCommon/settings/Properties.h"
+#include "TavCore/collections/CCollection.h"
+#include "TavCore/collections/ItemSources.h"
 #include "TavCore/export/CExportFilter.h"
 #include "TavCore/model/IConfigurable.h"
 #include "TavCore/model/IEventType.h"
@@ -16,9 +21,39 @@
 #include "TavCore/persons/CFamily.h"
 #include "TavCore/product/ProductSettings.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "platform/com/ComObject.h"
 #include "platform/testing/TempFolder.h"
 
 namespace {
+
+// A scope that lists the given persons, in that order and with any repeats.
+class CListedPersons final : public com::ComObject<IPersonManager> {
+public:
+    explicit CListedPersons(std::vector<IPerson*> persons) : persons_(std::move(persons)) {}
+    HRESULT get_Persons(IObjectCollection** out) override {
+        std::vector<ComPtr<IUnknown>> items(persons_.begin(), persons_.end());
+        auto holder = com::make_object<core::CVectorHolder<ComPtr<IUnknown>>>(std::move(items));
+        return core::make_Collection(out, holder.Get(), core::HeldItems<IPerson>{holder.Get()});
+    }
+
+private:
+    std::vector<IPerson*> persons_;
+};
+
+// The persons of a collection, in its order.
+std::vector<IPerson*> persons_In(IObjectCollection* collection) {
+    std::vector<IPerson*> persons;
+    LONG count = 0;
+    collection->get_Count(&count);
+    for (LONG i = 1; i <= count; ++i) {
+        ComPtr<IUnknown> item;
+        ComPtr<IPerson> person;
+        EXPECT_EQ(collection->get_Item(i, &item), S_OK);
+        if (item) item.As(&person);
+        persons.push_back(person.Get());
+    }
+    return persons;
+}
 
 // Person 1 is living, 2 and 3 are deceased; 1 and 2 are a couple, 3 is a mother alone.
 class ExportFilterTest : public ::testing::Test {
@@ -93,6 +128,21 @@ TEST_F(ExportFilterTest, VerdictsFollowTheScopeAndTheFlagBothWays) {
     EXPECT_EQ(filter_->is_Included(stranger), S_OK);
 }
 
+TEST_F(ExportFilterTest, SelectionKeepsTheScopeOrderOnceEach) {
+    auto listed = com::make_object<CListedPersons>(std::vector{person(3), person(1), person(3)});
+    ASSERT_EQ(filter_->put_PersonScope(static_cast<IPersonManager*>(listed.Get())), S_OK);
+    filter_->put_ExportLiving(TRUE);
+    // A person outside the scope asked about first gets a cached living test, not membership.
+    filter_->put_EventState(u"DEAT", ExportIfDeceased);
+    EXPECT_EQ(filter_->is_EventIncluded(u"DEAT", person(2)), S_OK);
+    EXPECT_EQ(filter_->is_Included(person(2)), S_FALSE);
+    EXPECT_EQ(filter_->is_Included(person(3)), S_OK);
+    EXPECT_EQ(filter_->is_Included(person(1)), S_OK);
+    ComPtr<IObjectCollection> selection;
+    ASSERT_EQ(filter_->get_Selection(&selection), S_OK);
+    EXPECT_EQ(persons_In(selection.Get()), (std::vector{person(3), person(1)}));
+}
+
 TEST_F(ExportFilterTest, EventStatesDecideByTheLivingTest) {
     scope_Tree();
     filter_->put_ExportLiving(TRUE);
@@ -119,6 +169,28 @@ TEST_F(ExportFilterTest, EventStatesDecideByTheLivingTest) {
     }
     EXPECT_EQ(filter_->is_EventIncluded(nullptr, person(1)), E_INVALIDARG);
     EXPECT_EQ(filter_->is_FamilyEventIncluded(u"MARR", nullptr), E_INVALIDARG);
+}
+
+TEST_F(ExportFilterTest, AKeyIsFoundByItsTextWhateverItsAddress) {
+    filter_->put_ExportLiving(TRUE);
+    ASSERT_EQ(filter_->put_EventState(u"OCCU", ExportNever), S_OK);
+    ASSERT_EQ(filter_->put_EventState(u"OCC", ExportIfDeceased), S_OK);
+    // One buffer asked with several texts in turn, as a caller reusing its memory would.
+    char16_t key[8] = {};
+    const struct {
+        std::u16string text;
+        LONG state;
+    } cases[] = {
+        {u"OCCU", ExportNever},   {u"BIRT", ExportAlways}, {u"OCC", ExportIfDeceased},
+        {u"OCCUP", ExportAlways}, {u"OCCU", ExportNever},  {u"", ExportAlways},
+    };
+    for (const auto& c : cases) {
+        std::fill(std::begin(key), std::end(key), u'\0');
+        std::copy(c.text.begin(), c.text.end(), key);
+        LONG state = -1;
+        EXPECT_EQ(filter_->get_EventState(key, &state), S_OK);
+        EXPECT_EQ(state, c.state) << std::string(c.text.begin(), c.text.end());
+    }
 }
 
 TEST_F(ExportFilterTest, NewTypesStartByTheLivingFlag) {
