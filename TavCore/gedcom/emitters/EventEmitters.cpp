@@ -129,7 +129,7 @@ class CEventEmitter;
 
 // Passed to the event emitter the writer has registered: the library's own emitter answers with itself and
 // the writer, so that events of this library are written from their values. Another emitter finds no event
-// in it and writes nothing.
+// in it and writes nothing, and the events then reach it as event objects.
 class EventEmitterQuery final : public IUnknown {
 public:
     HRESULT QueryInterface(REFIID iid, void** out) override {
@@ -150,8 +150,12 @@ public:
     HRESULT write_Object(IUnknown* object, IGedcomWriter* writer) override {
         if (!object || !writer) return E_INVALIDARG;
         if (auto* query = dynamic_cast<EventEmitterQuery*>(object)) {
-            query->emitter = this;
-            query->writer = writer;
+            // Only as the writer's own event emitter: one that hands its events on stays in their way.
+            com::ComPtr<IGedcomEmitter> registered;
+            if (SUCCEEDED(writer->get_Emitter(IID_IEvent, &registered)) && registered.Get() == this) {
+                query->emitter = this;
+                query->writer = writer;
+            }
             return S_OK;
         }
         com::ComPtr<IEvent> event;
@@ -159,20 +163,21 @@ public:
         return FAILED(hr) ? hr : emit(event.Get(), writer);
     }
 
-    // The type of the value's event; the type of a fixed kind is asked for once.
+    // The type of the value's event; the type of a fixed kind is asked for once and kept here, any other
+    // is kept in held.
     template <class Value>
-    com::ComPtr<IEventType> type_Of(Value& value) {
-        com::ComPtr<IEventType> type;
+    IEventType* type_Of(Value& value, com::ComPtr<IEventType>& held) {
         if constexpr (!std::is_base_of_v<CTypedEventValue, Value>) {
             const char16_t* tag = value.get_Tag();
             for (std::size_t index = 0; index < std::size(kFixedKinds); ++index)
                 if (kFixedKinds[index]->tag == tag) {
                     FixedType& fixed = fixedTypes_[index];
                     if (!fixed.asked) fixed = {true, type_Asked(value)};
-                    return fixed.type;
+                    return fixed.type.Get();
                 }
         }
-        return type_Asked(value);
+        held = type_Asked(value);
+        return held.Get();
     }
 
     // Writes the event of the value as emit writes the value's event object. False, with nothing written,
@@ -183,9 +188,10 @@ public:
         if (value.has_Images() || value.has_NoteText()) return false;
         com::ComPtr<ISourceable> sources;
         if (value.has_SourceList() && FAILED(value.get_Sourceable(&sources))) return false;
-        const com::ComPtr<IEventType> type = type_Of(value);
-        const char16_t* tag = tag_Of(type.Get());
-        if (!tag || FAILED(writer->add_Object(IID_IEventType, type.Get()))) return true;
+        com::ComPtr<IEventType> held;
+        IEventType* type = type_Of(value, held);
+        const char16_t* tag = tag_Of(type);
+        if (!tag || FAILED(writer->add_Object(IID_IEventType, type))) return true;
 
         GedcomRecord record(writer, IID_IEvent, nullptr);
         const char16_t* text = line_Text(value);
@@ -256,11 +262,11 @@ public:
     OwnerEvents(GedcomRecord& record, IUnknown* owner) : record_(record), owner_(owner) {}
 
     template <class Value>
-    com::ComPtr<IEventType> type_Of(Value& value) {
-        if (CEventEmitter* own = direct()) return own->type_Of(value);
-        com::ComPtr<IEventType> type;
-        value.get_EventType(&type);
-        return type;
+    IEventType* type_Of(Value& value, com::ComPtr<IEventType>& held) {
+        if (CEventEmitter* own = direct()) return own->type_Of(value, held);
+        held = nullptr;
+        value.get_EventType(&held);
+        return held.Get();
     }
 
     template <class Value>
@@ -299,7 +305,8 @@ void write_Further(OwnerEvents& events, GedcomRecord& record, const core::CEvent
                    Included included) {
     for (std::size_t index = 0; list && index < list->count(); ++index) {
         if (CTypedEventValue* value = typed_Value(list->at(index))) {
-            if (included(events.type_Of(*value).Get())) events.write(*value);
+            com::ComPtr<IEventType> held;
+            if (included(events.type_Of(*value, held))) events.write(*value);
             continue;
         }
         com::ComPtr<IEvent> event;
@@ -359,7 +366,8 @@ void write_FamilyEvents(GedcomRecord& record, core::CFamily& family, IExportSele
     };
     // In the order of the family's fixed events.
     auto write_Fixed = [&](auto& value) {
-        if (!selection || included(events.type_Of(value).Get())) events.write(value);
+        com::ComPtr<IEventType> held;
+        if (!selection || included(events.type_Of(value, held))) events.write(value);
     };
     write_Fixed(family.engagement());
     write_Fixed(family.marriage());
