@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "TavCore/events/CEventList.h"
+#include "TavCore/events/CTypedEventValue.h"
 #include "TavCore/gedcom/CGedcomEmitterMap.h"
 #include "TavCore/gedcom/CGedcomTextStream.h"
 #include "TavCore/gedcom/WriteGedcom.h"
@@ -38,6 +40,8 @@
 #include "TavCore/model/ISource.h"
 #include "TavCore/model/ISourceable.h"
 #include "TavCore/model/IUser.h"
+#include "TavCore/persons/CPerson.h"
+#include "TavCore/persons/CPersonExtra.h"
 #include "TavCore/sources/CPlainCitation.h"
 #include "TavCore/sources/CSource.h"
 #include "TavCore/tests/tree_fixtures.h"
@@ -85,6 +89,8 @@ public:
     LONG depth = 0;
     std::vector<std::pair<IID, IUnknown*>> queued;
     ComPtr<IExportSelection> selection;
+    // Replaces the registry's event emitter when set.
+    ComPtr<IGedcomEmitter> eventEmitter;
 
     HRESULT get_Number(IUnknown* object, LONG* number) override {
         auto [entry, added] = numbers_.try_emplace(object, LONG(numbers_.size() + 1));
@@ -97,6 +103,7 @@ public:
         return S_OK;
     }
     HRESULT get_Emitter(REFIID iid, IGedcomEmitter** emitter) override {
+        if (iid == IID_IEvent && eventEmitter) return eventEmitter.CopyTo(emitter);
         return emitters_->find_Emitter(emitter, iid);
     }
     HRESULT write_Line(REFIID, IUnknown*, const char16_t* xref, const char16_t* tag,
@@ -414,6 +421,109 @@ TEST_F(GedcomEmitters, AnEmptyEventWritesNothingAndLeavesTheSchemaAlone) {
     writer_->lines.clear();
     EXPECT_EQ(writer_->write(IID_IEvent, death.Get()), S_OK);
     EXPECT_EQ(writer_->lines, "0 DEAT\n1 CAUS Fieber\n");
+}
+
+// Hands every object on to another emitter; registered for events, it stands between the writer and the
+// library's event emitter.
+class CForwardingEmitter final : public com::ComObject<IGedcomEmitter> {
+public:
+    explicit CForwardingEmitter(IGedcomEmitter* inner) : inner_(inner) {}
+    HRESULT write_Object(IUnknown* object, IGedcomWriter* writer) override {
+        ComPtr<IEvent> event;
+        if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&event)))) ++events;
+        return inner_->write_Object(object, writer);
+    }
+    // The event objects handed on.
+    int events = 0;
+
+private:
+    ComPtr<IGedcomEmitter> inner_;
+};
+
+TEST_F(GedcomEmitters, EventsWriteTheSameLinesFromTheirValuesAsThroughTheirObjects) {
+    IPerson* father = person(1, 1);
+    IPerson* mother = person(2, 2);
+    ComPtr<IFamily> family;
+    ASSERT_EQ(father->add_Partner(mother, &family), S_OK);
+    ComPtr<ISource> source;
+    ASSERT_EQ(new_SourceObject(tree_.Get(), 4, &source), S_OK);
+    auto cite = [&](IEvent* event) {
+        ComPtr<ISourceable> sources;
+        ASSERT_EQ(event->get_Sources(&sources), S_OK);
+        ASSERT_EQ(sources->add_Source(source.Get()), S_OK);
+    };
+
+    date(event(father, u"BIRT").Get(), 0, 2, 5, 1890);
+    ASSERT_EQ(event(father, u"BIRT")->set_Place(u"Kiel"), S_OK);
+    // A note is written through the event's object.
+    ASSERT_EQ(event(father, u"CHR")->put_NoteText(u"getauft"), S_OK);
+    date(event(father, u"DEAT").Get(), 0, 0, 0, 1950);
+    ASSERT_EQ(event(father, u"DEAT")->set_Cause(u"Fieber"), S_OK);
+    // A further event with the text a file gave on its line, and a citation.
+    core::CPerson* kept = core::CPerson::from_Face(father);
+    auto* education =
+        dynamic_cast<CValueHolder<CTypedEventValue>*>(kept->extra()->get_Events().get_Event(u"EDUC"));
+    ASSERT_NE(education, nullptr);
+    education->value().set_Text(u"Graduated");
+    ComPtr<IEvent> educationEvent;
+    ASSERT_EQ(education->get_Event(father, &educationEvent), S_OK);
+    date(educationEvent.Get(), 0, 0, 0, 1910);
+    cite(educationEvent.Get());
+    // The mother is living: her empty death writes nothing.
+    cite(event(mother, u"BIRT").Get());
+    date(event(family.Get(), u"DIV").Get(), 0, 0, 0, 1930);
+    date(event(family.Get(), u"MARR").Get(), 0, 1, 6, 1912);
+    ASSERT_EQ(event(family.Get(), u"MARR")->set_Place(u"Rom"), S_OK);
+    date(event(family.Get(), u"ENGA").Get(), 0, 0, 0, 1911);
+
+    auto leaving_Out = [](std::vector<std::u16string> tags) {
+        auto selection = com::make_object<CSelection>();
+        selection->excludedTags = std::move(tags);
+        return selection;
+    };
+    const char* const fatherEvents =
+        "1 BIRT\n2 DATE 2 MAY 1890\n2 PLAC Kiel\n1 CHR\n2 NOTE getauft\n3 TEXT getauft\n";
+    const char* const motherEvents = "1 BIRT\n2 SOUR @S4@\n1 SEX F\n";
+    struct Case {
+        ComPtr<CSelection> selection;
+        std::vector<std::string> present, absent;
+    } cases[] = {
+        {nullptr,
+         {fatherEvents, motherEvents, "1 DEAT\n2 DATE 1950\n2 CAUS Fieber\n",
+          "1 EDUC Graduated\n2 SOUR @S4@\n2 DATE 1910\n",
+          "1 ENGA\n2 DATE 1911\n1 MARR\n2 DATE 1 JUN 1912\n2 PLAC Rom\n1 DIV\n2 DATE 1930\n"},
+         {}},
+        {leaving_Out({u"EDUC", u"MARR", u"DEAT"}),
+         {fatherEvents, motherEvents, "1 ENGA\n2 DATE 1911\n1 DIV\n2 DATE 1930\n"},
+         {"DEAT", "EDUC", "MARR"}},
+    };
+    for (const Case& c : cases) {
+        auto write_All = [&](CRecordingWriter& writer) {
+            writer.selection = c.selection;
+            EXPECT_EQ(writer.write(IID_IPerson, father), S_OK);
+            EXPECT_EQ(writer.write(IID_IPerson, mother), S_OK);
+            EXPECT_EQ(writer.write(IID_IFamily, family.Get()), S_OK);
+        };
+        auto direct = com::make_object<CRecordingWriter>();
+        write_All(*direct);
+        // The same writing with the library's event emitter behind another one: every event comes as an
+        // object.
+        auto through = com::make_object<CRecordingWriter>();
+        ComPtr<IGedcomEmitter> own;
+        ASSERT_EQ(through->get_Emitter(IID_IEvent, &own), S_OK);
+        auto forwarding = com::make_object<CForwardingEmitter>(own.Get());
+        through->eventEmitter = forwarding;
+        write_All(*through);
+
+        // Not only the christening, which has a note.
+        EXPECT_GT(forwarding->events, 1);
+        EXPECT_EQ(direct->lines, through->lines);
+        EXPECT_EQ(direct->queued, through->queued);
+        for (const std::string& lines : c.present)
+            EXPECT_NE(direct->lines.find(lines), std::string::npos) << lines;
+        for (const std::string& tag : c.absent)
+            EXPECT_EQ(direct->lines.find("1 " + tag), std::string::npos) << tag;
+    }
 }
 
 // A picture or attachment as far as the media link needs it: its stored path.

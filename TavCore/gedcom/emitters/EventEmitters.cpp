@@ -1,9 +1,13 @@
 // Event lists, events and the schema definitions of their types.
-#include <vector>
+#include <iterator>
+#include <type_traits>
 
 #include "TavCore/events/CDeathValue.h"
 #include "TavCore/events/CEvent.h"
+#include "TavCore/events/CEventList.h"
 #include "TavCore/events/CTypedEventValue.h"
+#include "TavCore/events/EventHolder.h"
+#include "TavCore/gedcom/CGedcomEmitter.h"
 #include "TavCore/gedcom/emitters/CEmitterOf.h"
 #include "TavCore/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/gedcom/emitters/GedcomRecord.h"
@@ -75,15 +79,30 @@ class CEventListEmitter final : public CEmitterOf<IEventList> {
     }
 };
 
-// Whether a fixed event has nothing to write, as is_Blank finds it for the value's event object: neither
-// the birth, christening and burial values nor their objects carry a line text or answer IEvent2.
-bool is_BlankFixed(const CEventValue& value) {
-    return value.is_Unknown();
+// The text a file gave on the line of an event of a further type ("1 EDUC Graduated"); null for others.
+template <class Value>
+const char16_t* line_Text(const Value& value) {
+    if constexpr (std::is_base_of_v<CTypedEventValue, Value>) {
+        return value.text().c_str();
+    } else if constexpr (std::is_base_of_v<Value, CTypedEventValue>) {
+        const auto* typed = dynamic_cast<const CTypedEventValue*>(&value);
+        return typed ? typed->text().c_str() : nullptr;
+    } else {
+        return nullptr;
+    }
 }
 
-// The death's object answers IEvent2.
-bool is_BlankFixed(const CDeathValue& death) {
-    return death.is_Empty() && !death.is_Unknown();
+// Whether the event of a value of this library has nothing to write, as is_Blank below finds it for the
+// value's event object: only a death's object answers IEvent2.
+template <class Value>
+bool is_BlankValue(const Value& value) {
+    if (const char16_t* text = line_Text(value); text && *text) return false;
+    if constexpr (std::is_base_of_v<CDeathValue, Value>) {
+        return value.is_Empty() && !value.is_Unknown();
+    } else if constexpr (std::is_base_of_v<Value, CDeathValue>) {
+        if (const auto* death = dynamic_cast<const CDeathValue*>(&value)) return is_BlankValue(*death);
+    }
+    return value.is_Unknown();
 }
 
 // The value behind an event of this library; null for other events.
@@ -92,23 +111,106 @@ const CEventValue* value_Of(IEvent* event) {
     return object ? object->event_Value() : nullptr;
 }
 
-// The text a file gave on the line of an event of a further type ("1 EDUC Graduated"); null for others.
-const char16_t* line_Text(const CEventValue* value) {
-    const auto* typed = dynamic_cast<const CTypedEventValue*>(value);
-    return typed ? typed->text().c_str() : nullptr;
-}
-
 // Whether the event has nothing to write. A death without content is still written for a person who is not
 // living (its is_Unknown), as the reader takes a "DEAT" line for that; for a living person it is left out.
 bool is_Blank(IEvent* event, const CEventValue* value) {
-    if (const char16_t* text = line_Text(value); text && *text) return false;
+    if (value) return is_BlankValue(*value);
     com::ComPtr<IEvent2> death;
     if (FAILED(event->QueryInterface(IID_PPV_ARGS(&death)))) return event->is_Unknown() == S_OK;
     return death->is_Empty() == S_OK && death->is_Unknown() != S_OK;
 }
 
-class CEventEmitter final : public CEmitterOf<IEvent> {
-    HRESULT emit(IEvent* event, IGedcomWriter* writer) override {
+// The kinds of the fixed events: all their values share one type per kind.
+const EventKind* const kFixedKinds[] = {
+    &event_kinds::birth,    &event_kinds::death,      &event_kinds::christening, &event_kinds::burial,
+    &event_kinds::marriage, &event_kinds::engagement, &event_kinds::divorce};
+
+class CEventEmitter;
+
+// Passed to the event emitter the writer has registered: the library's own emitter answers with itself and
+// the writer, so that events of this library are written from their values. Another emitter finds no event
+// in it and writes nothing, and the events then reach it as event objects.
+class EventEmitterQuery final : public IUnknown {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        *out = iid == IID_IUnknown ? static_cast<IUnknown*>(this) : nullptr;
+        return *out ? S_OK : E_NOINTERFACE;
+    }
+    // Lives on the stack of the one call that asks.
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+
+    CEventEmitter* emitter = nullptr;
+    IGedcomWriter* writer = nullptr;
+};
+
+class CEventEmitter final : public CGedcomEmitter {
+public:
+    HRESULT write_Object(IUnknown* object, IGedcomWriter* writer) override {
+        if (!object || !writer) return E_INVALIDARG;
+        if (auto* query = dynamic_cast<EventEmitterQuery*>(object)) {
+            // Only as the writer's own event emitter: one that hands its events on stays in their way.
+            com::ComPtr<IGedcomEmitter> registered;
+            if (SUCCEEDED(writer->get_Emitter(IID_IEvent, &registered)) && registered.Get() == this) {
+                query->emitter = this;
+                query->writer = writer;
+            }
+            return S_OK;
+        }
+        com::ComPtr<IEvent> event;
+        const HRESULT hr = object->QueryInterface(IID_PPV_ARGS(&event));
+        return FAILED(hr) ? hr : emit(event.Get(), writer);
+    }
+
+    // The type of the value's event; the type of a fixed kind is asked for once and kept here, any other
+    // is kept in held.
+    template <class Value>
+    IEventType* type_Of(Value& value, com::ComPtr<IEventType>& held) {
+        if constexpr (!std::is_base_of_v<CTypedEventValue, Value>) {
+            const char16_t* tag = value.get_Tag();
+            for (std::size_t index = 0; index < std::size(kFixedKinds); ++index)
+                if (kFixedKinds[index]->tag == tag) {
+                    FixedType& fixed = fixedTypes_[index];
+                    if (!fixed.asked) fixed = {true, type_Asked(value)};
+                    return fixed.type.Get();
+                }
+        }
+        held = type_Asked(value);
+        return held.Get();
+    }
+
+    // Writes the event of the value as emit writes the value's event object. False, with nothing written,
+    // when the value has pictures or a note, which are written through the event object's.
+    template <class Value>
+    bool write_Value(Value& value, IGedcomWriter* writer) {
+        if (is_BlankValue(value)) return true;
+        if (value.has_Images() || value.has_NoteText()) return false;
+        com::ComPtr<ISourceable> sources;
+        if (value.has_SourceList() && FAILED(value.get_Sourceable(&sources))) return false;
+        com::ComPtr<IEventType> held;
+        IEventType* type = type_Of(value, held);
+        const char16_t* tag = tag_Of(type);
+        if (!tag || FAILED(writer->add_Object(IID_IEventType, type))) return true;
+
+        GedcomRecord record(writer, IID_IEvent, nullptr);
+        const char16_t* text = line_Text(value);
+        record.open(nullptr, tag, text && *text ? text : nullptr);
+        if (sources) record.sub(IID_ISourceable, sources.Get());
+        write_Date(record, value.date());
+        record.value(u"PLAC", value.get_PlaceText());
+        if constexpr (std::is_base_of_v<CDeathValue, Value>) {
+            record.value(u"CAUS", value.get_CauseText());
+        } else if constexpr (std::is_base_of_v<Value, CDeathValue>) {
+            if (const auto* death = dynamic_cast<const CDeathValue*>(&value))
+                record.value(u"CAUS", death->get_CauseText());
+        }
+        record.close();
+        return true;
+    }
+
+private:
+    HRESULT emit(IEvent* event, IGedcomWriter* writer) {
         const CEventValue* value = value_Of(event);
         if (is_Blank(event, value)) return S_OK;
         com::ComPtr<IEventType> type;
@@ -119,7 +221,7 @@ class CEventEmitter final : public CEmitterOf<IEvent> {
         if (FAILED(hr)) return hr;
 
         GedcomRecord record(writer, IID_IEvent, event);
-        const char16_t* text = line_Text(value);
+        const char16_t* text = value ? line_Text(*value) : nullptr;
         record.open(nullptr, tag, text && *text ? text : nullptr);
         // An event of this library without pictures or sources writes no line for them: its lists are not
         // made just to be walked.
@@ -137,7 +239,83 @@ class CEventEmitter final : public CEmitterOf<IEvent> {
         if (SUCCEEDED(event->get_Cause(&cause, nullptr))) record.feature(u"CAUS", cause.Get());
         return record.close();
     }
+
+    static com::ComPtr<IEventType> type_Asked(CEventValue& value) {
+        com::ComPtr<IEventType> type;
+        value.get_EventType(&type);
+        return type;
+    }
+
+    struct FixedType {
+        bool asked = false;
+        com::ComPtr<IEventType> type;
+    };
+    FixedType fixedTypes_[std::size(kFixedKinds)];
 };
+
+// Writes the events of one person or family of this library. The writer's event emitter is asked on first
+// need; when it is the library's own, the events are written from their values, else through event
+// objects.
+class OwnerEvents {
+public:
+    // owner is the object the event objects are made for.
+    OwnerEvents(GedcomRecord& record, IUnknown* owner) : record_(record), owner_(owner) {}
+
+    template <class Value>
+    IEventType* type_Of(Value& value, com::ComPtr<IEventType>& held) {
+        if (CEventEmitter* own = direct()) return own->type_Of(value, held);
+        held = nullptr;
+        value.get_EventType(&held);
+        return held.Get();
+    }
+
+    template <class Value>
+    void write(Value& value) {
+        // A failed record writes no more, as its sub-objects are then left out.
+        if (!record_.ok()) return;
+        if (CEventEmitter* own = direct(); own && own->write_Value(value, query_.writer)) return;
+        com::ComPtr<IEvent> event;
+        if (SUCCEEDED(value.new_EventObject(owner_, &event)) && event) record_.sub(IID_IEvent, event.Get());
+    }
+
+private:
+    CEventEmitter* direct() {
+        if (!asked_) {
+            asked_ = true;
+            record_.sub(IID_IEvent, &query_);
+        }
+        return query_.emitter;
+    }
+
+    GedcomRecord& record_;
+    IUnknown* owner_;
+    bool asked_ = false;
+    EventEmitterQuery query_;
+};
+
+// The value of a further event; null for a holder of another kind.
+CTypedEventValue* typed_Value(EventHolder* holder) {
+    auto* typed = dynamic_cast<CValueHolder<CTypedEventValue>*>(holder);
+    return typed ? &typed->value() : nullptr;
+}
+
+// Writes the further events of the list that the test passes, each given its type's tag.
+template <class Included>
+void write_Further(OwnerEvents& events, GedcomRecord& record, const core::CEventList* list, IUnknown* owner,
+                   Included included) {
+    for (std::size_t index = 0; list && index < list->count(); ++index) {
+        if (CTypedEventValue* value = typed_Value(list->at(index))) {
+            com::ComPtr<IEventType> held;
+            if (included(events.type_Of(*value, held))) events.write(*value);
+            continue;
+        }
+        com::ComPtr<IEvent> event;
+        if (FAILED(list->at(index)->get_Event(owner, &event)) || !event) continue;
+        com::ComPtr<IEventType> type;
+        event->get_Type(&type);
+        if (included(type.Get())) record.sub(IID_IEvent, event.Get());
+    }
+}
 
 class CEventTypeEmitter final : public CEmitterOf<IEventType> {
     HRESULT emit(IEventType* type, IGedcomWriter* writer) override {
@@ -154,14 +332,6 @@ class CEventTypeEmitter final : public CEmitterOf<IEventType> {
     }
 };
 
-// The objects of the further events, as the event list makes them; false when one cannot be made, as the
-// list then lists nothing.
-bool make_Further(const core::CEventList* events, IUnknown* owner, std::vector<com::ComPtr<IEvent>>& made) {
-    for (std::size_t index = 0; events && index < events->count(); ++index)
-        if (FAILED(events->at(index)->get_Event(owner, &made.emplace_back()))) return false;
-    return true;
-}
-
 }  // namespace
 
 void write_PersonEvents(GedcomRecord& record, core::CPerson& person, IExportSelection* selection) {
@@ -169,38 +339,41 @@ void write_PersonEvents(GedcomRecord& record, core::CPerson& person, IExportSele
     IUnknown* owner = person.tree() ? static_cast<IUnknown*>(static_cast<IFamilyTree*>(person.tree()))
                                     : static_cast<IUnknown*>(person.person_Face());
     IPerson* face = person.person_Face();
-    std::vector<com::ComPtr<IEvent>> further;
-    const core::CPersonExtra* extra = person.find_Extra();
-    if (!make_Further(extra ? extra->events() : nullptr, owner, further)) return;
+    OwnerEvents events(record, owner);
     auto write_Fixed = [&](auto& value) {
         // The selection is asked for every event of the list, also for one with nothing to write, as it
         // keeps each event type it meets in its settings.
         if (selection && selection->is_EventIncluded(value.get_Tag(), face) != S_OK) return;
-        if (is_BlankFixed(value)) return;
-        com::ComPtr<IEvent> event;
-        if (SUCCEEDED(value.new_EventObject(owner, &event)) && event) record.sub(IID_IEvent, event.Get());
+        events.write(value);
     };
     core::PersonDetails& details = person.details();
     write_Fixed(details.birth);
     write_Fixed(details.christening);
     write_Fixed(details.death);
     write_Fixed(details.burial);
-    for (const com::ComPtr<IEvent>& event : further)
-        if (event) write_Selected(record, event.Get(), selection, face, nullptr);
+    const core::CPersonExtra* extra = person.find_Extra();
+    write_Further(events, record, extra ? extra->events() : nullptr, owner,
+                  [&](IEventType* type) {
+                      return !selection || selection->is_EventIncluded(tag_Of(type), face) == S_OK;
+                  });
 }
 
 void write_FamilyEvents(GedcomRecord& record, core::CFamily& family, IExportSelection* selection) {
     IUnknown* owner = family.event_Owner();
     IFamily* face = &family;
-    std::vector<com::ComPtr<IEvent>> further;
-    if (!make_Further(family.further_Events(), owner, further)) return;
-    for (EventHolder* const* fixed = family.fixed_Events(); *fixed; ++fixed) {
-        com::ComPtr<IEvent> event;
-        if (SUCCEEDED((*fixed)->get_Event(owner, &event)) && event)
-            write_Selected(record, event.Get(), selection, nullptr, face);
-    }
-    for (const com::ComPtr<IEvent>& event : further)
-        if (event) write_Selected(record, event.Get(), selection, nullptr, face);
+    OwnerEvents events(record, owner);
+    auto included = [&](IEventType* type) {
+        return !selection || selection->is_FamilyEventIncluded(tag_Of(type), face) == S_OK;
+    };
+    // In the order of the family's fixed events.
+    auto write_Fixed = [&](auto& value) {
+        com::ComPtr<IEventType> held;
+        if (!selection || included(events.type_Of(value, held))) events.write(value);
+    };
+    write_Fixed(family.engagement());
+    write_Fixed(family.marriage());
+    write_Fixed(family.divorce());
+    write_Further(events, record, family.further_Events(), owner, included);
 }
 
 HRESULT create_EventListEmitter(IGedcomEmitter** out) {

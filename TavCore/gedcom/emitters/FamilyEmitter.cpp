@@ -29,8 +29,8 @@ class CFamilyEmitter final : public CEmitterOf<IFamily> {
         family->get_Partners(&husband, &wife);
         record.queue(IID_IPerson, husband.Get());
         record.queue(IID_IPerson, wife.Get());
-        write_Children(record, writer, family);
         auto* kept = dynamic_cast<core::CFamily*>(family);
+        write_Children(record, writer, family, kept);
         // A family of this library is written from its events without making its event list.
         if (kept) {
             write_FamilyEvents(record, *kept, selection.Get());
@@ -52,28 +52,40 @@ class CFamilyEmitter final : public CEmitterOf<IFamily> {
 
     // A reader gives a child the partners of the first family that lists it as parents. A child that another
     // couple's family lists besides its parents' family is left out of that family where it comes first, or
-    // the file would read back with other parents.
-    static bool is_ListedLater(IGedcomWriter* writer, IFamily* family, IPerson* child) {
-        const auto* own = dynamic_cast<core::CFamily*>(family);
-        const auto* person = dynamic_cast<core::CPerson*>(child);
-        if (!own || !person || !person->father() || !person->mother()) return false;
-        if (own->is_Partner(person->father()) && own->is_Partner(person->mother())) return false;
-        core::CFamily* parents = person->father()->find_Family(person->mother());
-        if (!parents || !parents->has_Child(person)) return false;
+    // the file would read back with other parents. Only a child listed by a family of others than both its
+    // parents can be listed twice; the rest are ruled out without a search.
+    static bool is_ListedLater(IGedcomWriter* writer, core::CFamily& own, const core::CPerson& child) {
+        if (!child.father() || !child.mother()) return false;
+        if (own.is_Partner(child.father()) && own.is_Partner(child.mother())) return false;
+        core::CFamily* parents = child.father()->find_Family(child.mother());
+        if (!parents || !parents->has_Child(&child)) return false;
         LONG mine = 0, theirs = 0;
-        return SUCCEEDED(writer->get_Number(family, &mine)) &&
+        return SUCCEEDED(writer->get_Number(static_cast<IFamily*>(&own), &mine)) &&
                SUCCEEDED(writer->get_Number(static_cast<IFamily*>(parents), &theirs)) && theirs > mine;
     }
 
-    static void write_Children(GedcomRecord& record, IGedcomWriter* writer, IFamily* family) {
+    // Queues the child and points at it, unless a family of this library lists it later.
+    static void write_Child(GedcomRecord& record, IGedcomWriter* writer, IPerson* child, core::CFamily* own,
+                            const core::CPerson* kept) {
+        record.queue(IID_IPerson, child);
+        if (own && kept && is_ListedLater(writer, *own, *kept)) return;
+        record.person_Link(u"CHIL", child);
+    }
+
+    static void write_Children(GedcomRecord& record, IGedcomWriter* writer, IFamily* family,
+                               core::CFamily* kept) {
+        // A family of this library lists its children in the vector its collection shows.
+        if (kept) {
+            for (core::CPerson* child : kept->children())
+                if (child) write_Child(record, writer, child->person_Face(), kept, child);
+            return;
+        }
         com::ComPtr<IObjectCollection> children;
         if (FAILED(family->get_Children(&children))) return;
         for_Each(children.Get(), [&](IUnknown* item) {
             com::ComPtr<IPerson> child;
-            if (FAILED(item->QueryInterface(IID_PPV_ARGS(&child)))) return S_OK;
-            record.queue(IID_IPerson, child.Get());
-            if (is_ListedLater(writer, family, child.Get())) return S_OK;
-            record.person_Link(u"CHIL", child.Get());
+            if (SUCCEEDED(item->QueryInterface(IID_PPV_ARGS(&child))))
+                write_Child(record, writer, child.Get(), nullptr, nullptr);
             return S_OK;
         });
     }
