@@ -86,6 +86,8 @@ public:
     HRESULT get_Persons(IObjectCollection** out) override;
 
     virtual HRESULT rebuild_Selection(IUnknown* scope);
+    // Brings the person's verdicts into the cache ahead of a check.
+    void prefetch_Verdicts(const IPerson* person) const { verdicts_.prefetch(person); }
     // Inserts every type the source enumerates.
     virtual HRESULT add_EventTypes(std::set<IEventType*>* types, IEventTypeMap* source);
 

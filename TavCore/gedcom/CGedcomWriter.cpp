@@ -8,6 +8,7 @@
 
 #include "TavCommon/connections/CProgressRange.h"
 #include "TavCore/core/ProductTexts.h"
+#include "TavCore/export/CExportFilter.h"
 #include "TavCore/gedcom/CGedcomEmitter.h"
 #include "TavCore/gedcom/CGedcomEmitterMap.h"
 #include "TavCore/gedcom/CGedcomTextStream.h"
@@ -220,7 +221,9 @@ HRESULT CGedcomWriter::add_Object(REFIID iid, IUnknown* object) {
     }
     if (iid == IID_IExportSelection) {
         selection_ = nullptr;
-        return object->QueryInterface(IID_PPV_ARGS(&selection_));
+        const HRESULT hr = object->QueryInterface(IID_PPV_ARGS(&selection_));
+        filter_ = dynamic_cast<const CExportFilter*>(selection_.Get());
+        return hr;
     }
     // Objects come in runs of one kind: the sets of the last id are kept at hand.
     if (!recent_.all || recent_.iid != iid) recent_ = {iid, &all_[iid], nullptr};
@@ -541,9 +544,13 @@ void CGedcomWriter::look_Ahead(CGedcomEmitter* emitter, const std::vector<IUnkno
             emitter->prepare(ordered[at + kFetchAhead - stage], static_cast<int>(stage), *this);
 }
 
-void CGedcomWriter::prefetch_Entries(REFIID iid, IUnknown* object) const {
+void CGedcomWriter::prefetch_Entries(REFIID iid, const IUnknown* object) const {
     if (recent_.all && recent_.iid == iid) recent_.all->prefetch(object);
     numbers_.prefetch(object);
+}
+
+void CGedcomWriter::prefetch_Verdicts(const IPerson* person) const {
+    if (filter_) filter_->prefetch_Verdicts(person);
 }
 
 HRESULT CGedcomWriter::write_Batch(const GedcomObjectSets& batch) {
@@ -594,6 +601,7 @@ HRESULT CGedcomWriter::put_Filter(IUnknown* filter) {
     ComPtr<IExportSelection> taken;
     if (filter && FAILED(filter->QueryInterface(IID_PPV_ARGS(&taken)))) return E_NOINTERFACE;
     selection_ = taken;
+    filter_ = dynamic_cast<const CExportFilter*>(selection_.Get());
     return S_OK;
 }
 

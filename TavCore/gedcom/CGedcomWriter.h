@@ -21,10 +21,12 @@
 #include "platform/com/ComPtr.h"
 #include "platform/win/types.h"
 
+class CExportFilter;
 class CGedcomEmitter;
 class CGedcomTextStream;
 struct IEventType;
 struct IExportSelection;
+struct IPerson;
 struct IObjectCollection;
 struct IObjectInfo;
 
@@ -106,7 +108,9 @@ public:
 
     // Brings the writer's entries of the object into the cache: its entry among the objects of the id that
     // was added to last, and its number.
-    void prefetch_Entries(REFIID iid, IUnknown* object) const;
+    void prefetch_Entries(REFIID iid, const IUnknown* object) const;
+    // Brings the selection's verdicts of the person into the cache.
+    void prefetch_Verdicts(const IPerson* person) const;
 
 private:
     // Runs the queue and writes the file into the output; the result of the passes, E_ABORT after a cancel.
@@ -157,6 +161,8 @@ private:
     std::map<IID, std::set<IEventType*>, GuidBytesLess> schema_;
     IID currentSection_ = IID_IUnknown;
     com::ComPtr<IExportSelection> selection_;
+    // The selection when it is this library's filter, for the look-ahead.
+    const CExportFilter* filter_ = nullptr;
     HRESULT* outcome_ = nullptr;
     bool canceled_ = false;
     // The line being built before it goes to the top section.

@@ -127,37 +127,10 @@ const EventKind* const kFixedKinds[] = {
 
 class CEventEmitter;
 
-// Passed to the event emitter the writer has registered: the library's own emitter answers with itself and
-// the writer, so that events of this library are written from their values. Another emitter finds no event
-// in it and writes nothing, and the events then reach it as event objects.
-class EventEmitterQuery final : public IUnknown {
-public:
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = iid == IID_IUnknown ? static_cast<IUnknown*>(this) : nullptr;
-        return *out ? S_OK : E_NOINTERFACE;
-    }
-    // Lives on the stack of the one call that asks.
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-
-    CEventEmitter* emitter = nullptr;
-    IGedcomWriter* writer = nullptr;
-};
-
 class CEventEmitter final : public CGedcomEmitter {
 public:
     HRESULT write_Object(IUnknown* object, IGedcomWriter* writer) override {
         if (!object || !writer) return E_INVALIDARG;
-        if (auto* query = dynamic_cast<EventEmitterQuery*>(object)) {
-            // Only as the writer's own event emitter: one that hands its events on stays in their way.
-            com::ComPtr<IGedcomEmitter> registered;
-            if (SUCCEEDED(writer->get_Emitter(IID_IEvent, &registered)) && registered.Get() == this) {
-                query->emitter = this;
-                query->writer = writer;
-            }
-            return S_OK;
-        }
         com::ComPtr<IEvent> event;
         const HRESULT hr = object->QueryInterface(IID_PPV_ARGS(&event));
         return FAILED(hr) ? hr : emit(event.Get(), writer);
@@ -273,24 +246,29 @@ public:
     void write(Value& value) {
         // A failed record writes no more, as its sub-objects are then left out.
         if (!record_.ok()) return;
-        if (CEventEmitter* own = direct(); own && own->write_Value(value, query_.writer)) return;
+        if (CEventEmitter* own = direct(); own && own->write_Value(value, record_.writer())) return;
         com::ComPtr<IEvent> event;
         if (SUCCEEDED(value.new_EventObject(owner_, &event)) && event) record_.sub(IID_IEvent, event.Get());
     }
 
 private:
+    // The writer's event emitter when it is this library's: one put in front of it (which may hand the
+    // events on) gets them as objects.
     CEventEmitter* direct() {
         if (!asked_) {
             asked_ = true;
-            record_.sub(IID_IEvent, &query_);
+            com::ComPtr<IGedcomEmitter> registered;
+            if (record_.writer() && SUCCEEDED(record_.writer()->get_Emitter(IID_IEvent, &registered)))
+                own_ = dynamic_cast<CEventEmitter*>(registered.Get());
         }
-        return query_.emitter;
+        return own_;
     }
 
     GedcomRecord& record_;
     IUnknown* owner_;
     bool asked_ = false;
-    EventEmitterQuery query_;
+    // Held by the writer's registry for the whole writing.
+    CEventEmitter* own_ = nullptr;
 };
 
 // The value of a further event; null for a holder of another kind.
@@ -352,10 +330,9 @@ void write_PersonEvents(GedcomRecord& record, core::CPerson& person, IExportSele
     write_Fixed(details.death);
     write_Fixed(details.burial);
     const core::CPersonExtra* extra = person.find_Extra();
-    write_Further(events, record, extra ? extra->events() : nullptr, owner,
-                  [&](IEventType* type) {
-                      return !selection || selection->is_EventIncluded(tag_Of(type), face) == S_OK;
-                  });
+    write_Further(events, record, extra ? extra->events() : nullptr, owner, [&](IEventType* type) {
+        return !selection || selection->is_EventIncluded(tag_Of(type), face) == S_OK;
+    });
 }
 
 void write_FamilyEvents(GedcomRecord& record, core::CFamily& family, IExportSelection* selection) {

@@ -1,8 +1,10 @@
 // The family record. Families are never left out as a whole; pointers to persons the selection leaves out
 // are.
+#include "TavCore/gedcom/CGedcomWriter.h"
 #include "TavCore/gedcom/emitters/CEmitterOf.h"
 #include "TavCore/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/gedcom/emitters/GedcomRecord.h"
+#include "TavCore/gedcom/emitters/KnownCast.h"
 #include "TavCore/model/IEventList.h"
 #include "TavCore/model/IExportSelection.h"
 #include "TavCore/model/IFamily.h"
@@ -49,6 +51,35 @@ class CFamilyEmitter final : public CEmitterOf<IFamily> {
         }
         return record.close();
     }
+
+    // What the record of a family of this library is made of, in the order the data is reached: the
+    // partners and the list of children, then the writer's and the selection's entries of the partners and
+    // the children.
+    void prepare(IUnknown* upcoming, int stage, const CGedcomWriter& writer) override {
+        const core::CFamily* family = as_Family_(upcoming);
+        if (!family) return;
+        if (stage == 1) {
+            __builtin_prefetch(family->husband());
+            __builtin_prefetch(family->wife());
+            __builtin_prefetch(family->children().begin());
+            return;
+        }
+        if (stage != 2) return;
+        auto prefetch_Person = [&writer](const core::CPerson* person) {
+            if (!person) return;
+            const auto* face = static_cast<const IPerson*>(person);
+            writer.prefetch_Entries(IID_IPerson, face);
+            writer.prefetch_Verdicts(face);
+        };
+        prefetch_Person(family->husband());
+        prefetch_Person(family->wife());
+        for (const core::CPerson* child : family->children()) {
+            __builtin_prefetch(child);
+            prefetch_Person(child);
+        }
+    }
+
+    KnownCast<core::CFamily> as_Family_;
 
     // A reader gives a child the partners of the first family that lists it as parents. A child that another
     // couple's family lists besides its parents' family is left out of that family where it comes first, or

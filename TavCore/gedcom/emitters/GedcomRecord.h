@@ -86,6 +86,7 @@ public:
     // Closes an opened structure; the first failure, else S_OK.
     HRESULT close();
     bool ok() const { return SUCCEEDED(result_); }
+    IGedcomWriter* writer() const { return writer_; }
 
 private:
     void keep(HRESULT hr) {

@@ -133,6 +133,7 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
         const core::CPerson* father = person->father();
         switch (stage) {
             case 1:
+                writer.prefetch_Verdicts(static_cast<const IPerson*>(person));
                 __builtin_prefetch(father);
                 __builtin_prefetch(person->families().begin());
                 __builtin_prefetch(person->find_Extra());
