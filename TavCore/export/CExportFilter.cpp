@@ -18,8 +18,10 @@
 #include "TavCore/model/IObjectCollection.h"
 #include "TavCore/model/IPerson.h"
 #include "TavCore/module/CoreModule.h"
+#include "TavCore/persons/CPerson.h"
 #include "TavCore/personsets/PersonHashSet.h"
 #include "TavCore/product/ProductSettings.h"
+#include "TavCore/tree/CFamilyTree.h"
 #include "general/IGeneral.h"
 
 namespace {
@@ -239,20 +241,29 @@ HRESULT CExportFilter::rebuild_Selection(IUnknown* scope) {
     // Membership is a verdict bit; the cached living tests go with it.
     verdicts_.clear();
     members_.clear();
-    ComPtr<IObjectCollection> persons;
-    if (FAILED(open_Persons(scope, &persons))) return S_OK;
-    LONG count = 0;
-    if (SUCCEEDED(persons->get_Count(&count)) && count > 0) {
-        members_.reserve(static_cast<std::size_t>(count));
-        verdicts_.reserve(static_cast<std::size_t>(count));
-    }
-    for (core::CEnumCursor<IObjectCollection> cursor(persons.Get()); !cursor.at_End(); cursor.advance()) {
-        IPerson* person = as_Person(cursor.get());
-        if (!person) continue;
+    auto reserve = [this](std::size_t count) {
+        members_.reserve(count);
+        verdicts_.reserve(count);
+    };
+    auto add_Member = [this](IPerson* person) {
+        if (!person) return;
         BYTE& bits = *verdicts_.try_emplace(person, 0).first;
         if (!(bits & kMember)) members_.push_back(person);
         bits |= kMember;
+    };
+    // The persons of this library's tree are taken from its vector, in the order its collection has.
+    if (auto* tree = dynamic_cast<core::CFamilyTree*>(scope)) {
+        reserve(static_cast<std::size_t>(tree->persons().count()));
+        for (core::CPerson* person : tree->persons())
+            if (person) add_Member(person->person_Face());
+        return S_OK;
     }
+    ComPtr<IObjectCollection> persons;
+    if (FAILED(open_Persons(scope, &persons))) return S_OK;
+    LONG count = 0;
+    if (SUCCEEDED(persons->get_Count(&count)) && count > 0) reserve(static_cast<std::size_t>(count));
+    for (core::CEnumCursor<IObjectCollection> cursor(persons.Get()); !cursor.at_End(); cursor.advance())
+        add_Member(as_Person(cursor.get()));
     return S_OK;
 }
 

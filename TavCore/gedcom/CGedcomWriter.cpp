@@ -13,6 +13,7 @@
 #include "TavCore/gedcom/CGedcomEmitterMap.h"
 #include "TavCore/gedcom/CGedcomTextStream.h"
 #include "TavCore/gedcom/GedcomCharsets.h"
+#include "TavCore/gedcom/Prefetch.h"
 #include "TavCore/model/IEventType.h"
 #include "TavCore/model/IExportSelection.h"
 #include "TavCore/model/IFamily.h"
@@ -58,9 +59,9 @@ constexpr std::size_t kLastCut = 78;
 // How far ahead of the object being written the next objects' memory is fetched, and how much of it; the
 // emitter prepares the objects in between in stages. Writing an object takes far longer than fetching
 // memory, so a few objects are enough.
-constexpr std::size_t kFetchAhead = 5;
+constexpr std::size_t kStages = 4;
+constexpr std::size_t kFetchAhead = kStages + 1;
 constexpr std::size_t kFetchBytes = 512;
-constexpr std::size_t kCacheLine = 64;
 
 // Objects without a number come last.
 constexpr LONG kUnnumbered = std::numeric_limits<LONG>::max();
@@ -484,7 +485,10 @@ HRESULT CGedcomWriter::flush_Sections(CGedcomTextStream* output) {
 std::vector<IUnknown*> CGedcomWriter::ordered_Group(REFIID iid, const std::vector<IUnknown*>& objects) {
     std::vector<std::pair<LONG, IUnknown*>> keyed;
     keyed.reserve(objects.size());
-    for (IUnknown* object : objects) {
+    for (std::size_t at = 0; at < objects.size(); ++at) {
+        IUnknown* object = objects[at];
+        if (at + kFetchAhead < objects.size())
+            gedcom::prefetch_Bytes(objects[at + kFetchAhead], 2 * gedcom::kCacheLine);
         LONG key = kUnnumbered;
         if (iid == IID_IFamily) {
             if (const LONG* number = numbers_.find(identity_Of(object))) key = *number;
@@ -533,15 +537,12 @@ void CGedcomWriter::look_Ahead(CGedcomEmitter* emitter, const std::vector<IUnkno
                                std::size_t at) const {
     // The object's own memory first; then, one object nearer each time, what the memory fetched the step
     // before points to.
-    if (at + kFetchAhead < ordered.size()) {
-        const char* object = reinterpret_cast<const char*>(ordered[at + kFetchAhead]);
-        for (std::size_t offset = 0; offset < kFetchBytes; offset += kCacheLine)
-            __builtin_prefetch(object + offset);
-    }
+    if (at + kFetchAhead < ordered.size()) gedcom::prefetch_Bytes(ordered[at + kFetchAhead], kFetchBytes);
     if (!emitter) return;
-    for (std::size_t stage = 1; stage < kFetchAhead; ++stage)
-        if (at + kFetchAhead - stage < ordered.size())
-            emitter->prepare(ordered[at + kFetchAhead - stage], static_cast<int>(stage), *this);
+    for (std::size_t stage = 1; stage <= kStages; ++stage) {
+        const std::size_t ahead = at + kFetchAhead - stage;
+        if (ahead < ordered.size()) emitter->prepare(ordered[ahead], static_cast<int>(stage), *this);
+    }
 }
 
 void CGedcomWriter::prefetch_Entries(REFIID iid, const IUnknown* object) const {

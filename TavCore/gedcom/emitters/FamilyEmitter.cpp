@@ -1,6 +1,7 @@
 // The family record. Families are never left out as a whole; pointers to persons the selection leaves out
 // are.
 #include "TavCore/gedcom/CGedcomWriter.h"
+#include "TavCore/gedcom/Prefetch.h"
 #include "TavCore/gedcom/emitters/CEmitterOf.h"
 #include "TavCore/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/gedcom/emitters/GedcomRecord.h"
@@ -59,9 +60,9 @@ class CFamilyEmitter final : public CEmitterOf<IFamily> {
         const core::CFamily* family = as_Family_(upcoming);
         if (!family) return;
         if (stage == 1) {
-            __builtin_prefetch(family->husband());
-            __builtin_prefetch(family->wife());
-            __builtin_prefetch(family->children().begin());
+            prefetch_Object(family->husband());
+            prefetch_Object(family->wife());
+            prefetch_Bytes(family->children().begin(), kCacheLine);
             return;
         }
         if (stage != 2) return;
@@ -74,7 +75,7 @@ class CFamilyEmitter final : public CEmitterOf<IFamily> {
         prefetch_Person(family->husband());
         prefetch_Person(family->wife());
         for (const core::CPerson* child : family->children()) {
-            __builtin_prefetch(child);
+            prefetch_Object(child);
             prefetch_Person(child);
         }
     }

@@ -32,7 +32,13 @@ public:
         text_[size_] = u'\0';
         return *this;
     }
-    ShortText& operator+=(char16_t c) { return *this += std::u16string_view(&c, 1); }
+    ShortText& operator+=(char16_t c) {
+        if (size_ + 1 < kSize) {
+            text_[size_++] = c;
+            text_[size_] = u'\0';
+        }
+        return *this;
+    }
     // The number in decimal.
     ShortText& operator+=(LONG number);
     const char16_t* c_str() const { return text_; }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "TavCore/gedcom/CGedcomWriter.h"
+#include "TavCore/gedcom/Prefetch.h"
 #include "TavCore/gedcom/emitters/CEmitterOf.h"
 #include "TavCore/gedcom/emitters/CoupleFamilies.h"
 #include "TavCore/gedcom/emitters/GedcomEmitters.h"
@@ -134,26 +135,28 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
         switch (stage) {
             case 1:
                 writer.prefetch_Verdicts(static_cast<const IPerson*>(person));
-                __builtin_prefetch(father);
-                __builtin_prefetch(person->families().begin());
-                __builtin_prefetch(person->find_Extra());
+                prefetch_Object(father);
+                prefetch_Bytes(person->families().begin(), kCacheLine);
+                prefetch_Object(person->find_Extra());
                 break;
             case 2:
-                if (father && person->mother()) __builtin_prefetch(father->families().begin());
+                if (father && person->mother()) prefetch_Bytes(father->families().begin(), kCacheLine);
                 for (core::CFamily* family : person->families()) {
-                    __builtin_prefetch(family);
+                    prefetch_Object(family);
                     writer.prefetch_Entries(IID_IFamily, static_cast<IFamily*>(family));
                 }
                 break;
             case 3:
                 if (father && person->mother())
                     for (core::CFamily* family : father->families())
-                        __builtin_prefetch(family);
+                        prefetch_Object(family);
                 break;
             default:
                 if (father && person->mother())
-                    if (core::CFamily* parents = father->find_Family(person->mother()))
+                    if (core::CFamily* parents = father->find_Family(person->mother())) {
+                        prefetch_Object(parents);
                         writer.prefetch_Entries(IID_IFamily, static_cast<IFamily*>(parents));
+                    }
         }
     }
 
