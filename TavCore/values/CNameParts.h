@@ -40,6 +40,13 @@ public:
     const char16_t* get_FullName() const;
     // Prefix, surname and suffix, in the text ring.
     const char16_t* format() const;
+    // Calls visit with the feature of each part, given name first.
+    template <class Visit>
+    void visit_Parts(Visit visit) const {
+        for (Member part : {&CNameParts::givenName_, &CNameParts::nickname_, &CNameParts::surname_,
+                            &CNameParts::prefix_, &CNameParts::suffix_, &CNameParts::title_})
+            visit((this->*part).Get());
+    }
 
 private:
     using Member = com::ComPtr<IFeature> CNameParts::*;

@@ -15,6 +15,7 @@ public:
     CConnectionPoint(const IID& iid, IUnknown* owner) : iid_(iid), owner_(owner) {}
 
     void detach() { owner_ = nullptr; }
+    bool has_Connections() const { return !connections_.empty(); }
 
     HRESULT GetConnectionInterface(IID* iid) override {
         if (!iid) return E_POINTER;
@@ -135,6 +136,9 @@ void FireConnections(REFIID iid, IUnknown* container, IConnectionCallback* callb
 
 HRESULT fire_Connections(IConnectionPoint* point, IConnectionCallback* callback) {
     if (!point || !callback) return E_POINTER;
+    // Events are fired far more often than anybody listens: a point of ours without sinks needs no snapshot.
+    if (const auto* own = dynamic_cast<const CConnectionPoint*>(point); own && !own->has_Connections())
+        return S_OK;
     ComPtr<IEnumConnections> connections;
     HRESULT hr = point->EnumConnections(&connections);
     if (FAILED(hr) || !connections) return hr;

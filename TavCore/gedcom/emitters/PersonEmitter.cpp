@@ -12,6 +12,7 @@
 #include "TavCore/model/IEventList.h"
 #include "TavCore/model/IExportSelection.h"
 #include "TavCore/model/IFamily.h"
+#include "TavCore/model/IFeature.h"
 #include "TavCore/model/IImageManager.h"
 #include "TavCore/model/IItemCollection.h"
 #include "TavCore/model/IName.h"
@@ -77,6 +78,14 @@ void write_KeptName(IGedcomWriter* writer, core::CPerson& person, std::u16string
     });
 }
 
+// Calls visit with the features a person's record is written from: the name's parts, place, occupation.
+template <class Visit>
+void visit_Features(const core::CPerson& person, Visit visit) {
+    person.name().visit_Parts(visit);
+    visit(person.details().place.Get());
+    visit(person.details().occupation.Get());
+}
+
 class CPersonEmitter final : public CEmitterOf<IPerson> {
     HRESULT emit(IPerson* person, IGedcomWriter* writer) override {
         com::ComPtr<IExportSelection> selection;
@@ -140,6 +149,7 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
                 prefetch_Object(person->find_Extra());
                 break;
             case 2:
+                visit_Features(*person, [](IFeature* feature) { prefetch_Object(feature); });
                 if (father && person->mother()) prefetch_Bytes(father->families().begin(), kCacheLine);
                 for (core::CFamily* family : person->families()) {
                     prefetch_Object(family);
@@ -147,6 +157,11 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
                 }
                 break;
             case 3:
+                // The features' texts, now that the features are near.
+                visit_Features(*person, [](IFeature* feature) {
+                    const char16_t* text = nullptr;
+                    if (feature && SUCCEEDED(feature->get_Text(&text))) __builtin_prefetch(text);
+                });
                 if (father && person->mother())
                     for (core::CFamily* family : father->families())
                         prefetch_Object(family);
