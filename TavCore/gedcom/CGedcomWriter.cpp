@@ -498,9 +498,11 @@ std::vector<IUnknown*> CGedcomWriter::ordered_Group(REFIID iid, const std::vecto
         keyed.emplace_back(key, object);
     }
     // Objects of one number (those without) by address, as a set of pointers would hold them.
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    auto before = [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first < b.first : std::less<IUnknown*>()(a.second, b.second);
-    });
+    };
+    // A tree's persons mostly come in the order of their numbers already.
+    if (!std::is_sorted(keyed.begin(), keyed.end(), before)) std::sort(keyed.begin(), keyed.end(), before);
     std::vector<IUnknown*> ordered;
     ordered.reserve(keyed.size());
     for (auto& [key, object] : keyed)
@@ -548,6 +550,10 @@ void CGedcomWriter::look_Ahead(CGedcomEmitter* emitter, const std::vector<IUnkno
 void CGedcomWriter::prefetch_Entries(REFIID iid, const IUnknown* object) const {
     if (recent_.all && recent_.iid == iid) recent_.all->prefetch(object);
     numbers_.prefetch(object);
+}
+
+void CGedcomWriter::expect_Objects(REFIID iid, std::size_t count) {
+    all_[iid].reserve(count);
 }
 
 void CGedcomWriter::prefetch_Verdicts(const IPerson* person) const {

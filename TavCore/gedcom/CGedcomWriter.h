@@ -111,6 +111,8 @@ public:
     void prefetch_Entries(REFIID iid, const IUnknown* object) const;
     // Brings the selection's verdicts of the person into the cache.
     void prefetch_Verdicts(const IPerson* person) const;
+    // Makes room for that many objects of the id, about to be added.
+    void expect_Objects(REFIID iid, std::size_t count);
 
 private:
     // Runs the queue and writes the file into the output; the result of the passes, E_ABORT after a cancel.

@@ -1,5 +1,6 @@
 // The emitters that write nothing and only fill the writer's queue: from the tree to its persons, and from a
 // family list to its families.
+#include "TavCore/gedcom/CGedcomWriter.h"
 #include "TavCore/gedcom/emitters/CEmitterOf.h"
 #include "TavCore/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/gedcom/emitters/GedcomRecord.h"
@@ -76,6 +77,8 @@ class CPersonManagerEmitter final : public CEmitterOf<IPersonManager> {
     HRESULT emit(IPersonManager* manager, IGedcomWriter* writer) override {
         // The persons of this library's tree are taken from its vector, in the order its collection has.
         if (const auto* tree = dynamic_cast<core::CFamilyTree*>(manager)) {
+            if (auto* own = dynamic_cast<CGedcomWriter*>(writer))
+                own->expect_Objects(IID_IPerson, static_cast<std::size_t>(tree->persons().count()));
             for (core::CPerson* person : tree->persons()) {
                 if (!person) continue;
                 const HRESULT hr = writer->add_Object(IID_IPerson, person->person_Face());
