@@ -13,6 +13,8 @@ struct Case {
     const char* name;
     int count;
     int stride;  // bytes between the addresses of consecutive keys
+    // Before the key of this index is added the table makes room for all keys; -1 never.
+    int reserveAt = -1;
 };
 
 TEST(PointerTableTest, KeepsEveryKeyWithItsFirstValueThroughGrowth) {
@@ -21,12 +23,17 @@ TEST(PointerTableTest, KeepsEveryKeyWithItsFirstValueThroughGrowth) {
         {"aligned objects", 5000, 16},
         {"page-sized objects", 3000, 4096},
         {"one more than a power of two", 1025, 8},
+        {"room made up front", 5000, 16, 0},
+        {"room made halfway", 3000, 4096, 1500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<char> memory(static_cast<std::size_t>(c.count) * c.stride);
         PointerTable<char, int> table;
         for (int i = 0; i < c.count; ++i) {
+            if (i == c.reserveAt) table.reserve(static_cast<std::size_t>(c.count));
+            // Fetching ahead is a hint only, also for keys not in the table.
+            table.prefetch(&memory[i * c.stride]);
             auto [value, made] = table.try_emplace(&memory[i * c.stride], i);
             ASSERT_TRUE(made) << i;
             EXPECT_EQ(*value, i);
