@@ -80,8 +80,6 @@ class CFamilyEmitter final : public CEmitterOf<IFamily> {
         }
     }
 
-    KnownCast<core::CFamily> as_Family_;
-
     // A reader gives a child the partners of the first family that lists it as parents. A child that another
     // couple's family lists besides its parents' family is left out of that family where it comes first, or
     // the file would read back with other parents. Only a child listed by a family of others than both its
@@ -121,6 +119,8 @@ class CFamilyEmitter final : public CEmitterOf<IFamily> {
             return S_OK;
         });
     }
+
+    KnownCast<core::CFamily> as_Family_;
 };
 
 }  // namespace

@@ -134,9 +134,10 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
         return record.close();
     }
 
-    // What the family pointers of a person of this library are made of, in the order the data is reached:
-    // the parents and the person's own families, then the father's families and the writer's entries of
-    // the person's families, then the parents' family and its entries.
+    // What the record of a person of this library is made of, in the order the data is reached: the
+    // selection's verdicts, the father, the person's own families and extension record; then the features
+    // of its texts, the father's families and the writer's entries of its own; then the features' texts and
+    // the father's families themselves; last the parents' family and its entries.
     void prepare(IUnknown* upcoming, int stage, const CGedcomWriter& writer) override {
         const core::CPerson* person = as_Person_(upcoming);
         if (!person) return;
