@@ -95,15 +95,23 @@ const char16_t* tag_Of(IEventType* type) {
 
 }  // namespace
 
-void CSectionText::append(std::u16string_view line) {
+std::u16string& CSectionText::line_Block() {
+    // A line that finds the block nearly full goes to a new one; a longer line than the room left grows the
+    // block, which is rare and copies only that block.
     constexpr std::size_t kBlock = 32768;
-    size_ += line.size();
-    // A line is never split, so that every block ends with whole lines and goes to the output at once.
-    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < line.size()) {
+    constexpr std::size_t kRoom = 1024;
+    if (blocks_.empty() || blocks_.back().size() + kRoom > kBlock) {
         blocks_.emplace_back();
-        blocks_.back().reserve(std::max(kBlock, line.size()));
+        blocks_.back().reserve(kBlock);
     }
-    blocks_.back().append(line);
+    return blocks_.back();
+}
+
+std::size_t CSectionText::size() const {
+    std::size_t total = 0;
+    for (const std::u16string& block : blocks_)
+        total += block.size();
+    return total;
 }
 
 void CSectionText::copy_To(CGedcomTextStream& output) const {
@@ -263,32 +271,33 @@ void CGedcomWriter::write_Level(LONG level) {
         value /= 10;
     } while (value);
     if (level < 0) *--at = u'-';
-    line_.append(at, end);
+    line().append(at, end);
 }
 
-void CGedcomWriter::write_Top(std::u16string_view line) {
+void CGedcomWriter::target_Top() {
     Section& top = sections_.back();
-    if (top.text)
-        top.text->append(line);
-    else
-        top.stream->write(line);
+    line_ = top.text ? &top.text->line_Block() : &streamLine_;
 }
 
 void CGedcomWriter::end_Text() {
-    line_ += u'\n';
-    write_Top(line_);
-    line_.clear();
+    line() += u'\n';
+    // A section's line is in place already; the output stream's is passed on.
+    if (Section& top = sections_.back(); !top.text) {
+        top.stream->write(streamLine_);
+        streamLine_.clear();
+    }
+    target_Top();
 }
 
 HRESULT CGedcomWriter::write_Line(REFIID, IUnknown*, const char16_t* xref, const char16_t* tag,
                                   const char16_t* value) {
     write_Level(depth_);
-    if (xref) (line_ += u' ') += xref;
-    if (tag) (line_ += u' ') += tag;
+    if (xref) (line() += u' ') += xref;
+    if (tag) (line() += u' ') += tag;
     if (!value) {
         end_Text();
     } else {
-        line_ += u' ';
+        line() += u' ';
         write_Continued(depth_, nullptr, value);
     }
     ++depth_;
@@ -313,12 +322,12 @@ void CGedcomWriter::write_Continued(LONG level, const char16_t* tag, std::u16str
     }
     if (tag) {
         write_Level(level);
-        ((line_ += u' ') += tag) += u' ';
+        ((line() += u' ') += tag) += u' ';
     }
     auto start_Continuation = [&](const char16_t* kind) {
         end_Text();
         write_Level(level + 1);
-        (line_ += u' ') += kind;
+        (line() += u' ') += kind;
     };
     for (;;) {
         std::size_t pieceEnd = at;
@@ -335,7 +344,7 @@ void CGedcomWriter::write_Continued(LONG level, const char16_t* tag, std::u16str
                 }
             }
         }
-        line_.append(value.substr(at, partEnd - at));
+        line().append(value.substr(at, partEnd - at));
         at = skip_Blanks(value, partEnd);
         if (value.find_first_not_of(kBlanks, at) == std::u16string_view::npos) {
             end_Text();
@@ -350,7 +359,7 @@ void CGedcomWriter::write_Continued(LONG level, const char16_t* tag, std::u16str
             }
             start_Continuation(u"CONT ");
         } else if (cutAtBlank) {
-            line_ += u' ';
+            line() += u' ';
             start_Continuation(u"CONC ");
         }
     }
@@ -380,11 +389,13 @@ HRESULT CGedcomWriter::push_Section(REFIID iid) {
     }
     currentSection_ = iid;
     sections_.push_back({nullptr, at->second, iid});
+    target_Top();
     return S_OK;
 }
 
 HRESULT CGedcomWriter::pop_Section() {
     if (sections_.size() > 1) sections_.pop_back();
+    target_Top();
     return S_OK;
 }
 
@@ -477,6 +488,7 @@ HRESULT CGedcomWriter::flush_Sections(CGedcomTextStream* output) {
     // Sections still on the stack must not point at freed buffers.
     while (sections_.size() > 1)
         sections_.pop_back();
+    target_Top();
     buffers_.clear();
     bufferOrder_.clear();
     return S_OK;

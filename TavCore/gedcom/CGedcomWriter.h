@@ -38,17 +38,18 @@ struct GuidBytesLess {
 // The objects of each id, each once, in the order they were added; a group is ordered before it is written.
 using GedcomObjectSets = std::map<IID, std::vector<IUnknown*>, GuidBytesLess>;
 
-// The text of one section, kept in blocks so that growing never copies or re-touches what was written.
+// The text of one section, kept in blocks so that growing never copies or re-touches what was written. Lines
+// are written straight into the last block; a block holds whole lines only.
 class CSectionText {
 public:
-    // One or more whole lines.
-    void append(std::u16string_view line);
+    // The block the next line is to be appended to: the last one, or a new one when it is full. Valid until
+    // the next call.
+    std::u16string& line_Block();
     void copy_To(CGedcomTextStream& output) const;
-    std::size_t size() const { return size_; }
+    std::size_t size() const;
 
 private:
     std::vector<std::u16string> blocks_;
-    std::size_t size_ = 0;
 };
 
 class CGedcomWriter final : public IGedcomWriter,
@@ -117,8 +118,10 @@ public:
 private:
     // Runs the queue and writes the file into the output; the result of the passes, E_ABORT after a cancel.
     HRESULT finish();
-    // A finished line goes to the top entry: the output stream or a section's text.
-    void write_Top(std::u16string_view line);
+    // The text of the line being built.
+    std::u16string& line() { return *line_; }
+    // Where the next line is built: at the end of the top section's text, or apart for the output stream.
+    void target_Top();
     // The depth in decimal and a blank.
     void write_Level(LONG level);
     void end_Text();
@@ -167,8 +170,10 @@ private:
     const CExportFilter* filter_ = nullptr;
     HRESULT* outcome_ = nullptr;
     bool canceled_ = false;
-    // The line being built before it goes to the top section.
-    std::u16string line_;
+    // A line for the output stream is built here and passed on when it ends.
+    std::u16string streamLine_;
+    // The line being built: streamLine_ or the end of the top section's last block.
+    std::u16string* line_ = &streamLine_;
 };
 
 // A new writer for the output stream; encoding may be null (no CHAR line). E_INVALIDARG without memory.
