@@ -12,6 +12,7 @@
 #include "TavCore/gedcom/CGedcomEmitter.h"
 #include "TavCore/gedcom/CGedcomEmitterMap.h"
 #include "TavCore/gedcom/CGedcomTextStream.h"
+#include "TavCore/gedcom/DecimalText.h"
 #include "TavCore/gedcom/GedcomCharsets.h"
 #include "TavCore/gedcom/Prefetch.h"
 #include "TavCore/model/IEventType.h"
@@ -261,17 +262,7 @@ HRESULT CGedcomWriter::get_Emitter(REFIID iid, IGedcomEmitter** emitter) {
 }
 
 void CGedcomWriter::write_Level(LONG level) {
-    char16_t digits[16];
-    char16_t* end = digits + 16;
-    char16_t* at = end;
-    unsigned long value =
-        level < 0 ? 0UL - static_cast<unsigned long>(level) : static_cast<unsigned long>(level);
-    do {
-        *--at = static_cast<char16_t>(u'0' + value % 10);
-        value /= 10;
-    } while (value);
-    if (level < 0) *--at = u'-';
-    line().append(at, end);
+    line().append(gedcom::DecimalText(level).view());
 }
 
 void CGedcomWriter::target_Top() {

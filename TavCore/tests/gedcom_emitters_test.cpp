@@ -2,6 +2,7 @@
 // lines it is given.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -201,6 +202,22 @@ TEST(GedcomEmitterMap, FindsAnEmitterForEveryRegisteredInterface) {
     void* wrong = &count;
     EXPECT_EQ(create_GedcomEmitterMap(IID_IGedcomWriter, &wrong), E_NOINTERFACE);
     EXPECT_EQ(wrong, nullptr);
+}
+
+TEST(GedcomXrefText, NumbersOfEverySizeAndSign) {
+    struct Case {
+        char16_t kind;
+        LONG number;
+        const char16_t* text;
+    } cases[] = {
+        {u'I', 0, u"@I0@"},
+        {u'F', 7, u"@F7@"},
+        {u'S', 1234567890, u"@S1234567890@"},
+        {u'I', -12, u"@I-12@"},
+        {u'I', std::numeric_limits<LONG>::min(), u"@I-2147483648@"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gedcom::format_Xref(c.kind, c.number).view(), std::u16string_view(c.text));
 }
 
 TEST(GedcomDateText, FollowsTheTableOfDayMonthAndYear) {

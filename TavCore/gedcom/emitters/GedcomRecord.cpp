@@ -1,5 +1,6 @@
 #include "TavCore/gedcom/emitters/GedcomRecord.h"
 
+#include "TavCore/gedcom/DecimalText.h"
 #include "TavCore/model/IExportSelection.h"
 #include "TavCore/model/IFamily.h"
 #include "TavCore/model/IFeature.h"
@@ -9,17 +10,7 @@
 namespace gedcom {
 
 ShortText& ShortText::operator+=(LONG number) {
-    char16_t digits[16];
-    char16_t* end = digits + 16;
-    char16_t* at = end;
-    unsigned long value =
-        number < 0 ? 0UL - static_cast<unsigned long>(number) : static_cast<unsigned long>(number);
-    do {
-        *--at = static_cast<char16_t>(u'0' + value % 10);
-        value /= 10;
-    } while (value);
-    if (number < 0) *--at = u'-';
-    return *this += std::u16string_view(at, static_cast<std::size_t>(end - at));
+    return *this += DecimalText(number).view();
 }
 
 ShortText format_Xref(char16_t kind, LONG number) {
