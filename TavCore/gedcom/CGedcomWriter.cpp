@@ -494,7 +494,10 @@ std::vector<IUnknown*> CGedcomWriter::ordered_Group(REFIID iid, const std::vecto
             gedcom::prefetch_Bytes(objects[at + kFetchAhead], 2 * gedcom::kCacheLine);
         LONG key = kUnnumbered;
         if (iid == IID_IFamily) {
-            if (const LONG* number = numbers_.find(identity_Of(object))) key = *number;
+            // Most were numbered through the face they are queued by.
+            const LONG* number = numbers_.find(object);
+            if (!number) number = numbers_.find(identity_Of(object));
+            if (number) key = *number;
         } else {
             key = number_Of(iid, object);
         }
