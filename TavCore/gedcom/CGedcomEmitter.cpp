@@ -1,5 +1,7 @@
 #include "TavCore/gedcom/CGedcomEmitter.h"
 
+#include "TavCore/gedcom/CGedcomWriter.h"
+#include "TavCore/model/IExportSelection.h"
 #include "TavCore/model/IFilterHolder.h"
 #include "TavCore/model/IGedcomWriter.h"
 #include "platform/com/ComPtr.h"
@@ -7,6 +9,13 @@
 HRESULT CGedcomEmitter::get_WriterFilter(IExportSelection** filter, IGedcomWriter* writer) {
     if (!filter) return E_POINTER;
     *filter = nullptr;
+    // This library's writer is asked for every record: it hands its selection out without a query.
+    if (const CGedcomWriter* own = as_Writer_(writer)) {
+        *filter = own->selection();
+        if (!*filter) return E_FAIL;
+        (*filter)->AddRef();
+        return S_OK;
+    }
     com::ComPtr<IFilterHolder> holder;
     if (!writer || FAILED(writer->QueryInterface(IID_PPV_ARGS(&holder)))) return E_NOINTERFACE;
     return holder->get_Filter(filter);

@@ -2,6 +2,7 @@
 // selection. Derived emitters write the lines of one kind of object.
 #pragma once
 
+#include "TavCore/gedcom/KnownCast.h"
 #include "TavCore/model/IGedcomEmitter.h"
 #include "platform/com/ComObject.h"
 #include "platform/win/types.h"
@@ -23,4 +24,7 @@ public:
 
 protected:
     CGedcomEmitter() = default;
+
+private:
+    gedcom::KnownCast<CGedcomWriter> as_Writer_;
 };

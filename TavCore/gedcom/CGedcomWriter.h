@@ -112,6 +112,8 @@ public:
     void prefetch_Entries(REFIID iid, const IUnknown* object) const;
     // Brings the selection's verdicts of the person into the cache.
     void prefetch_Verdicts(const IPerson* person) const;
+    // The selection held, without a reference; null without one.
+    IExportSelection* selection() const { return selection_.Get(); }
     // Makes room for that many objects of the id, about to be added.
     void expect_Objects(REFIID iid, std::size_t count);
 

@@ -1,11 +1,11 @@
 // The family record. Families are never left out as a whole; pointers to persons the selection leaves out
 // are.
 #include "TavCore/gedcom/CGedcomWriter.h"
+#include "TavCore/gedcom/KnownCast.h"
 #include "TavCore/gedcom/Prefetch.h"
 #include "TavCore/gedcom/emitters/CEmitterOf.h"
 #include "TavCore/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/gedcom/emitters/GedcomRecord.h"
-#include "TavCore/gedcom/emitters/KnownCast.h"
 #include "TavCore/model/IEventList.h"
 #include "TavCore/model/IExportSelection.h"
 #include "TavCore/model/IFamily.h"

@@ -2,12 +2,12 @@
 #include <string>
 
 #include "TavCore/gedcom/CGedcomWriter.h"
+#include "TavCore/gedcom/KnownCast.h"
 #include "TavCore/gedcom/Prefetch.h"
 #include "TavCore/gedcom/emitters/CEmitterOf.h"
 #include "TavCore/gedcom/emitters/CoupleFamilies.h"
 #include "TavCore/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/gedcom/emitters/GedcomRecord.h"
-#include "TavCore/gedcom/emitters/KnownCast.h"
 #include "TavCore/model/IAddressSet.h"
 #include "TavCore/model/IEventList.h"
 #include "TavCore/model/IExportSelection.h"

@@ -1,7 +1,7 @@
 // The object of this library behind an interface pointer, found once per kind of face: objects whose face
 // has the same virtual table are of one class with the face at the same offset, so after one dynamic_cast
-// the next ones are an address calculation. The look-ahead of the emitters asks this for every object
-// several times.
+// the next ones are an address calculation. The writer's look-ahead and its emitters ask this for every
+// record, some several times.
 #pragma once
 
 #include <cstddef>
