@@ -303,12 +303,18 @@ void read_NameParts(CNameParts& name, CGedcomParser* parser, CFamilyTree* tree) 
             return;
         }
     }));
+    // A value that begins with the given name of its own line, which holds the marks of a nickname or a
+    // surname, is the written form of that name: the parts it marks are the given name's text.
+    const bool marksGiven = given[0] && parts[0].find_first_of(u"\"/\\") != std::u16string::npos &&
+                            std::u16string_view(value).substr(0, parts[0].size()) == parts[0];
+    // The split cuts the value where the parts end.
     CGedcomLine line;
     line.value_ = value.data();
     const char16_t* split[3] = {};
     line.split_Name(&split[0], &split[1], &split[2]);
-    for (std::size_t part = 0; part < 3; ++part)
-        if (!given[part] && split[part]) parts[part] = split[part];
+    for (std::size_t part = 1; part < 3; ++part)
+        if (!given[part] && split[part] && !marksGiven) parts[part] = split[part];
+    if (!given[0] && split[0]) parts[0] = split[0];
     IFeatureCatalog* catalog = catalog_Of(tree);
     name.set_GivenName(parts[0].c_str(), catalog);
     name.set_Nickname(parts[1].c_str(), catalog);

@@ -265,6 +265,12 @@ TEST(GedcomEmittedFiles, SmallFilesWriteTheSameTwice) {
          "CONT "
          "Berg\n1 EDUC\n2 CONT\n0 TRLR\n",
          {"1 NAME Joe Paul /Berg/ \n2 GIVN Joe Paul\n2 SURN Berg\n0 TRLR"}},
+        // A given name holding a quote or a slash is written into the name line as it is: read back, that
+        // line gives no nickname or surname of it, while a nickname only the line gives is still read.
+        {"given name with the marks of other name parts",
+         "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME\n2 GIVN \"R\n0 @I2@ INDI\n1 NAME\n2 GIVN Jo/e\n"
+         "0 @I3@ INDI\n1 NAME Joe \"Bud\" /Berg/\n2 GIVN Joe\n0 TRLR\n",
+         {"1 NAME \"R // \n2 GIVN \"R\n0 @I2@", "1 NAME Jo/e // \n2 GIVN Jo/e\n0 @I3@", "2 NICK Bud\n"}},
     };
     for (const auto& test : cases) {
         tavtest::TempFolder folder;
