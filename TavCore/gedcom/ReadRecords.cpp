@@ -254,7 +254,9 @@ void read_CustomEvent(CEventList* events, CGedcomParser* parser, CFamilyTree* tr
     }
     std::u16string text = value_Of(line);
     read_Event(typed->value(), parser, tree, nullptr, &text);
-    if (keep == EventText::kept && !text.empty()) typed->value().set_Text(text.c_str());
+    // Continuation lines without text give line breaks only, which are written as no text at all.
+    if (keep == EventText::kept && text.find_first_not_of(u"\r\n") != std::u16string::npos)
+        typed->value().set_Text(text.c_str());
 }
 
 // The line under the tag of the type the list holds for its tag when that is spelt otherwise ("BIrT" finds
@@ -271,26 +273,48 @@ bool retag_ByType(CEventTypeList* types, const CGedcomLine* line, CGedcomLine& r
     return true;
 }
 
+// A name and its parts are one line of the NAME value: their continuation lines join them with a blank.
+std::u16string one_Line(std::u16string_view text) {
+    std::u16string line;
+    bool broken = false;
+    for (char16_t c : text) {
+        if (c == u'\r' || c == u'\n') {
+            broken = !line.empty();
+            continue;
+        }
+        if (broken) line += u' ';
+        broken = false;
+        line += c;
+    }
+    return line;
+}
+
 void read_NameParts(CNameParts& name, CGedcomParser* parser, CFamilyTree* tree) {
     // Given name, nickname and surname from their own lines, else from the value; prefix and suffix.
     std::u16string parts[5];
     bool given[5] = {};
     static constexpr std::u16string_view kPartTags[][2] = {
         {u"GIVN", u"GIVN"}, {u"NICK", u"NICK"}, {u"SURN", u"SURN"}, {u"NPFX", u"SPFX"}, {u"NSFX", u"NSFX"}};
-    std::u16string value = join_Value(parser, [&](const CGedcomLine* child) {
+    std::u16string value = one_Line(join_Value(parser, [&](const CGedcomLine* child) {
         for (std::size_t part = 0; part < std::size(kPartTags); ++part) {
             if (!child->is_Tag(kPartTags[part][0]) && !child->is_Tag(kPartTags[part][1])) continue;
-            parts[part] = parser->get_Text();
+            parts[part] = one_Line(parser->get_Text());
             given[part] = true;
             return;
         }
-    });
+    }));
+    // A value that begins with the given name of its own line, which holds the marks of a nickname or a
+    // surname, is the written form of that name: the parts it marks are the given name's text.
+    const bool marksGiven = given[0] && parts[0].find_first_of(u"\"/\\") != std::u16string::npos &&
+                            std::u16string_view(value).substr(0, parts[0].size()) == parts[0];
+    // The split cuts the value where the parts end.
     CGedcomLine line;
     line.value_ = value.data();
     const char16_t* split[3] = {};
     line.split_Name(&split[0], &split[1], &split[2]);
-    for (std::size_t part = 0; part < 3; ++part)
-        if (!given[part] && split[part]) parts[part] = split[part];
+    for (std::size_t part = 1; part < 3; ++part)
+        if (!given[part] && split[part] && !marksGiven) parts[part] = split[part];
+    if (!given[0] && split[0]) parts[0] = split[0];
     IFeatureCatalog* catalog = catalog_Of(tree);
     name.set_GivenName(parts[0].c_str(), catalog);
     name.set_Nickname(parts[1].c_str(), catalog);

@@ -19,7 +19,11 @@ HRESULT get_BaseFolder(IUnknown* source, const char16_t** folder) {
 
 const char16_t* make_Relative(const char16_t* path, const char16_t* base) {
     if (!path) return nullptr;
-    const char16_t* relative = base ? core::general().get_RelativePath(path, base) : nullptr;
+    IGeneral& general = core::general();
+    // Against a base that is not absolute (a tree read from a stream has an empty one) a relative path has no
+    // other relative form: made relative again, it would change with every read.
+    if (base && !general.is_AbsolutePath(base) && !general.is_AbsolutePath(path)) return path;
+    const char16_t* relative = base ? general.get_RelativePath(path, base) : nullptr;
     // Without a relative form the general library hands back the normalised absolute path, whose
     // separators are no longer the user's: the path as given is kept instead.
     if (!relative || (*relative && win::is_Separator(*relative))) return path;

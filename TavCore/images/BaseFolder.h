@@ -12,7 +12,8 @@ namespace images {
 HRESULT get_BaseFolder(IUnknown* source, const char16_t** folder);
 
 // The form a path is stored in under the base folder: relative where the general library makes a relative
-// form, else the path as given (an absolute path keeps its own separators). Null for a null path.
+// form, else the path as given (an absolute path keeps its own separators, a relative path under a base that
+// is not absolute stays as it is). Null for a null path.
 const char16_t* make_Relative(const char16_t* path, const char16_t* base);
 
 // make_Relative less one leading backslash (a root-relative path); a network path keeps both of its own.

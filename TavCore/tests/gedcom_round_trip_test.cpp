@@ -241,6 +241,36 @@ TEST(GedcomEmittedFiles, SmallFilesWriteTheSameTwice) {
          "0 @S1@ SOUR\n1 TEXT one\n1 PHOT a.jpg\n0 @S1@ SOUR\n1 TEXT two\n1 PHOT a.jpg\n1 PHOT b.jpg\n0 "
          "TRLR\n",
          {"1 TEXT one\n1 PHOT a.jpg\n", "1 PHOT b.jpg\n", "1 TEXT two\n0 TRLR"}},
+        // A man named as both partners of two families keeps both, the family after them keeps its number.
+        {"person both partners of two families",
+         "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SEX M\n0 @I2@ INDI\n1 NAME Anna /Kron/\n1 "
+         "SEX F\n"
+         "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I1@\n1 MARR\n2 DATE 1900\n"
+         "0 @F3@ FAM\n1 HUSB @I1@\n1 WIFE @I1@\n1 MARR\n2 DATE 1910\n0 @F4@ FAM\n1 HUSB @I2@\n1 WIFE @I2@\n0 "
+         "TRLR\n",
+         {"1 FAMS @F3@\n1 FAMS @F2@\n1 FAMS @F1@\n", "0 @F2@ FAM\n1 MARR\n2 DATE 1900\n",
+          "0 @F3@ FAM\n1 MARR\n2 DATE 1910\n", "0 @F4@ FAM\n1 HUSB @I2@\n1 WIFE @I2@\n0 TRLR"}},
+        // A woman named as the husband of two wives keeps the later family, her first wife the earlier one;
+        // the families keep their order, or the file would read back with the other kept.
+        {"woman husband of two wives",
+         "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Mary /Wilson/\n1 SEX F\n0 @I2@ INDI\n1 NAME Anna "
+         "/Kron/\n1 SEX F\n"
+         "0 @I3@ INDI\n1 NAME Eva /Lind/\n1 SEX F\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n"
+         "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n0 TRLR\n",
+         {"0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n"}},
+        // Name parts are one line: their continuation lines join them with a blank. An event's continuation
+        // lines without text give it no text, or it would be written without and not read back.
+        {"name and event continued without text",
+         "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Joe\n2 CONT /Berg/\n2 GIVN Joe\n3 CONT Paul\n2 SURN\n3 "
+         "CONT "
+         "Berg\n1 EDUC\n2 CONT\n0 TRLR\n",
+         {"1 NAME Joe Paul /Berg/ \n2 GIVN Joe Paul\n2 SURN Berg\n0 TRLR"}},
+        // A given name holding a quote or a slash is written into the name line as it is: read back, that
+        // line gives no nickname or surname of it, while a nickname only the line gives is still read.
+        {"given name with the marks of other name parts",
+         "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME\n2 GIVN \"R\n0 @I2@ INDI\n1 NAME\n2 GIVN Jo/e\n"
+         "0 @I3@ INDI\n1 NAME Joe \"Bud\" /Berg/\n2 GIVN Joe\n0 TRLR\n",
+         {"1 NAME \"R // \n2 GIVN \"R\n0 @I2@", "1 NAME Jo/e // \n2 GIVN Jo/e\n0 @I3@", "2 NICK Bud\n"}},
     };
     for (const auto& test : cases) {
         tavtest::TempFolder folder;

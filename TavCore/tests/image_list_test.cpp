@@ -136,6 +136,25 @@ TEST(ImageList, PathsAreStoredRelativeToTheBase) {
     EXPECT_EQ(str(other.get_PrimaryFullPath(u"relative/base/")), image);
 }
 
+// A stored form given again stores as itself under the same base, so a file written and read back keeps its
+// paths; the empty base is that of a tree read from a stream.
+TEST(ImageList, StoredFormsStoreAsThemselves) {
+    const char16_t* paths[] = {
+        u"\\i", u"i", u".\\i", u"\\pics\\a.jpg", u"pics/a.jpg", u"\\\\server\\a.jpg", u"/srv/a.jpg"};
+    const char16_t* bases[] = {nullptr, u"", u"relative/base/", u"/srv/"};
+    for (const char16_t* base : bases)
+        for (const char16_t* path : paths) {
+            CImageList once;
+            once.add_Image(path, base);
+            const std::u16string stored = str(once.get_PrimaryPath());
+            CImageList again;
+            again.add_Image(stored.c_str(), base);
+            EXPECT_EQ(str(again.get_PrimaryPath()), stored)
+                << std::string(path, path + std::char_traits<char16_t>::length(path)) << " under "
+                << (base ? std::string(base, base + std::char_traits<char16_t>::length(base)) : "no base");
+        }
+}
+
 TEST(ImageList, CopiesShareTheirEntries) {
     CImageList list = letters(u"AB");
     CImageList copy(list);

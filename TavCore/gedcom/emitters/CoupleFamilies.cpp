@@ -15,6 +15,20 @@ std::size_t family_Count(const core::CFamilyTree* tree) {
 
 }  // namespace
 
+core::CFamily* CoupleFamilies::listed_Of(const core::CPerson* husband, const core::CPerson* wife) {
+    if (!husband || !wife) return nullptr;
+    // A woman's families are kept one for each husband: a woman named as the husband of two families keeps
+    // one of them, and her wife lists the other.
+    if (husband != wife) {
+        core::CFamily* family = husband->find_Family(wife);
+        return family ? family : wife->find_Family(husband);
+    }
+    // Any family of the person has him as a partner: only one of which he is both partners is his own.
+    for (core::CFamily* family : husband->families())
+        if (family->husband() == husband && family->wife() == husband) return family;
+    return nullptr;
+}
+
 const std::vector<core::CFamily*>* CoupleFamilies::further_Of(const core::CFamily* family) {
     const core::CFamilyTree* tree = family ? family->tree() : nullptr;
     if (!tree) return nullptr;
@@ -27,10 +41,7 @@ void CoupleFamilies::index(const core::CFamilyTree* tree) {
     count_ = family_Count(tree);
     further_.clear();
     for (core::CFamily* family : tree->families()) {
-        core::CPerson* husband = family->husband();
-        core::CPerson* wife = family->wife();
-        if (!husband || !wife || husband == wife) continue;
-        const core::CFamily* listed = husband->find_Family(wife);
+        const core::CFamily* listed = listed_Of(family->husband(), family->wife());
         if (listed && listed != family) further_.try_emplace(listed, {}).first->push_back(family);
     }
 }

@@ -2,6 +2,7 @@
 // family list to its families.
 #include "TavCore/gedcom/CGedcomWriter.h"
 #include "TavCore/gedcom/emitters/CEmitterOf.h"
+#include "TavCore/gedcom/emitters/CoupleFamilies.h"
 #include "TavCore/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/gedcom/emitters/GedcomRecord.h"
 #include "TavCore/model/IFamily.h"
@@ -39,16 +40,15 @@ class CTreeEmitter final : public CEmitterOf<IFamilyTree> {
 
     // The families of couples are numbered in the tree's order before the persons ask, the one the partners
     // list as well as the tree's further families of the same two: a child that two families list reads
-    // back with the parents of the first, and the further families of a couple read back behind the same
-    // listed one, so the file keeps that order.
+    // back with the parents of the first, the further families of a couple read back behind the same
+    // listed one, and of two families a woman is named the husband of, the later is the one she keeps; so
+    // the file keeps that order.
     static void number_Families(IFamilyTree* tree, IGedcomWriter* writer) {
         // The families of this library's tree are taken from its vector, in the order its collection has.
         if (const auto* kept = dynamic_cast<core::CFamilyTree*>(tree)) {
             for (core::CFamily* family : kept->families()) {
-                core::CPerson* husband = family ? family->husband() : nullptr;
-                core::CPerson* wife = family ? family->wife() : nullptr;
                 LONG number = 0;
-                if (husband && wife && husband->find_Family(wife) &&
+                if (family && CoupleFamilies::listed_Of(family->husband(), family->wife()) &&
                     FAILED(writer->get_Number(static_cast<IFamily*>(family), &number)))
                     return;
             }
