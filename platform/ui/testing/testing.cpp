@@ -55,20 +55,25 @@ int ModalScript::Enter(wxDialog* dialog) {
 bool choose_Path(wxDialog* dialog, const wxString& path) {
     auto* files = dynamic_cast<wxFileDialog*>(dialog);
     auto* folders = dynamic_cast<wxDirDialog*>(dialog);
-    if (files) {
-        files->SetPath(path);
-    } else if (folders) {
-        folders->SetPath(path);
-    } else {
-        return false;
-    }
-    // The toolkit's chooser takes the path over in its own time, later on a busy machine: wait until the
-    // dialog reports it (at most ten seconds).
+    if (!files && !folders) return false;
+    auto set_Path = [&] { files ? files->SetPath(path) : folders->SetPath(path); };
+    set_Path();
+    // The toolkit's chooser takes the path over in its own time, later on a busy machine, and now and then
+    // drops it while it is still reading the folder: wait until the dialog reports it, giving it again every
+    // two seconds (at most ten seconds in all).
     pump(std::chrono::milliseconds(500));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while ((files ? files->GetPath() : folders->GetPath()) != path &&
-           std::chrono::steady_clock::now() < deadline)
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::seconds(10);
+    auto again = start + std::chrono::seconds(2);
+    while ((files ? files->GetPath() : folders->GetPath()) != path) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) break;
+        if (now >= again) {
+            set_Path();
+            again = now + std::chrono::seconds(2);
+        }
         pump(std::chrono::milliseconds(50));
+    }
     return true;
 }
 
