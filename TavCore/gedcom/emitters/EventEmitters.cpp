@@ -125,17 +125,8 @@ const EventKind* const kFixedKinds[] = {
     &event_kinds::birth,    &event_kinds::death,      &event_kinds::christening, &event_kinds::burial,
     &event_kinds::marriage, &event_kinds::engagement, &event_kinds::divorce};
 
-class CEventEmitter;
-
-class CEventEmitter final : public CGedcomEmitter {
+class CEventEmitter final : public CEmitterOf<IEvent> {
 public:
-    HRESULT write_Object(IUnknown* object, IGedcomWriter* writer) override {
-        if (!object || !writer) return E_INVALIDARG;
-        com::ComPtr<IEvent> event;
-        const HRESULT hr = object->QueryInterface(IID_PPV_ARGS(&event));
-        return FAILED(hr) ? hr : emit(event.Get(), writer);
-    }
-
     // The type of the value's event; the type of a fixed kind is asked for once and kept here, any other
     // is kept in held.
     template <class Value>
@@ -183,7 +174,7 @@ public:
     }
 
 private:
-    HRESULT emit(IEvent* event, IGedcomWriter* writer) {
+    HRESULT emit(IEvent* event, IGedcomWriter* writer) override {
         const CEventValue* value = value_Of(event);
         if (is_Blank(event, value)) return S_OK;
         com::ComPtr<IEventType> type;
