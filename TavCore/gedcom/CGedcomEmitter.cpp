@@ -6,6 +6,10 @@
 #include "TavCore/model/IGedcomWriter.h"
 #include "platform/com/ComPtr.h"
 
+const CGedcomWriter* CGedcomEmitter::own_Writer(IGedcomWriter* writer) {
+    return as_Writer_(writer);
+}
+
 HRESULT CGedcomEmitter::get_WriterFilter(IExportSelection** filter, IGedcomWriter* writer) {
     if (!filter) return E_POINTER;
     *filter = nullptr;

@@ -24,6 +24,8 @@ public:
 
 protected:
     CGedcomEmitter() = default;
+    // The writer when it is this library's; null for another.
+    const CGedcomWriter* own_Writer(IGedcomWriter* writer);
 
 private:
     gedcom::KnownCast<CGedcomWriter> as_Writer_;

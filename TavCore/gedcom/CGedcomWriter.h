@@ -21,6 +21,10 @@
 #include "platform/com/ComPtr.h"
 #include "platform/win/types.h"
 
+namespace core {
+class CFamilyTree;
+}  // namespace core
+
 class CExportFilter;
 class CGedcomEmitter;
 class CGedcomTextStream;
@@ -116,6 +120,10 @@ public:
     IExportSelection* selection() const { return selection_.Get(); }
     // Makes room for that many objects of the id, about to be added.
     void expect_Objects(REFIID iid, std::size_t count);
+    // Told that every person of the tree was added under IID_IPerson; whether that was so. Such a person
+    // added again needs not be.
+    void added_AllPersonsOf(const core::CFamilyTree* tree) { allPersonsOf_ = tree; }
+    bool has_AllPersonsOf(const core::CFamilyTree* tree) const { return tree && tree == allPersonsOf_; }
 
 private:
     // Runs the queue and writes the file into the output; the result of the passes, E_ABORT after a cancel.
@@ -168,6 +176,8 @@ private:
     std::map<IID, std::set<IEventType*>, GuidBytesLess> schema_;
     IID currentSection_ = IID_IUnknown;
     com::ComPtr<IExportSelection> selection_;
+    // The tree all of whose persons were added.
+    const core::CFamilyTree* allPersonsOf_ = nullptr;
     // The selection when it is this library's filter, for the look-ahead.
     const CExportFilter* filter_ = nullptr;
     HRESULT* outcome_ = nullptr;

@@ -30,8 +30,12 @@ core::CFamily* CoupleFamilies::listed_Of(const core::CPerson* husband, const cor
 }
 
 const std::vector<core::CFamily*>* CoupleFamilies::further_Of(const core::CFamily* family) {
-    const core::CFamilyTree* tree = family ? family->tree() : nullptr;
-    if (!tree) return nullptr;
+    return further_Of(family, family ? family->tree() : nullptr);
+}
+
+const std::vector<core::CFamily*>* CoupleFamilies::further_Of(const core::CFamily* family,
+                                                              const core::CFamilyTree* tree) {
+    if (!family || !tree) return nullptr;
     if (tree != tree_ || family_Count(tree) != count_) index(tree);
     return further_.size() ? further_.find(family) : nullptr;
 }
@@ -40,10 +44,9 @@ void CoupleFamilies::index(const core::CFamilyTree* tree) {
     tree_ = tree;
     count_ = family_Count(tree);
     further_.clear();
-    for (core::CFamily* family : tree->families()) {
-        const core::CFamily* listed = listed_Of(family->husband(), family->wife());
+    visit_Listed(*tree, [this](core::CFamily* family, const core::CFamily* listed) {
         if (listed && listed != family) further_.try_emplace(listed, {}).first->push_back(family);
-    }
+    });
 }
 
 }  // namespace gedcom

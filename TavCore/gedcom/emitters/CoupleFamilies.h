@@ -6,12 +6,10 @@
 #include <vector>
 
 #include "TavCore/gedcom/PointerTable.h"
-
-namespace core {
-class CFamily;
-class CFamilyTree;
-class CPerson;
-}  // namespace core
+#include "TavCore/gedcom/Prefetch.h"
+#include "TavCore/persons/CFamily.h"
+#include "TavCore/persons/CPerson.h"
+#include "TavCore/tree/CFamilyTree.h"
 
 namespace gedcom {
 
@@ -21,9 +19,18 @@ public:
     // none. A person who is both partners has it among the families of which he is both.
     static core::CFamily* listed_Of(const core::CPerson* husband, const core::CPerson* wife);
 
-    // The further families of the couple of a listed family, in the tree's order; null when there are none.
-    // The index is made on first use and again when the family's tree or its number of families changed.
+    // Calls visit(family, listed_Of(its partners)) for each family of the tree in the tree's order, fetching
+    // the partners' family lists ahead: the families of a large tree lie far apart.
+    template <class Visit>
+    static void visit_Listed(const core::CFamilyTree& tree, Visit visit);
+
+    // The further families of the couple of a listed family of the tree, in the tree's order; null when
+    // there are none. The index is made on first use and again when the tree or its number of families
+    // changed.
+    const std::vector<core::CFamily*>* further_Of(const core::CFamily* family, const core::CFamilyTree* tree);
     const std::vector<core::CFamily*>* further_Of(const core::CFamily* family);
+    // Brings the family's entry of the index into the cache, once the index is made.
+    void prefetch(const core::CFamily* family) const { further_.prefetch(family); }
 
 private:
     void index(const core::CFamilyTree* tree);
@@ -32,5 +39,26 @@ private:
     std::size_t count_ = 0;
     PointerTable<const core::CFamily, std::vector<core::CFamily*>> further_;
 };
+
+template <class Visit>
+void CoupleFamilies::visit_Listed(const core::CFamilyTree& tree, Visit visit) {
+    // Three steps ahead, each reading what the one before fetched: the family, its husband's list, the
+    // families in the list.
+    constexpr std::ptrdiff_t kAhead = 8;
+    const auto& families = tree.families();
+    const auto first = families.begin();
+    const std::ptrdiff_t count = families.end() - first;
+    for (std::ptrdiff_t at = 0; at < count; ++at) {
+        if (at + 3 * kAhead < count) prefetch_Object(first[at + 3 * kAhead]);
+        if (at + 2 * kAhead < count)
+            if (const core::CFamily* family = first[at + 2 * kAhead]; family && family->husband())
+                prefetch_Bytes(&family->husband()->families(), sizeof(family->husband()->families()));
+        if (at + kAhead < count)
+            if (const core::CFamily* family = first[at + kAhead]; family && family->husband())
+                for (const core::CFamily* listed : family->husband()->families())
+                    prefetch_Object(listed);
+        if (core::CFamily* family = first[at]) visit(family, listed_Of(family->husband(), family->wife()));
+    }
+}
 
 }  // namespace gedcom

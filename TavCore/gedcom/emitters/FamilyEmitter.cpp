@@ -30,10 +30,15 @@ class CFamilyEmitter final : public CEmitterOf<IFamily> {
         record.open(format_Xref(u'F', number).c_str(), u"FAM");
         com::ComPtr<IPerson> husband, wife;
         family->get_Partners(&husband, &wife);
-        record.queue(IID_IPerson, husband.Get());
-        record.queue(IID_IPerson, wife.Get());
         auto* kept = dynamic_cast<core::CFamily*>(family);
-        write_Children(record, writer, family, kept);
+        // The persons of a family of a tree whose persons were all added need not be added again.
+        const CGedcomWriter* own = own_Writer(writer);
+        const bool queue = !kept || !own || !own->has_AllPersonsOf(kept->tree());
+        if (queue) {
+            record.queue(IID_IPerson, husband.Get());
+            record.queue(IID_IPerson, wife.Get());
+        }
+        write_Children(record, writer, family, kept, queue);
         // A family of this library is written from its events without making its event list.
         if (kept) {
             write_FamilyEvents(record, *kept, selection.Get());
@@ -66,16 +71,18 @@ class CFamilyEmitter final : public CEmitterOf<IFamily> {
             return;
         }
         if (stage != 2) return;
-        auto prefetch_Person = [&writer](const core::CPerson* person) {
+        const bool queued = writer.has_AllPersonsOf(family->tree());
+        auto prefetch_Person = [&writer, queued](const core::CPerson* person) {
             if (!person) return;
             const auto* face = static_cast<const IPerson*>(person);
-            writer.prefetch_Entries(IID_IPerson, face);
+            if (!queued) writer.prefetch_Entries(IID_IPerson, face);
             writer.prefetch_Verdicts(face);
         };
         prefetch_Person(family->husband());
         prefetch_Person(family->wife());
         for (const core::CPerson* child : family->children()) {
-            prefetch_Object(child);
+            // Of a child its faces, number and parents are read, at its start.
+            prefetch_Bytes(child, kCacheLine);
             prefetch_Person(child);
         }
     }
@@ -96,18 +103,18 @@ class CFamilyEmitter final : public CEmitterOf<IFamily> {
 
     // Queues the child and points at it, unless a family of this library lists it later.
     static void write_Child(GedcomRecord& record, IGedcomWriter* writer, IPerson* child, core::CFamily* own,
-                            const core::CPerson* kept) {
-        record.queue(IID_IPerson, child);
+                            const core::CPerson* kept, bool queue) {
+        if (queue) record.queue(IID_IPerson, child);
         if (own && kept && is_ListedLater(writer, *own, *kept)) return;
         record.person_Link(u"CHIL", child);
     }
 
     static void write_Children(GedcomRecord& record, IGedcomWriter* writer, IFamily* family,
-                               core::CFamily* kept) {
+                               core::CFamily* kept, bool queue) {
         // A family of this library lists its children in the vector its collection shows.
         if (kept) {
             for (core::CPerson* child : kept->children())
-                if (child) write_Child(record, writer, child->person_Face(), kept, child);
+                if (child) write_Child(record, writer, child->person_Face(), kept, child, queue);
             return;
         }
         com::ComPtr<IObjectCollection> children;
@@ -115,7 +122,7 @@ class CFamilyEmitter final : public CEmitterOf<IFamily> {
         for_Each(children.Get(), [&](IUnknown* item) {
             com::ComPtr<IPerson> child;
             if (SUCCEEDED(item->QueryInterface(IID_PPV_ARGS(&child))))
-                write_Child(record, writer, child.Get(), nullptr, nullptr);
+                write_Child(record, writer, child.Get(), nullptr, nullptr, true);
             return S_OK;
         });
     }

@@ -145,16 +145,19 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
         switch (stage) {
             case 1:
                 writer.prefetch_Verdicts(static_cast<const IPerson*>(person));
-                prefetch_Object(father);
+                // Of the father only his list of families is read.
+                if (father) prefetch_Bytes(&father->families(), sizeof(father->families()));
                 prefetch_Bytes(person->families().begin(), kCacheLine);
                 prefetch_Object(person->find_Extra());
                 break;
             case 2:
                 visit_Features(*person, [](IFeature* feature) { prefetch_Object(feature); });
                 if (father && person->mother()) prefetch_Bytes(father->families().begin(), kCacheLine);
+                // The person's own families are named by their pointers: only the writer's entries and the
+                // index of further families are read.
                 for (core::CFamily* family : person->families()) {
-                    prefetch_Object(family);
                     writer.prefetch_Entries(IID_IFamily, static_cast<IFamily*>(family));
+                    couples_.prefetch(family);
                 }
                 break;
             case 3:
@@ -170,7 +173,8 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
             default:
                 if (father && person->mother())
                     if (core::CFamily* parents = father->find_Family(person->mother())) {
-                        prefetch_Object(parents);
+                        // Its face is released after use.
+                        prefetch_Bytes(static_cast<const IFamily*>(parents), sizeof(void*));
                         writer.prefetch_Entries(IID_IFamily, static_cast<IFamily*>(parents));
                     }
         }
@@ -184,26 +188,28 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
             record.family_Link(u"FAMC", parents.Get());
             record.queue(IID_IFamily, parents.Get());
         }
-        auto own_Family = [this, &record](IFamily* family) {
+        auto own_Family = [&record](IFamily* family, const std::vector<core::CFamily*>* further) {
             record.queue(IID_IFamily, family);
             record.family_Link(u"FAMS", family);
-            if (const auto* further = couples_.further_Of(dynamic_cast<core::CFamily*>(family)))
+            if (further)
                 for (core::CFamily* other : *further) {
                     record.queue(IID_IFamily, static_cast<IFamily*>(other));
                     record.family_Link(u"FAMS", other);
                 }
         };
-        // A person of this library lists its families in the vector its collection shows.
+        // A person of this library lists its families in the vector its collection shows; they are of its
+        // tree.
         if (core::CPerson* kept = core::CPerson::from_Face(person)) {
             for (core::CFamily* family : kept->families())
-                if (family) own_Family(family);
+                if (family) own_Family(family, couples_.further_Of(family, kept->tree()));
             return;
         }
         com::ComPtr<IItemCollection> families;
         if (FAILED(person->get_Families(&families))) return;
-        for_Each(families.Get(), [&own_Family](IUnknown* item) {
+        for_Each(families.Get(), [this, &own_Family](IUnknown* item) {
             com::ComPtr<IFamily> family;
-            if (SUCCEEDED(item->QueryInterface(IID_PPV_ARGS(&family)))) own_Family(family.Get());
+            if (SUCCEEDED(item->QueryInterface(IID_PPV_ARGS(&family))))
+                own_Family(family.Get(), couples_.further_Of(dynamic_cast<core::CFamily*>(family.Get())));
             return S_OK;
         });
     }

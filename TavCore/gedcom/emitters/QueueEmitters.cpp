@@ -46,12 +46,12 @@ class CTreeEmitter final : public CEmitterOf<IFamilyTree> {
     static void number_Families(IFamilyTree* tree, IGedcomWriter* writer) {
         // The families of this library's tree are taken from its vector, in the order its collection has.
         if (const auto* kept = dynamic_cast<core::CFamilyTree*>(tree)) {
-            for (core::CFamily* family : kept->families()) {
+            bool failed = false;
+            CoupleFamilies::visit_Listed(*kept, [&](core::CFamily* family, const core::CFamily* listed) {
                 LONG number = 0;
-                if (family && CoupleFamilies::listed_Of(family->husband(), family->wife()) &&
-                    FAILED(writer->get_Number(static_cast<IFamily*>(family), &number)))
-                    return;
-            }
+                if (!failed && listed)
+                    failed = FAILED(writer->get_Number(static_cast<IFamily*>(family), &number));
+            });
             return;
         }
         com::ComPtr<IFamilyManager> manager;
@@ -77,13 +77,14 @@ class CPersonManagerEmitter final : public CEmitterOf<IPersonManager> {
     HRESULT emit(IPersonManager* manager, IGedcomWriter* writer) override {
         // The persons of this library's tree are taken from its vector, in the order its collection has.
         if (const auto* tree = dynamic_cast<core::CFamilyTree*>(manager)) {
-            if (auto* own = dynamic_cast<CGedcomWriter*>(writer))
-                own->expect_Objects(IID_IPerson, static_cast<std::size_t>(tree->persons().count()));
+            auto* own = dynamic_cast<CGedcomWriter*>(writer);
+            if (own) own->expect_Objects(IID_IPerson, static_cast<std::size_t>(tree->persons().count()));
             for (core::CPerson* person : tree->persons()) {
                 if (!person) continue;
                 const HRESULT hr = writer->add_Object(IID_IPerson, person->person_Face());
                 if (FAILED(hr)) return hr;
             }
+            if (own) own->added_AllPersonsOf(tree);
             return S_OK;
         }
         com::ComPtr<IObjectCollection> persons;
