@@ -144,8 +144,8 @@ CGedcomWriter::CGedcomWriter(CGedcomTextStream* output, const char16_t* encoding
 
 CGedcomWriter::~CGedcomWriter() {
     selection_ = nullptr;
-    for (auto& [iid, objects] : all_)
-        objects.for_Each([](IUnknown* object, bool) {
+    for (auto& [iid, added] : all_)
+        added.objects.for_Each([](IUnknown* object, bool) {
             if (object) object->Release();
         });
     for (auto& [iid, types] : schema_)
@@ -207,6 +207,10 @@ ULONG CGedcomWriter::Release() {
 
 HRESULT CGedcomWriter::get_Number(IUnknown* object, LONG* number) {
     if (!number) return E_POINTER;
+    if (object && object == writing_.object) {
+        *number = writing_.number;
+        return S_OK;
+    }
     // The pointer an object was asked by is kept beside its identity, so that asking again through the same
     // face needs no query.
     if (const LONG* known = numbers_.find(object)) {
@@ -223,10 +227,17 @@ HRESULT CGedcomWriter::get_Number(IUnknown* object, LONG* number) {
 HRESULT CGedcomWriter::add_Object(REFIID iid, IUnknown* object) {
     if (!object) return S_OK;
     if (iid == IID_IEventType) {
+        // A type the section met before by this pointer needs no query.
+        constexpr std::size_t kMetTypes = 32;
+        if (metTypes_.section != currentSection_) metTypes_ = {currentSection_, {}};
+        std::vector<IUnknown*>& met = metTypes_.types;
+        if (std::find(met.begin(), met.end(), object) != met.end()) return S_OK;
         ComPtr<IEventType> type;
         if (FAILED(object->QueryInterface(IID_PPV_ARGS(&type)))) return S_OK;
-        // The schema holds the type with the reference taken here.
+        // The schema holds the type with the reference taken here; a pointer kept as met is the type's
+        // own, which that reference keeps alive.
         if (schema_[currentSection_].insert(type.Get()).second) static_cast<void>(type.Detach());
+        if (static_cast<IUnknown*>(type.Get()) == object && met.size() < kMetTypes) met.push_back(object);
         return S_OK;
     }
     if (iid == IID_IExportSelection) {
@@ -237,15 +248,22 @@ HRESULT CGedcomWriter::add_Object(REFIID iid, IUnknown* object) {
     }
     // Objects come in runs of one kind: the sets of the last id are kept at hand.
     if (!recent_.all || recent_.iid != iid) recent_ = {iid, &all_[iid], nullptr};
+    AddedObjects& added = *recent_.all;
     // Most objects come again through the face they were added with: they need no query.
-    if (recent_.all->find(object)) return S_OK;
+    if (added.objects.find(object)) return S_OK;
     // One entry per object, whichever face it was added through.
     IUnknown* face = nullptr;
-    if (FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(&face))) || !face) {
+    const void* table = *reinterpret_cast<const void* const*>(object);
+    if (table == added.ownFace) {
         face = object;
         face->AddRef();
+    } else if (FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(&face))) || !face) {
+        face = object;
+        face->AddRef();
+    } else if (face == object) {
+        added.ownFace = table;
     }
-    if (!recent_.all->try_emplace(face, true).second) {
+    if (!added.objects.try_emplace(face, true).second) {
         face->Release();
         return S_OK;
     }
@@ -485,7 +503,8 @@ HRESULT CGedcomWriter::flush_Sections(CGedcomTextStream* output) {
     return S_OK;
 }
 
-std::vector<IUnknown*> CGedcomWriter::ordered_Group(REFIID iid, const std::vector<IUnknown*>& objects) {
+std::vector<IUnknown*> CGedcomWriter::ordered_Group(REFIID iid, const std::vector<IUnknown*>& objects,
+                                                    std::vector<LONG>& numbers) {
     std::vector<std::pair<LONG, IUnknown*>> keyed;
     keyed.reserve(objects.size());
     for (std::size_t at = 0; at < objects.size(); ++at) {
@@ -513,6 +532,11 @@ std::vector<IUnknown*> CGedcomWriter::ordered_Group(REFIID iid, const std::vecto
     ordered.reserve(keyed.size());
     for (auto& [key, object] : keyed)
         ordered.push_back(object);
+    if (iid == IID_IFamily) {
+        numbers.reserve(keyed.size());
+        for (auto& [key, object] : keyed)
+            numbers.push_back(key);
+    }
     return ordered;
 }
 
@@ -524,7 +548,8 @@ HRESULT CGedcomWriter::write_Group(REFIID iid, const std::vector<IUnknown*>& obj
         CProgressRange range(progress_, static_cast<ULONG>(objects.size()), 0);
         if (emitter) {
             auto* preparing = dynamic_cast<CGedcomEmitter*>(emitter.Get());
-            const std::vector<IUnknown*> ordered = ordered_Group(iid, objects);
+            std::vector<LONG> numbers;
+            const std::vector<IUnknown*> ordered = ordered_Group(iid, objects, numbers);
             for (std::size_t at = 0; at < ordered.size(); ++at) {
                 if (range.IsCanceled()) {
                     canceled_ = true;
@@ -532,7 +557,10 @@ HRESULT CGedcomWriter::write_Group(REFIID iid, const std::vector<IUnknown*>& obj
                 }
                 look_Ahead(preparing, ordered, at);
                 range.Step();
+                // The emitter asks for the number the order was made by.
+                if (at < numbers.size() && numbers[at] != kUnnumbered) writing_ = {ordered[at], numbers[at]};
                 hr = emitter->write_Object(ordered[at], this);
+                writing_ = {nullptr, 0};
                 if (FAILED(hr)) break;
             }
         }
@@ -554,12 +582,12 @@ void CGedcomWriter::look_Ahead(CGedcomEmitter* emitter, const std::vector<IUnkno
 }
 
 void CGedcomWriter::prefetch_Entries(REFIID iid, const IUnknown* object) const {
-    if (recent_.all && recent_.iid == iid) recent_.all->prefetch(object);
+    if (recent_.all && recent_.iid == iid) recent_.all->objects.prefetch(object);
     numbers_.prefetch(object);
 }
 
 void CGedcomWriter::expect_Objects(REFIID iid, std::size_t count) {
-    all_[iid].reserve(count);
+    all_[iid].objects.reserve(count);
 }
 
 void CGedcomWriter::prefetch_Verdicts(const IPerson* person) const {

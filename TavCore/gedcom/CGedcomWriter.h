@@ -138,7 +138,9 @@ private:
     // The value with its continuation lines one level below `level`; a null tag continues an open line.
     void write_Continued(LONG level, const char16_t* tag, std::u16string_view value);
     // The objects of a group in a fixed order: persons and sources by number, families by their number.
-    std::vector<IUnknown*> ordered_Group(REFIID iid, const std::vector<IUnknown*>& objects);
+    // numbers receives the writer's numbers of a group of families in that order, else stays empty.
+    std::vector<IUnknown*> ordered_Group(REFIID iid, const std::vector<IUnknown*>& objects,
+                                         std::vector<LONG>& numbers);
     // Brings the memory of the objects some places after `at` into the cache and lets the emitter prepare
     // them, while the object at `at` is written.
     void look_Ahead(CGedcomEmitter* emitter, const std::vector<IUnknown*>& ordered, std::size_t at) const;
@@ -152,14 +154,21 @@ private:
 
     LONG refs_ = 0;
     com::ComPtr<IGedcomEmitterMap> emitters_;
-    // Every object ever added, each held once with one reference; only asked whether an object is in.
-    std::map<IID, PointerTable<IUnknown, bool>, GuidBytesLess> all_;
+    // Every object ever added of one id, each held once with one reference; only asked whether an object
+    // is in.
+    struct AddedObjects {
+        PointerTable<IUnknown, bool> objects;
+        // The virtual table of objects that are their own face of the id: objects of one class answer an
+        // id with the same face, so the next ones need no query.
+        const void* ownFace = nullptr;
+    };
+    std::map<IID, AddedObjects, GuidBytesLess> all_;
     // The objects added since the current pass began.
     GedcomObjectSets* pending_ = nullptr;
     // The sets of the id that was added to last; pending is null until the id is pending in this pass.
     struct RecentSets {
         IID iid;
-        PointerTable<IUnknown, bool>* all;
+        AddedObjects* all;
         std::vector<IUnknown*>* pending;
     } recent_ = {IID_NULL, nullptr, nullptr};
     CProgress progress_;
@@ -174,6 +183,16 @@ private:
     PointerTable<IUnknown, LONG> numbers_;
     LONG lastNumber_ = 0;
     std::map<IID, std::set<IEventType*>, GuidBytesLess> schema_;
+    // The event types the schema of the section has, as they were added: most events are of a few types.
+    struct MetTypes {
+        IID section;
+        std::vector<IUnknown*> types;
+    } metTypes_ = {IID_NULL, {}};
+    // The object being written and its number, when it has one.
+    struct Writing {
+        IUnknown* object;
+        LONG number;
+    } writing_ = {nullptr, 0};
     IID currentSection_ = IID_IUnknown;
     com::ComPtr<IExportSelection> selection_;
     // The tree all of whose persons were added.
