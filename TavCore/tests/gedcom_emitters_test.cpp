@@ -11,6 +11,7 @@
 #include "TavCore/events/CTypedEventValue.h"
 #include "TavCore/gedcom/CGedcomEmitterMap.h"
 #include "TavCore/gedcom/CGedcomTextStream.h"
+#include "TavCore/gedcom/CGedcomWriter.h"
 #include "TavCore/gedcom/WriteGedcom.h"
 #include "TavCore/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/model/IAddress.h"
@@ -881,6 +882,22 @@ TEST_F(GedcomFile, WithoutTheLivingNoRecordOrPointerNamesThem) {
               "0 @I1@ INDI\n1 NAME Karl /Berg/ \n2 GIVN Karl\n2 SURN Berg\n1 FAMS @F1@\n1 DEAT\n1 SEX M\n"
               "0 @I2@ INDI\n1 NAME // \n1 FAMS @F1@\n1 BIRT\n2 DATE 1920\n1 DEAT\n2 DATE 1990\n1 SEX F\n"
               "0 @F1@ FAM\n1 MARR\n2 DATE 1945\n1 HUSB @I1@\n1 WIFE @I2@\n");
+}
+
+TEST_F(GedcomFile, AFamilyWrittenAloneQueuesItsPartnersAndChildren) {
+    // Without the tree's persons queued before, the family's own persons are queued by the family.
+    ComPtr<IFamily> family;
+    ASSERT_EQ(core_->find_PersonById(1)->person_Face()->find_Family(core_->find_PersonById(2)->person_Face(),
+                                                                    &family),
+              S_OK);
+    CGedcomTextStream output(nullptr, 1);
+    ComPtr<IGedcomWriter> writer;
+    ASSERT_EQ(create_GedcomWriter(&writer, &output, u"UTF-8", nullptr), S_OK);
+    ASSERT_EQ(writer->add_Object(IID_IFamily, family.Get()), S_OK);
+    writer = nullptr;
+    const std::string file = text::to_Utf8(output.kept_Text());
+    for (const char* record : {"0 @F1@ FAM\n", "0 @I1@ INDI\n", "0 @I2@ INDI\n", "0 @I3@ INDI\n"})
+        EXPECT_NE(file.find(record), std::string::npos) << record;
 }
 
 }  // namespace
