@@ -586,6 +586,11 @@ void CGedcomWriter::prefetch_Entries(REFIID iid, const IUnknown* object) const {
     numbers_.prefetch(object);
 }
 
+void CGedcomWriter::prefetch_Unadded(REFIID iid, const IUnknown* object) const {
+    if (recent_.all && recent_.iid == iid && !recent_.all->objects.contains(object))
+        gedcom::prefetch_Bytes(object, sizeof(void*));
+}
+
 void CGedcomWriter::expect_Objects(REFIID iid, std::size_t count) {
     all_[iid].objects.reserve(count);
 }

@@ -114,6 +114,9 @@ public:
     // Brings the writer's entries of the object into the cache: its entry among the objects of the id that
     // was added to last, and its number.
     void prefetch_Entries(REFIID iid, const IUnknown* object) const;
+    // Brings the object's face into the cache when it is not among the objects of the id that was added to
+    // last, whose entry must be in the cache already: adding it reads its face.
+    void prefetch_Unadded(REFIID iid, const IUnknown* object) const;
     // Brings the selection's verdicts of the person into the cache.
     void prefetch_Verdicts(const IPerson* person) const;
     // The selection held, without a reference; null without one.

@@ -33,6 +33,14 @@ public:
         Slot& slot = slot_Of(key);
         return slot.key ? &slot.value : nullptr;
     }
+    bool contains(const Key* key) const {
+        if (!key) return hasNull_;
+        if (slots_.empty()) return false;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = home_Of(key); slots_[at].key; at = (at + 1) & mask)
+            if (slots_[at].key == key) return true;
+        return false;
+    }
     // Brings the slot where the key's search starts into the cache.
     void prefetch(const Key* key) const {
         if (!slots_.empty()) __builtin_prefetch(&slots_[home_Of(key)]);

@@ -169,6 +169,9 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
                 if (father && person->mother())
                     for (core::CFamily* family : father->families())
                         prefetch_Object(family);
+                // A family met for the first time is added through its face.
+                for (core::CFamily* family : person->families())
+                    writer.prefetch_Unadded(IID_IFamily, static_cast<IFamily*>(family));
                 break;
             default:
                 if (father && person->mother())

@@ -1,6 +1,7 @@
 // The emitters that write nothing and only fill the writer's queue: from the tree to its persons, and from a
 // family list to its families.
 #include "TavCore/gedcom/CGedcomWriter.h"
+#include "TavCore/gedcom/Prefetch.h"
 #include "TavCore/gedcom/emitters/CEmitterOf.h"
 #include "TavCore/gedcom/emitters/CoupleFamilies.h"
 #include "TavCore/gedcom/emitters/GedcomEmitters.h"
@@ -84,8 +85,10 @@ class CPersonManagerEmitter final : public CEmitterOf<IPersonManager> {
             const auto first = tree->persons().begin();
             const std::ptrdiff_t count = tree->persons().end() - first;
             for (std::ptrdiff_t at = 0; at < count; ++at) {
-                if (own && at + kAhead < count && first[at + kAhead])
+                if (own && at + kAhead < count && first[at + kAhead]) {
                     own->prefetch_Entries(IID_IPerson, first[at + kAhead]->person_Face());
+                    prefetch_Bytes(first[at + kAhead]->person_Face(), sizeof(void*));
+                }
                 if (!first[at]) continue;
                 const HRESULT hr = writer->add_Object(IID_IPerson, first[at]->person_Face());
                 if (FAILED(hr)) return hr;
