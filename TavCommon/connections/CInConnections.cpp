@@ -11,6 +11,7 @@ void CInConnections::Create(IUnknown* owner) {
     HRESULT hr = com::CreateConnectionContainer(&container, owner);
     if (FAILED(hr)) throw hr;
     container_ = std::move(container);
+    face_.store(nullptr, std::memory_order_relaxed);
 }
 
 IUnknown* CInConnections::GetUnknown() const {
@@ -18,8 +19,10 @@ IUnknown* CInConnections::GetUnknown() const {
 }
 
 IConnectionPointContainer* CInConnections::GetContainer() const {
-    IConnectionPointContainer* container = nullptr;
-    if (container_ && SUCCEEDED(container_->QueryInterface(&container)) && container) container->Release();
+    IConnectionPointContainer* container = face_.load(std::memory_order_relaxed);
+    if (container || !container_) return container;
+    if (SUCCEEDED(container_->QueryInterface(&container)) && container) container->Release();
+    face_.store(container, std::memory_order_relaxed);
     return container;
 }
 

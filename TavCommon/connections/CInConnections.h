@@ -8,6 +8,8 @@
 //     connections.Fire(IID_IPropertyNotifySink, &changed);
 #pragma once
 
+#include <atomic>
+
 #include "platform/com/ComPtr.h"
 #include "platform/com/IConnectionCallback.h"
 #include "platform/win/export.h"
@@ -32,4 +34,6 @@ public:
 
 private:
     ComPtr<IUnknown> container_;
+    // The container's face, asked on first need and kept: relays ask for it at every event.
+    mutable std::atomic<IConnectionPointContainer*> face_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "TavCore/gedcom/CGedcomTextStream.h"
 #include "TavCore/gedcom/DecimalText.h"
 #include "TavCore/gedcom/GedcomCharsets.h"
+#include "TavCore/gedcom/KnownCast.h"
 #include "TavCore/gedcom/Prefetch.h"
 #include "TavCore/model/IEventType.h"
 #include "TavCore/model/IExportSelection.h"
@@ -22,6 +23,7 @@
 #include "TavCore/model/IPerson.h"
 #include "TavCore/model/ISource.h"
 #include "TavCore/module/CoreModule.h"
+#include "TavCore/persons/CPerson.h"
 #include "general/IGeneral.h"
 #include "platform/resources/resources.h"
 
@@ -280,7 +282,10 @@ HRESULT CGedcomWriter::get_Emitter(REFIID iid, IGedcomEmitter** emitter) {
 }
 
 void CGedcomWriter::write_Level(LONG level) {
-    line().append(gedcom::DecimalText(level).view());
+    if (level >= 0 && level <= 9)
+        line() += static_cast<char16_t>(u'0' + level);
+    else
+        line().append(gedcom::DecimalText(level).view());
 }
 
 void CGedcomWriter::target_Top() {
@@ -507,6 +512,7 @@ std::vector<IUnknown*> CGedcomWriter::ordered_Group(REFIID iid, const std::vecto
                                                     std::vector<LONG>& numbers) {
     std::vector<std::pair<LONG, IUnknown*>> keyed;
     keyed.reserve(objects.size());
+    gedcom::KnownCast<core::CPerson> as_Person;
     for (std::size_t at = 0; at < objects.size(); ++at) {
         IUnknown* object = objects[at];
         if (at + kFetchAhead < objects.size())
@@ -517,6 +523,9 @@ std::vector<IUnknown*> CGedcomWriter::ordered_Group(REFIID iid, const std::vecto
             const LONG* number = numbers_.find(object);
             if (!number) number = numbers_.find(identity_Of(object));
             if (number) key = *number;
+        } else if (const core::CPerson* person = iid == IID_IPerson ? as_Person(object) : nullptr) {
+            // A person of this library is numbered without a query.
+            key = person->id();
         } else {
             key = number_Of(iid, object);
         }

@@ -10,7 +10,12 @@
 namespace gedcom {
 
 ShortText& ShortText::operator+=(LONG number) {
-    return *this += DecimalText(number).view();
+    const std::size_t length = DecimalText::length(number);
+    if (size_ + length >= kSize) return *this += DecimalText(number).view();
+    size_ += length;
+    DecimalText::write(number, text_ + size_);
+    text_[size_] = u'\0';
+    return *this;
 }
 
 ShortText format_Xref(char16_t kind, LONG number) {
