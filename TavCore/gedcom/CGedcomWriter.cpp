@@ -515,8 +515,10 @@ std::vector<IUnknown*> CGedcomWriter::ordered_Group(REFIID iid, const std::vecto
     gedcom::KnownCast<core::CPerson> as_Person;
     for (std::size_t at = 0; at < objects.size(); ++at) {
         IUnknown* object = objects[at];
-        if (at + kFetchAhead < objects.size())
+        if (at + kFetchAhead < objects.size()) {
             gedcom::prefetch_Bytes(objects[at + kFetchAhead], 2 * gedcom::kCacheLine);
+            if (iid == IID_IFamily) prefetch_Number(objects[at + kFetchAhead]);
+        }
         LONG key = kUnnumbered;
         if (iid == IID_IFamily) {
             // Most were numbered through the face they are queued by.
@@ -590,9 +592,8 @@ void CGedcomWriter::look_Ahead(CGedcomEmitter* emitter, const std::vector<IUnkno
     }
 }
 
-void CGedcomWriter::prefetch_Entries(REFIID iid, const IUnknown* object) const {
+void CGedcomWriter::prefetch_Added(REFIID iid, const IUnknown* object) const {
     if (recent_.all && recent_.iid == iid) recent_.all->objects.prefetch(object);
-    numbers_.prefetch(object);
 }
 
 void CGedcomWriter::prefetch_Unadded(REFIID iid, const IUnknown* object) const {

@@ -112,8 +112,13 @@ public:
     virtual HRESULT process_Queue();
 
     // Brings the writer's entries of the object into the cache: its entry among the objects of the id that
-    // was added to last, and its number.
-    void prefetch_Entries(REFIID iid, const IUnknown* object) const;
+    // was added to last (prefetch_Added), and its number (prefetch_Number).
+    void prefetch_Entries(REFIID iid, const IUnknown* object) const {
+        prefetch_Added(iid, object);
+        prefetch_Number(object);
+    }
+    void prefetch_Added(REFIID iid, const IUnknown* object) const;
+    void prefetch_Number(const IUnknown* object) const { numbers_.prefetch(object); }
     // Brings the object's face into the cache when it is not among the objects of the id that was added to
     // last, whose entry must be in the cache already: adding it reads its face.
     void prefetch_Unadded(REFIID iid, const IUnknown* object) const;

@@ -51,6 +51,9 @@ public:
 
     CPerson* husband() const { return husband_; }
     CPerson* wife() const { return wife_; }
+    // The two partner pointers lie side by side from here: a walk over many families fetches them ahead.
+    const void* partners_Begin() const { return &husband_; }
+    static constexpr std::size_t kPartnersSize = 2 * sizeof(CPerson*);
     void set_Partners(CPerson* husband, CPerson* wife) {
         husband_ = husband;
         wife_ = wife;
@@ -151,6 +154,7 @@ private:
     // OnCreateChild or OnDeleteChild at the tree, then the family notification; the last result.
     HRESULT notify_Child(bool added, CPerson* child);
 
+    // Side by side (partners_Begin).
     CPerson* husband_;
     CPerson* wife_;
     CValueHolder<CMarriageValue> marriage_;

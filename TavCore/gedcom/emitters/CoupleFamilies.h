@@ -20,9 +20,14 @@ public:
     static core::CFamily* listed_Of(const core::CPerson* husband, const core::CPerson* wife);
 
     // Calls visit(family, listed_Of(its partners)) for each family of the tree in the tree's order, fetching
-    // the partners' family lists ahead: the families of a large tree lie far apart.
+    // the partners' family lists ahead: the families of a large tree lie far apart. ahead(family) is told of
+    // each family some places before it is visited.
+    template <class Visit, class Ahead>
+    static void visit_Listed(const core::CFamilyTree& tree, Visit visit, Ahead ahead);
     template <class Visit>
-    static void visit_Listed(const core::CFamilyTree& tree, Visit visit);
+    static void visit_Listed(const core::CFamilyTree& tree, Visit visit) {
+        visit_Listed(tree, visit, [](const core::CFamily*) {});
+    }
 
     // The further families of the couple of a listed family of the tree, in the tree's order; null when
     // there are none. The index is made on first use and again when the tree or its number of families
@@ -40,8 +45,8 @@ private:
     PointerTable<const core::CFamily, std::vector<core::CFamily*>> further_;
 };
 
-template <class Visit>
-void CoupleFamilies::visit_Listed(const core::CFamilyTree& tree, Visit visit) {
+template <class Visit, class Ahead>
+void CoupleFamilies::visit_Listed(const core::CFamilyTree& tree, Visit visit, Ahead ahead) {
     // Three steps ahead, each reading what the one before fetched: the family, its husband's list, the
     // families in the list.
     constexpr std::ptrdiff_t kAhead = 8;
@@ -54,9 +59,12 @@ void CoupleFamilies::visit_Listed(const core::CFamilyTree& tree, Visit visit) {
             if (const core::CFamily* family = first[at + 2 * kAhead]; family && family->husband())
                 prefetch_Bytes(&family->husband()->families(), sizeof(family->husband()->families()));
         if (at + kAhead < count)
-            if (const core::CFamily* family = first[at + kAhead]; family && family->husband())
-                for (const core::CFamily* listed : family->husband()->families())
-                    prefetch_Object(listed);
+            if (const core::CFamily* family = first[at + kAhead]) {
+                ahead(family);
+                if (family->husband())
+                    for (const core::CFamily* listed : family->husband()->families())
+                        prefetch_Bytes(listed->partners_Begin(), core::CFamily::kPartnersSize);
+            }
         if (core::CFamily* family = first[at]) visit(family, listed_Of(family->husband(), family->wife()));
     }
 }

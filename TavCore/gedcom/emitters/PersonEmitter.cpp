@@ -168,7 +168,7 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
                 });
                 if (father && person->mother())
                     for (core::CFamily* family : father->families())
-                        prefetch_Object(family);
+                        prefetch_Bytes(family->partners_Begin(), core::CFamily::kPartnersSize);
                 // A family met for the first time is added through its face.
                 for (core::CFamily* family : person->families())
                     writer.prefetch_Unadded(IID_IFamily, static_cast<IFamily*>(family));

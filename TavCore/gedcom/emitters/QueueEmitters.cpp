@@ -48,11 +48,17 @@ class CTreeEmitter final : public CEmitterOf<IFamilyTree> {
         // The families of this library's tree are taken from its vector, in the order its collection has.
         if (const auto* kept = dynamic_cast<core::CFamilyTree*>(tree)) {
             bool failed = false;
-            CoupleFamilies::visit_Listed(*kept, [&](core::CFamily* family, const core::CFamily* listed) {
-                LONG number = 0;
-                if (!failed && listed)
-                    failed = FAILED(writer->get_Number(static_cast<IFamily*>(family), &number));
-            });
+            const auto* own = dynamic_cast<CGedcomWriter*>(writer);
+            CoupleFamilies::visit_Listed(
+                *kept,
+                [&](core::CFamily* family, const core::CFamily* listed) {
+                    LONG number = 0;
+                    if (!failed && listed)
+                        failed = FAILED(writer->get_Number(static_cast<IFamily*>(family), &number));
+                },
+                [own](const core::CFamily* family) {
+                    if (own) own->prefetch_Number(static_cast<const IFamily*>(family));
+                });
             return;
         }
         com::ComPtr<IFamilyManager> manager;
@@ -86,7 +92,7 @@ class CPersonManagerEmitter final : public CEmitterOf<IPersonManager> {
             const std::ptrdiff_t count = tree->persons().end() - first;
             for (std::ptrdiff_t at = 0; at < count; ++at) {
                 if (own && at + kAhead < count && first[at + kAhead]) {
-                    own->prefetch_Entries(IID_IPerson, first[at + kAhead]->person_Face());
+                    own->prefetch_Added(IID_IPerson, first[at + kAhead]->person_Face());
                     prefetch_Bytes(first[at + kAhead]->person_Face(), sizeof(void*));
                 }
                 if (!first[at]) continue;
