@@ -310,6 +310,9 @@ HRESULT CGedcomWriter::write_Line(REFIID, IUnknown*, const char16_t* xref, const
     if (tag) (line() += u' ') += tag;
     if (!value) {
         end_Text();
+    } else if (const std::size_t length = plain_Length(value)) {
+        (line() += u' ').append(value, length);
+        end_Text();
     } else {
         line() += u' ';
         write_Continued(depth_, nullptr, value);
@@ -324,8 +327,25 @@ HRESULT CGedcomWriter::end_Line(REFIID, IUnknown*) {
 }
 
 HRESULT CGedcomWriter::write_Value(REFIID, IUnknown*, const char16_t* tag, const char16_t* value) {
-    if (value) write_Continued(depth_, tag, value);
+    if (!value) return S_OK;
+    // Most values are one short line that begins with text: written as they are, in one pass.
+    if (const std::size_t length = tag ? plain_Length(value) : 0) {
+        write_Level(depth_);
+        (((line() += u' ') += tag) += u' ').append(value, length);
+        end_Text();
+        return S_OK;
+    }
+    write_Continued(depth_, tag, value);
     return S_OK;
+}
+
+std::size_t CGedcomWriter::plain_Length(const char16_t* value) {
+    if (is_Blank(value[0]) || is_Break(value[0])) return 0;
+    const char16_t* end = value;
+    for (; *end; ++end)
+        if (is_Break(*end)) return 0;
+    const auto length = static_cast<std::size_t>(end - value);
+    return length < kLongPiece ? length : 0;
 }
 
 void CGedcomWriter::write_Continued(LONG level, const char16_t* tag, std::u16string_view value) {

@@ -143,6 +143,9 @@ private:
     // The depth in decimal and a blank.
     void write_Level(LONG level);
     void end_Text();
+    // The length of a value that is one line shorter than a cut, beginning with text; 0 for others, which
+    // write_Continued writes.
+    static std::size_t plain_Length(const char16_t* value);
     // The value with its continuation lines one level below `level`; a null tag continues an open line.
     void write_Continued(LONG level, const char16_t* tag, std::u16string_view value);
     // The objects of a group in a fixed order: persons and sources by number, families by their number.

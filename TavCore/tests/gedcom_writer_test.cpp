@@ -120,7 +120,7 @@ std::string lines_Of(const std::function<void(IGedcomWriter*)>& use) {
 }
 
 TEST(GedcomWriterLines, ValuesAreContinuedAndTrimmed) {
-    const std::string a78(78, 'a'), b30(30, 'b'), x90(90, 'x'), a79(79, 'a');
+    const std::string a78(78, 'a'), b30(30, 'b'), x90(90, 'x'), a79(79, 'a'), a40(40, 'a'), b38(38, 'b');
     struct Case {
         const char* name;
         std::string value;
@@ -137,6 +137,8 @@ TEST(GedcomWriterLines, ValuesAreContinuedAndTrimmed) {
         {"cut at index 78 ends in a blank", a78 + " " + b30, "0 NOTE " + a78 + " \n1 CONC " + b30 + "\n"},
         {"no blank in reach is written whole", a79 + " bbb", "0 NOTE " + a79 + " bbb\n"},
         {"90 characters without a blank", x90, "0 NOTE " + x90 + "\n"},
+        {"79 characters are never cut", a40 + " " + b38, "0 NOTE " + a40 + " " + b38 + "\n"},
+        {"80 characters are cut", a40 + " " + b38 + "b", "0 NOTE " + a40 + " \n1 CONC " + b38 + "b\n"},
         {"cut then next line", a78 + " " + b30 + "\nc",
          "0 NOTE " + a78 + " \n1 CONC " + b30 + "\n1 CONT c\n"},
         {"cut before blanks and a break is a CONT", a78 + "    \nc", "0 NOTE " + a78 + "\n1 CONT c\n"},
