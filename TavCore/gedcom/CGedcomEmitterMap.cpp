@@ -87,14 +87,19 @@ CGedcomEmitterMap::IidBytes CGedcomEmitterMap::bytes_Of(REFIID iid) {
 HRESULT CGedcomEmitterMap::find_Emitter(IGedcomEmitter** emitter, REFIID iid) {
     if (!emitter) return E_INVALIDARG;
     *emitter = nullptr;
-    const auto found = emitters_.find(bytes_Of(iid));
-    if (found == emitters_.end()) return E_INVALIDARG;
-    *emitter = found->second.Get();
+    if (!recent_ || iid != recentIid_) {
+        const auto found = emitters_.find(bytes_Of(iid));
+        if (found == emitters_.end()) return E_INVALIDARG;
+        recentIid_ = iid;
+        recent_ = found->second.Get();
+    }
+    *emitter = recent_;
     (*emitter)->AddRef();
     return S_OK;
 }
 
 HRESULT CGedcomEmitterMap::register_Emitters() {
+    recent_ = nullptr;
     for (const Registration& entry : kRegistrations) {
         com::ComPtr<IGedcomEmitter> emitter;
         const HRESULT hr = entry.create(&emitter);

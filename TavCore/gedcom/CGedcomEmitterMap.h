@@ -31,6 +31,9 @@ private:
     static IidBytes bytes_Of(REFIID iid);
 
     std::map<IidBytes, com::ComPtr<IGedcomEmitter>> emitters_;
+    // The emitter found last, which the map holds: the writer asks for one id many times in a row.
+    IID recentIid_ = IID_NULL;
+    IGedcomEmitter* recent_ = nullptr;
 };
 
 // Makes the registry with every emitter registered and hands out the asked interface.

@@ -342,8 +342,12 @@ HRESULT CGedcomWriter::write_Value(REFIID, IUnknown*, const char16_t* tag, const
 std::size_t CGedcomWriter::plain_Length(const char16_t* value) {
     if (is_Blank(value[0]) || is_Break(value[0])) return 0;
     const char16_t* end = value;
-    for (; *end; ++end)
-        if (is_Break(*end)) return 0;
+    // One test a character: the end and both breaks are below CR.
+    for (;; ++end)
+        if (*end <= u'\r') {
+            if (!*end) break;
+            if (is_Break(*end)) return 0;
+        }
     const auto length = static_cast<std::size_t>(end - value);
     return length < kLongPiece ? length : 0;
 }

@@ -96,6 +96,8 @@ public:
 
     // Makes the extras when missing; null when memory runs out.
     CFamilyExtra* extras();
+    // The extras when they exist; never makes them.
+    const CFamilyExtra* find_Extras() const { return extras_.get(); }
     // The fixed events, engagement first, null-terminated, as the event list walks them.
     EventHolder* const* fixed_Events();
     // The further events; null while not made.

@@ -1,5 +1,6 @@
 // The family record. Families are never left out as a whole; pointers to persons the selection leaves out
 // are.
+#include "TavCore/families/CFamilyExtra.h"
 #include "TavCore/gedcom/CGedcomWriter.h"
 #include "TavCore/gedcom/KnownCast.h"
 #include "TavCore/gedcom/Prefetch.h"
@@ -67,6 +68,8 @@ class CFamilyEmitter final : public CEmitterOf<IFamily> {
         if (stage == 1) {
             prefetch_Object(family->husband());
             prefetch_Object(family->wife());
+            // Where its further events are.
+            prefetch_Object(family->find_Extras());
             prefetch_Bytes(family->children().begin(), kCacheLine);
             return;
         }

@@ -25,6 +25,8 @@ namespace gedcom {
 // is cut off (no pointer or date comes near the size).
 class ShortText {
 public:
+    // Only the characters in use are ever read: the rest is left as it is.
+    ShortText() { text_[0] = u'\0'; }
     ShortText& operator+=(std::u16string_view text) {
         const std::size_t take = std::min(text.size(), kSize - 1 - size_);
         std::copy_n(text.data(), take, text_ + size_);
@@ -47,7 +49,7 @@ public:
 
 private:
     static constexpr std::size_t kSize = 64;
-    char16_t text_[kSize] = {};
+    char16_t text_[kSize];
     std::size_t size_ = 0;
 };
 
