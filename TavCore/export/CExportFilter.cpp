@@ -254,8 +254,15 @@ HRESULT CExportFilter::rebuild_Selection(IUnknown* scope) {
     // The persons of this library's tree are taken from its vector, in the order its collection has.
     if (auto* tree = dynamic_cast<core::CFamilyTree*>(scope)) {
         reserve(static_cast<std::size_t>(tree->persons().count()));
-        for (core::CPerson* person : tree->persons())
-            if (person) add_Member(person->person_Face());
+        // The verdicts' entries lie far apart: each is fetched some persons ahead.
+        constexpr std::ptrdiff_t kAhead = 16;
+        const auto first = tree->persons().begin();
+        const std::ptrdiff_t count = tree->persons().end() - first;
+        for (std::ptrdiff_t at = 0; at < count; ++at) {
+            if (at + kAhead < count && first[at + kAhead])
+                verdicts_.prefetch(first[at + kAhead]->person_Face());
+            if (first[at]) add_Member(first[at]->person_Face());
+        }
         return S_OK;
     }
     ComPtr<IObjectCollection> persons;

@@ -16,6 +16,7 @@
 #include "TavCore/gedcom/GedcomCharsets.h"
 #include "TavCore/gedcom/KnownCast.h"
 #include "TavCore/gedcom/Prefetch.h"
+#include "TavCore/gedcom/emitters/CoupleFamilies.h"
 #include "TavCore/model/IEventType.h"
 #include "TavCore/model/IExportSelection.h"
 #include "TavCore/model/IFamily.h"
@@ -135,6 +136,7 @@ CGedcomWriter::CGedcomWriter(CGedcomTextStream* output, const char16_t* encoding
           return source.Get();
       }()),
       encoding_(encoding ? encoding : u""),
+      couples_(std::make_unique<gedcom::CoupleFamilies>()),
       outcome_(outcome) {
     pending_ = new GedcomObjectSets;
     if (!emitters_)

@@ -24,6 +24,9 @@
 namespace core {
 class CFamilyTree;
 }  // namespace core
+namespace gedcom {
+class CoupleFamilies;
+}  // namespace gedcom
 
 class CExportFilter;
 class CGedcomEmitter;
@@ -128,6 +131,9 @@ public:
     IExportSelection* selection() const { return selection_.Get(); }
     // Makes room for that many objects of the id, about to be added.
     void expect_Objects(REFIID iid, std::size_t count);
+    // The index of the couples' further families, which the tree's emitter makes while it numbers the
+    // families and the persons' emitter reads.
+    gedcom::CoupleFamilies& couples() const { return *couples_; }
     // Told that every person of the tree was added under IID_IPerson; whether that was so. Such a person
     // added again needs not be.
     void added_AllPersonsOf(const core::CFamilyTree* tree) { allPersonsOf_ = tree; }
@@ -206,6 +212,7 @@ private:
     } writing_ = {nullptr, 0};
     IID currentSection_ = IID_IUnknown;
     com::ComPtr<IExportSelection> selection_;
+    std::unique_ptr<gedcom::CoupleFamilies> couples_;
     // The tree all of whose persons were added.
     const core::CFamilyTree* allPersonsOf_ = nullptr;
     // The selection when it is this library's filter, for the look-ahead.

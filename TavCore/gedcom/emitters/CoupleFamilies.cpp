@@ -7,13 +7,6 @@
 #include "TavCore/tree/CFamilyTree.h"
 
 namespace gedcom {
-namespace {
-
-std::size_t family_Count(const core::CFamilyTree* tree) {
-    return static_cast<std::size_t>(std::distance(tree->families().begin(), tree->families().end()));
-}
-
-}  // namespace
 
 core::CFamily* CoupleFamilies::listed_Of(const core::CPerson* husband, const core::CPerson* wife) {
     if (!husband || !wife) return nullptr;
@@ -36,17 +29,8 @@ const std::vector<core::CFamily*>* CoupleFamilies::further_Of(const core::CFamil
 const std::vector<core::CFamily*>* CoupleFamilies::further_Of(const core::CFamily* family,
                                                               const core::CFamilyTree* tree) {
     if (!family || !tree) return nullptr;
-    if (tree != tree_ || family_Count(tree) != count_) index(tree);
+    if (tree != tree_ || family_Count(*tree) != count_) index(tree);
     return further_.size() ? further_.find(family) : nullptr;
-}
-
-void CoupleFamilies::index(const core::CFamilyTree* tree) {
-    tree_ = tree;
-    count_ = family_Count(tree);
-    further_.clear();
-    visit_Listed(*tree, [this](core::CFamily* family, const core::CFamily* listed) {
-        if (listed && listed != family) further_.try_emplace(listed, {}).first->push_back(family);
-    });
 }
 
 }  // namespace gedcom

@@ -37,8 +37,18 @@ public:
     // Brings the family's entry of the index into the cache, once the index is made.
     void prefetch(const core::CFamily* family) const { further_.prefetch(family); }
 
+    // Makes the index of the tree, calling visit and ahead as visit_Listed does on the same walk.
+    template <class Visit, class Ahead>
+    void index(const core::CFamilyTree& tree, Visit visit, Ahead ahead);
+
 private:
-    void index(const core::CFamilyTree* tree);
+    static std::size_t family_Count(const core::CFamilyTree& tree) {
+        return static_cast<std::size_t>(tree.families().end() - tree.families().begin());
+    }
+    void index(const core::CFamilyTree* tree) {
+        index(
+            *tree, [](core::CFamily*, const core::CFamily*) {}, [](const core::CFamily*) {});
+    }
 
     const core::CFamilyTree* tree_ = nullptr;
     std::size_t count_ = 0;
@@ -67,6 +77,20 @@ void CoupleFamilies::visit_Listed(const core::CFamilyTree& tree, Visit visit, Ah
             }
         if (core::CFamily* family = first[at]) visit(family, listed_Of(family->husband(), family->wife()));
     }
+}
+
+template <class Visit, class Ahead>
+void CoupleFamilies::index(const core::CFamilyTree& tree, Visit visit, Ahead ahead) {
+    tree_ = &tree;
+    count_ = family_Count(tree);
+    further_.clear();
+    visit_Listed(
+        tree,
+        [&](core::CFamily* family, const core::CFamily* listed) {
+            if (listed && listed != family) further_.try_emplace(listed, {}).first->push_back(family);
+            visit(family, listed);
+        },
+        ahead);
 }
 
 }  // namespace gedcom

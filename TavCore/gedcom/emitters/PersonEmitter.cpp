@@ -157,7 +157,7 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
                 // index of further families are read.
                 for (core::CFamily* family : person->families()) {
                     writer.prefetch_Entries(IID_IFamily, static_cast<IFamily*>(family));
-                    couples_.prefetch(family);
+                    writer.couples().prefetch(family);
                 }
                 break;
             case 3:
@@ -186,6 +186,9 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
     // "FAMC" for the family the person is a child of, "FAMS" for each of its own and for the tree's further
     // families of the same couple after it; each family is queued.
     void write_FamilyLinks(GedcomRecord& record, IPerson* person) {
+        // This library's writer holds the index its tree's emitter made.
+        const CGedcomWriter* own = own_Writer(record.writer());
+        CoupleFamilies& couples = own ? own->couples() : couples_;
         com::ComPtr<IFamily> parents;
         if (SUCCEEDED(person->get_ParentFamily(&parents)) && parents) {
             record.family_Link(u"FAMC", parents.Get());
@@ -204,19 +207,20 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
         // tree.
         if (core::CPerson* kept = core::CPerson::from_Face(person)) {
             for (core::CFamily* family : kept->families())
-                if (family) own_Family(family, couples_.further_Of(family, kept->tree()));
+                if (family) own_Family(family, couples.further_Of(family, kept->tree()));
             return;
         }
         com::ComPtr<IItemCollection> families;
         if (FAILED(person->get_Families(&families))) return;
-        for_Each(families.Get(), [this, &own_Family](IUnknown* item) {
+        for_Each(families.Get(), [&couples, &own_Family](IUnknown* item) {
             com::ComPtr<IFamily> family;
             if (SUCCEEDED(item->QueryInterface(IID_PPV_ARGS(&family))))
-                own_Family(family.Get(), couples_.further_Of(dynamic_cast<core::CFamily*>(family.Get())));
+                own_Family(family.Get(), couples.further_Of(dynamic_cast<core::CFamily*>(family.Get())));
             return S_OK;
         });
     }
 
+    // For other writers.
     CoupleFamilies couples_;
     KnownCast<core::CPerson> as_Person_;
     std::u16string nameLine_;

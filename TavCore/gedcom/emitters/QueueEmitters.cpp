@@ -48,17 +48,19 @@ class CTreeEmitter final : public CEmitterOf<IFamilyTree> {
         // The families of this library's tree are taken from its vector, in the order its collection has.
         if (const auto* kept = dynamic_cast<core::CFamilyTree*>(tree)) {
             bool failed = false;
-            const auto* own = dynamic_cast<CGedcomWriter*>(writer);
-            CoupleFamilies::visit_Listed(
-                *kept,
-                [&](core::CFamily* family, const core::CFamily* listed) {
-                    LONG number = 0;
-                    if (!failed && listed)
-                        failed = FAILED(writer->get_Number(static_cast<IFamily*>(family), &number));
-                },
-                [own](const core::CFamily* family) {
-                    if (own) own->prefetch_Number(static_cast<const IFamily*>(family));
+            auto number = [&](core::CFamily* family, const core::CFamily* listed) {
+                LONG number = 0;
+                if (!failed && listed)
+                    failed = FAILED(writer->get_Number(static_cast<IFamily*>(family), &number));
+            };
+            // This library's writer gets the index of further families from the same walk.
+            if (const auto* own = dynamic_cast<CGedcomWriter*>(writer)) {
+                own->couples().index(*kept, number, [own](const core::CFamily* family) {
+                    own->prefetch_Number(static_cast<const IFamily*>(family));
                 });
+                return;
+            }
+            CoupleFamilies::visit_Listed(*kept, number);
             return;
         }
         com::ComPtr<IFamilyManager> manager;
