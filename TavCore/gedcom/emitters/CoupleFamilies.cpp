@@ -1,7 +1,5 @@
 #include "TavCore/gedcom/emitters/CoupleFamilies.h"
 
-#include <iterator>
-
 #include "TavCore/persons/CFamily.h"
 #include "TavCore/persons/CPerson.h"
 #include "TavCore/tree/CFamilyTree.h"
