@@ -196,8 +196,12 @@ TEST(GedcomEmitterMap, FindsAnEmitterForEveryRegisteredInterface) {
     EXPECT_EQ(sequence->get_Count(&count), S_OK);
     EXPECT_EQ(count, LONG(std::size(registered)));
 
-    // Registering again replaces the entries and keeps one per id.
+    // Registering again replaces the entries and keeps one per id; the emitter found last goes with them.
+    ComPtr<IGedcomEmitter> before, after;
+    ASSERT_EQ(map->find_Emitter(&before, IID_IEvent), S_OK);
     EXPECT_EQ(map->register_Emitters(), S_OK);
+    ASSERT_EQ(map->find_Emitter(&after, IID_IEvent), S_OK);
+    EXPECT_NE(before, after);
     ASSERT_EQ(info->get_Properties(&properties), S_OK);
     EXPECT_EQ(create_GedcomEmitterMap(IID_IGedcomWriter, nullptr), E_INVALIDARG);
     void* wrong = &count;
