@@ -55,11 +55,15 @@ TEST(CommonConnections, FireWithoutListenersCallsNothing) {
     ComPtr<IConnectionPoint> point;
     ASSERT_EQ(container->FindConnectionPoint(IID_IPropertyNotifySink, &point), S_OK);
     source->fire_Changed();
+    // The container's face, asked once and kept, is the one its owner answers.
+    EXPECT_EQ(source->connections.GetContainer(), container.Get());
+    EXPECT_EQ(source->connections.GetContainer(), container.Get());
     // Before Create there is nothing to fire on.
     CInConnections none;
     CCallbackAdapter changed(&notify_PropertyChanged, DISPID_PICTURE);
     none.Fire(IID_IPropertyNotifySink, &changed);
     EXPECT_EQ(none.GetUnknown(), nullptr);
+    EXPECT_EQ(none.GetContainer(), nullptr);
 }
 
 TEST(CommonConnections, RelayReachesEveryListenerInOrderAndStopsAtTheFirstFailure) {
