@@ -100,11 +100,7 @@ const char16_t* tag_Of(IEventType* type) {
 }  // namespace
 
 std::u16string& CSectionText::line_Block() {
-    // A line that finds the block nearly full goes to a new one; a longer line than the room left grows the
-    // block, which is rare and copies only that block.
-    constexpr std::size_t kBlock = 32768;
-    constexpr std::size_t kRoom = 1024;
-    if (blocks_.empty() || blocks_.back().size() + kRoom > kBlock) {
+    if (blocks_.empty() || is_Full(blocks_.back())) {
         blocks_.emplace_back();
         blocks_.back().reserve(kBlock);
     }
@@ -291,18 +287,20 @@ void CGedcomWriter::write_Level(LONG level) {
 }
 
 void CGedcomWriter::target_Top() {
-    Section& top = sections_.back();
-    line_ = top.text ? &top.text->line_Block() : &streamLine_;
+    topText_ = sections_.back().text;
+    line_ = topText_ ? &topText_->line_Block() : &streamLine_;
 }
 
 void CGedcomWriter::end_Text() {
     line() += u'\n';
-    // A section's line is in place already; the output stream's is passed on.
-    if (Section& top = sections_.back(); !top.text) {
-        top.stream->write(streamLine_);
-        streamLine_.clear();
+    // A section's line is in place already, and the next follows it until the block is full; the output
+    // stream's is passed on.
+    if (topText_) {
+        if (CSectionText::is_Full(*line_)) line_ = &topText_->line_Block();
+        return;
     }
-    target_Top();
+    sections_.back().stream->write(streamLine_);
+    streamLine_.clear();
 }
 
 HRESULT CGedcomWriter::write_Line(REFIID, IUnknown*, const char16_t* xref, const char16_t* tag,

@@ -52,10 +52,17 @@ public:
     // The block the next line is to be appended to: the last one, or a new one when it is full. Valid until
     // the next call.
     std::u16string& line_Block();
+    // Whether a line ended in the block leaves it full, so that the next needs line_Block.
+    static bool is_Full(const std::u16string& block) { return block.size() + kRoom > kBlock; }
     void copy_To(CGedcomTextStream& output) const;
     std::size_t size() const;
 
 private:
+    // A line that finds the block nearly full goes to a new one; a longer line than the room left grows the
+    // block, which is rare and copies only that block.
+    static constexpr std::size_t kBlock = 32768;
+    static constexpr std::size_t kRoom = 1024;
+
     std::vector<std::u16string> blocks_;
 };
 
@@ -223,6 +230,8 @@ private:
     std::u16string streamLine_;
     // The line being built: streamLine_ or the end of the top section's last block.
     std::u16string* line_ = &streamLine_;
+    // The top section's text; null while the output stream is on top.
+    CSectionText* topText_ = nullptr;
 };
 
 // A new writer for the output stream; encoding may be null (no CHAR line). E_INVALIDARG without memory.
