@@ -12,6 +12,7 @@
 #include "TavCore/collections/ItemSources.h"
 #include "TavCore/events/CEventTypeList.h"
 #include "TavCore/events/CStandardEventTypes.h"
+#include "TavCore/gedcom/Prefetch.h"
 #include "TavCore/model/IEventType.h"
 #include "TavCore/model/IEventTypeCollection.h"
 #include "TavCore/model/IFamily.h"
@@ -118,9 +119,13 @@ ULONG CExportFilter::Release() {
 
 void CExportFilter::refresh() {
     if (!dirty_) return;
-    verdicts_.clear();
-    members_.clear();
-    if (scope_) rebuild_Selection(scope_.Get());
+    // Rebuilding empties the caches itself.
+    if (scope_) {
+        rebuild_Selection(scope_.Get());
+    } else {
+        verdicts_.clear();
+        members_.clear();
+    }
     dirty_ = 0;
 }
 
@@ -256,13 +261,13 @@ HRESULT CExportFilter::rebuild_Selection(IUnknown* scope) {
         reserve(static_cast<std::size_t>(tree->persons().count()));
         // The verdicts' entries lie far apart: each is fetched some persons ahead.
         constexpr std::ptrdiff_t kAhead = 16;
-        const auto first = tree->persons().begin();
-        const std::ptrdiff_t count = tree->persons().end() - first;
-        for (std::ptrdiff_t at = 0; at < count; ++at) {
-            if (at + kAhead < count && first[at + kAhead])
-                verdicts_.prefetch(first[at + kAhead]->person_Face());
-            if (first[at]) add_Member(first[at]->person_Face());
-        }
+        gedcom::visit_Ahead(
+            tree->persons().begin(), tree->persons().end(), kAhead,
+            [this](core::CPerson* person) { verdicts_.prefetch(person->person_Face()); },
+            [&add_Member](core::CPerson* person) {
+                add_Member(person->person_Face());
+                return true;
+            });
         return S_OK;
     }
     ComPtr<IObjectCollection> persons;

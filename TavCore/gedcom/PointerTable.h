@@ -35,11 +35,7 @@ public:
     }
     bool contains(const Key* key) const {
         if (!key) return hasNull_;
-        if (slots_.empty()) return false;
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = home_Of(key); slots_[at].key; at = (at + 1) & mask)
-            if (slots_[at].key == key) return true;
-        return false;
+        return !slots_.empty() && slots_[index_Of(key)].key;
     }
     // Brings the slot where the key's search starts into the cache.
     void prefetch(const Key* key) const {
@@ -78,7 +74,6 @@ private:
         Value value{};
     };
 
-    // The slot of the key, or the empty one where it would go; the table is never full.
     // Fibonacci hashing spreads the aligned addresses over the table.
     std::size_t home_Of(const Key* key) const {
         return static_cast<std::size_t>(
@@ -86,13 +81,15 @@ private:
                (slots_.size() - 1);
     }
 
-    Slot& slot_Of(Key* key) {
+    // The slot of the key, or the empty one where it would go; the table is never full.
+    std::size_t index_Of(const Key* key) const {
         const std::size_t mask = slots_.size() - 1;
         std::size_t at = home_Of(key);
         while (slots_[at].key && slots_[at].key != key)
             at = (at + 1) & mask;
-        return slots_[at];
+        return at;
     }
+    Slot& slot_Of(Key* key) { return slots_[index_Of(key)]; }
 
     template <class Table, class Visit>
     static void visit_All(Table& table, Visit& visit) {

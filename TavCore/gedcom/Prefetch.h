@@ -24,4 +24,16 @@ void prefetch_Object(const Object* object) {
     prefetch_Bytes(object, sizeof(Object) < 2 * kCacheLine ? sizeof(Object) : 2 * kCacheLine);
 }
 
+// Calls visit with each item of [first, last) in order, and ahead with the item `distance` places later, so
+// that what visit reads of an item can be fetched before it is needed. Null items are passed over; a visit
+// that returns false ends the walk.
+template <class Item, class Ahead, class Visit>
+void visit_Ahead(Item* const* first, Item* const* last, std::ptrdiff_t distance, Ahead ahead, Visit visit) {
+    const std::ptrdiff_t count = last - first;
+    for (std::ptrdiff_t at = 0; at < count; ++at) {
+        if (at + distance < count && first[at + distance]) ahead(first[at + distance]);
+        if (first[at] && !visit(first[at])) return;
+    }
+}
+
 }  // namespace gedcom

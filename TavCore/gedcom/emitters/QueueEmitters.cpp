@@ -88,19 +88,21 @@ class CPersonManagerEmitter final : public CEmitterOf<IPersonManager> {
         if (const auto* tree = dynamic_cast<core::CFamilyTree*>(manager)) {
             auto* own = dynamic_cast<CGedcomWriter*>(writer);
             if (own) own->expect_Objects(IID_IPerson, static_cast<std::size_t>(tree->persons().count()));
-            // The writer's entries are fetched some persons ahead: they lie far apart.
+            // The writer's entries and the persons' faces are fetched some persons ahead: they lie far apart.
             constexpr std::ptrdiff_t kAhead = 16;
-            const auto first = tree->persons().begin();
-            const std::ptrdiff_t count = tree->persons().end() - first;
-            for (std::ptrdiff_t at = 0; at < count; ++at) {
-                if (own && at + kAhead < count && first[at + kAhead]) {
-                    own->prefetch_Added(IID_IPerson, first[at + kAhead]->person_Face());
-                    prefetch_Bytes(first[at + kAhead]->person_Face(), sizeof(void*));
-                }
-                if (!first[at]) continue;
-                const HRESULT hr = writer->add_Object(IID_IPerson, first[at]->person_Face());
-                if (FAILED(hr)) return hr;
-            }
+            HRESULT hr = S_OK;
+            visit_Ahead(
+                tree->persons().begin(), tree->persons().end(), kAhead,
+                [own](core::CPerson* person) {
+                    if (!own) return;
+                    own->prefetch_Added(IID_IPerson, person->person_Face());
+                    prefetch_Bytes(person->person_Face(), sizeof(void*));
+                },
+                [&](core::CPerson* person) {
+                    hr = writer->add_Object(IID_IPerson, person->person_Face());
+                    return SUCCEEDED(hr);
+                });
+            if (FAILED(hr)) return hr;
             if (own) own->added_AllPersonsOf(tree);
             return S_OK;
         }
