@@ -40,6 +40,21 @@ void drop_FontRef() {
     drop_FontRefLocked();
 }
 
+constexpr XFORM kIdentity{1, 0, 0, 1, 0, 0};
+
+bool make_Matrix(const XFORM& x, CGpMatrix& out) {
+    GpMatrix* m = nullptr;
+    if (out.check(GdipCreateMatrix2(x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy, &m)) != Ok) return false;
+    out.reset(m);
+    return true;
+}
+
+XFORM xform_Of(const CGpMatrix& m) {
+    REAL e[6] = {1, 0, 0, 1, 0, 0};
+    GdipGetMatrixElements(m.obj, e);
+    return {e[0], e[1], e[2], e[3], e[4], e[5]};
+}
+
 }  // namespace
 
 struct CGdiPlusDevice::SavedState {
@@ -57,6 +72,7 @@ struct CGdiPlusDevice::SavedState {
     float miterLimit;
     SIZE windowExt, viewportExt;
     POINT windowOrg, viewportOrg;
+    XFORM world, mapping;
     RECT clipBox;
 };
 
@@ -103,6 +119,7 @@ BOOL CGdiPlusDevice::AttachDC(HDC hdc) {
 
 BOOL CGdiPlusDevice::Begin(HDC target, HDC reference) {
     hdc_ = reference;
+    world_ = mapping_ = kIdentity;
     if (target != reference) {
         // The reference's world transform goes in front of the target's; the result is the base matrix.
         XFORM ref{}, tgt{};
@@ -216,20 +233,28 @@ void CGdiPlusDevice::MappingTranslation(float& tx, float& ty) const {
 }
 
 void CGdiPlusDevice::UpdateMapping() {
-    GpGraphics* g = graphics();
-    if (!g) return;
     // A zero extent would divide by zero: the mapping then stays as it was.
-    if (!windowExt_.cx || !windowExt_.cy || !viewportExt_.cx || !viewportExt_.cy) return;
-    GpMatrix* m = nullptr;
-    if (check(GdipCreateMatrix(&m)) != Ok) return;
-    float tx, ty;
-    MappingTranslation(tx, ty);
-    GdipScaleMatrix(m, static_cast<REAL>(viewportExt_.cx) / windowExt_.cx,
-                    static_cast<REAL>(viewportExt_.cy) / windowExt_.cy, MatrixOrderAppend);
-    GdipTranslateMatrix(m, tx, ty, MatrixOrderPrepend);
-    if (base_.obj) GdipMultiplyMatrix(m, base_.obj, MatrixOrderPrepend);
-    check(GdipSetWorldTransform(g, m));
-    GdipDeleteMatrix(m);
+    if (windowExt_.cx && windowExt_.cy && viewportExt_.cx && viewportExt_.cy) {
+        CGpMatrix m;
+        if (!make_Matrix(kIdentity, m)) return;
+        float tx, ty;
+        MappingTranslation(tx, ty);
+        GdipScaleMatrix(m.obj, static_cast<REAL>(viewportExt_.cx) / windowExt_.cx,
+                        static_cast<REAL>(viewportExt_.cy) / windowExt_.cy, MatrixOrderAppend);
+        GdipTranslateMatrix(m.obj, tx, ty, MatrixOrderPrepend);
+        if (base_.obj) GdipMultiplyMatrix(m.obj, base_.obj, MatrixOrderPrepend);
+        mapping_ = xform_Of(m);
+    }
+    apply_Transform();
+}
+
+void CGdiPlusDevice::apply_Transform() {
+    GpGraphics* g = graphics();
+    CGpMatrix m, world;
+    if (!g || !make_Matrix(mapping_, m) || !make_Matrix(world_, world)) return;
+    // Row vectors: a logical point p lands at p x world x mapping.
+    GdipMultiplyMatrix(m.obj, world.obj, MatrixOrderPrepend);
+    check(GdipSetWorldTransform(g, m.obj));
 }
 
 void CGdiPlusDevice::SetReferenceDevice(const SIZEL& pixels, const SIZEL& millimetres) {
@@ -356,34 +381,27 @@ void CGdiPlusDevice::ScaleViewportExt(LONG xn, LONG xd, LONG yn, LONG yd) {
 }
 
 void CGdiPlusDevice::SetWorldTransform(const XFORM* xf) {
-    GpGraphics* g = graphics();
-    if (!g || !xf) return;
-    float tx = 0, ty = 0;
-    if (windowExt_.cx && windowExt_.cy && viewportExt_.cx && viewportExt_.cy) MappingTranslation(tx, ty);
-    GpMatrix* m = nullptr;
-    if (check(GdipCreateMatrix2(xf->eM11, xf->eM12, xf->eM21, xf->eM22, xf->eDx, xf->eDy, &m)) != Ok) return;
-    GdipTranslateMatrix(m, tx, ty, MatrixOrderPrepend);
-    check(GdipSetWorldTransform(g, m));
-    GdipDeleteMatrix(m);
+    if (!xf) return;
+    world_ = *xf;
+    apply_Transform();
 }
 
 void CGdiPlusDevice::ModifyWorldTransform(const XFORM* xf, DWORD mode) {
-    GpGraphics* g = graphics();
-    if (!g) return;
     if (mode == MWT_IDENTITY) {
-        check(GdipResetWorldTransform(g));
+        world_ = kIdentity;
+    } else if (mode == MWT_SET) {
+        if (!xf) return;
+        world_ = *xf;
+    } else if (xf && (mode == MWT_LEFTMULTIPLY || mode == MWT_RIGHTMULTIPLY)) {
+        CGpMatrix w, x;
+        if (!make_Matrix(world_, w) || !make_Matrix(*xf, x)) return;
+        // Left-multiplied, the new transform acts on the logical point first.
+        GdipMultiplyMatrix(w.obj, x.obj, mode == MWT_LEFTMULTIPLY ? MatrixOrderPrepend : MatrixOrderAppend);
+        world_ = xform_Of(w);
+    } else {
         return;
     }
-    if (mode == MWT_SET) {
-        SetWorldTransform(xf);
-        return;
-    }
-    if (!xf || (mode != MWT_LEFTMULTIPLY && mode != MWT_RIGHTMULTIPLY)) return;
-    GpMatrix* m = nullptr;
-    if (check(GdipCreateMatrix2(xf->eM11, xf->eM12, xf->eM21, xf->eM22, xf->eDx, xf->eDy, &m)) != Ok) return;
-    check(
-        GdipMultiplyWorldTransform(g, m, mode == MWT_LEFTMULTIPLY ? MatrixOrderPrepend : MatrixOrderAppend));
-    GdipDeleteMatrix(m);
+    apply_Transform();
 }
 
 void CGdiPlusDevice::SetTransform(const XFORM* xf) {
@@ -410,6 +428,7 @@ void CGdiPlusDevice::SaveDC() {
     s->arcDirection = arcDirection_, s->miterLimit = miterLimit_;
     s->windowExt = windowExt_, s->viewportExt = viewportExt_, s->windowOrg = windowOrg_,
     s->viewportOrg = viewportOrg_;
+    s->world = world_, s->mapping = mapping_;
     s->clipBox = clipBox_;
     saved_.push_back(std::move(s));
 }
@@ -426,6 +445,7 @@ void CGdiPlusDevice::RestoreDC(int n) {
     arcDirection_ = s.arcDirection, miterLimit_ = s.miterLimit;
     windowExt_ = s.windowExt, viewportExt_ = s.viewportExt, windowOrg_ = s.windowOrg,
     viewportOrg_ = s.viewportOrg;
+    world_ = s.world, mapping_ = s.mapping;
     clipBox_ = s.clipBox;
     pen_ = s.pen;
     brush_ = s.brush;

@@ -168,7 +168,10 @@ private:
     DeviceSize reference_Size() const;
     // The viewport height of the isotropic mode for a viewport width, with the sign of `sign`.
     LONG isotropic_Height(LONG cx, LONG sign, int aspectX, int aspectY) const;
+    // Rebuilds the mapping from the extents and origins, then sets the graphics' transform.
     void UpdateMapping();
+    // The graphics' transform: the world transform first, then the mapping, as GDI maps a logical point.
+    void apply_Transform();
     void ReadState(HDC hdc);
     void MappingTranslation(float& tx, float& ty) const;
     BrushContext make_Context() const;
@@ -223,6 +226,9 @@ private:
     float miterLimit_ = 10.0f;
     SIZE windowExt_{1, 1}, viewportExt_{1, 1};
     POINT windowOrg_{0, 0}, viewportOrg_{0, 0};
+    // Kept apart so that a change of origin or extent keeps the metafile's world transform.
+    XFORM world_{1, 0, 0, 1, 0, 0};
+    XFORM mapping_{1, 0, 0, 1, 0, 0};
     RECT clipBox_{0, 0, 0, 0};
     SIZEL refPixels_{0, 0}, refMillimetres_{0, 0};
     CGpImageAttributes imageAttributes_;

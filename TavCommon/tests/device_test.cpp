@@ -48,19 +48,26 @@ TEST(GdiPlusDevice, ScaleWindowExtInTextModeScalesOnlyTheOrigin) {
     EXPECT_EQ(d.dev.get_WindowOrg().y, 40);
 }
 
-TEST(GdiPlusDevice, WorldTransformFollowsTheWindowOriginUntilTheMappingChanges) {
+TEST(GdiPlusDevice, WorldTransformComesBeforeTheMappingAndOutlivesIt) {
     DeviceOn d;
     d.dev.SetWindowOrg(100, 50);
     const XFORM xf{2, 0, 0, 2, 5, 7};
     d.dev.SetWorldTransform(&xf);
-    auto w = d.world();  // translate by (-100, -50), then the XFORM
+    auto w = d.world();  // the XFORM, then the window origin taken off
     EXPECT_FLOAT_EQ(w[0], 2);
-    EXPECT_FLOAT_EQ(w[4], -100 * 2 + 5);
-    EXPECT_FLOAT_EQ(w[5], -50 * 2 + 7);
+    EXPECT_FLOAT_EQ(w[4], 5 - 100);
+    EXPECT_FLOAT_EQ(w[5], 7 - 50);
     d.dev.SetWindowOrg(0, 0);
     w = d.world();
+    EXPECT_FLOAT_EQ(w[0], 2);
+    EXPECT_FLOAT_EQ(w[4], 5);
+    EXPECT_FLOAT_EQ(w[5], 7);
+    d.dev.ModifyWorldTransform(nullptr, MWT_IDENTITY);
+    d.dev.SetViewportOrg(3, 4);
+    w = d.world();
     EXPECT_FLOAT_EQ(w[0], 1);
-    EXPECT_FLOAT_EQ(w[4], 0);
+    EXPECT_FLOAT_EQ(w[4], 3);
+    EXPECT_FLOAT_EQ(w[5], 4);
 }
 
 TEST(GdiPlusDevice, RestoreDcCountsFromTheTop) {

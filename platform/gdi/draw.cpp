@@ -136,8 +136,9 @@ void append_Path(Dc& dc, const Shape& s) {
     }
 }
 
-// Draws a shape: into the open path, or filled (when `fill`) and outlined.
-BOOL draw(Dc& dc, const Shape& s, bool fill) {
+// Draws a shape: into the open path, or filled (when `fill`) and outlined. A box to fill, when given, is
+// filled by whole pixels instead of the shape.
+BOOL draw(Dc& dc, const Shape& s, bool fill, const Box* fillBox = nullptr) {
     if (dc.s.path.active) {
         append_Path(dc, s);
         return TRUE;
@@ -145,6 +146,12 @@ BOOL draw(Dc& dc, const Shape& s, bool fill) {
     if (dc.kind == Dc::Meta) return TRUE;
     Painter p(dc);
     if (!p) return TRUE;
+    if (fill && fillBox && dc.s.brush) {
+        add_BoxPath(p.cr(), dc, fillBox->l, fillBox->t, fillBox->r, fillBox->b);
+        fill_Path(dc, p.cr(), *dc.s.brush);
+        cairo_new_path(p.cr());
+        fill = false;
+    }
     to_Cairo(p.cr(), dc, s.pts, s.types, true);
     if (fill && dc.s.brush) fill_Path(dc, p.cr(), *dc.s.brush);
     if (dc.s.pen) stroke_Path(dc, p.cr(), *dc.s.pen);
@@ -426,13 +433,35 @@ Box inside(const Dc& dc, Box b) {
 
 }  // namespace
 
+void gdi::detail::add_BoxPath(cairo_t* cr, const Dc& dc, double l, double t, double r, double b) {
+    const cairo_matrix_t m = dc.toDevice();
+    const PointD a = apply(m, l, t), c = apply(m, r, b);
+    if (m.xy == 0 && m.yx == 0 && std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(c.x) &&
+        std::isfinite(c.y)) {
+        // Pixel i is inside when its centre is: edge <= i < next edge. The tolerance keeps an edge computed
+        // a hair past a whole number on it.
+        auto edge = [](double d) { return std::ceil(std::clamp(d, -1e9, 1e9) - 1e-7); };
+        const double x0 = edge(std::min(a.x, c.x)), x1 = edge(std::max(a.x, c.x));
+        const double y0 = edge(std::min(a.y, c.y)), y1 = edge(std::max(a.y, c.y));
+        cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+        return;
+    }
+    const PointD p[4] = {a, apply(m, r, t), c, apply(m, l, b)};
+    cairo_move_to(cr, p[0].x + 0.5, p[0].y + 0.5);
+    for (int i = 1; i < 4; ++i)
+        cairo_line_to(cr, p[i].x + 0.5, p[i].y + 0.5);
+    cairo_close_path(cr);
+}
+
 BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {
     auto dc = find_Dc(hdc);
     if (!dc) return FALSE;
     if (dc->rec) record_Box(*dc, EMR_RECTANGLE, l, t, r, b);
     Shape s;
-    add_Rect(s, inside(*dc, make_Box(*dc, l, t, r, b)));
-    return draw(*dc, s, true);
+    const Box box = inside(*dc, make_Box(*dc, l, t, r, b));
+    add_Rect(s, box);
+    // The fill takes whole pixels as opaque text cells do, so that both tile alike.
+    return draw(*dc, s, true, &box);
 }
 
 BOOL Ellipse(HDC hdc, int l, int t, int r, int b) {

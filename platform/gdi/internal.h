@@ -235,6 +235,10 @@ inline PointD apply(const cairo_matrix_t& m, double x, double y) {
 cairo_matrix_t to_Matrix(const XFORM& xf);
 XFORM to_Xform(const cairo_matrix_t& m);
 RECT device_Rect(const Dc& dc, const RECT& logical);  // bounding box in device pixels
+// Adds the device path a filled box covers. While the mapping keeps boxes upright it is the rectangle of the
+// pixels whose centres lie in the box, each edge rounded on its own, so that boxes sharing an edge tile
+// without a gap; otherwise the mapped corners, put on pixel centres as shapes are.
+void add_BoxPath(cairo_t* cr, const Dc& dc, double l, double t, double r, double b);
 
 // Colour helpers.
 inline double red(COLORREF c) {

@@ -225,21 +225,15 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
     if (!p) return TRUE;
     cairo_t* cr = p.cr();
     cairo_save(cr);
+    // The cell is rounded to pixels as a filled rectangle is: cells that touch tile without a seam, and text
+    // clipped to a cell stays on its background.
     if ((options & ETO_OPAQUE) && rect) {
-        const cairo_matrix_t m = dc->toDevice();
-        cairo_save(cr);
-        cairo_transform(cr, &m);
-        cairo_rectangle(cr, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
-        cairo_restore(cr);
+        add_BoxPath(cr, *dc, rect->left, rect->top, rect->right, rect->bottom);
         fill_Color(*dc, cr, dc->s.bk);
         cairo_new_path(cr);
     }
     if ((options & ETO_CLIPPED) && rect) {
-        const cairo_matrix_t m = dc->toDevice();
-        cairo_save(cr);
-        cairo_transform(cr, &m);
-        cairo_rectangle(cr, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
-        cairo_restore(cr);
+        add_BoxPath(cr, *dc, rect->left, rect->top, rect->right, rect->bottom);
         cairo_clip(cr);
     }
     if (dc->s.bkMode == OPAQUE && !(options & ETO_OPAQUE)) {
