@@ -16,8 +16,12 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 FilePtr open_File(const std::u16string& path, const char* mode);
-// The whole file; false when it does not open or cannot be read.
+// The whole file; false with the last error set when it does not open, cannot be read, or is larger than the
+// file ceiling (ERROR_FILE_TOO_LARGE, found from its size before anything is allocated). The one place where
+// readers load a file whole.
 bool read_WholeFile(const std::u16string& path, std::vector<BYTE>& bytes);
+// The same for a file already open for reading, from its current position.
+bool read_WholeFile(std::FILE* file, std::vector<BYTE>& bytes);
 // Closes the file and answers whether everything written reached it.
 bool close_Written(FilePtr& file);
 

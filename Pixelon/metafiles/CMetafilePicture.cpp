@@ -1,5 +1,7 @@
 #include "Pixelon/metafiles/CMetafilePicture.h"
 
+#include <algorithm>
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -78,13 +80,17 @@ void CMetafilePicture::take_WinMetafile(HGDIOBJ metafile) {
 
 void CMetafilePicture::read_File(const char16_t* path) {
     if (!path) return;
-    if (HENHMETAFILE emf = GetEnhMetaFileW(path)) return take(emf);
-    if (HMETAFILE wmf = GetMetaFileW(path)) return take_WinMetafile(reinterpret_cast<HGDIOBJ>(wmf));
+    // Read once, within the file ceiling, then tried as each kind of metafile.
     const std::vector<BYTE> bytes = read_Bytes(path);
+    if (bytes.empty()) return;
+    const UINT size = UINT(std::min<size_t>(bytes.size(), UINT_MAX));
+    if (HENHMETAFILE emf = SetEnhMetaFileBits(size, bytes.data())) return take(emf);
+    if (HMETAFILE wmf = SetMetaFileBitsEx(size, bytes.data()))
+        return take_WinMetafile(reinterpret_cast<HGDIOBJ>(wmf));
     if (!has_PlaceableHeader(bytes)) return;
     const BYTE* records = bytes.data() + PLACEABLE_HEADER_SIZE;
-    const UINT size = static_cast<UINT>(bytes.size() - PLACEABLE_HEADER_SIZE);
-    if (HMETAFILE wmf = SetMetaFileBitsEx(size, records)) take_WinMetafile(reinterpret_cast<HGDIOBJ>(wmf));
+    if (HMETAFILE wmf = SetMetaFileBitsEx(size - UINT(PLACEABLE_HEADER_SIZE), records))
+        take_WinMetafile(reinterpret_cast<HGDIOBJ>(wmf));
 }
 
 HRESULT CMetafilePicture::get_Size(int* width, int* height) {

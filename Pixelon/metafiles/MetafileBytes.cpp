@@ -2,18 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
+#include "Pixelon/codecs/CFile.h"
+#include "platform/win/error.h"
 #include "platform/win/file.h"
 
 namespace pixelon {
 
 namespace {
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 void put_Word(PlaceableHeader& header, size_t at, WORD value) {
     header[at] = static_cast<BYTE>(value & 0xFF);
@@ -44,12 +40,13 @@ PlaceableHeader make_PlaceableHeader(LONG width, LONG height) {
 }
 
 std::vector<BYTE> read_Bytes(const char16_t* path) {
-    FilePtr file(_wfopen(path, u"rb"));
-    if (!file) return {};
     std::vector<BYTE> bytes;
-    BYTE block[65536];
-    for (size_t n; (n = std::fread(block, 1, sizeof(block), file.get())) > 0;)
-        bytes.insert(bytes.end(), block, block + n);
+    FilePtr file(_wfopen(path, u"rb"));
+    if (!file) {
+        win::set_LastErrorFromErrno();
+        return bytes;
+    }
+    read_WholeFile(file.get(), bytes);
     return bytes;
 }
 

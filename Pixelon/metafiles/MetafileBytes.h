@@ -19,7 +19,7 @@ bool has_PlaceableHeader(const std::vector<BYTE>& file);
 // Bounds (0, 0, width, height) in the low 16 bits, 96 units per inch, and the checksum.
 PlaceableHeader make_PlaceableHeader(LONG width, LONG height);
 
-// The whole file; empty when it cannot be read.
+// The whole file; empty, with the last error set, when it cannot be read or is above the file ceiling.
 std::vector<BYTE> read_Bytes(const char16_t* path);
 // The header (when given) and the bytes; false when the file cannot be written.
 bool write_Bytes(const char16_t* path, const PlaceableHeader* header, const std::vector<BYTE>& bytes);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Pixelon/module/PixelonLog.h"
+#include "platform/win/error.h"
 
 namespace {
 std::atomic<std::uint64_t> ceiling{pixelon::DEFAULT_PIXEL_CEILING};
@@ -25,6 +26,19 @@ bool fits_Ceiling(std::int64_t width, std::int64_t height, const char* source) {
         return false;
     }
     return true;
+}
+
+std::uint64_t get_FileCeiling() {
+    const std::uint64_t pixels = get_Ceiling();
+    // A ceiling set near the top of the range saturates instead of wrapping to a small limit.
+    return pixels > UINT64_MAX / 2 ? UINT64_MAX : pixels * 2;
+}
+
+bool fits_FileCeiling(std::uint64_t bytes, const char* source) {
+    if (bytes <= get_FileCeiling()) return true;
+    log_Error(source, "File of " + std::to_string(bytes) + " bytes exceeds the file ceiling.");
+    SetLastError(ERROR_FILE_TOO_LARGE);
+    return false;
 }
 
 }  // namespace pixelon

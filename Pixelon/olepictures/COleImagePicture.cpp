@@ -10,6 +10,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/olepicture.h"
 #include "platform/text/text.h"
+#include "platform/win/error.h"
 #include "platform/win/file.h"
 #include "streams/streams.h"
 
@@ -41,7 +42,8 @@ HRESULT load_OlePicture(const char16_t* path, IPicture** out) {
     *out = nullptr;
     if (!path || !*path) return E_INVALIDARG;
     std::vector<BYTE> bytes;
-    if (!read_WholeFile(path, bytes)) return E_FAIL;
+    // Read within the file ceiling first, so no loader below takes a file larger than that whole.
+    if (!read_WholeFile(path, bytes)) return win::last_ErrorResult();
     if (is_IconFile(bytes.data(), bytes.size())) return create_IconPicture(std::move(bytes), out);
     return OleLoadPicturePath(path, nullptr, 0, 0, IID_IPicture, reinterpret_cast<void**>(out));
 }

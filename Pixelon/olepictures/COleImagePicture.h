@@ -56,6 +56,7 @@ private:
 };
 
 // The OLE picture of an icon or bitmap file; the file is read whole while others are kept from writing it.
+// A file above the file ceiling answers HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE) before anything is read.
 HRESULT load_OlePicture(const char16_t* path, IPicture** out);
 
 }  // namespace pixelon
