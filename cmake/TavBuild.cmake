@@ -94,6 +94,42 @@ function(tav_use_pch target kind)
   endif()
 endfunction()
 
+# _tav_check_string_ids(<objects target> <source>...): the module's string tables give each id once; the check
+# runs before the sources compile and fails the build on a second text for an id.
+find_program(TAV_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(TAV_PYTHON3 python3 REQUIRED)
+function(_tav_check_string_ids objects)
+  set(sources)
+  foreach(source ${ARGN})
+    if(NOT IS_ABSOLUTE ${source})
+      set(source ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+    endif()
+    if(EXISTS ${source})
+      file(READ ${source} text)
+      string(FIND "${text}" "RES_STRINGTABLE(" found)
+      if(found GREATER -1)
+        list(APPEND sources ${source})
+        get_filename_component(stem ${source} NAME_WLE)
+        get_filename_component(folder ${source} DIRECTORY)
+        if(EXISTS ${folder}/${stem}.h)
+          list(APPEND sources ${folder}/${stem}.h)
+        endif()
+      endif()
+    endif()
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${objects}-string-ids.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${TAV_PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/check-string-ids ${stamp} ${sources}
+    DEPENDS ${PROJECT_SOURCE_DIR}/scripts/check-string-ids ${sources}
+    COMMENT "Checking the string ids of ${objects}"
+    VERBATIM)
+  add_custom_target(${objects}_string_ids DEPENDS ${stamp})
+  add_dependencies(${objects} ${objects}_string_ids)
+endfunction()
+
 # tav_library(<name> [LOADED] [PLUGIN] [OUTPUT_NAME n] [RESOURCES dir [BUILT_RESOURCES file...]] SOURCES ...
 #             [LINKS ...] [PRIVATE_LINKS ...])
 #   A shared object with hidden symbols; only what is marked TAV_EXPORT (or a type's typeinfo, as on the
@@ -115,6 +151,7 @@ function(tav_library name)
     tav_resources(${objects} ${L_RESOURCES} ${L_BUILT_RESOURCES})
   endif()
   tav_use_pch(${objects} library)
+  _tav_check_string_ids(${objects} ${L_SOURCES})
 
   add_library(${name} SHARED)
   _tav_library_flags(${name})

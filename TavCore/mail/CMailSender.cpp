@@ -16,14 +16,11 @@
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/services/MailFolder.h"
 #include "general/IGeneral.h"
-#include "platform/resources/resources.h"
 #include "platform/text/text.h"
 #include "platform/win/error.h"
 #include "platform/win/mail.h"
 #include "platform/win/path.h"
 #include "streams/stringable.h"
-
-RES_STRINGTABLE({4407, u"Datei"})
 
 namespace {
 

@@ -4,11 +4,8 @@
 #include "TavCore/module/CoreModule.h"
 #include "TavCore/persons/CPerson.h"
 #include "TavCore/values/LazyPart.h"
-#include "platform/resources/resources.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
-
-RES_STRINGTABLE({4170, u"männlich"}, {4171, u"weiblich"}, {4172, u"unbekannt"})
 
 namespace core {
 

@@ -80,8 +80,7 @@
 #include "TavCore/model/IVersionInfo.h"
 #include "TavCore/model/UndoStep.h"
 
-// The class shapes compile as included here; those over the tree's own interfaces and value classes as soon
-// as those headers are there.
+// The class shapes compile as included here.
 #include "TavCore/commands/CEditCommandKind.h"
 #include "TavCore/core/CVersionInfo.h"
 #include "TavCore/core/CoreFactories.h"
@@ -104,227 +103,54 @@
 #include "TavCore/values/CAddressSlots.h"
 #include "TavCore/values/CNameParts.h"
 
-#if __has_include("TavCore/events/CEventChecker.h") && __has_include(                          \
-                                                           "TavCore/model/IConfigurable.h") && \
-                                                           __has_include("TavCore/model/IObjectInfo.h")
 #include "TavCore/checks/CDataChecker.h"
-#endif
-#if __has_include("TavCore/model/IConfigurable.h") && __has_include(                        \
-                                                          "TavCore/model/IIconSource.h") && \
-                                                          __has_include("TavCore/model/IObjectInfo.h")
 #include "TavCore/checks/CValidationMessage.h"
-#endif
-#if __has_include("TavCore/model/IConfigurable.h") && __has_include(                        \
-                                                          "TavCore/model/IIconSource.h") && \
-                                                          __has_include("TavCore/model/IObjectInfo.h")
 #include "TavCore/checks/CValidationResults.h"
-#endif
-#if __has_include("TavCore/model/IObjectFactory.h")
 #include "TavCore/core/CFamilyTreeTest.h"
-#endif
-#if __has_include("TavCore/model/IHelpTarget.h")
 #include "TavCore/core/CHelpTarget.h"
-#endif
-#if __has_include("TavCore/model/IAttachments.h") && __has_include(                          \
-                                                         "TavCore/model/IConfigurable.h") && \
-                                                         __has_include("TavCore/model/IObjectFactory.h")
 #include "TavCore/core/CMailSender.h"
-#endif
-#if __has_include("TavCore/model/IAttachments.h")
 #include "TavCore/core/CTempAttachments.h"
-#endif
-#if __has_include("TavCore/model/IClassInfo.h") && __has_include("TavCore/model/IConfigurable.h")
 #include "TavCore/creators/CPersonCreatorImpl.h"
-#endif
-#if __has_include("TavCore/model/IConfigurable.h")
 #include "TavCore/creators/CSourceCreator.h"
-#endif
-#if __has_include("TavCore/values/CFileLink.h")
 #include "TavCore/events/CBirthValue.h"
-#endif
-#if __has_include("TavCore/values/CFileLink.h")
 #include "TavCore/events/CBurialValue.h"
-#endif
-#if __has_include("TavCore/values/CFileLink.h")
 #include "TavCore/events/CChristeningValue.h"
-#endif
-#if __has_include("TavCore/model/IAttachments.h") && __has_include(                        \
-                                                         "TavCore/model/IIconSource.h") && \
-                                                         __has_include("TavCore/model/IObjectInfo.h")
 #include "TavCore/events/CDeathEvent.h"
-#endif
-#if __has_include("TavCore/values/CFileLink.h")
 #include "TavCore/events/CDeathValue.h"
-#endif
-#if __has_include("TavCore/values/CFileLink.h")
 #include "TavCore/events/CDivorceValue.h"
-#endif
-#if __has_include("TavCore/values/CFileLink.h")
 #include "TavCore/events/CEngagementValue.h"
-#endif
-#if __has_include("TavCore/model/IAttachments.h") && __has_include(                        \
-                                                         "TavCore/model/IIconSource.h") && \
-                                                         __has_include("TavCore/model/IObjectInfo.h")
 #include "TavCore/events/CEvent.h"
-#endif
-#if __has_include("TavCore/values/CFileLink.h")
 #include "TavCore/events/CEventValue.h"
-#endif
-#if __has_include("TavCore/values/CFileLink.h")
 #include "TavCore/events/CMarriageValue.h"
-#endif
-#if __has_include("TavCore/values/CFileLink.h")
 #include "TavCore/events/CTypedEventValue.h"
-#endif
-#if __has_include("TavCore/model/IClassInfo.h") &&                                    \
-                  __has_include(                                                      \
-                      "TavCore/model/IConfigurable.h") &&                             \
-                      __has_include(                                                  \
-                          "TavCore/model/IFeatureEvents.h") &&                        \
-                          __has_include(                                              \
-                              "TavCore/model/IFeatureNotify.h") &&                    \
-                              __has_include(                                          \
-                                  "TavCore/model/IImageEvents.h") &&                  \
-                                  __has_include(                                      \
-                                      "TavCore/model/IObjectInfo.h") &&               \
-                                      __has_include("TavCore/model/IParentLink.h") && \
-                                                    __has_include("TavCore/model/IPersonListEvents.h")
 #include "TavCore/features/CFeatureCatalog.h"
-#endif
-#if __has_include("TavCore/model/IClassInfo.h") &&                                            \
-                  __has_include("TavCore/model/IConfigurable.h") &&                           \
-                                __has_include("TavCore/model/IFeatureNotify.h") &&            \
-                                              __has_include("TavCore/model/IObjectInfo.h") && \
-                                                            __has_include("TavCore/model/IParentLink.h")
 #include "TavCore/features/CFeatureList.h"
-#endif
-#if __has_include("TavCore/values/CFileLink.h")
 #include "TavCore/images/CImageLink.h"
-#endif
-#if __has_include("TavCore/values/CFileLink.h")
 #include "TavCore/images/CImageList.h"
-#endif
-#if __has_include("TavCore/model/IIconSource.h") && __has_include("TavCore/model/IObjectInfo.h")
 #include "TavCore/info/CInfoItem.h"
-#endif
-#if __has_include("TavCore/families/CFamily.h") &&                                                \
-                  __has_include(                                                                  \
-                      "TavCore/model/IClassInfo.h") &&                                            \
-                      __has_include(                                                              \
-                          "TavCore/model/IConfigurable.h") &&                                     \
-                          __has_include(                                                          \
-                              "TavCore/model/IExport.h") &&                                       \
-                              __has_include("TavCore/model/IPersonListEvents.h") &&               \
-                                            __has_include("TavCore/model/IPersonListNotify.h") && \
-                                                          __has_include("TavCore/model/IPersonNotify.h")
 #include "TavCore/lists/CFamilyRoot.h"
-#endif
-#if __has_include("TavCore/families/CFamily.h") &&                                                \
-                  __has_include(                                                                  \
-                      "TavCore/model/IClassInfo.h") &&                                            \
-                      __has_include(                                                              \
-                          "TavCore/model/IConfigurable.h") &&                                     \
-                          __has_include(                                                          \
-                              "TavCore/model/IExport.h") &&                                       \
-                              __has_include("TavCore/model/IPersonListEvents.h") &&               \
-                                            __has_include("TavCore/model/IPersonListNotify.h") && \
-                                                          __has_include("TavCore/model/IPersonNotify.h")
 #include "TavCore/lists/CListMerged.h"
-#endif
-#if __has_include("TavCore/model/IConfigurable.h") && __has_include("TavCore/model/IPersonManager.h")
 #include "TavCore/lists/CParentsSelection.h"
-#endif
-#if __has_include("TavCore/families/CFamily.h") &&                                                \
-                  __has_include(                                                                  \
-                      "TavCore/model/IClassInfo.h") &&                                            \
-                      __has_include(                                                              \
-                          "TavCore/model/IConfigurable.h") &&                                     \
-                          __has_include(                                                          \
-                              "TavCore/model/IExport.h") &&                                       \
-                              __has_include("TavCore/model/IPersonListEvents.h") &&               \
-                                            __has_include("TavCore/model/IPersonListNotify.h") && \
-                                                          __has_include("TavCore/model/IPersonNotify.h")
 #include "TavCore/lists/PersonLists.h"
-#endif
-#if __has_include("TavCore/model/IAttachments.h") && __has_include(                        \
-                                                         "TavCore/model/IIconSource.h") && \
-                                                         __has_include("TavCore/model/IObjectInfo.h")
 #include "TavCore/notes/CNote.h"
-#endif
-#if __has_include("TavCore/model/IObjectInfo.h")
-#include "TavCore/orders/CSortOrder.h"
-#endif
-#if __has_include("TavCore/model/IConfigurable.h")
-#include "TavCore/values/CAddressSet.h"
-#endif
-#if __has_include("TavCore/values/CFileLink.h")
-#include "TavCore/persons/CPersonExtra.h"
-#endif
-#if __has_include("TavCore/model/IAttachments.h") &&                                          \
-                  __has_include("TavCore/model/IConfigurable.h") &&                           \
-                                __has_include("TavCore/model/IFamilyManager.h") &&            \
-                                              __has_include("TavCore/model/IIconSource.h") && \
-                                                            __has_include("TavCore/model/IObjectInfo.h")
-#include "TavCore/persons/CPersonFace.h"
-#endif
-#if __has_include("TavCore/model/IFeatureEvents.h") &&             \
-                  __has_include("TavCore/model/IImageEvents.h") && \
-                                __has_include("TavCore/model/IPersonListEvents.h")
 #include "TavCore/notify/RelayFaces.h"
-#endif
-#if __has_include("TavCore/model/IObjectInfo.h")
+#include "TavCore/orders/CSortOrder.h"
+#include "TavCore/persons/CPersonExtra.h"
+#include "TavCore/persons/CPersonFace.h"
 #include "TavCore/search/CFindResult.h"
-#endif
-#if __has_include("TavCore/model/IConfigurable.h") && __has_include("TavCore/model/IObjectInfo.h")
 #include "TavCore/search/CSearch.h"
-#endif
-#if __has_include("TavCore/model/IConfigurable.h") &&                                               \
-                  __has_include("TavCore/model/IFeatureEvents.h") &&                                \
-                                __has_include("TavCore/model/IImageEvents.h") &&                    \
-                                              __has_include("TavCore/model/IPersonListEvents.h") && \
-                                                            __has_include("TavCore/model/IPersonManager.h")
 #include "TavCore/search/CSearchHitList.h"
-#endif
-#if __has_include("TavCore/model/ISourceable.h")
 #include "TavCore/search/CSourceMatchList.h"
-#endif
-#if __has_include("TavCore/model/IConfigurable.h") && __has_include("TavCore/model/IObjectInfo.h")
 #include "TavCore/search/CSourceSearch.h"
-#endif
-#if __has_include("TavCore/model/IConfigurable.h") &&                                         \
-                  __has_include("TavCore/model/IIconSource.h") &&                             \
-                                __has_include("TavCore/model/IObjectFactory.h") &&            \
-                                              __has_include("TavCore/model/IObjectInfo.h") && \
-                                                            __has_include("TavCore/model/ISourceable.h")
 #include "TavCore/sources/CNumberedSourceList.h"
-#endif
-#if __has_include("TavCore/model/IConfigurable.h") &&                                         \
-                  __has_include("TavCore/model/IIconSource.h") &&                             \
-                                __has_include("TavCore/model/IObjectFactory.h") &&            \
-                                              __has_include("TavCore/model/IObjectInfo.h") && \
-                                                            __has_include("TavCore/model/ISourceable.h")
 #include "TavCore/sources/CSourceList.h"
-#endif
-#if __has_include("TavCore/model/IIconSource.h") && __has_include("TavCore/model/IObjectInfo.h")
 #include "TavCore/undo/CChildUnit.h"
-#endif
-#if __has_include("TavCore/model/IIconSource.h") && __has_include("TavCore/model/IObjectInfo.h")
 #include "TavCore/undo/CImageUnit.h"
-#endif
-#if __has_include("TavCore/model/IIconSource.h") && __has_include("TavCore/model/IObjectInfo.h")
 #include "TavCore/undo/CPartnerUnit.h"
-#endif
-#if __has_include("TavCore/model/IIconSource.h") && __has_include("TavCore/model/IObjectInfo.h")
 #include "TavCore/undo/CPersonAddUnit.h"
-#endif
-#if __has_include("TavCore/model/IFeatureEvents.h") &&             \
-                  __has_include("TavCore/model/IImageEvents.h") && \
-                                __has_include("TavCore/model/IPersonListEvents.h")
 #include "TavCore/undo/CUndoManager.h"
-#endif
-#if __has_include("TavCore/model/IIconSource.h") && __has_include("TavCore/model/IObjectInfo.h")
 #include "TavCore/undo/CUndoUnit.h"
-#endif
+#include "TavCore/values/CAddressSet.h"
 
 #include <gtest/gtest.h>
 
@@ -333,11 +159,7 @@
 
 #include "platform/com/guid.h"
 
-// The feature catalog extends the tree's parent link; it compiles once that header is there.
-#if __has_include("TavCore/model/IParentLink.h")
 #include "TavCore/model/IFeatureCatalog.h"
-#define TAV_HAS_FEATURE_CATALOG 1
-#endif
 
 namespace {
 
@@ -423,9 +245,7 @@ const IidCase kInterfaces[] = {
     {"IValidationMessageList", IID_IValidationMessageList, "199FC39C-4F38-474D-9F13-AB328FAA17A1"},
     {"IValidationResults", IID_IValidationResults, "B3AC65F5-C292-4324-A056-1704CA660D54"},
     {"IVersionInfo", IID_IVersionInfo, "58C5BC8A-F4F4-4B71-B61F-43C24D92E8EA"},
-#ifdef TAV_HAS_FEATURE_CATALOG
     {"IFeatureCatalog", IID_IFeatureCatalog, "AA2C7292-E179-4BC0-9FFC-CAE9B61EEE4C"},
-#endif
 };
 
 TEST(ModelAInterfaces, EachIdentityIsTheOneTheModelGives) {
@@ -456,9 +276,7 @@ static_assert(std::is_same_v<ISendMail, IMailSender>);
 static_assert(std::is_same_v<ICitations, ISourceOwner>);
 static_assert(std::is_same_v<IPersonAddresses, IAddressSet>);
 static_assert(std::is_same_v<IAddressOwner, IAddressSet>);
-#ifdef TAV_HAS_FEATURE_CATALOG
 static_assert(std::is_same_v<ITreeObjects, IFeatureCatalog>);
-#endif
 
 // The death event answers the event operations under its own identity: neither face derives from the other.
 static_assert(!std::is_base_of_v<IEvent, IEvent2> && !std::is_base_of_v<IEvent2, IEvent>);

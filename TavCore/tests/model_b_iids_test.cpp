@@ -69,191 +69,73 @@
 #include "TavCore/model/IUser.h"
 #include "TavCore/model/ModelCollections.h"
 
-// The classes of these faces compile as declared. Those built on interfaces that other parts of the model
-// declare are compiled once those interfaces are in the tree.
+// The classes of these faces compile as declared.
+#include "TavCore/attachments/AttachmentSources.h"
+#include "TavCore/attachments/CAttachmentCollector.h"
+#include "TavCore/attachments/CAttachmentWalk.h"
+#include "TavCore/attachments/CLinkAttachment.h"
+#include "TavCore/checks/CCheckContext.h"
+#include "TavCore/checks/CEventRules.h"
 #include "TavCore/collections/CCollectionSource.h"
 #include "TavCore/download/CUrlDownload.h"
+#include "TavCore/events/CEventListImpl.h"
+#include "TavCore/events/CEventType.h"
+#include "TavCore/events/CEventTypeList.h"
+#include "TavCore/events/CStandardEventTypes.h"
 #include "TavCore/events/ConnectionCursor.h"
 #include "TavCore/events/EventComparisons.h"
 #include "TavCore/events/TagLess.h"
+#include "TavCore/export/CBook.h"
+#include "TavCore/export/CExportFilter.h"
+#include "TavCore/export/Exporters.h"
 #include "TavCore/gedcom/CAddressEmitter.h"
 #include "TavCore/gedcom/CGedcomEmitter.h"
+#include "TavCore/gedcom/CGedcomEmitterMap.h"
 #include "TavCore/gedcom/CGedcomLine.h"
 #include "TavCore/gedcom/CGedcomParser.h"
 #include "TavCore/gedcom/CGedcomTextStream.h"
+#include "TavCore/gedcom/CGedcomWriter.h"
 #include "TavCore/gedcom/GedcomCharsets.h"
 #include "TavCore/gedcom/GedcomReader.h"
 #include "TavCore/hashes/digest.h"
+#include "TavCore/images/CDisplayImages.h"
 #include "TavCore/images/CFileLink.h"
 #include "TavCore/images/CFileLinkObject.h"
 #include "TavCore/images/CImage.h"
+#include "TavCore/images/CImageEntry.h"
+#include "TavCore/images/CImageManager.h"
 #include "TavCore/images/CMappedFile.h"
+#include "TavCore/images/CPicturePair.h"
 #include "TavCore/links/PersonLinks.h"
 #include "TavCore/merge/TreeMerge.h"
 #include "TavCore/packages/CZipEntryWriter.h"
 #include "TavCore/packages/FamilyPackages.h"
+#include "TavCore/pairs/ObjectPairs.h"
+#include "TavCore/personsets/CItemSet.h"
 #include "TavCore/personsets/PersonHashSet.h"
 #include "TavCore/product/ProductSettings.h"
 #include "TavCore/resources/CResourceZip.h"
+#include "TavCore/services/CSoundEx.h"
+#include "TavCore/services/CUpdateInfo.h"
+#include "TavCore/sources/CCitation.h"
 #include "TavCore/sources/CSource.h"
 #include "TavCore/sources/CSourceIdPool.h"
 #include "TavCore/sources/CTavUser.h"
+#include "TavCore/statistics/CStatistics.h"
 #include "TavCore/statistics/CStatisticsTable.h"
+#include "TavCore/tables/CFieldInfo.h"
 #include "TavCore/tables/CFieldNode.h"
+#include "TavCore/tables/CTableManager.h"
 #include "TavCore/text/CTextBuffer.h"
 #include "TavCore/text/CTextDecoder.h"
 #include "TavCore/values/CAddressValue.h"
+#include "TavCore/values/CDateValue.h"
+#include "TavCore/values/CName.h"
+#include "TavCore/values/CTextValue.h"
 #include "TavCore/values/TearOffFaces.h"
 #include "TavCore/walks/CObjectSet.h"
 #include "TavCore/walks/PersonSetWalks.h"
 #include "TavCore/xml/CXmlElementDispatcher.h"
-#if __has_include("TavCore/model/IAttachments.h")
-#include "TavCore/attachments/AttachmentSources.h"
-#endif
-#if __has_include("TavCore/model/IAttachments.h") && __has_include("TavCore/model/IConfigurable.h")
-#include "TavCore/attachments/CAttachmentCollector.h"
-#endif
-#if __has_include("TavCore/model/IAttachments.h") &&                                \
-                  __has_include("TavCore/model/IItemSet.h") &&                      \
-                                __has_include("TavCore/model/IObjectProvider.h") && \
-                                              __has_include("TavCore/model/IPersonManager.h")
-#include "TavCore/attachments/CAttachmentWalk.h"
-#endif
-#if __has_include("TavCore/model/IText.h")
-#include "TavCore/attachments/CLinkAttachment.h"
-#endif
-#if __has_include("TavCore/model/IObjectInfo.h")
-#include "TavCore/checks/CCheckContext.h"
-#endif
-#if __has_include("TavCore/model/IObjectInfo.h")
-#include "TavCore/checks/CEventRules.h"
-#endif
-#if __has_include("TavCore/model/IAttachments.h") &&                                          \
-                  __has_include("TavCore/model/IConfigurable.h") &&                           \
-                                __has_include("TavCore/model/IIconSource.h") &&               \
-                                              __has_include("TavCore/model/IObjectInfo.h") && \
-                                                            __has_include("TavCore/model/IParentLink.h")
-#include "TavCore/events/CEventListImpl.h"
-#endif
-#if __has_include("TavCore/model/IConfigurable.h") &&                           \
-                  __has_include("TavCore/model/IEventType.h") &&                \
-                                __has_include("TavCore/model/IIconSource.h") && \
-                                              __has_include("TavCore/model/IObjectInfo.h")
-#include "TavCore/events/CEventType.h"
-#endif
-#if __has_include("TavCore/model/IConfigurable.h") && __has_include(                           \
-                                                          "TavCore/model/IEventTypeList.h") && \
-                                                          __has_include("TavCore/model/IEventTypeMap.h")
-#include "TavCore/events/CEventTypeList.h"
-#endif
-#if __has_include("TavCore/model/IEventType.h") &&                              \
-                  __has_include("TavCore/model/IEventTypeMap.h") &&             \
-                                __has_include("TavCore/model/IIconSource.h") && \
-                                              __has_include("TavCore/model/IObjectInfo.h")
-#include "TavCore/events/CStandardEventTypes.h"
-#endif
-#if __has_include("TavCore/model/IAttachments.h") &&                                           \
-                  __has_include(                                                               \
-                      "TavCore/model/ICloneable.h") &&                                         \
-                      __has_include(                                                           \
-                          "TavCore/model/IConfigurable.h") &&                                  \
-                          __has_include(                                                       \
-                              "TavCore/model/IIconSource.h") &&                                \
-                              __has_include("TavCore/model/IObjectInfo.h") &&                  \
-                                            __has_include("TavCore/model/IPersonManager.h") && \
-                                                          __has_include("TavCore/model/ITreeClass.h")
-#include "TavCore/export/CBook.h"
-#endif
-#if __has_include("TavCore/model/IConfigurable.h") &&                             \
-                  __has_include("TavCore/model/IEventTypeMap.h") &&               \
-                                __has_include("TavCore/model/IFileEncoding.h") && \
-                                              __has_include("TavCore/model/IPersonManager.h")
-#include "TavCore/export/CExportFilter.h"
-#endif
-#if __has_include("TavCore/model/IConfigurable.h") && __has_include(                    \
-                                                          "TavCore/model/IExport.h") && \
-                                                          __has_include("TavCore/model/IPersonManager.h")
-#include "TavCore/export/Exporters.h"
-#endif
-#if __has_include("TavCore/model/IObjectInfo.h") && __has_include("TavCore/model/IPersonManager.h")
-#include "TavCore/gedcom/CGedcomEmitterMap.h"
-#endif
-#if __has_include("TavCore/model/IPersonManager.h")
-#include "TavCore/gedcom/CGedcomWriter.h"
-#endif
-#if __has_include("platform/gdi/IDisplayImage.h")
-#include "TavCore/images/CDisplayImages.h"
-#endif
-#if __has_include("platform/gdi/IDisplayImage.h") &&                                              \
-                  __has_include(                                                                  \
-                      "Pixelon/model/IImage.h") &&                                                \
-                      __has_include("TavCore/model/IConfigurable.h") &&                           \
-                                    __has_include("TavCore/model/IIconSource.h") &&               \
-                                                  __has_include("TavCore/model/IObjectInfo.h") && \
-                                                                __has_include("TavCore/model/IParentLink.h")
-#include "TavCore/images/CImageEntry.h"
-#endif
-#if __has_include("TavCore/model/IAttachments.h") &&                            \
-                  __has_include("TavCore/model/IIconSource.h") &&               \
-                                __has_include("TavCore/model/IObjectInfo.h") && \
-                                              __has_include("TavCore/model/IParentLink.h")
-#include "TavCore/images/CImageManager.h"
-#endif
-#if __has_include("platform/gdi/IDisplayImage.h")
-#include "TavCore/images/CPicturePair.h"
-#endif
-#if __has_include("platform/gdi/IDisplayImage.h") &&                                              \
-                  __has_include(                                                                  \
-                      "TavCore/model/IConfigurable.h") &&                                         \
-                      __has_include("TavCore/model/IIconSource.h") &&                             \
-                                    __has_include("TavCore/model/IObjectInfo.h") &&               \
-                                                  __has_include("TavCore/model/IParentLink.h") && \
-                                                                __has_include("TavCore/model/IText.h")
-#include "TavCore/pairs/ObjectPairs.h"
-#endif
-#if __has_include("TavCore/model/IItemSet.h")
-#include "TavCore/personsets/CItemSet.h"
-#endif
-#if __has_include("TavCore/model/IConfigurable.h")
-#include "TavCore/services/CSoundEx.h"
-#endif
-#if __has_include("TavCore/model/IConfigurable.h") &&                                         \
-                  __has_include("TavCore/model/IDocumentFile.h") &&                           \
-                                __has_include("TavCore/model/IObjectFactory.h") &&            \
-                                              __has_include("TavCore/model/IObjectInfo.h") && \
-                                                            __has_include("TavCore/model/IVersionInfo.h")
-#include "TavCore/services/CUpdateInfo.h"
-#endif
-#if __has_include("TavCore/model/IPersonManager.h") && __has_include("TavCore/model/IText.h")
-#include "TavCore/sources/CCitation.h"
-#endif
-#if __has_include("TavCore/model/IIconSource.h") && __has_include(                        \
-                                                        "TavCore/model/IObjectInfo.h") && \
-                                                        __has_include("TavCore/model/IPersonManager.h")
-#include "TavCore/statistics/CStatistics.h"
-#endif
-#if __has_include("TavCore/model/IClassInfo.h") && __has_include("TavCore/model/IObjectInfo.h")
-#include "TavCore/tables/CFieldInfo.h"
-#endif
-#if __has_include("TavCore/model/IClassInfo.h") &&                                            \
-                  __has_include("TavCore/model/IConfigurable.h") &&                           \
-                                __has_include("TavCore/model/IEditDialog.h") &&               \
-                                              __has_include("TavCore/model/IObjectInfo.h") && \
-                                                            __has_include("TavCore/model/ISelection.h")
-#include "TavCore/tables/CTableManager.h"
-#endif
-#if __has_include("TavCore/model/IIconSource.h") &&     \
-                  __has_include(                        \
-                      "TavCore/model/IObjectInfo.h") && \
-                      __has_include("TavCore/model/IText.h") && __has_include("TavCore/model/IValidate.h")
-#include "TavCore/values/CDateValue.h"
-#endif
-#if __has_include("TavCore/model/IConfigurable.h") && __has_include("TavCore/model/IObjectInfo.h")
-#include "TavCore/values/CName.h"
-#endif
-#if __has_include("TavCore/model/IFeature.h")
-#include "TavCore/values/CTextValue.h"
-#endif
 
 namespace {
 

@@ -13,8 +13,7 @@
 #include "platform/resources/resources.h"
 #include "platform/text/wstring.h"
 
-RES_STRINGTABLE({4123, u"Vorname"}, {4124, u"Rufname"}, {4125, u"Nachname"}, {4126, u"Namensvorsatz"},
-                {4127, u"Namenszusatz"}, {4128, u"Titel"})
+RES_STRINGTABLE({4124, u"Rufname"})
 
 namespace {
 

@@ -9,15 +9,9 @@
 
 namespace net {
 
-namespace {
-
-// libcurl's global state, made once per process before the first handle.
-void init_Curl() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::bad_alloc();
-    });
-}
+// The handles' deleters are members of the classes' Impl, which have external linkage: they stay out of the
+// unnamed namespace.
+namespace detail {
 
 struct EasyDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
@@ -34,6 +28,24 @@ struct UrlDeleter {
 struct TextDeleter {
     void operator()(char* text) const { curl_free(text); }
 };
+
+}  // namespace detail
+
+using detail::EasyDeleter;
+using detail::MultiDeleter;
+using detail::ShareDeleter;
+using detail::TextDeleter;
+using detail::UrlDeleter;
+
+namespace {
+
+// libcurl's global state, made once per process before the first handle.
+void init_Curl() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::bad_alloc();
+    });
+}
 
 std::string scheme_List(unsigned schemes) {
     static constexpr std::pair<Scheme, const char*> kNames[] = {

@@ -129,6 +129,5 @@ std::optional<std::u16string_view> find_String(HMODULE module, UINT id);
         std::span<const res::StringEntry>(TAV_RES_CONCAT(tav_strings_, n))};      \
     }
 // A module's texts by id: RES_STRINGTABLE({101, u"Neue Person"}, {102, u"Person löschen"}); at namespace
-// scope. Ids are unique within a module; when two tables of a module hold one id, the one registered first
-// wins.
+// scope. Ids are unique within a module: the build checks every library's tables (scripts/check-string-ids).
 #define RES_STRINGTABLE(...) TAV_RES_STRINGTABLE(__COUNTER__, __VA_ARGS__)
