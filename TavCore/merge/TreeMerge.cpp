@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 
 #include "TavCore/links/PersonLinks.h"
 #include "TavCore/persons/CFamily.h"
@@ -37,23 +38,10 @@ bool add_Copy(CFamilyTree& target, CPerson* source, LONG number) {
     return true;
 }
 
-// The target family without partners that holds the child.
-CFamily* find_ChildrenOnlyFamily(CFamilyTree& target, CPerson* child) {
-    if (!child) return nullptr;
-    for (CFamily* family : target.families()) {
-        if (family->husband() || family->wife()) continue;
-        if (family->children().find_Item(child) >= 0) return family;
-    }
-    return nullptr;
-}
-
-// The target family that already joins the mapped partners. A one-partner family is matched through its
-// present partner, a family without partners through its first mapped child.
-CFamily* find_MergedFamily(CFamilyTree& target, CPerson* father, CPerson* mother, CPerson* firstChild) {
-    if (father && mother) return father->find_FamilyWith(mother);
-    if (father) return father->find_FamilyWith(nullptr);
-    if (mother) return mother->find_FamilyWith(nullptr);
-    return find_ChildrenOnlyFamily(target, firstChild);
+// Partners of unknown sex take the sex of their place: a person's family order and the link check go by it.
+void give_PartnerSexes(CPerson* father, CPerson* mother) {
+    if (father && father->sex() == 0) father->set_Sex(1);
+    if (mother && mother->sex() == 0) mother->set_Sex(2);
 }
 
 // A copy of the source family between the mapped partners, listed in the target; null when it cannot be
@@ -62,10 +50,17 @@ CFamily* add_FamilyCopy(CFamilyTree& target, CFamily* source, CPerson* father, C
     std::unique_ptr<CFamily> copy(new_FamilyCopy(source, &target));
     if (!copy || !target.data().families_.array_Add(copy.get())) return nullptr;
     CFamily* family = copy.release();
+    give_PartnerSexes(father, mother);
     family->set_Partners(father, mother);
     if (father) father->add_Family(family);
     if (mother) mother->add_Family(family);
     return family;
+}
+
+// A person of a known sex is not the same as one of the other sex, whatever their names.
+bool same_Person(const CPerson* present, const CPerson* source) {
+    const LONG a = present->sex(), b = source->sex();
+    return equal_Persons(present, source) && (a == 0 || b == 0 || a == b);
 }
 
 class CTreeMerge {
@@ -87,7 +82,7 @@ private:
             CPerson* person = persons[i];
             CPerson* present = target_.find_PersonById(person->id());
             if (present) {
-                if (!equal_Persons(present, person)) renumbering_.push_back({person->id(), 0, LONG(i)});
+                if (!same_Person(present, person)) renumbering_.push_back({person->id(), 0, LONG(i)});
             } else if (add_Copy(target_, person, person->id())) {
                 changed_ = true;
             }
@@ -107,28 +102,56 @@ private:
     }
 
     void merge_Families() {
+        index_ParentFamilies();
         for (CFamily* family : source_.families())
             merge_Family(family);
+    }
+
+    // A person is the child of one family: the first that lists it.
+    void index_ParentFamilies() {
+        for (CFamily* family : target_.families())
+            for (CPerson* child : family->children())
+                parentFamilies_.emplace(child, family);
+    }
+
+    CFamily* parent_Family(const CPerson* person) const {
+        auto at = parentFamilies_.find(person);
+        return at == parentFamilies_.end() ? nullptr : at->second;
+    }
+
+    // The target family that already joins the mapped partners. A one-partner family is matched through its
+    // present partner, a family without partners through its first mapped child.
+    CFamily* find_MergedFamily(CPerson* father, CPerson* mother, const CPtrVector<CPerson>& children) const {
+        if (father && mother) return father->find_FamilyWith(mother);
+        if (father) return father->find_FamilyWith(nullptr);
+        if (mother) return mother->find_FamilyWith(nullptr);
+        CFamily* family = children.empty() ? nullptr : parent_Family(map(children[0]));
+        return family && !family->husband() && !family->wife() ? family : nullptr;
     }
 
     void merge_Family(CFamily* source) {
         CPerson* father = map(source->husband());
         CPerson* mother = map(source->wife());
         const auto& children = source->children();
-        CPerson* firstChild = children.empty() ? nullptr : map(children[0]);
-        CFamily* family = find_MergedFamily(target_, father, mother, firstChild);
-        if (!family) {
-            family = add_FamilyCopy(target_, source, father, mother);
-            if (!family) return;
-            changed_ = true;
+        CFamily* family = find_MergedFamily(father, mother, children);
+        // A couple, or a family that has nothing but its partner, is a family of its own; one that lacks a
+        // partner and has children is made only for a child that joins it.
+        auto made = [&] {
+            if (!family && (family = add_FamilyCopy(target_, source, father, mother))) changed_ = true;
+            return family != nullptr;
+        };
+        if ((father && mother) || children.empty()) {
+            if (!made()) return;
         }
         for (CPerson* child : children) {
             CPerson* mapped = map(child);
-            if (!mapped) continue;
-            const int before = family->children().count();
+            // A child the target already has in a family keeps its parents and that family.
+            if (!mapped || parent_Family(mapped) || mapped->has_Parents()) continue;
+            if (!made()) return;
             if (family->insert_Child(mapped) != mapped) continue;
-            if (family->children().count() != before) changed_ = true;
-            mapped->set_Parents(father, mother);
+            parentFamilies_.emplace(mapped, family);
+            mapped->set_Parents(family->husband(), family->wife());
+            changed_ = true;
         }
     }
 
@@ -137,6 +160,8 @@ private:
     CFamilyTree& target_;
     CFamilyTree& source_;
     RenumberList renumbering_;
+    // The target family that lists each person as a child.
+    std::unordered_map<const CPerson*, CFamily*> parentFamilies_;
     bool changed_ = false;
 };
 

@@ -5,16 +5,19 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "TavCore/gedcom/GedcomReader.h"
+#include "TavCore/gedcom/WriteGedcom.h"
 #include "TavCore/links/PersonLinks.h"
 #include "TavCore/merge/TreeMerge.h"
 #include "TavCore/model/IFeature.h"
 #include "TavCore/model/IPersonListEvents.h"
 #include "TavCore/persons/CPersonExtra.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -380,6 +383,156 @@ TEST(TreeMerge, OnePartnerFamiliesAreMatchedThroughTheirPartner) {
     }
 }
 
+// ---- the links of a merged tree
+
+struct PersonSpec {
+    LONG id;
+    LONG sex;
+    const char16_t* given = nullptr;
+};
+// Partners by number, 0 for none.
+struct FamilySpec {
+    LONG husband;
+    LONG wife;
+    std::vector<LONG> children;
+};
+
+CPerson* person_OrNull(CFamilyTree& tree, LONG id) {
+    return id ? tree.find_PersonById(id) : nullptr;
+}
+
+// A family with any partners, linked to them and its children as the reader links it.
+CFamily* add_AnyFamily(CFamilyTree& tree, const FamilySpec& spec) {
+    CPerson* husband = person_OrNull(tree, spec.husband);
+    CPerson* wife = person_OrNull(tree, spec.wife);
+    auto* family = new CFamily(&tree, husband, wife);
+    EXPECT_TRUE(tree.data().families_.array_Add(family));
+    if (husband) husband->add_Family(family);
+    if (wife) wife->add_Family(family);
+    for (LONG child : spec.children)
+        family->insert_Child(tree.find_PersonById(child));
+    // The first family that lists a child gives its parents.
+    for (CPerson* child : family->children())
+        if (!child->has_Parents()) child->set_Parents(husband, wife);
+    return family;
+}
+
+void build(CFamilyTree& tree, const std::vector<PersonSpec>& persons,
+           const std::vector<FamilySpec>& families) {
+    for (const PersonSpec& person : persons) {
+        ASSERT_NE(tree.new_Person(person.id, person.sex), nullptr);
+        if (person.given) set_Given(tree, person.id, person.given);
+    }
+    for (const FamilySpec& family : families)
+        add_AnyFamily(tree, family);
+}
+
+// The families in list order as "husband+wife:child,child", 0 for a missing partner.
+std::string family_Dump(const CFamilyTree& tree) {
+    std::string dump;
+    for (const CFamily* family : tree.families()) {
+        dump += dump.empty() ? "" : "|";
+        dump += std::to_string(family->husband() ? family->husband()->id() : 0) + "+" +
+                std::to_string(family->wife() ? family->wife()->id() : 0) + ":";
+        const std::vector<LONG> children = child_Ids(family);
+        for (std::size_t i = 0; i < children.size(); ++i)
+            dump += (i ? "," : "") + std::to_string(children[i]);
+    }
+    return dump;
+}
+
+// The tree's own check, and what it does not reach: families without partners, and persons that more than
+// one family lists as a child.
+void expect_SoundLinks(CFamilyTree& tree) {
+    EXPECT_TRUE(tree.check_Links());
+    std::map<const CPerson*, int> listings;
+    for (const CFamily* family : tree.families())
+        for (const CPerson* child : family->children()) {
+            EXPECT_EQ(++listings[child], 1) << "person " << child->id() << " is a child of two families";
+            EXPECT_EQ(child->father(), family->husband()) << child->id();
+            EXPECT_EQ(child->mother(), family->wife()) << child->id();
+        }
+}
+
+struct LinkCase {
+    const char* name;
+    std::vector<PersonSpec> targetPersons;
+    std::vector<FamilySpec> targetFamilies;
+    std::vector<PersonSpec> sourcePersons;
+    std::vector<FamilySpec> sourceFamilies;
+    std::string families;
+};
+
+const std::vector<PersonSpec> kCouple = {{1, 1}, {2, 2}, {3, 1}};
+const std::vector<FamilySpec> kCoupleFamily = {{1, 2, {3}}};
+
+const LinkCase kLinkCases[] = {
+    // Part of a family copied back into its own tree: the child keeps both parents and its one family.
+    {"father only, existing child", kCouple, kCoupleFamily, {{1, 1}, {3, 1}}, {{1, 0, {3}}}, "1+2:3"},
+    {"mother only, existing child", kCouple, kCoupleFamily, {{2, 2}, {3, 1}}, {{0, 2, {3}}}, "1+2:3"},
+    {"no partner, existing child", kCouple, kCoupleFamily, {{3, 1}}, {{0, 0, {3}}}, "1+2:3"},
+    // A new child gets the partner there is as its one parent.
+    {"father only, new child", kCouple, kCoupleFamily, {{1, 1}, {4, 2}}, {{1, 0, {4}}}, "1+2:3|1+0:4"},
+    {"mother only, new child", kCouple, kCoupleFamily, {{2, 2}, {4, 2}}, {{0, 2, {4}}}, "1+2:3|0+2:4"},
+    {"no partner, new child", kCouple, kCoupleFamily, {{4, 2}}, {{0, 0, {4}}}, "1+2:3|0+0:4"},
+    {"an existing child against another partner",
+     kCouple,
+     kCoupleFamily,
+     {{1, 1}, {3, 1}, {5, 2}},
+     {{1, 5, {3}}},
+     "1+2:3|1+5:"},
+    {"a child listed by two couples joins the first",
+     {},
+     {},
+     {{1, 1}, {2, 2}, {4, 2}, {5, 2}},
+     {{1, 2, {4}}, {1, 5, {4}}},
+     "1+2:4|1+5:"},
+    {"a child listed by a lone father and a couple joins the first",
+     {},
+     {},
+     {{1, 1}, {2, 2}, {4, 2}},
+     {{1, 0, {4}}, {1, 2, {4}}},
+     "1+0:4|1+2:"},
+    {"a couple married twice lists each child once",
+     {},
+     {},
+     {{1, 1}, {2, 2}, {3, 1}, {4, 2}},
+     {{1, 2, {3}}, {1, 2, {3, 4}}},
+     "1+2:3,4"},
+    {"a reused person of unknown sex alone as a wife",
+     {{2, 0}},
+     {},
+     {{2, 2}, {3, 1}},
+     {{0, 2, {3}}},
+     "0+2:3"},
+    {"a reused person of unknown sex alone as a husband",
+     {{1, 0}},
+     {},
+     {{1, 1}, {3, 1}},
+     {{1, 0, {3}}},
+     "1+0:3"},
+    // The same number and name but the other sex is another person.
+    {"the same number with the other sex",
+     {{1, 2, u"Kim"}},
+     {},
+     {{1, 1, u"Kim"}, {2, 2}, {3, 1}},
+     {{1, 2, {3}}},
+     "4+2:3"},
+};
+
+TEST(TreeMerge, TheMergedTreeKeepsSoundLinks) {
+    for (const LinkCase& entry : kLinkCases) {
+        SCOPED_TRACE(entry.name);
+        Tree target, source;
+        build(*target, entry.targetPersons, entry.targetFamilies);
+        build(*source, entry.sourcePersons, entry.sourceFamilies);
+        ASSERT_TRUE(target->check_Links());
+        ASSERT_TRUE(core::merge_Tree(&*target, &*source));
+        EXPECT_EQ(family_Dump(*target), entry.families);
+        expect_SoundLinks(*target);
+    }
+}
+
 TEST(TreeMerge, AMissingTreeChangesNothing) {
     Tree tree;
     coretest::add_Persons(*tree, {{1, 1}});
@@ -396,8 +549,12 @@ std::u16string sample(const char* name) {
     return text::widen(std::string(TAV_TESTDATA "/gedcom/") + name);
 }
 
+void read_File(CFamilyTree& tree, const std::u16string& path) {
+    ASSERT_EQ(core::read_GedcomFile(tree, path.c_str(), nullptr), S_OK) << text::to_Utf8(path);
+}
+
 void read(CFamilyTree& tree, const char* name) {
-    ASSERT_EQ(core::read_GedcomFile(tree, sample(name).c_str(), nullptr), S_OK) << name;
+    read_File(tree, sample(name));
 }
 
 int child_Links(const CFamilyTree& tree) {
@@ -480,6 +637,81 @@ TEST(TreeMerge, KennedyFileMergedIntoTheRoyalFile) {
         EXPECT_EQ(child_Ids(copy), expected);
     }
     EXPECT_TRUE(target->check_Links());
+}
+
+// The first count persons of the tree with what links them, as a copy of a selection carries them: every
+// family that has one of them, with only them as partners and children.
+void copy_FirstPersons(CFamilyTree& from, int count, CFamilyTree& to) {
+    std::set<LONG> chosen;
+    for (int i = 0; i < count && i < from.persons().count(); ++i) {
+        CPerson* person = from.persons()[i];
+        CPerson* copy = to.new_Person(person->id(), person->sex());
+        ASSERT_NE(copy, nullptr);
+        ASSERT_TRUE(core::fill_PersonValues(copy, person, &to));
+        chosen.insert(person->id());
+    }
+    auto kept = [&](const CPerson* person) {
+        return person && chosen.count(person->id()) ? person->id() : 0;
+    };
+    for (const CFamily* family : from.families()) {
+        FamilySpec spec{kept(family->husband()), kept(family->wife()), {}};
+        for (const CPerson* child : family->children())
+            if (kept(child)) spec.children.push_back(child->id());
+        if (spec.husband || spec.wife || !spec.children.empty()) add_AnyFamily(to, spec);
+    }
+}
+
+// Every person's number with its parents' numbers.
+std::map<LONG, std::pair<LONG, LONG>> parents_Of(const CFamilyTree& tree) {
+    std::map<LONG, std::pair<LONG, LONG>> parents;
+    for (const CPerson* person : tree.persons())
+        parents[person->id()] = {person->father() ? person->father()->id() : 0,
+                                 person->mother() ? person->mother()->id() : 0};
+    return parents;
+}
+
+TEST(TreeMerge, TheFirstKennedysMergedIntoAFileAreSavedWithSoundLinks) {
+    const struct {
+        const char* target;
+        int added;
+    } cases[] = {{"royal92.ged", 10}, {"kennedy.ged", 0}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.target);
+        Tree kennedys, source, target;
+        read(*kennedys, "kennedy.ged");
+        copy_FirstPersons(*kennedys, 10, *source);
+        ASSERT_EQ(source->persons().count(), 10);
+        ASSERT_TRUE(source->check_Links());
+        read(*target, entry.target);
+        const int persons = target->persons().count();
+        const auto parentsBefore = parents_Of(*target);
+
+        ASSERT_TRUE(core::merge_Tree(&*target, &*source));
+        EXPECT_EQ(target->persons().count(), persons + entry.added);
+        expect_SoundLinks(*target);
+        // The persons the target had keep their parents.
+        const auto parentsAfter = parents_Of(*target);
+        for (const auto& [id, parents] : parentsBefore)
+            EXPECT_EQ(parentsAfter.at(id), parents) << "person " << id;
+
+        tavtest::TempFolder folder;
+        const std::u16string path = folder.wide("merged.ged");
+        ASSERT_EQ(core::WriteGEDCOM(*target, path.c_str(), nullptr, u"UTF-8", true), S_OK);
+        Tree reopened;
+        read_File(*reopened, path);
+        expect_SoundLinks(*reopened);
+        // The reader gives a family without its second partner a new person in that place.
+        const auto parentsRead = parents_Of(*reopened);
+        auto same_Or_Made = [&](LONG after, LONG read) {
+            return after == read || (!after && !parentsAfter.count(read));
+        };
+        for (const auto& [id, parents] : parentsAfter) {
+            auto at = parentsRead.find(id);
+            ASSERT_NE(at, parentsRead.end()) << "person " << id << " read back";
+            EXPECT_TRUE(same_Or_Made(parents.first, at->second.first)) << "father of " << id;
+            EXPECT_TRUE(same_Or_Made(parents.second, at->second.second)) << "mother of " << id;
+        }
+    }
 }
 
 }  // namespace
