@@ -4,11 +4,13 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "TavCore/events/CDeathValue.h"
+#include "TavCore/gedcom/GedcomReader.h"
 #include "TavCore/model/IDocumentFile2.h"
 #include "TavCore/persons/CFamily.h"
 #include "TavCore/persons/CPerson.h"
@@ -60,6 +62,36 @@ void BM_OpenGrownFile(benchmark::State& state) {
     state.counters["death_B"] = static_cast<double>(sizeof(CDeathValue));
 }
 BENCHMARK(BM_OpenGrownFile)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A file that is no GEDCOM: a header and one line of 50 MB. Goal: refused in well under a second, holding the
+// decoded line once (growth about 100 MB for its UTF-16 text, no more).
+void BM_RefuseEndlessLine(benchmark::State& state) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "tav-endless-line.ged";
+    {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        if (!out) {
+            state.SkipWithError("cannot write the file");
+            return;
+        }
+        std::fputs("0 HEAD\n1 CHAR UTF-8\n", out);
+        const std::string block(1 << 20, 'x');
+        for (int i = 0; i < 50; ++i)
+            std::fwrite(block.data(), 1, block.size(), out);
+        std::fclose(out);
+    }
+    const std::u16string path = text::from_Utf8(file.string());
+    const long before = peak_Kilobytes();
+    HRESULT hr = S_OK;
+    for (auto _ : state) {
+        ComPtr<IFamilyTree> tree;
+        CreateFamilyTreeW(&tree);
+        hr = core::read_GedcomFile(*core::CFamilyTree::from_Unknown(tree.Get()), path.c_str(), nullptr);
+    }
+    std::filesystem::remove(file);
+    if (hr != core::E_GEDCOM_NORECORDS) state.SkipWithError("the file was not refused");
+    state.counters["growth_MB"] = static_cast<double>(peak_Kilobytes() - before) / 1024.0;
+}
+BENCHMARK(BM_RefuseEndlessLine)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

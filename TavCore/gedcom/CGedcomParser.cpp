@@ -10,6 +10,8 @@ namespace {
 
 constexpr std::size_t kScratchUnits = 512;
 constexpr ULONG kReadUnits = 8192;
+// A tag is counted under its first characters: a line of garbage must not become a key of its size.
+constexpr std::size_t kCountedTagUnits = 31;
 
 }  // namespace
 
@@ -27,6 +29,28 @@ bool CGedcomParser::read_Line() {
     if (haveCurrent_ && next_.level_ > current_.level_ && next_.level_ - current_.level_ > 1)
         damage_.push_back({ULONG(text_->get_LineCount()), GedcomDamageKind::level_Jump});
     return true;
+}
+
+void CGedcomParser::advance() {
+    atEnd_ = !read_Line();
+    // A line at or above the dropped one leaves what was dropped.
+    if (current_.level_ <= droppedLevel_) droppedLevel_ = kNoDrop;
+}
+
+void CGedcomParser::count(const CGedcomLine& line) {
+    if (!counting_ || (droppedLevel_ != kNoDrop && line.level_ > droppedLevel_)) return;
+    droppedLevel_ = line.level_;
+    const std::u16string_view tag = text::view(line.tag_);
+    ++dropped_[std::u16string(tag.substr(0, kCountedTagUnits))];
+}
+
+void CGedcomParser::count_Dropped() {
+    count(current_);
+}
+
+void CGedcomParser::drop_Line() {
+    count(current_);
+    skip_To(current_.level_);
 }
 
 bool CGedcomParser::read_Schema() {
@@ -62,6 +86,9 @@ bool CGedcomParser::read_Header() {
 HRESULT CGedcomParser::open_Stream(IReader* reader, std::size_t expectedUnits) {
     close();
     damage_.clear();
+    dropped_.clear();
+    counting_ = false;
+    droppedLevel_ = kNoDrop;
     fileName_.clear();
     headerDate_ = CJulianDate();
     haveCurrent_ = false;
@@ -96,13 +123,16 @@ HRESULT CGedcomParser::open_Stream(IReader* reader, std::size_t expectedUnits) {
 
 const CGedcomLine* CGedcomParser::first_Record() {
     if (atEnd_) return nullptr;
+    counting_ = true;
     advance();
     return &current_;
 }
 
 void CGedcomParser::skip_To(ULONG level) {
-    while (!atEnd_ && next_.level_ > level)
+    while (!atEnd_ && next_.level_ > level) {
         advance();
+        count(current_);
+    }
 }
 
 const CGedcomLine* CGedcomParser::next_Record(ULONG level) {
@@ -129,9 +159,11 @@ const char16_t* CGedcomParser::get_Text() {
     while (!atEnd_ && next_.level_ > base) {
         advance();
         ended = ended || current_.level_ < childLevel;
-        if (ended || current_.level_ != childLevel) continue;
         bool conc = current_.is_Tag(u"CONC");
-        if (!conc && !current_.is_Tag(u"CONT")) continue;
+        if (ended || current_.level_ != childLevel || (!conc && !current_.is_Tag(u"CONT"))) {
+            count(current_);
+            continue;
+        }
         if (!conc) scratch_.append(u"\r\n", 2);
         scratch_.append(current_.value_, text::length(current_.value_));
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -40,9 +41,15 @@ public:
     const CGedcomLine* next_Record(ULONG level);
     // The next line when it is deeper than the current one.
     const CGedcomLine* next_Child();
-    // Consumes every line deeper than the level.
+    // Consumes every line deeper than the level; counted as dropped.
     void skip_To(ULONG level);
+    // Counts the current line as dropped and consumes its sub-lines: a reader that cannot keep it.
+    void drop_Line();
+    // Counts the current line as dropped without consuming anything: a reader that keeps only part of it.
+    void count_Dropped();
     const CGedcomLine* get_Line() const { return &current_; }
+    // The current line has sub-lines.
+    bool has_Children() const { return !atEnd_ && next_.level_ > current_.level_; }
     // The current value joined with its CONC and CONT lines (CONT after a carriage return and line feed);
     // consumes every sub-line of the current line. Valid until the next call.
     const char16_t* get_Text();
@@ -59,10 +66,13 @@ public:
     LONG get_LinesRead() const { return linesRead_; }
     // Damage met so far, in the order of the text.
     const GedcomDamageList& get_Damage() const { return damage_; }
+    // The lines of the records that no reader kept, by tag (cut to a few characters), counting only the
+    // outermost line of what was dropped. The header is not counted.
+    const std::map<std::u16string, ULONG>& get_Dropped() const { return dropped_; }
 
 protected:
     // Reads the next line and sets at-end from the result.
-    void advance() { atEnd_ = !read_Line(); }
+    void advance();
     const CGedcomLine& get_LookAhead() const { return next_; }
 
 private:
@@ -76,4 +86,12 @@ private:
     CJulianDate headerDate_;
     LONG linesRead_ = 0;
     GedcomDamageList damage_;
+    // Counting starts with the first record.
+    bool counting_ = false;
+    // The level of the line being dropped while its sub-lines pass; none above the maximum.
+    ULONG droppedLevel_ = kNoDrop;
+    std::map<std::u16string, ULONG> dropped_;
+    static constexpr ULONG kNoDrop = ~ULONG(0);
+
+    void count(const CGedcomLine& line);
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <limits>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -18,6 +19,7 @@
 #include "TavCore/gedcom/CGedcomParser.h"
 #include "TavCore/gedcom/CXrefIndex.h"
 #include "TavCore/gedcom/GedcomReader.h"
+#include "TavCore/gedcom/SharedNotes.h"
 #include "TavCore/model/IFeatureCatalog.h"
 #include "TavCore/model/IFeatureList.h"
 #include "TavCore/model/IFeatureListCollection.h"
@@ -59,6 +61,7 @@ enum : UINT {
     kTextRenumbered = 4886,
     kTextFailedRecord = 4887,
     kTextDuplicateXref = 4888,
+    kTextDroppedTag = 4889,
 };
 
 RES_STRINGTABLE({kTextLinking, u"Familien verknüpfen"}, {kTextChecking, u"Verknüpfungen prüfen"},
@@ -69,13 +72,20 @@ RES_STRINGTABLE({kTextLinking, u"Familien verknüpfen"}, {kTextChecking, u"Verkn
                 {kTextMissingRecord, u"Verweis %s: Datensatz fehlt"},
                 {kTextRenumbered, u"Datensatz %s: Nummer %d vergeben, neue Nummer %d"},
                 {kTextFailedRecord, u"Datensatz %s %s nicht gelesen"},
-                {kTextDuplicateXref, u"Datensatz %s doppelt"})
+                {kTextDuplicateXref, u"Datensatz %s doppelt"},
+                {kTextDroppedTag, u"%s: %d Zeilen nicht übernommen, sie fehlen nach dem Speichern"})
 
 void add_Problem(UINT id, ...) {
     va_list args;
     va_start(args, id);
     CCoreModule::get().get_Messages().add_Formatted(kProblemSource, load_String(id), args);
     va_end(args);
+}
+
+// One entry for each tag the tree could not keep, with the number of its lines.
+void list_Dropped(const std::map<std::u16string, ULONG>& dropped) {
+    for (const auto& [tag, count] : dropped)
+        add_Problem(kTextDroppedTag, tag.empty() ? u"(ohne Tag)" : tag.c_str(), int(count));
 }
 
 void list_Damage(const GedcomDamageList& damage) {
@@ -180,6 +190,7 @@ private:
     void read_Person(CGedcomParser& parser);
     void read_FamilyRecord(CGedcomParser& parser);
     void read_Source(CGedcomParser& parser);
+    void read_Note(CGedcomParser& parser);
     // Tells the listeners of every feature list that its list was reset: the read filled the lists anew.
     void finish_Read();
     void take_Title(const std::u16string& file);
@@ -203,6 +214,9 @@ private:
     CXrefIndex<CPerson> persons_;
     std::vector<PendingFamily> families_;
     std::vector<PublisherRef> publishers_;
+    CSharedNotes notes_;
+    // NOTE records nothing points to or can point to, which the tree has no place for.
+    ULONG lostNotes_ = 0;
     // The record numbers after renumbering, sorted, and the numbers handed out since.
     std::vector<LONG> recordNumbers_;
     std::unordered_set<LONG> added_;
@@ -213,7 +227,9 @@ private:
 void CGedcomRead::read_Person(CGedcomParser& parser) {
     const std::u16string_view xref = xref_Of(parser);
     CPerson* person = nullptr;
-    if (!read_Individual(&parser, &person, &tree_) || !tree_.data().persons_.array_Add(person)) {
+    const std::size_t mark = notes_.mark();
+    if (!read_Individual(&parser, &person, &tree_, &notes_) || !tree_.data().persons_.array_Add(person)) {
+        notes_.forget_Since(mark);
         delete person;
         log_Failed(kReaderLog);
         add_Problem(kTextFailedRecord, u"INDI", xref.data());
@@ -226,8 +242,10 @@ void CGedcomRead::read_Person(CGedcomParser& parser) {
 void CGedcomRead::read_FamilyRecord(CGedcomParser& parser) {
     const std::u16string_view xref = xref_Of(parser);
     PendingFamily pending{nullptr, {}};
-    if (!read_Family(&pending.family, &pending.refs, &parser, &tree_) ||
+    const std::size_t mark = notes_.mark();
+    if (!read_Family(&pending.family, &pending.refs, &parser, &tree_, &notes_) ||
         !tree_.data().families_.array_Add(pending.family)) {
+        notes_.forget_Since(mark);
         delete pending.family;
         log_Failed(kReaderLog);
         add_Problem(kTextFailedRecord, u"FAM", xref.data());
@@ -240,10 +258,18 @@ void CGedcomRead::read_FamilyRecord(CGedcomParser& parser) {
 void CGedcomRead::read_Source(CGedcomParser& parser) {
     const std::u16string_view xref = xref_Of(parser);
     ComPtr<ISource> source;
-    HRESULT hr = read_SourceRecord(static_cast<ISourceable*>(&tree_), &parser, &source, &publishers_);
+    HRESULT hr =
+        read_SourceRecord(static_cast<ISourceable*>(&tree_), &parser, &source, &publishers_, &notes_);
     if (SUCCEEDED(hr)) return;
     log_Failure(kReaderLog, hr);
     add_Problem(kTextFailedRecord, u"SOUR", xref.data());
+}
+
+void CGedcomRead::read_Note(CGedcomParser& parser) {
+    const std::u16string_view xref = xref_Of(parser);
+    if (read_NoteRecord(&parser, notes_)) return;
+    ++lostNotes_;
+    if (!xref.empty()) add_Problem(kTextDuplicateXref, xref.data());
 }
 
 void CGedcomRead::finish_Read() {
@@ -452,13 +478,21 @@ void CGedcomRead::report_AncestorLoops() {
 }
 
 HRESULT CGedcomRead::read(CGedcomParser& parser) {
+    // The first record after the header; a text without one is no GEDCOM file and leaves the tree alone.
+    const CGedcomLine* line = parser.first_Record();
+    while (line && line->level_ != 0)
+        line = parser.next_Record(0);
+    if (!line) {
+        list_Damage(parser.get_Damage());
+        return E_GEDCOM_NORECORDS;
+    }
     if (!tree_.clear()) return log_Failure(kReaderLog, E_OUTOFMEMORY);
     // Room for the persons at once: a record takes well over a hundred characters.
     persons_.reserve(std::size_t(std::max<LONG>(parser.get_Length(), 0)) / kCharactersPerRecord);
     bool cancelled = false;
     {
         CProgressRange range(progress_, kRecordRange, parser.get_Length(), kTextReading);
-        for (const CGedcomLine* line = parser.first_Record(); line; line = parser.next_Record(0)) {
+        for (; line; line = parser.next_Record(0)) {
             if (range.cancelled()) {
                 cancelled = true;
                 break;
@@ -470,15 +504,27 @@ HRESULT CGedcomRead::read(CGedcomParser& parser) {
                 read_FamilyRecord(parser);
             else if (line->is_Tag(u"SOUR"))
                 read_Source(parser);
+            else if (line->is_Tag(u"NOTE"))
+                read_Note(parser);
+            else
+                parser.drop_Line();
             range.set(parser.get_Position());
         }
     }
-    finish_Read();
-    list_Damage(parser.get_Damage());
     if (cancelled) {
+        finish_Read();
+        list_Damage(parser.get_Damage());
         tree_.clear();
         return E_ABORT;
     }
+    // Every record is in: pointers to notes defined later get their text now.
+    lostNotes_ += ULONG(notes_.resolve(
+        [](std::u16string_view xref) { add_Problem(kTextMissingRecord, std::u16string(xref).c_str()); }));
+    finish_Read();
+    list_Damage(parser.get_Damage());
+    std::map<std::u16string, ULONG> dropped = parser.get_Dropped();
+    if (lostNotes_) dropped[u"NOTE"] += lostNotes_;
+    list_Dropped(dropped);
     take_Title(parser.get_FileName());
     renumber_Persons();
     HRESULT hr = link_Families();

@@ -9,6 +9,7 @@
 
 #include "TavCore/model/IPublisher.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/hresult.h"
 #include "platform/com/unknown.h"
 #include "platform/win/types.h"
 
@@ -21,6 +22,11 @@ struct IStream;
 
 namespace core {
 
+// The read of a text that holds no record after its header, as a binary file or one endless line: it is no
+// GEDCOM file, and the tree keeps what it had.
+inline constexpr HRESULT E_GEDCOM_NORECORDS = MAKE_HRESULT(1 /* error */, FACILITY_ITF, 0xA401);
+
+class CSharedNotes;
 class CFamily;
 class CFamilyTree;
 class CPerson;
@@ -39,8 +45,12 @@ struct FamilyRefs {
 
 // Each reader starts on its record's line and leaves the parser on the last line it consumed.
 // Returns false only when no person could be made.
-bool read_Individual(CGedcomParser* parser, CPerson** person, CFamilyTree* tree);
-bool read_Family(CFamily** family, FamilyRefs* refs, CGedcomParser* parser, CFamilyTree* tree);
+// Pointers to NOTE records are attached through notes, once the records are read; without notes such a
+// pointer is kept as the note's text.
+bool read_Individual(CGedcomParser* parser, CPerson** person, CFamilyTree* tree,
+                     CSharedNotes* notes = nullptr);
+bool read_Family(CFamily** family, FamilyRefs* refs, CGedcomParser* parser, CFamilyTree* tree,
+                 CSharedNotes* notes = nullptr);
 // A publisher citation names its person by xref (REFN under AUTH); the read sets the person once the
 // persons are numbered and linked.
 struct PublisherRef {
@@ -48,13 +58,17 @@ struct PublisherRef {
     std::u16string xref;
 };
 HRESULT read_SourceRecord(ISourceable* sources, CGedcomParser* parser, ISource** source,
-                          std::vector<PublisherRef>* publishers = nullptr);
+                          std::vector<PublisherRef>* publishers = nullptr, CSharedNotes* notes = nullptr);
+// A level-0 NOTE record: its text with its CONC and CONT lines, kept by its xref. False when it has no xref
+// or one already defined: nothing can point to it.
+bool read_NoteRecord(CGedcomParser* parser, CSharedNotes& notes);
 // The header's SCHEMA record, current in the parser: definitions of person (INDI) and family (FAM) event
 // types and their labels, in the process-wide lists.
 void read_EventTypeDefs(CGedcomParser* parser);
 
-// Reads the GEDCOM text into the (empty) tree and links it. A cancel answers E_ABORT. Damage, pointers to
-// missing records, failed records, renumbered persons and loops go to the core's message list.
+// Reads the GEDCOM text into the (empty) tree and links it. A cancel answers E_ABORT; a text without any
+// record E_GEDCOM_NORECORDS, leaving the tree as it was. Damage, pointers to missing records, failed records,
+// renumbered persons, loops and, by tag, the lines the tree cannot keep go to the core's message list.
 // expectedUnits, when known, reserves the text at once (the stream's size in bytes bounds it).
 HRESULT read_GedcomReader(CFamilyTree& tree, IReader* reader, IProgressSrc* progress,
                           std::size_t expectedUnits = 0);

@@ -663,7 +663,8 @@ TEST(GedcomReader, TreeOpenReadsThroughTheReaderAndKeepsItsContentsOnFailure) {
         EXPECT_EQ(core::read_GedcomFile(target, path, progress), S_OK);
         return E_ABORT;
     };
-    EXPECT_EQ(document->FileOpen(sample("kennedy.ged").c_str(), nullptr), E_FAIL);
+    // The reader's failure is the open's.
+    EXPECT_EQ(document->FileOpen(sample("kennedy.ged").c_str(), nullptr), E_ABORT);
     formats.read_GEDCOM = &core::read_GedcomFile;
     EXPECT_EQ(tree->persons().count(), 4);
     EXPECT_EQ(tree->families().count(), 2);
@@ -671,6 +672,6 @@ TEST(GedcomReader, TreeOpenReadsThroughTheReaderAndKeepsItsContentsOnFailure) {
 
     tavtest::TempFolder folder;
     std::ofstream(folder.path("empty.ged")).close();
-    EXPECT_EQ(document->FileOpen(folder.wide("empty.ged").c_str(), nullptr), E_FAIL);
+    EXPECT_TRUE(FAILED(document->FileOpen(folder.wide("empty.ged").c_str(), nullptr)));
     EXPECT_EQ(tree->persons().count(), 4);
 }

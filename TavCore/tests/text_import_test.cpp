@@ -84,7 +84,7 @@ struct TextFile {
         : path(text::widen(folder.file(name, content))) {}
 };
 
-// The Part's cases: notes behind dates, places, sex and religion letters, an only father, a dummy carrying
+// The import's cases: notes behind dates, places, sex and religion letters, an only father, a dummy carrying
 // its parents' marriage, a duplicate number, and a record 0 that ends the list.
 const std::string kFixture = records({
     {"1",

@@ -53,8 +53,9 @@ TEST_F(TreeFileTest, ChoosesTheReaderByExtension) {
         const char* reader;
     };
     const Case cases[] = {
-        {"family.GED", S_OK, "ged"}, {"family.dat", S_OK, "text"}, {"family.txt", S_OK, "text"},
-        {"family.dbf", E_FAIL, ""},  {"family", S_OK, "plugin"},   {"missing.ged", E_FAIL, ""},
+        {"family.GED", S_OK, "ged"},  {"family.dat", S_OK, "text"},
+        {"family.txt", S_OK, "text"}, {"family.dbf", E_FAIL, ""},
+        {"family", S_OK, "plugin"},   {"missing.ged", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

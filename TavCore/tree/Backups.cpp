@@ -98,6 +98,11 @@ bool rotate_Backups(const char16_t* path) {
     return g.file_Exists(path) && g.copy_File(generation(parts, 0).c_str(), path);
 }
 
+std::u16string newest_Backup(const char16_t* path) {
+    PathParts parts;
+    return path && split_Path(path, parts) ? generation(parts, 0) : std::u16string();
+}
+
 bool restore_Backup(const char16_t* path, std::u16string* pathToOpen, HWND owner, const BackupQuestion& ask) {
     if (!path || !pathToOpen) return false;
     IGeneral& g = general();

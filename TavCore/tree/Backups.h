@@ -13,6 +13,9 @@ namespace core {
 // or its folder cannot be made, and false when the file does not exist yet.
 bool rotate_Backups(const char16_t* path);
 
+// The path of generation 000 of the file; empty when the path has no extension.
+std::u16string newest_Backup(const char16_t* path);
+
 // Asks the question with the caption; true for Yes.
 using BackupQuestion = std::function<bool(const std::u16string& question, const std::u16string& caption)>;
 

@@ -42,6 +42,8 @@
 
 namespace core {
 
+class CLinkRebase;
+
 class CFamilyTree final : public ITreeClass,
                           public IPersonManager,
                           public IFamilyManager,
@@ -106,6 +108,8 @@ public:
     HRESULT WriteZip(const char16_t* path, const char16_t* encoding, IProgressSrc* progress);
     bool ReadZip(const char16_t* path, IProgressSrc* progress, const char16_t* folder);
     void SetFileName(const char16_t* path);
+    // Rewrites every relative media link so that it names the same file from the new folder; absolute links
+    // stay. Nothing happens when the folders are the same; false, with nothing moved, on a cancel.
     bool rebase_FileLinks(const char16_t* newFolder, const char16_t* oldFolder, IProgressSrc* progress);
     bool clear();
     // Folder and file name joined, normalised and made absolute.
@@ -333,8 +337,17 @@ private:
     void on_ModelChange() override { set_Modified(); }
     // The face of the identity table for iid, without a reference; null for others.
     void* find_Face(REFIID iid);
+    // Reads the file by its extension; the contents, path and encoding change only when it succeeds. The
+    // failure says why: the layer's error for a file that cannot be opened, else the reader's.
+    HRESULT read_File(const char16_t* path, IProgressSrc* progress);
     // Persons and families of a read go in only when it succeeds.
-    bool read_Into(CFamilyTreeData& block, const char16_t* path, IProgressSrc* progress);
+    HRESULT read_Into(CFamilyTreeData& block, const char16_t* path, IProgressSrc* progress);
+    // The folder, file name, URI base and (first time) title of the full path, without moving links.
+    void record_Path(const std::u16string& full, const std::u16string& folder);
+    // Moves the links from the old to the new folder through rebase, which can undo it; nothing when the
+    // folders are the same. False when the progress reported a cancel.
+    bool rebase_Links(CLinkRebase& rebase, const char16_t* newFolder, const char16_t* oldFolder,
+                      IProgressSrc* progress);
     // Writes through a temporary file that replaces path only when complete; backups rotate just before.
     bool write_Safely(const char16_t* path, const std::function<bool(const char16_t* temp)>& write,
                       bool backups);

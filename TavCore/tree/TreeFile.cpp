@@ -9,12 +9,16 @@
 #include "TavCore/module/CoreTexts.h"
 #include "TavCore/tree/Backups.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/tree/LinkRebase.h"
+#include "TavCore/tree/SaveLeftovers.h"
 #include "TavCore/tree/TreeFormats.h"
 #include "general/IGeneral.h"
 #include "platform/com/memory.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
+#include "platform/win/error.h"
 #include "platform/win/file.h"
+#include "platform/win/ownedhandle.h"
 #include "platform/win/path.h"
 #include "platform/win/safefile.h"
 
@@ -54,6 +58,27 @@ private:
     IProgressSrc* target_;
 };
 
+// Why the file cannot be read, as the error of the layer: a missing file or folder, a folder, no access;
+// S_OK when it can be opened for reading.
+HRESULT check_Readable(const std::u16string& path) {
+    if (path.empty()) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return HRESULT_FROM_WIN32(GetLastError());
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return HRESULT_FROM_WIN32(ERROR_DIRECTORY);
+    win::COwnedHandle file(
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    return file ? S_OK : HRESULT_FROM_WIN32(GetLastError());
+}
+
+// The path with ".ged" added when the file name itself has no extension (a dot in a folder name does not
+// count).
+std::u16string with_Extension(const std::u16string& path) {
+    const std::size_t name = path.find_last_of(u"\\/");
+    const std::size_t dot = path.rfind(u'.');
+    if (dot != std::u16string::npos && (name == std::u16string::npos || dot > name)) return path;
+    return text::format(u"%s.ged", path.c_str());
+}
+
 }  // namespace
 
 std::u16string CFamilyTree::current_Path() const {
@@ -66,22 +91,26 @@ std::u16string CFamilyTree::current_Path() const {
 HRESULT CFamilyTree::FileOpen(const char16_t* path, HWND owner) {
     std::u16string file =
         path ? std::u16string(path) : copy_Of(general().get_FileName(true, nullptr, nullptr, owner));
+    // A cancelled dialog reads nothing.
+    if (!path && file.empty()) return E_ABORT;
     if (owner && !restore_Backup(file.c_str(), &file, owner)) {
-        log_Failed(kLogSource);
-        return E_FAIL;
+        // A declined backup question, or a file that cannot be read.
+        const HRESULT why = check_Readable(file);
+        return log_Failure(kLogSource, FAILED(why) ? why : E_FAIL);
     }
     CProgressScope scope(progress(), kTextReading);
-    if (!file.empty() && Read(file.c_str(), progress())) return S_OK;
-    log_Failed(kLogSource);
-    return E_FAIL;
+    const HRESULT hr = read_File(file.c_str(), progress());
+    return SUCCEEDED(hr) ? S_OK : log_Failure(kLogSource, hr);
 }
 
 bool CFamilyTree::Read(const char16_t* path, IProgressSrc* progress) {
+    return SUCCEEDED(read_File(path, progress));
+}
+
+HRESULT CFamilyTree::read_File(const char16_t* path, IProgressSrc* progress) {
     CModuleLock lock;
-    if (!path || !general().file_Exists(path)) {
-        log_Failed(kLogSource);
-        return false;
-    }
+    const HRESULT readable = check_Readable(path ? std::u16string(path) : std::u16string());
+    if (FAILED(readable)) return log_Failure(kLogSource, readable);
     // The file is read into a new block; the tree's contents, path and title change only when it succeeds,
     // so a later save never overwrites a file that could not be read.
     CFamilyTreeData block(this);
@@ -90,14 +119,11 @@ bool CFamilyTree::Read(const char16_t* path, IProgressSrc* progress) {
     block.fileName_ = data_->fileName_;
     block.folder_ = data_->folder_;
     block.uri_ = data_->uri_;
-    if (!read_Into(block, path, progress)) {
-        log_Failed(kLogSource);
-        return false;
-    }
-    return true;
+    const HRESULT hr = read_Into(block, path, progress);
+    return FAILED(hr) ? log_Failure(kLogSource, hr) : S_OK;
 }
 
-bool CFamilyTree::read_Into(CFamilyTreeData& block, const char16_t* path, IProgressSrc* progress) {
+HRESULT CFamilyTree::read_Into(CFamilyTreeData& block, const char16_t* path, IProgressSrc* progress) {
     // The readers fill the tree they are given: the new block stands in for the tree's own while they run.
     auto swap_Contents = [this, &block] {
         data_->persons_.swap(block.persons_);
@@ -117,32 +143,40 @@ bool CFamilyTree::read_Into(CFamilyTreeData& block, const char16_t* path, IProgr
 
     SetFileName(path);
     TreeFormats& formats = tree_Formats();
-    bool read = false;
-    switch (general().find_Extension(path, kReading)) {
+    auto result = [](bool read) { return read ? S_OK : E_FAIL; };
+    HRESULT hr = E_FAIL;
+    const int extension = general().find_Extension(path, kReading);
+    switch (extension) {
         case kGed:
-            read = formats.read_GEDCOM && SUCCEEDED(formats.read_GEDCOM(*this, path, progress));
+            // The reader's own failure says why (not a GEDCOM file, damaged, cancelled).
+            hr = formats.read_GEDCOM ? formats.read_GEDCOM(*this, path, progress) : E_NOTIMPL;
             break;
         case kTxt:
         case kDat:
-            read = formats.read_Text && formats.read_Text(*this, path, progress);
+            hr = result(formats.read_Text && formats.read_Text(*this, path, progress));
             break;
         case kZip:
-            read = ReadZip(path, progress, nullptr);
+            hr = result(ReadZip(path, progress, nullptr));
             break;
         case kDbf:
-            read = false;
+            hr = E_FAIL;
             break;
         default:
-            read = formats.read_Plugin && formats.read_Plugin(*this, path, progress);
+            hr = result(formats.read_Plugin && formats.read_Plugin(*this, path, progress));
             break;
     }
-    if (!read) {
+    if (FAILED(hr)) {
         // The old contents come back; what the reader made goes with the block.
         swap_Contents();
-        return false;
+        return hr;
+    }
+    // A plain save writes the file in the character set it was read in.
+    if (extension == kGed && formats.encoding_Of) {
+        std::u16string encoding = formats.encoding_Of(path);
+        if (!encoding.empty()) encoding_ = std::move(encoding);
     }
     data_->modified_ = false;
-    return true;
+    return S_OK;
 }
 
 bool CFamilyTree::ReadZip(const char16_t* path, IProgressSrc* progress, const char16_t* folder) {
@@ -165,10 +199,13 @@ void CFamilyTree::SetFileName(const char16_t* path) {
     if (full.empty()) return;
     CProgressScope scope(progress(), 0);
     std::u16string folder = copy_Of(g.get_FolderOrDot(full.c_str()));
-    if (!text::equals_NoCase(folder, data_->folder_))
-        rebase_FileLinks(folder.c_str(), data_->folder_.c_str(), progress());
+    rebase_FileLinks(folder.c_str(), data_->folder_.c_str(), progress());
+    record_Path(full, folder);
+}
+
+void CFamilyTree::record_Path(const std::u16string& full, const std::u16string& folder) {
     data_->folder_ = folder;
-    data_->fileName_ = copy_Of(g.get_NamePart(full.c_str()));
+    data_->fileName_ = copy_Of(general().get_NamePart(full.c_str()));
     data_->uri_.set_Base(folder.c_str());
     if (data_->title_.empty()) {
         std::size_t dot = data_->fileName_.rfind(u'.');
@@ -178,11 +215,23 @@ void CFamilyTree::SetFileName(const char16_t* path) {
 
 bool CFamilyTree::rebase_FileLinks(const char16_t* newFolder, const char16_t* oldFolder,
                                    IProgressSrc* progress) {
+    CLinkRebase rebase;
+    return rebase_Links(rebase, newFolder, oldFolder, progress);
+}
+
+bool CFamilyTree::rebase_Links(CLinkRebase& rebase, const char16_t* newFolder, const char16_t* oldFolder,
+                               IProgressSrc* progress) {
+    // Folders differing in letter case are different folders here; the same folder moves nothing, so the
+    // attachments are gathered only when there is something to move.
+    if (!newFolder || !oldFolder || std::u16string_view(newFolder) == std::u16string_view(oldFolder))
+        return true;
     ComPtr<IUnknown> attachments;
-    HRESULT hr = get_Attachments(&attachments);
-    // Without attachment lists (they come with the image components) there is nothing to move.
-    if (FAILED(hr) && hr != E_NOTIMPL) log_Failure(kLogSource, hr);
-    return true;
+    const HRESULT hr = get_Attachments(&attachments);
+    if (FAILED(hr)) {
+        log_Failure(kLogSource, hr);
+        return true;
+    }
+    return rebase.run(attachments.Get(), newFolder, oldFolder, progress);
 }
 
 // A new document starts with a new feature catalog and an empty source register.
@@ -208,7 +257,7 @@ HRESULT CFamilyTree::FileSaveAs(const char16_t* path, HWND owner) {
         path ? std::u16string(path) : copy_Of(general().get_FileName(false, nullptr, nullptr, owner));
     // A cancelled dialog writes nothing.
     if (file.empty()) return E_ABORT;
-    if (file.find(u'.') == std::u16string::npos) file = text::format(u"%s.ged", file.c_str());
+    file = with_Extension(file);
     CProgressScope scope(progress(), kTextWriting);
     return Write(file.c_str(), encoding_.c_str(), progress()) ? S_OK : E_FAIL;
 }
@@ -225,18 +274,34 @@ bool CFamilyTree::write_Safely(const char16_t* path, const std::function<bool(co
 
 bool CFamilyTree::Write(const char16_t* path, const char16_t* encoding, IProgressSrc* progress) {
     CModuleLock lock;
+    if (!path || !*path) return false;
+    IGeneral& g = general();
+    // The file's folder first: a save into a new folder makes it, and links are made relative to it.
+    if (!g.make_Path(path)) {
+        log_Failure(kLogSource, HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND));
+        return false;
+    }
+    remove_SaveLeftovers(path);
     TreeFormats& formats = tree_Formats();
-    switch (general().find_Extension(path, kWriting)) {
+    switch (g.find_Extension(path, kWriting)) {
         case kGed: {
             if (!formats.write_GEDCOM) return false;
+            const std::u16string full = copy_Of(g.get_FullPathName(path));
+            const std::u16string folder = copy_Of(g.get_FolderOrDot(full.c_str()));
+            // The links are written relative to the new folder; a save that does not complete puts them back.
+            CLinkRebase rebase;
+            if (!rebase_Links(rebase, folder.c_str(), data_->folder_.c_str(), progress)) return false;
             bool written = write_Safely(
                 path,
                 [&](const char16_t* temp) {
                     return SUCCEEDED(formats.write_GEDCOM(*this, temp, progress, encoding, 1));
                 },
                 true);
-            if (!written) return false;
-            SetFileName(path);
+            if (!written) {
+                rebase.undo();
+                return false;
+            }
+            record_Path(full, folder);
             data_->modified_ = false;
             return true;
         }
@@ -249,7 +314,7 @@ bool CFamilyTree::Write(const char16_t* path, const char16_t* encoding, IProgres
 
 HRESULT CFamilyTree::WriteZip(const char16_t* path, const char16_t* encoding, IProgressSrc* progress) {
     if (!path) return E_INVALIDARG;
-    rebase_FileLinks(data_->folder_.c_str(), data_->folder_.c_str(), progress);
+    // The links stay relative to the family file's folder, which the package is written from.
     TreeFormats& formats = tree_Formats();
     if (!formats.write_GEDCOM || !formats.write_ZipPackage) return log_Failure(kLogSource, E_NOTIMPL);
     // The package gets a GEDCOM file of its own, so the family file on disk stays as it is; the folder and

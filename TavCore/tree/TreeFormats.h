@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/com/unknown.h"
 
@@ -18,6 +19,8 @@ struct TreeFormats {
     std::function<HRESULT(CFamilyTree& tree, const char16_t* path, IProgressSrc* progress)> read_GEDCOM;
     std::function<bool(CFamilyTree& tree, const char16_t* path, IProgressSrc* progress)> read_Text;
     std::function<bool(CFamilyTree& tree, const char16_t* path, IProgressSrc* progress)> read_Plugin;
+    // The encoding a GEDCOM file read with read_GEDCOM was decoded with; empty when it names none.
+    std::function<std::u16string(const char16_t* path)> encoding_Of;
     // Unpacks the package into the folder and reads its GEDCOM file into the tree.
     std::function<bool(CFamilyTree& tree, const char16_t* folder, const char16_t* path,
                        IProgressSrc* progress)>

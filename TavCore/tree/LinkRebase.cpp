@@ -1,0 +1,54 @@
+#include "TavCore/tree/LinkRebase.h"
+
+#include "TavCommon/connections/CProgressRange.h"
+#include "TavCore/collections/CEnumCursor.h"
+#include "TavCore/model/IAttachment.h"
+#include "TavCore/model/IAttachmentList.h"
+#include "TavCore/model/IEnumAttachments.h"
+#include "TavCore/module/CoreModule.h"
+#include "general/IGeneral.h"
+
+namespace core {
+
+bool CLinkRebase::run(IUnknown* attachments, const char16_t* newFolder, const char16_t* oldFolder,
+                      IProgressSrc* progress) {
+    moved_.clear();
+    ComPtr<IAttachmentList> list;
+    if (!attachments || !newFolder || !oldFolder || FAILED(attachments->QueryInterface(IID_PPV_ARGS(&list))))
+        return true;
+    IGeneral& g = general();
+    LONG count = 0;
+    list->get_Count(&count);
+    CProgressRange range(progress, static_cast<ULONG>(count > 0 ? count : 0), 0);
+    // First every relative link is resolved against the old folder, then all are rewritten: a link met a
+    // second time is still read as it was.
+    for (CEnumCursor<IAttachmentList> cursor(list.Get()); !cursor.at_End(); cursor.advance()) {
+        if (range.IsCanceled()) {
+            moved_.clear();
+            return false;
+        }
+        range.Step();
+        ComPtr<IFileLink> link;
+        const char16_t* path = nullptr;
+        const char16_t* full = nullptr;
+        if (FAILED(cursor.get()->QueryInterface(IID_PPV_ARGS(&link))) || FAILED(link->get_Path(&path)) ||
+            !path || !*path || g.is_AbsolutePath(path))
+            continue;
+        Moved entry{link, path, {}};
+        if (FAILED(link->get_FullPath(oldFolder, &full)) || !full) continue;
+        entry.full = full;
+        moved_.push_back(std::move(entry));
+    }
+    for (const Moved& entry : moved_)
+        entry.link->put_RelativePath(newFolder, entry.full.c_str());
+    return true;
+}
+
+void CLinkRebase::undo() {
+    // Backwards, so a link met twice ends with the path it had first.
+    for (auto entry = moved_.rbegin(); entry != moved_.rend(); ++entry)
+        entry->link->put_Path(entry->before.c_str());
+    moved_.clear();
+}
+
+}  // namespace core
