@@ -15,6 +15,7 @@
 
 #include <wx/filedlg.h>
 
+#include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 
 namespace {
@@ -40,16 +41,14 @@ struct Shown {
 class ScriptedDialog {
 public:
     explicit ScriptedDialog(const wxString& path)
-        : script_([this, path](wxDialog* dialog) {
-              auto* files = dynamic_cast<wxFileDialog*>(dialog);
-              if (!files) return wxID_CANCEL;
-              shown = {files->GetWildcard(), files->GetWindowStyle(), files->GetFilename()};
+        : script_([this, path](wxFileDialog& files) {
+              shown = {files.GetWildcard(), files.GetWindowStyle(), files.GetFilename()};
               if (path.empty()) return wxID_CANCEL;
               // An open chooser takes the file once it has read the folder; a busy one may drop the first
               // choice.
-              for (int attempt = 0; attempt < 3 && (attempt == 0 || files->GetPath() != path); ++attempt) {
-                  ui::testing::choose_Path(dialog, path);
-                  ui::testing::pump_Until([&] { return !files->GetPath().empty(); });
+              for (int attempt = 0; attempt < 3 && (attempt == 0 || files.GetPath() != path); ++attempt) {
+                  ui::testing::choose_Path(&files, path);
+                  ui::testing::pump_Until([&] { return !files.GetPath().empty(); });
               }
               return wxID_OK;
           }) {}
@@ -57,7 +56,7 @@ public:
     Shown shown;
 
 private:
-    ui::testing::ModalScript script_;
+    ui::testing::ExpectModal<wxFileDialog> script_;
 };
 
 ComPtr<IUriResolver> resolver() {

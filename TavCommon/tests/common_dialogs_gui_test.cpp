@@ -11,6 +11,7 @@
 
 #include <wx/filedlg.h>
 
+#include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 
 namespace {
@@ -25,14 +26,12 @@ struct Shown {
 // Shows the dialog for the list, chooses `path` (or cancels for an empty one) and tells what was shown.
 HRESULT ask(bool open, const wxString& path, Shown& shown, std::u16string& chosen) {
     auto filters = com::make_object<CFakeFilters>(Pairs{{u"*.bmp", u"Bitmap"}, {u"*.jpg;*.jpeg", u"JPEG"}});
-    ui::testing::ModalScript script([&](wxDialog* dialog) {
-        auto* files = dynamic_cast<wxFileDialog*>(dialog);
-        if (!files) return wxID_CANCEL;
-        shown = {files->GetWildcard(), files->GetWindowStyle()};
+    ui::testing::ExpectModal<wxFileDialog> script([&](wxFileDialog& files) {
+        shown = {files.GetWildcard(), files.GetWindowStyle()};
         if (path.empty()) return wxID_CANCEL;
-        ui::testing::choose_Path(dialog, path);
+        ui::testing::choose_Path(&files, path);
         // An open chooser takes the file once it has read the folder.
-        ui::testing::pump_Until([&] { return !files->GetPath().empty(); });
+        ui::testing::pump_Until([&] { return !files.GetPath().empty(); });
         return wxID_OK;
     });
     char16_t buffer[MAX_PATH] = u"unchanged";

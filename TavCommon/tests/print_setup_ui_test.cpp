@@ -5,6 +5,7 @@
 #include "TavCommon/printing/PrintFactories.h"
 #include "TavCommon/tests/picture_support.h"
 #include "TavCommon/tests/print_support.h"
+#include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 
 #include <wx/choice.h>
@@ -36,7 +37,8 @@ TEST(PrintSetupDialog, CancellingKeepsThePrinter) {
     ASSERT_TRUE(counter.advise(printer.Get()));
     std::vector<wxString> printers;
     wxString paper;
-    ui::testing::ModalScript script([&](wxDialog* dialog) {
+    ui::testing::ExpectModal<wxDialog> script([&](wxDialog& shown) {
+        wxDialog* dialog = &shown;
         if (auto* choice = find_Control<wxChoice>(dialog, "printer"))
             for (unsigned i = 0; i < choice->GetCount(); ++i)
                 printers.push_back(choice->GetString(i));
@@ -54,7 +56,8 @@ TEST(PrintSetupDialog, ChosenPaperOrientationAndCopiesBecomeTheSettings) {
     ComPtr<IPrintDevice> printer = make_Printer();
     CChangeCounter counter;
     ASSERT_TRUE(counter.advise(printer.Get()));
-    ui::testing::ModalScript script([&](wxDialog* dialog) {
+    ui::testing::ExpectModal<wxDialog> script([&](wxDialog& shown) {
+        wxDialog* dialog = &shown;
         auto* paper = find_Control<wxChoice>(dialog, "paper");
         auto* orientation = find_Control<wxRadioBox>(dialog, "orientation");
         auto* copies = find_Control<wxSpinCtrl>(dialog, "copies");

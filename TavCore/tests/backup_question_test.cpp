@@ -7,6 +7,7 @@
 #include "TavCore/tree/Backups.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
+#include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 
 // After the layer's headers: the system headers below wx define names the layer's enums use.
@@ -35,12 +36,10 @@ TEST(BackupQuestion, OnlyYesOfTheThreeAnswersSwapsTheBackupIn) {
         folder.file("family.003.ged", "backup");
         wxString message, caption;
         long style = 0;
-        ui::testing::ModalScript script([&](wxDialog* dialog) {
-            if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
-                message = box->GetMessage();
-                caption = box->GetTitle();
-                style = box->GetMessageDialogStyle();
-            }
+        ui::testing::ExpectModal<wxMessageDialog> script([&](wxMessageDialog& box) {
+            message = box.GetMessage();
+            caption = box.GetTitle();
+            style = box.GetMessageDialogStyle();
             return c.answer;
         });
         std::u16string opened;
@@ -65,7 +64,7 @@ TEST(BackupQuestion, TheTreeOpensTheSwappedFileOnYesAndNothingOtherwise) {
         tavtest::TempFolder folder;
         folder.file("family.ged", "0 HEAD\n0 TRLR\n");
         folder.file("family.001.ged", sample);
-        ui::testing::ModalScript script([&](wxDialog*) { return answer; });
+        ui::testing::ExpectModal<wxMessageDialog> script([&](wxMessageDialog&) { return answer; });
         ComPtr<IFamilyTree> face = coretest::new_Tree();
         ComPtr<IDocumentFile> document;
         ASSERT_EQ(face.As(&document), S_OK);

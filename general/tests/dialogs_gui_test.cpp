@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 
 #include "general/IGeneral.h"
+#include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 
 namespace {
@@ -18,13 +19,13 @@ std::u16string str(LPCWSTR text) {
 TEST(GeneralDialogs, YesNoQuestion) {
     IGeneral* g = NewGeneral();
     wxString asked;
-    ui::testing::ModalScript yes([&](wxDialog* dialog) {
-        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) asked = box->GetMessage();
+    ui::testing::ExpectModal<wxMessageDialog> yes([&](wxMessageDialog& box) {
+        asked = box.GetMessage();
         return wxID_YES;
     });
     EXPECT_TRUE(g->ask_YesNo(u"Speichern?", u"Ostrelle"));
     EXPECT_EQ(asked, "Speichern?");
-    ui::testing::ModalScript no([](wxDialog*) { return wxID_NO; });
+    ui::testing::ExpectModal<wxMessageDialog> no([](wxMessageDialog&) { return wxID_NO; });
     EXPECT_FALSE(g->ask_YesNo(u"Speichern?", u"Ostrelle"));
     EXPECT_FALSE(g->ask_YesNo(nullptr, u"Ostrelle"));
     EXPECT_EQ(no.get_Count(), 1);
@@ -34,13 +35,11 @@ TEST(GeneralDialogs, FileNameWithFilterAndDefaultExtension) {
     IGeneral* g = NewGeneral();
     wxString wildcard, file;
     long style = 0;
-    ui::testing::ModalScript script([&](wxDialog* dialog) {
-        auto* files = dynamic_cast<wxFileDialog*>(dialog);
-        if (!files) return wxID_CANCEL;
-        wildcard = files->GetWildcard();
-        file = files->GetFilename();
-        style = files->GetWindowStyle();
-        ui::testing::choose_Path(dialog, "/tmp/chosen");
+    ui::testing::ExpectModal<wxFileDialog> script([&](wxFileDialog& files) {
+        wildcard = files.GetWildcard();
+        file = files.GetFilename();
+        style = files.GetWindowStyle();
+        ui::testing::choose_Path(&files, "/tmp/chosen");
         return wxID_OK;
     });
     std::u16string chosen =
@@ -56,7 +55,8 @@ TEST(GeneralDialogs, CancelledDialogsGiveNull) {
     IGeneral* g = NewGeneral();
     wxString title;
     wxString pattern;
-    ui::testing::ModalScript cancel([&](wxDialog* dialog) {
+    ui::testing::ExpectModal<wxDialog> cancel([&](wxDialog& shown) {
+        wxDialog* dialog = &shown;
         if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) {
             title = files->GetMessage();
             pattern = files->GetWildcard();
@@ -75,8 +75,8 @@ TEST(GeneralDialogs, CancelledDialogsGiveNull) {
 TEST(GeneralDialogs, FolderDialogStartsAtTheInitialFolder) {
     IGeneral* g = NewGeneral();
     wxString message;
-    ui::testing::ModalScript script([&](wxDialog* dialog) {
-        if (auto* folders = dynamic_cast<wxDirDialog*>(dialog)) message = folders->GetMessage();
+    ui::testing::ExpectModal<wxDirDialog> script([&](wxDirDialog& folders) {
+        message = folders.GetMessage();
         return wxID_CANCEL;
     });
     EXPECT_EQ(g->get_FolderName(nullptr, u"/tmp/", nullptr), nullptr);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/ui/ModuleApp.h"
 #include "platform/ui/UiDispatcher.h"
 
 namespace ui {
@@ -16,6 +17,11 @@ bool App::OnInit() {
     // The layer's windows come and go; the loop runs until the process ends.
     SetExitOnFrameDelete(false);
     return true;
+}
+
+int App::OnExit() {
+    ModuleApp::exit_All();
+    return wxApp::OnExit();
 }
 
 namespace {

@@ -12,6 +12,8 @@ namespace ui {
 class App : public wxApp {
 public:
     bool OnInit() override;
+    // Ends the libraries' application objects before wx shuts down.
+    int OnExit() override;
 };
 
 // Starts the toolkit when the program has not; false without a display.

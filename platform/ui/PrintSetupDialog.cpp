@@ -35,7 +35,7 @@ wxChoice* make_Choice(wxWindow* parent, const char* name, const std::vector<std:
 }  // namespace
 
 bool show_PrintSetupDialog(PrintSetupRequest& request) {
-    wxDialog dialog(default_Owner(), wxID_ANY, _("Print Setup"));
+    wxDialog dialog(owner_Of(request.owner), wxID_ANY, _("Print Setup"));
     auto* fields = new wxFlexGridSizer(2, 8, 12);
     fields->AddGrowableCol(1);
     auto label = [&](const wxString& text) {

@@ -49,14 +49,14 @@ public:
     bool ask_YesNo(std::u16string_view question, std::u16string_view caption) override {
         return UiDispatcher::instance().send([&] { return show_YesNo(question, caption); }).value_or(false);
     }
-    Answer ask_YesNoCancel(std::u16string_view question, std::u16string_view caption, HWND) override {
+    Answer ask_YesNoCancel(std::u16string_view question, std::u16string_view caption, HWND owner) override {
         return UiDispatcher::instance()
-            .send([&] { return show_YesNoCancel(question, caption); })
+            .send([&] { return show_YesNoCancel(question, caption, owner); })
             .value_or(Answer::cancel);
     }
-    void show_Information(std::u16string_view text, std::u16string_view caption, HWND) override {
+    void show_Information(std::u16string_view text, std::u16string_view caption, HWND owner) override {
         UiDispatcher::instance().send([&] {
-            ui::show_Information(text, caption);
+            ui::show_Information(text, caption, owner);
             return true;
         });
     }
@@ -64,9 +64,9 @@ public:
         return UiDispatcher::instance().send([&] { return show_FileDialog(request); }).value_or(std::nullopt);
     }
     std::optional<std::u16string> ask_FolderName(std::u16string_view title, std::u16string_view initial,
-                                                 HWND) override {
+                                                 HWND owner) override {
         return UiDispatcher::instance()
-            .send([&] { return show_FolderDialog(title, initial); })
+            .send([&] { return show_FolderDialog(title, initial, owner); })
             .value_or(std::nullopt);
     }
     bool ask_PrintSetup(PrintSetupRequest& request) override {

@@ -8,6 +8,7 @@
 #include <wx/window.h>
 
 #include "platform/text/text.h"
+#include "platform/ui/Hwnd.h"
 
 namespace ui {
 
@@ -27,14 +28,19 @@ wxWindow* default_Owner() {
     return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
 }
 
+wxWindow* owner_Of(HWND owner) {
+    wxWindow* window = window_Of(owner);
+    return window ? wxGetTopLevelParent(window) : default_Owner();
+}
+
 bool show_YesNo(std::u16string_view question, std::u16string_view caption) {
     wxMessageDialog dialog(nullptr, to_Wx(question), to_Wx(caption),
                            wxYES_NO | wxICON_QUESTION | wxSTAY_ON_TOP);
     return dialog.ShowModal() == wxID_YES;
 }
 
-Answer show_YesNoCancel(std::u16string_view question, std::u16string_view caption) {
-    wxMessageDialog dialog(default_Owner(), to_Wx(question), to_Wx(caption),
+Answer show_YesNoCancel(std::u16string_view question, std::u16string_view caption, HWND owner) {
+    wxMessageDialog dialog(owner_Of(owner), to_Wx(question), to_Wx(caption),
                            wxYES_NO | wxCANCEL | wxICON_QUESTION);
     switch (dialog.ShowModal()) {
         case wxID_YES:
@@ -46,8 +52,8 @@ Answer show_YesNoCancel(std::u16string_view question, std::u16string_view captio
     }
 }
 
-void show_Information(std::u16string_view text, std::u16string_view caption) {
-    wxMessageDialog dialog(default_Owner(), to_Wx(text), to_Wx(caption), wxOK | wxICON_INFORMATION);
+void show_Information(std::u16string_view text, std::u16string_view caption, HWND owner) {
+    wxMessageDialog dialog(owner_Of(owner), to_Wx(text), to_Wx(caption), wxOK | wxICON_INFORMATION);
     dialog.ShowModal();
 }
 
@@ -61,13 +67,15 @@ std::optional<std::u16string> show_FileDialog(const FileDialogRequest& request) 
     wxFileName initial(to_Wx(request.initialFile));
     long style = request.open ? (wxFD_OPEN | wxFD_FILE_MUST_EXIST) : (wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     wxString title = request.title.empty() ? wxString(wxFileSelectorPromptStr) : to_Wx(request.title);
-    wxFileDialog dialog(default_Owner(), title, initial.GetPath(), initial.GetFullName(), wildcard, style);
+    wxFileDialog dialog(owner_Of(request.owner), title, initial.GetPath(), initial.GetFullName(), wildcard,
+                        style);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     return from_Wx(dialog.GetPath());
 }
 
-std::optional<std::u16string> show_FolderDialog(std::u16string_view title, std::u16string_view initial) {
-    wxDirDialog dialog(default_Owner(), to_Wx(title), to_Wx(initial),
+std::optional<std::u16string> show_FolderDialog(std::u16string_view title, std::u16string_view initial,
+                                                HWND owner) {
+    wxDirDialog dialog(owner_Of(owner), to_Wx(title), to_Wx(initial),
                        wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     return from_Wx(dialog.GetPath());

@@ -13,12 +13,15 @@ namespace ui {
 
 // The window a dialog without a known owner belongs to: the active window, else the top window, else none.
 wxWindow* default_Owner();
+// The top-level window of the owner's handle; the default owner for a handle that names no window.
+wxWindow* owner_Of(HWND owner);
 
 bool show_YesNo(std::u16string_view question, std::u16string_view caption);
-Answer show_YesNoCancel(std::u16string_view question, std::u16string_view caption);
-void show_Information(std::u16string_view text, std::u16string_view caption);
+Answer show_YesNoCancel(std::u16string_view question, std::u16string_view caption, HWND owner);
+void show_Information(std::u16string_view text, std::u16string_view caption, HWND owner);
 std::optional<std::u16string> show_FileDialog(const FileDialogRequest& request);
-std::optional<std::u16string> show_FolderDialog(std::u16string_view title, std::u16string_view initial);
+std::optional<std::u16string> show_FolderDialog(std::u16string_view title, std::u16string_view initial,
+                                                HWND owner);
 // The print setup dialog: printer, paper, orientation and copies. The choices go into the request; false when
 // cancelled.
 bool show_PrintSetupDialog(PrintSetupRequest& request);

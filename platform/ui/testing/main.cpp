@@ -13,6 +13,7 @@
 
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/App.h"
+#include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 
 namespace {
@@ -26,6 +27,10 @@ std::string prepare_Environment() {
     }
     ::setenv("TAV_REGISTRY_DIR", (root + "/registry").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    // No animations and no blinking caret: the toolkit falls quiet between a test's steps.
+    std::filesystem::create_directories(root + "/config/gtk-3.0");
+    std::ofstream(root + "/config/gtk-3.0/settings.ini")
+        << "[Settings]\ngtk-enable-animations=0\ngtk-cursor-blink=0\n";
     ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
     std::ofstream fonts(root + "/fonts.conf");
@@ -55,6 +60,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "GUI tests need a display (run them under xvfb-run)\n");
         return 1;
     }
+    ui::testing::install_Harness();
     int result;
     {
         wxEventLoop loop;

@@ -8,9 +8,25 @@
 #include <wx/filedlg.h>
 #include <wx/toplevel.h>
 
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <sstream>
 #include <thread>
 
+#include "platform/text/text.h"
+#include "platform/ui/Hwnd.h"
 #include "platform/ui/UiDispatcher.h"
+#include "platform/ui/WxIds.h"
 
 namespace ui::testing {
 
@@ -35,21 +51,6 @@ bool pump_Until(const std::function<bool()>& condition, std::chrono::millisecond
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
-}
-
-ModalScript::ModalScript(std::function<int(wxDialog*)> script) : script_(std::move(script)) {
-    Register();
-}
-
-ModalScript::~ModalScript() {
-    Unregister();
-}
-
-int ModalScript::Enter(wxDialog* dialog) {
-    ++count_;
-    // Let the dialog finish what the toolkit does after building it, as showing it would.
-    pump(std::chrono::milliseconds(200));
-    return script_(dialog);
 }
 
 bool choose_Path(wxDialog* dialog, const wxString& path) {
@@ -93,6 +94,131 @@ wxTopLevelWindow* find_TopLevel(const wxString& title) {
         if (top && top->IsShown() && top->GetTitle() == title && !top->IsBeingDeleted()) return top;
     }
     return nullptr;
+}
+
+wxWindow* find_Control(wxWindow* parent, int id) {
+    if (!parent) return nullptr;
+    for (wxWindow* child : parent->GetChildren()) {
+        if (child->IsTopLevel() || child->IsBeingDeleted()) continue;
+        if (get_WindowInfo(hwnd_Of(child)).id == id) return child;
+    }
+    for (wxWindow* child : parent->GetChildren()) {
+        if (child->IsTopLevel() || child->IsBeingDeleted()) continue;
+        if (wxWindow* found = find_Control(child, id)) return found;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Sends the command event a user's action on the control makes.
+void notify(wxWindow* control, wxEventType type, int selection = -1, const wxString& text = {}) {
+    wxCommandEvent event(type, control->GetId());
+    event.SetEventObject(control);
+    event.SetInt(selection);
+    event.SetString(text);
+    control->ProcessWindowEvent(event);
+}
+
+}  // namespace
+
+bool click(wxWindow* parent, int id) {
+    wxWindow* control = find_Control(parent, id);
+    if (auto* check = dynamic_cast<wxCheckBox*>(control)) {
+        check->SetValue(!check->GetValue());
+        notify(check, wxEVT_CHECKBOX, check->GetValue() ? 1 : 0);
+    } else if (auto* radio = dynamic_cast<wxRadioButton*>(control)) {
+        radio->SetValue(true);
+        notify(radio, wxEVT_RADIOBUTTON, 1);
+    } else if (dynamic_cast<wxButton*>(control)) {
+        notify(control, wxEVT_BUTTON);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool type(wxWindow* parent, int id, const wxString& text) {
+    auto* entry = dynamic_cast<wxTextEntry*>(find_Control(parent, id));
+    if (!entry) return false;
+    entry->SetValue(text);  // one wxEVT_TEXT, as typing ends with one change
+    return true;
+}
+
+bool choose(wxWindow* parent, int id, int index) {
+    wxWindow* control = find_Control(parent, id);
+    if (auto* combo = dynamic_cast<wxComboBox*>(control)) {
+        if (index < 0 || index >= static_cast<int>(combo->GetCount())) return false;
+        combo->SetSelection(index);
+        notify(combo, wxEVT_COMBOBOX, index, combo->GetString(index));
+    } else if (auto* list = dynamic_cast<wxChoice*>(control)) {
+        if (index < 0 || index >= static_cast<int>(list->GetCount())) return false;
+        list->SetSelection(index);
+        notify(list, wxEVT_CHOICE, index, list->GetString(index));
+    } else if (auto* box = dynamic_cast<wxListBox*>(control)) {
+        if (index < 0 || index >= static_cast<int>(box->GetCount())) return false;
+        box->SetSelection(index);
+        notify(box, wxEVT_LISTBOX, index, box->GetString(index));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool focus(wxWindow* parent, int id) {
+    wxWindow* control = find_Control(parent, id);
+    if (!control) return false;
+    control->SetFocus();
+    return true;
+}
+
+std::string screenshot(wxWindow* window, const std::string& name) {
+    if (!window || !window->IsShown()) return {};
+    const wxRect rect = window->GetScreenRect();
+    if (rect.IsEmpty()) return {};
+    window->Update();
+    wxBitmap picture(rect.GetSize(), 24);
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(picture);
+        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    const std::filesystem::path folder = std::filesystem::path(TAV_BINARY_DIR) / "screenshots";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    std::string file = name;
+    for (char& c : file) {
+        if (c == '/' || c == '\\' || c == ' ') c = '_';
+    }
+    const std::string path = (folder / (file + ".png")).string();
+    return picture.ConvertToImage().SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG) ? path
+                                                                                          : std::string();
+}
+
+namespace {
+
+void dump_Tree(wxWindow* window, int depth, std::ostringstream& out) {
+    const WindowInfo info = get_WindowInfo(hwnd_Of(window));
+    const wxRect rect = window->GetRect();
+    out << std::string(static_cast<std::size_t>(depth) * 2, ' ')
+        << wxString(window->GetClassInfo()->GetClassName()).utf8_string() << " id=" << info.id;
+    if (!info.className.empty()) out << " class=" << text::to_Utf8(info.className);
+    out << " \"" << window->GetLabel().utf8_string() << "\" (" << rect.x << "," << rect.y << " " << rect.width
+        << "x" << rect.height << ")" << (window->IsShown() ? "" : " hidden")
+        << (window->IsEnabled() ? "" : " disabled") << (window->HasFocus() ? " focused" : "") << "\n";
+    for (wxWindow* child : window->GetChildren())
+        dump_Tree(child, depth + 1, out);
+}
+
+}  // namespace
+
+std::string dump(HWND handle) {
+    wxWindow* window = window_Of(handle);
+    if (!window) return "(no window)\n";
+    std::ostringstream out;
+    dump_Tree(window, 0, out);
+    return out.str();
 }
 
 }  // namespace ui::testing

@@ -1,15 +1,18 @@
 // Helpers for tests that run under the GUI test main (ui_testing): the test thread is the UI thread.
 #pragma once
 
-#include <wx/modalhook.h>
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
+
+#include "platform/win/types.h"
 
 class wxDialog;
 class wxPoint;
+class wxString;
 class wxTopLevelWindow;
+class wxWindow;
 
 namespace ui::testing {
 
@@ -19,30 +22,29 @@ void pump(std::chrono::milliseconds limit = std::chrono::milliseconds(2000));
 bool pump_Until(const std::function<bool()>& condition,
                 std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
 
-// While it exists, modal dialogs are not shown: the script gets each one and returns its end code.
-class ModalScript : public wxModalDialogHook {
-public:
-    explicit ModalScript(std::function<int(wxDialog*)> script);
-    ~ModalScript() override;
-    int get_Count() const { return count_; }
-
-protected:
-    int Enter(wxDialog* dialog) override;
-    void Exit(wxDialog*) override {}
-
-private:
-    std::function<int(wxDialog*)> script_;
-    int count_ = 0;
-};
-
-// What a user chooses in a file or folder dialog that a ModalScript holds: the script then returns wxID_OK.
-// False for other dialogs.
+// What a user chooses in a file or folder dialog that an ExpectModal holds: the script then returns
+// wxID_OK. False for other dialogs.
 bool choose_Path(wxDialog* dialog, const wxString& path);
+
+// What a user does to the control with the spec id inside `parent` (searched in depth): the events wx
+// sends for it go through the control's handlers. False when there is no such control of a fitting kind.
+bool click(wxWindow* parent, int id);                       // button, check box, radio button
+bool type(wxWindow* parent, int id, const wxString& text);  // text field or combo box (one change)
+bool choose(wxWindow* parent, int id, int index);           // choice, combo box, list box
+bool focus(wxWindow* parent, int id);
+// The control with the spec id inside `parent`, or null.
+wxWindow* find_Control(wxWindow* parent, int id);
 
 // What the screen shows at a point, as 0xRRGGBB.
 std::uint32_t screen_Colour(const wxPoint& at);
 
 // The shown top-level window with that title, or null.
 wxTopLevelWindow* find_TopLevel(const wxString& title);
+
+// A PNG of the window as the screen shows it, in screenshots/ of the build folder; its path (empty when it
+// could not be written).
+std::string screenshot(wxWindow* window, const std::string& name);
+// The window tree under the handle: class, spec id, text, place and state of each window, one a line.
+std::string dump(HWND window);
 
 }  // namespace ui::testing

@@ -18,13 +18,17 @@
 #include <vector>
 
 #include "platform/ui/App.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/StandardDialogs.h"
 #include "platform/ui/StatusFrame.h"
 #include "platform/ui/UiDispatcher.h"
 #include "platform/ui/services.h"
+#include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 
 namespace {
 
+using ui::testing::ExpectModal;
 using ui::testing::pump;
 using ui::testing::pump_Until;
 
@@ -131,18 +135,15 @@ TEST(Clipboard, TakesADeviceOrderBitmapLineByLine) {
 TEST(StandardDialogs, YesNoAnswersWhatTheUserChose) {
     ui::IGuiServices* gui = TavGetGuiServices();
     wxString shownText, shownCaption;
-    ui::testing::ModalScript yes([&](wxDialog* dialog) {
-        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
-        if (box) {
-            shownText = box->GetMessage();
-            shownCaption = box->GetTitle();
-        }
+    ExpectModal<wxMessageDialog> yes([&](wxMessageDialog& box) {
+        shownText = box.GetMessage();
+        shownCaption = box.GetTitle();
         return wxID_YES;
     });
     EXPECT_TRUE(gui->ask_YesNo(u"Datei l\u00f6schen?", u"Frage"));
     EXPECT_EQ(shownText, wxString::FromUTF8("Datei löschen?"));
     EXPECT_EQ(shownCaption, "Frage");
-    ui::testing::ModalScript no([](wxDialog*) { return wxID_NO; });
+    ExpectModal<wxMessageDialog> no([](wxMessageDialog&) { return wxID_NO; });
     EXPECT_FALSE(gui->ask_YesNo(u"?", u"Frage"));
 }
 
@@ -150,12 +151,10 @@ TEST(StandardDialogs, InformationBoxShowsTextAndCaptionWithAnInformationIcon) {
     ui::IGuiServices* gui = TavGetGuiServices();
     wxString shownText, shownCaption;
     long style = 0;
-    ui::testing::ModalScript script([&](wxDialog* dialog) {
-        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
-            shownText = box->GetMessage();
-            shownCaption = box->GetTitle();
-            style = box->GetMessageDialogStyle();
-        }
+    ExpectModal<wxMessageDialog> script([&](wxMessageDialog& box) {
+        shownText = box.GetMessage();
+        shownCaption = box.GetTitle();
+        style = box.GetMessageDialogStyle();
         return wxID_OK;
     });
     gui->show_Information(u"Geburt nach Taufe", u"Daten pr\u00fcfen", nullptr);
@@ -163,6 +162,30 @@ TEST(StandardDialogs, InformationBoxShowsTextAndCaptionWithAnInformationIcon) {
     EXPECT_EQ(shownText, "Geburt nach Taufe");
     EXPECT_EQ(shownCaption, wxString::FromUTF8("Daten prüfen"));
     EXPECT_TRUE(style & wxICON_INFORMATION);
+}
+
+TEST(StandardDialogs, QuestionsAndDialogsBelongToTheirOwnersWindow) {
+    ui::IGuiServices* gui = TavGetGuiServices();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "owner");
+    auto* inner = new wxStaticText(frame, wxID_ANY, "inside");
+    frame->Show();
+    pump();
+    std::vector<wxWindow*> parents;
+    ExpectModal<wxDialog> script([&](wxDialog& dialog) {
+        parents.push_back(dialog.GetParent());
+        return wxID_CANCEL;
+    });
+    // A child's handle gives its top-level window; a handle that names no window, the active window.
+    gui->show_Information(u"Text", u"Titel", ui::hwnd_Of(inner));
+    EXPECT_EQ(gui->ask_YesNoCancel(u"?", u"Frage", ui::hwnd_Of(frame)), ui::Answer::cancel);
+    gui->ask_FolderName(u"Ordner", u"/tmp", ui::hwnd_Of(frame));
+    ui::FileDialogRequest request;
+    request.owner = ui::hwnd_Of(inner);
+    gui->ask_FileName(request);
+    gui->show_Information(u"Text", u"Titel", reinterpret_cast<HWND>(1));
+    EXPECT_EQ(parents, (std::vector<wxWindow*>{frame, frame, frame, frame, ui::default_Owner()}));
+    frame->Destroy();
+    pump();
 }
 
 TEST(StandardDialogs, FileDialogTakesFiltersAndStartFile) {
@@ -173,13 +196,11 @@ TEST(StandardDialogs, FileDialogTakesFiltersAndStartFile) {
     request.initialFile = u"/tmp/family.ged";
     wxString wildcard, directory, file;
     long style = 0;
-    ui::testing::ModalScript script([&](wxDialog* dialog) {
-        auto* files = dynamic_cast<wxFileDialog*>(dialog);
-        if (!files) return wxID_CANCEL;
-        wildcard = files->GetWildcard();
-        directory = files->GetDirectory();
-        file = files->GetFilename();
-        style = files->GetWindowStyle();
+    ExpectModal<wxFileDialog> script([&](wxFileDialog& files) {
+        wildcard = files.GetWildcard();
+        directory = files.GetDirectory();
+        file = files.GetFilename();
+        style = files.GetWindowStyle();
         return wxID_CANCEL;
     });
     EXPECT_FALSE(gui->ask_FileName(request).has_value());
@@ -194,8 +215,8 @@ TEST(StandardDialogs, FileDialogTakesFiltersAndStartFile) {
 TEST(StandardDialogs, FolderDialogCancelledGivesNothing) {
     ui::IGuiServices* gui = TavGetGuiServices();
     wxString title;
-    ui::testing::ModalScript script([&](wxDialog* dialog) {
-        if (auto* folders = dynamic_cast<wxDirDialog*>(dialog)) title = folders->GetMessage();
+    ExpectModal<wxDirDialog> script([&](wxDirDialog& folders) {
+        title = folders.GetMessage();
         return wxID_CANCEL;
     });
     EXPECT_FALSE(gui->ask_FolderName(u"Ordner", u"/tmp", nullptr).has_value());
@@ -289,10 +310,9 @@ TEST(StatusView, OptionsDialogShowsThePriority) {
     view->set_ClientSize(200, 100, true);
     wxString caption;
     int sliderValue = -1;
-    ui::testing::ModalScript script([&](wxDialog* dialog) {
-        caption = dialog->GetTitle();
-        if (auto* slider = dynamic_cast<wxSlider*>(dialog->FindWindow(1000)))
-            sliderValue = slider->GetValue();
+    ExpectModal<wxDialog> script([&](wxDialog& dialog) {
+        caption = dialog.GetTitle();
+        if (auto* slider = dynamic_cast<wxSlider*>(dialog.FindWindow(1000))) sliderValue = slider->GetValue();
         return 1;
     });
     wxCommandEvent options(wxEVT_MENU, ui::ID_STATUS_OPTIONS);
