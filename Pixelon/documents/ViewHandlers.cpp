@@ -1,5 +1,6 @@
 #include "Pixelon/documents/ViewHandlers.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -7,10 +8,12 @@
 #include "Pixelon/cache/CacheNames.h"
 #include "platform/gdi/gdi.h"
 #include "platform/text/text.h"
+#include "platform/win/error.h"
 #include "platform/win/file.h"
 #include "platform/win/ownedhandle.h"
 #include "platform/win/process.h"
 #include "platform/win/sync.h"
+#include "platform/win/wholefile.h"
 
 namespace pixelon {
 
@@ -33,8 +36,9 @@ void screen_Size(int* width, int* height) {
     ReleaseDC(nullptr, screen);
 }
 
-// Everything the program writes to its standard output; nullopt when it cannot start or fails.
-std::optional<std::string> run_Program(std::vector<std::u16string> arguments) {
+// Everything the program writes to its standard output, at most limit bytes; nullopt when it cannot start,
+// fails or writes more (then it is ended, with the last error ERROR_FILE_TOO_LARGE).
+std::optional<std::vector<BYTE>> run_Program(std::vector<std::u16string> arguments, std::uint64_t limit) {
     HANDLE readEnd = nullptr, writeEnd = nullptr;
     if (!CreatePipe(&readEnd, &writeEnd, nullptr, 0)) return std::nullopt;
     win::COwnedHandle reader(readEnd), writer(writeEnd);
@@ -46,19 +50,30 @@ std::optional<std::string> run_Program(std::vector<std::u16string> arguments) {
     if (!win::start_Process(start, &process)) return std::nullopt;
     win::COwnedHandle child(process.hProcess), thread(process.hThread);
     writer.reset();
-    std::string output;
-    char buffer[65536];
-    DWORD read = 0;
-    while (ReadFile(reader.get(), buffer, sizeof(buffer), &read, nullptr) && read > 0)
-        output.append(buffer, read);
+    std::vector<BYTE> output;
+    if (!win::read_WholeFile(reader.get(), output, limit)) {
+        const DWORD error = GetLastError();
+        // Nobody reads the rest, so the program would wait on the pipe for ever.
+        TerminateProcess(child.get(), 1);
+        WaitForSingleObject(child.get(), INFINITE);
+        SetLastError(error);
+        return std::nullopt;
+    }
     WaitForSingleObject(child.get(), INFINITE);
     DWORD code = 1;
     if (!GetExitCodeProcess(child.get(), &code) || code != 0) return std::nullopt;
     return output;
 }
 
+// The most bytes a binary PPM of that size takes: the pixels and a header of three numbers. Both sides are
+// positive ints, so the product fits in 64 bits.
+std::uint64_t ppm_Limit(int width, int height) {
+    constexpr std::uint64_t kHeader = 64;
+    return std::uint64_t(width) * std::uint64_t(height) * 3 + kHeader;
+}
+
 // The pixels of a binary PPM of the expected size with 255 as the largest value; null otherwise.
-const BYTE* ppm_Pixels(const std::string& ppm, int width, int height) {
+const BYTE* ppm_Pixels(const std::vector<BYTE>& ppm, int width, int height) {
     size_t at = 0;
     auto number = [&]() -> long {
         while (at < ppm.size() && (ppm[at] == ' ' || ppm[at] == '\n' || ppm[at] == '\r' || ppm[at] == '\t'))
@@ -69,13 +84,13 @@ const BYTE* ppm_Pixels(const std::string& ppm, int width, int height) {
             value = value * 10 + (ppm[at] - '0');
         return digits ? value : -1;
     };
-    if (ppm.compare(0, 2, "P6") != 0) return nullptr;
+    if (ppm.size() < 2 || ppm[0] != 'P' || ppm[1] != '6') return nullptr;
     at = 2;
     long w = number(), h = number(), maximum = number();
     if (w != width || h != height || maximum != 255 || at >= ppm.size()) return nullptr;
     ++at;  // the one blank after the header
     if (ppm.size() - at < size_t(width) * size_t(height) * 3) return nullptr;
-    return reinterpret_cast<const BYTE*>(ppm.data() + at);
+    return ppm.data() + at;
 }
 
 }  // namespace
@@ -111,9 +126,10 @@ HRESULT CPdfPageHandler::draw(HDC dc, const RECT& rect) {
     if (path_.empty() || width <= 0 || height <= 0) return E_FAIL;
     // A path that starts like an option is passed as a relative path.
     std::u16string file = path_.front() == u'-' ? u"./" + path_ : path_;
-    std::optional<std::string> ppm = run_Program({u"pdftoppm", u"-f", u"1", u"-l", u"1", u"-scale-to-x",
-                                                  text::widen(std::to_string(width)), u"-scale-to-y",
-                                                  text::widen(std::to_string(height)), file});
+    std::optional<std::vector<BYTE>> ppm = run_Program(
+        {u"pdftoppm", u"-f", u"1", u"-l", u"1", u"-scale-to-x", text::widen(std::to_string(width)),
+         u"-scale-to-y", text::widen(std::to_string(height)), file},
+        ppm_Limit(width, height));
     const BYTE* pixels = ppm ? ppm_Pixels(*ppm, width, height) : nullptr;
     if (!pixels) return E_FAIL;
     // A 24-bit bottom-up DIB: rows of blue, green, red, each padded to 4 bytes.

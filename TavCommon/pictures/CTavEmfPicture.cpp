@@ -111,8 +111,10 @@ HRESULT CTavEmfPicture::IsDirty() {
 HRESULT CTavEmfPicture::Load(LPCOLESTR fileName, DWORD) {
     HENHMETAFILE metafile = fileName ? GetEnhMetaFileW(fileName) : nullptr;
     if (!metafile) {
-        common::log_Failure(kFile, win::last_ErrorResult());
-        return STG_E_FILENOTFOUND;
+        const HRESULT error = win::last_ErrorResult();
+        common::log_Failure(kFile, error);
+        // A file too large to load is no missing file; callers must not look for it elsewhere.
+        return error == HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE) ? error : STG_E_FILENOTFOUND;
     }
     return SetMetaFile(metafile, true) ? S_OK : E_FAIL;
 }

@@ -11,6 +11,7 @@
 #include "TavCommon/pictures/CTavStackedPictures.h"
 #include "TavCommon/pictures/CTavThumbnail.h"
 #include "platform/gdi/olepicture.h"
+#include "platform/win/error.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ HRESULT CreatePictureFromFile(IPicture** out, LPCOLESTR path) {
     *out = nullptr;
     HRESULT hr = OleLoadPicturePath(path, nullptr, 0, 0, IID_IPicture, reinterpret_cast<void**>(out));
     if (SUCCEEDED(hr)) return hr;
+    // A file above the whole-file limit is refused by every reader; it is not read a second time.
+    if (hr == HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE)) return common::log_Failure("PictureFactories", hr);
     ComPtr<IPicture> picture;
     if (FAILED(hr = CreatePicture(&picture))) return hr;
     ComPtr<IPersistFile> file;

@@ -11,12 +11,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "platform/text/text.h"
+#include "platform/win/wholefile.h"
 
 namespace gdi {
 namespace {
@@ -158,8 +159,11 @@ bool CFontFace::get_Outline(unsigned glyph, double em, std::vector<Contour>& out
 
 std::vector<unsigned char> CFontFace::read_File() const {
     if (!memory_.empty()) return memory_;
-    std::ifstream in(file_, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+    // A font file comes from whoever installed it; it is read whole only within the layer's limit.
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> in(std::fopen(file_.c_str(), "rbe"), std::fclose);
+    std::vector<unsigned char> bytes;
+    if (!in || !win::read_WholeFile(in.get(), bytes, win::get_WholeFileLimit())) bytes.clear();
+    return bytes;
 }
 
 double CFontFace::em_FromHeight(LONG height) const {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -13,17 +12,16 @@
 #include "platform/win/error.h"
 #include "platform/win/path.h"
 #include "platform/win/types.h"
+#include "platform/win/wholefile.h"
 
 namespace gdi::detail {
 
-// The whole file; none (with the last error set) when it does not open.
+// The whole file; none (with the last error set) when it does not open, cannot be read or is above the
+// layer's whole-file limit (ERROR_FILE_TOO_LARGE).
 inline std::optional<std::vector<BYTE>> read_Metafile(std::u16string_view path) {
-    std::ifstream in(win::to_NativePath(path), std::ios::binary);
-    if (!in) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return std::nullopt;
-    }
-    return std::vector<BYTE>((std::istreambuf_iterator<char>(in)), {});
+    std::vector<BYTE> bytes;
+    if (!win::read_WholeFile(path, bytes)) return std::nullopt;
+    return bytes;
 }
 
 inline bool write_Metafile(std::u16string_view path, const std::vector<BYTE>& bytes) {

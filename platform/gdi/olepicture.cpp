@@ -2,10 +2,7 @@
 #include "platform/gdi/olepicture.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/com/ComObject.h"
@@ -13,7 +10,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/text/text.h"
 #include "platform/win/error.h"
-#include "platform/win/path.h"
+#include "platform/win/wholefile.h"
 
 namespace {
 
@@ -144,9 +141,8 @@ HRESULT OleLoadPicturePath(LPCOLESTR path, IUnknown*, DWORD, OLE_COLOR, REFIID i
     if (!out) return E_POINTER;
     *out = nullptr;
     if (!path || !*path) return E_INVALIDARG;
-    std::ifstream in(win::to_NativePath(text::view(path)), std::ios::binary);
-    if (!in) return HRESULT_FROM_WIN32(win::set_LastErrorFromErrno());
-    const std::vector<BYTE> data((std::istreambuf_iterator<char>(in)), {});
+    std::vector<BYTE> data;
+    if (!win::read_WholeFile(text::view(path), data)) return HRESULT_FROM_WIN32(GetLastError());
     HBITMAP bitmap = decode_Bitmap(data);
     if (!bitmap) return CTL_E_INVALIDPICTURE;
     try {

@@ -9,7 +9,8 @@ using OLE_COLOR = DWORD;
 
 // A bitmap picture of the file, asked for `iid`; reserved arguments are ignored. The picture's size is the
 // bitmap's at 96 dots per inch in HIMETRIC. E_INVALIDARG for a null path, the error of the file as an HRESULT
-// when it cannot be read, CTL_E_INVALIDPICTURE when it is no bitmap the layer reads.
+// when it cannot be read (ERROR_FILE_TOO_LARGE above the layer's whole-file limit), CTL_E_INVALIDPICTURE when
+// it is no bitmap the layer reads.
 TAV_EXPORT HRESULT OleLoadPicturePath(LPCOLESTR path, IUnknown* caller, DWORD reserved, OLE_COLOR color,
                                       REFIID iid, void** out);
 
