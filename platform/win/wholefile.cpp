@@ -9,19 +9,17 @@
 
 #include "platform/text/text.h"
 #include "platform/win/error.h"
-#include "platform/win/file.h"
+#include "platform/win/path.h"
+#include "platform/win/wholefile_bounded.h"
 
 namespace win {
+
+using detail::read_Bounded;
+using detail::refuse;
 
 namespace {
 
 std::atomic<std::uint64_t> layerLimit{DEFAULT_WHOLE_FILE_LIMIT};
-
-bool refuse(std::vector<BYTE>& bytes, DWORD error) {
-    bytes.clear();
-    SetLastError(error);
-    return false;
-}
 
 // The bytes left in a regular file from the stream's position; 0 for pipes and devices, whose length shows
 // only while reading.
@@ -31,34 +29,6 @@ std::uint64_t remaining_Size(std::FILE* file) {
     const auto size = std::uint64_t(status.st_size);
     const off_t position = ::ftello(file);
     return position > 0 && std::uint64_t(position) <= size ? size - std::uint64_t(position) : size;
-}
-
-// Reads chunks until the source ends. read_Chunk answers the bytes it put in the buffer, 0 at the end, or a
-// negative count with the last error set. The size a source announces is checked first, so a huge file is
-// refused without an allocation; the limit then holds while reading too, for sources without a size and
-// files that grow meanwhile.
-template <class ReadChunk>
-bool read_Bounded(std::uint64_t announced, std::uint64_t limit, std::vector<BYTE>& bytes,
-                  ReadChunk read_Chunk) {
-    bytes.clear();
-    if (announced > limit) return refuse(bytes, ERROR_FILE_TOO_LARGE);
-    try {
-        bytes.reserve(std::size_t(announced));
-        BYTE chunk[65536];
-        for (;;) {
-            const long long n = read_Chunk(chunk, sizeof chunk);
-            if (n < 0) {
-                const DWORD error = GetLastError();
-                return refuse(bytes, error ? error : DWORD(ERROR_READ_FAULT));
-            }
-            if (n == 0) return true;
-            // bytes.size() never passes the limit, so the difference cannot wrap.
-            if (std::uint64_t(n) > limit - bytes.size()) return refuse(bytes, ERROR_FILE_TOO_LARGE);
-            bytes.insert(bytes.end(), chunk, chunk + n);
-        }
-    } catch (const std::bad_alloc&) {
-        return refuse(bytes, ERROR_NOT_ENOUGH_MEMORY);
-    }
 }
 
 }  // namespace
@@ -92,18 +62,6 @@ bool read_WholeFile(std::FILE* file, std::vector<BYTE>& bytes, std::uint64_t lim
                                 return -1;
                             }
                             return static_cast<long long>(n);
-                        });
-}
-
-bool read_WholeFile(HANDLE file, std::vector<BYTE>& bytes, std::uint64_t limit) {
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file, &size)) return refuse(bytes, GetLastError());
-    return read_Bounded(std::uint64_t(size.QuadPart), limit, bytes,
-                        [file](BYTE* chunk, std::size_t count) -> long long {
-                            DWORD got = 0;
-                            if (ReadFile(file, chunk, DWORD(count), &got, nullptr)) return got;
-                            // A pipe ends when its writing end is closed.
-                            return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
                         });
 }
 
