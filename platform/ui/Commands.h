@@ -1,4 +1,4 @@
-// Commands by spec id: a map of handlers per window or object, and the route a command takes through the
+// Commands by control id: a map of handlers per window or object, and the route a command takes through the
 // objects that may handle it (a frame's view, document, child frame, main frame and application, in that
 // order). Asking the route for a command's state and running it go the same way; running first asks for
 // the state, so a disabled command (a menu item or an accelerator) runs nothing.

@@ -57,7 +57,7 @@ public:
         slot.object = nullptr;
         slot.state = {};
         slot.info = info ? *info : WindowInfo{};
-        if (!info) slot.info.id = WxIds::to_Spec(window->GetId());
+        if (!info) slot.info.id = WxIds::to_Control(window->GetId());
         const std::uint32_t generation = slot.generation;
         byWindow_.emplace(window, index);
         lock.unlock();

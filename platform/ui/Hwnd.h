@@ -1,6 +1,6 @@
 // Window handles: an HWND is a generation-checked handle into one registry of the process, slot index and
 // generation in one value. A destroyed window's slot gets a new generation before it is used again, so an
-// old handle never reaches a new window. The slot keeps what Win32 code reads of a window: its spec id,
+// old handle never reaches a new window. The slot keeps what Win32 code reads of a window: its control id,
 // class name and style words.
 #pragma once
 
@@ -16,13 +16,13 @@ namespace ui {
 class Window;
 
 struct WindowInfo {
-    int id = WxIds::kNoId;     // spec id; kNoId: the wx window's own id, mapped back
+    int id = WxIds::kNoId;     // control id; kNoId: the wx window's own id, mapped back
     std::u16string className;  // "Button", "Edit", "#32770"...
     DWORD style = 0;
     DWORD exStyle = 0;
 };
 
-// The window's handle, registering it on first use (its spec id from its wx id). Null for null.
+// The window's handle, registering it on first use (its control id from its wx id). Null for null.
 HWND hwnd_Of(wxWindow* window);
 // Registers the window with what the caller knows of it (again: the information is replaced).
 HWND register_Window(wxWindow* window, const WindowInfo& info);
@@ -38,7 +38,7 @@ void set_Object(HWND window, Window* object);
 bool IsWindow(HWND window);
 // The parent's handle (null for a top-level window or a dead handle).
 HWND GetParent(HWND window);
-// The direct child with the spec id (children of children are not searched), or null.
+// The direct child with the control id (children of children are not searched), or null.
 HWND GetDlgItem(HWND parent, int id);
 int GetDlgCtrlID(HWND window);
 // The slot's record; an empty record for a dead handle.

@@ -57,7 +57,7 @@ LRESULT Window::SendMessage(UINT message, WPARAM w, LPARAM l) {
 
 void Window::attach(wxWindow* window, const WindowInfo& info) {
     WindowInfo known = info;
-    if (known.id == WxIds::kNoId) known.id = WxIds::to_Spec(window->GetId());
+    if (known.id == WxIds::kNoId) known.id = WxIds::to_Control(window->GetId());
     hwnd_ = register_Window(window, known);
     attached_ = window;
     set_Object(hwnd_, this);
@@ -182,7 +182,7 @@ CmdUI Window::query_Command(UINT id, bool disableIfNoHandler) {
 
 void Window::on_Command(wxCommandEvent& event) {
     // Only what this window's route handles stops here; the rest climbs on, as wx events do.
-    const UINT id = static_cast<UINT>(WxIds::to_Spec(event.GetId()));
+    const UINT id = static_cast<UINT>(WxIds::to_Control(event.GetId()));
     const std::vector<ICommandRoute*> route = command_Route();
     const bool handled = std::any_of(route.begin(), route.end(),
                                      [id](ICommandRoute* stop) { return stop && stop->has_Handler(id); });
@@ -194,7 +194,7 @@ void Window::on_Command(wxCommandEvent& event) {
 }
 
 void Window::on_UpdateUI(wxUpdateUIEvent& event) {
-    const CmdUI state = query_Command(static_cast<UINT>(WxIds::to_Spec(event.GetId())), true);
+    const CmdUI state = query_Command(static_cast<UINT>(WxIds::to_Control(event.GetId())), true);
     event.Enable(state.enabled);
     if (state.checkSet) event.Check(state.check != 0);
 }

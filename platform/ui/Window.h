@@ -61,7 +61,7 @@ public:
     // The command's state along the route.
     CmdUI query_Command(UINT id, bool disableIfNoHandler);
 
-    // Binds a wx event of the window (or of its children, by spec id) for as long as this object lives.
+    // Binds a wx event of the window (or of its children, by control id) for as long as this object lives.
     template <class Tag, class F>
     void Bind(const Tag& type, F&& handler, int id = WxIds::kNoId, int last = WxIds::kNoId) {
         wx()->Bind(

@@ -26,13 +26,13 @@ bool pump_Until(const std::function<bool()>& condition,
 // wxID_OK. False for other dialogs.
 bool choose_Path(wxDialog* dialog, const wxString& path);
 
-// What a user does to the control with the spec id inside `parent` (searched in depth): the events wx
+// What a user does to the control with the control id inside `parent` (searched in depth): the events wx
 // sends for it go through the control's handlers. False when there is no such control of a fitting kind.
 bool click(wxWindow* parent, int id);                       // button, check box, radio button
 bool type(wxWindow* parent, int id, const wxString& text);  // text field or combo box (one change)
 bool choose(wxWindow* parent, int id, int index);           // choice, combo box, list box
 bool focus(wxWindow* parent, int id);
-// The control with the spec id inside `parent`, or null.
+// The control with the control id inside `parent`, or null.
 wxWindow* find_Control(wxWindow* parent, int id);
 
 // What the screen shows at a point, as 0xRRGGBB.
@@ -44,7 +44,7 @@ wxTopLevelWindow* find_TopLevel(const wxString& title);
 // A PNG of the window as the screen shows it, in screenshots/ of the build folder; its path (empty when it
 // could not be written).
 std::string screenshot(wxWindow* window, const std::string& name);
-// The window tree under the handle: class, spec id, text, place and state of each window, one a line.
+// The window tree under the handle: class, control id, text, place and state of each window, one a line.
 std::string dump(HWND window);
 
 }  // namespace ui::testing

@@ -1,4 +1,4 @@
-// Window handles, spec ids and the message emulation under Xvfb.
+// Window handles, control ids and the message emulation under Xvfb.
 #include <gtest/gtest.h>
 
 #include "platform/ui/Hwnd.h"
@@ -93,14 +93,14 @@ TEST(WindowHandles, GetDlgItemLooksAtDirectChildrenOnly) {
     EXPECT_EQ(ui::GetParent(frame), nullptr);
 }
 
-TEST(WxIds, SpecIdsRoundTripAndMakeNoAsserts) {
+TEST(WxIds, ControlIdsRoundTripAndMakeNoAsserts) {
     Frame top;
     auto* menu = new wxMenu;
     const int ids[] = {57600, 59442, 32902, 5555, 5100, 65535, 1, 2, 100, 4998, 6000, 32766, 32767, 0};
     for (int id : ids) {
         SCOPED_TRACE(id);
         const int wxId = ui::WxIds::to_Wx(id);
-        EXPECT_EQ(ui::WxIds::to_Spec(wxId), id);
+        EXPECT_EQ(ui::WxIds::to_Control(wxId), id);
         EXPECT_EQ(ui::WxIds::to_Wx(id), wxId);
         EXPECT_EQ(wxId == id, ui::WxIds::is_Kept(id));
         if (id == 65535) {
@@ -125,7 +125,7 @@ TEST(WxIds, SpecIdsRoundTripAndMakeNoAsserts) {
         EXPECT_NE(other->GetId(), reserved);
         EXPECT_EQ(ui::GetDlgCtrlID(ui::hwnd_Of(other)), 65535);
     }
-    EXPECT_EQ(ui::WxIds::to_Spec(reserved), 57600);
+    EXPECT_EQ(ui::WxIds::to_Control(reserved), 57600);
 }
 
 // Messages to a probe, logged in the order they arrive.

@@ -65,7 +65,7 @@ public:
         frameProbe_->commands().on(kPrint, [this] { log += "print "; });
         frameProbe_->commands().on_update(kPrint, [](ui::CmdUI& state) { state.Enable(false); });
         frame_->Bind(wxEVT_HELP, [this](wxHelpEvent& event) {
-            log += "help(" + std::to_string(ui::WxIds::to_Spec(event.GetId())) + ") ";
+            log += "help(" + std::to_string(ui::WxIds::to_Control(event.GetId())) + ") ";
         });
         frame_->Show();
         frame_->Raise();
