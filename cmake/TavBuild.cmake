@@ -49,7 +49,7 @@ set(TAV_TESTDATA "${PROJECT_SOURCE_DIR}/../shared/testdata")
 get_filename_component(TAV_TESTDATA "${TAV_TESTDATA}" ABSOLUTE)
 
 # Shared-object conventions of the project's own libraries: hidden symbols (what is marked TAV_EXPORT, and a
-# type's typeinfo as on the original platform, stays visible), position-independent code.
+# type's typeinfo as on Windows, stays visible), position-independent code.
 function(_tav_library_flags target)
   set_target_properties(${target} PROPERTIES
     CXX_VISIBILITY_PRESET hidden

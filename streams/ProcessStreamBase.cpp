@@ -9,7 +9,7 @@ CProcessStreamBase::CProcessStreamBase(IStream* target, HRESULT emptyProgram, in
     : ComExtension(target), exitCode_(exitCode), emptyProgram_(emptyProgram) {}
 
 HRESULT CProcessStreamBase::use_StdOut(BOOL stdOut) {
-    // Only the low byte counts, as with the original's BOOL passed on as a byte.
+    // Only the low byte counts, as with Windows' BOOL passed on as a byte.
     errorIsOutput_ = (stdOut & 0xFF) == 0;
     return S_OK;
 }

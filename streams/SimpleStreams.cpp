@@ -31,7 +31,7 @@ public:
         ULONG k = std::min(left_, count);
         if (k > 0 && !buffer) return STG_E_INVALIDPOINTER;
         BYTE* bytes = static_cast<BYTE*>(buffer);
-        // The runtime generator of the original platform gave 15 bits; the bytes spread over 0 to 255.
+        // The Windows runtime's generator gave 15 bits; the bytes spread over 0 to 255.
         for (ULONG i = 0; i < k; ++i)
             bytes[i] = static_cast<BYTE>(MulDiv(255, std::rand() & 0x7FFF, 32767));
         left_ -= k;

@@ -3,7 +3,7 @@
 //
 // A child is started from an argument vector, never through a shell: the program (quoted when it holds
 // blanks), one blank and the arguments text make a command line that is split by the command-line rules of
-// the original platform (quotes group, backslashes escape quotes), so every argument arrives verbatim.
+// Windows (quotes group, backslashes escape quotes), so every argument arrives verbatim.
 #pragma once
 
 #include <string>

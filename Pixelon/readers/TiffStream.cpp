@@ -31,7 +31,7 @@ std::u16string user_Name() {
 std::u16string computer_Name() {
     char name[256] = {};
     if (gethostname(name, sizeof name - 1) != 0) return {};
-    // The original's buffer holds 15 characters and the terminator.
+    // Windows' buffer holds 15 characters and the terminator.
     return text::from_Utf8(std::string(name).substr(0, 15));
 }
 

@@ -17,9 +17,9 @@ CVideoFramePicture::~CVideoFramePicture() {
     if (bitmap_) bitmap_->destroy();
 }
 
-// The filter graph of the original becomes one run of the frame grabber: it decodes from position 0 and hands
-// back the first frame as top-down RGB. It reports neither the stream's duration nor its rate, so both stay
-// 0, and it has no video window to hide.
+// The DirectShow filter graph of Windows becomes one run of the frame grabber: it decodes from position 0 and
+// hands back the first frame as top-down RGB. It reports neither the stream's duration nor its rate, so both
+// stay 0, and it has no video window to hide.
 HRESULT CVideoFramePicture::grab(const char16_t* path) {
     duration_ = 0;
     rate_ = 0;

@@ -1,6 +1,6 @@
 // BSTR: length-prefixed UTF-16 texts owned by the system allocator.
 //
-// Memory layout as on the original: a 32-bit byte length stands just before the first unit, and a 16-bit
+// Memory layout as on Windows: a 32-bit byte length stands just before the first unit, and a 16-bit
 // terminator follows the last byte. A BSTR may hold embedded NULs; a null BSTR reads as an empty text.
 #pragma once
 

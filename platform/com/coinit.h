@@ -1,5 +1,5 @@
 // Initialising the component library on a thread. There is no apartment machinery behind these: they
-// count calls per thread and answer as the original does (S_OK the first time, S_FALSE after).
+// count calls per thread and answer as Windows does (S_OK the first time, S_FALSE after).
 #pragma once
 
 #include "platform/com/hresult.h"

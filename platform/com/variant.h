@@ -1,5 +1,5 @@
 // VARIANT: the tagged value of property bags and automation, with the subset of types the libraries use,
-// and its conversions (VariantChangeType) with the original's rules in the "C" locale.
+// and its conversions (VariantChangeType) with Windows' rules in the "C" locale.
 #pragma once
 
 #include <concepts>

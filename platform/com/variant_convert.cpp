@@ -1,4 +1,4 @@
-// VariantChangeType: conversions between the supported variant types with the original's rules.
+// VariantChangeType: conversions between the supported variant types with Windows' rules.
 // Numbers narrow with DISP_E_OVERFLOW when they do not fit, floating point and currency round to integers
 // half to even, texts are numbers in the "C" locale, and a Boolean is -1 or 0.
 #include <charconv>

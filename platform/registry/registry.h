@@ -1,5 +1,5 @@
 // The registry: the hives HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE, the merged view HKEY_CLASSES_ROOT, and
-// the Reg* operations with the original's argument rules and error codes.
+// the Reg* operations with Windows' argument rules and error codes.
 //
 // Each hive is a REGEDIT4 text file in "$XDG_CONFIG_HOME/Ostrelle/registry" (or
 // "~/.config/Ostrelle/registry"; the environment variable TAV_REGISTRY_DIR names another folder). Every
@@ -22,7 +22,7 @@ using LSTATUS = LONG;
 using REGSAM = ACCESS_MASK;
 using PHKEY = HKEY*;
 
-// Predefined keys: sign-extended 32-bit values, as on the original platform.
+// Predefined keys: sign-extended 32-bit values, as on Windows.
 inline HKEY const HKEY_CLASSES_ROOT =
     reinterpret_cast<HKEY>(static_cast<LONG_PTR>(static_cast<LONG>(0x80000000)));
 inline HKEY const HKEY_CURRENT_USER =

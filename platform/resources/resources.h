@@ -54,7 +54,7 @@ HRSRC FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language)
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 LPVOID LockResource(HGLOBAL data);
 DWORD SizeofResource(HMODULE module, HRSRC resource);
-// Nothing to free: embedded data lives with its module. Returns FALSE as the original does.
+// Nothing to free: embedded data lives with its module. Returns FALSE as Windows does.
 BOOL FreeResource(HGLOBAL data);
 
 // Copies the text with that id into buffer (at most bufferMax - 1 units, then a terminator) and returns the

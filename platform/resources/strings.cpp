@@ -1,4 +1,4 @@
-// String tables: LoadStringW with the original's buffer rules.
+// String tables: LoadStringW with Windows' buffer rules.
 #include <algorithm>
 
 #include "platform/com/hresult.h"

@@ -1,4 +1,4 @@
-// Code pages: names, conversion through iconv, and the original platform's conversion functions.
+// Code pages: names, conversion through iconv, and Windows' conversion functions.
 #include "platform/text/codepage.h"
 
 #include <iconv.h>

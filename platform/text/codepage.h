@@ -1,4 +1,4 @@
-// Code-page conversion with the original platform's argument rules, over iconv (see text.h for the plain
+// Code-page conversion with Windows' argument rules, over iconv (see text.h for the plain
 // text::to_CodePage / text::from_CodePage forms). The ANSI code page is Windows-1252, the OEM one 850.
 #pragma once
 

@@ -1,14 +1,14 @@
-// printf-style formatting with the original platform's rules, for wide (char16_t) and narrow (UTF-8) formats.
+// printf-style formatting with Windows' rules, for wide (char16_t) and narrow (UTF-8) formats.
 //
 // Conversions: %d %i %u %x %X %o %c %C %s %S %p %e %E %f %F %g %G %a %A %%, flags "-+ #0", width and
 // precision (also as *), size prefixes h hh l ll w L I I32 I64 z t j.
 // - In a wide format %s and %c take wide text (char16_t), %S and %C narrow text (char, UTF-8); in a narrow
 //   format it is the other way round. h (%hs, %hc) always means narrow, l and w (%ls, %ws, %lc) always wide.
-// - l is 32 bits as on the original platform: pass LONG, ULONG or DWORD with %ld, %lu and %lx, never a
+// - l is 32 bits as on Windows: pass LONG, ULONG or DWORD with %ld, %lu and %lx, never a
 //   native long. ll and I64 are 64 bits, I, z and t the pointer width.
 // - A null text prints "(null)". %p prints the address in upper-case hex, zero-padded to the pointer width.
 // - Numbers always use the "C" locale. Floating-point output is the C library's printf output, with its
-//   two-digit exponent ("1.000000e+00"); nothing here relies on the original's three-digit form.
+//   two-digit exponent ("1.000000e+00"); nothing here relies on Windows' three-digit form.
 // - %n is refused: a format must not be able to write to memory. It counts as a bad format, as does an
 //   unknown conversion or a lone % at the end.
 // Arguments are checked at compile time: numbers, characters, enums and pointers only. A string object

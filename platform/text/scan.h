@@ -2,7 +2,7 @@
 //
 // Conversions: %d %i %u %x %X %o, %e %E %f %F %g %G %a %A, %c %s %[...], %n and %%; `*` suppresses the
 // assignment; a width limits the field; size prefixes hh h l ll I32 I64 for integers, l and L for floats.
-// - l is 32 bits for integers as on the original platform (LONG, ULONG, DWORD); ll and I64 are 64 bits.
+// - l is 32 bits for integers as on Windows (LONG, ULONG, DWORD); ll and I64 are 64 bits.
 //   A float conversion stores a float, with l or L a double.
 // - White space in the format matches any run of white space in the input, also none. Other characters
 //   must match exactly. Every conversion but %c, %[ and %n skips white space first.

@@ -17,7 +17,7 @@ public:
     static std::unique_ptr<CSingleByteTable> build(const std::string& iconvName);
 
     // The text unit of a byte. Bytes the code page leaves undefined give U+FFFD, except 80 to 9F, which give
-    // the C1 control of the same value, as the original's own tables do, so that such bytes survive a round
+    // the C1 control of the same value, as Windows' own tables do, so that such bytes survive a round
     // trip.
     char16_t to_Unicode(BYTE byte) const { return units_[byte]; }
     // The byte of a unit, or -1 when the code page has no such character.

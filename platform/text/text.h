@@ -1,5 +1,5 @@
 // UTF-16 text: conversions to and from UTF-8 and code pages, case-insensitive comparison, number parsing.
-// Text units are char16_t (the original's 16-bit wchar_t). Numbers always use the "C" locale.
+// Text units are char16_t (Windows' 16-bit wchar_t). Numbers always use the "C" locale.
 #pragma once
 
 #include <optional>
@@ -10,7 +10,7 @@
 
 namespace text {
 
-// Code pages by number, as the original names them.
+// Code pages by number, as Windows names them.
 inline constexpr UINT CP_ACP = 0;         // the ANSI code page: Windows-1252 here
 inline constexpr UINT CP_OEMCP = 1;       // the OEM code page: 850 here
 inline constexpr UINT CP_THREAD_ACP = 3;  // the thread's ANSI code page: also Windows-1252
@@ -50,7 +50,7 @@ std::u16string to_Lower(std::u16string_view text);
 
 // Number parsing in the "C" locale with the rules of wcstol/wcstoul/wcstod: leading white space, an optional
 // sign, base 0 accepts "0x" and leading-zero octal. `end` receives the units consumed (0 when nothing
-// parsed). LONG and ULONG are 32 bits as on the original platform: out-of-range values clamp to their limits
+// parsed). LONG and ULONG are 32 bits as on Windows: out-of-range values clamp to their limits
 // and set errno to ERANGE; an invalid base sets EINVAL and parses nothing.
 LONG parse_Long(std::u16string_view text, std::size_t* end = nullptr, int base = 10);
 ULONG parse_ULong(std::u16string_view text, std::size_t* end = nullptr, int base = 10);

@@ -48,6 +48,6 @@ char16_t* _wcsdup(const char16_t* s);
 // null with the same context. The context keeps the state, so callers on different threads do not meet.
 char16_t* wcstok(char16_t* s, const char16_t* delim, char16_t** context);
 
-// wcstol with the original's 32-bit LONG; end (when given) points after the last unit read, or at s when
+// wcstol with Windows' 32-bit LONG; end (when given) points after the last unit read, or at s when
 // nothing was read.
 LONG wcstol(const char16_t* s, char16_t** end, int base);

@@ -42,7 +42,7 @@ inline constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x1000;
 inline constexpr DWORD FORMAT_MESSAGE_ARGUMENT_ARRAY = 0x2000;
 inline constexpr DWORD FORMAT_MESSAGE_MAX_WIDTH_MASK = 0x00FF;
 
-// The system's message table: the text of a Win32 error or HRESULT, ended by "\r\n" as the original gives it
+// The system's message table: the text of a Win32 error or HRESULT, ended by "\r\n" as Windows gives it
 // (no line end when FORMAT_MESSAGE_MAX_WIDTH_MASK is given). Only FORMAT_MESSAGE_FROM_SYSTEM is served here;
 // module message tables belong to the resources. Returns the length written without the terminator, or 0
 // with the last error set (ERROR_MR_MID_NOT_FOUND for an unknown code, ERROR_INSUFFICIENT_BUFFER when it

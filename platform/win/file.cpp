@@ -419,7 +419,7 @@ FILE* _wfopen(LPCWSTR path, LPCWSTR mode) {
         errno = EINVAL;
         return nullptr;
     }
-    // The runtime's mode letters; text mode and encodings are the original's and have no meaning here.
+    // The runtime's mode letters; text mode and encodings are Windows' and have no meaning here.
     std::string flags;
     for (const char16_t* m = mode; *m && *m != u','; ++m)
         if (*m == u'r' || *m == u'w' || *m == u'a' || *m == u'+' || *m == u'b' || *m == u'x')

@@ -99,7 +99,7 @@ BOOL DeleteFileW(LPCWSTR path) {
     const std::string native = native_Of(path);
     struct stat st;
     if (::lstat(native.c_str(), &st) != 0) return fail_Path(native);
-    // As on the original platform a read-only file is protected from deletion.
+    // As on Windows a read-only file is protected from deletion.
     if (S_ISDIR(st.st_mode) || is_ReadOnly(st)) return fail(ERROR_ACCESS_DENIED);
     if (::unlink(native.c_str()) != 0) return fail_Path(native);
     return TRUE;

@@ -71,7 +71,7 @@ bool matches(std::u16string_view pattern, std::u16string_view name) {
     return p == pattern.size();
 }
 
-// As on the original platform a pattern ending in ".*" also takes names without any extension.
+// As on Windows a pattern ending in ".*" also takes names without any extension.
 bool matches_WithoutExtension(std::u16string_view pattern, std::u16string_view name) {
     return pattern.size() > 2 && pattern.substr(pattern.size() - 2) == u".*" &&
            name.find(u'.') == std::u16string_view::npos &&

@@ -31,7 +31,7 @@ std::uintptr_t key_Of(HANDLE handle) {
 HANDLE insert_Handle(std::shared_ptr<CKernelObject> object) {
     HandleTable& handles = table();
     std::lock_guard guard(handles.lock);
-    // Multiples of four as on the original platform; far below the pseudo handles at the top of the range.
+    // Multiples of four as on Windows; far below the pseudo handles at the top of the range.
     std::uintptr_t key = handles.next++ << 2;
     handles.objects.emplace(key, std::move(object));
     return reinterpret_cast<HANDLE>(key);

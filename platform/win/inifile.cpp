@@ -252,7 +252,7 @@ std::optional<std::size_t> find_Key(const Profile& profile, const SectionRange& 
 }
 
 // Copies a list of names, each ended by a null character and the list by a second one; a list that does not
-// fit is cut at a whole name where it can be, as the original does.
+// fit is cut at a whole name where it can be, as Windows does.
 DWORD copy_List(const std::vector<std::u16string_view>& names, LPWSTR buffer, DWORD size) {
     if (size < 2) {
         if (size) buffer[0] = 0;

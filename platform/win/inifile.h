@@ -1,4 +1,4 @@
-// Profile files (INI files) read and written with the original's profile functions.
+// Profile files (INI files) read and written with Windows' profile functions.
 //
 // A file holds sections, each a line "[name]" followed by lines "key=value". Section and key names compare
 // without regard to case; the first section and the first key of a name count. Reading trims blanks around

@@ -1,7 +1,7 @@
 // Loaded modules over dlopen/dladdr. An HMODULE is the module's base address (where its first segment is
 // mapped), so the program, libraries linked at start and libraries loaded later are keyed alike.
 //
-// Library names follow the original's: "X.dll" (or "X" without an extension) is the file "X.so"; other
+// Library names follow Windows': "X.dll" (or "X" without an extension) is the file "X.so"; other
 // extensions (".gfl", ".so.6") stay. A name without a folder is looked up in the folder of the module that
 // asks, then in the current folder, then in the program's folder and finally on the system's library path;
 // within a folder the file name matches ignoring case. A missing library or export returns null with the last

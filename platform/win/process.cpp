@@ -149,8 +149,8 @@ std::vector<char*> pointers_To(std::vector<std::string>& texts) {
     return pointers;
 }
 
-// "NAME=value" entries of an environment block ended by an empty entry; entries that begin with '=' are the
-// original's per-drive folders and are left out.
+// "NAME=value" entries of an environment block ended by an empty entry; entries that begin with '=' are
+// Windows' per-drive folders and are left out.
 template <class Char>
 std::vector<std::u16string> read_Block(const Char* block) {
     std::vector<std::u16string> entries;
@@ -181,7 +181,7 @@ BOOL start_Process(const ProcessStart& start, PROCESS_INFORMATION* information) 
     std::string file = to_NativePath(program);
     const bool searchPath = file.find('/') == std::string::npos;
     if (!searchPath) {
-        // Made absolute against the caller's folder, as the original does, before the child changes folder.
+        // Made absolute against the caller's folder, as Windows does, before the child changes folder.
         file = to_NativePath(get_FullPath(program));
         struct stat st;
         if (::stat(file.c_str(), &st) != 0) {

@@ -107,7 +107,7 @@ BOOL start_Process(const ProcessStart& start, PROCESS_INFORMATION* information);
 // Whether a process with the id still runs (also one of another user).
 bool is_ProcessRunning(DWORD processId);
 
-// Splits a command line by the rules of the original's CommandLineToArgvW: arguments are separated by
+// Splits a command line by the rules of Windows' CommandLineToArgvW: arguments are separated by
 // blanks and tabs; double quotes group, and "" inside quotes is one literal quote; 2n backslashes before a
 // quote give n backslashes and the quote groups, 2n+1 give n backslashes and a literal quote; other
 // backslashes are literal. The first argument (the program) ends at the next blank, or when it begins with a

@@ -17,7 +17,7 @@ inline constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
 inline constexpr DWORD STILL_ACTIVE = 259;
 
 // A recursive lock owned by one thread at a time. The member constructs and destroys the lock, so
-// InitializeCriticalSection and DeleteCriticalSection only mark the lifetime the original code spells out.
+// InitializeCriticalSection and DeleteCriticalSection only mark the lifetime Windows code spells out.
 struct CRITICAL_SECTION {
     std::recursive_mutex mutex;
 };
@@ -89,7 +89,7 @@ DWORD GetCurrentProcessId();
 HANDLE GetCurrentProcess();
 HANDLE GetCurrentThread();
 
-// Interlocked operations on 32- and 64-bit integers and pointers; each returns what the original returns
+// Interlocked operations on 32- and 64-bit integers and pointers; each returns what Windows returns
 // (the new value for Increment/Decrement, the previous value for the others).
 template <class T>
 concept InterlockedInteger = std::is_integral_v<T> &&(sizeof(T) == 4 || sizeof(T) == 8);

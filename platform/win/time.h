@@ -26,7 +26,7 @@ LONG CompareFileTime(const FILETIME* a, const FILETIME* b);
 
 namespace win {
 
-// The original runtime's clock() used as wall time: milliseconds since the process started, monotonic.
+// The Windows runtime's clock() used as wall time: milliseconds since the process started, monotonic.
 long get_Clock();
 
 // 100-nanosecond ticks since 1601-01-01 UTC <-> the file system's times.

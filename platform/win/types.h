@@ -1,5 +1,5 @@
 // Integer, handle and record types with the widths the libraries' signatures expect.
-// ULONG and LONG are 32 bits as on the original platform; pointer-sized types follow the pointer.
+// ULONG and LONG are 32 bits as on Windows; pointer-sized types follow the pointer.
 #pragma once
 
 #include <cstddef>

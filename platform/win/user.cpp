@@ -56,7 +56,7 @@ std::u16string get_ComputerName() {
 }  // namespace win
 
 BOOL GetUserNameW(LPWSTR buffer, LPDWORD size) {
-    // The original counts the terminator in the length it reports for the user name, not for the computer's.
+    // Windows counts the terminator in the length it reports for the user name, not for the computer's.
     return copy_Name(win::get_UserName(), buffer, size, ERROR_INSUFFICIENT_BUFFER, 1);
 }
 

@@ -5,11 +5,11 @@
 
 #include "platform/win/types.h"
 
-// The longest name GetComputerNameW gives, as on the original platform.
+// The longest name GetComputerNameW gives, as on Windows.
 inline constexpr DWORD MAX_COMPUTERNAME_LENGTH = 15;
 
 // The name of the account the process runs as. `size` holds the buffer's size and receives the name's length
-// with its terminator (as the original counts it here), or the size needed with ERROR_INSUFFICIENT_BUFFER.
+// with its terminator (as Windows counts it here), or the size needed with ERROR_INSUFFICIENT_BUFFER.
 BOOL GetUserNameW(LPWSTR buffer, LPDWORD size);
 // The machine's host name without its domain, cut to MAX_COMPUTERNAME_LENGTH characters; `size` receives its
 // length without terminator. A buffer that is too small fails with ERROR_BUFFER_OVERFLOW and `size` receives

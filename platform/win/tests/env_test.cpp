@@ -71,7 +71,7 @@ TEST(WinUser, NamesAndTheirSizeRules) {
     DWORD size = 300;
     ASSERT_TRUE(GetUserNameW(buffer, &size));
     EXPECT_EQ(std::u16string(buffer), user);
-    EXPECT_EQ(size, user.size() + 1);  // the original counts the terminator here
+    EXPECT_EQ(size, user.size() + 1);  // Windows counts the terminator here
     size = 1;
     EXPECT_FALSE(GetUserNameW(buffer, &size));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
