@@ -25,12 +25,9 @@ namespace {
 
 using core::CFamilyTree;
 using core::CPerson;
-
-struct Tree {
-    ComPtr<IFamilyTree> face = coretest::new_Tree();
-    CFamilyTree& operator*() const { return *coretest::tree_Of(face.Get()); }
-    CFamilyTree* operator->() const { return coretest::tree_Of(face.Get()); }
-};
+using coretest::has_Problem;
+using coretest::problems;
+using coretest::Tree;
 
 std::string utf8(const char16_t* text) {
     return text::to_Utf8(text::view(text));
@@ -45,20 +42,6 @@ HRESULT read_Bytes(CFamilyTree& tree, const std::string& bytes) {
 std::string saved(CFamilyTree& tree, tavtest::TempFolder& folder, const char* name = "saved.ged") {
     EXPECT_EQ(core::WriteGEDCOM(tree, folder.wide(name).c_str(), nullptr, u"UTF-8", true), S_OK);
     return folder.read(name);
-}
-
-std::vector<std::string> problems() {
-    std::vector<std::string> texts;
-    const core::CMessageList& list = core::CCoreModule::get().get_Messages();
-    for (std::size_t i = 0; i < list.count(); ++i)
-        texts.push_back(text::to_Utf8(list[i].text));
-    return texts;
-}
-
-bool has_Problem(const std::string& part) {
-    for (const std::string& text : problems())
-        if (text.find(part) != std::string::npos) return true;
-    return false;
 }
 
 // The problem list's entries of lines not kept: tag and count.

@@ -36,17 +36,13 @@ namespace {
 using core::CFamily;
 using core::CFamilyTree;
 using core::CPerson;
+using coretest::has_Problem;
+using coretest::problems;
+using coretest::Tree;
 
 std::u16string sample(const char* name) {
     return text::widen(std::string(TAV_TESTDATA "/gedcom/") + name);
 }
-
-// A tree of the library with its one reference.
-struct Tree {
-    ComPtr<IFamilyTree> face = coretest::new_Tree();
-    CFamilyTree& operator*() const { return *coretest::tree_Of(face.Get()); }
-    CFamilyTree* operator->() const { return coretest::tree_Of(face.Get()); }
-};
 
 HRESULT read_Bytes(CFamilyTree& tree, const std::string& bytes, IProgressSrc* progress = nullptr) {
     ComPtr<IStream> stream;
@@ -57,20 +53,6 @@ HRESULT read_Bytes(CFamilyTree& tree, const std::string& bytes, IProgressSrc* pr
 // A file around the records: header, the records, trailer.
 std::string gedcom(const std::string& records) {
     return "0 HEAD\n1 CHAR UTF-8\n" + records + "0 TRLR\n";
-}
-
-std::vector<std::string> problems() {
-    std::vector<std::string> texts;
-    const core::CMessageList& list = core::CCoreModule::get().get_Messages();
-    for (std::size_t i = 0; i < list.count(); ++i)
-        texts.push_back(text::to_Utf8(list[i].text));
-    return texts;
-}
-
-bool has_Problem(const std::string& part) {
-    for (const std::string& text : problems())
-        if (text.find(part) != std::string::npos) return true;
-    return false;
 }
 
 std::string utf8(const char16_t* text) {

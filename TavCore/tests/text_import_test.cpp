@@ -19,12 +19,8 @@ namespace {
 using core::CFamily;
 using core::CFamilyTree;
 using core::CPerson;
-
-struct Tree {
-    ComPtr<IFamilyTree> face = coretest::new_Tree();
-    CFamilyTree& operator*() const { return *coretest::tree_Of(face.Get()); }
-    CFamilyTree* operator->() const { return coretest::tree_Of(face.Get()); }
-};
+using coretest::problems;
+using coretest::Tree;
 
 std::string utf8(const char16_t* text) {
     return text ? text::to_Utf8(text::view(text)) : "(null)";
@@ -50,14 +46,6 @@ std::string records(std::initializer_list<Record> list) {
     for (const Record& record : list)
         out += record.text();
     return out;
-}
-
-std::vector<std::string> problems() {
-    std::vector<std::string> texts;
-    const core::CMessageList& list = core::CCoreModule::get().get_Messages();
-    for (std::size_t i = 0; i < list.count(); ++i)
-        texts.push_back(text::to_Utf8(list[i].text));
-    return texts;
 }
 
 class CCancelProgress final : public com::ComObject<IProgressSrc> {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "TavCore/module/CMessageList.h"
+#include "TavCore/module/CoreModule.h"
 #include "platform/com/connection.h"
 #include "platform/text/text.h"
 #include "platform/win/path.h"
@@ -33,6 +35,20 @@ std::vector<LONG> person_Ids(const core::CFamilyTree& tree) {
     for (core::CPerson* person : tree.persons())
         ids.push_back(person->id());
     return ids;
+}
+
+std::vector<std::string> problems() {
+    std::vector<std::string> texts;
+    const core::CMessageList& list = core::CCoreModule::get().get_Messages();
+    for (std::size_t i = 0; i < list.count(); ++i)
+        texts.push_back(text::to_Utf8(list[i].text));
+    return texts;
+}
+
+bool has_Problem(const std::string& part) {
+    for (const std::string& text : problems())
+        if (text.find(part) != std::string::npos) return true;
+    return false;
 }
 
 namespace {

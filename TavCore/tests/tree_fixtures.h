@@ -22,6 +22,17 @@ core::CFamilyTree* tree_Of(IFamilyTree* tree);
 void add_Persons(core::CFamilyTree& tree, std::initializer_list<std::pair<LONG, LONG>> persons);
 std::vector<LONG> person_Ids(const core::CFamilyTree& tree);
 
+// A tree of the library with its one reference.
+struct Tree {
+    ComPtr<IFamilyTree> face = new_Tree();
+    core::CFamilyTree& operator*() const { return *tree_Of(face.Get()); }
+    core::CFamilyTree* operator->() const { return tree_Of(face.Get()); }
+};
+
+// The texts of the core's problem list (what the last open could not take), and whether one holds part.
+std::vector<std::string> problems();
+bool has_Problem(const std::string& part);
+
 // The stand-in format. The writer fails for an encoding other than UTF-16LE or UTF-8, and stops after half
 // its lines (and waits to be killed) when stop_Halfway is set.
 struct StandInFormat {

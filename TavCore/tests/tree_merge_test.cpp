@@ -25,13 +25,7 @@ namespace {
 using core::CFamily;
 using core::CFamilyTree;
 using core::CPerson;
-
-// A tree of the library with its one reference.
-struct Tree {
-    ComPtr<IFamilyTree> face = coretest::new_Tree();
-    CFamilyTree& operator*() const { return *coretest::tree_Of(face.Get()); }
-    CFamilyTree* operator->() const { return coretest::tree_Of(face.Get()); }
-};
+using coretest::Tree;
 
 std::string utf8(const char16_t* text) {
     return text::to_Utf8(text::view(text));
