@@ -1,6 +1,7 @@
 // EnumCodePages: every encoding name the registry accepts, as a list of texts with an enumerator.
 #include <vector>
 
+#include "platform/com/enum.h"
 #include "streams/CodePages.h"
 #include "streams/Guard.h"
 #include "streams/streams.h"
@@ -71,13 +72,6 @@ public:
     CCodePageList() : registry_(&CCodePages::get()) { registry_->AddRef(); }
     ~CCodePageList() override { registry_->Release(); }
 
-    // The list answers IObjectList as itself and IEnumStrings with a new enumerator.
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (out && iid == __uuidof(IEnumStrings))
-            return make_Export<CNameEnum>(reinterpret_cast<IEnumStrings**>(out));
-        return ComObject::QueryInterface(iid, out);
-    }
-
     HRESULT get_Count(int* count) override {
         if (!count) return E_POINTER;
         *count = static_cast<int>(registry_->get_Names().size());
@@ -98,8 +92,15 @@ public:
     }
 
 protected:
+    // The list answers IObjectList as itself and IEnumStrings with a new enumerator, a tear-off of the list.
     void* query_Face(REFIID iid) override {
         return iid == IID_IObjectList ? static_cast<IStringList*>(this) : nullptr;
+    }
+    HRESULT query_TearOff(REFIID iid, void** out) override {
+        if (iid != __uuidof(IEnumStrings)) return E_NOINTERFACE;
+        ComPtr<IEnumStrings> names;
+        const HRESULT hr = get_Enum(&names);
+        return FAILED(hr) ? hr : com::tear_OffEnumerator(get_Unknown(), std::move(names), out);
     }
 
 private:

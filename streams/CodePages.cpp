@@ -126,16 +126,6 @@ void CCodePages::register_CodePage(UINT number, const char16_t* alias) {
         enter(candidate, canonical);
 }
 
-HRESULT CCodePages::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == __uuidof(IStringable)) {
-        *out = static_cast<IStringable*>(this);
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
 HRESULT CCodePages::get_String(const char16_t** text) {
     if (!text) return E_POINTER;
     *text = u"CCodePages";

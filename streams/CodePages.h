@@ -42,7 +42,6 @@ public:
     // The process's registry, built on first use and never changed afterwards.
     static CCodePages& get();
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
     HRESULT get_String(const char16_t** text) override;
 
     // The canonical name of a name, or null for a null or unknown name.

@@ -52,15 +52,6 @@ class CDemuxStream final : public CStreamBase {
 public:
     CDemuxStream(IStream** targets, ULONG count) : targets_(targets, targets + count) {}
 
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (iid == __uuidof(ISequentialStream)) {
-            if (!out) return E_POINTER;
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        return CStreamBase::QueryInterface(iid, out);
-    }
-
     HRESULT Write(const void* buffer, ULONG count, ULONG* written) override {
         HRESULT hr = S_OK;
         ULONG taken = 0;
@@ -70,6 +61,12 @@ public:
         }
         if (written) *written = taken;
         return hr;
+    }
+
+protected:
+    // IStream without its base ISequentialStream.
+    void* walk_Faces(REFIID iid) override {
+        return iid == __uuidof(ISequentialStream) ? nullptr : CStreamBase::walk_Faces(iid);
     }
 
 private:

@@ -37,23 +37,16 @@ unsigned short server_Port(int port, unsigned short defaultPort) {
     return port <= 0 || low == 0 ? defaultPort : low;
 }
 
-CInternetConnection::CInternetConnection(std::shared_ptr<net::CSharedDnsCache> names) {
-    try {
-        transfer_ = std::make_unique<net::CTransfer>(std::move(names));
-    } catch (const std::bad_alloc&) {
-        throw E_FAIL;
-    }
-}
+CInternetConnection::CInternetConnection(std::shared_ptr<net::CSharedDnsCache> names)
+    : transfer_(std::make_unique<net::CTransfer>(std::move(names))) {}
 
 CInternetSession::CInternetSession(std::u16string server, unsigned short port, std::u16string user,
                                    std::u16string password)
-    : server_(std::move(server)), port_(port), user_(std::move(user)), password_(std::move(password)) {
-    try {
-        names_ = std::make_shared<net::CSharedDnsCache>();
-    } catch (const std::bad_alloc&) {
-        throw E_FAIL;
-    }
-}
+    : names_(std::make_shared<net::CSharedDnsCache>()),
+      server_(std::move(server)),
+      port_(port),
+      user_(std::move(user)),
+      password_(std::move(password)) {}
 
 CInternetSession::~CInternetSession() = default;
 

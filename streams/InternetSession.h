@@ -22,7 +22,7 @@ unsigned short server_Port(int port, unsigned short defaultPort);
 // One connection to the server. While a stream uses it, it holds its session.
 class CInternetConnection {
 public:
-    // Throws E_FAIL when the transfer cannot be made.
+    // Throws std::bad_alloc when the transfer cannot be made.
     explicit CInternetConnection(std::shared_ptr<net::CSharedDnsCache> names);
     CInternetConnection(const CInternetConnection&) = delete;
     CInternetConnection& operator=(const CInternetConnection&) = delete;
@@ -37,7 +37,7 @@ private:
 
 class CInternetSession {
 public:
-    // Throws E_FAIL when the shared name cache cannot be made.
+    // Throws std::bad_alloc when the shared name cache cannot be made.
     CInternetSession(std::u16string server, unsigned short port, std::u16string user,
                      std::u16string password);
     ~CInternetSession();

@@ -151,18 +151,13 @@ HRESULT CreateStreamReaderCallback(IReader** out, IStream* source, ICharsetDetec
     *out = nullptr;
     if (!source) return E_INVALIDARG;
     bufferSize = text_BufferSize(bufferSize);
-    try {
+    return streams::guard_Export([&] {
         auto decoder = com::make_object<CDecodingReader>(source, bufferSize);
         decoder->open(detector);
         auto reader = com::make_object<CBufferedReader>(static_cast<IReader*>(decoder.Get()), bufferSize);
         *out = reader.Detach();
         return S_OK;
-    } catch (HRESULT hr) {
-        return streams::log_Failure(hr);
-    } catch (const std::bad_alloc&) {
-        streams::log_Failure(E_OUTOFMEMORY);
-        return E_INVALIDARG;
-    }
+    });
 }
 
 HRESULT CreateStreamReaderW(IReader** out, IStream* source, const char16_t* encoding, ULONG bufferSize) {

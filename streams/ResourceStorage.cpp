@@ -123,17 +123,14 @@ HRESULT CreateStorageInOnResourceW(IStorageIn** out, IResourceLocator* locator, 
                                    HINSTANCE module, int readerBufferSize) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    std::u16string base = join_StorageName(u"", path ? path : u"", u'/');
-    if (!fits_Path(base)) return E_INVALIDARG;
-    ComPtr<IResourceLocator> held(locator);
-    if (!held) {
-        try {
-            held = make_DefaultResourceLocator(0);
-        } catch (const std::bad_alloc&) {
-            return E_INVALIDARG;
-        }
-    }
-    return make_Export<CResourceStorageIn>(out, std::move(held), std::move(base), module, readerBufferSize);
+    return guard_Export([&] {
+        std::u16string base = join_StorageName(u"", path ? path : u"", u'/');
+        if (!fits_Path(base)) return E_INVALIDARG;
+        ComPtr<IResourceLocator> held(locator);
+        if (!held) held = make_DefaultResourceLocator(0);
+        return make_Export<CResourceStorageIn>(out, std::move(held), std::move(base), module,
+                                               readerBufferSize);
+    });
 }
 
 HRESULT CreateResourceInputStream(IStream** out, HINSTANCE module, HRSRC resource) {

@@ -7,15 +7,6 @@
 
 namespace streams {
 
-HRESULT CStreamBase::QueryInterface(REFIID iid, void** out) {
-    if (iid == __uuidof(IResettableStream) && !answers_Resettable()) {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    return ComObject::QueryInterface(iid, out);
-}
-
 HRESULT CStreamBase::CopyTo(IStream* target, ULARGE_INTEGER count, ULARGE_INTEGER* read,
                             ULARGE_INTEGER* written) {
     constexpr ULONG kBlock = 1024;

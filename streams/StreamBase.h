@@ -14,10 +14,6 @@ namespace streams {
 
 class TAV_EXPORT CStreamBase : public com::ComObject<IResettableStream> {
 public:
-    // Answers IUnknown, IStream and ISequentialStream; IResettableStream only where answers_Resettable says
-    // so.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-
     HRESULT Read(void* buffer, ULONG count, ULONG* read) override { return E_NOTIMPL; }
     HRESULT Write(const void* buffer, ULONG count, ULONG* written) override { return E_NOTIMPL; }
     HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override { return E_NOTIMPL; }
@@ -41,6 +37,12 @@ public:
 protected:
     CStreamBase() = default;
     virtual bool answers_Resettable() const { return false; }
+
+    // Answers IStream and ISequentialStream; IResettableStream only where answers_Resettable says so.
+    void* walk_Faces(REFIID iid) override {
+        if (iid == __uuidof(IResettableStream) && !answers_Resettable()) return nullptr;
+        return ComObject::walk_Faces(iid);
+    }
 };
 
 // The placeholder at the end of a filter chain. Without a target its operations fail with E_FAIL.

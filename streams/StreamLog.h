@@ -3,6 +3,7 @@
 //
 //     if (FAILED(hr)) return log_Failure(hr);
 //     return guard_Logged([&] { ...; return S_OK; });   // logs what the body throws, returns its code
+//     return guard_Export([&] { ...; return S_OK; });   // the same for an export's factory
 #pragma once
 
 #include <string>
@@ -27,6 +28,14 @@ void log_Error(const std::string& message);
 template <class Body>
 HRESULT guard_Logged(Body&& body, tavlog::SourceLocation where = tavlog::SourceLocation::current()) noexcept {
     return com::guard_Method(get_Logger(), nullptr, where, std::forward<Body>(body));
+}
+
+// The guard of an export, which answers E_INVALIDARG when its object cannot be made (Guard.h): what the body
+// throws is logged once and returned as its code, memory running out as E_INVALIDARG.
+template <class Body>
+HRESULT guard_Export(Body&& body, tavlog::SourceLocation where = tavlog::SourceLocation::current()) noexcept {
+    const HRESULT hr = com::guard_Method(get_Logger(), nullptr, where, std::forward<Body>(body));
+    return hr == E_OUTOFMEMORY ? E_INVALIDARG : hr;
 }
 
 // The forms with a method name given as data (a writer that logs under its owner's name).

@@ -16,14 +16,6 @@ class CResolvedStream final : public com::ComObject<IInputSource> {
 public:
     CResolvedStream(std::u16string path, bool output) : path_(std::move(path)), output_(output) {}
 
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (output_ && iid == com::iid_of<IInputSource>) {
-            if (out) *out = nullptr;
-            return out ? E_NOINTERFACE : E_POINTER;
-        }
-        return ComObject::QueryInterface(iid, out);
-    }
-
     HRESULT get_Path(const char16_t** out) override {
         if (!out) return E_POINTER;
         *out = path_.empty() ? nullptr : path_.c_str();
@@ -38,6 +30,10 @@ public:
     HRESULT get_Stream(IStream** out) override { return get_Cached(out, false); }
 
 protected:
+    // The output form answers IResolvedStream but not IInputSource.
+    void* walk_Faces(REFIID iid) override {
+        return output_ && iid == com::iid_of<IInputSource> ? nullptr : ComObject::walk_Faces(iid);
+    }
     void* query_Face(REFIID iid) override {
         return output_ && iid == com::iid_of<IOutputSink> ? static_cast<IOutputSink*>(&sink_) : nullptr;
     }

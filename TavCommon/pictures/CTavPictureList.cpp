@@ -3,13 +3,15 @@
 #include "platform/com/enum.h"
 #include "streams/streams.h"
 
-HRESULT CTavPictureList::QueryInterface(REFIID iid, void** out) {
-    if (out && iid == IID_IEnumPictures) return get_Enum(reinterpret_cast<IEnumPictures**>(out));
-    return ComObject::QueryInterface(iid, out);
-}
-
 void* CTavPictureList::query_Face(REFIID iid) {
     return iid == IID_IObjectList ? static_cast<IPictureList*>(this) : nullptr;
+}
+
+HRESULT CTavPictureList::query_TearOff(REFIID iid, void** out) {
+    if (iid != IID_IEnumPictures) return E_NOINTERFACE;
+    ComPtr<IEnumPictures> pictures;
+    const HRESULT hr = get_Enum(&pictures);
+    return FAILED(hr) ? hr : com::tear_OffEnumerator(get_Unknown(), std::move(pictures), out);
 }
 
 HRESULT CTavPictureList::get_Count(int* count) {

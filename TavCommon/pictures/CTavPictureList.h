@@ -11,16 +11,16 @@ public:
     CTavPictureList(IUnknown* owner, const std::vector<ComPtr<IPicture>>& pictures)
         : owner_(owner), pictures_(pictures) {}
 
-    // Also answers the system's object-list id, and IEnumPictures with a new enumerator.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-
     HRESULT get_Count(int* count) override;
     HRESULT get_Item(int index, IPicture** item) override;
     // An enumerator over the pictures the stack holds now.
     HRESULT get_Enum(IEnumPictures** out) override;
 
 protected:
+    // Also answers the system's object-list id, and IEnumPictures with a new enumerator, a tear-off of the
+    // list.
     void* query_Face(REFIID iid) override;
+    HRESULT query_TearOff(REFIID iid, void** out) override;
 
 private:
     ComPtr<IUnknown> owner_;

@@ -117,7 +117,8 @@ HRESULT Load(IPersistFilter* document, const char16_t* path, const char16_t* bas
              HWND owner) {
     CLogMethod method(common::get_Logger(), LOG_SOURCE);
     if (!document || !manager) return method.log_Failure(E_INVALIDARG);
-    try {
+    // Memory running out is logged once and answers E_OUTOFMEMORY.
+    return common::guard_Logged(LOG_SOURCE, [&] {
         auto filters = com::make_object<common::CFileFilterOnPersistFilter>(document, true);
         ComPtr<IInputSource> source;
         HRESULT hr = GetInputSourceFromFilter(&source, path, base, manager, filters.Get(), owner);
@@ -129,16 +130,15 @@ HRESULT Load(IPersistFilter* document, const char16_t* path, const char16_t* bas
         if (FAILED(hr)) return method.log_Failure(hr);
         hr = UpdateLink(document, source.Get(), static_cast<IUriEncoder*>(manager), base);
         return FAILED(hr) ? method.log_Failure(hr) : hr;
-    } catch (const std::bad_alloc&) {
-        return method.log_Failure(E_OUTOFMEMORY);
-    }
+    });
 }
 
 HRESULT Save(IPersistFilter* document, const char16_t* path, const char16_t* base, IUriManager* manager,
              bool updateLink, HWND owner) {
     CLogMethod method(common::get_Logger(), LOG_SOURCE);
     if (!document || !manager) return method.log_Failure(E_INVALIDARG);
-    try {
+    // Memory running out is logged once and answers E_OUTOFMEMORY.
+    return common::guard_Logged(LOG_SOURCE, [&] {
         auto filters = com::make_object<common::CFileFilterOnPersistFilter>(document, false);
         ComPtr<IOutputSink> sink;
         HRESULT hr = GetOutputSinkFromFilter(&sink, path, base, manager, filters.Get(), owner);
@@ -151,9 +151,7 @@ HRESULT Save(IPersistFilter* document, const char16_t* path, const char16_t* bas
         if (!updateLink) return hr;
         hr = UpdateLink(document, sink.Get(), static_cast<IUriEncoder*>(manager), base);
         return FAILED(hr) ? method.log_Failure(hr) : hr;
-    } catch (const std::bad_alloc&) {
-        return method.log_Failure(E_OUTOFMEMORY);
-    }
+    });
 }
 
 HRESULT CombineFilters(IFileFiltersManager** out, IFileFilters* first, IFileFilters* second) {

@@ -35,10 +35,7 @@ HRESULT GetProperties(IProperties** out, IOutputSink* sink) {
 }
 
 IProperties* create_IniSettings(const char16_t* path) {
-    if (!path) return nullptr;
-    try {
-        return com::make_object<common::CIniSettings>(path).Detach();
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    IProperties* store = nullptr;
+    if (path) com::create_object<common::CIniSettings>(&store, path);  // null when it cannot be made
+    return store;
 }

@@ -5,50 +5,14 @@
 #include <vector>
 
 #include "TavCommon/connections/CProgressRange.h"
-#include "platform/com/ComObject.h"
-#include "platform/text/text.h"
+#include "platform/testing/FakeProgress.h"
 
 namespace {
-
-// Writes every call as a line of text.
-class CRecordingProgress final : public com::ComObject<IProgressSrc> {
-public:
-    HRESULT begin(const char16_t* caption) override { return log("begin " + text(caption)); }
-    HRESULT end() override { return log("end"); }
-    HRESULT set_Action(const char16_t* t) override { return log("action " + text(t)); }
-    HRESULT set_Message(const char16_t* t) override { return log("message " + text(t)); }
-    HRESULT add_Range(LONG id, LONG minimum, LONG maximum, const char16_t* caption) override {
-        return log("range " + std::to_string(id) + " " + std::to_string(minimum) + " " +
-                   std::to_string(maximum) + " " + text(caption));
-    }
-    HRESULT end_Range(LONG id) override { return log("end range " + std::to_string(id)); }
-    HRESULT set_Pos(LONG, LONG position) override {
-        positions.push_back(position);
-        return S_OK;
-    }
-    HRESULT is_Canceled() override { return canceled; }
-
-    ULONG count() {
-        AddRef();
-        return Release();
-    }
-
-    std::vector<std::string> calls;
-    std::vector<LONG> positions;
-    HRESULT canceled = 0;
-
-private:
-    static std::string text(const char16_t* t) { return t ? text::to_Utf8(t) : "<null>"; }
-    HRESULT log(std::string line) {
-        calls.push_back(std::move(line));
-        return S_OK;
-    }
-};
 
 using Positions = std::vector<LONG>;
 
 TEST(CommonProgressRange, StepsMapOntoPositionsThatOnlyRise) {
-    auto target = com::make_object<CRecordingProgress>();
+    auto target = com::make_object<tavtest::CFakeProgress>();
     CProgressRange range(target.Get(), 5, 0);
     for (int i = 0; i < 5; ++i)
         range.Step();
@@ -83,7 +47,7 @@ TEST(CommonProgressRange, EveryStepOperation) {
         {"0 steps", 0, [](CProgressRange& r) { r.Step(), r.Step(); }, {100}},
     };
     for (const Case& c : cases) {
-        auto target = com::make_object<CRecordingProgress>();
+        auto target = com::make_object<tavtest::CFakeProgress>();
         {
             CProgressRange range(target.Get(), c.steps, 0);
             c.run(range);
@@ -93,7 +57,7 @@ TEST(CommonProgressRange, EveryStepOperation) {
 }
 
 TEST(CommonProgressRange, OpensAndClosesItsRangeWithTheTranslatedCaption) {
-    auto target = com::make_object<CRecordingProgress>();
+    auto target = com::make_object<tavtest::CFakeProgress>();
     { CProgressRange named(target.Get(), 3, 4423); }
     auto first = target->calls;
     ASSERT_EQ(first.size(), 4u);
@@ -111,7 +75,7 @@ TEST(CommonProgressRange, OpensAndClosesItsRangeWithTheTranslatedCaption) {
 }
 
 TEST(CommonProgressRange, RangesGetConsecutiveIdsAndCopiesShareThem) {
-    auto target = com::make_object<CRecordingProgress>();
+    auto target = com::make_object<tavtest::CFakeProgress>();
     {
         CProgressRange a(target.Get(), 2, 0);
         CProgressRange b(target.Get(), 2, 0);
@@ -148,21 +112,21 @@ TEST(CommonProgress, NullTargetIsTheSilentSource) {
 }
 
 TEST(CommonProgress, CancelIsAnyNonZeroAnswer) {
-    auto target = com::make_object<CRecordingProgress>();
+    auto target = com::make_object<tavtest::CFakeProgress>();
     CProgress progress(target.Get());
     for (HRESULT answer : {1, -1, 2}) {
-        target->canceled = answer;
+        target->set_Answer(answer);
         EXPECT_FALSE(static_cast<bool>(progress));
         EXPECT_TRUE(!progress);
         EXPECT_TRUE(progress.IsCanceled());
     }
-    target->canceled = 0;
+    target->set_Answer(0);
     EXPECT_TRUE(static_cast<bool>(progress));
     EXPECT_FALSE(progress.IsCanceled());
 }
 
 TEST(CommonProgress, TextsByIdGoToTheirLines) {
-    auto target = com::make_object<CRecordingProgress>();
+    auto target = com::make_object<tavtest::CFakeProgress>();
     const CProgress progress(target.Get());
     progress.SetStatus(4423, 65000);
     progress = 4423;
@@ -173,21 +137,21 @@ TEST(CommonProgress, TextsByIdGoToTheirLines) {
 }
 
 TEST(CommonProgress, CopiesHoldTheirOwnReferences) {
-    auto first = com::make_object<CRecordingProgress>();
-    auto second = com::make_object<CRecordingProgress>();
-    const ULONG base = first->count();
+    auto first = com::make_object<tavtest::CFakeProgress>();
+    auto second = com::make_object<tavtest::CFakeProgress>();
+    const ULONG base = first->references();
     {
         CProgress a(first.Get());
         CProgress b(a);
-        EXPECT_EQ(first->count(), base + 2);
+        EXPECT_EQ(first->references(), base + 2);
         b = b;
-        EXPECT_EQ(first->count(), base + 2);
+        EXPECT_EQ(first->references(), base + 2);
         b = CProgress(second.Get());
-        EXPECT_EQ(first->count(), base + 1);
+        EXPECT_EQ(first->references(), base + 1);
         EXPECT_EQ(static_cast<IProgressSrc*>(b), second.Get());
     }
-    EXPECT_EQ(first->count(), base);
-    EXPECT_EQ(second->count(), 1u);
+    EXPECT_EQ(first->references(), base);
+    EXPECT_EQ(second->references(), 1u);
 }
 
 }  // namespace

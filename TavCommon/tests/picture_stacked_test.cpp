@@ -114,6 +114,11 @@ TEST_F(PictureStacked, ListGivesItemsFromOneAndEnumerates) {
     items[1]->Release();
     e->Reset();
     EXPECT_EQ(e->Skip(3), S_FALSE);
+    // The enumerator leads back to the list it came from.
+    ComPtr<IUnknown> listIdentity, enumIdentity;
+    list->QueryInterface(IID_PPV_ARGS(&listIdentity));
+    EXPECT_EQ(e->QueryInterface(IID_PPV_ARGS(&enumIdentity)), S_OK);
+    EXPECT_EQ(enumIdentity.Get(), listIdentity.Get());
     // The list keeps the stack alive.
     stack = nullptr;
     int count = 0;

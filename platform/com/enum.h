@@ -1,4 +1,5 @@
-// Enumerators: IEnumUnknown and one template that implements any IEnum* interface over a copy of a vector.
+// Enumerators: IEnumUnknown, one template that implements any IEnum* interface over a copy of a vector, and
+// the tear-off a list hands out when QueryInterface asks it for its enumerator.
 //
 //     std::vector<IUnknown*> items = ...;
 //     IEnumUnknown* e = nullptr;
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/com/ComObject.h"
+#include "platform/com/TearOff.h"
 #include "platform/com/memory.h"
 #include "platform/com/stream.h"
 
@@ -136,6 +138,47 @@ private:
 template <class IEnum>
 HRESULT create_Enumerator(const std::vector<EnumItem<IEnum>>& items, IEnum** out) {
     return create_object<CEnumOnVector<IEnum>>(out, items);
+}
+
+// An enumerator that a list's QueryInterface hands out: a tear-off of the list over an enumerator made
+// apart, so that its IUnknown and the list's faces lead back to the list. Clones are tear-offs of it too.
+template <class IEnum>
+class CEnumTearOff final : public TearOff<IUnknown, IEnum> {
+public:
+    using Item = EnumItem<IEnum>;
+
+    CEnumTearOff(IUnknown* list, ComPtr<IEnum> items)
+        : TearOff<IUnknown, IEnum>(list), items_(std::move(items)) {}
+
+    HRESULT Next(ULONG count, Item* items, ULONG* fetched) override {
+        return items_->Next(count, items, fetched);
+    }
+    HRESULT Skip(ULONG count) override { return items_->Skip(count); }
+    HRESULT Reset() override { return items_->Reset(); }
+    HRESULT Clone(IEnum** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        ComPtr<IEnum> copy;
+        const HRESULT hr = items_->Clone(&copy);
+        if (FAILED(hr)) return hr;
+        return make_TearOff<CEnumTearOff>(iid_of<IEnum>, reinterpret_cast<void**>(out), this->owner(),
+                                          std::move(copy));
+    }
+
+private:
+    ComPtr<IEnum> items_;
+};
+
+// Stores `items` as a tear-off of `list` in out with one reference; a failure to make the enumerator is the
+// answer: the query_TearOff of a list.
+//
+//     ComPtr<IEnumPictures> items;
+//     if (iid != IID_IEnumPictures) return E_NOINTERFACE;
+//     const HRESULT hr = get_Enum(&items);
+//     return FAILED(hr) ? hr : com::tear_OffEnumerator(get_Unknown(), std::move(items), out);
+template <class IEnum>
+HRESULT tear_OffEnumerator(IUnknown* list, ComPtr<IEnum> items, void** out) noexcept {
+    return make_TearOff<CEnumTearOff<IEnum>>(iid_of<IEnum>, out, list, std::move(items));
 }
 
 }  // namespace com

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/com/ComObject.h"
+#include "platform/com/guard.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/icon.h"
 #include "platform/text/text.h"
@@ -123,12 +124,7 @@ HRESULT OleCreateFromFile(REFCLSID clsid, LPCWSTR file, REFIID iid, DWORD render
     const DWORD attributes = GetFileAttributesW(file);
     if (!*file || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return STG_E_FILENOTFOUND;
-    try {
-        const ComPtr<CPackageObject> object = com::make_object<CPackageObject>(file);
-        return object->QueryInterface(iid, out);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    return com::guard([&] { return com::make_object<CPackageObject>(file)->QueryInterface(iid, out); });
 }
 
 SIZE himetric_ToScreen(SIZE himetric) {

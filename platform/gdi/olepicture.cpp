@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "platform/com/ComObject.h"
+#include "platform/com/guard.h"
 #include "platform/gdi/emf.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/scopes.h"
 #include "platform/text/text.h"
 #include "platform/win/error.h"
 #include "platform/win/wholefile.h"
@@ -143,13 +145,11 @@ HRESULT OleLoadPicturePath(LPCOLESTR path, IUnknown*, DWORD, OLE_COLOR, REFIID i
     if (!path || !*path) return E_INVALIDARG;
     std::vector<BYTE> data;
     if (!win::read_WholeFile(text::view(path), data)) return HRESULT_FROM_WIN32(GetLastError());
-    HBITMAP bitmap = decode_Bitmap(data);
+    CGdiObject<HBITMAP> bitmap(decode_Bitmap(data));
     if (!bitmap) return CTL_E_INVALIDPICTURE;
-    try {
-        auto picture = com::make_object<CBitmapPicture>(bitmap);
+    return com::guard([&] {
+        auto picture = com::make_object<CBitmapPicture>(bitmap.get());
+        bitmap.release();  // the picture owns it now
         return picture->QueryInterface(iid, out);
-    } catch (const std::bad_alloc&) {
-        DeleteObject(bitmap);
-        return E_OUTOFMEMORY;
-    }
+    });
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/com/guard.h"
 #include "platform/win/error.h"
 #include "platform/win/file.h"
 #include "platform/win/ownedhandle.h"
@@ -97,11 +98,11 @@ HRESULT read_Ppm(PipeReader& in, std::uint64_t maxPixels, Frame& frame) {
         return VFW_E_CANNOT_RENDER;
     if (width == 0 || height == 0 || maxValue != 255) return VFW_E_CANNOT_RENDER;
     if (width * height > maxPixels) return E_OUTOFMEMORY;
-    try {
+    const HRESULT sized = com::guard([&] {
         frame.rgb.resize(width * height * 3);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+        return S_OK;
+    });
+    if (FAILED(sized)) return sized;
     if (!in.read(frame.rgb.data(), frame.rgb.size())) return VFW_E_CANNOT_RENDER;
     frame.width = int(width);
     frame.height = int(height);

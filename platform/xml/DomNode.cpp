@@ -42,17 +42,12 @@ CDomNode::~CDomNode() {
     document_->release_Handle();
 }
 
-HRESULT CDomNode::QueryInterface(REFIID iid, void** out) {
-    bool refused = (iid == __uuidof(IXMLDOMElement) && node_->type != XML_ELEMENT_NODE) ||
-                   (iid == __uuidof(IXMLDOMText) && node_->type != XML_TEXT_NODE &&
-                    node_->type != XML_CDATA_SECTION_NODE) ||
-                   (iid == __uuidof(IXMLDOMCharacterData) && !is_CharacterData(node_));
-    if (refused) {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    return CDomNodeBase::QueryInterface(iid, out);
+void* CDomNode::walk_Faces(REFIID iid) {
+    const bool refused = (iid == __uuidof(IXMLDOMElement) && node_->type != XML_ELEMENT_NODE) ||
+                         (iid == __uuidof(IXMLDOMText) && node_->type != XML_TEXT_NODE &&
+                          node_->type != XML_CDATA_SECTION_NODE) ||
+                         (iid == __uuidof(IXMLDOMCharacterData) && !is_CharacterData(node_));
+    return refused ? nullptr : CDomNodeBase::walk_Faces(iid);
 }
 
 HRESULT CDomNode::get_tagName(BSTR* name) {

@@ -12,8 +12,6 @@ public:
     CDomNode(CDomDocument* document, xmlNodePtr node);
     ~CDomNode() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-
     xmlNodePtr get_XmlNode() override { return node_; }
     CDomDocument* get_Owner() override { return document_.Get(); }
 
@@ -26,6 +24,9 @@ public:
     HRESULT get_data(BSTR* data) override;
     HRESULT put_data(BSTR data) override;
     HRESULT get_length(LONG* length) override;
+
+protected:
+    void* walk_Faces(REFIID iid) override;
 
 private:
     ComPtr<CDomDocument> document_;

@@ -551,6 +551,15 @@ TEST(StreamsEncodingList, EnumeratorAndFaces) {
     EXPECT_EQ(list->QueryInterface(IID_PPV_ARGS(&fresh)), S_OK);
     EXPECT_EQ(fresh->Next(1, items, &fetched), S_OK);
     items[0]->Release();
+    // The enumerator a query hands out leads back to the list, its clones too.
+    ComPtr<IUnknown> enumIdentity;
+    EXPECT_EQ(fresh->QueryInterface(IID_PPV_ARGS(&enumIdentity)), S_OK);
+    EXPECT_EQ(enumIdentity.Get(), unknown.Get());
+    ComPtr<IEnumStrings> freshCopy;
+    ASSERT_EQ(fresh->Clone(&freshCopy), S_OK);
+    ComPtr<IStringList> back;
+    EXPECT_EQ(freshCopy->QueryInterface(IID_PPV_ARGS(&back)), S_OK);
+    EXPECT_EQ(back.Get(), list.Get());
     ComPtr<IReader> none;
     EXPECT_EQ(list->QueryInterface(IID_PPV_ARGS(&none)), E_NOINTERFACE);
     EXPECT_FALSE(none);

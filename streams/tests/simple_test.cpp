@@ -2,6 +2,7 @@
 // progress, XML escaping and formatted printing.
 #include <gtest/gtest.h>
 
+#include "platform/testing/FakeProgress.h"
 #include "streams/tests/TestStreams.h"
 
 namespace streams::test {
@@ -132,19 +133,10 @@ TEST(StreamsCopyingStreams, DemuxWritesLastTargetFirstAndAnswersForTheFirst) {
     EXPECT_EQ(demux->QueryInterface(IID_PPV_ARGS(&sequential)), E_NOINTERFACE);
 }
 
-class CProgress final : public com::ComObject<IProgressNotify> {
-public:
-    std::vector<DWORD> reports;
-    HRESULT OnProgress(DWORD current, DWORD maximum, BOOL accurate, BOOL owner) override {
-        EXPECT_EQ(current, maximum);
-        reports.push_back(current);
-        return S_OK;
-    }
-};
-
 TEST(StreamsCopyingStreams, ProgressCountsBytes) {
     auto target = memory_Stream(bytes_Of("0123456789"));
-    auto reads = com::make_object<CProgress>(), writes = com::make_object<CProgress>();
+    auto reads = com::make_object<tavtest::CFakeProgressNotify>();
+    auto writes = com::make_object<tavtest::CFakeProgressNotify>();
     ComPtr<IResettableStream> stream;
     ASSERT_EQ(CreateProgressStream(&stream, target.Get(), reads.Get(), writes.Get()), S_OK);
     BYTE buffer[4];
@@ -153,8 +145,21 @@ TEST(StreamsCopyingStreams, ProgressCountsBytes) {
     stream->Read(buffer, 4, &n);
     stream->Write("xy", 2, &n);
     EXPECT_EQ(stream->close_Stream(), E_NOTIMPL);  // the memory stream is not resettable
-    EXPECT_EQ(reads->reports, (std::vector<DWORD>{4, 8, 8}));
-    EXPECT_EQ(writes->reports, (std::vector<DWORD>{2, 2}));
+    EXPECT_EQ(reads->currents(), (std::vector<DWORD>{4, 8, 8}));
+    EXPECT_EQ(writes->currents(), (std::vector<DWORD>{2, 2}));
+    for (const auto* sink : {reads.Get(), writes.Get()})
+        for (const auto& [current, maximum] : sink->reports)
+            EXPECT_EQ(current, maximum) << "a stream knows no total: the maximum is what passed";
+
+    // A sink that asks to stop has its answer handed on; the bytes still passed.
+    auto stopping = com::make_object<tavtest::CFakeProgressNotify>();
+    stopping->cancel_From(2);
+    ComPtr<IResettableStream> stopped;
+    ASSERT_EQ(CreateProgressStream(&stopped, target.Get(), nullptr, stopping.Get()), S_OK);
+    EXPECT_EQ(stopped->Write("ab", 2, &n), S_OK);
+    EXPECT_EQ(stopped->Write("cd", 2, &n), E_ABORT);
+    EXPECT_EQ(n, 2u);
+    EXPECT_EQ(stopping->currents(), (std::vector<DWORD>{2, 4}));
 
     ComPtr<IResettableStream> silent;
     ASSERT_EQ(CreateProgressStream(&silent, target.Get(), nullptr, nullptr), S_OK);
