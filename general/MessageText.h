@@ -8,8 +8,9 @@
 
 namespace general {
 
-// The text of message id: from the module's texts when a module is given, else from the system's error texts;
-// empty when neither knows it. With args the inserts are filled in, without them the text stays as it is.
+// The text of message id: from the module's table of that language (res::FormatMessage) when a module is
+// given, else (or when the module has none) from the system's error texts; empty when neither knows it. With
+// args the inserts are filled in, without them the text stays as it is.
 std::u16string format_MessageText(HMODULE module, DWORD id, WORD language, const DWORD_PTR* args);
 
 // The inserts of one message text filled in from args (pointer-sized values, texts by default).

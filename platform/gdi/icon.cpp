@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -257,6 +258,23 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON handle, int cx, int cy, UINT, HBRUSH
     SelectObject(memory.get(), old);
     return done;
 }
+
+namespace gdi {
+
+BOOL draw_IconSquare(HDC dc, const RECT& bounds, HICON icon) {
+    // In 64 bits: the sums of far-apart coordinates overflow an int; the results lie between them again.
+    using Wide = long long;
+    const Wide side = std::min(Wide{bounds.right} - bounds.left, Wide{bounds.bottom} - bounds.top);
+    if (side <= 0 || side > std::numeric_limits<int>::max()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const auto x = static_cast<int>((Wide{bounds.left} + bounds.right - side) / 2);
+    const auto y = static_cast<int>((Wide{bounds.top} + bounds.bottom - side) / 2);
+    return DrawIconEx(dc, x, y, icon, static_cast<int>(side), static_cast<int>(side), 0, nullptr, DI_NORMAL);
+}
+
+}  // namespace gdi
 
 HANDLE LoadImageW(HINSTANCE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
     if (type != IMAGE_ICON) {

@@ -44,6 +44,12 @@ TAV_EXPORT BOOL DestroyIcon(HICON icon);
 // and DI_MASK (the mask alone) are known, the step and the flicker-free brush are ignored.
 TAV_EXPORT BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH flicker,
                            UINT flags);
+namespace gdi {
+// Draws the icon (DI_NORMAL) as the largest square that fits the rectangle, centred: side s = min(width,
+// height) at ((left + right - s) / 2, (top + bottom - s) / 2), divisions truncating toward zero. What
+// display images of icons draw into their cell.
+TAV_EXPORT BOOL draw_IconSquare(HDC dc, const RECT& bounds, HICON icon);
+}  // namespace gdi
 // New bitmaps of the icon that the caller deletes: a 32-bit top-down DIB section with straight alpha, and a
 // monochrome mask whose set bits mark the transparent pixels.
 TAV_EXPORT BOOL GetIconInfo(HICON icon, ICONINFO* info);

@@ -1,10 +1,12 @@
 // Leaks that belong to other libraries, not to the program: fontconfig keeps a block from parsing its
-// configuration, the GUI toolkit's libraries and the Java virtual machine keep theirs until the process ends;
-// the C library keeps the locale search path that LOCPATH names.
+// configuration, the GUI toolkit's libraries (X extensions and the software GL driver among them) and the
+// Java virtual machine keep theirs until the process ends; the C library keeps the locale search path that
+// LOCPATH names.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\nleak:libgtk-3.so\nleak:libgdk-3.so\nleak:libglib-2.0.so\n"
            "leak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:libpango\nleak:libcairo.so\nleak:libX11.so\n"
-           "leak:libatk\nleak:libdbus\nleak:libjvm.so\nleak:libzip.so\nleak:__argz_add_sep\n";
+           "leak:libatk\nleak:libdbus\nleak:libXext.so\nleak:swrast_dri.so\nleak:libjvm.so\nleak:libzip."
+           "so\nleak:__argz_add_sep\n";
 }
 
 // Weak: a program with needs of its own (the Java tests) defines its own options.

@@ -10,17 +10,20 @@
 
 #include "platform/ui/ModuleApp.h"
 #include "platform/ui/UiDispatcher.h"
+#include "platform/ui/paint/SystemTheme.h"
 
 namespace ui {
 
 bool App::OnInit() {
     // The layer's windows come and go; the loop runs until the process ends.
     SetExitOnFrameDelete(false);
+    install_SystemTheme();
     return true;
 }
 
 int App::OnExit() {
     ModuleApp::exit_All();
+    remove_SystemTheme();
     return wxApp::OnExit();
 }
 

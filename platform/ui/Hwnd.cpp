@@ -171,7 +171,8 @@ HWND GetDlgItem(HWND parent, int id) {
     for (wxWindow* child : wx->GetChildren()) {
         if (child->IsBeingDeleted()) continue;
         HWND handle = hwnd_Of(child);
-        if (get_WindowInfo(handle).id == id) return handle;
+        const WindowInfo info = get_WindowInfo(handle);
+        if (info.id == id || (info.alsoId != 0 && info.alsoId == id)) return handle;
     }
     return nullptr;
 }

@@ -20,6 +20,8 @@ struct WindowInfo {
     std::u16string className;  // "Button", "Edit", "#32770"...
     DWORD style = 0;
     DWORD exStyle = 0;
+    // A second control id the window answers to (one spin control stands for an edit and its up-down).
+    int alsoId = 0;
 };
 
 // The window's handle, registering it on first use (its control id from its wx id). Null for null.

@@ -8,54 +8,77 @@ namespace ui {
 
 namespace {
 
+struct KeyPair {
+    int wx;
+    UINT vk;
+};
+
+// wx key codes with a virtual key; where several wx codes share one virtual key, the first is the one wx
+// names it by. Letters, digits and function keys follow from their ranges.
+constexpr KeyPair kKeys[] = {
+    {WXK_BACK, VK_BACK},
+    {WXK_TAB, VK_TAB},
+    {WXK_CLEAR, VK_CLEAR},
+    {WXK_NUMPAD_BEGIN, VK_CLEAR},
+    {WXK_RETURN, VK_RETURN},
+    {WXK_NUMPAD_ENTER, VK_RETURN},
+    {WXK_ESCAPE, VK_ESCAPE},
+    {WXK_SPACE, VK_SPACE},
+    {WXK_PAGEUP, VK_PRIOR},
+    {WXK_NUMPAD_PAGEUP, VK_PRIOR},
+    {WXK_PAGEDOWN, VK_NEXT},
+    {WXK_NUMPAD_PAGEDOWN, VK_NEXT},
+    {WXK_END, VK_END},
+    {WXK_NUMPAD_END, VK_END},
+    {WXK_HOME, VK_HOME},
+    {WXK_NUMPAD_HOME, VK_HOME},
+    {WXK_LEFT, VK_LEFT},
+    {WXK_NUMPAD_LEFT, VK_LEFT},
+    {WXK_UP, VK_UP},
+    {WXK_NUMPAD_UP, VK_UP},
+    {WXK_RIGHT, VK_RIGHT},
+    {WXK_NUMPAD_RIGHT, VK_RIGHT},
+    {WXK_DOWN, VK_DOWN},
+    {WXK_NUMPAD_DOWN, VK_DOWN},
+    {WXK_INSERT, VK_INSERT},
+    {WXK_NUMPAD_INSERT, VK_INSERT},
+    {WXK_DELETE, VK_DELETE},
+    {WXK_NUMPAD_DELETE, VK_DELETE},
+    {WXK_NUMPAD_MULTIPLY, VK_MULTIPLY},
+    {WXK_MULTIPLY, VK_MULTIPLY},
+    {WXK_NUMPAD_ADD, VK_ADD},
+    {WXK_ADD, VK_ADD},
+    {WXK_NUMPAD_SUBTRACT, VK_SUBTRACT},
+    {WXK_SUBTRACT, VK_SUBTRACT},
+    {WXK_NUMPAD_DECIMAL, VK_DECIMAL},
+    {WXK_DECIMAL, VK_DECIMAL},
+    {WXK_NUMPAD_DIVIDE, VK_DIVIDE},
+    {WXK_DIVIDE, VK_DIVIDE},
+    {WXK_SHIFT, VK_SHIFT},
+    {WXK_CONTROL, VK_CONTROL},
+    {WXK_ALT, VK_MENU},
+};
+
 UINT virtual_Key(int code) {
     if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9')) return static_cast<UINT>(code);
     if (code >= 'a' && code <= 'z') return static_cast<UINT>(code - 'a' + 'A');
     if (code >= WXK_F1 && code <= WXK_F24) return VK_F1 + static_cast<UINT>(code - WXK_F1);
-    switch (code) {
-        case WXK_BACK:
-            return VK_BACK;
-        case WXK_TAB:
-            return VK_TAB;
-        case WXK_RETURN:
-        case WXK_NUMPAD_ENTER:
-            return VK_RETURN;
-        case WXK_ESCAPE:
-            return VK_ESCAPE;
-        case WXK_SPACE:
-            return VK_SPACE;
-        case WXK_PAGEUP:
-            return VK_PRIOR;
-        case WXK_PAGEDOWN:
-            return VK_NEXT;
-        case WXK_END:
-            return VK_END;
-        case WXK_HOME:
-            return VK_HOME;
-        case WXK_LEFT:
-            return VK_LEFT;
-        case WXK_UP:
-            return VK_UP;
-        case WXK_RIGHT:
-            return VK_RIGHT;
-        case WXK_DOWN:
-            return VK_DOWN;
-        case WXK_INSERT:
-            return VK_INSERT;
-        case WXK_DELETE:
-            return VK_DELETE;
-        case WXK_SHIFT:
-            return VK_SHIFT;
-        case WXK_CONTROL:
-            return VK_CONTROL;
-        case WXK_ALT:
-            return VK_MENU;
-        default:
-            return 0;
-    }
+    if (code >= WXK_NUMPAD0 && code <= WXK_NUMPAD9) return VK_NUMPAD0 + static_cast<UINT>(code - WXK_NUMPAD0);
+    for (const KeyPair& key : kKeys)
+        if (key.wx == code) return key.vk;
+    return 0;
 }
 
 }  // namespace
+
+int wx_KeyCode(UINT vk) {
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return static_cast<int>(vk);
+    if (vk >= VK_F1 && vk <= VK_F24) return WXK_F1 + static_cast<int>(vk - VK_F1);
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return WXK_NUMPAD0 + static_cast<int>(vk - VK_NUMPAD0);
+    for (const KeyPair& key : kKeys)
+        if (key.vk == vk) return key.wx;
+    return 0;
+}
 
 KeyMsg to_KeyMsg(const wxKeyEvent& event, HWND target) {
     KeyMsg key;
@@ -66,16 +89,6 @@ KeyMsg to_KeyMsg(const wxKeyEvent& event, HWND target) {
     key.vk = virtual_Key(event.GetKeyCode());
     key.target = target;
     return key;
-}
-
-UINT AccelTable::translate(const KeyMsg& key) const {
-    if (key.vk == 0 || (key.message != WM_KEYDOWN && key.message != WM_SYSKEYDOWN)) return 0;
-    for (const Accel& entry : entries_) {
-        if (entry.vk == key.vk && ((entry.mods & FCONTROL) != 0) == key.ctrl &&
-            ((entry.mods & FSHIFT) != 0) == key.shift && ((entry.mods & FALT) != 0) == key.alt)
-            return entry.cmd;
-    }
-    return 0;
 }
 
 }  // namespace ui

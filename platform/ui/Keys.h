@@ -1,9 +1,6 @@
 // Keys as Win32 code sees them before translation, and accelerator tables that turn keys into commands.
 #pragma once
 
-#include <span>
-#include <vector>
-
 #include "platform/win/types.h"
 
 class wxKeyEvent;
@@ -22,26 +19,10 @@ struct KeyMsg {
 // The key of a wx key event; vk 0 for keys without a virtual key.
 KeyMsg to_KeyMsg(const wxKeyEvent& event, HWND target);
 
-inline constexpr BYTE FVIRTKEY = 0x01;
-inline constexpr BYTE FSHIFT = 0x04;
-inline constexpr BYTE FCONTROL = 0x08;
-inline constexpr BYTE FALT = 0x10;
-
-struct Accel {
-    BYTE mods;  // FCONTROL, FSHIFT, FALT (FVIRTKEY is implied)
-    WORD vk;
-    WORD cmd;
-};
-
-class AccelTable {
-public:
-    AccelTable() = default;
-    explicit AccelTable(std::span<const Accel> entries) : entries_(entries.begin(), entries.end()) {}
-    // The command of a key down with exactly these modifiers, or 0.
-    UINT translate(const KeyMsg& key) const;
-
-private:
-    std::vector<Accel> entries_;
-};
+// The wx key code of a virtual key (WXK_NUMPAD_DIVIDE for VK_DIVIDE); 0 for none.
+int wx_KeyCode(UINT vk);
 
 }  // namespace ui
+
+// Accelerator tables turn these keys into commands.
+#include "platform/ui/menus/AccelTable.h"

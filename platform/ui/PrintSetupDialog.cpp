@@ -11,14 +11,11 @@
 
 #include "platform/text/text.h"
 #include "platform/ui/StandardDialogs.h"
+#include "platform/ui/WxText.h"
 
 namespace ui {
 
 namespace {
-
-wxString to_Wx(std::u16string_view text) {
-    return wxString::FromUTF8(text::to_Utf8(text));
-}
 
 // A choice of texts with one selected (the first when the index is out of range).
 wxChoice* make_Choice(wxWindow* parent, const char* name, const std::vector<std::u16string>& items,

@@ -9,19 +9,9 @@
 
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/WxText.h"
 
 namespace ui {
-
-namespace {
-
-wxString to_Wx(std::u16string_view text) {
-    return wxString::FromUTF8(text::to_Utf8(text));
-}
-std::u16string from_Wx(const wxString& text) {
-    return text::from_Utf8(text.utf8_string());
-}
-
-}  // namespace
 
 wxWindow* default_Owner() {
     if (wxWindow* active = wxGetActiveWindow()) return wxGetTopLevelParent(active);

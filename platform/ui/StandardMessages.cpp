@@ -11,15 +11,12 @@
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxIds.h"
+#include "platform/ui/WxText.h"
 #include "platform/ui/messages.h"
 
 namespace ui {
 
 namespace {
-
-wxString to_Wx(std::u16string_view text) {
-    return wxString::FromUTF8(text::to_Utf8(text));
-}
 
 std::u16string text_Of(wxWindow* window) {
     wxString text;

@@ -23,14 +23,11 @@
 
 #include "platform/resources/resources.h"
 #include "platform/text/text.h"
+#include "platform/ui/WxText.h"
 
 namespace ui {
 
 namespace {
-
-wxString to_Wx(std::u16string_view text) {
-    return wxString::FromUTF8(text::to_Utf8(text));
-}
 
 // The icon resource of a priority level (103 idle, 101 normal, 104 high), a PNG image.
 wxIcon load_Icon(HMODULE module, int level) {

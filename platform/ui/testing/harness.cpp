@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/ui/testing/ExpectPopup.h"
 #include "platform/ui/testing/testing.h"
 
 namespace ui::testing {
@@ -91,6 +92,7 @@ void install_Harness() {
     installed = true;
     guard.Register();
     wxSetAssertHandler(on_Assert);
+    install_PopupGuard();
     ::testing::UnitTest::GetInstance()->listeners().Append(new FailureRecorder);
 }
 

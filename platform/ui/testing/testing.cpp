@@ -13,13 +13,14 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/filename.h>
-#include <wx/image.h>
-#include <wx/imagpng.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include <gtk/gtk.h>
+
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -174,16 +175,22 @@ bool focus(wxWindow* parent, int id) {
 
 std::string screenshot(wxWindow* window, const std::string& name) {
     if (!window || !window->IsShown()) return {};
-    const wxRect rect = window->GetScreenRect();
-    if (rect.IsEmpty()) return {};
-    window->Update();
-    wxBitmap picture(rect.GetSize(), 24);
+    // The toolkit draws the window into our own surface: the X server's screen may still show an
+    // earlier window where this one has not been drawn yet.
+    GtkWidget* widget = window->GetHandle();
+    if (!widget || !gtk_widget_get_realized(widget)) return {};
+    const int width = gtk_widget_get_allocated_width(widget);
+    const int height = gtk_widget_get_allocated_height(widget);
+    if (width <= 0 || height <= 0) return {};
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height), &cairo_surface_destroy);
     {
-        wxScreenDC screen;
-        wxMemoryDC memory(picture);
-        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+        std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cairo(cairo_create(surface.get()), &cairo_destroy);
+        cairo_set_source_rgb(cairo.get(), 1, 1, 1);
+        cairo_paint(cairo.get());
+        gtk_widget_draw(widget, cairo.get());
     }
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    cairo_surface_flush(surface.get());
     const std::filesystem::path folder = std::filesystem::path(TAV_BINARY_DIR) / "screenshots";
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
@@ -192,8 +199,8 @@ std::string screenshot(wxWindow* window, const std::string& name) {
         if (c == '/' || c == '\\' || c == ' ') c = '_';
     }
     const std::string path = (folder / (file + ".png")).string();
-    return picture.ConvertToImage().SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG) ? path
-                                                                                          : std::string();
+    return cairo_surface_write_to_png(surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS ? path
+                                                                                           : std::string();
 }
 
 namespace {
