@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/dates/CJulianDate.h"
+#include "TavCore/record/dates/CJulianDate.h"
 #include "platform/text/text.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TavCore/features/CFeatureCatalog.h"
+#include "TavCore/record/features/CFeatureCatalog.h"
 #include "platform/text/text.h"
 
 namespace {

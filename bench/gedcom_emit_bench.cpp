@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "TavCore/gedcom/CGedcomTextStream.h"
-#include "TavCore/gedcom/WriteGedcom.h"
-#include "TavCore/model/IDate.h"
-#include "TavCore/model/IEvent.h"
-#include "TavCore/model/IFamily.h"
-#include "TavCore/model/IName.h"
+#include "TavCore/formats/gedcom/CGedcomTextStream.h"
+#include "TavCore/formats/gedcom/WriteGedcom.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "model/IDate.h"
+#include "model/IEvent.h"
+#include "model/IFamily.h"
+#include "model/IName.h"
 #include "platform/text/text.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);

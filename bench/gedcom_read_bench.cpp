@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <string>
 
-#include "TavCore/events/CDeathValue.h"
-#include "TavCore/gedcom/GedcomReader.h"
-#include "TavCore/model/IDocumentFile2.h"
-#include "TavCore/persons/CFamily.h"
-#include "TavCore/persons/CPerson.h"
+#include "TavCore/formats/gedcom/GedcomReader.h"
+#include "TavCore/record/events/CDeathValue.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/tree/persons/CFamily.h"
+#include "TavCore/tree/persons/CPerson.h"
 #include "bench/grown_gedcom.h"
+#include "model/IDocumentFile2.h"
 #include "platform/text/text.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);

@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <string>
 
-#include "TavCore/gedcom/WriteGedcom.h"
-#include "TavCore/model/IDocumentFile2.h"
-#include "TavCore/model/IFamily.h"
-#include "TavCore/model/IPerson.h"
+#include "TavCore/formats/gedcom/WriteGedcom.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "bench/grown_gedcom.h"
+#include "model/IDocumentFile2.h"
+#include "model/IFamily.h"
+#include "model/IPerson.h"
 #include "platform/text/text.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Pixelon/codecs/GifCodec.h"
-#include "Pixelon/model/Rows.h"
+#include "Pixelon/pixels/Rows.h"
 
 namespace {
 

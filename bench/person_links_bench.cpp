@@ -3,9 +3,9 @@
 // check under 0.2 s.
 #include <benchmark/benchmark.h>
 
-#include "TavCore/persons/CFamily.h"
-#include "TavCore/persons/CPerson.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/tree/persons/CFamily.h"
+#include "TavCore/tree/persons/CPerson.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
 

@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include "TavCore/persons/CFamily.h"
-#include "TavCore/persons/CPerson.h"
+#include "TavCore/people/walks/PersonSetWalks.h"
 #include "TavCore/tree/CFamilyTree.h"
-#include "TavCore/walks/PersonSetWalks.h"
+#include "TavCore/tree/persons/CFamily.h"
+#include "TavCore/tree/persons/CPerson.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
 

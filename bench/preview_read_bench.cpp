@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/images/CImage.h"
+#include "TavCore/record/images/CImage.h"
 #include "platform/text/text.h"
 #include "platform/win/file.h"
 #include "platform/win/path.h"

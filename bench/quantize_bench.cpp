@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Pixelon/codecs/MedianCut.h"
-#include "Pixelon/model/Rows.h"
+#include "Pixelon/pixels/Rows.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <filesystem>
 #include <string>
 
-#include "TavCore/gedcom/GedcomReader.h"
-#include "TavCore/model/IFindResult.h"
-#include "TavCore/model/IObjectCollection.h"
-#include "TavCore/model/IPersonManager.h"
-#include "TavCore/model/ISearch.h"
-#include "TavCore/model/ISourceCollection.h"
-#include "TavCore/model/ISourceSearch.h"
-#include "TavCore/model/ISourceable.h"
+#include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "model/IFindResult.h"
+#include "model/IObjectCollection.h"
+#include "model/IPersonManager.h"
+#include "model/ISearch.h"
+#include "model/ISourceCollection.h"
+#include "model/ISourceSearch.h"
+#include "model/ISourceable.h"
 #include "platform/text/text.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);

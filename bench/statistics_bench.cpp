@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "TavCore/gedcom/GedcomReader.h"
-#include "TavCore/model/IStatistics.h"
-#include "TavCore/statistics/CStatistics.h"
+#include "TavCore/analysis/statistics/CStatistics.h"
+#include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "model/IStatistics.h"
 #include "platform/text/text.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);

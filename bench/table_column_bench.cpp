@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/model/IEvent.h"
-#include "TavCore/model/IEventType.h"
-#include "TavCore/model/IEventTypeMap.h"
-#include "TavCore/model/IName.h"
-#include "TavCore/persons/CPerson.h"
-#include "TavCore/tables/CFieldInfo.h"
-#include "TavCore/tables/CFieldNode.h"
+#include "TavCore/analysis/tables/CFieldInfo.h"
+#include "TavCore/analysis/tables/CFieldNode.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/tree/persons/CPerson.h"
+#include "model/IEvent.h"
+#include "model/IEventType.h"
+#include "model/IEventTypeMap.h"
+#include "model/IName.h"
 #include "platform/text/text.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);

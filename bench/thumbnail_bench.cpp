@@ -2,7 +2,7 @@
 // every source pixel). The goal is under 40 ms in a Release build.
 #include <benchmark/benchmark.h>
 
-#include "Pixelon/model/PixelOps.h"
+#include "Pixelon/pixels/PixelOps.h"
 
 namespace {
 

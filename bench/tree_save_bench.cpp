@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "TavCore/model/IDocumentFile2.h"
-#include "TavCore/model/IImageManager.h"
-#include "TavCore/persons/CPerson.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/tree/persons/CPerson.h"
+#include "model/IDocumentFile2.h"
+#include "model/IImageManager.h"
 #include "platform/text/text.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);

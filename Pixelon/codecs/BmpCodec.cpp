@@ -3,9 +3,9 @@
 #include <bit>
 #include <cstring>
 
+#include "Pixelon/base/PixelCeiling.h"
+#include "Pixelon/base/PixelonLog.h"
 #include "Pixelon/codecs/CFile.h"
-#include "Pixelon/module/PixelCeiling.h"
-#include "Pixelon/module/PixelonLog.h"
 
 namespace pixelon {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include "Pixelon/base/GeneralRef.h"
+#include "Pixelon/base/PixelonLog.h"
 #include "Pixelon/codecs/Quantizer.h"
-#include "Pixelon/module/GeneralRef.h"
-#include "Pixelon/module/PixelonLog.h"
 #include "platform/text/text.h"
 
 namespace pixelon {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "Pixelon/model/Rows.h"
+#include "Pixelon/pixels/Rows.h"
 #include "platform/win/types.h"
 
 namespace pixelon {

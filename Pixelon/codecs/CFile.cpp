@@ -1,7 +1,7 @@
 #include "Pixelon/codecs/CFile.h"
 
-#include "Pixelon/module/PixelCeiling.h"
-#include "Pixelon/module/PixelonLog.h"
+#include "Pixelon/base/PixelCeiling.h"
+#include "Pixelon/base/PixelonLog.h"
 #include "platform/text/text.h"
 #include "platform/win/error.h"
 #include "platform/win/wholefile.h"

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Pixelon/base/GeneralRef.h"
 #include "Pixelon/codecs/BmpCodec.h"
 #include "Pixelon/codecs/GifCodec.h"
 #include "Pixelon/codecs/JpegCodec.h"
@@ -10,8 +11,7 @@
 #include "Pixelon/codecs/PngCodec.h"
 #include "Pixelon/codecs/TgaCodec.h"
 #include "Pixelon/codecs/TiffCodec.h"
-#include "Pixelon/documents/DocumentViewReader.h"
-#include "Pixelon/module/GeneralRef.h"
+#include "Pixelon/codecs/documents/DocumentViewReader.h"
 
 namespace {
 

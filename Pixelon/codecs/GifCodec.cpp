@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "Pixelon/base/PixelCeiling.h"
+#include "Pixelon/base/PixelonLog.h"
 #include "Pixelon/codecs/CFile.h"
 #include "Pixelon/codecs/GifLzw.h"
-#include "Pixelon/module/PixelCeiling.h"
-#include "Pixelon/module/PixelonLog.h"
 
 namespace pixelon {
 

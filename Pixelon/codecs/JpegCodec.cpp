@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "Pixelon/base/PixelCeiling.h"
 #include "Pixelon/codecs/CFile.h"
 #include "Pixelon/codecs/JpegSupport.h"
-#include "Pixelon/module/PixelCeiling.h"
 
 namespace pixelon {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Pixelon/module/PixelonLog.h"
+#include "Pixelon/base/PixelonLog.h"
 #include "platform/text/text.h"
 
 namespace pixelon {

@@ -2,7 +2,7 @@
 // 5-bit-per-channel histogram, the pixels mapped to it with Floyd-Steinberg error diffusion.
 #pragma once
 
-#include "Pixelon/model/Rows.h"
+#include "Pixelon/pixels/Rows.h"
 
 namespace pixelon {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "Pixelon/base/PixelCeiling.h"
+#include "Pixelon/base/PixelonLog.h"
 #include "Pixelon/codecs/CFile.h"
 #include "Pixelon/codecs/PhotoCdDecoder.h"
 #include "Pixelon/codecs/Quantizer.h"
-#include "Pixelon/module/PixelCeiling.h"
-#include "Pixelon/module/PixelonLog.h"
 
 namespace pixelon {
 

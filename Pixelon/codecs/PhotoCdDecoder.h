@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Pixelon/model/Rows.h"
+#include "Pixelon/pixels/Rows.h"
 
 namespace pixelon::photocd {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "Pixelon/module/PixelCeiling.h"
-#include "Pixelon/module/PixelonLog.h"
+#include "Pixelon/base/PixelCeiling.h"
+#include "Pixelon/base/PixelonLog.h"
 #include "platform/com/stream.h"
 
 namespace pixelon {

@@ -8,7 +8,7 @@
 
 #include <png.h>
 
-#include "Pixelon/model/Rows.h"
+#include "Pixelon/pixels/Rows.h"
 
 struct IStream;
 

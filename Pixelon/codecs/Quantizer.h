@@ -3,7 +3,7 @@
 // cube.
 #pragma once
 
-#include "Pixelon/model/Rows.h"
+#include "Pixelon/pixels/Rows.h"
 
 namespace pixelon {
 

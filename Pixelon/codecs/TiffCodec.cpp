@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Pixelon/module/PixelCeiling.h"
+#include "Pixelon/base/PixelCeiling.h"
 #include "platform/text/text.h"
 
 namespace pixelon {

@@ -6,9 +6,9 @@
 #include <ctime>
 #include <memory>
 
+#include "Pixelon/base/PixelCeiling.h"
+#include "Pixelon/base/PixelonLog.h"
 #include "Pixelon/codecs/CCodec.h"
-#include "Pixelon/module/PixelCeiling.h"
-#include "Pixelon/module/PixelonLog.h"
 #include "platform/com/stream.h"
 #include "platform/text/text.h"
 

@@ -6,7 +6,7 @@
 
 #include <tiffio.h>
 
-#include "Pixelon/model/Rows.h"
+#include "Pixelon/pixels/Rows.h"
 
 struct IStream;
 

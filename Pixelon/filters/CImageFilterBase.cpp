@@ -1,8 +1,8 @@
 #include "Pixelon/filters/CImageFilterBase.h"
 
+#include "Pixelon/base/GeneralRef.h"
 #include "Pixelon/model/CRgbImg.h"
-#include "Pixelon/model/IImage.h"
-#include "Pixelon/module/GeneralRef.h"
+#include "Pixelon/pixels/IImage.h"
 #include "platform/com/ConnectionContainer.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/text/text.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <type_traits>
 
+#include "Pixelon/base/GeneralRef.h"
+#include "Pixelon/base/PixelonLog.h"
 #include "Pixelon/filters/FilterInfoList.h"
-#include "Pixelon/module/GeneralRef.h"
-#include "Pixelon/module/PixelonLog.h"
 #include "general/GuiBridge.h"
 #include "platform/com/hresult.h"
 #include "platform/com/persist.h"

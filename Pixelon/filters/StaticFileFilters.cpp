@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "Pixelon/base/GeneralRef.h"
 #include "Pixelon/filters/FilterInfoList.h"
-#include "Pixelon/module/GeneralRef.h"
 #include "platform/com/enum.h"
 #include "platform/text/text.h"
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Pixelon/base/PixelCeiling.h"
 #include "Pixelon/codecs/BmpCodec.h"
 #include "Pixelon/codecs/GifCodec.h"
 #include "Pixelon/codecs/JpegCodec.h"
@@ -16,7 +17,6 @@
 #include "Pixelon/codecs/PngCodec.h"
 #include "Pixelon/codecs/TgaCodec.h"
 #include "Pixelon/codecs/TiffCodec.h"
-#include "Pixelon/module/PixelCeiling.h"
 #include "Pixelon/readers/JpegStream.h"
 #include "Pixelon/readers/PngStream.h"
 #include "Pixelon/readers/TiffStream.h"

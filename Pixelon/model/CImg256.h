@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Pixelon/model/CRgbImg.h"
-#include "Pixelon/model/Rows.h"
+#include "Pixelon/pixels/Rows.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/export.h"
 

@@ -6,13 +6,13 @@
 #include <new>
 #include <utility>
 
+#include "Pixelon/base/GeneralRef.h"
+#include "Pixelon/base/Module.h"
+#include "Pixelon/base/PixelonLog.h"
 #include "Pixelon/codecs/FromFilename.h"
 #include "Pixelon/model/CImgFile.h"
 #include "Pixelon/model/ImageObject.h"
-#include "Pixelon/model/PixelOps.h"
-#include "Pixelon/module/GeneralRef.h"
-#include "Pixelon/module/Module.h"
-#include "Pixelon/module/PixelonLog.h"
+#include "Pixelon/pixels/PixelOps.h"
 #include "general/GuiBridge.h"
 #include "platform/com/ComPtr.h"
 #include "platform/text/text.h"

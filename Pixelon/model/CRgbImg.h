@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "Pixelon/model/Rows.h"
+#include "Pixelon/pixels/Rows.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/export.h"
 

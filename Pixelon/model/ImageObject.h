@@ -1,7 +1,7 @@
 // The component face of a CRgbImg: IImage, IImageBits and IPersistStream (JPEG or PNG by its format).
 #pragma once
 
-#include "Pixelon/model/IImage.h"
+#include "Pixelon/pixels/IImage.h"
 #include "platform/win/export.h"
 
 struct IDisplayImage;

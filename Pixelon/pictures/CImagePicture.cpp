@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "Pixelon/base/GeneralRef.h"
 #include "Pixelon/model/CRgbImg.h"
-#include "Pixelon/module/GeneralRef.h"
 #include "Pixelon/readers/WholeImageWriters.h"
 #include "platform/gdi/gdi.h"
 #include "platform/text/digest.h"

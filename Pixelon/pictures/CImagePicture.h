@@ -3,10 +3,10 @@
 // size, the drawing and the validity; everything else is built on those three.
 #pragma once
 
-#include "Pixelon/model/IImage.h"
-#include "Pixelon/model/Rows.h"
-#include "TavCore/model/IIconSource.h"
-#include "TavCore/model/IObjectInfo.h"
+#include "Pixelon/pixels/IImage.h"
+#include "Pixelon/pixels/Rows.h"
+#include "model/IIconSource.h"
+#include "model/IObjectInfo.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/bstr.h"
 #include "platform/com/persist.h"

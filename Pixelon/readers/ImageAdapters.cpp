@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Pixelon/model/IImage.h"
+#include "Pixelon/pixels/IImage.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/IDisplayImage.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Pixelon/model/Rows.h"
-#include "Pixelon/module/PixelonLog.h"
+#include "Pixelon/base/PixelonLog.h"
+#include "Pixelon/pixels/Rows.h"
 #include "Pixelon/readers/ProcessingReader.h"
 #include "Pixelon/readers/ProcessingWriter.h"
 #include "Pixelon/readers/RowProcessors.h"

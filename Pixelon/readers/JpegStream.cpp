@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "Pixelon/base/PixelCeiling.h"
 #include "Pixelon/codecs/JpegSupport.h"
-#include "Pixelon/module/PixelCeiling.h"
 #include "platform/com/stream.h"
 
 namespace pixelon {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "Pixelon/codecs/PngSupport.h"
-#include "Pixelon/model/Rows.h"
+#include "Pixelon/pixels/Rows.h"
 #include "Pixelon/readers/IImageReader.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"

@@ -2,7 +2,7 @@
 // at a time and hands out the processed rows.
 #pragma once
 
-#include "Pixelon/model/Rows.h"
+#include "Pixelon/pixels/Rows.h"
 #include "Pixelon/readers/IRowProcessor.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"

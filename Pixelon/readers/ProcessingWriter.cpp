@@ -4,7 +4,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "Pixelon/module/PixelonLog.h"
+#include "Pixelon/base/PixelonLog.h"
 
 namespace pixelon {
 

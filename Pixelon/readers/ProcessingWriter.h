@@ -3,7 +3,7 @@
 // the processing writer runs a row processor over each block on the way.
 #pragma once
 
-#include "Pixelon/model/Rows.h"
+#include "Pixelon/pixels/Rows.h"
 #include "Pixelon/readers/IRowProcessor.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Pixelon/model/Rows.h"
+#include "Pixelon/pixels/Rows.h"
 
 namespace pixelon {
 

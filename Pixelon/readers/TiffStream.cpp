@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "Pixelon/module/GeneralRef.h"
+#include "Pixelon/base/GeneralRef.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/stream.h"
 #include "platform/text/text.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "Pixelon/codecs/TiffSupport.h"
-#include "Pixelon/model/Rows.h"
+#include "Pixelon/pixels/Rows.h"
 #include "Pixelon/readers/IImageReader.h"
 #include "platform/com/ComObject.h"
 

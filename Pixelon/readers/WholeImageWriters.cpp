@@ -1,6 +1,6 @@
 #include "Pixelon/readers/WholeImageWriters.h"
 
-#include "Pixelon/model/IImage.h"
+#include "Pixelon/pixels/IImage.h"
 #include "Pixelon/readers/JpegStream.h"
 #include "Pixelon/readers/PngStream.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Pixelon/acquire/CTwain.h"
-#include "Pixelon/acquire/DibPixels.h"
-#include "Pixelon/acquire/SaneKit.h"
 #include "Pixelon/model/CRgbImg.h"
-#include "Pixelon/model/IImage.h"
+#include "Pixelon/pixels/IImage.h"
+#include "Pixelon/services/acquire/CTwain.h"
+#include "Pixelon/services/acquire/DibPixels.h"
+#include "Pixelon/services/acquire/SaneKit.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/connection.h"
 #include "platform/gdi/IDisplayImage.h"

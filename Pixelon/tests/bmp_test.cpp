@@ -3,8 +3,8 @@
 
 #include <cstring>
 
+#include "Pixelon/base/PixelCeiling.h"
 #include "Pixelon/codecs/BmpCodec.h"
-#include "Pixelon/module/PixelCeiling.h"
 #include "Pixelon/tests/image_support.h"
 
 using namespace pixtest;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Pixelon/documentfilters/DocumentType.h"
-#include "Pixelon/documentfilters/TextConverterFilter.h"
-#include "Pixelon/filters/FilterManagers.h"
+#include "Pixelon/formats/documents/DocumentType.h"
+#include "Pixelon/formats/documents/TextConverterFilter.h"
+#include "Pixelon/services/FilterManagers.h"
 #include "platform/com/connection.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/MemoryStream.h"

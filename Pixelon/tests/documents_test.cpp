@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Pixelon/codecs/FromFilename.h"
-#include "Pixelon/documents/DocumentViewReader.h"
+#include "Pixelon/codecs/documents/DocumentViewReader.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/win/process.h"
 #include "platform/win/sync.h"

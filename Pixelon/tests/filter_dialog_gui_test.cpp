@@ -7,8 +7,8 @@
 
 // The layer's headers first: wx defines macros that clash with some of their names.
 #include "Pixelon/filters/DialogUriResolver.h"
-#include "Pixelon/filters/FilterManagers.h"
 #include "Pixelon/filters/StaticFileFilters.h"
+#include "Pixelon/services/FilterManagers.h"
 #include "platform/com/guid.h"
 #include "platform/win/file.h"
 #include "platform/win/path.h"

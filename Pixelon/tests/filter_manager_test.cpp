@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "Pixelon/filters/DialogUriResolver.h"
-#include "Pixelon/filters/FilterManagers.h"
 #include "Pixelon/filters/StaticFileFilters.h"
-#include "Pixelon/model/IImage.h"
-#include "Pixelon/model/Rows.h"
+#include "Pixelon/pixels/IImage.h"
+#include "Pixelon/pixels/Rows.h"
 #include "Pixelon/readers/IImageReader.h"
+#include "Pixelon/services/FilterManagers.h"
 #include "TavCommon/tests/common_log_capture.h"
 #include "platform/com/dataobject.h"
 #include "platform/com/guid.h"

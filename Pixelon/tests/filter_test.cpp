@@ -2,7 +2,7 @@
 // that pass busy and progress calls on to connected listeners.
 #include "Pixelon/filters/CImageFilterBase.h"
 #include "Pixelon/model/CRgbImg.h"
-#include "Pixelon/model/IImage.h"
+#include "Pixelon/pixels/IImage.h"
 #include "Pixelon/tests/image_support.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/connection.h"

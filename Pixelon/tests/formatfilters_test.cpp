@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "Pixelon/formatfilters/CImageFormatFilter.h"
-#include "Pixelon/formatfilters/FormatFilterKinds.h"
+#include "Pixelon/formats/CImageFormatFilter.h"
+#include "Pixelon/formats/FormatFilterKinds.h"
 #include "Pixelon/model/CRgbImg.h"
-#include "Pixelon/model/IImage.h"
 #include "Pixelon/pictures/CBitmapPicture.h"
+#include "Pixelon/pixels/IImage.h"
 #include "Pixelon/tests/image_support.h"
 #include "platform/com/IObjectInfo.h"
 #include "platform/gdi/gdi.h"

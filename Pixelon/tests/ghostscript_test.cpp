@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Pixelon/tools/Eps2PdfStream.h"
-#include "Pixelon/tools/GhostscriptStreams.h"
+#include "Pixelon/services/tools/Eps2PdfStream.h"
+#include "Pixelon/services/tools/GhostscriptStreams.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/MemoryStream.h"
 #include "platform/testing/TempFolder.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Pixelon/graphicsimport/GraphicsImportFilter.h"
-#include "Pixelon/model/IImage.h"
-#include "Pixelon/model/Rows.h"
+#include "Pixelon/formats/graphicsimport/GraphicsImportFilter.h"
+#include "Pixelon/pixels/IImage.h"
+#include "Pixelon/pixels/Rows.h"
 #include "platform/com/picture.h"
 #include "platform/log/tests/capture.h"
 #include "platform/registry/registry.h"

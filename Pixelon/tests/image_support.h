@@ -14,7 +14,7 @@
 
 #include "Pixelon/codecs/CCodec.h"
 #include "Pixelon/codecs/FromFilename.h"
-#include "Pixelon/model/Rows.h"
+#include "Pixelon/pixels/Rows.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Pixelon/cache/ImageCacheFaces.h"
+#include "Pixelon/services/cache/ImageCacheFaces.h"
 #include "image_support.h"
 #include "platform/testing/MemoryStream.h"
 #include "platform/testing/TempFolder.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Pixelon/model/ImageObject.h"
-#include "Pixelon/model/Rows.h"
-#include "Pixelon/operations/ImageProcessor.h"
+#include "Pixelon/pixels/Rows.h"
+#include "Pixelon/services/operations/ImageProcessor.h"
 #include "platform/com/ComObject.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "Pixelon/module/PixelCeiling.h"
+#include "Pixelon/base/PixelCeiling.h"
 #include "Pixelon/readers/JpegStream.h"
 #include "Pixelon/tests/image_support.h"
 #include "platform/testing/MemoryStream.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "Pixelon/cache/ImageCacheFaces.h"
+#include "Pixelon/services/cache/ImageCacheFaces.h"
 #include "image_support.h"
 #include "platform/com/ComPtr.h"
 #include "platform/registry/registry.h"

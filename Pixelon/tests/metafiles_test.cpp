@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Pixelon/metafiles/CMetafilePicture.h"
-#include "Pixelon/metafiles/MetafileBytes.h"
-#include "Pixelon/metafiles/MetafileFilters.h"
+#include "Pixelon/formats/metafiles/CMetafilePicture.h"
+#include "Pixelon/formats/metafiles/MetafileBytes.h"
+#include "Pixelon/formats/metafiles/MetafileFilters.h"
 #include "Pixelon/model/CRgbImg.h"
 #include "Pixelon/pictures/CBitmapPicture.h"
 #include "platform/gdi/emf.h"

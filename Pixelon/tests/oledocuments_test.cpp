@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "Pixelon/model/IImage.h"
-#include "Pixelon/oledocuments/COleDocumentPicture.h"
-#include "Pixelon/oledocuments/OleFilter.h"
+#include "Pixelon/formats/oledocuments/COleDocumentPicture.h"
+#include "Pixelon/formats/oledocuments/OleFilter.h"
+#include "Pixelon/pixels/IImage.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/emf.h"
 #include "platform/gdi/gdi.h"

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "Pixelon/codecs/CFile.h"
+#include "Pixelon/formats/olepictures/CImagePersistStream.h"
+#include "Pixelon/formats/olepictures/COleImagePicture.h"
+#include "Pixelon/formats/olepictures/IconFile.h"
+#include "Pixelon/formats/olepictures/IconFilter.h"
 #include "Pixelon/model/CRgbImg.h"
-#include "Pixelon/olepictures/CImagePersistStream.h"
-#include "Pixelon/olepictures/COleImagePicture.h"
-#include "Pixelon/olepictures/IconFile.h"
-#include "Pixelon/olepictures/IconFilter.h"
 #include "Pixelon/pictures/CBitmapPicture.h"
 #include "Pixelon/tests/image_support.h"
 #include "platform/gdi/gdi.h"

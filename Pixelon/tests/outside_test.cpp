@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Pixelon/outside/OutsideFilters.h"
+#include "Pixelon/formats/outside/OutsideFilters.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"

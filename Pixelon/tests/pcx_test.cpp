@@ -1,8 +1,8 @@
 // PCX: files of one and three planes made by ImageMagick, the bytes our writer makes, hostile files.
 #include <gmock/gmock.h>
 
+#include "Pixelon/base/PixelCeiling.h"
 #include "Pixelon/codecs/PcxCodec.h"
-#include "Pixelon/module/PixelCeiling.h"
 #include "Pixelon/tests/image_support.h"
 
 using namespace pixtest;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Pixelon/documents/ViewHandlers.h"
+#include "Pixelon/codecs/documents/ViewHandlers.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testing/ScopedEnv.h"
 #include "platform/testing/TempFolder.h"

@@ -1,7 +1,7 @@
 // PNG: the file codec and the stream objects, read back by us, ImageMagick and pngcheck.
 #include <gmock/gmock.h>
 
-#include "Pixelon/module/PixelCeiling.h"
+#include "Pixelon/base/PixelCeiling.h"
 #include "Pixelon/readers/PngStream.h"
 #include "Pixelon/tests/image_support.h"
 #include "platform/testing/MemoryStream.h"

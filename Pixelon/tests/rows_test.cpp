@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "Pixelon/model/PixelOps.h"
+#include "Pixelon/pixels/PixelOps.h"
 #include "Pixelon/readers/ImageIOFactory.h"
 #include "Pixelon/readers/ProcessingWriter.h"
 #include "Pixelon/readers/RowProcessors.h"

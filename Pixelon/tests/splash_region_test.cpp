@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Pixelon/splash/BitmapRegion.h"
+#include "Pixelon/services/splash/BitmapRegion.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "Pixelon/model/CRgbImg.h"
-#include "Pixelon/splash/SplashWnd.h"
+#include "Pixelon/services/splash/SplashWnd.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/App.h"
 #include "platform/ui/SplashFrame.h"

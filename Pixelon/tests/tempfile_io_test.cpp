@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Pixelon/formatfilters/FormatFilterKinds.h"
+#include "Pixelon/formats/FormatFilterKinds.h"
 #include "Pixelon/tests/image_support.h"
 #include "platform/testing/MemoryStream.h"
 #include "platform/testing/ScopedEnv.h"

@@ -2,7 +2,7 @@
 // colour maps, indexes beyond the map, right-to-left rows, refused types, truncation).
 #include <gmock/gmock.h>
 
-#include "Pixelon/module/PixelCeiling.h"
+#include "Pixelon/base/PixelCeiling.h"
 #include "Pixelon/tests/image_support.h"
 
 using namespace pixtest;

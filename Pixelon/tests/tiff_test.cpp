@@ -1,8 +1,8 @@
 // TIFF: pages, pixel types, palettes, the stream objects, and what tiffinfo and ImageMagick see.
 #include <gmock/gmock.h>
 
+#include "Pixelon/base/PixelCeiling.h"
 #include "Pixelon/codecs/TiffCodec.h"
-#include "Pixelon/module/PixelCeiling.h"
 #include "Pixelon/readers/TiffStream.h"
 #include "Pixelon/tests/image_support.h"
 #include "platform/testing/MemoryStream.h"

@@ -9,10 +9,10 @@
 #include <tuple>
 #include <vector>
 
-#include "Pixelon/tools/DocbookStream.h"
-#include "Pixelon/tools/GraphvizStreams.h"
-#include "Pixelon/tools/ToolLocators.h"
-#include "TavCore/model/IConfigurable.h"
+#include "Pixelon/services/tools/DocbookStream.h"
+#include "Pixelon/services/tools/GraphvizStreams.h"
+#include "Pixelon/services/tools/ToolLocators.h"
+#include "model/IConfigurable.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/MemoryStream.h"
 #include "platform/testing/TempFolder.h"

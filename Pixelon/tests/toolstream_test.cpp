@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Pixelon/tools/ToolStream.h"
+#include "Pixelon/services/tools/ToolStream.h"
 #include "platform/testing/MemoryStream.h"
 
 namespace {

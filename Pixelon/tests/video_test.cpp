@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "Pixelon/formatfilters/FormatFilterKinds.h"
+#include "Pixelon/formats/FormatFilterKinds.h"
+#include "Pixelon/formats/video/VideoFilter.h"
 #include "Pixelon/model/CRgbImg.h"
-#include "Pixelon/model/IImage.h"
-#include "Pixelon/video/VideoFilter.h"
+#include "Pixelon/pixels/IImage.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/gdi/gdi.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "Pixelon/base/PixelCeiling.h"
 #include "Pixelon/codecs/CFile.h"
-#include "Pixelon/metafiles/CMetafilePicture.h"
-#include "Pixelon/metafiles/MetafileBytes.h"
-#include "Pixelon/module/PixelCeiling.h"
-#include "Pixelon/olepictures/COleImagePicture.h"
+#include "Pixelon/formats/metafiles/CMetafilePicture.h"
+#include "Pixelon/formats/metafiles/MetafileBytes.h"
+#include "Pixelon/formats/olepictures/COleImagePicture.h"
 #include "Pixelon/tests/image_support.h"
 #include "platform/gdi/olepicture.h"
 #include "platform/win/error.h"

@@ -2,8 +2,8 @@
 
 #include "Pixelon/filters/DialogUriResolver.h"
 #include "Pixelon/filters/FilterListCombiner.h"
-#include "Pixelon/filters/FilterManagers.h"
 #include "Pixelon/filters/StaticFileFilters.h"
+#include "Pixelon/services/FilterManagers.h"
 
 namespace common::image {
 

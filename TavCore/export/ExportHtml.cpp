@@ -1,7 +1,7 @@
 #include "TavCore/export/Exporters.h"
-#include "TavCore/model/IFamilyTree.h"
-#include "TavCore/model/IObjectCollection.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "model/IFamilyTree.h"
+#include "model/IObjectCollection.h"
 
 namespace core {
 

@@ -1,13 +1,13 @@
 #include "TavCore/export/ExportTypeList.h"
 
 #include "TavCore/export/Exporters.h"
-#include "TavCore/model/ICollectionSource.h"
-#include "TavCore/model/IExport.h"
-#include "TavCore/module/CoreModule.h"
-#include "TavCore/plugins/FilterCollections.h"
-#include "TavCore/services/FilterText.h"
+#include "TavCore/formats/FilterText.h"
+#include "TavCore/formats/plugins/FilterCollections.h"
+#include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "general/IGeneral.h"
+#include "model/ICollectionSource.h"
+#include "model/IExport.h"
 
 namespace core {
 

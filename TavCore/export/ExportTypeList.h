@@ -7,7 +7,7 @@
 #include <string>
 
 #include "TavCommon/settings/IFileFilters.h"
-#include "TavCore/model/IPluginManager.h"
+#include "model/IPluginManager.h"
 #include "platform/com/ComObject.h"
 #include "platform/win/types.h"
 

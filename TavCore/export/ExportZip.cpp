@@ -1,11 +1,11 @@
 #include "TavCore/export/ExportTexts.h"
 #include "TavCore/export/Exporters.h"
-#include "TavCore/model/IFileEncoding.h"
-#include "TavCore/module/CoreLog.h"
-#include "TavCore/module/CoreModule.h"
-#include "TavCore/module/CoreTexts.h"
+#include "TavCore/foundation/module/CoreLog.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/CoreTexts.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "general/IGeneral.h"
+#include "model/IFileEncoding.h"
 
 namespace core {
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "TavCommon/settings/IFileFilters.h"
-#include "TavCore/model/IConfigurable.h"
-#include "TavCore/model/IExport.h"
-#include "TavCore/model/IParentLink.h"
-#include "TavCore/model/IPersonManager.h"
+#include "model/IConfigurable.h"
+#include "model/IExport.h"
+#include "model/IParentLink.h"
+#include "model/IPersonManager.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/win/types.h"

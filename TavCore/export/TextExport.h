@@ -2,8 +2,8 @@
 // The report routine itself comes with the report classes; until then the export answers E_NOTIMPL.
 #pragma once
 
-#include "TavCore/model/IConfigurable.h"
-#include "TavCore/model/IExport.h"
+#include "model/IConfigurable.h"
+#include "model/IExport.h"
 #include "platform/com/ComObject.h"
 
 // The settings of the linear report the text export is one of.

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "TavCore/dates/CJulianDate.h"
-#include "TavCore/module/CoreModule.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/record/dates/CJulianDate.h"
 
 // The date sources alone make the target: month names are a stand-in, the text ring is never asked for.
 const char16_t* core::load_String(UINT) {

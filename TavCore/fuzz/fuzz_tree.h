@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "TavCore/gedcom/GedcomReader.h"
-#include "TavCore/model/IFamilyTree.h"
+#include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "model/IFamilyTree.h"
 #include "platform/com/ComPtr.h"
 #include "streams/streams.h"
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "TavCore/gedcom/CGedcomCharsetSniffer.h"
-#include "TavCore/gedcom/CGedcomParser.h"
-#include "TavCore/text/CTextBuffer.h"
-#include "TavCore/text/CTextDecoder.h"
+#include "TavCore/formats/gedcom/CGedcomCharsetSniffer.h"
+#include "TavCore/formats/gedcom/CGedcomParser.h"
+#include "TavCore/formats/text/CTextBuffer.h"
+#include "TavCore/formats/text/CTextDecoder.h"
 #include "platform/com/ComPtr.h"
 #include "streams/streams.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "TavCore/formats/gedcom/WriteGedcom.h"
 #include "TavCore/fuzz/fuzz_tree.h"
-#include "TavCore/gedcom/WriteGedcom.h"
 #include "platform/testing/MemoryStream.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "TavCore/images/PreviewFormat.h"
+#include "TavCore/record/images/PreviewFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // An exact copy: the sanitizer sees every read past its end.

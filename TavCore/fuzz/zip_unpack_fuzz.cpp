@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/files/ZippedTree.h"
+#include "TavCore/formats/zip/ZippedTree.h"
 #include "TavCore/fuzz/fuzz_tree.h"
 #include "platform/text/text.h"
 #include "platform/win/file.h"

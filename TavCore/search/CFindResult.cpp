@@ -1,7 +1,7 @@
 #include "TavCore/search/CFindResult.h"
 
-#include "TavCore/index/CIndex.h"
-#include "TavCore/module/CoreModule.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/search/index/CIndex.h"
 #include "platform/resources/resources.h"
 
 RES_STRINGTABLE({4384, u"Suchergebnis"})

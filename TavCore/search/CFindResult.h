@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "TavCore/model/IFindResult.h"
-#include "TavCore/model/IObjectInfo.h"
-#include "TavCore/model/IText.h"
+#include "model/IFindResult.h"
+#include "model/IObjectInfo.h"
+#include "model/IText.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "streams/stringable.h"

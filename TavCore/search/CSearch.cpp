@@ -2,13 +2,13 @@
 
 #include <new>
 
-#include "TavCore/index/CIndex.h"
-#include "TavCore/info/CInfoItem.h"
-#include "TavCore/model/IObjectSequence.h"
-#include "TavCore/module/CoreModule.h"
+#include "TavCore/foundation/info/CInfoItem.h"
+#include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/search/CFindResult.h"
 #include "TavCore/search/CSearchHitList.h"
+#include "TavCore/search/index/CIndex.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "model/IObjectSequence.h"
 #include "platform/resources/resources.h"
 
 // 4388 is one text for two uses: the chosen person of a search's information and the name of a new table

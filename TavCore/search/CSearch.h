@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "TavCore/model/ICloneable.h"
-#include "TavCore/model/IConfigurable.h"
-#include "TavCore/model/IObjectInfo.h"
-#include "TavCore/model/ISearch.h"
-#include "TavCore/model/ISelection.h"
-#include "TavCore/model/ISelectionTarget.h"
-#include "TavCore/model/IText.h"
+#include "model/ICloneable.h"
+#include "model/IConfigurable.h"
+#include "model/IObjectInfo.h"
+#include "model/ISearch.h"
+#include "model/ISelection.h"
+#include "model/ISelectionTarget.h"
+#include "model/IText.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/MemberFace.h"

@@ -6,14 +6,14 @@
 
 #include "TavCommon/connections/COutConnections.h"
 #include "TavCommon/connections/CProgressRange.h"
-#include "TavCore/collections/CCollection.h"
-#include "TavCore/collections/ItemSources.h"
-#include "TavCore/index/CIndex.h"
-#include "TavCore/model/IObjectCollection.h"
-#include "TavCore/model/ISearch.h"
-#include "TavCore/module/CoreModule.h"
-#include "TavCore/persons/CPerson.h"
+#include "TavCore/foundation/collections/CCollection.h"
+#include "TavCore/foundation/collections/ItemSources.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/search/index/CIndex.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/tree/persons/CPerson.h"
+#include "model/IObjectCollection.h"
+#include "model/ISearch.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <memory>
 
-#include "TavCore/model/IConfigurable.h"
-#include "TavCore/model/IFeatureEvents.h"
-#include "TavCore/model/IPersonManager.h"
-#include "TavCore/notify/RelayFaces.h"
-#include "TavCore/personsets/PersonHashSet.h"
+#include "TavCore/foundation/notify/RelayFaces.h"
+#include "TavCore/people/sets/PersonHashSet.h"
+#include "model/IConfigurable.h"
+#include "model/IFeatureEvents.h"
+#include "model/IPersonManager.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "streams/stringable.h"

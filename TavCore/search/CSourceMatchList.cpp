@@ -2,12 +2,12 @@
 
 #include <new>
 
-#include "TavCore/collections/CCollection.h"
-#include "TavCore/collections/ItemSources.h"
-#include "TavCore/model/IEnumSources.h"
-#include "TavCore/model/IObjectList.h"
-#include "TavCore/model/ISource.h"
-#include "TavCore/model/ISourceCollection.h"
+#include "TavCore/foundation/collections/CCollection.h"
+#include "TavCore/foundation/collections/ItemSources.h"
+#include "model/IEnumSources.h"
+#include "model/IObjectList.h"
+#include "model/ISource.h"
+#include "model/ISourceCollection.h"
 
 CSourceMatchList::CSourceMatchList(std::vector<com::ComPtr<ISource>> sources)
     : sources_(std::move(sources)) {}

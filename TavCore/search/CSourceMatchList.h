@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "TavCore/model/ICloneable.h"
-#include "TavCore/model/IObjectProvider.h"
-#include "TavCore/model/ISourceable.h"
+#include "model/ICloneable.h"
+#include "model/IObjectProvider.h"
+#include "model/ISourceable.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 

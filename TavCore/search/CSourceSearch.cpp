@@ -3,14 +3,14 @@
 #include <new>
 #include <vector>
 
-#include "TavCore/collections/CEnumCursor.h"
-#include "TavCore/index/WildcardMatch.h"
-#include "TavCore/model/IEnumSources.h"
-#include "TavCore/model/ISource.h"
-#include "TavCore/model/ISourceCollection.h"
-#include "TavCore/model/ISourceable.h"
+#include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/search/CSourceMatchList.h"
+#include "TavCore/search/index/WildcardMatch.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "model/IEnumSources.h"
+#include "model/ISource.h"
+#include "model/ISourceCollection.h"
+#include "model/ISourceable.h"
 
 CSourceSearch::CSourceSearch(ISourceable* sources) : ComExtension(nullptr), sources_(sources) {}
 

@@ -1,9 +1,9 @@
 // The source search: the person search's text and match-case flag, a source filter and the chosen source.
 #pragma once
 
-#include "TavCore/model/IEditDialog.h"
-#include "TavCore/model/ISourceSearch.h"
 #include "TavCore/search/CSearch.h"
+#include "model/IEditDialog.h"
+#include "model/ISourceSearch.h"
 #include "platform/com/ComExtension.h"
 #include "platform/com/ComPtr.h"
 

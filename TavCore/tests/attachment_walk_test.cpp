@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/attachments/CAttachmentWalk.h"
-#include "TavCore/attachments/CLinkAttachment.h"
-#include "TavCore/info/CInfoItem.h"
-#include "TavCore/model/IAttachment.h"
-#include "TavCore/model/IAttachmentList.h"
-#include "TavCore/model/IEvent.h"
-#include "TavCore/model/IImageManager.h"
-#include "TavCore/model/IObjectCollection.h"
-#include "TavCore/model/IObjectFactory.h"
-#include "TavCore/model/IObjectList.h"
-#include "TavCore/model/IObjectSequence.h"
-#include "TavCore/persons/CPerson.h"
+#include "TavCore/foundation/info/CInfoItem.h"
+#include "TavCore/record/attachments/CAttachmentWalk.h"
+#include "TavCore/record/attachments/CLinkAttachment.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "TavCore/tree/persons/CPerson.h"
+#include "model/IAttachment.h"
+#include "model/IAttachmentList.h"
+#include "model/IEvent.h"
+#include "model/IImageManager.h"
+#include "model/IObjectCollection.h"
+#include "model/IObjectFactory.h"
+#include "model/IObjectList.h"
+#include "model/IObjectSequence.h"
 #include "platform/text/text.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // user: Yes, No and Cancel.
 #include <gtest/gtest.h>
 
-#include "TavCore/model/IDocumentFile.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "TavCore/tree/Backups.h"
+#include "model/IDocumentFile.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/ui/testing/harness.h"

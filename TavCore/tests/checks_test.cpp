@@ -5,21 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/checks/CValidationResults.h"
-#include "TavCore/checks/InformationBox.h"
-#include "TavCore/model/IClipboardCommands.h"
-#include "TavCore/model/IEnumValidationMessages.h"
-#include "TavCore/model/IObjectFactory.h"
-#include "TavCore/model/IObjectList.h"
-#include "TavCore/model/IObjectSequence.h"
-#include "TavCore/model/ISelection.h"
-#include "TavCore/model/IText.h"
-#include "TavCore/model/IValidationMessage.h"
-#include "TavCore/model/IValidationMessageList.h"
-#include "TavCore/module/CoreModule.h"
-#include "TavCore/objects/Digest.h"
-#include "TavCore/pairs/ObjectPairs.h"
+#include "TavCore/analysis/checks/CValidationResults.h"
+#include "TavCore/analysis/checks/InformationBox.h"
+#include "TavCore/foundation/Digest.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/record/pairs/ObjectPairs.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "model/IClipboardCommands.h"
+#include "model/IEnumValidationMessages.h"
+#include "model/IObjectFactory.h"
+#include "model/IObjectList.h"
+#include "model/IObjectSequence.h"
+#include "model/ISelection.h"
+#include "model/IText.h"
+#include "model/IValidationMessage.h"
+#include "model/IValidationMessageList.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // a source shows the change; the event faces, and the aggregated form.
 #include <gtest/gtest.h>
 
-#include "TavCore/collections/CCollectionSource.h"
-#include "TavCore/model/IObjectCollection.h"
-#include "TavCore/model/IObjectList.h"
+#include "TavCore/foundation/collections/CCollectionSource.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "model/IObjectCollection.h"
+#include "model/IObjectList.h"
 
 namespace coretest {
 namespace {

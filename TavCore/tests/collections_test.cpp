@@ -5,9 +5,9 @@
 #include <list>
 #include <set>
 
-#include "TavCore/collections/CCollection.h"
-#include "TavCore/collections/ItemSources.h"
-#include "TavCore/model/IObjectCollection.h"
+#include "TavCore/foundation/collections/CCollection.h"
+#include "TavCore/foundation/collections/ItemSources.h"
+#include "model/IObjectCollection.h"
 #include "platform/text/format.h"
 
 namespace {

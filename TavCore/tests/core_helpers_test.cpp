@@ -3,8 +3,8 @@
 
 #include <sstream>
 
-#include "TavCore/core/CoreFactories.h"
-#include "TavCore/persons/CPerson.h"
+#include "TavCore/foundation/CoreFactories.h"
+#include "TavCore/tree/persons/CPerson.h"
 
 TEST(CoreHelpers, TellOneObjectByItsIdentity) {
     core::CPerson person(nullptr, 1), other(nullptr, 2);

@@ -1,4 +1,4 @@
-// The core's generic object operations, its string vector, the search hit and the developer test object.
+// The core's generic object operations, the search hit and the developer test object.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,36 +9,21 @@
 #include <vector>
 
 #include "TavCommon/settings/IProperties.h"
-#include "TavCore/core/CFamilyTreeTest.h"
-#include "TavCore/core/ObjectHelpers.h"
-#include "TavCore/core/StringVector.h"
-#include "TavCore/model/IConfigurable.h"
-#include "TavCore/model/ICopyFrom.h"
-#include "TavCore/model/ICopyTo.h"
-#include "TavCore/model/IFamilyTree.h"
-#include "TavCore/model/IFileLink.h"
-#include "TavCore/model/ITreeClass.h"
-#include "TavCore/module/CoreModule.h"
+#include "TavCore/app/CFamilyTreeTest.h"
+#include "TavCore/foundation/ObjectHelpers.h"
+#include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/search/CFindResult.h"
+#include "model/IConfigurable.h"
+#include "model/ICopyFrom.h"
+#include "model/ICopyTo.h"
+#include "model/IFamilyTree.h"
+#include "model/IFileLink.h"
+#include "model/ITreeClass.h"
 #include "platform/com/ComObject.h"
 #include "platform/text/text.h"
 #include "streams/stringable.h"
 
 namespace {
-
-std::vector<std::u16string> texts(const StringVector& vector) {
-    std::vector<std::u16string> result;
-    for (size_t i = 0; i < vector.size(); ++i)
-        result.emplace_back(vector.at(i));
-    return result;
-}
-
-StringVector vector_Of(std::initializer_list<const char16_t*> items) {
-    StringVector vector;
-    for (const char16_t* item : items)
-        vector.push_back(item);
-    return vector;
-}
 
 // An object whose one setting is a number; it remembers the file its settings went through.
 class CSetting : public com::ComObject<IConfigurable> {
@@ -117,27 +102,6 @@ public:
 };
 
 }  // namespace
-
-TEST(StringVector, SortsUniqueErasesAndClears) {
-    StringVector vector = vector_Of({u"b", u"a", u"b"});
-    vector.sort_Unique();
-    EXPECT_EQ(texts(vector), (std::vector<std::u16string>{u"a", u"b"}));
-
-    // Ordinal order: upper case before lower case, "ä" after "z".
-    vector = vector_Of({u"z", u"ä", u"Z", u"", u"z", nullptr});
-    vector.sort_Unique();
-    EXPECT_EQ(texts(vector), (std::vector<std::u16string>{u"", u"Z", u"z", u"ä"}));
-
-    vector = vector_Of({u"1", u"2", u"3", u"4", u"5"});
-    EXPECT_EQ(vector.erase(1, 3), 1u);
-    EXPECT_EQ(texts(vector), (std::vector<std::u16string>{u"1", u"4", u"5"}));
-    EXPECT_EQ(vector.erase(2, 9), 2u);
-    EXPECT_EQ(texts(vector), (std::vector<std::u16string>{u"1", u"4"}));
-    vector.assign(0, nullptr);
-    EXPECT_EQ(texts(vector), (std::vector<std::u16string>{u"", u"4"}));
-    vector.clear();
-    EXPECT_EQ(vector.size(), 0u);
-}
 
 TEST(ObjectHelpers, CopyGoesThroughOneTemporaryProfileFileThatIsGoneAfterwards) {
     auto source = com::make_object<CSetting>(42);

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/creators/CPersonCreatorImpl.h"
-#include "TavCore/creators/CSourceCreator.h"
-#include "TavCore/model/ICitation.h"
-#include "TavCore/model/IObjectFactory.h"
-#include "TavCore/model/IPersonListEvents.h"
-#include "TavCore/model/ISource.h"
-#include "TavCore/module/CoreModule.h"
-#include "TavCore/persons/CPerson.h"
+#include "TavCore/editing/undo/CUndoManager.h"
+#include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/tests/tree_fixtures.h"
-#include "TavCore/undo/CUndoManager.h"
+#include "TavCore/tree/creators/CPersonCreatorImpl.h"
+#include "TavCore/tree/creators/CSourceCreator.h"
+#include "TavCore/tree/persons/CPerson.h"
+#include "model/ICitation.h"
+#include "model/IObjectFactory.h"
+#include "model/IPersonListEvents.h"
+#include "model/ISource.h"
 #include "platform/text/text.h"
 
 namespace {

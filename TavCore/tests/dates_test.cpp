@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "TavCore/dates/CJulianDate.h"
+#include "TavCore/record/dates/CJulianDate.h"
 #include "platform/text/text.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "TavCore/objects/Digest.h"
+#include "TavCore/foundation/Digest.h"
 
 namespace {
 

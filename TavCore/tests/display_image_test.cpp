@@ -8,8 +8,8 @@
 #include <fstream>
 #include <vector>
 
-#include "TavCore/core/CoreFactories.h"
-#include "TavCore/info/CInfoItem.h"
+#include "TavCore/foundation/CoreFactories.h"
+#include "TavCore/foundation/info/CInfoItem.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/gdi/gdi.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "TavCore/download/CUrlDownload.h"
+#include "TavCore/app/download/CUrlDownload.h"
 #include "platform/com/ComObject.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"

@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/commands/CEditCommandKind.h"
-#include "TavCore/edit/ChildOperations.h"
-#include "TavCore/edit/LinkOperations.h"
-#include "TavCore/edit/PartnerOperations.h"
-#include "TavCore/edit/PersonOperations.h"
-#include "TavCore/images/CFileLink.h"
-#include "TavCore/images/CFileLinkObject.h"
-#include "TavCore/model/IAttachment.h"
-#include "TavCore/model/IObjectCollection.h"
-#include "TavCore/model/IObjectFactory.h"
-#include "TavCore/persons/CFamily.h"
-#include "TavCore/persons/CPerson.h"
+#include "TavCore/editing/CEditCommandKind.h"
+#include "TavCore/editing/ChildOperations.h"
+#include "TavCore/editing/LinkOperations.h"
+#include "TavCore/editing/PartnerOperations.h"
+#include "TavCore/editing/PersonOperations.h"
+#include "TavCore/record/images/CFileLink.h"
+#include "TavCore/record/images/CFileLinkObject.h"
 #include "TavCore/tests/scripted_dialog.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "TavCore/tree/persons/CFamily.h"
+#include "TavCore/tree/persons/CPerson.h"
+#include "model/IAttachment.h"
+#include "model/IObjectCollection.h"
+#include "model/IObjectFactory.h"
 #include "platform/testing/TempFolder.h"
 
 namespace {

@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/collections/CCollection.h"
-#include "TavCore/collections/ItemSources.h"
-#include "TavCore/events/CBirthValue.h"
-#include "TavCore/events/CDeathValue.h"
-#include "TavCore/events/EventComparisons.h"
-#include "TavCore/model/ICopyTo.h"
-#include "TavCore/model/IDisplayImageList.h"
-#include "TavCore/model/IEnumDisplayImages.h"
-#include "TavCore/model/IEvent.h"
-#include "TavCore/model/IFeatureCatalog.h"
-#include "TavCore/model/IImageManager.h"
-#include "TavCore/model/INote.h"
+#include "TavCore/foundation/collections/CCollection.h"
+#include "TavCore/foundation/collections/ItemSources.h"
+#include "TavCore/record/events/CBirthValue.h"
+#include "TavCore/record/events/CDeathValue.h"
+#include "TavCore/record/events/EventComparisons.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "model/ICopyTo.h"
+#include "model/IDisplayImageList.h"
+#include "model/IEnumDisplayImages.h"
+#include "model/IEvent.h"
+#include "model/IFeatureCatalog.h"
+#include "model/IImageManager.h"
+#include "model/INote.h"
 #include "platform/gdi/IDisplayImage.h"
 
 namespace {

@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/events/CEventListImpl.h"
-#include "TavCore/events/CEventTypeList.h"
-#include "TavCore/events/CStandardEventTypes.h"
-#include "TavCore/events/EventCatalog.h"
-#include "TavCore/model/ICloneable.h"
-#include "TavCore/model/IComparable.h"
-#include "TavCore/model/ICopyTo.h"
-#include "TavCore/model/IEnumEvents.h"
-#include "TavCore/model/IEventTypeCollection.h"
-#include "TavCore/model/IFamilyTree.h"
-#include "TavCore/module/CoreModule.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/record/events/CEventListImpl.h"
+#include "TavCore/record/events/CEventTypeList.h"
+#include "TavCore/record/events/CStandardEventTypes.h"
+#include "TavCore/record/events/EventCatalog.h"
+#include "model/ICloneable.h"
+#include "model/IComparable.h"
+#include "model/ICopyTo.h"
+#include "model/IEnumEvents.h"
+#include "model/IEventTypeCollection.h"
+#include "model/IFamilyTree.h"
 #include "platform/com/connection.h"
 
 namespace {

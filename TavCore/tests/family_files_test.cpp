@@ -12,13 +12,13 @@
 #include <fstream>
 #include <map>
 
-#include "TavCore/files/PluginImport.h"
-#include "TavCore/files/ZippedTree.h"
-#include "TavCore/model/IDocumentFile.h"
-#include "TavCore/packages/FamilyPackages.h"
+#include "TavCore/formats/zip/FamilyPackages.h"
+#include "TavCore/formats/zip/PluginImport.h"
+#include "TavCore/formats/zip/ZippedTree.h"
 #include "TavCore/tests/progress_probe.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "TavCore/tree/Backups.h"
+#include "model/IDocumentFile.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/IProgressSrc.h"
 #include "platform/testing/TempFolder.h"

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/collections/CEnumCursor.h"
-#include "TavCore/features/CFeatureCatalog.h"
-#include "TavCore/model/IEnumFeatureLists.h"
-#include "TavCore/model/IEnumFeatures.h"
-#include "TavCore/model/IFeatureCollection.h"
-#include "TavCore/model/IFeatureListCollection.h"
+#include "TavCore/foundation/collections/CEnumCursor.h"
+#include "TavCore/record/features/CFeatureCatalog.h"
+#include "TavCore/record/values/CTextValue.h"
 #include "TavCore/tests/tree_fixtures.h"
-#include "TavCore/values/CTextValue.h"
+#include "model/IEnumFeatureLists.h"
+#include "model/IEnumFeatures.h"
+#include "model/IFeatureCollection.h"
+#include "model/IFeatureListCollection.h"
 #include "platform/testing/TempFolder.h"
 
 using namespace coretest;

@@ -1,10 +1,10 @@
 #include "TavCore/tests/field_fixtures.h"
 
-#include "TavCore/collections/CCollection.h"
-#include "TavCore/collections/ItemSources.h"
-#include "TavCore/model/IEnumEventTypes.h"
-#include "TavCore/model/IEventType.h"
-#include "TavCore/model/IEventTypeCollection.h"
+#include "TavCore/foundation/collections/CCollection.h"
+#include "TavCore/foundation/collections/ItemSources.h"
+#include "model/IEnumEventTypes.h"
+#include "model/IEventType.h"
+#include "model/IEventTypeCollection.h"
 
 namespace coretest {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/model/IEventTypeMap.h"
+#include "model/IEventTypeMap.h"
 #include "platform/com/ComPtr.h"
 
 namespace coretest {

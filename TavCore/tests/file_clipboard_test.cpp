@@ -7,10 +7,10 @@
 #include <string>
 #include <thread>
 
-#include "TavCore/images/CFileLink.h"
-#include "TavCore/images/CImageList.h"
-#include "TavCore/model/IEditCommands.h"
-#include "TavCore/model/IImageManager.h"
+#include "TavCore/record/images/CFileLink.h"
+#include "TavCore/record/images/CImageList.h"
+#include "model/IEditCommands.h"
+#include "model/IImageManager.h"
 #include "platform/com/ComPtr.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/testing/testing.h"

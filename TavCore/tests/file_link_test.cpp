@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/images/CFileLink.h"
-#include "TavCore/images/CFileLinkObject.h"
-#include "TavCore/images/CImageLink.h"
-#include "TavCore/model/ITreeClass.h"
+#include "TavCore/record/images/CFileLink.h"
+#include "TavCore/record/images/CFileLinkObject.h"
+#include "TavCore/record/images/CImageLink.h"
 #include "TavCore/tests/image_fixtures.h"
+#include "model/ITreeClass.h"
 #include "platform/com/ComObject.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/win/dropfiles.h"

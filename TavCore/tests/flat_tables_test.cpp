@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "TavCommon/connections/CProgress.h"
-#include "TavCore/index/CIndex.h"
-#include "TavCore/model/IPersonManager.h"
-#include "TavCore/personsets/CPersonSet.h"
-#include "TavCore/statistics/CStatisticsTable.h"
+#include "TavCore/analysis/statistics/CStatisticsTable.h"
+#include "TavCore/foundation/PersonFlatMap.h"
+#include "TavCore/people/sets/CPersonSet.h"
+#include "TavCore/people/walks/PersonSetWalks.h"
+#include "TavCore/search/index/CIndex.h"
 #include "TavCore/tests/search_fixtures.h"
-#include "TavCore/walks/PersonFlatMap.h"
-#include "TavCore/walks/PersonSetWalks.h"
+#include "model/IPersonManager.h"
 #include "platform/com/ComObject.h"
 #include "platform/text/text.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/gedcom/CGedcomCharsetSniffer.h"
-#include "TavCore/gedcom/CGedcomParser.h"
-#include "TavCore/gedcom/GedcomCharsets.h"
+#include "TavCore/formats/gedcom/CGedcomCharsetSniffer.h"
+#include "TavCore/formats/gedcom/CGedcomParser.h"
+#include "TavCore/formats/gedcom/GedcomCharsets.h"
 #include "platform/com/ComPtr.h"
 #include "platform/testing/MemoryStream.h"
 #include "platform/text/text.h"

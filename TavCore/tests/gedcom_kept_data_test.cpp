@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/events/CTypedEventValue.h"
-#include "TavCore/gedcom/GedcomReader.h"
-#include "TavCore/gedcom/WriteGedcom.h"
-#include "TavCore/model/ICitation.h"
-#include "TavCore/model/IDocumentFile.h"
-#include "TavCore/model/ISource.h"
-#include "TavCore/module/CoreModule.h"
-#include "TavCore/persons/CPersonExtra.h"
+#include "TavCore/formats/gedcom/GedcomReader.h"
+#include "TavCore/formats/gedcom/WriteGedcom.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/record/events/CTypedEventValue.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "TavCore/tree/persons/CPersonExtra.h"
+#include "model/ICitation.h"
+#include "model/IDocumentFile.h"
+#include "model/ISource.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "streams/streams.h"

@@ -5,8 +5,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "TavCore/gedcom/CGedcomLine.h"
-#include "TavCore/gedcom/CGedcomParser.h"
+#include "TavCore/formats/gedcom/CGedcomLine.h"
+#include "TavCore/formats/gedcom/CGedcomParser.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/text/text.h"

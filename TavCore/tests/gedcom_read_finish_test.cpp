@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/gedcom/GedcomReader.h"
-#include "TavCore/model/IFeatureCatalog.h"
-#include "TavCore/model/IFeatureEvents.h"
-#include "TavCore/model/IFeatureList.h"
-#include "TavCore/model/IFeatureListCollection.h"
-#include "TavCore/persons/CFamily.h"
+#include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/tree/persons/CFamily.h"
+#include "model/IFeatureCatalog.h"
+#include "model/IFeatureEvents.h"
+#include "model/IFeatureList.h"
+#include "model/IFeatureListCollection.h"
 #include "platform/text/text.h"
 #include "streams/streams.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/gedcom/CGedcomTextStream.h"
-#include "TavCore/gedcom/WriteGedcom.h"
-#include "TavCore/model/IDocumentFile.h"
+#include "TavCore/formats/gedcom/CGedcomTextStream.h"
+#include "TavCore/formats/gedcom/WriteGedcom.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "model/IDocumentFile.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 

@@ -11,12 +11,12 @@
 #include <functional>
 #include <string>
 
-#include "TavCore/model/IDocumentFile.h"
-#include "TavCore/model/IFamily.h"
-#include "TavCore/model/IPerson.h"
-#include "TavCore/model/IProgressEvents.h"
 #include "TavCore/tests/progress_probe.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "model/IDocumentFile.h"
+#include "model/IFamily.h"
+#include "model/IPerson.h"
+#include "model/IProgressEvents.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "TavCore/core/CHelpTarget.h"
-#include "TavCore/core/ProductTexts.h"
+#include "TavCore/app/CHelpTarget.h"
+#include "TavCore/foundation/module/ProductTexts.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "TavCore/images/CImage.h"
-#include "TavCore/images/CImageList.h"
-#include "TavCore/images/CMappedFile.h"
+#include "TavCore/record/images/CImage.h"
+#include "TavCore/record/images/CImageList.h"
+#include "TavCore/record/images/CMappedFile.h"
 #include "TavCore/tests/image_fixtures.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testing/TempFolder.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "TavCore/model/ITreeClass.h"
+#include "model/ITreeClass.h"
 #include "platform/com/ComObject.h"
 
 namespace coretest {

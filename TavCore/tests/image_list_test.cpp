@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/images/CImageList.h"
+#include "TavCore/record/images/CImageList.h"
 #include "platform/testing/TempFolder.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/index/CIndex.h"
-#include "TavCore/index/IndexKeys.h"
-#include "TavCore/index/WildcardMatch.h"
-#include "TavCore/module/CoreModule.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/search/index/CIndex.h"
+#include "TavCore/search/index/IndexKeys.h"
+#include "TavCore/search/index/WildcardMatch.h"
 #include "TavCore/tests/search_fixtures.h"
 #include "platform/text/text.h"
 

@@ -1,10 +1,10 @@
 // Information rows: text rows from texts, numbers and flags, object rows, and the collections they go into.
 #include <gtest/gtest.h>
 
-#include "TavCore/collections/ItemSources.h"
-#include "TavCore/info/CInfoItem.h"
-#include "TavCore/model/IObjectSequence.h"
-#include "TavCore/module/CoreModule.h"
+#include "TavCore/foundation/collections/ItemSources.h"
+#include "TavCore/foundation/info/CInfoItem.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "model/IObjectSequence.h"
 
 namespace {
 

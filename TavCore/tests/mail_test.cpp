@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "TavCore/services/MailFolder.h"
+#include "TavCore/app/services/MailFolder.h"
 #include "TavCore/tests/mail_fixtures.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"

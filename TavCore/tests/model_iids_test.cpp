@@ -8,7 +8,7 @@
 #include <sstream>
 
 TEST(ModelHeaders, DeclareEveryInterfaceIdOnce) {
-    const std::filesystem::path folder = std::filesystem::path(TAV_SOURCE_DIR) / ".." / "model";
+    const std::filesystem::path folder = std::filesystem::path(TAV_SOURCE_DIR) / ".." / ".." / "model";
     // The one identity that two faces share: the field-description enumerator and the table configuration.
     const std::string shared = "5CC2DED0-BF5C-4A30-B8A2-3347ECBA3656";
     std::map<std::string, std::vector<std::string>> names;

@@ -4,19 +4,19 @@
 
 #include <string>
 
-#include "TavCore/features/CFeatureCatalog.h"
-#include "TavCore/model/IAddressList.h"
-#include "TavCore/model/IAddressSet.h"
-#include "TavCore/model/ICopyTo.h"
-#include "TavCore/model/IFeature.h"
-#include "TavCore/model/IFeatureCatalog.h"
-#include "TavCore/model/IFeatureList.h"
-#include "TavCore/model/IObjectInfo.h"
-#include "TavCore/values/CAddressSet.h"
-#include "TavCore/values/CAddressSlots.h"
-#include "TavCore/values/CAddressValue.h"
-#include "TavCore/values/CNameParts.h"
-#include "TavCore/values/CTextValue.h"
+#include "TavCore/record/features/CFeatureCatalog.h"
+#include "TavCore/record/values/CAddressSet.h"
+#include "TavCore/record/values/CAddressSlots.h"
+#include "TavCore/record/values/CAddressValue.h"
+#include "TavCore/record/values/CNameParts.h"
+#include "TavCore/record/values/CTextValue.h"
+#include "model/IAddressList.h"
+#include "model/IAddressSet.h"
+#include "model/ICopyTo.h"
+#include "model/IFeature.h"
+#include "model/IFeatureCatalog.h"
+#include "model/IFeatureList.h"
+#include "model/IObjectInfo.h"
 #include "platform/gdi/IDisplayImage.h"
 
 namespace {

@@ -3,15 +3,15 @@
 
 #include <string>
 
-#include "TavCore/model/IFeature.h"
-#include "TavCore/model/IFeatureCatalog.h"
-#include "TavCore/model/IFeatureList.h"
-#include "TavCore/model/IObjectSequence.h"
-#include "TavCore/model/IText.h"
+#include "TavCore/record/values/CName.h"
+#include "TavCore/record/values/CNameParts.h"
+#include "TavCore/record/values/CTextValue.h"
 #include "TavCore/tests/tree_fixtures.h"
-#include "TavCore/values/CName.h"
-#include "TavCore/values/CNameParts.h"
-#include "TavCore/values/CTextValue.h"
+#include "model/IFeature.h"
+#include "model/IFeatureCatalog.h"
+#include "model/IFeatureList.h"
+#include "model/IObjectSequence.h"
+#include "model/IText.h"
 #include "platform/com/ComObject.h"
 #include "platform/text/text.h"
 

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "TavCore/model/IAttachment.h"
-#include "TavCore/model/IAttachmentList.h"
-#include "TavCore/model/ICopyTo.h"
-#include "TavCore/model/INote.h"
-#include "TavCore/model/IObjectDrop.h"
-#include "TavCore/model/ISelection.h"
-#include "TavCore/model/IText.h"
-#include "TavCore/notes/CNote.h"
+#include "TavCore/record/notes/CNote.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "model/IAttachment.h"
+#include "model/IAttachmentList.h"
+#include "model/ICopyTo.h"
+#include "model/INote.h"
+#include "model/IObjectDrop.h"
+#include "model/ISelection.h"
+#include "model/IText.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/testing/TempFolder.h"
 

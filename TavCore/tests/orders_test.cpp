@@ -3,15 +3,15 @@
 
 #include <string>
 
-#include "TavCore/dates/CJulianDate.h"
-#include "TavCore/model/IFamily.h"
-#include "TavCore/model/IObjectInfo.h"
-#include "TavCore/model/IPerson.h"
-#include "TavCore/model/IStandardEvents.h"
-#include "TavCore/orders/CPersonOrder.h"
-#include "TavCore/orders/CSortOrder.h"
-#include "TavCore/persons/CFamily.h"
+#include "TavCore/people/orders/CPersonOrder.h"
+#include "TavCore/people/orders/CSortOrder.h"
+#include "TavCore/record/dates/CJulianDate.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "TavCore/tree/persons/CFamily.h"
+#include "model/IFamily.h"
+#include "model/IObjectInfo.h"
+#include "model/IPerson.h"
+#include "model/IStandardEvents.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 
 #include <vector>
 
-#include "TavCore/creators/CSourceCreator.h"
-#include "TavCore/lists/CParentsSelection.h"
-#include "TavCore/model/IObjectCollection.h"
-#include "TavCore/model/IObjectFactory.h"
-#include "TavCore/model/IPerson.h"
-#include "TavCore/module/CoreModule.h"
-#include "TavCore/persons/CPerson.h"
-#include "TavCore/personsets/CPersonSet.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/people/lists/CParentsSelection.h"
+#include "TavCore/people/sets/CPersonSet.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "TavCore/tree/creators/CSourceCreator.h"
+#include "TavCore/tree/persons/CPerson.h"
+#include "model/IObjectCollection.h"
+#include "model/IObjectFactory.h"
+#include "model/IPerson.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <functional>
 #include <string>
 
-#include "TavCore/model/IFamily.h"
-#include "TavCore/persons/CFamily.h"
-#include "TavCore/persons/CPerson.h"
+#include "TavCore/editing/undo/CUndoManager.h"
 #include "TavCore/tests/scripted_dialog.h"
 #include "TavCore/tests/tree_fixtures.h"
-#include "TavCore/undo/CUndoManager.h"
+#include "TavCore/tree/persons/CFamily.h"
+#include "TavCore/tree/persons/CPerson.h"
+#include "model/IFamily.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/events/CEventTypeList.h"
-#include "TavCore/model/IComparable.h"
-#include "TavCore/model/IEnumEvents.h"
-#include "TavCore/model/IEvent.h"
-#include "TavCore/model/IEvent2.h"
-#include "TavCore/model/IEventList.h"
-#include "TavCore/module/CoreModule.h"
-#include "TavCore/persons/CPerson.h"
-#include "TavCore/persons/CPersonExtra.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/record/events/CEventTypeList.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "TavCore/tree/persons/CPerson.h"
+#include "TavCore/tree/persons/CPersonExtra.h"
+#include "model/IComparable.h"
+#include "model/IEnumEvents.h"
+#include "model/IEvent.h"
+#include "model/IEvent2.h"
+#include "model/IEventList.h"
 #include "platform/text/text.h"
 
 using namespace coretest;

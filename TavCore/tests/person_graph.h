@@ -8,9 +8,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "TavCore/model/IProgressEvents.h"
-#include "TavCore/personsets/PersonHashSet.h"
+#include "TavCore/people/sets/PersonHashSet.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "model/IProgressEvents.h"
 #include "platform/com/IProgressSrc.h"
 
 namespace coretest {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/images/CImageLink.h"
-#include "TavCore/model/IIconSource.h"
-#include "TavCore/persons/CPerson.h"
-#include "TavCore/persons/CPersonExtra.h"
+#include "TavCore/record/images/CImageLink.h"
 #include "TavCore/tests/image_fixtures.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "TavCore/tree/persons/CPerson.h"
+#include "TavCore/tree/persons/CPersonExtra.h"
+#include "model/IIconSource.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/metrics.h"
 #include "platform/testing/ScopedEnv.h"

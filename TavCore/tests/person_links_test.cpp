@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/model/IPersonEvents.h"
-#include "TavCore/module/CoreModule.h"
-#include "TavCore/persons/CFamily.h"
-#include "TavCore/persons/CPerson.h"
+#include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/tests/scripted_dialog.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "TavCore/tree/persons/CFamily.h"
+#include "TavCore/tree/persons/CPerson.h"
+#include "model/IPersonEvents.h"
 
 using namespace coretest;
 using core::CFamily;

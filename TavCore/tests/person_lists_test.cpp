@@ -4,16 +4,16 @@
 
 #include <functional>
 
-#include "TavCore/collections/CEnumCursor.h"
-#include "TavCore/lists/CListMerged.h"
-#include "TavCore/model/IEnumPersonManagers.h"
-#include "TavCore/model/IObjectCollection.h"
-#include "TavCore/model/IPersonManagerList.h"
-#include "TavCore/module/CoreLog.h"
-#include "TavCore/module/CoreModule.h"
-#include "TavCore/settings/CIniSettings.h"
-#include "TavCore/settings/CRegistrySettings.h"
+#include "TavCore/foundation/collections/CEnumCursor.h"
+#include "TavCore/foundation/module/CoreLog.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/settings/CIniSettings.h"
+#include "TavCore/foundation/settings/CRegistrySettings.h"
+#include "TavCore/people/lists/CListMerged.h"
 #include "TavCore/tests/person_graph.h"
+#include "model/IEnumPersonManagers.h"
+#include "model/IObjectCollection.h"
+#include "model/IPersonManagerList.h"
 #include "platform/log/tests/capture.h"
 #include "platform/testing/TempFolder.h"
 

@@ -4,16 +4,16 @@
 
 #include <set>
 
-#include "TavCore/model/IEditDialog.h"
-#include "TavCore/model/IEnumItems.h"
-#include "TavCore/model/IItemCollection.h"
-#include "TavCore/model/IObjectSequence.h"
-#include "TavCore/module/CoreModule.h"
-#include "TavCore/personsets/CItemSet.h"
-#include "TavCore/personsets/CPersonRef.h"
-#include "TavCore/personsets/CPersonSet.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/people/sets/CItemSet.h"
+#include "TavCore/people/sets/CPersonRef.h"
+#include "TavCore/people/sets/CPersonSet.h"
+#include "TavCore/people/walks/PersonSetWalks.h"
 #include "TavCore/tests/person_graph.h"
-#include "TavCore/walks/PersonSetWalks.h"
+#include "model/IEditDialog.h"
+#include "model/IEnumItems.h"
+#include "model/IItemCollection.h"
+#include "model/IObjectSequence.h"
 
 namespace coretest {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "TavCore/images/CPicturePair.h"
+#include "TavCore/record/images/CPicturePair.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/syscolor.h"
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "TavCore/gedcom/PointerTable.h"
+#include "TavCore/formats/gedcom/PointerTable.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/product/ProductSettings.h"
-#include "TavCore/product/SettingEscapes.h"
-#include "TavCore/product/SettingHooks.h"
+#include "TavCore/foundation/settings/ProductSettings.h"
+#include "TavCore/foundation/settings/SettingEscapes.h"
+#include "TavCore/foundation/settings/SettingHooks.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/TempFolder.h"
 

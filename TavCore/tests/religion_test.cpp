@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "TavCore/values/ReligionCodes.h"
+#include "TavCore/record/values/ReligionCodes.h"
 
 TEST(ReligionCodes, CodesReadAndWriteBack) {
     struct Case {

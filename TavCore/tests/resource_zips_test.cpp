@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/resources/CResourceZip.h"
+#include "TavCore/app/resources/CResourceZip.h"
 #include "platform/resources/resources.h"
 #include "platform/text/text.h"
 #include "platform/win/file.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/model/IPersonCreator.h"
-#include "TavCore/module/CoreModule.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "model/IPersonCreator.h"
 #include "platform/com/ComPtr.h"
 
 namespace coretest {

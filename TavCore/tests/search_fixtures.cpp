@@ -1,6 +1,6 @@
 #include "TavCore/tests/search_fixtures.h"
 
-#include "TavCore/gedcom/GedcomReader.h"
+#include "TavCore/formats/gedcom/GedcomReader.h"
 #include "platform/text/text.h"
 #include "streams/streams.h"
 

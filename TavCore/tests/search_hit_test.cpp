@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "TavCore/model/IConfigurable.h"
-#include "TavCore/model/IFindResult.h"
-#include "TavCore/model/IObjectInfo.h"
-#include "TavCore/module/CoreModule.h"
+#include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/search/CFindResult.h"
+#include "model/IConfigurable.h"
+#include "model/IFindResult.h"
+#include "model/IObjectInfo.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // leaves the list to compute again on the next request.
 #include <gtest/gtest.h>
 
-#include "TavCore/model/IFindResult.h"
-#include "TavCore/model/IObjectCollection.h"
-#include "TavCore/model/IPersonManager.h"
-#include "TavCore/model/IProgressEvents.h"
-#include "TavCore/model/ISearch.h"
 #include "TavCore/tests/search_fixtures.h"
+#include "model/IFindResult.h"
+#include "model/IObjectCollection.h"
+#include "model/IPersonManager.h"
+#include "model/IProgressEvents.h"
+#include "model/ISearch.h"
 #include "platform/com/ComObject.h"
 
 namespace {

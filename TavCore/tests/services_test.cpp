@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "TavCore/core/CVersionInfo.h"
-#include "TavCore/core/ProductTexts.h"
+#include "TavCore/app/CVersionInfo.h"
+#include "TavCore/foundation/module/ProductTexts.h"
 #include "general/IFileInfo.h"
 #include "platform/text/text.h"
 

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "TavCommon/tests/common_filter_fakes.h"
-#include "TavCore/module/CoreModule.h"
-#include "TavCore/services/CRemoteVersion.h"
-#include "TavCore/services/CSoundEx.h"
-#include "TavCore/services/CStreamCopier.h"
-#include "TavCore/services/CUpdateInfo.h"
-#include "TavCore/services/FilterText.h"
+#include "TavCore/app/services/CRemoteVersion.h"
+#include "TavCore/app/services/CStreamCopier.h"
+#include "TavCore/app/services/CUpdateInfo.h"
+#include "TavCore/formats/FilterText.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/search/CSoundEx.h"
 #include "general/IGeneral.h"
 #include "platform/com/IProgressSrc.h"
 #include "platform/testing/MemoryStream.h"

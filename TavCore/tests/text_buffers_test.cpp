@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/text/CTextBuffer.h"
+#include "TavCore/formats/text/CTextBuffer.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/text/CTextDecoder.h"
+#include "TavCore/formats/text/CTextDecoder.h"
 #include "platform/text/text.h"
 
 namespace {

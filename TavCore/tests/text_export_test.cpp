@@ -3,7 +3,7 @@
 
 #include "TavCommon/settings/Properties.h"
 #include "TavCore/export/TextExport.h"
-#include "TavCore/model/ICloneable.h"
+#include "model/ICloneable.h"
 #include "platform/com/ComObject.h"
 #include "platform/testing/TempFolder.h"
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/module/CoreModule.h"
-#include "TavCore/persons/CPersonExtra.h"
+#include "TavCore/formats/textimport/ReadText.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/record/values/ReligionCodes.h"
 #include "TavCore/tests/tree_fixtures.h"
-#include "TavCore/textimport/ReadText.h"
-#include "TavCore/values/ReligionCodes.h"
+#include "TavCore/tree/persons/CPersonExtra.h"
 #include "platform/com/IProgressSrc.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "TavCore/model/IConfigurable.h"
-#include "TavCore/model/IEditDialog.h"
-#include "TavCore/model/IObjectInfo.h"
-#include "TavCore/model/IText.h"
-#include "TavCore/values/CTextValue.h"
+#include "TavCore/record/values/CTextValue.h"
+#include "model/IConfigurable.h"
+#include "model/IEditDialog.h"
+#include "model/IObjectInfo.h"
+#include "model/IText.h"
 #include "platform/com/ComPtr.h"
 #include "platform/text/text.h"
 

@@ -1,11 +1,11 @@
 // Shared text values and the one empty value of the process.
 #include <gtest/gtest.h>
 
-#include "TavCore/model/IConfigurable.h"
-#include "TavCore/model/IEditDialog.h"
-#include "TavCore/model/IObjectInfo.h"
-#include "TavCore/model/IText.h"
-#include "TavCore/values/CTextValue.h"
+#include "TavCore/record/values/CTextValue.h"
+#include "model/IConfigurable.h"
+#include "model/IEditDialog.h"
+#include "model/IObjectInfo.h"
+#include "model/IText.h"
 #include "platform/com/ComPtr.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "TavCore/module/CMessageList.h"
-#include "TavCore/module/CoreModule.h"
+#include "TavCore/foundation/module/CMessageList.h"
+#include "TavCore/foundation/module/CoreModule.h"
 #include "platform/com/connection.h"
 #include "platform/text/text.h"
 #include "platform/win/path.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/model/IStructureEvents.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/TreeFormats.h"
+#include "model/IStructureEvents.h"
 #include "platform/com/ComObject.h"
 
 namespace coretest {

@@ -4,15 +4,15 @@
 #include <thread>
 #include <vector>
 
-#include "TavCore/base/CPtrVector.h"
-#include "TavCore/base/CTreeLock.h"
-#include "TavCore/base/EntrySearch.h"
-#include "TavCore/links/PersonLinks.h"
-#include "TavCore/module/CoreModule.h"
-#include "TavCore/persons/CFamily.h"
-#include "TavCore/persons/CPerson.h"
-#include "TavCore/persons/CPersonExtra.h"
+#include "TavCore/foundation/base/CPtrVector.h"
+#include "TavCore/foundation/base/CTreeLock.h"
+#include "TavCore/foundation/base/EntrySearch.h"
+#include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "TavCore/tree/links/LinkChanges.h"
+#include "TavCore/tree/persons/CFamily.h"
+#include "TavCore/tree/persons/CPerson.h"
+#include "TavCore/tree/persons/CPersonExtra.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
 

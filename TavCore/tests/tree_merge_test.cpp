@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/gedcom/GedcomReader.h"
-#include "TavCore/gedcom/WriteGedcom.h"
-#include "TavCore/links/PersonLinks.h"
-#include "TavCore/merge/TreeMerge.h"
-#include "TavCore/model/IFeature.h"
-#include "TavCore/model/IPersonListEvents.h"
-#include "TavCore/persons/CPersonExtra.h"
+#include "TavCore/formats/gedcom/GedcomReader.h"
+#include "TavCore/formats/gedcom/WriteGedcom.h"
+#include "TavCore/people/merge/TreeMerge.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "TavCore/tree/links/LinkChanges.h"
+#include "TavCore/tree/persons/CPersonExtra.h"
+#include "model/IFeature.h"
+#include "model/IPersonListEvents.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 

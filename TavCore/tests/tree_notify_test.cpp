@@ -1,11 +1,11 @@
 // The tree's notifications and the collections it hands out.
 #include <numeric>
 
-#include "TavCore/collections/CEnumCursor.h"
-#include "TavCore/events/CEventTypeList.h"
-#include "TavCore/model/IEnumObjects.h"
-#include "TavCore/model/IObjectCollection.h"
+#include "TavCore/foundation/collections/CEnumCursor.h"
+#include "TavCore/record/events/CEventTypeList.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "model/IEnumObjects.h"
+#include "model/IObjectCollection.h"
 
 using namespace coretest;
 

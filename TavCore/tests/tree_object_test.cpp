@@ -2,15 +2,15 @@
 // feature object, its count, copies and the objects every tree shares.
 #include <array>
 
-#include "TavCore/events/CEventTypeList.h"
-#include "TavCore/model/IGedcomEmitterMap.h"
-#include "TavCore/model/IHelpTarget.h"
-#include "TavCore/model/INote.h"
-#include "TavCore/model/ISoundEx.h"
-#include "TavCore/model/IVersionInfo.h"
-#include "TavCore/module/CFunctionLoader.h"
-#include "TavCore/module/CoreModule.h"
+#include "TavCore/foundation/module/CFunctionLoader.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/record/events/CEventTypeList.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "model/IGedcomEmitterMap.h"
+#include "model/IHelpTarget.h"
+#include "model/INote.h"
+#include "model/ISoundEx.h"
+#include "model/IVersionInfo.h"
 #include "platform/com/clipboard.h"
 #include "platform/com/connection.h"
 

@@ -1,6 +1,6 @@
 // Persons and families of the tree: ids, the root family, families for two partners with their sex
 // corrections, and removing and putting back persons.
-#include "TavCore/module/CoreModule.h"
+#include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/tests/tree_fixtures.h"
 
 using namespace coretest;

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/files/ZippedTree.h"
-#include "TavCore/model/IAttachment.h"
-#include "TavCore/model/IAttachmentList.h"
-#include "TavCore/model/IDocumentFile.h"
-#include "TavCore/model/IFileLink.h"
+#include "TavCore/formats/zip/ZippedTree.h"
 #include "TavCore/tests/person_graph.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "model/IAttachment.h"
+#include "model/IAttachmentList.h"
+#include "model/IDocumentFile.h"
+#include "model/IFileLink.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 

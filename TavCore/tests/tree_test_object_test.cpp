@@ -6,20 +6,20 @@
 #include <functional>
 #include <string>
 
-#include "TavCore/core/CFamilyTreeTest.h"
-#include "TavCore/model/IAttachmentWalk.h"
-#include "TavCore/model/IAttachments.h"
-#include "TavCore/model/IEvent.h"
-#include "TavCore/model/IEventList.h"
-#include "TavCore/model/IFamilyTree.h"
-#include "TavCore/model/IMergedList.h"
-#include "TavCore/model/INote.h"
-#include "TavCore/model/IPerson.h"
-#include "TavCore/model/IPersonManager.h"
-#include "TavCore/model/ISource.h"
-#include "TavCore/model/ISourceSearch.h"
-#include "TavCore/model/ITableManager.h"
+#include "TavCore/app/CFamilyTreeTest.h"
 #include "TavCore/tests/scripted_dialog.h"
+#include "model/IAttachmentWalk.h"
+#include "model/IAttachments.h"
+#include "model/IEvent.h"
+#include "model/IEventList.h"
+#include "model/IFamilyTree.h"
+#include "model/IMergedList.h"
+#include "model/INote.h"
+#include "model/IPerson.h"
+#include "model/IPersonManager.h"
+#include "model/ISource.h"
+#include "model/ISourceSearch.h"
+#include "model/ITableManager.h"
 #include "platform/testing/TempFolder.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include <tuple>
 #include <vector>
 
-#include "TavCore/model/IFamily.h"
-#include "TavCore/model/IObjectList.h"
-#include "TavCore/model/IObjectSnapshot.h"
-#include "TavCore/model/IPerson.h"
+#include "TavCore/editing/undo/CPersonAddUnit.h"
+#include "TavCore/editing/undo/CUndoManager.h"
 #include "TavCore/tests/tree_fixtures.h"
-#include "TavCore/undo/CPersonAddUnit.h"
-#include "TavCore/undo/CUndoManager.h"
+#include "model/IFamily.h"
+#include "model/IObjectList.h"
+#include "model/IObjectSnapshot.h"
+#include "model/IPerson.h"
 #include "platform/com/bstr.h"
 #include "platform/com/undo.h"
 #include "platform/text/text.h"

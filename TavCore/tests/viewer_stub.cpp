@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "TavCore/model/IConfigurable.h"
+#include "model/IConfigurable.h"
 #include "platform/com/ComObject.h"
 #include "platform/win/export.h"
 

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "TavCore/gedcom/CGedcomTextStream.h"
-#include "TavCore/gedcom/WriteGedcom.h"
-#include "TavCore/model/IFamily.h"
-#include "TavCore/model/IPerson.h"
-#include "TavCore/model/IProgressEvents.h"
+#include "TavCore/formats/gedcom/CGedcomTextStream.h"
+#include "TavCore/formats/gedcom/WriteGedcom.h"
 #include "TavCore/tests/person_graph.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "model/IFamily.h"
+#include "model/IPerson.h"
+#include "model/IProgressEvents.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 

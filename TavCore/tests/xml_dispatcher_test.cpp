@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "TavCore/xml/CXmlElementDispatcher.h"
+#include "TavCore/formats/xml/CXmlElementDispatcher.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/classes.h"
 #include "platform/com/variant.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/gedcom/CXrefIndex.h"
+#include "TavCore/formats/gedcom/CXrefIndex.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "TavCore/files/ZipUnpack.h"
-#include "TavCore/resources/CResourceZip.h"
+#include "TavCore/app/resources/CResourceZip.h"
+#include "TavCore/formats/zip/ZipUnpack.h"
 #include "platform/resources/resources.h"
 #include "platform/win/file.h"
 #include "streams/tests/archive_tools.h"

@@ -1,7 +1,7 @@
 #include "TavCore/tree/Backups.h"
 
-#include "TavCore/module/CoreModule.h"
-#include "TavCore/module/CoreTexts.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/CoreTexts.h"
 #include "general/GuiBridge.h"
 #include "general/IGeneral.h"
 #include "platform/resources/resources.h"

@@ -3,9 +3,9 @@
 
 #include <array>
 
-#include "TavCore/events/CEventTypeList.h"
-#include "TavCore/features/CFeatureCatalog.h"
-#include "TavCore/module/CoreModule.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/record/events/CEventTypeList.h"
+#include "TavCore/record/features/CFeatureCatalog.h"
 #include "platform/com/clipboard.h"
 
 namespace core {

@@ -2,12 +2,12 @@
 
 #include <unordered_map>
 
-#include "TavCore/events/CEventTypeList.h"
-#include "TavCore/features/CFeatureCatalog.h"
-#include "TavCore/model/ICopyTo.h"
-#include "TavCore/module/CoreModule.h"
-#include "TavCore/sources/CNumberedSourceList.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/record/events/CEventTypeList.h"
+#include "TavCore/record/features/CFeatureCatalog.h"
+#include "TavCore/record/sources/CNumberedSourceList.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "model/ICopyTo.h"
 
 namespace core {
 

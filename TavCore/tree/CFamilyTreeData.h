@@ -7,11 +7,11 @@
 #include <string>
 
 #include "TavCommon/connections/COutConnections.h"
-#include "TavCore/base/CPtrVector.h"
-#include "TavCore/model/IFeatureCatalog.h"
-#include "TavCore/model/ISourceable.h"
-#include "TavCore/persons/CFamily.h"
-#include "TavCore/persons/CPerson.h"
+#include "TavCore/foundation/base/CPtrVector.h"
+#include "TavCore/tree/persons/CFamily.h"
+#include "TavCore/tree/persons/CPerson.h"
+#include "model/IFeatureCatalog.h"
+#include "model/ISourceable.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/stream.h"
 #include "streams/storages.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "TavCore/module/CoreModule.h"
+#include "TavCore/foundation/module/CoreModule.h"
 #include "general/IGeneral.h"
 
 namespace core {

@@ -1,12 +1,12 @@
 #include "TavCore/tree/LinkRebase.h"
 
 #include "TavCommon/connections/CProgressRange.h"
-#include "TavCore/collections/CEnumCursor.h"
-#include "TavCore/model/IAttachment.h"
-#include "TavCore/model/IAttachmentList.h"
-#include "TavCore/model/IEnumAttachments.h"
-#include "TavCore/module/CoreModule.h"
+#include "TavCore/foundation/collections/CEnumCursor.h"
+#include "TavCore/foundation/module/CoreModule.h"
 #include "general/IGeneral.h"
+#include "model/IAttachment.h"
+#include "model/IAttachmentList.h"
+#include "model/IEnumAttachments.h"
 
 namespace core {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/model/IFileLink.h"
+#include "model/IFileLink.h"
 #include "platform/com/ComPtr.h"
 
 struct IProgressSrc;

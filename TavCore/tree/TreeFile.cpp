@@ -4,9 +4,9 @@
 // it is complete, and only then do the backups rotate.
 #include <fstream>
 
-#include "TavCore/module/CoreLog.h"
-#include "TavCore/module/CoreModule.h"
-#include "TavCore/module/CoreTexts.h"
+#include "TavCore/foundation/module/CoreLog.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/CoreTexts.h"
 #include "TavCore/tree/Backups.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/LinkRebase.h"

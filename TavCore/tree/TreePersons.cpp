@@ -2,16 +2,16 @@
 // two partners, the tree as the root family of all persons, and the link check after a read.
 #include <limits>
 
-#include "TavCore/collections/CCollection.h"
-#include "TavCore/collections/ItemSources.h"
-#include "TavCore/links/PersonLinks.h"
-#include "TavCore/model/IItemCollection.h"
-#include "TavCore/model/IObjectCollection.h"
-#include "TavCore/model/IPersonLinkCollection.h"
-#include "TavCore/module/CoreLog.h"
-#include "TavCore/module/CoreModule.h"
-#include "TavCore/module/CoreTexts.h"
+#include "TavCore/foundation/collections/CCollection.h"
+#include "TavCore/foundation/collections/ItemSources.h"
+#include "TavCore/foundation/module/CoreLog.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/CoreTexts.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/tree/links/LinkChanges.h"
+#include "model/IItemCollection.h"
+#include "model/IObjectCollection.h"
+#include "model/IPersonLinkCollection.h"
 
 namespace core {
 

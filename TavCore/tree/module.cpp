@@ -1,5 +1,5 @@
 // The core library's load and unload hooks and its family-tree factory (the test object's is in core/).
-#include "TavCore/module/CoreModule.h"
+#include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "platform/win/export.h"
 

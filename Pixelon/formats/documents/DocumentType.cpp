@@ -1,0 +1,60 @@
+#include "Pixelon/formats/documents/DocumentType.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Pixelon/formats/documents/ConverterFile.h"
+#include "platform/text/text.h"
+#include "platform/win/file.h"
+
+namespace pixelon {
+
+namespace {
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+
+bool starts_With(const unsigned char* head, size_t length, std::string_view magic) {
+    return length >= magic.size() && std::memcmp(head, magic.data(), magic.size()) == 0;
+}
+
+// True when the named converter is installed and takes the file.
+bool converter_Accepts(const char16_t* library, const char16_t* path) {
+    CConverterFile converter(library);
+    return converter.is_FormatCorrect(path);
+}
+
+DocumentType type_By_Name(std::u16string_view path) {
+    if (path.size() < 4) return DOCUMENT_TEXT;
+    const std::u16string_view ending = path.substr(path.size() - 4);
+    if (text::compare_NoCase(ending, u".doc") == 0) return DOCUMENT_WORD;
+    if (text::compare_NoCase(ending, u".rtf") == 0) return DOCUMENT_RTF;
+    return DOCUMENT_TEXT;
+}
+
+}  // namespace
+
+DocumentType document_Type(const char16_t* path) {
+    if (!path) return DOCUMENT_MISSING;
+    std::unique_ptr<FILE, FileCloser> file(_wfopen(path, u"rb"));
+    if (!file) return DOCUMENT_MISSING;
+    unsigned char head[8] = {};
+    const size_t length = std::fread(head, 1, sizeof(head), file.get());
+    file.reset();
+    if (length == 0) return type_By_Name(path);
+    if (starts_With(head, length, "{\\rtf")) return DOCUMENT_RTF;
+    if (starts_With(head, length, std::string_view("\xDB\xA5\x2D\x00", 4))) return DOCUMENT_OLD_WORD;
+    if (starts_With(head, length, "MZ")) return DOCUMENT_PROGRAM;
+    if (starts_With(head, length, "\x31\xBE") || starts_With(head, length, "\x32\xBE"))
+        return converter_Accepts(u"WRITE32.WPC", path) ? DOCUMENT_WRITE : DOCUMENT_TEXT;
+    if (starts_With(head, length, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        // Compound files are not opened here, so the summary stream is never found.
+        return converter_Accepts(u"MSWD6_32.WPC", path) ? DOCUMENT_WORD : DOCUMENT_TEXT;
+    return DOCUMENT_TEXT;
+}
+
+}  // namespace pixelon

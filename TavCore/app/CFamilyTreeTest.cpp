@@ -1,0 +1,332 @@
+#include "TavCore/app/CFamilyTreeTest.h"
+
+#include <cstdio>
+#include <iterator>
+#include <new>
+
+#include "TavCore/foundation/ObjectHelpers.h"
+#include "TavCore/record/attachments/ModelWalk.h"
+#include "TavCore/record/dates/CJulianDate.h"
+#include "model/IAttachment.h"
+#include "model/IAttachmentWalk.h"
+#include "model/IAttachments.h"
+#include "model/IConfigurable.h"
+#include "model/IDocumentFile.h"
+#include "model/IEnumEvents.h"
+#include "model/IEvent.h"
+#include "model/IEventList.h"
+#include "model/IExport.h"
+#include "model/IFamilyTree.h"
+#include "model/IMergedList.h"
+#include "model/INote.h"
+#include "model/IObjectCollection.h"
+#include "model/IObjectFactory.h"
+#include "model/IPerson.h"
+#include "model/IPersonManager.h"
+#include "model/ISelection.h"
+#include "model/ISource.h"
+#include "model/ISourceSearch.h"
+#include "model/ISourceable.h"
+#include "model/ITableManager.h"
+#include "platform/com/guid.h"
+#include "platform/text/text.h"
+
+extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
+
+namespace {
+
+constexpr GUID kAppContextIid = com::make_guid("9A7A2F68-A12A-4250-806A-758FFE95A86B");
+
+// The texts of the date test: the forms users and GEDCOM files write, with unknown parts and qualifiers.
+constexpr const char16_t* kDateTexts[] = {
+    u"20.11.1970",    u"20.11.70",     u"29.2.1970",    u"20 NOV 1970", u"20 März 1970", u"November 1970",
+    u"1970",          u"11/1970",      u"20 NOV ",      u"März",        u"10021970",     u"CA 20 NOV 1970",
+    u"< 20 NOV 1970", u">20 NOV 1970", u"?20 NOV 1970", u"??.??.1818",  u"??.??.????",   u"11.??.1993",
+    u"??.6.1928",     u"??...??",      u"??..??"};
+
+// Console output is UTF-8: "<label>: <text>" and the line end.
+void print(const char* label, const char16_t* text, const char* end) {
+    std::printf("%s: %s%s", label, text::to_Utf8(text).c_str(), end);
+}
+
+// A new tree, with the file opened into it for a non-empty path.
+HRESULT open(const char16_t* path, ComPtr<IFamilyTree>& tree) {
+    HRESULT hr = CreateFamilyTreeW(&tree);
+    if (FAILED(hr) || !path || !*path) return hr;
+    ComPtr<IDocumentFile> file;
+    if (FAILED(hr = tree->QueryInterface(IID_PPV_ARGS(&file)))) return hr;
+    return file->FileOpen(path, nullptr);
+}
+
+template <class T>
+HRESULT not_Implemented(T** out) {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+}
+
+constexpr GUID kNewNote = com::make_guid("533B3BD5-DCA3-4513-BC14-A8B642C82F45");
+
+// The dialog library's configure entry for the object under the kind, without a parent window.
+HRESULT configure(REFIID kind, IUnknown* object, IUnknown* tree = nullptr) {
+    return configure_Object(kind, object, nullptr, tree, nullptr);
+}
+
+// An object of the tree's factory.
+HRESULT create(IFamilyTree* tree, REFIID id, ComPtr<IUnknown>& made) {
+    ComPtr<IObjectFactory> factory;
+    HRESULT hr = tree->QueryInterface(IID_PPV_ARGS(&factory));
+    return FAILED(hr) ? hr : factory->create_Object(id, &made);
+}
+
+// Opens the tree and makes the factory's object of the id, asked for Face.
+template <class Face>
+HRESULT open_With(const char16_t* path, REFIID id, ComPtr<IFamilyTree>& tree, ComPtr<Face>& face) {
+    ComPtr<IUnknown> made;
+    HRESULT hr = open(path, tree);
+    if (SUCCEEDED(hr)) hr = create(tree.Get(), id, made);
+    return FAILED(hr) ? hr : made.As(&face);
+}
+
+// The person of the tree with the id; E_FAIL when it has none.
+HRESULT person_Of(IFamilyTree* tree, LONG id, ComPtr<IPerson>& person) {
+    return tree->find_Person(id, &person);
+}
+
+// The first person of the tree; E_FAIL for an empty tree.
+HRESULT first_Person(IFamilyTree* tree, ComPtr<IPerson>& person) {
+    ComPtr<IPersonManager> manager;
+    ComPtr<IObjectCollection> persons;
+    HRESULT hr = tree->QueryInterface(IID_PPV_ARGS(&manager));
+    if (SUCCEEDED(hr)) hr = manager->get_Persons(&persons);
+    if (FAILED(hr)) return hr;
+    ComPtr<IUnknown> item;
+    if (FAILED(hr = persons->get_Item(1, &item)) || !item) return FAILED(hr) ? hr : E_FAIL;
+    return item.As(&person);
+}
+
+// The event at the 0-based position of the person's event list; E_FAIL past its end.
+HRESULT event_At(IPerson* person, LONG index, ComPtr<IEvent>& event) {
+    ComPtr<IEventList> events;
+    ComPtr<IEnumEvents> walk;
+    HRESULT hr = person->get_Events(&events);
+    if (SUCCEEDED(hr)) hr = events->enum_Events(&walk);
+    if (FAILED(hr)) return hr;
+    if (index < 0 || (index > 0 && walk->Skip(static_cast<ULONG>(index)) != S_OK)) return E_FAIL;
+    return walk->Next(1, event.ReleaseAndGetAddressOf(), nullptr) == S_OK && event ? S_OK : E_FAIL;
+}
+
+// The object that configure_Object shows for the kind, made over the tree; E_NOTIMPL for the kinds whose
+// objects are not part of this library (charts, the about box).
+HRESULT object_Of(REFIID kind, IFamilyTree* tree, ComPtr<IUnknown>& object) {
+    if (kind == IID_INote) return create(tree, kNewNote, object);
+    if (kind == IID_IMergedList) return create(tree, IID_IPersonManager, object);
+    if (kind == IID_ITableManager) return create(tree, IID_ITableManager, object);
+    if (kind == IID_IPersonManager || kind == IID_IAttachments) {
+        object = tree;
+        return S_OK;
+    }
+    if (kind != IID_IEvent && kind != IID_IEventList && kind != IID_IPerson) return E_NOTIMPL;
+    ComPtr<IPerson> person;
+    HRESULT hr = first_Person(tree, person);
+    if (FAILED(hr)) return hr;
+    if (kind == IID_IPerson) {
+        object = person;
+        return S_OK;
+    }
+    ComPtr<IEventList> events;
+    if (FAILED(hr = person->get_Events(&events))) return hr;
+    if (kind == IID_IEventList) {
+        object = events;
+        return S_OK;
+    }
+    ComPtr<IEvent> birth;
+    if (FAILED(hr = events->get_EventByTag(u"BIRT", &birth))) return hr;
+    object = birth;
+    return S_OK;
+}
+
+}  // namespace
+
+CFamilyTreeTest::CFamilyTreeTest() = default;
+CFamilyTreeTest::~CFamilyTreeTest() = default;
+
+HRESULT CFamilyTreeTest::test_Dates() {
+    for (const char16_t* input : kDateTexts) {
+        print("Input", input, "\n");
+        CJulianDate date;
+        date.parse(input);
+        char16_t output[64];
+        date.format_Numeric(output, std::size(output));
+        print("Output", output, "\n\n");
+    }
+    std::fflush(stdout);
+    return S_OK;
+}
+
+// Not confirmed: S_FALSE and no source.
+HRESULT CFamilyTreeTest::choose_Source(const char16_t* path, ISource** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    ComPtr<IFamilyTree> tree;
+    ComPtr<IConfigurable> dialog;
+    HRESULT hr = open_With(path, IID_ISourceSearch, tree, dialog);
+    if (FAILED(hr)) return hr;
+    if (!dialog->Configure(nullptr, tree.Get(), 0)) return S_FALSE;
+    ComPtr<ISelection> chosen;
+    if (FAILED(hr = dialog.As(&chosen))) return hr;
+    return chosen->get_Selected(IID_ISource, reinterpret_cast<void**>(out));
+}
+
+HRESULT CFamilyTreeTest::configure_Person(const char16_t* path, LONG id) {
+    ComPtr<IFamilyTree> tree;
+    ComPtr<IPerson> person;
+    HRESULT hr = open(path, tree);
+    if (SUCCEEDED(hr)) hr = person_Of(tree.Get(), id, person);
+    return FAILED(hr) ? hr : configure(IID_IPerson, person.Get());
+}
+
+HRESULT CFamilyTreeTest::run_AttachmentWalk(const char16_t* path) {
+    ComPtr<IFamilyTree> tree;
+    ComPtr<IAttachmentWalk> walk;
+    HRESULT hr = open_With(path, IID_IAttachmentWalk, tree, walk);
+    if (SUCCEEDED(hr)) hr = configure(IID_IAttachmentWalk, walk.Get(), tree.Get());
+    return FAILED(hr) ? hr : walk->walk_Attachments();
+}
+
+HRESULT CFamilyTreeTest::print_Attachments(const char16_t* path) {
+    ComPtr<IFamilyTree> tree;
+    HRESULT hr = open(path, tree);
+    if (FAILED(hr)) return hr;
+    ComPtr<IAttachments> attachments;
+    if (FAILED(hr = tree->QueryInterface(IID_PPV_ARGS(&attachments)))) return hr;
+    ComPtr<IUnknown> list;
+    if (FAILED(hr = attachments->get_Attachments(&list))) return hr;
+    attachments::for_Each<IAttachment>(list.Get(), [](IAttachment* attachment) {
+        const char16_t* name = nullptr;
+        if (SUCCEEDED(attachment->get_Path(&name)) && name) print("name", name, "\n");
+    });
+    std::fflush(stdout);
+    return S_OK;
+}
+
+// The chart operations wait for the chart trees: the tree's create_GraphTree answers E_NOTIMPL.
+HRESULT CFamilyTreeTest::configure_Chart(const char16_t*, LONG) {
+    return E_NOTIMPL;
+}
+// There is no translation library to make a release package with.
+BOOL CFamilyTreeTest::make_Install(const char16_t*, const char16_t*) {
+    return FALSE;
+}
+HRESULT CFamilyTreeTest::get_AppContext(IAppContext** out) {
+    // The module context has no application-context face yet.
+    return not_Implemented(out);
+}
+// The person object is the second chart tree of the drawing-surface library, which the factory lacks.
+HRESULT CFamilyTreeTest::make_PersonObject(IUnknown** out, IFamilyTree*, LONG, BYTE) {
+    return not_Implemented(out);
+}
+HRESULT CFamilyTreeTest::make_PersonObject(IUnknown** out, IFamilyTree* tree, LONG id) {
+    return make_PersonObject(out, tree, id, 1);
+}
+HRESULT CFamilyTreeTest::make_ChartObject(IUnknown** out, IFamilyTree* tree, LONG id) {
+    return make_ChartObject(out, tree, id, 1);
+}
+
+HRESULT CFamilyTreeTest::open_Tree(IFamilyTree** out, const char16_t* path) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    ComPtr<IFamilyTree> tree;
+    HRESULT hr = open(path, tree);
+    if (tree) *out = tree.Detach();
+    return hr;
+}
+
+HRESULT CFamilyTreeTest::save_TreeAs(const char16_t* path, const char16_t* target) {
+    ComPtr<IFamilyTree> tree;
+    HRESULT hr = open(path, tree);
+    if (FAILED(hr)) return hr;
+    ComPtr<IDocumentFile> file;
+    if (FAILED(hr = tree->QueryInterface(IID_PPV_ARGS(&file)))) return hr;
+    return file->FileSaveAs(target, nullptr);
+}
+
+HRESULT CFamilyTreeTest::export_Tree(const char16_t* path, const char16_t* target) {
+    ComPtr<IFamilyTree> tree;
+    ComPtr<IExport> exporter;
+    HRESULT hr = open(path, tree);
+    if (SUCCEEDED(hr)) hr = tree->QueryInterface(IID_PPV_ARGS(&exporter));
+    return FAILED(hr) ? hr : exporter->Export(target, 0, nullptr);
+}
+HRESULT CFamilyTreeTest::export_PersonObject(const char16_t*, const char16_t*, LONG) {
+    return E_NOTIMPL;
+}
+HRESULT CFamilyTreeTest::export_Chart(const char16_t*, const char16_t*, LONG) {
+    return E_NOTIMPL;
+}
+// Waits for the drawing surfaces of the drawing-surface library.
+HRESULT CFamilyTreeTest::draw_SampleText() {
+    return E_NOTIMPL;
+}
+HRESULT CFamilyTreeTest::configure_Object(const char16_t* path, REFIID kind) {
+    ComPtr<IFamilyTree> tree;
+    HRESULT hr = open(path, tree);
+    if (FAILED(hr)) return hr;
+    // The tree shows its own settings.
+    if (kind == IID_IConfigurable) return call_Configure(tree.Get(), nullptr, tree.Get(), nullptr);
+    if (kind == IID_ISource) {
+        ComPtr<IPerson> person;
+        ComPtr<ISourceable> sources;
+        ComPtr<IDocumentFile> file;
+        if (SUCCEEDED(hr = first_Person(tree.Get(), person))) hr = person->get_Sources(&sources);
+        if (SUCCEEDED(hr)) hr = configure(kind, sources.Get(), tree.Get());
+        if (SUCCEEDED(hr)) hr = tree.As(&file);
+        return FAILED(hr) ? hr : file->FileSaveAs(u"test.ged", nullptr);
+    }
+    ComPtr<IUnknown> object;
+    if (FAILED(hr = object_Of(kind, tree.Get(), object))) return hr;
+    return configure(kind, object.Get(), tree.Get());
+}
+
+HRESULT CFamilyTreeTest::configure_Event(const char16_t* path, LONG personId, LONG index) {
+    ComPtr<IFamilyTree> tree;
+    ComPtr<IPerson> person;
+    ComPtr<IEvent> event;
+    HRESULT hr = open(path, tree);
+    if (SUCCEEDED(hr)) hr = person_Of(tree.Get(), personId, person);
+    if (SUCCEEDED(hr)) hr = event_At(person.Get(), index, event);
+    return FAILED(hr) ? hr : configure(IID_IEvent, event.Get(), tree.Get());
+}
+// The update object offers only its two versions here; filling and running an update waits for the updater.
+HRESULT CFamilyTreeTest::run_Update(const char16_t*) {
+    return E_NOTIMPL;
+}
+HRESULT CFamilyTreeTest::reserved() {
+    return S_OK;
+}
+// Both go through the module context (its display entry, its pictures of files), which is not built yet.
+HRESULT CFamilyTreeTest::display_Object(REFIID, IFamilyTree*) {
+    return E_NOTIMPL;
+}
+HRESULT CFamilyTreeTest::edit_Image(const char16_t*) {
+    return E_NOTIMPL;
+}
+HRESULT CFamilyTreeTest::make_ChartObject(IUnknown** out, IFamilyTree*, LONG, BYTE) {
+    return not_Implemented(out);
+}
+
+HRESULT CFamilyTreeTest::create_Object(REFIID iid, IUnknown** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    if (iid != kAppContextIid) return E_FAIL;
+    return get_AppContext(reinterpret_cast<IAppContext**>(out));
+}
+
+HRESULT CreateFamilyTreeTestW(IFamilyTreeTest** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    auto* object = new (std::nothrow) CFamilyTreeTest;
+    if (!object) return E_INVALIDARG;
+    object->AddRef();
+    *out = object;
+    return S_OK;
+}

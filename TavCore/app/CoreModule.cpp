@@ -1,0 +1,141 @@
+#include "TavCore/foundation/module/CoreModule.h"
+
+#include <array>
+#include <cstdarg>
+#include <string>
+
+#include "TavCore/formats/plugins/BuiltinPlugins.h"
+#include "TavCore/foundation/module/CFunctionLoader.h"
+#include "TavCore/foundation/module/OptionsFaces.h"
+#include "TavCore/record/events/CEventTypeList.h"
+#include "TavCore/record/events/EventCatalog.h"
+#include "general/IGeneral.h"
+#include "platform/com/ComPtr.h"
+#include "platform/resources/resources.h"
+#include "platform/text/format.h"
+
+namespace core {
+
+CCoreModule& CCoreModule::get() {
+    static CCoreModule module;
+    return module;
+}
+
+CEventTypeList* CCoreModule::get_FamilyEventTypes() {
+    std::lock_guard guard(lock_);
+    if (!familyTypes_) familyTypes_ = new_EventTypes(u'F');
+    return familyTypes_;
+}
+
+CEventTypeList* CCoreModule::get_PersonEventTypes() {
+    std::lock_guard guard(lock_);
+    if (!personTypes_) personTypes_ = new_EventTypes(u'P');
+    return personTypes_;
+}
+
+CEventTypeList* CCoreModule::new_EventTypes(char16_t kind) {
+    CEventTypeList* list = CEventTypeList::create(kind);
+    // A catalogue that cannot be read leaves the list to types made from tags as they are met.
+    load_EventCatalog(*list, catalog_Language(languageIndex_));
+    return list;
+}
+
+CMessageList& CCoreModule::get_Messages() {
+    std::lock_guard guard(lock_);
+    if (!messages_) messages_ = new CMessageList;
+    return *messages_;
+}
+
+void CCoreModule::reset() {
+    std::lock_guard guard(lock_);
+    CEventTypeList::destroy(familyTypes_);
+    CEventTypeList::destroy(personTypes_);
+    familyTypes_ = personTypes_ = nullptr;
+    delete messages_;
+    messages_ = nullptr;
+}
+
+HRESULT CCoreModule::configure_Object(REFIID kind, IUnknown* object, IUnknown* other, LONG_PTR context,
+                                      HWND owner) {
+    using Configure = HRESULT (*)(REFIID, IUnknown*, IUnknown*, LONG_PTR, HWND);
+    std::lock_guard guard(lock_);
+    if (configureHook_) return configureHook_(kind, object);
+    CFunctionLoader loader(u"TavDlgX.dll", "ConfigureObject", win::this_Module());
+    auto configure = loader.get<Configure>();
+    return configure ? configure(kind, object, other, context, owner) : E_FAIL;
+}
+
+void CCoreModule::set_ConfigureHook(ConfigureHook hook) {
+    std::lock_guard guard(lock_);
+    configureHook_ = std::move(hook);
+}
+
+HRESULT CCoreModule::create_Options(LONG flags, IUnknown** out) {
+    using Create = HRESULT (*)(IUnknown**, LONG);
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    std::lock_guard guard(lock_);
+    // The options object keeps the library loaded through its own module reference.
+    CFunctionLoader loader(u"TavOpt.dll", "CreateTavOptions", win::this_Module());
+    auto create = loader.get<Create>();
+    return create ? create(out, flags) : E_FAIL;
+}
+
+HRESULT CCoreModule::get_PluginManager(IUnknown** out) {
+    using Create = HRESULT (*)(IUnknown**);
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    std::lock_guard guard(lock_);
+    CFunctionLoader loader(u"TavPlugins.dll", "CreatePluginManager", win::this_Module());
+    auto create = loader.get<Create>();
+    if (create) return create(out);
+    // Without the plug-in library the core's own manager answers.
+    *out = static_cast<IPluginManager*>(&builtin_Plugins());
+    (*out)->AddRef();
+    return S_OK;
+}
+
+IGeneral& general() {
+    static IGeneral* instance = NewGeneral();
+    return *instance;
+}
+
+const char16_t* load_String(UINT id) {
+    static const HMODULE module = res::module_Of(reinterpret_cast<const void*>(&load_String));
+    auto text = res::find_String(module, id);
+    // Table texts are literals, so their views end in a terminator.
+    return text ? text->data() : u"";
+}
+
+const char16_t* format_String(UINT id, ...) {
+    thread_local std::array<std::u16string, 8> ring;
+    thread_local std::size_t next = 0;
+    std::u16string& slot = ring[next];
+    next = (next + 1) % ring.size();
+    va_list args;
+    va_start(args, id);
+    slot = text::vformat(load_String(id), args);
+    va_end(args);
+    return slot.c_str();
+}
+
+HRESULT bind_DisplayControls(HWND window, IUnknown* object, IUnknown* parent, LONG_PTR first,
+                             LONG_PTR second) {
+    using Display = HRESULT (*)(HWND, IUnknown*, IUnknown*, LONG_PTR, LONG_PTR);
+    CModuleLock lock;
+    // No owner module: the library is looked for beside the program first.
+    CFunctionLoader loader(u"TavDlgX.dll", "DisplayControls");
+    auto display = loader.get<Display>();
+    return display ? display(window, object, parent, first, second) : E_FAIL;
+}
+
+bool show_HtmlExportOptions(HWND window, IUnknown* object, LONG flags, LONG_PTR value) {
+    CModuleLock lock;
+    ComPtr<IUnknown> options;
+    if (FAILED(CCoreModule::get().create_Options(flags, &options)) || !options) return false;
+    ComPtr<IHtmlExportOptions> html;
+    if (FAILED(options->QueryInterface(IID_PPV_ARGS(&html))) || !html) return false;
+    return SUCCEEDED(html->show_Options(window, object, value));
+}
+
+}  // namespace core

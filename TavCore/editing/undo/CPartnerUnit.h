@@ -1,0 +1,13 @@
+// A partner family made or dissolved between two persons.
+#pragma once
+
+#include "TavCore/editing/undo/CUndoUnit.h"
+#include "platform/com/unknown.h"
+
+class CPartnerUnit : public CUndoUnit {
+public:
+    using CUndoUnit::CUndoUnit;
+    HRESULT get_String(const char16_t** text) override;
+    HRESULT reverse_Action() override;
+    HRESULT forward_Action() override;
+};

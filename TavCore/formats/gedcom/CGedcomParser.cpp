@@ -1,0 +1,189 @@
+#include "TavCore/formats/gedcom/CGedcomParser.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/text/text.h"
+#include "streams/streams.h"
+
+namespace {
+
+constexpr std::size_t kScratchUnits = 512;
+constexpr ULONG kReadUnits = 8192;
+// A tag is counted under its first characters: a line of garbage must not become a key of its size.
+constexpr std::size_t kCountedTagUnits = 31;
+
+}  // namespace
+
+CGedcomParser::CGedcomParser() {
+    scratch_.reserve(kScratchUnits);
+}
+
+CGedcomParser::~CGedcomParser() = default;
+
+bool CGedcomParser::read_Line() {
+    std::swap(current_, next_);
+    haveCurrent_ = haveCurrent_ || linesRead_ > 0;
+    ++linesRead_;
+    if (!next_.split(text_.get(), &damage_)) return false;
+    if (haveCurrent_ && next_.level_ > current_.level_ && next_.level_ - current_.level_ > 1)
+        damage_.push_back({ULONG(text_->get_LineCount()), GedcomDamageKind::level_Jump});
+    return true;
+}
+
+void CGedcomParser::advance() {
+    atEnd_ = !read_Line();
+    // A line at or above the dropped one leaves what was dropped.
+    if (current_.level_ <= droppedLevel_) droppedLevel_ = kNoDrop;
+}
+
+void CGedcomParser::count(const CGedcomLine& line) {
+    if (!counting_ || (droppedLevel_ != kNoDrop && line.level_ > droppedLevel_)) return;
+    droppedLevel_ = line.level_;
+    const std::u16string_view tag = text::view(line.tag_);
+    ++dropped_[std::u16string(tag.substr(0, kCountedTagUnits))];
+}
+
+void CGedcomParser::count_Dropped() {
+    count(current_);
+}
+
+void CGedcomParser::drop_Line() {
+    count(current_);
+    skip_To(current_.level_);
+}
+
+bool CGedcomParser::read_Schema() {
+    return true;
+}
+
+void CGedcomParser::set_FileName(const char16_t* name) {
+    std::u16string_view path = text::view(name);
+    std::size_t cut = path.rfind(u'\\');
+    if (cut == std::u16string_view::npos) cut = path.rfind(u'/');
+    fileName_ = path.substr(cut == std::u16string_view::npos ? 0 : cut + 1);
+}
+
+bool CGedcomParser::read_Header() {
+    if (!is_GedcomTagNoCase(next_.tag_, u"HEAD")) return false;
+    if (!atEnd_) advance();
+    const ULONG base = current_.level_;
+    const ULONG childLevel = atEnd_ ? base : next_.level_;
+    while (!atEnd_ && next_.level_ == childLevel && childLevel > base) {
+        advance();
+        if (current_.is_Tag(u"SCHEMA"))
+            read_Schema();
+        else if (current_.is_Tag(u"FILE"))
+            set_FileName(current_.value_);
+        else if (current_.is_Tag(u"DATE"))
+            headerDate_.parse(current_.value_ ? current_.value_ : u"");
+        skip_To(childLevel);
+    }
+    skip_To(0);
+    return true;
+}
+
+HRESULT CGedcomParser::open_Stream(IReader* reader, std::size_t expectedUnits) {
+    close();
+    damage_.clear();
+    dropped_.clear();
+    counting_ = false;
+    droppedLevel_ = kNoDrop;
+    fileName_.clear();
+    headerDate_ = CJulianDate();
+    haveCurrent_ = false;
+    if (!reader) return E_POINTER;
+    CWideBuffer whole;
+    std::vector<char16_t> block(kReadUnits);
+    // A wrong guess costs nothing but memory: the buffer still grows past it. One unit more holds the zero.
+    if (!whole.reserve(expectedUnits + 1 > kScratchUnits ? expectedUnits + 1 : kScratchUnits) &&
+        !whole.reserve(kScratchUnits))
+        return E_OUTOFMEMORY;
+    for (;;) {
+        ULONG read = 0;
+        HRESULT hr = reader->Read(block.data(), kReadUnits, &read);
+        if (FAILED(hr)) return hr;
+        if (read > kReadUnits) return E_UNEXPECTED;
+        if (!whole.append(block.data(), read)) return E_OUTOFMEMORY;
+        // A reader that delivers nothing has ended, whatever it answers.
+        if (hr != S_OK || read == 0) break;
+    }
+    if (!whole.c_str()) return E_OUTOFMEMORY;
+    std::size_t length = whole.size();
+    text_ = std::make_unique<CTextBuffer>();
+    text_->attach(whole.detach(), length);
+    atEnd_ = false;
+    if (!read_Line()) {
+        close();
+        return E_FAIL;
+    }
+    read_Header();
+    return S_OK;
+}
+
+const CGedcomLine* CGedcomParser::first_Record() {
+    if (atEnd_) return nullptr;
+    counting_ = true;
+    advance();
+    return &current_;
+}
+
+void CGedcomParser::skip_To(ULONG level) {
+    while (!atEnd_ && next_.level_ > level) {
+        advance();
+        count(current_);
+    }
+}
+
+const CGedcomLine* CGedcomParser::next_Record(ULONG level) {
+    skip_To(level);
+    if (atEnd_ || next_.level_ != level) return nullptr;
+    advance();
+    return &current_;
+}
+
+const CGedcomLine* CGedcomParser::next_Child() {
+    if (atEnd_ || current_.level_ >= next_.level_) return nullptr;
+    advance();
+    return &current_;
+}
+
+const char16_t* CGedcomParser::get_Text() {
+    scratch_.clear();
+    const char16_t* value = current_.value_ ? current_.value_ : u"";
+    scratch_.append(value, text::length(value));
+    const ULONG base = current_.level_;
+    const ULONG childLevel = next_.level_;
+    // A line above the first child's level ends the children; what follows it is consumed unread.
+    bool ended = false;
+    while (!atEnd_ && next_.level_ > base) {
+        advance();
+        ended = ended || current_.level_ < childLevel;
+        bool conc = current_.is_Tag(u"CONC");
+        if (ended || current_.level_ != childLevel || (!conc && !current_.is_Tag(u"CONT"))) {
+            count(current_);
+            continue;
+        }
+        if (!conc) scratch_.append(u"\r\n", 2);
+        scratch_.append(current_.value_, text::length(current_.value_));
+    }
+    const char16_t* joined = scratch_.c_str();
+    return joined ? joined : u"";
+}
+
+LONG CGedcomParser::get_Length() const {
+    return text_ ? LONG(text_->get_Length()) - 1 : -1;
+}
+
+LONG CGedcomParser::get_Position() const {
+    return text_ ? LONG(text_->get_Position()) : 0;
+}
+
+bool CGedcomParser::close() {
+    bool whole = !text_ || text_->get_Position() >= text_->get_Length();
+    text_.reset();
+    linesRead_ = 0;
+    atEnd_ = true;
+    current_ = next_ = CGedcomLine();
+    return whole;
+}

@@ -1,0 +1,97 @@
+// Walks the decoded text of a GEDCOM file by lines and records: one current and one look-ahead line, record
+// and child navigation, and a value joined with its CONC and CONT lines. The reader derives its own parser
+// and replaces the hook for the header's SCHEMA record.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "TavCore/formats/gedcom/CGedcomLine.h"
+#include "TavCore/formats/gedcom/GedcomDamage.h"
+#include "TavCore/formats/text/CTextBuffer.h"
+#include "TavCore/record/dates/CJulianDate.h"
+#include "platform/com/unknown.h"
+#include "platform/win/types.h"
+
+struct IReader;
+
+class CGedcomParser {
+public:
+    CGedcomParser();
+    virtual ~CGedcomParser();
+    CGedcomParser(const CGedcomParser&) = delete;
+    CGedcomParser& operator=(const CGedcomParser&) = delete;
+
+    // Advances one line: the look-ahead becomes current; false when no further line could be split.
+    virtual bool read_Line();
+    // Called with the header's SCHEMA line current; the base does nothing.
+    virtual bool read_Schema();
+    // Keeps the file-name part of the header's FILE value.
+    virtual void set_FileName(const char16_t* name);
+    // Reads the header record when the look-ahead is HEAD; false, consuming nothing, otherwise.
+    virtual bool read_Header();
+
+    // Reads the whole text, its first line and the header. E_FAIL when no line has a level; a read error of
+    // the reader as it is. expectedUnits, when known, is reserved at once instead of growing the text.
+    HRESULT open_Stream(IReader* reader, std::size_t expectedUnits = 0);
+    const CGedcomLine* first_Record();
+    // The next line at exactly that level, or null when the enclosing record ends.
+    const CGedcomLine* next_Record(ULONG level);
+    // The next line when it is deeper than the current one.
+    const CGedcomLine* next_Child();
+    // Consumes every line deeper than the level; counted as dropped.
+    void skip_To(ULONG level);
+    // Counts the current line as dropped and consumes its sub-lines: a reader that cannot keep it.
+    void drop_Line();
+    // Counts the current line as dropped without consuming anything: a reader that keeps only part of it.
+    void count_Dropped();
+    const CGedcomLine* get_Line() const { return &current_; }
+    // The current line has sub-lines.
+    bool has_Children() const { return !atEnd_ && next_.level_ > current_.level_; }
+    // The current value joined with its CONC and CONT lines (CONT after a carriage return and line feed);
+    // consumes every sub-line of the current line. Valid until the next call.
+    const char16_t* get_Text();
+    // The position of the text's last character, and the characters consumed so far: for progress.
+    LONG get_Length() const;
+    LONG get_Position() const;
+    // Frees the text; true when all of it had been read.
+    bool close();
+
+    bool is_AtEnd() const { return atEnd_; }
+    const std::u16string& get_FileName() const { return fileName_; }
+    // The header's DATE value as the date parser reads it; no date without one.
+    const CJulianDate& get_HeaderDate() const { return headerDate_; }
+    LONG get_LinesRead() const { return linesRead_; }
+    // Damage met so far, in the order of the text.
+    const GedcomDamageList& get_Damage() const { return damage_; }
+    // The lines of the records that no reader kept, by tag (cut to a few characters), counting only the
+    // outermost line of what was dropped. The header is not counted.
+    const std::map<std::u16string, ULONG>& get_Dropped() const { return dropped_; }
+
+protected:
+    // Reads the next line and sets at-end from the result.
+    void advance();
+    const CGedcomLine& get_LookAhead() const { return next_; }
+
+private:
+    std::unique_ptr<CTextBuffer> text_;
+    bool atEnd_ = false;
+    std::u16string fileName_;
+    CWideBuffer scratch_;
+    CGedcomLine current_;
+    CGedcomLine next_;
+    bool haveCurrent_ = false;
+    CJulianDate headerDate_;
+    LONG linesRead_ = 0;
+    GedcomDamageList damage_;
+    // Counting starts with the first record.
+    bool counting_ = false;
+    // The level of the line being dropped while its sub-lines pass; none above the maximum.
+    ULONG droppedLevel_ = kNoDrop;
+    std::map<std::u16string, ULONG> dropped_;
+    static constexpr ULONG kNoDrop = ~ULONG(0);
+
+    void count(const CGedcomLine& line);
+};

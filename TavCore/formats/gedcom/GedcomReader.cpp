@@ -1,0 +1,586 @@
+// Reading a GEDCOM file into a family tree: the record loop over the decoded text, the renumbering of persons
+// whose number an earlier record took, and the link pass that turns the families' xrefs into persons. What
+// the file gets wrong is listed in the core's message list; the read goes on.
+#include <algorithm>
+#include <cstdarg>
+#include <limits>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "TavCore/formats/gedcom/CGedcomCharsetSniffer.h"
+#include "TavCore/formats/gedcom/CGedcomParser.h"
+#include "TavCore/formats/gedcom/CXrefIndex.h"
+#include "TavCore/formats/gedcom/GedcomReader.h"
+#include "TavCore/formats/gedcom/SharedNotes.h"
+#include "TavCore/foundation/module/CoreLog.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/CoreTexts.h"
+#include "TavCore/record/events/CEventTypeList.h"
+#include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/tree/TreeFormats.h"
+#include "model/IFeatureCatalog.h"
+#include "model/IFeatureList.h"
+#include "model/IFeatureListCollection.h"
+#include "model/IFeatureNotify.h"
+#include "model/ISource.h"
+#include "platform/com/IProgressSrc.h"
+#include "platform/resources/resources.h"
+#include "platform/text/format.h"
+#include "platform/text/text.h"
+#include "platform/win/file.h"
+#include "streams/streams.h"
+
+namespace core {
+
+namespace {
+
+constexpr const char* kReaderLog = "CFamilyTree::ReadGEDCOM";
+constexpr const char16_t* kProblemSource = u".\\GedcomReader";
+constexpr ULONG kReaderUnits = 512;
+constexpr LONG kRecordRange = 1;
+constexpr LONG kFamilyRange = 2;
+constexpr std::size_t kCharactersPerRecord = 192;
+
+enum : UINT {
+    kTextLinking = 4115,
+    kTextPlaceholder = 4148,
+    kTextChecking = 4395,
+    kTextNoLevel = 4880,
+    kTextHugeLevel = 4881,
+    kTextLevelJump = 4882,
+    kTextCutLine = 4883,
+    kTextZeroCharacter = 4884,
+    kTextMissingRecord = 4885,
+    kTextRenumbered = 4886,
+    kTextFailedRecord = 4887,
+    kTextDuplicateXref = 4888,
+    kTextDroppedTag = 4889,
+};
+
+RES_STRINGTABLE({kTextLinking, u"Familien verknüpfen"}, {kTextChecking, u"Verknüpfungen prüfen"},
+                {kTextNoLevel, u"Zeile %d ohne Stufe übergangen"},
+                {kTextHugeLevel, u"Zeile %d: Stufe zu groß"}, {kTextLevelJump, u"Zeile %d: Stufe springt"},
+                {kTextCutLine, u"Zeile %d: letzte Zeile ohne Zeilenende, Datei abgeschnitten?"},
+                {kTextZeroCharacter, u"Zeile %d: Nullzeichen"},
+                {kTextMissingRecord, u"Verweis %s: Datensatz fehlt"},
+                {kTextRenumbered, u"Datensatz %s: Nummer %d vergeben, neue Nummer %d"},
+                {kTextFailedRecord, u"Datensatz %s %s nicht gelesen"},
+                {kTextDuplicateXref, u"Datensatz %s doppelt"},
+                {kTextDroppedTag, u"%s: %d Zeilen nicht übernommen, sie fehlen nach dem Speichern"})
+
+void add_Problem(UINT id, ...) {
+    va_list args;
+    va_start(args, id);
+    CCoreModule::get().get_Messages().add_Formatted(kProblemSource, load_String(id), args);
+    va_end(args);
+}
+
+// One entry for each tag the tree could not keep, with the number of its lines.
+void list_Dropped(const std::map<std::u16string, ULONG>& dropped) {
+    for (const auto& [tag, count] : dropped)
+        add_Problem(kTextDroppedTag, tag.empty() ? u"(ohne Tag)" : tag.c_str(), int(count));
+}
+
+void list_Damage(const GedcomDamageList& damage) {
+    for (const GedcomDamage& entry : damage) {
+        UINT id = kTextNoLevel;
+        switch (entry.kind) {
+            case GedcomDamageKind::no_Level:
+                id = kTextNoLevel;
+                break;
+            case GedcomDamageKind::huge_Level:
+                id = kTextHugeLevel;
+                break;
+            case GedcomDamageKind::level_Jump:
+                id = kTextLevelJump;
+                break;
+            case GedcomDamageKind::cut_Line:
+                id = kTextCutLine;
+                break;
+            case GedcomDamageKind::zero_Character:
+                id = kTextZeroCharacter;
+                break;
+        }
+        add_Problem(id, int(entry.line));
+    }
+}
+
+// The parser of the reader: the header's SCHEMA record defines event types.
+class CReaderParser final : public CGedcomParser {
+public:
+    bool read_Schema() override {
+        read_EventTypeDefs(this);
+        return true;
+    }
+};
+
+// The progress of one range of the tree's status window; a null target shows nothing and never cancels.
+class CProgressRange {
+public:
+    CProgressRange(IProgressSrc* target, LONG id, LONG maximum, UINT caption)
+        : target_(target), id_(id), maximum_(maximum > 0 ? maximum : 1) {
+        if (target_) target_->add_Range(id_, 0, maximum_, load_String(caption));
+    }
+    ~CProgressRange() {
+        if (target_) target_->end_Range(id_);
+    }
+    CProgressRange(const CProgressRange&) = delete;
+    CProgressRange& operator=(const CProgressRange&) = delete;
+
+    // Shows the position in steps of one per cent.
+    void set(LONG position) {
+        const LONG percent = LONG((long long)(position)*100 / maximum_);
+        if (!target_ || percent == shown_) return;
+        shown_ = percent;
+        target_->set_Pos(id_, position);
+    }
+    bool cancelled() const { return target_ && target_->is_Canceled() != S_OK; }
+
+private:
+    IProgressSrc* target_;
+    LONG id_;
+    LONG maximum_;
+    LONG shown_ = -1;
+};
+
+// Sorts the persons by number, keeping the file's order among equal numbers. The numbers are taken out first:
+// a sort comparing through the pointers would visit every person many times.
+void sort_ByNumber(CPtrVector<CPerson>& persons) {
+    std::vector<std::pair<LONG, CPerson*>> keyed;
+    keyed.reserve(std::size_t(persons.count()));
+    bool sorted = true;
+    for (CPerson* person : persons) {
+        sorted = sorted && (keyed.empty() || keyed.back().first <= person->id());
+        keyed.emplace_back(person->id(), person);
+    }
+    if (sorted) return;
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    CPerson** slot = persons.begin();
+    for (const auto& entry : keyed)
+        *slot++ = entry.second;
+}
+
+// The record line's xref, terminated in the parser's text; empty without one.
+std::u16string_view xref_Of(const CGedcomParser& parser) {
+    const char16_t* xref = parser.get_Line()->xref_;
+    return xref ? std::u16string_view(xref) : std::u16string_view(u"");
+}
+
+struct PendingFamily {
+    CFamily* family;
+    FamilyRefs refs;
+};
+
+// One read: the persons by their exact xref and the families waiting for their links.
+class CGedcomRead {
+public:
+    CGedcomRead(CFamilyTree& tree, IProgressSrc* progress) : tree_(tree), progress_(progress) {}
+
+    HRESULT read(CGedcomParser& parser);
+
+private:
+    void read_Person(CGedcomParser& parser);
+    void read_FamilyRecord(CGedcomParser& parser);
+    void read_Source(CGedcomParser& parser);
+    void read_Note(CGedcomParser& parser);
+    // Tells the listeners of every feature list that its list was reset: the read filled the lists anew.
+    void finish_Read();
+    void take_Title(const std::u16string& file);
+    // Gives every person whose number an earlier person took, or who has none, a free number.
+    void renumber_Persons();
+    void give_Numbers(const std::vector<CPerson*>& clashes);
+    LONG free_Number();
+    HRESULT link_Families();
+    void report_AncestorLoops();
+    // The person of the xref; a pointer to a missing record makes the person, once per xref.
+    CPerson* resolve(std::u16string_view xref, LONG sex);
+    // A placeholder partner of the next free number, named by it.
+    CPerson* placeholder(LONG sex);
+    bool is_Taken(LONG number) const;
+    // Appends a person; the list is sorted again once linking is done.
+    CPerson* add_Person(LONG number, LONG sex);
+
+    CFamilyTree& tree_;
+    IProgressSrc* progress_;
+    // Keys lie in the parser's text (or in the publishers' xrefs), which outlive the read.
+    CXrefIndex<CPerson> persons_;
+    std::vector<PendingFamily> families_;
+    std::vector<PublisherRef> publishers_;
+    CSharedNotes notes_;
+    // NOTE records nothing points to or can point to, which the tree has no place for.
+    ULONG lostNotes_ = 0;
+    // The record numbers after renumbering, sorted, and the numbers handed out since.
+    std::vector<LONG> recordNumbers_;
+    std::unordered_set<LONG> added_;
+    LONG highest_ = 0;
+    LONG lowestFree_ = 1;
+};
+
+void CGedcomRead::read_Person(CGedcomParser& parser) {
+    const std::u16string_view xref = xref_Of(parser);
+    CPerson* person = nullptr;
+    const std::size_t mark = notes_.mark();
+    if (!read_Individual(&parser, &person, &tree_, &notes_) || !tree_.data().persons_.array_Add(person)) {
+        notes_.forget_Since(mark);
+        delete person;
+        log_Failed(kReaderLog);
+        add_Problem(kTextFailedRecord, u"INDI", xref.data());
+        return;
+    }
+    if (xref.empty()) return;
+    if (!persons_.insert(xref, person)) add_Problem(kTextDuplicateXref, xref.data());
+}
+
+void CGedcomRead::read_FamilyRecord(CGedcomParser& parser) {
+    const std::u16string_view xref = xref_Of(parser);
+    PendingFamily pending{nullptr, {}};
+    const std::size_t mark = notes_.mark();
+    if (!read_Family(&pending.family, &pending.refs, &parser, &tree_, &notes_) ||
+        !tree_.data().families_.array_Add(pending.family)) {
+        notes_.forget_Since(mark);
+        delete pending.family;
+        log_Failed(kReaderLog);
+        add_Problem(kTextFailedRecord, u"FAM", xref.data());
+        return;
+    }
+    families_.push_back(std::move(pending));
+}
+
+// A source record that fails is passed over like a person: what was read stays.
+void CGedcomRead::read_Source(CGedcomParser& parser) {
+    const std::u16string_view xref = xref_Of(parser);
+    ComPtr<ISource> source;
+    HRESULT hr =
+        read_SourceRecord(static_cast<ISourceable*>(&tree_), &parser, &source, &publishers_, &notes_);
+    if (SUCCEEDED(hr)) return;
+    log_Failure(kReaderLog, hr);
+    add_Problem(kTextFailedRecord, u"SOUR", xref.data());
+}
+
+void CGedcomRead::read_Note(CGedcomParser& parser) {
+    const std::u16string_view xref = xref_Of(parser);
+    if (read_NoteRecord(&parser, notes_)) return;
+    ++lostNotes_;
+    if (!xref.empty()) add_Problem(kTextDuplicateXref, xref.data());
+}
+
+void CGedcomRead::finish_Read() {
+    ComPtr<IFeatureCatalog> catalog;
+    ComPtr<IFeatureListCollection> lists;
+    LONG count = 0;
+    if (FAILED(tree_.QueryInterface(IID_PPV_ARGS(&catalog))) || FAILED(catalog->get_Lists(&lists)) ||
+        FAILED(lists->get_Count(&count)))
+        return;
+    for (LONG index = 1; index <= count; ++index) {
+        ComPtr<IFeatureList> list;
+        ComPtr<IFeatureNotify> notify;
+        if (SUCCEEDED(lists->get_Item(index, &list)) &&
+            SUCCEEDED(list->QueryInterface(IID_PPV_ARGS(&notify))))
+            notify->OnFeaturesReset(list.Get());
+    }
+}
+
+void CGedcomRead::take_Title(const std::u16string& file) {
+    const std::size_t dot = file.rfind(u'.');
+    tree_.data().title_ = dot == std::u16string::npos ? file : file.substr(0, dot);
+}
+
+bool CGedcomRead::is_Taken(LONG number) const {
+    return std::binary_search(recordNumbers_.begin(), recordNumbers_.end(), number) || added_.count(number);
+}
+
+LONG CGedcomRead::free_Number() {
+    LONG number = 0;
+    if (highest_ < std::numeric_limits<LONG>::max()) {
+        number = ++highest_;
+    } else {
+        // The numbers reach the top: the lowest gap, which exists while fewer than 2^31 - 1 persons are read.
+        while (is_Taken(lowestFree_))
+            ++lowestFree_;
+        number = lowestFree_;
+    }
+    added_.insert(number);
+    return number;
+}
+
+CPerson* CGedcomRead::add_Person(LONG number, LONG sex) {
+    std::unique_ptr<CPerson> person(new (std::nothrow) CPerson(&tree_, number));
+    if (!person || !tree_.data().persons_.array_Add(person.get())) return nullptr;
+    person->set_Sex(sex);
+    added_.insert(number);
+    highest_ = std::max(highest_, number);
+    return person.release();
+}
+
+void CGedcomRead::renumber_Persons() {
+    CPtrVector<CPerson>& persons = tree_.data().persons_;
+    // The file's order stays among equal numbers: the first record keeps its number.
+    sort_ByNumber(persons);
+    std::vector<CPerson*> clashes;
+    recordNumbers_.reserve(std::size_t(persons.count()));
+    LONG previous = 0;
+    for (CPerson* person : persons) {
+        if (person->id() > 0 && person->id() != previous) {
+            previous = person->id();
+            recordNumbers_.push_back(previous);
+        } else {
+            clashes.push_back(person);
+        }
+    }
+    highest_ = recordNumbers_.empty() ? 0 : recordNumbers_.back();
+    if (clashes.empty()) return;
+    give_Numbers(clashes);
+    sort_ByNumber(persons);
+}
+
+void CGedcomRead::give_Numbers(const std::vector<CPerson*>& clashes) {
+    // The record's xref names the person in the message.
+    std::unordered_map<const CPerson*, const char16_t*> xrefs;
+    for (const CPerson* person : clashes)
+        xrefs.emplace(person, u"");
+    persons_.for_Each([&](std::u16string_view xref, const CPerson* person) {
+        auto clash = xrefs.find(person);
+        if (clash != xrefs.end()) clash->second = xref.data();
+    });
+    for (CPerson* person : clashes) {
+        const LONG before = person->id();
+        const LONG number = free_Number();
+        person->set_Id(number);
+        add_Problem(kTextRenumbered, xrefs[person], int(before), int(number));
+    }
+}
+
+CPerson* CGedcomRead::placeholder(LONG sex) {
+    const LONG number = free_Number();
+    CPerson* person = add_Person(number, sex);
+    if (person)
+        person->set_Names(text::format(u"%s%d", load_String(kTextPlaceholder), int(number)).c_str(), u"");
+    return person;
+}
+
+CPerson* CGedcomRead::resolve(std::u16string_view xref, LONG sex) {
+    if (xref.empty()) return nullptr;
+    if (CPerson* found = persons_.find(xref)) return found;
+    add_Problem(kTextMissingRecord, xref.data());
+    LONG number = parse_XrefId(xref.data());
+    if (number <= 0 || is_Taken(number)) number = free_Number();
+    CPerson* person = add_Person(number, sex);
+    if (person) persons_.insert(xref, person);
+    return person;
+}
+
+HRESULT CGedcomRead::link_Families() {
+    if (progress_) progress_->set_Message(load_String(kTextLinking));
+    CProgressRange range(progress_, kFamilyRange, LONG(families_.size()), kTextLinking);
+    LONG done = 0;
+    for (auto pending = families_.rbegin(); pending != families_.rend(); ++pending) {
+        if (range.cancelled()) return E_ABORT;
+        CPerson* husband = resolve(pending->refs.husband, 1);
+        CPerson* wife = resolve(pending->refs.wife, husband && husband->sex() == 2 ? 1 : 2);
+        if (!husband && !wife) {
+            husband = placeholder(0);
+            wife = placeholder(0);
+        } else if (!husband) {
+            husband = placeholder(1);
+        } else if (!wife) {
+            wife = placeholder(husband->sex() == 2 ? 1 : 2);
+        }
+        if (!husband || !wife) return E_OUTOFMEMORY;
+        // A person's families are kept in the order its sex gives: partners named against their sex trade
+        // places, or a woman named as the husband of two families would keep only one of them.
+        if (husband->sex() != 1 && wife->sex() != 2 && (husband->sex() == 2 || wife->sex() == 1))
+            std::swap(husband, wife);
+        CFamily* family = pending->family;
+        family->set_Partners(husband, wife);
+        // A couple's second family (a remarriage) stays in the tree's list only. Its children join the family
+        // the couple has, which is the one a child's parents lead to.
+        husband->add_Family(family);
+        if (wife != husband) wife->add_Family(family);
+        CFamily* home = wife != husband ? husband->find_Family(wife) : nullptr;
+        if (!home) home = family;
+        for (auto child = pending->refs.children.rbegin(); child != pending->refs.children.rend(); ++child) {
+            CPerson* person = persons_.find(*child);
+            if (!person) {
+                add_Problem(kTextMissingRecord, child->data());
+                continue;
+            }
+            if (home->insert_Child(person) != person) continue;
+            person->set_Parents(husband, wife);
+        }
+        range.set(++done);
+    }
+    if (!added_.empty()) sort_ByNumber(tree_.data().persons_);
+    if (progress_) progress_->set_Message(load_String(kTextChecking));
+    tree_.check_Links();
+    report_AncestorLoops();
+    // Publishers name persons of the file; a missing one stays unset.
+    for (const PublisherRef& ref : publishers_) {
+        if (CPerson* found = persons_.find(ref.xref))
+            ref.publisher->put_Person(found->person_Face());
+        else
+            add_Problem(kTextMissingRecord, ref.xref.c_str());
+    }
+    return S_OK;
+}
+
+// The tree's link check visits each person once and so passes over a person recorded as his own ancestor:
+// a walk up the parent links with its own stack finds each such loop once.
+void CGedcomRead::report_AncestorLoops() {
+    enum : char { kOnPath = 1, kDone = 2 };
+    // The state of each person, found by the person's address in a sorted copy of the list.
+    std::vector<const CPerson*> order(tree_.persons().begin(), tree_.persons().end());
+    std::sort(order.begin(), order.end());
+    std::vector<char> states(order.size());
+    // A parent outside the list (none after a read) is kept apart.
+    std::unordered_map<const CPerson*, char> others;
+    auto state_Of = [&](const CPerson* person) -> char& {
+        auto found = std::lower_bound(order.begin(), order.end(), person);
+        return found != order.end() && *found == person ? states[std::size_t(found - order.begin())]
+                                                        : others[person];
+    };
+    struct Step {
+        CPerson* person;
+        int next;
+    };
+    std::vector<Step> path;
+    for (CPerson* start : tree_.persons()) {
+        if (state_Of(start)) continue;
+        state_Of(start) = kOnPath;
+        path.push_back({start, 0});
+        while (!path.empty()) {
+            Step& step = path.back();
+            CPerson* parent = step.next == 0   ? step.person->father()
+                              : step.next == 1 ? step.person->mother()
+                                               : nullptr;
+            if (step.next++ >= 2) {
+                state_Of(step.person) = kDone;
+                path.pop_back();
+                continue;
+            }
+            if (!parent) continue;
+            char& seen = state_Of(parent);
+            if (seen == kOnPath) {
+                tree_.add_PersonMessage(u"Person wurde fehlerhaft verkettet", parent);
+            } else if (!seen) {
+                seen = kOnPath;
+                path.push_back({parent, 0});
+            }
+        }
+    }
+}
+
+HRESULT CGedcomRead::read(CGedcomParser& parser) {
+    // The first record after the header; a text without one is no GEDCOM file and leaves the tree alone.
+    const CGedcomLine* line = parser.first_Record();
+    while (line && line->level_ != 0)
+        line = parser.next_Record(0);
+    if (!line) {
+        list_Damage(parser.get_Damage());
+        return E_GEDCOM_NORECORDS;
+    }
+    if (!tree_.clear()) return log_Failure(kReaderLog, E_OUTOFMEMORY);
+    // Room for the persons at once: a record takes well over a hundred characters.
+    persons_.reserve(std::size_t(std::max<LONG>(parser.get_Length(), 0)) / kCharactersPerRecord);
+    bool cancelled = false;
+    {
+        CProgressRange range(progress_, kRecordRange, parser.get_Length(), kTextReading);
+        for (; line; line = parser.next_Record(0)) {
+            if (range.cancelled()) {
+                cancelled = true;
+                break;
+            }
+            if (line->is_Tag(u"TRLR")) break;
+            if (line->is_Tag(u"INDI"))
+                read_Person(parser);
+            else if (line->is_Tag(u"FAM"))
+                read_FamilyRecord(parser);
+            else if (line->is_Tag(u"SOUR"))
+                read_Source(parser);
+            else if (line->is_Tag(u"NOTE"))
+                read_Note(parser);
+            else
+                parser.drop_Line();
+            range.set(parser.get_Position());
+        }
+    }
+    if (cancelled) {
+        finish_Read();
+        list_Damage(parser.get_Damage());
+        tree_.clear();
+        return E_ABORT;
+    }
+    // Every record is in: pointers to notes defined later get their text now.
+    lostNotes_ += ULONG(notes_.resolve(
+        [](std::u16string_view xref) { add_Problem(kTextMissingRecord, std::u16string(xref).c_str()); }));
+    finish_Read();
+    list_Damage(parser.get_Damage());
+    std::map<std::u16string, ULONG> dropped = parser.get_Dropped();
+    if (lostNotes_) dropped[u"NOTE"] += lostNotes_;
+    list_Dropped(dropped);
+    take_Title(parser.get_FileName());
+    renumber_Persons();
+    HRESULT hr = link_Families();
+    if (FAILED(hr)) tree_.clear();
+    return hr;
+}
+
+}  // namespace
+
+HRESULT read_GedcomReader(CFamilyTree& tree, IReader* reader, IProgressSrc* progress,
+                          std::size_t expectedUnits) {
+    CCoreModule::get().get_Messages().clear();
+    CReaderParser parser;
+    HRESULT hr = parser.open_Stream(reader, expectedUnits);
+    if (FAILED(hr)) {
+        list_Damage(parser.get_Damage());
+        return log_Failure(kReaderLog, hr);
+    }
+    try {
+        hr = CGedcomRead(tree, progress).read(parser);
+    } catch (const std::bad_alloc&) {
+        tree.clear();
+        hr = E_OUTOFMEMORY;
+    }
+    return FAILED(hr) ? log_Failure(kReaderLog, hr) : S_OK;
+}
+
+HRESULT read_GedcomStream(CFamilyTree& tree, IStream* stream, IProgressSrc* progress) {
+    if (!stream) return E_POINTER;
+    auto sniffer = com::make_object<CGedcomCharsetSniffer>();
+    ComPtr<IReader> reader;
+    HRESULT hr =
+        sniffer ? CreateStreamReaderCallback(&reader, stream, sniffer.Get(), kReaderUnits) : E_OUTOFMEMORY;
+    if (FAILED(hr)) return log_Failure(kReaderLog, hr);
+    // Each byte gives at most one character.
+    STATSTG stat{};
+    const std::size_t expected = SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME)) &&
+                                         stat.cbSize.QuadPart <= std::numeric_limits<ULONG>::max()
+                                     ? std::size_t(stat.cbSize.QuadPart)
+                                     : 0;
+    return read_GedcomReader(tree, reader.Get(), progress, expected);
+}
+
+HRESULT read_GedcomFile(CFamilyTree& tree, const char16_t* path, IProgressSrc* progress) {
+    ComPtr<IStream> stream;
+    HRESULT hr = path ? CreateStreamOnFileW(&stream, path, GENERIC_READ) : E_POINTER;
+    if (FAILED(hr)) return log_Failure(kReaderLog, hr);
+    if (progress) progress->set_Action(load_String(kTextReading));
+    return read_GedcomStream(tree, stream.Get(), progress);
+}
+
+namespace {
+
+// The tree's open reads .ged files through this reader.
+[[maybe_unused]] const bool kInstalled = (tree_Formats().read_GEDCOM = &read_GedcomFile, true);
+
+}  // namespace
+
+}  // namespace core

@@ -1,0 +1,859 @@
+// The record readers: one INDI, FAM or SOUR record into a person, a family or a source. Each walks the
+// children of its line and dispatches on the tag's first four characters; what it does not know it skips with
+// its sub-lines.
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TavCore/formats/gedcom/CGedcomParser.h"
+#include "TavCore/formats/gedcom/GedcomReader.h"
+#include "TavCore/formats/gedcom/SharedNotes.h"
+#include "TavCore/foundation/Digest.h"
+#include "TavCore/foundation/module/CoreLog.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/record/events/CEventTypeList.h"
+#include "TavCore/record/events/CTypedEventValue.h"
+#include "TavCore/record/sources/CSource.h"
+#include "TavCore/record/sources/CSourceList.h"
+#include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/tree/families/CFamilyExtra.h"
+#include "TavCore/tree/persons/CPersonExtra.h"
+#include "TavCore/tree/persons/Religion.h"
+#include "model/IDate.h"
+#include "model/IEventType.h"
+#include "model/IImageManager.h"
+#include "model/INote.h"
+#include "model/IPublication.h"
+#include "model/IText.h"
+#include "model/IUser.h"
+#include "platform/text/text.h"
+
+namespace core {
+
+namespace {
+
+constexpr const char* kReadSource = "ReadSource";
+
+bool is_Digit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// The first four code units of a tag (fewer when it is shorter) packed into one number: a record's line is
+// dispatched by one switch instead of comparing its tag with each known tag in turn. No tag packs to 0.
+constexpr std::uint64_t tag_Key(const char16_t* tag) {
+    std::uint64_t key = 0;
+    for (int i = 0; tag && i < 4 && tag[i]; ++i)
+        key |= std::uint64_t(tag[i]) << (16 * i);
+    return key;
+}
+
+constexpr std::uint64_t operator""_tag(const char16_t* tag, std::size_t) {
+    return tag_Key(tag);
+}
+
+std::uint64_t key_Of(const CGedcomLine* line) {
+    return tag_Key(line->tag_);
+}
+
+const char16_t* value_Of(const CGedcomLine* line) {
+    return line->value_ ? line->value_ : u"";
+}
+
+// "@...@": a pointer to a record, not a text or a path.
+bool is_Pointer(std::u16string_view value) {
+    return value.size() >= 2 && value.front() == u'@' && value.back() == u'@';
+}
+
+IFeatureCatalog* catalog_Of(CFamilyTree* tree) {
+    return tree ? tree->feature_Catalog() : nullptr;
+}
+
+const char16_t* folder_Of(CFamilyTree* tree) {
+    return tree ? tree->data().folder_.c_str() : nullptr;
+}
+
+// Calls visit with each child of the current line; a visitor may consume the child's sub-lines. A visitor
+// answers whether the model keeps the child: one it cannot keep is dropped and counted with its sub-lines.
+template <class Visit>
+void for_Children(CGedcomParser* parser, Visit visit) {
+    const CGedcomLine* child = parser->next_Child();
+    if (!child) return;
+    const ULONG level = child->level_;
+    while (child) {
+        if (!visit(child)) parser->drop_Line();
+        child = parser->next_Record(level);
+    }
+}
+
+// Adds a CONC or CONT line to the text; false for any other line.
+bool join_Continuation(std::u16string& text, const CGedcomLine* child) {
+    if (child->is_Tag(u"CONC")) {
+        text += value_Of(child);
+    } else if (child->is_Tag(u"CONT")) {
+        text += u"\r\n";
+        text += value_Of(child);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The line's value with its CONC and CONT children, handing every other child to visit.
+template <class Visit>
+std::u16string join_Value(CGedcomParser* parser, Visit visit) {
+    std::u16string text = value_Of(parser->get_Line());
+    for_Children(parser,
+                 [&](const CGedcomLine* child) { return join_Continuation(text, child) || visit(child); });
+    return text;
+}
+
+// A FILE line below a media link is a path; the FORM line beside it is the path's extension, which the
+// writer gives again. False for any other line.
+bool read_File(CGedcomParser* parser, const CGedcomLine* child, std::vector<std::u16string>& files) {
+    if (child->is_Tag(u"FILE")) {
+        // Newer files give the FORM below the FILE line.
+        files.emplace_back(join_Value(parser, [](const CGedcomLine* part) { return part->is_Tag(u"FORM"); }));
+        return true;
+    }
+    return child->is_Tag(u"FORM");
+}
+
+// An OBJE or PHOT line: its value and the FILE lines below it are picture paths.
+void read_PictureLinks(CGedcomParser* parser, CImageList& pictures, CFamilyTree* tree) {
+    std::vector<std::u16string> files;
+    std::u16string path =
+        join_Value(parser, [&](const CGedcomLine* child) { return read_File(parser, child, files); });
+    const char16_t* base = folder_Of(tree);
+    if (!is_Pointer(path)) pictures.add_Image(path.c_str(), base);
+    for (const std::u16string& file : files)
+        pictures.add_Image(file.c_str(), base);
+}
+
+// An OBJE or PHOT line under a note: the note's file.
+void read_FileRef(CNoteRecord& note, CGedcomParser* parser, CFamilyTree* tree) {
+    std::vector<std::u16string> files;
+    std::u16string path =
+        join_Value(parser, [&](const CGedcomLine* child) { return read_File(parser, child, files); });
+    if (!path.empty() && !is_Pointer(path)) files.insert(files.begin(), path);
+    for (const std::u16string& file : files)
+        if (!file.empty()) note.put_RelativePath(folder_Of(tree), file.c_str());
+}
+
+// Adds a note's text to what its owner has: an owner pointed to several notes keeps them all, a line apart.
+void append_Text(CNoteRecord& note, std::u16string_view text) {
+    if (text.empty()) return;
+    std::u16string joined = note.get_Text();
+    if (!joined.empty()) joined += u"\r\n";
+    joined += text;
+    note.put_Text(joined.c_str());
+}
+
+// A NOTE line: its value, or the text of a TEXT or NOTE child (the last wins), and its files. The children
+// are read under a value too: the writer puts the text again in a TEXT child and the files beside it. A
+// pointer to a NOTE record gives the record's text, also when the record comes later in the file.
+void read_MediaRefs(CNoteRecord& note, CGedcomParser* parser, CFamilyTree* tree, CSharedNotes* notes) {
+    bool hasText = false;
+    std::u16string childText;
+    std::u16string text = join_Value(parser, [&](const CGedcomLine* child) {
+        if (child->is_Tag(u"TEXT") || child->is_Tag(u"NOTE")) {
+            childText = parser->get_Text();
+            hasText = true;
+        } else if (child->is_Tag(u"OBJE") || child->is_Tag(u"PHOT")) {
+            read_FileRef(note, parser, tree);
+        } else {
+            return false;
+        }
+        return true;
+    });
+    if (hasText) {
+        append_Text(note, childText);
+    } else if (is_Pointer(text) && notes) {
+        notes->link(text, [target = &note](std::u16string_view shared) { append_Text(*target, shared); });
+    } else {
+        append_Text(note, text);
+    }
+}
+
+HRESULT put_Text(IUnknown* object, const char16_t* text) {
+    ComPtr<IText> target;
+    HRESULT hr = object->QueryInterface(IID_PPV_ARGS(&target));
+    return FAILED(hr) ? hr : target->put_Text(text);
+}
+
+// A SOUR line inside a person or event: a pointer cites that source record, any other text the source
+// numbered by the text's hash, whose text it becomes.
+HRESULT ReadSource(ISourceable* holder, CGedcomParser* parser, CFamilyTree* tree) {
+    if (!holder || !tree) {
+        parser->drop_Line();
+        return log_Failure(kReadSource, E_INVALIDARG);
+    }
+    ISourceable* sources = tree;
+    const std::u16string value = value_Of(parser->get_Line());
+    ComPtr<ISource> source;
+    HRESULT hr = S_OK;
+    if (is_Pointer(value)) {
+        parser->skip_To(parser->get_Line()->level_);
+        hr = sources->get_Source(parse_XrefId(value.c_str()), &source);
+    } else {
+        const std::u16string text = parser->get_Text();
+        hr = sources->get_Source(hash_StringW(text.c_str()), &source);
+        if (SUCCEEDED(hr)) hr = put_Text(source.Get(), text.c_str());
+    }
+    if (SUCCEEDED(hr)) hr = holder->add_Source(source.Get());
+    return FAILED(hr) ? log_Failure(kReadSource, hr) : S_OK;
+}
+
+// The event's citation holder, made when it has none.
+HRESULT event_Sources(CEventValue& event, CFamilyTree* tree, ComPtr<ISourceable>& out) {
+    if (SUCCEEDED(event.get_Sourceable(&out))) return S_OK;
+    if (!tree) return E_INVALIDARG;
+    HRESULT hr = new_SourceList(tree, &out);
+    return FAILED(hr) ? hr : event.put_Sourceable(out.Get());
+}
+
+// The children of an event line; a death also reads its cause, an event with a line text (given) its CONC and
+// CONT lines.
+void read_Event(CEventValue& event, CGedcomParser* parser, CFamilyTree* tree, CSharedNotes* notes,
+                CDeathValue* death = nullptr, std::u16string* text = nullptr) {
+    IFeatureCatalog* catalog = catalog_Of(tree);
+    for_Children(parser, [&](const CGedcomLine* child) {
+        if (text && join_Continuation(*text, child)) return true;
+        switch (key_Of(child)) {
+            case u"DATE"_tag:
+                event.date().parse(value_Of(child));
+                break;
+            case u"PLAC"_tag:
+                event.set_Place(parser->get_Text(), catalog);
+                break;
+            case u"NOTE"_tag:
+                read_MediaRefs(event.note(), parser, tree, notes);
+                break;
+            case u"SOUR"_tag: {
+                ComPtr<ISourceable> holder;
+                HRESULT hr = event_Sources(event, tree, holder);
+                if (FAILED(hr)) log_Failure(kReadSource, hr);
+                ReadSource(holder.Get(), parser, tree);
+                break;
+            }
+            case u"OBJE"_tag:
+            case u"PHOT"_tag:
+                read_PictureLinks(parser, event.images(), tree);
+                break;
+            case u"_DOC"_tag:
+                event.note().put_Path(value_Of(child));
+                break;
+            case u"CAUS"_tag:
+                if (!death) return false;
+                death->set_Cause(parser->get_Text(), catalog);
+                break;
+            default:
+                return false;
+        }
+        return true;
+    });
+}
+
+void read_Death(CDeathValue& death, CGedcomParser* parser, CFamilyTree* tree, CSharedNotes* notes) {
+    death.put_Known(0);
+    read_Event(death, parser, tree, notes, &death);
+}
+
+// An event of a type the list finds or makes by the whole tag; the line's value becomes its text.
+// A person's custom event keeps the text of its line ("1 EDUC Graduated"); a family's has none, as its line
+// must have no value to be read at all, so continuation lines under it are not taken as one either.
+enum class EventText { kept, dropped };
+
+// Continuation lines without text give line breaks only, which are written as no text at all.
+bool has_Text(std::u16string_view text) {
+    return text.find_first_not_of(u"\r\n") != std::u16string_view::npos;
+}
+
+// The event of the line's whole tag, or null when none can be made. A tag after a stray xref may begin with a
+// digit ("1 @x@ 8 JAN"); written back, the digit would read as part of the level, so no event type is made.
+CTypedEventValue* custom_Event(CEventList* events, const CGedcomLine* line) {
+    if (!events || !line->tag_ || is_Digit(line->tag_[0])) return nullptr;
+    auto* typed = dynamic_cast<CValueHolder<CTypedEventValue>*>(events->get_Event(text::view(line->tag_)));
+    return typed ? &typed->value() : nullptr;
+}
+
+// Whether the event holds anything a line gave it.
+bool has_Data(CTypedEventValue& event) {
+    return !event.is_Empty() || !event.text().empty();
+}
+
+// Reads the line into the event of its tag; false when no event can be made, or when the event holds what an
+// earlier line gave it (one event per type: the second is not kept).
+bool read_CustomEvent(CEventList* events, CGedcomParser* parser, CFamilyTree* tree, CSharedNotes* notes,
+                      EventText keep) {
+    const CGedcomLine* line = parser->get_Line();
+    CTypedEventValue* event = custom_Event(events, line);
+    if (!event || has_Data(*event)) return false;
+    std::u16string text = value_Of(line);
+    read_Event(*event, parser, tree, notes, nullptr, &text);
+    if (keep == EventText::kept && has_Text(text)) event->set_Text(text.c_str());
+    return true;
+}
+
+// An OCCU or RELI line: an attribute of the person, which other programs record like an event too (a date, a
+// place, a note, sources below it). A line without sub-lines is the attribute; the line of an event is the
+// event of its tag with the value as its text, and the attribute's value when it has none yet. A value the
+// attribute cannot hold stays as the event's text. put (text, only when empty) sets the attribute and answers
+// whether it can hold the text. False when the line is not kept.
+template <class Put>
+bool read_Attribute(CEventList* events, CGedcomParser* parser, CFamilyTree* tree, CSharedNotes* notes,
+                    Put put) {
+    const CGedcomLine* line = parser->get_Line();
+    if (!parser->has_Children()) {
+        const std::u16string text = value_Of(line);
+        if (!has_Text(text) || put(text, false)) return true;
+    }
+    CTypedEventValue* event = custom_Event(events, line);
+    if (!event || has_Data(*event)) return false;
+    std::u16string text = value_Of(line);
+    read_Event(*event, parser, tree, notes, nullptr, &text);
+    if (!event->is_Empty()) {
+        if (has_Text(text)) {
+            event->set_Text(text.c_str());
+            put(text, true);
+        }
+        return true;
+    }
+    // Only continuation lines: a value like that of a line without any.
+    if (has_Text(text) && !put(text, false)) {
+        event->set_Text(text.c_str());
+        return true;
+    }
+    ComPtr<IEventType> type;
+    if (SUCCEEDED(event->get_EventType(&type))) events->remove_Event(type.Get());
+    return true;
+}
+
+// The line under the tag of the type the list holds for its tag when that is spelt otherwise ("BIrT" finds
+// "BIRT"), so that it is read as the written tag reads back; false when the line has the type's spelling.
+bool retag_ByType(CEventTypeList* types, const CGedcomLine* line, CGedcomLine& retagged) {
+    ComPtr<IEventType> type;
+    const char16_t* tag = nullptr;
+    if (!types || !line->tag_ || FAILED(types->get_EventType(line->tag_, &type)) || !type ||
+        FAILED(type->get_Definition(&tag, nullptr, nullptr, nullptr)) || !tag ||
+        std::u16string_view(tag) == line->tag_)
+        return false;
+    retagged = *line;
+    retagged.tag_ = const_cast<char16_t*>(tag);
+    return true;
+}
+
+// A name and its parts are one line of the NAME value: their continuation lines join them with a blank.
+std::u16string one_Line(std::u16string_view text) {
+    std::u16string line;
+    bool broken = false;
+    for (char16_t c : text) {
+        if (c == u'\r' || c == u'\n') {
+            broken = !line.empty();
+            continue;
+        }
+        if (broken) line += u' ';
+        broken = false;
+        line += c;
+    }
+    return line;
+}
+
+void read_NameParts(CNameParts& name, CGedcomParser* parser, CFamilyTree* tree) {
+    // Given name, nickname and surname from their own lines, else from the value; prefix and suffix.
+    std::u16string parts[5];
+    bool given[5] = {};
+    static constexpr std::u16string_view kPartTags[][2] = {
+        {u"GIVN", u"GIVN"}, {u"NICK", u"NICK"}, {u"SURN", u"SURN"}, {u"NPFX", u"SPFX"}, {u"NSFX", u"NSFX"}};
+    std::u16string title;
+    std::u16string value = one_Line(join_Value(parser, [&](const CGedcomLine* child) {
+        // The writer repeats the person's title here; another file may give it here only.
+        if (child->is_Tag(u"TITL")) {
+            title = one_Line(parser->get_Text());
+            return true;
+        }
+        for (std::size_t part = 0; part < std::size(kPartTags); ++part) {
+            if (!child->is_Tag(kPartTags[part][0]) && !child->is_Tag(kPartTags[part][1])) continue;
+            parts[part] = one_Line(parser->get_Text());
+            given[part] = true;
+            return true;
+        }
+        return false;
+    }));
+    // A value that begins with the given name of its own line, which holds the marks of a nickname or a
+    // surname, is the written form of that name: the parts it marks are the given name's text.
+    const bool marksGiven = given[0] && parts[0].find_first_of(u"\"/\\") != std::u16string::npos &&
+                            std::u16string_view(value).substr(0, parts[0].size()) == parts[0];
+    // The split cuts the value where the parts end.
+    CGedcomLine line;
+    line.value_ = value.data();
+    const char16_t* split[3] = {};
+    line.split_Name(&split[0], &split[1], &split[2]);
+    for (std::size_t part = 1; part < 3; ++part)
+        if (!given[part] && split[part] && !marksGiven) parts[part] = split[part];
+    if (!given[0] && split[0]) parts[0] = split[0];
+    IFeatureCatalog* catalog = catalog_Of(tree);
+    name.set_GivenName(parts[0].c_str(), catalog);
+    name.set_Nickname(parts[1].c_str(), catalog);
+    name.set_Surname(parts[2].c_str(), catalog);
+    if (given[3]) name.set_SurnamePrefix(parts[3].c_str(), catalog);
+    if (given[4]) name.set_NameSuffix(parts[4].c_str(), catalog);
+    if (!title.empty() && !*name.get_Title()) name.set_Title(title.c_str(), catalog);
+}
+
+void read_AddressFields(CAddressRecord& address, CGedcomParser* parser, CFamilyTree* tree) {
+    IFeatureCatalog* catalog = catalog_Of(tree);
+    using Setter = void (CAddressRecord::*)(const char16_t*);
+    static constexpr struct {
+        std::u16string_view tag;
+        Setter put;
+    } kFields[] = {
+        {u"STRT", &CAddressRecord::put_Street},   {u"ZIP", &CAddressRecord::put_Zip},
+        {u"PHON", &CAddressRecord::put_Phone},    {u"CELL", &CAddressRecord::put_Cell},
+        {u"FAX", &CAddressRecord::put_Fax},       {u"MAIL", &CAddressRecord::put_Mail},
+        {u"HOME", &CAddressRecord::put_HomePage},
+    };
+    for_Children(parser, [&](const CGedcomLine* child) {
+        if (child->is_Tag(u"CITY")) {
+            address.set_City(parser->get_Text(), catalog);
+            return true;
+        }
+        if (child->is_Tag(u"CTRY")) {
+            address.set_Country(parser->get_Text(), catalog);
+            return true;
+        }
+        for (const auto& field : kFields)
+            if (child->is_Tag(field.tag)) {
+                (address.*field.put)(parser->get_Text());
+                return true;
+            }
+        // A text address continues its value here; the ADDR line was counted for it.
+        return child->is_Tag(u"CONT") || child->is_Tag(u"CONC");
+    });
+}
+
+void read_AddressExtra(CPerson& person, CGedcomParser* parser, CFamilyTree* tree) {
+    const CGedcomLine* line = parser->get_Line();
+    const LONG kind = is_GedcomTag(line->value_, u"MISC") ? 2 : is_GedcomTag(line->value_, u"BUIZ") ? 1 : 0;
+    CPersonExtra* extra = person.extra();
+    if (!extra || !extra->get_Addresses().select(kind) || !extra->get_Addresses().current()) {
+        parser->drop_Line();
+        return;
+    }
+    // The value names the kind of address; a text address of another program has no place in the fields.
+    const std::u16string_view value = value_Of(line);
+    if (!value.empty() && !is_GedcomTag(line->value_, u"HOME") && kind == 0) parser->count_Dropped();
+    CAddressSlots& addresses = extra->get_Addresses();
+    read_AddressFields(*addresses.current(), parser, tree);
+    addresses.prune();
+}
+
+// Reads one line of a person record; false when the person cannot keep it.
+bool read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* parser, CFamilyTree* tree,
+                     CSharedNotes* notes) {
+    IFeatureCatalog* catalog = catalog_Of(tree);
+    PersonDetails& details = person.details();
+    CPersonExtra* extra = person.extra();
+    CEventList* events = extra ? &extra->get_Events() : nullptr;
+    switch (key_Of(line)) {
+        case u"NAME"_tag:
+            read_NameParts(details.name, parser, tree);
+            break;
+        case u"TITL"_tag:
+            details.name.set_Title(parser->get_Text(), catalog);
+            break;
+        case u"SEX"_tag:
+            person.set_SexLetter(value_Of(line)[0]);
+            break;
+        case u"OCCU"_tag:
+            return read_Attribute(events, parser, tree, notes,
+                                  [&](const std::u16string& text, bool onlyIfEmpty) {
+                                      if (!onlyIfEmpty || !*person.get_OccupationText())
+                                          person.set_OccupationFeature(text.c_str(), catalog);
+                                      return true;
+                                  });
+        case u"PLAC"_tag:
+        case u"PROP"_tag:
+            person.set_PlaceFeature(parser->get_Text(), catalog);
+            break;
+        case u"RELI"_tag:
+            // A religion the code table does not know is kept as the event's text.
+            return read_Attribute(events, parser, tree, notes,
+                                  [&](const std::u16string& text, bool onlyIfEmpty) {
+                                      const LONG code = find_ReligionCode(text.c_str());
+                                      if (code <= 0) return false;
+                                      if (!onlyIfEmpty || person.religion() <= 0) person.set_Religion(code);
+                                      return true;
+                                  });
+        case u"REFN"_tag:
+            person.put_RefNumber(parser->get_Text());
+            break;
+        case u"ADDR"_tag:
+            read_AddressExtra(person, parser, tree);
+            break;
+        case u"NOTE"_tag:
+            read_MediaRefs(details.note, parser, tree, notes);
+            break;
+        case u"SOUR"_tag: {
+            ComPtr<ISourceable> holder;
+            if (extra) extra->get_Sources(&holder);
+            ReadSource(holder.Get(), parser, tree);
+            break;
+        }
+        case u"OBJE"_tag:
+        case u"PHOT"_tag:
+            if (!extra) return false;
+            read_PictureLinks(parser, extra->get_Pictures(), tree);
+            break;
+        case u"_DOC"_tag:
+            details.note.put_Path(value_Of(line));
+            break;
+        case u"BIRT"_tag:
+            read_Event(details.birth, parser, tree, notes);
+            break;
+        case u"CHR"_tag:
+        case u"CHRA"_tag:
+        case u"BAPT"_tag:
+        case u"BAPM"_tag:
+        case u"BAPL"_tag:
+        case u"BARM"_tag:
+        case u"BASM"_tag:
+            read_Event(details.christening, parser, tree, notes);
+            break;
+        case u"DEAT"_tag:
+            read_Death(details.death, parser, tree, notes);
+            break;
+        case u"BURI"_tag:
+            read_Event(details.burial, parser, tree, notes);
+            details.death.put_Known(0);
+            break;
+        // Relations come from the families. A change date or a quality is other programs' bookkeeping, which
+        // is not kept.
+        case u"FAMC"_tag:
+        case u"FAMS"_tag:
+        case u"FATH"_tag:
+        case u"MOTH"_tag:
+        case u"SIBL"_tag:
+        case u"BROT"_tag:
+        case u"SIST"_tag:
+            break;
+        case u"CHAN"_tag:
+        case u"QUAY"_tag:
+            return false;
+        default: {
+            CGedcomLine retagged;
+            if (retag_ByType(CCoreModule::get().get_PersonEventTypes(), line, retagged))
+                return read_PersonLine(person, &retagged, parser, tree, notes);
+            return read_CustomEvent(events, parser, tree, notes, EventText::kept);
+        }
+    }
+    return true;
+}
+
+// Reads one line of a family record; false when the family cannot keep it.
+bool read_FamilyLine(CFamily& family, FamilyRefs& refs, const CGedcomLine* line, CGedcomParser* parser,
+                     CFamilyTree* tree, CSharedNotes* notes) {
+    switch (key_Of(line)) {
+        case u"HUSB"_tag:
+            refs.husband = value_Of(line);
+            break;
+        case u"WIFE"_tag:
+            refs.wife = value_Of(line);
+            break;
+        case u"CHIL"_tag:
+            refs.children.emplace_back(value_Of(line));
+            break;
+        case u"MARR"_tag:
+            read_Event(family.marriage(), parser, tree, notes);
+            break;
+        case u"ENGA"_tag:
+            read_Event(family.engagement(), parser, tree, notes);
+            break;
+        case u"DIV"_tag:
+            read_Event(family.divorce(), parser, tree, notes);
+            break;
+        case u"REFN"_tag:
+            family.set_Reference(parser->get_Text());
+            break;
+        case u"NOTE"_tag:
+            read_MediaRefs(family.note(), parser, tree, notes);
+            break;
+        case u"_DOC"_tag:
+            family.note().put_Path(value_Of(line));
+            break;
+        // A family cites no sources in the model.
+        case u"SOUR"_tag:
+            return false;
+        default: {
+            if (line->value_ && *line->value_) return false;
+            CGedcomLine retagged;
+            if (retag_ByType(CCoreModule::get().get_FamilyEventTypes(), line, retagged))
+                return read_FamilyLine(family, refs, &retagged, parser, tree, notes);
+            CFamilyExtra* extra = family.extras();
+            return read_CustomEvent(extra ? extra->get_EventList(true) : nullptr, parser, tree, notes,
+                                    EventText::dropped);
+        }
+    }
+    return true;
+}
+
+// The picture paths of an OBJE or PHOT line: its value (not a pointer) and its FILE lines.
+void collect_PicturePaths(CGedcomParser* parser, std::vector<std::u16string>& paths) {
+    std::vector<std::u16string> files;
+    std::u16string value =
+        join_Value(parser, [&](const CGedcomLine* child) { return read_File(parser, child, files); });
+    if (!value.empty() && !is_Pointer(value)) paths.push_back(std::move(value));
+    for (std::u16string& file : files)
+        if (!file.empty()) paths.push_back(std::move(file));
+}
+
+// A picture list puts each picture it adds first: adding from the last keeps the order of the file.
+HRESULT add_Pictures(IImageManager* list, const std::vector<std::u16string>& paths) {
+    for (auto path = paths.rbegin(); path != paths.rend(); ++path) {
+        HRESULT hr = list->add_Image(path->c_str(), nullptr);
+        if (FAILED(hr)) return hr;
+    }
+    return S_OK;
+}
+
+// The source's item of the kind, made when it has none (kind 1, the pictures, too: a source read from two
+// records of one xref keeps one picture item, which is what its written record reads back as).
+template <class Face>
+HRESULT citation_Face(ISource* source, LONG kind, ComPtr<Face>& face) {
+    ComPtr<ICitation> item;
+    HRESULT hr = source->get_or_create_Citation(kind, &item);
+    return FAILED(hr) ? hr : item.As(&face);
+}
+
+HRESULT read_Publication(ISource* source, CGedcomParser* parser) {
+    ComPtr<IPublication> publication;
+    HRESULT hr = citation_Face(source, 2, publication);
+    if (FAILED(hr)) {
+        parser->skip_To(parser->get_Line()->level_);
+        return hr;
+    }
+    using Setter = HRESULT (IPublication::*)(const char16_t*);
+    static constexpr struct {
+        std::u16string_view tag;
+        Setter put;
+    } kParts[] = {
+        {u"TITL", &IPublication::put_Title},     {u"NAME", &IPublication::put_Title},
+        {u"PAGE", &IPublication::put_Page},      {u"SERI", &IPublication::put_Series},
+        {u"REFN", &IPublication::put_Reference}, {u"POSN", &IPublication::put_Position},
+        {u"EDTN", &IPublication::put_Edition},   {u"ISSU", &IPublication::put_Issue},
+    };
+    std::vector<std::u16string> pictures;
+    // The value is the title until a title line replaces it.
+    bool titled = false;
+    const std::u16string value = join_Value(parser, [&](const CGedcomLine* child) {
+        if (child->is_Tag(u"DATE")) {
+            ComPtr<IDate> date;
+            if (SUCCEEDED(publication->get_Date(&date))) date->put_Text(value_Of(child));
+        } else if (child->is_Tag(u"OBJE")) {
+            collect_PicturePaths(parser, pictures);
+        } else if (child->is_Tag(u"_EDTR")) {
+            ComPtr<IUser> editor;
+            if (SUCCEEDED(publication->get_Editor(&editor))) editor->put_Name(value_Of(child));
+        } else if (child->is_Tag(u"PHOT")) {
+            // The writer gives each picture as PHOT and again as OBJE with FILE, which is read.
+        } else {
+            for (const auto& part : kParts) {
+                if (!child->is_Tag(part.tag)) continue;
+                titled = titled || part.put == &IPublication::put_Title;
+                (publication.Get()->*part.put)(parser->get_Text());
+                return true;
+            }
+            return false;
+        }
+        return true;
+    });
+    if (!titled && !value.empty()) publication->put_Title(value.c_str());
+    if (pictures.empty()) return S_OK;
+    ComPtr<IImageManager> list;
+    hr = publication->get_Images(&list);
+    return FAILED(hr) ? hr : add_Pictures(list.Get(), pictures);
+}
+
+// The publisher item: its NOTE lines make the comment, its REFN names the person.
+HRESULT read_Publisher(ISource* source, CGedcomParser* parser, CFamilyTree* tree, CSharedNotes* notes,
+                       std::vector<PublisherRef>* publishers) {
+    ComPtr<IPublisher> publisher;
+    HRESULT hr = citation_Face(source, 3, publisher);
+    if (FAILED(hr)) {
+        parser->drop_Line();
+        return hr;
+    }
+    for_Children(parser, [&](const CGedcomLine* child) {
+        if (child->is_Tag(u"REFN")) {
+            if (!publishers || !is_Pointer(value_Of(child))) return false;
+            publishers->push_back({publisher, value_Of(child)});
+            return true;
+        }
+        if (!child->is_Tag(u"NOTE")) return false;
+        ComPtr<INote> note;
+        if (FAILED(publisher->get_Note(&note))) return false;
+        if (is_Pointer(value_Of(child)) && notes) {
+            // A shared note becomes the comment once it is read.
+            notes->link(value_Of(child), [note](std::u16string_view shared) {
+                note->put_Text(std::u16string(shared).c_str());
+            });
+            return true;
+        }
+        CNoteRecord read;
+        read_MediaRefs(read, parser, tree, notes);
+        note->put_Text(read.get_Text());
+        if (*read.get_Path()) note->add_File(read.get_Path(), nullptr);
+        return true;
+    });
+    return S_OK;
+}
+
+HRESULT read_SourceLines(ISource* source, CGedcomParser* parser, ISourceable* sources, CFamilyTree* tree,
+                         CSharedNotes* notes, std::vector<PublisherRef>* publishers) {
+    HRESULT failure = S_OK;
+    const std::u16string first = value_Of(parser->get_Line());
+    if (!first.empty()) failure = put_Text(source, first.c_str());
+    std::vector<std::u16string> pictures;
+    // The picture item takes its place among the items at the first picture line; the paths are added at the
+    // end, so that they keep the order of the lines.
+    ComPtr<IImageManager> pictureList;
+    std::u16string text = join_Value(parser, [&](const CGedcomLine* child) {
+        // A source that fails is listed as not read.
+        if (FAILED(failure)) return true;
+        if (child->is_Tag(u"NOTE") || child->is_Tag(u"TEXT")) {
+            ComPtr<ICitation> item;
+            failure = source->new_Citation(0, &item);
+            if (FAILED(failure)) return true;
+            // A shared note fills its text item, made here to keep its place, once it is read.
+            if (is_Pointer(value_Of(child)) && notes)
+                notes->link(value_Of(child), [item](std::u16string_view shared) {
+                    put_Text(item.Get(), std::u16string(shared).c_str());
+                });
+            else
+                failure = put_Text(item.Get(), parser->get_Text());
+        } else if (child->is_Tag(u"OBJE") || child->is_Tag(u"PHOT")) {
+            if (!pictureList) failure = citation_Face(source, 1, pictureList);
+            collect_PicturePaths(parser, pictures);
+        } else if (child->is_Tag(u"PUBL")) {
+            failure = read_Publication(source, parser);
+        } else if (child->is_Tag(u"AUTH")) {
+            failure = read_Publisher(source, parser, tree, notes, publishers);
+        } else if (child->is_Tag(u"SOUR") && is_Pointer(value_Of(child))) {
+            // The parent source, unless this source is that one or one of its parents (a cycle).
+            ComPtr<ISource> parent;
+            if (FAILED(sources->get_Source(parse_XrefId(child->value_), &parent))) return false;
+            auto* checked = dynamic_cast<CSource*>(parent.Get());
+            if (!checked || checked->is_ValidParent(source) != S_OK) return false;
+            source->set_ParentSource(parent.Get());
+        } else {
+            return false;
+        }
+        return true;
+    });
+    if (SUCCEEDED(failure) && text != first) failure = put_Text(source, text.c_str());
+    if (SUCCEEDED(failure) && pictureList) failure = add_Pictures(pictureList.Get(), pictures);
+    return failure;
+}
+
+}  // namespace
+
+LONG parse_XrefId(const char16_t* xref) {
+    const std::u16string_view text = text::view(xref);
+    auto hashed = [xref] { return hash_StringW(xref ? xref : u""); };
+    std::size_t at = text.find(u'@');
+    if (at == std::u16string_view::npos) return hashed();
+    std::size_t start = at + 1;
+    if (start < text.size() && !is_Digit(text[start])) ++start;
+    if (start >= text.size()) return hashed();
+    std::size_t end = text.find(u'@', start);
+    if (end == std::u16string_view::npos) end = text.size();
+    long long number = 0;
+    for (std::size_t i = start; i < end; ++i) {
+        if (!is_Digit(text[i])) return hashed();
+        number = number * 10 + (text[i] - u'0');
+        // Beyond 31 bits the number could not be told from another: the text is hashed.
+        if (number > 0x7fffffffLL) return hashed();
+    }
+    return LONG(number);
+}
+
+void read_EventTypeDefs(CGedcomParser* parser) {
+    CCoreModule& module = CCoreModule::get();
+    for_Children(parser, [&](const CGedcomLine* list) {
+        CEventTypeList* types = list->is_Tag(u"INDI")  ? module.get_PersonEventTypes()
+                                : list->is_Tag(u"FAM") ? module.get_FamilyEventTypes()
+                                                       : nullptr;
+        if (!types) return true;
+        for_Children(parser, [&](const CGedcomLine* definition) {
+            CEventType* type = types->find_EventType(text::view(definition->tag_));
+            if (!type) return true;
+            for_Children(parser, [&](const CGedcomLine* field) {
+                // The value's continuation lines move the parser off the field.
+                const bool isLong = field->is_Tag(u"LONG"), isLabel = field->is_Tag(u"LABL"),
+                           isDefinition = field->is_Tag(u"DEFN");
+                const std::u16string_view value = text::view(parser->get_Text());
+                if (value.empty()) return true;
+                if (isLong)
+                    type->set_Long(value);
+                else if (isLabel)
+                    type->set_Short(value);
+                else if (isDefinition)
+                    type->set_Description(value);
+                return true;
+            });
+            return true;
+        });
+        return true;
+    });
+}
+
+bool read_Individual(CGedcomParser* parser, CPerson** out, CFamilyTree* tree, CSharedNotes* notes) {
+    if (!out || !parser) return false;
+    *out = nullptr;
+    std::unique_ptr<CPerson> person(new (std::nothrow)
+                                        CPerson(tree, parse_XrefId(parser->get_Line()->xref_)));
+    if (!person) return false;
+    for_Children(
+        parser, [&](const CGedcomLine* line) { return read_PersonLine(*person, line, parser, tree, notes); });
+    *out = person.release();
+    return true;
+}
+
+bool read_Family(CFamily** out, FamilyRefs* refs, CGedcomParser* parser, CFamilyTree* tree,
+                 CSharedNotes* notes) {
+    if (!out || !refs || !parser) return false;
+    *out = nullptr;
+    std::unique_ptr<CFamily> family(new (std::nothrow) CFamily(tree, nullptr, nullptr));
+    if (!family) return false;
+    for_Children(parser, [&](const CGedcomLine* line) {
+        return read_FamilyLine(*family, *refs, line, parser, tree, notes);
+    });
+    *out = family.release();
+    return true;
+}
+
+HRESULT read_SourceRecord(ISourceable* sources, CGedcomParser* parser, ISource** out,
+                          std::vector<PublisherRef>* publishers, CSharedNotes* notes) {
+    if (!sources || !parser || !out) return E_INVALIDARG;
+    *out = nullptr;
+    ComPtr<ISource> source;
+    HRESULT hr = sources->get_Source(parse_XrefId(parser->get_Line()->xref_), &source);
+    if (FAILED(hr)) return hr;
+    hr = read_SourceLines(source.Get(), parser, sources, CFamilyTree::from_Unknown(sources), notes,
+                          publishers);
+    if (FAILED(hr)) return hr;
+    *out = source.Detach();
+    return S_OK;
+}
+
+bool read_NoteRecord(CGedcomParser* parser, CSharedNotes& notes) {
+    const CGedcomLine* line = parser->get_Line();
+    const std::u16string_view xref = text::view(line->xref_);
+    // What else a NOTE record holds (its sources, a change date) is counted as dropped.
+    std::u16string text = join_Value(parser, [](const CGedcomLine*) { return false; });
+    return !xref.empty() && notes.define(xref, std::move(text));
+}
+
+}  // namespace core

@@ -1,0 +1,90 @@
+// Media links: of one picture or attachment, of a picture list, and of the attached files of an object.
+#include <string_view>
+
+#include "TavCore/formats/gedcom/emitters/CEmitterOf.h"
+#include "TavCore/formats/gedcom/emitters/GedcomEmitters.h"
+#include "TavCore/formats/gedcom/emitters/GedcomRecord.h"
+#include "model/IAttachment.h"
+#include "model/IAttachmentList.h"
+#include "model/IAttachments.h"
+#include "model/IDisplayImageList.h"
+#include "model/IFileLink.h"
+#include "model/IImageManager.h"
+#include "platform/gdi/IDisplayImage.h"
+#include "platform/text/text.h"
+
+namespace gedcom {
+namespace {
+
+// The text after the last "." of the path's last component; empty when that has none.
+std::u16string extension_Of(std::u16string_view path) {
+    const std::size_t name = path.find_last_of(u"\\/");
+    const std::u16string_view file = name == std::u16string_view::npos ? path : path.substr(name + 1);
+    const std::size_t dot = file.rfind(u'.');
+    return dot == std::u16string_view::npos ? std::u16string() : std::u16string(file.substr(dot + 1));
+}
+
+class CFileLinkEmitter final : public CEmitterOf<IFileLink> {
+public:
+    explicit CFileLinkEmitter(REFIID iid) : iid_(iid) {}
+
+private:
+    HRESULT emit(IFileLink* link, IGedcomWriter* writer) override {
+        const char16_t* path = nullptr;
+        if (FAILED(link->get_Path(&path)) || !path || !*path) return S_OK;
+        const std::u16string form = extension_Of(path);
+        GedcomRecord record(writer, iid_, link);
+        record.value(u"PHOT", path);
+        record.open(nullptr, u"OBJE");
+        record.value(u"FORM", form.c_str());
+        record.value(u"FILE", path);
+        return record.close();
+    }
+
+    const IID iid_;
+};
+
+class CImageManagerEmitter final : public CEmitterOf<IImageManager> {
+    HRESULT emit(IImageManager* images, IGedcomWriter* writer) override {
+        com::ComPtr<IDisplayImageList> list;
+        if (FAILED(images->get_Images(&list))) return S_OK;
+        GedcomRecord record(writer, IID_IImageManager, images);
+        for_Each(list.Get(), [&record](IDisplayImage* image) {
+            record.sub(IID_IDisplayImage, image);
+            return S_OK;
+        });
+        return record.close();
+    }
+};
+
+class CAttachmentsEmitter final : public CEmitterOf<IAttachments> {
+    HRESULT emit(IAttachments* attachments, IGedcomWriter* writer) override {
+        com::ComPtr<IUnknown> files;
+        com::ComPtr<IAttachmentList> list;
+        if (FAILED(attachments->get_Attachments(&files)) || !files ||
+            FAILED(files->QueryInterface(IID_PPV_ARGS(&list))))
+            return S_OK;
+        GedcomRecord record(writer, IID_IAttachments, attachments);
+        for_Each(list.Get(), [&record](IAttachment* file) {
+            record.sub(IID_IAttachment, file);
+            return S_OK;
+        });
+        return record.close();
+    }
+};
+
+}  // namespace
+
+HRESULT create_FileLinkEmitter(REFIID iid, IGedcomEmitter** out) {
+    return com::create_object<CFileLinkEmitter, com::FailureAs<E_INVALIDARG>>(out, iid);
+}
+
+HRESULT create_ImageManagerEmitter(IGedcomEmitter** out) {
+    return com::create_object<CImageManagerEmitter, com::FailureAs<E_INVALIDARG>>(out);
+}
+
+HRESULT create_AttachmentsEmitter(IGedcomEmitter** out) {
+    return com::create_object<CAttachmentsEmitter, com::FailureAs<E_INVALIDARG>>(out);
+}
+
+}  // namespace gedcom

@@ -1,0 +1,23 @@
+// The small helpers of the core library: its logger, the start of a GEDCOM line and object identity.
+#include <log4cxx/logger.h>
+
+#include "TavCore/foundation/CoreFactories.h"
+#include "TavCore/foundation/module/CoreLog.h"
+#include "platform/com/ComPtr.h"
+
+log4cxx::Logger* get_CoreLogger() {
+    return core::get_Logger().get();
+}
+
+void write_GedcomLineStart(std::basic_ostream<char16_t>& stream, const char16_t* tag, LONG level) {
+    std::string digits = std::to_string(level);
+    stream << std::u16string(digits.begin(), digits.end()) << u' ' << (tag ? tag : u"") << u' ';
+}
+
+bool is_SameObject(IUnknown* a, IUnknown* b) {
+    if (!a || !b) return false;
+    ComPtr<IUnknown> first, second;
+    if (FAILED(a->QueryInterface(IID_PPV_ARGS(&first))) || FAILED(b->QueryInterface(IID_PPV_ARGS(&second))))
+        return false;
+    return first.Get() == second.Get();
+}

@@ -1,4 +1,0 @@
-// IEditCommands is another name of the face IClipboardCommands declares.
-#pragma once
-
-#include "TavCore/model/IClipboardCommands.h"

@@ -1,4 +1,0 @@
-// IObjectProvider is the name the sources container gives the face IObjectSetSource declares.
-#pragma once
-
-#include "TavCore/model/IObjectSetSource.h"

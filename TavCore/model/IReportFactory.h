@@ -1,7 +1,0 @@
-// IReportFactory is the reports' name for the face IReportSource declares.
-#pragma once
-
-#include "TavCore/model/IReportSource.h"
-
-using IReportFactory = IReportSource;
-inline constexpr const IID& IID_IReportFactory = IReportSource::tav_iid;

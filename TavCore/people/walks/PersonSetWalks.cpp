@@ -1,0 +1,321 @@
+#include "TavCore/people/walks/PersonSetWalks.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "TavCore/people/sets/CPersonSet.h"
+#include "TavCore/people/walks/LineWalks.h"
+
+using core::CFamily;
+using core::CPerson;
+using core::face_Of;
+
+namespace {
+
+LONG count_Of(IObjectCollection* collection) {
+    LONG count = 0;
+    if (!collection || FAILED(collection->get_Count(&count))) return 0;
+    return count;
+}
+
+// Calls begin with the number of start persons, then visit for every start person, asking before each
+// whether the user canceled.
+template <class Begin, class Visit>
+HRESULT walk_Start(IUnknown* start, CProgress* progress, Begin begin, Visit visit) {
+    ComPtr<IObjectCollection> persons;
+    if (FAILED(open_Persons(start, &persons))) return S_OK;
+    begin(static_cast<std::size_t>(count_Of(persons.Get())));
+    for (CProgressCursor cursor(persons.Get(), progress, 0); !cursor.at_End(); cursor.advance()) {
+        if (cursor.is_Canceled()) return E_ABORT;
+        if (IPerson* person = as_Person(cursor.get())) visit(person);
+    }
+    return S_OK;
+}
+
+template <class Visit>
+HRESULT walk_Start(IUnknown* start, CProgress* progress, Visit visit) {
+    return walk_Start(
+        start, progress, [](std::size_t) {}, visit);
+}
+
+// Descendant depths, memoised in the table. A person met again while its own depth is open (a loop) counts
+// 0; an open person is held in the table with depth 0 until its depth is known.
+class CDepthWalk {
+public:
+    explicit CDepthWalk(PersonDepthTable& depths) : depths_(depths) {}
+
+    LONG depth(IPerson* start) {
+        if (const LONG* found = depths_.find(start)) return *found;
+        depths_.insert(start, 0);
+        push(start, CPerson::from_Face(start));
+        LONG result = 0;
+        while (!frames_.empty()) {
+            Frame& frame = frames_.back();
+            CPerson* person = frame.person;
+            if (person && frame.family < person->families().count()) {
+                CFamily* family = person->families()[frame.family];
+                if (frame.child < family->children().count()) {
+                    CPerson* child = family->children()[frame.child++];
+                    auto [depth, added] = depths_.insert(face_Of(child), 0);
+                    if (added)
+                        push(face_Of(child), child);
+                    else if (depth)
+                        frame.childBest = std::max(frame.childBest, *depth);
+                } else {
+                    frame.best = std::max(frame.best, 1 + frame.childBest);
+                    ++frame.family;
+                    frame.child = 0;
+                    frame.childBest = 0;
+                }
+                continue;
+            }
+            const LONG depth = 1 + frame.best;
+            *depths_.find(frame.face) = depth;
+            frames_.pop_back();
+            if (frames_.empty())
+                result = depth;
+            else
+                frames_.back().childBest = std::max(frames_.back().childBest, depth);
+        }
+        return result;
+    }
+
+private:
+    struct Frame {
+        IPerson* face;
+        CPerson* person;
+        int family = 0;
+        int child = 0;
+        LONG childBest = 0;
+        LONG best = 0;
+    };
+    void push(IPerson* face, CPerson* person) { frames_.push_back({face, person}); }
+
+    PersonDepthTable& depths_;
+    std::vector<Frame> frames_;
+};
+
+// Closures, memoised in the map: a person's descendants with their partners, or its ancestors. A person met
+// again while its own closure is open (a loop) adds nothing.
+class CClosureWalk {
+public:
+    CClosureWalk(PersonClosureMap& closures, bool ancestors) : closures_(closures), ancestors_(ancestors) {}
+
+    void add(IPerson* start) {
+        if (closures_.contains(start)) return;
+        open_.clear();
+        open_.insert(start);
+        push(start);
+        while (!frames_.empty()) {
+            Frame& frame = frames_.back();
+            if (frame.next < frame.steps.size()) {
+                const Step step = frame.steps[frame.next++];
+                if (!step.follow) {
+                    frame.closure.insert(step.person);
+                } else if (auto found = closures_.find(step.person); found != closures_.end()) {
+                    unite_Set(frame.closure, found->second);
+                } else if (open_.insert(step.person).second) {
+                    push(step.person);
+                }
+                continue;
+            }
+            frame.closure.insert(frame.face);
+            IPerson* face = frame.face;
+            PersonHashSet& stored = closures_[face] = std::move(frame.closure);
+            frames_.pop_back();
+            if (!frames_.empty()) unite_Set(frames_.back().closure, stored);
+        }
+    }
+
+private:
+    // A relative whose closure is added (follow) or who is added alone (a partner).
+    struct Step {
+        IPerson* person;
+        bool follow;
+    };
+    struct Frame {
+        IPerson* face;
+        std::vector<Step> steps;
+        size_t next = 0;
+        PersonHashSet closure;
+    };
+
+    void push(IPerson* face) {
+        Frame frame{face, {}};
+        if (CPerson* person = CPerson::from_Face(face)) {
+            if (ancestors_) {
+                if (person->father()) frame.steps.push_back({face_Of(person->father()), true});
+                if (person->mother()) frame.steps.push_back({face_Of(person->mother()), true});
+            } else {
+                for (CFamily* family : person->families()) {
+                    for (CPerson* child : family->children())
+                        frame.steps.push_back({face_Of(child), true});
+                    if (CPerson* partner = family->other_Partner(person))
+                        frame.steps.push_back({face_Of(partner), false});
+                }
+            }
+        }
+        frames_.push_back(std::move(frame));
+    }
+
+    PersonClosureMap& closures_;
+    bool ancestors_;
+    PersonHashSet open_;
+    std::vector<Frame> frames_;
+};
+
+HRESULT closure_Map(PersonClosureMap* out, IUnknown* start, CProgress* progress, bool ancestors) {
+    if (!out) return E_POINTER;
+    PersonClosureMap closures;
+    CClosureWalk walk(closures, ancestors);
+    HRESULT hr = walk_Start(start, progress, [&](IPerson* person) { walk.add(person); });
+    if (FAILED(hr)) return hr;
+    out->swap(closures);
+    return S_OK;
+}
+
+// Every person whose depth is the given one.
+void select_ByDepth(const PersonDepthTable& depths, LONG depth, PersonHashSet& result) {
+    depths.for_Each([&](IPerson* person, LONG value) {
+        if (value == depth) result.insert(person);
+    });
+}
+
+// Every person tied for the largest closure.
+void select_LargestClosure(const PersonClosureMap& closures, PersonHashSet& result) {
+    size_t largest = 0;
+    for (const auto& [person, closure] : closures) {
+        if (closure.size() > largest) {
+            result.clear();
+            largest = closure.size();
+        }
+        if (closure.size() == largest) result.insert(person);
+    }
+}
+
+template <class Walk>
+HRESULT line_Set(IUnknown* start, CProgress* progress, Walk& walk) {
+    return walk_Start(start, progress, [&](IPerson* person) { walk.add(person); });
+}
+
+}  // namespace
+
+CProgressCursor::CProgressCursor(IObjectCollection* collection, CProgress* progress, ULONG caption)
+    : cursor_(collection),
+      range_(progress ? static_cast<IProgressSrc*>(*progress) : nullptr,
+             static_cast<ULONG>(std::max<LONG>(count_Of(collection), 1)), caption) {}
+
+void CProgressCursor::advance() {
+    cursor_.advance();
+    range_.Step();
+}
+
+HRESULT collect_PersonSet(LONG mode, IUnknown* start, CProgress* progress, PersonHashSet& result) {
+    PersonHashSet found;
+    HRESULT hr = S_OK;
+    switch (mode) {
+        case PersonSetAncestors: {
+            core::CAncestorWalk walk;
+            hr = line_Set(start, progress, walk);
+            found.swap(walk.persons());
+            break;
+        }
+        case PersonSetDescendants: {
+            core::CDescendantWalk walk;
+            hr = line_Set(start, progress, walk);
+            found = walk.take();
+            break;
+        }
+        case PersonSetMembers:
+            collect_Members(found, start);
+            break;
+        case PersonSetLeaves:
+        case PersonSetDeepest: {
+            PersonDepthTable depths;
+            CDepthWalk walk(depths);
+            LONG deepest = 0;
+            hr = walk_Start(start, progress,
+                            [&](IPerson* person) { deepest = std::max(deepest, walk.depth(person)); });
+            select_ByDepth(depths, mode == PersonSetLeaves ? 1 : deepest, found);
+            break;
+        }
+        case PersonSetMostDescendants:
+        case PersonSetMostAncestors: {
+            PersonClosureMap closures;
+            hr = closure_Map(&closures, start, progress, mode == PersonSetMostAncestors);
+            select_LargestClosure(closures, found);
+            break;
+        }
+        default:
+            break;
+    }
+    if (FAILED(hr)) return hr;
+    result.swap(found);
+    return S_OK;
+}
+
+HRESULT new_PersonSet(LONG mode, IUnknown* start, CProgress* progress, IUnknown** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    PersonHashSet persons;
+    HRESULT hr = collect_PersonSet(mode, start, progress, persons);
+    if (FAILED(hr)) return hr;
+    ComPtr<IPersonManager> set;
+    hr = new_PersonSetObject(&set, persons);
+    if (FAILED(hr)) return hr;
+    *out = set.Detach();
+    return S_OK;
+}
+
+HRESULT compute_DepthTable(PersonDepthTable* out, IUnknown* start, CProgress* progress) {
+    if (!out) return E_POINTER;
+    PersonDepthTable depths;
+    CDepthWalk walk(depths);
+    // Most walks start from a whole tree or list: room for the start persons saves growing the table.
+    HRESULT hr = walk_Start(
+        start, progress, [&](std::size_t count) { depths.reserve(count); },
+        [&](IPerson* person) { walk.depth(person); });
+    if (FAILED(hr)) return hr;
+    *out = std::move(depths);
+    return S_OK;
+}
+
+HRESULT compute_DepthMap(PersonDepthMap* out, IUnknown* start, CProgress* progress) {
+    if (!out) return E_POINTER;
+    PersonDepthTable table;
+    HRESULT hr = compute_DepthTable(&table, start, progress);
+    if (FAILED(hr)) return hr;
+    PersonDepthMap depths;
+    depths.reserve(table.size());
+    table.for_Each([&](IPerson* person, LONG depth) { depths.emplace(person, depth); });
+    out->swap(depths);
+    return S_OK;
+}
+
+LONG compute_Depth(IPerson* person) {
+    if (!person) return 0;
+    PersonDepthTable depths;
+    return CDepthWalk(depths).depth(person);
+}
+
+HRESULT compute_DescendantMap(PersonClosureMap* out, IUnknown* start, CProgress* progress) {
+    return closure_Map(out, start, progress, false);
+}
+
+HRESULT compute_AncestorMap(PersonClosureMap* out, IUnknown* start, CProgress* progress) {
+    return closure_Map(out, start, progress, true);
+}
+
+HRESULT collect_Roots(PersonHashSet* result, IUnknown* start, CProgress* progress) {
+    if (!result) return E_POINTER;
+    PersonHashSet pool;
+    HRESULT hr = walk_Start(start, progress, [&](IPerson* person) { pool.insert(person); });
+    if (FAILED(hr)) return hr;
+    for (IPerson* member : pool) {
+        CPerson* person = CPerson::from_Face(member);
+        if (!person ||
+            (!pool.contains(face_Of(person->father())) && !pool.contains(face_Of(person->mother()))))
+            result->insert(member);
+    }
+    return S_OK;
+}

@@ -1,0 +1,87 @@
+// The text forms of a date: numeric, with short month names and with long month names.
+#include <cstdint>
+#include <iterator>
+
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/record/dates/CJulianDate.h"
+#include "TavCore/record/dates/DateTexts.h"
+#include "general/IGeneral.h"
+#include "platform/text/format.h"
+#include "platform/text/text.h"
+
+namespace {
+
+const char16_t* prefix_Of(LONG qualifier) {
+    static constexpr const char16_t* prefixes[] = {u"", u"< ", u"> ", u"? "};
+    return qualifier >= 0 && qualifier < 4 ? prefixes[qualifier] : u"";
+}
+
+// A day or year as text: "?" when it is unknown.
+struct CField {
+    CField(int value, bool unknown) {
+        if (unknown)
+            text::format_ToTerminated(text_, std::size(text_), u"?");
+        else
+            text::format_ToTerminated(text_, std::size(text_), u"%d", value);
+    }
+    char16_t text_[12];
+};
+
+const char16_t* month_Name(UINT first, int month) {
+    return month >= 1 && month <= 12 ? core::load_String(first + month - 1) : u"";
+}
+
+const char16_t* short_Name(int month) {
+    return month_Name(core::kTextMonthShort, month);
+}
+
+}  // namespace
+
+const char16_t* CJulianDate::get_MonthName(int month) {
+    return month_Name(core::kTextMonthLong, month);
+}
+
+int CJulianDate::write(char16_t* buffer, std::size_t count, const char16_t* (*names)(int)) const {
+    if (!buffer || !count) return 0;
+    const char16_t* prefix = prefix_Of(qualifier_);
+    CField day(day_, day_ == UNKNOWN_DAY);
+    // The year prints as a signed number.
+    CField year(static_cast<std::int16_t>(year_), year_ == UNKNOWN_YEAR);
+    int written = 0;
+    if (day_ && names)
+        written = text::format_ToTerminated(buffer, count, u"%s%s. %s %s", prefix, day.text_, names(month_),
+                                            year.text_);
+    else if (day_)
+        written =
+            text::format_ToTerminated(buffer, count, u"%s%s.%d.%s", prefix, day.text_, month_, year.text_);
+    else if (month_ && names)
+        written = text::format_ToTerminated(buffer, count, u"%s%s %s", prefix, names(month_), year.text_);
+    else if (month_)
+        written = text::format_ToTerminated(buffer, count, u"%s%d.%s", prefix, month_, year.text_);
+    else if (year_)
+        written = text::format_ToTerminated(buffer, count, u"%s%s", prefix, year.text_);
+    else
+        buffer[0] = 0;
+    // A cut text is still terminated: its length is what was written.
+    return written < 0 ? static_cast<int>(text::length(buffer)) : written;
+}
+
+int CJulianDate::format_Numeric(char16_t* buffer, std::size_t count) const {
+    return write(buffer, count, nullptr);
+}
+
+int CJulianDate::format(char16_t* buffer, std::size_t count) const {
+    return write(buffer, count, short_Name);
+}
+
+int CJulianDate::format_Report(char16_t* buffer, std::size_t count) const {
+    return write(buffer, count, get_MonthName);
+}
+
+const char16_t* CJulianDate::to_Text() const {
+    IGeneral& general = core::general();
+    char16_t* ring = general.get_TextBuffer();
+    if (!ring) return u"";
+    format_Numeric(ring, static_cast<std::size_t>(general.get_TextSize()));
+    return ring;
+}

@@ -1,0 +1,134 @@
+#include "TavCore/record/events/EventCatalog.h"
+
+#include <string>
+
+#include "TavCore/record/events/CEventTypeList.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/variant.h"
+#include "platform/resources/resources.h"
+#include "streams/archives.h"
+#include "streams/storages.h"
+#include "streams/streams.h"
+#include "streams/xml.h"
+
+namespace core {
+
+namespace {
+
+constexpr WORD kCatalogResource = 20003;
+
+std::u16string_view view_Of(const char16_t* text, int length) {
+    return text && length > 0 ? std::u16string_view(text, static_cast<std::size_t>(length))
+                              : std::u16string_view();
+}
+
+std::u16string_view attribute(ISAXAttributes* attributes, std::u16string_view name) {
+    const char16_t* value = nullptr;
+    int length = 0;
+    if (!attributes ||
+        FAILED(attributes->getValueFromQName(name.data(), static_cast<int>(name.size()), &value, &length)))
+        return {};
+    return view_Of(value, length);
+}
+
+// Takes the events of one kind in document order: an "event" of the kind selects its type, a "description"
+// in the language enables its label elements, whose texts set the labels.
+class CCatalogHandler final : public com::ComObject<ISAXContentHandler> {
+public:
+    CCatalogHandler(CEventTypeList& list, std::u16string_view language)
+        : list_(list), kind_(list.kind() == u'P' ? u"person" : u"family"), language_(language) {}
+
+    HRESULT startElement(const char16_t*, int, const char16_t* localName, int localLength, const char16_t*,
+                         int, ISAXAttributes* attributes) override {
+        std::u16string_view name = view_Of(localName, localLength);
+        text_.clear();
+        if (name == u"event") {
+            std::u16string_view tag = attribute(attributes, u"id");
+            type_ =
+                attribute(attributes, u"type") == kind_ && !tag.empty() ? list_.find_EventType(tag) : nullptr;
+        } else if (name == u"description" && type_ && !inLanguage_) {
+            inLanguage_ = attribute(attributes, u"xml:lang") == language_;
+            languageDepth_ = depth_;
+        }
+        ++depth_;
+        return S_OK;
+    }
+
+    HRESULT endElement(const char16_t*, int, const char16_t* localName, int localLength, const char16_t*,
+                       int) override {
+        --depth_;
+        std::u16string_view name = view_Of(localName, localLength);
+        if (name == u"event") {
+            type_ = nullptr;
+            inLanguage_ = false;
+        } else if (inLanguage_ && depth_ == languageDepth_) {
+            inLanguage_ = false;
+        } else if (inLanguage_ && type_ && !text_.empty()) {
+            if (name == u"description") type_->set_Description(text_);
+            if (name == u"short") type_->set_Short(text_);
+            if (name == u"long") type_->set_Long(text_);
+        }
+        text_.clear();
+        return S_OK;
+    }
+
+    HRESULT characters(const char16_t* chars, int length) override {
+        if (inLanguage_) text_.append(view_Of(chars, length));
+        return S_OK;
+    }
+
+    HRESULT putDocumentLocator(ISAXLocator*) override { return S_OK; }
+    HRESULT startDocument() override { return S_OK; }
+    HRESULT endDocument() override { return S_OK; }
+    HRESULT startPrefixMapping(const char16_t*, int, const char16_t*, int) override { return S_OK; }
+    HRESULT endPrefixMapping(const char16_t*, int) override { return S_OK; }
+    HRESULT ignorableWhitespace(const char16_t*, int) override { return S_OK; }
+    HRESULT processingInstruction(const char16_t*, int, const char16_t*, int) override { return S_OK; }
+    HRESULT skippedEntity(const char16_t*, int) override { return S_OK; }
+
+private:
+    CEventTypeList& list_;
+    std::u16string_view kind_;
+    std::u16string language_;
+    CEventType* type_ = nullptr;
+    bool inLanguage_ = false;
+    int depth_ = 0;
+    // The depth of the enabled "description" element, whose children hold the labels.
+    int languageDepth_ = 0;
+    std::u16string text_;
+};
+
+}  // namespace
+
+HRESULT read_EventCatalog(CEventTypeList& list, IStream* document, std::u16string_view language) {
+    if (!document) return E_INVALIDARG;
+    ComPtr<IMSXMLFactory> factory;
+    HRESULT hr = CreateMSXMLFactory(&factory);
+    ComPtr<ISAXXMLReader> reader;
+    if (SUCCEEDED(hr)) hr = factory->new_SAXReader(&reader);
+    if (FAILED(hr)) return hr;
+    auto handler = com::make_object<CCatalogHandler>(list, language);
+    hr = reader->putContentHandler(handler.Get());
+    if (FAILED(hr)) return hr;
+    VARIANT input{};
+    input.vt = VT_UNKNOWN;
+    input.punkVal = document;
+    return reader->parse(input);
+}
+
+HRESULT load_EventCatalog(CEventTypeList& list, std::u16string_view language) {
+    static const HMODULE module = res::module_Of(reinterpret_cast<const void*>(&load_EventCatalog));
+    ComPtr<IStream> archive;
+    HRESULT hr = CreateStreamOnResourceW(&archive, module, MAKEINTRESOURCEW(kCatalogResource), u"ZIP");
+    ComPtr<IStorageIn> storage;
+    if (SUCCEEDED(hr)) hr = CreateStorageInOnZipStreamW(&storage, archive.Get(), nullptr, 0);
+    ComPtr<IStream> document;
+    if (SUCCEEDED(hr)) hr = storage->open_Stream(&document, u"events.xml");
+    return SUCCEEDED(hr) ? read_EventCatalog(list, document.Get(), language) : hr;
+}
+
+std::u16string_view catalog_Language(int languageIndex) {
+    return languageIndex == 0 ? u"de" : u"en";
+}
+
+}  // namespace core

@@ -1,0 +1,42 @@
+#include "TavCore/record/images/BaseFolder.h"
+
+#include "TavCore/foundation/module/CoreModule.h"
+#include "general/IGeneral.h"
+#include "model/ITreeClass.h"
+#include "platform/com/ComPtr.h"
+#include "platform/win/path.h"
+
+namespace images {
+
+HRESULT get_BaseFolder(IUnknown* source, const char16_t** folder) {
+    if (!source || !folder) return E_POINTER;
+    *folder = nullptr;
+    com::ComPtr<ITreeClass> tree;
+    HRESULT hr = source->QueryInterface(com::iid_of<ITreeClass>, &tree);
+    if (FAILED(hr)) return hr;
+    return tree->get_Folder(folder);
+}
+
+const char16_t* make_Relative(const char16_t* path, const char16_t* base) {
+    if (!path) return nullptr;
+    IGeneral& general = core::general();
+    // Against a base that is not absolute (a tree read from a stream has an empty one) a relative path has no
+    // other relative form: made relative again, it would change with every read.
+    if (base && !general.is_AbsolutePath(base) && !general.is_AbsolutePath(path)) return path;
+    const char16_t* relative = base ? general.get_RelativePath(path, base) : nullptr;
+    // Without a relative form the general library hands back the normalised absolute path, whose
+    // separators are no longer the user's: the path as given is kept instead.
+    if (!relative || (*relative && win::is_Separator(*relative))) return path;
+    return relative;
+}
+
+std::u16string stored_Form(const char16_t* path, const char16_t* base) {
+    const char16_t* relative = make_Relative(path, base);
+    if (!relative) return {};
+    std::u16string stored(relative);
+    if (stored.size() > 0 && stored[0] == u'\\' && (stored.size() == 1 || stored[1] != u'\\'))
+        stored.erase(0, 1);
+    return stored;
+}
+
+}  // namespace images

@@ -1,0 +1,309 @@
+#include "TavCore/search/index/CIndex.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "TavCommon/connections/CProgress.h"
+#include "TavCommon/connections/CProgressRange.h"
+#include "TavCore/foundation/collections/CEnumCursor.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/people/lists/CFamilyRoot.h"
+#include "TavCore/people/sets/PersonHashSet.h"
+#include "TavCore/people/walks/PersonSetWalks.h"
+#include "TavCore/search/index/IndexKeys.h"
+#include "TavCore/search/index/WildcardMatch.h"
+#include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/tree/persons/CPerson.h"
+#include "model/IObjectCollection.h"
+#include "model/IPersonManager.h"
+#include "platform/text/text.h"
+
+namespace core {
+
+namespace {
+
+int compare_Keys(const char16_t* a, const char16_t* b) {
+    return text::compare_NoCase(std::u16string_view(a), std::u16string_view(b));
+}
+
+bool by_Id(const CPerson* a, const CPerson* b) {
+    return a->id() < b->id();
+}
+
+// The persons ordered by number without doubles.
+void sort_Persons(std::vector<CPerson*>& persons) {
+    std::sort(persons.begin(), persons.end(), by_Id);
+    persons.erase(std::unique(persons.begin(), persons.end(),
+                              [](const CPerson* a, const CPerson* b) { return a->id() == b->id(); }),
+                  persons.end());
+}
+
+// One key a person gave, in the order of the backward visit: its text and its folded sort key, both as
+// ranges of the fill's shared buffers.
+struct Pending {
+    std::size_t text;
+    std::size_t folded;
+    std::uint32_t length;
+    std::uint32_t sortStart;
+    std::uint32_t foldedLength;
+    LONG number;
+    CPerson* person;
+};
+
+enum : ULONG {
+    kTextNumber = 4173,
+    kTextPattern = 4222,
+    kTextEntries = 4357,
+    kTextReading = 4377,
+    kTextSearchFor = 4657,
+};
+
+// Asking the progress for a cancel goes through the tree's listeners: once every so many persons.
+constexpr int kCancelCheck = 256;
+
+bool canceled_At(CProgress* progress, std::size_t step) {
+    return progress && step % kCancelCheck == 0 && progress->IsCanceled();
+}
+
+// Appends the persons of the tree or of one of its person lists without going through their collections;
+// false for any other source.
+bool append_OwnPersons(IUnknown* identity, IPersonManager* manager, CPtrVector<CPerson>& persons) {
+    if (CFamilyTree* tree = CFamilyTree::from_Unknown(identity)) {
+        ComPtr<IUnknown> treeIdentity;
+        static_cast<IFamilyTree*>(tree)->QueryInterface(IID_PPV_ARGS(&treeIdentity));
+        if (treeIdentity.Get() != identity) return false;
+        persons.append_All(tree->persons());
+        return true;
+    }
+    auto* list = dynamic_cast<CFamilyRoot*>(manager);
+    CPtrVector<CPerson> listed(0, false);
+    if (!list || !list->get_PersonVector(listed)) return false;
+    persons.append_All(listed);
+    return true;
+}
+
+}  // namespace
+
+// ---- CIndexEntry
+
+CIndexEntry::CIndexEntry(std::u16string key, LONG value, std::size_t sortStart)
+    : text(std::move(key)), number(value), sortStart(std::min(sortStart, text.size())) {}
+
+CIndexEntry::CIndexEntry(const CIndexEntry& other)
+    : text(other.text),
+      number(other.number),
+      sortStart(other.sortStart),
+      persons(other.persons),
+      match(other.match) {}
+
+bool CIndexEntry::add_Person(CPerson* person) {
+    int at = 0;
+    if (persons.array_Find<LONG>(person->id(), &compare_PersonToId, &at)) return true;
+    return persons.insert_At(at, person);
+}
+
+// ---- CIndex
+
+CIndex::CIndex(LONG kind) : kind_(kind) {}
+
+CIndex::CIndex(const CIndex& other) : entries_(other.entries_), kind_(other.kind_), pattern_(other.pattern_) {
+    if (other.source_) source_ = other.source_;
+}
+
+CIndex& CIndex::assign(const CIndex& other) {
+    if (this == &other) return *this;
+    entries_.array_RemoveAll();
+    entries_ = other.entries_;
+    source_ = other.source_;
+    kind_ = other.kind_;
+    pattern_ = other.pattern_;
+    return *this;
+}
+
+CIndex::~CIndex() = default;
+
+void CIndex::take_Source(IUnknown* source, CProgress* progress) {
+    if (!source) return;
+    ComPtr<IUnknown> identity, held;
+    source->QueryInterface(IID_PPV_ARGS(&identity));
+    if (source_) source_->QueryInterface(IID_PPV_ARGS(&held));
+    if (identity && identity == held) return;
+    ComPtr<IPersonManager> manager;
+    if (FAILED(source->QueryInterface(IID_PPV_ARGS(&manager)))) return;
+    source_ = manager;
+    if (progress) progress->SetAction(kTextReading);
+    if (append_OwnPersons(identity.Get(), manager.Get(), persons_)) return;
+    ComPtr<IObjectCollection> collection;
+    if (FAILED(source_->get_Persons(&collection))) return;
+    std::size_t step = 0;
+    for (CEnumCursor<IObjectCollection> cursor(collection.Get()); !cursor.at_End();
+         cursor.advance(), ++step) {
+        if (canceled_At(progress, step)) return;
+        if (CPerson* person = CPerson::from_Face(as_Person(cursor.get()))) persons_.array_Add(person);
+    }
+}
+
+bool CIndex::build(LONG kind, IUnknown* source, CProgress* progress) {
+    take_Source(source, progress);
+    if (!source_) return false;
+    kind_ = kind;
+    entries_.array_RemoveAll();
+    if (progress) progress->SetAction(kTextNumber);
+    if (kind == kIndexSearchKind || kind == 22) return false;
+    if (kind == 13) return true;
+    if (kind >= kIndexKinds || kind < 0) return false;
+    if (kind >= 18 && kind <= 20) return fill_Walk(progress);
+    fill(progress);
+    return true;
+}
+
+bool CIndex::fill(CProgress* progress) {
+    // The keys are collected and sorted at once rather than inserted one by one, so that many distinct keys
+    // stay cheap. Each sort key is folded to lower case once: folded texts in plain order sort as the
+    // case-blind comparison does. The stable sort keeps equal keys in the order of the backward visit, whose
+    // first names the entry.
+    std::vector<Pending> pending;
+    pending.reserve(static_cast<std::size_t>(persons_.count()));
+    // Room for a short key of each person at once: growing by doubling copies and faults in every page.
+    constexpr std::size_t kKeyUnits = 16;
+    std::u16string texts, folded;
+    texts.reserve(pending.capacity() * kKeyUnits);
+    folded.reserve(pending.capacity() * kKeyUnits);
+    CPerson* person = nullptr;
+    const IndexKeyVisit add = [&](std::u16string_view text, LONG number, std::size_t sortStart) {
+        if (text.empty()) return;
+        sortStart = std::min(sortStart, text.size());
+        std::u16string_view sortKey = text.substr(sortStart);
+        sortKey = sortKey.substr(0, sortKey.find(u'\0'));
+        pending.push_back({texts.size(), folded.size(), static_cast<std::uint32_t>(text.size()),
+                           static_cast<std::uint32_t>(sortStart), static_cast<std::uint32_t>(sortKey.size()),
+                           number, person});
+        texts.append(text);
+        for (char16_t c : sortKey)
+            folded += text::to_Lower(c);
+    };
+    for (int i = persons_.count() - 1; i >= 0; --i) {
+        if (canceled_At(progress, static_cast<std::size_t>(i))) return false;
+        person = persons_[i];
+        visit_IndexKeys(kind_, *person, add);
+    }
+    auto sort_Key = [&folded](const Pending& key) {
+        return std::u16string_view(folded.data() + key.folded, key.foldedLength);
+    };
+    auto before = [&](const Pending& a, const Pending& b) { return sort_Key(a) < sort_Key(b); };
+    std::stable_sort(pending.begin(), pending.end(), before);
+    std::vector<CPerson*> members;
+    for (std::size_t first = 0; first < pending.size();) {
+        std::size_t last = first + 1;
+        while (last < pending.size() && !before(pending[first], pending[last]))
+            ++last;
+        members.clear();
+        for (std::size_t i = first; i < last; ++i)
+            members.push_back(pending[i].person);
+        sort_Persons(members);
+        const Pending& key = pending[first];
+        auto* entry = new CIndexEntry(texts.substr(key.text, key.length), key.number, key.sortStart);
+        for (CPerson* member : members)
+            entry->persons.array_Add(member);
+        entries_.array_Add(entry);
+        first = last;
+    }
+    return true;
+}
+
+bool CIndex::fill_Walk(CProgress* progress) {
+    std::vector<std::pair<IndexKey, std::vector<CPerson*>>> found;
+    if (kind_ == 18) {
+        PersonDepthMap depths;
+        if (FAILED(compute_DepthMap(&depths, source_.Get(), progress))) return true;
+        for (const auto& [face, depth] : depths)
+            if (CPerson* person = CPerson::from_Face(face)) found.push_back({number_Key(depth), {person}});
+    } else {
+        PersonClosureMap closure;
+        HRESULT hr = kind_ == 19 ? compute_DescendantMap(&closure, source_.Get(), progress)
+                                 : compute_AncestorMap(&closure, source_.Get(), progress);
+        if (FAILED(hr)) return true;
+        for (const auto& [face, related] : closure) {
+            CPerson* person = CPerson::from_Face(face);
+            if (!person) continue;
+            std::vector<CPerson*> members;
+            for (IPerson* other : related)
+                if (CPerson* member = CPerson::from_Face(other)) members.push_back(member);
+            found.push_back({IndexKey{person->display_Text(), 0, 0}, std::move(members)});
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return compare_Keys(a.first.sort_Key(), b.first.sort_Key()) < 0;
+    });
+    for (std::size_t first = 0; first < found.size();) {
+        std::size_t last = first + 1;
+        std::vector<CPerson*> members = found[first].second;
+        for (; last < found.size() &&
+               compare_Keys(found[first].first.sort_Key(), found[last].first.sort_Key()) == 0;
+             ++last)
+            members.insert(members.end(), found[last].second.begin(), found[last].second.end());
+        sort_Persons(members);
+        auto* entry = new CIndexEntry(found[first].first.text, found[first].first.number, 0);
+        for (CPerson* person : members)
+            entry->persons.array_Add(person);
+        entries_.array_Add(entry);
+        first = last;
+    }
+    return true;
+}
+
+bool CIndex::rebuild() {
+    return build(kind_, nullptr, nullptr);
+}
+
+bool CIndex::search(const char16_t* pattern, IUnknown* source, BYTE flags, CProgress* progress) {
+    if (!pattern || (!source && !source_)) return false;
+    take_Source(source, progress);
+    kind_ = kIndexSearchKind;
+    entries_.array_RemoveAll();
+    CWildcardMatch matcher;
+    if (!matcher.compile(pattern, flags)) return false;
+    if (progress) progress->Format(kTextSearchFor, load_String(kTextPattern), pattern);
+    CProgressRange range(progress ? static_cast<IProgressSrc*>(*progress) : nullptr,
+                         static_cast<ULONG>(persons_.count()), kTextEntries);
+    std::vector<CPerson*> members;
+    std::size_t step = 0;
+    for (CPerson* person : persons_) {
+        if (canceled_At(&range, step++)) break;
+        if (matcher.match(person->display_Text().c_str())) members.push_back(person);
+        range.Step();
+    }
+    sort_Persons(members);
+    auto* entry = new CIndexEntry(pattern, 0, 0);
+    for (CPerson* person : members)
+        entry->persons.array_Add(person);
+    if (entries_.array_Add(entry)) return true;
+    delete entry;
+    return false;
+}
+
+bool CIndex::filter(const char16_t* pattern, BYTE flags) {
+    if (!pattern || !*pattern) {
+        for (CIndexEntry* entry : entries_)
+            entry->match = true;
+        return true;
+    }
+    pattern_ = pattern;
+    CWildcardMatch matcher;
+    if (!matcher.compile(pattern, flags)) return false;
+    for (CIndexEntry* entry : entries_)
+        entry->match = matcher.match(entry->text.c_str());
+    return true;
+}
+
+int CIndex::next_Match(int index) const {
+    for (int i = index < 0 ? 0 : index + 1; i < entries_.count(); ++i)
+        if (entries_[i]->match) return i;
+    return -1;
+}
+
+}  // namespace core

@@ -1,0 +1,68 @@
+#include "TavCore/tree/families/PersonInfo.h"
+
+#include "TavCore/foundation/info/CInfoItem.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/record/values/ReligionCodes.h"
+#include "TavCore/tree/families/FamilyWalks.h"
+#include "TavCore/tree/families/InfoTexts.h"
+#include "TavCore/tree/persons/CPerson.h"
+#include "model/IAddressSet.h"
+#include "model/IEventList.h"
+#include "model/IFeature.h"
+#include "model/IFeatureList.h"
+#include "model/IImageManager.h"
+#include "model/IName.h"
+#include "model/INote.h"
+#include "model/ISourceable.h"
+#include "platform/text/format.h"
+
+namespace core {
+
+namespace {
+
+// Appends the information of the object a person getter hands out, when it answers one.
+template <class Face, class... Extra>
+void add_InfoOf(InfoRows& rows, IPerson* person, HRESULT (IPerson::*getter)(Face**, Extra...),
+                Extra... extra) {
+    ComPtr<Face> object;
+    if (SUCCEEDED((person->*getter)(&object, extra...)) && object) add_ObjectInfo(rows, object.Get());
+}
+
+}  // namespace
+
+HRESULT get_PersonCaption(CPerson* person, const char16_t** kind, const char16_t** text) {
+    if (!person) return E_INVALIDARG;
+    if (kind) *kind = load_String(kTextPersonKind);
+    return person->get_String(text);
+}
+
+HRESULT get_PersonProperties(CPerson* person, REFIID iid, void** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    if (!person) return E_INVALIDARG;
+    IPerson* face = person->person_Face();
+    InfoRows rows;
+    add_InfoValue(rows, load_String(kTextPersonId), person->id());
+    add_InfoOf(rows, face, &IPerson::get_Name);
+    add_InfoItem(rows, load_String(kTextSex), sex_Name(person->sex()));
+    add_InfoItem(rows, load_String(kTextReligion), get_ReligionName(person->religion()));
+    const char16_t* reference = nullptr;
+    face->get_RefNumber(&reference);
+    add_InfoItem(rows, load_String(kTextReference), reference);
+    ComPtr<IFeature> place, occupation;
+    face->get_Place(&place, nullptr);
+    add_InfoObject(rows, load_String(kTextPlaces), place.Get());
+    face->get_Occupation(&occupation, nullptr);
+    add_InfoObject(rows, load_String(kTextOccupations), occupation.Get());
+    add_InfoOf(rows, face, &IPerson::get_Address);
+    add_InfoOf(rows, face, &IPerson::get_Note);
+    add_InfoOf(rows, face, &IPerson::get_Events);
+    add_InfoOf(rows, face, &IPerson::get_Images);
+    add_InfoOf(rows, face, &IPerson::get_Sources);
+    const std::u16string depth =
+        text::format(u"%s: %d", load_String(kTextDepth), static_cast<int>(person_Depth(person)));
+    add_InfoItem(rows, load_String(kTextDepth), depth.c_str());
+    return make_InfoCollection(iid, rows, out);
+}
+
+}  // namespace core

@@ -1,0 +1,61 @@
+#include "TavCore/tree/persons/CPersonExtra.h"
+
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/record/events/CEventTypeList.h"
+#include "TavCore/record/events/CTypedEventValue.h"
+#include "TavCore/record/sources/CSourceList.h"
+#include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/tree/persons/CPerson.h"
+#include "model/ICopyTo.h"
+#include "model/ISourceable.h"
+
+namespace core {
+
+CPersonExtra::CPersonExtra(CPerson* owner) : owner_(owner) {}
+
+CPersonExtra::CPersonExtra(const CPersonExtra& other, CPerson* owner) : owner_(owner) {
+    if (other.addresses_) addresses_ = std::make_unique<CAddressSlots>(*other.addresses_);
+    if (other.events_) events_ = std::make_unique<CEventList>(*other.events_);
+    if (other.pictures_) pictures_ = std::make_unique<CPictureList>(*other.pictures_);
+    if (!other.sources_) return;
+    ComPtr<ISourceable> sources;
+    ComPtr<ICopyTo> copier;
+    if (SUCCEEDED(get_Sources(&sources)) && SUCCEEDED(other.sources_.As(&copier)))
+        copier->copy_To(sources.Get());
+}
+
+CPersonExtra::~CPersonExtra() = default;
+
+CAddressSlots& CPersonExtra::get_Addresses() {
+    if (!addresses_) addresses_ = std::make_unique<CAddressSlots>();
+    return *addresses_;
+}
+
+CEventList& CPersonExtra::get_Events() {
+    if (!events_) {
+        auto maker = [](IEventType* type) -> std::unique_ptr<EventHolder> {
+            return std::make_unique<CValueHolder<CTypedEventValue>>(type);
+        };
+        events_ = std::make_unique<CEventList>(CCoreModule::get().get_PersonEventTypes(), maker);
+    }
+    return *events_;
+}
+
+CPictureList& CPersonExtra::get_Pictures() {
+    if (!pictures_) pictures_ = std::make_unique<CPictureList>();
+    return *pictures_;
+}
+
+HRESULT CPersonExtra::get_Sources(ISourceable** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!sources_) {
+        CFamilyTree* tree = owner_->tree();
+        if (!tree) return E_INVALIDARG;
+        HRESULT hr = new_SourceList(static_cast<IFamilyTree*>(tree), &sources_);
+        if (FAILED(hr)) return hr;
+    }
+    return sources_.CopyTo(out);
+}
+
+}  // namespace core

@@ -1,0 +1,49 @@
+// The less common data of a person, made on first need and deleted with it: addresses, further events,
+// pictures and source citations, each made when first asked for.
+#pragma once
+
+#include <memory>
+
+#include "TavCore/record/events/CEventList.h"
+#include "TavCore/record/images/CImageList.h"
+#include "TavCore/record/values/CAddressSlots.h"
+#include "platform/com/ComPtr.h"
+
+struct ISourceable;
+
+namespace core {
+
+class CPerson;
+
+class CPersonExtra {
+public:
+    explicit CPersonExtra(CPerson* owner);
+    // Copies each part the source has, making the missing ones.
+    CPersonExtra(const CPersonExtra& other, CPerson* owner);
+    CPersonExtra(const CPersonExtra&) = delete;
+    CPersonExtra& operator=(const CPersonExtra&) = delete;
+    ~CPersonExtra();
+
+    CAddressSlots& get_Addresses();
+    // Null while not made.
+    const CAddressSlots* addresses() const { return addresses_.get(); }
+    // The further events and attributes, over the person event types.
+    CEventList& get_Events();
+    // Null while not made.
+    CEventList* events() const { return events_.get(); }
+    CPictureList& get_Pictures();
+    // Null while not made.
+    const CPictureList* pictures() const { return pictures_.get(); }
+    // Made through the tree's IFamilyTree on first request; null and E_INVALIDARG without a tree.
+    HRESULT get_Sources(ISourceable** out);
+    bool has_SourceList() const { return sources_ != nullptr; }
+
+private:
+    CPerson* owner_;
+    std::unique_ptr<CAddressSlots> addresses_;
+    std::unique_ptr<CEventList> events_;
+    std::unique_ptr<CPictureList> pictures_;
+    com::ComPtr<ISourceable> sources_;
+};
+
+}  // namespace core

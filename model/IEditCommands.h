@@ -1,0 +1,4 @@
+// IEditCommands is another name of the face IClipboardCommands declares.
+#pragma once
+
+#include "model/IClipboardCommands.h"
