@@ -38,6 +38,62 @@ struct IPluginManager : IUnknown {
     // The user chooses a filter, which is applied to the target (to the selection's persons for object
     // filters).
     virtual HRESULT apply_Plugin(IUnknown* selection, IUnknown* target, IUnknown* context, HWND owner) = 0;
+
+    // The manager of the plug-in library adds these; a manager without plug-in files (the core's own) has no
+    // folder and no dialog and answers E_NOTIMPL.
+    // select_Plugin, then find_Plugin of the chosen class.
+    virtual HRESULT choose_Plugin(IPluginFilter** out, IUnknown* context, HWND owner) { return E_NOTIMPL; }
+    // The class id of the filter the user chooses.
+    virtual HRESULT select_Plugin(GUID* out, IUnknown* context, HWND owner) { return E_NOTIMPL; }
+    // Drops the loaded list and empties the plug-in folder.
+    virtual HRESULT reset_Plugins() { return E_NOTIMPL; }
+    // Loads the folder's plug-in files unless a list is loaded already.
+    virtual HRESULT load_Plugins(const char16_t* folder) { return E_NOTIMPL; }
+    // The listeners' relays (IPluginManagerEvents); the first failing listener's result.
+    virtual HRESULT fire_Changed() { return E_NOTIMPL; }
+    virtual HRESULT fire_BeforeApply(IUnknown* target, IUnknown* filter) { return E_NOTIMPL; }
+    virtual HRESULT fire_AfterApply(IUnknown* target, IUnknown* filter) { return E_NOTIMPL; }
+};
+
+// What listeners of a plug-in manager hear (advised through its connection container).
+struct IPluginManagerEvents : IUnknown {
+    TAV_INTERFACE(IPluginManagerEvents, IUnknown, "F09E6831-EC1D-475A-A8C8-29122FA7AD12")
+    // The plug-in folder or the loaded list changed.
+    virtual HRESULT on_Changed(IPluginManager* manager) = 0;
+    virtual HRESULT on_BeforeApply(IUnknown* target, IUnknown* filter, IPluginManager* manager) = 0;
+    virtual HRESULT on_AfterApply(IUnknown* target, IUnknown* filter, IPluginManager* manager) = 0;
+};
+
+// The manager's wrapper of a plug-in's filter hands out the plug-in's own object.
+struct IFilterEntry : IUnknown {
+    TAV_INTERFACE(IFilterEntry, IUnknown, "A490F3EA-E178-487E-8D0F-1AE47F8EE812")
+    virtual HRESULT get_Filter(IUnknown** out) = 0;
+};
+
+// How a caller hands objects to a filter before applying it: one object per interface id.
+struct IObjectSource : IUnknown {
+    TAV_INTERFACE(IObjectSource, IUnknown, "F07CE404-4BFC-4B11-897F-67274A9A6273")
+    // Replaces (and releases) an object stored under the same id.
+    virtual HRESULT put(REFIID iid, IUnknown* object) = 0;
+    virtual HRESULT clear() = 0;
+};
+
+// The filter's view of the objects handed in.
+struct IObjectLookup : IUnknown {
+    TAV_INTERFACE(IObjectLookup, IUnknown, "D3FA0672-39B7-4738-8862-340203D091C4")
+    // S_OK when an object is stored under the id, S_FALSE when not.
+    virtual HRESULT has(REFIID iid) = 0;
+    // The stored object asked for the id; without one, the filter's own answer.
+    virtual HRESULT get(REFIID iid, void** out) = 0;
+};
+
+// Lets a host preset the person a filter starts from.
+struct IPersonTarget : IUnknown {
+    TAV_INTERFACE(IPersonTarget, IUnknown, "C525DFB3-8525-4512-B4DE-52DD18B4E144")
+    // The person of the filter's target tree with the id; E_FAIL without a target.
+    virtual HRESULT set_PersonId(LONG id) = 0;
+    virtual HRESULT set_Person(IUnknown* person) = 0;
+    virtual HRESULT reserved() = 0;
 };
 
 // A filter that works on a whole tree; the value goes through to the filter unchanged.
@@ -62,3 +118,8 @@ inline constexpr const IID& IID_IFilterCollection = IFilterCollection::tav_iid;
 inline constexpr const IID& IID_IPluginManager = IPluginManager::tav_iid;
 inline constexpr const IID& IID_ITreeFilter = ITreeFilter::tav_iid;
 inline constexpr const IID& IID_IObjectFilter = IObjectFilter::tav_iid;
+inline constexpr const IID& IID_IPluginManagerEvents = IPluginManagerEvents::tav_iid;
+inline constexpr const IID& IID_IFilterEntry = IFilterEntry::tav_iid;
+inline constexpr const IID& IID_IObjectSource = IObjectSource::tav_iid;
+inline constexpr const IID& IID_IObjectLookup = IObjectLookup::tav_iid;
+inline constexpr const IID& IID_IPersonTarget = IPersonTarget::tav_iid;

@@ -7,6 +7,7 @@
 #include "model/IObjectCollection.h"
 #include "model/IObjectSequence.h"
 #include "model/IPerson.h"
+#include "platform/com/ConnectionContainer.h"
 #include "platform/resources/resources.h"
 
 namespace {
@@ -17,6 +18,16 @@ constexpr UINT kTextPersonsKind = 4377;
 }  // namespace
 
 RES_STRINGTABLE({kTextPersonCount, u"%d Personen"}, {kTextPersonsKind, u"Personen"})
+
+CPersonRef::CPersonRef(IUnknown* owner) : owner_(owner) {
+    com::CreateConnectionContainer(events_.GetAddressOf(), get_Unknown());
+}
+
+CPersonRef::~CPersonRef() = default;
+
+HRESULT CPersonRef::query_TearOff(REFIID iid, void** out) {
+    return events_ ? events_->QueryInterface(iid, out) : E_NOINTERFACE;
+}
 
 HRESULT CPersonRef::get_String(const char16_t** text) {
     if (!text) return E_POINTER;

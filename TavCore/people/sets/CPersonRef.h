@@ -1,6 +1,8 @@
 // The base of the small objects that stand for a set of persons (a person set, a statistics cell, a result
 // list): given only the derived class's get_Persons it adds a display text, an information view over the
-// persons, the dialog that shows them, and the choice of one person of the set.
+// persons, the dialog that shows them, the choice of one person of the set, and a connection container for
+// listeners (answered after the set's own faces and before the owner's). Plug-ins derive their result sets
+// from it, so it is exported.
 #pragma once
 
 #include "model/IConfigurable.h"
@@ -10,10 +12,11 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/IObjectInfo.h"
+#include "platform/win/export.h"
 #include "streams/stringable.h"
 
-class CPersonRef : public com::ComObject<IPersonManager, IStringable, IObjectInfo, IConfigurable, ISelection,
-                                         IPersonLink> {
+class TAV_EXPORT CPersonRef : public com::ComObject<IPersonManager, IStringable, IObjectInfo, IConfigurable,
+                                                    ISelection, IPersonLink> {
 public:
     // The number of persons in the text "%d Personen".
     HRESULT get_String(const char16_t** text) override;
@@ -35,12 +38,18 @@ public:
 
 protected:
     // The owner answers the ids the set does not; it is released with the set.
-    explicit CPersonRef(IUnknown* owner = nullptr) : owner_(owner) {}
+    explicit CPersonRef(IUnknown* owner = nullptr);
+    ~CPersonRef() override;
+
+    // The event source answers the connection-point ids; the owner what neither answers.
+    HRESULT query_TearOff(REFIID iid, void** out) override;
 
 private:
     IUnknown* get_Inner() const override { return owner_.Get(); }
 
     com::ComPtr<IUnknown> owner_;
+    // the inner event source: a connection container aggregated into the set
+    com::ComPtr<IUnknown> events_;
 };
 
 // Lets the user pick one person of the set in the person-selection dialog; the chosen person with a
