@@ -1,7 +1,9 @@
 // The descriptive and service faces of the tree: class name and id, icon, text form, properties, settings,
 // validation, the text encoding, the event-type map, the URI faces, sources and the faces other components
 // serve.
+#include "TavCommon/settings/CRegistrySettings.h"
 #include "TavCore/analysis/checks/TreeValidation.h"
+#include "TavCore/canvas/CanvasFactory.h"
 #include "TavCore/export/ExportTypeList.h"
 #include "TavCore/export/Exporters.h"
 #include "TavCore/formats/FilterText.h"
@@ -12,7 +14,6 @@
 #include "TavCore/foundation/module/CoreLog.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/module/CoreTexts.h"
-#include "TavCore/foundation/settings/CRegistrySettings.h"
 #include "TavCore/people/orders/CPersonOrder.h"
 #include "TavCore/people/orders/CSortOrder.h"
 #include "TavCore/record/attachments/Gathering.h"
@@ -183,9 +184,16 @@ HRESULT CFamilyTree::new_Comparer(LONG key, LONG direction, IUnknown** out) {
         out, [key, direction](ISortOrder** order) { return new_SortOrder(key, direction != 0, order); });
 }
 
-HRESULT CFamilyTree::create_Canvas(LONG, IUnknown*, IUnknown** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+HRESULT CFamilyTree::create_DCCanvas(HDC dc, HDC attributes, ICanvas** out) {
+    return TavGraph::create_DCCanvas(dc, attributes, out);
+}
+
+HRESULT CFamilyTree::create_PrinterCanvas(HDC dc, HDC attributes, ICanvas** out) {
+    return TavGraph::create_PrinterCanvas(dc, attributes, out);
+}
+
+HRESULT CFamilyTree::create_WindowCanvas(HWND window, ICanvas** out) {
+    return TavGraph::create_WindowCanvas(window, out);
 }
 
 HRESULT CFamilyTree::get_Filters(IUnknown** out) {

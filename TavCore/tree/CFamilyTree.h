@@ -241,7 +241,9 @@ public:
     // ---- faces served by other components
     HRESULT get_Event(LONG kind, IUnknown** out) override;
     HRESULT new_Comparer(LONG key, LONG direction, IUnknown** out) override;
-    HRESULT create_Canvas(LONG kind, IUnknown* target, IUnknown** out) override;
+    HRESULT create_DCCanvas(HDC dc, HDC attributes, ICanvas** out) override;
+    HRESULT create_PrinterCanvas(HDC dc, HDC attributes, ICanvas** out) override;
+    HRESULT create_WindowCanvas(HWND window, ICanvas** out) override;
     HRESULT get_Filters(IUnknown** out) override;
     HRESULT Export(const char16_t* path, LONG_PTR context, HWND owner) override;
     HRESULT export_Persons(REFIID iid, IUnknown* persons, const char16_t* path, LONG_PTR context,

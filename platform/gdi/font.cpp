@@ -257,6 +257,12 @@ double width_Scale(const LOGFONTW& lf) {
     return face ? width_Scale(*face, lf, std::clamp(face->em_FromHeight(lf.lfHeight), 0.01, 1e6)) : 1;
 }
 
+bool is_CoreFace(std::u16string_view face) {
+    std::string lower = text::to_Utf8(face);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return substitute(lower) != nullptr;
+}
+
 FontFacePtr match_Font(std::u16string_view faceName, LONG weight, bool italic, BYTE pitchAndFamily) {
     std::string name = text::to_Utf8(faceName.substr(0, std::min<size_t>(faceName.size(), LF_FACESIZE)));
     if (auto nul = name.find('\0'); nul != std::string::npos) name.resize(nul);

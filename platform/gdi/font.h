@@ -83,6 +83,8 @@ using FontFacePtr = std::shared_ptr<CFontFace>;
 // equivalents, and a face the system lacks falls back as fontconfig decides. Never null while any font is
 // installed.
 TAV_EXPORT FontFacePtr match_Font(std::u16string_view face, LONG weight, bool italic, BYTE pitchAndFamily);
+// Whether a face is one of the Windows core faces that match_Font draws with an equivalent.
+TAV_EXPORT bool is_CoreFace(std::u16string_view face);
 // The horizontal scale that a LOGFONT's lfWidth asks of a face drawn at an em of `em` logical units: lfWidth
 // over the average character width of the face the LOGFONT names, as Windows measures it for its core faces
 // (the substitutes' own averages differ), else the drawing face's own. 1 without a width.

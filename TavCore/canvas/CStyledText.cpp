@@ -1,0 +1,186 @@
+#include "TavCore/canvas/CStyledText.h"
+
+#include <algorithm>
+#include <new>
+
+#include "platform/com/ComObject.h"
+#include "platform/gdi/drawtext.h"
+#include "platform/gdi/gdi.h"
+#include "platform/text/text.h"
+#include "streams/stringable.h"
+
+namespace TavGraph {
+
+namespace {
+
+bool is_Negative(COLORREF color) {
+    return static_cast<std::int32_t>(color) < 0;
+}
+
+class CStyledText final : public com::ComObject<IStyledText, IStringable> {
+public:
+    ~CStyledText() override { drop_Objects(); }
+
+    LONG get_Width() override {
+        return measured_.right - measured_.left + (style_.shadow ? shadow_Offset() : 0);
+    }
+    LONG get_Height() override {
+        return measured_.bottom - measured_.top + (style_.shadow ? shadow_Offset() : 0);
+    }
+    const char16_t* get_Text() override { return text_.c_str(); }
+    bool set_Text(const char16_t* text) override {
+        if (!text) return false;
+        text_ = text;
+        if (font_)
+            measure();
+        else
+            make_Font();
+        return true;
+    }
+    bool set_Style(const StyledTextSettings* style) override {
+        if (!style) return false;
+        StyledTextSettings next = *style;
+        if (is_Negative(next.textColor)) next.textColor = style_.textColor;
+        if (is_Negative(next.shadowColor)) next.shadowColor = style_.shadowColor;
+        if (is_Negative(next.outlineColor)) next.outlineColor = style_.outlineColor;
+        const bool newPen = next.outlineColor != style_.outlineColor || !pen_;
+        const bool newFont =
+            !text::equals_NoCase(next.face, style_.face) || next.orientation != style_.orientation || !font_;
+        style_ = next;
+        bool ok = true;
+        if (newFont) ok = make_Font() && ok;
+        if (newPen) ok = make_Pen() && ok;
+        return ok;
+    }
+    bool set_Size(LONG size) override {
+        if (size < 1) return false;
+        if (size == size_) return true;
+        size_ = size;
+        if (font_) DeleteObject(font_);
+        font_ = nullptr;
+        return true;
+    }
+    HRESULT draw(ICanvasDevice* device, const CanvasRect* rect) override {
+        ICanvas* canvas = device ? device->get_Canvas() : nullptr;
+        if (!canvas || !rect) return E_INVALIDARG;
+        if (HDC dc = canvas->GetDC()) return draw_Gdi(dc, *rect) ? S_OK : E_FAIL;
+        return draw_Canvas(canvas, *rect) ? S_OK : E_FAIL;
+    }
+    HRESULT get_String(const char16_t** text) override {
+        if (!text) return E_POINTER;
+        *text = text_.c_str();
+        return S_OK;
+    }
+
+private:
+    LONG shadow_Offset() const { return size_ * shadowPercent_ / 100; }
+    LONG outline_Width() const { return size_ * outlinePercent_ / 100; }
+
+    void drop_Objects() {
+        if (font_) DeleteObject(font_);
+        if (pen_) DeleteObject(pen_);
+        font_ = nullptr;
+        pen_ = nullptr;
+    }
+
+    bool make_Font() {
+        if (font_) DeleteObject(font_);
+        LOGFONTW lf{};
+        lf.lfHeight = size_;
+        lf.lfEscapement = lf.lfOrientation = style_.orientation * 10;
+        std::copy_n(style_.face.begin(), std::min<std::size_t>(style_.face.size(), LF_FACESIZE - 1),
+                    lf.lfFaceName);
+        font_ = CreateFontIndirectW(&lf);
+        measure();
+        return make_Pen() && font_;
+    }
+
+    bool make_Pen() {
+        if (pen_) DeleteObject(pen_);
+        pen_ = CreatePen(PS_SOLID, outline_Width(), style_.outlineColor);
+        return pen_ != nullptr;
+    }
+
+    void measure() {
+        measured_ = RECT{};
+        if (!font_ || text_.empty()) return;
+        HDC screen = GetDC(nullptr);
+        HGDIOBJ old = SelectObject(screen, font_);
+        DrawTextW(screen, text_.c_str(), static_cast<int>(text_.size()), &measured_, DT_CALCRECT | DT_NOCLIP);
+        SelectObject(screen, old);
+        ReleaseDC(nullptr, screen);
+    }
+
+    bool draw_Gdi(HDC dc, const CanvasRect& r) {
+        if (!font_ && !make_Font()) return false;
+        RECT box{r.x, r.y, r.x + r.width, r.y + r.height};
+        const int count = static_cast<int>(text_.size());
+        HGDIOBJ oldFont = SelectObject(dc, font_);
+        const COLORREF oldColor = ::GetTextColor(dc);
+        if (style_.shadow) {
+            const LONG d = shadow_Offset();
+            RECT shadow{box.left + d, box.top + d, box.right + d, box.bottom + d};
+            ::SetTextColor(dc, style_.shadowColor);
+            DrawTextW(dc, text_.c_str(), count, &shadow, DT_NOCLIP);
+        }
+        ::SetTextColor(dc, style_.textColor);
+        bool filled = false;
+        if (style_.outline && style_.fillFirst) {
+            DrawTextW(dc, text_.c_str(), count, &box, DT_NOCLIP);
+            filled = true;
+        }
+        if (style_.outline) {
+            HGDIOBJ oldPen = SelectObject(dc, pen_);
+            BeginPath(dc);
+            const int mode = SetBkMode(dc, TRANSPARENT);
+            DrawTextW(dc, text_.c_str(), count, &box, DT_NOCLIP);
+            EndPath(dc);
+            StrokePath(dc);
+            SetBkMode(dc, mode);
+            SelectObject(dc, oldPen);
+        }
+        if (!filled) DrawTextW(dc, text_.c_str(), count, &box, DT_NOCLIP);
+        SelectObject(dc, oldFont);
+        ::SetTextColor(dc, oldColor);
+        return true;
+    }
+
+    // Surfaces without a device context (output languages of their own) get the text through their
+    // operations; they draw no outline.
+    bool draw_Canvas(ICanvas* canvas, const CanvasRect& r) {
+        const int previousFont = canvas->GetFontIndex();
+        const COLORREF previousColor = canvas->GetTextColor();
+        canvas->SelectFont(canvas->NewFont(style_.face.c_str(), size_, 0, style_.textColor, 0));
+        const int count = static_cast<int>(text_.size());
+        if (style_.shadow) {
+            const LONG d = shadow_Offset();
+            const CanvasRect shadow{r.x + d, r.y + d, r.width, r.height};
+            canvas->SetTextColor(style_.shadowColor);
+            canvas->DrawText(text_.c_str(), count, &shadow);
+        }
+        canvas->SetTextColor(style_.textColor);
+        canvas->DrawText(text_.c_str(), count, &r);
+        canvas->SetTextColor(previousColor);
+        canvas->SelectFont(previousFont);
+        return true;
+    }
+
+    std::u16string text_;
+    LONG size_ = 16;
+    LONG shadowPercent_ = 5;
+    LONG outlinePercent_ = 2;
+    StyledTextSettings style_;
+    HFONT font_ = nullptr;
+    HPEN pen_ = nullptr;
+    RECT measured_{};
+};
+
+}  // namespace
+
+IStyledText* new_StyledText() {
+    auto* text = new (std::nothrow) CStyledText();
+    if (text) text->AddRef();
+    return text;
+}
+
+}  // namespace TavGraph
