@@ -2,9 +2,8 @@
 
 #include <cstdarg>
 
-#include "TavCommon/AppContext.h"
+#include "TavCommon/CommonModule.h"
 #include "TavCommon/connections/CNullProgressSrc.h"
-#include "TavCommon/settings/CTavTranslation.h"
 
 CProgress::CProgress(IProgressSrc* target) : target_(target ? target : common::get_NullProgressSrc()) {
     target_->AddRef();
@@ -39,11 +38,11 @@ bool CProgress::IsCanceled() const {
 }
 
 void CProgress::SetMessage(ULONG id) const {
-    target_->set_Message(CTavTranslation::Translate(id));
+    target_->set_Message(common::load_String(id));
 }
 
 void CProgress::SetAction(ULONG id) const {
-    target_->set_Action(CTavTranslation::Translate(id));
+    target_->set_Action(common::load_String(id));
 }
 
 void CProgress::SetStatus(ULONG actionId, ULONG messageId) const {
@@ -54,14 +53,14 @@ void CProgress::SetStatus(ULONG actionId, ULONG messageId) const {
 void CProgress::Format(ULONG id, ...) const {
     va_list args;
     va_start(args, id);
-    target_->set_Message(common::CAppContext::format_String(id, args));
+    target_->set_Message(common::vformat_String(id, args));
     va_end(args);
 }
 
 void CProgress::FormatAction(ULONG id, ...) const {
     va_list args;
     va_start(args, id);
-    target_->set_Action(common::CAppContext::format_String(id, args));
+    target_->set_Action(common::vformat_String(id, args));
     va_end(args);
 }
 

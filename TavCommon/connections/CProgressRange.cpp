@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "TavCommon/settings/CTavTranslation.h"
+#include "TavCommon/CommonModule.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -22,7 +22,7 @@ CProgressRange::CProgressRange(IProgressSrc* target, ULONG steps, ULONG captionI
       rangeId_(++lastRangeId),
       lastPosition_(-1),
       stepIndex_(-1) {
-    LPCWSTR caption = captionId ? CTavTranslation::Translate(captionId) : nullptr;
+    LPCWSTR caption = captionId ? common::load_String(captionId) : nullptr;
     target_->begin(caption);
     target_->add_Range(rangeId_, 0, maximum_, caption);
 }

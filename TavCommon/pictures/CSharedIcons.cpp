@@ -1,6 +1,6 @@
 #include "TavCommon/pictures/CSharedIcons.h"
 
-#include "TavCommon/AppContext.h"
+#include "TavCommon/CommonModule.h"
 #include "platform/gdi/metrics.h"
 
 namespace {
@@ -24,7 +24,7 @@ HMODULE icon_Module() {
     static bool asked = false;
     if (!asked) {
         asked = true;
-        if (FAILED(common::CAppContext::get_MessageModule(&module))) module = nullptr;
+        if (FAILED(common::get_MessageModule(&module))) module = nullptr;
     }
     return module;
 }

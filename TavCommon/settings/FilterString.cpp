@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "TavCommon/settings/CTavTranslation.h"
+#include "TavCommon/CommonModule.h"
 #include "platform/com/ComPtr.h"
 #include "platform/text/text.h"
 
@@ -48,7 +48,7 @@ std::u16string build_FilterString(IFileFilters* filters, bool allFiles) {
     });
     entries += u'|';
     if (!allFiles) return entries;
-    std::u16string text(text::view(CTavTranslation::Translate(ALL_FILES_TEXT)));
+    std::u16string text(text::view(common::load_String(ALL_FILES_TEXT)));
     text.append(u"(").append(combined).append(u")|").append(combined).append(u"|").append(entries);
     return text;
 }

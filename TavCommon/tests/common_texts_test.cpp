@@ -4,9 +4,9 @@
 #include <set>
 #include <string>
 
+#include "TavCommon/CommonModule.h"
 #include "TavCommon/LogException.h"
 #include "TavCommon/pictures/CSharedIcons.h"
-#include "TavCommon/settings/CTavTranslation.h"
 #include "common_log_capture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/text/text.h"
@@ -17,17 +17,22 @@ std::u16string str(const char16_t* text) {
     return text ? std::u16string(text) : u"<null>";
 }
 
-TEST(CommonTranslation, TextsComeFromTheLibrarysTable) {
-    EXPECT_EQ(str(CTavTranslation::Translate(4423)), u"Alle unterstützten Dateien ");
+TEST(CommonTranslation, TextsComeFromTheMessageTables) {
+    EXPECT_EQ(str(common::load_String(4423)), u"Alle unterstützten Dateien ");
     // A number without a text gives an empty text, never null.
-    EXPECT_EQ(str(CTavTranslation::Translate(65000)), u"");
-    EXPECT_EQ(str(CTavTranslation::Format(4423)), u"Alle unterstützten Dateien ");
+    EXPECT_EQ(str(common::load_String(65000)), u"");
+    EXPECT_EQ(str(common::format_String(4423)), u"Alle unterstützten Dateien ");
+    // Inserts typed by the message text: a text and a number.
+    EXPECT_EQ(str(common::format_String(30002, u"stamm.ged", 42)), u"stamm.ged von 42 Personen geladen.\r\n");
+    HMODULE messages = nullptr;
+    EXPECT_EQ(common::get_MessageModule(&messages), S_OK);
+    EXPECT_NE(messages, nullptr);
 }
 
 TEST(CommonTranslation, FormattedTextsStayValidForSeveralCalls) {
     std::set<const char16_t*> seen;
     for (int i = 0; i < 8; ++i)
-        seen.insert(CTavTranslation::Format(4423));
+        seen.insert(common::format_String(4423));
     EXPECT_EQ(seen.size(), 8u);
     for (const char16_t* text : seen)
         EXPECT_EQ(str(text), u"Alle unterstützten Dateien ");

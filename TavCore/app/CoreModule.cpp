@@ -5,11 +5,13 @@
 #include <string>
 
 #include "TavCore/formats/plugins/BuiltinPlugins.h"
-#include "TavCore/foundation/module/CFunctionLoader.h"
 #include "TavCore/foundation/module/OptionsFaces.h"
 #include "TavCore/record/events/CEventTypeList.h"
 #include "TavCore/record/events/EventCatalog.h"
+#include "appcontext/CAppContext.h"
+#include "appcontext/CFunctionLoader.h"
 #include "general/IGeneral.h"
+#include "model/IBabel.h"
 #include "platform/com/ComPtr.h"
 #include "platform/resources/resources.h"
 #include "platform/text/format.h"
@@ -19,6 +21,27 @@ namespace core {
 CCoreModule& CCoreModule::get() {
     static CCoreModule module;
     return module;
+}
+
+CCoreModule::CCoreModule() = default;
+
+CCoreModule::~CCoreModule() = default;
+
+CAppContext* CCoreModule::get_AppContext() {
+    // Once, without the module lock: reading threads ask for texts while the lock's holder may wait for them.
+    std::call_once(contextMade_, [this] {
+        context_ = std::make_unique<CAppContext>();
+        // The language library and the other siblings are looked for beside this library.
+        context_->set_Module(win::this_Module());
+        // The language object is made here, once, so that threads only read it later.
+        context_->get_Language();
+    });
+    return context_.get();
+}
+
+int CCoreModule::get_LanguageIndex() {
+    IBabel* babel = get_AppContext()->get_Language();
+    return babel ? babel->get_Language() : 0;
 }
 
 CEventTypeList* CCoreModule::get_FamilyEventTypes() {
@@ -36,7 +59,7 @@ CEventTypeList* CCoreModule::get_PersonEventTypes() {
 CEventTypeList* CCoreModule::new_EventTypes(char16_t kind) {
     CEventTypeList* list = CEventTypeList::create(kind);
     // A catalogue that cannot be read leaves the list to types made from tags as they are met.
-    load_EventCatalog(*list, catalog_Language(languageIndex_));
+    load_EventCatalog(*list, catalog_Language(get_LanguageIndex()));
     return list;
 }
 
@@ -100,21 +123,41 @@ IGeneral& general() {
     return *instance;
 }
 
-const char16_t* load_String(UINT id) {
-    static const HMODULE module = res::module_Of(reinterpret_cast<const void*>(&load_String));
+namespace {
+
+// A text of the library's own tables, which hold what the message tables do not yet.
+const char16_t* own_String(UINT id) {
+    static const HMODULE module = res::module_Of(reinterpret_cast<const void*>(&own_String));
     auto text = res::find_String(module, id);
     // Table texts are literals, so their views end in a terminator.
-    return text ? text->data() : u"";
+    return text ? text->data() : nullptr;
+}
+
+}  // namespace
+
+const char16_t* load_String(UINT id) {
+    const char16_t* text = CCoreModule::get().get_AppContext()->get_String(id);
+    if (text && *text) return text;
+    const char16_t* own = own_String(id);
+    return own ? own : u"";
 }
 
 const char16_t* format_String(UINT id, ...) {
+    va_list args;
+    va_start(args, id);
+    CAppContext* context = CCoreModule::get().get_AppContext();
+    const char16_t* message = context->get_String(id);
+    if (message && *message) {
+        const char16_t* text = context->format_String(id, args);
+        va_end(args);
+        return text;
+    }
     thread_local std::array<std::u16string, 8> ring;
     thread_local std::size_t next = 0;
     std::u16string& slot = ring[next];
     next = (next + 1) % ring.size();
-    va_list args;
-    va_start(args, id);
-    slot = text::vformat(load_String(id), args);
+    const char16_t* own = own_String(id);
+    slot = text::vformat(own ? own : u"", args);
     va_end(args);
     return slot.c_str();
 }

@@ -26,8 +26,7 @@ std::uint32_t hash_Bytes(const void* bytes, std::size_t count) {
 }
 
 std::int32_t hash_StringW(const char16_t* value) {
-    const text::Digest128 digest = text::ripemd128_Utf16(text::view(value));
-    return static_cast<std::int32_t>(little_Endian(digest.data()) & 0x7FFFFFFF);
+    return text::hash_Name(text::view(value));
 }
 
 std::int32_t hash_StringW2(const char16_t* text) {

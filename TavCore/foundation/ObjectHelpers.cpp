@@ -4,8 +4,8 @@
 #include <array>
 
 #include "TavCommon/settings/Properties.h"
-#include "TavCore/foundation/module/CFunctionLoader.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "appcontext/CFunctionLoader.h"
 #include "model/IConfigurable.h"
 #include "model/ICopyFrom.h"
 #include "model/ICopyTo.h"

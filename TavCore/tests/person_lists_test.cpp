@@ -4,11 +4,11 @@
 
 #include <functional>
 
+#include "TavCommon/settings/CRegistrySettings.h"
 #include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/foundation/module/CoreLog.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/settings/CIniSettings.h"
-#include "TavCore/foundation/settings/CRegistrySettings.h"
 #include "TavCore/people/lists/CListMerged.h"
 #include "TavCore/tests/person_graph.h"
 #include "model/IEnumPersonManagers.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "TavCommon/settings/CRegistrySettings.h"
 #include "TavCore/foundation/settings/CIniSettings.h"
-#include "TavCore/foundation/settings/CRegistrySettings.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 

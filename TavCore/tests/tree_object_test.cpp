@@ -2,10 +2,10 @@
 // feature object, its count, copies and the objects every tree shares.
 #include <array>
 
-#include "TavCore/foundation/module/CFunctionLoader.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/record/events/CEventTypeList.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "appcontext/CFunctionLoader.h"
 #include "model/IGedcomEmitterMap.h"
 #include "model/IHelpTarget.h"
 #include "model/INote.h"

@@ -20,7 +20,8 @@ RES_STRINGTABLE({40002, u"Neutral %1"})
 
 namespace {
 
-constexpr WORD kGerman = 0x0407, kEnglish = 0x0409, kSwiss = 0x0807, kAustrian = 0x0C07, kSwedish = 0x041D;
+constexpr WORD kGerman = 0x0407, kEnglish = 0x0409, kSwiss = 0x0807, kAustrian = 0x0C07, kSwedish = 0x041D,
+               kItalian = 0x0410;
 
 class MessagesModule : public testing::Test {
 protected:
@@ -57,6 +58,10 @@ TEST_F(MessagesModule, EachLanguageHasItsOwnTextWithInserts) {
         {kGerman, 30001, nullptr, u"Die Datei %1 wurde nicht gefunden."},
         {kGerman, 57601, nullptr, u"\u00d6&ffnen...\tStrg+O"},
         {kEnglish, 12302, nullptr, u"&File"},
+        // Every language of the program has its table.
+        {0x040C, 30002, kInserts, u"stamm.ged : 42 personnes charg\u00e9es.\r\n"},
+        {0x0406, 30001, kInserts, u"Filen stamm.ged blev ikke fundet."},
+        {kSwedish, 57601, nullptr, u"\u00d6&ppna...\tCtrl+O"},
         // Another German or English sublanguage takes its primary language's table.
         {kSwiss, 2, nullptr, u"Abbrechen"},
         {0x0809, 2, nullptr, u"Cancel"},
@@ -74,8 +79,8 @@ TEST_F(MessagesModule, MissingTextsAndLanguagesAreMisses) {
     SetLastError(0);
     EXPECT_FALSE(res::FormatMessage(module_, 99999, kGerman, nullptr));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MR_MID_NOT_FOUND));
-    // Swedish has no table and the module no neutral texts: no text, not another language's.
-    EXPECT_FALSE(res::FormatMessage(module_, 2, kSwedish, nullptr));
+    // Italian has no table and the module no neutral texts: no text, not another language's.
+    EXPECT_FALSE(res::FormatMessage(module_, 2, kItalian, nullptr));
 }
 
 TEST(MessageTables, AModuleWithoutTheLanguageAnswersWithItsNeutralTexts) {
@@ -99,7 +104,7 @@ TEST(MessageTables, TheGeneralLibraryFormatsInTheChosenLanguage) {
     ASSERT_TRUE(general->set_Language(0x09, path.c_str()));
     EXPECT_EQ(std::u16string(general->format_Message(30002, inserts)), u"stamm.ged of 7 persons loaded.\r\n");
     // A language without a table has no text for a message number; system error texts still answer.
-    ASSERT_TRUE(general->set_Language(0x1D, path.c_str()));
+    ASSERT_TRUE(general->set_Language(0x10, path.c_str()));
     EXPECT_EQ(std::u16string(general->format_Message(30002, inserts)), u"");
     EXPECT_FALSE(std::u16string(general->format_Message(2, nullptr)).empty());
     general->set_Language(0x07, nullptr);

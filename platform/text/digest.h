@@ -14,5 +14,9 @@ using Digest128 = std::array<std::uint8_t, 16>;
 Digest128 ripemd128(const void* bytes, std::size_t count);
 // The digest of the text's UTF-16 code units, low byte first, without a terminator.
 Digest128 ripemd128_Utf16(std::u16string_view text);
+// The 31-bit name hash: the first four digest bytes of the text's UTF-16 code units as a little-endian
+// integer with the top bit cleared, so it is never negative and -1 can mean "none". Different names may
+// share a hash: callers that key objects by it compare the names too.
+std::int32_t hash_Name(std::u16string_view text);
 
 }  // namespace text

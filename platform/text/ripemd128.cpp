@@ -110,4 +110,11 @@ Digest128 ripemd128_Utf16(std::u16string_view text) {
     return ripemd128(units.data(), units.size());
 }
 
+std::int32_t hash_Name(std::u16string_view text) {
+    const Digest128 digest = ripemd128_Utf16(text);
+    const std::uint32_t value = std::uint32_t(digest[0]) | std::uint32_t(digest[1]) << 8 |
+                                std::uint32_t(digest[2]) << 16 | std::uint32_t(digest[3]) << 24;
+    return static_cast<std::int32_t>(value & 0x7FFFFFFF);
+}
+
 }  // namespace text

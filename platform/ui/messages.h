@@ -67,3 +67,16 @@ struct NMHDR {
     UINT_PTR idFrom;
     UINT code;
 };
+
+// A message as a window's pre-translation sees it.
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+
+// WM_NOTIFY code of Enter in a control.
+inline constexpr UINT NM_RETURN = static_cast<UINT>(-4);

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include "TavCore/foundation/module/CMessageList.h"
 #include "platform/com/unknown.h"
 
+class CAppContext;
 class IGeneral;
 
 namespace core {
@@ -39,13 +41,19 @@ public:
     // with it); an empty hook removes it.
     using ConfigureHook = std::function<HRESULT(REFIID kind, IUnknown* object)>;
     void set_ConfigureHook(ConfigureHook hook);
+    // The library's application context (made on first use): the language object and its texts.
+    CAppContext* get_AppContext();
+    // The language object's language index; 0 (German) without one.
+    int get_LanguageIndex();
+
     // A new options object of the options library; E_FAIL when it is missing.
     HRESULT create_Options(LONG flags, IUnknown** out);
     // The plug-in manager; the core's own, without plug-ins of files, when the plug-in library is missing.
     HRESULT get_PluginManager(IUnknown** out);
 
 private:
-    CCoreModule() = default;
+    CCoreModule();
+    ~CCoreModule();
     // A shared list filled from the built-in catalogue.
     CEventTypeList* new_EventTypes(char16_t kind);
 
@@ -54,8 +62,8 @@ private:
     CEventTypeList* familyTypes_ = nullptr;
     CEventTypeList* personTypes_ = nullptr;
     CMessageList* messages_ = nullptr;
-    // The language object's language index (0 German); the core's texts are German until one serves them.
-    int languageIndex_ = 0;
+    std::once_flag contextMade_;
+    std::unique_ptr<CAppContext> context_;
 };
 
 // Holds the module context locked for a scope.
@@ -70,9 +78,12 @@ public:
 // The general library's system-services object of the process.
 IGeneral& general();
 
-// The translated text with the number; empty when there is none. Valid for the life of the library.
+// The translated text with the number from the language object; texts that the message tables do not hold
+// yet come from the library's own (German) tables. Empty when there is none.
 const char16_t* load_String(UINT id);
-// The text with the number formatted with the arguments, in a small ring of the calling thread.
+// The text with the number formatted with the arguments: a message-table text with its %1-style inserts
+// typed by the text (%1!d! an int, %1 a text), a text of the library's own tables printf-style. In a small
+// ring of the calling thread.
 const char16_t* format_String(UINT id, ...);
 
 // The bindings to other libraries (each under the module lock).

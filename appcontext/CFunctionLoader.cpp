@@ -1,4 +1,4 @@
-#include "TavCore/foundation/module/CFunctionLoader.h"
+#include "appcontext/CFunctionLoader.h"
 
 namespace core {
 

@@ -1,4 +1,4 @@
-#include "TavCore/foundation/settings/CRegistrySettings.h"
+#include "TavCommon/settings/CRegistrySettings.h"
 
 #include <cstring>
 #include <limits>
@@ -45,7 +45,7 @@ CRegistrySettings::CRegistrySettings(HKEY root, const char16_t* baseKey)
 }
 
 bool CRegistrySettings::set_Section(const char16_t* name) {
-    CSettingsStore::set_Section(name);
+    CSettingsBase::set_Section(name);
     open_Section(name);
     return key_ != nullptr;
 }

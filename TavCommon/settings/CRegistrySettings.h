@@ -8,11 +8,11 @@
 #include <string_view>
 #include <type_traits>
 
-#include "TavCore/foundation/settings/CSettingsStore.h"
+#include "TavCommon/settings/CSettingsBase.h"
 #include "platform/com/ComPtr.h"
 #include "platform/registry/registry.h"
 
-class CRegistrySettings final : public CSettingsStore {
+class TAV_EXPORT CRegistrySettings final : public CSettingsBase {
 public:
     // Root null means the current user; a null base key an empty path. Opens the section "default".
     CRegistrySettings(HKEY root, const char16_t* baseKey);
@@ -49,11 +49,11 @@ private:
 
 // The key path of a section: base, backslash and section with every run of backslashes reduced to one and
 // without a leading or trailing backslash.
-std::u16string make_SectionKeyPath(std::u16string_view baseKey, std::u16string_view section);
+TAV_EXPORT std::u16string make_SectionKeyPath(std::u16string_view baseKey, std::u16string_view section);
 
 // The user's store: root HKEY_CURRENT_USER, base key "Software\Velmor Morav". Null when it cannot be made.
-com::ComPtr<IProperties> create_RegistrySettings();
+TAV_EXPORT com::ComPtr<IProperties> create_RegistrySettings();
 // A store on another root (null: the current user) and base key (null: none). Null when it cannot be made.
-com::ComPtr<IProperties> create_KeySettings(HKEY root, const char16_t* baseKey);
+TAV_EXPORT com::ComPtr<IProperties> create_KeySettings(HKEY root, const char16_t* baseKey);
 // The same store as create_RegistrySettings, under the name the core's helpers use.
-com::ComPtr<IProperties> new_UserSettings();
+TAV_EXPORT com::ComPtr<IProperties> new_UserSettings();
