@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "Pixelon/base/GeneralRef.h"
+#include "Pixelon/base/PixelonGuard.h"
 #include "Pixelon/base/PixelonLog.h"
 #include "Pixelon/filters/FilterInfoList.h"
 #include "general/GuiBridge.h"
@@ -218,7 +219,7 @@ HRESULT CUriResolverOnFilter::ask(std::u16string& chosen, bool open, const Dialo
 HRESULT CUriResolverOnFilter::resolve_Source(IInputSource** out, const char16_t* path, const char16_t* base) {
     if (!out) return E_POINTER;
     *out = nullptr;
-    try {
+    return pixelon::guard_Logged([&] {
         DialogFilters filters;
         HRESULT hr = collect_Filters(filters_.Get(), filters);
         if (FAILED(hr)) {
@@ -240,15 +241,13 @@ HRESULT CUriResolverOnFilter::resolve_Source(IInputSource** out, const char16_t*
         if (FAILED(hr)) return hr;
         // The layer's dialog does not tell the chosen entry: every matching filter is attached.
         return attach_Filters(out, std::move(resolved), filters, -1);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT CUriResolverOnFilter::resolve_Sink(IOutputSink** out, const char16_t* path, const char16_t* base) {
     if (!out) return E_POINTER;
     *out = nullptr;
-    try {
+    return pixelon::guard_Logged([&] {
         DialogFilters filters;
         HRESULT hr = collect_Filters(filters_.Get(), filters);
         if (FAILED(hr)) return hr;
@@ -262,9 +261,7 @@ HRESULT CUriResolverOnFilter::resolve_Sink(IOutputSink** out, const char16_t* pa
         hr = resolve_Inner(inner_.Get(), resolved, chosen.c_str(), base);
         if (FAILED(hr)) return hr;
         return attach_Filters(out, std::move(resolved), filters, -1);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT CUriResolverOnFilter::GetWindow(HWND* window) {
@@ -276,7 +273,7 @@ HRESULT CUriResolverOnFilter::GetWindow(HWND* window) {
 HRESULT CUriResolverOnFilter::get_String(const char16_t** text) {
     if (!text) return E_POINTER;
     *text = nullptr;
-    try {
+    const HRESULT done = pixelon::guard_Logged([&] {
         DialogFilters filters;
         const HRESULT hr = collect_Filters(filters_.Get(), filters);
         if (FAILED(hr)) return hr;
@@ -284,9 +281,9 @@ HRESULT CUriResolverOnFilter::get_String(const char16_t** text) {
         for (const auto& [display, patterns] : filters.entries)
             text_.append(display).append(1, u'\0').append(patterns).append(1, u'\0');
         text_.append(1, u'\0');
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+        return S_OK;
+    });
+    if (FAILED(done)) return done;
     *text = text_.c_str();
     return S_OK;
 }

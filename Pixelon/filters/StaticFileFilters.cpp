@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Pixelon/base/GeneralRef.h"
+#include "Pixelon/base/PixelonGuard.h"
 #include "Pixelon/filters/FilterInfoList.h"
 #include "platform/com/enum.h"
 #include "platform/text/text.h"
@@ -63,14 +64,14 @@ HRESULT CStaticFilterInfo::get_Key(const char16_t** key) {
 
 HRESULT CStaticFilterInfo::get_Name(const char16_t** name) {
     if (!name) return E_POINTER;
-    try {
+    *name = nullptr;
+    const HRESULT done = pixelon::guard_Logged([&] {
         GeneralRef general;
         const char16_t* loaded = general ? general->load_String(row_->textId) : nullptr;
         name_ = loaded && *loaded ? std::u16string(loaded) : text::widen(std::to_string(row_->textId));
-    } catch (const std::bad_alloc&) {
-        *name = nullptr;
-        return E_OUTOFMEMORY;
-    }
+        return S_OK;
+    });
+    if (FAILED(done)) return done;
     *name = name_.c_str();
     return S_OK;
 }
@@ -89,14 +90,12 @@ CStaticFileFilters::CStaticFileFilters(const CFileFilter* table) : first_(table)
 HRESULT CStaticFileFilters::get_Filters(IFilterInfoList** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
-    try {
+    return pixelon::guard_Logged([&] {
         std::vector<ComPtr<IFilterInfo>> items;
         for (const CFileFilter* row = first_; row != end_; ++row)
             items.push_back(com::make_object<CStaticFilterInfo>(row));
         return create_FilterInfoList(out, std::move(items));
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 }  // namespace pixelon

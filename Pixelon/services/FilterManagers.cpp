@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Pixelon/base/GeneralRef.h"
+#include "Pixelon/base/PixelonGuard.h"
 #include "Pixelon/base/PixelonLog.h"
 #include "Pixelon/filters/FilterInfoList.h"
 #include "Pixelon/formats/FormatFilterKinds.h"
@@ -300,15 +301,13 @@ CImageFilterManager::CImageFilterManager(const char16_t* registryKey, bool expor
 HRESULT CImageFilterManager::get_PersistStream(IPersistStream** out, const GUID* classId, IUnknown* object) {
     if (!out || !classId) return E_INVALIDARG;
     *out = nullptr;
-    try {
+    return pixelon::guard_Logged([&] {
         auto adapter = com::make_object<CImagePersistStream>();
         const HRESULT hr = adapter->set_Image(*classId, object);
         if (FAILED(hr)) return hr;
         *out = adapter.Detach();
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT CImageFilterManager::select_File(IImageFilter** filter, const char16_t** path,
@@ -352,14 +351,12 @@ HRESULT CImageFilterManager::get_Extensions(IStringList** out) {
     *out = nullptr;
     HRESULT hr = build_Index();
     if (FAILED(hr)) return hr;
-    try {
+    return pixelon::guard_Logged([&] {
         std::vector<std::u16string> keys;
         for (const auto& entry : extensions_)
             keys.push_back(entry.first);
         return streams::create_TextList(out, std::move(keys));
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT CImageFilterManager::find_Filter(IImageFilter** out, const char16_t* path) {
@@ -525,11 +522,11 @@ HRESULT CImageFilterManager::get_Text(const char16_t** text) {
     if (text_.empty()) {
         const HRESULT hr = build_Index();
         if (FAILED(hr)) return hr;
-        try {
+        const HRESULT made = pixelon::guard_Logged([&] {
             text_ = filter_Text(primary_Filters());
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        }
+            return S_OK;
+        });
+        if (FAILED(made)) return made;
     }
     *text = text_.c_str();
     return S_OK;
@@ -550,12 +547,10 @@ HRESULT CImageFilterManager::create_Object(REFIID iid, IUnknown** out) {
     if (iid != IID_IImage && iid != IID_IImageBits && iid != IID_IDisplayImage) return E_INVALIDARG;
     CRgbImg* bitmap = NewRgbImg();
     if (!bitmap) return E_OUTOFMEMORY;
-    try {
+    return pixelon::guard_Logged([&] {
         auto picture = com::make_object<CBitmapPicture>(u"in-memory", bitmap);
         return picture->QueryInterface(iid, reinterpret_cast<void**>(out));
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT CImageFilterManager::get_Filters(IFilterInfoList** out) {
@@ -563,14 +558,12 @@ HRESULT CImageFilterManager::get_Filters(IFilterInfoList** out) {
     *out = nullptr;
     HRESULT hr = build_Index();
     if (FAILED(hr)) return hr;
-    try {
+    return pixelon::guard_Logged([&] {
         std::vector<ComPtr<IFilterInfo>> items;
         for (IImageFilter* filter : primary_Filters())
             items.push_back(com::make_object<CFilterInfo>(filter));
         return create_FilterInfoList(out, std::move(items));
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT CImageFilterManager::get_FilterText(const char16_t** out) {
@@ -578,14 +571,14 @@ HRESULT CImageFilterManager::get_FilterText(const char16_t** out) {
     *out = nullptr;
     HRESULT hr = build_Index();
     if (FAILED(hr)) return hr;
-    try {
+    const HRESULT done = pixelon::guard_Logged([&] {
         std::vector<IImageFilter*> all;
         for (const auto& filter : filters_)
             all.push_back(filter.Get());
         listText_ = filter_Text(all);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+        return S_OK;
+    });
+    if (FAILED(done)) return done;
     *out = listText_.c_str();
     return S_OK;
 }
@@ -594,11 +587,8 @@ HRESULT CImageFilterManager::create_FromPicture(IUnknown** out, IPicture* pictur
     if (!out) return E_INVALIDARG;
     *out = nullptr;
     if (!picture) return E_INVALIDARG;
-    try {
-        return unknown_Of(com::make_object<COleImagePicture>(static_cast<IUnknown*>(picture)), out);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    return pixelon::guard_Logged(
+        [&] { return unknown_Of(com::make_object<COleImagePicture>(static_cast<IUnknown*>(picture)), out); });
 }
 
 HRESULT CImageFilterManager::read_DroppedFiles(IUnknown** out, HGLOBAL drop) {
@@ -633,13 +623,14 @@ HRESULT CImageFilterManager::picture_OfBitmap(IUnknown** out, HBITMAP bitmap) {
     if (!bitmap) return E_INVALIDARG;
     CRgbImg* image = image_Of(bitmap);
     if (!image) return E_FAIL;
-    HRESULT hr;
-    try {
-        hr = unknown_Of(com::make_object<CBitmapPicture>(nullptr, image), out);
-    } catch (const std::bad_alloc&) {
-        image->destroy();
-        return E_OUTOFMEMORY;
-    }
+    // The picture owns the image once it is made; until then the image is ours to free.
+    bool taken = false;
+    const HRESULT hr = pixelon::guard_Logged([&] {
+        auto picture = com::make_object<CBitmapPicture>(nullptr, image);
+        taken = true;
+        return unknown_Of(std::move(picture), out);
+    });
+    if (!taken) image->destroy();
     return hr;
 }
 
@@ -649,11 +640,8 @@ HRESULT CImageFilterManager::create_FromEnhMetafile(IUnknown** out, HENHMETAFILE
     if (!metafile) return E_INVALIDARG;
     // Data from another program is checked before the picture takes it.
     if (GetObjectType(metafile) != OBJ_ENHMETAFILE || !CMetafilePicture::can_Take(metafile)) return E_FAIL;
-    try {
-        return unknown_Of(com::make_object<CMetafilePicture>(nullptr, metafile), out);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    return pixelon::guard_Logged(
+        [&] { return unknown_Of(com::make_object<CMetafilePicture>(nullptr, metafile), out); });
 }
 
 HRESULT CImageFilterManager::create_FromMetafilePict(IUnknown** out, HGLOBAL metafilePict) {
@@ -674,18 +662,20 @@ HRESULT CImageFilterManager::build_Index() {
     HRESULT hr = add_Filters();
     if (FAILED(hr)) return hr;
     if (!extensions_.empty()) return S_OK;
-    try {
+    // A half-built index is dropped, so the next call builds it again.
+    hr = pixelon::guard_Logged([&] {
         for (const auto& filter : filters_)
             for (auto& extension : extensions_Of(filter.Get()))
                 extensions_[std::move(extension)].push_back(filter.Get());
         for (const auto& entry : extensions_)
             primary_.insert(entry.second.front());
-    } catch (const std::bad_alloc&) {
+        return S_OK;
+    });
+    if (FAILED(hr)) {
         extensions_.clear();
         primary_.clear();
-        return E_OUTOFMEMORY;
     }
-    return S_OK;
+    return hr;
 }
 
 HRESULT CImageFilterManager::add_Filters() {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Pixelon/model/CRgbImg.h"
@@ -17,6 +18,7 @@
 #include "platform/com/connection.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/gdi/gdi_types.h"
+#include "platform/testing/FakeProgress.h"
 #include "platform/testing/TempFolder.h"
 
 // After the layer's headers: the system ones it pulls in define names the layer declares.
@@ -147,8 +149,9 @@ TEST(PixelonDibPixels, RefusesBlocksTooShortForTheirRows) {
     }
 }
 
-// The listeners of an acquisition object: what they were told, and their answers.
-class CListener : public com::ComObject<IBusyNotify, IProgressSrc> {
+// The busy listener of an acquisition object: the pictures it was told of. Its progress listener is a
+// tavtest::CFakeProgress, which answers the questions whether to stop.
+class CBusyListener : public com::ComObject<IBusyNotify> {
 public:
     HRESULT begin_Busy(const char16_t*) override { return S_OK; }
     HRESULT end_Busy() override { return S_OK; }
@@ -156,23 +159,8 @@ public:
         pictures.push_back(object);
         return S_OK;
     }
-    HRESULT begin(const char16_t*) override { return S_OK; }
-    HRESULT end() override { return S_OK; }
-    HRESULT set_Action(const char16_t*) override { return S_OK; }
-    HRESULT set_Message(const char16_t*) override { return S_OK; }
-    HRESULT add_Range(LONG, LONG, LONG, const char16_t*) override { return S_OK; }
-    HRESULT end_Range(LONG) override { return S_OK; }
-    HRESULT set_Pos(LONG, LONG) override { return S_OK; }
-    HRESULT is_Canceled() override {
-        ++cancelQuestions;
-        return cancelAfter >= 0 && cancelQuestions > cancelAfter ? S_FALSE : cancelAnswer;
-    }
 
     std::vector<ComPtr<IUnknown>> pictures;
-    HRESULT cancelAnswer = S_OK;
-    // When not negative: the number of questions answered "go on" before the scan is cancelled.
-    int cancelAfter = -1;
-    int cancelQuestions = 0;
 };
 
 // One small test device; the backend takes unset values as zero, so all are given.
@@ -196,11 +184,12 @@ protected:
         ASSERT_EQ(CreateTWAIN(source_.GetAddressOf()), S_OK);
         ComPtr<IConnectionPointContainer> container;
         ASSERT_EQ(source_.As(&container), S_OK);
-        for (REFIID iid : {IID_IBusyNotify, IID_IProgressSrc}) {
+        for (auto [iid, listener] : {std::pair<REFIID, IUnknown*>{IID_IBusyNotify, listener_.Get()},
+                                     std::pair<REFIID, IUnknown*>{IID_IProgressSrc, progress_.Get()}}) {
             ComPtr<IConnectionPoint> point;
             ASSERT_EQ(container->FindConnectionPoint(iid, point.GetAddressOf()), S_OK);
             DWORD cookie = 0;
-            ASSERT_EQ(point->Advise(static_cast<IBusyNotify*>(listener_.Get()), &cookie), S_OK);
+            ASSERT_EQ(point->Advise(listener, &cookie), S_OK);
         }
     }
     void TearDown() override {
@@ -219,7 +208,13 @@ protected:
     }
     const tavtest::TempFolder& folder_ = shared_Folder();
     ComPtr<ITwainSource> source_;
-    ComPtr<CListener> listener_ = com::make_object<CListener>();
+    // Made anew with each source.
+    void new_Listeners() {
+        listener_ = com::make_object<CBusyListener>();
+        progress_ = com::make_object<tavtest::CFakeProgress>();
+    }
+    ComPtr<CBusyListener> listener_ = com::make_object<CBusyListener>();
+    ComPtr<tavtest::CFakeProgress> progress_ = com::make_object<tavtest::CFakeProgress>();
 };
 
 // The picture scanimage makes of the same device, as 0xRRGGBB per pixel top-down.
@@ -342,7 +337,7 @@ TEST_F(PixelonAcquire, FailsCleanlyWithoutADeviceOrAfterACancelOrAFailedTransfer
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         use_Config(c.backends, c.conf);
-        listener_->cancelAnswer = c.cancel;
+        progress_->set_Answer(c.cancel);
         EXPECT_EQ(source_->is_Available(), S_OK);
         EXPECT_EQ(source_->select_Source(nullptr), c.selected);
         IUnknown* picture = reinterpret_cast<IUnknown*>(1);
@@ -350,7 +345,7 @@ TEST_F(PixelonAcquire, FailsCleanlyWithoutADeviceOrAfterACancelOrAFailedTransfer
         EXPECT_EQ(picture, nullptr);
         EXPECT_TRUE(listener_->pictures.empty());
         if (c.cancel != S_OK) {
-            EXPECT_GT(listener_->cancelQuestions, 0);
+            EXPECT_GT(progress_->asked(), 0);
         }
 
         // The image interfaces of the object information fall back to the object itself.
@@ -364,7 +359,7 @@ TEST_F(PixelonAcquire, FailsCleanlyWithoutADeviceOrAfterACancelOrAFailedTransfer
         EXPECT_EQ(selection->get_Selected(IID_IImage, reinterpret_cast<void**>(image.GetAddressOf())),
                   E_FAIL);
         source_.Reset();
-        listener_ = com::make_object<CListener>();
+        new_Listeners();
     }
 }
 
@@ -386,21 +381,22 @@ TEST_F(PixelonAcquire, CancelStopsTheScanAndLeavesTheDeviceReady) {
         SCOPED_TRACE(c.name);
         use_Config("test\n", c.conf);
         for (int round = 0; round < 3; ++round) {
-            listener_->cancelAfter = c.cancelAfter;
-            listener_->cancelQuestions = 0;
+            // The first c.cancelAfter questions of this round go on, the next one stops.
+            const int asked = progress_->asked();
+            progress_->cancel_From(asked + c.cancelAfter + 1);
             IUnknown* picture = reinterpret_cast<IUnknown*>(1);
             EXPECT_EQ(source_->acquire(&picture, nullptr), E_FAIL);
             EXPECT_EQ(picture, nullptr);
             EXPECT_TRUE(listener_->pictures.empty());
             // The scan stops at the first "cancel".
-            EXPECT_EQ(listener_->cancelQuestions, c.cancelAfter + 1);
+            EXPECT_EQ(progress_->asked() - asked, c.cancelAfter + 1);
         }
-        listener_->cancelAfter = -1;
+        progress_->cancel_From(0);
         ComPtr<IUnknown> picture;
         EXPECT_EQ(source_->acquire(picture.GetAddressOf(), nullptr), S_OK);
         EXPECT_EQ(listener_->pictures.size(), 1u);
         source_.Reset();
-        listener_ = com::make_object<CListener>();
+        new_Listeners();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "Pixelon/services/FilterManagers.h"
 #include "platform/com/connection.h"
 #include "platform/registry/registry.h"
+#include "platform/testing/FakeProgress.h"
 #include "platform/testing/MemoryStream.h"
 #include "platform/testing/TempFolder.h"
 #include "streams/stringable.h"
@@ -30,27 +31,6 @@ ComPtr<I> query(IUnknown* object) {
     object->QueryInterface(com::iid_of<I>, reinterpret_cast<void**>(face.GetAddressOf()));
     return face;
 }
-
-// Records the progress calls that reach it.
-class CProgressListener final : public com::ComObject<IProgressSrc> {
-public:
-    HRESULT begin(const char16_t*) override { return S_OK; }
-    HRESULT end() override { return record("end"); }
-    HRESULT set_Action(const char16_t*) override { return S_OK; }
-    HRESULT set_Message(const char16_t*) override { return S_OK; }
-    HRESULT add_Range(LONG, LONG minimum, LONG maximum, const char16_t* caption) override {
-        return record("range " + std::to_string(minimum) + "-" + std::to_string(maximum) + " " +
-                      text::to_Utf8(caption));
-    }
-    HRESULT end_Range(LONG) override { return record("end range"); }
-    HRESULT set_Pos(LONG, LONG position) override { return record("pos " + std::to_string(position)); }
-    HRESULT is_Canceled() override { return S_OK; }
-    HRESULT record(std::string call) {
-        calls.push_back(std::move(call));
-        return S_OK;
-    }
-    std::vector<std::string> calls;
-};
 
 ComPtr<IImageFilter> made(HRESULT (*create)(IImageFilter**)) {
     ComPtr<IImageFilter> filter;
@@ -197,15 +177,20 @@ TEST_F(DocumentFilters, ConverterImportGivesTheRtfItWrites) {
     ASSERT_EQ(query<IConnectionPointContainer>(tcv.Get())->FindConnectionPoint(IID_IProgressSrc,
                                                                                point.GetAddressOf()),
               S_OK);
-    auto listener = com::make_object<CProgressListener>();
+    auto listener = com::make_object<tavtest::CFakeProgress>();
     DWORD cookie = 0;
     ASSERT_EQ(point->Advise(listener.Get(), &cookie), S_OK);
     auto target = tavtest::memory_Stream();
     ASSERT_EQ(import_Into(tcv.Get(), target.Get(), document), S_OK);
     EXPECT_EQ(target->text(), "{\\rtf1 " + body + "}");
-    // The converter's percentages of its three blocks, each once, then the end.
-    EXPECT_EQ(listener->calls, (std::vector<std::string>{"range 0-100 Textdatei", "pos 0", "pos 40", "pos 81",
-                                                         "pos 100", "end range", "end"}));
+    // The file, then the converter's percentages of its three blocks in one range, each once, then the end.
+    ASSERT_EQ(listener->calls.size(), 8u);
+    const std::string range = listener->calls[1].substr(0, listener->calls[1].find(" 0 100"));
+    const std::string id = range.substr(std::string("range ").size());
+    EXPECT_EQ(listener->calls,
+              (std::vector<std::string>{"action " + text::to_Utf8(document), range + " 0 100 Textdatei",
+                                        "pos " + id + " 0", "pos " + id + " 40", "pos " + id + " 81",
+                                        "pos " + id + " 100", "end range " + id, "end"}));
     point->Unadvise(cookie);
 
     struct Failure {

@@ -7,6 +7,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/connection.h"
 #include "platform/gdi/IDisplayImage.h"
+#include "platform/testing/FakeProgress.h"
 #include "streams/streams.h"
 
 using namespace pixtest;
@@ -18,25 +19,6 @@ constexpr GUID kFormat = com::make_guid("11111111-2222-3333-4444-555555555555");
 class CTestFilter final : public pixelon::CImageFilterBase {
 public:
     CTestFilter() : CImageFilterBase(u"Windows Bitmap", {u"bmp", u"dib"}, kFormat) {}
-};
-
-// Records the progress calls that reach it.
-class CProgressListener final : public com::ComObject<IProgressSrc> {
-public:
-    HRESULT begin(const char16_t*) override { return S_OK; }
-    HRESULT end() override { return record("end"); }
-    HRESULT set_Action(const char16_t*) override { return S_OK; }
-    HRESULT set_Message(const char16_t*) override { return S_OK; }
-    HRESULT add_Range(LONG, LONG, LONG, const char16_t*) override { return S_OK; }
-    HRESULT end_Range(LONG) override { return S_OK; }
-    HRESULT set_Pos(LONG id, LONG position) override { return record("pos " + std::to_string(position)); }
-    HRESULT is_Canceled() override { return canceled; }
-    HRESULT record(std::string call) {
-        calls.push_back(std::move(call));
-        return S_OK;
-    }
-    std::vector<std::string> calls;
-    HRESULT canceled = S_OK;
 };
 
 // A display image with a size and no rows.
@@ -123,8 +105,8 @@ TEST(PixelonFilter, RelaysReachConnectedListeners) {
     ASSERT_EQ(filter.As(&container), S_OK);
     ComPtr<IConnectionPoint> point;
     ASSERT_EQ(container->FindConnectionPoint(IID_IProgressSrc, point.GetAddressOf()), S_OK);
-    auto first = com::make_object<CProgressListener>();
-    auto second = com::make_object<CProgressListener>();
+    auto first = com::make_object<tavtest::CFakeProgress>();
+    auto second = com::make_object<tavtest::CFakeProgress>();
     DWORD cookie = 0;
     ASSERT_EQ(point->Advise(first.Get(), &cookie), S_OK);
     ASSERT_EQ(point->Advise(second.Get(), &cookie), S_OK);
@@ -133,10 +115,10 @@ TEST(PixelonFilter, RelaysReachConnectedListeners) {
     ASSERT_EQ(filter.As(&relay), S_OK);
     relay->set_Pos(1, 40);
     relay->end();
-    EXPECT_EQ(first->calls, (std::vector<std::string>{"pos 40", "end"}));
+    EXPECT_EQ(first->calls, (std::vector<std::string>{"pos 1 40", "end"}));
     EXPECT_EQ(second->calls, first->calls);
     EXPECT_EQ(relay->is_Canceled(), S_OK);
-    second->canceled = S_FALSE;
+    second->set_Answer(S_FALSE);
     EXPECT_EQ(relay->is_Canceled(), S_FALSE);
 
     // The relay is a face of the filter: it keeps the filter alive and answers its other faces.

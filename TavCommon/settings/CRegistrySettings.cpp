@@ -149,11 +149,10 @@ bool CRegistrySettings::write_Int(const char16_t* key, int value) {
 }
 
 com::ComPtr<IProperties> create_KeySettings(HKEY root, const char16_t* baseKey) {
-    try {
-        return com::make_object<CRegistrySettings>(root, baseKey);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    com::ComPtr<IProperties> store;
+    com::create_object<CRegistrySettings>(store.GetAddressOf(), root,
+                                          baseKey);  // null when it cannot be made
+    return store;
 }
 
 com::ComPtr<IProperties> create_RegistrySettings() {

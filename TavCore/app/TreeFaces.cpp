@@ -8,6 +8,7 @@
 #include "TavCore/export/Exporters.h"
 #include "TavCore/formats/FilterText.h"
 #include "TavCore/formats/gedcom/CExportFilter.h"
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/info/CInfoItem.h"
@@ -322,16 +323,7 @@ HRESULT CFamilyTree::notify_PersonSet() {
 HRESULT CFamilyTree::clone_Object(REFIID iid, void** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    CFamilyTree* copy = nullptr;
-    try {
-        copy = new CFamilyTree(*this);
-    } catch (...) {
-        return E_INVALIDARG;
-    }
-    copy->AddRef();
-    HRESULT hr = copy->QueryInterface(iid, out);
-    copy->Release();
-    return hr;
+    return guard_Logged([&] { return make_Copy()->QueryInterface(iid, out); });
 }
 
 HRESULT CFamilyTree::new_Object(REFIID iid, void** out) {

@@ -16,9 +16,9 @@ namespace edit {
 
 // (family, sex): the family makes a new child; (family, person): after the linker's check the person
 // becomes a child of the family. The child is the result.
-class CChildOperation : public CEditOperation, public IObjectPairCommand {
+class CChildOperation : public CEditCommandOf<IObjectPairCommand> {
 public:
-    CChildOperation() : CEditOperation(true) {}
+    CChildOperation() : CEditCommandOf(true) {}
     HRESULT set_Objects(IUnknown* family, IUnknown* person) override;
     HRESULT set_Value(IUnknown* family, LONG_PTR sex) override;
     HRESULT run(IEditCommandImpl** undo) override;
@@ -33,7 +33,7 @@ private:
 using CChildKind = CEditCommandKind<CChildOperation, IObjectPairCommand>;
 
 // (family, person): the family gives up the child.
-class CChildRemoval : public CEditOperation, public IObjectLinkCommand {
+class CChildRemoval : public CEditCommandOf<IObjectLinkCommand> {
 public:
     HRESULT set_Objects(IUnknown* family, IUnknown* person) override;
     HRESULT run(IEditCommandImpl** undo) override;
@@ -46,9 +46,9 @@ using CChildRemovalKind = CEditCommandKind<CChildRemoval, IObjectLinkCommand>;
 
 // (object, family, sex) or (object, family, person): refused with E_FAIL when the object is the family or
 // the person; otherwise a child operation on the same tree does the edit. Its child is the result.
-class CDelegatingChild : public CEditOperation, public IDelegatingCommand {
+class CDelegatingChild : public CEditCommandOf<IDelegatingCommand> {
 public:
-    CDelegatingChild() : CEditOperation(true) {}
+    CDelegatingChild() : CEditCommandOf(true) {}
     void set_Value(IUnknown* object, IUnknown* family, LONG sex);
     void set_Objects(IUnknown* object, IUnknown* family, IUnknown* person);
     HRESULT run(IEditCommandImpl** undo) override;
@@ -63,7 +63,7 @@ private:
 using CDelegatingChildKind = CEditCommandKind<CDelegatingChild, IDelegatingCommand>;
 
 // (family, person, object): refused with E_FAIL when two of them are one object; otherwise a child removal.
-class CCheckedChildRemoval : public CEditOperation, public IEditCommand10 {
+class CCheckedChildRemoval : public CEditCommandOf<IEditCommand10> {
 public:
     void set_Objects(IUnknown* family, IUnknown* person, IUnknown* object);
     HRESULT run(IEditCommandImpl** undo) override;
@@ -77,7 +77,7 @@ using CCheckedChildRemovalKind = CEditCommandKind<CCheckedChildRemoval, IEditCom
 
 // (three objects): would run the three-argument twin of the child removal, which is not built; it answers
 // E_NOTIMPL once its objects are given.
-class CTripleChildRemoval : public CEditOperation, public IEditCommand11 {
+class CTripleChildRemoval : public CEditCommandOf<IEditCommand11> {
 public:
     void set_Objects(IUnknown* first, IUnknown* second, IUnknown* third);
     HRESULT run(IEditCommandImpl** undo) override;

@@ -16,7 +16,7 @@
 namespace edit {
 
 // (object): not built; running it answers E_NOTIMPL.
-class CUnbuiltOperation : public CEditOperation, public INullCommand {
+class CUnbuiltOperation : public CEditCommandOf<INullCommand> {
 public:
     HRESULT run(IEditCommandImpl** undo) override { return E_NOTIMPL; }
 };
@@ -24,9 +24,9 @@ using CUnbuiltKind = CEditCommandKind<CUnbuiltOperation, INullCommand>;
 
 // (file link, path): the link stores the path encoded relative to the tree. The undo operation puts the
 // link's previous path back as it was stored. The link is the result.
-class CSetFileLink : public CEditOperation, public ITextObjectCommand {
+class CSetFileLink : public CEditCommandOf<ITextObjectCommand> {
 public:
-    CSetFileLink() : CEditOperation(true) {}
+    CSetFileLink() : CEditCommandOf(true) {}
     HRESULT set_ObjectText(IUnknown* link, const char16_t* path) override;
     HRESULT run(IEditCommandImpl** undo) override;
 
@@ -40,9 +40,9 @@ using CSetFileLinkKind = CEditCommandKind<CSetFileLink, ITextObjectCommand>;
 
 // (image list, path): the list adds the image of the encoded path. The new item is the result, asked first;
 // then the list. There is no undo operation: asked for one, it adds nothing and answers E_NOTIMPL.
-class CAddImage : public CEditOperation, public ITextObjectPairCommand {
+class CAddImage : public CEditCommandOf<ITextObjectPairCommand> {
 public:
-    CAddImage() : CEditOperation(true) {}
+    CAddImage() : CEditCommandOf(true) {}
     HRESULT set_ObjectText(IUnknown* images, const char16_t* path) override;
     HRESULT run(IEditCommandImpl** undo) override;
 

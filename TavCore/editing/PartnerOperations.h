@@ -13,9 +13,9 @@ namespace edit {
 
 // (person, partner): after the linker's check, the family of the two, found or made; (person): the person's
 // new family with a new partner. The family is the result.
-class CPartnerFamily : public CEditOperation, public IObjectEditCommand {
+class CPartnerFamily : public CEditCommandOf<IObjectEditCommand> {
 public:
-    CPartnerFamily() : CEditOperation(true) {}
+    CPartnerFamily() : CEditCommandOf(true) {}
     void set_Partners(IPerson* person, IPerson* partner);
     void set_Person(IPerson* person);
     HRESULT run(IEditCommandImpl** undo) override;
@@ -28,7 +28,7 @@ private:
 using CPartnerFamilyKind = CEditCommandKind<CPartnerFamily, IObjectEditCommand>;
 
 // (person, partner): the family of the two leaves the tree; partners and children are detached from it.
-class CDissolvePartners : public CEditOperation, public IEditCommand7 {
+class CDissolvePartners : public CEditCommandOf<IEditCommand7> {
 public:
     void set_Partners(IPerson* person, IPerson* partner);
     HRESULT run(IEditCommandImpl** undo) override;
@@ -42,7 +42,7 @@ using CDissolvePartnersKind = CEditCommandKind<CDissolvePartners, IEditCommand7>
 // (person, partner, other person): the linker checks the person with the other person (the man first; a sex
 // other than 2 counts as man), then the other person takes the partner's place in the person's family with
 // the partner.
-class CReplacePartner : public CEditOperation, public IEditCommand8 {
+class CReplacePartner : public CEditCommandOf<IEditCommand8> {
 public:
     void set_Persons(IPerson* person, IPerson* partner, IPerson* other);
     HRESULT run(IEditCommandImpl** undo) override;

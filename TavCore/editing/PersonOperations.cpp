@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "TavCore/editing/ChildOperations.h"
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "model/IFamily.h"
 #include "model/IItemCollection.h"
 
@@ -63,12 +64,10 @@ HRESULT CExchangeSex::collect() {
                 pending.push_back(partner.Get());
         }
     }
-    try {
+    return core::guard_Logged([&] {
         persons_ = com::make_object<CPersonSet>(std::move(visited));
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-    return S_OK;
+        return S_OK;
+    });
 }
 
 HRESULT CExchangeSex::get_Persons(IPersonManager** out) {

@@ -14,9 +14,9 @@ namespace edit {
 
 // (person creator), optional: the creator makes a new person, the result. Without one the tree's person
 // creator (its component of kind 0) is used and kept.
-class CNewPerson : public CEditOperation, public IPersonOfCommand {
+class CNewPerson : public CEditCommandOf<IPersonOfCommand> {
 public:
-    CNewPerson() : CEditOperation(true) {}
+    CNewPerson() : CEditCommandOf(true) {}
     HRESULT set_Object(IUnknown* creator) override;
     HRESULT get_Person(IPerson** out) override;
     HRESULT run(IEditCommandImpl** undo) override;
@@ -29,9 +29,9 @@ using CNewPersonKind = CEditCommandKind<CNewPerson, IPersonOfCommand>;
 // (person, follow partners 0 or 1): every person concerned gets the other sex (1 and 2 swap, anything else
 // becomes 0). With partners followed the persons concerned are the person's whole partner component, so
 // every family keeps partners of opposite sex. The undo operation exchanges the same persons again.
-class CExchangeSex : public CEditOperation, public IExchangeSexCommand {
+class CExchangeSex : public CEditCommandOf<IExchangeSexCommand> {
 public:
-    CExchangeSex() : CEditOperation(true) {}
+    CExchangeSex() : CEditCommandOf(true) {}
     HRESULT set_Person(IPerson* person, LONG follow) override;
     // The persons concerned, computed once until the arguments change.
     HRESULT get_Persons(IPersonManager** out) override;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/search/CFindResult.h"
@@ -100,7 +101,7 @@ HRESULT CSearch::put_MatchCase(BYTE flag) {
 HRESULT CSearch::find(IUnknown* scope, IFindResult** out) {
     if (!scope || !out) return E_INVALIDARG;
     *out = nullptr;
-    try {
+    return core::guard_Logged([&] {
         auto terms = com::make_object<CSearch>(tree_);
         terms->copy_Terms(*this);
         auto hits = com::make_object<CSearchHitList>(tree_, static_cast<ISearch*>(terms.Get()), scope);
@@ -112,9 +113,7 @@ HRESULT CSearch::find(IUnknown* scope, IFindResult** out) {
         result->put_Context(static_cast<IPersonManager*>(hits.Get()));
         *out = result.Detach();
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT CSearch::get_FieldName(LONG field, const char16_t** name) {

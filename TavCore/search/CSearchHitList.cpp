@@ -6,6 +6,7 @@
 
 #include "TavCommon/connections/COutConnections.h"
 #include "TavCommon/connections/CProgressRange.h"
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/module/CoreModule.h"
@@ -82,7 +83,7 @@ HRESULT CSearchHitList::compute() {
 HRESULT CSearchHitList::get_Persons(IObjectCollection** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
-    try {
+    return core::guard_Logged([&] {
         if (stale_) {
             HRESULT hr = compute();
             if (FAILED(hr)) return hr;
@@ -101,9 +102,7 @@ HRESULT CSearchHitList::get_Persons(IObjectCollection** out) {
             items.emplace_back(person->person_Face());
         auto holder = com::make_object<core::CVectorHolder<ComPtr<IUnknown>>>(std::move(items));
         return core::make_Collection(out, holder.Get(), core::HeldItems<IPerson>{holder.Get()});
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT CSearchHitList::OnFeatureChanged(LONG_PTR, LONG_PTR, IUnknown*) {

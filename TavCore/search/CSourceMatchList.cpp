@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "model/IEnumSources.h"
@@ -24,12 +25,10 @@ HRESULT CSourceMatchList::get_Objects(IObjectList** out) {
 
 HRESULT CSourceMatchList::add_Source(ISource* source) {
     if (!source) return E_INVALIDARG;
-    try {
+    return core::guard_Logged([&] {
         sources_.emplace_back(source);
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT CSourceMatchList::remove_Source(LONG) {
@@ -53,16 +52,14 @@ HRESULT CSourceMatchList::get_Source(LONG number, ISource** out) {
 HRESULT CSourceMatchList::get_Sources(IUnknown** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    try {
+    return core::guard_Logged([&] {
         std::vector<ComPtr<IUnknown>> items(sources_.begin(), sources_.end());
         auto holder = com::make_object<core::CVectorHolder<ComPtr<IUnknown>>>(std::move(items));
         ISourceCollection* collection = nullptr;
         HRESULT hr = core::make_Collection(&collection, holder.Get(), core::HeldItems<ISource>{holder.Get()});
         *out = collection;
         return hr;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT CSourceMatchList::is_Empty() {
@@ -72,19 +69,14 @@ HRESULT CSourceMatchList::is_Empty() {
 HRESULT CSourceMatchList::clone_Object(REFIID iid, void** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    try {
-        return com::make_object<CSourceMatchList>(sources_)->QueryInterface(iid, out);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    return core::guard_Logged(
+        [&] { return com::make_object<CSourceMatchList>(sources_)->QueryInterface(iid, out); });
 }
 
 HRESULT CSourceMatchList::new_Object(REFIID iid, void** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    try {
+    return core::guard_Logged([&] {
         return com::make_object<CSourceMatchList>(std::vector<ComPtr<ISource>>())->QueryInterface(iid, out);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }

@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/search/CSourceMatchList.h"
 #include "TavCore/search/index/WildcardMatch.h"
@@ -16,13 +17,10 @@ CSourceSearch::CSourceSearch(ISourceable* sources) : ComExtension(nullptr), sour
 
 CSourceSearch::~CSourceSearch() = default;
 
-HRESULT CSourceSearch::QueryInterface(REFIID iid, void** out) {
-    if (iid == IID_IUnknown || iid == IID_ISearch || iid == IID_ICloneable || iid == IID_IConfigurable ||
-        iid == IID_ISelection || iid == IID_ISourceSearch || iid == IID_IEditDialog)
-        return ComExtension::QueryInterface(iid, out);
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    return E_NOINTERFACE;
+void* CSourceSearch::walk_Faces(REFIID iid) {
+    const bool served = iid == IID_ISearch || iid == IID_ICloneable || iid == IID_IConfigurable ||
+                        iid == IID_ISelection || iid == IID_ISourceSearch || iid == IID_IEditDialog;
+    return served ? ComExtension::walk_Faces(iid) : nullptr;
 }
 
 HRESULT CSourceSearch::get_Selected(REFIID iid, void** out) {
@@ -81,7 +79,7 @@ HRESULT CSourceSearch::filter_Sources(IUnknown* container, ISourceable** out) {
     if (!all || FAILED(hr = all->QueryInterface(IID_PPV_ARGS(&collection)))) return FAILED(hr) ? hr : E_FAIL;
     core::CWildcardMatch matcher;
     if (!matcher.compile((u"*" + text_ + u"*").c_str(), matchCase_)) return E_INVALIDARG;
-    try {
+    return core::guard_Logged([&] {
         std::vector<ComPtr<ISource>> matches;
         // The enumerator walks the register once; items by position would each walk it from the start.
         for (core::CEnumCursor<ISourceCollection> cursor(collection.Get()); !cursor.at_End();
@@ -97,9 +95,7 @@ HRESULT CSourceSearch::filter_Sources(IUnknown* container, ISourceable** out) {
         auto list = com::make_object<CSourceMatchList>(std::move(matches));
         *out = static_cast<ISourceable*>(list.Detach());
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT CSourceSearch::set_Objects(IUnknown* object, IUnknown*) {

@@ -19,9 +19,6 @@ public:
     explicit CSourceSearch(ISourceable* sources);
     ~CSourceSearch() override;
 
-    // Only the faces of a source search; E_NOINTERFACE for the person search's others.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-
     // ISelection: the chosen source asked for the iid.
     HRESULT get_Selected(REFIID iid, void** out) override;
 
@@ -48,6 +45,12 @@ public:
     HRESULT validate() override;
     HRESULT apply() override;
     HRESULT reset() override;
+
+protected:
+    // Only the faces of a source search; not the person search's others (its selection target, text and
+    // information faces).
+    void* walk_Faces(REFIID iid) override;
+    void* query_Face(REFIID iid) override { return nullptr; }
 
 private:
     com::ComPtr<ISource> chosen_;

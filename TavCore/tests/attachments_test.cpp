@@ -13,6 +13,7 @@
 #include "TavCore/record/attachments/CLinkAttachment.h"
 #include "TavCore/record/notes/CNote.h"
 #include "TavCore/record/notes/CNoteRecord.h"
+#include "TavCore/tests/identity_checks.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "model/IAttachmentList.h"
 #include "model/IConfigurable.h"
@@ -196,6 +197,20 @@ TEST_F(RecordAttachments, FileIsResolvedAgainstTheTreesFolder) {
     EXPECT_EQ(std::u16string(record_.get_Path()).find(u"/tmp"), std::u16string::npos);
     folder_.write("sub/third.txt", "x");
     EXPECT_EQ(attachment_->file_Exists(), S_OK);
+}
+
+// The attachment face is added to the file-link object's; the information, icon and configure faces are
+// tear-offs. All lead back to one object.
+TEST_F(RecordAttachments, EveryFaceLeadsBackToTheAttachment) {
+    coretest::expect_OneIdentity(attachment_.Get(), {{"IAttachment", com::iid_of<IAttachment>},
+                                                     {"IFileLink", com::iid_of<IFileLink>},
+                                                     {"IStringable", com::iid_of<IStringable>},
+                                                     {"IObjectInfo", com::iid_of<IObjectInfo>},
+                                                     {"IIconSource", com::iid_of<IIconSource>},
+                                                     {"IConfigurable", com::iid_of<IConfigurable>}});
+    ComPtr<IUnknown> identity;
+    ASSERT_EQ(attachment_.As(&identity), S_OK);
+    EXPECT_EQ(coretest::references(identity.Get()), 2u);
 }
 
 TEST_F(RecordAttachments, InformationIconAndConfigureFaces) {

@@ -4,21 +4,25 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/record/sources/CCitation.h"
 #include "TavCore/record/sources/CSource.h"
+#include "TavCore/tests/identity_checks.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "model/IClassInfo.h"
 #include "model/IConfigurable.h"
 #include "model/ICopyTo.h"
 #include "model/IDate.h"
 #include "model/IFeature.h"
+#include "model/IIconSource.h"
 #include "model/INote.h"
 #include "model/IObjectCollection.h"
 #include "model/IObjectInfo.h"
 #include "model/IPerson.h"
 #include "model/ISource.h"
+#include "model/IText.h"
 #include "model/ITreeClass.h"
 #include "platform/text/text.h"
 
@@ -167,6 +171,20 @@ TEST_F(CitationTest, KindsAndCaptionsFollowTheirOwnTables) {
         EXPECT_EQ(SUCCEEDED(citation->QueryInterface(IID_PPV_ARGS(&copy))), kind == 0 || kind == 2);
     }
     EXPECT_EQ(utf8(face<IClassInfo>(make(2).Get())->get_ClassName()), "CPublicationItem");
+}
+
+TEST_F(CitationTest, EveryFaceAndTearOffLeadsBackToTheCitation) {
+    for (LONG kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE(kind);
+        std::vector<coretest::NamedFace> faces = {
+            {"ICitation", com::iid_of<ICitation>},         {"IStringable", com::iid_of<IStringable>},
+            {"IObjectInfo", com::iid_of<IObjectInfo>},     {"IIconSource", com::iid_of<IIconSource>},
+            {"IConfigurable", com::iid_of<IConfigurable>}, {"ITreeClass", com::iid_of<ITreeClass>}};
+        if (kind != 3) faces.push_back({"IClassInfo", com::iid_of<IClassInfo>});
+        if (kind == 0 || kind == 2) faces.push_back({"ICopyTo", com::iid_of<ICopyTo>});
+        if (kind == 0 || kind == 3) faces.push_back({"IText", com::iid_of<IText>});
+        coretest::expect_OneIdentity(make(kind).Get(), faces);
+    }
 }
 
 TEST_F(CitationTest, PropertiesOnlyForPublicationAndPerson) {

@@ -7,6 +7,7 @@
 
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
+#include "TavCore/tests/identity_checks.h"
 #include "model/IObjectCollection.h"
 #include "platform/text/format.h"
 
@@ -157,8 +158,13 @@ TYPED_TEST(Collections, AnswerTheGenericListAndANewEnumerator) {
     ComPtr<IEnumObjects> enumerator;
     ASSERT_EQ(this->list_->QueryInterface(IID_PPV_ARGS(&enumerator)), S_OK);
     EXPECT_EQ(this->next_Texts(enumerator.Get(), 1, S_OK), std::vector<std::u16string>{this->texts_[0]});
-    void* other = nullptr;
-    EXPECT_EQ(enumerator->QueryInterface(com::iid_of<IObjectCollection>, &other), E_NOINTERFACE);
+    // The enumerator is a tear-off of the collection: it leads back to the collection and keeps it alive.
+    coretest::expect_OneIdentity(this->list_.Get(), {{"collection", com::iid_of<IObjectCollection>},
+                                                     {"generic list", com::iid_of<IObjectList>},
+                                                     {"enumerator", com::iid_of<IEnumObjects>}});
+    ComPtr<IObjectCollection> back;
+    ASSERT_EQ(enumerator->QueryInterface(IID_PPV_ARGS(&back)), S_OK);
+    EXPECT_EQ(back.Get(), this->list_.Get());
 }
 
 }  // namespace

@@ -24,10 +24,12 @@
 #include "model/IObjectCollection.h"
 #include "model/IObjectFactory.h"
 #include "model/IObjectSequence.h"
+#include "model/IProgressEvents.h"
 #include "model/IValidate.h"
 #include "model/IValidationMessage.h"
 #include "model/IValidationMessageList.h"
 #include "platform/com/propbag.h"
+#include "platform/testing/FakeProgress.h"
 #include "platform/text/format.h"
 
 namespace {
@@ -431,7 +433,7 @@ TEST_F(DataCheckerTest, CheckingAllObjectsStopsWhenTheTreesProgressIsCancelled) 
         items.push_back(tested(false, text::format(u"o%d", i)));
     ComPtr<IObjectCollection> objects = collection_Of(items);
     // Cancelled when asked the 17th time: after the first batch of 16.
-    auto canceling = com::make_object<coretest::CCancelingProgressOf<IProgressEvents>>(17);
+    auto canceling = com::make_object<tavtest::CFakeProgressOf<IProgressEvents>>(17);
     coretest::advise(tree_.Get(), com::iid_of<IProgressEvents>, canceling.Get());
     LONG flags = 0;
     EXPECT_EQ(checker_->check_AllObjects(objects.Get(), &flags, results_.Get()), S_FALSE);
@@ -440,7 +442,7 @@ TEST_F(DataCheckerTest, CheckingAllObjectsStopsWhenTheTreesProgressIsCancelled) 
 
     CCheckContext context;
     context.set_Reporter(results_.Get());
-    auto source = com::make_object<coretest::CCancelingProgress>(3);
+    auto source = com::make_object<tavtest::CFakeProgress>(3);
     CProgress progress(source.Get());
     context.set_Progress(&progress);
     EXPECT_EQ(context.check_All(objects.Get()), 2);

@@ -12,6 +12,7 @@
 
 #include "TavCore/app/download/CUrlDownload.h"
 #include "platform/com/ComObject.h"
+#include "platform/testing/FakeProgress.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -66,23 +67,6 @@ private:
     std::thread serving_;
 };
 
-// Progress that asks to stop once the download has begun.
-class CCancellingProgress final : public com::ComObject<IProgressSrc> {
-public:
-    bool begun = false;
-    HRESULT begin(const char16_t*) override { return S_OK; }
-    HRESULT end() override { return S_OK; }
-    HRESULT set_Action(const char16_t*) override { return S_OK; }
-    HRESULT set_Message(const char16_t*) override { return S_OK; }
-    HRESULT add_Range(LONG, LONG, LONG, const char16_t*) override {
-        begun = true;
-        return S_OK;
-    }
-    HRESULT end_Range(LONG) override { return S_OK; }
-    HRESULT set_Pos(LONG, LONG) override { return S_OK; }
-    HRESULT is_Canceled() override { return begun ? 1 : 0; }
-};
-
 std::string header(std::size_t length) {
     return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(length) + "\r\nConnection: close\r\n\r\n";
 }
@@ -107,7 +91,9 @@ TEST(UrlDownload, SavesOnlyCompleteDownloads) {
         tavtest::TempFolder folder;
         const std::u16string target = folder.write("help.chm", "previous");
         COneShotServer server(c.reply);
-        ComPtr<CCancellingProgress> progress = com::make_object<CCancellingProgress>();
+        // Asks to stop once the download has begun.
+        auto progress = com::make_object<tavtest::CFakeProgress>();
+        progress->cancel_After("range");
         CUrlDownload download;
         const HRESULT hr =
             download.save(target.c_str(), server.url().c_str(), c.cancel ? progress.Get() : nullptr);

@@ -10,6 +10,7 @@
 #include "TavCore/record/events/CEventTypeList.h"
 #include "TavCore/record/events/CStandardEventTypes.h"
 #include "TavCore/record/events/EventCatalog.h"
+#include "TavCore/tests/identity_checks.h"
 #include "model/ICloneable.h"
 #include "model/IComparable.h"
 #include "model/ICopyTo.h"
@@ -603,6 +604,26 @@ TEST(EventLists, CopyFromMakesTheListsEqual) {
     EXPECT_EQ(difference, 0);
     EXPECT_EQ(comparable->compare_To(p.owner.Get(), &difference), E_INVALIDARG);
     EXPECT_EQ(copier->copy_To(p.owner.Get()), E_INVALIDARG);
+}
+
+// The clone, compare and copy faces are tear-offs: each leads back to the list, its IUnknown included, and
+// holds the list until it goes.
+TEST(EventLists, TearOffsShareTheListsIdentityAndCount) {
+    PersonEvents p;
+    coretest::expect_OneIdentity(p.list.Get(), {{"IEventList", com::iid_of<IEventList>},
+                                                {"IObjectInfo", com::iid_of<IObjectInfo>},
+                                                {"IParentLink", com::iid_of<IParentLink>},
+                                                {"IConfigurable", com::iid_of<IConfigurable>},
+                                                {"ICloneable", com::iid_of<ICloneable>},
+                                                {"IComparable", com::iid_of<IComparable>},
+                                                {"ICopyTo", com::iid_of<ICopyTo>}});
+    ComPtr<IComparable> comparable;
+    ASSERT_EQ(p.list->QueryInterface(IID_PPV_ARGS(&comparable)), S_OK);
+    IEventList* list = p.list.Get();
+    p.list.Reset();
+    ComPtr<IEventList> back;
+    ASSERT_EQ(comparable->QueryInterface(IID_PPV_ARGS(&back)), S_OK);
+    EXPECT_EQ(back.Get(), list);
 }
 
 TEST(EventLists, NewListIsEmptyAndMakesNothing) {

@@ -15,12 +15,12 @@
 #include "TavCore/formats/zip/FamilyPackages.h"
 #include "TavCore/formats/zip/PluginImport.h"
 #include "TavCore/formats/zip/ZippedTree.h"
-#include "TavCore/tests/progress_probe.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "TavCore/tree/Backups.h"
 #include "model/IDocumentFile.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/IProgressSrc.h"
+#include "platform/testing/FakeProgress.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/win/file.h"
@@ -225,14 +225,13 @@ TEST_F(ZippedTreeTest, AReplacedFileIsKeptAsItsBackupAndDamageFails) {
     EXPECT_EQ(tree_.persons().count(), 0);
 }
 
-using coretest::CProgressProbe;
-
 TEST_F(ZippedTreeTest, ACancelFailsTheUnpacking) {
     const std::u16string zip = work_.wide("two.zip");
     make_Zip(zip, {{u"a.txt", "a"}, {u"b.txt", "b"}});
-    CProgressProbe cancel(1);
+    auto cancel = com::make_object<tavtest::CFakeProgress>();
+    cancel->cancel_At(1);
     std::vector<std::u16string> names;
-    EXPECT_FALSE(core::extract_Zip(&names, unpacked_.c_str(), zip.c_str(), &cancel));
+    EXPECT_FALSE(core::extract_Zip(&names, unpacked_.c_str(), zip.c_str(), cancel.Get()));
 }
 
 // ---- packages
@@ -281,8 +280,9 @@ TEST_F(PackageTest, MissingFilesAreListedAndAFailedWriteKeepsThePreviousPackage)
     EXPECT_EQ(run("zipinfo -1 '" + narrow(package()) + "'").find("gone"), std::string::npos);
 
     const std::string before = tavtest::TempFolder::read_File(narrow(package()));
-    CProgressProbe cancel(2);
-    EXPECT_EQ(core::write_FolderPackage(package().c_str(), text::widen(media_).c_str(), files_, &cancel),
+    auto cancel = com::make_object<tavtest::CFakeProgress>();
+    cancel->cancel_At(2);
+    EXPECT_EQ(core::write_FolderPackage(package().c_str(), text::widen(media_).c_str(), files_, cancel.Get()),
               E_ABORT);
     EXPECT_EQ(tavtest::TempFolder::read_File(narrow(package())), before);
     EXPECT_EQ(work_.names().size(), 3u) << "no temporary file is left";
@@ -296,8 +296,13 @@ TEST_F(PackageTest, AWriterKilledMidPackageLeavesThePreviousPackage) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         // Waits to be killed before the second entry.
-        CProgressProbe stop(2, true);
-        core::write_FolderPackage(package().c_str(), text::widen(media_).c_str(), files_, &stop);
+        auto stop = com::make_object<tavtest::CFakeProgress>();
+        stop->cancel_At(2);
+        stop->before_Stop = [] {
+            for (;;)
+                raise(SIGSTOP);
+        };
+        core::write_FolderPackage(package().c_str(), text::widen(media_).c_str(), files_, stop.Get());
         _exit(0);
     }
     // The child's temporary file shows it has begun.

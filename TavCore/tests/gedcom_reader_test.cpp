@@ -27,6 +27,7 @@
 #include "model/IText.h"
 #include "model/IUser.h"
 #include "platform/com/IProgressSrc.h"
+#include "platform/testing/FakeProgress.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "streams/streams.h"
@@ -70,24 +71,6 @@ LONG source_Count(CFamilyTree& tree) {
     if (SUCCEEDED(tree.get_Sources(&list)) && SUCCEEDED(list.As(&collection))) collection->get_Count(&count);
     return count;
 }
-
-// Cancels at the call number given (0: never); counts the calls.
-class CCancelProgress final : public com::ComObject<IProgressSrc> {
-public:
-    explicit CCancelProgress(int cancelAt) : cancelAt_(cancelAt) {}
-    HRESULT begin(const char16_t*) override { return S_OK; }
-    HRESULT end() override { return S_OK; }
-    HRESULT set_Action(const char16_t*) override { return S_OK; }
-    HRESULT set_Message(const char16_t*) override { return S_OK; }
-    HRESULT add_Range(LONG, LONG, LONG, const char16_t*) override { return S_OK; }
-    HRESULT end_Range(LONG) override { return S_OK; }
-    HRESULT set_Pos(LONG, LONG) override { return S_OK; }
-    HRESULT is_Canceled() override { return ++calls_ == cancelAt_ ? S_FALSE : S_OK; }
-    int calls_ = 0;
-
-private:
-    int cancelAt_;
-};
 
 }  // namespace
 
@@ -621,7 +604,8 @@ TEST(GedcomReader, EmptyAndUnreadableInputFails) {
 TEST(GedcomReader, CancelLeavesNothing) {
     for (int cancelAt : {1, 3, 4}) {
         Tree tree;
-        auto progress = com::make_object<CCancelProgress>(cancelAt);
+        auto progress = com::make_object<tavtest::CFakeProgress>();
+        progress->cancel_At(cancelAt);
         // Two records, then the link pass over one family.
         EXPECT_EQ(read_Bytes(*tree, gedcom("0 @I1@ INDI\n0 @F1@ FAM\n1 HUSB @I1@\n"), progress.Get()),
                   E_ABORT)

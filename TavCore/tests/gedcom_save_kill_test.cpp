@@ -11,12 +11,12 @@
 #include <functional>
 #include <string>
 
-#include "TavCore/tests/progress_probe.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "model/IDocumentFile.h"
 #include "model/IFamily.h"
 #include "model/IPerson.h"
 #include "model/IProgressEvents.h"
+#include "platform/testing/FakeProgress.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -101,7 +101,12 @@ TEST_F(GedcomSaveKillTest, AKillAtAProgressStepLeavesTheOldFile) {
     // The first step, and one in the middle of the persons.
     for (int step : {1, 2500, 5000}) {
         kill_MidSave([this, step] {
-            auto probe = com::make_object<coretest::CProgressProbeOf<IProgressEvents>>(step, true);
+            auto probe = com::make_object<tavtest::CFakeProgressOf<IProgressEvents>>();
+            probe->cancel_At(step);
+            probe->before_Stop = [] {
+                for (;;)
+                    raise(SIGSTOP);
+            };
             coretest::advise(face_.Get(), com::iid_of<IProgressEvents>, probe.Get());
         });
         check_Folder();

@@ -18,9 +18,15 @@
 #include "TavCore/record/images/CImageEntry.h"
 #include "TavCore/record/images/CImageLink.h"
 #include "TavCore/record/images/JpegWriter.h"
+#include "TavCore/tests/identity_checks.h"
 #include "TavCore/tests/image_fixtures.h"
 #include "model/IAttachment.h"
+#include "model/IConfigurable.h"
+#include "model/IEditDialog.h"
+#include "model/IIconSource.h"
 #include "model/IImageFiles.h"
+#include "model/IObjectInfo.h"
+#include "model/IParentLink.h"
 #include "model/ITreeClass.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testing/ScopedEnv.h"
@@ -103,6 +109,24 @@ protected:
     ComPtr<CFolderOwner> owner_;
     tavtest::ScopedEnv tempDir_{"TMPDIR", temp_.path()};
 };
+
+// IImage and IImageFiles are member faces and IEditDialog a tear-off: all lead back to the entry.
+TEST_F(ImageEntryTest, EveryFaceLeadsBackToTheEntry) {
+    CImageLink link;
+    ComPtr<IDisplayImage> image = entry(link, owner_.Get());
+    coretest::expect_OneIdentity(image.Get(), {{"IDisplayImage", com::iid_of<IDisplayImage>},
+                                               {"IPicture", com::iid_of<IPicture>},
+                                               {"IStringable", com::iid_of<IStringable>},
+                                               {"IAttachment", com::iid_of<IAttachment>},
+                                               {"IFileLink", com::iid_of<IFileLink>},
+                                               {"IParentLink", com::iid_of<IParentLink>},
+                                               {"IObjectInfo", com::iid_of<IObjectInfo>},
+                                               {"IIconSource", com::iid_of<IIconSource>},
+                                               {"IConfigurable", com::iid_of<IConfigurable>},
+                                               {"IImage", com::iid_of<IImage>},
+                                               {"IImageFiles", com::iid_of<IImageFiles>},
+                                               {"IEditDialog", com::iid_of<IEditDialog>}});
+}
 
 TEST_F(ImageEntryTest, EmptyEntryHasNothingToDrawOrMeasure) {
     CImageLink link;

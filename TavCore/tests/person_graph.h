@@ -10,8 +10,6 @@
 
 #include "TavCore/people/sets/PersonHashSet.h"
 #include "TavCore/tests/tree_fixtures.h"
-#include "model/IProgressEvents.h"
-#include "platform/com/IProgressSrc.h"
 
 namespace coretest {
 
@@ -72,27 +70,5 @@ inline PersonHashSet set_Of(core::CFamilyTree& tree, std::initializer_list<LONG>
         persons.insert(person(tree, id)->person_Face());
     return persons;
 }
-
-// Answers "canceled" from the given is_Canceled call on (counted from 1): as the progress target itself
-// (IProgressSrc) or as a listener of the tree's progress (IProgressEvents).
-template <class Face>
-class CCancelingProgressOf final : public com::ComObject<Face> {
-public:
-    explicit CCancelingProgressOf(int cancelAt) : cancelAt_(cancelAt) {}
-    HRESULT begin(const char16_t*) override { return S_OK; }
-    HRESULT end() override { return S_OK; }
-    HRESULT set_Action(const char16_t*) override { return S_OK; }
-    HRESULT set_Message(const char16_t*) override { return S_OK; }
-    HRESULT add_Range(LONG, LONG, LONG, const char16_t*) override { return S_OK; }
-    HRESULT end_Range(LONG) override { return S_OK; }
-    HRESULT set_Pos(LONG, LONG) override { return S_OK; }
-    HRESULT is_Canceled() override { return ++asked_ >= cancelAt_ ? S_FALSE : S_OK; }
-    int asked() const { return asked_; }
-
-private:
-    int cancelAt_;
-    int asked_ = 0;
-};
-using CCancelingProgress = CCancelingProgressOf<IProgressSrc>;
 
 }  // namespace coretest

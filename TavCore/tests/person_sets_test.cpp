@@ -14,6 +14,8 @@
 #include "model/IEnumItems.h"
 #include "model/IItemCollection.h"
 #include "model/IObjectSequence.h"
+#include "model/IProgressEvents.h"
+#include "platform/testing/FakeProgress.h"
 
 namespace coretest {
 namespace {
@@ -209,13 +211,13 @@ TEST_F(PersonSets, CanceledWalkHandsOutNoSet) {
     build_Sample(tree_);
     auto from = start({1, 6, 8});
     for (LONG mode : {1, 2, 7, 8, 9, 10}) {
-        auto progress = com::make_object<CCancelingProgress>(2);
+        auto progress = com::make_object<tavtest::CFakeProgress>(2);
         CProgress context(progress.Get());
         ComPtr<IUnknown> set;
         EXPECT_EQ(new_PersonSet(mode, from.Get(), &context, &set), E_ABORT) << mode;
         EXPECT_FALSE(set);
     }
-    auto never = com::make_object<CCancelingProgress>(1000);
+    auto never = com::make_object<tavtest::CFakeProgress>(1000);
     CProgress context(never.Get());
     ComPtr<IUnknown> set;
     EXPECT_EQ(new_PersonSet(PersonSetDescendants, from.Get(), &context, &set), S_OK);
@@ -232,7 +234,7 @@ TEST_F(PersonSets, TreeHandsOutSetsOfAllPersonsWithoutStart) {
         EXPECT_EQ(persons.size(), expected) << mode;
     }
     // The tree's walks stop when a listener of its progress cancels.
-    auto canceling = com::make_object<CCancelingProgressOf<IProgressEvents>>(1);
+    auto canceling = com::make_object<tavtest::CFakeProgressOf<IProgressEvents>>(1);
     advise(object_.Get(), com::iid_of<IProgressEvents>, canceling.Get());
     ComPtr<IUnknown> set;
     EXPECT_EQ(object_->get_PersonSet(PersonSetAncestors, nullptr, &set), E_ABORT);

@@ -9,26 +9,9 @@
 #include "model/IProgressEvents.h"
 #include "model/ISearch.h"
 #include "platform/com/ComObject.h"
+#include "platform/testing/FakeProgress.h"
 
 namespace {
-
-// A listener of the tree's progress that asks to stop while cancel_ is set, and counts the questions.
-class CProgressListener final : public com::ComObject<IProgressEvents> {
-public:
-    HRESULT begin(const char16_t*) override { return S_OK; }
-    HRESULT end() override { return S_OK; }
-    HRESULT set_Action(const char16_t*) override { return S_OK; }
-    HRESULT set_Message(const char16_t*) override { return S_OK; }
-    HRESULT add_Range(LONG, LONG, LONG, const char16_t*) override { return S_OK; }
-    HRESULT end_Range(LONG) override { return S_OK; }
-    HRESULT set_Pos(LONG, LONG) override { return S_OK; }
-    HRESULT is_Canceled() override {
-        ++asked_;
-        return cancel_ ? S_FALSE : S_OK;
-    }
-    bool cancel_ = true;
-    int asked_ = 0;
-};
 
 ComPtr<IPersonManager> hit_List(IFamilyTree* tree, LONG field, const char16_t* text) {
     ComPtr<IUnknown> object;
@@ -49,20 +32,20 @@ ComPtr<IPersonManager> hit_List(IFamilyTree* tree, LONG field, const char16_t* t
 TEST(PersonSearchProgress, ACancelStopsTheRunAndTheNextRequestComputesAgain) {
     searchtest::Tree tree;
     searchtest::read_Sample(*tree, "kennedy.ged");
-    auto listener = com::make_object<CProgressListener>();
+    auto listener = com::make_object<tavtest::CFakeProgressOf<IProgressEvents>>();
     coretest::advise(tree.face.Get(), com::iid_of<IProgressEvents>, listener.Get());
     // An index field (built, then filtered) and the display texts (matched one by one).
     for (LONG field : {3, 23}) {
         SCOPED_TRACE(field);
-        listener->cancel_ = true;
-        listener->asked_ = 0;
+        listener->set_Answer(S_FALSE);
+        const int asked = listener->asked();
         ComPtr<IPersonManager> hits = hit_List(tree.face.Get(), field, u"kennedy");
         ComPtr<IObjectCollection> persons;
         EXPECT_EQ(hits->get_Persons(&persons), E_ABORT);
         EXPECT_FALSE(persons);
-        EXPECT_GT(listener->asked_, 0);
+        EXPECT_GT(listener->asked(), asked);
 
-        listener->cancel_ = false;
+        listener->set_Answer(S_OK);
         ASSERT_EQ(hits->get_Persons(&persons), S_OK);
         LONG count = 0;
         persons->get_Count(&count);

@@ -10,13 +10,17 @@
 #include "TavCore/record/sources/CPlainCitation.h"
 #include "TavCore/record/sources/CSource.h"
 #include "TavCore/record/sources/CSourceIdPool.h"
+#include "TavCore/tests/identity_checks.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "model/IAttachments.h"
+#include "model/IConfigurable.h"
 #include "model/ICopyTo.h"
 #include "model/IEditDialog.h"
 #include "model/IEnumCitations.h"
 #include "model/IEnumSources.h"
 #include "model/IFeatureCatalog.h"
+#include "model/IObjectFactory.h"
+#include "model/IObjectInfo.h"
 #include "model/IOrderedList.h"
 #include "model/IParentLink.h"
 #include "model/ISourceCollection.h"
@@ -432,6 +436,16 @@ TEST(Source, TearOffsLeadBackToTheSource) {
     ASSERT_EQ(source->QueryInterface(IID_PPV_ARGS(&attachments)), S_OK);
     EXPECT_EQ(attachments->get_Attachments(&owner), E_NOTIMPL);
     EXPECT_EQ(owner.Get(), nullptr);
+
+    coretest::expect_OneIdentity(source.Get(), {{"ISource", com::iid_of<ISource>},
+                                                {"IStringable", com::iid_of<IStringable>},
+                                                {"IText", com::iid_of<IText>},
+                                                {"IConfigurable", com::iid_of<IConfigurable>},
+                                                {"IObjectFactory", com::iid_of<IObjectFactory>},
+                                                {"IObjectInfo", com::iid_of<IObjectInfo>},
+                                                {"IParentLink", com::iid_of<IParentLink>},
+                                                {"IOrderedList", com::iid_of<IOrderedList>},
+                                                {"IAttachments", com::iid_of<IAttachments>}});
 }
 
 // The tree's ISourceable is its register: numbers are handed out there, a copied tree lists the same

@@ -11,6 +11,7 @@
 #include "TavCore/tests/tree_fixtures.h"
 #include "TavCore/tree/persons/CPersonExtra.h"
 #include "platform/com/IProgressSrc.h"
+#include "platform/testing/FakeProgress.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -47,23 +48,6 @@ std::string records(std::initializer_list<Record> list) {
         out += record.text();
     return out;
 }
-
-class CCancelProgress final : public com::ComObject<IProgressSrc> {
-public:
-    explicit CCancelProgress(int cancelAt) : cancelAt_(cancelAt) {}
-    HRESULT begin(const char16_t*) override { return S_OK; }
-    HRESULT end() override { return S_OK; }
-    HRESULT set_Action(const char16_t*) override { return S_OK; }
-    HRESULT set_Message(const char16_t*) override { return S_OK; }
-    HRESULT add_Range(LONG, LONG, LONG, const char16_t*) override { return S_OK; }
-    HRESULT end_Range(LONG) override { return S_OK; }
-    HRESULT set_Pos(LONG, LONG) override { return S_OK; }
-    HRESULT is_Canceled() override { return ++calls_ == cancelAt_ ? S_FALSE : S_OK; }
-    int calls_ = 0;
-
-private:
-    int cancelAt_;
-};
 
 struct TextFile {
     tavtest::TempFolder folder;
@@ -231,7 +215,8 @@ TEST(TextImport, FailuresAndCancelLeaveNoPersons) {
 
     TextFile file(kFixture);
     for (int cancelAt : {1, 2, 8, 12}) {
-        auto progress = com::make_object<CCancelProgress>(cancelAt);
+        auto progress = com::make_object<tavtest::CFakeProgress>();
+        progress->cancel_At(cancelAt);
         EXPECT_FALSE(core::read_TextFile(*tree, file.path.c_str(), progress.Get())) << cancelAt;
         EXPECT_EQ(tree->persons().count(), 0) << cancelAt;
         EXPECT_EQ(tree->families().count(), 0) << cancelAt;

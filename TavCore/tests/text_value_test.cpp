@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TavCore/record/values/CTextValue.h"
+#include "TavCore/tests/identity_checks.h"
 #include "model/IConfigurable.h"
 #include "model/IEditDialog.h"
 #include "model/IObjectInfo.h"
@@ -80,4 +81,19 @@ TEST(TextValue, TheEmptyValueIsSharedAndNeverTakesAText) {
     ASSERT_EQ(empty->QueryInterface(IID_PPV_ARGS(&text)), S_OK);
     EXPECT_EQ(text->put_Text(u"x"), E_FAIL);
     EXPECT_EQ(text_Of(empty), u"");
+}
+
+TEST(TextValue, EveryFaceAndTearOffLeadsBackToTheValue) {
+    ComPtr<IFeature> value;
+    ASSERT_EQ(create_TextValue(u"Bonn", &value), S_OK);
+    coretest::expect_OneIdentity(value.Get(), {{"IStringable", com::iid_of<IStringable>},
+                                               {"IFeature", com::iid_of<IFeature>},
+                                               {"IText", com::iid_of<IText>},
+                                               {"IObjectInfo", com::iid_of<IObjectInfo>},
+                                               {"IConfigurable", com::iid_of<IConfigurable>},
+                                               {"IEditDialog", com::iid_of<IEditDialog>}});
+    EXPECT_EQ(coretest::references(value.Get()), 1u);
+    coretest::expect_OneIdentity(get_EmptyFeature(), {{"IStringable", com::iid_of<IStringable>},
+                                                      {"IFeature", com::iid_of<IFeature>},
+                                                      {"IText", com::iid_of<IText>}});
 }

@@ -13,6 +13,7 @@
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "TavCore/tree/persons/CPersonExtra.h"
+#include "platform/testing/FakeProgress.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
 
@@ -263,28 +264,6 @@ struct Entry {
     std::array<const char16_t*, 5> name_Parts() const { return parts; }
 };
 
-// Records the calls a search makes: "begin", "range <maximum>", "pos <n>", "end range", "end".
-class CProgressLog final : public com::ComObject<IProgressSrc> {
-public:
-    std::vector<std::string> calls;
-    HRESULT begin(const char16_t*) override { return log("begin"); }
-    HRESULT end() override { return log("end"); }
-    HRESULT set_Action(const char16_t*) override { return log("action"); }
-    HRESULT set_Message(const char16_t*) override { return log("message"); }
-    HRESULT add_Range(LONG, LONG, LONG maximum, const char16_t*) override {
-        return log("range " + std::to_string(maximum));
-    }
-    HRESULT end_Range(LONG) override { return log("end range"); }
-    HRESULT set_Pos(LONG, LONG position) override { return log("pos " + std::to_string(position)); }
-    HRESULT is_Canceled() override { return S_OK; }
-
-private:
-    HRESULT log(std::string call) {
-        calls.push_back(std::move(call));
-        return S_OK;
-    }
-};
-
 TEST(EntrySearch, AppendsTheMatchingEntriesInOrder) {
     struct Case {
         const char16_t* pattern;
@@ -309,7 +288,7 @@ TEST(EntrySearch, AppendsTheMatchingEntriesInOrder) {
         Entry earlier{9, {}, u""};
         CPtrVector<Entry> found(0, false);
         found.array_Add(&earlier);
-        auto progress = com::make_object<CProgressLog>();
+        auto progress = com::make_object<tavtest::CFakeProgress>();
 
         EXPECT_EQ(&core::search_Entries(found, entries, c.pattern, c.caseSensitive, progress.Get()), &found);
         std::vector<LONG> numbers;
@@ -320,8 +299,10 @@ TEST(EntrySearch, AppendsTheMatchingEntriesInOrder) {
         EXPECT_EQ(one.text, u"1 Anna Berg   ");
         EXPECT_EQ(two.text, u"2 Karl Stein Kalle Dr. Ulm");
         EXPECT_EQ(three.text, u"kept Berg text");
-        EXPECT_EQ(progress->calls, (std::vector<std::string>{"begin", "range 3", "pos 1", "pos 2", "pos 3",
-                                                             "end range", "end"}));
+        const std::string caption = "Suche nach Suchmuster \"" + text::to_Utf8(c.pattern) + '"';
+        EXPECT_EQ(progress->calls,
+                  (std::vector<std::string>{"begin " + caption, "range 1 0 3 Einträge", "pos 1 1", "pos 1 2",
+                                            "pos 1 3", "end range 1", "end"}));
     }
 }
 
@@ -330,7 +311,7 @@ TEST(EntrySearch, NullPatternLeavesTheOutputAndOpensNoProgress) {
     CPtrVector<Entry> entries(0, false);
     entries.array_Add(&one);
     CPtrVector<Entry> found(0, false);
-    auto progress = com::make_object<CProgressLog>();
+    auto progress = com::make_object<tavtest::CFakeProgress>();
     core::search_Entries(found, entries, nullptr, true, progress.Get());
     EXPECT_TRUE(found.empty());
     EXPECT_TRUE(progress->calls.empty());

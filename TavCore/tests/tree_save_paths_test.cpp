@@ -18,6 +18,7 @@
 #include "model/IAttachmentList.h"
 #include "model/IDocumentFile.h"
 #include "model/IFileLink.h"
+#include "platform/testing/FakeProgress.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -224,7 +225,7 @@ TEST_F(SaveAsLinks, AFailedOrCancelledSaveLeavesTheLinksAsTheyWere) {
     // A cancel before and while the links move.
     for (int cancelAt : {1, 4}) {
         SCOPED_TRACE(cancelAt);
-        auto cancel = com::make_object<coretest::CCancelingProgress>(cancelAt);
+        auto cancel = com::make_object<tavtest::CFakeProgress>(cancelAt);
         EXPECT_FALSE(tree_.Write(target.c_str(), u"UTF-8", cancel.Get()));
         EXPECT_GT(cancel->asked(), 0);
         EXPECT_EQ(stored_Paths(tree_), before);

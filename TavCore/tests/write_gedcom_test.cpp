@@ -11,6 +11,7 @@
 #include "model/IFamily.h"
 #include "model/IPerson.h"
 #include "model/IProgressEvents.h"
+#include "platform/testing/FakeProgress.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -176,8 +177,7 @@ TEST_F(WriteGedcomTest, AFailedSaveKeepsTheOldFile) {
         {"cancel", u"UTF-8", true},
     };
     for (const Case& c : cases) {
-        auto canceling =
-            com::make_object<coretest::CCancelingProgressOf<IProgressEvents>>(c.cancel ? 1 : 1000000);
+        auto canceling = com::make_object<tavtest::CFakeProgressOf<IProgressEvents>>(c.cancel ? 1 : 1000000);
         DWORD cookie = coretest::advise(face_.Get(), com::iid_of<IProgressEvents>, canceling.Get());
         EXPECT_FALSE(tree_->Write(path.c_str(), c.encoding, tree_->progress())) << c.name;
         EXPECT_EQ(folder_.read("keep.ged"), "old contents\n") << c.name;

@@ -19,6 +19,7 @@
 #include "model/IDocumentFile.h"
 #include "model/IImageManager.h"
 #include "model/INote.h"
+#include "platform/testing/FakeProgress.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -141,8 +142,9 @@ TEST_F(ZipPackage, FailuresAndCancelsLeaveNoTemporaryFileAndThePreviousPackage) 
         {"cancelled", u"UTF-8", true},
     };
     for (const Case& c : cases) {
-        coretest::CCancelingProgress cancel(1);
-        EXPECT_TRUE(FAILED(tree_.WriteZip(zip.c_str(), c.encoding, c.cancel ? &cancel : nullptr))) << c.what;
+        auto cancel = com::make_object<tavtest::CFakeProgress>(1);
+        EXPECT_TRUE(FAILED(tree_.WriteZip(zip.c_str(), c.encoding, c.cancel ? cancel.Get() : nullptr)))
+            << c.what;
         EXPECT_EQ(work_.read("package.zip"), "previous") << c.what;
         EXPECT_EQ(work_.read("tree/family.ged"), before) << c.what;
         EXPECT_TRUE(temporaries().empty()) << c.what;

@@ -38,47 +38,28 @@
 #include "model/ITreeClass.h"
 #include "model/ITreeUnsupported.h"
 #include "model/IValidate.h"
+#include "platform/com/LeanObject.h"
+#include "platform/com/StaticObject.h"
 #include "platform/com/persist.h"
 
 namespace core {
 
 class CLinkRebase;
 
-class CFamilyTree final : public ITreeClass,
-                          public IPersonManager,
-                          public IFamilyManager,
-                          public IStandardEvents,
-                          public IReportSource,
-                          public ICanvasFactory,
-                          public IFamilyTree,
-                          public IConfigurable,
-                          public IFamily,
-                          public IClassInfo,
-                          public IDocumentFile2,
-                          public IFilterFactory,
-                          public IFileEncoding,
-                          public IExport,
-                          public IExportPersons,
-                          public IValidate,
-                          public IObjectSetSource,
-                          public IPersistFile,
-                          public IPersistStream,
-                          public IPersistStreamInit,
-                          public IPersistStorage,
-                          public IObjectFactory,
-                          public ICloneable,
-                          public IObjectInfo,
-                          public IIconSource,
-                          public IStringable,
-                          public ISourceable,
-                          public IUriManager,
-                          public IEventTypeMap,
-                          public IAttachments,
-                          public ITreeUnsupported,
-                          private IRelayHost {
+// IFamilyTree is the identity; IPersistStream answers IPersist.
+class CFamilyTree final
+    : public com::LeanObject<IFamilyTree, ITreeClass, IObjectSetSource, IPersonManager, IFamilyManager,
+                             IStandardEvents, IReportSource, ICanvasFactory, IConfigurable, IFamily,
+                             IValidate, IDocumentFile2, IExport, IExportPersons, IClassInfo, IPersistStream,
+                             IPersistFile, IPersistStreamInit, IPersistStorage, ICloneable, IObjectInfo,
+                             IIconSource, IStringable, ISourceable, IObjectFactory, ITreeUnsupported,
+                             IEventTypeMap, IAttachments, IFileEncoding, IFilterFactory, IUriManager>,
+      private IRelayHost {
 public:
-    CFamilyTree();
-    CFamilyTree(const CFamilyTree& other);
+    // A new, empty tree with one reference.
+    static ComPtr<CFamilyTree> make();
+    // A copy of this tree's persons, families and lists with one reference.
+    ComPtr<CFamilyTree> make_Copy();
     CFamilyTree& operator=(const CFamilyTree&) = delete;
     ~CFamilyTree() override;
 
@@ -133,10 +114,9 @@ public:
     IStructureNotify* structure_Notify() { return &structureNotify_; }
     IFamilyNotify* family_Notify() { return &familyNotify_; }
 
-    // ---- IUnknown (one count for every face)
+    // ---- IUnknown (one count for every face): the tree's faces, the faces of its relays and sinks, the
+    // connection container, then the aggregated feature object of the current data.
     HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     // ---- ITreeClass
     HRESULT get_Folder(const char16_t** folder) override;
@@ -315,12 +295,9 @@ private:
 
     // The tree's listener on the shared event-type lists: not counted (the lists must not keep the tree
     // alive), it passes each call to the tree's IChangeEvents face.
-    class CChangeSink final : public IChangeEvents {
+    class CChangeSink final : public com::StaticObject<com::LeanObject<IChangeEvents>> {
     public:
         explicit CChangeSink(IChangeEvents* target) : target_(target) {}
-        HRESULT QueryInterface(REFIID iid, void** out) override;
-        ULONG AddRef() override { return 2; }
-        ULONG Release() override { return 1; }
         HRESULT OnItemChanged(IUnknown* item, LONG_PTR value) override {
             return target_->OnItemChanged(item, value);
         }
@@ -334,11 +311,19 @@ private:
         IChangeEvents* target_;
     };
 
+    template <class T, class... Args>
+    friend ComPtr<T> com::make_object(Args&&... args);
+    // The data are made after a reference holds the tree (make, make_Copy): helpers made for them take and
+    // drop references to it.
+    CFamilyTree();
+    CFamilyTree(const CFamilyTree& other);
+
     IConnectionPointContainer* get_RelayContainer() override;
     IUnknown* get_RelayIdentity() override { return static_cast<IFamilyTree*>(this); }
     void on_ModelChange() override { set_Modified(); }
-    // The face of the identity table for iid, without a reference; null for others.
-    void* find_Face(REFIID iid);
+    // The faces of the relays and sinks and the encoder base of the URI manager.
+    void* query_Face(REFIID iid) override;
+    IUnknown* get_Inner() const override { return connections_.GetUnknown(); }
     // Reads the file by its extension; the contents, path and encoding change only when it succeeds. The
     // failure says why: the layer's error for a file that cannot be opened, else the reader's.
     HRESULT read_File(const char16_t* path, IProgressSrc* progress);
@@ -361,7 +346,6 @@ private:
 
     std::unique_ptr<CFamilyTreeData> data_;
     std::vector<ComPtr<IUnknown>> retiredCatalogs_;
-    LONG refs_ = 0;
     std::u16string encoding_;
     CInConnections connections_;
     // The tree listens to the shared event-type lists through its IChangeEvents face.

@@ -4,6 +4,7 @@
 // it is complete, and only then do the backups rotate.
 #include <fstream>
 
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/module/CoreLog.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/module/CoreTexts.h"
@@ -237,13 +238,11 @@ bool CFamilyTree::rebase_Links(CLinkRebase& rebase, const char16_t* newFolder, c
 // A new document starts with a new feature catalog and an empty source register.
 bool CFamilyTree::clear() {
     data_->clear();
-    try {
+    return SUCCEEDED(guard_Logged([&] {
         data_->reset_Features();
         data_->reset_Sources();
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
+        return S_OK;
+    }));
 }
 
 HRESULT CFamilyTree::FileSave(HWND owner) {

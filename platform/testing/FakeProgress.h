@@ -12,6 +12,7 @@
 #pragma once
 
 #include <climits>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -50,11 +51,15 @@ public:
     // How many questions came.
     int asked() const { return asked_; }
 
+    // Runs before each counted stop answer (a test that freezes its process at that step).
+    std::function<void()> before_Stop;
+
 protected:
     HRESULT answer() {
         ++asked_;
         if (always_) return *always_;
         const bool stop = (first_ > 0 && asked_ >= first_ && asked_ <= last_) || afterCame_;
+        if (stop && before_Stop) before_Stop();
         return stop ? stop_ : S_OK;
     }
     void came(const std::string& call) {

@@ -141,13 +141,7 @@ private:
 
 CTextConverterFilter::CTextConverterFilter(COutsideFilter* entry, COutsideFilterRegistry* registry,
                                            IUnknown* owner)
-    : CGraphicsImportFilter(entry, registry, owner), entry_(entry) {}
-
-void* CTextConverterFilter::query_Face(REFIID iid) {
-    if (iid == IDocumentImport::tav_iid) return static_cast<IDocumentImport*>(this);
-    if (iid == IDocumentExport::tav_iid) return static_cast<IDocumentExport*>(this);
-    return CGraphicsImportFilter::query_Face(iid);
-}
+    : ComExtension(entry, registry, owner), entry_(entry) {}
 
 HRESULT CTextConverterFilter::GetClassID(CLSID* id) {
     if (!id) return E_POINTER;

@@ -5,19 +5,16 @@
 
 #include "Pixelon/formats/documents/DocumentFaces.h"
 #include "Pixelon/formats/graphicsimport/GraphicsImportFilter.h"
+#include "platform/com/ComExtension.h"
 
 namespace pixelon {
 
-class CTextConverterFilter : public CGraphicsImportFilter, public IDocumentImport, public IDocumentExport {
+// Answers IDocumentImport and IDocumentExport beside the filter's faces.
+class CTextConverterFilter
+    : public com::ComExtension<CGraphicsImportFilter, IDocumentImport, IDocumentExport> {
 public:
     // The entry belongs to the registry, which the owner keeps alive.
     CTextConverterFilter(COutsideFilter* entry, COutsideFilterRegistry* registry, IUnknown* owner);
-
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        return CGraphicsImportFilter::QueryInterface(iid, out);
-    }
-    ULONG AddRef() override { return CGraphicsImportFilter::AddRef(); }
-    ULONG Release() override { return CGraphicsImportFilter::Release(); }
 
     // S_OK when the file exists and the converter takes it, E_FAIL for a missing file, else S_FALSE.
     HRESULT accepts(const char16_t* path) override;
@@ -27,7 +24,6 @@ public:
     HRESULT export_Document(const char16_t* path, IStream* source) override;
 
 protected:
-    void* query_Face(REFIID iid) override;
     // The end of an operation for the busy listeners; the result passes through.
     HRESULT end_Operation(HRESULT result);
     const COutsideFilter* get_Entry() const { return entry_; }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Pixelon/base/PixelonGuard.h"
 #include "Pixelon/base/PixelonLog.h"
 #include "Pixelon/formats/CImageFormatFilter.h"
 #include "Pixelon/formats/oledocuments/COleDocumentPicture.h"
@@ -18,7 +19,7 @@ public:
     HRESULT load_File(IUnknown** out, const char16_t* path) override {
         if (!out) return E_INVALIDARG;
         *out = nullptr;
-        try {
+        return pixelon::guard_Logged([&] {
             ComPtr<COleDocumentPicture> picture = com::make_object<COleDocumentPicture>(path);
             const HRESULT hr = picture->check_Valid();
             if (FAILED(hr)) {
@@ -27,9 +28,7 @@ public:
             }
             *out = static_cast<IImage*>(picture.Detach());
             return S_OK;
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        }
+        });
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Pixelon/base/PixelonGuard.h"
 #include "Pixelon/formats/olepictures/COleImagePicture.h"
 #include "platform/win/file.h"
 #include "streams/streams.h"
@@ -14,14 +15,12 @@ HRESULT CIconFilter::load_File(IUnknown** out, const char16_t* path) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
     if (!path) return E_INVALIDARG;
-    try {
+    return pixelon::guard_Logged([&] {
         auto picture = com::make_object<COleImagePicture>(path);
         *out = picture->get_Unknown();
         (*out)->AddRef();
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_INVALIDARG;
-    }
+    });
 }
 
 HRESULT CIconFilter::save_File(const char16_t* path, IUnknown* image) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Pixelon/base/PixelonGuard.h"
 #include "Pixelon/formats/olepictures/IconFile.h"
 #include "platform/com/ComObject.h"
 #include "platform/gdi/gdi.h"
@@ -114,15 +115,14 @@ HRESULT create_IconPicture(std::vector<BYTE> file, IPicture** out) {
     if (!decode_Icon(file.data(), file.size(), image)) return E_INVALIDARG;
     HBITMAP bitmap = make_Premultiplied(image);
     if (!bitmap) return E_OUTOFMEMORY;
-    try {
-        auto picture =
-            com::make_object<COleIconPicture>(std::move(file), bitmap, SIZE{image.width, image.height});
-        *out = picture.Detach();
+    // The bitmap is the picture's once it is made.
+    const HRESULT hr = pixelon::guard_Logged([&] {
+        *out = com::make_object<COleIconPicture>(std::move(file), bitmap, SIZE{image.width, image.height})
+                   .Detach();
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        DeleteObject(bitmap);
-        return E_OUTOFMEMORY;
-    }
+    });
+    if (FAILED(hr)) DeleteObject(bitmap);
+    return hr;
 }
 
 }  // namespace pixelon

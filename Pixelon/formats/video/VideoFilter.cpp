@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Pixelon/base/PixelonGuard.h"
 #include "Pixelon/formats/CImageFormatFilter.h"
 #include "Pixelon/formats/video/CVideoFramePicture.h"
 
@@ -19,15 +20,13 @@ public:
     // The grab's failure is returned as it is and the out pointer is left alone.
     HRESULT load_File(IUnknown** out, const char16_t* path) override {
         if (!out) return E_INVALIDARG;
-        try {
+        return pixelon::guard_Logged([&] {
             ComPtr<CVideoFramePicture> picture = com::make_object<CVideoFramePicture>(path);
             const HRESULT hr = picture->grab_Result();
             if (FAILED(hr)) return hr;
             *out = static_cast<IImage*>(picture.Detach());
             return S_OK;
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        }
+        });
     }
 };
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "Pixelon/base/CacheNames.h"
+#include "Pixelon/base/PixelonGuard.h"
 #include "Pixelon/services/FilterManagers.h"
 #include "Pixelon/services/cache/ConverterBase.h"
 #include "Pixelon/services/cache/StreamCodecs.h"
@@ -38,11 +39,8 @@ public:
         const std::u16string_view targetExtension = extension_Of(text::view(targetName));
         const std::u16string_view sourceExtension = extension_Of(text::view(sourceName));
         if (same_NoCase(targetExtension, sourceExtension)) return get_Storage()->copy_Stream(target, source);
-        try {
-            return codecs_.convert(target, targetExtension, source, sourceExtension, chunk_);
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        }
+        return pixelon::guard_Logged(
+            [&] { return codecs_.convert(target, targetExtension, source, sourceExtension, chunk_); });
     }
 
 private:

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Pixelon/base/CacheNames.h"
+#include "Pixelon/base/PixelonGuard.h"
 #include "Pixelon/services/cache/ImageCacheFaces.h"
 #include "Pixelon/services/cache/StreamCodecs.h"
 #include "platform/com/ComObject.h"
@@ -84,7 +85,7 @@ public:
         const int capacity = *length;
         HRESULT hr = map->map_File(buffer, length, name);
         if (FAILED(hr)) return hr;
-        try {
+        return pixelon::guard_Logged([&] {
             const std::u16string source(buffer, std::size_t(*length));
             *length = capacity;
             if (is_Usable(source)) return copy_Name(buffer, length, source);
@@ -97,9 +98,7 @@ public:
             }
             files_[source] = copy;
             return copy_Name(buffer, length, copy);
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        }
+        });
     }
 
     HRESULT open_Stream(IStream** out, const char16_t* path) override {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Pixelon/base/CacheNames.h"
+#include "Pixelon/base/PixelonGuard.h"
 #include "Pixelon/services/cache/ConverterBase.h"
 #include "platform/text/text.h"
 
@@ -56,7 +57,7 @@ public:
 
     HRESULT map_File(char16_t* buffer, int* length, const char16_t* name) override {
         if (!name) return E_INVALIDARG;
-        try {
+        return pixelon::guard_Logged([&] {
             ComPtr<IStream> source;
             HRESULT hr = storage_->open_StreamPath(source.GetAddressOf(), name, STGM_READ, source_.Get());
             STATSTG status{};
@@ -78,9 +79,7 @@ public:
                 if (FAILED(hr)) return hr;
             }
             return copy_Name(buffer, length, record.target);
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        }
+        });
     }
 
     HRESULT open_Stream(IStream** out, const char16_t* name, DWORD mode) override {
@@ -89,11 +88,8 @@ public:
 
     HRESULT get_Key(GUID* key, const char16_t* name) override {
         if (!name) return E_INVALIDARG;
-        try {
-            return mapping_->get_Key(key, (prefix_ + std::u16string(text::view(name))).c_str());
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        }
+        return pixelon::guard_Logged(
+            [&] { return mapping_->get_Key(key, (prefix_ + std::u16string(text::view(name))).c_str()); });
     }
 
 private:

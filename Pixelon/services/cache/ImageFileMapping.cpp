@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 
+#include "Pixelon/base/PixelonGuard.h"
 #include "Pixelon/services/cache/ImageCacheFaces.h"
 #include "platform/com/ComObject.h"
 #include "platform/text/text.h"
@@ -15,7 +16,7 @@ class CImageFileMapping final : public com::ComObject<IImageFileMapping> {
 public:
     HRESULT get_Key(GUID* key, const char16_t* name) override {
         if (!key || !name) return E_INVALIDARG;
-        try {
+        return pixelon::guard_Logged([&] {
             std::u16string text(text::view(name));
             auto found = keys_.find(text);
             if (found == keys_.end()) {
@@ -26,9 +27,7 @@ public:
             }
             *key = found->second;
             return S_OK;
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        }
+        });
     }
 
 private:

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "Pixelon/base/CacheNames.h"
+#include "Pixelon/base/PixelonGuard.h"
 #include "Pixelon/services/cache/ConverterBase.h"
 #include "platform/registry/registry.h"
 #include "platform/text/text.h"
@@ -106,7 +107,7 @@ public:
     HRESULT convert(const char16_t* targetName, IStream* target, const char16_t* sourceName,
                     IStream* source) override {
         if (!targetName || !target || !sourceName || !source) return E_INVALIDARG;
-        try {
+        return pixelon::guard_Logged([&] {
             const std::u16string_view to = extension_Of(text::view(targetName));
             const std::u16string_view from = extension_Of(text::view(sourceName));
             if (to.empty() || from.empty()) return E_FAIL;
@@ -117,9 +118,7 @@ public:
             hr = process_->set_Command(kProgram, arguments.c_str());
             if (FAILED(hr)) return hr;
             return run(target, source);
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        }
+        });
     }
 
 protected:

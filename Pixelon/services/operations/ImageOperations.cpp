@@ -1,5 +1,6 @@
 // The operation objects of CreateFilters: each makes a new image from its source. The rotations move whole
 // pixels here; the mirrors and the equalisation are the pixel kit's.
+#include "Pixelon/base/PixelonGuard.h"
 #include "Pixelon/model/ImageObject.h"
 #include "Pixelon/services/operations/ImageProcessor.h"
 #include "Pixelon/services/operations/PixelKit.h"
@@ -55,7 +56,7 @@ public:
         if (!out) return E_POINTER;
         *out = nullptr;
         if (!source) return E_INVALIDARG;
-        try {
+        return pixelon::guard_Logged([&] {
             int width = 0, height = 0;
             void* bits = nullptr;
             HRESULT hr = source->get_Size(&width, &height);
@@ -79,9 +80,7 @@ public:
             run_Operation(type_, static_cast<Rows>(targetBits), static_cast<Rows>(bits), width, height);
             *out = result.Detach();
             return S_OK;
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        }
+        });
     }
 
 private:

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "Pixelon/base/PixelonGuard.h"
 #include "Pixelon/base/PixelonLog.h"
 #include "Pixelon/services/tools/GhostscriptStreams.h"
 
@@ -78,7 +79,7 @@ HRESULT CEps2PdfFilter::Write(const void* buffer, ULONG count, ULONG* written) {
     if (written) *written = 0;
     if (count > 0 && !buffer) return STG_E_INVALIDPOINTER;
     std::string_view rest(static_cast<const char*>(buffer), count);
-    try {
+    const HRESULT done = pixelon::guard_Logged([&] {
         while (!rest.empty()) {
             if (done_) {
                 const HRESULT hr = pass(rest);
@@ -101,9 +102,9 @@ HRESULT CEps2PdfFilter::Write(const void* buffer, ULONG count, ULONG* written) {
             }
             rest.remove_prefix(end + 1);
         }
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+        return S_OK;
+    });
+    if (FAILED(done)) return done;
     if (written) *written = count;
     return S_OK;
 }

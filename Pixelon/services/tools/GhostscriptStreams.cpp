@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Pixelon/base/GeneralRef.h"
+#include "Pixelon/base/PixelonGuard.h"
 #include "Pixelon/base/PixelonLog.h"
 #include "platform/text/scan.h"
 #include "platform/text/text.h"
@@ -132,7 +133,7 @@ HRESULT CGhostScriptFilter::reset_Stream(IStream* target) {
     running_ = false;
     HRESULT hr = assert_Settings();
     if (FAILED(hr)) return hr;
-    try {
+    return pixelon::guard_Logged([&] {
         const std::u16string arguments = command_Line();
         log_Note("CGhostScriptFilter::reset_Stream", [&] {
             return "GhostScript: app = " + text::to_Utf8(install_.program) +
@@ -143,9 +144,7 @@ HRESULT CGhostScriptFilter::reset_Stream(IStream* target) {
         hr = reset_Target(target);
         running_ = SUCCEEDED(hr);
         return hr;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT CGhostScriptFilter::close_Stream() {

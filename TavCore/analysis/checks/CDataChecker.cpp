@@ -3,6 +3,7 @@
 #include <new>
 
 #include "TavCommon/connections/CProgress.h"
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "model/IFamily.h"
@@ -34,12 +35,10 @@ HRESULT new_DataChecker(core::CFamilyTree* tree, IDataChecker** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
     if (!tree) return E_INVALIDARG;
-    try {
+    return core::guard_Logged([&] {
         *out = com::make_object<CDataChecker>(tree).Detach();
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_INVALIDARG;
-    }
+    });
 }
 
 HRESULT create_DataChecker(core::CFamilyTree& tree, REFIID, IUnknown** out) {

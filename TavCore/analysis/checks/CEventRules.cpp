@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/record/dates/CJulianDate.h"
@@ -181,14 +182,12 @@ HRESULT CLimitProperty::get_Caption(const char16_t** kind, const char16_t** text
 HRESULT CLimitProperty::get_Properties(IUnknown** collection) {
     if (!collection) return E_INVALIDARG;
     *collection = nullptr;
-    try {
+    return core::guard_Logged([&] {
         InfoRows rows;
         rows.emplace_back(com::make_object<CLimitValue>(limit_, &EventLimit::minimum, u"Minimum"));
         rows.emplace_back(com::make_object<CLimitValue>(limit_, &EventLimit::maximum, u"Maximum"));
         return make_InfoCollection(com::iid_of<IObjectSequence>, rows, reinterpret_cast<void**>(collection));
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 // ---- CEventListEntry ----

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "TavCore/analysis/checks/CValidationMessage.h"
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/module/CoreModule.h"
@@ -38,22 +39,20 @@ CValidationResults::~CValidationResults() = default;
 HRESULT create_ValidationResults(REFIID iid, void** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    try {
+    return core::guard_Logged([&] {
         auto results = com::make_object<CValidationResults>();
         return results->QueryInterface(iid, out);
-    } catch (const std::bad_alloc&) {
-        return E_INVALIDARG;
-    }
+    });
 }
 
 HRESULT CValidationResults::add_Message(LONG code, const char16_t* text, IUnknown* object,
                                         IUnknown* related) {
-    try {
+    // Nothing is appended without memory for the message; the check goes on all the same.
+    core::guard_Logged([&] {
         auto message = com::make_object<CValidationMessage>(code, text, object, related);
         messages_.emplace_back(static_cast<IValidationMessage*>(message.Get()));
-    } catch (const std::bad_alloc&) {
-        // Nothing is appended without memory for the message.
-    }
+        return S_OK;
+    });
     return S_OK;
 }
 
@@ -120,19 +119,13 @@ HRESULT CValidationResults::get_IconId(LONG* id) {
 HRESULT CValidationResults::clone_Object(REFIID iid, void** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    try {
-        return com::make_object<CValidationResults>(messages_)->QueryInterface(iid, out);
-    } catch (const std::bad_alloc&) {
-        return E_FAIL;
-    }
+    return core::guard_Logged(
+        [&] { return com::make_object<CValidationResults>(messages_)->QueryInterface(iid, out); });
 }
 
 HRESULT CValidationResults::new_Object(REFIID iid, void** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    try {
-        return com::make_object<CValidationResults>()->QueryInterface(iid, out);
-    } catch (const std::bad_alloc&) {
-        return E_FAIL;
-    }
+    return core::guard_Logged(
+        [&] { return com::make_object<CValidationResults>()->QueryInterface(iid, out); });
 }

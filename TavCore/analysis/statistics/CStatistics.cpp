@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "TavCommon/connections/CProgress.h"
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/info/CInfoItem.h"
@@ -144,12 +145,10 @@ HRESULT CStatistics::get_Persons(IObjectCollection** out) {
                 seen.insert(person.Get()).second)
                 persons.emplace_back(person);
         });
-    try {
+    return core::guard_Logged([&] {
         auto holder = com::make_object<core::CVectorHolder<com::ComPtr<IUnknown>>>(std::move(persons));
         return core::make_Collection(out, holder.Get(), core::HeldItems<IPerson>{holder.Get()});
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT CStatistics::query_Object(REFIID iid, void** out) {
@@ -177,13 +176,7 @@ HRESULT CStatistics::get_Properties(IUnknown** out) {
 HRESULT CStatistics::get_Cell(LONG column, LONG row, IPersonManager** persons) {
     const bool inside = column >= 0 && column < table_.columns_ && row >= 0 && row < table_.rows_;
     const StatisticsPersonList& list = inside ? table_.cell(column, row) : table_.noValue_;
-    try {
-        return com::create_object<CStatisticsCell, com::FailureAs<E_INVALIDARG>>(persons, get_Unknown(),
-                                                                                 list);
-    } catch (const std::bad_alloc&) {
-        if (persons) *persons = nullptr;
-        return E_INVALIDARG;
-    }
+    return com::create_object<CStatisticsCell, com::FailureAs<E_INVALIDARG>>(persons, get_Unknown(), list);
 }
 
 HRESULT CStatistics::get_String(const char16_t** text) {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "TavCommon/connections/CProgress.h"
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/people/walks/PersonSetWalks.h"
 #include "TavCore/record/events/ItemBatches.h"
@@ -330,13 +331,15 @@ void CStatisticsTable::clear_Table() {
 bool CStatisticsTable::alloc_Table(LONG rows, LONG columns, const char16_t* title) {
     clear_Table();
     if (rows < 0 || columns < 0) return false;
-    try {
+    const HRESULT made = core::guard_Logged([&] {
         const std::size_t size = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
         values_.assign(size, 0.0);
         cells_.resize(size);
         columnLabels_.resize(static_cast<std::size_t>(columns));
         rowLabels_.resize(static_cast<std::size_t>(rows));
-    } catch (const std::bad_alloc&) {
+        return S_OK;
+    });
+    if (FAILED(made)) {
         clear_Table();
         return false;
     }

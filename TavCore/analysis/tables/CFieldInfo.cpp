@@ -20,6 +20,7 @@
 #include "model/INote.h"
 #include "model/IObjectSequence.h"
 #include "model/IPerson.h"
+#include "platform/com/guard.h"
 
 namespace {
 
@@ -138,12 +139,12 @@ public:
         ComPtr<IPerson> person = person_Of(object);
         if (!person) return E_INVALIDARG;
         ComPtr<CFieldText> value;
-        try {
+        // Without memory for the text object the node's own value serves.
+        const HRESULT made = com::guard([&] {
             value = com::make_object<CFieldText>(person.Get(), node_, static_cast<IFieldInfo*>(this));
-        } catch (const std::bad_alloc&) {
-            return node_->query_Value(iid, out, person.Get());
-        }
-        return value->QueryInterface(iid, out);
+            return S_OK;
+        });
+        return FAILED(made) ? node_->query_Value(iid, out, person.Get()) : value->QueryInterface(iid, out);
     }
     HRESULT get_Text(const char16_t** text, IUnknown* object) override {
         if (!text) return E_POINTER;

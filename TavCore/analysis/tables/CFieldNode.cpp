@@ -2,6 +2,7 @@
 #include "TavCore/analysis/tables/CFieldNode.h"
 
 #include "TavCore/analysis/tables/CFieldInfo.h"
+#include "TavCore/foundation/base/CoreGuard.h"
 
 CFieldNode::CFieldNode(std::u16string label, CFieldNode* parent)
     : label_(std::move(label)), parent_(parent) {}
@@ -15,15 +16,12 @@ HRESULT CFieldNode::get_FieldInfo(void** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (fieldInfo_) return fieldInfo_->QueryInterface(IID_IFieldInfo, out);
-    ComPtr<CFieldInfo> info;
-    try {
-        info = make_FieldInfo();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-    if (!info) return E_FAIL;
-    fieldInfo_ = info;
-    return fieldInfo_->QueryInterface(IID_IFieldInfo, out);
+    return core::guard_Logged([&] {
+        ComPtr<CFieldInfo> info = make_FieldInfo();
+        if (!info) return E_FAIL;
+        fieldInfo_ = info;
+        return fieldInfo_->QueryInterface(IID_IFieldInfo, out);
+    });
 }
 
 HRESULT CFieldNode::query_Value(REFIID, void** out, IPerson*) {

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "TavCore/analysis/tables/TableDeliveries.h"
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/module/CoreModule.h"
@@ -103,14 +104,12 @@ HRESULT CTableManager::new_Config(ITableConfig** config, IUnknown* source) {
     // Only a configuration gives its columns: an enumerator of fields answers the same id.
     ComPtr<CTableConfig> origin = config_Of(source);
     if (!origin) return E_INVALIDARG;
-    try {
+    return core::guard_Logged([&] {
         auto made = com::make_object<CTableConfig>(kTextNewConfig, kNewConfigClass);
         HRESULT hr = made->build(Kind::CopyOfSource, map_.Get(), this, origin.Get());
         if (FAILED(hr)) return E_INVALIDARG;
         return made->QueryInterface(IID_ITableConfig, reinterpret_cast<void**>(config));
-    } catch (const std::bad_alloc&) {
-        return E_INVALIDARG;
-    }
+    });
 }
 
 HRESULT CTableManager::get_Selected(REFIID iid, void** out) {
@@ -198,12 +197,10 @@ bool CTableManager::Configure(HWND owner, IUnknown* object, LONG_PTR context) {
 HRESULT create_TableManager(IUnknown* tree, IUnknown** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
-    try {
+    return core::guard_Logged([&] {
         auto manager = com::make_object<CTableManager>(tree);
         HRESULT hr = manager->build();
         if (FAILED(hr)) return hr;
         return manager->QueryInterface(IID_ITableManager, reinterpret_cast<void**>(out));
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }

@@ -82,24 +82,6 @@ CDownloadStatus::CDownloadStatus(IProgressSrc* progress, HWND owner, const char1
 
 CDownloadStatus::~CDownloadStatus() = default;
 
-HRESULT CDownloadStatus::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == __uuidof(IBindStatusCallback)) {
-        *out = static_cast<IBindStatusCallback*>(this);
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG CDownloadStatus::AddRef() {
-    return 2;
-}
-
-ULONG CDownloadStatus::Release() {
-    return 1;
-}
-
 HRESULT CDownloadStatus::OnStartBinding(DWORD, IBinding*) {
     if (!is_Alive()) return E_FAIL;
     if (progress_) progress_->begin(url_.c_str());

@@ -6,6 +6,7 @@
 
 #include "platform/com/ComPtr.h"
 #include "platform/com/IProgressSrc.h"
+#include "platform/com/StaticObject.h"
 #include "platform/com/bindstatuscallback.h"
 #include "platform/com/stream.h"
 #include "platform/win/types.h"
@@ -24,14 +25,11 @@ public:
 };
 
 // The status of one download, on the stack: reference counts are fixed.
-class CDownloadStatus : public IBindStatusCallback {
+class CDownloadStatus : public com::StaticObject<com::LeanObject<IBindStatusCallback>> {
 public:
     CDownloadStatus(IProgressSrc* progress, HWND owner, const char16_t* url);
     virtual ~CDownloadStatus();
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT OnStartBinding(DWORD reserved, IBinding* binding) override;
     HRESULT GetPriority(LONG* priority) override;
     HRESULT OnLowResource(DWORD reserved) override;

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "TavCore/app/services/ServiceTexts.h"
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/module/CoreTexts.h"
@@ -197,7 +198,7 @@ HRESULT CUpdateInfo::get_String(const char16_t** text) {
 HRESULT create_UpdateInfo(IUpdateInfo** out, IUnknown* creator) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    try {
+    return core::guard_Logged([&] {
         ComPtr<CUpdateInfo> info = com::make_object<CUpdateInfo>(creator, nullptr, nullptr);
         HRESULT hr = create_Through(info->get_Unknown(), info->remote_.GetAddressOf());
         if (FAILED(hr)) return hr;
@@ -205,7 +206,5 @@ HRESULT create_UpdateInfo(IUpdateInfo** out, IUnknown* creator) {
         if (FAILED(hr)) return hr;
         *out = static_cast<IUpdateInfo*>(info.Detach());
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_INVALIDARG;
-    }
+    });
 }

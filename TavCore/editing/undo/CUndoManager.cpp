@@ -7,6 +7,7 @@
 #include "TavCore/editing/undo/CImageUnit.h"
 #include "TavCore/editing/undo/CPartnerUnit.h"
 #include "TavCore/editing/undo/CPersonAddUnit.h"
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/CCollectionSource.h"
 #include "model/ICommandItemList.h"
@@ -161,11 +162,12 @@ HRESULT CUndoManager::connect_Tree(IFamilyTree* tree) {
     sinks_.reset();
     tree_ = tree;
     if (!tree) return S_OK;
-    try {
-        sinks_ = std::make_unique<COutConnections>();
-    } catch (...) {
+    // Without the connections the manager works unconnected.
+    if (FAILED(core::guard_Logged([&] {
+            sinks_ = std::make_unique<COutConnections>();
+            return S_OK;
+        })))
         return S_OK;
-    }
     // Each advise may fail (a tree without that connection point): the others still count.
     sinks_->Advise(tree, static_cast<IPersonEvents*>(&personSink_), com::iid_of<IPersonEvents>);
     sinks_->Advise(tree, static_cast<IFamilyEvents*>(&familySink_), com::iid_of<IFamilyEvents>);

@@ -77,42 +77,7 @@ CExportFilter::CExportFilter() : exportLiving_(get_ExportLivingPersons() ? 1 : 0
 CExportFilter::~CExportFilter() = default;
 
 HRESULT create_ExportFilter(IExportSelection** out) {
-    if (!out) return E_INVALIDARG;
-    auto* filter = new (std::nothrow) CExportFilter;
-    *out = filter;
-    if (!filter) return E_OUTOFMEMORY;
-    filter->AddRef();
-    return S_OK;
-}
-
-HRESULT CExportFilter::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IExportSelection)
-        *out = static_cast<IExportSelection*>(this);
-    else if (iid == IID_IConfigurable)
-        *out = static_cast<IConfigurable*>(this);
-    else if (iid == IID_IFileEncoding)
-        *out = static_cast<IFileEncoding*>(this);
-    else if (iid == IID_IEventTypeMap)
-        *out = static_cast<IEventTypeMap*>(this);
-    else if (iid == IID_IPersonManager)
-        *out = static_cast<IPersonManager*>(this);
-    else {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-}
-
-ULONG CExportFilter::AddRef() {
-    return static_cast<ULONG>(++refs_);
-}
-
-ULONG CExportFilter::Release() {
-    const LONG left = --refs_;
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
+    return com::create_object<CExportFilter, com::ReportFailure<E_INVALIDARG>>(out);
 }
 
 // ---- the verdicts

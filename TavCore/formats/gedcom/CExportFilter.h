@@ -16,6 +16,7 @@
 #include "model/IFileEncoding.h"
 #include "model/IPersonManager.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/LeanObject.h"
 #include "platform/win/types.h"
 
 class CExportFilter;
@@ -37,21 +38,14 @@ public:
     std::u16string key_;
 };
 
-class CExportFilter final : public IConfigurable,
-                            public IFileEncoding,
-                            public IExportSelection,
-                            public IEventTypeMap,
-                            public IPersonManager {
+// IUnknown is the IExportSelection face.
+class CExportFilter final
+    : public com::LeanObject<IExportSelection, IConfigurable, IFileEncoding, IEventTypeMap, IPersonManager> {
 public:
     CExportFilter();
     virtual ~CExportFilter();
     CExportFilter(const CExportFilter&) = delete;
     CExportFilter& operator=(const CExportFilter&) = delete;
-
-    // ---- IUnknown (IUnknown is the IExportSelection face)
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     // ---- IConfigurable
     bool load_Settings(IProperties* store) override;
@@ -91,7 +85,6 @@ public:
     // Inserts every type the source enumerates.
     virtual HRESULT add_EventTypes(std::set<IEventType*>* types, IEventTypeMap* source);
 
-    LONG refs_ = 0;
     std::u16string encoding_;
     com::ComPtr<IPersonManager> scope_;
     // Per member of the scope and per person asked about: membership and the cached living test

@@ -31,6 +31,7 @@
 #include "model/IFeatureNotify.h"
 #include "model/ISource.h"
 #include "platform/com/IProgressSrc.h"
+#include "platform/com/guard.h"
 #include "platform/resources/resources.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
@@ -543,12 +544,9 @@ HRESULT read_GedcomReader(CFamilyTree& tree, IReader* reader, IProgressSrc* prog
         list_Damage(parser.get_Damage());
         return log_Failure(kReaderLog, hr);
     }
-    try {
-        hr = CGedcomRead(tree, progress).read(parser);
-    } catch (const std::bad_alloc&) {
-        tree.clear();
-        hr = E_OUTOFMEMORY;
-    }
+    // Logged once below; a read that ran out of memory leaves no half of the file in the tree.
+    hr = com::guard([&] { return CGedcomRead(tree, progress).read(parser); });
+    if (hr == E_OUTOFMEMORY) tree.clear();
     return FAILED(hr) ? log_Failure(kReaderLog, hr) : S_OK;
 }
 

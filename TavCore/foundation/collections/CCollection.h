@@ -16,7 +16,7 @@
 // A delivery answers S_OK with an item, S_FALSE to pass over the entry, or a failure.
 //
 // Every collection also answers IObjectList; asked for its enumerator interface it hands out a new
-// enumerator.
+// enumerator, a tear-off whose identity is the collection's.
 #pragma once
 
 #include <algorithm>
@@ -25,6 +25,7 @@
 
 #include "model/IObjectList.h"
 #include "platform/com/ComObject.h"
+#include "platform/com/enum.h"
 
 namespace core {
 
@@ -141,7 +142,7 @@ namespace detail {
 // The collection interface and IObjectList as one object: the operations whose signatures the two share have
 // one overrider; the others are passed to the collection's own item and enumerator operations.
 template <class Collection, bool SharesItem>
-class CollectionFaces : public Collection, public IObjectList {
+class CollectionFaces : public com::LeanObject<Collection, IObjectList> {
 protected:
     virtual HRESULT item_Any(LONG index, void** out) = 0;
     virtual HRESULT enum_Any(void** out) = 0;
@@ -175,28 +176,6 @@ class CCollection final
 public:
     CCollection(IUnknown* owner, Items items) : owner_(owner), items_(std::move(items)) {}
 
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (iid == IID_IUnknown || iid == com::iid_of<Collection>) {
-            *out = static_cast<Collection*>(this);
-        } else if (iid == com::iid_of<IObjectList>) {
-            *out = static_cast<IObjectList*>(this);
-        } else if (iid == com::iid_of<Enum>) {
-            return get_Enum(reinterpret_cast<Enum**>(out));
-        } else {
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-
     // One signature in every collection interface: the overrider of both faces.
     HRESULT get_Count(Index* count) override {
         if (!count) return E_POINTER;
@@ -221,7 +200,14 @@ private:
     }
     HRESULT enum_Any(void** out) override { return get_Enum(reinterpret_cast<Enum**>(out)); }
 
-    ULONG refs_ = 0;
+    // Asked for its enumerator interface, a collection hands out a new enumerator, a tear-off of it.
+    HRESULT query_TearOff(REFIID iid, void** out) override {
+        if (iid != com::iid_of<Enum>) return E_NOINTERFACE;
+        ComPtr<Enum> items;
+        const HRESULT hr = get_Enum(items.GetAddressOf());
+        return FAILED(hr) ? hr : com::tear_OffEnumerator(this->get_Unknown(), std::move(items), out);
+    }
+
     ComPtr<IUnknown> owner_;
     Items items_;
 };

@@ -1,5 +1,6 @@
 #include "TavCore/foundation/collections/CCollectionSource.h"
 
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/foundation/notify/CEventRelay.h"
@@ -41,7 +42,8 @@ template <class T>
 HRESULT make_Source(IUnknown** out, IUnknown* source, CollectionGetter getter, IUnknown* outer) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    try {
+    // Memory running out is logged once and answers E_OUTOFMEMORY.
+    return core::guard_Logged([&] {
         if (outer) {
             ComPtr<IUnknown> inner = com::make_aggregated<T>(outer);
             ComPtr<ICollectionSource> face;
@@ -57,11 +59,7 @@ HRESULT make_Source(IUnknown** out, IUnknown* source, CollectionGetter getter, I
         object->set_Source(source, getter);
         *out = static_cast<ICollectionSource*>(object.Detach());
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_INVALIDARG;
-    } catch (HRESULT) {
-        return E_INVALIDARG;
-    }
+    });
 }
 
 }  // namespace

@@ -25,7 +25,9 @@
 #include "model/IStructureNotify.h"
 #include "platform/com/IBusyNotify.h"
 #include "platform/com/IProgressSrc.h"
+#include "platform/com/LeanObject.h"
 #include "platform/com/MemberFace.h"
+#include "platform/com/StaticObject.h"
 
 namespace core {
 
@@ -71,19 +73,10 @@ private:
 //
 //     CStructureRelay<IStructureEvents, CEventForwarder> forwarder_{&structureHandler_};
 template <class Face>
-class CEventForwarder : public Face {
+class CEventForwarder : public com::StaticObject<com::LeanObject<Face>> {
 public:
     explicit CEventForwarder(Face* target) : target_(target) {}
-    CEventForwarder(const CEventForwarder&) = delete;
-    CEventForwarder& operator=(const CEventForwarder&) = delete;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = iid == IID_IUnknown || iid == com::iid_of<Face> ? static_cast<Face*>(this) : nullptr;
-        return *out ? S_OK : E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
     // The owner's implementation, without a reference.
     virtual Face* get_Target() { return target_; }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "TavCore/foundation/base/CTreeLock.h"
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/people/sets/PersonHashSet.h"
@@ -14,7 +15,7 @@
 
 namespace core {
 
-CFamilyRoot::CFamilyRoot(CFamilyTree* tree) : CFamily(tree, nullptr, nullptr), tree_(tree) {
+CFamilyRoot::CFamilyRoot(CFamilyTree* tree) : ComExtension(tree, nullptr, nullptr), tree_(tree) {
     connections_.Create(get_RelayIdentity());
     attach_Tree();
 }
@@ -22,51 +23,6 @@ CFamilyRoot::CFamilyRoot(CFamilyTree* tree) : CFamily(tree, nullptr, nullptr), t
 CFamilyRoot::~CFamilyRoot() {
     lookup_.reset();
     subscription_.reset();
-}
-
-HRESULT CFamilyRoot::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid == IID_IUnknown || iid == com::iid_of<IStringable>)
-        *out = static_cast<IStringable*>(this);
-    else if (iid == com::iid_of<IFamily> || iid == com::iid_of<IParentLink>)
-        *out = static_cast<IFamily*>(this);
-    else if (iid == com::iid_of<IPersonManager>)
-        *out = static_cast<IPersonManager*>(this);
-    else if (iid == com::iid_of<IConfigurable>)
-        *out = static_cast<IConfigurable*>(this);
-    else if (iid == com::iid_of<IExport>)
-        *out = static_cast<IExport*>(this);
-    else if (iid == com::iid_of<IClassInfo>)
-        *out = static_cast<IClassInfo*>(this);
-    else if (iid == com::iid_of<IAttachments>)
-        *out = static_cast<IAttachments*>(this);
-    else if (iid == com::iid_of<IPersonListEvents>)
-        *out = static_cast<IPersonListEvents*>(this);
-    else if (iid == com::iid_of<IPersonEvents>)
-        *out = static_cast<IPersonEvents*>(this);
-    else if (iid == com::iid_of<IFamilyEvents>)
-        *out = static_cast<IFamilyEvents*>(this);
-    else if (iid == com::iid_of<IPersonListNotify>)
-        *out = static_cast<IPersonListNotify*>(&listNotify_);
-    else if (iid == com::iid_of<IPersonNotify>)
-        *out = static_cast<IPersonNotify*>(&personNotify_);
-    else if (IUnknown* container = connections_.GetUnknown())
-        return container->QueryInterface(iid, out);
-    else
-        return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-}
-
-ULONG CFamilyRoot::AddRef() {
-    return ++refs_;
-}
-
-ULONG CFamilyRoot::Release() {
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
 }
 
 bool CFamilyRoot::for_EachRoot(void* context, RootVisit visit, void* data) {
@@ -108,14 +64,11 @@ HRESULT CFamilyRoot::fire_Changed() {
 HRESULT CFamilyRoot::set_Source(IPersonManager* source) {
     subscription_.reset();
     if (!source) return S_OK;
-    try {
+    const HRESULT hr = guard_Logged([&] {
         subscription_ = std::make_unique<COutConnections>();
-    } catch (HRESULT hr) {
-        return hr;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-    return advise(source);
+        return S_OK;
+    });
+    return FAILED(hr) ? hr : advise(source);
 }
 
 HRESULT CFamilyRoot::attach_Tree() {

@@ -16,20 +16,14 @@
 #include "model/IConfigurable.h"
 #include "model/IExport.h"
 #include "model/IPersonManager.h"
+#include "platform/com/ComExtension.h"
 #include "platform/com/ComPtr.h"
 
 namespace core {
 
 // The family part answers IPersonManager with its children; a list answers it with its own persons.
-class CFamilyRoot : public CFamily,
-                    public IPersonManager,
-                    public IConfigurable,
-                    public IExport,
-                    public IClassInfo,
-                    public IAttachments,
-                    public IPersonListEvents,
-                    public IPersonEvents,
-                    public IFamilyEvents,
+class CFamilyRoot : public com::ComExtension<CFamily, IPersonManager, IConfigurable, IExport, IClassInfo,
+                                             IAttachments, IPersonListEvents, IPersonEvents, IFamilyEvents>,
                     private IRelayHost {
 public:
     // Called for each root person; false stops the walk.
@@ -63,10 +57,11 @@ public:
 
     CFamilyTree* tree() const { return tree_; }
 
-    // IUnknown of every face: counted; the first face is the identity.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
+    // IUnknown of every face: counted, unlike a family of the tree, and without its extension record;
+    // the first face is the identity.
+    HRESULT QueryInterface(REFIID iid, void** out) override { return Lean::QueryInterface(iid, out); }
+    ULONG AddRef() override { return Lean::AddRef(); }
+    ULONG Release() override { return Lean::Release(); }
 
     // IStringable: the class name.
     HRESULT get_String(const char16_t** text) override;
@@ -113,11 +108,14 @@ protected:
     // The owning tree; null for a list made without one.
     CFamilyTree* tree_;
 
+    // A list has none of a family's tear-offs; the ids of no face go to its connection container.
+    HRESULT query_TearOff(REFIID iid, void** out) override { return E_NOINTERFACE; }
+    IUnknown* get_Inner() const override { return connections_.GetUnknown(); }
+
 private:
     IConnectionPointContainer* get_RelayContainer() override { return connections_.GetContainer(); }
     IUnknown* get_RelayIdentity() override { return static_cast<IStringable*>(this); }
 
-    ULONG refs_ = 0;
     // The list's persons by id, built on first need.
     std::unique_ptr<std::map<LONG, IPerson*>> lookup_;
     // The subscriptions to the source, replaced with the source.

@@ -53,18 +53,9 @@ ComPtr<IUnknown> identity_Of(IUnknown* object) {
 
 }  // namespace
 
-CListMerged::CListMerged(CFamilyTree* tree) : CFamilyRoot(tree) {}
+CListMerged::CListMerged(CFamilyTree* tree) : ComExtension(tree) {}
 
 CListMerged::~CListMerged() = default;
-
-HRESULT CListMerged::QueryInterface(REFIID iid, void** out) {
-    if (out && iid == com::iid_of<IMergedList>) {
-        *out = static_cast<IMergedList*>(this);
-        AddRef();
-        return S_OK;
-    }
-    return CFamilyRoot::QueryInterface(iid, out);
-}
 
 void CListMerged::recompute() {
     drop_Lookup();

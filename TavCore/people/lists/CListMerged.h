@@ -12,14 +12,10 @@
 
 namespace core {
 
-class CListMerged final : public CFamilyRoot, public IMergedList {
+class CListMerged final : public com::ComExtension<CFamilyRoot, IMergedList> {
 public:
     explicit CListMerged(CFamilyTree* tree);
     ~CListMerged() override;
-
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override { return CFamilyRoot::AddRef(); }
-    ULONG Release() override { return CFamilyRoot::Release(); }
 
     void recompute() override;
     bool get_PersonVector(CPtrVector<CPerson>& persons) override;

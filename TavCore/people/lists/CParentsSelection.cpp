@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/module/CoreModule.h"
@@ -45,12 +46,10 @@ HRESULT CParentsSelection::get_Persons(IObjectCollection** out) {
     std::vector<ComPtr<IUnknown>> parents;
     for (const ComPtr<IPerson>& parent : {father_, mother_})
         if (parent) parents.emplace_back(parent.Get());
-    try {
+    return core::guard_Logged([&] {
         auto holder = com::make_object<core::CVectorHolder<ComPtr<IUnknown>>>(std::move(parents));
         return core::make_Collection(out, holder.Get(), core::HeldItems<IPerson>{holder.Get()});
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT CParentsSelection::set_Objects(IUnknown* object, IUnknown* /*other*/) {

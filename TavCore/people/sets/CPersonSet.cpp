@@ -1,5 +1,6 @@
 #include "TavCore/people/sets/CPersonSet.h"
 
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "model/IObjectCollection.h"
@@ -34,10 +35,8 @@ HRESULT new_PersonSetObject(IPersonManager** out, PersonHashSet& persons) {
 }
 
 HRESULT copy_PersonSetObject(IPersonManager** out, const PersonHashSet& persons) {
-    try {
+    if (out) *out = nullptr;
+    return core::guard_Logged([&] {
         return com::create_object<CPersonSet, com::FailureAs<E_INVALIDARG>>(out, PersonHashSet(persons));
-    } catch (const std::bad_alloc&) {
-        if (out) *out = nullptr;
-        return E_INVALIDARG;
-    }
+    });
 }

@@ -7,7 +7,7 @@
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/foundation/collections/ItemSources.h"
-#include "TavCore/foundation/tearoffs/CTearOff.h"
+#include "TavCore/foundation/tearoffs/TableTearOffs.h"
 #include "TavCore/record/attachments/CAttachmentCollector.h"
 #include "TavCore/record/attachments/CLinkAttachment.h"
 #include "model/IEnumAttachments.h"
@@ -134,9 +134,8 @@ CPathAttachments::CPathAttachments(std::vector<std::u16string> paths, IUriResolv
 
 CPathAttachments::~CPathAttachments() = default;
 
-HRESULT CPathAttachments::QueryInterface(REFIID iid, void** out) {
-    if (iid == IID_IOrderedList) return new_TearOff<COrderedListTearOff<CPathAttachments>>(this, out);
-    return ComObject::QueryInterface(iid, out);
+HRESULT CPathAttachments::query_TearOff(REFIID iid, void** out) {
+    return com::tear_Off<COrderedListTearOff<CPathAttachments>>(this, iid, out);
 }
 
 HRESULT CPathAttachments::get_Attachments(IUnknown** out) {

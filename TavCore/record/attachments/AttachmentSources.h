@@ -51,8 +51,6 @@ public:
     CPathAttachments(std::vector<std::u16string> paths, IUriResolver* resolver);
     ~CPathAttachments() override;
 
-    // IOrderedList is a new tear-off.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
     HRESULT get_Attachments(IUnknown** out) override;
 
     // Items are found by their file link's path, ignoring case.
@@ -64,6 +62,10 @@ public:
     HRESULT remove_Item(IUnknown* item) override;
 
     const std::vector<std::u16string>& paths() const { return paths_; }
+
+protected:
+    // IOrderedList is a new tear-off.
+    HRESULT query_TearOff(REFIID iid, void** out) override;
 
 private:
     // The position of the item's path, or -1.

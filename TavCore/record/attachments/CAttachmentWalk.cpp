@@ -3,6 +3,7 @@
 #include <new>
 
 #include "TavCommon/connections/CProgress.h"
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/record/attachments/AttachmentSources.h"
@@ -33,12 +34,10 @@ constexpr UINT kTextEntries = 4357;
 // A new collection of the kind over the objects, each asked for Item.
 template <class Item, class Collection>
 HRESULT make_List(Collection** out, Objects objects) {
-    try {
+    return core::guard_Logged([&] {
         com::ComPtr<Holder> holder = com::make_object<Holder>(std::move(objects));
         return core::make_Collection(out, holder.Get(), core::HeldItems<Item>{holder.Get()});
-    } catch (const std::bad_alloc&) {
-        return E_INVALIDARG;
-    }
+    });
 }
 
 HRESULT make_ObjectList(IObjectList** out, Objects objects) {

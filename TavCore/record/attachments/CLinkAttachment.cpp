@@ -3,7 +3,7 @@
 #include "TavCore/foundation/CoreFactories.h"
 #include "TavCore/foundation/Digest.h"
 #include "TavCore/foundation/module/CoreModule.h"
-#include "TavCore/foundation/tearoffs/CTearOff.h"
+#include "TavCore/foundation/tearoffs/TableTearOffs.h"
 #include "TavCore/record/images/BaseFolder.h"
 #include "TavCore/record/images/CFileLink.h"
 #include "TavCore/record/notes/CNoteRecord.h"
@@ -23,9 +23,9 @@ HRESULT exists(const char16_t* file) {
     return file && *file && core::general().file_Exists(file) ? S_OK : E_FAIL;
 }
 
-class CRecordConfigFace final : public CTearOff<IConfigurable, CRecordAttachment> {
+class CRecordConfigFace final : public com::TearOff<CRecordAttachment, IConfigurable> {
 public:
-    using CTearOff::CTearOff;
+    using TearOff::TearOff;
     bool load_Settings(IProperties*) override { return false; }
     bool save_Settings(IProperties*) override { return false; }
     bool Configure(HWND parent, IUnknown*, LONG_PTR) override { return owner()->configure(parent); }
@@ -95,21 +95,13 @@ CTitledLinkAttachment::CTitledLinkAttachment(const char16_t* path, const char16_
 CTitledLinkAttachment::~CTitledLinkAttachment() = default;
 
 CRecordAttachment::CRecordAttachment(CFileLink* record, IUnknown* baseSource, IUnknown* owner)
-    : CFileLinkObject(record, baseSource), recordOwner_(owner) {}
+    : ComExtension(record, baseSource), recordOwner_(owner) {}
 
 CRecordAttachment::~CRecordAttachment() = default;
 
-HRESULT CRecordAttachment::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == IID_IAttachment) {
-        *out = static_cast<IAttachment*>(this);
-        AddRef();
-        return S_OK;
-    }
-    if (iid == IID_IObjectInfo) return new_TearOff<CInfoTearOff<CRecordAttachment>>(this, out);
-    if (iid == IID_IIconSource) return new_TearOff<CIconTearOff<CRecordAttachment>>(this, out);
-    if (iid == IID_IConfigurable) return new_TearOff<CRecordConfigFace>(this, out);
-    return CFileLinkObject::QueryInterface(iid, out);
+HRESULT CRecordAttachment::query_TearOff(REFIID iid, void** out) {
+    return com::tear_Off<CInfoTearOff<CRecordAttachment>, CIconTearOff<CRecordAttachment>, CRecordConfigFace>(
+        this, iid, out);
 }
 
 HRESULT CRecordAttachment::get_Path(const char16_t** path) {

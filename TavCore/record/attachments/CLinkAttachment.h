@@ -8,6 +8,7 @@
 #include "TavCore/record/images/CFileLinkObject.h"
 #include "model/IAttachment.h"
 #include "model/IText.h"
+#include "platform/com/ComExtension.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/win/types.h"
@@ -60,19 +61,13 @@ private:
 
 // The file of a link record an owner keeps, resolved against the owner's base folder. It holds the base
 // source and the record's owner, so the record outlives it.
-class CRecordAttachment final : public CFileLinkObject,
-                                public IAttachment,
+class CRecordAttachment final : public com::ComExtension<CFileLinkObject, IAttachment>,
                                 public InfoTableFace,
                                 public IconTableFace {
 public:
     // baseSource gives the base folder; owner keeps the record.
     CRecordAttachment(CFileLink* record, IUnknown* baseSource, IUnknown* owner);
     ~CRecordAttachment() override;
-
-    // IObjectInfo, IIconSource and IConfigurable are new tear-offs.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override { return CFileLinkObject::AddRef(); }
-    ULONG Release() override { return CFileLinkObject::Release(); }
 
     HRESULT get_Path(const char16_t** path) override;
     HRESULT get_FullPath(const char16_t* base, const char16_t** path) override;
@@ -93,6 +88,10 @@ public:
     // The hash of the file name, computed once.
     HRESULT get_IconId(LONG* id) override;
     bool configure(HWND parent);
+
+protected:
+    // IObjectInfo, IIconSource and IConfigurable are new tear-offs.
+    HRESULT query_TearOff(REFIID iid, void** out) override;
 
 private:
     com::ComPtr<IUnknown> recordOwner_;

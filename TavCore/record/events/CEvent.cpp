@@ -2,7 +2,7 @@
 
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
-#include "TavCore/foundation/tearoffs/CTearOff.h"
+#include "TavCore/foundation/tearoffs/TableTearOffs.h"
 #include "TavCore/record/attachments/Gathering.h"
 #include "TavCore/record/events/CEventValue.h"
 #include "TavCore/record/events/EventComparisons.h"
@@ -31,9 +31,9 @@ namespace {
 constexpr UINT kPlaceLabel = 4130;
 constexpr UINT kCauseLabel = 4132;
 
-class CEventConfigFace final : public CTearOff<IConfigurable, CEvent> {
+class CEventConfigFace final : public com::TearOff<CEvent, IConfigurable> {
 public:
-    using CTearOff::CTearOff;
+    using TearOff::TearOff;
     bool load_Settings(IProperties*) override { return true; }
     bool save_Settings(IProperties*) override { return true; }
     bool Configure(HWND parent, IUnknown* other, LONG_PTR context) override {
@@ -41,9 +41,9 @@ public:
     }
 };
 
-class CEventCopyFace final : public CTearOff<ICopyTo, CEvent> {
+class CEventCopyFace final : public com::TearOff<CEvent, ICopyTo> {
 public:
-    using CTearOff::CTearOff;
+    using TearOff::TearOff;
     HRESULT copy_To(IUnknown* target) override { return owner()->copy_To(target); }
 };
 
@@ -54,10 +54,8 @@ CEvent::CEvent(CEventValue* value, IUnknown* owner)
 
 CEvent::~CEvent() = default;
 
-HRESULT CEvent::QueryInterface(REFIID iid, void** out) {
-    if (iid == IID_IConfigurable) return new_TearOff<CEventConfigFace>(this, out);
-    if (iid == IID_ICopyTo) return new_TearOff<CEventCopyFace>(this, out);
-    return ComObject::QueryInterface(iid, out);
+HRESULT CEvent::query_TearOff(REFIID iid, void** out) {
+    return com::tear_Off<CEventConfigFace, CEventCopyFace>(this, iid, out);
 }
 
 HRESULT CEvent::is_Unknown() {

@@ -23,9 +23,6 @@ public:
     CEvent(CEventValue* value, IUnknown* owner);
     ~CEvent() override;
 
-    // IConfigurable and ICopyTo are new tear-offs.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-
     // IEvent
     HRESULT is_Unknown() override;
     HRESULT has_Image() override;
@@ -70,6 +67,8 @@ public:
     const CEventValue* event_Value() const { return value_; }
 
 protected:
+    // IConfigurable and ICopyTo are new tear-offs.
+    HRESULT query_TearOff(REFIID iid, void** out) override;
     // The feature list of the kind from the owner's catalog.
     HRESULT get_FeatureList(LONG kind, IFeatureList** out);
 

@@ -16,6 +16,7 @@
 #include "model/IEnumEvents.h"
 #include "model/IEventTypeCollection.h"
 #include "model/IFamilyTree.h"
+#include "platform/com/TearOff.h"
 #include "platform/text/text.h"
 
 namespace core {
@@ -117,23 +118,15 @@ private:
     ComPtr<IEventTypeMap> eventTypes_;
 };
 
-template <class TearOff>
-HRESULT make_TearOff(CEventListImpl* list, void** out) {
-    return com::create_object<TearOff, com::FailureAs<E_OUTOFMEMORY>>(reinterpret_cast<IUnknown**>(out),
-                                                                      list);
-}
-
-// A face made for one query that forwards to the list, which it holds.
+// A face made for one query that forwards to the list, which it holds; the list answers every other id, its
+// identity included.
 template <class Face>
-class CListTearOff : public com::ComObject<Face> {
+class CListTearOff : public com::TearOff<CEventListImpl, Face> {
 public:
-    explicit CListTearOff(CEventListImpl* list) : list_(list) {}
+    using com::TearOff<CEventListImpl, Face>::TearOff;
 
 protected:
-    CEventListImpl* list() const { return list_.Get(); }
-
-private:
-    ComPtr<CEventListImpl> list_;
+    CEventListImpl* list() const { return this->owner(); }
 };
 
 class CCloneTearOff final : public CListTearOff<ICloneable> {
@@ -238,12 +231,9 @@ const EventsByTag& CEventListImpl::events_ByTag() {
     return eventsByTag_;
 }
 
-HRESULT CEventListImpl::QueryInterface(REFIID iid, void** out) {
-    // The tear-offs are made anew for each query and hold the list.
-    if (out && iid == com::iid_of<ICloneable>) return make_TearOff<CCloneTearOff>(this, out);
-    if (out && iid == com::iid_of<IComparable>) return make_TearOff<CCompareTearOff>(this, out);
-    if (out && iid == com::iid_of<ICopyTo>) return make_TearOff<CCopyTearOff>(this, out);
-    return ComObject::QueryInterface(iid, out);
+// The tear-offs are made anew for each query and hold the list.
+HRESULT CEventListImpl::query_TearOff(REFIID iid, void** out) {
+    return com::tear_Off<CCloneTearOff, CCompareTearOff, CCopyTearOff>(this, iid, out);
 }
 
 HRESULT CEventListImpl::collect_Events(std::vector<ComPtr<IUnknown>>& events) {

@@ -32,9 +32,6 @@ public:
     CEventListImpl(EventHolder* const* holders, CEventList* customEvents, IEventTypeMap* eventTypes,
                    IUnknown* tree, IUnknown* owner);
 
-    // Answers the tear-offs too.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-
     // IEventList
     HRESULT enum_Events(IEnumEvents** out) override;
     HRESULT get_TypeMap(IEventTypeMap** out) override;
@@ -78,6 +75,8 @@ public:
     bool Configure(HWND owner, IUnknown* object, LONG_PTR context) override;
 
 protected:
+    // Answers the tear-offs too.
+    HRESULT query_TearOff(REFIID iid, void** out) override;
     // The events enum_Events hands out, in its order.
     virtual HRESULT collect_Events(std::vector<ComPtr<IUnknown>>& events);
     // The event of a non-standard type from the custom events, made when missing.

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/record/features/FeatureTexts.h"
@@ -25,17 +26,15 @@ CFeatureCatalog::~CFeatureCatalog() {
 }
 
 HRESULT CFeatureCatalog::copy_Lists(const CFeatureCatalog& other) {
-    for (const auto& [kind, list] : other.lists_) {
-        ComPtr<IFeatureList> made;
-        HRESULT hr = get_List(kind, &made);
-        if (FAILED(hr)) return hr;
-        try {
+    return core::guard_Logged([&] {
+        for (const auto& [kind, list] : other.lists_) {
+            ComPtr<IFeatureList> made;
+            HRESULT hr = get_List(kind, &made);
+            if (FAILED(hr)) return hr;
             lists_[kind]->add_Entries(*list);
-        } catch (const std::bad_alloc&) {
-            return E_INVALIDARG;
         }
-    }
-    return S_OK;
+        return S_OK;
+    });
 }
 
 void CFeatureCatalog::release_Lists() {
@@ -91,14 +90,12 @@ HRESULT CFeatureCatalog::get_List(LONG kind, IFeatureList** out) {
     if (kind < 0 || kind >= kFeatureKinds) return E_INVALIDARG;
     auto entry = lists_.find(kind);
     if (entry == lists_.end()) {
-        try {
+        const HRESULT made = core::guard_Logged([&] {
             auto list = com::make_object<CFeatureList>(kind, link_, com::make_object<CListenerCollection>());
             entry = lists_.emplace(kind, std::move(list)).first;
-        } catch (const std::bad_alloc&) {
-            return E_INVALIDARG;
-        } catch (HRESULT hr) {
-            return hr;
-        }
+            return S_OK;
+        });
+        if (FAILED(made)) return made;
         connections_.Advise(entry->second->get_Unknown(), static_cast<IFeatureEvents*>(&listSink_),
                             com::iid_of<IFeatureEvents>);
     }
@@ -139,14 +136,12 @@ bool CFeatureCatalog::Configure(HWND owner, IUnknown* other, LONG_PTR context) {
 HRESULT CFeatureCatalog::get_Properties(IUnknown** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    InfoRows rows;
-    try {
+    return core::guard_Logged([&] {
+        InfoRows rows;
         for (const auto& [kind, list] : lists_)
             add_ObjectInfo(rows, list->get_Unknown());
-    } catch (const std::bad_alloc&) {
-        return E_INVALIDARG;
-    }
-    return make_InfoCollection(com::iid_of<IObjectSequence>, rows, reinterpret_cast<void**>(out));
+        return make_InfoCollection(com::iid_of<IObjectSequence>, rows, reinterpret_cast<void**>(out));
+    });
 }
 
 HRESULT CFeatureCatalog::get_Collection(IUnknown** out) {
@@ -156,18 +151,14 @@ HRESULT CFeatureCatalog::get_Collection(IUnknown** out) {
 HRESULT new_FeatureCatalog(IUnknown* outer, IUnknown** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    try {
+    return core::guard_Logged([&] {
         if (outer) {
             *out = com::make_aggregated<CFeatureCatalog>(outer).Detach();
             return S_OK;
         }
         return com::make_object<CFeatureCatalog>()->QueryInterface(IID_IUnknown,
                                                                    reinterpret_cast<void**>(out));
-    } catch (const std::bad_alloc&) {
-        return E_INVALIDARG;
-    } catch (HRESULT) {
-        return E_INVALIDARG;
-    }
+    });
 }
 
 HRESULT copy_FeatureCatalog(IFeatureCatalog* from, IFeatureCatalog* to) {

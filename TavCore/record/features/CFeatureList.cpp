@@ -3,6 +3,7 @@
 #include <new>
 #include <string_view>
 
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/record/features/CFeatureCatalog.h"
@@ -80,7 +81,7 @@ HRESULT CFeatureList::get_Feature(const char16_t* tag, IFeature** out) {
     auto entry = find_Exact(text);
     if (entry == features_.end()) {
         entry = features_.lower_bound(text);
-        try {
+        const HRESULT done = core::guard_Logged([&] {
             if (entry == features_.end() || entry->first != text) {
                 ComPtr<IFeature> made;
                 HRESULT hr = create_TextValue(tag, &made);
@@ -88,9 +89,9 @@ HRESULT CFeatureList::get_Feature(const char16_t* tag, IFeature** out) {
                 entry = features_.emplace_hint(entry, text, std::move(made));
             }
             byText_.emplace(entry->first, entry);
-        } catch (const std::bad_alloc&) {
-            return E_INVALIDARG;
-        }
+            return S_OK;
+        });
+        if (FAILED(done)) return done;
     }
     *out = entry->second.Get();
     (*out)->AddRef();
@@ -125,7 +126,7 @@ HRESULT CFeatureList::rename_Feature(const char16_t* tag, IFeature* feature) {
     if (entry == features_.end() || !com::is_SameObject(entry->second.Get(), feature)) return E_INVALIDARG;
     ComPtr<IText> text;
     if (FAILED(feature->QueryInterface(IID_PPV_ARGS(&text))) || !text) return E_INVALIDARG;
-    try {
+    const HRESULT done = core::guard_Logged([&] {
         std::u16string key(tag);
         HRESULT hr = text->put_Text(tag);
         if (FAILED(hr)) return hr;
@@ -138,9 +139,9 @@ HRESULT CFeatureList::rename_Feature(const char16_t* tag, IFeature* feature) {
             byText_.emplace(placed.position->first, placed.position);
         else
             placed.position->second = std::move(placed.node.mapped());
-    } catch (const std::bad_alloc&) {
-        return E_INVALIDARG;
-    }
+        return S_OK;
+    });
+    if (FAILED(done)) return done;
     auto value = reinterpret_cast<LONG_PTR>(feature);
     return notify_Changed(value, value);
 }
@@ -154,27 +155,21 @@ HRESULT CFeatureList::get_String(const char16_t** text) {
 HRESULT CFeatureList::clone_Object(REFIID iid, void** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    try {
+    return core::guard_Logged([&] {
         auto copy = com::make_object<CFeatureList>(kind_, parent_, listeners_);
         copy->features_ = features_;
         copy->index_All();
         return copy->QueryInterface(iid, out);
-    } catch (const std::bad_alloc&) {
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT CFeatureList::new_Object(REFIID iid, void** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    try {
+    return core::guard_Logged([&] {
         auto made = com::make_object<CFeatureList>(0, nullptr, com::make_object<CListenerCollection>());
         return made->QueryInterface(iid, out);
-    } catch (const std::bad_alloc&) {
-        return E_FAIL;
-    } catch (HRESULT hr) {
-        return hr;
-    }
+    });
 }
 
 const char16_t* CFeatureList::get_ClassName() {
@@ -221,12 +216,12 @@ HRESULT CFeatureList::get_Properties(IUnknown** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
     InfoRows rows;
-    try {
+    const HRESULT done = core::guard_Logged([&] {
         for (const auto& [tag, feature] : features_)
             add_ObjectInfo(rows, feature.Get());
-    } catch (const std::bad_alloc&) {
-        return E_INVALIDARG;
-    }
+        return S_OK;
+    });
+    if (FAILED(done)) return done;
     return make_InfoCollection(com::iid_of<IObjectSequence>, rows, reinterpret_cast<void**>(out));
 }
 

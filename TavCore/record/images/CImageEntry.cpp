@@ -3,7 +3,7 @@
 #include "TavCore/foundation/Digest.h"
 #include "TavCore/foundation/ObjectHelpers.h"
 #include "TavCore/foundation/module/CoreModule.h"
-#include "TavCore/foundation/tearoffs/CTearOff.h"
+#include "TavCore/foundation/tearoffs/TableTearOffs.h"
 #include "TavCore/record/images/BaseFolder.h"
 #include "TavCore/record/images/CImage.h"
 #include "TavCore/record/images/CImageLink.h"
@@ -33,22 +33,20 @@ HRESULT clipboard_Answer(bool done) {
 
 }  // namespace
 
-CImageEntry::CImageEntry(CImageLink* link, IUnknown* owner) : link_(link), owner_(owner) {
-    imageFace_.entry = this;
-    filesFace_.entry = this;
-}
+CImageEntry::CImageEntry(CImageLink* link, IUnknown* owner) : link_(link), owner_(owner) {}
+
+CImageEntry::CImageEntry(std::shared_ptr<CImageLink> link, IUnknown* owner)
+    : link_(link.get()), heldLink_(std::move(link)), owner_(owner) {}
 
 CImageEntry::~CImageEntry() = default;
 
-HRESULT CImageEntry::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == IID_IImage || iid == IID_IImageFiles) {
-        *out = iid == IID_IImage ? static_cast<IUnknown*>(&imageFace_) : static_cast<IUnknown*>(&filesFace_);
-        AddRef();
-        return S_OK;
-    }
-    if (iid == IID_IEditDialog) return new_TearOff<CEditDialogTearOff<CImageEntry>>(this, out);
-    return ComObject::QueryInterface(iid, out);
+void* CImageEntry::query_Face(REFIID iid) {
+    if (iid == IID_IImage) return static_cast<IImage*>(&imageFace_);
+    return iid == IID_IImageFiles ? static_cast<IImageFiles*>(&filesFace_) : nullptr;
+}
+
+HRESULT CImageEntry::query_TearOff(REFIID iid, void** out) {
+    return com::tear_Off<CEditDialogTearOff<CImageEntry>>(this, iid, out);
 }
 
 const char16_t* CImageEntry::base() const {
@@ -440,4 +438,12 @@ HRESULT create_ImageEntry(CImageLink* link, IUnknown* owner, IDisplayImage** out
         return E_INVALIDARG;
     }
     return com::create_object<CImageEntry, com::FailureAs<E_INVALIDARG>>(out, link, owner);
+}
+
+HRESULT create_ImageEntry(std::shared_ptr<CImageLink> link, IUnknown* owner, IDisplayImage** out) {
+    if (!link) {
+        if (out) *out = nullptr;
+        return E_INVALIDARG;
+    }
+    return com::create_object<CImageEntry, com::FailureAs<E_INVALIDARG>>(out, std::move(link), owner);
 }

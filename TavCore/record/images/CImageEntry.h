@@ -2,6 +2,8 @@
 // takes part in the clipboard and shows its information. It works on the image link in place.
 #pragma once
 
+#include <memory>
+
 #include "Pixelon/pixels/IImage.h"
 #include "TavCore/foundation/tearoffs/TearOffFaces.h"
 #include "model/IAttachment.h"
@@ -13,6 +15,7 @@
 #include "model/IParentLink.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/MemberFace.h"
 #include "platform/com/picture.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/win/types.h"
@@ -28,11 +31,9 @@ public:
     // The link must outlive the entry; the owner gives the base folder, the parent and the tree, and is kept
     // alive by the entry.
     CImageEntry(CImageLink* link, IUnknown* owner);
+    // An entry that holds its link, so it stays valid when the link's store drops it.
+    CImageEntry(std::shared_ptr<CImageLink> link, IUnknown* owner);
     ~CImageEntry() override;
-
-    // IImage and IImageFiles are faces of their own (their operations share names with IDisplayImage's and
-    // IFileLink's); IEditDialog is a new tear-off.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
 
     // IDisplayImage. Without a loaded image the sizes, rows and drawing answer E_POINTER.
     HRESULT is_Empty() override;
@@ -139,21 +140,21 @@ private:
     // The loaded image, loaded now when needed; null without one.
     CImage* image();
 
-    // An interface whose counting is the entry's.
+    // An interface whose identity and counting are the entry's.
     template <class Face>
-    struct Inner : Face {
-        CImageEntry* entry = nullptr;
-        HRESULT QueryInterface(REFIID iid, void** out) override { return entry->QueryInterface(iid, out); }
-        ULONG AddRef() override { return entry->AddRef(); }
-        ULONG Release() override { return entry->Release(); }
+    struct Inner : com::MemberFace<Face> {
+        explicit Inner(CImageEntry* owner) : com::MemberFace<Face>(owner->get_Unknown()), entry(owner) {}
+        CImageEntry* entry;
     };
     struct ImageFace final : Inner<IImage> {
+        using Inner::Inner;
         HRESULT get_Size(int* width, int* height) override { return entry->image_Size(width, height); }
         HRESULT get_Bits(void** rows) override { return entry->image_Bits(rows); }
         HRESULT load_File(const char16_t* path) override { return entry->image_Load(path); }
         HRESULT save_File(const char16_t* path) override { return entry->image_Save(path); }
     };
     struct FilesFace final : Inner<IImageFiles> {
+        using Inner::Inner;
         HRESULT get_Path(const char16_t** path) override { return entry->file_Path(path); }
         HRESULT save_Jpeg(const char16_t* path) override { return entry->save_Jpeg(path); }
         HRESULT get_PreviewPath(const char16_t** path) override { return entry->preview_Path(path); }
@@ -161,10 +162,19 @@ private:
     };
 
     CImageLink* link_;
+    std::shared_ptr<CImageLink> heldLink_;
     com::ComPtr<IUnknown> owner_;
-    ImageFace imageFace_;
-    FilesFace filesFace_;
+    ImageFace imageFace_{this};
+    FilesFace filesFace_{this};
+
+protected:
+    // IImage and IImageFiles are faces of their own (their operations share names with IDisplayImage's and
+    // IFileLink's); IEditDialog is a new tear-off.
+    void* query_Face(REFIID iid) override;
+    HRESULT query_TearOff(REFIID iid, void** out) override;
 };
 
 // A new entry over the link for the owner, with one reference; null and E_INVALIDARG when it cannot be made.
 HRESULT create_ImageEntry(CImageLink* link, IUnknown* owner, IDisplayImage** out);
+// The same for an entry that holds its link.
+HRESULT create_ImageEntry(std::shared_ptr<CImageLink> link, IUnknown* owner, IDisplayImage** out);

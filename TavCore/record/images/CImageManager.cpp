@@ -1,6 +1,5 @@
 #include "TavCore/record/images/CImageManager.h"
 
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -10,7 +9,7 @@
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/module/CoreModule.h"
-#include "TavCore/foundation/tearoffs/CTearOff.h"
+#include "TavCore/foundation/tearoffs/TableTearOffs.h"
 #include "TavCore/record/images/BaseFolder.h"
 #include "TavCore/record/images/CFileLink.h"
 #include "TavCore/record/images/CImageEntry.h"
@@ -39,9 +38,9 @@ constexpr UINT kTextOneImage = 4161;
 constexpr UINT kTextImages = 4162;
 constexpr UINT kTextNoImages = 4606;
 
-class CImageConfigFace final : public CTearOff<IConfigurable, CImageManager> {
+class CImageConfigFace final : public com::TearOff<CImageManager, IConfigurable> {
 public:
-    using CTearOff::CTearOff;
+    using TearOff::TearOff;
     bool load_Settings(IProperties* store) override { return owner()->load_Settings(store); }
     bool save_Settings(IProperties* store) override { return owner()->save_Settings(store); }
     bool Configure(HWND parent, IUnknown* other, LONG_PTR context) override {
@@ -49,9 +48,9 @@ public:
     }
 };
 
-class CImageDropFace final : public CTearOff<IObjectDropTarget, CImageManager> {
+class CImageDropFace final : public com::TearOff<CImageManager, IObjectDropTarget> {
 public:
-    using CTearOff::CTearOff;
+    using TearOff::TearOff;
     HRESULT drop_Data(IUnknown* data, BOOL* changed) override {
         LONG effect = 0;
         const HRESULT hr = owner()->drop(data, &effect);
@@ -59,35 +58,6 @@ public:
         return hr;
     }
     HRESULT can_Drop(IUnknown* data) override { return owner()->can_Drop(data); }
-};
-
-// What an entry object holds as its owner: the link, so the entry stays valid when the store drops it, and
-// the base source, which answers every question asked of the owner.
-class CLinkHolder final : public IUnknown {
-public:
-    CLinkHolder(std::shared_ptr<CImageLink> link, IUnknown* source)
-        : link_(std::move(link)), source_(source) {}
-    virtual ~CLinkHolder() = default;
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (source_) return source_->QueryInterface(iid, out);
-        if (iid != IID_IUnknown) return E_NOINTERFACE;
-        *out = static_cast<IUnknown*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-
-private:
-    std::atomic<ULONG> refs_{0};
-    std::shared_ptr<CImageLink> link_;
-    ComPtr<IUnknown> source_;
 };
 
 using EntryHolder = core::CVectorHolder<ComPtr<IUnknown>>;
@@ -124,13 +94,9 @@ CImageManager::CImageManager(CImageList* store, IUnknown* owner)
 
 CImageManager::~CImageManager() = default;
 
-HRESULT CImageManager::QueryInterface(REFIID iid, void** out) {
-    if (iid == IID_IOrderedList) return new_TearOff<COrderedListTearOff<CImageManager>>(this, out);
-    if (iid == IID_ICopyTo) return new_TearOff<CCopyTearOff<CImageManager>>(this, out);
-    if (iid == IID_IConfigurable) return new_TearOff<CImageConfigFace>(this, out);
-    if (iid == IID_IObjectDropTarget) return new_TearOff<CImageDropFace>(this, out);
-    if (iid == IID_IEditDialog) return new_TearOff<CEditDialogTearOff<CImageManager>>(this, out);
-    return ComObject::QueryInterface(iid, out);
+HRESULT CImageManager::query_TearOff(REFIID iid, void** out) {
+    return com::tear_Off<COrderedListTearOff<CImageManager>, CCopyTearOff<CImageManager>, CImageConfigFace,
+                         CImageDropFace, CEditDialogTearOff<CImageManager>>(this, iid, out);
 }
 
 const char16_t* CImageManager::base() const {
@@ -204,9 +170,9 @@ HRESULT CImageManager::add_Link(IUnknown* picture, IAttachment** attachment) {
 HRESULT CImageManager::new_Entry(int index, IDisplayImage** out) const {
     std::shared_ptr<CImageLink> link = store_->link_At(index);
     if (!link) return E_FAIL;
-    CImageLink* at = link.get();
-    ComPtr<IUnknown> holder(new (std::nothrow) CLinkHolder(std::move(link), baseSource_.Get()));
-    return holder ? create_ImageEntry(at, holder.Get(), out) : E_OUTOFMEMORY;
+    // The entry holds the link, so it stays valid when the store drops it; the base source answers every
+    // question asked of its owner.
+    return create_ImageEntry(std::move(link), baseSource_.Get(), out);
 }
 
 template <class List, class Item>

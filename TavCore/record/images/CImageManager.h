@@ -31,9 +31,6 @@ public:
     CImageManager(CImageList* store, IUnknown* owner);
     ~CImageManager() override;
 
-    // IOrderedList, ICopyTo, IConfigurable, IObjectDropTarget and IEditDialog are new tear-offs.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-
     HRESULT is_Empty() override;
     HRESULT has_Images() override;
     HRESULT rotate_Down(ULONG count) override;
@@ -85,6 +82,10 @@ public:
     virtual BOOL load_Settings(IProperties* store);
     virtual BOOL save_Settings(IProperties* store);
     virtual BOOL configure(HWND parent, IUnknown* other, LONG_PTR context);
+
+protected:
+    // IOrderedList, ICopyTo, IConfigurable, IObjectDropTarget and IEditDialog are new tear-offs.
+    HRESULT query_TearOff(REFIID iid, void** out) override;
 
 private:
     // A new entry object over the link at the index, made for the base source.

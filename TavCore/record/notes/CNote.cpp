@@ -7,7 +7,7 @@
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
-#include "TavCore/foundation/tearoffs/CTearOff.h"
+#include "TavCore/foundation/tearoffs/TableTearOffs.h"
 #include "TavCore/record/attachments/CLinkAttachment.h"
 #include "TavCore/record/events/EventComparisons.h"
 #include "TavCore/record/events/ItemBatches.h"
@@ -31,15 +31,15 @@ constexpr LONG kNoteIcon = 114;
 constexpr UINT kKind = 4151;
 constexpr UINT kTextLabel = 4157;
 
-class CNoteCopyFace final : public CTearOff<ICopyTo, CNote> {
+class CNoteCopyFace final : public com::TearOff<CNote, ICopyTo> {
 public:
-    using CTearOff::CTearOff;
+    using TearOff::TearOff;
     HRESULT copy_To(IUnknown* target) override { return owner()->copy_To(target); }
 };
 
-class CNoteConfigFace final : public CTearOff<IConfigurable, CNote> {
+class CNoteConfigFace final : public com::TearOff<CNote, IConfigurable> {
 public:
-    using CTearOff::CTearOff;
+    using TearOff::TearOff;
     bool load_Settings(IProperties* store) override { return owner()->load_Settings(store); }
     bool save_Settings(IProperties* store) override { return owner()->save_Settings(store); }
     bool Configure(HWND parent, IUnknown* other, LONG_PTR context) override {
@@ -47,9 +47,9 @@ public:
     }
 };
 
-class CNoteDropFace final : public CTearOff<IObjectDrop, CNote> {
+class CNoteDropFace final : public com::TearOff<CNote, IObjectDrop> {
 public:
-    using CTearOff::CTearOff;
+    using TearOff::TearOff;
     HRESULT drop_Data(IUnknown* data, BOOL* changed) override { return owner()->drop_Data(data, changed); }
     HRESULT can_Drop(IUnknown* data) override { return owner()->can_Drop(data); }
 };
@@ -74,11 +74,8 @@ CNote::CNote(CNoteRecord* record, IUnknown* owner)
 
 CNote::~CNote() = default;
 
-HRESULT CNote::QueryInterface(REFIID iid, void** out) {
-    if (iid == IID_ICopyTo) return new_TearOff<CNoteCopyFace>(this, out);
-    if (iid == IID_IConfigurable) return new_TearOff<CNoteConfigFace>(this, out);
-    if (iid == IID_IObjectDrop) return new_TearOff<CNoteDropFace>(this, out);
-    return ComObject::QueryInterface(iid, out);
+HRESULT CNote::query_TearOff(REFIID iid, void** out) {
+    return com::tear_Off<CNoteCopyFace, CNoteConfigFace, CNoteDropFace>(this, iid, out);
 }
 
 HRESULT CNote::get_Attachments(IUnknown** out) {

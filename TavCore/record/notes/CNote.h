@@ -22,9 +22,6 @@ public:
     CNote(CNoteRecord* record, IUnknown* owner);
     ~CNote() override;
 
-    // ICopyTo, IConfigurable and IObjectDrop are new tear-offs.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-
     // IAttachments: the file as a list of one; null without a file.
     HRESULT get_Attachments(IUnknown** out) override;
 
@@ -65,6 +62,8 @@ public:
     HRESULT remove_Attachments() override;
 
 protected:
+    // ICopyTo, IConfigurable and IObjectDrop are new tear-offs.
+    HRESULT query_TearOff(REFIID iid, void** out) override;
     // An attachment over the record that holds this note.
     HRESULT new_Attachment(IAttachment** out);
 

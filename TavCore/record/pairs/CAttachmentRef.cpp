@@ -20,8 +20,8 @@ HRESULT new_AttachmentRef(IAttachment** out, IAttachment* attachment) {
     return com::create_object<CAttachmentRef, com::FailureAs<E_INVALIDARG>>(out, attachment);
 }
 
-void* CAttachmentRef::query_Face(REFIID iid) {
-    return image_ && iid == com::iid_of<IDisplayImage> ? static_cast<IDisplayImage*>(this) : nullptr;
+void* CAttachmentRef::walk_Faces(REFIID iid) {
+    return !image_ && iid == com::iid_of<IDisplayImage> ? nullptr : ComExtension::walk_Faces(iid);
 }
 
 template <class I, class... Params, class... Args>

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "TavCore/foundation/Digest.h"
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "general/IGeneral.h"
@@ -211,11 +212,11 @@ HRESULT new_CaptionItem(REFIID iid, void** out, CCaptionTarget* inner, LONG firs
     if (!out) return E_INVALIDARG;
     *out = nullptr;
     com::ComPtr<CCaptionItem> item;
-    try {
+    const HRESULT done = core::guard_Logged([&] {
         item = com::make_object<CCaptionItem>();
-    } catch (const std::bad_alloc&) {
-        return E_INVALIDARG;
-    }
+        return S_OK;
+    });
+    if (FAILED(done)) return done;
     item->set_FirstId(firstId);
     item->set_SecondId(secondId);
     item->set_Inner(inner);

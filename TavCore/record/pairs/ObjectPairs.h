@@ -12,6 +12,7 @@
 #include "model/IObjectPair.h"
 #include "model/IParentLink.h"
 #include "model/IText.h"
+#include "platform/com/ComExtension.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/IDisplayImage.h"
@@ -98,15 +99,11 @@ public:
 
 // An attachment with the faces the information views expect; it shows the attachment's picture only when the
 // attachment has one.
-class CAttachmentRef : public com::ComObject<IAttachment, IStringable, IText, IParentLink, IObjectInfo,
-                                             IIconSource, IConfigurable>,
-                       public IDisplayImage {
+class CAttachmentRef : public com::ComExtension<com::ComObject<IAttachment, IStringable, IText, IParentLink,
+                                                               IObjectInfo, IIconSource, IConfigurable>,
+                                                IDisplayImage> {
 public:
     explicit CAttachmentRef(IAttachment* attachment);
-
-    HRESULT QueryInterface(REFIID iid, void** out) override { return ComObject::QueryInterface(iid, out); }
-    ULONG AddRef() override { return ComObject::AddRef(); }
-    ULONG Release() override { return ComObject::Release(); }
 
     // IAttachment: the attachment's own operations
     HRESULT get_Path(const char16_t** path) override;
@@ -153,7 +150,8 @@ public:
     bool Configure(HWND owner, IUnknown* other, LONG_PTR context) override;
 
 protected:
-    void* query_Face(REFIID iid) override;
+    // IDisplayImage only when the attachment has a picture.
+    void* walk_Faces(REFIID iid) override;
 
 private:
     // The attachment's face for a forwarded call; E_NOINTERFACE when it has none.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/info/CInfoItem.h"
@@ -287,11 +288,11 @@ HRESULT CPersonCitation::get_Persons(IObjectCollection** persons) {
     com::ComPtr<IPerson> person;
     if (SUCCEEDED(get_Person(&person))) found.emplace_back(person.Get());
     com::ComPtr<core::CVectorHolder<com::ComPtr<IUnknown>>> holder;
-    try {
+    const HRESULT done = core::guard_Logged([&] {
         holder = com::make_object<core::CVectorHolder<com::ComPtr<IUnknown>>>(std::move(found));
-    } catch (const std::bad_alloc&) {
-        return E_INVALIDARG;
-    }
+        return S_OK;
+    });
+    if (FAILED(done)) return done;
     return core::make_Collection(persons, holder.Get(), core::HeldItems<IPerson>{holder.Get()});
 }
 
@@ -324,18 +325,18 @@ bool CPersonCitation::configure(HWND parent, IUnknown* other, LONG_PTR context) 
 namespace {
 
 // IText of a person citation: the display text, and the comment to write.
-class CPersonTextFace final : public CTearOff<IText, CPersonCitation> {
+class CPersonTextFace final : public com::TearOff<CPersonCitation, IText> {
 public:
-    using CTearOff::CTearOff;
+    using TearOff::TearOff;
     HRESULT get_Text(const char16_t** text) override { return owner()->display_Text(text); }
     HRESULT put_Text(const char16_t* text) override { return owner()->put_Comment(text); }
 };
 
 }  // namespace
 
-HRESULT CPersonCitation::QueryInterface(REFIID iid, void** out) {
-    if (iid == IID_IText) return new_TearOff<CPersonTextFace>(this, out);
-    return CCitation::QueryInterface(iid, out);
+HRESULT CPersonCitation::query_TearOff(REFIID iid, void** out) {
+    const HRESULT hr = com::tear_Off<CPersonTextFace>(this, iid, out);
+    return hr == E_NOINTERFACE ? CCitation::query_TearOff(iid, out) : hr;
 }
 
 // The factories.

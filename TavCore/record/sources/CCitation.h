@@ -64,12 +64,12 @@ public:
         return S_OK;
     }
     HRESULT query_Object(REFIID iid, void** out) override { return this->QueryInterface(iid, out); }
-    // IObjectInfo, IIconSource, IConfigurable, the tree's class face, IClassInfo and ICopyTo are new
-    // tear-offs (CitationTearOffs.h), then the faces.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
 
 protected:
     CCitation(ISource* owner, LONG kind) : CCitationCommon(owner, kind) {}
+    // After the faces, IObjectInfo, IIconSource, IConfigurable, the tree's class face, IClassInfo and ICopyTo
+    // are new tear-offs (CitationTearOffs.h).
+    HRESULT query_TearOff(REFIID iid, void** out) override;
 };
 
 class CTextCitation final : public CCitation<IStringable, IText> {
@@ -203,9 +203,6 @@ public:
     // The tree finds the person by number; it is not held.
     CPersonCitation(IUnknown* tree, ISource* owner) : CCitation(owner, 3), tree_(tree) {}
 
-    // IText is a tear-off: the display text to read, the comment to write.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-
     // The person's text and ", " when there is a person, then the comment.
     HRESULT display_Text(const char16_t** text) override;
     HRESULT get_String(const char16_t** text) override { return display_Text(text); }
@@ -222,6 +219,10 @@ public:
     HRESULT get_Icon(HICON* icon) override;
     HRESULT get_IconId(LONG* id) override;
     bool configure(HWND parent, IUnknown* other, LONG_PTR context) override;
+
+protected:
+    // IText is a tear-off: the display text to read, the comment to write.
+    HRESULT query_TearOff(REFIID iid, void** out) override;
 
 private:
     // The person is kept by number and looked up in the tree, so a deleted person is never reached.

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
-#include "TavCore/foundation/tearoffs/CTearOff.h"
+#include "TavCore/foundation/tearoffs/TableTearOffs.h"
 #include "TavCore/record/sources/CCitation.h"
 #include "TavCore/record/sources/CSourceList.h"
 #include "TavCore/record/sources/SourceTexts.h"
@@ -68,9 +69,9 @@ std::vector<ComPtr<ICitation>> own_Citations(ISource* source) {
     return found;
 }
 
-class CSourceTextFace final : public CTearOff<IText, CSource> {
+class CSourceTextFace final : public com::TearOff<CSource, IText> {
 public:
-    using CTearOff::CTearOff;
+    using TearOff::TearOff;
     HRESULT get_Text(const char16_t** text) override { return owner()->get_String(text); }
     HRESULT put_Text(const char16_t* text) override {
         ComPtr<ICitation> citation;
@@ -82,9 +83,9 @@ public:
     }
 };
 
-class CSourceConfigFace final : public CTearOff<IConfigurable, CSource> {
+class CSourceConfigFace final : public com::TearOff<CSource, IConfigurable> {
 public:
-    using CTearOff::CTearOff;
+    using TearOff::TearOff;
     bool load_Settings(IProperties*) override { return false; }
     bool save_Settings(IProperties*) override { return false; }
     bool Configure(HWND window, IUnknown* object, LONG_PTR context) override {
@@ -93,15 +94,15 @@ public:
     }
 };
 
-class CSourceFactoryFace final : public CTearOff<IObjectFactory, CSource> {
+class CSourceFactoryFace final : public com::TearOff<CSource, IObjectFactory> {
 public:
-    using CTearOff::CTearOff;
+    using TearOff::TearOff;
     HRESULT create_Object(REFIID id, IUnknown** out) override { return create_SourceObject(id, out); }
 };
 
-class CSourceInfoFace final : public CTearOff<IObjectInfo, CSource> {
+class CSourceInfoFace final : public com::TearOff<CSource, IObjectInfo> {
 public:
-    using CTearOff::CTearOff;
+    using TearOff::TearOff;
     HRESULT query_Object(REFIID iid, void** out) override { return owner()->QueryInterface(iid, out); }
     HRESULT get_Caption(const char16_t** kind, const char16_t** text) override {
         return owner()->get_Caption(kind, text);
@@ -109,9 +110,9 @@ public:
     HRESULT get_Properties(IUnknown** out) override { return owner()->get_Properties(out); }
 };
 
-class CSourceParentFace final : public CTearOff<IParentLink, CSource> {
+class CSourceParentFace final : public com::TearOff<CSource, IParentLink> {
 public:
-    using CTearOff::CTearOff;
+    using TearOff::TearOff;
     HRESULT get_Parent(IUnknown** out) override { return owner()->get_OwnerIdentity(out); }
     HRESULT get_Root(IFamilyTree** out) override { return owner()->get_Root(out); }
     HRESULT get_Members(IUnknown** out) override {
@@ -120,9 +121,9 @@ public:
 };
 
 // The attachment collector that searches the citations' picture lists is not built yet.
-class CSourceAttachmentsFace final : public CTearOff<IAttachments, CSource> {
+class CSourceAttachmentsFace final : public com::TearOff<CSource, IAttachments> {
 public:
-    using CTearOff::CTearOff;
+    using TearOff::TearOff;
     HRESULT get_Attachments(IUnknown** out) override {
         if (out) *out = nullptr;
         return E_NOTIMPL;
@@ -135,17 +136,10 @@ CSource::CSource(IUnknown* owner, LONG number) : number_(number), owner_(owner) 
 
 CSource::~CSource() = default;
 
-HRESULT CSource::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid == com::iid_of<IText>) return new_TearOff<CSourceTextFace>(this, out);
-    if (iid == com::iid_of<IConfigurable>) return new_TearOff<CSourceConfigFace>(this, out);
-    if (iid == com::iid_of<IObjectFactory>) return new_TearOff<CSourceFactoryFace>(this, out);
-    if (iid == com::iid_of<IObjectInfo>) return new_TearOff<CSourceInfoFace>(this, out);
-    if (iid == com::iid_of<IParentLink>) return new_TearOff<CSourceParentFace>(this, out);
-    if (iid == com::iid_of<IOrderedList>) return new_TearOff<COrderedListTearOff<CSource>>(this, out);
-    if (iid == com::iid_of<IAttachments>) return new_TearOff<CSourceAttachmentsFace>(this, out);
-    return ComObject::QueryInterface(iid, out);
+HRESULT CSource::query_TearOff(REFIID iid, void** out) {
+    return com::tear_Off<CSourceTextFace, CSourceConfigFace, CSourceFactoryFace, CSourceInfoFace,
+                         CSourceParentFace, COrderedListTearOff<CSource>, CSourceAttachmentsFace>(this, iid,
+                                                                                                  out);
 }
 
 HRESULT CSource::get_Id(LONG* number) {
@@ -247,11 +241,11 @@ HRESULT CSource::get_AllCitations(ICitationList** citations) {
         return true;
     });
     ComPtr<core::CVectorHolder<ComPtr<IUnknown>>> holder;
-    try {
+    const HRESULT done = core::guard_Logged([&] {
         holder = com::make_object<core::CVectorHolder<ComPtr<IUnknown>>>(std::move(all));
-    } catch (const std::bad_alloc&) {
-        return E_INVALIDARG;
-    }
+        return S_OK;
+    });
+    if (FAILED(done)) return done;
     return core::make_Collection(citations, holder.Get(), core::HeldItems<ICitation>{holder.Get()});
 }
 

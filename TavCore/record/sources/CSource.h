@@ -20,10 +20,6 @@ public:
     CSource(IUnknown* owner, LONG number);
     ~CSource() override;
 
-    // The faces, then IText, IConfigurable, IObjectFactory, IObjectInfo, IParentLink, IOrderedList and
-    // IAttachments as new tear-offs at each request.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-
     // ISource
     HRESULT get_Id(LONG* number) override;
     HRESULT get_Publication(IPublication** publication) override;
@@ -55,6 +51,11 @@ public:
     HRESULT move_Down(IUnknown* item) override;
     HRESULT move_Before(IUnknown* before, IUnknown* item) override;
     HRESULT remove_Item(IUnknown* item) override;
+
+protected:
+    // The faces, then IText, IConfigurable, IObjectFactory, IObjectInfo, IParentLink, IOrderedList and
+    // IAttachments as new tear-offs at each request.
+    HRESULT query_TearOff(REFIID iid, void** out) override;
 
 private:
     using Citations = std::list<ComPtr<ICitation>>;

@@ -6,7 +6,7 @@
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
-#include "TavCore/foundation/tearoffs/CTearOff.h"
+#include "TavCore/foundation/tearoffs/TableTearOffs.h"
 #include "TavCore/record/sources/SourceTexts.h"
 #include "general/IGeneral.h"
 #include "model/ICopyTo.h"
@@ -29,9 +29,9 @@ struct SourceEntry {
 };
 using SourceItems = core::NodeItems<std::map<LONG, ComPtr<ISource>>, SourceEntry>;
 
-class CSourceListCopyFace final : public CTearOff<ICopyTo, CSourceList> {
+class CSourceListCopyFace final : public com::TearOff<CSourceList, ICopyTo> {
 public:
-    using CTearOff::CTearOff;
+    using TearOff::TearOff;
     HRESULT copy_To(IUnknown* target) override { return owner()->copy_To(target); }
 };
 
@@ -41,12 +41,8 @@ CSourceList::CSourceList(IFamilyTree* tree) : tree_(tree) {}
 
 CSourceList::~CSourceList() = default;
 
-HRESULT CSourceList::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid == com::iid_of<ICopyTo>) return new_TearOff<CSourceListCopyFace>(this, out);
-    if (iid == com::iid_of<IEditDialog>) return new_TearOff<CEditDialogTearOff<CSourceList>>(this, out);
-    return ComObject::QueryInterface(iid, out);
+HRESULT CSourceList::query_TearOff(REFIID iid, void** out) {
+    return com::tear_Off<CSourceListCopyFace, CEditDialogTearOff<CSourceList>>(this, iid, out);
 }
 
 void CSourceList::store(LONG number, ISource* source) {

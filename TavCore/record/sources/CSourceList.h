@@ -25,9 +25,6 @@ public:
     explicit CSourceList(IFamilyTree* tree);
     ~CSourceList() override;
 
-    // The faces, then ICopyTo and IEditDialog as new tear-offs at each request.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-
     // ISourceable
     HRESULT add_Source(ISource* source) override;
     HRESULT remove_Source(LONG number) override;
@@ -70,6 +67,8 @@ public:
     HRESULT reset() override;
 
 protected:
+    // The faces, then ICopyTo and IEditDialog as new tear-offs at each request.
+    HRESULT query_TearOff(REFIID iid, void** out) override;
     // Stores the source under the number, replacing and releasing any source there.
     void store(LONG number, ISource* source);
     IFamilyTree* tree() const { return tree_; }

@@ -2,7 +2,7 @@
 
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
-#include "TavCore/foundation/tearoffs/CTearOff.h"
+#include "TavCore/foundation/tearoffs/TableTearOffs.h"
 #include "TavCore/record/values/CAddressSet.h"
 #include "general/IGeneral.h"
 #include "model/IAddressSet.h"
@@ -20,16 +20,16 @@ constexpr UINT kLabelName = 4149;
 constexpr const char16_t* kSection = u"CTavUser";
 constexpr const char16_t* kKeyName = u"Name";
 
-class CUserTextFace final : public CTearOff<IText, CTavUser> {
+class CUserTextFace final : public com::TearOff<CTavUser, IText> {
 public:
-    using CTearOff::CTearOff;
+    using TearOff::TearOff;
     HRESULT get_Text(const char16_t** text) override { return owner()->get_String(text); }
     HRESULT put_Text(const char16_t* text) override { return owner()->put_Name(text); }
 };
 
-class CUserConfigFace final : public CTearOff<IConfigurable, CTavUser> {
+class CUserConfigFace final : public com::TearOff<CTavUser, IConfigurable> {
 public:
-    using CTearOff::CTearOff;
+    using TearOff::TearOff;
     bool load_Settings(IProperties* store) override { return SUCCEEDED(owner()->load_Settings(store)); }
     bool save_Settings(IProperties* store) override { return SUCCEEDED(owner()->save_Settings(store)); }
     bool Configure(HWND parent, IUnknown* other, LONG_PTR) override {
@@ -41,13 +41,9 @@ public:
 
 CTavUser::CTavUser(IUnknown* tree) : tree_(tree) {}
 
-HRESULT CTavUser::QueryInterface(REFIID iid, void** out) {
-    if (iid == IID_IText) return new_TearOff<CUserTextFace>(this, out);
-    if (iid == IID_IObjectInfo) return new_TearOff<CInfoTearOff<CTavUser>>(this, out);
-    if (iid == IID_IIconSource) return new_TearOff<CIconTearOff<CTavUser>>(this, out);
-    if (iid == IID_IConfigurable) return new_TearOff<CUserConfigFace>(this, out);
-    if (iid == IID_ICopyTo) return new_TearOff<CCopyTearOff<CTavUser>>(this, out);
-    return ComObject::QueryInterface(iid, out);
+HRESULT CTavUser::query_TearOff(REFIID iid, void** out) {
+    return com::tear_Off<CUserTextFace, CInfoTearOff<CTavUser>, CIconTearOff<CTavUser>, CUserConfigFace,
+                         CCopyTearOff<CTavUser>>(this, iid, out);
 }
 
 HRESULT CTavUser::get_Name(const char16_t** name) {

@@ -18,9 +18,6 @@ public:
     // The tree lends its feature catalog to the address; it is not held.
     explicit CTavUser(IUnknown* tree);
 
-    // IText, IObjectInfo, IIconSource, IConfigurable and ICopyTo are new tear-offs.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-
     // IUser
     HRESULT get_Name(const char16_t** name) override;
     // Null stores the empty name.
@@ -45,6 +42,10 @@ public:
 
     // Name and address into another user; E_INVALIDARG for a target that is none.
     HRESULT copy_To(IUnknown* target) override;
+
+protected:
+    // IText, IObjectInfo, IIconSource, IConfigurable and ICopyTo are new tear-offs.
+    HRESULT query_TearOff(REFIID iid, void** out) override;
 
 private:
     std::u16string name_;

@@ -2,7 +2,7 @@
 // Included by the citation sources only.
 #pragma once
 
-#include "TavCore/foundation/tearoffs/CTearOff.h"
+#include "TavCore/foundation/tearoffs/TableTearOffs.h"
 #include "TavCore/record/sources/CCitation.h"
 #include "model/IClassInfo.h"
 #include "model/IConfigurable.h"
@@ -12,9 +12,9 @@
 namespace citations {
 
 template <class Owner>
-class CConfigFace final : public CTearOff<IConfigurable, Owner> {
+class CConfigFace final : public com::TearOff<Owner, IConfigurable> {
 public:
-    using CTearOff<IConfigurable, Owner>::CTearOff;
+    using com::TearOff<Owner, IConfigurable>::TearOff;
     // Nothing is stored.
     bool load_Settings(IProperties*) override { return true; }
     bool save_Settings(IProperties*) override { return true; }
@@ -24,18 +24,18 @@ public:
 };
 
 template <class Owner>
-class CClassFace final : public CTearOff<IClassInfo, Owner> {
+class CClassFace final : public com::TearOff<Owner, IClassInfo> {
 public:
-    using CTearOff<IClassInfo, Owner>::CTearOff;
+    using com::TearOff<Owner, IClassInfo>::TearOff;
     const char16_t* get_ClassName() override { return this->owner()->class_Name(); }
     const GUID* get_ClassId() override { return this->owner()->class_Id(); }
 };
 
 // Relays every operation to the tree found through the owner and its parents.
 template <class Owner>
-class CTreeLinkFace final : public CTearOff<ITreeClass, Owner> {
+class CTreeLinkFace final : public com::TearOff<Owner, ITreeClass> {
 public:
-    using CTearOff<ITreeClass, Owner>::CTearOff;
+    using com::TearOff<Owner, ITreeClass>::TearOff;
     HRESULT get_Folder(const char16_t** folder) override { return relay(&ITreeClass::get_Folder, folder); }
     HRESULT get_PersonCollection(IPersonLinkCollection** out) override {
         return relay(&ITreeClass::get_PersonCollection, out);
@@ -64,13 +64,11 @@ private:
 }  // namespace citations
 
 template <class... Faces>
-HRESULT CCitation<Faces...>::QueryInterface(REFIID iid, void** out) {
+HRESULT CCitation<Faces...>::query_TearOff(REFIID iid, void** out) {
     using namespace citations;
-    if (iid == IID_IObjectInfo) return new_TearOff<CInfoTearOff<CCitation>>(this, out);
-    if (iid == IID_IIconSource) return new_TearOff<CIconTearOff<CCitation>>(this, out);
-    if (iid == IID_IConfigurable) return new_TearOff<CConfigFace<CCitation>>(this, out);
-    if (iid == IID_ITreeClass) return new_TearOff<CTreeLinkFace<CCitation>>(this, out);
-    if (iid == IID_IClassInfo && class_Name()) return new_TearOff<CClassFace<CCitation>>(this, out);
-    if (iid == IID_ICopyTo && can_Copy()) return new_TearOff<CCopyTearOff<CCitation>>(this, out);
-    return com::ComObject<ICitation, Faces...>::QueryInterface(iid, out);
+    if (iid == IID_IClassInfo && !class_Name()) return E_NOINTERFACE;
+    if (iid == IID_ICopyTo && !can_Copy()) return E_NOINTERFACE;
+    return com::tear_Off<CInfoTearOff<CCitation>, CIconTearOff<CCitation>, CConfigFace<CCitation>,
+                         CTreeLinkFace<CCitation>, CClassFace<CCitation>, CCopyTearOff<CCitation>>(this, iid,
+                                                                                                   out);
 }

@@ -8,7 +8,7 @@
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
-#include "TavCore/foundation/tearoffs/CTearOff.h"
+#include "TavCore/foundation/tearoffs/TableTearOffs.h"
 #include "TavCore/record/values/CAddressSlots.h"
 #include "TavCore/record/values/CAddressValue.h"
 #include "general/IGeneral.h"
@@ -32,16 +32,14 @@ constexpr IID kAddressSetClass = {
 
 CAddressSet::CAddressSet(CAddressSlots* slots, IUnknown* owner) : slots_(slots), owner_(owner) {}
 
-HRESULT CAddressSet::QueryInterface(REFIID iid, void** out) {
-    if (iid == IID_IObjectInfo) return new_TearOff<CInfoTearOff<CAddressSet>>(this, out);
-    if (iid == IID_IIconSource) return new_TearOff<CIconTearOff<CAddressSet>>(this, out);
-    if (iid == IID_ICopyTo) return new_TearOff<CCopyTearOff<CAddressSet>>(this, out);
-    if (iid == kAddressSetClass && out) {
-        AddRef();
-        *out = this;  // the class itself, for copies between our sets
-        return S_OK;
-    }
-    return ComObject::QueryInterface(iid, out);
+HRESULT CAddressSet::query_TearOff(REFIID iid, void** out) {
+    return com::tear_Off<CInfoTearOff<CAddressSet>, CIconTearOff<CAddressSet>, CCopyTearOff<CAddressSet>>(
+        this, iid, out);
+}
+
+// The class itself, for copies between our sets.
+void* CAddressSet::query_Face(REFIID iid) {
+    return iid == kAddressSetClass ? this : nullptr;
 }
 
 HRESULT CAddressSet::get_Address(LONG kind, IAddress** out) {

@@ -18,9 +18,6 @@ class CAddressSet : public com::ComObject<IAddressSet, IStringable, IConfigurabl
 public:
     CAddressSet(CAddressSlots* slots, IUnknown* owner);
 
-    // IObjectInfo, IIconSource and ICopyTo are new tear-offs.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-
     // IAddressSet
     HRESULT get_Address(LONG kind, IAddress** out) override;
     HRESULT get_Enumerator(IUnknown** out) override;
@@ -44,6 +41,11 @@ public:
     HRESULT get_IconId(LONG* id) override;
     // Each kind's address into the target set's; a kind the target lacks is made there.
     HRESULT copy_To(IUnknown* target) override;
+
+protected:
+    // IObjectInfo, IIconSource and ICopyTo are new tear-offs.
+    HRESULT query_TearOff(REFIID iid, void** out) override;
+    void* query_Face(REFIID iid) override;
 
 private:
     // The present addresses, kinds 0 to 2.

@@ -7,7 +7,7 @@
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
-#include "TavCore/foundation/tearoffs/CTearOff.h"
+#include "TavCore/foundation/tearoffs/TableTearOffs.h"
 #include "TavCore/record/values/CAddressRecord.h"
 #include "TavCore/record/values/CAddressSlots.h"
 #include "general/IGeneral.h"
@@ -68,11 +68,9 @@ ComPtr<IFeatureCatalog> catalog_Of(IUnknown* owner) {
 
 CAddressValue::CAddressValue(CAddressRecord* record, IUnknown* owner) : record_(record), owner_(owner) {}
 
-HRESULT CAddressValue::QueryInterface(REFIID iid, void** out) {
-    if (iid == IID_IObjectInfo) return new_TearOff<CInfoTearOff<CAddressValue>>(this, out);
-    if (iid == IID_IIconSource) return new_TearOff<CIconTearOff<CAddressValue>>(this, out);
-    if (iid == IID_ICopyTo) return new_TearOff<CCopyTearOff<CAddressValue>>(this, out);
-    return ComObject::QueryInterface(iid, out);
+HRESULT CAddressValue::query_TearOff(REFIID iid, void** out) {
+    return com::tear_Off<CInfoTearOff<CAddressValue>, CIconTearOff<CAddressValue>,
+                         CCopyTearOff<CAddressValue>>(this, iid, out);
 }
 
 ComPtr<IFeatureCatalog> CAddressValue::catalog() const {

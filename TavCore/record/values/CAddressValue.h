@@ -21,9 +21,6 @@ class CAddressValue : public com::ComObject<IAddress, IStringable>,
 public:
     CAddressValue(CAddressRecord* record, IUnknown* owner);
 
-    // IObjectInfo, IIconSource and ICopyTo are new tear-offs.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-
     // IAddress
     HRESULT is_Empty() override;
     HRESULT get_Kind(LONG* kind) override;
@@ -59,6 +56,10 @@ public:
 
     // Field by field into the target's IAddress; the kind stays.
     HRESULT copy_To(IUnknown* target) override;
+
+protected:
+    // IObjectInfo, IIconSource and ICopyTo are new tear-offs.
+    HRESULT query_TearOff(REFIID iid, void** out) override;
 
 private:
     // The owner's feature catalog (the tree's), or null.

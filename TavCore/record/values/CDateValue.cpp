@@ -2,7 +2,7 @@
 
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
-#include "TavCore/foundation/tearoffs/CTearOff.h"
+#include "TavCore/foundation/tearoffs/TableTearOffs.h"
 #include "TavCore/record/dates/CJulianDate.h"
 #include "TavCore/record/dates/DateTexts.h"
 #include "general/IGeneral.h"
@@ -29,9 +29,9 @@ enum Text : UINT {
     kLabelQualifier = 4327,
 };
 
-class CDateConfigFace final : public CTearOff<IConfigurable, CDateValue> {
+class CDateConfigFace final : public com::TearOff<CDateValue, IConfigurable> {
 public:
-    using CTearOff::CTearOff;
+    using TearOff::TearOff;
     bool load_Settings(IProperties* store) override { return owner()->load_Settings(store); }
     bool save_Settings(IProperties* store) override { return owner()->save_Settings(store); }
     bool Configure(HWND parent, IUnknown* other, LONG_PTR context) override {
@@ -39,9 +39,9 @@ public:
     }
 };
 
-class CDateAssignFace final : public CTearOff<ITextAssign, CDateValue> {
+class CDateAssignFace final : public com::TearOff<CDateValue, ITextAssign> {
 public:
-    using CTearOff::CTearOff;
+    using TearOff::TearOff;
     HRESULT drop_Data(IUnknown* data, BOOL* changed) override { return owner()->assign_Text(data, changed); }
     HRESULT can_Drop(IUnknown* data) override {
         ComPtr<IStringable> text;
@@ -64,12 +64,9 @@ RES_STRINGTABLE({4163, u"Datum"}, {4200, u"Das Datum %s gibt es nicht."}, {4247,
 
 CDateValue::CDateValue(CJulianDate* value) : value_(value) {}
 
-HRESULT CDateValue::QueryInterface(REFIID iid, void** out) {
-    if (iid == IID_IConfigurable) return new_TearOff<CDateConfigFace>(this, out);
-    if (iid == IID_ICopyTo) return new_TearOff<CCopyTearOff<CDateValue>>(this, out);
-    if (iid == IID_ITextAssign) return new_TearOff<CDateAssignFace>(this, out);
-    if (iid == IID_IEditDialog) return new_TearOff<CEditDialogTearOff<CDateValue>>(this, out);
-    return ComObject::QueryInterface(iid, out);
+HRESULT CDateValue::query_TearOff(REFIID iid, void** out) {
+    return com::tear_Off<CDateConfigFace, CCopyTearOff<CDateValue>, CDateAssignFace,
+                         CEditDialogTearOff<CDateValue>>(this, iid, out);
 }
 
 HRESULT CDateValue::is_Empty() {

@@ -20,9 +20,6 @@ public:
     // The value is owned by the date's holder, which must outlive this object.
     explicit CDateValue(CJulianDate* value);
 
-    // IConfigurable, ICopyTo, ITextAssign and IEditDialog are new tear-offs.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-
     // IDate
     HRESULT is_Empty() override;
     HRESULT get_Qualifier(SHORT* qualifier) override;
@@ -67,6 +64,10 @@ public:
 
     // The qualifier and the packed date into the target's IDate.
     HRESULT copy_To(IUnknown* target) override;
+
+protected:
+    // IConfigurable, ICopyTo, ITextAssign and IEditDialog are new tear-offs.
+    HRESULT query_TearOff(REFIID iid, void** out) override;
 
 private:
     CJulianDate* value_;

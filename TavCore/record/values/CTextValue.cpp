@@ -1,29 +1,27 @@
 #include "TavCore/record/values/CTextValue.h"
 
-#include <new>
-
 #include "TavCore/foundation/module/CoreModule.h"
-#include "TavCore/foundation/tearoffs/CTearOff.h"
+#include "TavCore/foundation/tearoffs/TableTearOffs.h"
 #include "model/IConfigurable.h"
 #include "model/IEditDialog.h"
 #include "model/IObjectInfo.h"
 #include "model/IText.h"
-#include "platform/com/ComPtr.h"
+#include "platform/com/StaticObject.h"
 
 namespace {
 
 constexpr UINT kTextFeatureKind = 4708;
 
-class CTextTearOff final : public CTearOff<IText, CTextValue> {
+class CTextTearOff final : public com::TearOff<CTextValue, IText> {
 public:
-    using CTearOff::CTearOff;
+    using TearOff::TearOff;
     HRESULT get_Text(const char16_t** text) override { return owner()->get_Text(text); }
     HRESULT put_Text(const char16_t* text) override { return owner()->put_Text(text); }
 };
 
-class CConfigTearOff final : public CTearOff<IConfigurable, CTextValue> {
+class CConfigTearOff final : public com::TearOff<CTextValue, IConfigurable> {
 public:
-    using CTearOff::CTearOff;
+    using TearOff::TearOff;
     bool load_Settings(IProperties* store) override { return SUCCEEDED(owner()->load_Settings(store)); }
     bool save_Settings(IProperties* store) override { return SUCCEEDED(owner()->save_Settings(store)); }
     bool Configure(HWND parent, IUnknown* other, LONG_PTR context) override {
@@ -32,24 +30,8 @@ public:
 };
 
 // The one empty value of the process: never counted, never freed; IText refuses a new text.
-class CEmptyFeature final : public IFeature, public IText, public IStringable {
+class CEmptyFeature final : public com::StaticObject<com::LeanObject<IStringable, IFeature, IText>> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == com::iid_of<IStringable>)
-            *out = static_cast<IStringable*>(this);
-        else if (iid == com::iid_of<IFeature>)
-            *out = static_cast<IFeature*>(this);
-        else if (iid == com::iid_of<IText>)
-            *out = static_cast<IText*>(this);
-        else {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        return S_OK;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
     HRESULT get_Text(const char16_t** text) override { return get_String(text); }
     // Empty: E_FAIL, as for an empty text value (a plain 0 would read as S_OK, "has a text").
     HRESULT has_Text() override { return E_FAIL; }
@@ -71,36 +53,9 @@ private:
 
 CTextValue::~CTextValue() = default;
 
-HRESULT CTextValue::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid == IID_IUnknown || iid == com::iid_of<IStringable>) {
-        *out = static_cast<IStringable*>(this);
-    } else if (iid == com::iid_of<IFeature>) {
-        *out = static_cast<IFeature*>(this);
-    } else if (iid == com::iid_of<IObjectInfo>) {
-        return new_TearOff<CInfoTearOff<CTextValue>>(this, out);
-    } else if (iid == com::iid_of<IText>) {
-        return new_TearOff<CTextTearOff>(this, out);
-    } else if (iid == com::iid_of<IConfigurable>) {
-        return new_TearOff<CConfigTearOff>(this, out);
-    } else if (iid == com::iid_of<IEditDialog>) {
-        return new_TearOff<CEditDialogTearOff<CTextValue>>(this, out);
-    } else {
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-}
-
-ULONG CTextValue::AddRef() {
-    return static_cast<ULONG>(++refs_);
-}
-
-ULONG CTextValue::Release() {
-    LONG left = --refs_;
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
+HRESULT CTextValue::query_TearOff(REFIID iid, void** out) {
+    return com::tear_Off<CInfoTearOff<CTextValue>, CTextTearOff, CConfigTearOff,
+                         CEditDialogTearOff<CTextValue>>(this, iid, out);
 }
 
 HRESULT CTextValue::get_Text(const char16_t** text) {
@@ -189,16 +144,7 @@ HRESULT CTextValue::reset() {
 }
 
 HRESULT create_TextValue(const char16_t* text, IFeature** out) {
-    if (!out) return E_INVALIDARG;
-    auto* value = new (std::nothrow) CTextValue;
-    if (!value) {
-        *out = nullptr;
-        return E_INVALIDARG;
-    }
-    value->put_Text(text);
-    value->AddRef();
-    *out = value;
-    return S_OK;
+    return com::create_object<CTextValue, com::FailureAs<E_INVALIDARG>>(out, text);
 }
 
 IFeature* get_EmptyFeature() {

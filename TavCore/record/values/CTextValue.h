@@ -6,20 +6,19 @@
 
 #include "TavCore/foundation/tearoffs/TearOffFaces.h"
 #include "model/IFeature.h"
+#include "platform/com/LeanObject.h"
 #include "platform/win/types.h"
 #include "streams/stringable.h"
 
 struct IProperties;
 
-class CTextValue : public IFeature, public IStringable, public EditTableFace, public InfoTableFace {
+// IUnknown and IStringable give the IStringable face, IFeature the object; IObjectInfo, IText, IConfigurable
+// and IEditDialog each a new tear-off that holds the value.
+class CTextValue : public com::LeanObject<IStringable, IFeature>, public EditTableFace, public InfoTableFace {
 public:
-    virtual ~CTextValue();
+    explicit CTextValue(const char16_t* text) : text_(text ? text : u"") {}
+    ~CTextValue() override;
 
-    // IUnknown: IUnknown and IStringable give the IStringable face, IFeature the object; IObjectInfo, IText,
-    // IConfigurable and IEditDialog each a new tear-off that holds the value.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     // IFeature
     HRESULT get_Text(const char16_t** text) override;
     HRESULT has_Text() override;
@@ -47,9 +46,11 @@ public:
     // Null makes the value empty.
     virtual HRESULT put_Text(const char16_t* text);
 
-    LONG refs_ = 0;
     LONG uses_ = 0;
     std::u16string text_;
+
+protected:
+    HRESULT query_TearOff(REFIID iid, void** out) override;
 };
 
 HRESULT create_TextValue(const char16_t* text, IFeature** out);

@@ -1,5 +1,6 @@
 #include "TavCore/tree/creators/CPersonCreatorImpl.h"
 
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/persons/CPerson.h"
@@ -106,7 +107,7 @@ const GUID* CPersonCreatorImpl::get_ClassId() {
 HRESULT CPersonCreatorImpl::clone_Object(REFIID iid, void** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    try {
+    return core::guard_Logged([&] {
         auto copy = com::make_object<CPersonCreatorImpl>(tree_.Get());
         copy->givenName_ = givenName_;
         copy->surname_ = surname_;
@@ -114,9 +115,7 @@ HRESULT CPersonCreatorImpl::clone_Object(REFIID iid, void** out) {
         copy->sex_ = sex_;
         copy->id_ = id_;
         return copy->QueryInterface(iid, out);
-    } catch (const std::bad_alloc&) {
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT CPersonCreatorImpl::new_Object(REFIID iid, void** out) {
@@ -124,14 +123,12 @@ HRESULT CPersonCreatorImpl::new_Object(REFIID iid, void** out) {
     *out = nullptr;
     ComPtr<IFamilyTree> tree;
     if (FAILED(core::create_FamilyTree(&tree))) return E_FAIL;
-    try {
+    return core::guard_Logged([&] {
         auto made = com::make_object<CPersonCreatorImpl>(tree.Get());
         made->givenName_.clear();
         made->surname_.clear();
         return made->QueryInterface(iid, out);
-    } catch (const std::bad_alloc&) {
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT CPersonCreatorImpl::get_String(const char16_t** text) {

@@ -1,5 +1,6 @@
 #include "TavCore/tree/creators/CSourceCreator.h"
 
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "model/ICitation.h"
 #include "model/IFamilyTree.h"
@@ -43,23 +44,18 @@ bool CSourceCreator::Configure(HWND owner, IUnknown*, LONG_PTR context) {
 HRESULT CSourceCreator::clone_Object(REFIID iid, void** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    try {
+    return core::guard_Logged([&] {
         auto copy = com::make_object<CSourceCreator>(sources_.Get());
         copy->text_ = text_;
         return copy->QueryInterface(iid, out);
-    } catch (const std::bad_alloc&) {
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT CSourceCreator::new_Object(REFIID iid, void** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    try {
-        return com::make_object<CSourceCreator>(nullptr)->QueryInterface(iid, out);
-    } catch (const std::bad_alloc&) {
-        return E_FAIL;
-    }
+    return core::guard_Logged(
+        [&] { return com::make_object<CSourceCreator>(nullptr)->QueryInterface(iid, out); });
 }
 
 HRESULT CSourceCreator::get_String(const char16_t** text) {

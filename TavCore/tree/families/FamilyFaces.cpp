@@ -1,34 +1,47 @@
 #include "TavCore/tree/families/FamilyFaces.h"
 
-#include "TavCore/foundation/tearoffs/CTearOff.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "model/IAttachments.h"
+#include "model/IIconSource.h"
+#include "model/IObjectInfo.h"
 #include "model/ISourceOwner.h"
 #include "model/ISourceable.h"
+#include "platform/com/TearOff.h"
 
 namespace core {
 
 namespace {
-class CFamilySources final : public CTearOff<ISourceOwner, CFamily> {
+class CFamilyInfo final : public com::TearOff<CFamily, IObjectInfo> {
 public:
-    using CTearOff::CTearOff;
+    using TearOff::TearOff;
+    HRESULT query_Object(REFIID iid, void** out) override { return owner()->query_Object(iid, out); }
+    HRESULT get_Caption(const char16_t** kind, const char16_t** text) override {
+        return owner()->get_Caption(kind, text);
+    }
+    HRESULT get_Properties(IUnknown** out) override {
+        return owner()->get_Properties(reinterpret_cast<void**>(out));
+    }
+};
+class CFamilyIcon final : public com::TearOff<CFamily, IIconSource> {
+public:
+    using TearOff::TearOff;
+    HRESULT get_Icon(HICON* icon) override { return owner()->get_Icon(icon); }
+    HRESULT get_IconId(LONG* id) override { return owner()->get_IconId(id); }
+};
+class CFamilySources final : public com::TearOff<CFamily, ISourceOwner> {
+public:
+    using TearOff::TearOff;
     HRESULT get_Sources(ISourceable** out) override { return owner()->get_Sources(out); }
 };
-class CFamilyAttachments final : public CTearOff<IAttachments, CFamily> {
+class CFamilyAttachments final : public com::TearOff<CFamily, IAttachments> {
 public:
-    using CTearOff::CTearOff;
+    using TearOff::TearOff;
     HRESULT get_Attachments(IUnknown** out) override { return owner()->get_Attachments(out); }
 };
 }  // namespace
 
 HRESULT new_FamilyFace(CFamily* family, REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid == com::iid_of<IObjectInfo>) return new_TearOff<CInfoTearOff<CFamily>>(family, out);
-    if (iid == com::iid_of<IIconSource>) return new_TearOff<CIconTearOff<CFamily>>(family, out);
-    if (iid == com::iid_of<ISourceOwner>) return new_TearOff<CFamilySources>(family, out);
-    if (iid == com::iid_of<IAttachments>) return new_TearOff<CFamilyAttachments>(family, out);
-    return E_NOINTERFACE;
+    return com::tear_Off<CFamilyInfo, CFamilyIcon, CFamilySources, CFamilyAttachments>(family, iid, out);
 }
 
 }  // namespace core

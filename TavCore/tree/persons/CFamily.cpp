@@ -46,7 +46,8 @@ CFamily::CFamily(CFamilyTree* tree, CPerson* husband, CPerson* wife)
     : husband_(husband), wife_(wife), tree_(tree), iconId_(next_IconId()) {}
 
 CFamily::CFamily(const CFamily& other)
-    : husband_(other.husband_),
+    : StaticObject(),
+      husband_(other.husband_),
       wife_(other.wife_),
       marriage_(other.marriage_),
       divorce_(other.divorce_),
@@ -132,18 +133,16 @@ CFamilyExtra* CFamily::extras() {
 }
 
 HRESULT CFamily::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
     extras();
-    if (iid == IID_IUnknown || iid == com::iid_of<IStringable>)
-        *out = static_cast<IStringable*>(this);
-    else if (iid == com::iid_of<IFamily> || iid == com::iid_of<IParentLink>)
-        *out = static_cast<IFamily*>(this);
-    else if (iid == com::iid_of<IPersonManager>)
-        *out = static_cast<IPersonManager*>(&persons_);
-    else
-        return new_FamilyFace(this, iid, out);
-    return S_OK;
+    return StaticObject::QueryInterface(iid, out);
+}
+
+void* CFamily::query_Face(REFIID iid) {
+    return iid == com::iid_of<IPersonManager> ? static_cast<IPersonManager*>(&persons_) : nullptr;
+}
+
+HRESULT CFamily::query_TearOff(REFIID iid, void** out) {
+    return new_FamilyFace(this, iid, out);
 }
 
 HRESULT CFamily::get_String(const char16_t** text) {

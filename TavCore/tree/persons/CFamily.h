@@ -10,7 +10,6 @@
 
 #include "TavCore/foundation/base/CPtrVector.h"
 #include "TavCore/foundation/base/CTreeLock.h"
-#include "TavCore/foundation/tearoffs/TearOffFaces.h"
 #include "TavCore/record/events/CDivorceValue.h"
 #include "TavCore/record/events/CEngagementValue.h"
 #include "TavCore/record/events/CMarriageValue.h"
@@ -19,6 +18,8 @@
 #include "model/IFamily.h"
 #include "model/IPersonManager.h"
 #include "platform/com/MemberFace.h"
+#include "platform/com/StaticObject.h"
+#include "platform/gdi/icon.h"
 #include "streams/stringable.h"
 
 struct INote;
@@ -31,7 +32,7 @@ class CFamilyExtra;
 class CFamilyTree;
 class CPerson;
 
-class CFamily : public IStringable, public IFamily, public InfoTableFace, public IconTableFace {
+class CFamily : public com::StaticObject<com::LeanObject<IStringable, IFamily>> {
 public:
     // Walk callbacks: false ends the walk.
     using FamilyVisit = bool (*)(LONG level, CFamily* family, void* data);
@@ -109,9 +110,8 @@ public:
     HRESULT get_ChildFamilies(IUnknown** out);
     virtual HRESULT get_Attachments(IUnknown** out);
 
+    // Every query makes the extension record when it is missing.
     HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
 
     // IStringable: "husband × wife", one partner's text, or "???".
     HRESULT get_String(const char16_t** text) override;
@@ -134,12 +134,20 @@ public:
     HRESULT del_Child(IPerson* person) override;
     HRESULT replace_Partner(IPerson* oldPartner, IPerson* newPartner) override;
 
-    // The information and icon table (the tear-offs call it).
-    HRESULT query_Object(REFIID iid, void** out) override { return QueryInterface(iid, out); }
-    HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
-    HRESULT get_Properties(void** out) override;
-    HRESULT get_Icon(HICON* icon) override;
-    HRESULT get_IconId(LONG* id) override;
+    // The information and icon operations (the tear-offs call them).
+    HRESULT query_Object(REFIID iid, void** out) { return QueryInterface(iid, out); }
+    HRESULT get_Caption(const char16_t** kind, const char16_t** text);
+    HRESULT get_Properties(void** out);
+    HRESULT get_Icon(HICON* icon);
+    HRESULT get_IconId(LONG* id);
+
+protected:
+    using Lean = com::LeanObject<IStringable, IFamily>;
+
+    // IPersonManager: the children.
+    void* query_Face(REFIID iid) override;
+    // Information, icon, sources and attachments.
+    HRESULT query_TearOff(REFIID iid, void** out) override;
 
 private:
     // The person-manager face: the children.

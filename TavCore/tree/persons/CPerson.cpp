@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/record/events/CEventListImpl.h"
@@ -89,7 +90,8 @@ static_assert(sizeof(CPerson) <= 512, "a person keeps its rarely used parts out 
 CPerson::CPerson(CFamilyTree* tree, LONG id) : id_(id), tree_(tree) {}
 
 CPerson::CPerson(const CPerson& other)
-    : id_(other.id_),
+    : StaticObject(),
+      id_(other.id_),
       religion_(other.religion_),
       sex_(other.sex_),
       father_(other.father_),
@@ -171,7 +173,7 @@ CPersonExtra* CPerson::extra() {
 HRESULT CPerson::get_Children(IObjectCollection** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    try {
+    return core::guard_Logged([&] {
         std::vector<ComPtr<IUnknown>> children;
         for (CFamily* family : families_)
             for (CPerson* child : family->children())
@@ -181,9 +183,7 @@ HRESULT CPerson::get_Children(IObjectCollection** out) {
         // The collection keeps the tree alive, which owns the children.
         ComPtr<IUnknown> owner = held_Tree(this);
         return make_Collection(out, owner ? owner.Get() : holder.Get(), ChildItems{holder});
-    } catch (const std::bad_alloc&) {
-        return E_INVALIDARG;
-    }
+    });
 }
 
 HRESULT CPerson::new_EventList(IUnknown*, IUnknown* tree, IEventList** out) {
@@ -191,18 +191,15 @@ HRESULT CPerson::new_EventList(IUnknown*, IUnknown* tree, IEventList** out) {
     *out = nullptr;
     CPersonExtra* record = extra();
     if (!record) return E_INVALIDARG;
-    CEventList* further = nullptr;
-    try {
-        further = &record->get_Events();
-    } catch (const std::bad_alloc&) {
-        return E_INVALIDARG;
-    }
-    FixedEvent<CBirthValue> birth(details_.birth);
-    FixedEvent<CChristeningValue> christening(details_.christening);
-    FixedEvent<CDeathValue> death(details_.death);
-    FixedEvent<CBurialValue> burial(details_.burial);
-    EventHolder* const holders[] = {&birth, &christening, &death, &burial, nullptr};
-    return create_EventList(holders, further, further->types(), tree, person_Face(), out);
+    return guard_Logged([&] {
+        CEventList& further = record->get_Events();
+        FixedEvent<CBirthValue> birth(details_.birth);
+        FixedEvent<CChristeningValue> christening(details_.christening);
+        FixedEvent<CDeathValue> death(details_.death);
+        FixedEvent<CBurialValue> burial(details_.burial);
+        EventHolder* const holders[] = {&birth, &christening, &death, &burial, nullptr};
+        return create_EventList(holders, &further, further.types(), tree, person_Face(), out);
+    });
 }
 
 bool CPerson::is_Alive() const {
@@ -224,30 +221,9 @@ LONG CPerson::age() const {
     return years >= kAgeLimit ? -1 : years;
 }
 
-HRESULT CPerson::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid == IID_IUnknown || iid == com::iid_of<IStringable>)
-        *out = static_cast<IStringable*>(this);
-    else if (iid == com::iid_of<IDisplayImage>)
-        *out = static_cast<IDisplayImage*>(this);
-    else if (iid == com::iid_of<IPerson> || iid == com::iid_of<IParentLink>)
-        *out = static_cast<IPerson*>(this);
-    else if (iid == com::iid_of<IConfigurable>)
-        return new_TearOff<CPersonConfigurable>(this, out);
-    else if (iid == com::iid_of<IObjectInfo>)
-        return new_TearOff<CPersonObjectInfo>(this, out);
-    else if (iid == com::iid_of<IIconSource>)
-        return new_TearOff<CPersonIconSource>(this, out);
-    else if (iid == com::iid_of<IFamilyManager>)
-        return new_TearOff<CPersonFamilies>(this, out);
-    else if (iid == com::iid_of<ISourceOwner>)
-        return new_TearOff<CPersonCitations>(this, out);
-    else if (iid == com::iid_of<IAttachments>)
-        return new_TearOff<CPersonAttachments>(this, out);
-    else
-        return E_NOINTERFACE;
-    return S_OK;
+HRESULT CPerson::query_TearOff(REFIID iid, void** out) {
+    return com::tear_Off<CPersonConfigurable, CPersonObjectInfo, CPersonIconSource, CPersonFamilies,
+                         CPersonCitations, CPersonAttachments>(this, iid, out);
 }
 
 HRESULT CPerson::get_Parent(IUnknown** out) {

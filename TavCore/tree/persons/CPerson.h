@@ -13,6 +13,7 @@
 #include "TavCore/foundation/base/CTreeLock.h"
 #include "TavCore/tree/persons/PersonDetails.h"
 #include "model/IPerson.h"
+#include "platform/com/StaticObject.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "streams/stringable.h"
 
@@ -26,7 +27,7 @@ class CFamily;
 class CFamilyTree;
 class CPersonExtra;
 
-class CPerson : public IStringable, public IPerson, public IDisplayImage {
+class CPerson : public com::StaticObject<com::LeanObject<IStringable, IPerson, IDisplayImage>> {
 public:
     CPerson(CFamilyTree* tree, LONG id);
     // A copy for another tree: the same data, no families and no cached texts; the tree relinks parents
@@ -110,11 +111,6 @@ public:
     // Reading
     // A read renumbers a person whose number an earlier record of the file took; the tree sorts afterwards.
     void set_Id(LONG id) { id_ = id; }
-
-    // IUnknown (the same on both faces).
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
 
     // IStringable
     HRESULT get_String(const char16_t** text) override;
@@ -225,6 +221,10 @@ public:
     HRESULT add_Partner(IPerson* partner, IFamily** family) override;
     HRESULT new_Partner(IFamily** family) override;
     HRESULT del_Family(IFamily* family) override;
+
+protected:
+    // The faces asked for seldom: configuration, information, icon, families, sources and attachments.
+    HRESULT query_TearOff(REFIID iid, void** out) override;
 
 private:
     // The tree's folder, against which picture paths resolve; null without a tree.

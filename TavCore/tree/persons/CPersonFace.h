@@ -11,7 +11,7 @@
 #include "model/IObjectInfo.h"
 #include "model/ISourceOwner.h"
 
-#include "TavCore/foundation/tearoffs/CTearOff.h"
+#include "platform/com/TearOff.h"
 
 struct ISourceable;
 
@@ -29,9 +29,9 @@ struct CHeldTree {
 };
 
 template <class Face>
-class CPersonFace : private CHeldTree, public CTearOff<Face, CPerson> {
+class CPersonFace : private CHeldTree, public com::TearOff<CPerson, Face> {
 public:
-    explicit CPersonFace(CPerson* owner) : CHeldTree{held_Tree(owner)}, CTearOff<Face, CPerson>(owner) {}
+    explicit CPersonFace(CPerson* owner) : CHeldTree{held_Tree(owner)}, com::TearOff<CPerson, Face>(owner) {}
 };
 
 // Nothing to load or save; Configure opens the person dialog.

@@ -1,10 +1,10 @@
-// A tear-off: a small counted object made for one query that holds its owner and forwards one interface to
-// the owner's operation table (TearOffFaces.h). QueryInterface is the owner's, so the tear-off leads back to
-// every face of the owner.
+// The tear-offs over the owner's operation tables (TearOffFaces.h): each is made for one query, holds its
+// owner and forwards its interface to the owner's table. The owner's query_TearOff hands them out:
+//
+//     HRESULT query_TearOff(REFIID iid, void** out) override {
+//         return com::tear_Off<CInfoTearOff<CAddressSet>, CIconTearOff<CAddressSet>>(this, iid, out);
+//     }
 #pragma once
-
-#include <atomic>
-#include <new>
 
 #include "TavCore/foundation/tearoffs/TearOffFaces.h"
 #include "model/ICopyTo.h"
@@ -12,50 +12,13 @@
 #include "model/IIconSource.h"
 #include "model/IObjectInfo.h"
 #include "model/IOrderedList.h"
-#include "platform/com/ComPtr.h"
-
-template <class Face, class Owner>
-class CTearOff : public Face {
-public:
-    using FaceType = Face;
-
-    explicit CTearOff(Owner* owner) : owner_(owner) {}
-    virtual ~CTearOff() = default;
-    CTearOff(const CTearOff&) = delete;
-    CTearOff& operator=(const CTearOff&) = delete;
-
-    HRESULT QueryInterface(REFIID iid, void** out) override { return owner_->QueryInterface(iid, out); }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-
-protected:
-    Owner* owner() const { return owner_.Get(); }
-
-private:
-    ComPtr<Owner> owner_;
-    std::atomic<ULONG> refs_{0};
-};
-
-// Hands out a new tear-off of the owner with one reference.
-template <class TearOff, class Owner>
-HRESULT new_TearOff(Owner* owner, void** out) {
-    if (!out) return E_POINTER;
-    auto* face = new (std::nothrow) TearOff(owner);
-    *out = face ? static_cast<typename TearOff::FaceType*>(face) : nullptr;
-    if (!face) return E_OUTOFMEMORY;
-    face->AddRef();
-    return S_OK;
-}
+#include "platform/com/TearOff.h"
 
 // IEditDialog over the owner's edit table.
 template <class Owner>
-class CEditDialogTearOff final : public CTearOff<IEditDialog, Owner> {
+class CEditDialogTearOff final : public com::TearOff<Owner, IEditDialog> {
 public:
-    using CTearOff<IEditDialog, Owner>::CTearOff;
+    using com::TearOff<Owner, IEditDialog>::TearOff;
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override {
         return table()->set_Objects(object, other);
     }
@@ -71,9 +34,9 @@ private:
 
 // IOrderedList over the owner's ordered-list table.
 template <class Owner>
-class COrderedListTearOff final : public CTearOff<IOrderedList, Owner> {
+class COrderedListTearOff final : public com::TearOff<Owner, IOrderedList> {
 public:
-    using CTearOff<IOrderedList, Owner>::CTearOff;
+    using com::TearOff<Owner, IOrderedList>::TearOff;
     HRESULT move_Up(IUnknown* item) override { return table()->move_Up(item); }
     HRESULT move_Down(IUnknown* item) override { return table()->move_Down(item); }
     HRESULT move_Before(IUnknown* before, IUnknown* item) override {
@@ -87,9 +50,9 @@ private:
 
 // IObjectInfo over the owner's information table.
 template <class Owner>
-class CInfoTearOff final : public CTearOff<IObjectInfo, Owner> {
+class CInfoTearOff final : public com::TearOff<Owner, IObjectInfo> {
 public:
-    using CTearOff<IObjectInfo, Owner>::CTearOff;
+    using com::TearOff<Owner, IObjectInfo>::TearOff;
     HRESULT query_Object(REFIID iid, void** out) override { return table()->query_Object(iid, out); }
     HRESULT get_Caption(const char16_t** kind, const char16_t** text) override {
         return table()->get_Caption(kind, text);
@@ -104,9 +67,9 @@ private:
 
 // IIconSource over the owner's icon table.
 template <class Owner>
-class CIconTearOff final : public CTearOff<IIconSource, Owner> {
+class CIconTearOff final : public com::TearOff<Owner, IIconSource> {
 public:
-    using CTearOff<IIconSource, Owner>::CTearOff;
+    using com::TearOff<Owner, IIconSource>::TearOff;
     HRESULT get_Icon(HICON* icon) override { return table()->get_Icon(icon); }
     HRESULT get_IconId(LONG* id) override { return table()->get_IconId(id); }
 
@@ -116,9 +79,9 @@ private:
 
 // ICopyTo over the owner's copy operation.
 template <class Owner>
-class CCopyTearOff final : public CTearOff<ICopyTo, Owner> {
+class CCopyTearOff final : public com::TearOff<Owner, ICopyTo> {
 public:
-    using CTearOff<ICopyTo, Owner>::CTearOff;
+    using com::TearOff<Owner, ICopyTo>::TearOff;
     HRESULT copy_To(IUnknown* target) override { return table()->copy_To(target); }
 
 private:
