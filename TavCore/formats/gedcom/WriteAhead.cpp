@@ -90,7 +90,7 @@ void WriteAhead::add(REFIID iid, IUnknown* object) {
     IUnknown* key = known.face ? known.face : key_Of(object);
     const bool isNew = hold(queued, key, true);
     // The face it came by is kept too, so that it needs no query the next time.
-    hold(queued, object, true);
+    if (object != key) hold(queued, object, true);
     if (!isNew) return;
     IUnknown* face = key;
     if (!known.face || *known.iid != iid) {
@@ -99,7 +99,7 @@ void WriteAhead::add(REFIID iid, IUnknown* object) {
             SUCCEEDED(object->QueryInterface(iid, reinterpret_cast<void**>(queried.GetAddressOf()))) &&
             queried;
         face = answers ? queried.Get() : object;
-        hold(queued, face, true);
+        if (face != key && face != object) hold(queued, face, true);
     }
     if (!recent_.pending) recent_.pending = &pending_[iid];
     recent_.pending->push_back(face);
@@ -124,7 +124,7 @@ LONG WriteAhead::number(IUnknown* object) {
     IUnknown* key = key_Of(object);
     if (hold(numbers_, key, lastNumber_ + 1)) ++lastNumber_;
     const LONG number = *numbers_.find(key);
-    hold(numbers_, object, number);
+    if (object != key) hold(numbers_, object, number);
     return number;
 }
 
