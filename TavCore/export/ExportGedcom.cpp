@@ -66,15 +66,12 @@ HRESULT CExportGEDCOM::write_Filtered(IGedcomWriter* writer, IUnknown* filter) {
 }
 
 HRESULT CExportGEDCOM::write_Gedcom(CGedcomTextStream* output, const char16_t* encoding, IUnknown* filter) {
-    HRESULT outcome = S_OK;
-    ComPtr<IGedcomWriter> writer;
-    HRESULT hr = create_GedcomWriter(&writer, output, encoding && *encoding ? encoding : nullptr, tree_.Get(),
-                                     &outcome);
+    ComPtr<CGedcomWriter> writer;
+    HRESULT hr = create_GedcomWriter(writer, output, encoding && *encoding ? encoding : nullptr, tree_.Get());
     if (FAILED(hr)) return hr;
     hr = write_Filtered(writer.Get(), filter);
-    // The last release writes the records.
-    writer = nullptr;
-    return FAILED(hr) ? hr : outcome;
+    const HRESULT written = writer->finish();
+    return FAILED(hr) ? hr : written;
 }
 
 HRESULT CExportGEDCOM::write_Lines(IWriter* writer, const char16_t* encoding, IUnknown* filter) {

@@ -895,10 +895,10 @@ TEST_F(GedcomFile, AFamilyWrittenAloneQueuesItsPartnersAndChildren) {
                                                                     &family),
               S_OK);
     CGedcomTextStream output(nullptr, 1);
-    ComPtr<IGedcomWriter> writer;
-    ASSERT_EQ(create_GedcomWriter(&writer, &output, u"UTF-8", nullptr), S_OK);
+    ComPtr<CGedcomWriter> writer;
+    ASSERT_EQ(create_GedcomWriter(writer, &output, u"UTF-8", nullptr), S_OK);
     ASSERT_EQ(writer->add_Object(IID_IFamily, family.Get()), S_OK);
-    writer = nullptr;
+    ASSERT_EQ(writer->finish(), S_OK);
     const std::string file = text::to_Utf8(output.kept_Text());
     for (const char* record : {"0 @F1@ FAM\n", "0 @I1@ INDI\n", "0 @I2@ INDI\n", "0 @I3@ INDI\n"})
         EXPECT_NE(file.find(record), std::string::npos) << record;

@@ -2,6 +2,7 @@
 // queue's passes and sections, the fixed order of records and schema types, and failures and cancels.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -86,17 +87,15 @@ struct Written {
     HRESULT outcome = E_UNEXPECTED;
 };
 
-// Runs a writer over the registry: use() adds objects or writes lines, the release writes the file.
+// Runs a writer over the registry: use() adds objects or writes lines, finish() writes the file.
 Written write_With(CTestEmitters* emitters, const char16_t* encoding,
                    const std::function<void(IGedcomWriter*)>& use, IUnknown* progress = nullptr) {
     Written written;
     CGedcomTextStream output(nullptr, 1);
-    {
-        ComPtr<IGedcomWriter> writer;
-        EXPECT_EQ(create_GedcomWriter(&writer, &output, encoding, progress, &written.outcome, emitters),
-                  S_OK);
-        use(writer.Get());
-    }
+    ComPtr<CGedcomWriter> writer;
+    EXPECT_EQ(create_GedcomWriter(writer, &output, encoding, progress, emitters), S_OK);
+    use(writer.Get());
+    written.outcome = writer->finish();
     written.text = text::to_Utf8(output.kept_Text());
     return written;
 }
@@ -364,6 +363,73 @@ TEST(GedcomWriterFaces, NumbersAndTheHeldSelection) {
         ComPtr<IGedcomEmitter> notAWriterFace;
         EXPECT_EQ(w->QueryInterface(IID_PPV_ARGS(&notAWriterFace)), E_NOINTERFACE);
     });
+}
+
+// Objects made in one place: a new one takes the address of the one before, once that one is gone.
+class CSlotThing final : public com::ComObject<IUnknown> {
+public:
+    static IUnknown* make() {
+        EXPECT_FALSE(occupied);
+        occupied = true;
+        return (new (storage) CSlotThing)->get_Unknown();
+    }
+    static inline bool occupied = false;
+
+private:
+    void final_Release() override {
+        this->~CSlotThing();
+        occupied = false;
+    }
+    alignas(std::max_align_t) static inline unsigned char storage[256];
+};
+static_assert(sizeof(CSlotThing) <= 256);
+
+// An object's number lives as long as the writer: the writer holds what it numbered, so a new object cannot
+// take a numbered one's address and with it its number.
+TEST(GedcomWriterFaces, ANumberIsNeverHandedOnToAnObjectAtAFreedAddress) {
+    auto emitters = com::make_object<CTestEmitters>();
+    write_With(emitters.Get(), nullptr, [](IGedcomWriter* w) {
+        LONG first = 0, second = 0;
+        {
+            ComPtr<IUnknown> gone(CSlotThing::make());
+            w->get_Number(gone.Get(), &first);
+        }
+        EXPECT_TRUE(CSlotThing::occupied);
+        ComPtr<CThing> other = com::make_object<CThing>();
+        ComPtr<IUnknown> next(CSlotThing::occupied ? other->get_Unknown() : CSlotThing::make());
+        w->get_Number(next.Get(), &second);
+        EXPECT_EQ(first, 1);
+        EXPECT_EQ(second, 2);
+    });
+    // Let go with the writer.
+    EXPECT_FALSE(CSlotThing::occupied);
+}
+
+// finish() writes the queue and the file's frame once and answers its result; a writer let go without it
+// writes no record, and after it nothing reaches the output.
+TEST_F(GedcomWriterQueue, FinishWritesOnceAndAWriterLetGoWithoutItWritesNoRecord) {
+    CGedcomTextStream output(nullptr, 1);
+    {
+        ComPtr<CGedcomWriter> writer;
+        ASSERT_EQ(create_GedcomWriter(writer, &output, nullptr, nullptr, emitters_.Get()), S_OK);
+        EXPECT_EQ(writer->add_Object(IID_IFamilyTree, treeFace_.Get()), S_OK);
+    }
+    EXPECT_EQ(output.kept_Text(), u"");
+
+    ComPtr<CGedcomWriter> writer;
+    ASSERT_EQ(create_GedcomWriter(writer, &output, nullptr, nullptr, emitters_.Get()), S_OK);
+    EXPECT_EQ(writer->add_Object(IID_IFamilyTree, treeFace_.Get()), S_OK);
+    EXPECT_EQ(writer->finish(), S_OK);
+    const std::u16string written(output.kept_Text());
+    EXPECT_NE(written.find(u"0 @I3@ INDI\n"), std::u16string::npos);
+    EXPECT_TRUE(written.ends_with(u"0 TRLR \n"));
+    // Later calls change nothing in the output, which may be gone by then.
+    EXPECT_EQ(writer->finish(), E_UNEXPECTED);
+    EXPECT_EQ(writer->add_Object(IID_IFamilyTree, treeFace_.Get()), E_UNEXPECTED);
+    EXPECT_EQ(writer->write_Line(IID_NULL, nullptr, nullptr, u"NOTE", u"x"), E_UNEXPECTED);
+    EXPECT_EQ(writer->write_Value(IID_NULL, nullptr, u"NOTE", u"x"), E_UNEXPECTED);
+    EXPECT_EQ(writer->end_Line(IID_NULL, nullptr), E_UNEXPECTED);
+    EXPECT_EQ(output.kept_Text(), written);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "model/IGedcomWriter.h"
 #include "platform/com/ComPtr.h"
 
-const CGedcomWriter* CGedcomEmitter::own_Writer(IGedcomWriter* writer) {
+CGedcomWriter* CGedcomEmitter::own_Writer(IGedcomWriter* writer) {
     return as_Writer_(writer);
 }
 
@@ -25,4 +25,4 @@ HRESULT CGedcomEmitter::get_WriterFilter(IExportSelection** filter, IGedcomWrite
     return holder->get_Filter(filter);
 }
 
-void CGedcomEmitter::prepare(IUnknown*, int, const CGedcomWriter&) {}
+void CGedcomEmitter::prepare(IUnknown*, int, const gedcom::WriteAhead&) {}

@@ -9,6 +9,9 @@
 
 class CGedcomWriter;
 struct IExportSelection;
+namespace gedcom {
+class WriteAhead;
+}  // namespace gedcom
 
 class CGedcomEmitter : public com::ComObject<IGedcomEmitter> {
 public:
@@ -20,12 +23,12 @@ public:
     // far more memory than the cache holds. Each object comes once per stage, one place nearer each time,
     // from stage 1 on, after the writer fetched the object's own memory; a stage may read what the stage
     // before fetched. Nothing by default.
-    virtual void prepare(IUnknown* upcoming, int stage, const CGedcomWriter& writer);
+    virtual void prepare(IUnknown* upcoming, int stage, const gedcom::WriteAhead& ahead);
 
 protected:
     CGedcomEmitter() = default;
     // The writer when it is this library's; null for another.
-    const CGedcomWriter* own_Writer(IGedcomWriter* writer);
+    CGedcomWriter* own_Writer(IGedcomWriter* writer);
 
 private:
     gedcom::KnownCast<CGedcomWriter> as_Writer_;

@@ -1,24 +1,16 @@
 #include "TavCore/formats/gedcom/CGedcomWriter.h"
 
 #include <algorithm>
-#include <cstring>
-#include <functional>
-#include <limits>
 #include <new>
+#include <utility>
 
 #include "TavCommon/connections/CProgressRange.h"
-#include "TavCore/formats/gedcom/CExportFilter.h"
-#include "TavCore/formats/gedcom/CGedcomEmitter.h"
 #include "TavCore/formats/gedcom/CGedcomEmitterMap.h"
 #include "TavCore/formats/gedcom/CGedcomTextStream.h"
 #include "TavCore/formats/gedcom/DecimalText.h"
 #include "TavCore/formats/gedcom/GedcomCharsets.h"
-#include "TavCore/formats/gedcom/KnownCast.h"
-#include "TavCore/formats/gedcom/Prefetch.h"
-#include "TavCore/formats/gedcom/emitters/CoupleFamilies.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/module/ProductTexts.h"
-#include "TavCore/tree/persons/CPerson.h"
 #include "general/IGeneral.h"
 #include "model/IEventType.h"
 #include "model/IExportSelection.h"
@@ -60,37 +52,6 @@ std::size_t skip_Blanks(std::u16string_view text, std::size_t at) {
 constexpr std::size_t kLongPiece = 80;
 constexpr std::size_t kLastCut = 78;
 
-// How far ahead of the object being written the next objects' memory is fetched, and how much of it; the
-// emitter prepares the objects in between in stages. Writing an object takes far longer than fetching
-// memory, so a few objects are enough.
-constexpr std::size_t kStages = 4;
-constexpr std::size_t kFetchAhead = kStages + 1;
-constexpr std::size_t kFetchBytes = 512;
-
-// Objects without a number come last.
-constexpr LONG kUnnumbered = std::numeric_limits<LONG>::max();
-
-LONG number_Of(REFIID iid, IUnknown* object) {
-    LONG id = kUnnumbered;
-    if (iid == IID_IPerson) {
-        ComPtr<IPerson> person;
-        if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&person))) && FAILED(person->get_Id(&id)))
-            id = kUnnumbered;
-    } else if (iid == IID_ISource) {
-        ComPtr<ISource> source;
-        if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&source))) && FAILED(source->get_Id(&id)))
-            id = kUnnumbered;
-    }
-    return id;
-}
-
-// The object's IUnknown, without a reference; objects are compared by it.
-IUnknown* identity_Of(IUnknown* object) {
-    ComPtr<IUnknown> unknown;
-    if (!object || FAILED(object->QueryInterface(IID_PPV_ARGS(&unknown)))) return object;
-    return unknown.Get();
-}
-
 const char16_t* tag_Of(IEventType* type) {
     const char16_t* tag = nullptr;
     if (FAILED(type->get_Definition(&tag, nullptr, nullptr, nullptr)) || !tag) return u"";
@@ -119,22 +80,15 @@ void CSectionText::copy_To(CGedcomTextStream& output) const {
         output.write(block);
 }
 
-bool GuidBytesLess::operator()(const IID& a, const IID& b) const {
-    return std::memcmp(&a, &b, sizeof(IID)) < 0;
-}
-
 CGedcomWriter::CGedcomWriter(CGedcomTextStream* output, const char16_t* encoding, IUnknown* progressSource,
-                             HRESULT* outcome, IGedcomEmitterMap* emitters)
+                             IGedcomEmitterMap* emitters)
     : emitters_(emitters),
       progress_([progressSource] {
           ComPtr<IProgressSrc> source;
           if (progressSource) progressSource->QueryInterface(IID_PPV_ARGS(&source));
           return source.Get();
       }()),
-      encoding_(encoding ? encoding : u""),
-      couples_(std::make_unique<gedcom::CoupleFamilies>()),
-      outcome_(outcome) {
-    pending_ = new GedcomObjectSets;
+      encoding_(encoding ? encoding : u"") {
     if (!emitters_)
         create_GedcomEmitterMap(IID_IGedcomEmitterMap, reinterpret_cast<void**>(emitters_.GetAddressOf()));
     sections_.push_back({output, nullptr, IID_IUnknown});
@@ -144,132 +98,63 @@ CGedcomWriter::CGedcomWriter(CGedcomTextStream* output, const char16_t* encoding
 
 CGedcomWriter::~CGedcomWriter() {
     selection_ = nullptr;
-    for (auto& [iid, added] : all_)
-        added.objects.for_Each([](IUnknown* object, bool) {
-            if (object) object->Release();
-        });
     for (auto& [iid, types] : schema_)
         for (IEventType* type : types)
             type->Release();
-    delete pending_;
     static_cast<IProgressSrc*>(progress_)->end();
     core::general().end_WaitCursor();
 }
 
-HRESULT create_GedcomWriter(IGedcomWriter** writer, CGedcomTextStream* output, const char16_t* encoding,
-                            IUnknown* progressSource, HRESULT* outcome, IGedcomEmitterMap* emitters) {
-    if (!writer) return E_INVALIDARG;
-    *writer = nullptr;
+HRESULT create_GedcomWriter(ComPtr<CGedcomWriter>& writer, CGedcomTextStream* output,
+                            const char16_t* encoding, IUnknown* progressSource, IGedcomEmitterMap* emitters) {
+    writer = nullptr;
     if (!output) return E_INVALIDARG;
-    auto* made = new (std::nothrow) CGedcomWriter(output, encoding, progressSource, outcome, emitters);
-    if (!made) return E_INVALIDARG;
-    made->AddRef();
-    *writer = made;
-    return S_OK;
-}
-
-// ---- IUnknown
-
-HRESULT CGedcomWriter::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IGedcomWriter)
-        *out = static_cast<IGedcomWriter*>(this);
-    else if (iid == IID_IFilterHolder)
-        *out = static_cast<IFilterHolder*>(this);
-    else if (iid == IID_IPersonManager)
-        *out = static_cast<IPersonManager*>(this);
-    else if (iid == IID_IExportBook)
-        *out = static_cast<IExportBook*>(this);
-    else {
-        *out = nullptr;
-        return E_NOINTERFACE;
+    try {
+        writer = com::make_object<CGedcomWriter>(output, encoding, progressSource, emitters);
+    } catch (const std::bad_alloc&) {
+        return E_INVALIDARG;
     }
-    AddRef();
     return S_OK;
-}
-
-ULONG CGedcomWriter::AddRef() {
-    return static_cast<ULONG>(++refs_);
-}
-
-ULONG CGedcomWriter::Release() {
-    const LONG left = --refs_;
-    if (left != 0) return static_cast<ULONG>(left);
-    // The writing may hand the writer out again (to emitters); it is freed once they let it go.
-    refs_ = 1;
-    const HRESULT result = finish();
-    if (outcome_) *outcome_ = result;
-    delete this;
-    return 0;
 }
 
 // ---- IGedcomWriter
 
 HRESULT CGedcomWriter::get_Number(IUnknown* object, LONG* number) {
     if (!number) return E_POINTER;
-    if (object && object == writing_.object) {
-        *number = writing_.number;
-        return S_OK;
-    }
-    // The pointer an object was asked by is kept beside its identity, so that asking again through the same
-    // face needs no query.
-    if (const LONG* known = numbers_.find(object)) {
-        *number = *known;
-        return S_OK;
-    }
-    const auto [given, made] = numbers_.try_emplace(identity_Of(object), lastNumber_ + 1);
-    if (made) ++lastNumber_;
-    *number = *given;
-    numbers_.try_emplace(object, *number);
+    *number = ahead_.number(object);
     return S_OK;
 }
 
 HRESULT CGedcomWriter::add_Object(REFIID iid, IUnknown* object) {
+    if (finished_) return E_UNEXPECTED;
     if (!object) return S_OK;
     if (iid == IID_IEventType) {
-        // A type the section met before by this pointer needs no query.
-        constexpr std::size_t kMetTypes = 32;
-        if (metTypes_.section != currentSection_) metTypes_ = {currentSection_, {}};
-        std::vector<IUnknown*>& met = metTypes_.types;
-        if (std::find(met.begin(), met.end(), object) != met.end()) return S_OK;
-        ComPtr<IEventType> type;
-        if (FAILED(object->QueryInterface(IID_PPV_ARGS(&type)))) return S_OK;
-        // The schema holds the type with the reference taken here; a pointer kept as met is the type's
-        // own, which that reference keeps alive.
-        if (schema_[currentSection_].insert(type.Get()).second) static_cast<void>(type.Detach());
-        if (static_cast<IUnknown*>(type.Get()) == object && met.size() < kMetTypes) met.push_back(object);
+        add_EventType(object);
         return S_OK;
     }
     if (iid == IID_IExportSelection) {
-        selection_ = nullptr;
-        const HRESULT hr = object->QueryInterface(IID_PPV_ARGS(&selection_));
-        filter_ = dynamic_cast<const CExportFilter*>(selection_.Get());
+        ComPtr<IExportSelection> selection;
+        const HRESULT hr = object->QueryInterface(IID_PPV_ARGS(&selection));
+        hold_Selection(std::move(selection));
         return hr;
     }
-    // Objects come in runs of one kind: the sets of the last id are kept at hand.
-    if (!recent_.all || recent_.iid != iid) recent_ = {iid, &all_[iid], nullptr};
-    AddedObjects& added = *recent_.all;
-    // Most objects come again through the face they were added with: they need no query.
-    if (added.objects.find(object)) return S_OK;
-    // One entry per object, whichever face it was added through.
-    IUnknown* face = nullptr;
-    const void* table = *reinterpret_cast<const void* const*>(object);
-    if (table == added.ownFace) {
-        face = object;
-        face->AddRef();
-    } else if (FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(&face))) || !face) {
-        face = object;
-        face->AddRef();
-    } else if (face == object) {
-        added.ownFace = table;
-    }
-    if (!added.objects.try_emplace(face, true).second) {
-        face->Release();
-        return S_OK;
-    }
-    if (!recent_.pending) recent_.pending = &(*pending_)[iid];
-    recent_.pending->push_back(face);
+    ahead_.add(iid, object);
     return S_OK;
+}
+
+void CGedcomWriter::add_EventType(IUnknown* object) {
+    if (ahead_.has_Met(currentSection_, object)) return;
+    ComPtr<IEventType> type;
+    if (FAILED(object->QueryInterface(IID_PPV_ARGS(&type)))) return;
+    // The schema holds the type with the reference taken here; a pointer kept as met is the type's own,
+    // which that reference keeps alive.
+    if (schema_[currentSection_].insert(type.Get()).second) static_cast<void>(type.Detach());
+    if (static_cast<IUnknown*>(type.Get()) == object) ahead_.met(currentSection_, object);
+}
+
+void CGedcomWriter::hold_Selection(ComPtr<IExportSelection> selection) {
+    selection_ = std::move(selection);
+    ahead_.use_Selection(selection_.Get());
 }
 
 HRESULT CGedcomWriter::get_Emitter(REFIID iid, IGedcomEmitter** emitter) {
@@ -305,6 +190,7 @@ void CGedcomWriter::end_Text() {
 
 HRESULT CGedcomWriter::write_Line(REFIID, IUnknown*, const char16_t* xref, const char16_t* tag,
                                   const char16_t* value) {
+    if (finished_) return E_UNEXPECTED;
     write_Level(depth_);
     if (xref) (line() += u' ') += xref;
     if (tag) (line() += u' ') += tag;
@@ -322,11 +208,13 @@ HRESULT CGedcomWriter::write_Line(REFIID, IUnknown*, const char16_t* xref, const
 }
 
 HRESULT CGedcomWriter::end_Line(REFIID, IUnknown*) {
+    if (finished_) return E_UNEXPECTED;
     --depth_;
     return S_OK;
 }
 
 HRESULT CGedcomWriter::write_Value(REFIID, IUnknown*, const char16_t* tag, const char16_t* value) {
+    if (finished_) return E_UNEXPECTED;
     if (!value) return S_OK;
     // Most values are one short line that begins with text: written as they are, in one pass.
     if (const std::size_t length = tag ? plain_Length(value) : 0) {
@@ -532,105 +420,25 @@ HRESULT CGedcomWriter::flush_Sections(CGedcomTextStream* output) {
     return S_OK;
 }
 
-std::vector<IUnknown*> CGedcomWriter::ordered_Group(REFIID iid, const std::vector<IUnknown*>& objects,
-                                                    std::vector<LONG>& numbers) {
-    std::vector<std::pair<LONG, IUnknown*>> keyed;
-    keyed.reserve(objects.size());
-    gedcom::KnownCast<core::CPerson> as_Person;
-    for (std::size_t at = 0; at < objects.size(); ++at) {
-        IUnknown* object = objects[at];
-        if (at + kFetchAhead < objects.size()) {
-            gedcom::prefetch_Bytes(objects[at + kFetchAhead], 2 * gedcom::kCacheLine);
-            if (iid == IID_IFamily) prefetch_Number(objects[at + kFetchAhead]);
-        }
-        LONG key = kUnnumbered;
-        if (iid == IID_IFamily) {
-            // Most were numbered through the face they are queued by.
-            const LONG* number = numbers_.find(object);
-            if (!number) number = numbers_.find(identity_Of(object));
-            if (number) key = *number;
-        } else if (const core::CPerson* person = iid == IID_IPerson ? as_Person(object) : nullptr) {
-            // A person of this library is numbered without a query.
-            key = person->id();
-        } else {
-            key = number_Of(iid, object);
-        }
-        keyed.emplace_back(key, object);
-    }
-    // Objects of one number (those without) by address, as a set of pointers would hold them.
-    auto before = [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : std::less<IUnknown*>()(a.second, b.second);
-    };
-    // A tree's persons mostly come in the order of their numbers already.
-    if (!std::is_sorted(keyed.begin(), keyed.end(), before)) std::sort(keyed.begin(), keyed.end(), before);
-    std::vector<IUnknown*> ordered;
-    ordered.reserve(keyed.size());
-    for (auto& [key, object] : keyed)
-        ordered.push_back(object);
-    if (iid == IID_IFamily) {
-        numbers.reserve(keyed.size());
-        for (auto& [key, object] : keyed)
-            numbers.push_back(key);
-    }
-    return ordered;
-}
-
 HRESULT CGedcomWriter::write_Group(REFIID iid, const std::vector<IUnknown*>& objects) {
     push_Section(iid);
     ComPtr<IGedcomEmitter> emitter;
     HRESULT hr = get_Emitter(iid, &emitter);
     {
         CProgressRange range(progress_, static_cast<ULONG>(objects.size()), 0);
-        if (emitter) {
-            auto* preparing = dynamic_cast<CGedcomEmitter*>(emitter.Get());
-            std::vector<LONG> numbers;
-            const std::vector<IUnknown*> ordered = ordered_Group(iid, objects, numbers);
-            for (std::size_t at = 0; at < ordered.size(); ++at) {
+        if (emitter)
+            ahead_.write_Group(iid, objects, emitter.Get(), [&](IUnknown* object) {
                 if (range.IsCanceled()) {
                     canceled_ = true;
-                    break;
+                    return false;
                 }
-                look_Ahead(preparing, ordered, at);
                 range.Step();
-                // The emitter asks for the number the order was made by.
-                if (at < numbers.size() && numbers[at] != kUnnumbered) writing_ = {ordered[at], numbers[at]};
-                hr = emitter->write_Object(ordered[at], this);
-                writing_ = {nullptr, 0};
-                if (FAILED(hr)) break;
-            }
-        }
+                hr = emitter->write_Object(object, this);
+                return SUCCEEDED(hr);
+            });
     }
     pop_Section();
     return hr;
-}
-
-void CGedcomWriter::look_Ahead(CGedcomEmitter* emitter, const std::vector<IUnknown*>& ordered,
-                               std::size_t at) const {
-    // The object's own memory first; then, one object nearer each time, what the memory fetched the step
-    // before points to.
-    if (at + kFetchAhead < ordered.size()) gedcom::prefetch_Bytes(ordered[at + kFetchAhead], kFetchBytes);
-    if (!emitter) return;
-    for (std::size_t stage = 1; stage <= kStages; ++stage) {
-        const std::size_t ahead = at + kFetchAhead - stage;
-        if (ahead < ordered.size()) emitter->prepare(ordered[ahead], static_cast<int>(stage), *this);
-    }
-}
-
-void CGedcomWriter::prefetch_Added(REFIID iid, const IUnknown* object) const {
-    if (recent_.all && recent_.iid == iid) recent_.all->objects.prefetch(object);
-}
-
-void CGedcomWriter::prefetch_Unadded(REFIID iid, const IUnknown* object) const {
-    if (recent_.all && recent_.iid == iid && !recent_.all->objects.contains(object))
-        gedcom::prefetch_Bytes(object, sizeof(void*));
-}
-
-void CGedcomWriter::expect_Objects(REFIID iid, std::size_t count) {
-    all_[iid].objects.reserve(count);
-}
-
-void CGedcomWriter::prefetch_Verdicts(const IPerson* person) const {
-    if (filter_) filter_->prefetch_Verdicts(person);
 }
 
 HRESULT CGedcomWriter::write_Batch(const GedcomObjectSets& batch) {
@@ -649,20 +457,22 @@ HRESULT CGedcomWriter::write_Batch(const GedcomObjectSets& batch) {
 }
 
 HRESULT CGedcomWriter::process_Queue() {
-    while (!pending_->empty() && !canceled_) {
-        std::unique_ptr<GedcomObjectSets> batch(pending_);
-        pending_ = new GedcomObjectSets;
-        recent_.pending = nullptr;
-        HRESULT hr = write_Batch(*batch);
+    GedcomObjectSets batch;
+    while (!canceled_ && ahead_.take_Queued(batch)) {
+        const HRESULT hr = write_Batch(batch);
         if (FAILED(hr)) return hr;
     }
     return S_OK;
 }
 
 HRESULT CGedcomWriter::finish() {
+    if (finished_) return E_UNEXPECTED;
+    // The emitters hold the writer while they write: the caller's reference may be the last one.
+    ComPtr<CGedcomWriter> self(this);
     HRESULT hr = write_All();
     write_Trailer();
     sections_.front().stream->flush();
+    finished_ = true;
     if (SUCCEEDED(hr) && canceled_) hr = E_ABORT;
     return hr;
 }
@@ -680,8 +490,7 @@ HRESULT CGedcomWriter::get_Filter(IExportSelection** filter) {
 HRESULT CGedcomWriter::put_Filter(IUnknown* filter) {
     ComPtr<IExportSelection> taken;
     if (filter && FAILED(filter->QueryInterface(IID_PPV_ARGS(&taken)))) return E_NOINTERFACE;
-    selection_ = taken;
-    filter_ = dynamic_cast<const CExportFilter*>(selection_.Get());
+    hold_Selection(std::move(taken));
     return S_OK;
 }
 

@@ -1,5 +1,5 @@
-// Turns objects of the data model into GEDCOM text. Objects are queued while they are added; the last release
-// runs the queue through the emitters and writes the header, the collected sections and the trailer.
+// Turns objects of the data model into GEDCOM text. Objects are queued while they are added; finish() runs
+// the queue through the emitters and writes the header, the collected sections and the trailer.
 #pragma once
 
 #include <deque>
@@ -9,41 +9,23 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "TavCommon/connections/CProgress.h"
-#include "TavCore/formats/gedcom/PointerTable.h"
+#include "TavCore/formats/gedcom/WriteAhead.h"
 #include "model/IExportBook.h"
 #include "model/IFilterHolder.h"
 #include "model/IGedcomEmitterMap.h"
 #include "model/IGedcomWriter.h"
 #include "model/IPersonManager.h"
+#include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/win/types.h"
 
-namespace core {
-class CFamilyTree;
-}  // namespace core
-namespace gedcom {
-class CoupleFamilies;
-}  // namespace gedcom
-
-class CExportFilter;
-class CGedcomEmitter;
 class CGedcomTextStream;
 struct IEventType;
 struct IExportSelection;
-struct IPerson;
 struct IObjectCollection;
 struct IObjectInfo;
-
-// Maps keyed by interface id order the ids by their 16 bytes as stored.
-struct GuidBytesLess {
-    bool operator()(const IID& a, const IID& b) const;
-};
-
-// The objects of each id, each once, in the order they were added; a group is ordered before it is written.
-using GedcomObjectSets = std::map<IID, std::vector<IUnknown*>, GuidBytesLess>;
 
 // The text of one section, kept in blocks so that growing never copies or re-touches what was written. Lines
 // are written straight into the last block; a block holds whole lines only.
@@ -66,24 +48,17 @@ private:
     std::vector<std::u16string> blocks_;
 };
 
-class CGedcomWriter final : public IGedcomWriter,
-                            public IFilterHolder,
-                            public IPersonManager,
-                            public IExportBook {
+class CGedcomWriter final : public com::ComObject<IGedcomWriter, IFilterHolder, IPersonManager, IExportBook> {
 public:
-    // outcome, when not null, receives the result of the writing at the last release; without a registry
-    // the writer makes the standard one.
+    // Without a registry the writer makes the standard one.
     CGedcomWriter(CGedcomTextStream* output, const char16_t* encoding, IUnknown* progressSource,
-                  HRESULT* outcome, IGedcomEmitterMap* emitters);
-    virtual ~CGedcomWriter();
-    CGedcomWriter(const CGedcomWriter&) = delete;
-    CGedcomWriter& operator=(const CGedcomWriter&) = delete;
+                  IGedcomEmitterMap* emitters);
+    ~CGedcomWriter() override;
 
-    // ---- IUnknown
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override;
-    // The last release writes the file and frees the writer.
-    ULONG Release() override;
+    // Runs the queue and writes the file into the output: the first failing pass's result, E_ABORT when the
+    // writing was canceled, else S_OK. Once only: later calls answer E_UNEXPECTED and write nothing, and so
+    // does every writing method then. A writer released without it writes nothing.
+    HRESULT finish();
 
     // ---- IGedcomWriter
     HRESULT get_Number(IUnknown* object, LONG* number) override;
@@ -121,34 +96,15 @@ public:
     virtual HRESULT write_Batch(const GedcomObjectSets& batch);
     virtual HRESULT process_Queue();
 
-    // Brings the writer's entries of the object into the cache: its entry among the objects of the id that
-    // was added to last (prefetch_Added), and its number (prefetch_Number).
-    void prefetch_Entries(REFIID iid, const IUnknown* object) const {
-        prefetch_Added(iid, object);
-        prefetch_Number(object);
-    }
-    void prefetch_Added(REFIID iid, const IUnknown* object) const;
-    void prefetch_Number(const IUnknown* object) const { numbers_.prefetch(object); }
-    // Brings the object's face into the cache when it is not among the objects of the id that was added to
-    // last, whose entry must be in the cache already: adding it reads its face.
-    void prefetch_Unadded(REFIID iid, const IUnknown* object) const;
-    // Brings the selection's verdicts of the person into the cache.
-    void prefetch_Verdicts(const IPerson* person) const;
+    // The queue, the numbers and the look-ahead, for this library's emitters.
+    gedcom::WriteAhead& ahead() { return ahead_; }
     // The selection held, without a reference; null without one.
     IExportSelection* selection() const { return selection_.Get(); }
-    // Makes room for that many objects of the id, about to be added.
-    void expect_Objects(REFIID iid, std::size_t count);
-    // The index of the couples' further families, which the tree's emitter makes while it numbers the
-    // families and the persons' emitter reads.
-    gedcom::CoupleFamilies& couples() const { return *couples_; }
-    // Told that every person of the tree was added under IID_IPerson; whether that was so. Such a person
-    // added again needs not be.
-    void added_AllPersonsOf(const core::CFamilyTree* tree) { allPersonsOf_ = tree; }
-    bool has_AllPersonsOf(const core::CFamilyTree* tree) const { return tree && tree == allPersonsOf_; }
 
 private:
-    // Runs the queue and writes the file into the output; the result of the passes, E_ABORT after a cancel.
-    HRESULT finish();
+    // The event type joins the schema of the current section.
+    void add_EventType(IUnknown* object);
+    void hold_Selection(com::ComPtr<IExportSelection> selection);
     // The text of the line being built.
     std::u16string& line() { return *line_; }
     // Where the next line is built: at the end of the top section's text, or apart for the output stream.
@@ -161,13 +117,6 @@ private:
     static std::size_t plain_Length(const char16_t* value);
     // The value with its continuation lines one level below `level`; a null tag continues an open line.
     void write_Continued(LONG level, const char16_t* tag, std::u16string_view value);
-    // The objects of a group in a fixed order: persons and sources by number, families by their number.
-    // numbers receives the writer's numbers of a group of families in that order, else stays empty.
-    std::vector<IUnknown*> ordered_Group(REFIID iid, const std::vector<IUnknown*>& objects,
-                                         std::vector<LONG>& numbers);
-    // Brings the memory of the objects some places after `at` into the cache and lets the emitter prepare
-    // them, while the object at `at` is written.
-    void look_Ahead(CGedcomEmitter* emitter, const std::vector<IUnknown*>& ordered, std::size_t at) const;
 
     // Either the output stream (the bottom entry) or a section's text.
     struct Section {
@@ -176,25 +125,8 @@ private:
         IID iid;
     };
 
-    LONG refs_ = 0;
     com::ComPtr<IGedcomEmitterMap> emitters_;
-    // Every object ever added of one id, each held once with one reference; only asked whether an object
-    // is in.
-    struct AddedObjects {
-        PointerTable<IUnknown, bool> objects;
-        // The virtual table of objects that are their own face of the id: objects of one class answer an
-        // id with the same face, so the next ones need no query.
-        const void* ownFace = nullptr;
-    };
-    std::map<IID, AddedObjects, GuidBytesLess> all_;
-    // The objects added since the current pass began.
-    GedcomObjectSets* pending_ = nullptr;
-    // The sets of the id that was added to last; pending is null until the id is pending in this pass.
-    struct RecentSets {
-        IID iid;
-        AddedObjects* all;
-        std::vector<IUnknown*>* pending;
-    } recent_ = {IID_NULL, nullptr, nullptr};
+    gedcom::WriteAhead ahead_;
     CProgress progress_;
     std::u16string encoding_;
     // The bottom entry is the output stream under IID_IUnknown; the top one receives all writing.
@@ -202,30 +134,11 @@ private:
     std::map<IID, CSectionText*, GuidBytesLess> buffers_;
     std::list<std::unique_ptr<CSectionText>> bufferOrder_;
     LONG depth_ = 0;
-    [[maybe_unused]] const char16_t* separator_ = u" ";
-    // Objects' numbers under their identity and under each pointer they were asked by.
-    PointerTable<IUnknown, LONG> numbers_;
-    LONG lastNumber_ = 0;
     std::map<IID, std::set<IEventType*>, GuidBytesLess> schema_;
-    // The event types the schema of the section has, as they were added: most events are of a few types.
-    struct MetTypes {
-        IID section;
-        std::vector<IUnknown*> types;
-    } metTypes_ = {IID_NULL, {}};
-    // The object being written and its number, when it has one.
-    struct Writing {
-        IUnknown* object;
-        LONG number;
-    } writing_ = {nullptr, 0};
     IID currentSection_ = IID_IUnknown;
     com::ComPtr<IExportSelection> selection_;
-    std::unique_ptr<gedcom::CoupleFamilies> couples_;
-    // The tree all of whose persons were added.
-    const core::CFamilyTree* allPersonsOf_ = nullptr;
-    // The selection when it is this library's filter, for the look-ahead.
-    const CExportFilter* filter_ = nullptr;
-    HRESULT* outcome_ = nullptr;
     bool canceled_ = false;
+    bool finished_ = false;
     // A line for the output stream is built here and passed on when it ends.
     std::u16string streamLine_;
     // The line being built: streamLine_ or the end of the top section's last block.
@@ -234,9 +147,8 @@ private:
     CSectionText* topText_ = nullptr;
 };
 
-// A new writer for the output stream; encoding may be null (no CHAR line). E_INVALIDARG without memory.
-// outcome, when given, receives at the last release the first failing pass's result, E_ABORT when the
-// writing was canceled, else S_OK. emitters replaces the standard registry when given.
-HRESULT create_GedcomWriter(IGedcomWriter** writer, CGedcomTextStream* output, const char16_t* encoding,
-                            IUnknown* progressSource, HRESULT* outcome = nullptr,
+// A new writer for the output stream, which must outlive finish(); encoding may be null (no CHAR line).
+// emitters replaces the standard registry when given. E_INVALIDARG without memory.
+HRESULT create_GedcomWriter(com::ComPtr<CGedcomWriter>& writer, CGedcomTextStream* output,
+                            const char16_t* encoding, IUnknown* progressSource,
                             IGedcomEmitterMap* emitters = nullptr);

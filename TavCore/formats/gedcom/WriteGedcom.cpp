@@ -35,10 +35,8 @@ const char16_t* encoding_Or_Default(const char16_t* encoding) {
 HRESULT WriteGEDCOM(CFamilyTree& tree, CGedcomTextStream* output, IProgressSrc*, const char16_t* encoding,
                     bool includeLiving) {
     CLogMethod method(get_Logger(), "CFamilyTree::WriteGEDCOM", __FILE__, __LINE__);
-    HRESULT outcome = S_OK;
-    ComPtr<IGedcomWriter> writer;
-    HRESULT hr =
-        create_GedcomWriter(&writer, output, encoding_Or_Default(encoding), tree.progress(), &outcome);
+    ComPtr<CGedcomWriter> writer;
+    HRESULT hr = create_GedcomWriter(writer, output, encoding_Or_Default(encoding), tree.progress());
     if (FAILED(hr)) return hr;
     ComPtr<IExportSelection> selection;
     HRESULT selected = create_ExportFilter(&selection);
@@ -50,10 +48,9 @@ HRESULT WriteGEDCOM(CFamilyTree& tree, CGedcomTextStream* output, IProgressSrc*,
         hr = writer->add_Object(IID_IFamilyTree, static_cast<IFamilyTree*>(&tree));
     }
     selection = nullptr;
-    // The last release writes the file.
-    writer = nullptr;
+    const HRESULT written = writer->finish();
     if (FAILED(selected)) return selected;
-    return FAILED(hr) ? hr : outcome;
+    return FAILED(hr) ? hr : written;
 }
 
 HRESULT write_GEDCOM(CFamilyTree& tree, IWriter* writer, IProgressSrc* progress, const char16_t* encoding,

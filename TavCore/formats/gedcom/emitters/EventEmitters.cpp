@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "TavCore/formats/gedcom/CGedcomEmitter.h"
+#include "TavCore/formats/gedcom/KnownCast.h"
 #include "TavCore/formats/gedcom/emitters/CEmitterOf.h"
 #include "TavCore/formats/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/formats/gedcom/emitters/GedcomRecord.h"
@@ -105,12 +106,6 @@ bool is_BlankValue(const Value& value) {
     return value.is_Unknown();
 }
 
-// The value behind an event of this library; null for other events.
-const CEventValue* value_Of(IEvent* event) {
-    const auto* object = dynamic_cast<CEvent*>(event);
-    return object ? object->event_Value() : nullptr;
-}
-
 // Whether the event has nothing to write. A death without content is still written for a person who is not
 // living (its is_Unknown), as the reader takes a "DEAT" line for that; for a living person it is left out.
 bool is_Blank(IEvent* event, const CEventValue* value) {
@@ -175,7 +170,9 @@ public:
 
 private:
     HRESULT emit(IEvent* event, IGedcomWriter* writer) override {
-        const CEventValue* value = value_Of(event);
+        // The value behind an event of this library; null for other events.
+        const CEvent* object = as_Event_(event);
+        const CEventValue* value = object ? object->event_Value() : nullptr;
         if (is_Blank(event, value)) return S_OK;
         com::ComPtr<IEventType> type;
         event->get_Type(&type);
@@ -215,6 +212,7 @@ private:
         com::ComPtr<IEventType> type;
     };
     FixedType fixedTypes_[std::size(kFixedKinds)];
+    KnownCast<const CEvent> as_Event_;
 };
 
 // Writes the events of one person or family of this library. The writer's event emitter is asked on first
@@ -250,7 +248,7 @@ private:
             asked_ = true;
             com::ComPtr<IGedcomEmitter> registered;
             if (record_.writer() && SUCCEEDED(record_.writer()->get_Emitter(IID_IEvent, &registered)))
-                own_ = dynamic_cast<CEventEmitter*>(registered.Get());
+                own_ = KnownCast<CEventEmitter>()(registered.Get());
         }
         return own_;
     }

@@ -3,6 +3,7 @@
 #include "TavCore/formats/gedcom/CGedcomWriter.h"
 #include "TavCore/formats/gedcom/KnownCast.h"
 #include "TavCore/formats/gedcom/Prefetch.h"
+#include "TavCore/formats/gedcom/WriteAhead.h"
 #include "TavCore/formats/gedcom/emitters/CEmitterOf.h"
 #include "TavCore/formats/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/formats/gedcom/emitters/GedcomRecord.h"
@@ -31,10 +32,10 @@ class CFamilyEmitter final : public CEmitterOf<IFamily> {
         record.open(format_Xref(u'F', number).c_str(), u"FAM");
         com::ComPtr<IPerson> husband, wife;
         family->get_Partners(&husband, &wife);
-        auto* kept = dynamic_cast<core::CFamily*>(family);
+        core::CFamily* kept = as_Family_(family);
         // The persons of a family of a tree whose persons were all added need not be added again.
-        const CGedcomWriter* own = own_Writer(writer);
-        const bool queue = !kept || !own || !own->has_AllPersonsOf(kept->tree());
+        CGedcomWriter* own = own_Writer(writer);
+        const bool queue = !kept || !own || !own->ahead().has_AllPersonsOf(kept->tree());
         if (queue) {
             record.queue(IID_IPerson, husband.Get());
             record.queue(IID_IPerson, wife.Get());
@@ -62,7 +63,7 @@ class CFamilyEmitter final : public CEmitterOf<IFamily> {
     // What the record of a family of this library is made of, in the order the data is reached: the
     // partners and the list of children, then the writer's and the selection's entries of the partners and
     // the children.
-    void prepare(IUnknown* upcoming, int stage, const CGedcomWriter& writer) override {
+    void prepare(IUnknown* upcoming, int stage, const WriteAhead& ahead) override {
         const core::CFamily* family = as_Family_(upcoming);
         if (!family) return;
         if (stage == 1) {
@@ -74,12 +75,12 @@ class CFamilyEmitter final : public CEmitterOf<IFamily> {
             return;
         }
         if (stage != 2) return;
-        const bool queued = writer.has_AllPersonsOf(family->tree());
-        auto prefetch_Person = [&writer, queued](const core::CPerson* person) {
+        const bool queued = ahead.has_AllPersonsOf(family->tree());
+        auto prefetch_Person = [&ahead, queued](const core::CPerson* person) {
             if (!person) return;
             const auto* face = static_cast<const IPerson*>(person);
-            if (!queued) writer.prefetch_Entries(IID_IPerson, face);
-            writer.prefetch_Verdicts(face);
+            if (!queued) ahead.prefetch_Entries(IID_IPerson, face);
+            ahead.prefetch_Verdicts(face);
         };
         prefetch_Person(family->husband());
         prefetch_Person(family->wife());

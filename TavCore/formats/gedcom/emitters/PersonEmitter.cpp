@@ -4,6 +4,7 @@
 #include "TavCore/formats/gedcom/CGedcomWriter.h"
 #include "TavCore/formats/gedcom/KnownCast.h"
 #include "TavCore/formats/gedcom/Prefetch.h"
+#include "TavCore/formats/gedcom/WriteAhead.h"
 #include "TavCore/formats/gedcom/emitters/CEmitterOf.h"
 #include "TavCore/formats/gedcom/emitters/CoupleFamilies.h"
 #include "TavCore/formats/gedcom/emitters/GedcomEmitters.h"
@@ -99,7 +100,7 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
         // A person of this library is written from its own data where the objects made to walk it would
         // write nothing: no event list, no picture list without pictures, no address set without addresses;
         // its name needs no name object.
-        core::CPerson* kept = core::CPerson::from_Face(person);
+        core::CPerson* kept = as_Person_(person);
         if (kept && record.ok())
             write_KeptName(writer, *kept, nameLine_);
         else
@@ -138,13 +139,13 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
     // selection's verdicts, the father, the person's own families and extension record; then the features
     // of its texts, the father's families and the writer's entries of its own; then the features' texts and
     // the father's families themselves; last the parents' family and its entries.
-    void prepare(IUnknown* upcoming, int stage, const CGedcomWriter& writer) override {
+    void prepare(IUnknown* upcoming, int stage, const WriteAhead& ahead) override {
         const core::CPerson* person = as_Person_(upcoming);
         if (!person) return;
         const core::CPerson* father = person->father();
         switch (stage) {
             case 1:
-                writer.prefetch_Verdicts(static_cast<const IPerson*>(person));
+                ahead.prefetch_Verdicts(static_cast<const IPerson*>(person));
                 // Of the father only his list of families is read.
                 if (father) prefetch_Bytes(&father->families(), sizeof(father->families()));
                 prefetch_Bytes(person->families().begin(), kCacheLine);
@@ -156,8 +157,8 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
                 // The person's own families are named by their pointers: only the writer's entries and the
                 // index of further families are read.
                 for (core::CFamily* family : person->families()) {
-                    writer.prefetch_Entries(IID_IFamily, static_cast<IFamily*>(family));
-                    writer.couples().prefetch(family);
+                    ahead.prefetch_Entries(IID_IFamily, static_cast<IFamily*>(family));
+                    ahead.prefetch_Couples(family);
                 }
                 break;
             case 3:
@@ -171,14 +172,14 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
                         prefetch_Bytes(family->partners_Begin(), core::CFamily::kPartnersSize);
                 // A family met for the first time is added through its face.
                 for (core::CFamily* family : person->families())
-                    writer.prefetch_Unadded(IID_IFamily, static_cast<IFamily*>(family));
+                    ahead.prefetch_Unqueued(IID_IFamily, static_cast<IFamily*>(family));
                 break;
             default:
                 if (father && person->mother())
                     if (core::CFamily* parents = father->find_Family(person->mother())) {
                         // Its face is released after use.
                         prefetch_Bytes(static_cast<const IFamily*>(parents), sizeof(void*));
-                        writer.prefetch_Entries(IID_IFamily, static_cast<IFamily*>(parents));
+                        ahead.prefetch_Entries(IID_IFamily, static_cast<IFamily*>(parents));
                     }
         }
     }
@@ -187,8 +188,8 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
     // families of the same couple after it; each family is queued.
     void write_FamilyLinks(GedcomRecord& record, IPerson* person) {
         // This library's writer holds the index its tree's emitter made.
-        const CGedcomWriter* own = own_Writer(record.writer());
-        CoupleFamilies& couples = own ? own->couples() : couples_;
+        CGedcomWriter* own = own_Writer(record.writer());
+        CoupleFamilies& couples = own ? own->ahead().couples() : couples_;
         com::ComPtr<IFamily> parents;
         if (SUCCEEDED(person->get_ParentFamily(&parents)) && parents) {
             record.family_Link(u"FAMC", parents.Get());
@@ -205,17 +206,17 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
         };
         // A person of this library lists its families in the vector its collection shows; they are of its
         // tree.
-        if (core::CPerson* kept = core::CPerson::from_Face(person)) {
+        if (core::CPerson* kept = as_Person_(person)) {
             for (core::CFamily* family : kept->families())
                 if (family) own_Family(family, couples.further_Of(family, kept->tree()));
             return;
         }
         com::ComPtr<IItemCollection> families;
         if (FAILED(person->get_Families(&families))) return;
-        for_Each(families.Get(), [&couples, &own_Family](IUnknown* item) {
+        for_Each(families.Get(), [this, &couples, &own_Family](IUnknown* item) {
             com::ComPtr<IFamily> family;
             if (SUCCEEDED(item->QueryInterface(IID_PPV_ARGS(&family))))
-                own_Family(family.Get(), couples.further_Of(dynamic_cast<core::CFamily*>(family.Get())));
+                own_Family(family.Get(), couples.further_Of(as_Family_(family.Get())));
             return S_OK;
         });
     }
@@ -223,6 +224,7 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
     // For other writers.
     CoupleFamilies couples_;
     KnownCast<core::CPerson> as_Person_;
+    KnownCast<const core::CFamily> as_Family_;
     std::u16string nameLine_;
 };
 

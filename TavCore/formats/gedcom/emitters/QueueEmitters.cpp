@@ -2,6 +2,7 @@
 // family list to its families.
 #include "TavCore/formats/gedcom/CGedcomWriter.h"
 #include "TavCore/formats/gedcom/Prefetch.h"
+#include "TavCore/formats/gedcom/WriteAhead.h"
 #include "TavCore/formats/gedcom/emitters/CEmitterOf.h"
 #include "TavCore/formats/gedcom/emitters/CoupleFamilies.h"
 #include "TavCore/formats/gedcom/emitters/GedcomEmitters.h"
@@ -39,14 +40,16 @@ class CTreeEmitter final : public CEmitterOf<IFamilyTree> {
         return writer->add_Object(IID_IPersonManager, persons.Get());
     }
 
+    KnownCast<core::CFamilyTree> as_Tree_;
+
     // The families of couples are numbered in the tree's order before the persons ask, the one the partners
     // list as well as the tree's further families of the same two: a child that two families list reads
     // back with the parents of the first, the further families of a couple read back behind the same
     // listed one, and of two families a woman is named the husband of, the later is the one she keeps; so
     // the file keeps that order.
-    static void number_Families(IFamilyTree* tree, IGedcomWriter* writer) {
+    void number_Families(IFamilyTree* tree, IGedcomWriter* writer) {
         // The families of this library's tree are taken from its vector, in the order its collection has.
-        if (const auto* kept = dynamic_cast<core::CFamilyTree*>(tree)) {
+        if (const core::CFamilyTree* kept = as_Tree_(tree)) {
             bool failed = false;
             auto number = [&](core::CFamily* family, const core::CFamily* listed) {
                 LONG number = 0;
@@ -54,9 +57,10 @@ class CTreeEmitter final : public CEmitterOf<IFamilyTree> {
                     failed = FAILED(writer->get_Number(static_cast<IFamily*>(family), &number));
             };
             // This library's writer gets the index of further families from the same walk.
-            if (const auto* own = dynamic_cast<CGedcomWriter*>(writer)) {
-                own->couples().index(*kept, number, [own](const core::CFamily* family) {
-                    own->prefetch_Number(static_cast<const IFamily*>(family));
+            if (CGedcomWriter* own = own_Writer(writer)) {
+                WriteAhead& ahead = own->ahead();
+                ahead.couples().index(*kept, number, [&ahead](const core::CFamily* family) {
+                    ahead.prefetch_Number(static_cast<const IFamily*>(family));
                 });
                 return;
             }
@@ -85,9 +89,10 @@ class CTreeEmitter final : public CEmitterOf<IFamilyTree> {
 class CPersonManagerEmitter final : public CEmitterOf<IPersonManager> {
     HRESULT emit(IPersonManager* manager, IGedcomWriter* writer) override {
         // The persons of this library's tree are taken from its vector, in the order its collection has.
-        if (const auto* tree = dynamic_cast<core::CFamilyTree*>(manager)) {
-            auto* own = dynamic_cast<CGedcomWriter*>(writer);
-            if (own) own->expect_Objects(IID_IPerson, static_cast<std::size_t>(tree->persons().count()));
+        if (const core::CFamilyTree* tree = as_Tree_(manager)) {
+            CGedcomWriter* ownWriter = own_Writer(writer);
+            WriteAhead* own = ownWriter ? &ownWriter->ahead() : nullptr;
+            if (own) own->expect(IID_IPerson, static_cast<std::size_t>(tree->persons().count()));
             // The writer's entries and the persons' faces are fetched some persons ahead: they lie far apart.
             constexpr std::ptrdiff_t kAhead = 16;
             HRESULT hr = S_OK;
@@ -95,7 +100,7 @@ class CPersonManagerEmitter final : public CEmitterOf<IPersonManager> {
                 tree->persons().begin(), tree->persons().end(), kAhead,
                 [own](core::CPerson* person) {
                     if (!own) return;
-                    own->prefetch_Added(IID_IPerson, person->person_Face());
+                    own->prefetch_Queued(IID_IPerson, person->person_Face());
                     prefetch_Bytes(person->person_Face(), sizeof(void*));
                 },
                 [&](core::CPerson* person) {
@@ -103,13 +108,15 @@ class CPersonManagerEmitter final : public CEmitterOf<IPersonManager> {
                     return SUCCEEDED(hr);
                 });
             if (FAILED(hr)) return hr;
-            if (own) own->added_AllPersonsOf(tree);
+            if (own) own->queued_AllPersonsOf(tree);
             return S_OK;
         }
         com::ComPtr<IObjectCollection> persons;
         if (FAILED(manager->get_Persons(&persons))) return S_OK;
         return queue_Items<IPerson>(writer, persons.Get());
     }
+
+    KnownCast<const core::CFamilyTree> as_Tree_;
 };
 
 class CFamilyListEmitter final : public CEmitterOf<IFamilyManager> {
