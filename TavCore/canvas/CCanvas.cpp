@@ -37,7 +37,8 @@ std::u16string& dump_List(std::u16string& out, const char16_t* name, const CReso
 CCanvas::CCanvas() = default;
 
 CCanvas::CCanvas(const CCanvas& other)
-    : textColor_(other.textColor_),
+    : LeanObject(),
+      textColor_(other.textColor_),
       fontIndex_(other.fontIndex_),
       penIndex_(other.penIndex_),
       brushIndex_(other.brushIndex_),
@@ -47,27 +48,6 @@ CCanvas::CCanvas(const CCanvas& other)
 
 CCanvas::~CCanvas() {
     clear_Tables();
-}
-
-HRESULT CCanvas::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_ICanvas) {
-        *out = static_cast<ICanvas*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG CCanvas::AddRef() {
-    return static_cast<ULONG>(++references_);
-}
-
-ULONG CCanvas::Release() {
-    if (--references_ > 0) return static_cast<ULONG>(references_);
-    Destroy(1);
-    return 0;
 }
 
 HRESULT CCanvas::GetDevice(ICanvasDevice** out, bool owns) {

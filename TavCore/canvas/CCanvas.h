@@ -10,6 +10,7 @@
 
 #include "TavCore/canvas/Resources.h"
 #include "model/ICanvas.h"
+#include "platform/com/LeanObject.h"
 
 namespace TavGraph {
 
@@ -40,7 +41,7 @@ private:
     std::vector<std::unique_ptr<T>> items_;
 };
 
-class CCanvas : public ICanvas {
+class CCanvas : public com::LeanObject<ICanvas> {
 public:
     CCanvas();
     // Takes the other surface's text colour, current indices, rounding, shadow offset and draft flag; tables,
@@ -49,9 +50,6 @@ public:
     CCanvas& operator=(const CCanvas&) = delete;
     virtual ~CCanvas();
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT GetDevice(ICanvasDevice** out, bool owns) override;
     void Destroy(UINT flags) override;
     int GetFontHeight() override;
@@ -129,6 +127,8 @@ protected:
     CPenDesc* current_Pen() const { return pen_; }
     CBrushDesc* current_Brush() const { return brush_; }
     void clear_Tables();
+    // The last reference goes through Destroy, which derived surfaces may extend.
+    void final_Release() override { Destroy(1); }
 
 private:
     COLORREF textColor_ = 0;
@@ -148,7 +148,6 @@ private:
     int rounding_ = 100;
     int shadow_ = 20;
     bool draft_ = true;
-    int references_ = 0;
 };
 
 }  // namespace TavGraph

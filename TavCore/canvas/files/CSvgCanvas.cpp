@@ -209,21 +209,20 @@ void CSvgCanvas::path(const std::u16string& d, bool filled) {
     element(u"path");
 }
 
-void CSvgCanvas::shadow_Then(const CanvasRect& r, const std::function<void(const CanvasRect&, bool)>& shape) {
+void CSvgCanvas::shadow_Then(const CanvasRect& r, const std::function<void(const CanvasRect&)>& shape) {
     const int s = GetShadowOffset();
-    if (s > 0) shape(CanvasRect{r.x + s, r.y + s, r.width, r.height}, true);
-    shape(r, false);
+    if (s > 0) {
+        attribute(u"fill", shadow_Fill());
+        attribute(u"stroke", u"none");
+        shape(CanvasRect{r.x + s, r.y + s, r.width, r.height});
+    }
+    paint_Attributes(true);
+    shape(r);
 }
 
 void CSvgCanvas::DrawRectangle(const CanvasRect* rect) {
     if (!rect) return;
-    shadow_Then(*rect, [&](const CanvasRect& r, bool shadow) {
-        if (shadow) {
-            attribute(u"fill", shadow_Fill());
-            attribute(u"stroke", u"none");
-        } else {
-            paint_Attributes(true);
-        }
+    shadow_Then(*rect, [&](const CanvasRect& r) {
         attribute(u"x", r.x);
         attribute(u"y", r.y);
         attribute(u"width", r.width);
@@ -235,13 +234,7 @@ void CSvgCanvas::DrawRectangle(const CanvasRect* rect) {
 void CSvgCanvas::DrawRoundRect(const CanvasRect* rect) {
     if (!rect) return;
     const int corner = GetRounding() / 2;
-    shadow_Then(*rect, [&](const CanvasRect& r, bool shadow) {
-        if (shadow) {
-            attribute(u"fill", shadow_Fill());
-            attribute(u"stroke", u"none");
-        } else {
-            paint_Attributes(true);
-        }
+    shadow_Then(*rect, [&](const CanvasRect& r) {
         attribute(u"x", r.x);
         attribute(u"y", r.y);
         attribute(u"width", r.width);
@@ -254,13 +247,7 @@ void CSvgCanvas::DrawRoundRect(const CanvasRect* rect) {
 
 void CSvgCanvas::DrawEllipse(const CanvasRect* rect) {
     if (!rect) return;
-    shadow_Then(*rect, [&](const CanvasRect& r, bool shadow) {
-        if (shadow) {
-            attribute(u"fill", shadow_Fill());
-            attribute(u"stroke", u"none");
-        } else {
-            paint_Attributes(true);
-        }
+    shadow_Then(*rect, [&](const CanvasRect& r) {
         attribute(u"cx", r.x + (r.width >> 1));
         attribute(u"cy", r.y + (r.height >> 1));
         attribute(u"rx", r.width / 2);
@@ -283,26 +270,20 @@ std::u16string outline_Path(const shapes::PointList& outline) {
 
 void CSvgCanvas::DrawWave(const CanvasRect* rect) {
     if (!rect) return;
-    const LONG k = GetRounding() / 3, s = GetShadowOffset();
-    if (s > 0) {
-        attribute(u"fill", shadow_Fill());
-        attribute(u"stroke", u"none");
-        attribute(u"d", outline_Path(shapes::wave(*rect, s, s, k)));
+    const LONG k = GetRounding() / 3;
+    shadow_Then(*rect, [&](const CanvasRect& r) {
+        attribute(u"d", outline_Path(shapes::wave(*rect, r.x - rect->x, r.y - rect->y, k)));
         element(u"path");
-    }
-    path(outline_Path(shapes::wave(*rect, 0, 0, k)), true);
+    });
 }
 
 void CSvgCanvas::DrawConcave(const CanvasRect* rect) {
     if (!rect) return;
-    const LONG k = GetRounding() / 3, s = GetShadowOffset();
-    if (s > 0) {
-        attribute(u"fill", shadow_Fill());
-        attribute(u"stroke", u"none");
-        attribute(u"d", outline_Path(shapes::concave(*rect, s, s, k)));
+    const LONG k = GetRounding() / 3;
+    shadow_Then(*rect, [&](const CanvasRect& r) {
+        attribute(u"d", outline_Path(shapes::concave(*rect, r.x - rect->x, r.y - rect->y, k)));
         element(u"path");
-    }
-    path(outline_Path(shapes::concave(*rect, 0, 0, k)), true);
+    });
 }
 
 void CSvgCanvas::DrawFrame(const CanvasRect* r) {

@@ -78,8 +78,8 @@ private:
     std::u16string shadow_Fill();
     void element(const char16_t* name);
     void path(const std::u16string& d, bool filled);
-    void shadow_Then(const CanvasRect& rect,
-                     const std::function<void(const CanvasRect&, bool shadow)>& shape);
+    // Writes the shape once offset in the shadow's fill when the surface has a shadow, then in its own paint.
+    void shadow_Then(const CanvasRect& rect, const std::function<void(const CanvasRect&)>& shape);
     bool write_Picture(CImage* image, std::u16string& name);
 
     com::ComPtr<ISAXContentHandler> handler_;

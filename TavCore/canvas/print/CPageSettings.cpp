@@ -13,16 +13,6 @@ constexpr const char16_t* kName = u"Velmor's Postscript Printer";
 
 }  // namespace
 
-HRESULT CPageSettings::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IConfigurable) {
-        *out = static_cast<IConfigurable*>(this);
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
 bool CPageSettings::Configure(HWND owner, IUnknown*, LONG_PTR) {
     return show_PrinterProperties(owner);
 }

@@ -6,21 +6,20 @@
 #include <string>
 
 #include "model/IConfigurable.h"
+#include "platform/com/LeanObject.h"
+#include "platform/com/StaticObject.h"
 #include "platform/gdi/print.h"
 
 namespace TavGraph {
 
-class CPageSettings : public IConfigurable {
+// Not counted: its owner holds it (AddRef answers 2 and Release 1).
+class CPageSettings : public com::StaticObject<com::LeanObject<IConfigurable>> {
 public:
     CPageSettings() = default;
     CPageSettings(const CPageSettings&) = delete;
     CPageSettings& operator=(const CPageSettings&) = delete;
     virtual ~CPageSettings() = default;
 
-    // The object is not counted: AddRef answers 2 and Release 1.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
     bool load_Settings(IProperties*) override { return true; }
     bool save_Settings(IProperties*) override { return true; }
     // The printer's properties.

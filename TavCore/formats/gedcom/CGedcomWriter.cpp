@@ -9,6 +9,7 @@
 #include "TavCore/formats/gedcom/CGedcomTextStream.h"
 #include "TavCore/formats/gedcom/DecimalText.h"
 #include "TavCore/formats/gedcom/GedcomCharsets.h"
+#include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/module/ProductTexts.h"
 #include "general/IGeneral.h"
@@ -109,12 +110,10 @@ HRESULT create_GedcomWriter(ComPtr<CGedcomWriter>& writer, CGedcomTextStream* ou
                             const char16_t* encoding, IUnknown* progressSource, IGedcomEmitterMap* emitters) {
     writer = nullptr;
     if (!output) return E_INVALIDARG;
-    try {
+    return core::guard_Logged([&] {
         writer = com::make_object<CGedcomWriter>(output, encoding, progressSource, emitters);
-    } catch (const std::bad_alloc&) {
-        return E_INVALIDARG;
-    }
-    return S_OK;
+        return S_OK;
+    });
 }
 
 // ---- IGedcomWriter
