@@ -220,19 +220,8 @@ bool CPanelnubCtrl::route_Key(wxKeyEvent& event) {
     return dialog_->translate_Message(&message) == S_OK;
 }
 
-HRESULT CPanelnubCtrl::Site::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDialogSite) {
-        *out = static_cast<IDialogSite*>(this);
-        AddRef();
-        return S_OK;
-    }
-    if (owner_.identity_) {
-        const HRESULT hr = owner_.identity_->QueryInterface(iid, out);
-        return SUCCEEDED(hr) ? S_OK : hr;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
+IUnknown* CPanelnubCtrl::Site::get_Inner() const {
+    return owner_.identity_.Get();
 }
 
 HRESULT CPanelnubCtrl::Site::set_Dialog(IEmbeddedDialog* dialog) {

@@ -17,6 +17,8 @@
 #include "model/IStockEventNotify.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/LeanObject.h"
+#include "platform/com/StaticObject.h"
 #include "platform/ui/Window.h"
 #include "platform/win/export.h"
 
@@ -70,18 +72,18 @@ public:
     bool route_Key(wxKeyEvent& event);
 
 private:
-    class Site final : public IDialogSite {
+    // Not counted: the control owns it. What the site does not answer, the hosted dialog's identity does.
+    class Site final : public com::StaticObject<com::LeanObject<IDialogSite>> {
     public:
         explicit Site(CPanelnubCtrl& owner) : owner_(owner) {}
-        HRESULT QueryInterface(REFIID iid, void** out) override;
-        ULONG AddRef() override { return 2; }
-        ULONG Release() override { return 1; }
         HRESULT set_Dialog(IEmbeddedDialog* dialog) override;
         HRESULT send_Message(LRESULT* result, UINT message, WPARAM w, LPARAM l) override;
         HRESULT send_Command(UINT id) override;
         HRESULT get_DialogID(UINT* out) override;
 
     private:
+        IUnknown* get_Inner() const override;
+
         CPanelnubCtrl& owner_;
     };
     class KeyFilter;

@@ -32,16 +32,6 @@ CAppContext::~CAppContext() {
     release_All();
 }
 
-HRESULT CAppContext::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IAppContext) {
-        *out = static_cast<IAppContext*>(this);
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
 HRESULT CAppContext::Lock() {
     lock_.lock();
     return S_OK;
@@ -254,6 +244,7 @@ HRESULT CAppContext::release_All() {
     {
         std::lock_guard guard(languageLock_);
         language_ = nullptr;
+        languageMissing_ = false;
     }
     panelnubs_.clear();
     for (Loader* loader : {&options_, &configure_, &display_, &designer_, &familyTree_, &importFilters_,
@@ -265,9 +256,9 @@ HRESULT CAppContext::release_All() {
 
 IBabel* CAppContext::get_Language() {
     std::lock_guard guard(languageLock_);
-    if (!language_) {
+    if (!language_ && !languageMissing_) {
         ComPtr<IBabel> babel;
-        get_Babel(&babel);
+        languageMissing_ = FAILED(get_Babel(&babel));
     }
     return language_.Get();
 }

@@ -14,20 +14,18 @@
 #include "appcontext/CFunctionLoader.h"
 #include "appcontext/IAppContext.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/LeanObject.h"
+#include "platform/com/StaticObject.h"
 
 class CObjectCache;
 
-class CAppContext : public IAppContext {
+// Not counted: only the owning module deletes the context (AddRef answers 2, Release 1).
+class CAppContext : public com::StaticObject<com::LeanObject<IAppContext>> {
 public:
     CAppContext();
     virtual ~CAppContext();
     CAppContext(const CAppContext&) = delete;
     CAppContext& operator=(const CAppContext&) = delete;
-
-    // Not counted: only the owning module deletes the context. AddRef answers 2, Release 1.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
 
     HRESULT Lock() override;
     HRESULT Unlock() override;
@@ -86,4 +84,7 @@ private:
     // Texts are asked for from reading threads too: the language object is made and read under this lock.
     std::recursive_mutex languageLock_;
     ComPtr<IBabel> language_;
+    // The texts' lookup tried to load the language library and found none: texts stay empty until
+    // release_All, instead of searching the library path again for every text.
+    bool languageMissing_ = false;
 };

@@ -95,7 +95,9 @@ LPCWSTR CGeneral::load_String(UINT id) {
         module = resourceModule_ ? resourceModule_ : res::main_Module();
     }
     position[0] = 0;
-    LoadStringW(module, id, position, TEXT_SIZE);
+    // The messages library holds the translated tables; a text it lacks comes from the modules' own tables.
+    if (LoadStringW(module, id, position, TEXT_SIZE) == 0 && module != res::main_Module())
+        LoadStringW(res::main_Module(), id, position, TEXT_SIZE);
     CTextRing::current().commit();
     return position;
 }

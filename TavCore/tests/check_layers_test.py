@@ -36,7 +36,7 @@ REPOSITORY_CASES = [
      "TavCore is a higher library than Pixelon"),
     ("an unlayered library includes a higher one", ["platform/com/guid.cpp=streams/streams.h"], 1,
      "streams is a higher library than platform"),
-    ("the common library includes the model", ["TavCommon/AppContext.cpp=model/IText.h"], 1,
+    ("the common library includes the model", ["TavCommon/settings/FilterString.cpp=model/IText.h"], 1,
      "model is a higher library than TavCommon"),
     ("includes that go down or sideways",
      ["TavCore/app/TreeFactory.cpp=TavCore/foundation/Digest.h", "Pixelon/codecs/CCodec.h=model/IText.h",

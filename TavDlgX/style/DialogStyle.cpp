@@ -9,6 +9,8 @@
 #include <iterator>
 #include <mutex>
 
+#include "platform/com/LeanObject.h"
+#include "platform/com/StaticObject.h"
 #include "platform/gdi/gdi.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
@@ -17,23 +19,11 @@
 namespace {
 
 // The module's style: one static object, never counted, freeing its font at the module's end.
-class CDialogStyle final : public IDialogStyle {
+class CDialogStyle final : public com::StaticObject<com::LeanObject<IDialogStyle>> {
 public:
     ~CDialogStyle() {
         if (font_) DeleteObject(font_);
     }
-
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDialogStyle) {
-            *out = static_cast<IDialogStyle*>(this);
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
 
     HRESULT get_Font(HFONT* out) override {
         if (!out) return E_POINTER;

@@ -127,6 +127,13 @@ TEST_F(ContextTest, MissingLibrariesFailAndNullTheOutPointer) {
     const int asked = nobabel.call("FixtureBabelsW");
     EXPECT_EQ(empty.get_Babel(&babel), E_INVALIDARG);
     EXPECT_EQ(nobabel.call("FixtureBabelsW"), asked + 1);
+    // The texts' lookup does not search again for every text, only after release_All.
+    EXPECT_EQ(empty.get_String(4096), std::u16string_view(u""));
+    EXPECT_EQ(empty.get_Language(), nullptr);
+    EXPECT_EQ(nobabel.call("FixtureBabelsW"), asked + 1);
+    EXPECT_EQ(empty.release_All(), S_OK);
+    EXPECT_EQ(empty.get_Language(), nullptr);
+    EXPECT_EQ(nobabel.call("FixtureBabelsW"), asked + 2);
     IUnknown* loaded = kGarbage;
     EXPECT_TRUE(FAILED(empty.load_Object(IID_IUnknown, reinterpret_cast<void**>(&loaded), u"a.png")));
     EXPECT_EQ(loaded, nullptr);

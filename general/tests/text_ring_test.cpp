@@ -122,7 +122,9 @@ TEST(GeneralTextRing, StringsAndLanguageModules) {
     std::u16string zlibPath = g->get_ModuleName(zlib);
     ASSERT_TRUE(g->set_Language(9, zlibPath.c_str()));
     EXPECT_NE(g->get_ResourceModule(), nullptr);
-    EXPECT_EQ(std::u16string(g->load_String(4382)), u"");  // the module has no such text
+    // A text the language module lacks comes from the program's own tables, not as an empty text.
+    EXPECT_EQ(std::u16string(g->load_String(4382)), u"Person l\u00f6schen");
+    EXPECT_EQ(std::u16string(g->load_String(65000)), u"");
     EXPECT_FALSE(g->set_Language(7, nullptr));
     EXPECT_EQ(g->get_ResourceModule(), nullptr);
     EXPECT_FALSE(g->set_Language(7, u"no-such-language.dll"));

@@ -259,7 +259,8 @@ double width_Scale(const LOGFONTW& lf) {
 
 bool is_CoreFace(std::u16string_view face) {
     std::string lower = text::to_Utf8(face);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return substitute(lower) != nullptr;
 }
 

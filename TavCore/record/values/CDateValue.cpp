@@ -198,7 +198,9 @@ HRESULT CDateValue::Validate(IUnknown* reporter, LONG* flags) {
     ComPtr<IValidationResults> results;
     if (reporter && SUCCEEDED(reporter->QueryInterface(IID_PPV_ARGS(&results)))) {
         IUnknown* self = get_Unknown();
-        results->add_Message(1, core::format_String(kInvalidDate, value_->to_Text()), self, self);
+        // The date's text lies in the shared text ring, which the message lookup may use itself.
+        const std::u16string shown = value_->to_Text();
+        results->add_Message(1, core::format_String(kInvalidDate, shown.c_str()), self, self);
     }
     return S_FALSE;
 }
