@@ -153,7 +153,8 @@ private:
     ICanvas* target_;
     LONG num_ = 1;
     LONG den_ = 1;
-    POINT sourceOrigin_;
+    // Kept for callers that read the mapping back; no mapping uses it.
+    [[maybe_unused]] POINT sourceOrigin_;
     POINT targetOrigin_;
     std::unique_ptr<POINT[]> buffer_;
     std::size_t bufferSize_ = 0;
