@@ -7,6 +7,7 @@
 #include "TavBabel/Translation.h"
 #include "general/IGeneral.h"
 #include "platform/resources/messages.h"
+#include "platform/text/StringRing.h"
 #include "platform/text/text.h"
 #include "platform/ui/menus/Menus.h"
 #include "platform/win/env.h"
@@ -90,10 +91,8 @@ LPCWSTR CBabel::get_Text(UINT id) {
 }
 
 LPCWSTR CBabel::format_Text(UINT id, const DWORD_PTR* inserts) {
-    thread_local std::array<std::u16string, 16> ring;
-    thread_local std::size_t next = 0;
-    std::u16string& slot = ring[next];
-    next = (next + 1) % ring.size();
+    thread_local text::StringRing<16> ring;
+    std::u16string& slot = ring.next();
     slot.clear();
     if (HMODULE messages = general_.get_ResourceModule())
         slot = res::FormatMessage(messages, id, babel::message_Language(language_), inserts).value_or(u"");

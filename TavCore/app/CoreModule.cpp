@@ -14,6 +14,7 @@
 #include "model/IBabel.h"
 #include "platform/com/ComPtr.h"
 #include "platform/resources/resources.h"
+#include "platform/text/StringRing.h"
 #include "platform/text/format.h"
 
 namespace core {
@@ -152,10 +153,8 @@ const char16_t* format_String(UINT id, ...) {
         va_end(args);
         return text;
     }
-    thread_local std::array<std::u16string, 8> ring;
-    thread_local std::size_t next = 0;
-    std::u16string& slot = ring[next];
-    next = (next + 1) % ring.size();
+    thread_local text::StringRing<8> ring;
+    std::u16string& slot = ring.next();
     const char16_t* own = own_String(id);
     slot = text::vformat(own ? own : u"", args);
     va_end(args);

@@ -6,6 +6,7 @@
 
 #include "general/IGeneral.h"
 #include "platform/resources/resources.h"
+#include "platform/text/StringRing.h"
 #include "platform/text/format.h"
 
 namespace plugin {
@@ -21,10 +22,8 @@ const char16_t* load_String(UINT id) {
 }
 
 const char16_t* format_String(UINT id, ...) {
-    thread_local std::array<std::u16string, 8> ring;
-    thread_local std::size_t next = 0;
-    std::u16string& slot = ring[next];
-    next = (next + 1) % ring.size();
+    thread_local text::StringRing<8> ring;
+    std::u16string& slot = ring.next();
     va_list args;
     va_start(args, id);
     slot = text::vformat(load_String(id), args);
