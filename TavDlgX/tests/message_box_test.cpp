@@ -346,6 +346,8 @@ TEST_F(TavMessageBox, ATickedYesAnswersSixNextTimeWithNoWindow) {
             // The captions are the translations.
             EXPECT_EQ(ui::from_Wx(ui::window_Of(d.GetDlgItem(2))->GetLabel()),
                       std::u16string(load_String(2)));
+            EXPECT_EQ(ui::from_Wx(ui::window_Of(d.GetDlgItem(6))->GetLabel()), u"Ja");
+            EXPECT_EQ(std::u16string(load_String(6)), u"Ja");
             ui::testing::click(d.wx(), msgbox::kCheckId);
             ui::testing::click(d.wx(), 6);
             return 0;
