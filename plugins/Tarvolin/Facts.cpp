@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "TavCore/formats/gedcom/CGedcomLine.h"
+#include "model/ICitation.h"
 #include "model/IDate.h"
 #include "model/IEventList.h"
 #include "model/IEventType.h"
@@ -231,7 +232,11 @@ HRESULT CTarvolinFilter::new_Citation(IEvent* owner, ComPtr<ISource>& source,
     if (FAILED(hr) || !source) return FAILED(hr) ? hr : E_FAIL;
     ComPtr<ISourceable> sources;
     if (SUCCEEDED(owner->get_Sources(&sources)) && sources) sources->add_Source(source.Get());
-    return source->get_Publication(&publication);
+    // The publication is the source's citation of kind 2.
+    ComPtr<ICitation> citation;
+    hr = source->get_or_create_Citation(2, &citation);
+    if (FAILED(hr) || !citation) return FAILED(hr) ? hr : E_FAIL;
+    return citation.As(&publication);
 }
 
 HRESULT CTarvolinFilter::read_Citation(CGedcomParser& reader, IEvent* owner) {
@@ -253,8 +258,12 @@ HRESULT CTarvolinFilter::read_Citation(CGedcomParser& reader, IEvent* owner) {
         make();
         const char16_t* text = reader.get_Text();
         if (kind == kSourceOriginal || kind == kSourceComment) {
+            // The source's text is its citation of kind 0.
+            ComPtr<ICitation> citation;
             ComPtr<IText> sourceText;
-            if (source && SUCCEEDED(source.As(&sourceText))) sourceText->put_Text(text);
+            if (source && SUCCEEDED(source->get_or_create_Citation(0, &citation)) && citation &&
+                SUCCEEDED(citation.As(&sourceText)))
+                sourceText->put_Text(text);
             return;
         }
         if (!publication) return;
