@@ -29,19 +29,6 @@ RES_STRINGTABLE({kTextTarvolin, u"Tarvolin Import"}, {kTextReadingFile, u"Lese %
 
 namespace tarvolin {
 
-namespace {
-
-char16_t fold(char16_t c) {
-    return text::to_Upper(c);
-}
-
-}  // namespace
-
-bool NoCaseLess::operator()(const std::u16string& a, const std::u16string& b) const {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char16_t x, char16_t y) { return fold(x) < fold(y); });
-}
-
 CTarvolinFilter::~CTarvolinFilter() = default;
 
 const char16_t* CTarvolinFilter::get_PathText() {

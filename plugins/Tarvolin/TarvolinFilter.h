@@ -19,6 +19,7 @@
 #include "model/IValidate.h"
 #include "model/IValidationResults.h"
 #include "platform/com/ComExtension.h"
+#include "plugins/framework/NoCaseLess.h"
 #include "plugins/framework/PluginFilter.h"
 
 namespace plugin {
@@ -29,10 +30,7 @@ namespace tarvolin {
 
 class CTarvolinFilter;
 
-// Orders texts without regard to case.
-struct NoCaseLess {
-    bool operator()(const std::u16string& a, const std::u16string& b) const;
-};
+using plugin::NoCaseLess;
 
 // A person fact whose lines are texts of the person rather than an event.
 using FactHandler = HRESULT (*)(CGedcomParser& reader, CTarvolinFilter& filter, IPerson* person);
