@@ -20,6 +20,7 @@
 #include "model/IFamily.h"
 #include "model/IFieldInfo.h"
 #include "model/IFieldInfoList.h"
+#include "model/IFileLink.h"
 #include "model/IName.h"
 #include "model/IObjectCollection.h"
 #include "model/IObjectFactory.h"
@@ -29,6 +30,7 @@
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "plugins/TavImportExport/DotExport.h"
+#include "plugins/TavImportExport/ImportExportModule.h"
 #include "plugins/TavImportExport/SpreadsheetExport.h"
 #include "plugins/TavImportExport/SupportedFilters.h"
 #include "plugins/TavPlugins/PluginManager.h"
@@ -266,6 +268,33 @@ TEST(DotExport, NamesWithLabelCharactersSurviveAndOnePartnerFamiliesHaveANode) {
     expect_Graphviz(folder.path("t.dot"));
     const std::string svg = tavtest::TempFolder::read_File(folder.path("t.dot.svg"));
     EXPECT_NE(svg.find("Jo&quot;e {x} | &lt;y&gt;"), std::string::npos) << svg;
+}
+
+TEST(DotExport, ALineOfManyGenerationsIsWrittenWithoutDeepCalls) {
+    // Each family names its father and child; the importer makes the mothers.
+    constexpr int kGenerations = 3000;
+    std::string data = "0 HEAD\r\n";
+    for (int i = 1; i <= kGenerations; ++i)
+        data += "0 @I" + std::to_string(i) + "@ INDI\r\n1 SEX M\r\n";
+    for (int i = 1; i < kGenerations; ++i)
+        data += "0 @F" + std::to_string(i) + "@ FAM\r\n1 HUSB @I" + std::to_string(i) + "@\r\n1 CHIL @I" +
+                std::to_string(i + 1) + "@\r\n";
+    data += "0 TRLR\r\n";
+    tavtest::TestRegistry registry;
+    tavtest::TempFolder folder;
+    coretest::Tree tree;
+    ComPtr<IPluginFilter> importer = filter(importexport::kTarvolinFilterClass);
+    ComPtr<IFileLink> link;
+    ComPtr<ITreeFilter> apply;
+    ASSERT_EQ(importer.As(&link), S_OK);
+    ASSERT_EQ(importer.As(&apply), S_OK);
+    link->put_Path(folder.write("line.gdf", data).c_str());
+    ASSERT_EQ(apply->apply(tree.face.Get(), 0, nullptr), S_OK);
+    ASSERT_EQ(tree->persons().count(), 2 * kGenerations - 1);
+    const DotGraph graph(
+        importexport::write_Dot(static_cast<IPersonManager*>(coretest::tree_Of(tree.face.Get()))));
+    EXPECT_EQ(graph.persons.size(), std::size_t(2 * kGenerations - 1));
+    EXPECT_EQ(graph.childEdges.size(), std::size_t(kGenerations - 1));
 }
 
 TEST(DotExport, AnEmptySetWritesHeadAndTail) {

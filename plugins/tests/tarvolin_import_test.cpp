@@ -335,6 +335,22 @@ TEST(TarvolinImport, EndsAtTheTrailerAndFailsWithoutAFile) {
     EXPECT_EQ(apply->apply(nullptr, 0, nullptr), E_FAIL);
 }
 
+TEST(TarvolinImport, JoinedTextsHaveNoFixedLength) {
+    // Three region lines of 5,000 characters each: more than any fixed text buffer of 8,192.
+    const std::string region(5000, 'x');
+    std::string data = "0 HEAD\r\n0 @I1@ INDI\r\n1 QX.SACH.#007\r\n";
+    for (char mark : {'a', 'b', 'c'})
+        data += "2 QX.REG " + std::string(1, mark) + region + "\r\n";
+    data += "0 TRLR\r\n";
+    tavtest::TempFolder folder;
+    Import import;
+    ASSERT_EQ(import.run(folder.write("long.gdf", data)), S_OK);
+    const char16_t* occupation = nullptr;
+    import.person(1)->get_OccupationText(&occupation);
+    const std::string joined = utf8(occupation);
+    EXPECT_EQ(joined, "a" + region + ", b" + region + ", c" + region);
+}
+
 TEST(TarvolinImport, ACancelledRunFails) {
     Import import;
     import.target->stopAfter = 2;
