@@ -32,15 +32,18 @@ constexpr GUID kCsvClass = {0x5A5B50C6, 0x3202, 0x4EB4, {0xA3, 0x93, 0x7A, 0xB1,
 constexpr GUID kTableManagerClass = {
     0xF7DB6815, 0x66B4, 0x4CFC, {0xA1, 0x98, 0x26, 0x78, 0xC7, 0x7E, 0x0E, 0x5E}};
 
-std::string csv_Cell(const std::u16string& text) {
-    std::string cell = text::to_Utf8(text);
-    if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
-    std::string quoted = "\"";
-    for (char c : cell) {
-        if (c == '"') quoted += '"';
-        quoted += c;
+void append_CsvCell(std::string& out, const std::u16string& text) {
+    const std::string cell = text::to_Utf8(text);
+    if (cell.find_first_of(",\"\r\n") == std::string::npos) {
+        out += cell;
+        return;
     }
-    return quoted + "\"";
+    out += '"';
+    for (char c : cell) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
 }
 
 std::string xml_Text(const std::u16string& text) {
@@ -111,16 +114,19 @@ std::u16string sheet_Name(const char16_t* displayText, std::size_t block) {
     return name + u"_" + text::widen(std::to_string(block));
 }
 
+void append_CsvLine(std::string& out, const std::vector<std::u16string>& cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i) out += ',';
+        append_CsvCell(out, cells[i]);
+    }
+    out += "\r\n";
+}
+
 std::string write_Csv(const PersonTable& table) {
     std::string out;
-    auto line = [&out](const std::vector<std::u16string>& cells) {
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            out += (i ? "," : "") + csv_Cell(cells[i]);
-        out += "\r\n";
-    };
-    line(table.titles);
+    append_CsvLine(out, table.titles);
     for (const auto& row : table.rows)
-        line(row);
+        append_CsvLine(out, row);
     return out;
 }
 
@@ -204,19 +210,27 @@ HRESULT CSpreadsheetExportFilter::apply(IUnknown* objects, IUnknown* target, LON
             SUCCEEDED(persons->get_Persons(&rows)) && rows)
             rows->get_Count(&count);
         plugin::CProgressRange range(progress, count);
+        // The comma-separated text is written as the rows come; only the workbook keeps the whole table.
+        std::string csv;
+        if (!spreadsheet_) append_CsvLine(csv, table.titles);
+        std::vector<std::u16string> row(list.size());
         for (LONG i = 1; i <= count; ++i) {
             ComPtr<IUnknown> person;
             rows->get_Item(i, &person);
-            std::vector<std::u16string>& row = table.rows.emplace_back();
-            for (const ComPtr<IFieldInfo>& field : list) {
+            for (std::size_t column = 0; column < list.size(); ++column) {
                 // A column that has no value for the person leaves its cell empty.
                 const char16_t* text = nullptr;
+                const ComPtr<IFieldInfo>& field = list[column];
                 if (!field || !person || FAILED(field->get_Text(&text, person.Get()))) text = nullptr;
-                row.push_back(text ? text : u"");
+                row[column].assign(text ? text : u"");
             }
+            if (spreadsheet_)
+                table.rows.push_back(row);
+            else
+                append_CsvLine(csv, row);
             range.Step();
         }
-        hr = spreadsheet_ ? write_Workbook(table, target) : write_File(file_.c_str(), write_Csv(table));
+        hr = spreadsheet_ ? write_Workbook(table, target) : write_File(file_.c_str(), csv);
     }
     release_Target();
     return hr;

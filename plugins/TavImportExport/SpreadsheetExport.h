@@ -22,6 +22,8 @@ std::u16string cell_Name(std::size_t column, std::size_t row);
 // "<display text>_<block>" without blanks, tabs, line breaks, ";", ".", ":", double quotes and "'".
 std::u16string sheet_Name(const char16_t* displayText, std::size_t block);
 std::string write_Csv(const PersonTable& table);
+// One line of cells in the comma-separated form: quoted when they hold a comma, a quote or a line break.
+void append_CsvLine(std::string& out, const std::vector<std::u16string>& cells);
 // A flat OpenDocument spreadsheet: a sheet per block of 128 columns.
 std::string write_FlatSpreadsheet(const PersonTable& table, const char16_t* displayText);
 
