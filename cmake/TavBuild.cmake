@@ -45,7 +45,10 @@ endif()
 # Libraries see the repository root, so includes read "platform/com/ComPtr.h", "streams/streams.h".
 include_directories(${PROJECT_SOURCE_DIR})
 
-set(TAV_TESTDATA "${PROJECT_SOURCE_DIR}/../shared/testdata")
+# A checkout elsewhere (a worktree) names the folder with -DTAV_TESTDATA=...
+if(NOT DEFINED TAV_TESTDATA)
+  set(TAV_TESTDATA "${PROJECT_SOURCE_DIR}/../shared/testdata")
+endif()
 get_filename_component(TAV_TESTDATA "${TAV_TESTDATA}" ABSOLUTE)
 
 # Shared-object conventions of the project's own libraries: hidden symbols (what is marked TAV_EXPORT, and a

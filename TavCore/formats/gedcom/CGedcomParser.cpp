@@ -83,7 +83,7 @@ bool CGedcomParser::read_Header() {
     return true;
 }
 
-HRESULT CGedcomParser::open_Stream(IReader* reader, std::size_t expectedUnits) {
+void CGedcomParser::reset() {
     close();
     damage_.clear();
     dropped_.clear();
@@ -92,6 +92,30 @@ HRESULT CGedcomParser::open_Stream(IReader* reader, std::size_t expectedUnits) {
     fileName_.clear();
     headerDate_ = CJulianDate();
     haveCurrent_ = false;
+}
+
+bool CGedcomParser::start(std::unique_ptr<CTextBuffer> text) {
+    text_ = std::move(text);
+    atEnd_ = false;
+    if (!read_Line()) {
+        close();
+        return false;
+    }
+    read_Header();
+    return true;
+}
+
+bool CGedcomParser::open_File(const char16_t* path, bool load) {
+    reset();
+    if (!load || !path) return false;
+    auto text = std::make_unique<CTextBuffer>();
+    // The importer's files carry no character-set line: their bytes are the OEM code page.
+    if (!text->load_File(path, true)) return false;
+    return start(std::move(text));
+}
+
+HRESULT CGedcomParser::open_Stream(IReader* reader, std::size_t expectedUnits) {
+    reset();
     if (!reader) return E_POINTER;
     CWideBuffer whole;
     std::vector<char16_t> block(kReadUnits);
@@ -110,15 +134,9 @@ HRESULT CGedcomParser::open_Stream(IReader* reader, std::size_t expectedUnits) {
     }
     if (!whole.c_str()) return E_OUTOFMEMORY;
     std::size_t length = whole.size();
-    text_ = std::make_unique<CTextBuffer>();
-    text_->attach(whole.detach(), length);
-    atEnd_ = false;
-    if (!read_Line()) {
-        close();
-        return E_FAIL;
-    }
-    read_Header();
-    return S_OK;
+    auto text = std::make_unique<CTextBuffer>();
+    text->attach(whole.detach(), length);
+    return start(std::move(text)) ? S_OK : E_FAIL;
 }
 
 const CGedcomLine* CGedcomParser::first_Record() {

@@ -36,6 +36,10 @@ public:
     // Reads the whole text, its first line and the header. E_FAIL when no line has a level; a read error of
     // the reader as it is. expectedUnits, when known, is reserved at once instead of growing the text.
     HRESULT open_Stream(IReader* reader, std::size_t expectedUnits = 0);
+    // Loads the whole file at the path, its bytes decoded from the OEM code page, and reads its first line
+    // and the header. False, leaving the parser empty, without load, for a file that cannot be read or is
+    // empty, and when no line has a level.
+    bool open_File(const char16_t* path, bool load = true);
     const CGedcomLine* first_Record();
     // The next line at exactly that level, or null when the enclosing record ends.
     const CGedcomLine* next_Record(ULONG level);
@@ -94,4 +98,8 @@ private:
     static constexpr ULONG kNoDrop = ~ULONG(0);
 
     void count(const CGedcomLine& line);
+    // Forgets the text and everything read from it.
+    void reset();
+    // Takes the text and reads its first line and the header; false, and empty, without a line.
+    bool start(std::unique_ptr<CTextBuffer> text);
 };

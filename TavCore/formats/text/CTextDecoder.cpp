@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/com/ComPtr.h"
+#include "platform/text/singlebyte.h"
 #include "platform/text/text.h"
 #include "streams/streams.h"
 
@@ -35,8 +36,22 @@ protected:
     }
 };
 
-// The OEM code page goes straight to UTF-16, without a detour through the ANSI code page.
+// The OEM code page goes straight to UTF-16, without a detour through the ANSI code page, byte by byte
+// through the code page's one table and into the destination (whole data files go through here).
 class COemDecoder final : public CTextDecoder {
+public:
+    std::size_t decode_Wide(char16_t* destination, std::size_t capacity, const BYTE* source,
+                            std::size_t size) override {
+        const text::CSingleByteTable* table = text::get_SingleByteTable(text::CP_OEMCP);
+        if (!table) return CTextDecoder::decode_Wide(destination, capacity, source, size);
+        if (!capacity) return 0;
+        const std::size_t n = std::min(size, capacity - 1);
+        for (std::size_t i = 0; i < n; ++i)
+            destination[i] = table->to_Unicode(source[i]);
+        destination[n] = 0;
+        return n;
+    }
+
 protected:
     std::u16string to_Text(const BYTE* source, std::size_t size) const override {
         return from_CodePage(source, size, text::CP_OEMCP);

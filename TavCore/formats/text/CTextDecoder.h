@@ -18,8 +18,8 @@ public:
 
     void release() { delete this; }
     // UTF-16 characters written; the destination is terminated after them. capacity counts characters.
-    std::size_t decode_Wide(char16_t* destination, std::size_t capacity, const BYTE* source,
-                            std::size_t size);
+    virtual std::size_t decode_Wide(char16_t* destination, std::size_t capacity, const BYTE* source,
+                                    std::size_t size);
     // Bytes written in the system ANSI code page; a zero follows them when there is room.
     virtual std::size_t decode_Ansi(char* destination, std::size_t capacity, const BYTE* source,
                                     std::size_t size);

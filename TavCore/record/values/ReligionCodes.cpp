@@ -9,22 +9,7 @@
 
 namespace {
 
-constexpr std::array<const char16_t*, 35> kCodes = {
-    u"?",  u"AK", u"AN", u"AR", u"BA", u"BD", u"BU", u"CA", u"EV", u"FR", u"GO", u"HT",
-    u"IS", u"JD", u"KA", u"LT", u"LU", u"ME", u"MH", u"MT", u"MU", u"MW", u"NA", u"OB",
-    u"OX", u"PR", u"RF", u"RK", u"RO", u"SO", u"UN", u"WR", u"WT", u"ZJ", u"?"};
-
-struct Alias {
-    const char16_t* code;
-    LONG index;
-};
-constexpr Alias kAliases[] = {{u"GK", 10}, {u"JU", 13}, {u"OR", 24}};
-
 constexpr UINT kFirstName = 4257;
-
-char16_t upper_Ascii(char16_t c) {
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
 
 }  // namespace
 
@@ -40,10 +25,6 @@ RES_STRINGTABLE({4257, u"unbekannt"}, {4258, u"altkatholisch"}, {4259, u"anglika
                 {4285, u"russisch-orthodox"}, {4286, u"sonstige"}, {4287, u"uniert"},
                 {4288, u"wallonisch-reformiert"}, {4289, u"Wiedertäufer"}, {4290, u"Zeugen Jehovas"})
 
-const char16_t* get_ReligionCode(LONG index) {
-    return index >= 0 && index < static_cast<LONG>(kCodes.size()) ? kCodes[index] : kCodes[0];
-}
-
 const char16_t* get_ReligionName(LONG index) {
     // The names are looked up once and kept; the last entry shows the name of "unknown".
     static const std::array<const char16_t*, 34> names = [] {
@@ -56,15 +37,9 @@ const char16_t* get_ReligionName(LONG index) {
 }
 
 LONG find_ReligionCode(const char16_t* text) {
-    if (!text || !*text) return 0;
-    const std::u16string_view given(text);
-    if (given == u"?") return 0;
-    const char16_t key[] = {upper_Ascii(given[0]), given.size() > 1 ? upper_Ascii(given[1]) : u'\0', 0};
-    for (LONG i = 1; i < static_cast<LONG>(kCodes.size()) - 1; ++i)
-        if (std::u16string_view(kCodes[i]) == key) return i;
-    for (const auto& alias : kAliases)
-        if (std::u16string_view(alias.code) == key) return alias.index;
-    // Other tools of the system may use standard output: the diagnostic goes to the log.
-    LOG4CXX_DEBUG(core::get_Logger(), "religion=? " << tavlog::to_Utf8(given));
-    return 0;
+    const LONG index = find_ReligionIndex(text);
+    if (index == 0 && text && *text && std::u16string_view(text) != u"?")
+        // Other tools of the system may use standard output: the diagnostic goes to the log.
+        LOG4CXX_DEBUG(core::get_Logger(), "religion=? " << tavlog::to_Utf8(std::u16string_view(text)));
+    return index;
 }
