@@ -8,8 +8,14 @@
 #include <string>
 
 #include "TavCore/fuzz/fuzz_tree.h"
+#include "general/IStatus.h"
 #include "platform/text/text.h"
 #include "plugins/Tarvolin/TarvolinFilter.h"
+
+// The target links no status window: the import's progress shows nowhere.
+extern "C" IStatus* NewStatus() {
+    return nullptr;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 << 20) return 0;
