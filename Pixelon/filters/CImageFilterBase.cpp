@@ -45,7 +45,7 @@ CImageFilterBase::CImageFilterBase(std::u16string name, std::vector<std::u16stri
                                    const GUID& format)
     : name_(std::move(name)), extensions_(std::move(extensions)), format_(format) {
     // The container is aggregated: listeners find the connection points through the filter.
-    com::CreateConnectionContainer(container_.GetAddressOf(), get_Unknown());
+    com::create_AggregatedConnectionContainer(container_.GetAddressOf(), get_Unknown());
 }
 
 HRESULT CImageFilterBase::accepts(const char16_t* path) {

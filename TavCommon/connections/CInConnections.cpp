@@ -8,7 +8,7 @@ CInConnections::~CInConnections() = default;
 
 void CInConnections::Create(IUnknown* owner) {
     ComPtr<IUnknown> container;
-    HRESULT hr = com::CreateConnectionContainer(&container, owner);
+    HRESULT hr = com::create_AggregatedConnectionContainer(&container, owner);
     if (FAILED(hr)) throw hr;
     container_ = std::move(container);
     face_.store(nullptr, std::memory_order_relaxed);
@@ -27,5 +27,5 @@ IConnectionPointContainer* CInConnections::GetContainer() const {
 }
 
 void CInConnections::Fire(REFIID iid, IConnectionCallback* callback) const {
-    com::FireConnections(iid, container_.Get(), callback);
+    if (container_) com::fire_Connections(iid, container_.Get(), callback);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "TavCommon/connections/AdviseList.h"
 #include "TavCommon/connections/CCallbackAdapter.h"
 #include "TavCommon/connections/CInConnections.h"
 #include "TavCommon/connections/COutConnections.h"
@@ -99,11 +100,11 @@ TEST(CommonConnections, ListenersMayUnadviseWhileAnEventIsFired) {
         second.UnadvisePropertyNotifySink(source.Get());
     };
     source->fire_Changed();
-    // The event goes to the listeners advised when it was fired; the next one reaches nobody.
-    EXPECT_EQ(second.calls.size(), 1u);
+    // A listener unadvised while the event runs is not called any more; the next event reaches nobody.
+    EXPECT_EQ(second.calls.size(), 0u);
     source->fire_Changed();
     EXPECT_EQ(first.calls.size(), 1u);
-    EXPECT_EQ(second.calls.size(), 1u);
+    EXPECT_EQ(second.calls.size(), 0u);
 }
 
 // A connection point over a fixed number of connections whose enumerator records what it is asked for.
@@ -171,11 +172,11 @@ TEST(CommonConnections, ListenersAreFetchedSixteenAtATime) {
         std::vector<ULONG> requests;
         std::size_t calls;
     };
-    for (const Case& c : {Case{40, 0, {16, 16, 16}, 40}, Case{32, 0, {16, 16, 16}, 32}, Case{0, 0, {16}, 0},
-                          Case{40, 18, {16, 16}, 18}, Case{40, 3, {16}, 3}}) {
+    for (const Case& c : {Case{40, 0, {16, 16, 16, 16}, 40}, Case{32, 0, {16, 16, 16}, 32},
+                          Case{0, 0, {16}, 0}, Case{40, 18, {16, 16}, 18}, Case{40, 3, {16}, 3}}) {
         auto point = com::make_object<CCountingPoint>(&sink, c.total);
         CCountingCallback callback(c.failAt);
-        HRESULT hr = com::fire_Connections(point.Get(), &callback);
+        HRESULT hr = com::walk_Connections(point.Get(), &callback);
         EXPECT_EQ(point->requests, c.requests) << c.total << " connections, failing at " << c.failAt;
         EXPECT_EQ(callback.cookies.size(), c.calls);
         EXPECT_EQ(hr, c.failAt ? E_FAIL : S_OK);
@@ -190,9 +191,9 @@ TEST(CommonConnections, PointsRefuseSinksWithoutTheirInterface) {
     ComPtr<IConnectionPoint> point;
     ASSERT_EQ(container->FindConnectionPoint(IID_IPropertyNotifySink, &point), S_OK);
     DWORD cookie = 7;
-    EXPECT_EQ(point->Advise(other->get_Unknown(), &cookie), CONNECT_E_CANNOTCONNECT);
-    EXPECT_EQ(cookie, 0u);
-    EXPECT_EQ(point->Unadvise(12345), CONNECT_E_NOCONNECTION);
+    EXPECT_EQ(point->Advise(other->get_Unknown(), &cookie), E_NOINTERFACE);
+    EXPECT_EQ(point->Unadvise(cookie), E_FAIL);
+    EXPECT_EQ(point->Unadvise(12345), E_FAIL);
     // The point leads back to its source, and no further once the source is gone.
     ComPtr<IConnectionPointContainer> back;
     ASSERT_EQ(point->GetConnectionPointContainer(&back), S_OK);
@@ -272,3 +273,75 @@ TEST(CommonConnections, AdaptorAnswersItsOwnInterfacesAndCountsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+struct IThirdSink : IUnknown {
+    TAV_INTERFACE(IThirdSink, IUnknown, "A61D4C20-0000-4000-8000-000000000003")
+};
+struct IFourthSink : IUnknown {
+    TAV_INTERFACE(IFourthSink, IUnknown, "A61D4C20-0000-4000-8000-000000000004")
+};
+
+// A listener of three interfaces.
+class CTripleSink final : public com::ComObject<IPropertyNotifySink, IThirdSink, IFourthSink> {
+public:
+    HRESULT OnChanged(DISPID) override { return S_OK; }
+    HRESULT OnRequestEdit(DISPID) override { return S_OK; }
+};
+
+// The number of sinks advised at the source's point for iid.
+ULONG connections_Of(CSource* source, REFIID iid) {
+    ComPtr<IConnectionPointContainer> container;
+    EXPECT_EQ(source->QueryInterface(IID_PPV_ARGS(&container)), S_OK);
+    ComPtr<IConnectionPoint> point;
+    EXPECT_EQ(container->FindConnectionPoint(iid, &point), S_OK);
+    ComPtr<IEnumConnections> all;
+    EXPECT_EQ(point->EnumConnections(&all), S_OK);
+    ULONG count = 0;
+    CONNECTDATA item{};
+    while (all->Next(1, &item, nullptr) == S_OK) {
+        item.pUnk->Release();
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST(CommonConnections, TheConnectionMapUndoesByPairSourceOrAll) {
+    auto source = com::make_object<CSource>();
+    auto sink = com::make_object<CTripleSink>();
+    ComPtr<common::IConnectionMap> map;
+    ASSERT_EQ(common::CreateAdviseList(&map), S_OK);
+    const IID* iids[] = {&IID_IPropertyNotifySink, &com::iid_of<IThirdSink>, &com::iid_of<IFourthSink>};
+
+    // The same pair twice: one advise in place.
+    EXPECT_EQ(map->advise(source->get_Unknown(), sink->get_Unknown(), IID_IPropertyNotifySink), S_OK);
+    EXPECT_EQ(map->advise(source->get_Unknown(), sink->get_Unknown(), IID_IPropertyNotifySink), S_OK);
+    EXPECT_EQ(connections_Of(source.Get(), IID_IPropertyNotifySink), 1u);
+
+    // No container: the query's code, and an empty record that a disconnect removes.
+    CListener plain;
+    EXPECT_EQ(map->advise(&plain, sink->get_Unknown(), IID_IPropertyNotifySink), E_NOINTERFACE);
+    EXPECT_EQ(map->unadvise(&plain, IID_IPropertyNotifySink), S_OK);
+    EXPECT_EQ(map->unadvise(&plain, IID_IPropertyNotifySink), S_FALSE);
+
+    // One source under three interfaces goes at once.
+    for (const IID* iid : iids)
+        EXPECT_EQ(map->advise(source->get_Unknown(), sink->get_Unknown(), *iid), S_OK);
+    EXPECT_EQ(map->unadvise_All(source->get_Unknown()), S_OK);
+    for (const IID* iid : iids)
+        EXPECT_EQ(connections_Of(source.Get(), *iid), 0u);
+    EXPECT_EQ(map->unadvise_All(source->get_Unknown()), S_FALSE);
+
+    // The map's last release undoes what is left; an empty map clears with S_FALSE.
+    for (const IID* iid : iids)
+        EXPECT_EQ(map->advise(source->get_Unknown(), sink->get_Unknown(), *iid), S_OK);
+    map = nullptr;
+    for (const IID* iid : iids)
+        EXPECT_EQ(connections_Of(source.Get(), *iid), 0u);
+    ASSERT_EQ(common::CreateAdviseList(&map), S_OK);
+    EXPECT_EQ(map->clear(), S_FALSE);
+    EXPECT_EQ(map->advise(nullptr, sink->get_Unknown(), IID_IPropertyNotifySink), E_INVALIDARG);
+}

@@ -340,8 +340,8 @@ HRESULT CFamilyTree::new_Object(REFIID iid, void** out) {
 // not matter.
 HRESULT CFamilyTree::announce_NewPerson(IUnknown* person) {
     set_Modified();
-    relay_Event(get_RelayContainer(), &IPersonEvents::OnNewPerson, person);
-    relay_Event(get_RelayContainer(), &IStructureEvents::OnCreatePerson, person);
+    com::relay_Event(get_RelayContainer(), &IPersonEvents::OnNewPerson, person);
+    com::relay_Event(get_RelayContainer(), &IStructureEvents::OnCreatePerson, person);
     return S_OK;
 }
 

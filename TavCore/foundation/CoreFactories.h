@@ -11,10 +11,8 @@
 #include "platform/gdi/icon.h"
 
 class CNoteRecord;
-struct IAdviseList;
 struct IAttachment;
 struct IAttachments;
-struct IConnectionPointContainer;
 struct IDisplayImage;
 struct IImageManager;
 struct IUriResolver;
@@ -41,10 +39,6 @@ HRESULT create_ResolvedAttachments(IAttachments** out, IUnknown* object, IUriRes
 HRESULT new_UriResolver(IAttachments** out, const std::vector<std::u16string>& paths,
                         const char16_t* basePath);
 HRESULT new_UriResolverAttachments(IAttachments** out, IUnknown* object, const char16_t* basePath);
-// An object that keeps subscriptions to connection points until it is released.
-HRESULT new_ConnectionSet(IAdviseList** out);
-// An empty connection-point container that makes a point for any interface id on first request.
-HRESULT new_ConnectionContainer(IConnectionPointContainer** out);
 
 // The logger "com.morav.qx.core", looked up once.
 log4cxx::Logger* get_CoreLogger();

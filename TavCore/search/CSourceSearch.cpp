@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "TavCore/foundation/base/CoreGuard.h"
-#include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/search/CSourceMatchList.h"
 #include "TavCore/search/index/WildcardMatch.h"
 #include "TavCore/tree/CFamilyTree.h"
@@ -12,6 +11,7 @@
 #include "model/ISource.h"
 #include "model/ISourceCollection.h"
 #include "model/ISourceable.h"
+#include "platform/com/EnumCursor.h"
 
 CSourceSearch::CSourceSearch(ISourceable* sources) : ComExtension(nullptr), sources_(sources) {}
 
@@ -82,8 +82,7 @@ HRESULT CSourceSearch::filter_Sources(IUnknown* container, ISourceable** out) {
     return core::guard_Logged([&] {
         std::vector<ComPtr<ISource>> matches;
         // The enumerator walks the register once; items by position would each walk it from the start.
-        for (core::CEnumCursor<ISourceCollection> cursor(collection.Get()); !cursor.at_End();
-             cursor.advance()) {
+        for (com::CursorOf<ISourceCollection> cursor(collection.Get()); !cursor.at_End(); cursor.advance()) {
             ISource* source = cursor.get();
             ComPtr<IStringable> stringable;
             const char16_t* text = nullptr;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/record/features/CFeatureCatalog.h"
 #include "TavCore/record/values/CTextValue.h"
 #include "TavCore/tests/tree_fixtures.h"
@@ -13,6 +12,7 @@
 #include "model/IEnumFeatures.h"
 #include "model/IFeatureCollection.h"
 #include "model/IFeatureListCollection.h"
+#include "platform/com/EnumCursor.h"
 #include "platform/testing/TempFolder.h"
 
 using namespace coretest;
@@ -29,7 +29,7 @@ std::vector<std::u16string> texts_Of(IFeatureList* list) {
     ComPtr<IFeatureCollection> features;
     EXPECT_EQ(list->get_Features(&features), S_OK);
     std::vector<std::u16string> texts;
-    for (core::CEnumCursor<IFeatureCollection> cursor(features.Get()); !cursor.at_End(); cursor.advance())
+    for (com::CursorOf<IFeatureCollection> cursor(features.Get()); !cursor.at_End(); cursor.advance())
         texts.push_back(text_Of(cursor.get()));
     return texts;
 }
@@ -243,7 +243,7 @@ TEST(FeatureCatalog, MakesOneListPerKindOfTheCaptionTable) {
     ComPtr<IFeatureListCollection> lists;
     ASSERT_EQ(catalog->get_Lists(&lists), S_OK);
     std::vector<std::u16string> inOrder;
-    for (core::CEnumCursor<IFeatureListCollection> cursor(lists.Get()); !cursor.at_End(); cursor.advance()) {
+    for (com::CursorOf<IFeatureListCollection> cursor(lists.Get()); !cursor.at_End(); cursor.advance()) {
         const char16_t* caption = nullptr;
         ComPtr<IStringable> text;
         ASSERT_EQ(cursor.get()->QueryInterface(IID_PPV_ARGS(&text)), S_OK);

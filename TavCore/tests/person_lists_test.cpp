@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "TavCommon/settings/CRegistrySettings.h"
-#include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/foundation/module/CoreLog.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/settings/CIniSettings.h"
@@ -14,6 +13,7 @@
 #include "model/IEnumPersonManagers.h"
 #include "model/IObjectCollection.h"
 #include "model/IPersonManagerList.h"
+#include "platform/com/EnumCursor.h"
 #include "platform/log/tests/capture.h"
 #include "platform/testing/TempFolder.h"
 
@@ -27,7 +27,7 @@ Ids ids_Of(IPersonManager* list) {
     ComPtr<IObjectCollection> persons;
     EXPECT_EQ(list->get_Persons(&persons), S_OK);
     Ids ids;
-    for (core::CEnumCursor<IObjectCollection> cursor(persons.Get()); !cursor.at_End(); cursor.advance()) {
+    for (com::CursorOf<IObjectCollection> cursor(persons.Get()); !cursor.at_End(); cursor.advance()) {
         LONG id = 0;
         as_Person(cursor.get())->get_Id(&id);
         ids.push_back(id);
@@ -348,7 +348,7 @@ TEST_F(MergedList, SavedAndLoadedWithItsListsInBothStores) {
         includes->get_Count(&count);
         EXPECT_EQ(count, 2) << store.name;  // the mirror's class is not made again
         int inactive = 0;
-        for (core::CEnumCursor<IPersonManagerList> cursor(includes.Get()); !cursor.at_End(); cursor.advance())
+        for (com::CursorOf<IPersonManagerList> cursor(includes.Get()); !cursor.at_End(); cursor.advance())
             inactive += back->is_Active(cursor.get()) == E_FAIL;
         EXPECT_EQ(inactive, 1) << store.name;
         BYTE withChildren = 1;

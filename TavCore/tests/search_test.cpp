@@ -5,7 +5,6 @@
 #include <set>
 #include <string>
 
-#include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/people/sets/PersonHashSet.h"
 #include "TavCore/search/index/CIndex.h"
 #include "TavCore/tests/search_fixtures.h"
@@ -22,6 +21,7 @@
 #include "model/ISourceSearch.h"
 #include "model/ISourceable.h"
 #include "model/IText.h"
+#include "platform/com/EnumCursor.h"
 #include "platform/text/text.h"
 #include "streams/stringable.h"
 
@@ -50,7 +50,7 @@ std::set<LONG> hits_Of(ISearch* search, IUnknown* scope, ComPtr<IPersonManager>*
     ComPtr<IObjectCollection> persons;
     EXPECT_EQ(hits->get_Persons(&persons), S_OK);
     std::set<LONG> ids;
-    for (core::CEnumCursor<IObjectCollection> cursor(persons.Get()); !cursor.at_End(); cursor.advance())
+    for (com::CursorOf<IObjectCollection> cursor(persons.Get()); !cursor.at_End(); cursor.advance())
         if (CPerson* person = CPerson::from_Face(as_Person(cursor.get()))) ids.insert(person->id());
     return ids;
 }

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/record/sources/CNumberedSourceList.h"
 #include "TavCore/record/sources/CPlainCitation.h"
 #include "TavCore/record/sources/CSource.h"
@@ -25,6 +24,7 @@
 #include "model/IParentLink.h"
 #include "model/ISourceCollection.h"
 #include "model/IText.h"
+#include "platform/com/EnumCursor.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -111,7 +111,7 @@ ComPtr<ICitation> text_Citation(LONG kind, const char16_t* text) {
 template <class List>
 std::vector<IUnknown*> items_Of(List* list) {
     std::vector<IUnknown*> items;
-    for (core::CEnumCursor<List> cursor(list); !cursor.at_End(); cursor.advance())
+    for (com::CursorOf<List> cursor(list); !cursor.at_End(); cursor.advance())
         items.push_back(cursor.get());
     return items;
 }

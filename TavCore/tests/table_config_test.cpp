@@ -10,7 +10,6 @@
 #include "TavCommon/settings/Properties.h"
 #include "TavCore/analysis/tables/CFieldNode.h"
 #include "TavCore/analysis/tables/CTableManager.h"
-#include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/tests/field_fixtures.h"
 #include "TavCore/tests/tree_fixtures.h"
@@ -22,6 +21,7 @@
 #include "model/IFieldInfoList.h"
 #include "model/INote.h"
 #include "model/ITableConfigList.h"
+#include "platform/com/EnumCursor.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -43,7 +43,7 @@ std::vector<ComPtr<ITableConfig>> configs_Of(ITableManager* manager) {
     ComPtr<ITableConfigList> list;
     EXPECT_EQ(manager->get_Configs(&list), S_OK);
     std::vector<ComPtr<ITableConfig>> configs;
-    for (core::CEnumCursor<ITableConfigList> cursor(list.Get()); !cursor.at_End(); cursor.advance())
+    for (com::CursorOf<ITableConfigList> cursor(list.Get()); !cursor.at_End(); cursor.advance())
         configs.emplace_back(cursor.get());
     return configs;
 }
@@ -52,7 +52,7 @@ std::vector<ComPtr<IFieldInfo>> fields_Of(ITableConfig* config) {
     ComPtr<IFieldInfoList> list;
     EXPECT_EQ(config->get_Fields(&list), S_OK);
     std::vector<ComPtr<IFieldInfo>> fields;
-    for (core::CEnumCursor<IFieldInfoList> cursor(list.Get()); !cursor.at_End(); cursor.advance())
+    for (com::CursorOf<IFieldInfoList> cursor(list.Get()); !cursor.at_End(); cursor.advance())
         fields.emplace_back(cursor.get());
     return fields;
 }

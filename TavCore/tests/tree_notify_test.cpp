@@ -1,11 +1,12 @@
 // The tree's notifications and the collections it hands out.
 #include <numeric>
 
-#include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/record/events/CEventTypeList.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "model/IEnumObjects.h"
 #include "model/IObjectCollection.h"
+#include "model/IObjectList.h"
+#include "platform/com/EnumCursor.h"
 
 using namespace coretest;
 
@@ -155,7 +156,7 @@ TEST(TreeCollections, EnumeratesInBatchesAndOutlivesTheTree) {
     ComPtr<IObjectList> list;
     ASSERT_EQ(persons->QueryInterface(IID_PPV_ARGS(&list)), S_OK);
     std::vector<LONG> ids;
-    for (core::CEnumCursor<IObjectCollection> cursor(persons.Get()); !cursor.at_End(); cursor.advance()) {
+    for (com::CursorOf<IObjectCollection> cursor(persons.Get()); !cursor.at_End(); cursor.advance()) {
         static_cast<IPerson*>(cursor.get())->get_Id(&id);
         ids.push_back(id);
     }

@@ -54,7 +54,7 @@ class CFamilyTree final
                              IPersistFile, IPersistStreamInit, IPersistStorage, ICloneable, IObjectInfo,
                              IIconSource, IStringable, ISourceable, IObjectFactory, ITreeUnsupported,
                              IEventTypeMap, IAttachments, IFileEncoding, IFilterFactory, IUriManager>,
-      private IRelayHost {
+      private com::IRelayHost {
 public:
     // A new, empty tree with one reference.
     static ComPtr<CFamilyTree> make();

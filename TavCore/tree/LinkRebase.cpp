@@ -1,12 +1,12 @@
 #include "TavCore/tree/LinkRebase.h"
 
 #include "TavCommon/connections/CProgressRange.h"
-#include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "general/IGeneral.h"
 #include "model/IAttachment.h"
 #include "model/IAttachmentList.h"
 #include "model/IEnumAttachments.h"
+#include "platform/com/EnumCursor.h"
 
 namespace core {
 
@@ -22,7 +22,7 @@ bool CLinkRebase::run(IUnknown* attachments, const char16_t* newFolder, const ch
     CProgressRange range(progress, static_cast<ULONG>(count > 0 ? count : 0), 0);
     // First every relative link is resolved against the old folder, then all are rewritten: a link met a
     // second time is still read as it was.
-    for (CEnumCursor<IAttachmentList> cursor(list.Get()); !cursor.at_End(); cursor.advance()) {
+    for (com::CursorOf<IAttachmentList> cursor(list.Get()); !cursor.at_End(); cursor.advance()) {
         if (range.IsCanceled()) {
             moved_.clear();
             return false;

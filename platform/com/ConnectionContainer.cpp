@@ -1,160 +1,305 @@
 #include "platform/com/ConnectionContainer.h"
 
-#include <algorithm>
-#include <utility>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
 #include <vector>
+
+#include "platform/com/EnumCursor.h"
 
 namespace com {
 
 namespace {
 
-// One connection point of a container. It points back at the container's owner without a reference (the
-// owner holds the container, which holds its points); the container detaches its points when it goes.
-class CConnectionPoint final : public com::ComObject<IConnectionPoint> {
-public:
-    CConnectionPoint(const IID& iid, IUnknown* owner) : iid_(iid), owner_(owner) {}
+class CConnectionContainer;
 
-    void detach() { owner_ = nullptr; }
-    bool has_Connections() const { return !connections_.empty(); }
+// Ordered by the bytes of the id as laid out in memory.
+struct IidLess {
+    bool operator()(const IID& a, const IID& b) const { return std::memcmp(&a, &b, sizeof(IID)) < 0; }
+};
+
+using ConnectionMap = std::map<DWORD, ComPtr<IUnknown>>;
+
+class CConnectionPoint;
+
+// The connections of a point as they stood when a walk over them began. While one lives, a further walk of
+// the same point sees none: a listener that fires its own event again starts no second round.
+class CConnectionSnapshot {
+public:
+    explicit CConnectionSnapshot(CConnectionPoint* point);
+    ~CConnectionSnapshot();
+    CConnectionSnapshot(const CConnectionSnapshot&) = delete;
+    CConnectionSnapshot& operator=(const CConnectionSnapshot&) = delete;
+
+    const std::vector<CONNECTDATA>& entries() const { return entries_; }
+    // Whether the connection is still advised: one unadvised during the walk is skipped.
+    bool is_Live(DWORD cookie) const;
+
+private:
+    ComPtr<CConnectionPoint> point_;
+    std::vector<CONNECTDATA> entries_;  // each sink holds one reference
+};
+
+class CConnectionPoint final : public ComObject<IConnectionPoint> {
+public:
+    CConnectionPoint(const IID& iid, CConnectionContainer* container) : iid_(iid), container_(container) {}
+    ~CConnectionPoint() override { release_All(); }
+
+    void detach() {
+        container_ = nullptr;
+        release_All();
+    }
+    size_t connection_Count() const { return connections_.size(); }
+    bool is_Connected(DWORD cookie) const { return connections_.count(cookie) != 0; }
+    const ConnectionMap& connections() const { return connections_; }
+    // Walks in progress over this point.
+    int& walks() { return walks_; }
+    const IID& iid() const { return iid_; }
 
     HRESULT GetConnectionInterface(IID* iid) override {
         if (!iid) return E_POINTER;
         *iid = iid_;
         return S_OK;
     }
-    HRESULT GetConnectionPointContainer(IConnectionPointContainer** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (!owner_) return E_UNEXPECTED;
-        return owner_->QueryInterface(out);
-    }
-    // The sink is kept as its interface for this point, so firing calls that interface.
-    HRESULT Advise(IUnknown* sink, DWORD* cookie) override {
-        if (!cookie) return E_POINTER;
-        *cookie = 0;
-        if (!sink) return E_POINTER;
-        ComPtr<IUnknown> face;
-        if (FAILED(sink->QueryInterface(iid_, &face)) || !face) return CONNECT_E_CANNOTCONNECT;
-        *cookie = nextCookie_++;
-        connections_.push_back({std::move(face), *cookie});
-        return S_OK;
-    }
+    HRESULT GetConnectionPointContainer(IConnectionPointContainer** out) override;
+    HRESULT Advise(IUnknown* sink, DWORD* cookie) override;
     HRESULT Unadvise(DWORD cookie) override {
-        auto found = std::find_if(connections_.begin(), connections_.end(),
-                                  [cookie](const Connection& c) { return c.cookie == cookie; });
-        if (found == connections_.end()) return CONNECT_E_NOCONNECTION;
+        auto found = connections_.find(cookie);
+        if (found == connections_.end()) return E_FAIL;
         // Released after the entry is gone, in case the sink's release reaches this point again.
-        ComPtr<IUnknown> sink = std::move(found->sink);
+        ComPtr<IUnknown> sink = std::move(found->second);
         connections_.erase(found);
         return S_OK;
     }
-    // A snapshot: sinks that advise or unadvise while an event is fired do not disturb the walk.
-    HRESULT EnumConnections(IEnumConnections** out) override {
-        std::vector<CONNECTDATA> items;
-        items.reserve(connections_.size());
-        for (const auto& c : connections_)
-            items.push_back({c.sink.Get(), c.cookie});
-        return com::create_Enumerator(items, out);
+    HRESULT EnumConnections(IEnumConnections** out) override;
+
+    // The point's part of IConnectionFire: every live connection in cookie order until a call fails.
+    HRESULT fire(IConnectionCallback* callback) {
+        if (connections_.empty() || walks_ > 0) return S_OK;
+        CConnectionSnapshot snapshot(this);
+        HRESULT result = S_OK;
+        for (const CONNECTDATA& entry : snapshot.entries()) {
+            if (FAILED(result)) break;
+            if (snapshot.is_Live(entry.dwCookie)) result = callback->notify_Sink(&entry, entry.pUnk);
+        }
+        return result;
     }
 
 private:
-    struct Connection {
-        ComPtr<IUnknown> sink;
-        DWORD cookie;
-    };
-    IID iid_;
-    IUnknown* owner_;
-    std::vector<Connection> connections_;
-    DWORD nextCookie_ = 1;
+    void release_All() {
+        ConnectionMap gone;
+        gone.swap(connections_);
+    }
+
+    const IID iid_;
+    CConnectionContainer* container_;  // no reference: the container holds its points
+    ConnectionMap connections_;
+    int walks_ = 0;
 };
 
-class CConnectionContainer final : public com::ComObject<IConnectionPointContainer, IConnectionTransfer> {
-public:
-    ~CConnectionContainer() override {
-        for (auto& [iid, point] : points_)
-            point->detach();
+CConnectionSnapshot::CConnectionSnapshot(CConnectionPoint* point) : point_(point) {
+    // An inner walk of the same point sees nothing.
+    if (point->walks()++ == 0) {
+        entries_.reserve(point->connections().size());
+        for (const auto& [cookie, sink] : point->connections()) {
+            entries_.push_back({sink.Get(), cookie});
+            sink->AddRef();
+        }
     }
+}
 
-    HRESULT EnumConnectionPoints(IEnumConnectionPoints** out) override {
-        std::vector<IConnectionPoint*> items;
-        for (const auto& [iid, point] : points_)
-            items.push_back(point.Get());
-        return com::create_Enumerator(items, out);
+CConnectionSnapshot::~CConnectionSnapshot() {
+    --point_->walks();
+    for (CONNECTDATA& entry : entries_)
+        entry.pUnk->Release();
+}
+
+bool CConnectionSnapshot::is_Live(DWORD cookie) const {
+    return point_->is_Connected(cookie);
+}
+
+// IEnumConnections over a snapshot; clones share it. Connections unadvised since the snapshot are skipped.
+class CEnumConnections final : public ComObject<IEnumConnections> {
+public:
+    CEnumConnections(std::shared_ptr<CConnectionSnapshot> snapshot, size_t position)
+        : snapshot_(std::move(snapshot)), position_(position) {}
+
+    HRESULT Next(ULONG count, CONNECTDATA* items, ULONG* fetched) override {
+        if (fetched) *fetched = 0;
+        if (!items && count) return E_POINTER;
+        ULONG delivered = 0;
+        const auto& entries = snapshot_->entries();
+        while (delivered < count && position_ < entries.size()) {
+            const CONNECTDATA& entry = entries[position_++];
+            if (!snapshot_->is_Live(entry.dwCookie)) continue;
+            items[delivered] = entry;
+            entry.pUnk->AddRef();
+            ++delivered;
+        }
+        if (fetched) *fetched = delivered;
+        return delivered == count ? S_OK : S_FALSE;
     }
-    HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** out) override {
+    HRESULT Skip(ULONG count) override {
+        const auto& entries = snapshot_->entries();
+        for (ULONG i = 0; i < count; ++i) {
+            while (position_ < entries.size() && !snapshot_->is_Live(entries[position_].dwCookie))
+                ++position_;
+            if (position_ >= entries.size()) return S_FALSE;
+            ++position_;
+        }
+        return S_OK;
+    }
+    HRESULT Reset() override {
+        position_ = 0;
+        return S_OK;
+    }
+    HRESULT Clone(IEnumConnections** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
-        CConnectionPoint* point = find_Point(iid);
-        if (!point) {
-            try {
-                points_.emplace_back(iid, com::make_object<CConnectionPoint>(iid, get_Outer()));
-            } catch (const std::bad_alloc&) {
-                return E_OUTOFMEMORY;
-            }
-            point = points_.back().second.Get();
-        }
-        *out = point;
-        point->AddRef();
-        return S_OK;
-    }
-    HRESULT transfer_Connections(REFIID iid, IConnectionCallback* callback) override {
-        if (!callback) return E_POINTER;
-        ComPtr<CConnectionPoint> point = find_Point(iid);
-        return point ? fire_Connections(point.Get(), callback) : S_OK;
+        return create_object<CEnumConnections>(out, snapshot_, position_);
     }
 
 private:
-    CConnectionPoint* find_Point(REFIID iid) const {
-        for (const auto& [id, point] : points_)
-            if (id == iid) return point.Get();
-        return nullptr;
-    }
-
-    std::vector<std::pair<IID, ComPtr<CConnectionPoint>>> points_;
+    std::shared_ptr<CConnectionSnapshot> snapshot_;
+    size_t position_;
 };
 
-}  // namespace
-
-HRESULT CreateConnectionContainer(IUnknown** inner, IUnknown* owner) {
-    if (!inner) return E_INVALIDARG;
-    *inner = nullptr;
-    if (!owner) return E_INVALIDARG;
+HRESULT CConnectionPoint::EnumConnections(IEnumConnections** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
     try {
-        *inner = com::make_aggregated<CConnectionContainer>(owner).Detach();
-        return S_OK;
+        return create_object<CEnumConnections>(out, std::make_shared<CConnectionSnapshot>(this), 0);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
 }
 
-void FireConnections(REFIID iid, IUnknown* container, IConnectionCallback* callback) {
-    if (!container) return;
-    ComPtr<IConnectionTransfer> transfer;
-    if (SUCCEEDED(container->QueryInterface(IID_PPV_ARGS(&transfer))) && transfer)
-        transfer->transfer_Connections(iid, callback);
+class CConnectionContainer final : public ComObject<IConnectionPointContainer, IConnectionTransfer> {
+public:
+    ~CConnectionContainer() override {
+        for (auto& [iid, point] : points_)
+            if (point) point->detach();
+    }
+
+    DWORD next_Cookie() { return ++cookies_; }
+
+    HRESULT EnumConnectionPoints(IEnumConnectionPoints** out) override {
+        if (!out) return E_POINTER;
+        std::vector<IConnectionPoint*> items;
+        for (const auto& [iid, point] : points_)
+            if (point) items.push_back(point.Get());
+        return create_Enumerator(items, out);
+    }
+    HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        try {
+            ComPtr<CConnectionPoint>& point = points_[iid];
+            if (!point) point = make_object<CConnectionPoint>(iid, this);
+            *out = point.Get();
+            point->AddRef();
+            return S_OK;
+        } catch (const std::bad_alloc&) {
+            return E_INVALIDARG;
+        }
+    }
+    HRESULT transfer_Connections(REFIID iid, IConnectionCallback* callback) override {
+        if (!callback) return E_POINTER;
+        auto found = points_.find(iid);
+        if (found == points_.end() || !found->second) return E_NOINTERFACE;
+        ComPtr<CConnectionPoint> point = found->second;
+        return point->fire(callback);
+    }
+
+private:
+    std::map<IID, ComPtr<CConnectionPoint>, IidLess> points_;
+    DWORD cookies_ = 0;
+};
+
+HRESULT CConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!container_) return E_UNEXPECTED;
+    return container_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(out));
 }
 
-HRESULT fire_Connections(IConnectionPoint* point, IConnectionCallback* callback) {
-    if (!point || !callback) return E_POINTER;
-    // Events are fired far more often than anybody listens: a point of ours without sinks needs no snapshot.
-    if (const auto* own = dynamic_cast<const CConnectionPoint*>(point); own && !own->has_Connections())
+HRESULT CConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
+    if (!cookie) return E_POINTER;
+    *cookie = 0;
+    if (!sink) return E_POINTER;
+    if (!container_) return E_UNEXPECTED;
+    const DWORD number = container_->next_Cookie();
+    // The sink is kept as its interface for this point, so firing calls that interface.
+    ComPtr<IUnknown> face;
+    HRESULT hr = sink->QueryInterface(iid_, reinterpret_cast<void**>(face.GetAddressOf()));
+    *cookie = number;
+    if (FAILED(hr) || !face) return FAILED(hr) ? hr : E_NOINTERFACE;
+    ComPtr<IUnknown> previous = std::exchange(connections_[number], std::move(face));
+    return hr;
+}
+
+}  // namespace
+
+HRESULT create_ConnectionContainer(IConnectionPointContainer** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    try {
+        return create_object<CConnectionContainer, FailureAs<E_INVALIDARG>>(out);
+    } catch (const std::bad_alloc&) {
+        return E_INVALIDARG;
+    }
+}
+
+HRESULT create_AggregatedConnectionContainer(IUnknown** inner, IUnknown* outer) {
+    if (!inner) return E_INVALIDARG;
+    *inner = nullptr;
+    if (!outer) return E_INVALIDARG;
+    try {
+        *inner = make_aggregated<CConnectionContainer>(outer).Detach();
         return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_INVALIDARG;
+    }
+}
+
+HRESULT fire_Connections(REFIID iid, IUnknown* object, IConnectionCallback* callback) {
+    if (!object) return E_POINTER;
+    ComPtr<IConnectionFire> fire;
+    HRESULT hr = object->QueryInterface(IID_PPV_ARGS(&fire));
+    if (FAILED(hr) || !fire) return FAILED(hr) ? hr : E_NOINTERFACE;
+    return fire->transfer_Connections(iid, callback);
+}
+
+HRESULT walk_Connections(IConnectionPoint* point, IConnectionCallback* callback) {
+    if (!point || !callback) return E_POINTER;
     ComPtr<IEnumConnections> connections;
     HRESULT hr = point->EnumConnections(&connections);
-    if (FAILED(hr) || !connections) return hr;
-    constexpr ULONG batch = 16;
+    if (FAILED(hr) || !connections) return S_OK;
+    CEnumCursor<IEnumConnections> cursor;
+    cursor.attach(connections.Get());
     HRESULT result = S_OK;
-    while (SUCCEEDED(result)) {
-        CONNECTDATA items[batch] = {};
-        ULONG fetched = 0;
-        hr = connections->Next(batch, items, &fetched);
-        for (ULONG i = 0; i < fetched; ++i) {
-            if (SUCCEEDED(result)) result = callback->notify_Sink(&items[i], items[i].pUnk);
-            if (items[i].pUnk) items[i].pUnk->Release();
-        }
-        if (hr != S_OK || fetched < batch) break;
+    while (!cursor.at_End()) {
+        const CONNECTDATA entry = cursor.get();
+        // Held across the step: the step may fetch the next batch, which lets go of this one.
+        ComPtr<IUnknown> sink(entry.pUnk);
+        cursor.advance();
+        result = callback->notify_Sink(&entry, sink.Get());
+        if (FAILED(result)) break;
     }
     return result;
+}
+
+CConnectionContainerMember::CConnectionContainerMember() {
+    create_ConnectionContainer(container_.GetAddressOf());
+}
+
+CConnectionContainerMember::~CConnectionContainerMember() = default;
+
+void CConnectionContainerMember::renew_Container() {
+    ComPtr<IConnectionPointContainer> fresh;
+    create_ConnectionContainer(fresh.GetAddressOf());
+    ComPtr<IConnectionPointContainer> old = std::exchange(container_, std::move(fresh));
 }
 
 }  // namespace com

@@ -1,9 +1,16 @@
-// The connection-point container that objects aggregate to have connection points, and the firing of an
-// event over the connections of one of its points.
+// The connection-point container that objects own or aggregate to have connection points, and the firing of
+// an event over the connections of one of its points.
+//
+// Points are made on the first FindConnectionPoint for any interface id; cookies are numbered per container,
+// so listeners are reached in the order they were advised. While an event runs over a point, its listeners
+// may come and go: a sink unadvised during the walk is not called again, one advised during it stays
+// connected (and is first called by the next event), and the same event fired again from inside a listener
+// reaches nobody.
 #pragma once
 
 #include <utility>
 
+#include "platform/com/ComPtr.h"
 #include "platform/com/IConnectionCallback.h"
 #include "platform/com/StaticObject.h"
 
@@ -11,19 +18,42 @@ namespace com {
 
 // Hands every connection of the container's point for an interface to a callback.
 struct IConnectionTransfer : IUnknown {
-    TAV_INTERFACE(IConnectionTransfer, IUnknown, "7C3E4172-DF9B-4E6A-922C-7F97103B95CB")
-    // S_OK without a call when the container has no point for the interface; otherwise the result of the
-    // last callback call (the first failing one stops the walk).
+    TAV_INTERFACE(IConnectionTransfer, IUnknown, "024F2AE0-9394-471B-A051-93737164060C")
+    // E_NOINTERFACE when the container never made a point for iid; S_OK without a call when the point has no
+    // connections; otherwise the result of the last callback call (the first failing one stops the walk).
     virtual HRESULT transfer_Connections(REFIID iid, IConnectionCallback* callback) = 0;
 };
+using IConnectionFire = IConnectionTransfer;
 
-// A container aggregated into owner (its outer unknown): it answers IConnectionPointContainer and
-// IConnectionTransfer and makes a connection point for any interface on the first FindConnectionPoint.
-// *inner receives its non-delegating unknown with one reference; releasing it drops every connection.
-HRESULT CreateConnectionContainer(IUnknown** inner, IUnknown* owner);
+// A stand-alone container; *out receives it with one reference. E_INVALIDARG and null when it cannot be made.
+HRESULT create_ConnectionContainer(IConnectionPointContainer** out);
+// A container aggregated into outer: it answers IConnectionPointContainer and IConnectionFire. *inner
+// receives its non-delegating unknown with one reference; releasing it drops every connection.
+HRESULT create_AggregatedConnectionContainer(IUnknown** inner, IUnknown* outer);
 
-// Calls the callback for every connection of the container's point for iid, until one call fails.
-void FireConnections(REFIID iid, IUnknown* container, IConnectionCallback* callback);
+// Asks the object for IConnectionFire and fires through it: the query's error when it has none.
+HRESULT fire_Connections(REFIID iid, IUnknown* object, IConnectionCallback* callback);
+
+// Calls the callback for every connection of any connection point (ours or another's), sixteen fetched at a
+// time, until one call fails. Returns the result of the last call (S_OK when there was none).
+HRESULT walk_Connections(IConnectionPoint* point, IConnectionCallback* callback);
+
+// The stand-alone container an event-firing object owns as a member.
+class CConnectionContainerMember {
+public:
+    CConnectionContainerMember();
+    virtual ~CConnectionContainerMember();
+    CConnectionContainerMember(const CConnectionContainerMember&) = delete;
+    CConnectionContainerMember& operator=(const CConnectionContainerMember&) = delete;
+
+    // The container without a new reference (null only when it could not be made).
+    virtual IConnectionPointContainer* get_Container() const { return container_.Get(); }
+    // Drops every connection: the old container goes, a fresh empty one takes its place.
+    void renew_Container();
+
+private:
+    ComPtr<IConnectionPointContainer> container_;
+};
 
 // A stack callback that calls one operation on each sink, taken as the fired interface Face.
 //
@@ -39,9 +69,5 @@ public:
 private:
     Call call_;
 };
-
-// The walk itself: the point's connections are fetched sixteen at a time, and the first failing call ends
-// it. Returns the result of the last call (S_OK when there was none).
-HRESULT fire_Connections(IConnectionPoint* point, IConnectionCallback* callback);
 
 }  // namespace com

@@ -11,6 +11,7 @@
 #include "model/IObjectSequence.h"
 #include "model/IPersonManager.h"
 #include "platform/com/ConnectionContainer.h"
+#include "platform/com/ListenerRelays.h"
 #include "platform/resources/resources.h"
 #include "platform/win/module.h"
 #include "plugins/TavPlugins/FilterInfoList.h"
@@ -67,7 +68,7 @@ std::u16string library_Folder() {
 }
 
 CPluginManagerImpl::CPluginManagerImpl() : folder_(u".") {
-    com::CreateConnectionContainer(events_.GetAddressOf(), get_Unknown());
+    com::create_AggregatedConnectionContainer(events_.GetAddressOf(), get_Unknown());
     if (win::this_Module()) folder_ = library_Folder();
 }
 
@@ -75,10 +76,10 @@ CPluginManagerImpl::~CPluginManagerImpl() = default;
 
 template <class Call>
 HRESULT CPluginManagerImpl::relay(Call call) {
-    ComPtr<com::IConnectionTransfer> transfer;
-    if (!events_ || FAILED(events_.As(&transfer))) return S_OK;
+    ComPtr<IConnectionPointContainer> container;
+    if (!events_ || FAILED(events_.As(&container))) return S_OK;
     com::CCallOnSink<IPluginManagerEvents, Call> callback(std::move(call));
-    return transfer->transfer_Connections(IID_IPluginManagerEvents, &callback);
+    return com::relay_Connections(container.Get(), IID_IPluginManagerEvents, &callback);
 }
 
 HRESULT CPluginManagerImpl::fire_Changed() {

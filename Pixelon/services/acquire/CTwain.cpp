@@ -30,7 +30,7 @@ HRESULT acquire_Face(CTwain& source, REFIID iid, void** out) {
 
 CTwain::CTwain() {
     // The container is aggregated: listeners find the connection points through this object.
-    com::CreateConnectionContainer(container_.GetAddressOf(), get_Unknown());
+    com::create_AggregatedConnectionContainer(container_.GetAddressOf(), get_Unknown());
 }
 
 bool CTwain::Configure(HWND owner, IUnknown*, LONG_PTR) {

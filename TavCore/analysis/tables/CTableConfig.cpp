@@ -5,7 +5,6 @@
 #include "TavCore/analysis/tables/CTableManager.h"
 #include "TavCore/analysis/tables/TableDeliveries.h"
 #include "TavCore/foundation/collections/CCollection.h"
-#include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "model/IAddress.h"
@@ -15,6 +14,7 @@
 #include "model/IFieldInfoList.h"
 #include "model/IName.h"
 #include "model/IObjectSequence.h"
+#include "platform/com/EnumCursor.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ FieldList sub_Fields(IFieldInfo* field) {
     FieldList fields;
     ComPtr<IFieldInfoList> list;
     if (FAILED(field->get_Fields(&list)) || !list) return fields;
-    for (core::CEnumCursor<IFieldInfoList> cursor(list.Get()); !cursor.at_End(); cursor.advance())
+    for (com::CursorOf<IFieldInfoList> cursor(list.Get()); !cursor.at_End(); cursor.advance())
         fields.emplace_back(cursor.get());
     return fields;
 }
@@ -87,7 +87,7 @@ HRESULT CTableConfig::build(Kind kind, IEventTypeMap* map, CTableManager* manage
             ComPtr<IFieldInfoList> list;
             HRESULT hr = source ? source->get_Fields(&list) : E_INVALIDARG;
             if (FAILED(hr)) return hr;
-            for (core::CEnumCursor<IFieldInfoList> cursor(list.Get()); !cursor.at_End(); cursor.advance())
+            for (com::CursorOf<IFieldInfoList> cursor(list.Get()); !cursor.at_End(); cursor.advance())
                 fields_.emplace_back(cursor.get());
             break;
         }

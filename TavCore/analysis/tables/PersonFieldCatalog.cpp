@@ -5,7 +5,6 @@
 
 #include "TavCore/analysis/tables/CFieldInfo.h"
 #include "TavCore/analysis/tables/CFieldNode.h"
-#include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/record/values/CName.h"
 #include "TavCore/record/values/ReligionCodes.h"
@@ -25,6 +24,7 @@
 #include "model/IName.h"
 #include "model/INote.h"
 #include "model/IPerson.h"
+#include "platform/com/EnumCursor.h"
 
 namespace {
 
@@ -309,7 +309,7 @@ void add_EventBranches(CPersonRoot* root) {
     ComPtr<IEventTypeCollection> types;
     if (FAILED(root->get_Map()->enumerate(&types)) || !types) return;
     std::set<std::u16string> tags;
-    for (core::CEnumCursor<IEventTypeCollection> cursor(types.Get()); !cursor.at_End(); cursor.advance()) {
+    for (com::CursorOf<IEventTypeCollection> cursor(types.Get()); !cursor.at_End(); cursor.advance()) {
         ComPtr<IEventType> type;
         if (!cursor.get() || FAILED(cursor.get()->QueryInterface(IID_IEventType, &type)) || !type) continue;
         const char16_t* tag = nullptr;

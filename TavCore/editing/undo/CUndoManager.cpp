@@ -63,7 +63,7 @@ HRESULT stack_Snapshot(IUnknown* manager, CollectionGetter getter, IObjectSnapsh
 
 CUndoManager::CUndoManager(IFamilyTree* tree)
     : personSink_(this), familySink_(this), listSink_(this), imageSink_(this), structureSink_(this) {
-    com::CreateConnectionContainer(&container_, get_Unknown());
+    com::create_AggregatedConnectionContainer(&container_, get_Unknown());
     connect_Tree(tree);
 }
 

@@ -9,7 +9,6 @@
 
 #include "TavCore/formats/gedcom/Prefetch.h"
 #include "TavCore/foundation/collections/CCollection.h"
-#include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/settings/ProductSettings.h"
@@ -24,6 +23,7 @@
 #include "model/IFamily.h"
 #include "model/IObjectCollection.h"
 #include "model/IPerson.h"
+#include "platform/com/EnumCursor.h"
 
 namespace {
 
@@ -239,7 +239,7 @@ HRESULT CExportFilter::rebuild_Selection(IUnknown* scope) {
     if (FAILED(open_Persons(scope, &persons))) return S_OK;
     LONG count = 0;
     if (SUCCEEDED(persons->get_Count(&count)) && count > 0) reserve(static_cast<std::size_t>(count));
-    for (core::CEnumCursor<IObjectCollection> cursor(persons.Get()); !cursor.at_End(); cursor.advance())
+    for (com::CursorOf<IObjectCollection> cursor(persons.Get()); !cursor.at_End(); cursor.advance())
         add_Member(as_Person(cursor.get()));
     return S_OK;
 }

@@ -2,10 +2,10 @@
 
 #include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/collections/CCollection.h"
-#include "TavCore/foundation/collections/CEnumCursor.h"
-#include "TavCore/foundation/notify/CEventRelay.h"
 #include "model/IObjectCollection.h"
 #include "model/IPersonManager.h"
+#include "platform/com/EnumCursor.h"
+#include "platform/com/ListenerRelays.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ template <class Events>
 HRESULT fire_Sinks(const CInConnections& sinks, IUnknown* argument) {
     ComPtr<IConnectionPointContainer> container;
     if (IUnknown* inner = sinks.GetUnknown()) inner->QueryInterface(IID_PPV_ARGS(&container));
-    return core::relay_Event(container.Get(), &Events::fire, argument);
+    return com::relay_Event(container.Get(), &Events::fire, argument);
 }
 
 template <class T>
@@ -98,8 +98,7 @@ void CCollectionSnapshot::refresh() {
     if (SUCCEEDED(got->QueryInterface(IID_PPV_ARGS(&collection))) && collection) {
         LONG count = 0;
         if (SUCCEEDED(collection->get_Count(&count)) && count > 0) items_.reserve(static_cast<size_t>(count));
-        for (core::CEnumCursor<IObjectCollection> cursor(collection.Get()); !cursor.at_End();
-             cursor.advance())
+        for (com::CursorOf<IObjectCollection> cursor(collection.Get()); !cursor.at_End(); cursor.advance())
             items_.emplace_back(cursor.get());
         return;
     }

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "TavCore/foundation/module/CoreModule.h"
-#include "TavCore/foundation/notify/CEventRelay.h"
 #include "general/IGeneral.h"
 #include "model/IMessageEvents.h"
+#include "platform/com/ListenerRelays.h"
 #include "platform/com/guid.h"
 #include "platform/resources/resources.h"
 #include "platform/text/scan.h"
@@ -115,5 +115,5 @@ HRESULT fire_Message(IUnknown* source, LONG kind, const char16_t* text, LONG_PTR
     if (!source) return E_POINTER;
     ComPtr<IConnectionPointContainer> container;
     if (FAILED(source->QueryInterface(container.GetAddressOf())) || !container) return S_OK;
-    return core::relay_Event(container.Get(), &IMessageEvents::OnMessage, kind, text, a, b);
+    return com::relay_Event(container.Get(), &IMessageEvents::OnMessage, kind, text, a, b);
 }

@@ -8,7 +8,6 @@
 
 #include <concepts>
 
-#include "TavCore/foundation/notify/CEventRelay.h"
 #include "model/IBusyEvents.h"
 #include "model/IEventTypeList.h"
 #include "model/IFamilyNotify.h"
@@ -26,46 +25,11 @@
 #include "platform/com/IBusyNotify.h"
 #include "platform/com/IProgressSrc.h"
 #include "platform/com/LeanObject.h"
+#include "platform/com/ListenerRelays.h"
 #include "platform/com/MemberFace.h"
 #include "platform/com/StaticObject.h"
 
 namespace core {
-
-// What a relay face needs of its owner.
-class IRelayHost {
-public:
-    // The owner's connection-point container, without a reference (null while it has none).
-    virtual IConnectionPointContainer* get_RelayContainer() = 0;
-    // The owner's identity, whose count the faces share.
-    virtual IUnknown* get_RelayIdentity() = 0;
-    // Called before a change of the model is relayed (the tree marks itself modified).
-    virtual void on_ModelChange() {}
-
-protected:
-    ~IRelayHost() = default;
-};
-
-template <class Face>
-class CRelayFace : public com::MemberFace<Face> {
-public:
-    explicit CRelayFace(IRelayHost* host) : com::MemberFace<Face>(host->get_RelayIdentity()), host_(host) {}
-
-protected:
-    template <class L, RelayRule Rule = RelayRule::StopAtFailure, class... Params, class... Args>
-    HRESULT relay(HRESULT (L::*event)(Params...), Args... args) {
-        return relay_Event<L, Rule>(host_->get_RelayContainer(), event, args...);
-    }
-    // A change of the model: the owner hears of it first.
-    template <class L, class... Params, class... Args>
-    HRESULT relay_Change(HRESULT (L::*event)(Params...), Args... args) {
-        host_->on_ModelChange();
-        return relay_Event<L>(host_->get_RelayContainer(), event, args...);
-    }
-    IRelayHost* host() const { return host_; }
-
-private:
-    IRelayHost* host_;
-};
 
 // The listener face of an owner that implements the listener interface once and hands out faces to connect
 // (the undo manager, person lists): each call goes to the owner's implementation, which get_Target names. The
@@ -81,7 +45,7 @@ public:
     virtual Face* get_Target() { return target_; }
 
 protected:
-    template <class L, RelayRule = RelayRule::StopAtFailure, class... Params, class... Args>
+    template <class L, com::RelayRule = com::RelayRule::StopAtFailure, class... Params, class... Args>
     HRESULT relay(HRESULT (L::*event)(Params...), Args... args) {
         return (static_cast<L*>(get_Target())->*event)(args...);
     }
@@ -101,15 +65,15 @@ concept NotifyFace = requires(Face* face) {
 };
 
 template <class Face>
-class CRelayBase : public CRelayFace<Face> {
+class CRelayBase : public com::CRelayFace<Face> {
 public:
-    using CRelayFace<Face>::CRelayFace;
+    using com::CRelayFace<Face>::CRelayFace;
 };
 
 template <NotifyFace Face>
-class CRelayBase<Face> : public CRelayFace<Face> {
+class CRelayBase<Face> : public com::CRelayFace<Face> {
 public:
-    using CRelayFace<Face>::CRelayFace;
+    using com::CRelayFace<Face>::CRelayFace;
     IConnectionPointContainer* get_Connections() override { return this->host()->get_RelayContainer(); }
 };
 
@@ -226,11 +190,11 @@ template <class Face, template <class> class Base = CRelayBase>
 class CChildStateRelay : public Base<Face> {
 public:
     using Base<Face>::Base;
-    HRESULT OnStateChanged(LONG_PTR child, LONG_PTR state, LONG_PTR value) override {
-        return this->relay(&IChildState::OnStateChanged, child, state, value);
+    HRESULT set_Modified(BOOL flag, IUnknown* reporter, LONG_PTR arg) override {
+        return this->relay(&IChildState::set_Modified, flag, reporter, arg);
     }
-    HRESULT OnStateClosed(LONG_PTR child, LONG_PTR state, LONG_PTR value) override {
-        return this->relay(&IChildState::OnStateClosed, child, state, value);
+    HRESULT set_Valid(BOOL flag, IUnknown* reporter, LONG_PTR arg) override {
+        return this->relay(&IChildState::set_Valid, flag, reporter, arg);
     }
 };
 
@@ -274,14 +238,15 @@ class CBusyRelay : public Base<Face> {
 public:
     using Base<Face>::Base;
     HRESULT begin_Busy(const char16_t* text) override {
-        return this->template relay<IBusyEvents, RelayRule::EveryListener>(&IBusyEvents::begin_Busy, text);
+        return this->template relay<IBusyEvents, com::RelayRule::EveryListener>(&IBusyEvents::begin_Busy,
+                                                                                text);
     }
     HRESULT end_Busy() override {
-        return this->template relay<IBusyEvents, RelayRule::EveryListener>(&IBusyEvents::end_Busy);
+        return this->template relay<IBusyEvents, com::RelayRule::EveryListener>(&IBusyEvents::end_Busy);
     }
     HRESULT set_Progress(IUnknown* object, LONG_PTR context) override {
-        return this->template relay<IBusyEvents, RelayRule::EveryListener>(&IBusyEvents::set_Progress, object,
-                                                                           context);
+        return this->template relay<IBusyEvents, com::RelayRule::EveryListener>(&IBusyEvents::set_Progress,
+                                                                                object, context);
     }
 };
 

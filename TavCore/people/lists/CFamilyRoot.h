@@ -24,7 +24,7 @@ namespace core {
 // The family part answers IPersonManager with its children; a list answers it with its own persons.
 class CFamilyRoot : public com::ComExtension<CFamily, IPersonManager, IConfigurable, IExport, IClassInfo,
                                              IAttachments, IPersonListEvents, IPersonEvents, IFamilyEvents>,
-                    private IRelayHost {
+                    private com::IRelayHost {
 public:
     // Called for each root person; false stops the walk.
     using RootVisit = bool (*)(void* context, CPerson* person, void* data);

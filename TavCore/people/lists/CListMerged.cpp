@@ -6,13 +6,13 @@
 
 #include "TavCommon/settings/IProperties.h"
 #include "TavCore/foundation/collections/CCollection.h"
-#include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/module/CoreLog.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "model/IEnumPersonManagers.h"
 #include "model/IPersonManagerList.h"
+#include "platform/com/EnumCursor.h"
 #include "platform/text/format.h"
 
 namespace core {
@@ -99,7 +99,7 @@ bool CListMerged::holds_This(IPersonManager* list) {
         for (LONG which : {0, 1}) {
             ComPtr<IPersonManagerList> held;
             if (FAILED(merged->get_List(which, &held))) continue;
-            for (CEnumCursor<IPersonManagerList> cursor(held.Get()); !cursor.at_End(); cursor.advance())
+            for (com::CursorOf<IPersonManagerList> cursor(held.Get()); !cursor.at_End(); cursor.advance())
                 pending.push_back(identity_Of(cursor.get()));
         }
     }

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "TavCommon/settings/IProperties.h"
-#include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/people/lists/CListMerged.h"
 #include "TavCore/people/walks/LineWalks.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "model/IObjectCollection.h"
+#include "platform/com/EnumCursor.h"
 #include "platform/resources/resources.h"
 #include "platform/text/format.h"
 
@@ -256,7 +256,7 @@ bool CListMirror::get_PersonVector(CPtrVector<CPerson>& persons) {
     if (!source_) return false;
     ComPtr<IObjectCollection> collection;
     if (FAILED(source_->get_Persons(&collection))) return false;
-    for (CEnumCursor<IObjectCollection> cursor(collection.Get()); !cursor.at_End(); cursor.advance())
+    for (com::CursorOf<IObjectCollection> cursor(collection.Get()); !cursor.at_End(); cursor.advance())
         if (CPerson* person = CPerson::from_Face(as_Person(cursor.get()))) persons.array_Add(person);
     return true;
 }

@@ -20,7 +20,7 @@ constexpr UINT kTextPersonsKind = 4377;
 RES_STRINGTABLE({kTextPersonCount, u"%d Personen"}, {kTextPersonsKind, u"Personen"})
 
 CPersonRef::CPersonRef(IUnknown* owner) : owner_(owner) {
-    com::CreateConnectionContainer(events_.GetAddressOf(), get_Unknown());
+    com::create_AggregatedConnectionContainer(events_.GetAddressOf(), get_Unknown());
 }
 
 CPersonRef::~CPersonRef() = default;

@@ -1,9 +1,9 @@
 #include "TavCore/people/sets/PersonHashSet.h"
 
-#include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/people/walks/LineWalks.h"
 #include "model/IObjectCollection.h"
 #include "model/IPersonManager.h"
+#include "platform/com/EnumCursor.h"
 
 void unite_Set(PersonHashSet& target, const PersonHashSet& source) {
     if (source.empty()) return;
@@ -53,6 +53,6 @@ IPerson* as_Person(IUnknown* item) {
 void collect_Members(PersonHashSet& set, IUnknown* start) {
     ComPtr<IObjectCollection> persons;
     if (FAILED(open_Persons(start, &persons))) return;
-    for (core::CEnumCursor<IObjectCollection> cursor(persons.Get()); !cursor.at_End(); cursor.advance())
+    for (com::CursorOf<IObjectCollection> cursor(persons.Get()); !cursor.at_End(); cursor.advance())
         if (IPerson* person = as_Person(cursor.get())) set.insert(person);
 }

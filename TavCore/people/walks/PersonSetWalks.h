@@ -5,10 +5,10 @@
 
 #include "TavCommon/connections/CProgressRange.h"
 #include "TavCore/foundation/PersonFlatMap.h"
-#include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/people/sets/PersonHashSet.h"
 #include "model/IObjectCollection.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/EnumCursor.h"
 #include "platform/win/types.h"
 
 // The modes of the tree's person-set operation; any other mode gives an empty set.
@@ -57,6 +57,6 @@ public:
     bool is_Canceled() const { return range_.IsCanceled(); }
 
 private:
-    core::CEnumCursor<IObjectCollection> cursor_;
+    com::CursorOf<IObjectCollection> cursor_;
     CProgressRange range_;
 };

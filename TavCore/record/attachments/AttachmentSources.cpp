@@ -5,12 +5,12 @@
 
 #include "TavCore/foundation/CoreFactories.h"
 #include "TavCore/foundation/collections/CCollection.h"
-#include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/tearoffs/TableTearOffs.h"
 #include "TavCore/record/attachments/CAttachmentCollector.h"
 #include "TavCore/record/attachments/CLinkAttachment.h"
 #include "model/IEnumAttachments.h"
+#include "platform/com/EnumCursor.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -70,7 +70,7 @@ const char16_t* path_Of(IUnknown* item) {
 }
 
 void append_All(std::vector<ComPtr<IAttachment>>& items, IAttachmentList* list) {
-    for (core::CEnumCursor<IAttachmentList> cursor(list); !cursor.at_End(); cursor.advance())
+    for (com::CursorOf<IAttachmentList> cursor(list); !cursor.at_End(); cursor.advance())
         items.emplace_back(cursor.get());
 }
 

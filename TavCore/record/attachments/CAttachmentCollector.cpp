@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/record/attachments/AttachmentSources.h"
 #include "TavCore/record/attachments/ModelWalk.h"
 #include "model/IAttachmentList.h"
 #include "model/IEnumAttachments.h"
+#include "platform/com/EnumCursor.h"
 #include "platform/com/IObjectInfo.h"
 
 namespace {
@@ -80,7 +80,7 @@ HRESULT CAttachmentCollector::get_Attachments(IUnknown** out) {
     if (result_.empty()) {
         for (const ComPtr<IAttachments>& source : sources_) {
             ComPtr<IAttachmentList> list = attachment_List(source.Get());
-            for (core::CEnumCursor<IAttachmentList> cursor(list.Get()); !cursor.at_End(); cursor.advance())
+            for (com::CursorOf<IAttachmentList> cursor(list.Get()); !cursor.at_End(); cursor.advance())
                 result_.emplace_back(cursor.get());
         }
         result_.insert(result_.end(), attachments_.begin(), attachments_.end());

@@ -19,7 +19,8 @@ struct IEventTypeCollection;
 
 namespace core {
 
-class CEventTypeList : public com::ComObject<IEventTypeMap, IConfigurable, IStringable>, private IRelayHost {
+class CEventTypeList : public com::ComObject<IEventTypeMap, IConfigurable, IStringable>,
+                       private com::IRelayHost {
 public:
     // An empty list of the kind, not counted: it lives until destroy.
     static CEventTypeList* create(char16_t kind);

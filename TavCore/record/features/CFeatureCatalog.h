@@ -22,7 +22,7 @@ namespace core {
 
 class CFeatureCatalog final : public com::ComObject<IFeatureCatalog, IFeatureEvents, IClassInfo,
                                                     IConfigurable, IObjectInfo, ICollectionSource>,
-                              private IRelayHost {
+                              private com::IRelayHost {
 public:
     using ListMap = std::map<LONG, ComPtr<CFeatureList>>;
 

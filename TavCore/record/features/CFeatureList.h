@@ -27,7 +27,7 @@ namespace core {
 
 class CFeatureList final : public com::ComObject<IFeatureList, IStringable, ICloneable, IClassInfo,
                                                  IConfigurable, IParentLink, IObjectInfo, ICollectionSource>,
-                           private IRelayHost {
+                           private com::IRelayHost {
 public:
     // By the feature's own text; searched with views of the text.
     using FeatureMap = std::map<std::u16string, ComPtr<IFeature>, std::less<>>;

@@ -9,7 +9,6 @@
 
 #include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/collections/CCollection.h"
-#include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
@@ -29,6 +28,7 @@
 #include "model/IPublication.h"
 #include "model/IText.h"
 #include "model/ITreeClass.h"
+#include "platform/com/EnumCursor.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -64,7 +64,7 @@ std::vector<ComPtr<ICitation>> own_Citations(ISource* source) {
     std::vector<ComPtr<ICitation>> found;
     ComPtr<ICitationList> list;
     if (FAILED(source->get_Citations(&list))) return found;
-    for (core::CEnumCursor<ICitationList> cursor(list.Get()); !cursor.at_End(); cursor.advance())
+    for (com::CursorOf<ICitationList> cursor(list.Get()); !cursor.at_End(); cursor.advance())
         found.emplace_back(cursor.get());
     return found;
 }
@@ -270,7 +270,7 @@ HRESULT CSource::get_String(const char16_t** text) {
     std::u16string shown = text::from_Utf8(std::to_string(number_));
     ComPtr<ICitationList> all;
     if (SUCCEEDED(get_AllCitations(&all))) {
-        for (core::CEnumCursor<ICitationList> cursor(all.Get()); !cursor.at_End(); cursor.advance()) {
+        for (com::CursorOf<ICitationList> cursor(all.Get()); !cursor.at_End(); cursor.advance()) {
             ComPtr<IStringable> stringable;
             const char16_t* part = nullptr;
             if (FAILED(cursor.get()->QueryInterface(IID_PPV_ARGS(&stringable))) ||
@@ -310,7 +310,7 @@ HRESULT CSource::get_Properties(IUnknown** properties) {
     add_InfoValue(rows, u"Index", number_);
     ComPtr<ICitationList> all;
     if (SUCCEEDED(get_AllCitations(&all)))
-        for (core::CEnumCursor<ICitationList> cursor(all.Get()); !cursor.at_End(); cursor.advance())
+        for (com::CursorOf<ICitationList> cursor(all.Get()); !cursor.at_End(); cursor.advance())
             add_ObjectInfo(rows, cursor.get());
     return make_InfoCollection(com::iid_of<IObjectSequence>, rows, reinterpret_cast<void**>(properties));
 }

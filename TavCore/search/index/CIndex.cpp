@@ -9,7 +9,6 @@
 
 #include "TavCommon/connections/CProgress.h"
 #include "TavCommon/connections/CProgressRange.h"
-#include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/people/lists/CFamilyRoot.h"
 #include "TavCore/people/sets/PersonHashSet.h"
@@ -20,6 +19,7 @@
 #include "TavCore/tree/persons/CPerson.h"
 #include "model/IObjectCollection.h"
 #include "model/IPersonManager.h"
+#include "platform/com/EnumCursor.h"
 #include "platform/text/text.h"
 
 namespace core {
@@ -140,7 +140,7 @@ void CIndex::take_Source(IUnknown* source, CProgress* progress) {
     ComPtr<IObjectCollection> collection;
     if (FAILED(source_->get_Persons(&collection))) return;
     std::size_t step = 0;
-    for (CEnumCursor<IObjectCollection> cursor(collection.Get()); !cursor.at_End();
+    for (com::CursorOf<IObjectCollection> cursor(collection.Get()); !cursor.at_End();
          cursor.advance(), ++step) {
         if (canceled_At(progress, step)) return;
         if (CPerson* person = CPerson::from_Face(as_Person(cursor.get()))) persons_.array_Add(person);

@@ -1,0 +1,511 @@
+#include "TavDlgX/edit/CEditDlgBase.h"
+
+#include <cstdio>
+
+#include "TavCommon/connections/AdviseList.h"
+#include "TavCommon/settings/CRegistrySettings.h"
+#include "model/IObjectFactory.h"
+#include "model/IValidationResults.h"
+#include "platform/text/digest.h"
+#include "streams/stringable.h"
+
+namespace {
+
+bool same_Object(IUnknown* a, IUnknown* b) {
+    if (!a || !b) return false;
+    ComPtr<IUnknown> left, right;
+    return SUCCEEDED(a->QueryInterface(IID_PPV_ARGS(&left))) && SUCCEEDED(b->QueryInterface(IID_PPV_ARGS(&right))) &&
+           left == right;
+}
+
+// The key of a reporter in the state maps: its IDialogId face, null when it has none. Not counted: the key
+// only names the reporter.
+IUnknown* id_Of(IUnknown* reporter) {
+    if (!reporter) return nullptr;
+    ComPtr<IDialogId> id;
+    if (FAILED(reporter->QueryInterface(IID_PPV_ARGS(&id)))) return nullptr;
+    return id.Get();
+}
+
+// A section name that pops itself: a failed pop is the caller's answer.
+class CSectionScope {
+public:
+    CSectionScope(IProperties* store, const char16_t* name) : store_(store), pushed_(store->push_Section(name)) {}
+    ~CSectionScope() {
+        if (pushed_) store_->pop_Section();
+    }
+    bool pop() {
+        if (!pushed_) return false;
+        pushed_ = false;
+        return store_->pop_Section();
+    }
+    CSectionScope(const CSectionScope&) = delete;
+    CSectionScope& operator=(const CSectionScope&) = delete;
+
+private:
+    IProperties* store_;
+    bool pushed_;
+};
+
+std::u16string control_Section(int id) {
+    char text[16];
+    std::snprintf(text, sizeof text, "ctrl%x", static_cast<unsigned>(id));
+    return std::u16string(text, text + std::char_traits<char>::length(text));
+}
+
+}  // namespace
+
+IUnknown* query_ObjectOrOther(REFIID iid, IUnknown* object, IUnknown* other) {
+    void* face = nullptr;
+    if (object && SUCCEEDED(object->QueryInterface(iid, &face)) && face) return static_cast<IUnknown*>(face);
+    if (other && SUCCEEDED(other->QueryInterface(iid, &face)) && face) return static_cast<IUnknown*>(face);
+    return nullptr;
+}
+
+CEditDlgBase::CEditDlgBase() = default;
+
+CEditDlgBase::~CEditDlgBase() {
+    closing_ = true;
+    OnDestroy();
+}
+
+HRESULT CEditDlgBase::QueryInterface(REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    void* face = nullptr;
+    if (iid == com::iid_of<IUnknown> || iid == com::iid_of<IEditDialog>)
+        face = static_cast<IEditDialog*>(this);
+    else if (iid == com::iid_of<IApply>)
+        face = static_cast<IApply*>(this);
+    else if (iid == com::iid_of<IValidate>)
+        face = static_cast<IValidate*>(this);
+    else if (iid == com::iid_of<IConfigurable>)
+        face = static_cast<IConfigurable*>(this);
+    else if (iid == com::iid_of<IDialogMode>)
+        face = static_cast<IDialogMode*>(this);
+    else if (iid == com::iid_of<IDialogId>)
+        face = static_cast<IDialogId*>(this);
+    else if (iid == com::iid_of<IChildState>)
+        face = static_cast<IChildState*>(this);
+    else if (iid == com::iid_of<IStateEvents>)
+        face = static_cast<IStateEvents*>(&stateNotify_);
+    else if (iid == com::iid_of<IMessageEvents> || iid == com::iid_of<IMessageNotify>)
+        face = static_cast<IMessageNotify*>(&messageNotify_);
+    else if (iid == com::iid_of<IBusyEvents>)
+        face = static_cast<IBusyEvents*>(&busyEvents_);
+    else if (iid == com::iid_of<IBusyNotify>)
+        face = static_cast<IBusyNotify*>(&busyNotify_);
+    else if (iid == com::iid_of<IConnectionPointContainer> || iid == com::iid_of<com::IConnectionFire>)
+        return get_Container() ? get_Container()->QueryInterface(iid, out) : E_NOINTERFACE;
+    if (!face) return E_NOINTERFACE;
+    *out = face;
+    AddRef();
+    return S_OK;
+}
+
+template <class Face, class Call>
+void CEditDlgBase::for_Each_Sub(Call call) {
+    for (IUnknown* child : std::vector<IUnknown*>(subDialogs_)) {
+        ComPtr<Face> face;
+        if (child && SUCCEEDED(child->QueryInterface(IID_PPV_ARGS(&face))) && face)
+            if (!call(face.Get())) return;
+    }
+}
+
+IUnknown* CEditDlgBase::own_Id() {
+    return static_cast<IDialogId*>(this);
+}
+
+HRESULT CEditDlgBase::set_Objects(IUnknown* object, IUnknown* other) {
+    IUnknown* self = static_cast<IEditDialog*>(this);
+    if (same_Object(object, self) || same_Object(other, self)) return E_FAIL;
+    object_ = object;
+    other_ = other;
+    modified_ = false;
+    valid_ = object != nullptr;
+    for (auto& [key, flag] : modifiedEntries_)
+        flag = false;
+    for (auto& [key, flag] : validEntries_)
+        flag = true;
+    if (!object && !other) clear_SubObjects();
+    return initialised_ ? S_OK : S_FALSE;
+}
+
+HRESULT CEditDlgBase::get_Object(REFIID iid, void** out) {
+    HRESULT hr = apply_Self();
+    if (FAILED(hr) || !out) return hr;
+    if (object_ && !*out) hr = object_->QueryInterface(iid, out);
+    if (other_ && !*out) hr = other_->QueryInterface(iid, out);
+    return hr;
+}
+
+HRESULT CEditDlgBase::validate() {
+    HRESULT result = S_OK;
+    for_Each_Sub<IEditDialog>([&](IEditDialog* sub) {
+        if (sub->validate() == S_OK) return true;
+        result = E_FAIL;
+        return false;
+    });
+    return result;
+}
+
+HRESULT CEditDlgBase::apply() {
+    HRESULT result = S_OK;
+    for_Each_Sub<IEditDialog>([&](IEditDialog* sub) {
+        if (sub->apply() == S_OK) return true;
+        result = E_FAIL;
+        return false;
+    });
+    return result;
+}
+
+HRESULT CEditDlgBase::reset() {
+    for_Each_Sub<IEditDialog>([](IEditDialog* sub) {
+        sub->reset();
+        return true;
+    });
+    return S_OK;
+}
+
+HRESULT CEditDlgBase::apply_All(IUnknown* report) {
+    HRESULT result = S_OK;
+    for_Each_Sub<IApply>([&](IApply* sub) {
+        result = sub->apply_All(report);
+        return SUCCEEDED(result);
+    });
+    return result;
+}
+
+HRESULT CEditDlgBase::apply_for_Validation(IUnknown* report) {
+    HRESULT result = S_OK;
+    for_Each_Sub<IApply>([&](IApply* sub) {
+        result = sub->apply_for_Validation(report);
+        return SUCCEEDED(result);
+    });
+    return result;
+}
+
+HRESULT CEditDlgBase::Validate(IUnknown* report, LONG* flags) {
+    HRESULT result = S_OK;
+    for_Each_Sub<IValidate>([&](IValidate* sub) {
+        result = sub->Validate(report, flags);
+        return SUCCEEDED(result);
+    });
+    return result;
+}
+
+bool CEditDlgBase::load_Settings(IProperties* store) {
+    if (!store) return false;
+    CSectionScope dialog(store, get_ClassKey().c_str());
+    for_Each_Sub<IDialogId>([&](IDialogId* sub) {
+        ComPtr<IConfigurable> settings;
+        int id = 0;
+        if (FAILED(sub->QueryInterface(IID_PPV_ARGS(&settings))) || FAILED(sub->get_ID(&id))) return true;
+        CSectionScope control(store, control_Section(id).c_str());
+        settings->load_Settings(store);
+        return true;
+    });
+    {
+        CSectionScope state(store, u"state");
+        load_State(store);
+    }
+    return dialog.pop();
+}
+
+bool CEditDlgBase::save_Settings(IProperties* store) {
+    if (!store) return false;
+    CSectionScope dialog(store, get_ClassKey().c_str());
+    bool last = false;
+    {
+        CSectionScope state(store, u"state");
+        save_State(store);
+        last = state.pop();
+    }
+    for_Each_Sub<IDialogId>([&](IDialogId* sub) {
+        ComPtr<IConfigurable> settings;
+        int id = 0;
+        if (FAILED(sub->QueryInterface(IID_PPV_ARGS(&settings))) || FAILED(sub->get_ID(&id))) return true;
+        CSectionScope control(store, control_Section(id).c_str());
+        settings->save_Settings(store);
+        last = control.pop();
+        return true;
+    });
+    return dialog.pop() && last;
+}
+
+HRESULT CEditDlgBase::set_Mode(int mode) {
+    mode_ = mode;
+    for_Each_Sub<IDialogMode>([&](IDialogMode* sub) {
+        sub->set_Mode(mode);
+        return true;
+    });
+    return OnModeChanged(mode);
+}
+
+HRESULT CEditDlgBase::get_Mode(int* out) {
+    if (!out) return E_INVALIDARG;
+    *out = mode_;
+    return S_OK;
+}
+
+HRESULT CEditDlgBase::change_Mode(int mask, int bits) {
+    mode_ = bits | (mode_ & ~mask);
+    for_Each_Sub<IDialogMode>([&](IDialogMode* sub) {
+        sub->change_Mode(mask, bits);
+        return true;
+    });
+    return OnModeChanged(mode_);
+}
+
+HRESULT CEditDlgBase::get_ID(int* out) {
+    if (!out) return E_INVALIDARG;
+    *out = 0;
+    HWND window = nullptr;
+    HRESULT hr = get_Window(&window);
+    if (FAILED(hr)) return hr;
+    return get_WindowId(window, out);
+}
+
+HRESULT CEditDlgBase::set_Focus(HWND* out) {
+    HRESULT result = S_FALSE;
+    for_Each_Sub<IDialogId>([&](IDialogId* sub) {
+        if (sub->set_Focus(out) != S_OK) return true;
+        result = S_OK;
+        return false;
+    });
+    if (result != S_OK && out) *out = nullptr;
+    return result;
+}
+
+HRESULT CEditDlgBase::get_Focus(HWND* out) {
+    HRESULT result = S_FALSE;
+    for_Each_Sub<IDialogId>([&](IDialogId* sub) {
+        if (sub->get_Focus(out) != S_OK) return true;
+        result = S_OK;
+        return false;
+    });
+    if (result != S_OK && out) *out = get_FocusWindow();
+    return result;
+}
+
+HRESULT CEditDlgBase::set_State(std::map<IUnknown*, bool>& entries, bool& aggregate, bool any, BOOL flag,
+                                IUnknown* reporter, LONG_PTR arg,
+                                HRESULT (IChildState::*event)(BOOL, IUnknown*, LONG_PTR)) {
+    const bool value = flag != FALSE;
+    IUnknown* key = id_Of(reporter);
+    auto found = entries.find(key);
+    if (found != entries.end() && found->second == value) return S_OK;
+    entries[key] = value;
+    bool now = !any;
+    for (const auto& [entry, state] : entries)
+        if (state == any) {
+            now = any;
+            break;
+        }
+    if (now == aggregate) return S_OK;
+    aggregate = now;
+    return (stateNotify_.*event)(now, static_cast<IEditDialog*>(this), arg);
+}
+
+HRESULT CEditDlgBase::set_Modified(BOOL flag, IUnknown* reporter, LONG_PTR arg) {
+    return set_State(modifiedEntries_, modified_, true, flag, reporter, arg, &IChildState::set_Modified);
+}
+
+HRESULT CEditDlgBase::set_Valid(BOOL flag, IUnknown* reporter, LONG_PTR arg) {
+    return set_State(validEntries_, valid_, false, flag, reporter, arg, &IChildState::set_Valid);
+}
+
+HRESULT CEditDlgBase::mark_Modified(bool flag) {
+    IUnknown* self = static_cast<IEditDialog*>(this);
+    return set_Modified(flag, self, reinterpret_cast<LONG_PTR>(self));
+}
+
+HRESULT CEditDlgBase::mark_Valid(bool flag) {
+    IUnknown* self = static_cast<IEditDialog*>(this);
+    return set_Valid(flag, self, reinterpret_cast<LONG_PTR>(self));
+}
+
+const std::u16string& CEditDlgBase::get_ClassKey() {
+    if (classKey_.empty()) {
+        char text[24];
+        std::snprintf(text, sizeof text, "cls:0x%08x", static_cast<unsigned>(text::hash_Name(get_ClassKeyText())));
+        classKey_.assign(text, text + std::char_traits<char>::length(text));
+    }
+    return classKey_;
+}
+
+HRESULT CEditDlgBase::OnInit(std::initializer_list<IUnknown*> subDialogs) {
+    connections_ = nullptr;
+    HRESULT hr = common::CreateAdviseList(&connections_);
+    if (FAILED(hr)) return hr;
+    modifiedEntries_.clear();
+    validEntries_.clear();
+    for (IUnknown* child : subDialogs) {
+        if (!child) break;
+        OnInitSubItem(child);
+    }
+    return init_Dialog();
+}
+
+HRESULT CEditDlgBase::OnInit_Ids(std::initializer_list<int> ids) {
+    std::vector<ComPtr<IUnknown>> children;
+    for (int id : ids) {
+        if (id == 0) break;
+        HWND control = nullptr;
+        ComPtr<IUnknown> child;
+        if (FAILED(get_DlgItem(&control, id)) || !control ||
+            FAILED(query_Control(control, com::iid_of<IUnknown>, reinterpret_cast<void**>(child.GetAddressOf()))) ||
+            !child)
+            break;  // a control without an object ends the list
+        children.push_back(std::move(child));
+    }
+    connections_ = nullptr;
+    HRESULT hr = common::CreateAdviseList(&connections_);
+    if (FAILED(hr)) return hr;
+    modifiedEntries_.clear();
+    validEntries_.clear();
+    for (auto& child : children)
+        OnInitSubItem(child.Get());
+    return init_Dialog();
+}
+
+HRESULT CEditDlgBase::OnInitSubItem(IUnknown* child) {
+    if (!child) return E_INVALIDARG;
+    subDialogs_.push_back(child);
+    IUnknown* self = static_cast<IEditDialog*>(this);
+    if (connections_) {
+        connections_->advise(child, self, com::iid_of<IBusyEvents>);
+        connections_->advise(child, self, com::iid_of<IChildState>);
+        connections_->advise(child, self, com::iid_of<IMessageEvents>);
+    }
+    IUnknown* key = id_Of(child);
+    if (!key) return E_NOINTERFACE;
+    modifiedEntries_[key] = false;
+    validEntries_[key] = true;
+    return S_OK;
+}
+
+HRESULT CEditDlgBase::init_Dialog() {
+    initialised_ = true;
+    modifiedEntries_[own_Id()] = false;
+    validEntries_[own_Id()] = true;
+    return set_Objects(object_.Get(), other_.Get());
+}
+
+HRESULT CEditDlgBase::create_Report(IUnknown** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    for (IUnknown* source : {object_.Get(), other_.Get()}) {
+        ComPtr<IObjectFactory> factory;
+        if (source && SUCCEEDED(source->QueryInterface(IID_PPV_ARGS(&factory))) && factory)
+            return factory->create_Object(com::iid_of<IValidationResults>, out);
+    }
+    return E_NOINTERFACE;
+}
+
+HRESULT CEditDlgBase::show_Report(IUnknown* report) {
+    ComPtr<IConfigurable> shown;
+    if (!report || FAILED(report->QueryInterface(IID_PPV_ARGS(&shown)))) return E_NOINTERFACE;
+    HWND window = nullptr;
+    get_Window(&window);
+    return shown->Configure(window, other_.Get(), 0) ? S_OK : S_FALSE;
+}
+
+HRESULT CEditDlgBase::validate_Object(IUnknown* object) {
+    if (!object) return E_INVALIDARG;
+    ComPtr<IUnknown> report;
+    HRESULT hr = create_Report(&report);
+    if (FAILED(hr)) return hr;
+    ComPtr<IValidate> validator;
+    if (FAILED(hr = object->QueryInterface(IID_PPV_ARGS(&validator)))) return hr;
+    LONG flags = 0;
+    const HRESULT result = validator->Validate(report.Get(), &flags);
+    if (result != S_OK) show_Report(report.Get());
+    // A validator that fails has found what stops the apply, whatever it wrote into the flags.
+    if (FAILED(result)) return result;
+    if (flags & kValidationWarnings) return S_FALSE;
+    return flags ? E_FAIL : S_OK;
+}
+
+HRESULT CEditDlgBase::apply_Object(IUnknown* object) {
+    HRESULT hr = validate_Object(object);
+    if (FAILED(hr)) return hr;
+    if (hr != S_OK && !confirm_Warnings(object)) return E_FAIL;
+    ComPtr<IUnknown> report;
+    if (FAILED(hr = create_Report(&report))) return hr;
+    ComPtr<IApply> target;
+    if (FAILED(hr = object->QueryInterface(IID_PPV_ARGS(&target)))) return hr;
+    return target->apply_All(report.Get());
+}
+
+HRESULT CEditDlgBase::validate_All() {
+    ComPtr<IUnknown> report;
+    HRESULT hr = create_Report(&report);
+    if (FAILED(hr)) return hr;
+    LONG flags = 0;
+    hr = Validate(report.Get(), &flags);
+    if (hr != S_OK) show_Report(report.Get());
+    return hr;
+}
+
+HRESULT CEditDlgBase::release_Objects() {
+    object_ = nullptr;
+    other_ = nullptr;
+    return S_OK;
+}
+
+HRESULT CEditDlgBase::clear_SubObjects() {
+    for_Each_Sub<IEditDialog>([](IEditDialog* sub) {
+        sub->set_Objects(nullptr, nullptr);
+        return true;
+    });
+    return S_OK;
+}
+
+HRESULT CEditDlgBase::open_Settings(IProperties** out) {
+    if (!out) return E_POINTER;
+    ComPtr<IProperties> store = create_RegistrySettings();
+    if (!store) return E_FAIL;
+    store->set_Section(u"default");
+    *out = store.Detach();
+    return S_OK;
+}
+
+HRESULT CEditDlgBase::OnSizeInit() {
+    closing_ = false;
+    HWND window = nullptr;
+    HRESULT hr = get_Window(&window);
+    if (FAILED(hr)) return hr;
+    ComPtr<IProperties> store;
+    if (FAILED(hr = open_Settings(&store))) return hr;
+    CSectionScope section(store.Get(), get_ClassKey().c_str());
+    RECT rect{};
+    if (!store->read_Struct(u"Position", &rect, sizeof rect)) return S_FALSE;
+    // A place on a display that is gone (or a broken value) would put the window out of reach.
+    if (rect.right <= rect.left || rect.bottom <= rect.top || !is_OnDisplay(rect)) return S_FALSE;
+    hr = move_Window(rect);
+    return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT CEditDlgBase::OnSizeDone() {
+    if (closing_) return S_OK;
+    closing_ = true;
+    HWND window = nullptr;
+    HRESULT hr = get_Window(&window);
+    if (FAILED(hr)) return hr;
+    RECT rect{};
+    if (FAILED(hr = get_WindowRect(&rect))) return hr;
+    ComPtr<IProperties> store;
+    if (FAILED(hr = open_Settings(&store))) return hr;
+    CSectionScope section(store.Get(), get_ClassKey().c_str());
+    store->write_Struct(u"Position", &rect, sizeof rect);
+    return section.pop() ? S_OK : S_FALSE;
+}
+
+void CEditDlgBase::OnDestroy() {
+    subDialogs_.clear();
+    ComPtr<common::IAdviseList> connections = std::move(connections_);
+    connections = nullptr;
+    renew_Container();
+    OnSizeDone();
+}

@@ -1,0 +1,437 @@
+// The edit-dialog base on window-less dialogs: objects, sub-dialog states, modes, validation, settings.
+#include "TavDlgX/edit/CEditDlgBase.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/IObjectFactory.h"
+#include "model/IValidationResults.h"
+#include "platform/com/ComObject.h"
+
+namespace {
+
+// A store that keeps values by full section path and logs the sections pushed.
+class CMemoryStore final : public com::ComObject<IProperties> {
+public:
+    bool set_Section(const char16_t* name) override {
+        section_ = name ? name : u"";
+        stack_.clear();
+        return true;
+    }
+    bool push_Section(const char16_t* name) override {
+        stack_.push_back(section_);
+        section_ += u"\\" + std::u16string(name);
+        log.push_back(std::u16string(name));
+        return true;
+    }
+    bool pop_Section() override {
+        if (stack_.empty()) return false;
+        section_ = stack_.back();
+        stack_.pop_back();
+        log.push_back(u"pop");
+        return true;
+    }
+    bool read_Struct(const char16_t* key, void* buffer, UINT size) override {
+        auto found = values.find(section_ + u"/" + key);
+        if (found == values.end() || found->second.size() != size) return false;
+        std::memcpy(buffer, found->second.data(), size);
+        return true;
+    }
+    bool write_Struct(const char16_t* key, const void* data, UINT size) override {
+        ++writes;
+        auto bytes = static_cast<const char*>(data);
+        values[section_ + u"/" + key].assign(bytes, bytes + size);
+        return true;
+    }
+    bool read_String(const char16_t*, const char16_t**, const char16_t*) override { return false; }
+    bool read_Bool(const char16_t*, bool*, bool) override { return false; }
+    bool read_Long(const char16_t*, LONG*, LONG) override { return false; }
+    bool read_Int(const char16_t*, int*, int) override { return false; }
+    bool read_UShort(const char16_t*, USHORT*, USHORT) override { return false; }
+    bool read_Short(const char16_t*, SHORT*, SHORT) override { return false; }
+    bool read_Double(const char16_t*, double*, double) override { return false; }
+    bool read_Float(const char16_t*, float*, float) override { return false; }
+    bool read_Path(const char16_t*, const char16_t**, const char16_t*) override { return false; }
+    bool write_String(const char16_t*, const char16_t*) override { return false; }
+    bool write_Bool(const char16_t*, bool) override { return false; }
+    bool write_Long(const char16_t*, LONG) override { return false; }
+    bool write_Int(const char16_t*, int) override { return false; }
+    bool write_UShort(const char16_t*, USHORT) override { return false; }
+    bool write_Short(const char16_t*, SHORT) override { return false; }
+    bool write_Double(const char16_t*, double) override { return false; }
+    bool write_Float(const char16_t*, float) override { return false; }
+    bool write_Path(const char16_t*, const char16_t*) override { return false; }
+
+    std::vector<std::u16string> log;
+    std::map<std::u16string, std::string> values;
+    int writes = 0;
+
+private:
+    std::u16string section_;
+    std::vector<std::u16string> stack_;
+};
+
+// A window-less edit dialog: its "window" is a rectangle, its controls a table of objects.
+class CTestDialog : public CEditDlgBase {
+public:
+    explicit CTestDialog(const char16_t* key = u"TavDlgX/tests/CTestDialog.h", int id = 8306)
+        : key_(key), id_(id) {}
+    const char16_t* get_ClassKeyText() const override { return key_; }
+    HRESULT get_DlgItem(HWND* out, int id) override {
+        *out = controls.count(id) ? reinterpret_cast<HWND>(static_cast<intptr_t>(id)) : nullptr;
+        return *out ? S_OK : E_INVALIDARG;
+    }
+    HRESULT get_Window(HWND* out) override {
+        *out = reinterpret_cast<HWND>(static_cast<intptr_t>(1));
+        return S_OK;
+    }
+    HRESULT get_WindowId(HWND, int* out) override {
+        *out = id_;
+        return S_OK;
+    }
+    HRESULT query_Control(HWND control, REFIID iid, void** out) override {
+        auto found = controls.find(static_cast<int>(reinterpret_cast<intptr_t>(control)));
+        if (found == controls.end() || !found->second) return E_FAIL;
+        return found->second->QueryInterface(iid, out);
+    }
+    HRESULT get_WindowRect(RECT* out) override {
+        *out = rect;
+        return S_OK;
+    }
+    HRESULT move_Window(const RECT& to) override {
+        rect = to;
+        ++moves;
+        return S_OK;
+    }
+    bool is_OnDisplay(const RECT& r) override {
+        return r.left < 1280 && r.top < 1024 && r.right > 0 && r.bottom > 0;
+    }
+    HRESULT open_Settings(IProperties** out) override {
+        *out = store.Get();
+        store->AddRef();
+        return S_OK;
+    }
+    HRESULT show_Report(IUnknown*) override {
+        ++reportsShown;
+        return S_OK;
+    }
+    HRESULT load_State(IProperties* s) override {
+        s->push_Section(u"own");
+        s->pop_Section();
+        return S_OK;
+    }
+    HRESULT OnModeChanged(int mode) override {
+        modes.push_back(mode);
+        return S_OK;
+    }
+
+    std::map<int, IUnknown*> controls;
+    RECT rect{10, 20, 410, 320};
+    int moves = 0;
+    int reportsShown = 0;
+    std::vector<int> modes;
+    ComPtr<CMemoryStore> store = com::make_object<CMemoryStore>();
+
+private:
+    const char16_t* key_;
+    int id_;
+};
+
+// Records the state events a dialog fires.
+class CStateListener final : public com::ComObject<IChildState> {
+public:
+    HRESULT set_Modified(BOOL flag, IUnknown*, LONG_PTR) override {
+        events.push_back(flag ? "modified" : "unmodified");
+        return S_OK;
+    }
+    HRESULT set_Valid(BOOL flag, IUnknown*, LONG_PTR) override {
+        events.push_back(flag ? "valid" : "invalid");
+        return S_OK;
+    }
+    std::vector<std::string> events;
+};
+
+// An edited object: validates as told, can make reports, counts applies.
+class CEdited final : public com::ComObject<IValidate, IApply, IObjectFactory> {
+public:
+    HRESULT Validate(IUnknown*, LONG* flags) override {
+        *flags |= flagsSet;
+        return answer;
+    }
+    HRESULT apply_All(IUnknown*) override {
+        ++applied;
+        return S_OK;
+    }
+    HRESULT apply_for_Validation(IUnknown*) override { return S_OK; }
+    HRESULT create_Object(REFIID, IUnknown** out) override {
+        auto report = com::make_object<CEdited>();
+        *out = static_cast<IValidate*>(report.Detach());
+        return S_OK;
+    }
+    LONG flagsSet = 0;
+    HRESULT answer = S_OK;
+    int applied = 0;
+};
+
+DWORD listen(IUnknown* source, IUnknown* sink, REFIID iid) {
+    ComPtr<IConnectionPointContainer> container;
+    EXPECT_EQ(source->QueryInterface(IID_PPV_ARGS(&container)), S_OK);
+    ComPtr<IConnectionPoint> point;
+    EXPECT_EQ(container->FindConnectionPoint(iid, &point), S_OK);
+    DWORD cookie = 0;
+    EXPECT_EQ(point->Advise(sink, &cookie), S_OK);
+    return cookie;
+}
+
+IUnknown* unknown_Of(CEditDlgBase& dialog) {
+    return static_cast<IEditDialog*>(&dialog);
+}
+
+TEST(EditBase, SetObjectsKeepsOutItselfAndTellsWhetherTheWindowIsThere) {
+    CTestDialog dialog;
+    auto object = com::make_object<CEdited>();
+    auto other = com::make_object<CEdited>();
+    EXPECT_EQ(dialog.set_Objects(object->get_Unknown(), other->get_Unknown()), S_FALSE);
+    EXPECT_EQ(dialog.set_Objects(unknown_Of(dialog), nullptr), E_FAIL);
+    EXPECT_EQ(dialog.set_Objects(nullptr, static_cast<IDialogMode*>(&dialog)), E_FAIL);
+    EXPECT_EQ(dialog.get_ObjectPtr(), object->get_Unknown());
+    EXPECT_EQ(dialog.get_OtherPtr(), other->get_Unknown());
+    EXPECT_EQ(dialog.OnInit({}), S_OK);
+    EXPECT_EQ(dialog.set_Objects(object->get_Unknown(), nullptr), S_OK);
+    // The count is informational: the part lives with its dialog.
+    EXPECT_EQ(unknown_Of(dialog)->AddRef(), 1u);
+    EXPECT_EQ(unknown_Of(dialog)->Release(), 0u);
+
+    // Two nulls clear the sub-dialogs too and leave the dialog invalid, without an event.
+    CTestDialog child(u"child", 100);
+    auto listener = com::make_object<CStateListener>();
+    CTestDialog parent;
+    ASSERT_EQ(child.set_Objects(object->get_Unknown(), nullptr), S_FALSE);
+    ASSERT_EQ(parent.OnInit({unknown_Of(child)}), S_OK);
+    listen(unknown_Of(parent), listener->get_Unknown(), com::iid_of<IChildState>);
+    EXPECT_EQ(parent.set_Objects(nullptr, nullptr), S_OK);
+    EXPECT_EQ(child.get_ObjectPtr(), nullptr);
+    EXPECT_TRUE(listener->events.empty());
+}
+
+TEST(EditBase, TheAggregateStateFollowsTheSubDialogs) {
+    CTestDialog a(u"a", 101), b(u"b", 102), parent;
+    auto object = com::make_object<CEdited>();
+    ASSERT_EQ(parent.set_Objects(object->get_Unknown(), nullptr), S_FALSE);
+    ASSERT_EQ(parent.OnInit({unknown_Of(a), unknown_Of(b)}), S_OK);
+    auto listener = com::make_object<CStateListener>();
+    listen(unknown_Of(parent), listener->get_Unknown(), com::iid_of<IChildState>);
+
+    struct Step {
+        CTestDialog* who;
+        bool modified;
+        std::vector<std::string> events;  // what the parent told its listener by then
+        HRESULT isModified;
+    };
+    const Step steps[] = {
+        {&a, true, {"modified"}, S_OK},
+        {&b, true, {"modified"}, S_OK},
+        {&a, false, {"modified"}, S_OK},
+        {&a, false, {"modified"}, S_OK},
+        {&b, false, {"modified", "unmodified"}, E_FAIL},
+    };
+    for (const Step& step : steps) {
+        step.who->mark_Modified(step.modified);
+        EXPECT_EQ(listener->events, step.events);
+        EXPECT_EQ(parent.is_Modified(), step.isModified);
+    }
+    // Validity is the AND of the entries.
+    listener->events.clear();
+    b.mark_Valid(false);
+    a.mark_Valid(false);
+    b.mark_Valid(true);
+    a.mark_Valid(true);
+    EXPECT_EQ(listener->events, (std::vector<std::string>{"invalid", "valid"}));
+    // New objects: not modified, no event.
+    a.mark_Modified(true);
+    listener->events.clear();
+    parent.set_Objects(object->get_Unknown(), nullptr);
+    EXPECT_EQ(parent.is_Modified(), E_FAIL);
+    EXPECT_TRUE(listener->events.empty());
+}
+
+TEST(EditBase, ValidateObjectReadsTheFlagsAndTheValidatorsResult) {
+    struct Case {
+        LONG flags;
+        HRESULT answer;
+        HRESULT result;
+        int reports;
+    };
+    for (const Case& c :
+         {Case{0, S_OK, S_OK, 0}, Case{0x02, S_OK, E_FAIL, 0}, Case{0x40, S_FALSE, S_FALSE, 1},
+          Case{0, S_FALSE, S_OK, 1}, Case{0, E_ACCESSDENIED, E_ACCESSDENIED, 1}}) {
+        CTestDialog dialog;
+        auto object = com::make_object<CEdited>();
+        object->flagsSet = c.flags;
+        object->answer = c.answer;
+        dialog.set_Objects(object->get_Unknown(), nullptr);
+        EXPECT_EQ(dialog.validate_Object(static_cast<IValidate*>(object.Get())), c.result)
+            << std::hex << c.flags << " " << c.answer;
+        EXPECT_EQ(dialog.reportsShown, c.reports);
+        // A failing validation applies nothing; warnings are refused without a Yes.
+        EXPECT_EQ(SUCCEEDED(dialog.apply_Object(static_cast<IValidate*>(object.Get()))), c.result == S_OK);
+        EXPECT_EQ(object->applied, c.result == S_OK ? 1 : 0);
+    }
+}
+
+// A sub-dialog whose validate, apply and Validate answer as told.
+class CAnsweringDialog : public CTestDialog {
+public:
+    using CTestDialog::CTestDialog;
+    HRESULT validate() override {
+        calls.push_back("validate");
+        return answer;
+    }
+    HRESULT Validate(IUnknown*, LONG*) override {
+        calls.push_back("Validate");
+        return answer;
+    }
+    HRESULT answer = S_OK;
+    std::vector<std::string> calls;
+};
+
+TEST(EditBase, WalksOverSubDialogsStopAsTheirRulesSay) {
+    struct Case {
+        HRESULT first, second;
+        HRESULT validate, Validate;
+        size_t secondCalls;  // of each walk
+    };
+    for (const Case& c : {Case{S_OK, S_OK, S_OK, S_OK, 2}, Case{S_FALSE, S_OK, E_FAIL, S_OK, 1},
+                          Case{E_FAIL, S_OK, E_FAIL, E_FAIL, 0}, Case{S_OK, S_FALSE, E_FAIL, S_FALSE, 2}}) {
+        CAnsweringDialog first(u"first", 1), second(u"second", 2);
+        CTestDialog parent;
+        first.answer = c.first;
+        second.answer = c.second;
+        parent.OnInit({unknown_Of(first), unknown_Of(second)});
+        LONG flags = 0;
+        EXPECT_EQ(parent.validate(), c.validate);
+        EXPECT_EQ(parent.Validate(nullptr, &flags), c.Validate);
+        EXPECT_EQ(second.calls.size(), c.secondCalls);
+    }
+    CTestDialog lonely;
+    EXPECT_EQ(lonely.validate(), S_OK);
+}
+
+TEST(EditBase, ModesPassDownToTheSubDialogs) {
+    CTestDialog child(u"child", 5), parent;
+    parent.OnInit({unknown_Of(child)});
+    int mode = 0;
+    EXPECT_EQ(parent.get_Mode(&mode), S_OK);
+    EXPECT_EQ(mode, -1);
+    EXPECT_EQ(parent.get_Mode(nullptr), E_INVALIDARG);
+    parent.set_Mode(0x20F);
+    parent.change_Mode(0x300, 0x100);
+    parent.get_Mode(&mode);
+    EXPECT_EQ(mode, 0x10F);
+    child.get_Mode(&mode);
+    EXPECT_EQ(mode, 0x10F);
+    EXPECT_EQ(parent.modes, (std::vector<int>{0x20F, 0x10F}));
+    EXPECT_TRUE(parent.test_Mode(0x300, false));
+    EXPECT_FALSE(parent.test_Mode(0x300, true));
+}
+
+TEST(EditBase, ClassKeysHashTheClassText) {
+    CTestDialog one, two, other(u"TavDlgX/dialogs/COtherDlg.h");
+    EXPECT_EQ(one.get_ClassKey(), two.get_ClassKey());
+    EXPECT_NE(one.get_ClassKey(), other.get_ClassKey());
+    for (CTestDialog* dialog : {&one, &other}) {
+        const std::u16string& key = dialog->get_ClassKey();
+        ASSERT_EQ(key.size(), 14u);
+        EXPECT_EQ(key.substr(0, 6), u"cls:0x");
+        EXPECT_GE(key[6], u'0');
+        EXPECT_LE(key[6], u'7');
+    }
+}
+
+TEST(EditBase, SettingsSectionsComeInOrder) {
+    CTestDialog child(u"child", 0x20ab), parent;
+    parent.controls[0x20ab] = unknown_Of(child);
+    ASSERT_EQ(parent.OnInit_Ids({0x20ab, 0}), S_OK);
+    ASSERT_EQ(parent.sub_Dialogs().size(), 1u);
+    auto store = com::make_object<CMemoryStore>();
+    const std::u16string key = parent.get_ClassKey();
+    const std::u16string childKey = child.get_ClassKey();
+    EXPECT_TRUE(parent.load_Settings(store.Get()));
+    EXPECT_EQ(store->log,
+              (std::vector<std::u16string>{key, u"ctrl20ab", childKey, u"state", u"own", u"pop", u"pop",
+                                           u"pop", u"pop", u"state", u"own", u"pop", u"pop", u"pop"}));
+    store->log.clear();
+    EXPECT_TRUE(parent.save_Settings(store.Get()));
+    EXPECT_EQ(store->log, (std::vector<std::u16string>{key, u"state", u"pop", u"ctrl20ab", childKey, u"state",
+                                                       u"pop", u"pop", u"pop", u"pop"}));
+    // A control without an object ends the list; an empty list still initialises.
+    CTestDialog gaps;
+    gaps.controls[1] = nullptr;
+    gaps.controls[2] = unknown_Of(child);
+    EXPECT_EQ(gaps.OnInit_Ids({1, 2, 0}), S_OK);
+    EXPECT_TRUE(gaps.sub_Dialogs().empty());
+    EXPECT_TRUE(gaps.is_Initialised());
+}
+
+TEST(EditBase, ThePositionIsStoredOnceAndRestoredOnlyOnADisplay) {
+    CTestDialog dialog;
+    EXPECT_EQ(dialog.OnSizeInit(), S_FALSE);
+    EXPECT_EQ(dialog.moves, 0);
+    EXPECT_EQ(dialog.OnSizeDone(), S_OK);
+    EXPECT_EQ(dialog.OnSizeDone(), S_OK);
+    EXPECT_EQ(dialog.store->writes, 1);
+    dialog.store->values.clear();
+
+    struct Case {
+        RECT stored;
+        HRESULT result;
+        int moves;
+    };
+    for (const Case& c : {Case{{100, 100, 500, 400}, S_OK, 1}, Case{{5000, 100, 5400, 400}, S_FALSE, 0},
+                          Case{{100, -900, 500, -600}, S_FALSE, 0}, Case{{300, 300, 200, 200}, S_FALSE, 0}}) {
+        CTestDialog next;
+        next.store = dialog.store;
+        next.rect = c.stored;
+        ASSERT_EQ(next.OnSizeInit(), S_FALSE);  // nothing stored yet for this rectangle
+        next.OnSizeDone();
+        next.rect = RECT{0, 0, 10, 10};
+        next.moves = 0;
+        EXPECT_EQ(next.OnSizeInit(), c.result) << c.stored.left << "," << c.stored.top;
+        EXPECT_EQ(next.moves, c.moves);
+        next.store->values.clear();
+    }
+}
+
+// Busy events reach every listener even when the first fails.
+class CBusyListener final : public com::ComObject<IBusyEvents> {
+public:
+    explicit CBusyListener(HRESULT answer) : answer_(answer) {}
+    HRESULT begin_Busy(const char16_t*) override {
+        ++calls;
+        return answer_;
+    }
+    HRESULT end_Busy() override { return answer_; }
+    HRESULT set_Progress(IUnknown*, LONG_PTR) override { return answer_; }
+    int calls = 0;
+
+private:
+    HRESULT answer_;
+};
+
+TEST(EditBase, BusyEventsOfSubDialogsReachEveryListenerOfTheTop) {
+    CTestDialog child(u"child", 3), parent;
+    parent.OnInit({unknown_Of(child)});
+    auto failing = com::make_object<CBusyListener>(E_FAIL);
+    auto second = com::make_object<CBusyListener>(S_OK);
+    listen(unknown_Of(parent), failing->get_Unknown(), com::iid_of<IBusyEvents>);
+    listen(unknown_Of(parent), second->get_Unknown(), com::iid_of<IBusyEvents>);
+    EXPECT_EQ(child.busy_Notify()->begin_Busy(u"Laden"), S_OK);
+    EXPECT_EQ(failing->calls, 1);
+    EXPECT_EQ(second->calls, 1);
+}
+
+}  // namespace
