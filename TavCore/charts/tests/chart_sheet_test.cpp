@@ -20,6 +20,7 @@
 #include "TavCore/charts/config/CGraphCfg.h"
 #include "TavCore/charts/draw/CBoxText.h"
 #include "TavCore/charts/draw/CDrawScene.h"
+#include "TavCore/charts/draw/SymbolFont.h"
 #include "TavCore/charts/nodes/CChartNode.h"
 #include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/tree/CFamilyTree.h"
@@ -74,6 +75,8 @@ protected:
         if (!std::filesystem::exists(file)) {
             GTEST_SKIP() << "no " << file;
         }
+        // The library adds the font from its own folder; the test program lies elsewhere.
+        ASSERT_TRUE(add_SymbolFont(text::from_Utf8(TAV_BINARY_DIR "/bin")));
         ASSERT_EQ(CreateFamilyTreeW(&tree_), S_OK);
         core::CFamilyTree& tree = *core::CFamilyTree::from_Unknown(tree_.Get());
         ASSERT_EQ(core::read_GedcomFile(tree, text::from_Utf8(file).c_str(), nullptr), S_OK);
