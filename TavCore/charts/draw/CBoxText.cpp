@@ -80,28 +80,36 @@ void CBoxText::arrange_Line(CLine& line) {
 }
 
 void CBoxText::arrange() {
-    for (CBlock& block : blocks_) {
-        LONG width = 0;
-        for (int l : block.lines) {
-            CLine& line = lines_[static_cast<std::size_t>(l)];
-            arrange_Line(line);
-            width = std::max(width, line.rect.width);
-        }
-        LONG height = 0;
-        for (int l : block.lines) {
-            CLine& line = lines_[static_cast<std::size_t>(l)];
-            const LONG dx = (width - line.rect.width) / 2 - line.rect.x;
-            const LONG dy = height - line.rect.y;
-            line.rect.x += dx;
-            line.rect.y += dy;
-            for (int r : line.runs) {
-                runs_[static_cast<std::size_t>(r)].rect.x += dx;
-                runs_[static_cast<std::size_t>(r)].rect.y += dy;
-            }
-            height += line.rect.height;
-        }
-        block.rect = CanvasRect{0, 0, width, height};
+    for (CBlock& block : blocks_)
+        arrange_Block(block);
+}
+
+void CBoxText::arrange_Block(int index) {
+    if (index >= 0 && static_cast<std::size_t>(index) < blocks_.size())
+        arrange_Block(blocks_[static_cast<std::size_t>(index)]);
+}
+
+void CBoxText::arrange_Block(CBlock& block) {
+    LONG width = 0;
+    for (int l : block.lines) {
+        CLine& line = lines_[static_cast<std::size_t>(l)];
+        arrange_Line(line);
+        width = std::max(width, line.rect.width);
     }
+    LONG height = 0;
+    for (int l : block.lines) {
+        CLine& line = lines_[static_cast<std::size_t>(l)];
+        const LONG dx = (width - line.rect.width) / 2 - line.rect.x;
+        const LONG dy = height - line.rect.y;
+        line.rect.x += dx;
+        line.rect.y += dy;
+        for (int r : line.runs) {
+            runs_[static_cast<std::size_t>(r)].rect.x += dx;
+            runs_[static_cast<std::size_t>(r)].rect.y += dy;
+        }
+        height += line.rect.height;
+    }
+    block.rect = CanvasRect{0, 0, width, height};
 }
 
 void CBoxText::clear() {

@@ -40,6 +40,8 @@ public:
     void new_Block();
     // Arranges every block: runs bottom-aligned in their line, lines centred and stacked.
     void arrange();
+    // Arranges one block only (a box measured on its own).
+    void arrange_Block(int index);
     void clear();
 
     // Whether the current line holds a run.
@@ -66,6 +68,7 @@ public:
 private:
     int surface_Font(ICanvas* canvas, int font);
     void arrange_Line(CLine& line);
+    void arrange_Block(CBlock& block);
 
     std::u16string text_;
     std::vector<CFontSpec> fonts_;

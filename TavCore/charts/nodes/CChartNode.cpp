@@ -72,7 +72,7 @@ void CChartNode::measure(const CGraphCfg& config, CBoxRenderer& renderer, CBoxTe
     measureFlags_ |= kMeasured;
     box_ = CBoxRecord{};
     if (textBlock_ >= 0) {
-        content.arrange();
+        content.arrange_Block(textBlock_);
         const CanvasRect& block = content.block(textBlock_).rect;
         box_.textSize = {block.width, block.height};
     }
