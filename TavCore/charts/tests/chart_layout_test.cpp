@@ -1,6 +1,9 @@
 // The composer registry (kinds, orientations, turns, rotations) and the box layouters in every orientation.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "TavCore/charts/nodes/CChartNode.h"
 #include "TavCore/charts/nodes/CComposer.h"
 #include "TavCore/charts/nodes/CLayouter.h"
 
@@ -134,6 +137,42 @@ TEST(ChartLayouters, AttachedBoxesInFourOrientations) {
         EXPECT_EQ(box.textPos.x, c.textX);
         EXPECT_EQ(box.textPos.y, c.textY);
     }
+}
+
+}  // namespace
+}  // namespace TavGraph
+
+namespace TavGraph {
+namespace {
+
+// A node without object at a layout rectangle.
+std::unique_ptr<CChartNode> box_At(LONG x, LONG y, LONG width, LONG height) {
+    auto node = std::make_unique<CChartNode>(static_cast<IPerson*>(nullptr));
+    node->layout_Rect() = CanvasRect{x, y, width, height};
+    return node;
+}
+
+TEST(ChartNodes, SearchesScaleAndShift) {
+    auto root = box_At(0, 0, 10, 10);
+    root->add_Child(box_At(20, 0, 10, 10));
+    root->add_Child(box_At(0, 20, 10, 10));
+    root->update_Bounds();
+    root->apply_Scale(1, 1);
+    EXPECT_EQ(root->count(), 3);
+    EXPECT_EQ(root->depth(), 2);
+    // A point on the border finds the box.
+    EXPECT_EQ(root->node_At(POINT{30, 10}), root->children()[0].get());
+    EXPECT_EQ(root->node_At(POINT{15, 15}), nullptr);
+    // Equal distances: the node before its children, the earlier child before the later.
+    EXPECT_EQ(root->nearest(POINT{15, 5}).first, root.get());
+    EXPECT_EQ(root->nearest(POINT{20, 20}).first, root->children()[0].get());
+    EXPECT_EQ(root->nearest(POINT{20, 20}).second, 15);
+    // A scale after a shift leaves no shift.
+    root->shift_By(100, 100);
+    EXPECT_EQ(root->drawn_Rect().x, 100);
+    root->apply_Scale(2, 1);
+    EXPECT_EQ(root->children()[0]->drawn_Rect().x, 40);
+    EXPECT_EQ(root->drawn_Rect().x, 0);
 }
 
 }  // namespace
