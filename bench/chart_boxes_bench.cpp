@@ -48,6 +48,7 @@ void BM_PersonBoxes(benchmark::State& state) {
         for (auto _ : state) {
             TavGraph::CBoxText personText;
             TavGraph::CBoxText familyText;
+            personText.reserve(persons.size());
             TavGraph::CBoxRenderer renderer(cfg.features);
             renderer.setup_Fonts(personText, familyText, cfg.fontFace, cfg.fontSize);
             LONG area = 0;

@@ -52,17 +52,17 @@ void CBoxText::add_Run(ICanvas* measure, int font, const char16_t* text, std::si
     measure->GetTextExtent(&width, &height, text, static_cast<int>(length));
     runs_.push_back(CRun{font, text_.size(), length, CanvasRect{0, 0, width, height}});
     text_.append(text, length);
-    lines_.back().runs.push_back(static_cast<int>(runs_.size() - 1));
+    ++lines_.back().runs.count;
 }
 
 void CBoxText::new_Line() {
     if (blocks_.empty()) new_Block();
-    lines_.push_back(CLine{{}, CanvasRect{0, 0, 0, 0}});
-    blocks_.back().lines.push_back(static_cast<int>(lines_.size() - 1));
+    lines_.push_back(CLine{CIndexRange{static_cast<int>(runs_.size()), 0}, CanvasRect{0, 0, 0, 0}});
+    ++blocks_.back().lines.count;
 }
 
 void CBoxText::new_Block() {
-    blocks_.push_back(CBlock{{}, CanvasRect{0, 0, 0, 0}});
+    blocks_.push_back(CBlock{CIndexRange{static_cast<int>(lines_.size()), 0}, CanvasRect{0, 0, 0, 0}});
 }
 
 void CBoxText::arrange_Line(CLine& line) {
@@ -110,6 +110,13 @@ void CBoxText::arrange_Block(CBlock& block) {
         height += line.rect.height;
     }
     block.rect = CanvasRect{0, 0, width, height};
+}
+
+void CBoxText::reserve(std::size_t boxes) {
+    blocks_.reserve(blocks_.size() + boxes);
+    lines_.reserve(lines_.size() + boxes * 6);
+    runs_.reserve(runs_.size() + boxes * 8);
+    text_.reserve(text_.size() + boxes * 64);
 }
 
 void CBoxText::clear() {

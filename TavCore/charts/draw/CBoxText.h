@@ -15,6 +15,26 @@ class CDrawScene;
 
 class CBoxText {
 public:
+    // Consecutive indexes: the runs of a line and the lines of a block are stored one after another, so a
+    // box costs no allocations of its own.
+    struct CIndexRange {
+        struct iterator {
+            int at;
+            int operator*() const { return at; }
+            iterator& operator++() {
+                ++at;
+                return *this;
+            }
+            bool operator!=(const iterator& other) const { return at != other.at; }
+        };
+        int first = 0;
+        int count = 0;
+        iterator begin() const { return {first}; }
+        iterator end() const { return {first + count}; }
+        int operator[](std::size_t i) const { return first + static_cast<int>(i); }
+        std::size_t size() const { return static_cast<std::size_t>(count); }
+        bool empty() const { return count == 0; }
+    };
     struct CRun {
         int font;
         std::size_t offset;
@@ -22,11 +42,11 @@ public:
         CanvasRect rect;
     };
     struct CLine {
-        std::vector<int> runs;
+        CIndexRange runs;
         CanvasRect rect;
     };
     struct CBlock {
-        std::vector<int> lines;
+        CIndexRange lines;
         CanvasRect rect;
     };
 
@@ -43,6 +63,8 @@ public:
     // Arranges one block only (a box measured on its own).
     void arrange_Block(int index);
     void clear();
+    // Room for that many more boxes of a few lines.
+    void reserve(std::size_t boxes);
 
     // Whether the current line holds a run.
     bool line_HasRun() const { return !lines_.empty() && !lines_.back().runs.empty(); }
