@@ -299,8 +299,7 @@ void CBoxRenderer::render_FamilyFeature(int id, CBoxText& text, IFamily* family)
     const int slot = (id - kFirstFamilyFeature) % 3;
     com::ComPtr<IUnknown> found;
     com::ComPtr<IEvent> event;
-    if (SUCCEEDED(family->get_Event(kTags[slot], &found)) && found)
-        found->QueryInterface(IID_IEvent, &event);
+    if (SUCCEEDED(family->get_Event(kTags[slot], &found)) && found) found->QueryInterface(IID_IEvent, &event);
     event_Line(text, id, event.Get(), id > 30, false);
 }
 
