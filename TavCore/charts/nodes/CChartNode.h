@@ -108,7 +108,6 @@ private:
     const CConnector* connector_ = nullptr;
     CBoxRecord box_;
     int textBlock_ = -1;
-    int attachedBlock_ = -1;
     int measureFlags_ = 0;
     int stateFlags_ = 0;
     float angle_ = 0;
