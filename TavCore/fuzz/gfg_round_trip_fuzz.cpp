@@ -16,6 +16,12 @@
 #include "platform/com/ComPtr.h"
 #include "platform/text/text.h"
 
+// fontconfig keeps a block of its configuration (the symbol table measures its items with the screen's
+// fonts); cairo keeps scaled fonts it made.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libcairo.so\n";
+}
+
 namespace {
 
 // A folder of the process for the three files; profile writes sync every key, so memory is preferred.
