@@ -55,7 +55,7 @@ private:
 
 // The escaped form of a text as the file holds it (quoted when it begins or ends with a blank, which the
 // profile functions would drop), and the way back.
-std::u16string escape_Value(std::u16string_view text);
+TAV_EXPORT std::u16string escape_Value(std::u16string_view text);
 void unescape_Value(char16_t* text);
 
 }  // namespace common

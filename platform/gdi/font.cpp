@@ -317,6 +317,15 @@ FontFacePtr match_Font(std::u16string_view faceName, LONG weight, bool italic, B
     return face;
 }
 
+bool add_ApplicationFont(const std::string& path) {
+    FcInit();
+    const bool added =
+        FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str()));
+    std::lock_guard lock(font_Mutex());
+    face_Cache().clear();
+    return added;
+}
+
 FontFacePtr load_MemoryFont(std::vector<unsigned char> data) {
     if (data.empty()) return nullptr;
     std::lock_guard lock(font_Mutex());

@@ -93,6 +93,8 @@ TAV_EXPORT double width_Scale(const CFontFace& face, const LOGFONTW& lf, double 
 TAV_EXPORT double width_Scale(const LOGFONTW& lf);
 // A face loaded from the bytes of a font file (private font collections).
 TAV_EXPORT FontFacePtr load_MemoryFont(std::vector<unsigned char> data);
+// Adds a font file to fontconfig as an application font; faces matched before are looked up again.
+TAV_EXPORT bool add_ApplicationFont(const std::string& path);
 
 // UTF-16 units to the glyphs of a face: one glyph per unit; the second unit of a surrogate pair gets glyph 0
 // and no advance.

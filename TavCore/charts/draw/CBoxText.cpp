@@ -1,0 +1,183 @@
+#include "TavCore/charts/draw/CBoxText.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "TavCore/charts/draw/CDrawScene.h"
+#include "platform/gdi/coords.h"
+
+namespace TavGraph {
+
+namespace {
+
+LONG scaled(LONG value, int numerator, int denominator) {
+    return denominator ? gdi::saturate_Long(static_cast<int64_t>(value) * numerator / denominator) : value;
+}
+
+}  // namespace
+
+CBoxText::CBoxText() {
+    text_.reserve(512);
+}
+
+int CBoxText::add_Font(const char16_t* face, int size, int style, COLORREF color) {
+    const CFontSpec spec{face ? face : u"", std::abs(size), style, color};
+    for (std::size_t i = 0; i < fonts_.size(); ++i)
+        if (compare_Fonts(fonts_[i], spec) == 0) return static_cast<int>(i);
+    fonts_.push_back(spec);
+    return static_cast<int>(fonts_.size() - 1);
+}
+
+int CBoxText::surface_Font(ICanvas* canvas, int font) {
+    if (canvas != cached_) {
+        cached_ = canvas;
+        cache_.clear();
+    }
+    if (cache_.size() < fonts_.size()) cache_.resize(fonts_.size(), -1);
+    int& index = cache_[static_cast<std::size_t>(font)];
+    if (index < 0) {
+        const CFontSpec& spec = fonts_[static_cast<std::size_t>(font)];
+        index = canvas->FindFont(spec.face.c_str(), spec.height, spec.style, spec.color, 0);
+    }
+    return index;
+}
+
+void CBoxText::add_Run(ICanvas* measure, int font, const char16_t* text, std::size_t length) {
+    if (!text || length == 0 || font < 0 || static_cast<std::size_t>(font) >= fonts_.size()) return;
+    if (blocks_.empty()) new_Block();
+    if (blocks_.back().lines.empty()) new_Line();
+    measure->SelectFont(surface_Font(measure, font));
+    int width = 0;
+    int height = 0;
+    measure->GetTextExtent(&width, &height, text, static_cast<int>(length));
+    runs_.push_back(CRun{font, text_.size(), length, CanvasRect{0, 0, width, height}});
+    text_.append(text, length);
+    ++lines_.back().runs.count;
+}
+
+void CBoxText::new_Line() {
+    if (blocks_.empty()) new_Block();
+    lines_.push_back(CLine{CIndexRange{static_cast<int>(runs_.size()), 0}, CanvasRect{0, 0, 0, 0}});
+    ++blocks_.back().lines.count;
+}
+
+void CBoxText::new_Block() {
+    blocks_.push_back(CBlock{CIndexRange{static_cast<int>(lines_.size()), 0}, CanvasRect{0, 0, 0, 0}});
+}
+
+void CBoxText::arrange_Line(CLine& line) {
+    LONG height = 0;
+    for (int r : line.runs)
+        height = std::max(height, runs_[static_cast<std::size_t>(r)].rect.height);
+    LONG x = 0;
+    for (int r : line.runs) {
+        CanvasRect& rect = runs_[static_cast<std::size_t>(r)].rect;
+        rect.x = x;
+        rect.y = height - rect.height;
+        x += rect.width;
+    }
+    line.rect = CanvasRect{0, 0, x, height};
+}
+
+void CBoxText::arrange() {
+    for (CBlock& block : blocks_)
+        arrange_Block(block);
+}
+
+void CBoxText::arrange_Block(int index) {
+    if (index >= 0 && static_cast<std::size_t>(index) < blocks_.size())
+        arrange_Block(blocks_[static_cast<std::size_t>(index)]);
+}
+
+void CBoxText::arrange_Block(CBlock& block) {
+    LONG width = 0;
+    for (int l : block.lines) {
+        CLine& line = lines_[static_cast<std::size_t>(l)];
+        arrange_Line(line);
+        width = std::max(width, line.rect.width);
+    }
+    LONG height = 0;
+    for (int l : block.lines) {
+        CLine& line = lines_[static_cast<std::size_t>(l)];
+        const LONG dx = (width - line.rect.width) / 2 - line.rect.x;
+        const LONG dy = height - line.rect.y;
+        line.rect.x += dx;
+        line.rect.y += dy;
+        for (int r : line.runs) {
+            runs_[static_cast<std::size_t>(r)].rect.x += dx;
+            runs_[static_cast<std::size_t>(r)].rect.y += dy;
+        }
+        height += line.rect.height;
+    }
+    block.rect = CanvasRect{0, 0, width, height};
+}
+
+void CBoxText::reserve(std::size_t boxes) {
+    blocks_.reserve(blocks_.size() + boxes);
+    lines_.reserve(lines_.size() + boxes * 6);
+    runs_.reserve(runs_.size() + boxes * 8);
+    text_.reserve(text_.size() + boxes * 64);
+}
+
+void CBoxText::clear() {
+    text_.clear();
+    fonts_.clear();
+    runs_.clear();
+    lines_.clear();
+    blocks_.clear();
+    cached_ = nullptr;
+    cache_.clear();
+}
+
+std::vector<CFontSpec> CBoxText::fonts_At(int numerator, int denominator) const {
+    std::vector<CFontSpec> scaledFonts = fonts_;
+    for (CFontSpec& spec : scaledFonts)
+        spec.height = scaled(spec.height, numerator, denominator);
+    return scaledFonts;
+}
+
+void CBoxText::draw(ICanvas* output, int blockIndex, POINT origin, int n, int d, int turn,
+                    const CanvasRect* box) {
+    const CBlock& b = block(blockIndex);
+    if (turn == 0 || !box) {
+        for (int l : b.lines)
+            for (int r : line(l).runs) {
+                const CRun& rn = run(r);
+                output->SelectFont(surface_Font(output, rn.font));
+                const CanvasRect place{origin.x + scaled(rn.rect.x, n, d), origin.y + scaled(rn.rect.y, n, d),
+                                       scaled(rn.rect.width, n, d), scaled(rn.rect.height, n, d)};
+                output->TextOut(text_.c_str() + rn.offset, static_cast<int>(rn.length), &place);
+            }
+        return;
+    }
+    // Turned: from the top-right corner reading downwards (-1) or the bottom-left reading upwards (+1).
+    POINT lineOrigin = turn < 0 ? POINT{box->x + box->width, box->y} : POINT{box->x, box->y + box->height};
+    for (int l : b.lines) {
+        POINT at = lineOrigin;
+        for (int r : line(l).runs) {
+            const CRun& rn = run(r);
+            output->SelectFont(surface_Font(output, rn.font));
+            const CanvasRect place{at.x, at.y, scaled(rn.rect.height, n, d), scaled(rn.rect.width, n, d)};
+            output->TextOut(text_.c_str() + rn.offset, static_cast<int>(rn.length), &place);
+            at.y -= turn * scaled(rn.rect.width, n, d);
+        }
+        lineOrigin.x += turn * scaled(line(l).rect.height, n, d);
+    }
+}
+
+void CBoxText::queue(CDrawScene& scene, bool layerB, int blockIndex, POINT origin, int n, int d,
+                     int subKey) const {
+    const CBlock& b = block(blockIndex);
+    for (int l : b.lines)
+        for (int r : line(l).runs) {
+            const CRun& rn = run(r);
+            const CanvasRect place{origin.x + scaled(rn.rect.x, n, d), origin.y + scaled(rn.rect.y, n, d),
+                                   scaled(rn.rect.width, n, d), scaled(rn.rect.height, n, d)};
+            if (layerB)
+                scene.add_TurnedText(rn.font, subKey, text_Of(rn), place);
+            else
+                scene.add_Text(rn.font, subKey, text_Of(rn), place);
+        }
+}
+
+}  // namespace TavGraph

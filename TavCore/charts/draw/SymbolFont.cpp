@@ -1,0 +1,33 @@
+#include "TavCore/charts/draw/SymbolFont.h"
+
+#include <array>
+
+#include "platform/gdi/font.h"
+#include "platform/text/text.h"
+#include "platform/win/module.h"
+#include "platform/win/path.h"
+
+namespace TavGraph {
+
+bool add_SymbolFont(const std::u16string& folder) {
+    const std::u16string path = folder + u"/" + text::from_Utf8(kSymbolFontFile);
+    if (!PathFileExistsW(path.c_str())) return false;
+    return gdi::add_ApplicationFont(text::to_Utf8(path));
+}
+
+namespace {
+
+// The folder of the module that holds this code.
+std::u16string module_Folder() {
+    std::array<char16_t, MAX_PATH> path{};
+    const DWORD length = GetModuleFileNameW(win::this_Module(), path.data(), MAX_PATH);
+    std::u16string folder(path.data(), length);
+    const std::size_t slash = folder.find_last_of(u"/\\");
+    return slash == std::u16string::npos ? u"." : folder.substr(0, slash);
+}
+
+const bool kSymbolFontAdded = add_SymbolFont(module_Folder());
+
+}  // namespace
+
+}  // namespace TavGraph

@@ -1,0 +1,208 @@
+#include "TavCore/charts/nodes/CChartNode.h"
+
+#include <cmath>
+
+#include "TavCore/charts/config/CBoxRenderer.h"
+#include "TavCore/charts/config/CGraphCfg.h"
+#include "TavCore/charts/draw/CBoxText.h"
+#include "TavCore/charts/draw/CDrawScene.h"
+#include "TavCore/charts/draw/ChartTables.h"
+#include "TavCore/charts/nodes/CComposer.h"
+#include "model/IFamily.h"
+#include "model/IPerson.h"
+#include "platform/gdi/coords.h"
+
+namespace TavGraph {
+
+namespace {
+
+LONG scaled(LONG value, int n, int d) {
+    return d ? gdi::saturate_Long(static_cast<int64_t>(value) * n / d) : value;
+}
+
+CanvasRect scaled(const CanvasRect& r, int n, int d) {
+    return CanvasRect{scaled(r.x, n, d), scaled(r.y, n, d), scaled(r.width, n, d), scaled(r.height, n, d)};
+}
+
+CanvasRect united(const CanvasRect& a, const CanvasRect& b) {
+    const LONG left = std::min(a.x, b.x);
+    const LONG top = std::min(a.y, b.y);
+    const LONG right = std::max(a.x + a.width, b.x + b.width);
+    const LONG bottom = std::max(a.y + a.height, b.y + b.height);
+    return CanvasRect{left, top, right - left, bottom - top};
+}
+
+bool intersects(const CanvasRect& a, const CanvasRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+bool contains(const CanvasRect& r, POINT p) {
+    return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
+}
+
+void move(CanvasRect& r, LONG dx, LONG dy) {
+    r.x = gdi::add_Long(r.x, dx);
+    r.y = gdi::add_Long(r.y, dy);
+}
+
+}  // namespace
+
+CChartNode::CChartNode(IPerson* person) : object_(person), person_(person), type_(kPersonNode) {
+    LONG sex = 0;
+    if (person && SUCCEEDED(person->get_Sex(&sex)) && sex >= 0 && sex <= 2) sex_ = static_cast<int>(sex);
+}
+
+CChartNode::CChartNode(IFamily* family) : object_(family), family_(family), type_(kFamilyNode) {}
+
+CChartNode::~CChartNode() = default;
+
+CChartNode& CChartNode::add_Child(std::unique_ptr<CChartNode> child) {
+    children_.push_back(std::move(child));
+    return *children_.back();
+}
+
+void CChartNode::measure(const CGraphCfg& config, CBoxRenderer& renderer, CBoxText& persons,
+                         CBoxText& families, ICanvas* canvas) {
+    CBoxText& content = person_ ? persons : families;
+    if (person_)
+        renderer.render_Person(content, canvas, person_);
+    else if (family_)
+        renderer.render_Family(content, canvas, family_);
+    textBlock_ = content.block_Count() - 1;
+    measureFlags_ |= kMeasured;
+    box_ = CBoxRecord{};
+    if (textBlock_ >= 0) {
+        content.arrange_Block(textBlock_);
+        const CanvasRect& block = content.block(textBlock_).rect;
+        box_.textSize = {block.width, block.height};
+    }
+    CMargins margins = config.margins();
+    if (config.picturePerSex && sex_ == 1) margins.pictureRight = !margins.pictureRight;
+    config.layouter().do_Layout(box_, margins);
+    layout_.width = box_.boxSize.width;
+    layout_.height = box_.boxSize.height;
+}
+
+void CChartNode::move_By(LONG dx, LONG dy) {
+    for (auto& child : children_)
+        child->move_By(dx, dy);
+    move(layout_, dx, dy);
+    move(subtree_, dx, dy);
+    move(final_, dx, dy);
+}
+
+void CChartNode::shift_By(LONG dx, LONG dy) {
+    for (auto& child : children_)
+        child->shift_By(dx, dy);
+    move(drawn_, dx, dy);
+    move(drawnSubtree_, dx, dy);
+}
+
+void CChartNode::apply_Scale(int n, int d) {
+    for (auto& child : children_)
+        child->apply_Scale(n, d);
+    drawn_ = scaled(layout_, n, d);
+    drawnSubtree_ = scaled(subtree_, n, d);
+}
+
+void CChartNode::update_Bounds() {
+    final_ = layout_;
+    subtree_ = layout_;
+    for (auto& child : children_) {
+        child->update_Bounds();
+        subtree_ = united(subtree_, child->subtree_);
+    }
+    drawnSubtree_ = subtree_;
+    drawn_ = layout_;
+}
+
+int CChartNode::depth() const {
+    int deepest = 0;
+    for (const auto& child : children_)
+        deepest = std::max(deepest, child->depth());
+    return 1 + deepest;
+}
+
+int CChartNode::count() const {
+    int total = 1;
+    for (const auto& child : children_)
+        total += child->count();
+    return total;
+}
+
+void CChartNode::set_Angle(float angle) {
+    angle_ = angle;
+    stateFlags_ |= kAngleSet;
+}
+
+void CChartNode::attach_Entries(const CGraphCfg& config) {
+    frame_ = config.frames.entry(type_, sex_);
+    connector_ =
+        type_ >= 0 && type_ < kNodeTypes ? config.lines.entries[static_cast<std::size_t>(type_)] : nullptr;
+}
+
+void CChartNode::draw(CDrawContext& context, const CChartPass& pass) const {
+    if (!intersects(drawnSubtree_, pass.clip)) return;
+    CDrawScene& scene = context.get_Scene(angle_);
+    const CGraphCfg& config = *pass.config;
+    if (object_ && intersects(drawn_, pass.clip) && !(stateFlags_ & kNotDrawn)) {
+        const int brush = config.frames.backgroundBrushes[0];
+        const int pen = config.frames.borderPens[static_cast<std::size_t>(sex_)];
+        const CanvasRect frame = drawn_;
+        const CFrameEntry* entry = frame_;
+        scene.add_Shape(brush, pen, [entry, frame](ICanvas* canvas) {
+            if (entry)
+                entry->draw_Frame(canvas, frame);
+            else
+                canvas->DrawRectangle(&frame);
+        });
+        CBoxText* content = person_ ? pass.persons : pass.families;
+        if (content && textBlock_ >= 0 && textBlock_ < content->block_Count()) {
+            const POINT origin{drawn_.x + scaled(box_.textPos.x, pass.numerator, pass.denominator),
+                               drawn_.y + scaled(box_.textPos.y, pass.numerator, pass.denominator)};
+            content->queue(scene, false, textBlock_, origin, pass.numerator, pass.denominator);
+        }
+    }
+    POINT anchor{0, 0};
+    if (frame_) anchor_Point(frame_->parentSide, drawn_, anchor);
+    for (auto child = children_.rbegin(); child != children_.rend(); ++child) {
+        POINT target = anchor;
+        if ((*child)->frame_) anchor_Point((*child)->frame_->childSide, (*child)->drawn_, target);
+        if (connector_ && connector_->draw) {
+            const CConnector* connector = connector_;
+            scene.add_Shape(config.whiteBrush, config.linePen, [connector, anchor, target](ICanvas* canvas) {
+                connector->connect(canvas, anchor, target);
+            });
+        }
+        (*child)->draw(context, pass);
+    }
+    if (children_.empty() && (stateFlags_ & kCutOff)) {
+        const CanvasRect around{anchor.x - 16, anchor.y - 16, 32, 32};
+        scene.add_Shape(config.whiteBrush, config.linePen, [around](ICanvas* canvas) {
+            const int r = canvas->GetFontHeight();
+            const CanvasRect circle{around.x + 16 - r, around.y + 16 - r, 2 * r, 2 * r};
+            canvas->DrawEllipse(&circle);
+        });
+    }
+}
+
+const CChartNode* CChartNode::node_At(POINT point) const {
+    if (!contains(drawnSubtree_, point)) return nullptr;
+    if (contains(drawn_, point)) return this;
+    for (const auto& child : children_)
+        if (const CChartNode* found = child->node_At(point)) return found;
+    return nullptr;
+}
+
+std::pair<const CChartNode*, int> CChartNode::nearest(POINT point) const {
+    const double cx = drawn_.x + drawn_.width / 2;
+    const double cy = drawn_.y + drawn_.height / 2;
+    std::pair<const CChartNode*, int> best{this, static_cast<int>(std::hypot(point.x - cx, point.y - cy))};
+    for (const auto& child : children_) {
+        const auto candidate = child->nearest(point);
+        if (candidate.second < best.second) best = candidate;
+    }
+    return best;
+}
+
+}  // namespace TavGraph

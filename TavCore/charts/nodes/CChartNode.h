@@ -1,0 +1,117 @@
+// A box of the first chart: the object it shows, its rectangles in layout and drawn units, its measured box
+// and text block, the drawing entries it was given, and its children; measuring, scaling, drawing into the
+// draw context and the tree searches.
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "TavCore/charts/nodes/CLayouter.h"
+#include "model/ICanvas.h"
+#include "platform/com/ComPtr.h"
+
+struct IPerson;
+struct IFamily;
+
+namespace TavGraph {
+
+class CGraphCfg;
+class CBoxRenderer;
+class CBoxText;
+class CDrawContext;
+class CComposer;
+struct CFrameEntry;
+struct CConnector;
+
+inline constexpr int kPersonNode = 2;
+inline constexpr int kFamilyNode = 3;
+
+// What drawing a chart needs besides the nodes: the configuration, both box texts and the scale.
+struct CChartPass {
+    const CGraphCfg* config = nullptr;
+    CBoxText* persons = nullptr;
+    CBoxText* families = nullptr;
+    CanvasRect clip{0, 0, 0, 0};
+    int numerator = 1;
+    int denominator = 1;
+};
+
+class CChartNode {
+public:
+    static constexpr int kMeasured = 1;
+    static constexpr int kHasPicture = 2;
+    static constexpr int kHasAttached = 4;
+    static constexpr int kAngleSet = 2;
+    static constexpr int kNotDrawn = 4;
+    static constexpr int kCutOff = 8;
+
+    // A person node (type 2) or a family node (type 3).
+    CChartNode(IPerson* person);
+    CChartNode(IFamily* family);
+    ~CChartNode();
+    CChartNode(const CChartNode&) = delete;
+    CChartNode& operator=(const CChartNode&) = delete;
+
+    CChartNode& add_Child(std::unique_ptr<CChartNode> child);
+    const std::vector<std::unique_ptr<CChartNode>>& children() const { return children_; }
+
+    // Adds the object's text as a block of its box text, measured on the surface, and lays the box out with
+    // the configuration's layouter; the layout rectangle takes the box's size.
+    void measure(const CGraphCfg& config, CBoxRenderer& renderer, CBoxText& persons, CBoxText& families,
+                 ICanvas* canvas);
+    void move_By(LONG dx, LONG dy);
+    void shift_By(LONG dx, LONG dy);
+    // Drawn rectangles = layout rectangles × n ÷ d; an earlier shift is gone.
+    void apply_Scale(int numerator, int denominator);
+    // The subtree bounds from the layout rectangles, children first.
+    void update_Bounds();
+    int depth() const;
+    int count() const;
+    void set_Angle(float angle);
+    // The frame entry and connector of the node's type and sex from the resolved tables.
+    void attach_Entries(const CGraphCfg& config);
+
+    // Records the subtree into the draw context's scenes.
+    void draw(CDrawContext& context, const CChartPass& pass) const;
+
+    // The node whose drawn rectangle holds the point (edges included), depth-first.
+    const CChartNode* node_At(POINT point) const;
+    // The node whose drawn centre is nearest; the earlier one on equal distance.
+    std::pair<const CChartNode*, int> nearest(POINT point) const;
+
+    IUnknown* object() const { return object_.Get(); }
+    int node_Type() const { return type_; }
+    int sex() const { return sex_; }
+    const CanvasRect& layout_Rect() const { return layout_; }
+    CanvasRect& layout_Rect() { return layout_; }
+    const CanvasRect& drawn_Rect() const { return drawn_; }
+    const CanvasRect& subtree_Bounds() const { return subtree_; }
+    const CBoxRecord& box() const { return box_; }
+    int text_Block() const { return textBlock_; }
+    int measure_Flags() const { return measureFlags_; }
+    int state_Flags() const { return stateFlags_; }
+    void set_StateFlag(int flag) { stateFlags_ |= flag; }
+
+private:
+    com::ComPtr<IUnknown> object_;
+    IPerson* person_ = nullptr;
+    IFamily* family_ = nullptr;
+    int type_;
+    int sex_ = 0;
+    CanvasRect layout_{0, 0, 0, 0};
+    CanvasRect subtree_{0, 0, 0, 0};
+    CanvasRect final_{0, 0, 0, 0};
+    CanvasRect drawn_{0, 0, 0, 0};
+    CanvasRect drawnSubtree_{0, 0, 0, 0};
+    const CFrameEntry* frame_ = nullptr;
+    const CConnector* connector_ = nullptr;
+    CBoxRecord box_;
+    int textBlock_ = -1;
+    int measureFlags_ = 0;
+    int stateFlags_ = 0;
+    float angle_ = 0;
+    std::vector<std::unique_ptr<CChartNode>> children_;
+};
+
+}  // namespace TavGraph
