@@ -112,9 +112,13 @@ TEST(HtmlExportGoldenTest, PersonPageOfA12AHasItsPlaceAndQuotedNames) {
     tavtest::TempFolder folder;
     Tree tree;
     searchtest::read_Records(*tree,
-                             "0 @I298@ INDI\n1 NAME Kathleen \"Kick\" /Kennedy/\n"
-                             "1 BIRT\n2 DATE 20 FEB 1920\n");
-    tree->data().persons_[0]->set_Names(u"Kathleen *\u0141ucja \"Kick\"", u"Ken<n>&edy");
+                             "0 @I298@ INDI\n1 NAME Kathleen \"Kick\" /Kennedy/\n1 BIRT\n2 DATE 20 FEB 1920\n"
+                             "0 @I1@ INDI\n1 NAME Anna /Adams/\n0 @I2@ INDI\n1 NAME Jan /Lukas/\n");
+    for (core::CPerson* person : tree->data().persons_) {
+        if (person->id() == 298) person->set_Names(u"Kathleen *\u0141ucja \"Kick\"", u"Ken<n>&edy");
+        // A letter beyond one byte whose low byte is that of A (0x141): each gets a page of its own.
+        if (person->id() == 2) person->set_Names(u"Jan", u"\u0141ukas");
+    }
     const std::u16string target = folder.wide("out/x.html");
     ComPtr<IExport> exporter;
     ASSERT_EQ(core::create_HtmlExporter(target.c_str(), tree.operator->(), nullptr, &exporter), S_OK);
@@ -127,6 +131,8 @@ TEST(HtmlExportGoldenTest, PersonPageOfA12AHasItsPlaceAndQuotedNames) {
     EXPECT_NE(letters.find("idx01_075.html"), std::string::npos) << letters;
     const std::string surnames = folder.read("out/index/idx03_075.html");
     EXPECT_NE(surnames.find("../persons/d00/d00/d01/p2a.html"), std::string::npos);
+    EXPECT_NE(folder.read("out/index/idx03_065.html").find("Adams"), std::string::npos);
+    EXPECT_NE(folder.read("out/index/idx03_321.html").find("&#321;ukas"), std::string::npos);
 }
 
 }  // namespace
