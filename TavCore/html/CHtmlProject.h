@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "TavCore/html/CHtmlHelp.h"
 #include "TavCore/html/CHtmlOptions.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/unknown.h"
@@ -35,6 +36,7 @@ public:
     virtual std::u16string get_IconFile(IUnknown* object);
 
     CHtmlOptions& options() { return *options_; }
+    CHtmlHelp& help() { return help_; }
     // The destination folder, always ending with a separator.
     const std::u16string& destination() const { return options_->get_Destination(); }
     void set_Destination(const std::u16string& folder) { options_->set_Destination(folder.c_str()); }
@@ -70,6 +72,7 @@ public:
 
 private:
     ComPtr<CHtmlOptions> options_;
+    CHtmlHelp help_;
     std::u16string backgroundImage_;
     std::vector<std::u16string> files_;
     std::unordered_set<std::u16string> fileSet_;

@@ -112,8 +112,14 @@ bool CHtmlProjectWriter::Write() {
     write_Frameset();
     project_.finish_Files();
     const bool cancelled = project_.is_Cancelled();
-    if (project_.options().get_MakeChm() && !cancelled)
+    if (project_.options().get_MakeChm() && !cancelled) {
+        CProgress(project_.progress()).SetAction(4417);
+        std::u16string name = tree_Name(project_.tree());
+        if (name.empty()) name = load_String(4096);
+        project_.help().write_HelpProject(project_.destination(), name, project_.options().get_Title(),
+                                          project_.files());
         LOG4CXX_INFO(get_HtmlLogger(), "The help file is compiled by the delivery steps; skipped");
+    }
     if (project_.options().get_MakeZip() && !cancelled)
         LOG4CXX_INFO(get_HtmlLogger(), "The ZIP archive is written by the delivery steps; skipped");
     if (project_.options().get_FtpUpload() && !cancelled)
@@ -127,25 +133,8 @@ void CHtmlProjectWriter::prepare() {
     IGeneral& g = general();
     const std::u16string root = project_.destination();
     const std::u16string style = root + CHtmlProject::get_StyleSheetName();
-    if (g.make_Path(style.c_str())) {
-        ComPtr<IStream> file;
-        ComPtr<IWriter> writer;
-        if (SUCCEEDED(CreateStreamOnFileW(&file, style.c_str(), GENERIC_WRITE)) &&
-            SUCCEEDED(CreateStreamWriterW(&writer, file.Get(), u"1252", 1024))) {
-            std::u16string text;
-            for (const char16_t* c = kStyleSheet; *c; ++c) {
-                if (*c == u'\n') text += u'\r';
-                text += *c;
-            }
-            ULONG written = 0;
-            writer->Write(text.data(), static_cast<ULONG>(text.size()), &written);
-            ComPtr<IResettableWriter> closing;
-            if (SUCCEEDED(writer.As(&closing))) closing->close_Writer();
-            project_.add_File(CHtmlProject::get_StyleSheetName());
-        } else {
-            LOG4CXX_ERROR(get_HtmlLogger(), "cannot write the style sheet " << tavlog::to_Utf8(style));
-        }
-    }
+    if (g.make_Path(style.c_str()) && write_AnsiFile(style, kStyleSheet))
+        project_.add_File(CHtmlProject::get_StyleSheetName());
     // The images come from the library's archive, unpacked to a temporary folder and copied, as the archive
     // removes what it unpacked when it goes.
     const std::u16string images = root + u"images/";
@@ -173,16 +162,21 @@ void CHtmlProjectWriter::prepare() {
 
 void CHtmlProjectWriter::write_Indices() {
     CProgressRange range(project_.progress(), kIndexKinds, kIndicesText);
+    HelpItem* overview =
+        project_.help().add_ContentsItem(nullptr, load_String(kIndicesText), u"index/indices.html");
     for (LONG kind = 0; kind < kIndexKinds && !project_.is_Cancelled(); ++kind) {
         range.Step();
         if (!project_.options().get_IndexFlag(kind)) continue;
         CIndex index(kind);
         if (!index.build(kind, persons_.Get(), nullptr) && kind != 13) continue;
         CHtmlIndexPages(index, kind, project_).WriteIndexPages();
+        project_.help().add_IndexContents(index, overview);
+        if (project_.options().get_MakeChm() && !project_.is_Cancelled()) project_.help().add_Index(index);
     }
 }
 
 void CHtmlProjectWriter::write_MainPage() {
+    project_.help().add_ContentsItem(nullptr, load_String(kMainText), u"index/main.html");
     CHtmlWriter writer(u"index/main.html", &project_);
     const std::u16string name = tree_Name(project_.tree());
     writer.Head(load_String(kMainText), writer.RelativePath(CHtmlProject::get_StyleSheetName()).c_str())

@@ -136,3 +136,45 @@ TEST(HtmlExportGoldenTest, PersonPageOfA12AHasItsPlaceAndQuotedNames) {
 }
 
 }  // namespace
+
+namespace {
+
+int occurrences(const std::string& text, const std::string& piece) {
+    int count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+        ++count;
+    return count;
+}
+
+TEST(HtmlExportGoldenTest, HelpProjectMergesKeywordsOfAllIndices) {
+    tavtest::TestRegistry registry;
+    tavtest::TempFolder folder;
+    Tree tree;
+    searchtest::read_Records(*tree, "0 @I1@ INDI\n1 NAME Anna /Miller/\n0 @I2@ INDI\n1 NAME Karl /Miller/\n");
+    tree->SetFileName(folder.wide("family.ged").c_str());
+    const std::u16string target = folder.wide("out/family.chm");
+    ComPtr<IExport> exporter;
+    ASSERT_EQ(core::create_HtmlHelpExporter(target.c_str(), tree.operator->(), nullptr, &exporter), S_OK);
+    ASSERT_EQ(exporter->Export(target.c_str(), 0, nullptr), S_OK);
+    const std::string project = folder.read("out/family.hhp");
+    EXPECT_EQ(project.rfind("[OPTIONS]\r\nBinary TOC=Yes\r\nCompatibility=1.1 or later\r\nCompiled file=", 0),
+              0u);
+    EXPECT_NE(project.find("Index file=family.hhk\r\nContents file=family.hhc\r\n[FILES]\r\n"),
+              std::string::npos);
+    EXPECT_NE(project.find("persons/d00/d00/d00/p01.html\r\n"), std::string::npos);
+    // Surnames (3) and names (4) both give Miller: one keyword with both persons, each once.
+    const std::string keywords = folder.read("out/family.hhk");
+    EXPECT_EQ(occurrences(keywords,
+                          "<LI> <OBJECT type=\"text/sitemap\">\r\n<param name=\"Name\" value=\"Miller\">"),
+              1)
+        << keywords;
+    const std::size_t miller = keywords.find("value=\"Miller\"");
+    const std::string object = keywords.substr(miller, keywords.find("</OBJECT>", miller) - miller);
+    EXPECT_EQ(occurrences(object, "p01.html"), 1);
+    EXPECT_EQ(occurrences(object, "p02.html"), 1);
+    const std::string contents = folder.read("out/family.hhc");
+    EXPECT_NE(contents.find("<param name=\"Local\" value=\"index/idx03.html\">"), std::string::npos);
+    EXPECT_NE(contents.find("<param name=\"Local\" value=\"index/main.html\">"), std::string::npos);
+}
+
+}  // namespace
