@@ -153,7 +153,10 @@ const std::array<FactoryEntry, 34> kFactory = {{
     {com::make_guid("58C5BC8A-F4F4-4B71-B61F-43C24D92E8EA"), &version_Info},
     {com::make_guid("300B3AA8-433E-4369-B170-0489D25485F5"), &not_Built},
     {com::make_guid("FBC280E6-D014-41CA-B13F-330B8042B4D7"), &update_Info},
-    {com::make_guid("833BB366-4AD3-422A-A950-BFEA10AD8B8A"), &not_Built},  // index manager
+    {com::make_guid("833BB366-4AD3-422A-A950-BFEA10AD8B8A"),
+     [](CFamilyTree&, REFIID, IUnknown** o) {
+         return create_IndexManager(reinterpret_cast<IIndexManager**>(o));
+     }},
     {com::make_guid("5435F7A8-56E7-4C0D-BB5F-801D28562C41"), &not_Built},
     {com::make_guid("F51E4581-77D0-473C-88CB-40222A989626"), &emitter_Map},
     {com::make_guid("533B3BD5-DCA3-4513-BC14-A8B642C82F45"), &new_Note},

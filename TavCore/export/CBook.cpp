@@ -21,6 +21,7 @@
 #include "model/IExportSelection.h"
 #include "model/IFamily.h"
 #include "model/IFamilyManager.h"
+#include "model/IIndexes.h"
 #include "model/IItemCollection.h"
 #include "model/IObjectCollection.h"
 #include "model/IObjectSequence.h"
@@ -395,8 +396,20 @@ HRESULT CBook::new_Object(REFIID iid, void** out) {
 }
 
 HRESULT CBook::create_IndexList(IUnknown** indexList) {
-    if (indexList) *indexList = nullptr;
-    return E_NOTIMPL;
+    if (!indexList) return E_INVALIDARG;
+    *indexList = nullptr;
+    ComPtr<IIndexManager> manager;
+    if (!indexManager_) {
+        HRESULT hr = create_IndexManager(&manager);
+        if (FAILED(hr)) return hr;
+        indexManager_ = manager;
+    } else if (FAILED(indexManager_->QueryInterface(IID_PPV_ARGS(&manager)))) {
+        return E_NOINTERFACE;
+    }
+    ComPtr<IIndexList> list;
+    HRESULT hr = manager->create_IndexList(&list, static_cast<IPersonManager*>(this));
+    if (SUCCEEDED(hr)) *indexList = list.Detach();
+    return hr;
 }
 
 HRESULT CBook::filter_Object(IObjectInfo** filtered, IObjectInfo* info) {

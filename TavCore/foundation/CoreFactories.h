@@ -15,6 +15,7 @@ struct IAttachment;
 struct IAttachments;
 struct IDisplayImage;
 struct IImageManager;
+struct IIndexManager;
 struct IUriResolver;
 
 namespace log4cxx {
@@ -22,6 +23,8 @@ class Logger;
 }
 
 HRESULT create_ImageList(IUnknown* context, IUnknown* owner, IImageManager** out);
+// The index kinds switched on, 0 to 20 at first (search/index).
+HRESULT create_IndexManager(IIndexManager** out);
 HRESULT create_IconPicture(IDisplayImage** out, HICON icon);
 HRESULT create_FilePicture(IDisplayImage** out, const char16_t* path);
 // Both icons as one picture (mode 1: side by side, as for a family's partners); either may be null.

@@ -66,11 +66,12 @@ TEST(Exporters, TheExtensionChoosesTheExporterAndUnbuiltEnginesNeverSucceed) {
     ComPtr<IUnknown> help = exporter_For(tree.Get(), u"/out/family.chm");
     ASSERT_TRUE(is_A<core::CExportHTML>(help.Get()));
     EXPECT_TRUE(dynamic_cast<core::CExportHTML*>(help.Get())->help_Project());
-    // The report exporters are not built: making one is no success, nor is exporting HTML.
+    // The report exporters are not built: making one is no success; HTML into a folder that cannot be made
+    // fails.
     exporter_For(tree.Get(), u"/out/family.rtf", E_NOTIMPL);
     exporter_For(tree.Get(), u"/out/family.doc", E_NOTIMPL);
     exporter_For(tree.Get(), u"/out/family", E_FAIL);
-    EXPECT_EQ(export_To(help.Get(), u"/out/family.chm"), E_NOTIMPL);
+    EXPECT_TRUE(FAILED(export_To(help.Get(), u"/proc/out/family.chm")));
 }
 
 TEST(Exporters, HtmlExporterKeepsTheFolderAndLeadsToTheTree) {
@@ -291,7 +292,7 @@ TEST(ExportDispatcher, ChoosesAsksAndFailsAsTheCallerMustSee) {
         const char16_t* name;
         HRESULT result;
     } cases[] = {
-        {u"web.HTM", E_NOTIMPL},  // the HTML exporter, whose project writer is not built
+        {u"web.HTM", S_OK},  // the HTML project
         {u"noextension", E_FAIL},
         {u"report.rtf", E_NOTIMPL},
     };

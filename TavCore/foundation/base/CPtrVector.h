@@ -130,6 +130,40 @@ public:
             items_[count_++] = owns_ && other.items_[i] ? new T(*other.items_[i]) : other.items_[i];
     }
 
+    // Merges the other sorted vector in, keeping the order; on equal elements this vector's come first. The
+    // other's elements move here (its count becomes 0, its storage stays). False, with nothing changed,
+    // without a comparison, when the two differ in ownership or when memory runs out.
+    bool array_Merge(CPtrVector& other, Compare compare) {
+        if (!compare || owns_ != other.owns_ || &other == this) return false;
+        if (other.count_ == 0) return true;
+        if (!resize(count_ + other.count_)) return false;
+        int mine = count_ - 1, theirs = other.count_ - 1, to = count_ + other.count_ - 1;
+        while (mine >= 0 && theirs >= 0)
+            items_[to--] =
+                compare(items_[mine], other.items_[theirs]) > 0 ? items_[mine--] : other.items_[theirs--];
+        while (theirs >= 0)
+            items_[to--] = other.items_[theirs--];
+        count_ += other.count_;
+        other.count_ = 0;
+        return true;
+    }
+
+    // Removes (and deletes, when owning) every element equal to the one before it; false without a
+    // comparison.
+    bool array_Unique(Compare compare) {
+        if (!compare) return false;
+        int kept = 0;
+        for (int i = 0; i < count_; ++i) {
+            if (kept > 0 && compare(items_[kept - 1], items_[i]) == 0) {
+                if (owns_) delete items_[i];
+                continue;
+            }
+            items_[kept++] = items_[i];
+        }
+        count_ = kept;
+        return true;
+    }
+
     void swap(CPtrVector& other) noexcept {
         std::swap(owns_, other.owns_);
         std::swap(items_, other.items_);

@@ -256,6 +256,28 @@ bool CIndex::fill_Walk(CProgress* progress) {
     return true;
 }
 
+namespace {
+
+int compare_Entries(const CIndexEntry* a, const CIndexEntry* b) {
+    return compare_Keys(a->sort_Key(), b->sort_Key());
+}
+
+}  // namespace
+
+bool CIndex::add_Index(CIndex& other) {
+    if (entries_.owns() != other.entries_.owns()) return false;
+    kind_ = kIndexKinds - 1;
+    if (!entries_.array_Merge(other.entries_, &compare_Entries)) return false;
+    for (int i = entries_.count() - 1; i > 0; --i) {
+        if (compare_Entries(entries_[i - 1], entries_[i]) != 0) continue;
+        CIndexEntry* doubled = entries_.remove_At(i);
+        for (CPerson* person : doubled->persons)
+            entries_[i - 1]->add_Person(person);
+        if (entries_.owns()) delete doubled;
+    }
+    return true;
+}
+
 bool CIndex::rebuild() {
     return build(kind_, nullptr, nullptr);
 }

@@ -61,6 +61,11 @@ public:
     // Marks the entries whose text matches the wildcard pattern (all for a null or empty pattern); false,
     // with no mark changed, when the pattern does not compile.
     bool filter(const char16_t* pattern, BYTE flags);
+    // Moves the other index's entries in by key (kind 22, the help keywords); entries of equal keys become
+    // one, with the persons of both by number without doubles. False, with nothing changed, when the two
+    // differ in owning their entries.
+    bool add_Index(CIndex& other);
+
     // The next entry after index (negative: from the first) whose match mark is set; -1 for none.
     int next_Match(int index) const;
 

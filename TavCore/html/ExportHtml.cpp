@@ -1,7 +1,13 @@
 #include "TavCore/export/Exporters.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/html/CHtmlProject.h"
+#include "TavCore/html/CHtmlProjectWriter.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "general/IGeneral.h"
 #include "model/IFamilyTree.h"
 #include "model/IObjectCollection.h"
+#include "model/IPersonManager.h"
+#include "platform/com/IProgressSrc.h"
 
 namespace core {
 
@@ -27,9 +33,20 @@ CExportHTML::~CExportHTML() {
     static_cast<IFamilyTree*>(tree_)->Release();
 }
 
-HRESULT CExportHTML::Export(const char16_t*, LONG_PTR, HWND) {
-    // The HTML project writer is built by another library later.
-    return E_NOTIMPL;
+// The context carries the progress of the run (IProgressSrc), or 0.
+HRESULT CExportHTML::Export(const char16_t* path, LONG_PTR context, HWND) {
+    const std::u16string folder = path ? folder_Of(path) : folder_;
+    if (folder.empty()) return E_INVALIDARG;
+    CHtmlProject project;
+    project.set_Destination(folder);
+    // A folder that cannot be made would give an export of nothing reported as a success.
+    if (!general().is_Folder(project.destination().c_str())) return STG_E_PATHNOTFOUND;
+    project.options().set_MakeChm(helpProject_);
+    project.set_Tree(tree_);
+    project.set_Progress(reinterpret_cast<IProgressSrc*>(context));
+    ComPtr<IPersonManager> persons = persons_;
+    if (!persons) static_cast<IFamilyTree*>(tree_)->QueryInterface(IID_PPV_ARGS(&persons));
+    return CHtmlProjectWriter(persons.Get(), project).Write() ? S_OK : E_FAIL;
 }
 
 HRESULT CExportHTML::get_Parent(IUnknown** out) {

@@ -1,0 +1,109 @@
+#include "TavCore/html/CHtmlIndexPages.h"
+
+#include <cwctype>
+#include <memory>
+#include <vector>
+
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/html/CHtmlPersonList.h"
+#include "TavCore/html/CHtmlProject.h"
+#include "TavCore/html/CHtmlWriter.h"
+#include "TavCore/search/index/CIndex.h"
+#include "platform/resources/resources.h"
+#include "platform/text/format.h"
+
+RES_STRINGTABLE({4354, u"%d Eintr\u00E4ge"})
+
+namespace core {
+
+namespace {
+
+char16_t letter_Of(const CIndexEntry& entry) {
+    return static_cast<char16_t>(std::towupper(static_cast<wint_t>(entry.sort_Key()[0])));
+}
+
+}  // namespace
+
+std::u16string index_FramesetPath(LONG kind) {
+    return text::format(u"index/idx%02d.html", kind);
+}
+
+CHtmlIndexPages::CHtmlIndexPages(const CIndex& index, LONG kind, CHtmlProject& project)
+    : index_(index), kind_(kind), project_(project) {
+    const std::u16string frameset = index_FramesetPath(kind);
+    base_ = frameset.substr(0, frameset.rfind(u'.'));
+    const char16_t* name = report_Text(kind);
+    name_ = name ? name : u"";
+}
+
+std::u16string CHtmlIndexPages::LetterPagePath(char16_t letter) const {
+    if (!letter) return base_ + u"_null.html";
+    return base_ + text::format(u"_%03d.html", static_cast<int>(letter));
+}
+
+bool CHtmlIndexPages::WriteIndexPages() {
+    const char16_t first = index_.count() > 0 ? letter_Of(index_.entry(0)) : 0;
+    const std::u16string style = CHtmlProject::get_StyleSheetName();
+    {
+        CHtmlWriter frameset(index_FramesetPath(kind_).c_str(), &project_);
+        frameset.Tag(u"head").Tag(u"title").Text(name_).End().End();
+        frameset.Frameset(true, false, {18, 60, 22});
+        frameset.Frame(frameset.RelativePath(base_ + u"_list.html").c_str(), u"__list");
+        frameset.Frame(frameset.RelativePath(LetterPagePath(first)).c_str(), u"__index");
+        frameset.Frame(frameset.RelativePath(base_ + u"_idx.html").c_str(), u"__table");
+    }
+    CHtmlWriter bar((base_ + u"_list.html").c_str(), &project_);
+    bar.Head(name_.c_str(), bar.RelativePath(style).c_str()).Body().DivCenter().Heading(2).Text(name_).End();
+    bar.Table(0);
+    std::unique_ptr<CHtmlWriter> page;
+    char16_t current = 0;
+    for (int i = 0; i < index_.count() && !project_.is_Cancelled(); ++i) {
+        const CIndexEntry& entry = index_.entry(i);
+        const char16_t letter = letter_Of(entry);
+        if (!page || letter != current) {
+            if (page) page->End().End();
+            const std::u16string path = LetterPagePath(letter);
+            page = std::make_unique<CHtmlWriter>(path.c_str(), &project_);
+            page->Head(name_.c_str(), page->RelativePath(style).c_str()).Body().Table(0);
+            if (current != 0) bar.Raw(u" | ");
+            const std::u16string title(1, letter);
+            bar.Link(bar.RelativePath(path).c_str(), title.c_str(), u"__index").Text(title).End();
+            current = letter;
+        }
+        page->Row().Cell(0).Tag(u"em").Text(entry.text).End().End().Cell(0);
+        CHtmlPersonList(std::vector<CPerson*>(entry.persons.begin(), entry.persons.end()), true, false,
+                        u"DATA_FRAME")
+            .WriteInline(*page, project_);
+        page->End().End();
+    }
+    if (page) page->End().End();
+    page.reset();
+    bar.End().End().End();
+    {
+        CHtmlWriter indexBar((base_ + u"_idx.html").c_str(), &project_);
+        indexBar.Head(name_.c_str(), indexBar.RelativePath(style).c_str()).Body().Raw(u"<hr/>");
+        const CHtmlOptions& options = project_.options();
+        indexBar.DivCenter();
+        bool firstLink = true;
+        for (LONG other = 0; other <= 20; ++other) {
+            if (other == kind_ || !options.get_IndexFlag(other)) continue;
+            if (!firstLink) indexBar.Raw(u" | ");
+            firstLink = false;
+            const char16_t* name = report_Text(other);
+            indexBar.Link(indexBar.RelativePath(index_FramesetPath(other)).c_str(), name, u"_parent")
+                .Text(name)
+                .End();
+        }
+        indexBar.End().Raw(u"<br/>");
+    }
+    write_EmptyPage();
+    return true;
+}
+
+void CHtmlIndexPages::write_EmptyPage() {
+    CHtmlWriter empty(LetterPagePath(0).c_str(), &project_);
+    empty.Head(name_.c_str(), empty.RelativePath(CHtmlProject::get_StyleSheetName()).c_str()).Body();
+    empty.Text(format_String(4354, 0)).Raw(u"<br/>");
+}
+
+}  // namespace core

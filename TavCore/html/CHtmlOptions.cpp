@@ -1,0 +1,245 @@
+#include "TavCore/html/CHtmlOptions.h"
+
+#include <cstdio>
+
+#include "TavCommon/settings/CRegistrySettings.h"
+#include "TavCommon/settings/IProperties.h"
+#include "TavCore/export/CBook.h"
+#include "TavCore/formats/gedcom/CExportFilter.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/settings/ProductSettings.h"
+#include "general/IGeneral.h"
+#include "model/IExportSelection.h"
+#include "platform/resources/resources.h"
+
+RES_STRINGTABLE({4504, u"Einfach"}, {4506, u"Standard"})
+
+namespace core {
+
+namespace {
+
+constexpr const char16_t* kSection = u"CHtmlOptions";
+constexpr const char16_t* kPictureTypes[] = {u"gif", u"jpg", u"png"};
+constexpr LONG kPictureTypeCount = 3;
+
+// The boolean values in their stored order, for both storage paths.
+struct BoolValue {
+    const char16_t* key;
+    bool HtmlOptionValues::*value;
+};
+constexpr BoolValue kSwitches[] = {{u"Use HTML BkgrndImage", &HtmlOptionValues::useBackground},
+                                   {u"Make CHM file", &HtmlOptionValues::makeChm},
+                                   {u"Make ZIP file", &HtmlOptionValues::makeZip},
+                                   {u"Show CHM file", &HtmlOptionValues::showChm}};
+
+struct LongValue {
+    const char16_t* key;
+    LONG HtmlOptionValues::*value;
+};
+constexpr LongValue kMapNumbers[] = {{u"Map Height", &HtmlOptionValues::mapHeight},
+                                     {u"Map Font DPI", &HtmlOptionValues::mapFontDpi},
+                                     {u"Map Font Size", &HtmlOptionValues::mapFontSize},
+                                     {u"Depth", &HtmlOptionValues::depth}};
+
+bool is_Separator(char16_t c) {
+    return c == u'/' || c == u'\\';
+}
+
+}  // namespace
+
+CHtmlOptions::CHtmlOptions(bool loadStored) : user_(com::make_object<CUser>()) {
+    create_ExportFilter(&filter_);
+    set_Defaults();
+    if (!loadStored) return;
+    ComPtr<IProperties> store = new_UserSettings();
+    if (store) load_Settings(store.Get());
+}
+
+CHtmlOptions::~CHtmlOptions() = default;
+
+IUnknown* CHtmlOptions::get_Inner() const {
+    return filter_.Get();
+}
+
+void CHtmlOptions::set_Defaults() {
+    for (LONG kind = 0; kind < kIndexKinds; ++kind)
+        values_.indexFlags[kind] = kind <= 20 ? 1 : 0;
+    values_.useBackground = false;
+    values_.makeChm = can_MakeChm();
+    values_.showChm = false;
+    values_.makeZip = false;
+    values_.displayMap = true;
+    values_.ftpUpload = false;
+    values_.mapHeight = 500;
+    values_.mapFontDpi = 96;
+    values_.mapFontSize = 10;
+    values_.style = 0;
+    values_.pictureTypeIndex = {2, 1};
+    values_.pictureFlag = {true, false};
+    values_.depth = 3;
+}
+
+bool CHtmlOptions::load_Settings(IProperties* store) {
+    if (!store) return false;
+    store->push_Section(kSection);
+    const char16_t* image = nullptr;
+    const std::u16string currentImage = values_.backgroundImage;
+    if (store->read_String(u"HTML BkgrndImage", &image, currentImage.c_str())) set_BackgroundImage(image);
+    for (const BoolValue& value : kSwitches)
+        store->read_Bool(value.key, &(values_.*value.value), values_.*value.value);
+    std::array<BYTE, kIndexKinds> flags = values_.indexFlags;
+    if (store->read_Struct(u"HTML Indizes", flags.data(), kIndexKinds)) values_.indexFlags = flags;
+    store->read_Long(u"HTML Style", &values_.style, values_.style);
+    store->read_Bool(u"Display Map", &values_.displayMap, values_.displayMap);
+    for (const LongValue& value : kMapNumbers)
+        store->read_Long(value.key, &(values_.*value.value), values_.*value.value);
+    store->read_Bool(u"FTPUpload", &values_.ftpUpload, values_.ftpUpload);
+    ComPtr<IConfigurable> part;
+    if (filter_ && SUCCEEDED(filter_.As(&part))) part->load_Settings(store);
+    user_->load_Settings(store);
+    return store->pop_Section();
+}
+
+bool CHtmlOptions::save_Settings(IProperties* store) {
+    if (!store) return false;
+    store->push_Section(kSection);
+    store->write_String(u"HTML Destination", values_.destination.c_str());
+    store->write_String(u"HTML BkgrndImage", values_.backgroundImage.c_str());
+    for (const BoolValue& value : kSwitches)
+        store->write_Bool(value.key, values_.*value.value);
+    store->write_Struct(u"HTML Indizes", values_.indexFlags.data(), kIndexKinds);
+    store->write_Long(u"HTML Style", values_.style);
+    store->write_Bool(u"Display Map", values_.displayMap);
+    for (const LongValue& value : kMapNumbers)
+        store->write_Long(value.key, values_.*value.value);
+    store->write_Bool(u"FTPUpload", values_.ftpUpload);
+    ComPtr<IConfigurable> part;
+    if (filter_ && SUCCEEDED(filter_.As(&part))) part->save_Settings(store);
+    user_->save_Settings(store);
+    return store->pop_Section();
+}
+
+bool CHtmlOptions::Configure(HWND, IUnknown*, LONG_PTR) {
+    return false;
+}
+
+HRESULT CHtmlOptions::clone_Object(REFIID iid, void** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    auto copy = com::make_object<CHtmlOptions>(false);
+    if (!copy) return E_FAIL;
+    copy->values_ = values_;
+    copy->user_->texts() = user_->texts();
+    return copy->QueryInterface(iid, out);
+}
+
+HRESULT CHtmlOptions::new_Object(REFIID iid, void** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    auto fresh = com::make_object<CHtmlOptions>();
+    return fresh ? fresh->QueryInterface(iid, out) : E_FAIL;
+}
+
+HRESULT CHtmlOptions::get_Persons(IObjectCollection** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    return book_ ? book_->get_Persons(out) : E_INVALIDARG;
+}
+
+HRESULT CHtmlOptions::set_ReportBook(IPersonManager* persons, IExportSelection* selection) {
+    book_ = nullptr;
+    if (!persons || !selection) return S_OK;
+    ComPtr<IExportBook> book;
+    HRESULT hr = create_Book(persons, IID_PPV_ARGS(&book));
+    if (FAILED(hr)) return hr;
+    book_ = book;
+    return book_->put_Filter(selection);
+}
+
+const char16_t* CHtmlOptions::get_PictureType(int kind) const {
+    return kPictureTypes[values_.pictureTypeIndex[kind ? 1 : 0]];
+}
+
+void CHtmlOptions::set_PictureType(int kind, LONG index) {
+    if (index >= 0 && index < kPictureTypeCount) values_.pictureTypeIndex[kind ? 1 : 0] = index;
+}
+
+const char16_t* CHtmlOptions::get_StyleName() const {
+    switch (values_.style) {
+        case 0:
+            return load_String(4506);
+        case 1:
+            return load_String(4504);
+        default:
+            return nullptr;
+    }
+}
+
+bool CHtmlOptions::set_IndexFlag(LONG kind, bool on) {
+    if (kind < 0 || kind >= kIndexKinds) return false;
+    values_.indexFlags[kind] = on ? 1 : 0;
+    return true;
+}
+
+bool CHtmlOptions::get_IndexFlag(LONG kind) const {
+    return kind >= 0 && kind < kIndexKinds && values_.indexFlags[kind] != 0;
+}
+
+void CHtmlOptions::set_Destination(const char16_t* folder) {
+    if (!folder) return;
+    std::u16string path;
+    const std::u16string text = std::u16string(folder) + u'/';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // A leading pair of separators names a network path and stays.
+        if (i > 1 && is_Separator(text[i]) && is_Separator(path.back())) continue;
+        path += text[i];
+    }
+    values_.destination = path;
+    general().make_Path(path.c_str());
+}
+
+void CHtmlOptions::save_Registry() const {
+    user_->store_Defaults();
+    write_Setting(u"HTML Destination", values_.destination.c_str());
+    write_Setting(u"HTML BkgrndImage", values_.backgroundImage.c_str());
+    for (const BoolValue& value : kSwitches)
+        put_BoolSetting(value.key, values_.*value.value);
+    put_ByteArraySetting(u"HTML Indizes", values_.indexFlags.data(), kIndexKinds);
+    put_IntSetting(u"HTML Style", values_.style);
+    put_BoolSetting(u"Display Map", values_.displayMap);
+    for (const LongValue& value : kMapNumbers)
+        put_IntSetting(value.key, values_.*value.value);
+    put_BoolSetting(u"FTPUpload", values_.ftpUpload);
+}
+
+void CHtmlOptions::load_Registry() {
+    user_->load_Defaults();
+    char16_t text[1024];
+    if (read_Setting(u"HTML Destination", text, std::size(text))) {
+        set_Destination(text);
+    } else {
+        const char16_t* temp = general().get_TempPath();
+        set_Destination(temp ? temp : u"");
+    }
+    if (read_Setting(u"HTML BkgrndImage", text, std::size(text))) set_BackgroundImage(text);
+    const bool missing[] = {false, can_MakeChm(), false, false};
+    for (std::size_t i = 0; i < std::size(kSwitches); ++i) {
+        bool on = missing[i];
+        get_BoolSetting(kSwitches[i].key, &on);
+        values_.*kSwitches[i].value = on;
+    }
+    bool flags[kIndexKinds];
+    for (LONG kind = 0; kind < kIndexKinds; ++kind)
+        flags[kind] = values_.indexFlags[kind] != 0;
+    if (get_BoolArraySetting(u"HTML Indizes", flags, kIndexKinds))
+        for (LONG kind = 0; kind < kIndexKinds; ++kind)
+            values_.indexFlags[kind] = flags[kind] ? 1 : 0;
+    values_.style = 0;
+    get_IntSetting(u"HTML Style", &values_.style);
+    get_BoolSetting(u"Display Map", &values_.displayMap);
+    for (const LongValue& value : kMapNumbers)
+        get_IntSetting(value.key, &(values_.*value.value));
+    get_BoolSetting(u"FTPUpload", &values_.ftpUpload);
+}
+
+}  // namespace core

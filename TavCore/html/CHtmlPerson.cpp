@@ -1,0 +1,358 @@
+#include "TavCore/html/CHtmlPerson.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/html/CHtmlPersonList.h"
+#include "TavCore/html/CHtmlProject.h"
+#include "TavCore/html/CHtmlWriter.h"
+#include "TavCore/html/HtmlLog.h"
+#include "TavCore/search/index/CNameWords.h"
+#include "TavCore/tree/persons/CFamily.h"
+#include "TavCore/tree/persons/CPerson.h"
+#include "model/IDate.h"
+#include "model/IEnumEvents.h"
+#include "model/IEvent.h"
+#include "model/IEventList.h"
+#include "model/IEventType.h"
+#include "model/IFamily.h"
+#include "model/IFeature.h"
+#include "model/INote.h"
+#include "model/IPerson.h"
+#include "platform/resources/resources.h"
+#include "platform/text/format.h"
+#include "streams/stringable.h"
+
+RES_STRINGTABLE({4507, u"Stammbaum-Karte"}, {4514, u"Eltern"}, {4516, u"Angaben"}, {4194, u"Details"})
+
+namespace core {
+
+namespace {
+
+constexpr UINT kSexTexts[] = {4172, 4170, 4171};
+
+const char16_t* feature_Text(IFeature* feature) {
+    const char16_t* text = nullptr;
+    return feature && SUCCEEDED(feature->get_Text(&text)) ? text : nullptr;
+}
+
+std::u16string stringable_Text(IUnknown* object) {
+    ComPtr<IStringable> text;
+    const char16_t* value = nullptr;
+    if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&text))) &&
+        SUCCEEDED(text->get_String(&value)) && value)
+        return value;
+    return {};
+}
+
+std::u16string date_Text(IEvent* event) {
+    ComPtr<IDate> date;
+    return event && SUCCEEDED(event->get_Date(&date)) && date ? stringable_Text(date.Get())
+                                                              : std::u16string();
+}
+
+std::u16string place_Text(IEvent* event) {
+    ComPtr<IFeature> place;
+    if (!event || FAILED(event->get_Place(&place, nullptr))) return {};
+    const char16_t* text = feature_Text(place.Get());
+    return text ? text : u"";
+}
+
+std::u16string note_Text(IEvent* event) {
+    ComPtr<INote> note;
+    const char16_t* text = nullptr;
+    if (event && SUCCEEDED(event->get_Note(&note)) && note && SUCCEEDED(note->get_Text(&text)) && text)
+        return text;
+    return {};
+}
+
+// The event of a tag in the person's list, or null.
+ComPtr<IEvent> event_Of(CPerson& person, const char16_t* tag) {
+    ComPtr<IEventList> events;
+    ComPtr<IEvent> event;
+    if (SUCCEEDED(person.person_Face()->get_Events(&events)) && events) events->get_EventByTag(tag, &event);
+    return event;
+}
+
+std::vector<ComPtr<IEvent>> events_Of(IEventList* list) {
+    std::vector<ComPtr<IEvent>> events;
+    ComPtr<IEnumEvents> items;
+    if (!list || FAILED(list->enum_Events(&items)) || !items) return events;
+    IEvent* event = nullptr;
+    ULONG fetched = 0;
+    while (items->Next(1, &event, &fetched) == S_OK && fetched == 1)
+        events.push_back(com::attach(event));
+    return events;
+}
+
+const char16_t* event_Tag(IEvent* event) {
+    const char16_t* tag = nullptr;
+    return SUCCEEDED(event->get_Type(&tag)) && tag ? tag : u"";
+}
+
+std::u16string event_Title(IEvent* event) {
+    ComPtr<IEventType> type;
+    const char16_t* text = nullptr;
+    if (SUCCEEDED(event->get_Type(&type)) && type && SUCCEEDED(type->get_DisplayText(&text)) && text)
+        return text;
+    return event_Tag(event);
+}
+
+// The standard events are always in a person's list; only those with a detail are shown.
+bool has_Content(IEvent* event) {
+    return !date_Text(event).empty() || !place_Text(event).empty() || !note_Text(event).empty();
+}
+
+}  // namespace
+
+std::u16string person_PagePath(LONG id, char16_t kind) {
+    const auto n = static_cast<unsigned long>(static_cast<ULONG>(id));
+    return text::format(u"persons/d%02lx/d%02lx/d%02lx/%c%02lx.html", (n >> 24) & 0xFF, (n >> 16) & 0xFF,
+                        (n >> 8) & 0xFF, kind, n & 0xFF);
+}
+
+bool CHtmlPerson::Write(const std::u16string& fileName, CHtmlProject& project) {
+    if (!project.check_Person(person_)) {
+        LOG4CXX_INFO(get_HtmlLogger(), "Skipping person: " << (person_ ? person_->id() : 0));
+        return true;
+    }
+    LOG4CXX_INFO(get_HtmlLogger(), "Exporting person: " << person_->id());
+    CHtmlWriter writer(fileName.c_str(), &project);
+    const std::u16string style = writer.RelativePath(CHtmlProject::get_StyleSheetName());
+    writer.Head(person_->display_Text().c_str(), style.c_str()).Body();
+    write_Full(writer, project);
+    writer.WritePageFooter().End();
+    return true;
+}
+
+void CHtmlPerson::WriteContent(CHtmlWriter& writer, CHtmlProject& project) {
+    if (!shortForm_) {
+        write_Full(writer, project);
+        return;
+    }
+    const bool linked = project.check_Person(person_);
+    if (linked) {
+        std::u16string title = LifeDataText(*person_, project);
+        if (title.empty() || title[0] == u' ') title = load_String(4194);
+        writer.Link(writer.RelativePath(person_PagePath(person_->id())).c_str(), title.c_str(),
+                    linkTarget_.c_str());
+    }
+    WriteNameLine(writer, *person_, true);
+    if (linked) writer.End();
+}
+
+void CHtmlPerson::WriteNameLine(CHtmlWriter& writer, CPerson& person, bool bold) {
+    writer.Number(person.id()).Raw(u"&nbsp;");
+    WriteName(writer, person, bold);
+}
+
+void CHtmlPerson::WriteName(CHtmlWriter& writer, CPerson& person, bool bold) {
+    const CNameParts& name = person.name();
+    bool written = false;
+    const char16_t* surname = name.format();
+    if (surname && *surname) {
+        if (bold) writer.Tag(u"b");
+        writer.Text(surname);
+        if (bold) writer.End();
+        written = true;
+    }
+    const char16_t* given = name.get_GivenName();
+    if (given && *given) {
+        if (written) writer.Raw(u", ");
+        WriteGivenNames(writer, given, bold);
+        written = true;
+    }
+    const char16_t* nickname = name.get_Nickname();
+    if (nickname && *nickname) {
+        if (written) writer.Raw(u" ");
+        writer.Raw(u"(").Text(nickname).Raw(u")");
+    }
+}
+
+void CHtmlPerson::WriteGivenNames(CHtmlWriter& writer, const char16_t* names, bool markup) {
+    CNameWords words;
+    words.start(names);
+    bool first = true;
+    while (words.has_More()) {
+        words.next();
+        if (!first) writer.Raw(u" ");
+        first = false;
+        const std::u16string_view word = words.word();
+        switch (words.marker()) {
+            case 1:
+                if (markup) writer.Tag(u"u");
+                writer.Text(word);
+                if (markup) writer.End();
+                break;
+            case 2:
+                writer.Raw(u"(");
+                if (markup) writer.Tag(u"i");
+                writer.Text(word);
+                if (markup) writer.End();
+                writer.Raw(u")");
+                break;
+            case 3:
+                writer.Text(word).Raw(u"(?)");
+                break;
+            case 4:
+                writer.Text(load_String(4129)).Raw(u" ").Text(word);
+                break;
+            default:
+                writer.Text(word);
+        }
+    }
+}
+
+std::u16string CHtmlPerson::LifeDataText(CPerson& person, CHtmlProject& project) {
+    std::u16string text;
+    if (project.check_Event(u"BIRT", &person)) {
+        ComPtr<IEvent> birth = event_Of(person, u"BIRT");
+        const std::u16string date = date_Text(birth.Get());
+        text += u"*";
+        text += date;
+        text += u" ";
+    }
+    if (project.check_Event(u"DEAT", &person)) {
+        ComPtr<IEvent> death = event_Of(person, u"DEAT");
+        text += u"\u2020";
+        text += date_Text(death.Get());
+    }
+    return text;
+}
+
+void CHtmlPerson::WriteNumberRow(CHtmlWriter& writer, UINT label, LONG n) {
+    writer.Row().Cell(0).Tag(u"i").Text(load_String(label)).End().End().Cell(0).Number(n).End().End();
+}
+
+void CHtmlPerson::WriteLabelRow(CHtmlWriter& writer, UINT label, const char16_t* text, IUnknown* object) {
+    if (!text || !*text) return;
+    writer.Row().Cell(0);
+    if (object) writer.Icon(object);
+    writer.Tag(u"i").Text(load_String(label)).End().End().Cell(0).Text(text).End().End();
+}
+
+void CHtmlPerson::WriteMarkedRow(CHtmlWriter& writer, UINT label, const char16_t* names) {
+    if (!names || !*names) return;
+    writer.Row().Cell(0).Tag(u"i").Text(load_String(label)).End().End().Cell(0);
+    WriteGivenNames(writer, names, true);
+    writer.End().End();
+}
+
+void CHtmlPerson::WriteSectionRow(CHtmlWriter& writer, UINT label) {
+    writer.Row().Cell(0).Tag(u"em").Text(load_String(label)).End().End().Cell(0).End().End();
+}
+
+void CHtmlPerson::WritePersonRow(CHtmlWriter& writer, CHtmlProject& project, UINT label, CPerson* person) {
+    if (!person) return;
+    writer.Row().Cell(0);
+    if (label) writer.Tag(u"i").Text(load_String(label)).End();
+    writer.End().Cell(0).Table(0).Row().Cell(0);
+    CHtmlPerson(person, true).WriteContent(writer, project);
+    writer.Raw(u"<br/>");
+    if (project.check_Person(person)) writer.Text(LifeDataText(*person, project));
+    writer.End().Cell(0).Raw(u" ").End().End().End().End().End();
+}
+
+void CHtmlPerson::write_Full(CHtmlWriter& writer, CHtmlProject& project) {
+    CPerson& person = *person_;
+    // The map page comes with the family-tree map; a link only to a file written in this export.
+    const std::u16string smallMap = person_PagePath(person.id(), u'm');
+    if (project.options().get_DisplayMap() && project.has_File(smallMap)) {
+        writer.Table(100).Row().Cell(0).DivLeft().Link(writer.RelativePath(smallMap).c_str());
+        writer.End().End().Cell(100).Heading(1);
+        WriteNameLine(writer, person, true);
+        writer.End().End().End().End().End();
+    } else {
+        writer.Heading(1);
+        WriteNameLine(writer, person, true);
+        writer.End();
+    }
+    writer.Table(100).Row().Cell(100).Table(0);
+    WriteNumberRow(writer, 4140, person.id());
+    WriteSectionRow(writer, 4149);
+    const CNameParts& name = person.name();
+    WriteLabelRow(writer, 4128, name.get_Title());
+    WriteMarkedRow(writer, 4123, name.get_GivenName());
+    WriteLabelRow(writer, 4124, name.get_Nickname());
+    WriteLabelRow(writer, 4125, name.format());
+    WriteSectionRow(writer, 4516);
+    const LONG sex = person.sex();
+    if (sex >= 0 && sex < 3) WriteLabelRow(writer, 4169, load_String(kSexTexts[sex]));
+    WriteLabelRow(writer, 4130, person.get_PlaceText());
+    WriteLabelRow(writer, 4165, person.get_OccupationText());
+    WriteLabelRow(writer, 4153, person.get_ExtraText());
+    if (person.age() >= 0) WriteNumberRow(writer, 4253, person.age());
+
+    ComPtr<IEventList> events;
+    if (SUCCEEDED(person.person_Face()->get_Events(&events)))
+        for (const ComPtr<IEvent>& event : events_Of(events.Get()))
+            write_Event(writer, project, event.Get(), nullptr);
+
+    if (person.father() || person.mother()) {
+        WriteSectionRow(writer, 4514);
+        WritePersonRow(writer, project, 4183, person.father());
+        WritePersonRow(writer, project, 4184, person.mother());
+    }
+    std::vector<CPerson*> siblings;
+    for (CPerson* parent : {person.father(), person.mother()}) {
+        if (!parent) continue;
+        for (CFamily* family : parent->families())
+            for (CPerson* child : family->children())
+                if (child != person_) siblings.push_back(child);
+    }
+    std::sort(siblings.begin(), siblings.end(), [](const CPerson* a, const CPerson* b) {
+        return a->birth_Key() != b->birth_Key() ? a->birth_Key() < b->birth_Key() : a->id() < b->id();
+    });
+    siblings.erase(std::unique(siblings.begin(), siblings.end()), siblings.end());
+    if (!siblings.empty()) {
+        WriteSectionRow(writer, 4182);
+        for (CPerson* sibling : siblings)
+            WritePersonRow(writer, project, 0, sibling);
+    }
+    for (CFamily* family : person.families())
+        write_Family(writer, project, *family);
+    writer.End().End().Cell(0).DivCenter().End().End().End().End();
+}
+
+void CHtmlPerson::write_Event(CHtmlWriter& writer, CHtmlProject& project, IEvent* event, CFamily* family) {
+    if (!event || !has_Content(event)) return;
+    const char16_t* tag = event_Tag(event);
+    if (family ? !project.check_FamilyEvent(tag, family) : !project.check_Event(tag, person_)) return;
+    writer.Row().Cell(0).Tag(u"em").Icon(event).Text(event_Title(event)).End().End().Cell(0).End().End();
+    WriteLabelRow(writer, 4163, date_Text(event).c_str());
+    WriteLabelRow(writer, 4130, place_Text(event).c_str());
+    ComPtr<IFeature> cause;
+    if (SUCCEEDED(event->get_Cause(&cause, nullptr))) WriteLabelRow(writer, 4132, feature_Text(cause.Get()));
+    WriteLabelRow(writer, 4152, note_Text(event).c_str());
+}
+
+void CHtmlPerson::write_Family(CHtmlWriter& writer, CHtmlProject& project, CFamily& family) {
+    const LONG husband = family.husband() ? family.husband()->id() : 0;
+    const LONG wife = family.wife() ? family.wife()->id() : 0;
+    writer.Anchor(text::format(u"f%06df%06d", husband, wife).c_str()).End();
+    writer.Row().Cell(0).Tag(u"em").Text(load_String(4114)).End().End().Cell(0).Table(0);
+    WritePersonRow(writer, project, 4175, family.other_Partner(person_));
+    ComPtr<IUnknown> eventsObject;
+    ComPtr<IEventList> events;
+    if (SUCCEEDED(static_cast<IFamily*>(&family)->get_Events(&eventsObject)) && eventsObject &&
+        SUCCEEDED(eventsObject.As(&events)))
+        for (const ComPtr<IEvent>& event : events_Of(events.Get()))
+            write_Event(writer, project, event.Get(), &family);
+    if (!family.children().empty()) {
+        writer.Row()
+            .Cell(0)
+            .Tag(u"i")
+            .Text(load_String(family.children().count() == 1 ? 4185 : 4186))
+            .End()
+            .End();
+        writer.Cell(0);
+        std::vector<CPerson*> children(family.children().begin(), family.children().end());
+        CHtmlPersonList list(std::move(children), true, true);
+        list.WriteInline(writer, project);
+        writer.End().End();
+    }
+    writer.End().End().End();
+}
+
+}  // namespace core

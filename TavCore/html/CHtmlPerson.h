@@ -1,0 +1,54 @@
+// The page of one person and the short reference (a link with number and name) that other pages use, with
+// the row helpers of the person and main pages.
+#pragma once
+
+#include <string>
+
+#include "platform/win/types.h"
+
+struct IEvent;
+struct IUnknown;
+
+namespace core {
+
+class CFamily;
+class CHtmlProject;
+class CHtmlWriter;
+class CPerson;
+
+// "persons/d%02x/d%02x/d%02x/<kind>%02x.html" from the bytes of the person number.
+std::u16string person_PagePath(LONG id, char16_t kind = u'p');
+
+class CHtmlPerson {
+public:
+    CHtmlPerson(CPerson* person, bool shortForm, const char16_t* linkTarget = nullptr)
+        : person_(person), shortForm_(shortForm), linkTarget_(linkTarget ? linkTarget : u"") {}
+
+    // The person's page; an excluded person gets none. Always true.
+    bool Write(const std::u16string& fileName, CHtmlProject& project);
+    void WriteContent(CHtmlWriter& writer, CHtmlProject& project);
+
+    static void WriteNameLine(CHtmlWriter& writer, CPerson& person, bool bold);
+    static void WriteName(CHtmlWriter& writer, CPerson& person, bool bold);
+    static void WriteGivenNames(CHtmlWriter& writer, const char16_t* names, bool markup);
+    // "*" and the birth date, "†" and the death date, for the event types the project includes.
+    static std::u16string LifeDataText(CPerson& person, CHtmlProject& project);
+
+    static void WriteNumberRow(CHtmlWriter& writer, UINT label, LONG n);
+    static void WriteLabelRow(CHtmlWriter& writer, UINT label, const char16_t* text,
+                              IUnknown* object = nullptr);
+    static void WriteMarkedRow(CHtmlWriter& writer, UINT label, const char16_t* names);
+    static void WriteSectionRow(CHtmlWriter& writer, UINT label);
+    static void WritePersonRow(CHtmlWriter& writer, CHtmlProject& project, UINT label, CPerson* person);
+
+private:
+    void write_Full(CHtmlWriter& writer, CHtmlProject& project);
+    void write_Event(CHtmlWriter& writer, CHtmlProject& project, IEvent* event, CFamily* family);
+    void write_Family(CHtmlWriter& writer, CHtmlProject& project, CFamily& family);
+
+    CPerson* person_;
+    bool shortForm_;
+    std::u16string linkTarget_;
+};
+
+}  // namespace core

@@ -1,0 +1,85 @@
+// The state of one HTML export that every page writer asks: the options (destination folder, background
+// image, flags), the files written, the person set and its selection, and the page footer.
+#pragma once
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "TavCore/html/CHtmlHelp.h"
+#include "TavCore/html/CHtmlOptions.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/unknown.h"
+
+struct IExportSelection;
+struct IFamily;
+struct IPerson;
+struct IPersonManager;
+struct IProgressSrc;
+
+namespace core {
+
+class CFamilyTree;
+class CHtmlWriter;
+class CPerson;
+
+class CHtmlProject {
+public:
+    CHtmlProject();
+    CHtmlProject(const CHtmlProject&) = delete;
+    CHtmlProject& operator=(const CHtmlProject&) = delete;
+    virtual ~CHtmlProject();
+
+    virtual CHtmlWriter& write_PageHeader(CHtmlWriter& writer);
+    virtual CHtmlWriter& write_PageFooter(CHtmlWriter& writer);
+    // The icon picture of an object below the destination folder; empty when it has none.
+    virtual std::u16string get_IconFile(IUnknown* object);
+
+    CHtmlOptions& options() { return *options_; }
+    CHtmlHelp& help() { return help_; }
+    // The destination folder, always ending with a separator.
+    const std::u16string& destination() const { return options_->get_Destination(); }
+    void set_Destination(const std::u16string& folder) { options_->set_Destination(folder.c_str()); }
+    bool use_Background() const { return options_->get_UseBackgroundImage(); }
+    void set_UseBackground(bool on) { options_->set_UseBackgroundImage(on); }
+    const std::u16string& background_Image() const { return backgroundImage_; }
+    void set_BackgroundImage(std::u16string path) { backgroundImage_ = std::move(path); }
+
+    static const char16_t* get_StyleSheetName() { return u"ostrelle.css"; }
+    static const char16_t* get_LogoName() { return u"images/quivet.png"; }
+    static const char16_t* get_MailIcon() { return u"images/mail.png"; }
+    static const char16_t* get_UpIcon() { return u"images/up.png"; }
+
+    // Registers a file of the export (empty names are not).
+    void add_File(std::u16string_view name);
+    const std::vector<std::u16string>& files() const { return files_; }
+    // Sorts the files and removes doubles.
+    CHtmlProject& finish_Files();
+    bool has_File(const std::u16string& name) const;
+
+    // The person set of a pass (none ends it) and the options' selection.
+    void set_Persons(IPersonManager* persons);
+    IPersonManager* persons() const { return persons_.Get(); }
+    bool check_Person(CPerson* person);
+    bool check_Event(const char16_t* tag, CPerson* person);
+    bool check_FamilyEvent(const char16_t* tag, IFamily* family);
+
+    CFamilyTree* tree() const { return tree_; }
+    void set_Tree(CFamilyTree* tree) { tree_ = tree; }
+    IProgressSrc* progress() const { return progress_; }
+    void set_Progress(IProgressSrc* progress) { progress_ = progress; }
+    bool is_Cancelled() const;
+
+private:
+    ComPtr<CHtmlOptions> options_;
+    CHtmlHelp help_;
+    std::u16string backgroundImage_;
+    std::vector<std::u16string> files_;
+    std::unordered_set<std::u16string> fileSet_;
+    ComPtr<IPersonManager> persons_;
+    ComPtr<IExportSelection> selection_;
+    CFamilyTree* tree_ = nullptr;
+    IProgressSrc* progress_ = nullptr;
+};
+
+}  // namespace core

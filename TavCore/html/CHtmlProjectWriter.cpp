@@ -1,0 +1,214 @@
+#include "TavCore/html/CHtmlProjectWriter.h"
+
+#include <vector>
+
+#include "TavCommon/connections/CProgress.h"
+#include "TavCommon/connections/CProgressRange.h"
+#include "TavCore/app/resources/CResourceZip.h"
+#include "TavCore/foundation/collections/CEnumCursor.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/html/CHtmlIndexPages.h"
+#include "TavCore/html/CHtmlPerson.h"
+#include "TavCore/html/CHtmlPersonList.h"
+#include "TavCore/html/CHtmlProject.h"
+#include "TavCore/html/CHtmlWriter.h"
+#include "TavCore/html/HtmlLog.h"
+#include "TavCore/search/index/CIndex.h"
+#include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/tree/CFamilyTreeData.h"
+#include "TavCore/tree/persons/CPerson.h"
+#include "general/IGeneral.h"
+#include "model/IObjectCollection.h"
+#include "model/IPerson.h"
+#include "model/IPersonManager.h"
+#include "model/IResourceZip.h"
+#include "model/IResourceZipFactory.h"
+#include "platform/resources/resources.h"
+#include "platform/win/file.h"
+#include "streams/streams.h"
+
+RES_STRINGTABLE({4392, u"HTML-Export"})
+
+namespace core {
+
+namespace {
+
+constexpr UINT kIndicesText = 4174;
+constexpr UINT kMainText = 4518;
+constexpr WORD kImagesResource = 20000;
+
+constexpr char16_t kStyleSheet[] =
+    u"DIV,MENU,BODY,TABLE,TR,TD,OL,UL,P  {\n\tcolor : black;\n\tfont-family : \"Verdana\", \"Arial\", "
+    u"sans-serif;\n "
+    u"font-size: 14px;\n}\nBODY  {\n\ttext-align : justify;\n\tbackground-attachment : fixed;\n\tfont-weight "
+    u": "
+    u"normal;\n}\na {\n\t\t\t\ttext-decoration: none;\n}\nA:link  {\n\tcolor : Purple;\n\tfont-weight : "
+    u"normal;\n}\nA:active {\n\t\t\t\ttext-decoration: none;        \n\tcolor: #FF9A00;\n}\nA:visited  "
+    u"{\n\tcolor "
+    u": Navy;\n\tfont-weight : normal;\n}\nA:hover {\n\t\t\t\tcolor: Blue;\n\t\t\t\ttext-decoration: "
+    u"underline;\n}\nEM  {\n\tfont-family : \"Trebuchet MS\", \"Verdana\", \"Arial\", "
+    u"sans-serif;\n\tfont-weight "
+    u": bold;\n\tfont-style : normal;\n\tcolor : Navy;\n}\nCODE  {\n\tfont-family : Courier;\n font-size: "
+    u"14px;\n\tcolor : Navy;\n}\nUL LI  {\n\tcolor : black;\n\tfont-family : \"Verdana\", \"Arial\", "
+    u"sans-serif;\n font-size: 14px;\n\tmargin-top : 2ex;\n}\nLISTING  {\n\tfont-family : "
+    u"Courier;\n\tfont-weight "
+    u": normal;\n font-size: 14px;\n\tcolor : Navy;\n}\nH1  {\n\tfont-family : \"Trebuchet MS\", "
+    u"\"Verdana\", "
+    u"\"Arial\", sans-serif;\n\tfont-weight : bold;\n font-size: 32px;\n\tcolor : navy;\n\ttext-align : "
+    u"center;\n}\nH2  {\n\tfont-family : \"Trebuchet MS\", \"Verdana\", \"Arial\", "
+    u"sans-serif;\n\tfont-weight : "
+    u"bold;\n font-size: 18px;\n\tcolor : navy;\n\ttext-align : left;\n}\nH3  {\n\tfont-family : \"Trebuchet "
+    u"MS\", "
+    u"\"Verdana\", \"Arial\", sans-serif;\n\tfont-weight : bold;\n font-size: 18px;\n\tcolor : "
+    u"navy;\n\ttext-align "
+    u": left;\n}\n";
+
+// The family file's name without folder and extension.
+std::u16string tree_Name(CFamilyTree* tree) {
+    if (!tree) return {};
+    std::u16string name = tree->data().fileName_;
+    const std::size_t slash = name.find_last_of(u"/\\");
+    if (slash != std::u16string::npos) name.erase(0, slash + 1);
+    const std::size_t dot = name.rfind(u'.');
+    if (dot != std::u16string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
+// The persons of the set in its order.
+std::vector<CPerson*> persons_Of(IPersonManager* persons) {
+    std::vector<CPerson*> out;
+    ComPtr<IObjectCollection> collection;
+    if (!persons || FAILED(persons->get_Persons(&collection)) || !collection) return out;
+    LONG count = 0;
+    collection->get_Count(&count);
+    out.reserve(static_cast<std::size_t>(count));
+    for (LONG i = 1; i <= count; ++i) {
+        ComPtr<IUnknown> item;
+        ComPtr<IPerson> person;
+        if (SUCCEEDED(collection->get_Item(i, &item)) && item && SUCCEEDED(item.As(&person)))
+            if (CPerson* object = CPerson::from_Face(person.Get())) out.push_back(object);
+    }
+    return out;
+}
+
+}  // namespace
+
+CHtmlProjectWriter::CHtmlProjectWriter(IPersonManager* persons, CHtmlProject& project)
+    : persons_(persons), project_(project) {}
+
+bool CHtmlProjectWriter::Write() {
+    prepare();
+    CProgressRange steps(project_.progress(), 3, 4392);
+    steps.Step();
+    CProgress(project_.progress()).SetAction(4113);
+    project_.set_Persons(persons_.Get());
+    CHtmlPersonList(persons_Of(persons_.Get()), false, false).Write(project_);
+    steps.Step();
+    write_Indices();
+    project_.set_Persons(nullptr);
+    steps.Step();
+    if (!project_.is_Cancelled()) write_MainPage();
+    write_IndexOverview();
+    write_Frameset();
+    project_.finish_Files();
+    const bool cancelled = project_.is_Cancelled();
+    if (project_.options().get_MakeChm() && !cancelled) {
+        CProgress(project_.progress()).SetAction(4417);
+        std::u16string name = tree_Name(project_.tree());
+        if (name.empty()) name = load_String(4096);
+        project_.help().write_HelpProject(project_.destination(), name, project_.options().get_Title(),
+                                          project_.files());
+        LOG4CXX_INFO(get_HtmlLogger(), "The help file is compiled by the delivery steps; skipped");
+    }
+    if (project_.options().get_MakeZip() && !cancelled)
+        LOG4CXX_INFO(get_HtmlLogger(), "The ZIP archive is written by the delivery steps; skipped");
+    if (project_.options().get_FtpUpload() && !cancelled)
+        LOG4CXX_INFO(get_HtmlLogger(), "The upload is made by the delivery steps; skipped");
+    project_.set_Tree(nullptr);
+    project_.set_Progress(nullptr);
+    return !cancelled;
+}
+
+void CHtmlProjectWriter::prepare() {
+    IGeneral& g = general();
+    const std::u16string root = project_.destination();
+    const std::u16string style = root + CHtmlProject::get_StyleSheetName();
+    if (g.make_Path(style.c_str()) && write_AnsiFile(style, kStyleSheet))
+        project_.add_File(CHtmlProject::get_StyleSheetName());
+    // The images come from the library's archive, unpacked to a temporary folder and copied, as the archive
+    // removes what it unpacked when it goes.
+    const std::u16string images = root + u"images/";
+    if (!g.make_Path(images.c_str())) return;
+    ComPtr<IResourceZipFactory> factory;
+    ComPtr<IResourceZip> archive;
+    ComPtr<IStringList> files;
+    if (FAILED(create_ResourceZipFactory(reinterpret_cast<HMODULE>(-1), nullptr, &factory)) ||
+        FAILED(factory->open_Archive(MAKEINTRESOURCEW(kImagesResource), nullptr, &archive)) ||
+        FAILED(archive->get_Files(&files))) {
+        LOG4CXX_ERROR(get_HtmlLogger(), "the images archive cannot be unpacked");
+        return;
+    }
+    int count = 0;
+    files->get_Count(&count);
+    for (int i = 1; i <= count; ++i) {
+        ComPtr<IStringable> item;
+        const char16_t* path = nullptr;
+        if (FAILED(files->get_Item(i, &item)) || FAILED(item->get_String(&path)) || !path || !*path) continue;
+        const std::u16string source(path);
+        const std::u16string name = source.substr(source.find_last_of(u"/\\") + 1);
+        if (g.copy_File((images + name).c_str(), source.c_str())) project_.add_File(u"images/" + name);
+    }
+}
+
+void CHtmlProjectWriter::write_Indices() {
+    CProgressRange range(project_.progress(), kIndexKinds, kIndicesText);
+    HelpItem* overview =
+        project_.help().add_ContentsItem(nullptr, load_String(kIndicesText), u"index/indices.html");
+    for (LONG kind = 0; kind < kIndexKinds && !project_.is_Cancelled(); ++kind) {
+        range.Step();
+        if (!project_.options().get_IndexFlag(kind)) continue;
+        CIndex index(kind);
+        if (!index.build(kind, persons_.Get(), nullptr) && kind != 13) continue;
+        CHtmlIndexPages(index, kind, project_).WriteIndexPages();
+        project_.help().add_IndexContents(index, overview);
+        if (project_.options().get_MakeChm() && !project_.is_Cancelled()) project_.help().add_Index(index);
+    }
+}
+
+void CHtmlProjectWriter::write_MainPage() {
+    project_.help().add_ContentsItem(nullptr, load_String(kMainText), u"index/main.html");
+    CHtmlWriter writer(u"index/main.html", &project_);
+    const std::u16string name = tree_Name(project_.tree());
+    writer.Head(load_String(kMainText), writer.RelativePath(CHtmlProject::get_StyleSheetName()).c_str())
+        .Body();
+    writer.Heading(1).Text(name).End().Table(0);
+    CHtmlPerson::WriteSectionRow(writer, 4450);
+    CHtmlPerson::WriteLabelRow(writer, 4149, name.c_str());
+    const std::vector<CPerson*> persons = persons_Of(persons_.Get());
+    CHtmlPerson::WriteNumberRow(writer, 4113, static_cast<LONG>(persons.size()));
+    writer.End().WritePageFooter().End();
+}
+
+void CHtmlProjectWriter::write_IndexOverview() {
+    CHtmlWriter writer(u"index/indices.html", &project_);
+    writer.Head(load_String(kIndicesText), writer.RelativePath(CHtmlProject::get_StyleSheetName()).c_str())
+        .Body();
+    writer.Heading(2).Text(load_String(kIndicesText)).End().Tag(u"ul");
+    for (LONG kind = 0; kind < kIndexKinds && !project_.is_Cancelled(); ++kind) {
+        if (!project_.options().get_IndexFlag(kind)) continue;
+        const std::u16string frameset = index_FramesetPath(kind);
+        if (!project_.has_File(frameset)) continue;
+        writer.Tag(u"li").Link(writer.RelativePath(frameset).c_str()).Text(report_Text(kind)).End().End();
+    }
+    writer.End().WritePageFooter().End();
+}
+
+void CHtmlProjectWriter::write_Frameset() {
+    CHtmlWriter writer(u"index.html", &project_);
+    writer.Tag(u"head").Tag(u"title").Text(tree_Name(project_.tree())).End().End();
+    writer.Frameset(false, true, {30, 70});
+    writer.Frame(writer.RelativePath(u"index/indices.html").c_str(), u"INDEX_FRAME");
+    writer.Frame(writer.RelativePath(u"index/main.html").c_str(), u"DATA_FRAME");
+}
+
+}  // namespace core

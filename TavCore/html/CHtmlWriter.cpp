@@ -1,0 +1,376 @@
+#include "TavCore/html/CHtmlWriter.h"
+
+#include <cctype>
+#include <ctime>
+
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/html/CHtmlProject.h"
+#include "TavCore/html/HtmlEscape.h"
+#include "TavCore/html/HtmlLog.h"
+#include "general/IGeneral.h"
+#include "platform/win/file.h"
+
+namespace core {
+
+namespace {
+
+// Text is handed to the encoding writer in pieces of about this size.
+constexpr std::size_t kFlushSize = 1024;
+
+bool is_Separator(char16_t c) {
+    return c == u'/' || c == u'\\';
+}
+
+bool is_Absolute(std::u16string_view path) {
+    return (!path.empty() && is_Separator(path[0])) || (path.size() > 1 && path[1] == u':');
+}
+
+// The segments of a path, "." dropped and ".." applied.
+std::vector<std::u16string_view> segments_Of(std::u16string_view path) {
+    std::vector<std::u16string_view> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = start;
+        while (end < path.size() && !is_Separator(path[end]))
+            ++end;
+        std::u16string_view part = path.substr(start, end - start);
+        if (part == u"..") {
+            if (!parts.empty() && parts.back() != u"..")
+                parts.pop_back();
+            else
+                parts.push_back(part);
+        } else if (!part.empty() && part != u".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::u16string to_U16(const char* text) {
+    std::u16string out;
+    for (; *text; ++text)
+        out += static_cast<char16_t>(static_cast<unsigned char>(*text));
+    return out;
+}
+
+}  // namespace
+
+CHtmlWriter::CHtmlWriter(const char16_t* fileName, CHtmlProject* project) : project_(project) {
+    Open(fileName);
+    if (project_ && fileName && *fileName) project_->add_File(fileName);
+}
+
+CHtmlWriter::~CHtmlWriter() {
+    close();
+}
+
+void CHtmlWriter::close() {
+    if (!stream_) return;
+    EndAll();
+    flush();
+    ComPtr<IResettableWriter> closing;
+    if (SUCCEEDED(stream_.As(&closing)) && FAILED(closing->close_Writer())) failed_ = true;
+    if (failed_) LOG4CXX_ERROR(get_HtmlLogger(), "writing " << tavlog::to_Utf8(fileName_) << " failed");
+    stream_ = nullptr;
+}
+
+void CHtmlWriter::Open(const char16_t* fileName) {
+    close();
+    tags_.clear();
+    failed_ = false;
+    if (!fileName) return;
+    fileName_ = fileName;
+    const std::u16string path = (project_ ? project_->destination() : std::u16string()) + fileName_;
+    general().make_Path(path.c_str());
+    ComPtr<IStream> file;
+    HRESULT hr = CreateStreamOnFileW(&file, path.c_str(), GENERIC_WRITE);
+    if (SUCCEEDED(hr))
+        hr = CreateStreamWriterW(&stream_, file.Get(), u"1252", static_cast<ULONG>(kFlushSize));
+    if (FAILED(hr)) {
+        LOG4CXX_ERROR(get_HtmlLogger(), "cannot create " << tavlog::to_Utf8(path));
+        stream_ = nullptr;
+        return;
+    }
+    Tag(u"html");
+}
+
+CHtmlWriter& CHtmlWriter::Raw(std::u16string_view markup) {
+    if (!stream_ || failed_) return *this;
+    html::append_Encoded(pending_, markup);
+    if (pending_.size() >= kFlushSize) flush();
+    return *this;
+}
+
+void CHtmlWriter::flush() {
+    if (stream_ && !failed_ && !pending_.empty()) {
+        ULONG written = 0;
+        if (FAILED(stream_->Write(pending_.data(), static_cast<ULONG>(pending_.size()), &written)))
+            failed_ = true;
+    }
+    pending_.clear();
+}
+
+void CHtmlWriter::push(const char16_t* tag) {
+    tags_.emplace_back(tag);
+}
+
+void CHtmlWriter::element(const char16_t* tag,
+                          std::initializer_list<std::pair<const char16_t*, std::u16string_view>> attributes,
+                          bool pushTag, bool empty) {
+    std::u16string markup = u"<";
+    markup += tag;
+    for (const auto& [name, value] : attributes) {
+        markup += u' ';
+        markup += name;
+        markup += u"=\"";
+        html::append_Attribute(markup, value);
+        markup += u'"';
+    }
+    markup += empty ? u"/>" : u">";
+    Raw(markup);
+    if (pushTag) push(tag);
+}
+
+CHtmlWriter& CHtmlWriter::Tag(const char16_t* tag) {
+    element(tag, {}, true);
+    return *this;
+}
+
+CHtmlWriter& CHtmlWriter::Tag(const char16_t* tag, std::u16string_view attributes) {
+    std::u16string markup = u"<";
+    markup += tag;
+    markup += u' ';
+    markup += attributes;
+    markup += u'>';
+    Raw(markup);
+    push(tag);
+    return *this;
+}
+
+CHtmlWriter& CHtmlWriter::End() {
+    if (tags_.empty()) return *this;
+    Raw(u"</" + tags_.back() + u">");
+    tags_.pop_back();
+    return *this;
+}
+
+CHtmlWriter& CHtmlWriter::EndAll() {
+    while (!tags_.empty())
+        End();
+    return *this;
+}
+
+CHtmlWriter& CHtmlWriter::WritePageHeader() {
+    return project_ ? project_->write_PageHeader(*this) : *this;
+}
+
+CHtmlWriter& CHtmlWriter::WritePageFooter() {
+    return project_ ? project_->write_PageFooter(*this) : *this;
+}
+
+CHtmlWriter& CHtmlWriter::Heading(int level) {
+    return Tag(text::format(u"h%d", level).c_str());
+}
+
+CHtmlWriter& CHtmlWriter::FontColor(unsigned rgb) {
+    element(u"font", {{u"color", text::format(u"#%06x", rgb & 0xFFFFFFu)}}, true);
+    return *this;
+}
+
+CHtmlWriter& CHtmlWriter::FontSize(int delta) {
+    element(u"font", {{u"size", text::format(u"%+d", delta)}}, true);
+    return *this;
+}
+
+CHtmlWriter& CHtmlWriter::MailLink(const char16_t* address) {
+    element(u"a", {{u"href", u"mailto:" + std::u16string(address ? address : u"")}}, true);
+    return *this;
+}
+
+CHtmlWriter& CHtmlWriter::Link(const char16_t* target, const char16_t* title, const char16_t* frame) {
+    const std::u16string href = SlashPath(target ? target : u"");
+    const std::u16string_view titleText = title ? title : u"";
+    if (frame && *frame)
+        element(u"a", {{u"href", href}, {u"title", titleText}, {u"target", frame}}, true);
+    else
+        element(u"a", {{u"href", href}, {u"title", titleText}}, true);
+    return *this;
+}
+
+CHtmlWriter& CHtmlWriter::Anchor(const char16_t* name) {
+    element(u"a", {{u"name", name ? name : u""}}, true);
+    return *this;
+}
+
+CHtmlWriter& CHtmlWriter::Table(int percent) {
+    if (percent > 0)
+        element(u"table", {{u"width", text::format(u"%d%%", percent)}, {u"border", u"0"}}, true);
+    else
+        element(u"table", {{u"border", u"0"}}, true);
+    return *this;
+}
+
+CHtmlWriter& CHtmlWriter::Row() {
+    element(u"tr", {{u"valign", u"top"}}, true);
+    return *this;
+}
+
+CHtmlWriter& CHtmlWriter::Cell(int percent) {
+    if (percent != 0)
+        element(u"td", {{u"align", u"left"}, {u"width", text::format(u"%d%%", percent)}}, true);
+    else
+        element(u"td", {{u"align", u"left"}}, true);
+    return *this;
+}
+
+CHtmlWriter& CHtmlWriter::DivLeft() {
+    element(u"div", {{u"align", u"left"}}, true);
+    return *this;
+}
+
+CHtmlWriter& CHtmlWriter::DivRight() {
+    element(u"div", {{u"align", u"right"}}, true);
+    return *this;
+}
+
+CHtmlWriter& CHtmlWriter::DivCenter() {
+    element(u"div", {{u"align", u"center"}}, true);
+    return *this;
+}
+
+CHtmlWriter& CHtmlWriter::Body(const char16_t* background) {
+    std::u16string image = background ? background : u"";
+    if (image.empty() && project_ && project_->use_Background()) image = project_->background_Image();
+    if (image.empty())
+        element(u"body", {}, true);
+    else
+        element(u"body", {{u"background", RelativePath(image)}, {u"bgproperties", u"fixed"}}, true);
+    return *this;
+}
+
+CHtmlWriter& CHtmlWriter::Frameset(bool rows, bool border, const std::vector<int>& sizes) {
+    std::u16string attributes = border ? u"" : u" border=\"0\" ";
+    attributes += rows ? u"rows=\"" : u"cols=\"";
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        attributes += text::format(i ? u",%d%%" : u"%d%%", sizes[i]);
+    attributes += u'"';
+    return Tag(u"frameset", attributes);
+}
+
+CHtmlWriter& CHtmlWriter::Head(const char16_t* title, const char16_t* styleSheet) {
+    Tag(u"head");
+    WriteHeadExtra();
+    if (styleSheet)
+        element(u"link", {{u"rel", u"stylesheet"}, {u"type", u"text/css"}, {u"href", SlashPath(styleSheet)}},
+                false);
+    Title(title);
+    return End();
+}
+
+CHtmlWriter& CHtmlWriter::Title(const char16_t* text) {
+    return Tag(u"title").Text(text).End();
+}
+
+CHtmlWriter& CHtmlWriter::Frame(const char16_t* source, const char16_t* name) {
+    element(u"frame", {{u"src", SlashPath(source ? source : u"")}, {u"name", name ? name : u""}}, false);
+    return *this;
+}
+
+CHtmlWriter& CHtmlWriter::Image(const char16_t* source, const char16_t* alt, bool border, bool middle) {
+    element(u"img",
+            {{u"src", SlashPath(source ? source : u"")},
+             {u"border", border ? u"1" : u"0"},
+             {u"align", middle ? u"absmiddle" : u"baseline"},
+             {u"alt", alt ? alt : u""}},
+            false, true);
+    return *this;
+}
+
+CHtmlWriter& CHtmlWriter::Icon(IUnknown* object) {
+    if (!project_) return *this;
+    const std::u16string icon = project_->get_IconFile(object);
+    if (icon.empty()) return *this;
+    return Image(RelativePath(icon).c_str(), nullptr, false, true).Raw(u"&nbsp;");
+}
+
+CHtmlWriter& CHtmlWriter::Symbol(const char16_t* text) {
+    return Raw(u"<span style='font-family:TarvolinSymbols'>").Text(text).Raw(u"</span>&nbsp;");
+}
+
+CHtmlWriter& CHtmlWriter::BackLink() {
+    return Link(u"javascript:history.back()", load_String(4501), nullptr);
+}
+
+CHtmlWriter& CHtmlWriter::PageBreak() {
+    return Raw(u"<p style=\"page-break-before:always\"></p>");
+}
+
+std::u16string CHtmlWriter::time_Text() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[64];
+    std::strftime(buffer, sizeof buffer, "%a %b %e %H:%M:%S %Y", &local);
+    return to_U16(buffer);
+}
+
+CHtmlWriter& CHtmlWriter::CurrentTime() {
+    return Text(time_Text());
+}
+
+CHtmlWriter& CHtmlWriter::Text(const char16_t* text) {
+    return text ? Text(std::u16string_view(text)) : *this;
+}
+
+CHtmlWriter& CHtmlWriter::Text(std::u16string_view text) {
+    std::u16string escaped;
+    html::append_Text(escaped, text);
+    return Raw(escaped);
+}
+
+CHtmlWriter& CHtmlWriter::Number(long long n) {
+    return Raw(text::format(u"%lld", n));
+}
+
+std::u16string CHtmlWriter::RelativePath(std::u16string_view target) const {
+    const std::u16string root = project_ ? project_->destination() : std::u16string();
+    const std::u16string page = root + fileName_;
+    const std::u16string full = is_Absolute(target) ? std::u16string(target) : root + std::u16string(target);
+    std::vector<std::u16string_view> from = segments_Of(page);
+    const std::vector<std::u16string_view> to = segments_Of(full);
+    if (!from.empty()) from.pop_back();  // the page's own name
+    std::size_t common = 0;
+    while (common < from.size() && common < to.size() && from[common] == to[common])
+        ++common;
+    std::u16string relative;
+    for (std::size_t i = common; i < from.size(); ++i)
+        relative += u"../";
+    for (std::size_t i = common; i < to.size(); ++i) {
+        relative += to[i];
+        if (i + 1 < to.size()) relative += u'/';
+    }
+    return relative.empty() ? SlashPath(target) : relative;
+}
+
+std::u16string CHtmlWriter::SlashPath(std::u16string_view path) {
+    std::u16string slashed(path);
+    for (char16_t& c : slashed)
+        if (c == u'\\') c = u'/';
+    return slashed;
+}
+
+long long FindFooterMarker(const unsigned char* bytes, std::size_t count) {
+    static constexpr char kMarker[] = "<!-- footer -->";
+    constexpr std::size_t length = sizeof kMarker - 1;
+    if (!bytes || count < length) return -1;
+    for (std::size_t at = count - length + 1; at-- > 0;) {
+        std::size_t i = 0;
+        while (i < length && std::tolower(bytes[at + i]) == kMarker[i])
+            ++i;
+        if (i == length) return static_cast<long long>(at);
+    }
+    return -1;
+}
+
+}  // namespace core

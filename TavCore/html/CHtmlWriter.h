@@ -1,0 +1,113 @@
+// The page writer of the HTML export: one writer per page file, streaming elements in call order. Every tag
+// opened through it is closed by End or, at the latest, when the writer is destroyed ("</html>" last). Page
+// text is escaped, attribute values have & < > and " replaced, and characters Windows-1252 lacks become
+// numeric references.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/com/ComPtr.h"
+#include "platform/text/format.h"
+#include "streams/streams.h"
+
+namespace core {
+
+class CHtmlProject;
+
+class CHtmlWriter {
+public:
+    // Opens fileName (relative to the project's destination folder) and writes "<html>"; the name is
+    // registered with the project's files.
+    CHtmlWriter(const char16_t* fileName, CHtmlProject* project);
+    CHtmlWriter(const CHtmlWriter&) = delete;
+    CHtmlWriter& operator=(const CHtmlWriter&) = delete;
+    virtual ~CHtmlWriter();
+
+    virtual CHtmlWriter& WriteHeadExtra() { return *this; }
+    virtual CHtmlWriter& WritePageHeader();
+    virtual CHtmlWriter& WritePageFooter();
+
+    // Finishes what is open and opens fileName; a null name leaves the writer without a file.
+    void Open(const char16_t* fileName);
+    // False when the page file could not be created or a write failed.
+    bool is_Good() const { return stream_ && !failed_; }
+    const std::u16string& file_Name() const { return fileName_; }
+    CHtmlProject* project() const { return project_; }
+
+    // Tags. The attribute text is written as given.
+    CHtmlWriter& Tag(const char16_t* tag);
+    CHtmlWriter& Tag(const char16_t* tag, std::u16string_view attributes);
+    template <text::FormatArgument... Args>
+    CHtmlWriter& TagF(const char16_t* tag, const char16_t* format, Args... args) {
+        return Tag(tag, text::format(format, args...));
+    }
+    CHtmlWriter& End();
+    CHtmlWriter& EndAll();
+    int open_Tags() const { return static_cast<int>(tags_.size()); }
+
+    CHtmlWriter& Heading(int level);
+    CHtmlWriter& FontColor(unsigned rgb);
+    CHtmlWriter& FontSize(int delta);
+    CHtmlWriter& MailLink(const char16_t* address);
+    CHtmlWriter& Link(const char16_t* target, const char16_t* title = nullptr,
+                      const char16_t* frame = nullptr);
+    CHtmlWriter& Anchor(const char16_t* name);
+    CHtmlWriter& Table(int percent);
+    CHtmlWriter& Row();
+    CHtmlWriter& Cell(int percent);
+    CHtmlWriter& DivLeft();
+    CHtmlWriter& DivRight();
+    CHtmlWriter& DivCenter();
+    CHtmlWriter& Body(const char16_t* background = nullptr);
+    CHtmlWriter& Frameset(bool rows, bool border, const std::vector<int>& sizes);
+
+    CHtmlWriter& Head(const char16_t* title, const char16_t* styleSheet);
+    CHtmlWriter& Title(const char16_t* text);
+    CHtmlWriter& Frame(const char16_t* source, const char16_t* name);
+    CHtmlWriter& Image(const char16_t* source, const char16_t* alt, bool border, bool middle);
+    CHtmlWriter& Icon(IUnknown* object);
+    CHtmlWriter& Symbol(const char16_t* text);
+    CHtmlWriter& BackLink();
+    CHtmlWriter& PageBreak();
+    CHtmlWriter& CurrentTime();
+    // Formatted output written unescaped (markup the caller builds).
+    template <text::FormatArgument... Args>
+    CHtmlWriter& Printf(const char16_t* format, Args... args) {
+        return Raw(text::format(format, args...));
+    }
+    CHtmlWriter& Raw(std::u16string_view markup);
+    CHtmlWriter& Text(const char16_t* text);
+    CHtmlWriter& Text(std::u16string_view text);
+    CHtmlWriter& Number(long long n);
+
+    // The target relative to the current page (absolute targets as they are, others below the destination
+    // folder), with slashes.
+    std::u16string RelativePath(std::u16string_view target) const;
+    static std::u16string SlashPath(std::u16string_view path);
+
+    // The current local time in ctime's form, without its line feed.
+    static std::u16string time_Text();
+
+private:
+    // Writes "<tag attributes>" or "<tag attributes/>" (attributes: name/value pairs, values escaped).
+    void element(const char16_t* tag,
+                 std::initializer_list<std::pair<const char16_t*, std::u16string_view>> attributes, bool push,
+                 bool empty = false);
+    void push(const char16_t* tag);
+    void close();
+    void flush();
+
+    CHtmlProject* project_;
+    std::u16string fileName_;
+    ComPtr<IWriter> stream_;
+    bool failed_ = false;
+    std::vector<std::u16string> tags_;
+    std::u16string pending_;
+};
+
+// The position of the last "<!-- footer -->" in a page (case ignored), or -1.
+long long FindFooterMarker(const unsigned char* bytes, std::size_t count);
+
+}  // namespace core

@@ -1,0 +1,26 @@
+// How text reaches an HTML page written in Windows-1252: markup characters and the accented letters that have
+// entity names are written as entities; characters the code page lacks as numeric references, so that no
+// character turns into "?".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace core::html {
+
+// The entity of a text character (a line feed becomes "<br/>" and a line feed), or null when the character
+// stands for itself.
+const char16_t* text_Entity(char16_t c);
+
+// Appends text escaped as page text.
+void append_Text(std::u16string& out, std::u16string_view text);
+// Appends an attribute value: only & < > and the double quote are replaced.
+void append_Attribute(std::u16string& out, std::u16string_view value);
+// Appends text for a Windows-1252 file: characters the code page lacks become "&#N;" with the whole code
+// point (a surrogate pair gives one reference, a lone surrogate U+FFFD), a line feed becomes CR LF.
+void append_Encoded(std::u16string& out, std::u16string_view text);
+
+// True when Windows-1252 has the character.
+bool in_Windows1252(char16_t c);
+
+}  // namespace core::html

@@ -1,0 +1,187 @@
+// The page writer: escaping of text and attribute values, characters outside Windows-1252, the tag stack,
+// the shaped elements and paths relative to the page.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TavCore/html/CHtmlProject.h"
+#include "TavCore/html/CHtmlWriter.h"
+#include "TavCore/html/HtmlEscape.h"
+#include "platform/testing/TempFolder.h"
+
+namespace {
+
+using core::CHtmlProject;
+using core::CHtmlWriter;
+
+struct Page {
+    tavtest::TempFolder folder;
+    CHtmlProject project;
+    Page() { project.set_Destination(folder.wide()); }
+    std::string read(const char* name) const { return folder.read(name); }
+};
+
+struct EscapeCase {
+    std::u16string text;
+    std::string bytes;  // as written to the Windows-1252 file
+};
+
+TEST(HtmlWriterTest, TextIsEscapedAndEncodedAsWindows1252) {
+    const EscapeCase cases[] = {
+        {u"a-b", "a&#150;b"},
+        {u"1 < 2 > 0", "1 &lt; 2 &gt; 0"},
+        {u"\"Kick\" & co", "&quot;Kick&quot; &amp; co"},
+        {u"one\ntwo", "one<br/>\r\ntwo"},
+        {u"M\u00FCller Stra\u00DFe",
+         "M&uuml;ller Stra\xDF"
+         "e"},
+        {u"\u00C0\u00E9\u00D8\u0152\u0153\u00A9", "&Agrave;&eacute;&Oslash;&OElig;&oelig;&copy;"},
+        {u"\u00D1\u00F1\u00C3\u00D5", "\xD1\xF1\xC3\xD5"},
+        {u"\u20AC \u2013", "\x80 \x96"},
+        {u"\u0141ukasz", "&#321;ukasz"},
+        {u"\U0001F600", "&#128512;"},
+        {u"x\xD800y", "x&#65533;y"},
+    };
+    for (const EscapeCase& c : cases) {
+        Page page;
+        {
+            CHtmlWriter writer(u"t.html", &page.project);
+            writer.Text(c.text);
+        }
+        EXPECT_EQ(page.read("t.html"), "<html>" + c.bytes + "</html>") << page.read("t.html");
+    }
+}
+
+TEST(HtmlWriterTest, AttributeValuesAreEscaped) {
+    Page page;
+    {
+        CHtmlWriter writer(u"t.html", &page.project);
+        writer.Link(u"a\\b \"c\".html", u"Tom & \"Kick\" <x>", u"").End();
+        writer.Anchor(u"n\"1").End();
+        writer.Image(u"i.png", u"\u0141\"", false, false);
+    }
+    EXPECT_EQ(page.read("t.html"),
+              "<html><a href=\"a/b &quot;c&quot;.html\" title=\"Tom &amp; &quot;Kick&quot; &lt;x&gt;\"></a>"
+              "<a name=\"n&quot;1\"></a>"
+              "<img src=\"i.png\" border=\"0\" align=\"baseline\" alt=\"&#321;&quot;\"/></html>");
+}
+
+struct ShapeCase {
+    const char* name;
+    void (*write)(CHtmlWriter&);
+    std::string bytes;
+};
+
+TEST(HtmlWriterTest, ShapedElements) {
+    const ShapeCase cases[] = {
+        {"table 0", [](CHtmlWriter& w) { w.Table(0); }, "<table border=\"0\"></table>"},
+        {"table 100", [](CHtmlWriter& w) { w.Table(100); }, "<table width=\"100%\" border=\"0\"></table>"},
+        {"cell", [](CHtmlWriter& w) { w.Row().Cell(30); },
+         "<tr valign=\"top\"><td align=\"left\" width=\"30%\"></td></tr>"},
+        {"cell 0", [](CHtmlWriter& w) { w.Cell(0); }, "<td align=\"left\"></td>"},
+        {"font", [](CHtmlWriter& w) { w.FontColor(0xC0C0C0).FontSize(-3); },
+         "<font color=\"#c0c0c0\"><font size=\"-3\"></font></font>"},
+        {"heading", [](CHtmlWriter& w) { w.Heading(2); }, "<h2></h2>"},
+        {"link frame", [](CHtmlWriter& w) { w.Link(u"x.html", nullptr, u"DATA_FRAME"); },
+         "<a href=\"x.html\" title=\"\" target=\"DATA_FRAME\"></a>"},
+        {"mail", [](CHtmlWriter& w) { w.MailLink(u"a@b.de"); }, "<a href=\"mailto:a@b.de\"></a>"},
+        {"divs", [](CHtmlWriter& w) { w.DivLeft().DivRight().DivCenter(); },
+         "<div align=\"left\"><div align=\"right\"><div align=\"center\"></div></div></div>"},
+        {"frameset",
+         [](CHtmlWriter& w) {
+             w.Frameset(false, false, {30, 70});
+         },
+         "<frameset  border=\"0\" cols=\"30%,70%\"></frameset>"},
+        {"frameset rows", [](CHtmlWriter& w) { w.Frameset(true, true, {10}); },
+         "<frameset rows=\"10%\"></frameset>"},
+        {"frame", [](CHtmlWriter& w) { w.Frame(u"index\\main.html", u"DATA_FRAME"); },
+         "<frame src=\"index/main.html\" name=\"DATA_FRAME\">"},
+        {"body", [](CHtmlWriter& w) { w.Body(); }, "<body></body>"},
+        {"symbol", [](CHtmlWriter& w) { w.Symbol(u"*"); },
+         "<span style='font-family:TarvolinSymbols'>*</span>&nbsp;"},
+        {"page break", [](CHtmlWriter& w) { w.PageBreak(); }, "<p style=\"page-break-before:always\"></p>"},
+        {"printf raw", [](CHtmlWriter& w) { w.Printf(u"<b>%d-%s</b>", 7, u"&"); }, "<b>7-&</b>"},
+        {"number", [](CHtmlWriter& w) { w.Number(-42); }, "-42"},
+        {"end with none open", [](CHtmlWriter& w) { w.EndAll().End().End(); }, "</html>"},
+        {"head", [](CHtmlWriter& w) { w.Head(u"A & B", u"..\\ostrelle.css"); },
+         "<head><link rel=\"stylesheet\" type=\"text/css\" href=\"../ostrelle.css\"><title>A &amp; "
+         "B</title></head>"},
+    };
+    for (const ShapeCase& c : cases) {
+        Page page;
+        {
+            CHtmlWriter writer(u"t.html", &page.project);
+            c.write(writer);
+        }
+        std::string expected = "<html>" + c.bytes;
+        if (expected.size() < 7 || expected.compare(expected.size() - 7, 7, "</html>") != 0)
+            expected += "</html>";
+        EXPECT_EQ(page.read("t.html"), expected) << c.name;
+    }
+}
+
+TEST(HtmlWriterTest, DestroyedInsideACellClosesEverything) {
+    Page page;
+    {
+        CHtmlWriter writer(u"index/idx07.html", &page.project);
+        writer.Tag(u"body").Table(100).Row().Cell(50).Text(u"x");
+        EXPECT_EQ(writer.open_Tags(), 5);
+    }
+    EXPECT_EQ(
+        page.read("index/idx07.html"),
+        "<html><body><table width=\"100%\" border=\"0\"><tr valign=\"top\"><td align=\"left\" width=\"50%\">x"
+        "</td></tr></table></body></html>");
+    ASSERT_EQ(page.project.files().size(), 1u);
+    EXPECT_EQ(page.project.files()[0], u"index/idx07.html");
+}
+
+TEST(HtmlWriterTest, BackgroundImageOnlyWhenTheOptionIsOn) {
+    Page page;
+    page.project.set_BackgroundImage(u"images/back.jpg");
+    {
+        CHtmlWriter writer(u"persons/d00/p.html", &page.project);
+        writer.Body();
+    }
+    EXPECT_EQ(page.read("persons/d00/p.html"), "<html><body></body></html>");
+    page.project.set_UseBackground(true);
+    {
+        CHtmlWriter writer(u"persons/d00/p.html", &page.project);
+        writer.Body();
+    }
+    EXPECT_EQ(page.read("persons/d00/p.html"),
+              "<html><body background=\"../../images/back.jpg\" bgproperties=\"fixed\"></body></html>");
+}
+
+TEST(HtmlWriterTest, PathsRelativeToThePage) {
+    Page page;
+    CHtmlWriter writer(u"persons/d00/d00/d01/p2a.html", &page.project);
+    EXPECT_EQ(writer.RelativePath(u"ostrelle.css"), u"../../../../ostrelle.css");
+    EXPECT_EQ(writer.RelativePath(u"persons\\d00\\d00\\d01\\p2b.html"), u"p2b.html");
+    EXPECT_EQ(writer.RelativePath(u"persons/d00/d01/d00/p00.html"), u"../../d01/d00/p00.html");
+    EXPECT_EQ(writer.RelativePath(page.folder.wide("images/up.png")), u"../../../../images/up.png");
+    EXPECT_EQ(CHtmlWriter::SlashPath(u"a\\b\\c"), u"a/b/c");
+}
+
+TEST(HtmlWriterTest, UnwritableFileIsReportedNotThrown) {
+    Page page;
+    page.folder.file("blocked", "a file where a folder should be");
+    CHtmlWriter writer(u"blocked/p.html", &page.project);
+    writer.Text(u"x").Table(0);
+    EXPECT_FALSE(writer.is_Good());
+}
+
+TEST(HtmlWriterTest, FooterMarkerIsTheLastOneIgnoringCase) {
+    const std::string page = "<html><!-- footer --> x <!-- FOOTER -->time</html>";
+    EXPECT_EQ(core::FindFooterMarker(reinterpret_cast<const unsigned char*>(page.data()), page.size()), 24);
+    const std::string none = "<html></html>";
+    EXPECT_EQ(core::FindFooterMarker(reinterpret_cast<const unsigned char*>(none.data()), none.size()), -1);
+}
+
+TEST(HtmlWriterTest, TimeTextHasCtimeShape) {
+    const std::u16string time = CHtmlWriter::time_Text();
+    ASSERT_EQ(time.size(), 24u);
+    EXPECT_EQ(time[3], u' ');
+    EXPECT_EQ(time[13], u':');
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// The HTML export of real family files, end to end: the files of the project, golden pieces of person and
+// index pages, and the judgement of outside tools (tidy, xmllint and a link checker) over every page.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "TavCore/export/Exporters.h"
+#include "TavCore/tests/search_fixtures.h"
+#include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/tree/CFamilyTreeData.h"
+#include "TavCore/tree/persons/CPerson.h"
+#include "model/IExport.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/text/text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using searchtest::Tree;
+
+bool has_Tool(const char* name) {
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string run(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+int count_Files(const fs::path& folder, const std::string& prefix, const std::string& extension) {
+    int count = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().extension() == extension &&
+            entry.path().filename().string().rfind(prefix, 0) == 0)
+            ++count;
+    return count;
+}
+
+class HtmlExportTest : public ::testing::TestWithParam<std::pair<const char*, int>> {
+protected:
+    void export_Tree(const char* file) {
+        searchtest::read_Sample(*tree_, file);
+        const std::u16string target = folder_.wide("out/family.html");
+        ComPtr<IExport> exporter;
+        ASSERT_EQ(core::create_HtmlExporter(target.c_str(), tree_.operator->(), nullptr, &exporter), S_OK);
+        ASSERT_EQ(exporter->Export(target.c_str(), 0, nullptr), S_OK);
+    }
+    fs::path out() const { return fs::path(folder_.path()) / "out"; }
+
+    tavtest::TestRegistry registry_;
+    tavtest::TempFolder folder_;
+    Tree tree_;
+};
+
+TEST_P(HtmlExportTest, ProjectFilesAndOutsideJudges) {
+    const auto [file, persons] = GetParam();
+    export_Tree(file);
+    const fs::path root = out();
+    for (const char* name : {"index.html", "index/main.html", "index/indices.html", "ostrelle.css"})
+        EXPECT_TRUE(fs::exists(root / name)) << name;
+    // The reader adds a person for each record a link names but the file lacks.
+    EXPECT_GE(tree_->data().persons_.count(), persons);
+    EXPECT_EQ(count_Files(root / "persons", "p", ".html"), tree_->data().persons_.count());
+    EXPECT_EQ(count_Files(root / "index", "idx", ".html") > 0, true);
+    int framesets = 0;
+    for (int kind = 0; kind < 23; ++kind) {
+        char name[32];
+        std::snprintf(name, sizeof name, "idx%02d.html", kind);
+        framesets += fs::exists(root / "index" / name);
+    }
+    EXPECT_EQ(framesets, 21);
+    EXPECT_EQ(count_Files(root / "images", "", ".png") + count_Files(root / "images", "", ".gif") +
+                  count_Files(root / "images", "", ".GIF"),
+              23);
+
+    const std::string checker = std::string(TAV_SOURCE_DIR) + "/../html/tests/check_links.py";
+    const std::string links = run("python3 " + checker + " " + root.string() + " 2>&1 | head -20");
+    EXPECT_EQ(links, "");
+
+    if (has_Tool("xmllint")) {
+        const std::string lint =
+            run("find " + root.string() +
+                " -name '*.html' -print0 | xargs -0 -n 200 xmllint --html --noout 2>&1 | head -20");
+        EXPECT_EQ(lint, "");
+    }
+    if (has_Tool("tidy")) {
+        const std::string tidy = run("find " + root.string() +
+                                     " -name '*.html' | while read f; do tidy -errors -q -win1252 \"$f\" "
+                                     ">/dev/null 2>&1; [ $? -ge 2 ] && echo \"$f\"; done | head -5");
+        EXPECT_EQ(tidy, "");
+    } else {
+        GTEST_LOG_(INFO) << "tidy is not installed: its judgement is skipped";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, HtmlExportTest,
+                         ::testing::Values(std::make_pair("kennedy.ged", 208),
+                                           std::make_pair("royal92.ged", 3010)));
+
+TEST(HtmlExportGoldenTest, PersonPageOfA12AHasItsPlaceAndQuotedNames) {
+    tavtest::TestRegistry registry;
+    tavtest::TempFolder folder;
+    Tree tree;
+    searchtest::read_Records(*tree,
+                             "0 @I298@ INDI\n1 NAME Kathleen \"Kick\" /Kennedy/\n1 BIRT\n2 DATE 20 FEB 1920\n"
+                             "0 @I1@ INDI\n1 NAME Anna /Adams/\n0 @I2@ INDI\n1 NAME Jan /Lukas/\n");
+    for (core::CPerson* person : tree->data().persons_) {
+        if (person->id() == 298) person->set_Names(u"Kathleen *\u0141ucja \"Kick\"", u"Ken<n>&edy");
+        // A letter beyond one byte whose low byte is that of A (0x141): each gets a page of its own.
+        if (person->id() == 2) person->set_Names(u"Jan", u"\u0141ukas");
+    }
+    const std::u16string target = folder.wide("out/x.html");
+    ComPtr<IExport> exporter;
+    ASSERT_EQ(core::create_HtmlExporter(target.c_str(), tree.operator->(), nullptr, &exporter), S_OK);
+    ASSERT_EQ(exporter->Export(target.c_str(), 0, nullptr), S_OK);
+    const std::string page = folder.read("out/persons/d00/d00/d01/p2a.html");
+    EXPECT_NE(page.find("<b>Ken&lt;n&gt;&amp;edy</b>, Kathleen <u>&#321;ucja</u>"), std::string::npos)
+        << page;
+    EXPECT_EQ(page.find('?'), std::string::npos) << "no character lost";
+    const std::string letters = folder.read("out/index/idx01_list.html");
+    EXPECT_NE(letters.find("idx01_075.html"), std::string::npos) << letters;
+    const std::string surnames = folder.read("out/index/idx03_075.html");
+    EXPECT_NE(surnames.find("../persons/d00/d00/d01/p2a.html"), std::string::npos);
+    EXPECT_NE(folder.read("out/index/idx03_065.html").find("Adams"), std::string::npos);
+    EXPECT_NE(folder.read("out/index/idx03_321.html").find("&#321;ukas"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+int occurrences(const std::string& text, const std::string& piece) {
+    int count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+        ++count;
+    return count;
+}
+
+TEST(HtmlExportGoldenTest, HelpProjectMergesKeywordsOfAllIndices) {
+    tavtest::TestRegistry registry;
+    tavtest::TempFolder folder;
+    Tree tree;
+    searchtest::read_Records(*tree, "0 @I1@ INDI\n1 NAME Anna /Miller/\n0 @I2@ INDI\n1 NAME Karl /Miller/\n");
+    tree->SetFileName(folder.wide("family.ged").c_str());
+    const std::u16string target = folder.wide("out/family.chm");
+    ComPtr<IExport> exporter;
+    ASSERT_EQ(core::create_HtmlHelpExporter(target.c_str(), tree.operator->(), nullptr, &exporter), S_OK);
+    ASSERT_EQ(exporter->Export(target.c_str(), 0, nullptr), S_OK);
+    const std::string project = folder.read("out/family.hhp");
+    EXPECT_EQ(project.rfind("[OPTIONS]\r\nBinary TOC=Yes\r\nCompatibility=1.1 or later\r\nCompiled file=", 0),
+              0u);
+    EXPECT_NE(project.find("Index file=family.hhk\r\nContents file=family.hhc\r\n[FILES]\r\n"),
+              std::string::npos);
+    EXPECT_NE(project.find("persons/d00/d00/d00/p01.html\r\n"), std::string::npos);
+    // Surnames (3) and names (4) both give Miller: one keyword with both persons, each once.
+    const std::string keywords = folder.read("out/family.hhk");
+    EXPECT_EQ(occurrences(keywords,
+                          "<LI> <OBJECT type=\"text/sitemap\">\r\n<param name=\"Name\" value=\"Miller\">"),
+              1)
+        << keywords;
+    const std::size_t miller = keywords.find("value=\"Miller\"");
+    const std::string object = keywords.substr(miller, keywords.find("</OBJECT>", miller) - miller);
+    EXPECT_EQ(occurrences(object, "p01.html"), 1);
+    EXPECT_EQ(occurrences(object, "p02.html"), 1);
+    const std::string contents = folder.read("out/family.hhc");
+    EXPECT_NE(contents.find("<param name=\"Local\" value=\"index/idx03.html\">"), std::string::npos);
+    EXPECT_NE(contents.find("<param name=\"Local\" value=\"index/main.html\">"), std::string::npos);
+}
+
+}  // namespace
