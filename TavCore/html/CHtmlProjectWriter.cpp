@@ -5,7 +5,6 @@
 #include "TavCommon/connections/CProgress.h"
 #include "TavCommon/connections/CProgressRange.h"
 #include "TavCore/app/resources/CResourceZip.h"
-#include "TavCore/foundation/collections/CEnumCursor.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/html/CHtmlIndexPages.h"
 #include "TavCore/html/CHtmlPerson.h"

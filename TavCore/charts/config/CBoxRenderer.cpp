@@ -24,8 +24,8 @@ constexpr UINT kTextEmptyFamily = 4194;
 constexpr UINT kTextAgeYears = 4254;
 constexpr UINT kTextAgeOneYear = 4255;
 
-RES_STRINGTABLE({kTextNamePrefix, u"gen."}, {kTextEmptyFamily, u"Familie"}, {kTextAgeYears, u"%d Jahre"},
-                {kTextAgeOneYear, u"1 Jahr"})
+RES_STRINGTABLE({kTextNamePrefix, u"gen."}, {kTextEmptyFamily, u"Keine Angaben"},
+                {kTextAgeYears, u"%d Jahre"}, {kTextAgeOneYear, u"1 Jahr"})
 
 std::u16string name_Part(IPerson* person, LONG part) {
     com::ComPtr<IName> name;
