@@ -90,13 +90,15 @@ TEST_P(HtmlExportTest, ProjectFilesAndOutsideJudges) {
     if (has_Tool("xmllint")) {
         const std::string lint =
             run("find " + root.string() +
-                " -name '*.html' -print0 | xargs -0 -n 200 xmllint --html --noout 2>&1 | head -20");
+                " -name '*.html' -print0 | xargs -0 -n 200 -P 4 xmllint --html --noout 2>&1 | head -20");
         EXPECT_EQ(lint, "");
     }
     if (has_Tool("tidy")) {
-        const std::string tidy = run("find " + root.string() +
-                                     " -name '*.html' | while read f; do tidy -errors -q -win1252 \"$f\" "
-                                     ">/dev/null 2>&1; [ $? -ge 2 ] && echo \"$f\"; done | head -5");
+        // Many pages a run; an error (exit status 2) prints an "Error:" line, warnings do not count.
+        const std::string tidy =
+            run("find " + root.string() +
+                " -name '*.html' -print0 | xargs -0 -n 200 -P 4 tidy -errors -q -win1252 --show-warnings no 2>&1 "
+                "| grep -m5 -e '- Error:'");
         EXPECT_EQ(tidy, "");
     } else {
         GTEST_LOG_(INFO) << "tidy is not installed: its judgement is skipped";
