@@ -43,7 +43,7 @@ namespace core {
 namespace {
 
 constexpr const char* kReaderLog = "CFamilyTree::ReadGEDCOM";
-constexpr const char16_t* kProblemSource = u".\\GedcomReader";
+constexpr const char16_t* kGedcomProblemSource = u".\\GedcomReader";
 constexpr ULONG kReaderUnits = 512;
 constexpr LONG kRecordRange = 1;
 constexpr LONG kFamilyRange = 2;
@@ -79,7 +79,7 @@ RES_STRINGTABLE({kTextLinking, u"Familien verknüpfen"}, {kTextChecking, u"Verkn
 void add_Problem(UINT id, ...) {
     va_list args;
     va_start(args, id);
-    CCoreModule::get().get_Messages().add_Formatted(kProblemSource, load_String(id), args);
+    CCoreModule::get().get_Messages().add_Formatted(kGedcomProblemSource, load_String(id), args);
     va_end(args);
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr UINT kTextLinking = 4115;
 constexpr UINT kTextSorting = 4394;
-constexpr const char16_t* kProblemSource = u"ReadText";
+constexpr const char16_t* kTextProblemSource = u"ReadText";
 
 void show_Message(IProgressSrc* progress, const char16_t* text) {
     if (progress) progress->set_Message(text);
@@ -50,7 +50,7 @@ bool remove_DuplicatePersons(CPtrVector<CPerson>& persons, CTextImport* import) 
     for (int i = persons.count() - 1; i > 0; --i) {
         CPerson* later = persons[i];
         if (persons[i - 1]->id() != later->id()) continue;
-        CCoreModule::get().get_Messages().add_Formatted(kProblemSource, u"Person ist doppelt: %s",
+        CCoreModule::get().get_Messages().add_Formatted(kTextProblemSource, u"Person ist doppelt: %s",
                                                         later->display_Text().c_str());
         CPerson* earlier = persons.remove_At(i - 1);
         if (import) import->forget(earlier);

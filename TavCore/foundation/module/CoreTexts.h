@@ -6,6 +6,8 @@
 namespace core {
 
 inline constexpr UINT kTextClassName = 4096;       // the tree's class name, also the stream name in a storage
+inline constexpr UINT kTextYes = 4107;             // the text of a flag that is set
+inline constexpr UINT kTextNo = 4108;              // the text of a flag that is not set
 inline constexpr UINT kTextCheckTitle = 4112;      // the kind in a check message: "Person"
 inline constexpr UINT kTextCheckPair = 4113;       // title before the second person of a check message
 inline constexpr UINT kTextPersonStem = 4148;      // stem of a default person name
