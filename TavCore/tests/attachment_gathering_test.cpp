@@ -122,8 +122,6 @@ protected:
     core::CFamily* family_ = nullptr;
 };
 
-}  // namespace
-
 TEST_F(Gathering, EmptyObjectsGatherEmptyLists) {
     EXPECT_EQ(paths_Of(family()), Paths{});
     EXPECT_EQ(paths_Of(husband_->person_Face()), Paths{});
@@ -293,3 +291,5 @@ TEST(ExportEntries, TreeFacesAnswerWithoutReportExporters) {
     EXPECT_EQ(filters->get_Filters(&list), S_OK);
     EXPECT_EQ(list, nullptr);
 }
+
+}  // namespace

@@ -37,8 +37,6 @@ IFeature* part(HRESULT (CNameParts::*get)(IFeature**), CNameParts& name) {
     return feature.Get();  // the name keeps it alive
 }
 
-}  // namespace
-
 TEST_F(ValuesOnCatalog, NamePartsShareFeaturesAndFormat) {
     CNameParts empty;
     EXPECT_FALSE(empty.is_Set());
@@ -209,3 +207,5 @@ TEST_F(ValuesOnCatalog, AddressSetsGiveWhatIsThereAndCopyEveryKind) {
     ComPtr<IDisplayImage> icon;
     EXPECT_EQ(set->get_Icon(&icon), S_OK);
 }
+
+}  // namespace

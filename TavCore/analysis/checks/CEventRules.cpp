@@ -42,7 +42,7 @@ enum : UINT {
     kTextYearRange = 4202,
     kTextAbove = 4205,
     kTextBelow = 4206,
-    kTextSex = 4210,
+    kTextSexRule = 4210,
     kTextYear = 4251,
     kTextYears = 4252,
     kTextLifeSpan = 4253,
@@ -416,7 +416,7 @@ LONG CEventRules::check_Partners(CCheckState& state, const CEventOrderList& firs
         const LONG actual = sex_Of(second.object_.Get());
         if (actual != expected) {
             ComPtr<IUnknown> object = with_Subject(state.subject, second.object_.Get());
-            found |= report_Finding(state, kSeveritySex, object.Get(), nullptr, kTextSex,
+            found |= report_Finding(state, kSeveritySex, object.Get(), nullptr, kTextSexRule,
                                     object_Text(second.object_.Get()).c_str(), get_SexNames(expected),
                                     get_SexNames(actual) ? get_SexNames(actual) : u"");
         }

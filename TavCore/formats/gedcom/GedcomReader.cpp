@@ -50,7 +50,6 @@ constexpr LONG kFamilyRange = 2;
 constexpr std::size_t kCharactersPerRecord = 192;
 
 enum : UINT {
-    kTextLinking = 4115,
     kTextPlaceholder = 4148,
     kTextChecking = 4395,
     kTextNoLevel = 4880,
@@ -123,17 +122,17 @@ public:
 };
 
 // The progress of one range of the tree's status window; a null target shows nothing and never cancels.
-class CProgressRange {
+class CStatusRange {
 public:
-    CProgressRange(IProgressSrc* target, LONG id, LONG maximum, UINT caption)
+    CStatusRange(IProgressSrc* target, LONG id, LONG maximum, UINT caption)
         : target_(target), id_(id), maximum_(maximum > 0 ? maximum : 1) {
         if (target_) target_->add_Range(id_, 0, maximum_, load_String(caption));
     }
-    ~CProgressRange() {
+    ~CStatusRange() {
         if (target_) target_->end_Range(id_);
     }
-    CProgressRange(const CProgressRange&) = delete;
-    CProgressRange& operator=(const CProgressRange&) = delete;
+    CStatusRange(const CStatusRange&) = delete;
+    CStatusRange& operator=(const CStatusRange&) = delete;
 
     // Shows the position in steps of one per cent.
     void set(LONG position) {
@@ -380,7 +379,7 @@ CPerson* CGedcomRead::resolve(std::u16string_view xref, LONG sex) {
 
 HRESULT CGedcomRead::link_Families() {
     if (progress_) progress_->set_Message(load_String(kTextLinking));
-    CProgressRange range(progress_, kFamilyRange, LONG(families_.size()), kTextLinking);
+    CStatusRange range(progress_, kFamilyRange, LONG(families_.size()), kTextLinking);
     LONG done = 0;
     for (auto pending = families_.rbegin(); pending != families_.rend(); ++pending) {
         if (range.cancelled()) return E_ABORT;
@@ -492,7 +491,7 @@ HRESULT CGedcomRead::read(CGedcomParser& parser) {
     persons_.reserve(std::size_t(std::max<LONG>(parser.get_Length(), 0)) / kCharactersPerRecord);
     bool cancelled = false;
     {
-        CProgressRange range(progress_, kRecordRange, parser.get_Length(), kTextReading);
+        CStatusRange range(progress_, kRecordRange, parser.get_Length(), kTextReading);
         for (; line; line = parser.next_Record(0)) {
             if (range.cancelled()) {
                 cancelled = true;
@@ -577,7 +576,7 @@ HRESULT read_GedcomFile(CFamilyTree& tree, const char16_t* path, IProgressSrc* p
 namespace {
 
 // The tree's open reads .ged files through this reader.
-[[maybe_unused]] const bool kInstalled = (tree_Formats().read_GEDCOM = &read_GedcomFile, true);
+[[maybe_unused]] const bool kGedcomReaderInstalled = (tree_Formats().read_GEDCOM = &read_GedcomFile, true);
 
 }  // namespace
 

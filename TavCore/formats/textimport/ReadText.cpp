@@ -14,7 +14,6 @@ namespace core {
 
 namespace {
 
-constexpr UINT kTextLinking = 4115;
 constexpr UINT kTextSorting = 4394;
 constexpr const char16_t* kTextProblemSource = u"ReadText";
 
@@ -119,7 +118,7 @@ bool read_TextFile(CFamilyTree& tree, const char16_t* path, IProgressSrc* progre
 namespace {
 
 // The tree's open reads .txt and .dat files through this reader.
-[[maybe_unused]] const bool kInstalled = (tree_Formats().read_Text = &read_TextFile, true);
+[[maybe_unused]] const bool kTextReaderInstalled = (tree_Formats().read_Text = &read_TextFile, true);
 
 }  // namespace
 
