@@ -9,6 +9,7 @@
 #include "TavCore/foundation/module/CoreTexts.h"
 #include "TavCore/people/walks/PersonSetWalks.h"
 #include "TavCore/record/events/ItemBatches.h"
+#include "TavCore/tree/families/InfoTexts.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "TavCore/tree/persons/PersonTexts.h"

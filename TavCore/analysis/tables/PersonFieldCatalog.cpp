@@ -10,6 +10,7 @@
 #include "TavCore/foundation/module/CoreTexts.h"
 #include "TavCore/record/values/CName.h"
 #include "TavCore/record/values/ReligionCodes.h"
+#include "TavCore/tree/families/InfoTexts.h"
 #include "TavCore/tree/persons/PersonTexts.h"
 #include "general/IGeneral.h"
 #include "model/IAddress.h"

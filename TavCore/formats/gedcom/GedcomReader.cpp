@@ -50,6 +50,7 @@ constexpr LONG kFamilyRange = 2;
 constexpr std::size_t kCharactersPerRecord = 192;
 
 enum : UINT {
+    kTextLinking = 4115,
     kTextPlaceholder = 4148,
     kTextChecking = 4395,
     kTextNoLevel = 4880,

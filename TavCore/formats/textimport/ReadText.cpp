@@ -14,6 +14,8 @@ namespace core {
 
 namespace {
 
+constexpr UINT kTextLinkingFamilies = 4115;
+
 constexpr UINT kTextSorting = 4394;
 constexpr const char16_t* kTextProblemSource = u"ReadText";
 
@@ -63,7 +65,7 @@ bool link_TextPersons(CFamilyTree& tree, CTextImport& import, IProgressSrc* prog
     show_Message(progress, load_String(kTextSorting));
     persons.sort();
     remove_DuplicatePersons(persons, &import);
-    show_Message(progress, load_String(kTextLinking));
+    show_Message(progress, load_String(kTextLinkingFamilies));
     CProgressRange range(progress, ULONG(persons.count()), 0);
     for (int i = persons.count() - 1; i >= 0; --i) {
         if (is_Cancelled(progress)) return false;
