@@ -417,7 +417,8 @@ TEST(Numbering, TheClosingMessageNamesTheAncestorsItCouldNotNumber) {
     Builder b;
     const std::vector<IPerson*> line = b.line(66);
     const std::size_t last = line.size() - 1;
-    // The ancestor 64 generations up is the first whose number would not fit; the walk stops there.
+    // The ancestors 64 generations up (the line's person and the partner each family of the line brings) are
+    // the first whose numbers would not fit; the walk stops there.
     ComPtr<IStringable> beyond;
     ASSERT_EQ(line[last - 64]->QueryInterface(IID_PPV_ARGS(&beyond)), S_OK);
     const char16_t* name = nullptr;
@@ -438,11 +439,11 @@ TEST(Numbering, TheClosingMessageNamesTheAncestorsItCouldNotNumber) {
         }
         ASSERT_EQ(shown.size(), c.messages);
         if (c.messages < 2) continue;
-        EXPECT_EQ(shown[1].rfind(u"1 ", 0), 0u) << text::to_Utf8(shown[1]);
+        EXPECT_EQ(shown[1].rfind(u"2 ", 0), 0u) << text::to_Utf8(shown[1]);
         EXPECT_NE(shown[1].find(std::u16string(u"\n") + name), std::u16string::npos)
             << text::to_Utf8(shown[1]);
-        // The count line and the one name, nothing more.
-        EXPECT_EQ(std::count(shown[1].begin(), shown[1].end(), u'\n'), 1) << text::to_Utf8(shown[1]);
+        // The count line and the two names, nothing more.
+        EXPECT_EQ(std::count(shown[1].begin(), shown[1].end(), u'\n'), 2) << text::to_Utf8(shown[1]);
     }
 }
 
