@@ -14,6 +14,7 @@
 #include "platform/win/path.h"
 #include "streams/Guard.h"
 #include "streams/JavaRuntime.h"
+#include "streams/JniOutputStream.h"
 #include "streams/StreamLog.h"
 #include "streams/java.h"
 

@@ -3,14 +3,12 @@
 #include <string>
 
 #include "streams/Guard.h"
+#include "streams/LineEnds.h"
 #include "streams/streams.h"
 
 namespace streams {
 
 namespace {
-
-constexpr char16_t LF = 10;
-constexpr char16_t CR = 13;
 
 // The sink has no IID; it is held by its IUnknown face.
 class CLineParser final : public com::ComObject<IResettableWriter> {
@@ -27,7 +25,7 @@ public:
         return guard([&] {
             ULONG from = 0;
             for (;;) {
-                const char16_t* lf = std::char_traits<char16_t>::find(text + from, count - from, LF);
+                const char16_t* lf = std::char_traits<char16_t>::find(text + from, count - from, kLineFeed);
                 if (!lf) break;
                 ULONG at = static_cast<ULONG>(lf - text);
                 HRESULT hr;
@@ -62,7 +60,7 @@ public:
 
 private:
     HRESULT deliver(const char16_t* line, std::size_t length) {
-        if (length > 0 && line[length - 1] == CR) --length;
+        if (length > 0 && line[length - 1] == kCarriageReturn) --length;
         return sink_->on_Line(line, static_cast<ULONG>(length));
     }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "streams/Guard.h"
+#include "streams/LineEnds.h"
 #include "streams/Simd.h"
 #include "streams/StreamLog.h"
 #include "streams/streams.h"
@@ -11,9 +12,6 @@
 namespace streams {
 
 namespace {
-
-constexpr char16_t LF = 10;
-constexpr char16_t CR = 13;
 
 class CLineReader final : public com::ComObject<ILineReader> {
 public:
@@ -93,8 +91,8 @@ private:
         block[at] = 0;
         std::size_t next = at + 1;
         skip_ = 0;
-        if (end == CR || end == LF) {
-            char16_t partner = end == CR ? LF : CR;
+        if (end == kCarriageReturn || end == kLineFeed) {
+            char16_t partner = end == kCarriageReturn ? kLineFeed : kCarriageReturn;
             // A partner not read yet is dropped when it starts the next read: CR LF split by reads is one
             // end.
             if (next < end_) {

@@ -37,13 +37,3 @@ TAV_EXPORT HRESULT CreateJavaStreamProxyW(IResettableStream** out, const char16_
                                           IStream* processStream);
 
 }  // extern "C"
-
-// The native methods of com.morav.JniOutputStream, under their JNI names; visible where jni.h is included.
-#if defined(_JAVASOFT_JNI_H_)
-extern "C" {
-TAV_EXPORT void JNICALL Java_com_morav_JniOutputStream_write__I(JNIEnv* env, jobject self, jint b);
-TAV_EXPORT void JNICALL Java_com_morav_JniOutputStream_write___3BII(JNIEnv* env, jobject self, jbyteArray b,
-                                                                    jint off, jint len);
-TAV_EXPORT void JNICALL Java_com_morav_JniOutputStream_close(JNIEnv* env, jobject self);
-}
-#endif

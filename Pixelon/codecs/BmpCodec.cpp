@@ -6,19 +6,13 @@
 #include "Pixelon/base/PixelCeiling.h"
 #include "Pixelon/base/PixelonLog.h"
 #include "Pixelon/codecs/CFile.h"
+#include "Pixelon/codecs/LittleEndian.h"
 
 namespace pixelon {
 
 namespace {
 
 constexpr DWORD BMP_RGB = 0, BMP_RLE8 = 1, BMP_BITFIELDS = 3, BMP_ALPHABITFIELDS = 6;
-
-DWORD u32(const std::vector<BYTE>& b, std::size_t at) {
-    return DWORD(b[at]) | DWORD(b[at + 1]) << 8 | DWORD(b[at + 2]) << 16 | DWORD(b[at + 3]) << 24;
-}
-WORD u16(const std::vector<BYTE>& b, std::size_t at) {
-    return WORD(b[at] | b[at + 1] << 8);
-}
 
 // The value of one mask's field scaled to 0..255.
 BYTE masked(DWORD pixel, DWORD mask) {
@@ -27,15 +21,6 @@ BYTE masked(DWORD pixel, DWORD mask) {
     const DWORD field = (pixel & mask) >> shift;
     const DWORD top = mask >> shift;
     return BYTE(field * 255 / top);
-}
-
-void put_u16(BYTE* at, WORD v) {
-    at[0] = BYTE(v);
-    at[1] = BYTE(v >> 8);
-}
-void put_u32(BYTE* at, DWORD v) {
-    for (int i = 0; i < 4; ++i)
-        at[i] = BYTE(v >> (8 * i));
 }
 
 }  // namespace

@@ -6,14 +6,11 @@
 #include "Pixelon/base/PixelonLog.h"
 #include "Pixelon/codecs/CFile.h"
 #include "Pixelon/codecs/GifLzw.h"
+#include "Pixelon/codecs/LittleEndian.h"
 
 namespace pixelon {
 
 namespace {
-
-WORD u16(const std::vector<BYTE>& b, std::size_t at) {
-    return WORD(b[at] | b[at + 1] << 8);
-}
 
 // The bits a pixel keeps in the indexed bitmap of a colour depth.
 int bitmap_Bits(int depth) {
@@ -28,11 +25,6 @@ bool skip_SubBlocks(const std::vector<BYTE>& b, std::size_t& at) {
         at += length;
     }
     return false;
-}
-
-void put_u16(std::vector<BYTE>& out, int v) {
-    out.push_back(BYTE(v));
-    out.push_back(BYTE(v >> 8));
 }
 
 }  // namespace
@@ -147,16 +139,16 @@ bool CGifReader::read_Typed(int width, int height, int type, Rows rows) {
 
 std::vector<BYTE> encode_Gif(const BYTE* const* rows, int width, int height, const DWORD* palette) {
     std::vector<BYTE> out{'G', 'I', 'F', '8', '9', 'a'};
-    put_u16(out, width);
-    put_u16(out, height);
+    append_u16(out, width);
+    append_u16(out, height);
     out.insert(out.end(), {0xF7, 0, 49});
     for (int i = 0; i < 256; ++i)
         out.insert(out.end(), {BYTE(palette[i]), BYTE(palette[i] >> 8), BYTE(palette[i] >> 16)});
     out.push_back(0x2C);
-    put_u16(out, 0);
-    put_u16(out, 0);
-    put_u16(out, width);
-    put_u16(out, height);
+    append_u16(out, 0);
+    append_u16(out, 0);
+    append_u16(out, width);
+    append_u16(out, height);
     out.push_back(0);
     out.push_back(8);
     std::vector<BYTE> pixels(std::size_t(width) * height);

@@ -5,22 +5,15 @@
 #include "Pixelon/base/PixelCeiling.h"
 #include "Pixelon/base/PixelonLog.h"
 #include "Pixelon/codecs/CFile.h"
+#include "Pixelon/codecs/LittleEndian.h"
 
 namespace pixelon {
 
 namespace {
 
-constexpr std::size_t HEADER_SIZE = 128;
+constexpr std::size_t PCX_HEADER_SIZE = 128;
 constexpr std::size_t PALETTE_SIZE = 768;
 constexpr BYTE PALETTE_MARK = 12;
-
-WORD u16(const BYTE* at) {
-    return WORD(at[0] | at[1] << 8);
-}
-void put_u16(BYTE* at, int v) {
-    at[0] = BYTE(v);
-    at[1] = BYTE(v >> 8);
-}
 
 }  // namespace
 
@@ -44,7 +37,7 @@ bool CPcxReader::close() {
 }
 
 bool CPcxReader::parse() {
-    if (file_.size() < HEADER_SIZE) return false;
+    if (file_.size() < PCX_HEADER_SIZE) return false;
     const BYTE* h = file_.data();
     const int xmin = u16(h + 4), ymin = u16(h + 6), xmax = u16(h + 8), ymax = u16(h + 10);
     if (h[0] != 10 || h[1] <= 4 || h[2] != 1 || h[3] != 8 || xmin >= xmax || ymin >= ymax) return false;
@@ -55,7 +48,7 @@ bool CPcxReader::parse() {
     if ((planes_ != 1 && planes_ != 3) || bytesPerLine_ < width || !fits_Ceiling(width, height, "Pcx"))
         return false;
     if (planes_ == 1) {
-        if (file_.size() < HEADER_SIZE + PALETTE_SIZE) return false;
+        if (file_.size() < PCX_HEADER_SIZE + PALETTE_SIZE) return false;
         DWORD* palette = get_Palette();
         if (!palette) return false;
         const BYTE* p = file_.data() + file_.size() - PALETTE_SIZE;
@@ -70,7 +63,7 @@ bool CPcxReader::parse() {
 
 template <class PlaneAt>
 bool CPcxReader::decode(PlaneAt plane) {
-    std::size_t at = HEADER_SIZE;
+    std::size_t at = PCX_HEADER_SIZE;
     BYTE value = 0;
     int repeat = 0;  // copies of value still owed by a run
     for (int y = 0; y < height_; ++y)
@@ -157,7 +150,7 @@ bool CPcxWriter::write_Indexed(int width, int height, Rows rows) {
     const int bytesPerLine = (width + 1) & ~1;
     FilePtr file = open_File(path_, "w+b");
     if (!file) return false;
-    std::vector<BYTE> out(HEADER_SIZE, 0);
+    std::vector<BYTE> out(PCX_HEADER_SIZE, 0);
     out[0] = 10;
     out[1] = 5;
     out[2] = 1;

@@ -5,17 +5,14 @@
 #include "Pixelon/base/PixelCeiling.h"
 #include "Pixelon/base/PixelonLog.h"
 #include "Pixelon/codecs/CFile.h"
+#include "Pixelon/codecs/LittleEndian.h"
 
 namespace pixelon {
 
 namespace {
 
-constexpr std::size_t HEADER_SIZE = 18;
+constexpr std::size_t TGA_HEADER_SIZE = 18;
 constexpr int RIGHT_TO_LEFT = 0x10, TOP_TO_BOTTOM = 0x20;
-
-WORD u16(const BYTE* at) {
-    return WORD(at[0] | at[1] << 8);
-}
 
 BYTE scale5(int v) {
     return BYTE((v * 255 + 15) / 31);
@@ -53,7 +50,7 @@ bool CTgaReader::close() {
 }
 
 bool CTgaReader::parse() {
-    if (file_.size() < HEADER_SIZE) return false;
+    if (file_.size() < TGA_HEADER_SIZE) return false;
     const BYTE* h = file_.data();
     const int type = h[2];
     const int mapOrigin = u16(h + 3), mapLength = u16(h + 5), entryBits = h[7];
@@ -68,7 +65,7 @@ bool CTgaReader::parse() {
     mapped_ = kind == 1;
     runLength_ = type & 8;
     if ((mapped_ && depth_ > 16) || !fits_Ceiling(width, height, "Tga")) return false;
-    at_ = HEADER_SIZE + h[0];
+    at_ = TGA_HEADER_SIZE + h[0];
     if (h[1]) {
         // Every entry is read, so the pixels start after the whole map; only indexes 0 to 255 are kept.
         for (int i = 0; i < mapLength; ++i) {

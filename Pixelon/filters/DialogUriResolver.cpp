@@ -18,14 +18,14 @@ namespace pixelon {
 
 namespace {
 
-constexpr const char* LOG_SOURCE = "UriResolverOnFilter";
+constexpr const char* RESOLVER_LOG_SOURCE = "UriResolverOnFilter";
 constexpr UINT ALL_FILES_TEXT = 4423;
 constexpr LONG ERROR_CANNOT_MAKE = 82;
 constexpr std::size_t FILE_BUFFER = 260;
 
 void log_Failure(const std::string& reason,
                  tavlog::SourceLocation where = tavlog::SourceLocation::current()) {
-    log_Error(LOG_SOURCE, "CUriResolverOnFilter::resolve failed, reason: " + reason, where);
+    log_Error(RESOLVER_LOG_SOURCE, "CUriResolverOnFilter::resolve failed, reason: " + reason, where);
 }
 
 bool match_Wildcard(std::u16string_view pattern, std::u16string_view text) {
@@ -194,7 +194,7 @@ CUriResolverOnFilter::CUriResolverOnFilter(IUriResolver* inner, IFileFilters* fi
 HRESULT CUriResolverOnFilter::ask(std::u16string& chosen, bool open, const DialogFilters& filters,
                                   const char16_t* proposed) {
     if (!owner_) {
-        log_Error(LOG_SOURCE, "CUriResolverOnFilter::init, no window handle.");
+        log_Error(RESOLVER_LOG_SOURCE, "CUriResolverOnFilter::init, no window handle.");
         return E_HANDLE;
     }
     ui::FileDialogRequest request;

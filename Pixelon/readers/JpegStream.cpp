@@ -9,7 +9,8 @@
 
 namespace pixelon {
 
-namespace {
+// The stream source and destination managers; named, because the reader's and writer's states hold them.
+namespace jpeg_stream {
 
 constexpr std::size_t BUFFER_SIZE = 512;
 
@@ -87,12 +88,12 @@ void destination_Term(j_compress_ptr info) {
     destination_Put(info, BUFFER_SIZE - d->fields.free_in_buffer);
 }
 
-}  // namespace
+}  // namespace jpeg_stream
 
 struct CJpegStreamReader::State {
     JpegErrors errors{};
     jpeg_decompress_struct info{};
-    StreamSource source;
+    jpeg_stream::StreamSource source;
     ComPtr<IStream> stream;
     bool created = false;
     bool started = false;
@@ -113,11 +114,11 @@ HRESULT CJpegStreamReader::open(IUnknown* source) {
     if (FAILED(hr)) return hr;
     State* s = state.get();
     s->source.stream = s->stream.Get();
-    s->source.fields.init_source = source_Init;
-    s->source.fields.fill_input_buffer = source_Fill;
-    s->source.fields.skip_input_data = source_Skip;
+    s->source.fields.init_source = jpeg_stream::source_Init;
+    s->source.fields.fill_input_buffer = jpeg_stream::source_Fill;
+    s->source.fields.skip_input_data = jpeg_stream::source_Skip;
     s->source.fields.resync_to_restart = jpeg_resync_to_restart;
-    s->source.fields.term_source = source_Term;
+    s->source.fields.term_source = jpeg_stream::source_Term;
     s->info.err = init_JpegErrors(s->errors);
     jpeg_decompress_struct* info = &s->info;
     if (!jpeg_Guarded(s->errors, [=] {
@@ -196,7 +197,7 @@ HRESULT CJpegStreamReader::read_Rows(BYTE** rows, unsigned count, unsigned* done
 struct CJpegStreamWriter::State {
     JpegErrors errors{};
     jpeg_compress_struct info{};
-    StreamDestination destination;
+    jpeg_stream::StreamDestination destination;
     ComPtr<IStream> stream;
     std::vector<BYTE> line;
     bool created = false;
@@ -222,9 +223,9 @@ HRESULT CJpegStreamWriter::open(IUnknown* target, int width, int height) {
     State* s = state.get();
     s->destination.stream = s->stream.Get();
     s->destination.written = &written_;
-    s->destination.fields.init_destination = destination_Init;
-    s->destination.fields.empty_output_buffer = destination_Empty;
-    s->destination.fields.term_destination = destination_Term;
+    s->destination.fields.init_destination = jpeg_stream::destination_Init;
+    s->destination.fields.empty_output_buffer = jpeg_stream::destination_Empty;
+    s->destination.fields.term_destination = jpeg_stream::destination_Term;
     s->line.resize(std::size_t(width) * 3);
     s->info.err = init_JpegErrors(s->errors);
     jpeg_compress_struct* info = &s->info;

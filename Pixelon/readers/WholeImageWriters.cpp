@@ -14,16 +14,20 @@ struct ImageRows {
     int height = 0;
 };
 
+// The top-down RGBA rows: through IImageBits, which puts rows in device order back, when the image has
+// it; else IImage's own rows, which are top-down RGBA (an image over a display image has no IImageBits).
 HRESULT get_Rows(IUnknown* image, ImageRows& out) {
     if (!image) return E_INVALIDARG;
     ComPtr<IImage> face;
-    ComPtr<IImageBits> bits;
     HRESULT hr = image->QueryInterface(IID_IImage, reinterpret_cast<void**>(face.GetAddressOf()));
-    if (SUCCEEDED(hr))
-        hr = image->QueryInterface(IID_IImageBits, reinterpret_cast<void**>(bits.GetAddressOf()));
     if (SUCCEEDED(hr)) hr = face->get_Size(&out.width, &out.height);
+    if (FAILED(hr)) return hr;
+    ComPtr<IImageBits> bits;
     void* rows = nullptr;
-    if (SUCCEEDED(hr)) hr = bits->get_Rows(&rows, false);
+    if (SUCCEEDED(image->QueryInterface(IID_IImageBits, reinterpret_cast<void**>(bits.GetAddressOf()))))
+        hr = bits->get_Rows(&rows, false);
+    else
+        hr = face->get_Bits(&rows);
     if (FAILED(hr)) return hr;
     out.rows = static_cast<Rows>(rows);
     return out.rows && out.width > 0 && out.height > 0 ? S_OK : E_FAIL;

@@ -46,7 +46,7 @@ namespace pixelon {
 
 namespace {
 
-constexpr const char* LOG_SOURCE = "FilterImpl";
+constexpr const char* MANAGER_LOG_SOURCE = "FilterImpl";
 
 void log_Warning(const char* method, HRESULT hr, const char16_t* path,
                  tavlog::SourceLocation where = tavlog::SourceLocation::current()) {
@@ -54,8 +54,8 @@ void log_Warning(const char* method, HRESULT hr, const char16_t* path,
     if (!logger->isWarnEnabled()) return;
     char code[16];
     std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
-    LOG4CXX_WARN(logger, CLogContext(where, LOG_SOURCE).get_Text() + ": " + method + " failed, result " +
-                             code + ", path \"" + narrow(path) + "\".");
+    LOG4CXX_WARN(logger, CLogContext(where, MANAGER_LOG_SOURCE).get_Text() + ": " + method +
+                             " failed, result " + code + ", path \"" + narrow(path) + "\".");
 }
 
 bool file_Exists(const char16_t* path) {

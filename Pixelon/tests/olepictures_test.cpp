@@ -9,6 +9,7 @@
 #include "Pixelon/formats/olepictures/IconFile.h"
 #include "Pixelon/formats/olepictures/IconFilter.h"
 #include "Pixelon/model/CRgbImg.h"
+#include "Pixelon/model/ImageObject.h"
 #include "Pixelon/pictures/CBitmapPicture.h"
 #include "Pixelon/tests/image_support.h"
 #include "platform/gdi/gdi.h"
@@ -242,6 +243,36 @@ TEST(PixelonOlePictures, PersistStreamSavesAndLoadsThroughMemory) {
         EXPECT_EQ(w, 100);
         EXPECT_EQ(h, 50);
         if (!c.exact) continue;
+        void* rows = nullptr;
+        ASSERT_EQ(target->get_Rows(&rows, false), S_OK);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(pixelon::pixel_At(static_cast<pixelon::Rows>(rows)[y], x), pixtest::pattern(x, y))
+                    << x << "," << y;
+    }
+}
+
+// An image over a display image (what a family file's picture hands out) has no IImageBits: its own
+// top-down rows are written, in either format.
+TEST(PixelonOlePictures, PersistStreamSavesAnImageOverADisplayImage) {
+    auto source = pattern_Picture(30, 20);
+    ComPtr<IImage> image;
+    ASSERT_EQ(CreateRgbImageOnImage(&image, query<IDisplayImage>(source->get_Unknown()).Get()), S_OK);
+    for (const GUID& format : {ImageFormatPNG, ImageFormatJPEG}) {
+        SCOPED_TRACE(format == ImageFormatPNG ? "PNG" : "JPEG");
+        auto saver = com::make_object<pixelon::CImagePersistStream>();
+        ASSERT_EQ(saver->set_Image(format, image.Get()), S_OK);
+        auto stream = tavtest::memory_Stream();
+        ASSERT_EQ(saver->Save(stream.Get(), TRUE), S_OK);
+        stream->position_ = 0;
+        auto target = com::make_object<pixelon::CBitmapPicture>();
+        auto loader = com::make_object<pixelon::CImagePersistStream>();
+        ASSERT_EQ(loader->set_Image(format, target->get_Unknown()), S_OK);
+        ASSERT_EQ(loader->Load(stream.Get()), S_OK);
+        int w = 0, h = 0;
+        EXPECT_EQ(target->get_Size(&w, &h), S_OK);
+        EXPECT_EQ(std::make_pair(w, h), std::make_pair(30, 20));
+        if (format != ImageFormatPNG) continue;
         void* rows = nullptr;
         ASSERT_EQ(target->get_Rows(&rows, false), S_OK);
         for (int y = 0; y < h; ++y)

@@ -107,7 +107,8 @@ std::vector<DWORD> apply(Operation operation, const TestImage& source, int width
     return sink->pixels_;
 }
 
-DWORD grey(int v) {
+// Every byte of the pixel, alpha included, at the level v.
+DWORD uniform_Pixel(int v) {
     return DWORD(v) * 0x01010101;
 }
 
@@ -122,8 +123,10 @@ TEST(PixelonRows, WorkedExamples) {
         int width, height;
         std::vector<DWORD> expected;
     };
-    const auto ramp = [](int x, int y) { return grey(10 * x + 40 * y); };
-    const auto line = [](int column) { return [column](int x, int) { return grey(x == column ? 160 : 0); }; };
+    const auto ramp = [](int x, int y) { return uniform_Pixel(10 * x + 40 * y); };
+    const auto line = [](int column) {
+        return [column](int x, int) { return uniform_Pixel(x == column ? 160 : 0); };
+    };
     const Case cases[] = {
         // Windows of 2 × 2, 3 × 2, 2 × 3 and 3 × 3 pixels, sharing their borders.
         {"shrinking 4 x 4 averages windows",
@@ -133,17 +136,18 @@ TEST(PixelonRows, WorkedExamples) {
          ramp,
          2,
          2,
-         {grey(25), grey(40), grey(85), grey(100)}},
-        {"enlarging white stays white", THUMBNAIL, 2, 2, [](int, int) { return grey(255); }, 4, 4,
-         std::vector<DWORD>(16, grey(255))},
+         {uniform_Pixel(25), uniform_Pixel(40), uniform_Pixel(85), uniform_Pixel(100)}},
+        {"enlarging white stays white", THUMBNAIL, 2, 2, [](int, int) { return uniform_Pixel(255); }, 4, 4,
+         std::vector<DWORD>(16, uniform_Pixel(255))},
         {"enlarging interpolates",
          THUMBNAIL,
          2,
          1,
-         [](int x, int) { return grey(200 * x); },
+         [](int x, int) { return uniform_Pixel(200 * x); },
          4,
          2,
-         {grey(0), grey(50), grey(100), grey(150), grey(0), grey(50), grey(100), grey(150)}},
+         {uniform_Pixel(0), uniform_Pixel(50), uniform_Pixel(100), uniform_Pixel(150), uniform_Pixel(0),
+          uniform_Pixel(50), uniform_Pixel(100), uniform_Pixel(150)}},
         {"one pixel is its own neighbour", THUMBNAIL, 1, 1, [](int, int) { return 0x80402010u; }, 3, 2,
          std::vector<DWORD>(6, 0x80402010u)},
         {"half of one pixel is the pixel",
@@ -154,9 +158,16 @@ TEST(PixelonRows, WorkedExamples) {
          1,
          1,
          {0x01020304u}},
-        {"half of a uniform 5 x 3", HALF_SIZE_WRITER, 5, 3, [](int, int) { return grey(77); }, 3, 2,
-         std::vector<DWORD>(6, grey(77))},
-        {"a line on an even column", HALF_SIZE_WRITER, 6, 4, line(2), 3, 2, {0, grey(80), 0, 0, grey(80), 0}},
+        {"half of a uniform 5 x 3", HALF_SIZE_WRITER, 5, 3, [](int, int) { return uniform_Pixel(77); }, 3, 2,
+         std::vector<DWORD>(6, uniform_Pixel(77))},
+        {"a line on an even column",
+         HALF_SIZE_WRITER,
+         6,
+         4,
+         line(2),
+         3,
+         2,
+         {0, uniform_Pixel(80), 0, 0, uniform_Pixel(80), 0}},
         {"a line on an odd column",
          HALF_SIZE_READER,
          6,
@@ -164,7 +175,7 @@ TEST(PixelonRows, WorkedExamples) {
          line(3),
          3,
          2,
-         {0, grey(40), grey(40), 0, grey(40), grey(40)}},
+         {0, uniform_Pixel(40), uniform_Pixel(40), 0, uniform_Pixel(40), uniform_Pixel(40)}},
         {"inverting keeps the fourth byte",
          INVERTING_WRITER,
          1,

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* LOG_SOURCE = "FileFilter";
+constexpr const char* FILE_FILTER_LOG_SOURCE = "FileFilter";
 
 // Copies at most length - 1 characters and a terminator.
 void copy_Text(std::u16string_view text, char16_t* buffer, int length) {
@@ -30,18 +30,18 @@ void copy_Text(std::u16string_view text, char16_t* buffer, int length) {
 template <class Resolved>
 HRESULT resolve_WithDialog(Resolved** out, const char16_t* path, const char16_t* base, IUriManager* manager,
                            IFileFilters* filters, HWND owner, const tavlog::SourceLocation& caller) {
-    if (!out) return common::log_Failure(LOG_SOURCE, E_INVALIDARG, caller);
+    if (!out) return common::log_Failure(FILE_FILTER_LOG_SOURCE, E_INVALIDARG, caller);
     *out = nullptr;
     ComPtr<IUriResolver> resolver;
     HRESULT hr = common::image::CreateDialogUriResolver(&resolver, owner, filters, manager);
     if (SUCCEEDED(hr) && !resolver) hr = E_FAIL;
-    if (FAILED(hr)) return common::log_Failure(LOG_SOURCE, hr, caller);
+    if (FAILED(hr)) return common::log_Failure(FILE_FILTER_LOG_SOURCE, hr, caller);
     if constexpr (std::is_same_v<Resolved, IInputSource>)
         hr = resolver->resolve_Source(out, path, base);
     else
         hr = resolver->resolve_Sink(out, path, base);
     if (SUCCEEDED(hr) && !*out) hr = E_FAIL;
-    if (FAILED(hr)) return common::log_Failure(LOG_SOURCE, hr, caller);
+    if (FAILED(hr)) return common::log_Failure(FILE_FILTER_LOG_SOURCE, hr, caller);
     return hr;
 }
 
@@ -54,13 +54,13 @@ HRESULT UpdateLink(IPersistFilter* document, IResolvedStream* stream, IUriEncode
                    const char16_t* base) {
     const char16_t* path = nullptr;
     HRESULT hr = stream->get_Path(&path);
-    if (FAILED(hr)) return common::log_Failure(LOG_SOURCE, hr);
+    if (FAILED(hr)) return common::log_Failure(FILE_FILTER_LOG_SOURCE, hr);
     char16_t link[MAX_PATH] = {};
     int length = MAX_PATH;
     hr = encoder->encode_Link(link, &length, path, base);
-    if (FAILED(hr)) return common::log_Failure(LOG_SOURCE, hr);
+    if (FAILED(hr)) return common::log_Failure(FILE_FILTER_LOG_SOURCE, hr);
     hr = document->set_Link(link);
-    if (FAILED(hr)) return common::log_Failure(LOG_SOURCE, hr);
+    if (FAILED(hr)) return common::log_Failure(FILE_FILTER_LOG_SOURCE, hr);
     return hr;
 }
 
@@ -77,7 +77,7 @@ HRESULT static_Filters(ComPtr<IFileFilters>& filters, const CFileFilter* table,
                        const tavlog::SourceLocation& caller) {
     HRESULT hr = common::image::CreateStaticFileFilters(&filters, table);
     if (SUCCEEDED(hr) && !filters) hr = E_FAIL;
-    return FAILED(hr) ? common::log_Failure(LOG_SOURCE, hr, caller) : hr;
+    return FAILED(hr) ? common::log_Failure(FILE_FILTER_LOG_SOURCE, hr, caller) : hr;
 }
 
 // The other list followed by the bitmap filters of the image library's import or export manager. A failure is
@@ -88,11 +88,11 @@ HRESULT add_BitmapFilters(IFileFiltersManager** out, IFileFilters* other, bool i
     HRESULT hr = import ? common::image::CreateImportFiltersW(&manager, 0)
                         : common::image::CreateExportFiltersW(&manager, 0);
     if (SUCCEEDED(hr) && !manager) hr = E_FAIL;
-    if (FAILED(hr)) return common::log_Failure(LOG_SOURCE, hr, caller);
+    if (FAILED(hr)) return common::log_Failure(FILE_FILTER_LOG_SOURCE, hr, caller);
     ComPtr<IFileFilters> bitmaps;
     hr = manager->get_FileFilters(&bitmaps);
     if (SUCCEEDED(hr) && !bitmaps) hr = E_FAIL;
-    if (FAILED(hr)) return common::log_Failure(LOG_SOURCE, hr, caller);
+    if (FAILED(hr)) return common::log_Failure(FILE_FILTER_LOG_SOURCE, hr, caller);
     return CombineFilters(out, other, bitmaps.Get());
 }
 
@@ -110,15 +110,15 @@ HRESULT GetInputSourceFromStatic(IInputSource** out, const char16_t* path, const
     HRESULT hr = static_Filters(filters, table, tavlog::SourceLocation::current());
     if (FAILED(hr)) return hr;
     hr = GetInputSourceFromFilter(out, path, base, manager, filters.Get(), owner);
-    return FAILED(hr) ? common::log_Failure(LOG_SOURCE, hr) : hr;
+    return FAILED(hr) ? common::log_Failure(FILE_FILTER_LOG_SOURCE, hr) : hr;
 }
 
 HRESULT Load(IPersistFilter* document, const char16_t* path, const char16_t* base, IUriManager* manager,
              HWND owner) {
-    CLogMethod method(common::get_Logger(), LOG_SOURCE);
+    CLogMethod method(common::get_Logger(), FILE_FILTER_LOG_SOURCE);
     if (!document || !manager) return method.log_Failure(E_INVALIDARG);
     // Memory running out is logged once and answers E_OUTOFMEMORY.
-    return common::guard_Logged(LOG_SOURCE, [&] {
+    return common::guard_Logged(FILE_FILTER_LOG_SOURCE, [&] {
         auto filters = com::make_object<common::CFileFilterOnPersistFilter>(document, true);
         ComPtr<IInputSource> source;
         HRESULT hr = GetInputSourceFromFilter(&source, path, base, manager, filters.Get(), owner);
@@ -135,10 +135,10 @@ HRESULT Load(IPersistFilter* document, const char16_t* path, const char16_t* bas
 
 HRESULT Save(IPersistFilter* document, const char16_t* path, const char16_t* base, IUriManager* manager,
              bool updateLink, HWND owner) {
-    CLogMethod method(common::get_Logger(), LOG_SOURCE);
+    CLogMethod method(common::get_Logger(), FILE_FILTER_LOG_SOURCE);
     if (!document || !manager) return method.log_Failure(E_INVALIDARG);
     // Memory running out is logged once and answers E_OUTOFMEMORY.
-    return common::guard_Logged(LOG_SOURCE, [&] {
+    return common::guard_Logged(FILE_FILTER_LOG_SOURCE, [&] {
         auto filters = com::make_object<common::CFileFilterOnPersistFilter>(document, false);
         ComPtr<IOutputSink> sink;
         HRESULT hr = GetOutputSinkFromFilter(&sink, path, base, manager, filters.Get(), owner);
@@ -155,13 +155,13 @@ HRESULT Save(IPersistFilter* document, const char16_t* path, const char16_t* bas
 }
 
 HRESULT CombineFilters(IFileFiltersManager** out, IFileFilters* first, IFileFilters* second) {
-    if (!out) return common::log_Failure(LOG_SOURCE, E_INVALIDARG);
+    if (!out) return common::log_Failure(FILE_FILTER_LOG_SOURCE, E_INVALIDARG);
     ComPtr<IFileFiltersManager> manager;
     HRESULT hr = common::image::CreateFileFilterManager(&manager);
     if (SUCCEEDED(hr) && !manager) hr = E_FAIL;
     if (SUCCEEDED(hr)) hr = manager->add_Filters(first);
     if (SUCCEEDED(hr)) hr = manager->add_Filters(second);
-    if (FAILED(hr)) return common::log_Failure(LOG_SOURCE, hr);
+    if (FAILED(hr)) return common::log_Failure(FILE_FILTER_LOG_SOURCE, hr);
     *out = manager.Detach();
     return S_OK;
 }
@@ -206,7 +206,7 @@ HRESULT GetFileNameFromFileFilter(char16_t* buffer, int length, IFileFilters* fi
         general->release();
     }
     if (!name) {
-        common::log_Failed(LOG_SOURCE);
+        common::log_Failed(FILE_FILTER_LOG_SOURCE);
         return E_ABORT;
     }
     copy_Text(text::view(name), buffer, length);

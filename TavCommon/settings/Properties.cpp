@@ -6,19 +6,19 @@
 
 namespace {
 
-constexpr const char* LOG_SOURCE = "Properties";
+constexpr const char* PROPERTIES_LOG_SOURCE = "Properties";
 
 HRESULT open_Store(IProperties** out, IResolvedStream* stream, bool empty) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    if (!stream) return common::log_Failure(LOG_SOURCE, E_INVALIDARG);
+    if (!stream) return common::log_Failure(PROPERTIES_LOG_SOURCE, E_INVALIDARG);
     const char16_t* path = nullptr;
     HRESULT hr = stream->get_Path(&path);
-    if (FAILED(hr)) return common::log_Failure(LOG_SOURCE, hr);
+    if (FAILED(hr)) return common::log_Failure(PROPERTIES_LOG_SOURCE, hr);
     if (empty) DeleteFileW(path);
     *out = create_IniSettings(path);
     if (!*out) {
-        common::log_Failure(LOG_SOURCE, STG_E_READFAULT);
+        common::log_Failure(PROPERTIES_LOG_SOURCE, STG_E_READFAULT);
         return E_FAIL;
     }
     return hr;

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* LOG_SOURCE = "Url";
+constexpr const char* URL_LOG_SOURCE = "Url";
 
 }  // namespace
 
@@ -17,21 +17,21 @@ HRESULT CreateUriManager(IUriManager** out, IUriResolver* resolver, IUriEncoder*
 HRESULT CreateStdUriManager(IUriManager** out, const char16_t* base) {
     ComPtr<IUriResolver> resolver;
     HRESULT hr = CreateStdUriResolverW(&resolver, base);
-    if (FAILED(hr)) return common::log_Failure(LOG_SOURCE, hr);
+    if (FAILED(hr)) return common::log_Failure(URL_LOG_SOURCE, hr);
     ComPtr<IUriEncoder> encoder;
     hr = CreateStdUriEncoderW(&encoder, base);
-    if (FAILED(hr)) return common::log_Failure(LOG_SOURCE, hr);
+    if (FAILED(hr)) return common::log_Failure(URL_LOG_SOURCE, hr);
     return CreateUriManager(out, resolver.Get(), encoder.Get());
 }
 
 HRESULT SetLink(ILink* link, IResolvedStream* stream, IUriEncoder* encoder, const char16_t* base) {
-    if (!link || !stream || !encoder) return common::log_Failure(LOG_SOURCE, E_POINTER);
+    if (!link || !stream || !encoder) return common::log_Failure(URL_LOG_SOURCE, E_POINTER);
     const char16_t* path = nullptr;
     HRESULT hr = stream->get_Path(&path);
-    if (FAILED(hr)) return common::log_Failure(LOG_SOURCE, hr);
+    if (FAILED(hr)) return common::log_Failure(URL_LOG_SOURCE, hr);
     char16_t buffer[MAX_PATH] = {};
     int length = MAX_PATH;
     hr = encoder->encode_Link(buffer, &length, path, base);
-    if (FAILED(hr)) return common::log_Failure(LOG_SOURCE, hr);
+    if (FAILED(hr)) return common::log_Failure(URL_LOG_SOURCE, hr);
     return link->set_Link(buffer);
 }

@@ -20,12 +20,7 @@ std::u16string testdata_Path(const char* name) {
     return text::from_Utf8(tavtest::testdata(name).string());
 }
 
-SIZE size_Of(IPicture* p) {
-    SIZE s{-1, -1};
-    p->get_Width(&s.cx);
-    p->get_Height(&s.cy);
-    return s;
-}
+using tavtest::size_Of;
 
 SHORT type_Of(IPicture* p) {
     SHORT type = 0;

@@ -9,12 +9,7 @@ namespace {
 
 using tavtest::CFakePicture;
 
-SIZE size_Of(IPicture* p) {
-    SIZE s{-1, -1};
-    p->get_Width(&s.cx);
-    p->get_Height(&s.cy);
-    return s;
-}
+using tavtest::size_Of;
 
 class PictureStacked : public ::testing::Test {
 protected:

@@ -114,6 +114,14 @@ private:
     DWORD cookie_ = 0;
 };
 
+// A picture's width and height in its units; -1 where it does not answer.
+inline SIZE size_Of(IPicture* p) {
+    SIZE s{-1, -1};
+    p->get_Width(&s.cx);
+    p->get_Height(&s.cy);
+    return s;
+}
+
 // A metafile whose bounds are (0, 0) - (width, height) pixels, filled with one colour and framed in black.
 inline HENHMETAFILE record_FilledMetafile(int width, int height, COLORREF fill) {
     HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);

@@ -11,6 +11,7 @@
 #include "TavCore/app/CVersionInfo.h"
 #include "TavCore/app/mail/CMailSender.h"
 #include "TavCore/app/services/CUpdateInfo.h"
+#include "TavCore/canvas/CCanvasDevice.h"
 #include "TavCore/editing/CEditCommandKind.h"
 #include "TavCore/editing/undo/CUndoManager.h"
 #include "TavCore/export/CBook.h"
@@ -161,7 +162,10 @@ const std::array<FactoryEntry, 34> kFactory = {{
     {com::make_guid("F51E4581-77D0-473C-88CB-40222A989626"), &emitter_Map},
     {com::make_guid("533B3BD5-DCA3-4513-BC14-A8B642C82F45"), &new_Note},
     {com::make_guid("9A7A2F68-A12A-4250-806A-758FFE95A86B"), &not_Built},  // application context
-    {com::make_guid("2A4208A6-FD0D-4477-BF8B-C183427AB30E"), &not_Built},
+    {IID_IDeviceFactory,
+     [](CFamilyTree&, REFIID id, IUnknown** o) {
+         return TavGraph::create_DeviceFactory(id, reinterpret_cast<void**>(o));
+     }},
     {com::make_guid("2556C1DE-0E84-4D94-A3D2-6025314948B9"), &not_Built},  // report
     {com::make_guid("5F32353F-7D46-4D5E-AD0B-BC9565FEDB34"), &not_Built},  // second chart tree
 }};

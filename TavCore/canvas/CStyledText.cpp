@@ -1,9 +1,11 @@
 #include "TavCore/canvas/CStyledText.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 #include "platform/com/ComObject.h"
+#include "platform/com/olefont.h"
 #include "platform/gdi/drawtext.h"
 #include "platform/gdi/gdi.h"
 #include "platform/text/text.h"
@@ -17,7 +19,7 @@ bool is_Negative(COLORREF color) {
     return static_cast<std::int32_t>(color) < 0;
 }
 
-class CStyledText final : public com::ComObject<IStyledText, IStringable> {
+class CStyledText final : public com::ComObject<IStyledText, IStringable, IFont> {
 public:
     ~CStyledText() override { drop_Objects(); }
 
@@ -72,7 +74,65 @@ public:
         return S_OK;
     }
 
+    // The font face as the OLE font interface tells it; the style stays plain and the face is fixed there.
+    HRESULT get_Name(BSTR* name) override {
+        if (!name) return E_POINTER;
+        *name = SysAllocString(style_.face.c_str());
+        return *name ? S_OK : E_OUTOFMEMORY;
+    }
+    HRESULT put_Name(BSTR) override { return E_NOTIMPL; }
+    HRESULT get_Size(CY* size) override {
+        if (!size) return E_POINTER;
+        size->int64 = size_;
+        return S_OK;
+    }
+    HRESULT put_Size(CY size) override {
+        const bool fits = size.int64 >= 1 && size.int64 <= std::numeric_limits<LONG>::max();
+        return fits && set_Size(static_cast<LONG>(size.int64)) ? S_OK : E_FAIL;
+    }
+    HRESULT get_Bold(BOOL* on) override { return answer_False(on); }
+    HRESULT put_Bold(BOOL) override { return S_FALSE; }
+    HRESULT get_Italic(BOOL* on) override { return answer_False(on); }
+    HRESULT put_Italic(BOOL) override { return S_FALSE; }
+    HRESULT get_Underline(BOOL* on) override { return answer_False(on); }
+    HRESULT put_Underline(BOOL) override { return S_FALSE; }
+    HRESULT get_Strikethrough(BOOL* on) override { return answer_False(on); }
+    HRESULT put_Strikethrough(BOOL) override { return S_FALSE; }
+    HRESULT get_Weight(SHORT* weight) override {
+        if (!weight) return E_POINTER;
+        *weight = FW_NORMAL;
+        return S_OK;
+    }
+    HRESULT put_Weight(SHORT) override { return S_FALSE; }
+    HRESULT get_Charset(SHORT* charset) override {
+        if (!charset) return E_POINTER;
+        *charset = 0;
+        return S_OK;
+    }
+    HRESULT put_Charset(SHORT) override { return S_FALSE; }
+    HRESULT get_hFont(HFONT* font) override {
+        if (!font) return E_POINTER;
+        if (!font_) make_Font();
+        *font = font_;
+        return font_ ? S_OK : E_FAIL;
+    }
+    HRESULT Clone(IFont** font) override {
+        if (font) *font = nullptr;
+        return E_FAIL;
+    }
+    HRESULT IsEqual(IFont*) override { return E_FAIL; }
+    HRESULT SetRatio(LONG, LONG) override { return S_FALSE; }
+    HRESULT QueryTextMetrics(TEXTMETRICOLE*) override { return E_NOTIMPL; }
+    HRESULT AddRefHfont(HFONT) override { return E_NOTIMPL; }
+    HRESULT ReleaseHfont(HFONT) override { return E_NOTIMPL; }
+    HRESULT SetHdc(HDC) override { return E_NOTIMPL; }
+
 private:
+    static HRESULT answer_False(BOOL* on) {
+        if (!on) return E_POINTER;
+        *on = FALSE;
+        return S_OK;
+    }
     LONG shadow_Offset() const { return size_ * shadowPercent_ / 100; }
     LONG outline_Width() const { return size_ * outlinePercent_ / 100; }
 

@@ -214,11 +214,10 @@ bool CWinCanvas::DrawBits(BYTE* const* rows, int width, int rowCount, const Canv
     return drawn > 0;
 }
 
-void CWinCanvas::DrawTabbedText(const char16_t* text, int count, const CanvasRect* rect) {
-    if (!text || !rect || !dc_) return;
+void CWinCanvas::for_EachTextLine(const char16_t* text, int count, const CanvasRect& rect,
+                                  const std::function<void(POINT, std::u16string_view)>& draw) const {
     const auto* font = dynamic_cast<const CWinFont*>(current_Font());
-    POINT origin =
-        font ? font->origin_Of(rect->x, rect->y, rect->width, rect->height) : POINT{rect->x, rect->y};
+    POINT origin = font ? font->origin_Of(rect.x, rect.y, rect.width, rect.height) : POINT{rect.x, rect.y};
     const POINT step = font ? font->line_Step() : POINT{0, 0};
     const std::u16string_view all(
         text, count < 0 ? std::char_traits<char16_t>::length(text) : static_cast<std::size_t>(count));
@@ -226,13 +225,20 @@ void CWinCanvas::DrawTabbedText(const char16_t* text, int count, const CanvasRec
     while (start <= all.size()) {
         std::size_t end = all.find_first_of(u"\r\n", start);
         if (end == std::u16string_view::npos) end = all.size();
-        if (end > start) TextOutW(dc_, origin.x, origin.y, all.data() + start, static_cast<int>(end - start));
+        if (end > start) draw(origin, all.substr(start, end - start));
         if (end == all.size()) break;
         start = all.find_first_not_of(u"\r\n", end);
         if (start == std::u16string_view::npos) break;
         origin.x += step.x;
         origin.y += step.y;
     }
+}
+
+void CWinCanvas::DrawTabbedText(const char16_t* text, int count, const CanvasRect* rect) {
+    if (!text || !rect || !dc_) return;
+    for_EachTextLine(text, count, *rect, [this](POINT origin, std::u16string_view line) {
+        TextOutW(dc_, origin.x, origin.y, line.data(), static_cast<int>(line.size()));
+    });
 }
 
 bool CWinCanvas::TextOut(const char16_t* text, int count, const CanvasRect* rect) {

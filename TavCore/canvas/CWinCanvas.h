@@ -2,6 +2,9 @@
 // connector and framed-shape geometry of shapes.
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 #include "TavCore/canvas/CCanvas.h"
 
 namespace TavGraph {
@@ -102,6 +105,10 @@ protected:
     // The GDI objects of the current font (null when none).
     HFONT current_FontHandle() const;
     void draw_Curve(const POINT* points, int count);
+    // The lines of a multi-line text at a corner: split at runs of line ends, the first at the current font's
+    // origin in the rectangle, each next one a line step further.
+    void for_EachTextLine(const char16_t* text, int count, const CanvasRect& rect,
+                          const std::function<void(POINT origin, std::u16string_view line)>& draw) const;
 
 private:
     enum class Shape { rectangle, round, ellipse };

@@ -34,7 +34,7 @@ using ObjectHolder = CVectorHolder<ComPtr<IUnknown>>;
 using PathHolder = CVectorHolder<std::u16string>;
 
 constexpr ULONG kBatch = 16;
-constexpr const char16_t* kSection = u"CBook";
+constexpr const char16_t* kBookSection = u"CBook";
 
 // A snapshot of the objects as a new collection of the given kind whose items answer Item.
 template <class Item, class Collection>
@@ -358,7 +358,7 @@ HRESULT CBook::get_Attachments(IUnknown** out) {
 }
 
 bool CBook::load_Settings(IProperties* store) {
-    if (!store || !store->push_Section(kSection)) return false;
+    if (!store || !store->push_Section(kBookSection)) return false;
     ComPtr<IConfigurable> part;
     if (indexManager_ && SUCCEEDED(indexManager_->QueryInterface(IID_PPV_ARGS(&part))))
         part->load_Settings(store);
@@ -369,7 +369,7 @@ bool CBook::load_Settings(IProperties* store) {
 }
 
 bool CBook::save_Settings(IProperties* store) {
-    if (!store || !store->push_Section(kSection)) return false;
+    if (!store || !store->push_Section(kBookSection)) return false;
     ComPtr<IConfigurable> part;
     if (indexManager_ && SUCCEEDED(indexManager_->QueryInterface(IID_PPV_ARGS(&part))))
         part->save_Settings(store);

@@ -8,6 +8,14 @@
 
 struct IProperties;
 
+// A value for an out parameter: E_POINTER for a null one.
+template <class T>
+HRESULT copy_Out(T value, T* out) {
+    if (!out) return E_POINTER;
+    *out = value;
+    return S_OK;
+}
+
 // Through the target's ICopyFrom, else the source's ICopyTo, else a settings round trip through a
 // temporary file when both answer IConfigurable.
 HRESULT copy_Object(IUnknown* target, IUnknown* source);

@@ -1,6 +1,8 @@
 #include "TavCore/search/CFindResult.h"
 
+#include "TavCore/foundation/ObjectHelpers.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/CoreTexts.h"
 #include "TavCore/search/index/CIndex.h"
 #include "platform/resources/resources.h"
 
@@ -9,8 +11,6 @@ RES_STRINGTABLE({4384, u"Suchergebnis"})
 namespace {
 
 constexpr UINT kTextCaption = 4384;
-constexpr UINT kTextYes = 4107;
-constexpr UINT kTextNo = 4108;
 
 // The held interface with a new reference: S_OK, or null and E_INVALIDARG when none is held.
 HRESULT hand_Out(const com::ComPtr<IUnknown>& held, IUnknown** out) {
@@ -25,13 +25,6 @@ HRESULT hand_Out(const com::ComPtr<IUnknown>& held, IUnknown** out) {
 HRESULT replace(com::ComPtr<IUnknown>& held, IUnknown* object) {
     held = object;
     return object ? S_OK : E_INVALIDARG;
-}
-
-template <class T>
-HRESULT copy_Out(T value, T* out) {
-    if (!out) return E_POINTER;
-    *out = value;
-    return S_OK;
 }
 
 }  // namespace
@@ -62,7 +55,7 @@ HRESULT CFindResult::get_Kind(LONG* kind) {
 }
 
 HRESULT CFindResult::get_FlagText(const char16_t** text) {
-    return copy_Out(core::load_String(flag_ ? kTextYes : kTextNo), text);
+    return copy_Out(core::load_String(flag_ ? core::kTextYes : core::kTextNo), text);
 }
 
 HRESULT CFindResult::get_Flag(BYTE* flag) {

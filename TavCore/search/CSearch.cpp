@@ -2,9 +2,11 @@
 
 #include <new>
 
+#include "TavCore/foundation/ObjectHelpers.h"
 #include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/CoreTexts.h"
 #include "TavCore/search/CFindResult.h"
 #include "TavCore/search/CSearchHitList.h"
 #include "TavCore/search/index/CIndex.h"
@@ -24,20 +26,11 @@ constexpr UINT kTextField = 4385;
 constexpr UINT kTextMatchCase = 4386;
 constexpr UINT kTextSearch = 4387;
 constexpr UINT kTextChosen = 4388;
-constexpr UINT kTextYes = 4107;
-constexpr UINT kTextNo = 4108;
 constexpr LONG kFieldAny = 23;
 
 const char16_t* field_Name(LONG field) {
     const char16_t* name = core::report_Text(field == kFieldAny ? core::kIndexSearchKind : field);
     return name ? name : u"";
-}
-
-template <class T>
-HRESULT copy_Out(T value, T* out) {
-    if (!out) return E_POINTER;
-    *out = value;
-    return S_OK;
 }
 
 }  // namespace
@@ -178,7 +171,7 @@ HRESULT CSearch::get_String(const char16_t** text) {
     description_ += u" (";
     description_ += text_;
     description_ += u", ";
-    description_ += core::load_String(matchCase_ ? kTextYes : kTextNo);
+    description_ += core::load_String(matchCase_ ? core::kTextYes : core::kTextNo);
     description_ += u", ";
     description_ += field_Name(field_);
     description_ += u")";

@@ -9,6 +9,7 @@
 #include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/foundation/Digest.h"
 #include "TavCore/record/attachments/AttachmentSources.h"
+#include "TavCore/tests/attachment_fixtures.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "TavCore/tree/ExportKind.h"
 #include "TavCore/tree/persons/CFamily.h"
@@ -60,11 +61,7 @@ Paths names(Paths paths) {
     return paths;
 }
 
-std::u16string path_Of(IAttachment* attachment) {
-    const char16_t* path = nullptr;
-    EXPECT_EQ(attachment->get_Path(&path), S_OK);
-    return path ? path : u"(null)";
-}
+using coretest::path_Of;
 
 void attach(INote* note, const char16_t* file) {
     ASSERT_TRUE(note);
@@ -124,8 +121,6 @@ protected:
     core::CPerson* husband_ = nullptr;
     core::CFamily* family_ = nullptr;
 };
-
-}  // namespace
 
 TEST_F(Gathering, EmptyObjectsGatherEmptyLists) {
     EXPECT_EQ(paths_Of(family()), Paths{});
@@ -296,3 +291,5 @@ TEST(ExportEntries, TreeFacesAnswerWithoutReportExporters) {
     EXPECT_EQ(filters->get_Filters(&list), S_OK);
     EXPECT_EQ(list, nullptr);
 }
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "TavCore/record/attachments/CLinkAttachment.h"
 #include "TavCore/record/notes/CNote.h"
 #include "TavCore/record/notes/CNoteRecord.h"
+#include "TavCore/tests/attachment_fixtures.h"
 #include "TavCore/tests/identity_checks.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "model/IAttachmentList.h"
@@ -38,11 +39,7 @@ ComPtr<IAttachment> new_Link(const char16_t* path, const char16_t* title = nullp
     return made;
 }
 
-std::u16string path_Of(IAttachment* attachment) {
-    const char16_t* path = nullptr;
-    EXPECT_EQ(attachment->get_Path(&path), S_OK);
-    return path ? path : u"(null)";
-}
+using coretest::path_Of;
 
 std::u16string label_Of(IUnknown* object) {
     ComPtr<IStringable> face;

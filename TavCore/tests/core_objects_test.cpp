@@ -13,6 +13,7 @@
 #include "TavCore/foundation/ObjectHelpers.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/search/CFindResult.h"
+#include "model/ICanvasDevice.h"
 #include "model/IConfigurable.h"
 #include "model/ICopyFrom.h"
 #include "model/ICopyTo.h"
@@ -20,6 +21,7 @@
 #include "model/IFileLink.h"
 #include "model/ITreeClass.h"
 #include "platform/com/ComObject.h"
+#include "platform/gdi/gdi.h"
 #include "platform/text/text.h"
 #include "streams/stringable.h"
 
@@ -279,4 +281,26 @@ TEST(FamilyTreeTest, AnswersItsFactoryAndOpensTrees) {
     EXPECT_EQ(test->reserved(), S_OK);
     EXPECT_EQ(test->draw_SampleText(), E_NOTIMPL);
     EXPECT_EQ(test->configure_Person(u"", 1), E_FAIL);
+}
+
+// The tree's object factory makes the device factory, whose devices draw on the caller's context.
+TEST(FamilyTreeTest, TheTreesFactoryMakesDevicesOnACallersContext) {
+    ComPtr<IFamilyTreeTest> test;
+    ASSERT_EQ(CreateFamilyTreeTestW(&test), S_OK);
+    ComPtr<IFamilyTree> tree;
+    ASSERT_EQ(test->open_Tree(&tree, u""), S_OK);
+    ComPtr<IObjectFactory> factory;
+    ASSERT_EQ(tree->QueryInterface(IID_PPV_ARGS(&factory)), S_OK);
+    IUnknown* made = nullptr;
+    ASSERT_EQ(factory->create_Object(IID_IDeviceFactory, &made), S_OK);
+    ComPtr<IDeviceFactory> devices;
+    ASSERT_EQ(made->QueryInterface(IID_PPV_ARGS(&devices)), S_OK);
+    made->Release();
+    HDC dc = CreateCompatibleDC(nullptr);
+    ComPtr<ICanvasDevice> device;
+    ASSERT_EQ(devices->create(nullptr, &device, dc), S_OK);
+    ASSERT_NE(device->get_Canvas(), nullptr);
+    EXPECT_EQ(device->get_Canvas()->GetDC(), dc);
+    device = nullptr;
+    DeleteDC(dc);
 }

@@ -83,8 +83,6 @@ RECT drawn_Box(IDisplayImage* image, RECT bounds) {
     return box;
 }
 
-}  // namespace
-
 TEST(IconPicture, DrawsACentredSquareAsLargeAsFits) {
     ComPtr<IDisplayImage> icon;
     ASSERT_EQ(load_Icon(&icon, 129), S_OK);
@@ -190,3 +188,5 @@ TEST_F(FilePicture, AFileThatGoesAwayIsEmptyAndCannotBeDecoded) {
     EXPECT_EQ(make_FileIcon(&missing, (folder_ / "none.png").u16string().c_str()), E_FAIL);
     EXPECT_EQ(missing.Get(), nullptr);
 }
+
+}  // namespace

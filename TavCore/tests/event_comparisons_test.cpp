@@ -98,8 +98,6 @@ protected:
     IUnknown* owner_ = nullptr;
 };
 
-}  // namespace
-
 TEST_F(EventComparisons, FirstDifferingAttributeDecides) {
     struct Side {
         CJulianDate date;
@@ -178,3 +176,5 @@ TEST_F(EventComparisons, CopyImageListEmptiesTheTargetFirst) {
     EXPECT_TRUE(source->calls_.empty());
     EXPECT_EQ(copy_ImageList(source.Get(), tree_.Get()), E_INVALIDARG);
 }
+
+}  // namespace

@@ -87,8 +87,6 @@ std::u16string text_Of(IEvent* event) {
     return text ? text : u"(null)";
 }
 
-}  // namespace
-
 TEST_F(EventValues, LinesWriteSignDatePlaceAndLineFeed) {
     struct Case {
         std::function<std::unique_ptr<CEventValue>()> make;
@@ -394,3 +392,5 @@ TEST_F(EventValues, TypedValueAndItsHolderFollowTheType) {
     EXPECT_EQ(untyped.get_IconId(), 112);
     EXPECT_EQ(std::u16string(untyped.get_Tag()), u"");
 }
+
+}  // namespace

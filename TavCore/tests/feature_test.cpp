@@ -80,8 +80,6 @@ protected:
     ComPtr<IFeature> bern_ = feature_Of(places_.Get(), u"Bern");
 };
 
-}  // namespace
-
 TEST_F(FeatureListTest, KeepsEachTextOnceInCodeUnitOrder) {
     EXPECT_EQ(feature_Of(places_.Get(), u"Berlin"), berlin_);
     ComPtr<IFeature> lower = feature_Of(places_.Get(), u"berlin");
@@ -399,3 +397,5 @@ TEST(TreeFeatures, ACopiedTreeHasItsOwnCatalogOverTheSameFeatures) {
     EXPECT_EQ(catalog->find_ListOf(bern.Get(), &places), S_OK);
     EXPECT_EQ(feature_Of(places.Get(), u"Bern"), bern);
 }
+
+}  // namespace

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string utf8(const char16_t* text) {
+std::string utf8_Of(const char16_t* text) {
     return text::to_Utf8(text::view(text));
 }
 
@@ -55,9 +55,9 @@ TEST(GedcomLineSplit, PartsOfALine) {
         std::u16string line = c.line;
         GedcomLineParts<char16_t> parts;
         bool split = split_GedcomLine(line.data(), parts);
-        EXPECT_EQ(split, c.parts != nullptr) << utf8(c.line);
+        EXPECT_EQ(split, c.parts != nullptr) << utf8_Of(c.line);
         if (split && c.parts) {
-            EXPECT_EQ(shown(parts), c.parts) << utf8(c.line);
+            EXPECT_EQ(shown(parts), c.parts) << utf8_Of(c.line);
         } else if (!split) {
             EXPECT_EQ(line, c.line) << "a line without a level stays as it was";
         }
@@ -82,8 +82,9 @@ TEST(GedcomLineSplit, TagsCompareOnFourCharacters) {
         {u"", u"HEAD", false, false},    {nullptr, u"HEAD", false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(is_GedcomTag(c.tag, c.fixed), c.same) << utf8(c.tag) << " " << utf8(c.fixed);
-        EXPECT_EQ(is_GedcomTagNoCase(c.tag, c.fixed), c.sameNoCase) << utf8(c.tag) << " " << utf8(c.fixed);
+        EXPECT_EQ(is_GedcomTag(c.tag, c.fixed), c.same) << utf8_Of(c.tag) << " " << utf8_Of(c.fixed);
+        EXPECT_EQ(is_GedcomTagNoCase(c.tag, c.fixed), c.sameNoCase)
+            << utf8_Of(c.tag) << " " << utf8_Of(c.fixed);
     }
 }
 
@@ -109,9 +110,9 @@ TEST(GedcomLineSplit, PersonalNames) {
         line.value_ = value.data();
         const char16_t *given = nullptr, *nickname = nullptr, *surname = nullptr;
         line.split_Name(&given, &nickname, &surname);
-        EXPECT_EQ(text::view(given), text::view(c.given)) << utf8(c.value);
-        EXPECT_EQ(text::view(nickname), text::view(c.nickname)) << utf8(c.value);
-        EXPECT_EQ(text::view(surname), text::view(c.surname)) << utf8(c.value);
+        EXPECT_EQ(text::view(given), text::view(c.given)) << utf8_Of(c.value);
+        EXPECT_EQ(text::view(nickname), text::view(c.nickname)) << utf8_Of(c.value);
+        EXPECT_EQ(text::view(surname), text::view(c.surname)) << utf8_Of(c.value);
     }
 }
 
@@ -127,8 +128,8 @@ protected:
     // "level tag value" of a line, or "-" for none.
     static std::string line_Of(const CGedcomLine* line) {
         if (!line) return "-";
-        return std::to_string(line->level_) + " " + utf8(line->tag_) + (*line->value_ ? " " : "") +
-               utf8(line->value_);
+        return std::to_string(line->level_) + " " + utf8_Of(line->tag_) + (*line->value_ ? " " : "") +
+               utf8_Of(line->value_);
     }
 
     std::u16string text_;
@@ -153,7 +154,7 @@ TEST_F(GedcomParserTest, JoinsContinuationLines) {
         std::u16string text = std::u16string(c.record) + u"\n0 TRLR\n";
         ASSERT_EQ(open(text), S_OK);
         ASSERT_NE(parser_.first_Record(), nullptr);
-        EXPECT_EQ(text::view(parser_.get_Text()), text::view(c.joined)) << utf8(c.record);
+        EXPECT_EQ(text::view(parser_.get_Text()), text::view(c.joined)) << utf8_Of(c.record);
         EXPECT_EQ(parser_.next_Child(), nullptr);
         EXPECT_EQ(line_Of(parser_.next_Record(0)), "0 TRLR");
     }
@@ -194,7 +195,7 @@ TEST_F(GedcomParserTest, FileNamesWithoutTheirFolder) {
     };
     for (const auto& c : cases) {
         parser_.set_FileName(c.value);
-        EXPECT_EQ(parser_.get_FileName(), text::view(c.name)) << utf8(c.value);
+        EXPECT_EQ(parser_.get_FileName(), text::view(c.name)) << utf8_Of(c.value);
     }
     // No fixed buffer: a long path keeps its whole name.
     std::u16string name(600, u'n');
@@ -216,11 +217,11 @@ TEST_F(GedcomParserTest, HeaderDateIsParsed) {
         {u"0 HEAD\n1 SOUR X\n2 DATE 1 JAN 2000\n", {}},
     };
     for (const auto& c : cases) {
-        ASSERT_EQ(open(std::u16string(c.header) + u"0 TRLR\n"), S_OK) << utf8(c.header);
+        ASSERT_EQ(open(std::u16string(c.header) + u"0 TRLR\n"), S_OK) << utf8_Of(c.header);
         const CJulianDate& read = parser_.get_HeaderDate();
-        EXPECT_EQ(read.packed(), c.date.packed()) << utf8(c.header);
-        EXPECT_EQ(read.get_Qualifier(), c.date.get_Qualifier()) << utf8(c.header);
-        EXPECT_EQ(line_Of(parser_.first_Record()), "0 TRLR") << utf8(c.header);
+        EXPECT_EQ(read.packed(), c.date.packed()) << utf8_Of(c.header);
+        EXPECT_EQ(read.get_Qualifier(), c.date.get_Qualifier()) << utf8_Of(c.header);
+        EXPECT_EQ(line_Of(parser_.first_Record()), "0 TRLR") << utf8_Of(c.header);
     }
 }
 
@@ -232,7 +233,7 @@ TEST_F(GedcomParserTest, FileWithoutHeaderStartsAtItsFirstLine) {
 
 TEST_F(GedcomParserTest, TextWithoutALevelFailsToOpen) {
     for (const char16_t* text : {u"", u"\r\n\r\n", u"HEAD\nNAME x\n"}) {
-        EXPECT_EQ(open(text), E_FAIL) << utf8(text);
+        EXPECT_EQ(open(text), E_FAIL) << utf8_Of(text);
         EXPECT_EQ(parser_.first_Record(), nullptr);
     }
 }
@@ -257,9 +258,9 @@ TEST_F(GedcomParserTest, DamageIsListedAndReadingGoesOn) {
 class CSchemaParser final : public CGedcomParser {
 public:
     bool read_Schema() override {
-        std::string seen = utf8(get_Line()->tag_);
+        std::string seen = utf8_Of(get_Line()->tag_);
         if (const CGedcomLine* label = next_Child())
-            seen += ":" + utf8(label->tag_) + "=" + utf8(label->value_);
+            seen += ":" + utf8_Of(label->tag_) + "=" + utf8_Of(label->value_);
         schemas.push_back(seen);
         return true;
     }
@@ -278,7 +279,7 @@ TEST(GedcomParserSchema, HeaderSchemaLinesReachTheHook) {
     const std::vector<std::string> expected = {"SCHEMA:INDI=", "SCHE:_X=y", "SCHEMATA"};
     EXPECT_EQ(parser.schemas, expected);
     EXPECT_EQ(parser.get_FileName(), u"a.ged");
-    EXPECT_EQ(utf8(parser.first_Record()->tag_), "INDI");
+    EXPECT_EQ(utf8_Of(parser.first_Record()->tag_), "INDI");
 }
 
 // A reader that delivers a few characters and then fails.

@@ -13,7 +13,7 @@
 
 namespace {
 
-class CThing final : public com::ComObject<IUnknown> {};
+class CPlainThing final : public com::ComObject<IUnknown> {};
 class CText final : public com::ComObject<IStringable> {
 public:
     HRESULT get_String(const char16_t**) override { return E_NOTIMPL; }
@@ -26,7 +26,7 @@ TEST(KnownCastTest, AnswersAsDynamicCastForEveryOrderOfFaces) {
     ComPtr<IUnknown> annaUnknown;
     ASSERT_EQ(anna->person_Face()->QueryInterface(IID_PPV_ARGS(&annaUnknown)), S_OK);
     ASSERT_NE(static_cast<void*>(annaUnknown.Get()), static_cast<void*>(anna->person_Face()));
-    auto thing = com::make_object<CThing>();
+    auto thing = com::make_object<CPlainThing>();
     auto text = com::make_object<CText>();
 
     struct Face {

@@ -162,13 +162,13 @@
 
 namespace {
 
-struct IidCase {
+struct IidCaseA {
     const char* name;
     const IID& iid;
     const char* text;  // as the model writes it
 };
 
-const IidCase kInterfaces[] = {
+const IidCaseA kInterfacesA[] = {
     {"IAddressSet", IID_IAddressSet, "35EB7779-F3DA-46DE-A32C-F939C06C409F"},
     {"IAttachmentList", IID_IAttachmentList, "8FD718C8-C540-4980-9D98-603604B8A10D"},
     {"IClipboardCommands", IID_IClipboardCommands, "9960C28B-5FB3-4D95-A4FB-7312B7825DA6"},
@@ -248,14 +248,14 @@ const IidCase kInterfaces[] = {
 };
 
 TEST(ModelAInterfaces, EachIdentityIsTheOneTheModelGives) {
-    for (const auto& c : kInterfaces) {
+    for (const auto& c : kInterfacesA) {
         EXPECT_EQ(com::to_String(c.iid), "{" + std::string(c.text) + "}") << c.name;
     }
 }
 
 TEST(ModelAInterfaces, NoTwoShareAnIdentity) {
     std::set<std::string> seen;
-    for (const auto& c : kInterfaces) {
+    for (const auto& c : kInterfacesA) {
         EXPECT_TRUE(seen.insert(com::to_String(c.iid)).second) << c.name;
     }
 }

@@ -137,13 +137,13 @@
 
 namespace {
 
-struct IidCase {
+struct IidCaseB {
     const char* name;
     const IID& iid;
     const char* text;
 };
 
-const IidCase kInterfaces[] = {
+const IidCaseB kInterfacesB[] = {
     {"IAddress", IID_IAddress, "ADBC3272-CD12-4244-919F-67188FF2477D"},
     {"IAddressList", IID_IAddressList, "6E956DE4-523B-4908-9E70-26E6EAE09F11"},
     {"IAttachment", IID_IAttachment, "7760572D-561E-4C2E-BD5B-3F1900881875"},
@@ -206,7 +206,7 @@ const IidCase kInterfaces[] = {
 };
 
 TEST(ModelInterfaceIds, EachHeaderNamesTheIdOfItsInterface) {
-    for (const IidCase& entry : kInterfaces) {
+    for (const IidCaseB& entry : kInterfacesB) {
         const std::optional<GUID> parsed = com::parse_Guid(std::string_view(entry.text));
         ASSERT_TRUE(parsed) << entry.name;
         EXPECT_EQ(entry.iid, *parsed) << entry.name;
@@ -216,7 +216,7 @@ TEST(ModelInterfaceIds, EachHeaderNamesTheIdOfItsInterface) {
 TEST(ModelInterfaceIds, NoTwoInterfacesShareAnIdButTheFieldEnumeratorAndTableConfiguration) {
     const IID shared = com::make_guid("5CC2DED0-BF5C-4A30-B8A2-3347ECBA3656");
     std::set<std::string> seen;
-    for (const IidCase& entry : kInterfaces) {
+    for (const IidCaseB& entry : kInterfacesB) {
         if (entry.iid == shared) continue;
         EXPECT_TRUE(seen.insert(com::to_String(entry.iid)).second) << entry.name;
     }

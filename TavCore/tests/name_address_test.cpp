@@ -37,8 +37,6 @@ IFeature* part(HRESULT (CNameParts::*get)(IFeature**), CNameParts& name) {
     return feature.Get();  // the name keeps it alive
 }
 
-}  // namespace
-
 TEST_F(ValuesOnCatalog, NamePartsShareFeaturesAndFormat) {
     CNameParts empty;
     EXPECT_FALSE(empty.is_Set());
@@ -119,7 +117,7 @@ TEST_F(ValuesOnCatalog, AddressSlotsSelectPruneAndCopy) {
 
 namespace {
 
-std::u16string text_Of(IUnknown* object) {
+std::u16string string_Of(IUnknown* object) {
     ComPtr<IStringable> text;
     const char16_t* value = nullptr;
     EXPECT_EQ(object->QueryInterface(IID_PPV_ARGS(&text)), S_OK);
@@ -146,15 +144,15 @@ TEST_F(ValuesOnCatalog, AddressObjectsReadWriteAndCopyInPlace) {
     EXPECT_EQ(kind, 1);
 
     EXPECT_EQ(home->is_Empty(), S_OK);
-    EXPECT_EQ(text_Of(home.Get()), u"");
+    EXPECT_EQ(string_Of(home.Get()), u"");
     ASSERT_EQ(home->put_PostCode(u"10115"), S_OK);
     ASSERT_EQ(home->put_City(u"Berlin"), S_OK);
     EXPECT_EQ(home->is_Empty(), E_FAIL);
-    EXPECT_EQ(text_Of(home.Get()), u"10115 Berlin,");
+    EXPECT_EQ(string_Of(home.Get()), u"10115 Berlin,");
     ASSERT_EQ(home->put_Street(u"Hauptstraße 1"), S_OK);
     ASSERT_EQ(home->put_Country(u"Deutschland"), S_OK);
     ASSERT_EQ(home->put_Phone(u"030 1234"), S_OK);
-    EXPECT_EQ(text_Of(home.Get()), u"Hauptstraße 1, 10115 Berlin,Deutschland");
+    EXPECT_EQ(string_Of(home.Get()), u"Hauptstraße 1, 10115 Berlin,Deutschland");
 
     // The city is the catalog's place feature, and the list is the place list.
     ComPtr<IFeature> city;
@@ -185,13 +183,13 @@ TEST_F(ValuesOnCatalog, AddressSetsGiveWhatIsThereAndCopyEveryKind) {
     EXPECT_EQ(set->get_Address(1, &address), E_FAIL);
     EXPECT_EQ(address.Get(), nullptr);
     EXPECT_EQ(slots.find(1), nullptr);  // asking made nothing
-    EXPECT_EQ(text_Of(set.Get()), u"");
+    EXPECT_EQ(string_Of(set.Get()), u"");
 
     ASSERT_TRUE(slots.select(1));
     slots.current()->set_City(u"Hamburg", catalog_.Get());
     ASSERT_EQ(set->get_Address(0, &address), S_OK);
     address->put_City(u"Berlin");
-    EXPECT_EQ(text_Of(set.Get()), u"Berlin,, Hamburg,");
+    EXPECT_EQ(string_Of(set.Get()), u"Berlin,, Hamburg,");
 
     // The target lacks the business kind: the copy makes it there.
     ComPtr<ICopyTo> copy;
@@ -209,3 +207,5 @@ TEST_F(ValuesOnCatalog, AddressSetsGiveWhatIsThereAndCopyEveryKind) {
     ComPtr<IDisplayImage> icon;
     EXPECT_EQ(set->get_Icon(&icon), S_OK);
 }
+
+}  // namespace

@@ -80,8 +80,6 @@ protected:
     ComPtr<INote> note_;
 };
 
-}  // namespace
-
 TEST_F(Notes, NewNoteIsEmptyAndTextOnly) {
     EXPECT_EQ(note_->is_Empty(), S_OK);
     EXPECT_EQ(note_->is_TextOnly(), 1);
@@ -177,3 +175,5 @@ TEST_F(Notes, DroppedDataAddsTheFileBeforeTheText) {
     EXPECT_EQ(drop->can_Drop(com::make_object<CDroppedData>(nullptr, nullptr, S_FALSE).Get()), S_FALSE);
     EXPECT_EQ(drop->can_Drop(com::make_object<CDroppedData>(nullptr, nullptr, E_NOTIMPL).Get()), E_NOTIMPL);
 }
+
+}  // namespace

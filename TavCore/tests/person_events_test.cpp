@@ -183,8 +183,6 @@ TEST_F(PersonEventsTest, LivingFlagIsTheDeathValuesFlag) {
     EXPECT_EQ(record->is_Empty(), S_OK) << "the flag alone records nothing";
 }
 
-}  // namespace
-
 // Two persons' event lists compare event by event through the events' content, each against the other list's
 // event of its tag.
 TEST_F(PersonEventsTest, EventListsCompareTheEventsContent) {
@@ -213,3 +211,5 @@ TEST_F(PersonEventsTest, EventListsCompareTheEventsContent) {
     ASSERT_EQ(comparable->compare_To(theirs.Get(), &difference), S_OK);
     EXPECT_GT(difference, 0);
 }
+
+}  // namespace

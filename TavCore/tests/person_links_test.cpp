@@ -66,8 +66,6 @@ std::vector<LONG> partner_Ids(const CPerson* person) {
     return result;
 }
 
-}  // namespace
-
 TEST_F(PersonGraphTest, FamiliesStayInPartnerOrderAndAPartnerOfUnknownSexTakesTheOtherSex) {
     CPerson* man = person(1, 1);
     for (LONG wife : {7, 3, 5})
@@ -478,3 +476,5 @@ TEST_F(PersonGraphTest, PartnersAreLinkedAndUnlinkedThroughIPerson) {
     EXPECT_FALSE(woman->has_Partner(tree().find_PersonById(4)));
     EXPECT_TRUE(tree().check_Links());
 }
+
+}  // namespace

@@ -7,15 +7,13 @@
 #include <vector>
 
 #include "TavCore/formats/text/CTextDecoder.h"
+#include "platform/testing/MemoryStream.h"
 #include "platform/text/text.h"
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-
-Bytes bytes_Of(std::string_view text) {
-    return Bytes(text.begin(), text.end());
-}
+using tavtest::Bytes;
+using tavtest::bytes_Of;
 
 struct DecodeCase {
     const char* what;

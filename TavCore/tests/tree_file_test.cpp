@@ -44,8 +44,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(TreeFileTest, ChoosesTheReaderByExtension) {
     struct Case {
         const char* file;
@@ -235,3 +233,5 @@ TEST_F(TreeFileTest, SaveWithoutRememberKeepsThePath) {
     ASSERT_EQ(tree_->QueryInterface(IID_PPV_ARGS(&storage)), S_OK);
     EXPECT_EQ(storage->Load(nullptr), E_INVALIDARG);
 }
+
+}  // namespace

@@ -33,8 +33,6 @@ bool contains(const std::u16string& text, std::u16string_view part) {
     return text.find(part) != std::u16string::npos;
 }
 
-}  // namespace
-
 TEST_F(TreePersonsTest, NewChildTakesTheNextId) {
     IPerson* child = nullptr;
     ASSERT_EQ(root()->new_Child(0, &child), S_OK);
@@ -153,3 +151,5 @@ TEST_F(TreePersonsTest, LinkCheckReportsABrokenChild) {
     EXPECT_TRUE(contains(texts.front(), u"der Mann ist nicht der Vater"));
     EXPECT_TRUE(contains(texts.back(), u"Person wurde fehlerhaft verkettet"));
 }
+
+}  // namespace

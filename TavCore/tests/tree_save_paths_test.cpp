@@ -162,8 +162,6 @@ protected:
     std::set<std::string> expected_;
 };
 
-}  // namespace
-
 TEST_F(SaveAsLinks, EveryLinkFindsItsFileFromTheNewFolder) {
     const std::string original = root_.read("A/family.ged");
     struct Case {
@@ -305,8 +303,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(SaveTargets, NewFoldersAndNamesWithoutExtension) {
     coretest::add_Persons(tree_, {{1, 1}});
     struct Case {
@@ -428,3 +424,6 @@ TEST(SaveEncoding, APlainSaveKeepsTheCharacterSetOfTheFile) {
     ComPtr<IFamilyTree> fresh = coretest::new_Tree();
     EXPECT_EQ(coretest::tree_Of(fresh.Get())->encoding(), u"UTF-16LE");
 }
+
+}  // namespace
+}  // namespace

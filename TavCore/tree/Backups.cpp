@@ -88,7 +88,7 @@ bool ask_Gui(const std::u16string& question, const std::u16string& caption, HWND
 bool rotate_Backups(const char16_t* path) {
     PathParts parts;
     if (!path || !split_Path(path, parts)) return false;
-    IGeneral& g = general();
+    IGeneral& g = core::general();
     if (!g.make_Path(parts.folder.c_str())) return false;
     g.delete_File(generation(parts, 5).c_str());
     for (int number = 4; number >= 0; --number) {
@@ -105,7 +105,7 @@ std::u16string newest_Backup(const char16_t* path) {
 
 bool restore_Backup(const char16_t* path, std::u16string* pathToOpen, HWND owner, const BackupQuestion& ask) {
     if (!path || !pathToOpen) return false;
-    IGeneral& g = general();
+    IGeneral& g = core::general();
     const std::u16string backup(path);  // the out path may be the argument's owner
     *pathToOpen = backup;
     PathParts parts;

@@ -7,14 +7,13 @@
 #include <wx/utils.h>
 
 #include "general/IGeneral.h"
+#include "general/tests/TestHelpers.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 
 namespace {
 
-std::u16string str(LPCWSTR text) {
-    return text ? std::u16string(text) : u"<null>";
-}
+using test::str;
 
 TEST(GeneralDialogs, YesNoQuestion) {
     IGeneral* g = NewGeneral();

@@ -7,12 +7,11 @@
 #include <string>
 
 #include "general/IGeneral.h"
+#include "general/tests/TestHelpers.h"
 
 namespace {
 
-std::u16string str(LPCWSTR text) {
-    return text ? std::u16string(text) : u"<null>";
-}
+using test::str;
 
 struct NormalizeCase {
     const char* name;

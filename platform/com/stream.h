@@ -1,6 +1,11 @@
 // Byte streams and storages: ISequentialStream, IStream, IStorage, IEnumSTATSTG and their records and flags.
 #pragma once
 
+// glibc's <fcntl.h> defines LOCK_WRITE, an obsolete flock() flag, as a macro: taken here first and undone,
+// the lock type below keeps its name whichever header a source includes first.
+#include <fcntl.h>
+#undef LOCK_WRITE
+
 #include "platform/com/unknown.h"
 
 // Access and creation modes of streams and storages.

@@ -3,7 +3,6 @@
 
 #include <iconv.h>
 
-#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -12,14 +11,12 @@
 #include <utility>
 
 #include "platform/text/singlebyte.h"
+#include "platform/text/unicode_units.h"
 #include "platform/win/error.h"
 
 namespace text {
 
 namespace {
-
-constexpr const char* kNativeUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
-constexpr char16_t kReplacement = 0xFFFD;
 
 enum class Kind { Utf8, Utf16LE, Utf16BE, Iconv };
 
@@ -178,7 +175,7 @@ std::optional<Decoded> decode(std::string_view bytes, UINT codePage) {
                 result.text.push_back(static_cast<char16_t>(lo | (hi << 8)));
             }
             if (bytes.size() % 2) {
-                result.text.push_back(kReplacement);
+                result.text.push_back(kReplacementUnit);
                 result.invalid = true;
             }
             return result;
@@ -190,7 +187,7 @@ std::optional<Decoded> decode(std::string_view bytes, UINT codePage) {
         result.text.reserve(bytes.size());
         for (char byte : bytes) {
             const char16_t unit = table->to_Unicode(static_cast<BYTE>(byte));
-            if (unit == kReplacement) result.invalid = true;
+            if (unit == kReplacementUnit) result.invalid = true;
             result.text.push_back(unit);
         }
         return result;
@@ -202,7 +199,7 @@ std::optional<Decoded> decode(std::string_view bytes, UINT codePage) {
     std::string units;
     run_Iconv(cv.get(), bytes.data(), bytes.size(), units,
               [&](const char*, std::size_t, int, std::string& out) {
-                  append_Unit(out, kReplacement);
+                  append_Unit(out, kReplacementUnit);
                   result.invalid = true;
                   return std::size_t(1);
               });

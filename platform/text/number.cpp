@@ -17,7 +17,7 @@ bool is_Space(char16_t c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-int digit_Value(char16_t c) {
+int number_DigitValue(char16_t c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'z') return c - 'a' + 10;
     if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
@@ -44,7 +44,7 @@ bool scan_Integer(std::u16string_view t, int base, Scanned& out) {
     auto at = [&](std::size_t k) { return k < t.size() ? t[k] : char16_t(0); };
     // "0x" counts only when a hex digit follows; otherwise the "0" alone is the number.
     if ((base == 0 || base == 16) && at(i) == '0' && (at(i + 1) == 'x' || at(i + 1) == 'X') &&
-        digit_Value(at(i + 2)) < 16) {
+        number_DigitValue(at(i + 2)) < 16) {
         i += 2;
         base = 16;
     } else if (base == 0) {
@@ -53,7 +53,7 @@ bool scan_Integer(std::u16string_view t, int base, Scanned& out) {
     const std::size_t first = i;
     const auto b = static_cast<std::uint64_t>(base);
     for (; i < t.size(); ++i) {
-        int d = digit_Value(t[i]);
+        int d = number_DigitValue(t[i]);
         if (d >= base) break;
         if (out.magnitude > (std::numeric_limits<std::uint64_t>::max() - static_cast<std::uint64_t>(d)) / b) {
             out.overflow = true;

@@ -3,19 +3,17 @@
 
 #include <iconv.h>
 
-#include <bit>
 #include <cerrno>
 #include <map>
 #include <mutex>
 
 #include "platform/text/text.h"
+#include "platform/text/unicode_units.h"
 
 namespace text {
 
 namespace {
 
-constexpr const char* kNativeUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
-constexpr char16_t kReplacement = 0xFFFD;
 const iconv_t kNoConversion = reinterpret_cast<iconv_t>(-1);
 
 struct CIconvClose {
@@ -52,12 +50,12 @@ std::unique_ptr<CSingleByteTable> CSingleByteTable::build(const std::string& ico
     std::unique_ptr<void, CIconvClose> cd(opened);
     std::unique_ptr<CSingleByteTable> table(new CSingleByteTable);
     for (unsigned byte = 0; byte < 256; ++byte) {
-        char16_t unit = kReplacement;
+        char16_t unit = kReplacementUnit;
         switch (probe(opened, static_cast<BYTE>(byte), unit)) {
             case Probe::longer:
                 return nullptr;
             case Probe::undefined:
-                unit = byte >= 0x80 && byte <= 0x9F ? char16_t(byte) : kReplacement;
+                unit = byte >= 0x80 && byte <= 0x9F ? char16_t(byte) : kReplacementUnit;
                 break;
             case Probe::unit:
                 break;
@@ -67,7 +65,7 @@ std::unique_ptr<CSingleByteTable> CSingleByteTable::build(const std::string& ico
     }
     // The first byte of a character wins where two bytes give the same one; U+FFFD has no byte.
     for (int byte = 255; byte >= 0; --byte)
-        if (table->units_[byte] != kReplacement)
+        if (table->units_[byte] != kReplacementUnit)
             table->bytes_[table->units_[byte]] = static_cast<unsigned short>(byte);
     return table;
 }

@@ -1,10 +1,10 @@
 // UTF-16 <-> UTF-8: the conversion every file name and log line goes through.
 #include "platform/text/text.h"
+#include "platform/text/unicode_units.h"
 
 namespace text {
 
 namespace {
-constexpr char32_t kReplacement = 0xFFFD;
 
 void append_Utf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -45,7 +45,7 @@ std::string to_Utf8(std::u16string_view text) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = kReplacement;
+            c = kReplacementUnit;
         }
         append_Utf8(out, c);
     }
@@ -75,7 +75,7 @@ std::u16string from_Utf8(std::string_view text) {
         } else if ((b & 0xF8) == 0xF0) {
             extra = 3, c = b & 0x07, min = 0x10000;
         } else {
-            out.push_back(static_cast<char16_t>(kReplacement));
+            out.push_back(static_cast<char16_t>(kReplacementUnit));
             ++i;
             continue;
         }
@@ -90,7 +90,7 @@ std::u16string from_Utf8(std::string_view text) {
         }
         if (!ok || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
             // A malformed sequence costs one replacement for its lead byte; its valid tail is read again.
-            out.push_back(static_cast<char16_t>(kReplacement));
+            out.push_back(static_cast<char16_t>(kReplacementUnit));
             i = ok ? j : std::max(i + 1, j);
             continue;
         }

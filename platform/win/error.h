@@ -56,6 +56,11 @@ namespace win {
 DWORD error_FromErrno(int err);
 // Sets the last error from errno and returns it.
 DWORD set_LastErrorFromErrno();
+// Sets the last error and returns FALSE: the failure of a call that answers BOOL.
+inline BOOL fail_With(DWORD error) {
+    SetLastError(error);
+    return FALSE;
+}
 // The thread's last error as an HRESULT; `fallback` when the last call set none.
 HRESULT last_ErrorResult(HRESULT fallback = E_FAIL);
 

@@ -64,10 +64,7 @@ using namespace win::detail;
 
 namespace {
 
-BOOL fail(DWORD error) {
-    SetLastError(error);
-    return FALSE;
-}
+using win::fail_With;
 
 BOOL fail_Errno() {
     win::set_LastErrorFromErrno();
@@ -213,10 +210,10 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWO
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAPPED overlapped) {
     if (read) *read = 0;
-    if (overlapped || (!buffer && count)) return fail(ERROR_INVALID_PARAMETER);
+    if (overlapped || (!buffer && count)) return fail_With(ERROR_INVALID_PARAMETER);
     auto object = find_File(file);
     if (!object) return FALSE;
-    if (!object->can_Read()) return fail(ERROR_ACCESS_DENIED);
+    if (!object->can_Read()) return fail_With(ERROR_ACCESS_DENIED);
     auto* data = static_cast<BYTE*>(buffer);
     DWORD done = 0;
     while (done < count) {
@@ -228,7 +225,8 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAPPE
         }
         if (n == 0) {
             // The writing end of a pipe has gone and nothing is left.
-            if (object->get_Kind() == CFileObject::Kind::Pipe && done == 0) return fail(ERROR_BROKEN_PIPE);
+            if (object->get_Kind() == CFileObject::Kind::Pipe && done == 0)
+                return fail_With(ERROR_BROKEN_PIPE);
             break;
         }
         done += static_cast<DWORD>(n);
@@ -240,10 +238,10 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAPPE
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, LPOVERLAPPED overlapped) {
     if (written) *written = 0;
-    if (overlapped || (!buffer && count)) return fail(ERROR_INVALID_PARAMETER);
+    if (overlapped || (!buffer && count)) return fail_With(ERROR_INVALID_PARAMETER);
     auto object = find_File(file);
     if (!object) return FALSE;
-    if (!object->can_Write()) return fail(ERROR_ACCESS_DENIED);
+    if (!object->can_Write()) return fail_With(ERROR_ACCESS_DENIED);
     DWORD done = 0;
     bool ok;
     if (object->get_Kind() == CFileObject::Kind::Pipe) {
@@ -259,11 +257,11 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, LPOVER
 
 BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* newPosition, DWORD method) {
     static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-    if (method > FILE_END) return fail(ERROR_INVALID_PARAMETER);
+    if (method > FILE_END) return fail_With(ERROR_INVALID_PARAMETER);
     auto object = find_File(file);
     if (!object) return FALSE;
     off_t position = ::lseek(object->get_Fd(), static_cast<off_t>(distance.QuadPart), kWhence[method]);
-    if (position < 0) return fail(errno == EINVAL ? ERROR_NEGATIVE_SEEK : win::error_FromErrno(errno));
+    if (position < 0) return fail_With(errno == EINVAL ? ERROR_NEGATIVE_SEEK : win::error_FromErrno(errno));
     if (newPosition) newPosition->QuadPart = position;
     return TRUE;
 }
@@ -284,7 +282,7 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD metho
 BOOL SetEndOfFile(HANDLE file) {
     auto object = find_File(file);
     if (!object) return FALSE;
-    if (!object->can_Write()) return fail(ERROR_ACCESS_DENIED);
+    if (!object->can_Write()) return fail_With(ERROR_ACCESS_DENIED);
     off_t position = ::lseek(object->get_Fd(), 0, SEEK_CUR);
     if (position < 0 || ::ftruncate(object->get_Fd(), position) != 0) return fail_Errno();
     return TRUE;
@@ -293,7 +291,7 @@ BOOL SetEndOfFile(HANDLE file) {
 BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size) {
     auto object = find_File(file);
     if (!object) return FALSE;
-    if (!size) return fail(ERROR_INVALID_PARAMETER);
+    if (!size) return fail_With(ERROR_INVALID_PARAMETER);
     struct stat st;
     if (::fstat(object->get_Fd(), &st) != 0) return fail_Errno();
     size->QuadPart = S_ISREG(st.st_mode) ? st.st_size : 0;
@@ -312,7 +310,7 @@ BOOL FlushFileBuffers(HANDLE file) {
     auto object = find_File(file);
     if (!object) return FALSE;
     if (object->get_Kind() == CFileObject::Kind::Pipe) return TRUE;
-    if (!object->can_Write()) return fail(ERROR_ACCESS_DENIED);
+    if (!object->can_Write()) return fail_With(ERROR_ACCESS_DENIED);
     if (::fsync(object->get_Fd()) != 0 && errno != EINVAL) return fail_Errno();
     return TRUE;
 }
@@ -331,7 +329,8 @@ BOOL lock_Range(HANDLE file, DWORD offsetLow, DWORD offsetHigh, DWORD countLow, 
     range.l_start = static_cast<off_t>(offset);
     range.l_len = static_cast<off_t>(count);
     if (::fcntl(object->get_Fd(), F_OFD_SETLK, &range) != 0)
-        return fail(errno == EAGAIN || errno == EACCES ? ERROR_LOCK_VIOLATION : win::error_FromErrno(errno));
+        return fail_With(errno == EAGAIN || errno == EACCES ? ERROR_LOCK_VIOLATION
+                                                            : win::error_FromErrno(errno));
     return TRUE;
 }
 
@@ -378,8 +377,8 @@ DWORD GetFileAttributesW(LPCWSTR path) {
 }
 
 BOOL GetFileAttributesExW(LPCWSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID information) {
-    if (!path || !information || level != GetFileExInfoStandard) return fail(ERROR_INVALID_PARAMETER);
-    if (!*path) return fail(ERROR_PATH_NOT_FOUND);
+    if (!path || !information || level != GetFileExInfoStandard) return fail_With(ERROR_INVALID_PARAMETER);
+    if (!*path) return fail_With(ERROR_PATH_NOT_FOUND);
     const std::string native = win::to_NativePath(text::view(path));
     FileFacts facts;
     if (!get_Facts(-1, native, name_Of(text::view(path)), facts)) {
@@ -397,7 +396,7 @@ BOOL GetFileAttributesExW(LPCWSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID inf
 }
 
 BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes) {
-    if (!path) return fail(ERROR_INVALID_PARAMETER);
+    if (!path) return fail_With(ERROR_INVALID_PARAMETER);
     const std::string native = win::to_NativePath(text::view(path));
     struct stat st;
     if (::stat(native.c_str(), &st) != 0) {

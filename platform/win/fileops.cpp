@@ -18,10 +18,7 @@ using win::detail::set_PathError;
 
 namespace {
 
-BOOL fail(DWORD error) {
-    SetLastError(error);
-    return FALSE;
-}
+using win::fail_With;
 
 BOOL fail_Path(const std::string& path) {
     set_PathError(errno, path);
@@ -95,30 +92,30 @@ int rename_NoReplace(const std::string& from, const std::string& to) {
 }  // namespace
 
 BOOL DeleteFileW(LPCWSTR path) {
-    if (!path) return fail(ERROR_INVALID_PARAMETER);
+    if (!path) return fail_With(ERROR_INVALID_PARAMETER);
     const std::string native = native_Of(path);
     struct stat st;
     if (::lstat(native.c_str(), &st) != 0) return fail_Path(native);
     // As on Windows a read-only file is protected from deletion.
-    if (S_ISDIR(st.st_mode) || is_ReadOnly(st)) return fail(ERROR_ACCESS_DENIED);
+    if (S_ISDIR(st.st_mode) || is_ReadOnly(st)) return fail_With(ERROR_ACCESS_DENIED);
     if (::unlink(native.c_str()) != 0) return fail_Path(native);
     return TRUE;
 }
 
 BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists) {
-    if (!existing || !target) return fail(ERROR_INVALID_PARAMETER);
+    if (!existing || !target) return fail_With(ERROR_INVALID_PARAMETER);
     const std::string from = native_Of(existing), to = native_Of(target);
 
     CFd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     if (source.get() < 0) return fail_Path(from);
     struct stat sourceStat, targetStat;
-    if (::fstat(source.get(), &sourceStat) != 0) return fail(win::error_FromErrno(errno));
-    if (S_ISDIR(sourceStat.st_mode)) return fail(ERROR_ACCESS_DENIED);
+    if (::fstat(source.get(), &sourceStat) != 0) return fail_With(win::error_FromErrno(errno));
+    if (S_ISDIR(sourceStat.st_mode)) return fail_With(ERROR_ACCESS_DENIED);
     if (::stat(to.c_str(), &targetStat) == 0) {
-        if (failIfExists) return fail(ERROR_FILE_EXISTS);
-        if (S_ISDIR(targetStat.st_mode) || is_ReadOnly(targetStat)) return fail(ERROR_ACCESS_DENIED);
+        if (failIfExists) return fail_With(ERROR_FILE_EXISTS);
+        if (S_ISDIR(targetStat.st_mode) || is_ReadOnly(targetStat)) return fail_With(ERROR_ACCESS_DENIED);
         if (targetStat.st_dev == sourceStat.st_dev && targetStat.st_ino == sourceStat.st_ino)
-            return fail(ERROR_SHARING_VIOLATION);
+            return fail_With(ERROR_SHARING_VIOLATION);
     }
 
     // The copy is made beside the target and only renamed over it once it is complete and on the disk.
@@ -135,28 +132,29 @@ BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists) {
     if (!ok) {
         DWORD error = errno == EEXIST ? ERROR_FILE_EXISTS : win::error_FromErrno(errno);
         ::unlink(temporary.c_str());
-        return fail(error);
+        return fail_With(error);
     }
     return TRUE;
 }
 
 BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags) {
-    if (!existing || !target) return fail(ERROR_INVALID_PARAMETER);
+    if (!existing || !target) return fail_With(ERROR_INVALID_PARAMETER);
     const std::string from = native_Of(existing), to = native_Of(target);
     struct stat sourceStat, targetStat;
     if (::lstat(from.c_str(), &sourceStat) != 0) return fail_Path(from);
     const bool replace = flags & MOVEFILE_REPLACE_EXISTING;
     if (::lstat(to.c_str(), &targetStat) == 0 &&
         !(targetStat.st_dev == sourceStat.st_dev && targetStat.st_ino == sourceStat.st_ino)) {
-        if (!replace) return fail(ERROR_ALREADY_EXISTS);
+        if (!replace) return fail_With(ERROR_ALREADY_EXISTS);
         if (S_ISDIR(targetStat.st_mode) || S_ISDIR(sourceStat.st_mode) || is_ReadOnly(targetStat))
-            return fail(ERROR_ACCESS_DENIED);
+            return fail_With(ERROR_ACCESS_DENIED);
     }
     int rc = replace ? ::rename(from.c_str(), to.c_str()) : rename_NoReplace(from, to);
     if (rc == 0) return TRUE;
-    if (errno == EEXIST) return fail(ERROR_ALREADY_EXISTS);
+    if (errno == EEXIST) return fail_With(ERROR_ALREADY_EXISTS);
     if (errno != EXDEV) return fail_Path(errno == ENOENT ? to : from);
-    if (!(flags & MOVEFILE_COPY_ALLOWED) || S_ISDIR(sourceStat.st_mode)) return fail(ERROR_NOT_SAME_DEVICE);
+    if (!(flags & MOVEFILE_COPY_ALLOWED) || S_ISDIR(sourceStat.st_mode))
+        return fail_With(ERROR_NOT_SAME_DEVICE);
     if (!CopyFileW(existing, target, replace ? FALSE : TRUE)) return FALSE;
     if (::unlink(from.c_str()) != 0) return fail_Path(from);
     return TRUE;
@@ -167,11 +165,11 @@ BOOL MoveFileW(LPCWSTR existing, LPCWSTR target) {
 }
 
 BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES) {
-    if (!path) return fail(ERROR_INVALID_PARAMETER);
-    if (!*path) return fail(ERROR_PATH_NOT_FOUND);
+    if (!path) return fail_With(ERROR_INVALID_PARAMETER);
+    if (!*path) return fail_With(ERROR_PATH_NOT_FOUND);
     const std::string native = native_Of(path);
     if (::mkdir(native.c_str(), 0777) != 0) {
-        if (errno == EEXIST) return fail(ERROR_ALREADY_EXISTS);
+        if (errno == EEXIST) return fail_With(ERROR_ALREADY_EXISTS);
         SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
                                                          : win::error_FromErrno(errno));
         return FALSE;
@@ -180,13 +178,13 @@ BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES) {
 }
 
 BOOL RemoveDirectoryW(LPCWSTR path) {
-    if (!path) return fail(ERROR_INVALID_PARAMETER);
+    if (!path) return fail_With(ERROR_INVALID_PARAMETER);
     const std::string native = native_Of(path);
     if (::rmdir(native.c_str()) != 0) {
-        if (errno == ENOTEMPTY || errno == EEXIST) return fail(ERROR_DIR_NOT_EMPTY);
+        if (errno == ENOTEMPTY || errno == EEXIST) return fail_With(ERROR_DIR_NOT_EMPTY);
         if (errno == ENOTDIR) {
             struct stat st;
-            if (::stat(native.c_str(), &st) == 0) return fail(ERROR_DIRECTORY);
+            if (::stat(native.c_str(), &st) == 0) return fail_With(ERROR_DIRECTORY);
         }
         return fail_Path(native);
     }

@@ -3,11 +3,13 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <map>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/text/text.h"
@@ -34,7 +36,7 @@ Modules& modules() {
     return *all;
 }
 
-HMODULE fail(DWORD error) {
+HMODULE no_Module(DWORD error) {
     SetLastError(error);
     return nullptr;
 }
@@ -108,28 +110,23 @@ bool is_Elf(const std::string& path) {
 HMODULE open_Library(const std::string& path) {
     if (path.find('/') != std::string::npos && !is_Elf(path)) {
         t_loadError = path + ": not a shared library";
-        return fail(ERROR_BAD_EXE_FORMAT);
+        return no_Module(ERROR_BAD_EXE_FORMAT);
     }
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* text = ::dlerror();
         t_loadError = text ? text : path + ": cannot be loaded";
-        return fail(ERROR_MOD_NOT_FOUND);
+        return no_Module(ERROR_MOD_NOT_FOUND);
     }
     HMODULE base = base_OfHandle(handle);
     if (!base) {
         ::dlclose(handle);
         t_loadError = path + ": no module base";
-        return fail(ERROR_MOD_NOT_FOUND);
+        return no_Module(ERROR_MOD_NOT_FOUND);
     }
     add_Reference(base, handle);
     SetLastError(ERROR_SUCCESS);
     return base;
-}
-
-std::u16string current_Folder() {
-    std::vector<char> buffer(4096);
-    return ::getcwd(buffer.data(), buffer.size()) ? win::from_NativePath(buffer.data()) : std::u16string();
 }
 
 // A dlopen handle for a module base: the one LoadLibrary keeps, else a new reference the caller closes.
@@ -199,7 +196,7 @@ std::string get_LoadError() {
 
 HMODULE load_Library(std::u16string_view name, DWORD, HMODULE asking) {
     t_loadError.clear();
-    if (name.empty()) return fail(ERROR_INVALID_PARAMETER);
+    if (name.empty()) return no_Module(ERROR_INVALID_PARAMETER);
     const std::u16string file = library_FileName(name);
     const std::size_t start = name_Start(file);
 
@@ -210,20 +207,42 @@ HMODULE load_Library(std::u16string_view name, DWORD, HMODULE asking) {
             find_NoCase(std::u16string_view(full).substr(0, cut), std::u16string_view(full).substr(cut));
         if (!found) {
             t_loadError = text::to_Utf8(full) + ": no such file";
-            return fail(ERROR_MOD_NOT_FOUND);
+            return no_Module(ERROR_MOD_NOT_FOUND);
         }
         return open_Library(to_NativePath(*found));
     }
 
     std::u16string askingPath = path_Of(asking ? asking : program_Base());
-    const std::u16string folders[] = {askingPath.substr(0, askingPath.rfind(u'/') + 1), current_Folder(),
-                                      get_ProgramFolder()};
+    const std::u16string folders[] = {askingPath.substr(0, askingPath.rfind(u'/') + 1),
+                                      win::get_CurrentFolder(), get_ProgramFolder()};
     for (const std::u16string& folder : folders) {
         if (folder.empty()) continue;
         if (auto found = find_NoCase(folder, file)) return open_Library(to_NativePath(*found));
     }
     // The system's own library path, by the exact name.
     return open_Library(to_NativePath(file));
+}
+
+HMODULE load_LibraryInFolder(std::u16string_view path, HMODULE asking) {
+    const std::u16string full = get_FullPath(path);
+    const std::string folder = to_NativePath(full.substr(0, full.rfind(u'/') + 1));
+    HMODULE module = nullptr;
+    DWORD error = ERROR_SUCCESS;
+    std::string loadError;
+    std::thread loader([&] {
+        // Unshared, the thread's current folder is its own: changing it moves no other thread's. A folder
+        // that cannot be entered leaves the load where it was, as a refused context does.
+        if (::unshare(CLONE_FS) == 0) {
+            [[maybe_unused]] const int entered = ::chdir(folder.c_str());
+        }
+        module = load_Library(full, 0, asking);
+        error = GetLastError();
+        loadError = t_loadError;
+    });
+    loader.join();
+    t_loadError = loadError;
+    SetLastError(error);
+    return module;
 }
 
 }  // namespace win
@@ -307,7 +326,7 @@ HMODULE GetModuleHandleW(LPCWSTR name) {
             if (HMODULE base = base_Of(loaded.address)) return base;
         }
     }
-    return fail(ERROR_MOD_NOT_FOUND);
+    return no_Module(ERROR_MOD_NOT_FOUND);
 }
 
 BOOL GetModuleHandleExW(DWORD flags, LPCWSTR name, HMODULE* module) {

@@ -26,21 +26,26 @@ inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_PIN = 0x1;
 inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT = 0x2;
 inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x4;
 
-// Every module (program or library) links a hidden __dso_handle of its own, the C++ runtime's key for the
-// module's static destructors; its address lies inside the module whose code names it.
-extern "C" __attribute__((visibility("hidden"))) void* __dso_handle;
-
 namespace win {
+
+// Hidden and inline, so every module (program or library) that includes this header holds a copy of its own;
+// its address lies inside the module whose code names it.
+__attribute__((visibility("hidden"))) inline const char this_ModuleAnchor = 0;
 
 // LoadLibraryExW with the module that asks given explicitly (null: the program).
 HMODULE load_Library(std::u16string_view name, DWORD flags, HMODULE asking);
+// LoadLibraryExW of a file while the file's own folder is the current folder, for the library's start-up
+// code. The load runs on a short-lived thread with a file-system context of its own, so the current folder
+// that the process's other threads see never changes; where the system refuses the thread such a context,
+// the library loads without the change.
+HMODULE load_LibraryInFolder(std::u16string_view path, HMODULE asking);
 // The module that contains an address, without taking a reference (null when none does).
 HMODULE get_ModuleOf(const void* address);
 
 // The module whose code calls this. Inline and hidden, so each module gets a copy of its own and no
 // optimisation (inlining, tail calls) can make it answer for another module.
 __attribute__((visibility("hidden"))) inline HMODULE this_Module() {
-    return get_ModuleOf(&__dso_handle);
+    return get_ModuleOf(&this_ModuleAnchor);
 }
 
 }  // namespace win

@@ -69,15 +69,6 @@ bool exists_Native(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-std::u16string current_Folder() {
-    std::vector<char> buffer(256);
-    while (!::getcwd(buffer.data(), buffer.size())) {
-        if (errno != ERANGE) return {};
-        buffer.resize(buffer.size() * 2);
-    }
-    return win::from_NativePath(buffer.data());
-}
-
 // The '/' form of a text path.
 std::u16string slashed(std::u16string text) {
     for (char16_t& c : text)
@@ -106,6 +97,15 @@ std::optional<std::u16string> search_In(std::u16string_view folder, std::u16stri
 }  // namespace
 
 namespace win {
+
+std::u16string get_CurrentFolder() {
+    std::vector<char> buffer(256);
+    while (!::getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE) return {};
+        buffer.resize(buffer.size() * 2);
+    }
+    return win::from_NativePath(buffer.data());
+}
 
 bool is_Separator(char16_t c) {
     return c == u'/' || c == u'\\';
@@ -159,7 +159,7 @@ std::u16string canonicalize_Path(std::u16string_view path) {
 
 std::u16string get_FullPath(std::u16string_view path) {
     if (starts_WithSeparator(path)) return slashed(canonicalize_Path(path));
-    return slashed(canonicalize_Path(join(slashed(current_Folder()), slashed(std::u16string(path)))));
+    return slashed(canonicalize_Path(join(slashed(win::get_CurrentFolder()), slashed(std::u16string(path)))));
 }
 
 std::u16string get_TempFolder() {
@@ -291,7 +291,7 @@ UINT GetTempFileNameW(LPCWSTR path, LPCWSTR prefix, UINT unique, LPWSTR tempFile
 }
 
 DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
-    std::u16string folder = current_Folder();
+    std::u16string folder = win::get_CurrentFolder();
     if (folder.empty()) {
         win::set_LastErrorFromErrno();
         return 0;
@@ -333,7 +333,7 @@ DWORD SearchPathW(LPCWSTR path, LPCWSTR fileName, LPCWSTR extension, DWORD size,
             }
     } else {
         folders.push_back(win::get_ProgramFolder());
-        folders.push_back(current_Folder());
+        folders.push_back(win::get_CurrentFolder());
         if (const char* env = std::getenv("PATH")) {
             std::string_view list(env);
             std::size_t start = 0;

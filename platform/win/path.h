@@ -33,6 +33,8 @@ std::u16string create_TempFolder(std::u16string_view prefix);
 // The entry of a folder whose name equals `name` ignoring case (the exact name first); the result is the
 // folder joined with the name found.
 std::optional<std::u16string> find_NoCase(std::u16string_view folder, std::u16string_view name);
+// The process's current folder in the file system's form (empty when it cannot be read).
+std::u16string get_CurrentFolder();
 // The folder of the running program, with a trailing '/'.
 std::u16string get_ProgramFolder();
 

@@ -76,10 +76,7 @@ private:
     DWORD terminateCode_ = 0;
 };
 
-BOOL fail(DWORD error) {
-    SetLastError(error);
-    return FALSE;
-}
+using win::fail_With;
 
 // Descriptors duplicated for one start and closed when it is over.
 class CSpawnFiles {
@@ -174,7 +171,7 @@ namespace win {
 
 BOOL start_Process(const ProcessStart& start, PROCESS_INFORMATION* information) {
     if (!information || (start.program.empty() && (start.arguments.empty() || start.arguments[0].empty())))
-        return fail(ERROR_INVALID_PARAMETER);
+        return fail_With(ERROR_INVALID_PARAMETER);
     *information = PROCESS_INFORMATION{};
 
     const std::u16string& program = start.program.empty() ? start.arguments[0] : start.program;
@@ -188,7 +185,7 @@ BOOL start_Process(const ProcessStart& start, PROCESS_INFORMATION* information) 
             set_PathError(errno, file);
             return FALSE;
         }
-        if (S_ISDIR(st.st_mode)) return fail(ERROR_ACCESS_DENIED);
+        if (S_ISDIR(st.st_mode)) return fail_With(ERROR_ACCESS_DENIED);
     }
 
     std::vector<std::string> arguments;
@@ -206,12 +203,12 @@ BOOL start_Process(const ProcessStart& start, PROCESS_INFORMATION* information) 
     CSpawnFiles files;
     if (start.useStdHandles && !(files.set_Std(0, start.stdInput) && files.set_Std(1, start.stdOutput) &&
                                  files.set_Std(2, start.stdError)))
-        return fail(ERROR_INVALID_HANDLE);
+        return fail_With(ERROR_INVALID_HANDLE);
     ::posix_spawn_file_actions_addclosefrom_np(files.get(), 3);
     if (!start.folder.empty()) {
         const std::string folder = to_NativePath(get_FullPath(start.folder));
         struct stat st;
-        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return fail(ERROR_DIRECTORY);
+        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return fail_With(ERROR_DIRECTORY);
         ::posix_spawn_file_actions_addchdir_np(files.get(), folder.c_str());
     }
     CSpawnAttributes attributes(start.newProcessGroup);
@@ -223,8 +220,8 @@ BOOL start_Process(const ProcessStart& start, PROCESS_INFORMATION* information) 
                  ? ::posix_spawnp(&pid, file.c_str(), files.get(), attributes.get(), argv.data(), envp.data())
                  : ::posix_spawn(&pid, file.c_str(), files.get(), attributes.get(), argv.data(), envp.data());
     if (rc != 0) {
-        if (rc == ENOENT) return fail(ERROR_FILE_NOT_FOUND);
-        return fail(rc == ENOEXEC ? ERROR_BAD_EXE_FORMAT : error_FromErrno(rc));
+        if (rc == ENOENT) return fail_With(ERROR_FILE_NOT_FOUND);
+        return fail_With(rc == ENOEXEC ? ERROR_BAD_EXE_FORMAT : error_FromErrno(rc));
     }
     auto process = std::make_shared<CProcessObject>(pid);
     process->watch();
@@ -265,7 +262,7 @@ bool is_ProcessRunning(DWORD processId) {
 BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
                     BOOL, DWORD flags, LPVOID environment, LPCWSTR currentDirectory,
                     LPSTARTUPINFOW startupInfo, LPPROCESS_INFORMATION information) {
-    if (flags & CREATE_SUSPENDED) return fail(ERROR_NOT_SUPPORTED);
+    if (flags & CREATE_SUSPENDED) return fail_With(ERROR_NOT_SUPPORTED);
     win::ProcessStart start;
     start.arguments = win::split_CommandLine(text::view(commandLine));
     if (applicationName && *applicationName) {
@@ -293,7 +290,7 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) {
     auto object = find_Object<CProcessObject>(process);
     if (!object) return FALSE;
-    if (!exitCode) return fail(ERROR_INVALID_PARAMETER);
+    if (!exitCode) return fail_With(ERROR_INVALID_PARAMETER);
     *exitCode = object->get_ExitCode();
     return TRUE;
 }
@@ -301,11 +298,11 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) {
 BOOL TerminateProcess(HANDLE process, UINT exitCode) {
     auto object = find_Object<CProcessObject>(process);
     if (!object) return FALSE;
-    return object->terminate(exitCode) ? TRUE : fail(ERROR_ACCESS_DENIED);
+    return object->terminate(exitCode) ? TRUE : fail_With(ERROR_ACCESS_DENIED);
 }
 
 BOOL CreatePipe(HANDLE* readPipe, HANDLE* writePipe, LPSECURITY_ATTRIBUTES, DWORD size) {
-    if (!readPipe || !writePipe) return fail(ERROR_INVALID_PARAMETER);
+    if (!readPipe || !writePipe) return fail_With(ERROR_INVALID_PARAMETER);
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         win::set_LastErrorFromErrno();
@@ -323,7 +320,7 @@ BOOL PeekNamedPipe(HANDLE pipe, LPVOID buffer, DWORD size, LPDWORD read, LPDWORD
     auto object = find_Object<CFileObject>(pipe);
     if (!object) return FALSE;
     if (object->get_Kind() != CFileObject::Kind::Pipe || !object->can_Read())
-        return fail(ERROR_INVALID_HANDLE);
+        return fail_With(ERROR_INVALID_HANDLE);
     const int fd = object->get_Fd();
     int waiting = 0;
     if (::ioctl(fd, FIONREAD, &waiting) != 0) {
@@ -332,7 +329,7 @@ BOOL PeekNamedPipe(HANDLE pipe, LPVOID buffer, DWORD size, LPDWORD read, LPDWORD
     }
     if (waiting == 0) {
         pollfd state{fd, POLLIN, 0};
-        if (::poll(&state, 1, 0) == 1 && (state.revents & POLLHUP)) return fail(ERROR_BROKEN_PIPE);
+        if (::poll(&state, 1, 0) == 1 && (state.revents & POLLHUP)) return fail_With(ERROR_BROKEN_PIPE);
     }
     DWORD copied = 0;
     if (buffer && size > 0 && waiting > 0) {

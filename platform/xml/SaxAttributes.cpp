@@ -15,7 +15,7 @@ HRESULT not_Found(const char16_t** out, int* length) {
     return E_INVALIDARG;
 }
 
-std::u16string_view view_Of(const char16_t* text, int length) {
+std::u16string_view view_OrTerminated(const char16_t* text, int length) {
     if (!text) return {};
     return length < 0 ? std::u16string_view(text)
                       : std::u16string_view(text, static_cast<std::size_t>(length));
@@ -84,13 +84,13 @@ HRESULT CSaxAttributes::getName(int index, const char16_t** uri, int* uriLength,
 HRESULT CSaxAttributes::getIndexFromName(const char16_t* uri, int uriLength, const char16_t* localName,
                                          int localNameLength, int* index) {
     if (!index) return E_POINTER;
-    *index = find(view_Of(uri, uriLength), view_Of(localName, localNameLength));
+    *index = find(view_OrTerminated(uri, uriLength), view_OrTerminated(localName, localNameLength));
     return *index < 0 ? E_INVALIDARG : S_OK;
 }
 
 HRESULT CSaxAttributes::getIndexFromQName(const char16_t* qName, int qNameLength, int* index) {
     if (!index) return E_POINTER;
-    *index = find(view_Of(qName, qNameLength));
+    *index = find(view_OrTerminated(qName, qNameLength));
     return *index < 0 ? E_INVALIDARG : S_OK;
 }
 
@@ -103,12 +103,13 @@ HRESULT CSaxAttributes::getType(int index, const char16_t** type, int* typeLengt
 
 HRESULT CSaxAttributes::getTypeFromName(const char16_t* uri, int uriLength, const char16_t* localName,
                                         int localNameLength, const char16_t** type, int* typeLength) {
-    return getType(find(view_Of(uri, uriLength), view_Of(localName, localNameLength)), type, typeLength);
+    return getType(find(view_OrTerminated(uri, uriLength), view_OrTerminated(localName, localNameLength)),
+                   type, typeLength);
 }
 
 HRESULT CSaxAttributes::getTypeFromQName(const char16_t* qName, int qNameLength, const char16_t** type,
                                          int* typeLength) {
-    return getType(find(view_Of(qName, qNameLength)), type, typeLength);
+    return getType(find(view_OrTerminated(qName, qNameLength)), type, typeLength);
 }
 
 HRESULT CSaxAttributes::getValue(int index, const char16_t** value, int* valueLength) {
@@ -120,12 +121,13 @@ HRESULT CSaxAttributes::getValue(int index, const char16_t** value, int* valueLe
 
 HRESULT CSaxAttributes::getValueFromName(const char16_t* uri, int uriLength, const char16_t* localName,
                                          int localNameLength, const char16_t** value, int* valueLength) {
-    return getValue(find(view_Of(uri, uriLength), view_Of(localName, localNameLength)), value, valueLength);
+    return getValue(find(view_OrTerminated(uri, uriLength), view_OrTerminated(localName, localNameLength)),
+                    value, valueLength);
 }
 
 HRESULT CSaxAttributes::getValueFromQName(const char16_t* qName, int qNameLength, const char16_t** value,
                                           int* valueLength) {
-    return getValue(find(view_Of(qName, qNameLength)), value, valueLength);
+    return getValue(find(view_OrTerminated(qName, qNameLength)), value, valueLength);
 }
 
 }  // namespace xml

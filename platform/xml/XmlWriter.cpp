@@ -12,7 +12,7 @@ namespace xml {
 
 namespace {
 
-std::u16string_view view_Of(const char16_t* text, int length) {
+std::u16string_view counted_View(const char16_t* text, int length) {
     if (!text || length <= 0) return {};
     return {text, static_cast<std::size_t>(length)};
 }
@@ -282,8 +282,8 @@ HRESULT CXmlWriter::endDocument() {
 HRESULT CXmlWriter::startPrefixMapping(const char16_t* prefix, int prefixLength, const char16_t* uri,
                                        int uriLength) {
     return guard([&] {
-        pendingNamespaces_.emplace_back(to_Xml(view_Of(prefix, prefixLength)),
-                                        to_Xml(view_Of(uri, uriLength)));
+        pendingNamespaces_.emplace_back(to_Xml(counted_View(prefix, prefixLength)),
+                                        to_Xml(counted_View(uri, uriLength)));
         return S_OK;
     });
 }
@@ -292,8 +292,8 @@ HRESULT CXmlWriter::startElement(const char16_t* uri, int uriLength, const char1
                                  int localNameLength, const char16_t* qName, int qNameLength,
                                  ISAXAttributes* attributes) {
     return guard([&] {
-        std::u16string_view qualified = view_Of(qName, qNameLength);
-        std::string name = to_Xml(qualified.empty() ? view_Of(localName, localNameLength) : qualified);
+        std::u16string_view qualified = counted_View(qName, qNameLength);
+        std::string name = to_Xml(qualified.empty() ? counted_View(localName, localNameLength) : qualified);
         if (name.empty()) return E_INVALIDARG;
         begin();
         close_StartTag();
@@ -322,8 +322,8 @@ HRESULT CXmlWriter::startElement(const char16_t* uri, int uriLength, const char1
             check(attributes->getQName(i, &attributeName, &nameLength));
             if (nameLength == 0) check(attributes->getLocalName(i, &attributeName, &nameLength));
             check(attributes->getValue(i, &value, &valueLength));
-            emit(" " + to_Xml(view_Of(attributeName, nameLength)) + "=\"");
-            write_Escaped(view_Of(value, valueLength), true);
+            emit(" " + to_Xml(counted_View(attributeName, nameLength)) + "=\"");
+            write_Escaped(counted_View(value, valueLength), true);
             emit("\"");
         }
         startTagOpen_ = true;
@@ -335,8 +335,8 @@ HRESULT CXmlWriter::startElement(const char16_t* uri, int uriLength, const char1
 HRESULT CXmlWriter::endElement(const char16_t* uri, int uriLength, const char16_t* localName,
                                int localNameLength, const char16_t* qName, int qNameLength) {
     return guard([&] {
-        std::u16string_view qualified = view_Of(qName, qNameLength);
-        std::string name = to_Xml(qualified.empty() ? view_Of(localName, localNameLength) : qualified);
+        std::u16string_view qualified = counted_View(qName, qNameLength);
+        std::string name = to_Xml(qualified.empty() ? counted_View(localName, localNameLength) : qualified);
         Element element{name};
         if (!open_.empty()) {
             element = open_.back();
@@ -365,7 +365,7 @@ HRESULT CXmlWriter::characters(const char16_t* chars, int length) {
         begin();
         close_StartTag();
         if (!open_.empty()) open_.back().hasText = true;
-        write_Escaped(view_Of(chars, length), false);
+        write_Escaped(counted_View(chars, length), false);
         return check_Stream();
     });
 }
@@ -374,7 +374,7 @@ HRESULT CXmlWriter::ignorableWhitespace(const char16_t* chars, int length) {
     return guard([&] {
         begin();
         close_StartTag();
-        emit(to_Xml(view_Of(chars, length)));
+        emit(to_Xml(counted_View(chars, length)));
         return check_Stream();
     });
 }
@@ -387,8 +387,8 @@ HRESULT CXmlWriter::processingInstruction(const char16_t* target, int targetLeng
         bool inText = !open_.empty() && open_.back().hasText;
         if (!open_.empty()) open_.back().hasChildren = true;
         if (indent_ && !inText) new_Line(open_.size());
-        std::string text = to_Xml(view_Of(data, dataLength));
-        emit("<?" + to_Xml(view_Of(target, targetLength)) + (text.empty() ? "" : " " + text) + "?>");
+        std::string text = to_Xml(counted_View(data, dataLength));
+        emit("<?" + to_Xml(counted_View(target, targetLength)) + (text.empty() ? "" : " " + text) + "?>");
         return check_Stream();
     });
 }
@@ -397,7 +397,7 @@ HRESULT CXmlWriter::skippedEntity(const char16_t* name, int nameLength) {
     return guard([&] {
         begin();
         close_StartTag();
-        emit("&" + to_Xml(view_Of(name, nameLength)) + ";");
+        emit("&" + to_Xml(counted_View(name, nameLength)) + ";");
         return check_Stream();
     });
 }

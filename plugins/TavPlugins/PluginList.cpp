@@ -15,12 +15,12 @@ namespace {
 
 constexpr std::u16string_view kPluginSuffix = u"U.gfl";
 
+}  // namespace
+
 IGeneral& general() {
     static IGeneral* instance = NewGeneral();
     return *instance;
 }
-
-}  // namespace
 
 bool is_PluginFileName(std::u16string_view path) {
     return path.size() >= kPluginSuffix.size() &&
@@ -81,7 +81,8 @@ CPluginModule::CPluginModule(std::u16string path) : path_(std::move(path)) {
 void CPluginModule::load() {
     using CreateFactory = HRESULT (*)(IFilterFactory**);
     if (!is_PluginFileName(path_)) return;
-    HMODULE library = LoadLibraryExW(path_.c_str(), nullptr, 0);
+    // The plug-in's start-up code runs with its own folder as the current one.
+    HMODULE library = win::load_LibraryInFolder(path_, win::this_Module());
     if (!library) return;
     // Pinned: the library stays mapped until the process ends, so a filter that a holder keeps past a reset
     // of the list still has its code. The load's own reference is never given back.

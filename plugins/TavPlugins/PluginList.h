@@ -14,6 +14,8 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 
+class IGeneral;
+
 namespace plugins {
 
 // One filter of one plug-in file: the main face is passed to the filter, settings only when it has them.
@@ -84,6 +86,8 @@ private:
     std::vector<std::unique_ptr<CPluginModule>> modules_;
 };
 
+// The system-services object the manager and its lists share.
+IGeneral& general();
 // Whether a file name ends in "U.gfl", ignoring case: the names the manager loads.
 bool is_PluginFileName(std::u16string_view path);
 

@@ -28,11 +28,6 @@ namespace plugins {
 
 namespace {
 
-IGeneral& general() {
-    static IGeneral* instance = NewGeneral();
-    return *instance;
-}
-
 // The wait cursor for a scope.
 class CWaitCursor {
 public:

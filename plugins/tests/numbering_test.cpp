@@ -4,6 +4,7 @@
 // collapse, and lines deeper than any fixed number text or call stack would take.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -29,6 +30,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/testing/harness.h"
 #include "plugins/TavPlugins/PluginManager.h"
+#include "streams/stringable.h"
 
 // After the layer's headers: the system headers below wx define names the layer's enums use.
 #include <wx/msgdlg.h>
@@ -407,6 +409,42 @@ TEST(Numbering, AncestorNumbersStopWhereSixtyFourBitsEnd) {
     // Generation 64 above the start person still fits: 2^63.
     EXPECT_EQ(refn(line[last - 63]), u"9223372036854775808");
     EXPECT_EQ(refn(line[last - 64]), u"");
+}
+
+// The run closes with a message that counts and names the ancestors beyond 64 bits; a run that numbered
+// everybody closes without one.
+TEST(Numbering, TheClosingMessageNamesTheAncestorsItCouldNotNumber) {
+    Builder b;
+    const std::vector<IPerson*> line = b.line(66);
+    const std::size_t last = line.size() - 1;
+    // The ancestors 64 generations up (the line's person and the partner each family of the line brings) are
+    // the first whose numbers would not fit; the walk stops there.
+    ComPtr<IStringable> beyond;
+    ASSERT_EQ(line[last - 64]->QueryInterface(IID_PPV_ARGS(&beyond)), S_OK);
+    const char16_t* name = nullptr;
+    ASSERT_EQ(beyond->get_String(&name), S_OK);
+    ASSERT_NE(std::u16string(name), u"");
+    struct Case {
+        IPerson* start;
+        std::size_t messages;
+    };
+    for (const Case& c : {Case{line.back(), 2}, Case{line[last - 3], 1}}) {
+        std::vector<std::u16string> shown;
+        {
+            ui::testing::ExpectModal<wxMessageDialog> script([&](wxMessageDialog& box) {
+                shown.push_back(text::widen(std::string(box.GetMessage().utf8_str())));
+                return wxID_YES;
+            });
+            ASSERT_EQ(run(numbering(kAncestor).Get(), b.tree.face.Get(), c.start, 0), S_OK);
+        }
+        ASSERT_EQ(shown.size(), c.messages);
+        if (c.messages < 2) continue;
+        EXPECT_EQ(shown[1].rfind(u"2 ", 0), 0u) << text::to_Utf8(shown[1]);
+        EXPECT_NE(shown[1].find(std::u16string(u"\n") + name), std::u16string::npos)
+            << text::to_Utf8(shown[1]);
+        // The count line and the two names, nothing more.
+        EXPECT_EQ(std::count(shown[1].begin(), shown[1].end(), u'\n'), 2) << text::to_Utf8(shown[1]);
+    }
 }
 
 TEST(Numbering, LinesOfThousandsOfGenerationsGetWholeNumbers) {

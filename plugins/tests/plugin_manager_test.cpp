@@ -251,6 +251,26 @@ TEST(PluginManager, SnapshotsHoldTheSameFiltersAndOutliveReloads) {
     EXPECT_EQ(text::view(info->get_ClassName()), u"d'Aboville-System");
 }
 
+// Each plug-in's start-up code sees the plug-in's folder as the current one; the process's current folder,
+// which every other thread shares, stays where it was.
+TEST(PluginManager, LoadsEachPluginInItsOwnFolderAndLeavesTheProcesssFolder) {
+    PluginFolder folder;
+    const fs::path before = fs::current_path();
+    auto manager = manager_Over(folder.wide());
+    ComPtr<IFilterCollection> filters;
+    ASSERT_EQ(manager->get_Plugins(&filters), S_OK);
+    EXPECT_EQ(fs::current_path(), before);
+    for (const char16_t* name : {u"TestFiltersU.gfl", u"NoExportU.gfl"}) {
+        const std::u16string path = folder.wide() + u"/" + name;
+        HMODULE module = LoadLibraryExW(path.c_str(), nullptr, 0);
+        ASSERT_NE(module, nullptr);
+        auto loadFolder = reinterpret_cast<const char* (*)()>(GetProcAddress(module, "fixture_LoadFolder"));
+        ASSERT_NE(loadFolder, nullptr);
+        EXPECT_EQ(fs::canonical(loadFolder()), fs::canonical(win::to_NativePath(folder.wide())));
+        FreeLibrary(module);
+    }
+}
+
 TEST(PluginManager, FoldersThatCannotBeLoaded) {
     PluginFolder folder;
     struct Case {

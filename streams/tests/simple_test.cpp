@@ -166,7 +166,7 @@ TEST(StreamsCopyingStreams, ProgressCountsBytes) {
     EXPECT_EQ(silent->Write("z", 1, &n), S_OK);
 }
 
-class CRecorder final : public com::ComObject<IResettableWriter> {
+class CResettableRecorder final : public com::ComObject<IResettableWriter> {
 public:
     std::u16string text;
     HRESULT failure = S_OK;
@@ -186,7 +186,7 @@ public:
 };
 
 TEST(StreamsTextObjects, XmlEscapeWriter) {
-    auto target = com::make_object<CRecorder>();
+    auto target = com::make_object<CResettableRecorder>();
     ComPtr<IWriter> escape;
     ASSERT_EQ(CreateXmlEscapeWriter(&escape, target.Get()), S_OK);
     ULONG written = 0;
@@ -200,7 +200,7 @@ TEST(StreamsTextObjects, XmlEscapeWriter) {
 }
 
 TEST(StreamsTextObjects, PrintWriter) {
-    auto target = com::make_object<CRecorder>();
+    auto target = com::make_object<CResettableRecorder>();
     ComPtr<IPrintWriter> printer;
     ASSERT_EQ(CreateResettablePrintWriter(&printer, target.Get(), 8), S_OK);
     EXPECT_EQ(printer->print_FormattedLine(u"%d", 42), S_OK);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "Pixelon/codecs/CFile.h"
 #include "Pixelon/formats/documents/ConverterFile.h"
 #include "platform/text/text.h"
 #include "platform/win/file.h"
@@ -13,10 +14,6 @@
 namespace pixelon {
 
 namespace {
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
 
 bool starts_With(const unsigned char* head, size_t length, std::string_view magic) {
     return length >= magic.size() && std::memcmp(head, magic.data(), magic.size()) == 0;
@@ -40,7 +37,7 @@ DocumentType type_By_Name(std::u16string_view path) {
 
 DocumentType document_Type(const char16_t* path) {
     if (!path) return DOCUMENT_MISSING;
-    std::unique_ptr<FILE, FileCloser> file(_wfopen(path, u"rb"));
+    FilePtr file(_wfopen(path, u"rb"));
     if (!file) return DOCUMENT_MISSING;
     unsigned char head[8] = {};
     const size_t length = std::fread(head, 1, sizeof(head), file.get());

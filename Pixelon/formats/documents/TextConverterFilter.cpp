@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "Pixelon/codecs/CFile.h"
 #include "Pixelon/formats/documents/ConverterFile.h"
 #include "Pixelon/formats/documents/DocumentType.h"
 #include "platform/text/text.h"
@@ -18,11 +19,6 @@ namespace {
 
 constexpr GUID TEXT_CONVERTER_FORMAT = com::make_guid("5ECA2286-869E-40B2-9C19-6F56D97ED35A");
 constexpr size_t COPY_SIZE = 1024;
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 bool file_Exists(const char16_t* path) {
     return FilePtr(_wfopen(path, u"rb")) != nullptr;

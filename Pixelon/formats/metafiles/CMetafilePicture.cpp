@@ -12,12 +12,6 @@
 
 namespace pixelon {
 
-namespace {
-
-constexpr UINT HEADER_BYTES = 100;
-
-}  // namespace
-
 HENHMETAFILE enhanced_Of(HMETAFILE metafile, const METAFILEPICT* picture) {
     const UINT size = metafile ? GetMetaFileBitsEx(metafile, 0, nullptr) : 0;
     if (!size) return nullptr;

@@ -13,6 +13,8 @@ namespace pixelon {
 inline constexpr DWORD PLACEABLE_KEY = 0x9AC6CDD7;
 inline constexpr size_t PLACEABLE_HEADER_SIZE = 22;
 using PlaceableHeader = std::array<BYTE, PLACEABLE_HEADER_SIZE>;
+// The bytes of an enhanced metafile's header that are read to judge it.
+inline constexpr UINT HEADER_BYTES = 100;
 
 // Only the key is looked at; the records must follow the header.
 bool has_PlaceableHeader(const std::vector<BYTE>& file);

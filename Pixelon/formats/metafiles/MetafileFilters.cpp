@@ -17,7 +17,6 @@ namespace pixelon {
 namespace {
 
 constexpr GUID EMF_FORMAT = com::make_guid("B96B3CAC-0728-11D3-9D7B-0000F81EF32E");
-constexpr UINT HEADER_BYTES = 100;
 
 template <class Face>
 ComPtr<Face> query(IUnknown* object) {

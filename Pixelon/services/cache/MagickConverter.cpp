@@ -24,12 +24,12 @@ constexpr const char16_t* kSettingsKey = u"SOFTWARE\\ImageMagick\\Current";
 constexpr const char16_t* kProgram = u"convert";
 constexpr std::size_t kPathLength = 260;
 
-constexpr std::array<std::u16string_view, 17> kFormats = {u"bmp", u"dib", u"gif", u"ico",  u"jpe", u"jpeg",
-                                                          u"jpg", u"pbm", u"pcd", u"pcx",  u"pgm", u"png",
-                                                          u"ppm", u"tga", u"tif", u"tiff", u"webp"};
+constexpr std::array<std::u16string_view, 17> kMagickFormats = {
+    u"bmp", u"dib", u"gif", u"ico", u"jpe", u"jpeg", u"jpg",  u"pbm", u"pcd",
+    u"pcx", u"pgm", u"png", u"ppm", u"tga", u"tif",  u"tiff", u"webp"};
 
 bool is_Format(std::u16string_view extension) {
-    for (auto format : kFormats)
+    for (auto format : kMagickFormats)
         if (same_NoCase(format, extension)) return true;
     return false;
 }

@@ -42,7 +42,7 @@ enum : UINT {
     kTextYearRange = 4202,
     kTextAbove = 4205,
     kTextBelow = 4206,
-    kTextSex = 4210,
+    kTextSexRule = 4210,
     kTextYear = 4251,
     kTextYears = 4252,
     kTextLifeSpan = 4253,
@@ -65,7 +65,7 @@ bool has_Year(const CJulianDate& date) {
     return date.get_Year() != 0 && date.get_Year() != CJulianDate::UNKNOWN_YEAR;
 }
 
-std::u16string text_Of(IUnknown* object) {
+std::u16string object_Text(IUnknown* object) {
     ComPtr<IStringable> stringable;
     const char16_t* text = nullptr;
     if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&stringable))) &&
@@ -340,7 +340,7 @@ LONG CEventRules::years_Between(const CEventListEntry& first, const CEventListEn
 }
 
 std::u16string CEventRules::format_Entry(const CEventListEntry& entry) {
-    const std::u16string date = text_Of(entry.date_.Get());
+    const std::u16string date = object_Text(entry.date_.Get());
     if (!entry.event_) return date;
     std::u16string name;
     ComPtr<IEventType> type;
@@ -348,7 +348,7 @@ std::u16string CEventRules::format_Entry(const CEventListEntry& entry) {
     if (SUCCEEDED(entry.event_->get_Type(&type)) && type &&
         SUCCEEDED(type->get_Definition(nullptr, &label, nullptr, nullptr)) && label)
         name = label;
-    if (name.empty()) name = text_Of(entry.event_.Get());
+    if (name.empty()) name = object_Text(entry.event_.Get());
     return name + u" (" + date + u")";
 }
 
@@ -416,8 +416,8 @@ LONG CEventRules::check_Partners(CCheckState& state, const CEventOrderList& firs
         const LONG actual = sex_Of(second.object_.Get());
         if (actual != expected) {
             ComPtr<IUnknown> object = with_Subject(state.subject, second.object_.Get());
-            found |= report_Finding(state, kSeveritySex, object.Get(), nullptr, kTextSex,
-                                    text_Of(second.object_.Get()).c_str(), get_SexNames(expected),
+            found |= report_Finding(state, kSeveritySex, object.Get(), nullptr, kTextSexRule,
+                                    object_Text(second.object_.Get()).c_str(), get_SexNames(expected),
                                     get_SexNames(actual) ? get_SexNames(actual) : u"");
         }
     }
@@ -433,5 +433,6 @@ LONG CEventRules::check_Object(CCheckState& state, IUnknown* object) const {
     if (!object || FAILED(object->QueryInterface(IID_PPV_ARGS(&test)))) return 0;
     LONG ignored = 0;
     if (SUCCEEDED(test->Validate(nullptr, &ignored))) return 0;
-    return report_Finding(state, kSeverityObject, object, nullptr, kTextObjectFails, text_Of(object).c_str());
+    return report_Finding(state, kSeverityObject, object, nullptr, kTextObjectFails,
+                          object_Text(object).c_str());
 }

@@ -2,9 +2,9 @@
 
 #include "TavCore/analysis/checks/InformationBox.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/CoreTexts.h"
 
 namespace {
-constexpr UINT kTextCheckCaption = 4160;
 
 template <class I>
 com::ComPtr<I> ask(IUnknown* object) {
@@ -110,6 +110,6 @@ bool CValidationMessage::save_Settings(IProperties*) {
 
 bool CValidationMessage::Configure(HWND owner, IUnknown* a, LONG_PTR b) {
     if (auto configurable = ask<IConfigurable>(related_.Get())) return configurable->Configure(owner, a, b);
-    core::show_Information(owner, text_, core::load_String(kTextCheckCaption));
+    core::show_Information(owner, text_, core::load_String(core::kTextValidating));
     return true;
 }

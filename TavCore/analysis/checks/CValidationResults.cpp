@@ -7,6 +7,7 @@
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/CoreTexts.h"
 #include "model/IEnumObjectInfo.h"
 #include "model/IEnumValidationMessages.h"
 #include "model/IObjectSequence.h"
@@ -15,7 +16,6 @@
 #include "platform/win/module.h"
 
 namespace {
-constexpr UINT kTextCheckCaption = 4160;
 constexpr LONG kResultsIcon = 115;
 
 // The messages asked for an item interface.
@@ -94,7 +94,7 @@ HRESULT CValidationResults::query_Object(REFIID iid, void** out) {
 }
 
 HRESULT CValidationResults::get_Caption(const char16_t** kind, const char16_t** text) {
-    if (kind) *kind = core::load_String(kTextCheckCaption);
+    if (kind) *kind = core::load_String(core::kTextValidating);
     if (text) *text = text_.c_str();
     return S_OK;
 }

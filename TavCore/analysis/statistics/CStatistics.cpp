@@ -9,6 +9,7 @@
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/CoreTexts.h"
 #include "TavCore/record/events/ItemBatches.h"
 #include "model/IEnumObjects.h"
 #include "model/IEnumStatisticTypes.h"
@@ -23,7 +24,6 @@
 namespace {
 
 enum : UINT {
-    kTextStatistic = 4449,
     kTextStatistics = 4450,
 };
 
@@ -200,7 +200,7 @@ HRESULT CStatisticType::query_Object(REFIID iid, void** out) {
 }
 
 HRESULT CStatisticType::get_Caption(const char16_t** kind, const char16_t** display) {
-    if (kind) *kind = core::load_String(kTextStatistic);
+    if (kind) *kind = core::load_String(core::kTextStatistic);
     if (display) *display = CStatisticsTable::get_StatisticName(type_);
     return S_OK;
 }

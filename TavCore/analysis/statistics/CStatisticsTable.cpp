@@ -6,8 +6,10 @@
 #include "TavCommon/connections/CProgress.h"
 #include "TavCore/foundation/base/CoreGuard.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/CoreTexts.h"
 #include "TavCore/people/walks/PersonSetWalks.h"
 #include "TavCore/record/events/ItemBatches.h"
+#include "TavCore/tree/families/InfoTexts.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "TavCore/tree/persons/PersonTexts.h"
@@ -26,16 +28,13 @@
 namespace {
 
 enum : UINT {
-    kTextSex = 4169,
     kTextMale = 4170,
     kTextFemale = 4171,
-    kTextAge = 4253,
     kTextPeriod = 4337,
     kTextTotal = 4338,
     kTextFirstName = 4339,
     kTextCount = 4346,
     kTextGenerations = 4347,
-    kTextStatistic = 4449,
     kTextSorting = 4451,
     kTextComputing = 4452,
     kTextSearching = 4657,
@@ -287,7 +286,7 @@ bool CStatisticsTable::load_Table(LONG kind, IUnknown* newSource, const CProgres
     if (!source_ || kind < 0 || kind >= kKinds) return false;
     if (newSource) collect_Persons(newSource);
     kind_ = kind;
-    progress.Format(kTextSearching, core::load_String(kTextStatistic), get_StatisticName(kind));
+    progress.Format(kTextSearching, core::load_String(core::kTextStatistic), get_StatisticName(kind));
     clear_Table();
     if (persons_.empty()) return false;
     switch (kind) {
@@ -363,7 +362,7 @@ bool CStatisticsTable::compute_Sexes() {
     }
     columnLabels_[0] = u"";
     valueAxis_ = core::load_String(kTextCount);
-    categoryAxis_ = core::load_String(kTextSex);
+    categoryAxis_ = core::load_String(core::kTextSex);
     const LONG total = static_cast<LONG>(value(0, 0) + value(0, 1) + value(0, 2));
     for (LONG row = 0; row < 3; ++row) {
         const LONG share = total ? static_cast<LONG>(value(0, row)) * 100 / total : 0;
@@ -394,12 +393,12 @@ bool CStatisticsTable::compute_Ages() {
     for (LONG row = 0; row < kClasses; ++row)
         rowLabels_[row] = number_Text(5 * row);
     valueAxis_ = core::load_String(kTextCount);
-    categoryAxis_ = core::load_String(kTextAge);
+    categoryAxis_ = core::load_String(core::kTextAge);
     return true;
 }
 
 bool CStatisticsTable::compute_Periods(LONG kind, const CProgress& progress) {
-    valueAxis_ = core::load_String(kind == 2 || kind == 5 ? kTextCount : kTextAge);
+    valueAxis_ = core::load_String(kind == 2 || kind == 5 ? kTextCount : core::kTextAge);
     std::vector<const StatisticsPersonEntry*> working;
     working.reserve(persons_.size());
     for (StatisticsPersonEntry& entry : persons_) {

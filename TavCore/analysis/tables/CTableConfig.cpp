@@ -19,7 +19,7 @@
 namespace {
 
 constexpr UINT kTextConfigKind = 4149;
-constexpr char16_t kSection[] = u"TableConfig";
+constexpr char16_t kConfigSection[] = u"TableConfig";
 
 // The sub-fields of a field in their order.
 FieldList sub_Fields(IFieldInfo* field) {
@@ -115,7 +115,7 @@ bool CTableConfig::load_Settings(IProperties*) {
 }
 
 bool CTableConfig::save_Settings(IProperties* store) {
-    if (!store || !store->push_Section(kSection)) return false;
+    if (!store || !store->push_Section(kConfigSection)) return false;
     bool written = store->write_Int(u"Count", static_cast<int>(fields_.size()));
     int item = 0;
     for (const auto& field : fields_) {

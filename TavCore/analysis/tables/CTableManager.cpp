@@ -18,7 +18,7 @@ namespace {
 
 constexpr UINT kTextManager = 4349;
 constexpr UINT kTextNewConfig = 4388;
-constexpr char16_t kSection[] = u"TableManager";
+constexpr char16_t kManagerSection[] = u"TableManager";
 
 const GUID kManagerClass = com::make_guid("A5A1CFA3-CF92-458E-883E-1D664C86ACD7");
 const GUID kAllFieldsClass = com::make_guid("C711DFBF-52C9-4E08-8D79-99522435FCED");
@@ -179,12 +179,12 @@ HRESULT CTableManager::get_Properties(IUnknown** collection) {
 }
 
 bool CTableManager::load_Settings(IProperties* store) {
-    if (!store || !store->push_Section(kSection)) return false;
+    if (!store || !store->push_Section(kManagerSection)) return false;
     return store->pop_Section();
 }
 
 bool CTableManager::save_Settings(IProperties* store) {
-    if (!store || !store->push_Section(kSection)) return false;
+    if (!store || !store->push_Section(kManagerSection)) return false;
     bool saved = !current_ || current_->save_Settings(store);
     return store->pop_Section() && saved;
 }

@@ -6,8 +6,10 @@
 #include "TavCore/analysis/tables/CFieldInfo.h"
 #include "TavCore/analysis/tables/CFieldNode.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/CoreTexts.h"
 #include "TavCore/record/values/CName.h"
 #include "TavCore/record/values/ReligionCodes.h"
+#include "TavCore/tree/families/InfoTexts.h"
 #include "TavCore/tree/persons/PersonTexts.h"
 #include "general/IGeneral.h"
 #include "model/IAddress.h"
@@ -32,9 +34,7 @@ constexpr UINT kTextPerson = 4112;
 constexpr UINT kTextNumber = 4140;
 constexpr UINT kTextRefNumber = 4158;
 constexpr UINT kTextName = 4149;
-constexpr UINT kTextSex = 4169;
 constexpr UINT kTextReligion = 4167;
-constexpr UINT kTextAge = 4253;
 constexpr UINT kTextPlace = 4130;
 constexpr UINT kTextCause = 4132;
 constexpr UINT kTextOccupation = 4165;
@@ -346,10 +346,12 @@ std::shared_ptr<CFieldNode> new_PersonFieldCatalog(IEventTypeMap* eventTypes) {
         text_Of(kTextName), person, &IPerson::get_Name, kNameField));
     for (LONG index = 0; index < kNameParts; ++index)
         name->add_Child(std::make_unique<CNamePartNode>(name, index));
-    person->add_Child(std::make_unique<CNumberNode>(kTextSex, person, &IPerson::get_Sex, &get_SexNames));
+    person->add_Child(
+        std::make_unique<CNumberNode>(core::kTextSex, person, &IPerson::get_Sex, &get_SexNames));
     person->add_Child(
         std::make_unique<CNumberNode>(kTextReligion, person, &IPerson::get_Religion, &get_ReligionName));
-    person->add_Child(std::make_unique<CNumberNode>(kTextAge, person, &IPerson::get_Age, &format_Decimal));
+    person->add_Child(
+        std::make_unique<CNumberNode>(core::kTextAge, person, &IPerson::get_Age, &format_Decimal));
     add_EventBranches(person);
     person->add_Child(std::make_unique<CFeatureNode<IPerson>>(kTextPlace, person, &IPerson::get_Place));
     person->add_Child(

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr ULONG kPiece = 1024;
-constexpr LONG kRange = 0;
+constexpr ULONG kDownloadPiece = 1024;
+constexpr LONG kDownloadRange = 0;
 
 bool is_Canceled(IProgressSrc* progress) {
     return progress && progress->is_Canceled() != 0;
@@ -36,12 +36,12 @@ CUrlDownload::~CUrlDownload() = default;
 
 HRESULT CUrlDownload::copy(IStream* target, IStream* source, IProgressSrc* progress) {
     if (!target || !source) return E_POINTER;
-    BYTE piece[kPiece];
+    BYTE piece[kDownloadPiece];
     for (;;) {
         if (is_Canceled(progress)) return E_ABORT;
         // Read tells the end of the data (nothing read) apart from a failure, which CopyTo would hide.
         ULONG read = 0;
-        HRESULT hr = source->Read(piece, kPiece, &read);
+        HRESULT hr = source->Read(piece, kDownloadPiece, &read);
         if (FAILED(hr)) return hr;
         if (read == 0) return S_OK;
         hr = write_All(target, piece, read);
@@ -102,15 +102,15 @@ HRESULT CDownloadStatus::OnProgress(ULONG progress, ULONG progressMax, ULONG sta
     if (!progress_) return S_OK;
     switch (statusCode) {
         case BINDSTATUS_BEGINDOWNLOADDATA:
-            progress_->add_Range(kRange, 0, 100, nullptr);
+            progress_->add_Range(kDownloadRange, 0, 100, nullptr);
             break;
         case BINDSTATUS_DOWNLOADINGDATA:
             if (progressMax > 0)
-                progress_->set_Pos(kRange,
+                progress_->set_Pos(kDownloadRange,
                                    MulDiv(static_cast<int>(progress), 100, static_cast<int>(progressMax)));
             break;
         case BINDSTATUS_ENDDOWNLOADDATA:
-            progress_->end_Range(kRange);
+            progress_->end_Range(kDownloadRange);
             break;
         default:
             progress_->set_Message(statusText);

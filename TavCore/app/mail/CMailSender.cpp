@@ -101,7 +101,7 @@ HRESULT CMailSender::make_Attachment(IAttachments** out, IUnknown* object, const
     *out = nullptr;
     ComPtr<IExport> exporter;
     if (!object || FAILED(object->QueryInterface(IID_PPV_ARGS(&exporter)))) return E_NOINTERFACE;
-    const char16_t* made = general().create_TempFile(extension);
+    const char16_t* made = core::general().create_TempFile(extension);
     if (!made) return E_FAIL;
     const std::u16string path = made;
     HRESULT hr = exporter->Export(path.c_str(), 0, nullptr);
@@ -109,7 +109,7 @@ HRESULT CMailSender::make_Attachment(IAttachments** out, IUnknown* object, const
     if (SUCCEEDED(hr)) hr = create_FileAttachment(path.c_str(), string_Of(object), &attachment);
     if (SUCCEEDED(hr)) hr = create_TempAttachments(out, attachment.Get(), load_String(setTitle));
     // Until the set holds it, the file is ours to remove.
-    if (FAILED(hr)) general().delete_File(path.c_str());
+    if (FAILED(hr)) core::general().delete_File(path.c_str());
     return hr;
 }
 

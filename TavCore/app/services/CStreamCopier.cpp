@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr ULONG kPiece = 1024;
-constexpr LONG kRange = 1;
+constexpr ULONG kCopyPiece = 1024;
+constexpr LONG kCopyRange = 1;
 
 // One progress section on the owner's progress source (none when it has none), with the wait cursor, and a
 // range of a given length shown as a percentage.
@@ -22,13 +22,13 @@ public:
         if (owner) owner->QueryInterface(IID_PPV_ARGS(&source_));
         if (source_) {
             source_->begin(core::load_String(core::kTextUpdateProgress));
-            source_->add_Range(kRange, 0, 100, nullptr);
+            source_->add_Range(kCopyRange, 0, 100, nullptr);
         }
         core::general().begin_WaitCursor();
     }
     ~CCopyProgress() {
         if (source_) {
-            source_->end_Range(kRange);
+            source_->end_Range(kCopyRange);
             source_->end();
         }
         core::general().end_WaitCursor();
@@ -39,7 +39,7 @@ public:
     bool is_Canceled() const { return source_ && source_->is_Canceled() != 0; }
     void advance(ULONG bytes) {
         done_ = std::min(done_ + bytes, length_);
-        if (source_) source_->set_Pos(kRange, static_cast<LONG>(done_ * 100 / length_));
+        if (source_) source_->set_Pos(kCopyRange, static_cast<LONG>(done_ * 100 / length_));
     }
     void report_Read(ULONG bytes) {
         if (source_) source_->set_Message(core::format_String(core::kTextBytesRead, static_cast<int>(bytes)));
@@ -58,12 +58,12 @@ HRESULT CStreamCopier::copy_Stream(ISequentialStream* target, IStream* source, I
     STATSTG stat{};
     const ULONGLONG size = SUCCEEDED(source->Stat(&stat, STATFLAG_NONAME)) ? stat.cbSize.QuadPart : 0;
     // Each byte counts once when read and once when written.
-    CCopyProgress progress(progressOwner, 2 * (size ? size : kPiece));
-    std::vector<BYTE> buffer(kPiece);
+    CCopyProgress progress(progressOwner, 2 * (size ? size : kCopyPiece));
+    std::vector<BYTE> buffer(kCopyPiece);
     ULONGLONG left = size;
     while (!size || left) {
         if (progress.is_Canceled()) return E_FAIL;
-        const ULONG wanted = size ? static_cast<ULONG>(std::min<ULONGLONG>(left, kPiece)) : kPiece;
+        const ULONG wanted = size ? static_cast<ULONG>(std::min<ULONGLONG>(left, kCopyPiece)) : kCopyPiece;
         ULONG read = 0;
         HRESULT hr = source->Read(buffer.data(), wanted, &read);
         if (FAILED(hr)) return hr;

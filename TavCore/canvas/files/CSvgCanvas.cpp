@@ -1,18 +1,15 @@
 #include "TavCore/canvas/files/CSvgCanvas.h"
 
-#include <unistd.h>
-
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <string_view>
 
+#include "Pixelon/pixels/IImage.h"
+#include "Pixelon/services/FilterManagers.h"
+#include "TavCommon/settings/IFileFilters.h"
 #include "TavCore/canvas/Connectors.h"
 #include "TavCore/canvas/GraphicsLog.h"
 #include "TavCore/record/images/CImage.h"
-#include "TavCore/record/images/JpegWriter.h"
 #include "platform/com/classes.h"
 #include "platform/com/stream.h"
 #include "platform/com/variant.h"
@@ -497,6 +494,16 @@ bool CSvgCanvas::DrawText(const char16_t* text, int count, const CanvasRect* rec
     return true;
 }
 
+void CSvgCanvas::DrawTabbedText(const char16_t* text, int count, const CanvasRect* rect) {
+    if (!text || !rect) return;
+    for_EachTextLine(text, count, *rect, [this](POINT origin, std::u16string_view line) {
+        SIZE size{};
+        GetTextExtentPoint32W(GetDC(), line.data(), static_cast<int>(line.size()), &size);
+        const CanvasRect at{origin.x, origin.y, size.cx, size.cy};
+        TextOut(line.data(), static_cast<int>(line.size()), &at);
+    });
+}
+
 bool CSvgCanvas::write_Picture(CImage* image, std::u16string& name) {
     if (!image || !folder_) return false;
     if (!images_ && FAILED(folder_->CreateStorage(u"images", STGM_CREATE | STGM_READWRITE, 0, 0, &images_)) &&
@@ -505,28 +512,26 @@ bool CSvgCanvas::write_Picture(CImage* image, std::u16string& name) {
         return false;
     }
     name = text::format(u"img%03d.jpg", imageCounter_);
-    com::ComPtr<IStream> stream;
-    if (FAILED(images_->CreateStream(name.c_str(), STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
-                                     &stream))) {
+    // The image library's JPEG writer, from its export filters, saves the picture into the stream.
+    com::ComPtr<IUnknown> picture;
+    com::ComPtr<IImageFilterManager> exports;
+    com::ComPtr<IPersistStream> writer;
+    if (FAILED(image->query_Image(&picture)) || FAILED(CreateExportFiltersW(&exports, 0)) || !exports ||
+        FAILED(exports->get_PersistStream(&writer, &ImageFormatJPEG, picture.Get())) || !writer) {
+        image->release_Reader();
         log_Error("The picture file " + text::to_Utf8(name) + " cannot be made.");
         return false;
     }
-    // The picture goes through a temporary JPEG file into the images storage, whatever storage that is.
-    static int serial = 0;
-    const auto temporary = std::filesystem::temp_directory_path() /
-                           ("tav-svg-" + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".jpg");
-    bool ok = save_ImageAsJpeg(image, text::from_Utf8(temporary.string()).c_str());
-    if (ok) {
-        std::ifstream in(temporary, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ULONG written = 0;
-        ok = !bytes.empty() &&
-             SUCCEEDED(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written)) &&
-             written == bytes.size();
-    }
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
+    com::ComPtr<IStream> stream;
+    bool ok = SUCCEEDED(images_->CreateStream(name.c_str(), STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE,
+                                              0, 0, &stream)) &&
+              SUCCEEDED(writer->Save(stream.Get(), TRUE));
+    writer = nullptr;
+    picture = nullptr;
+    image->release_Reader();
     if (!ok) {
+        stream = nullptr;
+        images_->DestroyElement(name.c_str());
         log_Error("The picture file " + text::to_Utf8(name) + " cannot be written.");
         return false;
     }

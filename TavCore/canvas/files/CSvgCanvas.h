@@ -39,6 +39,8 @@ public:
 
     bool TextOut(const char16_t* text, int count, const CanvasRect* rect) override;
     bool DrawText(const char16_t* text, int count, const CanvasRect* rect) override;
+    // The lines where the GDI surface puts them, each a "text" element as TextOut writes it.
+    void DrawTabbedText(const char16_t* text, int count, const CanvasRect* rect) override;
     void DrawRectangle(const CanvasRect* rect) override;
     void DrawRoundRect(const CanvasRect* rect) override;
     void DrawEllipse(const CanvasRect* rect) override;

@@ -3,6 +3,7 @@
 
 #include "TavCore/canvas/CDCCanvas.h"
 #include "TavCore/canvas/CMetaCanvas.h"
+#include "TavCore/canvas/CStyledText.h"
 #include "TavCore/canvas/CWndCanvas.h"
 #include "TavCore/canvas/CanvasFactory.h"
 #include "model/ICanvasDevice.h"
@@ -10,6 +11,7 @@
 #include "model/IStyledText.h"
 #include "model/ITiledImage.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/olefont.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/wmf.h"
 
@@ -105,6 +107,45 @@ TEST(StyledText, ShadowWidensTheMeasureAndNegativeColoursKeepTheOldOnes) {
     DeleteObject(bitmap);
     DeleteDC(dc);
     device->Release();
+}
+
+// The styled text describes its font through the OLE font interface: face and size, a plain style.
+TEST(StyledText, AnswersTheFontInterfaceWithItsFaceAndSize) {
+    com::ComPtr<IStyledText> text;
+    text.Attach(TavGraph::new_StyledText());
+    ASSERT_TRUE(text);
+    StyledTextSettings style;
+    style.face = u"Arial";
+    ASSERT_TRUE(text->set_Style(&style));
+    com::ComPtr<IFont> font;
+    ASSERT_EQ(text->QueryInterface(IID_IFont, &font), S_OK);
+    BSTR name = nullptr;
+    ASSERT_EQ(font->get_Name(&name), S_OK);
+    EXPECT_EQ(std::u16string(name), u"Arial");
+    SysFreeString(name);
+    EXPECT_EQ(font->put_Name(nullptr), E_NOTIMPL);
+    CY size{};
+    ASSERT_EQ(font->get_Size(&size), S_OK);
+    EXPECT_EQ(size.int64, 16);
+    EXPECT_EQ(font->put_Size(CY{24}), S_OK);
+    ASSERT_EQ(font->get_Size(&size), S_OK);
+    EXPECT_EQ(size.int64, 24);
+    EXPECT_EQ(font->put_Size(CY{0}), E_FAIL);
+    EXPECT_EQ(font->put_Size(CY{LONGLONG{1} << 40}), E_FAIL);
+    BOOL on = TRUE;
+    EXPECT_EQ(font->get_Bold(&on), S_OK);
+    EXPECT_FALSE(on);
+    EXPECT_EQ(font->put_Italic(TRUE), S_FALSE);
+    SHORT weight = 0;
+    EXPECT_EQ(font->get_Weight(&weight), S_OK);
+    EXPECT_EQ(weight, 400);
+    HFONT handle = nullptr;
+    EXPECT_EQ(font->get_hFont(&handle), S_OK);
+    EXPECT_NE(handle, nullptr);
+    IFont* copy = reinterpret_cast<IFont*>(0x1);
+    EXPECT_EQ(font->Clone(&copy), E_FAIL);
+    EXPECT_EQ(copy, nullptr);
+    EXPECT_EQ(font->SetHdc(nullptr), E_NOTIMPL);
 }
 
 TEST(CanvasFactory, MakesSurfacesOnContextsAndTheScreen) {

@@ -89,6 +89,23 @@ TEST_F(FileCanvas, SvgTextCarriesTheFontStyle) {
     EXPECT_EQ(doc.find("font-style"), std::string::npos);
 }
 
+// Tabbed text goes out line by line as TextOut writes it: the first line at the font's origin in the
+// rectangle, a run of line ends one step down, the units of a line (a tab too) as they are.
+TEST_F(FileCanvas, SvgTabbedTextWritesEachLineAtTheFontsOrigin) {
+    const std::string doc = svg([](CSvgCanvas& c) {
+        c.SelectFont(c.FindFont(u"Arial", 12, 0, RGB(0, 0, 0), 0));
+        const CanvasRect at{5, 6, 70, 40};
+        c.DrawTabbedText(u"Anna\r\n\r\nOtto\tX", -1, &at);
+        c.DrawTabbedText(nullptr, -1, &at);
+        c.DrawTabbedText(u"none", -1, nullptr);
+    });
+    EXPECT_EQ(count(doc, "<text "), 2) << doc;
+    EXPECT_NE(doc.find("<text x=\"5\" y=\"6\" textLength="), std::string::npos) << doc;
+    EXPECT_NE(doc.find(">Anna</text>"), std::string::npos) << doc;
+    EXPECT_NE(doc.find(">Otto\tX</text>"), std::string::npos) << doc;
+    EXPECT_EQ(count(doc, "<text x=\"5\" y=\"6\""), 1) << doc;
+}
+
 // Connectors, frames, fills, curved boxes and DrawText lines reach the document.
 TEST_F(FileCanvas, SvgKeepsLinesFramesAndCurvedBoxes) {
     const std::string doc = svg([](CSvgCanvas& c) {

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr const char16_t* kSection = u"CExportFilter";
+constexpr const char16_t* kFilterSection = u"CExportFilter";
 constexpr const char16_t* kUnknownKey = u"???";
 constexpr int kMissingFlag = -1;
 constexpr const char16_t* kMissingText = u"\x01";
@@ -321,7 +321,7 @@ HRESULT CExportFilter::enum_Encodings(IStringList** out) {
 
 bool CExportFilter::save_Settings(IProperties* store) {
     if (!store) return false;
-    store->push_Section(kSection);
+    store->push_Section(kFilterSection);
     put_BoolSetting(u"ExportLivingPersons", exportLiving_ != 0);
     store->write_Long(u"EventCount", static_cast<LONG>(eventTypes_.size()));
     LONG index = 0;
@@ -336,7 +336,7 @@ bool CExportFilter::save_Settings(IProperties* store) {
 
 bool CExportFilter::load_Settings(IProperties* store) {
     if (!store) return false;
-    store->push_Section(kSection);
+    store->push_Section(kFilterSection);
     exportLiving_ = get_ExportLivingPersons() ? 1 : 0;
     int count = 0;
     store->read_Int(u"EventCount", &count, 0);

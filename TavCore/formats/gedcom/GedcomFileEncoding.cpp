@@ -44,7 +44,8 @@ std::u16string find_GedcomFileEncoding(const char16_t* path) {
 
 namespace {
 
-[[maybe_unused]] const bool kInstalled = (tree_Formats().encoding_Of = &find_GedcomFileEncoding, true);
+[[maybe_unused]] const bool kEncodingInstalled =
+    (tree_Formats().encoding_Of = &find_GedcomFileEncoding, true);
 
 }  // namespace
 

@@ -43,7 +43,7 @@ namespace core {
 namespace {
 
 constexpr const char* kReaderLog = "CFamilyTree::ReadGEDCOM";
-constexpr const char16_t* kProblemSource = u".\\GedcomReader";
+constexpr const char16_t* kGedcomProblemSource = u".\\GedcomReader";
 constexpr ULONG kReaderUnits = 512;
 constexpr LONG kRecordRange = 1;
 constexpr LONG kFamilyRange = 2;
@@ -79,7 +79,7 @@ RES_STRINGTABLE({kTextLinking, u"Familien verknüpfen"}, {kTextChecking, u"Verkn
 void add_Problem(UINT id, ...) {
     va_list args;
     va_start(args, id);
-    CCoreModule::get().get_Messages().add_Formatted(kProblemSource, load_String(id), args);
+    CCoreModule::get().get_Messages().add_Formatted(kGedcomProblemSource, load_String(id), args);
     va_end(args);
 }
 
@@ -123,17 +123,17 @@ public:
 };
 
 // The progress of one range of the tree's status window; a null target shows nothing and never cancels.
-class CProgressRange {
+class CStatusRange {
 public:
-    CProgressRange(IProgressSrc* target, LONG id, LONG maximum, UINT caption)
+    CStatusRange(IProgressSrc* target, LONG id, LONG maximum, UINT caption)
         : target_(target), id_(id), maximum_(maximum > 0 ? maximum : 1) {
         if (target_) target_->add_Range(id_, 0, maximum_, load_String(caption));
     }
-    ~CProgressRange() {
+    ~CStatusRange() {
         if (target_) target_->end_Range(id_);
     }
-    CProgressRange(const CProgressRange&) = delete;
-    CProgressRange& operator=(const CProgressRange&) = delete;
+    CStatusRange(const CStatusRange&) = delete;
+    CStatusRange& operator=(const CStatusRange&) = delete;
 
     // Shows the position in steps of one per cent.
     void set(LONG position) {
@@ -380,7 +380,7 @@ CPerson* CGedcomRead::resolve(std::u16string_view xref, LONG sex) {
 
 HRESULT CGedcomRead::link_Families() {
     if (progress_) progress_->set_Message(load_String(kTextLinking));
-    CProgressRange range(progress_, kFamilyRange, LONG(families_.size()), kTextLinking);
+    CStatusRange range(progress_, kFamilyRange, LONG(families_.size()), kTextLinking);
     LONG done = 0;
     for (auto pending = families_.rbegin(); pending != families_.rend(); ++pending) {
         if (range.cancelled()) return E_ABORT;
@@ -492,7 +492,7 @@ HRESULT CGedcomRead::read(CGedcomParser& parser) {
     persons_.reserve(std::size_t(std::max<LONG>(parser.get_Length(), 0)) / kCharactersPerRecord);
     bool cancelled = false;
     {
-        CProgressRange range(progress_, kRecordRange, parser.get_Length(), kTextReading);
+        CStatusRange range(progress_, kRecordRange, parser.get_Length(), kTextReading);
         for (; line; line = parser.next_Record(0)) {
             if (range.cancelled()) {
                 cancelled = true;
@@ -577,7 +577,7 @@ HRESULT read_GedcomFile(CFamilyTree& tree, const char16_t* path, IProgressSrc* p
 namespace {
 
 // The tree's open reads .ged files through this reader.
-[[maybe_unused]] const bool kInstalled = (tree_Formats().read_GEDCOM = &read_GedcomFile, true);
+[[maybe_unused]] const bool kGedcomReaderInstalled = (tree_Formats().read_GEDCOM = &read_GedcomFile, true);
 
 }  // namespace
 

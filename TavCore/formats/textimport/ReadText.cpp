@@ -14,9 +14,10 @@ namespace core {
 
 namespace {
 
-constexpr UINT kTextLinking = 4115;
+constexpr UINT kTextLinkingFamilies = 4115;
+
 constexpr UINT kTextSorting = 4394;
-constexpr const char16_t* kProblemSource = u"ReadText";
+constexpr const char16_t* kTextProblemSource = u"ReadText";
 
 void show_Message(IProgressSrc* progress, const char16_t* text) {
     if (progress) progress->set_Message(text);
@@ -50,7 +51,7 @@ bool remove_DuplicatePersons(CPtrVector<CPerson>& persons, CTextImport* import) 
     for (int i = persons.count() - 1; i > 0; --i) {
         CPerson* later = persons[i];
         if (persons[i - 1]->id() != later->id()) continue;
-        CCoreModule::get().get_Messages().add_Formatted(kProblemSource, u"Person ist doppelt: %s",
+        CCoreModule::get().get_Messages().add_Formatted(kTextProblemSource, u"Person ist doppelt: %s",
                                                         later->display_Text().c_str());
         CPerson* earlier = persons.remove_At(i - 1);
         if (import) import->forget(earlier);
@@ -64,7 +65,7 @@ bool link_TextPersons(CFamilyTree& tree, CTextImport& import, IProgressSrc* prog
     show_Message(progress, load_String(kTextSorting));
     persons.sort();
     remove_DuplicatePersons(persons, &import);
-    show_Message(progress, load_String(kTextLinking));
+    show_Message(progress, load_String(kTextLinkingFamilies));
     CProgressRange range(progress, ULONG(persons.count()), 0);
     for (int i = persons.count() - 1; i >= 0; --i) {
         if (is_Cancelled(progress)) return false;
@@ -119,7 +120,7 @@ bool read_TextFile(CFamilyTree& tree, const char16_t* path, IProgressSrc* progre
 namespace {
 
 // The tree's open reads .txt and .dat files through this reader.
-[[maybe_unused]] const bool kInstalled = (tree_Formats().read_Text = &read_TextFile, true);
+[[maybe_unused]] const bool kTextReaderInstalled = (tree_Formats().read_Text = &read_TextFile, true);
 
 }  // namespace
 

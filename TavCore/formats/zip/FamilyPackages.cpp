@@ -150,7 +150,7 @@ LONG copy_Files(const char16_t* targetFolder, const char16_t* sourceFolder, cons
 
 namespace {
 
-[[maybe_unused]] const bool kInstalled = (
+[[maybe_unused]] const bool kPackagesInstalled = (
     tree_Formats().write_ZipPackage =
         [](CFamilyTree& tree, const char16_t* path, const char16_t* gedcom, IProgressSrc* progress) {
             return write_ZipPackage(path, tree, gedcom, progress);

@@ -30,7 +30,7 @@ bool read_PluginImport(const char16_t* path, CFamilyTree* tree, IProgressSrc*) {
 
 namespace {
 
-[[maybe_unused]] const bool kInstalled = (
+[[maybe_unused]] const bool kPluginImportInstalled = (
     tree_Formats().read_Plugin =
         [](CFamilyTree& tree, const char16_t* path, IProgressSrc* progress) {
             return read_PluginImport(path, &tree, progress);

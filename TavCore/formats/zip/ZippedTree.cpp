@@ -64,7 +64,7 @@ bool read_ZippedTree(CFamilyTree& tree, const char16_t* folder, const char16_t* 
 
 namespace {
 
-[[maybe_unused]] const bool kInstalled = (
+[[maybe_unused]] const bool kZippedTreeInstalled = (
     tree_Formats().read_Zip =
         [](CFamilyTree& tree, const char16_t* folder, const char16_t* path, IProgressSrc* progress) {
             return read_ZippedTree(tree, folder, path, progress);

@@ -4,15 +4,13 @@
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/CoreTexts.h"
 #include "model/IEnumObjectInfo.h"
 #include "model/IObjectCollection.h"
 #include "model/IObjectSequence.h"
 #include "platform/text/format.h"
 
-namespace {
-constexpr UINT kTextYes = 4107;
-constexpr UINT kTextNo = 4108;
-}  // namespace
+namespace {}  // namespace
 
 CInfoItem::CInfoItem(const char16_t* label, const char16_t* text)
     : label_(label ? label : u""), text_(text ? text : u""), isObject_(false) {}
@@ -95,7 +93,7 @@ void add_InfoValue(InfoRows& rows, const char16_t* label, LONG value) {
 }
 
 void add_InfoFlag(InfoRows& rows, const char16_t* label, bool flag) {
-    add_InfoItem(rows, label, core::load_String(flag ? kTextYes : kTextNo));
+    add_InfoItem(rows, label, core::load_String(flag ? core::kTextYes : core::kTextNo));
 }
 
 void add_InfoObject(InfoRows& rows, const char16_t* label, IUnknown* object) {

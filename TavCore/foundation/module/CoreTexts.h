@@ -6,11 +6,15 @@
 namespace core {
 
 inline constexpr UINT kTextClassName = 4096;       // the tree's class name, also the stream name in a storage
+inline constexpr UINT kTextYes = 4107;             // the text of a flag that is set
+inline constexpr UINT kTextNo = 4108;              // the text of a flag that is not set
 inline constexpr UINT kTextCheckTitle = 4112;      // the kind in a check message: "Person"
 inline constexpr UINT kTextCheckPair = 4113;       // title before the second person of a check message
 inline constexpr UINT kTextPersonStem = 4148;      // stem of a default person name
 inline constexpr UINT kTextTitle = 4149;           // label of the title in the tree's properties: "Name"
 inline constexpr UINT kTextValidating = 4160;      // progress title of a validation
+inline constexpr UINT kTextAge = 4253;             // label of a person's age
+inline constexpr UINT kTextStatistic = 4449;       // the kind of a statistics object
 inline constexpr UINT kTextPersonList = 4359;      // title of the list over all persons
 inline constexpr UINT kTextUnpackFolder = 4365;    // title of the folder dialog for a package
 inline constexpr UINT kTextFullPath = 4367;        // label of the path in the tree's properties

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr UINT kKind = 4161;
+constexpr UINT kTextImageKind = 4161;
 
 HRESULT put_Pair(int* width, int* height, LONG w, LONG h) {
     if (!width || !height) return E_INVALIDARG;
@@ -311,7 +311,7 @@ HRESULT CImageEntry::query_Object(REFIID iid, void** out) {
 }
 
 HRESULT CImageEntry::get_Caption(const char16_t** kind, const char16_t** text) {
-    if (kind) *kind = core::load_String(kKind);
+    if (kind) *kind = core::load_String(kTextImageKind);
     if (text) *text = link_->path_.c_str();
     return S_OK;
 }

@@ -28,7 +28,7 @@
 namespace {
 
 constexpr LONG kNoteIcon = 114;
-constexpr UINT kKind = 4151;
+constexpr UINT kTextNoteKind = 4151;
 constexpr UINT kTextLabel = 4157;
 
 class CNoteCopyFace final : public com::TearOff<CNote, ICopyTo> {
@@ -149,7 +149,7 @@ HRESULT CNote::query_Object(REFIID iid, void** out) {
 }
 
 HRESULT CNote::get_Caption(const char16_t** kind, const char16_t** text) {
-    if (kind) *kind = core::load_String(kKind);
+    if (kind) *kind = core::load_String(kTextNoteKind);
     return text ? get_String(text) : S_OK;
 }
 

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr LONG kUserIcon = 110;
-constexpr UINT kKind = 4112;
+constexpr UINT kTextUserKind = 4112;
 constexpr UINT kLabelName = 4149;
 constexpr const char16_t* kSection = u"CTavUser";
 constexpr const char16_t* kKeyName = u"Name";
@@ -66,7 +66,7 @@ HRESULT CTavUser::put_Text(const char16_t* name) {
 }
 
 HRESULT CTavUser::get_Caption(const char16_t** kind, const char16_t** text) {
-    if (kind) *kind = core::load_String(kKind);
+    if (kind) *kind = core::load_String(kTextUserKind);
     return text ? get_String(text) : S_OK;
 }
 

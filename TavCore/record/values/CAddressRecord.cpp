@@ -10,7 +10,6 @@
 
 namespace {
 
-enum Kind : LONG { kCities = 6, kCountries = 7 };
 constexpr UINT kFirstKindName = 4296;
 
 void put(std::u16string& field, const char16_t* text) {

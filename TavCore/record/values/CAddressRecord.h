@@ -9,6 +9,9 @@
 struct IFeature;
 struct IFeatureCatalog;
 
+// The feature kinds of an address's shared city and country.
+enum AddressFeatureKind : LONG { kCities = 6, kCountries = 7 };
+
 class CAddressRecord {
 public:
     explicit CAddressRecord(LONG kind);

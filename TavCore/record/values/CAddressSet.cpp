@@ -21,7 +21,6 @@
 namespace {
 
 constexpr UINT kCaption = 4295;
-constexpr LONG kAddressIcon = 111;
 constexpr LONG kKinds = 3;
 
 // Identifies our own sets among copy targets, so that a missing kind can be made there.

@@ -23,9 +23,6 @@
 
 namespace {
 
-enum Kind : LONG { kCities = 6, kCountries = 7 };
-constexpr LONG kAddressIcon = 111;
-
 enum Label : UINT {
     kStreet = 4133,
     kCity = 4134,

@@ -9,6 +9,9 @@
 #include "platform/win/types.h"
 #include "streams/stringable.h"
 
+// The icon of addresses and address sets.
+inline constexpr LONG kAddressIcon = 111;
+
 class CAddressRecord;
 class CAddressSlots;
 struct IAddressList;

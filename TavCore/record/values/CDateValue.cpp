@@ -21,7 +21,7 @@ constexpr LONG kInvalidFlag = 0x01;
 constexpr LONG kQualifiers = 4;
 
 enum Text : UINT {
-    kKind = 4163,
+    kTextDateKind = 4163,
     kInvalidDate = 4200,
     kLabelMonth = 4247,
     kLabelDay = 4249,
@@ -157,7 +157,7 @@ HRESULT CDateValue::query_Object(REFIID iid, void** out) {
 }
 
 HRESULT CDateValue::get_Caption(const char16_t** kind, const char16_t** text) {
-    if (kind) *kind = core::load_String(kKind);
+    if (kind) *kind = core::load_String(kTextDateKind);
     return text ? get_Text(text) : S_OK;
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-enum Kind : LONG { kGivenNames = 0, kSurnames = 1, kTitles = 2, kPrefixes = 3, kSuffixes = 4 };
+enum NameKind : LONG { kGivenNames = 0, kSurnames = 1, kTitles = 2, kPrefixes = 3, kSuffixes = 4 };
 
 }  // namespace
 

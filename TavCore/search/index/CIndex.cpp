@@ -58,7 +58,7 @@ enum : ULONG {
     kTextNumber = 4173,
     kTextPattern = 4222,
     kTextEntries = 4357,
-    kTextReading = 4377,
+    kTextIndexReading = 4377,
     kTextSearchFor = 4657,
 };
 
@@ -135,7 +135,7 @@ void CIndex::take_Source(IUnknown* source, CProgress* progress) {
     ComPtr<IPersonManager> manager;
     if (FAILED(source->QueryInterface(IID_PPV_ARGS(&manager)))) return;
     source_ = manager;
-    if (progress) progress->SetAction(kTextReading);
+    if (progress) progress->SetAction(kTextIndexReading);
     if (append_OwnPersons(identity.Get(), manager.Get(), persons_)) return;
     ComPtr<IObjectCollection> collection;
     if (FAILED(source_->get_Persons(&collection))) return;

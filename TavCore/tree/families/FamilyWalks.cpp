@@ -13,7 +13,7 @@ namespace core {
 namespace {
 
 constexpr UINT kTextFamily = 4114;
-constexpr const char16_t* kCheckSource = u".\\FamilyTree";
+constexpr const char16_t* kFamilyCheckSource = u".\\FamilyTree";
 
 const CJulianDate& birth_Date(const CPerson* person) {
     return person->details().birth.date();
@@ -21,10 +21,6 @@ const CJulianDate& birth_Date(const CPerson* person) {
 
 bool is_Complete(const CJulianDate& date) {
     return date.get_Day() != 0 && date.get_Month() != 0 && date.get_Year() != 0;
-}
-
-LONG id_Of(const CPerson* person) {
-    return person ? person->id() : 0;
 }
 
 int sign_Of(LONG difference) {
@@ -119,7 +115,7 @@ bool walk_From(WalkStep start, CFamily::FamilyVisit familyVisit, CFamily::Person
 
 bool report_Fault(const CFamily& family, const char16_t* fault) {
     auto text = [](CPerson* person) { return person ? person->display_Text().c_str() : u"??"; };
-    CCoreModule::get().get_Messages().add_Formatted(kCheckSource, u"(%s) %s: \n%s\n%s", fault,
+    CCoreModule::get().get_Messages().add_Formatted(kFamilyCheckSource, u"(%s) %s: \n%s\n%s", fault,
                                                     load_String(kTextFamily), text(family.husband()),
                                                     text(family.wife()));
     return false;

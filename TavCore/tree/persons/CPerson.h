@@ -263,6 +263,11 @@ inline IUnknown* person_Face(CPerson* person) {
     return person ? static_cast<IPerson*>(person) : nullptr;
 }
 
+// The person's id; 0 for none.
+inline LONG id_Of(const CPerson* person) {
+    return person ? person->id() : 0;
+}
+
 // The orders of the person vector and of a person's families.
 int compare_PersonIds(const CPerson* a, const CPerson* b);
 int compare_PersonToId(const CPerson* person, const LONG& id);

@@ -24,13 +24,10 @@ namespace core {
 namespace {
 
 constexpr UINT kTextCheckReport = 4199;
-constexpr const char16_t* kCheckSource = u".\\Person";
+constexpr const char16_t* kPersonCheckSource = u".\\Person";
 
 using FamilyOrder = CPtrVector<CFamily>::Compare;
 
-LONG id_Of(const CPerson* person) {
-    return person ? person->id() : 0;
-}
 int compare_Ids(LONG a, LONG b) {
     return a < b ? -1 : a > b ? 1 : 0;
 }
@@ -102,7 +99,7 @@ struct WalkFrame {
 
 // Reports the fault with the person's display text and fails the check.
 bool report(CPerson* person, const char16_t* fault) {
-    CCoreModule::get().get_Messages().add_Formatted(kCheckSource, load_String(kTextCheckReport), fault,
+    CCoreModule::get().get_Messages().add_Formatted(kPersonCheckSource, load_String(kTextCheckReport), fault,
                                                     person->display_Text().c_str());
     return false;
 }

@@ -1,6 +1,7 @@
 // Interfaces the object tests implement: one with a base of its own beside two plain ones.
 #pragma once
 
+#include "platform/com/ComPtr.h"
 #include "platform/com/unknown.h"
 
 namespace tavtest {
@@ -20,5 +21,14 @@ struct INamed : IUnknown {
 struct IUnused : IUnknown {
     TAV_INTERFACE(IUnused, IUnknown, "6A1F0C11-0000-4000-8000-000000000004")
 };
+
+// The face I of an object, with QueryInterface's result in *hr when asked.
+template <class I>
+com::ComPtr<I> query(IUnknown* from, HRESULT* hr = nullptr) {
+    com::ComPtr<I> out;
+    const HRESULT r = from->QueryInterface(__uuidof(I), &out);
+    if (hr) *hr = r;
+    return out;
+}
 
 }  // namespace tavtest

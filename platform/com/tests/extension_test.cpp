@@ -15,18 +15,11 @@ using tavtest::IAnimal;
 using tavtest::IDog;
 using tavtest::INamed;
 using tavtest::IUnused;
+using tavtest::query;
 
 struct IOwned : IUnknown {
     TAV_INTERFACE(IOwned, IUnknown, "6A1F0C12-0000-4000-8000-000000000004")
 };
-
-template <class I>
-ComPtr<I> query(IUnknown* from, HRESULT* hr = nullptr) {
-    ComPtr<I> out;
-    HRESULT r = from->QueryInterface(__uuidof(I), &out);
-    if (hr) *hr = r;
-    return out;
-}
 
 // An existing class with one face, and a class that extends it with a face that has a base of its own.
 class CNamed : public com::ComObject<INamed> {

@@ -23,7 +23,7 @@ private:
 };
 
 template <class I>
-I* query(IUnknown* from, HRESULT* hr = nullptr) {
+I* raw_Query(IUnknown* from, HRESULT* hr = nullptr) {
     I* out = reinterpret_cast<I*>(0x1);  // must be overwritten on failure too
     HRESULT r = from->QueryInterface(__uuidof(I), reinterpret_cast<void**>(&out));
     if (hr) *hr = r;
@@ -35,13 +35,13 @@ TEST(ComObject, AnswersEveryFaceAndItsBases) {
     {
         auto dog = com::make_object<CDog>(&alive);
         IDog* asDog = dog.Get();
-        ComPtr<IAnimal> animal = com::attach(query<IAnimal>(asDog));
-        ComPtr<INamed> named = com::attach(query<INamed>(asDog));
+        ComPtr<IAnimal> animal = com::attach(raw_Query<IAnimal>(asDog));
+        ComPtr<INamed> named = com::attach(raw_Query<INamed>(asDog));
         ASSERT_TRUE(animal && named);
         EXPECT_EQ(animal->get_Legs(), 4);
         EXPECT_STREQ(named->get_Name(), "Rex");
         // Symmetry: from the second face back to the first.
-        ComPtr<IDog> back = com::attach(query<IDog>(named.Get()));
+        ComPtr<IDog> back = com::attach(raw_Query<IDog>(named.Get()));
         EXPECT_EQ(back.Get(), asDog);
     }
     EXPECT_EQ(alive, 0);
@@ -50,8 +50,8 @@ TEST(ComObject, AnswersEveryFaceAndItsBases) {
 TEST(ComObject, IdentityIsTheSameFromEveryFace) {
     int alive = 0;
     auto dog = com::make_object<CDog>(&alive);
-    ComPtr<IUnknown> fromDog = com::attach(query<IUnknown>(static_cast<IDog*>(dog.Get())));
-    ComPtr<IUnknown> fromNamed = com::attach(query<IUnknown>(static_cast<INamed*>(dog.Get())));
+    ComPtr<IUnknown> fromDog = com::attach(raw_Query<IUnknown>(static_cast<IDog*>(dog.Get())));
+    ComPtr<IUnknown> fromNamed = com::attach(raw_Query<IUnknown>(static_cast<INamed*>(dog.Get())));
     EXPECT_EQ(fromDog.Get(), fromNamed.Get());
     EXPECT_TRUE(com::is_SameObject(static_cast<IDog*>(dog.Get()), static_cast<INamed*>(dog.Get())));
 }
@@ -60,7 +60,7 @@ TEST(ComObject, FailedQueryGivesNoInterfaceAndNull) {
     int alive = 0;
     auto dog = com::make_object<CDog>(&alive);
     HRESULT hr = S_OK;
-    EXPECT_EQ(query<IUnused>(static_cast<IDog*>(dog.Get()), &hr), nullptr);
+    EXPECT_EQ(raw_Query<IUnused>(static_cast<IDog*>(dog.Get()), &hr), nullptr);
     EXPECT_EQ(hr, E_NOINTERFACE);
     EXPECT_EQ(static_cast<IDog*>(dog.Get())->QueryInterface(IID_IUnknown, nullptr), E_POINTER);
 }
@@ -70,7 +70,7 @@ TEST(ComObject, CountIsSharedAndLastReleaseFrees) {
     IDog* raw = nullptr;
     ASSERT_EQ((com::create_object<CDog>(&raw, &alive)), S_OK);
     EXPECT_EQ(alive, 1);
-    INamed* named = query<INamed>(raw);
+    INamed* named = raw_Query<INamed>(raw);
     EXPECT_EQ(raw->AddRef(), 3u);
     EXPECT_EQ(named->Release(), 2u);
     EXPECT_EQ(raw->Release(), 1u);
@@ -87,7 +87,7 @@ TEST(ComObject, StaticObjectAnswersTwoAndOne) {
         EXPECT_EQ(face->AddRef(), 2u);
         EXPECT_EQ(face->Release(), 1u);
         EXPECT_EQ(face->Release(), 1u);
-        ComPtr<INamed> named = com::attach(query<INamed>(face));
+        ComPtr<INamed> named = com::attach(raw_Query<INamed>(face));
         EXPECT_TRUE(named);
         EXPECT_EQ(alive, 1);
     }
@@ -117,13 +117,13 @@ TEST(ComObject, AggregationDelegatesToTheOuter) {
     {
         auto outer = com::make_object<COuter>(&alive);
         IUnknown* outerUnknown = outer->get_Unknown();
-        ComPtr<IDog> dog = com::attach(query<IDog>(outerUnknown));
+        ComPtr<IDog> dog = com::attach(raw_Query<IDog>(outerUnknown));
         ASSERT_TRUE(dog);
         EXPECT_EQ(dog->bark(), 1);
         // The inner face's IUnknown is the outer's identity, and its references count on the outer.
-        ComPtr<IUnknown> identity = com::attach(query<IUnknown>(dog.Get()));
+        ComPtr<IUnknown> identity = com::attach(raw_Query<IUnknown>(dog.Get()));
         EXPECT_EQ(identity.Get(), outerUnknown);
-        ComPtr<IUnused> unused = com::attach(query<IUnused>(dog.Get()));
+        ComPtr<IUnused> unused = com::attach(raw_Query<IUnused>(dog.Get()));
         EXPECT_TRUE(unused);
         EXPECT_EQ(alive, 1);
     }

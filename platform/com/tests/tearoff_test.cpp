@@ -18,14 +18,7 @@ using tavtest::IAnimal;
 using tavtest::IDog;
 using tavtest::INamed;
 using tavtest::IUnused;
-
-template <class I>
-ComPtr<I> query(IUnknown* from, HRESULT* hr = nullptr) {
-    ComPtr<I> out;
-    const HRESULT r = from->QueryInterface(__uuidof(I), &out);
-    if (hr) *hr = r;
-    return out;
-}
+using tavtest::query;
 
 // The owner answers INamed itself and hands out IDog (with its base IAnimal) as a tear-off.
 class CKennel : public com::ComObject<INamed> {

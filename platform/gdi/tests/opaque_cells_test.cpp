@@ -14,11 +14,11 @@ constexpr int kWidth = 460, kHeight = 60;
 constexpr int kCells = 40, kLeft = 3, kTop = 21, kBottom = 97;
 constexpr COLORREF kCellColour = RGB(255, 0, 0);
 
-struct Image {
+struct CellImage {
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bm = gdi::CreateImageBitmap(kWidth, kHeight, 0xFFFFFF);
     HGDIOBJ old = SelectObject(dc, bm);
-    ~Image() {
+    ~CellImage() {
         SelectObject(dc, old);
         DeleteDC(dc);
         DeleteObject(bm);
@@ -38,7 +38,7 @@ struct Coverage {
     int first = -1, last = -1, gaps = 0, top = -1, bottom = -1;
 };
 
-Coverage coverage_Of(const Image& img) {
+Coverage coverage_Of(const CellImage& img) {
     Coverage c;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
@@ -123,7 +123,7 @@ class OpaqueCells : public ::testing::TestWithParam<Scale> {
 protected:
     Coverage row_Of(const DrawCell& cell) {
         const Scale& s = GetParam();
-        Image img;
+        CellImage img;
         s.draw(img.dc, [&](HDC dc) {
             SetBkColor(dc, kCellColour);
             SetTextColor(dc, kCellColour);

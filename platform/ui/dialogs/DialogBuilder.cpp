@@ -27,16 +27,13 @@
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxIds.h"
+#include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/ControlStyles.h"
 #include "platform/ui/dialogs/Layout.h"
 #include "platform/ui/dialogs/RowLayout.h"
 
 namespace ui {
 namespace {
-
-wxString to_Wx(std::u16string_view text) {
-    return wxString::FromUTF8(text::to_Utf8(text));
-}
 
 bool is_AutoBuddy(const Item& item) {
     return item.kind == Ctl::Spin && (style_Of(item) & UDS_AUTOBUDDY);

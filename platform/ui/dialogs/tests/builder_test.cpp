@@ -32,12 +32,7 @@
 namespace {
 
 using dialogs_test::BuiltDialog;
-
-const ui::DialogTemplate& fixture(int id) {
-    const ui::DialogTemplate* dialog = res::find_Dialog(fixture_Templates(), id);
-    if (!dialog) throw std::runtime_error("no fixture template " + std::to_string(id));
-    return *dialog;
-}
+using dialogs_test::fixture;
 
 TEST(DialogBuilder, EveryFixtureLaysOutAtTheDialogFontAndOneAndAHalfTimesIt) {
     ASSERT_TRUE(dialogs_test::register_FixtureControl());

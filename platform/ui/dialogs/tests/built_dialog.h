@@ -5,6 +5,7 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "platform/registry/registry.h"
@@ -35,6 +36,13 @@ inline bool register_FixtureControl() {
                        static_cast<DWORD>((path.size() + 1) * sizeof(char16_t)));
     RegCloseKey(handle);
     return status == ERROR_SUCCESS;
+}
+
+// A fixture template by its id; a missing one fails the test instead of crashing it.
+inline const ui::DialogTemplate& fixture(int id) {
+    const ui::DialogTemplate* dialog = res::find_Dialog(fixture_Templates(), id);
+    if (!dialog) throw std::runtime_error("no fixture template " + std::to_string(id));
+    return *dialog;
 }
 
 class BuiltDialog {

@@ -12,10 +12,7 @@
 namespace {
 
 using dialogs_test::BuiltDialog;
-
-const ui::DialogTemplate& fixture(int id) {
-    return *res::find_Dialog(fixture_Templates(), id);
-}
+using dialogs_test::fixture;
 
 // Grows the dialog by (dx, dy) and lays it out again.
 void enlarge(wxWindow* dialog, int dx, int dy) {
