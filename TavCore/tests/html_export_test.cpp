@@ -95,10 +95,10 @@ TEST_P(HtmlExportTest, ProjectFilesAndOutsideJudges) {
     }
     if (has_Tool("tidy")) {
         // Many pages a run; an error (exit status 2) prints an "Error:" line, warnings do not count.
-        const std::string tidy =
-            run("find " + root.string() +
-                " -name '*.html' -print0 | xargs -0 -n 200 -P 4 tidy -errors -q -win1252 --show-warnings no 2>&1 "
-                "| grep -m5 -e '- Error:'");
+        const std::string tidy = run(
+            "find " + root.string() +
+            " -name '*.html' -print0 | xargs -0 -n 200 -P 4 tidy -errors -q -win1252 --show-warnings no 2>&1 "
+            "| grep -m5 -e '- Error:'");
         EXPECT_EQ(tidy, "");
     } else {
         GTEST_LOG_(INFO) << "tidy is not installed: its judgement is skipped";

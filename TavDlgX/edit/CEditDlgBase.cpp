@@ -14,8 +14,8 @@ namespace {
 bool same_Object(IUnknown* a, IUnknown* b) {
     if (!a || !b) return false;
     ComPtr<IUnknown> left, right;
-    return SUCCEEDED(a->QueryInterface(IID_PPV_ARGS(&left))) && SUCCEEDED(b->QueryInterface(IID_PPV_ARGS(&right))) &&
-           left == right;
+    return SUCCEEDED(a->QueryInterface(IID_PPV_ARGS(&left))) &&
+           SUCCEEDED(b->QueryInterface(IID_PPV_ARGS(&right))) && left == right;
 }
 
 // The key of a reporter in the state maps: its IDialogId face, null when it has none. Not counted: the key
@@ -30,7 +30,8 @@ IUnknown* id_Of(IUnknown* reporter) {
 // A section name that pops itself: a failed pop is the caller's answer.
 class CSectionScope {
 public:
-    CSectionScope(IProperties* store, const char16_t* name) : store_(store), pushed_(store->push_Section(name)) {}
+    CSectionScope(IProperties* store, const char16_t* name)
+        : store_(store), pushed_(store->push_Section(name)) {}
     ~CSectionScope() {
         if (pushed_) store_->pop_Section();
     }
@@ -328,7 +329,8 @@ HRESULT CEditDlgBase::mark_Valid(bool flag) {
 const std::u16string& CEditDlgBase::get_ClassKey() {
     if (classKey_.empty()) {
         char text[24];
-        std::snprintf(text, sizeof text, "cls:0x%08x", static_cast<unsigned>(text::hash_Name(get_ClassKeyText())));
+        std::snprintf(text, sizeof text, "cls:0x%08x",
+                      static_cast<unsigned>(text::hash_Name(get_ClassKeyText())));
         classKey_.assign(text, text + std::char_traits<char>::length(text));
     }
     return classKey_;
@@ -354,7 +356,8 @@ HRESULT CEditDlgBase::OnInit_Ids(std::initializer_list<int> ids) {
         HWND control = nullptr;
         ComPtr<IUnknown> child;
         if (FAILED(get_DlgItem(&control, id)) || !control ||
-            FAILED(query_Control(control, com::iid_of<IUnknown>, reinterpret_cast<void**>(child.GetAddressOf()))) ||
+            FAILED(query_Control(control, com::iid_of<IUnknown>,
+                                 reinterpret_cast<void**>(child.GetAddressOf()))) ||
             !child)
             break;  // a control without an object ends the list
         children.push_back(std::move(child));

@@ -182,19 +182,21 @@ private:
     public:
         using com::CRelayFace<Face>::CRelayFace;
         HRESULT begin_Busy(const char16_t* text) override {
-            return this->template relay<IBusyEvents, com::RelayRule::EveryListener>(&IBusyEvents::begin_Busy, text);
+            return this->template relay<IBusyEvents, com::RelayRule::EveryListener>(&IBusyEvents::begin_Busy,
+                                                                                    text);
         }
         HRESULT end_Busy() override {
             return this->template relay<IBusyEvents, com::RelayRule::EveryListener>(&IBusyEvents::end_Busy);
         }
         HRESULT set_Progress(IUnknown* object, LONG_PTR context) override {
-            return this->template relay<IBusyEvents, com::RelayRule::EveryListener>(&IBusyEvents::set_Progress,
-                                                                                      object, context);
+            return this->template relay<IBusyEvents, com::RelayRule::EveryListener>(
+                &IBusyEvents::set_Progress, object, context);
         }
     };
 
-    HRESULT set_State(std::map<IUnknown*, bool>& entries, bool& aggregate, bool any, BOOL flag, IUnknown* reporter,
-                      LONG_PTR arg, HRESULT (IChildState::*event)(BOOL, IUnknown*, LONG_PTR));
+    HRESULT set_State(std::map<IUnknown*, bool>& entries, bool& aggregate, bool any, BOOL flag,
+                      IUnknown* reporter, LONG_PTR arg,
+                      HRESULT (IChildState::*event)(BOOL, IUnknown*, LONG_PTR));
     IUnknown* own_Id();
     template <class Face, class Call>
     void for_Each_Sub(Call call);
