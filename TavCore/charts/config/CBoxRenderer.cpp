@@ -4,6 +4,7 @@
 
 #include "TavCore/charts/draw/CBoxText.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/search/index/CNameWords.h"
 #include "model/IDate.h"
 #include "model/IEvent.h"
 #include "model/IFamily.h"
@@ -39,39 +40,19 @@ std::u16string text_Of(IFeature* feature) {
     return feature && SUCCEEDED(feature->get_Text(&text)) && text ? text : u"";
 }
 
-bool is_Separator(char16_t c) {
-    return c == u' ' || c == u';' || c == u',' || c == u'\t' || c == u'*' || c == u'+' || c == u'?' ||
-           c == u'!';
-}
-
-int marker_Type(char16_t c) {
-    switch (c) {
-        case u'*':
-            return 1;
-        case u'+':
-            return 2;
-        case u'?':
-            return 3;
-        case u'!':
-            return 4;
-        default:
-            return 0;
-    }
-}
-
 }  // namespace
 
 std::vector<std::pair<std::u16string, int>> name_Tokens(const std::u16string& names) {
     std::vector<std::pair<std::u16string, int>> tokens;
     std::size_t at = 0;
     while (at < names.size()) {
-        if (is_Separator(names[at])) {
+        if (core::CNameWords::is_Separator(names[at])) {
             ++at;
             continue;
         }
-        const int type = at > 0 ? marker_Type(names[at - 1]) : 0;
+        const int type = at > 0 ? core::CNameWords::marker_Of(names[at - 1]) : 0;
         std::size_t end = at;
-        while (end < names.size() && !is_Separator(names[end]))
+        while (end < names.size() && !core::CNameWords::is_Separator(names[end]))
             ++end;
         tokens.emplace_back(names.substr(at, end - at), type);
         at = end;
