@@ -184,7 +184,7 @@ endfunction()
 
 # tav_tests(<name> SOURCES ... [LINKS ...] [GUI] [SERIAL] [TIMEOUT s])
 #   One GoogleTest binary registered with CTest, linked with the test-support library (platform/testing).
-#   Plain suites are split into one CTest entry per test so they run in parallel; GUI suites run whole under
+#   Plain programs get one CTest entry per GoogleTest suite, so suites run in parallel; GUI programs run whole under
 #   their own Xvfb server.
 function(tav_tests name)
   if(NOT TAV_TESTS)
@@ -225,10 +225,20 @@ function(tav_tests name)
     set_tests_properties(${name} PROPERTIES
       LABELS "gui;${name}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}" RUN_SERIAL ${serial})
   else()
-    gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}" RUN_SERIAL ${serial} LABELS ${name})
+    # One CTest entry per suite (cmake/TavSuitesAdd.cmake), listed when CTest starts.
+    math(EXPR suite_timeout "${T_TIMEOUT} * 2")
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+    file(GENERATE OUTPUT ${include_file} CONTENT
+"set(_tav_name [==[${name}]==])
+set(_tav_binary [==[$<TARGET_FILE:${name}>]==])
+set(_tav_list [==[$<TARGET_FILE:${name}>.suites]==])
+set(_tav_timeout ${suite_timeout})
+set(_tav_env [==[${env}]==])
+set(_tav_serial ${serial})
+set(_tav_workdir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/TavSuitesAdd.cmake]==])
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
   endif()
 endfunction()
 
