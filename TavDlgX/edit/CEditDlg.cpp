@@ -3,9 +3,12 @@
 #include <wx/display.h>
 #include <wx/window.h>
 
+#include <string>
+
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/dialogs/MessageBox.h"
+#include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/menus/MenuObjects.h"
 #include "appcontext/CAppContext.h"
 #include "platform/ui/ControlRequests.h"
@@ -132,6 +135,28 @@ HRESULT CEditDlg::get_DialogId(int* out) {
     if (!out) return E_POINTER;
     *out = static_cast<int>(template_Id());
     return S_OK;
+}
+
+void CEditDlg::add_Accel(int tableId) {
+    HMODULE module = get_ResourceModule();
+    auto table = ui::AccelTable::load(module, static_cast<UINT>(tableId));
+    if (!table) {
+        log_EditFailure(
+            ("CEditDlgBase::add_Accel: no accelerator resource " + std::to_string(tableId)).c_str(), E_FAIL);
+        return;
+    }
+    accelerators_.push_back(std::move(*table));
+}
+
+bool CEditDlg::translate_Keys(const ui::KeyMsg& key) {
+    if (key.message != WM_KEYDOWN && key.message != WM_SYSKEYDOWN) return false;
+    for (const ui::AccelTable& table : accelerators_) {
+        const UINT command = table.translate(key);
+        if (command == 0) continue;
+        ui::SendMessage(hwnd(), WM_COMMAND, command, 0);
+        return key.vk != VK_ESCAPE;
+    }
+    return false;
 }
 
 void CEditDlg::OnDestroy() {

@@ -6,6 +6,9 @@
 
 #include "TavDlgX/dialogs/CDlgBase.h"
 #include "TavDlgX/edit/CEditDlgBase.h"
+#include "platform/ui/Keys.h"
+
+#include <vector>
 
 class CEditDlg : public CDlgBase, public CEditDlgBase {
 public:
@@ -31,6 +34,13 @@ public:
     HRESULT create_MenuCommands(int dialogId, int menuId, HWND window, IUnknown** out) override;
     HRESULT get_DialogId(int* out) override;
 
+    // Loads the module's table (a missing one is logged) for translate_Keys.
+    void add_Accel(int tableId) override;
+    void add_Accel(ui::AccelTable table) { accelerators_.push_back(std::move(table)); }
+    // Key downs through the tables in load order until one translates; the command goes to the dialog. True
+    // when a table translated a key other than Escape: the dialog still sees Escape.
+    bool translate_Keys(const ui::KeyMsg& key);
+
     // A key of the host's message loop; true when the dialog consumed it.
     bool pre_Translate(ui::KeyMsg& key) { return PreTranslateMessage(key); }
 
@@ -39,4 +49,7 @@ protected:
     void OnDestroy() override;
     // Help (57670) shows the dialog's topic.
     void OnHelp() override { show_Help(); }
+
+private:
+    std::vector<ui::AccelTable> accelerators_;
 };

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int kCancelId = 2;
+constexpr int kCommonAccelerators = 9043;
 constexpr int kAnswerYes = 6;
 constexpr DWORD kBoxYesNoCancelQuestion = 35;
 constexpr DWORD kBalloonStop = 0x10000010;
@@ -435,6 +436,7 @@ HRESULT CEditDlgBase::OnInitSubItem(IUnknown* child) {
 
 HRESULT CEditDlgBase::init_Dialog() {
     initialised_ = true;
+    add_Accel(kCommonAccelerators);
     modifiedEntries_[own_Id()] = false;
     validEntries_[own_Id()] = true;
     return set_Objects(object_.Get(), other_.Get());

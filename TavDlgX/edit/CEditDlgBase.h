@@ -186,6 +186,8 @@ public:
     // The message box of the library with the dialog's IMessageNotify as sink; the button pressed, 0 when
     // no box could be shown.
     virtual int show_Message(HWND owner, DWORD style, UINT textId, const char16_t* argument) { return 0; }
+    // Adds the module's accelerator table for translate_Keys; the window side loads it.
+    virtual void add_Accel(int tableId) {}
     // The module whose resources the dialog's icon and texts come from.
     virtual HINSTANCE get_ResourceModule() { return nullptr; }
     // The menu-commands object for a context menu (title, menu resource, window).

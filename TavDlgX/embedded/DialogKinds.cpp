@@ -5,6 +5,7 @@
 
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
+#include "TavDlgX/panes/CSoundExDlg.h"
 #include "model/IDialogSite.h"
 #include "platform/ui/ControlRequests.h"
 
@@ -23,8 +24,16 @@ constexpr std::array<int, 70> kTemplates = {
     8896, 8788, 8862, 8893, 8902, 8917, 8921, 8907, 8780, 8920,  // 60-69
 };
 
+template <class Dialog>
+std::unique_ptr<CEditDlg> make(IUnknown* context) {
+    return std::make_unique<Dialog>(context);
+}
+
+// The kinds whose dialogs this library has.
 std::map<int, DialogFactory>& factories() {
-    static std::map<int, DialogFactory> made;
+    static std::map<int, DialogFactory> made = {
+        {60, make<CSoundExDlg>},
+    };
     return made;
 }
 

@@ -111,11 +111,14 @@ void CEditGenericDlg::OnOK() {
     // The hosted dialog refuses: the dialog stays open.
     if (apply() != S_OK) return;
     if (FAILED(apply_Self())) return;
+    // The place is kept while the window is still whole.
+    OnSizeDone();
     EndDialog(IDOK);
 }
 
 void CEditGenericDlg::OnCancel() {
     // Cancel writes nothing: the hosted dialog is not applied, whatever it holds.
+    OnSizeDone();
     EndDialog(IDCANCEL);
 }
 

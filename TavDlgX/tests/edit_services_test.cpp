@@ -93,6 +93,15 @@ public:
     int applied = 0;
 };
 
+// Reports that have findings as text.
+class CNamedReports final : public com::ComObject<IObjectFactory> {
+public:
+    HRESULT create_Object(REFIID, IUnknown** out) override {
+        *out = static_cast<IValidate*>(com::make_object<CNamed>().Detach());
+        return S_OK;
+    }
+};
+
 // A dialog whose own Validate answers as told.
 class CCheckedDialog : public CTestDialog {
 public:
@@ -144,12 +153,12 @@ TEST(EditServices, ValidateAtAControlShowsTheFindingsThereOrTheReport) {
     const HWND cancel = reinterpret_cast<HWND>(static_cast<intptr_t>(2));
     const Case cases[] = {
         {7, S_OK, nullptr, {}, {}, 0},
-        {7, S_FALSE, nullptr, {"7 0x10000010 4198 "}, {-7}, 0},
+        {7, S_FALSE, nullptr, {"7 0x10000010 4198 Anna Kennedy"}, {-7}, 0},
         {0, E_FAIL, nullptr, {}, {}, 1},
         {7, E_FAIL, cancel, {}, {}, 0},
     };
     for (const Case& c : cases) {
-        auto object = com::make_object<CEdited>();
+        auto object = com::make_object<CNamedReports>();
         CCheckedDialog dialog;
         dialog.controls[7] = nullptr;
         dialog.answer = c.answer;
