@@ -346,6 +346,8 @@ TEST(EmbeddedDialogs, TheSoundexPaneShowsTheCodeAsTheNameGrows) {
                 EXPECT_EQ(std::u16string(got), u"M5");
             }
             ui::testing::screenshot(name->GetParent(), "soundex_pane_8896");
+            d.wx()->Refresh();
+            ui::testing::pump();
             ui::testing::screenshot(d.wx(), "soundex_host_8798");
             ui::testing::click(d.wx(), IDOK);
             return -1;
