@@ -5,6 +5,7 @@
 
 struct IValidate : IUnknown {
     TAV_INTERFACE(IValidate, IUnknown, "B3C63C5C-E413-4CCA-B922-6A985DADABED")
+    // The report to write findings into comes first, then the flags word every validator ORs its bits into.
     virtual HRESULT Validate(IUnknown* object, LONG* flags) = 0;
 };
 

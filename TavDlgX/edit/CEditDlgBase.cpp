@@ -4,12 +4,22 @@
 
 #include "TavCommon/connections/AdviseList.h"
 #include "TavCommon/settings/CRegistrySettings.h"
+#include "TavDlgX/edit/EditDlgLog.h"
 #include "model/IObjectFactory.h"
+#include "model/IPerson.h"
 #include "model/IValidationResults.h"
 #include "platform/text/digest.h"
 #include "streams/stringable.h"
 
 namespace {
+
+constexpr int kCancelId = 2;
+constexpr int kCommonAccelerators = 9043;
+constexpr int kAnswerYes = 6;
+constexpr DWORD kBoxYesNoCancelQuestion = 35;
+constexpr DWORD kBalloonStop = 0x10000010;
+constexpr DWORD kBalloonExclamation = 0x10000030;
+constexpr DWORD kBalloonInformation = 0x10000040;
 
 bool same_Object(IUnknown* a, IUnknown* b) {
     if (!a || !b) return false;
@@ -56,6 +66,19 @@ std::u16string control_Section(int id) {
 
 }  // namespace
 
+const tavlog::LoggerPtr& dlgx_EditLogger() {
+    static const tavlog::LoggerPtr logger = tavlog::get_Logger("com.morav.dlgx");
+    return logger;
+}
+
+HRESULT log_EditFailure(const char* method, HRESULT hr) {
+    return tavlog::log_Failure(dlgx_EditLogger(), CLogContext(method, "EditDlg", 0), hr);
+}
+
+void log_EditFailed(const char* method) {
+    tavlog::log_Failed(dlgx_EditLogger(), CLogContext(method, "EditDlg", 0));
+}
+
 IUnknown* query_ObjectOrOther(REFIID iid, IUnknown* object, IUnknown* other) {
     void* face = nullptr;
     if (object && SUCCEEDED(object->QueryInterface(iid, &face)) && face) return static_cast<IUnknown*>(face);
@@ -68,6 +91,7 @@ CEditDlgBase::CEditDlgBase() = default;
 CEditDlgBase::~CEditDlgBase() {
     closing_ = true;
     OnDestroy();
+    persons_.reset();
 }
 
 HRESULT CEditDlgBase::QueryInterface(REFIID iid, void** out) {
@@ -96,6 +120,26 @@ HRESULT CEditDlgBase::QueryInterface(REFIID iid, void** out) {
         face = static_cast<IBusyEvents*>(&busyEvents_);
     else if (iid == com::iid_of<IBusyNotify>)
         face = static_cast<IBusyNotify*>(&busyNotify_);
+    else if (iid == com::iid_of<IDropTarget>)
+        face = static_cast<IDropTarget*>(this);
+    else if (iid == com::iid_of<IClipboardCommands>)
+        face = static_cast<IClipboardCommands*>(this);
+    else if (iid == com::iid_of<ICommandTarget>)
+        face = static_cast<ICommandTarget*>(this);
+    else if (iid == com::iid_of<IHelpTarget>)
+        face = static_cast<IHelpTarget*>(this);
+    else if (iid == com::iid_of<IIconSource>)
+        face = static_cast<IIconSource*>(this);
+    else if (iid == com::iid_of<IMenuEvents>)
+        face = static_cast<IMenuEvents*>(this);
+    else if (iid == com::iid_of<ITreeHolder>)
+        face = static_cast<ITreeHolder*>(this);
+    else if (iid == com::iid_of<IObjectFactory>)
+        face = static_cast<IObjectFactory*>(this);
+    else if (iid == com::iid_of<IWindowProvider>)
+        face = static_cast<IWindowProvider*>(this);
+    else if (iid == com::iid_of<IStringable>)
+        face = static_cast<IStringable*>(this);
     else if (iid == com::iid_of<IConnectionPointContainer> || iid == com::iid_of<com::IConnectionFire>)
         return get_Container() ? get_Container()->QueryInterface(iid, out) : E_NOINTERFACE;
     if (!face) return E_NOINTERFACE;
@@ -134,7 +178,8 @@ HRESULT CEditDlgBase::set_Objects(IUnknown* object, IUnknown* other) {
 
 HRESULT CEditDlgBase::get_Object(REFIID iid, void** out) {
     HRESULT hr = apply_Self();
-    if (FAILED(hr) || !out) return hr;
+    if (FAILED(hr)) return log_EditFailure("CEditDlgBase::get_Object", hr);
+    if (!out) return hr;
     if (object_ && !*out) hr = object_->QueryInterface(iid, out);
     if (other_ && !*out) hr = other_->QueryInterface(iid, out);
     return hr;
@@ -263,8 +308,9 @@ HRESULT CEditDlgBase::get_ID(int* out) {
     *out = 0;
     HWND window = nullptr;
     HRESULT hr = get_Window(&window);
-    if (FAILED(hr)) return hr;
-    return get_WindowId(window, out);
+    if (FAILED(hr) || FAILED(hr = get_WindowId(window, out)))
+        return log_EditFailure("CEditDlgBase::get_ID", hr);
+    return hr;
 }
 
 HRESULT CEditDlgBase::set_Focus(HWND* out) {
@@ -339,7 +385,7 @@ const std::u16string& CEditDlgBase::get_ClassKey() {
 HRESULT CEditDlgBase::OnInit(std::initializer_list<IUnknown*> subDialogs) {
     connections_ = nullptr;
     HRESULT hr = common::CreateAdviseList(&connections_);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) return log_EditFailure("CEditDlgBase::OnInit", hr);
     modifiedEntries_.clear();
     validEntries_.clear();
     for (IUnknown* child : subDialogs) {
@@ -364,7 +410,7 @@ HRESULT CEditDlgBase::OnInit_Ids(std::initializer_list<int> ids) {
     }
     connections_ = nullptr;
     HRESULT hr = common::CreateAdviseList(&connections_);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) return log_EditFailure("CEditDlgBase::OnInit", hr);
     modifiedEntries_.clear();
     validEntries_.clear();
     for (auto& child : children)
@@ -382,7 +428,7 @@ HRESULT CEditDlgBase::OnInitSubItem(IUnknown* child) {
         connections_->advise(child, self, com::iid_of<IMessageEvents>);
     }
     IUnknown* key = id_Of(child);
-    if (!key) return E_NOINTERFACE;
+    if (!key) return log_EditFailure("CEditDlgBase::OnInitSubItem", E_NOINTERFACE);
     modifiedEntries_[key] = false;
     validEntries_[key] = true;
     return S_OK;
@@ -390,6 +436,7 @@ HRESULT CEditDlgBase::OnInitSubItem(IUnknown* child) {
 
 HRESULT CEditDlgBase::init_Dialog() {
     initialised_ = true;
+    add_Accel(kCommonAccelerators);
     modifiedEntries_[own_Id()] = false;
     validEntries_[own_Id()] = true;
     return set_Objects(object_.Get(), other_.Get());
@@ -398,12 +445,16 @@ HRESULT CEditDlgBase::init_Dialog() {
 HRESULT CEditDlgBase::create_Report(IUnknown** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
-    for (IUnknown* source : {object_.Get(), other_.Get()}) {
-        ComPtr<IObjectFactory> factory;
-        if (source && SUCCEEDED(source->QueryInterface(IID_PPV_ARGS(&factory))) && factory)
-            return factory->create_Object(com::iid_of<IValidationResults>, out);
-    }
-    return E_NOINTERFACE;
+    return create_Object(com::iid_of<IValidationResults>, out);
+}
+
+bool CEditDlgBase::confirm_Warnings(IUnknown* object) {
+    const char16_t* text = nullptr;
+    ComPtr<IStringable> named;
+    if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&named)))) named->get_String(&text);
+    HWND window = nullptr;
+    get_Window(&window);
+    return show_Message(window, kBoxYesNoCancelQuestion, 4585, text) == kAnswerYes;
 }
 
 HRESULT CEditDlgBase::show_Report(IUnknown* report) {
@@ -444,11 +495,51 @@ HRESULT CEditDlgBase::apply_Object(IUnknown* object) {
 HRESULT CEditDlgBase::validate_All() {
     ComPtr<IUnknown> report;
     HRESULT hr = create_Report(&report);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) return log_EditFailure("CEditDlgBase::validate_All", hr);
     LONG flags = 0;
     hr = Validate(report.Get(), &flags);
     if (hr != S_OK) show_Report(report.Get());
     return hr;
+}
+
+HRESULT CEditDlgBase::Validate(int controlId) {
+    ComPtr<IUnknown> report;
+    HRESULT hr = create_Report(&report);
+    if (FAILED(hr)) return log_EditFailure("CEditDlgBase::Validate", hr);
+    LONG flags = 0;
+    const HRESULT result = Validate(report.Get(), &flags);
+    if (result == S_OK) return S_OK;
+    ComPtr<IStringable> findings;
+    const char16_t* text = nullptr;
+    HWND window = nullptr;
+    if (controlId != 0 && SUCCEEDED(report->QueryInterface(IID_PPV_ARGS(&findings))) &&
+        SUCCEEDED(findings->get_String(&text)) && SUCCEEDED(get_Window(&window)) && window) {
+        // While Cancel has the focus the user is leaving: no balloon, no report.
+        int focusId = 0;
+        HWND focus = get_FocusWindow();
+        if (focus && SUCCEEDED(get_WindowId(focus, &focusId)) && focusId == kCancelId) return result;
+        HWND control = nullptr;
+        get_DlgItem(&control, controlId);
+        show_Message(control, kBalloonStop, 4198, text);
+        if (control) focus_Control(control, true);
+        return result;
+    }
+    show_Report(report.Get());
+    return result;
+}
+
+HRESULT CEditDlgBase::check_Input(int controlId, int textId) {
+    HWND control = nullptr;
+    get_DlgItem(&control, controlId);
+    const HRESULT result = validate_All();
+    if (result == S_OK) {
+        show_Message(control, kBalloonInformation, static_cast<UINT>(textId), nullptr);
+        return S_OK;
+    }
+    if (control) focus_Control(control, true);
+    const char16_t* text = nullptr;
+    if (SUCCEEDED(get_String(&text))) show_Message(control, kBalloonExclamation, 4586, text);
+    return result;
 }
 
 HRESULT CEditDlgBase::release_Objects() {
@@ -478,9 +569,9 @@ HRESULT CEditDlgBase::OnSizeInit() {
     closing_ = false;
     HWND window = nullptr;
     HRESULT hr = get_Window(&window);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) return log_EditFailure("CEditDlgBase::OnSizeInit", hr);
     ComPtr<IProperties> store;
-    if (FAILED(hr = open_Settings(&store))) return hr;
+    if (FAILED(hr = open_Settings(&store))) return log_EditFailure("CEditDlgBase::OnSizeInit", hr);
     CSectionScope section(store.Get(), get_ClassKey().c_str());
     RECT rect{};
     if (!store->read_Struct(u"Position", &rect, sizeof rect)) return S_FALSE;
@@ -495,9 +586,9 @@ HRESULT CEditDlgBase::OnSizeDone() {
     closing_ = true;
     HWND window = nullptr;
     HRESULT hr = get_Window(&window);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) return log_EditFailure("CEditDlgBase::OnSizeDone", hr);
     RECT rect{};
-    if (FAILED(hr = get_WindowRect(&rect))) return hr;
+    if (FAILED(hr = get_WindowRect(&rect))) return log_EditFailure("CEditDlgBase::OnSizeDone", hr);
     ComPtr<IProperties> store;
     if (FAILED(hr = open_Settings(&store))) return hr;
     CSectionScope section(store.Get(), get_ClassKey().c_str());
@@ -506,6 +597,8 @@ HRESULT CEditDlgBase::OnSizeDone() {
 }
 
 void CEditDlgBase::OnDestroy() {
+    if (dropRegistered_) register_DragDrop(false);
+    tree_ = nullptr;
     subDialogs_.clear();
     ComPtr<common::IAdviseList> connections = std::move(connections_);
     connections = nullptr;

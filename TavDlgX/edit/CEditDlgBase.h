@@ -11,6 +11,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,22 +19,37 @@
 #include "model/IApply.h"
 #include "model/IBusyEvents.h"
 #include "model/IChildState.h"
+#include "model/IClipboardCommands.h"
+#include "model/ICommandTarget.h"
 #include "model/IConfigurable.h"
 #include "model/IDialogId.h"
 #include "model/IDialogMode.h"
 #include "model/IEditDialog.h"
+#include "model/IHelpTarget.h"
+#include "model/IIconSource.h"
+#include "model/IMenuEvents.h"
 #include "model/IMessageNotify.h"
+#include "model/IObjectFactory.h"
 #include "model/IStateEvents.h"
+#include "model/ITreeHolder.h"
 #include "model/IValidate.h"
+#include "model/IWindowProvider.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ConnectionContainer.h"
 #include "platform/com/IBusyNotify.h"
 #include "platform/com/ListenerRelays.h"
+#include "platform/com/MemberFace.h"
+#include "platform/com/dragdrop.h"
+#include "platform/gdi/IDisplayImage.h"
+#include "platform/gdi/icon.h"
 #include "platform/win/types.h"
+#include "streams/stringable.h"
 
 namespace common {
 struct IAdviseList;
 }
+struct IPerson;
+struct IObjectCollection;
 
 // The results validate_Object reads from a validator's flags: any of these bits is a warning.
 inline constexpr LONG kValidationWarnings = 0xC9;
@@ -45,6 +61,16 @@ class CEditDlgBase : public IEditDialog,
                      public IDialogMode,
                      public IDialogId,
                      public IChildState,
+                     public IDropTarget,
+                     public IClipboardCommands,
+                     public ICommandTarget,
+                     public IHelpTarget,
+                     public IIconSource,
+                     public IMenuEvents,
+                     public ITreeHolder,
+                     public IObjectFactory,
+                     public IWindowProvider,
+                     public IStringable,
                      public com::CConnectionContainerMember,
                      private com::IRelayHost {
 public:
@@ -92,6 +118,46 @@ public:
     HRESULT set_Modified(BOOL flag, IUnknown* reporter, LONG_PTR arg) override;
     HRESULT set_Valid(BOOL flag, IUnknown* reporter, LONG_PTR arg) override;
 
+    // IDropTarget: the highlight and the drag images; the base accepts nothing (effect none).
+    HRESULT DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override;
+    HRESULT DragOver(DWORD keys, POINTL point, DWORD* effect) override;
+    HRESULT DragLeave() override;
+    HRESULT Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override;
+
+    // IClipboardCommands: copy (and cut, which removes nothing) puts the selected person's data there.
+    HRESULT cut() override { return copy(); }
+    HRESULT copy() override;
+    HRESULT paste() override { return E_FAIL; }
+    HRESULT can_Paste() override { return test_Mode(0x300, false) ? E_FAIL : S_OK; }
+
+    // ICommandTarget
+    HRESULT OnCommand(UINT message, WPARAM wparam, LPARAM lparam) override;
+    HRESULT OnCommandUI(UINT id, BOOL* enabled, BOOL* checked) override;
+
+    // IHelpTarget: each goes to the tree's help viewer.
+    HRESULT set_HelpFile(const char16_t* name) override;
+    HRESULT search_Keyword(const char16_t* text, HWND window) override;
+    HRESULT show_Help(LONG helpId, HWND window) override;
+    HRESULT show_Topic(const char16_t* topic, HWND window) override;
+
+    // IIconSource
+    HRESULT get_Icon(HICON* icon) override;
+    HRESULT get_IconId(LONG* id) override;
+
+    // IMenuEvents: a menu goes to the tree's menu sink, whose listeners may add to it.
+    HRESULT on_Menu(IUnknown* menu) override;
+    IConnectionPointContainer* get_Connections() override { return get_Container(); }
+
+    // ITreeHolder: the tree given, else the one of the other object, else the one of the object.
+    HRESULT get_Tree(IUnknown** out) override;
+    HRESULT set_Tree(IUnknown* tree) override;
+
+    // IObjectFactory: the tree's factory, else the object's, else the other object's.
+    HRESULT create_Object(REFIID clsid, IUnknown** out) override;
+
+    // IStringable: the text of the object, else of the other object.
+    HRESULT get_String(const char16_t** text) override;
+
     // The window side.
     virtual const char16_t* get_ClassKeyText() const = 0;
     virtual HRESULT get_DlgItem(HWND* out, int id) = 0;
@@ -107,6 +173,27 @@ public:
     virtual bool is_OnDisplay(const RECT& rect) = 0;
     // The window with the keyboard focus (null when none).
     virtual HWND get_FocusWindow() { return nullptr; }
+    // Sends a message to a window; the answer in *result.
+    virtual HRESULT send_Message(HWND, UINT, WPARAM, LPARAM, LRESULT* result) {
+        if (result) *result = 0;
+        return E_NOTIMPL;
+    }
+    // Runs the window's own update handlers of a command (an id without one changes nothing).
+    virtual HRESULT update_Command(UINT, BOOL*, BOOL*) { return S_OK; }
+    // Gives a control the focus, and selects its whole text when asked.
+    virtual HRESULT focus_Control(HWND, bool) { return E_NOTIMPL; }
+    virtual HRESULT enable_Window(HWND, bool) { return E_NOTIMPL; }
+    // The message box of the library with the dialog's IMessageNotify as sink; the button pressed, 0 when
+    // no box could be shown.
+    virtual int show_Message(HWND owner, DWORD style, UINT textId, const char16_t* argument) { return 0; }
+    // Adds the module's accelerator table for translate_Keys; the window side loads it.
+    virtual void add_Accel(int tableId) {}
+    // The module whose resources the dialog's icon and texts come from.
+    virtual HINSTANCE get_ResourceModule() { return nullptr; }
+    // The menu-commands object for a context menu (title, menu resource, window).
+    virtual HRESULT create_MenuCommands(int dialogId, int menuId, HWND window, IUnknown** out) {
+        return E_NOTIMPL;
+    }
 
     // "cls:0x%08x" over the 31-bit hash of the class's key text; made once.
     const std::u16string& get_ClassKey();
@@ -131,7 +218,46 @@ public:
     virtual HRESULT create_Report(IUnknown** out);
     virtual HRESULT show_Report(IUnknown* report);
     // Asks whether an object with warnings is applied all the same; true for Yes.
-    virtual bool confirm_Warnings(IUnknown* object) { return false; }
+    virtual bool confirm_Warnings(IUnknown* object);
+
+    // Validation from a control's view: the findings as a balloon at the control, else the report.
+    HRESULT Validate(int controlId);
+    // The "Validate" command: the success text at the control, or the failure with the dialog's text.
+    HRESULT check_Input(int controlId, int textId);
+
+    // User-interface services.
+    virtual int get_IconResource() { return -1; }
+    int get_IconInfo(int* id, HINSTANCE* module);
+    // The dialog's template id; the window's control id in the base.
+    virtual HRESULT get_DialogId(int* out) { return get_ID(out); }
+    // The menu resource of the dialog's context menu; none (-1) in the base.
+    virtual HRESULT get_MenuId(int* out) {
+        if (out) *out = -1;
+        return E_FAIL;
+    }
+    HRESULT show_ContextMenu();
+    HRESULT FireOnMenu(int menuId);
+    HRESULT show_Help();
+    HRESULT show_CtrlHelp(HWND control);
+    HRESULT get_Viewer(IHelpTarget** out);
+    HRESULT enable_Controls(bool enable, std::initializer_list<int> ids);
+    HRESULT set_FocusCtrl(HWND* out, int id);
+    // A hint shown once per key: never twice in a run, never again once it was shown.
+    HRESULT ShowHint(int controlId, int textId, const char16_t* key);
+    HRESULT ShowHint(int controlId, const char16_t* key) { return ShowHint(controlId, 4584, key); }
+    // The find a tree of an object: the object's own, else its parents' root.
+    static HRESULT find_Tree(IUnknown* object, IUnknown** out);
+    // The persons the dialog shows, by id.
+    HRESULT build_PersonCache();
+    HRESULT drop_PersonCache();
+    HRESULT contains_Person(IPerson* const* persons);
+    static HRESULT share_Persons(IObjectCollection* first, IObjectCollection* second);
+    // Drag and drop: the dialog's window as a drop target.
+    virtual HRESULT get_DropFormats(const CLIPFORMAT** out);
+    HRESULT register_DragDrop(bool enable);
+    bool is_DropRegistered() const { return dropRegistered_; }
+    // The icon image: draws the icon as the largest centred square of a rectangle.
+    IDisplayImage* icon_Image() { return &iconImage_; }
 
     // The dialog's own state, restored and saved within its settings section.
     virtual HRESULT load_State(IProperties*) { return S_OK; }
@@ -201,7 +327,32 @@ private:
     template <class Face, class Call>
     void for_Each_Sub(Call call);
 
+    // The dialog's icon as an image: 32 × 32, drawn centred.
+    class CIconImage final : public com::MemberFace<IDisplayImage> {
+    public:
+        explicit CIconImage(CEditDlgBase* owner)
+            : MemberFace(static_cast<IEditDialog*>(owner)), owner_(owner) {}
+        HRESULT is_Empty() override { return owner_->get_IconResource() < 0 ? S_OK : S_FALSE; }
+        HRESULT get_Path(BSTR*) override { return E_NOTIMPL; }
+        HRESULT get_FileName(BSTR* name) override { return get_Path(name); }
+        HRESULT get_Size(int* width, int* height) override;
+        HRESULT get_Rows(void**) override { return E_NOTIMPL; }
+        HRESULT draw(HDC dc, const RECT* bounds) override;
+        HRESULT get_Dimensions(int* width, int* height) override { return get_Size(width, height); }
+        HRESULT get_Data(void** rows) override { return get_Rows(rows); }
+        HRESULT draw_Scaled(HDC dc, const RECT* bounds) override { return draw(dc, bounds); }
+        HRESULT release_Image() override { return S_OK; }
+
+    private:
+        CEditDlgBase* owner_;
+    };
+
     long refs_ = 0;
+    ComPtr<IUnknown> tree_;
+    ComPtr<IDataObject> dragData_;
+    std::unique_ptr<std::map<LONG, ComPtr<IPerson>>> persons_;
+    HWND dropWindow_ = nullptr;
+    bool dropRegistered_ = false;
     std::vector<IUnknown*> subDialogs_;  // not counted: the hosting controls keep them
     ComPtr<common::IAdviseList> connections_;
     ComPtr<IUnknown> object_;
@@ -218,6 +369,7 @@ private:
     CMessageNotify messageNotify_{this};
     CBusyFace<IBusyEvents> busyEvents_{this};
     CBusyFace<IBusyNotify> busyNotify_{this};
+    CIconImage iconImage_{this};
 };
 
 // The interface of the object, else of the other object (one reference), else null.

@@ -4,6 +4,8 @@
 
 #include "platform/com/unknown.h"
 
+// The same operations as the listener face IBusyEvents of the model, under the broadcaster's own IID: a
+// source answers IBusyNotify to be told, its listeners advise for IBusyEvents.
 struct IBusyNotify : IUnknown {
     TAV_INTERFACE(IBusyNotify, IUnknown, "E66E1323-C32F-470A-95A5-F7DB4F7E966A")
     // The text may be null.

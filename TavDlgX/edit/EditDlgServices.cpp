@@ -1,0 +1,434 @@
+// The user-interface services of the edit-dialog base: commands, help, menus, hints, icons, clipboard, drag
+// and drop, the tree and its factory, and the persons a dialog shows.
+#include <set>
+
+#include "TavDlgX/edit/CEditDlgBase.h"
+#include "TavDlgX/edit/EditDlgLog.h"
+#include "TavDlgX/edit/PersonData.h"
+#include "model/IFamilyTree.h"
+#include "model/IObjectCollection.h"
+#include "model/IParentLink.h"
+#include "model/IPerson.h"
+#include "model/IPersonManager.h"
+#include "model/ISelection.h"
+#include "platform/com/clipboard.h"
+#include "platform/win/sync.h"
+
+namespace {
+
+constexpr UINT kCommandMessage = 0x0111;  // WM_COMMAND
+constexpr DWORD kBalloonInformation = 0x10000040;
+
+// The hint keys offered in this run.
+std::set<std::u16string>& offered_Hints() {
+    static auto* keys = new std::set<std::u16string>;
+    return *keys;
+}
+
+LONG person_Id(IUnknown* item) {
+    ComPtr<IPerson> person;
+    LONG id = 0;
+    if (!item || FAILED(item->QueryInterface(IID_PPV_ARGS(&person))) || FAILED(person->get_Id(&id)))
+        return -1;
+    return id;
+}
+
+// The person ids of a collection.
+HRESULT read_Ids(IObjectCollection* persons, std::set<LONG>& ids) {
+    LONG count = 0;
+    HRESULT hr = persons->get_Count(&count);
+    if (FAILED(hr)) return hr;
+    for (LONG i = 1; i <= count; ++i) {
+        ComPtr<IUnknown> item;
+        if (SUCCEEDED(persons->get_Item(i, &item)) && item) ids.insert(person_Id(item.Get()));
+    }
+    return S_OK;
+}
+
+}  // namespace
+
+// ---- tree and factory
+
+HRESULT CEditDlgBase::find_Tree(IUnknown* object, IUnknown** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    // A parent chain that loops would never end: the depth is bounded.
+    ComPtr<IUnknown> current = object;
+    for (int depth = 0; current && depth < 64; ++depth) {
+        ComPtr<IFamilyTree> tree;
+        if (SUCCEEDED(current->QueryInterface(IID_PPV_ARGS(&tree))) && tree) {
+            *out = static_cast<IUnknown*>(tree.Detach());
+            return S_OK;
+        }
+        ComPtr<IParentLink> link;
+        if (FAILED(current->QueryInterface(IID_PPV_ARGS(&link))) || !link) break;
+        ComPtr<IFamilyTree> root;
+        if (SUCCEEDED(link->get_Root(&root)) && root) {
+            *out = static_cast<IUnknown*>(root.Detach());
+            return S_OK;
+        }
+        ComPtr<IUnknown> parent;
+        if (FAILED(link->get_Parent(&parent))) break;
+        current = parent;
+    }
+    return E_FAIL;
+}
+
+HRESULT CEditDlgBase::get_Tree(IUnknown** out) {
+    if (!out) return E_POINTER;
+    if (tree_) {
+        *out = tree_.Get();
+        tree_->AddRef();
+        return S_OK;
+    }
+    if (SUCCEEDED(find_Tree(other_.Get(), out))) return S_OK;
+    return find_Tree(object_.Get(), out);
+}
+
+HRESULT CEditDlgBase::set_Tree(IUnknown* tree) {
+    tree_ = tree;
+    return tree ? S_OK : E_INVALIDARG;
+}
+
+HRESULT CEditDlgBase::create_Object(REFIID clsid, IUnknown** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    ComPtr<IUnknown> tree;
+    ComPtr<IObjectFactory> factory;
+    if (SUCCEEDED(get_Tree(&tree)) && tree)
+        tree->QueryInterface(IID_PPV_ARGS(&factory));
+    else
+        factory.Attach(static_cast<IObjectFactory*>(
+            query_ObjectOrOther(com::iid_of<IObjectFactory>, object_.Get(), other_.Get())));
+    if (!factory) {
+        log_EditFailed("CEditDlgBase::create_Object");
+        return E_NOINTERFACE;
+    }
+    return factory->create_Object(clsid, out);
+}
+
+HRESULT CEditDlgBase::get_String(const char16_t** text) {
+    if (!text) return E_POINTER;
+    *text = nullptr;
+    ComPtr<IStringable> source;
+    source.Attach(static_cast<IStringable*>(
+        query_ObjectOrOther(com::iid_of<IStringable>, object_.Get(), other_.Get())));
+    return source ? source->get_String(text) : E_FAIL;
+}
+
+// ---- commands and help
+
+HRESULT CEditDlgBase::OnCommand(UINT, WPARAM wparam, LPARAM lparam) {
+    HWND window = nullptr;
+    HRESULT hr = get_Window(&window);
+    if (FAILED(hr)) return log_EditFailure("CEditDlgBase::OnCommand", hr);
+    LRESULT result = 0;
+    hr = send_Message(window, kCommandMessage, wparam, lparam, &result);
+    return FAILED(hr) ? hr : static_cast<HRESULT>(result);
+}
+
+HRESULT CEditDlgBase::OnCommandUI(UINT id, BOOL* enabled, BOOL* checked) {
+    if (!enabled || !checked) return E_POINTER;
+    HWND window = nullptr;
+    HRESULT hr = get_Window(&window);
+    if (FAILED(hr)) return log_EditFailure("CEditDlgBase::OnCommandUI", hr);
+    update_Command(id, enabled, checked);
+    return S_OK;
+}
+
+HRESULT CEditDlgBase::get_Viewer(IHelpTarget** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    ComPtr<IUnknown> tree;
+    HRESULT hr = get_Tree(&tree);
+    if (FAILED(hr)) return log_EditFailure("CEditDlgBase::get_Viewer", hr);
+    return tree->QueryInterface(IID_PPV_ARGS(out));
+}
+
+namespace {
+template <class Call>
+HRESULT with_Viewer(CEditDlgBase& dialog, const char* name, Call call) {
+    ComPtr<IHelpTarget> viewer;
+    HRESULT hr = dialog.get_Viewer(&viewer);
+    if (FAILED(hr)) return log_EditFailure(name, hr);
+    return call(viewer.Get());
+}
+}  // namespace
+
+HRESULT CEditDlgBase::set_HelpFile(const char16_t* name) {
+    return with_Viewer(*this, "CEditDlgBase::set_HelpFile",
+                       [&](IHelpTarget* v) { return v->set_HelpFile(name); });
+}
+
+HRESULT CEditDlgBase::search_Keyword(const char16_t* text, HWND window) {
+    return with_Viewer(*this, "CEditDlgBase::search_Keyword",
+                       [&](IHelpTarget* v) { return v->search_Keyword(text, window); });
+}
+
+HRESULT CEditDlgBase::show_Help(LONG helpId, HWND window) {
+    return with_Viewer(*this, "CEditDlgBase::show_Help",
+                       [&](IHelpTarget* v) { return v->show_Help(helpId, window); });
+}
+
+HRESULT CEditDlgBase::show_Topic(const char16_t* topic, HWND window) {
+    return with_Viewer(*this, "CEditDlgBase::show_Topic",
+                       [&](IHelpTarget* v) { return v->show_Topic(topic, window); });
+}
+
+HRESULT CEditDlgBase::show_Help() {
+    int id = 0;
+    HRESULT hr = get_DialogId(&id);
+    if (FAILED(hr)) return log_EditFailure("CEditDlgBase::show_Help", hr);
+    HWND window = nullptr;
+    if (FAILED(hr = get_Window(&window))) return log_EditFailure("CEditDlgBase::show_Help", hr);
+    return show_Help(static_cast<LONG>(id), window);
+}
+
+HRESULT CEditDlgBase::show_CtrlHelp(HWND control) {
+    int id = 0;
+    HRESULT hr = get_WindowId(control, &id);
+    if (FAILED(hr)) return log_EditFailure("CEditDlgBase::show_CtrlHelp", hr);
+    return show_Help(static_cast<LONG>(id), control);
+}
+
+// ---- menus
+
+HRESULT CEditDlgBase::show_ContextMenu() {
+    int menu = -1;
+    HRESULT hr = get_MenuId(&menu);
+    if (FAILED(hr)) return hr;
+    return menu > 0 ? FireOnMenu(menu) : hr;
+}
+
+HRESULT CEditDlgBase::FireOnMenu(int menuId) {
+    int id = 0;
+    HRESULT hr = get_DialogId(&id);
+    if (FAILED(hr)) return log_EditFailure("CEditDlgBase::FireOnMenu", hr);
+    HWND window = nullptr;
+    if (FAILED(hr = get_Window(&window))) return log_EditFailure("CEditDlgBase::FireOnMenu", hr);
+    ComPtr<IUnknown> menu;
+    if (FAILED(hr = create_MenuCommands(id, menuId, window, &menu)))
+        return log_EditFailure("CEditDlgBase::FireOnMenu", hr);
+    return on_Menu(menu.Get());
+}
+
+HRESULT CEditDlgBase::on_Menu(IUnknown* menu) {
+    ComPtr<IUnknown> tree;
+    HRESULT hr = get_Tree(&tree);
+    if (FAILED(hr)) return log_EditFailure("CEditDlgBase::FireOnMenu", hr);
+    ComPtr<IMenuSink> sink;
+    if (FAILED(tree->QueryInterface(IID_PPV_ARGS(&sink))) || !sink) return E_INVALIDARG;
+    return sink->on_Menu(menu);
+}
+
+// ---- hints and control helpers
+
+HRESULT CEditDlgBase::ShowHint(int controlId, int textId, const char16_t* key) {
+    HWND control = nullptr;
+    HRESULT hr = get_DlgItem(&control, controlId);
+    if (FAILED(hr)) return log_EditFailure("CEditDlgBase::ShowHint", hr);
+    if (!key || !offered_Hints().insert(key).second) return S_OK;
+    ComPtr<IProperties> store;
+    if (FAILED(open_Settings(&store)) || !store) return S_OK;
+    if (!store->push_Section(u"TavHint")) return S_OK;
+    bool shown = false;
+    store->read_Bool(key, &shown, false);
+    if (!shown) {
+        HWND window = nullptr;
+        get_Window(&window);
+        show_Message(window, kBalloonInformation, static_cast<UINT>(textId), nullptr);
+        store->write_Bool(key, true);
+    }
+    store->pop_Section();
+    return S_OK;
+}
+
+HRESULT CEditDlgBase::enable_Controls(bool enable, std::initializer_list<int> ids) {
+    for (int id : ids) {
+        if (id == 0) break;
+        HWND control = nullptr;
+        if (SUCCEEDED(get_DlgItem(&control, id)) && control) enable_Window(control, enable);
+    }
+    return S_OK;
+}
+
+HRESULT CEditDlgBase::set_FocusCtrl(HWND* out, int id) {
+    if (out) *out = nullptr;
+    HWND control = nullptr;
+    HRESULT hr = get_DlgItem(&control, id);
+    if (FAILED(hr)) return hr;
+    focus_Control(control, false);
+    if (out) *out = control;
+    return S_OK;
+}
+
+// ---- icons
+
+int CEditDlgBase::get_IconInfo(int* id, HINSTANCE* module) {
+    const int icon = get_IconResource();
+    if (module) *module = get_ResourceModule();
+    if (id) *id = icon;
+    return icon;
+}
+
+HRESULT CEditDlgBase::get_IconId(LONG* out) {
+    if (!out) return E_POINTER;
+    *out = get_IconInfo(nullptr, nullptr);
+    return S_OK;
+}
+
+HRESULT CEditDlgBase::get_Icon(HICON* icon) {
+    if (!icon) return E_POINTER;
+    HINSTANCE module = nullptr;
+    int id = -1;
+    get_IconInfo(&id, &module);
+    *icon = id < 0 ? nullptr : LoadIconW(module, MAKEINTRESOURCEW(static_cast<UINT_PTR>(id)));
+    return *icon ? S_OK : E_FAIL;
+}
+
+HRESULT CEditDlgBase::CIconImage::get_Size(int* width, int* height) {
+    if (!width || !height) return E_POINTER;
+    *width = *height = 32;
+    return S_OK;
+}
+
+HRESULT CEditDlgBase::CIconImage::draw(HDC dc, const RECT* bounds) {
+    if (!dc || !bounds) return E_INVALIDARG;
+    HICON icon = nullptr;
+    if (FAILED(owner_->get_Icon(&icon))) return E_FAIL;
+    return gdi::draw_IconSquare(dc, *bounds, icon) ? S_OK : E_FAIL;
+}
+
+// ---- clipboard
+
+HRESULT CEditDlgBase::copy() {
+    ComPtr<ISelection> selection;
+    if (FAILED(QueryInterface(IID_PPV_ARGS(&selection))) || !selection) return S_OK;
+    ComPtr<IPerson> person;
+    if (FAILED(selection->get_Selected(IID_PPV_ARGS(&person))) || !person) return S_OK;
+    ComPtr<IPersonManager> manager;
+    if (FAILED(get_Object(IID_PPV_ARGS(&manager))) || !manager) return S_OK;
+    ComPtr<IUnknown> tree;
+    find_Tree(manager.Get(), &tree);
+    PersonClip clip;
+    clip.processId = GetCurrentProcessId();
+    clip.treeToken = tree_Token(tree ? tree.Get() : static_cast<IUnknown*>(manager.Get()));
+    person->get_Id(&clip.personId);
+    ComPtr<IDataObject> data;
+    if (SUCCEEDED(create_PersonData(clip, &data))) OleSetClipboard(data.Get());
+    return S_OK;
+}
+
+// ---- drag and drop
+
+HRESULT CEditDlgBase::get_DropFormats(const CLIPFORMAT** out) {
+    static const CLIPFORMAT none[] = {0};
+    if (!out) return E_POINTER;
+    *out = none;
+    return S_OK;
+}
+
+HRESULT CEditDlgBase::register_DragDrop(bool enable) {
+    if (enable) {
+        if (dropRegistered_) return S_OK;
+        HWND window = nullptr;
+        HRESULT hr = get_Window(&window);
+        if (FAILED(hr)) return log_EditFailure("CEditDlgBase::register_DragDrop", hr);
+        hr = RegisterDragDrop(window, static_cast<IDropTarget*>(this));
+        // Only a registration that took is revoked later; a failed one may be tried again.
+        if (SUCCEEDED(hr)) {
+            dropWindow_ = window;
+            dropRegistered_ = true;
+        }
+        return hr;
+    }
+    if (!dropRegistered_) return S_OK;
+    dragData_ = nullptr;
+    dropRegistered_ = false;
+    HRESULT hr = RevokeDragDrop(dropWindow_);
+    dropWindow_ = nullptr;
+    return hr;
+}
+
+HRESULT CEditDlgBase::DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) {
+    if (!effect) return E_POINTER;
+    dragData_ = data;
+    const CLIPFORMAT* formats = nullptr;
+    *effect = DROPEFFECT_NONE;
+    if (data && SUCCEEDED(get_DropFormats(&formats)) && formats)
+        for (; *formats; ++formats) {
+            FORMATETC format{*formats, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+            if (data->QueryGetData(&format) == S_OK) {
+                *effect = DROPEFFECT_LINK;
+                break;
+            }
+        }
+    return S_OK;
+}
+
+HRESULT CEditDlgBase::DragOver(DWORD, POINTL, DWORD* effect) {
+    return effect ? S_OK : E_POINTER;
+}
+
+HRESULT CEditDlgBase::DragLeave() {
+    dragData_ = nullptr;
+    return S_OK;
+}
+
+HRESULT CEditDlgBase::Drop(IDataObject*, DWORD, POINTL, DWORD* effect) {
+    dragData_ = nullptr;
+    if (!effect) return E_POINTER;
+    *effect = DROPEFFECT_NONE;
+    return S_OK;
+}
+
+// ---- persons
+
+HRESULT CEditDlgBase::build_PersonCache() {
+    if (persons_) return S_OK;
+    persons_ = std::make_unique<std::map<LONG, ComPtr<IPerson>>>();
+    ComPtr<IPersonManager> manager;
+    if (FAILED(QueryInterface(IID_PPV_ARGS(&manager))) || !manager) return S_OK;
+    ComPtr<IObjectCollection> persons;
+    if (FAILED(manager->get_Persons(&persons)) || !persons) return S_OK;
+    LONG count = 0;
+    persons->get_Count(&count);
+    for (LONG i = 1; i <= count; ++i) {
+        ComPtr<IUnknown> item;
+        ComPtr<IPerson> person;
+        LONG id = 0;
+        if (SUCCEEDED(persons->get_Item(i, &item)) && item &&
+            SUCCEEDED(item->QueryInterface(IID_PPV_ARGS(&person))) && SUCCEEDED(person->get_Id(&id)))
+            persons_->emplace(id, person);
+    }
+    return S_OK;
+}
+
+HRESULT CEditDlgBase::drop_PersonCache() {
+    persons_.reset();
+    return S_OK;
+}
+
+HRESULT CEditDlgBase::contains_Person(IPerson* const* persons) {
+    // No list names no person: none of them is shown.
+    if (!persons) return S_FALSE;
+    HRESULT hr = build_PersonCache();
+    if (FAILED(hr)) return hr;
+    for (; *persons; ++persons) {
+        LONG id = 0;
+        if (SUCCEEDED((*persons)->get_Id(&id)) && persons_->count(id)) return S_OK;
+    }
+    return S_FALSE;
+}
+
+HRESULT CEditDlgBase::share_Persons(IObjectCollection* first, IObjectCollection* second) {
+    if (!first || !second) return E_INVALIDARG;
+    std::set<LONG> a, b;
+    HRESULT hr = read_Ids(first, a);
+    if (FAILED(hr) || FAILED(hr = read_Ids(second, b))) return hr;
+    const auto& smaller = a.size() <= b.size() ? a : b;
+    const auto& larger = a.size() <= b.size() ? b : a;
+    for (LONG id : smaller)
+        if (id >= 0 && larger.count(id)) return S_OK;
+    return S_FALSE;
+}

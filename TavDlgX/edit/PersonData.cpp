@@ -1,0 +1,60 @@
+#include "TavDlgX/edit/PersonData.h"
+
+#include <map>
+
+#include "platform/com/ComObject.h"
+#include "platform/win/registered_names.h"
+
+namespace {
+
+class CPersonData final : public com::ComObject<IDataObject, IPersonClipData> {
+public:
+    explicit CPersonData(const PersonClip& person) : person_(person) {}
+    HRESULT get_Person(PersonClip* out) override {
+        if (!out) return E_POINTER;
+        *out = person_;
+        return S_OK;
+    }
+    HRESULT QueryGetData(FORMATETC* format) override {
+        return format && format->cfFormat == person_ClipFormat() ? S_OK : DV_E_FORMATETC;
+    }
+    // The layer has no global memory blocks: readers in the process take the record through IPersonClipData.
+    HRESULT GetData(FORMATETC*, STGMEDIUM*) override { return DV_E_FORMATETC; }
+    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
+    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT EnumFormatEtc(DWORD, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT DAdvise(FORMATETC*, DWORD, IUnknown*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT EnumDAdvise(IUnknown**) override { return E_NOTIMPL; }
+
+private:
+    static constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064L);
+    PersonClip person_;
+};
+
+}  // namespace
+
+CLIPFORMAT person_ClipFormat() {
+    static const CLIPFORMAT format =
+        static_cast<CLIPFORMAT>(RegisterClipboardFormatW(u"Tarvolin-Ostrelle::Person"));
+    return format;
+}
+
+LONG tree_Token(IUnknown* tree) {
+    if (!tree) return 0;
+    ComPtr<IUnknown> identity;
+    if (FAILED(tree->QueryInterface(IID_PPV_ARGS(&identity)))) return 0;
+    // Keyed by identity only; a tree that goes and a new one at the same place may share a token, which a
+    // paste checks against the person id anyway.
+    static auto* tokens = new std::map<IUnknown*, LONG>;
+    auto [entry, added] = tokens->try_emplace(identity.Get(), static_cast<LONG>(tokens->size() + 1));
+    return entry->second;
+}
+
+HRESULT create_PersonData(const PersonClip& person, IDataObject** out) {
+    if (!out) return E_POINTER;
+    auto data = com::make_object<CPersonData>(person);
+    *out = static_cast<IDataObject*>(data.Detach());
+    return S_OK;
+}

@@ -1,0 +1,103 @@
+#include "TavDlgX/embedded/DialogKinds.h"
+
+#include <array>
+#include <map>
+
+#include "TavDlgX/RegisteredNames.h"
+#include "TavDlgX/embedded/CEmbeddedDialog.h"
+#include "TavDlgX/panes/CSoundExDlg.h"
+#include "model/IDialogSite.h"
+#include "platform/ui/ControlRequests.h"
+
+namespace tavdlgx {
+
+namespace {
+
+// The template of each kind; 0: the kind has no dialog.
+constexpr std::array<int, 70> kTemplates = {
+    8783, 8791, 8845, 8909, 8856, 8778, 8808, 8809, 8814, 8811,  // 0-9
+    8868, 8876, 8865, 8871, 8875, 8874, 8866, 8870, 8863, 8913,  // 10-19
+    8820, 8836, 8887, 8888, 8900, 8903, 8832, 8872, 8872, 8827,  // 20-29
+    8879, 8919, 8848, 8897, 8895, 8803, 8805, 8899, 8824, 8881,  // 30-39
+    8915, 8883, 8859, 8861, 8877, 8838, 8852, 8782, 8781, 8904,  // 40-49
+    8905, 8924, 8867, 8890, 8914, 8822, 8823, 8912, 8858, 0,     // 50-59
+    8896, 8788, 8862, 8893, 8902, 8917, 8921, 8907, 8780, 8920,  // 60-69
+};
+
+template <class Dialog>
+std::unique_ptr<CEditDlg> make(IUnknown* context) {
+    return std::make_unique<Dialog>(context);
+}
+
+// The kinds whose dialogs this library has.
+std::map<int, DialogFactory>& factories() {
+    static std::map<int, DialogFactory> made = {
+        {60, make<CSoundExDlg>},
+    };
+    return made;
+}
+
+SplashHandler& first_Splash() {
+    static SplashHandler handler;
+    return handler;
+}
+
+bool& splash_Due() {
+    static bool due = true;
+    return due;
+}
+
+}  // namespace
+
+int template_OfKind(int kind) {
+    return kind < 0 || kind >= static_cast<int>(kTemplates.size())
+               ? 0
+               : kTemplates[static_cast<std::size_t>(kind)];
+}
+
+DialogFactory set_KindFactory(int kind, DialogFactory factory) {
+    DialogFactory old = std::move(factories()[kind]);
+    if (factory)
+        factories()[kind] = std::move(factory);
+    else
+        factories().erase(kind);
+    return old;
+}
+
+SplashHandler set_FirstSplash(SplashHandler handler) {
+    SplashHandler old = std::move(first_Splash());
+    first_Splash() = std::move(handler);
+    return old;
+}
+
+HRESULT create_DialogOfKind(int kind, IEmbeddedDialog** out, IUnknown* context) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    if (splash_Due()) {
+        splash_Due() = false;
+        if (first_Splash()) first_Splash()(3000);
+    }
+    const int templateId = template_OfKind(kind);
+    if (templateId == 0) return E_FAIL;
+    auto found = factories().find(kind);
+    if (found == factories().end() || !found->second) return E_NOTIMPL;
+    std::unique_ptr<CEditDlg> dialog = found->second(context);
+    if (!dialog) return E_FAIL;
+    auto wrapper = com::make_object<CEmbeddedDialog>(std::move(dialog), templateId);
+    *out = wrapper.Detach();
+    return S_OK;
+}
+
+}  // namespace tavdlgx
+
+extern "C" TAV_EXPORT HRESULT InitPanelnubW(int kind, HWND host, IUnknown* context) {
+    ComPtr<IEmbeddedDialog> dialog;
+    HRESULT hr = tavdlgx::create_DialogOfKind(kind, &dialog, context);
+    if (FAILED(hr)) return hr;
+    ComPtr<IDialogSite> site;
+    hr = ui::send_ControlQI(host, tavdlgx::registered().controlQI, com::iid_of<IDialogSite>,
+                            reinterpret_cast<void**>(site.GetAddressOf()));
+    if (SUCCEEDED(hr) && site) hr = site->set_Dialog(dialog.Get());
+    // A dialog that no site took goes again here, with its window.
+    return hr;
+}

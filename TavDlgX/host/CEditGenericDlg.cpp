@@ -1,0 +1,141 @@
+#include "TavDlgX/host/CEditGenericDlg.h"
+
+#include <wx/app.h>
+#include <wx/display.h>
+#include <wx/window.h>
+
+#include "TavDlgX/app/DlgXModule.h"
+#include "TavDlgX/edit/EditDlgLog.h"
+#include "TavDlgX/embedded/DialogKinds.h"
+#include "model/IBusyEvents.h"
+#include "model/IMessageEvents.h"
+#include "model/IProgressEvents.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/dialogs/Layout.h"
+#include "streams/stringable.h"
+
+CEditGenericDlg::CEditGenericDlg(int kind, std::u16string caption, IUnknown* object, IUnknown* other,
+                                 IUnknown* context, HWND parent)
+    : CEditDlg(kGenericHostTemplate, context, parent, true),
+      kind_(kind),
+      caption_(std::move(caption)),
+      object_(object),
+      other_(other),
+      context_(context) {}
+
+CEditGenericDlg::~CEditGenericDlg() = default;
+
+HRESULT CEditGenericDlg::get_DialogId(int* out) {
+    if (!out) return E_POINTER;
+    *out = static_cast<int>(kGenericHostTemplate);
+    return S_OK;
+}
+
+HRESULT CEditGenericDlg::hosted_Edit(IEditDialog** out) {
+    HWND control = nullptr;
+    HRESULT hr = get_DlgItem(&control, kHostControlId);
+    if (FAILED(hr)) return hr;
+    return query_Control(control, com::iid_of<IEditDialog>, reinterpret_cast<void**>(out));
+}
+
+HRESULT CEditGenericDlg::set_Objects(IUnknown* object, IUnknown* other) {
+    HRESULT hr = CEditDlg::set_Objects(object, other);
+    if (FAILED(hr)) return log_EditFailure("CEditGenericDlg::set_Object", hr);
+    if (!IsWindow()) return hr;
+    ComPtr<IEditDialog> hosted;
+    if (FAILED(hr = hosted_Edit(&hosted)) || !hosted)
+        return log_EditFailure("CEditGenericDlg::set_Object", FAILED(hr) ? hr : E_NOINTERFACE);
+    if (FAILED(hr = hosted->set_Objects(object, other)))
+        return log_EditFailure("CEditGenericDlg::set_Object", hr);
+    return Advise();
+}
+
+HRESULT CEditGenericDlg::Advise() {
+    ComPtr<IEditDialog> hosted;
+    HRESULT hr = hosted_Edit(&hosted);
+    if (FAILED(hr) || !hosted)
+        return log_EditFailure("CEditGenericDlg::Advise", FAILED(hr) ? hr : E_NOINTERFACE);
+    hosted_ = nullptr;
+    if (FAILED(hr = common::CreateAdviseList(&hosted_)))
+        return log_EditFailure("CEditGenericDlg::Advise", hr);
+    IUnknown* self = static_cast<IEditDialog*>(this);
+    for (REFIID iid : {com::iid_of<IBusyEvents>, com::iid_of<IMessageEvents>, com::iid_of<IProgressEvents>})
+        hosted_->advise(hosted.Get(), self, iid);
+    return S_OK;
+}
+
+void CEditGenericDlg::set_CaptionFrom(IUnknown* object, IUnknown* other) {
+    for (IUnknown* source : {object, other}) {
+        ComPtr<IStringable> named;
+        const char16_t* text = nullptr;
+        if (source && SUCCEEDED(source->QueryInterface(IID_PPV_ARGS(&named))) &&
+            SUCCEEDED(named->get_String(&text)) && text && *text) {
+            ui::SetWindowText(hwnd(), text);
+            return;
+        }
+    }
+    ui::SetWindowText(hwnd(), load_String(4194));
+}
+
+bool CEditGenericDlg::OnInitDialog() {
+    CEditDlg::OnInitDialog();
+    HWND control = GetDlgItem(kHostControlId);
+    InitPanelnubW(kind_, control, context_.Get());
+    OnInit_Ids({kHostControlId, 0});
+    translate_Dialog(static_cast<int>(kGenericHostTemplate));
+    ui::apply_Panes(wx(), ui::vpane(7) << ui::item(kHostControlId, ui::grow)
+                                       << (ui::hpane(7) << ui::item(IDOK) << ui::item(0, ui::grow_h)
+                                                        << ui::item(IDCANCEL)));
+    if (OnSizeInit() != S_OK) {
+        // First run: 30 % by 60 % of the work area, centred.
+        const int display = wxDisplay::GetFromWindow(wx());
+        const wxRect area =
+            wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+        const int width = area.GetWidth() * 30 / 100, height = area.GetHeight() * 60 / 100;
+        wx()->SetSize(area.GetLeft() + (area.GetWidth() - width) / 2,
+                      area.GetTop() + (area.GetHeight() - height) / 2, width, height);
+    }
+    set_Objects(object_.Get(), other_.Get());
+    if (!caption_.empty())
+        ui::SetWindowText(hwnd(), caption_);
+    else
+        set_CaptionFrom(object_.Get(), other_.Get());
+    ComPtr<IProperties> store;
+    if (SUCCEEDED(open_Settings(&store)) && store) load_Settings(store.Get());
+    return false;
+}
+
+void CEditGenericDlg::OnOK() {
+    // The hosted dialog refuses: the dialog stays open.
+    if (apply() != S_OK) return;
+    if (FAILED(apply_Self())) return;
+    // The place is kept while the window is still whole.
+    OnSizeDone();
+    EndDialog(IDOK);
+}
+
+void CEditGenericDlg::OnCancel() {
+    // Cancel writes nothing: the hosted dialog is not applied, whatever it holds.
+    OnSizeDone();
+    EndDialog(IDCANCEL);
+}
+
+void CEditGenericDlg::OnDestroy() {
+    ComPtr<IProperties> store;
+    if (SUCCEEDED(open_Settings(&store)) && store) save_Settings(store.Get());
+    hosted_ = nullptr;
+    CEditDlg::OnDestroy();
+}
+
+HRESULT display_HostedDialog(int kind, int captionId, IUnknown* object, IUnknown* other, IUnknown* context,
+                             HWND parent) {
+    if (!ui::IsWindow(parent)) {
+        wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+        parent = main ? ui::hwnd_Of(main) : nullptr;
+    }
+    LPCWSTR caption = captionId ? load_String(static_cast<UINT>(captionId)) : u"";
+    CEditGenericDlg dialog(kind, caption ? caption : u"", object, other, context, parent);
+    return dialog.DoModal() == IDOK ? S_OK : E_FAIL;
+}

@@ -1,0 +1,75 @@
+#include "TavDlgX/panes/CSoundExDlg.h"
+
+#include <wx/font.h>
+#include <wx/settings.h>
+#include <wx/window.h>
+
+#include "TavDlgX/dialogs/DialogHelpers.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/Messages.h"
+
+CSoundExDlg::CSoundExDlg(IUnknown* context) : CEditDlg(kSoundExTemplate, context, nullptr) {}
+
+CSoundExDlg::~CSoundExDlg() = default;
+
+HRESULT CSoundExDlg::QueryInterface(REFIID iid, void** out) {
+    const HRESULT hr = CEditDlg::QueryInterface(iid, out);
+    if (hr != E_NOINTERFACE || iid != com::iid_of<IText>) return hr;
+    *out = static_cast<IText*>(&text_);
+    AddRef();
+    return S_OK;
+}
+
+HRESULT CSoundExDlg::get_DialogId(int* out) {
+    if (!out) return E_POINTER;
+    *out = static_cast<int>(kSoundExTemplate);
+    return S_OK;
+}
+
+HRESULT CSoundExDlg::set_Objects(IUnknown* object, IUnknown* other) {
+    const HRESULT hr = CEditDlg::set_Objects(object, other);
+    soundEx_ = nullptr;
+    soundEx_.Attach(static_cast<ISoundEx*>(query_ObjectOrOther(com::iid_of<ISoundEx>, object, other)));
+    update_Code();
+    return hr;
+}
+
+HRESULT CSoundExDlg::update_Code() {
+    if (!IsWindow()) return S_FALSE;
+    return show_CodeOf(ui::get_WindowText(GetDlgItem(kNameField)));
+}
+
+HRESULT CSoundExDlg::show_CodeOf(const std::u16string& name) {
+    if (!soundEx_) return E_FAIL;
+    const char16_t* code = nullptr;
+    if (SUCCEEDED(soundEx_->get_Code(&code, name.c_str())) && code && IsWindow())
+        ui::SetWindowText(GetDlgItem(kCodeField), code);
+    return S_OK;
+}
+
+HRESULT CSoundExDlg::CTextFace::get_Text(const char16_t** text) {
+    if (!text) return E_POINTER;
+    code_ = owner_->IsWindow() ? ui::get_WindowText(owner_->GetDlgItem(kCodeField)) : std::u16string();
+    *text = code_.c_str();
+    return S_OK;
+}
+
+HRESULT CSoundExDlg::CTextFace::put_Text(const char16_t* text) {
+    if (owner_->IsWindow()) ui::SetWindowText(owner_->GetDlgItem(kNameField), text ? text : u"");
+    // The field's change runs update_Code; a name put while the window is being built still gets its code.
+    owner_->update_Code();
+    return S_OK;
+}
+
+bool CSoundExDlg::OnInitDialog() {
+    CEditDlg::OnInitDialog();
+    if (wxWindow* code = ui::window_Of(GetDlgItem(kCodeField))) {
+        wxFont bold;
+        if (create_DerivedFont(bold, hwnd(), true, false, false, 1, 1)) code->SetFont(bold);
+        code->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
+    }
+    Bind(
+        wxEVT_TEXT, [this](wxCommandEvent&) { update_Code(); }, kNameField);
+    OnInit({});
+    return true;
+}

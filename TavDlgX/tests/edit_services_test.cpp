@@ -1,0 +1,396 @@
+// The user-interface services of the edit base on window-less dialogs: the tree and its factory, messages of
+// validation and hints, menus, help, the clipboard, drag and drop, the icon and the person queries.
+#include <gtest/gtest.h>
+
+#include "TavCommon/tests/common_log_capture.h"
+#include "TavDlgX/edit/PersonData.h"
+#include "TavDlgX/tests/edit_test_dialog.h"
+#include "model/IFamilyTree.h"
+#include "model/IMenuSink.h"
+#include "model/IObjectCollection.h"
+#include "model/IParentLink.h"
+#include "platform/com/clipboard.h"
+
+namespace {
+
+using namespace edit_test;
+
+// A tree with a factory that names what it made, a menu sink and a help viewer that record their calls.
+class CTree final : public com::ComObject<IFamilyTree, IObjectFactory, IMenuSink, IHelpTarget> {
+public:
+    HRESULT get_Person(LONG, IPerson**) override { return E_NOTIMPL; }
+    HRESULT reset_Connections() override { return E_NOTIMPL; }
+    HRESULT find_Person(LONG, IPerson**) override { return E_NOTIMPL; }
+    HRESULT get_PersonSet(LONG, IUnknown*, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT new_PersonList(LONG, IPerson*, LONG, IPersonManager**) override { return E_NOTIMPL; }
+    HRESULT get_Component(LONG, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT create_Object(REFIID, IUnknown** out) override {
+        ++made;
+        auto report = com::make_object<CEdited>();
+        *out = static_cast<IValidate*>(report.Detach());
+        return S_OK;
+    }
+    HRESULT on_Menu(IUnknown* menu) override {
+        menus.push_back(menu);
+        return S_OK;
+    }
+    HRESULT set_HelpFile(const char16_t*) override { return S_OK; }
+    HRESULT search_Keyword(const char16_t*, HWND) override { return S_OK; }
+    HRESULT show_Help(LONG id, HWND window) override {
+        help.push_back({id, static_cast<int>(reinterpret_cast<intptr_t>(window))});
+        return S_OK;
+    }
+    HRESULT show_Topic(const char16_t*, HWND) override { return S_OK; }
+    int made = 0;
+    std::vector<IUnknown*> menus;
+    std::vector<std::pair<LONG, int>> help;
+};
+
+// A tree without menu sink or factory.
+class CBareTree final : public com::ComObject<IFamilyTree> {
+public:
+    HRESULT get_Person(LONG, IPerson**) override { return E_NOTIMPL; }
+    HRESULT reset_Connections() override { return E_NOTIMPL; }
+    HRESULT find_Person(LONG, IPerson**) override { return E_NOTIMPL; }
+    HRESULT get_PersonSet(LONG, IUnknown*, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT new_PersonList(LONG, IPerson*, LONG, IPersonManager**) override { return E_NOTIMPL; }
+    HRESULT get_Component(LONG, IUnknown**) override { return E_NOTIMPL; }
+};
+
+// An object whose place is a parent, whose place is the tree.
+class CPlaced final : public com::ComObject<IParentLink> {
+public:
+    explicit CPlaced(IUnknown* parent) : parent_(parent) {}
+    HRESULT get_Parent(IUnknown** out) override {
+        *out = parent_.Get();
+        if (*out) (*out)->AddRef();
+        return parent_ ? S_OK : E_FAIL;
+    }
+    HRESULT get_Root(IFamilyTree**) override { return E_FAIL; }
+    HRESULT get_Members(IUnknown**) override { return E_NOTIMPL; }
+
+private:
+    ComPtr<IUnknown> parent_;
+};
+
+// An object with a name, to be validated and applied.
+class CNamed final : public com::ComObject<IValidate, IApply, IStringable> {
+public:
+    HRESULT Validate(IUnknown*, LONG* flags) override {
+        *flags |= flagsSet;
+        return S_OK;
+    }
+    HRESULT apply_All(IUnknown*) override {
+        ++applied;
+        return S_OK;
+    }
+    HRESULT apply_for_Validation(IUnknown*) override { return S_OK; }
+    HRESULT get_String(const char16_t** text) override {
+        *text = u"Anna Kennedy";
+        return S_OK;
+    }
+    LONG flagsSet = 0;
+    int applied = 0;
+};
+
+// Reports that have findings as text.
+class CNamedReports final : public com::ComObject<IObjectFactory> {
+public:
+    HRESULT create_Object(REFIID, IUnknown** out) override {
+        *out = static_cast<IValidate*>(com::make_object<CNamed>().Detach());
+        return S_OK;
+    }
+};
+
+// A dialog whose own Validate answers as told.
+class CCheckedDialog : public CTestDialog {
+public:
+    using CTestDialog::CTestDialog;
+    HRESULT Validate(IUnknown*, LONG*) override { return answer; }
+    using CEditDlgBase::Validate;
+    HRESULT answer = S_OK;
+};
+
+TEST(EditServices, TheTreeGivenWinsAndItsFactoryMakesTheObjects) {
+    auto tree = com::make_object<CTree>();
+    auto object = com::make_object<CEdited>();
+    CTestDialog dialog;
+    // The object's place leads up to the tree.
+    auto placed = com::make_object<CPlaced>(static_cast<IFamilyTree*>(tree.Get()));
+    dialog.set_Objects(object->get_Unknown(), placed->get_Unknown());
+    ComPtr<IUnknown> found;
+    ASSERT_EQ(dialog.get_Tree(&found), S_OK);
+    EXPECT_EQ(found.Get(), static_cast<IUnknown*>(static_cast<IFamilyTree*>(tree.Get())));
+    ComPtr<IUnknown> made;
+    EXPECT_EQ(dialog.create_Object(com::iid_of<IValidationResults>, &made), S_OK);
+    EXPECT_EQ(tree->made, 1);
+
+    // A tree that has no factory: nothing is made, and the failure is logged.
+    auto bare = com::make_object<CBareTree>();
+    EXPECT_EQ(dialog.set_Tree(bare->get_Unknown()), S_OK);
+    common_test::LogCapture log("com.morav.dlgx");
+    made = nullptr;
+    EXPECT_EQ(dialog.create_Object(com::iid_of<IValidationResults>, &made), E_NOINTERFACE);
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].message.rfind("CEditDlgBase::create_Object", 0), 0u);
+    EXPECT_NE(log.entries()[0].message.find("failed."), std::string::npos);
+    // A null tree clears the given one.
+    EXPECT_EQ(dialog.set_Tree(nullptr), E_INVALIDARG);
+    found = nullptr;
+    ASSERT_EQ(dialog.get_Tree(&found), S_OK);
+    EXPECT_EQ(found.Get(), static_cast<IUnknown*>(static_cast<IFamilyTree*>(tree.Get())));
+}
+
+TEST(EditServices, ValidateAtAControlShowsTheFindingsThereOrTheReport) {
+    struct Case {
+        int controlId;
+        HRESULT answer;
+        HWND focus;
+        std::vector<std::string> messages;
+        std::vector<int> focused;
+        int reports;
+    };
+    const HWND cancel = reinterpret_cast<HWND>(static_cast<intptr_t>(2));
+    const Case cases[] = {
+        {7, S_OK, nullptr, {}, {}, 0},
+        {7, S_FALSE, nullptr, {"7 0x10000010 4198 Anna Kennedy"}, {-7}, 0},
+        {0, E_FAIL, nullptr, {}, {}, 1},
+        {7, E_FAIL, cancel, {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        auto object = com::make_object<CNamedReports>();
+        CCheckedDialog dialog;
+        dialog.controls[7] = nullptr;
+        dialog.answer = c.answer;
+        dialog.focus = c.focus;
+        dialog.set_Objects(object->get_Unknown(), nullptr);
+        EXPECT_EQ(dialog.Validate(c.controlId), c.answer);
+        EXPECT_EQ(dialog.messages, c.messages) << c.controlId << " " << c.answer;
+        EXPECT_EQ(dialog.focused, c.focused);
+        EXPECT_EQ(dialog.reportsShown, c.reports);
+    }
+}
+
+TEST(EditServices, TheValidateCommandTellsSuccessOrTheDialogsText) {
+    auto named = com::make_object<CNamed>();
+    auto factory = com::make_object<CEdited>();
+    for (HRESULT answer : {S_OK, E_FAIL}) {
+        CCheckedDialog dialog;
+        dialog.controls[7] = nullptr;
+        dialog.answer = answer;
+        dialog.set_Objects(static_cast<IStringable*>(named.Get()), factory->get_Unknown());
+        EXPECT_EQ(dialog.check_Input(7, 4711), answer);
+        if (answer == S_OK) {
+            EXPECT_EQ(dialog.messages, (std::vector<std::string>{"7 0x10000040 4711 "}));
+            EXPECT_TRUE(dialog.focused.empty());
+        } else {
+            EXPECT_EQ(dialog.messages, (std::vector<std::string>{"7 0x10000030 4586 Anna Kennedy"}));
+            EXPECT_EQ(dialog.focused, (std::vector<int>{-7}));
+        }
+    }
+}
+
+TEST(EditServices, WarningsAreAppliedOnlyAfterAYes) {
+    for (int button : {6, 7, 2}) {
+        auto named = com::make_object<CNamed>();
+        named->flagsSet = 0x40;
+        auto factory = com::make_object<CEdited>();
+        CTestDialog dialog;
+        dialog.answer = button;
+        dialog.set_Objects(factory->get_Unknown(), nullptr);
+        EXPECT_EQ(dialog.apply_Object(static_cast<IValidate*>(named.Get())), button == 6 ? S_OK : E_FAIL);
+        EXPECT_EQ(dialog.messages, (std::vector<std::string>{"1 0x23 4585 Anna Kennedy"}));
+        EXPECT_EQ(named->applied, button == 6 ? 1 : 0);
+    }
+}
+
+TEST(EditServices, AHintIsShownOncePerKeyAndNeverAgainOnceShown) {
+    CTestDialog dialog;
+    dialog.controls[7] = nullptr;
+    EXPECT_EQ(dialog.ShowHint(7, u"EditServices.first"), S_OK);
+    EXPECT_EQ(dialog.ShowHint(7, u"EditServices.first"), S_OK);
+    EXPECT_EQ(dialog.messages, (std::vector<std::string>{"1 0x10000040 4584 "}));
+    EXPECT_EQ(dialog.store->values[u"\\TavHint/EditServices.first"], "1");
+    // A key shown in an earlier run is stored as shown: no box.
+    dialog.store->values[u"\\TavHint/EditServices.earlier"] = "1";
+    dialog.messages.clear();
+    EXPECT_EQ(dialog.ShowHint(7, 4600, u"EditServices.earlier"), S_OK);
+    EXPECT_TRUE(dialog.messages.empty());
+    // A missing control is a failure, and the key stays unoffered.
+    EXPECT_EQ(dialog.ShowHint(8, u"EditServices.missing"), E_INVALIDARG);
+    EXPECT_EQ(dialog.ShowHint(7, u"EditServices.missing"), S_OK);
+    EXPECT_EQ(dialog.messages.size(), 1u);
+}
+
+// A dialog with a context menu: the menu object is its numbers as text.
+class CMenuDialog : public CTestDialog {
+public:
+    HRESULT get_MenuId(int* out) override {
+        *out = menuId;
+        return S_OK;
+    }
+    HRESULT create_MenuCommands(int dialogId, int menu, HWND, IUnknown** out) override {
+        made.push_back({dialogId, menu});
+        auto object = com::make_object<CEdited>();
+        *out = object->get_Unknown();
+        (*out)->AddRef();
+        return S_OK;
+    }
+    int menuId = -1;
+    std::vector<std::pair<int, int>> made;
+};
+
+TEST(EditServices, ContextMenusGoToTheTreesMenuSink) {
+    auto tree = com::make_object<CTree>();
+    for (int menu : {-1, 0, 9120}) {
+        CMenuDialog dialog;
+        dialog.menuId = menu;
+        dialog.set_Tree(static_cast<IFamilyTree*>(tree.Get()));
+        tree->menus.clear();
+        EXPECT_EQ(dialog.show_ContextMenu(), S_OK);
+        EXPECT_EQ(tree->menus.size(), menu > 0 ? 1u : 0u);
+        EXPECT_EQ(dialog.made.size(), menu > 0 ? 1u : 0u);
+    }
+    CMenuDialog bare;
+    auto noSink = com::make_object<CBareTree>();
+    bare.set_Tree(noSink->get_Unknown());
+    EXPECT_EQ(bare.FireOnMenu(9120), E_INVALIDARG);
+    // The base has no menu.
+    CTestDialog plain;
+    int id = 0;
+    EXPECT_EQ(plain.get_MenuId(&id), E_FAIL);
+    EXPECT_EQ(id, -1);
+}
+
+TEST(EditServices, HelpIsShownForTheDialogsTopicThroughTheTreesViewer) {
+    auto tree = com::make_object<CTree>();
+    CTestDialog dialog(u"help", 8306);
+    dialog.set_Tree(static_cast<IFamilyTree*>(tree.Get()));
+    EXPECT_EQ(dialog.show_Help(), S_OK);
+    EXPECT_EQ(dialog.show_CtrlHelp(reinterpret_cast<HWND>(static_cast<intptr_t>(1021))), S_OK);
+    EXPECT_EQ(tree->help, (std::vector<std::pair<LONG, int>>{{8306, 1}, {1021, 1021}}));
+    // Without a tree there is no viewer: the failure comes back.
+    CTestDialog lonely;
+    EXPECT_EQ(lonely.show_Help(), E_FAIL);
+    dialog.windowResult = E_POINTER;
+    EXPECT_EQ(dialog.show_Help(), E_POINTER);
+}
+
+TEST(EditServices, PastingFollowsTheModeAndTheIconIsOnlyThereWhenTheDialogHasOne) {
+    for (auto [mode, result] :
+         {std::pair{0x200, E_FAIL}, {0x100, E_FAIL}, {-1, E_FAIL}, {0, S_OK}, {0x40F, S_OK}}) {
+        CTestDialog dialog;
+        dialog.set_Mode(mode);
+        EXPECT_EQ(dialog.can_Paste(), result) << std::hex << mode;
+    }
+    CTestDialog dialog;
+    EXPECT_EQ(dialog.paste(), E_FAIL);
+    // An icon image of a dialog without an icon is empty, whatever a validation would say.
+    EXPECT_EQ(dialog.icon_Image()->is_Empty(), S_OK);
+    int width = 0, height = 0;
+    EXPECT_EQ(dialog.icon_Image()->get_Size(&width, &height), S_OK);
+    EXPECT_EQ(width, 32);
+    LONG id = 0;
+    EXPECT_EQ(dialog.get_IconId(&id), S_OK);
+    EXPECT_EQ(id, -1);
+    struct CIconDialog : CTestDialog {
+        int get_IconResource() override { return 131; }
+    } withIcon;
+    EXPECT_EQ(withIcon.icon_Image()->is_Empty(), S_FALSE);
+}
+
+// Data that offers some formats.
+class CData final : public com::ComObject<IDataObject> {
+public:
+    explicit CData(CLIPFORMAT format) : format_(format) {}
+    HRESULT QueryGetData(FORMATETC* format) override { return format->cfFormat == format_ ? S_OK : S_FALSE; }
+    HRESULT GetData(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
+    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT EnumFormatEtc(DWORD, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT DAdvise(FORMATETC*, DWORD, IUnknown*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT EnumDAdvise(IUnknown**) override { return E_NOTIMPL; }
+
+private:
+    CLIPFORMAT format_;
+};
+
+class CDropDialog : public CTestDialog {
+public:
+    HRESULT get_DropFormats(const CLIPFORMAT** out) override {
+        static const CLIPFORMAT formats[] = {CF_HDROP, CF_ENHMETAFILE, 0};
+        *out = formats;
+        return S_OK;
+    }
+};
+
+TEST(EditServices, DropRegistrationTakesOnceAndOnlyWhenItWorked) {
+    CDropDialog dialog;
+    dialog.windowResult = E_POINTER;
+    EXPECT_EQ(dialog.register_DragDrop(true), E_POINTER);
+    EXPECT_FALSE(dialog.is_DropRegistered());
+    dialog.windowResult = S_OK;
+    EXPECT_EQ(dialog.register_DragDrop(true), S_OK);
+    EXPECT_EQ(dialog.register_DragDrop(true), S_OK);
+    const HWND window = reinterpret_cast<HWND>(static_cast<intptr_t>(1));
+    ComPtr<IDropTarget> target;
+    ASSERT_EQ(GetDropTarget(window, &target), S_OK);
+    EXPECT_EQ(target.Get(), static_cast<IDropTarget*>(&dialog));
+
+    struct Case {
+        CLIPFORMAT offered;
+        DWORD effect;
+    };
+    for (const Case& c : {Case{CF_ENHMETAFILE, DROPEFFECT_LINK}, Case{CF_BITMAP, DROPEFFECT_NONE}}) {
+        auto data = com::make_object<CData>(c.offered);
+        DWORD effect = DROPEFFECT_COPY;
+        EXPECT_EQ(target->DragEnter(data.Get(), 0, POINTL{3, 4}, &effect), S_OK);
+        EXPECT_EQ(effect, c.effect);
+        effect = DROPEFFECT_COPY;
+        EXPECT_EQ(target->Drop(data.Get(), 0, POINTL{3, 4}, &effect), S_OK);
+        EXPECT_EQ(effect, DROPEFFECT_NONE);
+    }
+    target = nullptr;
+    // Closing revokes; revoking twice does nothing.
+    dialog.OnDestroy();
+    EXPECT_FALSE(dialog.is_DropRegistered());
+    EXPECT_EQ(GetDropTarget(window, &target), S_FALSE);
+    EXPECT_EQ(dialog.register_DragDrop(false), S_OK);
+}
+
+TEST(EditServices, PersonQueriesWithoutPersons) {
+    CTestDialog dialog;
+    EXPECT_EQ(dialog.contains_Person(nullptr), S_FALSE);
+    IPerson* none[] = {nullptr};
+    EXPECT_EQ(dialog.contains_Person(none), S_FALSE);
+    EXPECT_EQ(CEditDlgBase::share_Persons(nullptr, nullptr), E_INVALIDARG);
+}
+
+TEST(EditServices, CommandsGoToTheWindow) {
+    struct CCommandDialog : CTestDialog {
+        HRESULT send_Message(HWND window, UINT message, WPARAM wparam, LPARAM, LRESULT* result) override {
+            sent.push_back({static_cast<int>(reinterpret_cast<intptr_t>(window)), message, wparam});
+            *result = 0;
+            return S_OK;
+        }
+        HRESULT update_Command(UINT id, BOOL* enabled, BOOL*) override {
+            if (id == 57637) *enabled = FALSE;
+            return S_OK;
+        }
+        std::vector<std::tuple<int, UINT, WPARAM>> sent;
+    } dialog;
+    EXPECT_EQ(dialog.OnCommand(0, 57632, 0), S_OK);
+    EXPECT_EQ(dialog.sent, (std::vector<std::tuple<int, UINT, WPARAM>>{{1, 0x0111u, 57632u}}));
+    // An id without an update handler stays as it was.
+    BOOL enabled = TRUE, checked = FALSE;
+    EXPECT_EQ(dialog.OnCommandUI(57638, &enabled, &checked), S_OK);
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(dialog.OnCommandUI(57637, &enabled, &checked), S_OK);
+    EXPECT_FALSE(enabled);
+    dialog.windowResult = E_INVALIDARG;
+    EXPECT_EQ(dialog.OnCommand(0, 57632, 0), E_INVALIDARG);
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#include "platform/com/dragdrop.h"
+
+#include <map>
+#include <mutex>
+
+#include "platform/com/ComPtr.h"
+
+namespace {
+std::mutex lock;
+// Never destroyed: at process exit a target's library may be gone already.
+std::map<HWND, ComPtr<IDropTarget>>& targets() {
+    static auto* registered = new std::map<HWND, ComPtr<IDropTarget>>;
+    return *registered;
+}
+}  // namespace
+
+HRESULT RegisterDragDrop(HWND window, IDropTarget* target) {
+    if (!window) return DRAGDROP_E_INVALIDHWND;
+    if (!target) return E_INVALIDARG;
+    std::lock_guard guard(lock);
+    auto [entry, added] = targets().try_emplace(window, target);
+    return added ? S_OK : DRAGDROP_E_ALREADYREGISTERED;
+}
+
+HRESULT RevokeDragDrop(HWND window) {
+    ComPtr<IDropTarget> old;
+    {
+        std::lock_guard guard(lock);
+        auto found = targets().find(window);
+        if (found == targets().end()) return DRAGDROP_E_NOTREGISTERED;
+        old = std::move(found->second);
+        targets().erase(found);
+    }
+    // The target goes outside the lock: its last release may call back.
+    return S_OK;
+}
+
+HRESULT GetDropTarget(HWND window, IDropTarget** out) {
+    if (!out) return E_POINTER;
+    std::lock_guard guard(lock);
+    auto found = targets().find(window);
+    *out = found == targets().end() ? nullptr : found->second.Get();
+    if (!*out) return S_FALSE;
+    (*out)->AddRef();
+    return S_OK;
+}
+
+HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD, DWORD* effect) {
+    if (!data || !source || !effect) return E_INVALIDARG;
+    *effect = DROPEFFECT_NONE;
+    return DRAGDROP_S_CANCEL;
+}

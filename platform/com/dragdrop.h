@@ -1,0 +1,42 @@
+// OLE drag and drop inside the process: the drop-target face, and the registry of windows that accept drops.
+// Registration records the target per window; the dialog-library services join the recorded targets to the
+// toolkit's drop events.
+#pragma once
+
+#include "platform/com/dataobject.h"
+#include "platform/com/unknown.h"
+#include "platform/gdi/gdi_types.h"
+
+inline constexpr DWORD DROPEFFECT_NONE = 0;
+inline constexpr DWORD DROPEFFECT_COPY = 1;
+inline constexpr DWORD DROPEFFECT_MOVE = 2;
+inline constexpr DWORD DROPEFFECT_LINK = 4;
+
+inline constexpr HRESULT DRAGDROP_E_NOTREGISTERED = static_cast<HRESULT>(0x80040100L);
+inline constexpr HRESULT DRAGDROP_E_ALREADYREGISTERED = static_cast<HRESULT>(0x80040101L);
+inline constexpr HRESULT DRAGDROP_E_INVALIDHWND = static_cast<HRESULT>(0x80040102L);
+inline constexpr HRESULT DRAGDROP_S_CANCEL = static_cast<HRESULT>(0x00040101L);
+
+struct IDropTarget : IUnknown {
+    TAV_INTERFACE(IDropTarget, IUnknown, "00000122-0000-0000-C000-000000000046")
+    virtual HRESULT DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) = 0;
+    virtual HRESULT DragOver(DWORD keys, POINTL point, DWORD* effect) = 0;
+    virtual HRESULT DragLeave() = 0;
+    virtual HRESULT Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) = 0;
+};
+
+struct IDropSource : IUnknown {
+    TAV_INTERFACE(IDropSource, IUnknown, "00000121-0000-0000-C000-000000000046")
+    virtual HRESULT QueryContinueDrag(BOOL escape, DWORD keys) = 0;
+    virtual HRESULT GiveFeedback(DWORD effect) = 0;
+};
+
+// Keeps the target (one reference) for the window; a window takes one target at a time.
+HRESULT RegisterDragDrop(HWND window, IDropTarget* target);
+// Drops the window's target.
+HRESULT RevokeDragDrop(HWND window);
+// The target registered for the window, with a reference; null when none.
+HRESULT GetDropTarget(HWND window, IDropTarget** out);
+// Drags run through the toolkit's drag source once the dialog-library services join it; until then every drag
+// ends at once as cancelled, with no effect.
+HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowed, DWORD* effect);
