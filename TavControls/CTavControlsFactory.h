@@ -10,18 +10,18 @@
 class CLayoutCtrl;
 class wxWindow;
 
-class CTavControlsFactory : public CObject {
+class TAV_EXPORT CTavControlsFactory : public CObject {
 public:
-    TAV_EXPORT CTavControlsFactory();
-    TAV_EXPORT ~CTavControlsFactory() override;
+    CTavControlsFactory();
+    ~CTavControlsFactory() override;
 
     // The one factory of the process, made on first use.
-    TAV_EXPORT static CTavControlsFactory& GetFactory();
+    static CTavControlsFactory& GetFactory();
 
-    TAV_EXPORT const CRuntimeClass* GetPictureControl() const;
-    TAV_EXPORT const CRuntimeClass* GetPictureZoomControl() const;
+    const CRuntimeClass* GetPictureControl() const;
+    const CRuntimeClass* GetPictureZoomControl() const;
 
     // A zoom control over a picture control of `pictureClass`; style 0xFFFFFFFF is its default style.
-    TAV_EXPORT CLayoutCtrl* CreatePictureZoomControl(wxWindow* parent, const CRuntimeClass* pictureClass,
-                                                     DWORD id, DWORD style) const;
+    CLayoutCtrl* CreatePictureZoomControl(wxWindow* parent, const CRuntimeClass* pictureClass, DWORD id,
+                                          DWORD style) const;
 };

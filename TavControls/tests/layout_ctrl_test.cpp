@@ -99,7 +99,7 @@ TEST_F(LayoutCtrlTest, LaysOutOnResizeButNotWhenMinimized) {
     const wxWindow* list = ui::testing::find_Control(control.wx(), kList);
     EXPECT_GT(list->GetSize().y, 100);
     EXPECT_TRUE(ui::testing::check_Layout(control.wx()));
-    ui::testing::screenshot(frame_, "layout_ctrl");
+    EXPECT_FALSE(ui::testing::screenshot(control.wx(), "layout_ctrl").empty());
 
     MINMAXINFO info{};
     control.GetMinMaxInfo(info);

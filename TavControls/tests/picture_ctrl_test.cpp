@@ -109,7 +109,7 @@ TEST_F(PictureCtrlTest, APictureStartsThreeHundredPixelsWideAndCentred) {
     EXPECT_EQ(view.visible.right, client().x);
     EXPECT_EQ(control_->to_Client(POINT{2000, 1000}), control_->get_Origin() + wxPoint(300, 150));
     ui::testing::pump();
-    ui::testing::screenshot(frame_, "picture_ctrl");
+    EXPECT_FALSE(ui::testing::screenshot(frame_, "picture_ctrl").empty());
     EXPECT_FALSE(picture->calls.empty());
 }
 

@@ -124,7 +124,7 @@ TEST_F(ZoomCtrlTest, TheSliderFollowsThePictureAndDrivesIt) {
     control_->execute_Command(controls::kZoomFit);
     ui::testing::pump();
     EXPECT_TRUE(ui::testing::check_Layout(control_->wx()));
-    ui::testing::screenshot(frame_, "zoom_ctrl");
+    EXPECT_FALSE(ui::testing::screenshot(control_->wx(), "zoom_ctrl").empty());
 }
 
 TEST_F(ZoomCtrlTest, AClickArrivesFromTheZoomControl) {
