@@ -44,7 +44,10 @@ bool CLayoutCtrl::CreateControl(wxWindow* parent, int id, const RECT& rect, DWOR
     info.style = style;
     if (!take(panel, made, info)) return false;
     if (!(style & WS_VISIBLE)) panel->Hide();
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) { on_Size(event.GetSize().x, event.GetSize().y); });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        on_Size(event.GetSize().x, event.GetSize().y);
+        event.Skip();
+    });
     on_registered(u"Panelnub:ControlQI", [this](WPARAM w, LPARAM l) { return OnControlQI(w, l); });
     return true;
 }
@@ -53,6 +56,9 @@ bool CLayoutCtrl::set_Layout(const ui::Pane& root) {
     wxWindow* window = wx();
     if (!window || !ui::apply_Panes(window, root, controls::kLayoutBorder)) return false;
     root_ = root;
+    // Layout passes are ours (none for a minimized window); the size event goes on to the toolkit, which
+    // needs it to place the window.
+    window->SetAutoLayout(false);
     on_Size(window->GetClientSize().x, window->GetClientSize().y);
     return true;
 }
