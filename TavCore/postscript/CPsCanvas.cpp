@@ -244,7 +244,8 @@ bool CPsCanvas::SetTransform(const XFORM* t) {
     if (!t) return false;
     end_Transform();
     const double k = 2.0 * page_Rect_.y + page_Rect_.height;
-    const double a = t->eM11, b = -t->eM12, c = -t->eM21, d = t->eM22;
+    // Adding 0.0 turns a negative zero into 0.
+    const double a = t->eM11 + 0.0, b = -t->eM12 + 0.0, c = -t->eM21 + 0.0, d = t->eM22 + 0.0;
     const double e = k * t->eM21 + t->eDx, f = k - k * t->eM22 - t->eDy;
     transformed_ = out_.printf("gsave [%g %g %g %g %g %g] concat\n", a, b, c, d, e, f);
     return transformed_;

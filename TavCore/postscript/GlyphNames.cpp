@@ -35,7 +35,8 @@ void CGlyphNameTable::parse(std::string_view text) {
         const int base = code.size() == 4 ? 16 : 10;
         const auto [ptr, ec] = std::from_chars(code.data(), code.data() + code.size(), value, base);
         if (ec != std::errc() || ptr != code.data() + code.size()) continue;
-        names_[value] = std::string(name);
+        // The list names some codes twice; the first name is the standard one.
+        names_.emplace(value, std::string(name));
     }
 }
 

@@ -161,7 +161,7 @@ void CTileGrid::fill_Sheets() {
 bool CTileGrid::fit_Pages(int n, bool roundDown) {
     reset_Margins();
     // A drawing without extent fills no sheet at any size: there is nothing to fit.
-    if (n < 1 || sheets_At(1) == 0 || !is_Valid()) return false;
+    if (n < 1 || drawing_.cx <= 0 || drawing_.cy <= 0 || drawingFont_ <= 0 || !is_Valid()) return false;
     int high = std::max(fontSize, 1);
     while (sheets_At(high) <= n && high < INT_MAX / 4)
         high = 2 * high + 1;

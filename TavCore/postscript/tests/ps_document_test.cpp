@@ -127,7 +127,7 @@ TEST_F(PsDocument, PdfHasThePaperSizeAndEveryPage) {
         EXPECT_TRUE(pdf.finish());
     }
     const std::string info = pstest::run("pdfinfo '" + folder_.path("doc.pdf") + "'");
-    EXPECT_NE(info.find("Pages:          3"), std::string::npos) << info;
+    EXPECT_EQ(pstest::pdf_Pages(info), 3) << info;
     EXPECT_NE(info.find("595."), std::string::npos) << info;
     const std::string words = pstest::run("pdftotext '" + folder_.path("doc.pdf") + "' -");
     EXPECT_NE(words.find("Zweite Seite"), std::string::npos) << words;

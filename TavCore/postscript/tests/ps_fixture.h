@@ -47,6 +47,12 @@ inline std::string drawn(const std::function<void(CPsCanvas&)>& draw,
     return out;
 }
 
+// The page count pdfinfo reports; -1 without one.
+inline int pdf_Pages(const std::string& info) {
+    const std::size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
 // Ghostscript runs the file on the null device: empty when it ran cleanly, else its messages.
 inline std::string gs_Errors(const std::string& path) {
     int status = 0;

@@ -72,15 +72,15 @@ TEST(PsSurface, WritesEachOperationAsItsGoldenText) {
          "0 500 moveto\n5 500 lineto\n5 480 lineto\n11 480 lineto\nstroke\n"},
         {"curved corners", [&](CPsCanvas& c) { c.DrawCurvedCornerV(&a, &b); },
          "0 500 moveto\n0 490 5 480 11 480 curveto\nstroke\n"},
-        {"double elbows lie one pen width and one apart",
+        {"double elbows lie twice the pen width and one apart (a pen is at least 1 wide)",
          [](CPsCanvas& c) {
              c.SelectPen(c.FindPen(0, 0, 0));
              const POINT p{0, 0}, q{10, 20};
              c.DrawDoubleElbowH(&p, &q);
          },
-         "/ObjBorderClr{0 Color} bind def\n0 255 div 0 255 div 0 255 div setrgbcolor\n0 setlinewidth\n"
-         "0 499 moveto\n4 499 lineto\n4 479 lineto\n10 479 lineto\nstroke\n"
-         "0 501 moveto\n6 501 lineto\n6 481 lineto\n10 481 lineto\nstroke\n"},
+         "/ObjBorderClr{0 Color} bind def\n0 255 div 0 255 div 0 255 div setrgbcolor\n1 setlinewidth\n"
+         "0 497 moveto\n2 497 lineto\n2 477 lineto\n10 477 lineto\nstroke\n"
+         "0 503 moveto\n8 503 lineto\n8 483 lineto\n10 483 lineto\nstroke\n"},
         {"shapes run inside Shadow with the offset",
          [](CPsCanvas& c) {
              c.SetShadowOffset(20);

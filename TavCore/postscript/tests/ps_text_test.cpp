@@ -3,7 +3,11 @@
 // accents, arcs, polylines, transforms and pictures judged by Ghostscript and poppler.
 #include <gtest/gtest.h>
 
+// gcc 12 warns inside its own regex automaton (a known false positive) at -O1.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <string>
 #include <vector>
 
@@ -37,7 +41,9 @@ std::u16string many_Characters() {
         if (c != 0x3A2) text += c;
     for (char16_t c = 0x3B1; c <= 0x3C9; ++c)
         text += c;
-    for (char16_t c = 0x410; c < 0x450; ++c)
+    for (char16_t c = 0x410; c < 0x460; ++c)
+        text += c;
+    for (char16_t c = 0x180; c < 0x1C0; ++c)
         text += c;
     return text.substr(0, 300);
 }
@@ -121,7 +127,7 @@ TEST_F(PsText, FontsOfOneNameShareOneEmbeddedFontAndUnusedOnesAreListed) {
     EXPECT_NE(out.find("/DejaVuSans findfont 30 scalefont setfont"), std::string::npos);
     EXPECT_NE(out.find("%%DocumentSuppliedFonts:\n%%+ DejaVuSans\n%%+ DejaVuSansBd\n"), std::string::npos);
     // The fonts lie in front of the body, and the file still ends with %%EOF.
-    EXPECT_LT(out.find("%%EndFont"), out.find("ctext"));
+    EXPECT_LT(out.find("%%EndFont"), out.find("> ctext"));
     EXPECT_EQ(out.substr(out.size() - 6), "%%EOF\n");
     EXPECT_EQ(out.rfind("%!PS-Adobe-3.0 EPSF-3.0\n", 0), 0u);
     EXPECT_NE(out.find("%%BoundingBox: 0 0 500 250\n"), std::string::npos);
@@ -131,10 +137,10 @@ TEST_F(PsText, FontsOfOneNameShareOneEmbeddedFontAndUnusedOnesAreListed) {
 TEST(PsGlyphNames, ReadTheListsAndNameTheRestByCode) {
     CGlyphNameTable table;
     table.parse("# comment\n0041;A\n00E4;adieresis\n65;decimal\n0041;Again\n05D3 05B2;sequence\nbad line\n");
-    EXPECT_EQ(table.find(0x41), "Again");  // later lines replace
+    EXPECT_EQ(table.find(0x41), "A");  // the first name stands
     EXPECT_EQ(table.find(0xE4), "adieresis");
-    EXPECT_EQ(table.find(65), "Again");  // "65" is decimal, the same code
-    EXPECT_EQ(table.find(0x5D3), "");    // sequences name no single character
+    EXPECT_EQ(table.find(65), "A");    // "65" is decimal, the same code
+    EXPECT_EQ(table.find(0x5D3), "");  // sequences name no single character
     EXPECT_EQ(table.name_Of(0xE123), "uni0xe123");
     EXPECT_EQ(table.find(0xE123), "uni0xe123");
 

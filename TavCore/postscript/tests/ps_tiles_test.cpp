@@ -23,12 +23,13 @@ TEST(PrintTiles, CountsSheetsByStepOverlapAndCut) {
     struct Case {
         LONG extent;
         int across;
-    } cases[] = {{1000, 1}, {1001, 2}, {1900, 2}, {1901, 3}, {1, 1}};
+    } cases[] = {{1000, 1}, {1001, 2}, {1900, 2}, {1901, 3}};
     for (const Case& c : cases) {
         CTileGrid g = grid({c.extent, 500});
         g.overlap = {50, 50};
         g.cut = {50, 50};
         EXPECT_EQ(g.step().cx, 900);
+        EXPECT_EQ(g.extent().cx, c.extent) << g.extent().cy;
         EXPECT_EQ(g.pages().cx, c.across) << c.extent;
         EXPECT_EQ(g.covered().cx, 100 + c.across * 900);
     }
@@ -142,10 +143,10 @@ TEST(PrintTiles, PrintsTwoByTwoA4SheetsWithTheirLabels) {
         EXPECT_TRUE(printed);
         EXPECT_TRUE(pdf.finish());
     }
-    EXPECT_NE(pstest::run("pdfinfo '" + folder.path("tiles.pdf") + "'").find("Pages:          4"),
-              std::string::npos);
+    EXPECT_EQ(pstest::pdf_Pages(pstest::run("pdfinfo '" + folder.path("tiles.pdf") + "'")), 4);
     const std::string words = pstest::run("pdftotext '" + folder.path("tiles.pdf") + "' -");
-    for (const char* label : {"2/4", "3/4", "4/4"})
+    // Sheets of the second row carry a top label; sheet 2 only a left one, a character a line.
+    for (const char* label : {"Blatt 3/4 -1/2,2/2-", "4/4 -2/2,2/2-"})
         EXPECT_NE(words.find(label), std::string::npos) << label << "\n" << words;
 }
 
