@@ -56,7 +56,7 @@ struct BrushOrder {
 };
 
 // A GDI font with the metrics the surfaces lay text out by.
-class CWinFont final : public CFontDesc {
+class CWinFont : public CFontDesc {
 public:
     ~CWinFont() override;
     bool release() override;

@@ -358,6 +358,9 @@ UINT GetOutlineTextMetricsW(HDC hdc, UINT size, OUTLINETEXTMETRICW* otm) {
     o.otmMacAscent = o.otmAscent;
     o.otmMacDescent = o.otmDescent;
     o.otmsCharSlopeRise = 1;
+    // The selection flags: italic, underscore and bold.
+    o.otmfsSelection =
+        (f.lf.lfItalic ? 0x01u : 0u) | (f.lf.lfUnderline ? 0x02u : 0u) | (f.lf.lfWeight >= 600 ? 0x20u : 0u);
     o.otmsStrikeoutSize = static_cast<UINT>(std::max(1L, std::lround(f.face->strikeSize() * k)));
     o.otmsStrikeoutPosition = static_cast<int>(std::lround(f.face->strikePos() * k));
     o.otmsUnderscoreSize = static_cast<int>(std::max(1L, std::lround(f.face->underlineSize() * k)));
@@ -408,6 +411,37 @@ DWORD GetFontData(HDC hdc, DWORD table, DWORD offset, void* buffer, DWORD size) 
 }
 
 namespace {
+double from_Fixed(FIXED v) {
+    return v.value + v.fract / 65536.0;
+}
+
+// A glyph outline matrix; null is the identity.
+struct Matrix2 {
+    double m11 = 1, m12 = 0, m21 = 0, m22 = 1;
+    bool identity = true;
+    static Matrix2 of(const MAT2* mat) {
+        Matrix2 t;
+        if (!mat) return t;
+        t.m11 = from_Fixed(mat->eM11), t.m12 = from_Fixed(mat->eM12);
+        t.m21 = from_Fixed(mat->eM21), t.m22 = from_Fixed(mat->eM22);
+        t.identity = t.m11 == 1 && t.m12 == 0 && t.m21 == 0 && t.m22 == 1;
+        return t;
+    }
+    void apply(double& x, double& y) const {
+        const double nx = m11 * x + m21 * y;
+        y = m12 * x + m22 * y;
+        x = nx;
+    }
+    // The box (left, bottom, right, top) around the mapped corners of a box.
+    void bounds(double box[4]) const {
+        double xs[4] = {box[0], box[2], box[0], box[2]}, ys[4] = {box[1], box[1], box[3], box[3]};
+        for (int i = 0; i < 4; ++i)
+            apply(xs[i], ys[i]);
+        box[0] = *std::min_element(xs, xs + 4), box[2] = *std::max_element(xs, xs + 4);
+        box[1] = *std::min_element(ys, ys + 4), box[3] = *std::max_element(ys, ys + 4);
+    }
+};
+
 FIXED to_Fixed(double v) {
     const long f = std::lround(v * 65536.0);
     FIXED r;
@@ -418,7 +452,7 @@ FIXED to_Fixed(double v) {
 }  // namespace
 
 DWORD GetGlyphOutlineW(HDC hdc, UINT ch, UINT format, GLYPHMETRICS* gm, DWORD size, void* buffer,
-                       const MAT2*) {
+                       const MAT2* mat) {
     auto dc = find_Dc(hdc);
     if (!dc || !gm) return GDI_ERROR;
     Realized f;
@@ -431,12 +465,24 @@ DWORD GetGlyphOutlineW(HDC hdc, UINT ch, UINT format, GLYPHMETRICS* gm, DWORD si
     std::vector<gdi::CFontFace::Contour> contours;
     double box[4] = {0, 0, 0, 0};
     if (!f.face->get_Outline(glyph, em, contours, box)) return GDI_ERROR;
+    // The caller's matrix maps every outline point and the advance: x' = m11 x + m21 y, y' = m12 x + m22 y.
+    const Matrix2 t = Matrix2::of(mat);
+    double advanceX = f.face->advance(glyph) * em / f.face->units() * f.xscale, advanceY = 0;
+    if (!t.identity) {
+        for (auto& c : contours) {
+            t.apply(c.x0, c.y0);
+            for (auto& s : c.segments)
+                for (int i = 0; i < 3; ++i)
+                    t.apply(s.x[i], s.y[i]);
+        }
+        t.bounds(box);
+        t.apply(advanceX, advanceY);
+    }
     gm->gmBlackBoxX = static_cast<UINT>(std::max(1.0, std::ceil(box[2]) - std::floor(box[0])));
     gm->gmBlackBoxY = static_cast<UINT>(std::max(1.0, std::ceil(box[3]) - std::floor(box[1])));
     gm->gmptGlyphOrigin = {clamp_Long(std::floor(box[0])), clamp_Long(std::ceil(box[3]))};
-    gm->gmCellIncX =
-        static_cast<SHORT>(std::lround(f.face->advance(glyph) * em / f.face->units() * f.xscale));
-    gm->gmCellIncY = 0;
+    gm->gmCellIncX = static_cast<SHORT>(std::clamp(std::lround(advanceX), -32768L, 32767L));
+    gm->gmCellIncY = static_cast<SHORT>(std::clamp(std::lround(advanceY), -32768L, 32767L));
     const UINT kind = format & ~GGO_GLYPH_INDEX;
     if (kind == GGO_METRICS) return 0;
     if (kind != GGO_NATIVE && kind != GGO_BEZIER) return GDI_ERROR;

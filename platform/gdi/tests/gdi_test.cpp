@@ -1,6 +1,10 @@
 // Device contexts: mapping, saved states, drawing semantics, raster operations, regions, clipping and text.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include "platform/gdi/cairo_dc.h"
 #include "platform/gdi/gdi.h"
 
@@ -260,6 +264,45 @@ TEST(GdiText, MeasuresAlikeOnImagesAndMetafilesAndFollowsTheCoreFaces) {
     EXPECT_GT(size, sizeof(TTPOLYGONHEADER));
     HENHMETAFILE emf = CloseEnhMetaFile(meta);
     DeleteEnhMetaFile(emf);
+    SelectObject(img.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
+
+// The outline matrix scales, mirrors and shears the outline, its box and its advance as GDI maps them.
+TEST(GdiText, GlyphOutlinesFollowTheirMatrix) {
+    LOGFONTW lf{};
+    lf.lfHeight = -20;
+    HFONT font = CreateFontIndirectW(&lf);
+    Image img;
+    SelectObject(img.dc, font);
+    auto fixed = [](double v) {
+        const long f = std::lround(v * 65536);
+        return FIXED{static_cast<WORD>(f & 0xFFFF), static_cast<SHORT>(f >> 16)};
+    };
+    auto outline = [&](const MAT2* m, GLYPHMETRICS& gm) {
+        std::vector<BYTE> bytes(GetGlyphOutlineW(img.dc, u'L', GGO_NATIVE, &gm, 0, nullptr, m));
+        EXPECT_EQ(GetGlyphOutlineW(img.dc, u'L', GGO_NATIVE, &gm, static_cast<DWORD>(bytes.size()),
+                                   bytes.data(), m),
+                  bytes.size());
+        const auto* h = reinterpret_cast<const TTPOLYGONHEADER*>(bytes.data());
+        return std::pair<double, double>{h->pfxStart.x.value + h->pfxStart.x.fract / 65536.0,
+                                         h->pfxStart.y.value + h->pfxStart.y.fract / 65536.0};
+    };
+    GLYPHMETRICS plain{}, scaled{}, mirrored{};
+    const auto p = outline(nullptr, plain);
+    const MAT2 times3{fixed(3), fixed(0), fixed(0), fixed(3)};
+    const auto s = outline(&times3, scaled);
+    EXPECT_NEAR(s.first, 3 * p.first, 0.01);
+    EXPECT_NEAR(s.second, 3 * p.second, 0.01);
+    EXPECT_NEAR(scaled.gmCellIncX, 3 * plain.gmCellIncX, 2);
+    EXPECT_NEAR(scaled.gmBlackBoxY, 3 * plain.gmBlackBoxY, 3);
+    EXPECT_NEAR(scaled.gmptGlyphOrigin.y, 3 * plain.gmptGlyphOrigin.y, 3);
+    // x' = -x: the advance points left and the box lies left of the origin.
+    const MAT2 mirror{fixed(-1), fixed(0), fixed(0), fixed(1)};
+    const auto m = outline(&mirror, mirrored);
+    EXPECT_NEAR(m.first, -p.first, 0.01);
+    EXPECT_EQ(mirrored.gmCellIncX, -plain.gmCellIncX);
+    EXPECT_LE(mirrored.gmptGlyphOrigin.x + static_cast<LONG>(mirrored.gmBlackBoxX), 1);
     SelectObject(img.dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(font);
 }

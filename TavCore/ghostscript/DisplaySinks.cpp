@@ -1,0 +1,186 @@
+#include "TavCore/ghostscript/DisplaySinks.h"
+
+#include <cstring>
+#include <vector>
+
+#include "Pixelon/model/ImageObject.h"
+#include "Pixelon/pixels/IImage.h"
+#include "TavCore/canvas/GraphicsLog.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+#include "platform/gdi/IDisplayImage.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/print.h"
+
+namespace TavGraph {
+
+HRESULT CDisplaySinkBase::Write(const void* buffer, ULONG count, ULONG* written) {
+    if (written) *written = 0;
+    if (!feeder_) return E_FAIL;
+    const HRESULT hr = feeder_(static_cast<const char*>(buffer), count);
+    if (SUCCEEDED(hr) && written) *written = count;
+    return hr;
+}
+
+HRESULT CDisplaySinkBase::presize(int width, int height, int, unsigned) {
+    image_ = nullptr;
+    width_ = width, height_ = height, raster_ = 0;
+    return S_OK;
+}
+
+HRESULT CDisplaySinkBase::size(int width, int height, int raster, unsigned, unsigned char* image) {
+    width_ = width, height_ = height, raster_ = raster, image_ = image;
+    return S_OK;
+}
+
+namespace {
+
+// A rendered page as a picture: rows top row first, red, green, blue and an unused byte.
+class CPagePixels final : public com::ComObject<IDisplayImage> {
+public:
+    CPagePixels(int width, int height) : width_(width), height_(height) {
+        pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        for (int y = 0; y < height; ++y)
+            rows_.push_back(pixels_.data() +
+                            static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4);
+    }
+    unsigned char* row(int y) { return rows_[static_cast<std::size_t>(y)]; }
+
+    HRESULT is_Empty() override { return width_ > 0 && height_ > 0 ? S_FALSE : S_OK; }
+    HRESULT get_Path(BSTR* path) override { return path ? (*path = nullptr, S_FALSE) : E_POINTER; }
+    HRESULT get_FileName(BSTR* name) override { return name ? (*name = nullptr, S_FALSE) : E_POINTER; }
+    HRESULT get_Size(int* width, int* height) override {
+        if (width) *width = width_;
+        if (height) *height = height_;
+        return S_OK;
+    }
+    HRESULT get_Rows(void** rows) override {
+        if (!rows) return E_POINTER;
+        *rows = rows_.data();
+        return S_OK;
+    }
+    HRESULT draw(HDC, const RECT*) override { return E_NOTIMPL; }
+    HRESULT get_Dimensions(int* width, int* height) override { return get_Size(width, height); }
+    HRESULT get_Data(void** rows) override { return get_Rows(rows); }
+    HRESULT draw_Scaled(HDC, const RECT*) override { return E_NOTIMPL; }
+    HRESULT release_Image() override { return S_OK; }
+
+private:
+    int width_, height_;
+    std::vector<unsigned char> pixels_;
+    std::vector<unsigned char*> rows_;
+};
+
+class CImageSink final : public CDisplaySinkBase {
+public:
+    explicit CImageSink(IUnknown* target) {
+        if (target) target->QueryInterface(IID_PPV_ARGS(&target_));
+    }
+    // The device's rows come bottom row first with blue, green, red and an unused byte.
+    HRESULT page(int, int) override {
+        if (!image_ || width_ < 1 || height_ < 1) return E_FAIL;
+        if (!target_) return S_OK;
+        com::ComPtr<CPagePixels> pixels = com::make_object<CPagePixels>(width_, height_);
+        for (int y = 0; y < height_; ++y) {
+            const unsigned char* from =
+                image_ + static_cast<std::size_t>(height_ - 1 - y) * static_cast<std::size_t>(raster_);
+            unsigned char* to = pixels->row(y);
+            for (int x = 0; x < width_; ++x, from += 4, to += 4)
+                to[0] = from[2], to[1] = from[1], to[2] = from[0], to[3] = 0;
+        }
+        com::ComPtr<IImage> image;
+        if (FAILED(CreateRgbImageOnImage(&image, pixels.Get())) || !image) return E_FAIL;
+        return target_->put_Image(image.Get());
+    }
+
+private:
+    com::ComPtr<IPageImageTarget> target_;
+};
+
+class CPrinterSink final : public CDisplaySinkBase {
+public:
+    CPrinterSink(HDC dc, IPageNotify* notify) : dc_(dc), notify_(notify) {}
+    ~CPrinterSink() override { end_Document(); }
+
+    HRESULT open() override {
+        const char16_t* name = core::load_String(4096);
+        DOCINFOW info{sizeof(DOCINFOW), name && *name ? name : u"Ostrelle", nullptr, nullptr, 0};
+        job_ = StartDocW(dc_, &info);
+        if (job_ <= 0) {
+            job_ = -1;
+            return E_FAIL;
+        }
+        pages_ = 0;
+        return S_OK;
+    }
+    HRESULT close() override {
+        end_Document();
+        return S_OK;
+    }
+    // The page is announced before it is set; a page the device refuses is skipped.
+    HRESULT page(int, int) override {
+        if (!image_ || job_ <= 0) return E_FAIL;
+        ++pages_;
+        if (notify_ && FAILED(notify_->page_Printed(job_, pages_, dc_))) return E_FAIL;
+        if (StartPage(dc_) <= 0) return S_OK;
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER),
+                          width_,
+                          height_,
+                          1,
+                          24,
+                          BI_RGB,
+                          static_cast<DWORD>(height_) * static_cast<DWORD>(raster_),
+                          0,
+                          0,
+                          0,
+                          0};
+        const int set = SetDIBitsToDevice(dc_, 0, 0, static_cast<DWORD>(width_), static_cast<DWORD>(height_),
+                                          0, 0, 0, static_cast<UINT>(height_), image_, &info, DIB_RGB_COLORS);
+        EndPage(dc_);
+        return set > 0 ? S_OK : E_FAIL;
+    }
+    int pages() const { return pages_; }
+
+private:
+    void end_Document() {
+        if (job_ > 0) EndDoc(dc_);
+        job_ = -1;
+    }
+    HDC dc_;
+    com::ComPtr<IPageNotify> notify_;
+    int job_ = -1;
+    int pages_ = 0;
+};
+
+class CPdfSink final : public CDisplaySinkBase {};
+
+template <class T, class... Args>
+HRESULT make_Sink(IDisplaySink** out, Args&&... args) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    try {
+        com::ComPtr<T> sink = com::make_object<T>(std::forward<Args>(args)...);
+        return sink->QueryInterface(IID_PPV_ARGS(out));
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+}  // namespace
+
+HRESULT create_ImageSink(IUnknown* target, IDisplaySink** out) {
+    return make_Sink<CImageSink>(out, target);
+}
+
+HRESULT create_PrinterSink(HDC dc, IPageNotify* notify, IDisplaySink** out) {
+    if (!dc) return E_INVALIDARG;
+    return make_Sink<CPrinterSink>(out, dc, notify);
+}
+
+HRESULT create_PdfSink(IDisplaySink** out) {
+    return make_Sink<CPdfSink>(out);
+}
+
+}  // namespace TavGraph

@@ -1,0 +1,75 @@
+// A chart-sized drawing on the PostScript surfaces: 2,200 framed, shadowed boxes with two lines of names
+// each and elbow connectors between them, written as EPS (goal: under 150 ms) and rendered by Ghostscript
+// into a 4096-pixel picture (goal: under 1.5 s).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "TavCore/ghostscript/GsPrograms.h"
+#include "TavCore/postscript/CEpsCanvas.h"
+#include "platform/text/text.h"
+
+namespace {
+
+constexpr int kBoxes = 2200;
+constexpr int kColumns = 55;
+
+std::u16string box_Name(int i) {
+    static const char16_t* given[] = {u"Ludwig",   u"Élisabeth", u"Wilhelmine",
+                                      u"Frédéric", u"Sophie",    u"Ærøskøbing"};
+    static const char16_t* family[] = {u"von Hessen", u"Bourbon", u"Łęczycka", u"Oldenburg", u"Württemberg"};
+    return std::u16string(given[i % 6]) + u"\n" + family[(i / 6) % 5] + u" " + text::widen(std::to_string(i));
+}
+
+void draw_Boxes(TavGraph::CPsCanvas& c) {
+    c.SetShadowOffset(6);
+    c.SelectPen(c.FindPen(2, RGB(0, 0, 96), 0));
+    c.SelectBrush(c.FindBrush(RGB(255, 250, 220)));
+    c.SelectFont(c.FindFont(u"DejaVu Sans", 14, 0, 0, 0));
+    for (int i = 0; i < kBoxes; ++i) {
+        const LONG x = (i % kColumns) * 180, y = (i / kColumns) * 120;
+        const CanvasRect box{x + 10, y + 10, 160, 60};
+        c.DrawRectangle(&box);
+        const std::u16string name = box_Name(i);
+        c.DrawText(name.c_str(), static_cast<int>(name.size()), &box);
+        if (i >= kColumns) {
+            const POINT a{x + 90, y + 10}, b{x + 90 - 180 * ((i % 3) - 1), y - 50};
+            c.DrawElbowV(&a, &b);
+        }
+    }
+}
+
+const CanvasRect kExtent{0, 0, kColumns * 180, (kBoxes / kColumns + 1) * 120};
+
+void BM_BoxesAsEps(benchmark::State& state) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "ps_output_bench.eps";
+    const std::u16string wide = text::widen(path.string());
+    for (auto _ : state) {
+        TavGraph::CEpsCanvas eps(wide.c_str(), kExtent, 3250);
+        draw_Boxes(eps);
+        if (!eps.finish()) state.SkipWithError("the EPS was not written");
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_BoxesAsEps)->Unit(benchmark::kMillisecond);
+
+void BM_BoxesAsPicture(benchmark::State& state) {
+    const std::filesystem::path eps = std::filesystem::temp_directory_path() / "ps_output_bench_render.eps";
+    const std::filesystem::path png = std::filesystem::temp_directory_path() / "ps_output_bench.png";
+    {
+        TavGraph::CEpsCanvas canvas(text::widen(eps.string()).c_str(), kExtent, 3250);
+        draw_Boxes(canvas);
+        canvas.finish();
+    }
+    for (auto _ : state)
+        if (!TavGraph::render_EpsToFile(text::widen(png.string()), text::widen(eps.string()), 4096, 0))
+            state.SkipWithError("Ghostscript did not render");
+    std::filesystem::remove(eps);
+    std::filesystem::remove(png);
+}
+BENCHMARK(BM_BoxesAsPicture)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
