@@ -14,8 +14,9 @@ namespace core {
 
 namespace {
 
-// Text is handed to the encoding writer in pieces of about this size.
-constexpr std::size_t kFlushSize = 1024;
+// Text is handed to the encoding writer in pieces of about this size; most pages go to the file in one
+// write.
+constexpr std::size_t kFlushSize = 16384;
 
 bool is_Separator(char16_t c) {
     return c == u'/' || c == u'\\';
@@ -82,7 +83,10 @@ void CHtmlWriter::Open(const char16_t* fileName) {
     if (!fileName) return;
     fileName_ = fileName;
     const std::u16string path = (project_ ? project_->destination() : std::u16string()) + fileName_;
-    general().make_Path(path.c_str());
+    if (project_)
+        project_->make_FolderOf(path);
+    else
+        general().make_Path(path.c_str());
     ComPtr<IStream> file;
     HRESULT hr = CreateStreamOnFileW(&file, path.c_str(), GENERIC_WRITE);
     if (SUCCEEDED(hr))
@@ -92,6 +96,7 @@ void CHtmlWriter::Open(const char16_t* fileName) {
         stream_ = nullptr;
         return;
     }
+    pending_.reserve(kFlushSize);
     Tag(u"html");
 }
 
