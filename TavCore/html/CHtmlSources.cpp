@@ -28,6 +28,7 @@ constexpr UINT kTitleText = 4541;
 constexpr UINT kLinkTitleText = 4542;
 // Picture citations have no text of their own.
 constexpr LONG kPictureCitation = 1;
+constexpr LONG kTextCitation = 0;
 
 std::u16string text_Of(IUnknown* object) {
     ComPtr<IStringable> stringable;
@@ -36,6 +37,17 @@ std::u16string text_Of(IUnknown* object) {
         SUCCEEDED(stringable->get_String(&text)) && text)
         return text;
     return {};
+}
+
+// The text a citation link shows: the source's first text citation whole (the source's own text form cuts
+// it shorter than a link does), else that text form.
+std::u16string citation_Text(ISource* source) {
+    ComPtr<ICitation> citation;
+    const char16_t* text = nullptr;
+    if (SUCCEEDED(source->get_Citation(kTextCitation, &citation)) && citation &&
+        SUCCEEDED(citation->get_Text(&text)) && text && *text)
+        return text;
+    return text_Of(source);
 }
 
 // The object's source container, or null; an event's is not made when it has none.
@@ -140,7 +152,7 @@ void write_SourceLinks(CHtmlWriter& writer, CHtmlProject& project, IUnknown* obj
         ISource* source = cursor.get();
         LONG number = 0;
         if (!source || FAILED(source->get_Id(&number))) continue;
-        const std::u16string text = text_Of(source);
+        const std::u16string text = citation_Text(source);
         if (!text.empty()) {
             writer.Link((page + u"#" + CHtmlSources::anchor_Of(number)).c_str(), title)
                 .Text(CHtmlSources::link_Text(text))

@@ -193,9 +193,9 @@ TEST(HtmlExportGoldenTest, CitationsLinkIntoOneSourcesEntryEach) {
     Tree tree;
     searchtest::read_Records(
         *tree,
-        "0 @S1@ SOUR\n1 TITL Chronicle of the parish of St. Mary in Oldtown\n"
-        "0 @S2@ SOUR\n1 TITL Short\n"
-        "0 @I1@ INDI\n1 NAME Anna /Miller/\n1 REFN R-77\n1 NOTE Lived <here> & there\n"
+        "0 @S1@ SOUR\n1 TEXT Chronicle of the parish of St. Mary in Oldtown\n"
+        "0 @S2@ SOUR\n1 TEXT Short\n"
+        "0 @I1@ INDI\n1 NAME Anna /Miller/\n1 REFN R77\n1 NOTE Lived <here> & there\n"
         "1 BIRT\n2 DATE 1900\n2 SOUR @S1@\n1 DEAT\n2 DATE 1950\n2 SOUR @S1@\n2 SOUR @S2@\n"
         "0 @I2@ INDI\n1 NAME Karl /Miller/\n1 BIRT\n2 DATE 1901\n2 SOUR @S2@\n");
     const std::u16string target = folder.wide("out/x.html");
@@ -214,9 +214,9 @@ TEST(HtmlExportGoldenTest, CitationsLinkIntoOneSourcesEntryEach) {
     ASSERT_NE(link, std::string::npos);
     const std::size_t start = anna.find('>', link) + 1;
     const std::string text = anna.substr(start, anna.find("</a>", start) - start);
-    EXPECT_EQ(text.size(), 35u) << text;
+    ASSERT_EQ(text.size(), 35u) << text;
     EXPECT_EQ(text.substr(32), "...");
-    EXPECT_NE(anna.find("R-77"), std::string::npos) << "reference number row";
+    EXPECT_NE(anna.find("R77"), std::string::npos) << "reference number row";
     EXPECT_NE(anna.find("Lived &lt;here&gt; &amp; there"), std::string::npos) << "note row";
     EXPECT_NE(folder.read("out/persons/d00/d00/d00/p02.html").find("sources.html#source-2"),
               std::string::npos);
