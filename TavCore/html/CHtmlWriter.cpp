@@ -7,6 +7,7 @@
 #include "TavCore/html/CHtmlProject.h"
 #include "TavCore/html/HtmlEscape.h"
 #include "TavCore/html/HtmlLog.h"
+#include "TavCore/html/PageFileStream.h"
 #include "general/IGeneral.h"
 #include "platform/win/file.h"
 
@@ -88,7 +89,7 @@ void CHtmlWriter::Open(const char16_t* fileName) {
     else
         general().make_Path(path.c_str());
     ComPtr<IStream> file;
-    HRESULT hr = CreateStreamOnFileW(&file, path.c_str(), GENERIC_WRITE);
+    HRESULT hr = create_PageFileStream(&file, path.c_str());
     if (SUCCEEDED(hr))
         hr = CreateStreamWriterW(&stream_, file.Get(), u"1252", static_cast<ULONG>(kFlushSize));
     if (FAILED(hr)) {
