@@ -4,13 +4,16 @@
 #include <vector>
 
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/html/CHtmlImageSet.h"
 #include "TavCore/html/CHtmlPersonList.h"
 #include "TavCore/html/CHtmlProject.h"
+#include "TavCore/html/CHtmlSources.h"
 #include "TavCore/html/CHtmlWriter.h"
 #include "TavCore/html/HtmlLog.h"
 #include "TavCore/search/index/CNameWords.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
+#include "TavCore/tree/persons/PersonDetails.h"
 #include "model/IDate.h"
 #include "model/IEnumEvents.h"
 #include "model/IEvent.h"
@@ -32,6 +35,7 @@ namespace core {
 namespace {
 
 constexpr UINT kSexTexts[] = {4172, 4170, 4171};
+constexpr UINT kSourcesLabel = 4541;
 
 const char16_t* feature_Text(IFeature* feature) {
     const char16_t* text = nullptr;
@@ -68,14 +72,6 @@ std::u16string note_Text(IEvent* event) {
     return {};
 }
 
-// The event of a tag in the person's list, or null.
-ComPtr<IEvent> event_Of(CPerson& person, const char16_t* tag) {
-    ComPtr<IEventList> events;
-    ComPtr<IEvent> event;
-    if (SUCCEEDED(person.person_Face()->get_Events(&events)) && events) events->get_EventByTag(tag, &event);
-    return event;
-}
-
 std::vector<ComPtr<IEvent>> events_Of(IEventList* list) {
     std::vector<ComPtr<IEvent>> events;
     ComPtr<IEnumEvents> items;
@@ -98,11 +94,6 @@ std::u16string event_Title(IEvent* event) {
     if (SUCCEEDED(event->get_Type(&type)) && type && SUCCEEDED(type->get_DisplayText(&text)) && text)
         return text;
     return event_Tag(event);
-}
-
-// The standard events are always in a person's list; only those with a detail are shown.
-bool has_Content(IEvent* event) {
-    return !date_Text(event).empty() || !place_Text(event).empty() || !note_Text(event).empty();
 }
 
 }  // namespace
@@ -206,18 +197,16 @@ void CHtmlPerson::WriteGivenNames(CHtmlWriter& writer, const char16_t* names, bo
 }
 
 std::u16string CHtmlPerson::LifeDataText(CPerson& person, CHtmlProject& project) {
+    // Read from the person's values: the event objects would be made for every person row of every page.
     std::u16string text;
     if (project.check_Event(u"BIRT", &person)) {
-        ComPtr<IEvent> birth = event_Of(person, u"BIRT");
-        const std::u16string date = date_Text(birth.Get());
         text += u"*";
-        text += date;
+        text += person.details().birth.date().to_Text();
         text += u" ";
     }
     if (project.check_Event(u"DEAT", &person)) {
-        ComPtr<IEvent> death = event_Of(person, u"DEAT");
         text += u"\u2020";
-        text += date_Text(death.Get());
+        text += person.details().death.date().to_Text();
     }
     return text;
 }
@@ -226,11 +215,20 @@ void CHtmlPerson::WriteNumberRow(CHtmlWriter& writer, UINT label, LONG n) {
     writer.Row().Cell(0).Tag(u"i").Text(load_String(label)).End().End().Cell(0).Number(n).End().End();
 }
 
-void CHtmlPerson::WriteLabelRow(CHtmlWriter& writer, UINT label, const char16_t* text, IUnknown* object) {
-    if (!text || !*text) return;
+void CHtmlPerson::begin_LabelRow(CHtmlWriter& writer, UINT label, IUnknown* object) {
     writer.Row().Cell(0);
     if (object) writer.Icon(object);
-    writer.Tag(u"i").Text(load_String(label)).End().End().Cell(0).Text(text).End().End();
+    writer.Tag(u"i").Text(load_String(label)).End().End().Cell(0);
+}
+
+void CHtmlPerson::end_LabelRow(CHtmlWriter& writer) {
+    writer.End().End();
+}
+
+void CHtmlPerson::WriteLabelRow(CHtmlWriter& writer, UINT label, const char16_t* text, IUnknown* object) {
+    if (!text || !*text) return;
+    WriteCustomRow(
+        writer, label, [text](CHtmlWriter& w) { w.Text(text); }, object);
 }
 
 void CHtmlPerson::WriteMarkedRow(CHtmlWriter& writer, UINT label, const char16_t* names) {
@@ -252,11 +250,14 @@ void CHtmlPerson::WritePersonRow(CHtmlWriter& writer, CHtmlProject& project, UIN
     CHtmlPerson(person, true).WriteContent(writer, project);
     writer.Raw(u"<br/>");
     if (project.check_Person(person)) writer.Text(LifeDataText(*person, project));
-    writer.End().Cell(0).Raw(u" ").End().End().End().End().End();
+    writer.End().Cell(0).Raw(u" ");
+    CHtmlImageSet::WritePersonLinks(writer, *person, CHtmlImageSet::kThumb);
+    writer.End().End().End().End().End();
 }
 
 void CHtmlPerson::write_Full(CHtmlWriter& writer, CHtmlProject& project) {
     CPerson& person = *person_;
+    project.write_PersonPictures(person);
     // The map page comes with the family-tree map; a link only to a file written in this export.
     const std::u16string smallMap = person_PagePath(person.id(), u'm');
     if (project.options().get_DisplayMap() && project.has_File(smallMap)) {
@@ -280,6 +281,15 @@ void CHtmlPerson::write_Full(CHtmlWriter& writer, CHtmlProject& project) {
     WriteSectionRow(writer, 4516);
     const LONG sex = person.sex();
     if (sex >= 0 && sex < 3) WriteLabelRow(writer, 4169, load_String(kSexTexts[sex]));
+    IPerson* face = person.person_Face();
+    const char16_t* religion = nullptr;
+    if (SUCCEEDED(face->get_ReligionText(&religion))) WriteLabelRow(writer, 4167, religion);
+    ComPtr<INote> note;
+    const char16_t* noteText = nullptr;
+    if (SUCCEEDED(face->get_Note(&note)) && note && SUCCEEDED(note->get_Text(&noteText)))
+        WriteLabelRow(writer, 4152, noteText);
+    const char16_t* reference = nullptr;
+    if (SUCCEEDED(face->get_RefNumber(&reference))) WriteLabelRow(writer, 4158, reference);
     WriteLabelRow(writer, 4130, person.get_PlaceText());
     WriteLabelRow(writer, 4165, person.get_OccupationText());
     WriteLabelRow(writer, 4153, person.get_ExtraText());
@@ -313,19 +323,35 @@ void CHtmlPerson::write_Full(CHtmlWriter& writer, CHtmlProject& project) {
     }
     for (CFamily* family : person.families())
         write_Family(writer, project, *family);
-    writer.End().End().Cell(0).DivCenter().End().End().End().End();
+    writer.End().End().Cell(0).DivCenter();
+    CHtmlImageSet::WritePersonLinks(writer, person, CHtmlImageSet::kPreview);
+    writer.End().End().End().End();
 }
 
 void CHtmlPerson::write_Event(CHtmlWriter& writer, CHtmlProject& project, IEvent* event, CFamily* family) {
-    if (!event || !has_Content(event)) return;
+    if (!event) return;
+    // The standard events are always in a person's list; only those with a detail are shown.
+    const std::u16string date = date_Text(event);
+    const std::u16string place = place_Text(event);
+    const std::u16string note = note_Text(event);
+    if (date.empty() && place.empty() && note.empty()) return;
     const char16_t* tag = event_Tag(event);
     if (family ? !project.check_FamilyEvent(tag, family) : !project.check_Event(tag, person_)) return;
-    writer.Row().Cell(0).Tag(u"em").Icon(event).Text(event_Title(event)).End().End().Cell(0).End().End();
-    WriteLabelRow(writer, 4163, date_Text(event).c_str());
-    WriteLabelRow(writer, 4130, place_Text(event).c_str());
+    const ULONG firstId =
+        static_cast<ULONG>(family ? (family->husband() ? family->husband()->id() : 0) : person_->id());
+    const ULONG secondId = static_cast<ULONG>(family && family->wife() ? family->wife()->id() : 0);
+    CHtmlImageSet pictures(event, firstId, secondId);
+    pictures.WriteFiles(project);
+    writer.Row().Cell(0).Tag(u"em").Icon(event).Text(event_Title(event)).End().End().Cell(0);
+    pictures.WriteLinks(writer, CHtmlImageSet::kThumb);
+    writer.End().End();
+    WriteLabelRow(writer, 4163, date.c_str());
+    WriteLabelRow(writer, 4130, place.c_str());
     ComPtr<IFeature> cause;
     if (SUCCEEDED(event->get_Cause(&cause, nullptr))) WriteLabelRow(writer, 4132, feature_Text(cause.Get()));
-    WriteLabelRow(writer, 4152, note_Text(event).c_str());
+    WriteLabelRow(writer, 4152, note.c_str());
+    if (has_Sources(event))
+        WriteCustomRow(writer, kSourcesLabel, [&](CHtmlWriter& w) { write_SourceLinks(w, project, event); });
 }
 
 void CHtmlPerson::write_Family(CHtmlWriter& writer, CHtmlProject& project, CFamily& family) {

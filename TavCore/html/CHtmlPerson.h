@@ -39,9 +39,18 @@ public:
                               IUnknown* object = nullptr);
     static void WriteMarkedRow(CHtmlWriter& writer, UINT label, const char16_t* names);
     static void WriteSectionRow(CHtmlWriter& writer, UINT label);
+    // A label row whose value cell the function fills, written even when it stays empty.
+    template <class Fill>
+    static void WriteCustomRow(CHtmlWriter& writer, UINT label, Fill fill, IUnknown* object = nullptr) {
+        begin_LabelRow(writer, label, object);
+        fill(writer);
+        end_LabelRow(writer);
+    }
     static void WritePersonRow(CHtmlWriter& writer, CHtmlProject& project, UINT label, CPerson* person);
 
 private:
+    static void begin_LabelRow(CHtmlWriter& writer, UINT label, IUnknown* object);
+    static void end_LabelRow(CHtmlWriter& writer);
     void write_Full(CHtmlWriter& writer, CHtmlProject& project);
     void write_Event(CHtmlWriter& writer, CHtmlProject& project, IEvent* event, CFamily* family);
     void write_Family(CHtmlWriter& writer, CHtmlProject& project, CFamily& family);

@@ -2,6 +2,7 @@
 
 #include "TavCommon/connections/CProgress.h"
 #include "TavCommon/connections/CProgressRange.h"
+#include "TavCore/html/CHtmlImageSet.h"
 #include "TavCore/html/CHtmlPerson.h"
 #include "TavCore/html/CHtmlProject.h"
 #include "TavCore/html/CHtmlWriter.h"
@@ -32,7 +33,9 @@ CHtmlWriter& CHtmlPersonList::WriteInline(CHtmlWriter& writer, CHtmlProject& pro
         if (!tableForm_) continue;
         if (project.check_Person(person))
             writer.Tag(u"small").Text(CHtmlPerson::LifeDataText(*person, project)).End();
-        writer.End().Cell(0).Raw(u" ").End().End().End();
+        writer.End().Cell(0).Raw(u" ");
+        CHtmlImageSet::WritePersonLinks(writer, *person, CHtmlImageSet::kThumb);
+        writer.End().End().End();
     }
     return writer;
 }

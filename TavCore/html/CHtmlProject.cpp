@@ -4,8 +4,11 @@
 
 #include "TavCommon/connections/CProgress.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/html/CHtmlImageSet.h"
+#include "TavCore/html/CHtmlSources.h"
 #include "TavCore/html/CHtmlWriter.h"
 #include "TavCore/tree/persons/CPerson.h"
+#include "general/IGeneral.h"
 #include "model/IExportSelection.h"
 #include "model/IPersonManager.h"
 #include "platform/resources/resources.h"
@@ -16,7 +19,9 @@ namespace core {
 
 CHtmlProject::CHtmlProject() : options_(com::make_object<CHtmlOptions>(false)) {}
 
-CHtmlProject::~CHtmlProject() = default;
+CHtmlProject::~CHtmlProject() {
+    sources_.reset();
+}
 
 CHtmlWriter& CHtmlProject::write_PageHeader(CHtmlWriter& writer) {
     return writer;
@@ -25,8 +30,9 @@ CHtmlWriter& CHtmlProject::write_PageHeader(CHtmlWriter& writer) {
 CHtmlWriter& CHtmlProject::write_PageFooter(CHtmlWriter& writer) {
     writer.Raw(u"\n<!-- footer -->\n").Raw(u"<hr/>");
     writer.FontSize(-3).Tag(u"i").Tag(u"em").Text(options_->get_Title()).End().Raw(u" ");
-    const std::u16string time = CHtmlWriter::time_Text();
-    writer.Text(format_String(4519, options_->get_Copyright().c_str(), time.c_str())).Raw(u" ");
+    // One time for the whole export: every page was written by the same run.
+    if (footerTime_.empty()) footerTime_ = CHtmlWriter::time_Text();
+    writer.Text(format_String(4519, options_->get_Copyright().c_str(), footerTime_.c_str())).Raw(u" ");
     writer.Image(writer.RelativePath(get_LogoName()).c_str(), load_String(4096), false, false).Raw(u" ");
     writer.Link(load_String(4099), load_String(4096)).Text(load_String(4096)).End().Raw(u"<br/>");
     writer.Image(writer.RelativePath(get_MailIcon()).c_str(), load_String(4520), false, false).Raw(u" ");
@@ -37,6 +43,16 @@ CHtmlWriter& CHtmlProject::write_PageFooter(CHtmlWriter& writer) {
 
 std::u16string CHtmlProject::get_IconFile(IUnknown*) {
     return {};
+}
+
+bool CHtmlProject::make_FolderOf(const std::u16string& path) {
+    const std::size_t slash = path.find_last_of(u"/\\");
+    if (slash == std::u16string::npos) return true;
+    std::u16string folder = path.substr(0, slash + 1);
+    if (folders_.count(folder)) return true;
+    if (!general().make_Path(path.c_str())) return false;
+    folders_.insert(std::move(folder));
+    return true;
 }
 
 void CHtmlProject::add_File(std::u16string_view name) {
@@ -56,6 +72,8 @@ CHtmlProject& CHtmlProject::finish_Files() {
 }
 
 void CHtmlProject::set_Persons(IPersonManager* persons) {
+    if (persons) sources_ = std::make_unique<CHtmlSources>(*this);
+    picturesWritten_.clear();
     selection_ = options_->export_Filter();
     persons_ = persons;
     if (selection_ && persons) selection_->put_PersonScope(persons);
@@ -72,6 +90,15 @@ bool CHtmlProject::check_Event(const char16_t* tag, CPerson* person) {
 
 bool CHtmlProject::check_FamilyEvent(const char16_t* tag, IFamily* family) {
     return !selection_ || selection_->is_FamilyEventIncluded(tag, family) == S_OK;
+}
+
+void CHtmlProject::close_Sources() {
+    if (sources_) sources_->Close();
+}
+
+bool CHtmlProject::write_PersonPictures(CPerson& person) {
+    if (!person.has_Picture() || !picturesWritten_.insert(&person).second) return true;
+    return CHtmlImageSet(person).WritePictures(*this);
 }
 
 bool CHtmlProject::is_Cancelled() const {

@@ -2,6 +2,7 @@
 // image, flags), the files written, the person set and its selection, and the page footer.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -20,6 +21,7 @@ struct IProgressSrc;
 namespace core {
 
 class CFamilyTree;
+class CHtmlSources;
 class CHtmlWriter;
 class CPerson;
 
@@ -50,6 +52,9 @@ public:
     static const char16_t* get_MailIcon() { return u"images/mail.png"; }
     static const char16_t* get_UpIcon() { return u"images/up.png"; }
 
+    // Makes the folders of a file path below the destination, each folder once per export.
+    bool make_FolderOf(const std::u16string& path);
+
     // Registers a file of the export (empty names are not).
     void add_File(std::u16string_view name);
     const std::vector<std::u16string>& files() const { return files_; }
@@ -64,22 +69,35 @@ public:
     bool check_Event(const char16_t* tag, CPerson* person);
     bool check_FamilyEvent(const char16_t* tag, IFamily* family);
 
+    // The sources page of the current person set (made by set_Persons with a set), or null.
+    CHtmlSources* sources() const { return sources_.get(); }
+    // Finishes the sources page.
+    void close_Sources();
+
     CFamilyTree* tree() const { return tree_; }
     void set_Tree(CFamilyTree* tree) { tree_ = tree; }
     IProgressSrc* progress() const { return progress_; }
     void set_Progress(IProgressSrc* progress) { progress_ = progress; }
     bool is_Cancelled() const;
 
+    // Writes the person's pictures once per person set.
+    bool write_PersonPictures(CPerson& person);
+
 private:
     ComPtr<CHtmlOptions> options_;
     CHtmlHelp help_;
     std::u16string backgroundImage_;
+    std::u16string footerTime_;
     std::vector<std::u16string> files_;
     std::unordered_set<std::u16string> fileSet_;
+    std::unordered_set<std::u16string> folders_;
+    std::unordered_set<const CPerson*> picturesWritten_;
     ComPtr<IPersonManager> persons_;
     ComPtr<IExportSelection> selection_;
     CFamilyTree* tree_ = nullptr;
     IProgressSrc* progress_ = nullptr;
+    // Last: its page is finished with the project's footer when it goes.
+    std::unique_ptr<CHtmlSources> sources_;
 };
 
 }  // namespace core

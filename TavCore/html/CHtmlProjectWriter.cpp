@@ -17,6 +17,11 @@
 #include "TavCore/tree/CFamilyTreeData.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "general/IGeneral.h"
+#include "model/IEventTypeCollection.h"
+#include "model/IFeatureCatalog.h"
+#include "model/IFeatureCollection.h"
+#include "model/IFeatureList.h"
+#include "model/IFeatureListCollection.h"
 #include "model/IObjectCollection.h"
 #include "model/IPerson.h"
 #include "model/IPersonManager.h"
@@ -25,8 +30,9 @@
 #include "platform/resources/resources.h"
 #include "platform/win/file.h"
 #include "streams/streams.h"
+#include "streams/stringable.h"
 
-RES_STRINGTABLE({4392, u"HTML-Export"})
+RES_STRINGTABLE({4392, u"HTML-Export"}, {4543, u"Personen"}, {4544, u"Ereignistypen"})
 
 namespace core {
 
@@ -35,6 +41,8 @@ namespace {
 constexpr UINT kIndicesText = 4174;
 constexpr UINT kMainText = 4518;
 constexpr WORD kImagesResource = 20000;
+constexpr UINT kPersonsText = 4543;
+constexpr UINT kEventTypesText = 4544;
 
 constexpr char16_t kStyleSheet[] =
     u"DIV,MENU,BODY,TABLE,TR,TD,OL,UL,P  {\n\tcolor : black;\n\tfont-family : \"Verdana\", \"Arial\", "
@@ -90,6 +98,31 @@ std::vector<CPerson*> persons_Of(IPersonManager* persons) {
     return out;
 }
 
+// The main page's counts of the tree: its event types, then the features of each feature list.
+void write_TreeCounts(CHtmlWriter& writer, CFamilyTree* tree) {
+    if (!tree) return;
+    ComPtr<IEventTypeCollection> types;
+    LONG count = 0;
+    if (SUCCEEDED(tree->enumerate(&types)) && types && SUCCEEDED(types->get_Count(&count)))
+        CHtmlPerson::WriteNumberRow(writer, kEventTypesText, count);
+    ComPtr<IFeatureListCollection> lists;
+    LONG listCount = 0;
+    if (FAILED(tree->feature_Catalog()->get_Lists(&lists)) || !lists || FAILED(lists->get_Count(&listCount)))
+        return;
+    for (LONG i = 1; i <= listCount; ++i) {
+        ComPtr<IFeatureList> list;
+        ComPtr<IFeatureCollection> features;
+        LONG featureCount = 0;
+        if (FAILED(lists->get_Item(i, &list)) || !list || FAILED(list->get_Features(&features)) ||
+            !features || FAILED(features->get_Count(&featureCount)))
+            continue;
+        ComPtr<IStringable> name;
+        const char16_t* label = nullptr;
+        if (FAILED(list.As(&name)) || FAILED(name->get_String(&label)) || !label || !*label) label = u"???";
+        writer.Row().Cell(0).Tag(u"i").Text(label).End().End().Cell(0).Number(featureCount).End().End();
+    }
+}
+
 }  // namespace
 
 CHtmlProjectWriter::CHtmlProjectWriter(IPersonManager* persons, CHtmlProject& project)
@@ -109,6 +142,7 @@ bool CHtmlProjectWriter::Write() {
     if (!project_.is_Cancelled()) write_MainPage();
     write_IndexOverview();
     write_Frameset();
+    project_.close_Sources();
     project_.finish_Files();
     const bool cancelled = project_.is_Cancelled();
     if (project_.options().get_MakeChm() && !cancelled) {
@@ -184,7 +218,8 @@ void CHtmlProjectWriter::write_MainPage() {
     CHtmlPerson::WriteSectionRow(writer, 4450);
     CHtmlPerson::WriteLabelRow(writer, 4149, name.c_str());
     const std::vector<CPerson*> persons = persons_Of(persons_.Get());
-    CHtmlPerson::WriteNumberRow(writer, 4113, static_cast<LONG>(persons.size()));
+    CHtmlPerson::WriteNumberRow(writer, kPersonsText, static_cast<LONG>(persons.size()));
+    write_TreeCounts(writer, project_.tree());
     writer.End().WritePageFooter().End();
 }
 

@@ -7,6 +7,7 @@
 #include "TavCore/html/CHtmlProject.h"
 #include "TavCore/html/HtmlEscape.h"
 #include "TavCore/html/HtmlLog.h"
+#include "TavCore/html/PageFileStream.h"
 #include "general/IGeneral.h"
 #include "platform/win/file.h"
 
@@ -14,8 +15,9 @@ namespace core {
 
 namespace {
 
-// Text is handed to the encoding writer in pieces of about this size.
-constexpr std::size_t kFlushSize = 1024;
+// Text is handed to the encoding writer in pieces of about this size; most pages go to the file in one
+// write.
+constexpr std::size_t kFlushSize = 16384;
 
 bool is_Separator(char16_t c) {
     return c == u'/' || c == u'\\';
@@ -82,9 +84,12 @@ void CHtmlWriter::Open(const char16_t* fileName) {
     if (!fileName) return;
     fileName_ = fileName;
     const std::u16string path = (project_ ? project_->destination() : std::u16string()) + fileName_;
-    general().make_Path(path.c_str());
+    if (project_)
+        project_->make_FolderOf(path);
+    else
+        general().make_Path(path.c_str());
     ComPtr<IStream> file;
-    HRESULT hr = CreateStreamOnFileW(&file, path.c_str(), GENERIC_WRITE);
+    HRESULT hr = create_PageFileStream(&file, path.c_str());
     if (SUCCEEDED(hr))
         hr = CreateStreamWriterW(&stream_, file.Get(), u"1252", static_cast<ULONG>(kFlushSize));
     if (FAILED(hr)) {
@@ -92,6 +97,7 @@ void CHtmlWriter::Open(const char16_t* fileName) {
         stream_ = nullptr;
         return;
     }
+    pending_.reserve(kFlushSize);
     Tag(u"html");
 }
 

@@ -46,7 +46,8 @@ HRESULT CExportHTML::Export(const char16_t* path, LONG_PTR context, HWND) {
     project.set_Progress(reinterpret_cast<IProgressSrc*>(context));
     ComPtr<IPersonManager> persons = persons_;
     if (!persons) static_cast<IFamilyTree*>(tree_)->QueryInterface(IID_PPV_ARGS(&persons));
-    return CHtmlProjectWriter(persons.Get(), project).Write() ? S_OK : E_FAIL;
+    // A cancelled run keeps its pages but is no success.
+    return CHtmlProjectWriter(persons.Get(), project).Write() ? S_OK : E_ABORT;
 }
 
 HRESULT CExportHTML::get_Parent(IUnknown** out) {

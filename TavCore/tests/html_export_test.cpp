@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "TavCore/export/Exporters.h"
@@ -13,6 +14,7 @@
 #include "TavCore/tree/CFamilyTreeData.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "model/IExport.h"
+#include "platform/testing/FakeProgress.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -69,6 +71,8 @@ TEST_P(HtmlExportTest, ProjectFilesAndOutsideJudges) {
     for (const char* name : {"index.html", "index/main.html", "index/indices.html", "ostrelle.css"})
         EXPECT_TRUE(fs::exists(root / name)) << name;
     // The reader adds a person for each record a link names but the file lacks.
+    // kennedy.ged cites sources on its events; their page is written.
+    EXPECT_EQ(fs::exists(root / "sources.html"), std::string(file) == "kennedy.ged");
     EXPECT_GE(tree_->data().persons_.count(), persons);
     EXPECT_EQ(count_Files(root / "persons", "p", ".html"), tree_->data().persons_.count());
     EXPECT_EQ(count_Files(root / "index", "idx", ".html") > 0, true);
@@ -177,6 +181,134 @@ TEST(HtmlExportGoldenTest, HelpProjectMergesKeywordsOfAllIndices) {
     const std::string contents = folder.read("out/family.hhc");
     EXPECT_NE(contents.find("<param name=\"Local\" value=\"index/idx03.html\">"), std::string::npos);
     EXPECT_NE(contents.find("<param name=\"Local\" value=\"index/main.html\">"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HtmlExportGoldenTest, CitationsLinkIntoOneSourcesEntryEach) {
+    tavtest::TestRegistry registry;
+    tavtest::TempFolder folder;
+    Tree tree;
+    searchtest::read_Records(
+        *tree,
+        "0 @S1@ SOUR\n1 TEXT Chronicle of the parish of St. Mary in Oldtown\n"
+        "0 @S2@ SOUR\n1 TEXT Short\n"
+        "0 @I1@ INDI\n1 NAME Anna /Miller/\n1 REFN R77\n1 NOTE Lived <here> & there\n"
+        "1 BIRT\n2 DATE 1900\n2 SOUR @S1@\n1 DEAT\n2 DATE 1950\n2 SOUR @S1@\n2 SOUR @S2@\n"
+        "0 @I2@ INDI\n1 NAME Karl /Miller/\n1 BIRT\n2 DATE 1901\n2 SOUR @S2@\n");
+    const std::u16string target = folder.wide("out/x.html");
+    ComPtr<IExport> exporter;
+    ASSERT_EQ(core::create_HtmlExporter(target.c_str(), tree.operator->(), nullptr, &exporter), S_OK);
+    ASSERT_EQ(exporter->Export(target.c_str(), 0, nullptr), S_OK);
+    const std::string sources = folder.read("out/sources.html");
+    EXPECT_EQ(occurrences(sources, "name=\"source-1\""), 1) << sources;
+    EXPECT_EQ(occurrences(sources, "name=\"source-2\""), 1);
+    EXPECT_NE(sources.find("Chronicle of the parish of St. Mary in Oldtown"), std::string::npos);
+    EXPECT_NE(sources.find("<!-- footer -->"), std::string::npos) << "the page is finished";
+    const std::string anna = folder.read("out/persons/d00/d00/d00/p01.html");
+    EXPECT_EQ(occurrences(anna, "href=\"../../../../sources.html#source-1\""), 2) << anna;
+    // The source's text is longer than 32 characters: its first 32 and "...".
+    const std::size_t link = anna.find("#source-1\"");
+    ASSERT_NE(link, std::string::npos);
+    const std::size_t start = anna.find('>', link) + 1;
+    const std::string text = anna.substr(start, anna.find("</a>", start) - start);
+    ASSERT_EQ(text.size(), 35u) << text;
+    EXPECT_EQ(text.substr(32), "...");
+    EXPECT_NE(anna.find("R77"), std::string::npos) << "reference number row";
+    EXPECT_NE(anna.find("Lived &lt;here&gt; &amp; there"), std::string::npos) << "note row";
+    EXPECT_NE(folder.read("out/persons/d00/d00/d00/p02.html").find("sources.html#source-2"),
+              std::string::npos);
+}
+
+TEST(HtmlExportGoldenTest, ExportWithoutCitationsWritesNoSourcesPage) {
+    tavtest::TestRegistry registry;
+    tavtest::TempFolder folder;
+    Tree tree;
+    searchtest::read_Records(*tree, "0 @I1@ INDI\n1 NAME Anna /Miller/\n1 BIRT\n2 DATE 1900\n");
+    const std::u16string target = folder.wide("out/x.html");
+    ComPtr<IExport> exporter;
+    ASSERT_EQ(core::create_HtmlExporter(target.c_str(), tree.operator->(), nullptr, &exporter), S_OK);
+    ASSERT_EQ(exporter->Export(target.c_str(), 0, nullptr), S_OK);
+    EXPECT_TRUE(fs::exists(fs::path(folder.path()) / "out" / "persons" / "d00" / "d00" / "d00" / "p01.html"));
+    EXPECT_FALSE(fs::exists(fs::path(folder.path()) / "out" / "sources.html"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HtmlExportCancelTest, CancelKeepsWrittenPagesAndStillWritesTheStartPages) {
+    tavtest::TestRegistry registry;
+    tavtest::TempFolder folder;
+    Tree tree;
+    searchtest::read_Records(*tree,
+                             "0 @I1@ INDI\n1 NAME Anna /A/\n0 @I2@ INDI\n1 NAME Bert /B/\n0 @I3@ INDI\n"
+                             "1 NAME Carl /C/\n0 @I4@ INDI\n1 NAME Dora /D/\n");
+    auto progress = com::make_object<tavtest::CFakeProgress>();
+    // The person pages ask once each before they are written: two pages, then the stop.
+    progress->cancel_From(3);
+    const std::u16string target = folder.wide("out/x.html");
+    ComPtr<IExport> exporter;
+    ASSERT_EQ(core::create_HtmlExporter(target.c_str(), tree.operator->(), nullptr, &exporter), S_OK);
+    EXPECT_EQ(exporter->Export(target.c_str(), reinterpret_cast<LONG_PTR>(progress.Get()), nullptr), E_ABORT);
+    for (const char* written : {"out/persons/d00/d00/d00/p01.html", "out/persons/d00/d00/d00/p02.html"}) {
+        const std::string page = folder.read(written);
+        EXPECT_GE(page.size(), 7u) << written;
+        EXPECT_EQ(page.substr(page.size() - 7), "</html>") << written << " is whole";
+    }
+    const fs::path out = fs::path(folder.path()) / "out";
+    EXPECT_FALSE(fs::exists(out / "persons/d00/d00/d00/p03.html"));
+    EXPECT_FALSE(fs::exists(out / "index/main.html")) << "the main page is skipped";
+    EXPECT_TRUE(fs::exists(out / "index/indices.html"));
+    EXPECT_TRUE(fs::exists(out / "index.html"));
+}
+
+}  // namespace
+
+namespace {
+
+std::string picture_Size(const fs::path& file) {
+    return run("identify -format '%wx%h' '" + file.string() + "' 2>/dev/null");
+}
+
+TEST(HtmlExportPicturesTest, ThreeSizesPagesAndNoLinkToAPictureThatCannotBeRead) {
+    if (!has_Tool("convert") || !has_Tool("identify")) GTEST_SKIP() << "ImageMagick is not installed";
+    tavtest::TestRegistry registry;
+    tavtest::TempFolder folder;
+    const fs::path root(folder.path());
+    ASSERT_EQ(std::system(("convert -size 100x50 xc:red '" + (root / "wide.png").string() + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("convert -size 100x50 xc:blue '" + (root / "also.png").string() + "'").c_str()),
+              0);
+    // A PNG signature and nothing after it.
+    std::ofstream(root / "broken.png", std::ios::binary) << "\x89PNG\r\n\x1a\n";
+    Tree tree;
+    searchtest::read_Records(
+        *tree, "0 @I1@ INDI\n1 NAME Anna /Adams/\n1 OBJE\n2 FILE " + (root / "wide.png").string() +
+                   "\n1 OBJE\n2 FILE " + (root / "broken.png").string() + "\n1 OBJE\n2 FILE " +
+                   (root / "also.png").string() + "\n0 @I2@ INDI\n1 NAME Bert /Adams/\n");
+    const std::u16string target = folder.wide("out/x.html");
+    ComPtr<IExport> exporter;
+    ASSERT_EQ(core::create_HtmlExporter(target.c_str(), tree.operator->(), nullptr, &exporter), S_OK);
+    ASSERT_EQ(exporter->Export(target.c_str(), 0, nullptr), S_OK);
+    const fs::path persons = root / "out" / "persons" / "d00" / "d00" / "d00";
+    int written = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "i_1_0_" + std::to_string(i);
+        if (!fs::exists(persons / "normal" / (name + ".jpg"))) continue;
+        ++written;
+        EXPECT_EQ(picture_Size(persons / "normal" / (name + ".jpg")), "100x50");
+        EXPECT_EQ(picture_Size(persons / "preview" / (name + ".jpg")), "256x128");
+        EXPECT_EQ(picture_Size(persons / "thumb" / (name + ".jpg")), "60x30");
+        const std::string page = folder.read("out/persons/d00/d00/d00/" + name + ".html");
+        EXPECT_NE(page.find("(" + std::to_string(i + 1) + "/3)"), std::string::npos) << page;
+    }
+    EXPECT_EQ(written, 2) << "the unreadable picture is skipped";
+    const std::string anna = folder.read("out/persons/d00/d00/d00/p01.html");
+    EXPECT_EQ(occurrences(anna, "preview/i_1_0_"), 2) << anna;
+    const std::string checker = std::string(TAV_SOURCE_DIR) + "/../html/tests/check_links.py";
+    EXPECT_EQ(run("python3 " + checker + " " + (root / "out").string() + " 2>&1 | head -20"), "");
 }
 
 }  // namespace

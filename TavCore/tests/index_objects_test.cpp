@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TavCommon/settings/CRegistrySettings.h"
 #include "TavCommon/settings/IProperties.h"
 #include "TavCore/export/CBook.h"
 #include "TavCore/foundation/CoreFactories.h"
@@ -12,6 +13,7 @@
 #include "TavCore/tests/search_fixtures.h"
 #include "model/IObjectCollection.h"
 #include "model/IPerson.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -76,6 +78,42 @@ TEST(IndexManagerTest, FlagsRefuseKindsOutsideTheTable) {
     bool on = false;
     manager->get_Flag(2, &on);
     EXPECT_TRUE(on) << "kind 2 stays on";
+}
+
+TEST(IndexManagerTest, FlagsSurviveTheStoreAndAFreshStoreKeepsTheDefaults) {
+    tavtest::TestRegistry registry;
+    {
+        // A store that never saw the flags leaves the defaults: 21 and 22 off, the others on.
+        ComPtr<IIndexManager> fresh = new_Manager();
+        ComPtr<IConfigurable> loading;
+        ASSERT_EQ(fresh.As(&loading), S_OK);
+        loading->load_Settings(new_UserSettings().Get());
+        bool on = false;
+        fresh->get_Flag(0, &on);
+        EXPECT_TRUE(on);
+        fresh->get_Flag(22, &on);
+        EXPECT_FALSE(on);
+    }
+    ComPtr<IIndexManager> manager = new_Manager();
+    ASSERT_EQ(manager->set_Flag(0, false), S_OK);
+    ASSERT_EQ(manager->set_Flag(13, false), S_OK);
+    ASSERT_EQ(manager->set_Flag(22, true), S_OK);
+    ComPtr<IConfigurable> saving;
+    ASSERT_EQ(manager.As(&saving), S_OK);
+    ComPtr<IProperties> store = new_UserSettings();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(saving->save_Settings(store.Get()));
+
+    ComPtr<IIndexManager> loaded = new_Manager();
+    ComPtr<IConfigurable> loading;
+    ASSERT_EQ(loaded.As(&loading), S_OK);
+    ASSERT_TRUE(loading->load_Settings(store.Get()));
+    for (LONG kind = 0; kind < 23; ++kind) {
+        bool expected = false, got = true;
+        manager->get_Flag(kind, &expected);
+        loaded->get_Flag(kind, &got);
+        EXPECT_EQ(got, expected) << kind;
+    }
 }
 
 TEST(IndexManagerTest, SwitchedOnKindsGiveTheIndices) {

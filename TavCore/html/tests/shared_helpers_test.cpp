@@ -1,11 +1,17 @@
 // The pointer array's growth, search, merge and removal of doubles, and the name-word splitter.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "TavCore/foundation/base/CBox.h"
 #include "TavCore/foundation/base/CPtrVector.h"
+#include "TavCore/foundation/base/TreeLookup.h"
+#include "TavCore/html/CHtmlSources.h"
 #include "TavCore/search/index/CNameWords.h"
+#include "model/IFamilyTree.h"
+#include "platform/com/ComPtr.h"
 
 namespace {
 
@@ -131,6 +137,56 @@ TEST(NameWordsTest, WordsAndMarkers) {
         }
         EXPECT_EQ(found, c.words) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
     }
+}
+
+}  // namespace
+
+namespace {
+
+using core::CBox;
+
+TEST(BoxTest, UnionIntersectionAndDistance) {
+    struct Case {
+        CBox a, b, united, common;
+    };
+    const Case cases[] = {
+        {{0, 0, 10, 10}, {5, 5, 10, 10}, {0, 0, 15, 15}, {5, 5, 5, 5}},
+        {{0, 0, 5, 5}, {10, 10, 5, 5}, {0, 0, 15, 15}, {0, 0, 0, 0}},
+        // Touching edges share no area.
+        {{0, 0, 5, 5}, {5, 0, 5, 5}, {0, 0, 10, 5}, {0, 0, 0, 0}},
+        {{-4, -4, 2, 2}, {-10, 0, 3, 1}, {-10, -4, 8, 5}, {0, 0, 0, 0}},
+        // Edges beyond the 32-bit range are held to it, not wrapped.
+        {{2147483000, 0, 2000, 10}, {0, 0, 10, 10}, {0, 0, 2147483647, 10}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        CBox united = c.a, common = c.a;
+        EXPECT_EQ(united.add_Box(c.b), c.united) << c.a.x << "," << c.b.x;
+        EXPECT_EQ(common.intersect_Box(c.b), c.common) << c.a.x << "," << c.b.x;
+    }
+    EXPECT_EQ((CBox{0, 0, 10, 10}.distance_To({8, 9})), 5);
+    EXPECT_EQ((CBox{0, 0, 11, 11}.distance_To({5, 5})), 0) << "halves round down";
+    EXPECT_EQ((core::CPoint{3, 4}.get_Length()), 5);
+    EXPECT_EQ((core::CPoint{1, 1}.get_Length()), 1) << "truncated";
+    std::wostringstream out;
+    core::dump(out, CBox{1, -2, 3, 4});
+    EXPECT_EQ(out.str(), L"CBox[1, -2, 3, 4]");
+}
+
+TEST(TreeLookupTest, NoObjectsGiveNoTree) {
+    ComPtr<IFamilyTree> tree;
+    EXPECT_EQ(core::find_TreeOf(&tree, {}), E_FAIL);
+    EXPECT_EQ(core::find_TreeOf(&tree, {nullptr, nullptr}), E_FAIL);
+    EXPECT_EQ(tree.Get(), nullptr);
+}
+
+TEST(SourcesPageTest, CitationLinkTextIsCutAfter32Characters) {
+    const std::u16string exact(32, u'x');
+    EXPECT_EQ(core::CHtmlSources::link_Text(exact), exact);
+    EXPECT_EQ(core::CHtmlSources::link_Text(std::u16string(40, u'y')), std::u16string(32, u'y') + u"...");
+    EXPECT_EQ(core::CHtmlSources::link_Text(u""), u"");
+    // A surrogate pair at the cut stays whole or goes whole.
+    const std::u16string pair = std::u16string(31, u'z') + u"\U0001F600" + u"tail";
+    EXPECT_EQ(core::CHtmlSources::link_Text(pair), std::u16string(31, u'z') + u"...");
 }
 
 }  // namespace
