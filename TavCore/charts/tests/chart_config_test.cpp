@@ -489,7 +489,7 @@ TEST_F(ChartConfig, DescriptionLinkedFileAndOwner) {
     const char16_t* path = nullptr;
     file->get_FullPath(u"/elsewhere", &path);
     EXPECT_EQ(std::u16string(path), u"/a/b.gfg");
-    file->put_RelativePath(u"/base", u"c.gfg");
+    file->put_RelativePath(u"/base/", u"c.gfg");
     config->get_FileName(&path);
     EXPECT_EQ(std::u16string(path), u"/base/c.gfg");
     file->put_Path(nullptr);

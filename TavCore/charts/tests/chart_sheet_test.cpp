@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 
 #include <cstdio>
 #include <cstdlib>
@@ -301,8 +302,17 @@ public:
     std::vector<CanvasRect> highlights;
 };
 
-bool operator==(const CanvasRect& a, const CanvasRect& b) {
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+using Corners = std::array<LONG, 4>;
+
+Corners corners(const CanvasRect& r) {
+    return {r.x, r.y, r.width, r.height};
+}
+
+std::vector<Corners> corners(const std::vector<CanvasRect>& rects) {
+    std::vector<Corners> all;
+    for (const CanvasRect& r : rects)
+        all.push_back(corners(r));
+    return all;
 }
 
 TEST_F(BoxSheet, PicturesAttachedBoxesSelectionAndSearch) {
@@ -377,10 +387,11 @@ TEST_F(BoxSheet, PicturesAttachedBoxesSelectionAndSearch) {
     root->draw(context, pass);
     context.replay(&canvas);
     const CanvasRect picture = root->picture_Rect(1, 1);
-    EXPECT_EQ(canvas.pictures, (std::vector<CanvasRect>{picture, again.picture_Rect(1, 1)}));
+    EXPECT_EQ(corners(canvas.pictures),
+              (std::vector<Corners>{corners(picture), corners(again.picture_Rect(1, 1))}));
     const CanvasRect shadow{picture.x + 6, picture.y + 6, picture.width, picture.height};
     EXPECT_NE(std::find_if(canvas.filled.begin(), canvas.filled.end(),
-                           [&](const auto& f) { return f.second == shadow; }),
+                           [&](const auto& f) { return corners(f.second) == corners(shadow); }),
               canvas.filled.end());
     // The family's lines are drawn twice: in its box and in the attached box.
     const CBoxText::CLine& line = familyText_.line(familyText_.block(familyNode.text_Block()).lines[0]);
@@ -390,8 +401,8 @@ TEST_F(BoxSheet, PicturesAttachedBoxesSelectionAndSearch) {
 
     root->draw_Selection(&canvas);
     const CanvasRect box = root->drawn_Rect();
-    EXPECT_EQ(canvas.highlights,
-              (std::vector<CanvasRect>{{box.x - 2, box.y - 2, box.width + 4, box.height + 4}}));
+    EXPECT_EQ(corners(canvas.highlights),
+              (std::vector<Corners>{{box.x - 2, box.y - 2, box.width + 4, box.height + 4}}));
 
     cfg_.photos = false;
     root->measure(cfg_, renderer_, personText_, familyText_, &measure_);
