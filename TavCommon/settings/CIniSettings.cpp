@@ -83,6 +83,42 @@ void unescape_Value(char16_t* text) {
 
 CIniSettings::CIniSettings(std::u16string path) : file_(std::move(path)) {}
 
+CIniSettings::~CIniSettings() {
+    commit_Batch();
+}
+
+IProperties* create_IniBatch(const char16_t* path) {
+    IProperties* store = nullptr;
+    if (path) com::create_object<CIniSettings>(&store, path);
+    if (auto* settings = dynamic_cast<CIniSettings*>(store)) settings->begin_Batch();
+    return store;
+}
+
+bool commit_IniBatch(IProperties* store) {
+    auto* settings = dynamic_cast<CIniSettings*>(store);
+    return settings && settings->commit_Batch();
+}
+
+bool CIniSettings::commit_Batch() {
+    batching_ = false;
+    return flush();
+}
+
+bool CIniSettings::flush() {
+    if (pending_.empty()) return true;
+    std::vector<PROFILEWRITE> writes = std::move(pending_);
+    pending_.clear();
+    return WritePrivateProfileStringsW(writes.data(), writes.size(), file_.c_str()) != FALSE;
+}
+
+bool CIniSettings::put_Value(const char16_t* key, const char16_t* value) {
+    if (batching_) {
+        pending_.push_back(PROFILEWRITE{get_Section(), key, value});
+        return true;
+    }
+    return WritePrivateProfileStringW(get_Section(), key, value, file_.c_str()) != FALSE;
+}
+
 void* CIniSettings::query_Face(REFIID iid) {
     return iid == __uuidof(IUriEncoder) ? static_cast<IUriEncoder*>(this) : nullptr;
 }
@@ -135,8 +171,7 @@ bool CIniSettings::read_Path(const char16_t* key, const char16_t** value, const 
 
 bool CIniSettings::write_Int(const char16_t* key, int value) {
     if (!can_Access(key)) return false;
-    return WritePrivateProfileStringW(get_Section(), key, text::format(u"%d", value).c_str(),
-                                      file_.c_str()) != FALSE;
+    return put_Value(key, text::format(u"%d", value).c_str());
 }
 
 bool CIniSettings::write_String(const char16_t* key, const char16_t* value) {
@@ -144,11 +179,13 @@ bool CIniSettings::write_String(const char16_t* key, const char16_t* value) {
     std::u16string escaped = escape_Value(value);
     // What does not fit the read buffer would come back cut: refused instead of stored.
     if (escaped.size() >= text_.size()) return false;
-    return WritePrivateProfileStringW(get_Section(), key, escaped.c_str(), file_.c_str()) != FALSE;
+    return put_Value(key, escaped.c_str());
 }
 
 bool CIniSettings::write_Struct(const char16_t* key, const void* data, UINT size) {
     if (!can_Access(key) || !data) return false;
+    // Written at once, after what a batch keeps, so that the file keeps the order of the writes.
+    if (!flush()) return false;
     return WritePrivateProfileStructW(get_Section(), key, data, size, file_.c_str()) != FALSE;
 }
 

@@ -6,10 +6,12 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "TavCommon/settings/CSettingsBase.h"
 #include "TavCommon/settings/IUriManager.h"
 #include "platform/com/ComExtension.h"
+#include "platform/win/inifile.h"
 #include "platform/win/path.h"
 #include "streams/stringable.h"
 
@@ -21,6 +23,13 @@ public:
     static constexpr std::size_t TEXT_SIZE = 1024;
 
     explicit CIniSettings(std::u16string path);
+    ~CIniSettings() override;
+
+    // Until commit_Batch, strings and integers are kept and then written with one rewrite of the file (one
+    // sync instead of one a key); reads do not see them before. commit_Batch is false when the file could not
+    // be written. The destructor commits what is still kept.
+    void begin_Batch() { batching_ = true; }
+    bool commit_Batch();
 
     bool read_Struct(const char16_t* key, void* buffer, UINT size) override;
     bool read_String(const char16_t* key, const char16_t** value, const char16_t* defaultValue) override;
@@ -47,11 +56,24 @@ protected:
 private:
     // The current section, the key and the file are all there.
     bool can_Access(const char16_t* key) const;
+    // Writes what a batch keeps; false when the file could not be written.
+    bool flush();
+    // Writes the value of the key in the current section, or keeps it while a batch is open.
+    bool put_Value(const char16_t* key, const char16_t* value);
 
     std::u16string file_;
     std::array<char16_t, TEXT_SIZE> text_{};
     std::array<char16_t, MAX_PATH> path_{};
+    bool batching_ = false;
+    std::vector<PROFILEWRITE> pending_;
 };
+
+// A store over the profile file, as create_IniSettings makes it, whose writes are kept until
+// commit_IniBatch writes them with one rewrite of the file; null for a null path.
+TAV_EXPORT IProperties* create_IniBatch(const char16_t* path);
+// Writes what a store of create_IniBatch kept; false when the file could not be written or the store is
+// none of them.
+TAV_EXPORT bool commit_IniBatch(IProperties* store);
 
 // The escaped form of a text as the file holds it (quoted when it begins or ends with a blank, which the
 // profile functions would drop), and the way back.

@@ -374,30 +374,26 @@ BOOL GetPrivateProfileStructW(LPCWSTR section, LPCWSTR key, LPVOID data, UINT si
     return TRUE;
 }
 
-BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
-    if (!section || !file) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    std::lock_guard lock(profileMutex);
-    auto profile = load(file);
-    if (!profile) return FALSE;
-    auto range = find_Section(*profile, text::view(section));
-    auto& lines = profile->lines;
+namespace {
+
+// One write of WritePrivateProfileStringW applied to the file's lines; false when nothing changed.
+bool apply_Write(Profile& profile, std::u16string_view section, LPCWSTR key, LPCWSTR value) {
+    auto range = find_Section(profile, section);
+    auto& lines = profile.lines;
     if (!key) {
-        if (!range) return TRUE;
+        if (!range) return false;
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range->header),
                     lines.begin() + static_cast<std::ptrdiff_t>(range->end));
     } else if (!value) {
-        auto line = range ? find_Key(*profile, *range, text::view(key)) : std::nullopt;
-        if (!line) return TRUE;
+        auto line = range ? find_Key(profile, *range, text::view(key)) : std::nullopt;
+        if (!line) return false;
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*line));
     } else {
         std::u16string entry = std::u16string(text::view(key)) + u'=' + std::u16string(text::view(value));
         if (!range) {
-            lines.push_back(u'[' + std::u16string(text::view(section)) + u']');
+            lines.push_back(u'[' + std::u16string(section) + u']');
             lines.push_back(std::move(entry));
-        } else if (auto line = find_Key(*profile, *range, text::view(key))) {
+        } else if (auto line = find_Key(profile, *range, text::view(key))) {
             lines[*line] = std::move(entry);
         } else {
             // Behind the section's last line that is not blank, so blank lines before the next section stay.
@@ -407,6 +403,35 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
             lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
         }
     }
+    return true;
+}
+
+}  // namespace
+
+BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
+    if (!section || !file) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const PROFILEWRITE write{section, key ? key : u"", value ? value : u"", key != nullptr, value != nullptr};
+    return WritePrivateProfileStringsW(&write, 1, file);
+}
+
+BOOL WritePrivateProfileStringsW(const PROFILEWRITE* writes, std::size_t count, LPCWSTR file) {
+    if ((!writes && count) || !file) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::lock_guard lock(profileMutex);
+    auto profile = load(file);
+    if (!profile) return FALSE;
+    bool changed = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const PROFILEWRITE& w = writes[i];
+        changed |= apply_Write(*profile, w.section, w.hasKey ? w.key.c_str() : nullptr,
+                               w.hasValue ? w.value.c_str() : nullptr);
+    }
+    if (!changed) return TRUE;
     return write_Bytes(win::to_NativePath(text::view(file)), encode(*profile)) ? TRUE : FALSE;
 }
 

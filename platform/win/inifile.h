@@ -10,6 +10,9 @@
 // last error set. A missing file reads as empty; a write creates it (not its folder).
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "platform/win/types.h"
 
 // The value of the key, else the default (null: empty) without trailing blanks, copied into buffer (at most
@@ -28,5 +31,15 @@ BOOL GetPrivateProfileStructW(LPCWSTR section, LPCWSTR key, LPVOID data, UINT si
 // Sets the key's value (a new key is added at the end of its section, a new section at the end of the file).
 // A null value deletes the key, a null key the whole section.
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file);
+// One key of WritePrivateProfileStringsW; without a key or without a value it deletes as a null one does.
+struct PROFILEWRITE {
+    std::u16string section;
+    std::u16string key;
+    std::u16string value;
+    bool hasKey = true;
+    bool hasValue = true;
+};
+// The writes in order, as WritePrivateProfileStringW makes them one by one, with one rewrite of the file.
+BOOL WritePrivateProfileStringsW(const PROFILEWRITE* writes, std::size_t count, LPCWSTR file);
 // Writes size bytes as upper-case hexadecimal digit pairs and the checksum pair; null data deletes the key.
 BOOL WritePrivateProfileStructW(LPCWSTR section, LPCWSTR key, LPCVOID data, UINT size, LPCWSTR file);

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "TavCore/charts/config/ConfigTexts.h"
 #include "TavCore/charts/draw/CBoxText.h"
+#include "TavCore/charts/draw/FontLookup.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/search/index/CNameWords.h"
+#include "TavCore/tree/persons/CPerson.h"
 #include "model/IDate.h"
 #include "model/IEvent.h"
 #include "model/IFamily.h"
@@ -24,6 +27,8 @@ constexpr UINT kTextNamePrefix = 4129;
 constexpr UINT kTextEmptyFamily = 4194;
 constexpr UINT kTextAgeYears = 4254;
 constexpr UINT kTextAgeOneYear = 4255;
+// The name table of person categories (IGraphConfig text id 5).
+constexpr int kCategoryNames = 5;
 
 RES_STRINGTABLE({kTextNamePrefix, u"gen."}, {kTextEmptyFamily, u"Keine Angaben"},
                 {kTextAgeYears, u"%d Jahre"}, {kTextAgeOneYear, u"1 Jahr"})
@@ -38,6 +43,31 @@ std::u16string name_Part(IPerson* person, LONG part) {
 std::u16string text_Of(IFeature* feature) {
     const char16_t* text = nullptr;
     return feature && SUCCEEDED(feature->get_Text(&text)) && text ? text : u"";
+}
+
+// The three free texts: the person's place, occupation and third text.
+std::u16string place_Text(IPerson* person) {
+    const char16_t* text = nullptr;
+    return SUCCEEDED(person->get_PlaceText(&text)) && text ? text : u"";
+}
+
+std::u16string occupation_Text(IPerson* person) {
+    const char16_t* text = nullptr;
+    return SUCCEEDED(person->get_OccupationText(&text)) && text ? text : u"";
+}
+
+std::u16string extra_Text(IPerson* person) {
+    const core::CPerson* own = core::CPerson::from_Face(person);
+    const char16_t* text = own ? own->get_ExtraText() : nullptr;
+    return text ? text : u"";
+}
+
+// The label of the person's category; nothing for an index outside the labels.
+std::u16string category_Text(IPerson* person) {
+    LONG index = -1;
+    if (FAILED(person->get_Religion(&index))) return {};
+    const char16_t* label = name_Text(kCategoryNames, static_cast<int>(index));
+    return label ? label : u"";
 }
 
 }  // namespace
@@ -61,6 +91,9 @@ std::vector<std::pair<std::u16string, int>> name_Tokens(const std::u16string& na
 }
 
 void CBoxRenderer::setup_Fonts(CBoxText& persons, CBoxText& families, const std::u16string& face, int size) {
+    // Symbol faces are drawn as tall as the text face: one lookup of each per set-up.
+    const CFontRecord textFace = lookup_Font({face, size, 0, 0});
+    const CFontRecord symbolFace = lookup_Font({features_.symbol_Font(), size, 0, 0});
     for (int n = 0; n < kFeatureKinds; ++n) {
         CBoxText& text = n >= kFirstPersonFeature && n <= kLastPersonFeature ? persons : families;
         const CTextStyle& style = features_.style(n);
@@ -70,7 +103,8 @@ void CBoxRenderer::setup_Fonts(CBoxText& persons, CBoxText& families, const std:
                 : size;
         auto& fonts = fonts_[static_cast<std::size_t>(n)];
         fonts.text = text.add_Font(face.c_str(), height, style.bits, style.color);
-        fonts.symbol = text.add_Font(features_.symbol_Font().c_str(), height, style.bits, style.color);
+        fonts.symbol = text.add_Font(features_.symbol_Font().c_str(),
+                                     matched_Height(height, textFace, symbolFace), style.bits, style.color);
     }
     const CTextStyle& names = features_.style(2);
     const int height =
@@ -207,6 +241,18 @@ void CBoxRenderer::render_Feature(int id, CBoxText& text, IPerson* person) {
         case 5:
             run(text, fonts.text, name_Part(person, 5));
             break;
+        case 6:
+            run(text, fonts.text, occupation_Text(person));
+            break;
+        case 10:
+            run(text, fonts.text, place_Text(person));
+            break;
+        case 11:
+            run(text, fonts.text, extra_Text(person));
+            break;
+        case 12:
+            run(text, fonts.text, category_Text(person));
+            break;
         case 7:
             person_Event(text, id, person, u"BIRT", false);
             break;
@@ -269,7 +315,6 @@ void CBoxRenderer::render_Feature(int id, CBoxText& text, IPerson* person) {
             if (!person_Event(text, id, person, u"DEAT", true)) person_Event(text, id, person, u"BURI", true);
             break;
         default:
-            // Free texts and the category are not drawn yet.
             break;
     }
 }

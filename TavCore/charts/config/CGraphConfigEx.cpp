@@ -3,9 +3,11 @@
 #include <map>
 #include <vector>
 
+#include "TavCommon/settings/CIniSettings.h"
 #include "TavCommon/settings/CRegistrySettings.h"
 #include "TavCommon/settings/Properties.h"
 #include "TavCore/canvas/GraphicsLog.h"
+#include "TavCore/charts/config/CEventTypeManager.h"
 #include "TavCore/charts/config/CGraphConfigView.h"
 #include "TavCore/charts/config/CWriteCheck.h"
 #include "TavCore/charts/config/ConfigTexts.h"
@@ -31,7 +33,7 @@ std::u16string file_Filter() {
     return std::u16string(core::load_String(kTextFileFilter)) + u"|*.gfg|";
 }
 
-bool file_Exists(const std::u16string& path) {
+bool path_Exists(const std::u16string& path) {
     return !path.empty() && PathFileExistsW(path.c_str());
 }
 
@@ -410,7 +412,7 @@ HRESULT CGraphConfigEx::get_BoxConfig(REFIID kind, void** out) {
 HRESULT CGraphConfigEx::FileOpen(const char16_t* path, HWND owner) {
     log_Debug("TavGraph::CGraphConfigEx::FileOpen");
     std::u16string file = path ? path : u"";
-    while (!file_Exists(file)) {
+    while (!path_Exists(file)) {
         const std::u16string filter = file_Filter();
         const char16_t* chosen = core::general().get_FileName(true, filter.c_str(), file.c_str(), owner);
         if (!chosen || !*chosen) return E_FAIL;
@@ -443,12 +445,14 @@ HRESULT CGraphConfigEx::FileSaveAs(const char16_t* path, HWND owner) {
     // Written beside the target and renamed over it, so that a failed write leaves the old file whole.
     const std::u16string temporary = file + u".tmp~";
     DeleteFileW(temporary.c_str());
+    // One rewrite of the file for all keys instead of one a key.
     com::ComPtr<IProperties> store;
-    store.Attach(create_IniSettings(temporary.c_str()));
+    store.Attach(common::create_IniBatch(temporary.c_str()));
     if (!store) return E_FAIL;
     auto check = com::make_object<CWriteCheck>(store.Get());
     cfg_.Write(check.Get());
-    if (!check->all_Written() || !file_Exists(temporary) ||
+    const bool committed = common::commit_IniBatch(store.Get());
+    if (!committed || !check->all_Written() || !path_Exists(temporary) ||
         !MoveFileExW(temporary.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         log_LastError("TavGraph::CGraphConfigEx::FileSaveAs");
         DeleteFileW(temporary.c_str());
@@ -507,8 +511,10 @@ HRESULT CGraphConfigEx::put_Symbol(const char16_t* symbol, const char16_t* tag) 
 }
 
 HRESULT CGraphConfigEx::get_EventTypes(IEventTypeMap** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    if (!out) return E_INVALIDARG;
+    auto view = com::make_object<CEventTypeManager>(static_cast<IGraphConfig*>(this), cfg_.features);
+    *out = view.Detach();
+    return *out ? S_OK : E_INVALIDARG;
 }
 
 HRESULT CGraphConfigEx::GetClassID(CLSID* clsid) {

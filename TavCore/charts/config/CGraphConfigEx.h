@@ -1,15 +1,19 @@
 // The configuration object of the first chart: the settings record behind IGraphConfig, its .gfg files
 // (IDocumentFile, IPersistFile), any store a caller hands in (IConfigurable), the event symbols
-// (ISymbolMap) and copies (ICloneable). New objects take the user's default from the registry.
+// (ISymbolMap) and copies (ICloneable); its file as a linked file (IAttachment), its chart (IParentLink) and
+// a short description (IObjectInfo). New objects take the user's default from the registry.
 #pragma once
 
 #include "TavCore/charts/config/CGraphCfg.h"
+#include "model/IAttachment.h"
 #include "model/ICloneable.h"
 #include "model/IConfigurable.h"
 #include "model/IDocumentFile.h"
 #include "model/IGraphConfig.h"
+#include "model/IParentLink.h"
 #include "model/ISymbolMap.h"
 #include "platform/com/ComObject.h"
+#include "platform/com/IObjectInfo.h"
 #include "platform/com/persist.h"
 #include "streams/stringable.h"
 
@@ -18,8 +22,9 @@ namespace TavGraph {
 // The class of the object's IPersistFile.
 inline constexpr CLSID CLSID_GraphConfig = com::make_guid("0018FBE6-9107-4AE0-A8C8-A8DE1854F441");
 
-class CGraphConfigEx final : public com::ComObject<IGraphConfig, IDocumentFile, IConfigurable, ISymbolMap,
-                                                   IPersistFile, IStringable, ICloneable> {
+class CGraphConfigEx final
+    : public com::ComObject<IGraphConfig, IDocumentFile, IConfigurable, ISymbolMap, IPersistFile, IStringable,
+                            ICloneable, IObjectInfo, IAttachment, IParentLink> {
 public:
     // The factory values, then the registry default over them.
     CGraphConfigEx();
@@ -80,6 +85,26 @@ public:
     // ICloneable
     HRESULT clone_Object(REFIID iid, void** out) override;
     HRESULT new_Object(REFIID iid, void** out) override;
+
+    // IObjectInfo
+    HRESULT query_Object(REFIID iid, void** out) override;
+    HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
+    HRESULT get_Properties(IUnknown** collection) override;
+
+    // IAttachment: the remembered file path. The base folder of get_FullPath is not used.
+    HRESULT get_Path(const char16_t** path) override;
+    HRESULT get_FullPath(const char16_t* base, const char16_t** path) override;
+    HRESULT update_Path(const char16_t* path) override;
+    HRESULT put_Path(const char16_t* path) override;
+    HRESULT put_RelativePath(const char16_t* base, const char16_t* path) override;
+    HRESULT move_Base(const char16_t* newBase, const char16_t* oldBase) override;
+    HRESULT get_File(const char16_t** file) override;
+    HRESULT file_Exists() override;
+
+    // IParentLink: the owner chart; a configuration has no tree and no members.
+    HRESULT get_Parent(IUnknown** out) override;
+    HRESULT get_Root(IFamilyTree** out) override;
+    HRESULT get_Members(IUnknown** out) override;
 
 private:
     CGraphCfg cfg_;

@@ -32,6 +32,7 @@ int CBoxText::surface_Font(ICanvas* canvas, int font) {
     if (canvas != cached_) {
         cached_ = canvas;
         cache_.clear();
+        extents_.clear();
     }
     if (cache_.size() < fonts_.size()) cache_.resize(fonts_.size(), -1);
     int& index = cache_[static_cast<std::size_t>(font)];
@@ -46,13 +47,24 @@ void CBoxText::add_Run(ICanvas* measure, int font, const char16_t* text, std::si
     if (!text || length == 0 || font < 0 || static_cast<std::size_t>(font) >= fonts_.size()) return;
     if (blocks_.empty()) new_Block();
     if (blocks_.back().lines.empty()) new_Line();
-    measure->SelectFont(surface_Font(measure, font));
-    int width = 0;
-    int height = 0;
-    measure->GetTextExtent(&width, &height, text, static_cast<int>(length));
-    runs_.push_back(CRun{font, text_.size(), length, CanvasRect{0, 0, width, height}});
+    const SIZE extent = extent_Of(measure, font, std::u16string_view(text, length));
+    runs_.push_back(CRun{font, text_.size(), length, CanvasRect{0, 0, extent.cx, extent.cy}});
     text_.append(text, length);
     ++lines_.back().runs.count;
+}
+
+SIZE CBoxText::extent_Of(ICanvas* canvas, int font, std::u16string_view text) {
+    const int surfaceFont = surface_Font(canvas, font);
+    if (extents_.size() < fonts_.size()) extents_.resize(fonts_.size());
+    CExtents& extents = extents_[static_cast<std::size_t>(font)];
+    if (auto found = extents.find(text); found != extents.end()) return found->second;
+    canvas->SelectFont(surfaceFont);
+    int width = 0;
+    int height = 0;
+    canvas->GetTextExtent(&width, &height, text.data(), static_cast<int>(text.size()));
+    const SIZE extent{width, height};
+    extents.emplace(std::u16string(text), extent);
+    return extent;
 }
 
 void CBoxText::new_Line() {
@@ -127,6 +139,7 @@ void CBoxText::clear() {
     blocks_.clear();
     cached_ = nullptr;
     cache_.clear();
+    extents_.clear();
 }
 
 std::vector<CFontSpec> CBoxText::fonts_At(int numerator, int denominator) const {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "TavCore/charts/draw/CFontSpec.h"
@@ -89,6 +90,8 @@ public:
 
 private:
     int surface_Font(ICanvas* canvas, int font);
+    // The extent of the text in the font on the measuring surface; each text is measured once a font.
+    SIZE extent_Of(ICanvas* canvas, int font, std::u16string_view text);
     void arrange_Line(CLine& line);
     void arrange_Block(CBlock& block);
 
@@ -97,9 +100,18 @@ private:
     std::vector<CRun> runs_;
     std::vector<CLine> lines_;
     std::vector<CBlock> blocks_;
-    // The surface whose font indexes the cache holds.
+    struct CTextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::u16string_view text) const {
+            return std::hash<std::u16string_view>{}(text);
+        }
+    };
+    using CExtents = std::unordered_map<std::u16string, SIZE, CTextHash, std::equal_to<>>;
+    // The surface whose font indexes and text extents the caches hold.
     ICanvas* cached_ = nullptr;
     std::vector<int> cache_;
+    // Names, dates and places repeat across a family file: by font, the extents already measured.
+    std::vector<CExtents> extents_;
 };
 
 }  // namespace TavGraph

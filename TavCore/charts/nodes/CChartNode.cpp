@@ -10,11 +10,14 @@
 #include "TavCore/charts/nodes/CComposer.h"
 #include "model/IFamily.h"
 #include "model/IPerson.h"
+#include "platform/gdi/IDisplayImage.h"
 #include "platform/gdi/coords.h"
 
 namespace TavGraph {
 
 namespace {
+
+constexpr COLORREF kShadowColor = 0x808080;
 
 LONG scaled(LONG value, int n, int d) {
     return d ? gdi::saturate_Long(static_cast<int64_t>(value) * n / d) : value;
@@ -50,11 +53,17 @@ void move(CanvasRect& r, LONG dx, LONG dy) {
 CChartNode::CChartNode(IPerson* person) : object_(person), person_(person), type_(kPersonNode) {
     LONG sex = 0;
     if (person && SUCCEEDED(person->get_Sex(&sex)) && sex >= 0 && sex <= 2) sex_ = static_cast<int>(sex);
+    if (person) person->get_Id(&id_);
 }
 
 CChartNode::CChartNode(IFamily* family) : object_(family), family_(family), type_(kFamilyNode) {}
 
 CChartNode::~CChartNode() = default;
+
+void CChartNode::set_Attached(IFamily* family) {
+    attached_ = family;
+    attachedHold_ = family;
+}
 
 CChartNode& CChartNode::add_Child(std::unique_ptr<CChartNode> child) {
     children_.push_back(std::move(child));
@@ -69,18 +78,60 @@ void CChartNode::measure(const CGraphCfg& config, CBoxRenderer& renderer, CBoxTe
     else if (family_)
         renderer.render_Family(content, canvas, family_);
     textBlock_ = content.block_Count() - 1;
-    measureFlags_ |= kMeasured;
+    if (textBlock_ >= 0) content.arrange_Block(textBlock_);
+    measureFlags_ = kMeasured;
     box_ = CBoxRecord{};
+    attachedBlock_ = -1;
+    if (attached_) {
+        renderer.render_Family(families, canvas, attached_);
+        attachedBlock_ = families.block_Count() - 1;
+        if (attachedBlock_ >= 0) {
+            families.arrange_Block(attachedBlock_);
+            const CanvasRect& block = families.block(attachedBlock_).rect;
+            box_.attachedSize = {block.width, block.height};
+            box_.flags |= CBoxRecord::kHasAttached;
+            measureFlags_ |= kHasAttached;
+        }
+    }
+    // The person's text went in before the attached block was added.
     if (textBlock_ >= 0) {
-        content.arrange_Block(textBlock_);
         const CanvasRect& block = content.block(textBlock_).rect;
         box_.textSize = {block.width, block.height};
     }
+    measure_Picture(config);
     CMargins margins = config.margins();
     if (config.picturePerSex && sex_ == 1) margins.pictureRight = !margins.pictureRight;
     config.layouter().do_Layout(box_, margins);
     layout_.width = box_.boxSize.width;
     layout_.height = box_.boxSize.height;
+}
+
+void CChartNode::measure_Picture(const CGraphCfg& config) {
+    picture_ = nullptr;
+    if (!config.photos || !person_) return;
+    com::ComPtr<IDisplayImage> image;
+    int width = 0;
+    int height = 0;
+    if (FAILED(person_->QueryInterface(IID_PPV_ARGS(&image))) || !image || image->is_Empty() == S_OK ||
+        FAILED(image->get_Size(&width, &height)) || width <= 0 || height <= 0)
+        return;
+    picture_ = image;
+    box_.pictureSize = {width, height};
+    box_.flags |= CBoxRecord::kHasPicture;
+    measureFlags_ |= kHasPicture;
+}
+
+CanvasRect CChartNode::attached_Rect(int n, int d) const {
+    if (!(measureFlags_ & kHasAttached)) return CanvasRect{0, 0, 0, 0};
+    return CanvasRect{drawn_.x + scaled(box_.attachedPos.x, n, d),
+                      drawn_.y + scaled(box_.attachedPos.y, n, d), scaled(box_.attachedSize.width, n, d),
+                      scaled(box_.attachedSize.height, n, d)};
+}
+
+CanvasRect CChartNode::picture_Rect(int n, int d) const {
+    if (!(measureFlags_ & kHasPicture)) return CanvasRect{0, 0, 0, 0};
+    return CanvasRect{drawn_.x + scaled(box_.picturePos.x, n, d), drawn_.y + scaled(box_.picturePos.y, n, d),
+                      scaled(box_.pictureSize.width, n, d), scaled(box_.pictureSize.height, n, d)};
 }
 
 void CChartNode::move_By(LONG dx, LONG dy) {
@@ -157,11 +208,12 @@ void CChartNode::draw(CDrawContext& context, const CChartPass& pass) const {
                 canvas->DrawRectangle(&frame);
         });
         CBoxText* content = person_ ? pass.persons : pass.families;
-        if (content && textBlock_ >= 0 && textBlock_ < content->block_Count()) {
+        if (!pass.fontTooSmall && content && textBlock_ >= 0 && textBlock_ < content->block_Count()) {
             const POINT origin{drawn_.x + scaled(box_.textPos.x, pass.numerator, pass.denominator),
                                drawn_.y + scaled(box_.textPos.y, pass.numerator, pass.denominator)};
             content->queue(scene, false, textBlock_, origin, pass.numerator, pass.denominator);
         }
+        draw_Picture(scene, pass);
     }
     POINT anchor{0, 0};
     if (frame_) anchor_Point(frame_->parentSide, drawn_, anchor);
@@ -184,6 +236,49 @@ void CChartNode::draw(CDrawContext& context, const CChartPass& pass) const {
             canvas->DrawEllipse(&circle);
         });
     }
+    if (measureFlags_ & kHasAttached) draw_Attached(scene, pass);
+}
+
+void CChartNode::draw_Picture(CDrawScene& scene, const CChartPass& pass) const {
+    if (!picture_) return;
+    const CanvasRect rect = picture_Rect(pass.numerator, pass.denominator);
+    if (rect.width <= 0 || rect.height <= 0) return;
+    if (pass.config->shadow) {
+        const LONG fall = pass.shadowOffset * 2 / 3;
+        scene.add_FilledRect(kShadowColor, CanvasRect{rect.x + fall, rect.y + fall, rect.width, rect.height});
+    }
+    scene.add_Picture(picture_.Get(), rect);
+    scene.add_Frame(0x000000, rect);
+}
+
+void CChartNode::draw_Attached(CDrawScene& scene, const CChartPass& pass) const {
+    if (attachedBlock_ < 0 || pass.fontTooSmall || !pass.families) return;
+    if (attachedBlock_ >= pass.families->block_Count()) return;
+    const CanvasRect rect = attached_Rect(pass.numerator, pass.denominator);
+    pass.families->queue(scene, false, attachedBlock_, POINT{rect.x, rect.y}, pass.numerator,
+                         pass.denominator);
+}
+
+void CChartNode::draw_Selection(ICanvas* canvas) const {
+    const CanvasRect mark{drawn_.x - 2, drawn_.y - 2, drawn_.width + 4, drawn_.height + 4};
+    canvas->DrawHighlight(&mark);
+}
+
+void CChartNode::invert(ICanvas* canvas) const {
+    canvas->InvertRect(&drawn_);
+}
+
+const CChartNode* CChartNode::node_Of(LONG id) const {
+    if (person_ && id_ == id) return this;
+    for (const auto& child : children_)
+        if (const CChartNode* found = child->node_Of(id)) return found;
+    return nullptr;
+}
+
+void CChartNode::nodes_Of(LONG id, std::vector<const CChartNode*>& found) const {
+    if (person_ && id_ == id) found.push_back(this);
+    for (const auto& child : children_)
+        child->nodes_Of(id, found);
 }
 
 const CChartNode* CChartNode::node_At(POINT point) const {

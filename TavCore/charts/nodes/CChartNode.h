@@ -20,6 +20,7 @@ class CGraphCfg;
 class CBoxRenderer;
 class CBoxText;
 class CDrawContext;
+class CDrawScene;
 class CComposer;
 struct CFrameEntry;
 struct CConnector;
@@ -35,6 +36,10 @@ struct CChartPass {
     CanvasRect clip{0, 0, 0, 0};
     int numerator = 1;
     int denominator = 1;
+    // The surface's: picture shadows fall by two thirds of the offset; texts are left out when fonts are too
+    // small to read.
+    int shadowOffset = 0;
+    bool fontTooSmall = false;
 };
 
 class CChartNode {
@@ -54,6 +59,10 @@ public:
     CChartNode& operator=(const CChartNode&) = delete;
 
     CChartNode& add_Child(std::unique_ptr<CChartNode> child);
+    // The family whose text the node shows in an attached box (a family node's own family); set before
+    // measuring.
+    void set_Attached(IFamily* family);
+    IFamily* attached_Object() const { return attached_; }
     const std::vector<std::unique_ptr<CChartNode>>& children() const { return children_; }
 
     // Adds the object's text as a block of its box text, measured on the surface, and lays the box out with
@@ -75,6 +84,13 @@ public:
     // Records the subtree into the draw context's scenes.
     void draw(CDrawContext& context, const CChartPass& pass) const;
 
+    // The surface's highlight over the drawn rectangle grown by 2 units on every side.
+    void draw_Selection(ICanvas* canvas) const;
+    void invert(ICanvas* canvas) const;
+
+    // The first node, depth-first, whose person has the identifier; every such node in node order.
+    const CChartNode* node_Of(LONG id) const;
+    void nodes_Of(LONG id, std::vector<const CChartNode*>& found) const;
     // The node whose drawn rectangle holds the point (edges included), depth-first.
     const CChartNode* node_At(POINT point) const;
     // The node whose drawn centre is nearest; the earlier one on equal distance.
@@ -89,16 +105,31 @@ public:
     const CanvasRect& subtree_Bounds() const { return subtree_; }
     const CBoxRecord& box() const { return box_; }
     int text_Block() const { return textBlock_; }
+    int attached_Block() const { return attachedBlock_; }
+    // The picture shown in the box (measure flag kHasPicture), else null.
+    IUnknown* picture() const { return picture_.Get(); }
+    // The attached box and the picture at the current scale and shift; empty without them.
+    CanvasRect attached_Rect(int numerator, int denominator) const;
+    CanvasRect picture_Rect(int numerator, int denominator) const;
     int measure_Flags() const { return measureFlags_; }
     int state_Flags() const { return stateFlags_; }
     void set_StateFlag(int flag) { stateFlags_ |= flag; }
 
 private:
+    void measure_Picture(const CGraphCfg& config);
+    void draw_Picture(CDrawScene& scene, const CChartPass& pass) const;
+    void draw_Attached(CDrawScene& scene, const CChartPass& pass) const;
+
     com::ComPtr<IUnknown> object_;
     IPerson* person_ = nullptr;
     IFamily* family_ = nullptr;
+    IFamily* attached_ = nullptr;
+    com::ComPtr<IUnknown> attachedHold_;
+    com::ComPtr<IUnknown> picture_;
     int type_;
     int sex_ = 0;
+    // The person's identifier; 0 for families.
+    LONG id_ = 0;
     CanvasRect layout_{0, 0, 0, 0};
     CanvasRect subtree_{0, 0, 0, 0};
     CanvasRect final_{0, 0, 0, 0};
@@ -108,6 +139,7 @@ private:
     const CConnector* connector_ = nullptr;
     CBoxRecord box_;
     int textBlock_ = -1;
+    int attachedBlock_ = -1;
     int measureFlags_ = 0;
     int stateFlags_ = 0;
     float angle_ = 0;

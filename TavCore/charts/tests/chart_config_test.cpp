@@ -6,12 +6,18 @@
 #include <functional>
 #include <string>
 
+#include "TavCommon/settings/CIniSettings.h"
 #include "TavCommon/settings/CRegistrySettings.h"
 #include "TavCommon/settings/Properties.h"
 #include "TavCore/charts/config/CGraphConfigEx.h"
+#include "TavCore/charts/config/ConfigFileFilters.h"
 #include "TavCore/charts/config/StoreArrays.h"
 #include "TavCore/charts/nodes/CComposer.h"
+#include "model/IEventType.h"
+#include "model/IEventTypeCollection.h"
+#include "model/IEventTypeMap.h"
 #include "model/IFamily.h"
+#include "model/IObjectSequence.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -208,6 +214,34 @@ TEST_F(ChartConfig, SavingSetsTheRegistryDefaultAndNewObjectsTakeIt) {
     auto next = fresh();
     EXPECT_EQ(next->settings().lineWidth, 9);
     EXPECT_EQ(next->settings().fontFace, u"Courier");
+}
+
+TEST_F(ChartConfig, ASaveRewritesTheFileOnce) {
+    // A batch store keeps its writes until the commit, then the file holds what key-by-key writes give.
+    const std::u16string batchPath = folder_.wide("batch.gfg");
+    ComPtr<IProperties> batch;
+    batch.Attach(common::create_IniBatch(batchPath.c_str()));
+    ASSERT_TRUE(batch);
+    auto config = fresh();
+    config->put_Font(u"Dejavu \"Serif\"", 50);
+    config->save_Settings(batch.Get());
+    EXPECT_FALSE(std::filesystem::exists(folder_.path("batch.gfg")));
+    ASSERT_TRUE(common::commit_IniBatch(batch.Get()));
+    EXPECT_EQ(folder_.read("batch.gfg"), written(config.Get()));
+    // A structure written in a batch comes after the keys before it.
+    batch->write_Int(u"A", 1);
+    EXPECT_TRUE(batch->write_Struct(u"B", "xy", 2));
+    batch->write_Int(u"C", 3);
+    batch.Reset();  // the rest is committed on release
+    const std::string text = folder_.read("batch.gfg");
+    EXPECT_LT(text.find("\nA=1"), text.find("\nB="));
+    EXPECT_LT(text.find("\nB="), text.find("\nC=3"));
+    // A file that cannot be written fails the commit.
+    const std::u16string missing = folder_.wide("no/such/batch.gfg");
+    batch.Attach(common::create_IniBatch(missing.c_str()));
+    batch->write_Int(u"A", 1);
+    EXPECT_FALSE(common::commit_IniBatch(batch.Get()));
+    EXPECT_FALSE(common::commit_IniBatch(nullptr));
 }
 
 TEST_F(ChartConfig, AFailedSaveKeepsTheOldFileAndTheDefault) {
@@ -419,6 +453,122 @@ TEST_F(ChartConfig, BoxViewsSeeTheirFeatureList) {
     EXPECT_TRUE(flag);
     ComPtr<IGraphConfig> none;
     EXPECT_EQ(config->get_BoxConfig(IID_ICloneable, &none), E_NOINTERFACE);
+}
+
+TEST_F(ChartConfig, DescriptionLinkedFileAndOwner) {
+    auto config = fresh();
+    ComPtr<IObjectInfo> info;
+    ASSERT_EQ(config->QueryInterface(IID_PPV_ARGS(&info)), S_OK);
+    const char16_t* kind = nullptr;
+    const char16_t* text = u"x";
+    EXPECT_EQ(info->get_Caption(&kind, &text), S_OK);
+    EXPECT_NE(kind, nullptr);
+    EXPECT_EQ(text, nullptr);
+    ComPtr<IUnknown> rows;
+    ASSERT_EQ(info->get_Properties(&rows), S_OK);
+    ComPtr<IObjectSequence> sequence;
+    ASSERT_EQ(rows->QueryInterface(IID_PPV_ARGS(&sequence)), S_OK);
+    LONG count = 0;
+    sequence->get_Count(&count);
+    ASSERT_EQ(count, 5);
+    const char16_t* expected[] = {u"Arial", u"64"};
+    for (LONG i = 1; i <= 2; ++i) {
+        ComPtr<IObjectInfo> row;
+        ASSERT_EQ(sequence->get_Item(i, &row), S_OK);
+        const char16_t* value = nullptr;
+        row->get_Caption(nullptr, &value);
+        EXPECT_EQ(std::u16string(value ? value : u"?"), expected[i - 1]) << i;
+    }
+
+    // The remembered path as a linked file: IFileLink is the same face.
+    ComPtr<IAttachment> file;
+    ASSERT_EQ(config->QueryInterface(IID_PPV_ARGS(&file)), S_OK);
+    ComPtr<IFileLink> link;
+    EXPECT_EQ(config->QueryInterface(IID_PPV_ARGS(&link)), S_OK);
+    file->update_Path(u"/a/b.gfg");
+    const char16_t* path = nullptr;
+    file->get_FullPath(u"/elsewhere", &path);
+    EXPECT_EQ(std::u16string(path), u"/a/b.gfg");
+    file->put_RelativePath(u"/base/", u"c.gfg");
+    config->get_FileName(&path);
+    EXPECT_EQ(std::u16string(path), u"/base/c.gfg");
+    file->put_Path(nullptr);
+    config->get_FileName(&path);
+    EXPECT_EQ(std::u16string(path), u"/base/c.gfg");
+    file->update_Path(nullptr);
+    config->get_FileName(&path);
+    EXPECT_EQ(std::u16string(path), u"");
+    EXPECT_EQ(file->move_Base(u"/x", u"/y"), E_NOTIMPL);
+
+    // The owner chart, when one is set.
+    ComPtr<IParentLink> parent;
+    ASSERT_EQ(config->QueryInterface(IID_PPV_ARGS(&parent)), S_OK);
+    ComPtr<IUnknown> owner;
+    EXPECT_EQ(parent->get_Parent(&owner), E_FAIL);
+    EXPECT_EQ(owner, nullptr);
+    auto chart = fresh();
+    config->settings().owner = static_cast<IGraphConfig*>(chart.Get());
+    ASSERT_EQ(parent->get_Parent(&owner), S_OK);
+    ComPtr<IUnknown> chartUnknown;
+    chart->QueryInterface(IID_PPV_ARGS(&chartUnknown));
+    EXPECT_EQ(owner, chartUnknown);
+    config->settings().owner = nullptr;
+    ComPtr<IUnknown> members;
+    EXPECT_EQ(parent->get_Members(&members), E_FAIL);
+}
+
+TEST_F(ChartConfig, EventTypesOfTheSymbolTags) {
+    auto config = fresh();
+    config->put_Symbol(u"x", u"ZZZZ");
+    ComPtr<IEventTypeMap> types;
+    ASSERT_EQ(config->get_EventTypes(&types), S_OK);
+    struct Case {
+        const char16_t* tag;
+        HRESULT expected;
+    } cases[] = {
+        {u"BIRT", S_OK},    // a person event
+        {u"MARR", S_OK},    // a family event
+        {u"ZZZZ", E_FAIL},  // a symbol but no built-in type
+        {u"CONF", E_FAIL},  // a built-in type but no symbol
+    };
+    for (const Case& c : cases) {
+        ComPtr<IEventType> type;
+        EXPECT_EQ(types->get_EventType(c.tag, &type), c.expected) << text::to_Utf8(c.tag);
+        EXPECT_EQ(type != nullptr, c.expected == S_OK);
+    }
+    ComPtr<IEventTypeCollection> all;
+    ASSERT_EQ(types->enumerate(&all), S_OK);
+    LONG count = 0;
+    all->get_Count(&count);
+    EXPECT_EQ(count, 7);
+    ComPtr<IEventType> made;
+    EXPECT_EQ(types->find(u"BIRT", &made), E_NOTIMPL);
+    // The view keeps the configuration alive.
+    config.Reset();
+    ComPtr<IEventType> later;
+    EXPECT_EQ(types->get_EventType(u"DEAT", &later), S_OK);
+}
+
+TEST_F(ChartConfig, FileFilterListsNameTheConfigurationClass) {
+    for (auto create : {&create_ConfigFileFilters, &create_ConfigExportFilters}) {
+        ComPtr<IFileFilters> filters;
+        ASSERT_EQ(create(&filters), S_OK);
+        ComPtr<IFilterInfoList> list;
+        ASSERT_EQ(filters->get_Filters(&list), S_OK);
+        int count = 0;
+        list->get_Count(&count);
+        ASSERT_EQ(count, 1);
+        ComPtr<IFilterInfo> row;
+        ASSERT_EQ(list->get_Item(1, &row), S_OK);
+        const char16_t* key = nullptr;
+        row->get_Key(&key);
+        EXPECT_EQ(std::u16string(key), u"*.gfg");
+        ComPtr<IPersist> persist;
+        ASSERT_EQ(row->QueryInterface(IID_PPV_ARGS(&persist)), S_OK);
+        CLSID id{};
+        persist->GetClassID(&id);
+        EXPECT_EQ(id, CLSID_GraphConfig);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Batched drawing: one selection per key, scenes by angle with their rotations, the box text's arrangement,
-// the drawing resources a configuration makes on a surface, and the two transforms.
+// texts measured once a font, the drawing resources a configuration makes on a surface, and the two
+// transforms.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -103,6 +104,40 @@ TEST(ChartBoxText, LinesAndBlocksArrange) {
     EXPECT_EQ(text.block(0).rect.width, 100);
     EXPECT_EQ(text.block(0).rect.height, 24);
     EXPECT_EQ(first.runs.size(), 2u);
+}
+
+// Counts the texts measured.
+class MeasureCounting : public CountingCanvas {
+public:
+    bool GetTextExtent(int* width, int* height, const char16_t* text, int count) override {
+        ++measured;
+        return CountingCanvas::GetTextExtent(width, height, text, count);
+    }
+    int measured = 0;
+};
+
+TEST(ChartBoxText, EachTextIsMeasuredOnceAFont) {
+    MeasureCounting canvas;
+    CBoxText text;
+    const int small = text.add_Font(u"DejaVu Sans", 10, 0);
+    const int large = text.add_Font(u"DejaVu Sans", 14, 0);
+    for (int box = 0; box < 3; ++box) {
+        text.new_Block();
+        text.new_Line();
+        text.add_Run(&canvas, small, u"Anna Maria", 4);
+        text.add_Run(&canvas, large, u"Anna", 4);
+    }
+    text.add_Run(&canvas, small, u"Anna Maria", 10);
+    EXPECT_EQ(canvas.measured, 3);
+    // The same text in another font has its own height; a repeated one its first extent.
+    EXPECT_EQ(text.run(0).rect.height, 10);
+    EXPECT_EQ(text.run(1).rect.height, 14);
+    EXPECT_EQ(text.run(4).rect.height, 10);
+    EXPECT_EQ(text.run(6).rect.width, 100);
+    // Another surface measures anew.
+    MeasureCounting other;
+    text.add_Run(&other, small, u"Anna", 4);
+    EXPECT_EQ(other.measured, 1);
 }
 
 TEST(ChartResources, InitCanvasScalesFontPenAndShadow) {

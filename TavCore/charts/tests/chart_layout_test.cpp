@@ -1,4 +1,5 @@
-// The composer registry (kinds, orientations, turns, rotations) and the box layouters in every orientation.
+// The composer registry (kinds, orientations, turns, rotations), the box layouters in every orientation,
+// node searches and the node lists of paths.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -6,6 +7,7 @@
 #include "TavCore/charts/nodes/CChartNode.h"
 #include "TavCore/charts/nodes/CComposer.h"
 #include "TavCore/charts/nodes/CLayouter.h"
+#include "TavCore/charts/nodes/CPathNodes.h"
 
 namespace TavGraph {
 namespace {
@@ -173,6 +175,64 @@ TEST(ChartNodes, SearchesScaleAndShift) {
     root->apply_Scale(2, 1);
     EXPECT_EQ(root->children()[0]->drawn_Rect().x, 40);
     EXPECT_EQ(root->drawn_Rect().x, 0);
+}
+
+TEST(ChartPaths, NodeListCountsAndEnumerates) {
+    // Any objects serve as nodes and as the owner of the records.
+    auto empty = [] {
+        return com::make_object<CPathNodeList>(
+            nullptr, [](std::size_t) { return nullptr; }, 0);
+    };
+    auto owner = empty();
+    std::vector<com::ComPtr<CPathNodeList>> nodes{empty(), empty(), empty(), empty()};
+    const PathNodeAt nodeAt = [&nodes](std::size_t k) -> IUnknown* {
+        return static_cast<IPathNodeList*>(nodes[k].Get());
+    };
+    auto list =
+        com::make_object<CPathNodeList>(static_cast<IPathNodeList*>(owner.Get()), nodeAt, nodes.size());
+    // The list holds the owner.
+    EXPECT_EQ(owner->AddRef(), 3u);
+    owner->Release();
+
+    LONG count = 0;
+    list->get_Count(&count);
+    EXPECT_EQ(count, 4);
+    for (LONG index : {0L, 5L, -1L}) {
+        com::ComPtr<IUnknown> item;
+        EXPECT_EQ(list->get_Item(index, &item), E_FAIL) << index;
+        EXPECT_EQ(item, nullptr);
+    }
+    com::ComPtr<IUnknown> item;
+    ASSERT_EQ(list->get_Item(4, &item), S_OK);
+    EXPECT_EQ(item.Get(), static_cast<IPathNodeList*>(nodes[3].Get()));
+
+    com::ComPtr<IUnknown> unknown;
+    ASSERT_EQ(list->get_Enum(&unknown), S_OK);
+    com::ComPtr<IEnumObjects> items;
+    ASSERT_EQ(unknown->QueryInterface(IID_PPV_ARGS(&items)), S_OK);
+    IUnknown* got[5] = {};
+    ULONG fetched = 0;
+    EXPECT_EQ(items->Skip(1), S_OK);
+    com::ComPtr<IEnumObjects> copy;
+    ASSERT_EQ(items->Clone(&copy), S_OK);
+    // Five asked, three left: three copied and S_FALSE.
+    EXPECT_EQ(items->Next(5, got, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 3u);
+    for (ULONG i = 0; i < fetched; ++i) {
+        EXPECT_EQ(got[i], static_cast<IPathNodeList*>(nodes[i + 1].Get()));
+        got[i]->Release();
+    }
+    // The clone goes on from where it was made.
+    EXPECT_EQ(copy->Next(1, got, nullptr), S_OK);
+    EXPECT_EQ(got[0], static_cast<IPathNodeList*>(nodes[1].Get()));
+    got[0]->Release();
+    EXPECT_EQ(copy->Skip(3), S_FALSE);
+    EXPECT_EQ(copy->Next(1, got, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 0u);
+    copy->Reset();
+    EXPECT_EQ(copy->Next(1, got, nullptr), S_OK);
+    EXPECT_EQ(got[0], static_cast<IPathNodeList*>(nodes[0].Get()));
+    got[0]->Release();
 }
 
 }  // namespace

@@ -5,8 +5,12 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <array>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -18,16 +22,22 @@
 #include "TavCore/canvas/files/CSvgCanvas.h"
 #include "TavCore/charts/config/CBoxRenderer.h"
 #include "TavCore/charts/config/CGraphCfg.h"
+#include "TavCore/charts/config/ConfigTexts.h"
 #include "TavCore/charts/draw/CBoxText.h"
 #include "TavCore/charts/draw/CDrawScene.h"
+#include "TavCore/charts/draw/FontLookup.h"
 #include "TavCore/charts/draw/SymbolFont.h"
 #include "TavCore/charts/nodes/CChartNode.h"
+#include "TavCore/charts/tests/CountingCanvas.h"
 #include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
+#include "model/IAttachment.h"
+#include "model/IEvent.h"
 #include "model/IFamily.h"
 #include "model/IFamilyTree.h"
+#include "model/IImageManager.h"
 #include "model/IName.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testing/TempFolder.h"
@@ -188,6 +198,216 @@ TEST_F(BoxSheet, GivenNameMarkersRender) {
     }
     EXPECT_EQ(runs, (std::vector<std::pair<std::u16string, int>>{
                         {u"A", 0}, {u" B", kStyleUnderline}, {u" (C)", kStyleItalic}, {u" D(?)", 0}}));
+}
+
+// The text of each line of a block, runs joined.
+std::vector<std::u16string> line_Texts(const CBoxText& text, int block) {
+    std::vector<std::u16string> lines;
+    for (int l : text.block(block).lines) {
+        std::u16string line;
+        for (int r : text.line(l).runs)
+            line += text.text_Of(text.run(r));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(BoxSheet, FreeTextsAndCategoryRender) {
+    IPerson* person = persons_[0];
+    core::CPerson* own = core::CPerson::from_Face(person);
+    person->put_Place(u"Boston");
+    person->put_Occupation(u"Senator");
+    own->set_ExtraFeature(u"Dritter Text", own->feature_Catalog());
+    person->put_Religion(3);
+    renderer_.setup_Fonts(personText_, familyText_, cfg_.fontFace, cfg_.fontSize);
+    cfg_.features.persons().selected = {10, 6, 11, 12};
+    ASSERT_TRUE(renderer_.render_Person(personText_, &measure_, person));
+    EXPECT_EQ(line_Texts(personText_, 0),
+              (std::vector<std::u16string>{u"Boston", u"Senator", u"Dritter Text", name_Text(5, 3)}));
+    // A category outside the labels draws nothing.
+    person->put_Religion(99);
+    cfg_.features.persons().suppressLines = true;
+    cfg_.features.persons().selected = {12, 10};
+    ASSERT_TRUE(renderer_.render_Person(personText_, &measure_, person));
+    EXPECT_EQ(line_Texts(personText_, 1), (std::vector<std::u16string>{u"Boston"}));
+}
+
+TEST_F(BoxSheet, SymbolsComeOutAsTallAsTheText) {
+    const CFontRecord text = lookup_Font({cfg_.fontFace, 64, 0, 0});
+    const CFontRecord symbols = lookup_Font({kSymbolFontFace, 64, 0, 0});
+    ASSERT_TRUE(text.found);
+    ASSERT_TRUE(symbols.found);
+    EXPECT_FALSE(lookup_Font({u"No Such Face At All", 64, 0, 0}).found);
+    renderer_.setup_Fonts(personText_, familyText_, cfg_.fontFace, cfg_.fontSize);
+    cfg_.features.persons().selected = {7};
+    for (IPerson* person : persons_) {
+        com::ComPtr<IEvent> birth;
+        if (FAILED(person->get_Event(u"BIRT", &birth)) || !birth) continue;
+        personText_.clear();
+        renderer_.setup_Fonts(personText_, familyText_, cfg_.fontFace, cfg_.fontSize);
+        renderer_.render_Person(personText_, &measure_, person);
+        const CBoxText::CLine& line = personText_.line(personText_.block(0).lines[0]);
+        if (line.runs.size() < 2) continue;
+        const LONG symbolHeight = personText_.run(line.runs[0]).rect.height;
+        const LONG textHeight = personText_.run(line.runs[1]).rect.height;
+        EXPECT_NEAR(symbolHeight, textHeight, 2);
+        return;
+    }
+    FAIL() << "no person with a birth line";
+}
+
+TEST(ChartFonts, RequestsAndMatchedHeights) {
+    // Sizes compare by magnitude; the face is cut to its field.
+    const LOGFONTW a = font_Request({u"Arial", 12, kStyleBold | kStyleUnderline, 0});
+    const LOGFONTW b = font_Request({u"Arial", -12, kStyleBold | kStyleUnderline, 0});
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+    EXPECT_EQ(a.lfHeight, -12);
+    EXPECT_EQ(a.lfWeight, FW_BOLD);
+    EXPECT_EQ(a.lfUnderline, 1);
+    EXPECT_EQ(a.lfItalic, 0);
+    const LOGFONTW longFace = font_Request({std::u16string(40, u'x'), 10, 0, 0});
+    EXPECT_EQ(std::u16string(longFace.lfFaceName), std::u16string(31, u'x'));
+
+    CFontRecord tall;
+    tall.found = true;
+    tall.metrics.tmHeight = 20;
+    CFontRecord small = tall;
+    small.metrics.tmHeight = 10;
+    CFontRecord broken = tall;
+    broken.metrics.tmHeight = 0;
+    const CFontRecord none;
+    struct Case {
+        const CFontRecord* text;
+        const CFontRecord* symbol;
+        int expected;
+    } cases[] = {{&tall, &small, 128}, {&small, &tall, 32}, {&none, &small, 64}, {&tall, &broken, 64}};
+    for (const Case& c : cases)
+        EXPECT_EQ(matched_Height(64, *c.text, *c.symbol), c.expected);
+}
+
+// Records the pictures, filled rectangles and highlights a replay draws.
+class RecordingCanvas : public testing::CountingCanvas {
+public:
+    bool DrawPicture(IUnknown* object, const CanvasRect* rect) override {
+        pictures.push_back(*rect);
+        return testing::CountingCanvas::DrawPicture(object, rect);
+    }
+    void FillRectColor(COLORREF color, const CanvasRect* rect) override {
+        filled.emplace_back(color, *rect);
+        testing::CountingCanvas::FillRectColor(color, rect);
+    }
+    void DrawHighlight(const CanvasRect* rect) override { highlights.push_back(*rect); }
+    std::vector<CanvasRect> pictures;
+    std::vector<std::pair<COLORREF, CanvasRect>> filled;
+    std::vector<CanvasRect> highlights;
+};
+
+using Corners = std::array<LONG, 4>;
+
+Corners corners(const CanvasRect& r) {
+    return {r.x, r.y, r.width, r.height};
+}
+
+std::vector<Corners> corners(const std::vector<CanvasRect>& rects) {
+    std::vector<Corners> all;
+    for (const CanvasRect& r : rects)
+        all.push_back(corners(r));
+    return all;
+}
+
+TEST_F(BoxSheet, PicturesAttachedBoxesSelectionAndSearch) {
+    // A husband with a picture, his family with its attached box, and the husband once more below it.
+    IFamily* family = nullptr;
+    IPerson* husband = nullptr;
+    for (IFamily* candidate : families_) {
+        com::ComPtr<IPerson> first, second;
+        candidate->get_Partners(&first, &second);
+        if (first) {
+            family = candidate;
+            husband = first.Get();
+            break;
+        }
+    }
+    ASSERT_NE(family, nullptr);
+    const std::string png = folder_.path("face.png");
+    {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 30, 60);
+        ASSERT_EQ(cairo_surface_write_to_png(surface, png.c_str()), CAIRO_STATUS_SUCCESS);
+        cairo_surface_destroy(surface);
+    }
+    com::ComPtr<IImageManager> images;
+    ASSERT_EQ(husband->get_Images(&images), S_OK);
+    com::ComPtr<IAttachment> added;
+    ASSERT_EQ(images->add_Image(text::from_Utf8(png).c_str(), &added), S_OK);
+
+    renderer_.setup_Fonts(personText_, familyText_, cfg_.fontFace, cfg_.fontSize);
+    auto root = std::make_unique<CChartNode>(husband);
+    auto& familyNode = root->add_Child(std::make_unique<CChartNode>(family));
+    familyNode.set_Attached(family);
+    auto& again = familyNode.add_Child(std::make_unique<CChartNode>(husband));
+    for (CChartNode* node : {root.get(), &familyNode, &again})
+        node->measure(cfg_, renderer_, personText_, familyText_, &measure_);
+
+    // The picture widens the box by its width and a margin; without photos it is gone.
+    EXPECT_TRUE(root->measure_Flags() & CChartNode::kHasPicture);
+    EXPECT_EQ(root->box().boxSize.width,
+              root->box().textSize.width + root->box().pictureSize.width + 3 * cfg_.leftMargin);
+    EXPECT_EQ(root->box().pictureSize.width * 2, root->box().pictureSize.height);
+    // The family's text again, in an attached box of the layouter's placing.
+    ASSERT_TRUE(familyNode.measure_Flags() & CChartNode::kHasAttached);
+    EXPECT_NE(familyNode.attached_Block(), familyNode.text_Block());
+    EXPECT_EQ(line_Texts(familyText_, familyNode.attached_Block()),
+              line_Texts(familyText_, familyNode.text_Block()));
+    EXPECT_GT(familyNode.box().attachedSize.height, 0);
+
+    root->layout_Rect().x = 100;
+    familyNode.layout_Rect().y = 2000;
+    again.layout_Rect().y = 4000;
+    root->update_Bounds();
+    root->apply_Scale(1, 1);
+
+    // Search by the person's identifier: the first in node order, or every one.
+    LONG id = 0;
+    husband->get_Id(&id);
+    EXPECT_EQ(root->node_Of(id), root.get());
+    std::vector<const CChartNode*> all;
+    root->nodes_Of(id, all);
+    EXPECT_EQ(all, (std::vector<const CChartNode*>{root.get(), &again}));
+    EXPECT_EQ(root->node_Of(-77), nullptr);
+
+    RecordingCanvas canvas;
+    cfg_.init_Canvas(&canvas, 1, 1);
+    cfg_.resolve_Tables();
+    root->attach_Entries(cfg_);
+    familyNode.attach_Entries(cfg_);
+    again.attach_Entries(cfg_);
+    CDrawContext context({0, 0}, personText_.fonts_At(1, 1), familyText_.fonts_At(1, 1), CSceneStyle{1, 0});
+    CChartPass pass{&cfg_, &personText_, &familyText_, root->subtree_Bounds(), 1, 1};
+    pass.shadowOffset = 9;
+    root->draw(context, pass);
+    context.replay(&canvas);
+    const CanvasRect picture = root->picture_Rect(1, 1);
+    EXPECT_EQ(corners(canvas.pictures),
+              (std::vector<Corners>{corners(picture), corners(again.picture_Rect(1, 1))}));
+    const CanvasRect shadow{picture.x + 6, picture.y + 6, picture.width, picture.height};
+    EXPECT_NE(std::find_if(canvas.filled.begin(), canvas.filled.end(),
+                           [&](const auto& f) { return corners(f.second) == corners(shadow); }),
+              canvas.filled.end());
+    // The family's lines are drawn twice: in its box and in the attached box.
+    const CBoxText::CLine& line = familyText_.line(familyText_.block(familyNode.text_Block()).lines[0]);
+    ASSERT_FALSE(line.runs.empty());
+    const std::u16string lastRun(familyText_.text_Of(familyText_.run(line.runs[line.runs.size() - 1])));
+    EXPECT_EQ(std::count(canvas.texts.begin(), canvas.texts.end(), lastRun), 2);
+
+    root->draw_Selection(&canvas);
+    const CanvasRect box = root->drawn_Rect();
+    EXPECT_EQ(corners(canvas.highlights),
+              (std::vector<Corners>{{box.x - 2, box.y - 2, box.width + 4, box.height + 4}}));
+
+    cfg_.photos = false;
+    root->measure(cfg_, renderer_, personText_, familyText_, &measure_);
+    EXPECT_FALSE(root->measure_Flags() & CChartNode::kHasPicture);
+    EXPECT_EQ(root->picture(), nullptr);
 }
 
 TEST_F(BoxSheet, SvgHoldsEveryNameAndTheSymbols) {
