@@ -149,7 +149,7 @@ void BM_MadeFamilyDrawn(benchmark::State& state) {
     HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(dc, bitmap);
     for (auto _ : state) {
-        CDCCanvas canvas(dc, nullptr);
+        TavGraph::CDCCanvas canvas(dc, nullptr);
         chart.draw_Fitted(&canvas, {0, 0, width, height}, {0, 0, width, height});
     }
     SelectObject(dc, old);

@@ -114,7 +114,7 @@ TEST_F(Composing, ShortRightSubtreeClearsADeepLeftOneAtEveryLevel) {
     CGraphNode* rightGrandchild = node(10, 8, rightChild);
     ASSERT_TRUE(lay_Out(root));
     // The widest level decides: the right grandchild starts one sibling distance after the wide pair.
-    const CGraphNode* lastWide = middle->children.back();
+    CGraphNode* lastWide = middle->children.back();
     EXPECT_EQ(rightGrandchild->rect().x, lastWide->rect().x + 100 + kSibling);
     EXPECT_GT(right->rect().x, left->rect().x + 10);
 }
