@@ -136,7 +136,13 @@ constexpr const char* kFamily = R"(0 HEAD
 
 class SmallFamily : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(loaded_.read_Text(folder_, kFamily)); }
+    void SetUp() override {
+        ASSERT_TRUE(loaded_.read_Text(folder_, kFamily));
+        // The reader gives a family without a mother a stand-in; Seth's family is made a single parent's.
+        person(6)->families()[0]->set_Partners(person(6), nullptr);
+        person(7)->clear_Parents();
+        person(7)->set_Parents(person(6), nullptr);
+    }
 
     core::CPerson* person(LONG id) { return loaded_.person(id); }
 
@@ -265,7 +271,12 @@ TEST_F(SmallFamily, PedigreeCollapseAndOwnGrandfather) {
     EXPECT_EQ(CChartGraph::collect_Subtree(ten).size(), 5u);
     graph_.reset_Placed();
     CGraphNode* up = expand(CNodeKind::ancestor, 20);
-    EXPECT_EQ(CChartGraph::collect_Subtree(up).size(), 3u);
+    std::vector<CGraphNode*> tens;
+    for_Subtree(up, [&](CGraphNode& node) {
+        if (id_Of(&node) == 20) tens.push_back(&node);
+    });
+    ASSERT_EQ(tens.size(), 2u);
+    EXPECT_TRUE(tens[1]->children.empty());
 }
 
 TEST_F(SmallFamily, CollapsedPersonIsCutOffWithItsMarker) {
