@@ -79,7 +79,9 @@ void CGraphFrames::resolve(const CBoxStyleSet& set) {
 }
 
 const CFrameEntry* CGraphFrames::entry(int nodeType, int sex) const {
-    if (nodeType < 0 || nodeType >= kNodeTypes || sex < 0 || sex >= kSexes) return nullptr;
+    if (nodeType < 0 || nodeType >= kNodeTypes) return nullptr;
+    // A person of unknown or unusual sex, or a family without a partner to show, is drawn like sex 0.
+    if (sex < 0 || sex >= kSexes) sex = 0;
     return entries[static_cast<std::size_t>(nodeType * kSexes + sex)];
 }
 

@@ -115,6 +115,20 @@ public:
     int state_Flags() const { return stateFlags_; }
     void set_StateFlag(int flag) { stateFlags_ |= flag; }
 
+    // For the chart graph, which keeps the children itself and walks them without recursion.
+    void clear_StateFlag(int flag) { stateFlags_ &= ~flag; }
+    void clear_MeasureFlag(int flag) { measureFlags_ &= ~flag; }
+    // A sex outside 0 to 2 takes sex 0's frame and colours.
+    void set_Sex(int sex) { sex_ = sex >= 0 && sex <= 2 ? sex : 0; }
+    const CanvasRect& final_Rect() const { return final_; }
+    void set_FinalRect(const CanvasRect& rect) { final_ = rect; }
+    void set_SubtreeBounds(const CanvasRect& rect) { subtree_ = drawnSubtree_ = rect; }
+    const CanvasRect& drawn_SubtreeBounds() const { return drawnSubtree_; }
+    const CFrameEntry* frame_Entry() const { return frame_; }
+    const CConnector* connector() const { return connector_; }
+    void set_Connector(const CConnector* connector) { connector_ = connector; }
+    float angle() const { return angle_; }
+
 private:
     void measure_Picture(const CGraphCfg& config);
     void draw_Picture(CDrawScene& scene, const CChartPass& pass) const;

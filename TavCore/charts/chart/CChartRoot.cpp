@@ -1,0 +1,202 @@
+#include "TavCore/charts/chart/CChartRoot.h"
+
+#include <algorithm>
+
+#include "TavCore/charts/config/CGraphCfg.h"
+#include "TavCore/charts/layout/CComposerRun.h"
+#include "TavCore/charts/nodes/CComposer.h"
+#include "TavCore/tree/persons/CFamily.h"
+#include "TavCore/tree/persons/CPerson.h"
+
+namespace TavGraph {
+
+namespace {
+
+CanvasRect united(const CanvasRect& a, const CanvasRect& b) {
+    const LONG left = std::min(a.x, b.x);
+    const LONG top = std::min(a.y, b.y);
+    const LONG right = std::max(a.x + a.width, b.x + b.width);
+    const LONG bottom = std::max(a.y + a.height, b.y + b.height);
+    return CanvasRect{left, top, right - left, bottom - top};
+}
+
+}  // namespace
+
+std::unique_ptr<CChartRoot> CChartRoot::create_Root(int kind, const CComposer& composer) {
+    if (kind < 0 || kind > kCoupleChart) return nullptr;
+    return std::make_unique<CChartRoot>(kind, composer, composer.is_Fan());
+}
+
+core::CPerson* CChartRoot::object() const {
+    if (kind_ == kParentLinesChart || kind_ == kCoupleChart) return start_;
+    return trees_.empty() ? nullptr : trees_.front()->person;
+}
+
+bool CChartRoot::lay_Out(CGraphNode* start, const CComposer& composer, const CRootContext& context) {
+    CComposerRun run(composer, *context.config);
+    if (!run.do_Layout(start)) return false;
+    update_SubtreeBounds(start);
+    return true;
+}
+
+CGraphNode* CChartRoot::build_Tree(CNodeKind kind, core::CPerson* person, const CComposer& composer,
+                                   const CRootContext& context) {
+    const CBuildContext build{context.config, context.measure};
+    CGraphNode* start = graph_.expand(kind, person, nullptr, 0, build);
+    trees_.push_back(start);
+    lay_Out(start, composer, context);
+    return start;
+}
+
+void CChartRoot::join(CGraphNode* onto, CGraphNode* moved, CGraphNode* movedStart) {
+    if (!onto || !moved || !movedStart) return;
+    const CanvasRect& a = onto->rect();
+    const CanvasRect& b = movedStart->rect();
+    move_Subtree(moved, a.x - b.x, a.y - b.y);
+    movedStart->box->set_StateFlag(CChartNode::kNotDrawn);
+}
+
+bool CChartRoot::build(core::CPerson* start, const CRootContext& context) {
+    if (!start) return false;
+    const CRotator& rotator = composer_.get_Rotator();
+    switch (kind_) {
+        case kAncestorChart:
+            build_Tree(CNodeKind::ancestor, start, rotator.mirror(), context);
+            break;
+        case kDescendantChart:
+            build_Tree(CNodeKind::descendant, start, composer_, context);
+            break;
+        case kHourglassChart: {
+            CGraphNode* down = build_Tree(CNodeKind::descendant, start, composer_, context);
+            graph_.reset_Placed();
+            CGraphNode* up = build_Tree(CNodeKind::ancestor, start, rotator.mirror(), context);
+            join(up, down, down);
+            break;
+        }
+        case kParentLinesChart:
+            build_ParentLines(start, context);
+            break;
+        default: {
+            start_ = start;
+            const auto& families = start->families();
+            if (families.empty()) return build_ParentLines(start, context);
+            core::CFamily* family = families.count() == 1 ? families[0] : nullptr;
+            if (!family && context.remembered) family = context.remembered(start);
+            // Choosing among several families needs the person chooser; without a choice nothing is built.
+            if (!family) return false;
+            core::CPerson* husband = family->husband();
+            core::CPerson* wife = family->wife();
+            if (husband && wife) {
+                build_Couple(husband, wife, family, context);
+            } else if (husband || wife) {
+                build_ParentLines(husband ? husband : wife, context);
+                start_ = start;
+            } else {
+                return false;
+            }
+            break;
+        }
+    }
+    update_Bounds();
+    return !trees_.empty();
+}
+
+bool CChartRoot::build_ParentLines(core::CPerson* person, const CRootContext& context) {
+    start_ = person;
+    const CBuildContext build{context.config, context.measure};
+    const CRotator& rotator = composer_.get_Rotator();
+    CGraphNode* lines[2] = {nullptr, nullptr};
+    core::CPerson* parents[2] = {person->father(), person->mother()};
+    const CComposer* composers[2] = {&rotator.rotate_Right(), &rotator.rotate_Left()};
+    for (int i = 0; i < 2; ++i) {
+        if (!parents[i]) continue;
+        graph_.reset_Placed();
+        CGraphNode* parent = graph_.expand(CNodeKind::ancestor, parents[i], nullptr, 0, build);
+        CGraphNode* self = graph_.attach(CNodeKind::descendant, person, nullptr, build);
+        graph_.link(self, parent);
+        trees_.push_back(self);
+        lay_Out(self, *composers[i], context);
+        lines[i] = self;
+    }
+    join(lines[0], lines[1], lines[1]);
+    if (!lines[0] && !lines[1]) {
+        CGraphNode* self = graph_.attach(CNodeKind::descendant, person, nullptr, build);
+        trees_.push_back(self);
+        lay_Out(self, composer_, context);
+    }
+    return true;
+}
+
+bool CChartRoot::build_Couple(core::CPerson* husband, core::CPerson* wife, core::CFamily* family,
+                              const CRootContext& context) {
+    const CBuildContext build{context.config, context.measure};
+    const CRotator& rotator = composer_.get_Rotator();
+    // The couple: the husband's box with the wife's as its only child.
+    CGraphNode* couple = graph_.attach(CNodeKind::descendant, husband, nullptr, build);
+    CGraphNode* wifeNode = graph_.attach(CNodeKind::descendant, wife, nullptr, build);
+    graph_.link(couple, wifeNode);
+    trees_.push_back(couple);
+    lay_Out(couple, rotator.rotate_Left(), context);
+    // Their children below the family.
+    CGraphNode* down = graph_.attach(CNodeKind::family, husband, family, build);
+    for (int i = family->children().count() - 1; i >= 0; --i)
+        graph_.link(down, graph_.expand(CNodeKind::descendant, family->children()[i], nullptr, 1, build));
+    graph_.sort_Children(down);
+    trees_.push_back(down);
+    lay_Out(down, composer_, context);
+    // Both lines of ancestors.
+    graph_.reset_Placed();
+    CGraphNode* his = build_Tree(CNodeKind::ancestor, husband, rotator.rotate_Right(), context);
+    graph_.reset_Placed();
+    CGraphNode* hers = build_Tree(CNodeKind::ancestor, wife, rotator.rotate_Left(), context);
+    join(couple, his, his);
+    join(wifeNode, hers, hers);
+    join(wifeNode, down, down);
+    // Keep the descendants clear of both lines of ancestors along the generation axis.
+    const int orientation = composer_.get_Orientation();
+    const auto hisNodes = CChartGraph::collect_Subtree(his);
+    const auto hersNodes = CChartGraph::collect_Subtree(hers);
+    const auto downNodes = CChartGraph::collect_Subtree(down);
+    const int gap =
+        std::min(mover_Gap(orientation, hisNodes, downNodes), mover_Gap(orientation, hersNodes, downNodes));
+    if (gap < 0) {
+        mover_Shift(orientation, gap, hisNodes);
+        mover_Shift(orientation, gap, hersNodes);
+        mover_Shift(orientation, gap, CChartGraph::collect_Subtree(couple));
+        mover_Shift(orientation, gap, {down});
+        for (CGraphNode* tree : trees_)
+            update_SubtreeBounds(tree);
+    }
+    return true;
+}
+
+void CChartRoot::update_Bounds() {
+    bool first = true;
+    for (CGraphNode* tree : trees_) {
+        const CanvasRect& b = tree->box->subtree_Bounds();
+        bounds_ = first ? b : united(bounds_, b);
+        first = false;
+    }
+}
+
+void CChartRoot::move_By(LONG dx, LONG dy) {
+    offset_.x += dx;
+    offset_.y += dy;
+    for_Each([dx, dy](CGraphNode& node) { node.box->move_By(dx, dy); });
+    bounds_.x += dx;
+    bounds_.y += dy;
+}
+
+int CChartRoot::generation_Depth() const {
+    int deepest = 0;
+    for (CGraphNode* tree : trees_)
+        deepest = std::max(deepest, TavGraph::generation_Depth(tree));
+    return deepest;
+}
+
+void CChartRoot::for_Each(const std::function<void(CGraphNode&)>& visit) const {
+    for (CGraphNode* tree : trees_)
+        for_Subtree(tree, visit);
+}
+
+}  // namespace TavGraph

@@ -1,0 +1,114 @@
+// The graph of one chart: the nodes built from the family tree, who created whom and the ordered children
+// of every node. Expansion, bounds, moves, scales and searches all walk it with an explicit stack, so a line
+// of any number of generations costs no call level per generation.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <set>
+#include <unordered_set>
+#include <vector>
+
+#include "TavCore/charts/nodes/CChartNode.h"
+
+namespace core {
+class CPerson;
+class CFamily;
+}  // namespace core
+
+namespace TavGraph {
+
+class CGraphCfg;
+
+enum class CNodeKind { ancestor, descendant, family };
+
+// One box of the chart with its place in the graph.
+struct CGraphNode {
+    CGraphNode(CNodeKind kind, std::unique_ptr<CChartNode> box, int depth)
+        : kind(kind), box(std::move(box)), depth(depth) {}
+
+    CNodeKind kind;
+    std::unique_ptr<CChartNode> box;
+    int depth;
+    // The person the box shows: for a family node the partner of the person it was reached through (none
+    // when the family has no other partner).
+    core::CPerson* person = nullptr;
+    // A family node's family.
+    core::CFamily* family = nullptr;
+    CGraphNode* parent = nullptr;
+    std::vector<CGraphNode*> children;
+
+    CanvasRect& rect() { return box->layout_Rect(); }
+    int type() const { return box->node_Type(); }
+};
+
+// What building needs besides the tree: the limits and filters, and how a finished node is measured.
+struct CBuildContext {
+    const CGraphCfg* config = nullptr;
+    // Null: the box keeps a size of 0 × 0.
+    std::function<void(CChartNode&)> measure;
+};
+
+class CChartGraph {
+public:
+    CChartGraph() = default;
+    CChartGraph(const CChartGraph&) = delete;
+    CChartGraph& operator=(const CChartGraph&) = delete;
+
+    // A node of the kind for the person (family node: the family reached through the person), expanded
+    // depth-first under the configuration's depth limit, line filter and collapsed persons and families.
+    CGraphNode* expand(CNodeKind kind, core::CPerson* person, core::CFamily* family, int depth,
+                       const CBuildContext& context);
+    // A node for the person alone, attached and measured, not expanded.
+    CGraphNode* attach(CNodeKind kind, core::CPerson* person, core::CFamily* family,
+                       const CBuildContext& context);
+    void link(CGraphNode* parent, CGraphNode* child);
+    // Families in the model's family order, children in its person order.
+    static void sort_Children(CGraphNode* node);
+
+    // The persons already met (expanded or not); partial trees that must start afresh clear them.
+    void reset_Placed() { placed_.clear(); }
+    bool was_Placed(const core::CPerson* person) const { return placed_.count(person) != 0; }
+    static CGraphNode* get_Parent(const CGraphNode* node) { return node->parent; }
+    static const std::vector<CGraphNode*>& get_Children(const CGraphNode* node) { return node->children; }
+    // The node and everything below it, a node before its children.
+    static std::vector<CGraphNode*> collect_Subtree(CGraphNode* node);
+    // Person nodes of descendants whose families were not expanded.
+    const std::set<const CGraphNode*>& unexpanded() const { return unexpanded_; }
+
+    const std::deque<CGraphNode>& nodes() const { return nodes_; }
+    std::size_t size() const { return nodes_.size(); }
+
+private:
+    struct Item {
+        CNodeKind kind;
+        core::CPerson* person;
+        core::CFamily* family;
+    };
+    struct Frame {
+        CGraphNode* node;
+        std::vector<Item> pending;
+        std::size_t next = 0;
+        bool expanded = false;
+    };
+
+    CGraphNode& create(CNodeKind kind, core::CPerson* person, core::CFamily* family, int depth);
+    Frame open(CGraphNode& node, const CBuildContext& context);
+    void finish(Frame& frame, const CBuildContext& context);
+
+    std::deque<CGraphNode> nodes_;
+    std::unordered_set<const core::CPerson*> placed_;
+    std::set<const CGraphNode*> unexpanded_;
+};
+
+// Walks the subtree of a node, a node before its children, children in order, without recursion.
+void for_Subtree(CGraphNode* start, const std::function<void(CGraphNode&)>& visit);
+// The subtree bounds of every node from the layout rectangles, children first; final rectangles stay.
+void update_SubtreeBounds(CGraphNode* start);
+// Moves every node of the subtree by (dx, dy) in layout units.
+void move_Subtree(CGraphNode* start, LONG dx, LONG dy);
+// Generations below and including the node: 1 for a leaf.
+int generation_Depth(CGraphNode* start);
+
+}  // namespace TavGraph

@@ -1,0 +1,435 @@
+// Graph building and the chart object over a small family: expansion limits, line filters, orders,
+// pedigree collapse, an own-grandfather loop, the chart kinds, fitting, hit testing and navigation.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "TavCore/charts/chart/CGraphTree.h"
+#include "TavCore/charts/nodes/CComposer.h"
+#include "TavCore/charts/tests/ChartFixture.h"
+#include "TavCore/tree/persons/CFamily.h"
+
+namespace TavGraph {
+namespace {
+
+// Adam (1) has two wives: Lilith (3, married 1910) and Eve (2, married 1920). Eve's sons Cain (4, 1930) and
+// Abel (5, 1925) are listed youngest first; Lilith's son Seth (6) has a son Enos (7) without a mother.
+// Cain's son (8) and Abel's daughter (9) marry and have a child (12); Adam's father is Old (13). Ten (20)
+// and Eleven (21) are each other's father.
+constexpr const char* kFamily = R"(0 HEAD
+1 CHAR UTF-8
+0 @I1@ INDI
+1 NAME Adam /A/
+1 SEX M
+1 BIRT
+2 DATE 1890
+1 FAMC @F7@
+1 FAMS @F1@
+1 FAMS @F2@
+0 @I2@ INDI
+1 NAME Eve /A/
+1 SEX F
+1 FAMS @F1@
+0 @I3@ INDI
+1 NAME Lilith /A/
+1 SEX F
+1 FAMS @F2@
+0 @I4@ INDI
+1 NAME Cain /A/
+1 SEX M
+1 BIRT
+2 DATE 1930
+1 FAMC @F1@
+1 FAMS @F4@
+0 @I5@ INDI
+1 NAME Abel /A/
+1 SEX M
+1 BIRT
+2 DATE 1925
+1 FAMC @F1@
+1 FAMS @F5@
+0 @I6@ INDI
+1 NAME Seth /A/
+1 SEX M
+1 BIRT
+2 DATE 1912
+1 FAMC @F2@
+1 FAMS @F3@
+0 @I7@ INDI
+1 NAME Enos /A/
+1 SEX M
+1 FAMC @F3@
+0 @I8@ INDI
+1 NAME Cousin /A/
+1 SEX M
+1 FAMC @F4@
+1 FAMS @F6@
+0 @I9@ INDI
+1 NAME Cousine /A/
+1 SEX F
+1 FAMC @F5@
+1 FAMS @F6@
+0 @I10@ INDI
+1 NAME Awan /B/
+1 SEX F
+1 FAMS @F4@
+0 @I11@ INDI
+1 NAME Aclima /C/
+1 SEX F
+1 FAMS @F5@
+0 @I12@ INDI
+1 NAME Child /A/
+1 FAMC @F6@
+0 @I13@ INDI
+1 NAME Old /A/
+1 SEX M
+1 FAMS @F7@
+0 @I20@ INDI
+1 NAME Ten /L/
+1 SEX M
+1 FAMC @F21@
+1 FAMS @F20@
+0 @I21@ INDI
+1 NAME Eleven /L/
+1 SEX M
+1 FAMC @F20@
+1 FAMS @F21@
+0 @F1@ FAM
+1 HUSB @I1@
+1 WIFE @I2@
+1 MARR
+2 DATE 1920
+1 CHIL @I4@
+1 CHIL @I5@
+0 @F2@ FAM
+1 HUSB @I1@
+1 WIFE @I3@
+1 MARR
+2 DATE 1910
+1 CHIL @I6@
+0 @F3@ FAM
+1 HUSB @I6@
+1 CHIL @I7@
+0 @F4@ FAM
+1 HUSB @I4@
+1 WIFE @I10@
+1 CHIL @I8@
+0 @F5@ FAM
+1 HUSB @I5@
+1 WIFE @I11@
+1 CHIL @I9@
+0 @F6@ FAM
+1 HUSB @I8@
+1 WIFE @I9@
+1 CHIL @I12@
+0 @F7@ FAM
+1 HUSB @I13@
+1 CHIL @I1@
+0 @F20@ FAM
+1 HUSB @I20@
+1 CHIL @I21@
+0 @F21@ FAM
+1 HUSB @I21@
+1 CHIL @I20@
+0 TRLR
+)";
+
+class SmallFamily : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(loaded_.read_Text(folder_, kFamily));
+        // The reader gives a family without a mother a stand-in; Seth's family is made a single parent's.
+        person(6)->families()[0]->set_Partners(person(6), nullptr);
+        person(7)->clear_Parents();
+        person(7)->set_Parents(person(6), nullptr);
+    }
+
+    core::CPerson* person(LONG id) { return loaded_.person(id); }
+
+    // Expands without measuring.
+    CGraphNode* expand(CNodeKind kind, LONG id) {
+        return graph_.expand(kind, person(id), nullptr, 0, CBuildContext{&cfg_, nullptr});
+    }
+
+    static LONG id_Of(const CGraphNode* node) { return node->person ? node->person->id() : 0; }
+
+    static std::vector<LONG> ids(const std::vector<CGraphNode*>& nodes) {
+        std::vector<LONG> out;
+        for (const CGraphNode* n : nodes)
+            out.push_back(id_Of(n));
+        return out;
+    }
+
+    static bool cut_Off(const CGraphNode* node) { return node->box->state_Flags() & CChartNode::kCutOff; }
+
+    tavtest::TempFolder folder_;
+    fixture::LoadedTree loaded_;
+    CGraphCfg cfg_;
+    CChartGraph graph_;
+};
+
+TEST_F(SmallFamily, DescendantsFollowTheModelsOrders) {
+    CGraphNode* adam = expand(CNodeKind::descendant, 1);
+    // Lilith's family (married 1910) before Eve's (1920); each family node shows the other partner.
+    ASSERT_EQ(ids(adam->children), (std::vector<LONG>{3, 2}));
+    EXPECT_EQ(adam->children[1]->family->wife(), person(2));
+    // Abel (1925) before Cain (1930), although created last to first.
+    EXPECT_EQ(ids(adam->children[1]->children), (std::vector<LONG>{5, 4}));
+    // Enos' family has no mother: an empty partner box, expanded along Seth's line.
+    CGraphNode* sethFamily = adam->children[0]->children[0]->children[0];
+    EXPECT_EQ(sethFamily->person, nullptr);
+    EXPECT_EQ(ids(sethFamily->children), (std::vector<LONG>{7}));
+    EXPECT_EQ(sethFamily->box->sex(), 0);
+}
+
+TEST_F(SmallFamily, EachPersonIsExpandedOnce) {
+    CGraphNode* adam = expand(CNodeKind::descendant, 1);
+    // The cousins' family is reached under both cousins and expanded under each; its child only once.
+    std::map<LONG, int> childNodes;
+    std::map<LONG, int> expanded;
+    for_Subtree(adam, [&](CGraphNode& node) {
+        if (node.kind == CNodeKind::family && node.family->children().count() &&
+            node.family->children()[0]->id() == 12)
+            ++childNodes[12];
+        if (node.kind == CNodeKind::descendant && !node.children.empty()) ++expanded[id_Of(&node)];
+    });
+    EXPECT_EQ(childNodes[12], 2);
+    for (const auto& [id, count] : expanded)
+        EXPECT_EQ(count, 1) << id;
+}
+
+TEST_F(SmallFamily, GenerationLimits) {
+    cfg_.maxGenerations = 0;
+    CGraphNode* alone = expand(CNodeKind::descendant, 1);
+    EXPECT_TRUE(alone->children.empty());
+    EXPECT_TRUE(cut_Off(alone));
+
+    graph_.reset_Placed();
+    cfg_.maxGenerations = 2;
+    CGraphNode* adam = expand(CNodeKind::descendant, 1);
+    EXPECT_EQ(generation_Depth(adam), 3);
+    // Children are shown but not expanded; those with families are cut off.
+    for (CGraphNode* family : adam->children)
+        for (CGraphNode* child : family->children) {
+            EXPECT_TRUE(child->children.empty());
+            EXPECT_EQ(cut_Off(child), !child->person->families().empty());
+        }
+
+    graph_.reset_Placed();
+    CGraphNode* up = expand(CNodeKind::ancestor, 8);
+    // Cousin, his parents and his grandparents.
+    EXPECT_EQ(generation_Depth(up), 3);
+    EXPECT_TRUE(cut_Off(up->children[0]->children[0]));  // Adam has a father
+}
+
+TEST_F(SmallFamily, LineFilters) {
+    struct Case {
+        bool male, female;
+        LONG start;
+        bool expanded;
+    };
+    // Adam's families show his wives (sex 2); Eve's shows Adam (sex 1).
+    const Case cases[] = {
+        {true, false, 1, false}, {true, true, 1, true},  {false, true, 1, true},
+        {false, true, 2, false}, {true, false, 2, true},
+    };
+    for (const Case& c : cases) {
+        CChartGraph graph;
+        cfg_.maleLine = c.male;
+        cfg_.femaleLine = c.female;
+        CGraphNode* start =
+            graph.expand(CNodeKind::descendant, person(c.start), nullptr, 0, CBuildContext{&cfg_, nullptr});
+        ASSERT_FALSE(start->children.empty());
+        for (CGraphNode* family : start->children) {
+            EXPECT_EQ(!family->children.empty(), c.expanded) << c.male << c.female << c.start;
+            EXPECT_EQ(cut_Off(family), !c.expanded);
+        }
+    }
+    // A single parent's family follows the line of the parent it was reached through.
+    cfg_.maleLine = false;
+    cfg_.femaleLine = true;
+    CChartGraph graph;
+    CGraphNode* seth =
+        graph.expand(CNodeKind::descendant, person(6), nullptr, 0, CBuildContext{&cfg_, nullptr});
+    EXPECT_TRUE(seth->children[0]->children.empty());
+}
+
+TEST_F(SmallFamily, PedigreeCollapseAndOwnGrandfather) {
+    CGraphNode* child = expand(CNodeKind::ancestor, 12);
+    std::vector<CGraphNode*> adams;
+    for_Subtree(child, [&](CGraphNode& node) {
+        if (id_Of(&node) == 1) adams.push_back(&node);
+    });
+    ASSERT_EQ(adams.size(), 2u);
+    EXPECT_FALSE(adams[0]->children.empty());
+    EXPECT_TRUE(adams[1]->children.empty());
+    EXPECT_TRUE(cut_Off(adams[1]));
+
+    graph_.reset_Placed();
+    CGraphNode* ten = expand(CNodeKind::descendant, 20);
+    // Ten, his family, Eleven, his family, Ten again (cut off).
+    EXPECT_EQ(CChartGraph::collect_Subtree(ten).size(), 5u);
+    graph_.reset_Placed();
+    CGraphNode* up = expand(CNodeKind::ancestor, 20);
+    std::vector<CGraphNode*> tens;
+    for_Subtree(up, [&](CGraphNode& node) {
+        if (id_Of(&node) == 20) tens.push_back(&node);
+    });
+    ASSERT_EQ(tens.size(), 2u);
+    EXPECT_TRUE(tens[1]->children.empty());
+}
+
+TEST_F(SmallFamily, CollapsedPersonIsCutOffWithItsMarker) {
+    cfg_.set_PersonShown(person(6), false);
+    CGraphNode* adam = expand(CNodeKind::descendant, 1);
+    CGraphNode* seth = adam->children[0]->children[0];
+    ASSERT_EQ(id_Of(seth), 6);
+    EXPECT_TRUE(seth->children.empty());
+    EXPECT_TRUE(cut_Off(seth));
+    EXPECT_EQ(graph_.unexpanded().count(seth), 1u);
+}
+
+class SmallChart : public SmallFamily {
+protected:
+    void SetUp() override {
+        SmallFamily::SetUp();
+        chart_ = std::make_unique<CGraphTree>(loaded_.face.Get());
+        chart_->config().fontFace = u"DejaVu Sans";
+    }
+
+    std::unique_ptr<CGraphTree> chart_;
+};
+
+TEST_F(SmallChart, UnlaidChartAndBadKinds) {
+    SIZE size{};
+    EXPECT_EQ(chart_->get_Size(&size), E_FAIL);
+    EXPECT_EQ(chart_->get_ScaledSize(&size), E_FAIL);
+    EXPECT_EQ(chart_->draw_Fitted(nullptr, {0, 0, 10, 10}, {0, 0, 10, 10}), E_FAIL);
+    CGraphNode* node = nullptr;
+    EXPECT_EQ(chart_->hit_Test({0, 0}, kHitSelect, &node), E_FAIL);
+    EXPECT_EQ(chart_->move_Current(5, &node), E_FAIL);
+    EXPECT_EQ(chart_->create_Chart(person(1), 7), E_INVALIDARG);
+    EXPECT_EQ(chart_->create_Chart(person(1), -1), E_INVALIDARG);
+    EXPECT_EQ(chart_->create_Chart(nullptr, 2), E_FAIL);
+    EXPECT_EQ(chart_->config().chartKind, 2);
+    EXPECT_EQ(chart_->create_Chart(person(1), kKeepKind), S_OK);
+    EXPECT_EQ(chart_->create_Chart(nullptr, kKeepKind), S_OK);
+    EXPECT_EQ(chart_->root()->object(), person(1));
+}
+
+TEST_F(SmallChart, SmallChartsGrowTo200) {
+    // Small boxes: Enos' chart is one box well below 200 × 200.
+    chart_->config().fontSize = 8;
+    chart_->config().leftMargin = chart_->config().topMargin = 4;
+    ASSERT_EQ(chart_->create_Chart(person(7), kDescendantChart), S_OK);
+    SIZE size{};
+    ASSERT_EQ(chart_->get_ScaledSize(&size), S_OK);
+    EXPECT_EQ(std::max(size.cx, size.cy), 200);
+}
+
+TEST_F(SmallChart, ParentLinesAndCouples) {
+    // Enos has a father only: the father's line alone.
+    ASSERT_EQ(chart_->create_Chart(person(7), kParentLinesChart), S_OK);
+    EXPECT_EQ(chart_->root()->partial_Trees().size(), 1u);
+    EXPECT_EQ(chart_->root()->object(), person(7));
+    // Eve has no parents: one box.
+    ASSERT_EQ(chart_->create_Chart(person(2), kParentLinesChart), S_OK);
+    ASSERT_EQ(chart_->root()->partial_Trees().size(), 1u);
+    EXPECT_TRUE(chart_->root()->partial_Trees()[0]->children.empty());
+    // Adam has two families: no chooser, nothing; with a remembered one, the couple.
+    EXPECT_EQ(chart_->create_Chart(person(1), kCoupleChart), E_FAIL);
+    EXPECT_FALSE(chart_->is_LaidOut());
+    chart_->remember_Family(person(1), person(1)->find_FamilyWith(person(2)));
+    ASSERT_EQ(chart_->create_Chart(person(1), kCoupleChart), S_OK);
+    EXPECT_EQ(chart_->root()->partial_Trees().size(), 4u);
+    // Seth's only family has no mother: the parent-lines chart of Seth.
+    ASSERT_EQ(chart_->create_Chart(person(6), kCoupleChart), S_OK);
+    EXPECT_EQ(chart_->root()->object(), person(6));
+}
+
+TEST_F(SmallChart, RootMovesAccumulate) {
+    ASSERT_EQ(chart_->create_Chart(person(1), kDescendantChart), S_OK);
+    const POINT before = chart_->root()->extent();
+    const LONG x = chart_->root()->partial_Trees()[0]->rect().x;
+    chart_->root()->move_By(10, 0);
+    chart_->root()->move_By(10, 0);
+    EXPECT_EQ(chart_->root()->extent().x - before.x, 20);
+    EXPECT_EQ(chart_->root()->partial_Trees()[0]->rect().x - x, 20);
+}
+
+TEST_F(SmallChart, HitTestingAndSelection) {
+    ASSERT_EQ(chart_->create_Chart(person(1), kDescendantChart), S_OK);
+    ASSERT_EQ(chart_->set_Scale(1, 1), S_OK);
+    CGraphNode* adam = chart_->root()->partial_Trees()[0];
+    CGraphNode* family = adam->children[0];
+    const CanvasRect a = adam->box->drawn_Rect();
+    const CanvasRect f = family->box->drawn_Rect();
+    const POINT onBorder{a.x + a.width, a.y + a.height};
+    const POINT nearFamily{f.x + f.width / 2 + 1, f.y + f.height + 1};
+    CGraphNode* found = nullptr;
+    // Looking changes nothing; without an out pointer nothing is handed out.
+    EXPECT_EQ(chart_->hit_Test(onBorder, 0, nullptr), E_FAIL);
+    EXPECT_EQ(chart_->current(), nullptr);
+    struct Case {
+        POINT point;
+        int flags;
+        HRESULT result;
+        CGraphNode* found;
+        CGraphNode* current;
+    };
+    const Case cases[] = {
+        {onBorder, kHitExact, S_OK, adam, nullptr},
+        {nearFamily, kHitExact, E_FAIL, nullptr, nullptr},
+        {nearFamily, 0, S_OK, family, nullptr},
+        {nearFamily, kHitSelect, S_OK, family, family},
+        {onBorder, kHitExact | kHitToggle, S_OK, adam, adam},
+        {onBorder, kHitExact | kHitToggle, S_OK, adam, nullptr},
+        {onBorder, kHitExact | kHitSelect, S_OK, adam, adam},
+        {nearFamily, kHitExact | kHitSelect, E_FAIL, nullptr, nullptr},
+        {onBorder, kHitExact | kHitSelect, S_OK, adam, adam},
+        {onBorder, kHitExact | kHitClear, E_FAIL, adam, nullptr},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(chart_->hit_Test(c.point, c.flags, &found), c.result) << i;
+        EXPECT_EQ(found, c.found) << i;
+        EXPECT_EQ(chart_->current(), c.current) << i;
+    }
+}
+
+TEST_F(SmallChart, MovingTheCurrentNode) {
+    ASSERT_EQ(chart_->create_Chart(person(1), kDescendantChart), S_OK);
+    CGraphNode* adam = chart_->root()->partial_Trees()[0];
+    CGraphNode* eve = adam->children[1];
+    CGraphNode* abel = eve->children[0];
+    CGraphNode* cain = eve->children[1];
+    CGraphNode* out = nullptr;
+    // Without a current node the walk starts at the root's start box; the root has no parent.
+    EXPECT_EQ(chart_->move_Current(3, &out), S_OK);
+    EXPECT_EQ(out, adam);
+    // The default composer maps directions unchanged.
+    struct Case {
+        CGraphNode* from;
+        int direction;
+        CGraphNode* to;
+    };
+    const Case cases[] = {
+        {adam, 5, adam->children[0]},
+        {eve, 0, adam->children[0]},
+        {adam->children[0], 1, eve},
+        {abel, 2, abel},
+        {abel, 4, cain},
+        {cain, 4, cain},
+        {cain, 3, eve},
+        {cain, 5, cain->children[0]},
+        {abel, 7, abel},
+    };
+    for (const Case& c : cases) {
+        chart_->set_Current(c.from);
+        EXPECT_EQ(chart_->move_Current(c.direction, &out), S_OK);
+        EXPECT_EQ(out, c.to) << c.direction;
+    }
+}
+
+}  // namespace
+}  // namespace TavGraph

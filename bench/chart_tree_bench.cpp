@@ -1,0 +1,163 @@
+// Whole charts of large files: (a) the descendants of royal92's person 2018 in royal92.ged alone and in the
+// grown copy (210,000 persons), goal under 50 ms and no slower in the grown file; (b) a made family of one
+// couple, five children a family, seven generations, every descendant married (195,312 persons): the
+// descendant chart laid out (goal under 3 s, 600 MB above the opened tree) and drawn fitted into a 4096-pixel
+// bitmap (goal under 2 s).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TavCore/canvas/CDCCanvas.h"
+#include "TavCore/charts/chart/CGraphTree.h"
+#include "TavCore/formats/gedcom/GedcomReader.h"
+#include "TavCore/tree/CFamilyTree.h"
+#include "TavCore/tree/persons/CPerson.h"
+#include "bench/grown_gedcom.h"
+#include "model/IFamilyTree.h"
+#include "platform/gdi/gdi.h"
+#include "platform/text/text.h"
+
+extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
+
+namespace {
+
+struct Opened {
+    ComPtr<IFamilyTree> face;
+    core::CFamilyTree* tree = nullptr;
+    bool open(const std::string& path) {
+        CreateFamilyTreeW(&face);
+        tree = core::CFamilyTree::from_Unknown(face.Get());
+        return SUCCEEDED(core::read_GedcomFile(*tree, text::from_Utf8(path).c_str(), nullptr));
+    }
+};
+
+long resident_Kb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+void descendants_Of(benchmark::State& state, const std::string& file) {
+    Opened opened;
+    if (file.empty() || !opened.open(file)) {
+        state.SkipWithError("the file was not read");
+        return;
+    }
+    core::CPerson* start = opened.tree->find_PersonById(2018);
+    TavGraph::CGraphTree chart(opened.face.Get());
+    for (auto _ : state)
+        chart.create_Chart(start, TavGraph::kDescendantChart);
+    int boxes = 0;
+    chart.root()->for_Each([&boxes](TavGraph::CGraphNode&) { ++boxes; });
+    state.counters["boxes"] = boxes;
+}
+
+void BM_Royal92Line(benchmark::State& state) {
+    descendants_Of(state, TAV_TESTDATA "/gedcom/royal92.ged");
+}
+BENCHMARK(BM_Royal92Line)->Unit(benchmark::kMillisecond);
+
+void BM_GrownRoyal92Line(benchmark::State& state) {
+    descendants_Of(state, grown_File());
+}
+BENCHMARK(BM_GrownRoyal92Line)->Unit(benchmark::kMillisecond);
+
+// One couple, five children a family, every descendant married, seven generations of children.
+std::string made_File() {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "tav-five-children.ged";
+    if (std::filesystem::exists(path)) return path.string();
+    std::ofstream out(path);
+    out << "0 HEAD\n1 CHAR UTF-8\n";
+    long next = 1;
+    long family = 1;
+    out << "0 @I1@ INDI\n1 NAME Adam /Five/\n1 SEX M\n1 FAMS @F1@\n0 @I2@ INDI\n1 NAME Eve /Five/\n1 SEX F\n"
+           "1 FAMS @F1@\n";
+    next = 3;
+    std::map<long, std::string> families{{1, "1 HUSB @I1@\n1 WIFE @I2@\n"}};
+    std::vector<long> generation{1};
+    for (int depth = 1; depth <= 7; ++depth) {
+        std::vector<long> nextGeneration;
+        for (long parents : generation) {
+            for (int c = 0; c < 5; ++c) {
+                const long child = next++;
+                const long spouse = next++;
+                const long own = ++family;
+                const bool male = c % 2 == 0;
+                out << "0 @I" << child << "@ INDI\n1 NAME C" << child << " /Five/\n1 SEX "
+                    << (male ? "M" : "F") << "\n1 BIRT\n2 DATE " << 1800 + depth * 25 + c << "\n1 FAMC @F"
+                    << parents << "@\n1 FAMS @F" << own << "@\n";
+                out << "0 @I" << spouse << "@ INDI\n1 NAME S" << spouse << " /Other/\n1 SEX "
+                    << (male ? "F" : "M") << "\n1 FAMS @F" << own << "@\n";
+                families[parents] += "1 CHIL @I" + std::to_string(child) + "@\n";
+                families[own] += std::string("1 ") + (male ? "HUSB" : "WIFE") + " @I" +
+                                 std::to_string(child) + "@\n1 " + (male ? "WIFE" : "HUSB") + " @I" +
+                                 std::to_string(spouse) + "@\n";
+                nextGeneration.push_back(own);
+            }
+        }
+        generation = std::move(nextGeneration);
+    }
+    for (const auto& [id, lines] : families)
+        out << "0 @F" << id << "@ FAM\n" << lines;
+    out << "0 TRLR\n";
+    return path.string();
+}
+
+void BM_MadeFamilyChart(benchmark::State& state) {
+    Opened opened;
+    if (!opened.open(made_File())) {
+        state.SkipWithError("the file was not read");
+        return;
+    }
+    const long before = resident_Kb();
+    core::CPerson* start = opened.tree->find_PersonById(1);
+    auto chart = std::make_unique<TavGraph::CGraphTree>(opened.face.Get());
+    for (auto _ : state)
+        chart->create_Chart(start, TavGraph::kDescendantChart);
+    int boxes = 0;
+    chart->root()->for_Each([&boxes](TavGraph::CGraphNode&) { ++boxes; });
+    state.counters["boxes"] = boxes;
+    state.counters["MB above tree"] = static_cast<double>(resident_Kb() - before) / 1024.0;
+    state.counters["persons"] = opened.tree->persons().count();
+}
+BENCHMARK(BM_MadeFamilyChart)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_MadeFamilyDrawn(benchmark::State& state) {
+    Opened opened;
+    if (!opened.open(made_File())) {
+        state.SkipWithError("the file was not read");
+        return;
+    }
+    TavGraph::CGraphTree chart(opened.face.Get());
+    chart.create_Chart(opened.tree->find_PersonById(1), TavGraph::kDescendantChart);
+    SIZE size{};
+    chart.get_Size(&size);
+    const LONG width = 4096;
+    const LONG height = std::max<LONG>(
+        1, static_cast<LONG>(static_cast<int64_t>(size.cy) * width / std::max<LONG>(1, size.cx)));
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    for (auto _ : state) {
+        TavGraph::CDCCanvas canvas(dc, nullptr);
+        chart.draw_Fitted(&canvas, {0, 0, width, height}, {0, 0, width, height});
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+BENCHMARK(BM_MadeFamilyDrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
