@@ -68,7 +68,8 @@ void CRtfWriter::append_Number(const char* word, long long number) {
 }
 
 // The RTF specials are escaped; a character Windows-1252 lacks becomes "\uN?" with its UTF-16 unit as a
-// signed 16-bit number, so it survives the code page.
+// signed 16-bit number, so it survives the code page. The group around it keeps readers that skip the rest of
+// the word after "\u" (unrtf) from losing the letters that follow.
 void CRtfWriter::append_Escaped(std::u16string_view text) {
     std::string out;
     out.reserve(text.size() + 8);
@@ -96,7 +97,7 @@ void CRtfWriter::append_Escaped(std::u16string_view text) {
                     out += ansi_Byte(c);
                 } else {
                     char buffer[16];
-                    const int length = std::snprintf(buffer, sizeof buffer, "\\u%d?",
+                    const int length = std::snprintf(buffer, sizeof buffer, "{\\u%d?}",
                                                      static_cast<int>(static_cast<int16_t>(c)));
                     out.append(buffer, static_cast<std::size_t>(length));
                 }

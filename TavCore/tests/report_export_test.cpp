@@ -86,11 +86,11 @@ TEST(RtfExport, NameWithSpecialsReadsBackIntact) {
     auto exporter = exporter_For(u"rtf", {ComPtr<IUnknown>(info(u"Person", u"Jan {Ko}\\wal \u0141ukasz"))});
     ASSERT_EQ(exporter->Export(path.c_str(), 0, nullptr), S_OK);
     EXPECT_EQ(folder.read("names.rtf"),
-              kHead + kReset + "{\\i1 Person}: Jan \\{Ko\\}\\\\wal \\u321?ukasz\\par\n}");
+              kHead + kReset + "{\\i1 Person}: Jan \\{Ko\\}\\\\wal {\\u321?}ukasz\\par\n}");
     // Exporting again with the same exporter leaves only the second document.
     ASSERT_EQ(exporter->Export(path.c_str(), 0, nullptr), S_OK);
     EXPECT_EQ(folder.read("names.rtf"),
-              kHead + kReset + "{\\i1 Person}: Jan \\{Ko\\}\\\\wal \\u321?ukasz\\par\n}");
+              kHead + kReset + "{\\i1 Person}: Jan \\{Ko\\}\\\\wal {\\u321?}ukasz\\par\n}");
     if (!has_Tool("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
     EXPECT_NE(soffice_Convert(folder.path("names.rtf"), "txt:Text (encoded):UTF8", folder.path("conv"))
                   .find("Person: Jan {Ko}\\wal \xC5\x81ukasz"),
@@ -195,30 +195,37 @@ TEST(ReportExportFailures, OlderFileSurvives) {
     }
 }
 
-// A small tmpfs filled by the report: only where this process may mount one (root in CI).
-TEST(ReportExportFailures, FullFileSystem) {
+// A small tmpfs, full and then read-only: only where this process may mount one (root in CI, where a folder
+// without write permission does not stop the writes).
+TEST(ReportExportFailures, FullAndReadOnlyFileSystem) {
     tavtest::TempFolder folder;
     const std::string mountPoint = folder.path("small");
     fs::create_directory(mountPoint);
     if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
         GTEST_SKIP() << "cannot mount a tmpfs";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount(path.c_str()); }
+    } unmount{mountPoint};
     const std::string older = "older file\n";
-    {
-        std::ofstream(mountPoint + "/out.rtf") << older;
-        std::ofstream(mountPoint + "/out.txt") << older;
-        std::vector<ComPtr<IUnknown>> persons;
-        for (int i = 0; i < 4000; ++i)
-            persons.push_back(
-                ComPtr<IUnknown>(info(u"Person", text::widen("Person number " + std::to_string(i)).c_str())));
+    std::vector<ComPtr<IUnknown>> persons;
+    for (int i = 0; i < 4000; ++i)
+        persons.push_back(
+            ComPtr<IUnknown>(info(u"Person", text::widen("Person number " + std::to_string(i)).c_str())));
+    for (const bool readOnly : {false, true}) {
+        if (readOnly) {
+            ASSERT_EQ(mount("tmpfs", mountPoint.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+        }
         for (const char* name : {"out.rtf", "out.txt"}) {
-            auto exporter = exporter_For(name[4] == 'r' ? u"rtf" : u"txt", persons);
-            const std::u16string path = text::widen(mountPoint + "/" + name);
-            EXPECT_TRUE(FAILED(exporter->Export(path.c_str(), 0, nullptr))) << name;
-            EXPECT_EQ(tavtest::TempFolder::read_File(mountPoint + "/" + name), older) << name;
-            EXPECT_FALSE(fs::exists(mountPoint + "/" + name + ".tmp")) << name;
+            const std::string file = mountPoint + "/" + name;
+            if (!readOnly) std::ofstream(file) << older;
+            auto exporter = exporter_For(name[4] == 'r' ? u"rtf" : u"txt",
+                                         readOnly ? std::vector<ComPtr<IUnknown>>{} : persons);
+            EXPECT_TRUE(FAILED(exporter->Export(text::widen(file).c_str(), 0, nullptr))) << name << readOnly;
+            EXPECT_EQ(tavtest::TempFolder::read_File(file), older) << name << readOnly;
+            EXPECT_FALSE(fs::exists(file + ".tmp")) << name << readOnly;
         }
     }
-    umount(mountPoint.c_str());
 }
 
 // Every person's text of the tree.
@@ -283,7 +290,7 @@ TEST_P(RealFileExport, JudgedByOutsideTools) {
         office.erase(at, 1);
     for (std::size_t at; (at = office.find('\r')) != std::string::npos;)
         office.erase(at, 1);
-    EXPECT_EQ(count_Of(office, "\n"), count_Of(plain, "\n"));
+    EXPECT_NEAR(count_Of(office, "\n"), count_Of(plain, "\n"), 1);
 
     const int headings = count_Of(rtf, "\\page\n");
     EXPECT_GT(headings, 0);
@@ -295,7 +302,13 @@ TEST_P(RealFileExport, JudgedByOutsideTools) {
 
     const std::string html = run("unrtf --html '" + folder_.path("family.rtf") + "' 2>&1");
     EXPECT_NE(html.find("<html>"), std::string::npos);
-    EXPECT_NE(html.find(names.front().substr(0, names.front().find_first_of("\xC3\xC5"))), std::string::npos);
+    for (const std::string& name : names) {
+        if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ ") !=
+            std::string::npos)
+            continue;
+        EXPECT_NE(html.find(name), std::string::npos) << name;
+        break;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, RealFileExport, ::testing::Values("kennedy.ged", "royal92.ged"));

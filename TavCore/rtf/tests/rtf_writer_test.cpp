@@ -54,9 +54,9 @@ TEST(RtfWriter, BodyBytes) {
          "M\xFCller \x80}"},
         // Characters the code page lacks must not turn into "?".
         {"outside the code page", [](CRtfWriter& w) { w.write_Text(u"\u0141\u4E2D\uFFFD"); },
-         "\\u321?\\u20013?\\u-3?}"},
+         "{\\u321?}{\\u20013?}{\\u-3?}}"},
         {"beyond the BMP as two units", [](CRtfWriter& w) { w.write_Text(u"\U0001F600"); },
-         "\\u-10179?\\u-8704?}"},
+         "{\\u-10179?}{\\u-8704?}}"},
         {"scale 1", [](CRtfWriter& w) { w.scale_FontSize(1); }, "\\fs24 }"},
         {"scale 2", [](CRtfWriter& w) { w.scale_FontSize(2); }, "\\fs28 }"},
         {"scale -1", [](CRtfWriter& w) { w.scale_FontSize(-1); }, "\\fs16 }"},
