@@ -55,8 +55,8 @@ std::string run(const std::string& command) {
 // LibreOffice converts the file into the folder; the converted file's bytes.
 std::string soffice_Convert(const fs::path& file, const std::string& format, const fs::path& folder) {
     const fs::path profile = folder / "profile";
-    run("soffice -env:UserInstallation=file://" + profile.string() + " --headless --convert-to " + format +
-        " --outdir '" + folder.string() + "' '" + file.string() + "' >/dev/null 2>&1");
+    run("soffice -env:UserInstallation=file://" + profile.string() + " --headless --convert-to '" + format +
+        "'" + " --outdir '" + folder.string() + "' '" + file.string() + "' >/dev/null 2>&1");
     const std::string extension = format.substr(0, format.find(':'));
     return tavtest::TempFolder::read_File((folder / file.stem()).string() + "." + extension);
 }
