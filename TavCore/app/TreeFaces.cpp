@@ -6,6 +6,7 @@
 #include "TavCore/canvas/CanvasFactory.h"
 #include "TavCore/export/ExportTypeList.h"
 #include "TavCore/export/Exporters.h"
+#include "TavCore/export/TextExport.h"
 #include "TavCore/formats/FilterText.h"
 #include "TavCore/formats/gedcom/CExportFilter.h"
 #include "TavCore/foundation/base/CoreGuard.h"
@@ -284,8 +285,13 @@ HRESULT CFamilyTree::create_Exporter(const char16_t* path, IUnknown* persons, IU
                                            static_cast<IFamilyTree*>(this), &exporter);
             break;
         }
+        case ExportKind::rtf:
+            hr = create_RtfExporter(list.Get(), this, &exporter);
+            break;
+        case ExportKind::text:
+            hr = ::create_TextExporter(list.Get(), this, &exporter);
+            break;
         default:
-            // The report exporters (RTF, text) are not part of this library yet.
             hr = E_NOTIMPL;
             break;
     }

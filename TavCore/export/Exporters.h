@@ -97,5 +97,7 @@ HRESULT create_ZipExporter(CFamilyTree* tree, IFileEncoding* encoding, IExport**
 HRESULT create_HtmlExporter(const char16_t* path, CFamilyTree* tree, IPersonManager* persons, IExport** out);
 HRESULT create_HtmlHelpExporter(const char16_t* path, CFamilyTree* tree, IPersonManager* persons,
                                 IExport** out);
+// The linear report of the persons as an RTF document; the tree shows the progress.
+HRESULT create_RtfExporter(IPersonManager* persons, CFamilyTree* tree, IExport** out);
 
 }  // namespace core

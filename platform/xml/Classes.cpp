@@ -4,6 +4,7 @@
 
 #include "platform/com/classes.h"
 #include "platform/xml/DomDocument.h"
+#include "platform/xml/MXAttributes.h"
 #include "platform/xml/SaxReader.h"
 #include "platform/xml/XmlWriter.h"
 #include "platform/xml/Xslt.h"
@@ -28,6 +29,7 @@ void register_Classes() {
                                 CLSID_FreeThreadedDOMDocument);
     register_Pair<CXSLTemplate>(CLSID_XSLTemplate40, u"Msxml2.XSLTemplate", CLSID_XSLTemplate);
     register_Pair<CSaxXmlReader>(CLSID_SAXXMLReader40, u"Msxml2.SAXXMLReader", CLSID_SAXXMLReader);
+    register_Pair<CMXAttributes>(CLSID_SAXAttributes40, u"Msxml2.SAXAttributes", CLSID_SAXAttributes);
     register_Pair<CMXXMLWriter>(CLSID_MXXMLWriter40, u"Msxml2.MXXMLWriter", CLSID_MXXMLWriter);
     register_Pair<CMXHTMLWriter>(CLSID_MXHTMLWriter40, u"Msxml2.MXHTMLWriter", CLSID_MXHTMLWriter);
 }

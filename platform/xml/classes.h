@@ -27,6 +27,8 @@ inline constexpr CLSID CLSID_XSLTemplate = com::make_guid("2933BF94-7B36-11D2-B2
 inline constexpr CLSID CLSID_SAXXMLReader = com::make_guid("079AA557-4A18-424A-8EEE-E39F0A8D41B9");
 inline constexpr CLSID CLSID_MXXMLWriter = com::make_guid("FC220AD8-A72A-4EE8-926E-0B7AD152A020");
 inline constexpr CLSID CLSID_MXHTMLWriter = com::make_guid("A4C23EC3-6B70-4466-9127-550077239978");
+inline constexpr CLSID CLSID_SAXAttributes40 = com::make_guid("4FFD2D22-B686-4A47-9056-841F38975160");
+inline constexpr CLSID CLSID_SAXAttributes = com::make_guid("009B95B3-9590-4295-A1CF-59F9B6CCB742");
 
 // Registers every class once per process; loading the library already did this. A library that creates
 // the classes only through the registry calls it so that it links this one.

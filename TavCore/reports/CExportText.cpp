@@ -1,0 +1,101 @@
+#include "TavCore/reports/CExportText.h"
+
+#include "TavCore/export/ExportTexts.h"
+#include "TavCore/export/TextExport.h"
+#include "TavCore/reports/ReportExport.h"
+#include "TavCore/tree/CFamilyTree.h"
+#include "model/IFamilyTree.h"
+#include "platform/text/text.h"
+
+namespace core {
+
+namespace {
+
+constexpr std::size_t kFlushSize = std::size_t{1} << 16;
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+CTextReportSink::CTextReportSink(IStream* stream) : stream_(stream) {}
+
+CTextReportSink::~CTextReportSink() {
+    flush();
+}
+
+HRESULT CTextReportSink::put(std::string_view bytes) {
+    if (FAILED(result_)) return result_;
+    buffer_.append(bytes);
+    return buffer_.size() >= kFlushSize ? flush() : S_OK;
+}
+
+HRESULT CTextReportSink::flush() {
+    std::string_view left = buffer_;
+    while (SUCCEEDED(result_) && !left.empty()) {
+        ULONG written = 0;
+        const ULONG count = static_cast<ULONG>(left.size());
+        result_ = stream_ ? stream_->Write(left.data(), count, &written) : E_POINTER;
+        if (SUCCEEDED(result_) && written != count) result_ = STG_E_MEDIUMFULL;
+        left.remove_prefix(count);
+    }
+    buffer_.clear();
+    return result_;
+}
+
+HRESULT CTextReportSink::put_Break(LONG kind) {
+    switch (kind) {
+        case kBreakParagraph:
+            return put("\r\n");
+        case kBreakTab:
+            return put("\t");
+        case kBreakNoBreakSpace:
+            return put(" ");
+        default:
+            return result_;
+    }
+}
+
+HRESULT CTextReportSink::put_Text(const char16_t* text) {
+    if (!text) return result_;
+    return put(text::to_Utf8(text::view(text)));
+}
+
+HRESULT create_TextReportSink(IReportSink** out, IStream* stream) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    if (!stream) return E_INVALIDARG;
+    return com::create_object<CTextReportSink, com::FailureAs<E_INVALIDARG>>(out, stream);
+}
+
+CExportText::CExportText(IPersonManager* persons, CFamilyTree* tree) : CLinearReport(persons), tree_(tree) {
+    if (tree_) static_cast<IFamilyTree*>(tree_)->AddRef();
+}
+
+CExportText::~CExportText() {
+    if (tree_) static_cast<IFamilyTree*>(tree_)->Release();
+}
+
+HRESULT CExportText::Export(const char16_t* path, LONG_PTR context, HWND) {
+    set_OutputPath(path);
+    return run_ReportExport(
+        path, tree_, context, kTextExportTextTitle, [&](IStream* stream, IProgressSrc* progress) {
+            auto sink = com::make_object<CTextReportSink>(stream);
+            if (!sink) return E_INVALIDARG;
+            // The mark tells Windows editors that the file is UTF-8.
+            ULONG written = 0;
+            HRESULT hr = stream->Write(kUtf8Mark.data(), static_cast<ULONG>(kUtf8Mark.size()), &written);
+            if (SUCCEEDED(hr)) hr = write_Report(sink.Get(), progress);
+            const HRESULT flushed = sink->flush();
+            return FAILED(hr) ? hr : flushed;
+        });
+}
+
+}  // namespace core
+
+HRESULT create_TextExporter(IPersonManager* persons, core::CFamilyTree* tree, IExport** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    auto exporter = com::make_object<core::CExportText>(persons, tree);
+    if (!exporter) return E_INVALIDARG;
+    *out = exporter.Detach();
+    return S_OK;
+}

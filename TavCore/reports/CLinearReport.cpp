@@ -1,0 +1,251 @@
+#include "TavCore/reports/CLinearReport.h"
+
+#include "TavCommon/connections/CProgress.h"
+#include "TavCommon/connections/CProgressRange.h"
+#include "TavCommon/settings/IProperties.h"
+#include "TavCore/export/CBook.h"
+#include "TavCore/reports/IReportSink.h"
+#include "model/IEnumObjectInfo.h"
+#include "model/IFamilyManager.h"
+#include "model/IIndexes.h"
+#include "model/IItemCollection.h"
+#include "model/IObjectCollection.h"
+#include "model/IObjectInfo.h"
+#include "model/IObjectSequence.h"
+#include "model/IPersonManager.h"
+#include "platform/com/EnumCursor.h"
+#include "streams/stringable.h"
+
+namespace core {
+
+namespace {
+
+constexpr const char16_t* kBookSection = u"CBookImpl";
+constexpr const char16_t* kReportSection = u"CLinearReport";
+constexpr const char16_t* kMemberPrefix = u"- ";
+
+// Calls visit for each item of the collection, stopping at the first failure, which it returns.
+template <class Collection, class Visit>
+HRESULT for_Each(Collection* collection, Visit visit) {
+    for (com::CEnumCursor<com::CollectionEnum<Collection>> cursor(collection); !cursor.at_End();
+         cursor.advance()) {
+        if (!cursor.get()) continue;
+        const HRESULT hr = visit(cursor.get());
+        if (FAILED(hr)) return hr;
+    }
+    return S_OK;
+}
+
+LONG count_Of(auto* collection) {
+    LONG count = 0;
+    if (collection && FAILED(collection->get_Count(&count))) count = 0;
+    return count < 0 ? 0 : count;
+}
+
+bool cancelled(IProgressSrc* progress) {
+    return progress && progress->is_Canceled() != 0;
+}
+
+const char16_t* text_Of(IUnknown* object) {
+    ComPtr<IStringable> stringable;
+    const char16_t* text = nullptr;
+    if (!object || FAILED(object->QueryInterface(IID_PPV_ARGS(&stringable))) ||
+        FAILED(stringable->get_String(&text)))
+        return nullptr;
+    return text;
+}
+
+// The store's section around the body; the result is that of popping it.
+template <class Body>
+bool in_Section(IProperties* store, const char16_t* section, Body body) {
+    if (!store) return false;
+    store->push_Section(section);
+    body();
+    return store->pop_Section();
+}
+
+}  // namespace
+
+// ---- CBookImpl
+
+CBookImpl::CBookImpl(IPersonManager* persons) {
+    create_Book(persons, IID_IReportBook, reinterpret_cast<void**>(book_.GetAddressOf()));
+}
+
+CBookImpl::~CBookImpl() = default;
+
+bool CBookImpl::load_Settings(IProperties* store) {
+    return in_Section(store, kBookSection, [&] {
+        ComPtr<IConfigurable> settings;
+        if (book_ && SUCCEEDED(book_.As(&settings))) settings->load_Settings(store);
+    });
+}
+
+bool CBookImpl::save_Settings(IProperties* store) {
+    return in_Section(store, kBookSection, [&] {
+        ComPtr<IConfigurable> settings;
+        if (book_ && SUCCEEDED(book_.As(&settings))) settings->save_Settings(store);
+    });
+}
+
+bool CBookImpl::Configure(HWND, IUnknown*, LONG_PTR) {
+    return true;
+}
+
+HRESULT CBookImpl::get_Book(IReportBook** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    if (!book_) return E_FAIL;
+    return book_->QueryInterface(IID_PPV_ARGS(out));
+}
+
+HRESULT CBookImpl::get_Selection(IExportSelection** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    return book_ ? book_->get_Filter(out) : E_FAIL;
+}
+
+// ---- CLinearReport
+
+CLinearReport::CLinearReport(IPersonManager* persons) : CBookImpl(persons), persons_(persons) {}
+
+CLinearReport::~CLinearReport() = default;
+
+bool CLinearReport::load_Settings(IProperties* store) {
+    return in_Section(store, kReportSection, [&] { CBookImpl::load_Settings(store); });
+}
+
+bool CLinearReport::save_Settings(IProperties* store) {
+    return in_Section(store, kReportSection, [&] { CBookImpl::save_Settings(store); });
+}
+
+HRESULT CLinearReport::write_Report(IReportSink* sink, IProgressSrc* progress) {
+    if (!sink) return E_INVALIDARG;
+    CProgressRange range(progress, 2, 0);
+    range.Step();
+    HRESULT hr = write_Persons(sink, progress);
+    if (SUCCEEDED(hr)) {
+        range.Step();
+        hr = write_Indices(sink, progress);
+    }
+    return hr;
+}
+
+HRESULT CLinearReport::write_Persons(IReportSink* sink, IProgressSrc* progress) {
+    return write_PersonSet(sink, persons_.Get(), progress);
+}
+
+HRESULT CLinearReport::write_PersonSet(IReportSink* sink, IPersonManager* persons, IProgressSrc* progress) {
+    ComPtr<IObjectCollection> collection;
+    if (!persons || FAILED(persons->get_Persons(&collection)) || !collection) return S_OK;
+    CProgressRange range(progress, static_cast<ULONG>(count_Of(collection.Get())), 0);
+    return for_Each(collection.Get(), [&](IUnknown* person) -> HRESULT {
+        if (cancelled(progress)) return E_ABORT;
+        range.Step();
+        ComPtr<IObjectInfo> info;
+        ComPtr<IObjectInfo> filtered;
+        HRESULT hr = S_OK;
+        if (SUCCEEDED(person->QueryInterface(IID_PPV_ARGS(&info))) && book_ &&
+            SUCCEEDED(book_->filter_Object(&filtered, info.Get())) && filtered)
+            hr = write_Info(sink, u"", filtered.Get());
+        ComPtr<IFamilyManager> families;
+        if (SUCCEEDED(hr) && SUCCEEDED(person->QueryInterface(IID_PPV_ARGS(&families))))
+            hr = write_Families(sink, families.Get(), progress);
+        return hr;
+    });
+}
+
+HRESULT CLinearReport::write_Families(IReportSink* sink, IFamilyManager* families, IProgressSrc* progress) {
+    ComPtr<IItemCollection> collection;
+    if (!families || FAILED(families->get_Families(&collection)) || !collection) return S_OK;
+    return for_Each(collection.Get(), [&](IUnknown* family) -> HRESULT {
+        ComPtr<IObjectInfo> info;
+        ComPtr<IObjectInfo> filtered;
+        HRESULT hr = S_OK;
+        if (SUCCEEDED(family->QueryInterface(IID_PPV_ARGS(&info))) && book_ &&
+            SUCCEEDED(book_->filter_Object(&filtered, info.Get())) && filtered)
+            hr = write_Info(sink, u"", filtered.Get());
+        ComPtr<IPersonManager> members;
+        if (SUCCEEDED(hr) && SUCCEEDED(family->QueryInterface(IID_PPV_ARGS(&members))))
+            hr = write_Members(sink, kMemberPrefix, members.Get(), progress);
+        return hr;
+    });
+}
+
+HRESULT CLinearReport::write_Members(IReportSink* sink, const char16_t* prefix, IPersonManager* persons,
+                                     IProgressSrc*) {
+    ComPtr<IObjectCollection> collection;
+    if (!persons || FAILED(persons->get_Persons(&collection)) || !collection) return S_OK;
+    return for_Each(collection.Get(), [&](IUnknown* person) -> HRESULT {
+        const char16_t* text = text_Of(person);
+        if (!text) return S_OK;
+        HRESULT hr = sink->put_Text(prefix ? prefix : u"");
+        if (SUCCEEDED(hr)) hr = sink->put_Text(text);
+        if (SUCCEEDED(hr)) hr = sink->put_Break(kBreakParagraph);
+        return hr;
+    });
+}
+
+HRESULT CLinearReport::write_Info(IReportSink* sink, const std::u16string& prefix, IObjectInfo* info) {
+    if (!info) return S_OK;
+    ComPtr<IUnknown> items;
+    info->get_Properties(&items);
+    const char16_t* kind = nullptr;
+    const char16_t* text = nullptr;
+    info->get_Caption(&kind, &text);
+    HRESULT hr = sink->put_Text(prefix.c_str());
+    if (SUCCEEDED(hr)) hr = sink->begin_Style(kStyleItalic);
+    if (SUCCEEDED(hr)) hr = sink->put_Text(kind ? kind : u"");
+    if (SUCCEEDED(hr)) hr = sink->end_Style();
+    if (SUCCEEDED(hr) && text) {
+        hr = sink->put_Text(u": ");
+        if (SUCCEEDED(hr)) hr = sink->put_Text(text);
+    }
+    if (SUCCEEDED(hr)) hr = sink->put_Break(kBreakParagraph);
+    ComPtr<IObjectSequence> sequence;
+    if (FAILED(hr) || !items || FAILED(items.As(&sequence))) return hr;
+    const std::u16string childPrefix = prefix + u" ";
+    return for_Each(sequence.Get(), [&](IObjectInfo* item) { return write_Info(sink, childPrefix, item); });
+}
+
+HRESULT CLinearReport::write_Indices(IReportSink* sink, IProgressSrc* progress) {
+    ComPtr<IUnknown> made;
+    ComPtr<IIndexList> list;
+    ComPtr<IIndexes> indexes;
+    if (!book_ || FAILED(book_->create_IndexList(&made)) || !made || FAILED(made.As(&list)) ||
+        FAILED(list->get_Indexes(&indexes)) || !indexes)
+        return S_OK;
+    CProgressRange range(progress, static_cast<ULONG>(count_Of(indexes.Get())), 0);
+    return for_Each(indexes.Get(), [&](IIndex* index) -> HRESULT {
+        if (cancelled(progress)) return E_ABORT;
+        range.Step();
+        return write_Index(sink, index, progress);
+    });
+}
+
+HRESULT CLinearReport::write_Index(IReportSink* sink, IIndex* index, IProgressSrc* progress) {
+    ComPtr<IIndexEntries> entries;
+    if (!index || FAILED(index->get_Entries(&entries)) || !entries || count_Of(entries.Get()) == 0)
+        return S_OK;
+    const char16_t* title = nullptr;
+    index->get_Name(&title);
+    HRESULT hr = sink->begin_Style(kStyleHeading1);
+    if (SUCCEEDED(hr)) hr = sink->put_Text(title ? title : u"");
+    if (SUCCEEDED(hr)) hr = sink->end_Style();
+    if (SUCCEEDED(hr)) hr = sink->put_Break(kBreakParagraph);
+    if (FAILED(hr)) return hr;
+    return for_Each(entries.Get(), [&](IIndexEntry* entry) -> HRESULT {
+        if (cancelled(progress)) return E_ABORT;
+        HRESULT result = S_OK;
+        if (const char16_t* text = text_Of(entry)) {
+            result = sink->put_Text(text);
+            if (SUCCEEDED(result)) result = sink->put_Break(kBreakParagraph);
+        }
+        ComPtr<IPersonManager> members;
+        if (SUCCEEDED(result) && SUCCEEDED(entry->QueryInterface(IID_PPV_ARGS(&members))))
+            result = write_Members(sink, kMemberPrefix, members.Get(), progress);
+        return result;
+    });
+}
+
+}  // namespace core

@@ -1,0 +1,31 @@
+#include "TavCore/reports/ReportExport.h"
+
+#include "TavCore/foundation/module/CoreLog.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/CoreTexts.h"
+#include "TavCore/reports/ReportFile.h"
+#include "TavCore/tree/CFamilyTree.h"
+#include "general/IGeneral.h"
+
+namespace core {
+
+HRESULT run_ReportExport(const char16_t* path, CFamilyTree* tree, LONG_PTR context, UINT captionId,
+                         const ReportWriter& write) {
+    if (!path || !*path) return E_INVALIDARG;
+    IProgressSrc* progress = context ? reinterpret_cast<IProgressSrc*>(context)
+                             : tree  ? tree->progress()
+                                     : nullptr;
+    if (progress) {
+        progress->begin(load_String(captionId));
+        progress->set_Action(format_String(kTextZipMessage, general().get_NamePart(path)));
+    }
+    CReportFile file;
+    HRESULT hr = file.open(path);
+    if (SUCCEEDED(hr)) hr = write(file.stream(), progress);
+    if (SUCCEEDED(hr)) hr = file.commit();
+    if (progress) progress->end();
+    if (FAILED(hr)) log_Failure("ReportExport", hr);
+    return hr;
+}
+
+}  // namespace core

@@ -1,0 +1,316 @@
+// The RTF and text exports: golden documents, the failures that must leave an older file alone, and real
+// family files judged by LibreOffice, unrtf and pdfinfo.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "TavCore/export/Exporters.h"
+#include "TavCore/export/TextExport.h"
+#include "TavCore/reports/CExportText.h"
+#include "TavCore/reports/tests/report_fixtures.h"
+#include "TavCore/rtf/CExportRTF.h"
+#include "TavCore/tests/search_fixtures.h"
+#include "TavCore/tree/CFamilyTree.h"
+#include "model/IExport.h"
+#include "model/IFamilyTree.h"
+#include "model/IObjectCollection.h"
+#include "platform/com/EnumCursor.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/text/text.h"
+#include "streams/stringable.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using com::ComPtr;
+using reporttest::CFakeSet;
+using reporttest::info;
+
+const std::string kHead =
+    "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil Times New Roman;}}{\\colortbl\\red0\\green0\\blue0;}"
+    "\\ftnbj\n";
+const std::string kReset = "\\f0 \\fs20 \\cf0 \\b0 \\i0 \\ul0 \\strike0 \\ql ";
+
+bool has_Tool(const char* name) {
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string run(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+// LibreOffice converts the file into the folder; the converted file's bytes.
+std::string soffice_Convert(const fs::path& file, const std::string& format, const fs::path& folder) {
+    const fs::path profile = folder / "profile";
+    run("soffice -env:UserInstallation=file://" + profile.string() + " --headless --convert-to '" + format +
+        "'" + " --outdir '" + folder.string() + "' '" + file.string() + "' >/dev/null 2>&1");
+    const std::string extension = format.substr(0, format.find(':'));
+    return tavtest::TempFolder::read_File((folder / file.stem()).string() + "." + extension);
+}
+
+ComPtr<IExport> exporter_For(const char16_t* extension, std::vector<ComPtr<IUnknown>> persons) {
+    ComPtr<IExport> exporter;
+    auto set = com::make_object<CFakeSet>(std::move(persons));
+    const HRESULT hr = std::u16string(extension) == u"rtf"
+                           ? core::create_RtfExporter(set.Get(), nullptr, &exporter)
+                           : create_TextExporter(set.Get(), nullptr, &exporter);
+    EXPECT_EQ(hr, S_OK);
+    return exporter;
+}
+
+TEST(RtfExport, EmptyPersonSetIsAValidDocument) {
+    tavtest::TempFolder folder;
+    const std::u16string path = folder.wide("empty.rtf");
+    auto exporter = exporter_For(u"rtf", {});
+    ASSERT_EQ(exporter->Export(path.c_str(), 0, nullptr), S_OK);
+    EXPECT_EQ(folder.read("empty.rtf"), kHead + kReset + "}");
+    EXPECT_FALSE(fs::exists(folder.path("empty.rtf.tmp")));
+}
+
+TEST(RtfExport, NameWithSpecialsReadsBackIntact) {
+    tavtest::TempFolder folder;
+    const std::u16string path = folder.wide("names.rtf");
+    auto exporter = exporter_For(u"rtf", {ComPtr<IUnknown>(info(u"Person", u"Jan {Ko}\\wal \u0141ukasz"))});
+    ASSERT_EQ(exporter->Export(path.c_str(), 0, nullptr), S_OK);
+    EXPECT_EQ(folder.read("names.rtf"),
+              kHead + kReset + "{\\i1 Person}: Jan \\{Ko\\}\\\\wal {\\u321?}ukasz\\par\n}");
+    // Exporting again with the same exporter leaves only the second document.
+    ASSERT_EQ(exporter->Export(path.c_str(), 0, nullptr), S_OK);
+    EXPECT_EQ(folder.read("names.rtf"),
+              kHead + kReset + "{\\i1 Person}: Jan \\{Ko\\}\\\\wal {\\u321?}ukasz\\par\n}");
+    if (!has_Tool("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+    EXPECT_NE(soffice_Convert(folder.path("names.rtf"), "txt:Text (encoded):UTF8", folder.path("conv"))
+                  .find("Person: Jan {Ko}\\wal \xC5\x81ukasz"),
+              std::string::npos);
+}
+
+TEST(TextExport, PlainUtf8WhateverTheExtension) {
+    tavtest::TempFolder folder;
+    for (const char* name : {"out.txt", "out.doc"}) {
+        auto exporter = exporter_For(
+            u"txt", {ComPtr<IUnknown>(info(u"Person", u"\u0141ukasz {x}", {info(u"Birth", u"1900")}))});
+        ASSERT_EQ(exporter->Export(folder.wide(name).c_str(), 0, nullptr), S_OK);
+        EXPECT_EQ(folder.read(name), "\xEF\xBB\xBFPerson: \xC5\x81ukasz {x}\r\n Birth: 1900\r\n") << name;
+    }
+    // The sink's breaks: a non-breaking space is a blank, a tab a tab, other kinds nothing; styles vanish.
+    auto stream = com::make_object<reporttest::CByteStream>();
+    {
+        ComPtr<IReportSink> sink;
+        ASSERT_EQ(core::create_TextReportSink(&sink, stream.Get()), S_OK);
+        sink->begin_Style(core::kStyleBold | core::kStyleHeading1);
+        sink->put_Text(u"a");
+        sink->put_Break(2);
+        sink->put_Break(1);
+        sink->put_Break(7);
+        sink->end_Style();
+        sink->put_Break(0);
+    }
+    EXPECT_EQ(stream->bytes, "a \t\r\n");
+    ComPtr<IReportSink> none;
+    EXPECT_EQ(core::create_TextReportSink(&none, nullptr), E_INVALIDARG);
+    EXPECT_EQ(core::create_RtfReportSink(&none, nullptr), E_INVALIDARG);
+}
+
+TEST(RtfExport, SinkMapsStylesAndBreaks) {
+    auto stream = com::make_object<reporttest::CByteStream>();
+    {
+        ComPtr<IReportSink> sink;
+        ASSERT_EQ(core::create_RtfReportSink(&sink, stream.Get()), S_OK);
+        sink->begin_Style(core::kStyleHeading1);
+        sink->put_Text(u"Index");
+        sink->end_Style();
+        sink->put_Break(0);
+        sink->begin_Style(core::kStyleHeading2 | core::kStyleUnderline);
+        sink->end_Style();
+        sink->put_Break(1);
+        sink->put_Break(2);
+        sink->put_Break(9);
+    }
+    const std::string expected =
+        "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil Times New Roman;}{\\f1\\fnil "
+        "Arial;}}{\\colortbl\\red0\\green0"
+        "\\blue0;}\\ftnbj\n" +
+        kReset + "{\\page\n\\b1 \\f1 \\fs28 Index}\\par\n{\\b1 \\f1 \\fs24 \\ul1 }\\tab \\~}";
+    EXPECT_EQ(stream->bytes, expected);
+}
+
+// Fails after a number of calls: stands for a cancel from the user.
+class CCancelNow final : public com::ComObject<IProgressSrc> {
+public:
+    HRESULT begin(const char16_t*) override { return S_OK; }
+    HRESULT end() override { return S_OK; }
+    HRESULT set_Action(const char16_t*) override { return S_OK; }
+    HRESULT set_Message(const char16_t*) override { return S_OK; }
+    HRESULT add_Range(LONG, LONG, LONG, const char16_t*) override { return S_OK; }
+    HRESULT end_Range(LONG) override { return S_OK; }
+    HRESULT set_Pos(LONG, LONG) override { return S_OK; }
+    HRESULT is_Canceled() override { return 1; }
+};
+
+// A folder that cannot be written, a full file system and a cancel each fail the export and leave the older
+// file byte for byte.
+TEST(ReportExportFailures, OlderFileSurvives) {
+    const std::string older = "older file\n";
+    for (const char16_t* extension : {u"rtf", u"txt"}) {
+        const std::string name = "out." + text::to_Utf8(extension);
+        {
+            tavtest::TempFolder folder;
+            folder.write(name, older);
+            auto cancel = com::make_object<CCancelNow>();
+            auto exporter = exporter_For(extension, {ComPtr<IUnknown>(info(u"Person", u"Anna"))});
+            EXPECT_EQ(exporter->Export(folder.wide(name).c_str(), reinterpret_cast<LONG_PTR>(cancel.Get()),
+                                       nullptr),
+                      E_ABORT);
+            EXPECT_EQ(folder.read(name), older);
+            EXPECT_FALSE(fs::exists(folder.path(name + ".tmp")));
+        }
+        {
+            tavtest::TempFolder folder;
+            auto exporter = exporter_For(extension, {});
+            EXPECT_TRUE(FAILED(exporter->Export(folder.wide("missing/" + name).c_str(), 0, nullptr)));
+            EXPECT_FALSE(fs::exists(folder.path("missing")));
+        }
+        if (geteuid() != 0) {
+            tavtest::TempFolder folder;
+            folder.write(name, older);
+            fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+            auto exporter = exporter_For(extension, {});
+            EXPECT_TRUE(FAILED(exporter->Export(folder.wide(name).c_str(), 0, nullptr)));
+            fs::permissions(folder.path(), fs::perms::owner_all);
+            EXPECT_EQ(folder.read(name), older);
+        }
+    }
+}
+
+// A small tmpfs, full and then read-only: only where this process may mount one (root in CI, where a folder
+// without write permission does not stop the writes).
+TEST(ReportExportFailures, FullAndReadOnlyFileSystem) {
+    tavtest::TempFolder folder;
+    const std::string mountPoint = folder.path("small");
+    fs::create_directory(mountPoint);
+    if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount(path.c_str()); }
+    } unmount{mountPoint};
+    const std::string older = "older file\n";
+    std::vector<ComPtr<IUnknown>> persons;
+    for (int i = 0; i < 4000; ++i)
+        persons.push_back(
+            ComPtr<IUnknown>(info(u"Person", text::widen("Person number " + std::to_string(i)).c_str())));
+    for (const bool readOnly : {false, true}) {
+        if (readOnly) {
+            ASSERT_EQ(mount("tmpfs", mountPoint.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+        }
+        for (const char* name : {"out.rtf", "out.txt"}) {
+            const std::string file = mountPoint + "/" + name;
+            if (!readOnly) std::ofstream(file) << older;
+            auto exporter = exporter_For(name[4] == 'r' ? u"rtf" : u"txt",
+                                         readOnly ? std::vector<ComPtr<IUnknown>>{} : persons);
+            EXPECT_TRUE(FAILED(exporter->Export(text::widen(file).c_str(), 0, nullptr))) << name << readOnly;
+            EXPECT_EQ(tavtest::TempFolder::read_File(file), older) << name << readOnly;
+            EXPECT_FALSE(fs::exists(file + ".tmp")) << name << readOnly;
+        }
+    }
+}
+
+// Every person's text of the tree.
+std::vector<std::string> person_Names(IFamilyTree* tree) {
+    std::vector<std::string> names;
+    ComPtr<IPersonManager> persons;
+    ComPtr<IObjectCollection> collection;
+    if (FAILED(tree->QueryInterface(IID_PPV_ARGS(&persons))) || FAILED(persons->get_Persons(&collection)))
+        return names;
+    for (com::CEnumCursor<IEnumObjects> cursor(collection.Get()); !cursor.at_End(); cursor.advance()) {
+        ComPtr<IStringable> text;
+        const char16_t* name = nullptr;
+        if (cursor.get() && SUCCEEDED(cursor.get()->QueryInterface(IID_PPV_ARGS(&text))) &&
+            SUCCEEDED(text->get_String(&name)) && name && *name)
+            names.push_back(text::to_Utf8(name));
+    }
+    return names;
+}
+
+int count_Of(const std::string& text, const std::string& what) {
+    int count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
+class RealFileExport : public ::testing::TestWithParam<const char*> {
+protected:
+    tavtest::TestRegistry registry_;
+    tavtest::TempFolder folder_;
+    searchtest::Tree tree_;
+};
+
+TEST_P(RealFileExport, JudgedByOutsideTools) {
+    if (!has_Tool("soffice") || !has_Tool("unrtf") || !has_Tool("pdfinfo"))
+        GTEST_SKIP() << "LibreOffice, unrtf or pdfinfo is missing";
+    searchtest::read_Sample(*tree_, GetParam());
+    for (const char* name : {"family.rtf", "family.txt", "family.doc"}) {
+        ComPtr<IUnknown> made;
+        ASSERT_EQ(tree_->create_Exporter(folder_.wide(name).c_str(), &made), S_OK) << name;
+        ComPtr<IExport> exporter;
+        ASSERT_EQ(made.As(&exporter), S_OK);
+        ASSERT_EQ(exporter->Export(folder_.wide(name).c_str(), 0, nullptr), S_OK) << name;
+    }
+    const std::string rtf = folder_.read("family.rtf");
+    const std::string converted =
+        soffice_Convert(folder_.path("family.rtf"), "txt:Text (encoded):UTF8", folder_.path("txt"));
+    const std::string text = folder_.read("family.txt");
+    EXPECT_EQ(text, folder_.read("family.doc"));
+    const std::vector<std::string> names = person_Names(tree_.face.Get());
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        EXPECT_NE(converted.find(name), std::string::npos) << name;
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+    }
+    // The converted RTF and the text export hold the same lines.
+    std::string plain = text.substr(3);
+    for (std::size_t at; (at = plain.find('\r')) != std::string::npos;)
+        plain.erase(at, 1);
+    std::string office = converted.rfind("\xEF\xBB\xBF", 0) == 0 ? converted.substr(3) : converted;
+    for (std::size_t at; (at = office.find('\f')) != std::string::npos;)
+        office.erase(at, 1);
+    for (std::size_t at; (at = office.find('\r')) != std::string::npos;)
+        office.erase(at, 1);
+    EXPECT_NEAR(count_Of(office, "\n"), count_Of(plain, "\n"), 1);
+
+    const int headings = count_Of(rtf, "\\page\n");
+    EXPECT_GT(headings, 0);
+    soffice_Convert(folder_.path("family.rtf"), "pdf", folder_.path("pdf"));
+    const std::string info = run("pdfinfo '" + folder_.path("pdf/family.pdf") + "'");
+    const std::size_t at = info.find("Pages:");
+    ASSERT_NE(at, std::string::npos) << info;
+    EXPECT_GE(std::atoi(info.c_str() + at + 6), headings + 1);
+
+    const std::string html = run("unrtf --html '" + folder_.path("family.rtf") + "' 2>&1");
+    EXPECT_NE(html.find("<html>"), std::string::npos);
+    for (const std::string& name : names) {
+        if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ ") !=
+            std::string::npos)
+            continue;
+        EXPECT_NE(html.find(name), std::string::npos) << name;
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, RealFileExport, ::testing::Values("kennedy.ged", "royal92.ged"));
+
+}  // namespace

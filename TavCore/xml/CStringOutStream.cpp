@@ -1,0 +1,34 @@
+#include "TavCore/xml/CStringOutStream.h"
+
+#include <cstring>
+
+namespace core {
+
+HRESULT CStringOutStream::QueryInterface(REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (iid != IID_IUnknown && iid != com::iid_of<ISequentialStream> && iid != com::iid_of<IStream>)
+        return E_NOINTERFACE;
+    *out = static_cast<IStream*>(this);
+    AddRef();
+    return S_OK;
+}
+
+ULONG CStringOutStream::Release() {
+    const LONG count = --count_;
+    if (count == 0) text_.push_back(u'\0');
+    return static_cast<ULONG>(count);
+}
+
+HRESULT CStringOutStream::Write(const void* data, ULONG count, ULONG* written) {
+    if (!data && count) return STG_E_INVALIDPOINTER;
+    const std::size_t characters = count / 2;
+    const std::size_t at = text_.size();
+    text_.resize(at + characters);
+    if (characters) std::memcpy(text_.data() + at, data, characters * sizeof(char16_t));
+    // Writers check the count; the whole request counts as taken.
+    if (written) *written = count;
+    return S_OK;
+}
+
+}  // namespace core
