@@ -12,8 +12,8 @@ namespace TavGraph {
 class CGlyphNameTable {
 public:
     // Lines "code;name" (any of ";\t\r\n " separate), "#" lines skipped; a code of four characters is
-    // hexadecimal, any other decimal; the first name of a code stands (the list names some twice). Codes of several
-    // characters (sequences) name no single character and are skipped.
+    // hexadecimal, any other decimal; the first name of a code stands (the list names some twice). Codes of
+    // several characters (sequences) name no single character and are skipped.
     void parse(std::string_view text);
     // Empty when the code has no name.
     std::string find(unsigned code) const;
