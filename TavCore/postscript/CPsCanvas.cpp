@@ -40,38 +40,38 @@ constexpr std::string_view kMultiFontText =
     "msx div 1 scale mfont setfont\n} def\n";
 
 constexpr const char* kPrologProcedures[] = {
-    "%% rgb Color\n/Color {\n  dup -16 bitshift 255 and 255 div 2 1 roll\n  dup -8 bitshift 255 and 255 div "
+    "% rgb Color\n/Color {\n  dup -16 bitshift 255 and 255 div 2 1 roll\n  dup -8 bitshift 255 and 255 div "
     "3 1 "
     "roll\n  255 and 255 div 3 1 roll\n  setrgbcolor\n} bind def\n",
-    "%% n Top\n/Top {\n  2 add dup -1 roll dup 3 -1 roll 1 roll\n} bind def\n",
-    "%% nx ny cTop\n/cTop {\n  1 add Top exch 1 add Top exch\n} bind def\n",
-    "%% n nPop\n/nPop {\n [ exch 1 add 1 roll cleartomark\n} bind def\n",
+    "% n Top\n/Top {\n  2 add dup -1 roll dup 3 -1 roll 1 roll\n} bind def\n",
+    "% nx ny cTop\n/cTop {\n  1 add Top exch 1 add Top exch\n} bind def\n",
+    "% n nPop\n/nPop {\n [ exch 1 add 1 roll cleartomark\n} bind def\n",
 };
 
 constexpr const char* kShapeProcedures[] = {
-    "%% dx dy {proc} Shadow\n/Shadow {\n  3 1 roll 2 copy neg translate 3 -1 roll\n  ShadowClr dup exec "
+    "% dx dy {proc} Shadow\n/Shadow {\n  3 1 roll 2 copy neg translate 3 -1 roll\n  ShadowClr dup exec "
     "fill\n  3 "
     "1 roll exch neg exch translate\n  ObjBkgrndClr dup exec fill\n  ObjBorderClr exec stroke\n} bind def\n",
-    "%% x1 y1 x2 y2 Ellipse stroke\n/Ellipse {\n  \tnewpath\n  1 3 cTop add 2 div 0 translate\n  1 3 cTop "
+    "% x1 y1 x2 y2 Ellipse stroke\n/Ellipse {\n  \tnewpath\n  1 3 cTop add 2 div 0 translate\n  1 3 cTop "
     "sub 1 3 "
     "cTop sub div 1 scale\n  0 1 3 cTop add 2 div 2 4 cTop sub 2 div 0 360 arc\n  1 3 cTop sub 1 3 cTop sub "
     "exch "
     "div 1 scale\n  3 1 cTop add 2 div neg 0 translate\n  closepath 4 nPop\n} bind def\n",
-    "%% x1 y1 x2 y2 Rectangle stroke\n/Rectangle {\n  \tnewpath\n  3 2 cTop moveto\n  1 2 cTop lineto\n  1 0 "
+    "% x1 y1 x2 y2 Rectangle stroke\n/Rectangle {\n  \tnewpath\n  3 2 cTop moveto\n  1 2 cTop lineto\n  1 0 "
     "cTop "
     "lineto\n  3 0 cTop lineto\n  closepath 4 nPop\n} bind def\n",
-    "%% x1 y1 x2 y2 r RoundRect stroke\n/RoundRect {\n  \tnewpath\n  5 1 roll\n  3 0 cTop 6 Top add moveto\n "
+    "% x1 y1 x2 y2 r RoundRect stroke\n/RoundRect {\n  \tnewpath\n  5 1 roll\n  3 0 cTop 6 Top add moveto\n "
     " 3 2 "
     "cTop 3 4 cTop 8 Top arct\n  1 2 cTop 3 2 cTop 8 Top arct\n  1 0 cTop 5 2 cTop 8 Top arct\n  3 0 cTop 5 "
     "4 "
     "cTop 8 Top arct\n  closepath 5 nPop\n} bind def\n",
-    "%% x1 y1 x2 y2 r Wave stroke\n/Wave {\n  \tnewpath\n  4 3 cTop 2 Top add dup 3 1 roll moveto\n  5 3 "
+    "% x1 y1 x2 y2 r Wave stroke\n/Wave {\n  \tnewpath\n  4 3 cTop 2 Top add dup 3 1 roll moveto\n  5 3 "
     "cTop add 2 "
     "div dup 3 1 roll 6 3 cTop sub dup 7 Top exch curveto\n  2 1 cTop 2 Top sub dup 3 1 roll lineto\n  5 3 "
     "cTop "
     "add 2 div dup 3 1 roll 4 3 cTop add dup 9 Top exch curveto\n  closepath 5 nPop\n} bind def\n",
     // Each edge curves inwards by r towards the box's middle.
-    "%% x1 y1 x2 y2 r Concave stroke\n/Concave {\n  \tnewpath\n  5 dict begin 5 copy /r exch def /y2 exch "
+    "% x1 y1 x2 y2 r Concave stroke\n/Concave {\n  \tnewpath\n  5 dict begin 5 copy /r exch def /y2 exch "
     "def /x2 "
     "exch def /y1 exch def /x1 exch def\n  /dx x2 x1 gt {r} {r neg} ifelse def /dy y2 y1 gt {r} {r neg} "
     "ifelse "
@@ -118,12 +118,12 @@ void CPsCanvas::write_Prolog() {
     out_.write(kPrologVerbatim);
     out_.write(kMultiFontText);
     for (const char* procedure : kPrologProcedures)
-        out_.printf(procedure);
+        out_.write(procedure);
     out_.printf("/ShadowClr{%d Color} bind def\n", 12632256);
     out_.printf("/ObjBkgrndClr{%d Color} bind def\n", 16777215);
     out_.printf("/ObjBorderClr{%d Color} bind def\n", 0);
     for (const char* procedure : kShapeProcedures)
-        out_.printf(procedure);
+        out_.write(procedure);
 }
 
 void CPsCanvas::write_Creator(const char16_t* title) {

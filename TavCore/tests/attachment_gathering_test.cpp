@@ -265,7 +265,7 @@ TEST(ExportEntries, ExtensionsChooseTheExporter) {
             << std::string(c.path, c.path + std::char_traits<char16_t>::length(c.path));
 }
 
-TEST(ExportEntries, TreeFacesAnswerWithoutReportExporters) {
+TEST(ExportEntries, TreeFacesChooseExportersByExtension) {
     ComPtr<IFamilyTree> tree = coretest::new_Tree();
     core::CFamilyTree* treeClass = coretest::tree_Of(tree.Get());
     ComPtr<IUnknown> exporter;
@@ -273,12 +273,14 @@ TEST(ExportEntries, TreeFacesAnswerWithoutReportExporters) {
     EXPECT_EQ(treeClass->create_Exporter(u"a.ged", nullptr, &exporter), E_INVALIDARG);
     EXPECT_EQ(treeClass->create_Exporter(u"a.gedx", tree.Get(), &exporter), E_FAIL);
     EXPECT_EQ(treeClass->create_Exporter(u"noextension", tree.Get(), &exporter), E_FAIL);
-    // The report exporters are not built: their extensions must not report success.
-    EXPECT_EQ(treeClass->create_Exporter(u"a.RTF", tree.Get(), &exporter), E_NOTIMPL);
-    EXPECT_EQ(exporter, nullptr);
+    // The report exporters by extension, in any case.
+    EXPECT_EQ(treeClass->create_Exporter(u"a.RTF", tree.Get(), &exporter), S_OK);
+    EXPECT_NE(exporter, nullptr);
+    exporter.Reset();
     ComPtr<ITreeClass> face;
     ASSERT_EQ(tree.As(&face), S_OK);
-    EXPECT_EQ(face->create_Exporter(u"a.doc", &exporter), E_NOTIMPL);
+    EXPECT_EQ(face->create_Exporter(u"a.doc", &exporter), S_OK);
+    EXPECT_NE(exporter, nullptr);
     EXPECT_EQ(face->create_Exporter(u"a.gedx", &exporter), E_FAIL);
 
     ComPtr<IExportPersons> persons;

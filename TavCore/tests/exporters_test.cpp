@@ -12,6 +12,8 @@
 #include "TavCore/formats/FilterText.h"
 #include "TavCore/formats/gedcom/CExportFilter.h"
 #include "TavCore/formats/gedcom/WriteGedcom.h"
+#include "TavCore/reports/CExportText.h"
+#include "TavCore/rtf/CExportRTF.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "TavCore/tree/TreeFormats.h"
 #include "model/IBusyEvents.h"
@@ -58,7 +60,7 @@ bool is_A(IUnknown* object) {
     return dynamic_cast<T*>(object) != nullptr;
 }
 
-TEST(Exporters, TheExtensionChoosesTheExporterAndUnbuiltEnginesNeverSucceed) {
+TEST(Exporters, TheExtensionChoosesTheExporter) {
     ComPtr<IFamilyTree> tree = new_Tree();
     EXPECT_TRUE(is_A<core::CExportHTML>(exporter_For(tree.Get(), u"/out/family.HTM").Get()));
     EXPECT_TRUE(is_A<core::CExportZIP>(exporter_For(tree.Get(), u"/out/family.txt.zip").Get()));
@@ -66,10 +68,9 @@ TEST(Exporters, TheExtensionChoosesTheExporterAndUnbuiltEnginesNeverSucceed) {
     ComPtr<IUnknown> help = exporter_For(tree.Get(), u"/out/family.chm");
     ASSERT_TRUE(is_A<core::CExportHTML>(help.Get()));
     EXPECT_TRUE(dynamic_cast<core::CExportHTML*>(help.Get())->help_Project());
-    // The report exporters are not built: making one is no success; HTML into a folder that cannot be made
-    // fails.
-    exporter_For(tree.Get(), u"/out/family.rtf", E_NOTIMPL);
-    exporter_For(tree.Get(), u"/out/family.doc", E_NOTIMPL);
+    EXPECT_TRUE(is_A<core::CExportRTF>(exporter_For(tree.Get(), u"/out/family.rtf").Get()));
+    EXPECT_TRUE(is_A<core::CExportText>(exporter_For(tree.Get(), u"/out/family.doc").Get()));
+    // No extension chooses nothing; HTML into a folder that cannot be made fails.
     exporter_For(tree.Get(), u"/out/family", E_FAIL);
     EXPECT_TRUE(FAILED(export_To(help.Get(), u"/proc/out/family.chm")));
 }
@@ -294,7 +295,7 @@ TEST(ExportDispatcher, ChoosesAsksAndFailsAsTheCallerMustSee) {
     } cases[] = {
         {u"web.HTM", S_OK},  // the HTML project
         {u"noextension", E_FAIL},
-        {u"report.rtf", E_NOTIMPL},
+        {u"report.rtf", S_OK},
     };
     for (const Case& c : cases)
         EXPECT_EQ(exporting->Export(folder.wide(text::to_Utf8(c.name)).c_str(), 0, nullptr), c.result)
