@@ -311,6 +311,7 @@ TEST_P(RealFileExport, JudgedByOutsideTools) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, RealFileExport, ::testing::Values("kennedy.ged", "royal92.ged"));
+// royal92.ged is left out: LibreOffice takes minutes to convert its report, more than a test run may spend.
+INSTANTIATE_TEST_SUITE_P(Samples, RealFileExport, ::testing::Values("kennedy.ged"));
 
 }  // namespace
