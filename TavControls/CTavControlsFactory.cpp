@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "TavControls/MovieCtrl.h"
 #include "TavControls/PictureCtrl.h"
 #include "TavControls/PictureZoomCtrl.h"
+#include "TavControls/PrintSetupCtrl.h"
 
 namespace {
 
@@ -41,5 +43,28 @@ CLayoutCtrl* CTavControlsFactory::CreatePictureZoomControl(wxWindow* parent,
                                                            DWORD style) const {
     return make_Control<CTavPictureZoomCtrl>(GetPictureZoomControl(), [&](CTavPictureZoomCtrl& control) {
         return control.Create(parent, pictureClass, id, style);
+    });
+}
+
+const CRuntimeClass* CTavControlsFactory::GetPicturePrintSetupControl() const {
+    return TAV_RUNTIME_CLASS(CTavPrintSetupCtrl);
+}
+
+const CRuntimeClass* CTavControlsFactory::GetMovieControl() const {
+    return TAV_RUNTIME_CLASS(CTavMovieCtrl);
+}
+
+CLayoutCtrl* CTavControlsFactory::CreatePicturePrintSetupControl(wxWindow* parent, IPrintDevice* printer,
+                                                                 IServiceProvider* services, const RECT& rect,
+                                                                 UINT, DWORD style) const {
+    return make_Control<CTavPrintSetupCtrl>(GetPicturePrintSetupControl(), [&](CTavPrintSetupCtrl& control) {
+        const RECT copy = rect;
+        return control.Create(printer, services, style, copy, parent);
+    });
+}
+
+CTavMovieCtrl* CTavControlsFactory::CreateMovieControl(wxWindow* parent, DWORD id, DWORD style) const {
+    return make_Control<CTavMovieCtrl>(GetMovieControl(), [&](CTavMovieCtrl& control) {
+        return control.Create(parent, static_cast<int>(id), style);
     });
 }

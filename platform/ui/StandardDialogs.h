@@ -26,4 +26,13 @@ std::optional<std::u16string> show_FolderDialog(std::u16string_view title, std::
 // cancelled.
 bool show_PrintSetupDialog(PrintSetupRequest& request);
 
+// The page margins, in 1/100 mm.
+struct MarginsRequest {
+    HWND owner = nullptr;
+    LONG left = 0, top = 0, right = 0, bottom = 0;
+};
+// The page setup's margins dialog (fields in millimetres, 0 to 1 m); the margins go into the request; false
+// when cancelled, and the request is then unchanged.
+bool show_MarginsDialog(MarginsRequest& request);
+
 }  // namespace ui

@@ -1,0 +1,46 @@
+// Info tips by hit test: a window whose parts (list rows, tree items) each have a tip of their own. The
+// provider names the part under a point and its text; the window's tool tip follows the mouse from part to
+// part and disappears over a part without a text.
+#pragma once
+
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include <functional>
+
+class wxListCtrl;
+class wxMouseEvent;
+class wxWindow;
+
+namespace ui {
+
+class ItemTips {
+public:
+    // The part under a client point (-1: none) and the tip of a part (empty: none).
+    using HitTest = std::function<long(const wxPoint& point)>;
+    using TipText = std::function<wxString(long part)>;
+
+    // Follows the mouse over the window, which must outlive this object.
+    ItemTips(wxWindow* window, HitTest hit, TipText text);
+    // The rows of a report list.
+    ItemTips(wxListCtrl* list, TipText text);
+    ~ItemTips();
+    ItemTips(const ItemTips&) = delete;
+    ItemTips& operator=(const ItemTips&) = delete;
+
+    // Moves the tip to the part under the point; the text shown there (empty: none).
+    wxString track(const wxPoint& point);
+    long get_Part() const { return part_; }
+
+private:
+    void on_Motion(wxMouseEvent& event);
+    void on_Leave(wxMouseEvent& event);
+    void show(const wxString& text);
+
+    wxWindow* window_;
+    HitTest hit_;
+    TipText text_;
+    long part_ = -1;
+};
+
+}  // namespace ui
