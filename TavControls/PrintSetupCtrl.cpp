@@ -556,7 +556,8 @@ void CTavPrintSetupCtrl::OnFontSizeCommit() {
         }
         if (typed <= 0) return S_OK;
         const float scale = controls::font_Scale(typed, textHeight_);
-        return tiled_->set_Scale(scale, scale * 0.01f);
+        // The same scale both ways: a second factor a hundred times smaller would squash the picture.
+        return tiled_->set_Scale(scale, scale);
     });
 }
 

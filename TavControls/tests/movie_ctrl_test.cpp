@@ -38,6 +38,16 @@ bool make_Video(const std::u16string& path) {
            GetExitCodeProcess(child.get(), &exitCode) && exitCode == 0;
 }
 
+TEST(MovieCtrl, ItsClassIsTheFactorysMovieControl) {
+    const CRuntimeClass* type = CTavControlsFactory::GetFactory().GetMovieControl();
+    EXPECT_STREQ(type->m_lpszClassName, "CTavMovieCtrl");
+    EXPECT_EQ(type->m_pBaseClass, TAV_RUNTIME_CLASS(CTavWnd));
+    // Without a player nothing opens or closes.
+    CTavMovieCtrl unmade;
+    EXPECT_FALSE(unmade.Open(u"clip.avi"));
+    EXPECT_FALSE(unmade.Close());
+}
+
 TEST(MovieCtrl, AGeneratedVideoPlaysAndANullTextClosesIt) {
     if (!has_Ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
     tavtest::TempFolder folder;

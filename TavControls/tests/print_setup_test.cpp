@@ -11,6 +11,8 @@
 #include "TavControls/CTavControlsFactory.h"
 #include "TavControls/MeasureUnits.h"
 #include "TavControls/PrintSetupCtrl.h"
+#include "platform/com/ComObject.h"
+#include "platform/log/tests/capture.h"
 #include "platform/resources/dialogs.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
@@ -30,6 +32,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -61,6 +64,32 @@ void lose_Focus(wxWindow* field) {
     wxFocusEvent event(wxEVT_KILL_FOCUS, field->GetId());
     event.SetEventObject(field);
     field->ProcessWindowEvent(event);
+}
+
+TEST(PrintSetupClasses, RunTimeClassesAndTheirBases) {
+    auto& factory = CTavControlsFactory::GetFactory();
+    const struct {
+        const CRuntimeClass* type;
+        const char* name;
+        const CRuntimeClass* base;
+        bool creatable;
+    } cases[] = {
+        {factory.GetPicturePrintSetupControl(), "CTavPrintSetupCtrl", TAV_RUNTIME_CLASS(CLayoutCtrl), true},
+        {&CTavPrintSetupCtrl::CControlsPane::classCControlsPane, "CTavPrintSetupCtrl::CControlsPane",
+         TAV_RUNTIME_CLASS(CLayoutCtrl), true},
+        {&CTavPrintSetupCtrl::CPreviewPane::classCPreviewPane, "CTavPrintSetupCtrl::CPreviewPane",
+         TAV_RUNTIME_CLASS(CLayoutCtrl), true},
+        {TAV_RUNTIME_CLASS(CTavPrintTileCtrl), "CTavPrintTileCtrl", TAV_RUNTIME_CLASS(CTavPictureCtrl), true},
+        {TAV_RUNTIME_CLASS(CTavPrintPageCtrl), "CTavPrintPageCtrl", TAV_RUNTIME_CLASS(CTavPictureCtrl), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_STREQ(c.type->m_lpszClassName, c.name);
+        EXPECT_EQ(c.type->m_pBaseClass, c.base);
+        std::unique_ptr<CObject> made(c.type->CreateObject());
+        ASSERT_EQ(made != nullptr, c.creatable);
+        EXPECT_EQ(made->GetRuntimeClass(), c.type);
+    }
 }
 
 class PrintSetupTest : public testing::Test {
@@ -139,11 +168,16 @@ TEST_F(PrintSetupTest, ShowsThePictureAndHandsOutTheTiledPicture) {
     EXPECT_FALSE(control_->get_QualityCheck().wx()->IsEnabled());
 
     show();
+    const auto count = [](IUnknown* object) {
+        object->AddRef();
+        return object->Release();
+    };
+    const ULONG before = count(control_->get_TiledPicture());
     ITiledPicture* tiled = nullptr;
     EXPECT_EQ(control_->SendMessage(controls::kGetTiledPicture, 0, reinterpret_cast<LPARAM>(&tiled)), 0);
     ASSERT_EQ(tiled, control_->get_TiledPicture());
     // The host got a reference of its own.
-    EXPECT_EQ(tiled->Release(), tiled->AddRef() - 1);
+    EXPECT_EQ(count(tiled), before + 1);
     tiled->Release();
 
     EXPECT_TRUE(pane().posterWidth.wx()->IsEnabled());
@@ -415,6 +449,104 @@ TEST_F(PrintSetupTest, TheQualityCheckBoxSwitchesThePlaceholderOff) {
     EXPECT_EQ(enabled(), !before);
     ASSERT_TRUE(ui::testing::click(control_->wx(), controls::kQualityCheckId));
     EXPECT_EQ(enabled(), before);
+}
+
+// The host's tiled picture through a proxy whose grid cannot be read.
+class CNoGridTiles : public com::ComObject<ITiledPicture> {
+public:
+    explicit CNoGridTiles(ITiledPicture* real) : real_(real) {}
+    HRESULT get_Picture(IResettablePicture** picture) override { return real_->get_Picture(picture); }
+    HRESULT get_Placement(PagePlacement* placement) override { return real_->get_Placement(placement); }
+    HRESULT hit_Test(LONG* column, LONG* row, LONG x, LONG y) override {
+        return real_->hit_Test(column, row, x, y);
+    }
+    HRESULT get_TileAt(IPictureTransform** tile, LONG index) override {
+        return real_->get_TileAt(tile, index);
+    }
+    HRESULT get_Tile(IPictureTransform** tile, LONG column, LONG row) override {
+        return real_->get_Tile(tile, column, row);
+    }
+    HRESULT get_Tiles(ITileList** tiles) override { return real_->get_Tiles(tiles); }
+    HRESULT get_Grid(LONG*, LONG*) override { return E_ACCESSDENIED; }
+    HRESULT get_TileCount(LONG* count) override { return real_->get_TileCount(count); }
+    HRESULT set_GridMode(LONG columns, LONG rows) override { return real_->set_GridMode(columns, rows); }
+    HRESULT grow_Tiles() override { return real_->grow_Tiles(); }
+    HRESULT shrink_Tiles() override { return real_->shrink_Tiles(); }
+    HRESULT set_Scale(float horizontal, float vertical) override {
+        return real_->set_Scale(horizontal, vertical);
+    }
+    HRESULT set_SheetSize(LONG width, LONG height) override { return real_->set_SheetSize(width, height); }
+    HRESULT get_Layout(TileLayout* layout) override { return real_->get_Layout(layout); }
+    HRESULT set_Layout(const TileLayout* layout) override { return real_->set_Layout(layout); }
+
+private:
+    ComPtr<ITiledPicture> real_;
+};
+
+// The pictures the host's print dialog provides.
+class CChainServices : public com::ComObject<IServiceProvider> {
+public:
+    CChainServices() {
+        ComPtr<IResettablePicture> nupPicture;
+        EXPECT_EQ(CreateNUpPicture(&nup, nullptr), S_OK);
+        EXPECT_EQ(nup->get_Picture(&nupPicture), S_OK);
+        EXPECT_EQ(CreateTiledPicture(&real, nupPicture.Get()), S_OK);
+        EXPECT_EQ(real->QueryInterface(IID_PPV_ARGS(&top)), S_OK);
+        tiles = com::make_object<CNoGridTiles>(real.Get());
+    }
+    HRESULT QueryService(REFGUID service, REFIID iid, void** out) override {
+        IUnknown* answer = nullptr;
+        if (service == IID_IResettablePicture) answer = top.Get();
+        if (service == IID_ITiledPicture) answer = static_cast<ITiledPicture*>(tiles.Get());
+        if (service == IID_INUpPicture) answer = nup.Get();
+        if (!answer) return E_NOINTERFACE;
+        return answer->QueryInterface(iid, out);
+    }
+    ComPtr<INUpPicture> nup;
+    ComPtr<ITiledPicture> real;
+    ComPtr<IResettablePicture> top;
+    ComPtr<CNoGridTiles> tiles;
+};
+
+TEST(PrintSetupFailures, AFailureInsideAMessageIsLoggedAndGoesNoFurther) {
+    const tavlog::LoggerPtr logger = tavlog::get_Logger("com.morav.qx.controls");
+    auto appender = std::make_shared<tavtest::CapturingAppender>();
+    logger->addAppender(appender);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "print setup", wxDefaultPosition, wxSize(700, 500));
+    {
+        ComPtr<IPrintDevice> printer;
+        ASSERT_EQ(CreatePrinter(&printer), S_OK);
+        auto services = com::make_object<CChainServices>();
+        std::unique_ptr<CLayoutCtrl> control(CTavControlsFactory::GetFactory().CreatePicturePrintSetupControl(
+            frame, printer.Get(), services.Get(), RECT{0, 0, 600, 400}, 0, WS_VISIBLE));
+        ASSERT_TRUE(control);
+        auto* setup = dynamic_cast<CTavPrintSetupCtrl*>(control.get());
+        // The host's chain is the one the control works on.
+        EXPECT_EQ(setup->get_NUpPicture(), services->nup.Get());
+        ComPtr<IResettablePicture> host = host_Picture();
+        controls::ShowPictureWithTextBlock block{host.Get(), 0, TRUE, 64};
+        EXPECT_EQ(control->SendMessage(controls::kShowPictureWithText, 0, reinterpret_cast<LPARAM>(&block)),
+                  0);
+        setup->OnPage(3);
+        ITiledPicture* tiled = nullptr;
+        control->SendMessage(controls::kGetTiledPicture, 0, reinterpret_cast<LPARAM>(&tiled));
+        EXPECT_EQ(tiled, static_cast<ITiledPicture*>(services->tiles.Get()));
+        if (tiled) tiled->Release();
+    }
+    frame->Destroy();
+    ui::testing::pump();
+    logger->removeAppender(appender);
+    std::vector<std::string> failures;
+    for (const auto& event : appender->events())
+        if (event.level == "ERROR") failures.push_back(event.message);
+    const auto logged = [&](const std::string& prefix) {
+        return std::any_of(failures.begin(), failures.end(),
+                           [&](const std::string& message) { return message.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_TRUE(logged("CTavPrintSetupCtrl::OnShowPicture failed, reason: "));
+    EXPECT_TRUE(logged("CTavPrintSetupCtrl::OnPage failed, reason: "));
+    for (const auto& message : failures)
+        EXPECT_EQ(message.rfind("CTavPrintSetupCtrl::", 0), 0u) << message;
 }
 
 }  // namespace
