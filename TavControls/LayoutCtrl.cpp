@@ -67,6 +67,9 @@ void CLayoutCtrl::on_Size(int width, int height) {
     wxWindow* window = wx();
     // A minimized window is not laid out.
     if (!window || std::abs(width) + std::abs(height) <= 0 || !root_) return;
+    // GTK measures a control anew once it is shown: every pass asks the children again.
+    for (wxWindow* child : window->GetChildren())
+        child->InvalidateBestSize();
     window->Layout();
     ++layouts_;
 }

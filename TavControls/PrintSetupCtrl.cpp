@@ -2,6 +2,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/splitter.h>
 #include <wx/stattext.h>
@@ -187,16 +188,16 @@ bool CTavPrintSetupCtrl::CControlsPane::Create(wxWindow* parent, int id) {
     sheetRowsSpin.on_Delta([this](int delta) {
         if (owner_) owner_->OnSheetDelta(false, delta);
     });
-    const auto lost = [this](CTavWnd& field, void (CTavPrintSetupCtrl::*commit)()) {
+    const auto lost = [this](CTavWnd& field, void (*commit)(CTavPrintSetupCtrl&)) {
         if (!field.wx()) return;
         field.wx()->Bind(wxEVT_KILL_FOCUS, [this, commit](wxFocusEvent& event) {
-            if (owner_) (owner_->*commit)();
+            if (owner_) commit(*owner_);
             event.Skip();
         });
     };
-    lost(fontSize, &CTavPrintSetupCtrl::OnFontSizeCommit);
-    lost(posterWidth, &CTavPrintSetupCtrl::OnPosterSizeCommit);
-    lost(posterHeight, &CTavPrintSetupCtrl::OnPosterSizeCommit);
+    lost(fontSize, [](CTavPrintSetupCtrl& owner) { owner.OnFontSizeCommit(); });
+    lost(posterWidth, [](CTavPrintSetupCtrl& owner) { owner.OnPosterSizeCommit(); });
+    lost(posterHeight, [](CTavPrintSetupCtrl& owner) { owner.OnPosterSizeCommit(); });
     if (pageSlider.wx()) {
         pageSlider.wx()->Bind(wxEVT_SLIDER, [this](wxCommandEvent& event) {
             if (owner_) owner_->OnPage(event.GetInt() - 1);
@@ -302,10 +303,14 @@ bool CTavPrintSetupCtrl::Create(IPrintDevice* printer, IServiceProvider* service
     }
     preview_ = previewObject_.get();
     controls_ = controlsObject_.get();
-    if (!splitter_.Split(controls_->wx(), preview_->wx(), true, 150))
-        return fail("CTavPrintSetupCtrl::Create");
-    controls_->wx()->SetMinSize(wxSize(150, 100));
+    // The settings pane starts 150 wide, or as wide as its fields need where the toolkit's are wider.
+    wxSize settings(150, 100);
+    if (wxSizer* sizer = controls_->wx()->GetSizer()) settings.IncTo(sizer->GetMinSize());
+    controls_->wx()->SetMinSize(settings);
     preview_->wx()->SetMinSize(wxSize(100, 100));
+    if (!splitter_.Split(controls_->wx(), preview_->wx(), true, settings.x)) {
+        return fail("CTavPrintSetupCtrl::Create");
+    }
     preview_->set_Owner(this);
     controls_->set_Owner(this);
 
@@ -340,7 +345,24 @@ bool CTavPrintSetupCtrl::Create(IPrintDevice* printer, IServiceProvider* service
     return true;
 }
 
+void CTavPrintSetupCtrl::fit_SettingsPane() {
+    wxWindow* pane = controls_ ? controls_->wx() : nullptr;
+    wxSplitterWindow* splitter = splitter_.control();
+    if (!pane || !splitter || !pane->GetSizer()) return;
+    for (wxWindow* child : pane->GetChildren())
+        child->InvalidateBestSize();
+    const wxSize needed = pane->GetSizer()->GetMinSize();
+    if (needed.x <= pane->GetMinSize().x) return;
+    pane->SetMinSize(wxSize(needed.x, pane->GetMinSize().y));
+    if (splitter->GetSashPosition() < needed.x) splitter->SetSashPosition(needed.x);
+}
+
 void CTavPrintSetupCtrl::on_Create() {
+    // The fields measure themselves anew once shown: the settings pane widens to them.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        fit_SettingsPane();
+    });
     on_message(controls::kShowPicture, [this](WPARAM, LPARAM l) -> LRESULT {
         if (const auto* block = reinterpret_cast<const controls::ShowPictureBlock*>(l)) {
             guard("CTavPrintSetupCtrl::OnShowPicture",

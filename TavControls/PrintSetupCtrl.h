@@ -109,6 +109,8 @@ public:
 
 private:
     void on_Create();
+    // Widens the settings pane to what its fields need.
+    void fit_SettingsPane();
     HRESULT build_Chain(IServiceProvider* services);
     HRESULT refresh_Fields();
     HRESULT refresh_Slider();
