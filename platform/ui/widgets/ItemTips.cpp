@@ -12,15 +12,22 @@ ItemTips::ItemTips(wxWindow* window, HitTest hit, TipText text)
     window_->Bind(wxEVT_LEAVE_WINDOW, &ItemTips::on_Leave, this);
 }
 
+// The list's rows lie in an inner window, which gets the mouse and shows the tip.
 ItemTips::ItemTips(wxListCtrl* list, TipText text)
     : ItemTips(
-          list,
+          ui::ItemTips::rows_Window(list),
           [list](const wxPoint& point) {
               int flags = 0;
               const long row = list->HitTest(point, flags);
               return (flags & wxLIST_HITTEST_ONITEM) ? row : -1L;
           },
           std::move(text)) {}
+
+wxWindow* ItemTips::rows_Window(wxListCtrl* list) {
+    // The toolkit's list scrolls an inner window, which it names as its scroll target.
+    wxWindow* rows = list->GetTargetWindow();
+    return rows ? rows : list;
+}
 
 ItemTips::~ItemTips() {
     window_->Unbind(wxEVT_MOTION, &ItemTips::on_Motion, this);

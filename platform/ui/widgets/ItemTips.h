@@ -22,7 +22,8 @@ public:
 
     // Follows the mouse over the window, which must outlive this object.
     ItemTips(wxWindow* window, HitTest hit, TipText text);
-    // The rows of a report list.
+    // The rows of a report list; points are those of the list's inner window (get_Window), which holds the
+    // rows.
     ItemTips(wxListCtrl* list, TipText text);
     ~ItemTips();
     ItemTips(const ItemTips&) = delete;
@@ -31,6 +32,9 @@ public:
     // Moves the tip to the part under the point; the text shown there (empty: none).
     wxString track(const wxPoint& point);
     long get_Part() const { return part_; }
+    wxWindow* get_Window() const { return window_; }
+    // The window of a report list that holds its rows (the list itself where it has none apart).
+    static wxWindow* rows_Window(wxListCtrl* list);
 
 private:
     void on_Motion(wxMouseEvent& event);

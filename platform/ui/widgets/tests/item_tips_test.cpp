@@ -10,10 +10,12 @@
 
 namespace {
 
+// The row's centre in the window that holds the rows.
 wxPoint centre_Of(wxListCtrl* list, long row) {
     wxRect rect;
     list->GetItemRect(row, rect);
-    return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    const wxPoint centre(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    return ui::ItemTips::rows_Window(list)->ScreenToClient(list->ClientToScreen(centre));
 }
 
 wxString shown_Tip(wxWindow* window) {
@@ -42,27 +44,27 @@ TEST(ItemTips, TheTipFollowsTheRowUnderTheMouse) {
             {"row 1", centre_Of(list, 1), "tip 1"},
             {"row 0", centre_Of(list, 0), "tip 0"},
             {"a row without a text", centre_Of(list, 2), ""},
-            {"below the rows", wxPoint(5, list->GetClientSize().y - 2), ""},
+            {"below the rows", wxPoint(5, ui::ItemTips::rows_Window(list)->GetClientSize().y - 2), ""},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.where);
             EXPECT_EQ(tips.track(c.point), c.tip);
-            EXPECT_EQ(shown_Tip(list), c.tip);
+            EXPECT_EQ(shown_Tip(tips.get_Window()), c.tip);
         }
         // Moving within one row asks for its text once.
         asked = 0;
         for (const int dx : {0, 3, 6}) {
             wxMouseEvent move(wxEVT_MOTION);
             move.SetPosition(centre_Of(list, 1) + wxPoint(dx, 0));
-            move.SetEventObject(list);
-            list->ProcessWindowEvent(move);
+            move.SetEventObject(tips.get_Window());
+            tips.get_Window()->ProcessWindowEvent(move);
         }
         EXPECT_EQ(asked, 1);
-        EXPECT_EQ(shown_Tip(list), "tip 1");
+        EXPECT_EQ(shown_Tip(tips.get_Window()), "tip 1");
         wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
-        leave.SetEventObject(list);
-        list->ProcessWindowEvent(leave);
-        EXPECT_EQ(shown_Tip(list), "");
+        leave.SetEventObject(tips.get_Window());
+        tips.get_Window()->ProcessWindowEvent(leave);
+        EXPECT_EQ(shown_Tip(tips.get_Window()), "");
     }
     frame->Destroy();
     ui::testing::pump();
