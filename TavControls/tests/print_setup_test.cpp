@@ -16,7 +16,9 @@
 #include "platform/resources/dialogs.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/WxIds.h"
 #include "platform/ui/WxText.h"
+#include "platform/ui/testing/ExpectPopup.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
@@ -25,6 +27,7 @@
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
 #include <wx/spinbutt.h>
@@ -385,6 +388,30 @@ TEST_F(PrintSetupTest, ACancelledPageSetupChangesNothingAndAConfirmedOneTheMargi
     EXPECT_EQ(after.paperWidth, before.paperWidth);
     // The printer's settings came back unchanged.
     EXPECT_TRUE(printerChanges.changes.empty());
+}
+
+TEST_F(PrintSetupTest, ThePrintMenuOffersPrintAndPageSetup) {
+    show();
+    std::vector<UINT> offered;
+    {
+        ui::testing::ExpectPopup pick([&](wxMenu& menu) {
+            for (wxMenuItem* item : menu.GetMenuItems())
+                offered.push_back(static_cast<UINT>(ui::WxIds::to_Control(item->GetId())));
+            return controls::kPageSetupCommand;
+        });
+        ui::testing::ExpectModal<wxDialog> cancel([](wxDialog&) { return wxID_CANCEL; });
+        ASSERT_TRUE(ui::testing::click(control_->wx(), static_cast<int>(controls::kPrintMenuCommand)));
+        ui::testing::pump();
+        EXPECT_EQ(pick.get_Count(), 1);
+    }
+    EXPECT_EQ(offered, (std::vector<UINT>{controls::kPrintSetupCommand, controls::kPageSetupCommand}));
+    // The context menu is the same menu; nothing chosen, nothing runs.
+    ui::testing::ExpectPopup dismiss([](wxMenu&) { return 0u; });
+    wxContextMenuEvent context(wxEVT_CONTEXT_MENU, control_->wx()->GetId(), wxPoint(100, 100));
+    context.SetEventObject(control_->wx());
+    control_->wx()->ProcessWindowEvent(context);
+    ui::testing::pump();
+    EXPECT_EQ(dismiss.get_Count(), 1);
 }
 
 TEST_F(PrintSetupTest, AnotherPaperReachesThePosterWithoutANewPicture) {
