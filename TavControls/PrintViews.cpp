@@ -10,8 +10,8 @@ TAV_IMPLEMENT_DYNCREATE(CTavPrintPageCtrl, CTavPictureCtrl)
 
 namespace controls {
 
-void log_HandlerFailure(const char* handler, HRESULT hr) {
-    tavlog::log_Failure(controls_Logger(), CLogContext(handler, __FILE__, __LINE__), hr);
+void log_HandlerFailure(const char* handler, HRESULT hr, const char* file, int line) {
+    tavlog::log_Failure(controls_Logger(), CLogContext(handler, file, line), hr);
 }
 
 void clear_Connections(COutConnections& connections, const char* handler) {

@@ -23,7 +23,8 @@ struct PageClicked {
 };
 
 // A failure of a window message or change handler, logged as the handler's, never passed to the toolkit.
-void log_HandlerFailure(const char* handler, HRESULT hr);
+void log_HandlerFailure(const char* handler, HRESULT hr, const char* file = __builtin_FILE(),
+                        int line = __builtin_LINE());
 // Removes every advise; a failure is logged as the handler's.
 void clear_Connections(COutConnections& connections, const char* handler);
 
