@@ -56,8 +56,8 @@ void on_Assert(const wxString& file, int line, const wxString& function, const w
 
 bool write_ClassesValue(const std::u16string& key, const char16_t* name, const std::u16string& value) {
     HKEY handle = nullptr;
-    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr) !=
-        ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle,
+                        nullptr) != ERROR_SUCCESS)
         return false;
     LSTATUS status = RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                                     static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
@@ -138,7 +138,7 @@ bool CQuivetApp::open_CommandLine() {
             argument.CmpNoCase("/Automation") == 0 || argument.CmpNoCase("-Automation") == 0) {
             // There is no component server to start: the request is logged and the program ends.
             LOG4CXX_WARN(doc_Logger(), "Started as component server (" << argument.utf8_string()
-                                                                         << "): not available, exiting");
+                                                                       << "): not available, exiting");
             embedded_ = true;
             return false;
         }

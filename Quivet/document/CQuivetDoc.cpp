@@ -14,9 +14,9 @@
 #include "model/IEditDialog.h"
 #include "model/IFamily.h"
 #include "model/IFamilyTree.h"
+#include "model/IImageEvents.h"
 #include "model/IMessageEvents.h"
 #include "model/IMessageNotify.h"
-#include "model/IImageEvents.h"
 #include "model/IObjectFactory.h"
 #include "model/IPerson.h"
 #include "model/IProgressEvents.h"
@@ -198,16 +198,18 @@ HRESULT CQuivetDoc::reset_Object() {
 }
 
 void CQuivetDoc::keep_Name(const wxString& path) {
-    keptName_ = wxFileName(path).GetFullName();
-    SetTitle(IsModified() ? keptName_ + " *" : keptName_);
+    const wxString name = wxFileName(path).GetFullName();
+    SetTitle(marked_ ? name + " *" : name);
 }
 
 HRESULT CQuivetDoc::set_Modified(int flag) {
     bool modified = (flag & 0xFF) != 0;
     Modify(modified);
-    // The mark goes after the name the document keeps: a file name may itself end in "*".
-    if (keptName_.empty()) keptName_ = GetTitle();
-    SetTitle(modified ? keptName_ + " *" : keptName_);
+    // Only the mark this document added comes off: a file name may itself end in "*".
+    wxString name = GetTitle();
+    if (marked_ && name.EndsWith(" *")) name.RemoveLast(2);
+    marked_ = modified;
+    SetTitle(modified ? name + " *" : name);
     for (wxView* view : GetViewsVector())
         view->OnChangeFilename();
     return S_OK;
@@ -285,7 +287,6 @@ bool CQuivetDoc::OnNewDocument() {
     if (!wxDocument::OnNewDocument()) return false;
     CLogMethod method(doc_Logger(), "CQuivetDoc::OnNewDocument", __FILE__, __LINE__);
     reset_Object();
-    keptName_ = GetTitle();
     return SUCCEEDED(AssertTree());
 }
 
@@ -310,17 +311,17 @@ bool CQuivetDoc::OnOpenDocument(const wxString& file) {
         report_OpenFailure(path, hr);
         return false;
     }
+    // A tree that cannot read files leaves nothing to show: the open fails.
     ComPtr<IDocumentFile> documentFile;
-    if (SUCCEEDED(tree_.As(&documentFile))) {
-        hr = documentFile->FileOpen(path.c_str(), main_Window());
-        if (FAILED(hr)) {
-            report_OpenFailure(path, hr);
-            return false;
-        }
-        ComPtr<IMessageNotify> notify;
-        tree_.As(&notify);
-        TavMessageBoxW(notify.Get(), get_OwnerWindow(), kAnnounceOnly, kOpened, path.c_str());
+    hr = tree_.As(&documentFile);
+    if (SUCCEEDED(hr)) hr = documentFile->FileOpen(path.c_str(), main_Window());
+    if (FAILED(hr)) {
+        report_OpenFailure(path, hr);
+        return false;
     }
+    ComPtr<IMessageNotify> notify;
+    tree_.As(&notify);
+    TavMessageBoxW(notify.Get(), get_OwnerWindow(), kAnnounceOnly, kOpened, path.c_str());
     SetFilename(file, true);
     Modify(false);
     SetDocumentSaved(true);
@@ -332,8 +333,10 @@ bool CQuivetDoc::OnSaveDocument(const wxString& file) {
     const std::u16string path = to_U16(file);
     LOG4CXX_INFO(doc_Logger(), "Saving data file: " << file.utf8_string());
     HRESULT hr = AssertTree();
+    // A tree that cannot write files saves nothing: the save fails and the document stays modified.
     ComPtr<IDocumentFile> documentFile;
-    if (SUCCEEDED(hr) && SUCCEEDED(tree_.As(&documentFile))) hr = documentFile->FileSaveAs(path.c_str(), main_Window());
+    if (SUCCEEDED(hr)) hr = tree_.As(&documentFile);
+    if (SUCCEEDED(hr)) hr = documentFile->FileSaveAs(path.c_str(), main_Window());
     if (FAILED(hr)) {
         // The tree's save shows its own errors; the modified flag stays.
         log_Failure("CQuivetDoc::OnSaveDocument", hr);

@@ -45,7 +45,7 @@ public:
     HRESULT connect_Tree();
     HRESULT update_DlgBars(int activate);
     HRESULT reset_Object();
-    // The modified flag, with " *" after the kept name in the title while it is set.
+    // The modified flag, with " *" after the title while it is set.
     HRESULT set_Modified(int flag);
     // S_OK when the person (or both partners of the family) belong to this document's tree.
     HRESULT has_Person(IUnknown* person);
@@ -64,7 +64,7 @@ public:
     static CQuivetDoc* bars_Document();
 
 private:
-    // The name the title shows, without the modified mark.
+    // The title: the file's name, with the modified mark when it is shown.
     void keep_Name(const wxString& path);
     HRESULT report_OpenFailure(const std::u16string& path, HRESULT hr);
 
@@ -73,7 +73,7 @@ private:
     ComPtr<IHelpTarget> help_;
     ComPtr<common::IAdviseList> connections_;
     ComPtr<CDocInnerFrame> inner_;
-    wxString keptName_;
+    bool marked_ = false;  // the title ends in the " *" this document added
 
     wxDECLARE_DYNAMIC_CLASS(CQuivetDoc);
 };

@@ -1,7 +1,7 @@
 #include "Quivet/document/FilePrompts.h"
 
-#include "Quivet/app/QuivetModule.h"
 #include "Pixelon/filters/StaticFileFilters.h"
+#include "Quivet/app/QuivetModule.h"
 #include "TavCommon/settings/FileFilter.h"
 #include "platform/com/ComPtr.h"
 
@@ -14,9 +14,12 @@ constexpr GUID kOpenGdf = com::make_guid("1300E125-088F-4D8A-A8E3-214B697FFD5A")
 constexpr GUID kZip = com::make_guid("AB5A3814-3807-49CE-A309-011BB7C70EE0");
 constexpr GUID kSaveGedcom = com::make_guid("94F77DC7-8753-4E63-8F5D-F4F1F1343BC8");
 
-const CFileFilter kOpenFilters[] = {
-    {4421, u"*.ged", &kOpenGedcom}, {4424, u"*.gdf", &kOpenGdf}, {4420, u"*.zip", &kZip}, {0, nullptr, nullptr}};
-const CFileFilter kSaveFilters[] = {{4421, u"*.ged", &kSaveGedcom}, {4420, u"*.zip", &kZip}, {0, nullptr, nullptr}};
+const CFileFilter kOpenFilters[] = {{4421, u"*.ged", &kOpenGedcom},
+                                    {4424, u"*.gdf", &kOpenGdf},
+                                    {4420, u"*.zip", &kZip},
+                                    {0, nullptr, nullptr}};
+const CFileFilter kSaveFilters[] = {
+    {4421, u"*.ged", &kSaveGedcom}, {4420, u"*.zip", &kZip}, {0, nullptr, nullptr}};
 
 std::u16string prompt(const CFileFilter* table, const std::u16string& initial, bool open, HWND owner) {
     ComPtr<IFileFilters> filters;

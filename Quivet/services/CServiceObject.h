@@ -3,9 +3,9 @@
 #pragma once
 
 #include "Quivet/services/FrameServices.h"
+#include "model/IBabel.h"
 #include "model/IHostServices.h"
 #include "model/IMessageNotify.h"
-#include "model/IBabel.h"
 
 namespace quivet {
 
