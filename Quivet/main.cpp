@@ -1,6 +1,7 @@
 // The program's entry: without a display it says so and ends with status 1; otherwise the application
 // object starts, runs its message loop and shuts down.
 #include <wx/init.h>
+#include <wx/window.h>
 
 #include <cstdio>
 #include <cstdlib>
