@@ -189,10 +189,12 @@ HRESULT CQuivetDoc::reset_Object() {
         ComPtr<IEditDialog> edit;
         if (SUCCEEDED(dialog.As(&edit))) edit->reset();
     }
-    if (tree_) tree_->reset_Connections();
+    // The map and the undo manager undo their connections before the tree drops its points: undoing them
+    // afterwards would reach points that are gone.
     if (connections_) connections_->clear();
     connections_.Reset();
     undo_.Reset();
+    if (tree_) tree_->reset_Connections();
     tree_.Reset();
     return S_OK;
 }

@@ -2,6 +2,7 @@
 // modified mark, two documents and the dialog bars' document, failing opens, and saving through the prompt.
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/docview.h>
 #include <wx/filedlg.h>
 #include <wx/stattext.h>
@@ -19,7 +20,7 @@
 #include "model/IObjectCollection.h"
 #include "model/IPersonManager.h"
 #include "platform/testing/TempFolder.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 
@@ -163,7 +164,7 @@ TEST_F(Documents, FailedOpensShowTheBoxAndLeaveNoPage) {
         wxString shown;
         ExpectModal<ui::Dialog> box([&](ui::Dialog& dialog) {
             shown << labels_Of(dialog.wx());
-            return IDOK;
+            return 1;  // OK
         });
         EXPECT_EQ(open(path), nullptr) << path;
         EXPECT_NE(shown.Find("konnte nicht geöffnet werden"), wxNOT_FOUND) << shown;

@@ -1,7 +1,5 @@
 // The built program as a user starts it: on the test's display with a fresh profile and kennedy.ged, a
 // second instance beside it, both closed as a window manager asks; and without a display.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,6 +17,10 @@
 #include <vector>
 
 #include "platform/testing/TempFolder.h"
+
+// Last: Xlib defines names (None, Bool, Status) that other headers use.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 extern char** environ;
 
