@@ -152,7 +152,7 @@ bool CQuivetApp::open_CommandLine() {
 
 void CQuivetApp::show_Frame(bool firstStart) {
     wxWindow* frame = GetTopWindow();
-    if (auto* top = wxDynamicCast(frame, wxTopLevelWindow); top && firstStart) top->Maximize(true);
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(frame); top && firstStart) top->Maximize(true);
     frame->Show(true);
     frame->Update();
 }

@@ -201,7 +201,13 @@ HRESULT CQuivetDoc::reset_Object() {
 
 void CQuivetDoc::keep_Name(const wxString& path) {
     const wxString name = wxFileName(path).GetFullName();
-    SetTitle(marked_ ? name + " *" : name);
+    show_Title(marked_ ? name + " *" : name);
+}
+
+void CQuivetDoc::show_Title(const wxString& title) {
+    SetTitle(title);
+    for (wxView* view : GetViewsVector())
+        view->OnChangeFilename();
 }
 
 HRESULT CQuivetDoc::set_Modified(int flag) {
@@ -211,9 +217,7 @@ HRESULT CQuivetDoc::set_Modified(int flag) {
     wxString name = GetTitle();
     if (marked_ && name.EndsWith(" *")) name.RemoveLast(2);
     marked_ = modified;
-    SetTitle(modified ? name + " *" : name);
-    for (wxView* view : GetViewsVector())
-        view->OnChangeFilename();
+    show_Title(modified ? name + " *" : name);
     return S_OK;
 }
 
@@ -324,7 +328,8 @@ bool CQuivetDoc::OnOpenDocument(const wxString& file) {
     ComPtr<IMessageNotify> notify;
     tree_.As(&notify);
     TavMessageBoxW(notify.Get(), get_OwnerWindow(), kAnnounceOnly, kOpened, path.c_str());
-    SetFilename(file, true);
+    marked_ = false;
+    SetFilename(file, false);
     Modify(false);
     SetDocumentSaved(true);
     keep_Name(file);
@@ -344,8 +349,9 @@ bool CQuivetDoc::OnSaveDocument(const wxString& file) {
         log_Failure("CQuivetDoc::OnSaveDocument", hr);
         return false;
     }
+    marked_ = false;
     Modify(false);
-    SetFilename(file, true);
+    SetFilename(file, false);
     SetDocumentSaved(true);
     keep_Name(file);
     return true;

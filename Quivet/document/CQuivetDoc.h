@@ -66,6 +66,8 @@ public:
 private:
     // The title: the file's name, with the modified mark when it is shown.
     void keep_Name(const wxString& path);
+    // Sets the title and has the views show it.
+    void show_Title(const wxString& title);
     HRESULT report_OpenFailure(const std::u16string& path, HRESULT hr);
 
     ComPtr<IFamilyTree> tree_;

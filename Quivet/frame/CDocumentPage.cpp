@@ -32,7 +32,7 @@ LONG person_Count(CQuivetDoc* document) {
 }  // namespace
 
 bool CDocumentPage::OnCreate(wxDocument* document, long) {
-    frame_ = wxDynamicCast(document->GetDocumentManager() ? wxTheApp->GetTopWindow() : nullptr, CStartFrame);
+    frame_ = dynamic_cast<CStartFrame*>(document->GetDocumentManager() ? wxTheApp->GetTopWindow() : nullptr);
     if (!frame_) return false;
     page_ = new wxPanel(frame_->pages());
     facts_ = new wxStaticText(page_, wxID_ANY, wxString());
@@ -54,7 +54,7 @@ void CDocumentPage::OnUpdate(wxView*, wxObject*) {
 }
 
 void CDocumentPage::OnChangeFilename() {
-    auto* document = wxDynamicCast(GetDocument(), CQuivetDoc);
+    auto* document = dynamic_cast<CQuivetDoc*>(GetDocument());
     if (!document || !page_) return;
     const wxString title = document->GetTitle();
     wxString facts = document->GetFilename().empty() ? title : document->GetFilename();
@@ -62,12 +62,16 @@ void CDocumentPage::OnChangeFilename() {
     facts_->SetLabel(facts);
     int index = frame_->pages()->FindPage(page_);
     if (index != wxNOT_FOUND) frame_->pages()->SetPageText(static_cast<size_t>(index), title);
-    if (frame_->pages()->GetCurrentPage() == page_) frame_->show_DocumentTitle(title);
+    if (GetDocumentManager() && GetDocumentManager()->GetCurrentView() == this) {
+        // The page is active while its file is named: the bars get the tree the file filled.
+        document->update_DlgBars(1);
+        frame_->show_DocumentTitle(title);
+    }
 }
 
 void CDocumentPage::OnActivateView(bool activate, wxView*, wxView*) {
     if (!activate) return;
-    if (auto* document = wxDynamicCast(GetDocument(), CQuivetDoc)) {
+    if (auto* document = dynamic_cast<CQuivetDoc*>(GetDocument())) {
         document->update_DlgBars(1);
         frame_->show_DocumentTitle(document->GetTitle());
     }

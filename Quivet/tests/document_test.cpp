@@ -31,6 +31,8 @@ using quivet::CQuivetDoc;
 using ui::testing::ExpectModal;
 
 const std::string kKennedy = std::string(TAV_TESTDATA) + "/gedcom/kennedy.ged";
+// Its 208 persons and the placeholder partners the reader makes for families that name only one.
+constexpr LONG kKennedyPersons = 212;
 
 LONG persons_Of(CQuivetDoc* document) {
     ComPtr<IFamilyTree> tree;
@@ -47,7 +49,7 @@ LONG persons_Of(CQuivetDoc* document) {
 wxString labels_Of(wxWindow* window) {
     wxString text;
     for (wxWindow* child : window->GetChildren()) {
-        if (auto* label = wxDynamicCast(child, wxStaticText)) text << label->GetLabel() << "\n";
+        if (auto* label = dynamic_cast<wxStaticText*>(child)) text << label->GetLabel() << "\n";
         text << labels_Of(child);
     }
     return text;
@@ -83,7 +85,7 @@ protected:
         delete manager_;
     }
     CQuivetDoc* open(const std::string& path) {
-        return wxDynamicCast(manager_->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT), CQuivetDoc);
+        return dynamic_cast<CQuivetDoc*>(manager_->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT));
     }
 
     static inline CAppContext* context_ = nullptr;
@@ -94,20 +96,20 @@ protected:
 TEST_F(Documents, KennedyOpensIntoItsPageWithAllPersons) {
     CQuivetDoc* document = open(kKennedy);
     ASSERT_NE(document, nullptr);
-    EXPECT_EQ(persons_Of(document), 208);
+    EXPECT_EQ(persons_Of(document), kKennedyPersons);
     EXPECT_EQ(document->GetTitle(), "kennedy.ged");
     EXPECT_FALSE(document->IsModified());
     ASSERT_EQ(frame_->pages()->GetPageCount(), 1u);
     EXPECT_EQ(frame_->pages()->GetPageText(0), "kennedy.ged");
     EXPECT_EQ(frame_->GetTitle(), "kennedy.ged - Stammbaum");
-    EXPECT_NE(labels_Of(frame_->pages()->GetPage(0)).Find("208 Personen"), wxNOT_FOUND);
+    EXPECT_NE(labels_Of(frame_->pages()->GetPage(0)).Find("212 Personen"), wxNOT_FOUND);
     EXPECT_EQ(CQuivetDoc::bars_Document(), document);
     ui::testing::pump(std::chrono::milliseconds(100));
     EXPECT_FALSE(ui::testing::screenshot(frame_, "quivet_start_frame").empty());
 }
 
 TEST_F(Documents, ModifiedMarkFollowsTheFlag) {
-    CQuivetDoc* document = wxDynamicCast(manager_->CreateNewDocument(), CQuivetDoc);
+    CQuivetDoc* document = dynamic_cast<CQuivetDoc*>(manager_->CreateNewDocument());
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->GetTitle(), "Quivet1");
     struct Case {
@@ -130,7 +132,7 @@ TEST_F(Documents, ModifiedMarkFollowsTheFlag) {
 
 TEST_F(Documents, TwoDocumentsHandTheirTreesToTheBars) {
     CQuivetDoc* first = open(kKennedy);
-    CQuivetDoc* second = wxDynamicCast(manager_->CreateNewDocument(), CQuivetDoc);
+    CQuivetDoc* second = dynamic_cast<CQuivetDoc*>(manager_->CreateNewDocument());
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     ASSERT_EQ(frame_->pages()->GetPageCount(), 2u);
@@ -206,7 +208,7 @@ TEST_F(Documents, SaveAsksPrefilledAndWritesWhatReadsBack) {
 
     CQuivetDoc* again = open(target);
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(persons_Of(again), 208);
+    EXPECT_EQ(persons_Of(again), kKennedyPersons);
 }
 
 }  // namespace
