@@ -155,6 +155,13 @@ void CQuivetApp::show_Frame(bool firstStart) {
     if (auto* top = dynamic_cast<wxTopLevelWindow*>(frame); top && firstStart) top->Maximize(true);
     frame->Show(true);
     frame->Update();
+    if (!firstStart) return;
+    // The first start offers the options; without the options library the start goes on without them.
+    ComPtr<IUnknown> options;
+    HRESULT hr = context_->create_Options(&options, static_cast<IHostServices*>(&get_Services()));
+    if (FAILED(hr) || !options)
+        LOG4CXX_INFO(doc_Logger(),
+                     "Options not available: " << CLogLastError(FAILED(hr) ? hr : E_FAIL).get_Text());
 }
 
 void CQuivetApp::register_FileTypes() {

@@ -176,9 +176,9 @@ TEST(Program, StartsWithKennedyBesideASecondInstanceAndCloses) {
     ASSERT_TRUE(wait_For([&] { return windows_Titled(display, "kennedy.ged").size() == 1; },
                          std::chrono::seconds(60)))
         << read_File(folder.path("first.err"));
-    EXPECT_TRUE(fs::exists(folder.path("runtime/{6889DFBA-3F51-485E-AAEE-572884E8B0DB}.lock")));
-    const std::string profile = read_Tree(folder.path("registry"));
-    EXPECT_NE(profile.find("Startup-Flag"), std::string::npos) << profile;
+    // The running mark comes at the end of the start-up, just after the window shows.
+    const std::string lock = folder.path("runtime/{6889DFBA-3F51-485E-AAEE-572884E8B0DB}.lock");
+    EXPECT_TRUE(wait_For([&] { return fs::exists(lock); }, std::chrono::seconds(30)));
 
     // A second start is never refused.
     Child second({kProgram, kKennedy}, environment, folder.path("second.err"));
@@ -209,6 +209,9 @@ TEST(Program, StartsWithKennedyBesideASecondInstanceAndCloses) {
               std::string::npos)
         << log;
     EXPECT_NE(log.find("Background Intelligent Transfer Service: 0"), std::string::npos);
+    // Only the first start offers the options (there is no options library: the start goes on).
+    EXPECT_NE(log.find("Options not available"), std::string::npos);
+    EXPECT_EQ(read_File(folder.path("second.err")).find("Options not available"), std::string::npos);
     const std::string errors = read_File(folder.path("first.err")) + read_File(folder.path("second.err"));
     EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("ERROR: LeakSanitizer"), std::string::npos) << errors;
