@@ -100,6 +100,21 @@ TEST(Program, StartsWithKennedyBesideASecondInstanceAndCloses) {
     EXPECT_EQ(errors.find("ERROR: LeakSanitizer"), std::string::npos) << errors;
 }
 
+// There is no component server: a start for one logs, shows nothing, leaves the profile alone and ends.
+TEST(Program, ComponentServerStartsEndAtOnce) {
+    tavtest::TempFolder folder("quivet-run");
+    fs::create_directories(folder.path("registry"));
+    for (const char* argument : {"/Embedding", "/Automation"}) {
+        Child program({kProgram, argument},
+                      environment_With({"TAV_REGISTRY_DIR=" + folder.path("registry"), "TAV_LOG_LEVEL=WARN"}),
+                      folder.path("errors"));
+        ASSERT_GT(program.pid(), 0);
+        EXPECT_EQ(program.wait(std::chrono::seconds(60)), 0) << argument;
+        EXPECT_NE(read_File(folder.path("errors")).find("Started as component server"), std::string::npos);
+        EXPECT_EQ(read_Tree(folder.path("registry")).find("Startup-Flag"), std::string::npos);
+    }
+}
+
 TEST(Program, WithoutADisplaySaysSoAndEndsWithOne) {
     tavtest::TempFolder folder("quivet-run");
     Child program({kProgram}, environment_With({}, false), folder.path("errors"));
