@@ -22,6 +22,7 @@
 #include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/text/text.h"
+#include "platform/ui/Hwnd.h"
 #include "platform/win/module.h"
 #include "platform/win/sync.h"
 
@@ -96,10 +97,10 @@ bool CQuivetApp::OnInit() {
     SetAppName(wxString::FromUTF8(text::to_Utf8(product)));
 
     ComPtr<IUnknown> transfers;
-    transfers_ = CoCreateInstance(kTransferManager, nullptr, CLSCTX_ALL, kTransferManagerFace,
-                                  reinterpret_cast<void**>(transfers.GetAddressOf())) == S_OK;
+    state_.transfers = CoCreateInstance(kTransferManager, nullptr, CLSCTX_ALL, kTransferManagerFace,
+                                        reinterpret_cast<void**>(transfers.GetAddressOf())) == S_OK;
     transfers.Reset();
-    LOG4CXX_INFO(doc_Logger(), "Background Intelligent Transfer Service: " << (transfers_ ? 1 : 0));
+    LOG4CXX_INFO(doc_Logger(), "Background Intelligent Transfer Service: " << (state_.transfers ? 1 : 0));
 
     const std::u16string root =
         make_RegistryRoot(product, load_String(kVersion), com::to_U16String(kDocumentClassId));
@@ -116,6 +117,10 @@ bool CQuivetApp::OnInit() {
     SetTopWindow(frame);
     get_Services().set_Frame(nullptr);  // the start frame offers no inner component yet
 
+    add_AppCommands(commands_, state_, [this] {
+        wxWindow* top = GetTopWindow();
+        return top ? ui::hwnd_Of(top) : nullptr;
+    });
     register_FileTypes();
     if (!open_CommandLine()) return false;
     if (embedded_) return true;
@@ -180,7 +185,7 @@ void CQuivetApp::register_FileTypes() {
 
 int CQuivetApp::OnExit() {
     LOG4CXX_INFO(doc_Logger(), "Application shutdown: " << local_Time());
-    if (!embedded_) registry::WriteProfileIntW(load_String(kProfileSection), u"Skin", skin_);
+    if (!embedded_) registry::WriteProfileIntW(load_String(kProfileSection), u"Skin", state_.skin);
     get_Services().set_Frame(nullptr);
     documents_.reset();
     if (context_) context_->release_All();

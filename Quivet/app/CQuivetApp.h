@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "Quivet/app/AppCommands.h"
 #include "platform/ui/App.h"
 #include "platform/win/types.h"
 
@@ -22,10 +23,12 @@ public:
     int OnExit() override;
 
     // The look in use: a command id of 16775-16780, or the stored value when it is none of them.
-    void set_Skin(int id) { skin_ = id; }
-    int get_Skin() const { return skin_; }
+    void set_Skin(int id) { state_.skin = id; }
+    int get_Skin() const { return state_.skin; }
     // Whether background transfers were found at start-up (the update switches need them).
-    bool has_Transfers() const { return transfers_; }
+    bool has_Transfers() const { return state_.transfers; }
+    // The application's commands, for the main frame's routing.
+    const ui::CommandMap& commands() const { return commands_; }
     wxDocManager* documents() const { return documents_.get(); }
     // Started as a component server, which this program is not: it ends at once.
     bool is_Embedded() const { return embedded_; }
@@ -39,8 +42,8 @@ private:
     std::unique_ptr<CAppContext> context_;
     std::unique_ptr<wxDocManager> documents_;
     HANDLE running_ = nullptr;
-    int skin_ = 0;
-    bool transfers_ = false;
+    AppCommandState state_;
+    ui::CommandMap commands_;
     bool embedded_ = false;
 };
 
