@@ -1,7 +1,10 @@
 #include "platform/win/sync.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -46,10 +49,36 @@ public:
         return true;
     }
 
+    // The lock file that shows the name to other processes; closing it lets go of the lock.
+    void set_LockFile(int fd) { lockFile_ = fd; }
+    ~CMutex() override {
+        if (lockFile_ >= 0) ::close(lockFile_);
+    }
+
 private:
     DWORD owner_ = 0;
     unsigned count_ = 0;
+    int lockFile_ = -1;
 };
+
+// A named mutex is also a lock file "<name>.lock" in $XDG_RUNTIME_DIR (the user's own folder), held with a
+// shared flock while the mutex lives, so other processes see the name. True when another process holds
+// it too. Without that folder the name stays inside the process.
+bool hold_LockFile(CMutex& mutex, std::u16string_view name) {
+    const char* folder = std::getenv("XDG_RUNTIME_DIR");
+    if (!folder || *folder != '/') return false;
+    std::string file = text::to_Utf8(name);
+    for (char& c : file)
+        if (c == '/' || c == '\\') c = '_';  // a name never leaves the folder
+    if (file == "." || file == "..") file = "_";
+    const std::string path = std::string(folder) + "/" + file + ".lock";
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool others = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::flock(fd, LOCK_SH);
+    mutex.set_LockFile(fd);
+    return others;
+}
 
 // Named objects of the process: a name keeps its object only while some handle or wait holds it.
 struct NamedObjects {
@@ -111,14 +140,18 @@ BOOL ResetEvent(HANDLE event) {
 }
 
 HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCWSTR name) {
-    return create_Named<CMutex>(name, [&] {
+    bool elsewhere = false;
+    HANDLE handle = create_Named<CMutex>(name, [&] {
         auto mutex = std::make_shared<CMutex>();
+        if (name && *name) elsewhere = hold_LockFile(*mutex, name);
         if (initialOwner) {
             std::lock_guard guard(wait_Lock());
             mutex->on_Acquired(GetCurrentThreadId());
         }
         return mutex;
     });
+    if (handle && elsewhere) SetLastError(ERROR_ALREADY_EXISTS);
+    return handle;
 }
 
 BOOL ReleaseMutex(HANDLE mutex) {

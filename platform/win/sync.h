@@ -63,7 +63,9 @@ HANDLE CreateEventW(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL ini
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
 
-// Mutexes: recursive, owned by the thread whose wait acquired them.
+// Mutexes: recursive, owned by the thread whose wait acquired them. A named one is also a lock file
+// "<name>.lock" in $XDG_RUNTIME_DIR held while the mutex lives, so other processes see the name: creating a
+// name another process holds answers ERROR_ALREADY_EXISTS too. Waits and ownership stay inside the process.
 HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCWSTR name);
 // Fails with ERROR_NOT_OWNER when the calling thread does not own the mutex.
 BOOL ReleaseMutex(HANDLE mutex);

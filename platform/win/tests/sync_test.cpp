@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
+#include "platform/testing/TempFolder.h"
 #include "platform/win/error.h"
 #include "platform/win/thread.h"
 #include "platform/win/time.h"
@@ -257,6 +264,42 @@ TEST(WinThreads, SuspendedThreadsWaitForResume) {
     CloseHandle(thread);
     CloseHandle(event);
     EXPECT_EQ(ResumeThread(thread), static_cast<DWORD>(-1));
+}
+
+// A named mutex shows itself to other processes as a lock file in the runtime folder; a name cannot point
+// the file elsewhere, and a holder in another process (here: another open of the file) answers
+// ERROR_ALREADY_EXISTS.
+TEST(WinMutexes, NamedMutexHoldsALockFileOthersSee) {
+    tavtest::TempFolder folder;
+    const char* before = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = before ? before : "";
+    setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
+
+    HANDLE first = CreateMutexW(nullptr, FALSE, u"{6889DFBA-3F51-485E-AAEE-572884E8B0DB}");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    const std::string lock = folder.path("{6889DFBA-3F51-485E-AAEE-572884E8B0DB}.lock");
+    EXPECT_TRUE(std::filesystem::exists(lock));
+    CloseHandle(first);
+
+    int other = ::open(lock.c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_SH), 0);
+    HANDLE second = CreateMutexW(nullptr, FALSE, u"{6889DFBA-3F51-485E-AAEE-572884E8B0DB}");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    CloseHandle(second);
+    ::close(other);
+
+    HANDLE escaping = CreateMutexW(nullptr, FALSE, u"../x/y");
+    ASSERT_NE(escaping, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(folder.path(".._x_y.lock")));
+    CloseHandle(escaping);
+
+    if (before)
+        setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+// The application-wide commands the main frame routes to the application: the looks (16774-16781), the
+// two update switches (8227, 8228) and about (57664), with the states of their menu items.
+#pragma once
+
+#include <functional>
+
+#include "platform/ui/Commands.h"
+#include "platform/win/types.h"
+
+struct IHelpTarget;
+
+namespace quivet {
+
+struct AppCommandState {
+    int skin = 0;            // the look in use, or the stored value when it is no look's id
+    bool transfers = false;  // background transfers were found at start-up
+};
+
+// Adds the handlers to the map; `owner` gives the main window for the about dialog.
+void add_AppCommands(ui::CommandMap& map, AppCommandState& state, std::function<HWND()> owner);
+
+// The application's help target: each call goes to a help object of a new family tree.
+IHelpTarget* get_AppHelpTarget();
+
+}  // namespace quivet

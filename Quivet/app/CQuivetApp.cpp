@@ -1,0 +1,199 @@
+#include "Quivet/app/CQuivetApp.h"
+
+#include <wx/docview.h>
+#include <wx/filename.h>
+
+#include <ctime>
+#include <string>
+
+#include "Quivet/app/QuivetModule.h"
+#include "Quivet/app/StartupSettings.h"
+#include "Quivet/document/CQuivetDoc.h"
+#include "Quivet/document/CQuivetDocManager.h"
+#include "Quivet/frame/CDocumentPage.h"
+#include "Quivet/frame/CStartFrame.h"
+#include "Quivet/services/CServiceObject.h"
+#include "appcontext/CAppContext.h"
+#include "model/IBabel.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/classes.h"
+#include "platform/com/coinit.h"
+#include "platform/com/guid.h"
+#include "platform/registry/profile.h"
+#include "platform/registry/registry.h"
+#include "platform/text/text.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/win/module.h"
+#include "platform/win/sync.h"
+
+namespace quivet {
+
+namespace {
+
+constexpr UINT kProductName = 4096;
+constexpr UINT kVersion = 4097;
+constexpr UINT kProfileSection = 4191;
+constexpr int kDefaultSkin = 1;
+// The background copy manager; no class answers it here, so the update commands stay off.
+constexpr GUID kTransferManager = com::make_guid("4991D34B-80A1-4291-83B6-3328366B9097");
+constexpr GUID kTransferManagerFace = com::make_guid("5CE34C0D-0DC9-4C1F-897C-DAA1B78CEE7C");
+
+CQuivetApp* g_app = nullptr;
+
+std::string local_Time() {
+    std::time_t now = std::time(nullptr);
+    std::string text = std::asctime(std::localtime(&now));
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+// The handler that wx calls on a failed assertion: logged, and the program goes on.
+void on_Assert(const wxString& file, int line, const wxString& function, const wxString& condition,
+               const wxString& message) {
+    LOG4CXX_WARN(doc_Logger(), "Assertion " << condition.utf8_string() << " failed in "
+                                            << function.utf8_string() << " (" << file.utf8_string() << ":"
+                                            << line << "): " << message.utf8_string());
+}
+
+bool write_ClassesValue(const std::u16string& key, const char16_t* name, const std::u16string& value) {
+    HKEY handle = nullptr;
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle,
+                        nullptr) != ERROR_SUCCESS)
+        return false;
+    LSTATUS status = RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                    static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(handle);
+    return status == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+CQuivetApp* the_App() {
+    return g_app;
+}
+
+CQuivetApp::CQuivetApp() {
+    g_app = this;
+}
+
+CQuivetApp::~CQuivetApp() {
+    g_app = nullptr;
+}
+
+bool CQuivetApp::OnInit() {
+    if (!ui::App::OnInit()) return false;
+    SetExitOnFrameDelete(true);
+    wxSetAssertHandler(&on_Assert);
+    OleInitialize(nullptr);
+    LOG4CXX_INFO(doc_Logger(), "Application startup: " << local_Time());
+
+    context_ = std::make_unique<CAppContext>();
+    set_AppContext(context_.get());
+    context_->set_Module(GetModuleHandleW(nullptr));
+    ComPtr<IBabel> language;
+    context_->get_Babel(&language);  // the toolkit translates its own texts: no kit library to load
+
+    const std::u16string product = load_String(kProductName);
+    SetAppName(wxString::FromUTF8(text::to_Utf8(product)));
+
+    ComPtr<IUnknown> transfers;
+    state_.transfers = CoCreateInstance(kTransferManager, nullptr, CLSCTX_ALL, kTransferManagerFace,
+                                        reinterpret_cast<void**>(transfers.GetAddressOf())) == S_OK;
+    transfers.Reset();
+    LOG4CXX_INFO(doc_Logger(), "Background Intelligent Transfer Service: " << (state_.transfers ? 1 : 0));
+
+    const std::u16string root =
+        make_RegistryRoot(product, load_String(kVersion), com::to_U16String(kDocumentClassId));
+    const std::u16string key = profile_Key(root);
+    if (!key.empty()) {
+        LOG4CXX_INFO(doc_Logger(), "Registry root: " << text::to_Utf8(key));
+        registry::set_ProfileRoot(key.c_str(), product.c_str());
+    }
+
+    documents_ = std::make_unique<CQuivetDocManager>();
+    new wxDocTemplate(documents_.get(), "Quivet", "*.ged", "", "ged", "Quivet", "CDocumentPage",
+                      CLASSINFO(CQuivetDoc), CLASSINFO(CDocumentPage));
+    auto* frame = new CStartFrame(documents_.get(), GetAppDisplayName());
+    SetTopWindow(frame);
+    get_Services().set_Frame(nullptr);  // the start frame offers no inner component yet
+
+    add_AppCommands(commands_, state_, [this] {
+        wxWindow* top = GetTopWindow();
+        return top ? ui::hwnd_Of(top) : nullptr;
+    });
+    register_FileTypes();
+    if (!open_CommandLine()) return false;
+    if (embedded_) return true;
+
+    const char16_t* section = load_String(kProfileSection);
+    show_Frame(registry::GetProfileIntW(section, u"Startup-Flag", 1) != 0);
+    registry::WriteProfileIntW(section, u"Startup-Flag", 0);
+    set_Skin(static_cast<int>(registry::GetProfileIntW(section, u"Skin", kDefaultSkin)));
+
+    // Marks the running program for other processes; a second start is never refused.
+    running_ = CreateMutexW(nullptr, FALSE, com::to_U16String(kDocumentClassId).c_str());
+    return true;
+}
+
+bool CQuivetApp::open_CommandLine() {
+    wxString file;
+    for (int i = 1; i < argc; ++i) {
+        const wxString argument = argv[i];
+        if (argument.CmpNoCase("/Embedding") == 0 || argument.CmpNoCase("-Embedding") == 0 ||
+            argument.CmpNoCase("/Automation") == 0 || argument.CmpNoCase("-Automation") == 0) {
+            // There is no component server to start: the request is logged and the program ends.
+            LOG4CXX_WARN(doc_Logger(), "Started as component server (" << argument.utf8_string()
+                                                                       << "): not available, exiting");
+            embedded_ = true;
+            return false;
+        }
+        if (file.empty()) file = argument;
+    }
+    if (file.empty()) return documents_->CreateNewDocument() != nullptr;
+    wxFileName name(file);
+    name.MakeAbsolute();
+    return documents_->CreateDocument(name.GetFullPath(), wxDOC_SILENT) != nullptr;
+}
+
+void CQuivetApp::show_Frame(bool firstStart) {
+    wxWindow* frame = GetTopWindow();
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(frame); top && firstStart) top->Maximize(true);
+    frame->Show(true);
+    frame->Update();
+    if (!firstStart) return;
+    // The first start offers the options; without the options library the start goes on without them.
+    ComPtr<IUnknown> options;
+    HRESULT hr = context_->create_Options(&options, static_cast<IHostServices*>(&get_Services()));
+    if (FAILED(hr) || !options)
+        LOG4CXX_INFO(doc_Logger(),
+                     "Options not available: " << CLogLastError(FAILED(hr) ? hr : E_FAIL).get_Text());
+}
+
+void CQuivetApp::register_FileTypes() {
+    // The shell's file types in our own registry: ".ged" opens and prints with this program.
+    char16_t program[4096] = {};
+    GetModuleFileNameW(nullptr, program, 4096);
+    const std::u16string command = u"\"" + std::u16string(program) + u"\"";
+    write_ClassesValue(u".ged", nullptr, u"Quivet.Document");
+    write_ClassesValue(u"Quivet.Document", nullptr, u"Tarvolin-Ostrelle Dokument");
+    write_ClassesValue(u"Quivet.Document\\CLSID", nullptr, com::to_U16String(kDocumentClassId));
+    write_ClassesValue(u"Quivet.Document\\shell\\open\\command", nullptr, command + u" \"%1\"");
+    write_ClassesValue(u"Quivet.Document\\shell\\print\\command", nullptr, command + u" /p \"%1\"");
+    write_ClassesValue(u"Quivet.Document\\shell\\printto\\command", nullptr,
+                       command + u" /pt \"%1\" \"%2\" \"%3\" \"%4\"");
+}
+
+int CQuivetApp::OnExit() {
+    LOG4CXX_INFO(doc_Logger(), "Application shutdown: " << local_Time());
+    if (!embedded_) registry::WriteProfileIntW(load_String(kProfileSection), u"Skin", state_.skin);
+    get_Services().set_Frame(nullptr);
+    documents_.reset();
+    if (context_) context_->release_All();
+    set_AppContext(nullptr);
+    context_.reset();
+    int code = ui::App::OnExit();
+    OleUninitialize();
+    return code;
+}
+
+}  // namespace quivet

@@ -1,0 +1,53 @@
+// The program's application object: start-up in a fixed order (logging, application context, profile
+// root, document template, frame, shell registration, command line, window state, look, running mark),
+// the shutdown in reverse, and the application-wide settings it keeps between the two.
+#pragma once
+
+#include <memory>
+
+#include "Quivet/app/AppCommands.h"
+#include "platform/ui/App.h"
+#include "platform/win/types.h"
+
+class CAppContext;
+class wxDocManager;
+
+namespace quivet {
+
+class CQuivetApp : public ui::App {
+public:
+    CQuivetApp();
+    ~CQuivetApp() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+
+    // The look in use: a command id of 16775-16780, or the stored value when it is none of them.
+    void set_Skin(int id) { state_.skin = id; }
+    int get_Skin() const { return state_.skin; }
+    // Whether background transfers were found at start-up (the update switches need them).
+    bool has_Transfers() const { return state_.transfers; }
+    // The application's commands, for the main frame's routing.
+    const ui::CommandMap& commands() const { return commands_; }
+    wxDocManager* documents() const { return documents_.get(); }
+    // Started as a component server, which this program is not: it ends at once.
+    bool is_Embedded() const { return embedded_; }
+
+private:
+    // Steps of the start-up that can end it: false ends the program.
+    bool open_CommandLine();
+    void show_Frame(bool firstStart);
+    void register_FileTypes();
+
+    std::unique_ptr<CAppContext> context_;
+    std::unique_ptr<wxDocManager> documents_;
+    HANDLE running_ = nullptr;
+    AppCommandState state_;
+    ui::CommandMap commands_;
+    bool embedded_ = false;
+};
+
+// The running application object; null outside the program.
+CQuivetApp* the_App();
+
+}  // namespace quivet

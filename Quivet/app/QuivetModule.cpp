@@ -1,0 +1,41 @@
+#include "Quivet/app/QuivetModule.h"
+
+#include <cstdarg>
+
+#include "appcontext/CAppContext.h"
+
+namespace quivet {
+
+namespace {
+
+CAppContext* g_context = nullptr;
+
+}  // namespace
+
+CAppContext* get_AppContext() {
+    return g_context;
+}
+
+void set_AppContext(CAppContext* context) {
+    g_context = context;
+}
+
+LPCWSTR load_String(UINT id) {
+    return g_context ? g_context->get_String(id) : u"";
+}
+
+LPCWSTR format_String(UINT id, ...) {
+    if (!g_context) return u"";
+    va_list args;
+    va_start(args, id);
+    LPCWSTR text = g_context->format_String(id, args);
+    va_end(args);
+    return text;
+}
+
+const tavlog::LoggerPtr& doc_Logger() {
+    static const tavlog::LoggerPtr logger = tavlog::get_Logger("com.morav.qx.doc");
+    return logger;
+}
+
+}  // namespace quivet

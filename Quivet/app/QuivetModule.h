@@ -1,0 +1,23 @@
+// The program's module functions: its application context, the translated texts read through it and its
+// logger.
+#pragma once
+
+#include "platform/log/log.h"
+#include "platform/win/types.h"
+
+class CAppContext;
+
+namespace quivet {
+
+// The program's context; null before start-up and after shutdown.
+CAppContext* get_AppContext();
+// Makes the context the program's (null clears it); the caller owns it.
+void set_AppContext(CAppContext* context);
+// The translated text of the message; "" without a context or text.
+LPCWSTR load_String(UINT id);
+// The message with its %1-style inserts filled from the arguments (types as the message text names them).
+LPCWSTR format_String(UINT id, ...);
+// "com.morav.qx.doc", the program's logger.
+const tavlog::LoggerPtr& doc_Logger();
+
+}  // namespace quivet

@@ -1,0 +1,382 @@
+#include "Quivet/document/CQuivetDoc.h"
+
+#include <wx/app.h>
+#include <wx/filename.h>
+
+#include "Quivet/app/QuivetModule.h"
+#include "Quivet/document/CDocInnerFrame.h"
+#include "Quivet/document/FilePrompts.h"
+#include "Quivet/document/MainFrameLink.h"
+#include "TavCommon/connections/AdviseList.h"
+#include "TavDlgX/dialogs/MessageBox.h"
+#include "appcontext/CAppContext.h"
+#include "model/IDocumentFile.h"
+#include "model/IEditDialog.h"
+#include "model/IFamily.h"
+#include "model/IFamilyTree.h"
+#include "model/IImageEvents.h"
+#include "model/IMessageEvents.h"
+#include "model/IMessageNotify.h"
+#include "model/IObjectFactory.h"
+#include "model/IPerson.h"
+#include "model/IProgressEvents.h"
+#include "model/IUndoManager.h"
+#include "platform/text/text.h"
+#include "platform/ui/Hwnd.h"
+
+namespace quivet {
+
+wxIMPLEMENT_DYNAMIC_CLASS(CQuivetDoc, wxDocument);
+
+namespace {
+
+constexpr LONG kUndoManagerComponent = 5;
+constexpr UINT kOpenFailed = 4566;
+constexpr UINT kOpened = 4655;
+// Information to the tree's message listeners only: no box is shown.
+constexpr DWORD kAnnounceOnly = 0x60000040;
+constexpr DWORD kErrorBox = 16;
+
+// Bars of the main frame (search, picture, person information, tasks, navigation page).
+constexpr int kSearchBar = 0;
+constexpr int kPictureBar = 1;
+constexpr int kPersonBar = 3;
+constexpr int kTaskBar = 6;
+constexpr int kPageBar = 8;
+
+CQuivetDoc* g_barsDocument = nullptr;
+
+CLogContext context_Of(const char* method) {
+    return CLogContext(method, __FILE__, __LINE__);
+}
+
+HRESULT log_Failure(const char* method, HRESULT hr) {
+    return tavlog::log_Failure(doc_Logger(), context_Of(method), hr);
+}
+
+HWND main_Window() {
+    wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    return top ? ui::hwnd_Of(top) : nullptr;
+}
+
+std::u16string to_U16(const wxString& text) {
+    return text::from_Utf8(text.utf8_string());
+}
+
+HRESULT set_DialogObjects(IUnknown* dialog, IUnknown* first, IUnknown* second) {
+    ComPtr<IEditDialog> edit;
+    if (!dialog || FAILED(dialog->QueryInterface(IID_PPV_ARGS(&edit)))) return S_FALSE;
+    return edit->set_Objects(first, second);
+}
+
+}  // namespace
+
+CQuivetDoc::CQuivetDoc() : inner_(com::make_object<CDocInnerFrame>(this)) {}
+
+CQuivetDoc::~CQuivetDoc() {
+    if (g_barsDocument == this) g_barsDocument = nullptr;
+    inner_->detach();
+    if (connections_) connections_->clear();
+    connections_.Reset();
+    undo_.Reset();
+    if (tree_) tree_->reset_Connections();
+    tree_.Reset();
+    help_.Reset();
+}
+
+CQuivetDoc* CQuivetDoc::bars_Document() {
+    return g_barsDocument;
+}
+
+HRESULT CQuivetDoc::AssertTree() {
+    if (tree_) return S_OK;
+    CAppContext* context = get_AppContext();
+    HRESULT hr = context ? context->create_FamilyTree(&tree_) : E_FAIL;
+    if (FAILED(hr) || !tree_) {
+        tree_.Reset();
+        return log_Failure("CQuivetDoc::AssertTree", FAILED(hr) ? hr : E_FAIL);
+    }
+    hr = connect_Tree();
+    if (FAILED(hr)) return log_Failure("CQuivetDoc::AssertTree", hr);
+    ComPtr<IUnknown> component;
+    hr = tree_->get_Component(kUndoManagerComponent, &component);
+    if (FAILED(hr)) return log_Failure("CQuivetDoc::AssertTree", hr);
+    undo_.Reset();
+    return component.As(&undo_);
+}
+
+HRESULT CQuivetDoc::get_Tree(IFamilyTree** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    HRESULT hr = AssertTree();
+    if (FAILED(hr)) {
+        log_Failure("CQuivetDoc::get_Tree", hr);
+        return E_FAIL;
+    }
+    return tree_.CopyTo(out);
+}
+
+HRESULT CQuivetDoc::get_HelpTarget(IHelpTarget** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!help_) {
+        ComPtr<IFamilyTree> tree;
+        ComPtr<IObjectFactory> factory;
+        ComPtr<IUnknown> made;
+        if (SUCCEEDED(get_Tree(&tree)) && SUCCEEDED(tree.As(&factory)) &&
+            SUCCEEDED(factory->create_Object(IID_IHelpTarget, &made)))
+            made.As(&help_);
+    }
+    return help_ ? help_.CopyTo(out) : E_FAIL;
+}
+
+HRESULT CQuivetDoc::connect_Tree() {
+    if (!tree_) return S_OK;
+    connections_.Reset();
+    if (FAILED(common::CreateAdviseList(&connections_))) return S_OK;
+    IUnknown* tree = tree_.Get();
+    ComPtr<IUnknown> frameInner;
+    if (SUCCEEDED(get_InnerFrame(&frameInner))) {
+        connections_->advise(tree, frameInner.Get(), IID_IMessageEvents);
+        connections_->advise(tree, frameInner.Get(), IID_IProgressEvents);
+    }
+    IUnknown* inner = static_cast<IChildState*>(inner_.Get());
+    connections_->advise(tree, inner, IID_IPersonListEvents);
+    connections_->advise(tree, inner, IID_IStructureEvents);
+    connections_->advise(tree, inner, IID_IChildState);
+    connections_->advise(tree, inner, IID_IHelpTarget);
+    ComPtr<IUnknown> picture;
+    if (SUCCEEDED(get_DlgBar(kPictureBar, &picture))) {
+        connections_->advise(picture.Get(), tree, IID_IImageEvents);
+        connections_->advise(tree, picture.Get(), IID_IImageEvents);
+    }
+    ComPtr<IUnknown> person;
+    if (SUCCEEDED(get_DlgBar(kPersonBar, &person)))
+        connections_->advise(tree, person.Get(), IID_IImageEvents);
+    return S_OK;
+}
+
+HRESULT CQuivetDoc::update_DlgBars(int activate) {
+    if (!tree_ || g_barsDocument == this || (activate & 0xFF) == 0) return S_OK;
+    g_barsDocument = this;
+    struct Feed {
+        int bar;
+        bool treeFirst;
+    };
+    for (Feed feed : {Feed{kSearchBar, false}, Feed{kPageBar, false}, Feed{kTaskBar, true}}) {
+        ComPtr<IUnknown> dialog;
+        HRESULT hr = get_DlgBar(feed.bar, &dialog);
+        if (FAILED(hr)) {
+            log_Failure("CQuivetDoc::update_DlgBars", hr);
+            continue;
+        }
+        if (feed.treeFirst)
+            set_DialogObjects(dialog.Get(), tree_.Get(), nullptr);
+        else
+            set_DialogObjects(dialog.Get(), nullptr, tree_.Get());
+    }
+    return connect_Tree();
+}
+
+HRESULT CQuivetDoc::reset_Object() {
+    for (int bar : {kSearchBar, kPictureBar, kPersonBar, kTaskBar, kPageBar}) {
+        ComPtr<IUnknown> dialog;
+        HRESULT hr = get_DlgBar(bar, &dialog);
+        if (FAILED(hr)) {
+            log_Failure("CQuivetDoc::reset_Object", hr);
+            continue;
+        }
+        ComPtr<IEditDialog> edit;
+        if (SUCCEEDED(dialog.As(&edit))) edit->reset();
+    }
+    // The map and the undo manager undo their connections before the tree drops its points: undoing them
+    // afterwards would reach points that are gone.
+    if (connections_) connections_->clear();
+    connections_.Reset();
+    undo_.Reset();
+    if (tree_) tree_->reset_Connections();
+    tree_.Reset();
+    return S_OK;
+}
+
+void CQuivetDoc::keep_Name(const wxString& path) {
+    const wxString name = wxFileName(path).GetFullName();
+    show_Title(marked_ ? name + " *" : name);
+}
+
+void CQuivetDoc::show_Title(const wxString& title) {
+    SetTitle(title);
+    for (wxView* view : GetViewsVector())
+        view->OnChangeFilename();
+}
+
+HRESULT CQuivetDoc::set_Modified(int flag) {
+    bool modified = (flag & 0xFF) != 0;
+    Modify(modified);
+    // Only the mark this document added comes off: a file name may itself end in "*".
+    wxString name = GetTitle();
+    if (marked_ && name.EndsWith(" *")) name.RemoveLast(2);
+    marked_ = modified;
+    show_Title(modified ? name + " *" : name);
+    return S_OK;
+}
+
+HRESULT CQuivetDoc::has_Person(IUnknown* person) {
+    ComPtr<IPerson> face;
+    if (!tree_ || !person || FAILED(person->QueryInterface(IID_PPV_ARGS(&face)))) return E_INVALIDARG;
+    LONG id = -1;
+    if (FAILED(face->get_Id(&id))) id = -1;
+    ComPtr<IPerson> found;
+    if (FAILED(tree_->find_Person(id, &found))) return E_FAIL;
+    return com::is_SameObject(found.Get(), person) ? S_OK : E_FAIL;
+}
+
+HRESULT CQuivetDoc::has_Family(IUnknown* family) {
+    ComPtr<IFamily> face;
+    if (!tree_ || !family || FAILED(family->QueryInterface(IID_PPV_ARGS(&face)))) return E_INVALIDARG;
+    ComPtr<IPerson> first, second;
+    HRESULT hr = face->get_Partners(&first, &second);
+    if (FAILED(hr)) return log_Failure("CQuivetDoc::has_Family", hr);
+    hr = has_Person(first.Get());
+    if (SUCCEEDED(hr)) hr = has_Person(second.Get());
+    if (FAILED(hr)) return log_Failure("CQuivetDoc::has_Family", hr);
+    return S_OK;
+}
+
+HRESULT CQuivetDoc::get_MainFrame(MainFrameLink** out) {
+    if (!out) return E_POINTER;
+    *out = dynamic_cast<MainFrameLink*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    return *out ? S_OK : E_FAIL;
+}
+
+HRESULT CQuivetDoc::get_InnerFrame(IUnknown** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    MainFrameLink* frame = nullptr;
+    if (FAILED(get_MainFrame(&frame))) return E_FAIL;
+    return frame->get_InnerFrame(out);
+}
+
+HRESULT CQuivetDoc::get_DlgBar(int index, IUnknown** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    MainFrameLink* frame = nullptr;
+    if (FAILED(get_MainFrame(&frame))) {
+        tavlog::log_Failed(doc_Logger(), context_Of("CQuivetDoc::get_DlgBar"));
+        return E_FAIL;
+    }
+    return frame->get_DlgBar(index, out);
+}
+
+HRESULT CQuivetDoc::done_DlgBars() {
+    MainFrameLink* frame = nullptr;
+    return SUCCEEDED(get_MainFrame(&frame)) ? frame->done_DlgBars() : E_FAIL;
+}
+
+HRESULT CQuivetDoc::begin_Busy() {
+    MainFrameLink* frame = nullptr;
+    return SUCCEEDED(get_MainFrame(&frame)) ? frame->begin_Busy() : E_FAIL;
+}
+
+HRESULT CQuivetDoc::end_Busy() {
+    MainFrameLink* frame = nullptr;
+    return SUCCEEDED(get_MainFrame(&frame)) ? frame->end_Busy() : E_FAIL;
+}
+
+HWND CQuivetDoc::get_OwnerWindow() const {
+    wxView* view = GetFirstView();
+    if (view && view->GetFrame()) return ui::hwnd_Of(view->GetFrame());
+    return main_Window();
+}
+
+bool CQuivetDoc::OnNewDocument() {
+    if (!wxDocument::OnNewDocument()) return false;
+    CLogMethod method(doc_Logger(), "CQuivetDoc::OnNewDocument", __FILE__, __LINE__);
+    reset_Object();
+    return SUCCEEDED(AssertTree());
+}
+
+HRESULT CQuivetDoc::report_OpenFailure(const std::u16string& path, HRESULT hr) {
+    ComPtr<IMessageNotify> notify;
+    if (tree_) tree_.As(&notify);
+    TavMessageBoxW(notify.Get(), get_OwnerWindow(), kErrorBox, kOpenFailed, path.c_str());
+    return log_Failure("CQuivetDoc::OnOpenDocument", hr);
+}
+
+bool CQuivetDoc::OnOpenDocument(const wxString& file) {
+    const std::u16string path = to_U16(file);
+    LOG4CXX_INFO(doc_Logger(), "Opening data file: " << file.utf8_string());
+    // The framework's step opens the file for reading; a file that cannot be read is reported as any
+    // failed open.
+    if (!wxFileName::IsFileReadable(file)) {
+        report_OpenFailure(path, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+        return false;
+    }
+    HRESULT hr = AssertTree();
+    if (FAILED(hr)) {
+        report_OpenFailure(path, hr);
+        return false;
+    }
+    // A tree that cannot read files leaves nothing to show: the open fails.
+    ComPtr<IDocumentFile> documentFile;
+    hr = tree_.As(&documentFile);
+    if (SUCCEEDED(hr)) hr = documentFile->FileOpen(path.c_str(), main_Window());
+    if (FAILED(hr)) {
+        report_OpenFailure(path, hr);
+        return false;
+    }
+    ComPtr<IMessageNotify> notify;
+    tree_.As(&notify);
+    TavMessageBoxW(notify.Get(), get_OwnerWindow(), kAnnounceOnly, kOpened, path.c_str());
+    marked_ = false;
+    SetFilename(file, false);
+    Modify(false);
+    SetDocumentSaved(true);
+    keep_Name(file);
+    return true;
+}
+
+bool CQuivetDoc::OnSaveDocument(const wxString& file) {
+    const std::u16string path = to_U16(file);
+    LOG4CXX_INFO(doc_Logger(), "Saving data file: " << file.utf8_string());
+    HRESULT hr = AssertTree();
+    // A tree that cannot write files saves nothing: the save fails and the document stays modified.
+    ComPtr<IDocumentFile> documentFile;
+    if (SUCCEEDED(hr)) hr = tree_.As(&documentFile);
+    if (SUCCEEDED(hr)) hr = documentFile->FileSaveAs(path.c_str(), main_Window());
+    if (FAILED(hr)) {
+        // The tree's save shows its own errors; the modified flag stays.
+        log_Failure("CQuivetDoc::OnSaveDocument", hr);
+        return false;
+    }
+    marked_ = false;
+    Modify(false);
+    SetFilename(file, false);
+    SetDocumentSaved(true);
+    keep_Name(file);
+    return true;
+}
+
+bool CQuivetDoc::Save() {
+    return SaveAs();
+}
+
+bool CQuivetDoc::SaveAs() {
+    std::u16string path = prompt_SavePath(to_U16(GetFilename()), main_Window());
+    if (path.empty()) return false;
+    return OnSaveDocument(wxString::FromUTF8(text::to_Utf8(path)));
+}
+
+bool CQuivetDoc::OnCloseDocument() {
+    CLogMethod method(doc_Logger(), "CQuivetDoc::OnCloseDocument", __FILE__, __LINE__);
+    if (connections_) connections_->clear();
+    connections_.Reset();
+    done_DlgBars();
+    MainFrameLink* frame = nullptr;
+    if (SUCCEEDED(get_MainFrame(&frame))) frame->clear_Person();
+    g_barsDocument = nullptr;
+    reset_Object();
+    return wxDocument::OnCloseDocument();
+}
+
+}  // namespace quivet

@@ -1,0 +1,83 @@
+// The document of one family file. It owns the family tree, made through the application context when it
+// is first needed; opening and saving go through the tree's IDocumentFile, never through the framework's
+// archive. Around the tree it keeps the modified state (" *" after the name) and connects the tree's events
+// to its own inner component and to the main frame.
+#pragma once
+
+#include <wx/docview.h>
+
+#include <string>
+
+#include "platform/com/ComPtr.h"
+#include "platform/win/types.h"
+
+struct IFamilyTree;
+struct IHelpTarget;
+struct IUndoManager;
+namespace common {
+struct IAdviseList;
+}
+
+namespace quivet {
+
+class CDocInnerFrame;
+class MainFrameLink;
+
+class CQuivetDoc : public wxDocument {
+public:
+    CQuivetDoc();
+    ~CQuivetDoc() override;
+
+    // Framework steps.
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const wxString& path) override;
+    bool OnSaveDocument(const wxString& path) override;
+    bool OnCloseDocument() override;
+    // Every save asks for the name first, pre-filled with the current path.
+    bool Save() override;
+    bool SaveAs() override;
+
+    // Makes sure the tree exists (with its connections and undo manager).
+    HRESULT AssertTree();
+    // The tree with a reference; null and E_FAIL when it cannot be made.
+    HRESULT get_Tree(IFamilyTree** out);
+    HRESULT get_HelpTarget(IHelpTarget** out);
+    HRESULT connect_Tree();
+    HRESULT update_DlgBars(int activate);
+    HRESULT reset_Object();
+    // The modified flag, with " *" after the title while it is set.
+    HRESULT set_Modified(int flag);
+    // S_OK when the person (or both partners of the family) belong to this document's tree.
+    HRESULT has_Person(IUnknown* person);
+    HRESULT has_Family(IUnknown* family);
+
+    HRESULT get_MainFrame(MainFrameLink** out);
+    HRESULT get_InnerFrame(IUnknown** out);
+    HRESULT get_DlgBar(int index, IUnknown** out);
+    HRESULT done_DlgBars();
+    HRESULT begin_Busy();
+    HRESULT end_Busy();
+
+    // The window that owns the document's messages: the first view's, else the main window.
+    HWND get_OwnerWindow() const;
+    // The document whose tree the dialog bars show; null after any document closed.
+    static CQuivetDoc* bars_Document();
+
+private:
+    // The title: the file's name, with the modified mark when it is shown.
+    void keep_Name(const wxString& path);
+    // Sets the title and has the views show it.
+    void show_Title(const wxString& title);
+    HRESULT report_OpenFailure(const std::u16string& path, HRESULT hr);
+
+    ComPtr<IFamilyTree> tree_;
+    ComPtr<IUndoManager> undo_;
+    ComPtr<IHelpTarget> help_;
+    ComPtr<common::IAdviseList> connections_;
+    ComPtr<CDocInnerFrame> inner_;
+    bool marked_ = false;  // the title ends in the " *" this document added
+
+    wxDECLARE_DYNAMIC_CLASS(CQuivetDoc);
+};
+
+}  // namespace quivet

@@ -1,0 +1,87 @@
+#include "Quivet/frame/CDocumentPage.h"
+
+#include <wx/app.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "Quivet/document/CQuivetDoc.h"
+#include "Quivet/frame/CStartFrame.h"
+#include "model/IFamilyTree.h"
+#include "model/IObjectCollection.h"
+#include "model/IPersonManager.h"
+#include "platform/com/ComPtr.h"
+
+namespace quivet {
+
+wxIMPLEMENT_DYNAMIC_CLASS(CDocumentPage, wxView);
+
+namespace {
+
+LONG person_Count(CQuivetDoc* document) {
+    ComPtr<IFamilyTree> tree;
+    ComPtr<IPersonManager> persons;
+    ComPtr<IObjectCollection> collection;
+    LONG count = 0;
+    if (document && SUCCEEDED(document->get_Tree(&tree)) && SUCCEEDED(tree.As(&persons)) &&
+        SUCCEEDED(persons->get_Persons(&collection)))
+        collection->get_Count(&count);
+    return count;
+}
+
+}  // namespace
+
+bool CDocumentPage::OnCreate(wxDocument* document, long) {
+    frame_ = dynamic_cast<CStartFrame*>(document->GetDocumentManager() ? wxTheApp->GetTopWindow() : nullptr);
+    if (!frame_) return false;
+    page_ = new wxPanel(frame_->pages());
+    facts_ = new wxStaticText(page_, wxID_ANY, wxString());
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(facts_, 0, wxALL, 12);
+    page_->SetSizer(sizer);
+    SetFrame(page_);
+    frame_->pages()->AddPage(page_, document->GetUserReadableName(), true);
+    Activate(true);
+    return true;
+}
+
+bool CDocumentPage::OnClose(bool) {
+    return true;
+}
+
+void CDocumentPage::OnUpdate(wxView*, wxObject*) {
+    OnChangeFilename();
+}
+
+void CDocumentPage::OnChangeFilename() {
+    auto* document = dynamic_cast<CQuivetDoc*>(GetDocument());
+    if (!document || !page_) return;
+    const wxString title = document->GetTitle();
+    wxString facts = document->GetFilename().empty() ? title : document->GetFilename();
+    facts << "\n" << person_Count(document) << " Personen";
+    facts_->SetLabel(facts);
+    int index = frame_->pages()->FindPage(page_);
+    if (index != wxNOT_FOUND) frame_->pages()->SetPageText(static_cast<size_t>(index), title);
+    if (GetDocumentManager() && GetDocumentManager()->GetCurrentView() == this) {
+        // The page is active while its file is named: the bars get the tree the file filled.
+        document->update_DlgBars(1);
+        frame_->show_DocumentTitle(title);
+    }
+}
+
+void CDocumentPage::OnActivateView(bool activate, wxView*, wxView*) {
+    if (!activate) return;
+    if (auto* document = dynamic_cast<CQuivetDoc*>(GetDocument())) {
+        document->update_DlgBars(1);
+        frame_->show_DocumentTitle(document->GetTitle());
+    }
+}
+
+CDocumentPage::~CDocumentPage() {
+    if (!frame_ || !page_) return;
+    int index = frame_->pages()->FindPage(page_);
+    if (index != wxNOT_FOUND) frame_->pages()->DeletePage(static_cast<size_t>(index));
+    if (frame_->pages()->GetPageCount() == 0) frame_->show_DocumentTitle(wxString());
+}
+
+}  // namespace quivet

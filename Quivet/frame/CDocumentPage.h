@@ -1,0 +1,34 @@
+// A document's page in the start frame's notebook: the file's name and how many persons it holds.
+#pragma once
+
+#include <wx/docview.h>
+
+class wxStaticText;
+class wxPanel;
+
+namespace quivet {
+
+class CStartFrame;
+
+class CDocumentPage : public wxView {
+public:
+    bool OnCreate(wxDocument* document, long flags) override;
+    void OnDraw(wxDC*) override {}
+    // The document manager closes the document; the page only goes.
+    bool OnClose(bool deleteWindow) override;
+    void OnChangeFilename() override;
+    void OnActivateView(bool activate, wxView* activated, wxView* deactivated) override;
+    void OnUpdate(wxView* sender, wxObject* hint) override;
+    ~CDocumentPage() override;
+
+    wxPanel* page() const { return page_; }
+
+private:
+    CStartFrame* frame_ = nullptr;
+    wxPanel* page_ = nullptr;
+    wxStaticText* facts_ = nullptr;
+
+    wxDECLARE_DYNAMIC_CLASS(CDocumentPage);
+};
+
+}  // namespace quivet

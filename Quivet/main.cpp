@@ -1,0 +1,43 @@
+// The program's entry: without a display it says so and ends with status 1; otherwise the application
+// object starts, runs its message loop and shuts down.
+#include <wx/init.h>
+#include <wx/window.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Quivet/app/CQuivetApp.h"
+
+namespace {
+
+bool has_Display() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+int no_Display() {
+    std::fputs("Quivet: cannot open a display\n", stderr);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!has_Display()) return no_Display();
+    wxApp::SetInstance(new quivet::CQuivetApp);
+    if (!wxEntryStart(argc, argv)) return no_Display();
+    auto& app = *static_cast<quivet::CQuivetApp*>(wxTheApp);
+    int code = 1;
+    if (app.CallOnInit()) {
+        code = wxTheApp->OnRun();
+    } else if (wxWindow* frame = wxTheApp->GetTopWindow()) {
+        // The start-up ended early: its frame goes before the shutdown.
+        frame->Destroy();
+        wxTheApp->ProcessPendingEvents();
+        if (app.is_Embedded()) code = 0;
+    }
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return code;
+}

@@ -1,0 +1,126 @@
+// The built program as a user starts it: on the test's display with a fresh profile and kennedy.ged, a
+// second instance beside it, both closed as a window manager asks; and without a display.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/testing/TempFolder.h"
+
+// Last: it brings Xlib, whose names (None, Bool, Status) other headers use.
+#include "Quivet/tests/ProgramRunner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace quivet::testing;
+
+const std::string kProgram = std::string(TAV_BINARY_DIR) + "/bin/Quivet";
+const std::string kKennedy = std::string(TAV_TESTDATA) + "/gedcom/kennedy.ged";
+
+std::string read_File(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every file below the folder, read into one text.
+std::string read_Tree(const std::string& folder) {
+    std::string text;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) text += read_File(entry.path().string());
+    return text;
+}
+
+TEST(Program, StartsWithKennedyBesideASecondInstanceAndCloses) {
+    tavtest::TempFolder folder("quivet-run");
+    fs::create_directories(folder.path("registry"));
+    fs::create_directories(folder.path("runtime"));
+    const auto environment =
+        environment_With({"TAV_REGISTRY_DIR=" + folder.path("registry"),
+                          "XDG_RUNTIME_DIR=" + folder.path("runtime"), "TAV_LOG_LEVEL=INFO"});
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+
+    Child first({kProgram, kKennedy}, environment, folder.path("first.err"));
+    ASSERT_GT(first.pid(), 0);
+    ASSERT_TRUE(wait_For([&] { return windows_Titled(display, "kennedy.ged").size() == 1; },
+                         std::chrono::seconds(60)))
+        << read_File(folder.path("first.err"));
+    // The running mark comes at the end of the start-up, just after the window shows.
+    const std::string lock = folder.path("runtime/{6889DFBA-3F51-485E-AAEE-572884E8B0DB}.lock");
+    EXPECT_TRUE(wait_For([&] { return fs::exists(lock); }, std::chrono::seconds(30)));
+
+    // A second start is never refused.
+    Child second({kProgram, kKennedy}, environment, folder.path("second.err"));
+    ASSERT_TRUE(wait_For([&] { return windows_Titled(display, "kennedy.ged").size() == 2; },
+                         std::chrono::seconds(60)))
+        << read_File(folder.path("second.err"));
+
+    const std::string shots = std::string(TAV_BINARY_DIR) + "/screenshots";
+    fs::create_directories(shots);
+    const std::string shot = shots + "/quivet_program.png";
+    const std::string command = "import -display \"" + std::string(DisplayString(display)) +
+                                "\" -window root \"" + shot + "\" 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(fs::exists(shot));
+
+    for (Window window : windows_Titled(display, "kennedy.ged"))
+        ask_ToClose(display, window);
+    EXPECT_EQ(first.wait(std::chrono::seconds(60)), 0) << read_File(folder.path("first.err"));
+    EXPECT_EQ(second.wait(std::chrono::seconds(60)), 0) << read_File(folder.path("second.err"));
+    XCloseDisplay(display);
+
+    const std::string stored = read_Tree(folder.path("registry"));
+    EXPECT_NE(stored.find("\"Startup-Flag\"=dword:00000000"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("Stammbaum\\1.0\\{6889DFBA-3F51-485E-AAEE-572884E8B0DB}"), std::string::npos)
+        << stored;
+    const std::string log = read_File(folder.path("first.err"));
+    EXPECT_NE(log.find("Registry root: Stammbaum\\1.0\\{6889DFBA-3F51-485E-AAEE-572884E8B0DB}"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Background Intelligent Transfer Service: 0"), std::string::npos);
+    // Only the first start offers the options (there is no options library: the start goes on).
+    EXPECT_NE(log.find("Options not available"), std::string::npos);
+    EXPECT_EQ(read_File(folder.path("second.err")).find("Options not available"), std::string::npos);
+    const std::string errors = read_File(folder.path("first.err")) + read_File(folder.path("second.err"));
+    EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("ERROR: LeakSanitizer"), std::string::npos) << errors;
+}
+
+// There is no component server: a start for one logs, shows nothing, leaves the profile alone and ends.
+TEST(Program, ComponentServerStartsEndAtOnce) {
+    tavtest::TempFolder folder("quivet-run");
+    fs::create_directories(folder.path("registry"));
+    for (const char* argument : {"/Embedding", "/Automation"}) {
+        Child program({kProgram, argument},
+                      environment_With({"TAV_REGISTRY_DIR=" + folder.path("registry"), "TAV_LOG_LEVEL=WARN"}),
+                      folder.path("errors"));
+        ASSERT_GT(program.pid(), 0);
+        EXPECT_EQ(program.wait(std::chrono::seconds(60)), 0) << argument;
+        EXPECT_NE(read_File(folder.path("errors")).find("Started as component server"), std::string::npos);
+        EXPECT_EQ(read_Tree(folder.path("registry")).find("Startup-Flag"), std::string::npos);
+    }
+}
+
+TEST(Program, WithoutADisplaySaysSoAndEndsWithOne) {
+    tavtest::TempFolder folder("quivet-run");
+    Child program({kProgram}, environment_With({}, false), folder.path("errors"));
+    ASSERT_GT(program.pid(), 0);
+    EXPECT_EQ(program.wait(std::chrono::seconds(30)), 1);
+    EXPECT_NE(read_File(folder.path("errors")).find("Quivet: cannot open a display"), std::string::npos);
+}
+
+}  // namespace
