@@ -393,9 +393,9 @@ TEST_F(ChartObjects, ShownBranchesGoToTheConfiguration) {
 }
 
 TEST_F(ChartObjects, FanNodesAnswerTurnedAnchors) {
-    // The first fan composer of the second set.
-    chart_->config().composer = get_Composer(1, 6);
-    lay_Out(kAncestorChart);
+    // The first fan composer of set A.
+    chart_->config().composer = get_Composer(6, 1);
+    lay_Out(kDescendantChart);
     bool checked = false;
     chart_->root()->for_Each([&](CGraphNode& node) {
         if (!(node.box->state_Flags() & CChartNode::kAngleSet) || !node.box->frame_Entry()) return;
@@ -534,32 +534,41 @@ TEST_F(ChartObjects, DrawableProxyDrawsAndMovesTheChart) {
     EXPECT_EQ(extent.y, 40);
     EXPECT_EQ(start()->box->layout_Rect().x - before.x, 30);
     ASSERT_EQ(geometry->move_To(POINT{0, 0}), S_OK);
-    // Drawn through a device into a rectangle: something lands inside it, nothing outside.
-    constexpr LONG kSide = 120;
+    // Drawn through a device into a rectangle of its own size at (20, 20): something lands inside it,
+    // nothing outside but the half of a border pen on the edge.
+    LONG w = 0;
+    LONG h = 0;
+    ASSERT_EQ(face_->get_Size(&w, &h), S_OK);
+    const CanvasRect target{20, 20, w, h};
+    const LONG width = w + 40;
+    const LONG height = h + 40;
     BITMAPINFO bits{};
-    bits.bmiHeader = {sizeof(BITMAPINFOHEADER), kSide, -kSide, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    bits.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* pixels = nullptr;
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateDIBSection(dc, &bits, DIB_RGB_COLORS, &pixels, nullptr, 0);
     HGDIOBJ old = SelectObject(dc, bitmap);
     {
         CDCCanvas canvas(dc, nullptr);
-        const CanvasRect all{0, 0, kSide, kSide};
+        const CanvasRect all{-1, -1, width + 2, height + 2};
         canvas.FillRectColor(0xFFFFFF, &all);
         ComPtr<ICanvasDevice> device;
         device.Attach(canvas.CreateDevice(false));
         ASSERT_TRUE(device);
-        const CanvasRect target{10, 10, 60, 60};
         EXPECT_TRUE(drawable->draw_Into(device.Get(), &target));
         EXPECT_FALSE(drawable->draw_Into(nullptr, &target));
     }
     const auto* row = static_cast<const uint32_t*>(pixels);
+    constexpr LONG kPen = 3;
     int inside = 0;
     int outside = 0;
-    for (LONG y = 0; y < kSide; ++y)
-        for (LONG x = 0; x < kSide; ++x)
-            if ((row[y * kSide + x] & 0xFFFFFF) != 0xFFFFFF)
-                ++(x >= 10 && x < 70 && y >= 10 && y < 70 ? inside : outside);
+    for (LONG y = 0; y < height; ++y)
+        for (LONG x = 0; x < width; ++x)
+            if ((row[y * width + x] & 0xFFFFFF) != 0xFFFFFF)
+                ++(x >= target.x - kPen && x <= target.x + w + kPen && y >= target.y - kPen &&
+                           y <= target.y + h + kPen
+                       ? inside
+                       : outside);
     EXPECT_GT(inside, 0);
     EXPECT_EQ(outside, 0);
     SelectObject(dc, old);
