@@ -13,6 +13,7 @@
 #include "TavCore/charts/chart/CGraphObject.h"
 #include "TavCore/charts/chart/CGraphObjectList.h"
 #include "TavCore/charts/chart/CGraphTree.h"
+#include "TavCore/charts/config/CGraphFrames.h"
 #include "TavCore/charts/draw/ChartTables.h"
 #include "TavCore/charts/nodes/CComposer.h"
 #include "TavCore/charts/tests/ChartFixture.h"
@@ -574,6 +575,92 @@ TEST_F(ChartObjects, DrawableProxyDrawsAndMovesTheChart) {
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
+}
+
+// The colour of a drawn chart at a point, drawn at 1:1 into a bitmap of its size.
+class ChartPixels {
+public:
+    explicit ChartPixels(CGraphTree& chart) {
+        SIZE size{};
+        chart.get_ScaledSize(&size);
+        width_ = size.cx;
+        height_ = size.cy;
+        BITMAPINFO bits{};
+        bits.bmiHeader = {sizeof(BITMAPINFOHEADER), width_, -height_, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        dc_ = CreateCompatibleDC(nullptr);
+        bitmap_ = CreateDIBSection(dc_, &bits, DIB_RGB_COLORS, &pixels_, nullptr, 0);
+        old_ = SelectObject(dc_, bitmap_);
+        CDCCanvas canvas(dc_, nullptr);
+        const CanvasRect all{-1, -1, width_ + 2, height_ + 2};
+        canvas.FillRectColor(0xFFFFFF, &all);
+        chart.draw(&canvas, CanvasRect{0, 0, width_, height_});
+    }
+    ~ChartPixels() {
+        SelectObject(dc_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    // As a COLORREF (0x00BBGGRR).
+    COLORREF at(LONG x, LONG y) const {
+        const uint32_t pixel = static_cast<const uint32_t*>(pixels_)[y * width_ + x];
+        return ((pixel & 0xFF) << 16) | (pixel & 0xFF00) | ((pixel >> 16) & 0xFF);
+    }
+
+private:
+    LONG width_ = 0;
+    LONG height_ = 0;
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+    void* pixels_ = nullptr;
+};
+
+TEST_F(ChartObjects, BoxesTakeTheBrushOfTheirPersonsClass) {
+    // Cain is of class 5, Abel of class 40 (outside the table: class 0), Eve (in the family box) of 7.
+    person(4)->set_Religion(5);
+    person(5)->set_Religion(40);
+    person(3)->set_Religion(7);
+    CGraphFrames& frames = chart_->config().frames;
+    frames.backgrounds[0] = 0xFFFF00;
+    frames.backgrounds[5] = 0x00FF00;
+    frames.backgrounds[7] = 0x0000FF;
+    chart_->config().shadow = false;
+    lay_Out();
+    CGraphNode* cain = family()->children[0];
+    CGraphNode* abel = family()->children[1];
+    EXPECT_EQ(cain->box->category(), 5);
+    EXPECT_EQ(abel->box->category(), 0);
+    EXPECT_EQ(family()->box->category(), 7);
+    // A point just inside each box's corner shows its background.
+    const ChartPixels pixels(*chart_);
+    const auto corner = [&pixels](const CGraphNode* node) {
+        const CanvasRect& r = node->box->drawn_Rect();
+        return pixels.at(r.x + 5, r.y + r.height / 2);
+    };
+    EXPECT_EQ(corner(cain), 0x00FF00u);
+    EXPECT_EQ(corner(abel), 0xFFFF00u);
+    EXPECT_EQ(corner(start()), 0xFFFF00u);
+}
+
+TEST_F(ChartObjects, AncestorsShowTheirParentsFamilyBox) {
+    lay_Out(kAncestorChart);
+    // Adam's parents' family is his attached box; Old has no parents and none.
+    CGraphNode* adam = start();
+    ASSERT_EQ(adam->children.size(), 2u);
+    CGraphNode* old = adam->children[0];
+    EXPECT_EQ(adam->box->attached_Object(), static_cast<IFamily*>(person(1)->families()[0]));
+    EXPECT_TRUE(adam->box->measure_Flags() & CChartNode::kHasAttached);
+    EXPECT_GT(adam->box->attached_Rect(1, 1).width, 0);
+    EXPECT_EQ(old->box->attached_Object(), nullptr);
+    EXPECT_FALSE(old->box->measure_Flags() & CChartNode::kHasAttached);
+    const CanvasRect withBox = adam->box->layout_Rect();
+    // Cut off at the start, Adam keeps the box's room but does not draw it.
+    chart_->config().maxGenerations = 0;
+    ASSERT_EQ(face_->create_Chart(nullptr, kKeepKind), S_OK);
+    EXPECT_TRUE(start()->box->state_Flags() & CChartNode::kCutOff);
+    EXPECT_FALSE(start()->box->measure_Flags() & CChartNode::kHasAttached);
+    EXPECT_EQ(start()->box->layout_Rect().width, withBox.width);
+    EXPECT_EQ(start()->box->layout_Rect().height, withBox.height);
 }
 
 // An inner chart that records where it is drawn.
