@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "TavCore/canvas/CDCCanvas.h"
 #include "TavCore/canvas/CMetaCanvas.h"
@@ -156,8 +157,7 @@ HRESULT CGraphTree::set_Scale(int numerator, int denominator) {
 }
 
 HRESULT CGraphTree::get_Scale(int* numerator, int* denominator) {
-    if (numerator) *numerator = numerator_;
-    if (denominator) *denominator = denominator_;
+    std::as_const(*this).get_Scale(numerator, denominator);
     return S_OK;
 }
 

@@ -77,6 +77,10 @@ public:
     HRESULT get_ScaledSize(SIZE* size) const;
     HRESULT set_Scale(int numerator, int denominator) override;
     HRESULT get_Scale(int* numerator, int* denominator) override;
+    void get_Scale(int* numerator, int* denominator) const {
+        if (numerator) *numerator = numerator_;
+        if (denominator) *denominator = denominator_;
+    }
     // The unscaled and the drawn chart rectangle; E_FAIL before the first layout.
     HRESULT get_Extent(CanvasRect* rect) const;
     HRESULT get_ScaledExtent(CanvasRect* rect) const;

@@ -20,6 +20,7 @@
 #include "TavCore/tree/persons/CFamily.h"
 #include "model/IClassInfo.h"
 #include "model/IFamily.h"
+#include "model/IGraphConfig.h"
 #include "model/IObjectCollection.h"
 #include "model/IPerson.h"
 #include "platform/gdi/gdi.h"
@@ -179,6 +180,34 @@ TEST_F(ChartObjects, InterfaceArgumentsAndUnlaidChart) {
     const std::u16string expected = u"Adam A : (" + text::from_Utf8(std::to_string(w)) + u" x " +
                                     text::from_Utf8(std::to_string(h)) + u")";
     EXPECT_NE(std::u16string(status).find(expected), std::u16string::npos) << text::to_Utf8(status);
+}
+
+TEST_F(ChartObjects, RectanglesConfigurationAndTreeThroughTheInterface) {
+    lay_Out();
+    ASSERT_EQ(chart_->set_Scale(1, 2), S_OK);
+    CGraphNode* cain = family()->children[0];
+    CanvasRect rect{1, 1, 1, 1};
+    ASSERT_EQ(face_->get_ObjectRect(person(4)->person_Face(), &rect), S_OK);
+    EXPECT_EQ(rect.x, cain->box->drawn_Rect().x);
+    EXPECT_EQ(rect.width, cain->box->drawn_Rect().width);
+    // Old stands in no box of Adam's descendants.
+    EXPECT_EQ(face_->get_ObjectRect(person(1)->person_Face(), &rect), E_FAIL);
+    EXPECT_EQ(rect.width, 0);
+    EXPECT_EQ(face_->get_ObjectRect(nullptr, &rect), E_FAIL);
+    ComPtr<IGraphConfig> config;
+    ASSERT_EQ(face_->get_Config(&config), S_OK);
+    int kind = -1;
+    ASSERT_EQ(config->get_Value(27, &kind, 0), S_OK);
+    const char16_t* kindName = nullptr;
+    ASSERT_EQ(config->get_Text(7, &kindName, -1), S_OK);
+    const char16_t* caption = nullptr;
+    ASSERT_EQ(chart_->get_Caption(nullptr, &caption), S_OK);
+    EXPECT_EQ(std::u16string(caption), std::u16string(kindName));
+    ComPtr<IUnknown> tree;
+    ASSERT_EQ(face_->get_Tree(&tree), S_OK);
+    ComPtr<IUnknown> treeIdentity;
+    loaded_.face->QueryInterface(IID_PPV_ARGS(&treeIdentity));
+    EXPECT_EQ(tree.Get(), treeIdentity.Get());
 }
 
 TEST_F(ChartObjects, MetafileHandlesOfBothFormats) {
