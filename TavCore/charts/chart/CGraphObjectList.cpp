@@ -44,8 +44,17 @@ HRESULT CGraphObjectList::get_GraphObjects(IUnknown*, IGraphObjectList** out) {
     return core::make_Collection(out, get_Unknown(), NodeObjects<true>{this});
 }
 
-HRESULT CGraphObjectList::get_ObjectList(IUnknown*, IObjectCollection** out) {
-    return core::make_Collection(out, get_Unknown(), NodeObjects<false>{this});
+HRESULT CGraphObjectList::get_Collection(IUnknown** out) {
+    return core::make_Collection(reinterpret_cast<IObjectCollection**>(out), get_Unknown(),
+                                 NodeObjects<false>{this});
+}
+
+HRESULT CGraphObjectList::get_Collection(IObjectList** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    ComPtr<IObjectCollection> list;
+    const HRESULT hr = core::make_Collection(list.GetAddressOf(), get_Unknown(), NodeObjects<false>{this});
+    return FAILED(hr) ? hr : list->QueryInterface(IID_PPV_ARGS(out));
 }
 
 HRESULT CGraphObjectList::get_Count(LONG* count) {
@@ -54,7 +63,7 @@ HRESULT CGraphObjectList::get_Count(LONG* count) {
     return S_OK;
 }
 
-HRESULT CGraphObjectList::get_Item(LONG index, IUnknown** item) {
+HRESULT CGraphObjectList::get_Item(IUnknown** item, LONG index) {
     if (!item) return E_INVALIDARG;
     *item = nullptr;
     if (index < 0 || index >= static_cast<LONG>(items_.size()) || !items_[index]) return E_INVALIDARG;

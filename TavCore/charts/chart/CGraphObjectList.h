@@ -5,7 +5,9 @@
 
 #include <vector>
 
+#include "model/ICollectionSource.h"
 #include "model/IGraphObjectList.h"
+#include "model/IObjectSnapshot.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 
@@ -14,7 +16,7 @@ namespace TavGraph {
 class CGraphTree;
 struct CGraphNode;
 
-class CGraphObjectList final : public com::ComObject<IGraphObjectSet, IIndexedObjects> {
+class CGraphObjectList final : public com::ComObject<IGraphObjectSet, ICollectionSource, IObjectSnapshot> {
 public:
     // A node for which no object can be made is left out.
     CGraphObjectList(CGraphTree& chart, const std::vector<CGraphNode*>& nodes);
@@ -24,11 +26,12 @@ public:
 
     // IGraphObjectSet; the lists hold this object, whatever the owner.
     HRESULT get_GraphObjects(IUnknown* owner, IGraphObjectList** out) override;
-    // IObjectListSource
-    HRESULT get_ObjectList(IUnknown* owner, IObjectCollection** out) override;
-    // IIndexedObjects: E_INVALIDARG and null outside 0 to count - 1.
+    // ICollectionSource: a generic list (IObjectCollection) with the objects as they are stored.
+    HRESULT get_Collection(IUnknown** out) override;
+    // IObjectSnapshot: the same list; the objects by index from 0, E_INVALIDARG and null outside the range.
+    HRESULT get_Collection(IObjectList** out) override;
     HRESULT get_Count(LONG* count) override;
-    HRESULT get_Item(LONG index, IUnknown** item) override;
+    HRESULT get_Item(IUnknown** item, LONG index) override;
 
 private:
     CGraphTree& chart_;

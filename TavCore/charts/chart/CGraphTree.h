@@ -24,7 +24,7 @@
 #include "model/IParentLink.h"
 #include "model/IPersonManager.h"
 #include "model/ISelection.h"
-#include "model/ISelectionControl.h"
+#include "model/ISelectionTarget.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/IObjectInfo.h"
@@ -46,8 +46,8 @@ inline constexpr int kHitToggle = 16;
 inline constexpr int kKeepKind = 5;
 
 class CGraphTree final
-    : public com::ComObject<IGraphTree, ISelection, ISelectionControl, IGraphHitTest, IParentLink,
-                            IObjectInfo, IPersonManager, IStringable, IConfigurable, ICloneable> {
+    : public com::ComObject<IGraphTree, ISelection, ISelectionTarget, IGraphHitTest, IParentLink, IObjectInfo,
+                            IPersonManager, IStringable, IConfigurable, ICloneable> {
 public:
     // A counted chart with one reference; a null tree makes a chart without tree.
     static HRESULT create(IFamilyTree* tree, IGraphTree** out);
@@ -165,10 +165,11 @@ public:
     // ISelection and IGraphHitTest: the chart, its tree, or the current node's object.
     HRESULT get_Selected(REFIID iid, void** out) override;
 
-    // ISelectionControl
-    HRESULT set_Selected(LONG id) override;
-    HRESULT select_Object(IUnknown* object) override;
-    HRESULT update_Selection() override { return S_OK; }
+    // ISelectionTarget: the current node becomes the node of the id (none when there is none); a person
+    // selects its id, a null person clears the current node (S_FALSE).
+    HRESULT set_SelectedId(LONG id) override;
+    HRESULT set_Selected(IPerson* person) override;
+    HRESULT reserved() override { return S_OK; }
 
     // IParentLink
     HRESULT get_Parent(IUnknown** out) override;

@@ -1,8 +1,8 @@
 // The chart's interfaces over its C++ operations: the chart interface, hit testing and selection, its
 // place in the tree, its description, its persons, its copies and the objects it hands out.
 #include <algorithm>
-#include <limits>
 #include <cstdio>
+#include <limits>
 #include <unordered_set>
 
 #include "TavCore/charts/chart/CGraphNodeObject.h"
@@ -213,7 +213,7 @@ HRESULT CGraphTree::select_From(IUnknown* object) {
     ComPtr<IPerson> person;
     const HRESULT hr = selection->get_Selected(IID_PPV_ARGS(&person));
     if (FAILED(hr)) return hr;
-    return select_Object(person.Get());
+    return set_Selected(person.Get());
 }
 
 HRESULT CGraphTree::get_TilePrint(ITilePrint** out) {
@@ -385,7 +385,7 @@ HRESULT CGraphTree::refresh(LONG_PTR argument) {
     return is_Handled(argument) == S_OK ? S_OK : S_FALSE;
 }
 
-// ---- ISelection, ISelectionControl
+// ---- ISelection, ISelectionTarget
 
 HRESULT CGraphTree::get_Selected(REFIID iid, void** out) {
     if (!out) return E_POINTER;
@@ -395,22 +395,19 @@ HRESULT CGraphTree::get_Selected(REFIID iid, void** out) {
     return query_NodeObject(current_, iid, out);
 }
 
-HRESULT CGraphTree::set_Selected(LONG id) {
+HRESULT CGraphTree::set_SelectedId(LONG id) {
     current_ = find_Node(id);
     return S_OK;
 }
 
-HRESULT CGraphTree::select_Object(IUnknown* object) {
-    if (!object) {
+HRESULT CGraphTree::set_Selected(IPerson* person) {
+    if (!person) {
         current_ = nullptr;
         return S_FALSE;
     }
-    ComPtr<IPerson> person;
-    HRESULT hr = object->QueryInterface(IID_PPV_ARGS(&person));
-    if (FAILED(hr)) return hr;
     LONG id = 0;
-    if (FAILED(hr = person->get_Id(&id))) return hr;
-    return set_Selected(id);
+    const HRESULT hr = person->get_Id(&id);
+    return FAILED(hr) ? hr : set_SelectedId(id);
 }
 
 // ---- IParentLink

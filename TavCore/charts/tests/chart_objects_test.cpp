@@ -19,9 +19,12 @@
 #include "TavCore/charts/tests/ChartFixture.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "model/IClassInfo.h"
+#include "model/ICollectionSource.h"
 #include "model/IFamily.h"
 #include "model/IGraphConfig.h"
 #include "model/IObjectCollection.h"
+#include "model/IObjectList.h"
+#include "model/IObjectSnapshot.h"
 #include "model/IPerson.h"
 #include "platform/gdi/gdi.h"
 
@@ -110,7 +113,7 @@ LONG id_Of(IUnknown* object) {
 }
 
 TEST_F(ChartObjects, FacesAndUnknownIds) {
-    const IID faces[] = {IID_IGraphTree,         IID_ISelection,           IID_ISelectionControl,
+    const IID faces[] = {IID_IGraphTree,         IID_ISelection,           IID_ISelectionTarget,
                          IID_IGraphHitTest,      IID_IParentLink,          IID_IObjectInfo,
                          IID_IPersonManager,     com::iid_of<IStringable>, IID_IConfigurable,
                          com::iid_of<ICloneable>};
@@ -311,7 +314,7 @@ TEST_F(ChartObjects, NodeObjectsByInterface) {
 TEST_F(ChartObjects, SelectionControlAndSelectFrom) {
     lay_Out();
     CGraphNode* abel = family()->children[1];
-    ASSERT_EQ(chart_->set_Selected(5), S_OK);
+    ASSERT_EQ(chart_->set_SelectedId(5), S_OK);
     EXPECT_EQ(chart_->current(), abel);
     ComPtr<IPerson> current;
     ASSERT_EQ(chart_->get_Selected(IID_PPV_ARGS(&current)), S_OK);
@@ -322,11 +325,11 @@ TEST_F(ChartObjects, SelectionControlAndSelectFrom) {
     ComPtr<IFamilyTree> tree;
     ASSERT_EQ(chart_->get_Selected(IID_PPV_ARGS(&tree)), S_OK);
     EXPECT_EQ(tree.Get(), loaded_.face.Get());
-    EXPECT_EQ(chart_->set_Selected(77), S_OK);
+    EXPECT_EQ(chart_->set_SelectedId(77), S_OK);
     EXPECT_EQ(chart_->current(), nullptr);
-    EXPECT_EQ(chart_->select_Object(person(4)->person_Face()), S_OK);
+    EXPECT_EQ(chart_->set_Selected(person(4)->person_Face()), S_OK);
     EXPECT_EQ(chart_->current(), family()->children[0]);
-    EXPECT_EQ(chart_->select_Object(nullptr), S_FALSE);
+    EXPECT_EQ(chart_->set_Selected(nullptr), S_FALSE);
     EXPECT_EQ(chart_->current(), nullptr);
     // Another object's selection: a node object of Abel selects Abel; an object without one clears.
     ComPtr<IGraphObject> node = node_Face<IGraphObject>(abel);
@@ -488,17 +491,25 @@ TEST_F(ChartObjects, ObjectListsAndEnumerators) {
     one->Release();
     // The indexed view counts from 0; the generic list holds the same objects.
     ASSERT_EQ(face_->get_ObjectsOf(4, &made), S_OK);
-    ComPtr<IIndexedObjects> indexed;
+    ComPtr<IObjectSnapshot> indexed;
     ASSERT_EQ(made->QueryInterface(IID_PPV_ARGS(&indexed)), S_OK);
     ASSERT_EQ(indexed->get_Count(&count), S_OK);
     EXPECT_EQ(count, 1);
     ComPtr<IUnknown> item;
-    EXPECT_EQ(indexed->get_Item(0, &item), S_OK);
+    EXPECT_EQ(indexed->get_Item(&item, 0), S_OK);
     EXPECT_TRUE(item);
-    EXPECT_EQ(indexed->get_Item(1, &item), E_INVALIDARG);
+    EXPECT_EQ(indexed->get_Item(&item, 1), E_INVALIDARG);
     EXPECT_FALSE(item);
+    ComPtr<IObjectList> snapshotList;
+    ASSERT_EQ(indexed->get_Collection(&snapshotList), S_OK);
+    ASSERT_EQ(snapshotList->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 1);
+    ComPtr<ICollectionSource> source;
+    ASSERT_EQ(indexed->QueryInterface(IID_PPV_ARGS(&source)), S_OK);
+    ComPtr<IUnknown> made2;
+    ASSERT_EQ(source->get_Collection(&made2), S_OK);
     ComPtr<IObjectCollection> generic;
-    ASSERT_EQ(indexed->get_ObjectList(nullptr, &generic), S_OK);
+    ASSERT_EQ(made2->QueryInterface(IID_PPV_ARGS(&generic)), S_OK);
     ASSERT_EQ(generic->get_Item(1, &item), S_OK);
     ComPtr<IGraphObject> cain;
     ASSERT_EQ(item->QueryInterface(IID_PPV_ARGS(&cain)), S_OK);
