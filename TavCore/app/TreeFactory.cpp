@@ -12,6 +12,7 @@
 #include "TavCore/app/mail/CMailSender.h"
 #include "TavCore/app/services/CUpdateInfo.h"
 #include "TavCore/canvas/CCanvasDevice.h"
+#include "TavCore/charts/chart/CGraphTree.h"
 #include "TavCore/editing/CEditCommandKind.h"
 #include "TavCore/editing/undo/CUndoManager.h"
 #include "TavCore/export/CBook.h"
@@ -268,7 +269,8 @@ HRESULT CFamilyTree::get_PersonSet(LONG mode, IUnknown* start, IUnknown** out) {
 }
 
 HRESULT CFamilyTree::create_GraphTree(IUnknown** out) {
-    return missing(out);
+    if (!out) return E_INVALIDARG;
+    return TavGraph::CGraphTree::create(this, reinterpret_cast<IGraphTree**>(out));
 }
 
 }  // namespace core

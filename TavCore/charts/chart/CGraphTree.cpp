@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "TavCore/canvas/CDCCanvas.h"
+#include "TavCore/canvas/CMetaCanvas.h"
 #include "TavCore/charts/draw/CDrawScene.h"
 #include "TavCore/charts/draw/ChartTables.h"
 #include "TavCore/charts/nodes/CComposer.h"
@@ -46,7 +48,8 @@ CGraphTree::CGraphTree(IFamilyTree* tree)
       tree_(tree ? core::CFamilyTree::from_Unknown(tree) : nullptr),
       config_(com::make_object<CGraphConfigEx>()),
       renderer_(config_->settings().features) {
-    config_->settings().owner = nullptr;
+    // The configuration's parent link answers the chart (without a reference).
+    config_->settings().owner = static_cast<IGraphTree*>(this);
 }
 
 CGraphTree::~CGraphTree() = default;
@@ -153,9 +156,9 @@ HRESULT CGraphTree::set_Scale(int numerator, int denominator) {
     return S_OK;
 }
 
-void CGraphTree::get_Scale(int* numerator, int* denominator) const {
-    if (numerator) *numerator = numerator_;
-    if (denominator) *denominator = denominator_;
+HRESULT CGraphTree::get_Scale(int* numerator, int* denominator) {
+    std::as_const(*this).get_Scale(numerator, denominator);
+    return S_OK;
 }
 
 HRESULT CGraphTree::shift(LONG dx, LONG dy) {
@@ -181,6 +184,7 @@ int CGraphTree::get_Generations() {
         } else {
             CGraphTree whole(treeFace_.Get());
             whole.config() = config();
+            whole.config().owner = static_cast<IGraphTree*>(&whole);
             whole.config().maxGenerations = -1;
             whole.config().composer = config().composer;
             if (!whole.layout(root_->object())) return -1;
@@ -251,6 +255,27 @@ HRESULT CGraphTree::draw_Fitted(ICanvas* canvas, const CanvasRect& rect, const C
     const bool drawn = draw(canvas, clip);
     set_Scale(n, d);
     return drawn ? S_OK : E_FAIL;
+}
+
+bool CGraphTree::export_MetafileHandle(void** handle, bool enhanced) {
+    if (!root_ || !handle) return false;
+    const int n = numerator_;
+    const int d = denominator_;
+    const int kind = enhanced ? kEnhancedMetafile : kWindowsMetafile;
+    const SIZE limit = CMetaCanvas::MaximumExtent(kind);
+    set_Scale(1, 1);
+    const CanvasRect& b = root_->bounds();
+    if (b.width > limit.cx || b.height > limit.cy) fit_Into(limit.cx, limit.cy);
+    CanvasRect bounds{};
+    get_ScaledExtent(&bounds);
+    bool drawn = false;
+    {
+        // The surface hands its finished handle to the caller's variable when it goes.
+        CMetaHandleCanvas surface(bounds, kind, handle);
+        drawn = draw(&surface, bounds);
+        set_Scale(n, d);
+    }
+    return drawn;
 }
 
 HRESULT CGraphTree::hit_Test(POINT point, int flags, CGraphNode** out) {

@@ -1,17 +1,34 @@
 // The first family-tree chart: one chart of one tree grown from a start person in one of five kinds, laid
-// out by the configuration's composer, drawn on any surface at a scale, hit-tested and navigated. Headless:
-// the chart control and the dialogs reach it through these operations.
+// out by the configuration's composer, drawn on any surface at a scale, hit-tested and navigated. The chart
+// control and the dialogs reach it through its interfaces; the core's own callers (export, printing) use
+// the C++ operations beside them.
+//
+// A chart made by create_GraphTree lives by its count. A chart the caller owns directly (on the stack, in a
+// unique_ptr) is never freed through its count; the objects it hands out must not outlive it.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "TavCore/charts/chart/CChartRoot.h"
 #include "TavCore/charts/config/CBoxRenderer.h"
 #include "TavCore/charts/config/CGraphConfigEx.h"
 #include "TavCore/charts/draw/CBoxText.h"
+#include "model/ICloneable.h"
+#include "model/IConfigurable.h"
 #include "model/IFamilyTree.h"
+#include "model/IGraphHitTest.h"
+#include "model/IGraphTree.h"
+#include "model/IParentLink.h"
+#include "model/IPersonManager.h"
+#include "model/ISelection.h"
+#include "model/ISelectionTarget.h"
+#include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/IObjectInfo.h"
+#include "streams/stringable.h"
 
 namespace core {
 class CFamilyTree;
@@ -28,10 +45,15 @@ inline constexpr int kHitToggle = 16;
 // The kind that relays out from the present start person.
 inline constexpr int kKeepKind = 5;
 
-class CGraphTree {
+class CGraphTree final
+    : public com::ComObject<IGraphTree, ISelection, ISelectionTarget, IGraphHitTest, IParentLink, IObjectInfo,
+                            IPersonManager, IStringable, IConfigurable, ICloneable> {
 public:
+    // A counted chart with one reference; a null tree makes a chart without tree.
+    static HRESULT create(IFamilyTree* tree, IGraphTree** out);
+
     explicit CGraphTree(IFamilyTree* tree);
-    ~CGraphTree();
+    ~CGraphTree() override;
     CGraphTree(const CGraphTree&) = delete;
     CGraphTree& operator=(const CGraphTree&) = delete;
 
@@ -42,6 +64,9 @@ public:
     // 32767 units. A null person with kind 5 lays out again from the present start person; E_INVALIDARG
     // for another kind, E_FAIL when the layout fails (the chart then has none).
     HRESULT create_Chart(core::CPerson* person, int kind);
+    HRESULT create_Chart(std::nullptr_t, int kind) {
+        return create_Chart(static_cast<core::CPerson*>(nullptr), kind);
+    }
     // Lays out again from the present start person and keeps the scale; false without a layout.
     bool relayout();
     bool is_LaidOut() const { return root_ != nullptr; }
@@ -50,8 +75,15 @@ public:
     // Unscaled and drawn size; E_FAIL before the first layout.
     HRESULT get_Size(SIZE* size) const;
     HRESULT get_ScaledSize(SIZE* size) const;
-    HRESULT set_Scale(int numerator, int denominator);
-    void get_Scale(int* numerator, int* denominator) const;
+    HRESULT set_Scale(int numerator, int denominator) override;
+    HRESULT get_Scale(int* numerator, int* denominator) override;
+    void get_Scale(int* numerator, int* denominator) const {
+        if (numerator) *numerator = numerator_;
+        if (denominator) *denominator = denominator_;
+    }
+    // The unscaled and the drawn chart rectangle; E_FAIL before the first layout.
+    HRESULT get_Extent(CanvasRect* rect) const;
+    HRESULT get_ScaledExtent(CanvasRect* rect) const;
     // Shifts every drawn rectangle by (dx, dy); a new scale removes the shift.
     HRESULT shift(LONG dx, LONG dy);
     // Fits the drawn chart into a box: W : w when W × h < H × w, else H : h.
@@ -63,11 +95,18 @@ public:
     // Drawn fitted into the rectangle; the scale is set back afterwards. E_FAIL without a layout.
     HRESULT draw_Fitted(ICanvas* canvas, const CanvasRect& rect, const CanvasRect& clip);
 
+    // Records the whole chart at 1:1 (or shrunk to the metafile limit) into a metafile handle: enhanced, or
+    // a Windows metafile picture. The scale is set back afterwards; false without a layout.
+    bool export_MetafileHandle(void** handle, bool enhanced);
+
     // The node at (exact) or nearest to the point in drawn units, with the selection flags applied; E_FAIL
     // when no node was found or the selection was cleared.
     HRESULT hit_Test(POINT point, int flags, CGraphNode** out);
     // Moves the current node to its neighbour in the direction (from the root's first tree without one).
     HRESULT move_Current(int direction, CGraphNode** out);
+    HRESULT move_Current(int direction, std::nullptr_t) {
+        return move_Current(direction, static_cast<CGraphNode**>(nullptr));
+    }
     CGraphNode* current() const { return current_; }
     void set_Current(CGraphNode* node) { current_ = node; }
     // The node of a person id, first in pre-order; null for none.
@@ -79,7 +118,88 @@ public:
     void remember_Family(core::CPerson* person, core::CFamily* family);
     core::CFamily* remembered_Family(core::CPerson* person) const;
 
+    // The person and family faces of a node (a family node's person is the partner it shows).
+    static IUnknown* object_Of(const CGraphNode* node);
+    // The fan origin: the root's accumulated offset at the current scale.
+    POINT fan_Origin() const;
+    // Every node, a node before its children.
+    std::vector<CGraphNode*> all_Nodes() const;
+
+    // IGraphTree
+    HRESULT get_Size(LONG* width, LONG* height) override;
+    HRESULT get_ScaledSize(LONG* width, LONG* height) override;
+    HRESULT has_Background() override;
+    HRESULT draw_Fitted(ICanvas* canvas, const CanvasRect* target, const CanvasRect* clip) override;
+    HRESULT draw(ICanvas* canvas, const CanvasRect* clip) override;
+    HRESULT create_Chart(IUnknown* start, int kind) override;
+    HRESULT get_Generations(int* count) override;
+    HRESULT move_Current(int direction, IUnknown** object) override;
+    HRESULT hit_Test(POINT point, const CanvasRect* view, int flags, REFIID iid, void** out) override;
+    HRESULT get_ObjectRect(IUnknown* person, CanvasRect* rect) override;
+    HRESULT select_From(IUnknown* selection) override;
+    HRESULT get_TilePrint(ITilePrint** out) override;
+    HRESULT get_Metafile(HANDLE* out, int format) override;
+    HRESULT get_Config(IGraphConfig** out) override;
+    HRESULT get_Objects(IUnknown** out) override;
+    HRESULT get_ObjectsOf(LONG id, IUnknown** out) override;
+    HRESULT create_Image(IUnknown** out, LONG width, LONG height) override;
+    HRESULT create_EmfPicture(IUnknown** out) override;
+    HRESULT query_Object(IUnknown* object, REFIID iid, void** out) override;
+    HRESULT get_Nodes(std::vector<CGraphNode*>* nodes) override;
+    HRESULT create_Drawable(IUnknown** out, LONG_PTR argument) override;
+    HRESULT get_Layout(IUnknown** out) override;
+    HRESULT get_Graph(IUnknown** designer) override;
+    HRESULT get_Tree(IUnknown** out) override;
+    HRESULT set_Designer(IUnknown* object) override;
+    HRESULT get_PaneValue(LONG_PTR* value) override;
+    HRESULT query_Config(REFIID iid, void** out) override;
+    HRESULT get_GraphObject(IGraphObject** out, CGraphNode* node) override;
+    HRESULT query_NodeObject(CGraphNode* node, REFIID iid, void** out) override;
+    HRESULT get_PersonList(IUnknown** out) override;
+    HRESULT get_PersonManager(IUnknown* object, IPersonManager** out) override;
+    HRESULT configure_TilePrint(bool noDialog) override;
+    HRESULT get_Configurable(IConfigurable** out) override;
+    HRESULT is_Handled(LONG_PTR argument) override;
+    HRESULT refresh(LONG_PTR argument) override;
+
+    // ISelection and IGraphHitTest: the chart, its tree, or the current node's object.
+    HRESULT get_Selected(REFIID iid, void** out) override;
+
+    // ISelectionTarget: the current node becomes the node of the id (none when there is none); a person
+    // selects its id, a null person clears the current node (S_FALSE).
+    HRESULT set_SelectedId(LONG id) override;
+    HRESULT set_Selected(IPerson* person) override;
+    HRESULT reserved() override { return S_OK; }
+
+    // IParentLink
+    HRESULT get_Parent(IUnknown** out) override;
+    HRESULT get_Root(IFamilyTree** out) override;
+    HRESULT get_Members(IUnknown** out) override;
+
+    // IObjectInfo
+    HRESULT query_Object(REFIID iid, void** out) override;
+    HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
+    HRESULT get_Properties(IUnknown** collection) override;
+
+    // IPersonManager: the persons of all nodes.
+    HRESULT get_Persons(IObjectCollection** out) override;
+
+    // IStringable: "kind, start : (width x height)".
+    HRESULT get_String(const char16_t** text) override;
+
+    // IConfigurable: the frame's settings; a chart without frame answers false.
+    bool load_Settings(IProperties* store) override;
+    bool save_Settings(IProperties* store) override;
+    bool Configure(HWND owner, IUnknown* object, LONG_PTR context) override;
+
+    // ICloneable
+    HRESULT clone_Object(REFIID iid, void** out) override;
+    HRESULT new_Object(REFIID iid, void** out) override;
+
 private:
+    void final_Release() override {
+        if (counted_) delete this;
+    }
     bool layout(core::CPerson* person);
     void apply_Scale();
 
@@ -96,6 +216,8 @@ private:
     CBoxRenderer renderer_;
     CBoxText personText_;
     CBoxText familyText_;
+    std::u16string status_;
+    bool counted_ = false;
 };
 
 }  // namespace TavGraph

@@ -49,6 +49,7 @@ CGraphNode& CChartGraph::create(CNodeKind kind, core::CPerson* person, core::CFa
         // Only a family node of a single parent has no partner: it takes sex 0's colours.
         if (shown == person) shown = nullptr;
         box->set_Sex(shown ? static_cast<int>(shown->sex()) : 0);
+        box->set_Category(shown ? shown->religion() : 0);
         nodes_.emplace_back(kind, std::move(box), depth);
         nodes_.back().person = shown;
         nodes_.back().family = family;
@@ -57,8 +58,12 @@ CGraphNode& CChartGraph::create(CNodeKind kind, core::CPerson* person, core::CFa
     box = std::make_unique<CChartNode>(person ? person->person_Face() : nullptr);
     nodes_.emplace_back(kind, std::move(box), depth);
     nodes_.back().person = person;
-    if (kind == CNodeKind::ancestor && person && person->father())
-        nodes_.back().family = person->father()->find_FamilyWith(person->mother());
+    if (kind == CNodeKind::ancestor && person && person->father()) {
+        // The parents' family: its text is the ancestor's attached box.
+        core::CFamily* parents = person->father()->find_FamilyWith(person->mother());
+        nodes_.back().family = parents;
+        if (parents) nodes_.back().box->set_Attached(static_cast<IFamily*>(parents));
+    }
     return nodes_.back();
 }
 

@@ -54,6 +54,12 @@ CChartNode::CChartNode(IPerson* person) : object_(person), person_(person), type
     LONG sex = 0;
     if (person && SUCCEEDED(person->get_Sex(&sex)) && sex >= 0 && sex <= 2) sex_ = static_cast<int>(sex);
     if (person) person->get_Id(&id_);
+    LONG category = 0;
+    if (person && SUCCEEDED(person->get_Religion(&category))) set_Category(category);
+}
+
+void CChartNode::set_Category(LONG category) {
+    category_ = category >= 0 && category < kPersonCategories ? static_cast<int>(category) : 0;
 }
 
 CChartNode::CChartNode(IFamily* family) : object_(family), family_(family), type_(kFamilyNode) {}
@@ -197,7 +203,7 @@ void CChartNode::draw(CDrawContext& context, const CChartPass& pass) const {
     CDrawScene& scene = context.get_Scene(angle_);
     const CGraphCfg& config = *pass.config;
     if (object_ && intersects(drawn_, pass.clip) && !(stateFlags_ & kNotDrawn)) {
-        const int brush = config.frames.backgroundBrushes[0];
+        const int brush = config.frames.backgroundBrushes[static_cast<std::size_t>(category_)];
         const int pen = config.frames.borderPens[static_cast<std::size_t>(sex_)];
         const CanvasRect frame = drawn_;
         const CFrameEntry* entry = frame_;

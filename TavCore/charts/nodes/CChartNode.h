@@ -120,6 +120,10 @@ public:
     void clear_MeasureFlag(int flag) { measureFlags_ &= ~flag; }
     // A sex outside 0 to 2 takes sex 0's frame and colours.
     void set_Sex(int sex) { sex_ = sex >= 0 && sex <= 2 ? sex : 0; }
+    // The person's colour class (its religion index) picks the background brush; one outside 0 to 33
+    // takes class 0.
+    void set_Category(LONG category);
+    int category() const { return category_; }
     const CanvasRect& final_Rect() const { return final_; }
     void set_FinalRect(const CanvasRect& rect) { final_ = rect; }
     void set_SubtreeBounds(const CanvasRect& rect) { subtree_ = drawnSubtree_ = rect; }
@@ -142,6 +146,7 @@ private:
     com::ComPtr<IUnknown> picture_;
     int type_;
     int sex_ = 0;
+    int category_ = 0;
     // The person's identifier; 0 for families.
     LONG id_ = 0;
     CanvasRect layout_{0, 0, 0, 0};

@@ -108,6 +108,9 @@ INSTANTIATE_TEST_SUITE_P(Files, WholeCharts,
                                            FileCase{"royal92.ged", 1, false}));
 
 // Known fault: two boxes of kennedy's couple chart overlap in set A's first composer (both layouters).
+// The pair lies in the descendants' tree, which starts at the couple's family box: that box overlaps a family
+// box four generations below it, at the same places when the mover leaves the hidden start boxes out, so the
+// placement of a tree rooted at a family box is the likely fault.
 TEST(WholeChartFaults, DISABLED_KennedysCoupleChartInTheFirstComposer) {
     fixture::LoadedTree loaded;
     const std::string path = fixture::testdata() + "/gedcom/kennedy.ged";

@@ -1,0 +1,71 @@
+// The chart as one drawable, configurable object for frames and layouts: draws the whole chart into a
+// device rectangle, reports and moves its extent, scales it and keeps its settings in a section of its own.
+#pragma once
+
+#include "model/IClassInfo.h"
+#include "model/IConfigurable.h"
+#include "model/IDrawable.h"
+#include "model/IGraphHitTest.h"
+#include "model/IGraphTree.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/IObjectInfo.h"
+#include "streams/stringable.h"
+
+namespace TavGraph {
+
+class CGraphTree;
+
+// The class of the drawable proxy.
+inline constexpr CLSID CLSID_GraphObject = com::make_guid("FF0981F4-59C6-43FD-9940-77DC25DF4E85");
+
+class CGraphObject final : public com::ComObject<IDrawable, IGraphHitTest, IGeometry, IConfigurable,
+                                                 IClassInfo, IObjectInfo, IStringable> {
+public:
+    explicit CGraphObject(CGraphTree& chart);
+
+    // IParentLink of IDrawable: the chart's.
+    HRESULT get_Parent(IUnknown** out) override;
+    HRESULT get_Root(IFamilyTree** out) override;
+    HRESULT get_Members(IUnknown** out) override;
+    // IDrawable
+    bool draw_Into(ICanvasDevice* device, const CanvasRect* rect) override;
+    HRESULT get_ClassText(const char16_t** text) override;
+
+    // IGraphHitTest: the chart's.
+    HRESULT hit_Test(POINT point, const CanvasRect* view, int flags, REFIID iid, void** out) override;
+    HRESULT get_Selected(REFIID iid, void** out) override;
+
+    // IGeometry over the chart's layout.
+    bool is_Valid() override { return true; }
+    HRESULT get_Extent(CanvasRect* rect) override;
+    HRESULT lay_Out(LONG value) override;
+    HRESULT move_To(POINT point) override;
+    HRESULT get_Bounds(CanvasRect* rect) override;
+    HRESULT set_Scale(int numerator, int denominator) override;
+    HRESULT set_Zoom(int numerator, int denominator) override;
+
+    // IConfigurable: the chart's configuration under the section "CGraphObject".
+    bool load_Settings(IProperties* store) override;
+    bool save_Settings(IProperties* store) override;
+    bool Configure(HWND owner, IUnknown* object, LONG_PTR context) override;
+
+    // IClassInfo
+    const char16_t* get_ClassName() override;
+    const GUID* get_ClassId() override { return &CLSID_GraphObject; }
+
+    // IObjectInfo and IStringable: the chart's.
+    HRESULT query_Object(REFIID iid, void** out) override;
+    HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
+    HRESULT get_Properties(IUnknown** collection) override;
+    HRESULT get_String(const char16_t** text) override;
+
+private:
+    ComPtr<IGraphTree> hold_;
+    CGraphTree& chart_;
+};
+
+// The drawable proxy of a chart; E_INVALIDARG and null when it cannot be made.
+HRESULT create_GraphProxy(IDrawable** out, CGraphTree& chart);
+
+}  // namespace TavGraph
