@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "model/IEvent.h"
 #include "model/IEventList.h"
 #include "model/IFamily.h"
 #include "model/IIconSource.h"

@@ -4,6 +4,7 @@
 // what is shown by overriding hide, the hint rectangle, the placement, the font and the painting.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -33,7 +34,7 @@ struct ToolTextRequest {
 };
 
 // The tool text that the owner gives by call-back.
-inline const char16_t* const kCallbackText = reinterpret_cast<const char16_t*>(-1);
+inline const char16_t* const kCallbackText = reinterpret_cast<const char16_t*>(static_cast<std::intptr_t>(-1));
 
 class HintWindow {
 public:

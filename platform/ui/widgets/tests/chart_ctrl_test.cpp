@@ -2,7 +2,9 @@
 // picture is the same in any device context, and a click selects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include <wx/frame.h>
