@@ -188,7 +188,7 @@ TEST_F(StatsDialogTest, ObjectsFillTheSelectorAndAnUnchangedStatisticIsNotRecomp
     ASSERT_EQ(statistics->GetCount(), 2u);
     EXPECT_EQ(statistics->GetString(1), "Alter");
     EXPECT_EQ(statistics->GetSelection(), 0);
-    EXPECT_EQ(dialog_->chart().title(), u"Geburten");
+    EXPECT_EQ(dialog_->chart().get_Title(), u"Geburten");
     EXPECT_EQ(dialog_->chart().rows(), 2);
     EXPECT_EQ(dialog_->chart().columns(), 3);
     EXPECT_TRUE(ui::window_Of(dialog_->GetDlgItem(CStatsDlg::kChart))->IsEnabled());
@@ -199,7 +199,7 @@ TEST_F(StatsDialogTest, ObjectsFillTheSelectorAndAnUnchangedStatisticIsNotRecomp
     EXPECT_EQ(result.recomputed, before);
     EXPECT_EQ(dialog_->select_Statistic(1), S_OK);
     EXPECT_EQ(result.recomputed, before + 1);
-    EXPECT_EQ(dialog_->chart().title(), u"Alter");
+    EXPECT_EQ(dialog_->chart().get_Title(), u"Alter");
     ui::testing::screenshot(dialog_->wx(), "statistics_8900");
 }
 

@@ -210,7 +210,7 @@ ChartCtrl::Layout ChartCtrl::layout(HDC dc, const RECT& bounds) const {
             for (int p = 0; p < points; ++p) {
                 const double share = total > 0 ? std::max(0.0, value(s, p)) / total : 0;
                 const double to = angle - share * 2 * std::numbers::pi;
-                out.points.push_back({s, p, box, to, angle});
+                out.points.push_back({s, p, box, angle, to});
                 angle = to;
             }
         }

@@ -55,8 +55,8 @@ public:
 
     int rows() const { return rows_; }
     int columns() const { return columns_; }
-    const std::u16string& title() const { return title_; }
-    const std::u16string& footnote() const { return footnote_; }
+    const std::u16string& get_Title() const { return title_; }
+    const std::u16string& get_Footnote() const { return footnote_; }
 
     // Draws the whole chart into the rectangle.
     void draw(HDC dc, const RECT& bounds) const;

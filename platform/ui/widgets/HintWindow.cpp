@@ -18,7 +18,7 @@ namespace ui {
 namespace {
 constexpr int kMargin = 3;
 // The hint sits this far below and right of the mouse.
-constexpr wxPoint kOffset{12, 20};
+constexpr int kOffsetX = 12, kOffsetY = 20;
 }  // namespace
 
 HintWindow::HintWindow() : font_(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT)) {}
@@ -79,7 +79,7 @@ void HintWindow::show_At(wxPoint screen) {
 }
 
 wxRect HintWindow::place_Rect(wxRect hint, wxPoint screen) {
-    hint.SetPosition(screen + kOffset);
+    hint.SetPosition(screen + wxPoint(kOffsetX, kOffsetY));
     const int index = wxDisplay::GetFromPoint(screen);
     const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry();
     if (hint.GetBottom() > area.GetBottom()) {
@@ -117,10 +117,10 @@ std::u16string HintWindow::tool_Text() {
     if (!callback_) return text_;
     if (!owner_) return {};
     if (!popup_) return {};
-    // From the popup to its parent, the owner.
+    // From the popup to its owner.
     ToolTextRequest request{};
     request.hdr.code = TTN_NEEDTEXTW;
-    send_Notify(hwnd_Of(popup_.get()), request.hdr);
+    send_NotifyTo(hwnd_Of(owner_), hwnd_Of(popup_.get()), request.hdr);
     return request.text ? std::u16string(request.text) : std::u16string(request.buffer);
 }
 
