@@ -9,6 +9,7 @@
 #include "model/IObjectCollection.h"
 #include "model/IStatisticsTable.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Layout.h"

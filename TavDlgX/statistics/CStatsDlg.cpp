@@ -8,6 +8,7 @@
 #include <wx/image.h>
 
 #include "TavDlgX/app/DlgXModule.h"
+#include "model/IEnumStatisticTypes.h"
 #include "model/IStatisticType.h"
 #include "model/IStatisticTypeList.h"
 #include "model/IStatisticsTable.h"

@@ -9,11 +9,11 @@ constexpr ui::Item kStatsItems[] = {
     {CStatsDlg::kStatisticSelector, ui::Ctl::ComboList, u"", {46, 4, 120, 100}},
     {CStatsDlg::kTypeLabel, ui::Ctl::Static, u"Typ", {172, 6, 20, 8}},
     {CStatsDlg::kTypeSelector, ui::Ctl::ComboList, u"", {194, 4, 70, 100}},
-    {CStatsDlg::kFootnote, ui::Ctl::Static, u"", {270, 6, 60, 8}},
-    {CStatsDlg::kMenuButton, ui::Ctl::Button, u"...", {334, 4, 16, 14}},
-    {CStatsDlg::kChart, ui::Ctl::Custom, u"", {4, 22, 346, 170}, 0, 0, u"ChartCtrl"},
+    {CStatsDlg::kFootnote, ui::Ctl::Static, u"", {270, 6, 40, 8}},
+    {CStatsDlg::kMenuButton, ui::Ctl::Button, u"...", {314, 4, 16, 14}},
+    {CStatsDlg::kChart, ui::Ctl::Custom, u"", {4, 22, 326, 120}, 0, 0, u"ChartCtrl"},
 };
-constexpr ui::DialogTemplate kStats{kStatsTemplate, {354, 196}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8,
+constexpr ui::DialogTemplate kStats{kStatsTemplate, {334, 146}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8,
                                     kStatsItems};
 
 }  // namespace

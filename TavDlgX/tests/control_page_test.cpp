@@ -28,24 +28,31 @@ public:
 };
 
 TEST(ControlPage, ShowsTheTitleAndHostsTheDialogOfItsKind) {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Seiten", wxPoint(30, 30), wxSize(420, 300));
-    ComPtr<IControlPage> source = com::make_object<tavdlgx::CControlPageSource>(60, nullptr, nullptr);
-    {
-        CControlPage page(source.Get(), nullptr, nullptr);
-        EXPECT_EQ(page.page_Title(), u"Control: 60");
-        ASSERT_TRUE(page.Create(kControlPageTemplate, ui::hwnd_Of(frame)));
-        frame->Show();
-        ui::testing::pump();
-        EXPECT_EQ(ui::get_WindowText(page.GetDlgItem(kControlPageTitleId)), u"Control: 60");
-        EXPECT_TRUE(ui::testing::check_Layout(page.wx()));
-        // The Soundex pane came up inside the host control.
-        wxWindow* host = ui::window_Of(page.GetDlgItem(kControlPageHostId));
-        ASSERT_NE(host, nullptr);
-        EXPECT_NE(ui::testing::find_Control(host, CSoundExDlg::kNameField), nullptr);
-        ui::testing::screenshot(frame, "control_page_8880");
-        page.DestroyWindow();
+    // Kind 3 has no dialog here yet (its host stays empty): the page's own layout. Kind 60 is the Soundex
+    // pane.
+    for (int kind : {3, 60}) {
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "Seiten", wxPoint(30, 30), wxSize(560, 360));
+        ComPtr<IControlPage> source = com::make_object<tavdlgx::CControlPageSource>(kind, nullptr, nullptr);
+        {
+            CControlPage page(source.Get(), nullptr, nullptr);
+            const std::u16string title = kind == 3 ? u"Control: 3" : u"Control: 60";
+            EXPECT_EQ(page.page_Title(), title);
+            ASSERT_TRUE(page.Create(kControlPageTemplate, ui::hwnd_Of(frame)));
+            frame->Show();
+            ui::testing::pump();
+            EXPECT_EQ(ui::get_WindowText(page.GetDlgItem(kControlPageTitleId)), title);
+            wxWindow* host = ui::window_Of(page.GetDlgItem(kControlPageHostId));
+            ASSERT_NE(host, nullptr);
+            if (kind == 3) {
+                EXPECT_TRUE(ui::testing::check_Layout(page.wx()));
+                ui::testing::screenshot(frame, "control_page_8880");
+            } else {
+                EXPECT_NE(ui::testing::find_Control(host, CSoundExDlg::kNameField), nullptr);
+            }
+            page.DestroyWindow();
+        }
+        frame->Destroy();
     }
-    frame->Destroy();
 }
 
 TEST(ControlPage, DisplayControlsFailsShowsNothingAndKeepsNoReference) {

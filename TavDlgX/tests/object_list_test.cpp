@@ -22,7 +22,7 @@ public:
     }
     ULONG references() {
         AddRef();
-        return Release() - 1;
+        return Release();
     }
     int asked = 0;
 

@@ -14,10 +14,13 @@
 #include "TavDlgX/statistics/CStatInfoDlg.h"
 #include "TavDlgX/statistics/CStatsDlg.h"
 #include "model/IObjectFactory.h"
+#include "model/IEnumStatisticTypes.h"
 #include "model/IStatisticType.h"
 #include "model/IStatisticTypeList.h"
 #include "model/IStatisticsTable.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
@@ -160,7 +163,7 @@ std::string read_Bytes(const std::u16string& path) {
 class StatsDialogTest : public ::testing::Test {
 protected:
     StatsDialogTest()
-        : frame_(new wxFrame(nullptr, wxID_ANY, "Statistik", wxPoint(30, 30), wxSize(640, 480))) {
+        : frame_(new wxFrame(nullptr, wxID_ANY, "Statistik", wxPoint(20, 20), wxSize(1000, 600))) {
         dialog_ = std::make_unique<CStatsDlg>(nullptr);
         created_ = dialog_->Create(kStatsTemplate, ui::hwnd_Of(frame_));
         frame_->Show();

@@ -7,6 +7,8 @@
 
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/tips/CTipTreeCtrl.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/IObjectInfo.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/testing/testing.h"
 #include "streams/stringable.h"
