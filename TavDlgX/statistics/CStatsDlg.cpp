@@ -1,11 +1,13 @@
 #include "TavDlgX/statistics/CStatsDlg.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include <wx/bitmap.h>
 #include <wx/choice.h>
 #include <wx/image.h>
+#include <wx/settings.h>
 
 #include "TavDlgX/app/DlgXModule.h"
 #include "model/IEnumStatisticTypes.h"
@@ -163,6 +165,11 @@ bool CStatsDlg::OnInitDialog() {
         },
         kTypeSelector);
     chart_.on_Selected = [this] { update_Enabling(); };
+    // The chart's texts in the dialog font on the window colour.
+    const wxFont font = wx()->GetFont();
+    chart_.set_Font(ui::from_Wx(font.GetFaceName()), std::abs(font.GetPixelSize().GetHeight()));
+    const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    chart_.set_Backdrop(RGB(window.Red(), window.Green(), window.Blue()));
     ui::apply_Panes(wx(), ui::vpane(4)
                               << (ui::hpane(4)
                                   << ui::item(kStatisticLabel) << ui::item(kStatisticSelector, ui::grow_h)

@@ -13,8 +13,8 @@
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavDlgX/statistics/CStatInfoDlg.h"
 #include "TavDlgX/statistics/CStatsDlg.h"
-#include "model/IObjectFactory.h"
 #include "model/IEnumStatisticTypes.h"
+#include "model/IObjectFactory.h"
 #include "model/IStatisticType.h"
 #include "model/IStatisticTypeList.h"
 #include "model/IStatisticsTable.h"
@@ -203,7 +203,9 @@ TEST_F(StatsDialogTest, ObjectsFillTheSelectorAndAnUnchangedStatisticIsNotRecomp
     EXPECT_EQ(dialog_->select_Statistic(1), S_OK);
     EXPECT_EQ(result.recomputed, before + 1);
     EXPECT_EQ(dialog_->chart().get_Title(), u"Alter");
-    ui::testing::screenshot(dialog_->wx(), "statistics_8900");
+    frame_->Refresh();
+    ui::testing::pump();
+    ui::testing::screenshot(frame_, "statistics_8900");
 }
 
 TEST_F(StatsDialogTest, PieTakesItsSeriesFromColumnsAndADataPointAnswersItsCell) {

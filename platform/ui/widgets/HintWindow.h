@@ -34,7 +34,8 @@ struct ToolTextRequest {
 };
 
 // The tool text that the owner gives by call-back.
-inline const char16_t* const kCallbackText = reinterpret_cast<const char16_t*>(static_cast<std::intptr_t>(-1));
+inline const char16_t* const kCallbackText =
+    reinterpret_cast<const char16_t*>(static_cast<std::intptr_t>(-1));
 
 class HintWindow {
 public:
