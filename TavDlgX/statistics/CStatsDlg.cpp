@@ -16,6 +16,7 @@
 #include "model/IStatisticsTable.h"
 #include "platform/com/EnumCursor.h"
 #include "platform/com/MemberFace.h"
+#include "platform/gdi/IDisplayImage.h"
 #include "platform/gdi/scopes.h"
 #include "platform/gdi/wmf.h"
 #include "platform/ui/Hwnd.h"
@@ -66,7 +67,7 @@ std::u16string lower_Extension(const std::u16string& path) {
 // The faces the dialog answers before the edit base: its person set, its selection, its export.
 class CStatsDlg::CFaces {
 public:
-    explicit CFaces(CStatsDlg* owner) : persons(owner), selection(owner), exporter(owner) {}
+    explicit CFaces(CStatsDlg* owner) : persons(owner), selection(owner), exporter(owner), image(owner) {}
 
     class Persons final : public com::MemberFace<IPersonManager> {
     public:
@@ -109,6 +110,38 @@ public:
     private:
         CStatsDlg* owner_;
     } exporter;
+
+    // The chart as a picture of the dialog's client size, for the host's views and printing.
+    class Image final : public com::MemberFace<IDisplayImage> {
+    public:
+        explicit Image(CStatsDlg* owner) : MemberFace(static_cast<IEditDialog*>(owner)), owner_(owner) {}
+        HRESULT is_Empty() override { return owner_->has_Statistic() ? S_FALSE : S_OK; }
+        HRESULT get_Path(BSTR*) override { return E_NOTIMPL; }
+        HRESULT get_FileName(BSTR*) override { return E_NOTIMPL; }
+        HRESULT get_Size(int* width, int* height) override { return get_Dimensions(width, height); }
+        HRESULT get_Rows(void**) override { return E_NOTIMPL; }
+        HRESULT draw(HDC dc, const RECT* bounds) override { return draw_Scaled(dc, bounds); }
+        HRESULT get_Dimensions(int* width, int* height) override {
+            if (!width || !height) return E_POINTER;
+            const RECT client = owner_->client_Rect();
+            *width = client.right;
+            *height = client.bottom;
+            return S_OK;
+        }
+        HRESULT get_Data(void**) override { return E_NOTIMPL; }
+        HRESULT draw_Scaled(HDC dc, const RECT* bounds) override {
+            if (!dc || !bounds) return E_POINTER;
+            owner_->chart_.draw(dc, *bounds);
+            return S_OK;
+        }
+        HRESULT release_Image() override {
+            owner_->chart_.Refresh();
+            return S_OK;
+        }
+
+    private:
+        CStatsDlg* owner_;
+    } image;
 };
 
 CStatsDlg::CStatsDlg(IUnknown* context)
@@ -125,6 +158,8 @@ HRESULT CStatsDlg::QueryInterface(REFIID iid, void** out) {
         face = static_cast<ISelection*>(&faces_->selection);
     else if (iid == com::iid_of<IExport>)
         face = static_cast<IExport*>(&faces_->exporter);
+    else if (iid == com::iid_of<IDisplayImage>)
+        face = static_cast<IDisplayImage*>(&faces_->image);
     if (!face) return CEditDlg::QueryInterface(iid, out);
     *out = face;
     AddRef();

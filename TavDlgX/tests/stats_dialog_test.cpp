@@ -18,6 +18,8 @@
 #include "model/IStatisticType.h"
 #include "model/IStatisticTypeList.h"
 #include "model/IStatisticsTable.h"
+#include "platform/gdi/IDisplayImage.h"
+#include "platform/gdi/scopes.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
@@ -231,6 +233,32 @@ TEST_F(StatsDialogTest, PieTakesItsSeriesFromColumnsAndADataPointAnswersItsCell)
     EXPECT_EQ(selection->get_Selected(IID_PPV_ARGS(&point)), S_OK);
     EXPECT_EQ(persons->calculator->made->cellColumn, 2);
     EXPECT_EQ(persons->calculator->made->cellRow, 1);
+}
+
+TEST_F(StatsDialogTest, PictureFaceIsEmptyUntilAStatisticIsShownAndDrawsTheChart) {
+    ASSERT_TRUE(created_);
+    ComPtr<IDisplayImage> image;
+    ASSERT_EQ(dialog_->QueryInterface(IID_PPV_ARGS(&image)), S_OK);
+    EXPECT_EQ(image->is_Empty(), S_OK);
+    ComPtr<CPersonSet> persons = com::make_object<CPersonSet>();
+    dialog_->set_Objects(static_cast<IPersonManager*>(persons.Get()), nullptr);
+    EXPECT_EQ(image->is_Empty(), S_FALSE);
+    int width = 0, height = 0;
+    ASSERT_EQ(image->get_Dimensions(&width, &height), S_OK);
+    EXPECT_EQ(wxSize(width, height), dialog_->wx()->GetClientSize());
+    CMemoryDC dc(CreateCompatibleDC(nullptr));
+    CGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc.get(), 400, 300));
+    CSelectObject selected(dc.get(), bitmap.get());
+    const RECT bounds{0, 0, 400, 300};
+    ASSERT_EQ(image->draw_Scaled(dc.get(), &bounds), S_OK);
+    // Some pixel is a series colour, not the backdrop.
+    bool coloured = false;
+    for (int y = 0; y < 300 && !coloured; y += 2)
+        for (int x = 0; x < 400 && !coloured; x += 2) {
+            const COLORREF c = GetPixel(dc.get(), x, y);
+            coloured = (c & 0xFF) != ((c >> 8) & 0xFF) || ((c >> 8) & 0xFF) != ((c >> 16) & 0xFF);
+        }
+    EXPECT_TRUE(coloured);
 }
 
 TEST_F(StatsDialogTest, ExportWritesByExtensionAndKeepsTheOldFileOnFailure) {
