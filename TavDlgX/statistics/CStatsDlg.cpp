@@ -6,10 +6,14 @@
 
 #include <wx/bitmap.h>
 #include <wx/choice.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/image.h>
 #include <wx/settings.h>
 
 #include "TavDlgX/app/DlgXModule.h"
+#include "TavDlgX/entry/ObjectEntryPoints.h"
+#include "TavDlgX/statistics/CStatInfoDlg.h"
 #include "model/IEnumStatisticTypes.h"
 #include "model/IStatisticType.h"
 #include "model/IStatisticTypeList.h"
@@ -200,6 +204,8 @@ bool CStatsDlg::OnInitDialog() {
         },
         kTypeSelector);
     chart_.on_Selected = [this] { update_Enabling(); };
+    chart_.on_DoubleClick = [this] { show_PointPersons(); };
+    add_Commands();
     // The chart's texts in the dialog font on the window colour.
     const wxFont font = wx()->GetFont();
     chart_.set_Font(ui::from_Wx(font.GetFaceName()), std::abs(font.GetPixelSize().GetHeight()));
@@ -215,6 +221,76 @@ bool CStatsDlg::OnInitDialog() {
     update_Enabling();
     select_Data(choice_Of(GetDlgItem(kTypeSelector)), ui::ChartCtrl::bars);
     return true;
+}
+
+void CStatsDlg::add_Commands() {
+    ui::CommandMap& map = commands();
+    map.on(kCopy, [this] { copy_Chart(); });
+    map.on(kRefresh, [this] { chart_.Refresh(); });
+    map.on(kPointPersons, [this] { show_PointPersons(); });
+    map.on(kPersonList, [this] { show_Persons(personSet_.Get()); });
+    map.on(kCountedPersons, [this] {
+        ComPtr<IPersonManager> counted;
+        if (result_ && SUCCEEDED(result_->QueryInterface(IID_PPV_ARGS(&counted))))
+            show_Persons(counted.Get());
+    });
+    map.on(kIgnoredPersons, [this] {
+        ComPtr<IStatisticPersons> cells;
+        ComPtr<IPersonManager> ignored;
+        if (result_ && SUCCEEDED(result_->QueryInterface(IID_PPV_ARGS(&cells))) &&
+            SUCCEEDED(cells->get_Cell(-1, -1, &ignored)))
+            show_Persons(ignored.Get());
+    });
+    map.on(kInformation, [this] {
+        if (result_) show_StatInfo(result_.Get(), personSet_.Get(), get_AppContextObject(), hwnd());
+    });
+    const auto when = [](std::function<bool()> condition) {
+        return [condition = std::move(condition)](ui::CmdUI& state) { state.Enable(condition()); };
+    };
+    map.on_update(kCopy, when([this] { return has_Statistic(); }));
+    map.on_update(kExport, when([this] { return has_Statistic(); }));
+    map.on_update(kPersonList, when([this] { return personSet_ != nullptr; }));
+    map.on_update(kPointPersons, when([this] {
+                      LONG row = 0, column = 0;
+                      return SUCCEEDED(get_SelectedPoint(&row, &column));
+                  }));
+    for (UINT id : {kCountedPersons, kIgnoredPersons, kInformation})
+        map.on_update(id, when([this] { return result_ != nullptr; }));
+}
+
+IUnknown* CStatsDlg::get_AppContextObject() {
+    context_ = nullptr;
+    get_Context(&context_);
+    return context_.Get();
+}
+
+HRESULT CStatsDlg::show_Persons(IPersonManager* persons) {
+    if (!persons) return E_FAIL;
+    // The persons dialog of the object display comes with the person lists; until then the call fails.
+    return DisplayObjectW(com::iid_of<IPersonManager>, persons, nullptr,
+                          reinterpret_cast<LONG_PTR>(get_AppContextObject()), hwnd());
+}
+
+HRESULT CStatsDlg::show_PointPersons() {
+    ComPtr<IPersonManager> persons;
+    const HRESULT hr = get_PointPersons(&persons);
+    if (FAILED(hr)) return hr;
+    return show_Persons(persons.Get());
+}
+
+HRESULT CStatsDlg::copy_Chart() {
+    if (!has_Statistic()) return E_FAIL;
+    const RECT client = client_Rect();
+    CMemoryDC dc(CreateCompatibleDC(nullptr));
+    CGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc.get(), client.right, client.bottom));
+    if (!dc || !bitmap) return E_FAIL;
+    {
+        CSelectObject selected(dc.get(), bitmap.get());
+        chart_.draw(dc.get(), client);
+    }
+    wxClipboardLocker locked;
+    if (!locked) return E_FAIL;
+    return wxTheClipboard->SetData(new wxBitmapDataObject(ui::to_Bitmap(bitmap.get()))) ? S_OK : E_FAIL;
 }
 
 HRESULT CStatsDlg::set_Objects(IUnknown* object, IUnknown* other) {

@@ -20,6 +20,10 @@ class CStatsDlg : public CEditDlg {
 public:
     static constexpr int kStatisticSelector = 8690, kStatisticLabel = 8691, kTypeSelector = 8716,
                          kTypeLabel = 8717, kChart = 8263, kMenuButton = 8355, kFootnote = 8309;
+    // Commands of the chart's menu.
+    static constexpr UINT kCopy = 57634, kExport = 16743, kPersonList = 16644, kPointPersons = 16645,
+                          kCountedPersons = 16643, kIgnoredPersons = 16642, kRefresh = 16683,
+                          kInformation = 16682;
 
     explicit CStatsDlg(IUnknown* context);
     ~CStatsDlg() override;
@@ -39,6 +43,11 @@ public:
     // The persons of the selected data point.
     HRESULT get_PointPersons(IPersonManager** out);
     void update_Enabling();
+    // The chart as a bitmap on the clipboard.
+    HRESULT copy_Chart();
+    // Shows persons with the object display; the data point's persons (E_FAIL without a data point).
+    HRESULT show_Persons(IPersonManager* persons);
+    HRESULT show_PointPersons();
     // The chart as a picture: an enhanced or Windows metafile by the extension, else a raster file.
     HRESULT export_Picture(const std::u16string& path);
 
@@ -55,6 +64,8 @@ private:
     bool has_Statistic() const { return personSet_ && calculator_ && result_; }
     HRESULT export_Raster(const std::u16string& path, const std::u16string& extension);
     RECT client_Rect() const;
+    void add_Commands();
+    IUnknown* get_AppContextObject();
 
     ComPtr<IPersonManager> personSet_;
     ComPtr<IStatisticsFactory> calculator_;
@@ -62,4 +73,5 @@ private:
     ui::ChartCtrl chart_;
     int shown_ = -1;  // the statistic the chart shows
     std::unique_ptr<CFaces> faces_;
+    ComPtr<IUnknown> context_;
 };

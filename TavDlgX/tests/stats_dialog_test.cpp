@@ -261,6 +261,26 @@ TEST_F(StatsDialogTest, PictureFaceIsEmptyUntilAStatisticIsShownAndDrawsTheChart
     EXPECT_TRUE(coloured);
 }
 
+TEST_F(StatsDialogTest, MenuCommandsFollowPersonsResultAndDataPoint) {
+    ASSERT_TRUE(created_);
+    const auto enabled = [&](UINT id) { return dialog_->query_Command(id, true).enabled; };
+    const UINT shown[] = {CStatsDlg::kCopy,           CStatsDlg::kExport,         CStatsDlg::kPersonList,
+                          CStatsDlg::kCountedPersons, CStatsDlg::kIgnoredPersons, CStatsDlg::kInformation,
+                          CStatsDlg::kPointPersons};
+    for (UINT id : shown)
+        EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_TRUE(enabled(CStatsDlg::kRefresh));
+    ComPtr<CPersonSet> persons = com::make_object<CPersonSet>();
+    dialog_->set_Objects(static_cast<IPersonManager*>(persons.Get()), nullptr);
+    for (UINT id : shown)
+        EXPECT_EQ(enabled(id), id != CStatsDlg::kPointPersons) << id;
+    // A legend is no data point; a point is.
+    dialog_->chart().select(ui::ChartCtrl::Part{ui::ChartCtrl::legend, 1});
+    EXPECT_FALSE(enabled(CStatsDlg::kPointPersons));
+    dialog_->chart().select(ui::ChartCtrl::Part{ui::ChartCtrl::point, 1, 1});
+    EXPECT_TRUE(enabled(CStatsDlg::kPointPersons));
+}
+
 TEST_F(StatsDialogTest, ExportWritesByExtensionAndKeepsTheOldFileOnFailure) {
     ASSERT_TRUE(created_);
     ComPtr<CPersonSet> persons = com::make_object<CPersonSet>();
