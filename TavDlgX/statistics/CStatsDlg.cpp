@@ -206,6 +206,20 @@ bool CStatsDlg::OnInitDialog() {
     chart_.on_Selected = [this] { update_Enabling(); };
     chart_.on_DoubleClick = [this] { show_PointPersons(); };
     add_Commands();
+    // The chart's menu at the mouse, or below the menu button.
+    Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
+        const wxPoint at =
+            event.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : event.GetPosition();
+        const POINT point{at.x, at.y};
+        track_MenuResource(kStatsMenu, &point);
+    });
+    commands().on(kMenuButton, [this] {
+        if (wxWindow* button = ui::window_Of(GetDlgItem(kMenuButton))) {
+            const wxPoint at = button->ClientToScreen(wxPoint(0, button->GetSize().GetHeight()));
+            const POINT point{at.x, at.y};
+            track_MenuResource(kStatsMenu, &point);
+        }
+    });
     // The chart's texts in the dialog font on the window colour.
     const wxFont font = wx()->GetFont();
     chart_.set_Font(ui::from_Wx(font.GetFaceName()), std::abs(font.GetPixelSize().GetHeight()));

@@ -15,6 +15,7 @@
 #include "platform/ui/widgets/ChartCtrl.h"
 
 inline constexpr UINT kStatsTemplate = 8900;
+inline constexpr UINT kStatsMenu = 9092;
 
 class CStatsDlg : public CEditDlg {
 public:

@@ -1,6 +1,7 @@
 // Template 8900: the statistics view, the selectors along the top and the chart below.
 #include "TavDlgX/statistics/CStatsDlg.h"
 #include "platform/resources/dialogs.h"
+#include "platform/resources/menus.h"
 
 namespace {
 
@@ -16,6 +17,22 @@ constexpr ui::Item kStatsItems[] = {
 constexpr ui::DialogTemplate kStats{kStatsTemplate, {334, 146}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8,
                                     kStatsItems};
 
+// Menu 9092: the chart's context menu.
+constexpr res::MenuItem kChartItems[] = {
+    {CStatsDlg::kCopy, u"&Kopieren\tStrg+C"},
+    {CStatsDlg::kExport, u"&Exportieren"},
+    {0, {}, MF_SEPARATOR},
+    {CStatsDlg::kPersonList, u"&Personenliste"},
+    {CStatsDlg::kPointPersons, u"Datenpunkt"},
+    {CStatsDlg::kCountedPersons, u"&Ber\u00fccksichtigte Personen"},
+    {CStatsDlg::kIgnoredPersons, u"Ignorierte Personen"},
+    {0, {}, MF_SEPARATOR},
+    {CStatsDlg::kRefresh, u"&Neuzeichnen\tF5"},
+    {CStatsDlg::kInformation, u"&Informationen"},
+    {57670, u"Help"},
+};
+
 }  // namespace
 
 RES_DIALOG(kStats);
+RES_MENU(kStatsMenu, {0, u"0x300e", 0, kChartItems});

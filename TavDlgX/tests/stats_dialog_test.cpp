@@ -23,10 +23,12 @@
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/menus/Menus.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 #include "platform/win/file.h"
+#include "platform/win/module.h"
 
 namespace {
 
@@ -279,6 +281,27 @@ TEST_F(StatsDialogTest, MenuCommandsFollowPersonsResultAndDataPoint) {
     EXPECT_FALSE(enabled(CStatsDlg::kPointPersons));
     dialog_->chart().select(ui::ChartCtrl::Part{ui::ChartCtrl::point, 1, 1});
     EXPECT_TRUE(enabled(CStatsDlg::kPointPersons));
+}
+
+TEST(StatsMenu, HoldsTheChartCommandsInOrder) {
+    HMENU menu = ui::LoadMenu(win::this_Module(), kStatsMenu);
+    ASSERT_NE(menu, nullptr);
+    HMENU popup = ui::GetSubMenu(menu, 0);
+    const UINT ids[] = {CStatsDlg::kCopy,
+                        CStatsDlg::kExport,
+                        0,
+                        CStatsDlg::kPersonList,
+                        CStatsDlg::kPointPersons,
+                        CStatsDlg::kCountedPersons,
+                        CStatsDlg::kIgnoredPersons,
+                        0,
+                        CStatsDlg::kRefresh,
+                        CStatsDlg::kInformation,
+                        57670};
+    ASSERT_EQ(ui::GetMenuItemCount(popup), static_cast<int>(std::size(ids)));
+    for (int i = 0; i < static_cast<int>(std::size(ids)); ++i)
+        EXPECT_EQ(ui::GetMenuItemID(popup, i), ids[i]) << i;
+    ui::DestroyMenu(menu);
 }
 
 TEST_F(StatsDialogTest, ExportWritesByExtensionAndKeepsTheOldFileOnFailure) {
