@@ -142,6 +142,15 @@ const std::u16string& ChartCtrl::series_Label(int series) const {
                          : columnLabels_[static_cast<size_t>(series)];
 }
 
+int ChartCtrl::legend_Count() const {
+    // A pie's wedges are its points, each in its own colour.
+    return type_ == pie ? point_Count() : series_Count();
+}
+
+const std::u16string& ChartCtrl::legend_Label(int entry) const {
+    return type_ == pie ? point_Label(entry) : series_Label(entry);
+}
+
 const std::u16string& ChartCtrl::point_Label(int point) const {
     return seriesInRows_ ? columnLabels_[static_cast<size_t>(point)] : rowLabels_[static_cast<size_t>(point)];
 }
@@ -166,14 +175,14 @@ ChartCtrl::Layout ChartCtrl::layout(HDC dc, const RECT& bounds) const {
     CGdiObject<HFONT> font = make_Font(face_, fontHeight_);
     CSelectObject selected(dc, font.get());
     const int line = std::max<int>(text_Size(dc, u"Xg").cy, kSwatch);
-    if (legendShown_ && series_Count() > 0) {
+    if (legendShown_ && legend_Count() > 0) {
         int width = 0;
-        for (int s = 0; s < series_Count(); ++s)
-            width = std::max<int>(width, text_Size(dc, series_Label(s)).cx);
+        for (int s = 0; s < legend_Count(); ++s)
+            width = std::max<int>(width, text_Size(dc, legend_Label(s)).cx);
         width += kSwatch + 3 * kGap;
         width = std::min<int>(width, (free.right - free.left) / 3);
-        out.legend = RECT{free.right - width, free.top, free.right, free.top + series_Count() * line + kGap};
-        for (int s = 0; s < series_Count(); ++s) {
+        out.legend = RECT{free.right - width, free.top, free.right, free.top + legend_Count() * line + kGap};
+        for (int s = 0; s < legend_Count(); ++s) {
             const int top = out.legend.top + kGap / 2 + s * line;
             out.legendEntries.push_back(RECT{out.legend.left, top, out.legend.right, top + line});
         }
@@ -275,7 +284,7 @@ void ChartCtrl::draw(HDC dc, const RECT& bounds) const {
         const RECT box{entry.left + kGap, middle - kSwatch / 2, entry.left + kGap + kSwatch,
                        middle + kSwatch / 2};
         FillRect(dc, &box, swatch.get());
-        draw_Text(dc, series_Label(static_cast<int>(s)),
+        draw_Text(dc, legend_Label(static_cast<int>(s)),
                   RECT{box.right + kGap, entry.top, entry.right, entry.bottom}, DT_LEFT | DT_SINGLELINE);
     }
     if (shape.points.empty()) return;

@@ -79,6 +79,9 @@ private:
     double value(int series, int point) const;
     const std::u16string& series_Label(int series) const;
     const std::u16string& point_Label(int point) const;
+    // The legend names the series, or a pie's wedges.
+    int legend_Count() const;
+    const std::u16string& legend_Label(int entry) const;
     void on_Click(wxPoint at, bool doubleClick);
 
     wxWeakRef<wxWindow> window_;

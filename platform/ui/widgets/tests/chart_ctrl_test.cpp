@@ -53,7 +53,7 @@ TEST(ChartCtrl, EveryPointAndLegendEntryIsHitForEachType) {
     };
     const Case cases[] = {
         {ChartCtrl::bars, true, 6, 2},    {ChartCtrl::bars3d, true, 6, 2}, {ChartCtrl::lines, true, 6, 2},
-        {ChartCtrl::lines3d, true, 6, 2}, {ChartCtrl::pie, false, 6, 3},
+        {ChartCtrl::lines3d, true, 6, 2}, {ChartCtrl::pie, false, 6, 2},  // a pie names its wedges
     };
     const RECT bounds{0, 0, 360, 240};
     for (const Case& c : cases) {
