@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/progress/DialogProgress.h"
+#include "general/IGeneral.h"
 #include "platform/com/ComObject.h"
 
 namespace {
@@ -98,6 +100,25 @@ TEST(DialogProgress, WithoutSourceReportsAreSwallowed) {
     CDialogProgressRange range(progress, 3);
     range.Step();
     EXPECT_FALSE(progress.IsCanceled());
+}
+
+TEST(DialogProgress, OnlyAProgressThatShowedTheWaitCursorTakesItBack) {
+    IGeneral* services = tavdlgx::general();
+    ASSERT_NE(services, nullptr);
+    const int outer = services->begin_WaitCursor();
+    { CDialogProgress quiet; }      // no begin, no wait cursor: the outer one stays
+    { CDialogProgress titled(0); }  // a status window without title: the same
+    EXPECT_EQ(services->begin_WaitCursor(), outer + 1);
+    services->end_WaitCursor();
+    {
+        ComPtr<CPlain> plain = com::make_object<CPlain>();
+        CDialogProgress shown(plain.Get(), 0);
+        EXPECT_EQ(services->begin_WaitCursor(), outer + 2);
+        services->end_WaitCursor();
+    }
+    EXPECT_EQ(services->begin_WaitCursor(), outer + 1);
+    services->end_WaitCursor();
+    services->end_WaitCursor();
 }
 
 TEST(DialogProgress, RangeNumbersComeFromTheClockAndStayUnique) {
