@@ -5,6 +5,7 @@
 #include <wx/window.h>
 
 #include "TavDlgX/host/CEditGenericDlg.h"
+#include "TavDlgX/pages/ControlPageSource.h"
 #include "platform/com/guid.h"
 #include "platform/ui/Hwnd.h"
 
@@ -130,7 +131,8 @@ extern "C" TAV_EXPORT HRESULT DisplayObjectW(REFIID kind, IUnknown* object, IUnk
     return tavdlgx::open_Target(target, object, other, context, tavdlgx::choose_Parent(parent));
 }
 
-extern "C" TAV_EXPORT HRESULT DisplayControlsW(HWND, IUnknown*, IUnknown*, LONG_PTR, LONG_PTR) {
-    // The control pages come with their own dialogs.
-    return E_NOTIMPL;
+extern "C" TAV_EXPORT HRESULT DisplayControlsW(const int* kinds, IUnknown* object, IUnknown* other) {
+    // The list and its sources go with the last reference.
+    tavdlgx::make_ControlPageList(kinds, object, other);
+    return E_FAIL;
 }

@@ -28,6 +28,6 @@ extern "C" TAV_EXPORT HRESULT ConfigureObjectW(REFIID kind, IUnknown* object, IU
 // Shows the object: a few kinds have display dialogs of their own, every other is configured.
 extern "C" TAV_EXPORT HRESULT DisplayObjectW(REFIID kind, IUnknown* object, IUnknown* other, LONG_PTR context,
                                              HWND parent);
-// The control pages of an object in a window.
-extern "C" TAV_EXPORT HRESULT DisplayControlsW(HWND window, IUnknown* object, IUnknown* parent,
-                                               LONG_PTR first, LONG_PTR second);
+// The control pages of the kinds (a zero-terminated array) for the objects: built and let go again; nothing
+// is shown and the answer is always E_FAIL.
+extern "C" TAV_EXPORT HRESULT DisplayControlsW(const int* kinds, IUnknown* object, IUnknown* other);

@@ -18,7 +18,10 @@ LRESULT send_Notify(HWND control, UINT code) {
 }
 
 LRESULT send_Notify(HWND control, NMHDR& header) {
-    const HWND parent = GetParent(control);
+    return send_NotifyTo(GetParent(control), control, header);
+}
+
+LRESULT send_NotifyTo(HWND parent, HWND control, NMHDR& header) {
     if (!parent) return 0;
     header.hwndFrom = control;
     header.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(control));

@@ -22,5 +22,7 @@ wxDECLARE_EVENT(EVT_CONTROL_NOTIFY, NotifyEvent);
 LRESULT send_Notify(HWND control, UINT code);
 // The same with a caller's record that starts with the header (hwndFrom, idFrom and code are filled in).
 LRESULT send_Notify(HWND control, NMHDR& header);
+// The same to another window than the parent: a popup's owner.
+LRESULT send_NotifyTo(HWND owner, HWND control, NMHDR& header);
 
 }  // namespace ui

@@ -1,0 +1,45 @@
+// The modal "Statistik" dialog (template 8901): the current statistic as a table, with row and column
+// totals, one cell's value and persons, and the person lists of all, counted and ignored persons.
+#pragma once
+
+#include "TavDlgX/edit/CEditDlg.h"
+#include "model/IPersonManager.h"
+#include "model/IStatistics.h"
+
+inline constexpr UINT kStatInfoTemplate = 8901;
+
+class CStatInfoDlg : public CEditDlg {
+public:
+    static constexpr int kRowCount = 8643, kColumnCount = 8290, kCount = 8309, kRows = 8640, kRowTotal = 8641,
+                         kColumns = 8283, kColumnTotal = 8284, kCell = 8482, kAllHost = 8711,
+                         kCountedHost = 8729, kIgnoredHost = 8476, kInfoHeading = 8691,
+                         kPersonsHeading = 8575;
+
+    CStatInfoDlg(IStatistics* result, IPersonManager* persons, IUnknown* context, HWND parent);
+    ~CStatInfoDlg() override;
+
+    const char16_t* get_ClassKeyText() const override { return u"StatInfoDlg"; }
+    HRESULT get_DialogId(int* out) override;
+
+    HRESULT refresh_All();
+    HRESULT show_Counts();
+    HRESULT fill_Rows();
+    HRESULT fill_Columns();
+    HRESULT show_RowTotal(LONG row, LONG column);
+    HRESULT show_ColumnTotal(LONG row, LONG column);
+    HRESULT show_Cell(LONG row, LONG column);
+    // The selected row and column; E_FAIL without a selection in both lists.
+    HRESULT selected_Cell(LONG* row, LONG* column);
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    LONG cell_Count(LONG row, LONG column);
+
+    ComPtr<IStatistics> result_;
+    ComPtr<IPersonManager> persons_;
+};
+
+// Runs the dialog modally: S_OK when it closes with OK, else E_FAIL.
+HRESULT show_StatInfo(IStatistics* result, IPersonManager* persons, IUnknown* context, HWND parent);
