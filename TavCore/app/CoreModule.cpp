@@ -163,12 +163,15 @@ const char16_t* format_String(UINT id, ...) {
 
 HRESULT bind_DisplayControls(HWND window, IUnknown* object, IUnknown* parent, LONG_PTR first,
                              LONG_PTR second) {
-    using Display = HRESULT (*)(HWND, IUnknown*, IUnknown*, LONG_PTR, LONG_PTR);
+    // The dialog library's export takes a zero-terminated list of page kinds, not the window: handing it the
+    // window would have it read the handle as that list. The core names no kinds, so the list is empty.
+    using Display = HRESULT (*)(const int* kinds, IUnknown* object, IUnknown* other);
     CModuleLock lock;
     // No owner module: the library is looked for beside the program first.
     CFunctionLoader loader(u"TavDlgX.dll", "DisplayControls");
     auto display = loader.get<Display>();
-    return display ? display(window, object, parent, first, second) : E_FAIL;
+    static const int no_kinds[] = {0};
+    return display ? display(no_kinds, object, parent) : E_FAIL;
 }
 
 bool show_HtmlExportOptions(HWND window, IUnknown* object, LONG flags, LONG_PTR value) {
