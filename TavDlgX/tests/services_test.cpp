@@ -1,0 +1,97 @@
+// The dialog library's small services: the character translation of ZIP names, text helpers and the sample
+// archive among its resources (through the resource archives it shares with the core).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "TavDlgX/services/CharTable.h"
+#include "TavDlgX/services/TextHelpers.h"
+#include "TavDlgX/services/ZipResources.h"
+#include "model/IResourceZip.h"
+#include "platform/com/ComPtr.h"
+#include "platform/text/text.h"
+
+namespace {
+
+using namespace tavdlgx;
+
+std::filesystem::path fs_Path(const char16_t* path) {
+    return std::filesystem::path(text::to_Utf8(path));
+}
+
+}  // namespace
+
+TEST(CharTable, DosNamesToAnsi) {
+    struct Case {
+        int dos, ansi;
+    };
+    // Mapped codes, codes no row holds (0x92, 0xBF) and plain ASCII.
+    const Case cases[] = {{0x81, 0xFC}, {0x7F, 0xA0}, {0x8E, 0xC4}, {0xA9, 0x93}, {0xD9, 0xDF},
+                          {0x41, 0x41}, {0x92, 0x92}, {0xBF, 0xBF}, {0x00, 0x00}, {0xFF, 0xFF}};
+    std::uint8_t narrow[256];
+    std::uint16_t wide[256];
+    ASSERT_TRUE(build_CharTable(narrow, kCharColumnAnsi, kCharColumnDos));
+    ASSERT_TRUE(build_CharTable(wide, kCharColumnDos));
+    for (const Case& c : cases) {
+        EXPECT_EQ(narrow[c.dos], c.ansi) << std::hex << c.dos;
+        EXPECT_EQ(wide[c.dos], c.ansi) << std::hex << c.dos;
+    }
+    int changed = 0;
+    for (int i = 0; i < 256; ++i)
+        changed += narrow[i] != i;
+    EXPECT_EQ(changed, 77);
+    // The other direction, and a column outside the table.
+    ASSERT_TRUE(build_CharTable(narrow, kCharColumnDos, kCharColumnAnsi));
+    EXPECT_EQ(narrow[0xFC], 0x81);
+    EXPECT_FALSE(build_CharTable(narrow, 14, kCharColumnDos));
+}
+
+TEST(TextHelpers, FormattingStaysInsideTheBuffer) {
+    char16_t buffer[8];
+    EXPECT_EQ(sprintf_Wide(buffer, 8, u"%s-%d", u"ab", 12), 5);
+    EXPECT_EQ(std::u16string(buffer), u"ab-12");
+    // Cut to the size, terminated.
+    EXPECT_EQ(sprintf_Wide(buffer, 4, u"%s", u"abcdef"), -1);
+    EXPECT_EQ(std::u16string(buffer), u"abc");
+    EXPECT_EQ(sprintf_Wide(buffer, 0, u"%s", u"x"), -1);
+}
+
+TEST(TextHelpers, SharedTextsAndLetters) {
+    const char16_t* copy = duplicate_Text(u"Name");
+    EXPECT_EQ(std::u16string(copy), u"Name");
+    free_SharedText(copy);
+    free_SharedText(shared_EmptyText());
+    free_SharedText(nullptr);
+    EXPECT_EQ(duplicate_Text(nullptr), shared_EmptyText());
+
+    struct Case {
+        char16_t c;
+        bool letter;
+    };
+    const Case cases[] = {{u'a', true},  {u'Z', true},  {u'ü', true},  {u'ß', true}, {u'Ж', true},
+                          {u'1', false}, {u' ', false}, {u'-', false}, {u'?', false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(is_Letter(c.c), c.letter) << int(c.c);
+}
+
+TEST(ZipResources, SampleFamilyFileIsFoundAndGoesWithTheArchive) {
+    ComPtr<IResourceZipFactory> factory;
+    ASSERT_EQ(open_ZipResources(&factory), S_OK);
+    ComPtr<IResourceZip> archive;
+    ASSERT_EQ(factory->open_Archive(MAKEINTRESOURCEW(kZipSampleFamily), nullptr, &archive), S_OK);
+    const char16_t* path = nullptr;
+    ASSERT_EQ(archive->find_File(u"*.ged", &path), S_OK);
+    const std::filesystem::path file = fs_Path(path);
+    EXPECT_EQ(file.filename(), "sample.ged");
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_GT(std::filesystem::file_size(file), 100u);
+    EXPECT_EQ(archive->find_File(u"*.tif", &path), E_FAIL);
+    // Unpacked into the temporary folder: the last release deletes it.
+    archive = nullptr;
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    // A resource the library does not carry.
+    ASSERT_EQ(factory->open_Archive(MAKEINTRESOURCEW(9999), nullptr, &archive), S_OK);
+    EXPECT_EQ(archive->find_File(u"*", &path), E_FAIL);
+}
