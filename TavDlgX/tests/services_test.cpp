@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "TavDlgX/services/CharTable.h"
 #include "TavDlgX/services/TextHelpers.h"
 #include "TavDlgX/services/ZipResources.h"
+#include "TavDlgX/windows/MemDC.h"
 #include "model/IResourceZip.h"
 #include "platform/com/ComPtr.h"
+#include "platform/gdi/gdi.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -94,4 +97,52 @@ TEST(ZipResources, SampleFamilyFileIsFoundAndGoesWithTheArchive) {
     // A resource the library does not carry.
     ASSERT_EQ(factory->open_Archive(MAKEINTRESOURCEW(9999), nullptr, &archive), S_OK);
     EXPECT_EQ(archive->find_File(u"*", &path), E_FAIL);
+}
+
+// A memory target, white, with the painting of a red square through the device context under test.
+struct PaintTarget {
+    PaintTarget() {
+        SelectObject(dc, bitmap);
+        const RECT all{0, 0, 20, 20};
+        HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+        FillRect(dc, &all, white);
+        DeleteObject(white);
+    }
+    ~PaintTarget() {
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+    static void paint_Red(HDC into) {
+        const RECT square{5, 5, 15, 15};
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(into, &square, red);
+        DeleteObject(red);
+    }
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 20, 20);
+};
+
+TEST(MemDC, CopiesOrBlendsOntoTheTargetWhenItEnds) {
+    struct Case {
+        int alpha;  // -1: the plain off-screen context
+        COLORREF inside;
+    };
+    const Case cases[] = {{-1, RGB(255, 0, 0)}, {255, RGB(255, 0, 0)}, {128, RGB(255, 127, 127)}};
+    for (const Case& c : cases) {
+        PaintTarget target;
+        const RECT part{0, 0, 20, 20};
+        {
+            std::unique_ptr<CMemDC> dc =
+                c.alpha < 0 ? std::make_unique<CMemDC>(target.dc, &part)
+                            : std::make_unique<CAlphaMemDC>(target.dc, &part, static_cast<BYTE>(c.alpha));
+            ASSERT_TRUE(dc->is_OffScreen());
+            PaintTarget::paint_Red(*dc);
+            // Nothing reaches the target before the end.
+            EXPECT_EQ(GetPixel(target.dc, 10, 10), RGB(255, 255, 255));
+        }
+        const COLORREF inside = GetPixel(target.dc, 10, 10);
+        EXPECT_EQ(GetRValue(inside), GetRValue(c.inside)) << c.alpha;
+        EXPECT_NEAR(GetGValue(inside), GetGValue(c.inside), 1) << c.alpha;
+        EXPECT_EQ(GetPixel(target.dc, 1, 1), RGB(255, 255, 255)) << c.alpha;
+    }
 }
