@@ -4,10 +4,12 @@
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/textctrl.h>
 
 #include <string>
 
 #include "TavDlgX/fading/CFaderDlg.h"
+#include "TavDlgX/windows/CFocusStatic.h"
 #include "TavDlgX/windows/WorkArea.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/dialogs/FadeWindow.h"
@@ -88,4 +90,19 @@ TEST(Fading, SnapshotEndsByItselfOrNeverStarts) {
             ui::testing::pump_Until([] { return ui::running_Fades() == 0; }, std::chrono::seconds(5)));
     }
     EXPECT_EQ(ui::running_Fades(), 0);
+}
+
+TEST(FocusStatic, InvisibleFromItsFirstSizingAndPassesTheFocusOn) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "focus", wxPoint(80, 80), wxSize(300, 200));
+    auto* target = new wxTextCtrl(frame, wxID_ANY, "", wxPoint(10, 10), wxSize(100, -1));
+    auto* relay = new CFocusStatic(frame, 9001);
+    EXPECT_FALSE(relay->is_FirstUse());
+    EXPECT_EQ(relay->GetSize(), wxSize(0, 0));
+    relay->set_Target(ui::hwnd_Of(target));
+    frame->Show();
+    ui::testing::pump();
+    relay->SetFocus();
+    EXPECT_TRUE(ui::testing::pump_Until([&] { return wxWindow::FindFocus() == target; }));
+    frame->Destroy();
+    ui::testing::pump();
 }
