@@ -9,6 +9,7 @@
 #include "TavDlgX/services/CharTable.h"
 #include "TavDlgX/services/TextHelpers.h"
 #include "TavDlgX/services/ZipResources.h"
+#include "TavDlgX/windows/GdiFunctions.h"
 #include "TavDlgX/windows/MemDC.h"
 #include "model/IResourceZip.h"
 #include "platform/com/ComPtr.h"
@@ -145,4 +146,19 @@ TEST(MemDC, CopiesOrBlendsOntoTheTargetWhenItEnds) {
         EXPECT_NEAR(GetGValue(inside), GetGValue(c.inside), 1) << c.alpha;
         EXPECT_EQ(GetPixel(target.dc, 1, 1), RGB(255, 255, 255)) << c.alpha;
     }
+}
+
+TEST(GdiFunctions, TheWorldTransformsAreThere) {
+    const GdiFunctions& gdi = load_GdiFunctions();
+    EXPECT_EQ(&gdi, &load_GdiFunctions());
+    ASSERT_TRUE(gdi.SetGraphicsMode && gdi.SetWorldTransform && gdi.GetWorldTransform && gdi.AngleArc &&
+                gdi.PolyPolyline && gdi.ModifyWorldTransform && gdi.CombineTransform);
+    PaintTarget target;
+    EXPECT_NE(gdi.SetGraphicsMode(target.dc, GM_ADVANCED), 0);
+    const XFORM shift{1, 0, 0, 1, 5, 7};
+    ASSERT_TRUE(gdi.SetWorldTransform(target.dc, &shift));
+    XFORM back{};
+    ASSERT_TRUE(gdi.GetWorldTransform(target.dc, &back));
+    EXPECT_FLOAT_EQ(back.eDx, 5);
+    EXPECT_FLOAT_EQ(back.eDy, 7);
 }
