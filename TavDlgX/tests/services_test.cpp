@@ -9,9 +9,11 @@
 #include "TavDlgX/services/CharTable.h"
 #include "TavDlgX/services/TextHelpers.h"
 #include "TavDlgX/services/ZipResources.h"
+#include "TavDlgX/sheets/CTavPropertySheet.h"
 #include "TavDlgX/windows/GdiFunctions.h"
 #include "TavDlgX/windows/MemDC.h"
 #include "model/IResourceZip.h"
+#include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/gdi.h"
 #include "platform/text/text.h"
@@ -161,4 +163,24 @@ TEST(GdiFunctions, TheWorldTransformsAreThere) {
     ASSERT_TRUE(gdi.GetWorldTransform(target.dc, &back));
     EXPECT_FLOAT_EQ(back.eDx, 5);
     EXPECT_FLOAT_EQ(back.eDy, 7);
+}
+
+// Any object: the sheet only holds it.
+class CEdited final : public com::ComObject<IUnknown> {};
+
+TEST(PropertySheet, HoldsItsObjectAndTurnsToTheTreeLook) {
+    auto object = com::make_object<CEdited>();
+    {
+        CTavPropertySheet sheet(object.Get(), u"Optionen", nullptr);
+        EXPECT_EQ(sheet.get_Object(), object.Get());
+        EXPECT_EQ(object->AddRef(), 3u);
+        object->Release();
+        EXPECT_EQ(sheet.get_Look(), ui::PropertySheet::Look::tabs);
+        sheet.set_TreeLook();
+        EXPECT_EQ(sheet.get_Look(), ui::PropertySheet::Look::tree);
+        EXPECT_EQ(sheet.get_NavigationWidth(), 150);
+    }
+    // The sheet's reference went with it.
+    EXPECT_EQ(object->AddRef(), 2u);
+    object->Release();
 }
