@@ -1,9 +1,13 @@
-// The hint edit field: its colour from the window colour, its length, and when it shows.
+// The hint edit field (its colour from the window colour, its length, when it shows) and the display field
+// of a drop-down control.
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/textctrl.h>
 
+#include "TavDlgX/controls/CDropDownField.h"
 #include "TavDlgX/controls/CHintEdit.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/testing/testing.h"
@@ -55,6 +59,35 @@ TEST(HintEdit, ShowsWhileEmptyAndEnabled) {
     EXPECT_EQ(hint.shown_Hint(), u"");
     hint.set_HintText(nullptr);
     EXPECT_EQ(hint.get_HintText(), u"");
+    frame->Destroy();
+    ui::testing::pump();
+}
+
+TEST(DropDownField, ClickOpensTheDropDownAndTypingChangesNothing) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "drop-down");
+    auto* dropDown = new wxPanel(frame, 8700);
+    auto* button = new wxButton(dropDown, 8701, "v", wxPoint(120, 0));
+    auto* field = new CDropDownField(dropDown, 8702, 8701, wxPoint(0, 0), wxSize(120, 20));
+    field->SetLabel("Johann Berger");
+    int opened = 0;
+    dropDown->Bind(wxEVT_MENU, [&](wxCommandEvent& e) { opened += e.GetId() == 8701; });
+    frame->Show();
+    ui::testing::pump();
+
+    field->on_Click();
+    EXPECT_TRUE(ui::testing::pump_Until([&] { return opened == 1; }));
+    wxKeyEvent key(wxEVT_CHAR);
+    key.m_keyCode = 'x';
+    key.m_uniChar = 'x';
+    field->GetEventHandler()->ProcessEvent(key);
+    EXPECT_EQ(field->GetLabel(), "Johann Berger");
+
+    button->SetFocus();
+    ui::testing::pump();
+    // The focus needs the window manager's consent; where it went, the field shows it.
+    if (wxWindow::FindFocus() == button) {
+        EXPECT_TRUE(field->is_Highlighted());
+    }
     frame->Destroy();
     ui::testing::pump();
 }
