@@ -22,6 +22,18 @@ wxPoint client_Point(wxWindow* window, POINTL point) {
     return window->ScreenToClient(wxPoint(point.x, point.y));
 }
 
+// The visible row under the point, in the list's client coordinates as its row rectangles give them; -1
+// for none.
+long row_At(wxListCtrl* list, const wxPoint& at) {
+    const long first = std::max(0L, list->GetTopItem());
+    const long last = std::min<long>(list->GetItemCount(), first + list->GetCountPerPage() + 1);
+    for (long row = first; row < last; ++row) {
+        wxRect rect;
+        if (list->GetItemRect(row, rect) && rect.Contains(at)) return row;
+    }
+    return -1;
+}
+
 // Where the point lies outside the control's rows: above, below, or right of them over the scroll bar.
 enum class Edge { none, above, below, right };
 
@@ -185,8 +197,7 @@ void CListDropTarget::on_Over(DWORD keys, POINTL point, DWORD* effect) {
         return;
     }
     const wxPoint at = client_Point(list, point);
-    int flags = 0;
-    const long hit = list->HitTest(at, flags);
+    const long hit = row_At(list, at);
     set_Highlight(hit >= 0 ? static_cast<LONG>(hit) : -1);
     *effect = hit >= 0 ? drop_Effect(keys) : DROPEFFECT_COPY;
     const Edge edge = edge_Of(list, at);

@@ -11,6 +11,7 @@
 #include "TavDlgX/fading/CFaderDlg.h"
 #include "TavDlgX/windows/CFocusStatic.h"
 #include "TavDlgX/windows/WorkArea.h"
+#include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/dialogs/FadeWindow.h"
 #include "platform/ui/testing/testing.h"
@@ -54,7 +55,7 @@ TEST(WorkArea, SizesTheWindowOnItsDisplay) {
     const HWND window = ui::hwnd_Of(frame);
     ASSERT_TRUE(size_ToWorkArea(window, 50));
     const wxRect area = wxDisplay(0u).GetClientArea();
-    EXPECT_EQ(frame->GetSize(), wxSize(area.GetWidth() / 2, area.GetHeight() / 2));
+    EXPECT_EQ(frame->GetSize(), wxSize(MulDiv(area.GetWidth(), 50, 100), MulDiv(area.GetHeight(), 50, 100)));
     frame->Destroy();
     ui::testing::pump();
     EXPECT_FALSE(size_ToWorkArea(window, 50));

@@ -64,7 +64,6 @@ public:
           duration_(duration),
           startAlpha_(startAlpha),
           timer_(this) {
-        ++g_running;
         SetBackgroundStyle(wxBG_STYLE_PAINT);
         Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
             wxPaintDC dc(this);
@@ -76,7 +75,9 @@ public:
             if (wxWindow* previous = event.GetWindow()) previous->SetFocus();
         });
     }
-    ~CFadeFrame() override { --g_running; }
+    ~CFadeFrame() override {
+        if (started_) --g_running;
+    }
 
     bool start() {
         if (!CanSetTransparent() || !SetTransparent(static_cast<wxByte>(startAlpha_))) return false;
@@ -87,6 +88,8 @@ public:
             gdk_window_input_shape_combine_region(window, none, 0, 0);
             cairo_region_destroy(none);
         }
+        started_ = true;
+        ++g_running;
         timer_.Start(fade_Interval(duration_, startAlpha_));
         step();
         return true;
@@ -109,6 +112,7 @@ private:
     int duration_;
     int startAlpha_;
     wxTimer timer_;
+    bool started_ = false;
 };
 
 }  // namespace
