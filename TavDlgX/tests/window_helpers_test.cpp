@@ -19,7 +19,7 @@
 namespace {
 
 // "(left,top width x height)"
-std::string text(const RECT& r) {
+std::string rect_Text(const RECT& r) {
     return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + " " +
            std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + ")";
 }
@@ -45,9 +45,9 @@ TEST(WorkArea, ShareOfTheDesktopWithoutTheTaskbar) {
         {{100, 994, 400, 1024}, 100, 100, {0, 0, 1280, 1024}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(text(share_OfArea(work_Area(desktop, c.taskbar), c.widthPercent, c.heightPercent)),
-                  text(c.expected))
-            << text(c.taskbar);
+        EXPECT_EQ(rect_Text(share_OfArea(work_Area(desktop, c.taskbar), c.widthPercent, c.heightPercent)),
+                  rect_Text(c.expected))
+            << rect_Text(c.taskbar);
 }
 
 TEST(WorkArea, SizesTheWindowOnItsDisplay) {
