@@ -73,8 +73,11 @@ TEST(BevelStatic, VerticalAndBackUseTwoCachedFonts) {
     EXPECT_EQ(heading->get_FontHandle(), flat);
     heading->set_Vertical(true);
     EXPECT_EQ(heading->get_FontHandle(), turned);
+    heading->set_Vertical(false);
+    heading->SetSize(0, 0, 240, 24);
     frame->Show();
     ui::testing::pump();
+    EXPECT_FALSE(ui::testing::screenshot(frame, "bevel_heading").empty());
     frame->Destroy();
     ui::testing::pump();
 }

@@ -55,6 +55,8 @@ TEST(HintEdit, ShowsWhileEmptyAndEnabled) {
     EXPECT_TRUE(hint.is_Shown());
     EXPECT_EQ(hint.shown_Hint(), u"Name");
 
+    ui::testing::pump();
+    EXPECT_FALSE(ui::testing::screenshot(frame, "hint_edit").empty());
     field->Disable();
     EXPECT_EQ(hint.shown_Hint(), u"");
     hint.set_HintText(nullptr);
@@ -74,6 +76,7 @@ TEST(DropDownField, ClickOpensTheDropDownAndTypingChangesNothing) {
     frame->Show();
     ui::testing::pump();
 
+    EXPECT_FALSE(ui::testing::screenshot(frame, "drop_down_field").empty());
     field->on_Click();
     EXPECT_TRUE(ui::testing::pump_Until([&] { return opened == 1; }));
     wxKeyEvent key(wxEVT_CHAR);

@@ -72,6 +72,10 @@ TEST(HoverButton, GreySecondImageAwayFromTheMouse) {
     button->set_Flat(false);
     button->on_Enter(false);
     EXPECT_FALSE(button->is_Hovering());
+    button->SetSize(0, 0, 24, 24);
+    frame->Show();
+    ui::testing::pump();
+    EXPECT_FALSE(ui::testing::screenshot(frame, "hover_button").empty());
     frame->Destroy();
     ui::testing::pump();
 }
