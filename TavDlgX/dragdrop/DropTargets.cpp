@@ -302,8 +302,9 @@ void CEditDropTarget::on_Enter() {
 void CEditDropTarget::restore_Selection() {
     auto* edit = control_Of<wxTextCtrl>(edit_);
     if (!edit) return;
-    edit->SetSelection(start_, end_);
+    // The caret first: moving it to the end would collapse the selection.
     edit->ShowPosition(end_);
+    edit->SetSelection(start_, end_);
 }
 
 void CEditDropTarget::fill_Item(DropInfo& info) {

@@ -173,7 +173,9 @@ TEST_F(DropFixture, ListHighlightsScrollsAndReportsTheRow) {
     ASSERT_TRUE(list->GetItemRect(2, row));
     adapter->enter(offered.Get(), 0, screen(list, {20, 20}));
     EXPECT_EQ(adapter->over(MK_CONTROL, screen(list, {20, row.y + row.height / 2})), DROPEFFECT_COPY);
-    EXPECT_EQ(list->GetItemState(2, wxLIST_STATE_DROPHILITED), wxLIST_STATE_DROPHILITED);
+    // The toolkit's own list keeps no drop highlight of its own: the target knows the row.
+    auto* target = static_cast<CListDropTarget*>(registrar.Get());
+    EXPECT_EQ(target->highlighted_Item(), 2);
 
     // Below the last visible row: one row further, with the scroll flag.
     const long top = list->GetTopItem();
@@ -186,7 +188,7 @@ TEST_F(DropFixture, ListHighlightsScrollsAndReportsTheRow) {
     adapter->drop(offered.Get(), 0, screen(list, {20, row.y + row.height / 2}));
     ASSERT_EQ(sink->drops_.size(), 2u);
     EXPECT_EQ(sink->drops_[1].item, list->GetTopItem() + 1);
-    EXPECT_EQ(list->GetItemState(sink->drops_[1].item, wxLIST_STATE_DROPHILITED), 0);
+    EXPECT_EQ(target->highlighted_Item(), sink->drops_[1].item);
 }
 
 TEST_F(DropFixture, TreeOpensACollapsedItemOnItsButton) {
