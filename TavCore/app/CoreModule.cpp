@@ -5,6 +5,8 @@
 #include <string>
 
 #include "TavCore/formats/plugins/BuiltinPlugins.h"
+#include "TavCore/foundation/module/CoreLog.h"
+#include "TavCore/foundation/module/LinkedModule.h"
 #include "TavCore/foundation/module/OptionsFaces.h"
 #include "TavCore/record/events/CEventTypeList.h"
 #include "TavCore/record/events/EventCatalog.h"
@@ -143,22 +145,23 @@ const char16_t* load_String(UINT id) {
     return own ? own : u"";
 }
 
-const char16_t* format_String(UINT id, ...) {
-    va_list args;
-    va_start(args, id);
+const char16_t* vformat_String(UINT id, va_list args) {
     CAppContext* context = CCoreModule::get().get_AppContext();
     const char16_t* message = context->get_String(id);
-    if (message && *message) {
-        const char16_t* text = context->format_String(id, args);
-        va_end(args);
-        return text;
-    }
+    if (message && *message) return context->format_String(id, args);
     thread_local text::StringRing<8> ring;
     std::u16string& slot = ring.next();
     const char16_t* own = own_String(id);
     slot = text::vformat(own ? own : u"", args);
-    va_end(args);
     return slot.c_str();
+}
+
+const char16_t* format_String(UINT id, ...) {
+    va_list args;
+    va_start(args, id);
+    const char16_t* text = vformat_String(id, args);
+    va_end(args);
+    return text;
 }
 
 HRESULT bind_DisplayControls(HWND window, IUnknown* object, IUnknown* parent, LONG_PTR first,
@@ -184,3 +187,20 @@ bool show_HtmlExportOptions(HWND window, IUnknown* object, LONG flags, LONG_PTR 
 }
 
 }  // namespace core
+
+// The core's answers to the sources it shares with the dialog library.
+namespace linked {
+
+const char16_t* load_String(UINT id) {
+    return core::load_String(id);
+}
+
+const char16_t* vformat_String(UINT id, va_list args) {
+    return core::vformat_String(id, args);
+}
+
+const tavlog::LoggerPtr& get_Logger() {
+    return core::get_Logger();
+}
+
+}  // namespace linked

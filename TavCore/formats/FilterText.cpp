@@ -5,14 +5,14 @@
 
 #include "Pixelon/filters/StaticFileFilters.h"
 #include "TavCommon/settings/FilterString.h"
-#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/LinkedModule.h"
 #include "general/IGeneral.h"
 #include "platform/com/ComPtr.h"
 
 const char16_t* make_FilterText(IFileFilters* filters, bool all) {
     thread_local std::u16string oversized;
     std::u16string text = common::build_FilterString(filters, all);
-    IGeneral& general = core::general();
+    IGeneral& general = linked::general();
     if (text.size() >= static_cast<std::size_t>(general.get_TextSize())) {
         oversized = std::move(text);
         return oversized.c_str();

@@ -6,15 +6,15 @@
 #include <cstring>
 #include <string>
 
-#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/LinkedModule.h"
 #include "TavCore/record/dates/CJulianDate.h"
 
 // The date sources alone make the target: month names are a stand-in, the text ring is never asked for.
-const char16_t* core::load_String(UINT) {
+const char16_t* linked::load_String(UINT) {
     return u"Mon";
 }
 
-IGeneral& core::general() {
+IGeneral& linked::general() {
     std::abort();
 }
 

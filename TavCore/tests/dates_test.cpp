@@ -1,6 +1,7 @@
 // Date values: reading free text, the text forms, day numbers, calendar checks, ordering and ages.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "TavCore/record/dates/CJulianDate.h"
@@ -158,6 +159,61 @@ TEST(Dates, EveryTextFormWritesUnknownPartsAsQuestionMarksAndReadsBack) {
     EXPECT_EQ(std::u16string(D::get_MonthName(13)), u"");
 }
 
+TEST(Dates, StreamFormsAndMonthLists) {
+    struct Case {
+        D date;
+        const char16_t* numeric;
+        const char16_t* long_Names;
+        const char16_t* short_Names;
+    };
+    const Case cases[] = {
+        {{12, 3, 1850}, u"12.3.1850", u"12. März 1850", u"12 Mär 1850"},
+        {{0, 3, 1850, D::ABOUT}, u"? 3.1850", u"? März 1850", u"? Mär 1850"},
+        {{0, 0, 1850, D::BEFORE}, u"< 1850", u"< 1850", u"< 1850"},
+        {{}, u"", u"", u""},
+    };
+    for (const Case& c : cases) {
+        std::basic_ostringstream<char16_t> numeric, long_Names, short_Names;
+        c.date.write_Numeric(numeric);
+        c.date.write_LongMonth(long_Names);
+        c.date.write_ShortMonth(short_Names);
+        EXPECT_EQ(numeric.str(), c.numeric) << fields(c.date);
+        EXPECT_EQ(long_Names.str(), c.long_Names) << fields(c.date);
+        EXPECT_EQ(short_Names.str(), c.short_Names) << fields(c.date);
+    }
+    const auto names = D::month_Names(true);
+    ASSERT_EQ(names.size(), 12u);
+    EXPECT_EQ(names[0], u"Januar");
+    EXPECT_EQ(names[11], u"Dezember");
+    EXPECT_EQ(D::month_Names(false)[2], u"Mär");
+    EXPECT_EQ(std::u16string(D::month_Name(0, true)), u"");
+    EXPECT_EQ(std::u16string(D::month_Name(13, false)), u"");
+    EXPECT_EQ(std::u16string(D::calendar_MonthName(15, true)), u"März");
+}
+
+TEST(Dates, NextAndPreviousDayCrossTheCalendarReform) {
+    struct Case {
+        D date, next;
+    };
+    const Case cases[] = {
+        {{4, 10, 1582}, {15, 10, 1582}},
+        {{28, 2, 1900}, {1, 3, 1900}},
+        {{28, 2, 2000}, {29, 2, 2000}},
+        {{31, 12, 1999, D::ABOUT}, {1, 1, 2000, D::ABOUT}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fields(c.date.next_Day()), fields(c.next)) << fields(c.date);
+        EXPECT_EQ(fields(c.next.previous_Day()), fields(c.date)) << fields(c.next);
+    }
+    EXPECT_TRUE(D::is_LeapYear(2000));
+    EXPECT_FALSE(D::is_LeapYear(1900));
+    EXPECT_TRUE(D::is_LeapYear(1996));
+    EXPECT_FALSE(D::is_LeapYear(1999));
+    EXPECT_TRUE(D::is_Greater(D(2, 1, 1900), D(1, 1, 1900)));
+    EXPECT_FALSE(D::is_Greater(D(1, 1, 1900), D(2, 1, 1900)));
+    EXPECT_TRUE(D::is_Less(D(1, 1, 1900), D(2, 1, 1900)));
+}
+
 TEST(Dates, TextFormsStayInsideTheBuffer) {
     char16_t buffer[6] = {u'x', u'x', u'x', u'x', u'x', u'x'};
     EXPECT_EQ(D(20, 11, 1970, D::BEFORE).format_Report(buffer, 6), 5);
@@ -254,6 +310,11 @@ TEST(Dates, YearsBetweenCountsFullYears) {
         {{0, 0, 1900}, {15, 6, 1950}, 50},
         {{15, 6, 0}, {15, 6, 1950}, -1},
         {{15, 6, 1900}, {}, -1},
+        {{12, 5, 1850}, {11, 5, 1900}, 49},
+        {{12, 5, 1850}, {12, 5, 1900}, 50},
+        // An unknown year ("?") counts as missing, never as the year 65535.
+        {{12, 5, 1850}, {1, 1, UNKNOWN}, -1},
+        {{1, 1, UNKNOWN}, {12, 5, 1850}, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(D::years_Between(c.birth, c.reference), c.years)

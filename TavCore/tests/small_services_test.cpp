@@ -9,6 +9,7 @@
 #include "TavCore/app/services/CRemoteVersion.h"
 #include "TavCore/app/services/CStreamCopier.h"
 #include "TavCore/app/services/CUpdateInfo.h"
+#include "TavCore/app/version/ProductVersion.h"
 #include "TavCore/formats/FilterText.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/search/CSoundEx.h"
@@ -126,10 +127,11 @@ private:
     ComPtr<IStream> file_;
 };
 
-// A source that reports no size.
+// A source that reports no size, or a stated size that its content need not have.
 class CUnsizedStream final : public tavtest::StreamStub<IStream> {
 public:
-    explicit CUnsizedStream(std::string content) : content_(std::move(content)) {}
+    explicit CUnsizedStream(std::string content, ULONGLONG stated = 0)
+        : content_(std::move(content)), stated_(stated) {}
     HRESULT Read(void* buffer, ULONG count, ULONG* read) override {
         const std::size_t k = std::min<std::size_t>(count, content_.size() - position_);
         std::copy_n(content_.data() + position_, k, static_cast<char*>(buffer));
@@ -139,11 +141,13 @@ public:
     }
     HRESULT Stat(STATSTG* stat, DWORD) override {
         *stat = STATSTG{};
+        stat->cbSize.QuadPart = stated_;
         return S_OK;
     }
 
 private:
     std::string content_;
+    ULONGLONG stated_;
     std::size_t position_ = 0;
 };
 
@@ -173,6 +177,21 @@ TEST_F(UpdateFixture, CopiesAnUnsizedSourceUntilItEnds) {
     auto source = com::make_object<CUnsizedStream>(std::string(3000, 'x'));
     ASSERT_EQ(update_With(source.Get())->copy_Update(target.Get()), S_OK);
     EXPECT_EQ(target->text(), std::string(3000, 'x'));
+}
+
+TEST_F(UpdateFixture, CopiesThreeThousandBytesInThreePieces) {
+    auto source = tavtest::memory_Stream(std::string(3000, 'c'));
+    ASSERT_EQ(update_With(source.Get())->copy_Update(target.Get()), S_OK);
+    EXPECT_EQ(source->reads, 3);
+    EXPECT_EQ(source->lastReadRequest, 952u);
+    EXPECT_EQ(creator->message_, u"952 Bytes gelesen");
+    EXPECT_EQ(creator->position_, 100);
+}
+
+// A source that ends before the size it stated is a failed copy, not a cut one reported as done.
+TEST_F(UpdateFixture, SourceEndingBeforeItsSizeFailsTheCopy) {
+    auto source = com::make_object<CUnsizedStream>(std::string(2000, 's'), 3000);
+    EXPECT_EQ(update_With(source.Get())->copy_Update(target.Get()), STG_E_READFAULT);
 }
 
 TEST_F(UpdateFixture, CancelAndFailuresStopTheCopy) {
@@ -317,3 +336,41 @@ TEST(FilterText, StaticTables) {
 }
 
 }  // namespace
+
+// ---- Product version and registry paths ----
+
+TEST(ProductVersion, BuildDatesAsDayNumbers) {
+    struct Case {
+        const char16_t* date;
+        LONG days;
+    };
+    const Case cases[] = {
+        {u"Apr  7 2009", 39910}, {u"Dec 30 1899", 0}, {u"Jan  1 2000", 36526},
+        {u"no date", -1},        {nullptr, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(version::day_Number(c.date), c.days) << (c.date ? text::to_Utf8(c.date) : "null");
+    EXPECT_GT(version::get_BuildNumber(), 45000);
+}
+
+TEST(ProductVersion, VersionTextAndRegistryPaths) {
+    int major = -1, minor = -1, build = -1;
+    bool beta = true;
+    ASSERT_TRUE(version::get_VersionInfo(&major, &minor, &build, &beta));
+    EXPECT_EQ(major, 1);
+    EXPECT_EQ(minor, 0);
+    EXPECT_EQ(build, version::get_BuildNumber());
+    EXPECT_FALSE(beta);
+    EXPECT_EQ(std::u16string(version::get_VersionText()),
+              text::format(u"v1.0(%d) (UNICODE)", version::get_BuildNumber()));
+    const std::u16string product = version::get_ProductName();
+    ASSERT_FALSE(product.empty());
+    EXPECT_EQ(std::u16string(version::get_AppGuidString()), u"{6889DFBA-3F51-485E-AAEE-572884E8B0DB}");
+    EXPECT_EQ(std::u16string(version::get_RegistryPath()),
+              u"SOFTWARE\\" + product + u"\\1.0\\{6889DFBA-3F51-485E-AAEE-572884E8B0DB}");
+    EXPECT_EQ(std::u16string(version::get_SharedRegistryPath()),
+              u"SOFTWARE\\" + product + u"\\all\\{6889DFBA-3F51-485E-AAEE-572884E8B0DB}");
+    GUID guid{};
+    EXPECT_EQ(version::get_AppGuid(&guid), &guid);
+    EXPECT_EQ(guid.Data1, 0x6889DFBAu);
+}

@@ -1,6 +1,7 @@
 // Unpacking ZIP files into folders, and the resource archives that unpack the library's ZIP resources.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "TavCore/app/resources/CResourceZip.h"
@@ -156,3 +157,26 @@ TEST_F(ZipUnpackTest, ResourceArchivesUnpackAndCleanUp) {
 }
 
 }  // namespace
+
+// Without a temporary file of its own the extraction fails: it never falls back to a fixed "tmp.zip" in the
+// current folder, where another extraction's archive or a planted file could be.
+TEST_F(ZipUnpackTest, NoTemporaryArchiveFailsTheExtraction) {
+    const fs::path before = fs::current_path();
+    const char* oldTemp = std::getenv("TMPDIR");
+    const std::string keptTemp = oldTemp ? oldTemp : "";
+    fs::current_path(fs::path(utf8(work_.get_Path())));
+    setenv("TMPDIR", "/nonexistent-folder-for-this-test", 1);
+    ComPtr<IResourceZipFactory> factory;
+    ASSERT_EQ(create_ResourceZipFactory(reinterpret_cast<HMODULE>(-1), nullptr, &factory), S_OK);
+    ComPtr<IResourceZip> archive;
+    ASSERT_EQ(factory->open_Archive(MAKEINTRESOURCEW(20003), target().c_str(), &archive), S_OK);
+    const char16_t* path = nullptr;
+    EXPECT_EQ(archive->find_File(u"*.xml", &path), E_FAIL);
+    EXPECT_FALSE(fs::exists("tmp.zip"));
+    if (oldTemp)
+        setenv("TMPDIR", keptTemp.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    fs::current_path(before);
+    EXPECT_EQ(archive->find_File(u"*.xml", &path), S_OK);
+}

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 
+#include "TavCore/foundation/module/LinkedModule.h"
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/app/CTavDlgXApp.h"
 #include "appcontext/CAppContext.h"
@@ -25,6 +26,25 @@ LPCWSTR format_String(UINT id, ...) {
     va_end(args);
     return text;
 }
+
+// The library's answers to the sources it shares with the core.
+namespace linked {
+
+const char16_t* load_String(UINT id) {
+    return ::load_String(id);
+}
+
+const char16_t* vformat_String(UINT id, va_list args) {
+    CAppContext* context = get_AppContext();
+    return context ? context->format_String(id, args) : u"";
+}
+
+const tavlog::LoggerPtr& get_Logger() {
+    static const tavlog::LoggerPtr logger = tavlog::get_Logger("com.morav.dlgx");
+    return logger;
+}
+
+}  // namespace linked
 
 std::set<std::u16string>& get_ShownHints() {
     return dlgx_App().shown_Hints();

@@ -1,12 +1,12 @@
 #include "TavDlgX/host/CEditGenericDlg.h"
 
 #include <wx/app.h>
-#include <wx/display.h>
 #include <wx/window.h>
 
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/embedded/DialogKinds.h"
+#include "TavDlgX/windows/WorkArea.h"
 #include "model/IBusyEvents.h"
 #include "model/IMessageEvents.h"
 #include "model/IProgressEvents.h"
@@ -18,7 +18,7 @@
 
 CEditGenericDlg::CEditGenericDlg(int kind, std::u16string caption, IUnknown* object, IUnknown* other,
                                  IUnknown* context, HWND parent)
-    : CEditDlg(kGenericHostTemplate, context, parent, true),
+    : CFaderDlg(kGenericHostTemplate, context, parent),
       kind_(kind),
       caption_(std::move(caption)),
       object_(object),
@@ -80,7 +80,7 @@ void CEditGenericDlg::set_CaptionFrom(IUnknown* object, IUnknown* other) {
 }
 
 bool CEditGenericDlg::OnInitDialog() {
-    CEditDlg::OnInitDialog();
+    CFaderDlg::OnInitDialog();
     HWND control = GetDlgItem(kHostControlId);
     InitPanelnubW(kind_, control, context_.Get());
     OnInit_Ids({kHostControlId, 0});
@@ -88,15 +88,8 @@ bool CEditGenericDlg::OnInitDialog() {
     ui::apply_Panes(wx(), ui::vpane(7) << ui::item(kHostControlId, ui::grow)
                                        << (ui::hpane(7) << ui::item(IDOK) << ui::item(0, ui::grow_h)
                                                         << ui::item(IDCANCEL)));
-    if (OnSizeInit() != S_OK) {
-        // First run: 30 % by 60 % of the work area, centred.
-        const int display = wxDisplay::GetFromWindow(wx());
-        const wxRect area =
-            wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-        const int width = area.GetWidth() * 30 / 100, height = area.GetHeight() * 60 / 100;
-        wx()->SetSize(area.GetLeft() + (area.GetWidth() - width) / 2,
-                      area.GetTop() + (area.GetHeight() - height) / 2, width, height);
-    }
+    // First run: 30 % by 60 % of the work area, centred.
+    if (OnSizeInit() != S_OK) size_ToWorkArea(hwnd(), 30, 60);
     set_Objects(object_.Get(), other_.Get());
     if (!caption_.empty())
         ui::SetWindowText(hwnd(), caption_);
@@ -113,12 +106,14 @@ void CEditGenericDlg::OnOK() {
     if (FAILED(apply_Self())) return;
     // The place is kept while the window is still whole.
     OnSizeDone();
+    fade_Window(wx());
     EndDialog(IDOK);
 }
 
 void CEditGenericDlg::OnCancel() {
     // Cancel writes nothing: the hosted dialog is not applied, whatever it holds.
     OnSizeDone();
+    fade_Window(wx());
     EndDialog(IDCANCEL);
 }
 
@@ -126,7 +121,7 @@ void CEditGenericDlg::OnDestroy() {
     ComPtr<IProperties> store;
     if (SUCCEEDED(open_Settings(&store)) && store) save_Settings(store.Get());
     hosted_ = nullptr;
-    CEditDlg::OnDestroy();
+    CFaderDlg::OnDestroy();
 }
 
 HRESULT display_HostedDialog(int kind, int captionId, IUnknown* object, IUnknown* other, IUnknown* context,

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "TavCommon/connections/AdviseList.h"
-#include "TavDlgX/edit/CEditDlg.h"
+#include "TavDlgX/fading/CFaderDlg.h"
 
 inline constexpr UINT kGenericHostTemplate = 8798;
 inline constexpr int kHostControlId = 8306;
 
-class CEditGenericDlg : public CEditDlg {
+class CEditGenericDlg : public CFaderDlg {
 public:
     CEditGenericDlg(int kind, std::u16string caption, IUnknown* object, IUnknown* other, IUnknown* context,
                     HWND parent);

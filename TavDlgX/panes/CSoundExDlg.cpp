@@ -4,9 +4,12 @@
 #include <wx/settings.h>
 #include <wx/window.h>
 
+#include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/dialogs/DialogHelpers.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/WxText.h"
+#include "platform/ui/dialogs/DialogBuilder.h"
 
 CSoundExDlg::CSoundExDlg(IUnknown* context) : CEditDlg(kSoundExTemplate, context, nullptr) {}
 
@@ -59,6 +62,13 @@ HRESULT CSoundExDlg::CTextFace::put_Text(const char16_t* text) {
     // The field's change runs update_Code; a name put while the window is being built still gets its code.
     owner_->update_Code();
     return S_OK;
+}
+
+void CSoundExDlg::prepare(ui::DialogBuilder& builder) {
+    CEditDlg::prepare(builder);
+    builder.custom(kMenuButton, [](wxWindow* parent, int id, const ui::Item& item) -> wxWindow* {
+        return new CHoverButton(parent, id, ui::to_Wx(item.text));
+    });
 }
 
 bool CSoundExDlg::OnInitDialog() {

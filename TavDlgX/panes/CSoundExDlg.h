@@ -29,6 +29,8 @@ public:
     HRESULT show_CodeOf(const std::u16string& name);
 
 protected:
+    // The menu button is the library's hover button.
+    void prepare(ui::DialogBuilder& builder) override;
     bool OnInitDialog() override;
 
 private:

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "TavCore/formats/zip/ZipUnpack.h"
-#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/LinkedModule.h"
 #include "TavCore/search/index/WildcardMatch.h"
 #include "general/IGeneral.h"
 #include "platform/resources/resources.h"
@@ -31,7 +31,7 @@ HRESULT CResourceZipFactory::open_Archive(const char16_t* name, const char16_t* 
                                           IResourceZip** archive) {
     if (!archive) return E_INVALIDARG;
     *archive = nullptr;
-    IGeneral& g = core::general();
+    IGeneral& g = linked::general();
     std::u16string target = g.get_TempPath();
     if (folder && *folder) {
         const char16_t* full = g.get_FullPathName(folder);
@@ -103,9 +103,12 @@ HRESULT CResourceZip::save_Resource(const std::u16string& zipPath) {
 
 HRESULT CResourceZip::extract_All() {
     delete_Files();
-    IGeneral& g = core::general();
+    IGeneral& g = linked::general();
+    // The archive goes into a new file of its own: a fixed name in the current folder could be another
+    // extraction's archive or a file planted there.
     const char16_t* made = g.create_TempFile(u".zip");
-    std::u16string zipPath = made && *made ? made : u"tmp.zip";
+    if (!made || !*made) return E_FAIL;
+    std::u16string zipPath = made;
     HRESULT hr = save_Resource(zipPath);
     if (SUCCEEDED(hr)) {
         std::u16string temp = g.get_TempPath();
@@ -128,7 +131,7 @@ HRESULT CResourceZip::extract_All() {
 
 HRESULT CResourceZip::delete_Files() {
     if (deleteFiles_) {
-        IGeneral& g = core::general();
+        IGeneral& g = linked::general();
         for (const auto& file : files_)
             g.delete_File(file.c_str());
     }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "TavCore/app/services/ServiceTexts.h"
-#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/LinkedModule.h"
 #include "general/IGeneral.h"
 #include "platform/com/IProgressSrc.h"
 #include "platform/com/stream.h"
@@ -21,17 +21,17 @@ public:
     CCopyProgress(IUnknown* owner, ULONGLONG length) : length_(std::max<ULONGLONG>(length, 1)) {
         if (owner) owner->QueryInterface(IID_PPV_ARGS(&source_));
         if (source_) {
-            source_->begin(core::load_String(core::kTextUpdateProgress));
+            source_->begin(linked::load_String(core::kTextUpdateProgress));
             source_->add_Range(kCopyRange, 0, 100, nullptr);
         }
-        core::general().begin_WaitCursor();
+        linked::general().begin_WaitCursor();
     }
     ~CCopyProgress() {
         if (source_) {
             source_->end_Range(kCopyRange);
             source_->end();
         }
-        core::general().end_WaitCursor();
+        linked::general().end_WaitCursor();
     }
     CCopyProgress(const CCopyProgress&) = delete;
     CCopyProgress& operator=(const CCopyProgress&) = delete;
@@ -42,7 +42,8 @@ public:
         if (source_) source_->set_Pos(kCopyRange, static_cast<LONG>(done_ * 100 / length_));
     }
     void report_Read(ULONG bytes) {
-        if (source_) source_->set_Message(core::format_String(core::kTextBytesRead, static_cast<int>(bytes)));
+        if (source_)
+            source_->set_Message(linked::format_String(core::kTextBytesRead, static_cast<int>(bytes)));
     }
 
 private:
@@ -67,7 +68,8 @@ HRESULT CStreamCopier::copy_Stream(ISequentialStream* target, IStream* source, I
         ULONG read = 0;
         HRESULT hr = source->Read(buffer.data(), wanted, &read);
         if (FAILED(hr)) return hr;
-        if (!read) break;
+        // A source that ends before its stated size would leave a cut copy behind a success.
+        if (!read) return size ? STG_E_READFAULT : hr;
         read = std::min(read, wanted);
         progress.advance(read);
         ULONG written = 0;

@@ -7,7 +7,8 @@
 class CStreamCopier : public com::ComObject<IStreamCopier> {
 public:
     // Copies the source's reported size, or until it has no more bytes when it reports 0. E_FAIL on cancel;
-    // read and write errors come back unchanged and the target keeps what was written.
+    // STG_E_READFAULT when the source ends before its reported size; read and write errors come back
+    // unchanged and the target keeps what was written.
     HRESULT copy_Stream(ISequentialStream* target, IStream* source, IUnknown* progressOwner) override;
 };
 

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "TavCore/foundation/module/CoreLog.h"
-#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/LinkedModule.h"
 #include "general/IGeneral.h"
 #include "platform/log/log.h"
 #include "platform/text/text.h"
@@ -96,9 +95,9 @@ bool write_Entry(unzFile zip, const unz_file_info64& info, const std::u16string&
 
 HRESULT unzip_Archive(const char16_t* zipPath, const char16_t* folder, UnzipResult* result,
                       const UnzipHooks& hooks) {
-    CLogMethod method(get_Logger());
+    CLogMethod method(linked::get_Logger());
     if (!zipPath || !result) return E_INVALIDARG;
-    IGeneral& g = general();
+    IGeneral& g = linked::general();
     if (!g.file_Exists(zipPath)) return E_FAIL;
     std::u16string base = folder && *folder ? std::u16string(folder) : std::u16string(u".");
     // make_Path makes the folders of a path up to its last separator.

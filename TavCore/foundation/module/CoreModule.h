@@ -5,6 +5,7 @@
 // fail cleanly when they are not installed.
 #pragma once
 
+#include <cstdarg>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -85,6 +86,7 @@ const char16_t* load_String(UINT id);
 // typed by the text (%1!d! an int, %1 a text), a text of the library's own tables printf-style. In a small
 // ring of the calling thread.
 const char16_t* format_String(UINT id, ...);
+const char16_t* vformat_String(UINT id, va_list args);
 
 // The bindings to other libraries (each under the module lock).
 HRESULT bind_DisplayControls(HWND window, IUnknown* object, IUnknown* parent, LONG_PTR first,

@@ -62,6 +62,22 @@ void CJulianDate::from_JulianDay(LONG day) {
     year_ = static_cast<WORD>(year);
 }
 
+CJulianDate CJulianDate::next_Day() const {
+    CJulianDate next = *this;
+    next.from_JulianDay(to_JulianDay() + 1);
+    return next;
+}
+
+CJulianDate CJulianDate::previous_Day() const {
+    CJulianDate previous = *this;
+    previous.from_JulianDay(to_JulianDay() - 1);
+    return previous;
+}
+
+bool CJulianDate::is_LeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
 bool CJulianDate::is_Valid() const {
     if (!day_ || !month_) return true;
     CJulianDate back = *this;
@@ -91,7 +107,8 @@ bool CJulianDate::is_Before(const CJulianDate& a, const CJulianDate& b) {
 }
 
 LONG CJulianDate::years_Between(const CJulianDate& birth, const CJulianDate& reference) {
-    if (!birth.year_ || !reference.year_) return -1;
+    const auto noYear = [](WORD year) { return !year || year == UNKNOWN_YEAR; };
+    if (noYear(birth.year_) || noYear(reference.year_)) return -1;
     LONG years = LONG(reference.year_) - LONG(birth.year_);
     if (reference.month_ < birth.month_ || (reference.month_ == birth.month_ && reference.day_ < birth.day_))
         --years;

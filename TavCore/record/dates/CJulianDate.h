@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "platform/win/types.h"
 
@@ -37,11 +40,27 @@ public:
     int format_Report(char16_t* buffer, std::size_t count) const;
     // The report name of a month 1 to 12; empty for any other value.
     static const char16_t* get_MonthName(int month);
+    // The long (report) or short name of a month 1 to 12; empty for any other value.
+    static const char16_t* month_Name(int month, bool longName);
+    // As month_Name, for the calendar's running months: a month above 12 counts modulo 12.
+    static const char16_t* calendar_MonthName(int month, bool longName);
+    // The twelve long or short names, January first.
+    static std::vector<std::u16string> month_Names(bool longName);
+    // The text forms written to a stream: numeric ("< 20.11.1970"), with the long month name
+    // ("20. November 1970") and with the short one after a blank ("20 Nov 1970"); nothing for an empty date.
+    void write_Numeric(std::basic_ostream<char16_t>& out) const;
+    void write_LongMonth(std::basic_ostream<char16_t>& out) const;
+    void write_ShortMonth(std::basic_ostream<char16_t>& out) const;
 
     // The astronomical Julian Day Number; Gregorian from 15 October 1582, Julian before.
     LONG to_JulianDay() const;
     // Sets day, month and year; the qualifier stays.
     void from_JulianDay(LONG day);
+    // The date one day later or earlier, through the day number; the qualifier stays.
+    CJulianDate next_Day() const;
+    CJulianDate previous_Day() const;
+    // The Gregorian rule: divisible by 4 and not by 100, or by 400.
+    static bool is_LeapYear(int year);
     // True when the day or month is 0, else when the date exists in its calendar.
     bool is_Valid() const;
     // The local date; the qualifier stays.
@@ -50,7 +69,10 @@ public:
     DWORD packed() const;
     // Whether a lies before b, with their qualifiers ("about" plays no part).
     static bool is_Before(const CJulianDate& a, const CJulianDate& b);
-    // Full years from birth to reference; -1 when either has no year.
+    // The sort order of vague dates: is_Less is is_Before, is_Greater(a, b) is is_Before(b, a).
+    static bool is_Less(const CJulianDate& a, const CJulianDate& b) { return is_Before(a, b); }
+    static bool is_Greater(const CJulianDate& a, const CJulianDate& b) { return is_Before(b, a); }
+    // Full years from birth to reference; -1 when either has no year or an unknown one.
     static LONG years_Between(const CJulianDate& birth, const CJulianDate& reference);
 
 private:

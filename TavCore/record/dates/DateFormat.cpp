@@ -1,8 +1,9 @@
 // The text forms of a date: numeric, with short month names and with long month names.
 #include <cstdint>
 #include <iterator>
+#include <ostream>
 
-#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/LinkedModule.h"
 #include "TavCore/record/dates/CJulianDate.h"
 #include "TavCore/record/dates/DateTexts.h"
 #include "general/IGeneral.h"
@@ -27,18 +28,58 @@ struct CField {
     char16_t text_[12];
 };
 
-const char16_t* month_Name(UINT first, int month) {
-    return month >= 1 && month <= 12 ? core::load_String(first + month - 1) : u"";
+const char16_t* month_Text(UINT first, int month) {
+    return month >= 1 && month <= 12 ? linked::load_String(first + month - 1) : u"";
 }
 
 const char16_t* short_Name(int month) {
-    return month_Name(core::kTextMonthShort, month);
+    return month_Text(core::kTextMonthShort, month);
 }
 
 }  // namespace
 
 const char16_t* CJulianDate::get_MonthName(int month) {
-    return month_Name(core::kTextMonthLong, month);
+    return month_Text(core::kTextMonthLong, month);
+}
+
+const char16_t* CJulianDate::month_Name(int month, bool longName) {
+    return month_Text(longName ? core::kTextMonthLong : core::kTextMonthShort, month);
+}
+
+const char16_t* CJulianDate::calendar_MonthName(int month, bool longName) {
+    return month_Name(month > 12 ? month % 12 : month, longName);
+}
+
+std::vector<std::u16string> CJulianDate::month_Names(bool longName) {
+    std::vector<std::u16string> names;
+    for (int month = 1; month <= 12; ++month)
+        names.emplace_back(month_Name(month, longName));
+    return names;
+}
+
+void CJulianDate::write_Numeric(std::basic_ostream<char16_t>& out) const {
+    char16_t text[64];
+    format_Numeric(text, std::size(text));
+    out << text;
+}
+
+void CJulianDate::write_LongMonth(std::basic_ostream<char16_t>& out) const {
+    char16_t text[128];
+    format_Report(text, std::size(text));
+    out << text;
+}
+
+void CJulianDate::write_ShortMonth(std::basic_ostream<char16_t>& out) const {
+    // As the short-name text, with a blank after the day in place of ". ".
+    if (day_ && month_) {
+        CField day(day_, day_ == UNKNOWN_DAY);
+        CField year(static_cast<std::int16_t>(year_), year_ == UNKNOWN_YEAR);
+        out << prefix_Of(qualifier_) << day.text_ << u' ' << short_Name(month_) << u' ' << year.text_;
+        return;
+    }
+    char16_t text[128];
+    format(text, std::size(text));
+    out << text;
 }
 
 int CJulianDate::write(char16_t* buffer, std::size_t count, const char16_t* (*names)(int)) const {
@@ -79,7 +120,7 @@ int CJulianDate::format_Report(char16_t* buffer, std::size_t count) const {
 }
 
 const char16_t* CJulianDate::to_Text() const {
-    IGeneral& general = core::general();
+    IGeneral& general = linked::general();
     char16_t* ring = general.get_TextBuffer();
     if (!ring) return u"";
     format_Numeric(ring, static_cast<std::size_t>(general.get_TextSize()));

@@ -2,6 +2,8 @@
 
 #include <wx/bookctrl.h>
 #include <wx/propdlg.h>
+#include <wx/treebook.h>
+#include <wx/treectrl.h>
 
 #include "platform/ui/StandardDialogs.h"
 #include "platform/ui/WxText.h"
@@ -76,6 +78,8 @@ INT_PTR PropertySheet::DoModal(HWND owner) {
         }
         pages->AddPage(page->wx(), to_Wx(page->page_Title()));
     }
+    if (auto* tree = dynamic_cast<wxTreebook*>(pages); tree && navigationWidth_ > 0)
+        tree->GetTreeCtrl()->SetMinSize(wxSize(navigationWidth_, -1));
     if (built) {
         sheet.CreateButtons(wxOK | wxCANCEL);
         // The sheet speaks the program's language, not the toolkit's.

@@ -39,6 +39,13 @@ public:
 
     // The page is the caller's; it must live until DoModal returns.
     void add_Page(PropertyPage* page);
+    // The look of the next DoModal; the tree look's navigation pane gets the width when it is above 0.
+    void set_Look(Look look, int navigationWidth = 0) {
+        look_ = look;
+        navigationWidth_ = navigationWidth;
+    }
+    Look get_Look() const { return look_; }
+    int get_NavigationWidth() const { return navigationWidth_; }
     void set_Active(int index) { start_ = index; }
 
     // 1 for OK, 2 for Cancel (Esc, the close box); -1 when a page cannot be built.
@@ -61,6 +68,7 @@ private:
 
     std::u16string caption_;
     Look look_;
+    int navigationWidth_ = 0;
     std::vector<PropertyPage*> pages_;
     wxPropertySheetDialog* sheet_ = nullptr;
     int start_ = 0;

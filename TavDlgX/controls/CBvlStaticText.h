@@ -1,0 +1,69 @@
+// Owner-drawn headings: a static text with an etched line beside it to the edges of the control,
+// horizontally or, for vertical text, above and below it. CTavStatic is the dialogs' heading on the button
+// face. Fonts come from one cache per module.
+#pragma once
+
+#include <wx/control.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/gdi/gdi_types.h"
+#include "platform/win/types.h"
+
+inline constexpr DWORD kBevelLeft = 0, kBevelCenter = 1, kBevelRight = 2;
+
+// Where the text and the parts beside it go in the item rectangle for the measured text (width w, height h).
+struct BevelLayout {
+    POINT text{};
+    RECT parts[2]{};
+    int partCount = 0;
+};
+BevelLayout bevel_Layout(const RECT& item, SIZE text, DWORD align, bool vertical);
+// The etched line in a part: horizontal at its middle from left + 6 to right - 6 (none under 13 pixels),
+// vertical at its middle from top + 6 to bottom - 6.
+std::optional<RECT> horizontal_Line(const RECT& part);
+std::optional<RECT> vertical_Line(const RECT& part);
+// The text without its "&" marks.
+std::u16string bevel_Text(std::u16string_view text);
+// The module's font for the description, made on first request and kept until the module unloads.
+HFONT cached_Font(const LOGFONTW& font);
+
+class CBvlStaticText : public wxControl {
+public:
+    // align: kBevelLeft, kBevelCenter or kBevelRight (the static text's SS_ alignment bits).
+    CBvlStaticText(wxWindow* parent, int id, const wxString& text, DWORD align, const wxPoint& pos = {},
+                   const wxSize& size = {});
+
+    void set_Text(const wxString& text);
+    void set_Vertical(bool vertical);
+    bool is_Vertical() const { return vertical_; }
+    void set_Font(const LOGFONTW& font);
+    void set_TextColor(COLORREF colour) { colour_ = colour; }
+    LOGFONTW get_LogFont() const { return font_; }
+    HFONT get_FontHandle() const { return handle_; }
+
+protected:
+    // Runs before the content for every paint: nothing here.
+    virtual void prepare_Draw(HDC, const RECT&) {}
+    void draw_Content(HDC dc, const RECT& item);
+    wxSize DoGetBestSize() const override;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+
+    DWORD align_;
+    bool vertical_ = false;
+    COLORREF colour_ = 0;
+    LOGFONTW font_{};
+    HFONT handle_ = nullptr;
+};
+
+// The dialogs' heading: transparent, on the button face.
+class CTavStatic : public CBvlStaticText {
+public:
+    using CBvlStaticText::CBvlStaticText;
+
+protected:
+    void prepare_Draw(HDC dc, const RECT& item) override;
+};

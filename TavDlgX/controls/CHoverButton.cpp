@@ -1,0 +1,312 @@
+#include "TavDlgX/controls/CHoverButton.h"
+
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/metrics.h"
+#include "platform/gdi/syscolor.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/paint/PaintDC.h"
+#include "platform/win/shell.h"
+
+namespace {
+
+constexpr size_t kMaxLink = 260;
+constexpr int SW_SHOWMAXIMIZED = 3;
+
+BYTE red(COLORREF c) {
+    return static_cast<BYTE>(c & 0xFF);
+}
+BYTE green(COLORREF c) {
+    return static_cast<BYTE>((c >> 8) & 0xFF);
+}
+BYTE blue(COLORREF c) {
+    return static_cast<BYTE>((c >> 16) & 0xFF);
+}
+COLORREF rgb(int r, int g, int b) {
+    return COLORREF(r) | COLORREF(g) << 8 | COLORREF(b) << 16;
+}
+
+// Draws the picture through the device context, its transparent parts on the background colour.
+void draw_Picture(HDC dc, const wxImage& picture, wxPoint at, COLORREF back) {
+    const int width = picture.GetWidth(), height = picture.GetHeight();
+    const int stride = (width * 3 + 3) & ~3;
+    std::vector<BYTE> bits(static_cast<size_t>(stride) * static_cast<size_t>(height));
+    const unsigned char* rgb = picture.GetData();
+    const unsigned char* alpha = picture.HasAlpha() ? picture.GetAlpha() : nullptr;
+    const BYTE backRgb[3] = {red(back), green(back), blue(back)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int i = y * width + x;
+            const int a = alpha ? alpha[i] : (picture.IsTransparent(x, y) ? 0 : 255);
+            BYTE* out = &bits[static_cast<size_t>(y * stride + x * 3)];
+            for (int c = 0; c < 3; ++c)
+                out[2 - c] = static_cast<BYTE>((rgb[i * 3 + c] * a + backRgb[c] * (255 - a)) / 255);
+        }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, at.x, at.y, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
+                      static_cast<UINT>(height), bits.data(), &info, DIB_RGB_COLORS);
+}
+
+}  // namespace
+
+void get_IconSize(int kind, int* width, int* height) {
+    if (!width || !height) return;
+    const int smallX = GetSystemMetrics(SM_CXSMICON), smallY = GetSystemMetrics(SM_CYSMICON);
+    const int largeX = GetSystemMetrics(SM_CXICON), largeY = GetSystemMetrics(SM_CYICON);
+    if (kind == 0) {
+        *width = smallX;
+        *height = smallY;
+    } else if (kind == 1) {
+        *width = (smallX + largeX) / 2;
+        *height = (smallY + largeY) / 2;
+    } else if (kind == 2) {
+        *width = largeX;
+        *height = largeY;
+    }
+}
+
+COLORREF offset_Colour(COLORREF colour, int shade) {
+    const int r = red(colour), g = green(colour), b = blue(colour);
+    // Limited so that every channel stays inside 0 to 255.
+    if (shade > 0) shade = std::min(shade, 255 - std::max({r, g, b}));
+    if (shade < 0) shade = std::max(shade, -std::min({r, g, b}));
+    return rgb(r + shade, g + shade, b + shade);
+}
+
+wxImage grey_Image(const wxImage& image) {
+    wxImage grey = image.Copy();
+    unsigned char* p = grey.GetData();
+    for (int i = 0, n = grey.GetWidth() * grey.GetHeight(); i < n; ++i, p += 3) {
+        const auto y = static_cast<unsigned char>(0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]);
+        p[0] = p[1] = p[2] = y;
+    }
+    return grey;
+}
+
+wxImage darker_Image(const wxImage& image, double factor) {
+    wxImage dark = image.Copy();
+    if (factor <= 0 || factor > 1) return dark;
+    unsigned char* p = dark.GetData();
+    for (int i = 0, n = dark.GetWidth() * dark.GetHeight() * 3; i < n; ++i)
+        p[i] = static_cast<unsigned char>(p[i] * (1 - factor));
+    return dark;
+}
+
+CHoverButton::CHoverButton(wxWindow* parent, int id, const wxString& caption, bool checkBox,
+                           const wxPoint& pos, const wxSize& size)
+    : wxControl(parent, id, pos, size, wxBORDER_NONE), checkBox_(checkBox) {
+    SetLabel(caption);
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    set_DefaultColors();
+    Bind(wxEVT_PAINT, &CHoverButton::OnPaint, this);
+    Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {
+        on_Enter(event.LeftIsDown());
+        event.Skip();
+    });
+    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+        on_Leave();
+        event.Skip();
+    });
+    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        on_Leave();
+        event.Skip();
+    });
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) {
+        pressed_ = true;
+        CaptureMouse();
+        Refresh();
+    });
+    // A double-click counts as a second click.
+    Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) {
+        pressed_ = true;
+        CaptureMouse();
+        Refresh();
+    });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+        if (HasCapture()) ReleaseMouse();
+        const bool inside = GetClientRect().Contains(event.GetPosition());
+        pressed_ = false;
+        Refresh();
+        if (inside) on_Click();
+    });
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+        pressed_ = false;
+        Refresh();
+    });
+}
+
+DWORD CHoverButton::set_Image(const wxBitmap& image, int second) {
+    if (!image.IsOk()) return kHoverBadResource;
+    image_ = image;
+    if (second == kImageGrey)
+        away_ = wxBitmap(grey_Image(image.ConvertToImage()));
+    else if (second == kImageDarker)
+        away_ = wxBitmap(darker_Image(image.ConvertToImage(), 0.25));
+    else
+        away_ = wxBitmap();
+    Refresh();
+    return kHoverDone;
+}
+
+const wxBitmap& CHoverButton::shown_Image() const {
+    // The second image while the mouse is away (check boxes show it whenever they are not pressed).
+    const bool pressed = pressed_ || (checkBox_ && check_);
+    if (away_.IsOk() && !pressed && (checkBox_ || !hover_)) return away_;
+    return image_;
+}
+
+DWORD CHoverButton::set_Flat(bool flat) {
+    flat_ = flat;
+    Refresh();
+    return kHoverDone;
+}
+
+DWORD CHoverButton::set_Align(int align) {
+    if (align < 0 || align > 3) return kHoverBadAlign;
+    align_ = align;
+    Refresh();
+    return kHoverDone;
+}
+
+DWORD CHoverButton::set_PressedStyle(int style) {
+    if (style == 0)
+        pressedOffset_ = wxPoint(1, 1);
+    else if (style == 1)
+        pressedOffset_ = wxPoint(0, 2);
+    else
+        return kHoverBadPressedStyle;
+    Refresh();
+    return kHoverDone;
+}
+
+DWORD CHoverButton::set_Check(int check) {
+    if (!checkBox_) return kHoverBadArgument;
+    check_ = check == 1 || check == 2 ? 1 : 0;
+    Refresh();
+    return kHoverDone;
+}
+
+DWORD CHoverButton::set_DefaultColors() {
+    for (int i = 0; i < 6; ++i)
+        colours_[static_cast<size_t>(i)] = GetSysColor(i % 2 ? COLOR_BTNTEXT : COLOR_BTNFACE);
+    Refresh();
+    return kHoverDone;
+}
+
+DWORD CHoverButton::set_Color(int index, COLORREF colour) {
+    if (index < 0 || index > 5) return kHoverBadIndex;
+    colours_[static_cast<size_t>(index)] = colour;
+    Refresh();
+    return kHoverDone;
+}
+
+DWORD CHoverButton::get_Color(int index, COLORREF* colour) const {
+    if (index < 0 || index > 5) return kHoverBadIndex;
+    if (!colour) return kHoverBadArgument;
+    *colour = colours_[static_cast<size_t>(index)];
+    return kHoverDone;
+}
+
+DWORD CHoverButton::offset_Color(int index, int shade) {
+    if (index < 0 || index > 5) return kHoverBadIndex;
+    if (shade < -255 || shade > 255) return kHoverBadArgument;
+    colours_[static_cast<size_t>(index)] = offset_Colour(colours_[static_cast<size_t>(index)], shade);
+    Refresh();
+    return kHoverDone;
+}
+
+DWORD CHoverButton::set_Link(const char16_t* link) {
+    link_ = link ? std::u16string(link).substr(0, kMaxLink) : std::u16string();
+    return kHoverDone;
+}
+
+void CHoverButton::on_Enter(bool leftDown) {
+    // Dragging onto the button with the left button held does not light it.
+    if (!flat_ || hover_ || (leftDown && !hover_)) return;
+    if (!alwaysTrack_ && !wxGetActiveWindow()) return;
+    hover_ = true;
+    Refresh();
+}
+
+void CHoverButton::on_Leave() {
+    if (!hover_) return;
+    hover_ = false;
+    Refresh();
+}
+
+void CHoverButton::on_Click() {
+    SetFocus();
+    if (checkBox_) {
+        check_ = check_ ? 0 : 1;
+        Refresh();
+    } else if (!link_.empty()) {
+        ShellExecuteW(ui::hwnd_Of(this), u"open", link_.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
+    }
+    // The parent hears the click as of any button.
+    wxCommandEvent click(wxEVT_BUTTON, GetId());
+    click.SetEventObject(this);
+    click.SetInt(check_);
+    ProcessWindowEvent(click);
+}
+
+wxSize CHoverButton::DoGetBestSize() const {
+    const wxSize image = image_.IsOk() ? image_.GetSize() : wxSize(16, 16);
+    return image + wxSize(8, 8);
+}
+
+void CHoverButton::OnPaint(wxPaintEvent&) {
+    ui::PaintDC dc(this);
+    if (!dc.IsOk()) return;
+    const wxSize client = GetClientSize();
+    RECT rect{0, 0, client.x, client.y};
+    const bool pressed = pressed_ || (checkBox_ && check_);
+    const bool focused = HasFocus();
+    const COLORREF back = colours_[hover_ || pressed ? kBackHover : focused ? kBackFocus : kBackOut];
+    HBRUSH fill = CreateSolidBrush(back);
+    FillRect(dc, &rect, fill);
+    DeleteObject(fill);
+    // The edge: sunken while pressed, raised while hovering (flat) or always (not flat).
+    if (border_ && (pressed || hover_ || !flat_)) {
+        const COLORREF topLeft = GetSysColor(pressed ? COLOR_BTNSHADOW : COLOR_3DLIGHT);
+        const COLORREF bottomRight = GetSysColor(pressed ? COLOR_3DLIGHT : COLOR_BTNSHADOW);
+        HPEN light = CreatePen(PS_SOLID, 1, topLeft), dark = CreatePen(PS_SOLID, 1, bottomRight);
+        HGDIOBJ old = SelectObject(dc, light);
+        MoveToEx(dc, 0, client.y - 1, nullptr);
+        LineTo(dc, 0, 0);
+        LineTo(dc, client.x - 1, 0);
+        SelectObject(dc, dark);
+        LineTo(dc, client.x - 1, client.y - 1);
+        LineTo(dc, 0, client.y - 1);
+        SelectObject(dc, old);
+        DeleteObject(light);
+        DeleteObject(dark);
+    }
+    const wxBitmap& image = shown_Image();
+    if (image.IsOk()) {
+        wxPoint at((client.x - image.GetWidth()) / 2, (client.y - image.GetHeight()) / 2);
+        if (align_ == 3) at = origin_;
+        if (pressed_ && !checkBox_) at += pressedOffset_;
+        draw_Picture(dc, (IsEnabled() ? image : image.ConvertToDisabled()).ConvertToImage(), at, back);
+    }
+    if (focused && (!flat_ || flatFocus_)) {
+        HPEN dots = CreatePen(PS_DOT, 1, GetSysColor(COLOR_BTNTEXT));
+        HGDIOBJ old = SelectObject(dc, dots);
+        MoveToEx(dc, 3, 3, nullptr);
+        LineTo(dc, client.x - 4, 3);
+        LineTo(dc, client.x - 4, client.y - 4);
+        LineTo(dc, 3, client.y - 4);
+        LineTo(dc, 3, 3);
+        SelectObject(dc, old);
+        DeleteObject(dots);
+    }
+}

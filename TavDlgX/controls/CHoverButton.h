@@ -1,0 +1,80 @@
+// The owner-drawn push button of the dialogs: an image that lights up while the mouse is over the button
+// (flat style), optionally a check box or a link to open, with its own six colours. The caption is not
+// drawn. Result codes of the setting operations: 0 done, 1 invalid resource, 3 invalid colour index,
+// 4 invalid alignment, 5 invalid argument, 6 invalid pressed style.
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/control.h>
+
+#include <array>
+#include <string>
+
+#include "platform/win/types.h"
+
+enum : DWORD {
+    kHoverDone = 0,
+    kHoverBadResource = 1,
+    kHoverBadIndex = 3,
+    kHoverBadAlign = 4,
+    kHoverBadArgument = 5,
+    kHoverBadPressedStyle = 6,
+};
+
+// The second image made from the first: 25 % darker, or grey.
+inline constexpr int kImageDarker = -3, kImageGrey = -2;
+
+// The icon size of a kind: 0 small, 1 the mean of small and large, 2 large; other kinds leave the output.
+void get_IconSize(int kind, int* width, int* height);
+// The colour with the shade added to each channel, the shade limited so that no channel leaves 0 to 255.
+COLORREF offset_Colour(COLORREF colour, int shade);
+// Each pixel 0.299 red + 0.587 green + 0.114 blue; darker: each channel times 0.75.
+wxImage grey_Image(const wxImage& image);
+wxImage darker_Image(const wxImage& image, double factor);
+
+class CHoverButton : public wxControl {
+public:
+    enum Colour { kBackHover, kTextHover, kBackOut, kTextOut, kBackFocus, kTextFocus };
+
+    CHoverButton(wxWindow* parent, int id, const wxString& caption, bool checkBox = false,
+                 const wxPoint& pos = {}, const wxSize& size = {});
+
+    // The image and the one shown while the mouse is away (kImageDarker, kImageGrey or none).
+    DWORD set_Image(const wxBitmap& image, int second = 0);
+    DWORD set_Flat(bool flat);
+    DWORD set_Align(int align);
+    DWORD set_PressedStyle(int style);
+    DWORD set_Check(int check);
+    int get_Check() const { return check_; }
+    DWORD set_DefaultColors();
+    DWORD set_Color(int index, COLORREF colour);
+    DWORD get_Color(int index, COLORREF* colour) const;
+    DWORD offset_Color(int index, int shade);
+    DWORD set_Link(const char16_t* link);
+    void draw_Border(bool on) { border_ = on; }
+    void draw_FlatFocus(bool on) { flatFocus_ = on; }
+    void set_AlwaysTrack(bool on) { alwaysTrack_ = on; }
+    bool is_Hovering() const { return hover_; }
+    wxPoint pressed_Offset() const { return pressedOffset_; }
+    // The image shown now.
+    const wxBitmap& shown_Image() const;
+
+    // What the mouse does: entering with the left button held does not light the button.
+    void on_Enter(bool leftDown);
+    void on_Leave();
+    void on_Click();
+
+protected:
+    wxSize DoGetBestSize() const override;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+
+    bool flat_ = true, hover_ = false, checkBox_ = false, border_ = true, flatFocus_ = false;
+    bool alwaysTrack_ = true, pressed_ = false;
+    int align_ = 0, check_ = 0;
+    wxPoint origin_{3, 3}, pressedOffset_{1, 1};
+    std::array<COLORREF, 6> colours_{};
+    std::u16string link_;
+    wxBitmap image_, away_;
+};

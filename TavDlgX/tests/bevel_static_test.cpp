@@ -1,0 +1,83 @@
+// Bevel headings: where the text and its lines go, the text without "&", and the font cache.
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+
+#include <string>
+
+#include "TavDlgX/controls/CBvlStaticText.h"
+#include "platform/ui/testing/testing.h"
+
+namespace {
+
+std::string text(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+}  // namespace
+
+TEST(BevelStatic, TextAndLinesByAlignment) {
+    constexpr RECT item{0, 0, 200, 20};
+    constexpr SIZE size{60, 12};
+    struct Case {
+        DWORD align;
+        bool vertical;
+        POINT at;
+        int parts;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {kBevelCenter, false, {70, 4}, 2, "0,0,70,20", "130,0,200,20"},
+        {kBevelRight, false, {140, 4}, 1, "0,0,140,20", ""},
+        {kBevelLeft, false, {0, 4}, 1, "60,0,200,20", ""},
+    };
+    for (const Case& c : cases) {
+        const BevelLayout layout = bevel_Layout(item, size, c.align, c.vertical);
+        EXPECT_EQ(layout.text.x, c.at.x) << c.align;
+        EXPECT_EQ(layout.text.y, c.at.y) << c.align;
+        ASSERT_EQ(layout.partCount, c.parts) << c.align;
+        EXPECT_EQ(text(layout.parts[0]), c.first) << c.align;
+        if (c.parts == 2) {
+            EXPECT_EQ(text(layout.parts[1]), c.second);
+        }
+    }
+    // Vertical, right-aligned: the text at the top (rows 0 to 60), a line below it.
+    constexpr RECT column{0, 0, 20, 200};
+    const BevelLayout up = bevel_Layout(column, size, kBevelRight, true);
+    EXPECT_EQ(up.partCount, 1);
+    EXPECT_EQ(text(up.parts[0]), "0,60,20,200");
+    EXPECT_EQ(up.text.y, 59);
+    EXPECT_EQ(up.text.x, 3);
+    ASSERT_TRUE(vertical_Line(up.parts[0]));
+    EXPECT_EQ(text(*vertical_Line(up.parts[0])), "10,66,10,194");
+
+    // A control only slightly wider than its text: no lines.
+    const BevelLayout tight = bevel_Layout(RECT{0, 0, 80, 20}, size, kBevelCenter, false);
+    EXPECT_FALSE(horizontal_Line(tight.parts[0]));
+    EXPECT_FALSE(horizontal_Line(tight.parts[1]));
+    EXPECT_EQ(text(*horizontal_Line(RECT{0, 0, 13, 20})), "6,10,7,10");
+    EXPECT_EQ(bevel_Text(u"&Personen && Orte"), u"Personen  Orte");
+}
+
+TEST(BevelStatic, VerticalAndBackUseTwoCachedFonts) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bevel");
+    auto* heading = new CTavStatic(frame, 8001, "&Daten", kBevelCenter);
+    const HFONT flat = cached_Font(heading->get_LogFont());
+    heading->set_Vertical(true);
+    const HFONT turned = heading->get_FontHandle();
+    EXPECT_NE(turned, flat);
+    EXPECT_EQ(heading->get_LogFont().lfEscapement, 900);
+    heading->set_Vertical(false);
+    EXPECT_EQ(heading->get_FontHandle(), flat);
+    heading->set_Vertical(true);
+    EXPECT_EQ(heading->get_FontHandle(), turned);
+    heading->set_Vertical(false);
+    heading->SetSize(0, 0, 240, 24);
+    frame->Show();
+    ui::testing::pump();
+    EXPECT_FALSE(ui::testing::screenshot(frame, "bevel_heading").empty());
+    frame->Destroy();
+    ui::testing::pump();
+}

@@ -1,0 +1,286 @@
+// Drop targets of the dialogs, driven through the toolkit adapter as a drag would drive them: effects by
+// keys, lists, trees and edit fields, and person data of another process or tree.
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+#include <vector>
+
+#include "TavDlgX/dragdrop/DropTargets.h"
+#include "TavDlgX/dragdrop/PersonDrop.h"
+#include "TavDlgX/edit/PersonData.h"
+#include "model/IFamilyTree.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/dragdrop/DropTargetAdapter.h"
+#include "platform/ui/testing/testing.h"
+#include "platform/win/registered_names.h"
+#include "platform/win/sync.h"
+
+namespace {
+
+constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064L);
+
+CLIPFORMAT test_Format() {
+    static const CLIPFORMAT format =
+        static_cast<CLIPFORMAT>(RegisterClipboardFormatW(u"Ostrelle-Test::Drop"));
+    return format;
+}
+
+// Data that offers the given formats.
+class COffered final : public com::ComObject<IDataObject> {
+public:
+    explicit COffered(std::vector<CLIPFORMAT> formats) : formats_(std::move(formats)) {}
+    HRESULT QueryGetData(FORMATETC* format) override {
+        for (CLIPFORMAT f : formats_)
+            if (f == format->cfFormat) return S_OK;
+        return DV_E_FORMATETC;
+    }
+    HRESULT GetData(FORMATETC*, STGMEDIUM*) override { return DV_E_FORMATETC; }
+    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
+    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT EnumFormatEtc(DWORD, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT DAdvise(FORMATETC*, DWORD, IUnknown*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT EnumDAdvise(IUnknown**) override { return E_NOTIMPL; }
+
+private:
+    std::vector<CLIPFORMAT> formats_;
+};
+
+// The owner: accepts the test format and records the drops.
+class CSink final : public com::ComObject<IDropSink> {
+public:
+    HRESULT get_DropFormats(const CLIPFORMAT** out) override {
+        formats_[0] = test_Format();
+        *out = formats_;
+        return S_OK;
+    }
+    HRESULT drop_Data(IDataObject*, DropInfo* info, DWORD* effect) override {
+        drops_.push_back(*info);
+        *effect = DROPEFFECT_COPY;
+        return S_OK;
+    }
+    std::vector<DropInfo> drops_;
+
+private:
+    CLIPFORMAT formats_[2] = {};
+};
+
+class CAskedTree final : public com::ComObject<IFamilyTree> {
+public:
+    HRESULT get_Person(LONG id, IPerson** out) override {
+        asked_.push_back(id);
+        *out = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT reset_Connections() override { return E_NOTIMPL; }
+    HRESULT find_Person(LONG, IPerson**) override { return E_NOTIMPL; }
+    HRESULT get_PersonSet(LONG, IUnknown*, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT new_PersonList(LONG, IPerson*, LONG, IPersonManager**) override { return E_NOTIMPL; }
+    HRESULT get_Component(LONG, IUnknown**) override { return E_NOTIMPL; }
+    std::vector<LONG> asked_;
+};
+
+struct DropFixture : ::testing::Test {
+    DropFixture() {
+        frame = new wxFrame(nullptr, wxID_ANY, "drops", wxPoint(50, 50), wxSize(400, 300));
+        frame->Show();
+        window = ui::hwnd_Of(frame);
+    }
+    ~DropFixture() override {
+        frame->Destroy();
+        ui::testing::pump();
+    }
+    // The screen point of a control's client point.
+    static POINTL screen(wxWindow* control, wxPoint at) {
+        const wxPoint s = control->ClientToScreen(at);
+        return POINTL{s.x, s.y};
+    }
+    // Registers the target and gives the frame its adapter.
+    std::unique_ptr<ui::DropTargetAdapter> adapt(IDropRegistrar* registrar) {
+        EXPECT_EQ(registrar->register_DropTarget(), S_OK);
+        return std::make_unique<ui::DropTargetAdapter>(window, std::vector<CLIPFORMAT>{test_Format()});
+    }
+
+    wxFrame* frame;
+    HWND window;
+    ComPtr<CSink> sink = com::make_object<CSink>();
+    ComPtr<COffered> offered = com::make_object<COffered>(std::vector<CLIPFORMAT>{test_Format()});
+};
+
+}  // namespace
+
+TEST(DropEffects, KeysDecideTheEffect) {
+    struct Case {
+        DWORD keys, effect;
+    };
+    const Case cases[] = {{MK_CONTROL | MK_SHIFT, DROPEFFECT_MOVE},
+                          {MK_CONTROL, DROPEFFECT_COPY},
+                          {MK_SHIFT, DROPEFFECT_LINK},
+                          {0, DROPEFFECT_LINK}};
+    for (const Case& c : cases)
+        EXPECT_EQ(drop_Effect(c.keys), c.effect) << c.keys;
+}
+
+TEST_F(DropFixture, WindowTakesOfferedFormatsOnly) {
+    ComPtr<IDropRegistrar> registrar;
+    ASSERT_EQ(create_WindowDropTarget(&registrar, window, sink.Get(), nullptr), S_OK);
+    auto adapter = adapt(registrar.Get());
+    EXPECT_EQ(adapter->enter(offered.Get(), MK_CONTROL, {60, 60}), DROPEFFECT_COPY);
+    EXPECT_EQ(adapter->over(MK_CONTROL, {61, 61}), DROPEFFECT_COPY);
+    EXPECT_EQ(adapter->drop(offered.Get(), MK_CONTROL, {61, 61}), DROPEFFECT_COPY);
+    ASSERT_EQ(sink->drops_.size(), 1u);
+    EXPECT_EQ(sink->drops_[0].item, -1);
+    EXPECT_EQ(sink->drops_[0].target, window);
+    EXPECT_EQ(sink->drops_[0].x, 61);
+
+    // Data without the owner's format: no drop cursor, and the toolkit never drops.
+    auto other = com::make_object<COffered>(std::vector<CLIPFORMAT>{});
+    EXPECT_EQ(adapter->enter(other.Get(), 0, {60, 60}), DROPEFFECT_NONE);
+    adapter->leave();
+    EXPECT_EQ(sink->drops_.size(), 1u);
+
+    // Revoked, the window answers nothing; an outer object is refused.
+    EXPECT_EQ(registrar->revoke_DropTarget(), S_OK);
+    EXPECT_EQ(adapter->enter(offered.Get(), 0, {60, 60}), DROPEFFECT_NONE);
+    ComPtr<IDropRegistrar> aggregated;
+    EXPECT_TRUE(FAILED(create_WindowDropTarget(&aggregated, window, sink.Get(), sink.Get())));
+    EXPECT_FALSE(aggregated);
+}
+
+TEST_F(DropFixture, ListHighlightsScrollsAndReportsTheRow) {
+    auto* list = new wxListCtrl(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 150), wxLC_REPORT);
+    list->AppendColumn("Name");
+    ComPtr<IDropRegistrar> registrar;
+    ASSERT_EQ(create_ListDropTarget(&registrar, window, ui::hwnd_Of(list), sink.Get(), nullptr), S_OK);
+    auto adapter = adapt(registrar.Get());
+
+    // Empty: copy, and the drop names no row.
+    EXPECT_EQ(adapter->enter(offered.Get(), 0, screen(list, {20, 20})), DROPEFFECT_LINK);
+    EXPECT_EQ(adapter->over(0, screen(list, {20, 20})), DROPEFFECT_COPY);
+    adapter->drop(offered.Get(), 0, screen(list, {20, 20}));
+    ASSERT_EQ(sink->drops_.size(), 1u);
+    EXPECT_EQ(sink->drops_[0].item, -1);
+
+    for (int i = 0; i < 60; ++i)
+        list->InsertItem(i, wxString::Format("Row %d", i));
+    ui::testing::pump();
+    wxRect row;
+    ASSERT_TRUE(list->GetItemRect(2, row));
+    adapter->enter(offered.Get(), 0, screen(list, {20, 20}));
+    EXPECT_EQ(adapter->over(MK_CONTROL, screen(list, {20, row.y + row.height / 2})), DROPEFFECT_COPY);
+    // The toolkit's own list keeps no drop highlight of its own: the target knows the row.
+    auto* target = static_cast<CListDropTarget*>(registrar.Get());
+    EXPECT_EQ(target->highlighted_Item(), 2);
+
+    // Below the last visible row: one row further, with the scroll flag.
+    const long top = list->GetTopItem();
+    const DWORD effect = adapter->over(0, screen(list, {20, list->GetClientSize().y + 5}));
+    EXPECT_EQ(effect & DROPEFFECT_SCROLL, DROPEFFECT_SCROLL);
+    EXPECT_EQ(list->GetTopItem(), top + 1);
+
+    ASSERT_TRUE(list->GetItemRect(list->GetTopItem() + 1, row));
+    adapter->over(0, screen(list, {20, row.y + row.height / 2}));
+    adapter->drop(offered.Get(), 0, screen(list, {20, row.y + row.height / 2}));
+    ASSERT_EQ(sink->drops_.size(), 2u);
+    EXPECT_EQ(sink->drops_[1].item, list->GetTopItem() + 1);
+    EXPECT_EQ(target->highlighted_Item(), sink->drops_[1].item);
+}
+
+TEST_F(DropFixture, TreeOpensACollapsedItemOnItsButton) {
+    auto* tree =
+        new wxTreeCtrl(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 200), wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT);
+    const wxTreeItemId root = tree->AddRoot("root");
+    const wxTreeItemId parent = tree->AppendItem(root, "Parent");
+    tree->AppendItem(parent, "Child");
+    ComPtr<IDropRegistrar> registrar;
+    ASSERT_EQ(create_TreeDropTarget(&registrar, window, ui::hwnd_Of(tree), sink.Get(), nullptr), S_OK);
+    auto adapter = adapt(registrar.Get());
+    ui::testing::pump();
+
+    wxRect rect;
+    ASSERT_TRUE(tree->GetBoundingRect(parent, rect, true));
+    const int y = rect.y + rect.height / 2;
+    // The item's button lies left of its text.
+    int buttonX = -1;
+    for (int x = 0; x < rect.x && buttonX < 0; ++x) {
+        int flags = 0;
+        if (tree->HitTest(wxPoint(x, y), flags) == parent && (flags & wxTREE_HITTEST_ONITEMBUTTON))
+            buttonX = x;
+    }
+    ASSERT_GE(buttonX, 0);
+    adapter->enter(offered.Get(), 0, screen(tree, {buttonX, y}));
+    ASSERT_FALSE(tree->IsExpanded(parent));
+    EXPECT_EQ(adapter->over(0, screen(tree, {buttonX, y})), DROPEFFECT_NONE);
+    EXPECT_TRUE(tree->IsExpanded(parent));
+
+    // Over the text: the item is the drop's.
+    EXPECT_EQ(adapter->over(MK_CONTROL, screen(tree, {rect.x + 2, y})), DROPEFFECT_COPY);
+    adapter->drop(offered.Get(), 0, screen(tree, {rect.x + 2, y}));
+    ASSERT_EQ(sink->drops_.size(), 1u);
+    EXPECT_EQ(sink->drops_[0].item, reinterpret_cast<LONG_PTR>(parent.GetID()));
+}
+
+TEST_F(DropFixture, EditGetsItsSelectionBack) {
+    auto* edit = new wxTextCtrl(frame, wxID_ANY, "Johann Berger", wxPoint(0, 0), wxSize(200, -1));
+    ComPtr<IDropRegistrar> registrar;
+    ASSERT_EQ(create_EditDropTarget(&registrar, window, ui::hwnd_Of(edit), sink.Get(), nullptr), S_OK);
+    auto adapter = adapt(registrar.Get());
+    edit->SetSelection(2, 5);
+    adapter->enter(offered.Get(), 0, screen(edit, {5, 5}));
+    edit->SetSelection(0, 0);
+    adapter->leave();
+    long from = 0, to = 0;
+    edit->GetSelection(&from, &to);
+    EXPECT_EQ(from, 2);
+    EXPECT_EQ(to, 5);
+
+    adapter->enter(offered.Get(), 0, screen(edit, {5, 5}));
+    edit->SetSelection(7, 13);
+    adapter->drop(offered.Get(), 0, screen(edit, {5, 5}));
+    ASSERT_EQ(sink->drops_.size(), 1u);
+    EXPECT_EQ(sink->drops_[0].item, 2 | (5 << 16));
+    edit->GetSelection(&from, &to);
+    EXPECT_EQ(from, 2);
+    EXPECT_EQ(to, 5);
+}
+
+TEST(PersonDrop, PersonsOfAnotherProcessOrTreeAreRefused) {
+    auto tree = com::make_object<CAskedTree>();
+    auto otherTree = com::make_object<CAskedTree>();
+    int dropped = 0;
+    auto target = com::make_object<CPersonDropTarget>(tree.Get(), [&](IPerson*) {
+        ++dropped;
+        return S_OK;
+    });
+    struct Case {
+        PersonClip clip;
+        bool asked;
+    };
+    const DWORD self = GetCurrentProcessId();
+    const Case cases[] = {
+        {{self + 1, tree_Token(tree.Get()), 7}, false},
+        {{self, tree_Token(otherTree.Get()), 7}, false},
+        {{self, tree_Token(tree.Get()), 7}, true},
+    };
+    for (const Case& c : cases) {
+        tree->asked_.clear();
+        ComPtr<IDataObject> data;
+        ASSERT_EQ(create_PersonData(c.clip, &data), S_OK);
+        DWORD effect = DROPEFFECT_COPY;
+        ASSERT_EQ(target->DragEnter(data.Get(), 0, {0, 0}, &effect), S_OK);
+        // The fake tree finds nobody: even the own tree's person is no link.
+        EXPECT_EQ(effect, DROPEFFECT_NONE);
+        EXPECT_TRUE(target->is_Highlighted());
+        tree->asked_.clear();
+        target->Drop(data.Get(), 0, {0, 0}, &effect);
+        EXPECT_EQ(effect, DROPEFFECT_NONE);
+        EXPECT_FALSE(target->is_Highlighted());
+        EXPECT_EQ(tree->asked_, c.asked ? std::vector<LONG>{7} : std::vector<LONG>{}) << c.clip.processId;
+    }
+    EXPECT_EQ(dropped, 0);
+}

@@ -1,0 +1,108 @@
+// The hover button: its settings and their result codes, the images away from the mouse, hover tracking and
+// clicks.
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+
+#include "TavDlgX/controls/CHoverButton.h"
+#include "platform/ui/testing/testing.h"
+
+TEST(HoverButton, ColourShadesStayInsideTheChannelRange) {
+    struct Case {
+        COLORREF colour;
+        int shade;
+        COLORREF expected;
+    };
+    const Case cases[] = {
+        {RGB(200, 100, 50), 100, RGB(255, 155, 105)},
+        {RGB(200, 100, 50), -100, RGB(150, 50, 0)},
+        {RGB(10, 20, 30), 0, RGB(10, 20, 30)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(offset_Colour(c.colour, c.shade), c.expected) << c.shade;
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "hover");
+    auto* button = new CHoverButton(frame, 8355, "...");
+    struct Result {
+        DWORD got, expected;
+    };
+    COLORREF colour = 0;
+    const Result results[] = {
+        {button->set_Color(0, RGB(200, 100, 50)), kHoverDone},
+        {button->offset_Color(0, 100), kHoverDone},
+        {button->offset_Color(0, -300), kHoverBadArgument},
+        {button->offset_Color(6, 10), kHoverBadIndex},
+        {button->set_Color(6, 0), kHoverBadIndex},
+        {button->get_Color(9, &colour), kHoverBadIndex},
+        {button->set_Align(4), kHoverBadAlign},
+        {button->set_Align(3), kHoverDone},
+        {button->set_PressedStyle(1), kHoverDone},
+        {button->set_PressedStyle(2), kHoverBadPressedStyle},
+        {button->set_Check(1), kHoverBadArgument},
+        {button->set_Image(wxBitmap()), kHoverBadResource},
+    };
+    for (const Result& r : results)
+        EXPECT_EQ(r.got, r.expected);
+    ASSERT_EQ(button->get_Color(0, &colour), kHoverDone);
+    EXPECT_EQ(colour, RGB(255, 155, 105));
+    EXPECT_EQ(button->pressed_Offset(), wxPoint(0, 2));
+    frame->Destroy();
+    ui::testing::pump();
+}
+
+TEST(HoverButton, GreySecondImageAwayFromTheMouse) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "hover");
+    auto* button = new CHoverButton(frame, 8355, "...");
+    wxImage red(4, 4);
+    red.SetRGB(wxRect(0, 0, 4, 4), 200, 0, 0);
+    ASSERT_EQ(button->set_Image(wxBitmap(red), kImageGrey), kHoverDone);
+    const wxImage away = button->shown_Image().ConvertToImage();
+    EXPECT_EQ(away.GetRed(1, 1), 59);
+    EXPECT_EQ(away.GetGreen(1, 1), 59);
+
+    // Entered with the left button held: no light. Entered freely: the first image.
+    button->on_Enter(true);
+    EXPECT_FALSE(button->is_Hovering());
+    button->on_Enter(false);
+    EXPECT_TRUE(button->is_Hovering());
+    EXPECT_EQ(button->shown_Image().ConvertToImage().GetRed(1, 1), 200);
+    button->on_Leave();
+    EXPECT_FALSE(button->is_Hovering());
+    // A button that is not flat never lights.
+    button->set_Flat(false);
+    button->on_Enter(false);
+    EXPECT_FALSE(button->is_Hovering());
+    button->SetSize(0, 0, 24, 24);
+    frame->Show();
+    ui::testing::pump();
+    EXPECT_FALSE(ui::testing::screenshot(frame, "hover_button").empty());
+    frame->Destroy();
+    ui::testing::pump();
+}
+
+TEST(HoverButton, CheckBoxToggleAndClickNotice) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "hover");
+    auto* box = new CHoverButton(frame, 8401, "", true);
+    int clicks = 0;
+    frame->Bind(
+        wxEVT_BUTTON, [&](wxCommandEvent& e) { clicks += e.GetId() == 8401; }, 8401);
+    box->on_Click();
+    EXPECT_EQ(box->get_Check(), 1);
+    box->on_Click();
+    EXPECT_EQ(box->get_Check(), 0);
+    EXPECT_EQ(box->set_Check(2), kHoverDone);
+    EXPECT_EQ(box->get_Check(), 1);
+    EXPECT_EQ(clicks, 2);
+    int width = -1, height = -1;
+    get_IconSize(2, &width, &height);
+    EXPECT_GT(width, 0);
+    int small = -1, mean = -1;
+    get_IconSize(0, &small, &height);
+    get_IconSize(1, &mean, &height);
+    EXPECT_EQ(mean, (small + width) / 2);
+    int untouched = 7;
+    get_IconSize(5, &untouched, &height);
+    EXPECT_EQ(untouched, 7);
+    frame->Destroy();
+    ui::testing::pump();
+}

@@ -1,0 +1,52 @@
+// Joins the drop target registered for a window (RegisterDragDrop) to the toolkit's drags. The drag reaches
+// the target as an IDataObject that offers the formats the drag offers, matched by their registered names;
+// the effect the target answers becomes the toolkit's drag result.
+#pragma once
+
+#include <wx/dnd.h>
+
+#include <vector>
+
+#include "platform/com/ComPtr.h"
+#include "platform/com/dragdrop.h"
+#include "platform/win/types.h"
+
+namespace ui {
+
+class DropTargetAdapter : public wxDropTarget {
+public:
+    // formats: the clipboard formats the window's target asks for.
+    DropTargetAdapter(HWND window, const std::vector<CLIPFORMAT>& formats);
+
+    // The steps of a drag as the toolkit reports them (screen points, MK_ key flags); each answers the
+    // target's effect, DROPEFFECT_NONE when the window has no target.
+    DWORD enter(IDataObject* data, DWORD keys, POINTL point);
+    DWORD over(DWORD keys, POINTL point);
+    void leave();
+    DWORD drop(IDataObject* data, DWORD keys, POINTL point, HRESULT* result = nullptr);
+
+    wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult def) override;
+    wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult def) override;
+    void OnLeave() override;
+    bool OnDrop(wxCoord x, wxCoord y) override;
+    wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult def) override;
+
+private:
+    ComPtr<IDropTarget> target() const;
+    POINTL screen_Point(wxCoord x, wxCoord y) const;
+    // The toolkit's drag as data: the one format it matched.
+    ComPtr<IDataObject> offered_Data();
+
+    HWND window_;
+    std::vector<CLIPFORMAT> formats_;
+    DWORD effect_ = DROPEFFECT_NONE;
+};
+
+// Installs an adapter on the window; false for a window that is gone.
+bool accept_Drops(HWND window, const std::vector<CLIPFORMAT>& formats);
+// The MK_ flags of the keyboard and mouse now.
+DWORD drag_Keys();
+// The toolkit's drag result of an effect.
+wxDragResult drag_Result(DWORD effect);
+
+}  // namespace ui
