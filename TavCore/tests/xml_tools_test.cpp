@@ -235,8 +235,9 @@ TEST_F(XmlToolsTest, TestPageIsAFixedHtmlPage) {
     EXPECT_EQ(response->contentType, u"text/html");
     const std::string page = response->body->text();
     EXPECT_NE(page.find("<p>Velmor</p>"), std::string::npos) << page;
-    if (has_Tool("xmllint"))
+    if (has_Tool("xmllint")) {
         EXPECT_EQ(run("xmllint --html --noout '" + save(folder_, "test.html", page) + "' 2>&1"), "");
+    }
 }
 
 TEST_F(XmlToolsTest, ChartPageHasAnAreaPerNodeInNodeOrder) {
@@ -260,8 +261,9 @@ TEST_F(XmlToolsTest, ChartPageHasAnAreaPerNodeInNodeOrder) {
               std::string::npos);
     // The name with markup characters reaches the page escaped.
     EXPECT_NE(page.find("&lt;Bauer&gt; &amp; S\xC3\xB6hne"), std::string::npos) << page;
-    if (has_Tool("xmllint"))
+    if (has_Tool("xmllint")) {
         EXPECT_EQ(run("xmllint --html --noout '" + save(folder_, "chart.html", page) + "' 2>&1"), "");
+    }
 }
 
 TEST_F(XmlToolsTest, StyleSheetsAreAcceptedByXsltproc) {
