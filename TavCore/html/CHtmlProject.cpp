@@ -53,8 +53,9 @@ std::u16string CHtmlProject::get_IconFile(IUnknown* object) {
     if (auto found = icons_.find(id); found != icons_.end()) return found->second;
     std::u16string name = get_IconPath(id);
     if (FAILED(write_IconPicture(object, destination() + name, kIconSize))) {
+        // Remembered as none, so that the objects sharing the id are not tried and logged again.
         LOG4CXX_ERROR(get_HtmlLogger(), "Icon could not be written: " << tavlog::to_Utf8(name));
-        return {};
+        name.clear();
     }
     add_File(name);
     return icons_.emplace(id, std::move(name)).first->second;

@@ -29,9 +29,9 @@ public:
         if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&source)))) {
             HICON icon = nullptr;
             if (SUCCEEDED(source->get_Icon(&icon)) && icon) icon_.reset(icon);
-            return;
         }
-        object->QueryInterface(IID_PPV_ARGS(&image_));
+        // An object whose icon source gives no icon may still show a picture of itself.
+        if (!icon_) object->QueryInterface(IID_PPV_ARGS(&image_));
     }
 
     explicit operator bool() const { return icon_ || image_; }

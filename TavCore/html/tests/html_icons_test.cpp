@@ -173,6 +173,9 @@ TEST(HtmlIconsTest, ProjectWritesEachIconIdOnceAndListsIt) {
 
     EXPECT_EQ(project.get_IconFile(com::make_object<CRedIcon>(0).Get()), u"") << "no id, no icon";
     EXPECT_EQ(project.get_IconFile(com::make_object<CIconless>(9).Get()), u"") << "nothing to draw";
+    // Once failed, an id stays without icon for the export, even for an object that could draw one.
+    EXPECT_EQ(project.get_IconFile(com::make_object<CRedIcon>(9).Get()), u"");
+    EXPECT_FALSE(fs::exists(fs::path(folder.path()) / "icons" / "icon9.gif"));
     EXPECT_EQ(project.get_IconFile(nullptr), u"");
     EXPECT_EQ(project.files().size(), 1u);
 }
