@@ -46,6 +46,12 @@ struct IXmlTools : IUnknown {
     virtual HRESULT write_Picture(IStream* stream, IUnknown* picture, LONG width, LONG height) = 0;
     // Content type "image/jpeg", then write_Picture into the response's stream.
     virtual HRESULT write_Jpeg(IXmlResponse* response, IUnknown* picture, LONG width, LONG height) = 0;
+    // Picture number index (from 0) of a person or an event as JPEG at the requested size.
+    virtual HRESULT write_ListPicture(IXmlResponse* response, IUnknown* owner, LONG width, LONG height,
+                                      LONG index) = 0;
+    // The same for the person with the id.
+    virtual HRESULT write_PersonImage(IXmlResponse* response, LONG personId, LONG width, LONG height,
+                                      LONG index) = 0;
     // The chart rendered at width × height; with one side 0 it follows the chart's proportions, with both
     // or neither given it is 800 wide.
     virtual HRESULT write_ChartJpeg(IXmlResponse* response, IGraphTree* chart, LONG width, LONG height) = 0;

@@ -330,6 +330,35 @@ TEST_F(XmlToolsTest, PictureSizingResamplesOnlyForANewSize) {
     }
 }
 
+TEST(XmlToolsPicturesTest, PersonPictureByNumberAtTheRequestedSize) {
+    if (!has_Tool("convert") || !has_Tool("identify")) GTEST_SKIP() << "ImageMagick is not installed";
+    tavtest::TestRegistry registry;
+    tavtest::TempFolder folder;
+    const fs::path root(folder.path());
+    ASSERT_EQ(std::system(("convert -size 100x50 xc:red '" + (root / "a.png").string() + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("convert -size 40x80 xc:blue '" + (root / "b.png").string() + "'").c_str()), 0);
+    searchtest::Tree tree;
+    searchtest::read_Records(*tree, "0 @I1@ INDI\n1 NAME Anna /Adams/\n1 OBJE\n2 FILE " +
+                                        (root / "a.png").string() + "\n1 OBJE\n2 FILE " +
+                                        (root / "b.png").string() + "\n");
+    auto tools = com::make_object<core::CXmlTools>(tree.face.Get());
+    struct Case {
+        LONG index, width, height;
+        const char* written;
+    };
+    for (const Case& c :
+         {Case{0, 0, 0, "JPEG 100x50"}, Case{0, 50, 0, "JPEG 50x25"}, Case{1, 0, 40, "JPEG 20x40"}}) {
+        SCOPED_TRACE(c.index);
+        auto response = com::make_object<CResponse>();
+        ASSERT_EQ(tools->write_PersonImage(response.Get(), 1, c.width, c.height, c.index), S_OK);
+        EXPECT_EQ(response->contentType, u"image/jpeg");
+        EXPECT_EQ(size_Of(folder, response->body->text()), c.written);
+    }
+    auto response = com::make_object<CResponse>();
+    EXPECT_EQ(tools->write_PersonImage(response.Get(), 1, 0, 0, 2), E_FAIL) << "past the last picture";
+    EXPECT_EQ(tools->write_PersonImage(response.Get(), 7, 0, 0, 0), E_FAIL) << "unknown person";
+}
+
 TEST_F(XmlToolsTest, FailuresEndTheOperationWithTheirCode) {
     auto response = com::make_object<CResponse>();
     auto request = com::make_object<CUrls>();

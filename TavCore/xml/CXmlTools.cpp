@@ -7,15 +7,19 @@
 #include "TavCore/export/Exporters.h"
 #include "TavCore/xml/CSaxWriter.h"
 #include "TavCore/xml/CStringOutStream.h"
+#include "model/IDisplayImageList.h"
 #include "model/IEnumObjects.h"
+#include "model/IEvent.h"
 #include "model/IFamilyTree.h"
 #include "model/IGraphTree.h"
+#include "model/IImageManager.h"
 #include "model/IPerson.h"
 #include "platform/com/EnumCursor.h"
 #include "platform/com/bstr.h"
 #include "platform/com/classes.h"
 #include "platform/com/persist.h"
 #include "platform/com/variant.h"
+#include "platform/gdi/IDisplayImage.h"
 #include "platform/log/log.h"
 #include "platform/resources/resources.h"
 #include "platform/text/text.h"
@@ -71,6 +75,22 @@ HRESULT start_WithAttributes(CSaxWriter& writer, const char16_t* name,
     if (SUCCEEDED(hr)) hr = writer.start_Element(name);
     writer.clear_Attributes();
     return hr;
+}
+
+// A copy of the shown picture's pixels as an image that saves itself (JPEG by default).
+HRESULT saveable_Copy(IDisplayImage* shown, IImage** out) {
+    int w = 0, h = 0;
+    void* rows = nullptr;
+    HRESULT hr = shown ? shown->get_Size(&w, &h) : E_POINTER;
+    if (SUCCEEDED(hr)) hr = shown->get_Rows(&rows);
+    if (FAILED(hr) || !rows || w <= 0 || h <= 0) return FAILED(hr) ? hr : E_FAIL;
+    ImagePtr source(NewRgbImg());
+    ImagePtr copy(NewRgbImg());
+    if (!source || !copy) return E_OUTOFMEMORY;
+    source->attach_Rows(static_cast<pixelon::Rows>(rows), w, h);
+    if (!copy->create(w, h) || !copy->copy_From(source.get()) || !copy->get_Image(out, true)) return E_FAIL;
+    copy.release();
+    return S_OK;
 }
 
 }  // namespace
@@ -146,6 +166,35 @@ HRESULT CXmlTools::write_Jpeg(IXmlResponse* response, IUnknown* picture, LONG wi
     ComPtr<IStream> stream;
     const HRESULT hr = response_Stream(response, u"image/jpeg", &stream);
     return FAILED(hr) ? hr : write_Picture(stream.Get(), picture, width, height);
+}
+
+HRESULT CXmlTools::write_ListPicture(IXmlResponse* response, IUnknown* owner, LONG width, LONG height,
+                                     LONG index) {
+    if (!owner) return E_POINTER;
+    ComPtr<IImageManager> manager;
+    ComPtr<IPerson> person;
+    ComPtr<IEvent> event;
+    HRESULT hr = E_NOINTERFACE;
+    if (SUCCEEDED(owner->QueryInterface(IID_PPV_ARGS(&person))))
+        hr = person->get_Images(&manager);
+    else if (SUCCEEDED(owner->QueryInterface(IID_PPV_ARGS(&event))))
+        hr = event->get_Images(&manager);
+    ComPtr<IDisplayImageList> images;
+    if (SUCCEEDED(hr)) hr = manager ? manager->get_Images(&images) : E_FAIL;
+    // The list counts from 1.
+    ComPtr<IDisplayImage> shown;
+    if (SUCCEEDED(hr)) hr = images ? images->get_Item(index + 1, &shown) : E_FAIL;
+    ComPtr<IImage> picture;
+    if (SUCCEEDED(hr)) hr = saveable_Copy(shown.Get(), &picture);
+    return FAILED(hr) ? hr : write_Jpeg(response, picture.Get(), width, height);
+}
+
+HRESULT CXmlTools::write_PersonImage(IXmlResponse* response, LONG personId, LONG width, LONG height,
+                                     LONG index) {
+    if (!tree_) return E_UNEXPECTED;
+    ComPtr<IPerson> person;
+    const HRESULT hr = tree_->find_Person(personId, &person);
+    return FAILED(hr) ? hr : write_ListPicture(response, person.Get(), width, height, index);
 }
 
 HRESULT CXmlTools::write_ChartJpeg(IXmlResponse* response, IGraphTree* chart, LONG width, LONG height) {

@@ -35,6 +35,10 @@ public:
     HRESULT write_Image(IStream* stream, IImage* image, LONG width, LONG height) override;
     HRESULT write_Picture(IStream* stream, IUnknown* picture, LONG width, LONG height) override;
     HRESULT write_Jpeg(IXmlResponse* response, IUnknown* picture, LONG width, LONG height) override;
+    HRESULT write_ListPicture(IXmlResponse* response, IUnknown* owner, LONG width, LONG height,
+                              LONG index) override;
+    HRESULT write_PersonImage(IXmlResponse* response, LONG personId, LONG width, LONG height,
+                              LONG index) override;
     HRESULT write_ChartJpeg(IXmlResponse* response, IGraphTree* chart, LONG width, LONG height) override;
     HRESULT create_Chart(IGraphTree** out, LONG personId, LONG kind) override;
 
