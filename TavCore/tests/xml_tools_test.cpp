@@ -24,6 +24,7 @@
 #include "platform/testing/MemoryStream.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/format.h"
+#include "platform/xml/dom.h"
 
 namespace {
 
@@ -357,6 +358,20 @@ TEST(XmlToolsPicturesTest, PersonPictureByNumberAtTheRequestedSize) {
     auto response = com::make_object<CResponse>();
     EXPECT_EQ(tools->write_PersonImage(response.Get(), 1, 0, 0, 2), E_FAIL) << "past the last picture";
     EXPECT_EQ(tools->write_PersonImage(response.Get(), 7, 0, 0, 0), E_FAIL) << "unknown person";
+}
+
+TEST(XmlToolsDocumentTest, ADocumentThatDoesNotParseFails) {
+    struct Case {
+        const char* text;
+        HRESULT result;
+    };
+    for (const Case& c : {Case{"<a><b/></a>", S_OK}, Case{"<a><b></a>", E_FAIL}, Case{"", E_FAIL}}) {
+        SCOPED_TRACE(c.text);
+        auto stream = com::make_object<tavtest::CMemoryStream>(std::string_view(c.text));
+        ComPtr<IXMLDOMDocument> document;
+        EXPECT_EQ(core::CXmlTools::load_Document(&document, stream.Get()), c.result);
+        EXPECT_EQ(document != nullptr, c.result == S_OK);
+    }
 }
 
 TEST_F(XmlToolsTest, FailuresEndTheOperationWithTheirCode) {

@@ -60,10 +60,11 @@ public:
     static HRESULT write_TestXml(CSaxWriter& writer);
     // A stream over the library's style sheet.
     static HRESULT open_Xslt(IStream** out, int id);
+    // A document parsed from the stream; E_FAIL, with the parser's reason logged, when it does not parse.
+    static HRESULT load_Document(IXMLDOMDocument** out, IStream* stream);
 
 private:
     HRESULT write_HtmlPage(IXmlResponse* response, int styleSheet, const XmlWriter& write);
-    static HRESULT load_Document(IXMLDOMDocument** out, IStream* stream);
     static HRESULT new_Template(IXSLTemplate** out, IStream* styleSheet);
 
     ComPtr<IFamilyTree> tree_;
