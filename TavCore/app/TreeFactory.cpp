@@ -16,6 +16,7 @@
 #include "TavCore/editing/CEditCommandKind.h"
 #include "TavCore/editing/undo/CUndoManager.h"
 #include "TavCore/export/CBook.h"
+#include "TavCore/export/Exporters.h"
 #include "TavCore/formats/gedcom/CGedcomEmitterMap.h"
 #include "TavCore/foundation/CoreFactories.h"
 #include "TavCore/foundation/module/CoreLog.h"
@@ -167,7 +168,10 @@ const std::array<FactoryEntry, 34> kFactory = {{
      [](CFamilyTree&, REFIID id, IUnknown** o) {
          return TavGraph::create_DeviceFactory(id, reinterpret_cast<void**>(o));
      }},
-    {com::make_guid("2556C1DE-0E84-4D94-A3D2-6025314948B9"), &not_Built},  // report
+    {com::make_guid("2556C1DE-0E84-4D94-A3D2-6025314948B9"),
+     [](CFamilyTree& t, REFIID id, IUnknown** o) {
+         return create_XmlTools(static_cast<IFamilyTree*>(&t), id, reinterpret_cast<void**>(o));
+     }},
     {com::make_guid("5F32353F-7D46-4D5E-AD0B-BC9565FEDB34"), &not_Built},  // second chart tree
 }};
 

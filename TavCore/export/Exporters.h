@@ -15,6 +15,7 @@
 #include "streams/stringable.h"
 
 class CGedcomTextStream;
+struct IFamilyTree;
 struct IFileEncoding;
 struct IGedcomWriter;
 struct IStream;
@@ -99,5 +100,7 @@ HRESULT create_HtmlHelpExporter(const char16_t* path, CFamilyTree* tree, IPerson
                                 IExport** out);
 // The linear report of the persons as an RTF document; the tree shows the progress.
 HRESULT create_RtfExporter(IPersonManager* persons, CFamilyTree* tree, IExport** out);
+// The XML and XSLT tools over the tree (IXmlTools).
+HRESULT create_XmlTools(IFamilyTree* tree, REFIID iid, void** out);
 
 }  // namespace core

@@ -7,9 +7,12 @@
 #include "TavCore/html/CHtmlImageSet.h"
 #include "TavCore/html/CHtmlSources.h"
 #include "TavCore/html/CHtmlWriter.h"
+#include "TavCore/html/HtmlIcons.h"
+#include "TavCore/html/HtmlLog.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "general/IGeneral.h"
 #include "model/IExportSelection.h"
+#include "model/IIconSource.h"
 #include "model/IPersonManager.h"
 #include "platform/resources/resources.h"
 
@@ -41,8 +44,21 @@ CHtmlWriter& CHtmlProject::write_PageFooter(CHtmlWriter& writer) {
     return writer.End().End();
 }
 
-std::u16string CHtmlProject::get_IconFile(IUnknown*) {
-    return {};
+std::u16string CHtmlProject::get_IconFile(IUnknown* object) {
+    ComPtr<IIconSource> source;
+    LONG id = 0;
+    if (!object || FAILED(object->QueryInterface(IID_PPV_ARGS(&source))) || FAILED(source->get_IconId(&id)) ||
+        !id)
+        return {};
+    if (auto found = icons_.find(id); found != icons_.end()) return found->second;
+    std::u16string name = get_IconPath(id);
+    if (FAILED(write_IconPicture(object, destination() + name, kIconSize))) {
+        // Remembered as none, so that the objects sharing the id are not tried and logged again.
+        LOG4CXX_ERROR(get_HtmlLogger(), "Icon could not be written: " << tavlog::to_Utf8(name));
+        name.clear();
+    }
+    add_File(name);
+    return icons_.emplace(id, std::move(name)).first->second;
 }
 
 bool CHtmlProject::make_FolderOf(const std::u16string& path) {

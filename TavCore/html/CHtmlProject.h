@@ -2,6 +2,7 @@
 // image, flags), the files written, the person set and its selection, and the page footer.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -34,7 +35,8 @@ public:
 
     virtual CHtmlWriter& write_PageHeader(CHtmlWriter& writer);
     virtual CHtmlWriter& write_PageFooter(CHtmlWriter& writer);
-    // The icon picture of an object below the destination folder; empty when it has none.
+    // The icon picture of an object below the destination folder, written once per icon id and export;
+    // empty when it has none.
     virtual std::u16string get_IconFile(IUnknown* object);
 
     CHtmlOptions& options() { return *options_; }
@@ -84,6 +86,8 @@ public:
     bool write_PersonPictures(CPerson& person);
 
 private:
+    static constexpr int kIconSize = 24;
+
     ComPtr<CHtmlOptions> options_;
     CHtmlHelp help_;
     std::u16string backgroundImage_;
@@ -92,6 +96,7 @@ private:
     std::unordered_set<std::u16string> fileSet_;
     std::unordered_set<std::u16string> folders_;
     std::unordered_set<const CPerson*> picturesWritten_;
+    std::map<LONG, std::u16string> icons_;
     ComPtr<IPersonManager> persons_;
     ComPtr<IExportSelection> selection_;
     CFamilyTree* tree_ = nullptr;

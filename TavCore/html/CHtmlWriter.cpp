@@ -9,7 +9,11 @@
 #include "TavCore/html/HtmlLog.h"
 #include "TavCore/html/PageFileStream.h"
 #include "general/IGeneral.h"
+#include "platform/resources/resources.h"
 #include "platform/win/file.h"
+
+// The title of the back link.
+RES_STRINGTABLE({4501, u"Zur\u00FCck"})
 
 namespace core {
 

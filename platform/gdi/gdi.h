@@ -149,6 +149,25 @@ TAV_EXPORT BOOL AngleArc(HDC hdc, int x, int y, DWORD radius, float start, float
 TAV_EXPORT int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 TAV_EXPORT int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush);
 TAV_EXPORT BOOL InvertRect(HDC hdc, const RECT* rect);
+
+// Three-dimensional edges (DrawEdge): the outer and inner line of each side, in the system's button colours.
+inline constexpr UINT BDR_RAISEDOUTER = 0x0001;
+inline constexpr UINT BDR_SUNKENOUTER = 0x0002;
+inline constexpr UINT BDR_RAISEDINNER = 0x0004;
+inline constexpr UINT BDR_SUNKENINNER = 0x0008;
+inline constexpr UINT EDGE_RAISED = BDR_RAISEDOUTER | BDR_RAISEDINNER;
+inline constexpr UINT EDGE_SUNKEN = BDR_SUNKENOUTER | BDR_SUNKENINNER;
+inline constexpr UINT EDGE_ETCHED = BDR_SUNKENOUTER | BDR_RAISEDINNER;
+inline constexpr UINT EDGE_BUMP = BDR_RAISEDOUTER | BDR_SUNKENINNER;
+inline constexpr UINT BF_LEFT = 0x0001;
+inline constexpr UINT BF_TOP = 0x0002;
+inline constexpr UINT BF_RIGHT = 0x0004;
+inline constexpr UINT BF_BOTTOM = 0x0008;
+inline constexpr UINT BF_RECT = BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM;
+// The rectangle shrinks to the inside of the sides drawn.
+inline constexpr UINT BF_ADJUST = 0x2000;
+// Draws the edge inside the rectangle; FALSE for a null rectangle or an unknown context.
+TAV_EXPORT BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags);
 TAV_EXPORT BOOL BeginPath(HDC hdc);
 TAV_EXPORT BOOL EndPath(HDC hdc);
 TAV_EXPORT BOOL AbortPath(HDC hdc);

@@ -21,7 +21,8 @@ constexpr std::array kColors{SysColor{COLOR_MENU, 0xF0F0F0},          SysColor{C
                              SysColor{COLOR_APPWORKSPACE, 0xABABAB},  SysColor{COLOR_HIGHLIGHT, 0xD77800},
                              SysColor{COLOR_HIGHLIGHTTEXT, 0xFFFFFF}, SysColor{COLOR_BTNFACE, 0xF0F0F0},
                              SysColor{COLOR_BTNSHADOW, 0xA0A0A0},     SysColor{COLOR_GRAYTEXT, 0x6D6D6D},
-                             SysColor{COLOR_BTNTEXT, 0x000000},       SysColor{COLOR_3DLIGHT, 0xE3E3E3},
+                             SysColor{COLOR_BTNTEXT, 0x000000},       SysColor{COLOR_BTNHIGHLIGHT, 0xFFFFFF},
+                             SysColor{COLOR_3DDKSHADOW, 0x696969},    SysColor{COLOR_3DLIGHT, 0xE3E3E3},
                              SysColor{COLOR_INFOTEXT, 0x000000},      SysColor{COLOR_INFOBK, 0xE1FFFF}};
 
 // The slot of a served colour, or -1.

@@ -7,6 +7,7 @@
 
 #include "platform/gdi/cairo_dc.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/syscolor.h"
 
 namespace {
 
@@ -84,6 +85,54 @@ TEST(GdiDrawing, RectangleLeavesOutTheRightAndBottomEdges) {
     EXPECT_EQ(img.at(19, 19), 0u);
     EXPECT_EQ(img.at(20, 15), 0xFFFFFFu);
     EXPECT_EQ(img.at(15, 20), 0xFFFFFFu);
+}
+
+TEST(GdiDrawing, EdgesDrawOuterAndInnerLinesAndAdjustTheRectangle) {
+    const COLORREF shadow = GetSysColor(COLOR_3DSHADOW), highlight = GetSysColor(COLOR_3DHIGHLIGHT);
+    const COLORREF light = GetSysColor(COLOR_3DLIGHT), dark = GetSysColor(COLOR_3DDKSHADOW);
+    ASSERT_NE(shadow, highlight);
+    struct Case {
+        UINT edge;
+        COLORREF outerTopLeft, outerBottomRight, innerTopLeft, innerBottomRight;
+    };
+    for (const Case& c :
+         {Case{EDGE_ETCHED, shadow, highlight, highlight, shadow}, Case{EDGE_BUMP, light, dark, dark, light},
+          Case{EDGE_RAISED, light, dark, highlight, shadow},
+          Case{EDGE_SUNKEN, shadow, highlight, dark, light}}) {
+        SCOPED_TRACE(c.edge);
+        Image img(24, 24, 0x123456);
+        RECT r{0, 0, 24, 24};
+        ASSERT_TRUE(DrawEdge(img.dc, &r, c.edge, BF_RECT | BF_ADJUST));
+        EXPECT_EQ(r.left, 2);
+        EXPECT_EQ(r.top, 2);
+        EXPECT_EQ(r.right, 22);
+        EXPECT_EQ(r.bottom, 22);
+        EXPECT_EQ(img.at(0, 0), c.outerTopLeft);
+        EXPECT_EQ(img.at(12, 0), c.outerTopLeft);
+        EXPECT_EQ(img.at(0, 12), c.outerTopLeft);
+        // The bottom and right lines run over the corners they share with the top and left lines.
+        EXPECT_EQ(img.at(23, 0), c.outerBottomRight);
+        EXPECT_EQ(img.at(0, 23), c.outerBottomRight);
+        EXPECT_EQ(img.at(23, 23), c.outerBottomRight);
+        EXPECT_EQ(img.at(1, 1), c.innerTopLeft);
+        EXPECT_EQ(img.at(22, 12), c.innerBottomRight);
+        EXPECT_EQ(img.at(12, 22), c.innerBottomRight);
+        EXPECT_EQ(img.at(2, 2), 0x123456u);
+        EXPECT_EQ(img.at(21, 21), 0x123456u);
+    }
+}
+
+TEST(GdiDrawing, EdgesDrawOnlyTheFlaggedSidesAndKeepTheRectangleWithoutAdjust) {
+    Image img(10, 10, 0x123456);
+    RECT r{0, 0, 10, 10};
+    ASSERT_TRUE(DrawEdge(img.dc, &r, EDGE_ETCHED, BF_TOP | BF_RIGHT));
+    EXPECT_EQ(r.right, 10);
+    EXPECT_EQ(img.at(4, 0), GetSysColor(COLOR_3DSHADOW));
+    EXPECT_EQ(img.at(9, 4), GetSysColor(COLOR_3DHIGHLIGHT));
+    EXPECT_EQ(img.at(0, 4), 0x123456u);
+    EXPECT_EQ(img.at(4, 9), 0x123456u);
+    EXPECT_FALSE(DrawEdge(img.dc, nullptr, EDGE_ETCHED, BF_RECT));
+    EXPECT_FALSE(DrawEdge(nullptr, &r, EDGE_ETCHED, BF_RECT));
 }
 
 TEST(GdiDrawing, StyledPenGapsShowTheBackgroundInOpaqueMode) {

@@ -1,0 +1,62 @@
+// Parts of a family tree rendered for a web-style response: pictures as JPEG at a requested size, a chart as
+// a JPEG picture, and an HTML page holding the chart picture with a clickable image map. The response and
+// request objects come from the caller.
+#pragma once
+
+#include "platform/com/stream.h"
+#include "platform/com/unknown.h"
+
+struct IGraphTree;
+struct IImage;
+
+// Where a response goes: its content type and the stream its body is written to.
+struct IXmlResponse : IUnknown {
+    TAV_INTERFACE(IXmlResponse, IUnknown, "952A99C9-9445-448F-A4D9-978AF7DB0114")
+    virtual HRESULT put_ContentType(const char16_t* type) = 0;
+    virtual HRESULT get_Stream(IStream** out) = 0;
+};
+
+// Writes the URL of a chart picture or a person's picture as UTF-16 text into a stream.
+struct IXmlUrlBuilder : IUnknown {
+    TAV_INTERFACE(IXmlUrlBuilder, IUnknown, "6E4304B7-E5C5-46C0-B582-875E14F6F103")
+    virtual HRESULT write_Url(IStream* text, LONG personId, LONG kind, LONG width, LONG height) = 0;
+};
+
+// The request a page answers: it knows how to build the URLs its pictures are fetched by.
+struct IXmlRequest : IUnknown {
+    TAV_INTERFACE(IXmlRequest, IUnknown, "C8BCCEF0-E12D-46CB-883D-FC1B1146E4E9")
+    virtual HRESULT get_UrlBuilder(IXmlUrlBuilder** out) = 0;
+};
+
+struct IXmlTools : IUnknown {
+    TAV_INTERFACE(IXmlTools, IUnknown, "2556C1DE-0E84-4D94-A3D2-6025314948B9")
+    // The chart of the person as a JPEG picture (its size: see write_ChartJpeg).
+    virtual HRESULT write_PersonChart(IXmlResponse* response, LONG personId, LONG kind, LONG width,
+                                      LONG height) = 0;
+    // An HTML page with the chart picture and an image map with an area per chart node.
+    virtual HRESULT write_ChartPage(IXmlResponse* response, IXmlRequest* request, LONG personId, LONG width,
+                                    LONG height, LONG kind) = 0;
+    virtual HRESULT write_TestPage(IXmlResponse* response) = 0;
+    // The image into the stream in the image's format.
+    virtual HRESULT save_Image(IStream* stream, IImage* image) = 0;
+    // The image at the requested size: a side that is 0 follows from the other; neither given or both given
+    // save the image unchanged.
+    virtual HRESULT write_Image(IStream* stream, IImage* image, LONG width, LONG height) = 0;
+    // The same for an object that answers IImage.
+    virtual HRESULT write_Picture(IStream* stream, IUnknown* picture, LONG width, LONG height) = 0;
+    // Content type "image/jpeg", then write_Picture into the response's stream.
+    virtual HRESULT write_Jpeg(IXmlResponse* response, IUnknown* picture, LONG width, LONG height) = 0;
+    // Picture number index (from 0) of a person or an event as JPEG at the requested size.
+    virtual HRESULT write_ListPicture(IXmlResponse* response, IUnknown* owner, LONG width, LONG height,
+                                      LONG index) = 0;
+    // The same for the person with the id.
+    virtual HRESULT write_PersonImage(IXmlResponse* response, LONG personId, LONG width, LONG height,
+                                      LONG index) = 0;
+    // The chart rendered at width × height; with one side 0 it follows the chart's proportions, with both
+    // or neither given it is 800 wide.
+    virtual HRESULT write_ChartJpeg(IXmlResponse* response, IGraphTree* chart, LONG width, LONG height) = 0;
+    // The tree's chart of the person in the kind.
+    virtual HRESULT create_Chart(IGraphTree** out, LONG personId, LONG kind) = 0;
+};
+
+inline constexpr const IID& IID_IXmlTools = IXmlTools::tav_iid;
