@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/ICanvas.h"
+#include "platform/com/bstr.h"
 
 struct IProgressSrc;
 

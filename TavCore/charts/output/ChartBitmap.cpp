@@ -130,7 +130,7 @@ bool CBandPixels::allocate(int width, int height) {
     if (!pixelon::fits_Ceiling(width, height, "chart bitmap")) return false;
     const std::uint64_t bytes = static_cast<std::uint64_t>(width) * 4 * static_cast<std::uint64_t>(height);
     mapping_.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
-                                  static_cast<DWORD>(bytes >> 32), static_cast<DWORD>(bytes), nullptr);
+                                      static_cast<DWORD>(bytes >> 32), static_cast<DWORD>(bytes), nullptr));
     if (!mapping_) return false;
     width_ = width, height_ = height;
     return true;

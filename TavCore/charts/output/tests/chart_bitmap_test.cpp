@@ -132,7 +132,9 @@ TEST_F(ChartBitmaps, TheChartImageAnswersItsFaces) {
     EXPECT_EQ(w, 300);
     const std::string png = folder_.path("image.png");
     EXPECT_EQ(face->save_File(text::from_Utf8(png).c_str()), S_OK);
-    if (have_Tool("identify")) EXPECT_EQ(run("identify -format '%w' '" + png + "'"), "300");
+    if (have_Tool("identify")) {
+        EXPECT_EQ(run("identify -format '%w' '" + png + "'"), "300");
+    }
     com::ComPtr<IDisplayImage> none;
     EXPECT_EQ(create_Image(*chart_.chart, 0, 0, &none), E_FAIL);
     EXPECT_EQ(none, nullptr);

@@ -127,18 +127,22 @@ TEST_F(ChartPictures, TheSurfaceFactoryMakesThePostScriptKinds) {
                                                 SIZE{72, 72}, false);
     com::ComPtr<CTile> tile = com::make_object<CTile>(*chart_.chart, nullptr, std::move(a4));
     ICanvas* canvas = reinterpret_cast<ICanvas*>(1);
-    EXPECT_EQ(create_PsCanvas(3, u"x.ps", tile.Get(), &canvas), E_FAIL);
+    EXPECT_EQ(create_PsCanvas(3, u"x.ps", static_cast<ITilePrint*>(tile.Get()), &canvas), E_FAIL);
     EXPECT_EQ(canvas, nullptr);
     EXPECT_EQ(create_PsCanvas(kPsDocument, u"x.ps", nullptr, &canvas), E_INVALIDARG);
     const std::string path = folder_.path("doc.ps");
-    ASSERT_EQ(create_PsCanvas(kPsDocument, text::from_Utf8(path).c_str(), tile.Get(), &canvas), S_OK);
+    ASSERT_EQ(create_PsCanvas(kPsDocument, text::from_Utf8(path).c_str(),
+                              static_cast<ITilePrint*>(tile.Get()), &canvas),
+              S_OK);
     ASSERT_TRUE(canvas->StartPage(1));
     const CanvasRect r{50, 50, 200, 100};
     canvas->FillRectColor(RGB(0, 0, 200), &r);
     canvas->EndPage();
     tile = nullptr;  // the surface keeps the tile object and its printer
     canvas->Release();
-    if (pstest::have_Tool("gs")) EXPECT_EQ(pstest::gs_Errors(path), "");
+    if (pstest::have_Tool("gs")) {
+        EXPECT_EQ(pstest::gs_Errors(path), "");
+    }
 }
 
 }  // namespace
