@@ -41,6 +41,14 @@ std::uint64_t memory_Budget() {
     return physical >= 0x6000008 || physical == 0 ? 0xC00000 : physical / 8;
 }
 
+// The screen's bits per pixel; 0 without a screen context.
+int screen_Bits() {
+    HDC screen = GetDC(nullptr);
+    const int bits = screen ? GetDeviceCaps(screen, BITSPIXEL) : 0;
+    if (screen) ReleaseDC(nullptr, screen);
+    return bits;
+}
+
 struct ScreenDC {
     HDC dc = GetDC(nullptr);
     ~ScreenDC() {
@@ -127,8 +135,12 @@ CBandPixels::~CBandPixels() {
 }
 
 bool CBandPixels::allocate(int width, int height) {
-    if (!pixelon::fits_Ceiling(width, height, "chart bitmap")) return false;
+    if (width < 1 || height < 1) return false;
     const std::uint64_t bytes = static_cast<std::uint64_t>(width) * 4 * static_cast<std::uint64_t>(height);
+    // The image library's ceiling on pixel memory, met before anything is mapped.
+    if (bytes / 4 / static_cast<std::uint64_t>(height) != static_cast<std::uint64_t>(width) ||
+        bytes > pixelon::DEFAULT_PIXEL_CEILING)
+        return false;
     mapping_.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
                                       static_cast<DWORD>(bytes >> 32), static_cast<DWORD>(bytes), nullptr));
     if (!mapping_) return false;
@@ -261,7 +273,8 @@ bool export_Bitmap(CGraphTree& chart, const char16_t* path, int width, int heigh
         pixels.unmap();
         return written && !progress.IsCanceled();
     }
-    if (progress.IsCanceled() || ghostscript_Version().empty()) return false;
+    // Only a screen that cannot render goes through Ghostscript; any other failure fails the export.
+    if (progress.IsCanceled() || screen_Bits() >= 8 || ghostscript_Version().empty()) return false;
     // The screen cannot render it: through a temporary EPS rendered by Ghostscript.
     const char16_t* temp = core::general().create_TempFile(u".eps");
     if (!temp || !*temp) return false;

@@ -1,11 +1,11 @@
 // The chart image object: the chart rendered anti-aliased in draft into band pixels (bottom row first, the
-// order of the image library's true-colour images), shown through IDisplayImage; the image library's image
-// object over the same rows answers IImage, IImageBits and IPersistStream.
+// order of the image library's true-colour images) under a true-colour image of the image library, shown
+// through IDisplayImage and saved through IImage.
 #include <memory>
 #include <vector>
 
 #include "Pixelon/model/CRgbImg.h"
-#include "Pixelon/model/ImageObject.h"
+#include "Pixelon/pixels/IImage.h"
 #include "TavCore/charts/output/ChartBitmap.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
@@ -14,11 +14,9 @@ namespace TavGraph {
 
 namespace {
 
-class CChartImage final : public com::ComObject<IDisplayImage> {
+class CChartImage final : public com::ComObject<IDisplayImage, IImage> {
 public:
     ~CChartImage() override {
-        // The image object lends the image; it goes first.
-        object_ = nullptr;
         if (image_) image_->destroy();
     }
 
@@ -31,8 +29,7 @@ public:
         for (int y = 0; y < pixels_.height(); ++y)
             rows_.push_back(base + static_cast<std::size_t>(y) * pixels_.stride());
         image_ = NewRgbImg();
-        if (!image_ || !image_->attach_Rows(rows_.data(), pixels_.width(), pixels_.height())) return false;
-        return SUCCEEDED(pixelon::create_ImageObject(&object_, image_, false)) && object_;
+        return image_ && image_->attach_Rows(rows_.data(), pixels_.width(), pixels_.height());
     }
 
     HRESULT is_Empty() override { return has_Image() ? E_FAIL : S_OK; }
@@ -59,8 +56,13 @@ public:
     HRESULT draw_Scaled(HDC dc, const RECT* r) override { return draw(dc, r); }
     HRESULT release_Image() override { return S_OK; }
 
-protected:
-    IUnknown* get_Inner() const override { return object_.Get(); }
+    // IImage: the same size and rows; saved in the format of the path's extension.
+    HRESULT get_Bits(void** rows) override { return get_Rows(rows); }
+    HRESULT load_File(const char16_t*) override { return E_NOTIMPL; }
+    HRESULT save_File(const char16_t* path) override {
+        if (!has_Image() || !path) return E_FAIL;
+        return image_->write_File(path) ? S_OK : E_FAIL;
+    }
 
 private:
     bool has_Image() const { return image_ && image_->is_Valid(); }
@@ -68,7 +70,6 @@ private:
     CBandPixels pixels_;
     std::vector<BYTE*> rows_;
     pixelon::CRgbImg* image_ = nullptr;
-    com::ComPtr<IImage> object_;
 };
 
 }  // namespace

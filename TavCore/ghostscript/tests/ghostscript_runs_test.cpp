@@ -218,8 +218,9 @@ TEST_F(GhostscriptLibrary, ReadsTheBoxFromTheStreamsFirst8192Bytes) {
     EXPECT_EQ(untouched[0], 5);
 }
 
-// Disabled: the printer run fails on the PDF file device (the open or page callback); see the report.
-TEST_F(GhostscriptLibrary, DISABLED_PrintsEveryPageOnThePdfFileDevice) {
+// Every page reaches the PDF file device: the display rows come in the library's alignment and are packed
+// into the bitmap's.
+TEST_F(GhostscriptLibrary, PrintsEveryPageOnThePdfFileDevice) {
     if (!have_Tool("pdfinfo")) GTEST_SKIP() << "poppler missing";
     CSimplexPrinter a4({0, 0, 595, 842}, {0, 0, 595, 842}, {72, 72}, false);
     {
@@ -248,8 +249,7 @@ TEST_F(GhostscriptLibrary, DISABLED_PrintsEveryPageOnThePdfFileDevice) {
 }
 
 // Pages begun as 1, 3, 2 count 3; each is printed and told.
-// Disabled with the printer run above.
-TEST_F(GhostscriptLibrary, DISABLED_APrintSurfacePrintsItsPagesThroughGhostscript) {
+TEST_F(GhostscriptLibrary, APrintSurfacePrintsItsPagesThroughGhostscript) {
     if (!have_Tool("pdfinfo") || !have_Tool("pdftotext")) GTEST_SKIP() << "poppler missing";
     CSimplexPrinter a4({0, 0, 2480, 3508}, {0, 0, 2480, 3508}, {300, 300}, false);
     const std::u16string pdf = folder_.wide("printed.pdf");

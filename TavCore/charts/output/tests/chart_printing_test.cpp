@@ -89,9 +89,15 @@ TEST_F(ChartPrinting, APageWithoutTileObjectOrSheetFails) {
 TEST_F(ChartPrinting, KennedyOnTwoByTwoA4SheetsPrintsFourLabelledPages) {
     if (!have_Tool("pdfinfo") || !have_Tool("pdftotext")) GTEST_SKIP() << "poppler missing";
     CChartPrinting printing(*chart_.chart, chart_.loaded.face.Get());
-    CTileGrid& grid = printing.tile().grid();
-    ASSERT_TRUE(grid.is_Valid()) << text::to_Utf8(grid.dump());
-    ASSERT_TRUE(make_TwoByTwo(grid)) << text::to_Utf8(grid.dump());
+    ASSERT_TRUE(printing.tile().grid().is_Valid()) << text::to_Utf8(printing.tile().grid().dump());
+    // The first composer whose chart's aspect allows 2 × 2 portrait sheets.
+    bool found = false;
+    for (int composer = 0; composer < kComposerCount && !found; ++composer) {
+        chart_.chart->config().composer = get_Composer(composer, 0);
+        ASSERT_EQ(chart_.chart->create_Chart(chart_.loaded.person(105), kDescendantChart), S_OK);
+        found = make_TwoByTwo(printing.tile().grid());
+    }
+    ASSERT_TRUE(found) << text::to_Utf8(printing.tile().grid().dump());
     const std::string pdf = folder_.path("tiles.pdf");
     printing.set_OutputFile(text::from_Utf8(pdf));
     EXPECT_EQ(printing.Print(nullptr, 0), S_OK);
