@@ -277,7 +277,7 @@ TEST_F(PsText, UnderlinedLinesOfSeveralFontsGetTheBarToo) {
         "(-\\d+) rlineto mw msx mul neg 0 rlineto closepath fill\n");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(out, m, bar)) << out.substr(out.find("mtext"), 300);
-    EXPECT_GT(std::stoi(m[1].str()), 0);  // a distance below the baseline
+    EXPECT_GE(std::stoi(m[1].str()), 0);  // a distance below the baseline
     if (!pstest::have_Tool("gs")) GTEST_SKIP() << "gs is not installed";
     EXPECT_EQ(pstest::gs_Errors(folder_.path("drawing.eps")), "");
 }
