@@ -1,14 +1,24 @@
 // A chart-sized drawing on the PostScript surfaces: 2,200 framed, shadowed boxes with two lines of names
 // each and elbow connectors between them, written as EPS (goal: under 150 ms) and rendered by Ghostscript
-// into a 4096-pixel picture (goal: under 1.5 s).
+// into a 4096-pixel picture (goal: under 1.5 s). And the real thing: the descendants of royal92's person 2018
+// as EPS (goal: under 150 ms) and as an anti-aliased 4096-pixel PNG through the band renderer (goal: 1.5 s).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "TavCore/charts/chart/CGraphTree.h"
+#include "TavCore/charts/output/ChartBitmap.h"
+#include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/ghostscript/GsPrograms.h"
 #include "TavCore/postscript/CEpsCanvas.h"
+#include "TavCore/postscript/DrawingOutput.h"
+#include "TavCore/tree/CFamilyTree.h"
+#include "model/IFamilyTree.h"
 #include "platform/text/text.h"
+
+extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
 
 namespace {
 
@@ -69,6 +79,55 @@ void BM_BoxesAsPicture(benchmark::State& state) {
     std::filesystem::remove(png);
 }
 BENCHMARK(BM_BoxesAsPicture)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Royal92's descendant chart of person 2018, laid out once.
+struct Royal92Line {
+    com::ComPtr<IFamilyTree> face;
+    std::unique_ptr<TavGraph::CGraphTree> chart;
+    int boxes = 0;
+    bool open() {
+        if (CreateFamilyTreeW(&face) != S_OK) return false;
+        core::CFamilyTree* tree = core::CFamilyTree::from_Unknown(face.Get());
+        const std::string path = std::string(TAV_TESTDATA) + "/gedcom/royal92.ged";
+        if (FAILED(core::read_GedcomFile(*tree, text::from_Utf8(path).c_str(), nullptr))) return false;
+        chart = std::make_unique<TavGraph::CGraphTree>(face.Get());
+        chart->config().fontFace = u"DejaVu Sans";
+        if (chart->create_Chart(tree->find_PersonById(2018), TavGraph::kDescendantChart) != S_OK)
+            return false;
+        chart->root()->for_Each([this](TavGraph::CGraphNode&) { ++boxes; });
+        return true;
+    }
+};
+
+void BM_Royal92LineAsEps(benchmark::State& state) {
+    Royal92Line line;
+    if (!line.open()) return state.SkipWithError("royal92.ged was not read");
+    SIZE drawn{};
+    line.chart->get_ScaledSize(&drawn);
+    const CanvasRect extent{0, 0, drawn.cx, drawn.cy};
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "ps_output_royal92.eps";
+    const std::u16string wide = text::widen(path.string());
+    for (auto _ : state)
+        if (!TavGraph::write_DrawingEps(wide.c_str(), extent, 3250, nullptr,
+                                        [&](ICanvas& c) { return line.chart->draw(&c, extent); }))
+            state.SkipWithError("the EPS was not written");
+    state.counters["boxes"] = line.boxes;
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_Royal92LineAsEps)->Unit(benchmark::kMillisecond);
+
+void BM_Royal92LineAsPng(benchmark::State& state) {
+    Royal92Line line;
+    if (!line.open()) return state.SkipWithError("royal92.ged was not read");
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "ps_output_royal92.png";
+    const std::u16string wide = text::widen(path.string());
+    for (auto _ : state)
+        if (!TavGraph::export_Bitmap(*line.chart, wide.c_str(), 4096, 0, true, false, nullptr))
+            state.SkipWithError("the PNG was not written");
+    state.counters["boxes"] = line.boxes;
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_Royal92LineAsPng)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

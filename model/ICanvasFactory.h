@@ -11,6 +11,9 @@ struct ICanvasFactory : IUnknown {
     virtual HRESULT create_PrinterCanvas(HDC dc, HDC attributes, ICanvas** out) = 0;
     // A null window: the screen.
     virtual HRESULT create_WindowCanvas(HWND window, ICanvas** out) = 0;
+    // Type 0 a PostScript document, 1 a PDF document, 2 a document printed through Ghostscript, at the path
+    // on the printer of the tile object; E_FAIL and null for another type.
+    virtual HRESULT create_PsCanvas(LONG type, const char16_t* path, IUnknown* tile, ICanvas** out) = 0;
 };
 
 inline constexpr const IID& IID_ICanvasFactory = ICanvasFactory::tav_iid;

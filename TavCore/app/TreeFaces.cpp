@@ -4,6 +4,7 @@
 #include "TavCommon/settings/CRegistrySettings.h"
 #include "TavCore/analysis/checks/TreeValidation.h"
 #include "TavCore/canvas/CanvasFactory.h"
+#include "TavCore/charts/output/ChartCanvases.h"
 #include "TavCore/export/ExportTypeList.h"
 #include "TavCore/export/Exporters.h"
 #include "TavCore/export/TextExport.h"
@@ -196,6 +197,10 @@ HRESULT CFamilyTree::create_PrinterCanvas(HDC dc, HDC attributes, ICanvas** out)
 
 HRESULT CFamilyTree::create_WindowCanvas(HWND window, ICanvas** out) {
     return TavGraph::create_WindowCanvas(window, out);
+}
+
+HRESULT CFamilyTree::create_PsCanvas(LONG type, const char16_t* path, IUnknown* tile, ICanvas** out) {
+    return TavGraph::create_PsCanvas(type, path, tile, out);
 }
 
 HRESULT CFamilyTree::get_Filters(IUnknown** out) {

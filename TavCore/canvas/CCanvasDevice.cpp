@@ -12,9 +12,12 @@ namespace TavGraph {
 
 namespace {
 
+const CanvasDeviceKind kGdiDevice{u"CanvasDevice", &CLSID_CanvasDevice, new_StyledText};
+
 class CCanvasDevice final : public com::ComObject<ICanvasDevice, IClassInfo, IObjectInfo> {
 public:
-    CCanvasDevice(ICanvas* canvas, bool owns) : canvas_(canvas), owns_(owns) {}
+    CCanvasDevice(ICanvas* canvas, bool owns, const CanvasDeviceKind& kind = kGdiDevice)
+        : canvas_(canvas), owns_(owns), kind_(kind) {}
     ~CCanvasDevice() override {
         if (owns_ && canvas_) canvas_->Destroy(1);
     }
@@ -49,14 +52,14 @@ public:
         return 1;
     }
     ITiledImage* new_Image() override { return new_TiledImage(); }
-    IStyledText* new_Text() override { return new_StyledText(); }
+    IStyledText* new_Text() override { return kind_.new_Text(); }
     HRESULT draw_Image(IUnknown* object, const CanvasRect* rect) override {
         if (!object) return E_INVALIDARG;
         return canvas_ && canvas_->DrawImage(object, rect) ? S_OK : E_FAIL;
     }
 
-    const char16_t* get_ClassName() override { return u"CanvasDevice"; }
-    const GUID* get_ClassId() override { return &CLSID_CanvasDevice; }
+    const char16_t* get_ClassName() override { return kind_.name; }
+    const GUID* get_ClassId() override { return kind_.classId; }
 
     HRESULT query_Object(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
@@ -79,6 +82,7 @@ public:
 private:
     ICanvas* canvas_;
     bool owns_;
+    const CanvasDeviceKind& kind_;
 };
 
 class CDeviceFactory final : public com::ComObject<IDeviceFactory> {
@@ -101,7 +105,11 @@ public:
 }  // namespace
 
 ICanvasDevice* new_CanvasDevice(ICanvas* canvas, bool owns) {
-    auto* device = new (std::nothrow) CCanvasDevice(canvas, owns);
+    return new_CanvasDevice(canvas, owns, kGdiDevice);
+}
+
+ICanvasDevice* new_CanvasDevice(ICanvas* canvas, bool owns, const CanvasDeviceKind& kind) {
+    auto* device = new (std::nothrow) CCanvasDevice(canvas, owns, kind);
     if (device) device->AddRef();
     return device;
 }

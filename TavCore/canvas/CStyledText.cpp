@@ -21,6 +21,8 @@ bool is_Negative(COLORREF color) {
 
 class CStyledText final : public com::ComObject<IStyledText, IStringable, IFont> {
 public:
+    CStyledText() = default;
+    explicit CStyledText(OutlineText outline) : throughSurface_(true), outline_(outline) {}
     ~CStyledText() override { drop_Objects(); }
 
     LONG get_Width() override {
@@ -65,7 +67,7 @@ public:
     HRESULT draw(ICanvasDevice* device, const CanvasRect* rect) override {
         ICanvas* canvas = device ? device->get_Canvas() : nullptr;
         if (!canvas || !rect) return E_INVALIDARG;
-        if (HDC dc = canvas->GetDC()) return draw_Gdi(dc, *rect) ? S_OK : E_FAIL;
+        if (HDC dc = throughSurface_ ? nullptr : canvas->GetDC()) return draw_Gdi(dc, *rect) ? S_OK : E_FAIL;
         return draw_Canvas(canvas, *rect) ? S_OK : E_FAIL;
     }
     HRESULT get_String(const char16_t** text) override {
@@ -206,7 +208,7 @@ private:
     }
 
     // Surfaces without a device context (output languages of their own) get the text through their
-    // operations; they draw no outline.
+    // operations; the outline only where the surface has a way to paint it.
     bool draw_Canvas(ICanvas* canvas, const CanvasRect& r) {
         const int previousFont = canvas->GetFontIndex();
         const COLORREF previousColor = canvas->GetTextColor();
@@ -219,12 +221,24 @@ private:
             canvas->DrawText(text_.c_str(), count, &shadow);
         }
         canvas->SetTextColor(style_.textColor);
-        canvas->DrawText(text_.c_str(), count, &r);
+        const bool outline = style_.outline && outline_;
+        if (!outline || style_.fillFirst) canvas->DrawText(text_.c_str(), count, &r);
+        if (outline) {
+            const int previousPen = canvas->GetPenIndex();
+            canvas->SelectPen(canvas->FindPen(std::max<LONG>(1, outline_Width()), style_.outlineColor, 0));
+            canvas->SetTextColor(style_.outlineColor);
+            outline_(*canvas, text_.c_str(), count, r);
+            canvas->SelectPen(previousPen);
+            canvas->SetTextColor(style_.textColor);
+            if (!style_.fillFirst) canvas->DrawText(text_.c_str(), count, &r);
+        }
         canvas->SetTextColor(previousColor);
         canvas->SelectFont(previousFont);
         return true;
     }
 
+    bool throughSurface_ = false;
+    OutlineText outline_ = nullptr;
     std::u16string text_;
     LONG size_ = 16;
     LONG shadowPercent_ = 5;
@@ -239,6 +253,12 @@ private:
 
 IStyledText* new_StyledText() {
     auto* text = new (std::nothrow) CStyledText();
+    if (text) text->AddRef();
+    return text;
+}
+
+IStyledText* new_SurfaceStyledText(OutlineText outline) {
+    auto* text = new (std::nothrow) CStyledText(outline);
     if (text) text->AddRef();
     return text;
 }

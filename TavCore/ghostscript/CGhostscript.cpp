@@ -123,9 +123,10 @@ constexpr unsigned format_Of(std::initializer_list<unsigned> bits) {
 }
 constexpr unsigned kImageFormat = format_Of(
     {DISPLAY_COLORS_RGB, DISPLAY_UNUSED_LAST, DISPLAY_DEPTH_8, DISPLAY_LITTLEENDIAN, DISPLAY_BOTTOMFIRST});
-constexpr unsigned kPrinterFormat =
-    format_Of({DISPLAY_COLORS_RGB, DISPLAY_ALPHA_NONE, DISPLAY_DEPTH_8, DISPLAY_LITTLEENDIAN,
-               DISPLAY_ROW_ALIGN_4, DISPLAY_BOTTOMFIRST});
+// The rows keep the library's own alignment: it refuses one below a pointer's (8 bytes on 64 bits), so
+// the printer sink packs them into a bitmap's 4-byte rows itself.
+constexpr unsigned kPrinterFormat = format_Of(
+    {DISPLAY_COLORS_RGB, DISPLAY_ALPHA_NONE, DISPLAY_DEPTH_8, DISPLAY_LITTLEENDIAN, DISPLAY_BOTTOMFIRST});
 
 }  // namespace
 

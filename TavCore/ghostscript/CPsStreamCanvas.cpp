@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "TavCommon/connections/CProgressRange.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/ghostscript/CGhostscript.h"
 #include "general/IGeneral.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
+#include "platform/gdi/drawtext.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/file.h"
 #include "streams/streams.h"
@@ -20,23 +22,36 @@ std::u16string temp_Ps() {
     return made ? std::u16string(made) : std::u16string();
 }
 
-// Each printed page advances the progress and is counted.
+// Each printed page advances the progress range over the highest page begun, and is counted.
 class CPageCounter final : public com::ComObject<IPageNotify> {
 public:
     CPageCounter(const CProgress& progress, int highest, int& printed)
-        : progress_(progress), highest_(highest), printed_(printed) {}
+        : progress_(progress),
+          range_(progress, static_cast<ULONG>(highest), 0),
+          highest_(highest),
+          printed_(printed) {}
     HRESULT on_Start(LONG) override { return E_NOTIMPL; }
     HRESULT page_Printed(LONG, LONG page, HDC) override {
         ++printed_;
+        range_.Step();
         progress_.Format(4638, static_cast<int>(page), highest_);
         return S_OK;
     }
 
 private:
     const CProgress& progress_;
+    CProgressRange range_;
     int highest_;
     int& printed_;
 };
+
+// The print dialog's context; null when there is no dialog or it was cancelled.
+HDC dialog_Printer() {
+    PRINTDLGW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION;
+    return PrintDlgW(&dialog) ? dialog.hDC : nullptr;
+}
 
 }  // namespace
 
@@ -60,7 +75,9 @@ bool CPsStreamCanvas::print_File(HDC dc) {
     input = nullptr;
     if (FAILED(CreateStreamOnFileW(&input, path().c_str(), GENERIC_READ))) return false;
     com::ComPtr<CPageCounter> pages = com::make_object<CPageCounter>(progress(), highest_, printed_);
-    return SUCCEEDED(gs->print_ToDC(input.Get(), box, dc, pages.Get()));
+    const bool printed = SUCCEEDED(gs->print_ToDC(input.Get(), box, dc, pages.Get()));
+    pages = nullptr;
+    return printed;
 }
 
 bool CPsStreamCanvas::finish() {
@@ -70,8 +87,9 @@ bool CPsStreamCanvas::finish() {
     HDC dc = printer_;
     bool owned = false;
     if (!dc) {
-        // Headless there is no print dialog: without the settings' printer nothing is printed.
         if (auto* printer = dynamic_cast<CWinPrinterU*>(settings())) dc = printer->get_PrinterDC();
+        // Without the settings' printer the user chooses one (headless there is no dialog: nothing printed).
+        if (!dc) dc = dialog_Printer();
         owned = dc != nullptr;
     }
     result_ = result_ && dc && print_File(dc);

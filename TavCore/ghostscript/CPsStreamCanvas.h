@@ -6,7 +6,7 @@
 
 namespace TavGraph {
 
-class CPsStreamCanvas final : public CPsDocCanvas {
+class CPsStreamCanvas : public CPsDocCanvas {
 public:
     // The printer's context comes from the settings (a printer of the print system) unless one is given;
     // the caller keeps a given context.

@@ -108,6 +108,7 @@ public:
         DOCINFOW info{sizeof(DOCINFOW), name && *name ? name : u"Ostrelle", nullptr, nullptr, 0};
         job_ = StartDocW(dc_, &info);
         if (job_ <= 0) {
+            log_LastError("TavGraph::CPrinterSink::open");
             job_ = -1;
             return E_FAIL;
         }
@@ -124,6 +125,17 @@ public:
         ++pages_;
         if (notify_ && FAILED(notify_->page_Printed(job_, pages_, dc_))) return E_FAIL;
         if (StartPage(dc_) <= 0) return S_OK;
+        // A bitmap's rows are 4-byte aligned; the library's are aligned as it likes.
+        const std::size_t stride = (static_cast<std::size_t>(width_) * 3 + 3) & ~std::size_t{3};
+        const unsigned char* bits = image_;
+        if (static_cast<std::size_t>(raster_) != stride) {
+            packed_.assign(stride * static_cast<std::size_t>(height_), 0);
+            for (int y = 0; y < height_; ++y)
+                std::memcpy(packed_.data() + stride * static_cast<std::size_t>(y),
+                            image_ + static_cast<std::size_t>(raster_) * static_cast<std::size_t>(y),
+                            static_cast<std::size_t>(width_) * 3);
+            bits = packed_.data();
+        }
         BITMAPINFO info{};
         info.bmiHeader = {sizeof(BITMAPINFOHEADER),
                           width_,
@@ -131,13 +143,13 @@ public:
                           1,
                           24,
                           BI_RGB,
-                          static_cast<DWORD>(height_) * static_cast<DWORD>(raster_),
+                          static_cast<DWORD>(stride * static_cast<std::size_t>(height_)),
                           0,
                           0,
                           0,
                           0};
         const int set = SetDIBitsToDevice(dc_, 0, 0, static_cast<DWORD>(width_), static_cast<DWORD>(height_),
-                                          0, 0, 0, static_cast<UINT>(height_), image_, &info, DIB_RGB_COLORS);
+                                          0, 0, 0, static_cast<UINT>(height_), bits, &info, DIB_RGB_COLORS);
         EndPage(dc_);
         return set > 0 ? S_OK : E_FAIL;
     }
@@ -149,6 +161,7 @@ private:
         job_ = -1;
     }
     HDC dc_;
+    std::vector<unsigned char> packed_;
     com::ComPtr<IPageNotify> notify_;
     int job_ = -1;
     int pages_ = 0;

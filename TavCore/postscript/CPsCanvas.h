@@ -40,6 +40,8 @@ public:
     bool DrawImage(IUnknown* object, const CanvasRect* rect) override;
     bool DrawImageData(CImage* image, const CanvasRect* rect) override;
     bool DrawBits(BYTE* const* rows, int width, int rowCount, const CanvasRect* rect) override;
+    // The device whose styled texts draw through this surface's operations, outlines included.
+    ICanvasDevice* CreateDevice(bool owns) override;
     bool TextOut(const char16_t* text, int count, const CanvasRect* rect) override;
     bool DrawText(const char16_t* text, int count, const CanvasRect* rect) override;
     void InvertRect(const CanvasRect*) override {}

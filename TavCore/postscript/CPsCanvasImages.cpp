@@ -1,10 +1,12 @@
 // Pictures of the PostScript surface: saved as a temporary JPEG file whose bytes go, base-85 encoded, behind
-// an image operator that decodes them with the DCT filter.
+// an image operator that decodes them with the DCT filter. And the surface's device.
 #include <fstream>
 #include <iterator>
 
 #include "Pixelon/model/ImageObject.h"
 #include "Pixelon/pixels/IImage.h"
+#include "TavCore/canvas/CCanvasDevice.h"
+#include "TavCore/canvas/CStyledText.h"
 #include "TavCore/canvas/GraphicsLog.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/postscript/Ascii85.h"
@@ -88,6 +90,26 @@ bool CPsCanvas::DrawBits(BYTE* const* rows, int width, int rowCount, const Canva
     return write_Picture(*rect, width, rowCount, [&](const char16_t* path) {
         return write_Jpeg(path, const_cast<const BYTE* const*>(rows), width, rowCount);
     });
+}
+
+namespace {
+
+inline constexpr GUID CLSID_PsDevice = com::make_guid("153CC34E-A817-4701-B278-3C964F849C59");
+
+void outline_PsText(ICanvas& canvas, const char16_t* text, int count, const CanvasRect& rect) {
+    if (auto* ps = dynamic_cast<CPsCanvas*>(&canvas)) ps->DrawOutlinedText(text, count, &rect);
+}
+
+IStyledText* new_PsText() {
+    return new_SurfaceStyledText(outline_PsText);
+}
+
+const CanvasDeviceKind kPsDevice{u"PsDevice", &CLSID_PsDevice, new_PsText};
+
+}  // namespace
+
+ICanvasDevice* CPsCanvas::CreateDevice(bool owns) {
+    return new_CanvasDevice(this, owns, kPsDevice);
 }
 
 }  // namespace TavGraph

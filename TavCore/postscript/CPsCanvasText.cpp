@@ -111,6 +111,12 @@ void CPsCanvas::write_String(const std::vector<Run>& runs, Paint paint) {
                     current_->height, run.hex.c_str());
     out_.write(paint == Paint::outline ? "] {false charpath currentpoint stroke moveto} mtext\n"
                                        : "] {show} mtext\n");
+    // The underline bar under the whole line, from the width and position that mtext left behind.
+    if (paint == Paint::filled && font && font->underlined())
+        out_.printf(
+            "mx mw 2 div msx mul sub my %d sub moveto mw msx mul 0 rlineto 0 %d rlineto mw msx mul neg 0 "
+            "rlineto closepath fill\n",
+            -font->underline_Position(), -font->underline_Thickness());
 }
 
 void CPsCanvas::write_Text(std::u16string_view text, const CanvasRect& r) {

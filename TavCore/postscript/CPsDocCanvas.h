@@ -70,7 +70,7 @@ private:
 };
 
 // The document made into PDF of the paper's size through the image library's PDF stream.
-class CPdfCanvas final : public CPsDocCanvas {
+class CPdfCanvas : public CPsDocCanvas {
 public:
     CPdfCanvas(const char16_t* pdfPath, CPageSettings* settings, IProgressSrc* progress);
     ~CPdfCanvas() override;

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "TavCommon/connections/CProgress.h"
+#include "TavCommon/connections/CProgressRange.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "platform/text/text.h"
 
@@ -248,6 +249,23 @@ std::u16string CTileGrid::label(int k, bool top) const {
                        std::to_string(row + 1) + "/" + std::to_string(n.cy) + "- " + when);
 }
 
+bool CTileGrid::draw_TopLabel(ICanvas& c, const CanvasRect& strip, int k) const {
+    c.SelectFont(c.FindFont(u"Arial", cut.cy * 8 / 10, 1, RGB(0xC0, 0xC0, 0xC0), 0));
+    const std::u16string text = label(k, true);
+    return c.DrawText(text.c_str(), static_cast<int>(text.size()), &strip);
+}
+
+bool CTileGrid::draw_LeftLabel(ICanvas& c, const CanvasRect& strip, int k) const {
+    c.SelectFont(c.FindFont(u"Arial", cut.cx * 8 / 10, 1, RGB(0xC0, 0xC0, 0xC0), 0));
+    // One character a line down the strip.
+    std::u16string text;
+    for (const char16_t ch : label(k, false)) {
+        if (!text.empty()) text += u'\n';
+        text += ch;
+    }
+    return c.DrawText(text.c_str(), static_cast<int>(text.size()), &strip);
+}
+
 bool CTileGrid::draw_PageMarks(ICanvas& c, int k) const {
     int column = 0, row = 0;
     CanvasRect region{};
@@ -262,22 +280,11 @@ bool CTileGrid::draw_PageMarks(ICanvas& c, int k) const {
     if (column < n.cx - 1) line(size.cx - overlap.cx, 0, size.cx - overlap.cx, size.cy);
     if (row < n.cy - 1) line(0, size.cy - overlap.cy, size.cx, size.cy - overlap.cy);
     if (cut.cy > 0 && row > 0) {
-        c.SelectFont(c.FindFont(u"Arial", cut.cy * 8 / 10, 1, RGB(0xC0, 0xC0, 0xC0), 0));
-        const std::u16string text = label(k, true);
-        const CanvasRect strip{0, 0, size.cx, cut.cy};
-        c.DrawText(text.c_str(), static_cast<int>(text.size()), &strip);
+        draw_TopLabel(c, CanvasRect{0, 0, size.cx, cut.cy}, k);
         line(0, cut.cy - 2, size.cx, cut.cy - 2);
     }
     if (cut.cx > 0 && column > 0) {
-        c.SelectFont(c.FindFont(u"Arial", cut.cx * 8 / 10, 1, RGB(0xC0, 0xC0, 0xC0), 0));
-        // One character a line down the strip.
-        std::u16string text;
-        for (const char16_t ch : label(k, false)) {
-            if (!text.empty()) text += u'\n';
-            text += ch;
-        }
-        const CanvasRect strip{0, 0, cut.cx, size.cy};
-        c.DrawText(text.c_str(), static_cast<int>(text.size()), &strip);
+        draw_LeftLabel(c, CanvasRect{0, 0, cut.cx, size.cy}, k);
         line(cut.cx - 2, 0, cut.cx - 2, size.cy);
     }
     c.PopState();
@@ -289,9 +296,11 @@ bool CTileGrid::print_All(ICanvas& c, IProgressSrc* progressSource, const DrawSh
     if (!is_Valid() || count < 1) return false;
     const CProgress progress(progressSource);
     progress.SetAction(4434);
+    CProgressRange range(progressSource, static_cast<ULONG>(count), 4406);
     for (int k = 1; k <= count; ++k) {
         if (progress.IsCanceled()) return false;
         progress.Format(4638, k, count);
+        range.Step();
         int column = 0, row = 0;
         CanvasRect region{};
         sheet(k, column, row, region);

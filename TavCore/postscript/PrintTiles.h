@@ -49,6 +49,9 @@ public:
 
     // Overlap and cut lines and the labels of sheet k.
     bool draw_PageMarks(ICanvas& canvas, int k) const;
+    // The sheet's label in the top strip, and down the left strip one character a line.
+    bool draw_TopLabel(ICanvas& canvas, const CanvasRect& strip, int k) const;
+    bool draw_LeftLabel(ICanvas& canvas, const CanvasRect& strip, int k) const;
     // Every sheet as a page of the surface: the drawing clipped to the sheet's region, then its marks.
     using DrawSheet = std::function<bool(ICanvas& canvas, const CanvasRect& target, const CanvasRect& clip)>;
     bool print_All(ICanvas& canvas, IProgressSrc* progress, const DrawSheet& draw) const;

@@ -224,6 +224,7 @@ public:
     HRESULT create_DCCanvas(HDC dc, HDC attributes, ICanvas** out) override;
     HRESULT create_PrinterCanvas(HDC dc, HDC attributes, ICanvas** out) override;
     HRESULT create_WindowCanvas(HWND window, ICanvas** out) override;
+    HRESULT create_PsCanvas(LONG type, const char16_t* path, IUnknown* tile, ICanvas** out) override;
     HRESULT get_Filters(IUnknown** out) override;
     HRESULT Export(const char16_t* path, LONG_PTR context, HWND owner) override;
     HRESULT export_Persons(REFIID iid, IUnknown* persons, const char16_t* path, LONG_PTR context,

@@ -53,6 +53,8 @@ TAV_EXPORT int EnumFontFamiliesExW(HDC hdc, const LOGFONTW* request, FONTENUMPRO
 inline constexpr DWORD PD_RETURNDC = 0x100;
 inline constexpr DWORD PD_PRINTSETUP = 0x40;
 inline constexpr DWORD PD_RETURNDEFAULT = 0x400;
+inline constexpr DWORD PD_NOSELECTION = 0x4;
+inline constexpr DWORD PD_NOPAGENUMS = 0x8;
 
 inline constexpr DWORD PDERR_NODEFAULTPRN = 0x1008;
 inline constexpr DWORD PDERR_INITFAILURE = 0x1006;

@@ -17,6 +17,7 @@
 #include "TavCore/postscript/tests/ps_fixture.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/IProgressSrc.h"
 #include "platform/com/stream.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/print.h"
@@ -64,6 +65,27 @@ public:
 
 private:
     std::u16string path_;
+};
+
+// Records the progress ranges and the last position reported.
+class CRangeRecorder final : public com::ComObject<IProgressSrc> {
+public:
+    HRESULT begin(const char16_t*) override { return S_OK; }
+    HRESULT end() override { return S_OK; }
+    HRESULT set_Action(const char16_t*) override { return S_OK; }
+    HRESULT set_Message(const char16_t*) override { return S_OK; }
+    HRESULT add_Range(LONG, LONG, LONG, const char16_t*) override {
+        ++ranges;
+        return S_OK;
+    }
+    HRESULT end_Range(LONG) override { return S_OK; }
+    HRESULT set_Pos(LONG, LONG position) override {
+        last = position;
+        return S_OK;
+    }
+    HRESULT is_Canceled() override { return S_OK; }
+    int ranges = 0;
+    LONG last = -1;
 };
 
 class CountPages final : public com::ComObject<IPageNotify> {
@@ -196,8 +218,9 @@ TEST_F(GhostscriptLibrary, ReadsTheBoxFromTheStreamsFirst8192Bytes) {
     EXPECT_EQ(untouched[0], 5);
 }
 
-// Disabled: the printer run fails on the PDF file device (the open or page callback); see the report.
-TEST_F(GhostscriptLibrary, DISABLED_PrintsEveryPageOnThePdfFileDevice) {
+// Every page reaches the PDF file device: the display rows come in the library's alignment and are packed
+// into the bitmap's.
+TEST_F(GhostscriptLibrary, PrintsEveryPageOnThePdfFileDevice) {
     if (!have_Tool("pdfinfo")) GTEST_SKIP() << "poppler missing";
     CSimplexPrinter a4({0, 0, 595, 842}, {0, 0, 595, 842}, {72, 72}, false);
     {
@@ -226,15 +249,15 @@ TEST_F(GhostscriptLibrary, DISABLED_PrintsEveryPageOnThePdfFileDevice) {
 }
 
 // Pages begun as 1, 3, 2 count 3; each is printed and told.
-// Disabled with the printer run above.
-TEST_F(GhostscriptLibrary, DISABLED_APrintSurfacePrintsItsPagesThroughGhostscript) {
+TEST_F(GhostscriptLibrary, APrintSurfacePrintsItsPagesThroughGhostscript) {
     if (!have_Tool("pdfinfo") || !have_Tool("pdftotext")) GTEST_SKIP() << "poppler missing";
     CSimplexPrinter a4({0, 0, 2480, 3508}, {0, 0, 2480, 3508}, {300, 300}, false);
     const std::u16string pdf = folder_.wide("printed.pdf");
     HDC dc = CreateDCW(PRINT_DRIVER_FILE, u"PDF", pdf.c_str(), nullptr);
     ASSERT_NE(dc, nullptr);
+    com::ComPtr<CRangeRecorder> progress = com::make_object<CRangeRecorder>();
     {
-        CPsStreamCanvas print(&a4, nullptr, dc);
+        CPsStreamCanvas print(&a4, progress.Get(), dc);
         for (const int page : {1, 3, 2}) {
             print.StartPage(page);
             print.SelectFont(print.FindFont(u"DejaVu Sans", 200, 0, 0, 0));
@@ -248,7 +271,25 @@ TEST_F(GhostscriptLibrary, DISABLED_APrintSurfacePrintsItsPagesThroughGhostscrip
         EXPECT_EQ(print.printed_Pages(), 3);
     }
     DeleteDC(dc);
+    // A range over the highest page begun, stepped to its end by the printed pages.
+    EXPECT_EQ(progress->ranges, 1);
+    EXPECT_EQ(progress->last, 100);
     EXPECT_EQ(pstest::pdf_Pages(run("pdfinfo '" + folder_.path("printed.pdf") + "'")), 3);
+}
+
+// Without a printer of the settings the print dialog chooses one; headless there is none, so nothing is
+// printed and the temporary document goes.
+TEST_F(GhostscriptLibrary, WithoutAPrinterThePrintDialogIsAskedAndNothingPrinted) {
+    CSimplexPrinter a4({0, 0, 595, 842}, {0, 0, 595, 842}, {72, 72}, false);
+    {
+        CPsStreamCanvas print(&a4, nullptr);
+        print.StartPage(1);
+        const CanvasRect r{50, 50, 300, 100};
+        print.FillRectColor(RGB(0, 100, 0), &r);
+        print.EndPage();
+        EXPECT_FALSE(print.finish());
+        EXPECT_EQ(print.printed_Pages(), 0);
+    }
 }
 
 TEST_F(GhostscriptLibrary, ConvertsToPdfThroughATemporaryFile) {

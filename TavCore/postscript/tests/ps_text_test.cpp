@@ -17,6 +17,9 @@
 #include "TavCore/postscript/PsWriter.h"
 #include "TavCore/postscript/Type3Font.h"
 #include "TavCore/postscript/tests/ps_fixture.h"
+#include "model/IClassInfo.h"
+#include "model/IStyledText.h"
+#include "platform/com/ComPtr.h"
 #include "platform/gdi/gdi.h"
 #include "platform/text/text.h"
 
@@ -251,6 +254,64 @@ TEST_F(PsText, CharactersPastTheFirst256GoIntoAFurtherFont) {
     EXPECT_NE(out.find("%%+ DejaVuSans_1\n"), std::string::npos);
     EXPECT_NE(out.find("/DejaVuSans_1 findfont 12 scalefont <"), std::string::npos);
     EXPECT_NE(out.find("] {show} mtext\n"), std::string::npos);
+    if (!pstest::have_Tool("gs")) GTEST_SKIP() << "gs is not installed";
+    EXPECT_EQ(pstest::gs_Errors(folder_.path("drawing.eps")), "");
+}
+
+// An underlined line whose characters lie in two fonts of the name gets the bar under the whole line.
+TEST_F(PsText, UnderlinedLinesOfSeveralFontsGetTheBarToo) {
+    const std::u16string text = many_Characters();
+    bool ok = false;
+    const std::string out = eps(
+        [&](CPsCanvas& c) {
+            c.SelectFont(font(c, 12, 4));
+            const CanvasRect first{10, 10, 900, 14};
+            c.TextOut(text.data(), 256, &first);
+            const CanvasRect mixed{10, 100, 300, 14};
+            c.TextOut(text.data() + 250, 20, &mixed);
+        },
+        &ok);
+    ASSERT_TRUE(ok);
+    const std::regex bar(
+        "\\] \\{show\\} mtext\nmx mw 2 div msx mul sub my (\\d+) sub moveto mw msx mul 0 rlineto 0 "
+        "(-\\d+) rlineto mw msx mul neg 0 rlineto closepath fill\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, bar)) << out.substr(out.find("mtext"), 300);
+    EXPECT_GE(std::stoi(m[1].str()), 0);  // a distance below the baseline
+    if (!pstest::have_Tool("gs")) GTEST_SKIP() << "gs is not installed";
+    EXPECT_EQ(pstest::gs_Errors(folder_.path("drawing.eps")), "");
+}
+
+// The surface's device makes styled texts that draw through the surface, their outline included.
+TEST_F(PsText, TheDeviceDrawsStyledTextsThroughTheSurface) {
+    bool ok = false;
+    const std::string out = eps(
+        [&](CPsCanvas& c) {
+            com::ComPtr<ICanvasDevice> device;
+            device.Attach(c.CreateDevice(false));
+            ASSERT_NE(device, nullptr);
+            com::ComPtr<IClassInfo> info;
+            ASSERT_EQ(device->QueryInterface(IID_PPV_ARGS(&info)), S_OK);
+            EXPECT_EQ(std::u16string(info->get_ClassName()), u"PsDevice");
+            EXPECT_EQ(*info->get_ClassId(), com::make_guid("153CC34E-A817-4701-B278-3C964F849C59"));
+            com::ComPtr<IStyledText> text;
+            text.Attach(device->new_Text());
+            ASSERT_NE(text, nullptr);
+            StyledTextSettings style;
+            style.face = u"DejaVu Sans";
+            style.textColor = RGB(200, 0, 0);
+            style.outline = true;
+            style.outlineColor = RGB(0, 0, 200);
+            ASSERT_TRUE(text->set_Style(&style));
+            text->set_Size(40);
+            text->set_Text(u"Ölberg");
+            const CanvasRect r{20, 20, 400, 60};
+            EXPECT_EQ(text->draw(device.Get(), &r), S_OK);
+        },
+        &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_NE(out.find("otext\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("ctext\n"), std::string::npos) << out;
     if (!pstest::have_Tool("gs")) GTEST_SKIP() << "gs is not installed";
     EXPECT_EQ(pstest::gs_Errors(folder_.path("drawing.eps")), "");
 }

@@ -1,0 +1,83 @@
+// The chart's tile object: prints one chart over several sheets of its printer. The sheet geometry is the
+// tile grid's; this object binds it to the chart's extent, the printer settings and the settings dialog.
+#pragma once
+
+#include <memory>
+
+#include "TavCore/canvas/print/CPageSettings.h"
+#include "TavCore/postscript/PrintTiles.h"
+#include "model/IConfigurable.h"
+#include "model/ITilePrint.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+
+namespace TavGraph {
+
+class CGraphTree;
+
+class CTile final : public com::ComObject<ITilePrint, IConfigurable> {
+public:
+    // The chart stays the caller's and outlives the object; the tree answers get_Tree. Without printer
+    // settings the object takes the user's last printer.
+    CTile(CGraphTree& chart, IUnknown* tree, std::unique_ptr<CPageSettings> printer = nullptr);
+    ~CTile() override;
+
+    // Reads the printer's geometry again and resets the margins.
+    void read_Geometry();
+    CPageSettings& printer() { return *printer_; }
+    CTileGrid& grid();
+
+    HRESULT is_Valid() override;
+    HRESULT print_Page(ICanvas* canvas, LONG sheet) override;
+    HRESULT print(ICanvas* canvas) override;
+    HRESULT get_Pages(LONG* x, LONG* y) override;
+    HRESULT get_PageCount(LONG* count) override;
+    HRESULT get_PrintSizeMM(LONG* x, LONG* y) override;
+    HRESULT get_CoveredMM(LONG* x, LONG* y) override;
+    HRESULT get_PaperRunMM(LONG* x, LONG* y) override;
+    HRESULT get_OverlapMM(LONG* x, LONG* y) override;
+    HRESULT get_PaperMM(LONG* x, LONG* y) override;
+    HRESULT get_PrintSize(LONG* x, LONG* y) override;
+    HRESULT get_Covered(LONG* x, LONG* y) override;
+    HRESULT get_PaperRun(LONG* x, LONG* y) override;
+    HRESULT get_Overlap(LONG* x, LONG* y) override;
+    HRESULT get_Paper(LONG* x, LONG* y) override;
+    HRESULT get_Origin(LONG* x, LONG* y) override;
+    HRESULT get_TilePos(LONG column, LONG row, LONG* x, LONG* y, LONG* x2, LONG* y2) override;
+    HRESULT change_Pages(bool more) override;
+    HRESULT reset() override;
+    HRESULT fit_Pages() override;
+    HRESULT get_Name(BSTR* name) override;
+    HRESULT get_FontSize(LONG* tenths) override;
+    HRESULT get_Coverage(LONG* percent) override;
+    HRESULT get_FillPages(bool* fill) override;
+    HRESULT set_FontSize(LONG tenths) override;
+    HRESULT set_FillPages(bool fill) override;
+    void destroy() override;
+    HRESULT reset_Margins() override;
+    bool print_All(ICanvas* canvas, IProgressSrc* progress) override;
+    bool print_Sheet(ICanvas* canvas, LONG sheet) override;
+    bool draw_PageExtra(ICanvas*, const CanvasRect*, const CanvasRect*, LONG) override { return true; }
+    bool draw_PageMarks(ICanvas* canvas, const CanvasRect* clip, const CanvasRect* target,
+                        LONG sheet) override;
+    bool draw_TopLabel(ICanvas* canvas, const CanvasRect* strip, LONG sheet) override;
+    bool draw_LeftLabel(ICanvas* canvas, const CanvasRect* strip, LONG sheet) override;
+    HRESULT get_Tree(IUnknown** out) override;
+
+    // Only the printer settings are kept, in the section "CTile".
+    bool load_Settings(IProperties* store) override;
+    bool save_Settings(IProperties* store) override;
+    // The tile settings dialog; true when confirmed.
+    bool Configure(HWND owner, IUnknown* object, LONG_PTR context) override;
+
+private:
+    // The grid with the chart's present extent.
+    const CTileGrid& sized() const;
+
+    CGraphTree& chart_;
+    com::ComPtr<IUnknown> tree_;
+    std::unique_ptr<CPageSettings> printer_;
+    mutable CTileGrid grid_;
+};
+
+}  // namespace TavGraph

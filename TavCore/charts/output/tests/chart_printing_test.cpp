@@ -1,0 +1,115 @@
+// The chart's printing face over its tile object: the tile dialog before printing, draft pages, the printer
+// handles, and kennedy's chart on 2 × 2 A4 sheets printed to the PDF file device (pdfinfo, pdftotext).
+#include <gtest/gtest.h>
+
+#include "TavCore/charts/output/CChartPrinting.h"
+#include "TavCore/charts/output/tests/ChartOutputFixture.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/postscript/tests/ps_fixture.h"
+#include "platform/gdi/print.h"
+
+namespace TavGraph {
+namespace {
+
+using pstest::have_Tool;
+using pstest::run;
+
+class ChartPrinting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!chart_.open("kennedy.ged", 105)) GTEST_SKIP() << "no kennedy.ged";
+        core::CCoreModule::get().set_ConfigureHook([this](REFIID kind, IUnknown*) {
+            EXPECT_EQ(kind, IID_ITilePrint);
+            ++dialogs_;
+            return answer_;
+        });
+    }
+    void TearDown() override { core::CCoreModule::get().set_ConfigureHook({}); }
+
+    // A font size at which the chart takes 2 × 2 sheets; false when none does.
+    static bool make_TwoByTwo(CTileGrid& grid) {
+        for (int font = 1; font < 4000; ++font) {
+            grid.fontSize = font;
+            if (grid.pages().cx == 2 && grid.pages().cy == 2) return true;
+            if (grid.pages().cx > 2 && grid.pages().cy > 2) break;
+        }
+        return false;
+    }
+
+    fixture::LoadedChart chart_;
+    int dialogs_ = 0;
+    HRESULT answer_ = S_OK;
+    tavtest::TempFolder folder_;
+};
+
+TEST_F(ChartPrinting, BeginPrintingAsksTheTileDialogUnlessInDraft) {
+    CChartPrinting printing(*chart_.chart, chart_.loaded.face.Get());
+    EXPECT_EQ(printing.reserved_Slot4(), E_NOTIMPL);
+    EXPECT_EQ(printing.reserved_Slot6(), E_NOTIMPL);
+    LONG pages = -1;
+    // Draft: no dialog, and the pages follow in draft.
+    ASSERT_EQ(printing.get_PageCount(1, &pages, 0, 0), S_OK);
+    EXPECT_EQ(dialogs_, 0);
+    EXPECT_EQ(pages, printing.tile().grid().page_Count());
+    EXPECT_GT(pages, 0);
+    EXPECT_TRUE(printing.is_Draft());
+    // Confirmed: normal pages; the printer's settings go to the pointers given.
+    const DeviceNames* names = nullptr;
+    const DeviceMode* mode = nullptr;
+    ASSERT_EQ(printing.get_PageCount(0, &pages, reinterpret_cast<LONG_PTR>(&names),
+                                     reinterpret_cast<LONG_PTR>(&mode)),
+              S_OK);
+    EXPECT_EQ(dialogs_, 1);
+    EXPECT_FALSE(printing.is_Draft());
+    EXPECT_NE(names, nullptr);
+    EXPECT_NE(mode, nullptr);
+    // Cancelled: E_FAIL, the count and the draft flag stay.
+    printing.get_PageCount(1, &pages, 0, 0);
+    answer_ = S_FALSE;
+    pages = -7;
+    EXPECT_EQ(printing.get_PageCount(0, &pages, 0, 0), E_FAIL);
+    EXPECT_EQ(pages, -7);
+    EXPECT_TRUE(printing.is_Draft());
+    EXPECT_EQ(printing.show_PrinterProperties(nullptr, nullptr), E_FAIL);
+    answer_ = S_OK;
+    EXPECT_EQ(printing.show_PrinterProperties(nullptr, nullptr), S_OK);
+}
+
+TEST_F(ChartPrinting, APageWithoutTileObjectOrSheetFails) {
+    CChartPrinting printing(*chart_.chart, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(printing.PrintPage(dc, dc, 1), E_FAIL);  // no tile object yet
+    LONG pages = 0;
+    ASSERT_EQ(printing.get_PageCount(1, &pages, 0, 0), S_OK);
+    EXPECT_EQ(printing.PrintPage(dc, dc, pages + 1), E_FAIL);
+    EXPECT_EQ(printing.PrintPage(dc, dc, 0), E_FAIL);
+    DeleteDC(dc);
+}
+
+TEST_F(ChartPrinting, KennedyOnTwoByTwoA4SheetsPrintsFourLabelledPages) {
+    if (!have_Tool("pdfinfo") || !have_Tool("pdftotext")) GTEST_SKIP() << "poppler missing";
+    CChartPrinting printing(*chart_.chart, chart_.loaded.face.Get());
+    ASSERT_TRUE(printing.tile().grid().is_Valid()) << text::to_Utf8(printing.tile().grid().dump());
+    // The first composer whose chart's aspect allows 2 × 2 portrait sheets.
+    bool found = false;
+    for (int composer = 0; composer < kComposerCount && !found; ++composer) {
+        chart_.chart->config().composer = get_Composer(composer, 0);
+        ASSERT_EQ(chart_.chart->create_Chart(chart_.loaded.person(105), kDescendantChart), S_OK);
+        found = make_TwoByTwo(printing.tile().grid());
+    }
+    ASSERT_TRUE(found) << text::to_Utf8(printing.tile().grid().dump());
+    const std::string pdf = folder_.path("tiles.pdf");
+    printing.set_OutputFile(text::from_Utf8(pdf));
+    EXPECT_EQ(printing.Print(nullptr, 0), S_OK);
+    EXPECT_EQ(dialogs_, 1);
+    EXPECT_EQ(pstest::pdf_Pages(run("pdfinfo '" + pdf + "'")), 4);
+    const std::string words = run("pdftotext '" + pdf + "' -");
+    // The top labels of the second row name their sheets.
+    EXPECT_NE(words.find("3/4 -1/2,2/2-"), std::string::npos) << words;
+    EXPECT_NE(words.find("4/4 -2/2,2/2-"), std::string::npos) << words;
+    // The chart's names reach the sheets.
+    EXPECT_NE(words.find("Kennedy"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace TavGraph
