@@ -441,16 +441,27 @@ TEST_F(XmlToolsTest, FailuresEndTheOperationWithTheirCode) {
         << "unknown person";
     EXPECT_EQ(tools_->write_Picture(response->body.Get(), static_cast<IXmlRequest*>(request.Get()), 0, 0),
               E_NOINTERFACE);
-    // The tree's own object: the chart component is not there yet, and its error comes back.
+}
+
+TEST_F(XmlToolsTest, TheTreesOwnChartMakesAPageAndAJpeg) {
     ComPtr<IUnknown> object;
     ASSERT_EQ(tree_->create_Object(IID_IXmlTools, &object), S_OK);
     ComPtr<IXmlTools> tools;
     ASSERT_EQ(object.As(&tools), S_OK);
     ComPtr<IGraphTree> chart;
-    ComPtr<IUnknown> component;
-    const HRESULT missing = tree_.face->get_Component(3, &component);
-    ASSERT_TRUE(FAILED(missing));
-    EXPECT_EQ(tools->create_Chart(&chart, 1, 0), missing);
+    ASSERT_EQ(tools->create_Chart(&chart, 1, 0), S_OK);
+    LONG w = 0, h = 0;
+    ASSERT_EQ(chart->get_Size(&w, &h), S_OK);
+    EXPECT_GT(w, 0);
+    auto page = com::make_object<CResponse>();
+    auto request = com::make_object<CUrls>();
+    ASSERT_EQ(tools->write_ChartPage(page.Get(), request.Get(), 1, 300, 0, 0), S_OK);
+    EXPECT_NE(page->body->text().find("<area"), std::string::npos) << page->body->text();
+    auto response = com::make_object<CResponse>();
+    ASSERT_EQ(tools->write_PersonChart(response.Get(), 1, 0, 300, 0), S_OK);
+    const std::string jpeg = response->body->text();
+    ASSERT_GT(jpeg.size(), 2u);
+    EXPECT_EQ(jpeg.substr(0, 2), "\xFF\xD8");
     EXPECT_EQ(tools->write_TestPage(response.Get()), S_OK);
 }
 

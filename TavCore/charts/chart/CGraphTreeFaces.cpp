@@ -9,6 +9,8 @@
 #include "TavCore/charts/chart/CGraphObject.h"
 #include "TavCore/charts/chart/CGraphObjectList.h"
 #include "TavCore/charts/chart/CGraphTree.h"
+#include "TavCore/charts/output/ChartBitmap.h"
+#include "TavCore/charts/output/ChartPicture.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/module/CoreModule.h"
@@ -253,15 +255,22 @@ HRESULT CGraphTree::get_ObjectsOf(LONG id, IUnknown** out) {
     return create_GraphObjectList(reinterpret_cast<IGraphObjectSet**>(out), nodes, *this);
 }
 
-HRESULT CGraphTree::create_Image(IUnknown** out, LONG, LONG) {
-    // Chart images are not built yet.
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+HRESULT CGraphTree::create_Image(IUnknown** out, LONG width, LONG height) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    ComPtr<IDisplayImage> image;
+    const HRESULT hr = TavGraph::create_Image(*this, width, height, &image);
+    if (FAILED(hr)) return hr;
+    return image.CopyTo(out);
 }
 
 HRESULT CGraphTree::create_EmfPicture(IUnknown** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    ComPtr<IPicture> picture;
+    const HRESULT hr = TavGraph::create_EmfPicture(*this, &picture, nullptr);
+    if (FAILED(hr)) return hr;
+    return picture.CopyTo(out);
 }
 
 HRESULT CGraphTree::query_Object(IUnknown* object, REFIID iid, void** out) {
