@@ -261,7 +261,8 @@ HRESULT CGraphTree::create_Image(IUnknown** out, LONG width, LONG height) {
     ComPtr<IDisplayImage> image;
     const HRESULT hr = TavGraph::create_Image(*this, width, height, &image);
     if (FAILED(hr)) return hr;
-    return image.CopyTo(out);
+    *out = image.Detach();
+    return S_OK;
 }
 
 HRESULT CGraphTree::create_EmfPicture(IUnknown** out) {
@@ -270,7 +271,8 @@ HRESULT CGraphTree::create_EmfPicture(IUnknown** out) {
     ComPtr<IPicture> picture;
     const HRESULT hr = TavGraph::create_EmfPicture(*this, &picture, nullptr);
     if (FAILED(hr)) return hr;
-    return picture.CopyTo(out);
+    *out = picture.Detach();
+    return S_OK;
 }
 
 HRESULT CGraphTree::query_Object(IUnknown* object, REFIID iid, void** out) {
