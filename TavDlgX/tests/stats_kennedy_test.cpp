@@ -9,9 +9,8 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
-#include "TavCore/formats/gedcom/GedcomReader.h"
-#include "TavCore/tree/CFamilyTree.h"
 #include "TavDlgX/statistics/CStatsDlg.h"
+#include "model/IDocumentFile.h"
 #include "model/IFamilyTree.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
@@ -29,9 +28,9 @@ TEST(StatsOnKennedy, CalculatorFillsTheViewAndExportsDecode) {
     if (!std::filesystem::exists(file)) GTEST_SKIP() << "no " << file;
     ComPtr<IFamilyTree> tree;
     ASSERT_EQ(CreateFamilyTreeW(&tree), S_OK);
-    ASSERT_EQ(core::read_GedcomFile(*core::CFamilyTree::from_Unknown(tree.Get()),
-                                    text::from_Utf8(file).c_str(), nullptr),
-              S_OK);
+    ComPtr<IDocumentFile> document;
+    ASSERT_EQ(tree.As(&document), S_OK);
+    ASSERT_EQ(document->FileOpen(text::from_Utf8(file).c_str(), nullptr), S_OK);
 
     auto* frame = new wxFrame(nullptr, wxID_ANY, "kennedy.ged", wxPoint(20, 20), wxSize(1000, 640));
     {
