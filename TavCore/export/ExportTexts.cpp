@@ -2,4 +2,4 @@
 #include "platform/resources/resources.h"
 
 RES_STRINGTABLE({4380, u"Exportieren"}, {4416, u"HTML-Seiten"}, {4417, u"HTML-Hilfe"}, {4418, u"Rich Text"},
-                {4419, u"Text und Word"}, {4420, u"ZIP-Archiv"}, {4421, u"GEDCOM"})
+                {4419, u"Text und Word"}, {4420, u"ZIP-Archive"}, {4421, u"GEDCOM-Dateien"})

@@ -217,6 +217,15 @@ HRESULT CXmlTools::write_ChartJpeg(IXmlResponse* response, IGraphTree* chart, LO
     ComPtr<IUnknown> picture;
     hr = chart->create_Image(&picture, width, height);
     if (FAILED(hr)) return hr;
+    // A chart image that cannot save itself is copied into one that can.
+    ComPtr<IPersistStream> persist;
+    ComPtr<IDisplayImage> shown;
+    if (FAILED(picture.As(&persist)) && SUCCEEDED(picture.As(&shown))) {
+        ComPtr<IImage> copy;
+        hr = saveable_Copy(shown.Get(), &copy);
+        if (FAILED(hr)) return hr;
+        return write_Jpeg(response, copy.Get(), width, height);
+    }
     return write_Jpeg(response, picture.Get(), width, height);
 }
 

@@ -24,7 +24,7 @@
 #include "platform/text/format.h"
 #include "streams/stringable.h"
 
-RES_STRINGTABLE({4191, u"Plausibilitätsprüfung"}, {4201, u"%s liegt vor %s."},
+RES_STRINGTABLE({4191, u"Einstellungen"}, {4201, u"%s liegt vor %s."},
                 {4202, u"Das Jahr von %s (%d) liegt nicht zwischen %d und %d."},
                 {4205, u"Zwischen %s und %s liegen %d (höchstens %d) %s."},
                 {4206, u"Zwischen %s und %s liegen %d (mindestens %d) %s."},

@@ -6,6 +6,7 @@
 
 #include "platform/gdi/drawtext.h"
 #include "platform/gdi/scopes.h"
+#include "platform/ui/dialogs/ControlClasses.h"
 #include "platform/ui/paint/PaintDC.h"
 
 namespace ui {
@@ -67,6 +68,29 @@ struct ChartCtrl::Layout {
     std::vector<Point> points;
     double low = 0, high = 1;
 };
+
+// Templates name the chart by its window class.
+const ControlClassRegistration kChartClass(u"ChartCtrl", [](wxWindow* parent, int id, const Item&) {
+    return ChartCtrl::create_Owned(parent, id);
+});
+
+wxWindow* ChartCtrl::create_Owned(wxWindow* parent, int id) {
+    auto* chart = new ChartCtrl;
+    if (!chart->Create(parent, id)) {
+        delete chart;
+        return nullptr;
+    }
+    wxWindow* window = chart->window();
+    window->Bind(wxEVT_DESTROY, [chart, window](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == window) {
+            // The window is on its way out already: the chart only lets go of it.
+            chart->window_ = nullptr;
+            delete chart;
+        }
+        event.Skip();
+    });
+    return window;
+}
 
 ChartCtrl::~ChartCtrl() {
     if (window_) window_->Destroy();

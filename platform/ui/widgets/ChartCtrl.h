@@ -33,6 +33,9 @@ public:
 
     // The chart window as child `id` of `parent`.
     bool Create(wxWindow* parent, int id);
+    // A chart that lives as long as its window: what a template's "ChartCtrl" item makes where no dialog
+    // provides its own chart. Null when the window cannot be made.
+    static wxWindow* create_Owned(wxWindow* parent, int id);
     wxWindow* window() const { return window_.get(); }
 
     // The table: rows by columns, row by row; labels and texts.
