@@ -67,7 +67,8 @@ bool read_Float(std::u16string_view text, double& value) {
 
 namespace {
 
-// Children the panes lay out but nobody else names get ids of their own (the spec's -1).
+// Children the panes lay out but nobody else names: on Windows they would all share id -1; here each gets its
+// own.
 enum LayoutId : int {
     kPageCountLabel = 201,
     kFontSizeLabel,

@@ -135,8 +135,8 @@ endfunction()
 
 # tav_library(<name> [LOADED] [PLUGIN] [OUTPUT_NAME n] [RESOURCES dir [BUILT_RESOURCES file...]] SOURCES ...
 #             [LINKS ...] [PRIVATE_LINKS ...])
-#   A shared object with hidden symbols; only what is marked TAV_EXPORT (or a type's typeinfo, as on the
-#   original platform) is visible. LOADED libraries are opened by name and carry the "U" suffix
+#   A shared object with hidden symbols; only what is marked TAV_EXPORT (or a type's typeinfo, as on
+#   Windows) is visible. LOADED libraries are opened by name and carry the "U" suffix
 #   (TavQuivetU.so); PLUGIN files end in .gfl; others keep their deliverable name (general.so).
 #   The sources compile once, into the object library <name>_objects: the shared object is made of it, and a
 #   test program that needs the library's unexported classes links <name>_objects instead of <name>.

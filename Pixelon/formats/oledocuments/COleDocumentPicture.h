@@ -31,7 +31,7 @@ protected:
 
 private:
     // The embedded object with its extent and its rendered metafile. The private container document of the
-    // original holds only this one object, so the object stands for both.
+    // Windows picture holds only this one object, so the object stands for both.
     struct OleRecord {
         ComPtr<IOleObject> item;
         SIZE extent{0, 0};
