@@ -193,11 +193,10 @@ HRESULT copy_Picture(CGraphTree& chart, IProgressSrc*) {
 HRESULT get_Metafile(CGraphTree& chart, void** handle, int format, IProgressSrc* progress) {
     if (!handle) return E_POINTER;
     *handle = nullptr;
+    if (format != 3 && format != 14) return E_FAIL;
     const CProgress section(progress);
-    if (format == 3 || format == 14)
-        draw_IntoMetafile<CMetaHandleCanvas>(chart, format == 14 ? kEnhancedMetafile : kWindowsMetafile,
-                                             handle);
-    return *handle ? S_OK : E_FAIL;
+    // The chart records itself: at 1:1, shrunk to the metafile's limit, its scale set back afterwards.
+    return chart.export_MetafileHandle(handle, format == 14) && *handle ? S_OK : E_FAIL;
 }
 
 HRESULT create_EmfPicture(CGraphTree& chart, IPicture** out, IProgressSrc* progress) {
