@@ -15,6 +15,7 @@
 #include "Pixelon/services/tools/GhostscriptStreams.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/MemoryStream.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/win/process.h"
@@ -112,14 +113,7 @@ protected:
 
     static std::string pdf_Info(const std::string& pdf, TempFolder& folder) {
         const std::string file = folder.file("out.pdf", pdf);
-        std::string text;
-        if (FILE* pipe = ::popen(("pdfinfo '" + file + "' 2>&1").c_str(), "r")) {
-            char buffer[256];
-            while (std::fgets(buffer, sizeof buffer, pipe))
-                text += buffer;
-            ::pclose(pipe);
-        }
-        return text;
+        return tavtest::run_Shell("pdfinfo '" + file + "' 2>&1");
     }
 
     tavtest::TestRegistry registry_;

@@ -15,6 +15,7 @@
 #include "Pixelon/codecs/CCodec.h"
 #include "Pixelon/codecs/FromFilename.h"
 #include "Pixelon/pixels/Rows.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -63,25 +64,14 @@ inline std::unique_ptr<TestImage> read_Rgba(const std::string& path) {
     return image;
 }
 
-inline bool has_Tool(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+using tavtest::has_Tool;
 
 #define PIXTEST_NEED_TOOL(name) \
     if (!pixtest::has_Tool(name)) GTEST_SKIP() << name << " is not installed"
 
 // Runs a shell command; its standard output (with its errors when asked), and the exit status in *status.
 inline std::string run(const std::string& command, int* status = nullptr, bool withErrors = false) {
-    std::string out;
-    std::FILE* pipe = popen((command + (withErrors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    const int code = pclose(pipe);
-    if (status) *status = code;
-    return out;
+    return tavtest::run_Shell(command + (withErrors ? " 2>&1" : " 2>/dev/null"), status);
 }
 
 // ImageMagick's RGB bytes of a file (8 bits a sample), as its decoders see it.

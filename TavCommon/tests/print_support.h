@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/gdi/printers.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/win/path.h"
@@ -37,26 +38,9 @@ inline void write_File(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// The standard output of a tool; the arguments are our own paths and numbers, quoted for the shell.
-inline std::string run_Tool(const std::vector<std::string>& arguments) {
-    std::string command;
-    for (const auto& argument : arguments)
-        command += "'" + argument + "' ";
-    command += "2>/dev/null";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, n);
-        pclose(pipe);
-    }
-    return output;
-}
-
 // A field of pdfinfo's report ("Pages", "Page size"), without the label; empty when it is not there.
 inline std::string pdf_Info(const std::string& path, const std::string& field) {
-    std::istringstream report(run_Tool({"pdfinfo", path}));
+    std::istringstream report(run_Tool({"pdfinfo", path}).out);
     for (std::string line; std::getline(report, line);)
         if (line.rfind(field + ":", 0) == 0) {
             const std::size_t start = line.find_first_not_of(' ', field.size() + 1);

@@ -21,6 +21,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/IProgressSrc.h"
 #include "platform/testing/FakeProgress.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/win/file.h"
@@ -49,16 +50,7 @@ Files files_In(const std::string& folder) {
     return files;
 }
 
-std::string run(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    char buffer[512];
-    while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, got);
-    EXPECT_EQ(pclose(pipe), 0) << command << "\n" << output;
-    return output;
-}
+using tavtest::run_Checked;
 
 void make_Zip(const std::u16string& path, const std::vector<streams::test::ZipEntryData>& entries) {
     ComPtr<IStream> file;
@@ -192,10 +184,10 @@ TEST_F(ZippedTreeTest, HostileNamesAreRefusedAndTheFirstGedcomThatLoadsIsRead) {
 TEST_F(ZippedTreeTest, ArchivesOfOtherToolsUnpackToTheSameUmlautNames) {
     const std::string source = work_.path("src");
     work_.file("src/Müller/Straße.txt", "text");
-    run("cd '" + source + "' && zip -q -r ../tool.zip Müller");
-    run("cd '" + work_.path() +
-        "' && python3 -c \"import zipfile; z = zipfile.ZipFile('py.zip', 'w'); "
-        "z.write('src/Müller/Straße.txt', 'Müller/Straße.txt'); z.close()\"");
+    run_Checked("cd '" + source + "' && zip -q -r ../tool.zip Müller");
+    run_Checked("cd '" + work_.path() +
+                "' && python3 -c \"import zipfile; z = zipfile.ZipFile('py.zip', 'w'); "
+                "z.write('src/Müller/Straße.txt', 'Müller/Straße.txt'); z.close()\"");
     for (const char* archive : {"tool.zip", "py.zip"}) {
         std::vector<std::u16string> names;
         const std::u16string target = work_.wide(std::string("x/") + archive);
@@ -260,8 +252,9 @@ TEST_F(PackageTest, APackageHoldsRelativeNamesAndReadsBackAsTheSameTree) {
         S_OK);
     EXPECT_TRUE(failed.empty());
     const std::string zip = narrow(package());
-    run("unzip -tq '" + zip + "'");
-    EXPECT_EQ(run("zipinfo -1 '" + zip + "'"), "bilder/hochzeit.jpg\nfamily.ged\nextern/urkunde.pdf\n");
+    run_Checked("unzip -tq '" + zip + "'");
+    EXPECT_EQ(run_Checked("zipinfo -1 '" + zip + "'"),
+              "bilder/hochzeit.jpg\nfamily.ged\nextern/urkunde.pdf\n");
 
     ComPtr<IFamilyTree> face = coretest::new_Tree();
     core::CFamilyTree& tree = *coretest::tree_Of(face.Get());
@@ -277,7 +270,7 @@ TEST_F(PackageTest, MissingFilesAreListedAndAFailedWriteKeepsThePreviousPackage)
         core::write_FolderPackage(package().c_str(), text::widen(media_).c_str(), files_, nullptr, &failed),
         S_OK);
     EXPECT_EQ(failed, core::FileList{work_.wide("gone.jpg")});
-    EXPECT_EQ(run("zipinfo -1 '" + narrow(package()) + "'").find("gone"), std::string::npos);
+    EXPECT_EQ(run_Checked("zipinfo -1 '" + narrow(package()) + "'").find("gone"), std::string::npos);
 
     const std::string before = tavtest::TempFolder::read_File(narrow(package()));
     auto cancel = com::make_object<tavtest::CFakeProgress>();
@@ -319,7 +312,7 @@ TEST_F(PackageTest, TheTreeSavesAPackageAndReadsItBack) {
     ComPtr<IFamilyTree> face = coretest::new_Tree();
     ASSERT_EQ(document_Of(face.Get())->FileOpen(text::widen(media_ + "/family.ged").c_str(), nullptr), S_OK);
     ASSERT_EQ(document_Of(face.Get())->FileSaveAs(package().c_str(), nullptr), S_OK);
-    EXPECT_EQ(run("zipinfo -1 '" + narrow(package()) + "'"), "family.ged\n");
+    EXPECT_EQ(run_Checked("zipinfo -1 '" + narrow(package()) + "'"), "family.ged\n");
 
     ComPtr<IFamilyTree> copy = coretest::new_Tree();
     core::CFamilyTree& tree = *coretest::tree_Of(copy.Get());

@@ -12,6 +12,7 @@
 #include "model/IEditCommands.h"
 #include "model/IImageManager.h"
 #include "platform/com/ComPtr.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/testing/testing.h"
 
@@ -22,12 +23,7 @@ std::string run_Serving(const std::string& command) {
     std::string output;
     std::atomic<bool> done{false};
     std::thread worker([&] {
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[512];
-            for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-                output.append(buffer, n);
-            ::pclose(pipe);
-        }
+        output = tavtest::run_Shell(command);
         done = true;
     });
     ui::testing::pump_Until([&] { return done.load(); }, std::chrono::milliseconds(10000));

@@ -15,6 +15,7 @@
 #include "TavCore/tree/persons/CPerson.h"
 #include "model/IExport.h"
 #include "platform/testing/FakeProgress.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -23,21 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using searchtest::Tree;
 
-bool has_Tool(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
+using tavtest::has_Tool;
+using tavtest::run_Shell;
 
 int count_Files(const fs::path& folder, const std::string& prefix, const std::string& extension) {
     int count = 0;
@@ -88,18 +76,18 @@ TEST_P(HtmlExportTest, ProjectFilesAndOutsideJudges) {
               23);
 
     const std::string checker = std::string(TAV_SOURCE_DIR) + "/../html/tests/check_links.py";
-    const std::string links = run("python3 " + checker + " " + root.string() + " 2>&1 | head -20");
+    const std::string links = run_Shell("python3 " + checker + " " + root.string() + " 2>&1 | head -20");
     EXPECT_EQ(links, "");
 
     if (has_Tool("xmllint")) {
-        const std::string lint =
-            run("find " + root.string() +
-                " -name '*.html' -print0 | xargs -0 -n 200 -P 4 xmllint --html --noout 2>&1 | head -20");
+        const std::string lint = run_Shell(
+            "find " + root.string() +
+            " -name '*.html' -print0 | xargs -0 -n 200 -P 4 xmllint --html --noout 2>&1 | head -20");
         EXPECT_EQ(lint, "");
     }
     if (has_Tool("tidy")) {
         // Many pages a run; an error (exit status 2) prints an "Error:" line, warnings do not count.
-        const std::string tidy = run(
+        const std::string tidy = run_Shell(
             "find " + root.string() +
             " -name '*.html' -print0 | xargs -0 -n 200 -P 4 tidy -errors -q -win1252 --show-warnings no 2>&1 "
             "| grep -m5 -e '- Error:'");
@@ -270,7 +258,7 @@ TEST(HtmlExportCancelTest, CancelKeepsWrittenPagesAndStillWritesTheStartPages) {
 namespace {
 
 std::string picture_Size(const fs::path& file) {
-    return run("identify -format '%wx%h' '" + file.string() + "' 2>/dev/null");
+    return run_Shell("identify -format '%wx%h' '" + file.string() + "' 2>/dev/null");
 }
 
 TEST(HtmlExportPicturesTest, ThreeSizesPagesAndNoLinkToAPictureThatCannotBeRead) {
@@ -308,7 +296,7 @@ TEST(HtmlExportPicturesTest, ThreeSizesPagesAndNoLinkToAPictureThatCannotBeRead)
     const std::string anna = folder.read("out/persons/d00/d00/d00/p01.html");
     EXPECT_EQ(occurrences(anna, "preview/i_1_0_"), 2) << anna;
     const std::string checker = std::string(TAV_SOURCE_DIR) + "/../html/tests/check_links.py";
-    EXPECT_EQ(run("python3 " + checker + " " + (root / "out").string() + " 2>&1 | head -20"), "");
+    EXPECT_EQ(run_Shell("python3 " + checker + " " + (root / "out").string() + " 2>&1 | head -20"), "");
 }
 
 }  // namespace

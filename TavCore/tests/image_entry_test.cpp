@@ -29,6 +29,7 @@
 #include "model/IParentLink.h"
 #include "model/ITreeClass.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/ScopedEnv.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
@@ -76,14 +77,8 @@ bool near(std::uint32_t colour, std::uint32_t expected) {
 
 // ImageMagick's size of a file, when it is installed; empty otherwise.
 std::string identified_Size(const std::u16string& path) {
-    if (std::system("command -v identify >/dev/null 2>&1") != 0) return {};
-    const std::string command = "identify -format '%wx%h' '" + text::to_Utf8(path) + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {};
-    char buffer[64] = {};
-    const std::size_t read = std::fread(buffer, 1, sizeof buffer - 1, pipe);
-    ::pclose(pipe);
-    return std::string(buffer, read);
+    if (!tavtest::has_Tool("identify")) return {};
+    return tavtest::run_Shell("identify -format '%wx%h' '" + text::to_Utf8(path) + "'");
 }
 
 // Previews go to a temporary folder of the test's own.

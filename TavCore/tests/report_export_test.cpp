@@ -20,6 +20,7 @@
 #include "model/IFamilyTree.h"
 #include "model/IObjectCollection.h"
 #include "platform/com/EnumCursor.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "streams/stringable.h"
@@ -36,27 +37,14 @@ const std::string kHead =
     "\\ftnbj\n";
 const std::string kReset = "\\f0 \\fs20 \\cf0 \\b0 \\i0 \\ul0 \\strike0 \\ql ";
 
-bool has_Tool(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
+using tavtest::has_Tool;
+using tavtest::run_Shell;
 
 // LibreOffice converts the file into the folder; the converted file's bytes.
 std::string soffice_Convert(const fs::path& file, const std::string& format, const fs::path& folder) {
     const fs::path profile = folder / "profile";
-    run("soffice -env:UserInstallation=file://" + profile.string() + " --headless --convert-to '" + format +
-        "'" + " --outdir '" + folder.string() + "' '" + file.string() + "' >/dev/null 2>&1");
+    run_Shell("soffice -env:UserInstallation=file://" + profile.string() + " --headless --convert-to '" +
+              format + "'" + " --outdir '" + folder.string() + "' '" + file.string() + "' >/dev/null 2>&1");
     const std::string extension = format.substr(0, format.find(':'));
     return tavtest::TempFolder::read_File((folder / file.stem()).string() + "." + extension);
 }
@@ -295,12 +283,12 @@ TEST_P(RealFileExport, JudgedByOutsideTools) {
     const int headings = count_Of(rtf, "\\page\n");
     EXPECT_GT(headings, 0);
     soffice_Convert(folder_.path("family.rtf"), "pdf", folder_.path("pdf"));
-    const std::string info = run("pdfinfo '" + folder_.path("pdf/family.pdf") + "'");
+    const std::string info = run_Shell("pdfinfo '" + folder_.path("pdf/family.pdf") + "'");
     const std::size_t at = info.find("Pages:");
     ASSERT_NE(at, std::string::npos) << info;
     EXPECT_GE(std::atoi(info.c_str() + at + 6), headings + 1);
 
-    const std::string html = run("unrtf --html '" + folder_.path("family.rtf") + "' 2>&1");
+    const std::string html = run_Shell("unrtf --html '" + folder_.path("family.rtf") + "' 2>&1");
     EXPECT_NE(html.find("<html>"), std::string::npos);
     for (const std::string& name : names) {
         if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ ") !=

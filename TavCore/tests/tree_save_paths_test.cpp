@@ -19,6 +19,7 @@
 #include "model/IDocumentFile.h"
 #include "model/IFileLink.h"
 #include "platform/testing/FakeProgress.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -41,17 +42,7 @@ std::string replaced(std::string text, const std::string& mark, const std::strin
     return text;
 }
 
-// The command's output; a failing command fails the test.
-std::string run(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    char buffer[512];
-    while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, got);
-    EXPECT_EQ(pclose(pipe), 0) << command << "\n" << output;
-    return output;
-}
+using tavtest::run_Checked;
 
 struct Link {
     ComPtr<IFileLink> link;
@@ -240,7 +231,7 @@ TEST_F(SaveAsLinks, ThePackageOfTheSavedTreeHoldsEveryLinkedFile) {
     tavtest::TempFolder out;
     const std::u16string zip = out.wide("family.zip");
     ASSERT_EQ(tree_.WriteZip(zip.c_str(), u"UTF-8", nullptr), S_OK);
-    run("unzip -tq '" + narrow(zip) + "'");
+    run_Checked("unzip -tq '" + narrow(zip) + "'");
 
     ComPtr<IFamilyTree> copy = coretest::new_Tree();
     core::CFamilyTree& read = *coretest::tree_Of(copy.Get());

@@ -24,6 +24,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/persist.h"
 #include "platform/testing/MemoryStream.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/format.h"
 #include "platform/xml/dom.h"
@@ -32,21 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool has_Tool(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
+using tavtest::has_Tool;
+using tavtest::run_Shell;
 
 std::string save(const tavtest::TempFolder& folder, const char* name, const std::string& bytes) {
     const std::string path = (fs::path(folder.path()) / name).string();
@@ -55,7 +43,7 @@ std::string save(const tavtest::TempFolder& folder, const char* name, const std:
 }
 
 std::string size_Of(const tavtest::TempFolder& folder, const std::string& bytes) {
-    return run("identify -format '%m %wx%h' '" + save(folder, "picture", bytes) + "' 2>&1");
+    return run_Shell("identify -format '%m %wx%h' '" + save(folder, "picture", bytes) + "' 2>&1");
 }
 
 class CResponse final : public com::ComObject<IXmlResponse> {
@@ -297,7 +285,7 @@ TEST_F(XmlToolsTest, TestPageIsAFixedHtmlPage) {
     const std::string page = response->body->text();
     EXPECT_NE(page.find("<p>Velmor</p>"), std::string::npos) << page;
     if (has_Tool("xmllint")) {
-        EXPECT_EQ(run("xmllint --html --noout '" + save(folder_, "test.html", page) + "' 2>&1"), "");
+        EXPECT_EQ(run_Shell("xmllint --html --noout '" + save(folder_, "test.html", page) + "' 2>&1"), "");
     }
 }
 
@@ -323,7 +311,7 @@ TEST_F(XmlToolsTest, ChartPageHasAnAreaPerNodeInNodeOrder) {
     // The name with markup characters reaches the page escaped.
     EXPECT_NE(page.find("&lt;Bauer&gt; &amp; S\xC3\xB6hne"), std::string::npos) << page;
     if (has_Tool("xmllint")) {
-        EXPECT_EQ(run("xmllint --html --noout '" + save(folder_, "chart.html", page) + "' 2>&1"), "");
+        EXPECT_EQ(run_Shell("xmllint --html --noout '" + save(folder_, "chart.html", page) + "' 2>&1"), "");
     }
 }
 
@@ -351,7 +339,7 @@ TEST_F(XmlToolsTest, StyleSheetsAreAcceptedByXsltproc) {
         while (SUCCEEDED(sheet->Read(buffer, sizeof buffer, &read)) && read)
             bytes.append(buffer, read);
         const std::string path = save(folder_, "sheet.xsl", bytes);
-        const std::string out = run("xsltproc '" + path + "' '" + input + "' 2>&1");
+        const std::string out = run_Shell("xsltproc '" + path + "' '" + input + "' 2>&1");
         EXPECT_NE(out.find(c.expected), std::string::npos) << out;
     }
 }

@@ -20,6 +20,7 @@
 #include "model/IImageManager.h"
 #include "model/INote.h"
 #include "platform/testing/FakeProgress.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -31,17 +32,7 @@ std::string narrow(const std::u16string& text) {
     return text::to_Utf8(text);
 }
 
-// The command's output; a failing command fails the test.
-std::string run(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    char buffer[512];
-    while (size_t got = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, got);
-    EXPECT_EQ(pclose(pipe), 0) << command << "\n" << output;
-    return output;
-}
+using tavtest::run_Checked;
 
 std::string sample_Text() {
     return tavtest::TempFolder::read_File(TAV_TESTDATA "/gedcom/555SAMPLE.GED");
@@ -77,9 +68,11 @@ protected:
         if (!made || FAILED(made.As(&exporter))) return E_NOINTERFACE;
         return exporter->Export(path.c_str(), 0, nullptr);
     }
-    std::string zip_Names(const std::u16string& zip) { return run("zipinfo -1 '" + narrow(zip) + "'"); }
+    std::string zip_Names(const std::u16string& zip) {
+        return run_Checked("zipinfo -1 '" + narrow(zip) + "'");
+    }
     std::string entry(const std::u16string& zip, const std::string& name) {
-        return run("unzip -p '" + narrow(zip) + "' '" + name + "'");
+        return run_Checked("unzip -p '" + narrow(zip) + "' '" + name + "'");
     }
     // The files left in the temporary folder.
     std::vector<std::string> temporaries() {
@@ -106,7 +99,7 @@ TEST_F(ZipPackage, TheExportPacksTheUnsavedTreeAndLeavesTheFamilyFileAlone) {
     const std::u16string zip = work_.wide("out/package.zip");
     work_.file("out/.keep", "");
     ASSERT_EQ(export_Zip(zip), S_OK);
-    run("unzip -tq '" + narrow(zip) + "'");
+    run_Checked("unzip -tq '" + narrow(zip) + "'");
     EXPECT_EQ(zip_Names(zip), "family.ged\n");
     const std::string packed = entry(zip, "family.ged");
     EXPECT_NE(packed.find("Zacharias"), std::string::npos) << packed.substr(0, 900);
@@ -167,8 +160,8 @@ TEST(ZipPackageOfANewTree, TheEntryIsTheTreesFileNameAndNothingLandsInTheCurrent
     ASSERT_EQ(tree.WriteZip(zip.c_str(), u"UTF-8", nullptr), S_OK);
     EXPECT_FALSE(fs::exists(narrow(own))) << narrow(own);
     const std::string name = narrow(own.substr(own.find_last_of(u"/\\") + 1));
-    EXPECT_EQ(run("zipinfo -1 '" + narrow(zip) + "'"), name + "\n");
-    run("unzip -tq '" + narrow(zip) + "'");
+    EXPECT_EQ(run_Checked("zipinfo -1 '" + narrow(zip) + "'"), name + "\n");
+    run_Checked("unzip -tq '" + narrow(zip) + "'");
 }
 
 // Pictures of persons and a note file linked in the tree, one picture outside the tree's folder: the package
@@ -193,7 +186,7 @@ TEST_F(ZipPackage, MediaOfTheAttachmentsGoInUnderNamesRelativeToTheFamilyFolder)
 
     const std::u16string zip = work_.wide("media.zip");
     ASSERT_EQ(export_Zip(zip), S_OK);
-    run("unzip -tq '" + narrow(zip) + "'");
+    run_Checked("unzip -tq '" + narrow(zip) + "'");
     EXPECT_EQ(zip_Names(zip),
               "extern/urkunde.jpg\nbilder/anna.jpg\nbilder/sub/bert.png\nfamily.ged\nnotizen/brief.txt\n");
     EXPECT_EQ(entry(zip, "bilder/sub/bert.png"), "bert");

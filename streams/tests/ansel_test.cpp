@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/testing/RunTool.h"
 #include "platform/text/text.h"
 #include "platform/win/file.h"
 #include "streams/tests/TestStreams.h"
@@ -108,14 +109,7 @@ TEST(StreamsAnsel, ReadsAsTheMarc8ConverterOfYaz) {
     std::string path = text::to_Utf8(folder.get_Path(u"marc8.bin"));
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     std::string command = "yaz-iconv -f marc8 -t utf8 '" + path + "'";
-    std::string utf8;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char block[256];
-        while (std::size_t n = fread(block, 1, sizeof block, pipe))
-            utf8.append(block, n);
-        pclose(pipe);
-    }
-    EXPECT_EQ(read_Ansel(bytes), text::from_Utf8(utf8));
+    EXPECT_EQ(read_Ansel(bytes), text::from_Utf8(tavtest::run_Shell(command)));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "streams/tests/TestStreams.h"
@@ -34,13 +35,7 @@ using tavtest::TestRegistry;
 // What xsltproc writes for the style sheet and the document.
 inline std::string run_Xsltproc(const std::string& style, const std::string& input) {
     std::string command = "xsltproc --nonet '" + style + "' '" + input + "' 2>/dev/null";
-    std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string output;
-    char buffer[4096];
-    std::size_t n;
-    while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0)
-        output.append(buffer, n);
-    return output;
+    return tavtest::run_Shell(command);
 }
 
 // The xml property of a node.

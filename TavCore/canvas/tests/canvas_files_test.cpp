@@ -12,15 +12,14 @@
 #include "TavCore/canvas/files/CSvgCanvas.h"
 #include "TavCore/canvas/files/CVrmlCanvas.h"
 #include "TavCore/record/images/CImage.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
 namespace TavGraph {
 namespace {
 
-bool have_Tool(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+using tavtest::has_Tool;
 
 class FileCanvas : public testing::Test {
 protected:
@@ -134,12 +133,12 @@ TEST_F(FileCanvas, SvgKeepsLinesFramesAndCurvedBoxes) {
     EXPECT_EQ(count(doc, "<path"), 2 + 2 + 1 + 2 + 2 + 1);
     EXPECT_NE(doc.find(">Anna</text>"), std::string::npos);
     EXPECT_NE(doc.find(">Otto</text>"), std::string::npos);
-    if (!have_Tool("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+    if (!has_Tool("xmllint")) GTEST_SKIP() << "xmllint is not installed";
     EXPECT_EQ(std::system(("xmllint --noout " + folder_.path("chart.svg")).c_str()), 0);
 }
 
 TEST_F(FileCanvas, SvgPicturesGoBesideTheDocument) {
-    if (!have_Tool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+    if (!has_Tool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
     const std::string jpeg = folder_.path("photo.jpg");
     ASSERT_EQ(std::system(("convert -size 40x30 gradient:red-blue " + jpeg).c_str()), 0);
     CImage image;
@@ -155,7 +154,7 @@ TEST_F(FileCanvas, SvgPicturesGoBesideTheDocument) {
     EXPECT_FALSE(std::filesystem::exists(folder_.path("images/img003.jpg")));
     EXPECT_EQ(count(doc, "<image "), 3);
     EXPECT_NE(doc.find("xlink:href=\"images/img002.jpg\""), std::string::npos) << doc;
-    if (have_Tool("identify")) {
+    if (has_Tool("identify")) {
         EXPECT_EQ(std::system(("identify " + folder_.path("images/img001.jpg") + " >/dev/null").c_str()), 0);
     }
 }

@@ -29,6 +29,7 @@
 #include "platform/com/dataobject.h"
 #include "platform/gdi/emf.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -43,19 +44,10 @@ constexpr double kEmfTolerance = 0.08;
 constexpr double kSvgTolerance = 0.06;
 constexpr const char* kFuzz = "35%";
 
-bool have_Tool(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+using tavtest::has_Tool;
 
 std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        pclose(pipe);
-    }
-    return out;
+    return tavtest::run_Shell(command + " 2>&1");
 }
 
 // The share of pixels that differ beyond the fuzz.
@@ -251,7 +243,7 @@ std::string read_File(const std::string& path) {
 class Sampler : public testing::Test {
 protected:
     void SetUp() override {
-        if (have_Tool("convert") &&
+        if (has_Tool("convert") &&
             std::system(("convert -size 64x48 gradient:orange-navy " + folder_.path("tile.jpg")).c_str()) ==
                 0)
             jpeg_ = folder_.wide("tile.jpg");
@@ -286,7 +278,7 @@ TEST_F(Sampler, EnhancedMetafileRendersLikeTheBitmap) {
     GetEnhMetaFileHeader(handle, sizeof header, &header);
     EXPECT_TRUE(PlayEnhMetaFile(played.dc, handle, &all));
     DeleteEnhMetaFile(handle);
-    if (!have_Tool("inkscape") || !have_Tool("compare")) GTEST_SKIP() << "inkscape or ImageMagick is missing";
+    if (!has_Tool("inkscape") || !has_Tool("compare")) GTEST_SKIP() << "inkscape or ImageMagick is missing";
     const std::string rendered = folder_.path("inkscape.png");
     run("inkscape --export-type=png --export-background=white --export-background-opacity=1 --export-width=" +
         std::to_string(kWidth) + " --export-height=" + std::to_string(kHeight) +
@@ -339,7 +331,7 @@ TEST_F(Sampler, ClipboardMetafilePlaysToTheSamePicture) {
     OleSetClipboard(nullptr);
     const std::string png = folder_.path("clipboard.png");
     ASSERT_TRUE(played.write_Png(png));
-    if (!have_Tool("compare")) GTEST_SKIP() << "ImageMagick is missing";
+    if (!has_Tool("compare")) GTEST_SKIP() << "ImageMagick is missing";
     // Metafiles always take pictures at print quality, the bitmap surface their previews: the picture areas
     // (about 2 % of the page) may differ, nothing else.
     EXPECT_LT(differing_Share(reference_, png), 0.035);
@@ -371,7 +363,7 @@ TEST_F(Sampler, ScalingSurfaceFitsTheSamplerIntoA16383UnitMetafile) {
     DeleteEnhMetaFile(handle);
     const std::string png = folder_.path("scaled.png");
     ASSERT_TRUE(played.write_Png(png));
-    if (!have_Tool("compare")) GTEST_SKIP() << "ImageMagick is missing";
+    if (!has_Tool("compare")) GTEST_SKIP() << "ImageMagick is missing";
     EXPECT_LT(differing_Share(reference_, png), 0.08);
 }
 
@@ -381,9 +373,9 @@ TEST_F(Sampler, SvgIsValidAndRendersLikeTheBitmap) {
         CSvgCanvas canvas(text::from_Utf8(svg).c_str(), {0, 0, kWidth, kHeight});
         draw_All(canvas, cases_);
     }
-    if (!have_Tool("xmllint")) GTEST_SKIP() << "xmllint is missing";
+    if (!has_Tool("xmllint")) GTEST_SKIP() << "xmllint is missing";
     EXPECT_EQ(std::system(("xmllint --noout " + svg).c_str()), 0);
-    if (!have_Tool("rsvg-convert") || !have_Tool("compare"))
+    if (!has_Tool("rsvg-convert") || !has_Tool("compare"))
         GTEST_SKIP() << "rsvg-convert or ImageMagick is missing";
     const std::string rendered = folder_.path("rsvg.png");
     run("rsvg-convert -b white -w " + std::to_string(kWidth) + " -h " + std::to_string(kHeight) + " -o " +

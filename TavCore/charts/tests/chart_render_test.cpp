@@ -15,23 +15,15 @@
 #include "TavCore/charts/nodes/CComposer.h"
 #include "TavCore/charts/tests/ChartFixture.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testing/RunTool.h"
 
 namespace TavGraph {
 namespace {
 
-bool have_Tool(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+using tavtest::has_Tool;
 
 std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        pclose(pipe);
-    }
-    return out;
+    return tavtest::run_Shell(command + " 2>&1");
 }
 
 // The share of pixels that differ by more than the fuzz.
@@ -72,7 +64,7 @@ TEST(ChartRendering, DISABLED_EveryStyleRendersAlikeInSvgEmfAndBitmap) {
     tavtest::TempFolder folder;
     CGraphTree chart(loaded.face.Get());
     chart.config().fontFace = u"DejaVu Sans";
-    const bool tools = have_Tool("rsvg-convert") && have_Tool("inkscape") && have_Tool("compare");
+    const bool tools = has_Tool("rsvg-convert") && has_Tool("inkscape") && has_Tool("compare");
     for (int style : {0, 1, 2, 3, 4, 6}) {
         chart.config().composer = get_Composer(style, 0);
         ASSERT_EQ(chart.create_Chart(loaded.person(105), kDescendantChart), S_OK);

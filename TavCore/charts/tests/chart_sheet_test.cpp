@@ -40,6 +40,7 @@
 #include "model/IImageManager.h"
 #include "model/IName.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -51,19 +52,10 @@ namespace {
 constexpr int kColumns = 12;
 constexpr int kScaleDen = 4;
 
-bool have_Tool(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+using tavtest::has_Tool;
 
 std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        pclose(pipe);
-    }
-    return out;
+    return tavtest::run_Shell(command + " 2>/dev/null");
 }
 
 // The folder of the shared test files; TAV_TESTDATA_DIR names it when the build's own path is not there.
@@ -418,7 +410,7 @@ TEST_F(BoxSheet, SvgHoldsEveryNameAndTheSymbols) {
         draw_Sheet(canvas.Get(), nodes);
         canvas->finish_Document();
     }
-    if (!have_Tool("xmllint")) {
+    if (!has_Tool("xmllint")) {
         GTEST_SKIP() << "xmllint is missing";
     }
     ASSERT_EQ(std::system(("xmllint --noout " + svg).c_str()), 0);
@@ -471,7 +463,7 @@ TEST_F(BoxSheet, EmfRendersLikeTheBitmap) {
         draw_Sheet(&canvas, nodes);
     }
     ASSERT_TRUE(std::filesystem::file_size(emf) > 1000);
-    if (!have_Tool("inkscape") || !have_Tool("compare")) {
+    if (!has_Tool("inkscape") || !has_Tool("compare")) {
         GTEST_SKIP() << "inkscape or ImageMagick is missing";
     }
     const std::string rendered = folder_.path("inkscape.png");

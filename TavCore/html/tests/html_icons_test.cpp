@@ -15,6 +15,7 @@
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/syscolor.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -23,25 +24,15 @@ namespace {
 namespace fs = std::filesystem;
 
 bool has_ImageMagick() {
-    return std::system("command -v convert >/dev/null 2>&1") == 0;
+    return tavtest::has_Tool("convert");
 }
 
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
+using tavtest::run_Shell;
 
 // The colour of one pixel as ImageMagick reads it, 0xRRGGBB.
 unsigned pixel_At(const fs::path& file, int x, int y) {
-    const std::string out = run("convert '" + file.string() + "' -format '%[hex:p{" + std::to_string(x) +
-                                "," + std::to_string(y) + "}]' info: 2>/dev/null");
+    const std::string out = run_Shell("convert '" + file.string() + "' -format '%[hex:p{" +
+                                      std::to_string(x) + "," + std::to_string(y) + "}]' info: 2>/dev/null");
     return static_cast<unsigned>(std::stoul(out.substr(0, 6), nullptr, 16));
 }
 
@@ -126,7 +117,7 @@ TEST(HtmlIconsTest, PictureIsTheWindowColourInAnEtchedFrameWithTheIconInside) {
     EXPECT_EQ(image->drawn.top, 2);
     EXPECT_EQ(image->drawn.right, 21) << "one pixel short of the frame";
     EXPECT_EQ(image->drawn.bottom, 21);
-    EXPECT_EQ(run("identify -format '%m %wx%h' '" + file.string() + "'"), "GIF 24x24");
+    EXPECT_EQ(run_Shell("identify -format '%m %wx%h' '" + file.string() + "'"), "GIF 24x24");
     const unsigned shadow = rgb_Of(GetSysColor(COLOR_3DSHADOW));
     const unsigned highlight = rgb_Of(GetSysColor(COLOR_3DHIGHLIGHT));
     const unsigned window = rgb_Of(GetSysColor(COLOR_WINDOW));

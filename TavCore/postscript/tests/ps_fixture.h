@@ -8,25 +8,16 @@
 
 #include "TavCore/postscript/CEpsCanvas.h"
 #include "TavCore/postscript/CPsCanvas.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 
 namespace TavGraph::pstest {
 
-inline bool have_Tool(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+using tavtest::has_Tool;
 
 // The command's output and error text; the exit status in *status.
 inline std::string run(const std::string& command, int* status = nullptr) {
-    std::string out;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return out;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    const int rc = pclose(pipe);
-    if (status) *status = WEXITSTATUS(rc);
-    return out;
+    return tavtest::run_Shell(command + " 2>&1", status);
 }
 
 // What a bare surface writes for the drawing (no header, no body buffering) on a page rectangle.

@@ -122,7 +122,7 @@ TEST(PrintTiles, SheetsHaveCutsOnlyAfterTheFirstRowAndColumn) {
 }
 
 TEST(PrintTiles, PrintsTwoByTwoA4SheetsWithTheirLabels) {
-    if (!pstest::have_Tool("gs") || !pstest::have_Tool("pdftotext")) GTEST_SKIP() << "gs or poppler missing";
+    if (!pstest::has_Tool("gs") || !pstest::has_Tool("pdftotext")) GTEST_SKIP() << "gs or poppler missing";
     tavtest::TempFolder folder;
     CSimplexPrinter a4({50, 50, 2380, 3408}, {0, 0, 2480, 3508}, {300, 300}, false);
     CTileGrid g;

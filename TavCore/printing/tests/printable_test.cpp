@@ -9,6 +9,7 @@
 
 #include "TavCore/printing/CPrintableImpl.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -70,14 +71,7 @@ public:
 };
 
 int pdf_Pages(const std::string& path) {
-    std::string out;
-    if (FILE* pipe = popen(("pdfinfo '" + path + "' 2>/dev/null").c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
+    const std::string out = tavtest::run_Shell("pdfinfo '" + path + "' 2>/dev/null");
     const std::size_t at = out.find("Pages:");
     return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 6);
 }

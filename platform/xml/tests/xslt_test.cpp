@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/testing/RunTool.h"
 #include "platform/xml/tests/XmlTestSupport.h"
 
 namespace xml::test {
@@ -37,13 +38,7 @@ std::string transform(IXSLTemplate* compiled, const std::string& input, HRESULT 
 
 std::string run_Xsltproc(const std::string& style, const std::string& input) {
     std::string command = "xsltproc --nonet '" + style + "' - < '" + input + "' 2>/dev/null";
-    std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string output;
-    char buffer[4096];
-    std::size_t n;
-    while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0)
-        output.append(buffer, n);
-    return output;
+    return tavtest::run_Shell(command);
 }
 
 constexpr std::string_view kInput =

@@ -15,7 +15,7 @@
 namespace TavGraph {
 namespace {
 
-using pstest::have_Tool;
+using pstest::has_Tool;
 using pstest::run;
 
 TEST(ChartBands, OversamplingAndBandRows) {
@@ -58,7 +58,7 @@ TEST_F(ChartBitmaps, AMissingSideFollowsTheChartsAspect) {
 }
 
 TEST_F(ChartBitmaps, EveryRasterFormatHasTheAskedSize) {
-    if (!have_Tool("identify")) GTEST_SKIP() << "ImageMagick missing";
+    if (!has_Tool("identify")) GTEST_SKIP() << "ImageMagick missing";
     const int height = static_cast<int>(1000LL * extent_.cy / extent_.cx);
     for (const char* extension : {"png", "jpg", "tif", "gif", "bmp", "pcx"}) {
         for (const bool antiAlias : {false, true}) {
@@ -132,7 +132,7 @@ TEST_F(ChartBitmaps, TheChartImageAnswersItsFaces) {
     EXPECT_EQ(w, 300);
     const std::string png = folder_.path("image.png");
     EXPECT_EQ(face->save_File(text::from_Utf8(png).c_str()), S_OK);
-    if (have_Tool("identify")) {
+    if (has_Tool("identify")) {
         EXPECT_EQ(run("identify -format '%w' '" + png + "'"), "300");
     }
     com::ComPtr<IDisplayImage> none;

@@ -14,7 +14,7 @@
 namespace TavGraph {
 namespace {
 
-using pstest::have_Tool;
+using pstest::has_Tool;
 using pstest::run;
 
 struct DocumentCase {
@@ -39,7 +39,7 @@ int count_Of(const std::string& text, const std::string& part) {
 class ChartDocuments : public ::testing::TestWithParam<DocumentCase> {
 protected:
     void SetUp() override {
-        if (!have_Tool("gs") || !have_Tool("pdfinfo") || !have_Tool("pdffonts") || !have_Tool("pdftotext"))
+        if (!has_Tool("gs") || !has_Tool("pdfinfo") || !has_Tool("pdffonts") || !has_Tool("pdftotext"))
             GTEST_SKIP() << "gs or poppler missing";
         if (!chart_.open(GetParam().file, GetParam().start, GetParam().style))
             GTEST_SKIP() << "no " << GetParam().file;
@@ -84,7 +84,7 @@ TEST_P(ChartDocuments, EpsPostScriptAndPdfAreClean) {
     EXPECT_EQ(count_Of(fonts, " yes "), rows * 1) << fonts;  // embedded
     const std::string words = run("pdftotext '" + pdf + "' -");
     EXPECT_NE(words.find(GetParam().name), std::string::npos) << words.substr(0, 400);
-    if (have_Tool("qpdf")) {
+    if (has_Tool("qpdf")) {
         int status = 1;
         const std::string out = run("qpdf --check '" + pdf + "'", &status);
         EXPECT_EQ(status, 0) << out;
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Known fault: 8.5 % of the pixels differ, as in the chart rendering tests (the files fill the boxes, the
 // screen drawing does not).
 TEST(ChartDocumentRender, DISABLED_ThePdfLooksLikeOurBitmap) {
-    if (!have_Tool("pdftoppm") || !have_Tool("compare")) GTEST_SKIP() << "poppler or ImageMagick missing";
+    if (!has_Tool("pdftoppm") || !has_Tool("compare")) GTEST_SKIP() << "poppler or ImageMagick missing";
     fixture::LoadedChart chart;
     if (!chart.open("kennedy.ged", 105)) GTEST_SKIP() << "no kennedy.ged";
     SIZE drawn{};

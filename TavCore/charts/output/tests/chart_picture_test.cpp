@@ -140,7 +140,7 @@ TEST_F(ChartPictures, TheSurfaceFactoryMakesThePostScriptKinds) {
     canvas->EndPage();
     tile = nullptr;  // the surface keeps the tile object and its printer
     canvas->Release();
-    if (pstest::have_Tool("gs")) {
+    if (pstest::has_Tool("gs")) {
         EXPECT_EQ(pstest::gs_Errors(path), "");
     }
 }

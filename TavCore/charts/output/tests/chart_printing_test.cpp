@@ -11,7 +11,7 @@
 namespace TavGraph {
 namespace {
 
-using pstest::have_Tool;
+using pstest::has_Tool;
 using pstest::run;
 
 class ChartPrinting : public ::testing::Test {
@@ -87,7 +87,7 @@ TEST_F(ChartPrinting, APageWithoutTileObjectOrSheetFails) {
 }
 
 TEST_F(ChartPrinting, KennedyOnTwoByTwoA4SheetsPrintsFourLabelledPages) {
-    if (!have_Tool("pdfinfo") || !have_Tool("pdftotext")) GTEST_SKIP() << "poppler missing";
+    if (!has_Tool("pdfinfo") || !has_Tool("pdftotext")) GTEST_SKIP() << "poppler missing";
     CChartPrinting printing(*chart_.chart, chart_.loaded.face.Get());
     ASSERT_TRUE(printing.tile().grid().is_Valid()) << text::to_Utf8(printing.tile().grid().dump());
     // The first composer whose chart's aspect allows 2 × 2 portrait sheets.

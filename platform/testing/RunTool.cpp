@@ -1,0 +1,65 @@
+#include "platform/testing/RunTool.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+#include "platform/testing/TempFolder.h"
+
+extern char** environ;
+
+namespace tavtest {
+
+ToolResult run_Tool(const std::vector<std::string>& arguments, const std::string& cwd) {
+    ToolResult result;
+    if (arguments.empty()) return result;
+    TempFolder folder("tav-tool");
+    const std::string out = folder.path("out"), err = folder.path("err");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return result;
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    result.out = TempFolder::read_File(out);
+    result.err = TempFolder::read_File(err);
+    return result;
+}
+
+bool has_Tool(std::string_view name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (!folder.empty() && ::access((folder + "/" + std::string(name)).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+std::string run_Shell(const std::string& command, int* status) {
+    std::string output;
+    if (status) *status = -1;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return output;
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
+    const int code = ::pclose(pipe);
+    if (status) *status = code != -1 && WIFEXITED(code) ? WEXITSTATUS(code) : -1;
+    return output;
+}
+
+}  // namespace tavtest
