@@ -12,5 +12,7 @@ namespace quivet {
 std::u16string prompt_OpenPath(HWND owner);
 // The path to save under, pre-filled with `current`; empty when cancelled.
 std::u16string prompt_SavePath(const std::u16string& current, HWND owner);
+// The ZIP archive to write, pre-filled with `initial`; E_ABORT when cancelled.
+HRESULT prompt_ArchivePath(const std::u16string& initial, HWND owner, std::u16string& path);
 
 }  // namespace quivet
