@@ -120,7 +120,8 @@ HRESULT CQuivetDoc::get_CompressFileName(std::u16string& path) {
     // A tree never saved has no folder: the dialog's own folder is offered then.
     std::u16string initial = folder && *folder ? std::u16string(folder) + u"/" : std::u16string();
     initial += std::u16string(name ? name : u"") + u".zip";
-    if (pixelon::GeneralRef general) general->normalize_Path(initial.data());
+    pixelon::GeneralRef general;
+    if (general) general->normalize_Path(initial.data());
     initial.resize(std::char_traits<char16_t>::length(initial.c_str()));
     return prompt_ArchivePath(initial, main_Window(), path);
 }

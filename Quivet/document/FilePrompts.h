@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/com/hresult.h"
 #include "platform/win/types.h"
 
 namespace quivet {

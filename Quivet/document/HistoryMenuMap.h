@@ -4,11 +4,10 @@
 
 #include <map>
 
+#include "model/ICommandItem.h"
 #include "platform/com/ComPtr.h"
 #include "platform/ui/Commands.h"
 #include "platform/win/types.h"
-
-struct ICommandItem;
 
 namespace quivet {
 

@@ -290,16 +290,19 @@ TEST_F(DocumentCommands, KennedyCompressesIntoAPackageThatOpensAgain) {
     // The family file itself is left as it was.
     EXPECT_FALSE(document->IsModified());
 
-    // unzip accepts the archive.
-    const std::string check = "unzip -tq '" + target + "' > /dev/null 2>&1";
-    EXPECT_EQ(std::system(check.c_str()), 0);
-
-    // It opens again with every person.
+    // unzip accepts the archive, and the family file in it opens again with every person.
+    std::string quoted;
+    for (char c : target)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    const std::string unpacked = folder.path("unpacked");
+    const std::string check = "unzip -tq '" + quoted + "' > /dev/null 2>&1 && unzip -q '" + quoted +
+                              "' -d '" + unpacked + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(check.c_str()), 0) << check;
     ComPtr<IFamilyTree> again;
     ASSERT_EQ(context_->create_FamilyTree(&again), S_OK);
     ComPtr<IDocumentFile> file;
     ASSERT_EQ(again.As(&file), S_OK);
-    ASSERT_EQ(file->FileOpen(text::from_Utf8(target).c_str(), nullptr), S_OK);
+    ASSERT_EQ(file->FileOpen(text::from_Utf8(unpacked + "/kennedy.ged").c_str(), nullptr), S_OK);
     EXPECT_EQ(persons_Of(again.Get()), persons);
     again->reset_Connections();
 }
@@ -434,7 +437,9 @@ TEST_F(DocumentCommands, PluginsApplyByWhatTheyAre) {
             << c.name;
         EXPECT_EQ(plugin->calls, c.calls) << c.name;
         // Filters work for the document's tree.
-        if (plugin->target) EXPECT_TRUE(com::is_SameObject(plugin->target, tree.Get())) << c.name;
+        if (plugin->target) {
+            EXPECT_TRUE(com::is_SameObject(plugin->target, tree.Get())) << c.name;
+        }
     }
     EXPECT_EQ(document->apply_TreeFilter(nullptr, 0, nullptr), E_INVALIDARG);
     EXPECT_EQ(document->apply_Plugin(static_cast<IObjectFilter*>(nullptr), confirmed.Get(), 0, nullptr),

@@ -9,6 +9,7 @@
 
 #include <wx/frame.h>
 
+#include "TavDlgX/app/CTavDlgXApp.h"
 #include "TavDlgX/progress/CProgressDlg.h"
 #include "model/IDocumentFile.h"
 #include "model/IFamilyTree.h"
@@ -23,6 +24,24 @@
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
 
 namespace {
+
+// The pane's texts (time units) come through the library's context.
+class DialogTexts : public ::testing::Environment {
+public:
+    void SetUp() override {
+        const auto old = std::filesystem::current_path();
+        std::filesystem::current_path(std::filesystem::path(TAV_BINARY_DIR) / "bin");
+        entered_ = dlgx_App().enter();
+        std::filesystem::current_path(old);
+    }
+    void TearDown() override {
+        if (entered_) ui::ModuleApp::exit_All();
+    }
+
+private:
+    bool entered_ = false;
+};
+const auto* const kTexts = ::testing::AddGlobalTestEnvironment(new DialogTexts);
 
 // A listener after the pane: at the first move of a range it has the pane photographed, or presses Cancel.
 class CWatcher final : public com::ComObject<IProgressEvents> {
@@ -45,11 +64,14 @@ public:
     HRESULT end_Range(LONG) override { return S_OK; }
     HRESULT set_Pos(LONG, LONG) override {
         if (seen) return S_OK;
-        for (CProgressBarRange* range : pane_.get_Ranges())
-            if (range->get_Position() >
-                range->get_Minimum() + (range->get_Maximum() - range->get_Minimum()) / 4)
-                seen = true;
-        if (!seen) return S_OK;
+        // Nested ranges, the inner one between a quarter and three quarters done.
+        const std::vector<CProgressBarRange*> ranges = pane_.get_Ranges();
+        if (ranges.size() < 2) return S_OK;
+        const CProgressBarRange* inner = ranges.back();
+        const LONG span = inner->get_Maximum() - inner->get_Minimum();
+        const LONG done = inner->get_Position() - inner->get_Minimum();
+        if (done * 4 <= span || done * 4 >= span * 3) return S_OK;
+        seen = true;
         if (cancel_) {
             ui::testing::click(pane_.wx(), CProgressDlg::kCancel);
         } else {
