@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/docview.h>
 #include <wx/filedlg.h>
+#include <wx/frame.h>
 #include <wx/stattext.h>
 
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "Quivet/document/CQuivetDoc.h"
 #include "Quivet/document/CQuivetDocManager.h"
 #include "Quivet/document/HistoryMenuMap.h"
+#include "Quivet/document/MainFrameLink.h"
 #include "Quivet/frame/CDocumentPage.h"
 #include "Quivet/frame/CStartFrame.h"
 #include "appcontext/CAppContext.h"
@@ -26,6 +28,7 @@
 #include "model/IDocumentFile.h"
 #include "model/IEditDialog.h"
 #include "model/IFamilyTree.h"
+#include "model/IMessageNotify.h"
 #include "model/IObjectCollection.h"
 #include "model/IObjectSnapshot.h"
 #include "model/IPersonManager.h"
@@ -352,6 +355,75 @@ TEST_F(DocumentCommands, CompressOffersTheFamilyFilesNameAndStopsWithoutAnArchiv
     EXPECT_TRUE(FAILED(document->compress_File(text::from_Utf8(blocked).c_str(), tree.Get())));
     EXPECT_FALSE(fs::exists(target));
     EXPECT_TRUE(opener.arguments().empty());
+}
+
+// The frame's inner component as far as the document's messages go: it hears them.
+class CInner final : public com::ComObject<IMessageNotify> {
+public:
+    std::vector<std::pair<LONG, std::string>> heard;
+    HRESULT OnMessage(LONG kind, const char16_t* text, LONG_PTR, LONG_PTR) override {
+        heard.emplace_back(kind, text ? text::to_Utf8(text) : std::string());
+        return S_OK;
+    }
+    IConnectionPointContainer* get_Connections() override { return nullptr; }
+};
+
+// A main window that offers what the document asks of the main frame, busy or not.
+class CBusyFrame final : public wxFrame, public quivet::MainFrameLink {
+public:
+    CBusyFrame() : wxFrame(nullptr, wxID_ANY, "Hauptfenster") {}
+    bool busy = false;
+    ComPtr<CInner> inner = com::make_object<CInner>();
+    HRESULT get_InnerFrame(IUnknown** out) override {
+        *out = static_cast<IMessageNotify*>(inner.Get());
+        (*out)->AddRef();
+        return S_OK;
+    }
+    HRESULT get_DlgBar(int, IUnknown** out) override {
+        *out = nullptr;
+        return E_FAIL;
+    }
+    HRESULT done_DlgBars() override { return S_OK; }
+    HRESULT begin_Busy() override { return S_OK; }
+    HRESULT end_Busy() override { return S_OK; }
+    HRESULT clear_Person() override { return S_OK; }
+    bool is_Busy() const override { return busy; }
+};
+
+TEST_F(DocumentCommands, ExportAsksForTheFileUnlessTheFrameIsBusyAndTheFrameHearsOfTheArchive) {
+    tavtest::TempFolder folder;
+    FakeOpener opener(folder);
+    CQuivetDoc* document = open_Kennedy();
+    ASSERT_NE(document, nullptr);
+    auto* frame = new CBusyFrame;
+    wxTheApp->SetTopWindow(frame);
+    EXPECT_TRUE(state_Of(document, 16743).enabled);
+    // Export runs the tree's export, which asks for the file and its type first.
+    wxString wildcard;
+    {
+        ExpectModal<wxFileDialog> cancel([&](wxFileDialog& files) {
+            wildcard = files.GetWildcard();
+            return wxID_CANCEL;
+        });
+        EXPECT_TRUE(document->OnCmdMsg(16743, nullptr));
+    }
+    EXPECT_NE(wildcard.Find("*.zip"), wxNOT_FOUND) << wildcard;
+    frame->busy = true;
+    EXPECT_FALSE(state_Of(document, 16743).enabled);
+    EXPECT_TRUE(state_Of(document, 16742).enabled);
+
+    // The archive's message goes to the frame's inner component as well as into the box.
+    const std::string target = folder.path("kennedy.zip");
+    {
+        ExpectModal<ui::Dialog> box([](ui::Dialog&) { return 1; });
+        EXPECT_EQ(document->compress_File(text::from_Utf8(target).c_str(), tree_Of(document).Get()), S_OK);
+    }
+    ASSERT_EQ(frame->inner->heard.size(), 1u);
+    EXPECT_EQ(frame->inner->heard[0].first, 0x20000040);
+    EXPECT_NE(frame->inner->heard[0].second.find(target), std::string::npos);
+    EXPECT_EQ(opener.arguments(), std::vector<std::string>{folder.path("")});
+    wxTheApp->SetTopWindow(frame_);
+    frame->Destroy();
 }
 
 // A plug-in with the faces a case gives it; it records what is done to it.

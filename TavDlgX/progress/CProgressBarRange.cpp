@@ -26,7 +26,8 @@ struct GaugeScale {
     long long divisor;
     int range;
     GaugeScale(LONG low, LONG high) : minimum(low) {
-        const long long span = static_cast<long long>(high) - low;
+        // A reversed range counts as one step wide.
+        const long long span = std::max<long long>(static_cast<long long>(high) - low, 1);
         divisor = span > INT_MAX ? span / INT_MAX + 1 : 1;
         range = static_cast<int>(span / divisor);
     }

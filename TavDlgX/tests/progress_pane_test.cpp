@@ -2,6 +2,7 @@
 // ranges in creation order that replace and end, and the pane of kind 30 inside the dialog-hosting control.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 
 #include <wx/frame.h>
@@ -254,6 +255,24 @@ TEST_F(ProgressPaneTest, NestedRangesShowTheirEstimatesInCreationOrder) {
     EXPECT_TRUE(ui::testing::check_Layout(pane_.wx()));
     pane_.end_Range(9);
     EXPECT_TRUE(pane_.get_Ranges().empty());
+    pane_.end();
+}
+
+TEST_F(ProgressPaneTest, WideAndReversedRangesFitTheBar) {
+    ASSERT_TRUE(created_);
+    pane_.begin();
+    // The whole 32-bit range: the bar is scaled, the middle stays the middle.
+    ASSERT_EQ(pane_.add_Range(1, INT_MIN, INT_MAX, u"alles"), S_OK);
+    pane_.set_Pos(1, 0);
+    wxGauge* wide = pane_.get_Ranges()[0]->get_Bar();
+    EXPECT_NEAR(static_cast<double>(wide->GetValue()) / wide->GetRange(), 0.5, 0.01);
+    pane_.set_Pos(1, INT_MAX);
+    EXPECT_EQ(wide->GetValue(), wide->GetRange());
+    // A maximum below the minimum: the bar stays within its one step.
+    ASSERT_EQ(pane_.add_Range(2, 100, 10, u"rückwärts"), S_OK);
+    pane_.set_Pos(2, 50);
+    wxGauge* reversed = pane_.get_Ranges()[1]->get_Bar();
+    EXPECT_LE(reversed->GetValue(), reversed->GetRange());
     pane_.end();
 }
 
