@@ -6,7 +6,6 @@
 #include "Quivet/document/FilePrompts.h"
 #include "Quivet/document/MainFrameLink.h"
 #include "Quivet/services/CServiceObject.h"
-#include "TavCommon/settings/IProperties.h"
 #include "TavDlgX/dialogs/MessageBox.h"
 #include "model/IConfigurable.h"
 #include "model/IDocumentFile.h"
