@@ -336,6 +336,22 @@ TEST_F(DocumentCommands, CompressOffersTheFamilyFilesNameAndStopsWithoutAnArchiv
     EXPECT_EQ(initial.utf8_string(), expected);
     EXPECT_NE(wildcard.Find("*.zip"), wxNOT_FOUND) << wildcard;
     EXPECT_TRUE(opener.arguments().empty());
+    // A tree never saved has no folder and no name: the extension alone, in no folder of its own.
+    auto* made = dynamic_cast<CQuivetDoc*>(manager_->CreateNewDocument());
+    ASSERT_NE(made, nullptr);
+    std::u16string chosen = u"x";
+    {
+        ExpectModal<wxFileDialog> cancel([&](wxFileDialog& files) {
+            initial = files.GetFilename();
+            wildcard = files.GetDirectory();
+            return wxID_CANCEL;
+        });
+        EXPECT_EQ(made->get_CompressFileName(chosen), E_ABORT);
+    }
+    // (The dialog adds the filter's extension to a name that is only an extension.)
+    EXPECT_TRUE(initial.StartsWith(".zip")) << initial;
+    EXPECT_NE(wildcard, "/");
+    EXPECT_TRUE(chosen.empty());
 
     // A tree that cannot save files fails, and says why.
     class CNoFile final : public com::ComObject<IStringable> {
