@@ -36,6 +36,9 @@ constexpr UINT kOpened = 4655;
 // Information to the tree's message listeners only: no box is shown.
 constexpr DWORD kAnnounceOnly = 0x60000040;
 constexpr DWORD kErrorBox = 16;
+// The ids of the undo and redo drop-down entries.
+constexpr UINT kFirstHistoryId = 16819;
+constexpr UINT kHistoryLimit = 17075;
 
 // Bars of the main frame (search, picture, person information, tasks, navigation page).
 constexpr int kSearchBar = 0;
@@ -54,11 +57,6 @@ HRESULT log_Failure(const char* method, HRESULT hr) {
     return tavlog::log_Failure(doc_Logger(), context_Of(method), hr);
 }
 
-HWND main_Window() {
-    wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    return top ? ui::hwnd_Of(top) : nullptr;
-}
-
 std::u16string to_U16(const wxString& text) {
     return text::from_Utf8(text.utf8_string());
 }
@@ -71,13 +69,16 @@ HRESULT set_DialogObjects(IUnknown* dialog, IUnknown* first, IUnknown* second) {
 
 }  // namespace
 
-CQuivetDoc::CQuivetDoc() : inner_(com::make_object<CDocInnerFrame>(this)) {}
+CQuivetDoc::CQuivetDoc() : inner_(com::make_object<CDocInnerFrame>(this)) {
+    add_Commands();
+}
 
 CQuivetDoc::~CQuivetDoc() {
     if (g_barsDocument == this) g_barsDocument = nullptr;
     inner_->detach();
     if (connections_) connections_->clear();
     connections_.Reset();
+    history_.reset();
     undo_.Reset();
     if (tree_) tree_->reset_Connections();
     tree_.Reset();
@@ -86,6 +87,11 @@ CQuivetDoc::~CQuivetDoc() {
 
 CQuivetDoc* CQuivetDoc::bars_Document() {
     return g_barsDocument;
+}
+
+HWND CQuivetDoc::main_Window() {
+    wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    return top ? ui::hwnd_Of(top) : nullptr;
 }
 
 HRESULT CQuivetDoc::AssertTree() {
@@ -293,6 +299,7 @@ bool CQuivetDoc::OnNewDocument() {
     if (!wxDocument::OnNewDocument()) return false;
     CLogMethod method(doc_Logger(), "CQuivetDoc::OnNewDocument", __FILE__, __LINE__);
     reset_Object();
+    history_.set_Range(kFirstHistoryId, kHistoryLimit);
     return SUCCEEDED(AssertTree());
 }
 
@@ -333,6 +340,8 @@ bool CQuivetDoc::OnOpenDocument(const wxString& file) {
     Modify(false);
     SetDocumentSaved(true);
     keep_Name(file);
+    // Opened documents fill their undo and redo drop-downs as new ones do.
+    history_.set_Range(kFirstHistoryId, kHistoryLimit);
     return true;
 }
 
@@ -375,6 +384,7 @@ bool CQuivetDoc::OnCloseDocument() {
     MainFrameLink* frame = nullptr;
     if (SUCCEEDED(get_MainFrame(&frame))) frame->clear_Person();
     g_barsDocument = nullptr;
+    history_.reset();
     reset_Object();
     return wxDocument::OnCloseDocument();
 }

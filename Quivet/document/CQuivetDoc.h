@@ -1,18 +1,24 @@
 // The document of one family file. It owns the family tree, made through the application context when it
 // is first needed; opening and saving go through the tree's IDocumentFile, never through the framework's
 // archive. Around the tree it keeps the modified state (" *" after the name) and connects the tree's events
-// to its own inner component and to the main frame.
+// to its own inner component and to the main frame. Its commands (export, compress, plug-ins, Ghostscript
+// settings, undo and redo with their histories) are a stop on the frame's command route.
 #pragma once
 
 #include <wx/docview.h>
 
 #include <string>
 
+#include "Quivet/document/HistoryMenuMap.h"
 #include "platform/com/ComPtr.h"
+#include "platform/ui/Commands.h"
 #include "platform/win/types.h"
 
 struct IFamilyTree;
 struct IHelpTarget;
+struct IObjectFilter;
+struct IObjectSnapshot;
+struct ITreeFilter;
 struct IUndoManager;
 namespace common {
 struct IAdviseList;
@@ -23,7 +29,7 @@ namespace quivet {
 class CDocInnerFrame;
 class MainFrameLink;
 
-class CQuivetDoc : public wxDocument {
+class CQuivetDoc : public wxDocument, public ui::CommandTarget {
 public:
     CQuivetDoc();
     ~CQuivetDoc() override;
@@ -62,6 +68,34 @@ public:
     HWND get_OwnerWindow() const;
     // The document whose tree the dialog bars show; null after any document closed.
     static CQuivetDoc* bars_Document();
+    // The program's top-level window; null before it exists.
+    static HWND main_Window();
+
+    // Document commands.
+    // The undo manager's undo list (undo set) or redo list. E_INVALIDARG for a null out; E_FAIL without an
+    // undo manager.
+    HRESULT get_UndoHistory(bool undo, IObjectSnapshot** out);
+    // Asks for the archive's name, then compresses into it.
+    HRESULT compress_File(IUnknown* tree);
+    // Saves the tree as a ZIP package with its media, tells the user and opens the archive's folder.
+    // E_NOINTERFACE for a tree that cannot save files.
+    HRESULT compress_File(const char16_t* path, IUnknown* tree);
+    // The archive's name the user chose, offered as the family file's folder and the tree's name with ".zip".
+    HRESULT get_CompressFileName(std::u16string& path);
+    // The plug-in of the class, found by the tree's plug-in manager, applied to the object.
+    HRESULT apply_Plugin(const GUID& classId, IUnknown* object, LONG_PTR argument, HWND window);
+    // A found plug-in: an edit dialog gets the object first; a tree filter is applied to the tree, else an
+    // object filter to the object; E_NOINTERFACE for anything else.
+    HRESULT apply_FoundPlugin(IUnknown* plugin, IUnknown* object, LONG_PTR argument, HWND window);
+    // The object's settings dialog first (E_FAIL when cancelled), then the filter on the object for the tree.
+    HRESULT apply_Plugin(IObjectFilter* filter, IUnknown* object, LONG_PTR argument, HWND window);
+    HRESULT apply_TreeFilter(ITreeFilter* filter, LONG_PTR argument, HWND window);
+    // The tree's export, which asks for the file and its type.
+    void OnFileExport();
+    // The settings of the Ghostscript output.
+    void OnGhostScript();
+    // The entries of the undo and redo drop-down lists.
+    CHistoryMenuMap& history() { return history_; }
 
 private:
     // The title: the file's name, with the modified mark when it is shown.
@@ -69,12 +103,14 @@ private:
     // Sets the title and has the views show it.
     void show_Title(const wxString& title);
     HRESULT report_OpenFailure(const std::u16string& path, HRESULT hr);
+    void add_Commands();
 
     ComPtr<IFamilyTree> tree_;
     ComPtr<IUndoManager> undo_;
     ComPtr<IHelpTarget> help_;
     ComPtr<common::IAdviseList> connections_;
     ComPtr<CDocInnerFrame> inner_;
+    CHistoryMenuMap history_;
     bool marked_ = false;  // the title ends in the " *" this document added
 
     wxDECLARE_DYNAMIC_CLASS(CQuivetDoc);

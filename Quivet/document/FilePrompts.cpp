@@ -20,19 +20,28 @@ const CFileFilter kOpenFilters[] = {{4421, u"*.ged", &kOpenGedcom},
                                     {0, nullptr, nullptr}};
 const CFileFilter kSaveFilters[] = {
     {4421, u"*.ged", &kSaveGedcom}, {4420, u"*.zip", &kZip}, {0, nullptr, nullptr}};
+const CFileFilter kCompressFilters[] = {{4420, u"*.zip", &kZip}, {0, nullptr, nullptr}};
 
-std::u16string prompt(const CFileFilter* table, const std::u16string& initial, bool open, HWND owner) {
+HRESULT prompt(const CFileFilter* table, const std::u16string& initial, bool open, HWND owner,
+               std::u16string& path) {
+    path.clear();
     ComPtr<IFileFilters> filters;
     HRESULT hr = ::CreateStaticFileFilters(&filters, table);
     if (FAILED(hr)) {
         tavlog::log_Failure(doc_Logger(), CLogContext("CQuivetDoc::get_FileName", __FILE__, __LINE__), hr);
-        return {};
+        return hr;
     }
     char16_t buffer[4096] = {};
     hr = GetFileNameFromFileFilter(buffer, static_cast<int>(std::size(buffer)), filters.Get(),
                                    initial.empty() ? nullptr : initial.c_str(), open, owner);
-    if (FAILED(hr)) return {};
-    return buffer;
+    if (SUCCEEDED(hr)) path = buffer;
+    return hr;
+}
+
+std::u16string prompt(const CFileFilter* table, const std::u16string& initial, bool open, HWND owner) {
+    std::u16string path;
+    prompt(table, initial, open, owner, path);
+    return path;
 }
 
 }  // namespace
@@ -43,6 +52,10 @@ std::u16string prompt_OpenPath(HWND owner) {
 
 std::u16string prompt_SavePath(const std::u16string& current, HWND owner) {
     return prompt(kSaveFilters, current, false, owner);
+}
+
+HRESULT prompt_ArchivePath(const std::u16string& initial, HWND owner, std::u16string& path) {
+    return prompt(kCompressFilters, initial, false, owner, path);
 }
 
 }  // namespace quivet

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/com/hresult.h"
 #include "platform/win/types.h"
 
 namespace quivet {
@@ -12,5 +13,7 @@ namespace quivet {
 std::u16string prompt_OpenPath(HWND owner);
 // The path to save under, pre-filled with `current`; empty when cancelled.
 std::u16string prompt_SavePath(const std::u16string& current, HWND owner);
+// The ZIP archive to write, pre-filled with `initial`; E_ABORT when cancelled.
+HRESULT prompt_ArchivePath(const std::u16string& initial, HWND owner, std::u16string& path);
 
 }  // namespace quivet

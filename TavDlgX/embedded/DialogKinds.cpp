@@ -6,6 +6,7 @@
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
+#include "TavDlgX/progress/CProgressDlg.h"
 #include "TavDlgX/statistics/CStatsDlg.h"
 #include "model/IDialogSite.h"
 #include "platform/ui/ControlRequests.h"
@@ -34,6 +35,7 @@ std::unique_ptr<CEditDlg> make(IUnknown* context) {
 std::map<int, DialogFactory>& factories() {
     static std::map<int, DialogFactory> made = {
         {24, make<CStatsDlg>},
+        {30, make<CProgressDlg>},
         {60, make<CSoundExDlg>},
     };
     return made;

@@ -26,13 +26,12 @@ const char16_t* text_Of(UINT id) {
     return id ? load_String(id) : nullptr;
 }
 
-// Lets this thread's windows handle what waits for them.
-void pump() {
+}  // namespace
+
+void pump_Messages() {
     ui::IGuiServices* gui = general::get_Gui();
     if (gui && gui->is_UiThread()) gui->pump();
 }
-
-}  // namespace
 
 LONG next_RangeNumber(long clock) {
     LONG number = static_cast<LONG>(clock);
@@ -161,7 +160,7 @@ CDialogProgressRange::CDialogProgressRange(const CDialogProgress& progress, int 
     const char16_t* caption = text_Of(captionId);
     record_->target->begin(caption);
     record_->target->add_Range(record_->number, 0, record_->maximum, caption);
-    pump();
+    pump_Messages();
 }
 
 CDialogProgressRange::CDialogProgressRange(CDialogProgressRange&& other) noexcept
@@ -185,7 +184,7 @@ void CDialogProgressRange::close() {
         record_->target->end_Range(record_->number);
         record_->target->end();
     }
-    pump();
+    pump_Messages();
     record_.reset();
 }
 
@@ -196,7 +195,7 @@ void CDialogProgressRange::Set(int step) {
     if (value <= record_->reported) return;
     record_->reported = value;
     if (record_->target) record_->target->set_Pos(record_->number, value);
-    pump();
+    pump_Messages();
 }
 
 void CDialogProgressRange::Step(int count) {

@@ -98,4 +98,7 @@ private:
 // The range number for a clock value: one more than the last when the clock has not moved.
 LONG next_RangeNumber(long clock);
 
+// Lets this thread's windows handle the events that wait for them (on the UI thread only).
+void pump_Messages();
+
 }  // namespace tavdlgx
