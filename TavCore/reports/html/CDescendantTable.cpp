@@ -115,9 +115,24 @@ void CDescendantWalk::walk(CPerson* start) {
 
 std::vector<CPerson*> get_StartPersons(const std::vector<CPerson*>& selection) {
     const std::unordered_set<const CPerson*> chosen(selection.begin(), selection.end());
+    const auto has_ChosenParent = [&chosen](const CPerson* person) {
+        return chosen.count(person->father()) || chosen.count(person->mother());
+    };
     std::vector<CPerson*> starts;
-    for (CPerson* person : selection)
-        if (!chosen.count(person->father()) && !chosen.count(person->mother())) starts.push_back(person);
+    std::unordered_set<const CPerson*> started;
+    for (CPerson* person : selection) {
+        if (has_ChosenParent(person)) continue;
+        // A person married into a line that is drawn anyway gets no page of its own.
+        const bool marriedIn =
+            std::any_of(person->families().begin(), person->families().end(), [&](CFamily* family) {
+                const CPerson* partner = family->other_Partner(person);
+                return partner && chosen.count(partner) &&
+                       (has_ChosenParent(partner) || started.count(partner));
+            });
+        if (marriedIn) continue;
+        starts.push_back(person);
+        started.insert(person);
+    }
     if (starts.empty() && !selection.empty()) starts.push_back(selection.front());
     return starts;
 }
@@ -157,9 +172,10 @@ void CDescendantTable::write_LineCells(CHtmlWriter& writer, const std::vector<st
         if (!(lines[level] & CDescendantWalk::kDrawn)) continue;
         const bool last = level + 1 == lines.size();
         const bool more = lines[level] & CDescendantWalk::kMore;
-        const char16_t* picture = last ? (more ? u"pat2.gif" : u"pat3.gif") : (more ? u"pat1.gif" : u"pat4.gif");
-        writer.Printf(u"<td class=\"%s\"><img align=\"absmiddle\" src=\"%s\"></td>", more ? u"vert" : u"empty",
-                      picture);
+        const char16_t* picture =
+            last ? (more ? u"pat2.gif" : u"pat3.gif") : (more ? u"pat1.gif" : u"pat4.gif");
+        writer.Printf(u"<td class=\"%s\"><img align=\"absmiddle\" src=\"%s\"></td>",
+                      more ? u"vert" : u"empty", picture);
     }
 }
 
@@ -204,9 +220,10 @@ CHtmlProject& CDescendantTable::collect_Files(CHtmlProject& holder, IProgressSrc
 
 std::u16string CDescendantTable::write_Css() {
     return CIndexReport::write_Css() +
-           text::format(u"td.vert   {background-image:url(%s); background-repeat:repeat-y; width:%dpx; "
-                        u"vertical-align:top}\n",
-                        u"pat1.gif", kLineWidth) +
+           text::format(
+               u"td.vert   {background-image:url(%s); background-repeat:repeat-y; width:%dpx; "
+               u"vertical-align:top}\n",
+               u"pat1.gif", kLineWidth) +
            u"td.empty  {vertical-align:top}\ntable.qx  {border:0; margin:0; padding:0}\ntd.text\t "
            u"{vertical-align:middle}\n";
 }

@@ -42,8 +42,8 @@ private:
     std::vector<std::uint32_t> lines_;
 };
 
-// The persons of a selection whose parents are both outside it, in selection order; the first person when
-// every one has a parent inside.
+// The persons of a selection whose parents are both outside it and who did not marry a person of a line
+// drawn already, in selection order; the first person when there is none.
 std::vector<CPerson*> get_StartPersons(const std::vector<CPerson*>& selection);
 
 class CDescendantTable : public CIndexReport {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "Pixelon/model/CRgbImg.h"
+#include "TavCommon/connections/CProgressRange.h"
 #include "TavCore/foundation/Digest.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/module/CoreModule.h"
@@ -17,7 +18,6 @@
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "TavCore/tree/persons/CPersonFace.h"
-#include "TavCommon/connections/CProgressRange.h"
 #include "general/IGeneral.h"
 #include "model/IDisplayImageList.h"
 #include "model/IEnumDisplayImages.h"
@@ -122,7 +122,8 @@ std::u16string unescape_Attribute(std::u16string_view value) {
 
 // The quoted value of attribute name inside the element text, or nothing.
 std::optional<std::u16string> attribute_Value(std::u16string_view element, std::u16string_view name) {
-    for (std::size_t at = element.find(name); at != std::u16string_view::npos; at = element.find(name, at + 1)) {
+    for (std::size_t at = element.find(name); at != std::u16string_view::npos;
+         at = element.find(name, at + 1)) {
         if (at > 0 && element[at - 1] != u' ') continue;
         std::size_t quote = at + name.size();
         if (quote >= element.size() || element[quote] != u'=') continue;
@@ -206,6 +207,15 @@ CHtmlReport::~CHtmlReport() {
     writer_.reset();
     project_.reset();
     pages_.clear();
+}
+
+void CHtmlReport::release_Subject() {
+    close_Writer();
+    pages_.clear();
+    subject_ = nullptr;
+    context_ = nullptr;
+    treeRef_ = nullptr;
+    tree_ = nullptr;
 }
 
 CHtmlReportPage* CHtmlReport::page(int index) const {
@@ -434,32 +444,37 @@ std::u16string CHtmlReport::write_Css() {
     const std::u16string body = body_Fonts();
     const std::u16string heading = heading_Fonts();
     std::u16string css;
-    css += u"DIV,MENU,BODY,TABLE,TR,TD,OL,UL,P  {\n\tcolor : black;\n\tfont-family : " + body +
-           u";\n font-size: " + text::format(u"%d", kTextSize) +
-           u"pt;\n}\nBODY  {\n\ttext-align : justify;\n\tbackground-attachment : fixed;\n\tfont-weight : "
-           u"normal;\n}\na {\n\t\t\t\ttext-decoration: none;\n}\nA:link  {\n\tcolor : Purple;\n\tfont-weight "
-           u": normal;\n}\nA:active {\n\t\t\t\ttext-decoration: none;        \n\tcolor: #FF9A00;\n}\nA:visited "
-           u" {\n\tcolor : Navy;\n\tfont-weight : normal;\n}\nA:hover {\n\t\t\t\tcolor: "
-           u"Blue;\n\t\t\t\ttext-decoration: underline;\n}\nEM  {\n\tfont-family : " +
-           heading;
-    css += u";\n\tfont-weight : bold;\n\tfont-style : normal;\n\tcolor : Navy;\n}\nCODE  {\n\tfont-family : "
-           u"Courier;\n font-size: " +
-           text::format(u"%d", kTextSize) + u"pt;\n\tcolor : Navy;\n}\nUL LI  {\n\tcolor : black;\n\tfont-family : " +
-           body + u";\n font-size: " + text::format(u"%d", kTextSize);
-    css += u"pt;\n\tmargin-top : 2ex;\n}\nLISTING  {\n\tfont-family : Courier;\n\tfont-weight : normal;\n "
-           u"font-size: " +
-           text::format(u"%d", kTextSize) + u"pt;\n\tcolor : Navy;\n}\nH1  {\n\tfont-family : " + heading +
-           u";\n\tfont-weight : bold;\n font-size: " + text::format(u"%d", kH1Size);
+    css +=
+        u"DIV,MENU,BODY,TABLE,TR,TD,OL,UL,P  {\n\tcolor : black;\n\tfont-family : " + body +
+        u";\n font-size: " + text::format(u"%d", kTextSize) +
+        u"pt;\n}\nBODY  {\n\ttext-align : justify;\n\tbackground-attachment : fixed;\n\tfont-weight : "
+        u"normal;\n}\na {\n\t\t\t\ttext-decoration: none;\n}\nA:link  {\n\tcolor : Purple;\n\tfont-weight "
+        u": normal;\n}\nA:active {\n\t\t\t\ttext-decoration: none;        \n\tcolor: #FF9A00;\n}\nA:visited "
+        u" {\n\tcolor : Navy;\n\tfont-weight : normal;\n}\nA:hover {\n\t\t\t\tcolor: "
+        u"Blue;\n\t\t\t\ttext-decoration: underline;\n}\nEM  {\n\tfont-family : " +
+        heading;
+    css +=
+        u";\n\tfont-weight : bold;\n\tfont-style : normal;\n\tcolor : Navy;\n}\nCODE  {\n\tfont-family : "
+        u"Courier;\n font-size: " +
+        text::format(u"%d", kTextSize) +
+        u"pt;\n\tcolor : Navy;\n}\nUL LI  {\n\tcolor : black;\n\tfont-family : " + body + u";\n font-size: " +
+        text::format(u"%d", kTextSize);
+    css +=
+        u"pt;\n\tmargin-top : 2ex;\n}\nLISTING  {\n\tfont-family : Courier;\n\tfont-weight : normal;\n "
+        u"font-size: " +
+        text::format(u"%d", kTextSize) + u"pt;\n\tcolor : Navy;\n}\nH1  {\n\tfont-family : " + heading +
+        u";\n\tfont-weight : bold;\n font-size: " + text::format(u"%d", kH1Size);
     css += u"pt;\n\tcolor : navy;\n\ttext-align : left;\n}\nH2  {\n\tfont-family : " + heading +
            u";\n\tfont-weight : bold;\n font-size: " + text::format(u"%d", kH2Size) +
            u"pt;\n\tcolor : navy;\n\ttext-align : left;\n}\nH3  {\n\tfont-family : " + heading +
            u";\n\tfont-weight : bold;\n font-size: " + text::format(u"%d", kH2Size) +
            u"pt;\n\tcolor : navy;\n\ttext-align : left;\n}\n";
-    css += u"@page {\nmargin-top:1.7cm; margin-bottom:1.4cm;margin-left:2cm; margin-right:2cm;marks:cross;}\n";
-    css += u"@page :header{ content: ,first(chapter), ; border-bottom:thin solid black; }\n@page :footer{ "
-           u"content: ,\"" +
-           std::u16string(load_String(kPageText)) +
-           u"\" decimal(pageno), ; border-top:thin solid black; }\n";
+    css +=
+        u"@page {\nmargin-top:1.7cm; margin-bottom:1.4cm;margin-left:2cm; margin-right:2cm;marks:cross;}\n";
+    css +=
+        u"@page :header{ content: ,first(chapter), ; border-bottom:thin solid black; }\n@page :footer{ "
+        u"content: ,\"" +
+        std::u16string(load_String(kPageText)) + u"\" decimal(pageno), ; border-top:thin solid black; }\n";
     return css;
 }
 
@@ -474,8 +489,8 @@ bool CHtmlReport::write_StyleFile() {
 bool CHtmlReport::add_Page(IUnknown* object) {
     close_Writer();
     const LONG index = page_Count();
-    pages_.push_back(new_Page(text::format(u"%spage%03d.html", folder_.c_str(), static_cast<int>(index + 1)), {},
-                              index, object));
+    pages_.push_back(new_Page(text::format(u"%spage%03d.html", folder_.c_str(), static_cast<int>(index + 1)),
+                              {}, index, object));
     return true;
 }
 
@@ -526,23 +541,28 @@ HRESULT CHtmlReport::compose(const char16_t* name, const char16_t** path) {
 
 bool CHtmlReport::compose_Page(CHtmlWriter& document, const CHtmlReportPage& page) {
     std::u16string text;
-    const std::size_t start = read_PageText(page.path(), text) ? text.find(kStartMarker) : std::u16string::npos;
+    const std::size_t start =
+        read_PageText(page.path(), text) ? text.find(kStartMarker) : std::u16string::npos;
     const std::size_t end = start == std::u16string::npos ? start : text.find(kEndMarker, start);
     if (end == std::u16string::npos) {
-        LOG4CXX_WARN(get_HtmlLogger(), "Page without report markers skipped: " << tavlog::to_Utf8(page.path()));
+        LOG4CXX_WARN(get_HtmlLogger(),
+                     "Page without report markers skipped: " << tavlog::to_Utf8(page.path()));
         return false;
     }
-    const std::u16string_view body =
-        std::u16string_view(text).substr(start + std::size(kStartMarker) - 1, end - start - std::size(kStartMarker) + 1);
+    const std::u16string_view body = std::u16string_view(text).substr(
+        start + std::size(kStartMarker) - 1, end - start - std::size(kStartMarker) + 1);
     constexpr std::u16string_view kImage = u"<img src=";
     std::size_t copied = 0;
-    for (std::size_t at = body.find(kImage); at != std::u16string_view::npos; at = body.find(kImage, copied)) {
+    for (std::size_t at = body.find(kImage); at != std::u16string_view::npos;
+         at = body.find(kImage, copied)) {
         const std::size_t quote = at + kImage.size();
-        const std::size_t close = quote < body.size() ? body.find(body[quote], quote + 1) : std::u16string_view::npos;
+        const std::size_t close =
+            quote < body.size() ? body.find(body[quote], quote + 1) : std::u16string_view::npos;
         const std::size_t elementEnd = body.find(u'>', at);
         if (close == std::u16string_view::npos || elementEnd == std::u16string_view::npos) break;
         document.Raw(body.substr(copied, quote + 1 - copied));
-        const std::optional<std::u16string> source = attribute_Value(body.substr(at, elementEnd - at), u"alt");
+        const std::optional<std::u16string> source =
+            attribute_Value(body.substr(at, elementEnd - at), u"alt");
         std::u16string target;
         if (!source || source->empty()) {
             target = std::u16string(body.substr(quote + 1, close - quote - 1));
@@ -587,8 +607,8 @@ std::u16string CHtmlReport::copy_ImageFile(CPerson& person, CHtmlReportPage& pag
     if (!person.has_Picture()) return {};
     ComPtr<IImageManager> manager;
     ComPtr<IDisplayImageList> images;
-    if (FAILED(person.person_Face()->get_Images(&manager)) || !manager || FAILED(manager->get_Images(&images)) ||
-        !images)
+    if (FAILED(person.person_Face()->get_Images(&manager)) || !manager ||
+        FAILED(manager->get_Images(&images)) || !images)
         return {};
     for (com::CursorOf<IDisplayImageList> cursor(images.Get()); !cursor.at_End(); cursor.advance()) {
         BSTR path = nullptr;

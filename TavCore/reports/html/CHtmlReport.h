@@ -15,8 +15,8 @@
 #include "model/ISelection.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
-#include "platform/com/StaticObject.h"
 #include "platform/com/IProgressSrc.h"
+#include "platform/com/StaticObject.h"
 #include "streams/stringable.h"
 
 namespace core {
@@ -32,9 +32,11 @@ inline constexpr LONG kReportModes = 6;
 inline constexpr LONG kNoReportMode = 6;
 
 // One page of a report. Not counted: it lives as long as its report's page list holds it.
-class CHtmlReportPage : public com::StaticObject<com::ComObject<IHtmlReportPage, IStringable, IPersonManager>> {
+class CHtmlReportPage
+    : public com::StaticObject<com::ComObject<IHtmlReportPage, IStringable, IPersonManager>> {
 public:
-    CHtmlReportPage(CHtmlReport* owner, std::u16string path, std::u16string title, LONG index, IUnknown* object);
+    CHtmlReportPage(CHtmlReport* owner, std::u16string path, std::u16string title, LONG index,
+                    IUnknown* object);
 
     HRESULT open(const char16_t** path) override;
     HRESULT get_String(const char16_t** text) override;
@@ -141,6 +143,8 @@ public:
 protected:
     void set_Mode(LONG mode) { mode_ = mode; }
     void clear_Pages() { pages_.clear(); }
+    // Closes the writer and lets the pages, subject and context go.
+    void release_Subject();
     // The page at index is written now unless it is, or cannot be.
     bool ensure_Written(CHtmlReportPage& page, IProgressSrc* progress);
 

@@ -42,7 +42,8 @@ std::u16string path_Of(IDisplayImage* image) {
 std::u16string type_Name(IEvent* event) {
     ComPtr<IEventType> type;
     const char16_t* text = nullptr;
-    if (SUCCEEDED(event->get_Type(&type)) && type && SUCCEEDED(type->get_DisplayText(&text)) && text) return text;
+    if (SUCCEEDED(event->get_Type(&type)) && type && SUCCEEDED(type->get_DisplayText(&text)) && text)
+        return text;
     const char16_t* tag = nullptr;
     return SUCCEEDED(event->get_Type(&tag)) && tag ? tag : u"";
 }
@@ -64,7 +65,8 @@ void CPictureTable::add_Pictures(const std::u16string& key, IUnknown* owner, CPe
         if (path_Of(image).empty()) continue;
         auto category = std::find_if(categories_.begin(), categories_.end(),
                                      [&key](const Category& c) { return text::equals_NoCase(c.key, key); });
-        if (category == categories_.end()) category = categories_.insert(categories_.end(), Category{key, {}});
+        if (category == categories_.end())
+            category = categories_.insert(categories_.end(), Category{key, {}});
         category->pictures.emplace_back(ComPtr<IDisplayImage>(image), person);
     }
 }
@@ -72,7 +74,8 @@ void CPictureTable::add_Pictures(const std::u16string& key, IUnknown* owner, CPe
 bool CPictureTable::create_Pages(IUnknown* subject, IUnknown* context, IProgressSrc* progress) {
     if (!CHtmlReport::create_Pages(subject, context, progress) || !tree()) return false;
     const char16_t* treeFolder = nullptr;
-    if (FAILED(tree()->get_Folder(&treeFolder)) || !treeFolder || !general().is_Folder(treeFolder)) return false;
+    if (FAILED(tree()->get_Folder(&treeFolder)) || !treeFolder || !general().is_Folder(treeFolder))
+        return false;
     CProgress steps(progress);
     steps.SetAction(kAction);
     categories_.clear();
@@ -83,8 +86,8 @@ bool CPictureTable::create_Pages(IUnknown* subject, IUnknown* context, IProgress
         add_Pictures(ownKey, person->person_Face(), person);
         ComPtr<IEventList> events;
         ComPtr<IEnumEvents> items;
-        if (FAILED(person->person_Face()->get_Events(&events)) || !events || FAILED(events->enum_Events(&items)) ||
-            !items)
+        if (FAILED(person->person_Face()->get_Events(&events)) || !events ||
+            FAILED(events->enum_Events(&items)) || !items)
             continue;
         IEvent* event = nullptr;
         ULONG fetched = 0;
@@ -95,13 +98,15 @@ bool CPictureTable::create_Pages(IUnknown* subject, IUnknown* context, IProgress
     }
     for (Category& category : categories_) {
         total += static_cast<int>(category.pictures.size());
-        std::stable_sort(category.pictures.begin(), category.pictures.end(), [](const auto& a, const auto& b) {
-            return a.second->details().birth.date().packed() < b.second->details().birth.date().packed();
-        });
+        std::stable_sort(
+            category.pictures.begin(), category.pictures.end(), [](const auto& a, const auto& b) {
+                return a.second->details().birth.date().packed() < b.second->details().birth.date().packed();
+            });
     }
     steps.Format(kPictureCountText, total);
-    std::stable_sort(categories_.begin(), categories_.end(),
-                     [](const Category& a, const Category& b) { return text::compare_NoCase(a.key, b.key) < 0; });
+    std::stable_sort(categories_.begin(), categories_.end(), [](const Category& a, const Category& b) {
+        return text::compare_NoCase(a.key, b.key) < 0;
+    });
     add_Pages(static_cast<int>(categories_.size()));
     return !steps.IsCanceled();
 }
@@ -109,10 +114,11 @@ bool CPictureTable::create_Pages(IUnknown* subject, IUnknown* context, IProgress
 void CPictureTable::write_Head(CHtmlWriter& writer) {
     writer.Head(load_String(kReportTitle), u"styles.css");
     writer.Tag(u"body", u"onResize=\"DoResize()\" onLoad=\"DoResize()\"");
-    writer.Printf(u"<script language=\"JavaScript\">\n<!--\nfunction DoResize()\n{\n\tnum = %d;\n\ttmp = "
-                  u"(document.body.clientWidth - document.body.leftMargin - document.body.rightMargin)/(%d+1);\n\t"
-                  u"for (i=0; i<num; i++)\n\t\tdocument.images[i].width = tmp;\n}\n//-->\n</script>\n",
-                  pictureCount_, kColumns);
+    writer.Printf(
+        u"<script language=\"JavaScript\">\n<!--\nfunction DoResize()\n{\n\tnum = %d;\n\ttmp = "
+        u"(document.body.clientWidth - document.body.leftMargin - document.body.rightMargin)/(%d+1);\n\t"
+        u"for (i=0; i<num; i++)\n\t\tdocument.images[i].width = tmp;\n}\n//-->\n</script>\n",
+        pictureCount_, kColumns);
 }
 
 bool CPictureTable::write_Page(CHtmlReportPage* page, IProgressSrc* progress) {
@@ -144,7 +150,11 @@ bool CPictureTable::write_Page(CHtmlReportPage* page, IProgressSrc* progress) {
             html::append_Attribute(alt, full);
             writer.Printf(u"<img src=\"%s\" alt=\"%s\" border=\"1\">", source.c_str(), alt.c_str());
         } else {
-            writer.FontColor(0xFF0000).Tag(u"b").Text(text::format(load_String(kMissingPicture), full.c_str())).End().End();
+            writer.FontColor(0xFF0000)
+                .Tag(u"b")
+                .Text(text::format(load_String(kMissingPicture), full.c_str()))
+                .End()
+                .End();
         }
         writer.Raw(u"<br/>");
         write_PersonCell(writer, owner);

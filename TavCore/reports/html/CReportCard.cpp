@@ -126,7 +126,7 @@ void CReportCard::write_Card(CHtmlWriter& writer, CPerson& person, CHtmlReportPa
     const LONG sex = person.sex();
     write_LabelledRow(writer, 4169, sex > 0 && sex < 3 ? load_String(kSexTexts[sex]) : nullptr);
     const char16_t* religion = nullptr;
-    if (SUCCEEDED(face->get_ReligionText(&religion)) && religion && *religion)
+    if (person.religion() > 0 && SUCCEEDED(face->get_ReligionText(&religion)) && religion && *religion)
         write_LabelledRow(writer, 4167, religion);
     write_LabelledRow(writer, 4165, person.get_OccupationText());
     write_LabelledRow(writer, 4130, person.get_PlaceText());
@@ -142,11 +142,14 @@ void CReportCard::write_Card(CHtmlWriter& writer, CPerson& person, CHtmlReportPa
         html::append_Attribute(source, writer.RelativePath(picture));
         html::append_Attribute(alt, pictureSource);
         writer.DivRight();
-        writer.Printf(u"<img src=\"%s\" alt=\"%s\" height=\"210\" border=\"1\">", source.c_str(), alt.c_str());
+        writer.Printf(u"<img src=\"%s\" alt=\"%s\" height=\"210\" border=\"1\">", source.c_str(),
+                      alt.c_str());
         writer.End();
     } else {
-        writer.Raw(u"<table width=\"160\" height=\"210\" align=\"right\" border=\"1\"><tr><td align=\"center\" "
-                   u"valign=\"middle\">")
+        writer
+            .Raw(
+                u"<table width=\"160\" height=\"210\" align=\"right\" border=\"1\"><tr><td align=\"center\" "
+                u"valign=\"middle\">")
             .Text(load_String(kNoPicture))
             .Raw(u"</td></tr></table>");
     }
@@ -241,7 +244,8 @@ void CReportCard::write_FamilyBlock(CHtmlWriter& writer, CPerson& person, CFamil
                    owner ? event_Of(owner, u"DIV").Get() : nullptr);
 
     std::vector<CPerson*> children;
-    if (family) children = by_Birth(std::vector<CPerson*>(family->children().begin(), family->children().end()));
+    if (family)
+        children = by_Birth(std::vector<CPerson*>(family->children().begin(), family->children().end()));
     const UINT label = children.size() == 1 ? kOneChild : kChildren;
     const bool empty = children.empty();
     if (empty) children.assign(2, nullptr);
@@ -280,6 +284,11 @@ CBlankReportCard::CBlankReportCard() : CReportCard(3) {
     blank_ = tree->new_Person(1, 0);
     if (!blank_) throw E_FAIL;
     blankTree_ = static_cast<IFamilyTree*>(tree.Get());
+}
+
+// The report lets its subject and pages go before the blank person's tree goes.
+CBlankReportCard::~CBlankReportCard() {
+    release_Subject();
 }
 
 bool CBlankReportCard::create_Pages(IUnknown*, IUnknown* context, IProgressSrc* progress) {

@@ -40,6 +40,7 @@ private:
 class CBlankReportCard : public CReportCard {
 public:
     CBlankReportCard();
+    ~CBlankReportCard() override;
     bool create_Pages(IUnknown* subject, IUnknown* context, IProgressSrc* progress) override;
 
 private:

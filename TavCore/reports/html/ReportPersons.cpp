@@ -12,8 +12,9 @@ namespace {
 
 CPerson* person_Of(IUnknown* object) {
     ComPtr<IPerson> person;
-    return object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&person))) ? CPerson::from_Face(person.Get())
-                                                                              : nullptr;
+    return object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&person)))
+               ? CPerson::from_Face(person.Get())
+               : nullptr;
 }
 
 }  // namespace
@@ -48,7 +49,8 @@ HRESULT CPersonSet::get_Persons(IObjectCollection** out) {
 
 bool is_BeforeByName(const CPerson* a, const CPerson* b) {
     const auto text = [](const char16_t* value) { return std::u16string_view(value ? value : u""); };
-    if (int c = text::compare_NoCase(text(a->name().get_Surname()), text(b->name().get_Surname()))) return c < 0;
+    if (int c = text::compare_NoCase(text(a->name().get_Surname()), text(b->name().get_Surname())))
+        return c < 0;
     if (int c = text::compare_NoCase(text(a->name().get_GivenName()), text(b->name().get_GivenName())))
         return c < 0;
     return a->id() < b->id();
