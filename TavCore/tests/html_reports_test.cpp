@@ -21,10 +21,18 @@
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
+#include "model/IAttachment.h"
+#include "model/IAttachmentList.h"
+#include "model/IAttachments.h"
+#include "model/IDocumentFile.h"
+#include "model/IFamily.h"
 #include "model/IHtmlReport.h"
 #include "model/IObjectCollection.h"
+#include "model/IPerson.h"
 #include "model/IPersonManager.h"
 #include "model/IReportFactory.h"
+#include "model/ISelection.h"
+#include "platform/com/IObjectInfo.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -347,6 +355,64 @@ TEST_F(KennedyReports, ComposeTakesPicturesByTheirAltPath) {
     EXPECT_EQ(name.substr(8), ".src.jpg");
     EXPECT_TRUE(fs::exists(converted));
     EXPECT_NE(document.find("<img src='" + longJpg + "' alt="), std::string::npos) << document;
+}
+
+TEST_F(KennedyReports, FacesOfAReportAndItsPages) {
+    ComPtr<IHtmlReport> report = make_Report(*tree_, 2);
+    ComPtr<IUnknown> two = person_Set(tree(), {kJohnFKennedy, kJosephPKennedy});
+    ASSERT_EQ(report->create(two.Get(), context()), S_OK);
+
+    // The pages' persons; the current page's person and family.
+    ComPtr<IPersonManager> manager;
+    ASSERT_EQ(report.As(&manager), S_OK);
+    ComPtr<IObjectCollection> persons;
+    ASSERT_EQ(manager->get_Persons(&persons), S_OK);
+    LONG count = 0;
+    persons->get_Count(&count);
+    EXPECT_EQ(count, 2);
+    ComPtr<ISelection> selection;
+    ASSERT_EQ(report.As(&selection), S_OK);
+    ASSERT_EQ(report->go_Page(4, 1), S_OK);
+    ComPtr<IPerson> person;
+    ASSERT_EQ(selection->get_Selected(IID_PPV_ARGS(&person)), S_OK);
+    EXPECT_EQ(static_cast<IUnknown*>(person.Get()), person_Face(tree(), kJosephPKennedy));
+    ComPtr<IFamily> family;
+    EXPECT_EQ(selection->get_Selected(IID_PPV_ARGS(&family)), S_OK);
+    ComPtr<IStringable> other;
+    EXPECT_EQ(selection->get_Selected(IID_PPV_ARGS(&other)), E_FAIL);
+    EXPECT_EQ(other, nullptr);
+
+    ComPtr<IObjectInfo> info;
+    ASSERT_EQ(report.As(&info), S_OK);
+    const char16_t* kind = nullptr;
+    const char16_t* name = nullptr;
+    ASSERT_EQ(info->get_Caption(&kind, &name), S_OK);
+    EXPECT_EQ(text::to_Utf8(kind), "Bericht");
+    EXPECT_EQ(text::to_Utf8(name), "Stammblatt");
+
+    // The attachments are the written pages and the style sheet; a page's file answers as attachment.
+    ComPtr<IAttachments> attachments;
+    ASSERT_EQ(report.As(&attachments), S_OK);
+    ComPtr<IUnknown> list;
+    ASSERT_EQ(attachments->get_Attachments(&list), S_OK);
+    ComPtr<IAttachmentList> files;
+    ASSERT_EQ(list.As(&files), S_OK);
+    files->get_Count(&count);
+    EXPECT_EQ(count, 2) << "the opened page and the style sheet";
+    ComPtr<IHtmlReportPage> page;
+    report->get_CurrentPage(&page);
+    ComPtr<IAttachment> file;
+    ASSERT_EQ(page.As(&file), S_OK);
+    EXPECT_EQ(file->file_Exists(), S_OK);
+
+    // Saving writes the selected pages and copies the report next to the target.
+    report->select_Pages(1, 0);
+    tavtest::TempFolder target;
+    ComPtr<IDocumentFile> document;
+    ASSERT_EQ(report.As(&document), S_OK);
+    ASSERT_EQ(document->FileSaveAs(target.wide("out/report.html").c_str(), nullptr), S_OK);
+    for (const char* copied : {"out/page001.html", "out/page002.html", "out/styles.css"})
+        EXPECT_TRUE(fs::exists(target.path(copied))) << copied;
 }
 
 // ---- the report card

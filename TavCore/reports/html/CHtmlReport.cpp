@@ -7,24 +7,28 @@
 #include "TavCommon/connections/CProgressRange.h"
 #include "TavCore/foundation/Digest.h"
 #include "TavCore/foundation/collections/CCollection.h"
+#include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/html/CHtmlPerson.h"
 #include "TavCore/html/CHtmlProject.h"
 #include "TavCore/html/CHtmlWriter.h"
 #include "TavCore/html/HtmlEscape.h"
 #include "TavCore/html/HtmlLog.h"
+#include "TavCore/record/attachments/AttachmentSources.h"
 #include "TavCore/reports/html/ReportPersons.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "TavCore/tree/persons/CPersonFace.h"
 #include "general/IGeneral.h"
+#include "model/IAttachmentList.h"
 #include "model/IDisplayImageList.h"
 #include "model/IEnumDisplayImages.h"
 #include "model/IFamily.h"
 #include "model/IImageFiles.h"
 #include "model/IImageManager.h"
 #include "model/IObjectCollection.h"
+#include "model/IObjectSequence.h"
 #include "model/IPerson.h"
 #include "platform/com/EnumCursor.h"
 #include "platform/gdi/IDisplayImage.h"
@@ -188,6 +192,69 @@ HRESULT CHtmlReportPage::get_Persons(IObjectCollection** out) {
     return new_PersonCollection(out, page_Persons());
 }
 
+HRESULT CHtmlReportPage::get_Path(const char16_t** path) {
+    if (!path) return E_POINTER;
+    *path = path_.c_str();
+    return S_OK;
+}
+
+HRESULT CHtmlReportPage::get_FullPath(const char16_t*, const char16_t** path) {
+    return get_Path(path);
+}
+
+HRESULT CHtmlReportPage::update_Path(const char16_t*) {
+    return E_NOTIMPL;
+}
+
+HRESULT CHtmlReportPage::put_Path(const char16_t*) {
+    return E_NOTIMPL;
+}
+
+HRESULT CHtmlReportPage::put_RelativePath(const char16_t*, const char16_t*) {
+    return E_NOTIMPL;
+}
+
+HRESULT CHtmlReportPage::move_Base(const char16_t*, const char16_t*) {
+    return E_NOTIMPL;
+}
+
+HRESULT CHtmlReportPage::get_File(const char16_t** file) {
+    return get_Path(file);
+}
+
+HRESULT CHtmlReportPage::file_Exists() {
+    return general().file_Exists(path_.c_str()) ? S_OK : E_FAIL;
+}
+
+HRESULT CHtmlReportPage::query_Object(REFIID iid, void** out) {
+    return QueryInterface(iid, out);
+}
+
+HRESULT CHtmlReportPage::get_Caption(const char16_t** kind, const char16_t** text) {
+    if (kind) *kind = load_String(kPageText);
+    if (text) *text = title_.c_str();
+    return S_OK;
+}
+
+HRESULT CHtmlReportPage::get_Attachments(IUnknown** out) {
+    return com::make_object<CPathAttachments>(files, nullptr)->get_Attachments(out);
+}
+
+HRESULT CHtmlReportPage::get_Properties(IUnknown** out) {
+    if (!out) return E_POINTER;
+    InfoRows rows;
+    ComPtr<IUnknown> list;
+    ComPtr<IAttachmentList> attachments;
+    LONG count = 0;
+    if (SUCCEEDED(get_Attachments(&list)) && list && SUCCEEDED(list.As(&attachments)) &&
+        SUCCEEDED(attachments->get_Count(&count)))
+        for (LONG i = 1; i <= count; ++i) {
+            ComPtr<IAttachment> item;
+            if (SUCCEEDED(attachments->get_Item(i, &item))) add_ObjectInfo(rows, item.Get());
+        }
+    return make_InfoCollection(IID_IObjectSequence, rows, reinterpret_cast<void**>(out));
+}
+
 // ---- the report
 
 CHtmlReport::CHtmlReport(LONG mode) : mode_(mode), project_(std::make_unique<CHtmlProject>()) {
@@ -339,6 +406,34 @@ HRESULT CHtmlReport::get_String(const char16_t** text) {
     return *text ? S_OK : E_FAIL;
 }
 
+HRESULT CHtmlReport::get_Attachments(IUnknown** out) {
+    CHtmlProject holder;
+    holder.set_Destination(folder_);
+    collect_Files(holder, tree_Progress());
+    std::vector<std::u16string> paths;
+    for (const std::u16string& file : holder.files())
+        paths.push_back(folder_ + file);
+    return com::make_object<CPathAttachments>(std::move(paths), nullptr)->get_Attachments(out);
+}
+
+HRESULT CHtmlReport::query_Object(REFIID iid, void** out) {
+    return QueryInterface(iid, out);
+}
+
+HRESULT CHtmlReport::get_Caption(const char16_t** kind, const char16_t** text) {
+    if (kind) *kind = load_String(kReportKind);
+    if (text) *text = get_ReportModeName(mode_);
+    return S_OK;
+}
+
+HRESULT CHtmlReport::get_Properties(IUnknown** out) {
+    if (!out) return E_POINTER;
+    InfoRows rows;
+    for (const auto& page : pages_)
+        add_ObjectInfo(rows, static_cast<IObjectInfo*>(page.get()));
+    return make_InfoCollection(IID_IObjectSequence, rows, reinterpret_cast<void**>(out));
+}
+
 HRESULT CHtmlReport::FileOpen(const char16_t*, HWND) {
     return E_NOTIMPL;
 }
@@ -405,6 +500,8 @@ CHtmlProject& CHtmlReport::collect_Files(CHtmlProject& holder, IProgressSrc* pro
         return path.compare(0, base.size(), base) == 0 ? path.substr(base.size()) : path;
     };
     for (const auto& page : pages_) {
+        // A page neither selected nor opened has no file to list.
+        if (!page->written) continue;
         const std::u16string name = relative(page->path());
         holder.add_File(name);
         holder.help().add_ContentsItem(nullptr, page->title().c_str(), name);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "TavCore/export/ReportModes.h"
+#include "model/IAttachment.h"
+#include "model/IAttachments.h"
 #include "model/IDocumentFile.h"
 #include "model/IExport.h"
 #include "model/IHtmlReport.h"
@@ -15,6 +17,7 @@
 #include "model/ISelection.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/IObjectInfo.h"
 #include "platform/com/IProgressSrc.h"
 #include "platform/com/StaticObject.h"
 #include "streams/stringable.h"
@@ -32,8 +35,8 @@ inline constexpr LONG kReportModes = 6;
 inline constexpr LONG kNoReportMode = 6;
 
 // One page of a report. Not counted: it lives as long as its report's page list holds it.
-class CHtmlReportPage
-    : public com::StaticObject<com::ComObject<IHtmlReportPage, IStringable, IPersonManager>> {
+class CHtmlReportPage : public com::StaticObject<com::ComObject<IHtmlReportPage, IStringable, IAttachment,
+                                                                IObjectInfo, IPersonManager, IAttachments>> {
 public:
     CHtmlReportPage(CHtmlReport* owner, std::u16string path, std::u16string title, LONG index,
                     IUnknown* object);
@@ -41,6 +44,21 @@ public:
     HRESULT open(const char16_t** path) override;
     HRESULT get_String(const char16_t** text) override;
     HRESULT get_Persons(IObjectCollection** out) override;
+    // IAttachment: the page file; the page cannot be moved or renamed.
+    HRESULT get_Path(const char16_t** path) override;
+    HRESULT get_FullPath(const char16_t* base, const char16_t** path) override;
+    HRESULT update_Path(const char16_t* path) override;
+    HRESULT put_Path(const char16_t* path) override;
+    HRESULT put_RelativePath(const char16_t* base, const char16_t* path) override;
+    HRESULT move_Base(const char16_t* newBase, const char16_t* oldBase) override;
+    HRESULT get_File(const char16_t** file) override;
+    HRESULT file_Exists() override;
+    // IObjectInfo
+    HRESULT query_Object(REFIID iid, void** out) override;
+    HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
+    HRESULT get_Properties(IUnknown** out) override;
+    // IAttachments: the page's extra files.
+    HRESULT get_Attachments(IUnknown** out) override;
 
     const std::u16string& path() const { return path_; }
     const std::u16string& title() const { return title_; }
@@ -66,8 +84,8 @@ private:
     LONG index_;
 };
 
-class CHtmlReport
-    : public com::ComObject<IHtmlReport, IPersonManager, ISelection, IStringable, IDocumentFile, IExport> {
+class CHtmlReport : public com::ComObject<IHtmlReport, IPersonManager, ISelection, IStringable, IDocumentFile,
+                                          IAttachments, IObjectInfo, IExport> {
 public:
     // Makes the report folder; throws E_FAIL when it cannot be made.
     explicit CHtmlReport(LONG mode = kNoReportMode);
@@ -92,6 +110,12 @@ public:
     HRESULT FileOpen(const char16_t* path, HWND owner) override;
     HRESULT FileSave(HWND owner) override;
     HRESULT FileSaveAs(const char16_t* path, HWND owner) override;
+    // IAttachments: the pages, their files and the style sheet.
+    HRESULT get_Attachments(IUnknown** out) override;
+    // IObjectInfo: the report's kind and name; the pages as its properties.
+    HRESULT query_Object(REFIID iid, void** out) override;
+    HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
+    HRESULT get_Properties(IUnknown** out) override;
     // IExport: the pages and their files copied into the target's folder.
     HRESULT Export(const char16_t* target, LONG_PTR filter, HWND owner) override;
 
