@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -538,6 +539,21 @@ TEST(PersonLines, DetailLevelsAndEventTexts) {
         const std::string line = page.substr(page.find('[') + 1, page.find(']') - page.find('[') - 1);
         EXPECT_EQ(line.rfind(c.expected, 0), 0u) << c.level << ": " << line;
     }
+}
+
+// Index entries list their persons by surname and given names, case ignored, then by number.
+TEST(PersonLines, EqualNamesGoByNumber) {
+    tavtest::TestRegistry registry;
+    Tree tree;
+    searchtest::read_Records(*tree,
+                             "0 @I1@ INDI\n1 NAME Bea /MILLER/\n0 @I2@ INDI\n1 NAME Adam /Miller/\n"
+                             "0 @I3@ INDI\n1 NAME adam /miller/\n0 @I4@ INDI\n1 NAME Zoe /Adams/\n");
+    std::vector<core::CPerson*> persons(tree->data().persons_.begin(), tree->data().persons_.end());
+    std::sort(persons.begin(), persons.end(), core::is_BeforeByName);
+    std::vector<LONG> ids;
+    for (const core::CPerson* person : persons)
+        ids.push_back(person->id());
+    EXPECT_EQ(ids, (std::vector<LONG>{4, 2, 3, 1}));
 }
 
 // ---- descendant table
