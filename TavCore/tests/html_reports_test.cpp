@@ -337,7 +337,7 @@ TEST_F(KennedyReports, ComposeTakesPicturesByTheirAltPath) {
     ASSERT_EQ(report->create(context(), context()), S_OK);
     const std::vector<fs::path> pages = open_All(report.Get());
     // An alt text longer than 256 characters, a quote in it escaped, a .JPG kept as it is.
-    const std::string longJpg = "/" + std::string(300, 'x') + "/a&amp;&quot;b.JPG";
+    const std::string longJpg = "/" + std::string(300, 'x') + "/a&amp;&quot;&#321;b.JPG";
     std::string page = read_File(pages[0]);
     page.insert(page.find("<!-- end   -->"),
                 "<img src=\"x.png\" alt=\"" + png + "\"><img src='y' alt=\"" + longJpg + "\" border=\"1\">");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "Pixelon/model/CRgbImg.h"
 #include "TavCommon/connections/CProgressRange.h"
@@ -89,6 +90,16 @@ bool read_PageText(const std::u16string& path, std::u16string& out) {
     return true;
 }
 
+// The character of a decimal reference's digits, or 0.
+char16_t character_Of(std::u16string_view digits) {
+    unsigned value = 0;
+    for (char16_t digit : digits) {
+        if (digit < u'0' || digit > u'9') return 0;
+        value = value * 10 + (digit - u'0');
+    }
+    return value <= 0xFFFF ? static_cast<char16_t>(value) : 0;
+}
+
 // The value of an attribute written escaped by the page writer, read back.
 std::u16string unescape_Attribute(std::u16string_view value) {
     std::u16string out;
@@ -112,8 +123,8 @@ std::u16string unescape_Attribute(std::u16string_view value) {
             c = u'>';
         else if (entity == u"quot")
             c = u'"';
-        else if (entity.size() > 1 && entity[0] == u'#')
-            c = static_cast<char16_t>(std::stoul(text::to_Utf8(entity.substr(1))));
+        else if (entity.size() > 1 && entity.size() < 7 && entity[0] == u'#')
+            c = character_Of(entity.substr(1));
         if (!c) {
             out += value[i];
             continue;
