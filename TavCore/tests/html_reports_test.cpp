@@ -383,6 +383,18 @@ TEST_F(KennedyReports, FacesOfAReportAndItsPages) {
     EXPECT_EQ(selection->get_Selected(IID_PPV_ARGS(&other)), E_FAIL);
     EXPECT_EQ(other, nullptr);
 
+    // The page enumerator says when fewer pages were left than asked for.
+    ComPtr<IHtmlPageList> list;
+    ASSERT_EQ(report->get_Pages(&list), S_OK);
+    ComPtr<IEnumHtmlPages> items;
+    ASSERT_EQ(list->get_Enum(&items), S_OK);
+    IHtmlReportPage* got[3] = {};
+    ULONG fetched = 0;
+    EXPECT_EQ(items->Next(3, got, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 2u);
+    ComPtr<IReportIndex> index;
+    EXPECT_EQ(report.As(&index), E_NOINTERFACE) << "only the index reports switch their index";
+
     ComPtr<IObjectInfo> info;
     ASSERT_EQ(report.As(&info), S_OK);
     const char16_t* kind = nullptr;
@@ -394,10 +406,10 @@ TEST_F(KennedyReports, FacesOfAReportAndItsPages) {
     // The attachments are the written pages and the style sheet; a page's file answers as attachment.
     ComPtr<IAttachments> attachments;
     ASSERT_EQ(report.As(&attachments), S_OK);
-    ComPtr<IUnknown> list;
-    ASSERT_EQ(attachments->get_Attachments(&list), S_OK);
+    ComPtr<IUnknown> attached;
+    ASSERT_EQ(attachments->get_Attachments(&attached), S_OK);
     ComPtr<IAttachmentList> files;
-    ASSERT_EQ(list.As(&files), S_OK);
+    ASSERT_EQ(attached.As(&files), S_OK);
     files->get_Count(&count);
     EXPECT_EQ(count, 2) << "the opened page and the style sheet";
     ComPtr<IHtmlReportPage> page;
@@ -675,7 +687,7 @@ TEST_P(PictureTable, PicturesFourToARowWithTheResizeScript) {
                    folder.path(name) + "\n";
     }
     records += "0 @I99@ INDI\n1 NAME Ohne /Bild/\n1 BIRT\n2 DATE 1800\n2 OBJE\n3 FILE " +
-               folder.path("event.png") + "\n";
+               folder.path("event.png") + "\n2 OBJE\n3 FILE " + folder.path("missing.png") + "\n";
     ASSERT_EQ(std::system(("convert -size 30x20 xc:green " + folder.path("event.png")).c_str()), 0);
     const std::string ged = folder.file("tree.ged", "0 HEAD\n1 CHAR UTF-8\n" + records + "0 TRLR\n");
     Tree tree;
@@ -709,7 +721,13 @@ TEST_P(PictureTable, PicturesFourToARowWithTheResizeScript) {
         EXPECT_EQ(fs::path(alts[i]).parent_path(), fs::path(folder.path()));
     }
     EXPECT_EQ(copies, pictures);
-    EXPECT_NE(read_File(pages[1]).find("num = 1;"), std::string::npos);
+    // A picture that is not there is named in red, and not linked.
+    const std::string births = read_File(pages[1]);
+    EXPECT_NE(births.find("num = 2;"), std::string::npos);
+    EXPECT_EQ(image_Attributes(births, "src").size(), 1u);
+    const std::size_t missing = births.find("<font color=\"#ff0000\"><b>Bild nicht gefunden: /");
+    EXPECT_NE(missing, std::string::npos) << births;
+    EXPECT_LT(births.find("missing.png</b>"), births.find("</font>", missing));
     expect_CleanPages(pages[0].parent_path());
 }
 

@@ -707,6 +707,8 @@ std::u16string CHtmlReport::copy_Picture(IUnknown* picture, CHtmlReportPage& pag
         !*path)
         return {};
     std::u16string own(path);
+    // A page links no file that is not there.
+    if (!general().file_Exists(own.c_str())) return {};
     page.files.push_back(own);
     return own;
 }
