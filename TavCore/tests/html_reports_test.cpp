@@ -31,9 +31,11 @@
 #include "model/IObjectCollection.h"
 #include "model/IPerson.h"
 #include "model/IPersonManager.h"
+#include "model/IProgressEvents.h"
 #include "model/IReportFactory.h"
 #include "model/ISelection.h"
 #include "platform/com/IObjectInfo.h"
+#include "platform/testing/FakeProgress.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -326,6 +328,26 @@ TEST_F(KennedyReports, ComposeOfThreePagesHasTwoBreaksAndKeepsTheEuro) {
     // With nothing selected the document has only the head.
     ASSERT_EQ(report->compose(u"empty.html", &path), S_OK);
     EXPECT_EQ(count_Of(read_File(text::to_Utf8(path)), "<h1>"), 0);
+}
+
+// A cancel ends the print document after the current page; the document is still closed.
+TEST_F(KennedyReports, CancelledComposeClosesItsDocument) {
+    ComPtr<IHtmlReport> report = make_Report(*tree_, 2);
+    ComPtr<IUnknown> three = person_Set(tree(), {kJohnFKennedy, kJosephPKennedy, 66});
+    ASSERT_EQ(report->create(three.Get(), context()), S_OK);
+    report->select_Pages(1, 0);
+    auto canceling = com::make_object<tavtest::CFakeProgressOf<IProgressEvents>>(2);
+    const DWORD cookie = coretest::advise(context(), com::iid_of<IProgressEvents>, canceling.Get());
+    const char16_t* path = nullptr;
+    ASSERT_EQ(report->compose(u"print.html", &path), S_OK);
+    const std::string document = read_File(text::to_Utf8(path));
+    EXPECT_EQ(count_Of(document, "<h1>"), 1);
+    EXPECT_EQ(document.substr(document.size() - 14), "</body></html>");
+    ComPtr<IConnectionPointContainer> container;
+    ComPtr<IConnectionPoint> point;
+    context()->QueryInterface(IID_PPV_ARGS(&container));
+    container->FindConnectionPoint(com::iid_of<IProgressEvents>, &point);
+    point->Unadvise(cookie);
 }
 
 TEST_F(KennedyReports, ComposeTakesPicturesByTheirAltPath) {
