@@ -4,25 +4,22 @@
 #include <fstream>
 #include <optional>
 
-#include "Pixelon/model/CRgbImg.h"
 #include "TavCommon/connections/CProgressRange.h"
-#include "TavCore/foundation/Digest.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/html/CHtmlPerson.h"
 #include "TavCore/html/CHtmlProject.h"
 #include "TavCore/html/CHtmlWriter.h"
-#include "TavCore/html/HtmlEscape.h"
 #include "TavCore/html/HtmlLog.h"
 #include "TavCore/record/attachments/AttachmentSources.h"
+#include "TavCore/reports/html/ReportFiles.h"
 #include "TavCore/reports/html/ReportPersons.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "TavCore/tree/persons/CPersonFace.h"
 #include "general/IGeneral.h"
-#include "model/IAttachmentList.h"
 #include "model/IDisplayImageList.h"
 #include "model/IEnumDisplayImages.h"
 #include "model/IFamily.h"
@@ -40,116 +37,15 @@
 
 namespace core {
 
+using namespace report;
+
 namespace {
 
 constexpr UINT kReportTitle = 4220;
-constexpr UINT kPageText = 4374;
-constexpr UINT kPrintAction = 4393;
 constexpr UINT kReportKind = 4522;
 constexpr UINT kFirstModeName = 4523;
-constexpr UINT kPageOfCount = 4638;
 
-constexpr char16_t kStartMarker[] = u"<!-- start -->";
-constexpr char16_t kEndMarker[] = u"<!-- end   -->";
 constexpr char16_t kStyleSheet[] = u"styles.css";
-
-struct ImageDeleter {
-    void operator()(pixelon::CRgbImg* image) const { image->destroy(); }
-};
-
-// Reads the picture file and writes it as JPEG; false, logged, when either fails.
-bool save_JpegCopy(const std::u16string& source, const std::u16string& target) {
-    std::unique_ptr<pixelon::CRgbImg, ImageDeleter> image(NewRgbImg());
-    if (image && image->read_File(source.c_str()) && image->write_File(target.c_str())) return true;
-    LOG4CXX_ERROR(get_HtmlLogger(), "Image could not be converted: " << tavlog::to_Utf8(source));
-    return false;
-}
-
-std::u16string file_NameOf(std::u16string_view path) {
-    const std::size_t slash = path.find_last_of(u"\\/");
-    return std::u16string(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
-}
-
-bool has_JpgExtension(std::u16string_view path) {
-    return path.size() >= 4 && text::equals_NoCase(path.substr(path.size() - 4), u".jpg");
-}
-
-// A file's bytes as Windows-1252 text, the encoding every report page is written in.
-bool read_PageText(const std::u16string& path, std::u16string& out) {
-    std::ifstream in(win::to_NativePath(path), std::ios::binary);
-    if (!in) return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (auto decoded = text::from_CodePage(bytes, text::ANSI_CODE_PAGE)) {
-        out = std::move(*decoded);
-    } else {
-        // Bytes the code page leaves undefined come through as their numbers.
-        out.assign(bytes.begin(), bytes.end());
-        for (std::size_t i = 0; i < bytes.size(); ++i)
-            out[i] = static_cast<unsigned char>(bytes[i]);
-    }
-    return true;
-}
-
-// The character of a decimal reference's digits, or 0.
-char16_t character_Of(std::u16string_view digits) {
-    unsigned value = 0;
-    for (char16_t digit : digits) {
-        if (digit < u'0' || digit > u'9') return 0;
-        value = value * 10 + (digit - u'0');
-    }
-    return value <= 0xFFFF ? static_cast<char16_t>(value) : 0;
-}
-
-// The value of an attribute written escaped by the page writer, read back.
-std::u16string unescape_Attribute(std::u16string_view value) {
-    std::u16string out;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] != u'&') {
-            out += value[i];
-            continue;
-        }
-        const std::size_t end = value.find(u';', i);
-        if (end == std::u16string_view::npos) {
-            out += value[i];
-            continue;
-        }
-        const std::u16string_view entity = value.substr(i + 1, end - i - 1);
-        char16_t c = 0;
-        if (entity == u"amp")
-            c = u'&';
-        else if (entity == u"lt")
-            c = u'<';
-        else if (entity == u"gt")
-            c = u'>';
-        else if (entity == u"quot")
-            c = u'"';
-        else if (entity.size() > 1 && entity.size() < 7 && entity[0] == u'#')
-            c = character_Of(entity.substr(1));
-        if (!c) {
-            out += value[i];
-            continue;
-        }
-        out += c;
-        i = end;
-    }
-    return out;
-}
-
-// The quoted value of attribute name inside the element text, or nothing.
-std::optional<std::u16string> attribute_Value(std::u16string_view element, std::u16string_view name) {
-    for (std::size_t at = element.find(name); at != std::u16string_view::npos;
-         at = element.find(name, at + 1)) {
-        if (at > 0 && element[at - 1] != u' ') continue;
-        std::size_t quote = at + name.size();
-        if (quote >= element.size() || element[quote] != u'=') continue;
-        ++quote;
-        if (quote >= element.size() || (element[quote] != u'"' && element[quote] != u'\'')) continue;
-        const std::size_t close = element.find(element[quote], quote + 1);
-        if (close == std::u16string_view::npos) return std::nullopt;
-        return unescape_Attribute(element.substr(quote + 1, close - quote - 1));
-    }
-    return std::nullopt;
-}
 
 // The pages of a report as the items of its page list.
 struct PageItems {
@@ -161,110 +57,6 @@ struct PageItems {
 };
 
 }  // namespace
-
-// ---- pages
-
-CHtmlReportPage::CHtmlReportPage(CHtmlReport* owner, std::u16string path, std::u16string title, LONG index,
-                                 IUnknown* object)
-    : path_(std::move(path)), title_(std::move(title)), owner_(owner), object_(object), index_(index) {
-    if (title_.empty()) title_ = text::format(u"%s %d", load_String(kPageText), static_cast<int>(index + 1));
-}
-
-HRESULT CHtmlReportPage::open(const char16_t** path) {
-    if (path) *path = nullptr;
-    if (!written) {
-        if (!owner_ || path_.empty()) return E_FAIL;
-        written = owner_->write_Page(this, nullptr);
-        if (!written) return E_FAIL;
-    }
-    if (path) *path = path_.c_str();
-    return S_OK;
-}
-
-HRESULT CHtmlReportPage::get_String(const char16_t** text) {
-    if (!text) return E_POINTER;
-    *text = title_.c_str();
-    return S_OK;
-}
-
-CPerson* CHtmlReportPage::person() const {
-    ComPtr<IPerson> face;
-    return object_ && SUCCEEDED(object_->QueryInterface(IID_PPV_ARGS(&face))) ? CPerson::from_Face(face.Get())
-                                                                              : nullptr;
-}
-
-std::vector<CPerson*> CHtmlReportPage::page_Persons() const {
-    std::vector<CPerson*> persons;
-    if (CPerson* one = person()) persons.push_back(one);
-    return persons;
-}
-
-HRESULT CHtmlReportPage::get_Persons(IObjectCollection** out) {
-    return new_PersonCollection(out, page_Persons());
-}
-
-HRESULT CHtmlReportPage::get_Path(const char16_t** path) {
-    if (!path) return E_POINTER;
-    *path = path_.c_str();
-    return S_OK;
-}
-
-HRESULT CHtmlReportPage::get_FullPath(const char16_t*, const char16_t** path) {
-    return get_Path(path);
-}
-
-HRESULT CHtmlReportPage::update_Path(const char16_t*) {
-    return E_NOTIMPL;
-}
-
-HRESULT CHtmlReportPage::put_Path(const char16_t*) {
-    return E_NOTIMPL;
-}
-
-HRESULT CHtmlReportPage::put_RelativePath(const char16_t*, const char16_t*) {
-    return E_NOTIMPL;
-}
-
-HRESULT CHtmlReportPage::move_Base(const char16_t*, const char16_t*) {
-    return E_NOTIMPL;
-}
-
-HRESULT CHtmlReportPage::get_File(const char16_t** file) {
-    return get_Path(file);
-}
-
-HRESULT CHtmlReportPage::file_Exists() {
-    return general().file_Exists(path_.c_str()) ? S_OK : E_FAIL;
-}
-
-HRESULT CHtmlReportPage::query_Object(REFIID iid, void** out) {
-    return QueryInterface(iid, out);
-}
-
-HRESULT CHtmlReportPage::get_Caption(const char16_t** kind, const char16_t** text) {
-    if (kind) *kind = load_String(kPageText);
-    if (text) *text = title_.c_str();
-    return S_OK;
-}
-
-HRESULT CHtmlReportPage::get_Attachments(IUnknown** out) {
-    return com::make_object<CPathAttachments>(files, nullptr)->get_Attachments(out);
-}
-
-HRESULT CHtmlReportPage::get_Properties(IUnknown** out) {
-    if (!out) return E_POINTER;
-    InfoRows rows;
-    ComPtr<IUnknown> list;
-    ComPtr<IAttachmentList> attachments;
-    LONG count = 0;
-    if (SUCCEEDED(get_Attachments(&list)) && list && SUCCEEDED(list.As(&attachments)) &&
-        SUCCEEDED(attachments->get_Count(&count)))
-        for (LONG i = 1; i <= count; ++i) {
-            ComPtr<IAttachment> item;
-            if (SUCCEEDED(attachments->get_Item(i, &item))) add_ObjectInfo(rows, item.Get());
-        }
-    return make_InfoCollection(IID_IObjectSequence, rows, reinterpret_cast<void**>(out));
-}
 
 // ---- the report
 
@@ -617,77 +409,6 @@ void CHtmlReport::generate_Pages(IProgressSrc* progress) {
         CHtmlReportPage& current = *pages_[static_cast<std::size_t>(i)];
         if (current.selected) ensure_Written(current, progress);
     }
-}
-
-HRESULT CHtmlReport::compose(const char16_t* name, const char16_t** path) {
-    if (path) *path = nullptr;
-    if (!name || !*name) return E_FAIL;
-    close_Writer();
-    std::u16string fileName;
-    {
-        CHtmlWriter document(file_NameOf(name).c_str(), project_.get());
-        fileName = document.file_Name();
-        write_Head(document);
-        CProgress base(tree_Progress());
-        CProgressRange range(base, static_cast<ULONG>(pages_.size()), kPrintAction);
-        const int count = page_Count();
-        for (int i = 0; i < count && !range.IsCanceled(); ++i) {
-            range.Step();
-            range.Format(kPageOfCount, i + 1, count);
-            CHtmlReportPage& current = *pages_[static_cast<std::size_t>(i)];
-            if (!current.selected) continue;
-            if (!ensure_Written(current, base)) continue;
-            current.selected = false;
-            if (!compose_Page(document, current)) continue;
-            if (current.index() != count - 1) document.PageBreak();
-        }
-    }
-    composedPath_ = project_->destination() + fileName;
-    if (path) *path = composedPath_.c_str();
-    return general().file_Exists(composedPath_.c_str()) ? S_OK : E_FAIL;
-}
-
-bool CHtmlReport::compose_Page(CHtmlWriter& document, const CHtmlReportPage& page) {
-    std::u16string text;
-    const std::size_t start =
-        read_PageText(page.path(), text) ? text.find(kStartMarker) : std::u16string::npos;
-    const std::size_t end = start == std::u16string::npos ? start : text.find(kEndMarker, start);
-    if (end == std::u16string::npos) {
-        LOG4CXX_WARN(get_HtmlLogger(),
-                     "Page without report markers skipped: " << tavlog::to_Utf8(page.path()));
-        return false;
-    }
-    const std::u16string_view body = std::u16string_view(text).substr(
-        start + std::size(kStartMarker) - 1, end - start - std::size(kStartMarker) + 1);
-    constexpr std::u16string_view kImage = u"<img src=";
-    std::size_t copied = 0;
-    for (std::size_t at = body.find(kImage); at != std::u16string_view::npos;
-         at = body.find(kImage, copied)) {
-        const std::size_t quote = at + kImage.size();
-        const std::size_t close =
-            quote < body.size() ? body.find(body[quote], quote + 1) : std::u16string_view::npos;
-        const std::size_t elementEnd = body.find(u'>', at);
-        if (close == std::u16string_view::npos || elementEnd == std::u16string_view::npos) break;
-        document.Raw(body.substr(copied, quote + 1 - copied));
-        const std::optional<std::u16string> source =
-            attribute_Value(body.substr(at, elementEnd - at), u"alt");
-        std::u16string target;
-        if (!source || source->empty()) {
-            target = std::u16string(body.substr(quote + 1, close - quote - 1));
-        } else if (has_JpgExtension(*source)) {
-            target = *source;
-        } else {
-            target = text::format(u"%s%08x.src.jpg", folder_.c_str(),
-                                  static_cast<unsigned>(hash_StringW(source->c_str())));
-            save_JpegCopy(*source, target);
-        }
-        std::u16string escaped;
-        html::append_Attribute(escaped, target);
-        document.Raw(escaped);
-        copied = close;
-    }
-    document.Raw(body.substr(copied));
-    return true;
 }
 
 std::u16string CHtmlReport::copy_Picture(IUnknown* picture, CHtmlReportPage& page) {
