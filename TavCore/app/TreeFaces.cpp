@@ -7,6 +7,7 @@
 #include "TavCore/charts/output/ChartCanvases.h"
 #include "TavCore/export/ExportTypeList.h"
 #include "TavCore/export/Exporters.h"
+#include "TavCore/export/ReportModes.h"
 #include "TavCore/export/TextExport.h"
 #include "TavCore/formats/FilterText.h"
 #include "TavCore/formats/gedcom/CExportFilter.h"
@@ -25,6 +26,7 @@
 #include "TavCore/tree/ExportKind.h"
 #include "general/IGeneral.h"
 #include "model/IEventTypeCollection.h"
+#include "model/IHtmlReport.h"
 #include "model/IMergedList.h"
 #include "model/IObjectSequence.h"
 #include "platform/gdi/icon.h"
@@ -160,9 +162,13 @@ HRESULT CFamilyTree::is_Empty() {
     return data_->sources_->is_Empty();
 }
 
-HRESULT CFamilyTree::create_Report(LONG, IUnknown** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+HRESULT CFamilyTree::create_Report(LONG mode, IUnknown** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    ComPtr<IHtmlReport> report;
+    const HRESULT hr = create_ReportByMode(mode, &report);
+    *out = report.Detach();
+    return hr;
 }
 
 namespace {

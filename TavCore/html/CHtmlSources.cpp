@@ -163,4 +163,26 @@ void write_SourceLinks(CHtmlWriter& writer, CHtmlProject& project, IUnknown* obj
     }
 }
 
+std::vector<CitedSource> cited_Sources(IUnknown* object) {
+    std::vector<CitedSource> cited;
+    const ComPtr<ISourceable> sources = sources_Of(object);
+    ComPtr<IUnknown> items;
+    ComPtr<ISourceCollection> collection;
+    if (!sources || sources->is_Empty() == S_OK || FAILED(sources->get_Sources(&items)) || !items ||
+        FAILED(items.As(&collection)))
+        return cited;
+    for (com::CursorOf<ISourceCollection> cursor(collection.Get()); !cursor.at_End(); cursor.advance()) {
+        ISource* source = cursor.get();
+        if (!source) continue;
+        CitedSource entry{text_Of(source), {}};
+        ComPtr<ICitation> citation;
+        const char16_t* text = nullptr;
+        if (SUCCEEDED(source->get_Citation(kTextCitation, &citation)) && citation &&
+            SUCCEEDED(citation->get_Text(&text)) && text)
+            entry.text = text;
+        cited.push_back(std::move(entry));
+    }
+    return cited;
+}
+
 }  // namespace core

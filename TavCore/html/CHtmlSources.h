@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/com/unknown.h"
 #include "platform/win/types.h"
@@ -56,5 +57,11 @@ private:
 void write_SourceLinks(CHtmlWriter& writer, CHtmlProject& project, IUnknown* object);
 // True when the object cites at least one source; asks without making a source container.
 bool has_Sources(IUnknown* object);
+// The sources an object cites, in order: each source's text and its first text citation (empty without).
+struct CitedSource {
+    std::u16string title;
+    std::u16string text;
+};
+std::vector<CitedSource> cited_Sources(IUnknown* object);
 
 }  // namespace core

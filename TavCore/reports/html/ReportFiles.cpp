@@ -1,0 +1,30 @@
+#include "TavCore/reports/html/ReportFiles.h"
+
+#include <memory>
+
+#include "Pixelon/model/CRgbImg.h"
+#include "TavCore/html/HtmlLog.h"
+
+namespace core::report {
+
+namespace {
+
+struct ImageDeleter {
+    void operator()(pixelon::CRgbImg* image) const { image->destroy(); }
+};
+
+}  // namespace
+
+bool save_JpegCopy(const std::u16string& source, const std::u16string& target) {
+    std::unique_ptr<pixelon::CRgbImg, ImageDeleter> image(NewRgbImg());
+    if (image && image->read_File(source.c_str()) && image->write_File(target.c_str())) return true;
+    LOG4CXX_ERROR(get_HtmlLogger(), "Image could not be converted: " << tavlog::to_Utf8(source));
+    return false;
+}
+
+std::u16string file_NameOf(std::u16string_view path) {
+    const std::size_t slash = path.find_last_of(u"\\/");
+    return std::u16string(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace core::report
