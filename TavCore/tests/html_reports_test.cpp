@@ -36,6 +36,7 @@
 #include "model/ISelection.h"
 #include "platform/com/IObjectInfo.h"
 #include "platform/testing/FakeProgress.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -47,21 +48,8 @@ using searchtest::Tree;
 constexpr LONG kJohnFKennedy = 104;
 constexpr LONG kJosephPKennedy = 105;
 
-bool has_Tool(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
+using tavtest::has_Tool;
+using tavtest::run_Shell;
 
 std::string read_File(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -139,13 +127,14 @@ std::string first_Page(IHtmlReport* report) {
 
 void expect_CleanPages(const fs::path& folder) {
     if (has_Tool("xmllint")) {
-        EXPECT_EQ(run("xmllint --html --noout " + folder.string() + "/*.html 2>&1 | head -20"), "");
+        EXPECT_EQ(run_Shell("xmllint --html --noout " + folder.string() + "/*.html 2>&1 | head -20"), "");
     }
     if (has_Tool("tidy")) {
-        EXPECT_EQ(run("for f in " + folder.string() +
+        EXPECT_EQ(
+            run_Shell("for f in " + folder.string() +
                       "/*.html; do tidy -errors -q -win1252 --show-warnings no \"$f\" 2>&1 | grep -m3 -e "
                       "'- Error:'; done"),
-                  "");
+            "");
     } else {
         GTEST_LOG_(INFO) << "tidy is not installed: its judgement is skipped";
     }
