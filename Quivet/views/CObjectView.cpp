@@ -26,6 +26,7 @@
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxIds.h"
+#include "platform/ui/dialogs/Layout.h"
 #include "platform/ui/paint/Convert.h"
 
 namespace quivet {
@@ -67,10 +68,16 @@ ViewHost* view_Host() {
 }
 
 CObjectView::CObjectView(int kind)
-    : ui::Dialog(kObjectViewTemplate), service_(service_Object()), kind_(kind) {}
+    : CDialogHost(kObjectViewTemplate), service_(service_Object()), kind_(kind) {}
 
 CObjectView::~CObjectView() {
-    if (IsWindow()) DestroyWindow();
+    // The page leaves the notebook with its window.
+    ViewHost* host = view_Host();
+    const int index = host && page() ? host->view_Pages()->GetPageIndex(page()) : wxNOT_FOUND;
+    if (index != wxNOT_FOUND)
+        host->view_Pages()->DeletePage(static_cast<size_t>(index));
+    else if (IsWindow())
+        DestroyWindow();
     release_Cached();
     hosted_.Reset();
 }
@@ -102,7 +109,8 @@ bool CObjectView::OnCreate(wxDocument* document, long) {
     if (!Create(kObjectViewTemplate, ui::hwnd_Of(pages))) return false;
     SetFrame(page());
     pages->AddPage(page(), document->GetUserReadableName(), true);
-    OnInitialUpdate();
+    // The document opens its file after its first view exists: that view updates once the file has its
+    // name (OnChangeFilename), as loading may run the event loop meanwhile.
     Activate(true);
     return true;
 }
@@ -112,6 +120,7 @@ bool CObjectView::OnClose(bool) {
 }
 
 void CObjectView::OnChangeFilename() {
+    initial_Update();
     ViewHost* host = view_Host();
     if (!host || !page() || !GetDocument()) return;
     const int index = host->view_Pages()->GetPageIndex(page());
@@ -124,11 +133,7 @@ void CObjectView::OnUpdate(wxView*, wxObject*) {}
 bool CObjectView::OnInitDialog() {
     ui::Dialog::OnInitDialog();
     // The control fills the page inside the etched edge.
-    if (wxWindow* control = ui::window_Of(hosted_Control())) {
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(control, 1, wxEXPAND | wxALL, 4);
-        wx()->SetSizer(sizer);
-    }
+    ui::apply_Panes(wx(), ui::vpane(0) << ui::item(kHostedControl, ui::grow), 4);
     ui::Window::Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
         wxPaintDC dc(wx());
         const wxSize size = wx()->GetClientSize();
@@ -142,10 +147,15 @@ bool CObjectView::OnInitDialog() {
     return true;
 }
 
+void CObjectView::initial_Update() {
+    if (updated_) return;
+    updated_ = true;
+    OnInitialUpdate();
+}
+
 void CObjectView::OnInitialUpdate() {
     CLogMethod method(doc_Logger(), "CObjectView::OnInitialUpdate", __FILE__, __LINE__);
-    HWND control = hosted_Control();
-    if (CAppContext* context = get_AppContext()) context->init_Dialog(kind_, control, service_.Get());
+    init_Hosted(kind_, service_.Get());
     OnInit_Ids({kHostedControl, 0});
     ComPtr<IBabel> babel;
     CAppContext* context = get_AppContext();
@@ -154,8 +164,7 @@ void CObjectView::OnInitialUpdate() {
         babel->translate_Window(hwnd());
     else
         method.log_Failure(FAILED(hr) ? hr : E_FAIL);
-    hosted_.Reset();
-    query_ControlUnknown(control, &hosted_);
+    hosted_ = query_Hosted();
     release_Cached();
     if (hosted_) {
         hosted_.As(&treeTarget_);
@@ -181,7 +190,6 @@ void CObjectView::OnInitialUpdate() {
         if (index != wxNOT_FOUND && icon)
             host->view_Pages()->SetPageBitmap(static_cast<size_t>(index), ui::to_Bitmap(icon));
     }
-    initialised_ = true;
 }
 
 HICON CObjectView::get_HostedIcon(WPARAM size) {
@@ -231,6 +239,18 @@ HRESULT CObjectView::Advise() {
     return S_OK;
 }
 
+void CObjectView::drop_Connections() {
+    if (sinks_) sinks_->clear();
+    sinks_.Reset();
+}
+
+void CObjectView::release_Document() {
+    drop_Connections();
+    ComPtr<IEditDialog> edit;
+    if (hosted_ && SUCCEEDED(hosted_.As(&edit))) edit->set_Objects(nullptr, nullptr);
+    CEditDlgBase::set_Objects(nullptr, nullptr);
+}
+
 void CObjectView::OnActivateView(bool activate, wxView*, wxView*) {
     if (activate) notify_ToolBars(toolBarMask_);
     notify_Activate(activate);
@@ -248,8 +268,7 @@ HRESULT CObjectView::notify_ToolBars(DWORD mask) {
 
 void CObjectView::OnDestroy() {
     CLogMethod method(doc_Logger(), "CObjectView::OnDestroy", __FILE__, __LINE__);
-    if (sinks_) sinks_->clear();
-    sinks_.Reset();
+    drop_Connections();
     release_Cached();
     CEditDlgBase::OnDestroy();
     ui::Dialog::OnDestroy();
@@ -357,43 +376,6 @@ HRESULT CObjectView::query_Control(REFIID, void** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     return E_FAIL;
-}
-
-// The window side of the edit-dialog part: the view's form is its window.
-HRESULT CObjectView::get_DlgItem(HWND* out, int id) {
-    if (!out) return E_POINTER;
-    *out = GetDlgItem(id);
-    return *out ? S_OK : E_FAIL;
-}
-
-HRESULT CObjectView::get_Window(HWND* out) {
-    if (!out) return E_POINTER;
-    *out = hwnd();
-    return *out ? S_OK : E_FAIL;
-}
-
-HRESULT CObjectView::get_WindowId(HWND window, int* out) {
-    if (!out) return E_POINTER;
-    wxWindow* child = ui::window_Of(window);
-    if (!child) return E_INVALIDARG;
-    *out = ui::WxIds::to_Control(child->GetId());
-    return S_OK;
-}
-
-HRESULT CObjectView::query_Control(HWND control, REFIID iid, void** out) {
-    return query_ControlInterface(control, iid, out);
-}
-
-HRESULT CObjectView::get_WindowRect(RECT* out) {
-    if (!out || !wx()) return E_POINTER;
-    const wxRect rect = wx()->GetScreenRect();
-    *out = RECT{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
-    return S_OK;
-}
-
-HRESULT CObjectView::move_Window(const RECT&) {
-    // The notebook places its pages.
-    return S_OK;
 }
 
 }  // namespace quivet

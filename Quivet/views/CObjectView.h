@@ -7,8 +7,8 @@
 
 #include <wx/docview.h>
 
+#include "Quivet/views/CDialogHost.h"
 #include "Quivet/views/ViewHost.h"
-#include "TavDlgX/edit/CEditDlgBase.h"
 #include "model/IDialogEvents.h"
 #include "model/IExport.h"
 #include "model/IPersonManager.h"
@@ -25,11 +25,9 @@ namespace quivet {
 class CQuivetDoc;
 
 inline constexpr UINT kObjectViewTemplate = 8860;
-inline constexpr int kHostedControl = 8538;
 
 class CObjectView : public wxView,
-                    public ui::Dialog,
-                    public CEditDlgBase,
+                    public CDialogHost,
                     public IDialogEvents,
                     public ISelection,
                     private ui::PrintClient {
@@ -53,6 +51,8 @@ public:
 
     // The view's creation after its window exists: the hosted dialog and its connections.
     virtual void OnInitialUpdate();
+    // The initial update once: at once for views the document makes, after the file opened for its first.
+    void initial_Update();
 
     // IEditDialog of the edit-dialog part.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
@@ -82,6 +82,9 @@ public:
     virtual HRESULT internal_set_Object(IUnknown* object, IUnknown* other);
     virtual void update_CommandUI(UINT id, ui::CmdUI& state);
     virtual HRESULT Advise();
+    // The document's tree is about to go: undoes every connection Advise made and lets the dialog drop the
+    // tree's objects it shows.
+    void release_Document();
     virtual HRESULT apply_Plugin(REFGUID plugin);
     virtual HRESULT get_PersonManager(IUnknown* object, IPersonManager** out);
     virtual HRESULT get_SelectionPersons(int mode, IPersonManager** out);
@@ -119,15 +122,8 @@ public:
     // The window the frame shows as the page.
     wxWindow* page() const { return wx(); }
 
-    // The window side of the edit-dialog part.
     const char16_t* get_ClassKeyText() const override { return u"ObjectView"; }
-    HRESULT get_DlgItem(HWND* out, int id) override;
-    HRESULT get_Window(HWND* out) override;
-    HRESULT get_WindowId(HWND window, int* out) override;
-    HRESULT query_Control(HWND control, REFIID iid, void** out) override;
-    HRESULT get_WindowRect(RECT* out) override;
-    HRESULT move_Window(const RECT& rect) override;
-    bool is_OnDisplay(const RECT&) override { return true; }
+    using CDialogHost::query_Control;
 
 protected:
     // Framework print steps.
@@ -140,15 +136,13 @@ protected:
     bool OnInitDialog() override;
     void OnDestroy() override;
     bool WindowProc(UINT message, WPARAM w, LPARAM l, LRESULT& result) override;
-    // Enter and Esc stay in the page.
-    void OnOK() override {}
-    void OnCancel() override {}
 
     void set_Kind(int kind) { kind_ = kind; }
     DWORD toolBarMask_ = 33;
 
 private:
     void add_Commands();
+    void drop_Connections();
     void add_ViewCommands();
     void release_Cached();
     HWND hosted_Control() const { return GetDlgItem(kHostedControl); }
@@ -173,7 +167,7 @@ private:
     bool hasEditManager_ = false;
     ComPtr<common::IAdviseList> sinks_;
     EditManager* editManager_ = nullptr;
-    bool initialised_ = false;
+    bool updated_ = false;
 };
 
 }  // namespace quivet

@@ -30,6 +30,7 @@ HRESULT CQuivetDoc::OnNewView(int kind, int mode, IUnknown* object, IUnknown* ot
         delete view;
         return E_POINTER;
     }
+    view->initial_Update();
     IUnknown* part = static_cast<IEditDialog*>(view);
     ComPtr<ITreeHolder> target;
     if (SUCCEEDED(part->QueryInterface(IID_PPV_ARGS(&target)))) target->set_Tree(tree);

@@ -6,6 +6,7 @@
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
+#include "TavDlgX/persons/CPersonNamesDlg.h"
 #include "TavDlgX/statistics/CStatsDlg.h"
 #include "model/IDialogSite.h"
 #include "platform/ui/ControlRequests.h"
@@ -33,6 +34,7 @@ std::unique_ptr<CEditDlg> make(IUnknown* context) {
 // The kinds whose dialogs this library has.
 std::map<int, DialogFactory>& factories() {
     static std::map<int, DialogFactory> made = {
+        {10, make<CPersonNamesDlg>},
         {24, make<CStatsDlg>},
         {60, make<CSoundExDlg>},
     };
