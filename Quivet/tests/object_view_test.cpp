@@ -164,9 +164,12 @@ protected:
                        : nullptr;
     }
     bool enabled(CObjectView* view, UINT id) { return view->query_Command(id, true).enabled; }
-    bool logged(const std::string& text) {
+    // A failure line of the method: its name, where it is, then "failed".
+    bool logged_Failure(const std::string& method) {
         for (const auto& event : events())
-            if (event.message.find(text) != std::string::npos) return true;
+            if (event.message.starts_with(method + " (") &&
+                event.message.find(") failed") != std::string::npos)
+                return true;
         return false;
     }
     // A statistics view of all persons, through the person view's command.
@@ -275,13 +278,13 @@ TEST_F(Views, AViewWithoutDialogHasNothingToOffer) {
     for (UINT id : {16732u, 16644u, 16684u, 57634u})
         EXPECT_FALSE(enabled(view, id)) << id;
     EXPECT_EQ(view->set_Objects(nullptr, nullptr), E_NOINTERFACE);
-    EXPECT_TRUE(logged("CObjectView::set_Object failed."));
+    EXPECT_TRUE(logged_Failure("CObjectView::set_Object"));
     // Each print command logs its failure and does nothing else.
     for (UINT id : {57607u, 57609u, 57606u})
         view->commands().execute(id);
-    EXPECT_TRUE(logged("CObjectView::OnFilePrint failed"));
-    EXPECT_TRUE(logged("CObjectView::OnFilePrintPreview failed"));
-    EXPECT_TRUE(logged("CObjectView::OnFilePrintSetup failed"));
+    EXPECT_TRUE(logged_Failure("CObjectView::OnFilePrint"));
+    EXPECT_TRUE(logged_Failure("CObjectView::OnFilePrintPreview"));
+    EXPECT_TRUE(logged_Failure("CObjectView::OnFilePrintSetup"));
     // Without a dialog the view answers WM_GETICON with nothing.
     EXPECT_EQ(view->get_HostedIcon(0), nullptr);
 }
@@ -456,7 +459,7 @@ TEST_F(Views, SaveAsWritesTheChosenEncoding) {
     // An empty choice keeps the tree's encoding.
     {
         ExpectModal<quivet::CFileEncodingDialog> dialog([&](quivet::CFileEncodingDialog& shown) {
-            shown.SetPath(wxString::FromUTF8(folder_.path("same.ged")));
+            ui::testing::choose_Path(&shown, wxString::FromUTF8(folder_.path("same.ged")));
             shown.choose_Encoding(u"");
             return wxID_OK;
         });
@@ -469,7 +472,7 @@ TEST_F(Views, SaveAsWritesTheChosenEncoding) {
     {
         ExpectModal<quivet::CFileEncodingDialog> dialog([&](quivet::CFileEncodingDialog& shown) {
             EXPECT_EQ(shown.selected_Name(), original);
-            shown.SetPath(wxString::FromUTF8(folder_.path("unicode.ged")));
+            ui::testing::choose_Path(&shown, wxString::FromUTF8(folder_.path("unicode.ged")));
             shown.choose_Encoding(u"UTF-16LE");
             return wxID_OK;
         });

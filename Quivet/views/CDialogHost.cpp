@@ -3,6 +3,8 @@
 #include "Quivet/RegisteredMessages.h"
 #include "Quivet/app/QuivetModule.h"
 #include "appcontext/CAppContext.h"
+#include "model/IDialogSite.h"
+#include "model/IEditDialog.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxIds.h"
 
@@ -14,10 +16,20 @@ HRESULT CDialogHost::init_Hosted(int kind, IUnknown* context) {
 }
 
 ComPtr<IUnknown> CDialogHost::query_Hosted() {
+    // The control's site answers for itself too: only a site with a dialog hosts one. Every hosted dialog
+    // is an edit dialog, whose identity is the dialog's.
+    ComPtr<IDialogSite> site;
+    ComPtr<IEditDialog> edit;
     ComPtr<IUnknown> hosted;
-    if (FAILED(query_ControlInterface(GetDlgItem(kHostedControl), IID_IUnknown,
-                                      reinterpret_cast<void**>(hosted.GetAddressOf()))))
-        hosted.Reset();
+    UINT id = 0;
+    const HWND control = GetDlgItem(kHostedControl);
+    if (SUCCEEDED(query_ControlInterface(control, com::iid_of<IDialogSite>,
+                                         reinterpret_cast<void**>(site.GetAddressOf()))) &&
+        site && SUCCEEDED(site->get_DialogID(&id)) &&
+        SUCCEEDED(query_ControlInterface(control, com::iid_of<IEditDialog>,
+                                         reinterpret_cast<void**>(edit.GetAddressOf()))) &&
+        edit)
+        edit.As(&hosted);
     return hosted;
 }
 

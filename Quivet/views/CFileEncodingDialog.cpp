@@ -2,7 +2,6 @@
 
 #include <wx/choice.h>
 #include <wx/settings.h>
-#include <wx/sizer.h>
 
 #include "Quivet/app/QuivetModule.h"
 #include "appcontext/CAppContext.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/StandardDialogs.h"
 #include "platform/ui/WxText.h"
+#include "platform/ui/dialogs/Layout.h"
 #include "streams/streams.h"
 
 namespace quivet {
@@ -84,11 +84,10 @@ bool CFileEncodingPanel::OnInitDialog() {
         explanation->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
     }
     // One column of the three, each as wide as the area.
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    for (int id : {kLabel, kChoice, kExplanation})
-        if (wxWindow* item = ui::window_Of(GetDlgItem(id)))
-            sizer->Add(item, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 4);
-    wx()->SetSizerAndFit(sizer);
+    ui::apply_Panes(wx(),
+                    ui::vpane(4) << ui::item(kLabel, ui::grow_h) << ui::item(kChoice, ui::grow_h)
+                                 << ui::item(kExplanation, ui::grow_h),
+                    4);
     return true;
 }
 

@@ -270,6 +270,8 @@ void CObjectView::OnDestroy() {
     CLogMethod method(doc_Logger(), "CObjectView::OnDestroy", __FILE__, __LINE__);
     drop_Connections();
     release_Cached();
+    // The dialog goes with the control's window, right after this one.
+    hosted_.Reset();
     CEditDlgBase::OnDestroy();
     ui::Dialog::OnDestroy();
 }

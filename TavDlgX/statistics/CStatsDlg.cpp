@@ -307,6 +307,12 @@ void CStatsDlg::add_Commands() {
                   }));
     for (UINT id : {kCountedPersons, kIgnoredPersons, kInformation})
         map.on_update(id, when([this] { return result_ != nullptr; }));
+    // Print and preview: the host prints the dialog through its page operations; the dialog's own printing
+    // does nothing.
+    for (UINT id : {kPrint, kPrintPreview}) {
+        map.on(id, [] {});
+        map.on_update(id, when([this] { return has_Statistic(); }));
+    }
 }
 
 IUnknown* CStatsDlg::get_AppContextObject() {
