@@ -1,6 +1,7 @@
 #include "Quivet/views/CFileEncodingDialog.h"
 
 #include <wx/choice.h>
+#include <wx/filename.h>
 #include <wx/settings.h>
 
 #include "Quivet/app/QuivetModule.h"
@@ -98,7 +99,8 @@ void CFileEncodingPanel::take_Selection() {
 }
 
 CFileEncodingDialog::CFileEncodingDialog(wxWindow* owner, const std::u16string& current)
-    : wxFileDialog(owner, wxFileSelectorPromptStr, wxString(), ui::to_Wx(current), filter_Text(),
+    : wxFileDialog(owner, wxFileSelectorPromptStr, wxFileName(ui::to_Wx(current)).GetPath(),
+                   wxFileName(ui::to_Wx(current)).GetFullName(), filter_Text(),
                    wxFD_SAVE | wxFD_OVERWRITE_PROMPT) {
     SetExtraControlCreator(&CFileEncodingDialog::create_Panel);
 }
