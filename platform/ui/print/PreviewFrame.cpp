@@ -6,10 +6,12 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include <wx/image.h>
+
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/gdi/cairo_dc.h"
-#include "platform/ui/paint/Convert.h"
 
 namespace ui {
 
@@ -29,7 +31,8 @@ bool page_Geometry(const PrintInfo& info, PageGeometry& geometry) {
     return geometry.width > 0 && geometry.height > 0 && geometry.dpi > 0;
 }
 
-// Hands the client a fresh bitmap page's context for each page, and the job's context for the rest.
+// Hands the client a fresh page's context (a white image surface) for each page, and the job's context for
+// the rest.
 class BitmapPages final : public PrintClient {
 public:
     BitmapPages(PrintClient& client, const PageGeometry& geometry, int dpi)
@@ -55,13 +58,13 @@ public:
     bool end_Page() {
         if (dc_) DeleteDC(dc_);
         if (cr_) cairo_destroy(cr_);
-        if (bitmap_) {
-            pages.push_back(to_Bitmap(bitmap_));
-            DeleteObject(bitmap_);
+        if (surface_) {
+            pages.push_back(to_Bitmap(surface_));
+            cairo_surface_destroy(surface_);
         }
         dc_ = nullptr;
         cr_ = nullptr;
-        bitmap_ = nullptr;
+        surface_ = nullptr;
         return true;
     }
 
@@ -70,20 +73,42 @@ public:
 private:
     bool begin_Page() {
         end_Page();
-        bitmap_ = gdi::CreateImageBitmap(width_, height_);
-        if (!bitmap_) return false;
-        cr_ = cairo_create(gdi::get_BitmapSurface(bitmap_));
+        surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
+        if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return false;
+        cr_ = cairo_create(surface_);
+        cairo_set_source_rgb(cr_, 1, 1, 1);
+        cairo_paint(cr_);
         cairo_scale(cr_, scale_, scale_);
         dc_ = gdi::CreateCairoDC(cr_, geometry_.width, geometry_.height, geometry_.dpi, geometry_.dpi,
                                  DT_RASPRINTER);
         return dc_ != nullptr;
     }
 
+    // The page's pixels as the toolkit's bitmap.
+    static wxBitmap to_Bitmap(cairo_surface_t* surface) {
+        cairo_surface_flush(surface);
+        const int width = cairo_image_surface_get_width(surface);
+        const int height = cairo_image_surface_get_height(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        wxImage image(width, height, false);
+        unsigned char* rgb = image.GetData();
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
+            for (int x = 0; x < width; ++x) {
+                *rgb++ = static_cast<unsigned char>(row[x] >> 16);
+                *rgb++ = static_cast<unsigned char>(row[x] >> 8);
+                *rgb++ = static_cast<unsigned char>(row[x]);
+            }
+        }
+        return wxBitmap(image);
+    }
+
     PrintClient& client_;
     PageGeometry geometry_;
     double scale_;
     int width_, height_;
-    HBITMAP bitmap_ = nullptr;
+    cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
     HDC dc_ = nullptr;
 };

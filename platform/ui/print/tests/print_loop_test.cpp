@@ -136,9 +136,7 @@ TEST_F(PrintLoopTest, PreviewDrawsEachPageIntoABitmapAndTurnsPages) {
     ui::testing::pump(std::chrono::milliseconds(50));
 }
 
-// Known fault: the pages come out white. What the client draws on the cairo context over the bitmap's
-// surface does not reach the pixels the bitmap hands on.
-TEST_F(PrintLoopTest, DISABLED_PreviewPagesShowWhatTheClientDrew) {
+TEST_F(PrintLoopTest, PreviewPagesShowWhatTheClientDrew) {
     gdi::get_FileDeviceSettings(ui::app_Printer().names, ui::app_Printer().mode);
     PageWriter writer(1);
     ui::PrintInfo info;
