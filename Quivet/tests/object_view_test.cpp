@@ -242,6 +242,21 @@ TEST_F(Views, NewViewsOpenInPagesOfTheirOwn) {
     EXPECT_TRUE(ui::testing::check_Layout(chart->page()));
 }
 
+// "A&uswahl" asks for the selection first; a selection that is not confirmed opens no view and leaves no
+// list behind (the leak check at the end of the run sees one).
+TEST_F(Views, AnUnconfirmedSelectionOpensNoView) {
+    ASSERT_NE(person_, nullptr);
+    const size_t before = frame_->view_Pages()->GetPageCount();
+    ASSERT_TRUE(enabled(person_, 16527));
+    person_->execute_Command(16527);
+    ui::testing::pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(frame_->view_Pages()->GetPageCount(), before);
+    EXPECT_TRUE(logged_Failure("CObjectView::new_View"));
+    IPersonManager* persons = reinterpret_cast<IPersonManager*>(0x1);
+    EXPECT_EQ(person_->get_PersonManager(5, nullptr, &persons), E_ABORT);
+    EXPECT_EQ(persons, nullptr);
+}
+
 TEST_F(Views, AnUpdateFromAnotherViewRebuildsThePersonList) {
     ASSERT_NE(person_, nullptr);
     CObjectView* stats = open_Statistics();
