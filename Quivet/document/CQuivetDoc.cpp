@@ -7,6 +7,8 @@
 #include "Quivet/document/CDocInnerFrame.h"
 #include "Quivet/document/FilePrompts.h"
 #include "Quivet/document/MainFrameLink.h"
+#include "Quivet/views/CFileEncodingDialog.h"
+#include "Quivet/views/CObjectView.h"
 #include "TavCommon/connections/AdviseList.h"
 #include "TavDlgX/dialogs/MessageBox.h"
 #include "appcontext/CAppContext.h"
@@ -14,6 +16,7 @@
 #include "model/IEditDialog.h"
 #include "model/IFamily.h"
 #include "model/IFamilyTree.h"
+#include "model/IFileEncoding.h"
 #include "model/IImageEvents.h"
 #include "model/IMessageEvents.h"
 #include "model/IMessageNotify.h"
@@ -371,7 +374,11 @@ bool CQuivetDoc::Save() {
 }
 
 bool CQuivetDoc::SaveAs() {
-    std::u16string path = prompt_SavePath(to_U16(GetFilename()), main_Window());
+    // A tree that knows its encoding lets the user choose the one the file is written in.
+    ComPtr<IFileEncoding> encoding;
+    std::u16string path = SUCCEEDED(AssertTree()) && SUCCEEDED(tree_.As(&encoding))
+                              ? prompt_SaveWithEncoding(to_U16(GetFilename()), main_Window(), tree_.Get())
+                              : prompt_SavePath(to_U16(GetFilename()), main_Window());
     if (path.empty()) return false;
     return OnSaveDocument(wxString::FromUTF8(text::to_Utf8(path)));
 }
@@ -380,6 +387,9 @@ bool CQuivetDoc::OnCloseDocument() {
     CLogMethod method(doc_Logger(), "CQuivetDoc::OnCloseDocument", __FILE__, __LINE__);
     if (connections_) connections_->clear();
     connections_.Reset();
+    // The views let go of the tree before it drops its points.
+    for (wxView* view : GetViewsVector())
+        if (auto* objectView = dynamic_cast<CObjectView*>(view)) objectView->release_Document();
     done_DlgBars();
     MainFrameLink* frame = nullptr;
     if (SUCCEEDED(get_MainFrame(&frame))) frame->clear_Person();

@@ -64,6 +64,10 @@ public:
     HRESULT begin_Busy();
     HRESULT end_Busy();
 
+    // A new view of the kind (0 chart to 6 picture) in a page of its own, given the tree, the mode and the
+    // objects; the view's edit-dialog part in `out` when asked. Defined with the view classes.
+    HRESULT OnNewView(int kind, int mode, IUnknown* object, IUnknown* other, IUnknown* tree, IUnknown** out);
+
     // The window that owns the document's messages: the first view's, else the main window.
     HWND get_OwnerWindow() const;
     // The document whose tree the dialog bars show; null after any document closed.

@@ -6,6 +6,7 @@
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
+#include "TavDlgX/persons/CPersonNamesDlg.h"
 #include "TavDlgX/progress/CProgressDlg.h"
 #include "TavDlgX/statistics/CStatsDlg.h"
 #include "model/IDialogSite.h"
@@ -34,6 +35,7 @@ std::unique_ptr<CEditDlg> make(IUnknown* context) {
 // The kinds whose dialogs this library has.
 std::map<int, DialogFactory>& factories() {
     static std::map<int, DialogFactory> made = {
+        {10, make<CPersonNamesDlg>},
         {24, make<CStatsDlg>},
         {30, make<CProgressDlg>},
         {60, make<CSoundExDlg>},

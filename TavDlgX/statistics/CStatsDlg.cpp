@@ -11,6 +11,7 @@
 #include <wx/image.h>
 #include <wx/settings.h>
 
+#include "TavCore/printing/IPrintable.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/statistics/CStatInfoDlg.h"
@@ -42,6 +43,9 @@ constexpr ChartTypeEntry kChartTypes[] = {
     {4335, ui::ChartCtrl::lines}, {4336, ui::ChartCtrl::lines3d},
 };
 
+// The views' page-by-page printing: the printing face's table under its own IID.
+constexpr GUID kPrintViewIid = com::make_guid("C4C06006-FF11-498D-9CE3-EBEBF4F14B3D");
+
 wxChoice* choice_Of(HWND window) {
     return dynamic_cast<wxChoice*>(ui::window_Of(window));
 }
@@ -71,7 +75,8 @@ std::u16string lower_Extension(const std::u16string& path) {
 // The faces the dialog answers before the edit base: its person set, its selection, its export.
 class CStatsDlg::CFaces {
 public:
-    explicit CFaces(CStatsDlg* owner) : persons(owner), selection(owner), exporter(owner), image(owner) {}
+    explicit CFaces(CStatsDlg* owner)
+        : persons(owner), selection(owner), exporter(owner), image(owner), printing(owner) {}
 
     class Persons final : public com::MemberFace<IPersonManager> {
     public:
@@ -146,6 +151,36 @@ public:
     private:
         CStatsDlg* owner_;
     } image;
+
+    // Page-by-page printing: one page, the chart over the whole printable area. The views print through
+    // it in their print loop, under either printing IID.
+    class Printing final : public com::MemberFace<IPrintable> {
+    public:
+        explicit Printing(CStatsDlg* owner) : MemberFace(static_cast<IEditDialog*>(owner)), owner_(owner) {}
+        HRESULT show_PrinterProperties(IUnknown*, HWND) override { return E_NOTIMPL; }
+        HRESULT reserved_Slot4() override { return E_NOTIMPL; }
+        HRESULT Print(IUnknown*, LONG_PTR) override { return E_NOTIMPL; }
+        HRESULT reserved_Slot6() override { return E_NOTIMPL; }
+        HRESULT get_PageCount(LONG_PTR, LONG* pages, LONG_PTR, LONG_PTR) override {
+            if (!pages) return E_POINTER;
+            *pages = 1;
+            return S_OK;
+        }
+        HRESULT begin_Print(HDC, HDC) override { return S_OK; }
+        HRESULT begin_Page(HDC dc, HDC) override {
+            SetMapMode(dc, MM_TEXT);
+            return S_OK;
+        }
+        HRESULT PrintPage(HDC dc, HDC, LONG) override {
+            if (!dc) return E_POINTER;
+            owner_->chart_.draw(dc, RECT{0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)});
+            return S_OK;
+        }
+        HRESULT end_Print(HDC, HDC) override { return S_OK; }
+
+    private:
+        CStatsDlg* owner_;
+    } printing;
 };
 
 CStatsDlg::CStatsDlg(IUnknown* context)
@@ -164,6 +199,8 @@ HRESULT CStatsDlg::QueryInterface(REFIID iid, void** out) {
         face = static_cast<IExport*>(&faces_->exporter);
     else if (iid == com::iid_of<IDisplayImage>)
         face = static_cast<IDisplayImage*>(&faces_->image);
+    else if (iid == com::iid_of<IPrintable> || iid == kPrintViewIid)
+        face = static_cast<IPrintable*>(&faces_->printing);
     if (!face) return CEditDlg::QueryInterface(iid, out);
     *out = face;
     AddRef();
@@ -270,6 +307,12 @@ void CStatsDlg::add_Commands() {
                   }));
     for (UINT id : {kCountedPersons, kIgnoredPersons, kInformation})
         map.on_update(id, when([this] { return result_ != nullptr; }));
+    // Print and preview: the host prints the dialog through its page operations; the dialog's own printing
+    // does nothing.
+    for (UINT id : {kPrint, kPrintPreview}) {
+        map.on(id, [] {});
+        map.on_update(id, when([this] { return has_Statistic(); }));
+    }
 }
 
 IUnknown* CStatsDlg::get_AppContextObject() {

@@ -24,7 +24,7 @@ public:
     // Commands of the chart's menu.
     static constexpr UINT kCopy = 57634, kExport = 16743, kPersonList = 16644, kPointPersons = 16645,
                           kCountedPersons = 16643, kIgnoredPersons = 16642, kRefresh = 16683,
-                          kInformation = 16682;
+                          kInformation = 16682, kPrint = 57607, kPrintPreview = 57609;
 
     explicit CStatsDlg(IUnknown* context);
     ~CStatsDlg() override;

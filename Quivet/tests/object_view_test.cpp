@@ -1,0 +1,506 @@
+// The document's views on kennedy.ged in a notebook frame: the person view (kind 10's stand-in), the command
+// states from the selection and the busy frame, new views, updates from other views, printing through the
+// print loop and the dialog's own printing, the preview, and the file-encoding save.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "Quivet/RegisteredMessages.h"
+#include "Quivet/app/QuivetModule.h"
+#include "Quivet/document/CQuivetDoc.h"
+#include "Quivet/document/CQuivetDocManager.h"
+#include "Quivet/tests/view_frame.h"
+#include "Quivet/views/CFileEncodingDialog.h"
+#include "Quivet/views/ViewClasses.h"
+#include "TavCore/printing/IPrintable.h"
+#include "appcontext/CAppContext.h"
+#include "model/IFamilyTree.h"
+#include "model/IFileEncoding.h"
+#include "model/IObjectCollection.h"
+#include "model/IPersonListEvents.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/connection.h"
+#include "platform/gdi/printers.h"
+#include "platform/log/tests/capture.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/text/text.h"
+#include "platform/ui/WxIds.h"
+#include "platform/ui/print/PreviewFrame.h"
+#include "platform/ui/print/PrintDialog.h"
+#include "platform/ui/testing/Layout.h"
+#include "platform/ui/testing/harness.h"
+#include "platform/ui/testing/testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quivet::CObjectView;
+using quivet::CQuivetDoc;
+using ui::testing::ExpectModal;
+
+const std::string kKennedy = std::string(TAV_TESTDATA) + "/gedcom/kennedy.ged";
+constexpr int kPersonList = 8355;
+
+std::string command_Output(const std::string& command) {
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    char buffer[512];
+    while (pipe && fgets(buffer, sizeof buffer, pipe.get()))
+        out += buffer;
+    std::erase_if(out, [](char c) { return c == ' ' || c == '\n'; });
+    return out;
+}
+
+// The persons of the tree's list of all persons (new_PersonList type 1), computed as the tree tells it.
+LONG all_Persons(CQuivetDoc* document) {
+    ComPtr<IFamilyTree> tree;
+    ComPtr<IPersonManager> persons;
+    ComPtr<IPersonListEvents> events;
+    ComPtr<IObjectCollection> collection;
+    LONG count = -1;
+    if (SUCCEEDED(document->get_Tree(&tree)) && SUCCEEDED(tree->new_PersonList(1, nullptr, 1, &persons)) &&
+        SUCCEEDED(persons.As(&events)) && SUCCEEDED(events->OnPersonListChanged(tree.Get())) &&
+        SUCCEEDED(persons->get_Persons(&collection)))
+        collection->get_Count(&count);
+    return count;
+}
+
+// The connections a source holds for an interface.
+int connections_Of(IUnknown* source, REFIID iid) {
+    ComPtr<IConnectionPointContainer> container;
+    ComPtr<IConnectionPoint> point;
+    ComPtr<IEnumConnections> list;
+    if (!source || FAILED(source->QueryInterface(IID_PPV_ARGS(&container))) ||
+        FAILED(container->FindConnectionPoint(iid, &point)) || FAILED(point->EnumConnections(&list)))
+        return -1;
+    int count = 0;
+    CONNECTDATA data{};
+    ULONG fetched = 0;
+    while (list->Next(1, &data, &fetched) == S_OK && fetched == 1) {
+        if (data.pUnk) data.pUnk->Release();
+        ++count;
+    }
+    return count;
+}
+
+// A dropped person's data; the view only hands it on.
+class EmptyData final : public com::ComObject<IDataObject> {
+public:
+    HRESULT GetData(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT QueryGetData(FORMATETC*) override { return E_NOTIMPL; }
+    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
+    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT EnumFormatEtc(DWORD, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT DAdvise(FORMATETC*, DWORD, IUnknown*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT EnumDAdvise(IUnknown**) override { return E_NOTIMPL; }
+};
+
+class CountingEditManager final : public quivet::EditManager {
+public:
+    HRESULT drop_Person(IDataObject*) override {
+        ++drops;
+        return S_OK;
+    }
+    int drops = 0;
+};
+
+class Views : public tavtest::CapturedLogger {
+protected:
+    Views() : CapturedLogger("com.morav.qx.doc") {}
+    static void SetUpTestSuite() {
+        fs::current_path(fs::path(TAV_BINARY_DIR) / "bin");
+        quivet::register_Messages();
+        context_ = new CAppContext;
+        quivet::set_AppContext(context_);
+    }
+    static void TearDownTestSuite() {
+        quivet::set_AppContext(nullptr);
+        context_->release_All();
+        delete context_;
+    }
+    void SetUp() override {
+        CapturedLogger::SetUp();
+        ui::reset_AppPrinter();
+        manager_ = new quivet::CQuivetDocManager;
+        new wxDocTemplate(manager_, "Quivet", "*.ged", "", "ged", "Quivet", "CPersonView",
+                          CLASSINFO(CQuivetDoc), CLASSINFO(quivet::CPersonView));
+        frame_ = new quivet::testing::ViewFrame;
+        frame_->page_View = [this](int index) { return view_At(index); };
+        wxTheApp->SetTopWindow(frame_);
+        frame_->Show();
+        document_ =
+            dynamic_cast<CQuivetDoc*>(manager_->CreateDocument(wxString::FromUTF8(kKennedy), wxDOC_SILENT));
+        ui::testing::pump(std::chrono::milliseconds(100));
+        if (document_) person_ = dynamic_cast<quivet::CPersonView*>(document_->GetFirstView());
+    }
+    void TearDown() override {
+        manager_->Clear(true);
+        frame_->Destroy();
+        wxTheApp->SetTopWindow(nullptr);
+        ui::testing::pump(std::chrono::milliseconds(50));
+        delete manager_;
+        ui::reset_AppPrinter();
+        CapturedLogger::TearDown();
+    }
+    CObjectView* view_At(int index) {
+        if (!document_) return nullptr;
+        wxWindow* page = frame_->view_Pages()->GetPage(static_cast<size_t>(index));
+        for (wxView* view : document_->GetViewsVector())
+            if (auto* object = dynamic_cast<CObjectView*>(view); object && object->page() == page)
+                return object;
+        return nullptr;
+    }
+    wxListBox* person_List() {
+        return person_ ? dynamic_cast<wxListBox*>(person_->page()->FindWindow(ui::WxIds::to_Wx(kPersonList)))
+                       : nullptr;
+    }
+    bool enabled(CObjectView* view, UINT id) { return view->query_Command(id, true).enabled; }
+    // A failure line of the method: its name, where it is, then "failed".
+    bool logged_Failure(const std::string& method) {
+        for (const auto& event : events())
+            if (event.message.starts_with(method + " (") &&
+                event.message.find(") failed") != std::string::npos)
+                return true;
+        return false;
+    }
+    // A statistics view of all persons, through the person view's command.
+    CObjectView* open_Statistics() {
+        const size_t before = frame_->view_Pages()->GetPageCount();
+        person_->execute_Command(16526);
+        ui::testing::pump(std::chrono::milliseconds(100));
+        if (frame_->view_Pages()->GetPageCount() != before + 1) return nullptr;
+        return view_At(static_cast<int>(before));
+    }
+
+    static inline CAppContext* context_ = nullptr;
+    quivet::CQuivetDocManager* manager_ = nullptr;
+    quivet::testing::ViewFrame* frame_ = nullptr;
+    CQuivetDoc* document_ = nullptr;
+    quivet::CPersonView* person_ = nullptr;
+    tavtest::TempFolder folder_;
+};
+
+TEST_F(Views, PersonViewListsThePersonsAndItsCommandsFollowTheSelection) {
+    ASSERT_NE(person_, nullptr);
+    wxListBox* list = person_List();
+    ASSERT_NE(list, nullptr);
+    const LONG persons = all_Persons(document_);
+    EXPECT_GT(persons, 0);
+    EXPECT_EQ(static_cast<LONG>(list->GetCount()), persons);
+    EXPECT_TRUE(ui::testing::check_Layout(person_->page()));
+    // Busy, message and dialog events of the dialog go to the frame; the view's tool bars are shown.
+    EXPECT_EQ(frame_->connected.size(), 3u);
+    EXPECT_FALSE(frame_->toolBars.empty());
+
+    struct Case {
+        UINT id;
+        bool withoutPerson, withPerson;
+    };
+    const Case cases[] = {
+        {16453, false, true},  {16457, false, true},                          // charts
+        {16554, false, true},  {16557, false, true},                          // report views, modes 0 and 3
+        {16558, true, true},   {16559, true, true},   {16560, true, true},    // modes 4 to 6
+        {16522, false, true},  {16526, true, true},   {16583, true, true},    // statistics, pictures
+        {16769, false, false}, {16403, false, false}, {16443, false, false},  // plausibility, editing
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(enabled(person_, c.id), c.withoutPerson) << c.id;
+    list->SetSelection(0);
+    for (const Case& c : cases)
+        EXPECT_EQ(enabled(person_, c.id), c.withPerson) << c.id;
+    ui::testing::screenshot(frame_, "quivet_person_view");
+}
+
+TEST_F(Views, NewViewsOpenInPagesOfTheirOwn) {
+    ASSERT_NE(person_, nullptr);
+    CObjectView* stats = open_Statistics();
+    ASSERT_NE(stats, nullptr);
+    EXPECT_NE(dynamic_cast<quivet::CStatView*>(stats), nullptr);
+    EXPECT_NE(stats->hosted(), nullptr);
+    auto* selector = dynamic_cast<wxChoice*>(stats->page()->FindWindow(ui::WxIds::to_Wx(8690)));
+    ASSERT_NE(selector, nullptr);
+    EXPECT_GT(selector->GetCount(), 1u);
+    ui::testing::pump(std::chrono::milliseconds(100));
+    ui::testing::screenshot(frame_, "quivet_statistics_view");
+
+    // A chart for the selected person: an empty page until the chart dialog comes.
+    person_List()->SetSelection(3);
+    person_->execute_Command(16453);
+    ASSERT_EQ(frame_->view_Pages()->GetPageCount(), 3u);
+    CObjectView* chart = view_At(2);
+    ASSERT_NE(dynamic_cast<quivet::CGraphView*>(chart), nullptr);
+    EXPECT_EQ(chart->hosted(), nullptr);
+    EXPECT_TRUE(ui::testing::check_Layout(chart->page()));
+}
+
+// "A&uswahl" asks for the selection first; a selection that is not confirmed opens no view and leaves no
+// list behind (the leak check at the end of the run sees one).
+TEST_F(Views, AnUnconfirmedSelectionOpensNoView) {
+    ASSERT_NE(person_, nullptr);
+    const size_t before = frame_->view_Pages()->GetPageCount();
+    ASSERT_TRUE(enabled(person_, 16527));
+    person_->execute_Command(16527);
+    ui::testing::pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(frame_->view_Pages()->GetPageCount(), before);
+    EXPECT_TRUE(logged_Failure("CObjectView::new_View"));
+    IPersonManager* persons = reinterpret_cast<IPersonManager*>(0x1);
+    EXPECT_EQ(person_->get_PersonManager(5, nullptr, &persons), E_ABORT);
+    EXPECT_EQ(persons, nullptr);
+}
+
+TEST_F(Views, AnUpdateFromAnotherViewRebuildsThePersonList) {
+    ASSERT_NE(person_, nullptr);
+    CObjectView* stats = open_Statistics();
+    ASSERT_NE(stats, nullptr);
+    wxListBox* list = person_List();
+    list->Clear();
+    document_->UpdateAllViews(person_);
+    EXPECT_EQ(list->GetCount(), 0u);
+    document_->UpdateAllViews(stats);
+    EXPECT_EQ(static_cast<LONG>(list->GetCount()), all_Persons(document_));
+}
+
+TEST_F(Views, BusyFrameDisablesWhatTheDialogDecides) {
+    ASSERT_NE(person_, nullptr);
+    person_List()->SetSelection(0);
+    frame_->busy = true;
+    BOOL on = TRUE, checked = TRUE;
+    EXPECT_EQ(person_->OnCommandUI(57634, &on, &checked), S_OK);
+    EXPECT_FALSE(on);
+    EXPECT_FALSE(checked);
+    for (UINT id : {57634u, 16453u, 16558u, 57607u, 16732u, 16743u})
+        EXPECT_FALSE(enabled(person_, id)) << id;
+    frame_->busy = false;
+    EXPECT_TRUE(enabled(person_, 16558));
+}
+
+TEST_F(Views, AViewWithoutDialogHasNothingToOffer) {
+    ASSERT_NE(document_, nullptr);
+    auto* view = new CObjectView;
+    view->SetDocument(document_);
+    ASSERT_TRUE(view->OnCreate(document_, 0));
+    view->initial_Update();
+    EXPECT_EQ(view->hosted(), nullptr);
+    for (UINT id : {16732u, 16644u, 16684u, 57634u})
+        EXPECT_FALSE(enabled(view, id)) << id;
+    EXPECT_EQ(view->set_Objects(nullptr, nullptr), E_NOINTERFACE);
+    EXPECT_TRUE(logged_Failure("CObjectView::set_Object"));
+    // Each print command logs its failure and does nothing else.
+    for (UINT id : {57607u, 57609u, 57606u})
+        view->commands().execute(id);
+    EXPECT_TRUE(logged_Failure("CObjectView::OnFilePrint"));
+    EXPECT_TRUE(logged_Failure("CObjectView::OnFilePrintPreview"));
+    EXPECT_TRUE(logged_Failure("CObjectView::OnFilePrintSetup"));
+    // Without a dialog the view answers WM_GETICON with nothing.
+    EXPECT_EQ(view->get_HostedIcon(0), nullptr);
+}
+
+TEST_F(Views, ConnectionsAreMadeOnceAndDropsArriveOnce) {
+    ASSERT_NE(person_, nullptr);
+    ASSERT_NE(person_->hosted(), nullptr);
+    EXPECT_EQ(connections_Of(person_->hosted(), IID_IDialogEvents), 1);
+    person_->Advise();
+    EXPECT_EQ(connections_Of(person_->hosted(), IID_IDialogEvents), 1);
+
+    CountingEditManager manager;
+    person_->set_EditManager(&manager);
+    auto data = com::make_object<EmptyData>();
+    EXPECT_EQ(person_->OnPersonDropped(data.Get()), S_OK);
+    EXPECT_EQ(manager.drops, 1);
+    ComPtr<IDialogEvents> events;
+    ASSERT_EQ(static_cast<IEditDialog*>(person_)->QueryInterface(IID_PPV_ARGS(&events)), S_OK);
+    EXPECT_EQ(events->OnPersonDropped(data.Get()), S_OK);
+    EXPECT_EQ(manager.drops, 2);
+    person_->set_EditManager(nullptr);
+}
+
+TEST_F(Views, StatisticsPrintsToTheFileDeviceChosenInTheDialog) {
+    ASSERT_NE(person_, nullptr);
+    CObjectView* stats = open_Statistics();
+    ASSERT_NE(stats, nullptr);
+    auto* selector = dynamic_cast<wxChoice*>(stats->page()->FindWindow(ui::WxIds::to_Wx(8690)));
+    ASSERT_NE(selector, nullptr);
+    std::string title = selector->GetStringSelection().utf8_string();
+    std::erase(title, ' ');
+    const std::string path = folder_.path("statistics.pdf");
+    ExpectModal<ui::PrintDialog> dialog([&](ui::PrintDialog& shown) {
+        shown.choose_Printer(shown.file_Device());
+        shown.set_OutputFile(folder_.wide("statistics.pdf"));
+        return wxID_OK;
+    });
+    EXPECT_TRUE(enabled(stats, 57607));
+    stats->execute_Command(57607);
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_NE(command_Output("pdfinfo '" + path + "'").find("Pages:1"), std::string::npos);
+    EXPECT_NE(command_Output("pdftotext '" + path + "' -").find(title), std::string::npos) << title;
+}
+
+TEST_F(Views, PreviewShowsTheStatisticsPage) {
+    ASSERT_NE(person_, nullptr);
+    CObjectView* stats = open_Statistics();
+    ASSERT_NE(stats, nullptr);
+    gdi::get_FileDeviceSettings(ui::app_Printer().names, ui::app_Printer().mode);
+    stats->execute_Command(57609);
+    ui::PreviewFrame* preview = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* found = dynamic_cast<ui::PreviewFrame*>(window)) preview = found;
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->page_Count(), 1);
+    ui::testing::pump(std::chrono::milliseconds(100));
+    ui::testing::screenshot(preview, "quivet_statistics_preview");
+    preview->Destroy();
+}
+
+// Prints by itself only: the view must never show the print dialog.
+class OwnPrinting final : public com::ComObject<IPrintable> {
+public:
+    HRESULT show_PrinterProperties(IUnknown*, HWND) override { return ++setups, S_OK; }
+    HRESULT reserved_Slot4() override { return ++previews, S_OK; }
+    HRESULT Print(IUnknown*, LONG_PTR) override { return ++prints, S_OK; }
+    HRESULT reserved_Slot6() override { return E_NOTIMPL; }
+    HRESULT get_PageCount(LONG_PTR, LONG*, LONG_PTR, LONG_PTR) override { return E_NOTIMPL; }
+    HRESULT begin_Print(HDC, HDC) override { return E_NOTIMPL; }
+    HRESULT begin_Page(HDC, HDC) override { return E_NOTIMPL; }
+    HRESULT PrintPage(HDC, HDC, LONG) override { return E_NOTIMPL; }
+    HRESULT end_Print(HDC, HDC) override { return E_NOTIMPL; }
+    int setups = 0, previews = 0, prints = 0;
+};
+
+// Pages of its own with the printer its dialog chose.
+class DialogPrinter final : public com::ComObject<IPrintable> {
+public:
+    DialogPrinter() {
+        gdi::get_FileDeviceSettings(names, mode);
+        names.device = u"Eigener Drucker";
+        names.port = port;
+    }
+    HRESULT show_PrinterProperties(IUnknown*, HWND) override { return E_NOTIMPL; }
+    HRESULT reserved_Slot4() override { return E_NOTIMPL; }
+    HRESULT Print(IUnknown*, LONG_PTR) override { return E_NOTIMPL; }
+    HRESULT reserved_Slot6() override { return E_NOTIMPL; }
+    HRESULT get_PageCount(LONG_PTR, LONG* pages, LONG_PTR namesOut, LONG_PTR modeOut) override {
+        *pages = 1;
+        *reinterpret_cast<const DeviceNames**>(namesOut) = &names;
+        *reinterpret_cast<const DeviceMode**>(modeOut) = &mode;
+        return S_OK;
+    }
+    HRESULT begin_Print(HDC, HDC) override { return S_OK; }
+    HRESULT begin_Page(HDC, HDC) override { return S_OK; }
+    HRESULT PrintPage(HDC, HDC, LONG) override { return S_OK; }
+    HRESULT end_Print(HDC, HDC) override { return S_OK; }
+    DeviceNames names;
+    DeviceMode mode{};
+    std::u16string port;
+};
+
+// A view whose control answers with the test's printing object, under the IIDs it is given.
+class FakePrintingView final : public CObjectView {
+public:
+    FakePrintingView(IPrintable* printing, bool pageByPage) : printing_(printing), pageByPage_(pageByPage) {}
+    HRESULT query_Control(HWND, REFIID iid, void** out) override {
+        *out = nullptr;
+        static constexpr GUID kPrintView = com::make_guid("C4C06006-FF11-498D-9CE3-EBEBF4F14B3D");
+        if (iid == com::iid_of<IPrintable> || (pageByPage_ && iid == kPrintView)) {
+            printing_->AddRef();
+            *out = printing_;
+            return S_OK;
+        }
+        return E_NOINTERFACE;
+    }
+
+private:
+    IPrintable* printing_;
+    bool pageByPage_;
+};
+
+TEST_F(Views, DialogsPrintingThemselvesGetNoPrintDialog) {
+    ASSERT_NE(document_, nullptr);
+    auto printing = com::make_object<OwnPrinting>();
+    auto* view = new FakePrintingView(printing.Get(), false);
+    view->SetDocument(document_);
+    ASSERT_TRUE(view->OnCreate(document_, 0));
+    // No ExpectModal: a print dialog would fail the test.
+    view->OnFilePrint();
+    view->OnFilePrintPreview();
+    view->OnFilePrintSetup();
+    EXPECT_EQ(printing->prints, 1);
+    EXPECT_EQ(printing->previews, 1);
+    EXPECT_EQ(printing->setups, 1);
+}
+
+TEST_F(Views, TheDialogsPrinterIsLockedAndStaysForLaterJobs) {
+    ASSERT_NE(document_, nullptr);
+    auto printing = com::make_object<DialogPrinter>();
+    printing->port = folder_.wide("own.pdf");
+    printing->names.port = printing->port;
+    auto* view = new FakePrintingView(printing.Get(), true);
+    view->SetDocument(document_);
+    ASSERT_TRUE(view->OnCreate(document_, 0));
+    int shown = 0;
+    ExpectModal<ui::PrintDialog> dialog([&](ui::PrintDialog& printDialog) {
+        ++shown;
+        EXPECT_TRUE(printDialog.is_PrinterLocked());
+        EXPECT_EQ(printDialog.printers()[static_cast<size_t>(printDialog.chosen_Printer())].names.device,
+                  u"Eigener Drucker");
+        return wxID_OK;
+    });
+    view->OnFilePrint();
+    EXPECT_TRUE(fs::exists(folder_.path("own.pdf")));
+    // The application keeps the printer; the dialog's own blocks are copies.
+    printing->names.device = u"Geändert";
+    EXPECT_EQ(ui::app_Printer().names.device, u"Eigener Drucker");
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(Views, SaveAsWritesTheChosenEncoding) {
+    ASSERT_NE(document_, nullptr);
+    ComPtr<IFamilyTree> tree;
+    ASSERT_EQ(document_->get_Tree(&tree), S_OK);
+    ComPtr<IFileEncoding> encoding;
+    ASSERT_EQ(tree.As(&encoding), S_OK);
+    const char16_t* before = nullptr;
+    encoding->get_Encoding(&before);
+    const std::u16string original = before ? before : u"";
+
+    // An empty choice keeps the tree's encoding.
+    {
+        ExpectModal<quivet::CFileEncodingDialog> dialog([&](quivet::CFileEncodingDialog& shown) {
+            ui::testing::choose_Path(&shown, wxString::FromUTF8(folder_.path("same.ged")));
+            shown.choose_Encoding(u"");
+            return wxID_OK;
+        });
+        EXPECT_TRUE(document_->SaveAs());
+    }
+    const char16_t* kept = nullptr;
+    encoding->get_Encoding(&kept);
+    EXPECT_EQ(std::u16string(kept ? kept : u""), original);
+
+    {
+        ExpectModal<quivet::CFileEncodingDialog> dialog([&](quivet::CFileEncodingDialog& shown) {
+            EXPECT_EQ(shown.selected_Name(), original);
+            ui::testing::choose_Path(&shown, wxString::FromUTF8(folder_.path("unicode.ged")));
+            shown.choose_Encoding(u"UTF-16LE");
+            return wxID_OK;
+        });
+        EXPECT_TRUE(document_->SaveAs());
+    }
+    std::ifstream in(folder_.path("unicode.ged"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 4u);
+    std::u16string text;
+    for (size_t i = bytes[0] == '\xFF' ? 2 : 0; i + 1 < bytes.size(); i += 2)
+        text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                      (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    EXPECT_NE(text.find(u"1 CHAR UNICODE"), std::u16string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include "Quivet/views/CDialogHost.h"
+
+#include "Quivet/RegisteredMessages.h"
+#include "Quivet/app/QuivetModule.h"
+#include "appcontext/CAppContext.h"
+#include "model/IDialogSite.h"
+#include "model/IEditDialog.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/WxIds.h"
+
+namespace quivet {
+
+HRESULT CDialogHost::init_Hosted(int kind, IUnknown* context) {
+    CAppContext* app = get_AppContext();
+    return app ? app->init_Dialog(kind, GetDlgItem(kHostedControl), context) : E_FAIL;
+}
+
+ComPtr<IUnknown> CDialogHost::query_Hosted() {
+    // The control's site answers for itself too: only a site with a dialog hosts one. Every hosted dialog
+    // is an edit dialog, whose identity is the dialog's.
+    ComPtr<IDialogSite> site;
+    ComPtr<IEditDialog> edit;
+    ComPtr<IUnknown> hosted;
+    UINT id = 0;
+    const HWND control = GetDlgItem(kHostedControl);
+    if (SUCCEEDED(query_ControlInterface(control, com::iid_of<IDialogSite>,
+                                         reinterpret_cast<void**>(site.GetAddressOf()))) &&
+        site && SUCCEEDED(site->get_DialogID(&id)) &&
+        SUCCEEDED(query_ControlInterface(control, com::iid_of<IEditDialog>,
+                                         reinterpret_cast<void**>(edit.GetAddressOf()))) &&
+        edit)
+        edit.As(&hosted);
+    return hosted;
+}
+
+HRESULT CDialogHost::get_DlgItem(HWND* out, int id) {
+    if (!out) return E_POINTER;
+    *out = GetDlgItem(id);
+    return *out ? S_OK : E_FAIL;
+}
+
+HRESULT CDialogHost::get_Window(HWND* out) {
+    if (!out) return E_POINTER;
+    *out = hwnd();
+    return *out ? S_OK : E_FAIL;
+}
+
+HRESULT CDialogHost::get_WindowId(HWND window, int* out) {
+    if (!out) return E_POINTER;
+    wxWindow* child = ui::window_Of(window);
+    if (!child) return E_INVALIDARG;
+    *out = ui::WxIds::to_Control(child->GetId());
+    return S_OK;
+}
+
+HRESULT CDialogHost::query_Control(HWND control, REFIID iid, void** out) {
+    return query_ControlInterface(control, iid, out);
+}
+
+HRESULT CDialogHost::get_WindowRect(RECT* out) {
+    if (!out || !wx()) return E_POINTER;
+    const wxRect rect = wx()->GetScreenRect();
+    *out = RECT{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+    return S_OK;
+}
+
+}  // namespace quivet

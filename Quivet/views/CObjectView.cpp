@@ -1,0 +1,383 @@
+#include "Quivet/views/CObjectView.h"
+
+#include <wx/app.h>
+#include <wx/aui/auibook.h>
+#include <wx/dcclient.h>
+#include <wx/renderer.h>
+#include <wx/sizer.h>
+
+#include "Panelnub/PanelnubCtrl.h"
+#include "Quivet/RegisteredMessages.h"
+#include "Quivet/app/QuivetModule.h"
+#include "Quivet/document/CQuivetDoc.h"
+#include "Quivet/services/CServiceObject.h"
+#include "TavCommon/connections/AdviseList.h"
+#include "appcontext/CAppContext.h"
+#include "model/IBabel.h"
+#include "model/IBusyEvents.h"
+#include "model/IDialogSite.h"
+#include "model/IFamily.h"
+#include "model/IFamilyTree.h"
+#include "model/IImageEvents.h"
+#include "model/IMessageEvents.h"
+#include "model/IPerson.h"
+#include "model/ISelectionTarget.h"
+#include "platform/resources/dialogs.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WxIds.h"
+#include "platform/ui/dialogs/Layout.h"
+#include "platform/ui/paint/Convert.h"
+
+namespace quivet {
+
+namespace {
+
+constexpr UINT kWmGetIcon = 0x007F;
+constexpr UINT kWmSetIcon = 0x0080;
+constexpr WPARAM kIconSmall = 0;
+
+// Form 8860: the dialog-hosting control that fills the view inside its edge.
+constexpr ui::Item kFormItems[] = {
+    {kHostedControl, ui::Ctl::Control, u"", {7, 7, 173, 81}, 0, 0, {}, &kPanelnubClsid},
+};
+constexpr ui::DialogTemplate kForm{kObjectViewTemplate, {187, 95}, WS_CHILD,  0, u"",
+                                   u"MS Sans Serif",    8,         kFormItems};
+RES_DIALOG(kForm);
+
+CLogContext context_Of(const char* method) {
+    return CLogContext(method, __FILE__, __LINE__);
+}
+
+HRESULT log_Failure(const char* method, HRESULT hr) {
+    return tavlog::log_Failure(doc_Logger(), context_Of(method), hr);
+}
+
+void log_Failed(const char* method) {
+    tavlog::log_Failed(doc_Logger(), context_Of(method));
+}
+
+IUnknown* service_Object() {
+    return static_cast<IHostServices*>(&get_Services());
+}
+
+}  // namespace
+
+ViewHost* view_Host() {
+    return dynamic_cast<ViewHost*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+}
+
+CObjectView::CObjectView(int kind)
+    : CDialogHost(kObjectViewTemplate), service_(service_Object()), kind_(kind) {}
+
+CObjectView::~CObjectView() {
+    // The page leaves the notebook with its window.
+    ViewHost* host = view_Host();
+    const int index = host && page() ? host->view_Pages()->GetPageIndex(page()) : wxNOT_FOUND;
+    if (index != wxNOT_FOUND)
+        host->view_Pages()->DeletePage(static_cast<size_t>(index));
+    else if (IsWindow())
+        DestroyWindow();
+    release_Cached();
+    hosted_.Reset();
+}
+
+HRESULT CObjectView::QueryInterface(REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    if (SUCCEEDED(CEditDlgBase::QueryInterface(iid, out))) return S_OK;
+    void* face = nullptr;
+    if (iid == com::iid_of<IDialogEvents>)
+        face = static_cast<IDialogEvents*>(this);
+    else if (iid == com::iid_of<ISelection>)
+        face = static_cast<ISelection*>(this);
+    else if (iid == com::iid_of<ICommandTarget>)
+        face = static_cast<ICommandTarget*>(this);
+    *out = face;
+    if (!face) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+}
+
+CQuivetDoc* CObjectView::document() const {
+    return dynamic_cast<CQuivetDoc*>(GetDocument());
+}
+
+bool CObjectView::OnCreate(wxDocument* document, long) {
+    ViewHost* host = view_Host();
+    if (!host || !host->view_Pages()) return false;
+    wxAuiNotebook* pages = host->view_Pages();
+    if (!Create(kObjectViewTemplate, ui::hwnd_Of(pages))) return false;
+    SetFrame(page());
+    pages->AddPage(page(), document->GetUserReadableName(), true);
+    // The document opens its file after its first view exists: that view updates once the file has its
+    // name (OnChangeFilename), as loading may run the event loop meanwhile.
+    Activate(true);
+    return true;
+}
+
+bool CObjectView::OnClose(bool) {
+    return true;
+}
+
+void CObjectView::OnChangeFilename() {
+    initial_Update();
+    ViewHost* host = view_Host();
+    if (!host || !page() || !GetDocument()) return;
+    const int index = host->view_Pages()->GetPageIndex(page());
+    if (index != wxNOT_FOUND)
+        host->view_Pages()->SetPageText(static_cast<size_t>(index), GetDocument()->GetTitle());
+}
+
+void CObjectView::OnUpdate(wxView*, wxObject*) {}
+
+bool CObjectView::OnInitDialog() {
+    ui::Dialog::OnInitDialog();
+    // The control fills the page inside the etched edge.
+    ui::apply_Panes(wx(), ui::vpane(0) << ui::item(kHostedControl, ui::grow), 4);
+    ui::Window::Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+        wxPaintDC dc(wx());
+        const wxSize size = wx()->GetClientSize();
+        wxRendererNative::Get().DrawTextCtrl(wx(), dc, wxRect(0, 0, size.x, size.y), wxCONTROL_DISABLED);
+        if (!painted_) {
+            painted_ = true;
+            wx()->Refresh();
+        }
+    });
+    add_Commands();
+    return true;
+}
+
+void CObjectView::initial_Update() {
+    if (updated_) return;
+    updated_ = true;
+    OnInitialUpdate();
+}
+
+void CObjectView::OnInitialUpdate() {
+    CLogMethod method(doc_Logger(), "CObjectView::OnInitialUpdate", __FILE__, __LINE__);
+    init_Hosted(kind_, service_.Get());
+    OnInit_Ids({kHostedControl, 0});
+    ComPtr<IBabel> babel;
+    CAppContext* context = get_AppContext();
+    HRESULT hr = context ? context->get_Babel(&babel) : E_FAIL;
+    if (SUCCEEDED(hr) && babel)
+        babel->translate_Window(hwnd());
+    else
+        method.log_Failure(FAILED(hr) ? hr : E_FAIL);
+    hosted_ = query_Hosted();
+    release_Cached();
+    if (hosted_) {
+        hosted_.As(&treeTarget_);
+        hosted_.As(&selection_);
+        hosted_.As(&persons_);
+        hosted_.As(&exporter_);
+        hosted_.As(&configurable_);
+        hosted_.As(&commands_);
+    }
+    Advise();
+    if (ViewHost* host = view_Host(); host && hosted_) {
+        for (REFIID iid : {com::iid_of<IBusyEvents>, com::iid_of<IMessageEvents>, com::iid_of<IDialogEvents>})
+            host->connect_Events(hosted_.Get(), iid);
+    } else if (!host) {
+        method.log_Failure(E_FAIL);
+    }
+    // The hosted dialog's edit manager is its person-editing part: none is built, so editing stays locked.
+    hasEditManager_ = false;
+    // The dialog's icon becomes the page's tab bitmap.
+    if (ViewHost* host = view_Host()) {
+        const int index = host->view_Pages()->GetPageIndex(page());
+        HICON icon = get_HostedIcon(kIconSmall);
+        if (index != wxNOT_FOUND && icon)
+            host->view_Pages()->SetPageBitmap(static_cast<size_t>(index), ui::to_Bitmap(icon));
+    }
+}
+
+HICON CObjectView::get_HostedIcon(WPARAM size) {
+    LRESULT answer = 0;
+    ComPtr<IDialogSite> site;
+    if (hosted_ && SUCCEEDED(hosted_.As(&site)))
+        site->send_Message(&answer, kWmGetIcon, size, 0);
+    else
+        answer = ui::SendMessage(hwnd(), kWmGetIcon, size, 0);
+    return reinterpret_cast<HICON>(answer);
+}
+
+bool CObjectView::WindowProc(UINT message, WPARAM w, LPARAM l, LRESULT& result) {
+    if (message == kWmGetIcon) {
+        result = 0;
+        return true;
+    }
+    return ui::Dialog::WindowProc(message, w, l, result);
+}
+
+void CObjectView::release_Cached() {
+    treeTarget_.Reset();
+    selection_.Reset();
+    persons_.Reset();
+    exporter_.Reset();
+    configurable_.Reset();
+    commands_.Reset();
+}
+
+HRESULT CObjectView::Advise() {
+    if (sinks_) sinks_->clear();
+    sinks_.Reset();
+    HRESULT hr = common::CreateAdviseList(&sinks_);
+    if (FAILED(hr)) return S_OK;
+    IUnknown* self = static_cast<IDialogEvents*>(this);
+    ComPtr<IUnknown> bar;
+    CQuivetDoc* doc = document();
+    hr = doc ? doc->get_DlgBar(0, &bar) : E_FAIL;
+    if (SUCCEEDED(hr) && bar)
+        sinks_->advise(bar.Get(), self, IID_IDialogEvents);
+    else
+        log_Failure("CObjectView::Advise", FAILED(hr) ? hr : E_FAIL);
+    ComPtr<IFamilyTree> tree;
+    if (doc && hosted_ && SUCCEEDED(doc->get_Tree(&tree)))
+        sinks_->advise(tree.Get(), hosted_.Get(), IID_IImageEvents);
+    if (hosted_) sinks_->advise(hosted_.Get(), self, IID_IDialogEvents);
+    return S_OK;
+}
+
+void CObjectView::drop_Connections() {
+    if (sinks_) sinks_->clear();
+    sinks_.Reset();
+}
+
+void CObjectView::release_Document() {
+    drop_Connections();
+    ComPtr<IEditDialog> edit;
+    if (hosted_ && SUCCEEDED(hosted_.As(&edit))) edit->set_Objects(nullptr, nullptr);
+    CEditDlgBase::set_Objects(nullptr, nullptr);
+}
+
+void CObjectView::OnActivateView(bool activate, wxView*, wxView*) {
+    if (activate) notify_ToolBars(toolBarMask_);
+    notify_Activate(activate);
+}
+
+HRESULT CObjectView::notify_Activate(bool active) {
+    CQuivetDoc* doc = document();
+    return doc ? doc->update_DlgBars(active ? 1 : 0) : E_FAIL;
+}
+
+HRESULT CObjectView::notify_ToolBars(DWORD mask) {
+    ViewHost* host = view_Host();
+    return host ? host->show_ToolBars(mask) : E_FAIL;
+}
+
+void CObjectView::OnDestroy() {
+    CLogMethod method(doc_Logger(), "CObjectView::OnDestroy", __FILE__, __LINE__);
+    drop_Connections();
+    release_Cached();
+    // The dialog goes with the control's window, right after this one.
+    hosted_.Reset();
+    CEditDlgBase::OnDestroy();
+    ui::Dialog::OnDestroy();
+}
+
+HRESULT CObjectView::internal_set_Object(IUnknown* object, IUnknown* other) {
+    return CEditDlgBase::set_Objects(object, other);
+}
+
+HRESULT CObjectView::set_Objects(IUnknown* object, IUnknown* other) {
+    HRESULT hr = internal_set_Object(object, other);
+    if (FAILED(hr)) return log_Failure("CObjectView::set_Object", hr);
+    ComPtr<IEditDialog> edit;
+    if (!hosted_ || FAILED(hosted_.As(&edit))) {
+        log_Failed("CObjectView::set_Object");
+        return E_NOINTERFACE;
+    }
+    return edit->set_Objects(object, other);
+}
+
+HRESULT CObjectView::get_Object(REFIID, void** out) {
+    if (out) *out = nullptr;
+    return S_OK;
+}
+
+HRESULT CObjectView::set_Tree(IUnknown* tree) {
+    if (!treeTarget_) return E_NOINTERFACE;
+    return treeTarget_->set_Tree(tree);
+}
+
+HRESULT CObjectView::get_DialogId(int* out) {
+    if (!out) return E_POINTER;
+    *out = static_cast<int>(kObjectViewTemplate);
+    return S_OK;
+}
+
+bool CObjectView::is_Locked() const {
+    ViewHost* host = view_Host();
+    return (host && host->is_Busy()) || !hasEditManager_;
+}
+
+HRESULT CObjectView::get_TreeOf(IFamilyTree** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    CQuivetDoc* doc = document();
+    return doc ? doc->get_Tree(out) : E_FAIL;
+}
+
+HRESULT CObjectView::get_Selected(REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    return selection_ ? selection_->get_Selected(iid, out) : E_FAIL;
+}
+
+HRESULT CObjectView::OnObjectSelected(IUnknown* object) {
+    ComPtr<ISelectionTarget> target;
+    if (!hosted_ || FAILED(hosted_.As(&target))) return S_OK;
+    ComPtr<IPerson> person;
+    if (object) object->QueryInterface(IID_PPV_ARGS(&person));
+    return target->set_Selected(person.Get());
+}
+
+HRESULT CObjectView::OnPersonDropped(IDataObject* data) {
+    CLogMethod method(doc_Logger(), "CObjectView::OnPersonDropped", __FILE__, __LINE__);
+    if (!data) return E_INVALIDARG;
+    return editManager_ ? editManager_->drop_Person(data) : E_FAIL;
+}
+
+HRESULT CObjectView::get_SelectedPerson(IPerson** out) {
+    return get_Selected(com::iid_of<IPerson>, reinterpret_cast<void**>(out));
+}
+
+HRESULT CObjectView::get_SelectedFamily(IFamily** out) {
+    return get_Selected(com::iid_of<IFamily>, reinterpret_cast<void**>(out));
+}
+
+HRESULT CObjectView::OnCommand(UINT id, WPARAM window, LPARAM parameter) {
+    return commands_ ? commands_->OnCommand(id, window, parameter) : E_FAIL;
+}
+
+HRESULT CObjectView::OnCommandUI(UINT id, BOOL* enabled, BOOL* checked) {
+    ViewHost* host = view_Host();
+    if (host && host->is_Busy()) {
+        if (enabled) *enabled = FALSE;
+        if (checked) *checked = FALSE;
+        return S_OK;
+    }
+    return commands_ ? commands_->OnCommandUI(id, enabled, checked) : E_FAIL;
+}
+
+void CObjectView::update_CommandUI(UINT id, ui::CmdUI& state) {
+    ViewHost* host = view_Host();
+    if (!commands_ || (host && host->is_Busy())) {
+        state.Enable(false);
+        return;
+    }
+    BOOL enabled = FALSE, checked = FALSE;
+    if (FAILED(commands_->OnCommandUI(id, &enabled, &checked))) enabled = FALSE;
+    state.Enable(enabled != FALSE);
+    state.SetCheck(checked ? 1 : 0);
+}
+
+HRESULT CObjectView::query_Control(REFIID, void** out) {
+    // The edit manager and handler are the part's inner objects; neither is built yet.
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    return E_FAIL;
+}
+
+}  // namespace quivet

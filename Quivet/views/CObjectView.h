@@ -1,0 +1,173 @@
+// The view every document page is: one dialog of the dialog library, made by its kind into the Panelnub
+// control 8538 of form 8860, which fills the notebook page inside an etched edge. The view hands the dialog
+// its tree and objects, connects it to the tree's changes, to the main frame and to itself, routes commands
+// to it and asks it for their state, and prints through it. wx's document manager owns the view; the COM
+// reference counts of its faces never free it.
+#pragma once
+
+#include <wx/docview.h>
+
+#include "Quivet/views/CDialogHost.h"
+#include "Quivet/views/ViewHost.h"
+#include "model/IDialogEvents.h"
+#include "model/IExport.h"
+#include "model/IPersonManager.h"
+#include "model/ISelection.h"
+#include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/print/PrintLoop.h"
+
+struct IFamilyTree;
+struct IPerson;
+struct IFamily;
+
+namespace quivet {
+
+class CQuivetDoc;
+
+inline constexpr UINT kObjectViewTemplate = 8860;
+
+class CObjectView : public wxView,
+                    public CDialogHost,
+                    public IDialogEvents,
+                    public ISelection,
+                    private ui::PrintClient {
+public:
+    explicit CObjectView(int kind = 70);
+    ~CObjectView() override;
+
+    // IUnknown of every face: the edit-dialog part's, then the view's own.
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    ULONG AddRef() override { return CEditDlgBase::AddRef(); }
+    ULONG Release() override { return CEditDlgBase::Release(); }
+
+    // wxView: the page in the main frame's notebook, its activation and closing.
+    bool OnCreate(wxDocument* document, long flags) override;
+    void OnDraw(wxDC*) override {}
+    void OnUpdate(wxView* sender, wxObject* hint) override;
+    bool OnClose(bool deleteWindow) override;
+    void OnChangeFilename() override;
+    void OnActivateView(bool activate, wxView* activated, wxView* deactivated) override;
+    using wxView::OnPrint;
+
+    // The view's creation after its window exists: the hosted dialog and its connections.
+    virtual void OnInitialUpdate();
+    // The initial update once: at once for views the document makes, after the file opened for its first.
+    void initial_Update();
+
+    // IEditDialog of the edit-dialog part.
+    HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
+    HRESULT get_Object(REFIID iid, void** out) override;
+    HRESULT is_Modified() override { return S_OK; }
+    HRESULT set_Tree(IUnknown* tree) override;
+    HRESULT get_DialogId(int* out) override;
+
+    // ICommandTarget: to the hosted dialog; disabled while the main frame is busy.
+    using ui::Dialog::OnCommand;
+    HRESULT OnCommand(UINT id, WPARAM window, LPARAM parameter) override;
+    HRESULT OnCommandUI(UINT id, BOOL* enabled, BOOL* checked) override;
+
+    // IDialogEvents
+    HRESULT OnDialogEvent(IUnknown*) override { return S_OK; }
+    HRESULT OnPersonDropped(IDataObject* data) override;
+    HRESULT OnDialogNotify(IUnknown*, LONG_PTR) override { return S_OK; }
+    HRESULT OnDialogChange(IUnknown*, LONG_PTR) override { return S_OK; }
+    HRESULT OnObjectSelected(IUnknown* object) override;
+    HRESULT OnDialogMessage(IUnknown*, LONG_PTR, LONG_PTR, LONG_PTR) override { return S_OK; }
+
+    // ISelection: the hosted dialog's.
+    HRESULT get_Selected(REFIID iid, void** out) override;
+
+    // The view's own operations.
+    virtual HRESULT hook_Object() { return S_OK; }
+    virtual HRESULT internal_set_Object(IUnknown* object, IUnknown* other);
+    virtual void update_CommandUI(UINT id, ui::CmdUI& state);
+    virtual HRESULT Advise();
+    // The document's tree is about to go: undoes every connection Advise made and lets the dialog drop the
+    // tree's objects it shows.
+    void release_Document();
+    virtual HRESULT apply_Plugin(REFGUID plugin);
+    virtual HRESULT get_PersonManager(IUnknown* object, IPersonManager** out);
+    virtual HRESULT get_SelectionPersons(int mode, IPersonManager** out);
+    virtual HRESULT get_PersonManager(int mode, IPerson* person, IPersonManager** out);
+    virtual HRESULT get_CurrentPersons(IPersonManager** out);
+    virtual HRESULT open_View(int type, int mode);
+    virtual HRESULT new_View(int type, int mode, IUnknown** out);
+    virtual HRESULT open_Graphics(int layout);
+    virtual HRESULT new_Graphics(int layout, IUnknown** out);
+    virtual HRESULT query_Control(REFIID iid, void** out);
+    virtual HRESULT notify_Activate(bool active);
+    virtual HRESULT notify_ToolBars(DWORD mask);
+    virtual HRESULT get_SelectedFamily(IFamily** out);
+    virtual HRESULT get_SelectedPerson(IPerson** out);
+
+    // The printing commands (57607, 57609, 57606).
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnFilePrintSetup();
+
+    // The edit handler's host operations.
+    bool is_Locked() const;
+    HRESULT get_TreeOf(IFamilyTree** out);
+    EditManager* get_EditManager() const { return editManager_; }
+    // Tests and the person-editing code put the edit manager in (none by default).
+    void set_EditManager(EditManager* manager) { editManager_ = manager; }
+
+    CQuivetDoc* document() const;
+    int kind() const { return kind_; }
+    IUnknown* hosted() const { return hosted_.Get(); }
+    ICommandTarget* hosted_Commands() const { return commands_.Get(); }
+    IUnknown* service() const { return service_.Get(); }
+    // The dialog's icon as the view would show it (WM_GETICON).
+    HICON get_HostedIcon(WPARAM size);
+    // The window the frame shows as the page.
+    wxWindow* page() const { return wx(); }
+
+    const char16_t* get_ClassKeyText() const override { return u"ObjectView"; }
+    using CDialogHost::query_Control;
+
+protected:
+    // Framework print steps.
+    bool OnPreparePrinting(ui::PrintInfo& info) override;
+    void OnBeginPrinting(HDC dc, ui::PrintInfo& info) override;
+    void OnPrepareDC(HDC dc, ui::PrintInfo& info) override;
+    void OnPrint(HDC dc, ui::PrintInfo& info) override;
+    void OnEndPrinting(HDC dc, ui::PrintInfo& info) override;
+
+    bool OnInitDialog() override;
+    void OnDestroy() override;
+    bool WindowProc(UINT message, WPARAM w, LPARAM l, LRESULT& result) override;
+
+    void set_Kind(int kind) { kind_ = kind; }
+    DWORD toolBarMask_ = 33;
+
+private:
+    void add_Commands();
+    void drop_Connections();
+    void add_ViewCommands();
+    void release_Cached();
+    HWND hosted_Control() const { return GetDlgItem(kHostedControl); }
+    // An interface of the hosted dialog asked of control 8538 at the moment it is needed.
+    template <class I>
+    HRESULT ask_Control(ComPtr<I>& out) {
+        return query_Control(hosted_Control(), com::iid_of<I>,
+                             reinterpret_cast<void**>(out.ReleaseAndGetAddressOf()));
+    }
+    bool person_Selected();
+
+    ComPtr<IUnknown> service_;
+    ComPtr<IUnknown> hosted_;
+    ComPtr<ITreeHolder> treeTarget_;
+    ComPtr<ISelection> selection_;
+    ComPtr<IPersonManager> persons_;
+    ComPtr<IExport> exporter_;
+    ComPtr<IConfigurable> configurable_;
+    ComPtr<ICommandTarget> commands_;
+    bool painted_ = false;
+    int kind_;
+    bool hasEditManager_ = false;
+    ComPtr<common::IAdviseList> sinks_;
+    EditManager* editManager_ = nullptr;
+    bool updated_ = false;
+};
+
+}  // namespace quivet

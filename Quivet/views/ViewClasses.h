@@ -1,0 +1,63 @@
+// The document's eight view classes: object views that differ in the dialog kind they host and in a few
+// overrides.
+#pragma once
+
+#include "Quivet/views/CObjectView.h"
+
+namespace quivet {
+
+// The first view of every document: the list of all persons of the tree.
+class CPersonView : public CObjectView {
+public:
+    CPersonView() : CObjectView(10) {}
+    void OnInitialUpdate() override;
+    void OnUpdate(wxView* sender, wxObject* hint) override;
+
+private:
+    // Hands the dialog the list of all persons of the tree; `method` names the failure.
+    void show_AllPersons(const char* method);
+    wxDECLARE_DYNAMIC_CLASS(CPersonView);
+};
+
+class CGraphView : public CObjectView {
+public:
+    CGraphView();
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(CGraphView);
+};
+
+// The views that only choose their kind.
+template <int Kind>
+class CKindView : public CObjectView {
+public:
+    CKindView() : CObjectView(Kind) {}
+};
+
+class CReportView : public CKindView<21> {
+    wxDECLARE_DYNAMIC_CLASS(CReportView);
+};
+class CStatView : public CKindView<24> {
+    wxDECLARE_DYNAMIC_CLASS(CStatView);
+};
+class CTableView : public CKindView<25> {
+    wxDECLARE_DYNAMIC_CLASS(CTableView);
+};
+class C3dView : public CKindView<59> {
+    wxDECLARE_DYNAMIC_CLASS(C3dView);
+};
+class CCategoryView : public CKindView<22> {
+    wxDECLARE_DYNAMIC_CLASS(CCategoryView);
+};
+class CPictureView : public CKindView<23> {
+protected:
+    void OnDestroy() override;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(CPictureView);
+};
+
+// The view class of a view type of the document (0 chart to 6 picture); null for any other type.
+wxClassInfo* view_Class(int type);
+
+}  // namespace quivet

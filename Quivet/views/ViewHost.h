@@ -1,0 +1,39 @@
+// What the main frame gives the document's views: the notebook their pages live in, its busy state, the
+// connection of a view's dialog to the frame's event sinks and the tool bars a view wants shown. The main
+// window offers it by deriving from it; views find it as the application's top window.
+#pragma once
+
+#include "platform/com/dataobject.h"
+#include "platform/com/unknown.h"
+#include "platform/win/types.h"
+
+class wxAuiNotebook;
+
+namespace quivet {
+
+class ViewHost {
+public:
+    virtual wxAuiNotebook* view_Pages() = 0;
+    virtual bool is_Busy() const = 0;
+    // Connects the frame as listener of the source for the interface.
+    virtual HRESULT connect_Events(IUnknown* source, REFIID iid) = 0;
+    // Shows tool bar k when bit k of the mask is set.
+    virtual HRESULT show_ToolBars(DWORD mask) = 0;
+
+protected:
+    ~ViewHost() = default;
+};
+
+// The main window as a view host; null when it is none.
+ViewHost* view_Host();
+
+// The person-editing machinery a view hosts for its dialog: the drop handling of persons.
+class EditManager {
+public:
+    virtual HRESULT drop_Person(IDataObject* data) = 0;
+
+protected:
+    ~EditManager() = default;
+};
+
+}  // namespace quivet
