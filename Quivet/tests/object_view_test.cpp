@@ -29,6 +29,7 @@
 #include "platform/com/connection.h"
 #include "platform/gdi/printers.h"
 #include "platform/log/tests/capture.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/ui/WxIds.h"
@@ -49,11 +50,7 @@ const std::string kKennedy = std::string(TAV_TESTDATA) + "/gedcom/kennedy.ged";
 constexpr int kPersonList = 8355;
 
 std::string command_Output(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    char buffer[512];
-    while (pipe && fgets(buffer, sizeof buffer, pipe.get()))
-        out += buffer;
+    std::string out = tavtest::run_Shell(command);
     std::erase_if(out, [](char c) { return c == ' ' || c == '\n'; });
     return out;
 }

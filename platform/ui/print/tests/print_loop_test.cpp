@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/gdi/printers.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/print/PreviewFrame.h"
 #include "platform/ui/print/PrintDialog.h"
@@ -48,11 +49,7 @@ private:
 
 // The output of a command with its blanks removed (pdftotext spaces small print letter by letter).
 std::string run(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    char buffer[512];
-    while (pipe && fgets(buffer, sizeof buffer, pipe.get()))
-        out += buffer;
+    std::string out = tavtest::run_Shell(command);
     std::erase_if(out, [](char c) { return c == ' ' || c == '\n'; });
     return out;
 }
