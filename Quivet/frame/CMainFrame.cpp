@@ -3,9 +3,9 @@
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
+#include <wx/choicebk.h>
 #include <wx/display.h>
 #include <wx/dnd.h>
-#include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -90,6 +90,11 @@ private:
     CMainFrame* frame_;
 };
 
+// The toolbars wrap into rows as they fit a window of the frame's first size.
+int toolbar_Row(size_t index) {
+    return index < 3 ? 1 : index < 5 ? 2 : 3;
+}
+
 // Makes sure the Panelnub control class is known: its library registers the class while it loads.
 void load_ControlLibrary() {
     if (ui::ControlClasses::instance().find(kPanelnubClsid)) return;
@@ -126,6 +131,9 @@ CMainFrame::~CMainFrame() {
     tear_Down();
     if (g_frame == this) g_frame = nullptr;
     aui_.UnInit();
+    // The windows go first: the bars' and pages' objects must not pull their panels out of the notebook
+    // and the docking panes.
+    DestroyChildren();
 }
 
 wxString CMainFrame::translated(UINT id) const {
@@ -181,8 +189,23 @@ bool CMainFrame::create_Frame() {
         return show_ContextMenu(static_cast<HMENU>(request->menu), POINT{request->x, request->y},
                                 request->target);
     });
-    aui_.Update();
+    fit_Panes();
     return true;
+}
+
+void CMainFrame::fit_Panes() {
+    // The caption and navigation bars are as large as their contents want; the toolkit knows their sizes
+    // only once the windows are made and again once they show.
+    for (wxWindow* pane : {caption_, navigation_}) {
+        for (wxWindow* child : pane->GetChildren())
+            child->InvalidateBestSize();
+        pane->InvalidateBestSize();
+        const wxSize best = pane->GetBestSize();
+        wxAuiPaneInfo& info = aui_.GetPane(pane);
+        info.BestSize(best).MinSize(pane == caption_ ? wxSize(100, best.y) : best);
+        if (pane == caption_) info.MaxSize(wxSize(-1, best.y));
+    }
+    aui_.Update();
 }
 
 void CMainFrame::reset_Keys(bool document) {
@@ -210,7 +233,7 @@ bool CMainFrame::create_Toolbars() {
                               .Caption(title)
                               .ToolbarPane()
                               .Top()
-                              .Row(1)
+                              .Row(toolbar_Row(index))
                               .Position(static_cast<int>(index)));
     }
     return true;
@@ -282,28 +305,31 @@ void CMainFrame::create_CaptionBar() {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(captionText_, 1, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     panel->SetSizer(sizer);
+    captionText_->InvalidateBestSize();
+    const int height = captionText_->GetBestSize().y + 8;
     caption_ = panel;
     aui_.AddPane(panel, wxAuiPaneInfo()
                             .Name("caption")
                             .Top()
-                            .Row(2)
+                            .Layer(0)
+                            .Row(0)
                             .CaptionVisible(false)
                             .Gripper(false)
                             .Dockable(false)
                             .Floatable(false)
-                            .BestSize(-1, panel->GetBestSize().y)
-                            .MinSize(-1, panel->GetBestSize().y));
+                            .BestSize(wxSize(400, height))
+                            .MinSize(wxSize(100, height)));
 }
 
 void CMainFrame::create_NavigationBar() {
     auto* panel = new wxPanel(this, wxID_ANY);
-    auto* book = new wxNotebook(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNB_BOTTOM);
+    auto* book = new wxChoicebook(panel, wxID_ANY);
     for (const NavigationPage& page : kNavigationPages) {
         auto* buttons = new wxPanel(book);
         auto* column = new wxBoxSizer(wxVERTICAL);
         for (int command : page.commands) {
             if (command == 0) break;
-            wxString label = button_Text(static_cast<UINT>(command));
+            wxString label = button_Tip(static_cast<UINT>(command));
             auto* button = new wxButton(buttons, ui::WxIds::to_Wx(command), label.empty() ? " " : label);
             column->Add(button, 0, wxEXPAND | wxALL, 2);
         }
@@ -363,6 +389,31 @@ std::vector<ui::ICommandRoute*> CMainFrame::command_Route() {
     return route;
 }
 
+namespace {
+
+void update_Items(CMainFrame& frame, HMENU menu) {
+    for (int pos = 0; pos < ui::GetMenuItemCount(menu); ++pos) {
+        if (HMENU sub = ui::GetSubMenu(menu, pos)) {
+            update_Items(frame, sub);
+            continue;
+        }
+        const UINT id = ui::GetMenuItemID(menu, pos);
+        if (id == 0 || id == static_cast<UINT>(-1)) continue;
+        const ui::CmdUI state = frame.command_State(id);
+        ui::EnableMenuItem(menu, static_cast<UINT>(pos),
+                           MF_BYPOSITION | (state.enabled ? MF_ENABLED : MF_GRAYED));
+        if (state.checkSet)
+            ui::CheckMenuItem(menu, static_cast<UINT>(pos),
+                              MF_BYPOSITION | (state.check ? MF_CHECKED : MF_UNCHECKED));
+    }
+}
+
+}  // namespace
+
+void CMainFrame::DoMenuUpdates(wxMenu*) {
+    if (HMENU menu = current_Menu()) update_Items(*this, menu);
+}
+
 bool CMainFrame::WindowProc(UINT message, WPARAM w, LPARAM l, LRESULT& result) {
     return ui::Window::WindowProc(message, w, l, result);
 }
@@ -407,6 +458,10 @@ void CMainFrame::tear_Down() {
 
 void CMainFrame::on_Idle(wxIdleEvent& event) {
     event.Skip();
+    if (!fitted_ && IsShown()) {
+        fitted_ = true;
+        fit_Panes();
+    }
     update_Menu();
     if (appState_ && appState_->skin != skin_) apply_Skin(appState_->skin);
 }

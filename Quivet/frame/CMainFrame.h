@@ -26,6 +26,9 @@ struct IFamilyTree;
 namespace common {
 struct IAdviseList;
 }
+namespace ui {
+class Dialog;
+}
 
 namespace quivet {
 
@@ -128,6 +131,9 @@ public:
     IUnknown* page_Dialog() const;
 
     std::vector<ui::ICommandRoute*> command_Route() override;
+    // The menu's items take their states from the route through the menu handle, so an item that gets
+    // checked becomes a check item.
+    void DoMenuUpdates(wxMenu* menu = nullptr) override;
 
 protected:
     bool WindowProc(UINT message, WPARAM w, LPARAM l, LRESULT& result) override;
@@ -144,6 +150,7 @@ private:
     bool create_DlgBars();
     void create_CaptionBar();
     void create_NavigationBar();
+    void fit_Panes();
     void dock_Pane(wxWindow* window, int index);
     void on_Close(wxCloseEvent& event);
     void on_PageChanged(wxAuiNotebookEvent& event);
@@ -181,6 +188,7 @@ private:
     bool hasDocuments_ = false;
     bool dropsOn_ = false;
     bool tornDown_ = false;
+    bool fitted_ = false;  // the panes were fitted once the frame showed
 };
 
 // The main frame of the running program, or null.

@@ -36,17 +36,21 @@ bool CPanelnubBar::OnInitDialog() {
         context->init_Dialog(kind_, host, services_.Get());
     query_ControlUnknown(host, hosted_.ReleaseAndGetAddressOf());
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) { on_Size(event); });
-    if (wxWindow* panel = ui::window_Of(host)) panel->SetSize(wx()->GetClientSize());
+    if (wxWindow* panel = ui::window_Of(host)) panel->SetSize(wxRect(wxPoint(0, 0), wx()->GetClientSize()));
     return true;
 }
 
 void CPanelnubBar::on_Size(wxSizeEvent& event) {
     event.Skip();
-    if (wxWindow* panel = ui::window_Of(control())) panel->SetSize(wx()->GetClientSize());
+    if (wxWindow* panel = ui::window_Of(control()))
+        panel->SetSize(wxRect(wxPoint(0, 0), wx()->GetClientSize()));
     if (!titled_) set_Title();
 }
 
 void CPanelnubBar::set_Title() {
+    titled_ = true;
+    // An empty control has nothing to name the bar after.
+    if (!hosted_) return;
     int id = kind_;
     ComPtr<IDialogSite> site;
     UINT dialogId = 0;
@@ -63,7 +67,6 @@ void CPanelnubBar::set_Title() {
         ComPtr<IBabel> language;
         if (SUCCEEDED(context->get_Babel(&language)) && language) language->translate_Dialog(hwnd());
     }
-    titled_ = true;
 }
 
 void CPanelnubBar::set_Face(const wxColour& face) {

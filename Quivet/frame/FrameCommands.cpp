@@ -19,6 +19,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/menus/MenuModel.h"
 #include "platform/ui/menus/Menus.h"
+#include "platform/ui/menus/PopupMenu.h"
 #include "platform/ui/menus/WxMenus.h"
 
 namespace quivet {
@@ -165,7 +166,7 @@ void CMainFrame::add_Commands() {
         map.on_update(command, [this, command](ui::CmdUI& item) {
             bool handled = false;
             for (ui::ICommandRoute* stop : command_Route())
-                if (stop != this && stop->has_Handler(command)) handled = true;
+                if (stop->has_Handler(command)) handled = true;
             item.Enable(busy_ == 0 && handled);
         });
     }

@@ -11,7 +11,7 @@ constexpr ui::DialogTemplate kInner{
 
 // One Panelnub control over the whole page: the navigation page and each dialog bar.
 constexpr ui::Item kHostItems[] = {
-    {quivet::kHostControl, ui::Ctl::Control, u"", {0, 0, 120, 120}, 0, 0, {}, &kPanelnubClsid},
+    {quivet::kHostControl, ui::Ctl::Control, u"", {0, 0, 60, 40}, 0, 0, {}, &kPanelnubClsid},
 };
 constexpr ui::DialogTemplate kHostPage{
     quivet::kHostTemplate, {120, 120}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8, kHostItems};

@@ -1,5 +1,7 @@
 // The main program's menus, accelerator tables and toolbars, as its resources hold them (German texts;
 // popups named by a text number such as "0x300e").
+#include <array>
+
 #include "Quivet/res/MainResources.h"
 #include "platform/resources/menus.h"
 #include "platform/resources/toolbars.h"
@@ -80,22 +82,23 @@ constexpr MenuItem kDocEdit[] = {{57643, u"&Rückgängig\tStrg+Z"},
                                  {16732, u"&Eigenschaften"},
                                  {16731, u"&Filter anwenden"}};
 
-// The seven items of a scope menu: base id plus offset.
-#define SCOPE_ITEMS(base)                                                                    \
-    {                                                                                        \
-        {(base) + 1, u"&Person"}, {(base) + 3, u"&Nachfahren"}, {(base) + 2, u"&Vorfahren"}, \
-            {(base) + 4, u"Vor- und N&achfahren"}, {(base) + 5, u"A&lle Personen"},          \
-            {(base) + 6, u"A&uswahl"}, {                                                     \
-            (base) + 7, u"Personen&liste"                                                    \
-        }                                                                                    \
-    }
-constexpr MenuItem kScope12310[] = SCOPE_ITEMS(16553);
-constexpr MenuItem kScope12311[] = SCOPE_ITEMS(16521);
-constexpr MenuItem kScope12315[] = SCOPE_ITEMS(16511);
-constexpr MenuItem kScope12316[] = SCOPE_ITEMS(16543);
-constexpr MenuItem kScope12317[] = SCOPE_ITEMS(16532);
-constexpr MenuItem kScope12544[] = SCOPE_ITEMS(16576);
-#undef SCOPE_ITEMS
+// The seven items of a scope menu: its base id plus an offset.
+template <UINT Base>
+constexpr std::array<MenuItem, 7> scope_Items() {
+    return {{{Base + 1, u"&Person"},
+             {Base + 3, u"&Nachfahren"},
+             {Base + 2, u"&Vorfahren"},
+             {Base + 4, u"Vor- und N&achfahren"},
+             {Base + 5, u"A&lle Personen"},
+             {Base + 6, u"A&uswahl"},
+             {Base + 7, u"Personen&liste"}}};
+}
+constexpr auto kScope12310 = scope_Items<16553>();
+constexpr auto kScope12311 = scope_Items<16521>();
+constexpr auto kScope12315 = scope_Items<16511>();
+constexpr auto kScope12316 = scope_Items<16543>();
+constexpr auto kScope12317 = scope_Items<16532>();
+constexpr auto kScope12544 = scope_Items<16576>();
 constexpr MenuItem kChartTypes[] = {{16454, u"&Nachfahren"},
                                     {16453, u"&Vorfahren"},
                                     {16455, u"&Sanduhr"},

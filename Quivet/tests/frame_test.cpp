@@ -26,6 +26,7 @@
 #include "appcontext/CAppContext.h"
 #include "model/IDlgBarHost.h"
 #include "model/IObjectCollection.h"
+#include "platform/registry/profile.h"
 #include "platform/text/text.h"
 #include "platform/ui/WxIds.h"
 #include "platform/ui/menus/AccelTable.h"
@@ -74,6 +75,7 @@ protected:
         fs::current_path(fs::path(TAV_BINARY_DIR) / "bin");
         context_ = new CAppContext;
         quivet::set_AppContext(context_);
+        registry::set_ProfileRoot(u"Stammbaum\\1.0\\{6889DFBA-3F51-485E-AAEE-572884E8B0DB}", u"Stammbaum");
     }
     static void TearDownTestSuite() {
         quivet::set_AppContext(nullptr);
@@ -137,7 +139,9 @@ void expect_States(CMainFrame& frame, std::initializer_list<Expected> table, con
     for (const Expected& row : table) {
         ui::CmdUI state = frame.command_State(row.id);
         EXPECT_EQ(state.enabled, row.enabled) << when << ": command " << row.id;
-        if (row.check >= 0) EXPECT_EQ(state.check, row.check) << when << ": command " << row.id;
+        if (row.check >= 0) {
+            EXPECT_EQ(state.check, row.check) << when << ": command " << row.id;
+        }
     }
 }
 
@@ -189,14 +193,16 @@ TEST_F(MainFrame, ChosenSkinIsCheckedInBothMenus) {
     EXPECT_TRUE(frame_->run_Command(16780));
     EXPECT_EQ(state_.skin, 16780);
     for (bool document : {false, true}) {
-        if (document) ASSERT_NE(open(kKennedy), nullptr);
+        if (document) {
+            ASSERT_NE(open(kKennedy), nullptr);
+        }
         frame_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
         wxMenuItem* item = frame_->GetMenuBar()->FindItem(ui::WxIds::to_Wx(16780));
         ASSERT_NE(item, nullptr) << document;
         EXPECT_TRUE(item->IsChecked()) << document;
         wxMenuItem* other = frame_->GetMenuBar()->FindItem(ui::WxIds::to_Wx(16779));
         ASSERT_NE(other, nullptr);
-        EXPECT_FALSE(other->IsChecked());
+        EXPECT_FALSE(other->IsCheckable() && other->IsChecked());
     }
     ui::testing::pump(std::chrono::milliseconds(50));
     EXPECT_EQ(frame_->get_AppliedSkin(), 16780);
@@ -238,11 +244,15 @@ TEST_F(MainFrame, KeysAndLabels) {
 
     // Both menus as the frame shows them: the keys come from the table, never from the German labels.
     for (bool document : {false, true}) {
-        if (document) ASSERT_NE(open(kKennedy), nullptr);
+        if (document) {
+            ASSERT_NE(open(kKennedy), nullptr);
+        }
         wxMenuBar* bar = frame_->GetMenuBar();
         ASSERT_NE(bar, nullptr);
         const wxString file = text_Of(12302);
-        if (!file.empty()) EXPECT_EQ(bar->GetMenuLabel(0), file);
+        if (!file.empty()) {
+            EXPECT_EQ(bar->GetMenuLabel(0), file);
+        }
         EXPECT_NE(bar->GetMenuLabel(0), "0x300e");
         std::vector<wxString> labels;
         for (size_t i = 0; i < bar->GetMenuCount(); ++i)
@@ -411,11 +421,21 @@ TEST_F(MainFrame, WindowWithKennedyOpen) {
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(frame_->GetTitle(), "kennedy.ged - Stammbaum");
     ui::testing::pump(std::chrono::milliseconds(200));
-    EXPECT_TRUE(ui::testing::check_Layout(frame_));
+    // Each pane of the frame as it is laid out.
+    std::vector<wxWindow*> panes{frame_->tabs(), frame_->caption_Bar(), frame_->navigation_Bar()};
+    for (int index = 0; index < CMainFrame::kToolbarCount; ++index)
+        panes.push_back(frame_->toolbar(index));
+    for (int index = 0; index < CMainFrame::kBarCount; ++index)
+        panes.push_back(frame_->bar(index)->wx());
+    for (wxWindow* pane : panes) {
+        EXPECT_TRUE(ui::testing::check_Layout(pane)) << pane->GetClassInfo()->GetClassName();
+        if (pane->IsShown()) {
+            EXPECT_GE(pane->GetSize().x, pane->GetBestSize().x) << pane->GetClassInfo()->GetClassName();
+            EXPECT_GE(pane->GetSize().y, pane->GetBestSize().y) << pane->GetClassInfo()->GetClassName();
+        }
+    }
     ASSERT_NE(frame_->inner_Window(), nullptr);
     EXPECT_TRUE(ui::testing::check_Layout(ui::window_Of(frame_->inner_Window())));
-    for (int index = 0; index < CMainFrame::kBarCount; ++index)
-        EXPECT_TRUE(ui::testing::check_Layout(frame_->bar(index)->wx())) << index;
     EXPECT_FALSE(ui::testing::screenshot(frame_, "quivet_main_frame").empty());
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Window.h"
 
 #include <wx/cshelp.h>
+#include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/window.h>
 
@@ -196,7 +197,13 @@ void Window::on_Command(wxCommandEvent& event) {
 void Window::on_UpdateUI(wxUpdateUIEvent& event) {
     const CmdUI state = query_Command(static_cast<UINT>(WxIds::to_Control(event.GetId())), true);
     event.Enable(state.enabled);
-    if (state.checkSet) event.Check(state.check != 0);
+    if (!state.checkSet) return;
+    // wx checks only check items: a plain menu item keeps its kind (its menu handle makes it a check item).
+    if (auto* menu = dynamic_cast<wxMenu*>(event.GetEventObject())) {
+        wxMenuItem* item = menu->FindItem(event.GetId());
+        if (!item || !item->IsCheckable()) return;
+    }
+    event.Check(state.check != 0);
 }
 
 void Window::on_CharHook(wxKeyEvent& event) {
