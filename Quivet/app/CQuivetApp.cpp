@@ -188,6 +188,10 @@ void CQuivetApp::register_FileTypes() {
 }
 
 int CQuivetApp::OnExit() {
+    // The main window goes while the program's services still run; its controls let go of themselves
+    // through posted calls, which run here too.
+    DeletePendingObjects();
+    ProcessPendingEvents();
     LOG4CXX_INFO(doc_Logger(), "Application shutdown: " << local_Time());
     if (!embedded_) store_Skin(state_.skin);
     get_Services().set_Frame(nullptr);

@@ -131,6 +131,9 @@ CMainFrame::~CMainFrame() {
     tear_Down();
     if (g_frame == this) g_frame = nullptr;
     aui_.UnInit();
+    // The document manager may be gone already (the application ends it before deleting windows); the
+    // children's last events must not reach it through the frame.
+    m_docManager = nullptr;
     // The windows go first: the bars' and pages' objects must not pull their panels out of the notebook
     // and the docking panes.
     DestroyChildren();

@@ -101,6 +101,9 @@ protected:
         ASSERT_TRUE(frame_->create_Frame());
         frame_->Show();
         ui::testing::pump(std::chrono::milliseconds(100));
+        // The commands' states never disable the frame or its panes.
+        EXPECT_TRUE(frame_->IsEnabled());
+        EXPECT_TRUE(frame_->tabs()->IsEnabled());
     }
     void close_Frame() {
         frame_->Destroy();

@@ -1,8 +1,11 @@
 #include "platform/ui/Window.h"
 
+#include <wx/anybutton.h>
+#include <wx/aui/auibar.h>
 #include <wx/cshelp.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
+#include <wx/toolbar.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -195,6 +198,14 @@ void Window::on_Command(wxCommandEvent& event) {
 }
 
 void Window::on_UpdateUI(wxUpdateUIEvent& event) {
+    // Commands are menu items, tools and buttons; any other window's own update (its id names no command)
+    // is left alone, or the frame would disable itself and its panes.
+    if (auto* source = dynamic_cast<wxWindow*>(event.GetEventObject());
+        source && !dynamic_cast<wxToolBarBase*>(source) && !dynamic_cast<wxAuiToolBar*>(source) &&
+        !dynamic_cast<wxAnyButton*>(source)) {
+        event.Skip();
+        return;
+    }
     const CmdUI state = query_Command(static_cast<UINT>(WxIds::to_Control(event.GetId())), true);
     event.Enable(state.enabled);
     if (!state.checkSet) return;
