@@ -40,9 +40,13 @@ wxBitmapBundle stock_Image(int command) {
     return wxArtProvider::GetBitmapBundle(wxART_EXECUTABLE_FILE, wxART_TOOLBAR, wxSize(24, 24));
 }
 
+// The command's text with its line end as one line feed (the message tables write it "%n").
 wxString text_Of(UINT command) {
     const char16_t* text = load_String(command);
-    return text ? wxString::FromUTF8(text::to_Utf8(text)) : wxString();
+    wxString result = text ? wxString::FromUTF8(text::to_Utf8(text)) : wxString();
+    result.Replace("%n", "\n");
+    result.Replace("\r\n", "\n");
+    return result;
 }
 
 }  // namespace

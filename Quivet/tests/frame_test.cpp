@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/aui/auibar.h>
 #include <wx/dnd.h>
 #include <wx/docview.h>
 #include <wx/menu.h>
@@ -21,16 +22,20 @@
 #include "Quivet/frame/CDocumentPage.h"
 #include "Quivet/frame/CMainFrame.h"
 #include "Quivet/frame/CPanelnubBar.h"
+#include "Quivet/frame/ToolbarButtons.h"
 #include "Quivet/frame/XInnerFrame.h"
 #include "Quivet/res/MainResources.h"
 #include "appcontext/CAppContext.h"
 #include "model/IDlgBarHost.h"
+#include "model/IFamilyTree.h"
+#include "model/IMenuHost.h"
 #include "model/IObjectCollection.h"
 #include "platform/registry/profile.h"
 #include "platform/text/text.h"
 #include "platform/ui/WxIds.h"
 #include "platform/ui/menus/AccelTable.h"
 #include "platform/ui/menus/Menus.h"
+#include "platform/ui/menus/PopupMenu.h"
 #include "platform/ui/testing/FakeTimers.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
@@ -440,6 +445,56 @@ TEST_F(MainFrame, WindowWithKennedyOpen) {
     ASSERT_NE(frame_->inner_Window(), nullptr);
     EXPECT_TRUE(ui::testing::check_Layout(ui::window_Of(frame_->inner_Window())));
     EXPECT_FALSE(ui::testing::screenshot(frame_, "quivet_main_frame").empty());
+}
+
+TEST_F(MainFrame, ToolbarButtonsNameTheirCommands) {
+    // The label is the text's first line, the tip its second; no text, no label.
+    EXPECT_EQ(quivet::button_Text(16427), "Neue Person anlegen");
+    EXPECT_EQ(quivet::button_Tip(16427), "Neue Person");
+    EXPECT_EQ(quivet::button_Text(0), "");
+    EXPECT_EQ(quivet::button_Text(static_cast<UINT>(-1)), "");
+    // Toolbar 2 (persons): its buttons in resource order, separators between.
+    wxAuiToolBar* persons = frame_->toolbar(2);
+    ASSERT_NE(persons, nullptr);
+    EXPECT_EQ(persons->GetToolCount(), 10u);
+    EXPECT_EQ(ui::WxIds::to_Control(persons->FindToolByIndex(0)->GetId()), 16427);
+    EXPECT_EQ(persons->GetToolShortHelp(ui::WxIds::to_Wx(16427)), "Neue Person");
+    // Undo and redo open their history.
+    wxAuiToolBar* standard = frame_->toolbar(0);
+    EXPECT_TRUE(standard->FindTool(ui::WxIds::to_Wx(57643))->HasDropDown());
+    EXPECT_TRUE(standard->FindTool(ui::WxIds::to_Wx(57644))->HasDropDown());
+    EXPECT_FALSE(standard->FindTool(ui::WxIds::to_Wx(57600))->HasDropDown());
+}
+
+TEST_F(MainFrame, ContextMenusShowInTheFrame) {
+    ComPtr<quivet::XInnerFrame> component = inner();
+    ComPtr<IMenuHost> host;
+    ASSERT_EQ(component.As(&host), S_OK);
+    HMENU menu = ui::LoadMenu(nullptr, 9033);
+    ASSERT_NE(menu, nullptr);
+    int shown = 0;
+    std::vector<int> ids;
+    auto before = ui::set_PopupHandler([&](wxMenu& popup, wxWindow& owner, const wxPoint&) -> UINT {
+        ++shown;
+        EXPECT_EQ(&owner, static_cast<wxWindow*>(frame_));
+        for (wxMenuItem* item : popup.GetMenuItems())
+            if (!item->IsSeparator()) ids.push_back(ui::WxIds::to_Control(item->GetId()));
+        return 0;
+    });
+    EXPECT_EQ(host->track_Menu(ui::GetSubMenu(menu, 0), POINT{40, 40}, nullptr), S_OK);
+    ui::set_PopupHandler(before);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(ids, (std::vector<int>{16427, 16413, 16426, 16431, 16422, 16421, 16408}));
+    ui::DestroyMenu(menu);
+}
+
+TEST_F(MainFrame, ObjectsWithoutADocumentComeFromFreshTrees) {
+    ComPtr<quivet::XInnerFrame> component = inner();
+    ComPtr<IUnknown> first, second;
+    ASSERT_EQ(component->create_Object(IID_IFamilyTree, &first), S_OK);
+    ASSERT_EQ(component->create_Object(IID_IFamilyTree, &second), S_OK);
+    EXPECT_NE(first.Get(), second.Get());
+    EXPECT_EQ(std::u16string(component->get_ClassName()), u"CMainFrame");
 }
 
 }  // namespace
