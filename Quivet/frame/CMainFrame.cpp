@@ -52,6 +52,7 @@ constexpr UINT kLayoutChanged = 4570;
 constexpr IID kBaseListener = com::make_guid("A35FB802-933A-406A-9052-9AA3551E1977");
 constexpr GUID kAgentServer = com::make_guid("D45FD2FC-5C6E-11D1-9EC1-00C04FD7081F");
 constexpr IID kAgentFace = com::make_guid("48D12BA0-5B77-11D1-9EC1-00C04FD7081F");
+constexpr IID kAgentCharacterFace = com::make_guid("98BBE491-2EED-11D1-ACAC-00C04FD97575");
 
 CLogContext context_Of(const char* method) {
     return CLogContext(method, __FILE__, __LINE__);
@@ -642,6 +643,15 @@ HRESULT CMainFrame::load_Agent() {
     HRESULT hr = CoCreateInstance(kAgentServer, nullptr, CLSCTX_ALL, kAgentFace,
                                   reinterpret_cast<void**>(server.GetAddressOf()));
     return FAILED(hr) ? hr : E_NOINTERFACE;
+}
+
+HRESULT CMainFrame::get_AgentObject(REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (iid != kAgentFace && iid != kAgentCharacterFace) return E_FAIL;
+    // Loading fails without the assistant's server, so there is never an object to hand out.
+    load_Agent();
+    return E_FAIL;
 }
 
 HRESULT CMainFrame::release_Agent() {

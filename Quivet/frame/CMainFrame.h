@@ -79,6 +79,8 @@ public:
     HRESULT say_Text(const char16_t* text) { return Speak(text); }
     HRESULT Play(const char16_t* animation, bool stopPrevious);
     HRESULT enable_Agent(BYTE on);
+    // The assistant's server or character interface; E_FAIL with a null out value when there is none.
+    HRESULT get_AgentObject(REFIID iid, void** out);
     HRESULT toggle_DlgBar(int index);
     HRESULT show_DlgBar(int index, bool show);
     HRESULT begin_Busy() override;

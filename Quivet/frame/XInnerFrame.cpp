@@ -5,6 +5,7 @@
 
 #include "Quivet/RegisteredMessages.h"
 #include "Quivet/app/QuivetModule.h"
+#include "Quivet/frame/CAgentManager.h"
 #include "Quivet/frame/CMainFrame.h"
 #include "Quivet/frame/CPanelnubBar.h"
 #include "Quivet/frame/FrameTables.h"
@@ -252,6 +253,10 @@ HRESULT XInnerFrame::get_DlgBarItem(IDlgBarItem** out, LONG index) {
 HRESULT XInnerFrame::create_Object(REFIID iid, IUnknown** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
+    if (iid == IID_IAgentManager) {
+        ComPtr<CAgentManager> agent = com::make_object<CAgentManager>();
+        return agent->QueryInterface(IID_PPV_ARGS(out));
+    }
     CLogContext where = context_Of("CMainFrame::XInnerFrame::create_Object");
     CAppContext* context = get_AppContext();
     ComPtr<IFamilyTree> tree;

@@ -26,7 +26,9 @@
 #include "Quivet/frame/XInnerFrame.h"
 #include "Quivet/res/MainResources.h"
 #include "appcontext/CAppContext.h"
+#include "model/IAgentManager.h"
 #include "model/IDlgBarHost.h"
+#include "model/IEditDialog.h"
 #include "model/IFamilyTree.h"
 #include "model/IMenuHost.h"
 #include "model/IObjectCollection.h"
@@ -495,6 +497,30 @@ TEST_F(MainFrame, ObjectsWithoutADocumentComeFromFreshTrees) {
     ASSERT_EQ(component->create_Object(IID_IFamilyTree, &second), S_OK);
     EXPECT_NE(first.Get(), second.Get());
     EXPECT_EQ(std::u16string(component->get_ClassName()), u"CMainFrame");
+}
+
+TEST_F(MainFrame, WithoutAnAssistantEveryCallSaysSo) {
+    ComPtr<quivet::XInnerFrame> component = inner();
+    ComPtr<IUnknown> made;
+    ASSERT_EQ(component->create_Object(IID_IAgentManager, &made), S_OK);
+    ComPtr<IAgentManager> agent;
+    ASSERT_EQ(made.As(&agent), S_OK);
+    ComPtr<IEditDialog> edit;
+    ASSERT_EQ(made.As(&edit), S_OK);
+    EXPECT_EQ(edit->validate(), S_OK);  // the options dialog learns there is none
+    ComPtr<IUnknown> server;
+    EXPECT_EQ(edit->get_Object(IID_IUnknown, reinterpret_cast<void**>(server.GetAddressOf())), E_FAIL);
+    EXPECT_EQ(server.Get(), nullptr);
+    EXPECT_TRUE(FAILED(agent->say(u"Hallo")));
+    EXPECT_TRUE(FAILED(frame_->Play(u"Processing", true)));
+
+    // Switched off, loading fails with E_FAIL and the switch is stored.
+    agent->enable(0);
+    EXPECT_EQ(frame_->load_Agent(), E_FAIL);
+    EXPECT_EQ(registry::GetProfileIntW(u"Main", u"Agent", 7), 0u);
+    agent->enable(1);
+    EXPECT_EQ(registry::GetProfileIntW(u"Main", u"Agent", 7), 1u);
+    EXPECT_NE(frame_->load_Agent(), S_OK);
 }
 
 }  // namespace
