@@ -4,6 +4,7 @@
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/menu.h>
+#include <wx/utils.h>
 
 #include <functional>
 
@@ -15,6 +16,9 @@
 #include "Quivet/frame/HistoryMenu.h"
 #include "Quivet/frame/XInnerFrame.h"
 #include "Quivet/res/MainResources.h"
+#include "Quivet/services/CServiceObject.h"
+#include "appcontext/CAppContext.h"
+#include "platform/com/ComPtr.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/menus/MenuModel.h"
@@ -150,7 +154,19 @@ void CMainFrame::add_Commands() {
 
     map.on(kOptions, [this] { show_Options(); });
     map.on_update(kOptions, [](ui::CmdUI& item) { item.Enable(true); });
-    map.on(kUpdateCheck, [] {});
+    map.on(kUpdateCheck, [this] {
+        // The check comes from the options library; without it the failure is only logged.
+        wxBusyCursor wait;
+        CAppContext* context = get_AppContext();
+        ComPtr<IUnknown> options;
+        HRESULT hr =
+            context ? context->create_Options(&options, static_cast<IHostServices*>(&quivet::get_Services()))
+                    : E_FAIL;
+        if (SUCCEEDED(hr) && !options) hr = E_FAIL;
+        if (FAILED(hr))
+            tavlog::log_Failure(doc_Logger(), CLogContext("CMainFrame::OnUpdateCheck", __FILE__, __LINE__),
+                                hr);
+    });
     map.on_update(kUpdateCheck, [](ui::CmdUI& item) { item.Enable(true); });
     // No update is ever reported without the background transfers: the notice stays off.
     map.on(kUpdateNotice, [] {});

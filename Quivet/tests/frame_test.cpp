@@ -523,4 +523,13 @@ TEST_F(MainFrame, WithoutAnAssistantEveryCallSaysSo) {
     EXPECT_NE(frame_->load_Agent(), S_OK);
 }
 
+// Without the options library the update check and the options only log: no box comes up (the harness
+// fails any modal window nobody expects).
+TEST_F(MainFrame, UpdateCheckAndOptionsWithoutTheirLibrary) {
+    EXPECT_TRUE(frame_->run_Command(16811));
+    EXPECT_TRUE(frame_->run_Command(16764));
+    EXPECT_FALSE(frame_->run_Command(16810));  // no update reported: disabled
+    EXPECT_EQ(frame_->show_Options(), S_OK);
+}
+
 }  // namespace
