@@ -48,7 +48,6 @@ namespace {
 CMainFrame* g_frame = nullptr;
 
 constexpr UINT kProductName = 4096;
-constexpr UINT kLayoutChanged = 4570;
 constexpr IID kBaseListener = com::make_guid("A35FB802-933A-406A-9052-9AA3551E1977");
 constexpr GUID kAgentServer = com::make_guid("D45FD2FC-5C6E-11D1-9EC1-00C04FD7081F");
 constexpr IID kAgentFace = com::make_guid("48D12BA0-5B77-11D1-9EC1-00C04FD7081F");
@@ -418,10 +417,6 @@ void CMainFrame::DoMenuUpdates(wxMenu*) {
     if (HMENU menu = current_Menu()) update_Items(*this, menu);
 }
 
-bool CMainFrame::WindowProc(UINT message, WPARAM w, LPARAM l, LRESULT& result) {
-    return ui::Window::WindowProc(message, w, l, result);
-}
-
 void CMainFrame::OnTimer(UINT_PTR id) {
     if (id != kBusyTimer) return;
     KillTimer(kBusyTimer);
@@ -495,7 +490,6 @@ void CMainFrame::apply_Skin(int id) {
     for (auto& shown : bars_)
         if (shown) shown->set_Face(look.face);
     if (caption_) caption_->SetBackgroundColour(look.face);
-    look_ = std::make_unique<Skin>(look);
     Refresh();
 }
 

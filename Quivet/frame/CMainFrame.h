@@ -35,7 +35,6 @@ namespace quivet {
 struct AppCommandState;
 class CPanelnubBar;
 class XInnerFrame;
-struct Skin;
 
 class CMainFrame : public wxDocParentFrameAny<wxFrame>,
                    public ui::Window,
@@ -138,7 +137,6 @@ public:
     void DoMenuUpdates(wxMenu* menu = nullptr) override;
 
 protected:
-    bool WindowProc(UINT message, WPARAM w, LPARAM l, LRESULT& result) override;
     void OnTimer(UINT_PTR id) override;
     void OnDestroy() override;
 
@@ -177,7 +175,6 @@ private:
     ComPtr<common::IAdviseList> barConnections_;
     ComPtr<common::IAdviseList> pageConnections_;
     std::array<HMENU, 2> menus_{};
-    std::unique_ptr<Skin> look_;
     wxString programName_;
     const ui::CommandMap* appCommands_ = nullptr;
     const AppCommandState* appState_ = nullptr;
