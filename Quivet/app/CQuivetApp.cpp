@@ -11,7 +11,7 @@
 #include "Quivet/document/CQuivetDoc.h"
 #include "Quivet/document/CQuivetDocManager.h"
 #include "Quivet/frame/CDocumentPage.h"
-#include "Quivet/frame/CStartFrame.h"
+#include "Quivet/frame/CMainFrame.h"
 #include "Quivet/services/CServiceObject.h"
 #include "appcontext/CAppContext.h"
 #include "model/IBabel.h"
@@ -113,14 +113,18 @@ bool CQuivetApp::OnInit() {
     documents_ = std::make_unique<CQuivetDocManager>();
     new wxDocTemplate(documents_.get(), "Quivet", "*.ged", "", "ged", "Quivet", "CDocumentPage",
                       CLASSINFO(CQuivetDoc), CLASSINFO(CDocumentPage));
-    auto* frame = new CStartFrame(documents_.get(), GetAppDisplayName());
+    auto* frame = new CMainFrame(documents_.get(), GetAppDisplayName());
     SetTopWindow(frame);
-    get_Services().set_Frame(nullptr);  // the start frame offers no inner component yet
+    if (!frame->create_Frame()) {
+        LOG4CXX_ERROR(doc_Logger(), "The main window could not be created");
+        return false;
+    }
 
     add_AppCommands(commands_, state_, [this] {
         wxWindow* top = GetTopWindow();
         return top ? ui::hwnd_Of(top) : nullptr;
     });
+    frame->set_Application(&commands_, &state_);
     register_FileTypes();
     if (!open_CommandLine()) return false;
     if (embedded_) return true;
@@ -128,7 +132,7 @@ bool CQuivetApp::OnInit() {
     const char16_t* section = load_String(kProfileSection);
     show_Frame(registry::GetProfileIntW(section, u"Startup-Flag", 1) != 0);
     registry::WriteProfileIntW(section, u"Startup-Flag", 0);
-    set_Skin(static_cast<int>(registry::GetProfileIntW(section, u"Skin", kDefaultSkin)));
+    set_Skin(load_Skin(kDefaultSkin));
 
     // Marks the running program for other processes; a second start is never refused.
     running_ = CreateMutexW(nullptr, FALSE, com::to_U16String(kDocumentClassId).c_str());
@@ -184,8 +188,12 @@ void CQuivetApp::register_FileTypes() {
 }
 
 int CQuivetApp::OnExit() {
+    // The main window goes while the program's services still run; its controls let go of themselves
+    // through posted calls, which run here too.
+    DeletePendingObjects();
+    ProcessPendingEvents();
     LOG4CXX_INFO(doc_Logger(), "Application shutdown: " << local_Time());
-    if (!embedded_) registry::WriteProfileIntW(load_String(kProfileSection), u"Skin", state_.skin);
+    if (!embedded_) store_Skin(state_.skin);
     get_Services().set_Frame(nullptr);
     documents_.reset();
     if (context_) context_->release_All();

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "Quivet/app/QuivetModule.h"
+#include "platform/registry/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/text/text.h"
 
@@ -10,6 +12,7 @@ namespace quivet {
 namespace {
 
 constexpr const char16_t* kProductKey = u"Software\\Velmor Morav\\Ostrelle";
+constexpr UINT kProfileSection = 4191;
 
 }  // namespace
 
@@ -48,6 +51,14 @@ bool toggle_ProductSetting(const char16_t* name) {
         RegCloseKey(key);
     }
     return next;
+}
+
+int load_Skin(int fallback) {
+    return static_cast<int>(registry::GetProfileIntW(load_String(kProfileSection), u"Skin", fallback));
+}
+
+void store_Skin(int skin) {
+    registry::WriteProfileIntW(load_String(kProfileSection), u"Skin", skin);
 }
 
 }  // namespace quivet

@@ -25,4 +25,8 @@ bool read_ProductSetting(const char16_t* name, bool* on);
 // Inverts a readable setting; an unreadable one becomes "1". The new state.
 bool toggle_ProductSetting(const char16_t* name);
 
+// The look kept in the program's profile section (text 4191), value "Skin"; `fallback` when none is stored.
+int load_Skin(int fallback);
+void store_Skin(int skin);
+
 }  // namespace quivet

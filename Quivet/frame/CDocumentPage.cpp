@@ -1,12 +1,13 @@
 #include "Quivet/frame/CDocumentPage.h"
 
 #include <wx/app.h>
+#include <wx/bookctrl.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
 #include "Quivet/document/CQuivetDoc.h"
-#include "Quivet/frame/CStartFrame.h"
+#include "Quivet/frame/PageHost.h"
 #include "model/IFamilyTree.h"
 #include "model/IObjectCollection.h"
 #include "model/IPersonManager.h"
@@ -32,15 +33,15 @@ LONG person_Count(CQuivetDoc* document) {
 }  // namespace
 
 bool CDocumentPage::OnCreate(wxDocument* document, long) {
-    frame_ = dynamic_cast<CStartFrame*>(document->GetDocumentManager() ? wxTheApp->GetTopWindow() : nullptr);
+    frame_ = dynamic_cast<PageHost*>(document->GetDocumentManager() ? wxTheApp->GetTopWindow() : nullptr);
     if (!frame_) return false;
-    page_ = new wxPanel(frame_->pages());
+    page_ = new wxPanel(frame_->page_Book());
     facts_ = new wxStaticText(page_, wxID_ANY, wxString());
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(facts_, 0, wxALL, 12);
     page_->SetSizer(sizer);
     SetFrame(page_);
-    frame_->pages()->AddPage(page_, document->GetUserReadableName(), true);
+    frame_->page_Book()->AddPage(page_, document->GetUserReadableName(), true);
     Activate(true);
     return true;
 }
@@ -60,8 +61,8 @@ void CDocumentPage::OnChangeFilename() {
     wxString facts = document->GetFilename().empty() ? title : document->GetFilename();
     facts << "\n" << person_Count(document) << " Personen";
     facts_->SetLabel(facts);
-    int index = frame_->pages()->FindPage(page_);
-    if (index != wxNOT_FOUND) frame_->pages()->SetPageText(static_cast<size_t>(index), title);
+    int index = frame_->page_Book()->FindPage(page_);
+    if (index != wxNOT_FOUND) frame_->page_Book()->SetPageText(static_cast<size_t>(index), title);
     if (GetDocumentManager() && GetDocumentManager()->GetCurrentView() == this) {
         // The page is active while its file is named: the bars get the tree the file filled.
         document->update_DlgBars(1);
@@ -79,9 +80,9 @@ void CDocumentPage::OnActivateView(bool activate, wxView*, wxView*) {
 
 CDocumentPage::~CDocumentPage() {
     if (!frame_ || !page_) return;
-    int index = frame_->pages()->FindPage(page_);
-    if (index != wxNOT_FOUND) frame_->pages()->DeletePage(static_cast<size_t>(index));
-    if (frame_->pages()->GetPageCount() == 0) frame_->show_DocumentTitle(wxString());
+    int index = frame_->page_Book()->FindPage(page_);
+    if (index != wxNOT_FOUND) frame_->page_Book()->DeletePage(static_cast<size_t>(index));
+    if (frame_->page_Book()->GetPageCount() == 0) frame_->show_DocumentTitle(wxString());
 }
 
 }  // namespace quivet

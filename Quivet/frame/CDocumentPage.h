@@ -1,4 +1,4 @@
-// A document's page in the start frame's notebook: the file's name and how many persons it holds.
+// A document's page in the frame's notebook: the file's name and how many persons it holds.
 #pragma once
 
 #include <wx/docview.h>
@@ -8,7 +8,7 @@ class wxPanel;
 
 namespace quivet {
 
-class CStartFrame;
+class PageHost;
 
 class CDocumentPage : public wxView {
 public:
@@ -24,7 +24,7 @@ public:
     wxPanel* page() const { return page_; }
 
 private:
-    CStartFrame* frame_ = nullptr;
+    PageHost* frame_ = nullptr;
     wxPanel* page_ = nullptr;
     wxStaticText* facts_ = nullptr;
 

@@ -1,7 +1,11 @@
 #include "platform/ui/Window.h"
 
+#include <wx/anybutton.h>
+#include <wx/aui/auibar.h>
 #include <wx/cshelp.h>
+#include <wx/menu.h>
 #include <wx/stattext.h>
+#include <wx/toolbar.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -194,9 +198,23 @@ void Window::on_Command(wxCommandEvent& event) {
 }
 
 void Window::on_UpdateUI(wxUpdateUIEvent& event) {
+    // Commands are menu items, tools and buttons; any other window's own update (its id names no command)
+    // is left alone, or the frame would disable itself and its panes.
+    if (auto* source = dynamic_cast<wxWindow*>(event.GetEventObject());
+        source && !dynamic_cast<wxToolBarBase*>(source) && !dynamic_cast<wxAuiToolBar*>(source) &&
+        !dynamic_cast<wxAnyButton*>(source)) {
+        event.Skip();
+        return;
+    }
     const CmdUI state = query_Command(static_cast<UINT>(WxIds::to_Control(event.GetId())), true);
     event.Enable(state.enabled);
-    if (state.checkSet) event.Check(state.check != 0);
+    if (!state.checkSet) return;
+    // wx checks only check items: a plain menu item keeps its kind (its menu handle makes it a check item).
+    if (auto* menu = dynamic_cast<wxMenu*>(event.GetEventObject())) {
+        wxMenuItem* item = menu->FindItem(event.GetId());
+        if (!item || !item->IsCheckable()) return;
+    }
+    event.Check(state.check != 0);
 }
 
 void Window::on_CharHook(wxKeyEvent& event) {

@@ -117,7 +117,11 @@ TEST(CommandUI, FrameMenusDisableWhatNobodyHandlesAndDisabledCommandsNeverRun) {
     frame.commands().on_update(57603, [&](ui::CmdUI& state) { state.Enable(!locked); });
     frame.commands().on(59392, [] {});
     frame.commands().on_update(59392, [](ui::CmdUI& state) { state.SetCheck(1); });
+    auto* pane = new wxPanel(shown.frame);
     shown.frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    // Windows that are no commands keep their state.
+    EXPECT_TRUE(shown.frame->IsEnabled());
+    EXPECT_TRUE(pane->IsEnabled());
     EXPECT_TRUE(bar->IsEnabled(ui::WxIds::to_Wx(57603)));
     EXPECT_FALSE(bar->IsEnabled(ui::WxIds::to_Wx(57604)));
     EXPECT_TRUE(bar->IsChecked(ui::WxIds::to_Wx(59392)));

@@ -1,0 +1,196 @@
+// The program's main window: a document frame whose documents are pages of a notebook in the middle, with
+// the menu and status bars, six toolbars, a caption bar, a navigation bar and seven dialog bars docked
+// around it. It answers the commands about the window as a whole, shows the busy state of long operations,
+// builds the menus that change at run time, takes dropped files, and offers the frame operations that the
+// views, the documents and its inner component call.
+#pragma once
+
+#include <wx/aui/aui.h>
+#include <wx/docview.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Quivet/document/MainFrameLink.h"
+#include "Quivet/frame/PageHost.h"
+#include "Quivet/services/FrameServices.h"
+#include "platform/com/ComPtr.h"
+#include "platform/ui/Window.h"
+
+class wxAuiToolBar;
+class wxStaticText;
+struct IProgressEvents;
+struct IFamilyTree;
+namespace common {
+struct IAdviseList;
+}
+namespace ui {
+class Dialog;
+}
+
+namespace quivet {
+
+struct AppCommandState;
+class CPanelnubBar;
+class XInnerFrame;
+
+class CMainFrame : public wxDocParentFrameAny<wxFrame>,
+                   public ui::Window,
+                   public MainFrameLink,
+                   public FrameServices,
+                   public PageHost {
+public:
+    static constexpr int kBarCount = 7;
+    static constexpr int kBusyBar = 2;
+    static constexpr int kToolbarCount = 6;
+    static constexpr UINT_PTR kBusyTimer = 0x707267;
+
+    CMainFrame(wxDocManager* manager, const wxString& title);
+    ~CMainFrame() override;
+
+    // The window's creation: menus, bars, inner component. False when a step failed; the frame then goes.
+    bool create_Frame();
+
+    // The application's commands, the last stop of the frame's route, and its state (the look in use).
+    void set_Application(const ui::CommandMap* commands, const AppCommandState* state);
+
+    // Frame operations.
+    HRESULT connect_Events(IUnknown* object, REFIID iid);
+    HRESULT show_ToolBars(DWORD mask);
+    HRESULT clear_Person() override;
+    HRESULT get_Services(IUnknown** out);
+    HRESULT query_Inner(REFIID iid, void** out) override;
+    HRESULT show_ContextMenu(HMENU menu, POINT at, IUnknown* target);
+    HRESULT get_InnerFrame(IUnknown** out) override;
+    HRESULT get_DlgBar(int index, IUnknown** out) override;
+    HRESULT done_DlgBars() override;
+    HRESULT show_Options();
+    HRESULT show_Person(IUnknown* object);
+    HRESULT set_StatusText(const char16_t* text);
+    HRESULT show_Image(IUnknown* image, IUnknown* context);
+    HRESULT reset_Image();
+    HRESULT load_Agent();
+    HRESULT release_Agent();
+    HRESULT Speak(const char16_t* text);
+    HRESULT Think(const char16_t* text);
+    HRESULT say_Text(const char16_t* text) { return Speak(text); }
+    HRESULT Play(const char16_t* animation, bool stopPrevious);
+    HRESULT enable_Agent(BYTE on);
+    // The assistant's server or character interface; E_FAIL with a null out value when there is none.
+    HRESULT get_AgentObject(REFIID iid, void** out);
+    HRESULT toggle_DlgBar(int index);
+    HRESULT show_DlgBar(int index, bool show);
+    HRESULT begin_Busy() override;
+    HRESULT end_Busy() override;
+    HRESULT show_Busy(bool on);
+    HRESULT check_Display();
+    HRESULT get_Tree(IFamilyTree** out);
+    HRESULT announce_Message(LONG kind, const char16_t* text, LONG_PTR first, LONG_PTR second) override;
+    HRESULT translate_Menu(HMENU menu);
+    HRESULT FireOnMenu(IUnknown* menu);
+    HRESULT enable_FileDrop(bool on);
+    bool is_Busy() const override { return busy_ != 0; }
+
+    // Opens dropped files as documents; E_FAIL while a modal window disables the frame.
+    HRESULT open_DroppedFiles(const std::vector<std::u16string>& paths);
+    // Sets the look of command 16775-16780; other values give the default look.
+    void apply_Skin(int id);
+    int get_AppliedSkin() const { return skin_; }
+    // The busy bar's progress sink (null while the bar has no dialog).
+    IProgressEvents* busy_Sink() const { return busySink_.Get(); }
+    // Drops the stored bar layout and keeps this run's layout from being stored.
+    void forget_Layout();
+    // The continue flag the busy bar's Cancel clears.
+    bool is_Continuing() const { return continue_; }
+    void set_Continuing(bool on) { continue_ = on; }
+    // The screen size and colour depth check_Display reads; tests put other values in (0: the real ones).
+    void set_ScreenForTest(int width, int height, int bits);
+
+    // PageHost
+    wxBookCtrlBase* page_Book() const override;
+    void show_DocumentTitle(const wxString& title) override;
+
+    // Parts, for the frame's commands and its tests.
+    wxAuiManager& aui() { return aui_; }
+    wxAuiNotebook* tabs() const { return tabs_; }
+    CPanelnubBar* bar(int index) const;
+    bool is_BarShown(int index);
+    wxAuiToolBar* toolbar(int index) const { return toolbars_[static_cast<size_t>(index)]; }
+    wxWindow* caption_Bar() const { return caption_; }
+    wxWindow* navigation_Bar() const { return navigation_; }
+    HWND inner_Window() const;
+    // The menu on show: 8943 while a document is open, else 8942.
+    HMENU current_Menu() const { return menus_[hasDocuments_ ? 1 : 0]; }
+    // The command's state on the frame's route, as its menus and toolbars show it.
+    ui::CmdUI command_State(UINT id) { return query_Command(id, true); }
+    bool run_Command(UINT id) { return execute_Command(id); }
+    // The menus of the document and frame after a document opened or closed.
+    void update_Menu();
+    // The navigation page dialog (index 8 of get_DlgBar).
+    IUnknown* page_Dialog() const;
+
+    std::vector<ui::ICommandRoute*> command_Route() override;
+    // The menu's items take their states from the route through the menu handle, so an item that gets
+    // checked becomes a check item.
+    void DoMenuUpdates(wxMenu* menu = nullptr) override;
+
+protected:
+    void OnTimer(UINT_PTR id) override;
+    void OnDestroy() override;
+
+private:
+    void add_Commands();
+    // What the window's end releases, once.
+    void tear_Down();
+    // The toolbar list in place of its placeholder in both menus.
+    void prepare_Menus();
+    bool create_Toolbars();
+    bool create_DlgBars();
+    void create_CaptionBar();
+    void create_NavigationBar();
+    void fit_Panes();
+    void dock_Pane(wxWindow* window, int index);
+    void on_Close(wxCloseEvent& event);
+    void on_PageChanged(wxAuiNotebookEvent& event);
+    void on_PageClose(wxAuiNotebookEvent& event);
+    void on_Idle(wxIdleEvent& event);
+    void show_ToolbarMenu(wxAuiToolBar* bar, int id);
+    void reset_Keys(bool document);
+    wxString translated(UINT id) const;
+
+    wxAuiManager aui_;
+    wxAuiNotebook* tabs_ = nullptr;
+    std::array<std::unique_ptr<CPanelnubBar>, kBarCount> bars_;
+    std::array<wxAuiToolBar*, kToolbarCount> toolbars_{};
+    wxWindow* caption_ = nullptr;
+    wxStaticText* captionText_ = nullptr;
+    wxWindow* navigation_ = nullptr;
+    std::unique_ptr<CPanelnubBar> page_;
+    std::unique_ptr<ui::Dialog> innerDialog_;
+    ComPtr<XInnerFrame> inner_;
+    ComPtr<IProgressEvents> busySink_;
+    ComPtr<IUnknown> contextTarget_;
+    ComPtr<common::IAdviseList> barConnections_;
+    ComPtr<common::IAdviseList> pageConnections_;
+    std::array<HMENU, 2> menus_{};
+    wxString programName_;
+    const ui::CommandMap* appCommands_ = nullptr;
+    const AppCommandState* appState_ = nullptr;
+    int busy_ = 0;
+    UINT_PTR busyTimer_ = 0;
+    int skin_ = 0;
+    int screenWidth_ = 0, screenHeight_ = 0, screenBits_ = 0;
+    bool continue_ = true;
+    bool agentOn_ = true;
+    bool hasDocuments_ = false;
+    bool dropsOn_ = false;
+    bool tornDown_ = false;
+    bool fitted_ = false;  // the panes were fitted once the frame showed
+};
+
+// The main frame of the running program, or null.
+CMainFrame* main_Frame();
+
+}  // namespace quivet

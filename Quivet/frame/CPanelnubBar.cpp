@@ -1,0 +1,85 @@
+#include "Quivet/frame/CPanelnubBar.h"
+
+#include <wx/panel.h>
+
+#include "Quivet/RegisteredMessages.h"
+#include "Quivet/app/QuivetModule.h"
+#include "appcontext/CAppContext.h"
+#include "model/IBabel.h"
+#include "model/IDialogSite.h"
+#include "platform/text/text.h"
+#include "platform/ui/Hwnd.h"
+
+namespace quivet {
+
+CPanelnubBar::CPanelnubBar(int kind, int titleId, IUnknown* services)
+    : ui::Dialog(8877), kind_(kind), titleId_(titleId), services_(services) {}
+
+CPanelnubBar::~CPanelnubBar() = default;
+
+bool CPanelnubBar::create_Bar(HWND parent) {
+    if (!Create(8877, parent)) return false;
+    // The pane never erases itself; what a hosted dialog asks for its background is the face colour.
+    on_registered(u"CPanelnub::WM_ERASE_TOP_BACKGROUND", [this](WPARAM, LPARAM) -> LRESULT {
+        if (!IsWindow()) return FALSE;
+        if (face_.IsOk()) wx()->SetBackgroundColour(face_);
+        return TRUE;
+    });
+    return true;
+}
+
+bool CPanelnubBar::OnInitDialog() {
+    HWND host = control();
+    if (!host) return false;
+    // A kind without a dialog leaves the control empty: the result is not checked.
+    if (CAppContext* context = get_AppContext(); context && kind_ >= 0)
+        context->init_Dialog(kind_, host, services_.Get());
+    query_ControlUnknown(host, hosted_.ReleaseAndGetAddressOf());
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) { on_Size(event); });
+    if (wxWindow* panel = ui::window_Of(host)) panel->SetSize(wxRect(wxPoint(0, 0), wx()->GetClientSize()));
+    return true;
+}
+
+void CPanelnubBar::on_Size(wxSizeEvent& event) {
+    event.Skip();
+    if (wxWindow* panel = ui::window_Of(control()))
+        panel->SetSize(wxRect(wxPoint(0, 0), wx()->GetClientSize()));
+    if (!titled_) set_Title();
+}
+
+void CPanelnubBar::set_Title() {
+    titled_ = true;
+    // An empty control has nothing to name the bar after.
+    if (!hosted_) return;
+    int id = kind_;
+    ComPtr<IDialogSite> site;
+    UINT dialogId = 0;
+    if (hosted_ && SUCCEEDED(hosted_.As(&site)) && SUCCEEDED(site->get_DialogID(&dialogId)))
+        id = static_cast<int>(dialogId);
+    if (id != 0) {
+        const char16_t* text = load_String(static_cast<UINT>(id));
+        if (text && *text) {
+            title_ = wxString::FromUTF8(text::to_Utf8(text));
+            wx()->SetLabel(title_);
+        }
+    }
+    if (CAppContext* context = get_AppContext()) {
+        ComPtr<IBabel> language;
+        if (SUCCEEDED(context->get_Babel(&language)) && language) language->translate_Dialog(hwnd());
+    }
+}
+
+void CPanelnubBar::set_Face(const wxColour& face) {
+    face_ = face;
+    if (IsWindow()) {
+        wx()->SetBackgroundColour(face);
+        wx()->Refresh();
+    }
+}
+
+void CPanelnubBar::OnDestroy() {
+    hosted_.Reset();
+    ui::Dialog::OnDestroy();
+}
+
+}  // namespace quivet

@@ -1,0 +1,52 @@
+// A dialog bar of the main frame: a docking pane that hosts, in one Panelnub control (id 8538) over its
+// whole area, the dialog library's dialog of the bar's kind. The frame reaches the hosted dialog through
+// the control; a kind without a dialog leaves the control empty.
+#pragma once
+
+#include <wx/colour.h>
+
+#include "platform/com/ComPtr.h"
+#include "platform/ui/dialogs/Dialog.h"
+
+namespace quivet {
+
+class CPanelnubBar : public ui::Dialog {
+public:
+    // `kind`: the dialog library's kind (negative: the control stays empty for others to fill); `titleId`:
+    // the text the bar is titled with when the hosted dialog names no id of its own.
+    CPanelnubBar(int kind, int titleId, IUnknown* services);
+    ~CPanelnubBar() override;
+
+    // Makes the pane inside the parent and the dialog of the kind in its control; false when the pane or
+    // the control cannot be made.
+    bool create_Bar(HWND parent);
+
+    int kind() const { return kind_; }
+    int title_Id() const { return titleId_; }
+    // The hosted dialog as the control hands it out (null for a kind without a dialog).
+    IUnknown* hosted() const { return hosted_.Get(); }
+    HWND control() const { return GetDlgItem(8538); }
+    // The title: set once, from the hosted dialog's id or the kind.
+    const wxString& title() const { return title_; }
+    bool is_Titled() const { return titled_; }
+    // The colour children that ask for their background get.
+    void set_Face(const wxColour& face);
+
+protected:
+    bool OnInitDialog() override;
+    void OnDestroy() override;
+
+private:
+    void on_Size(wxSizeEvent& event);
+    void set_Title();
+
+    int kind_;
+    int titleId_;
+    ComPtr<IUnknown> services_;
+    ComPtr<IUnknown> hosted_;
+    wxString title_;
+    wxColour face_;
+    bool titled_ = false;
+};
+
+}  // namespace quivet

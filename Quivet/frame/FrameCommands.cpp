@@ -1,0 +1,251 @@
+// The commands the main frame answers itself: the busy bar's Cancel, the bar toggles, the resets, the
+// language choice, the options and update commands, the window commands, and the file commands' states
+// while the frame is busy; and the menus the frame builds when they open.
+#include <wx/aui/auibar.h>
+#include <wx/aui/auibook.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+#include <functional>
+
+#include "Quivet/app/CQuivetApp.h"
+#include "Quivet/app/QuivetModule.h"
+#include "Quivet/frame/CMainFrame.h"
+#include "Quivet/frame/CPanelnubBar.h"
+#include "Quivet/frame/FrameTables.h"
+#include "Quivet/frame/HistoryMenu.h"
+#include "Quivet/frame/XInnerFrame.h"
+#include "Quivet/res/MainResources.h"
+#include "Quivet/services/CServiceObject.h"
+#include "appcontext/CAppContext.h"
+#include "platform/com/ComPtr.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/menus/MenuModel.h"
+#include "platform/ui/menus/Menus.h"
+#include "platform/ui/menus/PopupMenu.h"
+#include "platform/ui/menus/WxMenus.h"
+
+namespace quivet {
+
+namespace {
+
+constexpr UINT kCancel = 2;
+constexpr UINT kCaptionBar = 16661;
+constexpr UINT kNavigationBar = 16667;
+constexpr UINT kOptions = 16764;
+constexpr UINT kUpdateNotice = 16810;
+constexpr UINT kUpdateCheck = 16811;
+constexpr UINT kHintReset = 16673;
+constexpr UINT kMessageBoxReset = 16674;
+constexpr UINT kLayoutReset = 16675;
+constexpr UINT kToolbarList = 16649;
+constexpr UINT kStandardToolbar = 59392;
+constexpr UINT kStatusBar = 59393;
+constexpr UINT kSplitPages = 57651;
+constexpr UINT kLayoutChangedText = 4570;
+// The languages' commands in the order of their indexes.
+constexpr UINT kLanguageCommands[] = {16813, 16814, 16816, 16815, 16817};
+// File commands that wait while the frame is busy.
+constexpr UINT kFileCommands[] = {57600, 57601, 57603, 57604, 57606, 57607, 57609};
+
+void show_Warning(HWND owner, UINT textId) {
+    const char16_t* text = load_String(textId);
+    ui::MessageBoxW(owner, text ? text : u"", load_String(4096), MB_ICONWARNING);
+}
+
+// The position of the first popup of the menu (depth first) that holds the command, with that popup.
+bool find_Holder(HMENU menu, UINT command, HMENU* holder, int* position) {
+    for (int pos = 0; pos < ui::GetMenuItemCount(menu); ++pos) {
+        if (ui::GetMenuItemID(menu, pos) == command) {
+            *holder = menu;
+            *position = pos;
+            return true;
+        }
+        if (HMENU sub = ui::GetSubMenu(menu, pos); sub && find_Holder(sub, command, holder, position))
+            return true;
+    }
+    return false;
+}
+
+// The toolbar list (menu 9071) in place of the placeholder item 16649.
+void expand_ToolbarList(HMENU menu) {
+    HMENU list = ui::LoadMenu(nullptr, kToolbarListMenu);
+    HMENU items = list ? ui::GetSubMenu(list, 0) : nullptr;
+    HMENU holder = nullptr;
+    int position = 0;
+    if (items && find_Holder(menu, kToolbarList, &holder, &position)) {
+        ui::DeleteMenu(holder, static_cast<UINT>(position), MF_BYPOSITION);
+        for (int pos = 0; pos < ui::GetMenuItemCount(items); ++pos) {
+            auto text = ui::get_MenuString(items, static_cast<UINT>(pos), MF_BYPOSITION);
+            ui::InsertMenuW(holder, static_cast<UINT>(position + pos), MF_BYPOSITION | MF_STRING,
+                            ui::GetMenuItemID(items, pos), text ? text->c_str() : u"");
+        }
+    }
+    if (list) ui::DestroyMenu(list);
+}
+
+}  // namespace
+
+void CMainFrame::add_Commands() {
+    ui::CommandMap& map = commands();
+    map.on(kCancel, [this] {
+        continue_ = false;
+        Play(u"Decline", true);
+    });
+    map.on_update(kCancel, [this](ui::CmdUI& item) {
+        item.Enable(busy_ != 0);
+        item.SetCheck(continue_ ? 0 : 1);
+    });
+    for (size_t index = 0; index < kDlgBars.size(); ++index) {
+        const UINT command = static_cast<UINT>(kDlgBars[index].command);
+        if (command == 0) continue;
+        const int bar = static_cast<int>(index);
+        map.on(command, [this, bar] { toggle_DlgBar(bar); });
+        map.on_update(command, [this, bar](ui::CmdUI& item) { item.SetCheck(is_BarShown(bar) ? 1 : 0); });
+    }
+    auto toggle_Pane = [this](UINT command, std::function<wxWindow*()> window) {
+        commands().on(command, [this, window] {
+            wxAuiPaneInfo& pane = aui_.GetPane(window());
+            if (!pane.IsOk()) return;
+            pane.Show(!pane.IsShown());
+            aui_.Update();
+        });
+        commands().on_update(command, [this, window](ui::CmdUI& item) {
+            wxWindow* shown = window();
+            item.SetCheck(shown && aui_.GetPane(shown).IsShown() ? 1 : 0);
+        });
+    };
+    toggle_Pane(kCaptionBar, [this] { return caption_; });
+    toggle_Pane(kNavigationBar, [this] { return navigation_; });
+    toggle_Pane(kStandardToolbar, [this] { return static_cast<wxWindow*>(toolbars_[0]); });
+    map.on(kStatusBar, [this] {
+        if (wxStatusBar* status = GetStatusBar()) {
+            status->Show(!status->IsShown());
+            SendSizeEvent();
+        }
+    });
+    map.on_update(kStatusBar, [this](ui::CmdUI& item) {
+        item.SetCheck(GetStatusBar() && GetStatusBar()->IsShown() ? 1 : 0);
+    });
+
+    map.on(kHintReset, [this] {
+        RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Velmor Morav\\default\\TavHint");
+        show_Warning(hwnd(), kLayoutChangedText);
+    });
+    map.on(kMessageBoxReset, [this] {
+        RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Velmor Morav\\default\\TavMessageBox");
+        show_Warning(hwnd(), kLayoutChangedText);
+    });
+    map.on(kLayoutReset, [this] {
+        forget_Layout();
+        show_Warning(hwnd(), kLayoutChangedText);
+    });
+
+    for (int index = 0; index < 5; ++index) {
+        map.on(kLanguageCommands[index], [this, index] {
+            inner_->set_Language(index);
+            show_Warning(hwnd(), kLayoutChangedText);
+        });
+        map.on_update(kLanguageCommands[index], [this, index](ui::CmdUI& item) {
+            item.SetCheck(inner_->get_Language() == index ? 1 : 0);
+        });
+    }
+
+    map.on(kOptions, [this] { show_Options(); });
+    map.on_update(kOptions, [](ui::CmdUI& item) { item.Enable(true); });
+    map.on(kUpdateCheck, [this] {
+        // The check comes from the options library; without it the failure is only logged.
+        wxBusyCursor wait;
+        CAppContext* context = get_AppContext();
+        ComPtr<IUnknown> options;
+        HRESULT hr =
+            context ? context->create_Options(&options, static_cast<IHostServices*>(&quivet::get_Services()))
+                    : E_FAIL;
+        if (SUCCEEDED(hr) && !options) hr = E_FAIL;
+        if (FAILED(hr))
+            tavlog::log_Failure(doc_Logger(), CLogContext("CMainFrame::OnUpdateCheck", __FILE__, __LINE__),
+                                hr);
+    });
+    map.on_update(kUpdateCheck, [](ui::CmdUI& item) { item.Enable(true); });
+    // No update is ever reported without the background transfers: the notice stays off.
+    map.on(kUpdateNotice, [] {});
+    map.on_update(kUpdateNotice, [](ui::CmdUI& item) { item.Enable(false); });
+
+    map.on(kSplitPages, [this] {
+        if (tabs_->GetPageCount() > 1) tabs_->Split(static_cast<size_t>(tabs_->GetSelection()), wxRIGHT);
+    });
+    map.on_update(kSplitPages, [this](ui::CmdUI& item) { item.Enable(tabs_ && tabs_->GetPageCount() > 1); });
+
+    // The file commands wait while the frame is busy; otherwise they are there when someone answers them.
+    for (UINT command : kFileCommands) {
+        map.on_update(command, [this, command](ui::CmdUI& item) {
+            bool handled = false;
+            for (ui::ICommandRoute* stop : command_Route())
+                if (stop->has_Handler(command)) handled = true;
+            item.Enable(busy_ == 0 && handled);
+        });
+    }
+
+    // The framework's file commands, where MFC's application and document answered them.
+    map.on(57600, [this] { m_docManager->CreateNewDocument(); });
+    map.on(57601, [this] { m_docManager->CreateDocument(wxString(), 0); });
+    map.on(57602, [this] {
+        if (wxDocument* document = m_docManager->GetCurrentDocument()) m_docManager->CloseDocument(document);
+    });
+    map.on(57603, [this] {
+        if (wxDocument* document = m_docManager->GetCurrentDocument()) document->Save();
+    });
+    map.on(57604, [this] {
+        if (wxDocument* document = m_docManager->GetCurrentDocument()) document->SaveAs();
+    });
+    for (UINT command : {57602u, 57603u, 57604u})
+        map.on_update(command, [this](ui::CmdUI& item) {
+            item.Enable(busy_ == 0 && m_docManager->GetCurrentDocument() != nullptr);
+        });
+    map.on(57665, [this] { Close(); });
+    map.on_range(57616, 57631, [this](UINT id) {
+        wxFileHistory* history = m_docManager->GetFileHistory();
+        const size_t index = id - 57616;
+        if (history && index < history->GetCount())
+            m_docManager->CreateDocument(history->GetHistoryFile(index), wxDOC_SILENT);
+    });
+    map.on_update(57616, 57631, [this](ui::CmdUI& item) {
+        wxFileHistory* history = m_docManager->GetFileHistory();
+        item.Enable(busy_ == 0 && history && item.id - 57616 < history->GetCount());
+    });
+}
+
+void CMainFrame::show_ToolbarMenu(wxAuiToolBar* bar, int id) {
+    HMENU popup = ui::CreatePopupMenu();
+    HMENU source = nullptr;
+    if (id == 57643 || id == 57644) {
+        if (auto* document = dynamic_cast<HistoryMenuSource*>(m_docManager->GetCurrentDocument()))
+            document->fill_HistoryMenu(static_cast<UINT>(id), popup);
+    } else {
+        // The chart toolbar's buttons open the first popup of the menu of the same id.
+        source = ui::LoadMenu(nullptr, static_cast<UINT>(id));
+        if (HMENU first = source ? ui::GetSubMenu(source, 0) : nullptr) {
+            translate_Menu(first);
+            for (int pos = 0; pos < ui::GetMenuItemCount(first); ++pos) {
+                auto text = ui::get_MenuString(first, static_cast<UINT>(pos), MF_BYPOSITION);
+                UINT command = ui::GetMenuItemID(first, pos);
+                ui::AppendMenuW(popup, command ? MF_STRING : MF_SEPARATOR, command,
+                                text ? text->c_str() : u"");
+            }
+        }
+    }
+    const wxRect rect = bar->GetToolRect(ui::WxIds::to_Wx(id));
+    const wxPoint at = bar->ClientToScreen(rect.GetBottomLeft());
+    if (ui::GetMenuItemCount(popup) > 0)
+        ui::TrackPopupMenu(popup, TPM_LEFTALIGN, at.x, at.y, 0, hwnd(), nullptr);
+    ui::DestroyMenu(popup);
+    if (source) ui::DestroyMenu(source);
+}
+
+void CMainFrame::prepare_Menus() {
+    for (HMENU menu : menus_)
+        expand_ToolbarList(menu);
+}
+
+}  // namespace quivet

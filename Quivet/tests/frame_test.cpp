@@ -1,0 +1,535 @@
+// The main frame with its menus, bars and inner component, over the program's context (the libraries found
+// in the libraries' folder): the command table, the keys, the busy state under fake timers, the dialog bars
+// as the options dialog sees them, the screen check, the look kept across a restart, dropped files and the
+// window with kennedy.ged open.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/aui/auibar.h>
+#include <wx/dnd.h>
+#include <wx/docview.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+
+#include <filesystem>
+#include <set>
+
+#include "Quivet/app/AppCommands.h"
+#include "Quivet/app/QuivetModule.h"
+#include "Quivet/app/StartupSettings.h"
+#include "Quivet/document/CQuivetDoc.h"
+#include "Quivet/document/CQuivetDocManager.h"
+#include "Quivet/frame/CDocumentPage.h"
+#include "Quivet/frame/CMainFrame.h"
+#include "Quivet/frame/CPanelnubBar.h"
+#include "Quivet/frame/ToolbarButtons.h"
+#include "Quivet/frame/XInnerFrame.h"
+#include "Quivet/res/MainResources.h"
+#include "appcontext/CAppContext.h"
+#include "model/IAgentManager.h"
+#include "model/IDlgBarHost.h"
+#include "model/IEditDialog.h"
+#include "model/IFamilyTree.h"
+#include "model/IMenuHost.h"
+#include "model/IObjectCollection.h"
+#include "platform/registry/profile.h"
+#include "platform/text/text.h"
+#include "platform/ui/WxIds.h"
+#include "platform/ui/menus/AccelTable.h"
+#include "platform/ui/menus/Menus.h"
+#include "platform/ui/menus/PopupMenu.h"
+#include "platform/ui/testing/FakeTimers.h"
+#include "platform/ui/testing/Layout.h"
+#include "platform/ui/testing/harness.h"
+#include "platform/ui/testing/testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quivet::CMainFrame;
+using quivet::CQuivetDoc;
+
+const std::string kKennedy = std::string(TAV_TESTDATA) + "/gedcom/kennedy.ged";
+
+wxString text_Of(UINT id) {
+    const char16_t* text = quivet::load_String(id);
+    return text ? wxString::FromUTF8(text::to_Utf8(text)) : wxString();
+}
+
+// Every command id of the menu and its popups.
+void collect_Commands(HMENU menu, std::set<UINT>& ids) {
+    for (int pos = 0; pos < ui::GetMenuItemCount(menu); ++pos) {
+        if (HMENU sub = ui::GetSubMenu(menu, pos)) {
+            collect_Commands(sub, ids);
+        } else if (UINT id = ui::GetMenuItemID(menu, pos); id != 0) {
+            ids.insert(id);
+        }
+    }
+}
+
+// Every label of the wx menu and its sub-menus.
+void collect_Labels(wxMenu* menu, std::vector<wxString>& labels) {
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->IsSeparator()) continue;
+        labels.push_back(item->GetItemLabel());
+        if (item->GetSubMenu()) collect_Labels(item->GetSubMenu(), labels);
+    }
+}
+
+class MainFrame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        fs::current_path(fs::path(TAV_BINARY_DIR) / "bin");
+        context_ = new CAppContext;
+        quivet::set_AppContext(context_);
+        registry::set_ProfileRoot(u"Stammbaum\\1.0\\{6889DFBA-3F51-485E-AAEE-572884E8B0DB}", u"Stammbaum");
+    }
+    static void TearDownTestSuite() {
+        quivet::set_AppContext(nullptr);
+        context_->release_All();
+        delete context_;
+    }
+    void SetUp() override {
+        manager_ = new quivet::CQuivetDocManager;
+        new wxDocTemplate(manager_, "Quivet", "*.ged", "", "ged", "Quivet", "CDocumentPage",
+                          CLASSINFO(CQuivetDoc), CLASSINFO(quivet::CDocumentPage));
+        quivet::add_AppCommands(appCommands_, state_, [] { return nullptr; });
+        open_Frame();
+    }
+    void TearDown() override {
+        manager_->Clear(true);
+        close_Frame();
+        delete manager_;
+    }
+    void open_Frame() {
+        frame_ = new CMainFrame(manager_, "Stammbaum");
+        wxTheApp->SetTopWindow(frame_);
+        frame_->set_Application(&appCommands_, &state_);
+        ASSERT_TRUE(frame_->create_Frame());
+        frame_->Show();
+        ui::testing::pump(std::chrono::milliseconds(100));
+        // The commands' states never disable the frame or its panes.
+        EXPECT_TRUE(frame_->IsEnabled());
+        EXPECT_TRUE(frame_->tabs()->IsEnabled());
+    }
+    void close_Frame() {
+        frame_->Destroy();
+        wxTheApp->SetTopWindow(nullptr);
+        ui::testing::pump(std::chrono::milliseconds(50));
+        frame_ = nullptr;
+    }
+    CQuivetDoc* open(const std::string& path) {
+        auto* document =
+            dynamic_cast<CQuivetDoc*>(manager_->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT));
+        frame_->update_Menu();
+        return document;
+    }
+    ComPtr<quivet::XInnerFrame> inner() {
+        ComPtr<IUnknown> unknown;
+        EXPECT_EQ(frame_->get_InnerFrame(&unknown), S_OK);
+        ComPtr<IProgressEvents> progress;
+        EXPECT_EQ(unknown.As(&progress), S_OK);
+        return ComPtr<quivet::XInnerFrame>(static_cast<quivet::XInnerFrame*>(progress.Get()));
+    }
+
+    static inline CAppContext* context_ = nullptr;
+    quivet::CQuivetDocManager* manager_ = nullptr;
+    CMainFrame* frame_ = nullptr;
+    ui::CommandMap appCommands_;
+    quivet::AppCommandState state_;
+};
+
+struct Expected {
+    UINT id;
+    bool enabled;
+    int check;  // -1: not looked at
+};
+
+void expect_States(CMainFrame& frame, std::initializer_list<Expected> table, const char* when) {
+    for (const Expected& row : table) {
+        ui::CmdUI state = frame.command_State(row.id);
+        EXPECT_EQ(state.enabled, row.enabled) << when << ": command " << row.id;
+        if (row.check >= 0) {
+            EXPECT_EQ(state.check, row.check) << when << ": command " << row.id;
+        }
+    }
+}
+
+TEST_F(MainFrame, CommandTableFollowsTheMessageMaps) {
+    std::set<UINT> frameMenu;
+    collect_Commands(frame_->current_Menu(), frameMenu);
+    // The toolbar list stands in the placeholder's place.
+    EXPECT_EQ(frameMenu.count(16649), 0u);
+    for (UINT id : {59392u, 16661u, 16663u, 16669u, 16651u, 16660u, 57600u, 57665u, 16780u, 16811u})
+        EXPECT_EQ(frameMenu.count(id), 1u) << id;
+
+    expect_States(
+        *frame_,
+        {{57600, true, -1},  {57601, true, -1},  {57616, false, -1}, {57665, true, -1},  {59392, true, 1},
+         {16661, true, 1},   {16663, true, 1},   {16665, true, 1},   {16666, true, 1},   {16664, true, 1},
+         {16668, true, 1},   {16669, true, 0},   {16667, true, 1},   {16651, false, -1}, {16655, false, -1},
+         {16660, false, -1}, {59393, true, 1},   {16775, true, 0},   {16780, true, 0},   {16673, true, -1},
+         {16674, true, -1},  {16675, true, -1},  {16813, true, 1},   {16814, true, 0},   {16764, true, -1},
+         {16787, false, -1}, {57664, true, -1},  {16810, false, -1}, {16811, true, -1},  {8227, false, -1},
+         {8228, false, -1},  {57649, false, -1}, {2, false, 0}},
+        "no document");
+
+    ASSERT_NE(open(kKennedy), nullptr);
+    expect_States(*frame_,
+                  {{57600, true, -1},
+                   {57602, true, -1},
+                   {57603, true, -1},
+                   {57604, true, -1},
+                   {57649, false, -1},
+                   {57651, false, -1}},
+                  "kennedy open");
+
+    frame_->begin_Busy();
+    expect_States(*frame_,
+                  {{57600, false, -1},
+                   {57601, false, -1},
+                   {57603, false, -1},
+                   {57604, false, -1},
+                   {57606, false, -1},
+                   {57607, false, -1},
+                   {57609, false, -1},
+                   {2, true, 0}},
+                  "busy");
+    frame_->end_Busy();
+    expect_States(*frame_, {{57600, true, -1}, {57603, true, -1}}, "idle again");
+}
+
+TEST_F(MainFrame, ChosenSkinIsCheckedInBothMenus) {
+    EXPECT_TRUE(frame_->run_Command(16780));
+    EXPECT_EQ(state_.skin, 16780);
+    for (bool document : {false, true}) {
+        if (document) {
+            ASSERT_NE(open(kKennedy), nullptr);
+        }
+        frame_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        wxMenuItem* item = frame_->GetMenuBar()->FindItem(ui::WxIds::to_Wx(16780));
+        ASSERT_NE(item, nullptr) << document;
+        EXPECT_TRUE(item->IsChecked()) << document;
+        wxMenuItem* other = frame_->GetMenuBar()->FindItem(ui::WxIds::to_Wx(16779));
+        ASSERT_NE(other, nullptr);
+        EXPECT_FALSE(other->IsCheckable() && other->IsChecked());
+    }
+    ui::testing::pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(frame_->get_AppliedSkin(), 16780);
+}
+
+TEST_F(MainFrame, SkinIsKeptAcrossARestart) {
+    EXPECT_TRUE(frame_->run_Command(16780));
+    quivet::store_Skin(state_.skin);  // what the application stores at its end
+    close_Frame();
+
+    state_ = quivet::AppCommandState{};
+    state_.skin = quivet::load_Skin(1);  // and reads at its next start
+    open_Frame();
+    EXPECT_EQ(frame_->get_AppliedSkin(), 16780);
+    EXPECT_EQ(frame_->command_State(16780).check, 1);
+    EXPECT_EQ(frame_->command_State(16775).check, 0);
+}
+
+TEST_F(MainFrame, KeysAndLabels) {
+    auto keys = ui::AccelTable::load(nullptr, quivet::kFrameMenu);
+    ASSERT_TRUE(keys.has_value());
+    struct Key {
+        BYTE mods;
+        WORD vk;
+        WORD cmd;
+    };
+    const Key expected[] = {{FCONTROL, 'N', 57600},  {FCONTROL, 'O', 57601}, {FCONTROL, 'S', 57603},
+                            {FCONTROL, 'P', 57607},  {FCONTROL, 'Z', 57643}, {FCONTROL, 'Y', 57644},
+                            {FCONTROL, 'X', 57635},  {FCONTROL, 'C', 57634}, {FCONTROL, 'V', 57637},
+                            {FCONTROL, 'F', 57636},  {FALT, 0x08, 57643},    {FSHIFT, 0x2E, 57635},
+                            {FCONTROL, 0x2D, 57634}, {FSHIFT, 0x2D, 57637},  {0, 0x75, 57680},
+                            {FSHIFT, 0x75, 57681},   {0, 0x1B, 16703}};
+    ASSERT_EQ(keys->entries().size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(keys->entries()[i].mods, expected[i].mods) << i;
+        EXPECT_EQ(keys->entries()[i].vk, expected[i].vk) << i;
+        EXPECT_EQ(keys->entries()[i].cmd, expected[i].cmd) << i;
+    }
+
+    // Both menus as the frame shows them: the keys come from the table, never from the German labels.
+    for (bool document : {false, true}) {
+        if (document) {
+            ASSERT_NE(open(kKennedy), nullptr);
+        }
+        wxMenuBar* bar = frame_->GetMenuBar();
+        ASSERT_NE(bar, nullptr);
+        const wxString file = text_Of(12302);
+        if (!file.empty()) {
+            EXPECT_EQ(bar->GetMenuLabel(0), file);
+        }
+        EXPECT_NE(bar->GetMenuLabel(0), "0x300e");
+        std::vector<wxString> labels;
+        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+            collect_Labels(bar->GetMenu(i), labels);
+        for (const wxString& label : labels)
+            EXPECT_EQ(label.Find("Strg"), wxNOT_FOUND) << label;
+        wxMenuItem* open = bar->FindItem(ui::WxIds::to_Wx(57601));
+        ASSERT_NE(open, nullptr);
+        EXPECT_TRUE(open->GetItemLabel().EndsWith("\tCtrl+O")) << open->GetItemLabel();
+        if (document) {
+            wxMenuItem* redo = bar->FindItem(ui::WxIds::to_Wx(57644));
+            ASSERT_NE(redo, nullptr);
+            EXPECT_TRUE(redo->GetItemLabel().EndsWith("\tCtrl+Y")) << redo->GetItemLabel();
+            wxMenuItem* find = bar->FindItem(ui::WxIds::to_Wx(57636));
+            ASSERT_NE(find, nullptr);
+            EXPECT_TRUE(find->GetItemLabel().EndsWith("\tCtrl+F")) << find->GetItemLabel();
+        }
+    }
+}
+
+TEST_F(MainFrame, BusyBarShowsOnlyForPhasesOverHalfASecond) {
+    ui::testing::FakeTimers timers;
+    ComPtr<quivet::XInnerFrame> component = inner();
+    ASSERT_FALSE(frame_->is_BarShown(CMainFrame::kBusyBar));
+
+    component->begin(u"kurz");
+    EXPECT_TRUE(frame_->is_Busy());
+    timers.advance(std::chrono::milliseconds(400));
+    component->end();
+    ui::testing::pump(std::chrono::milliseconds(50));
+    EXPECT_FALSE(frame_->is_BarShown(CMainFrame::kBusyBar));
+    EXPECT_FALSE(frame_->is_Busy());
+
+    component->begin(u"lang");
+    timers.advance(std::chrono::milliseconds(600));
+    EXPECT_TRUE(frame_->is_BarShown(CMainFrame::kBusyBar));
+    component->end();
+    ui::testing::pump(std::chrono::milliseconds(50));
+    EXPECT_FALSE(frame_->is_BarShown(CMainFrame::kBusyBar));
+}
+
+TEST_F(MainFrame, NestedPhasesAndCancel) {
+    ui::testing::FakeTimers timers;
+    ComPtr<quivet::XInnerFrame> component = inner();
+    // An end without a begin changes nothing.
+    EXPECT_EQ(component->end(), S_FALSE);
+    EXPECT_FALSE(frame_->is_Busy());
+
+    component->begin(u"außen");
+    component->begin(u"innen");
+    EXPECT_EQ(component->nesting(), 2);
+    component->end();
+    EXPECT_TRUE(frame_->is_Busy());
+    EXPECT_EQ(component->is_Canceled(), S_OK);
+
+    EXPECT_TRUE(frame_->run_Command(2));  // the busy bar's Cancel
+    EXPECT_EQ(component->is_Canceled(), E_FAIL);
+    EXPECT_EQ(frame_->command_State(2).check, 1);
+    component->begin(u"innen");  // a nested begin keeps the cancel
+    EXPECT_EQ(component->is_Canceled(), E_FAIL);
+    component->end();
+    component->end();
+    EXPECT_FALSE(frame_->is_Busy());
+    EXPECT_EQ(component->is_Canceled(), E_FAIL);  // until the next outer begin
+    component->begin(u"neu");
+    EXPECT_EQ(component->is_Canceled(), S_OK);
+    component->end();
+}
+
+TEST_F(MainFrame, DialogBarsAsTheOptionsDialogSeesThem) {
+    ComPtr<quivet::XInnerFrame> component = inner();
+    ComPtr<IDlgBarHost> host;
+    ASSERT_EQ(component.As(&host), S_OK);
+    ComPtr<IDlgBarItem> item;
+    for (LONG index : {-1L, 7L, 100L}) {
+        EXPECT_EQ(host->get_DlgBarItem(&item, index), E_INVALIDARG) << index;
+        EXPECT_EQ(item.Get(), nullptr);
+    }
+
+    ComPtr<IObjectCollection> bars;
+    ASSERT_EQ(host->enum_DlgBars(&bars), S_OK);
+    LONG count = 0;
+    bars->get_Count(&count);
+    EXPECT_EQ(count, 6);
+    ComPtr<IUnknown> entry;
+    EXPECT_EQ(bars->get_Item(0, &entry), E_FAIL);
+    EXPECT_EQ(bars->get_Item(7, &entry), E_FAIL);
+    const UINT titles[] = {8820, 8845, 8848};
+    for (LONG i = 1; i <= 3; ++i) {
+        ASSERT_EQ(bars->get_Item(i, &entry), S_OK);
+        ComPtr<IDlgBarItem> bar;
+        ASSERT_EQ(entry.As(&bar), S_OK);
+        const char16_t* name = nullptr;
+        ASSERT_EQ(bar->get_Name(&name), S_OK);
+        EXPECT_EQ(std::u16string(name), std::u16string(quivet::load_String(titles[i - 1])));
+    }
+
+    // The picture bar, hidden and shown again through its item.
+    ASSERT_EQ(host->get_DlgBarItem(&item, 1), S_OK);
+    BYTE visible = 0;
+    item->is_Visible(&visible);
+    EXPECT_EQ(visible, 1);
+    item->show(FALSE);
+    item->is_Visible(&visible);
+    EXPECT_EQ(visible, 0);
+    EXPECT_EQ(frame_->command_State(16665).check, 0);
+    item->show(TRUE);
+    EXPECT_TRUE(frame_->is_BarShown(1));
+
+    ComPtr<IUnknown> dialog;
+    for (int index : {7, -1, 9}) {
+        EXPECT_EQ(frame_->get_DlgBar(index, &dialog), E_POINTER) << index;
+        EXPECT_EQ(dialog.Get(), nullptr);
+    }
+}
+
+TEST_F(MainFrame, ScreenCheckHidesBars) {
+    struct Case {
+        int width, height, bits;
+        bool message;
+        std::array<bool, 4> shown;  // bars 0-3 afterwards
+    };
+    const Case cases[] = {{1024, 768, 16, false, {true, true, false, true}},
+                          {800, 600, 32, false, {true, true, false, false}},
+                          {640, 480, 8, true, {false, false, false, false}}};
+    for (const Case& c : cases) {
+        for (int bar : {0, 1, 2, 3})
+            frame_->show_DlgBar(bar, true);
+        frame_->set_ScreenForTest(c.width, c.height, c.bits);
+        if (c.message) {
+            int boxes = 0;
+            ui::testing::ExpectModal<wxMessageDialog> box([&](wxMessageDialog&) {
+                ++boxes;
+                return wxID_OK;
+            });
+            frame_->check_Display();
+            EXPECT_EQ(boxes, 1);
+        } else {
+            frame_->check_Display();
+        }
+        for (int bar : {0, 1, 2, 3})
+            EXPECT_EQ(frame_->is_BarShown(bar), c.shown[static_cast<size_t>(bar)])
+                << c.width << " bar " << bar;
+    }
+}
+
+TEST_F(MainFrame, DroppedFilesOpenAsDocuments) {
+    auto* target = dynamic_cast<wxFileDropTarget*>(frame_->GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    wxArrayString files;
+    files.Add(wxString::FromUTF8(kKennedy));
+
+    frame_->Disable();  // a modal window is up: no drops
+    EXPECT_FALSE(target->OnDropFiles(10, 10, files));
+    EXPECT_TRUE(manager_->GetDocumentsVector().empty());
+    frame_->Enable();
+
+    EXPECT_TRUE(target->OnDropFiles(10, 10, files));
+    ASSERT_EQ(manager_->GetDocumentsVector().size(), 1u);
+    EXPECT_EQ(manager_->GetDocumentsVector()[0]->GetTitle(), "kennedy.ged");
+    EXPECT_EQ(frame_->tabs()->GetPageCount(), 1u);
+}
+
+TEST_F(MainFrame, WindowWithKennedyOpen) {
+    CQuivetDoc* document = open(kKennedy);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(frame_->GetTitle(), "kennedy.ged - Stammbaum");
+    ui::testing::pump(std::chrono::milliseconds(200));
+    // Each pane of the frame as it is laid out.
+    std::vector<wxWindow*> panes{frame_->tabs(), frame_->caption_Bar(), frame_->navigation_Bar()};
+    for (int index = 0; index < CMainFrame::kToolbarCount; ++index)
+        panes.push_back(frame_->toolbar(index));
+    for (int index = 0; index < CMainFrame::kBarCount; ++index)
+        panes.push_back(frame_->bar(index)->wx());
+    for (wxWindow* pane : panes) {
+        EXPECT_TRUE(ui::testing::check_Layout(pane)) << pane->GetClassInfo()->GetClassName();
+        if (pane->IsShown()) {
+            EXPECT_GE(pane->GetSize().x, pane->GetBestSize().x) << pane->GetClassInfo()->GetClassName();
+            EXPECT_GE(pane->GetSize().y, pane->GetBestSize().y) << pane->GetClassInfo()->GetClassName();
+        }
+    }
+    ASSERT_NE(frame_->inner_Window(), nullptr);
+    EXPECT_TRUE(ui::testing::check_Layout(ui::window_Of(frame_->inner_Window())));
+    EXPECT_FALSE(ui::testing::screenshot(frame_, "quivet_main_frame").empty());
+}
+
+TEST_F(MainFrame, ToolbarButtonsNameTheirCommands) {
+    // The label is the text's first line, the tip its second; no text, no label.
+    EXPECT_EQ(quivet::button_Text(16427), "Neue Person anlegen");
+    EXPECT_EQ(quivet::button_Tip(16427), "Neue Person");
+    EXPECT_EQ(quivet::button_Text(0), "");
+    EXPECT_EQ(quivet::button_Text(static_cast<UINT>(-1)), "");
+    // Toolbar 2 (persons): its buttons in resource order, separators between.
+    wxAuiToolBar* persons = frame_->toolbar(2);
+    ASSERT_NE(persons, nullptr);
+    EXPECT_EQ(persons->GetToolCount(), 10u);
+    EXPECT_EQ(ui::WxIds::to_Control(persons->FindToolByIndex(0)->GetId()), 16427);
+    EXPECT_EQ(persons->GetToolShortHelp(ui::WxIds::to_Wx(16427)), "Neue Person");
+    // Undo and redo open their history.
+    wxAuiToolBar* standard = frame_->toolbar(0);
+    EXPECT_TRUE(standard->FindTool(ui::WxIds::to_Wx(57643))->HasDropDown());
+    EXPECT_TRUE(standard->FindTool(ui::WxIds::to_Wx(57644))->HasDropDown());
+    EXPECT_FALSE(standard->FindTool(ui::WxIds::to_Wx(57600))->HasDropDown());
+}
+
+TEST_F(MainFrame, ContextMenusShowInTheFrame) {
+    ComPtr<quivet::XInnerFrame> component = inner();
+    ComPtr<IMenuHost> host;
+    ASSERT_EQ(component.As(&host), S_OK);
+    HMENU menu = ui::LoadMenu(nullptr, 9033);
+    ASSERT_NE(menu, nullptr);
+    int shown = 0;
+    std::vector<int> ids;
+    auto before = ui::set_PopupHandler([&](wxMenu& popup, wxWindow& owner, const wxPoint&) -> UINT {
+        ++shown;
+        EXPECT_EQ(&owner, static_cast<wxWindow*>(frame_));
+        for (wxMenuItem* item : popup.GetMenuItems())
+            if (!item->IsSeparator()) ids.push_back(ui::WxIds::to_Control(item->GetId()));
+        return 0;
+    });
+    EXPECT_EQ(host->track_Menu(ui::GetSubMenu(menu, 0), POINT{40, 40}, nullptr), S_OK);
+    ui::set_PopupHandler(before);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(ids, (std::vector<int>{16427, 16413, 16426, 16431, 16422, 16421, 16408}));
+    ui::DestroyMenu(menu);
+}
+
+TEST_F(MainFrame, ObjectsWithoutADocumentComeFromFreshTrees) {
+    ComPtr<quivet::XInnerFrame> component = inner();
+    ComPtr<IUnknown> first, second;
+    ASSERT_EQ(component->create_Object(IID_IFamilyTree, &first), S_OK);
+    ASSERT_EQ(component->create_Object(IID_IFamilyTree, &second), S_OK);
+    EXPECT_NE(first.Get(), second.Get());
+    EXPECT_EQ(std::u16string(component->get_ClassName()), u"CMainFrame");
+}
+
+TEST_F(MainFrame, WithoutAnAssistantEveryCallSaysSo) {
+    ComPtr<quivet::XInnerFrame> component = inner();
+    ComPtr<IUnknown> made;
+    ASSERT_EQ(component->create_Object(IID_IAgentManager, &made), S_OK);
+    ComPtr<IAgentManager> agent;
+    ASSERT_EQ(made.As(&agent), S_OK);
+    ComPtr<IEditDialog> edit;
+    ASSERT_EQ(made.As(&edit), S_OK);
+    EXPECT_EQ(edit->validate(), S_OK);  // the options dialog learns there is none
+    ComPtr<IUnknown> server;
+    EXPECT_EQ(edit->get_Object(IID_IUnknown, reinterpret_cast<void**>(server.GetAddressOf())), E_FAIL);
+    EXPECT_EQ(server.Get(), nullptr);
+    EXPECT_TRUE(FAILED(agent->say(u"Hallo")));
+    EXPECT_TRUE(FAILED(frame_->Play(u"Processing", true)));
+
+    // Switched off, loading fails with E_FAIL and the switch is stored.
+    agent->enable(0);
+    EXPECT_EQ(frame_->load_Agent(), E_FAIL);
+    EXPECT_EQ(registry::GetProfileIntW(u"Main", u"Agent", 7), 0u);
+    agent->enable(1);
+    EXPECT_EQ(registry::GetProfileIntW(u"Main", u"Agent", 7), 1u);
+    EXPECT_NE(frame_->load_Agent(), S_OK);
+}
+
+// Without the options library the update check and the options only log: no box comes up (the harness
+// fails any modal window nobody expects).
+TEST_F(MainFrame, UpdateCheckAndOptionsWithoutTheirLibrary) {
+    EXPECT_TRUE(frame_->run_Command(16811));
+    EXPECT_TRUE(frame_->run_Command(16764));
+    EXPECT_FALSE(frame_->run_Command(16810));  // no update reported: disabled
+    EXPECT_EQ(frame_->show_Options(), S_OK);
+}
+
+}  // namespace
