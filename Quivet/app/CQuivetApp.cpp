@@ -10,9 +10,9 @@
 #include "Quivet/app/StartupSettings.h"
 #include "Quivet/document/CQuivetDoc.h"
 #include "Quivet/document/CQuivetDocManager.h"
-#include "Quivet/frame/CDocumentPage.h"
 #include "Quivet/frame/CMainFrame.h"
 #include "Quivet/services/CServiceObject.h"
+#include "Quivet/views/ViewClasses.h"
 #include "appcontext/CAppContext.h"
 #include "model/IBabel.h"
 #include "platform/com/ComPtr.h"
@@ -111,8 +111,9 @@ bool CQuivetApp::OnInit() {
     }
 
     documents_ = std::make_unique<CQuivetDocManager>();
-    new wxDocTemplate(documents_.get(), "Quivet", "*.ged", "", "ged", "Quivet", "CDocumentPage",
-                      CLASSINFO(CQuivetDoc), CLASSINFO(CDocumentPage));
+    // A family file opens in the person view; the document opens its other views itself.
+    new wxDocTemplate(documents_.get(), "Quivet", "*.ged", "", "ged", "Quivet", "CPersonView",
+                      CLASSINFO(CQuivetDoc), CLASSINFO(CPersonView));
     auto* frame = new CMainFrame(documents_.get(), GetAppDisplayName());
     SetTopWindow(frame);
     if (!frame->create_Frame()) {

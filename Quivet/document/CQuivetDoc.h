@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Quivet/document/HistoryMenuMap.h"
+#include "Quivet/document/HistoryMenuSource.h"
 #include "platform/com/ComPtr.h"
 #include "platform/ui/Commands.h"
 #include "platform/win/types.h"
@@ -29,7 +30,7 @@ namespace quivet {
 class CDocInnerFrame;
 class MainFrameLink;
 
-class CQuivetDoc : public wxDocument, public ui::CommandTarget {
+class CQuivetDoc : public wxDocument, public ui::CommandTarget, public quivet::HistoryMenuSource {
 public:
     CQuivetDoc();
     ~CQuivetDoc() override;
@@ -79,6 +80,9 @@ public:
     // The undo manager's undo list (undo set) or redo list. E_INVALIDARG for a null out; E_FAIL without an
     // undo manager.
     HRESULT get_UndoHistory(bool undo, IObjectSnapshot** out);
+    // The undo (57643) or redo (57644) button's drop-down: one item per entry of that history, each with the
+    // next id of the document's history range.
+    int fill_HistoryMenu(UINT button, HMENU popup) override;
     // Asks for the archive's name, then compresses into it.
     HRESULT compress_File(IUnknown* tree);
     // Saves the tree as a ZIP package with its media, tells the user and opens the archive's folder.

@@ -89,6 +89,22 @@ HRESULT CQuivetDoc::get_UndoHistory(bool undo, IObjectSnapshot** out) {
     return undo ? undo_->get_UndoList(out) : undo_->get_RedoList(out);
 }
 
+int CQuivetDoc::fill_HistoryMenu(UINT button, HMENU popup) {
+    history_.reset();
+    ComPtr<IObjectSnapshot> entries;
+    LONG count = 0;
+    if (FAILED(get_UndoHistory(button == 57643, &entries)) || FAILED(entries->get_Count(&count))) return 0;
+    int added = 0;
+    for (LONG index = 0; index < count; ++index) {
+        ComPtr<IUnknown> item;
+        ComPtr<ICommandItem> entry;
+        if (FAILED(entries->get_Item(&item, index)) || !item || FAILED(item.As(&entry))) continue;
+        if (!history_.add_Entry(popup, entry.Get())) break;
+        ++added;
+    }
+    return added;
+}
+
 void CQuivetDoc::OnFileExport() {
     CLogMethod method(doc_Logger(), "CQuivetDoc::OnFileExport", __FILE__, __LINE__);
     ComPtr<IExport> exporter;

@@ -16,12 +16,12 @@
 #include "Quivet/document/CQuivetDoc.h"
 #include "Quivet/frame/CPanelnubBar.h"
 #include "Quivet/frame/FrameTables.h"
-#include "Quivet/frame/NavigationPage.h"
 #include "Quivet/frame/Skins.h"
 #include "Quivet/frame/ToolbarButtons.h"
 #include "Quivet/frame/XInnerFrame.h"
 #include "Quivet/res/MainResources.h"
 #include "Quivet/services/CServiceObject.h"
+#include "Quivet/views/CPluginBar.h"
 #include "TavCommon/connections/AdviseList.h"
 #include "appcontext/CAppContext.h"
 #include "model/IEditDialog.h"
@@ -339,13 +339,12 @@ void CMainFrame::create_NavigationBar() {
         buttons->SetSizer(column);
         book->AddPage(buttons, translated(static_cast<UINT>(page.titleId)));
     }
-    // The fourth page hosts a dialog, empty until something fills it.
-    page_ = std::make_unique<CPanelnubBar>(-1, kNavigationDialogTitle,
-                                           static_cast<IHostServices*>(&quivet::get_Services()));
-    if (page_->create_Bar(ui::hwnd_Of(book))) {
-        fill_NavigationPage(*this, page_->control());
+    // The fourth page is the plug-in bar, hosting the plug-in pane.
+    page_ = std::make_unique<CPluginBar>();
+    if (page_->Create(kPluginBarTemplate, ui::hwnd_Of(book)))
         book->AddPage(page_->wx(), translated(kNavigationDialogTitle));
-    }
+    else
+        page_.reset();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(book, 1, wxEXPAND);
     panel->SetSizer(sizer);

@@ -16,6 +16,7 @@
 #include "Quivet/document/MainFrameLink.h"
 #include "Quivet/frame/PageHost.h"
 #include "Quivet/services/FrameServices.h"
+#include "Quivet/views/ViewHost.h"
 #include "platform/com/ComPtr.h"
 #include "platform/ui/Window.h"
 
@@ -34,13 +35,15 @@ namespace quivet {
 
 struct AppCommandState;
 class CPanelnubBar;
+class CPluginBar;
 class XInnerFrame;
 
 class CMainFrame : public wxDocParentFrameAny<wxFrame>,
                    public ui::Window,
                    public MainFrameLink,
                    public FrameServices,
-                   public PageHost {
+                   public PageHost,
+                   public ViewHost {
 public:
     static constexpr int kBarCount = 7;
     static constexpr int kBusyBar = 2;
@@ -57,8 +60,8 @@ public:
     void set_Application(const ui::CommandMap* commands, const AppCommandState* state);
 
     // Frame operations.
-    HRESULT connect_Events(IUnknown* object, REFIID iid);
-    HRESULT show_ToolBars(DWORD mask);
+    HRESULT connect_Events(IUnknown* object, REFIID iid) override;
+    HRESULT show_ToolBars(DWORD mask) override;
     HRESULT clear_Person() override;
     HRESULT get_Services(IUnknown** out);
     HRESULT query_Inner(REFIID iid, void** out) override;
@@ -115,6 +118,8 @@ public:
     // Parts, for the frame's commands and its tests.
     wxAuiManager& aui() { return aui_; }
     wxAuiNotebook* tabs() const { return tabs_; }
+    // The document views' pages.
+    wxAuiNotebook* view_Pages() override { return tabs_; }
     CPanelnubBar* bar(int index) const;
     bool is_BarShown(int index);
     wxAuiToolBar* toolbar(int index) const { return toolbars_[static_cast<size_t>(index)]; }
@@ -167,7 +172,7 @@ private:
     wxWindow* caption_ = nullptr;
     wxStaticText* captionText_ = nullptr;
     wxWindow* navigation_ = nullptr;
-    std::unique_ptr<CPanelnubBar> page_;
+    std::unique_ptr<CPluginBar> page_;
     std::unique_ptr<ui::Dialog> innerDialog_;
     ComPtr<XInnerFrame> inner_;
     ComPtr<IProgressEvents> busySink_;

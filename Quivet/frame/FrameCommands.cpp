@@ -13,7 +13,7 @@
 #include "Quivet/frame/CMainFrame.h"
 #include "Quivet/frame/CPanelnubBar.h"
 #include "Quivet/frame/FrameTables.h"
-#include "Quivet/frame/HistoryMenu.h"
+#include "Quivet/document/HistoryMenuSource.h"
 #include "Quivet/frame/XInnerFrame.h"
 #include "Quivet/res/MainResources.h"
 #include "Quivet/services/CServiceObject.h"
