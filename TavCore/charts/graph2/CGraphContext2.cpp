@@ -49,18 +49,25 @@ HRESULT CGraphContext2::get_Layouter(ILayouter** out, ILayoutSettings* settings)
     return factories_.dot ? factories_.dot(out) : E_NOTIMPL;
 }
 
+void CGraphContext2::make_Records() {
+    nodes_ = graph_->make_NodeRecords();
+    edges_ = graph_->make_EdgeRecords();
+    measured_ = true;
+}
+
 HRESULT CGraphContext2::init(ILayoutSettings* settings) {
     CLogMethod method(graphics_Logger(), "CGraphContext2::init", __FILE__, __LINE__);
     com::ComPtr<ILayouter> layouter;
     HRESULT hr = get_Layouter(&layouter, settings);
     if (SUCCEEDED(hr) && !layouter) hr = E_POINTER;
     if (FAILED(hr)) return method.log_Failure(hr);
-    hr = com::guard([&] {
-        nodes_ = graph_->make_NodeRecords();
-        edges_ = graph_->make_EdgeRecords();
-        return S_OK;
-    });
-    if (FAILED(hr)) return method.log_Failure(hr);
+    if (!measured_) {
+        hr = com::guard([&] {
+            make_Records();
+            return S_OK;
+        });
+        if (FAILED(hr)) return method.log_Failure(hr);
+    }
     result_ = nullptr;
     return layouter->Layout(&result_, this, settings);
 }

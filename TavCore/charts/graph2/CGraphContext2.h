@@ -29,7 +29,9 @@ public:
                             CLayouterFactories factories = default_Layouters());
     ~CGraphContext2() override;
 
-    // Chooses a layouter and lays the graph out with it.
+    // Measures every node into the node records and copies the edges; failures are thrown.
+    void make_Records();
+    // Chooses a layouter and lays the graph out with it (measuring first when that has not been done).
     HRESULT init(ILayoutSettings* settings);
     // The program layouter of the mode when it knows its version, else the DOT layouter.
     HRESULT get_Layouter(ILayouter** out, ILayoutSettings* settings) const;
@@ -54,6 +56,7 @@ private:
     CLayouterFactories factories_;
     std::vector<CNodeRecord> nodes_;
     std::vector<CEdgeRecord> edges_;
+    bool measured_ = false;
     com::ComPtr<ILayoutResult> result_;
 };
 

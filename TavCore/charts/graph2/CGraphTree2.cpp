@@ -94,13 +94,10 @@ void CGraphTree2::reset() {
     familyText_.clear();
 }
 
-void CGraphTree2::build(IUnknown* start, int type) {
-    CLogMethod method(graphics_Logger(), "CGraphTree2::create_tree", __FILE__, __LINE__);
-    if (!start) {
-        log_Error("The context object is null.");
-        return;
-    }
+std::unique_ptr<CGraphContext2> CGraphTree2::make_Context(IUnknown* start, int type) {
     CGraphCfg& cfg = config();
+    personText_.clear();
+    familyText_.clear();
     MeasureDevice device;
     CDCCanvas measure(device.dc, nullptr);
     cfg.init_Canvas(&measure, 1, 1);
@@ -112,6 +109,18 @@ void CGraphTree2::build(IUnknown* start, int type) {
     auto graph = std::make_unique<CGraphBuilder>(std::move(factory));
     CGraphTypes(*graph).create(type, start);
     auto context = std::make_unique<CGraphContext2>(std::move(graph), layouters_);
+    // The measuring surface lives only here.
+    context->make_Records();
+    return context;
+}
+
+void CGraphTree2::build(IUnknown* start, int type) {
+    CLogMethod method(graphics_Logger(), "CGraphTree2::create_tree", __FILE__, __LINE__);
+    if (!start) {
+        log_Error("The context object is null.");
+        return;
+    }
+    auto context = make_Context(start, type);
     const HRESULT hr = context->init(&settings_);
     if (FAILED(hr)) {
         reset();

@@ -53,6 +53,8 @@ public:
     const CGraphContext2* context() const { return context_.get(); }
     const CHitIndex& hit_Index() const { return index_; }
 
+    // The graph of the type from the start, measured, not laid out; failures are thrown.
+    std::unique_ptr<CGraphContext2> make_Context(IUnknown* start, int type);
     // Draws onto the surface at 1:1 what the flags ask for; false without a layout.
     bool draw(ICanvas* canvas, int flags);
     // The metafile of a drawing with the flags; a null handle for an empty chart.

@@ -2,12 +2,17 @@
 // across royal92's all-persons graph against a breadth-first search over the file's own links.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <iterator>
 
 #include "TavCore/charts/graph2/CHitIndex.h"
+#include "TavCore/charts/graph2/GraphDot.h"
 #include "TavCore/charts/graph2/tests/Graph2Fixture.h"
 #include "TavCore/charts/paths/CPathManager.h"
+#include "platform/text/text.h"
+#include "platform/win/process.h"
 
 namespace TavGraph {
 namespace {
@@ -359,6 +364,57 @@ TEST(RelationshipPaths, OneIntermediateNodeAndObjectsOutsideTheGraph) {
     EXPECT_TRUE(nodes.empty());
     EXPECT_EQ(paths.get_Path(other.Get(), tree.person(1)->person_Face(), nodes), E_INVALIDARG);
     EXPECT_EQ(paths.get_Path(tree.person(1)->person_Face(), nullptr, nodes), E_INVALIDARG);
+}
+
+}  // namespace
+}  // namespace TavGraph
+
+namespace TavGraph {
+namespace {
+
+TEST(GraphDot, NodesInInchesEdgesByAddress) {
+    tavtest::TempFolder folder;
+    fixture::LoadedTree tree;
+    ASSERT_TRUE(tree.read_Text(folder, fixture::gedcom_Of(3, {{1, 2, {3}}})));
+    auto builder = fixture::unmeasured_Builder();
+    builder->add_PersonNode(tree.person(1)->person_Face());
+    CGraphContext2 alone(std::move(builder), fixture::row_Layouters());
+    alone.make_Records();
+    // A graph without edges still ends with the edge comment and the brace.
+    const std::string empty = make_GraphDot(&alone);
+    EXPECT_EQ(empty.substr(0, 21), "digraph {\n/* nodes */");
+    EXPECT_EQ(empty.substr(empty.size() - 14), "/* edges */\n}\n");
+
+    builder = fixture::unmeasured_Builder();
+    CGraphTypes(*builder).create(1, tree.person(1)->person_Face());
+    CGraphContext2 context(std::move(builder), fixture::row_Layouters());
+    context.make_Records();
+    ULONG count = 0;
+    const CNodeRecord* nodes = nullptr;
+    context.get_Nodes(&count, &nodes);
+    const_cast<CNodeRecord*>(nodes)[0].width = 1000;
+    const_cast<CNodeRecord*>(nodes)[0].height = 500;
+    const std::string path = folder.path("chart.dot");
+    ASSERT_EQ(write_GraphDot(&context, text::from_Utf8(path).c_str()), S_OK);
+    std::ifstream file(path);
+    const std::string dot((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(dot.find("[width=2.000000, height=1.000000];\n"), std::string::npos) << dot;
+    EXPECT_EQ(std::count(dot.begin(), dot.end(), '>'), 3);
+    EXPECT_EQ(write_GraphDot(&context, u"/nonexistent/folder/chart.dot"), E_FAIL);
+
+    // Graphviz reads it back with as many nodes and edges.
+    if (win::find_Program(u"dot").empty()) GTEST_SKIP() << "Graphviz is not installed";
+    const std::string plain = folder.path("chart.plain");
+    ASSERT_EQ(std::system(("dot -Tplain -o " + plain + " " + path).c_str()), 0);
+    std::ifstream layout(plain);
+    std::string line;
+    int laidNodes = 0, laidEdges = 0;
+    while (std::getline(layout, line)) {
+        laidNodes += line.rfind("node ", 0) == 0;
+        laidEdges += line.rfind("edge ", 0) == 0;
+    }
+    EXPECT_EQ(laidNodes, 4);
+    EXPECT_EQ(laidEdges, 3);
 }
 
 }  // namespace
