@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "TavCore/charts/graph2/CGraphTree2.h"
 #include "TavCore/charts/graph2/tests/Graph2Fixture.h"
+#include "TavCore/charts/tests/CountingCanvas.h"
+#include "platform/com/connection.h"
 #include "platform/gdi/emf.h"
 #include "platform/gdi/gdi.h"
+#include "platform/text/text.h"
 #include "platform/win/process.h"
 
 namespace TavGraph {
@@ -100,6 +104,70 @@ TEST_F(GraphChart, SelectionPair) {
     EXPECT_EQ(selected, nullptr);
 }
 
+class CChangeSink final : public com::ComObject<IPropertyNotifySink> {
+public:
+    std::vector<DISPID> changes;
+    HRESULT OnChanged(DISPID id) override {
+        changes.push_back(id);
+        return S_OK;
+    }
+    HRESULT OnRequestEdit(DISPID) override { return S_OK; }
+};
+
+TEST_F(GraphChart, ListenersHearEverySelectionChange) {
+    ComPtr<IConnectionPointContainer> container;
+    ASSERT_EQ(face.As(&container), S_OK);
+    ComPtr<IConnectionPoint> point;
+    ASSERT_EQ(container->FindConnectionPoint(IID_IPropertyNotifySink, &point), S_OK);
+    ComPtr<CChangeSink> sink = com::make_object<CChangeSink>();
+    DWORD cookie = 0;
+    ASSERT_EQ(point->Advise(static_cast<IPropertyNotifySink*>(sink.Get()), &cookie), S_OK);
+    chart->select_Object(person(1));
+    chart->select_Object(nullptr);
+    EXPECT_EQ(sink->changes, (std::vector<DISPID>{kDispidSelected, kDispidSelected}));
+    point->Unadvise(cookie);
+}
+
+// Records the frames a drawing makes.
+class CFrameCanvas final : public testing::CountingCanvas {
+public:
+    std::vector<CanvasRect> frames;
+    void DrawFrame(const CanvasRect* rect) override {
+        frames.push_back(*rect);
+        CountingCanvas::DrawFrame(rect);
+    }
+};
+
+TEST_F(GraphChart, ThePathLayerMarksTheBoxesBetweenTheSelection) {
+    ASSERT_EQ(face->create_Tree(person(7), 0), S_OK);
+    const auto marked = [&] {
+        CFrameCanvas canvas;
+        EXPECT_TRUE(chart->draw(&canvas, kDrawPath));
+        return canvas.frames;
+    };
+    EXPECT_TRUE(marked().empty());
+    // One selection: its own box. 7 and 1: 7, its parents' family, 3, the grandparents' family and 1.
+    chart->select_Object(person(7));
+    EXPECT_EQ(marked().size(), 1u);
+    chart->select_Object(person(1));
+    const std::vector<CanvasRect> frames = marked();
+    ASSERT_EQ(frames.size(), 5u);
+    // Each frame is the outer rectangle of a path node at its place.
+    ULONG count = 0;
+    const CPositionRecord* places = nullptr;
+    chart->context()->get_Positions(&count, &places);
+    for (const CanvasRect& frame : frames) {
+        bool atPlace = false;
+        for (ULONG i = 0; i < count; ++i)
+            atPlace |=
+                frame.x == places[i].x && frame.y == places[i].y && frame.width == places[i].node->width;
+        EXPECT_TRUE(atPlace) << frame.x << "," << frame.y;
+    }
+    // A second object outside the graph draws no path.
+    chart->select_Object(person(4));
+    EXPECT_TRUE(marked().empty());
+}
+
 TEST_F(GraphChart, HitTestsMapTheCallersView) {
     ComPtr<IGraphHitTest> hits;
     ASSERT_EQ(face.As(&hits), S_OK);
@@ -155,6 +223,7 @@ TEST_F(GraphChart, MetafileHandlesFitTheSquareAndAnEmptyChartHasNone) {
 
 TEST(GraphChartDot, KennedyIsPlacedAndRoutedInsideTheBounds) {
     if (win::find_Program(u"dot").empty()) GTEST_SKIP() << "Graphviz is not installed";
+    tavtest::TempFolder folder;
     fixture::LoadedTree tree;
     ASSERT_TRUE(tree.read(fixture::testdata() + "/gedcom/kennedy.ged"));
     ComPtr<IGraphTree2> face;
@@ -193,7 +262,19 @@ TEST(GraphChartDot, KennedyIsPlacedAndRoutedInsideTheBounds) {
         HANDLE handle = nullptr;
         ASSERT_EQ(face->get_Handle(&handle, 14), S_OK);
         ASSERT_NE(handle, nullptr);
+        // Inkscape renders the metafile.
+        const std::string emf = folder.path("chart" + std::to_string(c.type) + ".emf");
+        HENHMETAFILE copy = CopyEnhMetaFileW(static_cast<HENHMETAFILE>(handle), text::from_Utf8(emf).c_str());
+        ASSERT_NE(copy, nullptr);
+        DeleteEnhMetaFile(copy);
         DeleteEnhMetaFile(static_cast<HENHMETAFILE>(handle));
+        if (win::find_Program(u"inkscape").empty()) continue;
+        const std::string png = emf + ".png";
+        EXPECT_EQ(
+            std::system(
+                ("inkscape --export-type=png --export-filename=" + png + " " + emf + " 2>/dev/null").c_str()),
+            0);
+        EXPECT_GT(std::filesystem::exists(png) ? std::filesystem::file_size(png) : 0, 1000u);
     }
 }
 
