@@ -108,6 +108,8 @@ std::unique_ptr<CGraphContext2> CGraphTree2::make_Context(IUnknown* start, int t
         std::make_unique<CNodeFactory>(cfg.composer, CNodeMeasure{&cfg, &measure, &personText_, &renderer_});
     auto graph = std::make_unique<CGraphBuilder>(std::move(factory));
     CGraphTypes(*graph).create(type, start);
+    // Every node adds a block: the content grows once.
+    personText_.reserve(graph->nodes().size());
     auto context = std::make_unique<CGraphContext2>(std::move(graph), layouters_);
     // The measuring surface lives only here.
     context->make_Records();

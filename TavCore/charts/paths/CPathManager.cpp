@@ -1,12 +1,17 @@
 #include "TavCore/charts/paths/CPathManager.h"
 
-#include <boost/graph/adjacency_list.hpp>
-#include <boost/graph/dijkstra_shortest_paths.hpp>
-#include <boost/property_map/property_map.hpp>
 #include <climits>
 #include <unordered_map>
 
 #include "TavCore/charts/graph2/CGraphContext2.h"
+
+// GCC's optimiser takes Boost's edge iterators for uninitialised where they are not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/dijkstra_shortest_paths.hpp>
+#include <boost/property_map/property_map.hpp>
+#pragma GCC diagnostic pop
 
 namespace TavGraph {
 
@@ -19,12 +24,12 @@ struct CPathManager::CPathGraph {
     std::vector<const CGraph2Node*> nodes;
     std::unordered_map<const void*, Vertex> vertices;
 
-    explicit CPathGraph(CGraphContext2& context) {
+    explicit CPathGraph(CGraphContext2& context) : graph(node_Count(context)) {
         ULONG count = 0;
         const CNodeRecord* records = nullptr;
         context.get_Nodes(&count, &records);
-        graph = PathGraph(count);
         nodes.reserve(count);
+        vertices.reserve(count);
         for (ULONG i = 0; i < count; ++i) {
             nodes.push_back(static_cast<const CGraph2Node*>(records[i].node));
             vertices.emplace(records[i].node, i);
@@ -38,6 +43,13 @@ struct CPathManager::CPathGraph {
             boost::add_edge(from->second, to->second, graph);
             boost::add_edge(to->second, from->second, graph);
         }
+    }
+
+    static std::size_t node_Count(CGraphContext2& context) {
+        ULONG count = 0;
+        const CNodeRecord* records = nullptr;
+        context.get_Nodes(&count, &records);
+        return count;
     }
 
     // False when the object has no node in the graph.
