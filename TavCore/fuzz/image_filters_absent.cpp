@@ -1,10 +1,12 @@
 // The fuzz targets link the image library's codecs but not its filter managers (they pull in every outside
 // filter) nor its tool streams, nor the common library's picture objects: the SVG surface's picture export,
-// the PDF conversion and the chart's metafile picture, which no fuzzed path reaches, find none of them.
+// the PDF conversion and the chart's metafile picture, which no fuzzed path reaches, find none of them. Nor
+// do they link the layout library: the second chart, which no fuzzed path lays out, finds no layouter.
 #include "Pixelon/services/FilterManagers.h"
 #include "Pixelon/services/tools/Eps2PdfStream.h"
 #include "Pixelon/services/tools/GhostscriptStreams.h"
 #include "TavCommon/pictures/PictureFactories.h"
+#include "TavLayout/TavLayout.h"
 
 HRESULT CreateExportFiltersW(IImageFilterManager** out, int) {
     if (out) *out = nullptr;
@@ -22,6 +24,16 @@ HRESULT CreateEps2PdfStream(IResettableStream** out, IStream*, ULONG) {
 }
 
 HRESULT CreateEmfPicture(IPicture** out, HENHMETAFILE, BOOL) {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CreateDotLayouter(ILayouter** out) {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CreateExeLayouter(IUnknown** out, int) {
     if (out) *out = nullptr;
     return E_NOTIMPL;
 }
