@@ -133,8 +133,9 @@ bool CMetaCanvas::finish() {
     void* handle = close_Recording();
     written_ = handle != nullptr;
     free_MetafileHandle(kind_, handle);
-    if (kind_ == kWindowsMetafile && !fileName_.empty())
-        written_ = add_PlaceableHeader(fileName_, extent_, resolutionX_, resolutionY_) && written_;
+    // A file that could not be written gets no header.
+    if (written_ && kind_ == kWindowsMetafile && !fileName_.empty())
+        written_ = add_PlaceableHeader(fileName_, extent_, resolutionX_, resolutionY_);
     return written_;
 }
 

@@ -176,6 +176,16 @@ TEST_F(ChartExport, AChartWithoutLayoutOrAFileThatCannotBeWrittenFails) {
     }
 }
 
+TEST_F(ChartExport, AFullDiskFailsTheExport) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    for (const char* extension : {"emf", "wmf", "eps", "ps", "svg", "wrl", "png", "bmp"}) {
+        SCOPED_TRACE(extension);
+        const std::string path = folder_.path(std::string("full.") + extension);
+        std::filesystem::create_symlink("/dev/full", path);
+        EXPECT_EQ(export_To(path), E_FAIL);
+    }
+}
+
 TEST_F(ChartExport, WithAnOwnerWindowButNoOptionsLibraryNothingIsWritten) {
     const HWND owner = reinterpret_cast<HWND>(0x1234);
     for (const char* name : {"chart.png", "chart.ps"}) {
