@@ -37,10 +37,10 @@ std::filesystem::path path_Of(const std::u16string& name) {
 
 // Gives a Windows metafile file its placeable header: the header and the old bytes go to a temporary file
 // that then takes the file's name, so a failure leaves the file as it was.
-void add_PlaceableHeader(const std::u16string& fileName, const CanvasRect& extent, int rx, int ry) {
+bool add_PlaceableHeader(const std::u16string& fileName, const CanvasRect& extent, int rx, int ry) {
     const auto path = path_Of(fileName);
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) return;
+    if (!std::filesystem::exists(path, error)) return false;
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
@@ -52,11 +52,12 @@ void add_PlaceableHeader(const std::u16string& fileName, const CanvasRect& exten
         if (!out.flush()) {
             std::filesystem::remove(temporary, error);
             log_Error("Could not write the metafile header.");
-            return;
+            return false;
         }
     }
     std::filesystem::rename(temporary, path, error);
     if (error) log_Error("Could not write the metafile header.");
+    return !error;
 }
 
 }  // namespace
@@ -122,10 +123,20 @@ CMetaCanvas::CMetaCanvas(const CanvasRect& extent, int kind, const char16_t* fil
 }
 
 CMetaCanvas::~CMetaCanvas() {
-    free_MetafileHandle(kind_, close_Recording());
+    finish();
     if (screen_) ReleaseDC(nullptr, screen_);
-    if (kind_ == kWindowsMetafile && !fileName_.empty())
-        add_PlaceableHeader(fileName_, extent_, resolutionX_, resolutionY_);
+}
+
+bool CMetaCanvas::finish() {
+    if (finished_) return written_;
+    finished_ = true;
+    void* handle = close_Recording();
+    written_ = handle != nullptr;
+    free_MetafileHandle(kind_, handle);
+    // A file that could not be written gets no header.
+    if (written_ && kind_ == kWindowsMetafile && !fileName_.empty())
+        written_ = add_PlaceableHeader(fileName_, extent_, resolutionX_, resolutionY_);
+    return written_;
 }
 
 SIZE CMetaCanvas::MaximumExtent(int kind) {

@@ -20,6 +20,9 @@ public:
     ~CMetaCanvas() override;
     // The largest extent of a kind.
     static SIZE MaximumExtent(int kind);
+    // Closes the recording and completes its file (a Windows metafile gets its placeable header); false
+    // when nothing was recorded or the file could not be written. The destructor finishes an open surface.
+    bool finish();
 
     bool IsPrinter() override { return true; }
     bool IsColor() override { return true; }
@@ -45,6 +48,8 @@ private:
     int resolutionX_ = 96;
     int resolutionY_ = 96;
     HDC recording_ = nullptr;
+    bool finished_ = false;
+    bool written_ = false;
 };
 
 // Puts the finished metafile on the clipboard when it goes.

@@ -143,11 +143,17 @@ void CSvgCanvas::begin_Document(const CanvasRect& e) {
 }
 
 void CSvgCanvas::finish_Document() {
-    if (!handler_ || !open_) return;
+    finish();
+}
+
+bool CSvgCanvas::finish() {
+    if (!handler_ || !open_) return false;
     while (!elements_.empty())
         end_Element();
-    handler_->endDocument();
+    // The writer reports here what it could not write out.
+    const bool ended = SUCCEEDED(handler_->endDocument());
     open_ = false;
+    return ended;
 }
 
 void CSvgCanvas::start_Element(const char16_t* name, bool clearAttributes) {

@@ -32,6 +32,8 @@ public:
     void set_FolderStorage(IStorage* storage);
     void begin_Document(const CanvasRect& extent);
     void finish_Document();
+    // Ends the document; false when none was open or the writer could not write it out.
+    bool finish();
     bool set_Encoding(const char16_t* encoding);
     void start_Element(const char16_t* name, bool clearAttributes = true);
     void end_Element();

@@ -29,7 +29,14 @@ CVrmlCanvas::CVrmlCanvas(const char16_t* path) : CWndCanvas(nullptr) {
 }
 
 CVrmlCanvas::~CVrmlCanvas() {
+    finish();
+}
+
+bool CVrmlCanvas::finish() {
+    if (!file_) return false;
     write("]}");
+    const bool failed = std::ferror(file_.get()) != 0;
+    return std::fclose(file_.release()) == 0 && !failed;
 }
 
 void CVrmlCanvas::write(const std::string& text) {

@@ -16,6 +16,8 @@ public:
     explicit CVrmlCanvas(const char16_t* path);
     ~CVrmlCanvas() override;
     bool is_Open() const { return file_ != nullptr; }
+    // Ends the scene and closes the file; false when it was not open or could not be written completely.
+    bool finish();
 
     void DrawRectangle(const CanvasRect* rect) override;
     void DrawRoundRect(const CanvasRect* rect) override { DrawRectangle(rect); }

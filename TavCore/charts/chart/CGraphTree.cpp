@@ -7,9 +7,11 @@
 
 #include "TavCore/canvas/CDCCanvas.h"
 #include "TavCore/canvas/CMetaCanvas.h"
+#include "TavCore/canvas/GraphicsLog.h"
 #include "TavCore/charts/draw/CDrawScene.h"
 #include "TavCore/charts/draw/ChartTables.h"
 #include "TavCore/charts/nodes/CComposer.h"
+#include "TavCore/charts/output/CChartPrinting.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
@@ -50,9 +52,13 @@ CGraphTree::CGraphTree(IFamilyTree* tree)
       renderer_(config_->settings().features) {
     // The configuration's parent link answers the chart (without a reference).
     config_->settings().owner = static_cast<IGraphTree*>(this);
+    connections_.Create(get_RelayIdentity());
 }
 
-CGraphTree::~CGraphTree() = default;
+CGraphTree::~CGraphTree() {
+    // The tree lets go of the listener faces before they go.
+    subscription_.reset();
+}
 
 bool CGraphTree::layout(core::CPerson* person) {
     root_.reset();
@@ -88,7 +94,29 @@ bool CGraphTree::layout(core::CPerson* person) {
     root->set_Bounds(grown);
     root_ = std::move(root);
     apply_Scale();
+    listen_ToTree();
     return true;
+}
+
+void CGraphTree::listen_ToTree() {
+    if (subscription_ || !treeFace_) return;
+    // The registrations take and drop references; they must not end the chart.
+    AddRef();
+    try {
+        auto subscription = std::make_unique<COutConnections>();
+        IUnknown* tree = treeFace_.Get();
+        if (!subscription->Advise(tree, static_cast<IPersonListEvents*>(&listSink_),
+                                  com::iid_of<IPersonListEvents>) ||
+            !subscription->Advise(tree, static_cast<IPersonEvents*>(&personSink_),
+                                  com::iid_of<IPersonEvents>) ||
+            !subscription->Advise(tree, static_cast<IFamilyEvents*>(&familySink_),
+                                  com::iid_of<IFamilyEvents>))
+            log_Error("The chart could not register its listeners with the tree.");
+        subscription_ = std::move(subscription);
+    } catch (HRESULT) {
+        log_Error("The chart could not make its advise set.");
+    }
+    Release();
 }
 
 HRESULT CGraphTree::create_Chart(core::CPerson* person, int kind) {

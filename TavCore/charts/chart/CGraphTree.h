@@ -12,16 +12,26 @@
 #include <memory>
 #include <vector>
 
+#include "TavCommon/connections/CInConnections.h"
+#include "TavCommon/connections/COutConnections.h"
 #include "TavCore/charts/chart/CChartRoot.h"
 #include "TavCore/charts/config/CBoxRenderer.h"
 #include "TavCore/charts/config/CGraphConfigEx.h"
 #include "TavCore/charts/draw/CBoxText.h"
+#include "TavCore/foundation/notify/RelayFaces.h"
+#include "model/ICanvasFactory.h"
+#include "model/IClipboardCommands.h"
 #include "model/ICloneable.h"
 #include "model/IConfigurable.h"
+#include "model/IExport.h"
+#include "model/IFamilyEvents.h"
 #include "model/IFamilyTree.h"
 #include "model/IGraphHitTest.h"
 #include "model/IGraphTree.h"
+#include "model/IObjectFactory.h"
 #include "model/IParentLink.h"
+#include "model/IPersonEvents.h"
+#include "model/IPersonListEvents.h"
 #include "model/IPersonManager.h"
 #include "model/ISelection.h"
 #include "model/ISelectionTarget.h"
@@ -45,9 +55,14 @@ inline constexpr int kHitToggle = 16;
 // The kind that relays out from the present start person.
 inline constexpr int kKeepKind = 5;
 
+class CChartPrinting;
+
 class CGraphTree final
-    : public com::ComObject<IGraphTree, ISelection, ISelectionTarget, IGraphHitTest, IParentLink, IObjectInfo,
-                            IPersonManager, IStringable, IConfigurable, ICloneable> {
+    : public com::ComObject<IGraphTree, ISelection, ISelectionTarget, IClipboardCommands, IGraphHitTest,
+                            IExport, IParentLink, IObjectInfo, IConfigurable, IPersonManager,
+                            IPersonListEvents, IFamilyEvents, IPersonEvents, ICanvasFactory, IStringable,
+                            IObjectFactory, ICloneable>,
+      private com::IRelayHost {
 public:
     // A counted chart with one reference; a null tree makes a chart without tree.
     static HRESULT create(IFamilyTree* tree, IGraphTree** out);
@@ -196,10 +211,61 @@ public:
     HRESULT clone_Object(REFIID iid, void** out) override;
     HRESULT new_Object(REFIID iid, void** out) override;
 
+    // IExport: the file type by the path's extension; a null path asks for one. The context is not used.
+    HRESULT Export(const char16_t* path, LONG_PTR context, HWND owner) override;
+
+    // IEditCommands: cut and copy put the chart's picture on the clipboard; nothing is pasted.
+    HRESULT cut() override { return copy(); }
+    HRESULT copy() override;
+    HRESULT paste() override { return E_NOTIMPL; }
+    HRESULT can_Paste() override { return E_NOTIMPL; }
+
+    // ICanvasFactory: surfaces on a device context, a printer, a window, and the PostScript surfaces on a
+    // tile object's printer.
+    HRESULT create_DCCanvas(HDC dc, HDC attributes, ICanvas** out) override;
+    HRESULT create_PrinterCanvas(HDC dc, HDC attributes, ICanvas** out) override;
+    HRESULT create_WindowCanvas(HWND window, ICanvas** out) override;
+    HRESULT create_PsCanvas(LONG type, const char16_t* path, IUnknown* tile, ICanvas** out) override;
+
+    // IObjectFactory: the chart's picture face, or a new thumbnail extractor for the shell.
+    HRESULT create_Object(REFIID id, IUnknown** out) override;
+
+    // Listening to the tree. A change of the tree's persons tells the chart's own listeners with the
+    // chart's person manager as source; family and person changes end in refresh. The chart does not lay
+    // itself out again: its listeners decide that.
+    HRESULT OnPersonListChanged(IUnknown* source) override;
+    HRESULT OnFamilyChanged(IUnknown* family) override { return refresh(reinterpret_cast<LONG_PTR>(family)); }
+    HRESULT OnChildrenChanged(IUnknown* child, IUnknown*) override {
+        return refresh(reinterpret_cast<LONG_PTR>(child));
+    }
+    HRESULT OnNewPerson(IUnknown*) override { return S_OK; }
+    HRESULT OnPersonChanged(LONG_PTR value) override { return value ? refresh(value) : S_OK; }
+    HRESULT OnPersonsChanged(IUnknown* list) override {
+        return list ? refresh(reinterpret_cast<LONG_PTR>(list)) : S_OK;
+    }
+    HRESULT OnPartnerReplaced(LONG_PTR, LONG_PTR) override { return S_OK; }
+    // Whether the chart listens to its tree (from the first layout on).
+    bool is_Listening() const { return subscription_ != nullptr; }
+
+    // The printing face, made on first use; it holds the chart's tile object.
+    CChartPrinting& printing();
+
 private:
     void final_Release() override {
         if (counted_) delete this;
     }
+    // The printing face for IPrintable and IPrintView and the relay to the chart's listeners.
+    void* query_Face(REFIID iid) override;
+    // A picture face for IDisplayImage, holding the chart.
+    HRESULT query_TearOff(REFIID iid, void** out) override;
+    // Ids of no face go to the chart's connection container.
+    IUnknown* get_Inner() const override { return connections_.GetUnknown(); }
+    IConnectionPointContainer* get_RelayContainer() override { return connections_.GetContainer(); }
+    IUnknown* get_RelayIdentity() override { return static_cast<IGraphTree*>(this); }
+    // Registers the chart's listener faces with the tree once.
+    void listen_ToTree();
+    // The tree's progress face, or null.
+    com::ComPtr<IProgressSrc> tree_Progress() const;
     bool layout(core::CPerson* person);
     void apply_Scale();
 
@@ -218,6 +284,15 @@ private:
     CBoxText familyText_;
     std::u16string status_;
     bool counted_ = false;
+    std::unique_ptr<CChartPrinting> printing_;
+    // The chart's own listeners, and the faces through which it tells them.
+    CInConnections connections_;
+    core::CPersonListRelay<IPersonListNotify> listNotify_{this};
+    // The faces the tree calls: each passes its event to the chart's handler and counts no reference.
+    core::CPersonListRelay<IPersonListEvents, core::CEventForwarder> listSink_{this};
+    core::CPersonRelay<IPersonEvents, core::CEventForwarder> personSink_{this};
+    core::CFamilyRelay<IFamilyEvents, core::CEventForwarder> familySink_{this};
+    std::unique_ptr<COutConnections> subscription_;
 };
 
 }  // namespace TavGraph

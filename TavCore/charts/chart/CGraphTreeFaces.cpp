@@ -5,11 +5,15 @@
 #include <limits>
 #include <unordered_set>
 
+#include "TavCore/canvas/CanvasFactory.h"
 #include "TavCore/charts/chart/CGraphNodeObject.h"
 #include "TavCore/charts/chart/CGraphObject.h"
 #include "TavCore/charts/chart/CGraphObjectList.h"
 #include "TavCore/charts/chart/CGraphTree.h"
+#include "TavCore/charts/export/ChartExport.h"
+#include "TavCore/charts/output/CChartPrinting.h"
 #include "TavCore/charts/output/ChartBitmap.h"
+#include "TavCore/charts/output/ChartCanvases.h"
 #include "TavCore/charts/output/ChartPicture.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
@@ -219,9 +223,9 @@ HRESULT CGraphTree::select_From(IUnknown* object) {
 }
 
 HRESULT CGraphTree::get_TilePrint(ITilePrint** out) {
-    // Print tiles are not built yet.
-    if (out) *out = nullptr;
-    return E_FAIL;
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    return printing().tile().QueryInterface(IID_PPV_ARGS(out));
 }
 
 HRESULT CGraphTree::get_Metafile(HANDLE* out, int format) {
@@ -373,11 +377,11 @@ HRESULT CGraphTree::get_PersonManager(IUnknown* object, IPersonManager** out) {
     return object ? object->QueryInterface(IID_PPV_ARGS(out)) : E_POINTER;
 }
 
-HRESULT CGraphTree::configure_TilePrint(bool) {
-    IUnknown* tiles = nullptr;
-    const HRESULT hr = get_TilePrint(reinterpret_cast<ITilePrint**>(&tiles));
-    if (tiles) tiles->Release();
-    return hr;
+HRESULT CGraphTree::configure_TilePrint(bool noDialog) {
+    ComPtr<ITilePrint> tiles;
+    const HRESULT hr = get_TilePrint(&tiles);
+    if (FAILED(hr) || noDialog) return hr;
+    return printing().tile().Configure(nullptr, static_cast<IGraphTree*>(this), 0) ? S_OK : E_FAIL;
 }
 
 HRESULT CGraphTree::get_Configurable(IConfigurable** out) {
@@ -392,8 +396,11 @@ HRESULT CGraphTree::is_Handled(LONG_PTR) {
 }
 
 HRESULT CGraphTree::refresh(LONG_PTR argument) {
-    // The chart has no listeners of its own yet: nothing to tell.
-    return is_Handled(argument) == S_OK ? S_OK : S_FALSE;
+    // is_Handled answers S_OK for an argument that was not handled.
+    if (is_Handled(argument) != S_OK || !treeFace_) return S_OK;
+    ComPtr<IPersonManager> persons;
+    if (FAILED(treeFace_->QueryInterface(IID_PPV_ARGS(&persons))) || !persons) return E_FAIL;
+    return OnPersonListChanged(persons.Get());
 }
 
 // ---- ISelection, ISelectionTarget
@@ -546,6 +553,80 @@ HRESULT CGraphTree::new_Object(REFIID iid, void** out) {
     ComPtr<IGraphTree> made;
     if (FAILED(create(nullptr, &made))) return E_FAIL;
     return made->QueryInterface(iid, out);
+}
+
+HRESULT CGraphTree::Export(const char16_t* path, LONG_PTR, HWND owner) {
+    return export_Chart(*this, path, owner);
+}
+
+// ---- Clipboard, surfaces, pictures and printing
+
+ComPtr<IProgressSrc> CGraphTree::tree_Progress() const {
+    ComPtr<IProgressSrc> progress;
+    if (treeFace_) treeFace_->QueryInterface(IID_PPV_ARGS(&progress));
+    return progress;
+}
+
+HRESULT CGraphTree::copy() {
+    return copy_Picture(*this, tree_Progress().Get());
+}
+
+HRESULT CGraphTree::create_DCCanvas(HDC dc, HDC attributes, ICanvas** out) {
+    return TavGraph::create_DCCanvas(dc, attributes, out);
+}
+
+HRESULT CGraphTree::create_PrinterCanvas(HDC dc, HDC attributes, ICanvas** out) {
+    return TavGraph::create_PrinterCanvas(dc, attributes, out);
+}
+
+HRESULT CGraphTree::create_WindowCanvas(HWND window, ICanvas** out) {
+    return TavGraph::create_WindowCanvas(window, out);
+}
+
+HRESULT CGraphTree::create_PsCanvas(LONG type, const char16_t* path, IUnknown* tile, ICanvas** out) {
+    return TavGraph::create_PsCanvas(type, path, tile, out);
+}
+
+HRESULT CGraphTree::create_Object(REFIID id, IUnknown** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (id == IID_IDisplayImage) return QueryInterface(id, reinterpret_cast<void**>(out));
+    if (id != IID_IExtractImage) return E_INVALIDARG;
+    auto thumbnail =
+        com::make_object<CChartThumbnail>(*this, static_cast<IGraphTree*>(this), tree_Progress().Get());
+    return thumbnail->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(out));
+}
+
+CChartPrinting& CGraphTree::printing() {
+    if (!printing_) {
+        ComPtr<IUnknown> tree;
+        get_Tree(&tree);
+        printing_ = std::make_unique<CChartPrinting>(*this, tree.Get(), static_cast<IGraphTree*>(this));
+    }
+    return *printing_;
+}
+
+void* CGraphTree::query_Face(REFIID iid) {
+    if (iid == IID_IPrintable || iid == IID_IPrintView) return static_cast<IPrintable*>(&printing());
+    if (iid == IID_IPersonListNotify) return static_cast<IPersonListNotify*>(&listNotify_);
+    return nullptr;
+}
+
+HRESULT CGraphTree::query_TearOff(REFIID iid, void** out) {
+    if (iid != IID_IDisplayImage) return E_NOINTERFACE;
+    auto picture = com::make_object<CChartPicture>(*this, static_cast<IGraphTree*>(this));
+    return picture->QueryInterface(iid, out);
+}
+
+// ---- Listening to the tree
+
+HRESULT CGraphTree::OnPersonListChanged(IUnknown* source) {
+    ComPtr<IUnknown> identity, tree;
+    if (!source || !treeFace_) return S_OK;
+    source->QueryInterface(IID_PPV_ARGS(&identity));
+    treeFace_->QueryInterface(IID_PPV_ARGS(&tree));
+    if (!identity || identity.Get() != tree.Get()) return S_OK;
+    return listNotify_.OnPersonListChanged(static_cast<IPersonManager*>(this));
 }
 
 }  // namespace TavGraph

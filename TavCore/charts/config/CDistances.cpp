@@ -55,7 +55,7 @@ void CGraphMode::write(IProperties* store) const {
 void CGraphMode::read(IProperties* store) {
     CSectionScope scope(store, u"CGraphMode");
     int value = mode;
-    if (store->read_Int(u"GraphModus", &value, mode)) mode = value % 2;
+    if (store->read_Int(u"GraphModus", &value, mode)) set_Mode(value);
 }
 
 }  // namespace TavGraph

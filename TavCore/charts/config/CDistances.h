@@ -29,8 +29,13 @@ using CGenerationDistances = CDistanceTable<4>;
 
 void set_DefaultDistances(CSiblingDistances& siblings, CGenerationDistances& generations);
 
+// The chart mode of the configuration, 0 or 1.
 struct CGraphMode {
     int mode = 0;
+    CGraphMode() = default;
+    explicit CGraphMode(int value) : mode(value) {}
+    // The remainder by 2 with the value's sign: 5 gives 1, 4 gives 0, -3 gives -1.
+    void set_Mode(int value) { mode = value % 2; }
     void write(IProperties* store) const;
     void read(IProperties* store);
 };

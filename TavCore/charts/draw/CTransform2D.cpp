@@ -55,13 +55,13 @@ CTransform2D& CTransform2D::multiply(const CTransform2D& t) {
 }
 
 CTransform2D& CTransform2D::rotate(float angle) {
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
+    const long double c = std::cos(static_cast<long double>(angle));
+    const long double s = std::sin(static_cast<long double>(angle));
     const auto turn = [c, s](float& u, float& v) {
-        const float nu = c * u - s * v;
-        const float nv = s * u + c * v;
-        u = nu;
-        v = nv;
+        const long double nu = c * u - s * v;
+        const long double nv = s * u + c * v;
+        u = static_cast<float>(nu);
+        v = static_cast<float>(nv);
     };
     turn(m00, m01);
     turn(m10, m11);

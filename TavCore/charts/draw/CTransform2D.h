@@ -12,13 +12,16 @@ public:
     float m00 = 1, m01 = 0, m10 = 0, m11 = 1, dx = 0, dy = 0;
 
     static CTransform2D identity() { return {}; }
+    CTransform2D& set_Identity() { return *this = CTransform2D{}; }
     CTransform2D& translate(float a, float b);
     CTransform2D& scale(float a, float b);
     // Scales by (c, d) about the point (a, b).
     CTransform2D& scale_About(float a, float b, float c, float d);
     // This transform first, then the other.
     CTransform2D& multiply(const CTransform2D& then);
+    // Turns the transform by the angle (radians) on the right; sine and cosine in extended precision.
     CTransform2D& rotate(float angle);
+    // The rotation about (a, b) after this transform: (a, b) stays where it was.
     CTransform2D& rotate_About(float a, float b, float angle);
 
     POINT apply(POINT p) const;

@@ -2,6 +2,7 @@
 
 #include "TavCommon/connections/CProgress.h"
 #include "TavCommon/settings/CRegistrySettings.h"
+#include "TavCore/charts/chart/CChartProxy.h"
 #include "TavCore/charts/chart/CGraphTree.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "platform/com/IProgressSrc.h"
@@ -243,6 +244,19 @@ bool CTile::save_Settings(IProperties* store) {
 bool CTile::Configure(HWND owner, IUnknown* object, LONG_PTR context) {
     return core::CCoreModule::get().configure_Object(IID_ITilePrint, static_cast<ITilePrint*>(this), object,
                                                      context, owner) == S_OK;
+}
+
+HRESULT CTile::create_Object(REFIID id, IUnknown** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    void** face = reinterpret_cast<void**>(out);
+    if (SUCCEEDED(static_cast<IGraphTree*>(&chart_)->QueryInterface(id, face)) ||
+        SUCCEEDED(QueryInterface(id, face)))
+        return S_OK;
+    if (id != IID_IGridLayout) return E_NOINTERFACE;
+    com::ComPtr<IGraphTree> grid;
+    const HRESULT hr = create_GridProxy(&chart_, &grid);
+    return FAILED(hr) ? hr : grid->QueryInterface(id, face);
 }
 
 }  // namespace TavGraph

@@ -7,6 +7,7 @@
 #include "TavCore/canvas/print/CPageSettings.h"
 #include "TavCore/postscript/PrintTiles.h"
 #include "model/IConfigurable.h"
+#include "model/IObjectFactory.h"
 #include "model/ITilePrint.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
@@ -15,7 +16,7 @@ namespace TavGraph {
 
 class CGraphTree;
 
-class CTile final : public com::ComObject<ITilePrint, IConfigurable> {
+class CTile final : public com::ComObject<ITilePrint, IObjectFactory, IConfigurable> {
 public:
     // The chart stays the caller's and outlives the object; the tree answers get_Tree. Without printer
     // settings the object takes the user's last printer.
@@ -69,6 +70,10 @@ public:
     bool save_Settings(IProperties* store) override;
     // The tile settings dialog; true when confirmed.
     bool Configure(HWND owner, IUnknown* object, LONG_PTR context) override;
+
+    // IObjectFactory: what the chart answers, then what the tile object answers; a grid layout is a new
+    // grid proxy of the chart.
+    HRESULT create_Object(REFIID id, IUnknown** out) override;
 
 private:
     // The grid with the chart's present extent.

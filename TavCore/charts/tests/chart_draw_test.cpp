@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "TavCore/charts/config/CGraphCfg.h"
 #include "TavCore/charts/draw/CBoxText.h"
@@ -237,6 +238,29 @@ TEST(ChartTransforms, AffineRotations) {
     both.translate(5, 0).multiply(CTransform2D{}.scale(2, 3));
     EXPECT_EQ(both.apply(POINT{1, 1}).x, 12);
     EXPECT_EQ(both.apply(POINT{1, 1}).y, 3);
+}
+
+TEST(ChartTransforms, ARotationAboutAPointKeepsThePoint) {
+    for (const float angle : {0.3f, 1.0f, 2.5f, -4.0f, 100.0f}) {
+        CTransform2D t;
+        t.scale(3, 2).translate(7, -9).set_Identity();
+        EXPECT_EQ(t.to_Xform().eM11, 1.0f);
+        EXPECT_EQ(t.to_Xform().eDx, 0.0f);
+        t.rotate_About(1234, -567, angle);
+        const POINT kept = t.apply(POINT{1234, -567});
+        EXPECT_NEAR(kept.x, 1234, 1) << angle;
+        EXPECT_NEAR(kept.y, -567, 1) << angle;
+    }
+}
+
+TEST(ChartModes, TheModeIsTheRemainderWithTheValuesSign) {
+    const std::pair<int, int> cases[] = {{2, 0}, {3, 1}, {-1, -1}, {5, 1}, {4, 0}, {-3, -1}, {0, 0}};
+    for (const auto& [value, mode] : cases) {
+        CGraphMode m(7);
+        EXPECT_EQ(m.mode, 7);
+        m.set_Mode(value);
+        EXPECT_EQ(m.mode, mode) << value;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,316 @@
+#include "TavCore/charts/export/ChartExport.h"
+
+#include <memory>
+#include <string>
+
+#include "TavCommon/connections/CProgress.h"
+#include "TavCore/canvas/CMetaCanvas.h"
+#include "TavCore/canvas/GraphicsLog.h"
+#include "TavCore/canvas/files/CSvgCanvas.h"
+#include "TavCore/canvas/files/CVrmlCanvas.h"
+#include "TavCore/charts/chart/CGraphTree.h"
+#include "TavCore/charts/output/ChartBitmap.h"
+#include "TavCore/formats/FilterText.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/postscript/DrawingOutput.h"
+#include "general/IGeneral.h"
+#include "platform/com/IProgressSrc.h"
+
+namespace TavGraph {
+
+const char16_t kExportExtensions[] =
+    u"emf\0eps\0tif\0tiff\0jpg\0jpeg\0gif\0ps\0pcx\0bmp\0wmf\0pdf\0png\0wrl\0svg\0html\0htm\0";
+
+namespace {
+
+constexpr UINT kTextHtml = 4416;
+constexpr UINT kTextEmf = 4425;
+constexpr UINT kTextWmf = 4426;
+// Also the action of every vector export.
+constexpr UINT kTextDrawing = 4426;
+constexpr UINT kTextEps = 4427;
+constexpr UINT kTextPostScript = 4434;
+constexpr UINT kTextPdf = 4435;
+constexpr UINT kTextWriting = 4656;
+constexpr UINT kTextBitmap = 4660;
+
+// The indexes of kExportExtensions.
+enum ExportType : int {
+    kEmf = 0,
+    kEps = 1,
+    kTif = 2,
+    kTiff = 3,
+    kJpg = 4,
+    kJpeg = 5,
+    kGif = 6,
+    kPs = 7,
+    kPcx = 8,
+    kBmp = 9,
+    kWmf = 10,
+    kPdf = 11,
+    kPng = 12,
+    kWrl = 13,
+    kSvg = 14,
+    kHtml = 15,
+    kHtm = 16
+};
+
+// The save dialog's choices; VRML and SVG are reached only by typing their extension.
+const CFileFilter* filter_Table() {
+    static const GUID emf = com::make_guid("B96B3CAC-0728-11D3-9D7B-0000F81EF32E");
+    static const GUID wmf = com::make_guid("B96B3CAD-0728-11D3-9D7B-0000F81EF32E");
+    static const GUID eps = com::make_guid("945D39C3-4B58-411E-8A9C-EC6F660E2DAB");
+    static const GUID jpg = com::make_guid("B96B3CAE-0728-11D3-9D7B-0000F81EF32E");
+    static const GUID png = com::make_guid("B96B3CAF-0728-11D3-9D7B-0000F81EF32E");
+    static const GUID tif = com::make_guid("B96B3CB1-0728-11D3-9D7B-0000F81EF32E");
+    static const GUID gif = com::make_guid("B96B3CB0-0728-11D3-9D7B-0000F81EF32E");
+    static const GUID pcx = com::make_guid("96F446C5-4751-4186-AB30-48EEFBB409CE");
+    static const GUID bmp = com::make_guid("B96B3CAB-0728-11D3-9D7B-0000F81EF32E");
+    static const GUID ps = com::make_guid("5C472D10-3DBB-46E3-BFDB-DEFC8EC86036");
+    static const GUID pdf = com::make_guid("86757E55-A85C-45C4-9AC8-8C6731133400");
+    static const GUID html = com::make_guid("F160DA7D-43FC-48B5-AD43-B8DCAE9375B1");
+    static const GUID none{};
+    static const CFileFilter table[] = {{kTextEmf, u"*.emf", &emf}, {kTextWmf, u"*.wmf", &wmf},
+                                        {kTextEps, u"*.eps", &eps}, {4428, u"*.jpg", &jpg},
+                                        {4429, u"*.png", &png},     {4430, u"*.tif;*.tiff", &tif},
+                                        {4431, u"*.gif", &gif},     {4432, u"*.pcx", &pcx},
+                                        {4433, u"*.bmp", &bmp},     {kTextPostScript, u"*.ps", &ps},
+                                        {kTextPdf, u"*.pdf", &pdf}, {kTextHtml, u"*.html;*.htm", &html},
+                                        {0, nullptr, &none}};
+    return table;
+}
+
+// A progress section with a translated caption over the progress target, when there is one.
+class CProgressSection {
+public:
+    CProgressSection(IProgressSrc* target, UINT caption) : target_(target) {
+        if (target_) target_->begin(core::load_String(caption));
+    }
+    ~CProgressSection() {
+        if (target_) target_->end();
+    }
+    CProgressSection(const CProgressSection&) = delete;
+    CProgressSection& operator=(const CProgressSection&) = delete;
+
+private:
+    IProgressSrc* target_;
+};
+
+// Sets the chart's zoom back when it goes.
+class CZoomKeeper {
+public:
+    explicit CZoomKeeper(CGraphTree& chart) : chart_(chart) { chart.get_Scale(&numerator_, &denominator_); }
+    ~CZoomKeeper() { chart_.set_Scale(numerator_, denominator_); }
+    CZoomKeeper(const CZoomKeeper&) = delete;
+    CZoomKeeper& operator=(const CZoomKeeper&) = delete;
+
+private:
+    CGraphTree& chart_;
+    int numerator_ = 1, denominator_ = 1;
+};
+
+// A surface that tells whether its file was completed, and one that finishes only when it goes.
+template <class Surface>
+bool finish(Surface& surface) {
+    if constexpr (requires { surface.finish(); })
+        return surface.finish();
+    else
+        return true;
+}
+
+// Draws the whole chart at 1:1, or shrunk to the limit, onto the surface that `open` makes over the bounds
+// (null when it cannot write its file); the surface completes its file after the zoom is back.
+template <class Open>
+bool draw_AtFullScale(CGraphTree& chart, SIZE limit, const Open& open) {
+    if (!chart.is_LaidOut()) return false;
+    decltype(open(CanvasRect{})) surface;
+    bool drawn = false;
+    {
+        const CZoomKeeper keeper(chart);
+        chart.set_Scale(1, 1);
+        SIZE size{};
+        if (FAILED(chart.get_ScaledSize(&size))) return false;
+        if (size.cx > limit.cx || size.cy > limit.cy) chart.fit_Into(limit.cx, limit.cy);
+        CanvasRect bounds{};
+        if (FAILED(chart.get_ScaledExtent(&bounds))) return false;
+        surface = open(bounds);
+        if (!surface) return false;
+        drawn = chart.draw(surface.get(), bounds);
+    }
+    return finish(*surface) && drawn;
+}
+
+IProgressSrc* progress_Of(CGraphTree& chart, com::ComPtr<IProgressSrc>& holder) {
+    com::ComPtr<IUnknown> tree;
+    if (SUCCEEDED(chart.get_Tree(&tree)) && tree) tree->QueryInterface(IID_PPV_ARGS(&holder));
+    return holder.Get();
+}
+
+// The chart's drawing at its present zoom, for the PostScript outputs.
+bool present_Extent(CGraphTree& chart, CanvasRect& extent) {
+    SIZE size{};
+    if (!chart.is_LaidOut() || FAILED(chart.get_ScaledSize(&size))) return false;
+    extent = CanvasRect{0, 0, size.cx, size.cy};
+    return true;
+}
+
+DrawInto drawing_Of(CGraphTree& chart, const CanvasRect& extent) {
+    return [&chart, extent](ICanvas& canvas) { return chart.draw(&canvas, extent); };
+}
+
+}  // namespace
+
+SIZE get_ExportLimit() {
+    return SIZE{0x0FFFFFFF, 0x0FFFFFFF};
+}
+
+bool get_MetafileLimit(SIZE* limit, bool enhanced) {
+    if (limit) *limit = enhanced ? get_ExportLimit() : CMetaCanvas::MaximumExtent(kWindowsMetafile);
+    return true;
+}
+
+bool export_Metafile(CGraphTree& chart, const char16_t* path, bool enhanced, IProgressSrc* progressSource) {
+    if (!path || !chart.is_LaidOut()) return false;
+    const CProgress progress(progressSource);
+    progress.SetAction(kTextDrawing);
+    progress.Format(kTextWriting, path);
+    SIZE limit{};
+    get_MetafileLimit(&limit, enhanced);
+    const int kind = enhanced ? kEnhancedMetafile : kWindowsMetafile;
+    return draw_AtFullScale(chart, limit, [&](const CanvasRect& bounds) {
+        auto surface = std::make_unique<CMetaCanvas>(bounds, kind, path);
+        if (!surface->GetDC()) surface.reset();
+        return surface;
+    });
+}
+
+bool export_SVG(CGraphTree& chart, const char16_t* path, IProgressSrc* progressSource) {
+    if (!path || !chart.is_LaidOut()) return false;
+    CProgress(progressSource).SetAction(kTextDrawing);
+    return draw_AtFullScale(chart, get_ExportLimit(), [&](const CanvasRect& bounds) {
+        auto surface = std::make_unique<CSvgCanvas>(nullptr, bounds);
+        if (surface->open_Output(path))
+            surface->begin_Document(bounds);
+        else
+            surface.reset();
+        return surface;
+    });
+}
+
+bool export_VRML(CGraphTree& chart, const char16_t* path, IProgressSrc* progressSource) {
+    if (!path || !chart.is_LaidOut()) return false;
+    CProgress(progressSource).SetAction(kTextDrawing);
+    return draw_AtFullScale(chart, get_ExportLimit(), [&](const CanvasRect&) {
+        auto surface = std::make_unique<CVrmlCanvas>(path);
+        if (!surface->is_Open()) surface.reset();
+        return surface;
+    });
+}
+
+bool export_EPS(CGraphTree& chart, const char16_t* path, IProgressSrc* progress) {
+    CanvasRect extent{};
+    return present_Extent(chart, extent) &&
+           write_DrawingEps(path, extent, 0, progress, drawing_Of(chart, extent));
+}
+
+bool export_PDF(CGraphTree& chart, const char16_t* path, IProgressSrc* progress) {
+    CanvasRect extent{};
+    return present_Extent(chart, extent) &&
+           export_DrawingPdf(path, extent, progress, drawing_Of(chart, extent)) == S_OK;
+}
+
+HRESULT export_PS(const char16_t* path, const PsPageRecord& page, void* context, IProgressSrc* progress) {
+    auto* chart = static_cast<CGraphTree*>(context);
+    CanvasRect extent{};
+    if (!chart || !path || !present_Extent(*chart, extent)) return E_FAIL;
+    PsPrintLayout layout;
+    layout.marginLeft = page.left;
+    layout.marginTop = page.top;
+    layout.resolution = page.dpiX;
+    layout.width = page.width;
+    layout.height = page.height;
+    return print_DrawingToPs(path, layout, extent, page.rotate != 0, progress, drawing_Of(*chart, extent))
+               ? S_OK
+               : E_FAIL;
+}
+
+bool export_BitmapFile(CGraphTree& chart, const char16_t* path, HWND owner, IProgressSrc* progress) {
+    BitmapExportSettings settings;
+    if (owner) {
+        com::ComPtr<IOptions> options = get_Options();
+        if (!options || FAILED(options->edit_BitmapExport(owner, &settings))) return false;
+    }
+    const CProgressSection section(progress, kTextBitmap);
+    const bool widthGiven = settings.sizeMode == 0;
+    return export_Bitmap(chart, path, widthGiven ? settings.width : 0, widthGiven ? 0 : settings.height,
+                         settings.antiAlias != 0, false, progress);
+}
+
+bool export_PostScript(CGraphTree& chart, HWND owner, const char16_t* path, IProgressSrc* progress) {
+    const CProgressSection section(progress, kTextPostScript);
+    return run_PsExport(progress, owner, path, &export_PS, &chart) == S_OK;
+}
+
+HRESULT export_Chart(CGraphTree& chart, const char16_t* path, HWND owner) {
+    if (!path) {
+        const char16_t* filter = get_StaticFilterString(filter_Table(), false);
+        path = filter ? core::general().get_FileName(false, filter, nullptr, owner) : nullptr;
+        if (!path || !*path) return E_FAIL;
+    }
+    // The dialog's answer lives in the general library's text ring; the routines need it for longer.
+    const std::u16string target = path;
+    com::ComPtr<IProgressSrc> holder;
+    IProgressSrc* progress = progress_Of(chart, holder);
+    const int type = core::general().find_Extension(target.c_str(), kExportExtensions);
+    const char16_t* file = target.c_str();
+    // The rows with a caption of their own run inside a section of it.
+    auto in_Section = [progress](UINT caption, auto&& routine) {
+        const CProgressSection section(progress, caption);
+        return routine();
+    };
+    bool written = false;
+    switch (type) {
+        case kEmf:
+        case kWmf: {
+            const bool enhanced = type == kEmf;
+            written = in_Section(enhanced ? kTextEmf : kTextWmf,
+                                 [&] { return export_Metafile(chart, file, enhanced, progress); });
+            break;
+        }
+        case kEps:
+            written = in_Section(kTextEps, [&] { return export_EPS(chart, file, progress); });
+            break;
+        case kTif:
+        case kTiff:
+        case kJpg:
+        case kJpeg:
+        case kGif:
+        case kPcx:
+        case kBmp:
+        case kPng:
+            written = export_BitmapFile(chart, file, owner, progress);
+            break;
+        case kPs:
+            written = export_PostScript(chart, owner, file, progress);
+            break;
+        case kPdf:
+            written = in_Section(kTextPdf, [&] { return export_PDF(chart, file, progress); });
+            break;
+        case kWrl:
+            written = in_Section(kTextPdf, [&] { return export_VRML(chart, file, progress); });
+            break;
+        case kSvg:
+            written = in_Section(kTextPdf, [&] { return export_SVG(chart, file, progress); });
+            break;
+        case kHtml:
+        case kHtm:
+            // The image-map pages need the reports library's image-map writer, which does not exist yet.
+            log_Error("The chart cannot be exported as HTML pages yet.");
+            break;
+        default:
+            break;
+    }
+    return written ? S_OK : E_FAIL;
+}
+
+}  // namespace TavGraph

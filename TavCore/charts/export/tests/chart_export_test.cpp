@@ -1,0 +1,312 @@
+// The chart written by file type: each extension's file judged by its tool (inkscape, gs, qpdf, pdfinfo,
+// xmllint, rsvg-convert, identify), the zoom kept, the PostScript page set-up and its stored values, and the
+// routines' failures reported as failures.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "TavCore/charts/export/ChartExport.h"
+#include "TavCore/charts/output/tests/ChartOutputFixture.h"
+#include "TavCore/foundation/settings/ProductSettings.h"
+#include "TavCore/postscript/tests/ps_fixture.h"
+#include "platform/testing/TempFolder.h"
+
+namespace TavGraph {
+namespace {
+
+using pstest::have_Tool;
+using pstest::run;
+
+std::string bytes_Of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::uint32_t le32(const std::string& b, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+std::int16_t le16(const std::string& b, std::size_t at) {
+    return static_cast<std::int16_t>(static_cast<unsigned char>(b[at]) |
+                                     (static_cast<unsigned char>(b[at + 1]) << 8));
+}
+
+// Empty when the file passes its tool, else what was wrong.
+using Judge = std::function<std::string(const std::string& path)>;
+
+std::string tool(const std::string& command, const std::string& expect = "") {
+    int status = 0;
+    const std::string out = run(command, &status);
+    if (status != 0) return command + ": " + out;
+    if (!expect.empty() && out.find(expect) == std::string::npos) return command + ": " + out;
+    return "";
+}
+
+struct ExportCase {
+    const char* name;  // the file name, extension included
+    const char* tool;  // the outside tool the judge needs, or null
+    Judge judge;       // null: nothing may be written
+};
+
+class ChartExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!chart_.open("kennedy.ged", 105)) GTEST_SKIP() << "no kennedy.ged";
+        ASSERT_EQ(chart_.chart->get_Size(&size_), S_OK);
+    }
+    HRESULT export_To(const std::string& path, HWND owner = nullptr) {
+        return static_cast<IExport*>(chart_.chart.get())->Export(text::from_Utf8(path).c_str(), 0, owner);
+    }
+    // The raster's size for the chart, 1024 pixels high.
+    std::string raster_Size() const {
+        return std::to_string(static_cast<int>(1024LL * size_.cx / size_.cy)) + " 1024";
+    }
+
+    tavtest::TestRegistry registry_;
+    fixture::LoadedChart chart_;
+    SIZE size_{};
+    tavtest::TempFolder folder_;
+};
+
+TEST_F(ChartExport, EachExtensionWritesAFileItsToolAccepts) {
+    const std::string raster = raster_Size();
+    auto identify = [raster](const char* format) -> Judge {
+        return [raster, format](const std::string& p) {
+            return tool("identify -format '%m %w %h' '" + p + "'", std::string(format) + " " + raster);
+        };
+    };
+    const Judge emf = [](const std::string& p) {
+        const std::string b = bytes_Of(p);
+        if (b.size() < 88 || le32(b, 0) != 1 || b.compare(40, 4, " EMF") != 0)
+            return std::string("no EMR_HEADER");
+        return tool("inkscape '" + p + "' --export-type=png --export-filename='" + p + ".png' && test -s '" +
+                    p + ".png'");
+    };
+    const Judge wmf = [](const std::string& p) {
+        const std::string b = bytes_Of(p);
+        return b.size() > 40 && le32(b, 0) == 0x9AC6CDD7u ? std::string()
+                                                          : std::string("no placeable header");
+    };
+    const Judge gs = [](const std::string& p) { return pstest::gs_Errors(p); };
+    const Judge pdf = [](const std::string& p) {
+        const std::string checked = tool("qpdf --check '" + p + "'");
+        if (!checked.empty()) return checked;
+        const std::string info = run("pdfinfo '" + p + "'");
+        return pstest::pdf_Pages(info) == 1 ? std::string() : info;
+    };
+    const Judge svg = [](const std::string& p) {
+        const std::string parsed = tool("xmllint --noout '" + p + "'");
+        return parsed.empty()
+                   ? tool("rsvg-convert -w 2000 -a '" + p + "' -o '" + p + ".png' && test -s '" + p + ".png'")
+                   : parsed;
+    };
+    const Judge vrml = [](const std::string& p) {
+        const std::string b = bytes_Of(p);
+        return b.rfind("#VRML V2.0 utf8", 0) == 0 && b.find("geometry Box") != std::string::npos &&
+                       b.size() > 2 && b.compare(b.size() - 2, 2, "]}") == 0
+                   ? std::string()
+                   : std::string("not a VRML scene of boxes");
+    };
+    const ExportCase cases[] = {
+        {"chart.emf", "inkscape", emf},
+        {"CHART.EMF", "inkscape", emf},  // the extension test ignores case
+        {"chart.eps", "gs", gs},
+        {"chart.tif", "identify", identify("TIFF")},
+        {"chart.tiff", "identify", identify("TIFF")},
+        {"chart.jpg", "identify", identify("JPEG")},
+        {"chart.jpeg", "identify", identify("JPEG")},
+        {"chart.gif", "identify", identify("GIF")},
+        {"chart.ps", "gs", gs},
+        {"chart.pcx", "identify", identify("PCX")},
+        {"chart.bmp", "identify", identify("BMP3")},
+        {"chart.wmf", nullptr, wmf},
+        {"chart.pdf", "qpdf", pdf},
+        {"chart.png", "identify", identify("PNG")},
+        {"chart.wrl", nullptr, vrml},
+        {"chart.svg", "rsvg-convert", svg},
+        // No image-map writer yet: the HTML rows fail and write nothing.
+        {"chart.html", nullptr, nullptr},
+        {"chart.htm", nullptr, nullptr},
+        {"chart.txt", nullptr, nullptr},
+        {"chart", nullptr, nullptr},
+    };
+    ASSERT_EQ(chart_.chart->set_Scale(3, 7), S_OK);
+    for (const ExportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.tool && !have_Tool(c.tool)) {
+            ADD_FAILURE() << c.tool << " missing";
+            continue;
+        }
+        const std::string path = folder_.path(c.name);
+        const HRESULT hr = export_To(path);
+        int n = 0, d = 0;
+        chart_.chart->get_Scale(&n, &d);
+        EXPECT_EQ(n * 100 + d, 307) << "the zoom changed";
+        if (!c.judge) {
+            EXPECT_EQ(hr, E_FAIL);
+            EXPECT_FALSE(std::filesystem::exists(path));
+            continue;
+        }
+        ASSERT_EQ(hr, S_OK);
+        EXPECT_EQ(c.judge(path), "");
+    }
+}
+
+TEST_F(ChartExport, AChartWithoutLayoutOrAFileThatCannotBeWrittenFails) {
+    CGraphTree empty(chart_.loaded.face.Get());
+    const std::string missing = folder_.path("no/such/folder/");
+    for (const char* extension : {"emf", "wmf", "eps", "ps", "pdf", "svg", "wrl", "png", "jpg"}) {
+        SCOPED_TRACE(extension);
+        const std::string name = std::string("chart.") + extension;
+        EXPECT_EQ(
+            static_cast<IExport*>(&empty)->Export(text::from_Utf8(folder_.path(name)).c_str(), 0, nullptr),
+            E_FAIL);
+        EXPECT_FALSE(std::filesystem::exists(folder_.path(name)));
+        EXPECT_EQ(export_To(missing + name), E_FAIL);
+    }
+}
+
+TEST_F(ChartExport, AFullDiskFailsTheExport) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    for (const char* extension : {"emf", "wmf", "eps", "ps", "svg", "wrl", "png", "bmp"}) {
+        SCOPED_TRACE(extension);
+        const std::string path = folder_.path(std::string("full.") + extension);
+        std::filesystem::create_symlink("/dev/full", path);
+        EXPECT_EQ(export_To(path), E_FAIL);
+    }
+}
+
+TEST_F(ChartExport, WithAnOwnerWindowButNoOptionsLibraryNothingIsWritten) {
+    const HWND owner = reinterpret_cast<HWND>(0x1234);
+    for (const char* name : {"chart.png", "chart.ps"}) {
+        EXPECT_EQ(export_To(folder_.path(name), owner), E_FAIL) << name;
+        EXPECT_FALSE(std::filesystem::exists(folder_.path(name))) << name;
+    }
+    char16_t stored[32];
+    EXPECT_FALSE(read_Setting(u"PSExportHeight", stored, 32));
+}
+
+TEST_F(ChartExport, AWindowsMetafileOfAWideChartIsShrunkToItsLimit) {
+    // Royal92's descendants of its first person are far wider than a Windows metafile's 16333 units.
+    fixture::LoadedChart wide;
+    if (!wide.open("royal92.ged", 1)) GTEST_SKIP() << "no royal92.ged";
+    wide.chart->set_Scale(1, 1);
+    SIZE full{};
+    ASSERT_EQ(wide.chart->get_ScaledSize(&full), S_OK);
+    ASSERT_GT(std::max(full.cx, full.cy), 16333);
+    wide.chart->set_Scale(2, 5);
+    const std::string path = folder_.path("wide.wmf");
+    ASSERT_EQ(static_cast<IExport*>(wide.chart.get())->Export(text::from_Utf8(path).c_str(), 0, nullptr),
+              S_OK);
+    const std::string b = bytes_Of(path);
+    ASSERT_GT(b.size(), 22u);
+    const int width = le16(b, 10) - le16(b, 6), height = std::abs(le16(b, 12) - le16(b, 8));
+    EXPECT_NEAR(std::max(width, height), 16333, 2) << width << " x " << height;
+    int n = 0, d = 0;
+    wide.chart->get_Scale(&n, &d);
+    EXPECT_EQ(n * 10 + d, 25);
+}
+
+// What a PostScript routine was handed.
+struct Recorded {
+    int calls = 0;
+    PsPageRecord page;
+    HRESULT answer = S_OK;
+};
+
+HRESULT record(const char16_t*, const PsPageRecord& page, void* context, IProgressSrc*) {
+    auto* recorded = static_cast<Recorded*>(context);
+    ++recorded->calls;
+    recorded->page = page;
+    return recorded->answer;
+}
+
+std::vector<LONG> fields(const PsPageRecord& p) {
+    return {p.left, p.top, p.right, p.bottom, p.dpiX, p.dpiY, p.width, p.height, p.rotate};
+}
+
+TEST(PsExportSetup, ThePageRecordComesFromTheStoredSettings) {
+    tavtest::TestRegistry registry;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char16_t*, const char16_t*>> stored;
+        std::vector<LONG> page;  // left, top, right, bottom, dpi x, dpi y, width, height, rotate
+    } cases[] = {
+        {"nothing stored", {}, {20, 20, 20, 20, 600, 600, 0, 200, 0}},
+        {"stored values",
+         {{u"PSExportHeight", u"15.000000"},
+          {u"PSExportLeft", u"2.57"},
+          {u"PSExportBottom", u"0.5"},
+          {u"PSDpi", u"300"},
+          {u"PSRotateCanvas", u"1"}},
+         {25, 20, 20, 5, 300, 300, 0, 150, 1}},
+        {"unreadable values fall back one by one",
+         {{u"PSExportHeight", u"abc"}, {u"PSExportTop", u"3"}, {u"PSDpi", u""}, {u"PSRotateCanvas", u"yes"}},
+         {25, 30, 20, 5, 600, 600, 0, 200, 0}},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [name, value] : c.stored)
+            ASSERT_TRUE(write_Setting(name, value));
+        Recorded recorded;
+        EXPECT_EQ(run_PsExport(nullptr, nullptr, u"x.ps", &record, &recorded), S_OK) << c.what;
+        EXPECT_EQ(recorded.calls, 1) << c.what;
+        EXPECT_EQ(fields(recorded.page), c.page) << c.what;
+    }
+}
+
+TEST(PsExportSetup, TheSizeModeIsNotStoredAndTheWidthModeGivesTheWidth) {
+    tavtest::TestRegistry registry;
+    PsExportSettings settings;
+    settings.sizeMode = 0;
+    settings.width = 12.34f;
+    settings.dpi = 1200;
+    ASSERT_TRUE(write_PsExportSettings(settings));
+    EXPECT_EQ(fields(make_PageRecord(settings)), (std::vector<LONG>{20, 20, 20, 20, 1200, 1200, 123, 0, 0}));
+    const PsExportSettings read = read_PsExportSettings();
+    EXPECT_EQ(read.sizeMode, 1);
+    EXPECT_FLOAT_EQ(read.width, 12.34f);
+    EXPECT_EQ(read.dpi, 1200);
+}
+
+TEST(PsExportSetup, TheRoutinesFailureIsTheAnswerAndACancelIsOne) {
+    tavtest::TestRegistry registry;
+    Recorded failing;
+    failing.answer = STG_E_MEDIUMFULL;
+    EXPECT_EQ(run_PsExport(u"x.ps", &record, &failing, nullptr, nullptr), STG_E_MEDIUMFULL);
+    // An owner window without the options library: the dialog cannot be shown, which counts as a cancel.
+    Recorded skipped;
+    EXPECT_EQ(run_PsExport(nullptr, reinterpret_cast<HWND>(0x1234), u"x.ps", &record, &skipped), 1);
+    EXPECT_EQ(skipped.calls, 0);
+    char16_t stored[32];
+    EXPECT_FALSE(read_Setting(u"PSDpi", stored, 32));
+}
+
+TEST_F(ChartExport, ThePostScriptPageFollowsTheStoredHeight) {
+    if (!have_Tool("gs")) GTEST_SKIP() << "gs missing";
+    // The paper is as high as the page record's height: 200 mm by default, 150 mm once stored.
+    for (const auto& [stored, points] : {std::pair{u"", 567}, std::pair{u"15", 425}}) {
+        if (*stored) {
+            ASSERT_TRUE(write_Setting(u"PSExportHeight", stored));
+        }
+        const std::string path = folder_.path(*stored ? "stored.ps" : "default.ps");
+        ASSERT_EQ(export_To(path), S_OK);
+        EXPECT_EQ(pstest::gs_Errors(path), "");
+        const std::string media = run("grep -a -m1 '^%%DocumentMedia' '" + path + "'");
+        int w = 0, h = 0;
+        ASSERT_EQ(std::sscanf(media.c_str(), "%%%%DocumentMedia: Plain %d %d", &w, &h), 2) << media;
+        EXPECT_NEAR(h, points, 1) << media;
+    }
+}
+
+}  // namespace
+}  // namespace TavGraph
