@@ -21,7 +21,7 @@
 namespace TavGraph {
 namespace {
 
-using pstest::have_Tool;
+using pstest::has_Tool;
 using pstest::run;
 
 std::string bytes_Of(const std::string& path) {
@@ -143,7 +143,7 @@ TEST_F(ChartExport, EachExtensionWritesAFileItsToolAccepts) {
     ASSERT_EQ(chart_.chart->set_Scale(3, 7), S_OK);
     for (const ExportCase& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.tool && !have_Tool(c.tool)) {
+        if (c.tool && !has_Tool(c.tool)) {
             ADD_FAILURE() << c.tool << " missing";
             continue;
         }
@@ -292,7 +292,7 @@ TEST(PsExportSetup, TheRoutinesFailureIsTheAnswerAndACancelIsOne) {
 }
 
 TEST_F(ChartExport, ThePostScriptPageFollowsTheStoredHeight) {
-    if (!have_Tool("gs")) GTEST_SKIP() << "gs missing";
+    if (!has_Tool("gs")) GTEST_SKIP() << "gs missing";
     // The paper is as high as the page record's height: 200 mm by default, 150 mm once stored.
     for (const auto& [stored, points] : {std::pair{u"", 567}, std::pair{u"15", 425}}) {
         if (*stored) {
