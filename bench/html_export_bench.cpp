@@ -51,7 +51,8 @@ struct Grown {
 
 struct Output {
     Output() : path(fs::temp_directory_path() / ("html_export_bench_" + std::to_string(::getpid()))) {}
-    ~Output() { fs::remove_all(path); }
+    ~Output() { remove(); }
+    void remove() { fs::remove_all(path); }
     fs::path path;
 };
 
@@ -78,8 +79,10 @@ void BM_PersonPages(benchmark::State& state) {
         configure(project, output, tree);
         project.set_Persons(persons.Get());
         core::CHtmlPersonList(all, false, false).Write(project);
+        // Measuring and removing the output is no part of the export.
         state.PauseTiming();
         megabytes = folder_Megabytes(output.path);
+        output.remove();
         state.ResumeTiming();
     }
     state.counters["persons"] = static_cast<double>(all.size());
@@ -105,6 +108,7 @@ void BM_WholeProject(benchmark::State& state) {
         core::CHtmlProjectWriter(persons.Get(), project).Write();
         state.PauseTiming();
         megabytes = folder_Megabytes(output.path);
+        output.remove();
         state.ResumeTiming();
     }
     state.counters["output_MB"] = megabytes;

@@ -6,6 +6,7 @@
 #include <deque>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "TavCommon/connections/CProgress.h"
@@ -92,8 +93,8 @@ public:
     com::ComPtr<IUnknown> indexManager_;
     CProgress progress_;
     // Cached verdicts of check_Object, by object identity.
-    std::set<IUnknown*> refused_;
-    std::set<IUnknown*> accepted_;
+    std::unordered_set<IUnknown*> refused_;
+    std::unordered_set<IUnknown*> accepted_;
     std::deque<com::ComPtr<IUnknown>> recent_;
     ULONG queueLimit_ = 1024;
     LONG hits_ = 0;

@@ -16,42 +16,82 @@ constexpr char16_t kSitemapHead[] =
     u"<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n<HTML>\n<HEAD>\n<meta name=\"GENERATOR\" "
     u"content=\"Microsoft&reg; HTML Help Workshop 4.1\">\n<!-- Sitemap 1.0 -->\n</HEAD><BODY>\n";
 
-std::u16string escaped(std::u16string_view text) {
-    std::u16string out;
-    html::append_Text(out, text);
-    return out;
+constexpr std::size_t kFlushSize = std::size_t{1} << 16;
+
+// A file written in Windows-1252 with CR LF line ends (characters the code page lacks as references), text
+// handed over in pieces of whole items, so a long contents file is never held whole.
+class CAnsiFile {
+public:
+    explicit CAnsiFile(const std::u16string& path) : path_(path) {
+        ComPtr<IStream> file;
+        if (FAILED(CreateStreamOnFileW(&file, path.c_str(), GENERIC_WRITE)) ||
+            FAILED(CreateStreamWriterW(&writer_, file.Get(), u"1252", 1024)))
+            writer_ = nullptr;
+    }
+
+    std::u16string& text() { return text_; }
+
+    // Writes the text gathered so far once it is long.
+    void put() {
+        if (text_.size() >= kFlushSize) flush();
+    }
+
+    bool close() {
+        flush();
+        ComPtr<IResettableWriter> closing;
+        if (writer_ && SUCCEEDED(result_) && SUCCEEDED(writer_.As(&closing)))
+            result_ = closing->close_Writer();
+        if (!writer_) LOG4CXX_ERROR(get_HtmlLogger(), "cannot write " << tavlog::to_Utf8(path_));
+        return writer_ && SUCCEEDED(result_);
+    }
+
+private:
+    void flush() {
+        if (writer_ && SUCCEEDED(result_) && !text_.empty()) {
+            encoded_.clear();
+            html::append_Encoded(encoded_, text_);
+            ULONG written = 0;
+            result_ = writer_->Write(encoded_.data(), static_cast<ULONG>(encoded_.size()), &written);
+        }
+        text_.clear();
+    }
+
+    std::u16string path_;
+    ComPtr<IWriter> writer_;
+    std::u16string text_;
+    std::u16string encoded_;
+    HRESULT result_ = S_OK;
+};
+
+void write_Leaf(std::u16string& out, std::u16string_view name, std::u16string_view location) {
+    out += u"<LI> <OBJECT type=\"text/sitemap\">\n\t<param name=\"Name\" value=\"";
+    html::append_Text(out, name);
+    out += u"\">\n\t<param name=\"Local\" value=\"";
+    out += location;
+    out += u"\">\n\t</OBJECT>\n";
 }
 
-void write_Item(std::u16string& out, const HelpItem& item) {
-    out += u"<LI> <OBJECT type=\"text/sitemap\">\n\t<param name=\"Name\" value=\"";
-    out += escaped(item.name);
-    out += u"\">\n\t<param name=\"Local\" value=\"";
-    out += item.location;
-    out += u"\">\n\t</OBJECT>\n";
-    if (item.children.empty()) return;
+void write_Item(CAnsiFile& file, const HelpItem& item) {
+    std::u16string& out = file.text();
+    write_Leaf(out, item.name, item.location);
+    if (item.children.empty() && item.persons.empty()) return file.put();
     out += u"<UL>\n";
     for (const auto& child : item.children)
-        write_Item(out, *child);
-    out += u"</UL>\n";
+        write_Item(file, *child);
+    for (CPerson* person : item.persons) {
+        write_Leaf(file.text(), person->display_Text(), person_PagePath(person->id()));
+        file.put();
+    }
+    file.text() += u"</UL>\n";
+    file.put();
 }
 
 }  // namespace
 
 bool write_AnsiFile(const std::u16string& path, std::u16string_view text) {
-    std::u16string encoded;
-    html::append_Encoded(encoded, text);
-    ComPtr<IStream> file;
-    ComPtr<IWriter> writer;
-    if (FAILED(CreateStreamOnFileW(&file, path.c_str(), GENERIC_WRITE)) ||
-        FAILED(CreateStreamWriterW(&writer, file.Get(), u"1252", 1024))) {
-        LOG4CXX_ERROR(get_HtmlLogger(), "cannot write " << tavlog::to_Utf8(path));
-        return false;
-    }
-    ULONG written = 0;
-    HRESULT hr = writer->Write(encoded.data(), static_cast<ULONG>(encoded.size()), &written);
-    ComPtr<IResettableWriter> closing;
-    if (SUCCEEDED(writer.As(&closing)) && SUCCEEDED(hr)) hr = closing->close_Writer();
-    return SUCCEEDED(hr);
+    CAnsiFile file(path);
+    file.text() = text;
+    return file.close();
 }
 
 HelpItem* CHtmlHelp::add_ContentsItem(HelpItem* parent, const char16_t* name,
@@ -69,42 +109,48 @@ void CHtmlHelp::add_IndexContents(const CIndex& index, HelpItem* parent) {
     for (int i = 0; i < index.count(); ++i) {
         const CIndexEntry& entry = index.entry(i);
         HelpItem* key = add_ContentsItem(top, entry.text.c_str(), {});
-        for (CPerson* person : entry.persons)
-            add_ContentsItem(key, person->display_Text().c_str(), person_PagePath(person->id()));
+        key->persons.assign(entry.persons.begin(), entry.persons.end());
     }
 }
 
 bool CHtmlHelp::write_ContentsFile(const std::u16string& folder, const std::u16string& name) const {
-    std::u16string text = kSitemapHead;
+    CAnsiFile file(folder + name);
+    std::u16string& text = file.text();
+    text = kSitemapHead;
     text +=
         u"<OBJECT type=\"text/site properties\">\n\t<param name=\"Window Styles\" "
         u"value=\"0x800027\">\n\t<param "
         u"name=\"ImageType\" value=\"Folder\">\n</OBJECT>\n<UL>\n";
     for (const auto& child : root_.children)
-        write_Item(text, *child);
-    text += u"</UL>\n</BODY></HTML>\n";
-    return write_AnsiFile(folder + name, text);
+        write_Item(file, *child);
+    file.text() += u"</UL>\n</BODY></HTML>\n";
+    return file.close();
 }
 
 bool CHtmlHelp::write_IndexFile(const std::u16string& folder, const std::u16string& name) const {
-    std::u16string text = kSitemapHead;
-    text += u"<UL>\n";
+    CAnsiFile file(folder + name);
+    file.text() = kSitemapHead;
+    file.text() += u"<UL>\n";
     for (int i = 0; i < keywords_.count(); ++i) {
         const CIndexEntry& entry = keywords_.entry(i);
+        std::u16string& text = file.text();
         text += u"<LI> <OBJECT type=\"text/sitemap\">\n<param name=\"Name\" value=\"";
-        text += escaped(entry.text);
+        html::append_Text(text, entry.text);
         text += u"\">\n";
         for (CPerson* person : entry.persons) {
-            text += u"<param name=\"Name\" value=\"";
-            text += escaped(person->display_Text());
-            text += u"\">\n<param name=\"Local\" value=\"";
-            text += escaped(person_PagePath(person->id()));
-            text += u"\">\n";
+            std::u16string& line = file.text();
+            line += u"<param name=\"Name\" value=\"";
+            html::append_Text(line, person->display_Text());
+            line += u"\">\n<param name=\"Local\" value=\"";
+            html::append_Text(line, person_PagePath(person->id()));
+            line += u"\">\n";
+            file.put();
         }
-        text += u"</OBJECT>\n";
+        file.text() += u"</OBJECT>\n";
+        file.put();
     }
-    text += u"</UL></BODY></HTML>\n";
-    return write_AnsiFile(folder + name, text);
+    file.text() += u"</UL></BODY></HTML>\n";
+    return file.close();
 }
 
 bool CHtmlHelp::write_HelpProject(const std::u16string& folder, const std::u16string& name,

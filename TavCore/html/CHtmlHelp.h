@@ -14,6 +14,9 @@ struct HelpItem {
     std::u16string name;
     std::u16string location;
     std::vector<std::unique_ptr<HelpItem>> children;
+    // Person pages below the item, after the children: named and placed only when the files are written,
+    // as an index lists each person under many entries.
+    std::vector<CPerson*> persons;
 };
 
 class CHtmlHelp {

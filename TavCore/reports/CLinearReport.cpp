@@ -5,6 +5,7 @@
 #include "TavCommon/settings/IProperties.h"
 #include "TavCore/export/CBook.h"
 #include "TavCore/reports/IReportSink.h"
+#include "TavCore/tree/families/FamilyWalks.h"
 #include "model/IEnumObjectInfo.h"
 #include "model/IFamilyManager.h"
 #include "model/IIndexes.h"
@@ -121,6 +122,8 @@ bool CLinearReport::save_Settings(IProperties* store) {
 
 HRESULT CLinearReport::write_Report(IReportSink* sink, IProgressSrc* progress) {
     if (!sink) return E_INVALIDARG;
+    // Every person's description gives its depth: kept for the whole report, each family is walked once.
+    CDepthScope depths;
     CProgressRange range(progress, 2, 0);
     range.Step();
     HRESULT hr = write_Persons(sink, progress);

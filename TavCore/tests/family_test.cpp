@@ -312,6 +312,21 @@ TEST_F(FamilyTest, DepthCountsGenerationsFromThePartners) {
     EXPECT_EQ(childless.get_Depth(), 1);
 }
 
+// Depths kept by a scope (and by a scope inside it) are those computed afresh, whichever person is asked
+// first.
+TEST_F(FamilyTest, DepthScopeKeepsTheSameDepths) {
+    std::vector<LONG> fresh;
+    for (int i = 1; i <= 7; ++i)
+        fresh.push_back(core::person_Depth(at(i)));
+    core::CDepthScope outer;
+    for (int i = 7; i >= 1; --i) {
+        core::CDepthScope inner;
+        EXPECT_EQ(core::person_Depth(at(i)), fresh[i - 1]) << i;
+    }
+    for (int i = 1; i <= 7; ++i)
+        EXPECT_EQ(core::person_Depth(at(i)), fresh[i - 1]) << i;
+}
+
 TEST_F(FamilyTest, EldestChildByCompleteBirthDates) {
     link_Child(family_, person(8, 1));
     link_Child(family_, person(9, 1));

@@ -9,15 +9,22 @@
 #include <string>
 
 #include "TavCore/export/Exporters.h"
+#include "TavCore/html/CHtmlProject.h"
+#include "TavCore/html/CHtmlProjectWriter.h"
+#include "TavCore/tests/output_digest.h"
 #include "TavCore/tests/search_fixtures.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/CFamilyTreeData.h"
 #include "TavCore/tree/persons/CPerson.h"
+#include "model/IDocumentFile2.h"
 #include "model/IExport.h"
+#include "model/IPersonManager.h"
 #include "platform/testing/FakeProgress.h"
 #include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
+
+extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
 
 namespace {
 
@@ -297,6 +304,30 @@ TEST(HtmlExportPicturesTest, ThreeSizesPagesAndNoLinkToAPictureThatCannotBeRead)
     EXPECT_EQ(occurrences(anna, "preview/i_1_0_"), 2) << anna;
     const std::string checker = std::string(TAV_SOURCE_DIR) + "/../html/tests/check_links.py";
     EXPECT_EQ(run_Shell("python3 " + checker + " " + (root / "out").string() + " 2>&1 | head -20"), "");
+}
+
+// kennedy.ged opened as the application opens it and exported with the default options and the map off,
+// every file byte for byte as the project writer has always made it (the footer's time left out): work on
+// its speed must not change the pages.
+TEST(HtmlExportGoldenTest, SampleProjectHasTheSameBytesAsBefore) {
+    tavtest::TestRegistry registry;
+    tavtest::TempFolder folder;
+    ComPtr<IFamilyTree> tree;
+    ComPtr<IDocumentFile2> document;
+    ComPtr<IPersonManager> persons;
+    ASSERT_EQ(CreateFamilyTreeW(&tree), S_OK);
+    ASSERT_EQ(tree.As(&document), S_OK);
+    ASSERT_EQ(tree.As(&persons), S_OK);
+    ASSERT_EQ(document->FileOpen(text::from_Utf8(TAV_TESTDATA "/gedcom/kennedy.ged").c_str(), nullptr), S_OK);
+    const fs::path out = fs::path(folder.path()) / "out";
+    {
+        core::CHtmlProject project;
+        project.set_Destination(text::from_Utf8(out.string()));
+        project.options().set_DisplayMap(false);
+        project.set_Tree(core::CFamilyTree::from_Unknown(tree.Get()));
+        core::CHtmlProjectWriter(persons.Get(), project).Write();
+    }
+    EXPECT_EQ(outputtest::folder_Digest(out, "geschrieben am ", '<'), 0xd9cdae98ac26b2cfull);
 }
 
 }  // namespace

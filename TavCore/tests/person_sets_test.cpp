@@ -195,6 +195,33 @@ TEST_F(PersonSets, LinesThatMeetAreWalkedOnce) {
     EXPECT_EQ(closures[person(tree_, 3)->person_Face()].size(), 119u);
 }
 
+// The closure lists hold each person's set in number order, the same members as the closure sets, for the
+// lines that meet and for a loop.
+TEST_F(PersonSets, ClosureListsHoldTheClosureSetsInNumberOrder) {
+    build_Collapse(tree_, 6);
+    link(tree_, 20, 22, {21});
+    link(tree_, 21, 23, {20});
+    auto from = start({1, 3, 7, 13, 20});
+    for (const bool ancestors : {false, true}) {
+        PersonClosureMap sets;
+        PersonClosureLists lists;
+        ASSERT_EQ(ancestors ? compute_AncestorMap(&sets, from.Get(), nullptr)
+                            : compute_DescendantMap(&sets, from.Get(), nullptr),
+                  S_OK);
+        ASSERT_EQ(ancestors ? compute_AncestorLists(&lists, from.Get(), nullptr)
+                            : compute_DescendantLists(&lists, from.Get(), nullptr),
+                  S_OK);
+        ASSERT_EQ(lists.size(), sets.size()) << ancestors;
+        for (const auto& [face, set] : sets) {
+            Ids listed;
+            for (core::CPerson* member : lists[face])
+                listed.push_back(member->id());
+            EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end())) << ancestors;
+            EXPECT_EQ(listed, ids_Of(set)) << ancestors;
+        }
+    }
+}
+
 TEST_F(PersonSets, LoopsEnd) {
     // 20 is the father of 21 and 21 the father of 20.
     link(tree_, 20, 22, {21});

@@ -14,8 +14,10 @@
 #include "TavCore/reports/CExportText.h"
 #include "TavCore/reports/tests/report_fixtures.h"
 #include "TavCore/rtf/CExportRTF.h"
+#include "TavCore/tests/output_digest.h"
 #include "TavCore/tests/search_fixtures.h"
 #include "TavCore/tree/CFamilyTree.h"
+#include "model/IDocumentFile2.h"
 #include "model/IExport.h"
 #include "model/IFamilyTree.h"
 #include "model/IObjectCollection.h"
@@ -24,6 +26,8 @@
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "streams/stringable.h"
+
+extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
 
 namespace {
 
@@ -301,5 +305,46 @@ TEST_P(RealFileExport, JudgedByOutsideTools) {
 
 // royal92.ged is left out: LibreOffice takes minutes to convert its report, more than a test run may spend.
 INSTANTIATE_TEST_SUITE_P(Samples, RealFileExport, ::testing::Values("kennedy.ged"));
+
+// Sample files opened as the application opens them and exported through the tree's exporters, byte for byte
+// as the report has always written them: work on its speed must not change the output.
+struct GoldenReport {
+    const char* file;
+    const char* name;
+    std::size_t size;
+    std::uint64_t digest;
+};
+
+class ReportOutputUnchanged : public ::testing::TestWithParam<GoldenReport> {
+protected:
+    tavtest::TestRegistry registry_;
+    tavtest::TempFolder folder_;
+};
+
+TEST_P(ReportOutputUnchanged, SameBytesAsBefore) {
+    const GoldenReport& golden = GetParam();
+    ComPtr<IFamilyTree> tree;
+    ComPtr<IDocumentFile2> document;
+    ASSERT_EQ(CreateFamilyTreeW(&tree), S_OK);
+    ASSERT_EQ(tree.As(&document), S_OK);
+    const std::string file = std::string(TAV_TESTDATA "/gedcom/") + golden.file;
+    ASSERT_EQ(document->FileOpen(text::from_Utf8(file).c_str(), nullptr), S_OK);
+    const std::u16string path = folder_.wide(golden.name);
+    ComPtr<IUnknown> made;
+    ComPtr<IExport> exporter;
+    ASSERT_EQ(core::CFamilyTree::from_Unknown(tree.Get())->create_Exporter(path.c_str(), &made), S_OK);
+    ASSERT_EQ(made.As(&exporter), S_OK);
+    ASSERT_EQ(exporter->Export(path.c_str(), 0, nullptr), S_OK);
+    const std::string bytes = folder_.read(golden.name);
+    EXPECT_EQ(bytes.size(), golden.size);
+    EXPECT_EQ(outputtest::digest(bytes), golden.digest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, ReportOutputUnchanged,
+    ::testing::Values(GoldenReport{"kennedy.ged", "family.rtf", 611664, 0xe7e05290eaf7c014ull},
+                      GoldenReport{"kennedy.ged", "family.txt", 509541, 0xce9330b1843a209eull},
+                      GoldenReport{"royal92.ged", "family.rtf", 33767199, 0x406f0bced632fef2ull},
+                      GoldenReport{"royal92.ged", "family.txt", 29627686, 0x23fc867792ada106ull}));
 
 }  // namespace

@@ -48,6 +48,8 @@ public:
 
     // Appends; false when memory runs out (the vector is unchanged then).
     bool array_Add(T* item) { return insert_At(count_, item); }
+    // Room for capacity items without growing; false, with nothing changed, when memory runs out.
+    bool reserve(int capacity) { return capacity <= capacity_ || resize(capacity); }
 
     // Inserts at index (0 to count), moving the tail up; false when memory runs out.
     bool insert_At(int index, T* item) {

@@ -95,11 +95,43 @@ private:
     std::vector<Frame> frames_;
 };
 
+// How a closure is kept: as a hash set, or as a list of persons ordered by number without doubles, which
+// needs a pointer per member where a set needs a node.
+struct SetClosure {
+    using Closure = PersonHashSet;
+    static void add(Closure& closure, IPerson* person) { closure.insert(person); }
+    static void unite(Closure& closure, const Closure& other) { unite_Set(closure, other); }
+    static void finish(Closure& closure, IPerson* self) { closure.insert(self); }
+};
+
+struct ListClosure {
+    using Closure = PersonClosureList;
+    static void add(Closure& closure, IPerson* person) {
+        if (CPerson* member = CPerson::from_Face(person)) closure.push_back(member);
+    }
+    static void unite(Closure& closure, const Closure& other) {
+        closure.insert(closure.end(), other.begin(), other.end());
+    }
+    static void finish(Closure& closure, IPerson* self) {
+        add(closure, self);
+        const auto by_Id = [](const CPerson* a, const CPerson* b) { return a->id() < b->id(); };
+        std::sort(closure.begin(), closure.end(), by_Id);
+        closure.erase(std::unique(closure.begin(), closure.end(),
+                                  [](const CPerson* a, const CPerson* b) { return a->id() == b->id(); }),
+                      closure.end());
+        closure.shrink_to_fit();
+    }
+};
+
 // Closures, memoised in the map: a person's descendants with their partners, or its ancestors. A person met
 // again while its own closure is open (a loop) adds nothing.
+template <class Kept>
 class CClosureWalk {
 public:
-    CClosureWalk(PersonClosureMap& closures, bool ancestors) : closures_(closures), ancestors_(ancestors) {}
+    using Closure = typename Kept::Closure;
+    using Map = std::unordered_map<IPerson*, Closure>;
+
+    CClosureWalk(Map& closures, bool ancestors) : closures_(closures), ancestors_(ancestors) {}
 
     void add(IPerson* start) {
         if (closures_.contains(start)) return;
@@ -111,19 +143,19 @@ public:
             if (frame.next < frame.steps.size()) {
                 const Step step = frame.steps[frame.next++];
                 if (!step.follow) {
-                    frame.closure.insert(step.person);
+                    Kept::add(frame.closure, step.person);
                 } else if (auto found = closures_.find(step.person); found != closures_.end()) {
-                    unite_Set(frame.closure, found->second);
+                    Kept::unite(frame.closure, found->second);
                 } else if (open_.insert(step.person).second) {
                     push(step.person);
                 }
                 continue;
             }
-            frame.closure.insert(frame.face);
+            Kept::finish(frame.closure, frame.face);
             IPerson* face = frame.face;
-            PersonHashSet& stored = closures_[face] = std::move(frame.closure);
+            Closure& stored = closures_[face] = std::move(frame.closure);
             frames_.pop_back();
-            if (!frames_.empty()) unite_Set(frames_.back().closure, stored);
+            if (!frames_.empty()) Kept::unite(frames_.back().closure, stored);
         }
     }
 
@@ -137,7 +169,7 @@ private:
         IPerson* face;
         std::vector<Step> steps;
         size_t next = 0;
-        PersonHashSet closure;
+        Closure closure;
     };
 
     void push(IPerson* face) {
@@ -158,16 +190,18 @@ private:
         frames_.push_back(std::move(frame));
     }
 
-    PersonClosureMap& closures_;
+    Map& closures_;
     bool ancestors_;
     PersonHashSet open_;
     std::vector<Frame> frames_;
 };
 
-HRESULT closure_Map(PersonClosureMap* out, IUnknown* start, CProgress* progress, bool ancestors) {
+template <class Kept>
+HRESULT closure_Map(std::unordered_map<IPerson*, typename Kept::Closure>* out, IUnknown* start,
+                    CProgress* progress, bool ancestors) {
     if (!out) return E_POINTER;
-    PersonClosureMap closures;
-    CClosureWalk walk(closures, ancestors);
+    std::unordered_map<IPerson*, typename Kept::Closure> closures;
+    CClosureWalk<Kept> walk(closures, ancestors);
     HRESULT hr = walk_Start(start, progress, [&](IPerson* person) { walk.add(person); });
     if (FAILED(hr)) return hr;
     out->swap(closures);
@@ -242,7 +276,7 @@ HRESULT collect_PersonSet(LONG mode, IUnknown* start, CProgress* progress, Perso
         case PersonSetMostDescendants:
         case PersonSetMostAncestors: {
             PersonClosureMap closures;
-            hr = closure_Map(&closures, start, progress, mode == PersonSetMostAncestors);
+            hr = closure_Map<SetClosure>(&closures, start, progress, mode == PersonSetMostAncestors);
             select_LargestClosure(closures, found);
             break;
         }
@@ -299,11 +333,19 @@ LONG compute_Depth(IPerson* person) {
 }
 
 HRESULT compute_DescendantMap(PersonClosureMap* out, IUnknown* start, CProgress* progress) {
-    return closure_Map(out, start, progress, false);
+    return closure_Map<SetClosure>(out, start, progress, false);
 }
 
 HRESULT compute_AncestorMap(PersonClosureMap* out, IUnknown* start, CProgress* progress) {
-    return closure_Map(out, start, progress, true);
+    return closure_Map<SetClosure>(out, start, progress, true);
+}
+
+HRESULT compute_DescendantLists(PersonClosureLists* out, IUnknown* start, CProgress* progress) {
+    return closure_Map<ListClosure>(out, start, progress, false);
+}
+
+HRESULT compute_AncestorLists(PersonClosureLists* out, IUnknown* start, CProgress* progress) {
+    return closure_Map<ListClosure>(out, start, progress, true);
 }
 
 HRESULT collect_Roots(PersonHashSet* result, IUnknown* start, CProgress* progress) {

@@ -3,6 +3,9 @@
 // out nothing: a part of the set would pass for the whole.
 #pragma once
 
+#include <unordered_map>
+#include <vector>
+
 #include "TavCommon/connections/CProgressRange.h"
 #include "TavCore/foundation/PersonFlatMap.h"
 #include "TavCore/people/sets/PersonHashSet.h"
@@ -38,6 +41,12 @@ HRESULT compute_DepthTable(PersonDepthTable* out, IUnknown* start, CProgress* pr
 LONG compute_Depth(IPerson* person);
 HRESULT compute_DescendantMap(PersonClosureMap* out, IUnknown* start, CProgress* progress);
 HRESULT compute_AncestorMap(PersonClosureMap* out, IUnknown* start, CProgress* progress);
+// The same closures as lists ordered by person number without doubles: a pointer a member, for walks over
+// large trees.
+using PersonClosureList = std::vector<core::CPerson*>;
+using PersonClosureLists = std::unordered_map<IPerson*, PersonClosureList>;
+HRESULT compute_DescendantLists(PersonClosureLists* out, IUnknown* start, CProgress* progress);
+HRESULT compute_AncestorLists(PersonClosureLists* out, IUnknown* start, CProgress* progress);
 // The start persons none of whose parents belongs to the start collection.
 HRESULT collect_Roots(PersonHashSet* result, IUnknown* start, CProgress* progress);
 

@@ -223,31 +223,32 @@ bool CIndex::fill_Walk(CProgress* progress) {
         for (const auto& [face, depth] : depths)
             if (CPerson* person = CPerson::from_Face(face)) found.push_back({number_Key(depth), {person}});
     } else {
-        PersonClosureMap closure;
-        HRESULT hr = kind_ == 19 ? compute_DescendantMap(&closure, source_.Get(), progress)
-                                 : compute_AncestorMap(&closure, source_.Get(), progress);
+        // The closures come as lists already in number order, and move into the entries: held twice, they
+        // would double the largest tables of the export.
+        PersonClosureLists closures;
+        HRESULT hr = kind_ == 19 ? compute_DescendantLists(&closures, source_.Get(), progress)
+                                 : compute_AncestorLists(&closures, source_.Get(), progress);
         if (FAILED(hr)) return true;
-        for (const auto& [face, related] : closure) {
-            CPerson* person = CPerson::from_Face(face);
-            if (!person) continue;
-            std::vector<CPerson*> members;
-            for (IPerson* other : related)
-                if (CPerson* member = CPerson::from_Face(other)) members.push_back(member);
-            found.push_back({IndexKey{person->display_Text(), 0, 0}, std::move(members)});
-        }
+        found.reserve(closures.size());
+        for (auto& [face, related] : closures)
+            if (CPerson* person = CPerson::from_Face(face))
+                found.push_back({IndexKey{person->display_Text(), 0, 0}, std::move(related)});
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
         return compare_Keys(a.first.sort_Key(), b.first.sort_Key()) < 0;
     });
     for (std::size_t first = 0; first < found.size();) {
         std::size_t last = first + 1;
-        std::vector<CPerson*> members = found[first].second;
+        std::vector<CPerson*> members = std::move(found[first].second);
         for (; last < found.size() &&
                compare_Keys(found[first].first.sort_Key(), found[last].first.sort_Key()) == 0;
-             ++last)
+             ++last) {
             members.insert(members.end(), found[last].second.begin(), found[last].second.end());
-        sort_Persons(members);
+            std::vector<CPerson*>().swap(found[last].second);
+        }
+        if (last - first > 1) sort_Persons(members);
         auto* entry = new CIndexEntry(found[first].first.text, found[first].first.number, 0);
+        entry->persons.reserve(static_cast<int>(members.size()));
         for (CPerson* person : members)
             entry->persons.array_Add(person);
         entries_.array_Add(entry);

@@ -1,5 +1,6 @@
 #include "TavCore/search/index/IndexObjects.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <unordered_set>
 
@@ -33,9 +34,15 @@ HRESULT person_Collection(IObjectCollection** out, const std::vector<CPerson*>& 
     if (!out) return E_INVALIDARG;
     *out = nullptr;
     std::vector<ComPtr<IUnknown>> faces;
+    faces.reserve(persons.size());
+    // An entry's persons are in number order without doubles already; only other lists need the search.
+    const bool ordered =
+        std::adjacent_find(persons.begin(), persons.end(), [](const CPerson* a, const CPerson* b) {
+            return !a || !b || a->id() >= b->id();
+        }) == persons.end();
     std::unordered_set<const CPerson*> seen;
     for (CPerson* person : persons)
-        if (person && seen.insert(person).second) faces.emplace_back(person_Face(person));
+        if (person && (ordered || seen.insert(person).second)) faces.emplace_back(person_Face(person));
     auto holder = com::make_object<ObjectHolder>(std::move(faces));
     return make_Collection(out, holder.Get(), HeldItems<IPerson>{holder.Get()});
 }

@@ -1,6 +1,7 @@
 #include "TavCore/tree/families/FamilyWalks.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -82,6 +83,9 @@ public:
 private:
     std::unordered_map<CFamily*, LONG> depths_;
 };
+
+// The depths kept by the current thread's outermost depth scope.
+thread_local std::unique_ptr<DepthWalk> scopeDepths;
 
 struct WalkStep {
     CFamily* family;
@@ -175,7 +179,16 @@ LONG CFamily::get_Depth() {
 }
 
 LONG person_Depth(CPerson* person) {
-    return person ? DepthWalk().of_Person(person) : 0;
+    if (!person) return 0;
+    return scopeDepths ? scopeDepths->of_Person(person) : DepthWalk().of_Person(person);
+}
+
+CDepthScope::CDepthScope() : outer_(!scopeDepths) {
+    if (outer_) scopeDepths = std::make_unique<DepthWalk>();
+}
+
+CDepthScope::~CDepthScope() {
+    if (outer_) scopeDepths.reset();
 }
 
 bool CFamily::walk_Descendants(LONG level, FamilyVisit family, PersonVisit person, void* data) {

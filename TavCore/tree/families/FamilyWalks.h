@@ -12,6 +12,19 @@ bool is_PartnerOrAncestor(const CFamily& family, const CPerson* person);
 // Generations from the person down, over its partner families: 1 without families. Each family is
 // computed once; a family met again on its own line counts 1.
 LONG person_Depth(CPerson* person);
+// While a scope lives on a thread, person_Depth there keeps the depths it computed, so that a pass asking for
+// every person's depth walks each family once rather than once per ancestor. The tree must not change
+// meanwhile. An inner scope uses the outer one's depths.
+class CDepthScope {
+public:
+    CDepthScope();
+    ~CDepthScope();
+    CDepthScope(const CDepthScope&) = delete;
+    CDepthScope& operator=(const CDepthScope&) = delete;
+
+private:
+    bool outer_;
+};
 // The person walk: the person callback, then each of the person's families with level + 1 (the family
 // callback, then each child with level + 1). Objects already visited under the current tree stamp are
 // skipped; the caller holds the tree lock.
