@@ -98,7 +98,8 @@ std::u16string lower_Extension(const std::u16string& path) {
 
 }  // namespace
 
-// The faces the dialog answers before the edit base: its person set, its selection, its export.
+// The faces the dialog answers before the edit base: its person set, its selection, its export, its picture
+// and its clipboard commands.
 class CStatsDlg::CFaces {
 public:
     explicit CFaces(CStatsDlg* owner)
