@@ -13,6 +13,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/images/Icons.h"
+#include "platform/ui/images/ImageStrip.h"
 #include "platform/ui/menus/Menus.h"
 #include "platform/ui/menus/PopupMenu.h"
 #include "platform/ui/messages.h"
@@ -276,6 +277,43 @@ DWORD CHoverButton::set_IconResource(HMODULE module, int icon, int second, int s
         return kHoverDone;
     }
     return set_Image(image, second);
+}
+
+DWORD CHoverButton::set_Bitmaps(const wxBitmap& bitmap, COLORREF transparent, const wxBitmap& away,
+                                COLORREF awayTransparent, int second) {
+    // A bitmap that carries a mask already keeps it: its masked pixels no longer hold their colour.
+    const auto masked = [](const wxBitmap& source, COLORREF colour) {
+        wxImage image = source.ConvertToImage();
+        if (image.IsOk() && !source.GetMask())
+            image.SetMaskColour(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+        return image;
+    };
+    if (!bitmap.IsOk()) {
+        image_ = away_ = wxBitmap();
+        Refresh();
+        return kHoverBadResource;
+    }
+    const wxImage first = masked(bitmap, transparent);
+    if (!first.IsOk() || !first.HasMask()) return kHoverBadMask;
+    if (!away.IsOk()) return set_Image(wxBitmap(first), second);
+    const wxImage other = masked(away, awayTransparent);
+    if (!other.IsOk() || !other.HasMask()) return kHoverBadMask;
+    set_Image(wxBitmap(first));
+    away_ = wxBitmap(other);
+    return kHoverDone;
+}
+
+DWORD CHoverButton::set_BitmapResources(HMODULE module, int bitmap, COLORREF transparent, int second,
+                                        COLORREF secondTransparent) {
+    const wxBitmap first = ui::load_MaskedBitmap(module, bitmap, transparent);
+    if (second <= 0) return set_Bitmaps(first, transparent, wxBitmap(), 0, second);
+    const wxBitmap away = ui::load_MaskedBitmap(module, second, secondTransparent);
+    if (!away.IsOk()) {
+        image_ = away_ = wxBitmap();
+        Refresh();
+        return kHoverBadResource;
+    }
+    return set_Bitmaps(first, transparent, away, secondTransparent);
 }
 
 DWORD CHoverButton::set_Menu(HMODULE module, UINT menuId, HWND target) {

@@ -15,6 +15,7 @@
 enum : DWORD {
     kHoverDone = 0,
     kHoverBadResource = 1,
+    kHoverBadMask = 2,
     kHoverBadIndex = 3,
     kHoverBadAlign = 4,
     kHoverBadArgument = 5,
@@ -55,6 +56,16 @@ public:
     // The icon resources of the module at `size` pixels (0: the small icon size) and the one shown while the
     // mouse is away (another resource id, kImageDarker, kImageGrey or 0 for none).
     DWORD set_IconResource(HMODULE module, int icon, int second = 0, int size = 0);
+    // A bitmap drawn through a mask of its transparent colour, and the one shown while the mouse is away:
+    // another bitmap with its own transparent colour, or without one `second` (kImageDarker, kImageGrey, 0).
+    // A bitmap with a mask of its own keeps it. kHoverBadResource without a bitmap, kHoverBadMask when no
+    // mask can be made.
+    DWORD set_Bitmaps(const wxBitmap& bitmap, COLORREF transparent, const wxBitmap& away = wxBitmap(),
+                      COLORREF awayTransparent = 0, int second = 0);
+    // The same from bitmap resources of the module; `second` another resource id, kImageDarker,
+    // kImageGrey or 0.
+    DWORD set_BitmapResources(HMODULE module, int bitmap, COLORREF transparent, int second = 0,
+                              COLORREF secondTransparent = 0);
     // A drop-down menu: the first pop-up of menu resource `menuId`; the chosen command goes to `target` as
     // WM_COMMAND. Replaces a menu before; kHoverBadResource when it cannot be loaded.
     DWORD set_Menu(HMODULE module, UINT menuId, HWND target);

@@ -140,3 +140,37 @@ TEST(HoverButton, IconResourcesTooltipAndMenuReportWhatTheyCouldNotLoad) {
     EXPECT_EQ(button->set_Menu(module, 7, nullptr), kHoverBadResource);
     frame->Destroy();
 }
+
+TEST(HoverButton, BitmapsAreDrawnThroughTheirTransparentColour) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "hover");
+    auto* button = new CHoverButton(frame, 8355, "...");
+    const HMODULE module = win::this_Module();
+    // The statistics view's chart-type strip: white ground, a red bar at (8, 10).
+    ASSERT_EQ(button->set_BitmapResources(module, 9093, RGB(255, 255, 255)), kHoverDone);
+    wxImage shown = button->shown_Image().ConvertToImage();
+    EXPECT_EQ(shown.GetSize(), wxSize(48, 16));
+    EXPECT_TRUE(shown.IsTransparent(0, 0));
+    EXPECT_FALSE(shown.IsTransparent(8, 10));
+    // A second bitmap with its own colour: red is see-through while the mouse is away.
+    ASSERT_EQ(button->set_BitmapResources(module, 9093, RGB(255, 255, 255), 9093, RGB(200, 0, 0)),
+              kHoverDone);
+    shown = button->shown_Image().ConvertToImage();
+    EXPECT_FALSE(shown.IsTransparent(0, 0));
+    EXPECT_TRUE(shown.IsTransparent(8, 10));
+    EXPECT_EQ(button->set_BitmapResources(module, 9093, RGB(255, 255, 255), kImageGrey), kHoverDone);
+    EXPECT_TRUE(button->shown_Image().IsOk());
+    // A bitmap without a mask gets one of its transparent colour.
+    wxImage plain(4, 4);
+    plain.SetRGB(wxRect(0, 0, 4, 4), 255, 255, 255);
+    plain.SetRGB(2, 2, 0, 0, 255);
+    ASSERT_EQ(button->set_Bitmaps(wxBitmap(plain), RGB(255, 255, 255)), kHoverDone);
+    shown = button->shown_Image().ConvertToImage();
+    EXPECT_TRUE(shown.IsTransparent(0, 0));
+    EXPECT_FALSE(shown.IsTransparent(2, 2));
+    // Missing bitmaps leave no image.
+    EXPECT_EQ(button->set_BitmapResources(module, 9093, RGB(255, 255, 255), 7), kHoverBadResource);
+    EXPECT_FALSE(button->shown_Image().IsOk());
+    EXPECT_EQ(button->set_BitmapResources(module, 7, RGB(255, 255, 255)), kHoverBadResource);
+    EXPECT_EQ(button->set_Bitmaps(wxBitmap(), 0), kHoverBadResource);
+    frame->Destroy();
+}

@@ -10,6 +10,10 @@
 
 namespace ui {
 
+// The bitmap resource's smallest variant with `transparent` as its mask; !IsOk() when the module has no such
+// bitmap or it cannot be decoded.
+wxBitmap load_MaskedBitmap(HMODULE module, int bitmapId, COLORREF transparent);
+
 // The strip's images `width` pixels wide, left to right, from its smallest variant; `transparent` becomes the
 // mask. Empty when the module has no such bitmap, it cannot be decoded or `width` is not positive; a rest
 // narrower than `width` at the right is left out.
