@@ -35,10 +35,6 @@ HRESULT log_Failure(const char* method, HRESULT hr) {
     return tavlog::log_Failure(doc_Logger(), CLogContext(method, __FILE__, __LINE__), hr);
 }
 
-void log_Failed(const char* method) {
-    tavlog::log_Failed(doc_Logger(), CLogContext(method, __FILE__, __LINE__));
-}
-
 }  // namespace
 
 bool CObjectView::person_Selected() {

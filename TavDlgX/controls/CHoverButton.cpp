@@ -8,7 +8,15 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/metrics.h"
 #include "platform/gdi/syscolor.h"
+#include "platform/resources/resources.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WxText.h"
+#include "platform/ui/images/Icons.h"
+#include "platform/ui/images/ImageStrip.h"
+#include "platform/ui/menus/Menus.h"
+#include "platform/ui/menus/PopupMenu.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/paint/PaintDC.h"
 #include "platform/win/shell.h"
 
@@ -160,7 +168,7 @@ DWORD CHoverButton::set_Image(const wxBitmap& image, int second) {
 
 const wxBitmap& CHoverButton::shown_Image() const {
     // The second image while the mouse is away (check boxes show it whenever they are not pressed).
-    const bool pressed = pressed_ || (checkBox_ && check_);
+    const bool pressed = pressed_ || (checkBox_ && check_) || menuShown_;
     if (away_.IsOk() && !pressed && (checkBox_ || !hover_)) return away_;
     return image_;
 }
@@ -244,8 +252,108 @@ void CHoverButton::on_Leave() {
     Refresh();
 }
 
+CHoverButton::~CHoverButton() {
+    if (menu_) ui::DestroyMenu(menu_);
+}
+
+DWORD CHoverButton::set_IconResource(HMODULE module, int icon, int second, int size) {
+    if (size <= 0) get_IconSize(0, &size, &size);
+    const wxBitmapBundle first = ui::LoadIcon(module, icon, size);
+    if (!first.IsOk()) {
+        image_ = away_ = wxBitmap();
+        Refresh();
+        return kHoverBadResource;
+    }
+    const wxBitmap image = first.GetBitmap(wxSize(size, size));
+    if (second > 0) {
+        const wxBitmapBundle away = ui::LoadIcon(module, second, size);
+        if (!away.IsOk()) {
+            image_ = away_ = wxBitmap();
+            Refresh();
+            return kHoverBadResource;
+        }
+        set_Image(image);
+        away_ = away.GetBitmap(wxSize(size, size));
+        return kHoverDone;
+    }
+    return set_Image(image, second);
+}
+
+DWORD CHoverButton::set_Bitmaps(const wxBitmap& bitmap, COLORREF transparent, const wxBitmap& away,
+                                COLORREF awayTransparent, int second) {
+    // A bitmap that carries a mask already keeps it: its masked pixels no longer hold their colour.
+    const auto masked = [](const wxBitmap& source, COLORREF colour) {
+        wxImage image = source.ConvertToImage();
+        if (image.IsOk() && !source.GetMask())
+            image.SetMaskColour(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+        return image;
+    };
+    if (!bitmap.IsOk()) {
+        image_ = away_ = wxBitmap();
+        Refresh();
+        return kHoverBadResource;
+    }
+    const wxImage first = masked(bitmap, transparent);
+    if (!first.IsOk() || !first.HasMask()) return kHoverBadMask;
+    if (!away.IsOk()) return set_Image(wxBitmap(first), second);
+    const wxImage other = masked(away, awayTransparent);
+    if (!other.IsOk() || !other.HasMask()) return kHoverBadMask;
+    set_Image(wxBitmap(first));
+    away_ = wxBitmap(other);
+    return kHoverDone;
+}
+
+DWORD CHoverButton::set_BitmapResources(HMODULE module, int bitmap, COLORREF transparent, int second,
+                                        COLORREF secondTransparent) {
+    const wxBitmap first = ui::load_MaskedBitmap(module, bitmap, transparent);
+    if (second <= 0) return set_Bitmaps(first, transparent, wxBitmap(), 0, second);
+    const wxBitmap away = ui::load_MaskedBitmap(module, second, secondTransparent);
+    if (!away.IsOk()) {
+        image_ = away_ = wxBitmap();
+        Refresh();
+        return kHoverBadResource;
+    }
+    return set_Bitmaps(first, transparent, away, secondTransparent);
+}
+
+DWORD CHoverButton::set_Menu(HMODULE module, UINT menuId, HWND target) {
+    if (menu_) ui::DestroyMenu(menu_);
+    menu_ = ui::LoadMenu(module, menuId);
+    menuTarget_ = target;
+    return menu_ ? kHoverDone : kHoverBadResource;
+}
+
+void CHoverButton::set_MenuCallback(HWND window, UINT message, LPARAM argument) {
+    callbackWindow_ = window;
+    callbackMessage_ = message;
+    callbackArgument_ = argument;
+}
+
+DWORD CHoverButton::set_Tooltip(const char16_t* text, UINT textId, HMODULE module, bool activate) {
+    if (text) {
+        tooltip_ = text;
+    } else {
+        const auto loaded = res::find_String(module, textId);
+        if (!loaded) return kHoverBadResource;
+        tooltip_ = std::u16string(*loaded);
+    }
+    activate_Tooltip(activate);
+    return kHoverDone;
+}
+
+void CHoverButton::activate_Tooltip(bool on) {
+    if (on && !tooltip_.empty())
+        SetToolTip(ui::to_Wx(tooltip_));
+    else
+        UnsetToolTip();
+}
+
 void CHoverButton::on_Click() {
     SetFocus();
+    if (menu_) {
+        show_Menu();
+        return;
+    }
     if (checkBox_) {
         check_ = check_ ? 0 : 1;
         Refresh();
@@ -269,7 +377,7 @@ void CHoverButton::OnPaint(wxPaintEvent&) {
     if (!dc.IsOk()) return;
     const wxSize client = GetClientSize();
     RECT rect{0, 0, client.x, client.y};
-    const bool pressed = pressed_ || (checkBox_ && check_);
+    const bool pressed = pressed_ || (checkBox_ && check_) || menuShown_;
     const bool focused = HasFocus();
     const COLORREF back = colours_[hover_ || pressed ? kBackHover : focused ? kBackFocus : kBackOut];
     HBRUSH fill = CreateSolidBrush(back);
@@ -309,4 +417,21 @@ void CHoverButton::OnPaint(wxPaintEvent&) {
         SelectObject(dc, old);
         DeleteObject(dots);
     }
+}
+
+void CHoverButton::show_Menu() {
+    HMENU popup = ui::GetSubMenu(menu_, 0);
+    if (!popup) return;
+    menuShown_ = true;
+    Refresh();
+    if (callbackWindow_)
+        ui::SendMessage(callbackWindow_, callbackMessage_, reinterpret_cast<WPARAM>(popup),
+                        callbackArgument_);
+    // At the button's bottom left corner; the choice goes to the command window afterwards.
+    const wxPoint at = ClientToScreen(wxPoint(0, GetClientSize().y));
+    const UINT chosen = static_cast<UINT>(ui::TrackPopupMenu(
+        popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, ui::hwnd_Of(this), nullptr));
+    menuShown_ = false;
+    Refresh();
+    if (chosen && menuTarget_) ui::PostMessage(menuTarget_, WM_COMMAND, chosen, 0);
 }

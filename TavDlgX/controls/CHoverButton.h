@@ -15,6 +15,7 @@
 enum : DWORD {
     kHoverDone = 0,
     kHoverBadResource = 1,
+    kHoverBadMask = 2,
     kHoverBadIndex = 3,
     kHoverBadAlign = 4,
     kHoverBadArgument = 5,
@@ -38,6 +39,7 @@ public:
 
     CHoverButton(wxWindow* parent, int id, const wxString& caption, bool checkBox = false,
                  const wxPoint& pos = {}, const wxSize& size = {});
+    ~CHoverButton() override;
 
     // The image and the one shown while the mouse is away (kImageDarker, kImageGrey or none).
     DWORD set_Image(const wxBitmap& image, int second = 0);
@@ -51,6 +53,29 @@ public:
     DWORD get_Color(int index, COLORREF* colour) const;
     DWORD offset_Color(int index, int shade);
     DWORD set_Link(const char16_t* link);
+    // The icon resources of the module at `size` pixels (0: the small icon size) and the one shown while the
+    // mouse is away (another resource id, kImageDarker, kImageGrey or 0 for none).
+    DWORD set_IconResource(HMODULE module, int icon, int second = 0, int size = 0);
+    // A bitmap drawn through a mask of its transparent colour, and the one shown while the mouse is away:
+    // another bitmap with its own transparent colour, or without one `second` (kImageDarker, kImageGrey, 0).
+    // A bitmap with a mask of its own keeps it. kHoverBadResource without a bitmap, kHoverBadMask when no
+    // mask can be made.
+    DWORD set_Bitmaps(const wxBitmap& bitmap, COLORREF transparent, const wxBitmap& away = wxBitmap(),
+                      COLORREF awayTransparent = 0, int second = 0);
+    // The same from bitmap resources of the module; `second` another resource id, kImageDarker,
+    // kImageGrey or 0.
+    DWORD set_BitmapResources(HMODULE module, int bitmap, COLORREF transparent, int second = 0,
+                              COLORREF secondTransparent = 0);
+    // A drop-down menu: the first pop-up of menu resource `menuId`; the chosen command goes to `target` as
+    // WM_COMMAND. Replaces a menu before; kHoverBadResource when it cannot be loaded.
+    DWORD set_Menu(HMODULE module, UINT menuId, HWND target);
+    // Sent to `window` with the pop-up's handle as WPARAM just before the menu opens.
+    void set_MenuCallback(HWND window, UINT message, LPARAM argument);
+    bool is_MenuShown() const { return menuShown_; }
+    // The tooltip's text (a text, or a string resource of the module when `text` is null), and whether it
+    // shows.
+    DWORD set_Tooltip(const char16_t* text, UINT textId, HMODULE module, bool activate);
+    void activate_Tooltip(bool on);
     void draw_Border(bool on) { border_ = on; }
     void draw_FlatFocus(bool on) { flatFocus_ = on; }
     void set_AlwaysTrack(bool on) { alwaysTrack_ = on; }
@@ -69,6 +94,7 @@ protected:
 
 private:
     void OnPaint(wxPaintEvent& event);
+    void show_Menu();
 
     bool flat_ = true, hover_ = false, checkBox_ = false, border_ = true, flatFocus_ = false;
     bool alwaysTrack_ = true, pressed_ = false;
@@ -77,4 +103,10 @@ private:
     std::array<COLORREF, 6> colours_{};
     std::u16string link_;
     wxBitmap image_, away_;
+    HMENU menu_ = nullptr;
+    HWND menuTarget_ = nullptr, callbackWindow_ = nullptr;
+    UINT callbackMessage_ = 0;
+    LPARAM callbackArgument_ = 0;
+    bool menuShown_ = false;
+    std::u16string tooltip_;
 };

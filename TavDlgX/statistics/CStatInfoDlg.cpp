@@ -4,6 +4,7 @@
 
 #include <wx/display.h>
 #include <wx/listbox.h>
+#include <wx/settings.h>
 
 #include "TavDlgX/app/DlgXModule.h"
 #include "model/IObjectCollection.h"
@@ -28,6 +29,14 @@ std::u16string number_Text(long long value) {
 std::u16string persons_Label() {
     const char16_t* text = load_String(4346);
     return text ? text : u"";
+}
+
+// A heading in the highlight colour and the dialog font in bold, half as tall again as its template.
+void emphasize_Heading(wxWindow* heading, const wxFont& dialogFont) {
+    if (!heading) return;
+    heading->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    heading->SetFont(dialogFont.Bold());
+    heading->SetMinSize(wxSize(heading->GetMinSize().x, heading->GetSize().y * 3 / 2));
 }
 
 }  // namespace
@@ -61,6 +70,8 @@ bool CStatInfoDlg::OnInitDialog() {
             if (SUCCEEDED(selected_Cell(&row, &column))) show_ColumnTotal(row, column);
         },
         kColumns);
+    for (int heading : {kInfoHeading, kPersonsHeading})
+        emphasize_Heading(ui::window_Of(GetDlgItem(heading)), wx()->GetFont());
     ui::apply_Panes(
         wx(),
         ui::vpane(7) << (ui::hpane(7)

@@ -2,19 +2,26 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include <wx/bitmap.h>
+#include <wx/bmpcbox.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/image.h>
 #include <wx/settings.h>
 
+#include "TavCore/formats/FilterText.h"
+#include "TavCore/foundation/module/LinkedModule.h"
 #include "TavCore/printing/IPrintable.h"
 #include "TavDlgX/app/DlgXModule.h"
+#include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/statistics/CStatInfoDlg.h"
+#include "general/IGeneral.h"
+#include "model/IClipboardCommands.h"
 #include "model/IEnumStatisticTypes.h"
 #include "model/IStatisticType.h"
 #include "model/IStatisticTypeList.h"
@@ -29,7 +36,9 @@
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
 #include "platform/ui/dialogs/Layout.h"
+#include "platform/ui/images/ImageStrip.h"
 #include "platform/ui/paint/Convert.h"
+#include "platform/win/module.h"
 #include "platform/win/safefile.h"
 
 namespace {
@@ -37,10 +46,25 @@ namespace {
 struct ChartTypeEntry {
     UINT label;
     int type;
+    size_t image;  // in the strip of bitmap kChartTypeImages
 };
 constexpr ChartTypeEntry kChartTypes[] = {
-    {4332, ui::ChartCtrl::bars},  {4333, ui::ChartCtrl::bars3d},  {4334, ui::ChartCtrl::pie},
-    {4335, ui::ChartCtrl::lines}, {4336, ui::ChartCtrl::lines3d},
+    {4332, ui::ChartCtrl::bars, 0},  {4333, ui::ChartCtrl::bars3d, 0},  {4334, ui::ChartCtrl::pie, 2},
+    {4335, ui::ChartCtrl::lines, 1}, {4336, ui::ChartCtrl::lines3d, 1},
+};
+
+// The save dialog's picture types, in its order.
+constexpr GUID kEmfFilter = com::make_guid("B96B3CAC-0728-11D3-9D7B-0000F81EF32E");
+constexpr GUID kWmfFilter = com::make_guid("B96B3CAD-0728-11D3-9D7B-0000F81EF32E");
+constexpr GUID kJpegFilter = com::make_guid("B96B3CAE-0728-11D3-9D7B-0000F81EF32E");
+constexpr GUID kPngFilter = com::make_guid("B96B3CAF-0728-11D3-9D7B-0000F81EF32E");
+constexpr GUID kTiffFilter = com::make_guid("B96B3CB1-0728-11D3-9D7B-0000F81EF32E");
+constexpr GUID kPcxFilter = com::make_guid("96F446C5-4751-4186-AB30-48EEFBB409CE");
+constexpr GUID kBmpFilter = com::make_guid("B96B3CAB-0728-11D3-9D7B-0000F81EF32E");
+constexpr CFileFilter kExportFilters[] = {
+    {4425, u"*.emf", &kEmfFilter}, {4426, u"*.wmf", &kWmfFilter},  {4428, u"*.jpg", &kJpegFilter},
+    {4429, u"*.png", &kPngFilter}, {4430, u"*.tif", &kTiffFilter}, {4432, u"*.pcx", &kPcxFilter},
+    {4433, u"*.bmp", &kBmpFilter}, {0, nullptr, nullptr},
 };
 
 // The views' page-by-page printing: the printing face's table under its own IID.
@@ -62,6 +86,12 @@ bool select_Data(wxChoice* choice, long data) {
     return false;
 }
 
+// The item data of the selected entry; none without a selection.
+std::optional<long> selected_Data(wxChoice* choice) {
+    if (!choice || choice->GetSelection() == wxNOT_FOUND) return std::nullopt;
+    return reinterpret_cast<long>(choice->GetClientData(static_cast<unsigned>(choice->GetSelection())));
+}
+
 std::u16string lower_Extension(const std::u16string& path) {
     const size_t dot = path.rfind(u'.');
     std::u16string extension = dot == std::u16string::npos ? std::u16string() : path.substr(dot + 1);
@@ -72,11 +102,17 @@ std::u16string lower_Extension(const std::u16string& path) {
 
 }  // namespace
 
-// The faces the dialog answers before the edit base: its person set, its selection, its export.
+// The faces the dialog answers before the edit base: its person set, its selection, its export, its picture
+// and its clipboard commands.
 class CStatsDlg::CFaces {
 public:
     explicit CFaces(CStatsDlg* owner)
-        : persons(owner), selection(owner), exporter(owner), image(owner), printing(owner) {}
+        : persons(owner),
+          selection(owner),
+          exporter(owner),
+          image(owner),
+          printing(owner),
+          clipboard(owner) {}
 
     class Persons final : public com::MemberFace<IPersonManager> {
     public:
@@ -110,10 +146,9 @@ public:
     class Exporter final : public com::MemberFace<IExport> {
     public:
         explicit Exporter(CStatsDlg* owner) : MemberFace(static_cast<IEditDialog*>(owner)), owner_(owner) {}
+        // An empty path asks for one.
         HRESULT Export(const char16_t* path, LONG_PTR, HWND) override {
-            // Without a path there is nothing to ask here: the save dialog belongs to the export command.
-            if (!path || !*path) return E_FAIL;
-            return owner_->export_Picture(path);
+            return owner_->export_Picture(path ? path : u"");
         }
 
     private:
@@ -181,6 +216,19 @@ public:
     private:
         CStatsDlg* owner_;
     } printing;
+
+    // Cut and copy put the chart on the clipboard; paste hands the clipboard's values to the chart.
+    class Clipboard final : public com::MemberFace<IClipboardCommands> {
+    public:
+        explicit Clipboard(CStatsDlg* owner) : MemberFace(static_cast<IEditDialog*>(owner)), owner_(owner) {}
+        HRESULT cut() override { return owner_->copy_Chart(); }
+        HRESULT copy() override { return owner_->copy_Chart(); }
+        HRESULT paste() override { return owner_->chart_.paste() > 0 ? S_OK : S_FALSE; }
+        HRESULT can_Paste() override { return E_FAIL; }
+
+    private:
+        CStatsDlg* owner_;
+    } clipboard;
 };
 
 CStatsDlg::CStatsDlg(IUnknown* context)
@@ -201,6 +249,8 @@ HRESULT CStatsDlg::QueryInterface(REFIID iid, void** out) {
         face = static_cast<IDisplayImage*>(&faces_->image);
     else if (iid == com::iid_of<IPrintable> || iid == kPrintViewIid)
         face = static_cast<IPrintable*>(&faces_->printing);
+    else if (iid == com::iid_of<IClipboardCommands>)
+        face = static_cast<IClipboardCommands*>(&faces_->clipboard);
     if (!face) return CEditDlg::QueryInterface(iid, out);
     *out = face;
     AddRef();
@@ -215,6 +265,13 @@ HRESULT CStatsDlg::get_DialogId(int* out) {
 
 void CStatsDlg::prepare(ui::DialogBuilder& builder) {
     CEditDlg::prepare(builder);
+    builder.custom(kTypeSelector, [](wxWindow* parent, int wxId, const ui::Item&) -> wxWindow* {
+        return new wxBitmapComboBox(parent, wxId, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                                    wxCB_READONLY);
+    });
+    builder.custom(kMenuButton, [](wxWindow* parent, int wxId, const ui::Item& item) -> wxWindow* {
+        return new CHoverButton(parent, wxId, ui::to_Wx(item.text));
+    });
     builder.custom(kChart, [this](wxWindow* parent, int wxId, const ui::Item&) -> wxWindow* {
         chart_.Create(parent, wxId);
         return chart_.window();
@@ -223,21 +280,26 @@ void CStatsDlg::prepare(ui::DialogBuilder& builder) {
 
 bool CStatsDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
-    if (wxChoice* types = choice_Of(GetDlgItem(kTypeSelector))) {
+    if (auto* types = dynamic_cast<wxBitmapComboBox*>(ui::window_Of(GetDlgItem(kTypeSelector)))) {
+        const std::vector<wxBitmap> images =
+            ui::load_ImageStrip(win::this_Module(), kChartTypeImages, 16, RGB(255, 255, 255));
         for (const ChartTypeEntry& entry : kChartTypes)
             types->Append(ui::to_Wx(load_String(entry.label)),
+                          entry.image < images.size() ? images[entry.image] : wxNullBitmap,
                           reinterpret_cast<void*>(static_cast<long>(entry.type)));
     }
     Bind(
         wxEVT_CHOICE,
-        [this](wxCommandEvent& event) {
-            select_Statistic(static_cast<LONG>(reinterpret_cast<long>(event.GetClientData())));
+        [this](wxCommandEvent&) {
+            if (const auto data = selected_Data(choice_Of(GetDlgItem(kStatisticSelector))))
+                select_Statistic(static_cast<LONG>(*data));
         },
         kStatisticSelector);
     Bind(
-        wxEVT_CHOICE,
-        [this](wxCommandEvent& event) {
-            set_ChartType(static_cast<int>(reinterpret_cast<long>(event.GetClientData())));
+        wxEVT_COMBOBOX,
+        [this](wxCommandEvent&) {
+            if (const auto data = selected_Data(choice_Of(GetDlgItem(kTypeSelector))))
+                set_ChartType(static_cast<int>(*data));
         },
         kTypeSelector);
     chart_.on_Selected = [this] { update_Enabling(); };
@@ -250,13 +312,11 @@ bool CStatsDlg::OnInitDialog() {
         const POINT point{at.x, at.y};
         track_MenuResource(kStatsMenu, &point);
     });
-    commands().on(kMenuButton, [this] {
-        if (wxWindow* button = ui::window_Of(GetDlgItem(kMenuButton))) {
-            const wxPoint at = button->ClientToScreen(wxPoint(0, button->GetSize().GetHeight()));
-            const POINT point{at.x, at.y};
-            track_MenuResource(kStatsMenu, &point);
-        }
-    });
+    // The menu button opens the same menu below itself.
+    if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
+        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_Menu(win::this_Module(), kStatsMenu, hwnd());
+    }
     // The chart's texts in the dialog font on the window colour.
     const wxFont font = wx()->GetFont();
     chart_.set_Font(ui::from_Wx(font.GetFaceName()), std::abs(font.GetPixelSize().GetHeight()));
@@ -277,6 +337,7 @@ bool CStatsDlg::OnInitDialog() {
 void CStatsDlg::add_Commands() {
     ui::CommandMap& map = commands();
     map.on(kCopy, [this] { copy_Chart(); });
+    map.on(kExport, [this] { export_Picture({}); });
     map.on(kRefresh, [this] { chart_.Refresh(); });
     map.on(kPointPersons, [this] { show_PointPersons(); });
     map.on(kPersonList, [this] { show_Persons(personSet_.Get()); });
@@ -501,7 +562,15 @@ RECT CStatsDlg::client_Rect() const {
     return RECT{0, 0, std::max(size.x, 1), std::max(size.y, 1)};
 }
 
-HRESULT CStatsDlg::export_Picture(const std::u16string& path) {
+std::u16string CStatsDlg::ask_ExportPath() {
+    const char16_t* filter = get_StaticFilterString(kExportFilters, false);
+    const char16_t* chosen = linked::general().get_FileName(false, filter, nullptr, hwnd());
+    return chosen ? std::u16string(chosen) : std::u16string();
+}
+
+HRESULT CStatsDlg::export_Picture(const std::u16string& given) {
+    // Without a path the user picks one; a cancelled dialog exports nothing.
+    const std::u16string path = given.empty() ? ask_ExportPath() : given;
     if (path.empty()) return E_FAIL;
     // Written beside the target and put in its place only when complete: a failure keeps the old file.
     win::CSafeFileWrite file(path);

@@ -16,6 +16,8 @@
 
 inline constexpr UINT kStatsTemplate = 8900;
 inline constexpr UINT kStatsMenu = 9092;
+// The chart-type selector's images, 16 pixels wide each; the menu button's icons.
+inline constexpr int kChartTypeImages = 9093, kMenuIcon = 9004, kMenuIconAway = 9005;
 
 class CStatsDlg : public CEditDlg {
 public:
@@ -49,7 +51,8 @@ public:
     // Shows persons with the object display; the data point's persons (E_FAIL without a data point).
     HRESULT show_Persons(IPersonManager* persons);
     HRESULT show_PointPersons();
-    // The chart as a picture: an enhanced or Windows metafile by the extension, else a raster file.
+    // The chart as a picture: an enhanced or Windows metafile by the extension, else a raster file. An empty
+    // path asks for one with the save dialog.
     HRESULT export_Picture(const std::u16string& path);
 
     ui::ChartCtrl& chart() { return chart_; }
@@ -64,6 +67,7 @@ private:
     class CFaces;
     bool has_Statistic() const { return personSet_ && calculator_ && result_; }
     HRESULT export_Raster(const std::u16string& path, const std::u16string& extension);
+    std::u16string ask_ExportPath();
     RECT client_Rect() const;
     void add_Commands();
     IUnknown* get_AppContextObject();

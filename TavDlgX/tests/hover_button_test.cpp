@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/tooltip.h>
+
+#include <algorithm>
 
 #include "TavDlgX/controls/CHoverButton.h"
 #include "platform/ui/testing/testing.h"
+#include "platform/win/module.h"
 
 TEST(HoverButton, ColourShadesStayInsideTheChannelRange) {
     struct Case {
@@ -105,4 +109,68 @@ TEST(HoverButton, CheckBoxToggleAndClickNotice) {
     EXPECT_EQ(untouched, 7);
     frame->Destroy();
     ui::testing::pump();
+}
+
+TEST(HoverButton, IconResourcesTooltipAndMenuReportWhatTheyCouldNotLoad) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "hover");
+    auto* button = new CHoverButton(frame, 8355, "...");
+    const HMODULE module = win::this_Module();
+    // The statistics view's pair: the second icon shows while the mouse is away.
+    ASSERT_EQ(button->set_IconResource(module, 9004, 9005), kHoverDone);
+    const wxImage away = button->shown_Image().ConvertToImage();
+    button->on_Enter(false);
+    const wxImage over = button->shown_Image().ConvertToImage();
+    ASSERT_TRUE(over.IsOk());
+    EXPECT_EQ(over.GetSize(), wxSize(16, 16));
+    EXPECT_FALSE(std::equal(over.GetData(), over.GetData() + 16 * 16 * 3, away.GetData()));
+    EXPECT_EQ(button->set_IconResource(module, 8955, kImageGrey), kHoverDone);
+    EXPECT_EQ(button->set_IconResource(module, 8956), kHoverDone);
+    // A missing icon, first or second, leaves no image.
+    EXPECT_EQ(button->set_IconResource(module, 8955, 7), kHoverBadResource);
+    EXPECT_FALSE(button->shown_Image().IsOk());
+    EXPECT_EQ(button->set_IconResource(module, 7), kHoverBadResource);
+
+    EXPECT_EQ(button->set_Tooltip(u"Men\u00fc", 0, nullptr, true), kHoverDone);
+    ASSERT_NE(button->GetToolTip(), nullptr);
+    EXPECT_EQ(button->GetToolTipText(), wxString::FromUTF8("Men\xc3\xbc"));
+    button->activate_Tooltip(false);
+    EXPECT_EQ(button->GetToolTip(), nullptr);
+    EXPECT_EQ(button->set_Tooltip(nullptr, 65000, module, true), kHoverBadResource);
+
+    EXPECT_EQ(button->set_Menu(module, 7, nullptr), kHoverBadResource);
+    frame->Destroy();
+}
+
+TEST(HoverButton, BitmapsAreDrawnThroughTheirTransparentColour) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "hover");
+    auto* button = new CHoverButton(frame, 8355, "...");
+    const HMODULE module = win::this_Module();
+    // The statistics view's chart-type strip: white ground, a red bar at (8, 10).
+    ASSERT_EQ(button->set_BitmapResources(module, 9093, RGB(255, 255, 255)), kHoverDone);
+    wxImage shown = button->shown_Image().ConvertToImage();
+    EXPECT_EQ(shown.GetSize(), wxSize(48, 16));
+    EXPECT_TRUE(shown.IsTransparent(0, 0));
+    EXPECT_FALSE(shown.IsTransparent(8, 10));
+    // A second bitmap with its own colour: red is see-through while the mouse is away.
+    ASSERT_EQ(button->set_BitmapResources(module, 9093, RGB(255, 255, 255), 9093, RGB(200, 0, 0)),
+              kHoverDone);
+    shown = button->shown_Image().ConvertToImage();
+    EXPECT_FALSE(shown.IsTransparent(0, 0));
+    EXPECT_TRUE(shown.IsTransparent(8, 10));
+    EXPECT_EQ(button->set_BitmapResources(module, 9093, RGB(255, 255, 255), kImageGrey), kHoverDone);
+    EXPECT_TRUE(button->shown_Image().IsOk());
+    // A bitmap without a mask gets one of its transparent colour.
+    wxImage plain(4, 4);
+    plain.SetRGB(wxRect(0, 0, 4, 4), 255, 255, 255);
+    plain.SetRGB(2, 2, 0, 0, 255);
+    ASSERT_EQ(button->set_Bitmaps(wxBitmap(plain), RGB(255, 255, 255)), kHoverDone);
+    shown = button->shown_Image().ConvertToImage();
+    EXPECT_TRUE(shown.IsTransparent(0, 0));
+    EXPECT_FALSE(shown.IsTransparent(2, 2));
+    // Missing bitmaps leave no image.
+    EXPECT_EQ(button->set_BitmapResources(module, 9093, RGB(255, 255, 255), 7), kHoverBadResource);
+    EXPECT_FALSE(button->shown_Image().IsOk());
+    EXPECT_EQ(button->set_BitmapResources(module, 7, RGB(255, 255, 255)), kHoverBadResource);
+    EXPECT_EQ(button->set_Bitmaps(wxBitmap(), 0), kHoverBadResource);
+    frame->Destroy();
 }

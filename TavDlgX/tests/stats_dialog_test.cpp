@@ -5,15 +5,25 @@
 #include <fstream>
 #include <sstream>
 
+#include <wx/bmpcbox.h>
 #include <wx/choice.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/display.h>
+#include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
 
 #include "TavCore/foundation/collections/CCollection.h"
+#include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/statistics/CStatInfoDlg.h"
 #include "TavDlgX/statistics/CStatsDlg.h"
+#include "model/IClipboardCommands.h"
+#include "model/ICommandTarget.h"
 #include "model/IEnumStatisticTypes.h"
+#include "model/IExport.h"
 #include "model/IObjectFactory.h"
 #include "model/IStatisticType.h"
 #include "model/IStatisticTypeList.h"
@@ -23,7 +33,10 @@
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/WxText.h"
+#include "platform/ui/images/ImageStrip.h"
 #include "platform/ui/menus/Menus.h"
+#include "platform/ui/testing/ExpectPopup.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
@@ -333,6 +346,173 @@ TEST_F(StatsDialogTest, ExportWritesByExtensionAndKeepsTheOldFileOnFailure) {
     EXPECT_EQ(read_Bytes(old), "old");
 }
 
+TEST_F(StatsDialogTest, ChartTypesCarryTheirImagesAndBarsAreChosenFirst) {
+    ASSERT_TRUE(created_);
+    auto* types =
+        dynamic_cast<wxBitmapComboBox*>(ui::window_Of(dialog_->GetDlgItem(CStatsDlg::kTypeSelector)));
+    ASSERT_NE(types, nullptr);
+    const std::vector<wxBitmap> strip =
+        ui::load_ImageStrip(win::this_Module(), kChartTypeImages, 16, RGB(255, 255, 255));
+    ASSERT_EQ(strip.size(), 3u);
+    const struct {
+        int type;
+        size_t image;
+    } expected[] = {{ui::ChartCtrl::bars, 0},
+                    {ui::ChartCtrl::bars3d, 0},
+                    {ui::ChartCtrl::pie, 2},
+                    {ui::ChartCtrl::lines, 1},
+                    {ui::ChartCtrl::lines3d, 1}};
+    ASSERT_EQ(types->GetCount(), std::size(expected));
+    for (unsigned i = 0; i < types->GetCount(); ++i) {
+        EXPECT_EQ(reinterpret_cast<long>(types->GetClientData(i)), expected[i].type) << i;
+        const wxBitmap shown = types->GetItemBitmap(i);
+        ASSERT_TRUE(shown.IsOk()) << i;
+        const wxImage pixels = shown.ConvertToImage(), wanted = strip[expected[i].image].ConvertToImage();
+        ASSERT_EQ(pixels.GetSize(), wanted.GetSize()) << i;
+        int differing = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (!wanted.IsTransparent(x, y))
+                    differing += wxColour(pixels.GetRed(x, y), pixels.GetGreen(x, y), pixels.GetBlue(x, y)) !=
+                                 wxColour(wanted.GetRed(x, y), wanted.GetGreen(x, y), wanted.GetBlue(x, y));
+        EXPECT_EQ(differing, 0) << i;
+        // White is the transparent colour.
+        EXPECT_TRUE(pixels.HasMask() || pixels.HasAlpha()) << i;
+    }
+    EXPECT_EQ(types->GetSelection(), 0);
+    // Choosing the pie as a user does switches the chart's series.
+    ComPtr<CPersonSet> persons = com::make_object<CPersonSet>();
+    dialog_->set_Objects(static_cast<IPersonManager*>(persons.Get()), nullptr);
+    ASSERT_TRUE(ui::testing::choose(dialog_->wx(), CStatsDlg::kTypeSelector, 2));
+    EXPECT_EQ(dialog_->chart().chart_Type(), ui::ChartCtrl::pie);
+    EXPECT_FALSE(dialog_->chart().series_InRows());
+}
+
+TEST_F(StatsDialogTest, ClipboardFaceCopiesTheChartAndPastesValues) {
+    ASSERT_TRUE(created_);
+    ComPtr<IClipboardCommands> clipboard;
+    ASSERT_EQ(dialog_->QueryInterface(IID_PPV_ARGS(&clipboard)), S_OK);
+    // Nothing shown: nothing to copy.
+    EXPECT_EQ(clipboard->copy(), E_FAIL);
+    EXPECT_EQ(clipboard->can_Paste(), E_FAIL);
+    ComPtr<CPersonSet> persons = com::make_object<CPersonSet>();
+    dialog_->set_Objects(static_cast<IPersonManager*>(persons.Get()), nullptr);
+    for (auto call : {&IClipboardCommands::copy, &IClipboardCommands::cut}) {
+        {
+            wxClipboardLocker locked;
+            ASSERT_FALSE(!locked);
+            wxTheClipboard->Clear();
+        }
+        ASSERT_EQ((clipboard.Get()->*call)(), S_OK);
+        wxClipboardLocker locked;
+        ASSERT_FALSE(!locked);
+        ASSERT_TRUE(wxTheClipboard->IsSupported(wxDF_BITMAP));
+        wxBitmapDataObject data;
+        ASSERT_TRUE(wxTheClipboard->GetData(data));
+        EXPECT_EQ(data.GetBitmap().GetSize(), dialog_->wx()->GetClientSize());
+    }
+    {
+        wxClipboardLocker locked;
+        ASSERT_FALSE(!locked);
+        wxTheClipboard->SetData(new wxTextDataObject("9\t8\n7"));
+    }
+    EXPECT_EQ(clipboard->paste(), S_OK);
+    EXPECT_EQ(dialog_->chart().get_Value(0, 0), 9);
+    EXPECT_EQ(dialog_->chart().get_Value(0, 1), 8);
+    EXPECT_EQ(dialog_->chart().get_Value(1, 0), 7);
+    EXPECT_EQ(dialog_->chart().get_Value(1, 1), 5);  // not pasted over
+}
+
+TEST_F(StatsDialogTest, TheMenuButtonOpensTheChartMenuAndItsChoiceRuns) {
+    ASSERT_TRUE(created_);
+    auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(dialog_->GetDlgItem(CStatsDlg::kMenuButton)));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->shown_Image().IsOk());
+    ComPtr<CPersonSet> persons = com::make_object<CPersonSet>();
+    dialog_->set_Objects(static_cast<IPersonManager*>(persons.Get()), nullptr);
+    {
+        wxClipboardLocker locked;
+        ASSERT_FALSE(!locked);
+        wxTheClipboard->Clear();
+    }
+    bool shownWhileOpen = false;
+    {
+        ui::testing::ExpectPopup pick([&](wxMenu& menu) {
+            shownWhileOpen = button->is_MenuShown();
+            EXPECT_NE(menu.FindItem("Datenpunkt"), wxNOT_FOUND);
+            return CStatsDlg::kCopy;
+        });
+        button->on_Click();
+    }
+    EXPECT_TRUE(shownWhileOpen);
+    EXPECT_FALSE(button->is_MenuShown());
+    ui::testing::pump();
+    wxClipboardLocker locked;
+    ASSERT_FALSE(!locked);
+    EXPECT_TRUE(wxTheClipboard->IsSupported(wxDF_BITMAP));
+}
+
+TEST_F(StatsDialogTest, CommandTargetRunsAndUpdatesTheChartCommands) {
+    ASSERT_TRUE(created_);
+    ComPtr<ICommandTarget> target;
+    ASSERT_EQ(dialog_->QueryInterface(IID_PPV_ARGS(&target)), S_OK);
+    BOOL enabled = TRUE, checked = FALSE;
+    ASSERT_EQ(target->OnCommandUI(CStatsDlg::kCopy, &enabled, &checked), S_OK);
+    EXPECT_FALSE(enabled);
+    ComPtr<CPersonSet> persons = com::make_object<CPersonSet>();
+    dialog_->set_Objects(static_cast<IPersonManager*>(persons.Get()), nullptr);
+    enabled = FALSE;
+    ASSERT_EQ(target->OnCommandUI(CStatsDlg::kCopy, &enabled, &checked), S_OK);
+    EXPECT_TRUE(enabled);
+    {
+        wxClipboardLocker locked;
+        ASSERT_FALSE(!locked);
+        wxTheClipboard->Clear();
+    }
+    EXPECT_TRUE(SUCCEEDED(target->OnCommand(0, CStatsDlg::kCopy, 0)));
+    wxClipboardLocker locked;
+    ASSERT_FALSE(!locked);
+    EXPECT_TRUE(wxTheClipboard->IsSupported(wxDF_BITMAP));
+}
+
+TEST_F(StatsDialogTest, ExportWithoutAPathAsksWithTheSaveDialog) {
+    ASSERT_TRUE(created_);
+    ComPtr<CPersonSet> persons = com::make_object<CPersonSet>();
+    dialog_->set_Objects(static_cast<IPersonManager*>(persons.Get()), nullptr);
+    ComPtr<IExport> exporter;
+    ASSERT_EQ(dialog_->QueryInterface(IID_PPV_ARGS(&exporter)), S_OK);
+    win::CTempFolder folder(u"statssave");
+    const std::u16string target = folder.get_Path(u"picked.png");
+    wxString wildcard;
+    long style = 0;
+    {
+        ui::testing::ExpectModal<wxFileDialog> choose([&](wxFileDialog& files) {
+            wildcard = files.GetWildcard();
+            style = files.GetWindowStyle();
+            ui::testing::choose_Path(&files, ui::to_Wx(target));
+            return wxID_OK;
+        });
+        EXPECT_EQ(exporter->Export(u"", 0, nullptr), S_OK);
+    }
+    EXPECT_TRUE(style & wxFD_SAVE);
+    // The picture types in the save dialog's order.
+    size_t at = 0;
+    for (const char* pattern : {"*.emf", "*.wmf", "*.jpg", "*.png", "*.tif", "*.pcx", "*.bmp"}) {
+        const size_t found = wildcard.find(pattern, at);
+        ASSERT_NE(found, wxString::npos) << pattern << " in " << wildcard;
+        at = found;
+    }
+    EXPECT_EQ(read_Bytes(target).substr(0, 4), std::string("\x89PNG", 4));
+    // Cancelled: nothing is written.
+    const std::u16string untouched = folder.get_Path(u"never.png");
+    {
+        ui::testing::ExpectModal<wxFileDialog> cancel([](wxFileDialog&) { return wxID_CANCEL; });
+        EXPECT_EQ(exporter->Export(nullptr, 0, nullptr), E_FAIL);
+        EXPECT_EQ(dialog_->export_Picture({}), E_FAIL);
+    }
+    EXPECT_TRUE(read_Bytes(untouched).empty());
+}
+
 TEST(StatInfoDialog, OpensOnRowAndColumnZeroAt30By60PercentOfTheWorkArea) {
     ComPtr<CStatistics> result = com::make_object<CStatistics>();
     ComPtr<CPersons> persons = com::make_object<CPersons>();
@@ -349,6 +529,17 @@ TEST(StatInfoDialog, OpensOnRowAndColumnZeroAt30By60PercentOfTheWorkArea) {
             EXPECT_EQ(columns->GetCount(), 3u);
             EXPECT_EQ(rows->GetSelection(), 0);
             EXPECT_EQ(columns->GetSelection(), 0);
+            for (int id : {CStatInfoDlg::kInfoHeading, CStatInfoDlg::kPersonsHeading}) {
+                wxWindow* heading = ui::window_Of(d.GetDlgItem(id));
+                if (!heading) {
+                    ADD_FAILURE() << "no heading " << id;
+                    continue;
+                }
+                EXPECT_EQ(heading->GetFont().GetWeight(), wxFONTWEIGHT_BOLD) << id;
+                EXPECT_EQ(heading->GetForegroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT))
+                    << id;
+                EXPECT_GT(heading->GetSize().y, ui::window_Of(d.GetDlgItem(8644))->GetSize().y) << id;
+            }
             EXPECT_EQ(ui::get_WindowText(d.GetDlgItem(CStatInfoDlg::kRowCount)), u"2");
             EXPECT_EQ(ui::get_WindowText(d.GetDlgItem(CStatInfoDlg::kColumnCount)), u"3");
             EXPECT_EQ(ui::get_WindowText(d.GetDlgItem(CStatInfoDlg::kCell)).rfind(u"Wert = 1.00, ", 0), 0u);

@@ -1,5 +1,6 @@
-// The statistics view (kind 24) in a host window on a real family file: the core's calculator fills the
-// selector, a pie takes its series from the columns, a data point enables "Datenpunkt", exports decode.
+// The statistics view (kind 24) on a real family file: the core's calculator fills the selector, a pie takes
+// its series from the columns, a data point enables "Datenpunkt", exports decode; and the same kind made by
+// the library's entry point inside a dialog-hosting control.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,19 +10,105 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include "Panelnub/PanelnubCtrl.h"
+#include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/statistics/CStatsDlg.h"
 #include "model/IDocumentFile.h"
+#include "model/IEditDialog.h"
 #include "model/IFamilyTree.h"
+#include "model/ISelection.h"
+#include "model/IStatistics.h"
+#include "model/IWindowProvider.h"
+#include "platform/gdi/IDisplayImage.h"
 #include "platform/text/text.h"
+#include "platform/ui/ControlRequests.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
+#include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/testing/Layout.h"
+#include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 #include "platform/win/file.h"
+#include "platform/win/module.h"
+#include "platform/win/registered_names.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
 
 namespace {
+
+constexpr int kHostTemplate = 7712, kControlId = 8306;
+constexpr ui::Item kHostItems[] = {
+    {kControlId, ui::Ctl::Control, u"", {7, 7, 620, 250}, 0, 0, {}, &kPanelnubClsid},
+    {1, ui::Ctl::DefButton, u"OK", {523, 262, 50, 14}},
+    {2, ui::Ctl::Button, u"Abbrechen", {577, 262, 50, 14}},
+};
+constexpr ui::DialogTemplate kHost{
+    kHostTemplate, {634, 283}, DS_MODALFRAME | WS_CAPTION | WS_SYSMENU, 0, u"Statistik", u"MS Sans Serif", 8,
+    kHostItems};
+RES_DIALOG(kHost);
+
+class HostDialog : public ui::Dialog {
+public:
+    HostDialog() : Dialog(kHostTemplate, win::this_Module()) {}
+    HWND host() { return GetDlgItem(kControlId); }
+};
+
+ComPtr<IFamilyTree> open_Kennedy() {
+    const std::string file = std::string(TAV_TESTDATA) + "/gedcom/kennedy.ged";
+    ComPtr<IFamilyTree> tree;
+    if (!std::filesystem::exists(file) || FAILED(CreateFamilyTreeW(&tree))) return nullptr;
+    ComPtr<IDocumentFile> document;
+    if (FAILED(tree.As(&document)) || FAILED(document->FileOpen(text::from_Utf8(file).c_str(), nullptr)))
+        return nullptr;
+    return tree;
+}
+
+TEST(StatsOnKennedy, KindTwentyFourComesIntoTheHostAndShowsTheTree) {
+    ComPtr<IFamilyTree> tree = open_Kennedy();
+    if (!tree) GTEST_SKIP() << "no kennedy.ged";
+    // No first-dialog splash in a test.
+    tavdlgx::set_FirstSplash([](unsigned) { return S_OK; });
+    HostDialog host;
+    ui::testing::ExpectModal<HostDialog> script(
+        [&](HostDialog& d) {
+            const HWND control = d.host();
+            EXPECT_EQ(InitPanelnubW(24, control, nullptr), S_OK);
+            static const UINT controlQI = RegisterWindowMessageW(u"Panelnub:ControlQI");
+            ComPtr<IEditDialog> edit;
+            EXPECT_EQ(ui::send_ControlQI(control, controlQI, IID_IEditDialog, com::void_pp(&edit)), S_OK);
+            if (!edit) return 2;
+            EXPECT_EQ(edit->set_Objects(tree.Get(), nullptr), S_OK);
+            // The statistic is shown: a picture and a selected statistic.
+            ComPtr<IDisplayImage> image;
+            EXPECT_EQ(edit->QueryInterface(IID_PPV_ARGS(&image)), S_OK);
+            if (image) {
+                EXPECT_EQ(image->is_Empty(), S_FALSE);
+            }
+            ComPtr<ISelection> selection;
+            EXPECT_EQ(edit->QueryInterface(IID_PPV_ARGS(&selection)), S_OK);
+            ComPtr<IStatistics> shown;
+            if (selection) {
+                EXPECT_EQ(selection->get_Selected(IID_PPV_ARGS(&shown)), S_OK);
+            }
+            EXPECT_NE(shown, nullptr);
+            // The view lies in the control, its selector filled.
+            ComPtr<IWindowProvider> window;
+            HWND view = nullptr;
+            if (SUCCEEDED(edit->QueryInterface(IID_PPV_ARGS(&window)))) window->get_Window(&view);
+            EXPECT_EQ(ui::GetParent(view), control);
+            auto* selector =
+                dynamic_cast<wxChoice*>(ui::window_Of(ui::GetDlgItem(view, CStatsDlg::kStatisticSelector)));
+            EXPECT_TRUE(selector && selector->GetCount() > 1);
+            EXPECT_TRUE(ui::testing::check_Layout(d.wx()));
+            ui::testing::pump();
+            ui::testing::screenshot(d.wx(), "statistics_host_kind24");
+            return 2;
+        },
+        ui::testing::ModalMode::live);
+    host.DoModal();
+    tavdlgx::set_FirstSplash(nullptr);
+}
 
 TEST(StatsOnKennedy, CalculatorFillsTheViewAndExportsDecode) {
     const std::string file = std::string(TAV_TESTDATA) + "/gedcom/kennedy.ged";

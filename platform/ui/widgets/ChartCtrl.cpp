@@ -1,11 +1,18 @@
 #include "platform/ui/widgets/ChartCtrl.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <string_view>
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 
 #include "platform/gdi/drawtext.h"
 #include "platform/gdi/scopes.h"
+#include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/ControlClasses.h"
 #include "platform/ui/paint/PaintDC.h"
 
@@ -17,6 +24,19 @@ constexpr int kGap = 6;
 constexpr int kDepth = 6;  // the offset of the third dimension
 constexpr int kSwatch = 10;
 constexpr int kMarker = 3;
+
+// A cell that holds a number and nothing else but spaces.
+std::optional<double> parse_Number(std::string_view cell) {
+    while (!cell.empty() && cell.front() == ' ')
+        cell.remove_prefix(1);
+    while (!cell.empty() && cell.back() == ' ')
+        cell.remove_suffix(1);
+    double number = 0;
+    const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), number);
+    if (cell.empty() || error != std::errc() || end != cell.data() + cell.size() || !std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
 
 const COLORREF kPalette[] = {RGB(0x4E, 0x79, 0xA7), RGB(0xF2, 0x8E, 0x2B), RGB(0xE1, 0x57, 0x59),
                              RGB(0x76, 0xB7, 0xB2), RGB(0x59, 0xA1, 0x4F), RGB(0xED, 0xC9, 0x48),
@@ -138,6 +158,43 @@ void ChartCtrl::set_RowLabel(int row, std::u16string label) {
 
 void ChartCtrl::set_ColumnLabel(int column, std::u16string label) {
     if (column >= 0 && column < columns_) columnLabels_[static_cast<size_t>(column)] = std::move(label);
+}
+
+double ChartCtrl::get_Value(int row, int column) const {
+    if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return 0;
+    return values_[static_cast<size_t>(row * columns_ + column)];
+}
+
+int ChartCtrl::paste_Values(std::u16string_view text) {
+    int taken = 0;
+    int row = 0;
+    for (std::u16string_view rest = text; row < rows_ && !rest.empty(); ++row) {
+        const size_t end = std::min(rest.find(u'\n'), rest.size());
+        std::u16string_view line = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+        int column = 0;
+        for (; column < columns_ && !line.empty(); ++column) {
+            const size_t tab = std::min(line.find(u'\t'), line.size());
+            const std::string cell(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(tab));
+            line.remove_prefix(std::min(tab + 1, line.size()));
+            const std::optional<double> number = parse_Number(cell);
+            if (!number) continue;
+            values_[static_cast<size_t>(row * columns_ + column)] = *number;
+            ++taken;
+        }
+    }
+    return taken;
+}
+
+int ChartCtrl::paste() {
+    wxClipboardLocker locked;
+    if (!locked || !wxTheClipboard->IsSupported(wxDF_UNICODETEXT)) return 0;
+    wxTextDataObject data;
+    if (!wxTheClipboard->GetData(data)) return 0;
+    const int taken = paste_Values(from_Wx(data.GetText()));
+    if (taken) Refresh();
+    return taken;
 }
 
 void ChartCtrl::set_AxisTitles(std::u16string x, std::u16string y) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/weakref.h>
@@ -58,8 +59,16 @@ public:
 
     int rows() const { return rows_; }
     int columns() const { return columns_; }
+    // The value of a cell; 0 outside the table.
+    double get_Value(int row, int column) const;
     const std::u16string& get_Title() const { return title_; }
     const std::u16string& get_Footnote() const { return footnote_; }
+
+    // Pasting values: tab-separated cells, one table row a line, from the top left; cells outside the table
+    // or that hold no number leave their value. The number of values taken.
+    int paste_Values(std::u16string_view text);
+    // The same with the clipboard's text; 0 when it holds none.
+    int paste();
 
     // Draws the whole chart into the rectangle.
     void draw(HDC dc, const RECT& bounds) const;

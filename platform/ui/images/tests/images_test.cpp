@@ -8,6 +8,7 @@
 #include "platform/resources/toolbars.h"
 #include "platform/ui/images/CommandImages.h"
 #include "platform/ui/images/Icons.h"
+#include "platform/ui/images/ImageStrip.h"
 #include "platform/ui/images/Toolbars.h"
 
 // The fixture strips (res/bitmap-7001-16.png, -32.png) show a red square, a green disc and a blue triangle.
@@ -56,6 +57,26 @@ TEST(ToolbarImages, TheStripIsCutIntoOneImagePerCommandInEachSize) {
     EXPECT_FALSE(bare[0].second.IsOk());
     EXPECT_TRUE(ui::load_ToolbarImages(nullptr, 7999).empty());
     EXPECT_EQ(res::find_Toolbar(nullptr, 7001)->ids.size(), 5u);
+}
+
+TEST(ImageStrip, TheSmallestVariantIsCutIntoWholeImagesWithTheMask) {
+    const std::vector<wxBitmap> images = ui::load_ImageStrip(nullptr, 7001, 16, RGB(255, 255, 255));
+    ASSERT_EQ(images.size(), 3u);
+    const std::uint32_t colours[] = {0xD02020, 0x20A020, 0x2040D0};
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        EXPECT_EQ(images[i].GetSize(), wxSize(16, 16));
+        EXPECT_EQ(centre_Of(wxBitmapBundle(images[i]), 16), colours[i]) << i;
+    }
+    // With the red of the first image as the transparent colour, its square is see-through and the green
+    // disc of the second is not.
+    const std::vector<wxBitmap> masked = ui::load_ImageStrip(nullptr, 7001, 16, RGB(0xD0, 0x20, 0x20));
+    ASSERT_EQ(masked.size(), 3u);
+    EXPECT_TRUE(masked[0].ConvertToImage().IsTransparent(8, 10));
+    EXPECT_FALSE(masked[1].ConvertToImage().IsTransparent(8, 10));
+    // A rest narrower than the width is no image; no width or no bitmap gives none.
+    EXPECT_EQ(ui::load_ImageStrip(nullptr, 7001, 20, RGB(255, 255, 255)).size(), 2u);
+    EXPECT_TRUE(ui::load_ImageStrip(nullptr, 7001, 0, RGB(255, 255, 255)).empty());
+    EXPECT_TRUE(ui::load_ImageStrip(nullptr, 7999, 16, RGB(255, 255, 255)).empty());
 }
 
 TEST(CommandImages, CommandsFindTheirToolbarImage) {

@@ -129,4 +129,31 @@ TEST(ChartCtrl, ClickSelectsThePartUnderTheMouse) {
     frame->Destroy();
 }
 
+TEST(ChartCtrl, PastedCellsFillTheTableFromTheTopLeft) {
+    struct Case {
+        const char16_t* text;
+        int taken;
+        std::vector<double> values;  // row by row afterwards
+    };
+    const Case cases[] = {
+        {u"10\t20\t30\n40\t50\t60", 6, {10, 20, 30, 40, 50, 60}},
+        {u"10\t20\r\n40", 3, {10, 20, 3, 40, 5, 6}},
+        // Cells beyond the table and cells without a number keep the table as it was.
+        {u"7\t8\t9\t99\n1\t2\t3\n5\t5\t5", 6, {7, 8, 9, 1, 2, 3}},
+        {u"Jahr\t 2.5 \tx\n\t-1e2", 2, {1, 2.5, 3, 4, -100, 6}},
+        {u"", 0, {1, 2, 3, 4, 5, 6}},
+        {u"inf\tnan\t1e999", 0, {1, 2, 3, 4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        ChartCtrl chart;
+        fill(chart);
+        EXPECT_EQ(chart.paste_Values(c.text), c.taken) << testing::PrintToString(std::u16string(c.text));
+        std::vector<double> values;
+        for (int r = 0; r < chart.rows(); ++r)
+            for (int col = 0; col < chart.columns(); ++col)
+                values.push_back(chart.get_Value(r, col));
+        EXPECT_EQ(values, c.values) << testing::PrintToString(std::u16string(c.text));
+    }
+}
+
 }  // namespace
