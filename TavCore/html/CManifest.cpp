@@ -10,6 +10,7 @@
 #include "TavCore/foundation/Digest.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/html/CHtmlWriter.h"
+#include "TavCore/html/HtmlDelivery.h"
 #include "TavCore/html/HtmlLog.h"
 #include "general/IGeneral.h"
 #include "model/IAttachments.h"
@@ -72,23 +73,6 @@ bool is_Html(const std::u16string& path) {
     const auto dot = path.find_last_of(u"./\\");
     return dot != std::u16string::npos && path[dot] == u'.' &&
            text::compare_NoCase(path.substr(dot), u".html") == 0;
-}
-
-// The name as the manifest keeps it: separators as "/", doubled ones folded, no leading "./" (so that the
-// relative paths of the general library and the names of older manifests, ".\b\page.html", read
-// "b/page.html").
-std::u16string manifest_Name(std::u16string_view name) {
-    std::u16string out;
-    for (char16_t c : name) {
-        if (win::is_Separator(c)) {
-            if (!out.empty() && out.back() == u'/') continue;
-            c = u'/';
-        }
-        out += c;
-    }
-    while (out.size() > 2 && out[0] == u'.' && out[1] == u'/')
-        out.erase(0, 2);
-    return out;
 }
 
 std::string to_Windows1252(const std::u16string& text) {
@@ -163,8 +147,7 @@ std::int32_t file_Digest(const std::u16string& path) {
 }
 
 void CManifest::add_File(const std::u16string& path, const std::u16string& baseFolder) {
-    const char16_t* relative = general().get_RelativePath(path.c_str(), baseFolder.c_str());
-    entries_.push_back({manifest_Name(relative ? relative : path), file_Digest(path)});
+    entries_.push_back({relative_Name(path, baseFolder), file_Digest(path)});
 }
 
 bool CManifest::read_Local(const std::vector<std::u16string>& files, const std::u16string& baseFolder) {
@@ -209,7 +192,7 @@ bool CManifest::read_Text(std::string_view text) {
         if (nameEnd == 0 || second >= line.size() ||
             !parse_Digest(line.substr(second, secondEnd - second), &digest))
             continue;
-        entries_.push_back({manifest_Name(from_Windows1252(line.substr(0, nameEnd))), digest});
+        entries_.push_back({relative_Name(from_Windows1252(line.substr(0, nameEnd)), {}), digest});
     }
     return !entries_.empty();
 }
