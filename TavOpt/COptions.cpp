@@ -6,6 +6,7 @@
 #include "TavOpt/ftp/FtpConnection.h"
 #include "TavOpt/ftp/FtpTransfers.h"
 #include "platform/win/export.h"
+#include "platform/win/module.h"
 
 namespace opt {
 
@@ -54,6 +55,14 @@ HRESULT COptions::put_Tree(const char16_t* remoteFolder, const char16_t* localBa
 extern "C" TAV_EXPORT HRESULT CreateTavOptionsW(IUnknown** out, IUnknown* /*owner*/) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
+    // Objects outlive the loader that found this function: the library keeps a reference of its own on itself
+    // from the first object on, so it stays loaded while any object may still run its code.
+    static const bool kept = [] {
+        HMODULE self = nullptr;
+        return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                                  reinterpret_cast<LPCWSTR>(&CreateTavOptionsW), &self) != FALSE;
+    }();
+    if (!kept) return E_FAIL;
     try {
         auto options = com::make_object<opt::COptions>();
         *out = static_cast<IFtpTransfer*>(options.Detach());

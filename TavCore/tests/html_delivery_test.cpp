@@ -281,8 +281,14 @@ TEST_F(UploadTest, SendsWhatChanged) {
     std::string text = read_File(local() / page);
     text.insert(text.find("<body") == std::string::npos ? 0 : text.find("<body"), "<!-- changed -->");
     std::ofstream(local() / page, std::ios::binary) << text;
-    std::string footer = read_File(local() / "index.html");
-    std::ofstream(local() / "index.html", std::ios::binary) << footer << "<p>later footer</p>";
+    std::string person;
+    for (const std::string& name : files_Below(local()))
+        if (person.empty() && name.rfind("persons/", 0) == 0 && name.size() > 5 &&
+            name.substr(name.size() - 5) == ".html")
+            person = name;
+    const std::string footer = read_File(local() / person);
+    ASSERT_NE(footer.find("<!-- footer -->"), std::string::npos) << person;
+    std::ofstream(local() / person, std::ios::binary) << footer << "<p>later footer</p>";
     server_->clear_Events();
     std::vector<std::u16string> names;
     for (const std::string& name : files_Below(local()))
