@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets that read whole family trees for a while each (through scripts/fuzz): the GEDCOM
 # reader and the GEDCOM round trip on the sample GEDCOM files and the damaged ones found before, the ZIP unpacker
-# on the small seed archives, the chart configuration round trip on the seed .gfg files.
+# on the small seed archives, the chart configuration round trip on the seed .gfg files, the upload manifest on its
+# seed texts and archives.
 # Usage: run_tree_fuzz.sh <build dir> <seconds> <GEDCOM seed dir> [target ...]
-# The targets are gedcom_read, gedcom_round_trip, zip_unpack and gfg_round_trip; the first three when none
+# The targets are gedcom_read, gedcom_round_trip, zip_unpack, gfg_round_trip and manifest; the first three when none
 # is named.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -21,6 +22,8 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus"
   if [ "$target" = zip_unpack ]; then
     cp -n "$here"/seeds/zip/*.zip "$corpus"/
+  elif [ "$target" = manifest ]; then
+    cp -n "$here"/seeds/manifest/* "$corpus"/
   elif [ "$target" = gfg_round_trip ]; then
     cp -n "$here"/seeds/gfg/*.gfg "$corpus"/
   else

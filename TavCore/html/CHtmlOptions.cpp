@@ -8,6 +8,7 @@
 #include "TavCore/formats/gedcom/CExportFilter.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/settings/ProductSettings.h"
+#include "TavCore/html/HtmlDelivery.h"
 #include "general/IGeneral.h"
 #include "model/IExportSelection.h"
 #include "platform/resources/resources.h"
@@ -47,7 +48,8 @@ bool is_Separator(char16_t c) {
 
 }  // namespace
 
-CHtmlOptions::CHtmlOptions(bool loadStored) : user_(com::make_object<CUser>()) {
+CHtmlOptions::CHtmlOptions(bool loadStored)
+    : user_(com::make_object<CUser>()), site_(com::make_object<CFtpSite>(false)) {
     create_ExportFilter(&filter_);
     set_Defaults();
     if (!loadStored) return;
@@ -93,6 +95,7 @@ bool CHtmlOptions::load_Settings(IProperties* store) {
     store->read_Bool(u"Display Map", &values_.displayMap, values_.displayMap);
     for (const LongValue& value : kMapNumbers)
         store->read_Long(value.key, &(values_.*value.value), values_.*value.value);
+    site_->load_Settings(store);
     store->read_Bool(u"FTPUpload", &values_.ftpUpload, values_.ftpUpload);
     ComPtr<IConfigurable> part;
     if (filter_ && SUCCEEDED(filter_.As(&part))) part->load_Settings(store);
@@ -113,10 +116,22 @@ bool CHtmlOptions::save_Settings(IProperties* store) {
     for (const LongValue& value : kMapNumbers)
         store->write_Long(value.key, values_.*value.value);
     store->write_Bool(u"FTPUpload", values_.ftpUpload);
+    site_->save_Settings(store);
     ComPtr<IConfigurable> part;
     if (filter_ && SUCCEEDED(filter_.As(&part))) part->save_Settings(store);
     user_->save_Settings(store);
     return store->pop_Section();
+}
+
+bool CHtmlOptions::can_MakeChm() {
+    return is_HelpCompilerAvailable();
+}
+
+HRESULT CHtmlOptions::get_FtpSite(IFtpSite** out) {
+    if (!out) return E_INVALIDARG;
+    *out = site_.Get();
+    site_->AddRef();
+    return S_OK;
 }
 
 bool CHtmlOptions::Configure(HWND, IUnknown*, LONG_PTR) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "TavCore/html/CFtpSite.h"
 #include "TavCore/html/CUser.h"
 #include "TavCore/search/index/CIndex.h"
 #include "model/ICloneable.h"
@@ -56,6 +57,9 @@ public:
     HRESULT set_ReportBook(IPersonManager* persons, IExportSelection* selection);
     IExportBook* report_Book() const { return book_.Get(); }
     IExportSelection* export_Filter() const { return filter_.Get(); }
+    // The FTP site of the uploads, loaded and saved with the options.
+    HRESULT get_FtpSite(IFtpSite** out);
+    CFtpSite& ftp_Site() { return *site_; }
 
     const std::u16string& get_Destination() const { return values_.destination; }
     const std::u16string& get_Title() const { return values_.title; }
@@ -71,8 +75,8 @@ public:
     bool get_ShowChm() const { return values_.showChm; }
     void set_MakeZip(bool on) { values_.makeZip = on; }
     bool get_MakeZip() const { return values_.makeZip; }
-    // The help compiler is not available on this platform yet.
-    static bool can_MakeChm() { return false; }
+    // Whether a help compiler is installed.
+    static bool can_MakeChm();
     LONG get_Style() const { return values_.style; }
     CUser& get_User() { return *user_; }
     void set_DisplayMap(bool on) { values_.displayMap = on; }
@@ -120,6 +124,7 @@ private:
     ComPtr<CUser> user_;
     ComPtr<IExportSelection> filter_;
     ComPtr<IExportBook> book_;
+    ComPtr<CFtpSite> site_;
 };
 
 }  // namespace core

@@ -11,6 +11,7 @@
 #include "TavCore/html/CHtmlPersonList.h"
 #include "TavCore/html/CHtmlProject.h"
 #include "TavCore/html/CHtmlWriter.h"
+#include "TavCore/html/HtmlDelivery.h"
 #include "TavCore/html/HtmlLog.h"
 #include "TavCore/search/index/CIndex.h"
 #include "TavCore/tree/CFamilyTree.h"
@@ -145,21 +146,25 @@ bool CHtmlProjectWriter::Write() {
     project_.close_Sources();
     project_.finish_Files();
     const bool cancelled = project_.is_Cancelled();
-    if (project_.options().get_MakeChm() && !cancelled) {
+    CHtmlOptions& options = project_.options();
+    const std::u16string& folder = project_.destination();
+    std::u16string name = tree_Name(project_.tree());
+    if (name.empty()) name = load_String(4096);
+    if (options.get_MakeChm() && !cancelled) {
         CProgress(project_.progress()).SetAction(4417);
-        std::u16string name = tree_Name(project_.tree());
-        if (name.empty()) name = load_String(4096);
-        project_.help().write_HelpProject(project_.destination(), name, project_.options().get_Title(),
-                                          project_.files());
-        LOG4CXX_INFO(get_HtmlLogger(), "The help file is compiled by the delivery steps; skipped");
+        project_.help().write_HelpProject(folder, name, options.get_Title(), project_.files());
+        // A help file that cannot be made does not fail the export; compile_Help logs why.
+        const std::u16string helpFile = folder + name + u".chm";
+        if (compile_Help(folder + name + u".hhp") && options.get_ShowChm()) show_Help(helpFile);
     }
-    if (project_.options().get_MakeZip() && !cancelled)
-        LOG4CXX_INFO(get_HtmlLogger(), "The ZIP archive is written by the delivery steps; skipped");
-    if (project_.options().get_FtpUpload() && !cancelled)
-        LOG4CXX_INFO(get_HtmlLogger(), "The upload is made by the delivery steps; skipped");
+    if (options.get_MakeZip() && !project_.is_Cancelled())
+        write_Zip(folder + name + u".zip", folder, project_.files(), project_.progress());
+    bool uploaded = true;
+    if (options.get_FtpUpload() && !project_.is_Cancelled())
+        uploaded = SUCCEEDED(upload(options, folder, project_.files(), project_.progress()));
     project_.set_Tree(nullptr);
     project_.set_Progress(nullptr);
-    return !cancelled;
+    return !cancelled && uploaded;
 }
 
 void CHtmlProjectWriter::prepare() {

@@ -263,6 +263,25 @@ void CTransfer::set_FtpWholePath() {
     curl_easy_setopt(impl_->easy.get(), CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
 }
 
+void CTransfer::set_FtpCreateFolders(bool on) {
+    curl_easy_setopt(
+        impl_->easy.get(), CURLOPT_FTP_CREATE_MISSING_DIRS,
+        on ? static_cast<long>(CURLFTP_CREATE_DIR_RETRY) : static_cast<long>(CURLFTP_CREATE_DIR_NONE));
+}
+
+void CTransfer::set_FtpTlsIfOffered() {
+    curl_easy_setopt(impl_->easy.get(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+}
+
+void CTransfer::set_NoBody(bool on) {
+    CURL* easy = impl_->easy.get();
+    if (on) {
+        impl_->source = nullptr;
+        curl_easy_setopt(easy, CURLOPT_UPLOAD, 0L);
+    }
+    curl_easy_setopt(easy, CURLOPT_NOBODY, on ? 1L : 0L);
+}
+
 void CTransfer::set_Limits(long connectSeconds, long stallSeconds) {
     CURL* easy = impl_->easy.get();
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, connectSeconds);
@@ -279,6 +298,7 @@ void CTransfer::set_Source(Source source, std::int64_t length) {
     impl_->source = std::move(source);
     curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Impl::on_Send);
     curl_easy_setopt(easy, CURLOPT_READDATA, impl_.get());
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
     curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(length));
 }

@@ -81,6 +81,13 @@ public:
     void set_FailOnHttpError(bool fail);
     // FTP asks for the file by its whole path instead of walking the folders.
     void set_FtpWholePath();
+    // FTP makes the missing folders of the path (MKD) before it reaches the file or folder.
+    void set_FtpCreateFolders(bool on);
+    // FTP switches to TLS when the server offers it and goes on in the clear when it does not.
+    void set_FtpTlsIfOffered();
+    // The request reaches its path and moves no content (an FTP login, the folders of a path); a source set
+    // before is dropped.
+    void set_NoBody(bool on);
     // Seconds to connect, and seconds without a byte before the request fails as TimedOut; 0: no limit.
     void set_Limits(long connectSeconds, long stallSeconds);
     void set_Sink(Sink sink);

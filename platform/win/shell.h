@@ -139,6 +139,8 @@ inline constexpr int CSIDL_APPDATA = 0x001A;
 inline constexpr int CSIDL_LOCAL_APPDATA = 0x001C;
 inline constexpr int CSIDL_INTERNET_CACHE = 0x0020;
 inline constexpr int CSIDL_MYPICTURES = 0x0027;
+// The files waiting to be burnt to a disc: below the user's cache folder.
+inline constexpr int CSIDL_CDBURN_AREA = 0x003B;
 inline constexpr int CSIDL_PROFILE = 0x0028;
 inline constexpr int CSIDL_FLAG_CREATE = 0x8000;
 inline constexpr int CSIDL_FLAG_MASK = 0xFF00;

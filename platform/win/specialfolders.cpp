@@ -71,6 +71,8 @@ std::string special_Folder(int folder) {
             return base_Folder("XDG_DATA_HOME", ".local/share");
         case CSIDL_INTERNET_CACHE:
             return base_Folder("XDG_CACHE_HOME", ".cache");
+        case CSIDL_CDBURN_AREA:
+            return base_Folder("XDG_CACHE_HOME", ".cache") + "/burn";
         case CSIDL_PROFILE:
             return get_Home();
         default:

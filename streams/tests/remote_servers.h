@@ -1,6 +1,5 @@
 // Servers on 127.0.0.1 for the tests of the FTP and HTTP storages: a small keep-alive HTTP server in the test
-// process, and an FTP server run by Debian's pyftpdlib in a child process. Both count the connections they
-// accept.
+// process, and the FTP server of the platform's test helpers. Both count the connections they accept.
 #pragma once
 
 #include <arpa/inet.h>
@@ -22,6 +21,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/testing/FtpTestServer.h"
 
 extern char** environ;
 
@@ -149,85 +150,6 @@ private:
     std::vector<Request> requests_;
 };
 
-// pyftpdlib under /usr/bin/python3 serving a folder: anonymous, the user "user" with an empty password and
-// the user "reader" with the password "s3cret". Its events ("connect", "login <user>") go to a log file.
-class CFtpTestServer {
-public:
-    static constexpr const char* kPython = "/usr/bin/python3";
-
-    static bool is_Available() {
-        return std::system("/usr/bin/python3 -c 'import pyftpdlib' >/dev/null 2>&1") == 0;
-    }
-
-    CFtpTestServer(const std::string& root, const std::string& log, int port = 0) : log_(log) {
-        std::string script = root + "/../ftp_server.py";
-        std::ofstream(script) << R"(import logging, sys
-from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
-from pyftpdlib.servers import FTPServer
-logging.disable(logging.CRITICAL)
-root, log, port = sys.argv[1], sys.argv[2], int(sys.argv[3])
-events = open(log, 'a', buffering=1)
-class Handler(FTPHandler):
-    def on_connect(self):
-        events.write('connect\n')
-    def on_login(self, username):
-        events.write('login %s\n' % username)
-authorizer = DummyAuthorizer()
-authorizer.add_anonymous(root)
-authorizer.add_user('user', '', root, perm='elr')
-authorizer.add_user('reader', 's3cret', root, perm='elr')
-Handler.authorizer = authorizer
-server = FTPServer(('127.0.0.1', port), Handler)
-print(server.address[1], flush=True)
-server.serve_forever()
-)";
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        std::string portText = std::to_string(port);
-        const char* argv[] = {kPython, script.c_str(), root.c_str(), log.c_str(), portText.c_str(), nullptr};
-        if (posix_spawn(&pid_, kPython, &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        // The first line is the port; a server that could not start closes its output.
-        std::string line;
-        char c = 0;
-        pollfd wait{out[0], POLLIN, 0};
-        while (pid_ > 0 && ::poll(&wait, 1, 10000) > 0 && ::read(out[0], &c, 1) == 1 && c != '\n')
-            line += c;
-        ::close(out[0]);
-        port_ = line.empty() ? 0 : std::stoi(line);
-    }
-    ~CFtpTestServer() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    int get_Port() const { return port_; }
-    // The events logged so far.
-    std::vector<std::string> get_Events() const {
-        std::vector<std::string> events;
-        std::ifstream in(log_);
-        for (std::string line; std::getline(in, line);)
-            events.push_back(line);
-        return events;
-    }
-    int count(const std::string& event) const {
-        int n = 0;
-        for (const auto& e : get_Events())
-            n += e == event;
-        return n;
-    }
-
-private:
-    std::string log_;
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
+using tavtest::CFtpTestServer;
 
 }  // namespace streams::test

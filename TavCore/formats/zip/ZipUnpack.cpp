@@ -56,9 +56,10 @@ FILETIME entry_Time(const unz_file_info64& info) {
     return time;
 }
 
-// Reads the current entry into the file; false when it cannot be read whole, its CRC is wrong or the
-// file cannot be written.
-bool write_Entry(unzFile zip, const unz_file_info64& info, const std::u16string& path) {
+// Reads the current entry into the file; false when it cannot be read whole, its CRC is wrong, it holds more
+// than `budget` bytes (0: any number) or the file cannot be written. The bytes written are added to `used`.
+bool write_Entry(unzFile zip, const unz_file_info64& info, const std::u16string& path, ULONGLONG budget,
+                 ULONGLONG* used) {
     win::CSafeFileWrite target(path);
     if (target.temp_Path().empty()) return false;
     win::COwnedHandle file(CreateFileW(target.temp_Path().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -74,6 +75,10 @@ bool write_Entry(unzFile zip, const unz_file_info64& info, const std::u16string&
             break;
         }
         if (got == 0) break;
+        if (budget && *used + total + static_cast<ZPOS64_T>(got) > budget) {
+            good = false;
+            break;
+        }
         DWORD written = 0;
         if (!WriteFile(file.get(), buffer.data(), static_cast<DWORD>(got), &written, nullptr) ||
             written != static_cast<DWORD>(got)) {
@@ -84,6 +89,7 @@ bool write_Entry(unzFile zip, const unz_file_info64& info, const std::u16string&
     }
     // Closing after the whole entry was read checks its CRC.
     if (unzCloseCurrentFile(zip) != UNZ_OK) good = false;
+    *used += total;
     if (!good || total != info.uncompressed_size) return false;
     FILETIME time = entry_Time(info);
     SetFileTime(file.get(), &time, &time, &time);
@@ -108,6 +114,7 @@ HRESULT unzip_Archive(const char16_t* zipPath, const char16_t* folder, UnzipResu
     if (unzGetGlobalInfo64(zip.get(), &global) != UNZ_OK) return method.log_Failure(E_FAIL);
     const ULONG total = static_cast<ULONG>(global.number_entry);
     ULONG done = 0;
+    ULONGLONG used = 0;
     for (int step = unzGoToFirstFile(zip.get()); step != UNZ_END_OF_LIST_OF_FILE;
          step = unzGoToNextFile(zip.get())) {
         if (step != UNZ_OK) return method.log_Failure(E_FAIL);
@@ -122,7 +129,9 @@ HRESULT unzip_Archive(const char16_t* zipPath, const char16_t* folder, UnzipResu
         std::u16string name = decode_Name(bytes, info);
         std::vector<std::u16string> segments;
         const bool isFolder = !name.empty() && win::is_Separator(name.back());
-        if (!streams::split_ZipEntryName(name, &segments) || (!isFolder && segments.empty())) {
+        if (hooks.wanted && !hooks.wanted(name)) {
+            // Not wanted: left unread.
+        } else if (!streams::split_ZipEntryName(name, &segments) || (!isFolder && segments.empty())) {
             method.log_Info(
                 CLogFormat("The ZIP entry \"%ls\" is refused: its name leaves the folder.", name.c_str()));
             result->refused.push_back(std::move(name));
@@ -135,7 +144,7 @@ HRESULT unzip_Archive(const char16_t* zipPath, const char16_t* folder, UnzipResu
             } else {
                 if (!g.make_Path(path.c_str())) return method.log_Failure(E_FAIL);
                 if (g.file_Exists(path.c_str()) && hooks.replacing && !hooks.replacing(path)) return E_FAIL;
-                if (!write_Entry(zip.get(), info, path)) {
+                if (!write_Entry(zip.get(), info, path, hooks.maxBytes, &used)) {
                     method.log_Info(CLogFormat("The ZIP entry \"%ls\" cannot be unpacked.", name.c_str()));
                     return E_FAIL;
                 }

@@ -19,6 +19,11 @@ struct UnzipHooks {
     std::function<bool(const std::u16string& path)> replacing;
     // Called after each entry with the entries done and their number; false cancels (E_ABORT).
     std::function<bool(ULONG done, ULONG total)> progress;
+    // Called with each entry's name before anything is written; false skips the entry.
+    std::function<bool(const std::u16string& name)> wanted;
+    // The most bytes the unpacked files may hold together, counted as they are read (0: no limit); the entry
+    // that would pass it fails the unpacking.
+    ULONGLONG maxBytes = 0;
 };
 
 struct UnzipResult {

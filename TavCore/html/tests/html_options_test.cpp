@@ -26,7 +26,7 @@ protected:
 
 TEST_F(HtmlOptionsTest, Defaults) {
     auto options = com::make_object<CHtmlOptions>();
-    EXPECT_FALSE(options->get_MakeChm()) << "no help compiler here";
+    EXPECT_EQ(options->get_MakeChm(), CHtmlOptions::can_MakeChm()) << "on when a help compiler is installed";
     for (LONG kind = 0; kind < 23; ++kind)
         EXPECT_EQ(options->get_IndexFlag(kind), kind <= 20) << kind;
     EXPECT_EQ(std::u16string(options->get_PictureType(0)), u"png");

@@ -1,0 +1,288 @@
+#include "TavCore/html/CManifest.h"
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+
+#include "TavCore/formats/zip/FamilyPackages.h"
+#include "TavCore/formats/zip/ZipUnpack.h"
+#include "TavCore/foundation/CoreFactories.h"
+#include "TavCore/foundation/Digest.h"
+#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/html/CHtmlWriter.h"
+#include "TavCore/html/HtmlDelivery.h"
+#include "TavCore/html/HtmlLog.h"
+#include "general/IGeneral.h"
+#include "model/IAttachments.h"
+#include "platform/text/codepage.h"
+#include "platform/text/text.h"
+#include "platform/win/file.h"
+#include "platform/win/ownedhandle.h"
+#include "platform/win/path.h"
+#include "platform/win/wholefile.h"
+
+namespace core {
+
+namespace {
+
+constexpr char16_t kManifestEntry[] = u"zzz.txt";
+// Lines are read in pieces of at most this many characters.
+constexpr std::size_t kLineLength = 8191;
+
+// A file mapped read-only for as long as the object lives; empty files and failures give no bytes.
+class CMappedFile {
+public:
+    explicit CMappedFile(const std::u16string& path)
+        : file_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {
+        LARGE_INTEGER size{};
+        if (!file_ || !GetFileSizeEx(file_.get(), &size)) return;
+        opened_ = true;
+        if (size.QuadPart == 0) return;
+        mapping_.reset(CreateFileMappingW(file_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+        if (!mapping_) {
+            opened_ = false;
+            return;
+        }
+        view_ = MapViewOfFile(mapping_.get(), FILE_MAP_READ, 0, 0, 0);
+        if (!view_) {
+            opened_ = false;
+            return;
+        }
+        size_ = static_cast<std::size_t>(size.QuadPart);
+    }
+    ~CMappedFile() {
+        if (view_) UnmapViewOfFile(view_);
+    }
+    CMappedFile(const CMappedFile&) = delete;
+    CMappedFile& operator=(const CMappedFile&) = delete;
+
+    bool is_Open() const { return opened_; }
+    const unsigned char* bytes() const { return static_cast<const unsigned char*>(view_); }
+    std::size_t size() const { return size_; }
+
+private:
+    win::COwnedHandle file_;
+    win::COwnedHandle mapping_;
+    LPVOID view_ = nullptr;
+    std::size_t size_ = 0;
+    bool opened_ = false;
+};
+
+bool is_Html(const std::u16string& path) {
+    const auto dot = path.find_last_of(u"./\\");
+    return dot != std::u16string::npos && path[dot] == u'.' &&
+           text::compare_NoCase(path.substr(dot), u".html") == 0;
+}
+
+std::string to_Windows1252(const std::u16string& text) {
+    if (text.empty()) return {};
+    const int size = WideCharToMultiByte(1252, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    WideCharToMultiByte(1252, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size, nullptr,
+                        nullptr);
+    return out;
+}
+
+std::u16string from_Windows1252(std::string_view bytes) {
+    if (bytes.empty()) return {};
+    const int size = MultiByteToWideChar(1252, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::u16string out(static_cast<std::size_t>(std::max(size, 0)), u'\0');
+    MultiByteToWideChar(1252, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), size);
+    return out;
+}
+
+// A decimal number as "%d" reads it into 32 bits: blanks, a sign and digits, the value wrapped to 32 bits
+// (4294967295 gives -1); false when no digit follows.
+bool parse_Digest(std::string_view text, std::int32_t* value) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\v' || text[i] == '\f'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
+    std::uint64_t number = 0;
+    constexpr std::uint64_t kSaturated = 0x7FFFFFFFFFFFFFFFull;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        number =
+            number > (kSaturated - 9) / 10 ? kSaturated : number * 10 + static_cast<unsigned>(text[i] - '0');
+    if (negative) number = ~number + 1;
+    *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(number));
+    return true;
+}
+
+// The text's lines as pieces of at most kLineLength characters, each with its line end.
+class CLineReader {
+public:
+    explicit CLineReader(std::string_view text) : text_(text) {}
+    bool next(std::string_view* line) {
+        if (position_ >= text_.size()) return false;
+        const std::size_t rest = text_.size() - position_;
+        std::size_t end = text_.find('\n', position_);
+        std::size_t length = end == std::string_view::npos ? rest : end - position_ + 1;
+        length = std::min(length, kLineLength);
+        *line = text_.substr(position_, length);
+        position_ += length;
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t position_ = 0;
+};
+
+}  // namespace
+
+std::int32_t file_Digest(const std::u16string& path) {
+    CMappedFile file(path);
+    if (!file.is_Open()) return -1;
+    std::size_t count = file.size();
+    if (is_Html(path) && count) {
+        const long long footer = FindFooterMarker(file.bytes(), count);
+        if (footer >= 0) count = static_cast<std::size_t>(footer);
+    }
+    static const unsigned char kNothing = 0;
+    return static_cast<std::int32_t>(hash_Bytes(count ? file.bytes() : &kNothing, count));
+}
+
+void CManifest::add_File(const std::u16string& path, const std::u16string& baseFolder) {
+    entries_.push_back({relative_Name(path, baseFolder), file_Digest(path)});
+}
+
+bool CManifest::read_Local(const std::vector<std::u16string>& files, const std::u16string& baseFolder) {
+    if (baseFolder.empty()) return false;
+    entries_.clear();
+    entries_.reserve(files.size());
+    for (const std::u16string& file : files)
+        add_File(file, baseFolder);
+    sort();
+    return true;
+}
+
+void CManifest::sort() {
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const Entry& a, const Entry& b) { return text::compare_NoCase(a.name, b.name) < 0; });
+}
+
+std::string CManifest::to_Text() const {
+    std::string text = std::to_string(entries_.size()) + "\r\n";
+    for (const Entry& entry : entries_)
+        text += to_Windows1252(entry.name) + "\t" + std::to_string(static_cast<std::uint32_t>(entry.digest)) +
+                "\r\n";
+    return text;
+}
+
+bool CManifest::read_Text(std::string_view text) {
+    entries_.clear();
+    CLineReader lines(text);
+    std::string_view line;
+    if (!lines.next(&line)) return false;
+    std::int32_t signedCount = 0;
+    if (!parse_Digest(line, &signedCount)) return false;
+    const std::uint32_t count = static_cast<std::uint32_t>(signedCount);
+    while (entries_.size() < count && lines.next(&line)) {
+        if (line.empty() || line[0] == '\n' || line[0] == '\r' || line[0] == '#' || line[0] == ':') continue;
+        const std::size_t nameEnd = std::min(line.find_first_of("\t\r\n"), line.size());
+        std::size_t second = nameEnd;
+        while (second < line.size() && (line[second] == '\t' || line[second] == '\r' || line[second] == '\n'))
+            ++second;
+        const std::size_t secondEnd = std::min(line.find_first_of("\t\r\n", second), line.size());
+        std::int32_t digest = 0;
+        if (nameEnd == 0 || second >= line.size() ||
+            !parse_Digest(line.substr(second, secondEnd - second), &digest))
+            continue;
+        entries_.push_back({relative_Name(from_Windows1252(line.substr(0, nameEnd)), {}), digest});
+    }
+    return !entries_.empty();
+}
+
+bool CManifest::read_Archive(const std::u16string& archivePath) {
+    entries_.clear();
+    win::CTempFolder folder(u"tav-manifest");
+    if (folder.get_Path().empty()) return false;
+    UnzipHooks hooks;
+    hooks.wanted = [](const std::u16string& name) { return text::compare_NoCase(name, kManifestEntry) == 0; };
+    hooks.maxBytes = kMaxArchiveBytes;
+    UnzipResult result;
+    if (FAILED(unzip_Archive(archivePath.c_str(), folder.get_Path().c_str(), &result, hooks))) {
+        LOG4CXX_INFO(get_HtmlLogger(),
+                     "The old upload manifest cannot be read: " << tavlog::to_Utf8(archivePath));
+        return false;
+    }
+    for (const std::u16string& file : result.files) {
+        std::vector<BYTE> bytes;
+        if (!win::read_WholeFile(file, bytes, kMaxArchiveBytes)) continue;
+        if (read_Text(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+            return true;
+    }
+    entries_.clear();
+    return false;
+}
+
+bool CManifest::write_Archive(const std::u16string& archivePath) const {
+    win::CTempFolder folder(u"tav-manifest");
+    if (folder.get_Path().empty()) return false;
+    const std::u16string textPath = folder.get_Path(kManifestEntry);
+    {
+        win::COwnedHandle file(CreateFileW(textPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+        const std::string text = to_Text();
+        DWORD written = 0;
+        if (!file ||
+            !WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
+            written != text.size())
+            return false;
+    }
+    return SUCCEEDED(
+        write_FolderPackage(archivePath.c_str(), folder.get_Path().c_str(), {textPath}, nullptr));
+}
+
+bool find_ChangedFiles(std::vector<std::u16string>* changed, const std::u16string& projectFolder,
+                       const std::vector<std::u16string>& projectFiles, const std::u16string& newArchive,
+                       const std::u16string& oldArchive) {
+    if (!changed || newArchive.empty() || projectFolder.empty()) return false;
+    changed->clear();
+    CManifest old;
+    if (!oldArchive.empty()) old.read_Archive(oldArchive);
+    CManifest local;
+    if (!local.read_Local(projectFiles, projectFolder)) return false;
+    old.sort();
+    const auto& mine = local.entries();
+    const auto& theirs = old.entries();
+    std::vector<std::u16string> names;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < mine.size()) {
+        const int order = j < theirs.size() ? text::compare_NoCase(mine[i].name, theirs[j].name) : -1;
+        if (order > 0) {
+            ++j;  // only on the site
+        } else if (order == 0) {
+            if (mine[i].digest != theirs[j].digest) names.push_back(mine[i].name);
+            ++i;
+            ++j;
+        } else {
+            names.push_back(mine[i++].name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    const bool separated = win::is_Separator(projectFolder.back());
+    for (const std::u16string& name : names)
+        changed->push_back(separated ? projectFolder + name : projectFolder + u'/' + name);
+    return local.write_Archive(newArchive);
+}
+
+bool find_ChangedFiles(ComPtr<IAttachments>* changed, const std::u16string& projectFolder,
+                       const std::vector<std::u16string>& projectFiles, const std::u16string& newArchive,
+                       const std::u16string& oldArchive) {
+    std::vector<std::u16string> paths;
+    if (!changed || !find_ChangedFiles(&paths, projectFolder, projectFiles, newArchive, oldArchive))
+        return false;
+    ComPtr<IAttachments> resolver;
+    if (FAILED(new_UriResolver(&resolver, paths, projectFolder.c_str()))) return false;
+    *changed = std::move(resolver);
+    return true;
+}
+
+}  // namespace core
