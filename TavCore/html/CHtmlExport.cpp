@@ -12,11 +12,7 @@
 #include "general/IGeneral.h"
 #include "model/IAttachments.h"
 #include "platform/com/guid.h"
-#include "platform/resources/resources.h"
 #include "platform/text/text.h"
-
-RES_STRINGTABLE({4523, u"Personenliste"}, {4524, u"Index"}, {4525, u"Personenblatt"},
-                {4526, u"Nachkommentafel"}, {4527, u"Bildertafel"}, {4528, u"Personenblätter"})
 
 namespace core {
 

@@ -429,13 +429,15 @@ TEST_F(KennedyReports, FacesOfAReportAndItsPages) {
     ASSERT_EQ(page.As(&file), S_OK);
     EXPECT_EQ(file->file_Exists(), S_OK);
 
-    // Saving writes the selected pages and copies the report next to the target.
+    // Saving writes the selected pages and copies the report into the target, which is a folder even when its
+    // name ends in ".html".
     report->select_Pages(1, 0);
     tavtest::TempFolder target;
     ComPtr<IDocumentFile> document;
     ASSERT_EQ(report.As(&document), S_OK);
     ASSERT_EQ(document->FileSaveAs(target.wide("out/report.html").c_str(), nullptr), S_OK);
-    for (const char* copied : {"out/page001.html", "out/page002.html", "out/styles.css"})
+    for (const char* copied :
+         {"out/report.html/page001.html", "out/report.html/page002.html", "out/report.html/styles.css"})
         EXPECT_TRUE(fs::exists(target.path(copied))) << copied;
 }
 

@@ -8,6 +8,7 @@
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/html/CHtmlExport.h"
 #include "TavCore/html/CHtmlPerson.h"
 #include "TavCore/html/CHtmlProject.h"
 #include "TavCore/html/CHtmlWriter.h"
@@ -249,24 +250,14 @@ HRESULT CHtmlReport::FileSaveAs(const char16_t* path, HWND owner) {
     return Export(path, 0, owner);
 }
 
-HRESULT CHtmlReport::Export(const char16_t* target, LONG_PTR, HWND) {
-    // Only a folder target is served here; without a target there is nothing to ask the user with.
-    if (!target || !*target) return E_INVALIDARG;
-    std::u16string destination(target);
-    const std::size_t slash = destination.find_last_of(u"\\/");
-    destination = slash == std::u16string::npos ? u"./" : destination.substr(0, slash + 1);
-    CHtmlProject holder;
-    holder.set_Destination(folder_);
-    CProgress progress(tree_Progress());
-    collect_Files(holder, progress);
-    for (const std::u16string& file : holder.files()) {
-        const std::u16string to = destination + file;
-        if (!general().make_Path(to.c_str()) || !general().copy_File(to.c_str(), (folder_ + file).c_str())) {
-            LOG4CXX_ERROR(get_HtmlLogger(), "The report file could not be copied: " << tavlog::to_Utf8(to));
-            return E_FAIL;
-        }
-    }
-    return S_OK;
+HRESULT CHtmlReport::Export(const char16_t* target, LONG_PTR, HWND window) {
+    // The holder delivers the report folder's files by the target's kind: help file, ZIP, FTP, CD or folder
+    // (a target ending in ".html" becomes a folder of that name); no target asks for one.
+    IProgressSrc* progress = tree_Progress();
+    CHtmlExport holder(folder_.c_str(), get_ReportModeName(mode_), progress);
+    collect_Files(holder.project(), progress);
+    holder.finish();
+    return holder.export_Target(target, window);
 }
 
 // ---- the mode classes' operations
