@@ -6,6 +6,7 @@
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
+#include "TavDlgX/services/SplashPicture.h"
 #include "TavDlgX/statistics/CStatsDlg.h"
 #include "model/IDialogSite.h"
 #include "platform/ui/ControlRequests.h"
@@ -40,7 +41,7 @@ std::map<int, DialogFactory>& factories() {
 }
 
 SplashHandler& first_Splash() {
-    static SplashHandler handler;
+    static SplashHandler handler = [](unsigned milliseconds) { return show_Splash(milliseconds); };
     return handler;
 }
 
