@@ -8,6 +8,7 @@
 #include "TavDlgX/panes/CSoundExDlg.h"
 #include "TavDlgX/persons/CPersonNamesDlg.h"
 #include "TavDlgX/progress/CProgressDlg.h"
+#include "TavDlgX/services/SplashPicture.h"
 #include "TavDlgX/statistics/CStatsDlg.h"
 #include "model/IDialogSite.h"
 #include "platform/ui/ControlRequests.h"
@@ -44,7 +45,7 @@ std::map<int, DialogFactory>& factories() {
 }
 
 SplashHandler& first_Splash() {
-    static SplashHandler handler;
+    static SplashHandler handler = [](unsigned milliseconds) { return show_Splash(milliseconds); };
     return handler;
 }
 

@@ -1,6 +1,7 @@
 #include "TavDlgX/host/CEditGenericDlg.h"
 
 #include <wx/app.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include "TavDlgX/app/DlgXModule.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/dialogs/Layout.h"
+#include "platform/ui/dialogs/RowLayout.h"
 #include "streams/stringable.h"
 
 CEditGenericDlg::CEditGenericDlg(int kind, std::u16string caption, IUnknown* object, IUnknown* other,
@@ -97,6 +99,18 @@ bool CEditGenericDlg::OnInitDialog() {
         set_CaptionFrom(object_.Get(), other_.Get());
     ComPtr<IProperties> store;
     if (SUCCEEDED(open_Settings(&store)) && store) load_Settings(store.Get());
+    // The hosted pane was fitted before this window was on screen, where GTK measures fields smaller.
+    wxWindow* self = wx();
+    self->Bind(wxEVT_SHOW, [self](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown()) return;
+        wxWeakRef<wxWindow> host(self->FindWindow(kHostControlId));
+        self->CallAfter([host] {
+            if (!host) return;
+            for (wxWindow* pane : host->GetChildren())
+                ui::refit_Layout(pane);
+        });
+    });
     return false;
 }
 

@@ -345,6 +345,9 @@ TEST(EmbeddedDialogs, TheSoundexPaneShowsTheCodeAsTheNameGrows) {
                 EXPECT_EQ(text->get_Text(&got), S_OK);
                 EXPECT_EQ(std::u16string(got), u"M5");
             }
+            EXPECT_TRUE(ui::testing::check_Layout(name->GetParent()))
+                << ui::testing::dump(ui::hwnd_Of(name->GetParent()));
+            EXPECT_TRUE(ui::testing::check_Layout(d.wx()));
             ui::testing::screenshot(name->GetParent(), "soundex_pane_8896");
             d.wx()->Refresh();
             ui::testing::pump();

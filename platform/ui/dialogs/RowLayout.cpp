@@ -113,6 +113,10 @@ void refit(wxWindow* into) {
 
 }  // namespace
 
+void refit_Layout(wxWindow* into) {
+    if (into) refit(into);
+}
+
 RowLayout::RowLayout(std::vector<BuiltItem> items, const BaseUnits& units)
     : items_(std::move(items)), units_(units) {
     // One node a window: an edit and its up-down share one.

@@ -17,6 +17,11 @@ class wxWindow;
 
 namespace ui {
 
+// Lets the best sizes of a laid-out window's controls count again and lays it out, keeping its size. For a
+// pane inside another window: it is fitted when it is shown, and GTK measures its fields anew once their
+// top-level window is on screen.
+void refit_Layout(wxWindow* into);
+
 class RowLayout {
 public:
     RowLayout(std::vector<BuiltItem> items, const BaseUnits& units);
