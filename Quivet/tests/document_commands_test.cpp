@@ -22,6 +22,7 @@
 #include "Quivet/document/MainFrameLink.h"
 #include "Quivet/frame/CDocumentPage.h"
 #include "Quivet/frame/CStartFrame.h"
+#include "Quivet/tests/program_fixture.h"
 #include "appcontext/CAppContext.h"
 #include "model/ICommandItem.h"
 #include "model/IConfigurable.h"
@@ -98,38 +99,10 @@ private:
     std::string bin_, record_, oldPath_;
 };
 
-// The program's context, a document manager with the program's template and the start frame.
-class DocumentCommands : public ::testing::Test {
+// Family files in the start frame's pages, over the program's context.
+class DocumentCommands : public quivettest::StartFrameDocuments {
 protected:
-    static void SetUpTestSuite() {
-        fs::current_path(fs::path(TAV_BINARY_DIR) / "bin");
-        context_ = new CAppContext;
-        quivet::set_AppContext(context_);
-    }
-    static void TearDownTestSuite() {
-        quivet::set_AppContext(nullptr);
-        context_->release_All();
-        delete context_;
-    }
-    void SetUp() override {
-        manager_ = new quivet::CQuivetDocManager;
-        new wxDocTemplate(manager_, "Quivet", "*.ged", "", "ged", "Quivet", "CDocumentPage",
-                          CLASSINFO(CQuivetDoc), CLASSINFO(quivet::CDocumentPage));
-        frame_ = new quivet::CStartFrame(manager_, "Stammbaum");
-        wxTheApp->SetTopWindow(frame_);
-        frame_->Show();
-    }
-    void TearDown() override {
-        manager_->Clear(true);
-        frame_->Destroy();
-        wxTheApp->SetTopWindow(nullptr);
-        ui::testing::pump(std::chrono::milliseconds(50));
-        delete manager_;
-    }
-    CQuivetDoc* open_Kennedy() {
-        return dynamic_cast<CQuivetDoc*>(
-            manager_->CreateDocument(wxString::FromUTF8(kKennedy), wxDOC_SILENT));
-    }
+    CQuivetDoc* open_Kennedy() { return open(kKennedy); }
     static ComPtr<IFamilyTree> tree_Of(CQuivetDoc* document) {
         ComPtr<IFamilyTree> tree;
         EXPECT_EQ(document->get_Tree(&tree), S_OK);
@@ -141,10 +114,6 @@ protected:
         document->OnCmdMsg(id, &state);
         return state;
     }
-
-    static inline CAppContext* context_ = nullptr;
-    quivet::CQuivetDocManager* manager_ = nullptr;
-    quivet::CStartFrame* frame_ = nullptr;
 };
 
 TEST_F(DocumentCommands, StatesFollowTreeAndUndoManager) {
@@ -302,7 +271,7 @@ TEST_F(DocumentCommands, KennedyCompressesIntoAPackageThatOpensAgain) {
                               "' -d '" + unpacked + "' > /dev/null 2>&1";
     ASSERT_EQ(std::system(check.c_str()), 0) << check;
     ComPtr<IFamilyTree> again;
-    ASSERT_EQ(context_->create_FamilyTree(&again), S_OK);
+    ASSERT_EQ(quivettest::ProgramContext::context()->create_FamilyTree(&again), S_OK);
     ComPtr<IDocumentFile> file;
     ASSERT_EQ(again.As(&file), S_OK);
     ASSERT_EQ(file->FileOpen(text::from_Utf8(unpacked + "/kennedy.ged").c_str(), nullptr), S_OK);

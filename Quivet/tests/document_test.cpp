@@ -15,6 +15,7 @@
 #include "Quivet/document/CQuivetDocManager.h"
 #include "Quivet/frame/CDocumentPage.h"
 #include "Quivet/frame/CStartFrame.h"
+#include "Quivet/tests/program_fixture.h"
 #include "appcontext/CAppContext.h"
 #include "model/IFamilyTree.h"
 #include "model/IObjectCollection.h"
@@ -55,43 +56,8 @@ wxString labels_Of(wxWindow* window) {
     return text;
 }
 
-// The program's context (libraries found in the libraries' folder), a document manager with the program's
-// template and the start frame.
-class Documents : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        fs::current_path(fs::path(TAV_BINARY_DIR) / "bin");
-        context_ = new CAppContext;
-        quivet::set_AppContext(context_);
-    }
-    static void TearDownTestSuite() {
-        quivet::set_AppContext(nullptr);
-        context_->release_All();
-        delete context_;
-    }
-    void SetUp() override {
-        manager_ = new quivet::CQuivetDocManager;
-        new wxDocTemplate(manager_, "Quivet", "*.ged", "", "ged", "Quivet", "CDocumentPage",
-                          CLASSINFO(CQuivetDoc), CLASSINFO(quivet::CDocumentPage));
-        frame_ = new quivet::CStartFrame(manager_, "Stammbaum");
-        wxTheApp->SetTopWindow(frame_);
-        frame_->Show();
-    }
-    void TearDown() override {
-        manager_->Clear(true);
-        frame_->Destroy();
-        wxTheApp->SetTopWindow(nullptr);
-        ui::testing::pump(std::chrono::milliseconds(50));
-        delete manager_;
-    }
-    CQuivetDoc* open(const std::string& path) {
-        return dynamic_cast<CQuivetDoc*>(manager_->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT));
-    }
-
-    static inline CAppContext* context_ = nullptr;
-    quivet::CQuivetDocManager* manager_ = nullptr;
-    quivet::CStartFrame* frame_ = nullptr;
-};
+// Family files in the start frame's pages, over the program's context.
+class Documents : public quivettest::StartFrameDocuments {};
 
 TEST_F(Documents, KennedyOpensIntoItsPageWithAllPersons) {
     CQuivetDoc* document = open(kKennedy);

@@ -25,6 +25,7 @@
 #include "Quivet/frame/ToolbarButtons.h"
 #include "Quivet/frame/XInnerFrame.h"
 #include "Quivet/res/MainResources.h"
+#include "Quivet/tests/program_fixture.h"
 #include "appcontext/CAppContext.h"
 #include "model/IAgentManager.h"
 #include "model/IDlgBarHost.h"
@@ -79,20 +80,12 @@ void collect_Labels(wxMenu* menu, std::vector<wxString>& labels) {
 class MainFrame : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        fs::current_path(fs::path(TAV_BINARY_DIR) / "bin");
-        context_ = new CAppContext;
-        quivet::set_AppContext(context_);
+        quivettest::ProgramContext::start();
         registry::set_ProfileRoot(u"Stammbaum\\1.0\\{6889DFBA-3F51-485E-AAEE-572884E8B0DB}", u"Stammbaum");
     }
-    static void TearDownTestSuite() {
-        quivet::set_AppContext(nullptr);
-        context_->release_All();
-        delete context_;
-    }
+    static void TearDownTestSuite() { quivettest::ProgramContext::stop(); }
     void SetUp() override {
-        manager_ = new quivet::CQuivetDocManager;
-        new wxDocTemplate(manager_, "Quivet", "*.ged", "", "ged", "Quivet", "CDocumentPage",
-                          CLASSINFO(CQuivetDoc), CLASSINFO(quivet::CDocumentPage));
+        manager_ = quivettest::make_Documents(CLASSINFO(quivet::CDocumentPage));
         quivet::add_AppCommands(appCommands_, state_, [] { return nullptr; });
         open_Frame();
     }
@@ -132,7 +125,6 @@ protected:
         return ComPtr<quivet::XInnerFrame>(static_cast<quivet::XInnerFrame*>(progress.Get()));
     }
 
-    static inline CAppContext* context_ = nullptr;
     quivet::CQuivetDocManager* manager_ = nullptr;
     CMainFrame* frame_ = nullptr;
     ui::CommandMap appCommands_;

@@ -16,6 +16,7 @@
 #include "Quivet/app/QuivetModule.h"
 #include "Quivet/document/CQuivetDoc.h"
 #include "Quivet/document/CQuivetDocManager.h"
+#include "Quivet/tests/program_fixture.h"
 #include "Quivet/tests/view_frame.h"
 #include "Quivet/views/CFileEncodingDialog.h"
 #include "Quivet/views/ViewClasses.h"
@@ -114,22 +115,14 @@ class Views : public tavtest::CapturedLogger {
 protected:
     Views() : CapturedLogger("com.morav.qx.doc") {}
     static void SetUpTestSuite() {
-        fs::current_path(fs::path(TAV_BINARY_DIR) / "bin");
+        quivettest::ProgramContext::start();
         quivet::register_Messages();
-        context_ = new CAppContext;
-        quivet::set_AppContext(context_);
     }
-    static void TearDownTestSuite() {
-        quivet::set_AppContext(nullptr);
-        context_->release_All();
-        delete context_;
-    }
+    static void TearDownTestSuite() { quivettest::ProgramContext::stop(); }
     void SetUp() override {
         CapturedLogger::SetUp();
         ui::reset_AppPrinter();
-        manager_ = new quivet::CQuivetDocManager;
-        new wxDocTemplate(manager_, "Quivet", "*.ged", "", "ged", "Quivet", "CPersonView",
-                          CLASSINFO(CQuivetDoc), CLASSINFO(quivet::CPersonView));
+        manager_ = quivettest::make_Documents(CLASSINFO(quivet::CPersonView));
         frame_ = new quivet::testing::ViewFrame;
         frame_->page_View = [this](int index) { return view_At(index); };
         wxTheApp->SetTopWindow(frame_);
@@ -178,7 +171,6 @@ protected:
         return view_At(static_cast<int>(before));
     }
 
-    static inline CAppContext* context_ = nullptr;
     quivet::CQuivetDocManager* manager_ = nullptr;
     quivet::testing::ViewFrame* frame_ = nullptr;
     CQuivetDoc* document_ = nullptr;
