@@ -10,10 +10,10 @@
 
 #include "Quivet/app/CQuivetApp.h"
 #include "Quivet/app/QuivetModule.h"
+#include "Quivet/document/HistoryMenuSource.h"
 #include "Quivet/frame/CMainFrame.h"
 #include "Quivet/frame/CPanelnubBar.h"
 #include "Quivet/frame/FrameTables.h"
-#include "Quivet/document/HistoryMenuSource.h"
 #include "Quivet/frame/XInnerFrame.h"
 #include "Quivet/res/MainResources.h"
 #include "Quivet/services/CServiceObject.h"
