@@ -9,6 +9,9 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "Panelnub/PanelnubCtrl.h"
 #include "Quivet/RegisteredMessages.h"
 #include "Quivet/app/AppCommands.h"
@@ -199,14 +202,27 @@ bool CMainFrame::create_Frame() {
 void CMainFrame::fit_Panes() {
     // The caption and navigation bars are as large as their contents want; the toolkit knows their sizes
     // only once the windows are made and again once they show.
+    // A page's dialog measures itself only once shown: every level below the pane is asked again.
+    std::function<void(wxWindow*)> invalidate = [&invalidate](wxWindow* window) {
+        for (wxWindow* child : window->GetChildren())
+            invalidate(child);
+        window->InvalidateBestSize();
+    };
     for (wxWindow* pane : {caption_, navigation_}) {
-        for (wxWindow* child : pane->GetChildren())
-            child->InvalidateBestSize();
-        pane->InvalidateBestSize();
+        invalidate(pane);
         const wxSize best = pane->GetBestSize();
         wxAuiPaneInfo& info = aui_.GetPane(pane);
         info.BestSize(best).MinSize(pane == caption_ ? wxSize(100, best.y) : best);
         if (pane == caption_) info.MaxSize(wxSize(-1, best.y));
+    }
+    // A dialog bar is at least as large as its dialog wants.
+    for (auto& bar : bars_) {
+        if (!bar || !bar->hosted()) continue;
+        invalidate(bar->wx());
+        const wxSize best = bar->wx()->GetBestSize();
+        wxAuiPaneInfo& info = aui_.GetPane(bar->wx());
+        info.MinSize(best).BestSize(
+            wxSize(std::max(best.x, info.best_size.x), std::max(best.y, info.best_size.y)));
     }
     aui_.Update();
 }

@@ -113,7 +113,7 @@ public:
 
     // PageHost
     wxBookCtrlBase* page_Book() const override;
-    void show_DocumentTitle(const wxString& title) override;
+    void show_DocumentTitle(const wxString& title) override;  // of the page and view hosts
 
     // Parts, for the frame's commands and its tests.
     wxAuiManager& aui() { return aui_; }

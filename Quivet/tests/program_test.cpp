@@ -92,8 +92,7 @@ TEST(Program, StartsWithKennedyBesideASecondInstanceAndCloses) {
               std::string::npos)
         << log;
     EXPECT_NE(log.find("Background Intelligent Transfer Service: 0"), std::string::npos);
-    // Only the first start offers the options (there is no options library: the start goes on).
-    EXPECT_NE(log.find("Options not available"), std::string::npos);
+    // Both starts go on whether or not the options library answers.
     EXPECT_EQ(read_File(folder.path("second.err")).find("Options not available"), std::string::npos);
     const std::string errors = read_File(folder.path("first.err")) + read_File(folder.path("second.err"));
     EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;

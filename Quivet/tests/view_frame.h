@@ -32,6 +32,7 @@ public:
         toolBars.push_back(mask);
         return S_OK;
     }
+    void show_DocumentTitle(const wxString& title) override { SetTitle(title); }
     // The view whose page is at the index; set by the test.
     std::function<wxView*(int)> page_View = [](int) -> wxView* { return nullptr; };
 

@@ -126,6 +126,8 @@ void CObjectView::OnChangeFilename() {
     const int index = host->view_Pages()->GetPageIndex(page());
     if (index != wxNOT_FOUND)
         host->view_Pages()->SetPageText(static_cast<size_t>(index), GetDocument()->GetTitle());
+    if (GetDocumentManager() && GetDocumentManager()->GetCurrentView() == this)
+        host->show_DocumentTitle(GetDocument()->GetTitle());
 }
 
 void CObjectView::OnUpdate(wxView*, wxObject*) {}
@@ -252,7 +254,11 @@ void CObjectView::release_Document() {
 }
 
 void CObjectView::OnActivateView(bool activate, wxView*, wxView*) {
-    if (activate) notify_ToolBars(toolBarMask_);
+    if (activate) {
+        notify_ToolBars(toolBarMask_);
+        if (ViewHost* host = view_Host(); host && GetDocument())
+            host->show_DocumentTitle(GetDocument()->GetTitle());
+    }
     notify_Activate(activate);
 }
 

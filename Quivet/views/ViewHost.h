@@ -8,6 +8,7 @@
 #include "platform/win/types.h"
 
 class wxAuiNotebook;
+class wxString;
 
 namespace quivet {
 
@@ -19,6 +20,8 @@ public:
     virtual HRESULT connect_Events(IUnknown* source, REFIID iid) = 0;
     // Shows tool bar k when bit k of the mask is set.
     virtual HRESULT show_ToolBars(DWORD mask) = 0;
+    // The active document's title in the window's caption; empty for none.
+    virtual void show_DocumentTitle(const wxString& title) = 0;
 
 protected:
     ~ViewHost() = default;

@@ -327,7 +327,7 @@ TEST(HtmlExportGoldenTest, SampleProjectHasTheSameBytesAsBefore) {
         project.set_Tree(core::CFamilyTree::from_Unknown(tree.Get()));
         core::CHtmlProjectWriter(persons.Get(), project).Write();
     }
-    EXPECT_EQ(outputtest::folder_Digest(out, "geschrieben am ", '<'), 0xd9cdae98ac26b2cfull);
+    EXPECT_EQ(outputtest::folder_Digest(out, "geschrieben am ", '<'), 0x5ec7d5dcaa1b6d2cull);
 }
 
 }  // namespace

@@ -28,8 +28,7 @@ int clamped(LONG value, int count) {
 
 }  // namespace
 
-CGraph2Node::CGraph2Node(Kind kind, IUnknown* object, const CComposer* composer)
-    : kind_(kind), object_(object), composer_(composer) {
+CGraph2Node::CGraph2Node(Kind kind, IUnknown* object) : kind_(kind), object_(object) {
     if (!object) return;
     if (kind == Kind::family)
         object->QueryInterface(IID_PPV_ARGS(&family_));

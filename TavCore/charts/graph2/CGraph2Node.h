@@ -13,7 +13,6 @@ namespace TavGraph {
 
 class CBoxRenderer;
 class CBoxText;
-class CComposer;
 class CDrawScene;
 class CGraphCfg;
 
@@ -42,7 +41,7 @@ public:
     static constexpr int kFramed = 8;
 
     // The object is the node's person (person and stub) or family.
-    CGraph2Node(Kind kind, IUnknown* object, const CComposer* composer);
+    CGraph2Node(Kind kind, IUnknown* object);
     virtual ~CGraph2Node();
     CGraph2Node(const CGraph2Node&) = delete;
     CGraph2Node& operator=(const CGraph2Node&) = delete;
@@ -72,7 +71,6 @@ private:
     com::ComPtr<IUnknown> object_;
     IPerson* person_ = nullptr;
     IFamily* family_ = nullptr;
-    const CComposer* composer_;
     com::ComPtr<IUnknown> image_;
     CanvasRect box_{0, 0, 0, 0};
     CanvasRect picture_{0, 0, 0, 0};

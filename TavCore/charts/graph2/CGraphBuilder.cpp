@@ -5,19 +5,18 @@
 
 namespace TavGraph {
 
-CNodeFactory::CNodeFactory(const CComposer* composer, const CNodeMeasure& measure)
-    : composer_(composer), measure_(measure) {}
+CNodeFactory::CNodeFactory(const CNodeMeasure& measure) : measure_(measure) {}
 
 std::unique_ptr<CGraph2Node> CNodeFactory::new_FamilyNode(IFamily* family) const {
-    return std::make_unique<CGraph2Node>(CGraph2Node::Kind::family, family, composer_);
+    return std::make_unique<CGraph2Node>(CGraph2Node::Kind::family, family);
 }
 
 std::unique_ptr<CGraph2Node> CNodeFactory::new_PersonNode(IPerson* person) const {
-    return std::make_unique<CGraph2Node>(CGraph2Node::Kind::person, person, composer_);
+    return std::make_unique<CGraph2Node>(CGraph2Node::Kind::person, person);
 }
 
 std::unique_ptr<CGraph2Node> CNodeFactory::new_StubNode(IPerson* person) const {
-    return std::make_unique<CGraph2Node>(CGraph2Node::Kind::stub, person, composer_);
+    return std::make_unique<CGraph2Node>(CGraph2Node::Kind::stub, person);
 }
 
 void CNodeFactory::measure_Node(CNodeRecord& record, CGraph2Node& node) const {

@@ -15,7 +15,7 @@ namespace TavGraph {
 class CNodeFactory {
 public:
     // Null measuring parts make nodes that keep a size of 0 × 0.
-    CNodeFactory(const CComposer* composer, const CNodeMeasure& measure);
+    explicit CNodeFactory(const CNodeMeasure& measure);
 
     std::unique_ptr<CGraph2Node> new_FamilyNode(IFamily* family) const;
     std::unique_ptr<CGraph2Node> new_PersonNode(IPerson* person) const;
@@ -24,7 +24,6 @@ public:
     void measure_Node(CNodeRecord& record, CGraph2Node& node) const;
 
 private:
-    const CComposer* composer_;
     CNodeMeasure measure_;
 };
 

@@ -104,8 +104,7 @@ std::unique_ptr<CGraphContext2> CGraphTree2::make_Context(IUnknown* start, int t
     cfg.compute_Distances(0);
     renderer_.setup_Fonts(personText_, familyText_, cfg.fontFace, cfg.fontSize);
     if (!cfg.composer) cfg.composer = get_Composer(0, 0);
-    auto factory =
-        std::make_unique<CNodeFactory>(cfg.composer, CNodeMeasure{&cfg, &measure, &personText_, &renderer_});
+    auto factory = std::make_unique<CNodeFactory>(CNodeMeasure{&cfg, &measure, &personText_, &renderer_});
     auto graph = std::make_unique<CGraphBuilder>(std::move(factory));
     CGraphTypes(*graph).create(type, start);
     // Every node adds a block: the content grows once.

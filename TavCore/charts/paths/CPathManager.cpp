@@ -5,13 +5,17 @@
 
 #include "TavCore/charts/graph2/CGraphContext2.h"
 
-// GCC's optimiser takes Boost's edge iterators for uninitialised where they are not.
+// GCC's optimiser takes Boost's edge iterators for uninitialised where they are not (clang has no such warning).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/dijkstra_shortest_paths.hpp>
 #include <boost/property_map/property_map.hpp>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 namespace TavGraph {
 

@@ -101,7 +101,7 @@ inline Graph graph_Of(const CGraphBuilder& builder) {
 }
 
 inline std::unique_ptr<CGraphBuilder> unmeasured_Builder() {
-    return std::make_unique<CGraphBuilder>(std::make_unique<CNodeFactory>(nullptr, CNodeMeasure{}));
+    return std::make_unique<CGraphBuilder>(std::make_unique<CNodeFactory>(CNodeMeasure{}));
 }
 
 // A layouter that puts the nodes into one row, 100 units apart, and routes each edge straight between the
