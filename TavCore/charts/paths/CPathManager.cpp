@@ -5,7 +5,8 @@
 
 #include "TavCore/charts/graph2/CGraphContext2.h"
 
-// GCC's optimiser takes Boost's edge iterators for uninitialised where they are not (clang has no such warning).
+// GCC's optimiser takes Boost's edge iterators for uninitialised where they are not (clang has no such
+// warning).
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
