@@ -309,9 +309,7 @@ TEST(HtmlExportPicturesTest, ThreeSizesPagesAndNoLinkToAPictureThatCannotBeRead)
 // kennedy.ged opened as the application opens it and exported with the default options and the map off,
 // every file byte for byte as the project writer has always made it (the footer's time left out): work on
 // its speed must not change the pages.
-// Known fault: the digest differs from run to run (three runs gave three values on the same build), so
-// something besides the footer's time changes between exports; disabled until that is found.
-TEST(HtmlExportGoldenTest, DISABLED_SampleProjectHasTheSameBytesAsBefore) {
+TEST(HtmlExportGoldenTest, SampleProjectHasTheSameBytesAsBefore) {
     tavtest::TestRegistry registry;
     tavtest::TempFolder folder;
     ComPtr<IFamilyTree> tree;
@@ -326,10 +324,12 @@ TEST(HtmlExportGoldenTest, DISABLED_SampleProjectHasTheSameBytesAsBefore) {
         core::CHtmlProject project;
         project.set_Destination(text::from_Utf8(out.string()));
         project.options().set_DisplayMap(false);
+        // The compiled help file holds its own time and the temporary folder's path.
+        project.options().set_MakeChm(false);
         project.set_Tree(core::CFamilyTree::from_Unknown(tree.Get()));
         core::CHtmlProjectWriter(persons.Get(), project).Write();
     }
-    EXPECT_EQ(outputtest::folder_Digest(out, "geschrieben am ", '<'), 0x5ec7d5dcaa1b6d2cull);
+    EXPECT_EQ(outputtest::folder_Digest(out, "geschrieben am ", '<'), 0xdea005fb2faca668ull);
 }
 
 }  // namespace
