@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 // Before the toolkit's headers: wx brings fcntl's LOCK_* macros, which the stream interfaces name.
+#include "TavDlgX/tests/library_texts.h"
 #include "platform/com/stream.h"
 
 #include <wx/button.h>
@@ -232,12 +233,7 @@ TEST(TemplatePages, AStandAlonePageWithoutTemplateGivesMinusOne) {
 // The library started, for translated texts.
 class TranslatedPages : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        const auto old = std::filesystem::current_path();
-        std::filesystem::current_path(std::filesystem::path(TAV_BINARY_DIR) / "bin");
-        started_ = dlgx_App().enter();
-        std::filesystem::current_path(old);
-    }
+    static void SetUpTestSuite() { started_ = dlgxtest::enter_Library(); }
     void SetUp() override { ASSERT_TRUE(started_); }
     static bool started_;
 };

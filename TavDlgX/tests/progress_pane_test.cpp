@@ -16,6 +16,7 @@
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/progress/CProgressDlg.h"
+#include "TavDlgX/tests/library_texts.h"
 #include "model/IEditDialog.h"
 #include "model/IWindowProvider.h"
 #include "platform/text/text.h"
@@ -29,23 +30,8 @@
 
 namespace {
 
-// The texts of the time units come through the library's context, in German.
-class ProgressTexts : public ::testing::Environment {
-public:
-    void SetUp() override {
-        const auto old = std::filesystem::current_path();
-        std::filesystem::current_path(std::filesystem::path(TAV_BINARY_DIR) / "bin");
-        entered_ = dlgx_App().enter();
-        std::filesystem::current_path(old);
-    }
-    void TearDown() override {
-        if (entered_) ui::ModuleApp::exit_All();
-    }
-
-private:
-    bool entered_ = false;
-};
-const auto* const kTexts = ::testing::AddGlobalTestEnvironment(new ProgressTexts);
+// The texts (time units) come through the library's context, in German.
+const auto* const kTexts = ::testing::AddGlobalTestEnvironment(new dlgxtest::LibraryTexts);
 
 std::string utf8(const wxString& text) {
     return text.utf8_string();

@@ -11,6 +11,7 @@
 
 #include "TavDlgX/app/CTavDlgXApp.h"
 #include "TavDlgX/progress/CProgressDlg.h"
+#include "TavDlgX/tests/library_texts.h"
 #include "model/IDocumentFile.h"
 #include "model/IFamilyTree.h"
 #include "platform/com/ComObject.h"
@@ -25,23 +26,8 @@ extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
 
 namespace {
 
-// The pane's texts (time units) come through the library's context.
-class DialogTexts : public ::testing::Environment {
-public:
-    void SetUp() override {
-        const auto old = std::filesystem::current_path();
-        std::filesystem::current_path(std::filesystem::path(TAV_BINARY_DIR) / "bin");
-        entered_ = dlgx_App().enter();
-        std::filesystem::current_path(old);
-    }
-    void TearDown() override {
-        if (entered_) ui::ModuleApp::exit_All();
-    }
-
-private:
-    bool entered_ = false;
-};
-const auto* const kTexts = ::testing::AddGlobalTestEnvironment(new DialogTexts);
+// The texts (time units) come through the library's context, in German.
+const auto* const kTexts = ::testing::AddGlobalTestEnvironment(new dlgxtest::LibraryTexts);
 
 // A listener after the pane: at the first move of a range it has the pane photographed, or presses Cancel.
 class CWatcher final : public com::ComObject<IProgressEvents> {
