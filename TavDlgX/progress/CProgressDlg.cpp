@@ -44,6 +44,8 @@ public:
     void show_Log() {
         SetItemCount(static_cast<long>(log_.size()));
         if (log_.size()) EnsureVisible(static_cast<long>(log_.size()) - 1);
+        // A scroll bar that came with the new lines narrows the list without a size event of its own.
+        SetColumnWidth(0, GetClientSize().GetWidth());
         Refresh();
     }
 
