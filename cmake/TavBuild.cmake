@@ -250,3 +250,29 @@ include([==[${PROJECT_SOURCE_DIR}/cmake/TavSuitesAdd.cmake]==])
 endfunction()
 
 # Exports of a library: extern "C" factories and exported classes carry TAV_EXPORT.
+
+# tav_fuzz_test(<name> [LABELS labels...] COMMAND <command...>)
+#   A few seconds of libFuzzer (scripts/fuzz), in the sanitizer configuration only and where clang exists. Every
+#   fuzz target is built with clang by one set-up entry (fuzz_build) in a build folder of its own; the fuzz runs
+#   then go side by side, each on targets already built.
+find_program(TAV_FUZZ_CLANGXX NAMES clang++-14 clang++)
+function(tav_fuzz_test name)
+  if(NOT (TAV_TESTS AND TAV_SANITIZE AND TAV_FUZZ_CLANGXX))
+    return()
+  endif()
+  cmake_parse_arguments(F "" "" "LABELS;COMMAND" ${ARGN})
+  set(fuzz_dir ${PROJECT_BINARY_DIR}/fuzz-build)
+  get_property(build_added GLOBAL PROPERTY TAV_FUZZ_BUILD_ADDED)
+  if(NOT build_added)
+    add_test(NAME fuzz_build COMMAND ${PROJECT_SOURCE_DIR}/scripts/fuzz ${fuzz_dir} 0 fuzz_all)
+    set_tests_properties(fuzz_build PROPERTIES FIXTURES_SETUP fuzz_targets TIMEOUT 1500 COST 2000
+      FAIL_REGULAR_EXPRESSION "did not build")
+    set_property(GLOBAL PROPERTY TAV_FUZZ_BUILD_ADDED TRUE)
+  endif()
+  add_test(NAME ${name} COMMAND ${F_COMMAND})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900 COST 1000 FIXTURES_REQUIRED fuzz_targets
+    ENVIRONMENT "TAV_FUZZ_PREBUILT=1" FAIL_REGULAR_EXPRESSION "ERROR: libFuzzer|==ERROR|SUMMARY: |did not build")
+  if(F_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${F_LABELS}")
+  endif()
+endfunction()
