@@ -6,6 +6,7 @@
 #include <wx/choicebk.h>
 #include <wx/display.h>
 #include <wx/dnd.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -24,6 +25,8 @@
 #include "Quivet/frame/XInnerFrame.h"
 #include "Quivet/res/MainResources.h"
 #include "Quivet/services/CServiceObject.h"
+#include "Quivet/views/CCommandRelayDlg.h"
+#include "Quivet/views/CObjectView.h"
 #include "Quivet/views/CPluginBar.h"
 #include "TavCommon/connections/AdviseList.h"
 #include "appcontext/CAppContext.h"
@@ -51,6 +54,9 @@ namespace {
 CMainFrame* g_frame = nullptr;
 
 constexpr UINT kProductName = 4096;
+// Where the bars' docking layout is kept between runs.
+constexpr const char16_t* kLayoutSection = u"Workspace";
+constexpr const char16_t* kLayoutValue = u"Layout";
 constexpr IID kBaseListener = com::make_guid("A35FB802-933A-406A-9052-9AA3551E1977");
 constexpr GUID kAgentServer = com::make_guid("D45FD2FC-5C6E-11D1-9EC1-00C04FD7081F");
 constexpr IID kAgentFace = com::make_guid("48D12BA0-5B77-11D1-9EC1-00C04FD7081F");
@@ -76,6 +82,26 @@ public:
 
 private:
     const ui::CommandMap* map_;
+};
+
+// The last stop: the relay dialog, for the commands of its range that no stop before it answers.
+class RelayStop final : public ui::ICommandRoute {
+public:
+    // The relay and the stops before it; a route asked again meanwhile gives the same stops.
+    void set(CCommandRelayDlg* relay, std::vector<ui::ICommandRoute*> before) {
+        relay_ = relay;
+        before_ = std::move(before);
+    }
+    bool OnCmdMsg(UINT id, ui::CmdUI* query) override { return !claimed(id) && relay_->OnCmdMsg(id, query); }
+    bool has_Handler(UINT id) override { return !claimed(id) && relay_->has_Handler(id); }
+
+private:
+    bool claimed(UINT id) const {
+        return std::any_of(before_.begin(), before_.end(),
+                           [id](ui::ICommandRoute* stop) { return stop->has_Handler(id); });
+    }
+    CCommandRelayDlg* relay_ = nullptr;
+    std::vector<ui::ICommandRoute*> before_;
 };
 
 // Files dropped on the frame open as documents.
@@ -119,7 +145,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     enable_KeyChain();
     aui_.SetManagedWindow(this);
     g_frame = this;
-    inner_ = com::make_object<XInnerFrame>(this);
+    inner_ = ComPtr<XInnerFrame>(new XInnerFrame(this));
     add_Commands();
 }
 
@@ -176,11 +202,14 @@ bool CMainFrame::create_Frame() {
     if (!create_DlgBars()) return false;
     create_CaptionBar();
     create_NavigationBar();
+    set_MenuFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    restore_Layout();
 
+    inner_->set_Mode(1);
     check_Display();
-    innerDialog_ = std::make_unique<ui::Dialog>(kInnerTemplate);
-    if (!innerDialog_->Create(kInnerTemplate, hwnd())) return false;
-    innerDialog_->wx()->Hide();
+    relay_ = std::make_unique<CCommandRelayDlg>();
+    if (!relay_->Create(kCommandRelayTemplate, hwnd())) return false;
+    relay_->wx()->Hide();
 
     agentOn_ = registry::GetProfileIntW(u"Main", u"Agent", 1) != 0;
     enable_FileDrop(true);
@@ -215,16 +244,21 @@ void CMainFrame::fit_Panes() {
         info.BestSize(best).MinSize(pane == caption_ ? wxSize(100, best.y) : best);
         if (pane == caption_) info.MaxSize(wxSize(-1, best.y));
     }
-    // A dialog bar is at least as large as its dialog wants.
-    for (auto& bar : bars_) {
-        if (!bar || !bar->hosted()) continue;
-        invalidate(bar->wx());
-        const wxSize best = bar->wx()->GetBestSize();
-        wxAuiPaneInfo& info = aui_.GetPane(bar->wx());
-        info.MinSize(best).BestSize(
-            wxSize(std::max(best.x, info.best_size.x), std::max(best.y, info.best_size.y)));
-    }
+    for (int index = 0; index < kBarCount; ++index)
+        fit_Bar(index);
     aui_.Update();
+}
+
+bool CMainFrame::fit_Bar(int index) {
+    // A dialog bar is at least as large as its dialog wants; what it wants may change with what it shows.
+    CPanelnubBar* fitted = bar(index);
+    const wxSize best = fitted ? fitted->fit_Dialog() : wxDefaultSize;
+    if (best == wxDefaultSize) return false;
+    wxAuiPaneInfo& info = aui_.GetPane(fitted->wx());
+    if (info.min_size == best) return false;
+    info.MinSize(best).BestSize(
+        wxSize(std::max(best.x, info.best_size.x), std::max(best.y, info.best_size.y)));
+    return true;
 }
 
 void CMainFrame::reset_Keys(bool document) {
@@ -318,9 +352,6 @@ void CMainFrame::dock_Pane(wxWindow* window, int index) {
 void CMainFrame::create_CaptionBar() {
     auto* panel = new wxPanel(this, ui::WxIds::to_Wx(16661));
     captionText_ = new wxStaticText(panel, wxID_ANY, translated(kProductName));
-    wxFont font = captionText_->GetFont();
-    font.SetPointSize(font.GetPointSize() * 3 / 2);
-    captionText_->SetFont(font);
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(captionText_, 1, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     panel->SetSizer(sizer);
@@ -384,7 +415,7 @@ bool CMainFrame::is_BarShown(int index) {
 }
 
 HWND CMainFrame::inner_Window() const {
-    return innerDialog_ ? innerDialog_->hwnd() : nullptr;
+    return relay_ ? relay_->hwnd() : nullptr;
 }
 
 void CMainFrame::update_Menu() {
@@ -396,15 +427,29 @@ void CMainFrame::update_Menu() {
 
 std::vector<ui::ICommandRoute*> CMainFrame::command_Route() {
     static MapRoute application(nullptr);
+    static RelayStop relay;
     std::vector<ui::ICommandRoute*> route;
-    if (wxView* view = m_docManager->GetCurrentView())
-        if (auto* stop = dynamic_cast<ui::ICommandRoute*>(view)) route.push_back(stop);
-    if (wxDocument* document = m_docManager->GetCurrentDocument())
+    wxView* view = m_docManager ? m_docManager->GetCurrentView() : nullptr;
+    if (auto* stop = dynamic_cast<ui::ICommandRoute*>(view)) route.push_back(stop);
+    if (wxDocument* document = m_docManager ? m_docManager->GetCurrentDocument() : nullptr)
         if (auto* stop = dynamic_cast<ui::ICommandRoute*>(document)) route.push_back(stop);
     route.push_back(this);
     application = MapRoute(appCommands_);
     route.push_back(&application);
+    // The active view's command target gets what is left of the relay's range.
+    if (relay_) {
+        auto* target = dynamic_cast<ICommandTarget*>(view);
+        relay_->set_Target(target);
+        if (target) {
+            relay.set(relay_.get(), route);
+            route.push_back(&relay);
+        }
+    }
     return route;
+}
+
+void CMainFrame::release_View(ICommandTarget* view) {
+    if (relay_ && relay_->target() == view) relay_->set_Target(nullptr);
 }
 
 namespace {
@@ -440,6 +485,7 @@ void CMainFrame::OnTimer(UINT_PTR id) {
 }
 
 void CMainFrame::on_Close(wxCloseEvent& event) {
+    save_Layout();
     // The bars and the navigation page stop reporting before the documents close.
     if (barConnections_) barConnections_->clear();
     if (pageConnections_) pageConnections_->clear();
@@ -462,6 +508,7 @@ void CMainFrame::tear_Down() {
     barConnections_.Reset();
     pageConnections_.Reset();
     contextTarget_.Reset();
+    if (relay_) relay_->set_Target(nullptr);
     quivet::get_Services().set_Frame(nullptr);
     if (inner_) inner_->detach();
     for (HMENU& menu : menus_) {
@@ -478,6 +525,16 @@ void CMainFrame::on_Idle(wxIdleEvent& event) {
     }
     update_Menu();
     if (appState_ && appState_->skin != skin_) apply_Skin(appState_->skin);
+    if (unfitted_) {
+        bool changed = false;
+        for (int index = 0; index < kBarCount; ++index)
+            if (unfitted_ & (1u << index)) changed = fit_Bar(index) || changed;
+        // Fitted when a pass changed nothing.
+        if (changed)
+            aui_.Update();
+        else
+            unfitted_ = 0;
+    }
 }
 
 void CMainFrame::on_PageChanged(wxAuiNotebookEvent& event) {
@@ -509,7 +566,28 @@ void CMainFrame::apply_Skin(int id) {
 }
 
 void CMainFrame::forget_Layout() {
-    registry::WriteProfileStringW(u"Workspace", nullptr, nullptr);
+    registry::WriteProfileStringW(kLayoutSection, nullptr, nullptr);
+    keepLayout_ = false;
+}
+
+void CMainFrame::save_Layout() {
+    if (!keepLayout_) return;
+    const std::u16string layout = text::from_Utf8(aui_.SavePerspective().utf8_string());
+    registry::WriteProfileStringW(kLayoutSection, kLayoutValue, layout.c_str());
+}
+
+bool CMainFrame::restore_Layout() {
+    const std::u16string layout = registry::GetProfileStringW(kLayoutSection, kLayoutValue, u"");
+    if (layout.empty() || !aui_.LoadPerspective(wxString::FromUTF8(text::to_Utf8(layout)), false))
+        return false;
+    // The stored captions are those of the language of their run.
+    for (size_t index = 0; index < bars_.size(); ++index)
+        if (bars_[index]) aui_.GetPane(bars_[index]->wx()).Caption(translated(kDlgBars[index].titleId));
+    for (size_t index = 0; index < toolbars_.size(); ++index)
+        aui_.GetPane(toolbars_[index]).Caption(translated(static_cast<UINT>(kToolbars[index].resourceId)));
+    aui_.GetPane(navigation_).Caption(wxString());
+    aui_.GetPane(caption_).CaptionVisible(false);
+    return true;
 }
 
 void CMainFrame::set_ScreenForTest(int width, int height, int bits) {
@@ -697,6 +775,11 @@ HRESULT CMainFrame::show_DlgBar(int index, bool show) {
     if (!shown || !shown->wx()) return E_INVALIDARG;
     wxAuiPaneInfo& pane = aui_.GetPane(shown->wx());
     if (pane.IsShown() == show) return S_OK;
+    // The toolkit measures a dialog fully only once it shows: the bar is fitted again when idle.
+    if (show) {
+        fit_Bar(index);
+        unfitted_ |= 1u << index;
+    }
     pane.Show(show);
     aui_.Update();
     return S_OK;
@@ -779,6 +862,28 @@ HRESULT CMainFrame::FireOnMenu(IUnknown* menu) {
         return E_NOINTERFACE;
     }
     return sink->on_Menu(menu);
+}
+
+HRESULT CMainFrame::set_MenuFont(const wxFont& font) {
+    if (!font.IsOk()) return E_INVALIDARG;
+    menuFont_ = font;
+    if (wxStatusBar* status = GetStatusBar()) status->SetFont(font);
+    if (navigation_) {
+        std::function<void(wxWindow*)> buttons = [&](wxWindow* window) {
+            for (wxWindow* child : window->GetChildren()) {
+                if (dynamic_cast<wxButton*>(child)) child->SetFont(font);
+                buttons(child);
+            }
+        };
+        buttons(navigation_);
+    }
+    if (captionText_) {
+        wxFont caption = font;
+        caption.SetFractionalPointSize(font.GetFractionalPointSize() * 3 / 2);
+        captionText_->SetFont(caption);
+    }
+    if (fitted_) fit_Panes();
+    return S_OK;
 }
 
 HRESULT CMainFrame::enable_FileDrop(bool on) {

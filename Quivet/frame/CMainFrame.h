@@ -7,6 +7,7 @@
 
 #include <wx/aui/aui.h>
 #include <wx/docview.h>
+#include <wx/font.h>
 
 #include <array>
 #include <memory>
@@ -34,6 +35,7 @@ class Dialog;
 namespace quivet {
 
 struct AppCommandState;
+class CCommandRelayDlg;
 class CPanelnubBar;
 class CPluginBar;
 class XInnerFrame;
@@ -93,6 +95,10 @@ public:
     HRESULT announce_Message(LONG kind, const char16_t* text, LONG_PTR first, LONG_PTR second) override;
     HRESULT translate_Menu(HMENU menu);
     HRESULT FireOnMenu(IUnknown* menu);
+    // The menu font: the frame's copy, which the status bar and the navigation bar's buttons take, and the
+    // caption bar's font at one and a half times its height. The menus themselves keep the system's font.
+    HRESULT set_MenuFont(const wxFont& font);
+    const wxFont& menu_Font() const { return menuFont_; }
     HRESULT enable_FileDrop(bool on);
     bool is_Busy() const override { return busy_ != 0; }
 
@@ -105,6 +111,9 @@ public:
     IProgressEvents* busy_Sink() const { return busySink_.Get(); }
     // Drops the stored bar layout and keeps this run's layout from being stored.
     void forget_Layout();
+    // The bars' docking layout, stored when the frame closes and restored when it is made again.
+    void save_Layout();
+    bool restore_Layout();
     // The continue flag the busy bar's Cancel clears.
     bool is_Continuing() const { return continue_; }
     void set_Continuing(bool on) { continue_ = on; }
@@ -137,6 +146,8 @@ public:
     IUnknown* page_Dialog() const;
 
     std::vector<ui::ICommandRoute*> command_Route() override;
+    // ViewHost: a view that goes is no longer the relay's target.
+    void release_View(ICommandTarget* view) override;
     // The menu's items take their states from the route through the menu handle, so an item that gets
     // checked becomes a check item.
     void DoMenuUpdates(wxMenu* menu = nullptr) override;
@@ -156,10 +167,16 @@ private:
     void create_CaptionBar();
     void create_NavigationBar();
     void fit_Panes();
+    // Fits the bar's pane to its dialog; true when its least size changed.
+    bool fit_Bar(int index);
     void dock_Pane(wxWindow* window, int index);
     void on_Close(wxCloseEvent& event);
     void on_PageChanged(wxAuiNotebookEvent& event);
     void on_PageClose(wxAuiNotebookEvent& event);
+    // The notebook's pages in more than one tab row (57651 split it).
+    bool is_Split() const;
+    void unsplit_Pages();
+    void new_Window();
     void on_Idle(wxIdleEvent& event);
     void show_ToolbarMenu(wxAuiToolBar* bar, int id);
     void reset_Keys(bool document);
@@ -173,7 +190,8 @@ private:
     wxStaticText* captionText_ = nullptr;
     wxWindow* navigation_ = nullptr;
     std::unique_ptr<CPluginBar> page_;
-    std::unique_ptr<ui::Dialog> innerDialog_;
+    // The inner component's hidden dialog, which relays the commands nobody else answers to the active view.
+    std::unique_ptr<CCommandRelayDlg> relay_;
     ComPtr<XInnerFrame> inner_;
     ComPtr<IProgressEvents> busySink_;
     ComPtr<IUnknown> contextTarget_;
@@ -181,6 +199,7 @@ private:
     ComPtr<common::IAdviseList> pageConnections_;
     std::array<HMENU, 2> menus_{};
     wxString programName_;
+    wxFont menuFont_;
     const ui::CommandMap* appCommands_ = nullptr;
     const AppCommandState* appState_ = nullptr;
     int busy_ = 0;
@@ -192,7 +211,9 @@ private:
     bool hasDocuments_ = false;
     bool dropsOn_ = false;
     bool tornDown_ = false;
-    bool fitted_ = false;  // the panes were fitted once the frame showed
+    bool fitted_ = false;     // the panes were fitted once the frame showed
+    bool keepLayout_ = true;  // the layout is stored when the frame closes
+    unsigned unfitted_ = 0;   // bars shown since their dialogs were last measured
 };
 
 // The main frame of the running program, or null.

@@ -2,6 +2,8 @@
 
 #include <wx/panel.h>
 
+#include <functional>
+
 #include "Quivet/RegisteredMessages.h"
 #include "Quivet/app/QuivetModule.h"
 #include "appcontext/CAppContext.h"
@@ -12,8 +14,14 @@
 
 namespace quivet {
 
+namespace {
+
+constexpr int kBarHelpId = 8845;
+
+}  // namespace
+
 CPanelnubBar::CPanelnubBar(int kind, int titleId, IUnknown* services)
-    : ui::Dialog(8877), kind_(kind), titleId_(titleId), services_(services) {}
+    : CDialogHost(8877), kind_(kind), titleId_(titleId), services_(services) {}
 
 CPanelnubBar::~CPanelnubBar() = default;
 
@@ -32,9 +40,10 @@ bool CPanelnubBar::OnInitDialog() {
     HWND host = control();
     if (!host) return false;
     // A kind without a dialog leaves the control empty: the result is not checked.
-    if (CAppContext* context = get_AppContext(); context && kind_ >= 0)
-        context->init_Dialog(kind_, host, services_.Get());
-    query_ControlUnknown(host, hosted_.ReleaseAndGetAddressOf());
+    if (kind_ >= 0) init_Hosted(kind_, services_.Get());
+    // The hosted dialog is the part's sub-dialog; an empty control gives none.
+    hosted_ = query_Hosted();
+    OnInit({hosted_.Get()});
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) { on_Size(event); });
     if (wxWindow* panel = ui::window_Of(host)) panel->SetSize(wxRect(wxPoint(0, 0), wx()->GetClientSize()));
     return true;
@@ -69,6 +78,26 @@ void CPanelnubBar::set_Title() {
     }
 }
 
+wxSize CPanelnubBar::fit_Dialog() {
+    wxWindow* panel = ui::window_Of(control());
+    if (!panel || !hosted_ || panel->GetChildren().empty()) return wxDefaultSize;
+    // The hosted dialog lays itself out in a sizer; the control places it by hand.
+    wxWindow* dialog = panel->GetChildren().front();
+    std::function<void(wxWindow*)> invalidate = [&invalidate](wxWindow* window) {
+        for (wxWindow* child : window->GetChildren())
+            invalidate(child);
+        window->InvalidateBestSize();
+    };
+    invalidate(dialog);
+    // Its sizer may hold it above its best size (the list of the progress pane grows with its lines).
+    wxSize best = dialog->GetBestSize();
+    best.IncTo(dialog->GetMinSize());
+    panel->SetMinSize(best);
+    // The bar's own layout puts its border around the control.
+    wx()->InvalidateBestSize();
+    return wx()->GetBestSize();
+}
+
 void CPanelnubBar::set_Face(const wxColour& face) {
     face_ = face;
     if (IsWindow()) {
@@ -77,8 +106,15 @@ void CPanelnubBar::set_Face(const wxColour& face) {
     }
 }
 
+HRESULT CPanelnubBar::get_DialogId(int* out) {
+    if (!out) return E_POINTER;
+    *out = kBarHelpId;
+    return S_OK;
+}
+
 void CPanelnubBar::OnDestroy() {
     hosted_.Reset();
+    CEditDlgBase::OnDestroy();
     ui::Dialog::OnDestroy();
 }
 

@@ -1,16 +1,17 @@
 // A dialog bar of the main frame: a docking pane that hosts, in one Panelnub control (id 8538) over its
-// whole area, the dialog library's dialog of the bar's kind. The frame reaches the hosted dialog through
-// the control; a kind without a dialog leaves the control empty.
+// whole area, the dialog library's dialog of the bar's kind. The bar carries the edit-dialog part, with the
+// control as its sub-dialog, so the hosted dialog's state and events travel as in every edit dialog. The
+// frame reaches the hosted dialog through the control; a kind without a dialog leaves the control empty.
 #pragma once
 
 #include <wx/colour.h>
 
+#include "Quivet/views/CDialogHost.h"
 #include "platform/com/ComPtr.h"
-#include "platform/ui/dialogs/Dialog.h"
 
 namespace quivet {
 
-class CPanelnubBar : public ui::Dialog {
+class CPanelnubBar : public CDialogHost {
 public:
     // `kind`: the dialog library's kind (negative: the control stays empty for others to fill); `titleId`:
     // the text the bar is titled with when the hosted dialog names no id of its own.
@@ -29,8 +30,18 @@ public:
     // The title: set once, from the hosted dialog's id or the kind.
     const wxString& title() const { return title_; }
     bool is_Titled() const { return titled_; }
+    // The size the hosted dialog wants (asked anew), which the bar and its control keep as their least;
+    // the default size for an empty control.
+    wxSize fit_Dialog();
     // The colour children that ask for their background get.
     void set_Face(const wxColour& face);
+
+    // The edit-dialog part: every bar shows help 8845 and hands on no menu.
+    HRESULT QueryInterface(REFIID iid, void** out) override { return CEditDlgBase::QueryInterface(iid, out); }
+    ULONG AddRef() override { return CEditDlgBase::AddRef(); }
+    ULONG Release() override { return CEditDlgBase::Release(); }
+    const char16_t* get_ClassKeyText() const override { return u"DialogBar"; }
+    HRESULT get_DialogId(int* out) override;
 
 protected:
     bool OnInitDialog() override;

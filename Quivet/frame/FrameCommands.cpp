@@ -5,6 +5,7 @@
 #include <wx/aui/auibook.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
+#include <wx/wupdlock.h>
 
 #include <functional>
 
@@ -17,6 +18,7 @@
 #include "Quivet/frame/XInnerFrame.h"
 #include "Quivet/res/MainResources.h"
 #include "Quivet/services/CServiceObject.h"
+#include "Quivet/views/CObjectView.h"
 #include "appcontext/CAppContext.h"
 #include "platform/com/ComPtr.h"
 #include "platform/registry/registry.h"
@@ -42,6 +44,9 @@ constexpr UINT kLayoutReset = 16675;
 constexpr UINT kToolbarList = 16649;
 constexpr UINT kStandardToolbar = 59392;
 constexpr UINT kStatusBar = 59393;
+constexpr UINT kNewWindow = 57648;
+constexpr UINT kArrangeIcons = 57649;
+constexpr UINT kUnsplitPages = 57650;
 constexpr UINT kSplitPages = 57651;
 constexpr UINT kLayoutChangedText = 4570;
 // The languages' commands in the order of their indexes.
@@ -176,6 +181,14 @@ void CMainFrame::add_Commands() {
         if (tabs_->GetPageCount() > 1) tabs_->Split(static_cast<size_t>(tabs_->GetSelection()), wxRIGHT);
     });
     map.on_update(kSplitPages, [this](ui::CmdUI& item) { item.Enable(tabs_ && tabs_->GetPageCount() > 1); });
+    map.on(kUnsplitPages, [this] { unsplit_Pages(); });
+    map.on_update(kUnsplitPages, [this](ui::CmdUI& item) { item.Enable(tabs_ && is_Split()); });
+    map.on(kNewWindow, [this] { new_Window(); });
+    map.on_update(kNewWindow, [this](ui::CmdUI& item) {
+        item.Enable(busy_ == 0 && m_docManager->GetCurrentDocument() != nullptr);
+    });
+    // Pages have no icons to arrange.
+    map.on_update(kArrangeIcons, [](ui::CmdUI& item) { item.Enable(false); });
 
     // The file commands wait while the frame is busy; otherwise they are there when someone answers them.
     for (UINT command : kFileCommands) {
@@ -241,6 +254,47 @@ void CMainFrame::show_ToolbarMenu(wxAuiToolBar* bar, int id) {
         ui::TrackPopupMenu(popup, TPM_LEFTALIGN, at.x, at.y, 0, hwnd(), nullptr);
     ui::DestroyMenu(popup);
     if (source) ui::DestroyMenu(source);
+}
+
+bool CMainFrame::is_Split() const {
+    int rows = 0;
+    for (wxWindow* child : tabs_->GetChildren())
+        if (auto* row = dynamic_cast<wxAuiTabCtrl*>(child); row && row->GetPageCount() > 0) ++rows;
+    return rows > 1;
+}
+
+void CMainFrame::unsplit_Pages() {
+    // The notebook cannot join its rows: every page leaves it and comes back into one row, in its order.
+    struct Page {
+        wxWindow* window;
+        wxString text, tip;
+        wxBitmap bitmap;
+    };
+    const int selected = tabs_->GetSelection();
+    wxWindow* front = selected == wxNOT_FOUND ? nullptr : tabs_->GetPage(static_cast<size_t>(selected));
+    std::vector<Page> pages;
+    wxWindowUpdateLocker frozen(tabs_);
+    while (tabs_->GetPageCount() > 0) {
+        pages.push_back(
+            {tabs_->GetPage(0), tabs_->GetPageText(0), tabs_->GetPageToolTip(0), tabs_->GetPageBitmap(0)});
+        tabs_->RemovePage(0);
+    }
+    for (const Page& page : pages) {
+        tabs_->AddPage(page.window, page.text, page.window == front, page.bitmap);
+        tabs_->SetPageToolTip(tabs_->GetPageIndex(page.window), page.tip);
+    }
+}
+
+void CMainFrame::new_Window() {
+    // A second view of the active document, of its template's class, as the first.
+    wxDocument* document = m_docManager->GetCurrentDocument();
+    wxDocTemplate* type = document ? document->GetDocumentTemplate() : nullptr;
+    wxView* view = type ? type->CreateView(document) : nullptr;
+    if (!view) return;
+    if (auto* objectView = dynamic_cast<CObjectView*>(view))
+        objectView->initial_Update();
+    else
+        view->OnUpdate(nullptr, nullptr);
 }
 
 void CMainFrame::prepare_Menus() {

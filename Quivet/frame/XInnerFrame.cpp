@@ -15,9 +15,13 @@
 #include "model/IObjectCollection.h"
 #include "model/IPerson.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/ListenerRelays.h"
 #include "platform/com/dragdrop.h"
+#include "platform/com/enum.h"
 #include "platform/com/guid.h"
 #include "platform/text/text.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/WxIds.h"
 #include "platform/win/dropfiles.h"
 #include "streams/stringable.h"
 
@@ -88,8 +92,10 @@ public:
         return items_[static_cast<size_t>(index - 1)]->QueryInterface(IID_PPV_ARGS(item));
     }
     HRESULT get_Enum(IEnumObjects** out) override {
-        if (out) *out = nullptr;
-        return E_NOTIMPL;
+        std::vector<IUnknown*> items;
+        for (const ComPtr<IDlgBarItem>& item : items_)
+            items.push_back(item.Get());
+        return com::create_Enumerator<IEnumObjects>(items, out);
     }
 
 private:
@@ -100,6 +106,125 @@ private:
 
 const GUID* XInnerFrame::get_ClassId() {
     return &kInnerClassId;
+}
+
+void XInnerFrame::detach() {
+    release_Objects();
+    frame_ = nullptr;
+}
+
+ULONG XInnerFrame::Release() {
+    const long left = --count_;
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+}
+
+HRESULT XInnerFrame::QueryInterface(REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    void* face = nullptr;
+    // The faces the component answers in place of the part's.
+    if (iid == com::iid_of<IBusyEvents>)
+        face = static_cast<IBusyEvents*>(this);
+    else if (iid == com::iid_of<IMessageEvents>)
+        face = static_cast<IMessageEvents*>(this);
+    else if (iid == com::iid_of<IDialogEvents>)
+        face = static_cast<IDialogEvents*>(this);
+    else if (SUCCEEDED(CEditDlgBase::QueryInterface(iid, out)))
+        return S_OK;
+    // The faces it adds.
+    else if (iid == com::iid_of<IBabel>)
+        face = static_cast<IBabel*>(this);
+    else if (iid == com::iid_of<IProgressEvents>)
+        face = static_cast<IProgressEvents*>(this);
+    else if (iid == com::iid_of<IProgressSrc>)
+        face = static_cast<IProgressSrc*>(&source_);
+    else if (iid == com::iid_of<IDlgBarHost>)
+        face = static_cast<IDlgBarHost*>(this);
+    else if (iid == com::iid_of<IMenuHost>)
+        face = static_cast<IMenuHost*>(this);
+    else if (iid == com::iid_of<IFileDropHost>)
+        face = static_cast<IFileDropHost*>(this);
+    else if (iid == com::iid_of<IClassInfo>)
+        face = static_cast<IClassInfo*>(this);
+    if (!face) return E_NOINTERFACE;
+    *out = face;
+    AddRef();
+    return S_OK;
+}
+
+HRESULT XInnerFrame::get_DlgItem(HWND* out, int id) {
+    if (!out) return E_POINTER;
+    *out = frame_ ? frame_->GetDlgItem(id) : nullptr;
+    return *out ? S_OK : E_FAIL;
+}
+
+HRESULT XInnerFrame::get_Window(HWND* out) {
+    if (!out) return E_POINTER;
+    *out = frame_ ? frame_->hwnd() : nullptr;
+    return *out ? S_OK : E_POINTER;
+}
+
+HRESULT XInnerFrame::get_WindowId(HWND window, int* out) {
+    if (!out) return E_POINTER;
+    wxWindow* child = ui::window_Of(window);
+    if (!child) return E_INVALIDARG;
+    *out = ui::WxIds::to_Control(child->GetId());
+    return S_OK;
+}
+
+HRESULT XInnerFrame::query_Control(HWND control, REFIID iid, void** out) {
+    return query_ControlInterface(control, iid, out);
+}
+
+HRESULT XInnerFrame::get_WindowRect(RECT* out) {
+    if (!out || !frame_) return E_POINTER;
+    const wxRect rect = frame_->GetScreenRect();
+    *out = RECT{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+    return S_OK;
+}
+
+// IProgressSrc: the component's own sink first, then the part's listeners, whose answer is the result.
+template <class... Params, class... Args>
+HRESULT XInnerFrame::CProgressSource::both(HRESULT (IProgressEvents::*own)(Params...),
+                                           HRESULT (IProgressSrc::*relayed)(Params...), Args... args) {
+    (static_cast<IProgressEvents*>(owner_)->*own)(args...);
+    return com::relay_Event<IProgressSrc>(owner_->get_Container(), relayed, args...);
+}
+
+HRESULT XInnerFrame::CProgressSource::begin(const char16_t* caption) {
+    return both(&IProgressEvents::begin, &IProgressSrc::begin, caption);
+}
+
+HRESULT XInnerFrame::CProgressSource::end() {
+    return both(&IProgressEvents::end, &IProgressSrc::end);
+}
+
+HRESULT XInnerFrame::CProgressSource::set_Action(const char16_t* text) {
+    return both(&IProgressEvents::set_Action, &IProgressSrc::set_Action, text);
+}
+
+HRESULT XInnerFrame::CProgressSource::set_Message(const char16_t* text) {
+    return both(&IProgressEvents::set_Message, &IProgressSrc::set_Message, text);
+}
+
+HRESULT XInnerFrame::CProgressSource::add_Range(LONG id, LONG minimum, LONG maximum,
+                                                const char16_t* caption) {
+    return both(&IProgressEvents::add_Range, &IProgressSrc::add_Range, id, minimum, maximum, caption);
+}
+
+HRESULT XInnerFrame::CProgressSource::end_Range(LONG id) {
+    return both(&IProgressEvents::end_Range, &IProgressSrc::end_Range, id);
+}
+
+HRESULT XInnerFrame::CProgressSource::set_Pos(LONG id, LONG position) {
+    return both(&IProgressEvents::set_Pos, &IProgressSrc::set_Pos, id, position);
+}
+
+HRESULT XInnerFrame::CProgressSource::is_Canceled() {
+    // A listener that cancels wins; else the component's own answer.
+    HRESULT hr = com::relay_Event<IProgressSrc>(owner_->get_Container(), &IProgressSrc::is_Canceled);
+    return FAILED(hr) ? hr : owner_->is_Canceled();
 }
 
 LPCWSTR XInnerFrame::get_Text(UINT id) {
@@ -205,11 +330,16 @@ HRESULT XInnerFrame::is_Canceled() {
 }
 
 HRESULT XInnerFrame::begin_Busy(const char16_t* text) {
-    return frame_ ? frame_->set_StatusText(text) : S_OK;
+    if (frame_) frame_->set_StatusText(text);
+    return busy_Notify()->begin_Busy(text);
+}
+
+HRESULT XInnerFrame::end_Busy() {
+    return busy_Notify()->end_Busy();
 }
 
 HRESULT XInnerFrame::set_Progress(IUnknown* object, LONG_PTR context) {
-    if (!frame_ || !object) return S_OK;
+    if (!frame_ || !object) return busy_Notify()->set_Progress(object, context);
     ComPtr<IStringable> named;
     const char16_t* text = nullptr;
     if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&named))) && SUCCEEDED(named->get_String(&text)) &&
@@ -224,7 +354,7 @@ HRESULT XInnerFrame::set_Progress(IUnknown* object, LONG_PTR context) {
         frame_->show_Image(image.Get(), reinterpret_cast<IUnknown*>(context));
     }
     if (person) frame_->show_Person(person.Get());
-    return S_OK;
+    return busy_Notify()->set_Progress(object, context);
 }
 
 HRESULT XInnerFrame::OnMessage(LONG kind, const char16_t* text, LONG_PTR first, LONG_PTR second) {

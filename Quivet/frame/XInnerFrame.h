@@ -1,34 +1,51 @@
 // The main frame's component object: how the dialogs of the dialog library, the other libraries and the
-// program's views reach the main window. It passes language requests to the language object, turns
-// progress into the frame's busy state and status text, hands messages on, lists the dialog bars, shows
-// context menus in the frame, takes dropped files and creates objects on request.
+// program's views reach the main window. It is built on the edit-dialog part, whose interfaces it offers
+// too, over the frame's window. It passes language requests to the language object, turns progress into
+// the frame's busy state and status text, hands messages on, lists the dialog bars, shows context menus in
+// the frame, takes dropped files and creates objects on request.
 #pragma once
 
-#include <array>
+#include <atomic>
 
+#include "TavDlgX/edit/CEditDlgBase.h"
 #include "model/IBabel.h"
 #include "model/IBusyEvents.h"
 #include "model/IClassInfo.h"
+#include "model/IDialogEvents.h"
 #include "model/IDlgBarHost.h"
 #include "model/IFileDropHost.h"
 #include "model/IMenuHost.h"
 #include "model/IMessageEvents.h"
 #include "model/IObjectFactory.h"
 #include "model/IProgressEvents.h"
-#include "platform/com/ComObject.h"
+#include "platform/com/IProgressSrc.h"
+#include "platform/com/MemberFace.h"
 
 namespace quivet {
 
 class CMainFrame;
 
-class XInnerFrame final
-    : public com::ComObject<IBabel, IProgressEvents, IBusyEvents, IMessageEvents, IDlgBarHost, IObjectFactory,
-                            IMenuHost, IFileDropHost, IClassInfo> {
+class XInnerFrame final : public CEditDlgBase,
+                          public IBabel,
+                          public IProgressEvents,
+                          public IBusyEvents,
+                          public IMessageEvents,
+                          public IDialogEvents,
+                          public IDlgBarHost,
+                          public IMenuHost,
+                          public IFileDropHost,
+                          public IClassInfo {
 public:
     explicit XInnerFrame(CMainFrame* frame) : frame_(frame) {}
-    // The frame is going: every call fails or does nothing from now on.
-    void detach() { frame_ = nullptr; }
+    // The frame is going: the part lets go of what it holds; every call fails or does nothing from now on.
+    void detach();
     int nesting() const { return nesting_; }
+
+    // IUnknown: the faces it replaces or adds, then the edit-dialog part's. Counted: holders may outlive
+    // the frame.
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    ULONG AddRef() override { return static_cast<ULONG>(++count_); }
+    ULONG Release() override;
 
     // IBabel (the language object's interface), each call passed to the language object.
     LPCWSTR get_Text(UINT id) override;
@@ -51,10 +68,18 @@ public:
     HRESULT set_Pos(LONG id, LONG position) override;
     HRESULT is_Canceled() override;
 
-    // IBusyEvents
+    // IBusyEvents: the status text and the object shown, then the part's own listeners.
     HRESULT begin_Busy(const char16_t* text) override;
-    HRESULT end_Busy() override { return S_OK; }
+    HRESULT end_Busy() override;
     HRESULT set_Progress(IUnknown* object, LONG_PTR context) override;
+
+    // IDialogEvents: heard from the bars; nothing to do.
+    HRESULT OnDialogEvent(IUnknown*) override { return S_OK; }
+    HRESULT OnPersonDropped(IDataObject*) override { return S_OK; }
+    HRESULT OnDialogNotify(IUnknown*, LONG_PTR) override { return S_OK; }
+    HRESULT OnDialogChange(IUnknown*, LONG_PTR) override { return S_OK; }
+    HRESULT OnObjectSelected(IUnknown*) override { return S_OK; }
+    HRESULT OnDialogMessage(IUnknown*, LONG_PTR, LONG_PTR, LONG_PTR) override { return S_OK; }
 
     // IMessageEvents
     HRESULT OnMessage(LONG kind, const char16_t* text, LONG_PTR first, LONG_PTR second) override;
@@ -77,11 +102,45 @@ public:
     const char16_t* get_ClassName() override { return u"CMainFrame"; }
     const GUID* get_ClassId() override;
 
+    // The edit-dialog part's window side: the frame's window and its children.
+    const char16_t* get_ClassKeyText() const override { return u"MainFrame"; }
+    HRESULT get_DlgItem(HWND* out, int id) override;
+    HRESULT get_Window(HWND* out) override;
+    HRESULT get_WindowId(HWND window, int* out) override;
+    HRESULT query_Control(HWND control, REFIID iid, void** out) override;
+    HRESULT get_WindowRect(RECT* out) override;
+    HRESULT move_Window(const RECT&) override { return S_OK; }
+    bool is_OnDisplay(const RECT&) override { return true; }
+
 private:
+    // IProgressSrc: each call to the component's own progress sink, then to the part's listeners.
+    class CProgressSource final : public com::MemberFace<IProgressSrc> {
+    public:
+        explicit CProgressSource(XInnerFrame* owner)
+            : MemberFace(static_cast<IEditDialog*>(owner)), owner_(owner) {}
+        HRESULT begin(const char16_t* caption) override;
+        HRESULT end() override;
+        HRESULT set_Action(const char16_t* text) override;
+        HRESULT set_Message(const char16_t* text) override;
+        HRESULT add_Range(LONG id, LONG minimum, LONG maximum, const char16_t* caption) override;
+        HRESULT end_Range(LONG id) override;
+        HRESULT set_Pos(LONG id, LONG position) override;
+        HRESULT is_Canceled() override;
+
+    private:
+        template <class... Params, class... Args>
+        HRESULT both(HRESULT (IProgressEvents::*own)(Params...), HRESULT (IProgressSrc::*relayed)(Params...),
+                     Args... args);
+        XInnerFrame* owner_;
+    };
+
+    ~XInnerFrame() override = default;
     IProgressEvents* bar_Sink() const;
 
     CMainFrame* frame_;
     int nesting_ = 0;
+    std::atomic<long> count_{0};
+    CProgressSource source_{this};
 };
 
 }  // namespace quivet

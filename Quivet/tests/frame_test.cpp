@@ -6,10 +6,13 @@
 
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
+#include <wx/aui/auibook.h>
+#include <wx/display.h>
 #include <wx/dnd.h>
 #include <wx/docview.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/stattext.h>
 
 #include <filesystem>
 #include <set>
@@ -26,6 +29,8 @@
 #include "Quivet/frame/XInnerFrame.h"
 #include "Quivet/res/MainResources.h"
 #include "Quivet/tests/program_fixture.h"
+#include "Quivet/views/ViewHost.h"
+#include "TavCommon/connections/AdviseList.h"
 #include "appcontext/CAppContext.h"
 #include "model/IAgentManager.h"
 #include "model/IDlgBarHost.h"
@@ -33,7 +38,13 @@
 #include "model/IFamilyTree.h"
 #include "model/IMenuHost.h"
 #include "model/IObjectCollection.h"
+#include "model/IObjectFactory.h"
+#include "model/IPerson.h"
+#include "model/IPersonCreator.h"
+#include "model/IPersonManager.h"
+#include "platform/com/IProgressSrc.h"
 #include "platform/registry/profile.h"
+#include "platform/testing/FakeProgress.h"
 #include "platform/text/text.h"
 #include "platform/ui/WxIds.h"
 #include "platform/ui/menus/AccelTable.h"
@@ -352,6 +363,27 @@ TEST_F(MainFrame, DialogBarsAsTheOptionsDialogSeesThem) {
         EXPECT_EQ(std::u16string(name), std::u16string(quivet::load_String(titles[i - 1])));
     }
 
+    // The enumerator walks the same items.
+    ComPtr<IEnumObjects> walk;
+    ASSERT_EQ(bars->get_Enum(&walk), S_OK);
+    std::array<IUnknown*, 8> fetched{};
+    ULONG got = 0;
+    EXPECT_EQ(walk->Next(8, fetched.data(), &got), S_FALSE);
+    ASSERT_EQ(got, 6u);
+    for (ULONG i = 0; i < got; ++i) {
+        ComPtr<IDlgBarItem> bar;
+        ASSERT_EQ(fetched[i]->QueryInterface(IID_PPV_ARGS(&bar)), S_OK);
+        BYTE shown = 0;
+        bar->is_Visible(&shown);
+        EXPECT_EQ(shown != 0, frame_->is_BarShown(i < 2 ? static_cast<int>(i) : static_cast<int>(i) + 1))
+            << i;
+        fetched[i]->Release();
+    }
+    EXPECT_EQ(walk->Reset(), S_OK);
+    EXPECT_EQ(walk->Skip(6), S_OK);
+    EXPECT_EQ(walk->Next(1, fetched.data(), &got), S_FALSE);
+    EXPECT_EQ(got, 0u);
+
     // The picture bar, hidden and shown again through its item.
     ASSERT_EQ(host->get_DlgBarItem(&item, 1), S_OK);
     BYTE visible = 0;
@@ -439,20 +471,238 @@ TEST_F(MainFrame, WindowWithKennedyOpen) {
     EXPECT_FALSE(ui::testing::screenshot(frame_, "quivet_main_frame").empty());
 }
 
-// Known fault: since the dialog bars host real dialogs (the progress pane, the plug-in bar's pane), a bar's
-// pane keeps the size it was docked with (200 × 200 at the most, 100 high in a row of three) when its dialog
-// wants more, e.g. the progress pane 468 × 214; the frame fits only the caption and navigation bars to their
-// contents.
-TEST_F(MainFrame, DISABLED_DialogBarsFitTheirDialogs) {
+// Every dialog bar is as large as its dialog wants, the busy bar (the progress pane) too once it shows, in
+// the window as large as the screen (as the program's first start opens it).
+TEST_F(MainFrame, DialogBarsFitTheirDialogs) {
+    frame_->SetSize(wxDisplay(static_cast<unsigned>(0)).GetClientArea());
     ASSERT_NE(open(kKennedy), nullptr);
+    frame_->show_DlgBar(CMainFrame::kBusyBar, true);
     ui::testing::pump(std::chrono::milliseconds(200));
     for (int index = 0; index < CMainFrame::kBarCount; ++index) {
         wxWindow* pane = frame_->bar(index)->wx();
         EXPECT_TRUE(ui::testing::check_Layout(pane)) << index;
         if (pane->IsShown()) {
+            EXPECT_GE(pane->GetSize().x, pane->GetBestSize().x) << index;
             EXPECT_GE(pane->GetSize().y, pane->GetBestSize().y) << index;
         }
     }
+    EXPECT_TRUE(frame_->is_BarShown(CMainFrame::kBusyBar));
+}
+
+// A bar carries the edit-dialog part with its hosted dialog as sub-dialog.
+TEST_F(MainFrame, DialogBarsRegisterTheirDialogs) {
+    for (int index = 0; index < CMainFrame::kBarCount; ++index) {
+        quivet::CPanelnubBar* bar = frame_->bar(index);
+        EXPECT_EQ(bar->sub_Dialogs().size(), bar->hosted() ? 1u : 0u) << index;
+        ComPtr<IUnknown> dialog;
+        EXPECT_EQ(frame_->get_DlgBar(index, &dialog), bar->hosted() ? S_OK : E_POINTER) << index;
+        int id = 0;
+        EXPECT_EQ(bar->get_DialogId(&id), S_OK);
+        EXPECT_EQ(id, 8845);
+        ComPtr<IEditDialog> edit;
+        EXPECT_EQ(bar->QueryInterface(IID_PPV_ARGS(&edit)), S_OK) << index;
+    }
+    // The progress pane hosted in the busy bar takes the frame's progress.
+    ASSERT_NE(frame_->bar(CMainFrame::kBusyBar)->hosted(), nullptr);
+    EXPECT_NE(frame_->busy_Sink(), nullptr);
+}
+
+TEST_F(MainFrame, NewWindowSplitAndUnsplit) {
+    CQuivetDoc* document = open(kKennedy);
+    ASSERT_NE(document, nullptr);
+    expect_States(*frame_, {{57650, false, -1}, {57651, false, -1}, {57648, true, -1}}, "one page");
+    EXPECT_TRUE(frame_->run_Command(57648));
+    EXPECT_EQ(document->GetViewsVector().size(), 2u);
+    ASSERT_EQ(frame_->tabs()->GetPageCount(), 2u);
+    EXPECT_EQ(frame_->tabs()->GetPageText(1), "kennedy.ged");
+
+    EXPECT_TRUE(frame_->run_Command(57651));
+    ui::testing::pump(std::chrono::milliseconds(50));
+    EXPECT_TRUE(frame_->command_State(57650).enabled);
+    wxWindow* front = frame_->tabs()->GetCurrentPage();
+    EXPECT_TRUE(frame_->run_Command(57650));
+    ui::testing::pump(std::chrono::milliseconds(50));
+    EXPECT_FALSE(frame_->command_State(57650).enabled);
+    EXPECT_EQ(frame_->tabs()->GetPageCount(), 2u);
+    EXPECT_EQ(frame_->tabs()->GetCurrentPage(), front);
+
+    frame_->begin_Busy();
+    EXPECT_FALSE(frame_->command_State(57648).enabled);
+    frame_->end_Busy();
+}
+
+TEST_F(MainFrame, MenuFontReachesStatusNavigationAndCaption) {
+    wxFont font(wxFontInfo(14).Family(wxFONTFAMILY_SWISS));
+    EXPECT_EQ(frame_->set_MenuFont(font), S_OK);
+    EXPECT_EQ(frame_->menu_Font(), font);
+    EXPECT_EQ(frame_->GetStatusBar()->GetFont().GetPointSize(), 14);
+    wxStaticText* caption = nullptr;
+    for (wxWindow* child : frame_->caption_Bar()->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child)) caption = text;
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->GetFont().GetPointSize(), 21);
+    wxWindow* button = frame_->navigation_Bar()->FindWindow(ui::WxIds::to_Wx(16454));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetFont().GetPointSize(), 14);
+    EXPECT_EQ(frame_->set_MenuFont(wxFont()), E_INVALIDARG);
+    EXPECT_EQ(frame_->menu_Font(), font);
+}
+
+TEST_F(MainFrame, DockingLayoutIsKeptUntilReset) {
+    frame_->show_DlgBar(1, false);
+    frame_->show_DlgBar(6, true);
+    frame_->save_Layout();  // what closing the frame does
+    close_Frame();
+    open_Frame();
+    EXPECT_FALSE(frame_->is_BarShown(1));
+    EXPECT_TRUE(frame_->is_BarShown(6));
+    EXPECT_FALSE(frame_->is_BarShown(CMainFrame::kBusyBar));
+    EXPECT_EQ(frame_->aui().GetPane(frame_->bar(6)->wx()).caption, text_Of(8907));
+
+    // The reset drops it, and this run's layout is not stored any more.
+    ui::testing::ExpectModal<wxMessageDialog> warning([](wxMessageDialog&) { return wxID_OK; });
+    EXPECT_TRUE(frame_->run_Command(16675));
+    EXPECT_EQ(registry::GetProfileStringW(u"Workspace", u"Layout", u""), u"");
+    frame_->save_Layout();
+    EXPECT_EQ(registry::GetProfileStringW(u"Workspace", u"Layout", u""), u"");
+    close_Frame();
+    open_Frame();
+    EXPECT_TRUE(frame_->is_BarShown(1));
+    EXPECT_FALSE(frame_->is_BarShown(6));
+}
+
+// A view that is a command target, as the object views are.
+class TargetView final : public wxView, public ICommandTarget {
+public:
+    ~TargetView() override {
+        if (quivet::ViewHost* host = quivet::view_Host()) host->release_View(this);
+    }
+    void OnDraw(wxDC*) override {}
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        if (iid != IID_IUnknown && iid != com::iid_of<ICommandTarget>) return E_NOINTERFACE;
+        *out = static_cast<ICommandTarget*>(this);
+        return S_OK;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT OnCommand(UINT id, WPARAM, LPARAM) override {
+        ran.push_back(id);
+        return S_OK;
+    }
+    HRESULT OnCommandUI(UINT id, BOOL* enabled, BOOL* checked) override {
+        *enabled = id != 30001;
+        *checked = id == 30000;
+        return S_OK;
+    }
+    std::vector<UINT> ran;
+};
+
+TEST_F(MainFrame, RelayHandsTheActiveViewTheCommandsNobodyElseAnswers) {
+    CQuivetDoc* document = open(kKennedy);
+    ASSERT_NE(document, nullptr);
+    // The document's page is no command target: no relay.
+    EXPECT_FALSE(frame_->command_State(30000).enabled);
+
+    auto* view = new TargetView;
+    view->SetDocument(document);
+    view->Activate(true);
+    expect_States(*frame_, {{30000, true, 1}, {30001, false, 0}, {57665, true, -1}, {57649, false, -1}},
+                  "target view");
+    EXPECT_TRUE(frame_->run_Command(30000));
+    EXPECT_FALSE(frame_->run_Command(30001));
+    EXPECT_EQ(view->ran, std::vector<UINT>{30000});
+    delete view;
+    EXPECT_FALSE(frame_->command_State(30000).enabled);
+}
+
+TEST_F(MainFrame, InnerComponentIsAnEditDialogWithAProgressSource) {
+    ComPtr<quivet::XInnerFrame> component = inner();
+    ComPtr<IEditDialog> edit;
+    EXPECT_EQ(component.As(&edit), S_OK);
+    ComPtr<IProgressSrc> source;
+    ASSERT_EQ(component.As(&source), S_OK);
+    auto listener = com::make_object<tavtest::CFakeProgress>();
+    ComPtr<common::IAdviseList> connections;
+    ASSERT_EQ(common::CreateAdviseList(&connections), S_OK);
+    ASSERT_EQ(connections->advise(static_cast<IEditDialog*>(component.Get()), listener.Get(),
+                                  com::iid_of<IProgressSrc>),
+              S_OK);
+
+    EXPECT_EQ(source->begin(u"Speichern"), S_OK);
+    EXPECT_TRUE(frame_->is_Busy());
+    source->set_Pos(1, 5);
+    EXPECT_EQ(source->is_Canceled(), S_OK);
+    listener->set_Answer(E_ABORT);  // a listener that stops wins
+    EXPECT_EQ(source->is_Canceled(), E_ABORT);
+    listener->set_Answer(S_OK);
+    EXPECT_TRUE(frame_->run_Command(2));  // then the busy bar's Cancel
+    EXPECT_EQ(source->is_Canceled(), E_FAIL);
+    source->end();
+    EXPECT_FALSE(frame_->is_Busy());
+    EXPECT_EQ(listener->calls, (std::vector<std::string>{"begin Speichern", "pos 1 5", "end"}));
+    connections->clear();
+}
+
+LONG person_Count(IFamilyTree* tree) {
+    ComPtr<IPersonManager> persons;
+    ComPtr<IObjectCollection> all;
+    LONG count = -1;
+    if (SUCCEEDED(tree->QueryInterface(IID_PPV_ARGS(&persons))) && SUCCEEDED(persons->get_Persons(&all)))
+        all->get_Count(&count);
+    return count;
+}
+
+// Opens the drop-down of the standard toolbar's button and chooses its first entry; the entries' labels.
+std::vector<wxString> choose_FirstEntry(CMainFrame& frame, int button) {
+    std::vector<wxString> labels;
+    auto before = ui::set_PopupHandler([&](wxMenu& popup, wxWindow&, const wxPoint&) -> UINT {
+        for (wxMenuItem* item : popup.GetMenuItems())
+            labels.push_back(item->GetItemLabelText());
+        return popup.GetMenuItemCount() ? static_cast<UINT>(popup.FindItemByPosition(0)->GetId()) : 0;
+    });
+    wxAuiToolBar* bar = frame.toolbar(0);
+    wxAuiToolBarEvent event(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, ui::WxIds::to_Wx(button));
+    event.SetEventObject(bar);
+    event.SetDropDownClicked(true);
+    bar->ProcessWindowEvent(event);
+    ui::set_PopupHandler(before);
+    ui::testing::pump(std::chrono::milliseconds(50));
+    return labels;
+}
+
+TEST_F(MainFrame, UndoAndRedoRealStepsFromTheDropDowns) {
+    CQuivetDoc* document = open(kKennedy);
+    ASSERT_NE(document, nullptr);
+    ComPtr<IFamilyTree> tree;
+    ASSERT_EQ(document->get_Tree(&tree), S_OK);
+    const LONG before = person_Count(tree.Get());
+    expect_States(*frame_, {{57643, false, -1}, {57644, false, -1}}, "no steps");
+
+    ComPtr<IObjectFactory> factory;
+    ASSERT_EQ(tree.As(&factory), S_OK);
+    ComPtr<IUnknown> made;
+    ASSERT_EQ(factory->create_Object(com::iid_of<IPersonCreator>, &made), S_OK);
+    ComPtr<IPersonCreator> creator;
+    ASSERT_EQ(made.As(&creator), S_OK);
+    creator->put_Names(u"Eva", u"Brandt");
+    ComPtr<IPerson> person;
+    ASSERT_EQ(creator->create_Person(&person), S_OK);
+    EXPECT_EQ(person_Count(tree.Get()), before + 1);
+    expect_States(*frame_, {{57643, true, -1}, {57644, false, -1}}, "one step");
+
+    // The undo drop-down lists the step; choosing it undoes it.
+    EXPECT_EQ(choose_FirstEntry(*frame_, 57643).size(), 1u);
+    EXPECT_EQ(person_Count(tree.Get()), before);
+    expect_States(*frame_, {{57643, false, -1}, {57644, true, -1}}, "undone");
+    EXPECT_EQ(choose_FirstEntry(*frame_, 57644).size(), 1u);
+    EXPECT_EQ(person_Count(tree.Get()), before + 1);
+
+    // The commands themselves, as the keys run them.
+    EXPECT_TRUE(frame_->run_Command(57643));
+    EXPECT_EQ(person_Count(tree.Get()), before);
+    EXPECT_TRUE(frame_->run_Command(57644));
+    EXPECT_EQ(person_Count(tree.Get()), before + 1);
+    document->Modify(false);  // nothing to save at the end
 }
 
 TEST_F(MainFrame, ToolbarButtonsNameTheirCommands) {

@@ -73,6 +73,7 @@ CObjectView::CObjectView(int kind)
 CObjectView::~CObjectView() {
     // The page leaves the notebook with its window.
     ViewHost* host = view_Host();
+    if (host) host->release_View(static_cast<ICommandTarget*>(this));
     const int index = host && page() ? host->view_Pages()->GetPageIndex(page()) : wxNOT_FOUND;
     if (index != wxNOT_FOUND)
         host->view_Pages()->DeletePage(static_cast<size_t>(index));

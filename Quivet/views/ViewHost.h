@@ -8,6 +8,7 @@
 #include "platform/win/types.h"
 
 class wxAuiNotebook;
+struct ICommandTarget;
 class wxString;
 
 namespace quivet {
@@ -22,6 +23,8 @@ public:
     virtual HRESULT show_ToolBars(DWORD mask) = 0;
     // The active document's title in the window's caption; empty for none.
     virtual void show_DocumentTitle(const wxString& title) = 0;
+    // The view is going: the frame keeps no pointer to it as a command target.
+    virtual void release_View(ICommandTarget*) {}
 
 protected:
     ~ViewHost() = default;

@@ -203,7 +203,8 @@ HRESULT CFamilyTree::get_Component(LONG kind, IUnknown** out) {
         case 4:
             return create_Object(kFactory[33].id, out);
         case 5:
-            return create_Object(kFactory[5].id, out);
+            // One manager per tree, so every holder sees the same steps.
+            return share_UndoManager(static_cast<IFamilyTree*>(this), reinterpret_cast<IUndoManager**>(out));
         case 6:
             return create_Object(kFactory[1].id, out);
         case 7:

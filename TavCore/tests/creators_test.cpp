@@ -12,6 +12,7 @@
 #include "TavCore/tree/creators/CSourceCreator.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "model/ICitation.h"
+#include "model/ICommandItem.h"
 #include "model/IObjectFactory.h"
 #include "model/IPersonListEvents.h"
 #include "model/ISource.h"
@@ -153,6 +154,56 @@ TEST_F(CreatorTest, CreatePersonSucceedsWhateverTheListenersAnswerAndRecordsOneU
     EXPECT_EQ(units, 1);
     ASSERT_EQ(undo->undo_To(nullptr), S_OK);
     EXPECT_EQ(tree_->persons().count(), 0);
+}
+
+// Every holder of the tree's undo component sees the same steps: the tree keeps one manager while it lives.
+TEST_F(CreatorTest, TheTreeHasOneUndoManager) {
+    ComPtr<IUnknown> first, second;
+    ASSERT_EQ(treeFace_->get_Component(5, &first), S_OK);
+    ASSERT_EQ(treeFace_->get_Component(5, &second), S_OK);
+    EXPECT_EQ(first.Get(), second.Get());
+    ComPtr<IUndoManager> undo;
+    ASSERT_EQ(second.As(&undo), S_OK);
+
+    ComPtr<IPerson> person;
+    ASSERT_EQ(new_Creator()->create_Person(&person), S_OK);
+    LONG units = 0;
+    ASSERT_EQ(undo->get_UndoCount(&units), S_OK);
+    EXPECT_EQ(units, 1);
+    {
+        // An entry of the redo list redoes its step.
+        ASSERT_EQ(undo->undo_To(nullptr), S_OK);
+        EXPECT_EQ(tree_->persons().count(), 0);
+        ComPtr<IObjectSnapshot> redo;
+        ASSERT_EQ(undo->get_RedoList(&redo), S_OK);
+        ComPtr<IUnknown> item;
+        ASSERT_EQ(redo->get_Item(&item, 0), S_OK);
+        ComPtr<ICommandItem> entry;
+        ASSERT_EQ(item.As(&entry), S_OK);
+        EXPECT_EQ(entry->execute(), S_OK);
+        EXPECT_EQ(tree_->persons().count(), 1);
+        EXPECT_EQ(entry->execute(), S_OK);  // now on the undo stack: undoes
+        EXPECT_EQ(tree_->persons().count(), 0);
+        ASSERT_EQ(undo->redo_To(nullptr), S_OK);
+    }
+    // The class id still makes a manager of its own, which saw nothing.
+    ComPtr<IObjectFactory> factory;
+    ASSERT_EQ(treeFace_.As(&factory), S_OK);
+    ComPtr<IUnknown> own;
+    ASSERT_EQ(factory->create_Object(IID_IUndoManager, &own), S_OK);
+    EXPECT_NE(own.Get(), first.Get());
+
+    // Once every holder let go, the next one starts afresh.
+    first.Reset();
+    second.Reset();
+    undo.Reset();
+    ComPtr<IUnknown> fresh;
+    ASSERT_EQ(treeFace_->get_Component(5, &fresh), S_OK);
+    ASSERT_EQ(fresh.As(&undo), S_OK);
+    ASSERT_EQ(undo->get_UndoCount(&units), S_OK);
+    EXPECT_EQ(units, 0);
+    IUndoManager* none = nullptr;
+    EXPECT_EQ(share_UndoManager(nullptr, &none), E_INVALIDARG);
 }
 
 TEST_F(CreatorTest, CreatePersonWithDialogMakesThePersonOnlyWhenTheDialogConfirms) {

@@ -1,5 +1,7 @@
 #include "TavCore/editing/undo/CUndoManager.h"
 
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "TavCommon/connections/COutConnections.h"
@@ -19,6 +21,10 @@
 #include "platform/com/enum.h"
 
 namespace {
+
+// The shared managers by their tree, while they live (not counted: a manager leaves at its end).
+std::recursive_mutex g_sharedLock;
+std::map<IFamilyTree*, CUndoManager*> g_shared;
 
 // A stack read at each call; each unit asked for the item interface (IUnknown: the stored face itself).
 template <class Item>
@@ -68,6 +74,10 @@ CUndoManager::CUndoManager(IFamilyTree* tree)
 }
 
 CUndoManager::~CUndoManager() {
+    {
+        std::lock_guard lock(g_sharedLock);
+        std::erase_if(g_shared, [this](const auto& entry) { return entry.second == this; });
+    }
     sinks_.reset();
     tree_.Reset();
     undo_.clear();
@@ -77,6 +87,20 @@ CUndoManager::~CUndoManager() {
 
 HRESULT create_UndoManager(IFamilyTree* tree, IUndoManager** out) {
     return com::create_object<CUndoManager, com::FailureAs<E_INVALIDARG>>(out, tree);
+}
+
+HRESULT share_UndoManager(IFamilyTree* tree, IUndoManager** out) {
+    if (out) *out = nullptr;
+    if (!tree || !out) return E_INVALIDARG;
+    std::lock_guard lock(g_sharedLock);
+    if (auto found = g_shared.find(tree); found != g_shared.end()) {
+        *out = found->second;
+        (*out)->AddRef();
+        return S_OK;
+    }
+    const HRESULT hr = create_UndoManager(tree, out);
+    if (SUCCEEDED(hr)) g_shared[tree] = static_cast<CUndoManager*>(*out);
+    return hr;
 }
 
 // ---- recording
@@ -201,6 +225,11 @@ HRESULT CUndoManager::run_Move(CUndoStack* target, CUndoStack* source, UndoStep 
     if (FAILED(unit->QueryInterface(com::iid_of<IUndoAction>, com::void_pp(&action))) || !action)
         return E_INVALIDARG;
     return move_Units(target, source, step, action.Get());
+}
+
+HRESULT CUndoManager::run_To(IUnknown* unit) {
+    if (unit && holds(redo_, unit)) return redo_To(unit);
+    return undo_To(unit);
 }
 
 bool CUndoManager::holds(const CUndoStack& stack, IUnknown* unit) {

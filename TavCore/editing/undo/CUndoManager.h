@@ -38,6 +38,9 @@ public:
     HRESULT get_UndoList(IObjectSnapshot** out) override;
     HRESULT get_RedoList(IObjectSnapshot** out) override;
     HRESULT undo_To(IUnknown* unit) override;
+    // A unit's own command: undoes back to it while it is on the undo stack, redoes up to it while it is on
+    // the redo stack; E_INVALIDARG on neither.
+    HRESULT run_To(IUnknown* unit);
     HRESULT redo_To(IUnknown* unit) override;
     HRESULT reserved(LONG_PTR first, LONG_PTR second, LONG_PTR third) override;
     HRESULT move_Units(CUndoStack* target, CUndoStack* source, UndoStep step, IUndoAction* unit) override;
@@ -135,3 +138,6 @@ private:
 // A new manager connected to the tree (which may be null), with one reference; E_INVALIDARG and a null out
 // when it cannot be made.
 HRESULT create_UndoManager(IFamilyTree* tree, IUndoManager** out);
+// The tree's one shared manager, with a reference: the one that lives, else a new one. Every holder sees the
+// same undo and redo steps. E_INVALIDARG for a null tree or out.
+HRESULT share_UndoManager(IFamilyTree* tree, IUndoManager** out);

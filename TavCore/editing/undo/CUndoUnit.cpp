@@ -112,7 +112,8 @@ HRESULT CUndoUnit::get_Text(const char16_t** text) {
 }
 
 HRESULT CUndoUnit::execute() {
-    return manager_ ? manager_->undo_To(static_cast<IStringable*>(this)) : E_FAIL;
+    // An entry of the redo list redoes: undoing a unit that was undone already would fail.
+    return manager_ ? manager_->run_To(static_cast<IStringable*>(this)) : E_FAIL;
 }
 
 HRESULT CUndoUnit::get_State(LONG* state) {
