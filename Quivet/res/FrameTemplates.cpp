@@ -1,13 +1,10 @@
-// The frame's own dialog templates: the hidden inner dialog and the page that hosts one dialog.
+// The frame's own dialog template: the page that hosts one dialog (the hidden inner dialog, 8835, is the
+// command relay's template).
 #include "Panelnub/PanelnubCtrl.h"
 #include "Quivet/res/MainResources.h"
 #include "platform/resources/dialogs.h"
 
 namespace {
-
-// The inner component's window: never shown, no controls.
-constexpr ui::DialogTemplate kInner{
-    quivet::kInnerTemplate, {187, 95}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8, {}};
 
 // One Panelnub control over the whole page: the navigation page and each dialog bar.
 constexpr ui::Item kHostItems[] = {
@@ -18,7 +15,6 @@ constexpr ui::DialogTemplate kHostPage{
 
 }  // namespace
 
-RES_DIALOG(kInner);
 RES_DIALOG(kHostPage);
 
 namespace quivet {
