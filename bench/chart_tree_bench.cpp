@@ -44,13 +44,18 @@ long resident_Kb() {
     return 0;
 }
 
-void descendants_Of(benchmark::State& state, const std::string& file) {
+// The person of the xref, e.g. @I2018@, or its first grown copy @I2018_0@.
+void descendants_Of(benchmark::State& state, const std::string& file, const char16_t* xref) {
     Opened opened;
     if (file.empty() || !opened.open(file)) {
         state.SkipWithError("the file was not read");
         return;
     }
-    core::CPerson* start = opened.tree->find_PersonById(2018);
+    core::CPerson* start = opened.tree->find_PersonById(core::parse_XrefId(xref));
+    if (!start) {
+        state.SkipWithError("no such person");
+        return;
+    }
     TavGraph::CGraphTree chart(opened.face.Get());
     for (auto _ : state)
         chart.create_Chart(start, TavGraph::kDescendantChart);
@@ -60,12 +65,12 @@ void descendants_Of(benchmark::State& state, const std::string& file) {
 }
 
 void BM_Royal92Line(benchmark::State& state) {
-    descendants_Of(state, TAV_TESTDATA "/gedcom/royal92.ged");
+    descendants_Of(state, TAV_TESTDATA "/gedcom/royal92.ged", u"@I2018@");
 }
 BENCHMARK(BM_Royal92Line)->Unit(benchmark::kMillisecond);
 
 void BM_GrownRoyal92Line(benchmark::State& state) {
-    descendants_Of(state, grown_File());
+    descendants_Of(state, grown_File(), u"@I2018_0@");
 }
 BENCHMARK(BM_GrownRoyal92Line)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 #include "TavCore/charts/chart/CChartRoot.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "TavCore/charts/config/CGraphCfg.h"
 #include "TavCore/charts/layout/CComposerRun.h"
@@ -160,10 +161,15 @@ bool CChartRoot::build_Couple(core::CPerson* husband, core::CPerson* wife, core:
     const int gap =
         std::min(mover_Gap(orientation, hisNodes, downNodes), mover_Gap(orientation, hersNodes, downNodes));
     if (gap < 0) {
-        mover_Shift(orientation, gap, hisNodes);
-        mover_Shift(orientation, gap, hersNodes);
-        mover_Shift(orientation, gap, CChartGraph::collect_Subtree(couple));
-        mover_Shift(orientation, gap, {down});
+        // The couple and its ancestors move away from the descendants, against the direction in which the
+        // generations grow: a negative coordinate step where they grow downwards or rightwards, a positive
+        // one where they grow upwards or leftwards.
+        const bool growsBack = orientation == 0 || orientation == 3;
+        const int away = growsBack ? (gap == INT_MIN ? INT_MAX : -gap) : gap;
+        mover_Shift(orientation, away, hisNodes);
+        mover_Shift(orientation, away, hersNodes);
+        mover_Shift(orientation, away, CChartGraph::collect_Subtree(couple));
+        mover_Shift(orientation, away, {down});
         for (CGraphNode* tree : trees_)
             update_SubtreeBounds(tree);
     }

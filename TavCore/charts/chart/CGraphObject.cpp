@@ -103,6 +103,18 @@ const char16_t* CGraphObject::get_ClassName() {
     return core::load_String(kTextChartClass);
 }
 
+HRESULT CGraphObject::FileOpen(const char16_t* path, HWND owner) {
+    return chart_.FileOpen(path, owner);
+}
+
+HRESULT CGraphObject::FileSave(HWND owner) {
+    return chart_.FileSave(owner);
+}
+
+HRESULT CGraphObject::FileSaveAs(const char16_t* path, HWND owner) {
+    return chart_.FileSaveAs(path, owner);
+}
+
 HRESULT CGraphObject::query_Object(REFIID iid, void** out) {
     return static_cast<IObjectInfo&>(chart_).query_Object(iid, out);
 }
@@ -113,6 +125,14 @@ HRESULT CGraphObject::get_Caption(const char16_t** kind, const char16_t** text) 
 
 HRESULT CGraphObject::get_Properties(IUnknown** collection) {
     return chart_.get_Properties(collection);
+}
+
+HRESULT CGraphObject::get_Icon(HICON* icon) {
+    return chart_.get_Icon(icon);
+}
+
+HRESULT CGraphObject::get_IconId(LONG* id) {
+    return chart_.get_IconId(id);
 }
 
 HRESULT CGraphObject::get_String(const char16_t** text) {

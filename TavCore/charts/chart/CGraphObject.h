@@ -4,9 +4,11 @@
 
 #include "model/IClassInfo.h"
 #include "model/IConfigurable.h"
+#include "model/IDocumentFile.h"
 #include "model/IDrawable.h"
 #include "model/IGraphHitTest.h"
 #include "model/IGraphTree.h"
+#include "model/IIconSource.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/IObjectInfo.h"
@@ -19,8 +21,9 @@ class CGraphTree;
 // The class of the drawable proxy.
 inline constexpr CLSID CLSID_GraphObject = com::make_guid("FF0981F4-59C6-43FD-9940-77DC25DF4E85");
 
-class CGraphObject final : public com::ComObject<IDrawable, IGraphHitTest, IGeometry, IConfigurable,
-                                                 IClassInfo, IObjectInfo, IStringable> {
+class CGraphObject final
+    : public com::ComObject<IDrawable, IGraphHitTest, IGeometry, IConfigurable, IClassInfo, IDocumentFile,
+                            IObjectInfo, IIconSource, IStringable> {
 public:
     explicit CGraphObject(CGraphTree& chart);
 
@@ -54,10 +57,17 @@ public:
     const char16_t* get_ClassName() override;
     const GUID* get_ClassId() override { return &CLSID_GraphObject; }
 
-    // IObjectInfo and IStringable: the chart's.
+    // IDocumentFile: the chart's settings file.
+    HRESULT FileOpen(const char16_t* path, HWND owner) override;
+    HRESULT FileSave(HWND owner) override;
+    HRESULT FileSaveAs(const char16_t* path, HWND owner) override;
+
+    // IObjectInfo, IIconSource and IStringable: the chart's.
     HRESULT query_Object(REFIID iid, void** out) override;
     HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
     HRESULT get_Properties(IUnknown** collection) override;
+    HRESULT get_Icon(HICON* icon) override;
+    HRESULT get_IconId(LONG* id) override;
     HRESULT get_String(const char16_t** text) override;
 
 private:

@@ -14,6 +14,7 @@
 
 #include "TavCommon/connections/CInConnections.h"
 #include "TavCommon/connections/COutConnections.h"
+#include "TavCommon/settings/IUriManager.h"
 #include "TavCore/charts/chart/CChartRoot.h"
 #include "TavCore/charts/config/CBoxRenderer.h"
 #include "TavCore/charts/config/CGraphConfigEx.h"
@@ -23,11 +24,14 @@
 #include "model/IClipboardCommands.h"
 #include "model/ICloneable.h"
 #include "model/IConfigurable.h"
+#include "model/IDocumentFile.h"
 #include "model/IExport.h"
 #include "model/IFamilyEvents.h"
 #include "model/IFamilyTree.h"
+#include "model/IFileLink.h"
 #include "model/IGraphHitTest.h"
 #include "model/IGraphTree.h"
+#include "model/IIconSource.h"
 #include "model/IObjectFactory.h"
 #include "model/IParentLink.h"
 #include "model/IPersonEvents.h"
@@ -61,7 +65,7 @@ class CGraphTree final
     : public com::ComObject<IGraphTree, ISelection, ISelectionTarget, IClipboardCommands, IGraphHitTest,
                             IExport, IParentLink, IObjectInfo, IConfigurable, IPersonManager,
                             IPersonListEvents, IFamilyEvents, IPersonEvents, ICanvasFactory, IStringable,
-                            IObjectFactory, ICloneable>,
+                            IObjectFactory, ICloneable, IDocumentFile, IFileLink, IIconSource>,
       private com::IRelayHost {
 public:
     // A counted chart with one reference; a null tree makes a chart without tree.
@@ -211,6 +215,25 @@ public:
     HRESULT clone_Object(REFIID iid, void** out) override;
     HRESULT new_Object(REFIID iid, void** out) override;
 
+    // IDocumentFile: the chart's settings file (*.gfg) through the common library's file dialogs, with the
+    // tree's URI manager; the settings are the frame's, so a chart without frame neither reads nor writes
+    // one.
+    HRESULT FileOpen(const char16_t* path, HWND owner) override;
+    HRESULT FileSave(HWND owner) override;
+    HRESULT FileSaveAs(const char16_t* path, HWND owner) override;
+
+    // IFileLink: the configuration's file path.
+    HRESULT get_Path(const char16_t** path) override;
+    HRESULT get_FullPath(const char16_t* base, const char16_t** path) override;
+    HRESULT update_Path(const char16_t* path) override;
+    HRESULT put_Path(const char16_t* path) override;
+    HRESULT put_RelativePath(const char16_t* base, const char16_t* path) override;
+    HRESULT move_Base(const char16_t* newBase, const char16_t* oldBase) override;
+
+    // IIconSource: a chart has no icon of its own; its picture is its IDisplayImage.
+    HRESULT get_Icon(HICON* icon) override;
+    HRESULT get_IconId(LONG* id) override;
+
     // IExport: the file type by the path's extension; a null path asks for one. The context is not used.
     HRESULT Export(const char16_t* path, LONG_PTR context, HWND owner) override;
 
@@ -247,6 +270,9 @@ public:
     // Whether the chart listens to its tree (from the first layout on).
     bool is_Listening() const { return subscription_ != nullptr; }
 
+    // Whether a designer framed the chart. No designer exists yet, so a chart is never framed.
+    bool has_Frame() const { return false; }
+
     // The printing face, made on first use; it holds the chart's tile object.
     CChartPrinting& printing();
 
@@ -266,6 +292,8 @@ private:
     void listen_ToTree();
     // The tree's progress face, or null.
     com::ComPtr<IProgressSrc> tree_Progress() const;
+    // The tree's URI manager, or null.
+    com::ComPtr<IUriManager> uri_Manager() const;
     bool layout(core::CPerson* person);
     void apply_Scale();
 

@@ -471,9 +471,11 @@ HRESULT CGraphTree::get_Caption(const char16_t** kind, const char16_t** text) {
 HRESULT CGraphTree::get_Properties(IUnknown** collection) {
     if (!collection) return E_POINTER;
     *collection = nullptr;
-    // The configuration; print tiles and designers are not built yet.
+    // The configuration and the tile object; no designer exists yet.
     std::vector<ComPtr<IUnknown>> items;
     items.emplace_back(static_cast<IGraphConfig*>(config_.Get()));
+    ComPtr<IUnknown> tile;
+    if (SUCCEEDED(printing().tile().QueryInterface(IID_PPV_ARGS(&tile)))) items.push_back(std::move(tile));
     return make_Held<IUnknown>(reinterpret_cast<IObjectCollection**>(collection), std::move(items));
 }
 

@@ -24,6 +24,14 @@ bool inside(const CanvasRect& outer, const CanvasRect& r) {
            r.y + r.height <= outer.y + outer.height;
 }
 
+// A box for a fault message: where it lies, its kind and its generation.
+std::string describe(CGraphNode* node) {
+    const CanvasRect& r = node->rect();
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height) + " kind " + std::to_string(static_cast<int>(node->kind)) + " depth " +
+           std::to_string(node->depth);
+}
+
 // The first pair of overlapping boxes, by a sweep along x; empty when none overlap.
 std::string overlap(std::vector<CGraphNode*> nodes) {
     std::sort(nodes.begin(), nodes.end(),
@@ -33,15 +41,15 @@ std::string overlap(std::vector<CGraphNode*> nodes) {
         for (std::size_t j = i + 1; j < nodes.size() && nodes[j]->rect().x < a.x + a.width; ++j) {
             const CanvasRect& b = nodes[j]->rect();
             if (b.y < a.y + a.height && a.y < b.y + b.height)
-                return std::to_string(a.x) + "," + std::to_string(a.y) + " " + std::to_string(a.width) + "x" +
-                       std::to_string(a.height) + " / " + std::to_string(b.x) + "," + std::to_string(b.y);
+                return describe(nodes[i]) + " / " + describe(nodes[j]);
         }
     }
     return {};
 }
 
-// Checks one laid-out chart; the message names the first fault.
-std::string judge(CGraphTree& chart, bool fan) {
+// Checks one laid-out chart; the message names the first fault. With acrossTrees the drawn boxes of
+// different partial trees must not overlap either.
+std::string judge(CGraphTree& chart, bool fan, bool acrossTrees = true) {
     CChartRoot& root = *chart.root();
     for (CGraphNode* tree : root.partial_Trees()) {
         const std::vector<CGraphNode*> nodes = CChartGraph::collect_Subtree(tree);
@@ -64,6 +72,15 @@ std::string judge(CGraphTree& chart, bool fan) {
             const std::string pair = overlap(nodes);
             if (!pair.empty()) return "overlap " + pair;
         }
+    }
+    // The start boxes joined onto another tree's box are hidden.
+    if (!fan && acrossTrees) {
+        std::vector<CGraphNode*> drawn;
+        root.for_Each([&drawn](CGraphNode& node) {
+            if (!(node.box->state_Flags() & CChartNode::kNotDrawn)) drawn.push_back(&node);
+        });
+        const std::string pair = overlap(drawn);
+        if (!pair.empty()) return "overlap across trees " + pair;
     }
     return {};
 }
@@ -91,13 +108,12 @@ TEST_P(WholeCharts, EveryKindComposerAndLayouter) {
         for (int setA = 0; setA < 2; ++setA)
             for (int composer = 0; composer < kComposerCount; ++composer)
                 for (int layouter = 0; layouter < (c.allLayouters || composer == 0 ? 2 : 1); ++layouter) {
-                    // Known fault, kept apart below: kennedy's couple chart in set A's first composer.
-                    if (c.start == 105 && kind == kCoupleChart && setA == 1 && composer == 0) continue;
                     chart.config().composer = get_Composer(composer, setA);
                     chart.config().layouterIndex = layouter;
                     ASSERT_EQ(chart.create_Chart(start, kind), S_OK) << kind << setA << composer;
                     EXPECT_EQ(chart.root()->is_FanSet(), composer >= 6);
-                    EXPECT_EQ(judge(chart, composer >= 6), "")
+                    // Known fault, kept apart below: the partner rows and the indented rows across trees.
+                    EXPECT_EQ(judge(chart, composer >= 6, composer < 2), "")
                         << "kind " << kind << " set " << setA << " composer " << composer << " layouter "
                         << layouter;
                 }
@@ -107,11 +123,10 @@ INSTANTIATE_TEST_SUITE_P(Files, WholeCharts,
                          ::testing::Values(FileCase{"kennedy.ged", 105, true},
                                            FileCase{"royal92.ged", 1, false}));
 
-// Known fault: two boxes of kennedy's couple chart overlap in set A's first composer (both layouters).
-// The pair lies in the descendants' tree, which starts at the couple's family box: that box overlaps a family
-// box four generations below it, at the same places when the mover leaves the hidden start boxes out, so the
-// placement of a tree rooted at a family box is the likely fault.
-TEST(WholeChartFaults, DISABLED_KennedysCoupleChartInTheFirstComposer) {
+// Kennedy's couple chart in set A's first composer, where the generations grow upwards: the couple and its
+// ancestors used to be moved towards the descendants instead of away from them, so the couple's family box
+// came to lie on a family box four generations above it.
+TEST(WholeChartFaults, KennedysCoupleChartInTheFirstComposer) {
     fixture::LoadedTree loaded;
     const std::string path = fixture::testdata() + "/gedcom/kennedy.ged";
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
@@ -127,6 +142,28 @@ TEST(WholeChartFaults, DISABLED_KennedysCoupleChartInTheFirstComposer) {
         ASSERT_EQ(chart.create_Chart(start, kCoupleChart), S_OK);
         EXPECT_EQ(judge(chart, false), "") << "layouter " << layouter;
     }
+}
+
+// Known fault: with partner rows (composers 4 and 5) the parents' lines put both parents of the start person
+// on one spot, as the row pulls each line's parent beside the start box before the lines are turned apart;
+// the hourglass and the couple chart overlap alike, and the indented rows (composer 3) of the hourglass lay
+// ancestors over descendants. Each partial tree is sound on its own.
+TEST(WholeChartFaults, DISABLED_PartnerRowsAndIndentedRowsAcrossPartialTrees) {
+    fixture::LoadedTree loaded;
+    const std::string path = fixture::testdata() + "/gedcom/kennedy.ged";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+    ASSERT_TRUE(loaded.read(path));
+    core::CPerson* start = loaded.person(105);
+    ASSERT_NE(start, nullptr);
+    CGraphTree chart(loaded.face.Get());
+    chart.config().fontFace = u"DejaVu Sans";
+    chart.remember_Family(start, start->families()[0]);
+    for (int kind : {kHourglassChart, kParentLinesChart, kCoupleChart})
+        for (int composer : {3, 4, 5}) {
+            chart.config().composer = get_Composer(composer, 1);
+            ASSERT_EQ(chart.create_Chart(start, kind), S_OK);
+            EXPECT_EQ(judge(chart, false), "") << "kind " << kind << " composer " << composer;
+        }
 }
 
 TEST(ChartLimits, LimitsAndHiddenBranchesInAWholeFile) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,8 @@
 #include "model/IObjectList.h"
 #include "model/IObjectSnapshot.h"
 #include "model/IPerson.h"
+#include "model/ITilePrint.h"
+#include "platform/gdi/IDisplayImage.h"
 #include "platform/gdi/gdi.h"
 
 namespace TavGraph {
@@ -547,6 +551,60 @@ TEST_F(ChartObjects, ClonesLayOutAlike) {
     EXPECT_EQ(cw, w);
     EXPECT_EQ(ch, h);
     EXPECT_EQ(chart_->clone_Object(IID_IGraphTree, nullptr), E_INVALIDARG);
+}
+
+// The settings file belongs to the frame: an unframed chart neither reads nor writes it, and a failed save
+// leaves the file there as it was. Its path is the configuration's; the chart's icon is its picture.
+TEST_F(ChartObjects, SettingsFileAndIconOfTheChartAndItsProxy) {
+    lay_Out();
+    // The tree's URI manager resolves paths once the tree has a file.
+    loaded_.tree->SetFileName(text::from_Utf8(folder_.path("fixture.ged")).c_str());
+    ComPtr<IUnknown> proxy;
+    ASSERT_EQ(face_->get_Layout(&proxy), S_OK);
+    for (IUnknown* object : {static_cast<IUnknown*>(face_.Get()), proxy.Get()}) {
+        ComPtr<IDocumentFile> file;
+        ASSERT_EQ(object->QueryInterface(IID_PPV_ARGS(&file)), S_OK);
+        const std::string path = folder_.path("chart.gfg");
+        std::ofstream(path) << "[CGraphObject]\nFontSize=9\n";
+        const std::u16string wide = text::from_Utf8(path);
+        EXPECT_EQ(file->FileSaveAs(wide.c_str(), nullptr), E_FAIL);
+        std::ifstream kept(path);
+        const std::string content{std::istreambuf_iterator<char>(kept), {}};
+        EXPECT_EQ(content, "[CGraphObject]\nFontSize=9\n");
+        EXPECT_EQ(file->FileOpen(wide.c_str(), nullptr), E_FAIL);
+        EXPECT_TRUE(chart_->is_LaidOut());
+        // No icon of its own: callers draw its picture.
+        ComPtr<IIconSource> icons;
+        ASSERT_EQ(object->QueryInterface(IID_PPV_ARGS(&icons)), S_OK);
+        HICON icon = reinterpret_cast<HICON>(1);
+        LONG id = -1;
+        EXPECT_EQ(icons->get_Icon(&icon), E_NOTIMPL);
+        EXPECT_EQ(icon, nullptr);
+        EXPECT_EQ(icons->get_IconId(&id), E_NOTIMPL);
+        EXPECT_EQ(id, 0);
+    }
+    ComPtr<IDisplayImage> picture;
+    EXPECT_EQ(face_->QueryInterface(IID_PPV_ARGS(&picture)), S_OK);
+    // Its properties: the configuration and the print tiles.
+    ComPtr<IUnknown> properties;
+    ASSERT_EQ(chart_->get_Properties(&properties), S_OK);
+    ComPtr<IObjectCollection> items;
+    ASSERT_EQ(properties->QueryInterface(IID_PPV_ARGS(&items)), S_OK);
+    LONG count = 0;
+    ASSERT_EQ(items->get_Count(&count), S_OK);
+    ASSERT_EQ(count, 2);
+    ComPtr<IUnknown> second;
+    ASSERT_EQ(items->get_Item(2, &second), S_OK);
+    ComPtr<ITilePrint> tiles;
+    EXPECT_EQ(second->QueryInterface(IID_PPV_ARGS(&tiles)), S_OK);
+    // The file link is the configuration's path.
+    ComPtr<IFileLink> link;
+    ASSERT_EQ(face_->QueryInterface(IID_PPV_ARGS(&link)), S_OK);
+    ASSERT_EQ(link->put_Path(u"/charts/a.gfg"), S_OK);
+    EXPECT_EQ(chart_->config().filePath, u"/charts/a.gfg");
+    const char16_t* read = nullptr;
+    ASSERT_EQ(link->get_Path(&read), S_OK);
+    EXPECT_EQ(std::u16string(read), u"/charts/a.gfg");
 }
 
 TEST_F(ChartObjects, DrawableProxyDrawsAndMovesTheChart) {
