@@ -4,6 +4,9 @@
 #include "platform/com/unknown.h"
 #include "platform/win/types.h"
 
+// The chart's tile object answers this interface too, with the same slots: slot 3 takes its printer (a
+// print device as the first argument, else the user's choice in the print setup dialog of the window), slots
+// 4 and 5 succeed without doing anything and the others are not implemented.
 struct IPrintable : IUnknown {
     TAV_INTERFACE(IPrintable, IUnknown, "75DFA317-6D5C-444D-8A5B-0EA65DFDD7D1")
     // The printer's properties dialog; S_OK when confirmed, S_FALSE when not, E_FAIL without a printer.

@@ -56,4 +56,8 @@ bool CPageSettings::show_PrinterProperties(HWND) {
     return true;
 }
 
+bool CPageSettings::set_Printer(IUnknown*, HWND) {
+    return true;
+}
+
 }  // namespace TavGraph

@@ -36,6 +36,9 @@ public:
     virtual std::u16string get_Name();
     virtual bool show_PrintSetup(HWND owner);
     virtual bool show_PrinterProperties(HWND owner);
+    // Takes the settings of a print device (IPrintDevice); without one the user chooses in the print setup
+    // dialog. True when the settings hold a printer afterwards; the built-in printer keeps its values.
+    virtual bool set_Printer(IUnknown* printer, HWND owner);
 };
 
 // The name of the nearest paper of the table (closer than 100 device units) for a paper size at a
@@ -56,6 +59,7 @@ public:
     std::u16string get_Name() override;
     bool show_PrintSetup(HWND owner) override;
     bool show_PrinterProperties(HWND owner) override;
+    bool set_Printer(IUnknown* printer, HWND owner) override;
 
     // A context for the printer, null without settings; the caller deletes it.
     HDC get_PrinterDC();

@@ -197,6 +197,19 @@ bool CWinPrinterU::show_PrinterProperties(HWND owner) {
     return show_PrintSetup(owner);
 }
 
+bool CWinPrinterU::set_Printer(IUnknown* printer, HWND owner) {
+    com::ComPtr<IPrintDevice> device;
+    if (!printer || FAILED(printer->QueryInterface(IID_PPV_ARGS(&device))) || !device)
+        return show_PrintSetup(owner);
+    const DeviceNames* names = nullptr;
+    const DeviceMode* mode = nullptr;
+    if (FAILED(device->get_DevHandles(&names, &mode)) || !names || !mode) return false;
+    names_ = std::make_unique<DeviceNames>(*names);
+    mode_ = std::make_unique<DeviceMode>(*mode);
+    read_Metrics();
+    return ensure_Settings();
+}
+
 bool CWinPrinterU::save_Settings(IProperties* store) {
     if (!store || !store->push_Section(u"CWinPrinterU")) return false;
     std::string mode, names;

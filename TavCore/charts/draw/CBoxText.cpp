@@ -149,48 +149,57 @@ std::vector<CFontSpec> CBoxText::fonts_At(int numerator, int denominator) const 
     return scaledFonts;
 }
 
-void CBoxText::draw(ICanvas* output, int blockIndex, POINT origin, int n, int d, int turn,
-                    const CanvasRect* box) {
+template <typename Visit>
+void CBoxText::for_EachPlace(int blockIndex, POINT origin, int n, int d, int turn, const CanvasRect* box,
+                             Visit&& visit) const {
     const CBlock& b = block(blockIndex);
     if (turn == 0 || !box) {
         for (int l : b.lines)
             for (int r : line(l).runs) {
                 const CRun& rn = run(r);
-                output->SelectFont(surface_Font(output, rn.font));
-                const CanvasRect place{origin.x + scaled(rn.rect.x, n, d), origin.y + scaled(rn.rect.y, n, d),
-                                       scaled(rn.rect.width, n, d), scaled(rn.rect.height, n, d)};
-                output->TextOut(text_.c_str() + rn.offset, static_cast<int>(rn.length), &place);
+                visit(rn, CanvasRect{origin.x + scaled(rn.rect.x, n, d), origin.y + scaled(rn.rect.y, n, d),
+                                     scaled(rn.rect.width, n, d), scaled(rn.rect.height, n, d)});
             }
         return;
     }
-    // Turned: from the top-right corner reading downwards (-1) or the bottom-left reading upwards (+1).
+    // Turned: from the top-right corner reading downwards (-1) or the bottom-left reading upwards (+1). The
+    // place holds the point the text starts at and the run's size across and along the reading direction.
     POINT lineOrigin = turn < 0 ? POINT{box->x + box->width, box->y} : POINT{box->x, box->y + box->height};
     for (int l : b.lines) {
         POINT at = lineOrigin;
         for (int r : line(l).runs) {
             const CRun& rn = run(r);
-            output->SelectFont(surface_Font(output, rn.font));
-            const CanvasRect place{at.x, at.y, scaled(rn.rect.height, n, d), scaled(rn.rect.width, n, d)};
-            output->TextOut(text_.c_str() + rn.offset, static_cast<int>(rn.length), &place);
+            visit(rn, CanvasRect{at.x, at.y, scaled(rn.rect.height, n, d), scaled(rn.rect.width, n, d)});
             at.y -= turn * scaled(rn.rect.width, n, d);
         }
         lineOrigin.x += turn * scaled(line(l).rect.height, n, d);
     }
 }
 
+void CBoxText::draw(ICanvas* output, int blockIndex, POINT origin, int n, int d, int turn,
+                    const CanvasRect* box) {
+    for_EachPlace(blockIndex, origin, n, d, turn, box, [&](const CRun& rn, const CanvasRect& place) {
+        output->SelectFont(surface_Font(output, rn.font));
+        output->TextOut(text_.c_str() + rn.offset, static_cast<int>(rn.length), &place);
+    });
+}
+
 void CBoxText::queue(CDrawScene& scene, bool layerB, int blockIndex, POINT origin, int n, int d,
                      int subKey) const {
-    const CBlock& b = block(blockIndex);
-    for (int l : b.lines)
-        for (int r : line(l).runs) {
-            const CRun& rn = run(r);
-            const CanvasRect place{origin.x + scaled(rn.rect.x, n, d), origin.y + scaled(rn.rect.y, n, d),
-                                   scaled(rn.rect.width, n, d), scaled(rn.rect.height, n, d)};
-            if (layerB)
-                scene.add_TurnedText(rn.font, subKey, text_Of(rn), place);
-            else
-                scene.add_Text(rn.font, subKey, text_Of(rn), place);
-        }
+    for_EachPlace(blockIndex, origin, n, d, 0, nullptr, [&](const CRun& rn, const CanvasRect& place) {
+        if (layerB)
+            scene.add_TurnedText(rn.font, subKey, text_Of(rn), place);
+        else
+            scene.add_Text(rn.font, subKey, text_Of(rn), place);
+    });
+}
+
+void CBoxText::queue_Turned(CDrawScene& scene, int blockIndex, const CanvasRect& box, int n, int d,
+                            int turn) const {
+    for_EachPlace(blockIndex, POINT{box.x, box.y}, n, d, turn, &box,
+                  [&](const CRun& rn, const CanvasRect& place) {
+                      scene.add_TurnedText(rn.font, turn, text_Of(rn), place);
+                  });
 }
 
 }  // namespace TavGraph

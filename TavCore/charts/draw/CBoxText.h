@@ -87,8 +87,16 @@ public:
     // Queues a block's runs into a scene's text layer (A: false, B: true).
     void queue(CDrawScene& scene, bool layerB, int block, POINT origin, int numerator, int denominator,
                int subKey = 0) const;
+    // Queues a block into the turned text layer at `box` (drawn coordinates): straight for turn 0, else
+    // turned a quarter as `draw` does.
+    void queue_Turned(CDrawScene& scene, int block, const CanvasRect& box, int numerator, int denominator,
+                      int turn) const;
 
 private:
+    // Calls visit(run, place) for every run of the block, straight or turned.
+    template <typename Visit>
+    void for_EachPlace(int block, POINT origin, int numerator, int denominator, int turn,
+                       const CanvasRect* box, Visit&& visit) const;
     int surface_Font(ICanvas* canvas, int font);
     // The extent of the text in the font on the measuring surface; each text is measured once a font.
     SIZE extent_Of(ICanvas* canvas, int font, std::u16string_view text);

@@ -4,6 +4,19 @@
 
 namespace TavGraph {
 
+namespace {
+
+// What a turned text covers: its place holds the point it starts at, its size across and its length; a
+// quarter turn to the right (-1) runs down and to the left of the point, to the left (+1) up and to the
+// right.
+CanvasRect covered_By(const CanvasRect& place, int turn) {
+    if (turn < 0) return CanvasRect{place.x - place.width, place.y, place.width, place.height};
+    if (turn > 0) return CanvasRect{place.x, place.y - place.height, place.width, place.height};
+    return place;
+}
+
+}  // namespace
+
 CDrawScene::CDrawScene(const std::vector<CFontSpec>* fontsA, const std::vector<CFontSpec>* fontsB,
                        CSceneStyle style)
     : fontsA_(fontsA), fontsB_(fontsB), style_(style) {}
@@ -102,7 +115,10 @@ void CDrawScene::render(ICanvas* canvas) const {
                 canvas->SelectFont(
                     canvas->FindFont(spec.face.c_str(), spec.height, spec.style, spec.color, escapement));
                 for (const CText& text : texts) {
-                    if (turned) canvas->EraseRect(&text.rect);
+                    if (turned) {
+                        const CanvasRect covered = covered_By(text.rect, key);
+                        canvas->EraseRect(&covered);
+                    }
                     canvas->TextOut(text.text.data(), static_cast<int>(text.text.size()), &text.rect);
                 }
             }

@@ -107,7 +107,9 @@ void CChartNode::measure(const CGraphCfg& config, CBoxRenderer& renderer, CBoxTe
     measure_Picture(config);
     CMargins margins = config.margins();
     if (config.picturePerSex && sex_ == 1) margins.pictureRight = !margins.pictureRight;
-    config.layouter().do_Layout(box_, margins);
+    const CLayouter& layouter = config.layouter();
+    layouter.do_Layout(box_, margins);
+    turn_ = static_cast<signed char>(layouter.owner().get_Turn());
     layout_.width = box_.boxSize.width;
     layout_.height = box_.boxSize.height;
 }
@@ -260,9 +262,9 @@ void CChartNode::draw_Picture(CDrawScene& scene, const CChartPass& pass) const {
 void CChartNode::draw_Attached(CDrawScene& scene, const CChartPass& pass) const {
     if (attachedBlock_ < 0 || pass.fontTooSmall || !pass.families) return;
     if (attachedBlock_ >= pass.families->block_Count()) return;
-    const CanvasRect rect = attached_Rect(pass.numerator, pass.denominator);
-    pass.families->queue(scene, false, attachedBlock_, POINT{rect.x, rect.y}, pass.numerator,
-                         pass.denominator);
+    // Attached texts turn with their box in the composers that swapped its sides.
+    pass.families->queue_Turned(scene, attachedBlock_, attached_Rect(pass.numerator, pass.denominator),
+                                pass.numerator, pass.denominator, turn_);
 }
 
 void CChartNode::draw_Selection(ICanvas* canvas) const {

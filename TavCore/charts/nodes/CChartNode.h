@@ -113,6 +113,7 @@ public:
     CanvasRect picture_Rect(int numerator, int denominator) const;
     int measure_Flags() const { return measureFlags_; }
     int state_Flags() const { return stateFlags_; }
+    int turn() const { return turn_; }
     void set_StateFlag(int flag) { stateFlags_ |= flag; }
 
     // For the chart graph, which keeps the children itself and walks them without recursion.
@@ -160,6 +161,8 @@ private:
     int textBlock_ = -1;
     int attachedBlock_ = -1;
     int measureFlags_ = 0;
+    // The measuring composer's turn: the attached box's sides were swapped and its text turns with it.
+    signed char turn_ = 0;
     int stateFlags_ = 0;
     float angle_ = 0;
     std::vector<std::unique_ptr<CChartNode>> children_;

@@ -246,6 +246,12 @@ bool CTile::Configure(HWND owner, IUnknown* object, LONG_PTR context) {
                                                      context, owner) == S_OK;
 }
 
+HRESULT CTile::show_PrinterProperties(IUnknown* printer, HWND parent) {
+    const bool chosen = printer_->set_Printer(printer, parent);
+    read_Geometry();
+    return chosen ? S_OK : S_FALSE;
+}
+
 HRESULT CTile::create_Object(REFIID id, IUnknown** out) {
     if (!out) return E_POINTER;
     *out = nullptr;

@@ -6,6 +6,7 @@
 
 #include "TavCore/canvas/print/CPageSettings.h"
 #include "TavCore/postscript/PrintTiles.h"
+#include "TavCore/printing/IPrintable.h"
 #include "model/IConfigurable.h"
 #include "model/IObjectFactory.h"
 #include "model/ITilePrint.h"
@@ -16,7 +17,7 @@ namespace TavGraph {
 
 class CGraphTree;
 
-class CTile final : public com::ComObject<ITilePrint, IObjectFactory, IConfigurable> {
+class CTile final : public com::ComObject<ITilePrint, IPrintable, IObjectFactory, IConfigurable> {
 public:
     // The chart stays the caller's and outlives the object; the tree answers get_Tree. Without printer
     // settings the object takes the user's last printer.
@@ -70,6 +71,19 @@ public:
     bool save_Settings(IProperties* store) override;
     // The tile settings dialog; true when confirmed.
     bool Configure(HWND owner, IUnknown* object, LONG_PTR context) override;
+
+    // IPrintable: only the printer choice. The printer (a print device, else the user's choice in the print
+    // setup dialog) goes to the printer settings, and the geometry and margins follow it; S_OK when the
+    // settings hold a printer, S_FALSE when not. Slots 4 and 5 do nothing; the chart prints the pages.
+    HRESULT show_PrinterProperties(IUnknown* printer, HWND parent) override;
+    HRESULT reserved_Slot4() override { return S_OK; }
+    HRESULT Print(IUnknown*, LONG_PTR) override { return S_OK; }
+    HRESULT reserved_Slot6() override { return E_NOTIMPL; }
+    HRESULT get_PageCount(LONG_PTR, LONG*, LONG_PTR, LONG_PTR) override { return E_NOTIMPL; }
+    HRESULT begin_Print(HDC, HDC) override { return E_NOTIMPL; }
+    HRESULT begin_Page(HDC, HDC) override { return E_NOTIMPL; }
+    HRESULT PrintPage(HDC, HDC, LONG) override { return E_NOTIMPL; }
+    HRESULT end_Print(HDC, HDC) override { return E_NOTIMPL; }
 
     // IObjectFactory: what the chart answers, then what the tile object answers; a grid layout is a new
     // grid proxy of the chart.

@@ -5,6 +5,7 @@
 #include "TavCore/charts/output/CTile.h"
 #include "TavCore/ghostscript/CPsStreamCanvas.h"
 #include "TavCore/postscript/CPsDocCanvas.h"
+#include "platform/com/IProgressSrc.h"
 
 namespace TavGraph {
 
@@ -41,14 +42,18 @@ HRESULT create_PsCanvas(LONG type, const char16_t* path, IUnknown* tileObject, I
     // The chart's tile objects are the only ones there are.
     CTile* tile = static_cast<CTile*>(face.Get());
     CPageSettings* settings = &tile->printer();
+    // The chart's tree shows the surfaces' progress; the tile object holds it as long as the surface.
+    com::ComPtr<IUnknown> tree;
+    com::ComPtr<IProgressSrc> source;
+    if (SUCCEEDED(tile->get_Tree(&tree)) && tree) tree->QueryInterface(IID_PPV_ARGS(&source));
+    IProgressSrc* progress = source.Get();
     switch (type) {
         case kPsDocument:
-            return hand_Out<CPsDocCanvas>(out, tile, path, settings, static_cast<IProgressSrc*>(nullptr));
+            return hand_Out<CPsDocCanvas>(out, tile, path, settings, progress);
         case kPsPdf:
-            return hand_Out<CPdfCanvas>(out, tile, path, settings, static_cast<IProgressSrc*>(nullptr));
+            return hand_Out<CPdfCanvas>(out, tile, path, settings, progress);
         default:
-            return hand_Out<CPsStreamCanvas>(out, tile, settings, static_cast<IProgressSrc*>(nullptr),
-                                             static_cast<HDC>(nullptr));
+            return hand_Out<CPsStreamCanvas>(out, tile, settings, progress, static_cast<HDC>(nullptr));
     }
 }
 

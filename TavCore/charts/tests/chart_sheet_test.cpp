@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -28,6 +29,7 @@
 #include "TavCore/charts/draw/FontLookup.h"
 #include "TavCore/charts/draw/SymbolFont.h"
 #include "TavCore/charts/nodes/CChartNode.h"
+#include "TavCore/charts/nodes/CComposer.h"
 #include "TavCore/charts/tests/CountingCanvas.h"
 #include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/tree/CFamilyTree.h"
@@ -400,6 +402,120 @@ TEST_F(BoxSheet, PicturesAttachedBoxesSelectionAndSearch) {
     root->measure(cfg_, renderer_, personText_, familyText_, &measure_);
     EXPECT_FALSE(root->measure_Flags() & CChartNode::kHasPicture);
     EXPECT_EQ(root->picture(), nullptr);
+}
+
+// Records each text with the escapement of its font, and the erased rectangles.
+class TurnRecordingCanvas : public testing::CountingCanvas {
+public:
+    struct Text {
+        std::u16string text;
+        CanvasRect place;
+        int escapement;
+    };
+    int FindFont(const char16_t* face, int height, int style, COLORREF color, int orientation) override {
+        const int index = testing::CountingCanvas::FindFont(face, height, style, color, orientation);
+        if (index >= 0) escapements_[index] = orientation;
+        return index;
+    }
+    bool SelectFont(int index) override {
+        selected_ = index;
+        return testing::CountingCanvas::SelectFont(index);
+    }
+    bool TextOut(const char16_t* text, int count, const CanvasRect* rect) override {
+        drawn.push_back(
+            {std::u16string(text, static_cast<std::size_t>(count)), *rect, escapements_[selected_]});
+        return testing::CountingCanvas::TextOut(text, count, rect);
+    }
+    void EraseRect(const CanvasRect* rect) override {
+        erased.push_back(*rect);
+        testing::CountingCanvas::EraseRect(rect);
+    }
+    std::vector<Text> drawn;
+    std::vector<CanvasRect> erased;
+
+private:
+    std::map<int, int> escapements_;
+    int selected_ = -1;
+};
+
+bool inside(const CanvasRect& inner, const CanvasRect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+TEST_F(BoxSheet, AttachedTextsTurnWithTheirBoxes) {
+    // A family with two lines of text at least, so that the lines of a turned box stand side by side.
+    IFamily* family = nullptr;
+    for (IFamily* candidate : families_) {
+        renderer_.setup_Fonts(personText_, familyText_, cfg_.fontFace, cfg_.fontSize);
+        renderer_.render_Family(familyText_, &measure_, candidate);
+        int filled = 0;
+        for (int l : familyText_.block(0).lines)
+            filled += familyText_.line(l).runs.empty() ? 0 : 1;
+        if (filled >= 2) {
+            family = candidate;
+            break;
+        }
+        familyText_.clear();
+    }
+    ASSERT_NE(family, nullptr);
+    struct Case {
+        int composer, setA, turn;
+    } cases[] = {{0, 1, 0}, {1, 1, -1}, {1, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.turn);
+        cfg_.composer = get_Composer(c.composer, c.setA);
+        personText_.clear();
+        familyText_.clear();
+        renderer_.setup_Fonts(personText_, familyText_, cfg_.fontFace, cfg_.fontSize);
+        CChartNode node(family);
+        node.set_Attached(family);
+        node.measure(cfg_, renderer_, personText_, familyText_, &measure_);
+        ASSERT_TRUE(node.measure_Flags() & CChartNode::kHasAttached);
+        EXPECT_EQ(node.turn(), c.turn);
+        node.layout_Rect().x = 500;
+        node.layout_Rect().y = 500;
+        node.update_Bounds();
+        node.apply_Scale(1, 1);
+
+        TurnRecordingCanvas canvas;
+        cfg_.init_Canvas(&canvas, 1, 1);
+        cfg_.resolve_Tables();
+        node.attach_Entries(cfg_);
+        CDrawContext context({0, 0}, personText_.fonts_At(1, 1), familyText_.fonts_At(1, 1),
+                             CSceneStyle{1, 0});
+        const CChartPass pass{&cfg_, &personText_, &familyText_, CanvasRect{0, 0, 4000, 4000}, 1, 1};
+        node.draw(context, pass);
+        context.replay(&canvas);
+
+        // The attached box's runs: the last ones drawn, each on an erased rectangle inside the box.
+        const CanvasRect box = node.attached_Rect(1, 1);
+        const CBoxText::CBlock& block = familyText_.block(node.attached_Block());
+        std::size_t runs = 0;
+        for (int l : block.lines)
+            runs += familyText_.line(l).runs.size();
+        ASSERT_GE(canvas.drawn.size(), runs);
+        ASSERT_EQ(canvas.erased.size(), runs);
+        std::set<LONG> columns;  // where each line runs: its x when turned, its bottom when not
+        for (std::size_t i = 0; i < runs; ++i) {
+            const auto& text = canvas.drawn[canvas.drawn.size() - runs + i];
+            EXPECT_EQ(text.escapement, c.turn * 900) << text::to_Utf8(text.text);
+            EXPECT_TRUE(inside(canvas.erased[i], box))
+                << canvas.erased[i].x << "," << canvas.erased[i].y << " in " << box.x << "," << box.y << " "
+                << box.width << "x" << box.height;
+            // The text starts where the reading begins: the top-right corner's side reading down, the
+            // bottom-left's reading up, the top-left unturned.
+            const CanvasRect& erased = canvas.erased[i];
+            const POINT start = c.turn < 0   ? POINT{erased.x + erased.width, erased.y}
+                                : c.turn > 0 ? POINT{erased.x, erased.y + erased.height}
+                                             : POINT{erased.x, erased.y};
+            EXPECT_EQ(text.place.x, start.x);
+            EXPECT_EQ(text.place.y, start.y);
+            columns.insert(c.turn ? text.place.x : erased.y + erased.height);
+        }
+        // Lines stand side by side when turned and one below the other when not.
+        EXPECT_GE(columns.size(), 2u);
+    }
 }
 
 TEST_F(BoxSheet, SvgHoldsEveryNameAndTheSymbols) {

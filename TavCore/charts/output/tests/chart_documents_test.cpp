@@ -102,8 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
     case_Name);
 
 // The PDF rendered by pdftoppm matches our own bitmap of the chart at the same size.
-// Known fault: 8.5 % of the pixels differ, as in the chart rendering tests (the files fill the boxes, the
-// screen drawing does not).
+// Known fault: 8.5 % of the pixels differ at 1200 pixels, 5.3 % at 2400 and under 5 % only from about 4800
+// (too slow for a test). At these scales the bitmap's whole-unit font heights draw the names smaller and
+// lighter than the PostScript text, which is stretched to its measured width, and its one-pixel frames come
+// out lighter after the anti-aliasing filter than the PDF's scaled pens.
 TEST(ChartDocumentRender, DISABLED_ThePdfLooksLikeOurBitmap) {
     if (!has_Tool("pdftoppm") || !has_Tool("compare")) GTEST_SKIP() << "poppler or ImageMagick missing";
     fixture::LoadedChart chart;

@@ -2,6 +2,9 @@
 // metafiles, and the PostScript surfaces of the surface factory.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 #include "TavCore/charts/output/CTile.h"
 #include "TavCore/charts/output/ChartCanvases.h"
 #include "TavCore/charts/output/ChartPicture.h"
@@ -143,6 +146,37 @@ TEST_F(ChartPictures, TheSurfaceFactoryMakesThePostScriptKinds) {
     if (pstest::has_Tool("gs")) {
         EXPECT_EQ(pstest::gs_Errors(path), "");
     }
+}
+
+TEST_F(ChartPictures, ThePostScriptKindsCarryTheDocumentInformation) {
+    if (!pstest::has_Tool("gs") || !pstest::has_Tool("pdfinfo")) GTEST_SKIP() << "gs or poppler missing";
+    auto a4 = std::make_unique<CSimplexPrinter>(CanvasRect{0, 0, 595, 842}, CanvasRect{0, 0, 595, 842},
+                                                SIZE{72, 72}, false);
+    com::ComPtr<CTile> tile = com::make_object<CTile>(*chart_.chart, chart_.loaded.face.Get(), std::move(a4));
+    const std::string path = folder_.path("doc.pdf");
+    ICanvas* canvas = nullptr;
+    ASSERT_EQ(
+        create_PsCanvas(kPsPdf, text::from_Utf8(path).c_str(), static_cast<ITilePrint*>(tile.Get()), &canvas),
+        S_OK);
+    ASSERT_TRUE(canvas->StartPage(1));
+    const CanvasRect r{50, 50, 200, 100};
+    canvas->FillRectColor(RGB(0, 0, 200), &r);
+    canvas->EndPage();
+    canvas->Release();
+    // The printer names the document; the user (or "UNKNOWN" without one) made it, now.
+    const char* user = std::getenv("USER");
+    const std::string info = pstest::run("pdfinfo '" + path + "'");
+    EXPECT_NE(info.find("Title:           (SimplexPrinter)"), std::string::npos) << info;
+    EXPECT_NE(info.find(std::string("Creator:         ") + (user && *user ? user : "UNKNOWN") + ", "),
+              std::string::npos)
+        << info;
+    const std::time_t now = std::time(nullptr);
+    char year[8];
+    std::strftime(year, sizeof year, "%Y", std::gmtime(&now));
+    const std::size_t created = info.find("CreationDate:");
+    ASSERT_NE(created, std::string::npos) << info;
+    EXPECT_NE(info.find(year, created), std::string::npos) << info;
+    EXPECT_EQ(pstest::pdf_Pages(info), 1);
 }
 
 }  // namespace

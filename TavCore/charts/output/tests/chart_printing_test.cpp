@@ -2,6 +2,7 @@
 // handles, and kennedy's chart on 2 × 2 A4 sheets printed to the PDF file device (pdfinfo, pdftotext).
 #include <gtest/gtest.h>
 
+#include "TavCommon/printing/CTavPrinter.h"
 #include "TavCore/charts/output/CChartPrinting.h"
 #include "TavCore/charts/output/tests/ChartOutputFixture.h"
 #include "TavCore/foundation/module/CoreModule.h"
@@ -73,6 +74,44 @@ TEST_F(ChartPrinting, BeginPrintingAsksTheTileDialogUnlessInDraft) {
     EXPECT_EQ(printing.show_PrinterProperties(nullptr, nullptr), E_FAIL);
     answer_ = S_OK;
     EXPECT_EQ(printing.show_PrinterProperties(nullptr, nullptr), S_OK);
+}
+
+TEST_F(ChartPrinting, TheTilesPrintableFaceTakesAnotherPrinter) {
+    CChartPrinting printing(*chart_.chart, chart_.loaded.face.Get());
+    ComPtr<IPrintable> face;
+    ASSERT_EQ(static_cast<ITilePrint*>(&printing.tile())->QueryInterface(IID_PPV_ARGS(&face)), S_OK);
+    EXPECT_EQ(face->reserved_Slot4(), S_OK);
+    EXPECT_EQ(face->Print(nullptr, 0), S_OK);
+    EXPECT_EQ(face->reserved_Slot6(), E_NOTIMPL);
+    LONG pages = 0;
+    EXPECT_EQ(face->get_PageCount(0, &pages, 0, 0), E_NOTIMPL);
+
+    // A print device on A3 paper at 300 dots per inch: the tile object reads its geometry.
+    auto printer = com::make_object<CTavPrinter>();
+    const char16_t* name = nullptr;
+    ASSERT_EQ(printer->get_Name(&name), S_OK);  // the default printer
+    const DeviceNames* names = nullptr;
+    const DeviceMode* mode = nullptr;
+    ASSERT_EQ(printer->get_DevHandles(&names, &mode), S_OK);
+    ASSERT_TRUE(names && mode);
+    auto a3 = std::make_unique<DeviceMode>(*mode);
+    a3->dmPaperWidth = 29700;
+    a3->dmPaperLength = 42000;
+    a3->dmOrientation = DMORIENT_PORTRAIT;
+    a3->dmResolution = 300;
+    ASSERT_EQ(printer->set_DevHandles(std::make_unique<DeviceNames>(*names), std::move(a3)), S_OK);
+    printing.tile().set_FontSize(400);
+    ASSERT_EQ(face->show_PrinterProperties(static_cast<IPrintDevice*>(printer.Get()), nullptr), S_OK);
+    LONG width = 0, height = 0;
+    ASSERT_EQ(printing.tile().get_PaperMM(&width, &height), S_OK);
+    EXPECT_NEAR(width, 2970, 1);
+    EXPECT_NEAR(height, 4200, 1);
+    ASSERT_EQ(printing.tile().get_Paper(&width, &height), S_OK);
+    EXPECT_NEAR(width, 3508, 1);
+    // The margins start again from the new printer's defaults: a cut of 5 mm.
+    EXPECT_EQ(printing.tile().grid().cut.cx, 50 * 300 / 254);
+    EXPECT_EQ(printing.tile().grid().cut.cy, 50 * 300 / 254);
+    EXPECT_EQ(printing.tile().is_Valid(), S_OK);
 }
 
 TEST_F(ChartPrinting, APageWithoutTileObjectOrSheetFails) {
