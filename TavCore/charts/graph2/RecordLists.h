@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "model/IObjectList.h"
 #include "platform/com/ComObject.h"
 
 namespace TavGraph {
@@ -68,10 +69,9 @@ private:
     LONG cursor_;
 };
 
-// The list over the range. Further faces (IObjectList) come from a derived class that adds the operations
-// they do not share with the list interface.
-template <class List, class Enum, class Element, class... More>
-class CRecordList : public com::ComObject<List, More...> {
+// The list over the range. A derived class may add IObjectList (see CObjectListFace).
+template <class List, class Enum, class Element>
+class CRecordList : public com::ComObject<List> {
     using Item = typename RecordRange<Element>::Item;
 
 public:
@@ -100,6 +100,28 @@ protected:
 private:
     com::ComPtr<IUnknown> owner_;
     RecordRange<Element> items_;
+};
+
+// A record list that also answers IObjectList: the count is shared, items and the enumerator come from the
+// derived class.
+template <class List, class Enum, class Element>
+class CObjectListFace : public CRecordList<List, Enum, Element>, public IObjectList {
+    using Base = CRecordList<List, Enum, Element>;
+
+public:
+    using Base::Base;
+    using Base::get_Enum;
+    using Base::get_Item;
+
+    HRESULT QueryInterface(REFIID iid, void** out) override { return Base::QueryInterface(iid, out); }
+    ULONG AddRef() override { return Base::AddRef(); }
+    ULONG Release() override { return Base::Release(); }
+    HRESULT get_Count(LONG* count) override { return Base::get_Count(count); }
+
+protected:
+    void* query_Face(REFIID iid) override {
+        return iid == IObjectList::tav_iid ? static_cast<IObjectList*>(this) : nullptr;
+    }
 };
 
 // A new list over the range, held by owner, with one reference in *out.

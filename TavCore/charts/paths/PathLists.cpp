@@ -2,15 +2,14 @@
 
 #include "TavCore/charts/graph2/CGraph2Node.h"
 #include "TavCore/charts/graph2/RecordLists.h"
-#include "model/IObjectList.h"
 #include "platform/com/guard.h"
 
 namespace TavGraph {
 
 namespace {
 
-using NodeListBase = CRecordList<IPathNodeList, IPathNodeEnum, CGraph2Node*, IObjectList>;
-using EdgeListBase = CRecordList<IPathEdgeList, IPathEdgeEnum, CEdgeRecord, IObjectList>;
+using NodeListBase = CObjectListFace<IPathNodeList, IPathNodeEnum, CGraph2Node*>;
+using EdgeListBase = CObjectListFace<IPathEdgeList, IPathEdgeEnum, CEdgeRecord>;
 
 // As IObjectList, a node hands out its person or family.
 class CPathNodeList final : public NodeListBase {
