@@ -86,25 +86,26 @@ void BM_PathAcrossTheGrownGraph(benchmark::State& state) {
     const auto& persons = context->graph().persons();
     IPerson* first = persons.front();
     IPerson* last = nullptr;
+    ComPtr<IPath> path;
     {
         TavGraph::CPathManager paths;
         paths.set_Context(context.get());
-        std::vector<TavGraph::CGraph2Node*> path;
         for (auto at = persons.rbegin(); at != persons.rend() && !last; ++at)
-            if (paths.get_Path(first, *at, path) == S_OK) last = *at;
+            if (paths.get_Path(&path, first, *at) == S_OK) last = *at;
     }
-    std::size_t length = 0;
+    LONG length = 0;
     TavGraph::CPathManager paths;
     paths.set_Context(context.get());
-    std::vector<TavGraph::CGraph2Node*> path;
     // The path graph is built once a layout; each run starts from another end, so the tree is new.
-    paths.get_Path(last, first, path);
+    paths.get_Path(&path, last, first);
     bool forward = true;
     for (auto _ : state) {
-        paths.get_Path(forward ? first : last, forward ? last : first, path);
+        paths.get_Path(&path, forward ? first : last, forward ? last : first);
         forward = !forward;
-        length = path.size();
-        benchmark::DoNotOptimize(path.data());
+        ComPtr<IPathNodeList> nodes;
+        if (path) path->get_Nodes(&nodes);
+        if (nodes) nodes->get_Count(&length);
+        benchmark::DoNotOptimize(length);
     }
     state.counters["path_nodes"] = static_cast<double>(length);
     state.counters["trees"] = paths.tree_Builds();
@@ -122,9 +123,9 @@ void BM_PathGraphOfTheGrownGraph(benchmark::State& state) {
     for (auto _ : state) {
         TavGraph::CPathManager paths;
         paths.set_Context(context.get());
-        std::vector<TavGraph::CGraph2Node*> path;
-        paths.get_Path(first, first, path);
-        benchmark::DoNotOptimize(path.data());
+        ComPtr<IPath> path;
+        paths.get_Path(&path, first, first);
+        benchmark::DoNotOptimize(path.Get());
     }
 }
 BENCHMARK(BM_PathGraphOfTheGrownGraph)->Unit(benchmark::kMillisecond);

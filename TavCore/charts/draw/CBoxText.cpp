@@ -56,14 +56,14 @@ void CBoxText::add_Run(ICanvas* measure, int font, const char16_t* text, std::si
 SIZE CBoxText::extent_Of(ICanvas* canvas, int font, std::u16string_view text) {
     const int surfaceFont = surface_Font(canvas, font);
     if (extents_.size() < fonts_.size()) extents_.resize(fonts_.size());
-    CExtents& extents = extents_[static_cast<std::size_t>(font)];
-    if (auto found = extents.find(text); found != extents.end()) return found->second;
+    CExtentCache& extents = extents_[static_cast<std::size_t>(font)];
+    if (const SIZE* found = extents.find(text)) return *found;
     canvas->SelectFont(surfaceFont);
     int width = 0;
     int height = 0;
     canvas->GetTextExtent(&width, &height, text.data(), static_cast<int>(text.size()));
     const SIZE extent{width, height};
-    extents.emplace(std::u16string(text), extent);
+    extents.insert(text, extent);
     return extent;
 }
 

@@ -4,9 +4,9 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "TavCore/charts/draw/CExtentCache.h"
 #include "TavCore/charts/draw/CFontSpec.h"
 #include "model/ICanvas.h"
 
@@ -108,18 +108,11 @@ private:
     std::vector<CRun> runs_;
     std::vector<CLine> lines_;
     std::vector<CBlock> blocks_;
-    struct CTextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::u16string_view text) const {
-            return std::hash<std::u16string_view>{}(text);
-        }
-    };
-    using CExtents = std::unordered_map<std::u16string, SIZE, CTextHash, std::equal_to<>>;
     // The surface whose font indexes and text extents the caches hold.
     ICanvas* cached_ = nullptr;
     std::vector<int> cache_;
     // Names, dates and places repeat across a family file: by font, the extents already measured.
-    std::vector<CExtents> extents_;
+    std::vector<CExtentCache> extents_;
 };
 
 }  // namespace TavGraph

@@ -30,6 +30,16 @@ CGraphBuilder::CGraphBuilder(std::unique_ptr<CNodeFactory> factory) : factory_(s
 
 CGraphBuilder::~CGraphBuilder() = default;
 
+void CGraphBuilder::reserve(std::size_t persons, std::size_t families) {
+    personMap_.reserve(persons);
+    familyMap_.reserve(families);
+    persons_.reserve(persons);
+    families_.reserve(families);
+    nodes_.reserve(persons + families);
+    // Each family links its partners and children: about one edge per node.
+    edges_.reserve(persons + families);
+}
+
 CGraph2Node* CGraphBuilder::keep(std::unique_ptr<CGraph2Node> node) {
     nodes_.push_back(std::move(node));
     return nodes_.back().get();

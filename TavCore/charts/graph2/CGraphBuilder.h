@@ -43,6 +43,8 @@ public:
     CGraph2Node* find_FamilyNode(IFamily* family) const;
     // Any object: its person or family node, else null.
     CGraph2Node* find_Node(IUnknown* object) const;
+    // Room for about this many persons and families, so that a large graph grows its maps once.
+    void reserve(std::size_t persons, std::size_t families);
     // Duplicates are kept.
     void add_Edge(CGraph2Node* from, CGraph2Node* to);
 

@@ -1,7 +1,13 @@
 #include "TavCore/charts/graph2/CGraphContext2.h"
 
 #include "TavCore/canvas/GraphicsLog.h"
+#include "TavCore/charts/graph2/RecordLists.h"
+#include "TavCore/foundation/collections/CCollection.h"
+#include "TavCore/foundation/collections/ItemSources.h"
 #include "TavLayout/TavLayout.h"
+#include "model/IFamily.h"
+#include "model/IItemCollection.h"
+#include "model/IObjectCollection.h"
 #include "model/IPerson.h"
 #include "platform/com/guard.h"
 #include "streams/processes.h"
@@ -104,6 +110,43 @@ HRESULT CGraphContext2::get_Routes(ULONG* count, const CRouteRecord** records) c
     *count = 0;
     *records = nullptr;
     return result_ ? result_->get_Edges(count, records) : S_OK;
+}
+
+HRESULT CGraphContext2::get_Nodes(IPositionList** out) const {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    CLogMethod method(graphics_Logger(), "CGraphContext2::get_Nodes", __FILE__, __LINE__);
+    ULONG count = 0;
+    const CPositionRecord* records = nullptr;
+    HRESULT hr = result_ ? result_->get_Nodes(&count, &records) : E_FAIL;
+    if (SUCCEEDED(hr))
+        hr = make_RecordList<IPositionList, IPositionEnum>(
+            out, result_.Get(), RecordRange<CPositionRecord>{records, static_cast<LONG>(count)});
+    return FAILED(hr) ? method.log_Failure(hr) : hr;
+}
+
+namespace {
+
+// A collection of the objects, each held, asked for the item interface.
+template <class Item, class Collection, class Object>
+HRESULT held_Collection(Collection** out, const std::vector<Object*>& objects) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    return com::guard([&] {
+        std::vector<com::ComPtr<IUnknown>> items(objects.begin(), objects.end());
+        auto holder = com::make_object<core::CVectorHolder<com::ComPtr<IUnknown>>>(std::move(items));
+        return core::make_Collection(out, holder.Get(), core::HeldItems<Item>{holder.Get()});
+    });
+}
+
+}  // namespace
+
+HRESULT CGraphContext2::get_Persons(IObjectCollection** out) const {
+    return held_Collection<IPerson>(out, graph_->persons());
+}
+
+HRESULT CGraphContext2::get_Families(IItemCollection** out) const {
+    return held_Collection<IFamily>(out, graph_->families());
 }
 
 HRESULT CGraphContext2::find_Person(LONG id, IPerson** out) const {

@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "TavCore/charts/graph2/CGraphBuilder.h"
+#include "TavCore/charts/graph2/PositionList.h"
 #include "TavLayout/LayoutInterfaces.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/StaticObject.h"
+
+struct IItemCollection;
+struct IObjectCollection;
 
 namespace TavGraph {
 
@@ -46,6 +50,12 @@ public:
     CanvasRect get_Bounds() const;
     HRESULT get_Positions(ULONG* count, const CPositionRecord** records) const;
     HRESULT get_Routes(ULONG* count, const CRouteRecord** records) const;
+    // The places of the layout as a list that holds the result; logged failure without one.
+    HRESULT get_Nodes(IPositionList** out) const;
+
+    // The graph's persons and families as they stand, each collection holding its items.
+    HRESULT get_Persons(IObjectCollection** out) const;
+    HRESULT get_Families(IItemCollection** out) const;
 
     // The person of the graph with the identifier, with a reference; null and E_FAIL for none.
     HRESULT find_Person(LONG id, IPerson** out) const;

@@ -185,22 +185,30 @@ void CGraphTree2::draw_Route(CDrawScene& scene, const CRouteRecord& route) {
 void CGraphTree2::draw_Path(CDrawScene& scene) {
     if (!first_ || !context_ || !context_->result()) return;
     IUnknown* second = second_ ? second_.Get() : first_.Get();
-    std::vector<CGraph2Node*> path;
-    const HRESULT hr = paths_.get_Path(first_.Get(), second, path);
+    com::ComPtr<IPath> found;
+    com::ComPtr<IPathNodeList> list;
+    HRESULT hr = paths_.get_Path(&found, first_.Get(), second);
+    if (SUCCEEDED(hr)) hr = found->get_Nodes(&list);
     if (FAILED(hr)) {
         CLogMethod(graphics_Logger(), "CGraphTree2::draw_path", __FILE__, __LINE__).log_Failure(hr);
         return;
     }
+    const std::vector<CGraph2Node*> path = nodes_Of(list.Get());
     ILayoutResult* result = context_->result();
     std::vector<void*> nodes(path.begin(), path.end());
     std::vector<const CPositionRecord*> places(nodes.size());
     result->get_NodesOf(static_cast<ULONG>(nodes.size()), nodes.data(), places.data());
     for (std::size_t i = 0; i < path.size(); ++i)
         if (places[i]) path[i]->mark(places[i]->x, places[i]->y, scene);
-    if (path.size() < 2) return;
+    com::ComPtr<IPathEdgeList> edgeList;
+    if (path.size() < 2 || FAILED(make_PathEdges(&edgeList, list.Get()))) return;
     std::vector<CEdgeRecord> edges;
-    for (std::size_t i = 0; i + 1 < path.size(); ++i)
-        edges.push_back(CEdgeRecord{path[i], path[i + 1]});
+    LONG count = 0;
+    edgeList->get_Count(&count);
+    for (LONG i = 1; i <= count; ++i) {
+        const CEdgeRecord* edge = nullptr;
+        if (SUCCEEDED(edgeList->get_Item(i, &edge))) edges.push_back(*edge);
+    }
     std::vector<const CRouteRecord*> routes(edges.size());
     result->get_EdgesOf(static_cast<ULONG>(edges.size()), edges.data(), routes.data());
     for (const CRouteRecord* route : routes) {
@@ -356,12 +364,6 @@ HRESULT CGraphTree2::set_Selected(IPerson* person) {
 HRESULT CGraphTree2::CLayoutSettings::get_LayoutMode(LONG* mode) {
     if (!mode) return E_POINTER;
     *mode = chart_.config().layoutMode;
-    return S_OK;
-}
-
-HRESULT CGraphTree2::CLayoutSettings::get_NodeDistance(LONG* x, LONG* y) {
-    if (x) *x = 200;
-    if (y) *y = 200;
     return S_OK;
 }
 

@@ -11,6 +11,7 @@
 #include "TavCore/charts/config/CBoxRenderer.h"
 #include "TavCore/charts/config/CGraphConfigEx.h"
 #include "TavCore/charts/draw/CBoxText.h"
+#include "TavCore/charts/graph2/CGraph2Parts.h"
 #include "TavCore/charts/graph2/CGraphContext2.h"
 #include "TavCore/charts/graph2/CHitIndex.h"
 #include "TavCore/charts/paths/CPathManager.h"
@@ -91,8 +92,16 @@ public:
     bool save_Settings(IProperties*) override { return false; }
     bool Configure(HWND, IUnknown*, LONG_PTR) override { return false; }
 
+    // The settings files: both open the store, then end in E_FAIL, as the chart keeps no settings of its own.
+    HRESULT read_Gfg(IInputSource* source);
+    HRESULT write_Gfg(IOutputSink* sink);
+    // The persistence part of the settings files (not reachable through QueryInterface).
+    IPersistFilter* settings_Filter() { return &settingsFilter_; }
+
 protected:
     IUnknown* get_Inner() const override { return connections_.GetUnknown(); }
+    // The persons, families and property bag.
+    HRESULT query_TearOff(REFIID iid, void** out) override;
 
 private:
     class CLayoutSettings final : public com::StaticObject<com::ComObject<ILayoutSettings>> {
@@ -124,6 +133,7 @@ private:
     CHitIndex index_{5, 8};
     CInConnections connections_;
     CLayoutSettings settings_{*this};
+    CGraph2SettingsFilter settingsFilter_{*this};
 };
 
 }  // namespace TavGraph

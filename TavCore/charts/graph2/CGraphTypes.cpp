@@ -64,6 +64,10 @@ void CGraphTypes::create(int type, IUnknown* start) {
         com::check(manager->get_Persons(&persons));
         LONG count = 0;
         com::check(persons->get_Count(&count));
+        // Every person is a node; a family has two partners at most, so half as many families is a fair
+        // guess.
+        builder_.reserve(static_cast<std::size_t>(count), static_cast<std::size_t>(count) / 2);
+        families_.reserve(static_cast<std::size_t>(count) / 2);
         for (LONG i = 1; i <= count; ++i) {
             com::ComPtr<IUnknown> item;
             com::check(persons->get_Item(i, &item));

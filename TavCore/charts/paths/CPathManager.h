@@ -3,16 +3,15 @@
 // kept, so a new second object costs one walk back along it.
 #pragma once
 
-#include <memory>
-#include <vector>
-
+#include "TavCore/charts/paths/PathLists.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/unknown.h"
 
 namespace TavGraph {
 
-class CGraph2Node;
 class CGraphContext2;
+class CPathGraph;
+class CPathTree;
 
 class CPathManager {
 public:
@@ -26,21 +25,21 @@ public:
     // Drops the path graph, the tree and both objects.
     void clear();
 
-    // The nodes from the second object back to the first, both included. E_INVALIDARG when either object is
-    // no node of the graph or no chain joins them; E_FAIL without a context.
-    HRESULT get_Path(IUnknown* first, IUnknown* second, std::vector<CGraph2Node*>& path);
+    // The path from the first object to the second: its nodes run from the second back to the first, both
+    // included. E_INVALIDARG when either object is no node of the graph or no chain joins them; E_FAIL
+    // without a context.
+    HRESULT get_Path(IPath** out, IUnknown* first, IUnknown* second);
 
     // How often the path graph and a shortest-path tree were built (a new second object builds neither).
     int graph_Builds() const { return graphBuilds_; }
     int tree_Builds() const { return treeBuilds_; }
 
 private:
-    struct CPathGraph;
-    struct CPathTree;
-
     CGraphContext2* context_ = nullptr;
-    std::unique_ptr<CPathGraph> graph_;
-    std::unique_ptr<CPathTree> tree_;
+    com::ComPtr<CPathGraph> graph_;
+    com::ComPtr<CPathTree> tree_;
+    const void* startKey_ = nullptr;
+    const void* endKey_ = nullptr;
     com::ComPtr<IUnknown> first_;
     com::ComPtr<IUnknown> second_;
     int graphBuilds_ = 0;

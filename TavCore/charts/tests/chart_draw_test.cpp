@@ -141,6 +141,22 @@ TEST(ChartBoxText, EachTextIsMeasuredOnceAFont) {
     EXPECT_EQ(other.measured, 1);
 }
 
+TEST(ChartBoxText, ManyTextsAndTheirPrefixesKeepTheirOwnExtents) {
+    MeasureCounting canvas;
+    CBoxText text;
+    const int font = text.add_Font(u"DejaVu Sans", 10, 0);
+    std::u16string all;
+    for (int i = 0; i < 600; ++i)
+        all += u"abcdefghij"[i % 10];
+    // Every prefix of a long text, twice: the store grows many times, and each prefix is measured once.
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t length = 1; length <= all.size(); ++length)
+            text.add_Run(&canvas, font, all.c_str(), length);
+    EXPECT_EQ(canvas.measured, 600);
+    for (int r = 0; r < 1200; ++r)
+        ASSERT_EQ(text.run(r).rect.width, 10 * (r % 600 + 1)) << r;
+}
+
 TEST(ChartResources, InitCanvasScalesFontPenAndShadow) {
     struct Case {
         int num, den;

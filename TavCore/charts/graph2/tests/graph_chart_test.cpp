@@ -4,13 +4,19 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 
 #include "TavCore/charts/graph2/CGraphTree2.h"
+#include "TavCore/charts/graph2/GraphDot.h"
 #include "TavCore/charts/graph2/tests/Graph2Fixture.h"
 #include "TavCore/charts/tests/CountingCanvas.h"
+#include "model/IItemCollection.h"
+#include "model/IObjectCollection.h"
 #include "platform/com/connection.h"
 #include "platform/gdi/emf.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testing/RunTool.h"
 #include "platform/text/text.h"
 #include "platform/win/process.h"
 
@@ -221,6 +227,133 @@ TEST_F(GraphChart, MetafileHandlesFitTheSquareAndAnEmptyChartHasNone) {
     DeleteEnhMetaFile(static_cast<HENHMETAFILE>(handle));
 }
 
+// A file path as a resolved source or sink; an empty path answers E_POINTER as the resolver's do.
+class CFileAt final : public com::ComObject<IInputSource, IOutputSink> {
+public:
+    explicit CFileAt(std::u16string path) : path_(std::move(path)) {}
+    HRESULT get_Path(const char16_t** out) override {
+        *out = path_.empty() ? nullptr : path_.c_str();
+        return path_.empty() ? E_POINTER : S_OK;
+    }
+    HRESULT get_Text(const char16_t** out) override {
+        *out = nullptr;
+        return S_FALSE;
+    }
+    HRESULT get_Stream(IStream**) override { return E_NOTIMPL; }
+
+private:
+    std::u16string path_;
+};
+
+TEST_F(GraphChart, PersonsFamiliesAndTheEmptyPropertyBag) {
+    ComPtr<IPersonManager> persons;
+    ComPtr<IFamilyManager> families;
+    ComPtr<IPropertyBag> bag;
+    ASSERT_EQ(face.As(&persons), S_OK);
+    ASSERT_EQ(face.As(&families), S_OK);
+    ASSERT_EQ(face.As(&bag), S_OK);
+    ComPtr<IUnknown> chartIdentity, facesIdentity;
+    face.As(&chartIdentity);
+    bag.As(&facesIdentity);
+    EXPECT_EQ(chartIdentity.Get(), facesIdentity.Get());
+    ComPtr<IObjectCollection> list;
+    EXPECT_EQ(persons->get_Persons(&list), E_FAIL);
+    ASSERT_EQ(face->create_Tree(person(7), 0), S_OK);
+    ASSERT_EQ(persons->get_Persons(&list), S_OK);
+    ComPtr<IItemCollection> familyList;
+    ASSERT_EQ(families->get_Families(&familyList), S_OK);
+    // 7, its parents 3 and 6, and 3's parents 1 and 2; the families of 3 and 6 and of 1 and 2.
+    std::set<LONG> ids;
+    LONG count = 0;
+    ASSERT_EQ(list->get_Count(&count), S_OK);
+    for (LONG i = 1; i <= count; ++i) {
+        ComPtr<IUnknown> item;
+        ASSERT_EQ(list->get_Item(i, &item), S_OK);
+        ids.insert(fixture::id_Of(item.Get()));
+    }
+    EXPECT_EQ(ids, (std::set<LONG>{1, 2, 3, 6, 7}));
+    ASSERT_EQ(familyList->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 2);
+    // The lists keep their items past a new chart.
+    ASSERT_EQ(face->create_Tree(nullptr, 0), S_OK);
+    ComPtr<IUnknown> item;
+    ASSERT_EQ(list->get_Item(5, &item), S_OK);
+    EXPECT_NE(ids.count(fixture::id_Of(item.Get())), 0u);
+    EXPECT_EQ(list->get_Item(6, &item), E_FAIL);
+    VARIANT value{};
+    EXPECT_EQ(bag->Read(u"Name", &value, nullptr), E_NOTIMPL);
+    EXPECT_EQ(bag->Write(u"Name", &value), E_NOTIMPL);
+}
+
+TEST_F(GraphChart, SettingsFilesOpenTheirStoreAndEndInFailure) {
+    IPersistFilter* filter = chart->settings_Filter();
+    const std::u16string path = text::from_Utf8(folder.path("chart.gfg"));
+    {
+        std::ofstream file(folder.path("chart.gfg"));
+        file << "[default]\nFntSize=120\n";
+    }
+    auto file = com::make_object<CFileAt>(path);
+    auto nowhere = com::make_object<CFileAt>(u"");
+    const CLSID other = IID_IPersistFilter;
+    const struct {
+        const char* what;
+        HRESULT load;
+        HRESULT save;
+    } rows[] = {{"file", E_FAIL, E_FAIL},
+                {"no path", E_POINTER, E_POINTER},
+                {"other format", E_INVALIDARG, E_INVALIDARG}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        CFileAt* at = std::string(row.what) == "no path" ? nowhere.Get() : file.Get();
+        const CLSID& format = std::string(row.what) == "other format" ? other : CLSID_GraphConfig;
+        EXPECT_EQ(filter->Load(at, format, nullptr), row.load);
+        EXPECT_EQ(filter->Save(at, format, nullptr), row.save);
+    }
+    // One row each way: the configuration files.
+    for (const bool import : {true, false}) {
+        ComPtr<IFileFilters> filters;
+        ASSERT_EQ(import ? filter->get_ImportFilters(&filters) : filter->get_ExportFilters(&filters), S_OK);
+        ComPtr<IFilterInfoList> list;
+        ASSERT_EQ(filters->get_Filters(&list), S_OK);
+        int rowCount = 0;
+        ASSERT_EQ(list->get_Count(&rowCount), S_OK);
+        ASSERT_EQ(rowCount, 1);
+        ComPtr<IFilterInfo> row;
+        ASSERT_EQ(list->get_Item(1, &row), S_OK);
+        const char16_t* key = nullptr;
+        ASSERT_EQ(row->get_Key(&key), S_OK);
+        EXPECT_EQ(std::u16string(key), u"*.gfg");
+    }
+    // Not a face of the chart.
+    ComPtr<IPersistFilter> asked;
+    EXPECT_EQ(face.As(&asked), E_NOINTERFACE);
+}
+
+TEST_F(GraphChart, TheLayoutSettingsGiveTheNodeDistance) {
+    LONG x = 0, y = 0;
+    // Reached as the layouter is: through the settings the chart lays out with.
+    struct CAsk final : com::ComObject<ILayouter> {
+        LONG* x;
+        LONG* y;
+        CAsk(LONG* ax, LONG* ay) : x(ax), y(ay) {}
+        HRESULT Layout(ILayoutResult** out, IGraphSource* graph, ILayoutSettings* asked) override {
+            EXPECT_EQ(asked->get_NodeDistance(x, y), S_OK);
+            return com::make_object<fixture::CRowLayouter>()->Layout(out, graph, asked);
+        }
+    };
+    static LONG* targets[2];
+    targets[0] = &x;
+    targets[1] = &y;
+    chart->set_Layouters(CLayouterFactories{nullptr, [](ILayouter** out) {
+                                                *out =
+                                                    com::make_object<CAsk>(targets[0], targets[1]).Detach();
+                                                return S_OK;
+                                            }});
+    ASSERT_EQ(face->create_Tree(person(7), 0), S_OK);
+    EXPECT_EQ(x, 200);
+    EXPECT_EQ(y, 200);
+}
+
 TEST(GraphChartDot, KennedyIsPlacedAndRoutedInsideTheBounds) {
     if (win::find_Program(u"dot").empty()) GTEST_SKIP() << "Graphviz is not installed";
     tavtest::TempFolder folder;
@@ -275,6 +408,36 @@ TEST(GraphChartDot, KennedyIsPlacedAndRoutedInsideTheBounds) {
                 ("inkscape --export-type=png --export-filename=" + png + " " + emf + " 2>/dev/null").c_str()),
             0);
         EXPECT_GT(std::filesystem::exists(png) ? std::filesystem::file_size(png) : 0, 1000u);
+    }
+}
+
+// Kennedy's charts written as DOT and laid out by Graphviz as "plain" text into the folder that
+// TAV_PLAIN_SEEDS names: the seeds of the plain reader's fuzz target (a CTest fixture sets the variable).
+TEST(GraphChartDot, KennedysLayoutsSeedThePlainReader) {
+    const char* seeds = std::getenv("TAV_PLAIN_SEEDS");
+    if (!seeds || !*seeds) GTEST_SKIP() << "no seed folder asked for";
+    if (!tavtest::has_Tool("dot")) GTEST_SKIP() << "Graphviz is not installed";
+    std::filesystem::create_directories(seeds);
+    fixture::LoadedTree tree;
+    ASSERT_TRUE(tree.read(fixture::testdata() + "/gedcom/kennedy.ged"));
+    ComPtr<IGraphTree2> face;
+    ASSERT_EQ(CGraphTree2::create(tree.face.Get(), &face), S_OK);
+    auto* chart = static_cast<CGraphTree2*>(face.Get());
+    const struct {
+        int type;
+        IUnknown* start;
+    } charts[] = {
+        {0, tree.person(1)->person_Face()}, {2, tree.person(1)->person_Face()}, {6, tree.face.Get()}};
+    for (const auto& c : charts) {
+        SCOPED_TRACE(c.type);
+        const auto context = chart->make_Context(c.start, c.type);
+        const std::string base = std::string(seeds) + "/kennedy-" + std::to_string(c.type);
+        ASSERT_EQ(write_GraphDot(context.get(), text::from_Utf8(base + ".dot").c_str()), S_OK);
+        const tavtest::ToolResult laid =
+            tavtest::run_Tool({"dot", "-Tplain", "-o", base + ".plain", base + ".dot"});
+        EXPECT_EQ(laid.status, 0) << laid.err;
+        std::filesystem::remove(base + ".dot");
+        EXPECT_GT(std::filesystem::file_size(base + ".plain"), 100u);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "TavCore/charts/graph2/GraphDot.h"
 #include "TavCore/charts/graph2/tests/Graph2Fixture.h"
 #include "TavCore/charts/paths/CPathManager.h"
+#include "model/IObjectList.h"
 #include "platform/text/text.h"
 #include "platform/win/process.h"
 
@@ -46,6 +47,16 @@ HRESULT recording_Exe(IUnknown** out, int kind) {
 HRESULT recording_Dot(ILayouter** out) {
     ++Recorded::dotMade;
     return fixture::row_Dot(out);
+}
+
+// The nodes of the path the manager finds, end first.
+HRESULT path_Nodes(CPathManager& paths, IUnknown* first, IUnknown* second, std::vector<CGraph2Node*>& nodes) {
+    ComPtr<IPath> path;
+    ComPtr<IPathNodeList> list;
+    HRESULT hr = paths.get_Path(&path, first, second);
+    if (SUCCEEDED(hr)) hr = path->get_Nodes(&list);
+    nodes = nodes_Of(list.Get());
+    return hr;
 }
 
 class CMode final : public com::ComObject<ILayoutSettings> {
@@ -314,7 +325,7 @@ TEST(RelationshipPaths, RoyalPairsMatchABreadthFirstSearch) {
         const int expected =
             links.path_Length("@I" + std::to_string(pair[0]) + "@", "@I" + std::to_string(pair[1]) + "@");
         std::vector<CGraph2Node*> nodes;
-        const HRESULT hr = paths.get_Path(a->person_Face(), b->person_Face(), nodes);
+        const HRESULT hr = path_Nodes(paths, a->person_Face(), b->person_Face(), nodes);
         if (expected == 0) {
             EXPECT_EQ(hr, E_INVALIDARG);
             continue;
@@ -329,10 +340,10 @@ TEST(RelationshipPaths, RoyalPairsMatchABreadthFirstSearch) {
     EXPECT_GE(joined, 8);
     // The same object at both ends is one node; a new second object reuses the tree.
     std::vector<CGraph2Node*> nodes;
-    ASSERT_EQ(paths.get_Path(tree.person(1)->person_Face(), tree.person(1)->person_Face(), nodes), S_OK);
+    ASSERT_EQ(path_Nodes(paths, tree.person(1)->person_Face(), tree.person(1)->person_Face(), nodes), S_OK);
     EXPECT_EQ(nodes.size(), 1u);
     const int trees = paths.tree_Builds();
-    ASSERT_EQ(paths.get_Path(tree.person(1)->person_Face(), tree.person(2)->person_Face(), nodes), S_OK);
+    ASSERT_EQ(path_Nodes(paths, tree.person(1)->person_Face(), tree.person(2)->person_Face(), nodes), S_OK);
     EXPECT_EQ(paths.tree_Builds(), trees);
     EXPECT_EQ(paths.graph_Builds(), 1);
 }
@@ -349,9 +360,9 @@ TEST(RelationshipPaths, OneIntermediateNodeAndObjectsOutsideTheGraph) {
     ASSERT_EQ(context.init(nullptr), S_OK);
     CPathManager paths;
     std::vector<CGraph2Node*> nodes;
-    EXPECT_EQ(paths.get_Path(tree.person(1)->person_Face(), tree.person(3)->person_Face(), nodes), E_FAIL);
+    EXPECT_EQ(path_Nodes(paths, tree.person(1)->person_Face(), tree.person(3)->person_Face(), nodes), E_FAIL);
     paths.set_Context(&context);
-    ASSERT_EQ(paths.get_Path(tree.person(1)->person_Face(), tree.person(3)->person_Face(), nodes), S_OK);
+    ASSERT_EQ(path_Nodes(paths, tree.person(1)->person_Face(), tree.person(3)->person_Face(), nodes), S_OK);
     ASSERT_EQ(nodes.size(), 3u);
     EXPECT_EQ(fixture::label_Of(nodes[0]), "P3");
     EXPECT_EQ(fixture::label_Of(nodes[1]), "F1-2");
@@ -359,11 +370,115 @@ TEST(RelationshipPaths, OneIntermediateNodeAndObjectsOutsideTheGraph) {
     // Separate parts, and a start or end that is no node of the graph.
     com::ComPtr<IFamilyTree> other;
     ASSERT_EQ(CreateFamilyTreeW(&other), S_OK);
-    EXPECT_EQ(paths.get_Path(tree.person(1)->person_Face(), tree.person(4)->person_Face(), nodes),
+    EXPECT_EQ(path_Nodes(paths, tree.person(1)->person_Face(), tree.person(4)->person_Face(), nodes),
               E_INVALIDARG);
     EXPECT_TRUE(nodes.empty());
-    EXPECT_EQ(paths.get_Path(other.Get(), tree.person(1)->person_Face(), nodes), E_INVALIDARG);
-    EXPECT_EQ(paths.get_Path(tree.person(1)->person_Face(), nullptr, nodes), E_INVALIDARG);
+    EXPECT_EQ(path_Nodes(paths, other.Get(), tree.person(1)->person_Face(), nodes), E_INVALIDARG);
+    EXPECT_EQ(path_Nodes(paths, tree.person(1)->person_Face(), nullptr, nodes), E_INVALIDARG);
+}
+
+TEST(RelationshipPaths, ThePathAsListsOfNodesAndEdges) {
+    tavtest::TempFolder folder;
+    fixture::LoadedTree tree;
+    ASSERT_TRUE(tree.read_Text(folder, fixture::gedcom_Of(3, {{1, 2, {3}}})));
+    auto builder = fixture::unmeasured_Builder();
+    CGraphTypes(*builder).create(1, tree.person(1)->person_Face());
+    auto context = std::make_unique<CGraphContext2>(std::move(builder), fixture::row_Layouters());
+    ASSERT_EQ(context->init(nullptr), S_OK);
+    auto paths = std::make_unique<CPathManager>();
+    paths->set_Context(context.get());
+    ComPtr<IPath> path;
+    ASSERT_EQ(paths->get_Path(&path, tree.person(1)->person_Face(), tree.person(3)->person_Face()), S_OK);
+    ComPtr<IPathNodeList> nodes;
+    ASSERT_EQ(path->get_Nodes(&nodes), S_OK);
+    ComPtr<IPathEdgeList> edges;
+    ASSERT_EQ(make_PathEdges(&edges, nodes.Get()), S_OK);
+    // The lists hold what they point into: the manager may drop its graph and tree.
+    paths.reset();
+    LONG count = 0;
+    ASSERT_EQ(nodes->get_Count(&count), S_OK);
+    ASSERT_EQ(count, 3);
+    CGraph2Node* node = nullptr;
+    EXPECT_EQ(nodes->get_Item(0, &node), E_FAIL);
+    EXPECT_EQ(nodes->get_Item(4, &node), E_FAIL);
+    EXPECT_EQ(node, nullptr);
+    // The enumerator: two, then the one left with S_FALSE; skipping past the end; a clone where it stands.
+    ComPtr<IPathNodeEnum> walk;
+    ASSERT_EQ(nodes->get_Enum(&walk), S_OK);
+    CGraph2Node* two[2] = {};
+    ULONG fetched = 0;
+    ASSERT_EQ(walk->Next(2, two, &fetched), S_OK);
+    EXPECT_EQ(fixture::label_Of(two[0]), "P3");
+    EXPECT_EQ(fixture::label_Of(two[1]), "F1-2");
+    ComPtr<IPathNodeEnum> clone;
+    ASSERT_EQ(walk->Clone(&clone), S_OK);
+    EXPECT_EQ(walk->Next(2, two, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 1u);
+    EXPECT_EQ(fixture::label_Of(two[0]), "P1");
+    ASSERT_EQ(clone->Next(1, two, &fetched), S_OK);
+    EXPECT_EQ(fixture::label_Of(two[0]), "P1");
+    EXPECT_EQ(clone->Skip(1), S_FALSE);
+    EXPECT_EQ(walk->Reset(), S_OK);
+    EXPECT_EQ(walk->Skip(3), S_OK);
+    // As IObjectList a node is its person or family.
+    ComPtr<IObjectList> objects;
+    ASSERT_EQ(nodes.As(&objects), S_OK);
+    ComPtr<IUnknown> first;
+    ASSERT_EQ(objects->get_Item(1, &first), S_OK);
+    EXPECT_EQ(fixture::id_Of(first.Get()), 3);
+    // Two edges in path order, each node with the one after it.
+    ASSERT_EQ(edges->get_Count(&count), S_OK);
+    ASSERT_EQ(count, 2);
+    const std::vector<CGraph2Node*> order = nodes_Of(nodes.Get());
+    for (LONG i = 1; i <= count; ++i) {
+        const CEdgeRecord* edge = nullptr;
+        ASSERT_EQ(edges->get_Item(i, &edge), S_OK);
+        EXPECT_EQ(edge->from, order[static_cast<std::size_t>(i - 1)]);
+        EXPECT_EQ(edge->to, order[static_cast<std::size_t>(i)]);
+    }
+    // One node: no edges.
+    paths = std::make_unique<CPathManager>();
+    paths->set_Context(context.get());
+    ASSERT_EQ(paths->get_Path(&path, tree.person(2)->person_Face(), tree.person(2)->person_Face()), S_OK);
+    ASSERT_EQ(path->get_Nodes(&nodes), S_OK);
+    ASSERT_EQ(make_PathEdges(&edges, nodes.Get()), S_OK);
+    ASSERT_EQ(edges->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 0);
+}
+
+TEST(GraphContext, PlacesAsAListThatHoldsTheLayout) {
+    tavtest::TempFolder folder;
+    fixture::LoadedTree tree;
+    ASSERT_TRUE(tree.read_Text(folder, fixture::gedcom_Of(3, {{1, 2, {3}}})));
+    auto builder = fixture::unmeasured_Builder();
+    CGraphTypes(*builder).create(1, tree.person(1)->person_Face());
+    auto context = std::make_unique<CGraphContext2>(std::move(builder), fixture::row_Layouters());
+    ComPtr<IPositionList> list;
+    EXPECT_EQ(context->get_Nodes(&list), E_FAIL);
+    ASSERT_EQ(context->init(nullptr), S_OK);
+    ASSERT_EQ(context->get_Nodes(&list), S_OK);
+    ULONG placed = 0;
+    const CPositionRecord* records = nullptr;
+    ASSERT_EQ(context->get_Positions(&placed, &records), S_OK);
+    ASSERT_EQ(placed, 4u);
+    // The list outlives the context: it holds the result whose records it hands out.
+    context.reset();
+    LONG count = 0;
+    ASSERT_EQ(list->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 4);
+    const CPositionRecord* record = nullptr;
+    EXPECT_EQ(list->get_Item(0, &record), E_FAIL);
+    EXPECT_EQ(list->get_Item(5, &record), E_FAIL);
+    ASSERT_EQ(list->get_Item(4, &record), S_OK);
+    EXPECT_EQ(record, records + 3);
+    ComPtr<IPositionEnum> walk;
+    ASSERT_EQ(list->get_Enum(&walk), S_OK);
+    const CPositionRecord* all[5] = {};
+    ULONG fetched = 0;
+    EXPECT_EQ(walk->Next(5, all, &fetched), S_FALSE);
+    ASSERT_EQ(fetched, 4u);
+    for (ULONG i = 0; i < fetched; ++i)
+        EXPECT_EQ(all[i], records + i);
 }
 
 }  // namespace
