@@ -1,6 +1,8 @@
 #include "TavDlgX/edit/CEditDlg.h"
 
+#include <wx/dcclient.h>
 #include <wx/display.h>
+#include <wx/renderer.h>
 #include <wx/window.h>
 
 #include <string>
@@ -9,6 +11,7 @@
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/dialogs/MessageBox.h"
 #include "TavDlgX/edit/EditDlgLog.h"
+#include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/menus/MenuObjects.h"
 #include "appcontext/CAppContext.h"
 #include "platform/ui/ControlRequests.h"
@@ -135,6 +138,40 @@ HRESULT CEditDlg::get_DialogId(int* out) {
     if (!out) return E_POINTER;
     *out = static_cast<int>(template_Id());
     return S_OK;
+}
+
+HRESULT CEditDlg::display_Entry(REFIID iid, IUnknown* object, IUnknown* other, IUnknown* context,
+                                HWND owner) {
+    return DisplayObjectW(iid, object, other, reinterpret_cast<LONG_PTR>(context), owner);
+}
+
+HRESULT CEditDlg::get_ClientRect(RECT* out) {
+    wxWindow* window = wx();
+    if (!out) return E_POINTER;
+    if (!window) return E_INVALIDARG;
+    const wxSize size = window->GetClientSize();
+    *out = RECT{0, 0, size.x, size.y};
+    return S_OK;
+}
+
+HRESULT CEditDlg::show_TrackRect(const RECT&, bool) {
+    wxWindow* window = wx();
+    if (!window) return E_INVALIDARG;
+    if (!trackBound_) {
+        window->Bind(wxEVT_PAINT, &CEditDlg::paint_Track, this);
+        trackBound_ = true;
+    }
+    window->Refresh();
+    return S_OK;
+}
+
+void CEditDlg::paint_Track(wxPaintEvent&) {
+    wxWindow* window = wx();
+    wxPaintDC dc(window);
+    if (!is_TrackShown()) return;
+    const RECT& rect = track_Rect();
+    wxRendererNative::Get().DrawFocusRect(
+        window, dc, wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
 }
 
 void CEditDlg::add_Accel(int tableId) {
