@@ -85,7 +85,7 @@ bool CAboutDlg::OnInitDialog() {
     OnInit({});
     translate_Dialog(static_cast<int>(kAboutTemplate));
     create_DerivedFont(boldFont_, hwnd(), true, false, false, 1, 1);
-    tavdlgx::show_Splash(3000);
+    show_Splash(3000);
     if (auto* icon = dynamic_cast<wxStaticBitmap*>(ui::window_Of(GetDlgItem(kIcon))))
         icon->SetBitmap(ui::LoadIcon(template_Module(), kIconId, 32));
     fill_Links();
@@ -94,7 +94,7 @@ bool CAboutDlg::OnInitDialog() {
         title->SetLabel(
             ui::to_Wx(std::u16string(version::get_ProductName()) + u" " + version::get_VersionText()));
     }
-    ui::set_WindowText(GetDlgItem(kBuildDate), library_BuildDate().c_str());
+    ui::SetWindowText(GetDlgItem(kBuildDate), library_BuildDate());
     fill_Versions();
     if (auto* links = dynamic_cast<wxListCtrl*>(ui::window_Of(GetDlgItem(kLinks))))
         links->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { open_Link(); });
@@ -104,7 +104,7 @@ bool CAboutDlg::OnInitDialog() {
                          << ui::item(kIcon, ui::top)
                          << (ui::vpane(4) << ui::item(kTitle, ui::grow_h) << ui::item(kBuildDate, ui::grow_h)
                                           << ui::item(kNote, ui::grow_h))
-                         << (ui::vpane(4) << ui::item(IDOK) << ui::item(kHelp) << ui::item(kSystemInfo)))
+                         << (ui::vpane(4) << ui::item(1) << ui::item(kHelp) << ui::item(kSystemInfo)))
                      << ui::item(kLinksLabel, ui::grow_h) << ui::item(kLinks, ui::grow)
                      << ui::item(kVersionsLabel, ui::grow_h) << ui::item(kVersions, ui::grow));
     return true;

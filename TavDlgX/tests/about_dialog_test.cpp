@@ -13,7 +13,10 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/guid.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
+#include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 
@@ -71,7 +74,10 @@ TEST_F(AboutDialog, NamesTheProductListsTheModulesAndAsksTheOpenersHelp) {
             wxTreeItemIdValue cookie;
             const wxTreeItemId updates = tree->GetFirstChild(tree->GetRootItem(), cookie);
             const wxTreeItemId dependencies = tree->GetNextChild(tree->GetRootItem(), cookie);
-            ASSERT_TRUE(updates.IsOk() && dependencies.IsOk());
+            if (!updates.IsOk() || !dependencies.IsOk()) {
+                ADD_FAILURE() << "no branches";
+                return IDOK;
+            }
             EXPECT_EQ(tree->GetItemText(updates), "Updates");
             EXPECT_EQ(tree->GetItemText(dependencies), "Dependencies");
             // The program itself comes first among the modules.
