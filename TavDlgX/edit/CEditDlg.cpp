@@ -145,6 +145,17 @@ HRESULT CEditDlg::display_Entry(REFIID iid, IUnknown* object, IUnknown* other, I
     return DisplayObjectW(iid, object, other, reinterpret_cast<LONG_PTR>(context), owner);
 }
 
+int CEditDlg::show_Question(HWND owner, DWORD style, UINT textId, const std::vector<std::u16string>& texts) {
+    const char16_t* closing = load_String(4667);
+    std::vector<const char16_t*> inserts;
+    for (const std::u16string& text : texts)
+        inserts.push_back(text.c_str());
+    inserts.push_back(closing);
+    inserts.resize(4, u"");
+    return TavMessageBoxW(message_Owner(), owner, style, textId, inserts[0], inserts[1], inserts[2],
+                          inserts[3]);
+}
+
 HRESULT CEditDlg::get_ClientRect(RECT* out) {
     wxWindow* window = wx();
     if (!out) return E_POINTER;

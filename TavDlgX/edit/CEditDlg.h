@@ -40,6 +40,9 @@ public:
     HRESULT display_Entry(REFIID iid, IUnknown* object, IUnknown* other, IUnknown* context,
                           HWND owner) override;
     HRESULT get_ClientRect(RECT* out) override;
+    // The library's message box with the closing text 4667 after the texts.
+    int show_Question(HWND owner, DWORD style, UINT textId,
+                      const std::vector<std::u16string>& texts) override;
     // The frame is painted over the client area while it is shown.
     HRESULT show_TrackRect(const RECT& rect, bool shown) override;
 

@@ -17,6 +17,7 @@
 
 #include "TavCommon/settings/IProperties.h"
 #include "TavDlgX/dragdrop/DropFaces.h"
+#include "TavDlgX/edit/CEditImpl.h"
 #include "model/IApply.h"
 #include "model/IBusyEvents.h"
 #include "model/IChildState.h"
@@ -76,6 +77,7 @@ class CEditDlgBase : public IEditDialog,
                      public IWindowProvider,
                      public IStringable,
                      public com::CConnectionContainerMember,
+                     public CEditImpl,
                      private com::IRelayHost {
 public:
     CEditDlgBase();
@@ -161,6 +163,11 @@ public:
 
     // IStringable: the text of the object, else of the other object.
     HRESULT get_String(const char16_t** text) override;
+
+    // The edit manager's host: the dialog's window as the owner of its boxes (E_POINTER without one).
+    HRESULT get_ParentWnd(HWND* out);
+    HRESULT get_ParentWindow(HWND* out) override { return get_ParentWnd(out); }
+    int show_Question(HWND, DWORD, UINT, const std::vector<std::u16string>&) override { return 0; }
 
     // The window side.
     virtual const char16_t* get_ClassKeyText() const = 0;

@@ -2,10 +2,14 @@
 // validation and hints, menus, help, the clipboard, drag and drop, the icon and the person queries.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "TavCommon/tests/common_log_capture.h"
 #include "TavDlgX/edit/PersonData.h"
 #include "TavDlgX/tests/edit_test_dialog.h"
 #include "TavDlgX/tests/model_stubs.h"
+#include "model/IEditConfirm.h"
 #include "model/IFamilyTree.h"
 #include "model/IMailSender.h"
 #include "model/IMenuSink.h"
@@ -642,6 +646,112 @@ TEST(EditServices, ThePersonSetIsTheCacheInIdOrder) {
     EXPECT_EQ(CEditDlgBase::share_Persons(set.Get(), other.Get()), S_FALSE);
     other->persons.push_back(dialog.list->persons[0]);
     EXPECT_EQ(CEditDlgBase::share_Persons(other.Get(), set.Get()), S_OK);
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog whose question box records what it was asked and answers as told.
+class CAskingDialog : public CTestDialog {
+public:
+    int show_Question(HWND owner, DWORD style, UINT textId,
+                      const std::vector<std::u16string>& texts) override {
+        asked.push_back({owner, style, textId, texts});
+        return answer;
+    }
+    struct Question {
+        HWND owner;
+        DWORD style;
+        UINT textId;
+        std::vector<std::u16string> texts;
+    };
+    std::vector<Question> asked;
+    int answer = 6;
+};
+
+class CText final : public com::ComObject<IStringable> {
+public:
+    explicit CText(const char16_t* text) : text_(text) {}
+    HRESULT get_String(const char16_t** out) override {
+        *out = text_;
+        return S_OK;
+    }
+
+private:
+    const char16_t* text_;
+};
+
+TEST(EditConfirm, QuestionsNameTheirObjectsInTheTextsOrder) {
+    CAskingDialog dialog;
+    auto anna = com::make_object<CText>(u"Anna"), bert = com::make_object<CText>(u"Bert"),
+         family = com::make_object<CText>(u"Familie"), none = com::make_object<CText>(nullptr);
+    IUnknown *a = anna.Get(), *b = bert.Get(), *f = family.Get(), *n = none.Get();
+    using Texts = std::vector<std::u16string>;
+    struct Case {
+        std::function<HRESULT(CEditImpl&)> ask;
+        UINT textId;
+        Texts texts;
+    };
+    const Case cases[] = {
+        {[](CEditImpl& e) { return e.ask_NewPerson(); }, 4618, {}},
+        {[&](CEditImpl& e) { return e.ask_EditPerson(a); }, 4619, {u"Anna"}},
+        {[&](CEditImpl& e) { return e.ask_NewChild(f, a); }, 4622, {u"Familie", u"Anna"}},
+        {[&](CEditImpl& e) { return e.ask_NewChild(f, n); }, 4623, {u"Familie"}},
+        {[&](CEditImpl& e) { return e.ask_NewPartner(a, b); }, 4624, {u"Anna", u"Bert"}},
+        {[&](CEditImpl& e) { return e.ask_NewPartner(a, nullptr); }, 4625, {u"Anna"}},
+        {[&](CEditImpl& e) { return e.ask_DelChild(f, a); }, 4613, {u"Anna", u"Familie"}},
+        {[&](CEditImpl& e) { return e.ask_Confirm4614(a); }, 4614, {u"Anna"}},
+        {[&](CEditImpl& e) { return e.ask_DelPartner(f); }, 4615, {u"Familie"}},
+        {[&](CEditImpl& e) { return e.ask_AddAttachments(a, b); }, 4626, {u"Anna", u"Bert"}},
+        {[&](CEditImpl& e) { return e.ask_NewParents(a, b, f); }, 4620, {u"Anna", u"Bert", u"Familie"}},
+        {[&](CEditImpl& e) { return e.ask_Confirm4621(a); }, 4621, {u"Anna"}},
+        {[&](CEditImpl& e) { return e.ask_XchPartner(a, b, f); }, 4611, {u"Bert", u"Anna", u"Familie"}},
+        {[&](CEditImpl& e) { return e.ask_Confirm4612(a, b, f); }, 4612, {u"Bert", u"Anna", u"Familie"}},
+    };
+    for (const Case& c : cases) {
+        dialog.asked.clear();
+        EXPECT_EQ(c.ask(dialog), S_OK) << c.textId;
+        ASSERT_EQ(dialog.asked.size(), 1u) << c.textId;
+        EXPECT_EQ(dialog.asked[0].textId, c.textId);
+        EXPECT_EQ(dialog.asked[0].texts, c.texts) << c.textId;
+        EXPECT_EQ(dialog.asked[0].style, CEditImpl::kQuestionStyle);
+        EXPECT_EQ(dialog.asked[0].owner, reinterpret_cast<HWND>(static_cast<intptr_t>(1)));
+    }
+    // Attachments need both objects: no box without them.
+    dialog.asked.clear();
+    EXPECT_EQ(dialog.ask_AddAttachments(a, nullptr), E_FAIL);
+    EXPECT_TRUE(dialog.asked.empty());
+}
+
+TEST(EditConfirm, OkAndYesAgreeWhetherRememberedOrNot) {
+    CAskingDialog dialog;
+    for (auto [answer, result] : {std::pair{1, S_OK},
+                                  {6, S_OK},
+                                  {0x01000006, S_OK},
+                                  {2, E_FAIL},
+                                  {7, E_FAIL},
+                                  {0, E_FAIL},
+                                  {0x01000007, E_FAIL}}) {
+        dialog.answer = answer;
+        EXPECT_EQ(dialog.ask_NewPerson(), result) << answer;
+    }
+    // Without a window the box has no owner.
+    dialog.windowResult = E_INVALIDARG;
+    dialog.asked.clear();
+    dialog.ask_NewPerson();
+    ASSERT_EQ(dialog.asked.size(), 1u);
+    EXPECT_EQ(dialog.asked[0].owner, nullptr);
+}
+
+TEST(EditConfirm, TheDialogAnswersItsQuestionsAndItsBoxesGoThroughItsMessages) {
+    CAskingDialog dialog;
+    ComPtr<IEditConfirm> confirm;
+    ASSERT_EQ(unknown_Of(dialog)->QueryInterface(IID_PPV_ARGS(&confirm)), S_OK);
+    EXPECT_EQ(confirm->ask_NewPerson(), S_OK);
+    EXPECT_EQ(dialog.message_Owner(), nullptr);
+    dialog.OnInit({});
+    EXPECT_EQ(dialog.message_Owner(), dialog.message_Notify());
 }
 
 }  // namespace
