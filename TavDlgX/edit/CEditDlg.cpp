@@ -84,6 +84,16 @@ HWND CEditDlg::get_FocusWindow() {
     return focus ? ui::hwnd_Of(focus) : nullptr;
 }
 
+HWND CEditDlg::parent_Of(HWND window) {
+    return ui::GetParent(window);
+}
+
+bool CEditDlg::is_Inside(HWND outer, HWND window) {
+    for (HWND up = window ? ui::GetParent(window) : nullptr; up; up = ui::GetParent(up))
+        if (up == outer) return true;
+    return false;
+}
+
 HRESULT CEditDlg::send_Message(HWND window, UINT message, WPARAM w, LPARAM l, LRESULT* result) {
     if (!ui::IsWindow(window)) return E_INVALIDARG;
     const LRESULT answer = ui::SendMessage(window, message, w, l);

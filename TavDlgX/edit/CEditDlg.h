@@ -27,6 +27,8 @@ public:
     HRESULT move_Window(const RECT& rect) override;
     bool is_OnDisplay(const RECT& rect) override;
     HWND get_FocusWindow() override;
+    HWND parent_Of(HWND window) override;
+    bool is_Inside(HWND outer, HWND window) override;
     HRESULT send_Message(HWND window, UINT message, WPARAM w, LPARAM l, LRESULT* result) override;
     HRESULT update_Command(UINT id, BOOL* enabled, BOOL* checked) override;
     HRESULT focus_Control(HWND control, bool selectAll) override;

@@ -184,6 +184,9 @@ public:
     virtual bool is_OnDisplay(const RECT& rect) = 0;
     // The window with the keyboard focus (null when none).
     virtual HWND get_FocusWindow() { return nullptr; }
+    // The parent of a window, and whether a window lies inside another (null and false when unknown).
+    virtual HWND parent_Of(HWND) { return nullptr; }
+    virtual bool is_Inside(HWND, HWND) { return false; }
     // Sends a message to a window; the answer in *result.
     virtual HRESULT send_Message(HWND, UINT, WPARAM, LPARAM, LRESULT* result) {
         if (result) *result = 0;
@@ -265,6 +268,10 @@ public:
     HRESULT show_CtrlHelp(HWND control);
     HRESULT get_Viewer(IHelpTarget** out);
     HRESULT enable_Controls(bool enable, std::initializer_list<int> ids);
+    // Tells the dialog's parent the code as WM_NOTIFY from the dialog; the parent's answer.
+    LRESULT notify_Parent(int code);
+    // Enter for the control with the focus, when it lies inside the dialog; its answer, else 0.
+    LRESULT forward_Enter();
     HRESULT set_FocusCtrl(HWND* out, int id);
     // A hint shown once per key: never twice in a run, never again once it was shown.
     HRESULT ShowHint(int controlId, int textId, const char16_t* key);

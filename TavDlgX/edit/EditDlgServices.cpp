@@ -17,11 +17,13 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/clipboard.h"
 #include "platform/com/enum.h"
+#include "platform/ui/messages.h"
 #include "platform/win/sync.h"
 
 namespace {
 
 constexpr UINT kCommandMessage = 0x0111;  // WM_COMMAND
+constexpr WPARAM kReturnKey = 0x0D;       // VK_RETURN
 constexpr DWORD kBalloonInformation = 0x10000040;
 
 // The hint keys offered in this run.
@@ -288,6 +290,27 @@ HRESULT CEditDlgBase::enable_Controls(bool enable, std::initializer_list<int> id
         if (SUCCEEDED(get_DlgItem(&control, id)) && control) enable_Window(control, enable);
     }
     return S_OK;
+}
+
+LRESULT CEditDlgBase::notify_Parent(int code) {
+    HWND window = nullptr;
+    HRESULT hr = get_Window(&window);
+    if (FAILED(hr)) return hr;
+    int id = 0;
+    if (FAILED(hr = get_WindowId(window, &id))) return hr;
+    NMHDR header{window, static_cast<UINT_PTR>(id), static_cast<UINT>(code)};
+    LRESULT result = 0;
+    hr = send_Message(parent_Of(window), WM_NOTIFY, static_cast<WPARAM>(id),
+                      reinterpret_cast<LPARAM>(&header), &result);
+    return FAILED(hr) ? hr : result;
+}
+
+LRESULT CEditDlgBase::forward_Enter() {
+    HWND window = nullptr;
+    const HWND focus = get_FocusWindow();
+    if (!focus || FAILED(get_Window(&window)) || !is_Inside(window, focus)) return 0;
+    LRESULT result = 0;
+    return SUCCEEDED(send_Message(focus, WM_KEYDOWN, kReturnKey, 0, &result)) ? result : 0;
 }
 
 HRESULT CEditDlgBase::set_FocusCtrl(HWND* out, int id) {

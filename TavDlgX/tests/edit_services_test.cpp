@@ -18,6 +18,7 @@
 #include "model/IParentLink.h"
 #include "model/IPersonManager.h"
 #include "platform/com/clipboard.h"
+#include "platform/ui/messages.h"
 
 namespace {
 
@@ -752,6 +753,67 @@ TEST(EditConfirm, TheDialogAnswersItsQuestionsAndItsBoxesGoThroughItsMessages) {
     EXPECT_EQ(dialog.message_Owner(), nullptr);
     dialog.OnInit({});
     EXPECT_EQ(dialog.message_Owner(), dialog.message_Notify());
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog inside window 50 whose controls 2-9 lie inside it; messages are recorded and answered with 7.
+class CMessagingDialog : public CTestDialog {
+public:
+    HWND parent_Of(HWND window) override { return window == as_Window(1) ? as_Window(50) : nullptr; }
+    bool is_Inside(HWND outer, HWND window) override {
+        const auto id = reinterpret_cast<intptr_t>(window);
+        return outer == as_Window(1) && id >= 2 && id <= 9;
+    }
+    HRESULT send_Message(HWND window, UINT message, WPARAM w, LPARAM l, LRESULT* result) override {
+        Sent sent{window, message, w, 0, 0};
+        if (message == WM_NOTIFY) {
+            const auto* header = reinterpret_cast<const NMHDR*>(l);
+            sent.from = header->hwndFrom;
+            sent.code = header->code;
+        }
+        this->sent.push_back(sent);
+        *result = 7;
+        return S_OK;
+    }
+    static HWND as_Window(intptr_t id) { return reinterpret_cast<HWND>(id); }
+    struct Sent {
+        HWND window;
+        UINT message;
+        WPARAM w;
+        HWND from;
+        UINT code;
+    };
+    std::vector<Sent> sent;
+};
+
+TEST(EditServices, TheParentHearsTheDialogAndEnterGoesOnlyToItsOwnControls) {
+    CMessagingDialog dialog;
+    EXPECT_EQ(dialog.notify_Parent(-12), 7);
+    ASSERT_EQ(dialog.sent.size(), 1u);
+    EXPECT_EQ(dialog.sent[0].window, CMessagingDialog::as_Window(50));
+    EXPECT_EQ(dialog.sent[0].message, WM_NOTIFY);
+    EXPECT_EQ(dialog.sent[0].w, 8306u);
+    EXPECT_EQ(dialog.sent[0].from, CMessagingDialog::as_Window(1));
+    EXPECT_EQ(dialog.sent[0].code, static_cast<UINT>(-12));
+    dialog.sent.clear();
+    // The focus elsewhere, or nowhere: nothing is sent.
+    for (intptr_t focus : {0, 70}) {
+        dialog.focus = CMessagingDialog::as_Window(focus);
+        EXPECT_EQ(dialog.forward_Enter(), 0);
+    }
+    EXPECT_TRUE(dialog.sent.empty());
+    dialog.focus = CMessagingDialog::as_Window(3);
+    EXPECT_EQ(dialog.forward_Enter(), 7);
+    ASSERT_EQ(dialog.sent.size(), 1u);
+    EXPECT_EQ(dialog.sent[0].window, CMessagingDialog::as_Window(3));
+    EXPECT_EQ(dialog.sent[0].message, WM_KEYDOWN);
+    EXPECT_EQ(dialog.sent[0].w, 0x0Du);
+    // Without its window the dialog tells nobody.
+    dialog.windowResult = E_INVALIDARG;
+    EXPECT_EQ(dialog.notify_Parent(1), E_INVALIDARG);
 }
 
 }  // namespace
