@@ -203,4 +203,8 @@ const tavlog::LoggerPtr& get_Logger() {
     return core::get_Logger();
 }
 
+HRESULT configure_Object(REFIID kind, IUnknown* object, IUnknown* other, LONG_PTR context, HWND parent) {
+    return core::CCoreModule::get().configure_Object(kind, object, other, context, parent);
+}
+
 }  // namespace linked

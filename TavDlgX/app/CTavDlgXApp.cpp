@@ -1,5 +1,6 @@
 #include "TavDlgX/app/CTavDlgXApp.h"
 
+#include "TavDlgX/menus/MenuObjects.h"
 #include "appcontext/CAppContext.h"
 #include "platform/ui/messages.h"
 #include "platform/win/module.h"
@@ -23,6 +24,7 @@ bool CTavDlgXApp::InitInstance() {
     // Sibling libraries are looked for beside this library first.
     context_->set_Module(win::this_Module());
     accelerators_ = ui::AccelTable::load(win::this_Module(), 9043);
+    tavdlgx::register_CommandImages();
     return true;
 }
 

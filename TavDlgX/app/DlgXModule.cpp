@@ -5,6 +5,7 @@
 #include "TavCore/foundation/module/LinkedModule.h"
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/app/CTavDlgXApp.h"
+#include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "appcontext/CAppContext.h"
 #include "general/IGeneral.h"
 
@@ -42,6 +43,10 @@ const char16_t* vformat_String(UINT id, va_list args) {
 const tavlog::LoggerPtr& get_Logger() {
     static const tavlog::LoggerPtr logger = tavlog::get_Logger("com.morav.dlgx");
     return logger;
+}
+
+HRESULT configure_Object(REFIID kind, IUnknown* object, IUnknown* other, LONG_PTR context, HWND parent) {
+    return ConfigureObjectW(kind, object, other, context, parent);
 }
 
 }  // namespace linked

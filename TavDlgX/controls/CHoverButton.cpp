@@ -372,6 +372,22 @@ wxSize CHoverButton::DoGetBestSize() const {
     return image + wxSize(8, 8);
 }
 
+namespace {
+
+void draw_DottedFrame(HDC dc, const RECT& frame) {
+    HPEN dots = CreatePen(PS_DOT, 1, GetSysColor(COLOR_BTNTEXT));
+    HGDIOBJ old = SelectObject(dc, dots);
+    MoveToEx(dc, frame.left, frame.top, nullptr);
+    LineTo(dc, frame.right, frame.top);
+    LineTo(dc, frame.right, frame.bottom);
+    LineTo(dc, frame.left, frame.bottom);
+    LineTo(dc, frame.left, frame.top);
+    SelectObject(dc, old);
+    DeleteObject(dots);
+}
+
+}  // namespace
+
 void CHoverButton::OnPaint(wxPaintEvent&) {
     ui::PaintDC dc(this);
     if (!dc.IsOk()) return;
@@ -406,17 +422,14 @@ void CHoverButton::OnPaint(wxPaintEvent&) {
         if (pressed_ && !checkBox_) at += pressedOffset_;
         draw_Picture(dc, (IsEnabled() ? image : image.ConvertToDisabled()).ConvertToImage(), at, back);
     }
-    if (focused && (!flat_ || flatFocus_)) {
-        HPEN dots = CreatePen(PS_DOT, 1, GetSysColor(COLOR_BTNTEXT));
-        HGDIOBJ old = SelectObject(dc, dots);
-        MoveToEx(dc, 3, 3, nullptr);
-        LineTo(dc, client.x - 4, 3);
-        LineTo(dc, client.x - 4, client.y - 4);
-        LineTo(dc, 3, client.y - 4);
-        LineTo(dc, 3, 3);
-        SelectObject(dc, old);
-        DeleteObject(dots);
-    }
+    if (focused && (!flat_ || flatFocus_)) draw_DottedFrame(dc, RECT{3, 3, client.x - 4, client.y - 4});
+    if (dropFrame_) draw_DottedFrame(dc, RECT{0, 0, client.x - 1, client.y - 1});
+}
+
+void CHoverButton::show_DropFrame(bool on) {
+    if (dropFrame_ == on) return;
+    dropFrame_ = on;
+    Refresh();
 }
 
 void CHoverButton::show_Menu() {

@@ -84,6 +84,10 @@ public:
     // The image shown now.
     const wxBitmap& shown_Image() const;
 
+    // The frame around the whole button while something is dragged over it.
+    void show_DropFrame(bool on);
+    bool is_DropFrameShown() const { return dropFrame_; }
+
     // What the mouse does: entering with the left button held does not light the button.
     void on_Enter(bool leftDown);
     void on_Leave();
@@ -97,7 +101,7 @@ private:
     void show_Menu();
 
     bool flat_ = true, hover_ = false, checkBox_ = false, border_ = true, flatFocus_ = false;
-    bool alwaysTrack_ = true, pressed_ = false;
+    bool alwaysTrack_ = true, pressed_ = false, dropFrame_ = false;
     int align_ = 0, check_ = 0;
     wxPoint origin_{3, 3}, pressedOffset_{1, 1};
     std::array<COLORREF, 6> colours_{};

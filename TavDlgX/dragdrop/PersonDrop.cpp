@@ -61,7 +61,7 @@ HRESULT CPersonDropTarget::Drop(IDataObject* data, DWORD, POINTL, DWORD* effect)
     HRESULT result = S_OK;
     ComPtr<IPerson> person = person_Of(data, &result);
     if (!person) return result;
-    result = dropped_ ? dropped_(person.Get()) : S_OK;
+    result = dropped_ ? dropped_(person.Get(), data) : S_OK;
     *effect = DROPEFFECT_MOVE;
     return result;
 }

@@ -14,7 +14,8 @@ struct IPerson;
 
 class CPersonDropTarget : public com::ComObject<IDropTarget> {
 public:
-    using Listener = std::function<HRESULT(IPerson* person)>;
+    // Hears of a person dropped, with the data that named it.
+    using Listener = std::function<HRESULT(IPerson* person, IDataObject* data)>;
     CPersonDropTarget(IFamilyTree* tree, Listener dropped);
 
     HRESULT DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override;

@@ -1,6 +1,8 @@
 #include "TavDlgX/edit/CEditDlg.h"
 
+#include <wx/dcclient.h>
 #include <wx/display.h>
+#include <wx/renderer.h>
 #include <wx/window.h>
 
 #include <string>
@@ -9,6 +11,7 @@
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/dialogs/MessageBox.h"
 #include "TavDlgX/edit/EditDlgLog.h"
+#include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/menus/MenuObjects.h"
 #include "appcontext/CAppContext.h"
 #include "platform/ui/ControlRequests.h"
@@ -81,6 +84,16 @@ HWND CEditDlg::get_FocusWindow() {
     return focus ? ui::hwnd_Of(focus) : nullptr;
 }
 
+HWND CEditDlg::parent_Of(HWND window) {
+    return ui::GetParent(window);
+}
+
+bool CEditDlg::is_Inside(HWND outer, HWND window) {
+    for (HWND up = window ? ui::GetParent(window) : nullptr; up; up = ui::GetParent(up))
+        if (up == outer) return true;
+    return false;
+}
+
 HRESULT CEditDlg::send_Message(HWND window, UINT message, WPARAM w, LPARAM l, LRESULT* result) {
     if (!ui::IsWindow(window)) return E_INVALIDARG;
     const LRESULT answer = ui::SendMessage(window, message, w, l);
@@ -135,6 +148,51 @@ HRESULT CEditDlg::get_DialogId(int* out) {
     if (!out) return E_POINTER;
     *out = static_cast<int>(template_Id());
     return S_OK;
+}
+
+HRESULT CEditDlg::display_Entry(REFIID iid, IUnknown* object, IUnknown* other, IUnknown* context,
+                                HWND owner) {
+    return DisplayObjectW(iid, object, other, reinterpret_cast<LONG_PTR>(context), owner);
+}
+
+int CEditDlg::show_Question(HWND owner, DWORD style, UINT textId, const std::vector<std::u16string>& texts) {
+    const char16_t* closing = load_String(4667);
+    std::vector<const char16_t*> inserts;
+    for (const std::u16string& text : texts)
+        inserts.push_back(text.c_str());
+    inserts.push_back(closing);
+    inserts.resize(4, u"");
+    return TavMessageBoxW(message_Owner(), owner, style, textId, inserts[0], inserts[1], inserts[2],
+                          inserts[3]);
+}
+
+HRESULT CEditDlg::get_ClientRect(RECT* out) {
+    wxWindow* window = wx();
+    if (!out) return E_POINTER;
+    if (!window) return E_INVALIDARG;
+    const wxSize size = window->GetClientSize();
+    *out = RECT{0, 0, size.x, size.y};
+    return S_OK;
+}
+
+HRESULT CEditDlg::show_TrackRect(const RECT&, bool) {
+    wxWindow* window = wx();
+    if (!window) return E_INVALIDARG;
+    if (!trackBound_) {
+        window->Bind(wxEVT_PAINT, &CEditDlg::paint_Track, this);
+        trackBound_ = true;
+    }
+    window->Refresh();
+    return S_OK;
+}
+
+void CEditDlg::paint_Track(wxPaintEvent&) {
+    wxWindow* window = wx();
+    wxPaintDC dc(window);
+    if (!is_TrackShown()) return;
+    const RECT& rect = track_Rect();
+    wxRendererNative::Get().DrawFocusRect(
+        window, dc, wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
 }
 
 void CEditDlg::add_Accel(int tableId) {

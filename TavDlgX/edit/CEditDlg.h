@@ -10,6 +10,8 @@
 
 #include <vector>
 
+class wxPaintEvent;
+
 class CEditDlg : public CDlgBase, public CEditDlgBase {
 public:
     CEditDlg(UINT templateId, IUnknown* context, HWND parent, bool gripper = false);
@@ -25,6 +27,8 @@ public:
     HRESULT move_Window(const RECT& rect) override;
     bool is_OnDisplay(const RECT& rect) override;
     HWND get_FocusWindow() override;
+    HWND parent_Of(HWND window) override;
+    bool is_Inside(HWND outer, HWND window) override;
     HRESULT send_Message(HWND window, UINT message, WPARAM w, LPARAM l, LRESULT* result) override;
     HRESULT update_Command(UINT id, BOOL* enabled, BOOL* checked) override;
     HRESULT focus_Control(HWND control, bool selectAll) override;
@@ -33,6 +37,16 @@ public:
     HINSTANCE get_ResourceModule() override;
     HRESULT create_MenuCommands(int dialogId, int menuId, HWND window, IUnknown** out) override;
     HRESULT get_DialogId(int* out) override;
+    // Both bases ask for the dialog's context.
+    HRESULT get_Context(IUnknown** out) override { return CDlgBase::get_Context(out); }
+    HRESULT display_Entry(REFIID iid, IUnknown* object, IUnknown* other, IUnknown* context,
+                          HWND owner) override;
+    HRESULT get_ClientRect(RECT* out) override;
+    // The library's message box with the closing text 4667 after the texts.
+    int show_Question(HWND owner, DWORD style, UINT textId,
+                      const std::vector<std::u16string>& texts) override;
+    // The frame is painted over the client area while it is shown.
+    HRESULT show_TrackRect(const RECT& rect, bool shown) override;
 
     // Loads the module's table (a missing one is logged) for translate_Keys.
     void add_Accel(int tableId) override;
@@ -51,5 +65,8 @@ protected:
     void OnHelp() override { show_Help(); }
 
 private:
+    void paint_Track(wxPaintEvent& event);
+
     std::vector<ui::AccelTable> accelerators_;
+    bool trackBound_ = false;
 };

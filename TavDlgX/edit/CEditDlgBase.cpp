@@ -140,6 +140,8 @@ HRESULT CEditDlgBase::QueryInterface(REFIID iid, void** out) {
         face = static_cast<IWindowProvider*>(this);
     else if (iid == com::iid_of<IStringable>)
         face = static_cast<IStringable*>(this);
+    else if (iid == com::iid_of<IEditConfirm>)
+        face = static_cast<IEditConfirm*>(this);
     else if (iid == com::iid_of<IConnectionPointContainer> || iid == com::iid_of<com::IConnectionFire>)
         return get_Container() ? get_Container()->QueryInterface(iid, out) : E_NOINTERFACE;
     if (!face) return E_NOINTERFACE;
@@ -435,6 +437,8 @@ HRESULT CEditDlgBase::OnInitSubItem(IUnknown* child) {
 }
 
 HRESULT CEditDlgBase::init_Dialog() {
+    // The edit manager's boxes go through the dialog's own message face.
+    set_MessageOwner(&messageNotify_);
     initialised_ = true;
     add_Accel(kCommonAccelerators);
     modifiedEntries_[own_Id()] = false;
@@ -604,4 +608,15 @@ void CEditDlgBase::OnDestroy() {
     connections = nullptr;
     renew_Container();
     OnSizeDone();
+}
+
+HRESULT CEditDlgBase::get_ParentWnd(HWND* out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    HWND window = nullptr;
+    const HRESULT hr = get_Window(&window);
+    if (FAILED(hr)) return hr;
+    if (!window) return E_POINTER;
+    *out = window;
+    return S_OK;
 }

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "TavCommon/settings/IProperties.h"
+#include "TavDlgX/dragdrop/DropFaces.h"
+#include "TavDlgX/edit/CEditImpl.h"
 #include "model/IApply.h"
 #include "model/IBusyEvents.h"
 #include "model/IChildState.h"
@@ -50,6 +52,9 @@ struct IAdviseList;
 }
 struct IPerson;
 struct IObjectCollection;
+// The shell's drag-image helpers: the platform has none, so they are never made.
+struct IDropTargetHelper;
+struct IDragSourceHelper;
 
 // The results validate_Object reads from a validator's flags: any of these bits is a warning.
 inline constexpr LONG kValidationWarnings = 0xC9;
@@ -72,6 +77,7 @@ class CEditDlgBase : public IEditDialog,
                      public IWindowProvider,
                      public IStringable,
                      public com::CConnectionContainerMember,
+                     public CEditImpl,
                      private com::IRelayHost {
 public:
     CEditDlgBase();
@@ -158,6 +164,11 @@ public:
     // IStringable: the text of the object, else of the other object.
     HRESULT get_String(const char16_t** text) override;
 
+    // The edit manager's host: the dialog's window as the owner of its boxes (E_POINTER without one).
+    HRESULT get_ParentWnd(HWND* out);
+    HRESULT get_ParentWindow(HWND* out) override { return get_ParentWnd(out); }
+    int show_Question(HWND, DWORD, UINT, const std::vector<std::u16string>&) override { return 0; }
+
     // The window side.
     virtual const char16_t* get_ClassKeyText() const = 0;
     virtual HRESULT get_DlgItem(HWND* out, int id) = 0;
@@ -173,6 +184,9 @@ public:
     virtual bool is_OnDisplay(const RECT& rect) = 0;
     // The window with the keyboard focus (null when none).
     virtual HWND get_FocusWindow() { return nullptr; }
+    // The parent of a window, and whether a window lies inside another (null and false when unknown).
+    virtual HWND parent_Of(HWND) { return nullptr; }
+    virtual bool is_Inside(HWND, HWND) { return false; }
     // Sends a message to a window; the answer in *result.
     virtual HRESULT send_Message(HWND, UINT, WPARAM, LPARAM, LRESULT* result) {
         if (result) *result = 0;
@@ -190,6 +204,19 @@ public:
     virtual void add_Accel(int tableId) {}
     // The module whose resources the dialog's icon and texts come from.
     virtual HINSTANCE get_ResourceModule() { return nullptr; }
+    // The dialog's context object (the application context); none in the base.
+    virtual HRESULT get_Context(IUnknown** out) {
+        if (out) *out = nullptr;
+        return E_NOTIMPL;
+    }
+    // The library's display entry point (DisplayObjectW) with the dialog's window as the owner.
+    virtual HRESULT display_Entry(REFIID, IUnknown*, IUnknown*, IUnknown*, HWND) { return E_NOTIMPL; }
+    // The client rectangle, and the highlight frame over it shown or hidden.
+    virtual HRESULT get_ClientRect(RECT* out) {
+        if (out) *out = RECT{};
+        return E_NOTIMPL;
+    }
+    virtual HRESULT show_TrackRect(const RECT&, bool) { return E_NOTIMPL; }
     // The menu-commands object for a context menu (title, menu resource, window).
     virtual HRESULT create_MenuCommands(int dialogId, int menuId, HWND window, IUnknown** out) {
         return E_NOTIMPL;
@@ -241,6 +268,10 @@ public:
     HRESULT show_CtrlHelp(HWND control);
     HRESULT get_Viewer(IHelpTarget** out);
     HRESULT enable_Controls(bool enable, std::initializer_list<int> ids);
+    // Tells the dialog's parent the code as WM_NOTIFY from the dialog; the parent's answer.
+    LRESULT notify_Parent(int code);
+    // Enter for the control with the focus, when it lies inside the dialog; its answer, else 0.
+    LRESULT forward_Enter();
     HRESULT set_FocusCtrl(HWND* out, int id);
     // A hint shown once per key: never twice in a run, never again once it was shown.
     HRESULT ShowHint(int controlId, int textId, const char16_t* key);
@@ -252,10 +283,29 @@ public:
     HRESULT drop_PersonCache();
     HRESULT contains_Person(IPerson* const* persons);
     static HRESULT share_Persons(IObjectCollection* first, IObjectCollection* second);
-    // Drag and drop: the dialog's window as a drop target.
+    // The persons the dialog shows, as a collection in id order over a copy of the cache.
+    HRESULT get_Persons(IObjectCollection** out);
+    // Drag and drop: the dialog's window as a drop target, or the drop-target object of a control.
     virtual HRESULT get_DropFormats(const CLIPFORMAT** out);
+    virtual HRESULT get_DropRegistrar(IDropRegistrar** out) {
+        if (out) *out = nullptr;
+        return E_NOTIMPL;
+    }
+    // Drag images are not available on this platform: both answer E_FAIL.
+    HRESULT get_DropHelper(IDropTargetHelper** out);
+    HRESULT get_DragHelper(IDragSourceHelper** out);
     HRESULT register_DragDrop(bool enable);
     bool is_DropRegistered() const { return dropRegistered_; }
+    // Turns the highlight of the client area on or off: each call flips it, as an XOR frame would.
+    HRESULT draw_TrackRect(bool);
+    bool is_TrackShown() const { return trackShown_; }
+    const RECT& track_Rect() const { return trackRect_; }
+    // Shows an object through the library's display entry point, with the dialog's tree as the other
+    // object, or with the other object given.
+    HRESULT display_Object(REFIID iid, IUnknown* object);
+    HRESULT display_Object(REFIID iid, IUnknown* object, IUnknown* other);
+    // Mails the object through the mail object of the dialog's factory, after its settings dialog.
+    HRESULT send_Mail(IUnknown* object);
     // The icon image: draws the icon as the largest centred square of a rectangle.
     IDisplayImage* icon_Image() { return &iconImage_; }
 
@@ -351,8 +401,11 @@ private:
     ComPtr<IUnknown> tree_;
     ComPtr<IDataObject> dragData_;
     std::unique_ptr<std::map<LONG, ComPtr<IPerson>>> persons_;
+    ComPtr<IDropRegistrar> dropRegistrar_;
     HWND dropWindow_ = nullptr;
     bool dropRegistered_ = false;
+    RECT trackRect_{};
+    bool trackShown_ = false;
     std::vector<IUnknown*> subDialogs_;  // not counted: the hosting controls keep them
     ComPtr<common::IAdviseList> connections_;
     ComPtr<IUnknown> object_;

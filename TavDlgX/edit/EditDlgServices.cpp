@@ -1,22 +1,29 @@
 // The user-interface services of the edit-dialog base: commands, help, menus, hints, icons, clipboard, drag
 // and drop, the tree and its factory, and the persons a dialog shows.
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "TavDlgX/edit/CEditDlgBase.h"
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/edit/PersonData.h"
 #include "model/IFamilyTree.h"
+#include "model/IMailSender.h"
 #include "model/IObjectCollection.h"
 #include "model/IParentLink.h"
 #include "model/IPerson.h"
 #include "model/IPersonManager.h"
 #include "model/ISelection.h"
+#include "platform/com/ComObject.h"
 #include "platform/com/clipboard.h"
+#include "platform/com/enum.h"
+#include "platform/ui/messages.h"
 #include "platform/win/sync.h"
 
 namespace {
 
 constexpr UINT kCommandMessage = 0x0111;  // WM_COMMAND
+constexpr WPARAM kReturnKey = 0x0D;       // VK_RETURN
 constexpr DWORD kBalloonInformation = 0x10000040;
 
 // The hint keys offered in this run.
@@ -44,6 +51,37 @@ HRESULT read_Ids(IObjectCollection* persons, std::set<LONG>& ids) {
     }
     return S_OK;
 }
+
+// The persons of a dialog in id order: a copy of its cache, so that dropping the cache leaves the
+// collection whole. It holds a reference to the dialog.
+class CPersonCollection final : public com::ComObject<IObjectCollection> {
+public:
+    CPersonCollection(IUnknown* owner, std::vector<ComPtr<IPerson>> persons)
+        : owner_(owner), persons_(std::move(persons)) {}
+
+    HRESULT get_Count(LONG* count) override {
+        if (!count) return E_POINTER;
+        *count = static_cast<LONG>(persons_.size());
+        return S_OK;
+    }
+    HRESULT get_Item(LONG index, IUnknown** item) override {
+        if (!item) return E_POINTER;
+        *item = nullptr;
+        if (index < 1 || index > static_cast<LONG>(persons_.size())) return E_FAIL;
+        return persons_[static_cast<size_t>(index - 1)]->QueryInterface(com::iid_of<IPerson>,
+                                                                        reinterpret_cast<void**>(item));
+    }
+    HRESULT get_Enum(IEnumObjects** out) override {
+        std::vector<IUnknown*> items;
+        for (const ComPtr<IPerson>& person : persons_)
+            items.push_back(person.Get());
+        return com::create_Enumerator<IEnumObjects>(items, out);
+    }
+
+private:
+    ComPtr<IUnknown> owner_;
+    std::vector<ComPtr<IPerson>> persons_;
+};
 
 }  // namespace
 
@@ -124,7 +162,9 @@ HRESULT CEditDlgBase::OnCommand(UINT, WPARAM wparam, LPARAM lparam) {
     if (FAILED(hr)) return log_EditFailure("CEditDlgBase::OnCommand", hr);
     LRESULT result = 0;
     hr = send_Message(window, kCommandMessage, wparam, lparam, &result);
-    return FAILED(hr) ? hr : static_cast<HRESULT>(result);
+    if (FAILED(hr)) return log_EditFailure("CEditDlgBase::OnCommand", hr);
+    // The window answers non-zero for a command it handled: that is S_OK, one it let pass is S_FALSE.
+    return result ? S_OK : S_FALSE;
 }
 
 HRESULT CEditDlgBase::OnCommandUI(UINT id, BOOL* enabled, BOOL* checked) {
@@ -252,6 +292,27 @@ HRESULT CEditDlgBase::enable_Controls(bool enable, std::initializer_list<int> id
     return S_OK;
 }
 
+LRESULT CEditDlgBase::notify_Parent(int code) {
+    HWND window = nullptr;
+    HRESULT hr = get_Window(&window);
+    if (FAILED(hr)) return hr;
+    int id = 0;
+    if (FAILED(hr = get_WindowId(window, &id))) return hr;
+    NMHDR header{window, static_cast<UINT_PTR>(id), static_cast<UINT>(code)};
+    LRESULT result = 0;
+    hr = send_Message(parent_Of(window), WM_NOTIFY, static_cast<WPARAM>(id),
+                      reinterpret_cast<LPARAM>(&header), &result);
+    return FAILED(hr) ? hr : result;
+}
+
+LRESULT CEditDlgBase::forward_Enter() {
+    HWND window = nullptr;
+    const HWND focus = get_FocusWindow();
+    if (!focus || FAILED(get_Window(&window)) || !is_Inside(window, focus)) return 0;
+    LRESULT result = 0;
+    return SUCCEEDED(send_Message(focus, WM_KEYDOWN, kReturnKey, 0, &result)) ? result : 0;
+}
+
 HRESULT CEditDlgBase::set_FocusCtrl(HWND* out, int id) {
     if (out) *out = nullptr;
     HWND control = nullptr;
@@ -328,14 +389,35 @@ HRESULT CEditDlgBase::get_DropFormats(const CLIPFORMAT** out) {
     return S_OK;
 }
 
+HRESULT CEditDlgBase::get_DropHelper(IDropTargetHelper** out) {
+    if (out) *out = nullptr;
+    return E_FAIL;
+}
+
+HRESULT CEditDlgBase::get_DragHelper(IDragSourceHelper** out) {
+    if (out) *out = nullptr;
+    return E_FAIL;
+}
+
 HRESULT CEditDlgBase::register_DragDrop(bool enable) {
     if (enable) {
         if (dropRegistered_) return S_OK;
+        dropRegistrar_ = nullptr;
+        ComPtr<IDropRegistrar> registrar;
+        if (SUCCEEDED(get_DropRegistrar(&registrar)) && registrar) {
+            const HRESULT hr = registrar->register_DropTarget();
+            // Only a registration that took is revoked later; a failed one may be tried again.
+            if (SUCCEEDED(hr)) {
+                dropRegistrar_ = std::move(registrar);
+                dropWindow_ = nullptr;
+                dropRegistered_ = true;
+            }
+            return hr;
+        }
         HWND window = nullptr;
         HRESULT hr = get_Window(&window);
         if (FAILED(hr)) return log_EditFailure("CEditDlgBase::register_DragDrop", hr);
         hr = RegisterDragDrop(window, static_cast<IDropTarget*>(this));
-        // Only a registration that took is revoked later; a failed one may be tried again.
         if (SUCCEEDED(hr)) {
             dropWindow_ = window;
             dropRegistered_ = true;
@@ -345,14 +427,27 @@ HRESULT CEditDlgBase::register_DragDrop(bool enable) {
     if (!dropRegistered_) return S_OK;
     dragData_ = nullptr;
     dropRegistered_ = false;
-    HRESULT hr = RevokeDragDrop(dropWindow_);
+    const HRESULT hr = dropRegistrar_ ? dropRegistrar_->revoke_DropTarget() : RevokeDragDrop(dropWindow_);
+    dropRegistrar_ = nullptr;
     dropWindow_ = nullptr;
     return hr;
+}
+
+HRESULT CEditDlgBase::draw_TrackRect(bool) {
+    HWND window = nullptr;
+    HRESULT hr = get_Window(&window);
+    if (FAILED(hr)) return log_EditFailure("CEditDlgBase::draw_TrackRect", hr);
+    if (FAILED(hr = get_ClientRect(&trackRect_))) return log_EditFailure("CEditDlgBase::draw_TrackRect", hr);
+    // A second call takes the frame away again.
+    trackShown_ = !trackShown_;
+    hr = show_TrackRect(trackRect_, trackShown_);
+    return FAILED(hr) ? log_EditFailure("CEditDlgBase::draw_TrackRect", hr) : S_OK;
 }
 
 HRESULT CEditDlgBase::DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) {
     if (!effect) return E_POINTER;
     dragData_ = data;
+    draw_TrackRect(true);
     const CLIPFORMAT* formats = nullptr;
     *effect = DROPEFFECT_NONE;
     if (data && SUCCEEDED(get_DropFormats(&formats)) && formats)
@@ -372,14 +467,55 @@ HRESULT CEditDlgBase::DragOver(DWORD, POINTL, DWORD* effect) {
 
 HRESULT CEditDlgBase::DragLeave() {
     dragData_ = nullptr;
-    return S_OK;
+    return draw_TrackRect(false);
 }
 
 HRESULT CEditDlgBase::Drop(IDataObject*, DWORD, POINTL, DWORD* effect) {
     dragData_ = nullptr;
+    if (trackShown_) draw_TrackRect(false);
     if (!effect) return E_POINTER;
     *effect = DROPEFFECT_NONE;
     return S_OK;
+}
+
+// ---- display and mail
+
+HRESULT CEditDlgBase::display_Object(REFIID iid, IUnknown* object) {
+    ComPtr<IUnknown> tree;
+    const HRESULT hr = get_Tree(&tree);
+    if (FAILED(hr)) return log_EditFailure("CEditDlgBase::display_Object", hr);
+    return display_Object(iid, object, tree.Get());
+}
+
+HRESULT CEditDlgBase::display_Object(REFIID iid, IUnknown* object, IUnknown* other) {
+    HWND window = nullptr;
+    HRESULT hr = get_Window(&window);
+    if (FAILED(hr)) return log_EditFailure("CEditDlgBase::display_Object", hr);
+    ComPtr<IUnknown> context;
+    if (FAILED(hr = get_Context(&context))) return log_EditFailure("CEditDlgBase::display_Object", hr);
+    return display_Entry(iid, object, other, context.Get(), window);
+}
+
+HRESULT CEditDlgBase::send_Mail(IUnknown* object) {
+    ComPtr<IUnknown> created;
+    HRESULT hr = create_Object(com::iid_of<IMailSender>, &created);
+    if (FAILED(hr)) return hr;
+    ComPtr<IMailSender> mail;
+    if (!created || FAILED(hr = created->QueryInterface(IID_PPV_ARGS(&mail))))
+        return FAILED(hr) ? hr : E_FAIL;
+    ComPtr<IEditDialog> editor;
+    if (SUCCEEDED(created->QueryInterface(IID_PPV_ARGS(&editor))) && editor)
+        editor->set_Objects(object, other_.Get());
+    ComPtr<IConfigurable> settings;
+    if (FAILED(hr = created->QueryInterface(IID_PPV_ARGS(&settings))) || !settings)
+        return FAILED(hr) ? hr : E_NOINTERFACE;
+    HWND window = nullptr;
+    get_Window(&window);
+    ComPtr<IUnknown> context;
+    get_Context(&context);
+    // Cancelled settings send nothing.
+    if (!settings->Configure(window, other_.Get(), reinterpret_cast<LONG_PTR>(context.Get()))) return E_FAIL;
+    return mail->send();
 }
 
 // ---- persons
@@ -402,6 +538,17 @@ HRESULT CEditDlgBase::build_PersonCache() {
             persons_->emplace(id, person);
     }
     return S_OK;
+}
+
+HRESULT CEditDlgBase::get_Persons(IObjectCollection** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    HRESULT hr = build_PersonCache();
+    if (FAILED(hr)) return hr;
+    std::vector<ComPtr<IPerson>> persons;
+    for (const auto& entry : *persons_)
+        persons.push_back(entry.second);
+    return com::create_object<CPersonCollection>(out, static_cast<IEditDialog*>(this), std::move(persons));
 }
 
 HRESULT CEditDlgBase::drop_PersonCache() {

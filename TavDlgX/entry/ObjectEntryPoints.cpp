@@ -4,14 +4,25 @@
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
+#include "TavDlgX/app/DlgXModule.h"
+#include "TavDlgX/dialogs/CAboutDlg.h"
 #include "TavDlgX/host/CEditGenericDlg.h"
 #include "TavDlgX/pages/ControlPageSource.h"
+#include "appcontext/CAppContext.h"
+#include "model/IExportOptions.h"
+#include "model/IExportSelection.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/guid.h"
 #include "platform/ui/Hwnd.h"
 
 namespace tavdlgx {
 
 namespace {
+
+// The row whose settings come from the options library.
+constexpr int kExportOptions = -2;
+// The row of the about dialog.
+constexpr int kAboutDialog = -3;
 
 struct Row {
     GUID kind;
@@ -43,7 +54,7 @@ const Row kConfigureRows[] = {
     {com::make_guid("D9322F4B-BDFF-4134-A696-2ED7FA919487"), -1, 0},     // IPublication
     {com::make_guid("4076DB88-7E53-4629-903C-C1DF202164E4"), -1, 0},     // IPublisher
     {com::make_guid("BBF71B57-E875-42DD-A851-924363A1B579"), -1, 0},     // IEvent
-    {com::make_guid("A8260841-8003-4939-8C48-B3844DCE771E"), -1, 0},     // IAboutInfo
+    {com::make_guid("A8260841-8003-4939-8C48-B3844DCE771E"), -3, 0},     // IAboutInfo
     {com::make_guid("9707BAD2-C8B9-4907-A086-E48783532B8F"), -1, 0},     // IPersonManager
     {com::make_guid("FF9C838C-A72C-4694-8A76-A9ACAAF79426"), -1, 0},     // IBoxLayout
     {com::make_guid("01B23686-FC3E-4087-AF0A-91BA777521FF"), -1, 0},     // IAttachments
@@ -63,7 +74,7 @@ const Row kConfigureRows[] = {
     {com::make_guid("71B21AA6-1C02-4898-9E04-212428101F65"), 67, 8907},  // ITaskSource
     {com::make_guid("77F0D57C-2B64-42A3-865D-A79FA32D2AEA"), 68, 8780},  // IDocumentFile
     {com::make_guid("BF41D236-8122-48DB-B0F2-EE7BAF473825"), 69, 8920},  // verification object
-    {com::make_guid("2ABACBA4-8A96-4CE4-B826-25A6D51E516F"), -1, 0},     // IExportSelection
+    {com::make_guid("2ABACBA4-8A96-4CE4-B826-25A6D51E516F"), -2, 0},     // IExportSelection
     {com::make_guid("22F55882-280B-11D0-A8A9-00A0C90C2004"), 66, 8921},  // IPropertyBag2
     {com::make_guid("7BF80980-BF32-101A-8BBB-00AA00300CAB"), 23, 8888},  // IPicture
 };
@@ -90,10 +101,29 @@ HWND choose_Parent(HWND parent) {
     return main ? ui::hwnd_Of(main) : nullptr;
 }
 
+// The GEDCOM export settings of the options library for the selection of the object.
+HRESULT show_ExportOptions(IUnknown* object, IUnknown* other, LONG_PTR context, HWND parent) {
+    if (!object) return E_INVALIDARG;
+    CAppContext* app = get_AppContext();
+    if (!app) return E_FAIL;
+    ComPtr<IUnknown> made;
+    HRESULT hr = app->create_Options(&made, reinterpret_cast<IUnknown*>(context));
+    if (FAILED(hr)) return hr;
+    if (!made) return E_FAIL;
+    ComPtr<IExportOptions> options;
+    if (FAILED(hr = made->QueryInterface(IID_PPV_ARGS(&options)))) return hr;
+    ComPtr<IExportSelection> selection;
+    if (FAILED(hr = object->QueryInterface(IID_PPV_ARGS(&selection)))) return hr;
+    return options->edit_Export(selection.Get(), other, parent);
+}
+
 // The dialogs of their own come with their Parts; until then such a kind says so and opens nothing.
 HRESULT open_Target(const ObjectTarget& target, IUnknown* object, IUnknown* other, LONG_PTR context,
                     HWND parent) {
     if (!target.known) return E_INVALIDARG;
+    if (target.kind == kExportOptions) return show_ExportOptions(object, other, context, parent);
+    if (target.kind == kAboutDialog)
+        return show_AboutDialog(object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind < 0) return E_NOTIMPL;
     return display_HostedDialog(target.kind, target.captionId, object, other,
                                 reinterpret_cast<IUnknown*>(context), parent);

@@ -15,6 +15,8 @@
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/images/CommandImages.h"
+#include "platform/ui/images/Icons.h"
 #include "platform/ui/menus/Menus.h"
 #include "platform/ui/menus/PopupMenu.h"
 #include "streams/stringable.h"
@@ -307,6 +309,24 @@ HRESULT create_MenuCommands(IUnknown** out, const char16_t* title, UINT menuId, 
     if (!menu) return E_INVALIDARG;
     prepare_Menu(menu, 0, texts);
     return create_MenuCommandsFor(out, title, menu, window);
+}
+
+void register_CommandImages() {
+    register_CommandImages({8942, 9030, 9041, 9051, 9048, 9060, 9075, 9047, 9076, 9099});
+}
+
+void register_CommandImages(std::initializer_list<int> toolbarIds) {
+    const HMODULE module = library_Module();
+    for (int id : toolbarIds)
+        ui::CommandImages::instance().add_Toolbar(module, id);
+}
+
+void register_CommandImages(std::initializer_list<std::pair<int, int>> iconCommands) {
+    const HMODULE module = library_Module();
+    for (const auto& [icon, command] : iconCommands) {
+        const wxBitmapBundle image = ui::LoadIcon(module, icon, 16);
+        if (image.IsOk()) ui::CommandImages::instance().add(command, image);
+    }
 }
 
 }  // namespace tavdlgx

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "model/ICommandItemList.h"
 #include "platform/com/unknown.h"
@@ -41,5 +43,11 @@ HRESULT create_MenuCommands(IUnknown** out, const char16_t* title, UINT menuId, 
                             const MenuTexts& texts = library_Texts());
 // The same over a menu already made; the object takes it and destroys it when it goes.
 HRESULT create_MenuCommandsFor(IUnknown** out, const char16_t* title, HMENU menu, HWND window);
+
+// The images of commands that menus and toolbars show: every button of the library's ten toolbars; of the
+// toolbars given; or each icon of the library given with the command it stands for.
+void register_CommandImages();
+void register_CommandImages(std::initializer_list<int> toolbarIds);
+void register_CommandImages(std::initializer_list<std::pair<int, int>> iconCommands);
 
 }  // namespace tavdlgx

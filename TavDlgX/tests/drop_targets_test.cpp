@@ -9,9 +9,11 @@
 
 #include <vector>
 
+#include "TavDlgX/dragdrop/CPersonDropButton.h"
 #include "TavDlgX/dragdrop/DropTargets.h"
 #include "TavDlgX/dragdrop/PersonDrop.h"
 #include "TavDlgX/edit/PersonData.h"
+#include "TavDlgX/tests/model_stubs.h"
 #include "model/IFamilyTree.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/dragdrop/DropTargetAdapter.h"
@@ -74,8 +76,10 @@ class CAskedTree final : public com::ComObject<IFamilyTree> {
 public:
     HRESULT get_Person(LONG id, IPerson** out) override {
         asked_.push_back(id);
-        *out = nullptr;
-        return E_NOTIMPL;
+        *out = found_.Get();
+        if (!found_) return E_NOTIMPL;
+        found_->AddRef();
+        return S_OK;
     }
     HRESULT reset_Connections() override { return E_NOTIMPL; }
     HRESULT find_Person(LONG, IPerson**) override { return E_NOTIMPL; }
@@ -83,6 +87,22 @@ public:
     HRESULT new_PersonList(LONG, IPerson*, LONG, IPersonManager**) override { return E_NOTIMPL; }
     HRESULT get_Component(LONG, IUnknown**) override { return E_NOTIMPL; }
     std::vector<LONG> asked_;
+    ComPtr<IPerson> found_;  // who get_Person finds, when set
+};
+
+// Hears the drops of a person button.
+class CDropListener final : public com::ComObject<IDialogEvents> {
+public:
+    HRESULT OnDialogEvent(IUnknown*) override { return S_OK; }
+    HRESULT OnPersonDropped(IDataObject* data) override {
+        dropped.push_back(data);
+        return S_OK;
+    }
+    HRESULT OnDialogNotify(IUnknown*, LONG_PTR) override { return S_OK; }
+    HRESULT OnDialogChange(IUnknown*, LONG_PTR) override { return S_OK; }
+    HRESULT OnObjectSelected(IUnknown*) override { return S_OK; }
+    HRESULT OnDialogMessage(IUnknown*, LONG_PTR, LONG_PTR, LONG_PTR) override { return S_OK; }
+    std::vector<IDataObject*> dropped;
 };
 
 struct DropFixture : ::testing::Test {
@@ -253,7 +273,7 @@ TEST(PersonDrop, PersonsOfAnotherProcessOrTreeAreRefused) {
     auto tree = com::make_object<CAskedTree>();
     auto otherTree = com::make_object<CAskedTree>();
     int dropped = 0;
-    auto target = com::make_object<CPersonDropTarget>(tree.Get(), [&](IPerson*) {
+    auto target = com::make_object<CPersonDropTarget>(tree.Get(), [&](IPerson*, IDataObject*) {
         ++dropped;
         return S_OK;
     });
@@ -283,4 +303,51 @@ TEST(PersonDrop, PersonsOfAnotherProcessOrTreeAreRefused) {
         EXPECT_EQ(tree->asked_, c.asked ? std::vector<LONG>{7} : std::vector<LONG>{}) << c.clip.processId;
     }
     EXPECT_EQ(dropped, 0);
+}
+
+TEST_F(DropFixture, APersonDroppedOnTheButtonIsToldToItsListenersAndAForeignOneIsRefused) {
+    auto tree = com::make_object<CAskedTree>();
+    tree->found_ = com::make_object<tavtest::CPersonStub<>>();
+    auto* button = new CPersonDropButton(frame, 8400, "Vater", tree.Get());
+    button->SetSize(10, 10, 80, 24);
+    const HWND hwnd = ui::hwnd_Of(button);
+    ComPtr<IConnectionPointContainer> container;
+    ASSERT_EQ(button->unknown()->QueryInterface(IID_PPV_ARGS(&container)), S_OK);
+    ComPtr<IConnectionPoint> point;
+    ASSERT_EQ(container->FindConnectionPoint(com::iid_of<IDialogEvents>, &point), S_OK);
+    auto listener = com::make_object<CDropListener>();
+    DWORD cookie = 0;
+    ASSERT_EQ(point->Advise(static_cast<IDialogEvents*>(listener.Get()), &cookie), S_OK);
+    ComPtr<IObjectNotify> notify;
+    EXPECT_EQ(button->unknown()->QueryInterface(IID_PPV_ARGS(&notify)), S_OK);
+
+    ui::DropTargetAdapter adapter(hwnd, {person_ClipFormat()});
+    struct Case {
+        DWORD process;
+        IUnknown* tree;
+        DWORD effect;  // at the drop
+    };
+    const DWORD self = GetCurrentProcessId();
+    auto otherTree = com::make_object<CAskedTree>();
+    for (const Case& c :
+         {Case{self + 1, tree.Get(), DROPEFFECT_NONE}, Case{self, otherTree.Get(), DROPEFFECT_NONE},
+          Case{self, tree.Get(), DROPEFFECT_MOVE}}) {
+        ComPtr<IDataObject> data;
+        ASSERT_EQ(create_PersonData(PersonClip{c.process, tree_Token(c.tree), 7}, &data), S_OK);
+        const POINTL at = screen(button, wxPoint(5, 5));
+        EXPECT_EQ(adapter.enter(data.Get(), 0, at),
+                  c.effect == DROPEFFECT_MOVE ? DROPEFFECT_LINK : DROPEFFECT_NONE);
+        EXPECT_TRUE(button->is_DropFrameShown());
+        EXPECT_EQ(adapter.drop(data.Get(), 0, at), c.effect);
+        EXPECT_FALSE(button->is_DropFrameShown());
+    }
+    ASSERT_EQ(listener->dropped.size(), 1u);
+    // A drag that leaves takes the frame away.
+    ComPtr<IDataObject> data;
+    ASSERT_EQ(create_PersonData(PersonClip{self, tree_Token(tree.Get()), 7}, &data), S_OK);
+    adapter.enter(data.Get(), 0, screen(button, wxPoint(5, 5)));
+    adapter.leave();
+    EXPECT_FALSE(button->is_DropFrameShown());
+    EXPECT_EQ(listener->dropped.size(), 1u);
+    point->Unadvise(cookie);
 }

@@ -2,14 +2,23 @@
 // validation and hints, menus, help, the clipboard, drag and drop, the icon and the person queries.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "TavCommon/tests/common_log_capture.h"
 #include "TavDlgX/edit/PersonData.h"
 #include "TavDlgX/tests/edit_test_dialog.h"
+#include "TavDlgX/tests/model_stubs.h"
+#include "model/IEditConfirm.h"
 #include "model/IFamilyTree.h"
+#include "model/IMailSender.h"
 #include "model/IMenuSink.h"
+#include "model/INote.h"
 #include "model/IObjectCollection.h"
 #include "model/IParentLink.h"
+#include "model/IPersonManager.h"
 #include "platform/com/clipboard.h"
+#include "platform/ui/messages.h"
 
 namespace {
 
@@ -352,6 +361,10 @@ TEST(EditServices, DropRegistrationTakesOnceAndOnlyWhenItWorked) {
         EXPECT_EQ(target->Drop(data.Get(), 0, POINTL{3, 4}, &effect), S_OK);
         EXPECT_EQ(effect, DROPEFFECT_NONE);
     }
+    // Each drag showed the highlight and took it away again.
+    EXPECT_EQ(dialog.tracks, (std::vector<bool>{true, false, true, false}));
+    EXPECT_FALSE(dialog.is_TrackShown());
+    EXPECT_EQ(dialog.track_Rect().right, 400);
     target = nullptr;
     // Closing revokes; revoking twice does nothing.
     dialog.OnDestroy();
@@ -372,17 +385,23 @@ TEST(EditServices, CommandsGoToTheWindow) {
     struct CCommandDialog : CTestDialog {
         HRESULT send_Message(HWND window, UINT message, WPARAM wparam, LPARAM, LRESULT* result) override {
             sent.push_back({static_cast<int>(reinterpret_cast<intptr_t>(window)), message, wparam});
-            *result = 0;
+            *result = answer;
             return S_OK;
         }
+        LRESULT answer = 0;
         HRESULT update_Command(UINT id, BOOL* enabled, BOOL*) override {
             if (id == 57637) *enabled = FALSE;
             return S_OK;
         }
         std::vector<std::tuple<int, UINT, WPARAM>> sent;
     } dialog;
-    EXPECT_EQ(dialog.OnCommand(0, 57632, 0), S_OK);
-    EXPECT_EQ(dialog.sent, (std::vector<std::tuple<int, UINT, WPARAM>>{{1, 0x0111u, 57632u}}));
+    // A command the window handled is S_OK, one it let pass S_FALSE.
+    for (LRESULT answer : {LRESULT{1}, LRESULT{0}}) {
+        dialog.answer = answer;
+        EXPECT_EQ(dialog.OnCommand(0, 57632, 0), answer ? S_OK : S_FALSE);
+    }
+    EXPECT_EQ(dialog.sent,
+              (std::vector<std::tuple<int, UINT, WPARAM>>{{1, 0x0111u, 57632u}, {1, 0x0111u, 57632u}}));
     // An id without an update handler stays as it was.
     BOOL enabled = TRUE, checked = FALSE;
     EXPECT_EQ(dialog.OnCommandUI(57638, &enabled, &checked), S_OK);
@@ -391,6 +410,410 @@ TEST(EditServices, CommandsGoToTheWindow) {
     EXPECT_FALSE(enabled);
     dialog.windowResult = E_INVALIDARG;
     EXPECT_EQ(dialog.OnCommand(0, 57632, 0), E_INVALIDARG);
+}
+
+// A drop-target object's registrar that answers as told and counts.
+class CRegistrar final : public com::ComObject<IDropRegistrar> {
+public:
+    HRESULT register_DropTarget() override {
+        ++registered;
+        return answer;
+    }
+    HRESULT revoke_DropTarget() override {
+        ++revoked;
+        return S_OK;
+    }
+    HRESULT answer = S_OK;
+    int registered = 0;
+    int revoked = 0;
+};
+
+class CRegistrarDialog : public CTestDialog {
+public:
+    HRESULT get_DropRegistrar(IDropRegistrar** out) override {
+        *out = registrar.Get();
+        registrar->AddRef();
+        return S_OK;
+    }
+    ComPtr<CRegistrar> registrar = com::make_object<CRegistrar>();
+};
+
+TEST(EditServices, AControlsDropTargetIsRegisteredThroughItsRegistrar) {
+    CRegistrarDialog dialog;
+    dialog.registrar->answer = E_FAIL;
+    EXPECT_EQ(dialog.register_DragDrop(true), E_FAIL);
+    EXPECT_FALSE(dialog.is_DropRegistered());
+    dialog.registrar->answer = S_OK;
+    EXPECT_EQ(dialog.register_DragDrop(true), S_OK);
+    EXPECT_EQ(dialog.register_DragDrop(true), S_OK);
+    EXPECT_EQ(dialog.registrar->registered, 2);
+    // The dialog's own window was never registered.
+    ComPtr<IDropTarget> target;
+    EXPECT_EQ(GetDropTarget(reinterpret_cast<HWND>(static_cast<intptr_t>(1)), &target), S_FALSE);
+    EXPECT_EQ(dialog.register_DragDrop(false), S_OK);
+    EXPECT_EQ(dialog.registrar->revoked, 1);
+    EXPECT_EQ(dialog.register_DragDrop(false), S_OK);
+    EXPECT_EQ(dialog.registrar->revoked, 1);
+    // No drag images here.
+    IDropTargetHelper* dropHelper = reinterpret_cast<IDropTargetHelper*>(&dialog);
+    IDragSourceHelper* dragHelper = reinterpret_cast<IDragSourceHelper*>(&dialog);
+    EXPECT_EQ(dialog.get_DropHelper(&dropHelper), E_FAIL);
+    EXPECT_EQ(dialog.get_DragHelper(&dragHelper), E_FAIL);
+    EXPECT_EQ(dropHelper, nullptr);
+    EXPECT_EQ(dragHelper, nullptr);
+}
+
+TEST(EditServices, TheHighlightNeedsTheWindow) {
+    CTestDialog dialog;
+    dialog.windowResult = E_INVALIDARG;
+    EXPECT_EQ(dialog.draw_TrackRect(true), E_INVALIDARG);
+    EXPECT_TRUE(dialog.tracks.empty());
+}
+
+TEST(EditServices, ObjectsAreShownWithTheTreeOrTheOtherObjectGiven) {
+    CTestDialog dialog;
+    auto tree = com::make_object<CBareTree>();
+    auto context = com::make_object<CBareTree>();
+    auto shown = com::make_object<CNamed>();
+    IUnknown* object = static_cast<IStringable*>(shown.Get());
+    dialog.context = static_cast<IFamilyTree*>(context.Get());
+    // Without a tree nothing is shown.
+    EXPECT_EQ(dialog.display_Object(com::iid_of<IPerson>, object), E_FAIL);
+    EXPECT_TRUE(dialog.displayed.empty());
+    dialog.set_Tree(static_cast<IFamilyTree*>(tree.Get()));
+    EXPECT_EQ(dialog.display_Object(com::iid_of<IPerson>, object), S_OK);
+    EXPECT_EQ(dialog.display_Object(com::iid_of<INote>, object, nullptr), S_OK);
+    ASSERT_EQ(dialog.displayed.size(), 2u);
+    EXPECT_EQ(dialog.displayed[0].iid, com::iid_of<IPerson>);
+    EXPECT_EQ(dialog.displayed[0].object, object);
+    EXPECT_EQ(dialog.displayed[0].other, static_cast<IUnknown*>(static_cast<IFamilyTree*>(tree.Get())));
+    EXPECT_EQ(dialog.displayed[0].context, dialog.context);
+    EXPECT_EQ(dialog.displayed[0].owner, reinterpret_cast<HWND>(static_cast<intptr_t>(1)));
+    EXPECT_EQ(dialog.displayed[1].iid, com::iid_of<INote>);
+    EXPECT_EQ(dialog.displayed[1].other, nullptr);
+    // No context, no window: nothing shown.
+    dialog.context = nullptr;
+    EXPECT_EQ(dialog.display_Object(com::iid_of<IPerson>, object, nullptr), E_FAIL);
+    dialog.windowResult = E_INVALIDARG;
+    EXPECT_EQ(dialog.display_Object(com::iid_of<IPerson>, object, nullptr), E_INVALIDARG);
+    EXPECT_EQ(dialog.displayed.size(), 2u);
+}
+
+// A mail object whose settings dialog answers as told.
+class CMail final : public com::ComObject<IMailSender, IConfigurable> {
+public:
+    HRESULT send() override {
+        ++sent;
+        return S_OK;
+    }
+    HRESULT make_JpegAttachment(IAttachments**, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT make_ZipAttachment(IAttachments**, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT send_Mail(IAttachments*) override { return E_NOTIMPL; }
+    HRESULT get_Session(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT prepare_Attachments() override { return E_NOTIMPL; }
+    bool load_Settings(IProperties*) override { return false; }
+    bool save_Settings(IProperties*) override { return false; }
+    bool Configure(HWND owner, IUnknown*, LONG_PTR) override {
+        owners.push_back(owner);
+        return confirmed;
+    }
+    bool confirmed = true;
+    int sent = 0;
+    std::vector<HWND> owners;
+};
+
+class CMailFactory final : public com::ComObject<IObjectFactory> {
+public:
+    HRESULT create_Object(REFIID clsid, IUnknown** out) override {
+        asked.push_back(clsid);
+        *out = static_cast<IMailSender*>(mail.Get());
+        mail->AddRef();
+        return S_OK;
+    }
+    ComPtr<CMail> mail = com::make_object<CMail>();
+    std::vector<IID> asked;
+};
+
+TEST(EditServices, MailIsSentOnlyAfterItsSettingsWereConfirmed) {
+    CTestDialog dialog;
+    auto factory = com::make_object<CMailFactory>();
+    dialog.set_Objects(static_cast<IObjectFactory*>(factory.Get()), nullptr);
+    EXPECT_EQ(dialog.send_Mail(nullptr), S_OK);
+    EXPECT_EQ(factory->mail->sent, 1);
+    EXPECT_EQ(factory->asked, (std::vector<IID>{com::iid_of<IMailSender>}));
+    factory->mail->confirmed = false;
+    EXPECT_EQ(dialog.send_Mail(nullptr), E_FAIL);
+    EXPECT_EQ(factory->mail->sent, 1);
+    EXPECT_EQ(factory->mail->owners,
+              (std::vector<HWND>(2, reinterpret_cast<HWND>(static_cast<intptr_t>(1)))));
+    // Without a factory there is nothing to send with.
+    CTestDialog bare;
+    EXPECT_EQ(bare.send_Mail(nullptr), E_NOINTERFACE);
+}
+
+class CIdPerson final : public tavtest::CPersonStub<> {
+public:
+    explicit CIdPerson(LONG id) : id_(id) {}
+    HRESULT get_Id(LONG* out) override {
+        *out = id_;
+        return S_OK;
+    }
+
+private:
+    LONG id_;
+};
+
+class CPersonList final : public com::ComObject<IObjectCollection> {
+public:
+    HRESULT get_Count(LONG* count) override {
+        *count = static_cast<LONG>(persons.size());
+        return S_OK;
+    }
+    HRESULT get_Item(LONG index, IUnknown** out) override {
+        if (index < 1 || index > static_cast<LONG>(persons.size())) return E_FAIL;
+        *out = static_cast<IPerson*>(persons[static_cast<size_t>(index - 1)].Get());
+        (*out)->AddRef();
+        return S_OK;
+    }
+    HRESULT get_Enum(IEnumObjects**) override { return E_NOTIMPL; }
+    std::vector<ComPtr<CIdPerson>> persons;
+};
+
+// A dialog that shows a list of persons.
+class CPersonsDialog : public CTestDialog, public IPersonManager {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        if (iid == com::iid_of<IPersonManager>) {
+            *out = static_cast<IPersonManager*>(this);
+            return S_OK;
+        }
+        return CTestDialog::QueryInterface(iid, out);
+    }
+    ULONG AddRef() override { return CTestDialog::AddRef(); }
+    ULONG Release() override { return CTestDialog::Release(); }
+    HRESULT get_Persons(IObjectCollection** out) override {
+        ++asked;
+        *out = list.Get();
+        list->AddRef();
+        return S_OK;
+    }
+    ComPtr<CPersonList> list = com::make_object<CPersonList>();
+    int asked = 0;
+};
+
+TEST(EditServices, ThePersonSetIsTheCacheInIdOrder) {
+    CPersonsDialog dialog;
+    for (LONG id : {7, 3, 5})
+        dialog.list->persons.push_back(com::make_object<CIdPerson>(id));
+    EXPECT_EQ(dialog.CEditDlgBase::get_Persons(nullptr), E_INVALIDARG);
+    EXPECT_EQ(dialog.asked, 0);
+    ComPtr<IObjectCollection> set;
+    ASSERT_EQ(dialog.CEditDlgBase::get_Persons(&set), S_OK);
+    // Dropping the cache leaves the set whole.
+    dialog.drop_PersonCache();
+    LONG count = 0;
+    EXPECT_EQ(set->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 3);
+    std::vector<LONG> ids;
+    for (LONG i = 1; i <= count; ++i) {
+        ComPtr<IUnknown> item;
+        ASSERT_EQ(set->get_Item(i, &item), S_OK);
+        ComPtr<IPerson> person;
+        ASSERT_EQ(item->QueryInterface(IID_PPV_ARGS(&person)), S_OK);
+        LONG id = 0;
+        person->get_Id(&id);
+        ids.push_back(id);
+    }
+    EXPECT_EQ(ids, (std::vector<LONG>{3, 5, 7}));
+    ComPtr<IUnknown> item;
+    EXPECT_EQ(set->get_Item(0, &item), E_FAIL);
+    EXPECT_EQ(set->get_Item(4, &item), E_FAIL);
+    ComPtr<IEnumObjects> items;
+    ASSERT_EQ(set->get_Enum(&items), S_OK);
+    IUnknown* batch[4] = {};
+    ULONG fetched = 0;
+    EXPECT_EQ(items->Next(4, batch, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 3u);
+    for (ULONG i = 0; i < fetched; ++i)
+        batch[i]->Release();
+    // Queries over the cache: one common person is enough.
+    IPerson* five[] = {dialog.list->persons[2].Get(), nullptr};
+    EXPECT_EQ(dialog.contains_Person(five), S_OK);
+    auto stranger = com::make_object<CIdPerson>(9);
+    IPerson* nine[] = {stranger.Get(), nullptr};
+    EXPECT_EQ(dialog.contains_Person(nine), S_FALSE);
+    auto other = com::make_object<CPersonList>();
+    other->persons.push_back(stranger);
+    EXPECT_EQ(CEditDlgBase::share_Persons(set.Get(), other.Get()), S_FALSE);
+    other->persons.push_back(dialog.list->persons[0]);
+    EXPECT_EQ(CEditDlgBase::share_Persons(other.Get(), set.Get()), S_OK);
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog whose question box records what it was asked and answers as told.
+class CAskingDialog : public CTestDialog {
+public:
+    int show_Question(HWND owner, DWORD style, UINT textId,
+                      const std::vector<std::u16string>& texts) override {
+        asked.push_back({owner, style, textId, texts});
+        return answer;
+    }
+    struct Question {
+        HWND owner;
+        DWORD style;
+        UINT textId;
+        std::vector<std::u16string> texts;
+    };
+    std::vector<Question> asked;
+    int answer = 6;
+};
+
+class CText final : public com::ComObject<IStringable> {
+public:
+    explicit CText(const char16_t* text) : text_(text) {}
+    HRESULT get_String(const char16_t** out) override {
+        *out = text_;
+        return S_OK;
+    }
+
+private:
+    const char16_t* text_;
+};
+
+TEST(EditConfirm, QuestionsNameTheirObjectsInTheTextsOrder) {
+    CAskingDialog dialog;
+    auto anna = com::make_object<CText>(u"Anna"), bert = com::make_object<CText>(u"Bert"),
+         family = com::make_object<CText>(u"Familie"), none = com::make_object<CText>(nullptr);
+    IUnknown *a = anna.Get(), *b = bert.Get(), *f = family.Get(), *n = none.Get();
+    using Texts = std::vector<std::u16string>;
+    struct Case {
+        std::function<HRESULT(CEditImpl&)> ask;
+        UINT textId;
+        Texts texts;
+    };
+    const Case cases[] = {
+        {[](CEditImpl& e) { return e.ask_NewPerson(); }, 4618, {}},
+        {[&](CEditImpl& e) { return e.ask_EditPerson(a); }, 4619, {u"Anna"}},
+        {[&](CEditImpl& e) { return e.ask_NewChild(f, a); }, 4622, {u"Familie", u"Anna"}},
+        {[&](CEditImpl& e) { return e.ask_NewChild(f, n); }, 4623, {u"Familie"}},
+        {[&](CEditImpl& e) { return e.ask_NewPartner(a, b); }, 4624, {u"Anna", u"Bert"}},
+        {[&](CEditImpl& e) { return e.ask_NewPartner(a, nullptr); }, 4625, {u"Anna"}},
+        {[&](CEditImpl& e) { return e.ask_DelChild(f, a); }, 4613, {u"Anna", u"Familie"}},
+        {[&](CEditImpl& e) { return e.ask_Confirm4614(a); }, 4614, {u"Anna"}},
+        {[&](CEditImpl& e) { return e.ask_DelPartner(f); }, 4615, {u"Familie"}},
+        {[&](CEditImpl& e) { return e.ask_AddAttachments(a, b); }, 4626, {u"Anna", u"Bert"}},
+        {[&](CEditImpl& e) { return e.ask_NewParents(a, b, f); }, 4620, {u"Anna", u"Bert", u"Familie"}},
+        {[&](CEditImpl& e) { return e.ask_Confirm4621(a); }, 4621, {u"Anna"}},
+        {[&](CEditImpl& e) { return e.ask_XchPartner(a, b, f); }, 4611, {u"Bert", u"Anna", u"Familie"}},
+        {[&](CEditImpl& e) { return e.ask_Confirm4612(a, b, f); }, 4612, {u"Bert", u"Anna", u"Familie"}},
+    };
+    for (const Case& c : cases) {
+        dialog.asked.clear();
+        EXPECT_EQ(c.ask(dialog), S_OK) << c.textId;
+        ASSERT_EQ(dialog.asked.size(), 1u) << c.textId;
+        EXPECT_EQ(dialog.asked[0].textId, c.textId);
+        EXPECT_EQ(dialog.asked[0].texts, c.texts) << c.textId;
+        EXPECT_EQ(dialog.asked[0].style, CEditImpl::kQuestionStyle);
+        EXPECT_EQ(dialog.asked[0].owner, reinterpret_cast<HWND>(static_cast<intptr_t>(1)));
+    }
+    // Attachments need both objects: no box without them.
+    dialog.asked.clear();
+    EXPECT_EQ(dialog.ask_AddAttachments(a, nullptr), E_FAIL);
+    EXPECT_TRUE(dialog.asked.empty());
+}
+
+TEST(EditConfirm, OkAndYesAgreeWhetherRememberedOrNot) {
+    CAskingDialog dialog;
+    for (auto [answer, result] : {std::pair{1, S_OK},
+                                  {6, S_OK},
+                                  {0x01000006, S_OK},
+                                  {2, E_FAIL},
+                                  {7, E_FAIL},
+                                  {0, E_FAIL},
+                                  {0x01000007, E_FAIL}}) {
+        dialog.answer = answer;
+        EXPECT_EQ(dialog.ask_NewPerson(), result) << answer;
+    }
+    // Without a window the box has no owner.
+    dialog.windowResult = E_INVALIDARG;
+    dialog.asked.clear();
+    dialog.ask_NewPerson();
+    ASSERT_EQ(dialog.asked.size(), 1u);
+    EXPECT_EQ(dialog.asked[0].owner, nullptr);
+}
+
+TEST(EditConfirm, TheDialogAnswersItsQuestionsAndItsBoxesGoThroughItsMessages) {
+    CAskingDialog dialog;
+    ComPtr<IEditConfirm> confirm;
+    ASSERT_EQ(unknown_Of(dialog)->QueryInterface(IID_PPV_ARGS(&confirm)), S_OK);
+    EXPECT_EQ(confirm->ask_NewPerson(), S_OK);
+    EXPECT_EQ(dialog.message_Owner(), nullptr);
+    dialog.OnInit({});
+    EXPECT_EQ(dialog.message_Owner(), dialog.message_Notify());
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog inside window 50 whose controls 2-9 lie inside it; messages are recorded and answered with 7.
+class CMessagingDialog : public CTestDialog {
+public:
+    HWND parent_Of(HWND window) override { return window == as_Window(1) ? as_Window(50) : nullptr; }
+    bool is_Inside(HWND outer, HWND window) override {
+        const auto id = reinterpret_cast<intptr_t>(window);
+        return outer == as_Window(1) && id >= 2 && id <= 9;
+    }
+    HRESULT send_Message(HWND window, UINT message, WPARAM w, LPARAM l, LRESULT* result) override {
+        Sent sent{window, message, w, 0, 0};
+        if (message == WM_NOTIFY) {
+            const auto* header = reinterpret_cast<const NMHDR*>(l);
+            sent.from = header->hwndFrom;
+            sent.code = header->code;
+        }
+        this->sent.push_back(sent);
+        *result = 7;
+        return S_OK;
+    }
+    static HWND as_Window(intptr_t id) { return reinterpret_cast<HWND>(id); }
+    struct Sent {
+        HWND window;
+        UINT message;
+        WPARAM w;
+        HWND from;
+        UINT code;
+    };
+    std::vector<Sent> sent;
+};
+
+TEST(EditServices, TheParentHearsTheDialogAndEnterGoesOnlyToItsOwnControls) {
+    CMessagingDialog dialog;
+    EXPECT_EQ(dialog.notify_Parent(-12), 7);
+    ASSERT_EQ(dialog.sent.size(), 1u);
+    EXPECT_EQ(dialog.sent[0].window, CMessagingDialog::as_Window(50));
+    EXPECT_EQ(dialog.sent[0].message, WM_NOTIFY);
+    EXPECT_EQ(dialog.sent[0].w, 8306u);
+    EXPECT_EQ(dialog.sent[0].from, CMessagingDialog::as_Window(1));
+    EXPECT_EQ(dialog.sent[0].code, static_cast<UINT>(-12));
+    dialog.sent.clear();
+    // The focus elsewhere, or nowhere: nothing is sent.
+    for (intptr_t focus : {0, 70}) {
+        dialog.focus = CMessagingDialog::as_Window(focus);
+        EXPECT_EQ(dialog.forward_Enter(), 0);
+    }
+    EXPECT_TRUE(dialog.sent.empty());
+    dialog.focus = CMessagingDialog::as_Window(3);
+    EXPECT_EQ(dialog.forward_Enter(), 7);
+    ASSERT_EQ(dialog.sent.size(), 1u);
+    EXPECT_EQ(dialog.sent[0].window, CMessagingDialog::as_Window(3));
+    EXPECT_EQ(dialog.sent[0].message, WM_KEYDOWN);
+    EXPECT_EQ(dialog.sent[0].w, 0x0Du);
+    // Without its window the dialog tells nobody.
+    dialog.windowResult = E_INVALIDARG;
+    EXPECT_EQ(dialog.notify_Parent(1), E_INVALIDARG);
 }
 
 }  // namespace

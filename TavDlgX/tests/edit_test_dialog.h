@@ -146,6 +146,23 @@ public:
         ++reportsShown;
         return S_OK;
     }
+    HRESULT get_Context(IUnknown** out) override {
+        *out = context;
+        if (context) context->AddRef();
+        return context ? S_OK : E_FAIL;
+    }
+    HRESULT display_Entry(REFIID iid, IUnknown* object, IUnknown* other, IUnknown* ctx, HWND owner) override {
+        displayed.push_back({iid, object, other, ctx, owner});
+        return S_OK;
+    }
+    HRESULT get_ClientRect(RECT* out) override {
+        *out = RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top};
+        return windowResult;
+    }
+    HRESULT show_TrackRect(const RECT&, bool shown) override {
+        tracks.push_back(shown);
+        return S_OK;
+    }
     HRESULT load_State(IProperties* s) override {
         s->push_Section(u"own");
         s->pop_Section();
@@ -156,7 +173,17 @@ public:
         return S_OK;
     }
 
+    struct Display {
+        IID iid;
+        IUnknown* object;
+        IUnknown* other;
+        IUnknown* context;
+        HWND owner;
+    };
     std::map<int, IUnknown*> controls;
+    IUnknown* context = nullptr;     // not counted: the test keeps it
+    std::vector<Display> displayed;  // the calls of the display entry point
+    std::vector<bool> tracks;        // the highlight shown (true) and hidden
     HRESULT windowResult = S_OK;
     HWND focus = nullptr;
     int answer = 0;                     // the button show_Message answers

@@ -15,6 +15,7 @@
 #include "TavDlgX/panes/CSoundExDlg.h"
 #include "model/IEditDialog.h"
 #include "model/IEventList.h"
+#include "model/IExportSelection.h"
 #include "model/INote.h"
 #include "model/IObjectFactory.h"
 #include "model/ISoundEx.h"
@@ -233,6 +234,11 @@ TEST(EmbeddedDialogs, ObjectsAreConfiguredAndDisplayedByTheirKind) {
     EXPECT_EQ(DisplayObjectW(unknown, nullptr, nullptr, 0, nullptr), E_INVALIDARG);
     // A kind whose dialog of its own is not there yet says so.
     EXPECT_EQ(ConfigureObjectW(com::iid_of<IEventList>, nullptr, nullptr, 0, nullptr), E_NOTIMPL);
+    // The export settings need a selection; an object that is none gets no settings either.
+    EXPECT_EQ(ConfigureObjectW(com::iid_of<IExportSelection>, nullptr, nullptr, 0, nullptr), E_INVALIDARG);
+    auto notSelection = com::make_object<CReports>();
+    EXPECT_TRUE(
+        FAILED(ConfigureObjectW(com::iid_of<IExportSelection>, notSelection.Get(), nullptr, 0, nullptr)));
 
     // A note shown in the generic host under its caption; Cancel leaves the note as it was.
     tavdlgx::set_FirstSplash(nullptr);

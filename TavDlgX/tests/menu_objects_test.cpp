@@ -11,6 +11,7 @@
 #include "model/ICommandTarget.h"
 #include "model/IEnumCommandItems.h"
 #include "platform/com/ComObject.h"
+#include "platform/ui/images/CommandImages.h"
 #include "platform/ui/menus/Menus.h"
 #include "platform/ui/testing/ExpectPopup.h"
 #include "platform/ui/testing/testing.h"
@@ -211,6 +212,20 @@ TEST_F(MenuOwner, MenuUpdatesRunEveryCommandItemWithoutDisabling) {
     EXPECT_EQ(ui::GetMenuState(menu.numbered, 32801, MF_BYCOMMAND) & MF_GRAYED, 0u);
     EXPECT_EQ(ui::GetMenuState(menu.popup, 57637, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
     ui::DestroyMenu(menu.bar);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuObjects, CommandImagesComeFromTheLibrarysIcons) {
+    tavdlgx::register_CommandImages({{9011, 40123}, {1, 40124}});
+    EXPECT_TRUE(ui::CommandImages::instance().find(40123).IsOk());
+    EXPECT_FALSE(ui::CommandImages::instance().find(40124).IsOk());
+    // Toolbars the library does not have add nothing.
+    tavdlgx::register_CommandImages({1, 2});
+    tavdlgx::register_CommandImages();
+    EXPECT_FALSE(ui::CommandImages::instance().find(40124).IsOk());
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "TavCore/record/attachments/CAttachmentCollector.h"
 #include "TavDlgX/services/CharTable.h"
 #include "TavDlgX/services/TextHelpers.h"
 #include "TavDlgX/services/ZipResources.h"
 #include "TavDlgX/sheets/CTavPropertySheet.h"
 #include "TavDlgX/windows/GdiFunctions.h"
 #include "TavDlgX/windows/MemDC.h"
+#include "model/IAttachmentList.h"
 #include "model/IResourceZip.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
@@ -184,3 +186,25 @@ TEST(PropertySheet, HoldsItsObjectAndTurnsToTheTreeLook) {
     EXPECT_EQ(object->AddRef(), 2u);
     object->Release();
 }
+
+namespace {
+
+// The collector is the core's own source, linked into the library too: its settings go through the
+// library's configure entry point, whose attachments dialog is not there yet.
+TEST(AttachmentCollector, IsTheSharedOneAndConfiguresThroughTheLibrary) {
+    CAttachmentCollector* made = nullptr;
+    ASSERT_EQ(create_AttachmentCollector(&made), S_OK);
+    ComPtr<CAttachmentCollector> collector;
+    collector.Attach(made);
+    EXPECT_EQ(collector->add(nullptr), E_FAIL);
+    ComPtr<IUnknown> list;
+    ASSERT_EQ(collector->get_Attachments(&list), S_OK);
+    ComPtr<IAttachmentList> attachments;
+    ASSERT_EQ(list->QueryInterface(IID_PPV_ARGS(&attachments)), S_OK);
+    LONG count = -1;
+    EXPECT_EQ(attachments->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(collector->Configure(nullptr, nullptr, 0));
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 
+#include "platform/com/unknown.h"
 #include "platform/log/log.h"
 #include "platform/win/types.h"
 
@@ -21,5 +22,7 @@ const char16_t* format_String(UINT id, ...);
 const tavlog::LoggerPtr& get_Logger();
 // The general library's services object of the process.
 IGeneral& general();
+// Opens the dialog library's settings dialog of the object's kind (ConfigureObjectW).
+HRESULT configure_Object(REFIID kind, IUnknown* object, IUnknown* other, LONG_PTR context, HWND parent);
 
 }  // namespace linked

@@ -16,7 +16,6 @@
 namespace {
 
 using CreateFailure = com::FailureAs<E_INVALIDARG>;
-using AttachmentHolder = core::CVectorHolder<ComPtr<IUnknown>>;
 
 // The title every re-issued link carries.
 constexpr const char16_t* kRelinkedTitle = u"IID_IUriResolver";
@@ -80,22 +79,6 @@ HRESULT hand_Out(IUnknown** out, IUnknown* owner, Items items) {
 }
 
 }  // namespace
-
-ComPtr<IAttachmentList> attachment_List(IAttachments* source) {
-    ComPtr<IUnknown> list;
-    ComPtr<IAttachmentList> attachments;
-    if (source && SUCCEEDED(source->get_Attachments(&list)) && list)
-        list->QueryInterface(IID_PPV_ARGS(&attachments));
-    return attachments;
-}
-
-HRESULT create_AttachmentList(const std::vector<ComPtr<IAttachment>>& items, IAttachmentList** out) {
-    if (!out) return E_INVALIDARG;
-    *out = nullptr;
-    std::vector<ComPtr<IUnknown>> held(items.begin(), items.end());
-    auto holder = com::make_object<AttachmentHolder>(std::move(held));
-    return core::make_Collection(out, holder.Get(), core::HeldItems<IAttachment>{holder.Get()});
-}
 
 CAttachmentSet::CAttachmentSet() = default;
 

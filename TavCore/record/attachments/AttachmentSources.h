@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TavCore/foundation/tearoffs/TearOffFaces.h"
+#include "TavCore/record/attachments/AttachmentLists.h"
 #include "model/IAttachment.h"
 #include "model/IAttachmentList.h"
 #include "model/IAttachments.h"
@@ -88,11 +89,6 @@ private:
     com::ComPtr<IAttachments> source_;
     com::ComPtr<IUriResolver> resolver_;
 };
-
-// The attachment list of a source; null when it gives none.
-com::ComPtr<IAttachmentList> attachment_List(IAttachments* source);
-// A list over a private copy of the attachments.
-HRESULT create_AttachmentList(const std::vector<com::ComPtr<IAttachment>>& items, IAttachmentList** out);
 
 HRESULT create_AttachmentSet(IAttachments** out, IUnknown* object);
 HRESULT create_JoinedAttachments(IAttachments** out, IAttachments* first, IAttachments* second);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "TavCore/foundation/module/CoreModule.h"
-#include "TavCore/record/attachments/AttachmentSources.h"
+#include "TavCore/foundation/module/LinkedModule.h"
+#include "TavCore/record/attachments/AttachmentLists.h"
 #include "TavCore/record/attachments/ModelWalk.h"
 #include "model/IAttachmentList.h"
 #include "model/IEnumAttachments.h"
@@ -97,8 +97,8 @@ bool CAttachmentCollector::save_Settings(IProperties*) {
 }
 
 bool CAttachmentCollector::Configure(HWND owner, IUnknown*, LONG_PTR) {
-    return SUCCEEDED(core::CCoreModule::get().configure_Object(
-        IID_IAttachments, static_cast<IAttachments*>(this), nullptr, 0, owner));
+    return SUCCEEDED(
+        linked::configure_Object(IID_IAttachments, static_cast<IAttachments*>(this), nullptr, 0, owner));
 }
 
 HRESULT create_AttachmentCollector(CAttachmentCollector** out) {

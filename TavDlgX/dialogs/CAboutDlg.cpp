@@ -1,0 +1,179 @@
+#include "TavDlgX/dialogs/CAboutDlg.h"
+
+#include <wx/listctrl.h>
+#include <wx/statbmp.h>
+#include <wx/treectrl.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "TavCore/app/version/ProductVersion.h"
+#include "TavDlgX/RegisteredNames.h"
+#include "TavDlgX/app/DlgXModule.h"
+#include "TavDlgX/dialogs/DialogHelpers.h"
+#include "TavDlgX/services/SplashPicture.h"
+#include "general/IFileInfo.h"
+#include "general/IGeneral.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WxText.h"
+#include "platform/ui/dialogs/Layout.h"
+#include "platform/ui/images/Icons.h"
+
+namespace {
+
+constexpr int kIconId = 9011;
+constexpr int kVersionLabel = 4710;
+
+std::u16string widen(const char* text) {
+    return std::u16string(text, text + std::char_traits<char>::length(text));
+}
+
+// The objects the general library hands out free themselves through release().
+template <class T>
+struct Releaser {
+    void operator()(T* object) const {
+        if (object) object->release();
+    }
+};
+template <class T>
+using GeneralPtr = std::unique_ptr<T, Releaser<T>>;
+
+// The module's file name and, below it, one line per version entry.
+void insert_Module(wxTreeCtrl& tree, const wxTreeItemId& root, IModuleNode& module, IGeneral& services) {
+    const LPCWSTR path = module.get_Path();
+    if (!path) return;
+    const LPCWSTR name = services.get_NamePart(path);
+    const wxTreeItemId item = tree.AppendItem(root, ui::to_Wx(name ? name : path), 2, 2);
+    GeneralPtr<IFileInfo> info(services.new_FileInfo(path));
+    for (IFileInfo* entry = info ? info->first() : nullptr; entry; entry = info->next()) {
+        const LPCWSTR key = entry->get_Name();
+        const LPCWSTR value = entry->get_Value();
+        if (!key || !value) break;
+        tree.AppendItem(item, ui::to_Wx(std::u16string(key) + u": " + value), 3, 3);
+    }
+}
+
+}  // namespace
+
+std::u16string version_Line(const char16_t* label, int major, int minor, int build, bool beta) {
+    char numbers[64];
+    if (build != 0)
+        std::snprintf(numbers, sizeof numbers, " %d.%d(%d)", major, minor, build);
+    else
+        std::snprintf(numbers, sizeof numbers, " %d.%d", major, minor);
+    std::u16string line = (label ? label : u"") + widen(numbers);
+    if (beta) line += u" - BETA";
+    return line;
+}
+
+std::u16string library_BuildDate() {
+    return widen(__DATE__);
+}
+
+CAboutDlg::CAboutDlg(IHelpTarget* help, IUnknown* context, HWND parent)
+    : CEditDlg(kAboutTemplate, context, parent), help_(help) {
+    commands().on(kSystemInfo, [] {
+        if (IGeneral* services = tavdlgx::general()) services->show_SystemInfo();
+    });
+}
+
+CAboutDlg::~CAboutDlg() = default;
+
+bool CAboutDlg::OnInitDialog() {
+    CEditDlg::OnInitDialog();
+    OnInit({});
+    translate_Dialog(static_cast<int>(kAboutTemplate));
+    create_DerivedFont(boldFont_, hwnd(), true, false, false, 1, 1);
+    show_Splash(3000);
+    if (auto* icon = dynamic_cast<wxStaticBitmap*>(ui::window_Of(GetDlgItem(kIcon))))
+        icon->SetBitmap(ui::LoadIcon(template_Module(), kIconId, 32));
+    fill_Links();
+    if (wxWindow* title = ui::window_Of(GetDlgItem(kTitle))) {
+        if (boldFont_.IsOk()) title->SetFont(boldFont_);
+        title->SetLabel(
+            ui::to_Wx(std::u16string(version::get_ProductName()) + u" " + version::get_VersionText()));
+    }
+    ui::SetWindowText(GetDlgItem(kBuildDate), library_BuildDate());
+    fill_Versions();
+    if (auto* links = dynamic_cast<wxListCtrl*>(ui::window_Of(GetDlgItem(kLinks))))
+        links->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { open_Link(); });
+    ui::apply_Panes(
+        wx(),
+        ui::vpane(7) << (ui::hpane(7)
+                         << ui::item(kIcon, ui::top)
+                         << (ui::vpane(4) << ui::item(kTitle, ui::grow_h) << ui::item(kBuildDate, ui::grow_h)
+                                          << ui::item(kNote, ui::grow_h))
+                         << (ui::vpane(4) << ui::item(1) << ui::item(kHelp) << ui::item(kSystemInfo)))
+                     << ui::item(kLinksLabel, ui::grow_h) << ui::item(kLinks, ui::grow)
+                     << ui::item(kVersionsLabel, ui::grow_h) << ui::item(kVersions, ui::grow));
+    return true;
+}
+
+void CAboutDlg::fill_Links() {
+    auto* links = dynamic_cast<wxListCtrl*>(ui::window_Of(GetDlgItem(kLinks)));
+    if (!links) return;
+    links->DeleteAllItems();
+    linkTargets_.clear();
+    // The product's home page, from the texts; its caption names the product.
+    const std::u16string caption = std::u16string(load_String(4096)) + u" homepage";
+    const std::u16string target = load_String(4099);
+    if (target.empty()) return;
+    linkTargets_.push_back(target);
+    const bool mail = target.size() >= 7 && wxString(ui::to_Wx(target.substr(0, 7))).Lower() == "mailto:";
+    const long item = links->InsertItem(links->GetItemCount(), ui::to_Wx(caption), mail ? 0 : 1);
+    links->SetItemPtrData(item, reinterpret_cast<wxUIntPtr>(&linkTargets_.back()));
+    links->SortItems(
+        [](wxIntPtr a, wxIntPtr b, wxIntPtr) {
+            return reinterpret_cast<const std::u16string*>(a)->compare(
+                *reinterpret_cast<const std::u16string*>(b));
+        },
+        0);
+}
+
+void CAboutDlg::fill_Versions() {
+    auto* tree = dynamic_cast<wxTreeCtrl*>(ui::window_Of(GetDlgItem(kVersions)));
+    if (!tree) return;
+    tree->DeleteAllItems();
+    // The control has no root of its own: a hidden one carries the two branches. "Updates" lists the
+    // outside tools' versions, which the options library's version manager does not hand out yet: it stays
+    // empty.
+    const wxTreeItemId top = tree->AddRoot(wxString());
+    tree->AppendItem(top, "Updates", 2, 2);
+    fill_Dependencies(*tree, tree->AppendItem(top, "Dependencies", 2, 2));
+}
+
+void CAboutDlg::fill_Dependencies(wxTreeCtrl& tree, const wxTreeItemId& root) {
+    IGeneral* services = tavdlgx::general();
+    if (!services) return;
+    const LPCWSTR program = services->get_ModuleName(nullptr);
+    if (!program) return;
+    GeneralPtr<IModuleNode> modules(services->new_ModuleTree(program));
+    if (!modules) return;
+    modules->drop_SystemModules();
+    modules->flatten();
+    insert_Module(tree, root, *modules, *services);
+    for (int i = modules->get_Count() - 1; i >= 0; --i)
+        if (IModuleNode* child = modules->get_Child(i)) insert_Module(tree, root, *child, *services);
+}
+
+void CAboutDlg::open_Link() {
+    auto* links = dynamic_cast<wxListCtrl*>(ui::window_Of(GetDlgItem(kLinks)));
+    if (!links) return;
+    const long selected = links->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (selected < 0) return;
+    const auto* target = reinterpret_cast<const std::u16string*>(links->GetItemData(selected));
+    if (IGeneral* services = tavdlgx::general(); services && target) services->shell_Open(target->c_str());
+}
+
+void CAboutDlg::OnHelpIndex() {
+    if (help_) help_->show_Help(static_cast<LONG>(kAboutTemplate), hwnd());
+}
+
+HRESULT show_AboutDialog(IUnknown*, IUnknown* other, IUnknown* context, HWND parent) {
+    ComPtr<IHelpTarget> help;
+    if (other) other->QueryInterface(IID_PPV_ARGS(&help));
+    CAboutDlg dialog(help.Get(), context, parent);
+    dialog.DoModal();
+    return S_OK;
+}

@@ -1,0 +1,55 @@
+// The program's information box (template 8777): product name and version, the library's build date, the
+// links, and a tree of the modules the program loads ("Dependencies") beside the outside tools' versions
+// ("Updates"). Shown modally for the about kind of ConfigureObjectW.
+#pragma once
+
+#include <list>
+#include <string>
+
+#include <wx/font.h>
+
+#include "TavDlgX/edit/CEditDlg.h"
+#include "model/IHelpTarget.h"
+
+inline constexpr UINT kAboutTemplate = 8777;
+
+class wxTreeCtrl;
+class wxTreeItemId;
+
+class CAboutDlg : public CEditDlg {
+public:
+    static constexpr int kIcon = 8747, kTitle = 8732, kBuildDate = 8735, kNote = 8308, kLinksLabel = 8475,
+                         kLinks = 8300, kVersionsLabel = 8734, kVersions = 8733, kHelp = 57666,
+                         kSystemInfo = 16785;
+
+    CAboutDlg(IHelpTarget* help, IUnknown* context, HWND parent);
+    ~CAboutDlg() override;
+
+    const char16_t* get_ClassKeyText() const override { return u"TavDlgX/dialogs/CAboutDlg.h"; }
+
+    // Empties the versions tree and fills both of its branches again.
+    void fill_Versions();
+
+protected:
+    bool OnInitDialog() override;
+    // The help button: the opener's help for the dialog's topic.
+    void OnHelpIndex() override;
+    void OnHelp() override { OnHelpIndex(); }
+
+private:
+    void fill_Links();
+    void fill_Dependencies(wxTreeCtrl& tree, const wxTreeItemId& root);
+    void open_Link();
+
+    ComPtr<IHelpTarget> help_;
+    wxFont boldFont_;
+    std::list<std::u16string> linkTargets_;
+};
+
+// A tool's version line: "<label> major.minor", "(build)" when there is a build, " - BETA" for a beta.
+std::u16string version_Line(const char16_t* label, int major, int minor, int build, bool beta);
+// The library's build date as the compiler writes it ("Apr  7 2009").
+std::u16string library_BuildDate();
+
+// Runs the dialog with the other object's help (when it has one); S_OK however it ends.
+HRESULT show_AboutDialog(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent);

@@ -1,0 +1,101 @@
+// The about dialog: opened for the about kind, it names the product with its version and the library's
+// build date, lists the program's modules, and its help goes to the opener's help for the dialog's topic.
+#include <gtest/gtest.h>
+
+#include <wx/listctrl.h>
+#include <wx/treectrl.h>
+
+#include <vector>
+
+#include "TavDlgX/dialogs/CAboutDlg.h"
+#include "TavDlgX/entry/ObjectEntryPoints.h"
+#include "TavDlgX/tests/library_texts.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/guid.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WxText.h"
+#include "platform/ui/testing/Layout.h"
+#include "platform/ui/testing/harness.h"
+#include "platform/ui/testing/testing.h"
+
+namespace {
+
+class CHelp final : public com::ComObject<IHelpTarget> {
+public:
+    HRESULT set_HelpFile(const char16_t*) override { return S_OK; }
+    HRESULT search_Keyword(const char16_t*, HWND) override { return S_OK; }
+    HRESULT show_Help(LONG id, HWND window) override {
+        shown.push_back({id, window});
+        return S_OK;
+    }
+    HRESULT show_Topic(const char16_t*, HWND) override { return S_OK; }
+    std::vector<std::pair<LONG, HWND>> shown;
+};
+
+class AboutDialog : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(dlgxtest::enter_Library()); }
+    static void TearDownTestSuite() { ui::ModuleApp::exit_All(); }
+};
+
+TEST(AboutVersionLine, BuildAndBetaShowOnlyWhenThere) {
+    struct Case {
+        int build;
+        bool beta;
+        const char16_t* line;
+    };
+    for (const Case& c : {Case{7, true, u"Tool 2.6(7) - BETA"}, Case{0, true, u"Tool 2.6 - BETA"},
+                          Case{7, false, u"Tool 2.6(7)"}, Case{0, false, u"Tool 2.6"}})
+        EXPECT_EQ(version_Line(u"Tool", 2, 6, c.build, c.beta), c.line);
+}
+
+TEST_F(AboutDialog, NamesTheProductListsTheModulesAndAsksTheOpenersHelp) {
+    auto help = com::make_object<CHelp>();
+    HWND shownIn = nullptr;
+    ui::testing::ExpectModal<CAboutDlg> script(
+        [&](CAboutDlg& d) {
+            EXPECT_TRUE(ui::testing::check_Layout(d.wx()));
+            const std::u16string title = ui::get_WindowText(d.GetDlgItem(CAboutDlg::kTitle));
+            EXPECT_NE(title.find(u"(UNICODE)"), std::u16string::npos) << ui::to_Wx(title);
+            EXPECT_EQ(ui::window_Of(d.GetDlgItem(CAboutDlg::kTitle))->GetFont().GetWeight(),
+                      wxFONTWEIGHT_BOLD);
+            EXPECT_EQ(ui::get_WindowText(d.GetDlgItem(CAboutDlg::kBuildDate)), library_BuildDate());
+            EXPECT_EQ(library_BuildDate().size(), 11u);
+            auto* links = dynamic_cast<wxListCtrl*>(ui::window_Of(d.GetDlgItem(CAboutDlg::kLinks)));
+            auto* tree = dynamic_cast<wxTreeCtrl*>(ui::window_Of(d.GetDlgItem(CAboutDlg::kVersions)));
+            if (!links || !tree) {
+                ADD_FAILURE() << "no link list or version tree";
+                return IDOK;
+            }
+            EXPECT_EQ(links->GetItemCount(), 1);
+            EXPECT_TRUE(links->GetItemText(0).EndsWith(" homepage"));
+            wxTreeItemIdValue cookie;
+            const wxTreeItemId updates = tree->GetFirstChild(tree->GetRootItem(), cookie);
+            const wxTreeItemId dependencies = tree->GetNextChild(tree->GetRootItem(), cookie);
+            if (!updates.IsOk() || !dependencies.IsOk()) {
+                ADD_FAILURE() << "no branches";
+                return IDOK;
+            }
+            EXPECT_EQ(tree->GetItemText(updates), "Updates");
+            EXPECT_EQ(tree->GetItemText(dependencies), "Dependencies");
+            // The program itself comes first among the modules.
+            EXPECT_GT(tree->GetChildrenCount(dependencies, false), 0u);
+            ui::testing::click(d.wx(), CAboutDlg::kHelp);
+            shownIn = d.hwnd();
+            ui::testing::pump();
+            ui::testing::screenshot(d.wx(), "about_8777");
+            return IDCANCEL;
+        },
+        ui::testing::ModalMode::live);
+    // Whatever way it ends, the dialog answers S_OK.
+    EXPECT_EQ(ConfigureObjectW(com::make_guid("A8260841-8003-4939-8C48-B3844DCE771E"), nullptr,
+                               static_cast<IHelpTarget*>(help.Get()), 0, nullptr),
+              S_OK);
+    ASSERT_EQ(help->shown.size(), 1u);
+    EXPECT_EQ(help->shown[0].first, 8777);
+    EXPECT_EQ(help->shown[0].second, shownIn);
+}
+
+}  // namespace
