@@ -585,8 +585,8 @@ public:
     }
     ULONG AddRef() override { return 2; }
     ULONG Release() override { return 1; }
-    HRESULT OnCommand(UINT id, WPARAM, LPARAM) override {
-        ran.push_back(id);
+    HRESULT OnCommand(UINT, WPARAM id, LPARAM) override {
+        ran.push_back(static_cast<UINT>(id));
         return S_OK;
     }
     HRESULT OnCommandUI(UINT id, BOOL* enabled, BOOL* checked) override {

@@ -10,8 +10,8 @@ namespace {
 
 class RecordingTarget final : public com::ComObject<ICommandTarget> {
 public:
-    HRESULT OnCommand(UINT id, WPARAM, LPARAM) override {
-        ran.push_back(id);
+    HRESULT OnCommand(UINT, WPARAM id, LPARAM) override {
+        ran.push_back(static_cast<UINT>(id));
         return S_OK;
     }
     HRESULT OnCommandUI(UINT id, BOOL* enabled, BOOL* checked) override {

@@ -14,7 +14,7 @@ RES_DIALOG(kRelay);
 
 CCommandRelayDlg::CCommandRelayDlg() : ui::Dialog(kCommandRelayTemplate) {
     commands().on_range(kFirstCommand, kLastCommand, [this](UINT id) {
-        if (target_) target_->OnCommand(id, reinterpret_cast<WPARAM>(hwnd()), 0);
+        if (target_) target_->OnCommand(0, id, 0);  // the id is the second argument
         ReleaseCapture();
     });
     commands().on_update(kFirstCommand, kLastCommand, [this](ui::CmdUI& cmd) {

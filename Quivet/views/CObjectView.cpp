@@ -354,8 +354,8 @@ HRESULT CObjectView::get_SelectedFamily(IFamily** out) {
     return get_Selected(com::iid_of<IFamily>, reinterpret_cast<void**>(out));
 }
 
-HRESULT CObjectView::OnCommand(UINT id, WPARAM window, LPARAM parameter) {
-    return commands_ ? commands_->OnCommand(id, window, parameter) : E_FAIL;
+HRESULT CObjectView::OnCommand(UINT window, WPARAM id, LPARAM parameter) {
+    return commands_ ? commands_->OnCommand(window, id, parameter) : E_FAIL;
 }
 
 HRESULT CObjectView::OnCommandUI(UINT id, BOOL* enabled, BOOL* checked) {

@@ -63,7 +63,7 @@ public:
 
     // ICommandTarget: to the hosted dialog; disabled while the main frame is busy.
     using ui::Dialog::OnCommand;
-    HRESULT OnCommand(UINT id, WPARAM window, LPARAM parameter) override;
+    HRESULT OnCommand(UINT window, WPARAM id, LPARAM parameter) override;
     HRESULT OnCommandUI(UINT id, BOOL* enabled, BOOL* checked) override;
 
     // IDialogEvents

@@ -45,7 +45,8 @@ bool CObjectView::person_Selected() {
 void CObjectView::add_Commands() {
     ui::CommandMap& map = commands();
     // Later entries win: the general forwarding first, the view's own commands after it.
-    auto forward = [this](UINT id) { OnCommand(id, reinterpret_cast<WPARAM>(hwnd()), 0); };
+    // A command target reads the command id from the second argument; the first is not read.
+    auto forward = [this](UINT id) { OnCommand(0, id, 0); };
     auto state = [this](ui::CmdUI& cmd) { update_CommandUI(cmd.id, cmd); };
     map.on_range(16384, 16647, forward);
     map.on_update(16384, 16647, state);
@@ -167,7 +168,7 @@ void CObjectView::add_Commands() {
         cmd.Enable(exporter_ != nullptr || document() != nullptr);
     });
     map.on(57612, [this] {
-        if (commands_) commands_->OnCommand(57612, reinterpret_cast<WPARAM>(hwnd()), 0);
+        if (commands_) commands_->OnCommand(0, 57612, 0);
     });
     map.on_update(57612, state);
 }
