@@ -212,6 +212,38 @@ TEST_F(GraphPicture, TheReaderRendersThePictureFittedIntoTheBox) {
         EXPECT_GT(white, pixels.size() / 8);
         EXPECT_GT(dark, 0u);
     }
+    // A tall box needs several bands of 12 MB: each band shows its own rows, so the boxes along the chart's
+    // top edge leave every row below them white.
+    {
+        ComPtr<IUnknown> reading;
+        ASSERT_EQ(face->get_Reader(&reading, 0, 2000), S_OK);
+        ComPtr<IImageReader> reader;
+        ASSERT_EQ(reading.As(&reader), S_OK);
+        int width = 0, height = 0;
+        ASSERT_EQ(reader->get_Size(&width, &height), S_OK);
+        ASSERT_EQ(height, 2000);
+        std::vector<BYTE> row(static_cast<std::size_t>(width) * 4);
+        BYTE* rows[] = {row.data()};
+        int lastDark = -1;
+        unsigned done = 0;
+        for (int y = 0; y < height; ++y) {
+            ASSERT_EQ(reader->read_Rows(rows, 1, &done), S_OK);
+            ASSERT_EQ(done, 1u);
+            for (std::size_t i = 0; i < row.size(); i += 4)
+                if (row[i] + row[i + 1] + row[i + 2] < 3 * 128) lastDark = y;
+        }
+        const LONG boxes = chart->context()->graph().nodes().empty() ? 0 : [&] {
+            ULONG count = 0;
+            const CPositionRecord* places = nullptr;
+            chart->context()->get_Positions(&count, &places);
+            LONG tallest = 0;
+            for (ULONG i = 0; i < count; ++i)
+                tallest = std::max(tallest, places[i].node->height);
+            return tallest;
+        }();
+        EXPECT_GT(lastDark, 0);
+        EXPECT_LT(lastDark, boxes + 100);
+    }
     // Without a chart the picture cannot be read.
     ASSERT_EQ(face->create_Tree(nullptr, 0), S_OK);
     ComPtr<IGraphTree2> empty;
