@@ -223,15 +223,7 @@ HRESULT export_PS(const char16_t* path, const PsPageRecord& page, void* context,
     auto* chart = static_cast<CGraphTree*>(context);
     CanvasRect extent{};
     if (!chart || !path || !present_Extent(*chart, extent)) return E_FAIL;
-    PsPrintLayout layout;
-    layout.marginLeft = page.left;
-    layout.marginTop = page.top;
-    layout.resolution = page.dpiX;
-    layout.width = page.width;
-    layout.height = page.height;
-    return print_DrawingToPs(path, layout, extent, page.rotate != 0, progress, drawing_Of(*chart, extent))
-               ? S_OK
-               : E_FAIL;
+    return export_DrawingPs(path, page, extent, progress, drawing_Of(*chart, extent));
 }
 
 bool export_BitmapFile(CGraphTree& chart, const char16_t* path, HWND owner, IProgressSrc* progress) {

@@ -88,6 +88,18 @@ HRESULT run_PsExport(IProgressSrc* progressSource, HWND owner, const char16_t* p
     return routine(path, make_PageRecord(settings), context, progressSource);
 }
 
+HRESULT export_DrawingPs(const char16_t* path, const PsPageRecord& page, const CanvasRect& extent,
+                         IProgressSrc* progress, const DrawInto& draw) {
+    if (!path) return E_FAIL;
+    PsPrintLayout layout;
+    layout.marginLeft = page.left;
+    layout.marginTop = page.top;
+    layout.resolution = page.dpiX;
+    layout.width = page.width;
+    layout.height = page.height;
+    return print_DrawingToPs(path, layout, extent, page.rotate != 0, progress, draw) ? S_OK : E_FAIL;
+}
+
 HRESULT run_PsExport(const char16_t* path, PsExportRoutine routine, void* context, HWND owner,
                      IProgressSrc* progress) {
     return run_PsExport(progress, owner, path, routine, context);

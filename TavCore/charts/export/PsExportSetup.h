@@ -3,6 +3,7 @@
 #pragma once
 
 #include "TavCore/foundation/module/OptionsFaces.h"
+#include "TavCore/postscript/DrawingOutput.h"
 #include "platform/com/ComPtr.h"
 #include "platform/win/types.h"
 
@@ -35,6 +36,11 @@ using PsExportRoutine = HRESULT (*)(const char16_t* path, const PsPageRecord& pa
 // result.
 HRESULT run_PsExport(IProgressSrc* progress, HWND owner, const char16_t* path, PsExportRoutine routine,
                      void* context);
+// A PostScript routine's work for a drawing over the extent: one page of the record; E_FAIL when the file
+// was not written.
+HRESULT export_DrawingPs(const char16_t* path, const PsPageRecord& page, const CanvasRect& extent,
+                         IProgressSrc* progress, const DrawInto& draw);
+
 // The same in the order the second chart calls it.
 HRESULT run_PsExport(const char16_t* path, PsExportRoutine routine, void* context, HWND owner,
                      IProgressSrc* progress);

@@ -11,7 +11,9 @@
 #include "TavCore/canvas/CScalingCanvas.h"
 #include "TavCore/canvas/GraphicsLog.h"
 #include "TavCore/charts/draw/CDrawScene.h"
+#include "TavCore/charts/graph2/CGraphLayersPicture.h"
 #include "TavCore/charts/graph2/CGraphTypes.h"
+#include "TavCore/charts/graph2/Graph2Export.h"
 #include "TavCore/charts/nodes/CComposer.h"
 #include "model/IPerson.h"
 #include "platform/com/connection.h"
@@ -138,7 +140,9 @@ HRESULT CGraphTree2::create_Tree(IUnknown* start, int type) {
         build(start, type);
         return S_OK;
     });
-    return FAILED(hr) ? method.log_Failure(hr) : hr;
+    if (FAILED(hr)) return method.log_Failure(hr);
+    announce_Change(DISPID_PICTURE);
+    return hr;
 }
 
 bool CGraphTree2::draw(ICanvas* canvas, int flags) {
@@ -270,13 +274,21 @@ HRESULT CGraphTree2::get_Config(IGraphConfig** out) {
 }
 
 HRESULT CGraphTree2::get_Picture(IUnknown** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    IPicture* picture = nullptr;
+    const HRESULT hr = CGraphLayersPicture::create(*this, &picture);
+    if (FAILED(hr)) return hr == E_OUTOFMEMORY ? E_INVALIDARG : hr;
+    *out = picture;
+    return hr;
 }
 
-HRESULT CGraphTree2::get_Reader(IUnknown** out, LONG, LONG) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+HRESULT CGraphTree2::get_Reader(IUnknown** out, LONG width, LONG height) {
+    return get_ChartReader(*this, out, width, height);
+}
+
+HRESULT CGraphTree2::Export(const char16_t* path, LONG_PTR, HWND owner) {
+    return export_Chart2(*this, path, owner);
 }
 
 HRESULT CGraphTree2::get_Size(LONG* width, LONG* height) {
@@ -347,6 +359,11 @@ HRESULT CGraphTree2::select_Object(IUnknown* object) {
     CCallbackAdapter changed(&notify_PropertyChanged, kDispidSelected);
     connections_.Fire(IID_IPropertyNotifySink, &changed);
     return hr;
+}
+
+void CGraphTree2::announce_Change(LONG dispid) {
+    CCallbackAdapter changed(&notify_PropertyChanged, dispid);
+    connections_.Fire(IID_IPropertyNotifySink, &changed);
 }
 
 HRESULT CGraphTree2::set_SelectedId(LONG id) {

@@ -16,6 +16,7 @@
 #include "TavCore/charts/graph2/CHitIndex.h"
 #include "TavCore/charts/paths/CPathManager.h"
 #include "model/IConfigurable.h"
+#include "model/IExport.h"
 #include "model/IFamilyTree.h"
 #include "model/IGraphHitTest.h"
 #include "model/IGraphTree2.h"
@@ -39,8 +40,8 @@ std::vector<POINT> arrow_Head(POINT before, POINT end);
 // The rectangle a chart's metafile takes: the bounds' origin, fitted into 16383 × 16383 keeping the ratio.
 CanvasRect handle_Rect(const CanvasRect& bounds);
 
-class CGraphTree2 final
-    : public com::ComObject<IGraphTree2, IGraphHitTest, IPersonLink, ISelectionTarget, IConfigurable> {
+class CGraphTree2 final : public com::ComObject<IGraphTree2, IGraphHitTest, IPersonLink, ISelectionTarget,
+                                                IConfigurable, IExport> {
 public:
     // A counted chart with one reference.
     static HRESULT create(IFamilyTree* tree, IGraphTree2** out);
@@ -53,6 +54,7 @@ public:
     CGraphCfg& config() { return config_->settings(); }
     const CGraphContext2* context() const { return context_.get(); }
     const CHitIndex& hit_Index() const { return index_; }
+    IFamilyTree* tree() const { return tree_.Get(); }
 
     // The graph of the type from the start, measured, not laid out; failures are thrown.
     std::unique_ptr<CGraphContext2> make_Context(IUnknown* start, int type);
@@ -64,6 +66,8 @@ public:
     HRESULT select_Object(IUnknown* object);
     IUnknown* first_Selected() const { return first_.Get(); }
     IUnknown* second_Selected() const { return second_.Get(); }
+    // Tells the listeners of a change (DISPID_PICTURE: the chart was built anew).
+    void announce_Change(LONG dispid);
 
     // IGraphTree2
     HRESULT create_Tree(IUnknown* start, int type) override;
@@ -97,6 +101,9 @@ public:
     HRESULT write_Gfg(IOutputSink* sink);
     // The persistence part of the settings files (not reachable through QueryInterface).
     IPersistFilter* settings_Filter() { return &settingsFilter_; }
+    // IExport: the common library's save dialog over the export filters when the path is null; the format
+    // by the filter of the path. The context is not used.
+    HRESULT Export(const char16_t* path, LONG_PTR context, HWND owner) override;
 
 protected:
     IUnknown* get_Inner() const override { return connections_.GetUnknown(); }
