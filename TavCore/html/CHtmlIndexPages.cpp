@@ -1,6 +1,5 @@
 #include "TavCore/html/CHtmlIndexPages.h"
 
-#include <algorithm>
 #include <cwctype>
 #include <memory>
 
@@ -50,10 +49,7 @@ std::u16string CHtmlIndexPages::LetterPagePath(char16_t letter) const {
 }
 
 bool CHtmlIndexPages::WriteIndexPages() {
-    LONG highest = 0;
-    for (const CPerson* person : index_.persons())
-        if (person) highest = std::max(highest, person->id());
-    references_->reserve_Numbers(highest, static_cast<std::size_t>(index_.persons().count()));
+    references_->reserve(static_cast<std::size_t>(index_.persons().count()));
     const char16_t first = index_.count() > 0 ? letter_Of(index_.entry(0)) : 0;
     const std::u16string style = CHtmlProject::get_StyleSheetName();
     {

@@ -11,7 +11,7 @@ void CPersonLines::add(std::vector<CPerson*> persons) {
     std::erase(persons, nullptr);
     std::sort(persons.begin(), persons.end(),
               [](const CPerson* a, const CPerson* b) { return a->id() < b->id(); });
-    if (!persons.empty()) cache_.reserve_Numbers(persons.back()->id(), persons.size());
+    cache_.reserve(persons.size());
     for (CPerson* person : persons)
         line(person);
 }
