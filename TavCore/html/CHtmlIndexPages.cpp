@@ -2,13 +2,13 @@
 
 #include <cwctype>
 #include <memory>
-#include <vector>
 
 #include "TavCore/foundation/module/CoreModule.h"
-#include "TavCore/html/CHtmlPersonList.h"
+#include "TavCore/html/CHtmlPerson.h"
 #include "TavCore/html/CHtmlProject.h"
 #include "TavCore/html/CHtmlWriter.h"
 #include "TavCore/search/index/CIndex.h"
+#include "TavCore/search/index/PersonLineCache.h"
 #include "platform/resources/resources.h"
 #include "platform/text/format.h"
 
@@ -28,13 +28,20 @@ std::u16string index_FramesetPath(LONG kind) {
     return text::format(u"index/idx%02d.html", kind);
 }
 
-CHtmlIndexPages::CHtmlIndexPages(const CIndex& index, LONG kind, CHtmlProject& project)
-    : index_(index), kind_(kind), project_(project) {
+CHtmlIndexPages::CHtmlIndexPages(const CIndex& index, LONG kind, CHtmlProject& project,
+                                 CIndexReferences* references)
+    : index_(index), kind_(kind), project_(project), references_(references) {
+    if (!references_) {
+        ownReferences_ = std::make_unique<CIndexReferences>();
+        references_ = ownReferences_.get();
+    }
     const std::u16string frameset = index_FramesetPath(kind);
     base_ = frameset.substr(0, frameset.rfind(u'.'));
     const char16_t* name = report_Text(kind);
     name_ = name ? name : u"";
 }
+
+CHtmlIndexPages::~CHtmlIndexPages() = default;
 
 std::u16string CHtmlIndexPages::LetterPagePath(char16_t letter) const {
     if (!letter) return base_ + u"_null.html";
@@ -42,6 +49,7 @@ std::u16string CHtmlIndexPages::LetterPagePath(char16_t letter) const {
 }
 
 bool CHtmlIndexPages::WriteIndexPages() {
+    references_->reserve(static_cast<std::size_t>(index_.persons().count()));
     const char16_t first = index_.count() > 0 ? letter_Of(index_.entry(0)) : 0;
     const std::u16string style = CHtmlProject::get_StyleSheetName();
     {
@@ -71,9 +79,10 @@ bool CHtmlIndexPages::WriteIndexPages() {
             current = letter;
         }
         page->Row().Cell(0).Tag(u"em").Text(entry.text).End().End().Cell(0);
-        CHtmlPersonList(std::vector<CPerson*>(entry.persons.begin(), entry.persons.end()), true, false,
-                        u"DATA_FRAME")
-            .WriteInline(*page, project_);
+        for (CPerson* person : entry.persons) {
+            if (project_.is_Cancelled()) break;
+            if (person) write_Reference(*page, person);
+        }
         page->End().End();
     }
     if (page) page->End().End();
@@ -98,6 +107,20 @@ bool CHtmlIndexPages::WriteIndexPages() {
     }
     write_EmptyPage();
     return true;
+}
+
+void CHtmlIndexPages::write_Reference(CHtmlWriter& page, CPerson* person) {
+    if (!page.is_Good()) return;
+    // Made on the page the first time: written then, copied every later time.
+    bool made = false;
+    const std::u16string_view markup = references_->line(person, [&](std::u16string& out) {
+        made = true;
+        page.begin_Capture();
+        CHtmlPerson(person, true, u"DATA_FRAME").WriteContent(page, project_);
+        page.Raw(u"<br/>");
+        out += page.end_Capture();
+    });
+    if (!made) page.Encoded(markup);
 }
 
 void CHtmlIndexPages::write_EmptyPage() {

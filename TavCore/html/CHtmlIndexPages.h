@@ -3,6 +3,7 @@
 // one byte never share (and overwrite) another letter's page.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/win/types.h"
@@ -10,14 +11,25 @@
 namespace core {
 
 class CHtmlProject;
+class CHtmlWriter;
 class CIndex;
+class CPerson;
+template <class Text>
+class CPersonLineCache;
+
+// The person references of index pages (a link with number and name, and a line break), each written once and
+// then copied: every letter page lies in the same folder, so a reference reads the same on each.
+using CIndexReferences = CPersonLineCache<std::u16string>;
 
 // "index/idx%02d.html".
 std::u16string index_FramesetPath(LONG kind);
 
 class CHtmlIndexPages {
 public:
-    CHtmlIndexPages(const CIndex& index, LONG kind, CHtmlProject& project);
+    // The references may be shared by the indices of one export; without them the pages keep their own.
+    CHtmlIndexPages(const CIndex& index, LONG kind, CHtmlProject& project,
+                    CIndexReferences* references = nullptr);
+    ~CHtmlIndexPages();
 
     bool WriteIndexPages();
     // The letter page of a letter code; the empty page for 0.
@@ -25,12 +37,15 @@ public:
 
 private:
     void write_EmptyPage();
+    void write_Reference(CHtmlWriter& page, CPerson* person);
 
     const CIndex& index_;
     LONG kind_;
     CHtmlProject& project_;
     std::u16string base_;
     std::u16string name_;
+    std::unique_ptr<CIndexReferences> ownReferences_;
+    CIndexReferences* references_;
 };
 
 }  // namespace core

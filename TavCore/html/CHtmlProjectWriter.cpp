@@ -14,6 +14,7 @@
 #include "TavCore/html/HtmlDelivery.h"
 #include "TavCore/html/HtmlLog.h"
 #include "TavCore/search/index/CIndex.h"
+#include "TavCore/search/index/PersonLineCache.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/CFamilyTreeData.h"
 #include "TavCore/tree/persons/CPerson.h"
@@ -202,12 +203,14 @@ void CHtmlProjectWriter::write_Indices() {
     CProgressRange range(project_.progress(), kIndexKinds, kIndicesText);
     HelpItem* overview =
         project_.help().add_ContentsItem(nullptr, load_String(kIndicesText), u"index/indices.html");
+    // A person's reference is made once for all indices.
+    CIndexReferences references;
     for (LONG kind = 0; kind < kIndexKinds && !project_.is_Cancelled(); ++kind) {
         range.Step();
         if (!project_.options().get_IndexFlag(kind)) continue;
         CIndex index(kind);
         if (!index.build(kind, persons_.Get(), nullptr) && kind != 13) continue;
-        CHtmlIndexPages(index, kind, project_).WriteIndexPages();
+        CHtmlIndexPages(index, kind, project_, &references).WriteIndexPages();
         project_.help().add_IndexContents(index, overview);
         if (project_.options().get_MakeChm() && !project_.is_Cancelled()) project_.help().add_Index(index);
     }

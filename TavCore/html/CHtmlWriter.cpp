@@ -1,5 +1,6 @@
 #include "TavCore/html/CHtmlWriter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <ctime>
 
@@ -108,8 +109,27 @@ void CHtmlWriter::Open(const char16_t* fileName) {
 CHtmlWriter& CHtmlWriter::Raw(std::u16string_view markup) {
     if (!stream_ || failed_) return *this;
     html::append_Encoded(pending_, markup);
-    if (pending_.size() >= kFlushSize) flush();
+    if (pending_.size() >= kFlushSize && captureStart_ == std::u16string::npos) flush();
     return *this;
+}
+
+CHtmlWriter& CHtmlWriter::Encoded(std::u16string_view markup) {
+    if (!stream_ || failed_) return *this;
+    pending_ += markup;
+    if (pending_.size() >= kFlushSize && captureStart_ == std::u16string::npos) flush();
+    return *this;
+}
+
+void CHtmlWriter::begin_Capture() {
+    captureStart_ = pending_.size();
+}
+
+std::u16string CHtmlWriter::end_Capture() {
+    if (captureStart_ == std::u16string::npos) return {};
+    std::u16string captured = pending_.substr(std::min(captureStart_, pending_.size()));
+    captureStart_ = std::u16string::npos;
+    if (pending_.size() >= kFlushSize) flush();
+    return captured;
 }
 
 void CHtmlWriter::flush() {
@@ -119,6 +139,7 @@ void CHtmlWriter::flush() {
             failed_ = true;
     }
     pending_.clear();
+    captureStart_ = std::u16string::npos;
 }
 
 void CHtmlWriter::push(const char16_t* tag) {

@@ -82,6 +82,12 @@ public:
     CHtmlWriter& Text(std::u16string_view text);
     CHtmlWriter& Number(long long n);
 
+    // Markup written between begin_Capture and end_Capture goes to the page and is also handed back,
+    // encoded; Encoded writes such markup again (its tags must be balanced).
+    void begin_Capture();
+    std::u16string end_Capture();
+    CHtmlWriter& Encoded(std::u16string_view markup);
+
     // The target relative to the current page (absolute targets as they are, others below the destination
     // folder), with slashes.
     std::u16string RelativePath(std::u16string_view target) const;
@@ -105,6 +111,8 @@ private:
     bool failed_ = false;
     std::vector<std::u16string> tags_;
     std::u16string pending_;
+    // Where the capture starts in pending_ (which is not flushed meanwhile); npos when none runs.
+    std::size_t captureStart_ = std::u16string::npos;
 };
 
 // The position of the last "<!-- footer -->" in a page (case ignored), or -1.

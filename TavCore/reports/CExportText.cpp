@@ -59,6 +59,12 @@ HRESULT CTextReportSink::put_Text(const char16_t* text) {
     return put(text::to_Utf8(text::view(text)));
 }
 
+void CTextReportSink::encode_Line(std::string& out, std::u16string_view prefix, std::u16string_view text) {
+    out += text::to_Utf8(prefix);
+    out += text::to_Utf8(text);
+    out += "\r\n";
+}
+
 HRESULT create_TextReportSink(IReportSink** out, IStream* stream) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;

@@ -6,6 +6,7 @@
 
 #include "TavCore/reports/CLinearReport.h"
 #include "TavCore/reports/IReportSink.h"
+#include "TavCore/reports/PersonLines.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/stream.h"
 
@@ -15,7 +16,7 @@ class CFamilyTree;
 
 // Breaks become line ends, tabs and blanks; text goes out unchanged. Output is buffered: flush before the
 // stream is closed. The first failed write is kept and answered by every later operation.
-class CTextReportSink final : public com::ComObject<IReportSink> {
+class CTextReportSink final : public com::ComObject<IReportSink>, public CEncodedLineSink {
 public:
     explicit CTextReportSink(IStream* stream);
     ~CTextReportSink() override;
@@ -27,6 +28,9 @@ public:
     HRESULT begin_Heading1() override { return result_; }
     HRESULT begin_Heading2() override { return result_; }
     HRESULT begin_Heading3() override { return result_; }
+
+    void encode_Line(std::string& out, std::u16string_view prefix, std::u16string_view text) override;
+    HRESULT put_Encoded(std::string_view bytes) override { return put(bytes); }
 
     HRESULT flush();
 

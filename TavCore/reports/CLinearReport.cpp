@@ -5,6 +5,8 @@
 #include "TavCommon/settings/IProperties.h"
 #include "TavCore/export/CBook.h"
 #include "TavCore/reports/IReportSink.h"
+#include "TavCore/reports/PersonLines.h"
+#include "TavCore/search/index/IndexObjects.h"
 #include "TavCore/tree/families/FamilyWalks.h"
 #include "model/IEnumObjectInfo.h"
 #include "model/IFamilyManager.h"
@@ -218,15 +220,28 @@ HRESULT CLinearReport::write_Indices(IReportSink* sink, IProgressSrc* progress) 
     if (!book_ || FAILED(book_->create_IndexList(&made)) || !made || FAILED(made.As(&list)) ||
         FAILED(list->get_Indexes(&indexes)) || !indexes)
         return S_OK;
+    std::unique_ptr<CPersonLines> lines;
+    if (auto* encoded = dynamic_cast<CEncodedLineSink*>(sink))
+        lines = std::make_unique<CPersonLines>(*encoded, kMemberPrefix);
+    lines_ = lines.get();
     CProgressRange range(progress, static_cast<ULONG>(count_Of(indexes.Get())), 0);
-    return for_Each(indexes.Get(), [&](IIndex* index) -> HRESULT {
+    const HRESULT hr = for_Each(indexes.Get(), [&](IIndex* index) -> HRESULT {
         if (cancelled(progress)) return E_ABORT;
         range.Step();
         return write_Index(sink, index, progress);
     });
+    lines_ = nullptr;
+    return hr;
 }
 
 HRESULT CLinearReport::write_Index(IReportSink* sink, IIndex* index, IProgressSrc* progress) {
+    auto* own = dynamic_cast<CIndexObject*>(index);
+    auto* encoded = dynamic_cast<CEncodedLineSink*>(sink);
+    if (own && encoded) {
+        if (lines_ && &lines_->sink() == encoded) return write_OwnIndex(sink, *own, *lines_, progress);
+        CPersonLines lines(*encoded, kMemberPrefix);
+        return write_OwnIndex(sink, *own, lines, progress);
+    }
     ComPtr<IIndexEntries> entries;
     if (!index || FAILED(index->get_Entries(&entries)) || !entries || count_Of(entries.Get()) == 0)
         return S_OK;
@@ -249,6 +264,39 @@ HRESULT CLinearReport::write_Index(IReportSink* sink, IIndex* index, IProgressSr
             result = write_Members(sink, kMemberPrefix, members.Get(), progress);
         return result;
     });
+}
+
+HRESULT CLinearReport::write_OwnIndex(IReportSink* sink, CIndexObject& object, CPersonLines& lines,
+                                      IProgressSrc* progress) {
+    if (FAILED(object.rebuild())) return S_OK;
+    const CIndex& index = object.index();
+    // Freed when written, whatever the outcome: a report holds one index at a time.
+    struct Release {
+        CIndexObject& object;
+        ~Release() { object.release_Entries(); }
+    } release{object};
+    if (index.count() == 0) return S_OK;
+    const char16_t* title = nullptr;
+    object.get_Name(&title);
+    HRESULT hr = sink->begin_Style(kStyleHeading1);
+    if (SUCCEEDED(hr)) hr = sink->put_Text(title ? title : u"");
+    if (SUCCEEDED(hr)) hr = sink->end_Style();
+    if (SUCCEEDED(hr)) hr = sink->put_Break(kBreakParagraph);
+    if (FAILED(hr)) return hr;
+    lines.add(std::vector<CPerson*>(index.persons().begin(), index.persons().end()));
+    CEncodedLineSink& encoded = lines.sink();
+    for (int i = 0; i < index.count(); ++i) {
+        if (cancelled(progress)) return E_ABORT;
+        const CIndexEntry& entry = index.entry(i);
+        hr = sink->put_Text(entry.text.c_str());
+        if (SUCCEEDED(hr)) hr = sink->put_Break(kBreakParagraph);
+        for (CPerson* person : entry.persons) {
+            if (FAILED(hr)) break;
+            if (person) hr = encoded.put_Encoded(lines.line(person));
+        }
+        if (FAILED(hr)) return hr;
+    }
+    return S_OK;
 }
 
 }  // namespace core

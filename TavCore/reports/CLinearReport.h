@@ -3,6 +3,7 @@
 // CLinearReport adds the report. The RTF and text exporters add only their Export.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "model/IConfigurable.h"
@@ -20,6 +21,9 @@ struct IPersonManager;
 struct IReportSink;
 
 namespace core {
+
+class CIndexObject;
+class CPersonLines;
 
 class CBookImpl : public com::ComObject<IExport, IConfigurable> {
 public:
@@ -69,6 +73,15 @@ public:
 
 protected:
     ComPtr<IPersonManager> persons_;
+
+private:
+    // An index of this library into a sink that takes encoded lines: entries straight from the index, the
+    // person lines from the cache, and the entries freed once written.
+    HRESULT write_OwnIndex(IReportSink* sink, CIndexObject& index, CPersonLines& lines,
+                           IProgressSrc* progress);
+
+    // The person lines shared by the indices of one write_Indices.
+    CPersonLines* lines_ = nullptr;
 };
 
 }  // namespace core

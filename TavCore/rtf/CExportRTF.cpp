@@ -47,6 +47,17 @@ HRESULT CRtfReportSink::put_Text(const char16_t* text) {
     return S_OK;
 }
 
+void CRtfReportSink::encode_Line(std::string& out, std::u16string_view prefix, std::u16string_view text) {
+    CRtfWriter::escape_Text(out, prefix);
+    CRtfWriter::escape_Text(out, text);
+    out += "\\par\n";
+}
+
+HRESULT CRtfReportSink::put_Encoded(std::string_view bytes) {
+    writer_.write_Encoded(bytes);
+    return S_OK;
+}
+
 HRESULT CRtfReportSink::begin_Style(LONG flags) {
     writer_.begin_Group();
     if (flags & kStyleHeading1) begin_Heading1();

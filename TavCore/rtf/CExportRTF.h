@@ -4,6 +4,7 @@
 
 #include "TavCore/reports/CLinearReport.h"
 #include "TavCore/reports/IReportSink.h"
+#include "TavCore/reports/PersonLines.h"
 #include "TavCore/rtf/CRtfWriter.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/stream.h"
@@ -12,7 +13,7 @@ namespace core {
 
 class CFamilyTree;
 
-class CRtfReportSink : public com::ComObject<IReportSink> {
+class CRtfReportSink : public com::ComObject<IReportSink>, public CEncodedLineSink {
 public:
     explicit CRtfReportSink(IStream* stream);
     // Writes the document when finish did not.
@@ -25,6 +26,9 @@ public:
     HRESULT begin_Heading1() override;
     HRESULT begin_Heading2() override;
     HRESULT begin_Heading3() override;
+
+    void encode_Line(std::string& out, std::u16string_view prefix, std::u16string_view text) override;
+    HRESULT put_Encoded(std::string_view bytes) override;
 
     // Writes the whole document to the stream and answers the stream's failure.
     HRESULT finish();

@@ -70,9 +70,7 @@ void CRtfWriter::append_Number(const char* word, long long number) {
 // The RTF specials are escaped; a character Windows-1252 lacks becomes "\uN?" with its UTF-16 unit as a
 // signed 16-bit number, so it survives the code page. The group around it keeps readers that skip the rest of
 // the word after "\u" (unrtf) from losing the letters that follow.
-void CRtfWriter::append_Escaped(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size() + 8);
+void CRtfWriter::escape_Text(std::string& out, std::u16string_view text) {
     for (char16_t c : text) {
         switch (c) {
             case u'\n':
@@ -103,7 +101,12 @@ void CRtfWriter::append_Escaped(std::u16string_view text) {
                 }
         }
     }
-    append(out);
+}
+
+void CRtfWriter::append_Escaped(std::u16string_view text) {
+    escaped_.clear();
+    escape_Text(escaped_, text);
+    append(escaped_);
 }
 
 CRtfWriter& CRtfWriter::reset_Format() {
@@ -122,6 +125,11 @@ CRtfWriter& CRtfWriter::write_Text(const char16_t* text) {
 
 CRtfWriter& CRtfWriter::write_Text(std::u16string_view text) {
     append_Escaped(text);
+    return *this;
+}
+
+CRtfWriter& CRtfWriter::write_Encoded(std::string_view bytes) {
+    append(bytes);
     return *this;
 }
 

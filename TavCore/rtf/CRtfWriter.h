@@ -29,6 +29,10 @@ public:
     // Escaped; a null text appends nothing.
     CRtfWriter& write_Text(const char16_t* text);
     CRtfWriter& write_Text(std::u16string_view text);
+    // Bytes escape_Text made, appended as they are.
+    CRtfWriter& write_Encoded(std::string_view bytes);
+    // The text as write_Text puts it into the body, appended to out.
+    static void escape_Text(std::string& out, std::u16string_view text);
     CRtfWriter& end_Paragraph();
     CRtfWriter& begin_Group();
     // Closes only groups that begin_Group opened.
@@ -80,6 +84,7 @@ private:
     std::vector<Font> fonts_;    // sorted by name, case-insensitive
     std::vector<Color> colors_;  // sorted by colour value
     std::string body_;           // the part of the body not yet moved to the spill file
+    std::string escaped_;        // scratch of append_Escaped
     std::unique_ptr<std::FILE, CloseFile> spill_;
     unsigned long long spilled_ = 0;
     bool spillFailed_ = false;

@@ -8,6 +8,7 @@
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/search/index/CIndex.h"
 #include "TavCore/search/index/IndexKeys.h"
+#include "TavCore/search/index/PersonLineCache.h"
 #include "TavCore/search/index/WildcardMatch.h"
 #include "TavCore/tests/search_fixtures.h"
 #include "platform/text/text.h"
@@ -189,6 +190,28 @@ TEST(ReportTexts, EveryKindHasAStableName) {
         EXPECT_EQ(core::report_Text(kind), core::report_Text(kind));
     }
     EXPECT_EQ(core::report_Text(core::kIndexKinds), nullptr);
+}
+
+// Each person's line is made once, whether its room was reserved or the table grew past its first size, and
+// every later request hands back the same text.
+TEST(PersonLineCache, MakesEachLineOnceAndKeepsItThroughGrowth) {
+    // The cache only compares the addresses of its persons.
+    std::vector<char> places(5000);
+    auto person = [&](std::size_t i) { return reinterpret_cast<const CPerson*>(&places[i]); };
+    for (const std::size_t reserved : {std::size_t{0}, places.size()}) {
+        core::CPersonLineCache<std::string> cache;
+        cache.reserve(reserved);
+        int made = 0;
+        for (int pass = 0; pass < 2; ++pass)
+            for (std::size_t i = 0; i < places.size(); ++i) {
+                const std::string_view line = cache.line(person(i), [&](std::string& out) {
+                    ++made;
+                    out += "- " + std::to_string(i) + "\n";
+                });
+                ASSERT_EQ(line, "- " + std::to_string(i) + "\n") << reserved;
+            }
+        EXPECT_EQ(made, static_cast<int>(places.size())) << reserved;
+    }
 }
 
 }  // namespace

@@ -11,15 +11,18 @@
 
 #include "TavCore/export/Exporters.h"
 #include "TavCore/export/TextExport.h"
+#include "TavCore/foundation/CoreFactories.h"
 #include "TavCore/reports/CExportText.h"
 #include "TavCore/reports/tests/report_fixtures.h"
 #include "TavCore/rtf/CExportRTF.h"
+#include "TavCore/search/index/IndexObjects.h"
 #include "TavCore/tests/output_digest.h"
 #include "TavCore/tests/search_fixtures.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "model/IDocumentFile2.h"
 #include "model/IExport.h"
 #include "model/IFamilyTree.h"
+#include "model/IIndexes.h"
 #include "model/IObjectCollection.h"
 #include "platform/com/EnumCursor.h"
 #include "platform/testing/RunTool.h"
@@ -346,5 +349,82 @@ INSTANTIATE_TEST_SUITE_P(
                       GoldenReport{"kennedy.ged", "family.txt", 509541, 0xce9330b1843a209eull},
                       GoldenReport{"royal92.ged", "family.rtf", 33767199, 0x406f0bced632fef2ull},
                       GoldenReport{"royal92.ged", "family.txt", 29627686, 0x23fc867792ada106ull}));
+
+// Passes every call on to another sink but takes no encoded lines, so the report writes its indices through
+// the index objects one call at a time.
+class CPlainSink final : public com::ComObject<IReportSink> {
+public:
+    explicit CPlainSink(IReportSink* inner) : inner_(inner) {}
+    HRESULT put_Break(LONG kind) override { return inner_->put_Break(kind); }
+    HRESULT put_Text(const char16_t* text) override { return inner_->put_Text(text); }
+    HRESULT begin_Style(LONG flags) override { return inner_->begin_Style(flags); }
+    HRESULT end_Style() override { return inner_->end_Style(); }
+    HRESULT begin_Heading1() override { return inner_->begin_Heading1(); }
+    HRESULT begin_Heading2() override { return inner_->begin_Heading2(); }
+    HRESULT begin_Heading3() override { return inner_->begin_Heading3(); }
+
+private:
+    ComPtr<IReportSink> inner_;
+};
+
+// The indices written straight from the index with encoded person lines give the bytes the index objects
+// give, and the report frees each index once it is written.
+TEST(LinearReportIndices, EncodedLinesWriteWhatTheIndexObjectsWrite) {
+    tavtest::TestRegistry registry;
+    ComPtr<IFamilyTree> tree;
+    ComPtr<IDocumentFile2> document;
+    ComPtr<IPersonManager> persons;
+    ASSERT_EQ(CreateFamilyTreeW(&tree), S_OK);
+    ASSERT_EQ(tree.As(&document), S_OK);
+    ASSERT_EQ(tree.As(&persons), S_OK);
+    ASSERT_EQ(document->FileOpen(text::from_Utf8(TAV_TESTDATA "/gedcom/kennedy.ged").c_str(), nullptr), S_OK);
+    auto* core = core::CFamilyTree::from_Unknown(tree.Get());
+    for (const bool rtf : {false, true}) {
+        std::string written[2];
+        for (const bool plain : {false, true}) {
+            auto stream = com::make_object<reporttest::CByteStream>();
+            auto report = com::make_object<core::CExportText>(persons.Get(), core);
+            ComPtr<IReportSink> sink;
+            ASSERT_EQ(rtf ? core::create_RtfReportSink(&sink, stream.Get())
+                          : core::create_TextReportSink(&sink, stream.Get()),
+                      S_OK);
+            ComPtr<IReportSink> used = sink;
+            if (plain) used = com::make_object<CPlainSink>(sink.Get());
+            ASSERT_EQ(report->write_Indices(used.Get(), nullptr), S_OK);
+            used.Reset();
+            sink.Reset();
+            written[plain] = stream->bytes;
+        }
+        EXPECT_GT(written[0].size(), 10000u) << rtf;
+        EXPECT_EQ(written[0], written[1]) << rtf;
+    }
+    // An index written into encoded lines holds no entries afterwards; an entry object made before it was
+    // written answers E_FAIL instead of reading freed entries.
+    auto stream = com::make_object<reporttest::CByteStream>();
+    ComPtr<IReportSink> sink;
+    ASSERT_EQ(core::create_TextReportSink(&sink, stream.Get()), S_OK);
+    auto report = com::make_object<core::CExportText>(persons.Get(), core);
+    ComPtr<IIndexManager> manager;
+    ASSERT_EQ(create_IndexManager(&manager), S_OK);
+    ComPtr<IIndexList> list;
+    ASSERT_EQ(manager->create_IndexList(&list, persons.Get()), S_OK);
+    ComPtr<IIndexes> indexes;
+    ASSERT_EQ(list->get_Indexes(&indexes), S_OK);
+    // The first index with entries (the collections count from 1).
+    ComPtr<IIndex> index;
+    ComPtr<IIndexEntries> entries;
+    LONG count = 0;
+    for (LONG i = 1; count == 0 && SUCCEEDED(indexes->get_Item(i, &index)); ++i) {
+        ASSERT_EQ(index->get_Entries(&entries), S_OK);
+        entries->get_Count(&count);
+    }
+    ASSERT_GT(count, 0);
+    ComPtr<IIndexEntry> entry;
+    ASSERT_EQ(entries->get_Item(1, &entry), S_OK);
+    ASSERT_EQ(report->write_Index(sink.Get(), index.Get(), nullptr), S_OK);
+    const char16_t* key = nullptr;
+    EXPECT_EQ(entry->get_Key(&key), E_FAIL);
+    EXPECT_EQ(static_cast<core::CIndexObject*>(index.Get())->index().count(), 0);
+}
 
 }  // namespace

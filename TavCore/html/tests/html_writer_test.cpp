@@ -52,6 +52,26 @@ TEST(HtmlWriterTest, TextIsEscapedAndEncodedAsWindows1252) {
     }
 }
 
+// A captured piece, longer than the writer's buffer, goes to the page once and comes back encoded; written
+// again it gives the same bytes (line ends and references not encoded twice).
+TEST(HtmlWriterTest, CapturedMarkupIsWrittenAgainUnchanged) {
+    Page page;
+    std::u16string piece;
+    {
+        CHtmlWriter writer(u"t.html", &page.project);
+        writer.begin_Capture();
+        for (int i = 0; i < 2000; ++i)
+            writer.Tag(u"b").Text(u"\u0141 & x\n").End();
+        piece = writer.end_Capture();
+        writer.Encoded(piece);
+    }
+    std::string once;
+    for (int i = 0; i < 2000; ++i)
+        once += "<b>&#321; &amp; x<br/>\r\n</b>";
+    EXPECT_EQ(piece.size(), once.size());
+    EXPECT_EQ(page.read("t.html"), "<html>" + once + once + "</html>");
+}
+
 TEST(HtmlWriterTest, AttributeValuesAreEscaped) {
     Page page;
     {

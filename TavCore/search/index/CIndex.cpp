@@ -279,6 +279,10 @@ bool CIndex::add_Index(CIndex& other) {
     return true;
 }
 
+void CIndex::clear_Entries() {
+    entries_.array_RemoveAll();
+}
+
 bool CIndex::rebuild() {
     return build(kind_, nullptr, nullptr);
 }

@@ -66,6 +66,9 @@ public:
     // differ in owning their entries.
     bool add_Index(CIndex& other);
 
+    // Drops the entries (and their person lists), keeping the source for the next build.
+    void clear_Entries();
+
     // The next entry after index (negative: from the first) whose match mark is set; -1 for none.
     int next_Match(int index) const;
 

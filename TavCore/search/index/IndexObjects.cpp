@@ -245,6 +245,11 @@ HRESULT CIndexObject::make_Entry(int i, REFIID iid, void** out) {
     return entry->QueryInterface(iid, out);
 }
 
+void CIndexObject::release_Entries() {
+    ++generation_;
+    index_.clear_Entries();
+}
+
 HRESULT CIndexObject::find_Entries(IIndexEntries** out, IUnknown* person) {
     if (!out || !person) return E_INVALIDARG;
     *out = nullptr;

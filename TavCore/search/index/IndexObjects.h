@@ -84,6 +84,9 @@ public:
     unsigned generation() const { return generation_; }
     // A new entry object for entry i of the current generation.
     HRESULT make_Entry(int i, REFIID iid, void** out);
+    // Frees the entries once a writer is done with them; entry objects handed out answer E_FAIL, and the
+    // next get_Entries builds them again.
+    void release_Entries();
 
 private:
     HRESULT make_Groups(std::vector<ComPtr<IUnknown>>& groups);

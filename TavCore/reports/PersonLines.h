@@ -1,0 +1,44 @@
+// The person lines of the report's indices ("- " and the person's text, then a paragraph end), each encoded
+// once by the sink and then copied; they are made in number order, so that an entry's lines lie close
+// together.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TavCore/search/index/PersonLineCache.h"
+#include "platform/com/hresult.h"
+
+namespace core {
+
+class CPerson;
+
+// A report sink that encodes a line ahead and writes encoded bytes later, as its put_Text of each piece and a
+// paragraph break would.
+class CEncodedLineSink {
+public:
+    virtual void encode_Line(std::string& out, std::u16string_view prefix, std::u16string_view text) = 0;
+    virtual HRESULT put_Encoded(std::string_view bytes) = 0;
+
+protected:
+    ~CEncodedLineSink() = default;
+};
+
+class CPersonLines {
+public:
+    CPersonLines(CEncodedLineSink& sink, std::u16string_view prefix) : sink_(sink), prefix_(prefix) {}
+
+    CEncodedLineSink& sink() const { return sink_; }
+    // Encodes the lines of the persons not encoded yet, in number order.
+    void add(std::vector<CPerson*> persons);
+    // The person's encoded line.
+    std::string_view line(CPerson* person);
+
+private:
+    CEncodedLineSink& sink_;
+    std::u16string prefix_;
+    CPersonLineCache<std::string> cache_;
+};
+
+}  // namespace core
