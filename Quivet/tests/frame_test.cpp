@@ -809,6 +809,7 @@ TEST_F(MainFrame, ToolbarsDrawFromTheirStrips) {
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(same_Pixels(button->GetBitmap(), navigation[10]));
 
+    ui::testing::pump(std::chrono::milliseconds(200));
     EXPECT_FALSE(ui::testing::screenshot(frame_, "quivet_toolbars").empty());
 }
 
