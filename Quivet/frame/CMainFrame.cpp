@@ -289,6 +289,7 @@ bool CMainFrame::create_Toolbars() {
                               .Row(toolbar_Row(index))
                               .Position(static_cast<int>(index)));
     }
+    add_MenuImages();
     return true;
 }
 
@@ -381,6 +382,10 @@ void CMainFrame::create_NavigationBar() {
             if (command == 0) break;
             wxString label = button_Tip(static_cast<UINT>(command));
             auto* button = new wxButton(buttons, ui::WxIds::to_Wx(command), label.empty() ? " " : label);
+            if (const wxBitmap image = navigation_Image(command); image.IsOk()) {
+                button->SetBitmap(image);
+                button->SetBitmapPosition(wxTOP);
+            }
             column->Add(button, 0, wxEXPAND | wxALL, 2);
         }
         buttons->SetSizer(column);

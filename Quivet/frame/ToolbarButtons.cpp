@@ -1,43 +1,27 @@
 #include "Quivet/frame/ToolbarButtons.h"
 
-#include <wx/artprov.h>
 #include <wx/aui/auibar.h>
 
-#include <span>
-
 #include "Quivet/app/QuivetModule.h"
+#include "Quivet/frame/FrameTables.h"
 #include "platform/resources/toolbars.h"
 #include "platform/text/text.h"
 #include "platform/ui/WxIds.h"
-#include "platform/ui/images/Toolbars.h"
+#include "platform/ui/images/CommandImages.h"
+#include "platform/ui/images/ImageStrip.h"
 
 namespace quivet {
 
 namespace {
 
-struct StockImage {
-    int command;
-    wxArtID art;
-};
-
-// Images for the buttons the program has no strip image for.
-const StockImage kStockImages[] = {
-    {57600, wxART_NEW},    {57601, wxART_FILE_OPEN}, {57603, wxART_FILE_SAVE}, {57635, wxART_CUT},
-    {57634, wxART_COPY},   {57637, wxART_PASTE},     {57643, wxART_UNDO},      {57644, wxART_REDO},
-    {57607, wxART_PRINT},  {57664, wxART_HELP},      {57665, wxART_QUIT},      {16427, wxART_NEW},
-    {16408, wxART_DELETE}, {16470, wxART_PLUS},      {16471, wxART_MINUS},     {57636, wxART_FIND},
-};
+constexpr int kStandardToolbar = 8942;
+constexpr int kMenuImages = 9048;
+// The toolbar strips carry their own transparency; this colour marks none of their pixels.
+constexpr COLORREF kToolbarMask = RGB(255, 0, 255);
 
 // Commands whose button opens a menu.
 bool has_DropDown(int resourceId, int command) {
     return command == 57643 || command == 57644 || resourceId == 9060;
-}
-
-wxBitmapBundle stock_Image(int command) {
-    for (const StockImage& image : kStockImages)
-        if (image.command == command)
-            return wxArtProvider::GetBitmapBundle(image.art, wxART_TOOLBAR, wxSize(24, 24));
-    return wxArtProvider::GetBitmapBundle(wxART_EXECUTABLE_FILE, wxART_TOOLBAR, wxSize(24, 24));
 }
 
 // The command's text with its line end as one line feed (the message tables write it "%n").
@@ -49,7 +33,27 @@ wxString text_Of(UINT command) {
     return result;
 }
 
+// An empty image of the button size, for a button its strip is too short for (logged).
+wxBitmap missing_Image(int resourceId, int command, int width, int height) {
+    LOG4CXX_WARN(doc_Logger(), "Toolbar " << resourceId << " has no image for command " << command);
+    wxImage blank(width, height);
+    blank.InitAlpha();
+    std::fill_n(blank.GetAlpha(), width * height, 0);
+    return wxBitmap(blank);
+}
+
 }  // namespace
+
+ToolbarStrips strips_Of(int resourceId) {
+    if (resourceId == kStandardToolbar) return {8216, 8215};
+    return {resourceId, resourceId};
+}
+
+std::vector<wxBitmap> toolbar_Images(int resourceId, int bitmapId) {
+    const res::Toolbar* table = res::find_Toolbar(nullptr, resourceId);
+    if (!table) return {};
+    return ui::load_ImageStrip(nullptr, bitmapId, table->cx, kToolbarMask);
+}
 
 wxString button_Text(UINT command) {
     if (command == 0 || command == static_cast<UINT>(-1)) return wxString();
@@ -66,24 +70,47 @@ wxAuiToolBar* make_Toolbar(wxWindow* parent, int resourceId) {
     if (!table) return nullptr;
     auto* bar = new wxAuiToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                  wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
-    bar->SetToolBitmapSize(wxSize(24, 24));
-    auto images = ui::load_ToolbarImages(nullptr, resourceId);
+    bar->SetToolBitmapSize(wxSize(table->cx, table->cy));
+    const ToolbarStrips strips = strips_Of(resourceId);
+    const std::vector<wxBitmap> cold = toolbar_Images(resourceId, strips.cold);
+    const std::vector<wxBitmap> hot = toolbar_Images(resourceId, strips.hot);
+    size_t index = 0;
     for (int command : table->ids) {
         if (command == 0) {
             bar->AddSeparator();
             continue;
         }
-        wxBitmapBundle image;
-        for (const auto& [id, bundle] : images)
-            if (id == command && bundle.IsOk()) image = bundle;
-        if (!image.IsOk()) image = stock_Image(command);
+        const wxBitmap image =
+            index < cold.size() ? cold[index] : missing_Image(resourceId, command, table->cx, table->cy);
         const int wxId = ui::WxIds::to_Wx(command);
-        bar->AddTool(wxId, button_Text(static_cast<UINT>(command)), image,
-                     button_Tip(static_cast<UINT>(command)));
+        wxAuiToolBarItem* tool = bar->AddTool(wxId, button_Text(static_cast<UINT>(command)), image,
+                                              button_Tip(static_cast<UINT>(command)));
+        if (index < hot.size()) tool->SetHoverBitmap(hot[index]);
         if (has_DropDown(resourceId, command)) bar->SetToolDropDown(wxId, true);
+        ui::CommandImages::instance().add(command, wxBitmapBundle(image));
+        ++index;
     }
     bar->Realize();
     return bar;
+}
+
+void add_MenuImages() {
+    ui::CommandImages::instance().add_Toolbar(nullptr, kMenuImages);
+}
+
+wxBitmap navigation_Image(int command) {
+    // Never destroyed: its bitmaps must not outlive the toolkit's shutdown at exit.
+    static const auto* images = new std::vector<wxBitmap>(
+        ui::load_ImageStrip(nullptr, kNavigationImages, kNavigationImageWidth, RGB(255, 255, 255)));
+    size_t index = 0;
+    for (const NavigationPage& page : kNavigationPages) {
+        for (int button : page.commands) {
+            if (button == 0) break;
+            if (button == command) return index < images->size() ? (*images)[index] : wxBitmap();
+            ++index;
+        }
+    }
+    return wxBitmap();
 }
 
 }  // namespace quivet

@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
+#include <wx/button.h>
 #include <wx/display.h>
 #include <wx/dnd.h>
 #include <wx/docview.h>
@@ -47,6 +48,8 @@
 #include "platform/testing/FakeProgress.h"
 #include "platform/text/text.h"
 #include "platform/ui/WxIds.h"
+#include "platform/ui/images/CommandImages.h"
+#include "platform/ui/images/ImageStrip.h"
 #include "platform/ui/menus/AccelTable.h"
 #include "platform/ui/menus/Menus.h"
 #include "platform/ui/menus/PopupMenu.h"
@@ -722,6 +725,92 @@ TEST_F(MainFrame, ToolbarButtonsNameTheirCommands) {
     EXPECT_TRUE(standard->FindTool(ui::WxIds::to_Wx(57643))->HasDropDown());
     EXPECT_TRUE(standard->FindTool(ui::WxIds::to_Wx(57644))->HasDropDown());
     EXPECT_FALSE(standard->FindTool(ui::WxIds::to_Wx(57600))->HasDropDown());
+}
+
+// The same pixels, transparency included.
+bool same_Pixels(const wxBitmap& a, const wxBitmap& b) {
+    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return false;
+    wxImage left = a.ConvertToImage(), right = b.ConvertToImage();
+    for (wxImage* image : {&left, &right})
+        if (!image->HasAlpha()) image->InitAlpha();
+    const size_t pixels = static_cast<size_t>(left.GetWidth()) * static_cast<size_t>(left.GetHeight());
+    return std::equal(left.GetData(), left.GetData() + 3 * pixels, right.GetData()) &&
+           std::equal(left.GetAlpha(), left.GetAlpha() + pixels, right.GetAlpha());
+}
+
+// Something is drawn: not every pixel transparent.
+bool has_Drawing(const wxBitmap& bitmap) {
+    wxImage image = bitmap.ConvertToImage();
+    if (!image.HasAlpha()) return true;
+    const size_t pixels = static_cast<size_t>(image.GetWidth()) * static_cast<size_t>(image.GetHeight());
+    return std::any_of(image.GetAlpha(), image.GetAlpha() + pixels, [](unsigned char a) { return a > 0; });
+}
+
+TEST_F(MainFrame, ToolbarsDrawFromTheirStrips) {
+    // One image per button of the toolbar resource (separators have none).
+    struct Strip {
+        int toolbar;
+        int bitmap;
+        size_t images;
+    };
+    const Strip strips[] = {{8942, 8942, 12}, {8942, 8216, 12}, {8942, 8215, 12},
+                            {9041, 9041, 7},  {9030, 9030, 7},  {9075, 9075, 9},
+                            {9047, 9047, 18}, {9060, 9060, 6},  {9048, 9048, 20}};
+    for (const Strip& row : strips) {
+        const std::vector<wxBitmap> images = quivet::toolbar_Images(row.toolbar, row.bitmap);
+        EXPECT_EQ(images.size(), row.images) << "bitmap " << row.bitmap;
+        for (size_t index = 0; index < images.size(); ++index) {
+            EXPECT_EQ(images[index].GetSize(), wxSize(24, 24)) << row.bitmap << " image " << index;
+            EXPECT_TRUE(has_Drawing(images[index])) << row.bitmap << " image " << index;
+        }
+    }
+    EXPECT_EQ(ui::load_ImageStrip(nullptr, quivet::kNavigationImages, 48, RGB(255, 255, 255)).size(), 17u);
+
+    // Every button draws the image of its place from its toolbar's strip; the standard toolbar's hot image
+    // is the lighter one.
+    const int toolbars[] = {8942, 9041, 9030, 9075, 9047, 9060};
+    const wxSize kSize(24, 24);
+    for (int index = 0; index < CMainFrame::kToolbarCount; ++index) {
+        const int resource = toolbars[index];
+        const quivet::ToolbarStrips ids = quivet::strips_Of(resource);
+        const std::vector<wxBitmap> cold = quivet::toolbar_Images(resource, ids.cold);
+        const std::vector<wxBitmap> hot = quivet::toolbar_Images(resource, ids.hot);
+        wxAuiToolBar* bar = frame_->toolbar(index);
+        ASSERT_NE(bar, nullptr);
+        size_t image = 0;
+        for (size_t position = 0; position < bar->GetToolCount(); ++position) {
+            wxAuiToolBarItem* tool = bar->FindToolByIndex(static_cast<int>(position));
+            if (tool->GetKind() == wxITEM_SEPARATOR) continue;
+            const int command = ui::WxIds::to_Control(tool->GetId());
+            ASSERT_LT(image, cold.size()) << resource << ": command " << command;
+            EXPECT_TRUE(same_Pixels(tool->GetBitmapBundle().GetBitmap(kSize), cold[image]))
+                << resource << ": command " << command;
+            EXPECT_TRUE(same_Pixels(tool->GetHoverBitmapBundle().GetBitmap(kSize), hot[image]))
+                << resource << ": command " << command;
+            EXPECT_TRUE(ui::CommandImages::instance().find(command).IsOk()) << command;
+            ++image;
+        }
+        EXPECT_EQ(image, cold.size()) << resource;
+    }
+    EXPECT_FALSE(same_Pixels(quivet::toolbar_Images(8942, 8215)[0], quivet::toolbar_Images(8942, 8216)[0]));
+    // Menu commands on no toolbar have their images too.
+    for (int command : {16779, 57612, 16813, 57609})
+        EXPECT_TRUE(ui::CommandImages::instance().find(command).IsOk()) << command;
+
+    // The navigation buttons draw from their image list, page by page.
+    const std::vector<wxBitmap> navigation =
+        ui::load_ImageStrip(nullptr, quivet::kNavigationImages, 48, RGB(255, 255, 255));
+    ASSERT_EQ(navigation.size(), 17u);
+    EXPECT_TRUE(same_Pixels(quivet::navigation_Image(16454), navigation[0]));
+    EXPECT_TRUE(same_Pixels(quivet::navigation_Image(16556), navigation[5]));
+    EXPECT_TRUE(same_Pixels(quivet::navigation_Image(16408), navigation[16]));
+    EXPECT_FALSE(quivet::navigation_Image(57600).IsOk());
+    auto* button = dynamic_cast<wxButton*>(frame_->navigation_Bar()->FindWindow(ui::WxIds::to_Wx(16427)));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(same_Pixels(button->GetBitmap(), navigation[10]));
+
+    ui::testing::pump(std::chrono::milliseconds(200));
+    EXPECT_FALSE(ui::testing::screenshot(frame_, "quivet_toolbars").empty());
 }
 
 TEST_F(MainFrame, ContextMenusShowInTheFrame) {
