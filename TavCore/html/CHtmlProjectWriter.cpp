@@ -156,7 +156,7 @@ bool CHtmlProjectWriter::Write() {
         project_.help().write_HelpProject(folder, name, options.get_Title(), project_.files());
         // A help file that cannot be made does not fail the export; compile_Help logs why.
         const std::u16string helpFile = folder + name + u".chm";
-        if (compile_Help(folder + name + u".hhp") && options.get_ShowChm()) show_Help(helpFile);
+        if (compile_Help(folder + name + u".hhp", helpFile) && options.get_ShowChm()) show_Help(helpFile);
     }
     if (options.get_MakeZip() && !project_.is_Cancelled())
         write_Zip(folder + name + u".zip", folder, project_.files(), project_.progress());

@@ -1,8 +1,11 @@
 #include "TavCore/html/CManifest.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "TavCore/formats/zip/FamilyPackages.h"
 #include "TavCore/formats/zip/ZipUnpack.h"
@@ -146,6 +149,32 @@ std::int32_t file_Digest(const std::u16string& path) {
     return static_cast<std::int32_t>(hash_Bytes(count ? file.bytes() : &kNothing, count));
 }
 
+std::vector<std::int32_t> file_Digests(const std::vector<std::u16string>& paths) {
+    // A project has hundreds of thousands of files and every byte of them is digested: a few threads share
+    // the files, each taking the next one not yet taken.
+    constexpr std::size_t kFilesPerThread = 64;
+    constexpr std::size_t kMaxThreads = 8;
+    std::vector<std::int32_t> digests(paths.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < paths.size(); i = next++)
+            digests[i] = file_Digest(paths[i]);
+    };
+    const std::size_t wanted = std::min({std::max<std::size_t>(std::thread::hardware_concurrency(), 1),
+                                         kMaxThreads, paths.size() / kFilesPerThread + 1});
+    std::vector<std::thread> helpers;
+    try {
+        while (helpers.size() + 1 < wanted)
+            helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer helpers then; the files are shared all the same.
+    }
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    return digests;
+}
+
 void CManifest::add_File(const std::u16string& path, const std::u16string& baseFolder) {
     entries_.push_back({relative_Name(path, baseFolder), file_Digest(path)});
 }
@@ -155,7 +184,10 @@ bool CManifest::read_Local(const std::vector<std::u16string>& files, const std::
     entries_.clear();
     entries_.reserve(files.size());
     for (const std::u16string& file : files)
-        add_File(file, baseFolder);
+        entries_.push_back({relative_Name(file, baseFolder), 0});
+    const std::vector<std::int32_t> digests = file_Digests(files);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        entries_[i].digest = digests[i];
     sort();
     return true;
 }

@@ -10,6 +10,7 @@
 #include "TavCore/html/CHtmlOptions.h"
 #include "TavCore/html/CHtmlProject.h"
 #include "TavCore/html/CManifest.h"
+#include "TavCore/html/HelpFileListing.h"
 #include "TavCore/html/HtmlLog.h"
 #include "TavCore/html/RunProgram.h"
 #include "general/IGeneral.h"
@@ -105,7 +106,7 @@ bool is_HelpCompilerAvailable() {
     return find_HelpCompiler().has_value();
 }
 
-bool compile_Help(const std::u16string& projectFile) {
+bool compile_Help(const std::u16string& projectFile, const std::u16string& helpFile) {
     if (!general().file_Exists(projectFile.c_str())) return false;
     const auto compiler = find_HelpCompiler();
     if (!compiler) {
@@ -119,7 +120,18 @@ bool compile_Help(const std::u16string& projectFile) {
                                             << (run ? run->output : "it did not start"));
         return false;
     }
-    return true;
+    switch (mend_HelpListing(helpFile)) {
+        case HelpListing::Sound:
+            return true;
+        case HelpListing::Mended:
+            LOG4CXX_INFO(get_HtmlLogger(), "The listing of " << tavlog::to_Utf8(helpFile) << " was mended");
+            return true;
+        case HelpListing::Unreadable:
+            break;
+    }
+    LOG4CXX_ERROR(get_HtmlLogger(),
+                  "The help compiler wrote no readable help file: " << tavlog::to_Utf8(helpFile));
+    return false;
 }
 
 bool show_Help(const std::u16string& helpFile) {
@@ -153,7 +165,7 @@ std::optional<std::u16string> write_ReportHelp(CHtmlProject& project, const std:
                           contents + u"\n[FILES]\n";
     for (const std::u16string& file : project.files())
         text += file + u"\n";
-    const bool compiled = write_AnsiFile(projectFile, text) && compile_Help(projectFile);
+    const bool compiled = write_AnsiFile(projectFile, text) && compile_Help(projectFile, helpFile);
     IGeneral& g = general();
     for (const std::u16string& file : {index, contents, projectFile})
         g.delete_File(file.c_str());

@@ -28,8 +28,9 @@ std::optional<std::u16string> find_HelpCompiler();
 // The help viewer: the desktop's opener "xdg-open" on the search path.
 std::optional<std::u16string> find_HelpViewer();
 bool is_HelpCompilerAvailable();
-// Runs the compiler on the project file and waits; true when it ended with status 0.
-bool compile_Help(const std::u16string& projectFile);
+// Runs the compiler on the project file and waits; true when it ended with status 0 and the help file it
+// names has a listing that readers can walk (mended where the compiler named the wrong first chunk).
+bool compile_Help(const std::u16string& projectFile, const std::u16string& helpFile);
 // Opens the help file with the viewer without waiting; true when the viewer started.
 bool show_Help(const std::u16string& helpFile);
 

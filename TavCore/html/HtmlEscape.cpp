@@ -11,23 +11,23 @@ struct Entity {
     const char16_t* text;
 };
 
-// The characters written as entities in page text, in code order.
+// The characters written as entities in page text, in code order. A hyphen stays itself: "&#150;" would
+// reference a control character, which browsers show as an en dash, so a name with a hyphen changed.
 constexpr Entity kEntities[] = {
-    {u'\n', u"<br/>\n"},      {u'"', u"&quot;"},        {u'&', u"&amp;"},         {u'-', u"&#150;"},
-    {u'<', u"&lt;"},          {u'>', u"&gt;"},          {u'\u00A9', u"&copy;"},   {u'\u00C0', u"&Agrave;"},
-    {u'\u00C1', u"&Aacute;"}, {u'\u00C2', u"&Acirc;"},  {u'\u00C4', u"&Auml;"},   {u'\u00C5', u"&Aring;"},
-    {u'\u00C6', u"&AElig;"},  {u'\u00C7', u"&Ccedil;"}, {u'\u00C8', u"&Egrave;"}, {u'\u00C9', u"&Eacute;"},
-    {u'\u00CA', u"&Ecirc;"},  {u'\u00CB', u"&Euml;"},   {u'\u00CC', u"&Igrave;"}, {u'\u00CD', u"&Iacute;"},
-    {u'\u00CE', u"&Icirc;"},  {u'\u00CF', u"&Iuml;"},   {u'\u00D2', u"&Ograve;"}, {u'\u00D3', u"&Oacute;"},
-    {u'\u00D4', u"&Ocirc;"},  {u'\u00D6', u"&Ouml;"},   {u'\u00D8', u"&Oslash;"}, {u'\u00D9', u"&Ugrave;"},
-    {u'\u00DA', u"&Uacute;"}, {u'\u00DB', u"&Ucirc;"},  {u'\u00DC', u"&Uuml;"},   {u'\u00E0', u"&agrave;"},
-    {u'\u00E1', u"&aacute;"}, {u'\u00E2', u"&acirc;"},  {u'\u00E4', u"&auml;"},   {u'\u00E5', u"&aring;"},
-    {u'\u00E6', u"&aelig;"},  {u'\u00E7', u"&ccedil;"}, {u'\u00E8', u"&egrave;"}, {u'\u00E9', u"&eacute;"},
-    {u'\u00EA', u"&ecirc;"},  {u'\u00EB', u"&euml;"},   {u'\u00EC', u"&igrave;"}, {u'\u00ED', u"&iacute;"},
-    {u'\u00EE', u"&icirc;"},  {u'\u00EF', u"&iuml;"},   {u'\u00F2', u"&ograve;"}, {u'\u00F3', u"&oacute;"},
-    {u'\u00F4', u"&ocirc;"},  {u'\u00F6', u"&ouml;"},   {u'\u00F8', u"&oslash;"}, {u'\u00F9', u"&ugrave;"},
-    {u'\u00FA', u"&uacute;"}, {u'\u00FB', u"&ucirc;"},  {u'\u00FC', u"&uuml;"},   {u'\u0152', u"&OElig;"},
-    {u'\u0153', u"&oelig;"},
+    {u'\n', u"<br/>\n"},      {u'"', u"&quot;"},        {u'&', u"&amp;"},         {u'<', u"&lt;"},
+    {u'>', u"&gt;"},          {u'\u00A9', u"&copy;"},   {u'\u00C0', u"&Agrave;"}, {u'\u00C1', u"&Aacute;"},
+    {u'\u00C2', u"&Acirc;"},  {u'\u00C4', u"&Auml;"},   {u'\u00C5', u"&Aring;"},  {u'\u00C6', u"&AElig;"},
+    {u'\u00C7', u"&Ccedil;"}, {u'\u00C8', u"&Egrave;"}, {u'\u00C9', u"&Eacute;"}, {u'\u00CA', u"&Ecirc;"},
+    {u'\u00CB', u"&Euml;"},   {u'\u00CC', u"&Igrave;"}, {u'\u00CD', u"&Iacute;"}, {u'\u00CE', u"&Icirc;"},
+    {u'\u00CF', u"&Iuml;"},   {u'\u00D2', u"&Ograve;"}, {u'\u00D3', u"&Oacute;"}, {u'\u00D4', u"&Ocirc;"},
+    {u'\u00D6', u"&Ouml;"},   {u'\u00D8', u"&Oslash;"}, {u'\u00D9', u"&Ugrave;"}, {u'\u00DA', u"&Uacute;"},
+    {u'\u00DB', u"&Ucirc;"},  {u'\u00DC', u"&Uuml;"},   {u'\u00E0', u"&agrave;"}, {u'\u00E1', u"&aacute;"},
+    {u'\u00E2', u"&acirc;"},  {u'\u00E4', u"&auml;"},   {u'\u00E5', u"&aring;"},  {u'\u00E6', u"&aelig;"},
+    {u'\u00E7', u"&ccedil;"}, {u'\u00E8', u"&egrave;"}, {u'\u00E9', u"&eacute;"}, {u'\u00EA', u"&ecirc;"},
+    {u'\u00EB', u"&euml;"},   {u'\u00EC', u"&igrave;"}, {u'\u00ED', u"&iacute;"}, {u'\u00EE', u"&icirc;"},
+    {u'\u00EF', u"&iuml;"},   {u'\u00F2', u"&ograve;"}, {u'\u00F3', u"&oacute;"}, {u'\u00F4', u"&ocirc;"},
+    {u'\u00F6', u"&ouml;"},   {u'\u00F8', u"&oslash;"}, {u'\u00F9', u"&ugrave;"}, {u'\u00FA', u"&uacute;"},
+    {u'\u00FB', u"&ucirc;"},  {u'\u00FC', u"&uuml;"},   {u'\u0152', u"&OElig;"},  {u'\u0153', u"&oelig;"},
 };
 
 // The characters Windows-1252 places at 80 to 9F.

@@ -157,6 +157,7 @@ protected:
         auto out = exporter();
         EXPECT_EQ(out->export_Target(text::from_Utf8(help().string()).c_str(), nullptr), S_OK);
         EXPECT_TRUE(fs::exists(help()));
+        fs::create_directories(extracted());
         run_Shell("extract_chmLib " + help().string() + " " + extracted().string() + " >/dev/null 2>&1");
         return run_Shell("chmls " + help().string());
     }
@@ -164,22 +165,17 @@ protected:
     fs::path extracted() const { return fs::path(folder_.path()) / "extracted"; }
 };
 
-TEST_F(HelpFileTest, ListsEveryFile) {
+// chmls lists every file and extract_chmLib gives each back whole; the latter walks the listing chain from
+// the chunk the header names first, which chmcmd gets wrong once the listing takes several chunks.
+TEST_F(HelpFileTest, ListsAndGivesBackEveryFile) {
     const std::string listing = compile();
-    for (const std::string& name : files_Below(project_Folder()))
+    for (const std::string& name : files_Below(project_Folder())) {
         EXPECT_NE(listing.find("/" + name), std::string::npos) << name;
+        EXPECT_EQ(read_File(extracted() / name), read_File(project_Folder() / name)) << name;
+    }
     // The temporary help project is gone.
     for (const char* name : {"key.hhk", "content.hhc", "project.hhp"})
         EXPECT_FALSE(fs::exists(project_Folder() / name)) << name;
-}
-
-// Known fault, not understood yet: chmls lists every file of the kennedy help file, but extract_chmLib gives
-// back only some of them, and not the same ones from run to run (a small project of a page and two pictures
-// comes back whole).
-TEST_F(HelpFileTest, DISABLED_GivesEveryFileBack) {
-    compile();
-    for (const std::string& name : files_Below(project_Folder()))
-        EXPECT_EQ(read_File(extracted() / name), read_File(project_Folder() / name)) << name;
 }
 
 TEST_F(HtmlDeliveryTest, CdTarget) {

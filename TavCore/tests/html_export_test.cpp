@@ -329,7 +329,7 @@ TEST(HtmlExportGoldenTest, SampleProjectHasTheSameBytesAsBefore) {
         project.set_Tree(core::CFamilyTree::from_Unknown(tree.Get()));
         core::CHtmlProjectWriter(persons.Get(), project).Write();
     }
-    EXPECT_EQ(outputtest::folder_Digest(out, "geschrieben am ", '<'), 0xdea005fb2faca668ull);
+    EXPECT_EQ(outputtest::folder_Digest(out, "geschrieben am ", '<'), 0x6c3b7aecd7342762ull);
 }
 
 }  // namespace

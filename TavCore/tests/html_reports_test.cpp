@@ -423,6 +423,14 @@ TEST_F(KennedyReports, FacesOfAReportAndItsPages) {
     ASSERT_EQ(attached.As(&files), S_OK);
     files->get_Count(&count);
     EXPECT_EQ(count, 2) << "the opened page and the style sheet";
+    for (LONG i = 1; i <= count; ++i) {
+        ComPtr<IAttachment> item;
+        ASSERT_EQ(files->get_Item(i, &item), S_OK);
+        const char16_t* path = nullptr;
+        ASSERT_EQ(item->get_Path(&path), S_OK);
+        EXPECT_EQ(item->file_Exists(), S_OK) << text::to_Utf8(path);
+        EXPECT_EQ(fs::path(text::to_Utf8(path)).filename(), i == 1 ? "page002.html" : "styles.css");
+    }
     ComPtr<IHtmlReportPage> page;
     report->get_CurrentPage(&page);
     ComPtr<IAttachment> file;
@@ -599,6 +607,52 @@ TEST_F(KennedyReports, DescendantTableOfJosephPKennedy) {
     EXPECT_NE(css.find("td.vert   {background-image:url(pat1.gif); background-repeat:repeat-y; width:24px;"),
               std::string::npos);
     EXPECT_NE(css.find("@page :footer{ content: ,\"Seite\" decimal(pageno)"), std::string::npos);
+}
+
+// The persons an object hands out through IPersonManager, in order.
+std::vector<IUnknown*> persons_Of(IUnknown* object) {
+    std::vector<IUnknown*> out;
+    ComPtr<IPersonManager> manager;
+    ComPtr<IObjectCollection> persons;
+    EXPECT_EQ(object->QueryInterface(IID_PPV_ARGS(&manager)), S_OK);
+    EXPECT_EQ(manager->get_Persons(&persons), S_OK);
+    LONG count = 0;
+    persons->get_Count(&count);
+    for (LONG i = 1; i <= count; ++i) {
+        ComPtr<IUnknown> item;
+        EXPECT_EQ(persons->get_Item(i, &item), S_OK);
+        out.push_back(item.Get());
+    }
+    return out;
+}
+
+// A page of the table lists everyone drawn on it, each once; the report lists its starting persons. The
+// table's own index kind makes no index.
+TEST_F(KennedyReports, DescendantTablePagesListTheirPersonsAndKeepTheirIndexKind) {
+    ComPtr<IHtmlReport> report = make_Report(*tree_, 5);
+    ComPtr<IUnknown> two = person_Set(tree(), {kJosephPKennedy, kJohnFKennedy});
+    ASSERT_EQ(report->create(two.Get(), context()), S_OK);
+    const std::vector<IUnknown*> starts = persons_Of(report.Get());
+    ASSERT_EQ(starts, std::vector<IUnknown*>{person_Face(tree(), kJosephPKennedy)}) << "John is Joseph's son";
+    // A page lives as long as the report's page list holds it: this one goes when the pages are made again.
+    IHtmlReportPage* page = nullptr;
+    ASSERT_EQ(report->get_CurrentPage(&page), S_OK);
+    const std::vector<IUnknown*> drawn = persons_Of(page);
+    ASSERT_GT(drawn.size(), 20u);
+    EXPECT_EQ(drawn[0], starts[0]);
+    EXPECT_EQ(drawn[1], person_Face(tree(), 66)) << "Rose, Joseph's wife, on the first couple line";
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), person_Face(tree(), kJohnFKennedy)), drawn.end());
+    std::vector<IUnknown*> once = drawn;
+    std::sort(once.begin(), once.end());
+    EXPECT_EQ(std::unique(once.begin(), once.end()), once.end());
+    ComPtr<IReportIndex> index;
+    ASSERT_EQ(report.As(&index), S_OK);
+    LONG kind = -1;
+    EXPECT_EQ(index->get_IndexKind(&kind), S_OK);
+    EXPECT_EQ(kind, 22);
+    EXPECT_EQ(index->set_IndexKind(22), E_FAIL) << "kind 22 is filled from other indices only";
+    EXPECT_EQ(index->set_IndexKind(3), S_OK);
+    EXPECT_EQ(persons_Of(report.Get()), starts) << "the pages are made again";
 }
 
 // Two cousins' child is drawn in full under the first line of descent and grey under the second.

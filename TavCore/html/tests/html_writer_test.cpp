@@ -28,7 +28,7 @@ struct EscapeCase {
 
 TEST(HtmlWriterTest, TextIsEscapedAndEncodedAsWindows1252) {
     const EscapeCase cases[] = {
-        {u"a-b", "a&#150;b"},
+        {u"tav-royal92x70 - 1850-1910", "tav-royal92x70 - 1850-1910"},
         {u"1 < 2 > 0", "1 &lt; 2 &gt; 0"},
         {u"\"Kick\" & co", "&quot;Kick&quot; &amp; co"},
         {u"one\ntwo", "one<br/>\r\ntwo"},

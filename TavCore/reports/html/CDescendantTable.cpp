@@ -137,6 +137,21 @@ std::vector<CPerson*> get_StartPersons(const std::vector<CPerson*>& selection) {
     return starts;
 }
 
+// ---- the pages
+
+CDescendantPage::CDescendantPage(CHtmlReport* owner, std::u16string path, std::u16string title, LONG index,
+                                 IUnknown* object)
+    : CHtmlReportPage(owner, std::move(path), std::move(title), index, object) {
+    std::unordered_set<const CPerson*> listed;
+    const auto list = [&](CPerson& person) {
+        if (listed.insert(&person).second) persons_.push_back(&person);
+    };
+    CDescendantWalk walk;
+    walk.on_Person = [&](CPerson& person, bool, const std::vector<std::uint32_t>&) { list(person); };
+    walk.on_Family = [&](CFamily&, CPerson& partner, const std::vector<std::uint32_t>&) { list(partner); };
+    walk.walk(person());
+}
+
 // ---- the report
 
 bool CDescendantTable::create_Pages(IUnknown* subject, IUnknown* context, IProgressSrc* progress) {
@@ -209,6 +224,11 @@ bool CDescendantTable::write_Page(CHtmlReportPage* page, IProgressSrc*) {
     };
     walk.walk(start);
     return close_Writer();
+}
+
+std::unique_ptr<CHtmlReportPage> CDescendantTable::new_Page(std::u16string path, std::u16string title,
+                                                            LONG index, IUnknown* object) {
+    return std::make_unique<CDescendantPage>(this, std::move(path), std::move(title), index, object);
 }
 
 CHtmlProject& CDescendantTable::collect_Files(CHtmlProject& holder, IProgressSrc* progress) {

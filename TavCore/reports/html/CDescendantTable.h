@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -46,12 +47,28 @@ private:
 // drawn already, in selection order; the first person when there is none.
 std::vector<CPerson*> get_StartPersons(const std::vector<CPerson*>& selection);
 
+// A page of the table. Its persons are those drawn on it, each once in drawing order: the starting person,
+// the descendants and their partners, listed when the page is made.
+class CDescendantPage : public CHtmlReportPage {
+public:
+    CDescendantPage(CHtmlReport* owner, std::u16string path, std::u16string title, LONG index,
+                    IUnknown* object);
+
+protected:
+    std::vector<CPerson*> page_Persons() const override { return persons_; }
+
+private:
+    std::vector<CPerson*> persons_;
+};
+
 class CDescendantTable : public CIndexReport {
 public:
     CDescendantTable() : CIndexReport(5, kTableIndexKind) {}
 
     bool create_Pages(IUnknown* subject, IUnknown* context, IProgressSrc* progress) override;
     bool write_Page(CHtmlReportPage* page, IProgressSrc* progress) override;
+    std::unique_ptr<CHtmlReportPage> new_Page(std::u16string path, std::u16string title, LONG index,
+                                              IUnknown* object) override;
     CHtmlProject& collect_Files(CHtmlProject& holder, IProgressSrc* progress) override;
     std::u16string write_Css() override;
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "TavCommon/connections/CProgressRange.h"
+#include "TavCore/foundation/CoreFactories.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
@@ -13,7 +14,6 @@
 #include "TavCore/html/CHtmlProject.h"
 #include "TavCore/html/CHtmlWriter.h"
 #include "TavCore/html/HtmlLog.h"
-#include "TavCore/record/attachments/AttachmentSources.h"
 #include "TavCore/reports/html/ReportFiles.h"
 #include "TavCore/reports/html/ReportPersons.h"
 #include "TavCore/tree/CFamilyTree.h"
@@ -211,13 +211,20 @@ HRESULT CHtmlReport::get_String(const char16_t** text) {
 }
 
 HRESULT CHtmlReport::get_Attachments(IUnknown** out) {
-    CHtmlProject holder;
-    holder.set_Destination(folder_);
-    collect_Files(holder, tree_Progress());
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    // The files as an export would deliver them, handed out by a resolver over the report folder.
+    IProgressSrc* progress = tree_Progress();
+    CHtmlExport holder(folder_.c_str(), get_ReportModeName(mode_), progress);
+    collect_Files(holder.project(), progress);
+    holder.finish();
     std::vector<std::u16string> paths;
-    for (const std::u16string& file : holder.files())
-        paths.push_back(folder_ + file);
-    return com::make_object<CPathAttachments>(std::move(paths), nullptr)->get_Attachments(out);
+    // The folder ends with its separator.
+    for (const std::u16string& name : holder.get_Files())
+        paths.push_back(folder_ + name);
+    ComPtr<IAttachments> resolver;
+    const HRESULT hr = new_UriResolver(&resolver, paths, folder_.c_str());
+    return FAILED(hr) ? hr : resolver->get_Attachments(out);
 }
 
 HRESULT CHtmlReport::query_Object(REFIID iid, void** out) {
