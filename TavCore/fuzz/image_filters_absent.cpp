@@ -2,7 +2,8 @@
 // filter) nor its tool streams, nor the common library's picture objects: the SVG surface's picture export,
 // the PDF conversion and the chart's metafile picture, which no fuzzed path reaches, find none of them. Nor
 // do they link the layout library: the second chart, which no fuzzed path lays out, finds no layouter, and
-// neither its pictures nor its exports find the picture stack, the picture reader or the filter dialogs.
+// neither its pictures nor its exports find the picture stack, the picture reader or the filter dialogs, nor
+// the charts' settings files the common library's load and save.
 #include "Pixelon/readers/ImageAdapters.h"
 #include "Pixelon/services/FilterManagers.h"
 #include "Pixelon/services/tools/Eps2PdfStream.h"
@@ -57,5 +58,9 @@ HRESULT AddBitmapExportFilters(IFileFiltersManager** out, const CFileFilter*) {
 }
 
 HRESULT Save(IPersistFilter*, const char16_t*, const char16_t*, IUriManager*, bool, HWND) {
+    return E_NOTIMPL;
+}
+
+HRESULT Load(IPersistFilter*, const char16_t*, const char16_t*, IUriManager*, HWND) {
     return E_NOTIMPL;
 }

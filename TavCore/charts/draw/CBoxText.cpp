@@ -1,6 +1,7 @@
 #include "TavCore/charts/draw/CBoxText.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "TavCore/charts/draw/CDrawScene.h"
@@ -47,24 +48,26 @@ void CBoxText::add_Run(ICanvas* measure, int font, const char16_t* text, std::si
     if (!text || length == 0 || font < 0 || static_cast<std::size_t>(font) >= fonts_.size()) return;
     if (blocks_.empty()) new_Block();
     if (blocks_.back().lines.empty()) new_Line();
-    const SIZE extent = extent_Of(measure, font, std::u16string_view(text, length));
-    runs_.push_back(CRun{font, text_.size(), length, CanvasRect{0, 0, extent.cx, extent.cy}});
-    text_.append(text, length);
+    const int surfaceFont = surface_Font(measure, font);
+    const std::u16string_view value(text, length);
+    const std::uint32_t hash = CExtentTable::hash_Of(font, value);
+    if (const CExtentTable::CEntry* known = extents_.find(font, hash, value, text_)) {
+        runs_.push_back(
+            CRun{font, known->offset, length, CanvasRect{0, 0, known->extent.cx, known->extent.cy}});
+    } else {
+        measure->SelectFont(surfaceFont);
+        int width = 0;
+        int height = 0;
+        measure->GetTextExtent(&width, &height, text, static_cast<int>(length));
+        const std::size_t offset = text_.size();
+        text_.append(text, length);
+        // Offsets past 32 bits are stored but not cached.
+        if (text_.size() <= UINT32_MAX)
+            extents_.add(font, hash, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length),
+                         SIZE{width, height});
+        runs_.push_back(CRun{font, offset, length, CanvasRect{0, 0, width, height}});
+    }
     ++lines_.back().runs.count;
-}
-
-SIZE CBoxText::extent_Of(ICanvas* canvas, int font, std::u16string_view text) {
-    const int surfaceFont = surface_Font(canvas, font);
-    if (extents_.size() < fonts_.size()) extents_.resize(fonts_.size());
-    CExtentCache& extents = extents_[static_cast<std::size_t>(font)];
-    if (const SIZE* found = extents.find(text)) return *found;
-    canvas->SelectFont(surfaceFont);
-    int width = 0;
-    int height = 0;
-    canvas->GetTextExtent(&width, &height, text.data(), static_cast<int>(text.size()));
-    const SIZE extent{width, height};
-    extents.insert(text, extent);
-    return extent;
 }
 
 void CBoxText::new_Line() {

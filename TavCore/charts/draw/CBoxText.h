@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TavCore/charts/draw/CExtentCache.h"
+#include "TavCore/charts/draw/CExtentTable.h"
 #include "TavCore/charts/draw/CFontSpec.h"
 #include "model/ICanvas.h"
 
@@ -98,8 +98,6 @@ private:
     void for_EachPlace(int block, POINT origin, int numerator, int denominator, int turn,
                        const CanvasRect* box, Visit&& visit) const;
     int surface_Font(ICanvas* canvas, int font);
-    // The extent of the text in the font on the measuring surface; each text is measured once a font.
-    SIZE extent_Of(ICanvas* canvas, int font, std::u16string_view text);
     void arrange_Line(CLine& line);
     void arrange_Block(CBlock& block);
 
@@ -111,8 +109,9 @@ private:
     // The surface whose font indexes and text extents the caches hold.
     ICanvas* cached_ = nullptr;
     std::vector<int> cache_;
-    // Names, dates and places repeat across a family file: by font, the extents already measured.
-    std::vector<CExtentCache> extents_;
+    // Names, dates and places repeat across a family file: the extents already measured, keyed by spans of
+    // text_, whose runs of an equal text share one copy.
+    CExtentTable extents_;
 };
 
 }  // namespace TavGraph

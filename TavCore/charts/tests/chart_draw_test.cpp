@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "TavCore/charts/config/CGraphCfg.h"
 #include "TavCore/charts/draw/CBoxText.h"
@@ -13,6 +15,7 @@
 #include "TavCore/charts/draw/CTransform2D.h"
 #include "TavCore/charts/draw/ChartTables.h"
 #include "TavCore/charts/tests/CountingCanvas.h"
+#include "platform/text/text.h"
 
 namespace TavGraph {
 namespace {
@@ -155,6 +158,33 @@ TEST(ChartBoxText, ManyTextsAndTheirPrefixesKeepTheirOwnExtents) {
     EXPECT_EQ(canvas.measured, 600);
     for (int r = 0; r < 1200; ++r)
         ASSERT_EQ(text.run(r).rect.width, 10 * (r % 600 + 1)) << r;
+}
+
+// Thousands of texts outgrow the first extent table: each is measured once, and a repeated run reads
+// the text and extent of its first copy.
+TEST(ChartBoxText, ManyTextsAreMeasuredOnceAndReadBack) {
+    MeasureCounting canvas;
+    CBoxText text;
+    const int fonts[] = {text.add_Font(u"DejaVu Sans", 10, 0), text.add_Font(u"DejaVu Sans", 12, 0)};
+    constexpr int kTexts = 3000;
+    std::vector<std::u16string> values;
+    for (int i = 0; i < kTexts; ++i)
+        values.push_back(u"Person " + std::u16string(static_cast<std::size_t>(i % 7), u'x') +
+                         text::from_Utf8(std::to_string(i)));
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < kTexts; ++i) {
+            text.new_Block();
+            text.new_Line();
+            text.add_Run(&canvas, fonts[i % 2], values[i].c_str(), values[i].size());
+        }
+    EXPECT_EQ(canvas.measured, kTexts);
+    for (int i = 0; i < 2 * kTexts; ++i) {
+        const CBoxText::CRun& run = text.run(i);
+        const std::u16string& value = values[static_cast<std::size_t>(i % kTexts)];
+        ASSERT_EQ(text.text_Of(run), value) << i;
+        EXPECT_EQ(run.rect.width, 10 * static_cast<LONG>(value.size()));
+        EXPECT_EQ(run.rect.height, i % 2 ? 12 : 10);
+    }
 }
 
 TEST(ChartResources, InitCanvasScalesFontPenAndShadow) {
