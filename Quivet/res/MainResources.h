@@ -7,7 +7,7 @@ inline constexpr int kFrameMenu = 8942;     // menu and accelerators while no do
 inline constexpr int kDocumentMenu = 8943;  // menu of an open document
 inline constexpr int kToolbarListMenu = 9071;
 inline constexpr int kRedoMenu = 9101;
-inline constexpr int kHostTemplate = 8877;   // one Panelnub control, id 8538
+inline constexpr int kHostTemplate = 8877;  // one Panelnub control, id 8538
 inline constexpr int kHostControl = 8538;
 
 void link_MainMenus();
