@@ -184,7 +184,6 @@ bool CMainFrame::create_Frame() {
     prepare_Menus();
     translate_Menu(menus_[0]);
     translate_Menu(menus_[1]);
-    reset_Keys(false);
 
     common::CreateAdviseList(barConnections_.ReleaseAndGetAddressOf());
     quivet::get_Services().set_Frame(this);
@@ -196,6 +195,8 @@ bool CMainFrame::create_Frame() {
     tabs_->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &CMainFrame::on_PageChanged, this);
 
     if (!create_Toolbars()) return false;
+    // The menu bar is made once the toolbars have registered their images, so its items show them.
+    reset_Keys(false);
     CreateStatusBar(4);
     const int widths[] = {-1, 60, 60, 60};
     GetStatusBar()->SetStatusWidths(4, widths);

@@ -796,6 +796,12 @@ TEST_F(MainFrame, ToolbarsDrawFromTheirStrips) {
     // Menu commands on no toolbar have their images too.
     for (int command : {16779, 57612, 16813, 57609})
         EXPECT_TRUE(ui::CommandImages::instance().find(command).IsOk()) << command;
+    // The first menu bar already shows them.
+    for (int command : {57601, 16779}) {
+        wxMenuItem* item = frame_->GetMenuBar()->FindItem(ui::WxIds::to_Wx(command));
+        ASSERT_NE(item, nullptr) << command;
+        EXPECT_TRUE(item->GetBitmapBundle().IsOk()) << command;
+    }
 
     // The navigation buttons draw from their image list, page by page.
     const std::vector<wxBitmap> navigation =
