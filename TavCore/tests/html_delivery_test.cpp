@@ -285,7 +285,10 @@ TEST_F(UploadTest, SendsWhatChanged) {
     EXPECT_EQ(stored(), (std::vector<std::string>{page, "zzz.zip"}));
 }
 
-TEST_F(UploadTest, HostileManifestOnTheSite) {
+// The refusals in a suite of their own, so that they run beside the long upload above.
+class UploadRefusalTest : public UploadTest {};
+
+TEST_F(UploadRefusalTest, HostileManifestOnTheSite) {
     TempFolder temp{"tav-upload-tmp"};
     tavtest::ScopedEnv tmpdir{"TMPDIR", temp.path()};
     ASSERT_EQ(
@@ -301,7 +304,7 @@ TEST_F(UploadTest, HostileManifestOnTheSite) {
     EXPECT_FALSE(fs::exists(site().parent_path() / "x"));
 }
 
-TEST_F(UploadTest, RefusedLoginsAndFilesFail) {
+TEST_F(UploadRefusalTest, RefusedLoginsAndFilesFail) {
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     EXPECT_FALSE(upload(u"writer", u"wrong"));
