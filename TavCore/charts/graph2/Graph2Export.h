@@ -9,8 +9,6 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/StaticObject.h"
 
-struct IGraphTree2;
-
 namespace TavGraph {
 
 class CGraphTree2;
