@@ -378,15 +378,19 @@ HRESULT CGraphTree2::set_Selected(IPerson* person) {
     return select_Object(person);
 }
 
+// The configuration's layout mode, 0 when it does not answer.
 HRESULT CGraphTree2::CLayoutSettings::get_LayoutMode(LONG* mode) {
     if (!mode) return E_POINTER;
-    *mode = chart_.config().layoutMode;
+    int value = 0;
+    *mode = chart_.config_ && SUCCEEDED(chart_.config_->get_Value(32, &value, 0)) ? value : 0;
     return S_OK;
 }
 
+// The configuration's orientation of the generations, 2 (downwards) when it does not answer.
 HRESULT CGraphTree2::CLayoutSettings::get_LayoutValue(LONG* value) {
     if (!value) return E_POINTER;
-    *value = 2;
+    int orientation = 2;
+    *value = chart_.config_ && SUCCEEDED(chart_.config_->get_Value(31, &orientation, 0)) ? orientation : 2;
     return S_OK;
 }
 

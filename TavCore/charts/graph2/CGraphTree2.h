@@ -14,6 +14,7 @@
 #include "TavCore/charts/graph2/CGraph2Parts.h"
 #include "TavCore/charts/graph2/CGraphContext2.h"
 #include "TavCore/charts/graph2/CHitIndex.h"
+#include "TavCore/charts/graph2/Graph2Export.h"
 #include "TavCore/charts/paths/CPathManager.h"
 #include "model/IConfigurable.h"
 #include "model/IExport.h"
@@ -101,6 +102,10 @@ public:
     HRESULT write_Gfg(IOutputSink* sink);
     // The persistence part of the settings files (not reachable through QueryInterface).
     IPersistFilter* settings_Filter() { return &settingsFilter_; }
+    // The persistence part of the exports (not reachable through QueryInterface).
+    IPersistFilter* export_Filter() { return &exportFilter_; }
+    // The layout settings handed to the layout context.
+    ILayoutSettings* layout_Settings() { return &settings_; }
     // IExport: the common library's save dialog over the export filters when the path is null; the format
     // by the filter of the path. The context is not used.
     HRESULT Export(const char16_t* path, LONG_PTR context, HWND owner) override;
@@ -141,6 +146,7 @@ private:
     CInConnections connections_;
     CLayoutSettings settings_{*this};
     CGraph2SettingsFilter settingsFilter_{*this};
+    CGraph2ExportFilter exportFilter_{*this};
 };
 
 }  // namespace TavGraph

@@ -140,9 +140,6 @@ IProgressSrc* progress_Of(CGraphTree2& chart, ComPtr<IProgressSrc>& holder) {
 
 }  // namespace
 
-CGraph2ExportFilter::CGraph2ExportFilter(CGraphTree2& chart)
-    : chart_(chart), holder_(static_cast<IGraphTree2*>(&chart)) {}
-
 HRESULT CGraph2ExportFilter::Save(IOutputSink* sink, REFCLSID format, HWND owner) {
     return export_Sink(chart_, sink, format, owner);
 }
@@ -203,8 +200,7 @@ HRESULT export_Chart2(CGraphTree2& chart, const char16_t* path, HWND owner) {
         if (FAILED(hr)) return hr;
     }
     probe = nullptr;
-    ComPtr<CGraph2ExportFilter> document = com::make_object<CGraph2ExportFilter>(chart);
-    return Save(document.Get(), path, nullptr, uris.Get(), false, owner);
+    return Save(chart.export_Filter(), path, nullptr, uris.Get(), false, owner);
 }
 
 HRESULT GraphTree2Callback(ICanvas* canvas, CGraphTree2* chart) {

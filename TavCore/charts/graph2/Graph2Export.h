@@ -7,17 +7,17 @@
 #include "model/ICanvas.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
-
-struct IGraphTree2;
+#include "platform/com/StaticObject.h"
 
 namespace TavGraph {
 
 class CGraphTree2;
 
-// The chart's export persistence: Save writes the chart in the chosen filter's format.
-class CGraph2ExportFilter final : public com::ComObject<IPersistFilter> {
+// The chart's export persistence, a part of the chart that lives as long as it: Save writes the chart in
+// the chosen filter's format.
+class CGraph2ExportFilter final : public com::StaticObject<com::ComObject<IPersistFilter>> {
 public:
-    explicit CGraph2ExportFilter(CGraphTree2& chart);
+    explicit CGraph2ExportFilter(CGraphTree2& chart) : chart_(chart) {}
 
     HRESULT Load(IInputSource*, REFCLSID, HWND) override { return E_NOTIMPL; }
     HRESULT Save(IOutputSink* sink, REFCLSID format, HWND owner) override;
@@ -28,7 +28,6 @@ public:
 
 private:
     CGraphTree2& chart_;
-    ComPtr<IGraphTree2> holder_;
 };
 
 // The chart's own formats followed by the image library's raster export filters, with one reference.

@@ -10,6 +10,7 @@
 #include "TavCore/charts/graph2/CGraphTree2.h"
 #include "TavCore/charts/graph2/GraphDot.h"
 #include "TavCore/charts/graph2/tests/Graph2Fixture.h"
+#include "TavCore/charts/nodes/CComposer.h"
 #include "TavCore/charts/tests/CountingCanvas.h"
 #include "model/IItemCollection.h"
 #include "model/IObjectCollection.h"
@@ -352,6 +353,30 @@ TEST_F(GraphChart, TheLayoutSettingsGiveTheNodeDistance) {
     ASSERT_EQ(face->create_Tree(person(7), 0), S_OK);
     EXPECT_EQ(x, 200);
     EXPECT_EQ(y, 200);
+}
+
+TEST_F(GraphChart, TheLayoutSettingsPassOnTheModeAndTheOrientation) {
+    // Even composers stack generations vertically, odd ones horizontally; set A upwards or leftwards.
+    const struct {
+        int layoutMode;
+        int composer;
+        int setA;
+        LONG mode;
+        LONG orientation;
+    } rows[] = {{0, 0, 1, 0, 0}, {1, 1, 0, 1, 1}, {2, 0, 0, 2, 2}, {4, 1, 1, 4, 3}, {3, 2, 1, 3, 0}};
+    ILayoutSettings* settings = chart->layout_Settings();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.layoutMode);
+        chart->config().layoutMode = row.layoutMode;
+        chart->config().composer = get_Composer(row.composer, row.setA);
+        LONG mode = -1, orientation = -1;
+        EXPECT_EQ(settings->get_LayoutMode(&mode), S_OK);
+        EXPECT_EQ(settings->get_LayoutValue(&orientation), S_OK);
+        EXPECT_EQ(mode, row.mode);
+        EXPECT_EQ(orientation, row.orientation);
+    }
+    EXPECT_EQ(settings->get_LayoutMode(nullptr), E_POINTER);
+    EXPECT_EQ(settings->get_LayoutValue(nullptr), E_POINTER);
 }
 
 TEST(GraphChartDot, KennedyIsPlacedAndRoutedInsideTheBounds) {

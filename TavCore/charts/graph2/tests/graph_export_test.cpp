@@ -197,7 +197,7 @@ TEST_F(GraphExport, OtherFormatsGoThroughTheImageLibrary) {
 }
 
 TEST_F(GraphExport, FailedRoutinesFailTheExport) {
-    ComPtr<CGraph2ExportFilter> filter = com::make_object<CGraph2ExportFilter>(*chart);
+    IPersistFilter* filter = chart->export_Filter();
     const struct {
         const char* name;
         const GUID& format;
@@ -205,8 +205,7 @@ TEST_F(GraphExport, FailedRoutinesFailTheExport) {
                    {"chart.pdf", kPdf}, {"chart.eps", kEps}, {"chart.png", kPng}};
     ComPtr<IGraphTree2> empty;
     ASSERT_EQ(CGraphTree2::create(tree.face.Get(), &empty), S_OK);
-    ComPtr<CGraph2ExportFilter> unbuilt =
-        com::make_object<CGraph2ExportFilter>(*static_cast<CGraphTree2*>(empty.Get()));
+    IPersistFilter* unbuilt = static_cast<CGraphTree2*>(empty.Get())->export_Filter();
     for (const auto& f : formats) {
         SCOPED_TRACE(f.name);
         // A folder that does not exist.
@@ -227,7 +226,7 @@ TEST_F(GraphExport, FailedRoutinesFailTheExport) {
 }
 
 TEST_F(GraphExport, TheFiltersListTheChartsFormatsFirst) {
-    ComPtr<CGraph2ExportFilter> filter = com::make_object<CGraph2ExportFilter>(*chart);
+    IPersistFilter* filter = chart->export_Filter();
     ComPtr<IFileFilters> filters;
     ASSERT_EQ(filter->get_ExportFilters(&filters), S_OK);
     ComPtr<IFilterInfoList> list;
@@ -249,6 +248,26 @@ TEST_F(GraphExport, TheFiltersListTheChartsFormatsFirst) {
     EXPECT_EQ(list->get_Count(&count), S_OK);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(filter->Load(nullptr, kEmf, nullptr), E_NOTIMPL);
+}
+
+TEST_F(GraphExport, TheExportPartBelongsToTheChart) {
+    IPersistFilter* filter = chart->export_Filter();
+    EXPECT_EQ(chart->export_Filter(), filter);
+    EXPECT_NE(filter, chart->settings_Filter());
+    // The part answers its own faces only, and the chart does not hand it out.
+    ComPtr<IUnknown> unknown;
+    ASSERT_EQ(filter->QueryInterface(IID_PPV_ARGS(&unknown)), S_OK);
+    ComPtr<IPersistFilter> again;
+    ASSERT_EQ(unknown.As(&again), S_OK);
+    EXPECT_EQ(again.Get(), filter);
+    ComPtr<IExport> exporter;
+    EXPECT_EQ(unknown.As(&exporter), E_NOINTERFACE);
+    EXPECT_EQ(face.As(&again), E_NOINTERFACE);
+    // Save writes the chart it belongs to.
+    const std::string path = folder.path("through-the-part.dot");
+    auto sink = com::make_object<CPathSink>(text::from_Utf8(path));
+    ASSERT_EQ(filter->Save(sink.Get(), kDot, nullptr), S_OK);
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
 }
 
 }  // namespace
