@@ -12,6 +12,7 @@
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
+#include "platform/ui/images/Cursors.h"
 #include "platform/ui/images/Icons.h"
 #include "platform/ui/images/ImageStrip.h"
 #include "platform/ui/menus/Menus.h"
@@ -235,6 +236,17 @@ DWORD CHoverButton::offset_Color(int index, int shade) {
 
 DWORD CHoverButton::set_Link(const char16_t* link) {
     link_ = link ? std::u16string(link).substr(0, kMaxLink) : std::u16string();
+    return kHoverDone;
+}
+
+DWORD CHoverButton::set_Cursor(HMODULE module, int cursorId) {
+    if (cursorId == 0) {
+        SetCursor(wxNullCursor);
+        return kHoverDone;
+    }
+    const wxCursor cursor = ui::LoadCursor(module, cursorId);
+    if (!cursor.IsOk()) return kHoverBadResource;
+    SetCursor(cursor);
     return kHoverDone;
 }
 

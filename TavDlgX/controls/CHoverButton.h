@@ -79,6 +79,9 @@ public:
     void draw_Border(bool on) { border_ = on; }
     void draw_FlatFocus(bool on) { flatFocus_ = on; }
     void set_AlwaysTrack(bool on) { alwaysTrack_ = on; }
+    // The cursor over the button: cursor resource `cursorId` of the module (a null module with an IDC_* id:
+    // the stock cursor); 0 removes it. kHoverBadResource when it cannot be loaded.
+    DWORD set_Cursor(HMODULE module, int cursorId);
     bool is_Hovering() const { return hover_; }
     wxPoint pressed_Offset() const { return pressedOffset_; }
     // The image shown now.

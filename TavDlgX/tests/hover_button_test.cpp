@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "TavDlgX/controls/CHoverButton.h"
+#include "platform/ui/images/Cursors.h"
 #include "platform/ui/testing/testing.h"
 #include "platform/win/module.h"
 
@@ -138,6 +139,14 @@ TEST(HoverButton, IconResourcesTooltipAndMenuReportWhatTheyCouldNotLoad) {
     EXPECT_EQ(button->set_Tooltip(nullptr, 65000, module, true), kHoverBadResource);
 
     EXPECT_EQ(button->set_Menu(module, 7, nullptr), kHoverBadResource);
+
+    // The cursor over the button: a stock one stays until it is removed; a missing one keeps the cursor.
+    ASSERT_EQ(button->set_Cursor(nullptr, IDC_HAND), kHoverDone);
+    EXPECT_TRUE(button->GetCursor().IsOk());
+    EXPECT_EQ(button->set_Cursor(module, 7), kHoverBadResource);
+    EXPECT_TRUE(button->GetCursor().IsOk());
+    EXPECT_EQ(button->set_Cursor(module, 0), kHoverDone);
+    EXPECT_FALSE(button->GetCursor().IsOk());
     frame->Destroy();
 }
 
