@@ -12,6 +12,7 @@
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
+#include "platform/ui/images/Cursors.h"
 #include "platform/ui/images/Icons.h"
 #include "platform/ui/images/ImageStrip.h"
 #include "platform/ui/menus/Menus.h"
@@ -123,6 +124,11 @@ CHoverButton::CHoverButton(wxWindow* parent, int id, const wxString& caption, bo
     });
     Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
         on_Leave();
+        event.Skip();
+    });
+    Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
+        drop_Background();
+        set_DefaultColors();
         event.Skip();
     });
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
@@ -238,6 +244,17 @@ DWORD CHoverButton::set_Link(const char16_t* link) {
     return kHoverDone;
 }
 
+DWORD CHoverButton::set_Cursor(HMODULE module, int cursorId) {
+    if (cursorId == 0) {
+        SetCursor(wxNullCursor);
+        return kHoverDone;
+    }
+    const wxCursor cursor = ui::LoadCursor(module, cursorId);
+    if (!cursor.IsOk()) return kHoverBadResource;
+    SetCursor(cursor);
+    return kHoverDone;
+}
+
 void CHoverButton::on_Enter(bool leftDown) {
     // Dragging onto the button with the left button held does not light it.
     if (!flat_ || hover_ || (leftDown && !hover_)) return;
@@ -253,7 +270,52 @@ void CHoverButton::on_Leave() {
 }
 
 CHoverButton::~CHoverButton() {
+    drop_Background();
     if (menu_) ui::DestroyMenu(menu_);
+}
+
+DWORD CHoverButton::draw_Transparent(bool repaint) {
+    transparent_ = true;
+    drop_Background();
+    if (repaint) Refresh();
+    return kHoverDone;
+}
+
+DWORD CHoverButton::set_Background(HDC dc) {
+    if (!transparent_ || !dc) return kHoverBadArgument;
+    drop_Background();
+    const wxSize size = GetSize();
+    const wxPoint at = GetPosition();
+    backgroundDc_ = CreateCompatibleDC(dc);
+    background_ = CreateCompatibleBitmap(dc, size.x, size.y);
+    oldBackground_ = SelectObject(backgroundDc_, background_);
+    BitBlt(backgroundDc_, 0, 0, size.x, size.y, dc, at.x, at.y, SRCCOPY);
+    Refresh();
+    return kHoverDone;
+}
+
+void CHoverButton::drop_Background() {
+    if (!backgroundDc_) return;
+    SelectObject(backgroundDc_, oldBackground_);
+    DeleteObject(background_);
+    DeleteDC(backgroundDc_);
+    backgroundDc_ = nullptr;
+    background_ = nullptr;
+    oldBackground_ = nullptr;
+}
+
+void CHoverButton::paint_Background(HDC dc, const RECT& rect, COLORREF fill) const {
+    if (transparent_ && backgroundDc_) {
+        BitBlt(dc, 0, 0, rect.right, rect.bottom, backgroundDc_, 0, 0, SRCCOPY);
+        return;
+    }
+    if (transparent_) {
+        const wxColour parent = GetParent()->GetBackgroundColour();
+        fill = RGB(parent.Red(), parent.Green(), parent.Blue());
+    }
+    HBRUSH brush = CreateSolidBrush(fill);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
 }
 
 DWORD CHoverButton::set_IconResource(HMODULE module, int icon, int second, int size) {
@@ -390,15 +452,16 @@ void draw_DottedFrame(HDC dc, const RECT& frame) {
 
 void CHoverButton::OnPaint(wxPaintEvent&) {
     ui::PaintDC dc(this);
-    if (!dc.IsOk()) return;
+    if (dc.IsOk()) draw_Button(dc);
+}
+
+void CHoverButton::draw_Button(HDC dc) {
     const wxSize client = GetClientSize();
     RECT rect{0, 0, client.x, client.y};
     const bool pressed = pressed_ || (checkBox_ && check_) || menuShown_;
     const bool focused = HasFocus();
     const COLORREF back = colours_[hover_ || pressed ? kBackHover : focused ? kBackFocus : kBackOut];
-    HBRUSH fill = CreateSolidBrush(back);
-    FillRect(dc, &rect, fill);
-    DeleteObject(fill);
+    paint_Background(dc, rect, back);
     // The edge: sunken while pressed, raised while hovering (flat) or always (not flat).
     if (border_ && (pressed || hover_ || !flat_)) {
         const COLORREF topLeft = GetSysColor(pressed ? COLOR_BTNSHADOW : COLOR_3DLIGHT);

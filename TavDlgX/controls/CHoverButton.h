@@ -10,6 +10,7 @@
 #include <array>
 #include <string>
 
+#include "platform/gdi/gdi_types.h"
 #include "platform/win/types.h"
 
 enum : DWORD {
@@ -79,10 +80,21 @@ public:
     void draw_Border(bool on) { border_ = on; }
     void draw_FlatFocus(bool on) { flatFocus_ = on; }
     void set_AlwaysTrack(bool on) { alwaysTrack_ = on; }
+    // The cursor over the button: cursor resource `cursorId` of the module (a null module with an IDC_* id:
+    // the stock cursor); 0 removes it. kHoverBadResource when it cannot be loaded.
+    DWORD set_Cursor(HMODULE module, int cursorId);
+    // Paints the background under the button behind the image instead of the fill colour: the given
+    // context's pixels at the button's place in the parent (set_Background), else the parent's background
+    // colour. set_Background gives kHoverBadArgument without transparent drawing or without a context.
+    DWORD draw_Transparent(bool repaint);
+    DWORD set_Background(HDC dc);
     bool is_Hovering() const { return hover_; }
     wxPoint pressed_Offset() const { return pressedOffset_; }
     // The image shown now.
     const wxBitmap& shown_Image() const;
+
+    // Draws the button as it shows now into the context, its top left corner at the origin.
+    void draw_Button(HDC dc);
 
     // The frame around the whole button while something is dragged over it.
     void show_DropFrame(bool on);
@@ -98,6 +110,8 @@ protected:
 
 private:
     void OnPaint(wxPaintEvent& event);
+    void paint_Background(HDC dc, const RECT& rect, COLORREF fill) const;
+    void drop_Background();
     void show_Menu();
 
     bool flat_ = true, hover_ = false, checkBox_ = false, border_ = true, flatFocus_ = false;
@@ -113,4 +127,9 @@ private:
     LPARAM callbackArgument_ = 0;
     bool menuShown_ = false;
     std::u16string tooltip_;
+    bool transparent_ = false;
+    // The captured background: a memory context with its bitmap and the one selected before.
+    HDC backgroundDc_ = nullptr;
+    HBITMAP background_ = nullptr;
+    HGDIOBJ oldBackground_ = nullptr;
 };

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/tooltip.h>
 
 #include <algorithm>
 
 #include "TavDlgX/controls/CHoverButton.h"
+#include "platform/gdi/gdi.h"
+#include "platform/ui/images/Cursors.h"
 #include "platform/ui/testing/testing.h"
 #include "platform/win/module.h"
 
@@ -138,6 +141,14 @@ TEST(HoverButton, IconResourcesTooltipAndMenuReportWhatTheyCouldNotLoad) {
     EXPECT_EQ(button->set_Tooltip(nullptr, 65000, module, true), kHoverBadResource);
 
     EXPECT_EQ(button->set_Menu(module, 7, nullptr), kHoverBadResource);
+
+    // The cursor over the button: a stock one stays until it is removed; a missing one keeps the cursor.
+    ASSERT_EQ(button->set_Cursor(nullptr, IDC_HAND), kHoverDone);
+    EXPECT_TRUE(button->GetCursor().IsOk());
+    EXPECT_EQ(button->set_Cursor(module, 7), kHoverBadResource);
+    EXPECT_TRUE(button->GetCursor().IsOk());
+    EXPECT_EQ(button->set_Cursor(module, 0), kHoverDone);
+    EXPECT_FALSE(button->GetCursor().IsOk());
     frame->Destroy();
 }
 
@@ -172,5 +183,56 @@ TEST(HoverButton, BitmapsAreDrawnThroughTheirTransparentColour) {
     EXPECT_FALSE(button->shown_Image().IsOk());
     EXPECT_EQ(button->set_BitmapResources(module, 7, RGB(255, 255, 255)), kHoverBadResource);
     EXPECT_EQ(button->set_Bitmaps(wxBitmap(), 0), kHoverBadResource);
+    frame->Destroy();
+}
+
+TEST(HoverButton, TransparentDrawingShowsTheBackgroundUnderTheButton) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "hover transparent", wxDefaultPosition, wxSize(200, 120));
+    auto* panel = new wxPanel(frame);
+    panel->SetBackgroundColour(wxColour(0xC0, 0x10, 0x10));
+    auto* button = new CHoverButton(panel, 8355, "", false, wxPoint(20, 20), wxSize(40, 30));
+    button->set_Color(CHoverButton::kBackOut, RGB(0x10, 0xC0, 0x10));
+    // A context with white pixels and blue ones from (20, 20) on, where the button sits.
+    HDC screen = CreateCompatibleDC(nullptr);
+    HBITMAP pixels = CreateCompatibleBitmap(screen, 100, 100);
+    HGDIOBJ old = SelectObject(screen, pixels);
+    const RECT all{0, 0, 100, 100}, place{20, 20, 100, 100};
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255)), blue = CreateSolidBrush(RGB(0x10, 0x10, 0xC0));
+    FillRect(screen, &all, white);
+    FillRect(screen, &place, blue);
+    // What the button paints at a point of a fresh canvas.
+    HDC canvas = CreateCompatibleDC(nullptr);
+    HBITMAP canvasPixels = CreateCompatibleBitmap(canvas, 40, 30);
+    HGDIOBJ oldCanvas = SelectObject(canvas, canvasPixels);
+    const auto painted = [&](int x, int y) {
+        const RECT whole{0, 0, 40, 30};
+        FillRect(canvas, &whole, white);
+        button->draw_Button(canvas);
+        return GetPixel(canvas, x, y);
+    };
+
+    EXPECT_EQ(painted(20, 15), RGB(0x10, 0xC0, 0x10));
+    // Without a context there is nothing to capture: set_Background refuses, the parent's colour shows.
+    EXPECT_EQ(button->set_Background(screen), kHoverBadArgument);
+    ASSERT_EQ(button->draw_Transparent(true), kHoverDone);
+    EXPECT_EQ(button->set_Background(nullptr), kHoverBadArgument);
+    EXPECT_EQ(painted(20, 15), RGB(0xC0, 0x10, 0x10));
+    // The context's pixels at the button's place, captured once.
+    ASSERT_EQ(button->set_Background(screen), kHoverDone);
+    FillRect(screen, &all, white);
+    EXPECT_EQ(painted(20, 15), RGB(0x10, 0x10, 0xC0));
+    EXPECT_EQ(painted(0, 0), RGB(0x10, 0x10, 0xC0));
+    // Turning it on again drops the capture.
+    ASSERT_EQ(button->draw_Transparent(false), kHoverDone);
+    EXPECT_EQ(painted(20, 15), RGB(0xC0, 0x10, 0x10));
+
+    SelectObject(canvas, oldCanvas);
+    DeleteObject(canvasPixels);
+    DeleteDC(canvas);
+    SelectObject(screen, old);
+    DeleteObject(pixels);
+    DeleteDC(screen);
+    DeleteObject(white);
+    DeleteObject(blue);
     frame->Destroy();
 }

@@ -7,6 +7,7 @@
 
 #include "platform/resources/toolbars.h"
 #include "platform/ui/images/CommandImages.h"
+#include "platform/ui/images/Cursors.h"
 #include "platform/ui/images/Icons.h"
 #include "platform/ui/images/ImageStrip.h"
 #include "platform/ui/images/Toolbars.h"
@@ -118,6 +119,14 @@ TEST(Icons, ModuleIconsInTheAskedSizeAndStandardIcons) {
         ASSERT_TRUE(standard.IsOk()) << id;
         EXPECT_EQ(standard.GetBitmap(wxSize(32, 32)).GetSize(), wxSize(32, 32)) << id;
     }
+}
+
+TEST(Cursors, ModuleCursorsAndStockCursors) {
+    // The fixture (res/cursor-7005.png) is a 16-pixel triangle.
+    EXPECT_TRUE(ui::LoadCursor(nullptr, 7005).IsOk());
+    EXPECT_FALSE(ui::LoadCursor(nullptr, 7999).IsOk());
+    for (int id : {IDC_ARROW, IDC_IBEAM, IDC_WAIT, IDC_HAND, IDC_SIZEALL, IDC_NO, IDC_HELP})
+        EXPECT_TRUE(ui::LoadCursor(nullptr, id).IsOk()) << id;
 }
 
 }  // namespace
