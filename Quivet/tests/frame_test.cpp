@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <set>
 
+#include "Quivet/RegisteredMessages.h"
 #include "Quivet/app/AppCommands.h"
 #include "Quivet/app/QuivetModule.h"
 #include "Quivet/app/StartupSettings.h"
@@ -41,10 +42,12 @@
 #include "model/IMenuHost.h"
 #include "model/IObjectCollection.h"
 #include "model/IObjectFactory.h"
+#include "model/IPanelnubBackground.h"
 #include "model/IPerson.h"
 #include "model/IPersonCreator.h"
 #include "model/IPersonManager.h"
 #include "platform/com/IProgressSrc.h"
+#include "platform/gdi/scopes.h"
 #include "platform/registry/profile.h"
 #include "platform/testing/FakeProgress.h"
 #include "platform/text/text.h"
@@ -507,6 +510,22 @@ TEST_F(MainFrame, DialogBarsRegisterTheirDialogs) {
         ComPtr<IEditDialog> edit;
         EXPECT_EQ(bar->QueryInterface(IID_PPV_ARGS(&edit)), S_OK) << index;
     }
+    // A control that asks for its background gets the region filled with the bar's face colour.
+    quivet::CPanelnubBar* first = frame_->bar(0);
+    ComPtr<IPanelnubBackground> background;
+    ASSERT_EQ(first->QueryInterface(IID_PPV_ARGS(&background)), S_OK);
+    first->set_Face(wxColour(10, 200, 30));
+    CMemoryDC dc(CreateCompatibleDC(nullptr));
+    CGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc.get(), 8, 8));
+    CSelectObject selected(dc.get(), bitmap.get());
+    const RECT all{0, 0, 8, 8};
+    CGdiObject<HBRUSH> white(CreateSolidBrush(RGB(255, 255, 255)));
+    FillRect(dc.get(), &all, white.get());
+    CGdiObject<HRGN> region(CreateRectRgn(0, 0, 4, 4));
+    EXPECT_EQ(quivet::query_ParentBackground(first->control(), region.get(), dc.get()), S_OK);
+    EXPECT_EQ(GetPixel(dc.get(), 1, 1), RGB(10, 200, 30));
+    EXPECT_EQ(GetPixel(dc.get(), 6, 6), RGB(255, 255, 255));
+
     // The progress pane hosted in the busy bar takes the frame's progress.
     ASSERT_NE(frame_->bar(CMainFrame::kBusyBar)->hosted(), nullptr);
     EXPECT_NE(frame_->busy_Sink(), nullptr);
