@@ -40,6 +40,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/dialogs/ControlClasses.h"
+#include "platform/ui/images/Icons.h"
 #include "platform/ui/menus/AccelTable.h"
 #include "platform/ui/menus/Menus.h"
 #include "platform/ui/menus/PopupMenu.h"
@@ -383,7 +384,8 @@ void CMainFrame::create_NavigationBar() {
             if (command == 0) break;
             wxString label = button_Tip(static_cast<UINT>(command));
             auto* button = new wxButton(buttons, ui::WxIds::to_Wx(command), label.empty() ? " " : label);
-            if (const wxBitmap image = navigation_Image(command); image.IsOk()) {
+            if (const wxBitmapBundle image = ui::LoadIcon(nullptr, command, kNavigationIconSize);
+                image.IsOk()) {
                 button->SetBitmap(image);
                 button->SetBitmapPosition(wxTOP);
             }

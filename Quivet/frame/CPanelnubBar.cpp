@@ -9,7 +9,10 @@
 #include "appcontext/CAppContext.h"
 #include "model/IBabel.h"
 #include "model/IDialogSite.h"
+#include "platform/gdi/scopes.h"
+#include "platform/gdi/syscolor.h"
 #include "platform/text/text.h"
+#include "platform/ui/ControlRequests.h"
 #include "platform/ui/Hwnd.h"
 
 namespace quivet {
@@ -28,10 +31,10 @@ CPanelnubBar::~CPanelnubBar() = default;
 bool CPanelnubBar::create_Bar(HWND parent) {
     if (!Create(8877, parent)) return false;
     // The pane never erases itself; what a hosted dialog asks for its background is the face colour.
-    on_registered(u"CPanelnub::WM_ERASE_TOP_BACKGROUND", [this](WPARAM, LPARAM) -> LRESULT {
-        if (!IsWindow()) return FALSE;
-        if (face_.IsOk()) wx()->SetBackgroundColour(face_);
-        return TRUE;
+    on_registered(u"CPanelnub::WM_ERASE_TOP_BACKGROUND", [this](WPARAM, LPARAM l) -> LRESULT {
+        const auto* request = reinterpret_cast<const ui::BackgroundRequest*>(l);
+        if (!request) return FALSE;
+        return SUCCEEDED(erase(request->dc, request->window, request->region));
     });
     return true;
 }
@@ -104,6 +107,24 @@ void CPanelnubBar::set_Face(const wxColour& face) {
         wx()->SetBackgroundColour(face);
         wx()->Refresh();
     }
+}
+
+HRESULT CPanelnubBar::QueryInterface(REFIID iid, void** out) {
+    const HRESULT base = CEditDlgBase::QueryInterface(iid, out);
+    if (base != E_NOINTERFACE) return base;
+    if (iid != com::iid_of<IPanelnubBackground>) return E_NOINTERFACE;
+    *out = static_cast<IPanelnubBackground*>(this);
+    AddRef();
+    return S_OK;
+}
+
+HRESULT CPanelnubBar::erase(HDC dc, HWND, HRGN region) {
+    if (!IsWindow()) return S_OK;
+    const COLORREF face =
+        face_.IsOk() ? RGB(face_.Red(), face_.Green(), face_.Blue()) : GetSysColor(COLOR_BTNFACE);
+    const CGdiObject<HBRUSH> brush(CreateSolidBrush(face));
+    if (dc && region && brush) FillRgn(dc, region, brush.get());
+    return S_OK;
 }
 
 HRESULT CPanelnubBar::get_DialogId(int* out) {

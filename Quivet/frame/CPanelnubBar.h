@@ -7,11 +7,12 @@
 #include <wx/colour.h>
 
 #include "Quivet/views/CDialogHost.h"
+#include "model/IPanelnubBackground.h"
 #include "platform/com/ComPtr.h"
 
 namespace quivet {
 
-class CPanelnubBar : public CDialogHost {
+class CPanelnubBar : public CDialogHost, public IPanelnubBackground {
 public:
     // `kind`: the dialog library's kind (negative: the control stays empty for others to fill); `titleId`:
     // the text the bar is titled with when the hosted dialog names no id of its own.
@@ -36,12 +37,16 @@ public:
     // The colour children that ask for their background get.
     void set_Face(const wxColour& face);
 
-    // The edit-dialog part: every bar shows help 8845 and hands on no menu.
-    HRESULT QueryInterface(REFIID iid, void** out) override { return CEditDlgBase::QueryInterface(iid, out); }
+    // The edit-dialog part: every bar shows help 8845 and hands on no menu. The bar also answers the
+    // background its control asks for.
+    HRESULT QueryInterface(REFIID iid, void** out) override;
     ULONG AddRef() override { return CEditDlgBase::AddRef(); }
     ULONG Release() override { return CEditDlgBase::Release(); }
     const char16_t* get_ClassKeyText() const override { return u"DialogBar"; }
     HRESULT get_DialogId(int* out) override;
+
+    // Fills the region with the face colour while the bar's window exists.
+    HRESULT erase(HDC dc, HWND window, HRGN region) override;
 
 protected:
     bool OnInitDialog() override;

@@ -3,7 +3,6 @@
 #include <wx/aui/auibar.h>
 
 #include "Quivet/app/QuivetModule.h"
-#include "Quivet/frame/FrameTables.h"
 #include "platform/resources/toolbars.h"
 #include "platform/text/text.h"
 #include "platform/ui/WxIds.h"
@@ -96,21 +95,6 @@ wxAuiToolBar* make_Toolbar(wxWindow* parent, int resourceId) {
 
 void add_MenuImages() {
     ui::CommandImages::instance().add_Toolbar(nullptr, kMenuImages);
-}
-
-wxBitmap navigation_Image(int command) {
-    // Never destroyed: its bitmaps must not outlive the toolkit's shutdown at exit.
-    static const auto* images = new std::vector<wxBitmap>(
-        ui::load_ImageStrip(nullptr, kNavigationImages, kNavigationImageWidth, RGB(255, 255, 255)));
-    size_t index = 0;
-    for (const NavigationPage& page : kNavigationPages) {
-        for (int button : page.commands) {
-            if (button == 0) break;
-            if (button == command) return index < images->size() ? (*images)[index] : wxBitmap();
-            ++index;
-        }
-    }
-    return wxBitmap();
 }
 
 }  // namespace quivet

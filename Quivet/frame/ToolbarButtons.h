@@ -37,11 +37,7 @@ wxAuiToolBar* make_Toolbar(wxWindow* parent, int resourceId);
 // Images for the menu commands that are on no toolbar (toolbar 9048, which is never shown).
 void add_MenuImages();
 
-// The navigation bar's image list (bitmap 8211): 48 pixels wide, white drawn as transparent, one image per
-// command button in the order of the bar's pages.
-inline constexpr int kNavigationImages = 8211;
-inline constexpr int kNavigationImageWidth = 48;
-// The image of a navigation button; !IsOk() for a command the bar does not hold.
-wxBitmap navigation_Image(int command);
+// A navigation button shows the icon resource of its command at this size.
+inline constexpr int kNavigationIconSize = 48;
 
 }  // namespace quivet

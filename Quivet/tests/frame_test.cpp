@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <set>
 
+#include "Quivet/RegisteredMessages.h"
 #include "Quivet/app/AppCommands.h"
 #include "Quivet/app/QuivetModule.h"
 #include "Quivet/app/StartupSettings.h"
@@ -26,6 +27,7 @@
 #include "Quivet/frame/CDocumentPage.h"
 #include "Quivet/frame/CMainFrame.h"
 #include "Quivet/frame/CPanelnubBar.h"
+#include "Quivet/frame/FrameTables.h"
 #include "Quivet/frame/ToolbarButtons.h"
 #include "Quivet/frame/XInnerFrame.h"
 #include "Quivet/res/MainResources.h"
@@ -40,15 +42,18 @@
 #include "model/IMenuHost.h"
 #include "model/IObjectCollection.h"
 #include "model/IObjectFactory.h"
+#include "model/IPanelnubBackground.h"
 #include "model/IPerson.h"
 #include "model/IPersonCreator.h"
 #include "model/IPersonManager.h"
 #include "platform/com/IProgressSrc.h"
+#include "platform/gdi/scopes.h"
 #include "platform/registry/profile.h"
 #include "platform/testing/FakeProgress.h"
 #include "platform/text/text.h"
 #include "platform/ui/WxIds.h"
 #include "platform/ui/images/CommandImages.h"
+#include "platform/ui/images/Icons.h"
 #include "platform/ui/images/ImageStrip.h"
 #include "platform/ui/menus/AccelTable.h"
 #include "platform/ui/menus/Menus.h"
@@ -505,6 +510,22 @@ TEST_F(MainFrame, DialogBarsRegisterTheirDialogs) {
         ComPtr<IEditDialog> edit;
         EXPECT_EQ(bar->QueryInterface(IID_PPV_ARGS(&edit)), S_OK) << index;
     }
+    // A control that asks for its background gets the region filled with the bar's face colour.
+    quivet::CPanelnubBar* first = frame_->bar(0);
+    ComPtr<IPanelnubBackground> background;
+    ASSERT_EQ(first->QueryInterface(IID_PPV_ARGS(&background)), S_OK);
+    first->set_Face(wxColour(10, 200, 30));
+    CMemoryDC dc(CreateCompatibleDC(nullptr));
+    CGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc.get(), 8, 8));
+    CSelectObject selected(dc.get(), bitmap.get());
+    const RECT all{0, 0, 8, 8};
+    CGdiObject<HBRUSH> white(CreateSolidBrush(RGB(255, 255, 255)));
+    FillRect(dc.get(), &all, white.get());
+    CGdiObject<HRGN> region(CreateRectRgn(0, 0, 4, 4));
+    EXPECT_EQ(quivet::query_ParentBackground(first->control(), region.get(), dc.get()), S_OK);
+    EXPECT_EQ(GetPixel(dc.get(), 1, 1), RGB(10, 200, 30));
+    EXPECT_EQ(GetPixel(dc.get(), 6, 6), RGB(255, 255, 255));
+
     // The progress pane hosted in the busy bar takes the frame's progress.
     ASSERT_NE(frame_->bar(CMainFrame::kBusyBar)->hosted(), nullptr);
     EXPECT_NE(frame_->busy_Sink(), nullptr);
@@ -764,7 +785,6 @@ TEST_F(MainFrame, ToolbarsDrawFromTheirStrips) {
             EXPECT_TRUE(has_Drawing(images[index])) << row.bitmap << " image " << index;
         }
     }
-    EXPECT_EQ(ui::load_ImageStrip(nullptr, quivet::kNavigationImages, 48, RGB(255, 255, 255)).size(), 17u);
 
     // Every button draws the image of its place from its toolbar's strip; the standard toolbar's hot image
     // is the lighter one.
@@ -803,17 +823,27 @@ TEST_F(MainFrame, ToolbarsDrawFromTheirStrips) {
         EXPECT_TRUE(item->GetBitmapBundle().IsOk()) << command;
     }
 
-    // The navigation buttons draw from their image list, page by page.
-    const std::vector<wxBitmap> navigation =
-        ui::load_ImageStrip(nullptr, quivet::kNavigationImages, 48, RGB(255, 255, 255));
-    ASSERT_EQ(navigation.size(), 17u);
-    EXPECT_TRUE(same_Pixels(quivet::navigation_Image(16454), navigation[0]));
-    EXPECT_TRUE(same_Pixels(quivet::navigation_Image(16556), navigation[5]));
-    EXPECT_TRUE(same_Pixels(quivet::navigation_Image(16408), navigation[16]));
-    EXPECT_FALSE(quivet::navigation_Image(57600).IsOk());
-    auto* button = dynamic_cast<wxButton*>(frame_->navigation_Bar()->FindWindow(ui::WxIds::to_Wx(16427)));
-    ASSERT_NE(button, nullptr);
-    EXPECT_TRUE(same_Pixels(button->GetBitmap(), navigation[10]));
+    // Each navigation button shows the icon resource of its command.
+    const wxSize iconSize(quivet::kNavigationIconSize, quivet::kNavigationIconSize);
+    size_t buttons = 0;
+    for (const quivet::NavigationPage& page : quivet::kNavigationPages) {
+        for (int command : page.commands) {
+            if (command == 0) break;
+            ++buttons;
+            const wxBitmapBundle icon = ui::LoadIcon(nullptr, command, quivet::kNavigationIconSize);
+            ASSERT_TRUE(icon.IsOk()) << command;
+            EXPECT_TRUE(has_Drawing(icon.GetBitmap(iconSize))) << command;
+            auto* button =
+                dynamic_cast<wxButton*>(frame_->navigation_Bar()->FindWindow(ui::WxIds::to_Wx(command)));
+            ASSERT_NE(button, nullptr) << command;
+            EXPECT_EQ(button->GetBitmap().GetSize(), iconSize) << command;
+            EXPECT_TRUE(same_Pixels(button->GetBitmap(), icon.GetBitmap(iconSize))) << command;
+        }
+    }
+    EXPECT_EQ(buttons, 17u);
+    // Commands with different icons show different images.
+    EXPECT_FALSE(same_Pixels(ui::LoadIcon(nullptr, 16454, 48).GetBitmap(iconSize),
+                             ui::LoadIcon(nullptr, 16453, 48).GetBitmap(iconSize)));
 
     ui::testing::pump(std::chrono::milliseconds(200));
     EXPECT_FALSE(ui::testing::screenshot(frame_, "quivet_toolbars").empty());
