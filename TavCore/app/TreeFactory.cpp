@@ -22,6 +22,7 @@
 #include "TavCore/foundation/module/CoreLog.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/module/CoreTexts.h"
+#include "TavCore/ghostscript/IGhostscript.h"
 #include "TavCore/people/lists/CListMerged.h"
 #include "TavCore/people/lists/CParentsSelection.h"
 #include "TavCore/people/walks/PersonSetWalks.h"
@@ -52,6 +53,18 @@ HRESULT not_Built(CFamilyTree&, REFIID, IUnknown** out) {
 }
 HRESULT tree_Face(CFamilyTree& tree, REFIID id, IUnknown** out) {
     return tree.QueryInterface(id, reinterpret_cast<void**>(out));
+}
+// The Ghostscript object, its progress over the tree attached before the caller sees it.
+HRESULT ghostscript(CFamilyTree& tree, REFIID id, IUnknown** out) {
+    com::ComPtr<IGhostscript> gs;
+    HRESULT hr = TavGraph::create_Ghostscript(IID_PPV_ARGS(&gs));
+    if (FAILED(hr)) {
+        if (out) *out = nullptr;
+        return hr;
+    }
+    com::ComPtr<IProgressSrc> progress;
+    if (SUCCEEDED(tree.QueryInterface(IID_PPV_ARGS(&progress)))) gs->set_Progress(progress.Get());
+    return gs->QueryInterface(id, reinterpret_cast<void**>(out));
 }
 HRESULT graph_Tree(CFamilyTree& tree, REFIID, IUnknown** out) {
     return tree.create_GraphTree(out);
@@ -160,7 +173,7 @@ const std::array<FactoryEntry, 34> kFactory = {{
      [](CFamilyTree&, REFIID, IUnknown** o) {
          return create_IndexManager(reinterpret_cast<IIndexManager**>(o));
      }},
-    {com::make_guid("5435F7A8-56E7-4C0D-BB5F-801D28562C41"), &not_Built},
+    {com::make_guid("5435F7A8-56E7-4C0D-BB5F-801D28562C41"), &ghostscript},
     {com::make_guid("F51E4581-77D0-473C-88CB-40222A989626"), &emitter_Map},
     {com::make_guid("533B3BD5-DCA3-4513-BC14-A8B642C82F45"), &new_Note},
     {com::make_guid("9A7A2F68-A12A-4250-806A-758FFE95A86B"), &not_Built},  // application context

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/ghostscript/IGhostscript.h"
 #include "TavCore/record/events/CEventTypeList.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "appcontext/CFunctionLoader.h"
@@ -220,7 +221,8 @@ TEST(FamilyTree, DispatchesItsFactoryAndComponents) {
                    Made{"D87397B9-8A31-412C-9019-5EBE80CA562F", com::iid_of<ISoundEx>},
                    Made{"58C5BC8A-F4F4-4B71-B61F-43C24D92E8EA", com::iid_of<IVersionInfo>},
                    Made{"F51E4581-77D0-473C-88CB-40222A989626", com::iid_of<IGedcomEmitterMap>},
-                   Made{"533B3BD5-DCA3-4513-BC14-A8B642C82F45", com::iid_of<INote>}}) {
+                   Made{"533B3BD5-DCA3-4513-BC14-A8B642C82F45", com::iid_of<INote>},
+                   Made{"5435F7A8-56E7-4C0D-BB5F-801D28562C41", com::iid_of<IGhostscript>}}) {
         SCOPED_TRACE(m.id);
         ComPtr<IUnknown> made;
         ASSERT_EQ(factory->create_Object(iid(m.id), &made), S_OK);
