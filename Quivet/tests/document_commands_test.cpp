@@ -134,7 +134,7 @@ TEST_F(DocumentCommands, StatesFollowTreeAndUndoManager) {
     // The Ghostscript settings have no state of their own.
     EXPECT_TRUE(document->has_Handler(32902));
     EXPECT_FALSE(state_Of(document, 32902).touched);
-    // The core has no Ghostscript settings object: the command shows nothing.
+    // The Ghostscript object answers no settings dialog: the command logs that and shows nothing.
     EXPECT_TRUE(document->OnCmdMsg(32902, nullptr));
 
     ComPtr<IObjectSnapshot> list;
