@@ -122,6 +122,8 @@ HRESULT CEditDlgBase::QueryInterface(REFIID iid, void** out) {
         face = static_cast<IBusyNotify*>(&busyNotify_);
     else if (iid == com::iid_of<IDropTarget>)
         face = static_cast<IDropTarget*>(this);
+    else if (iid == com::iid_of<IAttachments>)
+        face = static_cast<IAttachments*>(this);
     else if (iid == com::iid_of<IClipboardCommands>)
         face = static_cast<IClipboardCommands*>(this);
     else if (iid == com::iid_of<ICommandTarget>)

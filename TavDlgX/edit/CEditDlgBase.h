@@ -19,6 +19,7 @@
 #include "TavDlgX/dragdrop/DropFaces.h"
 #include "TavDlgX/edit/CEditImpl.h"
 #include "model/IApply.h"
+#include "model/IAttachments.h"
 #include "model/IBusyEvents.h"
 #include "model/IChildState.h"
 #include "model/IClipboardCommands.h"
@@ -67,6 +68,7 @@ class CEditDlgBase : public IEditDialog,
                      public IDialogId,
                      public IChildState,
                      public IDropTarget,
+                     public IAttachments,
                      public IClipboardCommands,
                      public ICommandTarget,
                      public IHelpTarget,
@@ -285,6 +287,8 @@ public:
     static HRESULT share_Persons(IObjectCollection* first, IObjectCollection* second);
     // The persons the dialog shows, as a collection in id order over a copy of the cache.
     HRESULT get_Persons(IObjectCollection** out);
+    // IAttachments: the attachments of the persons the dialog shows, gathered in id order.
+    HRESULT get_Attachments(IUnknown** out) override;
     // Drag and drop: the dialog's window as a drop target, or the drop-target object of a control.
     virtual HRESULT get_DropFormats(const CLIPFORMAT** out);
     virtual HRESULT get_DropRegistrar(IDropRegistrar** out) {

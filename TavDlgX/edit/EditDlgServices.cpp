@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "TavCore/record/attachments/CAttachmentCollector.h"
 #include "TavDlgX/edit/CEditDlgBase.h"
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/edit/PersonData.h"
@@ -549,6 +550,19 @@ HRESULT CEditDlgBase::get_Persons(IObjectCollection** out) {
     for (const auto& entry : *persons_)
         persons.push_back(entry.second);
     return com::create_object<CPersonCollection>(out, static_cast<IEditDialog*>(this), std::move(persons));
+}
+
+HRESULT CEditDlgBase::get_Attachments(IUnknown** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    HRESULT hr = build_PersonCache();
+    if (FAILED(hr)) return hr;
+    ComPtr<CAttachmentCollector> collector;
+    if (FAILED(hr = create_AttachmentCollector(&collector))) return hr;
+    // A person without attachments adds nothing.
+    for (const auto& entry : *persons_)
+        collector->add(entry.second.Get());
+    return collector->get_Attachments(out);
 }
 
 HRESULT CEditDlgBase::drop_PersonCache() {

@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "TavCommon/tests/common_log_capture.h"
+#include "TavCore/foundation/module/LinkedModule.h"
+#include "TavCore/record/attachments/AttachmentLists.h"
+#include "TavCore/record/attachments/CAttachmentCollector.h"
 #include "TavDlgX/edit/PersonData.h"
 #include "TavDlgX/tests/edit_test_dialog.h"
 #include "TavDlgX/tests/model_stubs.h"
+#include "model/IAttachmentList.h"
 #include "model/IEditConfirm.h"
 #include "model/IFamilyTree.h"
 #include "model/IMailSender.h"
@@ -19,6 +26,18 @@
 #include "model/IPersonManager.h"
 #include "platform/com/clipboard.h"
 #include "platform/ui/messages.h"
+
+// The test program's answer to the shared sources' settings hook: it records the kind asked for.
+namespace {
+GUID g_configured{};
+}  // namespace
+
+namespace linked {
+HRESULT configure_Object(REFIID kind, IUnknown*, IUnknown*, LONG_PTR, HWND) {
+    g_configured = kind;
+    return S_OK;
+}
+}  // namespace linked
 
 namespace {
 
@@ -576,7 +595,7 @@ public:
         return S_OK;
     }
     HRESULT get_Enum(IEnumObjects**) override { return E_NOTIMPL; }
-    std::vector<ComPtr<CIdPerson>> persons;
+    std::vector<ComPtr<IPerson>> persons;
 };
 
 // A dialog that shows a list of persons.
@@ -647,6 +666,90 @@ TEST(EditServices, ThePersonSetIsTheCacheInIdOrder) {
     EXPECT_EQ(CEditDlgBase::share_Persons(set.Get(), other.Get()), S_FALSE);
     other->persons.push_back(dialog.list->persons[0]);
     EXPECT_EQ(CEditDlgBase::share_Persons(other.Get(), set.Get()), S_OK);
+}
+
+// A file by its stored path.
+class CFile final : public com::ComObject<IAttachment> {
+public:
+    explicit CFile(std::u16string path) : path_(std::move(path)) {}
+    HRESULT get_Path(const char16_t** out) override {
+        *out = path_.c_str();
+        return S_OK;
+    }
+    HRESULT get_FullPath(const char16_t*, const char16_t** out) override { return get_Path(out); }
+    HRESULT update_Path(const char16_t*) override { return E_NOTIMPL; }
+    HRESULT put_Path(const char16_t*) override { return E_NOTIMPL; }
+    HRESULT put_RelativePath(const char16_t*, const char16_t*) override { return E_NOTIMPL; }
+    HRESULT move_Base(const char16_t*, const char16_t*) override { return E_NOTIMPL; }
+    HRESULT get_File(const char16_t** out) override { return get_Path(out); }
+    HRESULT file_Exists() override { return S_FALSE; }
+
+private:
+    std::u16string path_;
+};
+
+// A person with attached files.
+class CFilesPerson final : public tavtest::CPersonStub<IAttachments> {
+public:
+    CFilesPerson(LONG id, std::initializer_list<const char16_t*> paths) : id_(id) {
+        for (const char16_t* path : paths)
+            files_.push_back(com::make_object<CFile>(path));
+    }
+    HRESULT get_Id(LONG* out) override {
+        *out = id_;
+        return S_OK;
+    }
+    HRESULT get_Attachments(IUnknown** out) override {
+        return create_AttachmentList(files_, reinterpret_cast<IAttachmentList**>(out));
+    }
+
+private:
+    LONG id_;
+    std::vector<ComPtr<IAttachment>> files_;
+};
+
+std::vector<std::u16string> paths_Of(IUnknown* list) {
+    std::vector<std::u16string> paths;
+    ComPtr<IAttachmentList> files;
+    if (!list || FAILED(list->QueryInterface(IID_PPV_ARGS(&files)))) return paths;
+    LONG count = 0;
+    files->get_Count(&count);
+    for (LONG i = 1; i <= count; ++i) {
+        ComPtr<IAttachment> file;
+        const char16_t* path = nullptr;
+        if (SUCCEEDED(files->get_Item(i, &file)) && SUCCEEDED(file->get_Path(&path)))
+            paths.emplace_back(path);
+    }
+    return paths;
+}
+
+TEST(EditServices, TheAttachmentsAreThoseOfThePersonsInIdOrder) {
+    CPersonsDialog dialog;
+    ComPtr<IAttachments> attachments;
+    ASSERT_EQ(dialog.QueryInterface(IID_PPV_ARGS(&attachments)), S_OK);
+    ComPtr<IUnknown> list;
+    // No persons, no files: an empty list all the same.
+    ASSERT_EQ(attachments->get_Attachments(&list), S_OK);
+    EXPECT_TRUE(paths_Of(list.Get()).empty());
+    EXPECT_EQ(attachments->get_Attachments(nullptr), E_POINTER);
+
+    // Persons without files add nothing; the others' files come in the order of the persons' ids.
+    dialog.drop_PersonCache();
+    dialog.list->persons.push_back(com::make_object<CFilesPerson>(9, std::initializer_list{u"c.jpg"}));
+    dialog.list->persons.push_back(com::make_object<CIdPerson>(2));
+    dialog.list->persons.push_back(
+        com::make_object<CFilesPerson>(4, std::initializer_list{u"a.pdf", u"b.png"}));
+    ASSERT_EQ(attachments->get_Attachments(&list), S_OK);
+    EXPECT_EQ(paths_Of(list.Get()), (std::vector<std::u16string>{u"a.pdf", u"b.png", u"c.jpg"}));
+}
+
+// The hook the collector's settings go through; in the program it opens the library's dialog.
+TEST(EditServices, TheCollectorsSettingsGoThroughTheProgramsHook) {
+    g_configured = GUID{};
+    ComPtr<CAttachmentCollector> collector;
+    ASSERT_EQ(create_AttachmentCollector(&collector), S_OK);
+    EXPECT_TRUE(collector->Configure(nullptr, nullptr, 0));
+    EXPECT_EQ(g_configured, com::iid_of<IAttachments>);
 }
 
 }  // namespace
