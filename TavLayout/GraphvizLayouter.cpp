@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Pixelon/services/tools/GraphvizStreams.h"
+#include "TavLayout/ResultLists.h"
 #include "TavLayout/TavLayout.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/guard.h"
@@ -61,13 +62,11 @@ public:
         *records = positions.data();
         return S_OK;
     }
-    HRESULT get_NodesOf(ULONG count, void* const* nodes, const CPositionRecord** out) override {
-        if (count && (!nodes || !out)) return E_POINTER;
-        for (ULONG i = 0; i < count; ++i) {
-            const auto found = byNode.find(nodes[i]);
-            out[i] = found == byNode.end() ? nullptr : &positions[found->second];
-        }
-        return S_OK;
+    HRESULT get_NodesOf(IPositionList** out, INodeList* nodes) override {
+        return select_Places(out, this, nodes, [this](void* node) -> const CPositionRecord* {
+            const auto found = byNode.find(node);
+            return found == byNode.end() ? nullptr : &positions[found->second];
+        });
     }
     HRESULT get_Edges(ULONG* count, const CRouteRecord** records) override {
         if (!count || !records) return E_POINTER;
@@ -75,14 +74,12 @@ public:
         *records = routes.data();
         return S_OK;
     }
-    HRESULT get_EdgesOf(ULONG count, const CEdgeRecord* edges, const CRouteRecord** out) override {
-        if (count && (!edges || !out)) return E_POINTER;
-        for (ULONG i = 0; i < count; ++i) {
-            auto found = byEdge.find({edges[i].from, edges[i].to});
-            if (found == byEdge.end()) found = byEdge.find({edges[i].to, edges[i].from});
-            out[i] = found == byEdge.end() ? nullptr : &routes[found->second];
-        }
-        return S_OK;
+    HRESULT get_EdgesOf(IRouteList** out, IEdgeList* edges) override {
+        return select_Routes(out, this, edges, [this](const CEdgeRecord& edge) -> const CRouteRecord* {
+            auto found = byEdge.find({edge.from, edge.to});
+            if (found == byEdge.end()) found = byEdge.find({edge.to, edge.from});
+            return found == byEdge.end() ? nullptr : &routes[found->second];
+        });
     }
     HRESULT get_Bounds(CanvasRect* out) override {
         if (!out) return E_POINTER;
@@ -140,9 +137,8 @@ public:
             const CEdgeRecord* edges = nullptr;
             com::check(graph->get_Nodes(&nodeCount, &nodes));
             com::check(graph->get_Edges(&edgeCount, &edges));
-            LONG dx = -1, dy = -1;
-            if (settings && FAILED(settings->get_NodeDistance(&dx, &dy))) dx = dy = -1;
-            const std::string dot = write_LayoutDot(nodes, nodeCount, edges, edgeCount, dx, dy);
+            const std::string dot =
+                write_LayoutDot(nodes, nodeCount, edges, edgeCount, read_DotSettings(settings));
             ComPtr<CTextSink> sink = com::make_object<CTextSink>();
             com::check(stream_->reset_Stream(sink.Get()));
             ULONG written = 0;
@@ -175,11 +171,25 @@ private:
 
 }  // namespace
 
+CDotSettings read_DotSettings(ILayoutSettings* settings) {
+    CDotSettings read;
+    if (!settings) return read;
+    if (FAILED(settings->get_NodeDistance(&read.distanceX, &read.distanceY)))
+        read.distanceX = read.distanceY = -1;
+    if (FAILED(settings->get_LayoutValue(&read.orientation))) read.orientation = 2;
+    return read;
+}
+
 std::string write_LayoutDot(const CNodeRecord* nodes, ULONG nodeCount, const CEdgeRecord* edges,
-                            ULONG edgeCount, LONG distanceX, LONG distanceY) {
+                            ULONG edgeCount, const CDotSettings& settings) {
     std::string dot = "digraph G {\n";
-    if (distanceX >= 0 && distanceY >= 0)
-        dot += "graph [nodesep=" + inches(distanceX) + ", ranksep=" + inches(distanceY) + "];\n";
+    if (settings.distanceX >= 0 && settings.distanceY >= 0)
+        dot += "graph [nodesep=" + inches(settings.distanceX) + ", ranksep=" + inches(settings.distanceY) +
+               "];\n";
+    // Downwards is Graphviz's own direction.
+    static constexpr const char* kRankDirections[] = {"BT", "LR", nullptr, "RL"};
+    if (settings.orientation >= 0 && settings.orientation < 4 && kRankDirections[settings.orientation])
+        dot += std::string("graph [rankdir=") + kRankDirections[settings.orientation] + "];\n";
     dot += "node [shape=box, fixedsize=true, label=\"\"];\n";
     std::unordered_map<const void*, ULONG> index;
     index.reserve(nodeCount);

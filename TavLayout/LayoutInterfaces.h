@@ -54,15 +54,21 @@ struct ILayoutSettings : IUnknown {
     virtual HRESULT get_LayoutValue(LONG* value) = 0;
 };
 
-// Records point into the result's own arrays and live as long as the result.
+struct INodeList;
+struct IEdgeList;
+struct IPositionList;
+struct IRouteList;
+
+// Records point into the result's own arrays and live as long as the result (LayoutLists.h has the lists).
 struct ILayoutResult : IUnknown {
     TAV_INTERFACE(ILayoutResult, IUnknown, "A6C0E1B4-3F2D-4E8A-9B71-5D4C3E2F1A09")
     virtual HRESULT get_Nodes(ULONG* count, const CPositionRecord** records) = 0;
-    // The place of each node given (null for a node the layout does not have).
-    virtual HRESULT get_NodesOf(ULONG count, void* const* nodes, const CPositionRecord** out) = 0;
+    // The places of the nodes in the order given, leaving out nodes the layout does not have.
+    virtual HRESULT get_NodesOf(IPositionList** out, INodeList* nodes) = 0;
     virtual HRESULT get_Edges(ULONG* count, const CRouteRecord** records) = 0;
-    // The route of each (from, to) pair given, in either direction (null where there is none).
-    virtual HRESULT get_EdgesOf(ULONG count, const CEdgeRecord* edges, const CRouteRecord** out) = 0;
+    // The routes of the (from, to) pairs in the order given, each matched in either direction; pairs
+    // without a route are left out.
+    virtual HRESULT get_EdgesOf(IRouteList** out, IEdgeList* edges) = 0;
     virtual HRESULT get_Bounds(CanvasRect* bounds) = 0;
 };
 

@@ -2,6 +2,7 @@
 // Windows metafiles written with and without the placeable header; files that are no metafile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -12,11 +13,14 @@
 #include "Pixelon/formats/metafiles/MetafileFilters.h"
 #include "Pixelon/model/CRgbImg.h"
 #include "Pixelon/pictures/CBitmapPicture.h"
+#include "Pixelon/readers/IImageReader.h"
 #include "platform/gdi/emf.h"
 #include "platform/gdi/tests/wmf_builder.h"
 #include "platform/gdi/wmf.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
+#include "platform/win/file.h"
+#include "streams/streams.h"
 
 namespace {
 
@@ -225,6 +229,41 @@ TEST(MetafileFilters, BitmapPicturesExportAsOneDrawingAtTheirSize) {
         EXPECT_EQ(size_Of(back.Get()), (Size{7, 5})) << wmf;  // bounds (0, 0)-(7, 5), inclusive
         EXPECT_EQ(pixel_Of(back.Get(), 3, 3), RED) << wmf;
         EXPECT_FALSE(pixelon::has_PlaceableHeader(pixelon::read_Bytes(path.c_str()))) << wmf;
+    }
+}
+
+TEST(MetafileFilters, RowWritersRecordTheRowsAsOneDrawing) {
+    tavtest::TempFolder folder;
+    constexpr DWORD BLUE = 0xFF0000;
+    // Red rows above blue ones, top-down with red first.
+    std::vector<std::vector<DWORD>> pixels(6, std::vector<DWORD>(8));
+    std::vector<BYTE*> rows;
+    for (std::size_t y = 0; y < pixels.size(); ++y) {
+        std::fill(pixels[y].begin(), pixels[y].end(), 0xFF000000 | (y < 3 ? RED : BLUE));
+        rows.push_back(reinterpret_cast<BYTE*>(pixels[y].data()));
+    }
+    for (const bool wmf : {false, true}) {
+        SCOPED_TRACE(wmf);
+        const std::u16string path = folder.wide(wmf ? "rows.wmf" : "rows.emf");
+        ComPtr<IImageWriter> writer;
+        ASSERT_EQ(query<IExportFilter>(make_Filter(wmf).Get())
+                      ->create_Writer(IID_IImageWriter, reinterpret_cast<void**>(writer.GetAddressOf())),
+                  S_OK);
+        {
+            ComPtr<IStream> stream;
+            ASSERT_EQ(CreateStreamOnFileW(&stream, path.c_str(), GENERIC_WRITE), S_OK);
+            ASSERT_EQ(writer->open(stream.Get(), 8, 6), S_OK);
+            // Given in two runs; rows past the height are dropped.
+            ASSERT_EQ(writer->write_Rows(rows.data(), 4), S_OK);
+            ASSERT_EQ(writer->write_Rows(rows.data() + 4, 2), S_OK);
+            ASSERT_EQ(writer->write_Rows(rows.data(), 1), S_OK);
+            ASSERT_EQ(writer->close(), S_OK);
+        }
+        ComPtr<IUnknown> back = load(path);
+        ASSERT_NE(handle_Of(back.Get()), 0u);
+        EXPECT_EQ(size_Of(back.Get()), (Size{7, 5}));  // bounds (0, 0)-(7, 5), inclusive
+        EXPECT_EQ(pixel_Of(back.Get(), 3, 0), RED);
+        EXPECT_EQ(pixel_Of(back.Get(), 3, 4), BLUE);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "TavLayout/GraphvizLayouter.h"
 #include "TavLayout/PlainReader.h"
+#include "TavLayout/ResultLists.h"
 #include "TavLayout/TavLayout.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
@@ -55,6 +56,8 @@ private:
 
 class CDistance final : public com::ComObject<ILayoutSettings> {
 public:
+    LONG orientation = 2;
+
     HRESULT get_LayoutMode(LONG* mode) override {
         *mode = 0;
         return S_OK;
@@ -64,7 +67,7 @@ public:
         return S_OK;
     }
     HRESULT get_LayoutValue(LONG* value) override {
-        *value = 2;
+        *value = orientation;
         return S_OK;
     }
 };
@@ -172,16 +175,42 @@ TEST(LayoutResult, PlacesTopLeftWithYDownwardsAndFailsOnAMissingNode) {
     ASSERT_EQ(routes[0].count, 2);
     EXPECT_EQ(routes[0].points[1].x, 500);
     EXPECT_EQ(routes[0].points[1].y, 1250);
-    // Looked up by node and by edge in either direction.
-    void* asked[] = {graph.node(1), &count};
-    const CPositionRecord* found[2] = {};
-    result->get_NodesOf(2, asked, found);
-    EXPECT_EQ(found[0], &places[1]);
-    EXPECT_EQ(found[1], nullptr);
-    const CEdgeRecord back{graph.node(1), graph.node(0)};
-    const CRouteRecord* route = nullptr;
-    result->get_EdgesOf(1, &back, &route);
-    EXPECT_EQ(route, &routes[0]);
+    // Looked up by node and by edge in either direction, in the order asked; unknown ones left out.
+    void* stranger = &count;
+    ComPtr<INodeList> asked;
+    ASSERT_EQ((make_StoredList<INodeList, INodeEnum>(
+                  &asked, nullptr, std::vector<void*>{graph.node(1), stranger, graph.node(0)})),
+              S_OK);
+    ComPtr<IPositionList> found;
+    ASSERT_EQ(result->get_NodesOf(&found, asked.Get()), S_OK);
+    EXPECT_EQ(items_Of<const CPositionRecord*>(found.Get()),
+              (std::vector<const CPositionRecord*>{&places[1], &places[0]}));
+    const CPositionRecord* item = nullptr;
+    EXPECT_EQ(found->get_Item(0, &item), E_FAIL);
+    EXPECT_EQ(found->get_Item(3, &item), E_FAIL);
+    ComPtr<IEdgeList> pairs;
+    ASSERT_EQ(
+        (make_StoredList<IEdgeList, IEdgeEnum>(
+            &pairs, nullptr, std::vector<CEdgeRecord>{{graph.node(1), graph.node(0)}, {stranger, stranger}})),
+        S_OK);
+    ComPtr<IRouteList> routed;
+    ASSERT_EQ(result->get_EdgesOf(&routed, pairs.Get()), S_OK);
+    EXPECT_EQ(items_Of<const CRouteRecord*>(routed.Get()), (std::vector<const CRouteRecord*>{&routes[0]}));
+    // The lists keep the result alive.
+    ComPtr<IRouteEnum> walk;
+    ASSERT_EQ(routed->get_Enum(&walk), S_OK);
+    result = nullptr;
+    found = nullptr;
+    routed = nullptr;
+    const CRouteRecord* last = nullptr;
+    ULONG fetched = 0;
+    EXPECT_EQ(walk->Next(1, &last, &fetched), S_OK);
+    EXPECT_EQ(last->count, 2);
+    EXPECT_EQ(result.Get(), nullptr);
+    EXPECT_EQ(make_LayoutResult(plain, nodes, count, edges, edgeCount, &result), S_OK);
+    EXPECT_EQ(result->get_NodesOf(nullptr, asked.Get()), E_POINTER);
+    EXPECT_EQ(result->get_NodesOf(&found, nullptr), E_INVALIDARG);
+    EXPECT_EQ(result->get_EdgesOf(&routed, nullptr), E_INVALIDARG);
 
     ASSERT_EQ(read_Plain("graph 1 4 3\nnode n0 2 2.5 2 1\nstop\n", plain), S_OK);
     EXPECT_EQ(make_LayoutResult(plain, nodes, 2, edges, edgeCount, &result), E_FAIL);
@@ -194,12 +223,68 @@ TEST(LayoutDot, NodesInInchesAndEdgesByIndex) {
     const CEdgeRecord* edges = nullptr;
     graph.get_Nodes(&count, &nodes);
     graph.get_Edges(&edgeCount, &edges);
-    const std::string dot = write_LayoutDot(nodes, count, edges, edgeCount, 200, 100);
+    const std::string dot = write_LayoutDot(nodes, count, edges, edgeCount, CDotSettings{200, 100});
     EXPECT_NE(dot.find("nodesep=0.400000, ranksep=0.200000"), std::string::npos) << dot;
     EXPECT_NE(dot.find("n0 [width=2.000000, height=1.000000];"), std::string::npos) << dot;
     EXPECT_NE(dot.find("n1 [width=0.500000, height=0.500000];"), std::string::npos) << dot;
     // Duplicate edges stay.
     EXPECT_NE(dot.find("n0 -> n1;\nn0 -> n1;\n"), std::string::npos) << dot;
+    // Downwards is Graphviz's own direction: no rank direction.
+    EXPECT_EQ(dot.find("rankdir"), std::string::npos) << dot;
+}
+
+TEST(Layouters, DotTurnsTheGenerationsWithTheOrientation) {
+    if (!has_Graphviz()) GTEST_SKIP() << "Graphviz is not installed";
+    // A parent above its two children when downwards; the children side by side.
+    CTestGraph graph({{1000, 400}, {600, 300}, {600, 300}}, {{0, 1}, {0, 2}});
+    ULONG count = 0, edgeCount = 0;
+    const CNodeRecord* nodes = nullptr;
+    const CEdgeRecord* edges = nullptr;
+    graph.get_Nodes(&count, &nodes);
+    graph.get_Edges(&edgeCount, &edges);
+    // The child's offset from the parent's box along the generations: (dx, dy) signs.
+    const struct {
+        LONG orientation;
+        const char* rankdir;
+        int dx, dy;
+    } rows[] = {{0, "rankdir=BT", 0, -1}, {1, "rankdir=LR", 1, 0}, {2, nullptr, 0, 1},
+                {3, "rankdir=RL", -1, 0}, {7, nullptr, 0, 1},      {-1, nullptr, 0, 1}};
+    ComPtr<ILayouter> layouter;
+    ASSERT_EQ(CreateDotLayouter(&layouter), S_OK);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.orientation);
+        const std::string dot =
+            write_LayoutDot(nodes, count, edges, edgeCount, CDotSettings{200, 200, row.orientation});
+        EXPECT_EQ(dot.find(row.rankdir ? row.rankdir : "rankdir") != std::string::npos,
+                  row.rankdir != nullptr)
+            << dot;
+        ComPtr<CDistance> settings = com::make_object<CDistance>();
+        settings->orientation = row.orientation;
+        ComPtr<ILayoutResult> result;
+        ASSERT_EQ(layouter->Layout(&result, &graph, settings.Get()), S_OK);
+        expect_Laid(result.Get(), graph);
+        const CPositionRecord* places = nullptr;
+        result->get_Nodes(&count, &places);
+        const CPositionRecord& parent = places[0];
+        for (int child = 1; child <= 2; ++child) {
+            const CPositionRecord& c = places[child];
+            // Wholly beyond the parent's box in the direction of the generations.
+            if (row.dy > 0) {
+                EXPECT_GE(c.y, parent.y + 400);
+            }
+            if (row.dy < 0) {
+                EXPECT_LE(c.y + 300, parent.y);
+            }
+            if (row.dx > 0) {
+                EXPECT_GE(c.x, parent.x + 1000);
+            }
+            if (row.dx < 0) {
+                EXPECT_LE(c.x + 600, parent.x);
+            }
+        }
+        // The children stand side by side across the generations.
+        EXPECT_EQ(row.dy != 0 ? places[1].y : places[1].x, row.dy != 0 ? places[2].y : places[2].x);
+    }
 }
 
 TEST(Layouters, DotPlacesEveryNodeAndRoutesEveryEdgeInsideTheBounds) {

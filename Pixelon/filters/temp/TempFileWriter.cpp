@@ -5,6 +5,8 @@
 
 #include "Pixelon/filters/temp/TempFile.h"
 #include "Pixelon/model/CRgbImg.h"
+#include "Pixelon/pictures/CBitmapPicture.h"
+#include "platform/com/guard.h"
 
 namespace pixelon {
 
@@ -22,9 +24,22 @@ HRESULT CTempFileWriter::open(IUnknown* target, int width, int height) {
     if (FAILED(hr)) return hr;
     CRgbImg* bitmap = NewRgbImg();
     if (!bitmap) return E_OUTOFMEMORY;
+    if (!bitmap->create(width, height) || !bitmap->fill(0xFF000000)) {
+        bitmap->destroy();
+        return E_OUTOFMEMORY;
+    }
     ComPtr<IImage> image;
-    if (!bitmap->create(width, height) || !bitmap->fill(0xFF000000) ||
-        !bitmap->get_Image(image.GetAddressOf(), true)) {
+    if (drawing_) {
+        // The picture owns the bitmap from here on.
+        hr = com::guard([&] {
+            image = com::make_object<CBitmapPicture>(nullptr, bitmap);
+            return S_OK;
+        });
+        if (FAILED(hr)) {
+            bitmap->destroy();
+            return hr;
+        }
+    } else if (!bitmap->get_Image(image.GetAddressOf(), true)) {
         bitmap->destroy();
         return E_OUTOFMEMORY;
     }
@@ -47,7 +62,11 @@ HRESULT CTempFileWriter::close() {
         hr = filter_->get_Extension(&extension);
         if (SUCCEEDED(hr)) {
             const CTempFile file(extension);
-            hr = file.path().empty() ? E_FAIL : image_->save_File(file.path().c_str());
+            const char16_t* path = file.path().c_str();
+            if (file.path().empty())
+                hr = E_FAIL;
+            else
+                hr = drawing_ ? filter_->save_File(path, image_.Get()) : image_->save_File(path);
             if (SUCCEEDED(hr)) hr = file.copy_To(stream_.Get());
         }
     }

@@ -1,6 +1,7 @@
 // A row writer into a stream in a format that the image model writes only to files: the rows gather in a
 // true-colour bitmap, and close saves it to a temporary file named with the filter's extension, copies the
-// file into the stream and deletes it.
+// file into the stream and deletes it. A drawing writer hands the bitmap to the filter's own save as a
+// picture that draws itself: the metafile filters record that drawing.
 #pragma once
 
 #include "Pixelon/filters/IImageFilter.h"
@@ -15,7 +16,8 @@ namespace pixelon {
 
 class CTempFileWriter final : public com::ComObject<IImageWriter> {
 public:
-    explicit CTempFileWriter(IExportFilter* filter) : filter_(filter) {}
+    explicit CTempFileWriter(IExportFilter* filter, bool drawing = false)
+        : filter_(filter), drawing_(drawing) {}
     ~CTempFileWriter() override;
     // The target must answer IStream. Rows never written stay opaque black.
     HRESULT open(IUnknown* target, int width, int height) override;
@@ -26,6 +28,7 @@ public:
 
 private:
     ComPtr<IExportFilter> filter_;
+    bool drawing_;
     ComPtr<IStream> stream_;
     ComPtr<IImage> image_;
     Rows rows_ = nullptr;  // the bitmap's own

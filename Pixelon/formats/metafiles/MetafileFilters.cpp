@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "Pixelon/filters/temp/TempFileWriter.h"
 #include "Pixelon/formats/metafiles/CMetafilePicture.h"
 #include "Pixelon/formats/metafiles/MetafileBytes.h"
 #include "Pixelon/pixels/IImage.h"
@@ -122,6 +123,11 @@ HRESULT CEmfFilter::save_File(const char16_t* path, IUnknown* image) {
         HENHMETAFILE done = CloseEnhMetaFile(recording);
         return done && DeleteEnhMetaFile(done);
     });
+}
+
+HRESULT CEmfFilter::create_Writer(void** out) {
+    return com::create_object<CTempFileWriter, com::FailureAs<E_INVALIDARG>>(
+        reinterpret_cast<IImageWriter**>(out), static_cast<IExportFilter*>(this), true);
 }
 
 CWmfFilter::CWmfFilter(bool placeable) : CEmfFilter(u"wmf", u"Windows Metafile"), placeable_(placeable) {}

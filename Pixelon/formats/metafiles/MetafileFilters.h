@@ -15,6 +15,9 @@ public:
     HRESULT load_File(IUnknown** out, const char16_t* path) override;
     // Copies a metafile picture's metafile, else records one drawing of the picture at its size.
     HRESULT save_File(const char16_t* path, IUnknown* image) override;
+    // A temporary-file writer whose rows are saved through this filter as one drawing of them.
+    HRESULT create_Writer(void** out) override;
+    using CImageFormatFilter::create_Writer;
 
 protected:
     CEmfFilter(const char16_t* extensionText, const char16_t* name);

@@ -1,9 +1,9 @@
 #include "TavCore/charts/graph2/CGraphContext2.h"
 
 #include "TavCore/canvas/GraphicsLog.h"
-#include "TavCore/charts/graph2/RecordLists.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
+#include "TavLayout/RecordLists.h"
 #include "TavLayout/TavLayout.h"
 #include "model/IFamily.h"
 #include "model/IItemCollection.h"
@@ -120,9 +120,21 @@ HRESULT CGraphContext2::get_Nodes(IPositionList** out) const {
     const CPositionRecord* records = nullptr;
     HRESULT hr = result_ ? result_->get_Nodes(&count, &records) : E_FAIL;
     if (SUCCEEDED(hr))
-        hr = make_RecordList<IPositionList, IPositionEnum>(
-            out, result_.Get(), RecordRange<CPositionRecord>{records, static_cast<LONG>(count)});
+        hr = TavLayout::make_RecordList<IPositionList, IPositionEnum>(
+            out, result_.Get(), TavLayout::RecordRange<CPositionRecord>{records, static_cast<LONG>(count)});
     return FAILED(hr) ? method.log_Failure(hr) : hr;
+}
+
+HRESULT CGraphContext2::get_NodesOf(IPositionList** out, INodeList* nodes) const {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    return result_ ? result_->get_NodesOf(out, nodes) : E_FAIL;
+}
+
+HRESULT CGraphContext2::get_EdgesOf(IRouteList** out, IEdgeList* edges) const {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    return result_ ? result_->get_EdgesOf(out, edges) : E_FAIL;
 }
 
 namespace {

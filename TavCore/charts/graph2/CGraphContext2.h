@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "TavCore/charts/graph2/CGraphBuilder.h"
-#include "TavCore/charts/graph2/PositionList.h"
 #include "TavLayout/LayoutInterfaces.h"
+#include "TavLayout/LayoutLists.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/StaticObject.h"
 
@@ -52,6 +52,9 @@ public:
     HRESULT get_Routes(ULONG* count, const CRouteRecord** records) const;
     // The places of the layout as a list that holds the result; logged failure without one.
     HRESULT get_Nodes(IPositionList** out) const;
+    // The places and routes of the nodes and edges given (the result's answers); E_FAIL before a layout.
+    HRESULT get_NodesOf(IPositionList** out, INodeList* nodes) const;
+    HRESULT get_EdgesOf(IRouteList** out, IEdgeList* edges) const;
 
     // The graph's persons and families as they stand, each collection holding its items.
     HRESULT get_Persons(IObjectCollection** out) const;

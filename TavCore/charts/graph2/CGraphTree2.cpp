@@ -15,6 +15,7 @@
 #include "TavCore/charts/graph2/CGraphTypes.h"
 #include "TavCore/charts/graph2/Graph2Export.h"
 #include "TavCore/charts/nodes/CComposer.h"
+#include "TavLayout/RecordLists.h"
 #include "model/IPerson.h"
 #include "platform/com/connection.h"
 #include "platform/com/guard.h"
@@ -198,25 +199,20 @@ void CGraphTree2::draw_Path(CDrawScene& scene) {
         return;
     }
     const std::vector<CGraph2Node*> path = nodes_Of(list.Get());
-    ILayoutResult* result = context_->result();
     std::vector<void*> nodes(path.begin(), path.end());
-    std::vector<const CPositionRecord*> places(nodes.size());
-    result->get_NodesOf(static_cast<ULONG>(nodes.size()), nodes.data(), places.data());
-    for (std::size_t i = 0; i < path.size(); ++i)
-        if (places[i]) path[i]->mark(places[i]->x, places[i]->y, scene);
-    com::ComPtr<IPathEdgeList> edgeList;
-    if (path.size() < 2 || FAILED(make_PathEdges(&edgeList, list.Get()))) return;
-    std::vector<CEdgeRecord> edges;
-    LONG count = 0;
-    edgeList->get_Count(&count);
-    for (LONG i = 1; i <= count; ++i) {
-        const CEdgeRecord* edge = nullptr;
-        if (SUCCEEDED(edgeList->get_Item(i, &edge))) edges.push_back(*edge);
-    }
-    std::vector<const CRouteRecord*> routes(edges.size());
-    result->get_EdgesOf(static_cast<ULONG>(edges.size()), edges.data(), routes.data());
-    for (const CRouteRecord* route : routes) {
-        if (!route || route->count < 2) continue;
+    com::ComPtr<INodeList> asked;
+    com::ComPtr<IPositionList> places;
+    if (SUCCEEDED(TavLayout::make_StoredList<INodeList, INodeEnum>(&asked, nullptr, std::move(nodes))) &&
+        SUCCEEDED(context_->get_NodesOf(&places, asked.Get())))
+        for (const CPositionRecord* place : TavLayout::items_Of<const CPositionRecord*>(places.Get()))
+            static_cast<CGraph2Node*>(place->node->node)->mark(place->x, place->y, scene);
+    com::ComPtr<IEdgeList> edges;
+    com::ComPtr<IRouteList> routes;
+    if (path.size() < 2 || FAILED(make_PathEdges(&edges, list.Get())) ||
+        FAILED(context_->get_EdgesOf(&routes, edges.Get())))
+        return;
+    for (const CRouteRecord* route : TavLayout::items_Of<const CRouteRecord*>(routes.Get())) {
+        if (route->count < 2) continue;
         std::vector<POINT> line;
         for (int i = 0; i < route->count; ++i)
             line.push_back(POINT{route->points[i].x, route->points[i].y});

@@ -1,15 +1,18 @@
 #include "TavCore/charts/paths/PathLists.h"
 
 #include "TavCore/charts/graph2/CGraph2Node.h"
-#include "TavCore/charts/graph2/RecordLists.h"
+#include "TavLayout/RecordLists.h"
 #include "platform/com/guard.h"
 
 namespace TavGraph {
 
+using TavLayout::CObjectListFace;
+using TavLayout::RecordRange;
+
 namespace {
 
 using NodeListBase = CObjectListFace<IPathNodeList, IPathNodeEnum, CGraph2Node*>;
-using EdgeListBase = CObjectListFace<IPathEdgeList, IPathEdgeEnum, CEdgeRecord>;
+using EdgeListBase = CObjectListFace<IEdgeList, IEdgeEnum, CEdgeRecord>;
 
 // As IObjectList, a node hands out its person or family.
 class CPathNodeList final : public NodeListBase {
@@ -88,7 +91,7 @@ HRESULT make_Path(IPath** out, IUnknown* owner, std::vector<CGraph2Node*> nodes)
     return com::create_object<CPathHolder>(out, owner, std::move(nodes));
 }
 
-HRESULT make_PathEdges(IPathEdgeList** out, IPathNodeList* nodes) {
+HRESULT make_PathEdges(IEdgeList** out, IPathNodeList* nodes) {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (!nodes) return E_INVALIDARG;

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "TavLayout/LayoutInterfaces.h"
+#include "TavLayout/LayoutLists.h"
 #include "platform/com/unknown.h"
 
 namespace TavGraph {
@@ -28,21 +28,6 @@ struct IPathNodeList : IUnknown {
     virtual HRESULT get_Enum(IPathNodeEnum** out) = 0;
 };
 
-struct IPathEdgeEnum : IUnknown {
-    TAV_INTERFACE(IPathEdgeEnum, IUnknown, "577712F1-C019-4570-A913-48F10DFF3771")
-    virtual HRESULT Next(ULONG count, const CEdgeRecord** edges, ULONG* fetched) = 0;
-    virtual HRESULT Skip(ULONG count) = 0;
-    virtual HRESULT Reset() = 0;
-    virtual HRESULT Clone(IPathEdgeEnum** out) = 0;
-};
-
-struct IPathEdgeList : IUnknown {
-    TAV_INTERFACE(IPathEdgeList, IUnknown, "E55ECEB9-6628-486C-9C01-2EF50462A27F")
-    virtual HRESULT get_Count(LONG* count) = 0;
-    virtual HRESULT get_Item(LONG index, const CEdgeRecord** edge) = 0;
-    virtual HRESULT get_Enum(IPathEdgeEnum** out) = 0;
-};
-
 // A found path.
 struct IPath : IUnknown {
     TAV_INTERFACE(IPath, IUnknown, "3D7E3ACC-81FF-4B50-A830-ED8A245B528C")
@@ -56,7 +41,7 @@ HRESULT make_PathNodeList(IPathNodeList** out, IUnknown* owner, const std::vecto
 // The path of the nodes (copied), holding owner.
 HRESULT make_Path(IPath** out, IUnknown* owner, std::vector<CGraph2Node*> nodes);
 // The edges between consecutive nodes of the list, in path order; the edge list holds the node list.
-HRESULT make_PathEdges(IPathEdgeList** out, IPathNodeList* nodes);
+HRESULT make_PathEdges(IEdgeList** out, IPathNodeList* nodes);
 // The nodes of a list in order; empty for null.
 std::vector<CGraph2Node*> nodes_Of(IPathNodeList* nodes);
 

@@ -15,6 +15,7 @@
 #include "TavCore/charts/graph2/CGraphTypes.h"
 #include "TavCore/charts/tests/ChartFixture.h"
 #include "TavCore/tree/persons/CFamily.h"
+#include "TavLayout/ResultLists.h"
 #include "TavLayout/TavLayout.h"
 #include "model/IFamily.h"
 #include "model/IPerson.h"
@@ -128,28 +129,27 @@ public:
         *records = places.data();
         return S_OK;
     }
-    HRESULT get_NodesOf(ULONG count, void* const* nodes, const CPositionRecord** out) override {
-        for (ULONG i = 0; i < count; ++i) {
-            out[i] = nullptr;
+    HRESULT get_NodesOf(IPositionList** out, INodeList* nodes) override {
+        return TavLayout::select_Places(out, this, nodes, [this](void* node) -> const CPositionRecord* {
             for (const CPositionRecord& place : places)
-                if (place.node->node == nodes[i]) out[i] = &place;
-        }
-        return S_OK;
+                if (place.node->node == node) return &place;
+            return nullptr;
+        });
     }
     HRESULT get_Edges(ULONG* count, const CRouteRecord** records) override {
         *count = static_cast<ULONG>(routes.size());
         *records = routes.data();
         return S_OK;
     }
-    HRESULT get_EdgesOf(ULONG count, const CEdgeRecord* edges, const CRouteRecord** out) override {
-        for (ULONG i = 0; i < count; ++i) {
-            out[i] = nullptr;
-            for (const CRouteRecord& route : routes)
-                if ((route.edge->from == edges[i].from && route.edge->to == edges[i].to) ||
-                    (route.edge->from == edges[i].to && route.edge->to == edges[i].from))
-                    out[i] = &route;
-        }
-        return S_OK;
+    HRESULT get_EdgesOf(IRouteList** out, IEdgeList* edges) override {
+        return TavLayout::select_Routes(
+            out, this, edges, [this](const CEdgeRecord& edge) -> const CRouteRecord* {
+                for (const CRouteRecord& route : routes)
+                    if ((route.edge->from == edge.from && route.edge->to == edge.to) ||
+                        (route.edge->from == edge.to && route.edge->to == edge.from))
+                        return &route;
+                return nullptr;
+            });
     }
     HRESULT get_Bounds(CanvasRect* out) override {
         *out = bounds;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "TavCore/charts/graph2/CGraphTree2.h"
@@ -433,6 +434,52 @@ TEST(GraphChartDot, KennedyIsPlacedAndRoutedInsideTheBounds) {
                 ("inkscape --export-type=png --export-filename=" + png + " " + emf + " 2>/dev/null").c_str()),
             0);
         EXPECT_GT(std::filesystem::exists(png) ? std::filesystem::file_size(png) : 0, 1000u);
+    }
+}
+
+TEST(GraphChartDot, KennedysGenerationsGrowInTheConfiguredDirection) {
+    if (!tavtest::has_Tool("dot")) GTEST_SKIP() << "Graphviz is not installed";
+    fixture::LoadedTree tree;
+    ASSERT_TRUE(tree.read(fixture::testdata() + "/gedcom/kennedy.ged"));
+    ComPtr<IGraphTree2> face;
+    ASSERT_EQ(CGraphTree2::create(tree.face.Get(), &face), S_OK);
+    auto* chart = static_cast<CGraphTree2*>(face.Get());
+    // The composer of each orientation, and the direction in which every edge's head lies from its tail.
+    const struct {
+        int composer;
+        int setA;
+        LONG orientation;
+        int dx, dy;
+    } rows[] = {{0, 1, 0, 0, -1}, {1, 0, 1, 1, 0}, {0, 0, 2, 0, 1}, {1, 1, 3, -1, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.orientation);
+        chart->config().composer = get_Composer(row.composer, row.setA);
+        LONG orientation = -1;
+        chart->layout_Settings()->get_LayoutValue(&orientation);
+        ASSERT_EQ(orientation, row.orientation);
+        ASSERT_EQ(face->create_Tree(tree.person(1)->person_Face(), 2), S_OK);
+        const CGraphContext2& context = *chart->context();
+        ULONG count = 0;
+        const CPositionRecord* places = nullptr;
+        context.get_Positions(&count, &places);
+        std::map<const void*, POINT> centres;
+        for (ULONG i = 0; i < count; ++i)
+            centres[places[i].node->node] =
+                POINT{places[i].x + places[i].node->width / 2, places[i].y + places[i].node->height / 2};
+        const CRouteRecord* routes = nullptr;
+        context.get_Routes(&count, &routes);
+        ASSERT_GT(count, 10u);
+        for (ULONG i = 0; i < count; ++i) {
+            const POINT from = centres.at(routes[i].edge->from);
+            const POINT to = centres.at(routes[i].edge->to);
+            // One rank further along the generations; dot keeps ranks straight across.
+            if (row.dy) {
+                EXPECT_GT((to.y - from.y) * row.dy, 0) << i;
+            }
+            if (row.dx) {
+                EXPECT_GT((to.x - from.x) * row.dx, 0) << i;
+            }
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // Graphviz, the export filters, and every routine's failure answered as a failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +92,45 @@ std::string emf_Records(const std::string& path) {
     }
     if (at != b.size() || last != 14) return "no EMR_EOF at the end";
     return records > 10 ? "" : "no drawing";
+}
+
+// A disk Windows metafile: its header's size is the file's, every record stays inside it, the end record
+// comes last, and a bitmap record, mostly white like the chart's background, draws into a window of width ×
+// height.
+std::string wmf_Records(const std::string& path, int width, int height) {
+    const std::string b = bytes_Of(path);
+    const auto le = [&](std::size_t at, int bytes) {
+        std::uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+        return v;
+    };
+    if (b.size() < 18 || le(0, 2) != 2 || le(2, 2) != 9 || le(4, 2) != 0x300)
+        return "no disk metafile header";
+    if (std::size_t(le(6, 4)) * 2 != b.size()) return "the header's size is not the file's";
+    std::size_t at = 18;
+    std::uint32_t last = 0xFFFF;
+    bool window = false;
+    std::size_t white = 0, pixels = 0;
+    while (at + 6 <= b.size()) {
+        const std::size_t size = std::size_t(le(at, 4)) * 2;
+        if (size < 6 || at + size > b.size()) return "a broken record at " + std::to_string(at);
+        last = le(at + 4, 2);
+        if (last == 0x020C)
+            window = le(at + 6, 2) == std::uint32_t(height) && le(at + 8, 2) == std::uint32_t(width);
+        if (last == 0x0F43 && size > 6 + 22 + 40) {
+            // The bits behind the parameters and the bitmap header.
+            pixels += size - 6 - 22 - 40;
+            white += std::size_t(std::count(b.begin() + std::ptrdiff_t(at + 6 + 22 + 40),
+                                            b.begin() + std::ptrdiff_t(at + size), '\xFF'));
+        }
+        at += size;
+    }
+    if (at != b.size() || last != 0) return "no end record at the end";
+    if (!window) return "no window of " + std::to_string(width) + " x " + std::to_string(height);
+    if (!pixels) return "no bitmap record";
+    // Rows never written would stay black.
+    return white * 8 > pixels ? "" : "the bitmap is not the chart on white";
 }
 
 class GraphExport : public ::testing::Test {
@@ -189,8 +229,10 @@ TEST_F(GraphExport, OtherFormatsGoThroughTheImageLibrary) {
         {"chart.png", "identify", raster("PNG")},
         {"chart.jpg", "identify", raster("JPEG")},
         {"chart.gif", "identify", raster("GIF")},
-        // The image library's metafile filter writes no rows, and it has no filter for ZIP archives.
-        {"chart.wmf", nullptr, nullptr},
+        // The metafile filter records the rendered picture.
+        {"chart.wmf", nullptr,
+         [=](const std::string& p) { return wmf_Records(p, rasterWidth, rasterHeight); }},
+        // The image library has no filter for ZIP archives.
         {"chart.zip", nullptr, nullptr},
         {"chart.txt", nullptr, nullptr},
     });

@@ -391,7 +391,7 @@ TEST(RelationshipPaths, ThePathAsListsOfNodesAndEdges) {
     ASSERT_EQ(paths->get_Path(&path, tree.person(1)->person_Face(), tree.person(3)->person_Face()), S_OK);
     ComPtr<IPathNodeList> nodes;
     ASSERT_EQ(path->get_Nodes(&nodes), S_OK);
-    ComPtr<IPathEdgeList> edges;
+    ComPtr<IEdgeList> edges;
     ASSERT_EQ(make_PathEdges(&edges, nodes.Get()), S_OK);
     // The lists hold what they point into: the manager may drop its graph and tree.
     paths.reset();

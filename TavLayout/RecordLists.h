@@ -1,4 +1,4 @@
-// Read-only lists whose items are records of the second chart handed out by pointer (places, path nodes,
+// Read-only lists whose items are records of a chart handed out by pointer (places, routes, path nodes,
 // path edges): a count, items counted from 1 and an enumerator. The records stay where their owner keeps
 // them; a list and each of its enumerators hold the owner with one reference, so nothing is copied.
 //
@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "model/IObjectList.h"
 #include "platform/com/ComObject.h"
+#include "platform/com/guard.h"
 
-namespace TavGraph {
+namespace TavLayout {
 
 // A run of elements owned elsewhere. An item is the element itself when the elements are pointers, else the
 // address of the element.
@@ -130,4 +133,46 @@ HRESULT make_RecordList(List** out, IUnknown* owner, RecordRange<Element> items)
     return com::create_object<CRecordList<List, Enum, Element>>(out, owner, items);
 }
 
-}  // namespace TavGraph
+// A chosen set of pointers to records, kept for the lists over it; holds the owner of the records.
+template <class Element>
+class CRecordStore final : public com::ComObject<IUnknown> {
+public:
+    CRecordStore(IUnknown* owner, std::vector<Element> elements)
+        : owner_(owner), elements_(std::move(elements)) {}
+
+    RecordRange<Element> range() const {
+        return RecordRange<Element>{elements_.data(), static_cast<LONG>(elements_.size())};
+    }
+
+private:
+    com::ComPtr<IUnknown> owner_;
+    std::vector<Element> elements_;
+};
+
+// A new list over the elements (kept by the list), holding owner, with one reference in *out.
+template <class List, class Enum, class Element>
+HRESULT make_StoredList(List** out, IUnknown* owner, std::vector<Element> elements) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    return com::guard([&] {
+        auto store = com::make_object<CRecordStore<Element>>(owner, std::move(elements));
+        return make_RecordList<List, Enum>(out, store.Get(), store->range());
+    });
+}
+
+// The items of a list in order; a failing item ends the reading.
+template <class Item, class List>
+std::vector<Item> items_Of(List* list) {
+    std::vector<Item> items;
+    LONG count = 0;
+    if (!list || FAILED(list->get_Count(&count)) || count <= 0) return items;
+    items.reserve(static_cast<std::size_t>(count));
+    for (LONG i = 1; i <= count; ++i) {
+        Item item{};
+        if (FAILED(list->get_Item(i, &item))) break;
+        items.push_back(item);
+    }
+    return items;
+}
+
+}  // namespace TavLayout
