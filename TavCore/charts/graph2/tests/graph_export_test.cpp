@@ -61,6 +61,7 @@ constexpr GUID kPs = com::make_guid("5C472D10-3DBB-46E3-BFDB-DEFC8EC86036");
 constexpr GUID kEps = com::make_guid("945D39C3-4B58-411E-8A9C-EC6F660E2DAB");
 constexpr GUID kDot = com::make_guid("C3FFFC5E-9C94-40BD-8627-3D44021F7BA1");
 constexpr GUID kPng = com::make_guid("B96B3CAF-0728-11D3-9D7B-0000F81EF32E");
+constexpr GUID kWmf = com::make_guid("B96B3CAD-0728-11D3-9D7B-0000F81EF32E");
 
 // A judge: empty when the file passes, else what was wrong; null when nothing may be written.
 using Judge = std::function<std::string(const std::string& path)>;
@@ -243,8 +244,8 @@ TEST_F(GraphExport, FailedRoutinesFailTheExport) {
     const struct {
         const char* name;
         const GUID& format;
-    } formats[] = {{"chart.emf", kEmf}, {"chart.dot", kDot}, {"chart.ps", kPs},
-                   {"chart.pdf", kPdf}, {"chart.eps", kEps}, {"chart.png", kPng}};
+    } formats[] = {{"chart.emf", kEmf}, {"chart.dot", kDot}, {"chart.ps", kPs},  {"chart.pdf", kPdf},
+                   {"chart.eps", kEps}, {"chart.png", kPng}, {"chart.wmf", kWmf}};
     ComPtr<IGraphTree2> empty;
     ASSERT_EQ(CGraphTree2::create(tree.face.Get(), &empty), S_OK);
     IPersistFilter* unbuilt = static_cast<CGraphTree2*>(empty.Get())->export_Filter();
