@@ -455,6 +455,13 @@ TEST(GraphContext, PlacesAsAListThatHoldsTheLayout) {
     auto context = std::make_unique<CGraphContext2>(std::move(builder), fixture::row_Layouters());
     ComPtr<IPositionList> list;
     EXPECT_EQ(context->get_Nodes(&list), E_FAIL);
+    // Before a layout the lookups have no result to ask.
+    ComPtr<INodeList> asked;
+    ASSERT_EQ((TavLayout::make_StoredList<INodeList, INodeEnum>(&asked, nullptr, std::vector<void*>{})),
+              S_OK);
+    EXPECT_EQ(context->get_NodesOf(&list, asked.Get()), E_FAIL);
+    ComPtr<IRouteList> routes;
+    EXPECT_EQ(context->get_EdgesOf(&routes, nullptr), E_FAIL);
     ASSERT_EQ(context->init(nullptr), S_OK);
     ASSERT_EQ(context->get_Nodes(&list), S_OK);
     ULONG placed = 0;
