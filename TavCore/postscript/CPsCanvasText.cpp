@@ -134,7 +134,9 @@ void CPsCanvas::write_Text(std::u16string_view text, const CanvasRect& r) {
         out_.printf("%d %d div %d %d div ", static_cast<int>(r.width), tw, static_cast<int>(r.height), th);
         write_String(runs, Paint::filled);
     } else if (rotation == 900) {
-        const LONG y = flip(r.y + (r.height >> 1));
+        // The rectangle's top-left corner is where the text starts, as on the screen surfaces: upward text
+        // reads from there, so its middle lies half its length above.
+        const LONG y = flip(r.y - (r.height >> 1));
         out_.printf("90 rotate %d %d %d %d div %d %d div ", static_cast<int>(y), static_cast<int>(-(r.x + o)),
                     static_cast<int>(r.height), tw, static_cast<int>(r.width), th);
         write_String(runs, Paint::filled);

@@ -51,9 +51,13 @@ CGraphNode* CChartRoot::build_Tree(CNodeKind kind, core::CPerson* person, const 
 
 void CChartRoot::join(CGraphNode* onto, CGraphNode* moved, CGraphNode* movedStart) {
     if (!onto || !moved || !movedStart) return;
+    // The person's content lies on itself: a start box that an attached box widened keeps its content
+    // centred, so the boxes' corners would put the joined tree beside the drawn content.
     const CanvasRect& a = onto->rect();
     const CanvasRect& b = movedStart->rect();
-    move_Subtree(moved, a.x - b.x, a.y - b.y);
+    const CanvasRect& ca = onto->box->box().content;
+    const CanvasRect& cb = movedStart->box->box().content;
+    move_Subtree(moved, a.x + ca.x - b.x - cb.x, a.y + ca.y - b.y - cb.y);
     movedStart->box->set_StateFlag(CChartNode::kNotDrawn);
 }
 

@@ -191,7 +191,7 @@ void CBoxText::queue(CDrawScene& scene, bool layerB, int blockIndex, POINT origi
                      int subKey) const {
     for_EachPlace(blockIndex, origin, n, d, 0, nullptr, [&](const CRun& rn, const CanvasRect& place) {
         if (layerB)
-            scene.add_TurnedText(rn.font, subKey, text_Of(rn), place);
+            scene.add_BoxTextB(rn.font, subKey, text_Of(rn), place);
         else
             scene.add_Text(rn.font, subKey, text_Of(rn), place);
     });

@@ -84,7 +84,8 @@ public:
     // from the corner of `box`.
     void draw(ICanvas* output, int block, POINT origin, int numerator, int denominator, int turn = 0,
               const CanvasRect* box = nullptr);
-    // Queues a block's runs into a scene's text layer (A: false, B: true).
+    // Queues a block's runs straight into a scene's text layer: A (false) with the first font list, B (true)
+    // with the second.
     void queue(CDrawScene& scene, bool layerB, int block, POINT origin, int numerator, int denominator,
                int subKey = 0) const;
     // Queues a block into the turned text layer at `box` (drawn coordinates): straight for turn 0, else

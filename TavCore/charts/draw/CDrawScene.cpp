@@ -66,6 +66,10 @@ void CDrawScene::add_TurnedText(int font, int turn, std::u16string_view text, co
     textB_[font][turn].push_back(CText{text, rect});
 }
 
+void CDrawScene::add_BoxTextB(int font, int subKey, std::u16string_view text, const CanvasRect& rect) {
+    boxTextB_[font][subKey].push_back(CText{text, rect});
+}
+
 void CDrawScene::render_Lines(ICanvas* canvas, const CLines& lines, int width, COLORREF color) const {
     if (lines.curves.empty() && lines.polygonCounts.empty()) return;
     canvas->SelectPen(canvas->FindPen(width, color, 0));
@@ -125,6 +129,7 @@ void CDrawScene::render(ICanvas* canvas) const {
         }
     };
     render_Texts(textA_, fontsA_, false);
+    render_Texts(boxTextB_, fontsB_, false);
     render_Texts(textB_, fontsB_, true);
 }
 

@@ -41,6 +41,9 @@ public:
     // The text must outlive the scene.
     void add_Text(int font, int subKey, std::u16string_view text, const CanvasRect& rect);
     void add_TurnedText(int font, int turn, std::u16string_view text, const CanvasRect& rect);
+    // A straight text of the second font list inside its own box: drawn before the turned texts, on the box's
+    // background (not erased).
+    void add_BoxTextB(int font, int subKey, std::u16string_view text, const CanvasRect& rect);
 
     void render(ICanvas* canvas) const;
 
@@ -72,6 +75,7 @@ private:
     CLines markedLines_;
     std::map<COLORREF, std::vector<CanvasRect>> markedFrames_;
     TextBatches textA_;
+    TextBatches boxTextB_;
     TextBatches textB_;
 };
 

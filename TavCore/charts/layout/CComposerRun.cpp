@@ -181,7 +181,11 @@ CContour CComposerRun::place_Subtree(CGraphNode* root) {
         CContour contour;
         if (!top.placed.empty()) merge_Children(node, top.placed, contour);
         contour.push_front(CLevel{node});
-        if (rows && node->type() == kPersonNode) make_PartnerRow(contour);
+        // A partner row holds a person and its families; the parents of an ancestor or of a start box
+        // stay a generation further out, or both lines of parents would share the start box's row.
+        if (rows && node->type() == kPersonNode && !node->children.empty() &&
+            node->children.front()->type() == kFamilyNode)
+            make_PartnerRow(contour);
         stack.pop_back();
         if (stack.empty()) {
             result = std::move(contour);

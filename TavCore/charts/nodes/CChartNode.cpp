@@ -219,7 +219,9 @@ void CChartNode::draw(CDrawContext& context, const CChartPass& pass) const {
         if (!pass.fontTooSmall && content && textBlock_ >= 0 && textBlock_ < content->block_Count()) {
             const POINT origin{drawn_.x + scaled(box_.textPos.x, pass.numerator, pass.denominator),
                                drawn_.y + scaled(box_.textPos.y, pass.numerator, pass.denominator)};
-            content->queue(scene, false, textBlock_, origin, pass.numerator, pass.denominator);
+            // A family's own text is in the family table: its fonts are layer B's.
+            content->queue(scene, content == pass.families, textBlock_, origin, pass.numerator,
+                           pass.denominator);
         }
         draw_Picture(scene, pass);
     }

@@ -151,6 +151,25 @@ TEST_F(Composing, PartnerRowsPutFamiliesBesideThePerson) {
     CGraphNode* alone = node(30, 8);
     ASSERT_TRUE(lay_Out(alone, 4, 0));
     EXPECT_EQ(alone->rect().x, 0);
+
+    // Parents are no partners: an ancestor's father and mother (and a start box's parent) stay a
+    // generation further out, in both partner-row composers.
+    for (int kind : {4, 5}) {
+        CGraphNode* child = node(30, 8);
+        CGraphNode* father = node(20, 8, child);
+        CGraphNode* grandfather = node(20, 8, father);
+        CGraphNode* mother = node(20, 8, child);
+        ASSERT_TRUE(lay_Out(child, kind, 0));
+        const bool alongX = kind == 4;
+        for (CGraphNode* parent : {father, mother}) {
+            EXPECT_EQ(alongX ? parent->rect().y : parent->rect().x,
+                      alongX ? child->rect().y + 8 + kGeneration : child->rect().x + 30 + kGeneration)
+                << kind;
+        }
+        EXPECT_EQ(alongX ? grandfather->rect().y : grandfather->rect().x,
+                  alongX ? father->rect().y + 8 + kGeneration : father->rect().x + 20 + kGeneration)
+            << kind;
+    }
 }
 
 TEST_F(Composing, FanBendsLevelsOntoRings) {

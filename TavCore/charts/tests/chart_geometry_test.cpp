@@ -47,9 +47,9 @@ std::string overlap(std::vector<CGraphNode*> nodes) {
     return {};
 }
 
-// Checks one laid-out chart; the message names the first fault. With acrossTrees the drawn boxes of
-// different partial trees must not overlap either.
-std::string judge(CGraphTree& chart, bool fan, bool acrossTrees = true) {
+// Checks one laid-out chart; the message names the first fault. The drawn boxes of different partial trees
+// must not overlap either.
+std::string judge(CGraphTree& chart, bool fan) {
     CChartRoot& root = *chart.root();
     for (CGraphNode* tree : root.partial_Trees()) {
         const std::vector<CGraphNode*> nodes = CChartGraph::collect_Subtree(tree);
@@ -74,7 +74,7 @@ std::string judge(CGraphTree& chart, bool fan, bool acrossTrees = true) {
         }
     }
     // The start boxes joined onto another tree's box are hidden.
-    if (!fan && acrossTrees) {
+    if (!fan) {
         std::vector<CGraphNode*> drawn;
         root.for_Each([&drawn](CGraphNode& node) {
             if (!(node.box->state_Flags() & CChartNode::kNotDrawn)) drawn.push_back(&node);
@@ -112,8 +112,7 @@ TEST_P(WholeCharts, EveryKindComposerAndLayouter) {
                     chart.config().layouterIndex = layouter;
                     ASSERT_EQ(chart.create_Chart(start, kind), S_OK) << kind << setA << composer;
                     EXPECT_EQ(chart.root()->is_FanSet(), composer >= 6);
-                    // Known fault, kept apart below: the partner rows and the indented rows across trees.
-                    EXPECT_EQ(judge(chart, composer >= 6, composer < 2), "")
+                    EXPECT_EQ(judge(chart, composer >= 6), "")
                         << "kind " << kind << " set " << setA << " composer " << composer << " layouter "
                         << layouter;
                 }
@@ -144,11 +143,12 @@ TEST(WholeChartFaults, KennedysCoupleChartInTheFirstComposer) {
     }
 }
 
-// Known fault: with partner rows (composers 4 and 5) the parents' lines put both parents of the start person
-// on one spot, as the row pulls each line's parent beside the start box before the lines are turned apart;
-// the hourglass and the couple chart overlap alike, and the indented rows (composer 3) of the hourglass lay
-// ancestors over descendants. Each partial tree is sound on its own.
-TEST(WholeChartFaults, DISABLED_PartnerRowsAndIndentedRowsAcrossPartialTrees) {
+// With partner rows (composers 4 and 5) the parents' lines used to put both parents of the start person on
+// one spot: the row pulled each line's parent beside the start box before the lines were turned apart, and
+// the hourglass and the couple chart overlapped alike. In the indented rows (composer 3) of the hourglass the
+// descendants were joined onto the corner of the ancestors' start box, which its turned family box had made
+// taller, and so ran into the ancestors. Each partial tree was sound on its own.
+TEST(WholeChartFaults, PartnerRowsAndIndentedRowsAcrossPartialTrees) {
     fixture::LoadedTree loaded;
     const std::string path = fixture::testdata() + "/gedcom/kennedy.ged";
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
@@ -159,11 +159,13 @@ TEST(WholeChartFaults, DISABLED_PartnerRowsAndIndentedRowsAcrossPartialTrees) {
     chart.config().fontFace = u"DejaVu Sans";
     chart.remember_Family(start, start->families()[0]);
     for (int kind : {kHourglassChart, kParentLinesChart, kCoupleChart})
-        for (int composer : {3, 4, 5}) {
-            chart.config().composer = get_Composer(composer, 1);
-            ASSERT_EQ(chart.create_Chart(start, kind), S_OK);
-            EXPECT_EQ(judge(chart, false), "") << "kind " << kind << " composer " << composer;
-        }
+        for (int setA = 0; setA < 2; ++setA)
+            for (int composer : {3, 4, 5}) {
+                chart.config().composer = get_Composer(composer, setA);
+                ASSERT_EQ(chart.create_Chart(start, kind), S_OK);
+                EXPECT_EQ(judge(chart, false), "")
+                    << "kind " << kind << " set " << setA << " composer " << composer;
+            }
 }
 
 TEST(ChartLimits, LimitsAndHiddenBranchesInAWholeFile) {

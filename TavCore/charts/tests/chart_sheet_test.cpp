@@ -411,10 +411,11 @@ public:
         std::u16string text;
         CanvasRect place;
         int escapement;
+        CFontSpec font;
     };
     int FindFont(const char16_t* face, int height, int style, COLORREF color, int orientation) override {
         const int index = testing::CountingCanvas::FindFont(face, height, style, color, orientation);
-        if (index >= 0) escapements_[index] = orientation;
+        if (index >= 0) fonts_[index] = {orientation, CFontSpec{face, height, style, color}};
         return index;
     }
     bool SelectFont(int index) override {
@@ -422,8 +423,8 @@ public:
         return testing::CountingCanvas::SelectFont(index);
     }
     bool TextOut(const char16_t* text, int count, const CanvasRect* rect) override {
-        drawn.push_back(
-            {std::u16string(text, static_cast<std::size_t>(count)), *rect, escapements_[selected_]});
+        const auto& [escapement, font] = fonts_[selected_];
+        drawn.push_back({std::u16string(text, static_cast<std::size_t>(count)), *rect, escapement, font});
         return testing::CountingCanvas::TextOut(text, count, rect);
     }
     void EraseRect(const CanvasRect* rect) override {
@@ -434,7 +435,7 @@ public:
     std::vector<CanvasRect> erased;
 
 private:
-    std::map<int, int> escapements_;
+    std::map<int, std::pair<int, CFontSpec>> fonts_;
     int selected_ = -1;
 };
 
@@ -515,6 +516,69 @@ TEST_F(BoxSheet, AttachedTextsTurnWithTheirBoxes) {
         }
         // Lines stand side by side when turned and one below the other when not.
         EXPECT_GE(columns.size(), 2u);
+    }
+}
+
+// A family box's own text is measured with the family styles and must be drawn with them, not with the
+// person font of the same number, while a person box beside it keeps the person fonts.
+TEST_F(BoxSheet, FamilyBoxesDrawWithTheFamilyFonts) {
+    for (int n = 0; n < kFeatureKinds; ++n)
+        if (n < kFirstPersonFeature || n > kLastPersonFeature) {
+            cfg_.features.style(n).bits = kStyleItalic;
+            cfg_.features.style(n).numerator = 2;
+        }
+    renderer_.setup_Fonts(personText_, familyText_, cfg_.fontFace, cfg_.fontSize);
+    CChartNode family(families_[0]);
+    CChartNode person(persons_[0]);
+    std::vector<CChartNode*> nodes{&family, &person};
+    LONG x = 100;
+    for (CChartNode* node : nodes) {
+        node->measure(cfg_, renderer_, personText_, familyText_, &measure_);
+        node->layout_Rect().x = x;
+        x += node->layout_Rect().width + 100;
+        node->update_Bounds();
+        node->apply_Scale(1, 1);
+    }
+
+    TurnRecordingCanvas canvas;
+    cfg_.init_Canvas(&canvas, 1, 1);
+    cfg_.resolve_Tables();
+    const std::vector<CFontSpec> personFonts = personText_.fonts_At(1, 1);
+    const std::vector<CFontSpec> familyFonts = familyText_.fonts_At(1, 1);
+    CDrawContext context({0, 0}, personFonts, familyFonts, CSceneStyle{1, 0});
+    const CChartPass pass{&cfg_, &personText_, &familyText_, CanvasRect{0, 0, 8000, 4000}, 1, 1};
+    for (CChartNode* node : nodes) {
+        node->attach_Entries(cfg_);
+        node->draw(context, pass);
+    }
+    context.replay(&canvas);
+    EXPECT_TRUE(canvas.erased.empty());
+
+    // Every run of a box is drawn inside it with the font of its own table.
+    struct Box {
+        const CChartNode* node;
+        const CBoxText* text;
+        const std::vector<CFontSpec>* fonts;
+    };
+    for (const Box& box :
+         {Box{&family, &familyText_, &familyFonts}, Box{&person, &personText_, &personFonts}}) {
+        SCOPED_TRACE(box.text == &familyText_ ? "family" : "person");
+        const CanvasRect& rect = box.node->drawn_Rect();
+        int runs = 0;
+        for (int l : box.text->block(box.node->text_Block()).lines)
+            for (int r : box.text->line(l).runs) {
+                const CBoxText::CRun& run = box.text->run(r);
+                const CFontSpec& want = (*box.fonts)[static_cast<std::size_t>(run.font)];
+                const std::u16string text(box.text->text_Of(run));
+                const auto drawn = std::find_if(canvas.drawn.begin(), canvas.drawn.end(), [&](const auto& d) {
+                    return d.text == text && d.place.x >= rect.x && d.place.x < rect.x + rect.width;
+                });
+                ASSERT_NE(drawn, canvas.drawn.end()) << text::to_Utf8(text);
+                EXPECT_EQ(drawn->font.height, want.height) << text::to_Utf8(text);
+                EXPECT_EQ(drawn->font.style, want.style) << text::to_Utf8(text);
+                ++runs;
+            }
+        EXPECT_GT(runs, 0);
     }
 }
 

@@ -347,6 +347,32 @@ TEST_F(SmallChart, ParentLinesAndCouples) {
     EXPECT_EQ(chart_->root()->object(), person(6));
 }
 
+// Joined partial trees meet on the start person's content: the ancestors' start box carries the parents'
+// family box, which in the turned composers makes it taller than the descendants' start box and centres the
+// person in it; the hidden descendants' start box used to lie on its corner instead.
+TEST_F(SmallChart, JoinedTreesMeetOnTheStartPersonsContent) {
+    // The parents' family text written large, so that its box enlarges the start box in every composer.
+    for (int n = kFirstFamilyFeature; n <= kLastFamilyFeature; ++n)
+        chart_->config().features.style(n).numerator = 4;
+    int enlarged = 0;
+    for (int setA = 0; setA < 2; ++setA)
+        for (int composer : {0, 1, 2, 3, 4, 5}) {
+            SCOPED_TRACE(std::to_string(setA) + " " + std::to_string(composer));
+            chart_->config().composer = get_Composer(composer, setA);
+            ASSERT_EQ(chart_->create_Chart(person(4), kHourglassChart), S_OK);
+            const auto& trees = chart_->root()->partial_Trees();
+            ASSERT_EQ(trees.size(), 2u);
+            const CChartNode& down = *trees[0]->box;
+            const CChartNode& up = *trees[1]->box;
+            ASSERT_TRUE(up.measure_Flags() & CChartNode::kHasAttached);
+            EXPECT_TRUE(down.state_Flags() & CChartNode::kNotDrawn);
+            EXPECT_EQ(down.layout_Rect().x + down.box().content.x, up.layout_Rect().x + up.box().content.x);
+            EXPECT_EQ(down.layout_Rect().y + down.box().content.y, up.layout_Rect().y + up.box().content.y);
+            if (up.box().content.x || up.box().content.y) ++enlarged;
+        }
+    EXPECT_GT(enlarged, 0);
+}
+
 TEST_F(SmallChart, RootMovesAccumulate) {
     ASSERT_EQ(chart_->create_Chart(person(1), kDescendantChart), S_OK);
     const POINT before = chart_->root()->extent();

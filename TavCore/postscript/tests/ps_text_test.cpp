@@ -363,7 +363,7 @@ TEST_F(PsText, WholeDrawingsRunInGhostscriptAndKeepTheirTextInPdf) {
             const CanvasRect names{20, 120, 300, 30};
             c.DrawText(u"Müller Ærø Łódź", -1, &names);
             c.SelectFont(font(c, 18, 0, 900));
-            const CanvasRect turned{950, 100, 30, 300};
+            const CanvasRect turned{950, 400, 30, 300};
             c.TextOut(u"Çağlar", -1, &turned);
             c.SelectFont(font(c, 18));
             const XFORM rotate{0.8660254f, 0.5f, -0.5f, 0.8660254f, 100, -50};
@@ -393,6 +393,60 @@ TEST_F(PsText, WholeDrawingsRunInGhostscriptAndKeepTheirTextInPdf) {
         int status = 1;
         pstest::run("qpdf --check '" + folder_.path("drawing.pdf") + "'", &status);
         EXPECT_EQ(status, 0);
+    }
+}
+
+// Turned text starts where the screen surfaces start it: at the rectangle's top-left corner, reading up (900)
+// or down (-900) from there and stretched to the rectangle's height; the screen's text cell is the rectangle
+// turned about that corner. Upward text used to be centred on the rectangle's middle, one length too low.
+TEST_F(PsText, TurnedTextStartsAtTheCornerAsOnTheScreen) {
+    if (!pstest::has_Tool("pdftotext")) GTEST_SKIP() << "no pdftotext";
+    struct Case {
+        int orientation;
+        const char* word;
+        CanvasRect rect;
+        CanvasRect cell;  // where the screen surfaces draw the text
+    } cases[] = {
+        {0, "Level", {100, 100, 150, 30}, {100, 100, 150, 30}},
+        {900, "Upward", {300, 300, 30, 200}, {300, 100, 30, 200}},
+        {-900, "Downward", {600, 100, 30, 200}, {570, 100, 30, 200}},
+    };
+    bool ok = false;
+    eps(
+        [&](CPsCanvas& c) {
+            for (const Case& k : cases) {
+                c.SelectFont(font(c, 18, 0, k.orientation));
+                const std::u16string word = text::from_Utf8(k.word);
+                c.TextOut(word.c_str(), static_cast<int>(word.size()), &k.rect);
+            }
+        },
+        &ok, "turned.eps");
+    ASSERT_TRUE(ok);
+    // Ghostscript itself, as the conversion would turn a page of mostly upright text.
+    int status = 1;
+    const std::string made = pstest::run(
+        "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -dAutoRotatePages=/None "
+        "-sDEVICE=pdfwrite -o '" +
+            folder_.path("turned.pdf") + "' '" + folder_.path("turned.eps") + "'",
+        &status);
+    ASSERT_EQ(status, 0) << made;
+    const std::string words = pstest::run("pdftotext -bbox '" + folder_.path("turned.pdf") + "' -");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.word);
+        const std::regex pattern(
+            "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+            "yMax=\"([0-9.]+)\">" +
+            std::string(k.word) + "</word>");
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(words, found, pattern)) << words;
+        // Points to drawing units: the 1000-unit drawing is 500 points wide.
+        const double left = 2 * std::stod(found[1]), top = 2 * std::stod(found[2]);
+        const double right = 2 * std::stod(found[3]), bottom = 2 * std::stod(found[4]);
+        // The middle of the word lies in the screen's cell, and the word runs along the cell's length.
+        EXPECT_NEAR((left + right) / 2, k.cell.x + k.cell.width / 2.0, 20) << words;
+        EXPECT_NEAR((top + bottom) / 2, k.cell.y + k.cell.height / 2.0, 20) << words;
+        const double length = k.orientation ? bottom - top : right - left;
+        EXPECT_NEAR(length, k.orientation ? k.cell.height : k.cell.width, 20) << words;
     }
 }
 
