@@ -17,13 +17,6 @@ constexpr DWORD kMkLeft = 0x0001, kMkRight = 0x0002, kMkShift = 0x0004, kMkContr
                 kMkMiddle = 0x0010;
 constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064L);
 
-// The toolkit's name of a registered clipboard format.
-wxDataFormat toolkit_Format(CLIPFORMAT format) {
-    char16_t name[256] = {};
-    if (GetClipboardFormatNameW(format, name, 256) <= 0) return wxDataFormat();
-    return wxDataFormat(wxString::FromUTF8(text::to_Utf8(name)));
-}
-
 // A drag of the toolkit as data: it offers the formats that the drag matched.
 class CToolkitData final : public com::ComObject<IDataObject> {
 public:
@@ -48,6 +41,12 @@ private:
 };
 
 }  // namespace
+
+wxDataFormat toolkit_Format(CLIPFORMAT format) {
+    char16_t name[256] = {};
+    if (GetClipboardFormatNameW(format, name, 256) <= 0) return wxDataFormat();
+    return wxDataFormat(wxString::FromUTF8(text::to_Utf8(name)));
+}
 
 DWORD drag_Keys() {
     const wxMouseState state = wxGetMouseState();

@@ -42,6 +42,9 @@ private:
     DWORD effect_ = DROPEFFECT_NONE;
 };
 
+// The toolkit's format of a registered clipboard format (its registered name); invalid for others.
+wxDataFormat toolkit_Format(CLIPFORMAT format);
+
 // Installs an adapter on the window; false for a window that is gone.
 bool accept_Drops(HWND window, const std::vector<CLIPFORMAT>& formats);
 // The MK_ flags of the keyboard and mouse now.
