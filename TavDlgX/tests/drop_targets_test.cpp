@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include <cstring>
 #include <vector>
 
 #include "TavDlgX/dragdrop/CPersonDropButton.h"
@@ -16,8 +17,10 @@
 #include "TavDlgX/tests/model_stubs.h"
 #include "model/IFamilyTree.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/dragdrop/ClipboardAdapter.h"
 #include "platform/ui/dragdrop/DropTargetAdapter.h"
 #include "platform/ui/testing/testing.h"
+#include "platform/win/globalmem.h"
 #include "platform/win/registered_names.h"
 #include "platform/win/sync.h"
 
@@ -303,6 +306,34 @@ TEST(PersonDrop, PersonsOfAnotherProcessOrTreeAreRefused) {
         EXPECT_EQ(tree->asked_, c.asked ? std::vector<LONG>{7} : std::vector<LONG>{}) << c.clip.processId;
     }
     EXPECT_EQ(dropped, 0);
+}
+
+TEST(PersonData, TheRecordGoesToTheDesktopClipboardAndComesBack) {
+    const PersonClip clip{GetCurrentProcessId(), 3, 41};
+    ComPtr<IDataObject> data;
+    ASSERT_EQ(create_PersonData(clip, &data), S_OK);
+    FORMATETC gdi{person_ClipFormat(), nullptr, DVASPECT_CONTENT, -1, TYMED_GDI};
+    EXPECT_NE(data->QueryGetData(&gdi), S_OK);
+
+    // As the edit dialogs' copy puts it there.
+    ASSERT_EQ(ui::set_Clipboard(data.Get()), S_OK);
+    ComPtr<IDataObject> pasted;
+    ASSERT_EQ(ui::get_Clipboard(&pasted), S_OK);
+    FORMATETC format{person_ClipFormat(), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    ASSERT_EQ(pasted->GetData(&format, &medium), S_OK);
+    ASSERT_EQ(GlobalSize(medium.hGlobal), sizeof(PersonClip));
+    PersonClip back;
+    std::memcpy(&back, GlobalLock(medium.hGlobal), sizeof back);
+    GlobalUnlock(medium.hGlobal);
+    GlobalFree(medium.hGlobal);
+    EXPECT_EQ(back.processId, clip.processId);
+    EXPECT_EQ(back.treeToken, clip.treeToken);
+    EXPECT_EQ(back.personId, clip.personId);
+    // What came from the desktop clipboard is bytes only: it is no person object of this process.
+    ComPtr<IPersonClipData> object;
+    EXPECT_TRUE(FAILED(pasted->QueryInterface(IID_PPV_ARGS(&object))));
+    ui::set_Clipboard(nullptr);
 }
 
 TEST_F(DropFixture, APersonDroppedOnTheButtonIsToldToItsListenersAndAForeignOneIsRefused) {
