@@ -200,9 +200,15 @@ HRESULT set_Clipboard(IDataObject* data) {
         wxTheClipboard->Clear();
         return S_OK;
     }
-    // The clipboard owns the composite once it takes it.
+    // Rendered now rather than when another program asks: the bytes outlive the object, whose library may be
+    // gone when the toolkit hands the clipboard over at exit. The clipboard owns the composite once it takes
+    // it.
     auto all = std::make_unique<wxDataObjectComposite>();
-    if (!render_Formats(data, *all)) return E_FAIL;
+    if (!render_Formats(data, *all)) {
+        // Nothing to offer: older data of ours must not stand for the new object.
+        wxTheClipboard->Clear();
+        return E_FAIL;
+    }
     return wxTheClipboard->SetData(all.release()) ? S_OK : E_FAIL;
 }
 

@@ -129,6 +129,7 @@ public:
             play_Through(pcm.get(), *wave, false, {});
             return TRUE;
         }
+        // The samples' span points into the image's buffer, which moves into the thread with it.
         auto finished = std::make_shared<std::atomic_flag>();
         finished_ = finished;
         playing_ = std::jthread([image = std::move(image), wave = *wave, pcm = std::move(pcm), finished,

@@ -147,7 +147,10 @@ public:
           files_(std::move(files)),
           private_(privateFormat),
           bytes_(std::move(privateBytes)) {}
+    // Offers nothing at all.
+    COfferedData() : private_(0) { offers_ = false; }
     HRESULT QueryGetData(FORMATETC* format) override {
+        if (!offers_) return S_FALSE;
         const CLIPFORMAT f = format->cfFormat;
         return f == CF_UNICODETEXT || f == CF_HDROP || f == private_ ? S_OK : S_FALSE;
     }
@@ -177,6 +180,7 @@ private:
     std::vector<std::u16string> files_;
     CLIPFORMAT private_;
     std::string bytes_;
+    bool offers_ = true;
 };
 
 // The bytes of a format read back from a data object in global memory; nullopt when it is not there.
@@ -239,6 +243,11 @@ TEST(Clipboard, DataObjectFormatsGoToTheDesktopClipboardAndComeBack) {
     EXPECT_EQ(read_Global(pasted.Get(), absent), std::nullopt);
     FORMATETC gdi{CF_UNICODETEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_GDI};
     EXPECT_NE(pasted->QueryGetData(&gdi), S_OK);
+
+    // An object that offers nothing does not leave the older data standing for it.
+    auto nothing = com::make_object<COfferedData>();
+    EXPECT_EQ(ui::set_Clipboard(nothing.Get()), E_FAIL);
+    EXPECT_EQ(read_Global(pasted.Get(), CF_UNICODETEXT), std::nullopt);
 
     // Emptying clears both.
     ASSERT_EQ(ui::set_Clipboard(nullptr), S_OK);
