@@ -20,6 +20,7 @@
 #include "platform/ui/dragdrop/ClipboardAdapter.h"
 #include "platform/ui/dragdrop/DropTargetAdapter.h"
 #include "platform/ui/testing/testing.h"
+#include "platform/win/dropfiles.h"
 #include "platform/win/globalmem.h"
 #include "platform/win/registered_names.h"
 #include "platform/win/sync.h"
@@ -173,6 +174,40 @@ TEST_F(DropFixture, WindowTakesOfferedFormatsOnly) {
     ComPtr<IDropRegistrar> aggregated;
     EXPECT_TRUE(FAILED(create_WindowDropTarget(&aggregated, window, sink.Get(), sink.Get())));
     EXPECT_FALSE(aggregated);
+}
+
+TEST(DropData, WhatADropDeliversIsAnsweredInGlobalMemory) {
+    const auto privateFormat = static_cast<CLIPFORMAT>(RegisterClipboardFormatW(u"Ostrelle-Test::Drop"));
+    ui::DropTargetAdapter adapter(nullptr, {CF_HDROP, CF_UNICODETEXT, privateFormat});
+    auto* delivered = dynamic_cast<wxDataObjectComposite*>(adapter.GetDataObject());
+    ASSERT_NE(delivered, nullptr);
+    // As the toolkit fills the adapter's object when a drop arrives.
+    const std::string uris = "file:///tmp/a.ged\r\nhttp://x/y\r\nfile:///tmp/%C3%BC.jpg\r\n";
+    ASSERT_TRUE(delivered->SetData(wxDataFormat("text/uri-list"), uris.size(), uris.data()));
+    const wxString text = wxString::FromUTF8("Gr\xC3\xBC\xC3\x9F");
+    dynamic_cast<wxTextDataObject*>(delivered->GetObject(wxDF_UNICODETEXT))->SetText(text);
+
+    ComPtr<IDataObject> files = adapter.offered_Data(wxDataFormat("text/uri-list"), true);
+    FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    ASSERT_EQ(files->GetData(&format, &medium), S_OK);
+    // Only local files come through.
+    EXPECT_EQ(DragQueryFileW(medium.hGlobal, 0xFFFFFFFF, nullptr, 0), 2u);
+    EXPECT_EQ(win::drop_FileName(medium.hGlobal, 1), u"/tmp/\u00fc.jpg");
+    DragFinish(medium.hGlobal);
+    format.cfFormat = CF_UNICODETEXT;
+    EXPECT_NE(files->QueryGetData(&format), S_OK);
+
+    ComPtr<IDataObject> words = adapter.offered_Data(wxDataFormat(wxDF_UNICODETEXT), true);
+    ASSERT_EQ(words->GetData(&format, &medium), S_OK);
+    ASSERT_EQ(GlobalSize(medium.hGlobal), 10u);
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(GlobalLock(medium.hGlobal))), u"Gr\u00fc\u00df");
+    GlobalUnlock(medium.hGlobal);
+    GlobalFree(medium.hGlobal);
+    // Before the drop has delivered, the formats are offered but hold nothing yet.
+    ComPtr<IDataObject> entering = adapter.offered_Data(wxDataFormat(wxDF_UNICODETEXT), false);
+    EXPECT_EQ(entering->QueryGetData(&format), S_OK);
+    EXPECT_NE(entering->GetData(&format, &medium), S_OK);
 }
 
 TEST_F(DropFixture, ListHighlightsScrollsAndReportsTheRow) {

@@ -121,9 +121,8 @@ public:
         const std::optional<bool> offered = UiDispatcher::instance().send([&] {
             wxClipboardLocker locker;
             if (!locker) return false;
-            for (const wxDataFormat& toolkit : toolkit_Formats(format->cfFormat))
-                if (wxTheClipboard->IsSupported(toolkit)) return true;
-            return false;
+            const std::vector<wxDataFormat> toolkit = toolkit_Formats(format->cfFormat);
+            return !toolkit.empty() && wxTheClipboard->IsSupported(toolkit.front());
         });
         return offered.value_or(false) ? S_OK : DV_E_FORMATETC;
     }
@@ -147,41 +146,51 @@ public:
     HRESULT EnumDAdvise(IUnknown**) override { return E_NOTIMPL; }
 
 private:
-    static std::vector<wxDataFormat> toolkit_Formats(CLIPFORMAT format) {
-        if (format == CF_UNICODETEXT || format == CF_TEXT) return {wxDataFormat(wxDF_UNICODETEXT), wxDF_TEXT};
-        if (format == CF_HDROP) return {wxDataFormat(URI_LIST)};
-        const wxDataFormat named = toolkit_Format(format);
-        if (named.GetType() == wxDF_INVALID) return {};
-        return {named};
-    }
-
     // The clipboard's data in the format as a new block (a drop handle for CF_HDROP); null when it has none.
     static HGLOBAL read_Format(CLIPFORMAT format) {
         wxClipboardLocker locker;
         if (!locker) return nullptr;
-        if (format == CF_UNICODETEXT || format == CF_TEXT) {
-            wxTextDataObject text;
-            if (!wxTheClipboard->IsSupported(text.GetPreferredFormat()) || !wxTheClipboard->GetData(text))
-                return nullptr;
-            const std::u16string wide = text::from_Utf8(text.GetText().utf8_string());
-            if (format == CF_UNICODETEXT) return win::global_Copy(wide.c_str(), (wide.size() + 1) * 2);
-            // Characters without an ANSI form make the text unavailable rather than wrong.
-            std::optional<std::string> ansi = text::to_CodePage(wide, kAnsiCodePage);
-            return ansi ? win::global_Copy(ansi->c_str(), ansi->size() + 1) : nullptr;
-        }
         const std::vector<wxDataFormat> formats = toolkit_Formats(format);
         if (formats.empty() || !wxTheClipboard->IsSupported(formats.front())) return nullptr;
+        if (formats.front() == wxDataFormat(wxDF_UNICODETEXT)) {
+            wxTextDataObject text;
+            if (!wxTheClipboard->GetData(text)) return nullptr;
+            return global_FromToolkit(format, text.GetText().utf8_string());
+        }
         wxCustomDataObject bytes(formats.front());
         if (!wxTheClipboard->GetData(bytes)) return nullptr;
-        if (format != CF_HDROP) return win::global_Copy(bytes.GetData(), bytes.GetSize());
-        // A file list from outside is checked like any outside data: local absolute files only.
-        std::vector<std::u16string> paths =
-            win::parse_UriList(std::string_view(static_cast<const char*>(bytes.GetData()), bytes.GetSize()));
-        return paths.empty() ? nullptr : new_DropFiles(std::move(paths));
+        return global_FromToolkit(
+            format, std::string_view(static_cast<const char*>(bytes.GetData()), bytes.GetSize()));
     }
 };
 
 }  // namespace
+
+std::vector<wxDataFormat> toolkit_Formats(CLIPFORMAT format) {
+    if (format == CF_UNICODETEXT || format == CF_TEXT) return {wxDataFormat(wxDF_UNICODETEXT)};
+    if (format == CF_HDROP) return {wxDataFormat(URI_LIST)};
+    const wxDataFormat named = toolkit_Format(format);
+    if (named.GetType() == wxDF_INVALID) return {};
+    return {named};
+}
+
+HGLOBAL global_FromToolkit(CLIPFORMAT format, std::string_view bytes) {
+    if (format == CF_UNICODETEXT || format == CF_TEXT) {
+        // The toolkit's text may carry a terminator of its own.
+        bytes = bytes.substr(0, bytes.find('\0'));
+        const std::u16string wide = text::from_Utf8(bytes);
+        if (format == CF_UNICODETEXT) return win::global_Copy(wide.c_str(), (wide.size() + 1) * 2);
+        // Characters without an ANSI form make the text unavailable rather than wrong.
+        std::optional<std::string> ansi = text::to_CodePage(wide, kAnsiCodePage);
+        return ansi ? win::global_Copy(ansi->c_str(), ansi->size() + 1) : nullptr;
+    }
+    if (format == CF_HDROP) {
+        // A file list from outside: local absolute files only.
+        std::vector<std::u16string> paths = win::parse_UriList(bytes);
+        return paths.empty() ? nullptr : new_DropFiles(std::move(paths));
+    }
+    return win::global_Copy(bytes.data(), bytes.size());
+}
 
 void add_FileList(wxDataObjectComposite& all, const std::vector<std::u16string>& paths) {
     const std::string list = win::make_UriList(paths);
