@@ -43,28 +43,39 @@ void release_Medium(CLIPFORMAT format, STGMEDIUM& medium) {
     }
 }
 
+// The data object's medium of the format in global memory; false when it does not give it.
+bool get_Medium(IDataObject* data, CLIPFORMAT format, STGMEDIUM& medium) {
+    FORMATETC asked{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    if (data->QueryGetData(&asked) != S_OK) return false;
+    medium = STGMEDIUM{};
+    if (SUCCEEDED(data->GetData(&asked, &medium)) && medium.tymed == TYMED_HGLOBAL) return true;
+    if (medium.pUnkForRelease) medium.pUnkForRelease->Release();
+    return false;
+}
+
 // The format of the data object in global memory, as bytes; nullopt when it does not give it.
 std::optional<std::string> global_Bytes(IDataObject* data, CLIPFORMAT format) {
-    FORMATETC asked{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-    if (data->QueryGetData(&asked) != S_OK) return std::nullopt;
-    STGMEDIUM medium{};
-    if (FAILED(data->GetData(&asked, &medium)) || medium.tymed != TYMED_HGLOBAL) return std::nullopt;
+    STGMEDIUM medium;
+    if (!get_Medium(data, format, medium)) return std::nullopt;
     std::optional<std::string> bytes;
-    if (format == CF_HDROP) {
-        std::vector<std::u16string> paths;
-        const UINT count = DragQueryFileW(medium.hGlobal, 0xFFFFFFFF, nullptr, 0);
-        for (UINT i = 0; i < count; ++i)
-            paths.push_back(win::drop_FileName(medium.hGlobal, i));
-        // One path a line, NUL-separated, for the caller to split.
-        bytes.emplace();
-        for (const std::u16string& path : paths)
-            bytes->append(text::to_Utf8(path)).push_back('\0');
-    } else if (const auto* start = static_cast<const char*>(GlobalLock(medium.hGlobal))) {
+    if (const auto* start = static_cast<const char*>(GlobalLock(medium.hGlobal))) {
         bytes.emplace(start, GlobalSize(medium.hGlobal));
         GlobalUnlock(medium.hGlobal);
     }
     release_Medium(format, medium);
     return bytes;
+}
+
+// The data object's file list (CF_HDROP); empty when it gives none.
+std::vector<std::u16string> dropped_Files(IDataObject* data) {
+    std::vector<std::u16string> paths;
+    STGMEDIUM medium;
+    if (!get_Medium(data, CF_HDROP, medium)) return paths;
+    const UINT count = DragQueryFileW(medium.hGlobal, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i)
+        paths.push_back(win::drop_FileName(medium.hGlobal, i));
+    release_Medium(CF_HDROP, medium);
+    return paths;
 }
 
 // Text of a global block up to its terminator.
@@ -87,17 +98,9 @@ bool render_Formats(IDataObject* data, wxDataObjectComposite& all) {
         all.Add(new wxTextDataObject(wxString::FromUTF8(text::to_Utf8(text))));
         any = true;
     }
-    if (std::optional<std::string> files = global_Bytes(data, CF_HDROP)) {
-        std::vector<std::u16string> paths;
-        for (std::string_view rest(*files); !rest.empty();) {
-            const std::size_t end = rest.find('\0');
-            paths.push_back(text::from_Utf8(rest.substr(0, end)));
-            rest.remove_prefix(end + 1);
-        }
-        if (!paths.empty()) {
-            add_FileList(all, paths);
-            any = true;
-        }
+    if (const std::vector<std::u16string> paths = dropped_Files(data); !paths.empty()) {
+        add_FileList(all, paths);
+        any = true;
     }
     // The registered formats share their numbers with registered messages: only names the object takes count.
     for (UINT number = kFirstRegisteredNumber; number <= kLastRegisteredNumber; ++number) {
