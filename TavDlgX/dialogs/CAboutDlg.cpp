@@ -89,8 +89,8 @@ CAboutDlg::CAboutDlg(IHelpTarget* help, IUnknown* context, HWND parent)
     commands().on(kSystemInfo, [] {
         if (IGeneral* services = tavdlgx::general()) services->show_SystemInfo();
     });
-    // A command of the window menu on the original platform; here the dialog has none, so only a host's or
-    // a sent WM_COMMAND reaches it.
+    // A window-menu command; the dialog has no window menu on this desktop, so a host or a sent WM_COMMAND
+    // reaches it.
     commands().on(kLogFile, [] {
         const std::u16string log = log_FilePath();
         if (IGeneral* services = tavdlgx::general(); services && !log.empty())
