@@ -19,6 +19,7 @@
 #include "platform/ui/menus/PopupMenu.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/paint/PaintDC.h"
+#include "platform/ui/sound/PlaySound.h"
 #include "platform/win/shell.h"
 
 namespace {
@@ -255,12 +256,34 @@ DWORD CHoverButton::set_Cursor(HMODULE module, int cursorId) {
     return kHoverDone;
 }
 
+DWORD CHoverButton::set_Sound(const char16_t* sound, HMODULE module, bool click, bool async) {
+    Sound& set = click ? clickSound_ : hoverSound_;
+    set = Sound{};
+    if (!sound) return kHoverDone;
+    if (IS_INTRESOURCE(sound))
+        set.resource = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(sound));
+    else
+        set.file = std::u16string(sound).substr(0, kMaxLink);
+    set.module = module;
+    set.async = async;
+    return kHoverDone;
+}
+
+void CHoverButton::play(const Sound& sound) const {
+    DWORD flags = SND_NODEFAULT | SND_NOWAIT | (sound.async ? SND_ASYNC : SND_SYNC);
+    if (sound.resource)
+        PlaySoundW(MAKEINTRESOURCEW(sound.resource), sound.module, flags | SND_RESOURCE);
+    else if (!sound.file.empty())
+        PlaySoundW(sound.file.c_str(), nullptr, flags | SND_FILENAME);
+}
+
 void CHoverButton::on_Enter(bool leftDown) {
     // Dragging onto the button with the left button held does not light it.
     if (!flat_ || hover_ || (leftDown && !hover_)) return;
     if (!alwaysTrack_ && !wxGetActiveWindow()) return;
     hover_ = true;
     Refresh();
+    play(hoverSound_);
 }
 
 void CHoverButton::on_Leave() {
@@ -412,6 +435,7 @@ void CHoverButton::activate_Tooltip(bool on) {
 
 void CHoverButton::on_Click() {
     SetFocus();
+    play(clickSound_);
     if (menu_) {
         show_Menu();
         return;

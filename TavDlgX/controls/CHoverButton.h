@@ -88,6 +88,10 @@ public:
     // colour. set_Background gives kHoverBadArgument without transparent drawing or without a context.
     DWORD draw_Transparent(bool repaint);
     DWORD set_Background(HDC dc);
+    // The sound played when hover begins, or with `click` when the button is clicked: a WAV file, or a WAVE
+    // resource of the module when `sound` is a resource id (MAKEINTRESOURCEW); null removes it. Played
+    // without a default sound and without waiting for a busy device, asynchronously when asked.
+    DWORD set_Sound(const char16_t* sound, HMODULE module = nullptr, bool click = false, bool async = true);
     bool is_Hovering() const { return hover_; }
     wxPoint pressed_Offset() const { return pressedOffset_; }
     // The image shown now.
@@ -126,6 +130,15 @@ private:
     UINT callbackMessage_ = 0;
     LPARAM callbackArgument_ = 0;
     bool menuShown_ = false;
+    // A sound: a file name or a resource id of a module, and how it plays.
+    struct Sound {
+        std::u16string file;
+        UINT resource = 0;
+        HMODULE module = nullptr;
+        bool async = true;
+    };
+    void play(const Sound& sound) const;
+    Sound hoverSound_, clickSound_;
     std::u16string tooltip_;
     bool transparent_ = false;
     // The captured background: a memory context with its bitmap and the one selected before.

@@ -19,11 +19,18 @@
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Layout.h"
 #include "platform/ui/images/Icons.h"
+#include "platform/ui/images/ImageStrip.h"
+#include "platform/win/path.h"
+#include "platform/win/shell.h"
 
 namespace {
 
 constexpr int kIconId = 9011;
 constexpr int kVersionLabel = 4710;
+constexpr int kImagesBitmap = 8219;
+constexpr int kImageWidth = 16;
+// The strip has no mask colour: a colour it does not use.
+constexpr COLORREF kNoMask = RGB(255, 0, 255);
 
 std::u16string widen(const char* text) {
     return std::u16string(text, text + std::char_traits<char>::length(text));
@@ -67,14 +74,27 @@ std::u16string version_Line(const char16_t* label, int major, int minor, int bui
     return line;
 }
 
+std::u16string log_FilePath() {
+    char16_t folder[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) return {};
+    return std::u16string(folder) + u"/Tarvolin-Ostrelle/logs/quivet.log";
+}
+
 std::u16string library_BuildDate() {
     return widen(__DATE__);
 }
 
 CAboutDlg::CAboutDlg(IHelpTarget* help, IUnknown* context, HWND parent)
-    : CEditDlg(kAboutTemplate, context, parent), help_(help) {
+    : CEditDlg(kAboutTemplate, context, parent), help_(help), images_(kImageWidth, kImageWidth, false) {
     commands().on(kSystemInfo, [] {
         if (IGeneral* services = tavdlgx::general()) services->show_SystemInfo();
+    });
+    // A window-menu command; the dialog has no window menu on this desktop, so a host or a sent WM_COMMAND
+    // reaches it.
+    commands().on(kLogFile, [] {
+        const std::u16string log = log_FilePath();
+        if (IGeneral* services = tavdlgx::general(); services && !log.empty())
+            services->shell_Open(log.c_str());
     });
 }
 
@@ -88,6 +108,10 @@ bool CAboutDlg::OnInitDialog() {
     show_Splash(3000);
     if (auto* icon = dynamic_cast<wxStaticBitmap*>(ui::window_Of(GetDlgItem(kIcon))))
         icon->SetBitmap(ui::LoadIcon(template_Module(), kIconId, 32));
+    for (const wxBitmap& image : ui::load_ImageStrip(template_Module(), kImagesBitmap, kImageWidth, kNoMask))
+        images_.Add(image);
+    if (auto* links = dynamic_cast<wxListCtrl*>(ui::window_Of(GetDlgItem(kLinks))))
+        links->SetImageList(&images_, wxIMAGE_LIST_SMALL);
     fill_Links();
     if (wxWindow* title = ui::window_Of(GetDlgItem(kTitle))) {
         if (boldFont_.IsOk()) title->SetFont(boldFont_);
@@ -135,6 +159,7 @@ void CAboutDlg::fill_Versions() {
     auto* tree = dynamic_cast<wxTreeCtrl*>(ui::window_Of(GetDlgItem(kVersions)));
     if (!tree) return;
     tree->DeleteAllItems();
+    tree->SetImageList(&images_);
     // The control has no root of its own: a hidden one carries the two branches. "Updates" lists the
     // outside tools' versions, which the options library's version manager does not hand out yet: it stays
     // empty.

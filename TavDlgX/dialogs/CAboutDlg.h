@@ -7,6 +7,7 @@
 #include <string>
 
 #include <wx/font.h>
+#include <wx/imaglist.h>
 
 #include "TavDlgX/edit/CEditDlg.h"
 #include "model/IHelpTarget.h"
@@ -20,7 +21,7 @@ class CAboutDlg : public CEditDlg {
 public:
     static constexpr int kIcon = 8747, kTitle = 8732, kBuildDate = 8735, kNote = 8308, kLinksLabel = 8475,
                          kLinks = 8300, kVersionsLabel = 8734, kVersions = 8733, kHelp = 57666,
-                         kSystemInfo = 16785;
+                         kSystemInfo = 16785, kLogFile = 16818;
 
     CAboutDlg(IHelpTarget* help, IUnknown* context, HWND parent);
     ~CAboutDlg() override;
@@ -42,12 +43,16 @@ private:
     void open_Link();
 
     ComPtr<IHelpTarget> help_;
+    // Bitmap 8219: 0 mail link, 1 web link, 2 tree entry, 3 tree detail line; shared by both controls.
+    wxImageList images_;
     wxFont boldFont_;
     std::list<std::u16string> linkTargets_;
 };
 
 // A tool's version line: "<label> major.minor", "(build)" when there is a build, " - BETA" for a beta.
 std::u16string version_Line(const char16_t* label, int major, int minor, int build, bool beta);
+// The program's log file below the user's application-data folder; empty when that folder is unknown.
+std::u16string log_FilePath();
 // The library's build date as the compiler writes it ("Apr  7 2009").
 std::u16string library_BuildDate();
 

@@ -8,6 +8,7 @@
 #include "TavDlgX/edit/CEditDlgBase.h"
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/edit/PersonData.h"
+#include "general/GuiBridge.h"
 #include "model/IFamilyTree.h"
 #include "model/IMailSender.h"
 #include "model/IObjectCollection.h"
@@ -377,7 +378,10 @@ HRESULT CEditDlgBase::copy() {
     clip.treeToken = tree_Token(tree ? tree.Get() : static_cast<IUnknown*>(manager.Get()));
     person->get_Id(&clip.personId);
     ComPtr<IDataObject> data;
-    if (SUCCEEDED(create_PersonData(clip, &data))) OleSetClipboard(data.Get());
+    if (FAILED(create_PersonData(clip, &data))) return S_OK;
+    // The desktop clipboard when there is a display; else the process's own.
+    ui::IGuiServices* gui = general::get_Gui();
+    if (!gui || FAILED(gui->set_Clipboard(data.Get()))) OleSetClipboard(data.Get());
     return S_OK;
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/com/ComObject.h"
+#include "platform/win/globalmem.h"
 #include "platform/win/registered_names.h"
 
 namespace {
@@ -16,10 +17,22 @@ public:
         return S_OK;
     }
     HRESULT QueryGetData(FORMATETC* format) override {
-        return format && format->cfFormat == person_ClipFormat() ? S_OK : DV_E_FORMATETC;
+        if (!format || format->cfFormat != person_ClipFormat()) return DV_E_FORMATETC;
+        return format->tymed & TYMED_HGLOBAL ? S_OK : DV_E_TYMED;
     }
-    // The layer has no global memory blocks: readers in the process take the record through IPersonClipData.
-    HRESULT GetData(FORMATETC*, STGMEDIUM*) override { return DV_E_FORMATETC; }
+    // The record itself in global memory, for the desktop clipboard; readers in the process take it through
+    // IPersonClipData.
+    HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override {
+        if (!format || !medium) return E_POINTER;
+        const HRESULT offered = QueryGetData(format);
+        if (offered != S_OK) return offered;
+        HGLOBAL record = win::global_Copy(&person_, sizeof person_);
+        if (!record) return E_OUTOFMEMORY;
+        medium->tymed = TYMED_HGLOBAL;
+        medium->hGlobal = record;
+        medium->pUnkForRelease = nullptr;
+        return S_OK;
+    }
     HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
     HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
     HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
@@ -30,6 +43,7 @@ public:
 
 private:
     static constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064L);
+    static constexpr HRESULT DV_E_TYMED = static_cast<HRESULT>(0x80040069L);
     PersonClip person_;
 };
 

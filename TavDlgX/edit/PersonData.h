@@ -21,5 +21,6 @@ struct IPersonClipData : IUnknown {
 CLIPFORMAT person_ClipFormat();
 // The token of a tree in this process: the same for one tree while it lives, never 0.
 LONG tree_Token(IUnknown* tree);
-// A data object offering the person in the person format.
+// A data object offering the person in the person format: the record in global memory, and the object
+// itself answers IPersonClipData.
 HRESULT create_PersonData(const PersonClip& person, IDataObject** out);

@@ -5,6 +5,9 @@
 #include <wx/listctrl.h>
 #include <wx/treectrl.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <vector>
 
 #include "TavDlgX/dialogs/CAboutDlg.h"
@@ -12,10 +15,13 @@
 #include "TavDlgX/tests/library_texts.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/guid.h"
+#include "platform/testing/ScopedEnv.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
@@ -51,7 +57,25 @@ TEST(AboutVersionLine, BuildAndBetaShowOnlyWhenThere) {
         EXPECT_EQ(version_Line(u"Tool", 2, 6, c.build, c.beta), c.line);
 }
 
+TEST(AboutLogFile, LiesBelowTheApplicationDataFolderIfThereIsOne) {
+    tavtest::TempFolder home;
+    {
+        tavtest::ScopedEnv config("XDG_CONFIG_HOME", home.path());
+        EXPECT_EQ(log_FilePath(), home.wide("Tarvolin-Ostrelle/logs/quivet.log"));
+    }
+    tavtest::ScopedEnv missing("XDG_CONFIG_HOME", home.path("missing"));
+    EXPECT_EQ(log_FilePath(), u"");
+}
+
 TEST_F(AboutDialog, NamesTheProductListsTheModulesAndAsksTheOpenersHelp) {
+    // The shell's opener is a script that writes down what it was asked to open.
+    tavtest::TempFolder folder;
+    folder.file("Tarvolin-Ostrelle/logs/quivet.log", "log\n");
+    const std::string opener =
+        folder.file("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\n");
+    chmod(opener.c_str(), 0755);
+    tavtest::ScopedEnv config("XDG_CONFIG_HOME", folder.path());
+    tavtest::ScopedEnv path("PATH", folder.path("bin") + ":" + std::getenv("PATH"));
     auto help = com::make_object<CHelp>();
     HWND shownIn = nullptr;
     ui::testing::ExpectModal<CAboutDlg> script(
@@ -71,6 +95,22 @@ TEST_F(AboutDialog, NamesTheProductListsTheModulesAndAsksTheOpenersHelp) {
             }
             EXPECT_EQ(links->GetItemCount(), 1);
             EXPECT_TRUE(links->GetItemText(0).EndsWith(" homepage"));
+            // Both controls show bitmap 8219's four images: the envelope first, then the globe.
+            wxImageList* images = links->GetImageList(wxIMAGE_LIST_SMALL);
+            EXPECT_EQ(tree->GetImageList(), images);
+            if (!images || images->GetImageCount() != 4) {
+                ADD_FAILURE() << "no image strip";
+                return IDOK;
+            }
+            const wxImage envelope = images->GetBitmap(0).ConvertToImage();
+            const wxImage globe = images->GetBitmap(1).ConvertToImage();
+            EXPECT_EQ(envelope.GetRed(1, 3), 40);
+            EXPECT_EQ(globe.GetBlue(6, 4), 245);
+            wxListItem first;
+            first.SetId(0);
+            first.SetMask(wxLIST_MASK_IMAGE);
+            EXPECT_TRUE(links->GetItem(first));
+            EXPECT_EQ(first.GetImage(), 1) << "a web page, not a mail address";
             wxTreeItemIdValue cookie;
             const wxTreeItemId updates = tree->GetFirstChild(tree->GetRootItem(), cookie);
             const wxTreeItemId dependencies = tree->GetNextChild(tree->GetRootItem(), cookie);
@@ -82,6 +122,9 @@ TEST_F(AboutDialog, NamesTheProductListsTheModulesAndAsksTheOpenersHelp) {
             EXPECT_EQ(tree->GetItemText(dependencies), "Dependencies");
             // The program itself comes first among the modules.
             EXPECT_GT(tree->GetChildrenCount(dependencies, false), 0u);
+            EXPECT_EQ(tree->GetItemImage(dependencies), 2);
+            // The log file command opens the log with the shell.
+            ui::SendMessage(d.hwnd(), WM_COMMAND, CAboutDlg::kLogFile, 0);
             ui::testing::click(d.wx(), CAboutDlg::kHelp);
             shownIn = d.hwnd();
             ui::testing::pump();
@@ -93,6 +136,7 @@ TEST_F(AboutDialog, NamesTheProductListsTheModulesAndAsksTheOpenersHelp) {
     EXPECT_EQ(ConfigureObjectW(com::make_guid("A8260841-8003-4939-8C48-B3844DCE771E"), nullptr,
                                static_cast<IHelpTarget*>(help.Get()), 0, nullptr),
               S_OK);
+    EXPECT_EQ(folder.read("bin/opened"), folder.path("Tarvolin-Ostrelle/logs/quivet.log"));
     ASSERT_EQ(help->shown.size(), 1u);
     EXPECT_EQ(help->shown[0].first, 8777);
     EXPECT_EQ(help->shown[0].second, shownIn);

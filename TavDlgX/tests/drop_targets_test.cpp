@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include <cstring>
 #include <vector>
 
 #include "TavDlgX/dragdrop/CPersonDropButton.h"
@@ -16,8 +17,11 @@
 #include "TavDlgX/tests/model_stubs.h"
 #include "model/IFamilyTree.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/dragdrop/ClipboardAdapter.h"
 #include "platform/ui/dragdrop/DropTargetAdapter.h"
 #include "platform/ui/testing/testing.h"
+#include "platform/win/dropfiles.h"
+#include "platform/win/globalmem.h"
 #include "platform/win/registered_names.h"
 #include "platform/win/sync.h"
 
@@ -172,6 +176,40 @@ TEST_F(DropFixture, WindowTakesOfferedFormatsOnly) {
     EXPECT_FALSE(aggregated);
 }
 
+TEST(DropData, WhatADropDeliversIsAnsweredInGlobalMemory) {
+    const auto privateFormat = static_cast<CLIPFORMAT>(RegisterClipboardFormatW(u"Ostrelle-Test::Drop"));
+    ui::DropTargetAdapter adapter(nullptr, {CF_HDROP, CF_UNICODETEXT, privateFormat});
+    auto* delivered = dynamic_cast<wxDataObjectComposite*>(adapter.GetDataObject());
+    ASSERT_NE(delivered, nullptr);
+    // As the toolkit fills the adapter's object when a drop arrives.
+    const std::string uris = "file:///tmp/a.ged\r\nhttp://x/y\r\nfile:///tmp/%C3%BC.jpg\r\n";
+    ASSERT_TRUE(delivered->SetData(wxDataFormat("text/uri-list"), uris.size(), uris.data()));
+    const wxString text = wxString::FromUTF8("Gr\xC3\xBC\xC3\x9F");
+    dynamic_cast<wxTextDataObject*>(delivered->GetObject(wxDF_UNICODETEXT))->SetText(text);
+
+    ComPtr<IDataObject> files = adapter.offered_Data(wxDataFormat("text/uri-list"), true);
+    FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    ASSERT_EQ(files->GetData(&format, &medium), S_OK);
+    // Only local files come through.
+    EXPECT_EQ(DragQueryFileW(medium.hGlobal, 0xFFFFFFFF, nullptr, 0), 2u);
+    EXPECT_EQ(win::drop_FileName(medium.hGlobal, 1), u"/tmp/\u00fc.jpg");
+    DragFinish(medium.hGlobal);
+    format.cfFormat = CF_UNICODETEXT;
+    EXPECT_NE(files->QueryGetData(&format), S_OK);
+
+    ComPtr<IDataObject> words = adapter.offered_Data(wxDataFormat(wxDF_UNICODETEXT), true);
+    ASSERT_EQ(words->GetData(&format, &medium), S_OK);
+    ASSERT_EQ(GlobalSize(medium.hGlobal), 10u);
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(GlobalLock(medium.hGlobal))), u"Gr\u00fc\u00df");
+    GlobalUnlock(medium.hGlobal);
+    GlobalFree(medium.hGlobal);
+    // Before the drop has delivered, the formats are offered but hold nothing yet.
+    ComPtr<IDataObject> entering = adapter.offered_Data(wxDataFormat(wxDF_UNICODETEXT), false);
+    EXPECT_EQ(entering->QueryGetData(&format), S_OK);
+    EXPECT_NE(entering->GetData(&format, &medium), S_OK);
+}
+
 TEST_F(DropFixture, ListHighlightsScrollsAndReportsTheRow) {
     auto* list = new wxListCtrl(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 150), wxLC_REPORT);
     list->AppendColumn("Name");
@@ -303,6 +341,34 @@ TEST(PersonDrop, PersonsOfAnotherProcessOrTreeAreRefused) {
         EXPECT_EQ(tree->asked_, c.asked ? std::vector<LONG>{7} : std::vector<LONG>{}) << c.clip.processId;
     }
     EXPECT_EQ(dropped, 0);
+}
+
+TEST(PersonData, TheRecordGoesToTheDesktopClipboardAndComesBack) {
+    const PersonClip clip{GetCurrentProcessId(), 3, 41};
+    ComPtr<IDataObject> data;
+    ASSERT_EQ(create_PersonData(clip, &data), S_OK);
+    FORMATETC gdi{person_ClipFormat(), nullptr, DVASPECT_CONTENT, -1, TYMED_GDI};
+    EXPECT_NE(data->QueryGetData(&gdi), S_OK);
+
+    // As the edit dialogs' copy puts it there.
+    ASSERT_EQ(ui::set_Clipboard(data.Get()), S_OK);
+    ComPtr<IDataObject> pasted;
+    ASSERT_EQ(ui::get_Clipboard(&pasted), S_OK);
+    FORMATETC format{person_ClipFormat(), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    ASSERT_EQ(pasted->GetData(&format, &medium), S_OK);
+    ASSERT_EQ(GlobalSize(medium.hGlobal), sizeof(PersonClip));
+    PersonClip back;
+    std::memcpy(&back, GlobalLock(medium.hGlobal), sizeof back);
+    GlobalUnlock(medium.hGlobal);
+    GlobalFree(medium.hGlobal);
+    EXPECT_EQ(back.processId, clip.processId);
+    EXPECT_EQ(back.treeToken, clip.treeToken);
+    EXPECT_EQ(back.personId, clip.personId);
+    // What came from the desktop clipboard is bytes only: it is no person object of this process.
+    ComPtr<IPersonClipData> object;
+    EXPECT_TRUE(FAILED(pasted->QueryInterface(IID_PPV_ARGS(&object))));
+    ui::set_Clipboard(nullptr);
 }
 
 TEST_F(DropFixture, APersonDroppedOnTheButtonIsToldToItsListenersAndAForeignOneIsRefused) {

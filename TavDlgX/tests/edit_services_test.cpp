@@ -2,6 +2,7 @@
 // validation and hints, menus, help, the clipboard, drag and drop, the icon and the person queries.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -24,8 +25,11 @@
 #include "model/IObjectCollection.h"
 #include "model/IParentLink.h"
 #include "model/IPersonManager.h"
+#include "model/ISelection.h"
 #include "platform/com/clipboard.h"
 #include "platform/ui/messages.h"
+#include "platform/win/globalmem.h"
+#include "platform/win/sync.h"
 
 // The test program's answer to the shared sources' settings hook: it records the kind asked for.
 namespace {
@@ -721,6 +725,61 @@ std::vector<std::u16string> paths_Of(IUnknown* list) {
             paths.emplace_back(path);
     }
     return paths;
+}
+
+class CManager final : public com::ComObject<IPersonManager> {
+public:
+    HRESULT get_Persons(IObjectCollection**) override { return E_NOTIMPL; }
+};
+
+// A dialog whose selection is one person.
+class CSelectingDialog : public CTestDialog, public ISelection {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        if (iid == com::iid_of<ISelection>) {
+            *out = static_cast<ISelection*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return CTestDialog::QueryInterface(iid, out);
+    }
+    ULONG AddRef() override { return CTestDialog::AddRef(); }
+    ULONG Release() override { return CTestDialog::Release(); }
+    HRESULT get_Selected(REFIID iid, void** out) override {
+        return selected ? selected->QueryInterface(iid, out) : E_FAIL;
+    }
+    ComPtr<IPerson> selected;
+};
+
+TEST(EditServices, CopyPutsTheSelectedPersonOnTheClipboardAsARecord) {
+    OleSetClipboard(nullptr);
+    CSelectingDialog dialog;
+    auto manager = com::make_object<CManager>();
+    auto tree = com::make_object<CTree>();
+    dialog.set_Objects(static_cast<IPersonManager*>(manager.Get()), static_cast<IFamilyTree*>(tree.Get()));
+    // Nothing selected: nothing copied, and still S_OK.
+    EXPECT_EQ(dialog.copy(), S_OK);
+    ComPtr<IUnknown> held;
+    EXPECT_EQ(OleGetClipboard(&held), S_FALSE);
+
+    dialog.selected = com::make_object<CIdPerson>(12);
+    // Cut copies and removes nothing.
+    EXPECT_EQ(dialog.cut(), S_OK);
+    ASSERT_EQ(OleGetClipboard(&held), S_OK);
+    ComPtr<IDataObject> data;
+    ASSERT_EQ(held->QueryInterface(IID_PPV_ARGS(&data)), S_OK);
+    FORMATETC format{person_ClipFormat(), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    ASSERT_EQ(data->GetData(&format, &medium), S_OK);
+    ASSERT_EQ(GlobalSize(medium.hGlobal), sizeof(PersonClip));
+    PersonClip clip;
+    std::memcpy(&clip, GlobalLock(medium.hGlobal), sizeof clip);
+    GlobalUnlock(medium.hGlobal);
+    GlobalFree(medium.hGlobal);
+    EXPECT_EQ(clip.processId, GetCurrentProcessId());
+    EXPECT_EQ(clip.treeToken, tree_Token(static_cast<IPersonManager*>(manager.Get())));
+    EXPECT_EQ(clip.personId, 12);
+    OleSetClipboard(nullptr);
 }
 
 TEST(EditServices, TheAttachmentsAreThoseOfThePersonsInIdOrder) {

@@ -7,10 +7,13 @@
 #include <wx/tooltip.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "TavDlgX/controls/CHoverButton.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testing/SoundCapture.h"
 #include "platform/ui/images/Cursors.h"
+#include "platform/ui/sound/PlaySound.h"
 #include "platform/ui/testing/testing.h"
 #include "platform/win/module.h"
 
@@ -110,6 +113,39 @@ TEST(HoverButton, CheckBoxToggleAndClickNotice) {
     int untouched = 7;
     get_IconSize(5, &untouched, &height);
     EXPECT_EQ(untouched, 7);
+    frame->Destroy();
+    ui::testing::pump();
+}
+
+TEST(HoverButton, PlaysItsHoverAndClickSounds) {
+    tavtest::SoundCapture capture;
+    const std::u16string hover =
+        capture.folder().write("hover.wav", tavtest::make_Wave(1, 8000, 8, "\x81\x82"));
+    const std::u16string click =
+        capture.folder().write("click.wav", tavtest::make_Wave(1, 8000, 8, "\x91\x92\x93"));
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "hover");
+    auto* button = new CHoverButton(frame, 8402, "");
+    EXPECT_EQ(button->set_Sound(hover.c_str(), nullptr, false, false), kHoverDone);
+    EXPECT_EQ(button->set_Sound(click.c_str(), nullptr, true, true), kHoverDone);
+
+    // Entering with the left button held lights nothing and plays nothing.
+    button->on_Enter(true);
+    EXPECT_EQ(capture.played(), "");
+    button->on_Enter(false);
+    EXPECT_EQ(capture.played(), "\x81\x82");
+    button->on_Click();
+    ui::finish_Sound();
+    EXPECT_EQ(capture.played(), "\x91\x92\x93");
+
+    // A removed sound plays no more; a sound that cannot be played leaves the button working.
+    button->on_Leave();
+    button->set_Sound(nullptr);
+    button->set_Sound(MAKEINTRESOURCEW(77), nullptr, true, false);
+    std::remove(capture.folder().path("played.raw").c_str());
+    button->on_Enter(false);
+    button->on_Click();
+    EXPECT_TRUE(button->is_Hovering());
+    EXPECT_EQ(capture.played(), "");
     frame->Destroy();
     ui::testing::pump();
 }

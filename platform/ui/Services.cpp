@@ -12,6 +12,7 @@
 #include "platform/ui/StandardDialogs.h"
 #include "platform/ui/StatusFrame.h"
 #include "platform/ui/UiDispatcher.h"
+#include "platform/ui/dragdrop/ClipboardAdapter.h"
 #include "platform/ui/services.h"
 #include "platform/win/dropfiles.h"
 #include "platform/win/url.h"
@@ -19,15 +20,6 @@
 namespace ui {
 
 namespace {
-
-constexpr const char* URI_LIST = "text/uri-list";
-constexpr const char* GNOME_FILES = "x-special/gnome-copied-files";
-
-wxCustomDataObject* text_Object(const char* format, const std::string& bytes) {
-    auto* object = new wxCustomDataObject(wxDataFormat(format));
-    object->SetData(bytes.size(), bytes.data());
-    return object;
-}
 
 class CGuiServices : public IGuiServices {
 public:
@@ -99,19 +91,13 @@ public:
     }
     bool copy_Files(const std::vector<std::u16string>& paths) override {
         if (paths.empty() || !start()) return false;
-        std::string list = win::make_UriList(paths);
-        std::string copied = "copy\n";
-        for (const std::u16string& path : paths)
-            copied += text::to_Utf8(win::url_FromPath(path)) + "\n";
-        copied.pop_back();
         return UiDispatcher::instance()
             .send([&] {
                 wxClipboardLocker locker;
                 if (!locker) return false;
                 // The clipboard owns the data once it takes it.
                 auto* both = new wxDataObjectComposite;
-                both->Add(text_Object(URI_LIST, list), true);
-                both->Add(text_Object(GNOME_FILES, copied));
+                add_FileList(*both, paths);
                 return wxTheClipboard->SetData(both);
             })
             .value_or(false);
@@ -121,8 +107,9 @@ public:
         return UiDispatcher::instance()
             .send([&]() -> std::optional<std::vector<std::u16string>> {
                 wxClipboardLocker locker;
-                if (!locker || !wxTheClipboard->IsSupported(wxDataFormat(URI_LIST))) return std::nullopt;
-                wxCustomDataObject list{wxDataFormat(URI_LIST)};
+                if (!locker || !wxTheClipboard->IsSupported(wxDataFormat("text/uri-list")))
+                    return std::nullopt;
+                wxCustomDataObject list{wxDataFormat("text/uri-list")};
                 if (!wxTheClipboard->GetData(list)) return std::nullopt;
                 std::vector<std::u16string> paths = win::parse_UriList(
                     std::string_view(static_cast<const char*>(list.GetData()), list.GetSize()));
@@ -130,6 +117,16 @@ public:
                 return paths;
             })
             .value_or(std::nullopt);
+    }
+    HRESULT set_Clipboard(IDataObject* data) override {
+        if (!start()) return E_FAIL;
+        return UiDispatcher::instance().send([&] { return ui::set_Clipboard(data); }).value_or(E_FAIL);
+    }
+    HRESULT get_Clipboard(IDataObject** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (!start()) return E_FAIL;
+        return ui::get_Clipboard(out);
     }
     bool show_Help(std::u16string_view book, std::u16string_view topic) override {
         if (!start()) return false;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/com/dataobject.h"
 #include "platform/ui/StatusView.h"
 #include "platform/win/export.h"
 #include "platform/win/types.h"
@@ -101,6 +102,12 @@ public:
     // The local files on the clipboard (file URLs of its text/uri-list, checked as outside data), in order;
     // nullopt when the clipboard cannot be read or offers no file list.
     virtual std::optional<std::vector<std::u16string>> paste_Files() = 0;
+    // The data object on the desktop clipboard and as the process's OLE clipboard (see
+    // dragdrop/ClipboardAdapter.h); null empties both. E_FAIL when the clipboard takes nothing or there is
+    // no display.
+    virtual HRESULT set_Clipboard(IDataObject* data) = 0;
+    // A data object over the desktop clipboard; E_FAIL when there is no display.
+    virtual HRESULT get_Clipboard(IDataObject** out) = 0;
     // The help viewer (see HelpViewer.h), on the UI thread: a book at a topic or its start page (empty
     // topic), or a search for words separated by ';'. False when the book cannot be read or there is no
     // display.

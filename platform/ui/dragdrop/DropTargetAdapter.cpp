@@ -4,9 +4,13 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include <map>
+#include <string>
+
 #include "platform/com/ComObject.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/dragdrop/ClipboardAdapter.h"
 #include "platform/win/registered_names.h"
 
 namespace ui {
@@ -16,25 +20,32 @@ namespace {
 constexpr DWORD kMkLeft = 0x0001, kMkRight = 0x0002, kMkShift = 0x0004, kMkControl = 0x0008,
                 kMkMiddle = 0x0010;
 constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064L);
+constexpr HRESULT DV_E_TYMED = static_cast<HRESULT>(0x80040069L);
 
-// The toolkit's name of a registered clipboard format.
-wxDataFormat toolkit_Format(CLIPFORMAT format) {
-    char16_t name[256] = {};
-    if (GetClipboardFormatNameW(format, name, 256) <= 0) return wxDataFormat();
-    return wxDataFormat(wxString::FromUTF8(text::to_Utf8(name)));
-}
-
-// A drag of the toolkit as data: it offers the formats that the drag matched.
+// A drag of the toolkit as data: it offers the formats that the drag matched and, once dropped, answers
+// them in global memory from the bytes the drag delivered.
 class CToolkitData final : public com::ComObject<IDataObject> {
 public:
-    explicit CToolkitData(std::vector<CLIPFORMAT> offered) : offered_(std::move(offered)) {}
+    CToolkitData(std::vector<CLIPFORMAT> offered, std::map<CLIPFORMAT, std::string> received)
+        : offered_(std::move(offered)), received_(std::move(received)) {}
     HRESULT QueryGetData(FORMATETC* format) override {
         if (!format) return E_POINTER;
         for (CLIPFORMAT offered : offered_)
-            if (offered == format->cfFormat) return S_OK;
+            if (offered == format->cfFormat) return format->tymed & TYMED_HGLOBAL ? S_OK : DV_E_TYMED;
         return DV_E_FORMATETC;
     }
-    HRESULT GetData(FORMATETC*, STGMEDIUM*) override { return DV_E_FORMATETC; }
+    HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override {
+        if (!format || !medium) return E_POINTER;
+        const HRESULT offered = QueryGetData(format);
+        if (offered != S_OK) return offered;
+        auto bytes = received_.find(format->cfFormat);
+        HGLOBAL block = bytes == received_.end() ? nullptr : global_FromToolkit(bytes->first, bytes->second);
+        if (!block) return DV_E_FORMATETC;
+        medium->tymed = TYMED_HGLOBAL;
+        medium->hGlobal = block;
+        medium->pUnkForRelease = nullptr;
+        return S_OK;
+    }
     HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
     HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
     HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
@@ -45,9 +56,25 @@ public:
 
 private:
     std::vector<CLIPFORMAT> offered_;
+    std::map<CLIPFORMAT, std::string> received_;
 };
 
+// The bytes a toolkit object of the composite holds (UTF-8 for text).
+std::string toolkit_Bytes(wxDataObjectComposite& all, const wxDataFormat& format) {
+    wxDataObjectSimple* object = all.GetObject(format);
+    if (auto* text = dynamic_cast<wxTextDataObject*>(object)) return text->GetText().utf8_string();
+    if (auto* custom = dynamic_cast<wxCustomDataObject*>(object))
+        return std::string(static_cast<const char*>(custom->GetData()), custom->GetSize());
+    return {};
+}
+
 }  // namespace
+
+wxDataFormat toolkit_Format(CLIPFORMAT format) {
+    char16_t name[256] = {};
+    if (GetClipboardFormatNameW(format, name, 256) <= 0) return wxDataFormat();
+    return wxDataFormat(wxString::FromUTF8(text::to_Utf8(name)));
+}
 
 DWORD drag_Keys() {
     const wxMouseState state = wxGetMouseState();
@@ -70,10 +97,15 @@ wxDragResult drag_Result(DWORD effect) {
 DropTargetAdapter::DropTargetAdapter(HWND window, const std::vector<CLIPFORMAT>& formats)
     : window_(window), formats_(formats) {
     auto* all = new wxDataObjectComposite;
-    for (CLIPFORMAT format : formats_) {
-        const wxDataFormat named = toolkit_Format(format);
-        if (named.GetType() != wxDF_INVALID) all->Add(new wxCustomDataObject(named));
-    }
+    for (CLIPFORMAT format : formats_)
+        for (const wxDataFormat& toolkit : toolkit_Formats(format)) {
+            if (all->GetObject(toolkit)) continue;
+            if (toolkit == wxDataFormat(wxDF_UNICODETEXT))
+                all->Add(new wxTextDataObject);
+            else
+                all->Add(new wxCustomDataObject(toolkit));
+        }
+    composite_ = all;
     SetDataObject(all);
 }
 
@@ -89,12 +121,16 @@ POINTL DropTargetAdapter::screen_Point(wxCoord x, wxCoord y) const {
     return POINTL{at.x, at.y};
 }
 
-ComPtr<IDataObject> DropTargetAdapter::offered_Data() {
+ComPtr<IDataObject> DropTargetAdapter::offered_Data(const wxDataFormat& matched, bool received) {
     std::vector<CLIPFORMAT> offered;
-    const wxDataFormat matched = GetMatchingPair();
-    for (CLIPFORMAT format : formats_)
-        if (matched.GetType() != wxDF_INVALID && toolkit_Format(format) == matched) offered.push_back(format);
-    return com::make_object<CToolkitData>(std::move(offered));
+    std::map<CLIPFORMAT, std::string> bytes;
+    for (CLIPFORMAT format : formats_) {
+        const std::vector<wxDataFormat> toolkit = toolkit_Formats(format);
+        if (matched.GetType() == wxDF_INVALID || toolkit.empty() || toolkit.front() != matched) continue;
+        offered.push_back(format);
+        if (received) bytes[format] = toolkit_Bytes(*composite_, matched);
+    }
+    return com::make_object<CToolkitData>(std::move(offered), std::move(bytes));
 }
 
 DWORD DropTargetAdapter::enter(IDataObject* data, DWORD keys, POINTL point) {
@@ -126,7 +162,7 @@ DWORD DropTargetAdapter::drop(IDataObject* data, DWORD keys, POINTL point, HRESU
 }
 
 wxDragResult DropTargetAdapter::OnEnter(wxCoord x, wxCoord y, wxDragResult) {
-    return drag_Result(enter(offered_Data().Get(), drag_Keys(), screen_Point(x, y)));
+    return drag_Result(enter(offered_Data(GetMatchingPair(), false).Get(), drag_Keys(), screen_Point(x, y)));
 }
 
 wxDragResult DropTargetAdapter::OnDragOver(wxCoord x, wxCoord y, wxDragResult) {
@@ -143,7 +179,7 @@ bool DropTargetAdapter::OnDrop(wxCoord, wxCoord) {
 
 wxDragResult DropTargetAdapter::OnData(wxCoord x, wxCoord y, wxDragResult) {
     if (!GetData()) return wxDragNone;
-    return drag_Result(drop(offered_Data().Get(), drag_Keys(), screen_Point(x, y)));
+    return drag_Result(drop(offered_Data(GetMatchingPair(), true).Get(), drag_Keys(), screen_Point(x, y)));
 }
 
 bool accept_Drops(HWND window, const std::vector<CLIPFORMAT>& formats) {

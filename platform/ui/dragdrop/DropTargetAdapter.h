@@ -25,6 +25,10 @@ public:
     void leave();
     DWORD drop(IDataObject* data, DWORD keys, POINTL point, HRESULT* result = nullptr);
 
+    // The toolkit's drag as data: the formats carried by the toolkit format it matched, with the bytes that
+    // the drop delivered into the adapter's data object when `received`.
+    ComPtr<IDataObject> offered_Data(const wxDataFormat& matched, bool received);
+
     wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult def) override;
     wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult def) override;
     void OnLeave() override;
@@ -34,13 +38,16 @@ public:
 private:
     ComPtr<IDropTarget> target() const;
     POINTL screen_Point(wxCoord x, wxCoord y) const;
-    // The toolkit's drag as data: the one format it matched.
-    ComPtr<IDataObject> offered_Data();
 
     HWND window_;
     std::vector<CLIPFORMAT> formats_;
+    // The drop target's data object (owned by the toolkit's drop target), filled when a drop delivers.
+    wxDataObjectComposite* composite_ = nullptr;
     DWORD effect_ = DROPEFFECT_NONE;
 };
+
+// The toolkit's format of a registered clipboard format (its registered name); invalid for others.
+wxDataFormat toolkit_Format(CLIPFORMAT format);
 
 // Installs an adapter on the window; false for a window that is gone.
 bool accept_Drops(HWND window, const std::vector<CLIPFORMAT>& formats);

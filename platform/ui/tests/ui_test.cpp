@@ -17,14 +17,20 @@
 #include <thread>
 #include <vector>
 
+#include "platform/com/ComObject.h"
+#include "platform/com/clipboard.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/StandardDialogs.h"
 #include "platform/ui/StatusFrame.h"
 #include "platform/ui/UiDispatcher.h"
+#include "platform/ui/dragdrop/ClipboardAdapter.h"
 #include "platform/ui/services.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
+#include "platform/win/dropfiles.h"
+#include "platform/win/globalmem.h"
+#include "platform/win/registered_names.h"
 
 namespace {
 
@@ -130,6 +136,124 @@ TEST(Clipboard, TakesADeviceOrderBitmapLineByLine) {
         EXPECT_EQ(image.GetBlue(p.x, p.y), p.b);
     }
     EXPECT_FALSE(gui->copy_Bitmap(0, 2, [&](int) -> const BYTE* { return top; }));
+}
+
+// Offers text, a file list and a private format in global memory, as data objects of the libraries do.
+class COfferedData final : public com::ComObject<IDataObject> {
+public:
+    COfferedData(std::u16string text, std::vector<std::u16string> files, CLIPFORMAT privateFormat,
+                 std::string privateBytes)
+        : text_(std::move(text)),
+          files_(std::move(files)),
+          private_(privateFormat),
+          bytes_(std::move(privateBytes)) {}
+    // Offers nothing at all.
+    COfferedData() : private_(0) { offers_ = false; }
+    HRESULT QueryGetData(FORMATETC* format) override {
+        if (!offers_) return S_FALSE;
+        const CLIPFORMAT f = format->cfFormat;
+        return f == CF_UNICODETEXT || f == CF_HDROP || f == private_ ? S_OK : S_FALSE;
+    }
+    HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override {
+        medium->tymed = TYMED_HGLOBAL;
+        medium->pUnkForRelease = nullptr;
+        if (format->cfFormat == CF_UNICODETEXT)
+            medium->hGlobal = win::global_Copy(text_.c_str(), (text_.size() + 1) * 2);
+        else if (format->cfFormat == CF_HDROP)
+            medium->hGlobal = new_DropFiles(files_);
+        else if (format->cfFormat == private_)
+            medium->hGlobal = win::global_Copy(bytes_.data(), bytes_.size());
+        else
+            return E_FAIL;
+        return S_OK;
+    }
+    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
+    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT EnumFormatEtc(DWORD, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT DAdvise(FORMATETC*, DWORD, IUnknown*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT EnumDAdvise(IUnknown**) override { return E_NOTIMPL; }
+
+private:
+    std::u16string text_;
+    std::vector<std::u16string> files_;
+    CLIPFORMAT private_;
+    std::string bytes_;
+    bool offers_ = true;
+};
+
+// The bytes of a format read back from a data object in global memory; nullopt when it is not there.
+std::optional<std::string> read_Global(IDataObject* data, CLIPFORMAT format) {
+    FORMATETC asked{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    if (data->QueryGetData(&asked) != S_OK) return std::nullopt;
+    STGMEDIUM medium{};
+    if (FAILED(data->GetData(&asked, &medium))) return std::nullopt;
+    EXPECT_EQ(medium.tymed, TYMED_HGLOBAL);
+    std::string bytes(static_cast<const char*>(GlobalLock(medium.hGlobal)), GlobalSize(medium.hGlobal));
+    GlobalUnlock(medium.hGlobal);
+    EXPECT_EQ(GlobalFree(medium.hGlobal), nullptr);
+    return bytes;
+}
+
+TEST(Clipboard, DataObjectFormatsGoToTheDesktopClipboardAndComeBack) {
+    ASSERT_TRUE(TavGetGuiServices()->start());
+    const auto privateFormat = static_cast<CLIPFORMAT>(RegisterClipboardFormatW(u"Ostrelle-Test::Private"));
+    const std::string privateBytes("\x01\x00\xFFrecord\x00", 10);
+    auto offered = com::make_object<COfferedData>(
+        u"Gr\u00fc\u00dfe 1", std::vector<std::u16string>{u"/tmp/a b.ged", u"/tmp/\u00fc.jpg"}, privateFormat,
+        privateBytes);
+    ASSERT_EQ(ui::set_Clipboard(offered.Get()), S_OK);
+    // The process's OLE clipboard holds the object itself.
+    ComPtr<IUnknown> held;
+    ASSERT_EQ(OleGetClipboard(&held), S_OK);
+    EXPECT_EQ(held.Get(), static_cast<IUnknown*>(static_cast<IDataObject*>(offered.Get())));
+
+    // Other programs see text, the file list as URLs and the private bytes under the format's name.
+    {
+        wxClipboardLocker locker;
+        ASSERT_FALSE(!locker);
+        wxTextDataObject text;
+        ASSERT_TRUE(wxTheClipboard->GetData(text));
+        EXPECT_EQ(text.GetText().utf8_string(), "Grüße 1");
+        wxCustomDataObject uris(wxDataFormat("text/uri-list"));
+        ASSERT_TRUE(wxTheClipboard->GetData(uris));
+        EXPECT_EQ(std::string(static_cast<const char*>(uris.GetData()), uris.GetSize()),
+                  "file:///tmp/a%20b.ged\r\nfile:///tmp/%C3%BC.jpg\r\n");
+        EXPECT_TRUE(wxTheClipboard->IsSupported(wxDataFormat("x-special/gnome-copied-files")));
+    }
+
+    ComPtr<IDataObject> pasted;
+    ASSERT_EQ(ui::get_Clipboard(&pasted), S_OK);
+    EXPECT_EQ(read_Global(pasted.Get(), CF_UNICODETEXT), std::string("G\0r\0\xFC\0\xDF\0e\0 \0"
+                                                                     "1\0\0\0",
+                                                                     16));
+    EXPECT_EQ(read_Global(pasted.Get(), CF_TEXT), std::string("Gr\xFC\xDF"
+                                                              "e 1\0",
+                                                              8));
+    EXPECT_EQ(read_Global(pasted.Get(), privateFormat), privateBytes);
+    FORMATETC files{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    ASSERT_EQ(pasted->GetData(&files, &medium), S_OK);
+    EXPECT_EQ(DragQueryFileW(medium.hGlobal, 0xFFFFFFFF, nullptr, 0), 2u);
+    EXPECT_EQ(win::drop_FileName(medium.hGlobal, 1), u"/tmp/\u00fc.jpg");
+    DragFinish(medium.hGlobal);
+    // A format nobody put there, and a medium other than global memory, are not offered.
+    const auto absent = static_cast<CLIPFORMAT>(RegisterClipboardFormatW(u"Ostrelle-Test::Absent"));
+    EXPECT_EQ(read_Global(pasted.Get(), absent), std::nullopt);
+    FORMATETC gdi{CF_UNICODETEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_GDI};
+    EXPECT_NE(pasted->QueryGetData(&gdi), S_OK);
+
+    // An object that offers nothing does not leave the older data standing for it.
+    auto nothing = com::make_object<COfferedData>();
+    EXPECT_EQ(ui::set_Clipboard(nothing.Get()), E_FAIL);
+    EXPECT_EQ(read_Global(pasted.Get(), CF_UNICODETEXT), std::nullopt);
+
+    // Emptying clears both.
+    ASSERT_EQ(ui::set_Clipboard(nullptr), S_OK);
+    EXPECT_EQ(OleGetClipboard(&held), S_FALSE);
+    EXPECT_EQ(read_Global(pasted.Get(), privateFormat), std::nullopt);
+    EXPECT_EQ(read_Global(pasted.Get(), CF_UNICODETEXT), std::nullopt);
 }
 
 TEST(StandardDialogs, YesNoAnswersWhatTheUserChose) {
