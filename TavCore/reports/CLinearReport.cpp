@@ -139,27 +139,32 @@ HRESULT CLinearReport::write_Report(IReportSink* sink, IProgressSrc* progress) {
     return hr;
 }
 
-// A bounded set of encoded family blocks, the oldest dropped first: the partners of a family lie close
-// together in the person order. The families are held, so that no address names two of them.
+// Encoded family blocks waiting for the family's other partner, who takes the block; at most so many wait,
+// the oldest dropped first. The families are held, so that no address names two of them.
 class CWrittenFamilies {
 public:
     explicit CWrittenFamilies(CEncodedLineSink& sink) : sink_(sink) {}
 
     CEncodedLineSink& sink() const { return sink_; }
-    const std::string* find(IUnknown* family) const {
+    // Moves the family's block into out; false when it is not waiting.
+    bool take(IUnknown* family, std::string& out) {
         const auto found = blocks_.find(family);
-        return found == blocks_.end() ? nullptr : &found->second;
+        if (found == blocks_.end()) return false;
+        out = std::move(found->second);
+        blocks_.erase(found);
+        return true;
     }
     void add(IUnknown* family, std::string block) {
         if (!blocks_.emplace(family, std::move(block)).second) return;
         order_.emplace_back(family);
         if (order_.size() <= kLimit) return;
+        // A family taken already is gone from the blocks; one added again since is dropped early.
         blocks_.erase(order_.front().Get());
         order_.pop_front();
     }
 
 private:
-    static constexpr std::size_t kLimit = 4096;
+    static constexpr std::size_t kLimit = 16384;
     CEncodedLineSink& sink_;
     std::unordered_map<IUnknown*, std::string> blocks_;
     std::deque<ComPtr<IUnknown>> order_;
@@ -199,9 +204,8 @@ HRESULT CLinearReport::write_Families(IReportSink* sink, IFamilyManager* familie
         ComPtr<IUnknown> identity;
         if (!written || FAILED(family->QueryInterface(IID_PPV_ARGS(&identity))))
             return write_Family(sink, family, progress);
-        if (const std::string* block = written->find(identity.Get()))
-            return written->sink().put_Encoded(*block);
         std::string block;
+        if (written->take(identity.Get(), block)) return written->sink().put_Encoded(block);
         written->sink().capture_Into(&block);
         const HRESULT hr = write_Family(sink, family, progress);
         written->sink().capture_Into(nullptr);
