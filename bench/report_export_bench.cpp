@@ -1,6 +1,7 @@
 // The RTF and text exports of royal92.ged grown 70 times (about 210,000 persons), opened through FileOpen and
 // exported through the tree's exporters. Goals: RTF under 20 s and text under 10 s on one core, under 1 GB
-// resident (the RTF body moves to a scratch file, so it is not held whole); the output size is reported.
+// resident (the RTF body is not held whole); the output size is reported. The argument is the number of
+// copies: 5 and 20 give quick figures, 70 the goal's.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -27,7 +28,7 @@ long peak_Kilobytes() {
 }
 
 void export_Grown(benchmark::State& state, const char* extension) {
-    const std::string file = grown_File();
+    const std::string file = grown_File(static_cast<int>(state.range(0)));
     ComPtr<IFamilyTree> tree;
     ComPtr<IDocumentFile2> document;
     CreateFamilyTreeW(&tree);
@@ -64,8 +65,8 @@ void BM_TextExport(benchmark::State& state) {
     export_Grown(state, "txt");
 }
 
-BENCHMARK(BM_RtfExport)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_TextExport)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_RtfExport)->Unit(benchmark::kSecond)->Iterations(1)->Arg(5)->Arg(20)->Arg(70);
+BENCHMARK(BM_TextExport)->Unit(benchmark::kSecond)->Iterations(1)->Arg(5)->Arg(20)->Arg(70);
 
 }  // namespace
 

@@ -232,8 +232,7 @@ HRESULT CBook::collect() {
 HRESULT CBook::reset() {
     persons_.clear();
     families_.clear();
-    refused_.clear();
-    accepted_.clear();
+    verdicts_.clear();
     return S_OK;
 }
 
@@ -275,28 +274,60 @@ HRESULT CBook::make_FilteredInfo(IObjectInfo** filtered, IObjectInfo* info, IUnk
     return com::create_object<CFilteredInfo, com::FailureAs<E_INVALIDARG>>(filtered, info, std::move(kept));
 }
 
-HRESULT CBook::remember(IUnknown* identity, HRESULT verdict) {
-    (verdict == S_OK ? accepted_ : refused_).insert(identity);
-    recent_.emplace_back(identity);
-    if (recent_.size() > queueLimit_) {
-        IUnknown* oldest = recent_.front().Get();
-        accepted_.erase(oldest);
-        refused_.erase(oldest);
-        recent_.pop_front();
+HRESULT CBook::visit_Filtered(IObjectInfo* info, IUnknown* owner, const FilteredVisit& visit) {
+    if (!info) return E_INVALIDARG;
+    FilteredWalk walk{&visit, {}};
+    return walk_Filtered(info, owner, 0, walk);
+}
+
+// As make_FilteredInfo, but a node is visited once it is known to be kept: one with a text at once, one
+// without when its first kept child is. A node that cannot be kept has its children judged all the same.
+HRESULT CBook::walk_Filtered(IObjectInfo* info, IUnknown* owner, int depth, FilteredWalk& walk) {
+    if (check_Object(info, owner) != S_OK) return S_FALSE;
+    const ComPtr<IUnknown> scope = scope_Of(info, owner);
+    const char16_t* kind = nullptr;
+    const char16_t* text = nullptr;
+    const bool keepable =
+        walk.visit && SUCCEEDED(info->get_Caption(&kind, &text)) && kind && (!text || *text);
+    const std::size_t pendingAt = walk.pending.size();
+    HRESULT hr = S_OK;
+    if (keepable && text) {
+        for (const auto& [node, level] : walk.pending)
+            if (SUCCEEDED(hr)) hr = (*walk.visit)(node, level);
+        walk.pending.clear();
+        if (SUCCEEDED(hr)) hr = (*walk.visit)(info, depth);
+        if (FAILED(hr)) return hr;
+    } else if (keepable) {
+        walk.pending.emplace_back(info, depth);
     }
+    FilteredWalk judged{nullptr, {}};
+    FilteredWalk& children = keepable ? walk : judged;
+    visit_Children(info, [&](IObjectInfo* child) {
+        hr = walk_Filtered(child, scope.Get(), depth + 1, children);
+        return FAILED(hr);
+    });
+    if (FAILED(hr)) return hr;
+    if (!keepable) return S_FALSE;
+    if (text) return S_OK;
+    // Still pending: no child was kept.
+    if (walk.pending.size() > pendingAt) {
+        walk.pending.resize(pendingAt);
+        return S_FALSE;
+    }
+    return S_OK;
+}
+
+HRESULT CBook::remember(IUnknown* identity, HRESULT verdict) {
+    verdicts_.remember(identity, verdict == S_OK);
     return verdict;
 }
 
 HRESULT CBook::check_Object(IObjectInfo* info, IUnknown* owner) {
     if (!info) return E_FAIL;
     const ComPtr<IUnknown> identity = identity_Of(info);
-    if (accepted_.count(identity.Get())) {
+    if (const int known = verdicts_.find(identity.Get()); known >= 0) {
         ++hits_;
-        return S_OK;
-    }
-    if (refused_.count(identity.Get())) {
-        ++hits_;
-        return 1;
+        return known ? S_OK : 1;
     }
     ++evaluations_;
     HRESULT verdict = S_OK;

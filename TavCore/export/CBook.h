@@ -3,13 +3,13 @@
 // archive.
 #pragma once
 
-#include <deque>
+#include <functional>
 #include <set>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "TavCommon/connections/CProgress.h"
+#include "TavCore/export/VerdictCache.h"
 #include "model/IAttachments.h"
 #include "model/ICloneable.h"
 #include "model/IConfigurable.h"
@@ -39,6 +39,11 @@ public:
 
     // ---- the book's own operations
     virtual HRESULT make_FilteredInfo(IObjectInfo** filtered, IObjectInfo* info, IUnknown* owner);
+    // Calls visit for each node of the tree make_FilteredInfo would make, in its order, with the node's depth
+    // (0 for info), without making the tree; the objects are judged in the same order. S_FALSE when info is
+    // not kept; a failing visit stops the walk and is answered.
+    using FilteredVisit = std::function<HRESULT(IObjectInfo* node, int depth)>;
+    HRESULT visit_Filtered(IObjectInfo* info, IUnknown* owner, const FilteredVisit& visit);
     virtual HRESULT get_Families(IUnknown** families);
     virtual HRESULT set_NeedsCollect(BOOL needsCollect);
     virtual HRESULT get_NeedsCollect(BYTE* needsCollect);
@@ -92,17 +97,21 @@ public:
     BYTE filesUnsorted_ = 0;
     com::ComPtr<IUnknown> indexManager_;
     CProgress progress_;
-    // Cached verdicts of check_Object, by object identity.
-    std::unordered_set<IUnknown*> refused_;
-    std::unordered_set<IUnknown*> accepted_;
-    std::deque<com::ComPtr<IUnknown>> recent_;
-    ULONG queueLimit_ = 1024;
+    // Cached verdicts of check_Object for the 1024 objects judged last, by object identity.
+    core::CVerdictCache verdicts_{1024};
     LONG hits_ = 0;
     LONG evaluations_ = 0;
 
 private:
     // The judged object's verdict, remembered among the most recent ones.
     HRESULT remember(IUnknown* identity, HRESULT verdict);
+
+    struct FilteredWalk {
+        const FilteredVisit* visit;  // null: the objects are only judged
+        // Nodes without a text, kept only once a child is.
+        std::vector<std::pair<IObjectInfo*, int>> pending;
+    };
+    HRESULT walk_Filtered(IObjectInfo* info, IUnknown* owner, int depth, FilteredWalk& walk);
 };
 
 // One node of a filtered information tree: the object and the children that may be exported.

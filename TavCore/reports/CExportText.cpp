@@ -24,6 +24,7 @@ CTextReportSink::~CTextReportSink() {
 
 HRESULT CTextReportSink::put(std::string_view bytes) {
     if (FAILED(result_)) return result_;
+    if (capture_) capture_->append(bytes);
     buffer_.append(bytes);
     return buffer_.size() >= kFlushSize ? flush() : S_OK;
 }

@@ -31,6 +31,7 @@ public:
 
     void encode_Line(std::string& out, std::u16string_view prefix, std::u16string_view text) override;
     HRESULT put_Encoded(std::string_view bytes) override { return put(bytes); }
+    void capture_Into(std::string* out) override { capture_ = out; }
 
     HRESULT flush();
 
@@ -39,6 +40,7 @@ private:
 
     IStream* stream_;  // not owned
     std::string buffer_;
+    std::string* capture_ = nullptr;
     HRESULT result_ = S_OK;
 };
 

@@ -1,5 +1,8 @@
 #include "TavCore/reports/CLinearReport.h"
 
+#include <deque>
+#include <unordered_map>
+
 #include "TavCommon/connections/CProgress.h"
 #include "TavCommon/connections/CProgressRange.h"
 #include "TavCommon/settings/IProperties.h"
@@ -136,8 +139,43 @@ HRESULT CLinearReport::write_Report(IReportSink* sink, IProgressSrc* progress) {
     return hr;
 }
 
+// Encoded family blocks waiting for the family's other partner, who takes the block; at most so many wait,
+// the oldest dropped first. The families are held, so that no address names two of them.
+class CWrittenFamilies {
+public:
+    explicit CWrittenFamilies(CEncodedLineSink& sink) : sink_(sink) {}
+
+    CEncodedLineSink& sink() const { return sink_; }
+    // Moves the family's block into out; false when it is not waiting.
+    bool take(IUnknown* family, std::string& out) {
+        const auto found = blocks_.find(family);
+        if (found == blocks_.end()) return false;
+        out = std::move(found->second);
+        blocks_.erase(found);
+        return true;
+    }
+    void add(IUnknown* family, std::string block) {
+        if (!blocks_.emplace(family, std::move(block)).second) return;
+        order_.emplace_back(family);
+        if (order_.size() <= kLimit) return;
+        // A family taken already is gone from the blocks; one added again since is dropped early.
+        blocks_.erase(order_.front().Get());
+        order_.pop_front();
+    }
+
+private:
+    static constexpr std::size_t kLimit = 16384;
+    CEncodedLineSink& sink_;
+    std::unordered_map<IUnknown*, std::string> blocks_;
+    std::deque<ComPtr<IUnknown>> order_;
+};
+
 HRESULT CLinearReport::write_Persons(IReportSink* sink, IProgressSrc* progress) {
-    return write_PersonSet(sink, persons_.Get(), progress);
+    if (auto* encoded = dynamic_cast<CEncodedLineSink*>(sink))
+        writtenFamilies_ = std::make_unique<CWrittenFamilies>(*encoded);
+    const HRESULT hr = write_PersonSet(sink, persons_.Get(), progress);
+    writtenFamilies_.reset();
+    return hr;
 }
 
 HRESULT CLinearReport::write_PersonSet(IReportSink* sink, IPersonManager* persons, IProgressSrc* progress) {
@@ -147,12 +185,7 @@ HRESULT CLinearReport::write_PersonSet(IReportSink* sink, IPersonManager* person
     return for_Each(collection.Get(), [&](IUnknown* person) -> HRESULT {
         if (cancelled(progress)) return E_ABORT;
         range.Step();
-        ComPtr<IObjectInfo> info;
-        ComPtr<IObjectInfo> filtered;
-        HRESULT hr = S_OK;
-        if (SUCCEEDED(person->QueryInterface(IID_PPV_ARGS(&info))) && book_ &&
-            SUCCEEDED(book_->filter_Object(&filtered, info.Get())) && filtered)
-            hr = write_Info(sink, u"", filtered.Get());
+        HRESULT hr = write_Filtered(sink, person);
         ComPtr<IFamilyManager> families;
         if (SUCCEEDED(hr) && SUCCEEDED(person->QueryInterface(IID_PPV_ARGS(&families))))
             hr = write_Families(sink, families.Get(), progress);
@@ -163,18 +196,30 @@ HRESULT CLinearReport::write_PersonSet(IReportSink* sink, IPersonManager* person
 HRESULT CLinearReport::write_Families(IReportSink* sink, IFamilyManager* families, IProgressSrc* progress) {
     ComPtr<IItemCollection> collection;
     if (!families || FAILED(families->get_Families(&collection)) || !collection) return S_OK;
+    CWrittenFamilies* written =
+        writtenFamilies_ && &writtenFamilies_->sink() == dynamic_cast<CEncodedLineSink*>(sink)
+            ? writtenFamilies_.get()
+            : nullptr;
     return for_Each(collection.Get(), [&](IUnknown* family) -> HRESULT {
-        ComPtr<IObjectInfo> info;
-        ComPtr<IObjectInfo> filtered;
-        HRESULT hr = S_OK;
-        if (SUCCEEDED(family->QueryInterface(IID_PPV_ARGS(&info))) && book_ &&
-            SUCCEEDED(book_->filter_Object(&filtered, info.Get())) && filtered)
-            hr = write_Info(sink, u"", filtered.Get());
-        ComPtr<IPersonManager> members;
-        if (SUCCEEDED(hr) && SUCCEEDED(family->QueryInterface(IID_PPV_ARGS(&members))))
-            hr = write_Members(sink, kMemberPrefix, members.Get(), progress);
+        ComPtr<IUnknown> identity;
+        if (!written || FAILED(family->QueryInterface(IID_PPV_ARGS(&identity))))
+            return write_Family(sink, family, progress);
+        std::string block;
+        if (written->take(identity.Get(), block)) return written->sink().put_Encoded(block);
+        written->sink().capture_Into(&block);
+        const HRESULT hr = write_Family(sink, family, progress);
+        written->sink().capture_Into(nullptr);
+        if (SUCCEEDED(hr)) written->add(identity.Get(), std::move(block));
         return hr;
     });
+}
+
+HRESULT CLinearReport::write_Family(IReportSink* sink, IUnknown* family, IProgressSrc* progress) {
+    HRESULT hr = write_Filtered(sink, family);
+    ComPtr<IPersonManager> members;
+    if (SUCCEEDED(hr) && SUCCEEDED(family->QueryInterface(IID_PPV_ARGS(&members))))
+        hr = write_Members(sink, kMemberPrefix, members.Get(), progress);
+    return hr;
 }
 
 HRESULT CLinearReport::write_Members(IReportSink* sink, const char16_t* prefix, IPersonManager* persons,
@@ -191,10 +236,39 @@ HRESULT CLinearReport::write_Members(IReportSink* sink, const char16_t* prefix, 
     });
 }
 
+HRESULT CLinearReport::write_Filtered(IReportSink* sink, IUnknown* object) {
+    ComPtr<IObjectInfo> info;
+    if (!book_ || FAILED(object->QueryInterface(IID_PPV_ARGS(&info)))) return S_OK;
+    auto* book = dynamic_cast<CBook*>(book_.Get());
+    if (!book) {
+        ComPtr<IObjectInfo> filtered;
+        if (FAILED(book_->filter_Object(&filtered, info.Get())) || !filtered) return S_OK;
+        return write_Info(sink, u"", filtered.Get());
+    }
+    // The book's own filter is walked without making the filtered tree.
+    ComPtr<IUnknown> owner;
+    info->query_Object(IID_IUnknown, reinterpret_cast<void**>(owner.GetAddressOf()));
+    std::vector<std::u16string>& prefixes = prefixes_;
+    const HRESULT hr = book->visit_Filtered(info.Get(), owner.Get(), [&](IObjectInfo* node, int depth) {
+        while (prefixes.size() <= static_cast<std::size_t>(depth))
+            prefixes.emplace_back(prefixes.size(), u' ');
+        return write_Caption(sink, prefixes[static_cast<std::size_t>(depth)], node);
+    });
+    return FAILED(hr) ? hr : S_OK;
+}
+
 HRESULT CLinearReport::write_Info(IReportSink* sink, const std::u16string& prefix, IObjectInfo* info) {
     if (!info) return S_OK;
     ComPtr<IUnknown> items;
     info->get_Properties(&items);
+    HRESULT hr = write_Caption(sink, prefix, info);
+    ComPtr<IObjectSequence> sequence;
+    if (FAILED(hr) || !items || FAILED(items.As(&sequence))) return hr;
+    const std::u16string childPrefix = prefix + u" ";
+    return for_Each(sequence.Get(), [&](IObjectInfo* item) { return write_Info(sink, childPrefix, item); });
+}
+
+HRESULT CLinearReport::write_Caption(IReportSink* sink, const std::u16string& prefix, IObjectInfo* info) {
     const char16_t* kind = nullptr;
     const char16_t* text = nullptr;
     info->get_Caption(&kind, &text);
@@ -207,10 +281,7 @@ HRESULT CLinearReport::write_Info(IReportSink* sink, const std::u16string& prefi
         if (SUCCEEDED(hr)) hr = sink->put_Text(text);
     }
     if (SUCCEEDED(hr)) hr = sink->put_Break(kBreakParagraph);
-    ComPtr<IObjectSequence> sequence;
-    if (FAILED(hr) || !items || FAILED(items.As(&sequence))) return hr;
-    const std::u16string childPrefix = prefix + u" ";
-    return for_Each(sequence.Get(), [&](IObjectInfo* item) { return write_Info(sink, childPrefix, item); });
+    return hr;
 }
 
 HRESULT CLinearReport::write_Indices(IReportSink* sink, IProgressSrc* progress) {

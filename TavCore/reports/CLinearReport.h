@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/IConfigurable.h"
 #include "model/IExport.h"
@@ -24,6 +25,7 @@ namespace core {
 
 class CIndexObject;
 class CPersonLines;
+class CWrittenFamilies;
 
 class CBookImpl : public com::ComObject<IExport, IConfigurable> {
 public:
@@ -70,6 +72,8 @@ public:
     // One description as an outline: the kind in italics, ": " and the text, then the sub-items each indented
     // by one more blank.
     HRESULT write_Info(IReportSink* sink, const std::u16string& prefix, IObjectInfo* info);
+    // The object's description as filtered by the book, as write_Info writes it.
+    HRESULT write_Filtered(IReportSink* sink, IUnknown* object);
 
 protected:
     ComPtr<IPersonManager> persons_;
@@ -80,8 +84,18 @@ private:
     HRESULT write_OwnIndex(IReportSink* sink, CIndexObject& index, CPersonLines& lines,
                            IProgressSrc* progress);
 
+    // One family's description and members.
+    HRESULT write_Family(IReportSink* sink, IUnknown* family, IProgressSrc* progress);
+    // One node's line: the prefix, the kind in italics, ": " and the text.
+    HRESULT write_Caption(IReportSink* sink, const std::u16string& prefix, IObjectInfo* info);
+
     // The person lines shared by the indices of one write_Indices.
     CPersonLines* lines_ = nullptr;
+    // The families written last by write_Persons, as the sink encoded them: a family comes once for each
+    // partner.
+    std::unique_ptr<CWrittenFamilies> writtenFamilies_;
+    // The blanks before a node, by depth.
+    std::vector<std::u16string> prefixes_;
 };
 
 }  // namespace core

@@ -20,6 +20,8 @@ class CEncodedLineSink {
 public:
     virtual void encode_Line(std::string& out, std::u16string_view prefix, std::u16string_view text) = 0;
     virtual HRESULT put_Encoded(std::string_view bytes) = 0;
+    // While out is set, every byte the sink writes is appended to it too; null stops that.
+    virtual void capture_Into(std::string* out) = 0;
 
 protected:
     ~CEncodedLineSink() = default;

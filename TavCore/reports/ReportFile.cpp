@@ -15,8 +15,19 @@ HRESULT CReportFile::open(const char16_t* path) {
     if (!path || !*path) return E_INVALIDARG;
     target_ = path;
     scratch_ = target_ + u".tmp";
-    HRESULT hr = CreateStreamOnFileW(&stream_, scratch_.c_str(), GENERIC_WRITE);
-    if (FAILED(hr)) scratch_.clear();
+    // Readable too: a writer may move what it wrote. Opening keeps an old scratch file, so it is emptied.
+    HRESULT hr = CreateStreamOnFileW(&stream_, scratch_.c_str(), GENERIC_READ | GENERIC_WRITE);
+    if (FAILED(hr)) {
+        scratch_.clear();
+        return hr;
+    }
+    hr = stream_->SetSize(ULARGE_INTEGER{});
+    if (SUCCEEDED(hr)) hr = stream_->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    if (FAILED(hr)) {
+        stream_.Reset();
+        DeleteFileW(scratch_.c_str());
+        scratch_.clear();
+    }
     return hr;
 }
 

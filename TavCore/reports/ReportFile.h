@@ -18,7 +18,7 @@ public:
     CReportFile(const CReportFile&) = delete;
     CReportFile& operator=(const CReportFile&) = delete;
 
-    // Creates the scratch file beside path.
+    // Creates (or empties) the scratch file beside path, open for reading and writing.
     HRESULT open(const char16_t* path);
     // The stream to write to while open.
     IStream* stream() const { return stream_.Get(); }

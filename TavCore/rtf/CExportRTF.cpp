@@ -14,7 +14,10 @@ constexpr const char16_t* kHeadingFont = u"Arial";
 
 }  // namespace
 
-CRtfReportSink::CRtfReportSink(IStream* stream) : stream_(stream) {}
+CRtfReportSink::CRtfReportSink(IStream* stream) : stream_(stream) {
+    // Straight into a file: the report's fonts are the writer's own and the headings'.
+    direct_ = stream_ && writer_.begin_Output(stream_, {kHeadingFont});
+}
 
 CRtfReportSink::~CRtfReportSink() {
     if (!finished_) finish();
@@ -22,7 +25,7 @@ CRtfReportSink::~CRtfReportSink() {
 
 HRESULT CRtfReportSink::finish() {
     finished_ = true;
-    return writer_.write_Document(stream_);
+    return direct_ ? writer_.end_Output() : writer_.write_Document(stream_);
 }
 
 HRESULT CRtfReportSink::put_Break(LONG kind) {

@@ -29,6 +29,7 @@ public:
 
     void encode_Line(std::string& out, std::u16string_view prefix, std::u16string_view text) override;
     HRESULT put_Encoded(std::string_view bytes) override;
+    void capture_Into(std::string* out) override { writer_.capture_Into(out); }
 
     // Writes the whole document to the stream and answers the stream's failure.
     HRESULT finish();
@@ -37,6 +38,7 @@ public:
 private:
     CRtfWriter writer_;
     IStream* stream_;  // not owned
+    bool direct_ = false;
     bool finished_ = false;
 };
 

@@ -47,8 +47,13 @@ CRtfWriter::CRtfWriter() {
 CRtfWriter::~CRtfWriter() = default;
 
 void CRtfWriter::append(std::string_view bytes) {
+    if (capture_) capture_->append(bytes);
     body_.append(bytes);
     if (body_.size() < kSpillLimit || spillFailed_) return;
+    if (output_) {
+        send_Body();
+        return;
+    }
     if (!spill_) spill_.reset(std::tmpfile());
     // Without a scratch file the body simply stays in memory.
     if (!spill_ || std::fseek(spill_.get(), 0, SEEK_END) != 0 ||
@@ -239,16 +244,22 @@ LONG CRtfWriter::add_Color(COLORREF color) {
     return index;
 }
 
-HRESULT CRtfWriter::write_Document(IStream* stream) const {
-    if (!stream) return E_POINTER;
+std::string CRtfWriter::make_Head(const std::vector<std::u16string>& expectedFonts) const {
     std::string head = "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl";
     std::vector<const Font*> fonts;
     for (const Font& font : fonts_)
         fonts.push_back(&font);
     std::sort(fonts.begin(), fonts.end(), [](const Font* a, const Font* b) { return a->index < b->index; });
-    for (const Font* font : fonts) {
-        head += "{\\f" + std::to_string(font->index) + "\\fnil ";
-        for (char16_t c : font->name)
+    std::vector<std::u16string_view> names;
+    for (const Font* font : fonts)
+        names.push_back(font->name);
+    for (const std::u16string& expected : expectedFonts)
+        if (std::none_of(names.begin(), names.end(),
+                         [&](std::u16string_view name) { return text::equals_NoCase(name, expected); }))
+            names.push_back(expected);
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        head += "{\\f" + std::to_string(index) + "\\fnil ";
+        for (char16_t c : names[index])
             head += html::in_Windows1252(c) ? ansi_Byte(c) : '?';
         head += ";}";
     }
@@ -263,6 +274,12 @@ HRESULT CRtfWriter::write_Document(IStream* stream) const {
                 std::to_string((color->color >> 8) & 0xFF) + "\\blue" +
                 std::to_string((color->color >> 16) & 0xFF) + ";";
     head += "}\\ftnbj\n";
+    return head;
+}
+
+HRESULT CRtfWriter::write_Document(IStream* stream) const {
+    if (!stream) return E_POINTER;
+    const std::string head = make_Head({});
     HRESULT hr = write_All(stream, head);
     if (FAILED(hr)) return hr;
     if (spill_ && spilled_ > 0) {
@@ -281,6 +298,94 @@ HRESULT CRtfWriter::write_Document(IStream* stream) const {
     hr = write_All(stream, body_);
     if (FAILED(hr)) return hr;
     return write_All(stream, std::string(static_cast<std::size_t>(depth_) + 1, '}'));
+}
+
+bool CRtfWriter::begin_Output(IStream* stream, std::vector<std::u16string> expectedFonts) {
+    if (!stream || output_ || spill_) return false;
+    // A stream that cannot tell its position or read back cannot have its body moved.
+    ULARGE_INTEGER position{};
+    char probe = 0;
+    ULONG read = 0;
+    if (FAILED(stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &position)) || position.QuadPart != 0 ||
+        FAILED(stream->Read(&probe, 0, &read)))
+        return false;
+    output_ = stream;
+    expectedFonts_ = std::move(expectedFonts);
+    return true;
+}
+
+void CRtfWriter::send_Body() {
+    if (SUCCEEDED(outputResult_) && sentHead_.empty()) {
+        sentHead_ = make_Head(expectedFonts_);
+        outputResult_ = write_All(output_, sentHead_);
+    }
+    if (SUCCEEDED(outputResult_)) outputResult_ = write_All(output_, body_);
+    // After a failure the rest is dropped: the document is lost anyway.
+    if (SUCCEEDED(outputResult_)) sent_ += body_.size();
+    body_.clear();
+}
+
+HRESULT CRtfWriter::move_Sent(std::size_t from, std::size_t to) {
+    std::string chunk;
+    auto seek = [&](unsigned long long at) {
+        LARGE_INTEGER move{};
+        move.QuadPart = static_cast<LONGLONG>(at);
+        return output_->Seek(move, STREAM_SEEK_SET, nullptr);
+    };
+    // One chunk from offset at within the body; later chunks first when the body moves back.
+    auto move_Chunk = [&](unsigned long long at, std::size_t size) -> HRESULT {
+        chunk.resize(size);
+        HRESULT hr = seek(from + at);
+        for (std::size_t got = 0; SUCCEEDED(hr) && got < size;) {
+            ULONG read = 0;
+            hr = output_->Read(chunk.data() + got, static_cast<ULONG>(size - got), &read);
+            if (SUCCEEDED(hr) && read == 0) hr = E_FAIL;
+            got += read;
+        }
+        if (SUCCEEDED(hr)) hr = seek(to + at);
+        return SUCCEEDED(hr) ? write_All(output_, chunk) : hr;
+    };
+    HRESULT hr = S_OK;
+    if (to < from) {
+        for (unsigned long long at = 0; SUCCEEDED(hr) && at < sent_; at += kSpillLimit)
+            hr = move_Chunk(at,
+                            static_cast<std::size_t>(std::min<unsigned long long>(kSpillLimit, sent_ - at)));
+        ULARGE_INTEGER size{};
+        size.QuadPart = to + sent_;
+        if (SUCCEEDED(hr)) hr = output_->SetSize(size);
+    } else {
+        for (unsigned long long left = sent_; SUCCEEDED(hr) && left > 0;) {
+            const std::size_t size =
+                static_cast<std::size_t>(std::min<unsigned long long>(kSpillLimit, left));
+            left -= size;
+            hr = move_Chunk(left, size);
+        }
+    }
+    return hr;
+}
+
+HRESULT CRtfWriter::end_Output() {
+    if (!output_) return E_UNEXPECTED;
+    IStream* stream = output_;
+    HRESULT hr = outputResult_;
+    if (SUCCEEDED(hr) && sentHead_.empty()) {
+        hr = write_Document(stream);
+    } else if (SUCCEEDED(hr)) {
+        const std::string head = make_Head({});
+        if (head != sentHead_) {
+            hr = move_Sent(sentHead_.size(), head.size());
+            LARGE_INTEGER start{};
+            if (SUCCEEDED(hr)) hr = stream->Seek(start, STREAM_SEEK_SET, nullptr);
+            if (SUCCEEDED(hr)) hr = write_All(stream, head);
+            LARGE_INTEGER end{};
+            end.QuadPart = static_cast<LONGLONG>(head.size() + sent_);
+            if (SUCCEEDED(hr)) hr = stream->Seek(end, STREAM_SEEK_SET, nullptr);
+        }
+        if (SUCCEEDED(hr)) hr = write_All(stream, body_);
+        if (SUCCEEDED(hr)) hr = write_All(stream, std::string(static_cast<std::size_t>(depth_) + 1, '}'));
+    }
+    output_ = nullptr;
+    return hr;
 }
 
 }  // namespace core

@@ -1,7 +1,8 @@
 // Builds one RTF document: formatted text is appended to a body at once, fonts and colours are collected in
 // tables with indices in order of first use, and both tables go into the header when the document is written.
 // The body is kept as Windows-1252 bytes; a long body moves to a scratch file, so a report of any length
-// needs little memory.
+// needs little memory. A writer given its output stream ahead sends a long body straight there instead,
+// behind a header that foresees the tables (see begin_Output).
 #pragma once
 
 #include <cstdio>
@@ -31,6 +32,8 @@ public:
     CRtfWriter& write_Text(std::u16string_view text);
     // Bytes escape_Text made, appended as they are.
     CRtfWriter& write_Encoded(std::string_view bytes);
+    // While out is set, every byte appended to the body is appended to it too; null stops that.
+    void capture_Into(std::string* out) { capture_ = out; }
     // The text as write_Text puts it into the body, appended to out.
     static void escape_Text(std::string& out, std::u16string_view text);
     CRtfWriter& end_Paragraph();
@@ -64,6 +67,15 @@ public:
     // write of the stream is returned.
     HRESULT write_Document(IStream* stream) const;
 
+    // From now on a long body goes straight to the stream, which must be empty and able to seek and read,
+    // rather than through the scratch file (false too when the body is in the scratch file already): the
+    // header goes first, with the tables registered by then and the fonts expected later (in that order).
+    // Tables that come out different at the end cost one move of the body within the stream. False, with
+    // nothing changed, for a stream that cannot seek or read.
+    bool begin_Output(IStream* stream, std::vector<std::u16string> expectedFonts);
+    // Writes the rest of the document; the first failure of the stream is returned. Once only.
+    HRESULT end_Output();
+
 private:
     struct Font {
         std::u16string name;
@@ -78,6 +90,12 @@ private:
     };
 
     void append(std::string_view bytes);
+    // The header with the tables; the expected fonts not registered yet are added as they would be.
+    std::string make_Head(const std::vector<std::u16string>& expectedFonts) const;
+    // Sends the header (the first time) and the body kept so far to the output stream.
+    void send_Body();
+    // Moves the body sent so far behind a header of another length.
+    HRESULT move_Sent(std::size_t from, std::size_t to);
     void append_Number(const char* word, long long number);
     void append_Escaped(std::u16string_view text);
 
@@ -85,9 +103,15 @@ private:
     std::vector<Color> colors_;  // sorted by colour value
     std::string body_;           // the part of the body not yet moved to the spill file
     std::string escaped_;        // scratch of append_Escaped
+    std::string* capture_ = nullptr;
     std::unique_ptr<std::FILE, CloseFile> spill_;
     unsigned long long spilled_ = 0;
     bool spillFailed_ = false;
+    IStream* output_ = nullptr;  // not owned; set between begin_Output and end_Output
+    std::vector<std::u16string> expectedFonts_;
+    std::string sentHead_;         // the header sent, empty before the first send
+    unsigned long long sent_ = 0;  // body bytes sent behind it
+    HRESULT outputResult_ = S_OK;
     LONG currentSize_ = 0;
     LONG baseSize_ = 100;
     int depth_ = 0;

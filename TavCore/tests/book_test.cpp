@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "TavCommon/settings/Properties.h"
 #include "TavCore/export/CBook.h"
+#include "TavCore/export/VerdictCache.h"
 #include "TavCore/formats/gedcom/CExportFilter.h"
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/tests/tree_fixtures.h"
@@ -191,6 +193,55 @@ TEST_F(BookTest, FilteredTreesDropEventsOfANeverExportedType) {
     // The family node has an empty text: no node, though its marriage passes.
     EXPECT_EQ(shape_Of(filtered.Get()), "Hans[1980]");
 
+    // Walking the filter without making the tree visits the same nodes in the same order, groups without a
+    // text only once a child is kept, however deeply nested.
+    person->add(node(u"Gruppe", nullptr))
+        ->add(node(u"Gruppe", nullptr))
+        ->add(node(u"Tod", u"1980", death.Get()));
+    person->add(node(u"Leer", nullptr))
+        ->add(node(u"Gruppe", nullptr))
+        ->add(node(u"Geburt", u"1900", birth.Get()));
+    ASSERT_EQ(book_->filter_Object(&filtered, person.Get()), S_OK);
+    std::string made;
+    const std::function<void(IObjectInfo*, int)> preorder = [&](IObjectInfo* info, int depth) {
+        const char16_t* text = nullptr;
+        info->get_Caption(nullptr, &text);
+        made += std::to_string(depth) + (text ? text::to_Utf8(text) : "-") + " ";
+        ComPtr<IUnknown> properties;
+        ComPtr<IObjectSequence> children;
+        LONG count = 0;
+        if (SUCCEEDED(info->get_Properties(&properties)) && SUCCEEDED(properties.As(&children)))
+            children->get_Count(&count);
+        for (LONG index = 1; index <= count; ++index) {
+            ComPtr<IObjectInfo> child;
+            children->get_Item(index, &child);
+            preorder(child.Get(), depth + 1);
+        }
+    };
+    preorder(filtered.Get(), 0);
+    EXPECT_EQ(made, "0Hans 11980 1- 2- 31980 ");
+    std::string visited;
+    EXPECT_EQ(book_object_->visit_Filtered(person.Get(), husband_->person_Face(),
+                                           [&](IObjectInfo* info, int depth) {
+                                               const char16_t* text = nullptr;
+                                               info->get_Caption(nullptr, &text);
+                                               visited += std::to_string(depth) +
+                                                          (text ? text::to_Utf8(text) : "-") + " ";
+                                               return S_OK;
+                                           }),
+              S_OK);
+    EXPECT_EQ(visited, made);
+    // A failing visit stops the walk and is answered; a root that is not kept is S_FALSE.
+    int calls = 0;
+    EXPECT_EQ(book_object_->visit_Filtered(person.Get(), husband_->person_Face(),
+                                           [&](IObjectInfo*, int) { return ++calls == 2 ? E_ABORT : S_OK; }),
+              E_ABORT);
+    EXPECT_EQ(calls, 2);
+    auto refused = node(u"Geburt", u"1900", birth.Get());
+    EXPECT_EQ(book_object_->visit_Filtered(refused.Get(), husband_->person_Face(),
+                                           [&](IObjectInfo*, int) { return E_FAIL; }),
+              S_FALSE);
+
     ComPtr<IObjectInfo> none;
     auto lone = node(u"Geburt", u"1900", birth.Get());
     EXPECT_EQ(book_object_->make_FilteredInfo(&none, lone.Get(), husband_->person_Face()), E_FAIL);
@@ -205,6 +256,30 @@ TEST_F(BookTest, FilteredTreesDropEventsOfANeverExportedType) {
     EXPECT_EQ(book_object_->has_Content(empty.Get(), husband_->person_Face()), 1);
     EXPECT_EQ(book_object_->has_Content(node(u"Person", u"Hans").Get(), nullptr), 1);
     EXPECT_EQ(book_object_->has_Content(nullptr, nullptr), 0);
+}
+
+// Thousands of objects through a small cache: after each one, exactly the most recent ones are known, each
+// with its own verdict, however their addresses collide in the table.
+TEST(VerdictCache, KnowsExactlyTheMostRecentObjects) {
+    struct CThing final : com::ComObject<IUnknown> {};
+    for (const std::size_t capacity : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
+        core::CVerdictCache cache(capacity);
+        std::vector<ComPtr<IUnknown>> objects;
+        for (int i = 0; i < 600; ++i)
+            objects.push_back(com::make_object<CThing>());
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            ASSERT_EQ(cache.find(objects[i].Get()), -1) << capacity << " " << i;
+            cache.remember(objects[i].Get(), i % 3 != 0);
+            const std::size_t first = i + 1 > capacity ? i + 1 - capacity : 0;
+            for (std::size_t j = first > 3 ? first - 3 : 0; j <= i; ++j)
+                ASSERT_EQ(cache.find(objects[j].Get()), j < first    ? -1
+                                                        : j % 3 != 0 ? 1
+                                                                     : 0)
+                    << capacity << " " << i << " " << j;
+        }
+        cache.clear();
+        EXPECT_EQ(cache.find(objects.back().Get()), -1);
+    }
 }
 
 TEST_F(BookTest, RemembersTheVerdictsOfTheMostRecentObjects) {

@@ -69,6 +69,8 @@ ComPtr<IExport> exporter_For(const char16_t* extension, std::vector<ComPtr<IUnkn
 TEST(RtfExport, EmptyPersonSetIsAValidDocument) {
     tavtest::TempFolder folder;
     const std::u16string path = folder.wide("empty.rtf");
+    // A scratch file left by an earlier run leaves nothing of itself behind.
+    folder.write("empty.rtf.tmp", std::string(5000, 'x'));
     auto exporter = exporter_For(u"rtf", {});
     ASSERT_EQ(exporter->Export(path.c_str(), 0, nullptr), S_OK);
     EXPECT_EQ(folder.read("empty.rtf"), kHead + kReset + "}");
@@ -368,7 +370,8 @@ private:
 };
 
 // The indices written straight from the index with encoded person lines give the bytes the index objects
-// give, and the report frees each index once it is written.
+// give, and the persons part, whose families come once for each partner and are copied the second time,
+// gives the bytes of writing each family anew. The report frees each index once it is written.
 TEST(LinearReportIndices, EncodedLinesWriteWhatTheIndexObjectsWrite) {
     tavtest::TestRegistry registry;
     ComPtr<IFamilyTree> tree;
@@ -379,24 +382,28 @@ TEST(LinearReportIndices, EncodedLinesWriteWhatTheIndexObjectsWrite) {
     ASSERT_EQ(tree.As(&persons), S_OK);
     ASSERT_EQ(document->FileOpen(text::from_Utf8(TAV_TESTDATA "/gedcom/kennedy.ged").c_str(), nullptr), S_OK);
     auto* core = core::CFamilyTree::from_Unknown(tree.Get());
-    for (const bool rtf : {false, true}) {
-        std::string written[2];
-        for (const bool plain : {false, true}) {
-            auto stream = com::make_object<reporttest::CByteStream>();
-            auto report = com::make_object<core::CExportText>(persons.Get(), core);
-            ComPtr<IReportSink> sink;
-            ASSERT_EQ(rtf ? core::create_RtfReportSink(&sink, stream.Get())
-                          : core::create_TextReportSink(&sink, stream.Get()),
-                      S_OK);
-            ComPtr<IReportSink> used = sink;
-            if (plain) used = com::make_object<CPlainSink>(sink.Get());
-            ASSERT_EQ(report->write_Indices(used.Get(), nullptr), S_OK);
-            used.Reset();
-            sink.Reset();
-            written[plain] = stream->bytes;
+    for (const bool indices : {true, false}) {
+        for (const bool rtf : {false, true}) {
+            std::string written[2];
+            for (const bool plain : {false, true}) {
+                auto stream = com::make_object<reporttest::CByteStream>();
+                auto report = com::make_object<core::CExportText>(persons.Get(), core);
+                ComPtr<IReportSink> sink;
+                ASSERT_EQ(rtf ? core::create_RtfReportSink(&sink, stream.Get())
+                              : core::create_TextReportSink(&sink, stream.Get()),
+                          S_OK);
+                ComPtr<IReportSink> used = sink;
+                if (plain) used = com::make_object<CPlainSink>(sink.Get());
+                ASSERT_EQ(indices ? report->write_Indices(used.Get(), nullptr)
+                                  : report->write_Persons(used.Get(), nullptr),
+                          S_OK);
+                used.Reset();
+                sink.Reset();
+                written[plain] = stream->bytes;
+            }
+            EXPECT_GT(written[0].size(), 10000u) << rtf << indices;
+            EXPECT_EQ(written[0], written[1]) << rtf << indices;
         }
-        EXPECT_GT(written[0].size(), 10000u) << rtf;
-        EXPECT_EQ(written[0], written[1]) << rtf;
     }
     // An index written into encoded lines holds no entries afterwards; an entry object made before it was
     // written answers E_FAIL instead of reading freed entries.

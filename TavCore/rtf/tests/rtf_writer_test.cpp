@@ -6,6 +6,9 @@
 
 #include "TavCore/reports/tests/report_fixtures.h"
 #include "TavCore/rtf/CRtfWriter.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/win/file.h"
+#include "streams/streams.h"
 
 namespace {
 
@@ -116,6 +119,56 @@ TEST(RtfWriter, LongBodyIsWrittenWhole) {
     const std::string document = document_Of(writer);
     EXPECT_EQ(document, kHead + kReset + expected + "}");
     EXPECT_EQ(document_Of(writer), document);
+}
+
+// A writer sending its body straight to a file writes what the same calls give through the scratch file,
+// whether the fonts foreseen in the header come true, stay unused, or others come after the header was sent.
+TEST(RtfWriter, BodySentAheadEndsAsTheWholeDocument) {
+    // About 2.2 MB, so that several sends and several moved chunks are involved; each line differs.
+    auto long_Body = [](CRtfWriter& w) {
+        for (int i = 0; i < 2200; ++i)
+            w.write_Encoded("block " + std::to_string(i) + " " + std::string(1000, 'a' + i % 26) + "\\par\n");
+    };
+    const BodyCase cases[] = {
+        {"short body, never sent", [](CRtfWriter& w) { w.select_Font(u"Arial").write_Text(u"x"); }, ""},
+        {"foreseen font used late",
+         [&](CRtfWriter& w) {
+             long_Body(w);
+             w.select_Font(u"ARIAL").write_Text(u"heading");
+         },
+         ""},
+        {"foreseen font never used", long_Body, ""},
+        {"other font and colour after sending",
+         [&](CRtfWriter& w) {
+             long_Body(w);
+             w.select_Font(u"Courier New").select_Color(0x00FF8000).begin_Group().write_Text(u"end");
+         },
+         ""},
+    };
+    for (const BodyCase& c : cases) {
+        CRtfWriter twin;
+        c.calls(twin);
+        tavtest::TempFolder folder;
+        ComPtr<IStream> file;
+        ASSERT_EQ(CreateStreamOnFileW(&file, folder.wide("direct.rtf").c_str(), GENERIC_READ | GENERIC_WRITE),
+                  S_OK);
+        {
+            CRtfWriter writer;
+            ASSERT_TRUE(writer.begin_Output(file.Get(), {u"Arial"})) << c.name;
+            c.calls(writer);
+            EXPECT_EQ(writer.end_Output(), S_OK) << c.name;
+        }
+        file.Reset();
+        const std::string written = folder.read("direct.rtf");
+        const std::string expected = document_Of(twin);
+        EXPECT_EQ(written.size(), expected.size()) << c.name;
+        EXPECT_TRUE(written == expected) << c.name;
+    }
+    // A stream that cannot seek keeps the writer on its scratch file.
+    CRtfWriter writer;
+    auto plain = com::make_object<CByteStream>();
+    EXPECT_FALSE(writer.begin_Output(plain.Get(), {u"Arial"}));
+    EXPECT_EQ(writer.end_Output(), E_UNEXPECTED);
 }
 
 TEST(RtfWriter, StreamFailureIsAnswered) {
