@@ -1,21 +1,26 @@
 // A chart-sized drawing on the PostScript surfaces: 2,200 framed, shadowed boxes with two lines of names
 // each and elbow connectors between them, written as EPS (goal: under 150 ms) and rendered by Ghostscript
-// into a 4096-pixel picture (goal: under 1.5 s). And the real thing: the descendants of royal92's person 2018
-// as EPS (goal: under 150 ms) and as an anti-aliased 4096-pixel PNG through the band renderer (goal: 1.5 s).
+// into a 4096-pixel picture (goal: under 1.5 s), once held in memory and once written as PNG (the image
+// library's PNG writer compresses at level 9, which takes most of that run). And the real thing: the
+// descendants of royal92's person 2018 as EPS (goal: under 150 ms) and as an anti-aliased 4096-pixel PNG
+// through the band renderer (goal: 1.5 s).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "Pixelon/pixels/IImage.h"
 #include "TavCore/charts/chart/CGraphTree.h"
 #include "TavCore/charts/output/ChartBitmap.h"
 #include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/ghostscript/GsPrograms.h"
+#include "TavCore/ghostscript/IGhostscript.h"
 #include "TavCore/postscript/CEpsCanvas.h"
 #include "TavCore/postscript/DrawingOutput.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "model/IFamilyTree.h"
+#include "platform/com/ComObject.h"
 #include "platform/text/text.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
@@ -79,6 +84,34 @@ void BM_BoxesAsPicture(benchmark::State& state) {
     std::filesystem::remove(png);
 }
 BENCHMARK(BM_BoxesAsPicture)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Keeps the last page's picture, as a caller drawing into memory does.
+class CKeepPage final : public com::ComObject<IPageImageTarget> {
+public:
+    HRESULT put_Image(IImage* image) override {
+        page_ = image;
+        return image ? S_OK : E_POINTER;
+    }
+
+private:
+    com::ComPtr<IImage> page_;
+};
+
+void BM_BoxesDrawnByGhostscript(benchmark::State& state) {
+    const std::filesystem::path eps = std::filesystem::temp_directory_path() / "ps_output_bench_memory.eps";
+    {
+        TavGraph::CEpsCanvas canvas(text::widen(eps.string()).c_str(), kExtent, 3250);
+        draw_Boxes(canvas);
+        canvas.finish();
+    }
+    for (auto _ : state) {
+        com::ComPtr<CKeepPage> page = com::make_object<CKeepPage>();
+        if (!TavGraph::render_EpsToTarget(text::widen(eps.string()), 4096, 0, page.Get()))
+            state.SkipWithError("Ghostscript did not render");
+    }
+    std::filesystem::remove(eps);
+}
+BENCHMARK(BM_BoxesDrawnByGhostscript)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Royal92's descendant chart of person 2018, laid out once.
 struct Royal92Line {

@@ -1,6 +1,7 @@
 #include "TavCore/ghostscript/DisplaySinks.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "Pixelon/model/ImageObject.h"
@@ -39,10 +40,15 @@ namespace {
 // A rendered page as a picture: rows top row first, red, green, blue and an unused byte.
 class CPagePixels final : public com::ComObject<IDisplayImage> {
 public:
-    CPagePixels(int width, int height) : width_(width), height_(height) {
-        pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    // Left uninitialised: the page copy writes every byte (clearing 4 bytes a pixel first took a fifth of
+    // a large picture's run).
+    CPagePixels(int width, int height)
+        : width_(width),
+          height_(height),
+          pixels_(new unsigned char[static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4]) {
+        rows_.reserve(static_cast<std::size_t>(height));
         for (int y = 0; y < height; ++y)
-            rows_.push_back(pixels_.data() +
+            rows_.push_back(pixels_.get() +
                             static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4);
     }
     unsigned char* row(int y) { return rows_[static_cast<std::size_t>(y)]; }
@@ -68,7 +74,7 @@ public:
 
 private:
     int width_, height_;
-    std::vector<unsigned char> pixels_;
+    std::unique_ptr<unsigned char[]> pixels_;
     std::vector<unsigned char*> rows_;
 };
 

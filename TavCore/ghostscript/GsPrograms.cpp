@@ -51,9 +51,9 @@ bool picture_Size(const PsBox& box, int& width, int& height) {
     return width >= 1 && height >= 1;
 }
 
-bool render_EpsToFile(const std::u16string& picturePath, const std::u16string& epsPath, int width, int height,
-                      IProgressSrc* progress) {
-    if (picturePath.empty() || epsPath.empty()) return false;
+bool render_EpsToTarget(const std::u16string& epsPath, int width, int height, IPageImageTarget* target,
+                        IProgressSrc* progress) {
+    if (epsPath.empty()) return false;
     PsBox box;
     if (!read_EpsBoundingBox(epsPath, box) || !picture_Size(box, width, height)) return false;
     std::ifstream file(text::to_Utf8(epsPath), std::ios::binary);
@@ -66,10 +66,15 @@ bool render_EpsToFile(const std::u16string& picturePath, const std::u16string& e
     if (FAILED(CreateByteInputStream(&input, bytes.data(), static_cast<ULONG>(bytes.size())))) return false;
     com::ComPtr<CGhostscript> gs = com::make_object<CGhostscript>();
     gs->set_Progress(progress);
-    com::ComPtr<CSavePages> pages = com::make_object<CSavePages>(picturePath);
     const int bounds[4] = {box.x1, box.y1, box.x2, box.y2};
-    const HRESULT hr = gs->render_Image(input.Get(), bounds, width, height, pages.Get());
-    return SUCCEEDED(hr) && pages->saved() > 0;
+    return SUCCEEDED(gs->render_Image(input.Get(), bounds, width, height, target));
+}
+
+bool render_EpsToFile(const std::u16string& picturePath, const std::u16string& epsPath, int width, int height,
+                      IProgressSrc* progress) {
+    if (picturePath.empty()) return false;
+    com::ComPtr<CSavePages> pages = com::make_object<CSavePages>(picturePath);
+    return render_EpsToTarget(epsPath, width, height, pages.Get(), progress) && pages->saved() > 0;
 }
 
 std::u16string ghostscript_Version() {

@@ -8,12 +8,18 @@
 #include "TavCore/ghostscript/BoundingBox.h"
 
 struct IProgressSrc;
+struct IPageImageTarget;
 
 namespace TavGraph {
 
 // The picture size for a box: a given width gives the height of the box's aspect, else a given height the
 // width (64-bit, truncated). False when both are below 1 or the box has no area.
 bool picture_Size(const PsBox& box, int& width, int& height);
+
+// The EPS file rendered at width × height pixels (a missing side follows the box's aspect), each page handed
+// to the target. False without a path or bounding box or when Ghostscript fails.
+bool render_EpsToTarget(const std::u16string& epsPath, int width, int height, IPageImageTarget* target,
+                        IProgressSrc* progress = nullptr);
 
 // The EPS file rendered into the picture file (its format by the extension); a later page replaces an
 // earlier one. False without both paths, without a bounding box or when Ghostscript fails.

@@ -76,21 +76,30 @@ struct BandBitmap {
 // The chart's scale and the shift of a band, set back on every path.
 class BandScale {
 public:
-    BandScale(CGraphTree& chart, int height, SIZE extent, LONG shift) : chart_(chart), shift_(shift) {
+    BandScale(CGraphTree& chart, int height, SIZE extent, POINT shift) : chart_(chart), shift_(shift) {
         chart.get_Scale(&numerator_, &denominator_);
         chart.set_Scale(height, std::max<LONG>(1, extent.cy));
-        chart.shift(0, -shift);
+        chart.shift(shift.x, shift.y);
     }
     ~BandScale() {
-        chart_.shift(0, shift_);
+        chart_.shift(-shift_.x, -shift_.y);
         chart_.set_Scale(numerator_, denominator_);
     }
 
 private:
     CGraphTree& chart_;
-    LONG shift_;
+    POINT shift_;
     int numerator_ = 1, denominator_ = 1;
 };
+
+// The chart's shift for the band whose first output row is first. Output pixel i is filtered from
+// oversampled pixels 2i..2i+4 around 2i+2; with the chart one oversampled pixel right and down that centre
+// falls on the pixels 2i and 2i+1 that output pixel i stands for, as near as whole pixels allow. Shifting by
+// the oversampled band start (2 first + 3) instead drew the whole picture two pixels too high, cutting its
+// top rows, and half a pixel too far left of the chart's PDF.
+POINT band_Shift(int first, bool antiAlias) {
+    return antiAlias ? POINT{1, 1 - 2 * first} : POINT{0, -first};
+}
 
 // Output row r of a band from its oversampled rows (top row first, blue, green, red, a fourth byte): as it
 // is, or the 5 × 5 binomial filter over columns 2i..2i+4 and rows 2r..2r+4.
@@ -210,7 +219,7 @@ bool render_Bands(CGraphTree& chart, int width, int height, const BandOptions& o
             if (options.printer) canvas.SetDraft(false);
             canvas.set_PrinterFlag(options.printer ? 1 : 0);
             const LONG shift = oversampled(first, aa);
-            BandScale scale(chart, oh, extent, shift);
+            BandScale scale(chart, oh, extent, band_Shift(first, aa));
             const CanvasRect clip{0, 0, ow, oversampled(first + n, aa) - shift + bandHeight / 5};
             if (!chart.draw(&canvas, clip)) return false;
         }

@@ -190,6 +190,17 @@ TEST_F(GhostscriptLibrary, RendersALetterPageAtHalfWidthAndHeightOfItsAspect) {
                  "400 600 rectfill showpage\n");
     ASSERT_TRUE(render_EpsToFile(folder_.wide("letter.png"), folder_.wide("letter.eps"), 306, 0));
     EXPECT_EQ(run("identify -format '%wx%h' '" + folder_.path("letter.png") + "'"), "306x396");
+    // Into a target, a given height gives the width; the page's pixels are all written (blue inside the
+    // rectangle, white outside).
+    com::ComPtr<SavePng> target = com::make_object<SavePng>(folder_.wide("target.png"));
+    ASSERT_TRUE(render_EpsToTarget(folder_.wide("letter.eps"), 0, 396, target.Get()));
+    EXPECT_EQ(target->pages, 1);
+    EXPECT_EQ(target->width, 306);
+    EXPECT_EQ(target->height, 396);
+    EXPECT_EQ(run("convert '" + folder_.path("target.png") +
+                  "' -format '%[pixel:p{5,5}] %[pixel:p{150,200}]' info:"),
+              "srgb(255,255,255) srgb(0,0,255)");
+    EXPECT_FALSE(render_EpsToTarget(folder_.wide("missing.eps"), 306, 0, target.Get()));
 }
 
 TEST_F(GhostscriptLibrary, BoxesWithoutAreaFailTheRun) {

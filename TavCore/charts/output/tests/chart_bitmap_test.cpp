@@ -1,5 +1,5 @@
-// The chart as pixels: band arithmetic, every raster format judged by ImageMagick's identify, a cancel, a
-// path without a writer, and the chart image object's faces.
+// The chart as pixels: band arithmetic, the anti-aliased picture in place, every raster format judged by
+// ImageMagick's identify, a cancel, a path without a writer, and the chart image object's faces.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -74,6 +74,35 @@ TEST_F(ChartBitmaps, EveryRasterFormatHasTheAskedSize) {
     // The boxes are drawn: the picture is not one colour.
     const std::string colours = run("identify -format '%k' '" + folder_.path("chart.png") + "'");
     EXPECT_GT(std::atoi(colours.c_str()), 2) << colours;
+}
+
+// The chart's mean row, weighted by the darkness of its pixels.
+double ink_Row(CBandPixels& pixels) {
+    const BYTE* rows = pixels.map_Rows(0, pixels.height());
+    double sum = 0, rowSum = 0;
+    for (int y = 0; rows && y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x) {
+            const BYTE* p =
+                rows + static_cast<std::size_t>(y) * pixels.stride() + static_cast<std::size_t>(x) * 4;
+            const double ink = 765.0 - p[0] - p[1] - p[2];
+            sum += ink, rowSum += ink * y;
+        }
+    pixels.unmap();
+    return sum > 0 ? rowSum / sum : 0;
+}
+
+// The anti-aliased picture lies at the plain one's height (0.2 rows apart; columns are not compared, the
+// text widths of the two scales differ): shifting the chart by the oversampled band start drew it 1.6 rows
+// higher.
+TEST_F(ChartBitmaps, AntiAliasingKeepsTheChartInPlace) {
+    double rows[2] = {};
+    for (const bool antiAlias : {false, true}) {
+        CBandPixels pixels;
+        ASSERT_TRUE(render_Bands(*chart_.chart, 600, 0, BandOptions{true, true, antiAlias}, nullptr, pixels));
+        rows[antiAlias] = ink_Row(pixels);
+    }
+    EXPECT_GT(rows[0], 0);
+    EXPECT_NEAR(rows[1], rows[0], 0.5);
 }
 
 class CCancelAfter final : public com::ComObject<IProgressSrc> {
