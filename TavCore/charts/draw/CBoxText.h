@@ -111,8 +111,6 @@ private:
     std::vector<CBlock> blocks_;
     // The surface whose font indexes and text extents the caches hold.
     ICanvas* cached_ = nullptr;
-    // The surface font this text last selected there for measuring; -1 for none.
-    int selected_ = -1;
     std::vector<int> cache_;
     // Names, dates and places repeat across a family file: the extents already measured, keyed by spans of
     // text_, whose runs of an equal text share one copy.

@@ -206,6 +206,64 @@ std::vector<std::u16string> line_Texts(const CBoxText& text, int block) {
     return lines;
 }
 
+// Given names as the name features show them: separators, the "!" prefix, the call name alone (feature 19)
+// and the given names before the surname (20); runs as (text, style).
+TEST_F(BoxSheet, GivenNameFeaturesRender) {
+    using Runs = std::vector<std::pair<std::u16string, int>>;
+    const int surnameStyle = cfg_.features.style(20).bits;
+    const struct {
+        const char16_t* names;
+        int feature;
+        Runs runs;
+    } cases[] = {
+        {u"Anna,Maria;Luise", 2, {{u"Anna Maria Luise", 0}}},
+        {u"Hans !Peter", 2, {{u"Hans gen. Peter", 0}}},
+        {u"Anna *Maria Luise", 19, {{u"Maria", 0}}},
+        {u"Anna Maria", 19, {{u"Anna", 0}}},
+        {u"", 19, {}},
+        {u"Anna *Maria", 20, {{u"Anna", 0}, {u" Maria", kStyleUnderline}, {u" Kennedy", surnameStyle}}},
+    };
+    com::ComPtr<IName> name;
+    persons_[0]->get_Name(&name);
+    name->set_Part(2, u"Kennedy");
+    renderer_.setup_Fonts(personText_, familyText_, cfg_.fontFace, cfg_.fontSize);
+    for (const auto& c : cases) {
+        name->set_Part(0, c.names);
+        cfg_.features.persons().selected = {c.feature};
+        renderer_.render_Person(personText_, &measure_, persons_[0]);
+        const CBoxText::CLine& line =
+            personText_.line(personText_.block(personText_.block_Count() - 1).lines[0]);
+        Runs runs;
+        for (int r : line.runs) {
+            const CBoxText::CRun& run = personText_.run(r);
+            runs.emplace_back(personText_.text_Of(run),
+                              personText_.fonts()[static_cast<std::size_t>(run.font)].style);
+        }
+        EXPECT_EQ(runs, c.runs) << text::to_Utf8(c.names) << " " << c.feature;
+    }
+}
+
+// Boxes measured one after another each show their own person's names.
+TEST_F(BoxSheet, EachBoxShowsItsOwnNames) {
+    renderer_.setup_Fonts(personText_, familyText_, cfg_.fontFace, cfg_.fontSize);
+    cfg_.features.persons().selected = {4, 3};
+    for (IPerson* person : persons_)
+        renderer_.render_Person(personText_, &measure_, person);
+    ASSERT_EQ(personText_.block_Count(), static_cast<int>(persons_.size()));
+    for (std::size_t i = 0; i < persons_.size(); ++i) {
+        com::ComPtr<IName> name;
+        const char16_t* nickname = nullptr;
+        persons_[i]->get_Name(&name);
+        name->get_Part(1, &nickname);
+        const std::u16string full = full_Name(persons_[i]);
+        const std::u16string lines[] = {full, nickname ? nickname : u""};
+        std::vector<std::u16string> expected;
+        for (const std::u16string& line : lines)
+            expected.push_back(line);
+        EXPECT_EQ(line_Texts(personText_, static_cast<int>(i)), expected) << i;
+    }
+}
+
 TEST_F(BoxSheet, FreeTextsAndCategoryRender) {
     IPerson* person = persons_[0];
     core::CPerson* own = core::CPerson::from_Face(person);
