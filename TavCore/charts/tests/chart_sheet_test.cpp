@@ -36,6 +36,7 @@
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "model/IAttachment.h"
+#include "model/IDate.h"
 #include "model/IEvent.h"
 #include "model/IFamily.h"
 #include "model/IFamilyTree.h"
@@ -282,6 +283,38 @@ TEST_F(BoxSheet, FreeTextsAndCategoryRender) {
     cfg_.features.persons().selected = {12, 10};
     ASSERT_TRUE(renderer_.render_Person(personText_, &measure_, person));
     EXPECT_EQ(line_Texts(personText_, 1), (std::vector<std::u16string>{u"Boston"}));
+}
+
+// Event lines: symbol, date and place; a place longer than any short buffer comes out whole, and the
+// date-only features leave the place out.
+TEST_F(BoxSheet, EventLinesRender) {
+    IPerson* person = persons_[0];
+    com::ComPtr<IEvent> birth;
+    ASSERT_EQ(person->get_Event(u"BIRT", &birth), S_OK);
+    ASSERT_EQ(birth->parse_Date(u"1 JAN 1900"), S_OK);
+    com::ComPtr<IDate> date;
+    const char16_t* dateText = nullptr;
+    ASSERT_EQ(birth->get_Date(&date), S_OK);
+    ASSERT_EQ(date->get_Text(&dateText), S_OK);
+    const std::u16string day = dateText;
+    const std::u16string longPlace = u"Hyannis Port " + std::u16string(300, u'x');
+    const struct {
+        std::u16string place;
+        int feature;
+        std::u16string line;
+    } cases[] = {
+        {u"Boston", 7, u"g " + day + u" in Boston"},
+        {longPlace, 7, u"g " + day + u" in " + longPlace},
+        {longPlace, 21, u"g " + day},
+    };
+    renderer_.setup_Fonts(personText_, familyText_, cfg_.fontFace, cfg_.fontSize);
+    for (const auto& c : cases) {
+        ASSERT_EQ(birth->set_Place(c.place.c_str()), S_OK);
+        cfg_.features.persons().selected = {c.feature};
+        renderer_.render_Person(personText_, &measure_, person);
+        EXPECT_EQ(line_Texts(personText_, personText_.block_Count() - 1), std::vector<std::u16string>{c.line})
+            << c.feature << " " << c.place.size();
+    }
 }
 
 TEST_F(BoxSheet, SymbolsComeOutAsTallAsTheText) {
