@@ -34,6 +34,7 @@ int CBoxText::add_Font(const char16_t* face, int size, int style, COLORREF color
 int CBoxText::surface_Font(ICanvas* canvas, int font) {
     if (canvas != cached_) {
         cached_ = canvas;
+        selected_ = -1;
         cache_.clear();
         extents_.clear();
     }
@@ -58,7 +59,11 @@ void CBoxText::add_Run(ICanvas* measure, int font, const char16_t* text, std::si
             CRun{font, known->offset, known->length, CanvasRect{0, 0, known->extent.cx, known->extent.cy}});
     } else {
         if (length > UINT32_MAX - text_.size()) return;
-        measure->SelectFont(surfaceFont);
+        // Selecting a font costs a font match on the surface: not again while it is still selected.
+        if (selected_ != surfaceFont || measure->GetFontIndex() != surfaceFont) {
+            measure->SelectFont(surfaceFont);
+            selected_ = surfaceFont;
+        }
         int width = 0;
         int height = 0;
         measure->GetTextExtent(&width, &height, text, static_cast<int>(length));
@@ -142,6 +147,7 @@ void CBoxText::clear() {
     lines_.clear();
     blocks_.clear();
     cached_ = nullptr;
+    selected_ = -1;
     cache_.clear();
     extents_.clear();
 }

@@ -111,6 +111,9 @@ private:
     std::vector<CBlock> blocks_;
     // The surface whose font indexes and text extents the caches hold.
     ICanvas* cached_ = nullptr;
+    // The surface font this text last selected there for measuring; -1 for none. Like the caches, it
+    // assumes a text is cleared before it measures on a new surface at the address of an old one.
+    int selected_ = -1;
     std::vector<int> cache_;
     // Names, dates and places repeat across a family file: the extents already measured, keyed by spans of
     // text_, whose runs of an equal text share one copy.
