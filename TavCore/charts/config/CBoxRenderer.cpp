@@ -1,6 +1,7 @@
 #include "TavCore/charts/config/CBoxRenderer.h"
 
-#include <algorithm>
+#include <charconv>
+#include <iterator>
 
 #include "TavCore/charts/config/ConfigTexts.h"
 #include "TavCore/charts/draw/CBoxText.h"
@@ -33,62 +34,62 @@ constexpr int kCategoryNames = 5;
 RES_STRINGTABLE({kTextNamePrefix, u"gen."}, {kTextEmptyFamily, u"Keine Angaben"},
                 {kTextAgeYears, u"%d Jahre"}, {kTextAgeOneYear, u"1 Jahr"})
 
-std::u16string name_Part(IPerson* person, LONG part) {
-    com::ComPtr<IName> name;
+// The texts below point into the person's own records (or are empty), which outlive the measuring.
+std::u16string_view name_Part(IName* name, LONG part) {
     const char16_t* text = nullptr;
-    if (FAILED(person->get_Name(&name)) || !name || FAILED(name->get_Part(part, &text)) || !text) return {};
+    if (!name || FAILED(name->get_Part(part, &text)) || !text) return {};
     return text;
 }
 
-std::u16string text_Of(IFeature* feature) {
-    const char16_t* text = nullptr;
-    return feature && SUCCEEDED(feature->get_Text(&text)) && text ? text : u"";
-}
-
 // The three free texts: the person's place, occupation and third text.
-std::u16string place_Text(IPerson* person) {
+std::u16string_view place_Text(IPerson* person) {
     const char16_t* text = nullptr;
     return SUCCEEDED(person->get_PlaceText(&text)) && text ? text : u"";
 }
 
-std::u16string occupation_Text(IPerson* person) {
+std::u16string_view occupation_Text(IPerson* person) {
     const char16_t* text = nullptr;
     return SUCCEEDED(person->get_OccupationText(&text)) && text ? text : u"";
 }
 
-std::u16string extra_Text(IPerson* person) {
+std::u16string_view extra_Text(IPerson* person) {
     const core::CPerson* own = core::CPerson::from_Face(person);
     const char16_t* text = own ? own->get_ExtraText() : nullptr;
     return text ? text : u"";
 }
 
 // The label of the person's category; nothing for an index outside the labels.
-std::u16string category_Text(IPerson* person) {
+std::u16string_view category_Text(IPerson* person) {
     LONG index = -1;
     if (FAILED(person->get_Religion(&index))) return {};
     const char16_t* label = name_Text(kCategoryNames, static_cast<int>(index));
     return label ? label : u"";
 }
 
+// Appends the number as "%d" writes it.
+void append_Number(std::u16string& out, int number) {
+    char digits[16];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+    for (const char* at = digits; at != end; ++at)
+        out += static_cast<char16_t>(*at);
+}
+
+// Appends the formatted text; short results need no allocation of their own.
+template <typename... Args>
+void append_Formatted(std::u16string& out, const char16_t* format, Args... args) {
+    char16_t buffer[128];
+    const int length = text::format_To(buffer, std::size(buffer), format, args...);
+    if (length >= 0)
+        out.append(buffer, static_cast<std::size_t>(length));
+    else
+        out += text::format(format, args...);
+}
+
 }  // namespace
 
-std::vector<std::pair<std::u16string, int>> name_Tokens(const std::u16string& names) {
-    std::vector<std::pair<std::u16string, int>> tokens;
-    std::size_t at = 0;
-    while (at < names.size()) {
-        if (core::CNameWords::is_Separator(names[at])) {
-            ++at;
-            continue;
-        }
-        const int type = at > 0 ? core::CNameWords::marker_Of(names[at - 1]) : 0;
-        std::size_t end = at;
-        while (end < names.size() && !core::CNameWords::is_Separator(names[end]))
-            ++end;
-        tokens.emplace_back(names.substr(at, end - at), type);
-        at = end;
-    }
-    return tokens;
-}
+CBoxRenderer::CBoxRenderer(const CGraphFeature& features) : features_(features) {}
+
+CBoxRenderer::~CBoxRenderer() = default;
 
 void CBoxRenderer::setup_Fonts(CBoxText& persons, CBoxText& families, const std::u16string& face, int size) {
     // Symbol faces are drawn as tall as the text face: one lookup of each per set-up.
@@ -115,8 +116,8 @@ void CBoxRenderer::setup_Fonts(CBoxText& persons, CBoxText& families, const std:
     italicToken_ = persons.add_Font(face.c_str(), height, names.bits | kStyleItalic, names.color);
 }
 
-void CBoxRenderer::run(CBoxText& text, int font, const std::u16string& value) {
-    text.add_Run(measure_, font, value.c_str(), value.size());
+void CBoxRenderer::run(CBoxText& text, int font, std::u16string_view value) {
+    text.add_Run(measure_, font, value.data(), value.size());
 }
 
 bool CBoxRenderer::render_Person(CBoxText& text, ICanvas* measure, IPerson* person) {
@@ -130,7 +131,18 @@ bool CBoxRenderer::render_Person(CBoxText& text, ICanvas* measure, IPerson* pers
         render_Feature(id, text, person);
         startLine = !list.suppressLines || text.line_HasRun();
     }
+    // The name object is the box's only: it is not kept past it.
+    name_ = nullptr;
+    nameRead_ = false;
     return true;
+}
+
+IName* CBoxRenderer::name_Of(IPerson* person) {
+    if (!nameRead_) {
+        nameRead_ = true;
+        if (FAILED(person->get_Name(&name_))) name_ = nullptr;
+    }
+    return name_.Get();
 }
 
 bool CBoxRenderer::render_Family(CBoxText& text, ICanvas* measure, IFamily* family) {
@@ -151,26 +163,33 @@ bool CBoxRenderer::render_Family(CBoxText& text, ICanvas* measure, IFamily* fami
 }
 
 bool CBoxRenderer::event_Line(CBoxText& text, int style, IEventBase* event, bool dateOnly, bool forced) {
-    std::u16string date;
-    std::u16string place;
+    // The date, place and tag texts belong to these objects: they are used while the objects are held.
+    com::ComPtr<IDate> value;
+    com::ComPtr<IFeature> where;
+    const char16_t* date = nullptr;
+    const char16_t* place = nullptr;
     const char16_t* tag = nullptr;
-    std::u16string symbol;
     if (event) {
-        com::ComPtr<IDate> value;
-        const char16_t* dateText = nullptr;
         if (SUCCEEDED(event->get_Date(&value)) && value && value->is_Empty() != S_OK &&
-            SUCCEEDED(value->get_Text(&dateText)) && dateText)
-            date = dateText;
-        com::ComPtr<IFeature> where;
-        if (!dateOnly && SUCCEEDED(event->get_Place(&where, nullptr))) place = text_Of(where.Get());
-        if (SUCCEEDED(event->get_Type(&tag)) && tag) symbol = features_.symbol(tag);
+            FAILED(value->get_Text(&date)))
+            date = nullptr;
+        if (!dateOnly && SUCCEEDED(event->get_Place(&where, nullptr)) && where &&
+            FAILED(where->get_Text(&place)))
+            place = nullptr;
+        if (FAILED(event->get_Type(&tag))) tag = nullptr;
     }
-    if (date.empty() && place.empty() && !forced) return false;
+    const bool hasDate = date && *date;
+    const bool hasPlace = place && *place;
+    if (!hasDate && !hasPlace && !forced) return false;
     const auto& fonts = fonts_[static_cast<std::size_t>(style)];
-    run(text, fonts.symbol, symbol);
-    std::u16string line = u" " + date;
-    if (!place.empty()) line += u" " + text::format(core::load_String(kTextPlace), place.c_str());
-    run(text, fonts.text, line);
+    if (tag) run(text, fonts.symbol, features_.symbol(tag));
+    line_.assign(u" ");
+    if (hasDate) line_ += date;
+    if (hasPlace) {
+        line_ += u' ';
+        append_Formatted(line_, core::load_String(kTextPlace), place);
+    }
+    run(text, fonts.text, line_);
     return true;
 }
 
@@ -181,65 +200,89 @@ bool CBoxRenderer::person_Event(CBoxText& text, int style, IPerson* person, cons
     return event_Line(text, style, event.Get(), dateOnly, forced);
 }
 
-void CBoxRenderer::given_Names(CBoxText& text, const std::u16string& names, bool callNameOnly) {
-    auto tokens = name_Tokens(names);
+void CBoxRenderer::given_Names(CBoxText& text, std::u16string_view names, bool callNameOnly) {
+    // The name parts are terminated texts of the person's record.
+    core::CNameWords words;
+    words.start(names.data());
     if (callNameOnly) {
-        auto call = std::find_if(tokens.begin(), tokens.end(), [](const auto& t) { return t.second == 1; });
-        if (call == tokens.end()) call = tokens.begin();
-        if (call != tokens.end()) run(text, plainToken_, call->first);
+        std::u16string_view first;
+        std::u16string_view call;
+        for (; words.has_More() && call.empty();) {
+            words.next();
+            if (first.empty()) first = words.word();
+            if (words.marker() == 1) call = words.word();
+        }
+        run(text, plainToken_, call.empty() ? first : call);
         return;
     }
+    // Tokens of one font share a run.
     int font = -1;
-    std::u16string pending;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const auto& [token, type] = tokens[i];
+    pending_.clear();
+    for (bool firstToken = true; words.has_More(); firstToken = false) {
+        words.next();
+        const std::u16string_view token = words.word();
+        const int type = words.marker();
         const int tokenFont = type == 1 ? underlinedToken_ : type == 2 ? italicToken_ : plainToken_;
-        std::u16string piece = type == 2   ? u"(" + token + u")"
-                               : type == 3 ? token + u"(?)"
-                               : type == 4 ? std::u16string(core::load_String(kTextNamePrefix)) + u" " + token
-                                           : token;
-        if (i > 0) piece = u" " + piece;
-        if (tokenFont != font && !pending.empty()) {
-            run(text, font, pending);
-            pending.clear();
+        if (tokenFont != font && !pending_.empty()) {
+            run(text, font, pending_);
+            pending_.clear();
         }
         font = tokenFont;
-        pending += piece;
+        if (!firstToken) pending_ += u' ';
+        if (type == 2) {
+            pending_ += u'(';
+            pending_ += token;
+            pending_ += u')';
+        } else if (type == 3) {
+            pending_ += token;
+            pending_ += u"(?)";
+        } else if (type == 4) {
+            pending_ += core::load_String(kTextNamePrefix);
+            pending_ += u' ';
+            pending_ += token;
+        } else {
+            pending_ += token;
+        }
     }
-    if (!pending.empty()) run(text, font, pending);
+    if (!pending_.empty()) run(text, font, pending_);
 }
 
 void CBoxRenderer::render_Feature(int id, CBoxText& text, IPerson* person) {
     const auto& fonts = fonts_[static_cast<std::size_t>(id)];
-    const bool living = person->is_Living() == S_OK;
-    const auto age_Text = [person]() -> std::u16string {
+    // The person's age after `prefix`, into the line buffer; nothing for an unknown age.
+    const auto age_Line = [this, person](std::u16string_view prefix) -> std::u16string_view {
+        line_.assign(prefix);
         LONG years = -1;
-        if (person->get_Age(&years) != S_OK || years < 0) return {};
-        return years == 1 ? core::load_String(kTextAgeOneYear)
-                          : text::format(core::load_String(kTextAgeYears), static_cast<int>(years));
+        if (person->get_Age(&years) != S_OK || years < 0) return line_;
+        if (years == 1)
+            line_ += core::load_String(kTextAgeOneYear);
+        else
+            append_Formatted(line_, core::load_String(kTextAgeYears), static_cast<int>(years));
+        return line_;
     };
     switch (id) {
         case 1: {
             LONG number = 0;
             person->get_Id(&number);
-            run(text, fonts.text, text::format(u"%d", static_cast<int>(number)));
+            line_.clear();
+            append_Number(line_, static_cast<int>(number));
+            run(text, fonts.text, line_);
             break;
         }
         case 2:
-            given_Names(text, name_Part(person, 0), false);
+            given_Names(text, name_Part(name_Of(person), 0), false);
             break;
         case 3:
-            run(text, fonts.text, name_Part(person, 1));
+            run(text, fonts.text, name_Part(name_Of(person), 1));
             break;
         case 4: {
-            com::ComPtr<IName> name;
+            IName* name = name_Of(person);
             const char16_t* full = nullptr;
-            if (SUCCEEDED(person->get_Name(&name)) && name && SUCCEEDED(name->get_Text(&full)) && full)
-                run(text, fonts.text, full);
+            if (name && SUCCEEDED(name->get_Text(&full)) && full) run(text, fonts.text, full);
             break;
         }
         case 5:
-            run(text, fonts.text, name_Part(person, 5));
+            run(text, fonts.text, name_Part(name_Of(person), 5));
             break;
         case 6:
             run(text, fonts.text, occupation_Text(person));
@@ -257,14 +300,14 @@ void CBoxRenderer::render_Feature(int id, CBoxText& text, IPerson* person) {
             person_Event(text, id, person, u"BIRT", false);
             break;
         case 8:
-            person_Event(text, id, person, u"DEAT", false, !living);
+            person_Event(text, id, person, u"DEAT", false, person->is_Living() != S_OK);
             break;
         case 9:
             if (person_Event(text, id, person, u"BIRT", false)) run(text, fonts.text, u", ");
             person_Event(text, id, person, u"DEAT", false);
             break;
         case 13:
-            run(text, fonts.text, age_Text());
+            run(text, fonts.text, age_Line({}));
             break;
         case 14:
             person_Event(text, id, person, u"CHR", false);
@@ -284,20 +327,22 @@ void CBoxRenderer::render_Feature(int id, CBoxText& text, IPerson* person) {
             person_Event(text, id, person, u"BIRT", false);
             run(text, fonts.text, u", ");
             person_Event(text, id, person, u"DEAT", false);
-            run(text, fonts.text, u", " + age_Text());
+            run(text, fonts.text, age_Line(u", "));
             break;
         case 19:
-            given_Names(text, name_Part(person, 0), true);
+            given_Names(text, name_Part(name_Of(person), 0), true);
             break;
         case 20:
-            given_Names(text, name_Part(person, 0), false);
-            run(text, fonts.text, u" " + name_Part(person, 2));
+            given_Names(text, name_Part(name_Of(person), 0), false);
+            line_.assign(u" ");
+            line_ += name_Part(name_Of(person), 2);
+            run(text, fonts.text, line_);
             break;
         case 21:
             person_Event(text, id, person, u"BIRT", true);
             break;
         case 22:
-            person_Event(text, id, person, u"DEAT", true, !living);
+            person_Event(text, id, person, u"DEAT", true, person->is_Living() != S_OK);
             break;
         case 23:
             if (!person_Event(text, id, person, u"BIRT", true)) person_Event(text, id, person, u"DEAT", true);

@@ -4,13 +4,16 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "TavCore/charts/config/CGraphFeature.h"
+#include "platform/com/ComPtr.h"
 
 struct ICanvas;
 struct IPerson;
 struct IFamily;
 struct IEventBase;
+struct IName;
 
 namespace TavGraph {
 
@@ -18,7 +21,8 @@ class CBoxText;
 
 class CBoxRenderer {
 public:
-    explicit CBoxRenderer(const CGraphFeature& features) : features_(features) {}
+    explicit CBoxRenderer(const CGraphFeature& features);
+    ~CBoxRenderer();
 
     // The style fonts in the box texts (styles 1 to 27 in the person text, the others in the family text)
     // at the text font's face and size.
@@ -39,8 +43,11 @@ private:
     bool event_Line(CBoxText& text, int style, IEventBase* event, bool dateOnly, bool forced);
     bool person_Event(CBoxText& text, int style, IPerson* person, const char16_t* tag, bool dateOnly,
                       bool forced = false);
-    void given_Names(CBoxText& text, const std::u16string& names, bool callNameOnly);
-    void run(CBoxText& text, int font, const std::u16string& value);
+    // Given names as tokens; `names` is a terminated text.
+    void given_Names(CBoxText& text, std::u16string_view names, bool callNameOnly);
+    void run(CBoxText& text, int font, std::u16string_view value);
+    // The person's name object, asked once per box.
+    IName* name_Of(IPerson* person);
 
     const CGraphFeature& features_;
     std::array<CStyleFonts, kFeatureKinds> fonts_{};
@@ -49,9 +56,12 @@ private:
     int underlinedToken_ = -1;
     int italicToken_ = -1;
     ICanvas* measure_ = nullptr;
+    // Buffers for the texts a box composes (event lines, numbers, ages; given-name runs), kept between boxes
+    // so a box allocates nothing of its own.
+    std::u16string line_;
+    std::u16string pending_;
+    com::ComPtr<IName> name_;
+    bool nameRead_ = false;
 };
-
-// The tokens of a given-names text and their marker types (0 none, 1 "*", 2 "+", 3 "?", 4 "!").
-std::vector<std::pair<std::u16string, int>> name_Tokens(const std::u16string& names);
 
 }  // namespace TavGraph

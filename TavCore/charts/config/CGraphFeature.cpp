@@ -114,7 +114,7 @@ void CGraphFeature::apply_Preset(SymbolPreset preset) {
     symbolFont_ = preset == SymbolPreset::symbolFont ? kSymbolFontFace : u"Arial";
 }
 
-const std::u16string& CGraphFeature::symbol(const std::u16string& tag) const {
+const std::u16string& CGraphFeature::symbol(std::u16string_view tag) const {
     static const std::u16string none;
     auto at = symbols_.find(tag);
     return at == symbols_.end() ? none : at->second;

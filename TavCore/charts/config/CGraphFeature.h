@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TavCommon/settings/IProperties.h"
@@ -78,9 +80,9 @@ public:
     const CTextStyle& style(int id) const { return styles_[static_cast<std::size_t>(id)]; }
 
     // The empty text for a tag without symbol.
-    const std::u16string& symbol(const std::u16string& tag) const;
+    const std::u16string& symbol(std::u16string_view tag) const;
     void set_Symbol(const std::u16string& tag, std::u16string symbol);
-    const std::map<std::u16string, std::u16string>& symbols() const { return symbols_; }
+    const std::map<std::u16string, std::u16string, std::less<>>& symbols() const { return symbols_; }
 
     const std::u16string& symbol_Font() const { return symbolFont_; }
     void set_SymbolFont(std::u16string face) { symbolFont_ = std::move(face); }
@@ -92,7 +94,8 @@ private:
 
     CFeatureList persons_;
     CFeatureList families_;
-    std::map<std::u16string, std::u16string> symbols_;
+    // Ordered by tag; looked up by any text without a copy.
+    std::map<std::u16string, std::u16string, std::less<>> symbols_;
     std::array<CTextStyle, kFeatureKinds> styles_;
     std::u16string symbolFont_;
 };

@@ -17,6 +17,8 @@ LONG scaled(LONG value, int numerator, int denominator) {
 
 }  // namespace
 
+static_assert(sizeof(CBoxText::CRun) == 28, "a run record stays small: there are several per box");
+
 CBoxText::CBoxText() {
     text_.reserve(512);
 }
@@ -32,6 +34,7 @@ int CBoxText::add_Font(const char16_t* face, int size, int style, COLORREF color
 int CBoxText::surface_Font(ICanvas* canvas, int font) {
     if (canvas != cached_) {
         cached_ = canvas;
+        selected_ = -1;
         cache_.clear();
         extents_.clear();
     }
@@ -53,19 +56,22 @@ void CBoxText::add_Run(ICanvas* measure, int font, const char16_t* text, std::si
     const std::uint32_t hash = CExtentTable::hash_Of(font, value);
     if (const CExtentTable::CEntry* known = extents_.find(font, hash, value, text_)) {
         runs_.push_back(
-            CRun{font, known->offset, length, CanvasRect{0, 0, known->extent.cx, known->extent.cy}});
+            CRun{font, known->offset, known->length, CanvasRect{0, 0, known->extent.cx, known->extent.cy}});
     } else {
-        measure->SelectFont(surfaceFont);
+        if (length > UINT32_MAX - text_.size()) return;
+        // Selecting a font costs a font match on the surface: not again while it is still selected.
+        if (selected_ != surfaceFont || measure->GetFontIndex() != surfaceFont) {
+            measure->SelectFont(surfaceFont);
+            selected_ = surfaceFont;
+        }
         int width = 0;
         int height = 0;
         measure->GetTextExtent(&width, &height, text, static_cast<int>(length));
-        const std::size_t offset = text_.size();
+        const auto offset = static_cast<std::uint32_t>(text_.size());
+        const auto size = static_cast<std::uint32_t>(length);
         text_.append(text, length);
-        // Offsets past 32 bits are stored but not cached.
-        if (text_.size() <= UINT32_MAX)
-            extents_.add(font, hash, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length),
-                         SIZE{width, height});
-        runs_.push_back(CRun{font, offset, length, CanvasRect{0, 0, width, height}});
+        extents_.add(font, hash, offset, size, SIZE{width, height});
+        runs_.push_back(CRun{font, offset, size, CanvasRect{0, 0, width, height}});
     }
     ++lines_.back().runs.count;
 }
@@ -141,6 +147,7 @@ void CBoxText::clear() {
     lines_.clear();
     blocks_.clear();
     cached_ = nullptr;
+    selected_ = -1;
     cache_.clear();
     extents_.clear();
 }

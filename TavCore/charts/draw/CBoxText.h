@@ -2,6 +2,7 @@
 // lines (one block per box), measured on a surface, arranged centred and drawn straight or turned a quarter.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,10 +37,11 @@ public:
         std::size_t size() const { return static_cast<std::size_t>(count); }
         bool empty() const { return count == 0; }
     };
+    // A place in the character store: 32-bit offsets keep a run at 28 bytes.
     struct CRun {
         int font;
-        std::size_t offset;
-        std::size_t length;
+        std::uint32_t offset;
+        std::uint32_t length;
         CanvasRect rect;
     };
     struct CLine {
@@ -55,7 +57,8 @@ public:
 
     // The index of an equal description (sizes compare by magnitude), appended when there is none.
     int add_Font(const char16_t* face, int size, int style, COLORREF color = 0);
-    // Measures the text in the font on the surface; an empty text adds nothing.
+    // Measures the text in the font on the surface; an empty text adds nothing, nor does a new text once the
+    // store holds 4 G characters.
     void add_Run(ICanvas* measure, int font, const char16_t* text, std::size_t length);
     void new_Line();
     void new_Block();
@@ -109,6 +112,9 @@ private:
     std::vector<CBlock> blocks_;
     // The surface whose font indexes and text extents the caches hold.
     ICanvas* cached_ = nullptr;
+    // The surface font this text last selected there for measuring; -1 for none. Like the caches, it
+    // assumes a text is cleared before it measures on a new surface at the address of an old one.
+    int selected_ = -1;
     std::vector<int> cache_;
     // Names, dates and places repeat across a family file: the extents already measured, keyed by spans of
     // text_, whose runs of an equal text share one copy.

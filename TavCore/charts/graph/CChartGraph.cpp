@@ -69,7 +69,7 @@ CGraphNode& CChartGraph::create(CNodeKind kind, core::CPerson* person, core::CFa
 
 CChartGraph::Frame CChartGraph::open(CGraphNode& node, const CBuildContext& context) {
     const CGraphCfg& config = *context.config;
-    Frame frame{&node, {}, 0, false};
+    Frame frame{&node, items_.size(), items_.size(), items_.size(), false};
     core::CPerson* person = node.person;
     if (node.kind == CNodeKind::family) {
         core::CFamily* family = node.family;
@@ -81,21 +81,21 @@ CChartGraph::Frame CChartGraph::open(CGraphNode& node, const CBuildContext& cont
                          config.is_FamilyShown(family->husband(), family->wife());
         if (frame.expanded)
             for (int i = family->children().count() - 1; i >= 0; --i)
-                frame.pending.push_back({CNodeKind::descendant, family->children()[i], nullptr});
-        return frame;
+                items_.push_back({CNodeKind::descendant, family->children()[i], nullptr});
+    } else if (person) {
+        frame.expanded =
+            !placed_.count(person) && depth_Allows(config, node.depth) && config.is_PersonShown(person);
+        placed_.insert(person);
+        if (frame.expanded && node.kind == CNodeKind::descendant) {
+            for (int i = person->families().count() - 1; i >= 0; --i)
+                items_.push_back({CNodeKind::family, person, person->families()[i]});
+        } else if (frame.expanded) {
+            if (person->father()) items_.push_back({CNodeKind::ancestor, person->father(), nullptr});
+            if (person->mother()) items_.push_back({CNodeKind::ancestor, person->mother(), nullptr});
+        }
     }
-    if (!person) return frame;
-    frame.expanded =
-        !placed_.count(person) && depth_Allows(config, node.depth) && config.is_PersonShown(person);
-    placed_.insert(person);
-    if (!frame.expanded) return frame;
-    if (node.kind == CNodeKind::descendant) {
-        for (int i = person->families().count() - 1; i >= 0; --i)
-            frame.pending.push_back({CNodeKind::family, person, person->families()[i]});
-    } else {
-        if (person->father()) frame.pending.push_back({CNodeKind::ancestor, person->father(), nullptr});
-        if (person->mother()) frame.pending.push_back({CNodeKind::ancestor, person->mother(), nullptr});
-    }
+    frame.end = items_.size();
+    node.children.reserve(frame.end - frame.first);
     return frame;
 }
 
@@ -129,19 +129,22 @@ void CChartGraph::finish(Frame& frame, const CBuildContext& context) {
 CGraphNode* CChartGraph::expand(CNodeKind kind, core::CPerson* person, core::CFamily* family, int depth,
                                 const CBuildContext& context) {
     CGraphNode* start = &create(kind, person, family, depth);
-    std::vector<Frame> stack;
-    stack.push_back(open(*start, context));
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        if (top.next < top.pending.size()) {
-            const Item item = top.pending[top.next++];
+    stack_.clear();
+    items_.clear();
+    stack_.push_back(open(*start, context));
+    while (!stack_.empty()) {
+        Frame& top = stack_.back();
+        if (top.next < top.end) {
+            const Item item = items_[top.next++];
             CGraphNode* parent = top.node;
             CGraphNode& child = create(item.kind, item.person, item.family, parent->depth + 1);
             link(parent, &child);
-            stack.push_back(open(child, context));
+            // Opening may grow both vectors: `top` is not used past this.
+            stack_.push_back(open(child, context));
         } else {
             finish(top, context);
-            stack.pop_back();
+            items_.resize(top.first);
+            stack_.pop_back();
         }
     }
     return start;

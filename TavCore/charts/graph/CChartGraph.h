@@ -86,10 +86,13 @@ private:
         core::CPerson* person;
         core::CFamily* family;
     };
+    // A node being expanded: its relatives are items_[first, end), above those of the frames below; those
+    // from `next` on are still to be created.
     struct Frame {
         CGraphNode* node;
-        std::vector<Item> pending;
+        std::size_t first = 0;
         std::size_t next = 0;
+        std::size_t end = 0;
         bool expanded = false;
     };
 
@@ -98,6 +101,9 @@ private:
     void finish(Frame& frame, const CBuildContext& context);
 
     std::deque<CGraphNode> nodes_;
+    // The expansion's stack and pending items, kept between expansions.
+    std::vector<Frame> stack_;
+    std::vector<Item> items_;
     std::unordered_set<const core::CPerson*> placed_;
     std::set<const CGraphNode*> unexpanded_;
 };

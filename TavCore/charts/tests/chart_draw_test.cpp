@@ -144,6 +144,24 @@ TEST(ChartBoxText, EachTextIsMeasuredOnceAFont) {
     EXPECT_EQ(other.measured, 1);
 }
 
+// Measuring selects a font only when it is not the surface's selected one; a font another caller selected
+// in between is replaced before the next text is measured.
+TEST(ChartBoxText, AFontIsSelectedAgainOnlyAfterAnotherWas) {
+    CountingCanvas canvas;
+    CBoxText text;
+    const int small = text.add_Font(u"DejaVu Sans", 10, 0);
+    text.add_Font(u"DejaVu Sans", 14, 0);
+    text.add_Run(&canvas, small, u"ab", 2);
+    text.add_Run(&canvas, small, u"cd", 2);
+    text.add_Run(&canvas, small, u"ef", 2);
+    EXPECT_EQ(canvas.fontSelections, 1);
+    canvas.SelectFont(canvas.FindFont(u"DejaVu Sans", 14, 0, 0, 0));
+    text.add_Run(&canvas, small, u"gh", 2);
+    EXPECT_EQ(canvas.fontSelections, 3);
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(text.run(r).rect.height, 10) << r;
+}
+
 TEST(ChartBoxText, ManyTextsAndTheirPrefixesKeepTheirOwnExtents) {
     MeasureCounting canvas;
     CBoxText text;

@@ -36,6 +36,7 @@
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "model/IAttachment.h"
+#include "model/IDate.h"
 #include "model/IEvent.h"
 #include "model/IFamily.h"
 #include "model/IFamilyTree.h"
@@ -206,6 +207,64 @@ std::vector<std::u16string> line_Texts(const CBoxText& text, int block) {
     return lines;
 }
 
+// Given names as the name features show them: separators, the "!" prefix, the call name alone (feature 19)
+// and the given names before the surname (20); runs as (text, style).
+TEST_F(BoxSheet, GivenNameFeaturesRender) {
+    using Runs = std::vector<std::pair<std::u16string, int>>;
+    const int surnameStyle = cfg_.features.style(20).bits;
+    const struct {
+        const char16_t* names;
+        int feature;
+        Runs runs;
+    } cases[] = {
+        {u"Anna,Maria;Luise", 2, {{u"Anna Maria Luise", 0}}},
+        {u"Hans !Peter", 2, {{u"Hans gen. Peter", 0}}},
+        {u"Anna *Maria Luise", 19, {{u"Maria", 0}}},
+        {u"Anna Maria", 19, {{u"Anna", 0}}},
+        {u"", 19, {}},
+        {u"Anna *Maria", 20, {{u"Anna", 0}, {u" Maria", kStyleUnderline}, {u" Kennedy", surnameStyle}}},
+    };
+    com::ComPtr<IName> name;
+    persons_[0]->get_Name(&name);
+    name->set_Part(2, u"Kennedy");
+    renderer_.setup_Fonts(personText_, familyText_, cfg_.fontFace, cfg_.fontSize);
+    for (const auto& c : cases) {
+        name->set_Part(0, c.names);
+        cfg_.features.persons().selected = {c.feature};
+        renderer_.render_Person(personText_, &measure_, persons_[0]);
+        const CBoxText::CLine& line =
+            personText_.line(personText_.block(personText_.block_Count() - 1).lines[0]);
+        Runs runs;
+        for (int r : line.runs) {
+            const CBoxText::CRun& run = personText_.run(r);
+            runs.emplace_back(personText_.text_Of(run),
+                              personText_.fonts()[static_cast<std::size_t>(run.font)].style);
+        }
+        EXPECT_EQ(runs, c.runs) << text::to_Utf8(c.names) << " " << c.feature;
+    }
+}
+
+// Boxes measured one after another each show their own person's names.
+TEST_F(BoxSheet, EachBoxShowsItsOwnNames) {
+    renderer_.setup_Fonts(personText_, familyText_, cfg_.fontFace, cfg_.fontSize);
+    cfg_.features.persons().selected = {4, 3};
+    for (IPerson* person : persons_)
+        renderer_.render_Person(personText_, &measure_, person);
+    ASSERT_EQ(personText_.block_Count(), static_cast<int>(persons_.size()));
+    for (std::size_t i = 0; i < persons_.size(); ++i) {
+        com::ComPtr<IName> name;
+        const char16_t* nickname = nullptr;
+        persons_[i]->get_Name(&name);
+        name->get_Part(1, &nickname);
+        const std::u16string full = full_Name(persons_[i]);
+        const std::u16string lines[] = {full, nickname ? nickname : u""};
+        std::vector<std::u16string> expected;
+        for (const std::u16string& line : lines)
+            expected.push_back(line);
+        EXPECT_EQ(line_Texts(personText_, static_cast<int>(i)), expected) << i;
+    }
+}
+
 TEST_F(BoxSheet, FreeTextsAndCategoryRender) {
     IPerson* person = persons_[0];
     core::CPerson* own = core::CPerson::from_Face(person);
@@ -224,6 +283,38 @@ TEST_F(BoxSheet, FreeTextsAndCategoryRender) {
     cfg_.features.persons().selected = {12, 10};
     ASSERT_TRUE(renderer_.render_Person(personText_, &measure_, person));
     EXPECT_EQ(line_Texts(personText_, 1), (std::vector<std::u16string>{u"Boston"}));
+}
+
+// Event lines: symbol, date and place; a place longer than any short buffer comes out whole, and the
+// date-only features leave the place out.
+TEST_F(BoxSheet, EventLinesRender) {
+    IPerson* person = persons_[0];
+    com::ComPtr<IEvent> birth;
+    ASSERT_EQ(person->get_Event(u"BIRT", &birth), S_OK);
+    ASSERT_EQ(birth->parse_Date(u"1 JAN 1900"), S_OK);
+    com::ComPtr<IDate> date;
+    const char16_t* dateText = nullptr;
+    ASSERT_EQ(birth->get_Date(&date), S_OK);
+    ASSERT_EQ(date->get_Text(&dateText), S_OK);
+    const std::u16string day = dateText;
+    const std::u16string longPlace = u"Hyannis Port " + std::u16string(300, u'x');
+    const struct {
+        std::u16string place;
+        int feature;
+        std::u16string line;
+    } cases[] = {
+        {u"Boston", 7, u"g " + day + u" in Boston"},
+        {longPlace, 7, u"g " + day + u" in " + longPlace},
+        {longPlace, 21, u"g " + day},
+    };
+    renderer_.setup_Fonts(personText_, familyText_, cfg_.fontFace, cfg_.fontSize);
+    for (const auto& c : cases) {
+        ASSERT_EQ(birth->set_Place(c.place.c_str()), S_OK);
+        cfg_.features.persons().selected = {c.feature};
+        renderer_.render_Person(personText_, &measure_, person);
+        EXPECT_EQ(line_Texts(personText_, personText_.block_Count() - 1), std::vector<std::u16string>{c.line})
+            << c.feature << " " << c.place.size();
+    }
 }
 
 TEST_F(BoxSheet, SymbolsComeOutAsTallAsTheText) {
