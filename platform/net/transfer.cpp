@@ -184,12 +184,11 @@ struct CTransfer::Impl {
         return given == kAbort ? CURL_READFUNC_ABORT : std::min(given, size * count);
     }
 
-    // Whether libcurl has a socket or a timer to wait on. It may have neither between two states of a
-    // request (an FTP passive-mode reply read at once, the data connection not yet made): a wait then
-    // ends only with its time, although the next step could go on at once.
-    bool has_Something_To_Wait_On() const {
-        long timer = -1;
-        if (curl_multi_timeout(multi.get(), &timer) == CURLM_OK && timer >= 0) return true;
+    // Whether libcurl has a socket to wait on. Between two states of a request it may have none (an FTP
+    // passive-mode reply read at once, the data connection not yet made) and only far timers (the connect
+    // and stall limits): a wait would then end only with its own time or a timer's, although the next
+    // step could go on at once.
+    bool has_Socket() const {
         fd_set reading;
         fd_set writing;
         fd_set failing;
@@ -354,8 +353,8 @@ bool CTransfer::pump(std::chrono::milliseconds wait) {
         impl.end(Outcome::Failed, curl_multi_strerror(step));
     if (impl.outcome != Outcome::Running) return false;
     if (impl.stirred) return true;
-    // A paused request waits for resume(); otherwise a step with nothing to wait on is taken again at once.
-    const bool mayWait = impl.paused || impl.has_Something_To_Wait_On();
+    // A paused request waits for resume(); otherwise a step with no socket to wait on is taken again at once.
+    const bool mayWait = impl.paused || impl.has_Socket();
     curl_multi_poll(impl.multi.get(), nullptr, 0, mayWait ? static_cast<int>(wait.count()) : 0, nullptr);
     return true;
 }

@@ -259,6 +259,7 @@ TEST(FtpTransfer, StepsWaitOnlyForTheNetwork) {
     CTransfer transfer;
     transfer.set_Rules({kFtp, 0, 0});
     transfer.set_Login("writer", "pa55");
+    transfer.set_Limits(30, 60);  // timers far off, as an FTP site's transfers have them
     constexpr int kFiles = 40;
     for (int i = 0; i < kFiles; ++i) {
         const std::string content = "file " + std::to_string(i);
