@@ -246,9 +246,9 @@ TEST_F(Transfer, UrlPartsStayInTheirPlaces) {
     }
 }
 
-// Every step waits an hour when the network has nothing, so a step that waits although libcurl could go on
-// stalls the test. libcurl can leave a step with no socket and no timer to wait on (an FTP passive-mode reply
-// that arrives at once, before the data connection is made); such a step must not wait at all.
+// libcurl can leave a step with no socket to wait on (an FTP passive-mode reply that arrives at once, before
+// the data connection is made). A step that waits then sleeps until the connect limit and the upload fails as
+// timed out; with an hour's wait per step, the uploads must end as soon as the server answers.
 TEST(FtpTransfer, StepsWaitOnlyForTheNetwork) {
     if (!tavtest::CFtpTestServer::is_Available()) GTEST_SKIP() << "/usr/bin/python3 cannot import pyftpdlib";
     tavtest::TempFolder folder{"tav-net-ftp"};
@@ -279,8 +279,10 @@ TEST(FtpTransfer, StepsWaitOnlyForTheNetwork) {
         }
         ASSERT_EQ(transfer.get_Outcome(), Outcome::Done) << transfer.get_ErrorText();
     }
-    EXPECT_EQ(server.events_With("stored").size(), static_cast<std::size_t>(kFiles));
-    EXPECT_EQ(tavtest::TempFolder::read_File(folder.path("site/f7.txt")), "file 7");
+    // The server closes a file before it answers, but logs it only after: the files are checked, not the log.
+    for (int i = 0; i < kFiles; ++i)
+        EXPECT_EQ(tavtest::TempFolder::read_File(folder.path("site/f" + std::to_string(i) + ".txt")),
+                  "file " + std::to_string(i));
 }
 
 }  // namespace
