@@ -32,27 +32,17 @@ constexpr char16_t kManifestEntry[] = u"zzz.txt";
 // Lines are read in pieces of at most this many characters.
 constexpr std::size_t kLineLength = 8191;
 
-// A file mapped read-only for as long as the object lives; empty files and failures give no bytes.
+// Files up to this size are read into a buffer that the digests of one thread share; larger ones are
+// mapped. Unmapping a view interrupts every core that runs a thread of the process (to flush its address
+// cache), which costs more than the copy for the small files that make up most of a project.
+constexpr std::size_t kReadLimit = 4u << 20;
+
+// A whole file mapped read-only for as long as the object lives.
 class CMappedFile {
 public:
-    explicit CMappedFile(const std::u16string& path)
-        : file_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr)) {
-        LARGE_INTEGER size{};
-        if (!file_ || !GetFileSizeEx(file_.get(), &size)) return;
-        opened_ = true;
-        if (size.QuadPart == 0) return;
-        mapping_.reset(CreateFileMappingW(file_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
-        if (!mapping_) {
-            opened_ = false;
-            return;
-        }
-        view_ = MapViewOfFile(mapping_.get(), FILE_MAP_READ, 0, 0, 0);
-        if (!view_) {
-            opened_ = false;
-            return;
-        }
-        size_ = static_cast<std::size_t>(size.QuadPart);
+    explicit CMappedFile(HANDLE file)
+        : mapping_(CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr)) {
+        if (mapping_) view_ = MapViewOfFile(mapping_.get(), FILE_MAP_READ, 0, 0, 0);
     }
     ~CMappedFile() {
         if (view_) UnmapViewOfFile(view_);
@@ -60,16 +50,11 @@ public:
     CMappedFile(const CMappedFile&) = delete;
     CMappedFile& operator=(const CMappedFile&) = delete;
 
-    bool is_Open() const { return opened_; }
     const unsigned char* bytes() const { return static_cast<const unsigned char*>(view_); }
-    std::size_t size() const { return size_; }
 
 private:
-    win::COwnedHandle file_;
     win::COwnedHandle mapping_;
     LPVOID view_ = nullptr;
-    std::size_t size_ = 0;
-    bool opened_ = false;
 };
 
 bool is_Html(const std::u16string& path) {
@@ -135,18 +120,41 @@ private:
     std::size_t position_ = 0;
 };
 
-}  // namespace
-
-std::int32_t file_Digest(const std::u16string& path) {
-    CMappedFile file(path);
-    if (!file.is_Open()) return -1;
-    std::size_t count = file.size();
-    if (is_Html(path) && count) {
-        const long long footer = FindFooterMarker(file.bytes(), count);
+// The digest of the bytes, of a page only those before its footer marker.
+std::int32_t digest_Content(const unsigned char* bytes, std::size_t count, bool html) {
+    if (html && count) {
+        const long long footer = FindFooterMarker(bytes, count);
         if (footer >= 0) count = static_cast<std::size_t>(footer);
     }
     static const unsigned char kNothing = 0;
-    return static_cast<std::int32_t>(hash_Bytes(count ? file.bytes() : &kNothing, count));
+    return static_cast<std::int32_t>(hash_Bytes(count ? bytes : &kNothing, count));
+}
+
+// The digest of a file, read through the buffer when it is small enough.
+std::int32_t digest_File(const std::u16string& path, std::vector<unsigned char>& buffer) {
+    win::COwnedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) return -1;
+    const bool html = is_Html(path);
+    if (size.QuadPart == 0) return digest_Content(nullptr, 0, html);
+    const auto count = static_cast<std::size_t>(size.QuadPart);
+    if (count > kReadLimit) {
+        CMappedFile mapped(file.get());
+        return mapped.bytes() ? digest_Content(mapped.bytes(), count, html) : -1;
+    }
+    if (buffer.size() < count) buffer.resize(count);
+    DWORD read = 0;
+    if (!ReadFile(file.get(), buffer.data(), static_cast<DWORD>(count), &read, nullptr)) return -1;
+    // A file cut short while it is read counts with the bytes it still had.
+    return digest_Content(buffer.data(), read, html);
+}
+
+}  // namespace
+
+std::int32_t file_Digest(const std::u16string& path) {
+    std::vector<unsigned char> buffer;
+    return digest_File(path, buffer);
 }
 
 std::vector<std::int32_t> file_Digests(const std::vector<std::u16string>& paths) {
@@ -157,8 +165,9 @@ std::vector<std::int32_t> file_Digests(const std::vector<std::u16string>& paths)
     std::vector<std::int32_t> digests(paths.size());
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
+        std::vector<unsigned char> buffer;
         for (std::size_t i = next++; i < paths.size(); i = next++)
-            digests[i] = file_Digest(paths[i]);
+            digests[i] = digest_File(paths[i], buffer);
     };
     const std::size_t wanted = std::min({std::max<std::size_t>(std::thread::hardware_concurrency(), 1),
                                          kMaxThreads, paths.size() / kFilesPerThread + 1});

@@ -1,28 +1,29 @@
 #include "platform/text/digest.h"
 
+#include <bit>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace text {
 
 namespace {
 
-inline std::uint32_t rotl(std::uint32_t x, int n) {
+constexpr std::uint32_t rotl(std::uint32_t x, int n) {
     return (x << n) | (x >> (32 - n));
 }
 
-// The four round functions and constants of the two lines.
-inline std::uint32_t f(int round, std::uint32_t x, std::uint32_t y, std::uint32_t z) {
-    switch (round) {
-        case 0:
-            return x ^ y ^ z;
-        case 1:
-            return (x & y) | (~x & z);
-        case 2:
-            return (x | ~y) ^ z;
-        default:
-            return (x & z) | (y & ~z);
-    }
+// The four round functions (the second and fourth as bit selections).
+template <int Round>
+constexpr std::uint32_t f(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
+    if constexpr (Round == 0)
+        return x ^ y ^ z;
+    else if constexpr (Round == 1)
+        return z ^ (x & (y ^ z));
+    else if constexpr (Round == 2)
+        return (x | ~y) ^ z;
+    else
+        return y ^ (z & (x ^ y));
 }
 
 constexpr std::uint32_t kLeft[4] = {0x00000000, 0x5A827999, 0x6ED9EBA1, 0x8F1BBCDC};
@@ -45,41 +46,59 @@ constexpr int kShiftRight[64] = {8,  9,  9,  11, 13, 15, 15, 5,  7,  7,  8,  11,
                                  9,  7,  15, 11, 8,  6,  6,  14, 12, 13, 5,  14, 13, 13, 7,  5,
                                  15, 5,  8,  11, 14, 14, 6,  14, 6,  9,  12, 9,  12, 5,  15, 8};
 
-void compress(std::array<std::uint32_t, 4>& state, const std::uint8_t* block) {
-    std::uint32_t x[16];
-    for (int i = 0; i < 16; ++i)
-        x[i] = std::uint32_t(block[4 * i]) | std::uint32_t(block[4 * i + 1]) << 8 |
-               std::uint32_t(block[4 * i + 2]) << 16 | std::uint32_t(block[4 * i + 3]) << 24;
-    std::uint32_t al = state[0], bl = state[1], cl = state[2], dl = state[3];
-    std::uint32_t ar = al, br = bl, cr = cl, dr = dl;
-    for (int j = 0; j < 64; ++j) {
-        int round = j / 16;
-        std::uint32_t t = rotl(al + f(round, bl, cl, dl) + x[kWordLeft[j]] + kLeft[round], kShiftLeft[j]);
-        al = dl;
-        dl = cl;
-        cl = bl;
-        bl = t;
-        t = rotl(ar + f(3 - round, br, cr, dr) + x[kWordRight[j]] + kRight[round], kShiftRight[j]);
-        ar = dr;
-        dr = cr;
-        cr = br;
-        br = t;
+// The two lines' registers while a block is mixed.
+struct Lines {
+    std::uint32_t al, bl, cl, dl;
+    std::uint32_t ar, br, cr, dr;
+};
+
+// One step of both lines. Every index and shift is a constant, so the 64 steps unroll into straight code
+// (the digest runs over every byte of an uploaded project).
+template <int Step>
+[[gnu::always_inline]] inline void mix(Lines& s, const std::uint32_t* x) {
+    constexpr int round = Step / 16;
+    std::uint32_t t =
+        rotl(s.al + f<round>(s.bl, s.cl, s.dl) + x[kWordLeft[Step]] + kLeft[round], kShiftLeft[Step]);
+    s.al = s.dl;
+    s.dl = s.cl;
+    s.cl = s.bl;
+    s.bl = t;
+    t = rotl(s.ar + f<3 - round>(s.br, s.cr, s.dr) + x[kWordRight[Step]] + kRight[round], kShiftRight[Step]);
+    s.ar = s.dr;
+    s.dr = s.cr;
+    s.cr = s.br;
+    s.br = t;
+}
+
+template <std::size_t... Steps>
+[[gnu::always_inline]] inline void mix_All(Lines& s, const std::uint32_t* x, std::index_sequence<Steps...>) {
+    (mix<static_cast<int>(Steps)>(s, x), ...);
+}
+
+void compress(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) {
+    for (; count; --count, blocks += 64) {
+        std::uint32_t x[16];
+        std::memcpy(x, blocks, sizeof x);
+        if constexpr (std::endian::native == std::endian::big)
+            for (std::uint32_t& word : x)
+                word = __builtin_bswap32(word);
+        Lines s{state[0], state[1], state[2], state[3], state[0], state[1], state[2], state[3]};
+        mix_All(s, x, std::make_index_sequence<64>{});
+        const std::uint32_t t = state[1] + s.cl + s.dr;
+        state[1] = state[2] + s.dl + s.ar;
+        state[2] = state[3] + s.al + s.br;
+        state[3] = state[0] + s.bl + s.cr;
+        state[0] = t;
     }
-    std::uint32_t t = state[1] + cl + dr;
-    state[1] = state[2] + dl + ar;
-    state[2] = state[3] + al + br;
-    state[3] = state[0] + bl + cr;
-    state[0] = t;
 }
 
 }  // namespace
 
 Digest128 ripemd128(const void* bytes, std::size_t count) {
-    std::array<std::uint32_t, 4> state = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476};
+    std::uint32_t state[4] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476};
     const auto* data = static_cast<const std::uint8_t*>(bytes);
-    std::size_t whole = count / 64 * 64;
-    for (std::size_t offset = 0; offset < whole; offset += 64)
-        compress(state, data + offset);
+    const std::size_t whole = count / 64 * 64;
+    compress(state, data, count / 64);
 
     // The tail, a 0x80 byte, zeros and the bit count (little-endian) in one or two blocks.
     std::uint8_t tail[128] = {};
@@ -90,8 +109,7 @@ Digest128 ripemd128(const void* bytes, std::size_t count) {
     std::uint64_t bits = static_cast<std::uint64_t>(count) * 8;
     for (int i = 0; i < 8; ++i)
         tail[blocks * 64 - 8 + i] = static_cast<std::uint8_t>(bits >> (8 * i));
-    for (std::size_t block = 0; block < blocks; ++block)
-        compress(state, tail + 64 * block);
+    compress(state, tail, blocks);
 
     Digest128 result;
     for (int word = 0; word < 4; ++word)
