@@ -5,9 +5,11 @@
 // Writing that project takes minutes, so a synthetic project stands in for it: the grown project's 230,928
 // files and about 12 GB divided by TAV_MANIFEST_SCALE (default 20), pages with a footer and some pictures,
 // digested with a warm and with a cold page cache; "s_per_GB" and "full_s" (the time scaled back up) give
-// the figures to compare with the goal. The digest alone runs on one core in BM_Ripemd128.
+// the figures to compare with the goal, "cpu_s_per_GB" the CPU time of all threads. The digest alone runs
+// on one core in BM_Ripemd128.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -145,6 +147,14 @@ struct Synthetic {
     std::size_t bytes = 0;
 };
 
+// CPU time of every thread of the process.
+double process_Seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 Synthetic& synthetic() {
     static Synthetic written;
     return written;
@@ -156,6 +166,7 @@ void BM_SyntheticManifest(benchmark::State& state) {
     const std::u16string archive = text::from_Utf8(p.folder.string() + ".zip");
     std::vector<std::u16string> changed;
     double seconds = 0;
+    double cpuSeconds = 0;
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
@@ -163,8 +174,10 @@ void BM_SyntheticManifest(benchmark::State& state) {
             state.ResumeTiming();
         }
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = process_Seconds();
         core::find_ChangedFiles(&changed, p.base, p.files, archive, u"");
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpuSeconds += process_Seconds() - cpuStart;
     }
     fs::remove(text::to_Utf8(archive));
     const double perRun = seconds / static_cast<double>(state.iterations());
@@ -172,6 +185,7 @@ void BM_SyntheticManifest(benchmark::State& state) {
     state.counters["files"] = static_cast<double>(p.files.size());
     state.counters["GB"] = gigabytes;
     state.counters["s_per_GB"] = perRun / gigabytes;
+    state.counters["cpu_s_per_GB"] = cpuSeconds / static_cast<double>(state.iterations()) / gigabytes;
     state.counters["full_s"] = perRun * static_cast<double>(p.scale);
 }
 BENCHMARK(BM_SyntheticManifest)
