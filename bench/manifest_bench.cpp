@@ -6,7 +6,7 @@
 // files and about 12 GB divided by TAV_MANIFEST_SCALE (default 20), pages with a footer and some pictures,
 // digested with a warm and with a cold page cache; "s_per_GB" and "full_s" (the time scaled back up) give
 // the figures to compare with the goal, "cpu_s_per_GB" the CPU time of all threads. The digest alone runs
-// on one core in BM_Ripemd128.
+// on one core in BM_Ripemd128 (one input) and BM_Ripemd128Many (many, in step).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "bench/grown_gedcom.h"
 #include "model/IDocumentFile2.h"
 #include "model/IPersonManager.h"
+#include "platform/text/digest.h"
 #include "platform/text/text.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
@@ -205,6 +207,27 @@ void BM_Ripemd128(benchmark::State& state) {
                             static_cast<std::int64_t>(bytes.size()));
 }
 BENCHMARK(BM_Ripemd128);
+
+// Many files of the synthetic sizes digested in step, as the manifest does.
+void BM_Ripemd128Many(benchmark::State& state) {
+    static constexpr std::size_t kSizes[] = {4 << 10, 16 << 10, 40 << 10, 64 << 10, 136 << 10};
+    std::vector<std::uint8_t> bytes(1 << 20);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+    std::vector<std::span<const std::uint8_t>> inputs;
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < 160; ++i) {
+        inputs.emplace_back(bytes.data() + i, kSizes[i % 5]);
+        total += static_cast<std::int64_t>(kSizes[i % 5]);
+    }
+    std::vector<text::Digest128> digests(inputs.size());
+    for (auto _ : state) {
+        text::ripemd128_Many(inputs.data(), inputs.size(), digests.data());
+        benchmark::DoNotOptimize(digests.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * total);
+}
+BENCHMARK(BM_Ripemd128Many);
 
 }  // namespace
 
