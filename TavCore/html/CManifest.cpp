@@ -183,8 +183,9 @@ public:
     }
 
 private:
-    // Files up to kReadLimit always fit into an empty block.
-    static constexpr std::size_t kBatchBytes = 2 * kReadLimit;
+    // A block stays small enough for the core's own cache, so that the digests find what was just read;
+    // a larger file makes it grow to its size.
+    static constexpr std::size_t kBatchBytes = 512u << 10;
 
     struct Pending {
         std::size_t index;   // in the list of digests
