@@ -4,6 +4,7 @@
 #include <atomic>
 #include <charconv>
 #include <memory>
+#include <span>
 #include <system_error>
 #include <thread>
 
@@ -18,6 +19,7 @@
 #include "general/IGeneral.h"
 #include "model/IAttachments.h"
 #include "platform/text/codepage.h"
+#include "platform/text/digest.h"
 #include "platform/text/text.h"
 #include "platform/win/file.h"
 #include "platform/win/ownedhandle.h"
@@ -32,27 +34,17 @@ constexpr char16_t kManifestEntry[] = u"zzz.txt";
 // Lines are read in pieces of at most this many characters.
 constexpr std::size_t kLineLength = 8191;
 
-// A file mapped read-only for as long as the object lives; empty files and failures give no bytes.
+// Files up to this size are read into a block of memory that the digests of one thread share; larger ones
+// are mapped. Unmapping a view interrupts every core that runs a thread of the process (to flush its address
+// cache), which costs more than the copy for the small files that make up most of a project.
+constexpr std::size_t kReadLimit = 4u << 20;
+
+// A whole file mapped read-only for as long as the object lives.
 class CMappedFile {
 public:
-    explicit CMappedFile(const std::u16string& path)
-        : file_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr)) {
-        LARGE_INTEGER size{};
-        if (!file_ || !GetFileSizeEx(file_.get(), &size)) return;
-        opened_ = true;
-        if (size.QuadPart == 0) return;
-        mapping_.reset(CreateFileMappingW(file_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
-        if (!mapping_) {
-            opened_ = false;
-            return;
-        }
-        view_ = MapViewOfFile(mapping_.get(), FILE_MAP_READ, 0, 0, 0);
-        if (!view_) {
-            opened_ = false;
-            return;
-        }
-        size_ = static_cast<std::size_t>(size.QuadPart);
+    explicit CMappedFile(HANDLE file)
+        : mapping_(CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr)) {
+        if (mapping_) view_ = MapViewOfFile(mapping_.get(), FILE_MAP_READ, 0, 0, 0);
     }
     ~CMappedFile() {
         if (view_) UnmapViewOfFile(view_);
@@ -60,16 +52,11 @@ public:
     CMappedFile(const CMappedFile&) = delete;
     CMappedFile& operator=(const CMappedFile&) = delete;
 
-    bool is_Open() const { return opened_; }
     const unsigned char* bytes() const { return static_cast<const unsigned char*>(view_); }
-    std::size_t size() const { return size_; }
 
 private:
-    win::COwnedHandle file_;
     win::COwnedHandle mapping_;
     LPVOID view_ = nullptr;
-    std::size_t size_ = 0;
-    bool opened_ = false;
 };
 
 bool is_Html(const std::u16string& path) {
@@ -135,18 +122,90 @@ private:
     std::size_t position_ = 0;
 };
 
+// The bytes of a file that count: of a page only those before its footer marker.
+std::size_t counted_Bytes(const unsigned char* bytes, std::size_t count, bool html) {
+    if (!html || !count) return count;
+    const long long footer = FindFooterMarker(bytes, count);
+    return footer >= 0 ? static_cast<std::size_t>(footer) : count;
+}
+
+std::int32_t first_Word(const text::Digest128& digest) {
+    return static_cast<std::int32_t>(std::uint32_t(digest[0]) | std::uint32_t(digest[1]) << 8 |
+                                     std::uint32_t(digest[2]) << 16 | std::uint32_t(digest[3]) << 24);
+}
+
+// Digests files into their places of a list: small files are read one after another into one block of
+// memory and digested together (several in step on the vector unit) when the block is full; larger ones
+// are mapped and digested alone.
+class CDigestBatch {
+public:
+    explicit CDigestBatch(std::vector<std::int32_t>& digests) : digests_(digests) {}
+    CDigestBatch(const CDigestBatch&) = delete;
+    CDigestBatch& operator=(const CDigestBatch&) = delete;
+
+    void add(std::size_t index, const std::u16string& path) {
+        digests_[index] = -1;
+        win::COwnedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        LARGE_INTEGER size{};
+        if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) return;
+        const bool html = is_Html(path);
+        const auto count = static_cast<std::size_t>(size.QuadPart);
+        if (count > kReadLimit) {
+            CMappedFile mapped(file.get());
+            if (mapped.bytes())
+                digests_[index] = static_cast<std::int32_t>(
+                    hash_Bytes(mapped.bytes(), counted_Bytes(mapped.bytes(), count, html)));
+            return;
+        }
+        if (used_ && used_ + count > kBatchBytes) flush();
+        if (block_.size() < used_ + count)
+            block_.resize(std::max(used_ + count, std::min(2 * block_.size(), kBatchBytes)));
+        DWORD read = 0;
+        if (count && !ReadFile(file.get(), block_.data() + used_, static_cast<DWORD>(count), &read, nullptr))
+            return;
+        // A file cut short while it is read counts with the bytes it still had.
+        pending_.push_back({index, used_, counted_Bytes(block_.data() + used_, read, html)});
+        used_ += read;
+    }
+
+    void flush() {
+        std::vector<std::span<const std::uint8_t>> contents;
+        contents.reserve(pending_.size());
+        for (const Pending& file : pending_)
+            contents.emplace_back(block_.data() + file.offset, file.count);
+        std::vector<text::Digest128> results(pending_.size());
+        text::ripemd128_Many(contents.data(), contents.size(), results.data());
+        for (std::size_t i = 0; i < pending_.size(); ++i)
+            digests_[pending_[i].index] = first_Word(results[i]);
+        pending_.clear();
+        used_ = 0;
+    }
+
+private:
+    // A block stays small enough for the core's own cache, so that the digests find what was just read;
+    // a larger file makes it grow to its size.
+    static constexpr std::size_t kBatchBytes = 512u << 10;
+
+    struct Pending {
+        std::size_t index;   // in the list of digests
+        std::size_t offset;  // in the block
+        std::size_t count;   // bytes that count
+    };
+    std::vector<std::int32_t>& digests_;
+    std::vector<std::uint8_t> block_;
+    std::size_t used_ = 0;
+    std::vector<Pending> pending_;
+};
+
 }  // namespace
 
 std::int32_t file_Digest(const std::u16string& path) {
-    CMappedFile file(path);
-    if (!file.is_Open()) return -1;
-    std::size_t count = file.size();
-    if (is_Html(path) && count) {
-        const long long footer = FindFooterMarker(file.bytes(), count);
-        if (footer >= 0) count = static_cast<std::size_t>(footer);
-    }
-    static const unsigned char kNothing = 0;
-    return static_cast<std::int32_t>(hash_Bytes(count ? file.bytes() : &kNothing, count));
+    std::vector<std::int32_t> digest(1);
+    CDigestBatch batch(digest);
+    batch.add(0, path);
+    batch.flush();
+    return digest[0];
 }
 
 std::vector<std::int32_t> file_Digests(const std::vector<std::u16string>& paths) {
@@ -157,8 +216,10 @@ std::vector<std::int32_t> file_Digests(const std::vector<std::u16string>& paths)
     std::vector<std::int32_t> digests(paths.size());
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
+        CDigestBatch batch(digests);
         for (std::size_t i = next++; i < paths.size(); i = next++)
-            digests[i] = file_Digest(paths[i]);
+            batch.add(i, paths[i]);
+        batch.flush();
     };
     const std::size_t wanted = std::min({std::max<std::size_t>(std::thread::hardware_concurrency(), 1),
                                          kMaxThreads, paths.size() / kFilesPerThread + 1});

@@ -2,9 +2,12 @@
 // pad across a block boundary.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <vector>
 
 #include "TavCore/foundation/Digest.h"
+#include "platform/text/digest.h"
 
 namespace {
 
@@ -50,6 +53,29 @@ TEST(Digest, GivesThePublishedRipemd128Values) {
         SCOPED_TRACE(c.input.substr(0, 20));
         EXPECT_EQ(hex(core::ripemd128_Digest(c.input.data(), c.input.size())), c.digest);
     }
+}
+
+TEST(Digest, ManyInStepGiveWhatEachGivesAlone) {
+    // Lengths at and around the block and padding boundaries, short ones among long ones, so that the
+    // lanes take new inputs at different times; one published vector among them.
+    std::string bytes(300008, '\0');  // inputs start at different offsets
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 2654435761u >> 13);
+    std::vector<std::size_t> lengths = {0,   1,   55,  56,     63, 64,     65,  119,
+                                        120, 127, 128, 200000, 3,  300000, 4096};
+    for (std::size_t n = 0; n < 40; ++n)
+        lengths.push_back(n * 37 % 700);
+    std::vector<std::span<const std::uint8_t>> inputs;
+    for (std::size_t i = 0; i < lengths.size(); ++i)
+        inputs.emplace_back(reinterpret_cast<const std::uint8_t*>(bytes.data()) + i % 7, lengths[i]);
+    const std::string abc = "abc";
+    inputs.emplace_back(reinterpret_cast<const std::uint8_t*>(abc.data()), abc.size());
+    std::vector<text::Digest128> many(inputs.size());
+    text::ripemd128_Many(inputs.data(), inputs.size(), many.data());
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        EXPECT_EQ(many[i], text::ripemd128(inputs[i].data(), inputs[i].size())) << "input " << i;
+    EXPECT_EQ(hex(many.back().data()), "c14a12199c66e4ba84636b0f69144c77");
+    text::ripemd128_Many(nullptr, 0, nullptr);  // nothing to do
 }
 
 TEST(Digest, HashesTextsAsTheirUtf16Bytes) {

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <sys/select.h>
+
 #include <algorithm>
 #include <mutex>
 #include <new>
@@ -182,6 +184,22 @@ struct CTransfer::Impl {
         return given == kAbort ? CURL_READFUNC_ABORT : std::min(given, size * count);
     }
 
+    // Whether libcurl has a socket to wait on. Between two states of a request it may have none (an FTP
+    // passive-mode reply read at once, the data connection not yet made) and only far timers (the connect
+    // and stall limits): a wait would then end only with its own time or a timer's, although the next
+    // step could go on at once.
+    bool has_Socket() const {
+        fd_set reading;
+        fd_set writing;
+        fd_set failing;
+        FD_ZERO(&reading);
+        FD_ZERO(&writing);
+        FD_ZERO(&failing);
+        int highest = -1;
+        curl_multi_fdset(multi.get(), &reading, &writing, &failing, &highest);
+        return highest >= 0;
+    }
+
     void collect_Messages() {
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
@@ -334,7 +352,10 @@ bool CTransfer::pump(std::chrono::milliseconds wait) {
     if (step != CURLM_OK && impl.outcome == Outcome::Running)
         impl.end(Outcome::Failed, curl_multi_strerror(step));
     if (impl.outcome != Outcome::Running) return false;
-    if (!impl.stirred) curl_multi_poll(impl.multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr);
+    if (impl.stirred) return true;
+    // A paused request waits for resume(); otherwise a step with no socket to wait on is taken again at once.
+    const bool mayWait = impl.paused || impl.has_Socket();
+    curl_multi_poll(impl.multi.get(), nullptr, 0, mayWait ? static_cast<int>(wait.count()) : 0, nullptr);
     return true;
 }
 

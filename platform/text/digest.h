@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace text {
@@ -12,6 +13,9 @@ namespace text {
 using Digest128 = std::array<std::uint8_t, 16>;
 
 Digest128 ripemd128(const void* bytes, std::size_t count);
+// The digests of many byte ranges, several digested in step on the vector unit: the same as ripemd128 of
+// each, faster on many small files.
+void ripemd128_Many(const std::span<const std::uint8_t>* inputs, std::size_t count, Digest128* digests);
 // The digest of the text's UTF-16 code units, low byte first, without a terminator.
 Digest128 ripemd128_Utf16(std::u16string_view text);
 // The 31-bit name hash: the first four digest bytes of the text's UTF-16 code units as a little-endian

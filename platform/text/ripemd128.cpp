@@ -1,28 +1,36 @@
 #include "platform/text/digest.h"
 
+#include <bit>
 #include <cstring>
+#include <span>
+#include <utility>
 #include <vector>
+
+// Vectors of words never cross a call (everything that takes one is inlined), so the warning about their
+// calling convention does not apply; it comes at the end of the file, so it stays off to the end.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace text {
 
 namespace {
 
-inline std::uint32_t rotl(std::uint32_t x, int n) {
+// The words are 32-bit numbers, or vectors of them when several messages are digested in step.
+template <class Word>
+constexpr Word rotl(Word x, int n) {
     return (x << n) | (x >> (32 - n));
 }
 
-// The four round functions and constants of the two lines.
-inline std::uint32_t f(int round, std::uint32_t x, std::uint32_t y, std::uint32_t z) {
-    switch (round) {
-        case 0:
-            return x ^ y ^ z;
-        case 1:
-            return (x & y) | (~x & z);
-        case 2:
-            return (x | ~y) ^ z;
-        default:
-            return (x & z) | (y & ~z);
-    }
+// The four round functions (the second and fourth as bit selections).
+template <int Round, class Word>
+constexpr Word f(Word x, Word y, Word z) {
+    if constexpr (Round == 0)
+        return x ^ y ^ z;
+    else if constexpr (Round == 1)
+        return z ^ (x & (y ^ z));
+    else if constexpr (Round == 2)
+        return (x | ~y) ^ z;
+    else
+        return y ^ (z & (x ^ y));
 }
 
 constexpr std::uint32_t kLeft[4] = {0x00000000, 0x5A827999, 0x6ED9EBA1, 0x8F1BBCDC};
@@ -45,54 +53,86 @@ constexpr int kShiftRight[64] = {8,  9,  9,  11, 13, 15, 15, 5,  7,  7,  8,  11,
                                  9,  7,  15, 11, 8,  6,  6,  14, 12, 13, 5,  14, 13, 13, 7,  5,
                                  15, 5,  8,  11, 14, 14, 6,  14, 6,  9,  12, 9,  12, 5,  15, 8};
 
-void compress(std::array<std::uint32_t, 4>& state, const std::uint8_t* block) {
-    std::uint32_t x[16];
-    for (int i = 0; i < 16; ++i)
-        x[i] = std::uint32_t(block[4 * i]) | std::uint32_t(block[4 * i + 1]) << 8 |
-               std::uint32_t(block[4 * i + 2]) << 16 | std::uint32_t(block[4 * i + 3]) << 24;
-    std::uint32_t al = state[0], bl = state[1], cl = state[2], dl = state[3];
-    std::uint32_t ar = al, br = bl, cr = cl, dr = dl;
-    for (int j = 0; j < 64; ++j) {
-        int round = j / 16;
-        std::uint32_t t = rotl(al + f(round, bl, cl, dl) + x[kWordLeft[j]] + kLeft[round], kShiftLeft[j]);
-        al = dl;
-        dl = cl;
-        cl = bl;
-        bl = t;
-        t = rotl(ar + f(3 - round, br, cr, dr) + x[kWordRight[j]] + kRight[round], kShiftRight[j]);
-        ar = dr;
-        dr = cr;
-        cr = br;
-        br = t;
-    }
-    std::uint32_t t = state[1] + cl + dr;
-    state[1] = state[2] + dl + ar;
-    state[2] = state[3] + al + br;
-    state[3] = state[0] + bl + cr;
+// The two lines' registers while a block is mixed.
+template <class Word>
+struct Lines {
+    Word al, bl, cl, dl;
+    Word ar, br, cr, dr;
+};
+
+// One step of both lines. Every index and shift is a constant, so the 64 steps unroll into straight code
+// (the digest runs over every byte of an uploaded project).
+template <int Step, class Word>
+[[gnu::always_inline]] inline void mix(Lines<Word>& s, const Word* x) {
+    constexpr int round = Step / 16;
+    Word t =
+        rotl<Word>(s.al + f<round>(s.bl, s.cl, s.dl) + x[kWordLeft[Step]] + kLeft[round], kShiftLeft[Step]);
+    s.al = s.dl;
+    s.dl = s.cl;
+    s.cl = s.bl;
+    s.bl = t;
+    t = rotl<Word>(s.ar + f<3 - round>(s.br, s.cr, s.dr) + x[kWordRight[Step]] + kRight[round],
+                   kShiftRight[Step]);
+    s.ar = s.dr;
+    s.dr = s.cr;
+    s.cr = s.br;
+    s.br = t;
+}
+
+template <class Word, std::size_t... Steps>
+[[gnu::always_inline]] inline void mix_All(Lines<Word>& s, const Word* x, std::index_sequence<Steps...>) {
+    (mix<static_cast<int>(Steps)>(s, x), ...);
+}
+
+template <class Word>
+[[gnu::always_inline]] inline void compress_Block(Word* state, const Word* x) {
+    Lines<Word> s{state[0], state[1], state[2], state[3], state[0], state[1], state[2], state[3]};
+    mix_All(s, x, std::make_index_sequence<64>{});
+    const Word t = state[1] + s.cl + s.dr;
+    state[1] = state[2] + s.dl + s.ar;
+    state[2] = state[3] + s.al + s.br;
+    state[3] = state[0] + s.bl + s.cr;
     state[0] = t;
 }
 
-}  // namespace
+constexpr std::uint32_t kStart[4] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476};
 
-Digest128 ripemd128(const void* bytes, std::size_t count) {
-    std::array<std::uint32_t, 4> state = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476};
-    const auto* data = static_cast<const std::uint8_t*>(bytes);
-    std::size_t whole = count / 64 * 64;
-    for (std::size_t offset = 0; offset < whole; offset += 64)
-        compress(state, data + offset);
+std::uint32_t load_Word(const std::uint8_t* bytes) {
+    std::uint32_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
+    return word;
+}
 
-    // The tail, a 0x80 byte, zeros and the bit count (little-endian) in one or two blocks.
-    std::uint8_t tail[128] = {};
-    std::size_t rest = count - whole;
-    if (rest) std::memcpy(tail, data + whole, rest);
-    tail[rest] = 0x80;
-    std::size_t blocks = rest < 56 ? 1 : 2;
-    std::uint64_t bits = static_cast<std::uint64_t>(count) * 8;
-    for (int i = 0; i < 8; ++i)
-        tail[blocks * 64 - 8 + i] = static_cast<std::uint8_t>(bits >> (8 * i));
-    for (std::size_t block = 0; block < blocks; ++block)
-        compress(state, tail + 64 * block);
+void compress(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) {
+    for (; count; --count, blocks += 64) {
+        std::uint32_t x[16];
+        for (int i = 0; i < 16; ++i)
+            x[i] = load_Word(blocks + 4 * i);
+        compress_Block(state, x);
+    }
+}
 
+// The end of a message: its last partial block, a 0x80 byte, zeros and the bit count (little-endian) in
+// one or two blocks.
+struct Tail {
+    std::uint8_t bytes[128];
+    std::size_t blocks;
+
+    void fill(const std::uint8_t* data, std::size_t count) {
+        const std::size_t whole = count / 64 * 64;
+        const std::size_t rest = count - whole;
+        std::memset(bytes, 0, sizeof bytes);
+        if (rest) std::memcpy(bytes, data + whole, rest);
+        bytes[rest] = 0x80;
+        blocks = rest < 56 ? 1 : 2;
+        const std::uint64_t bits = static_cast<std::uint64_t>(count) * 8;
+        for (int i = 0; i < 8; ++i)
+            bytes[blocks * 64 - 8 + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    }
+};
+
+Digest128 digest_Of(const std::uint32_t* state) {
     Digest128 result;
     for (int word = 0; word < 4; ++word)
         for (int i = 0; i < 4; ++i)
@@ -100,6 +140,82 @@ Digest128 ripemd128(const void* bytes, std::size_t count) {
     return result;
 }
 
+// Eight messages in step, one in each lane of a vector of words.
+using Lanes = std::uint32_t __attribute__((vector_size(32)));
+constexpr int kLanes = 8;
+
+}  // namespace
+
+Digest128 ripemd128(const void* bytes, std::size_t count) {
+    std::uint32_t state[4] = {kStart[0], kStart[1], kStart[2], kStart[3]};
+    const auto* data = static_cast<const std::uint8_t*>(bytes);
+    compress(state, data, count / 64);
+    Tail tail;
+    tail.fill(data, count);
+    compress(state, tail.bytes, tail.blocks);
+    return digest_Of(state);
+}
+
+void ripemd128_Many(const std::span<const std::uint8_t>* inputs, std::size_t count, Digest128* digests) {
+    // Each lane takes the next message when its own is done, so that long and short ones mix.
+    struct Lane {
+        std::size_t input = 0;
+        const std::uint8_t* data = nullptr;
+        std::size_t whole = 0;  // blocks in the data
+        std::size_t block = 0;  // the next block
+        Tail tail;
+        bool busy = false;
+    };
+    static const std::uint8_t kIdle[64] = {};
+    Lane lanes[kLanes];
+    Lanes state[4] = {};
+    std::size_t next = 0;
+    const auto take = [&](int i) {
+        Lane& lane = lanes[i];
+        lane.busy = next < count;
+        if (!lane.busy) return;
+        lane.input = next++;
+        const std::span<const std::uint8_t> bytes = inputs[lane.input];
+        lane.data = bytes.data();
+        lane.whole = bytes.size() / 64;
+        lane.block = 0;
+        lane.tail.fill(bytes.data(), bytes.size());
+        for (int word = 0; word < 4; ++word)
+            state[word][i] = kStart[word];
+    };
+    for (int i = 0; i < kLanes; ++i)
+        take(i);
+    for (;;) {
+        bool busy = false;
+        for (int i = 0; i < kLanes; ++i) {
+            Lane& lane = lanes[i];
+            while (lane.busy && lane.block == lane.whole + lane.tail.blocks) {
+                std::uint32_t words[4];
+                for (int word = 0; word < 4; ++word)
+                    words[word] = state[word][i];
+                digests[lane.input] = digest_Of(words);
+                take(i);
+            }
+            busy |= lane.busy;
+        }
+        if (!busy) return;
+        alignas(Lanes) std::uint32_t words[16][kLanes];
+        for (int i = 0; i < kLanes; ++i) {
+            const Lane& lane = lanes[i];
+            const std::uint8_t* block = !lane.busy ? kIdle
+                                        : lane.block < lane.whole
+                                            ? lane.data + 64 * lane.block
+                                            : lane.tail.bytes + 64 * (lane.block - lane.whole);
+            for (int word = 0; word < 16; ++word)
+                words[word][i] = load_Word(block + 4 * word);
+        }
+        Lanes x[16];
+        std::memcpy(x, words, sizeof x);
+        compress_Block(state, x);
+        for (Lane& lane : lanes)
+            lane.block += lane.busy ? 1 : 0;
+    }
+}
 Digest128 ripemd128_Utf16(std::u16string_view text) {
     std::vector<std::uint8_t> units;
     units.reserve(text.size() * 2);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TavCore/foundation/Digest.h"
 #include "TavCore/html/CManifest.h"
 #include "platform/testing/RunTool.h"
 #include "platform/testing/ScopedEnv.h"
@@ -118,6 +119,35 @@ TEST(ManifestDigest, PagesCountUpToTheirFooter) {
               digest("six.txt", "<p>x</p><!-- footer -->written 11:00"));
     EXPECT_EQ(digest("empty.html", ""), digest("empty.gif", ""));
     EXPECT_EQ(core::file_Digest(folder.wide("missing.html")), -1);
+}
+
+TEST(ManifestDigest, FilesOfEverySizeGiveTheDigestOfTheirBytes) {
+    TempFolder folder;
+    const std::string mid(1u << 20, 'm');  // read into the buffer the digests share
+    const std::string big(5u << 20, 'b');  // mapped
+    struct Case {
+        const char* name;
+        std::string content;
+        std::size_t counted;
+    };
+    const Case cases[] = {
+        {"mid.html", mid + "<!-- footer -->later", mid.size()},
+        {"small.html", "<p>s</p><!-- footer -->x", 8},  // after a larger file in the same buffer
+        {"big.html", big + "<!-- footer -->later", big.size()},
+        {"big.png", big + "<!-- footer -->", big.size() + 15},
+        {"tiny.png", "t", 1},
+    };
+    std::vector<std::u16string> paths;
+    std::vector<std::int32_t> expected;
+    for (const Case& c : cases) {
+        paths.push_back(folder.write(c.name, c.content));
+        expected.push_back(static_cast<std::int32_t>(core::hash_Bytes(c.content.data(), c.counted)));
+    }
+    paths.push_back(folder.wide());  // a folder cannot be read
+    expected.push_back(-1);
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(core::file_Digest(paths[i]), expected[i]) << text::to_Utf8(paths[i]);
+    EXPECT_EQ(core::file_Digests(paths), expected);
 }
 
 TEST(ManifestArchive, HoldsOneTextFileThatUnzipAccepts) {

@@ -2,8 +2,12 @@
 // redirect rules, uploads and the reuse of one connection.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/net/tests/http_server.h"
 #include "platform/net/transfer.h"
+#include "platform/testing/FtpTestServer.h"
+#include "platform/testing/TempFolder.h"
 
 namespace net::test {
 namespace {
@@ -240,6 +244,45 @@ TEST_F(Transfer, UrlPartsStayInTheirPlaces) {
         transfer.run();
         EXPECT_EQ(transfer.get_EffectiveUrl(), c.url + (":" + std::to_string(port)) + "/a%20b");
     }
+}
+
+// libcurl can leave a step with no socket to wait on (an FTP passive-mode reply that arrives at once, before
+// the data connection is made). A step that waits then sleeps until the connect limit and the upload fails as
+// timed out; with an hour's wait per step, the uploads must end as soon as the server answers.
+TEST(FtpTransfer, StepsWaitOnlyForTheNetwork) {
+    if (!tavtest::CFtpTestServer::is_Available()) GTEST_SKIP() << "/usr/bin/python3 cannot import pyftpdlib";
+    tavtest::TempFolder folder{"tav-net-ftp"};
+    std::filesystem::create_directories(folder.path("site"));
+    tavtest::CFtpTestServer server(folder.path("site"), folder.path("events.log"), 0,
+                                   {{"writer", "pa55", true}});
+    ASSERT_NE(server.get_Port(), 0);
+    CTransfer transfer;
+    transfer.set_Rules({kFtp, 0, 0});
+    transfer.set_Login("writer", "pa55");
+    transfer.set_Limits(30, 60);  // timers far off, as an FTP site's transfers have them
+    constexpr int kFiles = 40;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string content = "file " + std::to_string(i);
+        std::size_t sent = 0;
+        ASSERT_TRUE(transfer.set_Url("ftp", "127.0.0.1", static_cast<unsigned short>(server.get_Port()),
+                                     "/f" + std::to_string(i) + ".txt"));
+        transfer.set_Source(
+            [&](char* buffer, std::size_t size) {
+                const std::size_t k = std::min(size, content.size() - sent);
+                content.copy(buffer, k, sent);
+                sent += k;
+                return k;
+            },
+            static_cast<std::int64_t>(content.size()));
+        ASSERT_TRUE(transfer.start());
+        while (transfer.pump(std::chrono::hours(1))) {
+        }
+        ASSERT_EQ(transfer.get_Outcome(), Outcome::Done) << transfer.get_ErrorText();
+    }
+    // The server closes a file before it answers, but logs it only after: the files are checked, not the log.
+    for (int i = 0; i < kFiles; ++i)
+        EXPECT_EQ(tavtest::TempFolder::read_File(folder.path("site/f" + std::to_string(i) + ".txt")),
+                  "file " + std::to_string(i));
 }
 
 }  // namespace
