@@ -7,7 +7,10 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include <chrono>
 #include <cstring>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "TavDlgX/dragdrop/CPersonDropButton.h"
@@ -109,6 +112,26 @@ public:
     std::vector<IDataObject*> dropped;
 };
 
+// A target that takes every drop and keeps the last dropped data.
+class CTakeAll final : public com::ComObject<IDropTarget> {
+public:
+    HRESULT DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+        *effect = DROPEFFECT_COPY;
+        return S_OK;
+    }
+    HRESULT DragOver(DWORD, POINTL, DWORD* effect) override {
+        *effect = DROPEFFECT_COPY;
+        return S_OK;
+    }
+    HRESULT DragLeave() override { return S_OK; }
+    HRESULT Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
+        dropped = data;
+        *effect = DROPEFFECT_COPY;
+        return S_OK;
+    }
+    ComPtr<IDataObject> dropped;
+};
+
 struct DropFixture : ::testing::Test {
     DropFixture() {
         frame = new wxFrame(nullptr, wxID_ANY, "drops", wxPoint(50, 50), wxSize(400, 300));
@@ -208,6 +231,75 @@ TEST(DropData, WhatADropDeliversIsAnsweredInGlobalMemory) {
     ComPtr<IDataObject> entering = adapter.offered_Data(wxDataFormat(wxDF_UNICODETEXT), false);
     EXPECT_EQ(entering->QueryGetData(&format), S_OK);
     EXPECT_NE(entering->GetData(&format, &medium), S_OK);
+}
+
+TEST_F(DropFixture, RegisteringAloneJoinsTheWindowToDropsUntilRevoked) {
+    struct Case {
+        CLIPFORMAT format;
+        wxDataFormat toolkit;
+        std::string bytes;  // as the toolkit delivers them
+    };
+    const Case cases[] = {{CF_HDROP, wxDataFormat("text/uri-list"), "file:///tmp/a.ged\r\n"},
+                          {CF_UNICODETEXT, wxDataFormat(wxDF_UNICODETEXT), "Berger"},
+                          {test_Format(), ui::toolkit_Format(test_Format()), "raw"}};
+    auto target = com::make_object<CTakeAll>();
+    ASSERT_EQ(RegisterDragDrop(window, target.Get()), S_OK);
+    auto* adapter = dynamic_cast<ui::DropTargetAdapter*>(frame->GetDropTarget());
+    ASSERT_NE(adapter, nullptr);
+    auto* delivered = dynamic_cast<wxDataObjectComposite*>(adapter->GetDataObject());
+    ASSERT_NE(delivered, nullptr);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(delivered->SetData(c.toolkit, c.bytes.size(), c.bytes.data())) << c.format;
+        EXPECT_EQ(adapter->enter(adapter->offered_Data(c.toolkit, false).Get(), 0, {60, 60}),
+                  DROPEFFECT_COPY);
+        EXPECT_EQ(adapter->drop(adapter->offered_Data(c.toolkit, true).Get(), 0, {60, 60}), DROPEFFECT_COPY);
+        ASSERT_TRUE(target->dropped) << c.format;
+        FORMATETC format{c.format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        STGMEDIUM medium{};
+        ASSERT_EQ(target->dropped->GetData(&format, &medium), S_OK) << c.format;
+        if (c.format == CF_HDROP) {
+            EXPECT_EQ(win::drop_FileName(medium.hGlobal, 0), u"/tmp/a.ged");
+            DragFinish(medium.hGlobal);
+        } else {
+            GlobalFree(medium.hGlobal);
+        }
+        target->dropped = nullptr;
+    }
+
+    // Revoked, the window takes no drag; registered again, it does.
+    ASSERT_EQ(RevokeDragDrop(window), S_OK);
+    EXPECT_EQ(frame->GetDropTarget(), nullptr);
+    ASSERT_EQ(RegisterDragDrop(window, target.Get()), S_OK);
+    EXPECT_NE(dynamic_cast<ui::DropTargetAdapter*>(frame->GetDropTarget()), nullptr);
+    ASSERT_EQ(RevokeDragDrop(window), S_OK);
+
+    // From another thread the window follows once the UI thread gets to it.
+    std::thread([&] { RegisterDragDrop(window, target.Get()); }).join();
+    ui::testing::pump(std::chrono::milliseconds(50));
+    EXPECT_NE(dynamic_cast<ui::DropTargetAdapter*>(frame->GetDropTarget()), nullptr);
+    std::thread([&] { RevokeDragDrop(window); }).join();
+    ui::testing::pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(frame->GetDropTarget(), nullptr);
+}
+
+TEST_F(DropFixture, ANarrowerFormatListStaysWhicheverComesFirst) {
+    auto target = com::make_object<CTakeAll>();
+    for (bool acceptFirst : {true, false}) {
+        if (acceptFirst) {
+            ASSERT_TRUE(ui::accept_Drops(window, {test_Format()}));
+        }
+        ASSERT_EQ(RegisterDragDrop(window, target.Get()), S_OK);
+        if (!acceptFirst) {
+            ASSERT_TRUE(ui::accept_Drops(window, {test_Format()}));
+        }
+        auto* adapter = dynamic_cast<ui::DropTargetAdapter*>(frame->GetDropTarget());
+        ASSERT_NE(adapter, nullptr);
+        // Only the asked format: a file list finds nothing to match.
+        EXPECT_TRUE(adapter->GetDataObject()->IsSupported(ui::toolkit_Format(test_Format())));
+        EXPECT_FALSE(adapter->GetDataObject()->IsSupported(wxDataFormat("text/uri-list"))) << acceptFirst;
+        ASSERT_EQ(RevokeDragDrop(window), S_OK);
+        EXPECT_EQ(frame->GetDropTarget(), nullptr);
+    }
 }
 
 TEST_F(DropFixture, ListHighlightsScrollsAndReportsTheRow) {

@@ -1,5 +1,6 @@
 #include "platform/com/dragdrop.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -12,14 +13,26 @@ std::map<HWND, ComPtr<IDropTarget>>& targets() {
     static auto* registered = new std::map<HWND, ComPtr<IDropTarget>>;
     return *registered;
 }
+std::atomic<DropRegistrationHook> hook{nullptr};
+
+void tell_Hook(HWND window) {
+    if (DropRegistrationHook told = hook.load()) told(window);
+}
 }  // namespace
+
+void set_DropRegistrationHook(DropRegistrationHook installed) {
+    hook.store(installed);
+}
 
 HRESULT RegisterDragDrop(HWND window, IDropTarget* target) {
     if (!window) return DRAGDROP_E_INVALIDHWND;
     if (!target) return E_INVALIDARG;
-    std::lock_guard guard(lock);
-    auto [entry, added] = targets().try_emplace(window, target);
-    return added ? S_OK : DRAGDROP_E_ALREADYREGISTERED;
+    {
+        std::lock_guard guard(lock);
+        if (!targets().try_emplace(window, target).second) return DRAGDROP_E_ALREADYREGISTERED;
+    }
+    tell_Hook(window);
+    return S_OK;
 }
 
 HRESULT RevokeDragDrop(HWND window) {
@@ -32,6 +45,7 @@ HRESULT RevokeDragDrop(HWND window) {
         targets().erase(found);
     }
     // The target goes outside the lock: its last release may call back.
+    tell_Hook(window);
     return S_OK;
 }
 

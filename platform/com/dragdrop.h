@@ -1,6 +1,6 @@
 // OLE drag and drop inside the process: the drop-target face, and the registry of windows that accept drops.
-// Registration records the target per window; the dialog-library services join the recorded targets to the
-// toolkit's drop events.
+// Registration records the target per window and tells the GUI layer, which joins the window to the toolkit's
+// drop events.
 #pragma once
 
 #include "platform/com/dataobject.h"
@@ -35,6 +35,10 @@ struct IDropSource : IUnknown {
 HRESULT RegisterDragDrop(HWND window, IDropTarget* target);
 // Drops the window's target.
 HRESULT RevokeDragDrop(HWND window);
+// Called on the registering thread after each registration or revocation, outside the registry's lock; the
+// GUI layer installs it when the toolkit starts. Null removes it.
+using DropRegistrationHook = void (*)(HWND window);
+void set_DropRegistrationHook(DropRegistrationHook hook);
 // The target registered for the window, with a reference; null when none.
 HRESULT GetDropTarget(HWND window, IDropTarget** out);
 // Drags run through the toolkit's drag source once the dialog-library services join it; until then every drag

@@ -10,6 +10,7 @@
 
 #include "platform/ui/ModuleApp.h"
 #include "platform/ui/UiDispatcher.h"
+#include "platform/ui/dragdrop/DropTargetAdapter.h"
 #include "platform/ui/paint/SystemTheme.h"
 
 namespace ui {
@@ -18,10 +19,12 @@ bool App::OnInit() {
     // The layer's windows come and go; the loop runs until the process ends.
     SetExitOnFrameDelete(false);
     install_SystemTheme();
+    install_DropTargets();
     return true;
 }
 
 int App::OnExit() {
+    remove_DropTargets();
     ModuleApp::exit_All();
     remove_SystemTheme();
     return wxApp::OnExit();

@@ -103,10 +103,7 @@ bool render_Formats(IDataObject* data, wxDataObjectComposite& all) {
         any = true;
     }
     // The registered formats share their numbers with registered messages: only names the object takes count.
-    for (UINT number = kFirstRegisteredNumber; number <= kLastRegisteredNumber; ++number) {
-        const std::u16string name = win::registered_Name(number);
-        if (name.empty()) break;
-        const auto format = static_cast<CLIPFORMAT>(number);
+    for (CLIPFORMAT format : registered_Formats()) {
         if (std::optional<std::string> bytes = global_Bytes(data, format)) {
             all.Add(bytes_Object(toolkit_Format(format), bytes->data(), bytes->size()));
             any = true;
@@ -175,6 +172,15 @@ std::vector<wxDataFormat> toolkit_Formats(CLIPFORMAT format) {
     const wxDataFormat named = toolkit_Format(format);
     if (named.GetType() == wxDF_INVALID) return {};
     return {named};
+}
+
+std::vector<CLIPFORMAT> registered_Formats() {
+    std::vector<CLIPFORMAT> formats;
+    for (UINT number = kFirstRegisteredNumber; number <= kLastRegisteredNumber; ++number) {
+        if (win::registered_Name(number).empty()) break;
+        formats.push_back(static_cast<CLIPFORMAT>(number));
+    }
+    return formats;
 }
 
 HGLOBAL global_FromToolkit(CLIPFORMAT format, std::string_view bytes) {

@@ -24,6 +24,9 @@ HRESULT get_Clipboard(IDataObject** out);
 // The toolkit's formats that carry a clipboard format: text (CF_UNICODETEXT, CF_TEXT) as the toolkit's
 // text, a file list (CF_HDROP) as text/uri-list, a registered format under its name; empty for others.
 std::vector<wxDataFormat> toolkit_Formats(CLIPFORMAT format);
+// Every clipboard format registered by name so far. Registered messages share the numbers and cannot be told
+// apart: their names come along.
+std::vector<CLIPFORMAT> registered_Formats();
 // A new global block of the format from the toolkit's bytes of it (UTF-8 for text), checked as outside data:
 // text ends in a terminator, CF_TEXT in Windows-1252 (null when a character has no form there), a file list
 // becomes a drop handle of its local absolute files (null when there are none).

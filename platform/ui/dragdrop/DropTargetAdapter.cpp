@@ -9,7 +9,9 @@
 
 #include "platform/com/ComObject.h"
 #include "platform/text/text.h"
+#include "platform/ui/App.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/UiDispatcher.h"
 #include "platform/ui/dragdrop/ClipboardAdapter.h"
 #include "platform/win/registered_names.h"
 
@@ -66,6 +68,25 @@ std::string toolkit_Bytes(wxDataObjectComposite& all, const wxDataFormat& format
     if (auto* custom = dynamic_cast<wxCustomDataObject*>(object))
         return std::string(static_cast<const char*>(custom->GetData()), custom->GetSize());
     return {};
+}
+
+// Gives the window an adapter while a target is registered for it, and none after. On the UI thread.
+void sync_DropTarget(HWND window) {
+    wxWindow* control = window_Of(window);
+    if (!control) return;
+    ComPtr<IDropTarget> registered;
+    const bool wanted = GetDropTarget(window, &registered) == S_OK;
+    const bool adapted = dynamic_cast<DropTargetAdapter*>(control->GetDropTarget()) != nullptr;
+    if (wanted && !adapted) control->SetDropTarget(new DropTargetAdapter(window, droppable_Formats()));
+    if (!wanted && adapted) control->SetDropTarget(nullptr);
+}
+
+// Registration may come from any thread; the window is looked at when the UI thread gets to it.
+void registration_Changed(HWND window) {
+    if (is_UiThread())
+        sync_DropTarget(window);
+    else
+        UiDispatcher::instance().post([window] { sync_DropTarget(window); });
 }
 
 }  // namespace
@@ -187,6 +208,21 @@ bool accept_Drops(HWND window, const std::vector<CLIPFORMAT>& formats) {
     if (!target) return false;
     target->SetDropTarget(new DropTargetAdapter(window, formats));
     return true;
+}
+
+std::vector<CLIPFORMAT> droppable_Formats() {
+    std::vector<CLIPFORMAT> formats{CF_HDROP, CF_UNICODETEXT, CF_TEXT};
+    for (CLIPFORMAT format : registered_Formats())
+        formats.push_back(format);
+    return formats;
+}
+
+void install_DropTargets() {
+    set_DropRegistrationHook(&registration_Changed);
+}
+
+void remove_DropTargets() {
+    set_DropRegistrationHook(nullptr);
 }
 
 }  // namespace ui

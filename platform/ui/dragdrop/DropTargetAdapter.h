@@ -49,8 +49,15 @@ private:
 // The toolkit's format of a registered clipboard format (its registered name); invalid for others.
 wxDataFormat toolkit_Format(CLIPFORMAT format);
 
-// Installs an adapter on the window; false for a window that is gone.
+// Installs an adapter on the window; false for a window that is gone. For a narrower list of formats than
+// registration gives.
 bool accept_Drops(HWND window, const std::vector<CLIPFORMAT>& formats);
+// What a window registered with RegisterDragDrop accepts: file lists, text and every registered format.
+std::vector<CLIPFORMAT> droppable_Formats();
+// From the toolkit's start to its end, registering a drop target gives the window an adapter with the
+// droppable formats (unless it has one), and revoking it takes the adapter away.
+void install_DropTargets();
+void remove_DropTargets();
 // The MK_ flags of the keyboard and mouse now.
 DWORD drag_Keys();
 // The toolkit's drag result of an effect.
