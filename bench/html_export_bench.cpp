@@ -1,11 +1,13 @@
 // The HTML export of royal92.ged grown 70 times (about 210,000 persons), opened through FileOpen, with the
 // default options and the map off: the person pages alone and the whole project. Goals: person pages under
-// 10 s, the whole project under 60 s on one core and 1.5 GB resident; the output size is reported.
+// 10 s, the whole project under 60 s on one core and 1.5 GB resident; the output size is reported by kind of
+// file.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "TavCore/html/CHtmlPersonList.h"
@@ -30,12 +32,46 @@ long peak_Kilobytes() {
     return usage.ru_maxrss;
 }
 
-double folder_Megabytes(const fs::path& folder) {
-    std::uintmax_t bytes = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file()) bytes += entry.file_size();
-    return static_cast<double>(bytes) / (1024.0 * 1024.0);
-}
+// The output's size by kind of file, in megabytes.
+struct OutputSize {
+    double persons = 0;   // person pages
+    double pictures = 0;  // pictures and their pages below persons/
+    double indices = 0;   // index pages
+    double help = 0;      // help project and help file
+    double other = 0;
+    double files = 0;
+    double total() const { return persons + pictures + indices + help + other; }
+
+    explicit OutputSize(const fs::path& folder) {
+        constexpr double kMegabyte = 1024.0 * 1024.0;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (!entry.is_regular_file()) continue;
+            const double size = static_cast<double>(entry.file_size()) / kMegabyte;
+            const std::string relative = entry.path().lexically_relative(folder).generic_string();
+            const std::string name = entry.path().filename().string();
+            files += 1;
+            if (relative.starts_with("persons/"))
+                (name.size() > 5 && name[0] == 'p' && name.ends_with(".html") ? persons : pictures) += size;
+            else if (relative.starts_with("index/"))
+                indices += size;
+            else if (const std::string extension = entry.path().extension().string();
+                     extension.starts_with(".hh") || extension == ".chm")
+                help += size;
+            else
+                other += size;
+        }
+    }
+
+    void report(benchmark::State& state) const {
+        state.counters["output_MB"] = total();
+        state.counters["person_pages_MB"] = persons;
+        state.counters["pictures_MB"] = pictures;
+        state.counters["index_MB"] = indices;
+        state.counters["help_MB"] = help;
+        state.counters["other_MB"] = other;
+        state.counters["files"] = files;
+    }
+};
 
 struct Grown {
     ComPtr<IFamilyTree> tree;
@@ -72,7 +108,7 @@ void BM_PersonPages(benchmark::State& state) {
     ComPtr<IPersonManager> persons;
     grown.tree.As(&persons);
     std::vector<core::CPerson*> all(tree->persons().begin(), tree->persons().end());
-    double megabytes = 0;
+    std::optional<OutputSize> size;
     for (auto _ : state) {
         Output output;
         core::CHtmlProject project;
@@ -81,12 +117,12 @@ void BM_PersonPages(benchmark::State& state) {
         core::CHtmlPersonList(all, false, false).Write(project);
         // Measuring and removing the output is no part of the export.
         state.PauseTiming();
-        megabytes = folder_Megabytes(output.path);
+        size.emplace(output.path);
         output.remove();
         state.ResumeTiming();
     }
     state.counters["persons"] = static_cast<double>(all.size());
-    state.counters["output_MB"] = megabytes;
+    if (size) size->report(state);
     state.counters["peak_MB"] = static_cast<double>(peak_Kilobytes()) / 1024.0;
 }
 BENCHMARK(BM_PersonPages)->Unit(benchmark::kSecond)->Iterations(1);
@@ -100,18 +136,18 @@ void BM_WholeProject(benchmark::State& state) {
     auto* tree = core::CFamilyTree::from_Unknown(grown.tree.Get());
     ComPtr<IPersonManager> persons;
     grown.tree.As(&persons);
-    double megabytes = 0;
+    std::optional<OutputSize> size;
     for (auto _ : state) {
         Output output;
         core::CHtmlProject project;
         configure(project, output, tree);
         core::CHtmlProjectWriter(persons.Get(), project).Write();
         state.PauseTiming();
-        megabytes = folder_Megabytes(output.path);
+        size.emplace(output.path);
         output.remove();
         state.ResumeTiming();
     }
-    state.counters["output_MB"] = megabytes;
+    if (size) size->report(state);
     state.counters["peak_MB"] = static_cast<double>(peak_Kilobytes()) / 1024.0;
 }
 BENCHMARK(BM_WholeProject)->Unit(benchmark::kSecond)->Iterations(1);

@@ -66,7 +66,14 @@ bool CHtmlProject::make_FolderOf(const std::u16string& path) {
     if (slash == std::u16string::npos) return true;
     std::u16string folder = path.substr(0, slash + 1);
     if (folders_.count(folder)) return true;
-    if (!general().make_Path(path.c_str())) return false;
+    // Each folder is made once, after the one above it: pages of sparse person numbers each start a folder
+    // of their own, and trying the whole path for each cost three more system calls. The whole path is
+    // still tried when that fails (a folder above that cannot be made or seen).
+    const std::size_t above = slash > 0 ? folder.find_last_of(u"/\\", slash - 1) : std::u16string::npos;
+    const bool made = (above != std::u16string::npos && make_FolderOf(folder.substr(0, above + 1)) &&
+                       general().create_Folder(folder.c_str())) ||
+                      general().make_Path(path.c_str());
+    if (!made) return false;
     folders_.insert(std::move(folder));
     return true;
 }

@@ -149,7 +149,8 @@ void CHtmlWriter::push(const char16_t* tag) {
 void CHtmlWriter::element(const char16_t* tag,
                           std::initializer_list<std::pair<const char16_t*, std::u16string_view>> attributes,
                           bool pushTag, bool empty) {
-    std::u16string markup = u"<";
+    std::u16string& markup = scratch_;
+    markup.assign(u"<");
     markup += tag;
     for (const auto& [name, value] : attributes) {
         markup += u' ';
@@ -169,7 +170,8 @@ CHtmlWriter& CHtmlWriter::Tag(const char16_t* tag) {
 }
 
 CHtmlWriter& CHtmlWriter::Tag(const char16_t* tag, std::u16string_view attributes) {
-    std::u16string markup = u"<";
+    std::u16string& markup = scratch_;
+    markup.assign(u"<");
     markup += tag;
     markup += u' ';
     markup += attributes;
@@ -181,7 +183,11 @@ CHtmlWriter& CHtmlWriter::Tag(const char16_t* tag, std::u16string_view attribute
 
 CHtmlWriter& CHtmlWriter::End() {
     if (tags_.empty()) return *this;
-    Raw(u"</" + tags_.back() + u">");
+    std::u16string& markup = scratch_;
+    markup.assign(u"</");
+    markup += tags_.back();
+    markup += u'>';
+    Raw(markup);
     tags_.pop_back();
     return *this;
 }
@@ -355,9 +361,9 @@ CHtmlWriter& CHtmlWriter::Text(const char16_t* text) {
 }
 
 CHtmlWriter& CHtmlWriter::Text(std::u16string_view text) {
-    std::u16string escaped;
-    html::append_Text(escaped, text);
-    return Raw(escaped);
+    scratch_.clear();
+    html::append_Text(scratch_, text);
+    return Raw(scratch_);
 }
 
 CHtmlWriter& CHtmlWriter::Number(long long n) {

@@ -111,6 +111,8 @@ private:
     bool failed_ = false;
     std::vector<std::u16string> tags_;
     std::u16string pending_;
+    // The markup of one element or text being made, kept to save an allocation per element.
+    std::u16string scratch_;
     // Where the capture starts in pending_ (which is not flushed meanwhile); npos when none runs.
     std::size_t captureStart_ = std::u16string::npos;
 };

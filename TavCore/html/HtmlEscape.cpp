@@ -44,12 +44,29 @@ bool is_LowSurrogate(char16_t c) {
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
+// The entity of every character up to the last one in the table, looked up for each character of a page.
+class EntityTable {
+public:
+    static constexpr char16_t kEnd = u'\u0154';
+    EntityTable() {
+        for (const Entity& entity : kEntities)
+            texts_[entity.character] = entity.text;
+    }
+    const char16_t* operator[](char16_t c) const { return c < kEnd ? texts_[c] : nullptr; }
+
+private:
+    const char16_t* texts_[kEnd] = {};
+};
+
+const EntityTable& entity_Table() {
+    static const EntityTable table;
+    return table;
+}
+
 }  // namespace
 
 const char16_t* text_Entity(char16_t c) {
-    for (const Entity& entity : kEntities)
-        if (entity.character == c) return entity.text;
-    return nullptr;
+    return entity_Table()[c];
 }
 
 bool in_Windows1252(char16_t c) {
@@ -58,12 +75,16 @@ bool in_Windows1252(char16_t c) {
 }
 
 void append_Text(std::u16string& out, std::u16string_view text) {
-    for (char16_t c : text) {
-        if (const char16_t* entity = text_Entity(c))
+    const EntityTable& table = entity_Table();
+    std::size_t plain = 0;  // start of the characters not yet copied
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (const char16_t* entity = table[text[i]]) {
+            out.append(text, plain, i - plain);
             out += entity;
-        else
-            out += c;
+            plain = i + 1;
+        }
     }
+    out.append(text, plain, text.size() - plain);
 }
 
 void append_Attribute(std::u16string& out, std::u16string_view value) {
@@ -88,8 +109,11 @@ void append_Attribute(std::u16string& out, std::u16string_view value) {
 }
 
 void append_Encoded(std::u16string& out, std::u16string_view text) {
+    std::size_t plain = 0;  // start of the characters not yet copied
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
+        if ((c >= u' ' && c < 0x7F) || (c >= 0xA0 && c <= 0xFF)) continue;
+        out.append(text, plain, i - plain);
         if (c == u'\n') {
             out += u"\r\n";
         } else if (in_Windows1252(c)) {
@@ -105,7 +129,9 @@ void append_Encoded(std::u16string& out, std::u16string_view text) {
                 out += static_cast<char16_t>(d);
             out += u';';
         }
+        plain = i + 1;
     }
+    out.append(text, plain, text.size() - plain);
 }
 
 }  // namespace core::html

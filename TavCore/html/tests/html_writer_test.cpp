@@ -8,6 +8,7 @@
 #include "TavCore/html/CHtmlWriter.h"
 #include "TavCore/html/HtmlEscape.h"
 #include "platform/testing/TempFolder.h"
+#include "platform/text/text.h"
 
 namespace {
 
@@ -41,6 +42,10 @@ TEST(HtmlWriterTest, TextIsEscapedAndEncodedAsWindows1252) {
         {u"\u0141ukasz", "&#321;ukasz"},
         {u"\U0001F600", "&#128512;"},
         {u"x\xD800y", "x&#65533;y"},
+        // Plain runs between escapes are copied whole: nothing lost or doubled around them.
+        {u"tab\there\u007F", "tab\there\x7F"},
+        {u"a\U0001F600b\u0141", "a&#128512;b&#321;"},
+        {u"&\u00FC\n\u0142", "&amp;&uuml;<br/>\r\n&#322;"},
     };
     for (const EscapeCase& c : cases) {
         Page page;
@@ -50,6 +55,26 @@ TEST(HtmlWriterTest, TextIsEscapedAndEncodedAsWindows1252) {
         }
         EXPECT_EQ(page.read("t.html"), "<html>" + c.bytes + "</html>") << page.read("t.html");
     }
+}
+
+// Pages in folders that do not exist yet, several levels below a destination that does not exist either;
+// each folder is made once and a second page in it or beside it still finds it.
+TEST(HtmlWriterTest, PagesMakeTheirFoldersLevelByLevel) {
+    tavtest::TempFolder folder;
+    CHtmlProject project;
+    project.set_Destination(folder.wide(u"new/out/"));
+    const char16_t* pages[] = {u"persons/d00/d01/d02/p03.html",
+                               u"persons/d00/d01/d02/p04.html",
+                               u"persons/d00/d01/d05/p06.html",
+                               u"persons/d07/d08/d09/p0a.html",
+                               u"index/main.html",
+                               u"top.html"};
+    for (const char16_t* name : pages) {
+        CHtmlWriter writer(name, &project);
+        EXPECT_TRUE(writer.is_Good()) << text::to_Utf8(name);
+    }
+    for (const char16_t* name : pages)
+        EXPECT_EQ(folder.read("new/out/" + text::to_Utf8(name)), "<html></html>");
 }
 
 // A captured piece, longer than the writer's buffer, goes to the page once and comes back encoded; written
