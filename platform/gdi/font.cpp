@@ -10,6 +10,7 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -25,6 +26,11 @@ namespace {
 std::mutex& font_Mutex() {
     static std::mutex m;
     return m;
+}
+
+std::atomic<unsigned>& font_Generation() {
+    static std::atomic<unsigned> generation{0};
+    return generation;
 }
 
 FT_Library library() {
@@ -91,15 +97,34 @@ cairo_font_face_t* CFontFace::get_CairoFace(bool bold, bool italic) {
 
 unsigned CFontFace::glyph(char32_t c) const {
     std::lock_guard lock(font_Mutex());
+    return glyph_Locked(c);
+}
+
+unsigned CFontFace::glyph_Locked(char32_t c) const {
+    unsigned* cached = nullptr;
+    if (c < 0x10000) {
+        auto& page = glyphPages_[c >> 8];
+        if (!page) {
+            page = std::make_unique<GlyphPage>();
+            page->fill(~0u);
+        }
+        cached = &(*page)[c & 0xFF];
+        if (*cached != ~0u) return *cached;
+    }
     unsigned g = FT_Get_Char_Index(face_, c);
     // Symbol fonts map their characters into the private area.
     if (!g && c < 0x100 && face_->charmap && face_->charmap->encoding == FT_ENCODING_MS_SYMBOL)
         g = FT_Get_Char_Index(face_, 0xF000 + c);
+    if (cached) *cached = g;
     return g;
 }
 
 int CFontFace::advance(unsigned glyph) const {
     std::lock_guard lock(font_Mutex());
+    return advance_Locked(glyph);
+}
+
+int CFontFace::advance_Locked(unsigned glyph) const {
     if (glyph >= static_cast<unsigned>(face_->num_glyphs)) return 0;
     if (advances_.empty()) advances_.assign(face_->num_glyphs, -1);
     int& a = advances_[glyph];
@@ -323,6 +348,7 @@ bool add_ApplicationFont(const std::string& path) {
         FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str()));
     std::lock_guard lock(font_Mutex());
     face_Cache().clear();
+    ++font_Generation();
     return added;
 }
 
@@ -334,10 +360,19 @@ FontFacePtr load_MemoryFont(std::vector<unsigned char> data) {
     return face;
 }
 
-GlyphRun shape_Text(const CFontFace& face, std::u16string_view text, bool glyphIndexes) {
-    GlyphRun run;
+// Holds the font lock for the lookups of a whole string.
+struct FaceLock {
+    explicit FaceLock(const CFontFace& face) : face(face), lock(font_Mutex()) {}
+    unsigned glyph(char32_t c) const { return face.glyph_Locked(c); }
+    int advance(unsigned glyph) const { return face.advance_Locked(glyph); }
+    const CFontFace& face;
+    std::lock_guard<std::mutex> lock;
+};
+
+void shape_Text(const CFontFace& face, std::u16string_view text, bool glyphIndexes, GlyphRun& run) {
     run.glyphs.resize(text.size());
     run.advances.resize(text.size());
+    const FaceLock locked(face);
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         unsigned g;
@@ -346,20 +381,29 @@ GlyphRun shape_Text(const CFontFace& face, std::u16string_view text, bool glyphI
         } else if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
                    text[i + 1] < 0xE000) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            g = face.glyph(c);
+            g = locked.glyph(c);
             run.glyphs[i] = g;
-            run.advances[i] = face.advance(g);
+            run.advances[i] = locked.advance(g);
             ++i;
             run.glyphs[i] = 0;
             run.advances[i] = 0;
             continue;
         } else {
-            g = face.glyph(c);
+            g = locked.glyph(c);
         }
         run.glyphs[i] = g;
-        run.advances[i] = face.advance(g);
+        run.advances[i] = locked.advance(g);
     }
+}
+
+GlyphRun shape_Text(const CFontFace& face, std::u16string_view text, bool glyphIndexes) {
+    GlyphRun run;
+    shape_Text(face, text, glyphIndexes, run);
     return run;
+}
+
+unsigned get_FontGeneration() {
+    return font_Generation().load(std::memory_order_acquire);
 }
 
 const cairo_font_options_t* get_FontOptions() {

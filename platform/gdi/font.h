@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,7 +67,11 @@ public:
 
 private:
     friend std::shared_ptr<CFontFace> load_Face(const std::string&, int, std::vector<unsigned char>);
+    friend struct FaceLock;
     CFontFace() = default;
+    // The same lookups for a caller that holds the font lock.
+    unsigned glyph_Locked(char32_t c) const;
+    int advance_Locked(unsigned glyph) const;
     FT_Face face_ = nullptr;
     std::vector<unsigned char> memory_;  // fonts loaded from memory keep their bytes
     std::string file_;
@@ -76,6 +81,9 @@ private:
     int ulPos_ = 0, ulSize_ = 0, stPos_ = 0, stSize_ = 0;
     cairo_font_face_t* cairo_[4] = {};
     mutable std::vector<int> advances_;
+    // Glyphs of the 16-bit characters already looked up, in pages of 256 (~0u: not yet looked up).
+    using GlyphPage = std::array<unsigned, 256>;
+    mutable std::array<std::unique_ptr<GlyphPage>, 256> glyphPages_;
 };
 using FontFacePtr = std::shared_ptr<CFontFace>;
 
@@ -103,6 +111,12 @@ struct GlyphRun {
     std::vector<int> advances;  // font units
 };
 TAV_EXPORT GlyphRun shape_Text(const CFontFace& face, std::u16string_view text, bool glyphIndexes);
+// The same into a run the caller keeps, so that measuring many strings reuses its buffers.
+TAV_EXPORT void shape_Text(const CFontFace& face, std::u16string_view text, bool glyphIndexes, GlyphRun& run);
+
+// Counts the changes of the installed fonts (add_ApplicationFont): a face matched under an older count may
+// no longer be the one match_Font chooses.
+TAV_EXPORT unsigned get_FontGeneration();
 
 // Font options that keep outlines unhinted, so measuring and drawing agree on every surface.
 TAV_EXPORT const cairo_font_options_t* get_FontOptions();

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,16 @@ using PenPtr = std::shared_ptr<Pen>;
 
 struct Font : Object {
     Font() : Object(OBJ_FONT) {}
-    LOGFONTW lf{};
+    LOGFONTW lf{};  // fixed once the handle exists
+    // The face matched for lf and its sizes, kept while the installed fonts stay as they were; measuring
+    // would otherwise match the font again for every string.
+    struct Match {
+        FontFacePtr face;
+        double em = 16, xscale = 1;
+        unsigned generation = 0;
+    };
+    mutable std::mutex matchLock;
+    mutable Match match;
 };
 using FontPtr = std::shared_ptr<Font>;
 

@@ -22,16 +22,27 @@ struct Realized {
     double em = 16;     // logical units
     double xscale = 1;  // from lfWidth
     double k() const { return em / face->units(); }
-    int advance(unsigned glyph) const {
-        return static_cast<int>(std::lround(face->advance(glyph) * k() * xscale));
-    }
+    // An advance in font units, in logical units.
+    int scaled(int advance) const { return static_cast<int>(std::lround(advance * k() * xscale)); }
+    int advance(unsigned glyph) const { return scaled(face->advance(glyph)); }
     LONG ascent() const { return std::lround(face->ascent() * k()); }
     LONG descent() const { return std::lround(face->descent() * k()); }
 };
 
 bool realize(const Dc& dc, Realized& r) {
-    if (!dc.s.font) return false;
-    r.lf = dc.s.font->lf;
+    const Font* font = dc.s.font.get();
+    if (!font) return false;
+    r.lf = font->lf;
+    const unsigned generation = gdi::get_FontGeneration();
+    {
+        std::lock_guard lock(font->matchLock);
+        if (font->match.face && font->match.generation == generation) {
+            r.face = font->match.face;
+            r.em = font->match.em;
+            r.xscale = font->match.xscale;
+            return true;
+        }
+    }
     const std::u16string_view name(r.lf.lfFaceName, text::length(r.lf.lfFaceName) > LF_FACESIZE
                                                         ? LF_FACESIZE
                                                         : text::length(r.lf.lfFaceName));
@@ -39,6 +50,8 @@ bool realize(const Dc& dc, Realized& r) {
     if (!r.face) return false;
     r.em = std::clamp(r.face->em_FromHeight(r.lf.lfHeight), 0.01, 1e6);
     r.xscale = gdi::width_Scale(*r.face, r.lf, r.em);
+    std::lock_guard lock(font->matchLock);
+    font->match = {r.face, r.em, r.xscale, generation};
     return true;
 }
 
@@ -50,7 +63,7 @@ std::vector<int> advances_Of(const Realized& f, std::u16string_view text, bool g
     auto run = gdi::shape_Text(*f.face, text, glyphs);
     std::vector<int> adv(text.size());
     for (size_t i = 0; i < text.size(); ++i)
-        adv[i] = static_cast<int>(std::lround(run.advances[i] * f.k() * f.xscale));
+        adv[i] = f.scaled(run.advances[i]);
     return adv;
 }
 
@@ -282,11 +295,13 @@ BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR str, int count, int maxExtent, INT* 
     if (!dc || count < 0 || (count && !str)) return FALSE;
     Realized f;
     if (!realize(*dc, f)) return FALSE;
-    auto adv = advances_Of(f, std::u16string_view(str ? str : u"", count), false);
+    // Measuring is the hot path of chart layout: the run's buffers stay with the thread.
+    thread_local gdi::GlyphRun run;
+    gdi::shape_Text(*f.face, std::u16string_view(str ? str : u"", count), false, run);
     long total = 0;
     int n = 0;
     for (int i = 0; i < count; ++i) {
-        total += adv[i];
+        total += f.scaled(run.advances[i]);
         if (extents) extents[i] = static_cast<INT>(total);
         if (maxExtent < 0 || total <= maxExtent) n = i + 1;
     }

@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/gdi/cairo_dc.h"
+#include "platform/gdi/font.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/syscolor.h"
+#include "platform/testing/RunTool.h"
+#include "platform/testing/TempFolder.h"
 
 namespace {
 
@@ -315,6 +320,98 @@ TEST(GdiText, MeasuresAlikeOnImagesAndMetafilesAndFollowsTheCoreFaces) {
     DeleteEnhMetaFile(emf);
     SelectObject(img.dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(font);
+}
+
+HFONT make_Font(std::u16string_view face, LONG height, LONG width = 0) {
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    lf.lfWidth = width;
+    std::copy(face.begin(), face.end(), lf.lfFaceName);
+    return CreateFontIndirectW(&lf);
+}
+
+std::u16string text_Face(HDC dc) {
+    WCHAR name[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, name);
+    return name;
+}
+
+// A font selected before its face is installed is matched again once the face is there.
+TEST(GdiText, AFontFollowsAnApplicationFontAddedAfterItWasMeasured) {
+    const std::string python = TAV_SYSTEM_PYTHON3;
+    if (tavtest::run_Tool({python, "-c", "import fontTools"}).status != 0) GTEST_SKIP() << "no fontTools";
+    tavtest::TempFolder folder("tav-gdifont");
+    const std::string file = folder.path("probe.ttf");
+    // One glyph "g" of 800 units on a 1000-unit em, in a family no system has.
+    const char* script = R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+fb = FontBuilder(1000, isTTF=True)
+fb.setupGlyphOrder([".notdef", "g"])
+fb.setupCharacterMap({ord("g"): "g"})
+pen = TTGlyphPen(None)
+pen.moveTo((0, 0)); pen.lineTo((0, 500)); pen.lineTo((500, 500)); pen.closePath()
+fb.setupGlyf({".notdef": TTGlyphPen(None).glyph(), "g": pen.glyph()})
+fb.setupHorizontalMetrics({".notdef": (500, 0), "g": (800, 0)})
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupNameTable({"familyName": "OstrelleProbe", "styleName": "Regular"})
+fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
+fb.setupPost()
+fb.save(sys.argv[1])
+)";
+    const auto made = tavtest::run_Tool({python, "-c", script, file});
+    ASSERT_EQ(made.status, 0) << made.err;
+    Image img;
+    HFONT font = make_Font(u"OstrelleProbe", -100);
+    HGDIOBJ old = SelectObject(img.dc, font);
+    SIZE before{};
+    ASSERT_TRUE(GetTextExtentPoint32W(img.dc, u"gg", 2, &before));
+    EXPECT_NE(text_Face(img.dc), u"OstrelleProbe");
+    ASSERT_TRUE(gdi::add_ApplicationFont(file));
+    SIZE after{};
+    ASSERT_TRUE(GetTextExtentPoint32W(img.dc, u"gg", 2, &after));
+    EXPECT_EQ(text_Face(img.dc), u"OstrelleProbe");
+    EXPECT_EQ(after.cx, 160);
+    EXPECT_EQ(after.cy, 100);
+    SelectObject(img.dc, old);
+    DeleteObject(font);
+}
+
+// Threads measuring with the same fonts, each on its own context, get what one thread alone gets.
+TEST(GdiText, MeasuresAlikeFromManyThreads) {
+    const std::u16string texts[] = {u"Ahnentafel Müller", u"\u0391\u03b8\u03b7\u03bd\u03b1", u"\U0001F600 ok",
+                                    u"W", u""};
+    std::vector<HFONT> fonts = {make_Font(u"Arial", -13), make_Font(u"Times New Roman", -17, 9),
+                                make_Font(u"DejaVu Sans Mono", 20)};
+    auto measure_All = [&] {
+        std::vector<LONG> widths;
+        HDC dc = CreateCompatibleDC(nullptr);
+        for (int round = 0; round < 3; ++round)
+            for (HFONT font : fonts) {
+                HGDIOBJ old = SelectObject(dc, font);
+                for (const auto& text : texts) {
+                    SIZE size{};
+                    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+                    widths.push_back(size.cx);
+                    widths.push_back(size.cy);
+                }
+                SelectObject(dc, old);
+            }
+        DeleteDC(dc);
+        return widths;
+    };
+    const std::vector<LONG> expected = measure_All();
+    std::vector<std::vector<LONG>> results(4);
+    std::vector<std::thread> threads;
+    for (auto& result : results)
+        threads.emplace_back([&result, &measure_All] { result = measure_All(); });
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& result : results)
+        EXPECT_EQ(result, expected);
+    for (HFONT font : fonts)
+        DeleteObject(font);
 }
 
 // The outline matrix scales, mirrors and shears the outline, its box and its advance as GDI maps them.
