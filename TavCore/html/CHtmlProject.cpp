@@ -4,6 +4,7 @@
 
 #include "TavCommon/connections/CProgress.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/ProductTexts.h"
 #include "TavCore/html/CHtmlImageSet.h"
 #include "TavCore/html/CHtmlSources.h"
 #include "TavCore/html/CHtmlWriter.h"
@@ -37,7 +38,8 @@ CHtmlWriter& CHtmlProject::write_PageFooter(CHtmlWriter& writer) {
     if (footerTime_.empty()) footerTime_ = CHtmlWriter::time_Text();
     writer.Text(format_String(4519, options_->get_Copyright().c_str(), footerTime_.c_str())).Raw(u" ");
     writer.Image(writer.RelativePath(get_LogoName()).c_str(), load_String(4096), false, false).Raw(u" ");
-    writer.Link(load_String(4099), load_String(4096)).Text(load_String(4096)).End().Raw(u"<br/>");
+    writer.Link(load_String(4099), load_String(4096)).Text(load_String(4096)).Raw(u"&nbsp;");
+    writer.Text(get_VersionText()).End().Raw(u"<br/>");
     writer.Image(writer.RelativePath(get_MailIcon()).c_str(), load_String(4520), false, false).Raw(u" ");
     writer.Text(load_String(4521)).Raw(u": ");
     writer.MailLink(options_->get_Email().c_str()).Text(options_->get_Creator()).End();

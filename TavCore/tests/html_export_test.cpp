@@ -9,6 +9,7 @@
 #include <string>
 
 #include "TavCore/export/Exporters.h"
+#include "TavCore/foundation/module/ProductTexts.h"
 #include "TavCore/html/CHtmlProject.h"
 #include "TavCore/html/CHtmlProjectWriter.h"
 #include "TavCore/tests/output_digest.h"
@@ -329,7 +330,11 @@ TEST(HtmlExportGoldenTest, SampleProjectHasTheSameBytesAsBefore) {
         project.set_Tree(core::CFamilyTree::from_Unknown(tree.Get()));
         core::CHtmlProjectWriter(persons.Get(), project).Write();
     }
-    EXPECT_EQ(outputtest::folder_Digest(out, "geschrieben am ", '<'), 0x6c3b7aecd7342762ull);
+    // The footer's program link ends in the version, which carries the build date.
+    const std::string version = text::to_Utf8(::get_VersionText());
+    const std::string main = tavtest::TempFolder::read_File((out / "index" / "main.html").string());
+    EXPECT_NE(main.find("&nbsp;" + version + "</a><br/>"), std::string::npos) << main;
+    EXPECT_EQ(outputtest::folder_Digest(out, "geschrieben am ", '<', version), 0xeb4a34e761d232f0ull);
 }
 
 }  // namespace

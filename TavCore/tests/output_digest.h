@@ -22,8 +22,10 @@ inline std::uint64_t digest(std::string_view bytes, std::uint64_t hash = 0xcbf29
 }
 
 // Each file below the folder in path order, its relative path and then its bytes, with the text between
-// from and the next until cut out (a time stamp).
-inline std::uint64_t folder_Digest(const std::filesystem::path& folder, const std::string& from, char until) {
+// from and the next until cut out (a time stamp) and every occurrence of drop (a text that changes from build
+// to build, such as the version) removed.
+inline std::uint64_t folder_Digest(const std::filesystem::path& folder, const std::string& from, char until,
+                                   const std::string& drop = {}) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
         if (entry.is_regular_file())
@@ -37,6 +39,9 @@ inline std::uint64_t folder_Digest(const std::filesystem::path& folder, const st
             const std::size_t end = bytes.find(until, start);
             if (end != std::string::npos) bytes.erase(start, end - start);
         }
+        if (!drop.empty())
+            for (std::size_t at = bytes.find(drop); at != std::string::npos; at = bytes.find(drop, at))
+                bytes.erase(at, drop.size());
         hash = digest(bytes, digest(name, hash));
     }
     return hash;
