@@ -19,6 +19,7 @@
 #include "Pixelon/readers/IImageReader.h"
 #include "Pixelon/services/FilterManagers.h"
 #include "TavCommon/tests/common_log_capture.h"
+#include "platform/com/DataSource.h"
 #include "platform/com/dataobject.h"
 #include "platform/com/guid.h"
 #include "platform/com/memory.h"
@@ -390,7 +391,7 @@ TEST_F(FilterManager, ObjectFactoryMakesInMemoryPictures) {
 }
 
 // A data object that offers one medium of one format; the medium's handle is made per request.
-class CFakeData final : public com::ComObject<IDataObject> {
+class CFakeData final : public com::DataSource<> {
 public:
     CFakeData(CLIPFORMAT format, std::function<STGMEDIUM()> make) : format_(format), make_(std::move(make)) {}
     HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override {
@@ -399,14 +400,7 @@ public:
         *medium = make_();
         return S_OK;
     }
-    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
     HRESULT QueryGetData(FORMATETC* format) override { return format->cfFormat == format_ ? S_OK : S_FALSE; }
-    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT EnumFormatEtc(DWORD, IUnknown**) override { return E_NOTIMPL; }
-    HRESULT DAdvise(FORMATETC*, DWORD, IUnknown*, DWORD*) override { return E_NOTIMPL; }
-    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
-    HRESULT EnumDAdvise(IUnknown**) override { return E_NOTIMPL; }
     std::vector<CLIPFORMAT> asked;
 
 private:

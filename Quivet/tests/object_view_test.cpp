@@ -27,6 +27,7 @@
 #include "model/IObjectCollection.h"
 #include "model/IPersonListEvents.h"
 #include "platform/com/ComObject.h"
+#include "platform/com/DataSource.h"
 #include "platform/com/connection.h"
 #include "platform/gdi/printers.h"
 #include "platform/log/tests/capture.h"
@@ -89,17 +90,10 @@ int connections_Of(IUnknown* source, REFIID iid) {
 }
 
 // A dropped person's data; the view only hands it on.
-class EmptyData final : public com::ComObject<IDataObject> {
+class EmptyData final : public com::DataSource<> {
 public:
     HRESULT GetData(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
     HRESULT QueryGetData(FORMATETC*) override { return E_NOTIMPL; }
-    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT EnumFormatEtc(DWORD, IUnknown**) override { return E_NOTIMPL; }
-    HRESULT DAdvise(FORMATETC*, DWORD, IUnknown*, DWORD*) override { return E_NOTIMPL; }
-    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
-    HRESULT EnumDAdvise(IUnknown**) override { return E_NOTIMPL; }
 };
 
 class CountingEditManager final : public quivet::EditManager {

@@ -2,6 +2,7 @@
 
 #include "TavCore/canvas/CMetaCanvas.h"
 #include "platform/com/ComObject.h"
+#include "platform/com/DataSource.h"
 #include "platform/com/dataobject.h"
 #include "platform/com/memory.h"
 #include "platform/gdi/gdi.h"
@@ -14,7 +15,7 @@ namespace {
 // The data object's answer for a format it does not give (DV_E_FORMATETC).
 constexpr HRESULT kFormatMissing = static_cast<HRESULT>(0x80040064);
 
-class CMetafileData final : public com::ComObject<IDataObject> {
+class CMetafileData final : public com::DataSource<> {
 public:
     CMetafileData(int kind, void* handle) : kind_(kind), handle_(handle) {}
     ~CMetafileData() override { free_MetafileHandle(kind_, handle_); }
@@ -41,19 +42,12 @@ public:
         medium->hMetaFilePict = picture;
         return S_OK;
     }
-    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
     HRESULT QueryGetData(FORMATETC* format) override {
         if (!format) return E_POINTER;
         const CLIPFORMAT wanted = kind_ == kEnhancedMetafile ? CF_ENHMETAFILE : CF_METAFILEPICT;
         const DWORD tymed = kind_ == kEnhancedMetafile ? TYMED_ENHMF : TYMED_MFPICT;
         return format->cfFormat == wanted && (format->tymed & tymed) ? S_OK : kFormatMissing;
     }
-    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT EnumFormatEtc(DWORD, IUnknown**) override { return E_NOTIMPL; }
-    HRESULT DAdvise(FORMATETC*, DWORD, IUnknown*, DWORD*) override { return E_NOTIMPL; }
-    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
-    HRESULT EnumDAdvise(IUnknown**) override { return E_NOTIMPL; }
 
 private:
     int kind_;

@@ -3,12 +3,13 @@
 #include <map>
 
 #include "platform/com/ComObject.h"
+#include "platform/com/DataSource.h"
 #include "platform/win/globalmem.h"
 #include "platform/win/registered_names.h"
 
 namespace {
 
-class CPersonData final : public com::ComObject<IDataObject, IPersonClipData> {
+class CPersonData final : public com::DataSource<IPersonClipData> {
 public:
     explicit CPersonData(const PersonClip& person) : person_(person) {}
     HRESULT get_Person(PersonClip* out) override {
@@ -33,13 +34,6 @@ public:
         medium->pUnkForRelease = nullptr;
         return S_OK;
     }
-    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT EnumFormatEtc(DWORD, IUnknown**) override { return E_NOTIMPL; }
-    HRESULT DAdvise(FORMATETC*, DWORD, IUnknown*, DWORD*) override { return E_NOTIMPL; }
-    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
-    HRESULT EnumDAdvise(IUnknown**) override { return E_NOTIMPL; }
 
 private:
     static constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064L);

@@ -19,6 +19,7 @@
 #include "TavDlgX/edit/PersonData.h"
 #include "TavDlgX/tests/model_stubs.h"
 #include "model/IFamilyTree.h"
+#include "platform/com/DataSource.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/dragdrop/ClipboardAdapter.h"
 #include "platform/ui/dragdrop/DropTargetAdapter.h"
@@ -39,7 +40,7 @@ CLIPFORMAT test_Format() {
 }
 
 // Data that offers the given formats.
-class COffered final : public com::ComObject<IDataObject> {
+class COffered final : public com::DataSource<> {
 public:
     explicit COffered(std::vector<CLIPFORMAT> formats) : formats_(std::move(formats)) {}
     HRESULT QueryGetData(FORMATETC* format) override {
@@ -48,13 +49,6 @@ public:
         return DV_E_FORMATETC;
     }
     HRESULT GetData(FORMATETC*, STGMEDIUM*) override { return DV_E_FORMATETC; }
-    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT EnumFormatEtc(DWORD, IUnknown**) override { return E_NOTIMPL; }
-    HRESULT DAdvise(FORMATETC*, DWORD, IUnknown*, DWORD*) override { return E_NOTIMPL; }
-    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
-    HRESULT EnumDAdvise(IUnknown**) override { return E_NOTIMPL; }
 
 private:
     std::vector<CLIPFORMAT> formats_;

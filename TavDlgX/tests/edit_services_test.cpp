@@ -26,6 +26,7 @@
 #include "model/IParentLink.h"
 #include "model/IPersonManager.h"
 #include "model/ISelection.h"
+#include "platform/com/DataSource.h"
 #include "platform/com/clipboard.h"
 #include "platform/ui/messages.h"
 #include "platform/win/globalmem.h"
@@ -332,18 +333,11 @@ TEST(EditServices, PastingFollowsTheModeAndTheIconIsOnlyThereWhenTheDialogHasOne
 }
 
 // Data that offers some formats.
-class CData final : public com::ComObject<IDataObject> {
+class CData final : public com::DataSource<> {
 public:
     explicit CData(CLIPFORMAT format) : format_(format) {}
     HRESULT QueryGetData(FORMATETC* format) override { return format->cfFormat == format_ ? S_OK : S_FALSE; }
     HRESULT GetData(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT EnumFormatEtc(DWORD, IUnknown**) override { return E_NOTIMPL; }
-    HRESULT DAdvise(FORMATETC*, DWORD, IUnknown*, DWORD*) override { return E_NOTIMPL; }
-    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
-    HRESULT EnumDAdvise(IUnknown**) override { return E_NOTIMPL; }
 
 private:
     CLIPFORMAT format_;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/com/ComObject.h"
+#include "platform/com/DataSource.h"
 #include "platform/com/clipboard.h"
 #include "platform/text/text.h"
 #include "platform/ui/UiDispatcher.h"
@@ -113,7 +114,7 @@ bool render_Formats(IDataObject* data, wxDataObjectComposite& all) {
 }
 
 // The toolkit's clipboard as a data object: each request reads the clipboard then.
-class CClipboardData final : public com::ComObject<IDataObject> {
+class CClipboardData final : public com::DataSource<> {
 public:
     HRESULT QueryGetData(FORMATETC* format) override {
         if (!format) return E_POINTER;
@@ -137,13 +138,6 @@ public:
         medium->pUnkForRelease = nullptr;
         return S_OK;
     }
-    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT EnumFormatEtc(DWORD, IUnknown**) override { return E_NOTIMPL; }
-    HRESULT DAdvise(FORMATETC*, DWORD, IUnknown*, DWORD*) override { return E_NOTIMPL; }
-    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
-    HRESULT EnumDAdvise(IUnknown**) override { return E_NOTIMPL; }
 
 private:
     // The clipboard's data in the format as a new block (a drop handle for CF_HDROP); null when it has none.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/com/ComObject.h"
+#include "platform/com/DataSource.h"
 #include "platform/text/text.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Hwnd.h"
@@ -26,7 +27,7 @@ constexpr HRESULT DV_E_TYMED = static_cast<HRESULT>(0x80040069L);
 
 // A drag of the toolkit as data: it offers the formats that the drag matched and, once dropped, answers
 // them in global memory from the bytes the drag delivered.
-class CToolkitData final : public com::ComObject<IDataObject> {
+class CToolkitData final : public com::DataSource<> {
 public:
     CToolkitData(std::vector<CLIPFORMAT> offered, std::map<CLIPFORMAT, std::string> received)
         : offered_(std::move(offered)), received_(std::move(received)) {}
@@ -48,13 +49,6 @@ public:
         medium->pUnkForRelease = nullptr;
         return S_OK;
     }
-    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT EnumFormatEtc(DWORD, IUnknown**) override { return E_NOTIMPL; }
-    HRESULT DAdvise(FORMATETC*, DWORD, IUnknown*, DWORD*) override { return E_NOTIMPL; }
-    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
-    HRESULT EnumDAdvise(IUnknown**) override { return E_NOTIMPL; }
 
 private:
     std::vector<CLIPFORMAT> offered_;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/com/ComObject.h"
+#include "platform/com/DataSource.h"
 #include "platform/com/clipboard.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Hwnd.h"
@@ -139,7 +140,7 @@ TEST(Clipboard, TakesADeviceOrderBitmapLineByLine) {
 }
 
 // Offers text, a file list and a private format in global memory, as data objects of the libraries do.
-class COfferedData final : public com::ComObject<IDataObject> {
+class COfferedData final : public com::DataSource<> {
 public:
     COfferedData(std::u16string text, std::vector<std::u16string> files, CLIPFORMAT privateFormat,
                  std::string privateBytes)
@@ -167,13 +168,6 @@ public:
             return E_FAIL;
         return S_OK;
     }
-    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT EnumFormatEtc(DWORD, IUnknown**) override { return E_NOTIMPL; }
-    HRESULT DAdvise(FORMATETC*, DWORD, IUnknown*, DWORD*) override { return E_NOTIMPL; }
-    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
-    HRESULT EnumDAdvise(IUnknown**) override { return E_NOTIMPL; }
 
 private:
     std::u16string text_;
