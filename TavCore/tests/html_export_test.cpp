@@ -334,7 +334,10 @@ TEST(HtmlExportGoldenTest, SampleProjectHasTheSameBytesAsBefore) {
     const std::string version = text::to_Utf8(::get_VersionText());
     const std::string main = tavtest::TempFolder::read_File((out / "index" / "main.html").string());
     EXPECT_NE(main.find("&nbsp;" + version + "</a><br/>"), std::string::npos) << main;
-    EXPECT_EQ(outputtest::folder_Digest(out, "geschrieben am ", '<', version), 0xeb4a34e761d232f0ull);
+    // Every event row shows its type's icon: birth, death, christening, burial and marriage.
+    for (const char* icon : {"icon116.gif", "icon117.gif", "icon119.gif", "icon120.gif", "icon121.gif"})
+        EXPECT_TRUE(fs::exists(out / "icons" / icon)) << icon;
+    EXPECT_EQ(outputtest::folder_Digest(out, "geschrieben am ", '<', version), 0x1506ed48ba48792full);
 }
 
 }  // namespace
