@@ -7,10 +7,7 @@
 // not known here. A synchronous sound plays on the caller's thread and is not stopped by other calls.
 #pragma once
 
-#include <cstddef>
-#include <optional>
-#include <span>
-
+#include "platform/ui/sound/WaveFormat.h"
 #include "platform/win/types.h"
 
 inline constexpr DWORD SND_SYNC = 0x0000;
@@ -29,19 +26,6 @@ inline constexpr DWORD SND_RESOURCE = 0x00040004;
 BOOL PlaySoundW(LPCWSTR sound, HMODULE module, DWORD flags);
 
 namespace ui {
-
-// The samples of a PCM WAV image and their form.
-struct WaveSound {
-    unsigned formatTag = 0;  // 1 integer PCM, 3 IEEE float
-    unsigned channels = 0;
-    unsigned rate = 0;
-    unsigned bitsPerSample = 0;
-    std::span<const std::byte> samples;  // whole frames only
-};
-
-// The WAV image's format and samples; nullopt for anything but an uncompressed PCM or float WAV. A data chunk
-// that claims more than the image holds is cut to what is there.
-std::optional<WaveSound> parse_Wave(std::span<const std::byte> image);
 
 // Waits until the sound playing asynchronously has ended; a looping one is stopped.
 void finish_Sound();
