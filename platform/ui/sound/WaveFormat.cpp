@@ -48,6 +48,7 @@ std::optional<WaveSound> parse_Wave(std::span<const std::byte> image) {
             const bool known = (format.formatTag == 1 || format.formatTag == 3) && format.channels >= 1 &&
                                format.channels <= 8 && format.rate >= 1 && format.rate <= 768000 &&
                                format.bitsPerSample % 8 == 0 && format.bitsPerSample >= 8 &&
+                               format.bitsPerSample <= 64 &&
                                blockAlign == format.channels * format.bitsPerSample / 8;
             if (!known) return std::nullopt;
             wave = format;

@@ -17,8 +17,9 @@ struct WaveSound {
     std::span<const std::byte> samples;  // whole frames only
 };
 
-// The WAV image's format and samples; nullopt for anything but an uncompressed PCM or float WAV. A data chunk
-// that claims more than the image holds is cut to what is there.
+// The WAV image's format and samples; nullopt for anything but an uncompressed PCM or float WAV of 1 to 8
+// channels and 8 to 64 bits a sample. A data chunk that claims more than the image holds is cut to what is
+// there.
 std::optional<WaveSound> parse_Wave(std::span<const std::byte> image);
 
 // The size of the RIFF WAVE image that starts at the pointer, header included, as its header states it; 0

@@ -85,6 +85,8 @@ TEST(Sound, WaveImagesAreCheckedBeforeUse) {
         {"a data size past the end is cut", claimsMore, true, 8},
         {"odd chunks are padded", oddChunk, true, 2},
         {"no channels", zeroChannels, false, 0},
+        {"64-bit samples", make_Wave(1, 8000, 64, std::string(9, '\x01')), true, 8},
+        {"samples wider than 64 bits", make_Wave(1, 8000, 32768, std::string(4096, '\x01')), false, 0},
         {"cut inside the header", good.substr(0, 30), false, 0},
         {"no RIFF", "RIFX" + good.substr(4), false, 0},
         {"data before fmt", "RIFF\x0c\x00\x00\x00WAVEdata\x00\x00\x00\x00", false, 0},
