@@ -47,10 +47,11 @@ void CPersonFlatFillTask::stop_Check() const {
     if (host_ && host_->stop_Requested()) throw FillEnd{kTaskStopped};
 }
 
-void CPersonFlatFillTask::set_Progress(const char16_t* text) {
+void CPersonFlatFillTask::set_Progress(UINT textId) {
+    // Texts are looked up on the UI thread only.
     ui::UiDispatcher::instance().send(
         [&] {
-            if (ui::IsWindow(label_)) ui::SetWindowText(label_, text ? text : u"");
+            if (ui::IsWindow(label_)) ui::SetWindowText(label_, load_String(textId));
         },
         host_ ? host_->stop_Token() : std::stop_token{});
 }
@@ -81,7 +82,7 @@ HRESULT CPersonFlatFillTask::execute(ITaskHost* host) {
             tree.UnselectAll();
         });
         const auto started = std::chrono::steady_clock::now();
-        set_Progress(load_String(kTextReading));
+        set_Progress(kTextReading);
         ComPtr<IObjectCollection> persons;
         if (HRESULT hr = list_->get_Persons(&persons); FAILED(hr) || !persons)
             throw FillEnd{FAILED(hr) ? hr : E_FAIL};
@@ -90,7 +91,7 @@ HRESULT CPersonFlatFillTask::execute(ITaskHost* host) {
         std::vector<ComPtr<IUnknown>> objects;
         for (com::CursorOf<IObjectCollection> cursor(persons.Get()); !cursor.at_End(); cursor.advance())
             if (IUnknown* object = cursor.get()) objects.emplace_back(object);
-        set_Progress(load_String(kTextSorting));
+        set_Progress(kTextSorting);
         // The next old root item to reuse; none once they are used up.
         wxTreeItemId next;
         with_Tree([&](CPersonTreeCtrl& tree) {

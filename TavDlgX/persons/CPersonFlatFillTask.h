@@ -25,7 +25,7 @@ public:
 
 private:
     void stop_Check() const;
-    void set_Progress(const char16_t* text);
+    void set_Progress(UINT textId);
 
     ComPtr<IPerson> select_;
     ComPtr<IPersonManager> list_;

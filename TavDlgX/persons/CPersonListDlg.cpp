@@ -1,6 +1,8 @@
 #include "TavDlgX/persons/CPersonListDlg.h"
 
+#include <wx/stattext.h>
 #include <wx/utils.h>
+#include <wx/wupdlock.h>
 
 #include "TavCommon/connections/AdviseList.h"
 #include "TavDlgX/RegisteredNames.h"
@@ -37,7 +39,7 @@
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
-#include "platform/ui/dialogs/Builder.h"
+#include "platform/ui/dialogs/DialogBuilder.h"
 #include "platform/ui/dialogs/Layout.h"
 #include "platform/ui/services.h"
 #include "platform/win/module.h"
@@ -346,6 +348,10 @@ bool CPersonListDlg::OnInitDialog() {
             show_Menu(POINT{corner.x, corner.y});
         });
     }
+    // The texts keep the places the layout gives them.
+    for (int id : {kProgress, kStatus})
+        if (wxWindow* label = ui::window_Of(GetDlgItem(id)))
+            label->SetWindowStyle(label->GetWindowStyle() | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
     add_Commands();
     ui::apply_Panes(wx(),
                     ui::vpane(5) << (ui::hpane(5) << ui::item(kTree, ui::grow)
@@ -601,6 +607,10 @@ HRESULT CPersonListDlg::cancel_Fill() {
     const HRESULT hr = runner_->stop();
     runner_.reset();
     return hr;
+}
+
+bool CPersonListDlg::is_Filling() const {
+    return runner_ && runner_->is_Running();
 }
 
 HRESULT CPersonListDlg::wait_Fill() {

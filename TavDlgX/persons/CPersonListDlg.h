@@ -67,6 +67,8 @@ public:
     HRESULT set_ListMode(int mode);
     int list_Mode() const { return mode_; }
     bool is_Busy() const { return busy_; }
+    // A fill runs on the worker (flat fills are not busy meanwhile).
+    bool is_Filling() const;
 
     // Selecting.
     HRESULT set_Selected(IPerson* person);

@@ -154,8 +154,9 @@ auto CPersonTreeFillTask::with_Tree(F&& call) {
     return std::move(**result);
 }
 
-void CPersonTreeFillTask::set_Progress(const char16_t* text) {
-    ui::UiDispatcher::instance().send([&] { put_Text(text); },
+void CPersonTreeFillTask::set_Progress(UINT textId) {
+    // Texts are looked up on the UI thread only.
+    ui::UiDispatcher::instance().send([&] { put_Text(load_String(textId)); },
                                       host_ ? host_->stop_Token() : std::stop_token{});
 }
 
@@ -173,20 +174,20 @@ HRESULT CPersonTreeFillTask::execute(ITaskHost* host) {
             return selected;
         });
         const auto started = std::chrono::steady_clock::now();
-        set_Progress(load_String(kTextReading));
+        set_Progress(kTextReading);
         if (list_) {
             ComPtr<IObjectCollection> persons;
             if (HRESULT hr = list_->get_Persons(&persons); FAILED(hr) || !persons)
                 throw FillEnd{FAILED(hr) ? hr : E_FAIL};
             stop_Check();
             const std::vector<ComPtr<IUnknown>> objects = read_All(persons.Get());
-            set_Progress(load_String(kTextSorting));
+            set_Progress(kTextSorting);
             synchronise(parent_, objects, true);
         } else if (person_) {
-            set_Progress(load_String(kTextSorting));
+            set_Progress(kTextSorting);
             fill_Families(parent_, person_.Get());
         } else if (family_) {
-            set_Progress(load_String(kTextSorting));
+            set_Progress(kTextSorting);
             fill_Children(parent_, family_.Get());
         }
         stop_Check();

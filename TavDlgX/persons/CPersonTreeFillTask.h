@@ -68,7 +68,7 @@ private:
     // Runs the call on the UI thread with the tree; a stop or a missing tree ends the fill.
     template <class F>
     auto with_Tree(F&& call);
-    void set_Progress(const char16_t* text);
+    void set_Progress(UINT textId);
     void synchronise(const wxTreeItemId& parent, const std::vector<ComPtr<IUnknown>>& objects, bool persons);
     void fill_Families(const wxTreeItemId& parent, IPerson* person);
     void fill_Children(const wxTreeItemId& parent, IFamily* family);

@@ -11,9 +11,10 @@ using Dlg = CPersonListDlg;
 constexpr ui::Item kItems[] = {
     {Dlg::kTree, ui::Ctl::TreeView, u"", {2, 2, 24, 24}, WS_TABSTOP | 0x1AA0},
     {Dlg::kMenuButton, ui::Ctl::Button, u"", {28, 2, 11, 11}},
-    {Dlg::kProgress, ui::Ctl::Static, u"", {28, 15, 11, 8}},
+    {Dlg::kProgress, ui::Ctl::Static, u"", {28, 15, 70, 8}},
     {Dlg::kStatus, ui::Ctl::Static, u"", {2, 28, 37, 8}},
 };
+// The progress column keeps the label's width; the layout stretches the rest to the hosting control.
 constexpr ui::DialogTemplate kPersonList{
     kPersonListTemplate, {41, 37}, WS_CHILD | DS_CONTROL, 0, u"", u"MS Sans Serif", 8, kItems};
 

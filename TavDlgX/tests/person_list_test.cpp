@@ -11,6 +11,7 @@
 #include <wx/frame.h>
 #include <wx/stattext.h>
 
+#include "TavDlgX/app/CTavDlgXApp.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/persons/CPersonListDlg.h"
 #include "TavDlgX/persons/CPersonTreeCtrl.h"
@@ -75,6 +76,8 @@ LONG person_Id(IUnknown* object) {
 class PersonList : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // As the library's entry points do: its context (and texts) first.
+        dlgx_App().enter();
         const std::string file = std::string(TAV_TESTDATA) + "/gedcom/kennedy.ged";
         ComPtr<IDocumentFile> document;
         if (!std::filesystem::exists(file) || FAILED(CreateFamilyTreeW(&tree_)) ||
@@ -131,9 +134,12 @@ protected:
     }
     // Waits for the posted end of the fill that runs now.
     bool filled() {
-        return ui::testing::pump_Until([&] { return !dialog_->is_Busy() && !logs_[0]->heard.empty(); });
+        return ui::testing::pump_Until(
+            [&] { return !dialog_->is_Busy() && !dialog_->is_Filling() && !logs_[0]->heard.empty(); });
     }
-    std::string label(int id) { return ui::from_Wx(ui::window_Of(dialog_->GetDlgItem(id))->GetLabel()); }
+    std::string label(int id) {
+        return text::to_Utf8(ui::from_Wx(ui::window_Of(dialog_->GetDlgItem(id))->GetLabel()));
+    }
     LONG selected_Id() {
         ComPtr<IPerson> person;
         dialog_->get_Selected(IID_PPV_ARGS(&person));
@@ -166,7 +172,7 @@ TEST_F(PersonList, FlatModeListsEveryPersonInTheListsOrderAndReusesItsItems) {
     ASSERT_EQ(dialog_->select_Id(5), S_OK);
     const wxTreeItemId item = tree()->GetSelection();
     logs_[0]->heard.clear();
-    ASSERT_EQ(dialog_->refresh_List(nullptr), S_OK);
+    ASSERT_EQ(dialog_->refresh_View(), S_OK);
     ASSERT_TRUE(filled());
     EXPECT_EQ(roots(), first);
     EXPECT_EQ(tree()->GetSelection(), item);
@@ -205,18 +211,20 @@ TEST_F(PersonList, TreeModeSortsTheRootAndOpensPersonsToFamiliesAndFamiliesToChi
     // A family item shows the partner of the person above it.
     ComPtr<IPerson> partner, above;
     ASSERT_EQ(tree()->object_Of(person)->QueryInterface(IID_PPV_ARGS(&above)), S_OK);
-    if (SUCCEEDED(asFamily->get_Partner(above.Get(), &partner)) && partner)
+    if (SUCCEEDED(asFamily->get_Partner(above.Get(), &partner)) && partner) {
         EXPECT_EQ(tree()->GetItemText(family), ui::to_Wx(stringable_Text(partner.Get())));
+    }
     if (tree()->ItemHasChildren(family)) {
         tree()->Expand(family);
         EXPECT_GT(tree()->GetChildrenCount(family, false), 0u);
     }
+    ui::testing::pump();
     ui::testing::screenshot(frame_, "person_list_tree_8868");
 
     // Filled again: opened levels kept in step, nothing rebuilt.
     const size_t items = tree()->GetCount();
     logs_[0]->heard.clear();
-    ASSERT_EQ(dialog_->refresh_List(nullptr), S_OK);
+    ASSERT_EQ(dialog_->refresh_View(), S_OK);
     ASSERT_TRUE(filled());
     EXPECT_EQ(tree()->GetCount(), items);
     EXPECT_TRUE(tree()->IsExpanded(person));
@@ -278,11 +286,9 @@ TEST_F(PersonList, ASmallerListReplacesTheShownOneAndKeepsItsSelectedPerson) {
     ASSERT_EQ(dialog_->set_Objects(tree_.Get(), nullptr), S_OK);
     ASSERT_TRUE(filled());
     ASSERT_EQ(dialog_->select_Id(1), S_OK);
-    // The descendants of person 1, a set of the tree.
+    // The persons without children, a set of the tree.
     ComPtr<IUnknown> set;
-    ComPtr<IPerson> first;
-    ASSERT_EQ(roots()[0]->QueryInterface(IID_PPV_ARGS(&first)), S_OK);
-    ASSERT_EQ(tree_->get_PersonSet(2, first.Get(), &set), S_OK);
+    ASSERT_EQ(tree_->get_PersonSet(7, nullptr, &set), S_OK);
     const LONG count = person_Count(set.Get());
     ASSERT_GT(count, 1);
     ASSERT_LT(count, person_Count(tree_.Get()));
@@ -291,9 +297,10 @@ TEST_F(PersonList, ASmallerListReplacesTheShownOneAndKeepsItsSelectedPerson) {
     ASSERT_TRUE(filled());
     const std::vector<IUnknown*> shown = roots();
     EXPECT_EQ(static_cast<LONG>(shown.size()), count);
-    if (std::find_if(shown.begin(), shown.end(), [](IUnknown* p) { return person_Id(p) == 1; }) !=
-        shown.end())
-        EXPECT_EQ(selected_Id(), 1);
+    const bool listed = std::find_if(shown.begin(), shown.end(),
+                                     [](IUnknown* p) { return person_Id(p) == 1; }) != shown.end();
+    // The selected person stays selected when the new list has it; else its row is selected again.
+    EXPECT_EQ(selected_Id(), listed ? 1 : person_Id(shown[0]));
     // An object without persons: everything off, nothing shown.
     EXPECT_EQ(dialog_->set_Objects(nullptr, nullptr), E_INVALIDARG);
     EXPECT_TRUE(roots().empty());
@@ -301,6 +308,7 @@ TEST_F(PersonList, ASmallerListReplacesTheShownOneAndKeepsItsSelectedPerson) {
 }
 
 TEST(PersonFillTexts, CountAndTimeChooseTheText) {
+    ASSERT_TRUE(dlgx_App().enter());
     struct Case {
         long milliseconds, count;
         const char16_t* name;
