@@ -73,6 +73,18 @@ LONG_PTR as_Arg(IUnknown* object) {
     return reinterpret_cast<LONG_PTR>(object);
 }
 
+// A text line whose text never changes the room it asks for: the progress and status lines keep the places
+// the layout gives them and cut what does not fit.
+class CFixedLabel final : public wxStaticText {
+public:
+    CFixedLabel(wxWindow* parent, int id)
+        : wxStaticText(parent, id, wxString(), wxDefaultPosition, wxDefaultSize,
+                       wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END) {}
+
+protected:
+    wxSize DoGetBestSize() const override { return wxSize(1, GetCharHeight()); }
+};
+
 }  // namespace
 
 // The faces the dialog answers beyond the edit base, each a member sharing the dialog's count.
@@ -229,6 +241,9 @@ CPersonListDlg::CPersonListDlg(IUnknown* context)
 
 CPersonListDlg::~CPersonListDlg() {
     cancel_Fill();
+    // The drop target holds the sink face: it goes before the faces do.
+    if (is_DropRegistered()) register_DragDrop(false);
+    dropTarget_.Reset();
 }
 
 HRESULT CPersonListDlg::QueryInterface(REFIID iid, void** out) {
@@ -288,6 +303,10 @@ void CPersonListDlg::prepare(ui::DialogBuilder& builder) {
     builder.custom(kTree, [](wxWindow* parent, int wxId, const ui::Item&) -> wxWindow* {
         return new CPersonTreeCtrl(parent, wxId);
     });
+    for (int id : {kProgress, kStatus})
+        builder.custom(id, [](wxWindow* parent, int wxId, const ui::Item&) -> wxWindow* {
+            return new CFixedLabel(parent, wxId);
+        });
     builder.custom(kMenuButton, [](wxWindow* parent, int wxId, const ui::Item& item) -> wxWindow* {
         return new CHoverButton(parent, wxId, ui::to_Wx(item.text));
     });
@@ -348,10 +367,6 @@ bool CPersonListDlg::OnInitDialog() {
             show_Menu(POINT{corner.x, corner.y});
         });
     }
-    // The texts keep the places the layout gives them.
-    for (int id : {kProgress, kStatus})
-        if (wxWindow* label = ui::window_Of(GetDlgItem(id)))
-            label->SetWindowStyle(label->GetWindowStyle() | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
     add_Commands();
     ui::apply_Panes(wx(),
                     ui::vpane(5) << (ui::hpane(5) << ui::item(kTree, ui::grow)
@@ -468,17 +483,6 @@ HRESULT CPersonListDlg::clear_Objects() {
     put_Progress(nullptr);
     connections_.Reset();
     return S_OK;
-}
-
-void CPersonListDlg::release_All() {
-    clear_Objects();
-    list_.Reset();
-    merged_.Reset();
-    selectedPerson_.Reset();
-    selectedFamily_.Reset();
-    comparer_.Reset();
-    sortFactory_.Reset();
-    runner_.reset();
 }
 
 HRESULT CPersonListDlg::set_Mode(int flag) {

@@ -118,7 +118,6 @@ private:
 
     HRESULT set_Object(IUnknown* object, IUnknown* other);
     HRESULT clear_Objects();
-    void release_All();
     void enable_Controls();
     HRESULT connect_Events();
     HRESULT fill_Flat(IPerson* person, IPersonManager* list);

@@ -229,6 +229,21 @@ TEST_F(PersonList, TreeModeSortsTheRootAndOpensPersonsToFamiliesAndFamiliesToChi
     EXPECT_EQ(tree()->GetCount(), items);
     EXPECT_TRUE(tree()->IsExpanded(person));
     EXPECT_EQ(roots(), shown);
+
+    // The first sort keeps the initial direction (ascending dates); the next, by index, turns it.
+    for (UINT command : {CPersonListDlg::kSortByDate, CPersonListDlg::kSortById}) {
+        logs_[0]->heard.clear();
+        ASSERT_TRUE(dialog_->commands().execute(command));
+        ASSERT_TRUE(filled());
+    }
+    shown = roots();
+    for (size_t i = 1; i < shown.size(); ++i)
+        ASSERT_GT(person_Id(shown[i - 1]), person_Id(shown[i])) << "root " << i;
+    ui::CmdUI byId{CPersonListDlg::kSortById}, byDate{CPersonListDlg::kSortByDate};
+    dialog_->commands().update(byId.id, byId);
+    dialog_->commands().update(byDate.id, byDate);
+    EXPECT_EQ(byId.check, 1);
+    EXPECT_EQ(byDate.check, 0);
 }
 
 TEST_F(PersonList, AStoppedFillKeepsWhatItMadeClearsItsTextAndIsCanceled) {
