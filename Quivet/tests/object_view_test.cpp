@@ -214,6 +214,7 @@ TEST_F(Views, PersonViewListsThePersonsAndItsCommandsFollowTheSelection) {
     select_Row(0);
     for (const Case& c : cases)
         EXPECT_EQ(enabled(person_, c.id), c.withPerson) << c.id;
+    ui::testing::pump();
     ui::testing::screenshot(frame_, "quivet_person_view");
 }
 

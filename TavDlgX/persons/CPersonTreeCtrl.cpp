@@ -1,5 +1,6 @@
 #include "TavDlgX/persons/CPersonTreeCtrl.h"
 
+#include "model/IEvent.h"
 #include "model/IEvent2.h"
 #include "model/IFamily.h"
 #include "model/IIconSource.h"
@@ -28,10 +29,12 @@ LONG sex_Of(IPerson* person) {
 
 // The family's event with the tag holds data.
 bool has_Event(IFamily* family, const char16_t* tag) {
-    ComPtr<IUnknown> event;
-    if (FAILED(family->get_Event(tag, &event)) || !event) return false;
-    ComPtr<IEvent2> checked;
-    return FAILED(event.As(&checked)) || checked->is_Empty() != S_OK;
+    ComPtr<IUnknown> found;
+    if (FAILED(family->get_Event(tag, &found)) || !found) return false;
+    if (ComPtr<IEvent2> death; SUCCEEDED(found.As(&death))) return death->is_Empty() != S_OK;
+    // An event's is_Unknown is its emptiness test (the fixed events of a family exist empty too).
+    ComPtr<IEvent> event;
+    return SUCCEEDED(found.As(&event)) && event->is_Unknown() != S_OK;
 }
 
 wxString text_Of(IUnknown* object) {

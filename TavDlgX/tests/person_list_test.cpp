@@ -16,8 +16,10 @@
 #include "TavDlgX/persons/CPersonListDlg.h"
 #include "TavDlgX/persons/CPersonTreeCtrl.h"
 #include "TavDlgX/persons/CPersonTreeFillTask.h"
+#include "TavDlgX/tests/model_stubs.h"
 #include "model/IDialogEvents.h"
 #include "model/IDocumentFile.h"
+#include "model/IEvent2.h"
 #include "model/IFamily.h"
 #include "model/IFamilyTree.h"
 #include "model/IObjectCollection.h"
@@ -320,6 +322,80 @@ TEST_F(PersonList, ASmallerListReplacesTheShownOneAndKeepsItsSelectedPerson) {
     EXPECT_EQ(dialog_->set_Objects(nullptr, nullptr), E_INVALIDARG);
     EXPECT_TRUE(roots().empty());
     EXPECT_FALSE(tree()->IsEnabled());
+}
+
+// An event that holds data or not.
+class Event final : public com::ComObject<IEvent2> {
+public:
+    explicit Event(bool empty) : empty_(empty) {}
+    HRESULT is_Empty() override { return empty_ ? S_OK : S_FALSE; }
+    HRESULT is_Unknown() override { return E_NOTIMPL; }
+    HRESULT has_Image() override { return E_NOTIMPL; }
+    HRESULT has_Note() override { return E_NOTIMPL; }
+    HRESULT get_Text(const char16_t**) override { return E_NOTIMPL; }
+    HRESULT get_Type(IEventType**) override { return E_NOTIMPL; }
+    HRESULT get_Type(const char16_t**) override { return E_NOTIMPL; }
+    HRESULT get_Date(IDate**) override { return E_NOTIMPL; }
+    HRESULT get_Place(IFeature**, IFeatureList**) override { return E_NOTIMPL; }
+    HRESULT get_Images(IImageManager**) override { return E_NOTIMPL; }
+    HRESULT get_Note(INote**) override { return E_NOTIMPL; }
+    HRESULT get_Sources(ISourceable**) override { return E_NOTIMPL; }
+    HRESULT get_Cause(IFeature**, IFeatureList**) override { return E_NOTIMPL; }
+    HRESULT set_Cause(const char16_t*) override { return E_NOTIMPL; }
+    HRESULT set_Place(const char16_t*) override { return E_NOTIMPL; }
+
+private:
+    bool empty_;
+};
+
+// A family whose events are given as "DIV MARR-" (a trailing '-': the event exists but is empty).
+class Family final : public tavtest::CFamilyStub<> {
+public:
+    explicit Family(std::u16string events) : events_(std::move(events)) {}
+    HRESULT get_Event(const char16_t* tag, IUnknown** out) override {
+        *out = nullptr;
+        const std::u16string wanted(tag);
+        const size_t at = events_.find(wanted);
+        if (at == std::u16string::npos) return E_FAIL;
+        const bool empty = at + wanted.size() < events_.size() && events_[at + wanted.size()] == u'-';
+        *out = static_cast<IEvent2*>(com::make_object<Event>(empty).Detach());
+        return S_OK;
+    }
+
+private:
+    std::u16string events_;
+};
+
+class Person final : public tavtest::CPersonStub<> {
+public:
+    explicit Person(LONG sex) : sex_(sex) {}
+    HRESULT get_Sex(LONG* sex) override {
+        *sex = sex_;
+        return S_OK;
+    }
+
+private:
+    LONG sex_;
+};
+
+TEST(PersonTreeImages, SexAndTheFirstFamilyEventWithDataChooseTheImage) {
+    struct Case {
+        const char16_t* events;
+        LONG partnerSex;
+        int image;
+    };
+    const Case cases[] = {
+        {u"DIV MARR ENGA", 1, 32}, {u"DIV- MARR ENGA", 2, 4}, {u"MARR- ENGA", 1, 24},
+        {u"ENGA", 0, 15},          {u"MARR", 0, 13},          {u"", 2, 26},
+        {u"DIV-", 1, 28},
+    };
+    for (const Case& c : cases) {
+        auto family = com::make_object<Family>(c.events);
+        auto partner = com::make_object<Person>(c.partnerSex);
+        EXPECT_EQ(tavdlgx::family_Image(family.Get(), partner.Get()), c.image) << text::to_Utf8(c.events);
+    }
+    for (const auto& [sex, image] : {std::pair{1, 2}, std::pair{2, 0}, std::pair{0, 13}, std::pair{7, 13}})
+        EXPECT_EQ(tavdlgx::person_Image(com::make_object<Person>(sex).Get()), image) << sex;
 }
 
 TEST(PersonFillTexts, CountAndTimeChooseTheText) {
