@@ -108,9 +108,14 @@ HRESULT CPersonFlatFillTask::execute(ITaskHost* host) {
                     if (next.IsOk()) {
                         item = next;
                         next = tree.GetNextSibling(next);
-                        tree.DeleteChildren(item);
-                        tree.SetItemBold(item, false);
-                        tree.replace_Object(item, person);
+                        // An item that shows the same person keeps what was opened below it.
+                        if (same_Object(tree.object_Of(item), person)) {
+                            tree.apply_Look(item);
+                        } else {
+                            tree.DeleteChildren(item);
+                            tree.SetItemBold(item, false);
+                            tree.replace_Object(item, person);
+                        }
                     } else {
                         item = tree.append_Object(tree.root(), person, true, false);
                     }

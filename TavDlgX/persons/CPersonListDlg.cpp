@@ -355,6 +355,8 @@ bool CPersonListDlg::OnInitDialog() {
             event.Skip();
         },
         kTree);
+    Bind(
+        wxEVT_TREE_ITEM_GETTOOLTIP, [](wxTreeEvent& event) { event.SetToolTip(wxS("Information")); }, kTree);
     Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
         const wxPoint at =
             event.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : event.GetPosition();
@@ -362,6 +364,7 @@ bool CPersonListDlg::OnInitDialog() {
     });
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
         button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+        button->set_Tooltip(u"CPersonListDlg: ToolTip text", 0, nullptr, true);
         button->Bind(wxEVT_BUTTON, [this, button](wxCommandEvent&) {
             const wxPoint corner = button->ClientToScreen(wxPoint(0, button->GetSize().GetHeight()));
             show_Menu(POINT{corner.x, corner.y});

@@ -13,6 +13,7 @@
 
 #include "TavDlgX/app/CTavDlgXApp.h"
 #include "TavDlgX/app/DlgXModule.h"
+#include "TavDlgX/edit/PersonData.h"
 #include "TavDlgX/persons/CPersonListDlg.h"
 #include "TavDlgX/persons/CPersonTreeCtrl.h"
 #include "TavDlgX/persons/CPersonTreeFillTask.h"
@@ -22,6 +23,7 @@
 #include "model/IEvent2.h"
 #include "model/IFamily.h"
 #include "model/IFamilyTree.h"
+#include "model/IFileDropHost.h"
 #include "model/IObjectCollection.h"
 #include "model/IPerson.h"
 #include "model/ISelectionTarget.h"
@@ -33,6 +35,7 @@
 #include "platform/ui/WxText.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/testing.h"
+#include "platform/win/sync.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
 
@@ -285,6 +288,15 @@ TEST_F(PersonList, SelectsByIdRowAndPersonAndTellsTheListenersUntilOneFails) {
     EXPECT_EQ(selected_Id(), person_Id(shown[10]));
     const std::string selected = "selected " + std::to_string(person_Id(shown[10])) + " in list";
     EXPECT_EQ(logs_[1]->heard, std::vector<std::string>{selected});
+
+    // A drop on the tree goes to the listeners.
+    ComPtr<IFileDropHost> drops;
+    ASSERT_EQ(dialog_->QueryInterface(IID_PPV_ARGS(&drops)), S_OK);
+    ComPtr<IDataObject> data;
+    ASSERT_EQ(create_PersonData(PersonClip{GetCurrentProcessId(), tree_Token(tree_.Get()), 7}, &data), S_OK);
+    DWORD effect = DROPEFFECT_COPY;
+    EXPECT_EQ(drops->drop(data.Get(), 0, POINTL{0, 0}, &effect), S_OK);
+    EXPECT_EQ(logs_[1]->heard.back(), "dropped");
 
     // A failing listener ends the walk: the second hears nothing, and a refused menu is not shown.
     logs_[0]->refuse = "menu";
