@@ -431,8 +431,10 @@ HRESULT CPersonListDlg::set_Objects(IUnknown* object, IUnknown* other) {
 }
 
 HRESULT CPersonListDlg::set_Object(IUnknown* object, IUnknown* other) {
-    if (HRESULT hr = CEditDlg::set_Objects(object, other); FAILED(hr))
-        return log_EditFailure("CPersonListDlg::set_Object", hr);
+    const HRESULT stored = CEditDlg::set_Objects(object, other);
+    if (FAILED(stored)) return log_EditFailure("CPersonListDlg::set_Object", stored);
+    // Before the window exists the objects are kept; its initialisation shows them.
+    if (!tree()) return stored;
     hide_Hint();
     merged_.Reset();
     selectedPerson_.Reset();

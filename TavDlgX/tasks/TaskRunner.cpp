@@ -69,6 +69,8 @@ void CTaskRunner::join() {
         }
     }
     worker_.join();
+    // What the worker posted last (its end message) arrives before the caller goes on.
+    if (ui::is_UiThread()) ui::UiDispatcher::instance().drain();
 }
 
 }  // namespace tavdlgx

@@ -184,6 +184,16 @@ TEST_F(PersonList, FlatModeListsEveryPersonInTheListsOrderAndReusesItsItems) {
     EXPECT_EQ(selected_Id(), 5);
 }
 
+TEST_F(PersonList, ObjectsGivenBeforeTheWindowAreShownWhenItIsMade) {
+    CPersonListDlg early(nullptr);
+    EXPECT_EQ(early.set_Objects(tree_.Get(), nullptr), S_FALSE);
+    ASSERT_TRUE(early.Create(kPersonListTemplate, ui::hwnd_Of(frame_)));
+    const size_t persons = static_cast<size_t>(person_Count(tree_.Get()));
+    EXPECT_TRUE(ui::testing::pump_Until(
+        [&] { return early.tree()->GetChildrenCount(early.tree()->root(), false) == persons; }));
+    early.DestroyWindow();
+}
+
 TEST_F(PersonList, TreeModeSortsTheRootAndOpensPersonsToFamiliesAndFamiliesToChildren) {
     ASSERT_EQ(dialog_->set_Objects(tree_.Get(), nullptr), S_OK);
     ASSERT_TRUE(filled());
