@@ -8,7 +8,7 @@
 //   OnDialogChange(person, list)               a person selected
 //   OnObjectSelected(person)                   a person activated (double click)
 //   OnDialogMessage(person, x, y, list)        a context menu asked for at a screen point
-// where a list travels as a LONG_PTR it is that IPersonManager pointer, not counted.
+// where a list travels as a LONG_PTR it is the IUnknown pointer, not counted.
 #pragma once
 
 #include "platform/com/dataobject.h"
