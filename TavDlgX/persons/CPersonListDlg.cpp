@@ -2,7 +2,6 @@
 
 #include <wx/stattext.h>
 #include <wx/utils.h>
-#include <wx/wupdlock.h>
 
 #include "TavCommon/connections/AdviseList.h"
 #include "TavDlgX/RegisteredNames.h"
@@ -17,7 +16,6 @@
 #include "TavDlgX/tasks/TaskRunner.h"
 #include "general/GuiBridge.h"
 #include "model/IClassInfo.h"
-#include "model/IConfigurable.h"
 #include "model/IExport.h"
 #include "model/IFamily.h"
 #include "model/IFamilyEvents.h"
@@ -27,7 +25,6 @@
 #include "model/IObjectCollection.h"
 #include "model/IPerson.h"
 #include "model/IPersonEvents.h"
-#include "model/IPersonLink.h"
 #include "model/IPersonListEvents.h"
 #include "model/ISelection.h"
 #include "model/ISelectionTarget.h"
@@ -843,64 +840,6 @@ HRESULT CPersonListDlg::select_Descendant(const wxTreeItemId& parent, IPerson* w
     return result;
 }
 
-HRESULT CPersonListDlg::select_Extreme(LONG kind) {
-    ComPtr<IFamilyTree> familyTree;
-    ComPtr<IPersonManager> merged;
-    if (HRESULT hr = get_Tree(&familyTree); FAILED(hr)) return hr;
-    if (HRESULT hr = get_List(&merged); FAILED(hr)) return hr;
-    ComPtr<IUnknown> set;
-    if (HRESULT hr = familyTree->get_PersonSet(kind, merged.Get(), &set); FAILED(hr) || !set)
-        return FAILED(hr) ? hr : E_FAIL;
-    ComPtr<IPersonLink> link = query<IPersonLink>(set.Get());
-    if (!link) return E_INVALIDARG;
-    ComPtr<IPerson> person;
-    if (HRESULT hr = link->get_Person(&person); FAILED(hr)) return hr;
-    return set_Selected(person.Get());
-}
-
-HRESULT CPersonListDlg::expand_All(const wxTreeItemId& item) {
-    if (!item.IsOk()) return E_INVALIDARG;
-    wxBusyCursor wait;
-    wxWindowUpdateLocker locked(wx());
-    std::set<IUnknown*> visited;
-    return expand_Subtree(item, visited);
-}
-
-HRESULT CPersonListDlg::expand_Subtree(const wxTreeItemId& item, std::set<IUnknown*>& visited) {
-    CPersonTreeCtrl* tree = this->tree();
-    CPersonTreeCtrl::Item* data = tree ? tree->item_Data(item) : nullptr;
-    if (!data || !data->object) return E_FAIL;
-    if (data->person) {
-        ComPtr<IUnknown> identity = query<IUnknown>(data->object.Get());
-        if (!visited.insert(identity.Get()).second) return S_OK;
-    }
-    tree->Expand(item);
-    std::vector<wxTreeItemId> children;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk();
-         child = tree->GetNextChild(item, cookie))
-        children.push_back(child);
-    for (const wxTreeItemId& child : children)
-        expand_Subtree(child, visited);
-    return S_OK;
-}
-
-// ---- sorting
-
-HRESULT CPersonListDlg::sort_By(LONG kind, const char* method) {
-    if (!sortFactory_) return S_FALSE;
-    sortDirection_ = !sortDirection_;
-    comparer_.Reset();
-    ComPtr<IUnknown> made;
-    HRESULT hr = sortFactory_->new_Comparer(kind, sortDirection_ ? 1 : 0, &made);
-    if (SUCCEEDED(hr)) {
-        comparer_ = query<ISortOrder>(made.Get());
-        if (!comparer_) hr = E_NOINTERFACE;
-    }
-    if (FAILED(hr)) return log_EditFailure(method, hr);
-    return refresh_List(list_.Get());
-}
-
 // ---- events to the listeners
 
 HRESULT CPersonListDlg::fire_Filled() {
@@ -923,94 +862,7 @@ HRESULT CPersonListDlg::fire_ContextMenu(LONG x, LONG y, IPerson* person) {
     return faces_->notify.OnDialogMessage(person, x, y, as_Arg(list_.Get()));
 }
 
-// ---- menu, commands, drops
-
-HRESULT CPersonListDlg::show_Menu(POINT at) {
-    hide_Hint();
-    ComPtr<IPerson> person;
-    get_Selected(IID_PPV_ARGS(&person));
-    if (HRESULT hr = fire_ContextMenu(at.x, at.y, person.Get()); FAILED(hr))
-        return log_EditFailure("CPersonListDlg::OnContextMenu", hr);
-    return track_MenuResource(kPersonListMenu, &at);
-}
-
-void CPersonListDlg::add_Commands() {
-    ui::CommandMap& map = commands();
-    auto listReady = [this](ui::CmdUI& cmd) { cmd.Enable(can_Work()); };
-    map.on(kInformation, [this] {
-        ComPtr<IPerson> person;
-        get_Selected(IID_PPV_ARGS(&person));
-        ComPtr<IUnknown> context;
-        get_Context(&context);
-        if (ComPtr<IConfigurable> settings = query<IConfigurable>(person.Get()))
-            settings->Configure(hwnd(), context.Get(), 0);
-    });
-    map.on_update(kInformation, kInformation, listReady);
-    map.on(kPersonList, [this] {
-        ComPtr<IPersonManager> merged;
-        if (FAILED(get_List(&merged))) return;
-        ComPtr<IFamilyTree> familyTree;
-        if (HRESULT hr = get_Tree(&familyTree); FAILED(hr)) {
-            log_EditFailure("CPersonListDlg::OnViewPersons", hr);
-            return;
-        }
-        display_Object(com::iid_of<IPersonManager>, merged.Get(), familyTree.Get());
-    });
-    map.on_update(kPersonList, kPersonList, listReady);
-    map.on(kCopy, [this] { copy(); });
-    map.on_update(kCopy, kCopy, [this](ui::CmdUI& cmd) {
-        CPersonTreeCtrl* tree = this->tree();
-        cmd.Enable(tree && tree->GetSelection().IsOk());
-    });
-    map.on(kPaste, [this] { paste(); });
-    map.on_update(kPaste, kPaste, [this](ui::CmdUI& cmd) { cmd.Enable(can_Paste() == S_OK); });
-    map.on(kRefresh, [this] { refresh_View(); });
-    map.on_update(kRefresh, kRefresh, listReady);
-    // The find dialog over the merged set comes with the person finder; until then the command logs.
-    map.on(kFind, [] { log_EditFailure("CPersonListDlg::find_AndSelect", E_NOTIMPL); });
-    map.on_update(kFind, kFind, listReady);
-    for (const auto& [id, kind] :
-         {std::pair{kMaxDescendants, 9}, std::pair{kMaxAncestors, 10}, std::pair{kMaxDepth, 8}}) {
-        const LONG extreme = kind;
-        map.on(id, [this, extreme] { select_Extreme(extreme); });
-        map.on_update(id, id, listReady);
-    }
-    map.on(kExpand, [this] {
-        if (CPersonTreeCtrl* tree = this->tree()) expand_All(tree->GetSelection());
-    });
-    map.on_update(kExpand, kExpand, [this](ui::CmdUI& cmd) {
-        CPersonTreeCtrl* tree = this->tree();
-        cmd.Enable(can_Work() && tree && tree->GetSelection().IsOk());
-    });
-    struct Sort {
-        UINT id;
-        LONG kind;
-        const char* method;
-    };
-    for (const Sort& sort : {Sort{kSortById, 0, "CPersonListDlg::OnSortById"},
-                             Sort{kSortByDate, 1, "CPersonListDlg::OnSortByDate"},
-                             Sort{kSortByGivenName, 2, "CPersonListDlg::OnSortByGivenName"},
-                             Sort{kSortByLastName, 3, "CPersonListDlg::OnSortByLastName"}}) {
-        map.on(sort.id, [this, sort] { sort_By(sort.kind, sort.method); });
-        map.on_update(sort.id, sort.id, [this, sort](ui::CmdUI& cmd) {
-            cmd.Enable(comparer_ && can_Work());
-            LONG key = -1;
-            if (comparer_ && SUCCEEDED(comparer_->get_Key(&key))) cmd.SetCheck(key == sort.kind ? 1 : 0);
-        });
-    }
-    map.on(kSendMail, [this] {
-        ComPtr<IFamilyTree> familyTree;
-        if (HRESULT hr = get_Tree(&familyTree); FAILED(hr)) {
-            log_EditFailure("CPersonListDlg::OnFileSendEmail", hr);
-            return;
-        }
-        send_Mail(familyTree.Get());
-    });
-    map.on_update(kSendMail, kSendMail, [this](ui::CmdUI& cmd) {
-        ComPtr<IFamilyTree> familyTree;
-        cmd.Enable(SUCCEEDED(get_Tree(&familyTree)) && familyTree);
-    });
-}
+// ---- drops
 
 HRESULT CPersonListDlg::get_DropFormats(const CLIPFORMAT** out) {
     if (!out) return E_POINTER;
