@@ -325,6 +325,10 @@ TEST_F(PersonList, ASmallerListReplacesTheShownOneAndKeepsItsSelectedPerson) {
     ASSERT_EQ(dialog_->set_Objects(tree_.Get(), nullptr), S_OK);
     ASSERT_TRUE(filled());
     ASSERT_EQ(dialog_->select_Id(1), S_OK);
+    // Person 1 opened to its families.
+    const wxTreeItemId first = tree()->GetSelection();
+    tree()->Expand(first);
+    ASSERT_GT(tree()->GetChildrenCount(first, false), 0u);
     // The persons without children, a set of the tree.
     ComPtr<IUnknown> set;
     ASSERT_EQ(tree_->get_PersonSet(7, nullptr, &set), S_OK);
@@ -340,6 +344,9 @@ TEST_F(PersonList, ASmallerListReplacesTheShownOneAndKeepsItsSelectedPerson) {
                                      [](IUnknown* p) { return person_Id(p) == 1; }) != shown.end();
     // The selected person stays selected when the new list has it; else its row is selected again.
     EXPECT_EQ(selected_Id(), listed ? 1 : person_Id(shown[0]));
+    // A reused item that shows another person now shows nothing of the one before below it.
+    ASSERT_NE(person_Id(tree()->object_Of(first)), 1);
+    EXPECT_EQ(tree()->GetChildrenCount(first, false), 0u);
     // An object without persons: everything off, nothing shown.
     EXPECT_EQ(dialog_->set_Objects(nullptr, nullptr), E_INVALIDARG);
     EXPECT_TRUE(roots().empty());
