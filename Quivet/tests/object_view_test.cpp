@@ -1,11 +1,11 @@
-// The document's views on kennedy.ged in a notebook frame: the person view (kind 10's stand-in), the command
-// states from the selection and the busy frame, new views, updates from other views, printing through the
-// print loop and the dialog's own printing, the preview, and the file-encoding save.
+// The document's views on kennedy.ged in a notebook frame: the person view (kind 10's person tree), the
+// command states from the selection and the busy frame, new views, updates from other views, printing through
+// the print loop and the dialog's own printing, the preview, and the file-encoding save.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/choice.h>
-#include <wx/listbox.h>
+#include <wx/treectrl.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -49,7 +49,7 @@ using quivet::CQuivetDoc;
 using ui::testing::ExpectModal;
 
 const std::string kKennedy = std::string(TAV_TESTDATA) + "/gedcom/kennedy.ged";
-constexpr int kPersonList = 8355;
+constexpr int kPersonTree = 8352;
 
 std::string command_Output(const std::string& command) {
     std::string out = tavtest::run_Shell(command);
@@ -143,9 +143,23 @@ protected:
                 return object;
         return nullptr;
     }
-    wxListBox* person_List() {
-        return person_ ? dynamic_cast<wxListBox*>(person_->page()->FindWindow(ui::WxIds::to_Wx(kPersonList)))
+    wxTreeCtrl* person_Tree() {
+        return person_ ? dynamic_cast<wxTreeCtrl*>(person_->page()->FindWindow(ui::WxIds::to_Wx(kPersonTree)))
                        : nullptr;
+    }
+    // The person tree's root items once its fill on the worker has ended with `count` of them.
+    bool roots_Filled(wxTreeCtrl* tree, size_t count) {
+        return ui::testing::pump_Until(
+            [&] { return tree->GetChildrenCount(tree->GetRootItem(), false) == count; });
+    }
+    // Selects the root item of the row.
+    void select_Row(size_t row) {
+        wxTreeCtrl* tree = person_Tree();
+        wxTreeItemIdValue cookie;
+        wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie);
+        for (size_t i = 0; i < row && item.IsOk(); ++i)
+            item = tree->GetNextChild(tree->GetRootItem(), cookie);
+        tree->SelectItem(item);
     }
     bool enabled(CObjectView* view, UINT id) { return view->query_Command(id, true).enabled; }
     // A failure line of the method: its name, where it is, then "failed".
@@ -174,11 +188,11 @@ protected:
 
 TEST_F(Views, PersonViewListsThePersonsAndItsCommandsFollowTheSelection) {
     ASSERT_NE(person_, nullptr);
-    wxListBox* list = person_List();
-    ASSERT_NE(list, nullptr);
+    wxTreeCtrl* tree = person_Tree();
+    ASSERT_NE(tree, nullptr);
     const LONG persons = all_Persons(document_);
     EXPECT_GT(persons, 0);
-    EXPECT_EQ(static_cast<LONG>(list->GetCount()), persons);
+    EXPECT_TRUE(roots_Filled(tree, static_cast<size_t>(persons)));
     EXPECT_TRUE(ui::testing::check_Layout(person_->page()));
     // Busy, message and dialog events of the dialog go to the frame; the view's tool bars are shown.
     EXPECT_EQ(frame_->connected.size(), 3u);
@@ -197,9 +211,10 @@ TEST_F(Views, PersonViewListsThePersonsAndItsCommandsFollowTheSelection) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(enabled(person_, c.id), c.withoutPerson) << c.id;
-    list->SetSelection(0);
+    select_Row(0);
     for (const Case& c : cases)
         EXPECT_EQ(enabled(person_, c.id), c.withPerson) << c.id;
+    ui::testing::pump();
     ui::testing::screenshot(frame_, "quivet_person_view");
 }
 
@@ -216,7 +231,8 @@ TEST_F(Views, NewViewsOpenInPagesOfTheirOwn) {
     ui::testing::screenshot(frame_, "quivet_statistics_view");
 
     // A chart for the selected person: an empty page until the chart dialog comes.
-    person_List()->SetSelection(3);
+    ASSERT_TRUE(roots_Filled(person_Tree(), static_cast<size_t>(all_Persons(document_))));
+    select_Row(3);
     person_->execute_Command(16453);
     ASSERT_EQ(frame_->view_Pages()->GetPageCount(), 3u);
     CObjectView* chart = view_At(2);
@@ -244,17 +260,21 @@ TEST_F(Views, AnUpdateFromAnotherViewRebuildsThePersonList) {
     ASSERT_NE(person_, nullptr);
     CObjectView* stats = open_Statistics();
     ASSERT_NE(stats, nullptr);
-    wxListBox* list = person_List();
-    list->Clear();
+    wxTreeCtrl* tree = person_Tree();
+    const size_t persons = static_cast<size_t>(all_Persons(document_));
+    ASSERT_TRUE(roots_Filled(tree, persons));
+    tree->DeleteChildren(tree->GetRootItem());
     document_->UpdateAllViews(person_);
-    EXPECT_EQ(list->GetCount(), 0u);
+    ui::testing::pump(std::chrono::milliseconds(100));
+    EXPECT_EQ(tree->GetChildrenCount(tree->GetRootItem(), false), 0u);
     document_->UpdateAllViews(stats);
-    EXPECT_EQ(static_cast<LONG>(list->GetCount()), all_Persons(document_));
+    EXPECT_TRUE(roots_Filled(tree, persons));
 }
 
 TEST_F(Views, BusyFrameDisablesWhatTheDialogDecides) {
     ASSERT_NE(person_, nullptr);
-    person_List()->SetSelection(0);
+    ASSERT_TRUE(roots_Filled(person_Tree(), static_cast<size_t>(all_Persons(document_))));
+    select_Row(0);
     frame_->busy = true;
     BOOL on = TRUE, checked = TRUE;
     EXPECT_EQ(person_->OnCommandUI(57634, &on, &checked), S_OK);

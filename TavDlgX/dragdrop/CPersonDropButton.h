@@ -5,6 +5,7 @@
 #pragma once
 
 #include "TavDlgX/controls/CHoverButton.h"
+#include "TavDlgX/dragdrop/CObjectNotifyRelay.h"
 #include "TavDlgX/dragdrop/PersonDrop.h"
 #include "model/IObjectNotify.h"
 #include "platform/com/ComPtr.h"
@@ -39,33 +40,8 @@ private:
         IConnectionPointContainer* get_RelayContainer() override { return get_Container(); }
         IUnknown* get_RelayIdentity() override { return static_cast<IDropTarget*>(this); }
 
-        class CNotify final : public com::CRelayFace<IObjectNotify> {
-        public:
-            using CRelayFace::CRelayFace;
-            HRESULT OnDialogEvent(IUnknown* source) override {
-                return relay(&IDialogEvents::OnDialogEvent, source);
-            }
-            HRESULT OnPersonDropped(IDataObject* data) override {
-                return relay(&IDialogEvents::OnPersonDropped, data);
-            }
-            HRESULT OnDialogNotify(IUnknown* source, LONG_PTR arg) override {
-                return relay(&IDialogEvents::OnDialogNotify, source, arg);
-            }
-            HRESULT OnDialogChange(IUnknown* source, LONG_PTR arg) override {
-                return relay(&IDialogEvents::OnDialogChange, source, arg);
-            }
-            HRESULT OnObjectSelected(IUnknown* object) override {
-                return relay(&IDialogEvents::OnObjectSelected, object);
-            }
-            HRESULT OnDialogMessage(IUnknown* source, LONG_PTR first, LONG_PTR second,
-                                    LONG_PTR third) override {
-                return relay(&IDialogEvents::OnDialogMessage, source, first, second, third);
-            }
-            IConnectionPointContainer* get_Connections() override { return host()->get_RelayContainer(); }
-        };
-
         CPersonDropButton* button_;
-        CNotify notify_{this};
+        CObjectNotifyRelay notify_{this};
         ComPtr<CPersonDropTarget> target_;
     };
 

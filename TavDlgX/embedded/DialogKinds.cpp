@@ -6,7 +6,7 @@
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
-#include "TavDlgX/persons/CPersonNamesDlg.h"
+#include "TavDlgX/persons/CPersonListDlg.h"
 #include "TavDlgX/progress/CProgressDlg.h"
 #include "TavDlgX/services/SplashPicture.h"
 #include "TavDlgX/statistics/CStatsDlg.h"
@@ -36,7 +36,7 @@ std::unique_ptr<CEditDlg> make(IUnknown* context) {
 // The kinds whose dialogs this library has.
 std::map<int, DialogFactory>& factories() {
     static std::map<int, DialogFactory> made = {
-        {10, make<CPersonNamesDlg>},
+        {10, make<CPersonListDlg>},
         {24, make<CStatsDlg>},
         {30, make<CProgressDlg>},
         {60, make<CSoundExDlg>},

@@ -1,0 +1,174 @@
+#include "TavDlgX/persons/CPersonFlatFillTask.h"
+
+#include <chrono>
+#include <optional>
+#include <vector>
+
+#include "TavDlgX/RegisteredNames.h"
+#include "TavDlgX/app/DlgXModule.h"
+#include "TavDlgX/persons/CPersonTreeCtrl.h"
+#include "TavDlgX/persons/CPersonTreeFillTask.h"
+#include "model/IObjectCollection.h"
+#include "model/IPerson.h"
+#include "model/IPersonManager.h"
+#include "platform/com/EnumCursor.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/UiDispatcher.h"
+
+namespace tavdlgx {
+
+namespace {
+
+constexpr UINT kTextFailed = 4221, kTextReading = 4357, kTextSorting = 4358;
+constexpr size_t kBatch = 64;
+
+struct FillEnd {
+    HRESULT code;
+};
+
+bool same_Object(IUnknown* a, IUnknown* b) {
+    if (!a || !b) return false;
+    ComPtr<IUnknown> left, right;
+    return SUCCEEDED(a->QueryInterface(IID_PPV_ARGS(&left))) &&
+           SUCCEEDED(b->QueryInterface(IID_PPV_ARGS(&right))) && left == right;
+}
+
+}  // namespace
+
+CPersonFlatFillTask::CPersonFlatFillTask(IPerson* select, IPersonManager* list, HWND tree, HWND label)
+    : select_(select), list_(list), tree_(tree), label_(label), owner_(ui::GetParent(tree)) {}
+
+HRESULT CPersonFlatFillTask::begin() {
+    return list_ && ui::IsWindow(tree_) ? S_OK : E_INVALIDARG;
+}
+
+void CPersonFlatFillTask::stop_Check() const {
+    if (host_ && host_->stop_Requested()) throw FillEnd{kTaskStopped};
+}
+
+void CPersonFlatFillTask::set_Progress(UINT textId) {
+    // Texts are looked up on the UI thread only.
+    ui::UiDispatcher::instance().send(
+        [&] {
+            if (ui::IsWindow(label_)) ui::SetWindowText(label_, load_String(textId));
+        },
+        host_ ? host_->stop_Token() : std::stop_token{});
+}
+
+HRESULT CPersonFlatFillTask::execute(ITaskHost* host) {
+    host_ = host;
+    const std::stop_token stop = host ? host->stop_Token() : std::stop_token{};
+    auto& dispatcher = ui::UiDispatcher::instance();
+    // Runs the call with the tree on the UI thread; a stop or a lost tree ends the fill.
+    auto with_Tree = [&](auto&& call) {
+        const std::optional<bool> done = dispatcher.send(
+            [&] {
+                CPersonTreeCtrl* tree = person_Tree(tree_);
+                if (!tree) return false;
+                call(*tree);
+                return true;
+            },
+            stop);
+        if (!done) throw FillEnd{kTaskStopped};
+        if (!*done) throw FillEnd{E_FAIL};
+    };
+    HRESULT result = S_OK;
+    wxTreeItemId remembered;
+    bool locked = false;
+    try {
+        with_Tree([&](CPersonTreeCtrl& tree) {
+            remembered = tree.GetSelection();
+            tree.UnselectAll();
+        });
+        const auto started = std::chrono::steady_clock::now();
+        set_Progress(kTextReading);
+        ComPtr<IObjectCollection> persons;
+        if (HRESULT hr = list_->get_Persons(&persons); FAILED(hr) || !persons)
+            throw FillEnd{FAILED(hr) ? hr : E_FAIL};
+        LONG count = 0;
+        persons->get_Count(&count);
+        std::vector<ComPtr<IUnknown>> objects;
+        for (com::CursorOf<IObjectCollection> cursor(persons.Get()); !cursor.at_End(); cursor.advance())
+            if (IUnknown* object = cursor.get()) objects.emplace_back(object);
+        set_Progress(kTextSorting);
+        // The next old root item to reuse; none once they are used up.
+        wxTreeItemId next;
+        with_Tree([&](CPersonTreeCtrl& tree) {
+            wxTreeItemIdValue cookie;
+            next = tree.GetFirstChild(tree.root(), cookie);
+        });
+        for (size_t first = 0; first < objects.size(); first += kBatch) {
+            stop_Check();
+            with_Tree([&](CPersonTreeCtrl& tree) {
+                for (size_t i = first; i < std::min(objects.size(), first + kBatch); ++i) {
+                    if (host_ && host_->stop_Requested()) return;
+                    IUnknown* person = objects[i].Get();
+                    wxTreeItemId item;
+                    if (next.IsOk()) {
+                        item = next;
+                        next = tree.GetNextSibling(next);
+                        // An item that shows the same person keeps what was opened below it.
+                        if (same_Object(tree.object_Of(item), person)) {
+                            tree.apply_Look(item);
+                        } else {
+                            tree.DeleteChildren(item);
+                            tree.SetItemBold(item, false);
+                            tree.replace_Object(item, person);
+                        }
+                    } else {
+                        item = tree.append_Object(tree.root(), person, true, false);
+                    }
+                    if (select_ && same_Object(select_.Get(), person)) {
+                        tree.SelectItem(item);
+                        select_.Reset();
+                    }
+                }
+            });
+        }
+        stop_Check();
+        with_Tree([&](CPersonTreeCtrl& tree) {
+            tree.Freeze();
+            locked = true;
+            std::vector<wxTreeItemId> surplus;
+            for (; next.IsOk(); next = tree.GetNextSibling(next))
+                surplus.push_back(next);
+            for (const wxTreeItemId& item : surplus) {
+                if (host_ && host_->stop_Requested()) return;
+                tree.Delete(item);
+            }
+        });
+        stop_Check();
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        const long milliseconds = static_cast<long>(elapsed.count());
+        with_Tree([&](CPersonTreeCtrl& tree) {
+            if (ui::IsWindow(label_))
+                ui::SetWindowText(label_, format_FillCount(milliseconds, count, nullptr));
+            if (!tree.GetSelection().IsOk() && tree.contains(remembered)) tree.SelectItem(remembered);
+            tree.Thaw();
+            locked = false;
+        });
+    } catch (const FillEnd& end) {
+        result = end.code;
+        dispatcher.send([&] {
+            CPersonTreeCtrl* tree = person_Tree(tree_);
+            const bool label = ui::IsWindow(label_);
+            if (label) ui::SetWindowText(label_, u"");
+            if (result != kTaskStopped && tree) {
+                if (!locked) tree->Freeze();
+                locked = true;
+                if (label) ui::SetWindowText(label_, load_String(kTextReading));
+                tree->DeleteChildren(tree->root());
+                if (label) ui::SetWindowText(label_, load_String(kTextFailed));
+            }
+            if (locked && tree && tree->IsFrozen()) tree->Thaw();
+            locked = false;
+        });
+    }
+    ui::PostMessage(owner_, registered().personListFilled, 0, 0);
+    host_ = nullptr;
+    return result;
+}
+
+}  // namespace tavdlgx

@@ -1,0 +1,159 @@
+// The person list (kind 10, template 8868): the persons of any person list in a tree control. Flat mode (0)
+// shows one item per person in the list's order with each person's own icon; tree mode (1) shows the persons
+// ordered by the current comparer, each opening to its families and each family to its children. Root
+// levels fill on a worker of a task runner; opened levels fill on the UI thread. What happens in the list
+// (filled, dropped, moved, selected, activated, context menu) goes to the IDialogEvents listeners, which may
+// refuse the context menu.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include <wx/treebase.h>
+
+#include "TavDlgX/edit/CEditDlg.h"
+#include "model/IPersonManager.h"
+#include "platform/com/ComPtr.h"
+
+struct IFamily;
+struct IPerson;
+struct ISortOrder;
+struct IStandardEvents;
+struct IFamilyTree;
+namespace common {
+struct IAdviseList;
+}
+
+namespace tavdlgx {
+class CPersonTreeCtrl;
+class CTaskRunner;
+}  // namespace tavdlgx
+
+inline constexpr UINT kPersonListTemplate = 8868;
+inline constexpr UINT kPersonListMenu = 9068;
+
+class CPersonListDlg : public CEditDlg {
+public:
+    static constexpr int kTree = 8352, kProgress = 8309, kMenuButton = 8355, kStatus = 8470;
+    static constexpr UINT kInformation = 16682, kPersonList = 16644, kCopy = 57634, kPaste = 57637,
+                          kRefresh = 16683, kFind = 57636, kMaxDescendants = 16807, kMaxAncestors = 16808,
+                          kMaxDepth = 16809, kExpand = 16735, kSortByDate = 16394, kSortById = 16393,
+                          kSortByLastName = 16396, kSortByGivenName = 16395, kSendMail = 57612;
+
+    explicit CPersonListDlg(IUnknown* context);
+    ~CPersonListDlg() override;
+
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    const char16_t* get_ClassKeyText() const override { return u"PersonListDlg"; }
+    HRESULT get_DialogId(int* out) override;
+    HRESULT get_MenuId(int* out) override;
+
+    // IEditDialog
+    HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
+    HRESULT get_Object(REFIID iid, void** out) override;
+    HRESULT is_Modified() override { return S_OK; }
+    bool Configure(HWND, IUnknown*, LONG_PTR) override { return true; }
+    HRESULT can_Paste() override;
+
+    // IDialogMode: a non-zero flag is tree mode; the list is shown again.
+    HRESULT set_Mode(int flag) override;
+    HRESULT get_Mode(int* out) override;
+
+    // Showing.
+    HRESULT Display(IPerson* person, IPersonManager* list);
+    HRESULT refresh_List(IPersonManager* list) { return Display(nullptr, list); }
+    HRESULT refresh_View();
+    HRESULT set_ListMode(int mode);
+    int list_Mode() const { return mode_; }
+    bool is_Busy() const { return busy_; }
+    // A fill runs on the worker (flat fills are not busy meanwhile).
+    bool is_Filling() const;
+
+    // Selecting.
+    HRESULT set_Selected(IPerson* person);
+    // A root person by id; 0 and below: the root item of row -id. Nothing changes without a match.
+    HRESULT select_Id(LONG id);
+    HRESULT select_Descendant(const wxTreeItemId& parent, IPerson* person);
+    HRESULT select_Extreme(LONG kind);
+    HRESULT expand_All(const wxTreeItemId& item);
+    // The selection as the edit handler sees it: the current item's person, family or the list.
+    HRESULT get_Selected(REFIID iid, void** out);
+
+    // The item's objects.
+    HRESULT get_ItemPerson(const wxTreeItemId& item, IPerson** out);
+    HRESULT get_ItemFamily(const wxTreeItemId& item, IFamily** out);
+
+    // The person list handed out: the merged set of the shown list.
+    HRESULT get_List(IPersonManager** out);
+    HRESULT get_Tree(IFamilyTree** out);
+    HRESULT get_Comparer(ISortOrder** out);
+    // The comparer's text.
+    std::u16string get_SortName();
+
+    // Sorting (commands 16393-16396).
+    HRESULT sort_By(LONG kind, const char* method);
+
+    // Fills.
+    HRESULT cancel_Fill();
+    HRESULT wait_Fill();
+
+    // The context menu at a screen point (the menu button: its bottom-left corner).
+    HRESULT show_Menu(POINT at);
+
+    tavdlgx::CPersonTreeCtrl* tree() const;
+    void set_Status(const char16_t* text);
+    void put_Progress(const char16_t* text);
+
+protected:
+    void prepare(ui::DialogBuilder& builder) override;
+    bool OnInitDialog() override;
+    void OnDestroy() override;
+    bool WindowProc(UINT message, WPARAM w, LPARAM l, LRESULT& result) override;
+    HRESULT get_DropRegistrar(IDropRegistrar** out) override;
+    HRESULT get_DropFormats(const CLIPFORMAT** out) override;
+
+private:
+    class CFaces;
+
+    HRESULT set_Object(IUnknown* object, IUnknown* other);
+    HRESULT clear_Objects();
+    void enable_Controls();
+    HRESULT connect_Events();
+    HRESULT fill_Flat(IPerson* person, IPersonManager* list);
+    HRESULT fill_Tree(IPersonManager* list);
+    HRESULT fill_Children(const wxTreeItemId& item);
+    HRESULT assert_Merged();
+    HRESULT get_ParentFamily(const wxTreeItemId& item, IFamily** out);
+    HRESULT get_ItemPartner(const wxTreeItemId& item, IFamily* family, IPerson** out);
+    HRESULT expand_Subtree(const wxTreeItemId& item, std::set<IUnknown*>& visited);
+    HRESULT drop(IDataObject* data, LONG_PTR item, DWORD effect);
+    void hide_Hint();
+    void add_Commands();
+    void on_SelectionChanged(const wxTreeItemId& item);
+    void on_Selected(IPerson* person);
+    bool can_Work() const { return list_ && !busy_; }
+
+    // The list events to the listeners; the first failure is the answer.
+    HRESULT fire_Filled();
+    HRESULT fire_Moved(IPerson* person);
+    HRESULT fire_Selected(IPerson* person);
+    HRESULT fire_Activated(IPerson* person);
+    HRESULT fire_ContextMenu(LONG x, LONG y, IPerson* person);
+
+    ComPtr<IPersonManager> list_;
+    ComPtr<IPersonManager> merged_;
+    ComPtr<IPerson> selectedPerson_;
+    ComPtr<IFamily> selectedFamily_;
+    ComPtr<ISortOrder> comparer_;
+    ComPtr<IStandardEvents> sortFactory_;
+    ComPtr<common::IAdviseList> connections_;
+    ComPtr<IDropRegistrar> dropTarget_;
+    std::unique_ptr<tavdlgx::CTaskRunner> runner_;
+    std::unique_ptr<CFaces> faces_;
+    bool busy_ = false;
+    bool sortDirection_ = false;
+    int mode_ = 0;
+    bool showIcons_ = true;
+    static constexpr LONG kInitialSort = 1;
+};

@@ -1,0 +1,305 @@
+#include "TavDlgX/persons/CPersonTreeFillTask.h"
+
+#include <chrono>
+#include <unordered_set>
+
+#include <wx/utils.h>
+
+#include "TavDlgX/RegisteredNames.h"
+#include "TavDlgX/app/DlgXModule.h"
+#include "TavDlgX/persons/CPersonTreeCtrl.h"
+#include "model/IFamily.h"
+#include "model/IItemCollection.h"
+#include "model/IObjectCollection.h"
+#include "model/IPerson.h"
+#include "model/IPersonManager.h"
+#include "model/ISortOrder.h"
+#include "platform/com/EnumCursor.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/UiDispatcher.h"
+
+namespace tavdlgx {
+
+namespace {
+
+constexpr UINT kTextCountOne = 4353, kTextCount = 4354, kTextCountTimedOne = 4355, kTextCountTimed = 4356;
+constexpr UINT kTextReading = 4357, kTextSorting = 4358, kTextFailed = 4408;
+// New items go to the tree in batches, each one trip to the UI thread.
+constexpr size_t kBatch = 64;
+
+// How a fill ends early: a failure or the stop code.
+struct FillEnd {
+    HRESULT code;
+};
+
+IUnknown* identity_Of(IUnknown* object) {
+    ComPtr<IUnknown> identity;
+    if (!object || FAILED(object->QueryInterface(IID_PPV_ARGS(&identity)))) return object;
+    return identity.Get();
+}
+
+template <class Collection>
+std::vector<ComPtr<IUnknown>> read_All(Collection* collection) {
+    std::vector<ComPtr<IUnknown>> objects;
+    for (com::CursorOf<Collection> cursor(collection); !cursor.at_End(); cursor.advance())
+        if (IUnknown* object = cursor.get()) objects.emplace_back(object);
+    return objects;
+}
+
+}  // namespace
+
+std::u16string format_FillCount(long milliseconds, long count, const char16_t* sortName) {
+    const LPCWSTR text = milliseconds < 100
+                             ? format_String(count == 1 ? kTextCountOne : kTextCount, static_cast<int>(count))
+                             : format_String(count == 1 ? kTextCountTimedOne : kTextCountTimed,
+                                             static_cast<int>(count), static_cast<int>(milliseconds));
+    std::u16string result = text ? text : u"";
+    if (sortName && *sortName) result += u"; " + std::u16string(sortName);
+    return result;
+}
+
+struct CPersonTreeFillTask::Child {
+    wxTreeItemId item;
+    ComPtr<IUnknown> object;
+    bool person;
+    bool expandedOnce;
+};
+
+CPersonTreeFillTask::CPersonTreeFillTask(HWND tree, wxTreeItemId parent, IUnknown* progress)
+    : parent_(parent), tree_(tree) {
+    // Made on the UI thread: the tree's parent and root are read here, not by the worker.
+    if (CPersonTreeCtrl* control = person_Tree(tree)) {
+        owner_ = ui::GetParent(tree);
+        if (!parent_.IsOk()) parent_ = control->root();
+    }
+    if (progress) progress->QueryInterface(IID_PPV_ARGS(&progress_));
+}
+
+HRESULT CPersonTreeFillTask::make_RootFill(IPersonTreeFill** out, IPersonManager* list, HWND tree,
+                                           IUnknown* progress) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    if (!list) return E_INVALIDARG;
+    auto task = com::make_object<CPersonTreeFillTask>(tree, wxTreeItemId(), progress);
+    task->list_ = list;
+    *out = task.Detach();
+    return S_OK;
+}
+
+HRESULT CPersonTreeFillTask::make_FamiliesFill(IPersonTreeFill** out, wxTreeItemId parent, IPerson* person,
+                                               HWND tree, IUnknown* progress) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    if (!person) return E_INVALIDARG;
+    auto task = com::make_object<CPersonTreeFillTask>(tree, parent, progress);
+    task->person_ = person;
+    *out = task.Detach();
+    return S_OK;
+}
+
+HRESULT CPersonTreeFillTask::make_ChildrenFill(IPersonTreeFill** out, wxTreeItemId parent, IFamily* family,
+                                               HWND tree, IUnknown* progress) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    if (!family) return E_INVALIDARG;
+    auto task = com::make_object<CPersonTreeFillTask>(tree, parent, progress);
+    task->family_ = family;
+    *out = task.Detach();
+    return S_OK;
+}
+
+HRESULT CPersonTreeFillTask::set_Comparer(IUnknown* comparer) {
+    comparer_.Reset();
+    if (!comparer) return E_INVALIDARG;
+    return comparer->QueryInterface(IID_PPV_ARGS(&comparer_));
+}
+
+HRESULT CPersonTreeFillTask::get_Text(const char16_t** text) {
+    if (!progress_) return E_FAIL;
+    return progress_->get_Text(text);
+}
+
+HRESULT CPersonTreeFillTask::put_Text(const char16_t* text) {
+    if (!progress_) return E_FAIL;
+    return progress_->put_Text(text);
+}
+
+HRESULT CPersonTreeFillTask::get_String(const char16_t** text) {
+    ComPtr<IStringable> named;
+    if (!progress_ || FAILED(progress_.As(&named))) return E_FAIL;
+    return named->get_String(text);
+}
+
+HRESULT CPersonTreeFillTask::begin() {
+    return ui::IsWindow(tree_) && parent_.IsOk() ? S_OK : E_FAIL;
+}
+
+void CPersonTreeFillTask::stop_Check() const {
+    if (host_ && host_->stop_Requested()) throw FillEnd{kTaskStopped};
+}
+
+template <class F>
+auto CPersonTreeFillTask::with_Tree(F&& call) {
+    using R = std::invoke_result_t<F, CPersonTreeCtrl&>;
+    auto result = ui::UiDispatcher::instance().send(
+        [&]() -> std::optional<R> {
+            CPersonTreeCtrl* tree = person_Tree(tree_);
+            if (!tree) return std::nullopt;
+            return call(*tree);
+        },
+        host_ ? host_->stop_Token() : std::stop_token{});
+    if (!result) throw FillEnd{kTaskStopped};
+    if (!*result) throw FillEnd{E_FAIL};
+    return std::move(**result);
+}
+
+void CPersonTreeFillTask::set_Progress(UINT textId) {
+    // Texts are looked up on the UI thread only.
+    ui::UiDispatcher::instance().send([&] { put_Text(load_String(textId)); },
+                                      host_ ? host_->stop_Token() : std::stop_token{});
+}
+
+HRESULT CPersonTreeFillTask::execute(ITaskHost* host) {
+    host_ = host;
+    wxTreeItemId remembered;
+    HRESULT code = S_OK;
+    try {
+        remembered = with_Tree([this](CPersonTreeCtrl& tree) {
+            wxBeginBusyCursor();
+            tree.Freeze();
+            drawingOff_ = true;
+            const wxTreeItemId selected = tree.GetSelection();
+            tree.UnselectAll();
+            return selected;
+        });
+        const auto started = std::chrono::steady_clock::now();
+        set_Progress(kTextReading);
+        if (list_) {
+            ComPtr<IObjectCollection> persons;
+            if (HRESULT hr = list_->get_Persons(&persons); FAILED(hr) || !persons)
+                throw FillEnd{FAILED(hr) ? hr : E_FAIL};
+            stop_Check();
+            const std::vector<ComPtr<IUnknown>> objects = read_All(persons.Get());
+            set_Progress(kTextSorting);
+            synchronise(parent_, objects, true);
+        } else if (person_) {
+            set_Progress(kTextSorting);
+            fill_Families(parent_, person_.Get());
+        } else if (family_) {
+            set_Progress(kTextSorting);
+            fill_Children(parent_, family_.Get());
+        }
+        stop_Check();
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        report_Count(static_cast<long>(elapsed.count()));
+        with_Tree([&](CPersonTreeCtrl& tree) {
+            if (!tree.GetSelection().IsOk() && tree.contains(remembered)) tree.SelectItem(remembered);
+            return true;
+        });
+        ui::PostMessage(owner_, registered().personListFilled, 0, 0);
+    } catch (const FillEnd& end) {
+        code = end.code;
+        // On the UI thread even after a stop: the tree must draw again.
+        ui::UiDispatcher::instance().send([&] {
+            CPersonTreeCtrl* tree = person_Tree(tree_);
+            if (code != kTaskStopped) {
+                put_Text(load_String(kTextFailed));
+                if (tree) tree->DeleteChildren(tree->root());
+            }
+            put_Text(nullptr);
+        });
+        ui::PostMessage(owner_, registered().personListCanceled, 0, 0);
+    }
+    if (drawingOff_) {
+        ui::UiDispatcher::instance().send([&] {
+            if (CPersonTreeCtrl* tree = person_Tree(tree_); tree && tree->IsFrozen()) tree->Thaw();
+            wxEndBusyCursor();
+        });
+        drawingOff_ = false;
+    }
+    host_ = nullptr;
+    return S_OK;
+}
+
+void CPersonTreeFillTask::fill_Families(const wxTreeItemId& parent, IPerson* person) {
+    ComPtr<IItemCollection> families;
+    if (HRESULT hr = person->get_Families(&families); FAILED(hr)) throw FillEnd{hr};
+    synchronise(parent, families ? read_All(families.Get()) : std::vector<ComPtr<IUnknown>>{}, false);
+}
+
+void CPersonTreeFillTask::fill_Children(const wxTreeItemId& parent, IFamily* family) {
+    ComPtr<IObjectCollection> children;
+    if (HRESULT hr = family->get_Children(&children); FAILED(hr)) throw FillEnd{hr};
+    synchronise(parent, children ? read_All(children.Get()) : std::vector<ComPtr<IUnknown>>{}, true);
+}
+
+void CPersonTreeFillTask::synchronise(const wxTreeItemId& parent,
+                                      const std::vector<ComPtr<IUnknown>>& objects, bool persons) {
+    std::unordered_set<IUnknown*> missing;
+    for (const ComPtr<IUnknown>& object : objects)
+        missing.insert(identity_Of(object.Get()));
+    stop_Check();
+    const std::vector<Child> children = with_Tree([&](CPersonTreeCtrl& tree) {
+        std::vector<Child> found;
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId item = tree.GetFirstChild(parent, cookie); item.IsOk();
+             item = tree.GetNextChild(parent, cookie)) {
+            const CPersonTreeCtrl::Item* data = tree.item_Data(item);
+            found.push_back(
+                Child{item, data ? data->object : nullptr, data && data->person, data && data->expandedOnce});
+        }
+        return found;
+    });
+    std::vector<wxTreeItemId> removed;
+    for (const Child& child : children) {
+        if (!child.object || !missing.erase(identity_Of(child.object.Get()))) {
+            removed.push_back(child.item);
+            continue;
+        }
+        if (!child.expandedOnce) continue;
+        ComPtr<IFamily> family;
+        ComPtr<IPerson> person;
+        if (!child.person && SUCCEEDED(child.object.As(&family)))
+            fill_Children(child.item, family.Get());
+        else if (child.person && SUCCEEDED(child.object.As(&person)))
+            fill_Families(child.item, person.Get());
+    }
+    // New items in the collection's order, a batch per trip.
+    std::vector<IUnknown*> added;
+    for (const ComPtr<IUnknown>& object : objects)
+        if (missing.erase(identity_Of(object.Get()))) added.push_back(object.Get());
+    for (size_t first = 0; first < added.size(); first += kBatch) {
+        with_Tree([&](CPersonTreeCtrl& tree) {
+            for (size_t i = first; i < std::min(added.size(), first + kBatch); ++i) {
+                if (host_ && host_->stop_Requested()) break;
+                tree.append_Object(parent, added[i], persons, persons);
+            }
+            return true;
+        });
+        stop_Check();
+    }
+    with_Tree([&](CPersonTreeCtrl& tree) {
+        for (const wxTreeItemId& item : removed) {
+            if (host_ && host_->stop_Requested()) break;
+            tree.Delete(item);
+        }
+        if (!host_ || !host_->stop_Requested()) tree.sort_Children(parent, comparer_.Get());
+        return true;
+    });
+    stop_Check();
+}
+
+void CPersonTreeFillTask::report_Count(long milliseconds) {
+    with_Tree([&](CPersonTreeCtrl& tree) {
+        const char16_t* sortName = nullptr;
+        if (FAILED(get_String(&sortName))) sortName = nullptr;
+        const std::u16string text =
+            format_FillCount(milliseconds, static_cast<long>(tree.count_Items()), sortName);
+        put_Text(text.c_str());
+        return true;
+    });
+}
+
+}  // namespace tavdlgx

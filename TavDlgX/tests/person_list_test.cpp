@@ -1,0 +1,450 @@
+// The person list (kind 10) on kennedy.ged: flat and tree mode filled on a worker, a fill stopped midway,
+// selection by id, by row and by person, the list events in order to listeners (a failing one stops them and
+// refuses the menu), a smaller list shown over a larger one, and the fill texts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/stattext.h>
+
+#include "TavDlgX/app/CTavDlgXApp.h"
+#include "TavDlgX/app/DlgXModule.h"
+#include "TavDlgX/edit/PersonData.h"
+#include "TavDlgX/persons/CPersonListDlg.h"
+#include "TavDlgX/persons/CPersonTreeCtrl.h"
+#include "TavDlgX/persons/CPersonTreeFillTask.h"
+#include "TavDlgX/tests/model_stubs.h"
+#include "model/IDialogEvents.h"
+#include "model/IDocumentFile.h"
+#include "model/IEvent2.h"
+#include "model/IFamily.h"
+#include "model/IFamilyTree.h"
+#include "model/IFileDropHost.h"
+#include "model/IObjectCollection.h"
+#include "model/IPerson.h"
+#include "model/ISelectionTarget.h"
+#include "model/ISortOrder.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/connection.h"
+#include "platform/text/text.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/WxText.h"
+#include "platform/ui/testing/Layout.h"
+#include "platform/ui/testing/testing.h"
+#include "platform/win/sync.h"
+
+extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
+
+namespace {
+
+using tavdlgx::CPersonTreeCtrl;
+
+// Records the list events it hears as short lines; answers E_FAIL to the events named in `refuse`.
+class EventLog final : public com::ComObject<IDialogEvents> {
+public:
+    HRESULT OnDialogEvent(IUnknown*) override { return note("filled"); }
+    HRESULT OnPersonDropped(IDataObject*) override { return note("dropped"); }
+    HRESULT OnDialogNotify(IUnknown*, LONG_PTR) override { return note("moved"); }
+    HRESULT OnDialogChange(IUnknown* person, LONG_PTR list) override {
+        return note("selected " + id_Of(person) + (list ? " in list" : ""));
+    }
+    HRESULT OnObjectSelected(IUnknown* person) override { return note("activated " + id_Of(person)); }
+    HRESULT OnDialogMessage(IUnknown*, LONG_PTR, LONG_PTR, LONG_PTR) override { return note("menu"); }
+
+    std::vector<std::string> heard;
+    std::string refuse;
+
+private:
+    static std::string id_Of(IUnknown* object) {
+        ComPtr<IPerson> person;
+        LONG id = 0;
+        if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&person)))) person->get_Id(&id);
+        return std::to_string(id);
+    }
+    HRESULT note(const std::string& line) {
+        heard.push_back(line);
+        return line.starts_with(refuse) && !refuse.empty() ? E_FAIL : S_OK;
+    }
+};
+
+LONG person_Id(IUnknown* object) {
+    ComPtr<IPerson> person;
+    LONG id = 0;
+    if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&person)))) person->get_Id(&id);
+    return id;
+}
+
+class PersonList : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // As the library's entry points do: its context (and texts) first.
+        dlgx_App().enter();
+        const std::string file = std::string(TAV_TESTDATA) + "/gedcom/kennedy.ged";
+        ComPtr<IDocumentFile> document;
+        if (!std::filesystem::exists(file) || FAILED(CreateFamilyTreeW(&tree_)) ||
+            FAILED(tree_.As(&document)) || FAILED(document->FileOpen(text::from_Utf8(file).c_str(), nullptr)))
+            tree_.Reset();
+    }
+    static void TearDownTestSuite() { tree_.Reset(); }
+
+    void SetUp() override {
+        if (!tree_) GTEST_SKIP() << "no kennedy.ged";
+        frame_ = new wxFrame(nullptr, wxID_ANY, "Personen", wxPoint(20, 20), wxSize(420, 520));
+        dialog_ = std::make_unique<CPersonListDlg>(nullptr);
+        ASSERT_TRUE(dialog_->Create(kPersonListTemplate, ui::hwnd_Of(frame_)));
+        dialog_->wx()->SetSize(frame_->GetClientSize());
+        frame_->Show();
+        ui::testing::pump();
+        ComPtr<IConnectionPointContainer> container;
+        ASSERT_EQ(dialog_->QueryInterface(IID_PPV_ARGS(&container)), S_OK);
+        ASSERT_EQ(container->FindConnectionPoint(com::iid_of<IDialogEvents>, &point_), S_OK);
+        for (auto& log : logs_) {
+            log = com::make_object<EventLog>();
+            DWORD cookie = 0;
+            ASSERT_EQ(point_->Advise(static_cast<IDialogEvents*>(log.Get()), &cookie), S_OK);
+            cookies_.push_back(cookie);
+        }
+    }
+    void TearDown() override {
+        for (DWORD cookie : cookies_)
+            point_->Unadvise(cookie);
+        if (dialog_) dialog_->DestroyWindow();
+        dialog_.reset();
+        if (frame_) frame_->Destroy();
+        ui::testing::pump(std::chrono::milliseconds(50));
+    }
+
+    CPersonTreeCtrl* tree() { return dialog_->tree(); }
+    static LONG person_Count(IUnknown* list) {
+        ComPtr<IPersonManager> manager;
+        ComPtr<IObjectCollection> persons;
+        LONG count = 0;
+        if (SUCCEEDED(list->QueryInterface(IID_PPV_ARGS(&manager))) &&
+            SUCCEEDED(manager->get_Persons(&persons)))
+            persons->get_Count(&count);
+        return count;
+    }
+    // The root items' objects, top to bottom.
+    std::vector<IUnknown*> roots() {
+        std::vector<IUnknown*> found;
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId item = tree()->GetFirstChild(tree()->root(), cookie); item.IsOk();
+             item = tree()->GetNextChild(tree()->root(), cookie))
+            found.push_back(tree()->object_Of(item));
+        return found;
+    }
+    // Waits for the posted end of the fill that runs now.
+    bool filled() {
+        return ui::testing::pump_Until(
+            [&] { return !dialog_->is_Busy() && !dialog_->is_Filling() && !logs_[0]->heard.empty(); });
+    }
+    std::string label(int id) {
+        return text::to_Utf8(ui::from_Wx(ui::window_Of(dialog_->GetDlgItem(id))->GetLabel()));
+    }
+    LONG selected_Id() {
+        ComPtr<IPerson> person;
+        dialog_->get_Selected(IID_PPV_ARGS(&person));
+        return person_Id(person.Get());
+    }
+
+    static ComPtr<IFamilyTree> tree_;
+    wxFrame* frame_ = nullptr;
+    std::unique_ptr<CPersonListDlg> dialog_;
+    ComPtr<IConnectionPoint> point_;
+    ComPtr<EventLog> logs_[2];
+    std::vector<DWORD> cookies_;
+};
+
+ComPtr<IFamilyTree> PersonList::tree_;
+
+TEST_F(PersonList, FlatModeListsEveryPersonInTheListsOrderAndReusesItsItems) {
+    ASSERT_EQ(dialog_->set_Objects(tree_.Get(), nullptr), S_OK);
+    ASSERT_TRUE(filled());
+    const std::vector<IUnknown*> first = roots();
+    ASSERT_EQ(static_cast<LONG>(first.size()), person_Count(tree_.Get()));
+    EXPECT_GT(first.size(), 200u);
+    EXPECT_EQ(person_Id(first.front()), 1);
+    EXPECT_FALSE(label(CPersonListDlg::kProgress).empty());
+    EXPECT_EQ(logs_[0]->heard, std::vector<std::string>{"filled"});
+    EXPECT_TRUE(ui::testing::check_Layout(dialog_->wx()));
+    ui::testing::screenshot(frame_, "person_list_flat_8868");
+
+    // Shown again with a person selected: the same items, the person still selected.
+    ASSERT_EQ(dialog_->select_Id(5), S_OK);
+    const wxTreeItemId item = tree()->GetSelection();
+    logs_[0]->heard.clear();
+    ASSERT_EQ(dialog_->refresh_View(), S_OK);
+    ASSERT_TRUE(filled());
+    EXPECT_EQ(roots(), first);
+    EXPECT_EQ(tree()->GetSelection(), item);
+    EXPECT_EQ(selected_Id(), 5);
+}
+
+TEST_F(PersonList, ObjectsGivenBeforeTheWindowAreShownWhenItIsMade) {
+    CPersonListDlg early(nullptr);
+    EXPECT_EQ(early.set_Objects(tree_.Get(), nullptr), S_FALSE);
+    ASSERT_TRUE(early.Create(kPersonListTemplate, ui::hwnd_Of(frame_)));
+    const size_t persons = static_cast<size_t>(person_Count(tree_.Get()));
+    EXPECT_TRUE(ui::testing::pump_Until(
+        [&] { return early.tree()->GetChildrenCount(early.tree()->root(), false) == persons; }));
+    early.DestroyWindow();
+}
+
+TEST_F(PersonList, TreeModeSortsTheRootAndOpensPersonsToFamiliesAndFamiliesToChildren) {
+    ASSERT_EQ(dialog_->set_Objects(tree_.Get(), nullptr), S_OK);
+    ASSERT_TRUE(filled());
+    logs_[0]->heard.clear();
+    ASSERT_EQ(dialog_->set_Mode(1), S_OK);
+    ASSERT_TRUE(filled());
+    std::vector<IUnknown*> shown = roots();
+    ASSERT_EQ(static_cast<LONG>(shown.size()), person_Count(tree_.Get()));
+    ComPtr<ISortOrder> order;
+    ASSERT_EQ(dialog_->get_Comparer(&order), S_OK);
+    for (size_t i = 1; i < shown.size(); ++i) {
+        ComPtr<IPerson> a, b;
+        LONG result = 0;
+        ASSERT_EQ(shown[i - 1]->QueryInterface(IID_PPV_ARGS(&a)), S_OK);
+        ASSERT_EQ(shown[i]->QueryInterface(IID_PPV_ARGS(&b)), S_OK);
+        order->order_Persons(a.Get(), b.Get(), &result);
+        ASSERT_LE(result, 0) << "root " << i;
+    }
+    // The first person with a family opens to its families, a family to its children.
+    wxTreeItemIdValue cookie;
+    wxTreeItemId person = tree()->GetFirstChild(tree()->root(), cookie);
+    while (person.IsOk() && !tree()->ItemHasChildren(person))
+        person = tree()->GetNextChild(tree()->root(), cookie);
+    ASSERT_TRUE(person.IsOk());
+    tree()->Expand(person);
+    ASSERT_GT(tree()->GetChildrenCount(person, false), 0u);
+    wxTreeItemId family = tree()->GetFirstChild(person, cookie);
+    ComPtr<IFamily> asFamily;
+    ASSERT_EQ(tree()->object_Of(family)->QueryInterface(IID_PPV_ARGS(&asFamily)), S_OK);
+    // A family item shows the partner of the person above it.
+    ComPtr<IPerson> partner, above;
+    ASSERT_EQ(tree()->object_Of(person)->QueryInterface(IID_PPV_ARGS(&above)), S_OK);
+    if (SUCCEEDED(asFamily->get_Partner(above.Get(), &partner)) && partner) {
+        EXPECT_EQ(tree()->GetItemText(family), ui::to_Wx(stringable_Text(partner.Get())));
+    }
+    if (tree()->ItemHasChildren(family)) {
+        tree()->Expand(family);
+        EXPECT_GT(tree()->GetChildrenCount(family, false), 0u);
+    }
+    ui::testing::pump();
+    ui::testing::screenshot(frame_, "person_list_tree_8868");
+
+    // Filled again: opened levels kept in step, nothing rebuilt.
+    const size_t items = tree()->GetCount();
+    logs_[0]->heard.clear();
+    ASSERT_EQ(dialog_->refresh_View(), S_OK);
+    ASSERT_TRUE(filled());
+    EXPECT_EQ(tree()->GetCount(), items);
+    EXPECT_TRUE(tree()->IsExpanded(person));
+    EXPECT_EQ(roots(), shown);
+
+    // The first sort keeps the initial direction (ascending dates); the next, by index, turns it.
+    for (UINT command : {CPersonListDlg::kSortByDate, CPersonListDlg::kSortById}) {
+        logs_[0]->heard.clear();
+        ASSERT_TRUE(dialog_->commands().execute(command));
+        ASSERT_TRUE(filled());
+    }
+    shown = roots();
+    for (size_t i = 1; i < shown.size(); ++i)
+        ASSERT_GT(person_Id(shown[i - 1]), person_Id(shown[i])) << "root " << i;
+    ui::CmdUI byId{CPersonListDlg::kSortById}, byDate{CPersonListDlg::kSortByDate};
+    dialog_->commands().update(byId.id, byId);
+    dialog_->commands().update(byDate.id, byDate);
+    EXPECT_EQ(byId.check, 1);
+    EXPECT_EQ(byDate.check, 0);
+}
+
+TEST_F(PersonList, AStoppedFillKeepsWhatItMadeClearsItsTextAndIsCanceled) {
+    ASSERT_EQ(dialog_->set_Mode(1), S_OK);
+    ASSERT_EQ(dialog_->set_Objects(tree_.Get(), nullptr), S_OK);
+    // The worker waits for the UI thread, which is still here: the stop comes first.
+    EXPECT_TRUE(dialog_->is_Busy());
+    EXPECT_EQ(dialog_->cancel_Fill(), S_OK);
+    EXPECT_TRUE(ui::testing::pump_Until([&] { return !dialog_->is_Busy(); }));
+    ui::testing::pump();
+    EXPECT_TRUE(logs_[0]->heard.empty());
+    EXPECT_LT(static_cast<LONG>(roots().size()), person_Count(tree_.Get()));
+    EXPECT_EQ(label(CPersonListDlg::kProgress), "");
+    EXPECT_FALSE(tree()->IsFrozen());
+}
+
+TEST_F(PersonList, SelectsByIdRowAndPersonAndTellsTheListenersUntilOneFails) {
+    ASSERT_EQ(dialog_->set_Objects(tree_.Get(), nullptr), S_OK);
+    ASSERT_TRUE(filled());
+    const std::vector<IUnknown*> shown = roots();
+    ComPtr<ISelectionTarget> select;
+    ASSERT_EQ(dialog_->QueryInterface(IID_PPV_ARGS(&select)), S_OK);
+    struct Case {
+        LONG id;
+        LONG selected;  // the selected person's id after
+    };
+    for (const Case& c : {Case{7, 7}, Case{0, person_Id(shown[0])}, Case{-2, person_Id(shown[2])},
+                          Case{99999, person_Id(shown[2])}}) {
+        EXPECT_EQ(select->set_SelectedId(c.id), S_OK);
+        EXPECT_EQ(selected_Id(), c.selected) << c.id;
+    }
+    ComPtr<IPerson> person;
+    ASSERT_EQ(shown[10]->QueryInterface(IID_PPV_ARGS(&person)), S_OK);
+    logs_[0]->heard.clear();
+    logs_[1]->heard.clear();
+    EXPECT_EQ(select->set_Selected(person.Get()), S_OK);
+    EXPECT_EQ(selected_Id(), person_Id(shown[10]));
+    const std::string selected = "selected " + std::to_string(person_Id(shown[10])) + " in list";
+    EXPECT_EQ(logs_[1]->heard, std::vector<std::string>{selected});
+
+    // A drop on the tree goes to the listeners.
+    ComPtr<IFileDropHost> drops;
+    ASSERT_EQ(dialog_->QueryInterface(IID_PPV_ARGS(&drops)), S_OK);
+    ComPtr<IDataObject> data;
+    ASSERT_EQ(create_PersonData(PersonClip{GetCurrentProcessId(), tree_Token(tree_.Get()), 7}, &data), S_OK);
+    DWORD effect = DROPEFFECT_COPY;
+    EXPECT_EQ(drops->drop(data.Get(), 0, POINTL{0, 0}, &effect), S_OK);
+    EXPECT_EQ(logs_[1]->heard.back(), "dropped");
+
+    // A failing listener ends the walk: the second hears nothing, and a refused menu is not shown.
+    logs_[0]->refuse = "menu";
+    logs_[1]->heard.clear();
+    EXPECT_EQ(dialog_->show_Menu(POINT{30, 30}), E_FAIL);
+    EXPECT_TRUE(logs_[1]->heard.empty());
+    logs_[0]->refuse = "activated";
+    ui::testing::pump();
+    wxTreeEvent activate(wxEVT_TREE_ITEM_ACTIVATED, tree(), tree()->GetSelection());
+    tree()->GetEventHandler()->ProcessEvent(activate);
+    EXPECT_EQ(logs_[0]->heard.back(), "activated " + std::to_string(person_Id(shown[10])));
+    EXPECT_TRUE(logs_[1]->heard.empty());
+}
+
+TEST_F(PersonList, ASmallerListReplacesTheShownOneAndKeepsItsSelectedPerson) {
+    ASSERT_EQ(dialog_->set_Objects(tree_.Get(), nullptr), S_OK);
+    ASSERT_TRUE(filled());
+    ASSERT_EQ(dialog_->select_Id(1), S_OK);
+    // Person 1 opened to its families.
+    const wxTreeItemId first = tree()->GetSelection();
+    tree()->Expand(first);
+    ASSERT_GT(tree()->GetChildrenCount(first, false), 0u);
+    // The persons without children, a set of the tree.
+    ComPtr<IUnknown> set;
+    ASSERT_EQ(tree_->get_PersonSet(7, nullptr, &set), S_OK);
+    const LONG count = person_Count(set.Get());
+    ASSERT_GT(count, 1);
+    ASSERT_LT(count, person_Count(tree_.Get()));
+    logs_[0]->heard.clear();
+    ASSERT_EQ(dialog_->set_Objects(set.Get(), tree_.Get()), S_OK);
+    ASSERT_TRUE(filled());
+    const std::vector<IUnknown*> shown = roots();
+    EXPECT_EQ(static_cast<LONG>(shown.size()), count);
+    const bool listed = std::find_if(shown.begin(), shown.end(),
+                                     [](IUnknown* p) { return person_Id(p) == 1; }) != shown.end();
+    // The selected person stays selected when the new list has it; else its row is selected again.
+    EXPECT_EQ(selected_Id(), listed ? 1 : person_Id(shown[0]));
+    // A reused item that shows another person now shows nothing of the one before below it.
+    ASSERT_NE(person_Id(tree()->object_Of(first)), 1);
+    EXPECT_EQ(tree()->GetChildrenCount(first, false), 0u);
+    // An object without persons: everything off, nothing shown.
+    EXPECT_EQ(dialog_->set_Objects(nullptr, nullptr), E_INVALIDARG);
+    EXPECT_TRUE(roots().empty());
+    EXPECT_FALSE(tree()->IsEnabled());
+}
+
+// An event that holds data or not.
+class Event final : public com::ComObject<IEvent2> {
+public:
+    explicit Event(bool empty) : empty_(empty) {}
+    HRESULT is_Empty() override { return empty_ ? S_OK : S_FALSE; }
+    HRESULT is_Unknown() override { return E_NOTIMPL; }
+    HRESULT has_Image() override { return E_NOTIMPL; }
+    HRESULT has_Note() override { return E_NOTIMPL; }
+    HRESULT get_Text(const char16_t**) override { return E_NOTIMPL; }
+    HRESULT get_Type(IEventType**) override { return E_NOTIMPL; }
+    HRESULT get_Type(const char16_t**) override { return E_NOTIMPL; }
+    HRESULT get_Date(IDate**) override { return E_NOTIMPL; }
+    HRESULT get_Place(IFeature**, IFeatureList**) override { return E_NOTIMPL; }
+    HRESULT get_Images(IImageManager**) override { return E_NOTIMPL; }
+    HRESULT get_Note(INote**) override { return E_NOTIMPL; }
+    HRESULT get_Sources(ISourceable**) override { return E_NOTIMPL; }
+    HRESULT get_Cause(IFeature**, IFeatureList**) override { return E_NOTIMPL; }
+    HRESULT set_Cause(const char16_t*) override { return E_NOTIMPL; }
+    HRESULT set_Place(const char16_t*) override { return E_NOTIMPL; }
+
+private:
+    bool empty_;
+};
+
+// A family whose events are given as "DIV MARR-" (a trailing '-': the event exists but is empty).
+class Family final : public tavtest::CFamilyStub<> {
+public:
+    explicit Family(std::u16string events) : events_(std::move(events)) {}
+    HRESULT get_Event(const char16_t* tag, IUnknown** out) override {
+        *out = nullptr;
+        const std::u16string wanted(tag);
+        const size_t at = events_.find(wanted);
+        if (at == std::u16string::npos) return E_FAIL;
+        const bool empty = at + wanted.size() < events_.size() && events_[at + wanted.size()] == u'-';
+        *out = static_cast<IEvent2*>(com::make_object<Event>(empty).Detach());
+        return S_OK;
+    }
+
+private:
+    std::u16string events_;
+};
+
+class Person final : public tavtest::CPersonStub<> {
+public:
+    explicit Person(LONG sex) : sex_(sex) {}
+    HRESULT get_Sex(LONG* sex) override {
+        *sex = sex_;
+        return S_OK;
+    }
+
+private:
+    LONG sex_;
+};
+
+TEST(PersonTreeImages, SexAndTheFirstFamilyEventWithDataChooseTheImage) {
+    struct Case {
+        const char16_t* events;
+        LONG partnerSex;
+        int image;
+    };
+    const Case cases[] = {
+        {u"DIV MARR ENGA", 1, 32}, {u"DIV- MARR ENGA", 2, 4}, {u"MARR- ENGA", 1, 24},
+        {u"ENGA", 0, 15},          {u"MARR", 0, 13},          {u"", 2, 26},
+        {u"DIV-", 1, 28},
+    };
+    for (const Case& c : cases) {
+        auto family = com::make_object<Family>(c.events);
+        auto partner = com::make_object<Person>(c.partnerSex);
+        EXPECT_EQ(tavdlgx::family_Image(family.Get(), partner.Get()), c.image) << text::to_Utf8(c.events);
+    }
+    for (const auto& [sex, image] : {std::pair{1, 2}, std::pair{2, 0}, std::pair{0, 13}, std::pair{7, 13}})
+        EXPECT_EQ(tavdlgx::person_Image(com::make_object<Person>(sex).Get()), image) << sex;
+}
+
+TEST(PersonFillTexts, CountAndTimeChooseTheText) {
+    ASSERT_TRUE(dlgx_App().enter());
+    struct Case {
+        long milliseconds, count;
+        const char16_t* name;
+        std::u16string expected;
+    };
+    const std::u16string five = format_String(4354, 5);
+    const Case cases[] = {
+        {50, 5, nullptr, five},
+        {99, 1, nullptr, format_String(4353, 1)},
+        {250, 5, nullptr, format_String(4356, 5, 250)},
+        {100, 1, nullptr, format_String(4355, 1, 100)},
+        {50, 5, u"Nach Datum", five + u"; Nach Datum"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tavdlgx::format_FillCount(c.milliseconds, c.count, c.name), c.expected)
+            << c.milliseconds << " " << c.count;
+}
+
+}  // namespace
