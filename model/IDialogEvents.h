@@ -1,5 +1,14 @@
 // The events every edit dialog fires through its connection point: a person dropped on it and an object
 // selected in it; the other four belong to the dialogs that fire them.
+//
+// A person list fires them in this order of slots, with its IPersonManager as the list:
+//   OnDialogEvent(list)                        filled
+//   OnPersonDropped(data)                      something dropped on it
+//   OnDialogNotify(person, list)               a person dragged out and moved
+//   OnDialogChange(person, list)               a person selected
+//   OnObjectSelected(person)                   a person activated (double click)
+//   OnDialogMessage(person, x, y, list)        a context menu asked for at a screen point
+// where a list travels as a LONG_PTR it is the IUnknown pointer, not counted.
 #pragma once
 
 #include "platform/com/dataobject.h"

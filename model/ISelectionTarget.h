@@ -1,4 +1,4 @@
-// Choosing a person for an object.
+// Choosing a person for an object; a person list also switches its view with it.
 #pragma once
 
 #include "platform/com/unknown.h"
@@ -10,8 +10,9 @@ struct ISelectionTarget : IUnknown {
     // The tree's person with the id; none when the id is unknown.
     virtual HRESULT set_SelectedId(LONG id) = 0;
     virtual HRESULT set_Selected(IPerson* person) = 0;
-    // E_NOTIMPL.
-    virtual HRESULT reserved() = 0;
+    // A person list: 0 a flat list with object icons, otherwise the person tree. Objects without views
+    // answer E_NOTIMPL or S_OK and ignore it.
+    virtual HRESULT set_ListMode(LONG mode) = 0;
 };
 
 inline constexpr const IID& IID_ISelectionTarget = ISelectionTarget::tav_iid;

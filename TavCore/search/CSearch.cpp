@@ -161,7 +161,7 @@ HRESULT CSearch::set_Selected(IPerson* person) {
     return S_OK;
 }
 
-HRESULT CSearch::reserved() {
+HRESULT CSearch::set_ListMode(LONG) {
     return E_NOTIMPL;
 }
 

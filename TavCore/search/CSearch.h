@@ -59,7 +59,7 @@ public:
     // ISelectionTarget
     HRESULT set_SelectedId(LONG id) override;
     HRESULT set_Selected(IPerson* person) override;
-    HRESULT reserved() override;
+    HRESULT set_ListMode(LONG) override;
 
     // IStringable: "<caption> (<text>, <yes or no>, <field name>)"; field 23 is named as the kind it
     // searches.

@@ -188,7 +188,7 @@ public:
     // selects its id, a null person clears the current node (S_FALSE).
     HRESULT set_SelectedId(LONG id) override;
     HRESULT set_Selected(IPerson* person) override;
-    HRESULT reserved() override { return S_OK; }
+    HRESULT set_ListMode(LONG) override { return S_OK; }
 
     // IParentLink
     HRESULT get_Parent(IUnknown** out) override;

@@ -90,7 +90,7 @@ public:
     // ISelectionTarget: the person of the identifier in the chart's graph; a person, selected as it is.
     HRESULT set_SelectedId(LONG id) override;
     HRESULT set_Selected(IPerson* person) override;
-    HRESULT reserved() override { return E_NOTIMPL; }
+    HRESULT set_ListMode(LONG) override { return E_NOTIMPL; }
 
     // IConfigurable: the chart keeps no settings of its own.
     bool load_Settings(IProperties*) override { return false; }
