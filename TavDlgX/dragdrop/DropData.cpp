@@ -127,7 +127,8 @@ HRESULT create_DroppedFiles(std::vector<std::u16string> paths, IUnknown** out) {
 
 // ---- the reader
 
-CDropData::CDropData(IDataObject* data, IUnknown* tree) : data_(data ? ComPtr<IDataObject>(data) : clipboard_Data()), tree_(tree) {}
+CDropData::CDropData(IDataObject* data, IUnknown* tree)
+    : data_(data ? ComPtr<IDataObject>(data) : clipboard_Data()), tree_(tree) {}
 
 bool CDropData::offers(CLIPFORMAT format, DWORD medium) {
     FORMATETC asked{format, nullptr, DVASPECT_CONTENT, -1, medium};
@@ -166,8 +167,8 @@ HRESULT CDropData::is_Available(REFIID iid) {
     if (iid == com::iid_of<IAttachment>) return offers(CF_HDROP) ? S_OK : S_FALSE;
     if (iid == com::iid_of<IDisplayImage>) {
         for (CLIPFORMAT format : {CF_HDROP, CF_DIB, CF_BITMAP, CF_ENHMETAFILE, CF_METAFILEPICT})
-            if (offers(format, format == CF_BITMAP        ? TYMED_GDI
-                               : format == CF_ENHMETAFILE ? TYMED_ENHMF
+            if (offers(format, format == CF_BITMAP         ? TYMED_GDI
+                               : format == CF_ENHMETAFILE  ? TYMED_ENHMF
                                : format == CF_METAFILEPICT ? TYMED_MFPICT
                                                            : TYMED_HGLOBAL))
                 return S_OK;

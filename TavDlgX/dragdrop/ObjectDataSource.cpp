@@ -216,7 +216,8 @@ HRESULT CObjectDataSource::QueryGetData(FORMATETC* format) {
     if (!format) return E_POINTER;
     const bool rendered =
         std::find(announced_.begin(), announced_.end(), format->cfFormat) != announced_.end();
-    if (!rendered) return cache_.count(format->cfFormat) && (format->tymed & TYMED_HGLOBAL) ? S_OK : DV_E_FORMATETC;
+    if (!rendered)
+        return cache_.count(format->cfFormat) && (format->tymed & TYMED_HGLOBAL) ? S_OK : DV_E_FORMATETC;
     return format->tymed & medium_Of(format->cfFormat) ? S_OK : DV_E_TYMED;
 }
 

@@ -37,11 +37,8 @@ std::unique_ptr<CEditDlg> make(IUnknown* context) {
 // The kinds whose dialogs this library has.
 std::map<int, DialogFactory>& factories() {
     static std::map<int, DialogFactory> made = {
-        {10, make<CPersonNamesDlg>},
-        {11, make<CPersonsPage>},
-        {24, make<CStatsDlg>},
-        {30, make<CProgressDlg>},
-        {60, make<CSoundExDlg>},
+        {10, make<CPersonNamesDlg>}, {11, make<CPersonsPage>}, {24, make<CStatsDlg>},
+        {30, make<CProgressDlg>},    {60, make<CSoundExDlg>},
     };
     return made;
 }

@@ -4,11 +4,13 @@
 
 #include <wx/listctrl.h>
 #include <wx/settings.h>
+#include <wx/sizer.h>
 #include <wx/utils.h>
 
 #include "TavCommon/connections/AdviseList.h"
 #include "TavCommon/settings/IProperties.h"
 #include "TavDlgX/app/DlgXModule.h"
+#include "TavDlgX/controls/CBvlStaticText.h"
 #include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/dragdrop/DropData.h"
 #include "TavDlgX/dragdrop/DropTargets.h"
@@ -129,7 +131,13 @@ private:
 class CPersonsPage::CFaces {
 public:
     explicit CFaces(CPersonsPage* page)
-        : refresh(page), selection(page), select(page), persons(page), exporter(page), info(page), drops(page),
+        : refresh(page),
+          selection(page),
+          select(page),
+          persons(page),
+          exporter(page),
+          info(page),
+          drops(page),
           sink(page) {}
 
     IUnknown* identity() { return static_cast<ISelection*>(&selection); }
@@ -160,7 +168,8 @@ public:
         HRESULT get_Selected(REFIID iid, void** out) override {
             if (!out) return E_POINTER;
             *out = nullptr;
-            if (iid == com::iid_of<IPerson>) return page_->get_SelectedPerson(reinterpret_cast<IPerson**>(out));
+            if (iid == com::iid_of<IPerson>)
+                return page_->get_SelectedPerson(reinterpret_cast<IPerson**>(out));
             if (iid == com::iid_of<IPersonManager>)
                 return page_->get_SelectedPersons(reinterpret_cast<IPersonManager**>(out));
             return E_NOINTERFACE;
@@ -250,6 +259,9 @@ CPersonsPage::CPersonsPage(IUnknown* context)
     : CEditDlg(kPersonsTemplate, context, nullptr), faces_(std::make_unique<CFaces>(this)) {}
 
 CPersonsPage::~CPersonsPage() {
+    // The list's drop target reports to a face of the page: it goes first.
+    register_DragDrop(false);
+    if (connections_) connections_->clear();
     connections_ = nullptr;
     clear_List();
 }
@@ -311,6 +323,12 @@ void CPersonsPage::prepare(ui::DialogBuilder& builder) {
     builder.custom(kMenuButton, [](wxWindow* parent, int wxId, const ui::Item& item) -> wxWindow* {
         return new CHoverButton(parent, wxId, ui::to_Wx(item.text));
     });
+    // The count runs upwards in the narrow column beside the list.
+    builder.custom(kCount, [](wxWindow* parent, int wxId, const ui::Item& item) -> wxWindow* {
+        auto* count = new CTavStatic(parent, wxId, ui::to_Wx(item.text), kBevelCenter);
+        count->set_Vertical(true);
+        return count;
+    });
 }
 
 bool CPersonsPage::OnInitDialog() {
@@ -326,6 +344,13 @@ bool CPersonsPage::OnInitDialog() {
                                                                    << ui::item(kCount, ui::grow_v)))
                                  << ui::item(kSelectedPerson, ui::grow_h),
                     0);
+    // The list scrolls and the person's label cuts its text: neither holds the page wider than it is put.
+    if (wxWindow* view = ui::window_Of(GetDlgItem(kList)))
+        view->SetMinSize(view->ConvertDialogToPixels(wxSize(40, 20)));
+    if (wxWindow* label = ui::window_Of(GetDlgItem(kSelectedPerson)))
+        label->SetMinSize(wxSize(1, label->GetMinSize().y));
+    wx()->SetMinSize(wxDefaultSize);
+    if (wxSizer* sizer = wx()->GetSizer()) sizer->SetSizeHints(wx());
     init_List();
     add_Commands();
     bind_List();
@@ -377,8 +402,6 @@ void CPersonsPage::init_List() {
     const int small = wxSystemSettings::GetMetric(wxSYS_SMALLICON_X, view);
     largeIcons_ = std::make_unique<wxImageList>(large > 0 ? large : 32, large > 0 ? large : 32, true);
     smallIcons_ = std::make_unique<wxImageList>(small > 0 ? small : 16, small > 0 ? small : 16, true);
-    view->SetImageList(largeIcons_.get(), wxIMAGE_LIST_NORMAL);
-    view->SetImageList(smallIcons_.get(), wxIMAGE_LIST_SMALL);
     set_View(kNormal);
 }
 
@@ -386,30 +409,26 @@ HRESULT CPersonsPage::set_View(int mode) {
     wxListCtrl* view = list();
     if (!view || mode < kLargeIcons || mode > kNormal) return E_INVALIDARG;
     view_ = mode;
-    singleColumn_ = mode == kNormal;
     cache_.clear();
-    static constexpr long kViewStyles[] = {wxLC_ICON, wxLC_REPORT, wxLC_SMALL_ICON, wxLC_LIST, wxLC_REPORT};
-    const long count = static_cast<long>(rows_.size());
-    // A new view type makes the control anew inside: the rows and their count are set again.
-    view->SetSingleStyle(kViewStyles[mode]);
-    if (mode == kNormal || mode == kDetails) {
-        view->DeleteAllColumns();
-        view->InsertColumn(0, ui::to_Wx(load_String(kTextName)), wxLIST_FORMAT_LEFT);
-        if (mode == kDetails) {
-            view->InsertColumn(1, ui::to_Wx(load_String(kTextBirth)), wxLIST_FORMAT_LEFT);
-            view->InsertColumn(2, ui::to_Wx(load_String(kTextDeath)), wxLIST_FORMAT_LEFT);
-        }
+    // The toolkit's virtual lists are report lists only: the icon and list views show as one column of
+    // rows, with the large icons for the large-icon view.
+    view->SetImageList(mode == kLargeIcons ? largeIcons_.get() : smallIcons_.get(), wxIMAGE_LIST_SMALL);
+    view->DeleteAllColumns();
+    view->InsertColumn(0, ui::to_Wx(load_String(kTextName)), wxLIST_FORMAT_LEFT);
+    if (mode == kDetails) {
+        view->InsertColumn(1, ui::to_Wx(load_String(kTextBirth)), wxLIST_FORMAT_LEFT);
+        view->InsertColumn(2, ui::to_Wx(load_String(kTextDeath)), wxLIST_FORMAT_LEFT);
     }
-    view->SetItemCount(count);
+    view->SetItemCount(static_cast<long>(rows_.size()));
     view->Refresh();
     return size_Columns();
 }
 
 HRESULT CPersonsPage::size_Columns() {
     wxListCtrl* view = list();
-    if (!view || (view_ != kNormal && view_ != kDetails)) return S_OK;
+    if (!view) return S_OK;
     const int width = view->GetClientSize().GetWidth();
-    if (singleColumn_) {
+    if (view_ != kDetails) {
         view->SetColumnWidth(0, width);
         return S_OK;
     }
@@ -444,10 +463,11 @@ void CPersonsPage::bind_List() {
     });
     view->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
-        if (singleColumn_) size_Columns();
+        if (view_ != kDetails) size_Columns();
     });
     Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
-        const wxPoint at = event.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : event.GetPosition();
+        const wxPoint at =
+            event.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : event.GetPosition();
         ComPtr<IPerson> person;
         get_SelectedPerson(&person);
         if (FAILED(fire_ContextMenu(at.x, at.y, person.Get()))) return;
@@ -471,17 +491,19 @@ HRESULT CPersonsPage::set_Objects(IUnknown* object, IUnknown* other) {
     const HRESULT hr = CEditDlg::set_Objects(object, other);
     if (FAILED(hr) || !is_Initialised()) return hr;
     manager_ = nullptr;
-    manager_.Attach(static_cast<IPersonManager*>(query_ObjectOrOther(com::iid_of<IPersonManager>, object, other)));
+    manager_.Attach(
+        static_cast<IPersonManager*>(query_ObjectOrOther(com::iid_of<IPersonManager>, object, other)));
     if (connections_) connections_->clear();
     connections_ = nullptr;
     if (manager_) {
         common::CreateAdviseList(&connections_);
         if (connections_ && other)
-            connections_->advise(other, static_cast<IFeatureEvents*>(&faces_->refresh), com::iid_of<IFeatureEvents>);
+            connections_->advise(other, static_cast<IFeatureEvents*>(&faces_->refresh),
+                                 com::iid_of<IFeatureEvents>);
         fill_List(manager_.Get());
     } else {
         clear_List();
-        ui::SetWindowText(GetDlgItem(kCount), load_String(kTextNoObject));
+        show_CountText(load_String(kTextNoObject));
     }
     enable_Page(manager_ != nullptr);
     size_Columns();
@@ -528,10 +550,17 @@ HRESULT CPersonsPage::fill_List(IPersonManager* manager) {
 }
 
 void CPersonsPage::show_Count() {
-    const std::u16string text = rows_.size() == 1
-                                    ? std::u16string(load_String(kTextOnePerson))
-                                    : std::u16string(format_String(kTextPersons, static_cast<int>(rows_.size())));
-    ui::SetWindowText(GetDlgItem(kCount), text);
+    show_CountText(rows_.size() == 1
+                       ? std::u16string(load_String(kTextOnePerson))
+                       : std::u16string(format_String(kTextPersons, static_cast<int>(rows_.size()))));
+}
+
+void CPersonsPage::show_CountText(const std::u16string& text) {
+    auto* count = dynamic_cast<CTavStatic*>(ui::window_Of(GetDlgItem(kCount)));
+    if (!count) return;
+    count->set_Text(ui::to_Wx(text));
+    count->InvalidateBestSize();
+    wx()->Layout();
 }
 
 // ---- rows
@@ -556,10 +585,14 @@ std::u16string CPersonsPage::row_Text(long row, long column) {
     if (!row_Person(row)) return {};
     const CPersonRowCache::Entry& entry = cached(row);
     switch (column) {
-    case 0: return entry.name;
-    case 1: return entry.birth;
-    case 2: return entry.death;
-    default: return {};
+        case 0:
+            return entry.name;
+        case 1:
+            return entry.birth;
+        case 2:
+            return entry.death;
+        default:
+            return {};
     }
 }
 
@@ -777,7 +810,8 @@ HRESULT CPersonsPage::fire_Selected(IPerson* person) {
 }
 
 HRESULT CPersonsPage::fire_Activated(IPerson* person) {
-    return com::relay_Event(get_Container(), &IDialogEvents::OnObjectSelected, static_cast<IUnknown*>(person));
+    return com::relay_Event(get_Container(), &IDialogEvents::OnObjectSelected,
+                            static_cast<IUnknown*>(person));
 }
 
 HRESULT CPersonsPage::fire_ContextMenu(int x, int y, IPerson* person) {

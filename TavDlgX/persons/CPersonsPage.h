@@ -115,6 +115,7 @@ private:
     void init_List();
     void bind_List();
     void show_Count();
+    void show_CountText(const std::u16string& text);
     void show_Menu(POINT at);
     void select_Rows(const std::vector<IPerson*>& persons);
     void rebuild_Index();
@@ -137,7 +138,6 @@ private:
     int sortMode_ = kSortOutside;
     bool ascending_ = true;
     bool sortChosen_ = false;
-    bool singleColumn_ = false;
     ComPtr<common::IAdviseList> connections_;
     ComPtr<IUnknown> context_;
 };

@@ -18,12 +18,15 @@ constexpr ui::DialogTemplate kPersons{kPersonsTemplate, {69, 37}, WS_CHILD | DS_
                                       kPersonsItems};
 
 constexpr res::MenuItem kViewItems[] = {
-    {16387, u"&Gro\u00dfe Symbole"}, {16388, u"&Kleine Symbole"}, {16389, u"&Liste"},
-    {16390, u"&Details"},            {16386, u"&Normal"},
+    {16387, u"&Gro\u00dfe Symbole"},
+    {16388, u"&Kleine Symbole"},
+    {16389, u"&Liste"},
+    {16390, u"&Details"},
+    {16386, u"&Normal"},
 };
 constexpr res::MenuItem kSortItems[] = {
-    {16393, u"Nach &Index"},    {16394, u"Nach &Datum"}, {16395, u"Nach &Vornamen"},
-    {16396, u"Nach &Nachnamen"}, {16397, u"Nach &Geburt"}, {16398, u"Nach &Tod"},
+    {16393, u"Nach &Index"},      {16394, u"Nach &Datum"},  {16395, u"Nach &Vornamen"},
+    {16396, u"Nach &Nachnamen"},  {16397, u"Nach &Geburt"}, {16398, u"Nach &Tod"},
     {16399, u"Nach &Beerdigung"}, {16400, u"Nach T&aufe"},
 };
 constexpr res::MenuItem kPageItems[] = {
