@@ -346,7 +346,7 @@ bool CPersonsPage::OnInitDialog() {
                     0);
     // The list scrolls and the person's label cuts its text: neither holds the page wider than it is put.
     if (wxWindow* view = ui::window_Of(GetDlgItem(kList)))
-        view->SetMinSize(view->ConvertDialogToPixels(wxSize(40, 20)));
+        view->SetMinSize(view->ConvertDialogToPixels(wxSize(20, 16)));
     if (wxWindow* label = ui::window_Of(GetDlgItem(kSelectedPerson)))
         label->SetMinSize(wxSize(1, label->GetMinSize().y));
     wx()->SetMinSize(wxDefaultSize);
