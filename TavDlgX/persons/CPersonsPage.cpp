@@ -9,6 +9,7 @@
 
 #include "TavCommon/connections/AdviseList.h"
 #include "TavCommon/settings/IProperties.h"
+#include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/controls/CBvlStaticText.h"
 #include "TavDlgX/controls/CHoverButton.h"
@@ -17,6 +18,7 @@
 #include "TavDlgX/dragdrop/ObjectCollector.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/host/CEditGenericDlg.h"
+#include "TavDlgX/tips/TipItems.h"
 #include "model/IClassInfo.h"
 #include "model/IConfigurable.h"
 #include "model/IDialogEvents.h"
@@ -32,6 +34,7 @@
 #include "model/ISelectionTarget.h"
 #include "model/IStandardEvents.h"
 #include "platform/com/EnumCursor.h"
+#include "platform/com/IObjectInfo.h"
 #include "platform/com/IProgressSrc.h"
 #include "platform/com/ListenerRelays.h"
 #include "platform/com/MemberFace.h"
@@ -88,6 +91,14 @@ int icon_Index(wxImageList* images, std::map<LONG, int>& ids, IPerson* person) {
     }
     ids[id] = index;
     return index;
+}
+
+// The part of the list view that holds the rows (below its header): the rows' coordinates are its own.
+wxWindow* rows_Area(wxListCtrl* view) {
+    wxWindow* area = view;
+    for (wxWindow* child : view->GetChildren())
+        if (child->GetPosition().y > 0 || area == view) area = child;
+    return area;
 }
 
 // A drag from the list: goes on while the button is down, ends with a drop when it comes up.
@@ -461,6 +472,18 @@ void CPersonsPage::bind_List() {
         ShowHint(kMenuButton, get_ClassKey().c_str());
         event.Skip();
     });
+    // The tip of the row under the mouse: every move and click goes to it; another row takes the old tip
+    // away.
+    for (wxEventType type : {wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP})
+        rows_Area(view)->Bind(wxEventTypeTag<wxMouseEvent>(type), [this](wxMouseEvent& event) {
+            event.Skip();
+            auto* area = dynamic_cast<wxWindow*>(event.GetEventObject());
+            if (area) relay_Mouse(event.GetEventType(), area->ClientToScreen(event.GetPosition()));
+        });
+    view->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        tip_.hide();
+        event.Skip();
+    });
     view->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         if (view_ != kDetails) size_Columns();
@@ -629,8 +652,12 @@ std::vector<long> CPersonsPage::selected_Rows() const {
 long CPersonsPage::row_At(POINT screen) const {
     wxListCtrl* view = list();
     if (!view) return -1;
+    wxWindow* area = rows_Area(view);
+    const wxPoint at = area->ScreenToClient(wxPoint(screen.x, screen.y));
+    // Rows scrolled out of sight lie outside the area, never under the mouse.
+    if (!wxRect(area->GetClientSize()).Contains(at)) return -1;
     int flags = 0;
-    const long row = view->HitTest(view->ScreenToClient(wxPoint(screen.x, screen.y)), flags);
+    const long row = view->HitTest(at, flags);
     return row >= 0 && row < static_cast<long>(rows_.size()) ? row : -1;
 }
 
@@ -784,6 +811,51 @@ HRESULT CPersonsPage::get_Tree(IUnknown** out) {
     // Persons know their tree: a page over a set of persons sorts with theirs.
     if (IPerson* first = row_Person(0)) return find_Tree(first, out);
     return CEditDlg::get_Tree(out);
+}
+
+// ---- tips
+
+void CPersonsPage::relay_Mouse(wxEventType type, wxPoint screen) {
+    if (!tipReady_) {
+        tipReady_ = true;
+        tip_.create_Window(wx());
+        tip_.add_Tool(wx(), ui::kCallbackText);
+        tip_.set_Font(wx()->GetFont());
+    }
+    const long row = row_At(POINT{screen.x, screen.y});
+    if (row != hotRow_) {
+        hotRow_ = row;
+        tip_.hide();
+    }
+    tip_.relay_Event(type, screen);
+}
+
+HRESULT CPersonsPage::need_Item(REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    IPerson* person = row_Person(hotRow_);
+    if (!person) return E_FAIL;
+    if (iid == com::iid_of<IObjectInfo>)
+        return tavdlgx::make_TipItem(person, reinterpret_cast<IObjectInfo**>(out));
+    return person->QueryInterface(iid, out);
+}
+
+bool CPersonsPage::WindowProc(UINT message, WPARAM w, LPARAM l, LRESULT& result) {
+    if (message == tavdlgx::registered().toolTipNeedItem) {
+        const IID* iid = reinterpret_cast<const IID*>(w);
+        void** out = reinterpret_cast<void**>(l);
+        result = iid && out ? need_Item(*iid, out) : E_POINTER;
+        return true;
+    }
+    if (message == WM_NOTIFY) {
+        // Tool-tip texts of any control are answered, without a text.
+        auto* header = reinterpret_cast<NMHDR*>(l);
+        if (header && header->code == ui::TTN_NEEDTEXTW) {
+            result = 0;
+            return true;
+        }
+    }
+    return CEditDlg::WindowProc(message, w, l, result);
 }
 
 // ---- events to the listeners

@@ -14,6 +14,7 @@
 #include "TavDlgX/dragdrop/DropFaces.h"
 #include "TavDlgX/edit/CEditDlg.h"
 #include "TavDlgX/persons/PersonRows.h"
+#include "TavDlgX/tips/CTavToolTipCtrl.h"
 #include "model/IPersonOrder.h"
 #include "platform/com/ConnectionContainer.h"
 
@@ -77,6 +78,11 @@ public:
     HRESULT get_Tree(IUnknown** out) override;
     // The row under a point of the screen; -1 for none.
     long row_At(POINT screen) const;
+    // A mouse event over the rows goes to the tip (made on the first one); the tip asks for the row's
+    // person ("CTavToolTipCtrl::TTN_NEEDITEM").
+    void relay_Mouse(wxEventType type, wxPoint screen);
+    HRESULT need_Item(REFIID iid, void** out);
+    long hot_Row() const { return hotRow_; }
     // A drop on the list (the row under the drop or -1): the drop object learns the page's persons and the
     // row's person as its destinations and goes to the listeners.
     HRESULT on_Drop(IDataObject* data, long row, DWORD* effect);
@@ -104,6 +110,7 @@ public:
 
 protected:
     void prepare(ui::DialogBuilder& builder) override;
+    bool WindowProc(UINT message, WPARAM w, LPARAM l, LRESULT& result) override;
     bool OnInitDialog() override;
     void OnDestroy() override;
 
@@ -138,6 +145,9 @@ private:
     int sortMode_ = kSortOutside;
     bool ascending_ = true;
     bool sortChosen_ = false;
+    CTavToolTipCtrl tip_;
+    bool tipReady_ = false;
+    long hotRow_ = -1;
     ComPtr<common::IAdviseList> connections_;
     ComPtr<IUnknown> context_;
 };

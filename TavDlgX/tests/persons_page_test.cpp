@@ -24,6 +24,7 @@
 #include "model/ISelection.h"
 #include "model/ISelectionTarget.h"
 #include "model/IStatisticsTable.h"
+#include "platform/com/IObjectInfo.h"
 #include "platform/com/connection.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
@@ -180,6 +181,34 @@ TEST_F(PersonsPageOnKennedy, ShowsTheTreesPersonsWithTheirCountAndTexts) {
     EXPECT_EQ(page_->person_Count(), 0u);
     EXPECT_FALSE(page_->list()->IsEnabled());
     EXPECT_EQ(ui::get_WindowText(page_->GetDlgItem(CPersonsPage::kCount)), std::u16string(load_String(4221)));
+}
+
+TEST_F(PersonsPageOnKennedy, TipsAskForTheRowUnderTheMouseAndDetailsSplitTheWidth) {
+    page_->set_Objects(all_Persons(), tree_);
+    ui::testing::pump();
+    wxListCtrl* list = page_->list();
+    wxRect second;
+    ASSERT_TRUE(list->GetItemRect(1, second));
+    const wxPoint inside = list->ClientToScreen(second.GetPosition() + wxPoint(5, second.height / 2));
+    EXPECT_EQ(page_->row_At(POINT{inside.x, inside.y}), 1);
+    page_->relay_Mouse(wxEVT_MOTION, inside);
+    EXPECT_EQ(page_->hot_Row(), 1);
+    ComPtr<IPerson> person;
+    ASSERT_EQ(page_->need_Item(com::iid_of<IPerson>, com::void_pp(&person)), S_OK);
+    EXPECT_EQ(id_Of(person.Get()), id_Of(page_->row_Person(1)));
+    ComPtr<IObjectInfo> info;
+    EXPECT_EQ(page_->need_Item(com::iid_of<IObjectInfo>, com::void_pp(&info)), S_OK);
+    // Beside the rows there is no tip.
+    page_->relay_Mouse(wxEVT_MOTION, list->ClientToScreen(wxPoint(2, list->GetClientSize().y + 40)));
+    EXPECT_EQ(page_->hot_Row(), -1);
+    EXPECT_EQ(page_->need_Item(com::iid_of<IPerson>, com::void_pp(&person)), E_FAIL);
+    // One column as wide as the list; in details 3/5, 1/5 and 1/5 of it.
+    const int width = list->GetClientSize().x;
+    EXPECT_EQ(list->GetColumnWidth(0), width);
+    ASSERT_EQ(page_->set_View(CPersonsPage::kDetails), S_OK);
+    EXPECT_EQ(list->GetColumnWidth(0), 3 * (width / 5));
+    EXPECT_EQ(list->GetColumnWidth(1), width / 5);
+    EXPECT_EQ(list->GetColumnWidth(2), width / 5);
 }
 
 TEST_F(PersonsPageOnKennedy, SelectsByIdRowAndPersonAndTellsItsListeners) {
