@@ -103,9 +103,11 @@ private:
     std::u16string text_;
 };
 
-// The drop descriptions themselves are the edit manager's (made with their sources set); until its
-// classes are in, none can be made and a drop that needs one ends here.
-HRESULT new_DropDescription(IDropDescription** out) {
+// The drop descriptions are the edit manager's (TavDlgX/edit/DropDescription.h: create_DropDescription for
+// a dragged person, create_DropDescriptionMap for files). Until they are in, none can be made and a drop
+// that needs one ends here.
+HRESULT new_DropDescription(bool forFiles, IDropDescription** out) {
+    (void)forFiles;
     *out = nullptr;
     return E_NOTIMPL;
 }
@@ -253,7 +255,7 @@ HRESULT CDropData::get_PersonFormat(IDropDescription** out) {
     ComPtr<IPerson> person;
     if (FAILED(get_Person(&person)) || !person) return E_FAIL;
     ComPtr<IDropDescription> description;
-    const HRESULT hr = new_DropDescription(&description);
+    const HRESULT hr = new_DropDescription(false, &description);
     if (FAILED(hr)) return hr;
     description->set_Source(com::iid_of<IPerson>, person.Get());
     *out = description.Detach();
@@ -266,7 +268,7 @@ HRESULT CDropData::get_FileDescription(IDropDescription** out) {
     HRESULT hr = get_Files(&files);
     if (FAILED(hr)) return hr;
     ComPtr<IDropDescription> description;
-    if (FAILED(hr = new_DropDescription(&description))) return hr;
+    if (FAILED(hr = new_DropDescription(true, &description))) return hr;
     description->set_Source(com::iid_of<IAttachments>, files.Get());
     *out = description.Detach();
     return S_OK;

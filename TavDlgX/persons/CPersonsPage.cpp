@@ -382,8 +382,9 @@ HRESULT CPersonsPage::get_DropRegistrar(IDropRegistrar** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (!IsWindow()) return E_FAIL;
-    return create_ListDropTarget(out, hwnd(), GetDlgItem(kList), static_cast<IDropSink*>(&faces_->sink),
-                                 nullptr);
+    // The list itself takes the drops: the toolkit's drop sites are the controls.
+    return create_ListDropTarget(out, GetDlgItem(kList), GetDlgItem(kList),
+                                 static_cast<IDropSink*>(&faces_->sink), nullptr);
 }
 
 HRESULT CPersonsPage::get_DropFormats(const CLIPFORMAT** out) {

@@ -31,6 +31,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
+#include "platform/ui/dragdrop/DropTargetAdapter.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
@@ -340,6 +341,10 @@ TEST_F(PersonsPageOnKennedy, DropsOnlyPersonsOfThisProcessAndTree) {
               (std::vector<CLIPFORMAT>{CF_HDROP, CF_DIB, CF_BITMAP, person_ClipFormat()}));
     EXPECT_EQ(formats[4], 0);
     PersonClip record{GetCurrentProcessId(), tree_Token(tree_), id_Of(page_->row_Person(3))};
+    ui::DropTargetAdapter adapter(page_->GetDlgItem(CPersonsPage::kList), {person_ClipFormat()});
+    wxRect third;
+    ASSERT_TRUE(page_->list()->GetItemRect(2, third));
+    const wxPoint row = page_->list()->ClientToScreen(third.GetPosition() + wxPoint(4, third.height / 2));
     struct Case {
         const char* what;
         PersonClip record;
@@ -357,6 +362,10 @@ TEST_F(PersonsPageOnKennedy, DropsOnlyPersonsOfThisProcessAndTree) {
         EXPECT_EQ(reader.get_Person(&person), E_FAIL) << c.what;
         DWORD effect = DROPEFFECT_COPY;
         EXPECT_TRUE(FAILED(drops->drop(data.Get(), 0, POINTL{0, 0}, &effect))) << c.what;
+        // The same through the toolkit's drop on the list, over a row.
+        const POINTL at{row.x, row.y};
+        adapter.enter(data.Get(), 0, at);
+        EXPECT_EQ(adapter.drop(data.Get(), 0, at), DROPEFFECT_NONE) << c.what;
         EXPECT_TRUE(listener_->heard.empty()) << c.what;
     }
     // Our own person is found in the tree by its id.
