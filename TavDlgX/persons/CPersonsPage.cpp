@@ -436,10 +436,16 @@ HRESULT CPersonsPage::set_View(int mode) {
     return size_Columns();
 }
 
+int CPersonsPage::rows_Width() const {
+    wxListCtrl* view = list();
+    // Without the vertical scroll bar: a column as wide as the rows' area needs no horizontal one.
+    return view ? rows_Area(view)->GetClientSize().GetWidth() : 0;
+}
+
 HRESULT CPersonsPage::size_Columns() {
     wxListCtrl* view = list();
     if (!view) return S_OK;
-    const int width = view->GetClientSize().GetWidth();
+    const int width = rows_Width();
     if (view_ != kDetails) {
         view->SetColumnWidth(0, width);
         return S_OK;

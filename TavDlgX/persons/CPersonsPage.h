@@ -66,6 +66,8 @@ public:
     void enable_Page(bool enable);
     HRESULT set_View(int mode);
     HRESULT size_Columns();
+    // The width the rows are shown in.
+    int rows_Width() const;
     HRESULT fill_List(IPersonManager* manager);
     void clear_List();
     HRESULT get_Comparer(int mode, IPersonOrder** out);

@@ -3,6 +3,7 @@
 // information dialog's three person lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <wx/frame.h>
@@ -19,8 +20,10 @@
 #include "model/IDialogEvents.h"
 #include "model/IDocumentFile.h"
 #include "model/IFamilyTree.h"
+#include "model/IFeatureEvents.h"
 #include "model/IFileDropHost.h"
 #include "model/IObjectCollection.h"
+#include "model/IPersonOrder.h"
 #include "model/ISelection.h"
 #include "model/ISelectionTarget.h"
 #include "model/IStatisticsTable.h"
@@ -204,7 +207,9 @@ TEST_F(PersonsPageOnKennedy, TipsAskForTheRowUnderTheMouseAndDetailsSplitTheWidt
     EXPECT_EQ(page_->hot_Row(), -1);
     EXPECT_EQ(page_->need_Item(com::iid_of<IPerson>, com::void_pp(&person)), E_FAIL);
     // One column as wide as the list; in details 3/5, 1/5 and 1/5 of it.
-    const int width = list->GetClientSize().x;
+    page_->size_Columns();
+    const int width = page_->rows_Width();
+    EXPECT_GT(width, 0);
     EXPECT_EQ(list->GetColumnWidth(0), width);
     ASSERT_EQ(page_->set_View(CPersonsPage::kDetails), S_OK);
     EXPECT_EQ(list->GetColumnWidth(0), 3 * (width / 5));
@@ -308,6 +313,35 @@ TEST_F(PersonsPageOnKennedy, SortCommandsReverseOnRepeatAndKeepTheSelection) {
     const std::vector<LONG> before = row_Ids();
     EXPECT_EQ(page_->sort_List(8), E_INVALIDARG);
     EXPECT_EQ(row_Ids(), before);
+}
+
+// Persons by id, upwards or downwards.
+class CById final : public com::ComObject<IPersonOrder> {
+public:
+    explicit CById(bool up) : up_(up) {}
+    bool is_Less(IPerson* a, IPerson* b) override { return up_ ? id_Of(a) < id_Of(b) : id_Of(a) > id_Of(b); }
+
+private:
+    bool up_;
+};
+
+TEST_F(PersonsPageOnKennedy, AnOutsideComparerSortsAndARefreshKeepsItsDirection) {
+    page_->set_Objects(all_Persons(), tree_);
+    EXPECT_EQ(page_->set_Comparer(nullptr), E_INVALIDARG);
+    EXPECT_EQ(page_->set_Comparer(com::make_object<CById>(false).Get()), S_OK);
+    std::vector<LONG> ids = row_Ids();
+    EXPECT_TRUE(std::is_sorted(ids.rbegin(), ids.rend()));
+    // A second comparer while the first sorts replaces it, ascending: it is not the first turned round.
+    EXPECT_EQ(page_->set_Comparer(com::make_object<CById>(true).Get()), S_OK);
+    EXPECT_TRUE(page_->is_Ascending());
+    ids = row_Ids();
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+    // The tree's refresh sorts again as the rows stand.
+    ComPtr<IFeatureEvents> refresh;
+    ASSERT_EQ(page_->QueryInterface(IID_PPV_ARGS(&refresh)), S_OK);
+    EXPECT_EQ(refresh->OnFeatureChanged(0, 0, nullptr), S_OK);
+    EXPECT_TRUE(page_->is_Ascending());
+    EXPECT_EQ(row_Ids(), ids);
 }
 
 TEST_F(PersonsPageOnKennedy, ARowCacheKeepsTheLast500PersonsShown) {
