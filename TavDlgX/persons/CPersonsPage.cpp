@@ -477,6 +477,8 @@ void CPersonsPage::bind_List() {
         get_SelectedPerson(&person);
         busy_Notify()->set_Progress(person.Get(), reinterpret_cast<LONG_PTR>(manager_.Get()));
         ShowHint(kMenuButton, get_ClassKey().c_str());
+        // The host learns which menu the page's commands come from.
+        FireOnMenu(static_cast<int>(kMenu));
         event.Skip();
     });
     // The tip of the row under the mouse: every move and click goes to it; another row takes the old tip
