@@ -344,6 +344,21 @@ TEST_F(PersonsPageOnKennedy, AnOutsideComparerSortsAndARefreshKeepsItsDirection)
     EXPECT_EQ(row_Ids(), ids);
 }
 
+TEST_F(PersonsPageOnKennedy, TheClipboardCommandCopiesEveryPersonAsALine) {
+    page_->set_Objects(all_Persons(), tree_);
+    ASSERT_TRUE(page_->commands().execute(CPersonsPage::kClipboard));
+    CDropData clipboard(nullptr, tree_);
+    ComPtr<IUnknown> text;
+    ASSERT_EQ(clipboard.get_Text(&text), S_OK);
+    ComPtr<IStringable> lines;
+    const char16_t* value = nullptr;
+    ASSERT_EQ(text.As(&lines), S_OK);
+    lines->get_String(&value);
+    const std::u16string copied = value ? value : u"";
+    EXPECT_EQ(static_cast<size_t>(std::count(copied.begin(), copied.end(), u'\n')), page_->person_Count());
+    EXPECT_EQ(copied.rfind(page_->row_Text(0, 0) + u"\r\n", 0), 0u);
+}
+
 TEST_F(PersonsPageOnKennedy, ARowCacheKeepsTheLast500PersonsShown) {
     CPersonRowCache cache;
     std::vector<ComPtr<IPerson>> persons;
