@@ -16,15 +16,12 @@
 #include "TavDlgX/dragdrop/DropData.h"
 #include "TavDlgX/dragdrop/DropTargets.h"
 #include "TavDlgX/dragdrop/ObjectCollector.h"
-#include "TavDlgX/entry/ObjectEntryPoints.h"
-#include "TavDlgX/host/CEditGenericDlg.h"
+#include "TavDlgX/persons/PersonsPageFaces.h"
 #include "TavDlgX/tips/TipItems.h"
 #include "model/IClassInfo.h"
-#include "model/IConfigurable.h"
 #include "model/IDialogEvents.h"
 #include "model/IEvent.h"
 #include "model/IExport.h"
-#include "model/IExportPersons.h"
 #include "model/IFamilyTree.h"
 #include "model/IFeatureEvents.h"
 #include "model/IFileDropHost.h"
@@ -49,7 +46,6 @@
 
 namespace {
 
-constexpr GUID kPersonsClassId = com::make_guid("E7E5ED58-D5EB-4643-A06E-3FEDA3994E9F");
 // The menu button's icons.
 constexpr int kMenuIcon = 9004, kMenuIconAway = 9005;
 constexpr int kSingleSelectMode = 0x1000;
@@ -135,133 +131,6 @@ public:
 
 private:
     CPersonsPage& page_;
-};
-
-// ---- the faces the page answers after the edit base
-
-class CPersonsPage::CFaces {
-public:
-    explicit CFaces(CPersonsPage* page)
-        : refresh(page),
-          selection(page),
-          select(page),
-          persons(page),
-          exporter(page),
-          info(page),
-          drops(page),
-          sink(page) {}
-
-    IUnknown* identity() { return static_cast<ISelection*>(&selection); }
-
-    // The tree's refresh: the rows sorted again as they are, the texts computed again.
-    class Refresh final : public com::MemberFace<IFeatureEvents> {
-    public:
-        explicit Refresh(CPersonsPage* page) : MemberFace(static_cast<IEditDialog*>(page)), page_(page) {}
-        HRESULT OnFeatureChanged(LONG_PTR, LONG_PTR, IUnknown*) override {
-            if (page_->comparer_) {
-                // The same mode again would turn the direction: sort as the mode stands.
-                page_->ascending_ = !page_->ascending_;
-                page_->sort_List(page_->sortMode_);
-            }
-            page_->cache_.clear();
-            if (wxListCtrl* list = page_->list()) list->Refresh();
-            return S_OK;
-        }
-        HRESULT OnFeaturesReset(IUnknown*) override { return S_OK; }
-
-    private:
-        CPersonsPage* page_;
-    } refresh;
-
-    class Selection final : public com::MemberFace<ISelection> {
-    public:
-        explicit Selection(CPersonsPage* page) : MemberFace(static_cast<IEditDialog*>(page)), page_(page) {}
-        HRESULT get_Selected(REFIID iid, void** out) override {
-            if (!out) return E_POINTER;
-            *out = nullptr;
-            if (iid == com::iid_of<IPerson>)
-                return page_->get_SelectedPerson(reinterpret_cast<IPerson**>(out));
-            if (iid == com::iid_of<IPersonManager>)
-                return page_->get_SelectedPersons(reinterpret_cast<IPersonManager**>(out));
-            return E_NOINTERFACE;
-        }
-
-    private:
-        CPersonsPage* page_;
-    } selection;
-
-    class Select final : public com::MemberFace<ISelectionTarget> {
-    public:
-        explicit Select(CPersonsPage* page) : MemberFace(static_cast<IEditDialog*>(page)), page_(page) {}
-        HRESULT set_SelectedId(LONG id) override { return page_->select_Id(id); }
-        HRESULT set_Selected(IPerson* person) override { return page_->select_Person(person); }
-        // The page has one flat list: no tree mode.
-        HRESULT set_ListMode(LONG mode) override { return mode ? E_FAIL : S_OK; }
-
-    private:
-        CPersonsPage* page_;
-    } select;
-
-    // The page's persons: all listed persons, in display order.
-    class Persons final : public com::MemberFace<IPersonManager> {
-    public:
-        explicit Persons(CPersonsPage* page) : MemberFace(static_cast<IEditDialog*>(page)), page_(page) {}
-        HRESULT get_Persons(IObjectCollection** out) override {
-            PersonList rows;
-            for (IPerson* person : page_->rows_)
-                rows.emplace_back(person);
-            return create_PersonCollection(rows, out);
-        }
-
-    private:
-        CPersonsPage* page_;
-    } persons;
-
-    class Exporter final : public com::MemberFace<IExport> {
-    public:
-        explicit Exporter(CPersonsPage* page) : MemberFace(static_cast<IEditDialog*>(page)), page_(page) {}
-        HRESULT Export(const char16_t* path, LONG_PTR context, HWND owner) override {
-            ComPtr<IExport> target;
-            if (!page_->manager_ || FAILED(page_->manager_.As(&target)) || !target) return E_NOTIMPL;
-            return target->Export(path, context, owner);
-        }
-
-    private:
-        CPersonsPage* page_;
-    } exporter;
-
-    class Info final : public com::MemberFace<IClassInfo> {
-    public:
-        explicit Info(CPersonsPage* page) : MemberFace(static_cast<IEditDialog*>(page)) {}
-        const char16_t* get_ClassName() override { return u"PersonsListCtrl"; }
-        const GUID* get_ClassId() override { return &kPersonsClassId; }
-    } info;
-
-    // What the list takes in a drop, and the drop at a point of the screen.
-    class Drops final : public com::MemberFace<IFileDropHost> {
-    public:
-        explicit Drops(CPersonsPage* page) : MemberFace(static_cast<IEditDialog*>(page)), page_(page) {}
-        HRESULT get_Formats(const CLIPFORMAT** out) override { return page_->get_DropFormats(out); }
-        HRESULT drop(IDataObject* data, DWORD, POINTL point, DWORD* effect) override {
-            return page_->on_Drop(data, page_->row_At(POINT{point.x, point.y}), effect);
-        }
-
-    private:
-        CPersonsPage* page_;
-    } drops;
-
-    // The list's drop target reports here, with the row it highlighted.
-    class Sink final : public com::MemberFace<IDropSink> {
-    public:
-        explicit Sink(CPersonsPage* page) : MemberFace(static_cast<IEditDialog*>(page)), page_(page) {}
-        HRESULT get_DropFormats(const CLIPFORMAT** out) override { return page_->get_DropFormats(out); }
-        HRESULT drop_Data(IDataObject* data, DropInfo* info, DWORD* effect) override {
-            return page_->on_Drop(data, info ? static_cast<long>(info->item) : -1, effect);
-        }
-
-    private:
-        CPersonsPage* page_;
-    } sink;
 };
 
 // ---- construction and faces
@@ -941,92 +810,4 @@ HRESULT CPersonsPage::copy_List() {
     ComPtr<CObjectDataSource> data = CObjectDataSource::make(com::iid_of<IPersonManager>, manager_.Get());
     if (!data) return E_FAIL;
     return put_OnClipboard(static_cast<IDataObject*>(data.Get()));
-}
-
-// ---- commands
-
-HRESULT CPersonsPage::show_Hosted(int kind, int captionId, IUnknown* other) {
-    if (!manager_) return E_FAIL;
-    return display_HostedDialog(kind, captionId, manager_.Get(), other, context_Object(), hwnd());
-}
-
-HRESULT CPersonsPage::show_Attachments() {
-    ComPtr<IUnknown> attachments;
-    const HRESULT hr = get_Attachments(&attachments);
-    if (FAILED(hr)) return hr;
-    return ConfigureObjectW(com::iid_of<IAttachments>, attachments.Get(), get_OtherPtr(),
-                            reinterpret_cast<LONG_PTR>(context_Object()), hwnd());
-}
-
-void CPersonsPage::add_Commands() {
-    ui::CommandMap& map = commands();
-    const auto when = [](std::function<bool()> condition) {
-        return [condition = std::move(condition)](ui::CmdUI& state) { state.Enable(condition()); };
-    };
-    const auto has_Manager = [this] { return manager_ != nullptr; };
-    const auto has_Persons = [this] { return manager_ != nullptr && !persons_->empty(); };
-
-    map.on(kInformation, [this] {
-        ComPtr<IPerson> person;
-        ComPtr<IConfigurable> configurable;
-        if (SUCCEEDED(get_SelectedPerson(&person)) && SUCCEEDED(person.As(&configurable)))
-            configurable->Configure(hwnd(), nullptr, reinterpret_cast<LONG_PTR>(context_Object()));
-    });
-    map.on_update(kInformation, when([this] { return !selected_Rows().empty(); }));
-    map.on(kRedraw, [this] {
-        cache_.clear();
-        if (wxListCtrl* view = list()) view->Refresh();
-    });
-    map.on_update(kRedraw, when(has_Manager));
-    map.on(kAttachments, [this] { show_Attachments(); });
-    map.on_update(kAttachments, when(has_Manager));
-    map.on(kClipboard, [this] { copy_List(); });
-    map.on_update(kClipboard, when(has_Manager));
-    for (UINT id : {kExportFile, kExport}) {
-        map.on(id, [this] {
-            ComPtr<IUnknown> made;
-            ComPtr<IExportPersons> exporter;
-            if (SUCCEEDED(create_Object(com::iid_of<IExportPersons>, &made)) && made &&
-                SUCCEEDED(made.As(&exporter)))
-                exporter->export_Persons(com::iid_of<IPersonManager>, manager_.Get(), nullptr,
-                                         reinterpret_cast<LONG_PTR>(context_Object()), hwnd());
-        });
-        map.on_update(id, when(has_Manager));
-    }
-    map.on(kReport, [this] { show_Hosted(21, 8836, get_OtherPtr()); });
-    map.on(kStatistics, [this] { show_Hosted(24, 8900, get_OtherPtr()); });
-    map.on(kTable, [this] { show_Hosted(25, 8903, get_OtherPtr()); });
-    map.on(kPlugins, [this] {
-        ComPtr<IUnknown> tree;
-        get_Tree(&tree);
-        show_Hosted(44, 8877, tree.Get());
-    });
-    for (UINT id : {kReport, kStatistics, kTable, kPlugins})
-        map.on_update(id, when(has_Manager));
-    // The view commands in menu order and the view each shows.
-    static constexpr std::pair<UINT, int> kViews[] = {
-        {16387, kLargeIcons}, {16388, kSmallIcons}, {16389, kListView}, {16390, kDetails}, {16386, kNormal}};
-    for (const auto& [id, mode] : kViews) {
-        map.on(id, [this, view = mode] { set_View(view); });
-        map.on_update(id, [this, has_Persons, view = mode](ui::CmdUI& state) {
-            state.Enable(has_Persons());
-            state.SetCheck(view_ == view);
-        });
-    }
-    for (UINT id = kFirstSort; id <= kLastSort; ++id) {
-        const int mode = static_cast<int>(id - kFirstSort);
-        map.on(id, [this, mode] {
-            sortChosen_ = true;
-            sort_List(mode);
-        });
-        map.on_update(id, [this, has_Persons, mode](ui::CmdUI& state) {
-            state.Enable(has_Persons());
-            state.SetCheck(sortMode_ == mode);
-        });
-    }
-    // Enter and Escape neither close nor change the page.
-    map.on(1, [] {});
-    map.on(2, [] {});
-    // The person editing commands (16403 to 16443) go to the edit manager's command handlers, which the
-    // edit-dialog base does not carry yet: until then they stay disabled here.
 }
