@@ -7,6 +7,7 @@
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
 #include "TavDlgX/persons/CPersonListDlg.h"
+#include "TavDlgX/persons/CPersonsPage.h"
 #include "TavDlgX/progress/CProgressDlg.h"
 #include "TavDlgX/services/SplashPicture.h"
 #include "TavDlgX/statistics/CStatsDlg.h"
@@ -37,6 +38,7 @@ std::unique_ptr<CEditDlg> make(IUnknown* context) {
 std::map<int, DialogFactory>& factories() {
     static std::map<int, DialogFactory> made = {
         {10, make<CPersonListDlg>},
+        {11, make<CPersonsPage>},
         {24, make<CStatsDlg>},
         {30, make<CProgressDlg>},
         {60, make<CSoundExDlg>},

@@ -5,8 +5,10 @@
 #include <wx/display.h>
 #include <wx/listbox.h>
 #include <wx/settings.h>
+#include <wx/sizer.h>
 
 #include "TavDlgX/app/DlgXModule.h"
+#include "TavDlgX/embedded/DialogKinds.h"
 #include "model/IObjectCollection.h"
 #include "model/IStatisticsTable.h"
 #include "platform/ui/Hwnd.h"
@@ -54,7 +56,19 @@ HRESULT CStatInfoDlg::get_DialogId(int* out) {
 
 bool CStatInfoDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
-    OnInit({});
+    // A persons page in each of the three hosts, joined to the dialog as its sub-dialogs.
+    for (int host : {kAllHost, kCountedHost, kIgnoredHost}) {
+        InitPanelnubW(11, GetDlgItem(host), get_AppContextObject());
+        // Without a sizer a host would measure itself by the page's current size, and every fit of the
+        // dialog would keep the size it had: the page's least size counts instead.
+        wxWindow* control = ui::window_Of(GetDlgItem(host));
+        if (control && !control->GetChildren().empty()) {
+            auto* sizer = new wxBoxSizer(wxVERTICAL);
+            sizer->Add(control->GetChildren().front(), 1, wxEXPAND);
+            control->SetSizer(sizer, true);
+        }
+    }
+    OnInit_Ids({kAllHost, kCountedHost, kIgnoredHost, 0});
     translate_Dialog(static_cast<int>(kStatInfoTemplate));
     Bind(
         wxEVT_LISTBOX,
@@ -103,8 +117,39 @@ bool CStatInfoDlg::OnInitDialog() {
 HRESULT CStatInfoDlg::refresh_All() {
     fill_Rows();
     fill_Columns();
-    // The person lists (kind 11) come with the person-list dialogs: their hosts stay empty.
-    return show_Counts();
+    const HRESULT hr = show_Counts();
+    fill_PersonLists();
+    return hr;
+}
+
+IUnknown* CStatInfoDlg::get_AppContextObject() {
+    context_ = nullptr;
+    get_Context(&context_);
+    return context_.Get();
+}
+
+HRESULT CStatInfoDlg::show_PersonList(int host, IPersonManager* persons, IUnknown* tree) {
+    ComPtr<IEditDialog> page;
+    HRESULT hr = query_Control(GetDlgItem(host), com::iid_of<IEditDialog>, com::void_pp(&page));
+    if (FAILED(hr) || !page) return FAILED(hr) ? hr : E_FAIL;
+    return page->set_Objects(persons, tree);
+}
+
+HRESULT CStatInfoDlg::fill_PersonLists() {
+    ComPtr<IUnknown> tree;
+    if (FAILED(get_Tree(&tree))) find_Tree(persons_.Get(), &tree);
+    ComPtr<IPersonManager> counted;
+    if (result_) result_->QueryInterface(IID_PPV_ARGS(&counted));
+    ComPtr<IStatisticPersons> cells;
+    ComPtr<IPersonManager> ignored;
+    if (result_ && SUCCEEDED(result_->QueryInterface(IID_PPV_ARGS(&cells))) && cells)
+        cells->get_Cell(-1, -1, &ignored);
+    HRESULT hr = show_PersonList(kAllHost, persons_.Get(), tree.Get());
+    const HRESULT countedShown = show_PersonList(kCountedHost, counted.Get(), tree.Get());
+    const HRESULT ignoredShown = show_PersonList(kIgnoredHost, ignored.Get(), tree.Get());
+    for (HRESULT each : {countedShown, ignoredShown})
+        if (SUCCEEDED(hr) && FAILED(each)) hr = each;
+    return hr;
 }
 
 HRESULT CStatInfoDlg::show_Counts() {

@@ -23,6 +23,10 @@ public:
 
     HRESULT refresh_All();
     HRESULT show_Counts();
+    // The persons page in the host shows the persons with the tree.
+    HRESULT show_PersonList(int host, IPersonManager* persons, IUnknown* tree);
+    // All persons, the counted ones and the ignored ones (cell -1, -1) into their pages.
+    HRESULT fill_PersonLists();
     HRESULT fill_Rows();
     HRESULT fill_Columns();
     HRESULT show_RowTotal(LONG row, LONG column);
@@ -36,9 +40,11 @@ protected:
 
 private:
     LONG cell_Count(LONG row, LONG column);
+    IUnknown* get_AppContextObject();
 
     ComPtr<IStatistics> result_;
     ComPtr<IPersonManager> persons_;
+    ComPtr<IUnknown> context_;
 };
 
 // Runs the dialog modally: S_OK when it closes with OK, else E_FAIL.

@@ -11,6 +11,7 @@ using CLIPFORMAT = WORD;
 inline constexpr CLIPFORMAT CF_TEXT = 1;
 inline constexpr CLIPFORMAT CF_BITMAP = 2;
 inline constexpr CLIPFORMAT CF_METAFILEPICT = 3;
+inline constexpr CLIPFORMAT CF_DIB = 8;
 inline constexpr CLIPFORMAT CF_ENHMETAFILE = 14;
 inline constexpr CLIPFORMAT CF_UNICODETEXT = 13;
 inline constexpr CLIPFORMAT CF_HDROP = 15;
