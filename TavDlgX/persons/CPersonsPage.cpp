@@ -46,7 +46,7 @@
 
 namespace {
 
-// The menu button's images (the person list's).
+// The menu button's images.
 constexpr int kMenuIcon = 8952, kMenuIconAway = 8953;
 constexpr int kSingleSelectMode = 0x1000;
 // The texts of the page: column headings, no persons, one person, n persons, the menu button's hint.
