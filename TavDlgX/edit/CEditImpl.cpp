@@ -4,6 +4,7 @@
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "model/IApply.h"
 #include "model/IAttachment.h"
+#include "model/IAttachmentList.h"
 #include "model/IAttachments.h"
 #include "model/IBusyEvents.h"
 #include "model/IConfigurable.h"
@@ -17,7 +18,6 @@
 #include "model/IItemCollection.h"
 #include "model/IMessageEvents.h"
 #include "model/IObjectFactory.h"
-#include "model/IObjectList.h"
 #include "model/IParentLink.h"
 #include "model/IParentsSelection.h"
 #include "model/IPerson.h"
@@ -699,20 +699,18 @@ HRESULT CEditImpl::add_Files(IPerson* person, IUnknown* attachments) {
     ComPtr<IImageManager> images;
     ComPtr<IAttachments> files;
     ComPtr<IUnknown> listObject;
-    ComPtr<IObjectList> list;
+    ComPtr<IAttachmentList> list;
     LONG count = 0;
     if (FAILED(person->get_Images(&images)) || !images ||
         FAILED(attachments->QueryInterface(IID_PPV_ARGS(&files))) ||
         FAILED(files->get_Attachments(&listObject)) || !listObject ||
         FAILED(listObject->QueryInterface(IID_PPV_ARGS(&list))) || FAILED(list->get_Count(&count)))
         return S_OK;
+    // Each file in the list's order; one that cannot be added does not stop the others.
     for (LONG index = 1; index <= count; ++index) {
-        ComPtr<IUnknown> item;
         ComPtr<IAttachment> file;
         const char16_t* path = nullptr;
-        if (SUCCEEDED(list->get_Item(index, &item)) && item &&
-            SUCCEEDED(item->QueryInterface(IID_PPV_ARGS(&file))) && SUCCEEDED(file->get_File(&path)) &&
-            path) {
+        if (SUCCEEDED(list->get_Item(index, &file)) && file && SUCCEEDED(file->get_Path(&path)) && path) {
             ComPtr<IAttachment> added;
             images->add_Image(path, &added);
         }
