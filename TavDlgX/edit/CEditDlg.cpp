@@ -162,12 +162,7 @@ int CEditDlg::show_Question(HWND owner, DWORD style, UINT textId, const std::vec
 }
 
 int CEditDlg::show_Box(HWND owner, DWORD style, UINT textId, const std::vector<std::u16string>& texts) {
-    std::vector<const char16_t*> inserts;
-    for (const std::u16string& text : texts)
-        inserts.push_back(text.c_str());
-    inserts.resize(4, u"");
-    return TavMessageBoxW(message_Owner(), owner, style, textId, inserts[0], inserts[1], inserts[2],
-                          inserts[3]);
+    return show_MessageTexts(message_Owner(), owner, style, textId, texts);
 }
 
 HRESULT CEditDlg::get_ClientRect(RECT* out) {
