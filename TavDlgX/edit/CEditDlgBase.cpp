@@ -6,6 +6,7 @@
 #include "TavCommon/settings/CRegistrySettings.h"
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "model/IDataChecker.h"
+#include "model/IEditManagerClient.h"
 #include "model/IFamilyTree.h"
 #include "model/IObjectFactory.h"
 #include "model/IPerson.h"
@@ -434,6 +435,10 @@ HRESULT CEditDlgBase::OnInitSubItem(IUnknown* child) {
         connections_->advise(child, self, com::iid_of<IChildState>);
         connections_->advise(child, self, com::iid_of<IMessageEvents>);
     }
+    // A page's editing commands use the dialog's edit manager, which lives as long as the dialog.
+    ComPtr<IEditManagerClient> client;
+    if (SUCCEEDED(child->QueryInterface(IID_PPV_ARGS(&client))) && client)
+        client->set_EditManager(static_cast<IEditManager*>(this));
     IUnknown* key = id_Of(child);
     if (!key) return log_EditFailure("CEditDlgBase::OnInitSubItem", E_NOINTERFACE);
     modifiedEntries_[key] = false;

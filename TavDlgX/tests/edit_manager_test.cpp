@@ -19,6 +19,7 @@
 #include "model/IAttachments.h"
 #include "model/IDataChecker.h"
 #include "model/IDocumentFile.h"
+#include "model/IEditManagerClient.h"
 #include "model/IFamily.h"
 #include "model/IFamilyTree.h"
 #include "model/IImageManager.h"
@@ -534,6 +535,24 @@ TEST_F(EditManagerTest, EditingAPersonOpensTheTreesDialogOrTellsTheUser) {
               (std::vector<std::u16string>{stringable_Text(person(4)), stringable_Text(person(1))}));
     EXPECT_FALSE(host().boxes[0].texts[0].empty());
     EXPECT_EQ(dialogs.kinds.size(), 1u);
+}
+
+// A page registered with the dialog gets the dialog's edit manager for its commands.
+class CPage final : public com::ComObject<IEditManagerClient> {
+public:
+    HRESULT set_EditManager(IEditManager* manager) override {
+        given = manager;
+        return S_OK;
+    }
+    IEditManager* given = nullptr;
+};
+
+TEST_F(EditManagerTest, PagesGetTheDialogsEditManager) {
+    auto page = com::make_object<CPage>();
+    host().OnInitSubItem(page.Get());
+    EXPECT_EQ(page->given, static_cast<IEditManager*>(&host()));
+    // The host keeps its pages uncounted: it goes first.
+    load();
 }
 
 // ---- drops
