@@ -37,7 +37,8 @@ namespace {
 
 constexpr int kYes = 6, kNo = 7;
 
-// John and Rose with their son Joseph; Anna and Paul alone.
+// John and Rose with their son Joseph; Anna and Paul alone; Maria, daughter of Clara and an empty
+// placeholder.
 constexpr const char* kFamilyFile = R"(0 HEAD
 1 CHAR UTF-8
 0 @I1@ INDI
@@ -58,10 +59,25 @@ constexpr const char* kFamilyFile = R"(0 HEAD
 0 @I5@ INDI
 1 NAME Paul /Weber/
 1 SEX M
+0 @I6@ INDI
+1 NAME N.N.
+1 FAMS @F2@
+0 @I7@ INDI
+1 NAME Maria /Weber/
+1 SEX F
+1 FAMC @F2@
+0 @I8@ INDI
+1 NAME Clara /Weber/
+1 SEX F
+1 FAMS @F2@
 0 @F1@ FAM
 1 HUSB @I1@
 1 WIFE @I2@
 1 CHIL @I3@
+0 @F2@ FAM
+1 HUSB @I6@
+1 WIFE @I8@
+1 CHIL @I7@
 0 TRLR
 )";
 
@@ -239,6 +255,8 @@ TEST_F(EditManagerTest, EachChangeAsksFirstAndChangesOnlyOnYes) {
         UINT question;
         Run run;
         Check changed;
+        // The new person of a confirmed person dialog stays when the later question is declined.
+        bool personMadeFirst = false;
     };
     const Change changes[] = {
         {"new_Child existing", 4622,
@@ -254,9 +272,9 @@ TEST_F(EditManagerTest, EachChangeAsksFirstAndChangesOnlyOnYes) {
              return hr;
          },
          [&](EditManagerTest& t) {
-             EXPECT_EQ(parents(t, 6), (std::pair<LONG, LONG>{1, 2}));
+             EXPECT_EQ(parents(t, 9), (std::pair<LONG, LONG>{1, 2}));
              LONG sex = 0;
-             t.person(6)->get_Sex(&sex);
+             t.person(9)->get_Sex(&sex);
              EXPECT_EQ(sex, 2);
          }},
         {"del_Child", 4613,
@@ -346,6 +364,19 @@ TEST_F(EditManagerTest, EachChangeAsksFirstAndChangesOnlyOnYes) {
          [&](EditManagerTest& t) {
              EXPECT_EQ(parents(t, 3), (std::pair<LONG, LONG>{0, 0}));
          }},
+        {"new_Parent made for a placeholder", 4611,
+         [](EditManagerTest& t) {
+             ComPtr<IFamily> changed;
+             return t.manager().new_Parent(t.person(7), &changed);
+         },
+         [&](EditManagerTest& t) {
+             // The new person takes the placeholder's place.
+             EXPECT_EQ(parents(t, 7), (std::pair<LONG, LONG>{9, 8}));
+             LONG sex = 0;
+             t.person(9)->get_Sex(&sex);
+             EXPECT_EQ(sex, 1);
+         },
+         true},
         {"new_Person", 4618,
          [](EditManagerTest& t) {
              ComPtr<IPerson> made;
@@ -355,7 +386,7 @@ TEST_F(EditManagerTest, EachChangeAsksFirstAndChangesOnlyOnYes) {
          },
          [](EditManagerTest& t) {
              LONG sex = 0;
-             t.person(6)->get_Sex(&sex);
+             t.person(9)->get_Sex(&sex);
              EXPECT_EQ(sex, 2);
          }},
     };
@@ -369,7 +400,7 @@ TEST_F(EditManagerTest, EachChangeAsksFirstAndChangesOnlyOnYes) {
             EXPECT_EQ(host().asked, std::vector<UINT>{c.question});
             if (reply == kNo) {
                 EXPECT_EQ(hr, E_FAIL);
-                EXPECT_EQ(snapshot(), before);
+                EXPECT_EQ(c.personMadeFirst ? snapshot().substr(0, before.size()) : snapshot(), before);
             } else {
                 EXPECT_EQ(hr, S_OK);
                 c.changed(*this);
