@@ -9,6 +9,8 @@ struct IDropDescription : IUnknown {
     // A value kept for the drop target.
     virtual HRESULT get_Flags(DWORD* flags) = 0;
     virtual HRESULT set_Flags(DWORD flags) = 0;
+    // The person description answers S_OK with a null object when it holds none of that kind; the
+    // destination then answers E_NOINTERFACE, or how the selection it was set from answered.
     virtual HRESULT get_Source(REFIID iid, void** out) = 0;
     virtual HRESULT get_Destination(REFIID iid, void** out) = 0;
     virtual HRESULT set_Source(REFIID iid, IUnknown* object) = 0;
