@@ -29,6 +29,7 @@
 #include "model/IPersonCreator.h"
 #include "model/ISelection.h"
 #include "model/ISelectionTarget.h"
+#include "platform/log/tests/capture.h"
 #include "platform/text/text.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
@@ -176,9 +177,13 @@ public:
     ComPtr<IPerson> own;
 };
 
-class EditManagerTest : public ::testing::Test {
+class EditManagerTest : public tavtest::CapturedLogger {
 public:
-    void SetUp() override { load(); }
+    EditManagerTest() : CapturedLogger("com.morav.dlgx") {}
+    void SetUp() override {
+        CapturedLogger::SetUp();
+        load();
+    }
 
     // A fresh tree of the family file and a fresh host over it.
     void load() {
@@ -443,6 +448,13 @@ TEST_F(EditManagerTest, BadArgumentsAreRefusedBeforeAnyQuestion) {
         EXPECT_EQ(call(), E_INVALIDARG) << name;
     EXPECT_TRUE(host().asked.empty());
     EXPECT_TRUE(dialogs.kinds.empty());
+    EXPECT_TRUE(events().empty());
+    // A declined question is a failed step: logged under the operation's name.
+    host().reply = kNo;
+    EXPECT_EQ(manager().new_Partner(anna, person(5), &outFamily), E_FAIL);
+    ASSERT_EQ(events().size(), 1u);
+    EXPECT_TRUE(events()[0].message.starts_with("CEditImpl::new_Partner ")) << events()[0];
+    EXPECT_NE(events()[0].message.find("failed, reason: "), std::string::npos) << events()[0];
     // Valid arguments of the operations that are not built.
     EXPECT_EQ(manager().xch_Child(f, anna, john, john), E_NOTIMPL);
     EXPECT_EQ(manager().xch_Sibling(f, anna, john, john), E_NOTIMPL);
