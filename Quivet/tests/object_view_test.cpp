@@ -24,7 +24,6 @@
 #include "TavDlgX/dialogs/MessageBox.h"
 #include "TavDlgX/edit/CEditImpl.h"
 #include "appcontext/CAppContext.h"
-#include "model/IFamily.h"
 #include "model/IFamilyTree.h"
 #include "model/IFileEncoding.h"
 #include "model/IObjectCollection.h"
