@@ -868,12 +868,30 @@ TEST_F(EditManagerTest, CommandsChangeAndShowTheirObject) {
     ComPtr<IPerson> deleted;
     EXPECT_TRUE(FAILED(tree->find_Person(5, &deleted)));
 
+    // "Neues Geschwister" with a person chosen in the search: on a person, the sibling joins the person's
+    // parents' family.
+    load();
+    CCommandHost siblings(host(), tree.Get());
+    siblings.selection = person(3);
+    dialogs.step = [this](REFIID, IUnknown* object) {
+        ComPtr<ISelectionTarget> search;
+        if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&search))))
+            search->set_Selected(person(4));
+    };
+    ASSERT_TRUE(siblings.OnCommandRange(16416));
+    EXPECT_EQ(siblings.shown, std::vector<IUnknown*>{person(4)});
+    ComPtr<IPerson> annasFather;
+    person(4)->get_Parents(&annasFather, nullptr);
+    EXPECT_EQ(id_Of(annasFather.Get()), 1);
+    dialogs.step = nullptr;
+
     // "Partner suchen" cancelled: nothing changes, nothing is shown.
     dialogs.answer = E_ABORT;
-    commands.selection = person(4);
+    siblings.selection = person(5);
+    siblings.shown.clear();
     const std::string before = snapshot();
-    ASSERT_TRUE(commands.OnCommandRange(16415));
-    EXPECT_TRUE(commands.shown.empty());
+    ASSERT_TRUE(siblings.OnCommandRange(16415));
+    EXPECT_TRUE(siblings.shown.empty());
     EXPECT_EQ(snapshot(), before);
 }
 
