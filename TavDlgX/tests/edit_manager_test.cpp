@@ -867,31 +867,30 @@ TEST_F(EditManagerTest, CommandsChangeAndShowTheirObject) {
     EXPECT_TRUE(commands.shown.empty());
     ComPtr<IPerson> deleted;
     EXPECT_TRUE(FAILED(tree->find_Person(5, &deleted)));
+}
 
-    // "Neues Geschwister" with a person chosen in the search: on a person, the sibling joins the person's
-    // parents' family.
-    load();
-    CCommandHost siblings(host(), tree.Get());
-    siblings.selection = person(3);
+// The commands that choose a person in the search: a sibling found for a selected person joins the
+// person's parents' family; a cancelled search changes and shows nothing.
+TEST_F(EditManagerTest, CommandsWithASearchUseThePersonFound) {
+    CCommandHost commands(host(), tree.Get());
+    commands.selection = person(3);
     dialogs.step = [this](REFIID, IUnknown* object) {
         ComPtr<ISelectionTarget> search;
         if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&search))))
             search->set_Selected(person(4));
     };
-    ASSERT_TRUE(siblings.OnCommandRange(16416));
-    EXPECT_EQ(siblings.shown, std::vector<IUnknown*>{person(4)});
-    ComPtr<IPerson> annasFather;
-    person(4)->get_Parents(&annasFather, nullptr);
-    EXPECT_EQ(id_Of(annasFather.Get()), 1);
-    dialogs.step = nullptr;
+    ASSERT_TRUE(commands.OnCommandRange(16416));
+    EXPECT_EQ(commands.shown, std::vector<IUnknown*>{person(4)});
+    ComPtr<IPerson> father;
+    person(4)->get_Parents(&father, nullptr);
+    EXPECT_EQ(id_Of(father.Get()), 1);
 
-    // "Partner suchen" cancelled: nothing changes, nothing is shown.
     dialogs.answer = E_ABORT;
-    siblings.selection = person(5);
-    siblings.shown.clear();
+    commands.selection = person(5);
+    commands.shown.clear();
     const std::string before = snapshot();
-    ASSERT_TRUE(siblings.OnCommandRange(16415));
-    EXPECT_TRUE(siblings.shown.empty());
+    ASSERT_TRUE(commands.OnCommandRange(16415));
+    EXPECT_TRUE(commands.shown.empty());
     EXPECT_EQ(snapshot(), before);
 }
 
