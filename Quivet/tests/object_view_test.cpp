@@ -21,10 +21,13 @@
 #include "Quivet/views/CFileEncodingDialog.h"
 #include "Quivet/views/ViewClasses.h"
 #include "TavCore/printing/IPrintable.h"
+#include "TavDlgX/dialogs/MessageBox.h"
+#include "TavDlgX/edit/CEditImpl.h"
 #include "appcontext/CAppContext.h"
 #include "model/IFamilyTree.h"
 #include "model/IFileEncoding.h"
 #include "model/IObjectCollection.h"
+#include "model/IPerson.h"
 #include "model/IPersonListEvents.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/DataSource.h"
@@ -34,7 +37,9 @@
 #include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WxIds.h"
+#include "platform/ui/WxText.h"
 #include "platform/ui/print/PreviewFrame.h"
 #include "platform/ui/print/PrintDialog.h"
 #include "platform/ui/testing/Layout.h"
@@ -207,7 +212,9 @@ TEST_F(Views, PersonViewListsThePersonsAndItsCommandsFollowTheSelection) {
         {16554, false, true},  {16557, false, true},                          // report views, modes 0 and 3
         {16558, true, true},   {16559, true, true},   {16560, true, true},    // modes 4 to 6
         {16522, false, true},  {16526, true, true},   {16583, true, true},    // statistics, pictures
-        {16769, false, false}, {16403, false, false}, {16443, false, false},  // plausibility, editing
+        {16769, false, false}, {16403, false, false}, {16443, false, false},  // plausibility, range ends
+        {16427, true, true},   {16413, false, true},  {16408, false, true},   // person editing
+        {16421, false, false},                                                // a person is no family
     };
     for (const Case& c : cases)
         EXPECT_EQ(enabled(person_, c.id), c.withoutPerson) << c.id;
@@ -216,6 +223,34 @@ TEST_F(Views, PersonViewListsThePersonsAndItsCommandsFollowTheSelection) {
         EXPECT_EQ(enabled(person_, c.id), c.withPerson) << c.id;
     ui::testing::pump();
     ui::testing::screenshot(frame_, "quivet_person_view");
+}
+
+// "Person löschen" on a listed person (the list holds persons without parents) asks with the person's name;
+// No keeps the person, Yes deletes it from the tree.
+TEST_F(Views, DeletingTheSelectedPersonAsksAndDeletesItFromTheTree) {
+    ASSERT_NE(person_, nullptr);
+    wxListBox* list = person_List();
+    ASSERT_NE(list, nullptr);
+    list->SetSelection(0);
+    ComPtr<IPerson> person;
+    ASSERT_EQ(person_->get_SelectedPerson(&person), S_OK);
+    LONG id = 0;
+    person->get_Id(&id);
+    const std::u16string name = stringable_Text(person.Get());
+    ComPtr<IFamilyTree> tree;
+    ASSERT_EQ(document_->get_Tree(&tree), S_OK);
+    for (int reply : {IDNO, IDYES}) {
+        wxString shown;
+        ExpectModal<ui::Dialog> box([&](ui::Dialog& dialog) {
+            if (wxWindow* text = ui::testing::find_Control(dialog.wx(), msgbox::kTextId))
+                shown = text->GetLabel();
+            return reply;
+        });
+        person_->execute_Command(16408);
+        EXPECT_NE(shown.Find(ui::to_Wx(name)), wxNOT_FOUND) << shown;
+        ComPtr<IPerson> found;
+        EXPECT_EQ(SUCCEEDED(tree->find_Person(id, &found)), reply == IDNO);
+    }
 }
 
 TEST_F(Views, NewViewsOpenInPagesOfTheirOwn) {

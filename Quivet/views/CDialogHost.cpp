@@ -2,6 +2,7 @@
 
 #include "Quivet/RegisteredMessages.h"
 #include "Quivet/app/QuivetModule.h"
+#include "TavDlgX/dialogs/MessageBox.h"
 #include "appcontext/CAppContext.h"
 #include "model/IDialogSite.h"
 #include "model/IEditDialog.h"
@@ -13,6 +14,17 @@ namespace quivet {
 HRESULT CDialogHost::init_Hosted(int kind, IUnknown* context) {
     CAppContext* app = get_AppContext();
     return app ? app->init_Dialog(kind, GetDlgItem(kHostedControl), context) : E_FAIL;
+}
+
+int CDialogHost::show_Question(HWND owner, DWORD style, UINT textId,
+                               const std::vector<std::u16string>& texts) {
+    std::vector<std::u16string> inserts = texts;
+    inserts.push_back(load_String(4667));
+    return show_Box(owner, style, textId, inserts);
+}
+
+int CDialogHost::show_Box(HWND owner, DWORD style, UINT textId, const std::vector<std::u16string>& texts) {
+    return show_MessageTexts(message_Owner(), owner, style, textId, texts);
 }
 
 ComPtr<IUnknown> CDialogHost::query_Hosted() {

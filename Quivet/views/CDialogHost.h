@@ -26,6 +26,10 @@ public:
     // The frame places the window.
     HRESULT move_Window(const RECT&) override { return S_OK; }
     bool is_OnDisplay(const RECT&) override { return true; }
+    // The edit manager's boxes: the dialog library's message box; a question ends with the text 4667.
+    int show_Question(HWND owner, DWORD style, UINT textId,
+                      const std::vector<std::u16string>& texts) override;
+    int show_Box(HWND owner, DWORD style, UINT textId, const std::vector<std::u16string>& texts) override;
 
 protected:
     // Enter and Esc stay in the window.

@@ -16,6 +16,7 @@
 #include "model/IBabel.h"
 #include "model/IBusyEvents.h"
 #include "model/IDialogSite.h"
+#include "model/IEditManager.h"
 #include "model/IFamily.h"
 #include "model/IFamilyTree.h"
 #include "model/IImageEvents.h"
@@ -184,8 +185,8 @@ void CObjectView::OnInitialUpdate() {
     } else if (!host) {
         method.log_Failure(E_FAIL);
     }
-    // The hosted dialog's edit manager is its person-editing part: none is built, so editing stays locked.
-    hasEditManager_ = false;
+    // The view's own edit manager serves the person editing commands from now on.
+    hasEditManager_ = true;
     // The dialog's icon becomes the page's tab bitmap.
     if (ViewHost* host = view_Host()) {
         const int index = host->view_Pages()->GetPageIndex(page());
@@ -324,6 +325,40 @@ HRESULT CObjectView::get_TreeOf(IFamilyTree** out) {
     *out = nullptr;
     CQuivetDoc* doc = document();
     return doc ? doc->get_Tree(out) : E_FAIL;
+}
+
+HRESULT CObjectView::get_EditManager(IEditManager** out) {
+    if (!out) return E_POINTER;
+    *out = static_cast<IEditManager*>(this);
+    AddRef();
+    return S_OK;
+}
+
+HRESULT CObjectView::show_Object(IUnknown* object) {
+    // The hosted list selects persons; another object leaves the selection as it is.
+    ComPtr<IPerson> person;
+    if (object && FAILED(object->QueryInterface(IID_PPV_ARGS(&person)))) return S_FALSE;
+    return OnObjectSelected(person.Get());
+}
+
+HRESULT CObjectView::get_Tree(IUnknown** out) {
+    if (!out) return E_POINTER;
+    if (SUCCEEDED(CEditDlgBase::get_Tree(out)) && *out) return S_OK;
+    ComPtr<IFamilyTree> tree;
+    const HRESULT hr = get_TreeOf(&tree);
+    if (FAILED(hr)) return hr;
+    *out = ComPtr<IUnknown>(tree.Get()).Detach();
+    return *out ? S_OK : E_FAIL;
+}
+
+HRESULT CObjectView::get_Object(IUnknown** out) {
+    return get_Tree(out);
+}
+
+HRESULT CObjectView::get_Context(IUnknown** out) {
+    if (!out) return E_POINTER;
+    *out = ComPtr<IUnknown>(service_).Detach();
+    return S_OK;
 }
 
 HRESULT CObjectView::get_Selected(REFIID iid, void** out) {

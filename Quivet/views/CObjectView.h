@@ -9,6 +9,7 @@
 
 #include "Quivet/views/CDialogHost.h"
 #include "Quivet/views/ViewHost.h"
+#include "TavDlgX/edit/CEditHandlerImpl.h"
 #include "model/IDialogEvents.h"
 #include "model/IExport.h"
 #include "model/IPersonManager.h"
@@ -30,6 +31,7 @@ class CObjectView : public wxView,
                     public CDialogHost,
                     public IDialogEvents,
                     public ISelection,
+                    public CEditHandlerImpl,
                     private ui::PrintClient {
 public:
     explicit CObjectView(int kind = 70);
@@ -105,9 +107,18 @@ public:
     void OnFilePrintPreview();
     void OnFilePrintSetup();
 
-    // The edit handler's host operations.
+    // The person editing commands' host: editing while the frame is not busy and a tree is open, the view's
+    // own edit manager, the hosted dialog's selection.
     bool is_Locked() const;
     HRESULT get_TreeOf(IFamilyTree** out);
+    HRESULT can_Edit() override { return is_Locked() ? E_ACCESSDENIED : S_OK; }
+    HRESULT get_EditManager(IEditManager** out) override;
+    HRESULT show_Object(IUnknown* object) override;
+    // The edit manager's host: the document's tree (after one given to the view), which is also the current
+    // object, and the program's service object as the context.
+    HRESULT get_Tree(IUnknown** out) override;
+    HRESULT get_Object(IUnknown** out) override;
+    HRESULT get_Context(IUnknown** out) override;
     EditManager* get_EditManager() const { return editManager_; }
     // Tests and the person-editing code put the edit manager in (none by default).
     void set_EditManager(EditManager* manager) { editManager_ = manager; }

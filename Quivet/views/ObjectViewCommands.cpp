@@ -52,9 +52,17 @@ void CObjectView::add_Commands() {
     map.on_update(16384, 16647, state);
     map.on_range(57632, 57642, forward);
     map.on_update(57632, 57642, state);
-    // Person editing: no edit manager yet, so the commands stay disabled.
-    map.on_range(16403, 16443, [](UINT) {});
-    map.on_update(16403, 16443, [](ui::CmdUI& cmd) { cmd.Enable(false); });
+    // Person editing: the edit handler's commands on the view's edit manager; the rest of the range goes to
+    // the hosted dialog. Nothing is edited while the frame is busy.
+    map.on_range(kFirstCommand, kLastCommand, [this, forward](UINT id) {
+        if (!OnCommandRange(id)) forward(id);
+    });
+    map.on_update(kFirstCommand, kLastCommand, [this, state](ui::CmdUI& cmd) {
+        bool enabled = false;
+        if (!OnUpdateCommandRange(cmd.id, &enabled)) return state(cmd);
+        ViewHost* host = view_Host();
+        cmd.Enable(enabled && !(host && host->is_Busy()));
+    });
     add_ViewCommands();
 
     map.on(57607, [this] { OnFilePrint(); });

@@ -32,6 +32,15 @@ inline constexpr DWORD kBoxSilent = 0x80000000;       // no sound
 // of a suppressed box.
 extern "C" TAV_EXPORT int TavMessageBoxW(IMessageNotify* sink, HWND owner, DWORD style, UINT textId, ...);
 
+// TavMessageBoxW with up to four texts as the inserts (missing ones empty, further ones left out).
+inline int show_MessageTexts(IMessageNotify* sink, HWND owner, DWORD style, UINT textId,
+                             const std::vector<std::u16string>& texts) {
+    const char16_t* inserts[4] = {u"", u"", u"", u""};
+    for (std::size_t i = 0; i < texts.size() && i < 4; ++i)
+        inserts[i] = texts[i].c_str();
+    return TavMessageBoxW(sink, owner, style, textId, inserts[0], inserts[1], inserts[2], inserts[3]);
+}
+
 namespace msgbox {
 
 // Control ids of the box.

@@ -156,14 +156,13 @@ HRESULT CEditDlg::display_Entry(REFIID iid, IUnknown* object, IUnknown* other, I
 }
 
 int CEditDlg::show_Question(HWND owner, DWORD style, UINT textId, const std::vector<std::u16string>& texts) {
-    const char16_t* closing = load_String(4667);
-    std::vector<const char16_t*> inserts;
-    for (const std::u16string& text : texts)
-        inserts.push_back(text.c_str());
-    inserts.push_back(closing);
-    inserts.resize(4, u"");
-    return TavMessageBoxW(message_Owner(), owner, style, textId, inserts[0], inserts[1], inserts[2],
-                          inserts[3]);
+    std::vector<std::u16string> inserts = texts;
+    inserts.push_back(load_String(4667));
+    return show_Box(owner, style, textId, inserts);
+}
+
+int CEditDlg::show_Box(HWND owner, DWORD style, UINT textId, const std::vector<std::u16string>& texts) {
+    return show_MessageTexts(message_Owner(), owner, style, textId, texts);
 }
 
 HRESULT CEditDlg::get_ClientRect(RECT* out) {

@@ -45,6 +45,8 @@ public:
     // The library's message box with the closing text 4667 after the texts.
     int show_Question(HWND owner, DWORD style, UINT textId,
                       const std::vector<std::u16string>& texts) override;
+    // The library's message box with the texts as its inserts.
+    int show_Box(HWND owner, DWORD style, UINT textId, const std::vector<std::u16string>& texts) override;
     // The frame is painted over the client area while it is shown.
     HRESULT show_TrackRect(const RECT& rect, bool shown) override;
 

@@ -5,8 +5,12 @@
 #include "TavCommon/connections/AdviseList.h"
 #include "TavCommon/settings/CRegistrySettings.h"
 #include "TavDlgX/edit/EditDlgLog.h"
+#include "model/IDataChecker.h"
+#include "model/IEditManagerClient.h"
+#include "model/IFamilyTree.h"
 #include "model/IObjectFactory.h"
 #include "model/IPerson.h"
+#include "model/ISelection.h"
 #include "model/IValidationResults.h"
 #include "platform/text/digest.h"
 #include "streams/stringable.h"
@@ -431,6 +435,10 @@ HRESULT CEditDlgBase::OnInitSubItem(IUnknown* child) {
         connections_->advise(child, self, com::iid_of<IChildState>);
         connections_->advise(child, self, com::iid_of<IMessageEvents>);
     }
+    // A page's editing commands use the dialog's edit manager, which lives as long as the dialog.
+    ComPtr<IEditManagerClient> client;
+    if (SUCCEEDED(child->QueryInterface(IID_PPV_ARGS(&client))) && client)
+        client->set_EditManager(static_cast<IEditManager*>(this));
     IUnknown* key = id_Of(child);
     if (!key) return log_EditFailure("CEditDlgBase::OnInitSubItem", E_NOINTERFACE);
     modifiedEntries_[key] = false;
@@ -452,6 +460,39 @@ HRESULT CEditDlgBase::create_Report(IUnknown** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     return create_Object(com::iid_of<IValidationResults>, out);
+}
+
+HRESULT CEditDlgBase::get_Object(IUnknown** out) {
+    if (!out) return E_POINTER;
+    *out = ComPtr<IUnknown>(object_).Detach();
+    return *out ? S_OK : E_FAIL;
+}
+
+HRESULT CEditDlgBase::get_Checker(IDataChecker** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    // The face asked for, with its reference.
+    if (IUnknown* own = query_ObjectOrOther(IID_IDataChecker, object_.Get(), other_.Get())) {
+        *out = static_cast<IDataChecker*>(own);
+        return S_OK;
+    }
+    ComPtr<IUnknown> treeObject;
+    ComPtr<IFamilyTree> tree;
+    ComPtr<IUnknown> component;
+    if (FAILED(get_Tree(&treeObject)) || !treeObject ||
+        FAILED(treeObject->QueryInterface(IID_PPV_ARGS(&tree))) ||
+        FAILED(tree->get_Component(2, &component)) || !component)
+        return E_FAIL;
+    return component->QueryInterface(IID_PPV_ARGS(out));
+}
+
+HRESULT CEditDlgBase::get_Person(IPerson** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    ComPtr<ISelection> selection;
+    if (FAILED(QueryInterface(IID_PPV_ARGS(&selection))) || !selection) return E_FAIL;
+    const HRESULT hr = selection->get_Selected(IID_PPV_ARGS(out));
+    return SUCCEEDED(hr) && *out ? S_OK : E_FAIL;
 }
 
 bool CEditDlgBase::confirm_Warnings(IUnknown* object) {

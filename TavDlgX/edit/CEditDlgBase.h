@@ -170,6 +170,15 @@ public:
     HRESULT get_ParentWnd(HWND* out);
     HRESULT get_ParentWindow(HWND* out) override { return get_ParentWnd(out); }
     int show_Question(HWND, DWORD, UINT, const std::vector<std::u16string>&) override { return 0; }
+    int show_Box(HWND, DWORD, UINT, const std::vector<std::u16string>&) override { return 0; }
+    // The object the dialog shows.
+    HRESULT get_Object(IUnknown** out) override;
+    // The checker the object or the other object answers, else the one of their tree.
+    HRESULT get_Checker(IDataChecker** out) override;
+    // The person the dialog's selection hands out.
+    HRESULT get_Person(IPerson** out) override;
+    // The dialog's validated apply of itself and its pages.
+    HRESULT apply_All() override { return apply_Self(); }
 
     // The window side.
     virtual const char16_t* get_ClassKeyText() const = 0;
