@@ -225,13 +225,12 @@ TEST_F(Views, PersonViewListsThePersonsAndItsCommandsFollowTheSelection) {
     ui::testing::screenshot(frame_, "quivet_person_view");
 }
 
-// "Person löschen" on a listed person (the list holds persons without parents) asks with the person's name;
+// "Person löschen" on a person of the tree's first row asks with the person's name;
 // No keeps the person, Yes deletes it from the tree.
 TEST_F(Views, DeletingTheSelectedPersonAsksAndDeletesItFromTheTree) {
     ASSERT_NE(person_, nullptr);
-    wxListBox* list = person_List();
-    ASSERT_NE(list, nullptr);
-    list->SetSelection(0);
+    ASSERT_TRUE(roots_Filled(person_Tree(), static_cast<size_t>(all_Persons(document_))));
+    select_Row(0);
     ComPtr<IPerson> person;
     ASSERT_EQ(person_->get_SelectedPerson(&person), S_OK);
     LONG id = 0;
