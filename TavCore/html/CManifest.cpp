@@ -433,6 +433,9 @@ bool find_ChangedFiles(std::vector<std::u16string>* changed, const std::u16strin
     });
     CManifest local;
     if (!local.read_Local(projectFiles, projectFolder)) return false;
+    // The new archive (packed at the highest level) is written while the lists are compared.
+    auto writing = std::async(std::launch::async | std::launch::deferred,
+                              [&] { return local.write_Archive(newArchive); });
     reading.get();
     const auto& mine = local.entries();
     const auto& theirs = old.entries();
@@ -460,7 +463,7 @@ bool find_ChangedFiles(std::vector<std::u16string>* changed, const std::u16strin
     changed->reserve(names.size());
     for (const std::u16string* name : names)
         changed->push_back(folder + *name);
-    return local.write_Archive(newArchive);
+    return writing.get();
 }
 
 bool find_ChangedFiles(ComPtr<IAttachments>* changed, const std::u16string& projectFolder,
