@@ -139,6 +139,30 @@ BENCHMARK(BM_NextUploadManifest)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
+// The largest page alone: one file's digest runs on one core, so its time bounds the manifest's however
+// many cores there are. Its CPU time holds on a loaded machine, where the wall times above do not.
+void BM_LargestPageDigest(benchmark::State& state) {
+    Project& p = project();
+    if (p.files.empty()) {
+        state.SkipWithError("the grown project cannot be written");
+        return;
+    }
+    std::u16string largest;
+    std::uintmax_t size = 0;
+    for (const std::u16string& file : p.files) {
+        std::error_code error;
+        const std::uintmax_t bytes = fs::file_size(text::to_Utf8(file), error);
+        if (!error && bytes > size) {
+            size = bytes;
+            largest = file;
+        }
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core::file_Digest(largest));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_LargestPageDigest)->Unit(benchmark::kSecond)->Iterations(1);
+
 // The synthetic project: sizes cycle through 4, 16, 40, 64 and 136 KB (mean 52 KB, as 12 GB over 230,928
 // files); nine files in ten are pages whose footer ends them, the tenth a picture; a thousand files a folder.
 // With index pages, the grown project's 28 index pages over 4 MB (9.9 GB, up to 2.4 GB a page, no footer
