@@ -125,7 +125,7 @@ TEST(ManifestDigest, PagesCountUpToTheirFooter) {
 TEST(ManifestDigest, FilesOfEverySizeGiveTheDigestOfTheirBytes) {
     TempFolder folder;
     const std::string mid(1u << 20, 'm');  // read into the buffer the digests share
-    const std::string big(5u << 20, 'b');  // mapped
+    const std::string big(5u << 20, 'b');  // read piece by piece
     struct Case {
         const char* name;
         std::string content;
