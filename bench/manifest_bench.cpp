@@ -4,9 +4,11 @@
 //
 // Writing that project takes minutes, so a synthetic project stands in for it: the grown project's 230,928
 // files and about 12 GB divided by TAV_MANIFEST_SCALE (default 20), pages with a footer and some pictures,
-// digested with a warm and with a cold page cache; "s_per_GB" and "full_s" (the time scaled back up) give
-// the figures to compare with the goal, "cpu_s_per_GB" the CPU time of all threads. The digest alone runs
-// on one core in BM_Ripemd128 (one input) and BM_Ripemd128Many (many, in step).
+// with or without the grown project's large index pages (of which the largest bounds the time, as one
+// file's digest runs on one core), digested with a warm and with a cold page cache; "s_per_GB" and "full_s"
+// (the time scaled back up) give the figures to compare with the goal, "cpu_s_per_GB" the CPU time of all
+// threads. The digest alone runs on one core in BM_Ripemd128 (one input) and BM_Ripemd128Many (many, in
+// step).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -38,10 +40,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The written project and its files, made once for every benchmark.
+// The written project and its files, made once for every benchmark. Writing the grown project takes
+// minutes: with TAV_MANIFEST_PROJECT set, it is written into that folder with its file list beside it and
+// kept, and a later run reuses it (delete the folder and "<folder>.files" afterwards). TAV_MANIFEST_COPIES
+// grows royal92 that many times instead of 70.
 struct Project {
-    Project() : folder(fs::temp_directory_path() / ("manifest_bench_" + std::to_string(::getpid()))) {
-        const std::string file = grown_File();
+    Project() {
+        const char* kept = std::getenv("TAV_MANIFEST_PROJECT");
+        keep = kept && *kept;
+        folder = keep ? fs::path(kept)
+                      : fs::temp_directory_path() / ("manifest_bench_" + std::to_string(::getpid()));
+        const fs::path list = folder.string() + ".files";
+        if (keep && read_List(list)) return;
+        const char* copies = std::getenv("TAV_MANIFEST_COPIES");
+        const std::string file = grown_File(copies ? std::max(1, std::atoi(copies)) : 70);
         if (file.empty()) return;
         ComPtr<IFamilyTree> tree;
         ComPtr<IDocumentFile2> document;
@@ -59,8 +71,26 @@ struct Project {
         base = project.destination();
         for (const std::u16string& name : project.files())
             files.push_back(base + name);
+        if (keep) {
+            std::ofstream out(list, std::ios::binary);
+            out << text::to_Utf8(base) << '\n';
+            for (const std::u16string& name : project.files())
+                out << text::to_Utf8(name) << '\n';
+        }
     }
-    ~Project() { fs::remove_all(folder); }
+    ~Project() {
+        if (!keep) fs::remove_all(folder);
+    }
+    bool read_List(const fs::path& list) {
+        std::ifstream in(list, std::ios::binary);
+        std::string line;
+        if (!std::getline(in, line)) return false;
+        base = text::from_Utf8(line);
+        while (std::getline(in, line))
+            files.push_back(base + text::from_Utf8(line));
+        return !files.empty();
+    }
+    bool keep = false;
     fs::path folder;
     std::u16string base;
     std::vector<std::u16string> files;
@@ -83,7 +113,11 @@ void BM_FirstUploadManifest(benchmark::State& state) {
     state.counters["files"] = static_cast<double>(p.files.size());
     state.counters["changed"] = static_cast<double>(changed.size());
 }
-BENCHMARK(BM_FirstUploadManifest)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_FirstUploadManifest)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_NextUploadManifest(benchmark::State& state) {
     Project& p = project();
@@ -99,16 +133,54 @@ void BM_NextUploadManifest(benchmark::State& state) {
     state.counters["files"] = static_cast<double>(p.files.size());
     state.counters["changed"] = static_cast<double>(changed.size());
 }
-BENCHMARK(BM_NextUploadManifest)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_NextUploadManifest)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// The largest page alone: one file's digest runs on one core, so its time bounds the manifest's however
+// many cores there are. Its CPU time holds on a loaded machine, where the wall times above do not.
+void BM_LargestPageDigest(benchmark::State& state) {
+    Project& p = project();
+    if (p.files.empty()) {
+        state.SkipWithError("the grown project cannot be written");
+        return;
+    }
+    std::u16string largest;
+    std::uintmax_t size = 0;
+    for (const std::u16string& file : p.files) {
+        std::error_code error;
+        const std::uintmax_t bytes = fs::file_size(text::to_Utf8(file), error);
+        if (!error && bytes > size) {
+            size = bytes;
+            largest = file;
+        }
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core::file_Digest(largest));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_LargestPageDigest)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The synthetic project: sizes cycle through 4, 16, 40, 64 and 136 KB (mean 52 KB, as 12 GB over 230,928
 // files); nine files in ten are pages whose footer ends them, the tenth a picture; a thousand files a folder.
+// With index pages, the grown project's 28 index pages over 4 MB (9.9 GB, up to 2.4 GB a page, no footer
+// marker) come first in the list and the other files are a sixth of those sizes, all divided by the scale.
 struct Synthetic {
     static constexpr std::size_t kGrownFiles = 230928;
+    static constexpr std::size_t kIndexMegabytes[] = {2441, 1969, 1665, 461, 329, 319, 258, 251, 244, 239,
+                                                      233,  201,  200,  199, 197, 195, 195, 190, 39,  28,
+                                                      15,   14,   14,   13,  9,   6,   4,   4};
 
-    Synthetic() : folder(fs::temp_directory_path() / ("manifest_synthetic_" + std::to_string(::getpid()))) {
+    explicit Synthetic(bool indexPages)
+        : folder(fs::temp_directory_path() /
+                 ("manifest_synthetic_" + std::to_string(::getpid()) + (indexPages ? "_index" : ""))) {
         const char* scaleText = std::getenv("TAV_MANIFEST_SCALE");
         scale = scaleText ? std::max(1L, std::atol(scaleText)) : 20L;
+        if (indexPages) write_IndexPages();
+        // Beside the index pages, the other files are as small as the grown project's (2 GB in all).
+        const std::size_t shrink = indexPages ? 6 : 1;
         static constexpr std::size_t kSizes[] = {4 << 10, 16 << 10, 40 << 10, 64 << 10, 136 << 10};
         const std::size_t count = kGrownFiles / static_cast<std::size_t>(scale);
         std::string text;
@@ -117,7 +189,7 @@ struct Synthetic {
             const fs::path file = folder / ("f" + std::to_string(i / 1000)) /
                                   ("file" + std::to_string(i) + (page ? ".html" : ".png"));
             if (i % 1000 == 0) fs::create_directories(file.parent_path());
-            text.assign(kSizes[i % 5], 'x');
+            text.assign(kSizes[i % 5] / shrink, 'x');
             for (std::size_t at = 0; at + 24 < text.size(); at += 61) {
                 const std::string number = "<p>" + std::to_string(i * 7919 + at) + "</p>";
                 text.replace(at, number.size(), number);
@@ -131,6 +203,27 @@ struct Synthetic {
         base = text::from_Utf8(folder.string() + "/");
     }
     ~Synthetic() { fs::remove_all(folder); }
+
+    // Lines of links as an index page has them, in pieces of 1 MB that differ from page to page.
+    void write_IndexPages() {
+        fs::create_directories(folder / "index");
+        std::string piece;
+        for (std::size_t i = 0; piece.size() < (1u << 20); ++i)
+            piece += "<a href=\"../persons/d" + std::to_string(i % 97) + "/p" + std::to_string(i) +
+                     ".html\" target=\"DATA_FRAME\">" + std::to_string(i * 7919) + "&nbsp;Name</a><br/>";
+        piece.resize(1u << 20);
+        for (std::size_t page = 0; page < std::size(kIndexMegabytes); ++page) {
+            const fs::path file = folder / "index" / ("idx19_" + std::to_string(page) + ".html");
+            const std::size_t size = (kIndexMegabytes[page] << 20) / static_cast<std::size_t>(scale);
+            std::ofstream out(file, std::ios::binary);
+            for (std::size_t written = 0; written < size; written += piece.size()) {
+                piece.replace(0, 12, std::to_string(100000000000 + page * 1000000 + written / piece.size()));
+                out.write(piece.data(), static_cast<std::streamsize>(std::min(piece.size(), size - written)));
+            }
+            bytes += size;
+            files.push_back(text::from_Utf8(file.string()));
+        }
+    }
 
     // Drops the files' pages from the page cache (they are written back already).
     void drop_Cache() const {
@@ -157,14 +250,18 @@ double process_Seconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-Synthetic& synthetic() {
-    static Synthetic written;
-    return written;
+Synthetic& synthetic(bool indexPages) {
+    if (!indexPages) {
+        static Synthetic written(false);
+        return written;
+    }
+    static Synthetic withIndex(true);
+    return withIndex;
 }
 
 void BM_SyntheticManifest(benchmark::State& state) {
     const bool cold = state.range(0) != 0;
-    Synthetic& p = synthetic();
+    Synthetic& p = synthetic(state.range(1) != 0);
     const std::u16string archive = text::from_Utf8(p.folder.string() + ".zip");
     std::vector<std::u16string> changed;
     double seconds = 0;
@@ -191,9 +288,11 @@ void BM_SyntheticManifest(benchmark::State& state) {
     state.counters["full_s"] = perRun * static_cast<double>(p.scale);
 }
 BENCHMARK(BM_SyntheticManifest)
-    ->ArgName("cold")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"cold", "index"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstring>
+#include <future>
 #include <memory>
+#include <optional>
 #include <span>
 #include <system_error>
 #include <thread>
@@ -34,30 +37,9 @@ constexpr char16_t kManifestEntry[] = u"zzz.txt";
 // Lines are read in pieces of at most this many characters.
 constexpr std::size_t kLineLength = 8191;
 
-// Files up to this size are read into a block of memory that the digests of one thread share; larger ones
-// are mapped. Unmapping a view interrupts every core that runs a thread of the process (to flush its address
-// cache), which costs more than the copy for the small files that make up most of a project.
+// Files up to this size are read whole into a block of memory that the digests of one thread share and
+// digested several in step; larger ones are read and digested piece by piece, each alone on its thread.
 constexpr std::size_t kReadLimit = 4u << 20;
-
-// A whole file mapped read-only for as long as the object lives.
-class CMappedFile {
-public:
-    explicit CMappedFile(HANDLE file)
-        : mapping_(CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr)) {
-        if (mapping_) view_ = MapViewOfFile(mapping_.get(), FILE_MAP_READ, 0, 0, 0);
-    }
-    ~CMappedFile() {
-        if (view_) UnmapViewOfFile(view_);
-    }
-    CMappedFile(const CMappedFile&) = delete;
-    CMappedFile& operator=(const CMappedFile&) = delete;
-
-    const unsigned char* bytes() const { return static_cast<const unsigned char*>(view_); }
-
-private:
-    win::COwnedHandle mapping_;
-    LPVOID view_ = nullptr;
-};
 
 bool is_Html(const std::u16string& path) {
     const auto dot = path.find_last_of(u"./\\");
@@ -122,11 +104,63 @@ private:
     std::size_t position_ = 0;
 };
 
+// The footer search looks at this many bytes from a "!", more than the marker's length.
+constexpr std::size_t kMarkerWindow = 32;
+
+// The last footer marker of a page that begins in [from, to), or -1. The marker is a comment, "<!" first,
+// and index pages of many megabytes have none, so the search jumps from one "!" to the one before (memrchr
+// runs on the vector unit) and lets FindFooterMarker judge a few bytes from each.
+long long find_Footer(const unsigned char* bytes, std::size_t count, std::size_t from, std::size_t to) {
+    for (std::size_t end = std::min(to + 1, count); end > from + 1;) {
+        const auto* bang = static_cast<const unsigned char*>(memrchr(bytes + from + 1, '!', end - from - 1));
+        if (!bang) return -1;
+        const std::size_t at = static_cast<std::size_t>(bang - bytes) - 1;
+        // A marker that begins later in the window would have been found at its own "!" already.
+        if (FindFooterMarker(bytes + at, std::min(kMarkerWindow, count - at)) == 0)
+            return static_cast<long long>(at);
+        end = at + 1;
+    }
+    return -1;
+}
+
 // The bytes of a file that count: of a page only those before its footer marker.
 std::size_t counted_Bytes(const unsigned char* bytes, std::size_t count, bool html) {
-    if (!html || !count) return count;
-    const long long footer = FindFooterMarker(bytes, count);
+    if (!html) return count;
+    const long long footer = find_Footer(bytes, count, 0, count);
     return footer >= 0 ? static_cast<std::size_t>(footer) : count;
+}
+
+// The digest of a large file, of a page only up to its last footer marker, read piece by piece into a
+// buffer that stays in the core's cache: each piece is searched for a marker and then digested, and the
+// digest as it stood at a marker is kept. The last bytes of a piece wait for the next one, so that a marker
+// across the seam is seen whole. (Mapping the file instead costs more here: every page of the view misses
+// the address cache once, on the search's first pass over it.) Empty when the file cannot be read.
+std::optional<text::Digest128> digest_Large(HANDLE file, bool html, std::vector<std::uint8_t>& buffer) {
+    constexpr std::size_t kPiece = 256u << 10;
+    buffer.resize(kPiece + kMarkerWindow);
+    text::Ripemd128 digest;
+    std::optional<text::Ripemd128> beforeFooter;
+    std::size_t kept = 0;
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(file, buffer.data() + kept, static_cast<DWORD>(kPiece), &read, nullptr)) return {};
+        const bool end = read == 0;
+        const std::size_t filled = kept + read;
+        const std::size_t ready = end ? filled : filled - std::min(filled, kMarkerWindow);
+        const long long footer = html ? find_Footer(buffer.data(), filled, 0, ready) : -1;
+        if (footer >= 0) {
+            const auto marker = static_cast<std::size_t>(footer);
+            digest.add(buffer.data(), marker);
+            beforeFooter = digest;
+            digest.add(buffer.data() + marker, ready - marker);
+        } else {
+            digest.add(buffer.data(), ready);
+        }
+        if (end) break;
+        kept = filled - ready;
+        std::memmove(buffer.data(), buffer.data() + ready, kept);
+    }
+    return (beforeFooter ? *beforeFooter : digest).finish();
 }
 
 std::int32_t first_Word(const text::Digest128& digest) {
@@ -136,7 +170,7 @@ std::int32_t first_Word(const text::Digest128& digest) {
 
 // Digests files into their places of a list: small files are read one after another into one block of
 // memory and digested together (several in step on the vector unit) when the block is full; larger ones
-// are mapped and digested alone.
+// are digested alone as they are read.
 class CDigestBatch {
 public:
     explicit CDigestBatch(std::vector<std::int32_t>& digests) : digests_(digests) {}
@@ -152,10 +186,8 @@ public:
         const bool html = is_Html(path);
         const auto count = static_cast<std::size_t>(size.QuadPart);
         if (count > kReadLimit) {
-            CMappedFile mapped(file.get());
-            if (mapped.bytes())
-                digests_[index] = static_cast<std::int32_t>(
-                    hash_Bytes(mapped.bytes(), counted_Bytes(mapped.bytes(), count, html)));
+            if (const auto digest = digest_Large(file.get(), html, piece_))
+                digests_[index] = first_Word(*digest);
             return;
         }
         if (used_ && used_ + count > kBatchBytes) flush();
@@ -195,8 +227,49 @@ private:
     std::vector<std::int32_t>& digests_;
     std::vector<std::uint8_t> block_;
     std::size_t used_ = 0;
+    std::vector<std::uint8_t> piece_;  // of a large file
     std::vector<Pending> pending_;
 };
+
+// Files are sized this many at a time by each thread.
+constexpr std::size_t kSizedTogether = 256;
+
+// Runs the work on the calling thread and on helpers, a thread a core up to eight, fewer for a short list;
+// the work shares the list out itself.
+template <class Work>
+void run_Together(std::size_t files, const Work& work) {
+    constexpr std::size_t kFilesPerThread = 64;
+    constexpr std::size_t kMaxThreads = 8;
+    const std::size_t wanted = std::min({std::max<std::size_t>(std::thread::hardware_concurrency(), 1),
+                                         kMaxThreads, files / kFilesPerThread + 1});
+    std::vector<std::jthread> helpers;
+    try {
+        while (helpers.size() + 1 < wanted)
+            helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer helpers then; the list is shared all the same.
+    }
+    work();
+}
+
+// The file's size as the folder lists it; 0 when it has none (then its digest finds out why).
+std::uint64_t file_Size(const std::u16string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return std::uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+}
+
+// The order to digest the files in: those too large to read whole, largest first, then the others as
+// listed (neighbours in a folder stay together). The largest file bounds the time, so it starts at once.
+std::vector<std::size_t> largest_First(const std::vector<std::uint64_t>& sizes) {
+    std::vector<std::size_t> order(sizes.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const auto large = std::stable_partition(order.begin(), order.end(),
+                                             [&](std::size_t i) { return sizes[i] > kReadLimit; });
+    std::stable_sort(order.begin(), large, [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+    return order;
+}
 
 }  // namespace
 
@@ -209,30 +282,26 @@ std::int32_t file_Digest(const std::u16string& path) {
 }
 
 std::vector<std::int32_t> file_Digests(const std::vector<std::u16string>& paths) {
-    // A project has hundreds of thousands of files and every byte of them is digested: a few threads share
-    // the files, each taking the next one not yet taken.
-    constexpr std::size_t kFilesPerThread = 64;
-    constexpr std::size_t kMaxThreads = 8;
+    // A project has hundreds of thousands of files and every byte of them is digested, but a few index pages
+    // hold most of the bytes and one file's digest runs on one core. So the files are sized first and the
+    // large ones taken largest first, each by one thread, while the many small ones fill in on the others.
+    std::vector<std::uint64_t> sizes(paths.size());
+    std::atomic<std::size_t> nextSized{0};
+    run_Together(paths.size(), [&] {
+        for (std::size_t first = nextSized.fetch_add(kSizedTogether); first < paths.size();
+             first = nextSized.fetch_add(kSizedTogether))
+            for (std::size_t i = first; i < std::min(first + kSizedTogether, paths.size()); ++i)
+                sizes[i] = file_Size(paths[i]);
+    });
+    const std::vector<std::size_t> order = largest_First(sizes);
     std::vector<std::int32_t> digests(paths.size());
     std::atomic<std::size_t> next{0};
-    const auto work = [&] {
+    run_Together(paths.size(), [&] {
         CDigestBatch batch(digests);
-        for (std::size_t i = next++; i < paths.size(); i = next++)
-            batch.add(i, paths[i]);
+        for (std::size_t i = next++; i < order.size(); i = next++)
+            batch.add(order[i], paths[order[i]]);
         batch.flush();
-    };
-    const std::size_t wanted = std::min({std::max<std::size_t>(std::thread::hardware_concurrency(), 1),
-                                         kMaxThreads, paths.size() / kFilesPerThread + 1});
-    std::vector<std::thread> helpers;
-    try {
-        while (helpers.size() + 1 < wanted)
-            helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-        // Fewer helpers then; the files are shared all the same.
-    }
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
+    });
     return digests;
 }
 
@@ -242,14 +311,26 @@ void CManifest::add_File(const std::u16string& path, const std::u16string& baseF
 
 bool CManifest::read_Local(const std::vector<std::u16string>& files, const std::u16string& baseFolder) {
     if (baseFolder.empty()) return false;
-    entries_.clear();
-    entries_.reserve(files.size());
-    for (const std::u16string& file : files)
-        entries_.push_back({relative_Name(file, baseFolder), 0});
+    // The names are made and put in order beside the digests, which take far longer.
+    std::vector<std::size_t> order(files.size());
+    auto naming = std::async(std::launch::async | std::launch::deferred, [&] {
+        entries_.clear();
+        entries_.reserve(files.size());
+        for (const std::u16string& file : files)
+            entries_.push_back({relative_Name(file, baseFolder), 0});
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return text::compare_NoCase(entries_[a].name, entries_[b].name) < 0;
+        });
+    });
     const std::vector<std::int32_t> digests = file_Digests(files);
-    for (std::size_t i = 0; i < files.size(); ++i)
-        entries_[i].digest = digests[i];
-    sort();
+    naming.get();
+    std::vector<Entry> sorted;
+    sorted.reserve(files.size());
+    for (std::size_t i : order)
+        sorted.push_back({std::move(entries_[i].name), digests[i]});
+    entries_ = std::move(sorted);
     return true;
 }
 
@@ -260,9 +341,17 @@ void CManifest::sort() {
 
 std::string CManifest::to_Text() const {
     std::string text = std::to_string(entries_.size()) + "\r\n";
-    for (const Entry& entry : entries_)
-        text += to_Windows1252(entry.name) + "\t" + std::to_string(static_cast<std::uint32_t>(entry.digest)) +
-                "\r\n";
+    for (const Entry& entry : entries_) {
+        if (std::all_of(entry.name.begin(), entry.name.end(), [](char16_t c) { return c < 0x80; }))
+            text.append(entry.name.begin(), entry.name.end());  // most names: the same in Windows-1252
+        else
+            text += to_Windows1252(entry.name);
+        char number[16];
+        *number = '\t';
+        const auto end =
+            std::to_chars(number + 1, number + sizeof number, static_cast<std::uint32_t>(entry.digest)).ptr;
+        text.append(number, end).append("\r\n");
+    }
     return text;
 }
 
@@ -336,14 +425,21 @@ bool find_ChangedFiles(std::vector<std::u16string>* changed, const std::u16strin
                        const std::u16string& oldArchive) {
     if (!changed || newArchive.empty() || projectFolder.empty()) return false;
     changed->clear();
+    // The site's manifest is read while the project is digested.
     CManifest old;
-    if (!oldArchive.empty()) old.read_Archive(oldArchive);
+    auto reading = std::async(std::launch::async | std::launch::deferred, [&] {
+        if (!oldArchive.empty()) old.read_Archive(oldArchive);
+        old.sort();
+    });
     CManifest local;
     if (!local.read_Local(projectFiles, projectFolder)) return false;
-    old.sort();
+    // The new archive (packed at the highest level) is written while the lists are compared.
+    auto writing = std::async(std::launch::async | std::launch::deferred,
+                              [&] { return local.write_Archive(newArchive); });
+    reading.get();
     const auto& mine = local.entries();
     const auto& theirs = old.entries();
-    std::vector<std::u16string> names;
+    std::vector<const std::u16string*> names;
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < mine.size()) {
@@ -351,19 +447,23 @@ bool find_ChangedFiles(std::vector<std::u16string>* changed, const std::u16strin
         if (order > 0) {
             ++j;  // only on the site
         } else if (order == 0) {
-            if (mine[i].digest != theirs[j].digest) names.push_back(mine[i].name);
+            if (mine[i].digest != theirs[j].digest) names.push_back(&mine[i].name);
             ++i;
             ++j;
         } else {
-            names.push_back(mine[i++].name);
+            names.push_back(&mine[i++].name);
         }
     }
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    const bool separated = win::is_Separator(projectFolder.back());
-    for (const std::u16string& name : names)
-        changed->push_back(separated ? projectFolder + name : projectFolder + u'/' + name);
-    return local.write_Archive(newArchive);
+    std::sort(names.begin(), names.end(), [](const auto* a, const auto* b) { return *a < *b; });
+    names.erase(
+        std::unique(names.begin(), names.end(), [](const auto* a, const auto* b) { return *a == *b; }),
+        names.end());
+    const std::u16string folder =
+        win::is_Separator(projectFolder.back()) ? projectFolder : projectFolder + u'/';
+    changed->reserve(names.size());
+    for (const std::u16string* name : names)
+        changed->push_back(folder + *name);
+    return writing.get();
 }
 
 bool find_ChangedFiles(ComPtr<IAttachments>* changed, const std::u16string& projectFolder,

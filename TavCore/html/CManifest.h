@@ -18,7 +18,7 @@ namespace core {
 
 // The digest of a file's content (of a page's bytes before its footer marker); -1 when it cannot be read.
 std::int32_t file_Digest(const std::u16string& path);
-// The digests of the files, in their order, computed by a few threads at once.
+// The digests of the files, in their order, computed by a few threads at once, the largest files first.
 std::vector<std::int32_t> file_Digests(const std::vector<std::u16string>& paths);
 
 class CManifest {

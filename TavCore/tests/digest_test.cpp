@@ -78,6 +78,34 @@ TEST(Digest, ManyInStepGiveWhatEachGivesAlone) {
     text::ripemd128_Many(nullptr, 0, nullptr);  // nothing to do
 }
 
+TEST(Digest, PiecesGiveTheDigestOfTheWhole) {
+    // Pieces that fill a partial block, end on a block, cross several blocks, or are empty; a copy taken
+    // midway goes on by itself.
+    std::string bytes(1000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 2654435761u >> 13);
+    const std::vector<std::vector<std::size_t>> splits = {
+        {}, {0}, {1}, {3, 0, 60, 1}, {64, 64}, {63, 1, 64}, {10, 200, 5, 785}, {1000}, {55}, {56}, {119, 1},
+    };
+    for (const auto& pieces : splits) {
+        text::Ripemd128 digest;
+        std::size_t at = 0;
+        for (std::size_t count : pieces) {
+            digest.add(bytes.data() + at, count);
+            at += count;
+        }
+        EXPECT_EQ(digest.finish(), text::ripemd128(bytes.data(), at)) << at << " bytes in " << pieces.size();
+    }
+    text::Ripemd128 abc;
+    abc.add("ab", 2);
+    text::Ripemd128 copy = abc;
+    abc.add("c", 1);
+    copy.add("x", 1);
+    EXPECT_EQ(hex(abc.finish().data()), "c14a12199c66e4ba84636b0f69144c77");
+    EXPECT_EQ(copy.finish(), text::ripemd128("abx", 3));
+    EXPECT_EQ(hex(text::Ripemd128().finish().data()), "cdf26213a150dc3ecb610f18f6b38b46");
+}
+
 TEST(Digest, HashesTextsAsTheirUtf16Bytes) {
     // The empty text: the empty digest's first four bytes (cd f2 62 13), little-endian, top bit cleared.
     EXPECT_EQ(core::hash_StringW(u""), 0x1362f2cd);

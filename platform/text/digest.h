@@ -13,6 +13,21 @@ namespace text {
 using Digest128 = std::array<std::uint8_t, 16>;
 
 Digest128 ripemd128(const void* bytes, std::size_t count);
+
+// The digest of bytes given piece by piece: the same as ripemd128 of all of them. A copy goes on from where
+// the original stood, so the digest of a prefix can be kept while the rest is added.
+class Ripemd128 {
+public:
+    Ripemd128();
+    void add(const void* bytes, std::size_t count);
+    Digest128 finish() const;
+
+private:
+    std::uint32_t state_[4];
+    std::uint8_t pending_[64] = {};  // the start of a block not yet full
+    std::size_t pendingCount_ = 0;
+    std::uint64_t count_ = 0;  // bytes added in all
+};
 // The digests of many byte ranges, several digested in step on the vector unit: the same as ripemd128 of
 // each, faster on many small files.
 void ripemd128_Many(const std::span<const std::uint8_t>* inputs, std::size_t count, Digest128* digests);

@@ -1,5 +1,6 @@
 #include "platform/text/digest.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <span>
@@ -20,17 +21,20 @@ constexpr Word rotl(Word x, int n) {
     return (x << n) | (x >> (32 - n));
 }
 
-// The four round functions (the second and fourth as bit selections).
+// One step's sum a + f(x, y, z) + word + constant, rotated. x is the word the step before made, so the
+// sum is ordered to add it last: everything else is ready early and the chain from one step to the next
+// stays short (the digest of one large file is that chain). The second and fourth functions are bit
+// selections; the fourth's two parts have no bit in common, so one of them is added early too.
 template <int Round, class Word>
-constexpr Word f(Word x, Word y, Word z) {
+[[gnu::always_inline]] inline Word step_Sum(Word early, Word x, Word y, Word z) {
     if constexpr (Round == 0)
-        return x ^ y ^ z;
+        return early + (x ^ (y ^ z));
     else if constexpr (Round == 1)
-        return z ^ (x & (y ^ z));
+        return early + (z ^ (x & (y ^ z)));
     else if constexpr (Round == 2)
-        return (x | ~y) ^ z;
+        return early + ((x | ~y) ^ z);
     else
-        return y ^ (z & (x ^ y));
+        return (early + (y & ~z)) + (x & z);
 }
 
 constexpr std::uint32_t kLeft[4] = {0x00000000, 0x5A827999, 0x6ED9EBA1, 0x8F1BBCDC};
@@ -65,13 +69,13 @@ struct Lines {
 template <int Step, class Word>
 [[gnu::always_inline]] inline void mix(Lines<Word>& s, const Word* x) {
     constexpr int round = Step / 16;
-    Word t =
-        rotl<Word>(s.al + f<round>(s.bl, s.cl, s.dl) + x[kWordLeft[Step]] + kLeft[round], kShiftLeft[Step]);
+    Word t = rotl<Word>(step_Sum<round>(s.al + (x[kWordLeft[Step]] + kLeft[round]), s.bl, s.cl, s.dl),
+                        kShiftLeft[Step]);
     s.al = s.dl;
     s.dl = s.cl;
     s.cl = s.bl;
     s.bl = t;
-    t = rotl<Word>(s.ar + f<3 - round>(s.br, s.cr, s.dr) + x[kWordRight[Step]] + kRight[round],
+    t = rotl<Word>(step_Sum<3 - round>(s.ar + (x[kWordRight[Step]] + kRight[round]), s.br, s.cr, s.dr),
                    kShiftRight[Step]);
     s.ar = s.dr;
     s.dr = s.cr;
@@ -120,13 +124,15 @@ struct Tail {
     std::size_t blocks;
 
     void fill(const std::uint8_t* data, std::size_t count) {
-        const std::size_t whole = count / 64 * 64;
-        const std::size_t rest = count - whole;
+        fill_Rest(data + count / 64 * 64, count % 64, count);
+    }
+    // The rest (less than a block) of a message of total bytes.
+    void fill_Rest(const std::uint8_t* rest, std::size_t restCount, std::uint64_t total) {
         std::memset(bytes, 0, sizeof bytes);
-        if (rest) std::memcpy(bytes, data + whole, rest);
-        bytes[rest] = 0x80;
-        blocks = rest < 56 ? 1 : 2;
-        const std::uint64_t bits = static_cast<std::uint64_t>(count) * 8;
+        if (restCount) std::memcpy(bytes, rest, restCount);
+        bytes[restCount] = 0x80;
+        blocks = restCount < 56 ? 1 : 2;
+        const std::uint64_t bits = total * 8;
         for (int i = 0; i < 8; ++i)
             bytes[blocks * 64 - 8 + i] = static_cast<std::uint8_t>(bits >> (8 * i));
     }
@@ -146,14 +152,39 @@ constexpr int kLanes = 8;
 
 }  // namespace
 
-Digest128 ripemd128(const void* bytes, std::size_t count) {
-    std::uint32_t state[4] = {kStart[0], kStart[1], kStart[2], kStart[3]};
+Ripemd128::Ripemd128() : state_{kStart[0], kStart[1], kStart[2], kStart[3]} {}
+
+void Ripemd128::add(const void* bytes, std::size_t count) {
+    if (!count) return;
     const auto* data = static_cast<const std::uint8_t*>(bytes);
-    compress(state, data, count / 64);
+    count_ += count;
+    if (pendingCount_) {
+        const std::size_t taken = std::min(count, sizeof pending_ - pendingCount_);
+        std::memcpy(pending_ + pendingCount_, data, taken);
+        pendingCount_ += taken;
+        data += taken;
+        count -= taken;
+        if (pendingCount_ < sizeof pending_) return;
+        compress(state_, pending_, 1);
+        pendingCount_ = 0;
+    }
+    compress(state_, data, count / 64);
+    pendingCount_ = count % 64;
+    if (pendingCount_) std::memcpy(pending_, data + count / 64 * 64, pendingCount_);
+}
+
+Digest128 Ripemd128::finish() const {
+    std::uint32_t state[4] = {state_[0], state_[1], state_[2], state_[3]};
     Tail tail;
-    tail.fill(data, count);
+    tail.fill_Rest(pending_, pendingCount_, count_);
     compress(state, tail.bytes, tail.blocks);
     return digest_Of(state);
+}
+
+Digest128 ripemd128(const void* bytes, std::size_t count) {
+    Ripemd128 digest;
+    digest.add(bytes, count);
+    return digest.finish();
 }
 
 void ripemd128_Many(const std::span<const std::uint8_t>* inputs, std::size_t count, Digest128* digests) {

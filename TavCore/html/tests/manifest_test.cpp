@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TavCore/foundation/Digest.h"
+#include "TavCore/html/CHtmlWriter.h"
 #include "TavCore/html/CManifest.h"
 #include "platform/testing/RunTool.h"
 #include "platform/testing/ScopedEnv.h"
@@ -124,7 +125,7 @@ TEST(ManifestDigest, PagesCountUpToTheirFooter) {
 TEST(ManifestDigest, FilesOfEverySizeGiveTheDigestOfTheirBytes) {
     TempFolder folder;
     const std::string mid(1u << 20, 'm');  // read into the buffer the digests share
-    const std::string big(5u << 20, 'b');  // mapped
+    const std::string big(5u << 20, 'b');  // read piece by piece
     struct Case {
         const char* name;
         std::string content;
@@ -148,6 +149,100 @@ TEST(ManifestDigest, FilesOfEverySizeGiveTheDigestOfTheirBytes) {
     for (std::size_t i = 0; i < paths.size(); ++i)
         EXPECT_EQ(core::file_Digest(paths[i]), expected[i]) << text::to_Utf8(paths[i]);
     EXPECT_EQ(core::file_Digests(paths), expected);
+}
+
+// The digest a file should have, found the plain way: the whole content, of a page only what comes before
+// its last footer marker.
+std::int32_t expected_Digest(const std::string& name, const std::string& content) {
+    const bool page = name.ends_with(".html");
+    const long long footer =
+        page ? core::FindFooterMarker(reinterpret_cast<const unsigned char*>(content.data()), content.size())
+             : -1;
+    return static_cast<std::int32_t>(
+        core::hash_Bytes(content.data(), footer >= 0 ? static_cast<std::size_t>(footer) : content.size()));
+}
+
+TEST(ManifestDigest, LargePagesCountUpToTheirLastFooter) {
+    // Files over 4 MB are read in pieces of 256 KB; a marker may lie across the seam of two pieces, in the
+    // last bytes of a piece that wait for the next, or end the file.
+    constexpr std::size_t kPiece = 256u << 10;
+    const std::string marker = "<!-- footer -->";
+    std::string base((4u << 20) + 1000, 'i');
+    for (std::size_t at = 0; at < base.size(); at += 997)
+        base[at] = '!';  // many a "!" that begins no marker
+    const auto with = [&](std::initializer_list<std::pair<std::size_t, std::string>> parts) {
+        std::string content = base;
+        for (const auto& [at, text] : parts)
+            content.replace(at, text.size(), text);
+        return content;
+    };
+    const std::size_t end = base.size();
+    struct Case {
+        const char* what;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"none", base},
+        {"across a seam", with({{kPiece - 7, marker}})},
+        {"in the last bytes of a piece", with({{kPiece - 20, marker}})},
+        {"first in a piece", with({{2 * kPiece, marker}})},
+        {"at the start", with({{0, marker}})},
+        {"ending the file", with({{end - marker.size(), marker}})},
+        {"cut off by the end", with({{end - marker.size() + 1, marker.substr(0, marker.size() - 1)}})},
+        {"the last of two counts", with({{100, marker}, {3 * kPiece + 5, "<!-- FOOTER -->"}})},
+        {"a later broken one does not", with({{kPiece + 3, marker}, {end - 40, "<!-- footer --"}})},
+    };
+    TempFolder folder;
+    std::vector<std::u16string> paths;
+    std::vector<std::int32_t> expected;
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(paths.size()) + ".html";
+        paths.push_back(folder.write(name, c.content));
+        expected.push_back(expected_Digest(name, c.content));
+        EXPECT_EQ(core::file_Digest(paths.back()), expected.back()) << c.what;
+    }
+    // The same content as a picture counts whole.
+    paths.push_back(folder.write("picture.png", cases[1].content));
+    expected.push_back(expected_Digest("picture.png", cases[1].content));
+    EXPECT_EQ(core::file_Digests(paths), expected);
+}
+
+TEST(ManifestDigest, TheOrderOfWorkKeepsEachFilesDigest) {
+    // Large files go first and alone, small ones in batches: whatever the mix, every file has the digest it
+    // has alone, in its place.
+    constexpr std::size_t kKB = 1024;
+    constexpr std::size_t kLarge = (4u << 20) + 3;
+    struct Case {
+        const char* what;
+        std::vector<std::size_t> sizes;  // of pages; a size of 1 is a missing file
+    };
+    const Case cases[] = {
+        {"small only", {0, 5, 63, 64, 65, 4 * kKB, 300 * kKB, 511 * kKB, 1}},
+        {"large after small", {7, 100 * kKB, 20, kLarge, kLarge + 512 * kKB}},
+        {"large among small, growing", {kLarge, 3, kLarge + 1, 600 * kKB, kLarge + 2, 1, 64}},
+        {"one file over the batch block", {513 * kKB, 10, 4u << 20, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        std::vector<std::u16string> paths;
+        std::vector<std::int32_t> expected;
+        for (std::size_t size : c.sizes) {
+            const std::string name = "p" + std::to_string(paths.size()) + ".html";
+            if (size == 1) {
+                paths.push_back(folder.wide(name));
+                expected.push_back(-1);
+                continue;
+            }
+            std::string content(size, static_cast<char>('a' + paths.size()));
+            if (size > 40) content.replace(size - 30, 15, "<!-- footer -->");
+            paths.push_back(folder.write(name, content));
+            expected.push_back(expected_Digest(name, content));
+        }
+        EXPECT_EQ(core::file_Digests(paths), expected);
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            EXPECT_EQ(core::file_Digest(paths[i]), expected[i]) << i;
+    }
 }
 
 TEST(ManifestArchive, HoldsOneTextFileThatUnzipAccepts) {
