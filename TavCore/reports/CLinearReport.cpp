@@ -1,7 +1,6 @@
 #include "TavCore/reports/CLinearReport.h"
 
 #include <deque>
-
 #include <unordered_map>
 
 #include "TavCommon/connections/CProgress.h"
