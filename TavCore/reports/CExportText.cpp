@@ -5,18 +5,22 @@
 #include "TavCore/reports/ReportExport.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "model/IFamilyTree.h"
+#include "platform/text/append.h"
 #include "platform/text/text.h"
 
 namespace core {
 
 namespace {
 
-constexpr std::size_t kFlushSize = std::size_t{1} << 16;
+// Large writes: the report is hundreds of megabytes for a large tree.
+constexpr std::size_t kFlushSize = std::size_t{1} << 20;
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 }  // namespace
 
-CTextReportSink::CTextReportSink(IStream* stream) : stream_(stream) {}
+CTextReportSink::CTextReportSink(IStream* stream) : stream_(stream) {
+    buffer_.reserve(kFlushSize + (kFlushSize >> 2));
+}
 
 CTextReportSink::~CTextReportSink() {
     flush();
@@ -56,13 +60,17 @@ HRESULT CTextReportSink::put_Break(LONG kind) {
 }
 
 HRESULT CTextReportSink::put_Text(const char16_t* text) {
-    if (!text) return result_;
-    return put(text::to_Utf8(text::view(text)));
+    if (!text || FAILED(result_)) return result_;
+    // Encoded straight into the buffer.
+    const std::size_t at = buffer_.size();
+    text::append_Utf8(buffer_, text::view(text));
+    if (capture_) capture_->append(buffer_, at);
+    return buffer_.size() >= kFlushSize ? flush() : S_OK;
 }
 
 void CTextReportSink::encode_Line(std::string& out, std::u16string_view prefix, std::u16string_view text) {
-    out += text::to_Utf8(prefix);
-    out += text::to_Utf8(text);
+    text::append_Utf8(out, prefix);
+    text::append_Utf8(out, text);
     out += "\r\n";
 }
 

@@ -9,6 +9,7 @@
 #include "TavCore/export/CBook.h"
 #include "TavCore/reports/IReportSink.h"
 #include "TavCore/reports/PersonLines.h"
+#include "TavCore/search/index/ClosureEntries.h"
 #include "TavCore/search/index/IndexObjects.h"
 #include "TavCore/tree/families/FamilyWalks.h"
 #include "model/IEnumObjectInfo.h"
@@ -20,6 +21,7 @@
 #include "model/IObjectSequence.h"
 #include "model/IPersonManager.h"
 #include "platform/com/EnumCursor.h"
+#include "platform/text/text.h"
 #include "streams/stringable.h"
 
 namespace core {
@@ -302,12 +304,19 @@ HRESULT CLinearReport::write_Indices(IReportSink* sink, IProgressSrc* progress) 
         return write_Index(sink, index, progress);
     });
     lines_ = nullptr;
+    ranked_.reset();
     return hr;
 }
 
 HRESULT CLinearReport::write_Index(IReportSink* sink, IIndex* index, IProgressSrc* progress) {
     auto* own = dynamic_cast<CIndexObject*>(index);
     auto* encoded = dynamic_cast<CEncodedLineSink*>(sink);
+    if (own && encoded && (own->index().kind() == 19 || own->index().kind() == 20)) {
+        const HRESULT hr = write_ClosureIndex(sink, *own, *encoded, progress);
+        // Kept only for the next index of the same write_Indices.
+        if (!lines_) ranked_.reset();
+        return hr;
+    }
     if (own && encoded) {
         if (lines_ && &lines_->sink() == encoded) return write_OwnIndex(sink, *own, *lines_, progress);
         CPersonLines lines(*encoded, kMemberPrefix);
@@ -368,6 +377,41 @@ HRESULT CLinearReport::write_OwnIndex(IReportSink* sink, CIndexObject& object, C
         if (FAILED(hr)) return hr;
     }
     return S_OK;
+}
+
+HRESULT CLinearReport::write_ClosureIndex(IReportSink* sink, CIndexObject& object, CEncodedLineSink& encoded,
+                                          IProgressSrc* progress) {
+    // As a rebuild would: an index without a source person manager has no entries.
+    ComPtr<IPersonManager> source;
+    if (!object.context() || FAILED(object.context()->QueryInterface(IID_PPV_ARGS(&source)))) return S_OK;
+    ComPtr<IUnknown> identity;
+    source->QueryInterface(IID_PPV_ARGS(&identity));
+    if (!ranked_ || !ranked_->made_For(encoded, identity.Get())) {
+        ranked_ = std::make_unique<CRankedLines>(encoded, kMemberPrefix, identity.Get());
+        if (FAILED(ranked_->build(nullptr))) {
+            ranked_.reset();
+            return S_OK;
+        }
+    }
+    CClosureEntries entries(ranked_->ranks(), object.index().kind() == 20);
+    if (entries.count() == 0) return S_OK;
+    const char16_t* title = nullptr;
+    object.get_Name(&title);
+    HRESULT hr = sink->begin_Style(kStyleHeading1);
+    if (SUCCEEDED(hr)) hr = sink->put_Text(title ? title : u"");
+    if (SUCCEEDED(hr)) hr = sink->end_Style();
+    if (SUCCEEDED(hr)) hr = sink->put_Break(kBreakParagraph);
+    // One entry's bytes, handed to the sink at once.
+    std::string block;
+    for (std::size_t i = 0; SUCCEEDED(hr) && i < entries.count(); ++i) {
+        if (cancelled(progress)) return E_ABORT;
+        block.clear();
+        encoded.encode_Line(block, u"", text::view(entries.text(i).c_str()));
+        for (CRankedLines::Rank member : entries.members(i))
+            block += ranked_->line(member);
+        hr = encoded.put_Encoded(block);
+    }
+    return hr;
 }
 
 }  // namespace core

@@ -23,8 +23,10 @@ struct IReportSink;
 
 namespace core {
 
+class CEncodedLineSink;
 class CIndexObject;
 class CPersonLines;
+class CRankedLines;
 class CWrittenFamilies;
 
 class CBookImpl : public com::ComObject<IExport, IConfigurable> {
@@ -83,6 +85,10 @@ private:
     // person lines from the cache, and the entries freed once written.
     HRESULT write_OwnIndex(IReportSink* sink, CIndexObject& index, CPersonLines& lines,
                            IProgressSrc* progress);
+    // A closure index (descendants or ancestors) of this library: each entry's closure walked when it is
+    // written, the person lines copied from the ranked lines.
+    HRESULT write_ClosureIndex(IReportSink* sink, CIndexObject& index, CEncodedLineSink& encoded,
+                               IProgressSrc* progress);
 
     // One family's description and members.
     HRESULT write_Family(IReportSink* sink, IUnknown* family, IProgressSrc* progress);
@@ -91,6 +97,8 @@ private:
 
     // The person lines shared by the indices of one write_Indices.
     CPersonLines* lines_ = nullptr;
+    // The ranked persons and lines of the closure indices, shared by those of one write_Indices.
+    std::unique_ptr<CRankedLines> ranked_;
     // The families written last by write_Persons, as the sink encoded them: a family comes once for each
     // partner.
     std::unique_ptr<CWrittenFamilies> writtenFamilies_;

@@ -23,4 +23,21 @@ std::string_view CPersonLines::line(CPerson* person) {
     });
 }
 
+CRankedLines::CRankedLines(CEncodedLineSink& sink, std::u16string_view prefix, IUnknown* source)
+    : sink_(sink), prefix_(prefix), source_(source) {}
+
+HRESULT CRankedLines::build(CProgress* progress) {
+    const HRESULT hr = ranks_.build(source_.Get(), progress);
+    if (FAILED(hr)) return hr;
+    text_.clear();
+    starts_.clear();
+    starts_.reserve(ranks_.size() + 1);
+    for (CPerson* person : ranks_.persons()) {
+        starts_.push_back(text_.size());
+        sink_.encode_Line(text_, prefix_, text::view(person->display_Text().c_str()));
+    }
+    starts_.push_back(text_.size());
+    return S_OK;
+}
+
 }  // namespace core

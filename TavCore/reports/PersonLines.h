@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "TavCore/people/walks/PersonClosures.h"
 #include "TavCore/search/index/PersonLineCache.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/hresult.h"
 
 namespace core {
@@ -41,6 +43,34 @@ private:
     CEncodedLineSink& sink_;
     std::u16string prefix_;
     CPersonLineCache<std::string> cache_;
+};
+
+// The persons of a source ranked once (see CPersonRanks) with all their lines, encoded at once in rank order,
+// which is number order, so that a closure's lines lie in the order they are copied.
+class CRankedLines {
+public:
+    using Rank = CPersonRanks::Rank;
+
+    // The sink, the prefix and the source give the lines; build ranks the persons.
+    CRankedLines(CEncodedLineSink& sink, std::u16string_view prefix, IUnknown* source);
+    // E_ABORT when the user cancelled.
+    HRESULT build(CProgress* progress);
+
+    bool made_For(const CEncodedLineSink& sink, IUnknown* source) const {
+        return &sink == &sink_ && source == source_.Get();
+    }
+    const CPersonRanks& ranks() const { return ranks_; }
+    std::string_view line(Rank rank) const {
+        return std::string_view(text_.data() + starts_[rank], starts_[rank + 1] - starts_[rank]);
+    }
+
+private:
+    CEncodedLineSink& sink_;
+    std::u16string prefix_;
+    ComPtr<IUnknown> source_;
+    CPersonRanks ranks_;
+    std::string text_;
+    std::vector<std::size_t> starts_;
 };
 
 }  // namespace core

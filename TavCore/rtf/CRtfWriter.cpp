@@ -76,7 +76,22 @@ void CRtfWriter::append_Number(const char* word, long long number) {
 // signed 16-bit number, so it survives the code page. The group around it keeps readers that skip the rest of
 // the word after "\u" (unrtf) from losing the letters that follow.
 void CRtfWriter::escape_Text(std::string& out, std::u16string_view text) {
-    for (char16_t c : text) {
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // A run of plain ASCII goes in with one resize.
+        std::size_t end = i;
+        while (end < n && text[end] >= 0x20 && text[end] < 0x80 && text[end] != u'\\' && text[end] != u'{' &&
+               text[end] != u'}')
+            ++end;
+        if (end > i) {
+            const std::size_t at = out.size();
+            out.resize(at + (end - i));
+            for (std::size_t k = i; k < end; ++k)
+                out[at + (k - i)] = static_cast<char>(text[k]);
+            i = end;
+            if (i == n) break;
+        }
+        const char16_t c = text[i];
         switch (c) {
             case u'\n':
                 out += "\\par\n";

@@ -8,6 +8,7 @@
 #include "TavCore/people/sets/CItemSet.h"
 #include "TavCore/people/sets/CPersonRef.h"
 #include "TavCore/people/sets/CPersonSet.h"
+#include "TavCore/people/walks/PersonClosures.h"
 #include "TavCore/people/walks/PersonSetWalks.h"
 #include "TavCore/tests/person_graph.h"
 #include "model/IEditDialog.h"
@@ -220,6 +221,58 @@ TEST_F(PersonSets, ClosureListsHoldTheClosureSetsInNumberOrder) {
             EXPECT_EQ(listed, ids_Of(set)) << ancestors;
         }
     }
+}
+
+// The ranked walker gives, one person at a time, the closures the memoised walks keep for every person: the
+// same owners and the same members in number order, for lines that meet and a subset start.
+TEST_F(PersonSets, RankedClosuresMatchTheKeptClosures) {
+    build_Collapse(tree_, 6);
+    auto from = start({3, 7, 13});
+    core::CPersonRanks ranks;
+    ASSERT_EQ(ranks.build(from.Get(), nullptr), S_OK);
+    for (std::size_t rank = 1; rank < ranks.size(); ++rank)
+        EXPECT_LT(ranks.person(rank - 1)->id(), ranks.person(rank)->id());
+    for (const bool ancestors : {false, true}) {
+        PersonClosureMap sets;
+        ASSERT_EQ(ancestors ? compute_AncestorMap(&sets, from.Get(), nullptr)
+                            : compute_DescendantMap(&sets, from.Get(), nullptr),
+                  S_OK);
+        core::CClosureWalker walker(ranks, ancestors);
+        const std::vector<core::CPersonRanks::Rank> owners = walker.owners();
+        ASSERT_EQ(owners.size(), sets.size()) << ancestors;
+        for (core::CPersonRanks::Rank owner : owners) {
+            Ids members;
+            for (core::CPersonRanks::Rank member : walker.closure(owner))
+                members.push_back(ranks.person(member)->id());
+            const auto found = sets.find(ranks.person(owner)->person_Face());
+            ASSERT_NE(found, sets.end()) << ancestors;
+            EXPECT_EQ(members, ids_Of(found->second)) << ancestors << " " << ranks.person(owner)->id();
+        }
+    }
+}
+
+// A loop gives every person in it the whole loop, whichever is walked first; a cancel hands out no ranks.
+TEST_F(PersonSets, RankedClosuresOfALoopAreWholeAndCancelStops) {
+    link(tree_, 20, 22, {21});
+    link(tree_, 21, 23, {20});
+    core::CPersonRanks ranks;
+    ASSERT_EQ(ranks.build(start({20}).Get(), nullptr), S_OK);
+    ASSERT_EQ(ranks.size(), 4u);
+    for (const bool ancestors : {false, true}) {
+        core::CClosureWalker walker(ranks, ancestors);
+        for (core::CPersonRanks::Rank rank = 0; rank < 2; ++rank) {
+            Ids members;
+            for (core::CPersonRanks::Rank member : walker.closure(rank))
+                members.push_back(ranks.person(member)->id());
+            EXPECT_EQ(members, (Ids{20, 21, 22, 23})) << ancestors << rank;
+        }
+    }
+    build_Sample(tree_);
+    auto progress = com::make_object<tavtest::CFakeProgress>(1);
+    CProgress context(progress.Get());
+    core::CPersonRanks canceled;
+    EXPECT_EQ(canceled.build(start({1, 6, 8}).Get(), &context), E_ABORT);
+    EXPECT_EQ(canceled.size(), 0u);
 }
 
 TEST_F(PersonSets, LoopsEnd) {

@@ -1,4 +1,5 @@
 // UTF-16 <-> UTF-8: the conversion every file name and log line goes through.
+#include "platform/text/append.h"
 #include "platform/text/text.h"
 #include "platform/text/unicode_units.h"
 
@@ -6,7 +7,7 @@ namespace text {
 
 namespace {
 
-void append_Utf8(std::string& out, char32_t c) {
+void append_CodePoint(std::string& out, char32_t c) {
     if (c < 0x80) {
         out.push_back(static_cast<char>(c));
     } else if (c < 0x800) {
@@ -35,20 +36,39 @@ void append_Utf16(std::u16string& out, char32_t c) {
 }
 }  // namespace
 
-std::string to_Utf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+void append_Utf8(std::string& out, std::u16string_view text) {
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        // A run of ASCII goes in with one resize.
+        std::size_t end = i;
+        while (end < n && text[end] < 0x80)
+            ++end;
+        if (end > i) {
+            const std::size_t at = out.size();
+            out.resize(at + (end - i));
+            char* to = out.data() + at;
+            for (std::size_t k = i; k < end; ++k)
+                *to++ = static_cast<char>(text[k]);
+            i = end;
+            if (i == n) break;
+        }
         char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = kReplacementUnit;
         }
-        append_Utf8(out, c);
+        append_CodePoint(out, c);
+        ++i;
     }
+}
+
+std::string to_Utf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    append_Utf8(out, text);
     return out;
 }
 

@@ -12,7 +12,9 @@
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/people/lists/CFamilyRoot.h"
 #include "TavCore/people/sets/PersonHashSet.h"
+#include "TavCore/people/walks/PersonClosures.h"
 #include "TavCore/people/walks/PersonSetWalks.h"
+#include "TavCore/search/index/ClosureEntries.h"
 #include "TavCore/search/index/IndexKeys.h"
 #include "TavCore/search/index/WildcardMatch.h"
 #include "TavCore/tree/CFamilyTree.h"
@@ -216,37 +218,38 @@ bool CIndex::fill(CProgress* progress) {
 }
 
 bool CIndex::fill_Walk(CProgress* progress) {
-    std::vector<std::pair<IndexKey, std::vector<CPerson*>>> found;
-    if (kind_ == 18) {
-        PersonDepthMap depths;
-        if (FAILED(compute_DepthMap(&depths, source_.Get(), progress))) return true;
-        for (const auto& [face, depth] : depths)
-            if (CPerson* person = CPerson::from_Face(face)) found.push_back({number_Key(depth), {person}});
-    } else {
-        // The closures come as lists already in number order, and move into the entries: held twice, they
-        // would double the largest tables of the export.
-        PersonClosureLists closures;
-        HRESULT hr = kind_ == 19 ? compute_DescendantLists(&closures, source_.Get(), progress)
-                                 : compute_AncestorLists(&closures, source_.Get(), progress);
-        if (FAILED(hr)) return true;
-        found.reserve(closures.size());
-        for (auto& [face, related] : closures)
-            if (CPerson* person = CPerson::from_Face(face))
-                found.push_back({IndexKey{person->display_Text(), 0, 0}, std::move(related)});
+    if (kind_ != 18) {
+        // Each closure is walked when its entry is made and moves into it.
+        CPersonRanks ranks;
+        if (FAILED(ranks.build(source_.Get(), progress))) return true;
+        CClosureEntries closures(ranks, kind_ == 20);
+        for (std::size_t i = 0; i < closures.count(); ++i) {
+            const std::span<const CPersonRanks::Rank> members = closures.members(i);
+            auto* entry = new CIndexEntry(closures.text(i), 0, 0);
+            entry->persons.reserve(static_cast<int>(members.size()));
+            for (CPersonRanks::Rank member : members)
+                entry->persons.array_Add(ranks.person(member));
+            entries_.array_Add(entry);
+        }
+        return true;
     }
+    std::vector<std::pair<IndexKey, CPerson*>> found;
+    PersonDepthMap depths;
+    if (FAILED(compute_DepthMap(&depths, source_.Get(), progress))) return true;
+    for (const auto& [face, depth] : depths)
+        if (CPerson* person = CPerson::from_Face(face)) found.push_back({number_Key(depth), person});
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
         return compare_Keys(a.first.sort_Key(), b.first.sort_Key()) < 0;
     });
+    std::vector<CPerson*> members;
     for (std::size_t first = 0; first < found.size();) {
-        std::size_t last = first + 1;
-        std::vector<CPerson*> members = std::move(found[first].second);
+        std::size_t last = first;
+        members.clear();
         for (; last < found.size() &&
                compare_Keys(found[first].first.sort_Key(), found[last].first.sort_Key()) == 0;
-             ++last) {
-            members.insert(members.end(), found[last].second.begin(), found[last].second.end());
-            std::vector<CPerson*>().swap(found[last].second);
-        }
-        if (last - first > 1) sort_Persons(members);
+             ++last)
+            members.push_back(found[last].second);
+        sort_Persons(members);
         auto* entry = new CIndexEntry(found[first].first.text, found[first].first.number, 0);
         entry->persons.reserve(static_cast<int>(members.size()));
         for (CPerson* person : members)

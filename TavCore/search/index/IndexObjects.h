@@ -81,6 +81,8 @@ public:
     HRESULT get_Objects(IObjectList** out) override;
 
     CIndex& index() { return index_; }
+    // The person source the index is built over; may be null.
+    IUnknown* context() const { return context_.Get(); }
     unsigned generation() const { return generation_; }
     // A new entry object for entry i of the current generation.
     HRESULT make_Entry(int i, REFIID iid, void** out);

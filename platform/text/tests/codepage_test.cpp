@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text/append.h"
+#include "platform/text/text.h"
 #include "platform/win/error.h"
 
 namespace {
@@ -24,6 +26,28 @@ TEST(TextCodePage, Names) {
     for (auto [cp, name] : names) {
         EXPECT_EQ(text::get_CodePageName(cp), name) << cp;
         EXPECT_EQ(IsValidCodePage(cp), *name ? TRUE : FALSE) << cp;
+    }
+}
+
+// Appending keeps what is in the buffer and adds the bytes to_Utf8 makes: runs of ASCII, two-, three- and
+// four-byte characters, and unpaired surrogates as U+FFFD.
+TEST(TextUtf8, AppendingAddsWhatConvertingMakes) {
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"", ""},
+        {u"plain ASCII line", "plain ASCII line"},
+        {u"M\u00fcller \u0141\u00f3d\u017a",
+         bytes({'M', 0xC3, 0xBC, 'l', 'l', 'e', 'r', ' ', 0xC5, 0x81, 0xC3, 0xB3, 'd', 0xC5, 0xBA})},
+        {u"\u20ac5", bytes({0xE2, 0x82, 0xAC, '5'})},
+        {u"a\xD83D\xDE00"
+         u"b",
+         bytes({'a', 0xF0, 0x9F, 0x98, 0x80, 'b'})},
+        {u"x\xD83Dy\xDE00", bytes({'x', 0xEF, 0xBF, 0xBD, 'y', 0xEF, 0xBF, 0xBD})},
+    };
+    for (const auto& [in, want] : cases) {
+        std::string out = "kept";
+        text::append_Utf8(out, in);
+        EXPECT_EQ(out, "kept" + want) << want;
+        EXPECT_EQ(text::to_Utf8(in), want);
     }
 }
 

@@ -1,0 +1,201 @@
+#include "TavCore/people/walks/PersonClosures.h"
+
+#include <algorithm>
+#include <bit>
+#include <numeric>
+
+#include "TavCore/foundation/PersonFlatMap.h"
+#include "TavCore/people/sets/PersonHashSet.h"
+#include "TavCore/people/walks/LineWalks.h"
+#include "TavCore/people/walks/PersonSetWalks.h"
+#include "TavCore/tree/persons/CFamily.h"
+#include "TavCore/tree/persons/CPerson.h"
+
+namespace core {
+
+namespace {
+
+using Rank = CPersonRanks::Rank;
+
+// The relatives of each person as ranks, one run of steps per person in rank order.
+template <class Relatives>
+void fill_Steps(const std::vector<CPerson*>& persons, const CPersonFlatMap<Rank>& ranks,
+                std::vector<std::uint32_t>& first, std::vector<CPersonRanks::Step>& steps,
+                Relatives relatives) {
+    first.assign(persons.size() + 1, 0);
+    steps.clear();
+    for (std::size_t rank = 0; rank < persons.size(); ++rank) {
+        first[rank] = static_cast<std::uint32_t>(steps.size());
+        relatives(*persons[rank], [&](CPerson* relative, bool follow) {
+            if (const Rank* found = ranks.find(face_Of(relative))) steps.push_back({*found, follow});
+        });
+    }
+    first[persons.size()] = static_cast<std::uint32_t>(steps.size());
+    steps.shrink_to_fit();
+}
+
+// Ranks in ascending order: a long list by radix (11 bits a pass), a short one by comparison.
+void sort_Ranks(std::vector<Rank>& ranks, std::vector<Rank>& scratch, std::size_t rankCount) {
+    constexpr std::size_t kRadixFrom = 1024;
+    constexpr unsigned kBits = 11;
+    if (ranks.size() < kRadixFrom) {
+        std::sort(ranks.begin(), ranks.end());
+        return;
+    }
+    const unsigned width = static_cast<unsigned>(std::bit_width(rankCount));
+    scratch.resize(ranks.size());
+    std::vector<std::size_t> counts;
+    for (unsigned shift = 0; shift < width; shift += kBits) {
+        counts.assign((std::size_t{1} << kBits) + 1, 0);
+        for (Rank rank : ranks)
+            ++counts[((rank >> shift) & ((1u << kBits) - 1)) + 1];
+        for (std::size_t i = 1; i < counts.size(); ++i)
+            counts[i] += counts[i - 1];
+        for (Rank rank : ranks)
+            scratch[counts[(rank >> shift) & ((1u << kBits) - 1)]++] = rank;
+        ranks.swap(scratch);
+    }
+}
+
+}  // namespace
+
+HRESULT CPersonRanks::build(IUnknown* start, CProgress* progress) {
+    // Persons in the order reached, each with its place in that order.
+    std::vector<CPerson*> reached;
+    std::vector<Rank> starts;
+    CPersonFlatMap<Rank> places;
+    auto reach = [&](CPerson* person) {
+        if (!person) return;
+        if (places.insert(face_Of(person), static_cast<Rank>(reached.size())).second)
+            reached.push_back(person);
+    };
+    ComPtr<IObjectCollection> collection;
+    if (SUCCEEDED(open_Persons(start, &collection))) {
+        for (CProgressCursor cursor(collection.Get(), progress, 0); !cursor.at_End(); cursor.advance()) {
+            if (cursor.is_Canceled()) return E_ABORT;
+            CPerson* person = CPerson::from_Face(as_Person(cursor.get()));
+            if (!person) continue;
+            reach(person);
+            starts.push_back(*places.find(face_Of(person)));
+        }
+    }
+    for (std::size_t next = 0; next < reached.size(); ++next) {
+        CPerson* person = reached[next];
+        reach(person->father());
+        reach(person->mother());
+        for (CFamily* family : person->families()) {
+            for (CPerson* child : family->children())
+                reach(child);
+            reach(family->other_Partner(person));
+        }
+    }
+    // Ranks in number order; the places in the reached order break ties.
+    std::vector<Rank> order(reached.size());
+    std::iota(order.begin(), order.end(), Rank{0});
+    std::sort(order.begin(), order.end(), [&](Rank a, Rank b) {
+        const LONG x = reached[a]->id(), y = reached[b]->id();
+        return x != y ? x < y : a < b;
+    });
+    std::vector<Rank> rankOfPlace(reached.size());
+    persons_.resize(reached.size());
+    numbers_.resize(reached.size());
+    sharedNumbers_ = false;
+    CPersonFlatMap<Rank> ranks(reached.size());
+    for (std::size_t rank = 0; rank < order.size(); ++rank) {
+        rankOfPlace[order[rank]] = static_cast<Rank>(rank);
+        persons_[rank] = reached[order[rank]];
+        numbers_[rank] = persons_[rank]->id();
+        if (rank > 0 && numbers_[rank] == numbers_[rank - 1]) sharedNumbers_ = true;
+        ranks.insert(face_Of(persons_[rank]), static_cast<Rank>(rank));
+    }
+    starts_.clear();
+    starts_.reserve(starts.size());
+    for (Rank place : starts)
+        starts_.push_back(rankOfPlace[place]);
+    fill_Steps(persons_, ranks, parentFirst_, parentSteps_, [](CPerson& person, auto add) {
+        if (person.father()) add(person.father(), true);
+        if (person.mother()) add(person.mother(), true);
+    });
+    fill_Steps(persons_, ranks, childFirst_, childSteps_, [](CPerson& person, auto add) {
+        for (CFamily* family : person.families()) {
+            for (CPerson* child : family->children())
+                if (child) add(child, true);
+            if (CPerson* partner = family->other_Partner(&person)) add(partner, false);
+        }
+    });
+    return S_OK;
+}
+
+std::span<const CPersonRanks::Step> CPersonRanks::steps(Rank rank, bool ancestors) const {
+    const auto& first = ancestors ? parentFirst_ : childFirst_;
+    const auto& steps = ancestors ? parentSteps_ : childSteps_;
+    return {steps.data() + first[rank], steps.data() + first[rank + 1]};
+}
+
+// ---- CClosureWalker
+
+CClosureWalker::CClosureWalker(const CPersonRanks& ranks, bool ancestors)
+    : ranks_(ranks), ancestors_(ancestors), member_(ranks.size(), 0), followed_(ranks.size(), 0) {}
+
+std::vector<CClosureWalker::Rank> CClosureWalker::owners() const {
+    std::vector<bool> seen(ranks_.size(), false);
+    std::vector<Rank> owners;
+    for (Rank start : ranks_.starts()) {
+        if (seen[start]) continue;
+        seen[start] = true;
+        owners.push_back(start);
+    }
+    for (std::size_t next = 0; next < owners.size(); ++next)
+        for (const CPersonRanks::Step& step : ranks_.steps(owners[next], ancestors_))
+            if (step.follow && !seen[step.rank]) {
+                seen[step.rank] = true;
+                owners.push_back(step.rank);
+            }
+    return owners;
+}
+
+void CClosureWalker::add(Rank rank) {
+    if (member_[rank] == walk_) return;
+    member_[rank] = walk_;
+    members_.push_back(rank);
+}
+
+std::span<const CClosureWalker::Rank> CClosureWalker::closure(Rank rank) {
+    return closure(std::span<const Rank>(&rank, 1));
+}
+
+std::span<const CClosureWalker::Rank> CClosureWalker::closure(std::span<const Rank> ranks) {
+    // A new stamp marks nobody; after 2^32 walks the stamps start over.
+    if (++walk_ == 0) {
+        std::fill(member_.begin(), member_.end(), 0);
+        std::fill(followed_.begin(), followed_.end(), 0);
+        walk_ = 1;
+    }
+    members_.clear();
+    pending_.clear();
+    for (Rank rank : ranks) {
+        if (followed_[rank] == walk_) continue;
+        followed_[rank] = walk_;
+        add(rank);
+        pending_.push_back(rank);
+    }
+    while (!pending_.empty()) {
+        const Rank rank = pending_.back();
+        pending_.pop_back();
+        for (const CPersonRanks::Step& step : ranks_.steps(rank, ancestors_)) {
+            add(step.rank);
+            if (!step.follow || followed_[step.rank] == walk_) continue;
+            followed_[step.rank] = walk_;
+            pending_.push_back(step.rank);
+        }
+    }
+    sort_Ranks(members_, scratch_, ranks_.size());
+    // Persons of equal numbers count once, as in every person list of the indices.
+    if (ranks_.has_SharedNumbers())
+        members_.erase(std::unique(members_.begin(), members_.end(),
+                                   [&](Rank a, Rank b) { return ranks_.number(a) == ranks_.number(b); }),
+                       members_.end());
+    return members_;
+}
+
+}  // namespace core

@@ -1,0 +1,84 @@
+// Closures over a whole tree without a set per person: the persons a walk can reach are numbered once in
+// person-number order, their parents, children and partners kept as those numbers in flat arrays, and each
+// closure is walked when it is asked for, as numbers in person-number order. A report writes one closure at a
+// time, so the closures of 200,000 persons never need to be held at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/com/unknown.h"
+#include "platform/win/types.h"
+
+class CProgress;
+
+namespace core {
+
+class CPerson;
+
+class CPersonRanks {
+public:
+    using Rank = std::uint32_t;
+
+    // The start persons (a person manager's collection, or the object as a collection) and everybody reached
+    // from them through parents, children and partners, ranked by person number (equal numbers in the order
+    // they were reached). E_ABORT, with nothing kept, when the user cancelled.
+    HRESULT build(IUnknown* start, CProgress* progress);
+
+    std::size_t size() const { return persons_.size(); }
+    CPerson* person(Rank rank) const { return persons_[rank]; }
+    const std::vector<CPerson*>& persons() const { return persons_; }
+    // The start persons in collection order.
+    const std::vector<Rank>& starts() const { return starts_; }
+    // True when some persons share a number (their ranks are neighbours).
+    bool has_SharedNumbers() const { return sharedNumbers_; }
+    LONG number(Rank rank) const { return numbers_[rank]; }
+
+    // What a closure follows from a person: its parents (ancestors), or the children of its families, whose
+    // descendants count too, and its partners, who count alone (descendants).
+    struct Step {
+        Rank rank;
+        bool follow;
+    };
+    std::span<const Step> steps(Rank rank, bool ancestors) const;
+
+private:
+    std::vector<CPerson*> persons_;
+    std::vector<LONG> numbers_;
+    bool sharedNumbers_ = false;
+    std::vector<Rank> starts_;
+    // Steps of rank r: [first[r], first[r + 1]) of the steps, for each direction.
+    std::vector<std::uint32_t> parentFirst_, childFirst_;
+    std::vector<Step> parentSteps_, childSteps_;
+};
+
+// One person's closure at a time: the person with all descendants and their partners, or with all ancestors.
+// A loop in the data ends where it meets a person walked already.
+class CClosureWalker {
+public:
+    using Rank = CPersonRanks::Rank;
+
+    CClosureWalker(const CPersonRanks& ranks, bool ancestors);
+
+    // The persons the closures are asked for: the start persons and everybody their closures follow to, in
+    // no particular order.
+    std::vector<Rank> owners() const;
+    // The closure of the person, in person-number order without doubles; valid until the next call.
+    std::span<const Rank> closure(Rank rank);
+    // The closures of several persons united, in the same order; valid until the next call.
+    std::span<const Rank> closure(std::span<const Rank> ranks);
+
+private:
+    void add(Rank rank);
+
+    const CPersonRanks& ranks_;
+    bool ancestors_;
+    // A person is a member (or followed) in the current walk when its stamp equals the walk's.
+    std::vector<std::uint32_t> member_, followed_;
+    std::uint32_t walk_ = 0;
+    std::vector<Rank> pending_, members_, scratch_;
+};
+
+}  // namespace core

@@ -1,0 +1,36 @@
+// The entries of the closure indices (19: descendants, 20: ancestors) without a closure kept per person: the
+// persons that own an entry are sorted by key once, and each entry's closure is walked when it is asked for.
+// Owners of equal keys (without regard to case) share one entry, named by the first.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "TavCore/people/walks/PersonClosures.h"
+
+namespace core {
+
+class CClosureEntries {
+public:
+    using Rank = CPersonRanks::Rank;
+
+    // The persons stay the caller's and must outlive the entries.
+    CClosureEntries(const CPersonRanks& ranks, bool ancestors);
+
+    std::size_t count() const { return firsts_.size(); }
+    // The entry's key: its first owner's display text.
+    const std::u16string& text(std::size_t entry) const;
+    // The entry's persons in number order without doubles; valid until the next call.
+    std::span<const Rank> members(std::size_t entry);
+
+private:
+    const CPersonRanks& ranks_;
+    CClosureWalker walker_;
+    // The owners in key order; entry i owns [firsts_[i], firsts_[i + 1]).
+    std::vector<Rank> owners_;
+    std::vector<std::size_t> firsts_;
+};
+
+}  // namespace core
