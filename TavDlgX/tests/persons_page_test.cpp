@@ -73,7 +73,10 @@ LONG id_Of(IUnknown* object) {
 class CListListener final : public com::ComObject<IDialogEvents> {
 public:
     HRESULT OnDialogEvent(IUnknown*) override { return note("filled", 0); }
-    HRESULT OnPersonDropped(IDataObject*) override { return note("dropped", 0); }
+    HRESULT OnPersonDropped(IDataObject* data) override {
+        dropped = data;
+        return note("dropped", 0);
+    }
     HRESULT OnDialogNotify(IUnknown* person, LONG_PTR) override { return note("moved", id_Of(person)); }
     HRESULT OnDialogChange(IUnknown* person, LONG_PTR) override { return note("selected", id_Of(person)); }
     HRESULT OnObjectSelected(IUnknown* person) override { return note("activated", id_Of(person)); }
@@ -81,6 +84,7 @@ public:
         return note("menu", id_Of(person) * 1000 + static_cast<LONG>(x));
     }
     std::vector<std::pair<std::string, LONG>> heard;
+    ComPtr<IDataObject> dropped;
     HRESULT answer = S_OK;
 
 private:
@@ -425,6 +429,25 @@ TEST_F(PersonsPageOnKennedy, DropsOnlyPersonsOfThisProcessAndTree) {
     EXPECT_EQ(reader.is_Available(com::iid_of<IPerson>), S_OK);
     ASSERT_EQ(reader.get_Person(&found), S_OK);
     EXPECT_EQ(id_Of(found.Get()), record.personId);
+
+    // Dropped on the third row, it reaches the listeners with a description that the edit manager's
+    // drop_Objects reads: the dragged person as the source, the row's person and the page's persons as the
+    // destinations.
+    const POINTL at{row.x, row.y};
+    adapter.enter(ours.Get(), 0, at);
+    EXPECT_NE(adapter.drop(ours.Get(), 0, at), DROPEFFECT_NONE);
+    ComPtr<IObjectLookup> dropped;
+    ASSERT_TRUE(listener_->dropped && SUCCEEDED(listener_->dropped.As(&dropped)));
+    ComPtr<IDropDescription> description;
+    ASSERT_EQ(dropped->get(com::iid_of<IDropDescription>, com::void_pp(&description)), S_OK);
+    ComPtr<IPerson> source, target;
+    ComPtr<IPersonManager> persons;
+    ASSERT_EQ(description->get_Source(IID_PPV_ARGS(&source)), S_OK);
+    EXPECT_EQ(id_Of(source.Get()), record.personId);
+    ASSERT_EQ(description->get_Destination(IID_PPV_ARGS(&target)), S_OK);
+    EXPECT_EQ(id_Of(target.Get()), id_Of(page_->row_Person(2)));
+    ASSERT_EQ(description->get_Destination(IID_PPV_ARGS(&persons)), S_OK);
+    EXPECT_TRUE(com::is_SameObject(persons.Get(), all_Persons()));
 }
 
 // The information dialog of a statistic on kennedy.ged: the three hosts hold persons pages with all
