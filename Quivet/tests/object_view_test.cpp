@@ -48,6 +48,7 @@
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
+#include "platform/win/sync.h"
 
 namespace {
 
@@ -379,6 +380,10 @@ TEST_F(Views, APersonDroppedOnAFamilyRowBecomesItsChild) {
         family = tree->GetFirstChild(root, inner);
     }
     ASSERT_TRUE(family.IsOk());
+    tree->SelectItem(family);
+    ComPtr<IFamily> target, parents;
+    ASSERT_EQ(person_->get_SelectedFamily(&target), S_OK);
+    ASSERT_NE(target, nullptr);
     tree->EnsureVisible(family);
     ui::testing::pump();
     wxRect row;
@@ -400,9 +405,6 @@ TEST_F(Views, APersonDroppedOnAFamilyRowBecomesItsChild) {
     DWORD effect = DROPEFFECT_COPY;
     EXPECT_EQ(drops->drop(data.Get(), 0, POINTL{at.x, at.y}, &effect), S_OK);
     EXPECT_EQ(asked, 1);
-    tree->SelectItem(family);
-    ComPtr<IFamily> target, parents;
-    ASSERT_EQ(person_->get_SelectedFamily(&target), S_OK);
     ASSERT_EQ(child->get_ParentFamily(&parents), S_OK);
     EXPECT_TRUE(com::is_SameObject(parents.Get(), target.Get()));
 }
