@@ -370,16 +370,20 @@ TEST_F(Views, APersonDroppedOnAFamilyRowBecomesItsChild) {
     ASSERT_EQ(document_->get_Tree(&familyTree), S_OK);
     ComPtr<IPerson> child = lone_Person(familyTree.Get());
     ASSERT_NE(child, nullptr);
-    // The first root person with a family: its first child item is that family.
+    // The first root person with a family: its first child item is that family (a root opened while the
+    // fill still runs stays empty, so each try opens it anew).
     wxTreeItemId family;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId root = tree->GetFirstChild(tree->GetRootItem(), cookie); root.IsOk() && !family.IsOk();
-         root = tree->GetNextChild(tree->GetRootItem(), cookie)) {
-        tree->Expand(root);
-        wxTreeItemIdValue inner;
-        family = tree->GetFirstChild(root, inner);
-    }
-    ASSERT_TRUE(family.IsOk());
+    ASSERT_TRUE(ui::testing::pump_Until([&] {
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId root = tree->GetFirstChild(tree->GetRootItem(), cookie);
+             root.IsOk() && !family.IsOk(); root = tree->GetNextChild(tree->GetRootItem(), cookie)) {
+            tree->Collapse(root);
+            tree->Expand(root);
+            wxTreeItemIdValue inner;
+            family = tree->GetFirstChild(root, inner);
+        }
+        return family.IsOk();
+    }));
     tree->SelectItem(family);
     ComPtr<IFamily> target, parents;
     ASSERT_EQ(person_->get_SelectedFamily(&target), S_OK);

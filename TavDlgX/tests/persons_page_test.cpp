@@ -435,7 +435,10 @@ TEST_F(PersonsPageOnKennedy, DropsOnlyPersonsOfThisProcessAndTree) {
     // destinations.
     const POINTL at{row.x, row.y};
     adapter.enter(ours.Get(), 0, at);
-    EXPECT_NE(adapter.drop(ours.Get(), 0, at), DROPEFFECT_NONE);
+    adapter.over(0, at);
+    HRESULT dropResult = E_FAIL;
+    adapter.drop(ours.Get(), 0, at, &dropResult);
+    EXPECT_EQ(dropResult, S_OK);
     ComPtr<IObjectLookup> dropped;
     ASSERT_TRUE(listener_->dropped && SUCCEEDED(listener_->dropped.As(&dropped)));
     ComPtr<IDropDescription> description;
