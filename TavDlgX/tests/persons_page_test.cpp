@@ -19,6 +19,7 @@
 #include "TavDlgX/tests/library_texts.h"
 #include "model/IDialogEvents.h"
 #include "model/IDocumentFile.h"
+#include "model/IEditManager.h"
 #include "model/IFamilyTree.h"
 #include "model/IFeatureEvents.h"
 #include "model/IFileDropHost.h"
@@ -242,6 +243,16 @@ TEST_F(PersonsPageOnKennedy, SelectsByIdRowAndPersonAndTellsItsListeners) {
     EXPECT_EQ(selected_Id(), id_Of(page_->row_Person(0)));
     EXPECT_EQ(select->set_ListMode(0), S_OK);
     EXPECT_EQ(select->set_ListMode(1), E_FAIL);
+
+    // The person editing commands follow the selected person; the page's edit manager answers for them.
+    ComPtr<IEditManager> manager;
+    EXPECT_EQ(page_->QueryInterface(IID_PPV_ARGS(&manager)), S_OK);
+    for (const auto& [id, enabled] : {std::pair{16413u, true}, std::pair{16427u, true},
+                                      std::pair{16407u, false}, std::pair{16404u, false}}) {
+        ui::CmdUI state{id};
+        ASSERT_TRUE(page_->commands().update(id, state)) << id;
+        EXPECT_EQ(state.enabled, enabled) << id;
+    }
 
     // Activation and the context menu go to the listeners with the person; a failing listener's answer
     // comes back.
