@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 
+#include "TavDlgX/app/DlgXModule.h"
 #include "appcontext/CAppContext.h"
 
 namespace quivet {
@@ -39,3 +40,9 @@ const tavlog::LoggerPtr& doc_Logger() {
 }
 
 }  // namespace quivet
+
+// The edit base the program links (its reader of dropped data) asks its module for the context, as it does
+// inside the dialog library: here it is the program's.
+CAppContext* get_AppContext() {
+    return quivet::get_AppContext();
+}

@@ -23,8 +23,11 @@
 #include "TavCore/printing/IPrintable.h"
 #include "TavDlgX/dialogs/MessageBox.h"
 #include "TavDlgX/edit/CEditImpl.h"
+#include "TavDlgX/edit/PersonData.h"
 #include "appcontext/CAppContext.h"
+#include "model/IFamily.h"
 #include "model/IFamilyTree.h"
+#include "model/IFileDropHost.h"
 #include "model/IFileEncoding.h"
 #include "model/IObjectCollection.h"
 #include "model/IPerson.h"
@@ -45,6 +48,7 @@
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
+#include "platform/win/sync.h"
 
 namespace {
 
@@ -94,21 +98,24 @@ int connections_Of(IUnknown* source, REFIID iid) {
     return count;
 }
 
-// A dropped person's data; the view only hands it on.
+// Dropped data that holds nothing the view can read.
 class EmptyData final : public com::DataSource<> {
 public:
     HRESULT GetData(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
     HRESULT QueryGetData(FORMATETC*) override { return E_NOTIMPL; }
 };
 
-class CountingEditManager final : public quivet::EditManager {
-public:
-    HRESULT drop_Person(IDataObject*) override {
-        ++drops;
-        return S_OK;
+// The first person of the tree without parents and without families of its own.
+ComPtr<IPerson> lone_Person(IFamilyTree* tree) {
+    for (LONG id = 1; id < 1000; ++id) {
+        ComPtr<IPerson> person;
+        ComPtr<IFamily> parents;
+        if (SUCCEEDED(tree->find_Person(id, &person)) && person &&
+            (FAILED(person->get_ParentFamily(&parents)) || !parents) && person->has_Families() != S_OK)
+            return person;
     }
-    int drops = 0;
-};
+    return nullptr;
+}
 
 class Views : public tavtest::CapturedLogger {
 protected:
@@ -341,23 +348,69 @@ TEST_F(Views, AViewWithoutDialogHasNothingToOffer) {
     EXPECT_EQ(view->get_HostedIcon(0), nullptr);
 }
 
-TEST_F(Views, ConnectionsAreMadeOnceAndDropsArriveOnce) {
+TEST_F(Views, ConnectionsAreMadeOnceAndUnreadableDropsAreRefused) {
     ASSERT_NE(person_, nullptr);
     ASSERT_NE(person_->hosted(), nullptr);
     EXPECT_EQ(connections_Of(person_->hosted(), IID_IDialogEvents), 1);
     person_->Advise();
     EXPECT_EQ(connections_Of(person_->hosted(), IID_IDialogEvents), 1);
 
-    CountingEditManager manager;
-    person_->set_EditManager(&manager);
-    auto data = com::make_object<EmptyData>();
-    EXPECT_EQ(person_->OnPersonDropped(data.Get()), S_OK);
-    EXPECT_EQ(manager.drops, 1);
-    ComPtr<IDialogEvents> events;
-    ASSERT_EQ(static_cast<IEditDialog*>(person_)->QueryInterface(IID_PPV_ARGS(&events)), S_OK);
-    EXPECT_EQ(events->OnPersonDropped(data.Get()), S_OK);
-    EXPECT_EQ(manager.drops, 2);
-    person_->set_EditManager(nullptr);
+    // Data the view cannot read is refused.
+    auto empty = com::make_object<EmptyData>();
+    EXPECT_TRUE(FAILED(person_->OnPersonDropped(empty.Get())));
+}
+
+// A person dropped on a family row of the hosted list reaches the view's edit manager as a drop on that
+// family: after the child question (answered yes) the person is the family's child.
+TEST_F(Views, APersonDroppedOnAFamilyRowBecomesItsChild) {
+    ASSERT_NE(person_, nullptr);
+    wxTreeCtrl* tree = person_Tree();
+    ASSERT_TRUE(roots_Filled(tree, static_cast<size_t>(all_Persons(document_))));
+    ComPtr<IFamilyTree> familyTree;
+    ASSERT_EQ(document_->get_Tree(&familyTree), S_OK);
+    ComPtr<IPerson> child = lone_Person(familyTree.Get());
+    ASSERT_NE(child, nullptr);
+    // The first root person with a family: its first child item is that family (a root opened while the
+    // fill still runs stays empty, so each try opens it anew).
+    wxTreeItemId family;
+    ASSERT_TRUE(ui::testing::pump_Until([&] {
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId root = tree->GetFirstChild(tree->GetRootItem(), cookie);
+             root.IsOk() && !family.IsOk(); root = tree->GetNextChild(tree->GetRootItem(), cookie)) {
+            tree->Collapse(root);
+            tree->Expand(root);
+            wxTreeItemIdValue inner;
+            family = tree->GetFirstChild(root, inner);
+        }
+        return family.IsOk();
+    }));
+    tree->SelectItem(family);
+    ComPtr<IFamily> target, parents;
+    ASSERT_EQ(person_->get_SelectedFamily(&target), S_OK);
+    ASSERT_NE(target, nullptr);
+    tree->EnsureVisible(family);
+    ui::testing::pump();
+    wxRect row;
+    ASSERT_TRUE(tree->GetBoundingRect(family, row, true));
+    const wxPoint at = tree->ClientToScreen(row.GetPosition() + wxPoint(2, row.height / 2));
+
+    LONG id = 0;
+    child->get_Id(&id);
+    ComPtr<IDataObject> data;
+    ASSERT_EQ(create_PersonData(PersonClip{GetCurrentProcessId(), tree_Token(familyTree.Get()), id}, &data),
+              S_OK);
+    ComPtr<IFileDropHost> drops;
+    ASSERT_EQ(person_->hosted()->QueryInterface(IID_PPV_ARGS(&drops)), S_OK);
+    int asked = 0;
+    ExpectModal<ui::Dialog> question([&](ui::Dialog&) {
+        ++asked;
+        return IDYES;
+    });
+    DWORD effect = DROPEFFECT_COPY;
+    EXPECT_EQ(drops->drop(data.Get(), 0, POINTL{at.x, at.y}, &effect), S_OK);
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(child->get_ParentFamily(&parents), S_OK);
+    EXPECT_TRUE(com::is_SameObject(parents.Get(), target.Get()));
 }
 
 TEST_F(Views, StatisticsPrintsToTheFileDeviceChosenInTheDialog) {

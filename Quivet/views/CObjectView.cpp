@@ -12,6 +12,7 @@
 #include "Quivet/document/CQuivetDoc.h"
 #include "Quivet/services/CServiceObject.h"
 #include "TavCommon/connections/AdviseList.h"
+#include "TavDlgX/dragdrop/DropData.h"
 #include "appcontext/CAppContext.h"
 #include "model/IBabel.h"
 #include "model/IBusyEvents.h"
@@ -378,7 +379,22 @@ HRESULT CObjectView::OnObjectSelected(IUnknown* object) {
 HRESULT CObjectView::OnPersonDropped(IDataObject* data) {
     CLogMethod method(doc_Logger(), "CObjectView::OnPersonDropped", __FILE__, __LINE__);
     if (!data) return E_INVALIDARG;
-    return editManager_ ? editManager_->drop_Person(data) : E_FAIL;
+    // A drop on the hosted dialog arrives as its drop object, which carries the description with the
+    // destinations; other dropped data is read here, over the document's tree.
+    ComPtr<IDropDescription> description;
+    ComPtr<IObjectLookup> dropped;
+    HRESULT hr = S_OK;
+    if (SUCCEEDED(data->QueryInterface(IID_PPV_ARGS(&dropped)))) {
+        hr = dropped->get(com::iid_of<IDropDescription>, com::void_pp(&description));
+    } else {
+        ComPtr<IUnknown> tree;
+        get_Tree(&tree);
+        hr = CDropData(data, tree.Get()).get_Description(&description);
+    }
+    if (FAILED(hr) || !description) return method.log_Failure(FAILED(hr) ? hr : E_FAIL);
+    ComPtr<IEditManager> manager;
+    if (FAILED(hr = get_EditManager(&manager))) return method.log_Failure(hr);
+    return manager->drop_Objects(description.Get());
 }
 
 HRESULT CObjectView::get_SelectedPerson(IPerson** out) {

@@ -119,9 +119,6 @@ public:
     HRESULT get_Tree(IUnknown** out) override;
     HRESULT get_Object(IUnknown** out) override;
     HRESULT get_Context(IUnknown** out) override;
-    EditManager* get_EditManager() const { return editManager_; }
-    // Tests and the person-editing code put the edit manager in (none by default).
-    void set_EditManager(EditManager* manager) { editManager_ = manager; }
 
     CQuivetDoc* document() const;
     int kind() const { return kind_; }
@@ -177,7 +174,6 @@ private:
     int kind_;
     bool hasEditManager_ = false;
     ComPtr<common::IAdviseList> sinks_;
-    EditManager* editManager_ = nullptr;
     bool updated_ = false;
 };
 

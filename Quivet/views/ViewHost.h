@@ -33,13 +33,4 @@ protected:
 // The main window as a view host; null when it is none.
 ViewHost* view_Host();
 
-// The person-editing machinery a view hosts for its dialog: the drop handling of persons.
-class EditManager {
-public:
-    virtual HRESULT drop_Person(IDataObject* data) = 0;
-
-protected:
-    ~EditManager() = default;
-};
-
 }  // namespace quivet

@@ -5,6 +5,7 @@
 #include "TavCommon/settings/IFileFilters.h"
 #include "TavCore/record/attachments/AttachmentLists.h"
 #include "TavDlgX/app/DlgXModule.h"
+#include "TavDlgX/edit/DropDescription.h"
 #include "appcontext/CAppContext.h"
 #include "general/GuiBridge.h"
 #include "model/IAttachment.h"
@@ -103,13 +104,9 @@ private:
     std::u16string text_;
 };
 
-// The drop descriptions are the edit manager's (TavDlgX/edit/DropDescription.h: create_DropDescription for
-// a dragged person, create_DropDescriptionMap for files). Until they are in, none can be made and a drop
-// that needs one ends here.
+// A person description for a dragged person, a map description for files.
 HRESULT new_DropDescription(bool forFiles, IDropDescription** out) {
-    (void)forFiles;
-    *out = nullptr;
-    return E_NOTIMPL;
+    return forFiles ? create_DropDescriptionMap(out) : create_DropDescription(out);
 }
 
 template <class T>
@@ -292,8 +289,7 @@ public:
     HRESULT get(REFIID iid, void** out) override {
         if (!out) return E_INVALIDARG;
         *out = nullptr;
-        if (iid == com::iid_of<IDropDescription>)
-            return reader_.get_Description(reinterpret_cast<IDropDescription**>(out));
+        if (iid == com::iid_of<IDropDescription>) return hand_Description(out);
         if (iid == com::iid_of<IPerson>) return reader_.get_Person(reinterpret_cast<IPerson**>(out));
         if (iid == com::iid_of<IFamily>) return reader_.get_Family(reinterpret_cast<IFamily**>(out));
         if (iid == com::iid_of<IAttachment>) return reader_.get_Reserved(reinterpret_cast<IUnknown**>(out));
@@ -333,6 +329,15 @@ public:
 
 private:
     IDataObject* data() const { return reader_.data(); }
+    // The description is made once: the destinations a drop target sets stay for those who read it later.
+    HRESULT hand_Description(void** out) {
+        if (!description_) {
+            const HRESULT hr = reader_.get_Description(&description_);
+            if (FAILED(hr)) return hr;
+        }
+        *out = ComPtr<IDropDescription>(description_).Detach();
+        return S_OK;
+    }
     HRESULT hand_Out(HRESULT made, REFIID iid, void** out) {
         ComPtr<IUnknown> object = std::move(made_);
         if (FAILED(made)) return made;
@@ -341,6 +346,7 @@ private:
 
     CDropData reader_;
     ComPtr<IUnknown> made_;
+    ComPtr<IDropDescription> description_;
 };
 
 }  // namespace

@@ -58,7 +58,8 @@ private:
 };
 
 // The dropped-data object: the reader as a component object. Its get (also ISelection get_Selected and
-// IObjectFactory create_Object) hands out the drop description, the person, the family, the file list
+// IObjectFactory create_Object) hands out the drop description (made once, so that the destinations a drop
+// target sets reach the listeners it hands the object to), the person, the family, the file list
 // (IAttachments), the text (IStringable) and the picture; E_FAIL for IAttachment, E_NOINTERFACE else.
 // It also passes the data object's own operations through, so that it travels where dropped data does.
 HRESULT create_DropObject(IDataObject* data, IUnknown* tree, IObjectLookup** out);

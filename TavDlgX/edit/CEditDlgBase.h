@@ -322,6 +322,11 @@ public:
     // The icon image: draws the icon as the largest centred square of a rectangle.
     IDisplayImage* icon_Image() { return &iconImage_; }
 
+    // Whether editing through the dialog is allowed (by default it is); the person editing commands and
+    // the edit menus of a dialog follow it.
+    void allow_Editing(bool allowed) { editAllowed_ = allowed; }
+    bool is_EditAllowed() const { return editAllowed_; }
+
     // The dialog's own state, restored and saved within its settings section.
     virtual HRESULT load_State(IProperties*) { return S_OK; }
     virtual HRESULT save_State(IProperties*) { return S_OK; }
@@ -431,6 +436,7 @@ private:
     bool closing_ = false;
     bool modified_ = false;
     bool valid_ = true;
+    bool editAllowed_ = true;
     CStateNotify stateNotify_{this};
     CMessageNotify messageNotify_{this};
     CBusyFace<IBusyEvents> busyEvents_{this};

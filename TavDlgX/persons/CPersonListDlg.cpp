@@ -8,6 +8,7 @@
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/dragdrop/CObjectNotifyRelay.h"
+#include "TavDlgX/dragdrop/DropData.h"
 #include "TavDlgX/dragdrop/DropTargets.h"
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/persons/CPersonFlatFillTask.h"
@@ -16,6 +17,7 @@
 #include "TavDlgX/tasks/TaskRunner.h"
 #include "general/GuiBridge.h"
 #include "model/IClassInfo.h"
+#include "model/IEditManager.h"
 #include "model/IExport.h"
 #include "model/IFamily.h"
 #include "model/IFamilyEvents.h"
@@ -83,6 +85,26 @@ protected:
 };
 
 }  // namespace
+
+// The item under a drop as a selection: its person and its family as the item answers them (a family item
+// answers its family, a person item its person; the other with S_FALSE).
+class CPersonListDlg::CItemSelection final : public com::ComObject<ISelection> {
+public:
+    CItemSelection(CPersonListDlg* owner, wxTreeItemId item) : owner_(owner), item_(item) {}
+    HRESULT get_Selected(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (iid == com::iid_of<IPerson>)
+            return owner_->get_ItemPerson(item_, reinterpret_cast<IPerson**>(out));
+        if (iid == com::iid_of<IFamily>)
+            return owner_->get_ItemFamily(item_, reinterpret_cast<IFamily**>(out));
+        return E_NOINTERFACE;
+    }
+
+private:
+    CPersonListDlg* owner_;
+    wxTreeItemId item_;
+};
 
 // The faces the dialog answers beyond the edit base, each a member sharing the dialog's count.
 class CPersonListDlg::CFaces : private com::IRelayHost {
@@ -259,6 +281,8 @@ HRESULT CPersonListDlg::QueryInterface(REFIID iid, void** out) {
         face = static_cast<IExport*>(&faces_->exporter);
     else if (iid == com::iid_of<IClassInfo>)
         face = static_cast<IClassInfo*>(&faces_->classInfo);
+    else if (iid == com::iid_of<IEditManager>)
+        face = static_cast<IEditManager*>(this);
     else if (iid == com::iid_of<IPersonEvents>)
         face = static_cast<IPersonEvents*>(&faces_->personChanges);
     else if (iid == com::iid_of<IFamilyEvents>)
@@ -468,7 +492,7 @@ HRESULT CPersonListDlg::get_Object(REFIID iid, void** out) {
     } else if (iid == com::iid_of<IPerson>) {
         get_Selected(iid, out);
     } else if (iid == com::iid_of<IFamilyTree>) {
-        get_Tree(reinterpret_cast<IFamilyTree**>(out));
+        get_FamilyTree(reinterpret_cast<IFamilyTree**>(out));
     }
     return *out ? S_OK : E_FAIL;
 }
@@ -522,7 +546,7 @@ HRESULT CPersonListDlg::connect_Events() {
     return S_OK;
 }
 
-HRESULT CPersonListDlg::get_Tree(IFamilyTree** out) {
+HRESULT CPersonListDlg::get_FamilyTree(IFamilyTree** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
     for (IUnknown* candidate : {get_ObjectPtr(), get_OtherPtr(), static_cast<IUnknown*>(list_.Get()),
@@ -535,10 +559,40 @@ HRESULT CPersonListDlg::get_Tree(IFamilyTree** out) {
     return E_FAIL;
 }
 
+HRESULT CPersonListDlg::get_Tree(IUnknown** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    ComPtr<IFamilyTree> familyTree;
+    if (FAILED(get_FamilyTree(&familyTree)) && (!list_ || FAILED(get_TreeOf(list_.Get(), &familyTree))))
+        return CEditDlg::get_Tree(out);
+    *out = ComPtr<IUnknown>(familyTree.Get()).Detach();
+    return *out ? S_OK : E_FAIL;
+}
+
+HRESULT CPersonListDlg::get_EditManager(IEditManager** out) {
+    if (!out) return E_POINTER;
+    *out = static_cast<IEditManager*>(this);
+    AddRef();
+    return S_OK;
+}
+
+HRESULT CPersonListDlg::show_Object(IUnknown* object) {
+    ComPtr<IPerson> person = query<IPerson>(object);
+    if (object && !person) return S_FALSE;
+    return set_Selected(person.Get());
+}
+
+HRESULT CPersonListDlg::find_AndSelect() {
+    ComPtr<IPerson> found;
+    if (HRESULT hr = find_Person(&found); FAILED(hr))
+        return log_EditFailure("CPersonListDlg::find_AndSelect", hr);
+    return set_Selected(found.Get());
+}
+
 HRESULT CPersonListDlg::assert_Merged() {
     if (merged_) return S_OK;
     ComPtr<IFamilyTree> familyTree;
-    if (HRESULT hr = get_Tree(&familyTree); FAILED(hr))
+    if (HRESULT hr = get_FamilyTree(&familyTree); FAILED(hr))
         return log_EditFailure("CPersonListDlg::assert_Merged", hr);
     ComPtr<IUnknown> set;
     if (HRESULT hr = familyTree->get_PersonSet(kMergedSet, list_.Get(), &set); FAILED(hr) || !set)
@@ -884,9 +938,24 @@ HRESULT CPersonListDlg::get_DropRegistrar(IDropRegistrar** out) {
     return S_OK;
 }
 
-HRESULT CPersonListDlg::drop(IDataObject* data, LONG_PTR, DWORD) {
-    // The drop object of the drag data (the person and the target list and item) comes with the drag-data
-    // classes; until then the listeners get the data itself.
+HRESULT CPersonListDlg::drop(IDataObject* data, LONG_PTR item, DWORD effect) {
     if (!data) return E_INVALIDARG;
-    return faces_->notify.OnPersonDropped(data);
+    ComPtr<IUnknown> familyTree;
+    get_Tree(&familyTree);
+    ComPtr<IObjectLookup> dropped;
+    HRESULT hr = create_DropObject(data, familyTree.Get(), &dropped);
+    if (FAILED(hr)) return hr;
+    ComPtr<IDropDescription> description;
+    if (FAILED(hr = dropped->get(com::iid_of<IDropDescription>, com::void_pp(&description)))) return hr;
+    if (FAILED(hr = description->set_Destination(com::iid_of<IPersonManager>, list_.Get()))) return hr;
+    if (item) {
+        auto target = com::make_object<CItemSelection>(this, wxTreeItemId(reinterpret_cast<void*>(item)));
+        if (FAILED(hr = description->set_Destination(com::iid_of<ISelection>, target.Get()))) return hr;
+    }
+    if (FAILED(hr = description->set_Flags(effect))) return hr;
+    // The listeners act on the drop (the edit manager's drop_Objects); the drop object carries the data and
+    // the description with its destinations.
+    ComPtr<IDataObject> carried;
+    if (FAILED(hr = dropped.As(&carried))) return hr;
+    return faces_->notify.OnPersonDropped(carried.Get());
 }

@@ -13,6 +13,7 @@
 #include <wx/treebase.h>
 
 #include "TavDlgX/edit/CEditDlg.h"
+#include "TavDlgX/edit/CEditHandlerImpl.h"
 #include "model/IPersonManager.h"
 #include "platform/com/ComPtr.h"
 
@@ -32,8 +33,10 @@ class CTaskRunner;
 
 inline constexpr UINT kPersonListTemplate = 8868;
 inline constexpr UINT kPersonListMenu = 9068;
+// The person editing commands the list's menu shows as a popup of its own.
+inline constexpr UINT kPersonEditMenu = 9034;
 
-class CPersonListDlg : public CEditDlg {
+class CPersonListDlg : public CEditDlg, public CEditHandlerImpl {
 public:
     static constexpr int kTree = 8352, kProgress = 8309, kMenuButton = 8355, kStatus = 8470;
     static constexpr UINT kInformation = 16682, kPersonList = 16644, kCopy = 57634, kPaste = 57637,
@@ -78,7 +81,7 @@ public:
     HRESULT select_Extreme(LONG kind);
     HRESULT expand_All(const wxTreeItemId& item);
     // The selection as the edit handler sees it: the current item's person, family or the list.
-    HRESULT get_Selected(REFIID iid, void** out);
+    HRESULT get_Selected(REFIID iid, void** out) override;
 
     // The item's objects.
     HRESULT get_ItemPerson(const wxTreeItemId& item, IPerson** out);
@@ -86,7 +89,17 @@ public:
 
     // The person list handed out: the merged set of the shown list.
     HRESULT get_List(IPersonManager** out);
-    HRESULT get_Tree(IFamilyTree** out);
+    HRESULT get_FamilyTree(IFamilyTree** out);
+    // The family tree for the edit manager and the edit commands: the dialog's, else the list's.
+    HRESULT get_Tree(IUnknown** out) override;
+
+    // The person editing commands' host: the list never refuses editing (S_FALSE while the dialog does not
+    // allow it; its edit menu is not shown then); the dialog's edit manager.
+    HRESULT can_Edit() override { return is_EditAllowed() ? S_OK : S_FALSE; }
+    HRESULT get_EditManager(IEditManager** out) override;
+    HRESULT show_Object(IUnknown* object) override;
+    // Find (57636): the edit manager's find, then the found person selected.
+    HRESULT find_AndSelect();
     HRESULT get_Comparer(ISortOrder** out);
     // The comparer's text.
     std::u16string get_SortName();
@@ -115,6 +128,7 @@ protected:
 
 private:
     class CFaces;
+    class CItemSelection;
 
     HRESULT set_Object(IUnknown* object, IUnknown* other);
     HRESULT clear_Objects();

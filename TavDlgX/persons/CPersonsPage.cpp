@@ -162,9 +162,10 @@ HRESULT CPersonsPage::QueryInterface(REFIID iid, void** out) {
         face = static_cast<IExport*>(&faces_->exporter);
     else if (iid == com::iid_of<IClassInfo>)
         face = static_cast<IClassInfo*>(&faces_->info);
+    else if (iid == com::iid_of<IEditManager>)
+        face = static_cast<IEditManager*>(this);
     else if (iid == com::iid_of<IFileDropHost>)
         face = static_cast<IFileDropHost*>(&faces_->drops);
-    // The edit manager's face comes with the edit manager of the dialog base.
     if (!face) return E_NOINTERFACE;
     *out = face;
     AddRef();
@@ -768,6 +769,25 @@ HRESULT CPersonsPage::fire_ContextMenu(int x, int y, IPerson* person) {
     return com::relay_Event(get_Container(), &IDialogEvents::OnDialogMessage, static_cast<IUnknown*>(person),
                             static_cast<LONG_PTR>(x), static_cast<LONG_PTR>(y),
                             reinterpret_cast<LONG_PTR>(static_cast<IUnknown*>(manager_.Get())));
+}
+
+// ---- the person editing commands' host
+
+HRESULT CPersonsPage::get_EditManager(IEditManager** out) {
+    if (!out) return E_POINTER;
+    *out = static_cast<IEditManager*>(this);
+    AddRef();
+    return S_OK;
+}
+
+HRESULT CPersonsPage::get_Selected(REFIID iid, void** out) {
+    return faces_->selection.get_Selected(iid, out);
+}
+
+HRESULT CPersonsPage::show_Object(IUnknown* object) {
+    ComPtr<IPerson> person;
+    if (object && FAILED(object->QueryInterface(IID_PPV_ARGS(&person)))) return S_FALSE;
+    return select_Person(person.Get());
 }
 
 // ---- drag and drop, clipboard

@@ -13,6 +13,7 @@
 
 #include "TavDlgX/dragdrop/DropFaces.h"
 #include "TavDlgX/edit/CEditDlg.h"
+#include "TavDlgX/edit/CEditHandlerImpl.h"
 #include "TavDlgX/persons/PersonRows.h"
 #include "TavDlgX/tips/CTavToolTipCtrl.h"
 #include "model/IPersonOrder.h"
@@ -23,7 +24,7 @@ class wxListEvent;
 
 inline constexpr UINT kPersonsTemplate = 8876;
 
-class CPersonsPage : public CEditDlg {
+class CPersonsPage : public CEditDlg, public CEditHandlerImpl {
 public:
     static constexpr int kList = 8352, kMenuButton = 8355, kCount = 8309, kSelectedPerson = 8470,
                          kUnused = 8402;
@@ -76,8 +77,15 @@ public:
     HRESULT sort_Column(int column);
     HRESULT select_Id(LONG id);
     HRESULT select_Person(IPerson* person);
-    // The tree of the page's objects, else of the manager or the comparer; E_FAIL without one.
+    // The tree of the page's objects, else of the manager or the comparer; E_FAIL without one. The edit
+    // manager and the person editing commands use it too.
     HRESULT get_Tree(IUnknown** out) override;
+
+    // The person editing commands' host: the page's edit manager on its selection.
+    HRESULT can_Edit() override { return is_EditAllowed() ? S_OK : E_ACCESSDENIED; }
+    HRESULT get_EditManager(IEditManager** out) override;
+    HRESULT get_Selected(REFIID iid, void** out) override;
+    HRESULT show_Object(IUnknown* object) override;
     // The row under a point of the screen; -1 for none.
     long row_At(POINT screen) const;
     // A mouse event over the rows goes to the tip (made on the first one); the tip asks for the row's

@@ -1,16 +1,20 @@
-// The person list's menu (9068): its commands and their states, the context menu itself, sorting, the
-// extremes of the list and opening a whole subtree.
+// The person list's menu (9068): its commands and their states, the context menu itself with the person
+// editing commands (menu 9034), sorting, the extremes of the list and opening a whole subtree.
 #include <wx/wupdlock.h>
 
+#include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/persons/CPersonListDlg.h"
 #include "TavDlgX/persons/CPersonTreeCtrl.h"
+#include "appcontext/CAppContext.h"
+#include "model/IBabel.h"
 #include "model/IConfigurable.h"
 #include "model/IFamilyTree.h"
 #include "model/IPerson.h"
 #include "model/IPersonLink.h"
 #include "model/ISortOrder.h"
 #include "model/IStandardEvents.h"
+#include "platform/ui/menus/Menus.h"
 
 using tavdlgx::CPersonTreeCtrl;
 
@@ -20,7 +24,22 @@ HRESULT CPersonListDlg::show_Menu(POINT at) {
     get_Selected(IID_PPV_ARGS(&person));
     if (HRESULT hr = fire_ContextMenu(at.x, at.y, person.Get()); FAILED(hr))
         return log_EditFailure("CPersonListDlg::OnContextMenu", hr);
-    return track_MenuResource(kPersonListMenu, &at);
+    if (!is_EditAllowed()) return track_MenuResource(kPersonListMenu, &at);
+    // The edit commands join the menu as a popup of its first popup.
+    HMENU menu = ui::LoadMenu(menu_Module(), kPersonListMenu);
+    if (!ui::IsMenu(menu)) return E_FAIL;
+    if (HMENU edit = ui::LoadMenu(menu_Module(), kPersonEditMenu); ui::IsMenu(edit)) {
+        HMENU popup = ui::GetSubMenu(edit, 0);
+        if (popup && ui::RemoveMenu(edit, 0, MF_BYPOSITION) &&
+            !ui::AppendMenuW(ui::GetSubMenu(menu, 0), MF_POPUP, reinterpret_cast<UINT_PTR>(popup), u"0x300f"))
+            ui::DestroyMenu(popup);
+        ui::DestroyMenu(edit);
+    }
+    if (CAppContext* context = get_AppContext())
+        if (IBabel* babel = context->get_Language()) babel->translate_Menu(menu);
+    const HRESULT hr = track_ContextMenu(menu, &at);
+    ui::DestroyMenu(menu);
+    return hr;
 }
 
 void CPersonListDlg::add_Commands() {
@@ -39,7 +58,7 @@ void CPersonListDlg::add_Commands() {
         ComPtr<IPersonManager> merged;
         if (FAILED(get_List(&merged))) return;
         ComPtr<IFamilyTree> familyTree;
-        if (HRESULT hr = get_Tree(&familyTree); FAILED(hr)) {
+        if (HRESULT hr = get_FamilyTree(&familyTree); FAILED(hr)) {
             log_EditFailure("CPersonListDlg::OnViewPersons", hr);
             return;
         }
@@ -55,8 +74,7 @@ void CPersonListDlg::add_Commands() {
     map.on_update(kPaste, kPaste, [this](ui::CmdUI& cmd) { cmd.Enable(can_Paste() == S_OK); });
     map.on(kRefresh, [this] { refresh_View(); });
     map.on_update(kRefresh, kRefresh, listReady);
-    // The find dialog over the merged set comes with the person finder; until then the command logs.
-    map.on(kFind, [] { log_EditFailure("CPersonListDlg::find_AndSelect", E_NOTIMPL); });
+    map.on(kFind, [this] { find_AndSelect(); });
     map.on_update(kFind, kFind, listReady);
     for (const auto& [id, kind] :
          {std::pair{kMaxDescendants, 9}, std::pair{kMaxAncestors, 10}, std::pair{kMaxDepth, 8}}) {
@@ -87,9 +105,16 @@ void CPersonListDlg::add_Commands() {
             if (comparer_ && SUCCEEDED(comparer_->get_Key(&key))) cmd.SetCheck(key == sort.kind ? 1 : 0);
         });
     }
+    // The person editing commands go to the edit handler part, on the list's selection.
+    map.on_range(kFirstCommand, kLastCommand, [this](UINT id) { OnCommandRange(id); });
+    map.on_update(kFirstCommand, kLastCommand, [this](ui::CmdUI& cmd) {
+        bool enabled = false;
+        OnUpdateCommandRange(cmd.id, &enabled);
+        cmd.Enable(enabled);
+    });
     map.on(kSendMail, [this] {
         ComPtr<IFamilyTree> familyTree;
-        if (HRESULT hr = get_Tree(&familyTree); FAILED(hr)) {
+        if (HRESULT hr = get_FamilyTree(&familyTree); FAILED(hr)) {
             log_EditFailure("CPersonListDlg::OnFileSendEmail", hr);
             return;
         }
@@ -97,14 +122,14 @@ void CPersonListDlg::add_Commands() {
     });
     map.on_update(kSendMail, kSendMail, [this](ui::CmdUI& cmd) {
         ComPtr<IFamilyTree> familyTree;
-        cmd.Enable(SUCCEEDED(get_Tree(&familyTree)) && familyTree);
+        cmd.Enable(SUCCEEDED(get_FamilyTree(&familyTree)) && familyTree);
     });
 }
 
 HRESULT CPersonListDlg::select_Extreme(LONG kind) {
     ComPtr<IFamilyTree> familyTree;
     ComPtr<IPersonManager> merged;
-    if (HRESULT hr = get_Tree(&familyTree); FAILED(hr)) return hr;
+    if (HRESULT hr = get_FamilyTree(&familyTree); FAILED(hr)) return hr;
     if (HRESULT hr = get_List(&merged); FAILED(hr)) return hr;
     ComPtr<IUnknown> set;
     if (HRESULT hr = familyTree->get_PersonSet(kind, merged.Get(), &set); FAILED(hr) || !set)

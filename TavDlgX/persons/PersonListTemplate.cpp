@@ -1,5 +1,5 @@
 // Template 8868: the person tree, the menu button and the progress label beside it, the status line below;
-// menu 9068: the list's context menu.
+// menu 9068: the list's context menu; menu 9034: the person editing commands added to it.
 #include "TavDlgX/persons/CPersonListDlg.h"
 #include "platform/resources/dialogs.h"
 #include "platform/resources/menus.h"
@@ -45,7 +45,14 @@ constexpr res::MenuItem kListItems[] = {
     {57670, u"Help"},
 };
 
+constexpr res::MenuItem kEditItems[] = {
+    {16427, u"&Neue Person"},         {16413, u"Person &bearbeiten"}, {16426, u"Neuen P&artner"},
+    {16431, u"Neuen &Sohn"},          {16422, u"Neue &Tochter"},      {16421, u"Neues &Kind"},
+    {16408, u"Person &l\u00f6schen"},
+};
+
 }  // namespace
 
 RES_DIALOG(kPersonList);
 RES_MENU(kPersonListMenu, {0, u"&Popup", 0, kListItems});
+RES_MENU(kPersonEditMenu, {0, u"&Popup", 0, kEditItems});

@@ -92,6 +92,11 @@ void CPersonsPage::add_Commands() {
     // Enter and Escape neither close nor change the page.
     map.on(1, [] {});
     map.on(2, [] {});
-    // The person editing commands (16403 to 16443) go to the edit manager's command handlers, which the
-    // edit-dialog base does not carry yet: until then they stay disabled here.
+    // The person editing commands go to the edit handler part, on the page's selection.
+    map.on_range(kFirstCommand, kLastCommand, [this](UINT id) { OnCommandRange(id); });
+    map.on_update(kFirstCommand, kLastCommand, [this](ui::CmdUI& state) {
+        bool enabled = false;
+        OnUpdateCommandRange(state.id, &enabled);
+        state.Enable(enabled);
+    });
 }

@@ -282,6 +282,19 @@ TEST_F(DragDataOnKennedy, DroppedFilesBecomeAttachmentsInTheirOrder) {
     ASSERT_EQ(object.As(&carried), S_OK);
     FORMATETC asked{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
     EXPECT_EQ(carried->QueryGetData(&asked), S_OK);
+
+    // Their drop description lists the files as its source, and stays the same object, so that a drop
+    // target's destinations reach whoever reads it after.
+    ComPtr<IDropDescription> description, again;
+    ASSERT_EQ(object->get(com::iid_of<IDropDescription>, com::void_pp(&description)), S_OK);
+    ASSERT_EQ(description->set_Destination(com::iid_of<IPerson>, person_.Get()), S_OK);
+    ASSERT_EQ(object->get(com::iid_of<IDropDescription>, com::void_pp(&again)), S_OK);
+    EXPECT_EQ(again, description);
+    ComPtr<IAttachments> source;
+    ASSERT_EQ(description->get_Source(IID_PPV_ARGS(&source)), S_OK);
+    ComPtr<IStringable> listed;
+    ASSERT_EQ(description.As(&listed), S_OK);
+    EXPECT_EQ(text_Of(listed.Get()).substr(0, 20), u"sources\n-\t/a/1.jpg\r\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/stattext.h>
 
 #include "TavDlgX/app/CTavDlgXApp.h"
@@ -32,8 +33,11 @@
 #include "platform/com/connection.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
+#include "platform/ui/testing/ExpectPopup.h"
 #include "platform/ui/testing/Layout.h"
+#include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 #include "platform/win/sync.h"
 
@@ -319,6 +323,45 @@ TEST_F(PersonList, SelectsByIdRowAndPersonAndTellsTheListenersUntilOneFails) {
     tree()->GetEventHandler()->ProcessEvent(activate);
     EXPECT_EQ(logs_[0]->heard.back(), "activated " + std::to_string(person_Id(shown[10])));
     EXPECT_TRUE(logs_[1]->heard.empty());
+}
+
+// The list's menu carries the person editing commands as a popup of its own; a command chosen there runs on
+// the list's edit manager with the list's selection: "Neues &Kind" on a family item asks the child question.
+TEST_F(PersonList, EditCommandsOfTheMenuRunTheEditManagerOnTheSelection) {
+    ASSERT_EQ(dialog_->set_Objects(tree_.Get(), nullptr), S_OK);
+    ASSERT_TRUE(filled());
+    wxTreeItemId family;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId root = tree()->GetFirstChild(tree()->root(), cookie); root.IsOk() && !family.IsOk();
+         root = tree()->GetNextChild(tree()->root(), cookie)) {
+        tree()->Expand(root);
+        wxTreeItemIdValue inner;
+        family = tree()->GetFirstChild(root, inner);
+    }
+    ASSERT_TRUE(family.IsOk());
+    tree()->SelectItem(family);
+    std::vector<UINT> editIds;
+    int asked = 0;
+    {
+        ui::testing::ExpectModal<> question([&](wxDialog&) {
+            ++asked;
+            return IDNO;
+        });
+        ui::testing::ExpectPopup pick([&](wxMenu& menu) {
+            wxMenuItem* last = menu.FindItemByPosition(menu.GetMenuItemCount() - 1);
+            if (last && last->IsSubMenu())
+                for (wxMenuItem* item : last->GetSubMenu()->GetMenuItems())
+                    editIds.push_back(static_cast<UINT>(item->GetId()));
+            return 16421u;
+        });
+        EXPECT_EQ(dialog_->show_Menu(POINT{30, 30}), S_OK);
+        ui::testing::pump();
+    }
+    EXPECT_EQ(editIds, (std::vector<UINT>{16427, 16413, 16426, 16431, 16422, 16421, 16408}));
+    EXPECT_EQ(asked, 1);
+    ComPtr<IFamily> selected;
+    EXPECT_EQ(dialog_->get_Selected(IID_PPV_ARGS(&selected)), S_OK);
+    EXPECT_NE(selected, nullptr);
 }
 
 TEST_F(PersonList, ASmallerListReplacesTheShownOneAndKeepsItsSelectedPerson) {

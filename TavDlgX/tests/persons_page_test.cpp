@@ -19,6 +19,7 @@
 #include "TavDlgX/tests/library_texts.h"
 #include "model/IDialogEvents.h"
 #include "model/IDocumentFile.h"
+#include "model/IEditManager.h"
 #include "model/IFamilyTree.h"
 #include "model/IFeatureEvents.h"
 #include "model/IFileDropHost.h"
@@ -73,7 +74,10 @@ LONG id_Of(IUnknown* object) {
 class CListListener final : public com::ComObject<IDialogEvents> {
 public:
     HRESULT OnDialogEvent(IUnknown*) override { return note("filled", 0); }
-    HRESULT OnPersonDropped(IDataObject*) override { return note("dropped", 0); }
+    HRESULT OnPersonDropped(IDataObject* data) override {
+        dropped = data;
+        return note("dropped", 0);
+    }
     HRESULT OnDialogNotify(IUnknown* person, LONG_PTR) override { return note("moved", id_Of(person)); }
     HRESULT OnDialogChange(IUnknown* person, LONG_PTR) override { return note("selected", id_Of(person)); }
     HRESULT OnObjectSelected(IUnknown* person) override { return note("activated", id_Of(person)); }
@@ -81,6 +85,7 @@ public:
         return note("menu", id_Of(person) * 1000 + static_cast<LONG>(x));
     }
     std::vector<std::pair<std::string, LONG>> heard;
+    ComPtr<IDataObject> dropped;
     HRESULT answer = S_OK;
 
 private:
@@ -238,6 +243,16 @@ TEST_F(PersonsPageOnKennedy, SelectsByIdRowAndPersonAndTellsItsListeners) {
     EXPECT_EQ(selected_Id(), id_Of(page_->row_Person(0)));
     EXPECT_EQ(select->set_ListMode(0), S_OK);
     EXPECT_EQ(select->set_ListMode(1), E_FAIL);
+
+    // The person editing commands follow the selected person; the page's edit manager answers for them.
+    ComPtr<IEditManager> manager;
+    EXPECT_EQ(page_->QueryInterface(IID_PPV_ARGS(&manager)), S_OK);
+    for (const auto& [id, enabled] : {std::pair{16413u, true}, std::pair{16427u, true},
+                                      std::pair{16407u, false}, std::pair{16404u, false}}) {
+        ui::CmdUI state{id};
+        ASSERT_TRUE(page_->commands().update(id, state)) << id;
+        EXPECT_EQ(state.enabled, enabled) << id;
+    }
 
     // Activation and the context menu go to the listeners with the person; a failing listener's answer
     // comes back.
@@ -425,6 +440,28 @@ TEST_F(PersonsPageOnKennedy, DropsOnlyPersonsOfThisProcessAndTree) {
     EXPECT_EQ(reader.is_Available(com::iid_of<IPerson>), S_OK);
     ASSERT_EQ(reader.get_Person(&found), S_OK);
     EXPECT_EQ(id_Of(found.Get()), record.personId);
+
+    // Dropped on the third row, it reaches the listeners with a description that the edit manager's
+    // drop_Objects reads: the dragged person as the source, the row's person and the page's persons as the
+    // destinations.
+    const POINTL at{row.x, row.y};
+    adapter.enter(ours.Get(), 0, at);
+    adapter.over(0, at);
+    HRESULT dropResult = E_FAIL;
+    adapter.drop(ours.Get(), 0, at, &dropResult);
+    EXPECT_EQ(dropResult, S_OK);
+    ComPtr<IObjectLookup> dropped;
+    ASSERT_TRUE(listener_->dropped && SUCCEEDED(listener_->dropped.As(&dropped)));
+    ComPtr<IDropDescription> description;
+    ASSERT_EQ(dropped->get(com::iid_of<IDropDescription>, com::void_pp(&description)), S_OK);
+    ComPtr<IPerson> source, target;
+    ComPtr<IPersonManager> persons;
+    ASSERT_EQ(description->get_Source(IID_PPV_ARGS(&source)), S_OK);
+    EXPECT_EQ(id_Of(source.Get()), record.personId);
+    ASSERT_EQ(description->get_Destination(IID_PPV_ARGS(&target)), S_OK);
+    EXPECT_EQ(id_Of(target.Get()), id_Of(page_->row_Person(2)));
+    ASSERT_EQ(description->get_Destination(IID_PPV_ARGS(&persons)), S_OK);
+    EXPECT_TRUE(com::is_SameObject(persons.Get(), all_Persons()));
 }
 
 // The information dialog of a statistic on kennedy.ged: the three hosts hold persons pages with all
