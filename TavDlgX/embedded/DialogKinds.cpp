@@ -6,6 +6,9 @@
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
+#include "TavDlgX/persons/CFindPersonDlg.h"
+#include "TavDlgX/persons/CFindResultDlg.h"
+#include "TavDlgX/persons/CFindResultsDlg.h"
 #include "TavDlgX/persons/CPersonNamesDlg.h"
 #include "TavDlgX/persons/CPersonsPage.h"
 #include "TavDlgX/progress/CProgressDlg.h"
@@ -37,8 +40,9 @@ std::unique_ptr<CEditDlg> make(IUnknown* context) {
 // The kinds whose dialogs this library has.
 std::map<int, DialogFactory>& factories() {
     static std::map<int, DialogFactory> made = {
-        {10, make<CPersonNamesDlg>}, {11, make<CPersonsPage>}, {24, make<CStatsDlg>},
-        {30, make<CProgressDlg>},    {60, make<CSoundExDlg>},
+        {10, make<CPersonNamesDlg>}, {11, make<CPersonsPage>},    {24, make<CStatsDlg>},
+        {30, make<CProgressDlg>},    {60, make<CSoundExDlg>},     {20, make<CFindPersonDlg>},
+        {55, make<CFindResultDlg>},  {56, make<CFindResultsDlg>},
     };
     return made;
 }
