@@ -13,6 +13,7 @@
 
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/dialogs/MessageBox.h"
+#include "TavDlgX/dragdrop/ObjectDataSource.h"
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/host/CEditGenericDlg.h"
 #include "TavDlgX/persons/CFindPersonDlg.h"
@@ -22,6 +23,7 @@
 #include "model/IDocumentFile.h"
 #include "model/IEditDialog.h"
 #include "model/IFamilyTree.h"
+#include "model/IFileDropHost.h"
 #include "model/IObjectCollection.h"
 #include "model/IObjectList.h"
 #include "model/IPerson.h"
@@ -305,6 +307,29 @@ TEST_F(FinderOnKennedy, AnEmptyMaskSearchesNothingAndAMaskWithoutHitsShowsNone) 
     frame_->Update();
     ui::testing::pump();
     ui::testing::screenshot(frame_, "person_finder_8820");
+}
+
+TEST_F(FinderOnKennedy, ADroppedPersonIsSearchedByItsText) {
+    ASSERT_EQ(finder_->set_Objects(tree_, nullptr), S_OK);
+    ComPtr<IPerson> person;
+    ASSERT_EQ(tree_->get_Person(103, &person), S_OK);
+    ComPtr<CObjectDataSource> data = CObjectDataSource::make(com::iid_of<IPerson>, person.Get());
+    ASSERT_NE(data, nullptr);
+    ComPtr<IFileDropHost> drops;
+    ASSERT_EQ(finder_->QueryInterface(IID_PPV_ARGS(&drops)), S_OK);
+    const CLIPFORMAT* formats = nullptr;
+    ASSERT_EQ(drops->get_Formats(&formats), S_OK);
+    EXPECT_EQ(formats[0], CF_TEXT);
+    EXPECT_EQ(formats[1], CF_UNICODETEXT);
+    EXPECT_EQ(formats[2], 0);
+    DWORD effect = 1;
+    EXPECT_EQ(drops->drop(data.Get(), 0, POINTL{}, &effect), S_OK);
+    ComPtr<IStringable> named;
+    const char16_t* name = nullptr;
+    ASSERT_EQ(person.As(&named), S_OK);
+    named->get_String(&name);
+    EXPECT_EQ(ui::get_WindowText(finder_->GetDlgItem(F::kMask)), name);
+    EXPECT_EQ(finder_->level_Count(), 1u);
 }
 
 TEST_F(FinderOnKennedy, TheResultDialogsListTheLevelsAndShowTheSelectedStep) {
