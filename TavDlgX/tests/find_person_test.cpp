@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <set>
 
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/spinbutt.h>
 #include <wx/treectrl.h>
 
+#include "TavCommon/settings/CRegistrySettings.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/dialogs/MessageBox.h"
 #include "TavDlgX/dragdrop/ObjectDataSource.h"
@@ -29,11 +31,13 @@
 #include "model/IPerson.h"
 #include "model/IText.h"
 #include "platform/com/EnumCursor.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
@@ -292,7 +296,10 @@ TEST_F(FinderOnKennedy, AnEmptyMaskSearchesNothingAndAMaskWithoutHitsShowsNone) 
     EXPECT_EQ(finder_->last_Result(), nullptr);
     ComPtr<IFindResult> result;
     EXPECT_EQ(finder_->search(&result), E_INVALIDARG);
-    run(F::kSearch, "Zzyzxq", kSurnames);
+    // Enter in the mask searches as the button does.
+    ui::SetWindowText(finder_->GetDlgItem(F::kMask), u"Zzyzxq");
+    NMHDR enter{finder_->GetDlgItem(F::kMask), 13, NM_RETURN};
+    ui::SendMessage(finder_->hwnd(), WM_NOTIFY, 13, reinterpret_cast<LPARAM>(&enter));
     ASSERT_EQ(finder_->level_Count(), 1u);
     EXPECT_TRUE(shown().empty());
     // Without hits the focus goes back to the mask.
@@ -307,6 +314,30 @@ TEST_F(FinderOnKennedy, AnEmptyMaskSearchesNothingAndAMaskWithoutHitsShowsNone) 
     frame_->Update();
     ui::testing::pump();
     ui::testing::screenshot(frame_, "person_finder_8820");
+}
+
+TEST_F(FinderOnKennedy, AStoredCategoryTheComboLacksLeavesItUnselectedAndSearchesWithNone) {
+    tavtest::TestRegistry registry;
+    ComPtr<IProperties> store = create_RegistrySettings();
+    ASSERT_NE(store, nullptr);
+    store->set_Section(u"default");
+    store->push_Section(u"CFindPersonDlg");
+    store->write_Int(u"Index", 22);
+    store->write_Int(u"Case", 1);
+    store->pop_Section();
+    // A fresh search object of the tree has no category of its own: the stored one counts.
+    ASSERT_EQ(finder_->set_Objects(tree_, nullptr), S_OK);
+    EXPECT_EQ(finder_->current_Category(), F::kNoCategory);
+    EXPECT_TRUE(dynamic_cast<wxCheckBox*>(ui::window_Of(finder_->GetDlgItem(F::kMatchCase)))->GetValue());
+    ui::SetWindowText(finder_->GetDlgItem(F::kMask), u"Kennedy");
+    ui::send_Command(finder_->hwnd(), F::kSearch);
+    ASSERT_EQ(finder_->level_Count(), 1u);
+    LONG field = 0;
+    BYTE matchCase = 0;
+    finder_->last_Result()->get_Kind(&field);
+    finder_->last_Result()->get_Flag(&matchCase);
+    EXPECT_EQ(field, F::kNoCategory);
+    EXPECT_EQ(matchCase, 1);
 }
 
 TEST_F(FinderOnKennedy, ADroppedPersonIsSearchedByItsText) {
