@@ -96,7 +96,8 @@ HRESULT CFindResultsDlg::show_Result(IFindResult* result) {
 
 HRESULT CFindResultsDlg::fill_Tree(IFindResults* results) {
     wxTreeCtrl* view = tree();
-    if (!view) return E_POINTER;
+    // Without the window there is nothing to fill yet: the window's start gives the objects again.
+    if (!view) return S_FALSE;
     view->DeleteAllItems();
     // The steps are root items: they hang below a hidden root.
     const wxTreeItemId root = view->AddRoot(wxString());
