@@ -216,9 +216,17 @@ TEST_F(FinderOnKennedy, SearchRefineAndStepBetweenLevels) {
     EXPECT_EQ(finder_->level(), 0u);
     EXPECT_EQ(shown(), kennedys);
     EXPECT_EQ(level_Text(), u"(0/1)");
-    ui::send_Command(finder_->hwnd(), F::kFiner);
+    // F6 is "&Feiner", Shift+F6 "&Grober".
+    ui::KeyMsg finer{WM_KEYDOWN, VK_F6, false, false, false, finder_->GetDlgItem(F::kMask)};
+    EXPECT_TRUE(finder_->pre_Translate(finer));
     EXPECT_EQ(finder_->level(), 1u);
     EXPECT_EQ(shown(), johns);
+    ui::KeyMsg coarser = finer;
+    coarser.shift = true;
+    EXPECT_TRUE(finder_->pre_Translate(coarser));
+    EXPECT_EQ(finder_->level(), 0u);
+    ui::send_Command(finder_->hwnd(), F::kFiner);
+    EXPECT_EQ(finder_->level(), 1u);
     EXPECT_EQ(finder_->set_Level(2), E_INVALIDARG);
     EXPECT_EQ(finder_->level(), 1u);
     // A declined refinement searches nothing and keeps the level.
