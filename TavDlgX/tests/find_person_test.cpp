@@ -261,6 +261,15 @@ TEST_F(FinderOnKennedy, SearchRefineAndStepBetweenLevels) {
         fetched[i]->Release();
     ComPtr<IObjectList> plain;
     EXPECT_EQ(list->QueryInterface(IID_PPV_ARGS(&plain)), S_OK);
+    // The list keeps its steps when the finder is gone.
+    results = nullptr;
+    finder_->DestroyWindow();
+    finder_.reset();
+    EXPECT_EQ(plain->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 2);
+    item = nullptr;
+    ASSERT_EQ(list->get_Item(1, &item), S_OK);
+    EXPECT_EQ(hits_Of(item.Get()), kennedys);
 }
 
 TEST_F(FinderOnKennedy, SearchingAgainAtALowerLevelAsksAndReplacesItsHits) {
