@@ -6,6 +6,9 @@
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
+#include "TavDlgX/persons/CFindPersonDlg.h"
+#include "TavDlgX/persons/CFindResultDlg.h"
+#include "TavDlgX/persons/CFindResultsDlg.h"
 #include "TavDlgX/persons/CPersonListDlg.h"
 #include "TavDlgX/persons/CPersonsPage.h"
 #include "TavDlgX/progress/CProgressDlg.h"
@@ -39,8 +42,11 @@ std::map<int, DialogFactory>& factories() {
     static std::map<int, DialogFactory> made = {
         {10, make<CPersonListDlg>},
         {11, make<CPersonsPage>},
+        {20, make<CFindPersonDlg>},
         {24, make<CStatsDlg>},
         {30, make<CProgressDlg>},
+        {55, make<CFindResultDlg>},
+        {56, make<CFindResultsDlg>},
         {60, make<CSoundExDlg>},
     };
     return made;
