@@ -77,23 +77,30 @@ TEST(HtmlWriterTest, PagesMakeTheirFoldersLevelByLevel) {
         EXPECT_EQ(folder.read("new/out/" + text::to_Utf8(name)), "<html></html>");
 }
 
-// A captured piece, longer than the writer's buffer, goes to the page once and comes back encoded; written
-// again it gives the same bytes (line ends and references not encoded twice).
+// A captured piece, longer than the writer's buffer (1 MB), goes to the page once and comes back encoded;
+// written again it gives the same bytes (line ends and references not encoded twice).
 TEST(HtmlWriterTest, CapturedMarkupIsWrittenAgainUnchanged) {
     Page page;
-    std::u16string piece;
+    std::string piece;
     {
         CHtmlWriter writer(u"t.html", &page.project);
-        writer.begin_Capture();
-        for (int i = 0; i < 2000; ++i)
+        const std::size_t start = writer.begin_Capture();
+        for (int i = 0; i < 20000; ++i)
             writer.Tag(u"b").Text(u"\u0141 & x\n").End();
-        piece = writer.end_Capture();
+        // A capture inside gives its own part.
+        const std::size_t inner = writer.begin_Capture();
+        for (int i = 0; i < 20000; ++i)
+            writer.Tag(u"b").Text(u"\u0141 & x\n").End();
+        std::string half;
+        writer.end_Capture(inner, half);
+        writer.end_Capture(start, piece);
+        EXPECT_EQ(half + half, piece);
         writer.Encoded(piece);
     }
     std::string once;
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 40000; ++i)
         once += "<b>&#321; &amp; x<br/>\r\n</b>";
-    EXPECT_EQ(piece.size(), once.size());
+    EXPECT_EQ(piece, once);
     EXPECT_EQ(page.read("t.html"), "<html>" + once + once + "</html>");
 }
 
