@@ -1,7 +1,7 @@
-// The HTML export of royal92.ged grown 70 times (about 210,000 persons), opened through FileOpen, with the
-// default options and the map off: the person pages alone and the whole project. Goals: person pages under
-// 10 s, the whole project under 60 s on one core and 1.5 GB resident; the output size is reported by kind of
-// file.
+// The HTML export of royal92.ged grown 70 times (about 210,000 persons; 5 and 20 times for quicker rounds),
+// opened through FileOpen, with the default options and the map off: the person pages alone and the whole
+// project. Goals at 70 times: person pages under 10 s, the whole project under 60 s on one core and 1.5 GB
+// resident; the output size is reported by kind of file.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -76,8 +76,8 @@ struct OutputSize {
 struct Grown {
     ComPtr<IFamilyTree> tree;
     ComPtr<IDocumentFile2> document;
-    bool open() {
-        const std::string file = grown_File();
+    bool open(int copies) {
+        const std::string file = grown_File(copies);
         if (file.empty()) return false;
         CreateFamilyTreeW(&tree);
         tree->QueryInterface(IID_PPV_ARGS(&document));
@@ -100,7 +100,7 @@ void configure(core::CHtmlProject& project, const Output& output, core::CFamilyT
 
 void BM_PersonPages(benchmark::State& state) {
     Grown grown;
-    if (!grown.open()) {
+    if (!grown.open(static_cast<int>(state.range(0)))) {
         state.SkipWithError("the grown file cannot be opened");
         return;
     }
@@ -125,11 +125,11 @@ void BM_PersonPages(benchmark::State& state) {
     if (size) size->report(state);
     state.counters["peak_MB"] = static_cast<double>(peak_Kilobytes()) / 1024.0;
 }
-BENCHMARK(BM_PersonPages)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PersonPages)->Unit(benchmark::kSecond)->Iterations(1)->Arg(5)->Arg(20)->Arg(70);
 
 void BM_WholeProject(benchmark::State& state) {
     Grown grown;
-    if (!grown.open()) {
+    if (!grown.open(static_cast<int>(state.range(0)))) {
         state.SkipWithError("the grown file cannot be opened");
         return;
     }
@@ -150,7 +150,7 @@ void BM_WholeProject(benchmark::State& state) {
     if (size) size->report(state);
     state.counters["peak_MB"] = static_cast<double>(peak_Kilobytes()) / 1024.0;
 }
-BENCHMARK(BM_WholeProject)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_WholeProject)->Unit(benchmark::kSecond)->Iterations(1)->Arg(5)->Arg(20)->Arg(70);
 
 }  // namespace
 

@@ -113,12 +113,12 @@ void CHtmlIndexPages::write_Reference(CHtmlWriter& page, CPerson* person) {
     if (!page.is_Good()) return;
     // Made on the page the first time: written then, copied every later time.
     bool made = false;
-    const std::u16string_view markup = references_->line(person, [&](std::u16string& out) {
+    const std::string_view markup = references_->line(person, [&](std::string& out) {
         made = true;
-        page.begin_Capture();
+        const std::size_t start = page.begin_Capture();
         CHtmlPerson(person, true, u"DATA_FRAME").WriteContent(page, project_);
         page.Raw(u"<br/>");
-        out += page.end_Capture();
+        page.end_Capture(start, out);
     });
     if (!made) page.Encoded(markup);
 }

@@ -19,7 +19,7 @@ class CPersonLineCache;
 
 // The person references of index pages (a link with number and name, and a line break), each written once and
 // then copied: every letter page lies in the same folder, so a reference reads the same on each.
-using CIndexReferences = CPersonLineCache<std::u16string>;
+using CIndexReferences = CPersonLineCache<std::string>;
 
 // "index/idx%02d.html".
 std::u16string index_FramesetPath(LONG kind);

@@ -1,6 +1,7 @@
 #include "TavCore/html/CHtmlPerson.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "TavCore/foundation/module/CoreModule.h"
@@ -96,12 +97,36 @@ std::u16string event_Title(IEvent* event) {
     return event_Tag(event);
 }
 
+// Writes what write() writes, the first time for the person; copies those bytes every later time.
+template <class Write>
+void write_Copied(CHtmlWriter& writer, CPersonLineCache<std::string>& texts, CPerson& person, Write write) {
+    // A page that failed writes nothing, so nothing is kept from it.
+    if (!writer.is_Good()) return;
+    bool made = false;
+    const std::string_view bytes = texts.line(&person, [&](std::string& out) {
+        made = true;
+        const std::size_t start = writer.begin_Capture();
+        write();
+        writer.end_Capture(start, out);
+    });
+    if (!made) writer.Encoded(bytes);
+}
+
 }  // namespace
 
 std::u16string person_PagePath(LONG id, char16_t kind) {
-    const auto n = static_cast<unsigned long>(static_cast<ULONG>(id));
-    return text::format(u"persons/d%02lx/d%02lx/d%02lx/%c%02lx.html", (n >> 24) & 0xFF, (n >> 16) & 0xFF,
-                        (n >> 8) & 0xFF, kind, n & 0xFF);
+    // Made for every person row of every page: the bytes as two lower-case hex digits each, by hand.
+    static constexpr char16_t kDigits[] = u"0123456789abcdef";
+    std::u16string path = u"persons/dXX/dXX/dXX/?XX.html";
+    const auto n = static_cast<std::uint32_t>(id);
+    constexpr std::size_t kBytes[] = {9, 13, 17, 21};  // where each byte's digits go, highest first
+    for (std::size_t i = 0; i < 4; ++i) {
+        const unsigned byte = (n >> (24 - 8 * i)) & 0xFF;
+        path[kBytes[i]] = kDigits[byte >> 4];
+        path[kBytes[i] + 1] = kDigits[byte & 0xF];
+    }
+    path[20] = kind;
+    return path;
 }
 
 bool CHtmlPerson::Write(const std::u16string& fileName, CHtmlProject& project) {
@@ -124,14 +149,27 @@ void CHtmlPerson::WriteContent(CHtmlWriter& writer, CHtmlProject& project) {
         return;
     }
     const bool linked = project.check_Person(person_);
-    if (linked) {
-        std::u16string title = LifeDataText(*person_, project);
-        if (title.empty() || title[0] == u' ') title = load_String(4194);
-        writer.Link(writer.RelativePath(person_PagePath(person_->id())).c_str(), title.c_str(),
-                    linkTarget_.c_str());
-    }
-    WriteNameLine(writer, *person_, true);
-    if (linked) writer.End();
+    if (linked) writer.Raw(u"<a href=\"").Attribute(writer.RelativePath(person_PagePath(person_->id())));
+    // The rest reads the same on every page: made once, copied afterwards.
+    const auto write_Rest = [&] {
+        if (linked) {
+            std::u16string title = LifeDataText(*person_, project);
+            if (title.empty() || title[0] == u' ') title = load_String(4194);
+            writer.Raw(u"\" title=\"").Attribute(title);
+            if (!linkTarget_.empty()) writer.Raw(u"\" target=\"").Attribute(linkTarget_);
+            writer.Raw(u"\">");
+        }
+        WriteNameLine(writer, *person_, true);
+        if (linked) writer.Raw(u"</a>");
+    };
+    if (!linkTarget_.empty())
+        write_Rest();
+    else
+        write_Copied(writer, project.link_Texts(), *person_, write_Rest);
+}
+
+void CHtmlPerson::WriteLifeData(CHtmlWriter& writer, CHtmlProject& project, CPerson& person) {
+    write_Copied(writer, project.life_Texts(), person, [&] { writer.Text(LifeDataText(person, project)); });
 }
 
 void CHtmlPerson::WriteNameLine(CHtmlWriter& writer, CPerson& person, bool bold) {
@@ -249,7 +287,7 @@ void CHtmlPerson::WritePersonRow(CHtmlWriter& writer, CHtmlProject& project, UIN
     writer.End().Cell(0).Table(0).Row().Cell(0);
     CHtmlPerson(person, true).WriteContent(writer, project);
     writer.Raw(u"<br/>");
-    if (project.check_Person(person)) writer.Text(LifeDataText(*person, project));
+    if (project.check_Person(person)) WriteLifeData(writer, project, *person);
     writer.End().Cell(0).Raw(u" ");
     CHtmlImageSet::WritePersonLinks(writer, *person, CHtmlImageSet::kThumb);
     writer.End().End().End().End().End();

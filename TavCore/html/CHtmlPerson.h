@@ -33,6 +33,8 @@ public:
     static void WriteGivenNames(CHtmlWriter& writer, const char16_t* names, bool markup);
     // "*" and the birth date, "†" and the death date, for the event types the project includes.
     static std::u16string LifeDataText(CPerson& person, CHtmlProject& project);
+    // The life data as page text, made once per person set.
+    static void WriteLifeData(CHtmlWriter& writer, CHtmlProject& project, CPerson& person);
 
     static void WriteNumberRow(CHtmlWriter& writer, UINT label, LONG n);
     static void WriteLabelRow(CHtmlWriter& writer, UINT label, const char16_t* text,

@@ -31,8 +31,11 @@ CHtmlWriter& CHtmlPersonList::WriteInline(CHtmlWriter& writer, CHtmlProject& pro
         CHtmlPerson(person, shortForm_, linkTarget_.c_str()).WriteContent(writer, project);
         writer.Raw(u"<br/>");
         if (!tableForm_) continue;
-        if (project.check_Person(person))
-            writer.Tag(u"small").Text(CHtmlPerson::LifeDataText(*person, project)).End();
+        if (project.check_Person(person)) {
+            writer.Tag(u"small");
+            CHtmlPerson::WriteLifeData(writer, project, *person);
+            writer.End();
+        }
         writer.End().Cell(0).Raw(u" ");
         CHtmlImageSet::WritePersonLinks(writer, *person, CHtmlImageSet::kThumb);
         writer.End().End().End();

@@ -32,6 +32,16 @@ CHtmlWriter& CHtmlProject::write_PageHeader(CHtmlWriter& writer) {
 }
 
 CHtmlWriter& CHtmlProject::write_PageFooter(CHtmlWriter& writer) {
+    // The same on every page as deep as this one (the way up to the images differs): made once, copied.
+    std::string& footer = footers_[writer.RelativePath(get_LogoName())];
+    if (!footer.empty() || !writer.is_Good()) return writer.Encoded(footer);
+    const std::size_t start = writer.begin_Capture();
+    write_Footer(writer);
+    writer.end_Capture(start, footer);
+    return writer;
+}
+
+void CHtmlProject::write_Footer(CHtmlWriter& writer) {
     writer.Raw(u"\n<!-- footer -->\n").Raw(u"<hr/>");
     writer.FontSize(-3).Tag(u"i").Tag(u"em").Text(options_->get_Title()).End().Raw(u" ");
     // One time for the whole export: every page was written by the same run.
@@ -43,7 +53,7 @@ CHtmlWriter& CHtmlProject::write_PageFooter(CHtmlWriter& writer) {
     writer.Image(writer.RelativePath(get_MailIcon()).c_str(), load_String(4520), false, false).Raw(u" ");
     writer.Text(load_String(4521)).Raw(u": ");
     writer.MailLink(options_->get_Email().c_str()).Text(options_->get_Creator()).End();
-    return writer.End().End();
+    writer.End().End();
 }
 
 std::u16string CHtmlProject::get_IconFile(IUnknown* object) {
@@ -99,6 +109,10 @@ CHtmlProject& CHtmlProject::finish_Files() {
 void CHtmlProject::set_Persons(IPersonManager* persons) {
     if (persons) sources_ = std::make_unique<CHtmlSources>(*this);
     picturesWritten_.clear();
+    // Which persons and events show depends on the set's selection.
+    linkTexts_ = {};
+    lifeTexts_ = {};
+    footers_.clear();
     selection_ = options_->export_Filter();
     persons_ = persons;
     if (selection_ && persons) selection_->put_PersonScope(persons);

@@ -10,6 +10,7 @@
 
 #include "TavCore/html/CHtmlHelp.h"
 #include "TavCore/html/CHtmlOptions.h"
+#include "TavCore/search/index/PersonLineCache.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/unknown.h"
 
@@ -85,17 +86,28 @@ public:
     // Writes the person's pictures once per person set.
     bool write_PersonPictures(CPerson& person);
 
+    // Pieces of person references that read the same on every page, made once per person set and copied:
+    // a link's rest after its target (title, name line and end) and the life data, as page bytes.
+    CPersonLineCache<std::string>& link_Texts() { return linkTexts_; }
+    CPersonLineCache<std::string>& life_Texts() { return lifeTexts_; }
+
 private:
     static constexpr int kIconSize = 24;
+
+    void write_Footer(CHtmlWriter& writer);
 
     ComPtr<CHtmlOptions> options_;
     CHtmlHelp help_;
     std::u16string backgroundImage_;
     std::u16string footerTime_;
+    // The footer's bytes by the way up to the images.
+    std::map<std::u16string, std::string> footers_;
     std::vector<std::u16string> files_;
     std::unordered_set<std::u16string> fileSet_;
     std::unordered_set<std::u16string> folders_;
     std::unordered_set<const CPerson*> picturesWritten_;
+    CPersonLineCache<std::string> linkTexts_;
+    CPersonLineCache<std::string> lifeTexts_;
     std::map<LONG, std::u16string> icons_;
     ComPtr<IPersonManager> persons_;
     ComPtr<IExportSelection> selection_;

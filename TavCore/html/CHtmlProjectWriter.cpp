@@ -211,8 +211,11 @@ void CHtmlProjectWriter::write_Indices() {
         CIndex index(kind);
         if (!index.build(kind, persons_.Get(), nullptr) && kind != 13) continue;
         CHtmlIndexPages(index, kind, project_, &references).WriteIndexPages();
+        // The help project's contents and keywords are only written with the help file: the entries of the
+        // ancestor and descendant indices list millions of persons in a large tree.
+        if (!project_.options().get_MakeChm() || project_.is_Cancelled()) continue;
         project_.help().add_IndexContents(index, overview);
-        if (project_.options().get_MakeChm() && !project_.is_Cancelled()) project_.help().add_Index(index);
+        project_.help().add_Index(index);
     }
 }
 

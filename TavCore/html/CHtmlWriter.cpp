@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <ctime>
 
 #include "TavCore/foundation/module/CoreModule.h"
@@ -20,9 +21,11 @@ namespace core {
 
 namespace {
 
-// Text is handed to the encoding writer in pieces of about this size; most pages go to the file in one
-// write.
-constexpr std::size_t kFlushSize = 16384;
+// The page's bytes go to the file in pieces of about this size: most pages in one write, the large index
+// pages in few.
+constexpr std::size_t kFlushSize = std::size_t(1) << 20;
+// The buffer a page starts with.
+constexpr std::size_t kFirstBuffer = 16384;
 
 bool is_Separator(char16_t c) {
     return c == u'/' || c == u'\\';
@@ -54,6 +57,46 @@ std::vector<std::u16string_view> segments_Of(std::u16string_view path) {
     return parts;
 }
 
+// A path below the destination with slashes only and no empty, "." or ".." segment: the destination drops
+// out of the way from one such path to another.
+bool is_Plain(std::u16string_view path) {
+    if (path.empty() || is_Absolute(path)) return false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != u'/') {
+            if (path[i] == u'\\') return false;
+            continue;
+        }
+        const std::u16string_view part = path.substr(start, i - start);
+        if (part.empty() || part == u"." || part == u"..") return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+// The way from a page to a target, both plain: up from the page's folders the two do not share, then down
+// the target's remaining segments (the general way, without the destination and allocations).
+std::u16string plain_RelativePath(std::u16string_view page, std::u16string_view target) {
+    std::size_t from = 0;  // the page's first folder not shared
+    std::size_t to = 0;    // the target's first segment not shared
+    for (;;) {
+        const std::size_t folderEnd = page.find(u'/', from);
+        if (folderEnd == std::u16string_view::npos || to >= target.size()) break;
+        const std::size_t segmentEnd = std::min(target.find(u'/', to), target.size());
+        if (page.substr(from, folderEnd - from) != target.substr(to, segmentEnd - to)) break;
+        from = folderEnd + 1;
+        to = segmentEnd + 1;
+    }
+    std::u16string relative;
+    const auto ups = std::count(page.begin() + static_cast<std::ptrdiff_t>(from), page.end(), u'/');
+    const std::u16string_view rest = to < target.size() ? target.substr(to) : std::u16string_view();
+    relative.reserve(static_cast<std::size_t>(ups) * 3 + rest.size());
+    for (auto i = ups; i > 0; --i)
+        relative += u"../";
+    relative += rest;
+    return relative.empty() ? std::u16string(target) : relative;
+}
+
 std::u16string to_U16(const char* text) {
     std::u16string out;
     for (; *text; ++text)
@@ -76,8 +119,6 @@ void CHtmlWriter::close() {
     if (!stream_) return;
     EndAll();
     flush();
-    ComPtr<IResettableWriter> closing;
-    if (SUCCEEDED(stream_.As(&closing)) && FAILED(closing->close_Writer())) failed_ = true;
     if (failed_) LOG4CXX_ERROR(get_HtmlLogger(), "writing " << tavlog::to_Utf8(fileName_) << " failed");
     stream_ = nullptr;
 }
@@ -93,53 +134,49 @@ void CHtmlWriter::Open(const char16_t* fileName) {
         project_->make_FolderOf(path);
     else
         general().make_Path(path.c_str());
-    ComPtr<IStream> file;
-    HRESULT hr = create_PageFileStream(&file, path.c_str());
-    if (SUCCEEDED(hr))
-        hr = CreateStreamWriterW(&stream_, file.Get(), u"1252", static_cast<ULONG>(kFlushSize));
-    if (FAILED(hr)) {
+    if (FAILED(create_PageFileStream(&stream_, path.c_str()))) {
         LOG4CXX_ERROR(get_HtmlLogger(), "cannot create " << tavlog::to_Utf8(path));
         stream_ = nullptr;
         return;
     }
-    pending_.reserve(kFlushSize);
+    pending_.reserve(kFirstBuffer);
     Tag(u"html");
 }
 
 CHtmlWriter& CHtmlWriter::Raw(std::u16string_view markup) {
     if (!stream_ || failed_) return *this;
     html::append_Encoded(pending_, markup);
-    if (pending_.size() >= kFlushSize && captureStart_ == std::u16string::npos) flush();
+    if (pending_.size() >= kFlushSize && captures_ == 0) flush();
     return *this;
 }
 
-CHtmlWriter& CHtmlWriter::Encoded(std::u16string_view markup) {
+CHtmlWriter& CHtmlWriter::Encoded(std::string_view bytes) {
     if (!stream_ || failed_) return *this;
-    pending_ += markup;
-    if (pending_.size() >= kFlushSize && captureStart_ == std::u16string::npos) flush();
+    pending_ += bytes;
+    if (pending_.size() >= kFlushSize && captures_ == 0) flush();
     return *this;
 }
 
-void CHtmlWriter::begin_Capture() {
-    captureStart_ = pending_.size();
+std::size_t CHtmlWriter::begin_Capture() {
+    ++captures_;
+    return pending_.size();
 }
 
-std::u16string CHtmlWriter::end_Capture() {
-    if (captureStart_ == std::u16string::npos) return {};
-    std::u16string captured = pending_.substr(std::min(captureStart_, pending_.size()));
-    captureStart_ = std::u16string::npos;
-    if (pending_.size() >= kFlushSize) flush();
-    return captured;
+void CHtmlWriter::end_Capture(std::size_t start, std::string& out) {
+    if (captures_ == 0) return;
+    --captures_;
+    if (start < pending_.size()) out.append(pending_, start);
+    if (pending_.size() >= kFlushSize && captures_ == 0) flush();
 }
 
 void CHtmlWriter::flush() {
     if (stream_ && !failed_ && !pending_.empty()) {
         ULONG written = 0;
-        if (FAILED(stream_->Write(pending_.data(), static_cast<ULONG>(pending_.size()), &written)))
+        if (FAILED(stream_->Write(pending_.data(), static_cast<ULONG>(pending_.size()), &written)) ||
+            written != pending_.size())
             failed_ = true;
     }
     pending_.clear();
-    captureStart_ = std::u16string::npos;
 }
 
 void CHtmlWriter::push(const char16_t* tag) {
@@ -366,11 +403,21 @@ CHtmlWriter& CHtmlWriter::Text(std::u16string_view text) {
     return Raw(scratch_);
 }
 
+CHtmlWriter& CHtmlWriter::Attribute(std::u16string_view value) {
+    scratch_.clear();
+    html::append_Attribute(scratch_, value);
+    return Raw(scratch_);
+}
+
 CHtmlWriter& CHtmlWriter::Number(long long n) {
-    return Raw(text::format(u"%lld", n));
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    if (stream_ && !failed_) pending_.append(digits, end);
+    return *this;
 }
 
 std::u16string CHtmlWriter::RelativePath(std::u16string_view target) const {
+    if (is_Plain(fileName_) && is_Plain(target)) return plain_RelativePath(fileName_, target);
     const std::u16string root = project_ ? project_->destination() : std::u16string();
     const std::u16string page = root + fileName_;
     const std::u16string full = is_Absolute(target) ? std::u16string(target) : root + std::u16string(target);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/com/ComPtr.h"
+#include "platform/com/stream.h"
 #include "platform/text/format.h"
-#include "streams/streams.h"
 
 namespace core {
 
@@ -78,15 +78,18 @@ public:
         return Raw(text::format(format, args...));
     }
     CHtmlWriter& Raw(std::u16string_view markup);
+    // An attribute value, escaped (the markup around it is the caller's).
+    CHtmlWriter& Attribute(std::u16string_view value);
     CHtmlWriter& Text(const char16_t* text);
     CHtmlWriter& Text(std::u16string_view text);
     CHtmlWriter& Number(long long n);
 
-    // Markup written between begin_Capture and end_Capture goes to the page and is also handed back,
-    // encoded; Encoded writes such markup again (its tags must be balanced).
-    void begin_Capture();
-    std::u16string end_Capture();
-    CHtmlWriter& Encoded(std::u16string_view markup);
+    // Markup written between begin_Capture and end_Capture goes to the page and is also appended to out as
+    // the page's bytes (captures may nest; nothing reaches the file meanwhile); Encoded writes such bytes
+    // again (their tags must be balanced).
+    std::size_t begin_Capture();
+    void end_Capture(std::size_t start, std::string& out);
+    CHtmlWriter& Encoded(std::string_view bytes);
 
     // The target relative to the current page (absolute targets as they are, others below the destination
     // folder), with slashes.
@@ -107,14 +110,15 @@ private:
 
     CHtmlProject* project_;
     std::u16string fileName_;
-    ComPtr<IWriter> stream_;
+    ComPtr<IStream> stream_;
     bool failed_ = false;
     std::vector<std::u16string> tags_;
-    std::u16string pending_;
+    // The page's Windows-1252 bytes not yet written to the file.
+    std::string pending_;
     // The markup of one element or text being made, kept to save an allocation per element.
     std::u16string scratch_;
-    // Where the capture starts in pending_ (which is not flushed meanwhile); npos when none runs.
-    std::size_t captureStart_ = std::u16string::npos;
+    // The captures running: pending_ is not flushed meanwhile.
+    int captures_ = 0;
 };
 
 // The position of the last "<!-- footer -->" in a page (case ignored), or -1.

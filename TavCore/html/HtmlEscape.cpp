@@ -30,11 +30,20 @@ constexpr Entity kEntities[] = {
     {u'\u00FB', u"&ucirc;"},  {u'\u00FC', u"&uuml;"},   {u'\u0152', u"&OElig;"},  {u'\u0153', u"&oelig;"},
 };
 
-// The characters Windows-1252 places at 80 to 9F.
-constexpr char16_t kHighControls[] =
-    u"\u20AC\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152"
-    u"\u017D\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A"
-    u"\u0153\u017E\u0178";
+// The characters Windows-1252 places at 80 to 9F (0 where it has none).
+constexpr char16_t kHighControls[32] = {
+    u'\u20AC', 0,         u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020', u'\u2021',
+    u'\u02C6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', 0,         u'\u017D', 0,
+    0,         u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014',
+    u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', 0,         u'\u017E', u'\u0178'};
+
+// The position of a character in kHighControls, or -1.
+int high_Control(char16_t c) {
+    if (c == 0) return -1;
+    for (int i = 0; i < 32; ++i)
+        if (kHighControls[i] == c) return i;
+    return -1;
+}
 
 bool is_HighSurrogate(char16_t c) {
     return c >= 0xD800 && c <= 0xDBFF;
@@ -71,7 +80,7 @@ const char16_t* text_Entity(char16_t c) {
 
 bool in_Windows1252(char16_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return true;
-    return std::u16string_view(kHighControls).find(c) != std::u16string_view::npos;
+    return high_Control(c) >= 0;
 }
 
 void append_Text(std::u16string& out, std::u16string_view text) {
@@ -108,30 +117,67 @@ void append_Attribute(std::u16string& out, std::u16string_view value) {
     }
 }
 
-void append_Encoded(std::u16string& out, std::u16string_view text) {
+namespace {
+
+// Text as UTF-16 units or as the Windows-1252 bytes of the file.
+void put_Plain(std::u16string& out, std::u16string_view text) {
+    out.append(text);
+}
+
+void put_Plain(std::string& out, std::u16string_view text) {
+    const std::size_t start = out.size();
+    out.resize(start + text.size());
+    char* bytes = out.data() + start;
+    for (char16_t c : text)
+        *bytes++ = static_cast<char>(c);
+}
+
+void put_Ansi(std::u16string& out, char16_t c) {
+    out += c;
+}
+
+// A character Windows-1252 has, as its byte.
+void put_Ansi(std::string& out, char16_t c) {
+    out += static_cast<char>(c <= 0xFF ? c : 0x80 + high_Control(c));
+}
+
+template <class Out>
+void encode(Out& out, std::u16string_view text) {
     std::size_t plain = 0;  // start of the characters not yet copied
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         if ((c >= u' ' && c < 0x7F) || (c >= 0xA0 && c <= 0xFF)) continue;
-        out.append(text, plain, i - plain);
+        put_Plain(out, text.substr(plain, i - plain));
         if (c == u'\n') {
-            out += u"\r\n";
+            put_Plain(out, u"\r\n");
         } else if (in_Windows1252(c)) {
-            out += c;
+            put_Ansi(out, c);
         } else {
             char32_t code = c;
             if (is_HighSurrogate(c) && i + 1 < text.size() && is_LowSurrogate(text[i + 1]))
                 code = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[++i]) - 0xDC00);
             else if (is_HighSurrogate(c) || is_LowSurrogate(c))
                 code = 0xFFFD;
-            out += u"&#";
+            char16_t reference[16] = u"&#";
+            std::size_t length = 2;
             for (char d : std::to_string(static_cast<unsigned long>(code)))
-                out += static_cast<char16_t>(d);
-            out += u';';
+                reference[length++] = static_cast<char16_t>(d);
+            reference[length++] = u';';
+            put_Plain(out, std::u16string_view(reference, length));
         }
         plain = i + 1;
     }
-    out.append(text, plain, text.size() - plain);
+    put_Plain(out, text.substr(plain));
+}
+
+}  // namespace
+
+void append_Encoded(std::u16string& out, std::u16string_view text) {
+    encode(out, text);
+}
+
+void append_Encoded(std::string& out, std::u16string_view text) {
+    encode(out, text);
 }
 
 }  // namespace core::html

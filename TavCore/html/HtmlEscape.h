@@ -19,6 +19,8 @@ void append_Attribute(std::u16string& out, std::u16string_view value);
 // Appends text for a Windows-1252 file: characters the code page lacks become "&#N;" with the whole code
 // point (a surrogate pair gives one reference, a lone surrogate U+FFFD), a line feed becomes CR LF.
 void append_Encoded(std::u16string& out, std::u16string_view text);
+// The same, as the file's Windows-1252 bytes.
+void append_Encoded(std::string& out, std::u16string_view text);
 
 // True when Windows-1252 has the character.
 bool in_Windows1252(char16_t c);

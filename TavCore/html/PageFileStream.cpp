@@ -31,7 +31,7 @@ HRESULT create_PageFileStream(IStream** out, const char16_t* path) {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (!path || !*path) return E_INVALIDARG;
-    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE file = win::create_OutputFile(path);
     if (file == INVALID_HANDLE_VALUE) return E_FAIL;
     *out = com::make_object<CPageFileStream>(file).Detach();
     return S_OK;

@@ -426,3 +426,20 @@ FILE* _wfopen(LPCWSTR path, LPCWSTR mode) {
     flags += 'e';
     return std::fopen(win::to_NativePath(text::view(path)).c_str(), flags.c_str());
 }
+
+HANDLE win::create_OutputFile(std::u16string_view path) {
+    if (path.empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    const std::string native = win::to_NativePath(path);
+    const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EISDIR)
+            SetLastError(ERROR_ACCESS_DENIED);
+        else
+            set_PathError(errno, native);
+        return INVALID_HANDLE_VALUE;
+    }
+    return insert_File(fd, CFileObject::Kind::File, false, true);
+}

@@ -168,6 +168,11 @@ FILE* _wfopen(LPCWSTR path, LPCWSTR mode);
 
 namespace win {
 
+// Creates (or truncates) a file for writing with the one system call that opens it: output written in bulk
+// asks nothing of what was there. A folder of that name fails with ERROR_ACCESS_DENIED, a missing folder
+// with ERROR_PATH_NOT_FOUND.
+HANDLE create_OutputFile(std::u16string_view path);
+
 // Removes a file, or a folder with everything in it (symbolic links are removed, not followed).
 bool remove_Tree(std::u16string_view path);
 

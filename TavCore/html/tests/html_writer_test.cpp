@@ -2,6 +2,7 @@
 // the shaped elements and paths relative to the page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "TavCore/html/CHtmlProject.h"
@@ -77,23 +78,30 @@ TEST(HtmlWriterTest, PagesMakeTheirFoldersLevelByLevel) {
         EXPECT_EQ(folder.read("new/out/" + text::to_Utf8(name)), "<html></html>");
 }
 
-// A captured piece, longer than the writer's buffer, goes to the page once and comes back encoded; written
-// again it gives the same bytes (line ends and references not encoded twice).
+// A captured piece, longer than the writer's buffer (1 MB), goes to the page once and comes back encoded;
+// written again it gives the same bytes (line ends and references not encoded twice).
 TEST(HtmlWriterTest, CapturedMarkupIsWrittenAgainUnchanged) {
     Page page;
-    std::u16string piece;
+    std::string piece;
     {
         CHtmlWriter writer(u"t.html", &page.project);
-        writer.begin_Capture();
-        for (int i = 0; i < 2000; ++i)
+        const std::size_t start = writer.begin_Capture();
+        for (int i = 0; i < 20000; ++i)
             writer.Tag(u"b").Text(u"\u0141 & x\n").End();
-        piece = writer.end_Capture();
+        // A capture inside gives its own part.
+        const std::size_t inner = writer.begin_Capture();
+        for (int i = 0; i < 20000; ++i)
+            writer.Tag(u"b").Text(u"\u0141 & x\n").End();
+        std::string half;
+        writer.end_Capture(inner, half);
+        writer.end_Capture(start, piece);
+        EXPECT_EQ(half + half, piece);
         writer.Encoded(piece);
     }
     std::string once;
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 40000; ++i)
         once += "<b>&#321; &amp; x<br/>\r\n</b>";
-    EXPECT_EQ(piece.size(), once.size());
+    EXPECT_EQ(piece, once);
     EXPECT_EQ(page.read("t.html"), "<html>" + once + once + "</html>");
 }
 
@@ -200,9 +208,26 @@ TEST(HtmlWriterTest, BackgroundImageOnlyWhenTheOptionIsOn) {
 TEST(HtmlWriterTest, PathsRelativeToThePage) {
     Page page;
     CHtmlWriter writer(u"persons/d00/d00/d01/p2a.html", &page.project);
-    EXPECT_EQ(writer.RelativePath(u"ostrelle.css"), u"../../../../ostrelle.css");
-    EXPECT_EQ(writer.RelativePath(u"persons\\d00\\d00\\d01\\p2b.html"), u"p2b.html");
-    EXPECT_EQ(writer.RelativePath(u"persons/d00/d01/d00/p00.html"), u"../../d01/d00/p00.html");
+    const struct {
+        std::u16string target;
+        std::u16string relative;
+    } cases[] = {
+        {u"ostrelle.css", u"../../../../ostrelle.css"},
+        {u"persons/d00/d00/d01/p2b.html", u"p2b.html"},
+        {u"persons/d00/d01/d00/p00.html", u"../../d01/d00/p00.html"},
+        {u"persons/d00x/a.html", u"../../../d00x/a.html"},
+        {u"persons/d00/d00/d01/sub/x.png", u"sub/x.png"},
+        {u"persons/d00/d00", u"../"},
+        {u"persons/d00/d00/d01", u"persons/d00/d00/d01"},
+        {u"index/../ostrelle.css", u"../../../../ostrelle.css"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(writer.RelativePath(c.target), c.relative) << text::to_Utf8(c.target);
+        // Backslashes take the general way, which must agree.
+        std::u16string backslashed = c.target;
+        std::replace(backslashed.begin(), backslashed.end(), u'/', u'\\');
+        EXPECT_EQ(writer.RelativePath(backslashed), c.relative) << text::to_Utf8(c.target);
+    }
     EXPECT_EQ(writer.RelativePath(page.folder.wide("images/up.png")), u"../../../../images/up.png");
     EXPECT_EQ(CHtmlWriter::SlashPath(u"a\\b\\c"), u"a/b/c");
 }

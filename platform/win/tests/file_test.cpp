@@ -78,6 +78,30 @@ TEST_F(WinFiles, DispositionsOnNewAndExistingFiles) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
+// An output file is made or emptied; it is written only, and a folder or a missing folder refuses it.
+TEST_F(WinFiles, OutputFilesAreCreatedOrTruncated) {
+    write_File(path(u"old.txt"), "old contents");
+    ASSERT_TRUE(CreateDirectoryW(path(u"folder").c_str(), nullptr));
+    for (const char16_t* name : {u"new.txt", u"old.txt"}) {
+        HANDLE file = win::create_OutputFile(path(name));
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << utf8(name);
+        DWORD done = 0;
+        EXPECT_TRUE(WriteFile(file, "abc", 3, &done, nullptr));
+        char byte = 0;
+        EXPECT_FALSE(ReadFile(file, &byte, 1, &done, nullptr));
+        EXPECT_TRUE(CloseHandle(file));
+        EXPECT_EQ(*read_File(path(name)), "abc");
+    }
+    const struct {
+        const char16_t* name;
+        DWORD error;
+    } refused[] = {{u"folder", ERROR_ACCESS_DENIED}, {u"no/such/file", ERROR_PATH_NOT_FOUND}};
+    for (const auto& c : refused) {
+        EXPECT_EQ(win::create_OutputFile(path(c.name)), INVALID_HANDLE_VALUE) << utf8(c.name);
+        EXPECT_EQ(GetLastError(), c.error) << utf8(c.name);
+    }
+}
+
 TEST_F(WinFiles, ReadWriteSeekAndSize) {
     HANDLE file = CreateFileW(path(u"data.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               CREATE_ALWAYS, 0, nullptr);
