@@ -159,6 +159,28 @@ TEST_F(DragDataOnKennedy, APersonOffersItsRecordAndTextsAndComesBackAsTheSamePer
     EXPECT_EQ(back, nullptr);
 }
 
+// A data source may hold the last reference to a tree (through its person list) and a person the tree owns:
+// the person must go before the tree.
+TEST_F(DragDataOnKennedy, TheLastDataOfATreeReleasesItsPersonBeforeTheTree) {
+    ComPtr<CObjectDataSource> data;
+    {
+        ComPtr<IFamilyTree> tree = open_Tree();
+        ASSERT_NE(tree, nullptr);
+        ComPtr<IPersonManager> everyone;
+        ComPtr<IObjectCollection> persons;
+        ComPtr<IUnknown> first;
+        ComPtr<IPerson> person;
+        ASSERT_EQ(tree.As(&everyone), S_OK);
+        ASSERT_EQ(everyone->get_Persons(&persons), S_OK);
+        ASSERT_EQ(persons->get_Item(1, &first), S_OK);
+        ASSERT_EQ(first.As(&person), S_OK);
+        data = CObjectDataSource::make(com::iid_of<IPerson>, person.Get());
+        ASSERT_NE(data, nullptr);
+        ASSERT_EQ(data->set_Person(person.Get(), everyone.Get()), S_OK);
+    }
+    data = nullptr;
+}
+
 TEST_F(DragDataOnKennedy, APersonListIsCopiedAsOneLinePerPerson) {
     ComPtr<CObjectDataSource> data = CObjectDataSource::make(com::iid_of<IPersonManager>, everyone_.Get());
     ASSERT_NE(data, nullptr);
