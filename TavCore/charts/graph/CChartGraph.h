@@ -3,6 +3,7 @@
 // of any number of generations costs no call level per generation.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -38,6 +39,8 @@ struct CGraphNode {
     core::CFamily* family = nullptr;
     CGraphNode* parent = nullptr;
     std::vector<CGraphNode*> children;
+    // Layout only: a move along the sibling axis still owed by the node and its subtree.
+    int64_t pendingShift = 0;
 
     CanvasRect& rect() { return box->layout_Rect(); }
     int type() const { return box->node_Type(); }
