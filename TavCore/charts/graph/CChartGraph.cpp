@@ -83,9 +83,8 @@ CChartGraph::Frame CChartGraph::open(CGraphNode& node, const CBuildContext& cont
             for (int i = family->children().count() - 1; i >= 0; --i)
                 items_.push_back({CNodeKind::descendant, family->children()[i], nullptr});
     } else if (person) {
-        frame.expanded =
-            !placed_.count(person) && depth_Allows(config, node.depth) && config.is_PersonShown(person);
-        placed_.insert(person);
+        const bool met = !placed_.insert(face_Of(person), true).second;
+        frame.expanded = !met && depth_Allows(config, node.depth) && config.is_PersonShown(person);
         if (frame.expanded && node.kind == CNodeKind::descendant) {
             for (int i = person->families().count() - 1; i >= 0; --i)
                 items_.push_back({CNodeKind::family, person, person->families()[i]});
@@ -157,7 +156,13 @@ CGraphNode* CChartGraph::attach(CNodeKind kind, core::CPerson* person, core::CFa
     return &node;
 }
 
+IPerson* CChartGraph::face_Of(const core::CPerson* person) {
+    return const_cast<core::CPerson*>(person)->person_Face();
+}
+
 void CChartGraph::sort_Children(CGraphNode* node) {
+    // A single child needs no order (and no sorting buffer).
+    if (node->children.size() < 2) return;
     if (node->kind == CNodeKind::family)
         std::stable_sort(node->children.begin(), node->children.end(), person_Before);
     else if (node->kind == CNodeKind::descendant)

@@ -8,10 +8,10 @@
 #include <functional>
 #include <memory>
 #include <set>
-#include <unordered_set>
 #include <vector>
 
 #include "TavCore/charts/nodes/CChartNode.h"
+#include "TavCore/foundation/PersonFlatMap.h"
 
 namespace core {
 class CPerson;
@@ -72,7 +72,7 @@ public:
 
     // The persons already met (expanded or not); partial trees that must start afresh clear them.
     void reset_Placed() { placed_.clear(); }
-    bool was_Placed(const core::CPerson* person) const { return placed_.count(person) != 0; }
+    bool was_Placed(const core::CPerson* person) const { return placed_.find(face_Of(person)) != nullptr; }
     static CGraphNode* get_Parent(const CGraphNode* node) { return node->parent; }
     static const std::vector<CGraphNode*>& get_Children(const CGraphNode* node) { return node->children; }
     // The node and everything below it, a node before its children.
@@ -99,6 +99,7 @@ private:
         bool expanded = false;
     };
 
+    static IPerson* face_Of(const core::CPerson* person);
     CGraphNode& create(CNodeKind kind, core::CPerson* person, core::CFamily* family, int depth);
     Frame open(CGraphNode& node, const CBuildContext& context);
     void finish(Frame& frame, const CBuildContext& context);
@@ -107,7 +108,8 @@ private:
     // The expansion's stack and pending items, kept between expansions.
     std::vector<Frame> stack_;
     std::vector<Item> items_;
-    std::unordered_set<const core::CPerson*> placed_;
+    // One flat table for the whole chart: a node per person scattered the expansion over the heap.
+    CPersonFlatMap<bool> placed_;
     std::set<const CGraphNode*> unexpanded_;
 };
 

@@ -204,17 +204,19 @@ CContour CComposerRun::place_Subtree(CGraphNode* root) {
     const std::size_t firstPlaced = placed_.size();
     std::vector<Frame> stack;
     Outline result;
-    root->pendingShift = 0;
-    placed_.push_back(root);
-    stack.push_back({root, 0, {}});
+    // The children's outlines are copied, not moved, when their vector grows: it has room for all.
+    const auto open = [&stack, this](CGraphNode* node) {
+        node->pendingShift = 0;
+        placed_.push_back(node);
+        stack.push_back({node, 0, {}});
+        stack.back().placed.reserve(node->children.size());
+    };
+    open(root);
     while (!stack.empty()) {
         Frame& top = stack.back();
         CGraphNode* node = top.node;
         if (top.next < node->children.size()) {
-            CGraphNode* child = node->children[top.next++];
-            child->pendingShift = 0;
-            placed_.push_back(child);
-            stack.push_back({child, 0, {}});
+            open(node->children[top.next++]);
             continue;
         }
         Outline contour;
