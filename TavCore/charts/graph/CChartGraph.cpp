@@ -41,10 +41,30 @@ CanvasRect united(const CanvasRect& a, const CanvasRect& b) {
 
 }  // namespace
 
+void CBoxRelease::operator()(CChartNode* box) const {
+    if (!memory) {
+        delete box;
+        return;
+    }
+    box->~CChartNode();
+    memory->deallocate(box, sizeof(CChartNode), alignof(CChartNode));
+}
+
+template <class Object>
+CBoxPtr CChartGraph::make_Box(Object* object) {
+    void* place = memory_->allocate(sizeof(CChartNode), alignof(CChartNode));
+    try {
+        return CBoxPtr(new (place) CChartNode(object), CBoxRelease{memory_});
+    } catch (...) {
+        memory_->deallocate(place, sizeof(CChartNode), alignof(CChartNode));
+        throw;
+    }
+}
+
 CGraphNode& CChartGraph::create(CNodeKind kind, core::CPerson* person, core::CFamily* family, int depth) {
-    std::unique_ptr<CChartNode> box;
+    CBoxPtr box;
     if (kind == CNodeKind::family) {
-        box = std::make_unique<CChartNode>(static_cast<IFamily*>(family));
+        box = make_Box(static_cast<IFamily*>(family));
         core::CPerson* shown = family ? family->other_Partner(person) : nullptr;
         // Only a family node of a single parent has no partner: it takes sex 0's colours.
         if (shown == person) shown = nullptr;
@@ -55,7 +75,7 @@ CGraphNode& CChartGraph::create(CNodeKind kind, core::CPerson* person, core::CFa
         nodes_.back().family = family;
         return nodes_.back();
     }
-    box = std::make_unique<CChartNode>(person ? person->person_Face() : nullptr);
+    box = make_Box(person ? person->person_Face() : nullptr);
     nodes_.emplace_back(kind, std::move(box), depth);
     nodes_.back().person = person;
     if (kind == CNodeKind::ancestor && person && person->father()) {

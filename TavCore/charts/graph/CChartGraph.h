@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <set>
 #include <vector>
 
@@ -24,13 +25,21 @@ class CGraphCfg;
 
 enum class CNodeKind { ancestor, descendant, family };
 
+// Ends a box made in a graph's memory (or on the heap without one).
+struct CBoxRelease {
+    std::pmr::memory_resource* memory = nullptr;
+    void operator()(CChartNode* box) const;
+};
+using CBoxPtr = std::unique_ptr<CChartNode, CBoxRelease>;
+
 // One box of the chart with its place in the graph.
 struct CGraphNode {
+    CGraphNode(CNodeKind kind, CBoxPtr box, int depth) : kind(kind), box(std::move(box)), depth(depth) {}
     CGraphNode(CNodeKind kind, std::unique_ptr<CChartNode> box, int depth)
-        : kind(kind), box(std::move(box)), depth(depth) {}
+        : CGraphNode(kind, CBoxPtr(box.release()), depth) {}
 
     CNodeKind kind;
-    std::unique_ptr<CChartNode> box;
+    CBoxPtr box;
     int depth;
     // The person the box shows: for a family node the partner of the person it was reached through (none
     // when the family has no other partner).
@@ -55,7 +64,10 @@ struct CBuildContext {
 
 class CChartGraph {
 public:
-    CChartGraph() = default;
+    // The nodes and boxes are made in the memory given: a chart that lays out again hands the same memory to
+    // every new graph, so a layout in a large, fragmented heap stays as compact as in a small one.
+    explicit CChartGraph(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : memory_(memory), nodes_(memory) {}
     CChartGraph(const CChartGraph&) = delete;
     CChartGraph& operator=(const CChartGraph&) = delete;
 
@@ -80,7 +92,7 @@ public:
     // Person nodes of descendants whose families were not expanded.
     const std::set<const CGraphNode*>& unexpanded() const { return unexpanded_; }
 
-    const std::deque<CGraphNode>& nodes() const { return nodes_; }
+    const std::pmr::deque<CGraphNode>& nodes() const { return nodes_; }
     std::size_t size() const { return nodes_.size(); }
 
 private:
@@ -104,7 +116,11 @@ private:
     Frame open(CGraphNode& node, const CBuildContext& context);
     void finish(Frame& frame, const CBuildContext& context);
 
-    std::deque<CGraphNode> nodes_;
+    template <class Object>
+    CBoxPtr make_Box(Object* object);
+
+    std::pmr::memory_resource* memory_;
+    std::pmr::deque<CGraphNode> nodes_;
     // The expansion's stack and pending items, kept between expansions.
     std::vector<Frame> stack_;
     std::vector<Item> items_;
