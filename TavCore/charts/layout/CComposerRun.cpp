@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <memory_resource>
 #include <unordered_map>
 
 #include "TavCore/charts/config/CGraphCfg.h"
@@ -28,16 +27,13 @@ struct Axis {
 // position along the sibling axis is its rectangle's plus `base` plus its level's offset. Moving the subtree
 // only adds to `base` and `moved`; the parent hands `moved` to the subtree's root when it takes the subtree
 // in, and every node takes its owed moves once at the end, so no node is moved once per sibling above it.
-// Outlines live in the placement's own memory: a few large pieces instead of the heap's free ones.
 struct Outline {
     struct Level {
-        std::pmr::vector<CGraphNode*> nodes;
+        CLevel nodes;
         int64_t front = 0;
         int64_t back = 0;
     };
-    explicit Outline(std::pmr::memory_resource* memory) : levels(memory) {}
-
-    std::pmr::deque<Level> levels;
+    std::deque<Level> levels;
     int64_t base = 0;
     int64_t moved = 0;
 
@@ -73,7 +69,7 @@ int64_t need(const Axis& axis, const Outline& a, const Outline& b) {
 }
 
 // Takes the children's subtrees, in order, into the node's outline and centres the node over its children.
-void merge_Children(const Axis& axis, CGraphNode* node, std::pmr::vector<Outline>& children, Outline& into) {
+void merge_Children(const Axis& axis, CGraphNode* node, std::vector<Outline>& children, Outline& into) {
     for (Outline& child : children)
         child.levels[0].nodes.front()->pendingShift = child.moved;
     Outline merged = std::move(children[0]);
@@ -203,17 +199,16 @@ CContour CComposerRun::place_Subtree(CGraphNode* root) {
     struct Frame {
         CGraphNode* node;
         std::size_t next = 0;
-        std::pmr::vector<Outline> placed;
+        std::vector<Outline> placed;
     };
-    std::pmr::unsynchronized_pool_resource memory;
     const std::size_t firstPlaced = placed_.size();
     std::vector<Frame> stack;
-    Outline result(&memory);
+    Outline result;
     // The children's outlines are copied, not moved, when their vector grows: it has room for all.
-    const auto open = [&stack, &memory, this](CGraphNode* node) {
+    const auto open = [&stack, this](CGraphNode* node) {
         node->pendingShift = 0;
         placed_.push_back(node);
-        stack.push_back({node, 0, std::pmr::vector<Outline>(&memory)});
+        stack.push_back({node, 0, {}});
         stack.back().placed.reserve(node->children.size());
     };
     open(root);
@@ -224,10 +219,9 @@ CContour CComposerRun::place_Subtree(CGraphNode* root) {
             open(node->children[top.next++]);
             continue;
         }
-        Outline contour(&memory);
+        Outline contour;
         if (!top.placed.empty()) merge_Children(axis, node, top.placed, contour);
-        contour.levels.push_front(
-            Outline::Level{std::pmr::vector<CGraphNode*>({node}, &memory), -contour.base, -contour.base});
+        contour.levels.push_front(Outline::Level{CLevel{node}, -contour.base, -contour.base});
         // A partner row holds a person and its families; the parents of an ancestor or of a start box
         // stay a generation further out, or both lines of parents would share the start box's row.
         if (rows && node->type() == kPersonNode && !node->children.empty() &&
@@ -239,7 +233,7 @@ CContour CComposerRun::place_Subtree(CGraphNode* root) {
             break;
         }
         // Fit the finished subtree against its elder siblings, spreading those between evenly.
-        std::pmr::vector<Outline>& v = stack.back().placed;
+        std::vector<Outline>& v = stack.back().placed;
         v.push_back(std::move(contour));
         const std::size_t i = v.size() - 1;
         if (i == 0) continue;
@@ -272,8 +266,8 @@ CContour CComposerRun::place_Subtree(CGraphNode* root) {
     for (std::size_t n = firstPlaced; n < placed_.size(); ++n)
         placed_[n]->pendingShift = 0;
     CContour levels;
-    for (const Outline::Level& level : result.levels)
-        levels.emplace_back(level.nodes.begin(), level.nodes.end());
+    for (Outline::Level& level : result.levels)
+        levels.push_back(std::move(level.nodes));
     return levels;
 }
 
