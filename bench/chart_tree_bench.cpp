@@ -1,5 +1,7 @@
 // Whole charts of large files: (a) the descendants of royal92's person 2018 in royal92.ged alone and in the
-// grown copy (210,000 persons), goal under 50 ms and no slower in the grown file; (b) a made family of one
+// grown copy (210,000 persons), goal under 50 ms and no slower in the grown file; the same charts without
+// the person numbers show the line with identical texts (the grown copies' numbers are hashes of their ids,
+// up to ten digits against four); (b) a made family of one
 // couple, five children a family, seven generations, every descendant married (195,312 persons): the
 // descendant chart laid out (goal under 3 s, 600 MB above the opened tree) and drawn fitted into a 4096-pixel
 // bitmap (goal under 2 s).
@@ -26,6 +28,9 @@ extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
 
 namespace {
 
+// The box feature of the person's number.
+constexpr int kPersonNumber = 1;
+
 struct Opened {
     ComPtr<IFamilyTree> face;
     core::CFamilyTree* tree = nullptr;
@@ -44,8 +49,10 @@ long resident_Kb() {
     return 0;
 }
 
-// The person of the xref, e.g. @I2018@, or its first grown copy @I2018_0@.
-void descendants_Of(benchmark::State& state, const std::string& file, const char16_t* xref) {
+// The person of the xref, e.g. @I2018@, or its first grown copy @I2018_0@; with or without the boxes'
+// person numbers.
+void descendants_Of(benchmark::State& state, const std::string& file, const char16_t* xref,
+                    bool numbers = true) {
     Opened opened;
     if (file.empty() || !opened.open(file)) {
         state.SkipWithError("the file was not read");
@@ -57,6 +64,7 @@ void descendants_Of(benchmark::State& state, const std::string& file, const char
         return;
     }
     TavGraph::CGraphTree chart(opened.face.Get());
+    if (!numbers) chart.config().features.persons().deselect(kPersonNumber);
     for (auto _ : state)
         chart.create_Chart(start, TavGraph::kDescendantChart);
     int boxes = 0;
@@ -73,6 +81,16 @@ void BM_GrownRoyal92Line(benchmark::State& state) {
     descendants_Of(state, grown_File(), u"@I2018_0@");
 }
 BENCHMARK(BM_GrownRoyal92Line)->Unit(benchmark::kMillisecond);
+
+void BM_Royal92LineSameTexts(benchmark::State& state) {
+    descendants_Of(state, TAV_TESTDATA "/gedcom/royal92.ged", u"@I2018@", false);
+}
+BENCHMARK(BM_Royal92LineSameTexts)->Unit(benchmark::kMillisecond);
+
+void BM_GrownRoyal92LineSameTexts(benchmark::State& state) {
+    descendants_Of(state, grown_File(), u"@I2018_0@", false);
+}
+BENCHMARK(BM_GrownRoyal92LineSameTexts)->Unit(benchmark::kMillisecond);
 
 // One couple, five children a family, every descendant married, seven generations of children.
 std::string made_File() {

@@ -2,6 +2,7 @@
 // whole tree look up every person several times, and a node per person costs more than the lookups.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -56,6 +57,12 @@ public:
                 return {&slot.value, true};
             }
         }
+    }
+
+    // Forgets every person and keeps the room.
+    void clear() {
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+        size_ = 0;
     }
 
     // Calls visit(person, value) for every stored person, in no meaningful order.

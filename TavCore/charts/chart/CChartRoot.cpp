@@ -23,9 +23,10 @@ CanvasRect united(const CanvasRect& a, const CanvasRect& b) {
 
 }  // namespace
 
-std::unique_ptr<CChartRoot> CChartRoot::create_Root(int kind, const CComposer& composer) {
+std::unique_ptr<CChartRoot> CChartRoot::create_Root(int kind, const CComposer& composer,
+                                                    std::pmr::memory_resource* memory) {
     if (kind < 0 || kind > kCoupleChart) return nullptr;
-    return std::make_unique<CChartRoot>(kind, composer, composer.is_Fan());
+    return std::make_unique<CChartRoot>(kind, composer, composer.is_Fan(), memory);
 }
 
 core::CPerson* CChartRoot::object() const {

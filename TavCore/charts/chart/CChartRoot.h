@@ -31,10 +31,14 @@ class CChartRoot {
 public:
     // Null for a kind outside 0 to 4. The fan composers take the second set of root classes, which behave
     // alike.
-    static std::unique_ptr<CChartRoot> create_Root(int kind, const CComposer& composer);
+    // The graph's nodes are made in the memory given.
+    static std::unique_ptr<CChartRoot> create_Root(
+        int kind, const CComposer& composer,
+        std::pmr::memory_resource* memory = std::pmr::get_default_resource());
 
-    CChartRoot(int kind, const CComposer& composer, bool fanSet)
-        : kind_(kind), composer_(composer), fanSet_(fanSet) {}
+    CChartRoot(int kind, const CComposer& composer, bool fanSet,
+               std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : kind_(kind), composer_(composer), fanSet_(fanSet), graph_(memory) {}
 
     // The kind's partial trees from the start person, laid out and joined; false when nothing was built.
     bool build(core::CPerson* start, const CRootContext& context);

@@ -73,7 +73,7 @@ bool CGraphTree::layout(core::CPerson* person) {
     cfg.compute_Distances(0);
     renderer_.setup_Fonts(personText_, familyText_, cfg.fontFace, cfg.fontSize);
     if (!cfg.composer) cfg.composer = get_Composer(0, 0);
-    auto root = CChartRoot::create_Root(cfg.chartKind, *cfg.composer);
+    auto root = CChartRoot::create_Root(cfg.chartKind, *cfg.composer, &nodeMemory_);
     if (!root) return false;
     CRootContext context;
     context.config = &cfg;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 #include "TavCommon/connections/CInConnections.h"
@@ -299,6 +300,9 @@ private:
 
     com::ComPtr<IFamilyTree> treeFace_;
     core::CFamilyTree* tree_ = nullptr;
+    // The memory of the laid-out nodes, kept from layout to layout: in a large opened tree the heap's free
+    // pieces lie all over it, and nodes taken from them cost cache and page misses on every walk.
+    std::pmr::unsynchronized_pool_resource nodeMemory_;
     std::unique_ptr<CChartRoot> root_;
     int numerator_ = 1;
     int denominator_ = 1;

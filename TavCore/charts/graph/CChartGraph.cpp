@@ -41,10 +41,30 @@ CanvasRect united(const CanvasRect& a, const CanvasRect& b) {
 
 }  // namespace
 
+void CBoxRelease::operator()(CChartNode* box) const {
+    if (!memory) {
+        delete box;
+        return;
+    }
+    box->~CChartNode();
+    memory->deallocate(box, sizeof(CChartNode), alignof(CChartNode));
+}
+
+template <class Object>
+CBoxPtr CChartGraph::make_Box(Object* object) {
+    void* place = memory_->allocate(sizeof(CChartNode), alignof(CChartNode));
+    try {
+        return CBoxPtr(new (place) CChartNode(object), CBoxRelease{memory_});
+    } catch (...) {
+        memory_->deallocate(place, sizeof(CChartNode), alignof(CChartNode));
+        throw;
+    }
+}
+
 CGraphNode& CChartGraph::create(CNodeKind kind, core::CPerson* person, core::CFamily* family, int depth) {
-    std::unique_ptr<CChartNode> box;
+    CBoxPtr box;
     if (kind == CNodeKind::family) {
-        box = std::make_unique<CChartNode>(static_cast<IFamily*>(family));
+        box = make_Box(static_cast<IFamily*>(family));
         core::CPerson* shown = family ? family->other_Partner(person) : nullptr;
         // Only a family node of a single parent has no partner: it takes sex 0's colours.
         if (shown == person) shown = nullptr;
@@ -55,7 +75,7 @@ CGraphNode& CChartGraph::create(CNodeKind kind, core::CPerson* person, core::CFa
         nodes_.back().family = family;
         return nodes_.back();
     }
-    box = std::make_unique<CChartNode>(person ? person->person_Face() : nullptr);
+    box = make_Box(person ? person->person_Face() : nullptr);
     nodes_.emplace_back(kind, std::move(box), depth);
     nodes_.back().person = person;
     if (kind == CNodeKind::ancestor && person && person->father()) {
@@ -83,9 +103,8 @@ CChartGraph::Frame CChartGraph::open(CGraphNode& node, const CBuildContext& cont
             for (int i = family->children().count() - 1; i >= 0; --i)
                 items_.push_back({CNodeKind::descendant, family->children()[i], nullptr});
     } else if (person) {
-        frame.expanded =
-            !placed_.count(person) && depth_Allows(config, node.depth) && config.is_PersonShown(person);
-        placed_.insert(person);
+        const bool met = !placed_.insert(face_Of(person), true).second;
+        frame.expanded = !met && depth_Allows(config, node.depth) && config.is_PersonShown(person);
         if (frame.expanded && node.kind == CNodeKind::descendant) {
             for (int i = person->families().count() - 1; i >= 0; --i)
                 items_.push_back({CNodeKind::family, person, person->families()[i]});
@@ -157,7 +176,13 @@ CGraphNode* CChartGraph::attach(CNodeKind kind, core::CPerson* person, core::CFa
     return &node;
 }
 
+IPerson* CChartGraph::face_Of(const core::CPerson* person) {
+    return const_cast<core::CPerson*>(person)->person_Face();
+}
+
 void CChartGraph::sort_Children(CGraphNode* node) {
+    // A single child needs no order (and no sorting buffer).
+    if (node->children.size() < 2) return;
     if (node->kind == CNodeKind::family)
         std::stable_sort(node->children.begin(), node->children.end(), person_Before);
     else if (node->kind == CNodeKind::descendant)

@@ -3,14 +3,16 @@
 // of any number of generations costs no call level per generation.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <set>
-#include <unordered_set>
 #include <vector>
 
 #include "TavCore/charts/nodes/CChartNode.h"
+#include "TavCore/foundation/PersonFlatMap.h"
 
 namespace core {
 class CPerson;
@@ -23,13 +25,21 @@ class CGraphCfg;
 
 enum class CNodeKind { ancestor, descendant, family };
 
+// Ends a box made in a graph's memory (or on the heap without one).
+struct CBoxRelease {
+    std::pmr::memory_resource* memory = nullptr;
+    void operator()(CChartNode* box) const;
+};
+using CBoxPtr = std::unique_ptr<CChartNode, CBoxRelease>;
+
 // One box of the chart with its place in the graph.
 struct CGraphNode {
+    CGraphNode(CNodeKind kind, CBoxPtr box, int depth) : kind(kind), box(std::move(box)), depth(depth) {}
     CGraphNode(CNodeKind kind, std::unique_ptr<CChartNode> box, int depth)
-        : kind(kind), box(std::move(box)), depth(depth) {}
+        : CGraphNode(kind, CBoxPtr(box.release()), depth) {}
 
     CNodeKind kind;
-    std::unique_ptr<CChartNode> box;
+    CBoxPtr box;
     int depth;
     // The person the box shows: for a family node the partner of the person it was reached through (none
     // when the family has no other partner).
@@ -38,6 +48,8 @@ struct CGraphNode {
     core::CFamily* family = nullptr;
     CGraphNode* parent = nullptr;
     std::vector<CGraphNode*> children;
+    // Layout only: a move along the sibling axis still owed by the node and its subtree.
+    int64_t pendingShift = 0;
 
     CanvasRect& rect() { return box->layout_Rect(); }
     int type() const { return box->node_Type(); }
@@ -52,7 +64,10 @@ struct CBuildContext {
 
 class CChartGraph {
 public:
-    CChartGraph() = default;
+    // The nodes and boxes are made in the memory given: a chart that lays out again hands the same memory to
+    // every new graph, so a layout in a large, fragmented heap stays as compact as in a small one.
+    explicit CChartGraph(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : memory_(memory), nodes_(memory) {}
     CChartGraph(const CChartGraph&) = delete;
     CChartGraph& operator=(const CChartGraph&) = delete;
 
@@ -69,7 +84,7 @@ public:
 
     // The persons already met (expanded or not); partial trees that must start afresh clear them.
     void reset_Placed() { placed_.clear(); }
-    bool was_Placed(const core::CPerson* person) const { return placed_.count(person) != 0; }
+    bool was_Placed(const core::CPerson* person) const { return placed_.find(face_Of(person)) != nullptr; }
     static CGraphNode* get_Parent(const CGraphNode* node) { return node->parent; }
     static const std::vector<CGraphNode*>& get_Children(const CGraphNode* node) { return node->children; }
     // The node and everything below it, a node before its children.
@@ -77,7 +92,7 @@ public:
     // Person nodes of descendants whose families were not expanded.
     const std::set<const CGraphNode*>& unexpanded() const { return unexpanded_; }
 
-    const std::deque<CGraphNode>& nodes() const { return nodes_; }
+    const std::pmr::deque<CGraphNode>& nodes() const { return nodes_; }
     std::size_t size() const { return nodes_.size(); }
 
 private:
@@ -96,15 +111,21 @@ private:
         bool expanded = false;
     };
 
+    static IPerson* face_Of(const core::CPerson* person);
     CGraphNode& create(CNodeKind kind, core::CPerson* person, core::CFamily* family, int depth);
     Frame open(CGraphNode& node, const CBuildContext& context);
     void finish(Frame& frame, const CBuildContext& context);
 
-    std::deque<CGraphNode> nodes_;
+    template <class Object>
+    CBoxPtr make_Box(Object* object);
+
+    std::pmr::memory_resource* memory_;
+    std::pmr::deque<CGraphNode> nodes_;
     // The expansion's stack and pending items, kept between expansions.
     std::vector<Frame> stack_;
     std::vector<Item> items_;
-    std::unordered_set<const core::CPerson*> placed_;
+    // One flat table for the whole chart: a node per person scattered the expansion over the heap.
+    CPersonFlatMap<bool> placed_;
     std::set<const CGraphNode*> unexpanded_;
 };
 

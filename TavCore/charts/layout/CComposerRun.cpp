@@ -23,24 +23,105 @@ struct Axis {
     void set(CGraphNode* node, LONG value) const { shift(node, value - position(node)); }
 };
 
-void shift_Contour(const Axis& axis, const CContour& contour, LONG delta) {
-    if (!delta) return;
-    for (const CLevel& level : contour)
-        for (CGraphNode* node : level)
-            axis.shift(node, delta);
+// A subtree being placed: its nodes by level, each level with the offsets of its outer nodes. An outer node's
+// position along the sibling axis is its rectangle's plus `base` plus its level's offset. Moving the subtree
+// only adds to `base` and `moved`; the parent hands `moved` to the subtree's root when it takes the subtree
+// in, and every node takes its owed moves once at the end, so no node is moved once per sibling above it.
+struct Outline {
+    struct Level {
+        CLevel nodes;
+        int64_t front = 0;
+        int64_t back = 0;
+    };
+    std::deque<Level> levels;
+    int64_t base = 0;
+    int64_t moved = 0;
+
+    void move_By(int64_t delta) {
+        base += delta;
+        moved += delta;
+    }
+
+    int64_t front(const Axis& axis, std::size_t k) const {
+        return axis.position(levels[k].nodes.front()) + base + levels[k].front;
+    }
+    int64_t back_End(const Axis& axis, std::size_t k) const {
+        CGraphNode* last = levels[k].nodes.back();
+        return axis.position(last) + base + levels[k].back + axis.extent(last);
+    }
+};
+
+// The pending shifts of a node and its ancestors below the root.
+int64_t pending_Below(const CGraphNode* node, const CGraphNode* root) {
+    int64_t sum = 0;
+    for (; node && node != root; node = node->parent)
+        sum += node->pendingShift;
+    return sum;
 }
 
 // How far b must move along the sibling axis to touch a at the levels both have.
-int64_t need(const Axis& axis, const CContour& a, const CContour& b) {
+int64_t need(const Axis& axis, const Outline& a, const Outline& b) {
     int64_t most = INT64_MIN;
-    const std::size_t shared = std::min(a.size(), b.size());
-    for (std::size_t k = 0; k < shared; ++k) {
-        CGraphNode* last = a[k].back();
-        CGraphNode* first = b[k].front();
-        most = std::max(most,
-                        static_cast<int64_t>(axis.position(last)) + axis.extent(last) - axis.position(first));
-    }
+    const std::size_t shared = std::min(a.levels.size(), b.levels.size());
+    for (std::size_t k = 0; k < shared; ++k)
+        most = std::max(most, a.back_End(axis, k) - b.front(axis, k));
     return most;
+}
+
+// Takes the children's subtrees, in order, into the node's outline and centres the node over its children.
+void merge_Children(const Axis& axis, CGraphNode* node, std::vector<Outline>& children, Outline& into) {
+    for (Outline& child : children)
+        child.levels[0].nodes.front()->pendingShift = child.moved;
+    Outline merged = std::move(children[0]);
+    merged.moved = 0;
+    for (std::size_t i = 1; i < children.size(); ++i) {
+        Outline& next = children[i];
+        const int64_t rebase = next.base - merged.base;
+        for (std::size_t k = 0; k < next.levels.size(); ++k) {
+            Outline::Level& level = next.levels[k];
+            if (k < merged.levels.size()) {
+                Outline::Level& to = merged.levels[k];
+                to.nodes.insert(to.nodes.end(), level.nodes.begin(), level.nodes.end());
+                to.back = level.back + rebase;
+            } else {
+                level.front += rebase;
+                level.back += rebase;
+                merged.levels.push_back(std::move(level));
+            }
+        }
+    }
+    const int64_t first = merged.front(axis, 0);
+    const int64_t end = merged.back_End(axis, 0);
+    const int64_t centred = (first + end - axis.extent(node)) >> 1;
+    axis.set(node, gdi::saturate_Long(centred));
+    into = std::move(merged);
+}
+
+// The node's families join its row beside it, and the row is centred over the level below.
+void make_PartnerRow(const Axis& axis, int s, Outline& contour) {
+    if (contour.levels.size() < 2) return;
+    CGraphNode* person = contour.levels[0].nodes.front();
+    // Positions inside the person's subtree: the person's own rectangle and its families' with their
+    // pending shifts.
+    const auto position = [person](const Axis& a, CGraphNode* node) {
+        return a.position(node) + pending_Below(node, person);
+    };
+    int64_t a = position(axis, person) + axis.extent(person);
+    for (CGraphNode* family : contour.levels[1].nodes) {
+        const int64_t owed = pending_Below(family, person);
+        axis.set(family, gdi::saturate_Long(a + s - owed));
+        a = position(axis, family) + axis.extent(family);
+    }
+    Outline::Level& row = contour.levels[0];
+    row.nodes.insert(row.nodes.end(), contour.levels[1].nodes.begin(), contour.levels[1].nodes.end());
+    row.back = pending_Below(row.nodes.back(), person) - contour.base;
+    contour.levels.erase(contour.levels.begin() + 1);
+    if (contour.levels.size() < 2) return;
+    const int64_t delta = (contour.front(axis, 1) + contour.back_End(axis, 1) - contour.back_End(axis, 0) -
+                           contour.front(axis, 0)) >>
+                          1;
+    for (CGraphNode* node : contour.levels[0].nodes)
+        axis.shift(node, gdi::saturate_Long(delta));
 }
 
 CanvasRect united(const CanvasRect& a, const CanvasRect& b) {
@@ -112,87 +193,47 @@ bool CComposerRun::arrange_Tree(CGraphNode* root) {
     return true;
 }
 
-void CComposerRun::merge_Children(CGraphNode* node, std::vector<CContour>& children, CContour& into) const {
-    const Axis axis{composer_.sibling_AxisX()};
-    CContour merged = std::move(children[0]);
-    for (std::size_t i = 1; i < children.size(); ++i) {
-        CContour& next = children[i];
-        for (std::size_t k = 0; k < next.size(); ++k) {
-            if (k < merged.size())
-                merged[k].insert(merged[k].end(), next[k].begin(), next[k].end());
-            else
-                merged.push_back(std::move(next[k]));
-        }
-    }
-    CGraphNode* first = merged[0].front();
-    CGraphNode* last = merged[0].back();
-    const int64_t centred = (static_cast<int64_t>(axis.position(first)) + axis.position(last) +
-                             axis.extent(last) - axis.extent(node)) >>
-                            1;
-    axis.set(node, gdi::saturate_Long(centred));
-    into = std::move(merged);
-}
-
-void CComposerRun::make_PartnerRow(CContour& contour) const {
-    const Axis axis{composer_.sibling_AxisX()};
-    if (contour.size() < 2) return;
-    CGraphNode* person = contour[0].front();
-    const int s = sibling(person);
-    int64_t a = static_cast<int64_t>(axis.position(person)) + axis.extent(person);
-    for (CGraphNode* family : contour[1]) {
-        axis.set(family, gdi::saturate_Long(a + s));
-        a = static_cast<int64_t>(axis.position(family)) + axis.extent(family);
-    }
-    contour[0].insert(contour[0].end(), contour[1].begin(), contour[1].end());
-    contour.erase(contour.begin() + 1);
-    if (contour.size() < 2) return;
-    const CLevel& row = contour[0];
-    const CLevel& below = contour[1];
-    const int64_t delta = ((static_cast<int64_t>(axis.position(below.front())) + axis.position(below.back()) +
-                            axis.extent(below.back())) -
-                           (static_cast<int64_t>(axis.position(row.back())) + axis.extent(row.back())) -
-                           axis.position(row.front())) >>
-                          1;
-    for (CGraphNode* node : row)
-        axis.shift(node, gdi::saturate_Long(delta));
-}
-
 CContour CComposerRun::place_Subtree(CGraphNode* root) {
     const Axis axis{composer_.sibling_AxisX()};
     const bool rows = composer_.has_PartnerRows();
     struct Frame {
         CGraphNode* node;
         std::size_t next = 0;
-        std::vector<CContour> placed;
+        std::vector<Outline> placed;
     };
+    const std::size_t firstPlaced = placed_.size();
     std::vector<Frame> stack;
-    CContour result;
-    placed_.push_back(root);
-    stack.push_back({root, 0, {}});
+    Outline result;
+    // The children's outlines are copied, not moved, when their vector grows: it has room for all.
+    const auto open = [&stack, this](CGraphNode* node) {
+        node->pendingShift = 0;
+        placed_.push_back(node);
+        stack.push_back({node, 0, {}});
+        stack.back().placed.reserve(node->children.size());
+    };
+    open(root);
     while (!stack.empty()) {
         Frame& top = stack.back();
         CGraphNode* node = top.node;
         if (top.next < node->children.size()) {
-            CGraphNode* child = node->children[top.next++];
-            placed_.push_back(child);
-            stack.push_back({child, 0, {}});
+            open(node->children[top.next++]);
             continue;
         }
-        CContour contour;
-        if (!top.placed.empty()) merge_Children(node, top.placed, contour);
-        contour.push_front(CLevel{node});
+        Outline contour;
+        if (!top.placed.empty()) merge_Children(axis, node, top.placed, contour);
+        contour.levels.push_front(Outline::Level{CLevel{node}, -contour.base, -contour.base});
         // A partner row holds a person and its families; the parents of an ancestor or of a start box
         // stay a generation further out, or both lines of parents would share the start box's row.
         if (rows && node->type() == kPersonNode && !node->children.empty() &&
             node->children.front()->type() == kFamilyNode)
-            make_PartnerRow(contour);
+            make_PartnerRow(axis, sibling(node), contour);
         stack.pop_back();
         if (stack.empty()) {
             result = std::move(contour);
             break;
         }
         // Fit the finished subtree against its elder siblings, spreading those between evenly.
-        std::vector<CContour>& v = stack.back().placed;
+        std::vector<Outline>& v = stack.back().placed;
         v.push_back(std::move(contour));
         const std::size_t i = v.size() - 1;
         if (i == 0) continue;
@@ -208,15 +249,26 @@ CContour CComposerRun::place_Subtree(CGraphNode* root) {
                 best = j;
             }
         }
-        shift_Contour(axis, v[i], gdi::saturate_Long(d + s));
+        v[i].move_By(gdi::saturate_Long(d + s));
         if (best + 1 < i) {
             const int64_t spread = d - earlier;
             const int64_t span = static_cast<int64_t>(i - best);
             for (std::size_t k = best + 1; k < i; ++k)
-                shift_Contour(axis, v[k], gdi::saturate_Long(spread * static_cast<int64_t>(k - best) / span));
+                v[k].move_By(gdi::saturate_Long(spread * static_cast<int64_t>(k - best) / span));
         }
     }
-    return result;
+    // Every node takes the moves owed by itself and its ancestors, a parent before its children.
+    for (std::size_t n = firstPlaced; n < placed_.size(); ++n) {
+        CGraphNode* node = placed_[n];
+        if (node != root) node->pendingShift += node->parent->pendingShift;
+        if (node->pendingShift) axis.shift(node, gdi::saturate_Long(node->pendingShift));
+    }
+    for (std::size_t n = firstPlaced; n < placed_.size(); ++n)
+        placed_[n]->pendingShift = 0;
+    CContour levels;
+    for (Outline::Level& level : result.levels)
+        levels.push_back(std::move(level.nodes));
+    return levels;
 }
 
 void CComposerRun::space_Generations(const CContour& contour) const {

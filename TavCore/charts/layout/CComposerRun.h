@@ -41,8 +41,6 @@ private:
     // Sibling distance after a node, generation distance before the level after it.
     int sibling(const CGraphNode* node) const;
     int generation(const CGraphNode* node) const;
-    void merge_Children(CGraphNode* node, std::vector<CContour>& children, CContour& into) const;
-    void make_PartnerRow(CContour& contour) const;
 
     const CComposer& composer_;
     CGraphCfg& config_;
