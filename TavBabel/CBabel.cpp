@@ -78,16 +78,13 @@ bool CBabel::load_Language(int index) {
 
 LPCWSTR CBabel::get_Text(UINT id) {
     if (id == kNoId) return u"";
+    if (const char16_t* cached = texts_.find(id)) return cached;
     std::lock_guard guard(textLock_);
-    auto found = texts_.find(id);
-    if (found == texts_.end()) {
-        std::u16string text;
-        if (HMODULE messages = general_.get_ResourceModule())
-            text =
-                res::FormatMessage(messages, id, babel::message_Language(language_), nullptr).value_or(u"");
-        found = texts_.emplace(id, std::move(text)).first;
-    }
-    return found->second.c_str();
+    if (const char16_t* cached = texts_.find(id)) return cached;
+    std::u16string text;
+    if (HMODULE messages = general_.get_ResourceModule())
+        text = res::FormatMessage(messages, id, babel::message_Language(language_), nullptr).value_or(u"");
+    return texts_.add(id, std::move(text));
 }
 
 LPCWSTR CBabel::format_Text(UINT id, const DWORD_PTR* inserts) {

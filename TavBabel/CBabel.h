@@ -2,13 +2,14 @@
 // language changes, and the translation of windows and menus.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <string>
 
 #include "TavBabel/CMenuRecord.h"
+#include "TavBabel/TextCache.h"
 #include "TavCommon/settings/IProperties.h"
 #include "model/IBabel.h"
 #include "model/IConfigurable.h"
@@ -51,9 +52,10 @@ private:
 
     IGeneral& general_;
     FindMessages find_;
-    // Texts are asked for from reading threads too; the lock keeps the cache whole.
+    // Texts are asked for from reading threads too: a cached text is read without a lock, a new one is
+    // loaded and added under it.
     std::mutex textLock_;
-    std::map<UINT, std::u16string> texts_;  // nodes stay put, so handed-out texts stay valid
+    TextCache texts_;
     CMenuRecord menus_{100};
-    int language_ = 0;
+    std::atomic<int> language_ = 0;
 };

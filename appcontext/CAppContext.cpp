@@ -83,6 +83,7 @@ HRESULT CAppContext::get_Babel(IBabel** out) {
         auto create = function_Of<CreateBabelProc>(bind(babel_, u"TavBabel.dll", "CreateBabel"));
         if (create) create(&language_);
         if (!language_) return E_INVALIDARG;
+        loadedLanguage_.store(language_.Get(), std::memory_order_release);
     }
     return language_.CopyTo(out);
 }
@@ -243,6 +244,7 @@ HRESULT CAppContext::release_All() {
     pluginManager_ = nullptr;
     {
         std::lock_guard guard(languageLock_);
+        loadedLanguage_.store(nullptr, std::memory_order_release);
         language_ = nullptr;
         languageMissing_ = false;
     }
@@ -255,6 +257,7 @@ HRESULT CAppContext::release_All() {
 }
 
 IBabel* CAppContext::get_Language() {
+    if (IBabel* loaded = loadedLanguage_.load(std::memory_order_acquire)) return loaded;
     std::lock_guard guard(languageLock_);
     if (!language_ && !languageMissing_) {
         ComPtr<IBabel> babel;

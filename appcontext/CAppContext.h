@@ -4,6 +4,7 @@
 // an export's name) and keeps what it made until release_All.
 #pragma once
 
+#include <atomic>
 #include <cstdarg>
 #include <map>
 #include <memory>
@@ -84,6 +85,8 @@ private:
     // Texts are asked for from reading threads too: the language object is made and read under this lock.
     std::recursive_mutex languageLock_;
     ComPtr<IBabel> language_;
+    // The language object once made, read without the lock; null again after release_All.
+    std::atomic<IBabel*> loadedLanguage_ = nullptr;
     // The texts' lookup tried to load the language library and found none: texts stay empty until
     // release_All, instead of searching the library path again for every text.
     bool languageMissing_ = false;

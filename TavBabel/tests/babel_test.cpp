@@ -8,15 +8,19 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "TavBabel/BabelModule.h"
 #include "TavBabel/CBabel.h"
 #include "TavBabel/CMenuRecord.h"
+#include "TavBabel/TextCache.h"
 #include "TavBabel/Translation.h"
 #include "general/IGeneral.h"
 #include "platform/registry/registry.h"
@@ -119,6 +123,53 @@ TEST_F(BabelTest, TextsAreKeptPerLanguage) {
     EXPECT_EQ(stored_Language(), u"3");
     EXPECT_EQ(str(babel->get_Text(57603)), u"&Gem\tCtrl+S");
     EXPECT_EQ(str(babel->format_Text(30002, inserts)), u"stamm.ged af 42 personer indl\u00e6st.\r\n");
+}
+
+// Worker threads read texts while the language switches: each answer is whole and of one of the two
+// languages (a thread sanitizer build judges the rest).
+TEST_F(BabelTest, TextsAreReadFromManyThreadsWhileTheLanguageSwitches) {
+    ComPtr<CBabel> babel = make();
+    std::atomic<bool> done = false;
+    std::atomic<int> wrong = 0;
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&] {
+            while (!done)
+                for (UINT id : {2u, 57603u, 64999u}) {
+                    const std::u16string text = babel->get_Text(id);
+                    const bool known = id == 2 ? text == u"Abbrechen" || text == u"Cancel"
+                                       : id == 57603
+                                           ? text == u"S&peichern\tStrg+S" || text == u"&Save\tCtrl+S"
+                                           : text.empty();
+                    if (!known) ++wrong;
+                }
+        });
+    for (int round = 0; round < 6; ++round)
+        EXPECT_TRUE(babel->set_Language(round % 2 ? 0 : 1));
+    done = true;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(str(babel->get_Text(2)), u"Abbrechen");
+}
+
+TEST(TextCache, KeepsTextsApartAndValidAcrossClear) {
+    TextCache cache;
+    EXPECT_EQ(cache.find(7), nullptr);
+    // 7, 7 + 2048 and 7 + 4096 share a bucket.
+    const char16_t* first = cache.add(7, u"seven");
+    cache.add(7 + 2048, u"other");
+    cache.add(7 + 4096, u"");
+    EXPECT_EQ(cache.add(7, u"again"), first);
+    EXPECT_EQ(std::u16string(cache.find(7)), u"seven");
+    EXPECT_EQ(std::u16string(cache.find(7 + 2048)), u"other");
+    EXPECT_EQ(std::u16string(cache.find(7 + 4096)), u"");
+    EXPECT_EQ(cache.find(7 + 6144), nullptr);
+    cache.clear();
+    EXPECT_EQ(cache.find(7), nullptr);
+    EXPECT_EQ(std::u16string(cache.add(7, u"sieben")), u"sieben");
+    // Handed out before the clear, still readable.
+    EXPECT_EQ(std::u16string(first), u"seven");
 }
 
 TEST_F(BabelTest, RefusesIndexesOutsideTheLanguages) {

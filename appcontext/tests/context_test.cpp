@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Pixelon/filters/IImageFilter.h"
 #include "TavCommon/settings/IFileFilters.h"
@@ -292,6 +294,29 @@ TEST_F(ContextTest, LanguageObjectIsKeptUntilReleaseAll) {
     a = b = nullptr;
     EXPECT_EQ(context_.release_All(), S_OK);
     ASSERT_EQ(context_.get_Babel(&c), S_OK);
+    EXPECT_EQ(babels.call("FixtureBabelsW"), start + 2);
+}
+
+// Texts are asked for from worker threads: the first lookups race to make the language object, and all
+// get the one that was made.
+TEST_F(ContextTest, LanguageObjectIsMadeOnceForConcurrentLookups) {
+    Library babels(kFixtures / "module" / "TavBabelU.so");
+    const int start = babels.call("FixtureBabelsW");
+    std::vector<IBabel*> seen(4);
+    std::vector<std::thread> threads;
+    for (IBabel*& babel : seen)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 100; ++i)
+                babel = context_.get_Language();
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(babels.call("FixtureBabelsW"), start + 1);
+    ASSERT_NE(seen[0], nullptr);
+    for (IBabel* babel : seen)
+        EXPECT_EQ(babel, seen[0]);
+    EXPECT_EQ(context_.release_All(), S_OK);
+    EXPECT_EQ(context_.get_Language(), context_.get_Language());
     EXPECT_EQ(babels.call("FixtureBabelsW"), start + 2);
 }
 
