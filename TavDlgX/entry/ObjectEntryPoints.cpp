@@ -8,6 +8,7 @@
 #include "TavDlgX/dialogs/CAboutDlg.h"
 #include "TavDlgX/host/CEditGenericDlg.h"
 #include "TavDlgX/pages/ControlPageSource.h"
+#include "TavDlgX/persons/CFindDlg.h"
 #include "appcontext/CAppContext.h"
 #include "model/IExportOptions.h"
 #include "model/IExportSelection.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr int kExportOptions = -2;
 // The row of the about dialog.
 constexpr int kAboutDialog = -3;
+// The row of the person selection dialog.
+constexpr int kFindDialog = -4;
 
 struct Row {
     GUID kind;
@@ -38,7 +41,7 @@ const Row kConfigureRows[] = {
     {com::make_guid("D223EE97-7F30-49F7-92A9-E521BCED2E83"), -1, 0},     // IEventTypeMap
     {com::make_guid("CFEB1B84-5269-4C43-BD73-04A70EBC2297"), -1, 0},     // person creator
     {com::make_guid("CEE4C4BC-68D3-4B8E-8D86-1BB959EE08D0"), -1, 0},     // short source entry
-    {com::make_guid("8B20AB2E-2F0B-4764-BE33-D5F64F48E6F6"), -1, 0},     // ISearch
+    {com::make_guid("8B20AB2E-2F0B-4764-BE33-D5F64F48E6F6"), -4, 0},     // ISearch
     {com::make_guid("973E27EC-4899-484C-9977-0E7F7531F9C4"), -1, 0},     // source finder
     {com::make_guid("B3AC65F5-C292-4324-A056-1704CA660D54"), -1, 0},     // validation object
     {com::make_guid("FA0F4CBC-2449-4D6E-8189-26ECD52998A5"), -1, 0},     // IPerson
@@ -124,6 +127,8 @@ HRESULT open_Target(const ObjectTarget& target, IUnknown* object, IUnknown* othe
     if (target.kind == kExportOptions) return show_ExportOptions(object, other, context, parent);
     if (target.kind == kAboutDialog)
         return show_AboutDialog(object, other, reinterpret_cast<IUnknown*>(context), parent);
+    if (target.kind == kFindDialog)
+        return CFindDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind < 0) return E_NOTIMPL;
     return display_HostedDialog(target.kind, target.captionId, object, other,
                                 reinterpret_cast<IUnknown*>(context), parent);

@@ -99,19 +99,23 @@ bool CEditGenericDlg::OnInitDialog() {
         set_CaptionFrom(object_.Get(), other_.Get());
     ComPtr<IProperties> store;
     if (SUCCEEDED(open_Settings(&store)) && store) load_Settings(store.Get());
+    refit_HostedOnShow(wx(), kHostControlId);
+    return false;
+}
+
+void refit_HostedOnShow(wxWindow* dialog, int hostId, std::function<void(wxWindow*)> after) {
     // The hosted pane was fitted before this window was on screen, where GTK measures fields smaller.
-    wxWindow* self = wx();
-    self->Bind(wxEVT_SHOW, [self](wxShowEvent& event) {
+    dialog->Bind(wxEVT_SHOW, [dialog, hostId, after = std::move(after)](wxShowEvent& event) {
         event.Skip();
         if (!event.IsShown()) return;
-        wxWeakRef<wxWindow> host(self->FindWindow(kHostControlId));
-        self->CallAfter([host] {
+        wxWeakRef<wxWindow> host(dialog->FindWindow(hostId));
+        dialog->CallAfter([host, after] {
             if (!host) return;
             for (wxWindow* pane : host->GetChildren())
                 ui::refit_Layout(pane);
+            if (after) after(host);
         });
     });
-    return false;
 }
 
 void CEditGenericDlg::OnOK() {

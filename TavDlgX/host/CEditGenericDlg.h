@@ -2,6 +2,7 @@
 // hosting control above OK and Cancel. OK applies the hosted dialog; Cancel writes nothing.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "TavCommon/connections/AdviseList.h"
@@ -47,3 +48,7 @@ private:
 // handle is no window): S_OK when it ended with OK, E_FAIL otherwise.
 HRESULT display_HostedDialog(int kind, int captionId, IUnknown* object, IUnknown* other, IUnknown* context,
                              HWND parent);
+
+// Once the dialog shows, refits the panes in its hosting control (GTK measures fields smaller before) and
+// then calls `after` with the control.
+void refit_HostedOnShow(wxWindow* dialog, int hostId, std::function<void(wxWindow*)> after = {});

@@ -11,6 +11,7 @@
 #include "TavDlgX/dragdrop/DropData.h"
 #include "TavDlgX/dragdrop/DropTargets.h"
 #include "TavDlgX/edit/EditDlgLog.h"
+#include "TavDlgX/persons/CFindDlg.h"
 #include "TavDlgX/persons/CPersonFlatFillTask.h"
 #include "TavDlgX/persons/CPersonTreeCtrl.h"
 #include "TavDlgX/persons/CPersonTreeFillTask.h"
@@ -587,6 +588,20 @@ HRESULT CPersonListDlg::find_AndSelect() {
     if (HRESULT hr = find_Person(&found); FAILED(hr))
         return log_EditFailure("CPersonListDlg::find_AndSelect", hr);
     return set_Selected(found.Get());
+}
+
+HRESULT CPersonListDlg::find_Person(IPerson** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    ComPtr<IPersonManager> list;
+    if (HRESULT hr = get_List(&list); FAILED(hr)) return hr;
+    return run_Find(out, list.Get());
+}
+
+HRESULT CPersonListDlg::run_Find(IPerson** out, IPersonManager* list) {
+    ComPtr<IUnknown> context;
+    get_Context(&context);
+    return run_FindPersonDlg(list, get_OtherPtr(), out, context.Get(), hwnd());
 }
 
 HRESULT CPersonListDlg::assert_Merged() {

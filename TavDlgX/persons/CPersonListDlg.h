@@ -100,6 +100,9 @@ public:
     HRESULT show_Object(IUnknown* object) override;
     // Find (57636): the edit manager's find, then the found person selected.
     HRESULT find_AndSelect();
+    // The edit manager's find chooses among the merged set in the selection dialog.
+    HRESULT find_Person(IPerson** out) override;
+    HRESULT run_Find(IPerson** out, IPersonManager* list);
     HRESULT get_Comparer(ISortOrder** out);
     // The comparer's text.
     std::u16string get_SortName();

@@ -1,5 +1,7 @@
-// Templates 8820 (the person finder, with its menu 9040), 8822 (one search step) and 8823 (all steps).
+// Templates 8820 (the person finder, with its menu 9040), 8821 (the selection dialog around it), 8822 (one
+// search step) and 8823 (all steps).
 #include "Panelnub/PanelnubCtrl.h"
+#include "TavDlgX/persons/CFindDlg.h"
 #include "TavDlgX/persons/CFindPersonDlg.h"
 #include "TavDlgX/persons/CFindResultDlg.h"
 #include "TavDlgX/persons/CFindResultsDlg.h"
@@ -78,9 +80,24 @@ constexpr ui::Item kResultsItems[] = {
 constexpr ui::DialogTemplate kResults{kFindResultsTemplate, {156, 84}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8,
                                       kResultsItems};
 
+constexpr ui::Item kSelectItems[] = {
+    {CFindDlg::kFinder, ui::Ctl::Control, u"", {5, 5, 176, 114}, 0, 0, {}, &kPanelnubClsid},
+    {1, ui::Ctl::DefButton, u"&Ok", {5, 127, 50, 14}},
+    {2, ui::Ctl::Button, u"&Abbruch", {131, 127, 50, 14}},
+};
+constexpr ui::DialogTemplate kSelect{kFindDlgTemplate,
+                                     {186, 148},
+                                     DS_MODALFRAME | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                                     0,
+                                     u"Person auswählen",
+                                     u"MS Sans Serif",
+                                     8,
+                                     kSelectItems};
+
 }  // namespace
 
 RES_DIALOG(kFinder);
+RES_DIALOG(kSelect);
 RES_DIALOG(kResult);
 RES_DIALOG(kResults);
 RES_MENU(F::kMenu, {0, u"&Popup", 0, kFinderMenu});

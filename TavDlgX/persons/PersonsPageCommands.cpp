@@ -5,6 +5,7 @@
 #include "TavDlgX/dragdrop/ObjectCollector.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/host/CEditGenericDlg.h"
+#include "TavDlgX/persons/CFindDlg.h"
 #include "TavDlgX/persons/CPersonsPage.h"
 #include "model/IConfigurable.h"
 #include "model/IExportPersons.h"
@@ -45,6 +46,12 @@ void CPersonsPage::add_Commands() {
     map.on_update(kRedraw, when(has_Manager));
     map.on(kAttachments, [this] { show_Attachments(); });
     map.on_update(kAttachments, when(has_Manager));
+    map.on(kFind, [this] {
+        ComPtr<IPerson> found;
+        if (SUCCEEDED(run_FindPersonDlg(manager_.Get(), get_OtherPtr(), &found, context_Object(), hwnd())))
+            select_Person(found.Get());
+    });
+    map.on_update(kFind, when(has_Persons));
     map.on(kClipboard, [this] { copy_List(); });
     map.on_update(kClipboard, when(has_Manager));
     for (UINT id : {kExportFile, kExport}) {

@@ -1,6 +1,7 @@
 // The person finder (kind 20) on kennedy.ged with the tree's own search object: a search in one category,
 // a refinement within its hits, stepping between the levels, searching again at a lower level, the empty
-// mask and a mask without hits; the search result dialogs (kinds 55 and 56) over the finder's levels.
+// mask and a mask without hits; the search result dialogs (kinds 55 and 56) over the finder's levels; the
+// person selection dialog around the finder and the commands that open it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/spinbutt.h>
 #include <wx/treectrl.h>
@@ -17,18 +19,24 @@
 #include "TavDlgX/dialogs/MessageBox.h"
 #include "TavDlgX/dragdrop/ObjectDataSource.h"
 #include "TavDlgX/embedded/DialogKinds.h"
+#include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/host/CEditGenericDlg.h"
+#include "TavDlgX/persons/CFindDlg.h"
 #include "TavDlgX/persons/CFindPersonDlg.h"
 #include "TavDlgX/persons/CFindResultDlg.h"
 #include "TavDlgX/persons/CFindResultsDlg.h"
+#include "TavDlgX/persons/CPersonsPage.h"
 #include "TavDlgX/tests/library_texts.h"
 #include "model/IDocumentFile.h"
 #include "model/IEditDialog.h"
 #include "model/IFamilyTree.h"
 #include "model/IFileDropHost.h"
 #include "model/IObjectCollection.h"
+#include "model/IObjectFactory.h"
 #include "model/IObjectList.h"
 #include "model/IPerson.h"
+#include "model/ISelection.h"
+#include "model/ISelectionTarget.h"
 #include "model/IText.h"
 #include "platform/com/EnumCursor.h"
 #include "platform/testing/TempFolder.h"
@@ -456,3 +464,132 @@ TEST_F(FinderOnKennedy, AStepDialogWithoutAResultIsEmptyAndDisabled) {
 }
 
 }  // namespace
+
+// ---- the person selection dialog (template 8821) around the finder
+
+namespace {
+
+// The finder inside a selection dialog.
+CFindPersonDlg* finder_Of(CFindDlg& dialog) {
+    wxWindow* mask = ui::testing::find_Control(dialog.wx(), F::kMask);
+    return mask ? dynamic_cast<CFindPersonDlg*>(ui::object_Of(ui::hwnd_Of(mask->GetParent()))) : nullptr;
+}
+
+bool is_Open(CFindDlg& dialog) {
+    auto* modal = dynamic_cast<wxDialog*>(dialog.wx());
+    return modal && modal->IsModal();
+}
+
+// Scripts a selection dialog: OK with nothing chosen searches the Kennedys and stays open; the last hit
+// chosen, OK closes. The chosen id in *chosen.
+ui::testing::ExpectModal<CFindDlg> choose_Kennedy(LONG* chosen, const char* picture = nullptr) {
+    return ui::testing::ExpectModal<CFindDlg>(
+        [chosen, picture](CFindDlg& d) {
+            EXPECT_EQ(ui::get_WindowText(d.hwnd()), std::u16string(load_String(8821)));
+            EXPECT_NE(ui::get_WindowText(d.hwnd()), u"");
+            CFindPersonDlg* finder = finder_Of(d);
+            if (!finder) {
+                ADD_FAILURE() << "no finder in the dialog";
+                return IDCANCEL;
+            }
+            ui::SetWindowText(finder->GetDlgItem(F::kMask), u"Kennedy");
+            EXPECT_TRUE(ui::testing::choose(finder->wx(), F::kCategory, kSurnames));
+            ui::testing::click(d.wx(), IDOK);
+            EXPECT_TRUE(is_Open(d));
+            const std::set<LONG> hits = hits_Of(finder->last_Result());
+            if (hits.empty()) {
+                ADD_FAILURE() << "OK without a choice ran no search";
+                return IDCANCEL;
+            }
+            if (picture) {
+                ui::testing::pump();
+                EXPECT_TRUE(ui::testing::check_Layout(d.wx()));
+                ui::testing::screenshot(d.wx(), picture);
+            }
+            ComPtr<ISelectionTarget> select;
+            EXPECT_EQ(finder->QueryInterface(IID_PPV_ARGS(&select)), S_OK);
+            *chosen = *hits.rbegin();
+            EXPECT_EQ(select->set_SelectedId(*chosen), S_OK);
+            ui::testing::click(d.wx(), IDOK);
+            EXPECT_FALSE(is_Open(d));
+            return IDCANCEL;
+        },
+        ui::testing::ModalMode::live);
+}
+
+LONG id_Of(IUnknown* object) {
+    ComPtr<IPerson> person;
+    LONG id = 0;
+    if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&person)))) person->get_Id(&id);
+    return id;
+}
+
+}  // namespace
+
+TEST_F(FinderOnKennedy, TheSelectionDialogHandsOutTheChosenPersonAndNothingOnCancel) {
+    // Fresh settings: no stored category, case or window place.
+    tavtest::TestRegistry registry;
+    LONG chosen = 0;
+    {
+        auto script = choose_Kennedy(&chosen, "person_selection_8821");
+        ComPtr<IPerson> person;
+        EXPECT_EQ(run_FindPersonDlg(tree_, nullptr, &person, nullptr, ui::hwnd_Of(frame_)), S_OK);
+        EXPECT_NE(chosen, 0);
+        EXPECT_EQ(id_Of(person.Get()), chosen);
+    }
+    ui::testing::ExpectModal<CFindDlg> cancel([](CFindDlg&) { return IDCANCEL; });
+    // A stale value in the out person must not survive.
+    IPerson* person = reinterpret_cast<IPerson*>(&chosen);
+    EXPECT_EQ(run_FindPersonDlg(tree_, nullptr, &person, nullptr, ui::hwnd_Of(frame_)), E_FAIL);
+    EXPECT_EQ(person, nullptr);
+}
+
+TEST_F(FinderOnKennedy, ConfiguringASearchObjectChoosesItsPerson) {
+    tavtest::TestRegistry registry;
+    ComPtr<IObjectFactory> factory;
+    ComPtr<IUnknown> made;
+    ASSERT_EQ(tree_->QueryInterface(IID_PPV_ARGS(&factory)), S_OK);
+    ASSERT_EQ(factory->create_Object(com::iid_of<ISearch>, &made), S_OK);
+    LONG chosen = 0;
+    {
+        auto script = choose_Kennedy(&chosen);
+        EXPECT_EQ(ConfigureObjectW(com::iid_of<ISearch>, made.Get(), tree_, 0, ui::hwnd_Of(frame_)), S_OK);
+    }
+    ComPtr<ISelection> selection;
+    ComPtr<IPerson> person;
+    ASSERT_EQ(made.As(&selection), S_OK);
+    ASSERT_EQ(selection->get_Selected(IID_PPV_ARGS(&person)), S_OK);
+    EXPECT_EQ(id_Of(person.Get()), chosen);
+    // Cancel leaves the search's choice alone.
+    ui::testing::ExpectModal<CFindDlg> cancel([](CFindDlg&) { return IDCANCEL; });
+    EXPECT_EQ(ConfigureObjectW(com::iid_of<ISearch>, made.Get(), tree_, 0, ui::hwnd_Of(frame_)), E_FAIL);
+    ASSERT_EQ(selection->get_Selected(IID_PPV_ARGS(&person)), S_OK);
+    EXPECT_EQ(id_Of(person.Get()), chosen);
+}
+
+TEST_F(FinderOnKennedy, ThePersonsPageSelectsThePersonItsSearchFound) {
+    tavtest::TestRegistry registry;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "persons", wxPoint(40, 40), wxSize(520, 420));
+    auto page = std::make_unique<CPersonsPage>(nullptr);
+    ASSERT_TRUE(page->Create(kPersonsTemplate, ui::hwnd_Of(frame)));
+    page->wx()->SetSize(frame->GetClientSize());
+    frame->Show();
+    ComPtr<IPersonManager> all;
+    ASSERT_EQ(tree_->QueryInterface(IID_PPV_ARGS(&all)), S_OK);
+    ASSERT_EQ(page->set_Objects(all.Get(), tree_), S_OK);
+    LONG chosen = 0;
+    {
+        auto script = choose_Kennedy(&chosen);
+        ui::send_Command(page->hwnd(), CPersonsPage::kFind);
+    }
+    {
+        ComPtr<ISelection> selection;
+        ComPtr<IPerson> person;
+        EXPECT_EQ(page->QueryInterface(IID_PPV_ARGS(&selection)), S_OK);
+        EXPECT_EQ(selection->get_Selected(IID_PPV_ARGS(&person)), S_OK);
+        EXPECT_EQ(id_Of(person.Get()), chosen);
+    }
+    page->DestroyWindow();
+    page.reset();
+    frame->Destroy();
+}

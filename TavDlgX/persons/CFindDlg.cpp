@@ -1,0 +1,127 @@
+#include "TavDlgX/persons/CFindDlg.h"
+
+#include <wx/toplevel.h>
+
+#include "TavDlgX/edit/EditDlgLog.h"
+#include "TavDlgX/embedded/DialogKinds.h"
+#include "TavDlgX/host/CEditGenericDlg.h"
+#include "TavDlgX/windows/WorkArea.h"
+#include "model/IDialogSite.h"
+#include "model/IEditDialog.h"
+#include "model/ISelectionTarget.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/dialogs/Layout.h"
+#include "platform/ui/dialogs/RowLayout.h"
+
+CFindDlg::CFindDlg(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent)
+    : CFaderDlg(kFindDlgTemplate, context, parent), object_(object), other_(other), context_(context) {}
+
+CFindDlg::~CFindDlg() = default;
+
+HRESULT CFindDlg::QueryInterface(REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    if (SUCCEEDED(CFaderDlg::QueryInterface(iid, out))) return S_OK;
+    if (iid != com::iid_of<ISelection>) return E_NOINTERFACE;
+    *out = static_cast<ISelection*>(&selection_);
+    AddRef();
+    return S_OK;
+}
+
+HRESULT CFindDlg::get_DialogId(int* out) {
+    if (!out) return E_POINTER;
+    *out = static_cast<int>(kFindDlgTemplate);
+    return S_OK;
+}
+
+HRESULT CFindDlg::get_Selected(REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (IsWindow()) {
+        HWND finder = nullptr;
+        ComPtr<ISelection> panel;
+        ComPtr<IPerson> person;
+        if (FAILED(get_DlgItem(&finder, kFinder)) ||
+            FAILED(query_Control(finder, com::iid_of<ISelection>, com::void_pp(&panel))) || !panel)
+            log_EditFailure("CFindDlg::get_Selected", E_FAIL);
+        else {
+            panel->get_Selected(IID_PPV_ARGS(&person));
+            chosenPerson_ = std::move(person);
+        }
+    }
+    return chosenPerson_ ? chosenPerson_->QueryInterface(iid, out) : E_FAIL;
+}
+
+bool CFindDlg::OnInitDialog() {
+    CFaderDlg::OnInitDialog();
+    HWND finder = GetDlgItem(kFinder);
+    InitPanelnubW(20, finder, context_.Get());
+    OnInit_Ids({kFinder, 0});
+    translate_Dialog(static_cast<int>(kFindDlgTemplate));
+    ui::apply_Panes(
+        wx(),
+        ui::vpane(5) << ui::item(kFinder, ui::grow)
+                     << (ui::hpane(5) << ui::item(IDOK) << ui::item(0, ui::grow_h) << ui::item(IDCANCEL)),
+        5);
+    // Without a stored place: 30 % by 60 % of the work area, centred.
+    const bool placed = OnSizeInit() == S_OK;
+    if (!placed) size_ToWorkArea(hwnd(), 30, 60);
+    // Never smaller than the finder needs once it is measured on screen.
+    refit_HostedOnShow(wx(), kFinder, [self = wx(), placed](wxWindow* host) {
+        if (host->GetChildren().empty()) return;
+        wxSize size = self->GetSize();
+        size.IncTo(host->GetChildren().front()->GetBestSize() + size - host->GetSize());
+        if (size == self->GetSize()) return;
+        self->SetSize(size);
+        self->Layout();
+        if (auto* top = dynamic_cast<wxTopLevelWindow*>(self); top && !placed) top->CentreOnScreen();
+    });
+    set_Objects(object_.Get(), other_.Get());
+    ComPtr<IEditDialog> panel;
+    if (FAILED(query_Control(finder, com::iid_of<IEditDialog>, com::void_pp(&panel))) || !panel ||
+        FAILED(panel->set_Objects(object_.Get(), other_.Get())))
+        log_EditFailure("CFindDlg::OnInitDialog", E_FAIL);
+    return true;
+}
+
+void CFindDlg::OnOK() {
+    chosenPerson_ = nullptr;
+    ComPtr<IPerson> person;
+    const bool chosen = SUCCEEDED(get_Selected(IID_PPV_ARGS(&person)));
+    if (!chosen) log_EditFailure("CFindDlg::OnOK", E_FAIL);
+    // The finder searches with what it holds: with nothing chosen OK is a search.
+    ComPtr<IDialogSite> site;
+    if (FAILED(query_Control(GetDlgItem(kFinder), com::iid_of<IDialogSite>, com::void_pp(&site))) || !site)
+        log_EditFailure("CFindDlg::OnOK", E_NOINTERFACE);
+    else if (!chosen)
+        site->send_Command(57636);
+    if (!chosen) return;
+    OnSizeDone();
+    CFaderDlg::OnOK();
+}
+
+void CFindDlg::OnCancel() {
+    OnSizeDone();
+    CFaderDlg::OnCancel();
+}
+
+HRESULT CFindDlg::Execute(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent) {
+    CFindDlg dialog(object, other, context, parent);
+    if (dialog.DoModal() != IDOK) return E_FAIL;
+    ComPtr<IPerson> person;
+    if (HRESULT hr = dialog.get_Selected(IID_PPV_ARGS(&person)); FAILED(hr))
+        return log_EditFailure("CFindDlg::Execute", hr);
+    for (IUnknown* source : {object, other}) {
+        ComPtr<ISelectionTarget> navigator;
+        if (source && SUCCEEDED(source->QueryInterface(IID_PPV_ARGS(&navigator))) && navigator)
+            return navigator->set_Selected(person.Get());
+    }
+    return S_OK;
+}
+
+HRESULT run_FindPersonDlg(IUnknown* object, IUnknown* other, IPerson** out, IUnknown* context, HWND parent) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    CFindDlg dialog(object, other, context, parent);
+    if (dialog.DoModal() != IDOK) return E_FAIL;
+    return dialog.get_Selected(com::iid_of<IPerson>, com::void_pp(out));
+}
