@@ -363,6 +363,9 @@ TEST_F(FinderOnKennedy, AStoredCategoryTheComboLacksLeavesItUnselectedAndSearche
     finder_->last_Result()->get_Flag(&matchCase);
     EXPECT_EQ(field, F::kNoCategory);
     EXPECT_EQ(matchCase, 1);
+    // The finder saves its settings when it goes: into this test's registry, not the next test's.
+    finder_->DestroyWindow();
+    finder_.reset();
 }
 
 TEST_F(FinderOnKennedy, ADroppedPersonIsSearchedByItsText) {
