@@ -40,14 +40,9 @@ std::unique_ptr<CEditDlg> make(IUnknown* context) {
 // The kinds whose dialogs this library has.
 std::map<int, DialogFactory>& factories() {
     static std::map<int, DialogFactory> made = {
-        {10, make<CPersonListDlg>},
-        {11, make<CPersonsPage>},
-        {20, make<CFindPersonDlg>},
-        {24, make<CStatsDlg>},
-        {30, make<CProgressDlg>},
-        {55, make<CFindResultDlg>},
-        {56, make<CFindResultsDlg>},
-        {60, make<CSoundExDlg>},
+        {10, make<CPersonListDlg>},  {11, make<CPersonsPage>}, {20, make<CFindPersonDlg>},
+        {24, make<CStatsDlg>},       {30, make<CProgressDlg>}, {55, make<CFindResultDlg>},
+        {56, make<CFindResultsDlg>}, {60, make<CSoundExDlg>},
     };
     return made;
 }
