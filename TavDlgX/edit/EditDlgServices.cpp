@@ -7,6 +7,7 @@
 #include "TavCore/record/attachments/CAttachmentCollector.h"
 #include "TavDlgX/edit/CEditDlgBase.h"
 #include "TavDlgX/edit/EditDlgLog.h"
+#include "TavDlgX/edit/PersonCollection.h"
 #include "TavDlgX/edit/PersonData.h"
 #include "general/GuiBridge.h"
 #include "model/IFamilyTree.h"
@@ -53,37 +54,6 @@ HRESULT read_Ids(IObjectCollection* persons, std::set<LONG>& ids) {
     }
     return S_OK;
 }
-
-// The persons of a dialog in id order: a copy of its cache, so that dropping the cache leaves the
-// collection whole. It holds a reference to the dialog.
-class CPersonCollection final : public com::ComObject<IObjectCollection> {
-public:
-    CPersonCollection(IUnknown* owner, std::vector<ComPtr<IPerson>> persons)
-        : owner_(owner), persons_(std::move(persons)) {}
-
-    HRESULT get_Count(LONG* count) override {
-        if (!count) return E_POINTER;
-        *count = static_cast<LONG>(persons_.size());
-        return S_OK;
-    }
-    HRESULT get_Item(LONG index, IUnknown** item) override {
-        if (!item) return E_POINTER;
-        *item = nullptr;
-        if (index < 1 || index > static_cast<LONG>(persons_.size())) return E_FAIL;
-        return persons_[static_cast<size_t>(index - 1)]->QueryInterface(com::iid_of<IPerson>,
-                                                                        reinterpret_cast<void**>(item));
-    }
-    HRESULT get_Enum(IEnumObjects** out) override {
-        std::vector<IUnknown*> items;
-        for (const ComPtr<IPerson>& person : persons_)
-            items.push_back(person.Get());
-        return com::create_Enumerator<IEnumObjects>(items, out);
-    }
-
-private:
-    ComPtr<IUnknown> owner_;
-    std::vector<ComPtr<IPerson>> persons_;
-};
 
 }  // namespace
 
@@ -553,7 +523,8 @@ HRESULT CEditDlgBase::get_Persons(IObjectCollection** out) {
     std::vector<ComPtr<IPerson>> persons;
     for (const auto& entry : *persons_)
         persons.push_back(entry.second);
-    return com::create_object<CPersonCollection>(out, static_cast<IEditDialog*>(this), std::move(persons));
+    // A copy of the cache, so that dropping the cache leaves the collection whole; it holds the dialog.
+    return com::create_object<CPersonCollection>(out, std::move(persons), static_cast<IEditDialog*>(this));
 }
 
 HRESULT CEditDlgBase::get_Attachments(IUnknown** out) {
