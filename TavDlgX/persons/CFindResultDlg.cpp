@@ -1,6 +1,6 @@
 #include "TavDlgX/persons/CFindResultDlg.h"
 
-#include "TavDlgX/persons/HostedDialogs.h"
+#include "TavDlgX/embedded/HostedDialogs.h"
 #include "model/IEditDialog.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"

@@ -2,7 +2,7 @@
 
 #include <wx/treectrl.h>
 
-#include "TavDlgX/persons/HostedDialogs.h"
+#include "TavDlgX/embedded/HostedDialogs.h"
 #include "model/IEditDialog.h"
 #include "platform/com/EnumCursor.h"
 #include "platform/ui/Hwnd.h"

@@ -9,6 +9,7 @@
 
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/embedded/DialogKinds.h"
+#include "TavDlgX/embedded/HostedDialogs.h"
 #include "model/IObjectCollection.h"
 #include "model/IStatisticsTable.h"
 #include "platform/ui/Hwnd.h"
@@ -58,15 +59,7 @@ bool CStatInfoDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     // A persons page in each of the three hosts, joined to the dialog as its sub-dialogs.
     for (int host : {kAllHost, kCountedHost, kIgnoredHost}) {
-        InitPanelnubW(11, GetDlgItem(host), get_AppContextObject());
-        // Without a sizer a host would measure itself by the page's current size, and every fit of the
-        // dialog would keep the size it had: the page's least size counts instead.
-        wxWindow* control = ui::window_Of(GetDlgItem(host));
-        if (control && !control->GetChildren().empty()) {
-            auto* sizer = new wxBoxSizer(wxVERTICAL);
-            sizer->Add(control->GetChildren().front(), 1, wxEXPAND);
-            control->SetSizer(sizer, true);
-        }
+        host_Dialog(*this, host, 11, get_AppContextObject());
     }
     OnInit_Ids({kAllHost, kCountedHost, kIgnoredHost, 0});
     translate_Dialog(static_cast<int>(kStatInfoTemplate));

@@ -1,4 +1,4 @@
-#include "TavDlgX/persons/HostedDialogs.h"
+#include "TavDlgX/embedded/HostedDialogs.h"
 
 #include <wx/sizer.h>
 
