@@ -9,6 +9,7 @@
 #include <utility>
 
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/treectrl.h>
 
 #include "TavDlgX/addresspage/CPersonAddrPage.h"
@@ -31,8 +32,12 @@
 #include "platform/text/text.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
+#include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/testing/ExpectPopup.h"
 #include "platform/ui/testing/Layout.h"
+#include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 #include "platform/win/module.h"
 
@@ -319,6 +324,34 @@ TEST_F(ParentsDialogOnKennedy, DeleteFollowsThePageSelectionAndTheSetOutlivesThe
     EXPECT_EQ(static_cast<CParentsSet*>(set.Get())->get_Tree(&tree), E_FAIL);
     EXPECT_EQ(editing->new_Parent(otherWoman_.Get(), child_.Get(), nullptr), S_OK);
     EXPECT_EQ(persons_Of(set.Get()).size(), 2u);
+}
+
+TEST_F(ParentsDialogOnKennedy, TheMenuOffersTheParentCommandsAndADeclinedNewFatherChangesNothing) {
+    auto proposal = creator(father_.Get(), mother_.Get());
+    ASSERT_EQ(dialog_->set_Objects(static_cast<IParentsSelection*>(proposal.Get()), tree_), S_OK);
+    std::vector<int> offered;
+    int asked = 0;
+    {
+        ui::testing::ExpectModal<ui::Dialog> declined([&](ui::Dialog&) {
+            ++asked;
+            return IDNO;
+        });
+        ui::testing::ExpectPopup pick([&](wxMenu& menu) {
+            for (wxMenuItem* item : menu.GetMenuItems())
+                if (!item->IsSeparator()) offered.push_back(item->GetId());
+            return CParentsDlg::kNewFather;
+        });
+        wxContextMenuEvent event(wxEVT_CONTEXT_MENU, dialog_->wx()->GetId(), wxPoint(40, 40));
+        event.SetEventObject(dialog_->wx());
+        dialog_->wx()->ProcessWindowEvent(event);
+        ui::testing::pump();
+    }
+    ASSERT_GE(offered.size(), 5u);
+    EXPECT_EQ(std::vector<int>(offered.begin(), offered.begin() + 5),
+              (std::vector<int>{16727, 16728, 16424, 16723, 16405}));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(dialog_->parents()->father(), father_.Get());
+    EXPECT_EQ(dialog_->parents()->mother(), mother_.Get());
 }
 
 // ---- the address page
