@@ -246,6 +246,8 @@ TEST_F(ParentsDialogOnKennedy, ParentsComeAndGoBySexAndIdentityOnly) {
          E_INVALIDARG, otherMan_.Get(), otherWoman_.Get()},
         {"no person is refused", [&] { return dialog_->add_Parent(nullptr); }, E_INVALIDARG, otherMan_.Get(),
          otherWoman_.Get()},
+        {"removing nobody fails", [&] { return dialog_->parents()->reserved_Operation(nullptr); }, E_FAIL,
+         otherMan_.Get(), otherWoman_.Get()},
         {"removing someone else fails", [&] { return dialog_->parents()->reserved_Operation(child_.Get()); },
          E_FAIL, otherMan_.Get(), otherWoman_.Get()},
         {"the page's persons leave the set",
