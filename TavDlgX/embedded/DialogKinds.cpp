@@ -4,8 +4,11 @@
 #include <map>
 
 #include "TavDlgX/RegisteredNames.h"
+#include "TavDlgX/addresspage/CPersonAddrPage.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
+#include "TavDlgX/filterdlg/CPersonFilterDlg.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
+#include "TavDlgX/parentsdlg/CParentsDlg.h"
 #include "TavDlgX/persons/CFindPersonDlg.h"
 #include "TavDlgX/persons/CFindResultDlg.h"
 #include "TavDlgX/persons/CFindResultsDlg.h"
@@ -40,9 +43,10 @@ std::unique_ptr<CEditDlg> make(IUnknown* context) {
 // The kinds whose dialogs this library has.
 std::map<int, DialogFactory>& factories() {
     static std::map<int, DialogFactory> made = {
-        {10, make<CPersonListDlg>},  {11, make<CPersonsPage>}, {20, make<CFindPersonDlg>},
-        {24, make<CStatsDlg>},       {30, make<CProgressDlg>}, {55, make<CFindResultDlg>},
-        {56, make<CFindResultsDlg>}, {60, make<CSoundExDlg>},
+        {10, make<CPersonListDlg>},  {11, make<CPersonsPage>},     {20, make<CFindPersonDlg>},
+        {24, make<CStatsDlg>},       {30, make<CProgressDlg>},     {55, make<CFindResultDlg>},
+        {56, make<CFindResultsDlg>}, {60, make<CSoundExDlg>},      {16, make<CPersonAddrPage>},
+        {18, make<CParentsDlg>},     {52, make<CPersonFilterDlg>},
     };
     return made;
 }
