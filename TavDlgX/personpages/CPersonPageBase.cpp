@@ -182,7 +182,10 @@ bool CPersonPageBase::OnInitDialog() {
         host_Dialog(*this, list, kPersonsKind, appContext_.Get());
     // The event-list table: the pane stays empty while the library has no dialog of its kind.
     host_Dialog(*this, kEvents, kEventsKind, appContext_.Get());
-    OnInit_Ids({spec_.lists[0], spec_.lists[1], kEvents, 0});
+    // The panes are the page's sub-dialogs; an empty events pane is none.
+    ComPtr<IEditDialog> events;
+    query_Pane(kEvents, com::iid_of<IEditDialog>, com::void_pp(&events));
+    OnInit_Ids({spec_.lists[0], spec_.lists[1], events ? kEvents : 0, 0});
     for (int list : spec_.lists) {
         ComPtr<IUnknown> page;
         query_Pane(list, com::iid_of<IUnknown>, com::void_pp(&page));

@@ -102,6 +102,7 @@ protected:
         ASSERT_EQ(client->set_EditManager(static_cast<IEditManager*>(&host_)), S_OK);
     }
     void TearDown() override {
+        events_ = nullptr;
         if (page_) page_->DestroyWindow();
         page_.reset();
         if (frame_) frame_->Destroy();
@@ -120,6 +121,14 @@ protected:
         ComPtr<IPersonManager> rows;
         page_->query_Pane(control, com::iid_of<IPersonManager>, com::void_pp(&rows));
         return ids_Of(rows.Get());
+    }
+    UINT last_Question() const { return host_.asked.empty() ? 0 : host_.asked.back(); }
+    // Chooses a row of a list by the person's id, as a click would.
+    void choose(int control, LONG id) {
+        ComPtr<ISelectionTarget> rows;
+        ASSERT_EQ(page_->query_Pane(control, com::iid_of<ISelectionTarget>, com::void_pp(&rows)), S_OK);
+        EXPECT_EQ(rows->set_SelectedId(id), S_OK);
+        ui::testing::pump();
     }
     IDialogEvents* list_Events() {
         events_ = nullptr;
@@ -154,6 +163,8 @@ protected:
     void pick_FromMenu(IUnknown* list, UINT command) {
         ui::testing::ExpectPopup pick([command](wxMenu&) { return command; });
         EXPECT_EQ(list_Events()->OnDialogMessage(nullptr, 30, 30, reinterpret_cast<LONG_PTR>(list)), E_FAIL);
+        // The chosen command comes as the menu's event.
+        ui::testing::pump();
     }
 
     static inline bool entered_ = false;
@@ -189,12 +200,19 @@ TEST(BirthOrder, DatesWhenBothHaveTheEventElseIds) {
 
 TEST_F(PartnerPageOnKennedy, ListsThePartnersByBirthAndTheChildrenOfTheChosenOne) {
     ASSERT_EQ(show(kJacqueline), S_OK);
-    // Onassis has no birth event: the ids decide between the partners.
-    EXPECT_EQ(rows_Of(P::kPartners), (std::vector<LONG>{kJohnF, kOnassis}));
-    // The first row is chosen, its family's children shown by birth (not in the family's id order).
+    // Onassis's birth event has no date (value 0): he comes before the one born 1917.
+    EXPECT_EQ(rows_Of(P::kPartners), (std::vector<LONG>{kOnassis, kJohnF}));
+    // The first row is chosen: that family has no children.
     ComPtr<IFamily> family;
     ASSERT_EQ(page_->get_SelectedFamily(&family), S_OK);
     ComPtr<IPerson> father, mother;
+    family->get_Partners(&father, &mother);
+    EXPECT_EQ(id_Of(father.Get()), kOnassis);
+    EXPECT_TRUE(rows_Of(P::kChildren).empty());
+    // Choosing the other partner shows his family's children by birth (not in the family's id order), the
+    // first one chosen.
+    choose(P::kPartners, kJohnF);
+    ASSERT_EQ(page_->get_SelectedFamily(&family), S_OK);
     family->get_Partners(&father, &mother);
     EXPECT_EQ(id_Of(father.Get()), kJohnF);
     EXPECT_EQ(rows_Of(P::kChildren), (std::vector<LONG>{kCaroline, kJohnJr, kPatrick}));
@@ -209,18 +227,14 @@ TEST_F(PartnerPageOnKennedy, ListsThePartnersByBirthAndTheChildrenOfTheChosenOne
     EXPECT_EQ(selection->get_Selected(IID_PPV_ARGS(&selectedFamily)), S_OK);
     EXPECT_TRUE(com::is_SameObject(selectedFamily.Get(), family.Get()));
     ASSERT_EQ(selection->get_Selected(IID_PPV_ARGS(&partners)), S_OK);
-    EXPECT_EQ(ids_Of(partners.Get()), (std::vector<LONG>{kJohnF, kOnassis}));
+    EXPECT_EQ(ids_Of(partners.Get()), (std::vector<LONG>{kOnassis, kJohnF}));
     EXPECT_EQ(selection->get_Selected(com::iid_of<IFamilyTree>, com::void_pp(&father)), E_NOINTERFACE);
     EXPECT_TRUE(ui::testing::check_Layout(page_->wx()));
     ui::testing::pump();
     ui::testing::screenshot(frame_, "partner_page_kennedy");
 
-    // Choosing the other partner shows that family: no children.
-    ComPtr<ISelectionTarget> partnerList;
-    ASSERT_EQ(page_->query_Pane(P::kPartners, com::iid_of<ISelectionTarget>, com::void_pp(&partnerList)),
-              S_OK);
-    EXPECT_EQ(partnerList->set_SelectedId(kOnassis), S_OK);
-    ui::testing::pump();
+    // Back on Onassis's row: no child, so the child commands wait for one.
+    choose(P::kPartners, kOnassis);
     EXPECT_TRUE(rows_Of(P::kChildren).empty());
     for (const auto& [id, enabled] : {std::pair{P::kNewSon, true}, std::pair{P::kDeleteChild, false},
                                       std::pair{P::kDeletePartner, true}}) {
@@ -254,15 +268,16 @@ TEST_F(PartnerPageOnKennedy, ListsThePartnersByBirthAndTheChildrenOfTheChosenOne
     // Without a person nothing is shown anew; only the labels follow.
     EXPECT_EQ(page_->set_Objects(nullptr, nullptr), E_INVALIDARG);
     EXPECT_FALSE(ui::window_Of(page_->GetDlgItem(P::kPartnerLabel))->IsEnabled());
-    EXPECT_EQ(rows_Of(P::kPartners), (std::vector<LONG>{kJohnF, kOnassis}));
+    EXPECT_EQ(rows_Of(P::kPartners), (std::vector<LONG>{kOnassis, kJohnF}));
 }
 
 TEST_F(PartnerPageOnKennedy, PartnersAndChildrenChangeThroughTheHostAndTheListsFollow) {
     ASSERT_EQ(show(kJacqueline), S_OK);
+    choose(P::kPartners, kJohnF);
     // A person dropped on the partner list becomes a partner; the tree's event shows and selects it.
     EXPECT_EQ(list_Events()->OnPersonDropped(dropped_On(page_->partner_List(), kLawford).Get()), S_OK);
     EXPECT_EQ(host_.asked, (std::vector<UINT>{4624}));
-    EXPECT_EQ(rows_Of(P::kPartners), (std::vector<LONG>{kJohnF, kLawford, kOnassis}));
+    EXPECT_EQ(rows_Of(P::kPartners), (std::vector<LONG>{kOnassis, kJohnF, kLawford}));
     ComPtr<IPerson> selected;
     ASSERT_EQ(page_->get_SelectedPartner(&selected), S_OK);
     EXPECT_EQ(id_Of(selected.Get()), kLawford);
@@ -273,19 +288,20 @@ TEST_F(PartnerPageOnKennedy, PartnersAndChildrenChangeThroughTheHostAndTheListsF
     EXPECT_EQ(
         list_Events()->OnDialogNotify(person(kLawford), reinterpret_cast<LONG_PTR>(page_->partner_List())),
         S_OK);
-    EXPECT_EQ(host_.asked.back(), 4615u);
-    EXPECT_EQ(rows_Of(P::kPartners), (std::vector<LONG>{kJohnF, kOnassis}));
+    EXPECT_EQ(last_Question(), 4615u);
+    EXPECT_EQ(rows_Of(P::kPartners), (std::vector<LONG>{kOnassis, kJohnF}));
 
     // A person dropped on the children list becomes a child of the chosen family; the list follows.
+    choose(P::kPartners, kJohnF);
     EXPECT_EQ(list_Events()->OnPersonDropped(dropped_On(page_->children_List(), kArnold).Get()), S_OK);
-    EXPECT_EQ(host_.asked.back(), 4622u);
+    EXPECT_EQ(last_Question(), 4622u);
     std::vector<LONG> children = rows_Of(P::kChildren);
     EXPECT_NE(std::find(children.begin(), children.end(), kArnold), children.end());
     // Moved out again, it leaves the family.
     EXPECT_EQ(
         list_Events()->OnDialogNotify(person(kArnold), reinterpret_cast<LONG_PTR>(page_->children_List())),
         S_OK);
-    EXPECT_EQ(host_.asked.back(), 4613u);
+    EXPECT_EQ(last_Question(), 4613u);
     EXPECT_EQ(rows_Of(P::kChildren), (std::vector<LONG>{kCaroline, kJohnJr, kPatrick}));
     // A drop on a list that is not the page's changes nothing.
     const size_t questions = host_.asked.size();
@@ -301,6 +317,7 @@ TEST_F(PartnerPageOnKennedy, PartnersAndChildrenChangeThroughTheHostAndTheListsF
 
 TEST_F(PartnerPageOnKennedy, TheClipboardWorksOnTheListWhoseMenuWasShown) {
     ASSERT_EQ(show(kJacqueline), S_OK);
+    choose(P::kPartners, kJohnF);
     // Copy from the children list's menu: the chosen child with its family.
     pick_FromMenu(page_->children_List(), P::kCopy);
     EXPECT_EQ(clipboard_Person(), kCaroline);
@@ -315,8 +332,8 @@ TEST_F(PartnerPageOnKennedy, TheClipboardWorksOnTheListWhoseMenuWasShown) {
     put_OnClipboard(kLawford);
     pick_FromMenu(page_->partner_List(), P::kPaste);
     EXPECT_EQ(page_->active_List(), CPersonPageBase::kFirst);
-    EXPECT_EQ(host_.asked.back(), 4624u);
-    EXPECT_EQ(rows_Of(P::kPartners), (std::vector<LONG>{kJohnF, kLawford, kOnassis}));
+    EXPECT_EQ(last_Question(), 4624u);
+    EXPECT_EQ(rows_Of(P::kPartners), (std::vector<LONG>{kOnassis, kJohnF, kLawford}));
 }
 
 TEST_F(ParentPageOnKennedy, ListsFatherMotherAndTheOtherChildrenInTheFamilysOrder) {
@@ -380,14 +397,14 @@ TEST_F(ParentPageOnKennedy, ParentsAndSiblingsChangeThroughTheHostAndTheListsFol
     EXPECT_EQ(page_->is_Modified(), S_OK);
     // A person dropped on the siblings list becomes a child of the parents' family.
     EXPECT_EQ(list_Events()->OnPersonDropped(dropped_On(page_->siblings_List(), kArnold).Get()), S_OK);
-    EXPECT_EQ(host_.asked.back(), 4622u);
+    EXPECT_EQ(last_Question(), 4622u);
     siblings = rows_Of(Q::kSiblings);
     EXPECT_NE(std::find(siblings.begin(), siblings.end(), kArnold), siblings.end());
     // A sibling dragged away leaves the family; a parent dragged away stays.
     EXPECT_EQ(
         list_Events()->OnDialogNotify(person(kArnold), reinterpret_cast<LONG_PTR>(page_->siblings_List())),
         S_OK);
-    EXPECT_EQ(host_.asked.back(), 4613u);
+    EXPECT_EQ(last_Question(), 4613u);
     siblings = rows_Of(Q::kSiblings);
     EXPECT_EQ(std::find(siblings.begin(), siblings.end(), kArnold), siblings.end());
     const size_t questions = host_.asked.size();
