@@ -158,7 +158,7 @@ ui::Pane CPersonParentPage::page_Layout() {
                             << (ui::vpane(2) << (ui::hpane(2) << ui::item(kSiblingsLabel)
                                                               << ui::item(0, ui::grow_h) << ui::item(kHint))
                                              << ui::item(kSiblings, ui::grow)))
-                        << ui::item(kEventsLabel) << ui::item(kEvents, ui::grow);
+                        << ui::item(kEventsLabel, ui::grow_h) << ui::item(kEvents, ui::grow);
 }
 
 // ---- showing

@@ -70,7 +70,7 @@ ui::Pane CPersonPartnerPage::page_Layout() {
                             << (ui::vpane(2) << ui::item(kPartnerLabel) << ui::item(kPartners, ui::grow))
                             << (ui::vpane(2) << ui::item(kChildrenLabel) << ui::item(kChildren, ui::grow))
                             << ui::item(kHint, ui::top))
-                        << ui::item(kEventsLabel) << ui::item(kEvents, ui::grow);
+                        << ui::item(kEventsLabel, ui::grow_h) << ui::item(kEvents, ui::grow);
 }
 
 // ---- selection
