@@ -7,15 +7,20 @@
 #include <filesystem>
 
 #include <wx/frame.h>
+#include <wx/listctrl.h>
 
+#include "TavDlgX/app/DlgXModule.h"
+#include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/dragdrop/DropData.h"
 #include "TavDlgX/dragdrop/ObjectCollector.h"
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/personpages/BirthOrder.h"
 #include "TavDlgX/personpages/CPersonParentPage.h"
 #include "TavDlgX/personpages/CPersonPartnerPage.h"
+#include "TavDlgX/persons/CPersonsPage.h"
 #include "TavDlgX/tests/edit_test_dialog.h"
 #include "TavDlgX/tests/library_texts.h"
+#include "model/ICommandTarget.h"
 #include "model/IDocumentFile.h"
 #include "model/IFamilyManager.h"
 #include "model/IFamilyTree.h"
@@ -23,6 +28,7 @@
 #include "model/IObjectCollection.h"
 #include "model/ISelectionTarget.h"
 #include "platform/text/text.h"
+#include "platform/ui/Balloon.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/testing/ExpectPopup.h"
 #include "platform/ui/testing/Layout.h"
@@ -229,9 +235,28 @@ TEST_F(PartnerPageOnKennedy, ListsThePartnersByBirthAndTheChildrenOfTheChosenOne
     ASSERT_EQ(selection->get_Selected(IID_PPV_ARGS(&partners)), S_OK);
     EXPECT_EQ(ids_Of(partners.Get()), (std::vector<LONG>{kOnassis, kJohnF}));
     EXPECT_EQ(selection->get_Selected(com::iid_of<IFamilyTree>, com::void_pp(&father)), E_NOINTERFACE);
+    // Both lists choose one row at a time.
+    for (int list : {P::kPartners, P::kChildren}) {
+        auto* rows = dynamic_cast<wxListCtrl*>(
+            ui::testing::find_Control(ui::window_Of(page_->GetDlgItem(list)), CPersonsPage::kList));
+        ASSERT_NE(rows, nullptr);
+        EXPECT_TRUE(rows->HasFlag(wxLC_SINGLE_SEL)) << list;
+    }
     EXPECT_TRUE(ui::testing::check_Layout(page_->wx()));
     ui::testing::pump();
     ui::testing::screenshot(frame_, "partner_page_kennedy");
+
+    // The hint button's text comes as a balloon at the button, not as a box.
+    {
+        ui::Balloon::Recorder balloons;
+        auto* hint = dynamic_cast<CHoverButton*>(ui::window_Of(page_->GetDlgItem(P::kHint)));
+        ASSERT_NE(hint, nullptr);
+        hint->on_Click();
+        ui::testing::pump();
+        ASSERT_EQ(balloons.balloons().size(), 1u);
+        EXPECT_EQ(balloons.balloons()[0].owner, page_->GetDlgItem(P::kHint));
+        EXPECT_EQ(balloons.balloons()[0].text, std::u16string(load_String(4589)));
+    }
 
     // Back on Onassis's row: no child, so the child commands wait for one.
     choose(P::kPartners, kOnassis);
@@ -323,6 +348,15 @@ TEST_F(PartnerPageOnKennedy, TheClipboardWorksOnTheListWhoseMenuWasShown) {
     EXPECT_EQ(clipboard_Person(), kCaroline);
     EXPECT_EQ(page_->active_List(), CPersonPageBase::kSecond);
     EXPECT_TRUE(host_.asked.empty());
+    // The view commands go to that list too.
+    ASSERT_TRUE(page_->commands().execute(16390));
+    for (const auto& [list, details] : {std::pair{P::kChildren, TRUE}, std::pair{P::kPartners, FALSE}}) {
+        ComPtr<ICommandTarget> target;
+        ASSERT_EQ(page_->query_Pane(list, com::iid_of<ICommandTarget>, com::void_pp(&target)), S_OK);
+        BOOL enabled = FALSE, checked = FALSE;
+        target->OnCommandUI(16390, &enabled, &checked);
+        EXPECT_EQ(checked, details) << list;
+    }
     // Cut copies the same way and then takes the child out of the family.
     pick_FromMenu(page_->children_List(), P::kCut);
     EXPECT_EQ(host_.asked, (std::vector<UINT>{4613}));
