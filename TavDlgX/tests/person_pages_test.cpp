@@ -459,6 +459,14 @@ TEST_F(ParentPageOnKennedy, ParentsAndSiblingsChangeThroughTheHostAndTheListsFol
     EXPECT_EQ(clipboard_Person(), kJohnVernou);
     EXPECT_EQ(host_.asked.size(), questions);
     EXPECT_EQ(rows_Of(Q::kParents), (std::vector<LONG>{kJohnVernou, kJanet}));
+    // "Eltern löschen" takes him out of the parents' family again: nobody is listed.
+    ASSERT_TRUE(page_->commands().execute(Q::kDeleteParents));
+    EXPECT_EQ(last_Question(), 4613u);
+    EXPECT_TRUE(rows_Of(Q::kParents).empty());
+    EXPECT_TRUE(rows_Of(Q::kSiblings).empty());
+    ComPtr<IPerson> father, mother;
+    person(kLawford)->get_Parents(&father, &mother);
+    EXPECT_EQ(father, nullptr);
 }
 
 TEST(PersonPageKinds, ThePagesAreKinds14And15) {
