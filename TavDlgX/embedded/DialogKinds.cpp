@@ -5,6 +5,7 @@
 
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
+#include "TavDlgX/miscpage/CPersonMiscPage.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
 #include "TavDlgX/persons/CFindPersonDlg.h"
 #include "TavDlgX/persons/CFindResultDlg.h"
@@ -42,7 +43,7 @@ std::map<int, DialogFactory>& factories() {
     static std::map<int, DialogFactory> made = {
         {10, make<CPersonListDlg>},  {11, make<CPersonsPage>}, {20, make<CFindPersonDlg>},
         {24, make<CStatsDlg>},       {30, make<CProgressDlg>}, {55, make<CFindResultDlg>},
-        {56, make<CFindResultsDlg>}, {60, make<CSoundExDlg>},
+        {56, make<CFindResultsDlg>}, {60, make<CSoundExDlg>},  {17, make<CPersonMiscPage>},
     };
     return made;
 }
