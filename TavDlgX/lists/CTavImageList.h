@@ -9,6 +9,7 @@
 
 #include "platform/win/types.h"
 
+class wxWindow;
 struct IUnknown;
 
 class CTavImageList {

@@ -99,8 +99,10 @@ bool CPersonMiscPage::OnInitDialog() {
     // left out rather than ending the list, so the ones after it still join.
     OnInit({});
     for (int id : {kPlaces, kSources, kNote, kOccupation}) {
-        ComPtr<IUnknown> hosted;
-        if (SUCCEEDED(query_Control(GetDlgItem(id), com::iid_of<IUnknown>, com::void_pp(&hosted))) && hosted)
+        // An empty control answers for itself, not with an edit dialog.
+        ComPtr<IEditDialog> hosted;
+        if (SUCCEEDED(query_Control(GetDlgItem(id), com::iid_of<IEditDialog>, com::void_pp(&hosted))) &&
+            hosted)
             OnInitSubItem(hosted.Get());
     }
     ui::apply_Panes(
@@ -115,8 +117,29 @@ bool CPersonMiscPage::OnInitDialog() {
                          << ui::item(kMenuButton, ui::top))
                      << ui::item(kNoteLabel, ui::grow_h) << ui::item(kNote, ui::grow),
         5);
+    // The fields measure themselves anew once they show.
+    defer([this] { fit_Hosts(); });
     update_Enable();
     return true;
+}
+
+void CPersonMiscPage::fit_Hosts() {
+    // A slot of the template may be lower than the dialog it hosts wants (a one-line field is taller here
+    // than on the template's system): the slot grows to it.
+    bool grown = false;
+    for (int id : {kPlaces, kSources, kOccupation}) {
+        wxWindow* host = ui::window_Of(GetDlgItem(id));
+        if (!host || host->GetChildren().empty()) continue;
+        wxWindow* hosted = host->GetChildren().front();
+        for (wxWindow* control : hosted->GetChildren())
+            control->InvalidateBestSize();
+        hosted->InvalidateBestSize();
+        const int wanted = hosted->GetBestSize().y;
+        if (wanted <= host->GetSize().y) continue;
+        host->SetMinSize(wxSize(host->GetMinSize().x, wanted));
+        grown = true;
+    }
+    if (grown) wx()->Layout();
 }
 
 void CPersonMiscPage::OnDestroy() {

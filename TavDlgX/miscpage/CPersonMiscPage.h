@@ -50,6 +50,7 @@ protected:
 
 private:
     void add_Commands();
+    void fit_Hosts();
     void show_Menu(POINT at);
     // The objects of the dialog hosted in the control; a control without a dialog is skipped (S_FALSE).
     HRESULT set_HostedObjects(int control, IUnknown* object, IUnknown* other);

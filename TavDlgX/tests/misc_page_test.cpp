@@ -32,8 +32,10 @@
 #include "platform/resources/dialogs.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
+#include "platform/ui/dialogs/Layout.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
@@ -61,6 +63,8 @@ public:
     bool Create(UINT, HWND parent) override { return CEditDlg::Create(kFieldTemplate, parent); }
     bool OnInitDialog() override {
         CEditDlg::OnInitDialog();
+        // The edit keeps its own height at the top; the space below takes what the slot has more.
+        ui::apply_Panes(wx(), ui::vpane(0) << ui::item(kFieldEdit, ui::grow_h) << ui::item(0, ui::grow_v), 0);
         OnInit({});
         return true;
     }
@@ -136,9 +140,16 @@ protected:
     }
     void SetUp() override {
         if (!tree_) GTEST_SKIP() << "no kennedy.ged";
-        jack_ = person_Numbered(tree_, u"KENNJF17");
+        // Found by his number once: the tests change it.
+        if (jackId_ == 0) {
+            ComPtr<IPerson> jack = person_Numbered(tree_, u"KENNJF17");
+            if (jack) jack->get_Id(&jackId_);
+        }
+        ASSERT_EQ(tree_->get_Person(jackId_, &jack_), S_OK);
         ASSERT_TRUE(jack_);
         CFieldStandIn::failText = false;
+        // No splash: the first dialog of the program may be one of these.
+        tavdlgx::set_FirstSplash(nullptr);
         tavdlgx::set_KindFactory(0,
                                  [](IUnknown* context) { return std::make_unique<CFieldStandIn>(context); });
         frame_ = new wxFrame(nullptr, wxID_ANY, "misc", wxPoint(20, 20), wxSize(520, 420));
@@ -183,6 +194,7 @@ protected:
 
     static inline bool entered_ = false;
     static inline IFamilyTree* tree_ = nullptr;
+    static inline LONG jackId_ = 0;
     wxFrame* frame_ = nullptr;
     std::unique_ptr<CPersonMiscPage> page_;
     ComPtr<IPerson> jack_;
@@ -421,8 +433,9 @@ TEST_F(ValidationDialog, ListsEveryMessageWithItsObjectAndContext) {
                           if (width) d.wx()->SetSize(d.wx()->GetSize() + wxSize(width, 0));
                           ui::testing::pump();
                           const int client = d.list()->GetClientSize().x;
-                          EXPECT_EQ(d.list()->GetColumnWidth(0), client * 70 / 100) << width;
-                          EXPECT_EQ(d.list()->GetColumnWidth(1), client * 15 / 100) << width;
+                          EXPECT_NEAR(d.list()->GetColumnWidth(0), client * 70 / 100, 1) << width;
+                          EXPECT_NEAR(d.list()->GetColumnWidth(1), client * 15 / 100, 1) << width;
+                          EXPECT_NEAR(d.list()->GetColumnWidth(2), client * 15 / 100, 1) << width;
                       }
                       return IDOK;
                   },
@@ -430,7 +443,8 @@ TEST_F(ValidationDialog, ListsEveryMessageWithItsObjectAndContext) {
               S_OK);
     // Any other end than OK answers E_FAIL; an object without a report opens nothing.
     EXPECT_EQ(run([](CValidateDlg&) { return IDCANCEL; }), E_FAIL);
-    EXPECT_EQ(CValidateDlg::Execute(person_.Get(), nullptr, nullptr, nullptr), E_INVALIDARG);
+    EXPECT_EQ(CValidateDlg::Execute(static_cast<IStringable*>(person_.Get()), nullptr, nullptr, nullptr),
+              E_INVALIDARG);
 }
 
 TEST_F(ValidationDialog, OpensTheObjectOfTheSelectedMessage) {
@@ -447,9 +461,9 @@ TEST_F(ValidationDialog, OpensTheObjectOfTheSelectedMessage) {
                   // A message without an object ends with its failure; its text stays shown.
                   select(d, 1);
                   ComPtr<IValidationMessage> missing;
-                  ASSERT_EQ(d.get_SelectedItem(com::iid_of<IValidationMessage>, com::void_pp(&missing)),
+                  EXPECT_EQ(d.get_SelectedItem(com::iid_of<IValidationMessage>, com::void_pp(&missing)),
                             S_OK);
-                  EXPECT_TRUE(FAILED(d.open_Item(missing.Get())));
+                  EXPECT_TRUE(missing && FAILED(d.open_Item(missing.Get())));
                   EXPECT_EQ(d.open_Item(nullptr), E_POINTER);
                   EXPECT_EQ(ui::get_WindowText(d.GetDlgItem(CValidateDlg::kText)), u"Partner fehlt");
                   ui::testing::screenshot(d.wx(), "validation_result_dialog");

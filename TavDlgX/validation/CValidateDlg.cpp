@@ -8,6 +8,7 @@
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/diagnostics/WideFileStream.h"
 #include "TavDlgX/dragdrop/ObjectCollector.h"
+#include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "TavDlgX/windows/WorkArea.h"
 #include "general/IGeneral.h"
@@ -18,6 +19,7 @@
 #include "platform/com/guid.h"
 #include "platform/text/codepage.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
@@ -153,15 +155,17 @@ void CValidateDlg::prepare(ui::DialogBuilder& builder) {
 
 bool CValidateDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
-    translate_Dialog(static_cast<int>(kValidateTemplate));
+    translate_Dialog(0);
     IUnknown* context = context_Object();
     host_Dialog(*this, kObjectPanel, kPanelKind, context);
     host_Dialog(*this, kContextPanel, kPanelKind, context);
     // A control whose panel could not be made is left out; the other one still joins.
     OnInit({});
     for (int id : {kObjectPanel, kContextPanel}) {
-        ComPtr<IUnknown> hosted;
-        if (SUCCEEDED(query_Control(GetDlgItem(id), com::iid_of<IUnknown>, com::void_pp(&hosted))) && hosted)
+        // An empty control answers for itself, not with an edit dialog.
+        ComPtr<IEditDialog> hosted;
+        if (SUCCEEDED(query_Control(GetDlgItem(id), com::iid_of<IEditDialog>, com::void_pp(&hosted))) &&
+            hosted)
             OnInitSubItem(hosted.Get());
     }
     static constexpr ui::Accel kKeys[] = {{FVIRTKEY | FCONTROL, 'C', static_cast<WORD>(kCopy)},
