@@ -448,27 +448,33 @@ TEST_F(ValidationDialog, ListsEveryMessageWithItsObjectAndContext) {
 }
 
 TEST_F(ValidationDialog, OpensTheObjectOfTheSelectedMessage) {
-    EXPECT_EQ(run([&](CValidateDlg& d) {
-                  select(d, 0);
-                  // A double click opens the message's object with the report as its other object.
-                  wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, d.list()->GetId());
-                  activated.SetEventObject(d.list());
-                  activated.m_itemIndex = 0;
-                  d.list()->ProcessWindowEvent(activated);
-                  EXPECT_EQ(date_->opened, 1);
-                  EXPECT_EQ(date_->openedWith, static_cast<IUnknown*>(report_.Get()));
-                  EXPECT_EQ(person_->opened, 0);
-                  // A message without an object ends with its failure; its text stays shown.
-                  select(d, 1);
-                  ComPtr<IValidationMessage> missing;
-                  EXPECT_EQ(d.get_SelectedItem(com::iid_of<IValidationMessage>, com::void_pp(&missing)),
-                            S_OK);
-                  EXPECT_TRUE(missing && FAILED(d.open_Item(missing.Get())));
-                  EXPECT_EQ(d.open_Item(nullptr), E_POINTER);
-                  EXPECT_EQ(ui::get_WindowText(d.GetDlgItem(CValidateDlg::kText)), u"Partner fehlt");
-                  ui::testing::screenshot(d.wx(), "validation_result_dialog");
-                  return IDOK;
-              }),
+    EXPECT_EQ(run(
+                  [&](CValidateDlg& d) {
+                      select(d, 0);
+                      // A double click opens the message's object with the report as its other object.
+                      wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, d.list()->GetId());
+                      activated.SetEventObject(d.list());
+                      activated.m_itemIndex = 0;
+                      d.list()->ProcessWindowEvent(activated);
+                      EXPECT_EQ(date_->opened, 1);
+                      EXPECT_EQ(date_->openedWith, static_cast<IUnknown*>(report_.Get()));
+                      EXPECT_EQ(person_->opened, 0);
+                      // A message without an object ends with its failure; its text stays shown.
+                      select(d, 1);
+                      ComPtr<IValidationMessage> missing;
+                      EXPECT_EQ(d.get_SelectedItem(com::iid_of<IValidationMessage>, com::void_pp(&missing)),
+                                S_OK);
+                      EXPECT_TRUE(missing && FAILED(d.open_Item(missing.Get())));
+                      EXPECT_EQ(d.open_Item(nullptr), E_POINTER);
+                      EXPECT_EQ(ui::get_WindowText(d.GetDlgItem(CValidateDlg::kText)), u"Partner fehlt");
+                      // The full text keeps the list's width whatever its length.
+                      EXPECT_EQ(ui::window_Of(d.GetDlgItem(CValidateDlg::kText))->GetSize().x,
+                                d.list()->GetSize().x);
+                      ui::testing::pump();
+                      ui::testing::screenshot(d.wx(), "validation_result_dialog");
+                      return IDOK;
+                  },
+                  ui::testing::ModalMode::live),
               S_OK);
 }
 

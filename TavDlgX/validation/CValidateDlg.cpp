@@ -2,6 +2,7 @@
 
 #include <wx/listctrl.h>
 #include <wx/settings.h>
+#include <wx/stattext.h>
 
 #include "TavCore/formats/FilterText.h"
 #include "TavCore/foundation/module/LinkedModule.h"
@@ -174,6 +175,8 @@ bool CValidateDlg::OnInitDialog() {
     if (wxWindow* text = ui::window_Of(GetDlgItem(kText))) {
         text->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
         text->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
+        // The layout gives it the dialog's width; a new text must not shrink it to the text's.
+        text->SetWindowStyleFlag(text->GetWindowStyleFlag() | wxST_NO_AUTORESIZE);
     }
     init_List();
     add_Commands();
