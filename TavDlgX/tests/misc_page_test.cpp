@@ -233,6 +233,8 @@ TEST_F(MiscPageOnKennedy, ObjectsWithoutAPersonClearAndDisableThePage) {
     EXPECT_TRUE(enabled(CPersonMiscPage::kClear));
     EXPECT_FALSE(enabled(CPersonMiscPage::kApply));
     EXPECT_FALSE(enabled(CPersonMiscPage::kValidate));
+    // Applied without a person, the page writes nothing anywhere.
+    EXPECT_EQ(page_->apply_All(nullptr), S_OK);
     // The page refused as its own object keeps what it showed.
     page_->set_Objects(jack_.Get(), tree_);
     IUnknown* self = static_cast<IEditDialog*>(page_.get());
