@@ -7,6 +7,7 @@
 #include "TavDlgX/addresspage/CPersonAddrPage.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
 #include "TavDlgX/filterdlg/CPersonFilterDlg.h"
+#include "TavDlgX/miscpage/CPersonMiscPage.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
 #include "TavDlgX/parentsdlg/CParentsDlg.h"
 #include "TavDlgX/personpages/CPersonParentPage.h"
@@ -51,6 +52,7 @@ std::map<int, DialogFactory>& factories() {
         {14, make<CPersonPartnerPage>},
         {15, make<CPersonParentPage>},
         {16, make<CPersonAddrPage>},
+        {17, make<CPersonMiscPage>},
         {18, make<CParentsDlg>},
         {20, make<CFindPersonDlg>},
         {24, make<CStatsDlg>},
