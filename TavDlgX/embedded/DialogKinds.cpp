@@ -6,6 +6,8 @@
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
+#include "TavDlgX/persondlg/CEditPersonPage.h"
+#include "TavDlgX/persondlg/CPersonDlg.h"
 #include "TavDlgX/persons/CFindPersonDlg.h"
 #include "TavDlgX/persons/CFindResultDlg.h"
 #include "TavDlgX/persons/CFindResultsDlg.h"
@@ -40,9 +42,10 @@ std::unique_ptr<CEditDlg> make(IUnknown* context) {
 // The kinds whose dialogs this library has.
 std::map<int, DialogFactory>& factories() {
     static std::map<int, DialogFactory> made = {
-        {10, make<CPersonListDlg>},  {11, make<CPersonsPage>}, {20, make<CFindPersonDlg>},
-        {24, make<CStatsDlg>},       {30, make<CProgressDlg>}, {55, make<CFindResultDlg>},
-        {56, make<CFindResultsDlg>}, {60, make<CSoundExDlg>},
+        {10, make<CPersonListDlg>},  {11, make<CPersonsPage>},   {12, make<CPersonDlg>},
+        {19, make<CEditPersonPage>}, {20, make<CFindPersonDlg>}, {24, make<CStatsDlg>},
+        {30, make<CProgressDlg>},    {55, make<CFindResultDlg>}, {56, make<CFindResultsDlg>},
+        {60, make<CSoundExDlg>},
     };
     return made;
 }
