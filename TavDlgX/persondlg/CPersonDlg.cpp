@@ -113,12 +113,13 @@ HRESULT CPersonDlg::CFieldListener::changed(IUnknown* sender) {
 CPersonDlg::CRefreshFace::CRefreshFace(CPersonDlg* dialog)
     : MemberFace(static_cast<IEditDialog*>(dialog)), dialog_(dialog) {}
 
+// A refresh of the tree empties the edited person's cached texts.
 HRESULT CPersonDlg::CRefreshFace::OnFeatureChanged(LONG_PTR, LONG_PTR, IUnknown*) {
-    return dialog_->own_Person()->reset_Texts();
+    return dialog_->person_ ? dialog_->person_->reset_Texts() : E_FAIL;
 }
 
 HRESULT CPersonDlg::CRefreshFace::OnFeaturesReset(IUnknown*) {
-    return dialog_->own_Person()->reset_Texts();
+    return dialog_->person_ ? dialog_->person_->reset_Texts() : E_FAIL;
 }
 
 CPersonDlg::CFamiliesFace::CFamiliesFace(CPersonDlg* dialog)

@@ -14,11 +14,13 @@
 #include "TavDlgX/edit/PersonData.h"
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
+#include "TavDlgX/host/CStyledPage.h"
 #include "TavDlgX/persondlg/CEditParentsDlg.h"
 #include "TavDlgX/persondlg/CEditPersonDlg.h"
 #include "TavDlgX/persondlg/CEditPersonPage.h"
 #include "TavDlgX/persondlg/CPersonDlg.h"
 #include "TavDlgX/persondlg/CSelectPersonDlg.h"
+#include "TavDlgX/persondlg/EditPersonFrames.h"
 #include "TavDlgX/tests/library_texts.h"
 #include "model/IAddressSet.h"
 #include "model/IDocumentFile.h"
@@ -625,6 +627,54 @@ TEST_F(ModalPersonDialogs, SelectPersonGivesTheChosenPersonOnlyAfterOk) {
             EXPECT_EQ(target->givenOther, nullptr);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the frame classes and the styled page
+
+TEST(PersonFrames, TheFrameDialogEndsAsAnOrdinaryDialog) {
+    for (int button : {IDOK, IDCANCEL}) {
+        ExpectModal<CEditPersonFrameDlg> script([&](CEditPersonFrameDlg& d) {
+            EXPECT_TRUE(ui::testing::check_Layout(d.wx()));
+            ui::testing::click(d.wx(), button);
+            return 0;
+        });
+        CEditPersonFrameDlg dialog(nullptr, nullptr);
+        EXPECT_EQ(dialog.DoModal(), button);
+    }
+    // The frame window erases nothing of its own.
+    auto* frame = new CEditPersonFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "frame"));
+    wxEraseEvent erase(frame->GetId());
+    erase.SetEventObject(frame);
+    EXPECT_TRUE(frame->GetEventHandler()->ProcessEvent(erase));
+    EXPECT_EQ(frame->GetBackgroundStyle(), wxBG_STYLE_PAINT);
+    frame->Destroy();
+}
+
+// A tab page that routes the help command to its hook.
+class CHelpPage : public CStyledPage {
+public:
+    CHelpPage() : CStyledPage(kFakePageTemplate, nullptr) {}
+    void do_Help() override { ++helps; }
+    void route() { route_Help(); }
+    int helps = 0;
+};
+
+TEST(PersonFrames, AStyledPageConsumesTheHelpCommandWhereItIsRouted) {
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "page");
+    CHelpPage page;
+    ASSERT_TRUE(page.Create(kFakePageTemplate, ui::hwnd_Of(frame)));
+    EXPECT_FALSE(page.commands().execute(CStyledPage::kHelpCommand));
+    page.route();
+    EXPECT_TRUE(page.commands().execute(CStyledPage::kHelpCommand));
+    EXPECT_EQ(page.helps, 1);
+    page.DestroyWindow();
+    frame->Destroy();
+    ui::testing::pump();
 }
 
 }  // namespace
