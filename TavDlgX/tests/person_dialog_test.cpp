@@ -10,9 +10,11 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 
+#include "Panelnub/PanelnubCtrl.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/edit/PersonData.h"
 #include "TavDlgX/embedded/DialogKinds.h"
+#include "TavDlgX/embedded/HostedDialogs.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/host/CStyledPage.h"
 #include "TavDlgX/persondlg/CEditParentsDlg.h"
@@ -62,6 +64,14 @@ constexpr ui::Item kFakePageItems[] = {
 constexpr ui::DialogTemplate kFakePage{kFakePageTemplate, {110, 40}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8,
                                        kFakePageItems};
 RES_DIALOG(kFakePage);
+// The fake parents page: its parents list is a persons page.
+constexpr int kFakeParentsTemplate = 7752;
+constexpr ui::Item kFakeParentsItems[] = {
+    {P::kParentsList, ui::Ctl::Control, u"", {4, 4, 100, 60}, 0, 0, {}, &kPanelnubClsid},
+};
+constexpr ui::DialogTemplate kFakeParents{
+    kFakeParentsTemplate, {110, 70}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8, kFakeParentsItems};
+RES_DIALOG(kFakeParents);
 
 // A name whose changes its listeners hear.
 class CFakeName final : public com::ComObject<IName, IStringable>, public com::CConnectionContainerMember {
@@ -109,7 +119,9 @@ ComPtr<CFakeName> fakeName;
 class CFakePage : public CEditDlg {
 public:
     CFakePage(IUnknown* context, int kind) : CEditDlg(kFakePageTemplate, context, nullptr), kind_(kind) {}
-    bool Create(UINT, HWND parent) override { return CEditDlg::Create(kFakePageTemplate, parent); }
+    bool Create(UINT, HWND parent) override {
+        return CEditDlg::Create(kind_ == 15 ? kFakeParentsTemplate : kFakePageTemplate, parent);
+    }
     const char16_t* get_ClassKeyText() const override { return u"FakePersonPage"; }
     HRESULT QueryInterface(REFIID iid, void** out) override {
         if (SUCCEEDED(CEditDlg::QueryInterface(iid, out))) return S_OK;
@@ -149,7 +161,13 @@ public:
 protected:
     bool OnInitDialog() override {
         CEditDlg::OnInitDialog();
-        ui::apply_Panes(wx(), ui::vpane(4) << ui::item(P::kRefNumber, ui::grow_h) << ui::item_growing(), 4);
+        if (kind_ == 15) {
+            host_Dialog(*this, P::kParentsList, 11, nullptr);
+            ui::apply_Panes(wx(), ui::vpane(4) << ui::item(P::kParentsList, ui::grow), 4);
+        } else {
+            ui::apply_Panes(
+                wx(), ui::vpane(4) << ui::item(P::kRefNumber, ui::grow_h) << ui::item(0, ui::grow_v), 4);
+        }
         OnInit({});
         return true;
     }
@@ -477,9 +495,11 @@ TEST_F(PersonDialog, AnswersThePersonAsThePagesHoldIt) {
     const char16_t* number = nullptr;
     EXPECT_EQ(own->get_RefNumber(&number), S_OK);
     EXPECT_EQ(std::u16string(number), u"R-17");
-    // The fake parents page has no parents list.
+    // An empty parents list: neither father nor mother.
     ComPtr<IPerson> father, mother;
-    EXPECT_TRUE(FAILED(own->get_Parents(&father, &mother)));
+    EXPECT_EQ(own->get_Parents(&father, &mother), S_OK);
+    EXPECT_EQ(father, nullptr);
+    EXPECT_EQ(mother, nullptr);
     // Validation needs both a report and a flags word.
     LONG flags = 0;
     ComPtr<IValidate> validate;
@@ -489,6 +509,96 @@ TEST_F(PersonDialog, AnswersThePersonAsThePagesHoldIt) {
     ASSERT_EQ(dialog_->create_Report(&report), S_OK);
     EXPECT_EQ(validate->Validate(report.Get(), nullptr), E_INVALIDARG);
     EXPECT_TRUE(SUCCEEDED(validate->Validate(report.Get(), &flags)));
+}
+
+TEST_F(PersonDialog, FatherAndMotherAreTheLastOfEachSexInTheParentsList) {
+    ASSERT_EQ(dialog_->set_Objects(person(0), tree_), S_OK);
+    // The parents list shows persons of both sexes, several of each.
+    ComPtr<IEditDialog> list;
+    ASSERT_EQ(dialog_->inner_Interface(P::kParentsPage, P::kParentsList, com::iid_of<IEditDialog>,
+                                       com::void_pp(&list)),
+              S_OK);
+    ComPtr<IPersonManager> all;
+    ASSERT_EQ(tree_->QueryInterface(IID_PPV_ARGS(&all)), S_OK);
+    ASSERT_EQ(list->set_Objects(all.Get(), tree_), S_OK);
+    ComPtr<IPersonManager> shown;
+    ASSERT_EQ(dialog_->inner_Interface(P::kParentsPage, P::kParentsList, com::iid_of<IPersonManager>,
+                                       com::void_pp(&shown)),
+              S_OK);
+    LONG lastMale = 0, lastFemale = 0;
+    ComPtr<IObjectCollection> members;
+    ASSERT_EQ(shown->get_Persons(&members), S_OK);
+    for (com::CEnumCursor<IEnumObjects> cursor(members.Get()); !cursor.at_End(); cursor.advance()) {
+        ComPtr<IPerson> member;
+        if (!cursor.get() || FAILED(cursor.get()->QueryInterface(IID_PPV_ARGS(&member)))) continue;
+        if (sex_Of(member.Get()) == 1) lastMale = id_Of(member.Get());
+        if (sex_Of(member.Get()) == 2) lastFemale = id_Of(member.Get());
+    }
+    ASSERT_NE(lastMale, 0);
+    ASSERT_NE(lastFemale, 0);
+    ComPtr<IPerson> own, father, mother;
+    ASSERT_EQ(dialog_->QueryInterface(IID_PPV_ARGS(&own)), S_OK);
+    EXPECT_EQ(own->get_Parents(&father, &mother), S_OK);
+    EXPECT_EQ(id_Of(father.Get()), lastMale);
+    EXPECT_EQ(id_Of(mother.Get()), lastFemale);
+    // Each value is optional.
+    EXPECT_EQ(own->get_Parents(nullptr, &mother), S_OK);
+    EXPECT_EQ(id_Of(mother.Get()), lastFemale);
+}
+
+// Records the states a dialog reports.
+class CStateListener final : public com::ComObject<IChildState> {
+public:
+    HRESULT set_Modified(BOOL flag, IUnknown* reporter, LONG_PTR) override {
+        modified.emplace_back(flag != FALSE, reporter);
+        return S_OK;
+    }
+    HRESULT set_Valid(BOOL, IUnknown*, LONG_PTR) override { return S_OK; }
+    std::vector<std::pair<bool, IUnknown*>> modified;
+};
+
+TEST_F(PersonDialog, TheEditPersonPageShowsThePersonAndSpeaksForThePersonDialog) {
+    auto page = std::make_unique<CEditPersonPage>(nullptr);
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "page", wxPoint(20, 20), wxSize(1200, 700));
+    ASSERT_TRUE(page->Create(kEditPersonPageTemplate, ui::hwnd_Of(frame)));
+    page->wx()->SetSize(frame->GetClientSize());
+    int id = 0;
+    EXPECT_EQ(page->get_ID(&id), S_OK);
+    EXPECT_EQ(id, 0x74726565);  // 'tree'
+    // Without a tree nothing is shown.
+    EXPECT_EQ(page->set_Objects(person(6), nullptr), E_INVALIDARG);
+    EXPECT_TRUE(page_Calls().empty());
+    EXPECT_EQ(page->set_Objects(person(6), tree_), S_OK);
+    ComPtr<IPerson> shown;
+    ASSERT_EQ(page->query_Control(page->GetDlgItem(CEditPersonPage::kPersonDialog), com::iid_of<IPerson>,
+                                  com::void_pp(&shown)),
+              S_OK);
+    EXPECT_EQ(id_Of(shown.Get()), id_Of(person(6)));
+    // A change inside the person dialog reaches the page's listeners from the page.
+    auto listener = com::make_object<CStateListener>();
+    ComPtr<IConnectionPointContainer> container;
+    ComPtr<IConnectionPoint> point;
+    DWORD cookie = 0;
+    ASSERT_EQ(page->QueryInterface(IID_PPV_ARGS(&container)), S_OK);
+    ASSERT_EQ(container->FindConnectionPoint(com::iid_of<IChildState>, &point), S_OK);
+    ASSERT_EQ(point->Advise(static_cast<IChildState*>(listener.Get()), &cookie), S_OK);
+    ComPtr<IChildState> inner;
+    ASSERT_EQ(shown.As(&inner), S_OK);
+    inner->set_Modified(TRUE, static_cast<IChildState*>(listener.Get()), 0);
+    ASSERT_EQ(listener->modified.size(), 1u);
+    EXPECT_TRUE(listener->modified[0].first);
+    EXPECT_EQ(listener->modified[0].second, static_cast<IUnknown*>(static_cast<IEditDialog*>(page.get())));
+    EXPECT_EQ(page->is_Modified(), S_OK);
+    point->Unadvise(cookie);
+    // The person dialog goes with the page's window.
+    inner = nullptr;
+    shown = nullptr;
+    point = nullptr;
+    container = nullptr;
+    EXPECT_TRUE(ui::testing::check_Layout(page->wx()));
+    page->DestroyWindow();
+    page.reset();
+    frame->Destroy();
 }
 
 TEST_F(PersonDialog, ShowsKennedysFirstPerson) {
