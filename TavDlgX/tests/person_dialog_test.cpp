@@ -111,6 +111,7 @@ std::vector<PageCall>& page_Calls() {
     return calls;
 }
 int failingKind = 0;
+int pageApplies = 0;
 std::map<int, IEditManager*> managers;
 ComPtr<CFakeName> fakeName;
 
@@ -153,6 +154,11 @@ public:
         }
         return CEditDlg::get_Object(iid, out);
     }
+    HRESULT apply_All(IUnknown* report) override {
+        ++pageApplies;
+        return CEditDlg::apply_All(report);
+    }
+    using CEditDlg::apply_All;
     // The name page tells that the person changed.
     HRESULT fire_Changed(IUnknown* object) {
         return com::relay_Event(get_Container(), &IFieldEvents::changed, object);
@@ -362,6 +368,14 @@ TEST_F(PersonDialog, ListsThePagesFromTheEndAndStepsBetweenThem) {
     EXPECT_EQ(dialog_->shown_Page(), P::kMiscPage);
     EXPECT_EQ(dialog_->select_PageByControl(P::kAddressPage), S_OK);
     EXPECT_EQ(dialog_->shown_Page(), P::kAddressPage);
+    // Every change notification shows its item's page, also the one of the item that loses the selection.
+    wxListCtrl* list = dialog_->page_List();
+    wxListEvent lost(wxEVT_LIST_ITEM_DESELECTED, list->GetId());
+    lost.SetEventObject(list);
+    lost.m_itemIndex = 0;
+    list->GetEventHandler()->ProcessEvent(lost);
+    EXPECT_EQ(dialog_->shown_Page(), P::kMiscPage);
+    EXPECT_FALSE(is_Enabled(P::kPrevious));
     EXPECT_TRUE(ui::testing::check_Layout(dialog_->wx()));
 }
 
@@ -647,7 +661,10 @@ TEST_F(ModalPersonDialogs, EditPersonEndsWithOkOrCancel) {
             ui::testing::click(d.wx(), c.button);
             return IDCANCEL;
         });
+        pageApplies = 0;
         EXPECT_EQ(ConfigureObjectW(com::iid_of<IFamilyTree>, tree_, person(4), 0, nullptr), c.result);
+        // OK applies each of the five pages through the edit-person page and the person dialog.
+        EXPECT_EQ(pageApplies, c.result == S_OK ? 5 : 0);
     }
     // Without a person (or a tree) no dialog opens.
     EXPECT_EQ(DisplayObjectW(com::iid_of<IFamilyTree>, tree_, nullptr, 0, nullptr), E_INVALIDARG);
