@@ -12,6 +12,8 @@
 #include "TavDlgX/parentsdlg/CParentsDlg.h"
 #include "TavDlgX/personpages/CPersonParentPage.h"
 #include "TavDlgX/personpages/CPersonPartnerPage.h"
+#include "TavDlgX/persondlg/CEditPersonPage.h"
+#include "TavDlgX/persondlg/CPersonDlg.h"
 #include "TavDlgX/persons/CFindPersonDlg.h"
 #include "TavDlgX/persons/CFindResultDlg.h"
 #include "TavDlgX/persons/CFindResultsDlg.h"
@@ -49,11 +51,13 @@ std::map<int, DialogFactory>& factories() {
         // clang-format off
         {10, make<CPersonListDlg>},
         {11, make<CPersonsPage>},
+        {12, make<CPersonDlg>},
         {14, make<CPersonPartnerPage>},
         {15, make<CPersonParentPage>},
         {16, make<CPersonAddrPage>},
         {17, make<CPersonMiscPage>},
         {18, make<CParentsDlg>},
+        {19, make<CEditPersonPage>},
         {20, make<CFindPersonDlg>},
         {24, make<CStatsDlg>},
         {30, make<CProgressDlg>},
