@@ -5,6 +5,8 @@
 
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
+#include "TavDlgX/namedlg/CNameDlg.h"
+#include "TavDlgX/namedlg/CPersonNamePage.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
 #include "TavDlgX/persons/CFindPersonDlg.h"
 #include "TavDlgX/persons/CFindResultDlg.h"
@@ -42,7 +44,8 @@ std::map<int, DialogFactory>& factories() {
     static std::map<int, DialogFactory> made = {
         {10, make<CPersonListDlg>},  {11, make<CPersonsPage>}, {20, make<CFindPersonDlg>},
         {24, make<CStatsDlg>},       {30, make<CProgressDlg>}, {55, make<CFindResultDlg>},
-        {56, make<CFindResultsDlg>}, {60, make<CSoundExDlg>},
+        {56, make<CFindResultsDlg>}, {60, make<CSoundExDlg>},  {4, make<CNameDlg>},
+        {13, make<CPersonNamePage>},  // the name dialog and the person name page
     };
     return made;
 }
