@@ -411,6 +411,7 @@ HRESULT CPersonNamePage::set_Objects(IUnknown* object, IUnknown* other) {
         return show_Person(person.Get());
     }
     person_ = nullptr;
+    fieldsShown_ = false;
     show_Person(nullptr);
     enable_Fields();
     return E_INVALIDARG;
@@ -419,6 +420,7 @@ HRESULT CPersonNamePage::set_Objects(IUnknown* object, IUnknown* other) {
 HRESULT CPersonNamePage::show_Person(IPerson* person) {
     if (!person) return E_FAIL;
     person_ = person;
+    fieldsShown_ = false;
     ComPtr<IName> name;
     ComPtr<IImageManager> images;
     ComPtr<IEventList> events;
@@ -438,8 +440,11 @@ HRESULT CPersonNamePage::show_Person(IPerson* person) {
         FAILED(hr = hosted->set_Objects(events.Get(), treeId_.Get())))
         return hr;
     update_LivingEnable(events.Get());
-    if (FAILED(hr = show_Sex(person)) || FAILED(hr = show_Religion(person))) return hr;
-    return show_Living(person);
+    if (FAILED(hr = show_Sex(person)) || FAILED(hr = show_Religion(person)) ||
+        FAILED(hr = show_Living(person)))
+        return hr;
+    fieldsShown_ = true;
+    return hr;
 }
 
 HRESULT CPersonNamePage::connect_Events() {
@@ -538,18 +543,21 @@ HRESULT CPersonNamePage::show_Living(IPerson* person) {
     return check_Living(person && person->is_Living() == S_OK);
 }
 
+// Values the page did not show for the person (a hosted dialog failed before them) count as unchanged: the
+// page never writes what the user could not see.
 bool CPersonNamePage::sex_Unchanged() {
     LONG sex = kNoSex;
-    return !person_ || (SUCCEEDED(person_->get_Sex(&sex)) && sex == selected_Sex());
+    return !person_ || !fieldsShown_ || (SUCCEEDED(person_->get_Sex(&sex)) && sex == selected_Sex());
 }
 
 bool CPersonNamePage::religion_Unchanged() {
     LONG index = kNoReligion;
-    return !person_ || (SUCCEEDED(person_->get_Religion(&index)) && index == selected_Religion());
+    return !person_ || !fieldsShown_ ||
+           (SUCCEEDED(person_->get_Religion(&index)) && index == selected_Religion());
 }
 
 bool CPersonNamePage::living_Unchanged() {
-    return !person_ || living_Checked() == (person_->is_Living() == S_OK);
+    return !person_ || !fieldsShown_ || living_Checked() == (person_->is_Living() == S_OK);
 }
 
 bool CPersonNamePage::update_LivingEnable(IEventList* events) {

@@ -106,4 +106,6 @@ private:
     ComPtr<IPerson> person_;
     ComPtr<IUnknown> treeId_;
     ComPtr<common::IAdviseList> connections_;
+    // Sex, religion and living show the person's values.
+    bool fieldsShown_ = false;
 };

@@ -680,4 +680,30 @@ TEST_F(NameDialogsOnKennedy, TheSexListFollowsPartnerLinksAndTheLivingFlagDeaths
     EXPECT_EQ(page->apply_for_Validation(nullptr), E_INVALIDARG);
 }
 
+// The pictures dialog is not there (its host stays empty): the page stops before sex, religion and living,
+// and applying it writes none of them.
+TEST_F(NameDialogsOnKennedy, WithAnEmptyHostThePageWritesNothingItDidNotShow) {
+    tavdlgx::set_KindFactory(2, nullptr);
+    IPerson* person = person_Where([](IPerson* p) {
+        LONG sex = 0;
+        return SUCCEEDED(p->get_Sex(&sex)) && sex == 2;
+    });
+    ASSERT_NE(person, nullptr);
+    CPersonNamePage* page = make_Page(person);
+    ASSERT_NE(page, nullptr);
+    LONG religion = 0;
+    person->get_Religion(&religion);
+    const bool living = person->is_Living() == S_OK;
+    EXPECT_TRUE(FAILED(page->set_Objects(person, tree_)));
+    EXPECT_EQ(page->selected_Sex(), CPersonNamePage::kNoSex);
+    EXPECT_NE(page->is_Modified(), S_OK);
+    EXPECT_TRUE(SUCCEEDED(page->apply_All(nullptr)));
+    LONG sex = 0, nowReligion = 0;
+    person->get_Sex(&sex);
+    person->get_Religion(&nowReligion);
+    EXPECT_EQ(sex, 2);
+    EXPECT_EQ(nowReligion, religion);
+    EXPECT_EQ(person->is_Living() == S_OK, living);
+}
+
 }  // namespace
