@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -316,10 +317,12 @@ protected:
     }
     void SetUp() override {
         if (!tree_) GTEST_SKIP() << "no kennedy.ged";
-        tavdlgx::set_KindFactory(0, [](IUnknown* context) { return std::make_unique<CFakeField>(context); });
+        // The library's own dialogs of these kinds, when it has them, come back after the test.
+        builtIn_[0] = tavdlgx::set_KindFactory(
+            0, [](IUnknown* context) { return std::make_unique<CFakeField>(context); });
         for (int kind : {2, 8})
-            tavdlgx::set_KindFactory(kind,
-                                     [](IUnknown* context) { return std::make_unique<CFakePanel>(context); });
+            builtIn_[kind] = tavdlgx::set_KindFactory(
+                kind, [](IUnknown* context) { return std::make_unique<CFakePanel>(context); });
         frame_ = new wxFrame(nullptr, wxID_ANY, "name", wxPoint(20, 20), wxSize(560, 480));
         frame_->Show();
     }
@@ -330,8 +333,9 @@ protected:
         holder_.reset();
         if (frame_) frame_->Destroy();
         ui::testing::pump();
-        for (int kind : {0, 2, 8})
-            tavdlgx::set_KindFactory(kind, nullptr);
+        for (auto& [kind, factory] : builtIn_)
+            tavdlgx::set_KindFactory(kind, std::move(factory));
+        builtIn_.clear();
     }
 
     // The first person for whom the test holds.
@@ -400,6 +404,7 @@ protected:
     wxFrame* frame_ = nullptr;
     std::unique_ptr<CNameDlg> name_;
     std::unique_ptr<CHolderDlg> holder_;
+    std::map<int, tavdlgx::DialogFactory> builtIn_;
 };
 
 TEST_F(NameDialogsOnKennedy, TheSharedFieldShowsTheFirstFilledPartInPartOrder) {
@@ -704,6 +709,35 @@ TEST_F(NameDialogsOnKennedy, WithAnEmptyHostThePageWritesNothingItDidNotShow) {
     EXPECT_EQ(sex, 2);
     EXPECT_EQ(nowReligion, religion);
     EXPECT_EQ(person->is_Living() == S_OK, living);
+}
+
+// With the library's own auto-complete field (when this build has it): the parts show in the fields, and a
+// part put through the dialog is written on apply.
+TEST_F(NameDialogsOnKennedy, TheLibrarysFieldsShowAndWriteTheParts) {
+    if (!builtIn_[0]) GTEST_SKIP() << "the library has no auto-complete field yet";
+    tavdlgx::set_KindFactory(0, builtIn_[0]);
+    IPerson* person = person_Where([](IPerson* p) {
+        ComPtr<IName> name;
+        return SUCCEEDED(p->get_Name(&name)) && !part_Of(name.Get(), 0).empty() &&
+               part_Of(name.Get(), CNameDlg::kTitlePart).empty();
+    });
+    ASSERT_NE(person, nullptr);
+    ComPtr<IName> name;
+    ASSERT_EQ(person->get_Name(&name), S_OK);
+    CNameDlg& dialog = make_NameDialog();
+    ASSERT_EQ(dialog.set_Objects(name.Get(), person), S_OK);
+    EXPECT_EQ(field_Text(dialog, CNameDlg::kGivenName), part_Of(name.Get(), 0));
+    EXPECT_EQ(field_Text(dialog, CNameDlg::kSurname), part_Of(name.Get(), 2));
+    ASSERT_EQ(dialog.chosen_Part(), CNameDlg::kTitlePart);
+    ComPtr<IName> face;
+    ASSERT_EQ(dialog.QueryInterface(IID_PPV_ARGS(&face)), S_OK);
+    ASSERT_EQ(face->set_Part(CNameDlg::kTitlePart, u"Dr."), S_OK);
+    EXPECT_EQ(field_Text(dialog, CNameDlg::kPartField), u"Dr.");
+    EXPECT_EQ(dialog.is_Modified(), S_OK);
+    EXPECT_TRUE(SUCCEEDED(dialog.apply_All(nullptr)));
+    EXPECT_EQ(part_Of(name.Get(), CNameDlg::kTitlePart), u"Dr.");
+    EXPECT_EQ(dialog.is_Modified(), S_FALSE);
+    name->set_Part(CNameDlg::kTitlePart, u"");
 }
 
 }  // namespace
