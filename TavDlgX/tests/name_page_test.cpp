@@ -18,6 +18,7 @@
 
 #include "Panelnub/PanelnubCtrl.h"
 #include "TavCommon/connections/AdviseList.h"
+#include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "TavDlgX/namedlg/CNameDlg.h"
@@ -566,6 +567,11 @@ TEST_F(NameDialogsOnKennedy, ThePageShowsThePersonAndAppliesSexReligionAndLiving
     person->get_Religion(&religion);
     EXPECT_EQ(page->selected_Sex(), 1);
     EXPECT_EQ(page->selected_Religion(), religion);
+    auto* religions =
+        dynamic_cast<wxChoice*>(ui::window_Of(page->GetDlgItem(CPersonNamePage::kReligionList)));
+    ASSERT_NE(religions, nullptr);
+    ASSERT_EQ(religions->GetCount(), 34u);
+    EXPECT_EQ(ui::from_Wx(religions->GetString(33)), std::u16string(load_String(4290)));
     const bool living = person->is_Living() == S_OK;
     EXPECT_EQ(page->living_Checked(), living);
     wxWindow* window = page->wx();
