@@ -41,6 +41,8 @@ namespace {
 
 constexpr int kNameKind = 4, kPictureKind = 2, kEventsKind = 8;
 constexpr int kSexImages = 8217, kSexImageWidth = 16;
+// The strip's background, as the person tree reads it.
+constexpr COLORREF kSexImagesMask = RGB(255, 0, 255);
 constexpr UINT kFirstReligionText = 4257;
 
 // The sex list: text, image in the strip and the sex value.
@@ -361,7 +363,7 @@ void CPersonNamePage::fill_SexList() {
     auto* list = dynamic_cast<wxBitmapComboBox*>(ui::window_Of(GetDlgItem(kSexList)));
     if (!list) return;
     const std::vector<wxBitmap> images =
-        ui::load_ImageStrip(win::this_Module(), kSexImages, kSexImageWidth, RGB(255, 255, 255));
+        ui::load_ImageStrip(win::this_Module(), kSexImages, kSexImageWidth, kSexImagesMask);
     list->Clear();
     for (std::size_t i = 0; i < kSexEntries.size(); ++i) {
         const SexEntry& entry = kSexEntries[i];

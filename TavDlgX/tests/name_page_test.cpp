@@ -446,6 +446,8 @@ TEST_F(NameDialogsOnKennedy, TheSharedFieldShowsTheFirstFilledPartInPartOrder) {
     for (LONG index : {1, 3, 4, 5})
         name->set_Part(index, u"");
     EXPECT_TRUE(ui::testing::check_Layout(dialog.wx()));
+    frame_->Update();
+    ui::testing::pump();
     ui::testing::screenshot(frame_, "name_dialog");
 }
 
