@@ -4,6 +4,7 @@
 // small fakes here.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -281,6 +282,60 @@ public:
         return S_OK;
     }
     bool dead = false;
+};
+
+// A name that keeps its parts as plain features and counts what is written into it.
+class CTextFeature final : public com::ComObject<IFeature, IStringable> {
+public:
+    explicit CTextFeature(std::u16string text) : text_(std::move(text)) {}
+    HRESULT get_Text(const char16_t** text) override {
+        *text = text_.c_str();
+        return S_OK;
+    }
+    HRESULT get_String(const char16_t** text) override { return get_Text(text); }
+    HRESULT has_Text() override { return text_.empty() ? E_FAIL : S_OK; }
+    LONG is_Filled() override { return text_.empty() ? 0 : 1; }
+    LONG add_Use() override { return 1; }
+    LONG remove_Use() override { return 0; }
+
+private:
+    std::u16string text_;
+};
+
+class CCountingName final : public com::ComObject<IName> {
+public:
+    CCountingName() {
+        for (auto& part : parts_)
+            part = com::make_object<CTextFeature>(u"");
+        parts_[0] = com::make_object<CTextFeature>(u"Rose");
+        parts_[2] = com::make_object<CTextFeature>(u"Fitzgerald");
+    }
+    HRESULT get_Text(const char16_t** text) override { return parts_[0]->get_Text(text); }
+    HRESULT get_PartLabel(LONG, const char16_t** label) override {
+        *label = u"Teil";
+        return S_OK;
+    }
+    HRESULT get_Part(LONG index, const char16_t** text) override {
+        return index < 0 || index > 5 ? E_FAIL : parts_[static_cast<std::size_t>(index)]->get_Text(text);
+    }
+    HRESULT get_PartValue(LONG index, IFeature** value, IFeatureList** pool) override {
+        if (pool) *pool = nullptr;
+        if (index < 0 || index > 5) return E_FAIL;
+        *value = ComPtr<IFeature>(parts_[static_cast<std::size_t>(index)]).Detach();
+        return S_OK;
+    }
+    HRESULT set_Part(LONG index, const char16_t* text) override {
+        ++writes;
+        parts_[static_cast<std::size_t>(index)] = com::make_object<CTextFeature>(text ? text : u"");
+        return S_OK;
+    }
+    HRESULT set_PartFrom(LONG index, IUnknown* source) override {
+        return set_Part(index, text_Of(source).c_str());
+    }
+    int writes = 0;
+
+private:
+    std::array<ComPtr<IFeature>, 6> parts_;
 };
 
 ComPtr<IFamilyTree> open_Kennedy() {
@@ -746,6 +801,24 @@ TEST_F(NameDialogsOnKennedy, TheLibrarysFieldsShowAndWriteTheParts) {
     EXPECT_EQ(part_Of(name.Get(), CNameDlg::kTitlePart), u"Dr.");
     EXPECT_EQ(dialog.is_Modified(), S_FALSE);
     name->set_Part(CNameDlg::kTitlePart, u"");
+}
+
+// An unchanged dialog hands out its name without writing into it; once a field changed, every part is
+// written, the parts off screen through the scratch field.
+TEST_F(NameDialogsOnKennedy, OnlyAChangedDialogWritesTheNameItHandsOut) {
+    auto name = com::make_object<CCountingName>();
+    CNameDlg& dialog = make_NameDialog();
+    ASSERT_EQ(dialog.set_Objects(static_cast<IName*>(name.Get()), nullptr), S_OK);
+    ComPtr<IName> out;
+    ASSERT_EQ(dialog.get_Object(IID_PPV_ARGS(&out)), S_OK);
+    EXPECT_TRUE(com::is_SameObject(out.Get(), name.Get()));
+    EXPECT_EQ(name->writes, 0);
+    ASSERT_TRUE(
+        ui::testing::type(ui::window_Of(dialog.GetDlgItem(CNameDlg::kGivenName)), kFieldEdit, "Rosa"));
+    ASSERT_EQ(dialog.get_Object(IID_PPV_ARGS(&out)), S_OK);
+    EXPECT_EQ(name->writes, 6);
+    EXPECT_EQ(part_Of(name.Get(), 0), u"Rosa");
+    EXPECT_EQ(part_Of(name.Get(), 2), u"Fitzgerald");
 }
 
 }  // namespace
