@@ -8,6 +8,8 @@
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
 #include "TavDlgX/filterdlg/CPersonFilterDlg.h"
 #include "TavDlgX/miscpage/CPersonMiscPage.h"
+#include "TavDlgX/namedlg/CNameDlg.h"
+#include "TavDlgX/namedlg/CPersonNamePage.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
 #include "TavDlgX/parentsdlg/CParentsDlg.h"
 #include "TavDlgX/personpages/CPersonParentPage.h"
@@ -49,9 +51,11 @@ std::unique_ptr<CEditDlg> make(IUnknown* context) {
 std::map<int, DialogFactory>& factories() {
     static std::map<int, DialogFactory> made = {
         // clang-format off
+        {4, make<CNameDlg>},
         {10, make<CPersonListDlg>},
         {11, make<CPersonsPage>},
         {12, make<CPersonDlg>},
+        {13, make<CPersonNamePage>},
         {14, make<CPersonPartnerPage>},
         {15, make<CPersonParentPage>},
         {16, make<CPersonAddrPage>},
