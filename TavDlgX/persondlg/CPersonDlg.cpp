@@ -356,11 +356,7 @@ HRESULT CPersonDlg::connect_NamePage() {
         ComPtr<IName> name;
         if (SUCCEEDED(own_Person()->get_Name(&name)) && name)
             nameConnections_->advise(name.Get(), &headerListener_, com::iid_of<IFieldEvents>);
-        ComPtr<IUnknown> namePage;
-        if (SUCCEEDED(page_Interface(kNamePage, com::iid_of<IUnknown>, com::void_pp(&namePage))) && namePage)
-            nameConnections_->advise(namePage.Get(), &sexListener_, com::iid_of<IFieldEvents>);
-        else
-            log_EditFailure("CEditDlgBase::add_ConnectionFromCtrl", E_FAIL);
+        add_ConnectionFromCtrl(nameConnections_.Get(), kNamePage, &sexListener_, com::iid_of<IFieldEvents>);
     }
     // A refresh of the tree empties the person's cached texts.
     if (refreshConnections_) refreshConnections_->clear();
