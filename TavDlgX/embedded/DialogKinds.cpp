@@ -5,6 +5,8 @@
 
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
+#include "TavDlgX/fields/CAddressDlg.h"
+#include "TavDlgX/fields/CAutoComplDlg.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
 #include "TavDlgX/persons/CFindPersonDlg.h"
 #include "TavDlgX/persons/CFindResultDlg.h"
@@ -40,9 +42,10 @@ std::unique_ptr<CEditDlg> make(IUnknown* context) {
 // The kinds whose dialogs this library has.
 std::map<int, DialogFactory>& factories() {
     static std::map<int, DialogFactory> made = {
-        {10, make<CPersonListDlg>},  {11, make<CPersonsPage>}, {20, make<CFindPersonDlg>},
-        {24, make<CStatsDlg>},       {30, make<CProgressDlg>}, {55, make<CFindResultDlg>},
-        {56, make<CFindResultsDlg>}, {60, make<CSoundExDlg>},
+        {0, make<CAutoComplDlg>}, {5, make<CAddressDlg>},     {10, make<CPersonListDlg>},
+        {11, make<CPersonsPage>}, {20, make<CFindPersonDlg>}, {24, make<CStatsDlg>},
+        {30, make<CProgressDlg>}, {55, make<CFindResultDlg>}, {56, make<CFindResultsDlg>},
+        {60, make<CSoundExDlg>},
     };
     return made;
 }
