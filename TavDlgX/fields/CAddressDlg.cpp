@@ -111,10 +111,14 @@ HRESULT CAddressDlg::set_Objects(IUnknown* object, IUnknown* other) {
 HRESULT CAddressDlg::fill_Types(IAddressOwner* owner) {
     auto* types = dynamic_cast<wxChoice*>(ui::window_Of(GetDlgItem(kTypeList)));
     if (types) types->Clear();
-    if (!owner) return E_FAIL;
     // The entries' addresses stay alive until the new ones are in.
     const std::vector<ComPtr<IAddress>> previous = std::move(heldAddresses_);
     heldAddresses_.clear();
+    if (!owner) {
+        // Nothing owned, nothing to apply into.
+        shownAddress_ = nullptr;
+        return E_FAIL;
+    }
     if (!types) return S_FALSE;
     ComPtr<IUnknown> collection;
     HRESULT hr = owner->get_Enumerator(&collection);
@@ -269,11 +273,11 @@ ComPtr<Face> CAddressDlg::field_Face(int id) {
 }
 
 bool CAddressDlg::fields_Differ() {
-    const int index = selected_Index();
-    if (index < 0 || index >= static_cast<int>(heldAddresses_.size())) return true;
-    IAddress* stored = heldAddresses_[static_cast<std::size_t>(index)].Get();
+    // Against the address on display: when the type list's selection has just moved, the fields still
+    // hold the values of the address shown before.
+    if (!shownAddress_ || selected_Index() < 0) return true;
     for (const FieldValue& field : kFieldValues)
-        if (field_String(field.id) != value_Of(stored, field.get)) return true;
+        if (field_String(field.id) != value_Of(shownAddress_.Get(), field.get)) return true;
     return false;
 }
 
@@ -446,7 +450,8 @@ HRESULT CAddressDlg::COwnerFace::get_Enumerator(IUnknown** out) {
             items.emplace_back(owner_->heldAddresses_[i]);
     auto holder = com::make_object<core::CVectorHolder<ComPtr<IUnknown>>>(std::move(items));
     ComPtr<IAddressList> list;
-    const HRESULT hr = core::make_Collection(list.GetAddressOf(), holder.Get(), core::HeldItems<IAddress>{holder.Get()});
+    const HRESULT hr =
+        core::make_Collection(list.GetAddressOf(), holder.Get(), core::HeldItems<IAddress>{holder.Get()});
     if (FAILED(hr)) return hr;
     *out = list.Detach();
     return S_OK;

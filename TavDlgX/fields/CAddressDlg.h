@@ -41,7 +41,7 @@ public:
 
     // The first of the two objects that owns addresses; its addresses fill the type list.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
-    // S_OK when a field differs from the selected address (or a sub-field changed), else E_FAIL.
+    // S_OK when a field differs from the shown address (or a sub-field changed), else E_FAIL.
     HRESULT is_Modified() override;
     // Writes the fields into the shown address after the city and country fields are applied.
     HRESULT apply_All(IUnknown* report) override;
@@ -146,7 +146,7 @@ private:
     ComPtr<Face> field_Face(int id);
     const char16_t* ring_Text(std::u16string text);
     std::u16string field_String(int id) const;
-    // Whether a text field differs from the selected entry's address.
+    // Whether a text field differs from the address shown (always, without a selected entry).
     bool fields_Differ();
     int selected_Index() const;
     void on_TypeChanged();
