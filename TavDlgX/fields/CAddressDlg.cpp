@@ -1,5 +1,7 @@
 #include "TavDlgX/fields/CAddressDlg.h"
 
+#include <algorithm>
+
 #include <wx/choice.h>
 #include <wx/settings.h>
 #include <wx/statbmp.h>
@@ -322,6 +324,10 @@ bool CAddressDlg::OnInitDialog() {
     host_Dialog(*this, kCity, 0, context);
     host_Dialog(*this, kCountry, 0, context);
     if (context) context->Release();
+    // Each field's row is as tall as the field itself.
+    for (int id : {kCity, kCountry})
+        if (wxWindow* host = ui::window_Of(GetDlgItem(id)); host && !host->GetChildren().empty())
+            host->SetSize(wxSize(host->GetSize().x, host->GetChildren().front()->GetBestSize().y));
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton)))) {
         button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
         button->set_Menu(win::this_Module(), kMenu, hwnd());
@@ -337,9 +343,11 @@ bool CAddressDlg::OnInitDialog() {
                 caption->SetFont(emphasized);
             caption->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
         }
+    align_Labels();
     using ui::grow_h, ui::item;
-    const auto row = [](int icon, int label, int field, unsigned mode = grow_h) {
-        return ui::hpane(4) << item(icon) << item(label) << item(field, mode);
+    const auto row = [](int icon, int label, int field) {
+        return icon ? ui::hpane(4) << item(icon) << item(label) << item(field, grow_h)
+                    : ui::hpane(4) << item(label) << item(field, grow_h);
     };
     ui::apply_Panes(
         wx(),
@@ -369,6 +377,31 @@ bool CAddressDlg::OnInitDialog() {
     OnInit_Ids({kCity, kCountry, 0});
     update_Enabling();
     return true;
+}
+
+void CAddressDlg::align_Labels() {
+    // The fields start in one column: each label as wide as the widest, an icon's width more where its row
+    // has no icon.
+    constexpr int kWithIcon[] = {8695, 8742, 8280, 8314, 8580, 8510};
+    constexpr int kWithoutIcon[] = {8261, 8384, 8453};
+    const auto best_Width = [this](int id) {
+        wxWindow* label = ui::window_Of(GetDlgItem(id));
+        return label ? label->GetBestSize().x : 0;
+    };
+    int widest = 0;
+    for (int id : kWithIcon)
+        widest = std::max(widest, best_Width(id));
+    for (int id : kWithoutIcon)
+        widest = std::max(widest, best_Width(id));
+    wxWindow* icon = ui::window_Of(GetDlgItem(8345));
+    const int iconWidth = icon ? icon->GetSize().x + wx()->FromDIP(4) : 0;
+    const auto widen = [this](int id, int width) {
+        if (wxWindow* label = ui::window_Of(GetDlgItem(id))) label->SetSize(width, label->GetSize().y);
+    };
+    for (int id : kWithIcon)
+        widen(id, widest);
+    for (int id : kWithoutIcon)
+        widen(id, widest + iconWidth);
 }
 
 void CAddressDlg::OnDestroy() {

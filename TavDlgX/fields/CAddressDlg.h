@@ -152,6 +152,7 @@ private:
     void on_TypeChanged();
     void report_State();
     void add_Commands();
+    void align_Labels();
     void open_Shell(const std::u16string& target);
 
     ComPtr<IAddressOwner> owner_;
