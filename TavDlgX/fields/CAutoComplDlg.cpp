@@ -125,7 +125,8 @@ HRESULT CAutoComplDlg::set_Objects(IUnknown* object, IUnknown* other) {
         hr = E_INVALIDARG;
     }
     update_Enabling();
-    return hr;
+    // Before the window exists the objects wait for it (the edit base gives them again then).
+    return SUCCEEDED(hr) && !is_Initialised() ? S_FALSE : hr;
 }
 
 HRESULT CAutoComplDlg::get_Object(REFIID iid, void** out) {

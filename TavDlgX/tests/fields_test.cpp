@@ -314,6 +314,17 @@ TEST_F(AutoComplField, WithoutAListTheFieldIsClearedAndDisabled) {
     EXPECT_EQ(text_Of(field_->feature()), u"Fieldtown Plain");
 }
 
+TEST_F(KennedyPlaces, ObjectsGivenBeforeTheWindowAreShownWithIt) {
+    ComPtr<IFeature> place;
+    ASSERT_EQ(places_->get_Feature(u"Fieldtown Early", &place), S_OK);
+    CAutoComplDlg field(nullptr);
+    EXPECT_EQ(field.set_Objects(place.Get(), places_.Get()), S_FALSE);
+    ASSERT_TRUE(field.Create(kAutoComplTemplate, ui::hwnd_Of(frame_)));
+    EXPECT_EQ(ui::get_WindowText(field.GetDlgItem(CAutoComplDlg::kCombo)), u"Fieldtown Early");
+    EXPECT_TRUE(ui::window_Of(field.GetDlgItem(CAutoComplDlg::kCombo))->IsEnabled());
+    field.DestroyWindow();
+}
+
 TEST_F(KennedyPlaces, TheKindsOfTheFieldAndTheAddressDialogAreMade) {
     for (int kind : {0, 5}) {
         ComPtr<IEmbeddedDialog> dialog;
