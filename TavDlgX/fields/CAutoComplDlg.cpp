@@ -490,8 +490,9 @@ HRESULT CAutoComplDlg::CTextFace::put_Text(const char16_t* text) {
 HRESULT CAutoComplDlg::CEditFieldFace::set_Selection(LONG first, LONG last) {
     wxComboBox* box = owner_->combo();
     if (!box) return E_FAIL;
-    box->SetSelection(first, last);
+    // Focus first: the toolkit selects a whole entry when it gains the focus.
     box->SetFocus();
+    box->SetSelection(first, last);
     return S_OK;
 }
 

@@ -223,6 +223,11 @@ TEST_F(AutoComplField, TextFaceAndTheFeatureBehindTheText) {
     ComPtr<IFeature> fieldFeature;
     ASSERT_EQ(asField.As(&fieldFeature), S_OK);
     EXPECT_EQ(fieldFeature->is_Filled(), 1);
+    EXPECT_EQ(edit->set_Selection(1, 3), S_OK);
+    ui::testing::pump();
+    long from = 0, to = 0;
+    combo_->GetSelection(&from, &to);
+    EXPECT_EQ(std::pair(from, to), std::pair(1L, 3L));
     text->put_Text(u"");
     EXPECT_EQ(fieldFeature->has_Text(), E_FAIL);
     // An empty field commits to the list's shared empty feature.
@@ -303,8 +308,19 @@ TEST_F(AutoComplField, NotifiesOncePerFinishedEditAndFollowsTheList) {
 TEST_F(AutoComplField, WithoutAListTheFieldIsClearedAndDisabled) {
     ASSERT_EQ(field_->set_Objects(feature_Of(u"").Get(), places_.Get()), S_OK);
     EXPECT_TRUE(combo_->IsEnabled());
+    // The menu's commands: editing the list and resetting need a feature; the references are not there.
+    const auto enabled = [&](UINT id) {
+        BOOL on = TRUE, checked = FALSE;
+        field_->update_Command(id, &on, &checked);
+        return on != FALSE;
+    };
+    EXPECT_TRUE(enabled(CAutoComplDlg::kEditList));
+    EXPECT_TRUE(enabled(CAutoComplDlg::kReset));
+    EXPECT_FALSE(enabled(CAutoComplDlg::kReferences));
     EXPECT_EQ(field_->set_Objects(feature_Of(u"").Get(), nullptr), E_INVALIDARG);
     EXPECT_FALSE(combo_->IsEnabled());
+    EXPECT_FALSE(enabled(CAutoComplDlg::kEditList));
+    EXPECT_FALSE(enabled(CAutoComplDlg::kReset));
     EXPECT_EQ(field_->list(), nullptr);
     EXPECT_EQ(field_->feature(), nullptr);
     // A plain text object with a list: an exact place text shows that place.
