@@ -4,10 +4,16 @@
 #include <map>
 
 #include "TavDlgX/RegisteredNames.h"
+#include "TavDlgX/addresspage/CPersonAddrPage.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
 #include "TavDlgX/fields/CAddressDlg.h"
 #include "TavDlgX/fields/CAutoComplDlg.h"
+#include "TavDlgX/filterdlg/CPersonFilterDlg.h"
+#include "TavDlgX/miscpage/CPersonMiscPage.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
+#include "TavDlgX/parentsdlg/CParentsDlg.h"
+#include "TavDlgX/personpages/CPersonParentPage.h"
+#include "TavDlgX/personpages/CPersonPartnerPage.h"
 #include "TavDlgX/persons/CFindPersonDlg.h"
 #include "TavDlgX/persons/CFindResultDlg.h"
 #include "TavDlgX/persons/CFindResultsDlg.h"
@@ -42,10 +48,24 @@ std::unique_ptr<CEditDlg> make(IUnknown* context) {
 // The kinds whose dialogs this library has.
 std::map<int, DialogFactory>& factories() {
     static std::map<int, DialogFactory> made = {
-        {0, make<CAutoComplDlg>}, {5, make<CAddressDlg>},     {10, make<CPersonListDlg>},
-        {11, make<CPersonsPage>}, {20, make<CFindPersonDlg>}, {24, make<CStatsDlg>},
-        {30, make<CProgressDlg>}, {55, make<CFindResultDlg>}, {56, make<CFindResultsDlg>},
+        // clang-format off
+        {0, make<CAutoComplDlg>},
+        {5, make<CAddressDlg>},
+        {10, make<CPersonListDlg>},
+        {11, make<CPersonsPage>},
+        {14, make<CPersonPartnerPage>},
+        {15, make<CPersonParentPage>},
+        {16, make<CPersonAddrPage>},
+        {17, make<CPersonMiscPage>},
+        {18, make<CParentsDlg>},
+        {20, make<CFindPersonDlg>},
+        {24, make<CStatsDlg>},
+        {30, make<CProgressDlg>},
+        {52, make<CPersonFilterDlg>},
+        {55, make<CFindResultDlg>},
+        {56, make<CFindResultsDlg>},
         {60, make<CSoundExDlg>},
+        // clang-format on
     };
     return made;
 }

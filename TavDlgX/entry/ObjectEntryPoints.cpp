@@ -9,6 +9,7 @@
 #include "TavDlgX/host/CEditGenericDlg.h"
 #include "TavDlgX/pages/ControlPageSource.h"
 #include "TavDlgX/persons/CFindDlg.h"
+#include "TavDlgX/validation/CValidateDlg.h"
 #include "appcontext/CAppContext.h"
 #include "model/IExportOptions.h"
 #include "model/IExportSelection.h"
@@ -26,6 +27,8 @@ constexpr int kExportOptions = -2;
 constexpr int kAboutDialog = -3;
 // The row of the person selection dialog.
 constexpr int kFindDialog = -4;
+// The row of the validation result dialog.
+constexpr int kValidateDialog = -5;
 
 struct Row {
     GUID kind;
@@ -43,7 +46,7 @@ const Row kConfigureRows[] = {
     {com::make_guid("CEE4C4BC-68D3-4B8E-8D86-1BB959EE08D0"), -1, 0},     // short source entry
     {com::make_guid("8B20AB2E-2F0B-4764-BE33-D5F64F48E6F6"), -4, 0},     // ISearch
     {com::make_guid("973E27EC-4899-484C-9977-0E7F7531F9C4"), -1, 0},     // source finder
-    {com::make_guid("B3AC65F5-C292-4324-A056-1704CA660D54"), -1, 0},     // validation object
+    {com::make_guid("B3AC65F5-C292-4324-A056-1704CA660D54"), -5, 0},     // validation object
     {com::make_guid("FA0F4CBC-2449-4D6E-8189-26ECD52998A5"), -1, 0},     // IPerson
     {com::make_guid("195BEBD1-2370-4D03-AD0F-406B6C72904E"), -1, 0},     // IDate
     {com::make_guid("AD603037-4144-4F58-8FE9-EFDC94D64658"), -1, 0},     // IImageManager
@@ -129,6 +132,8 @@ HRESULT open_Target(const ObjectTarget& target, IUnknown* object, IUnknown* othe
         return show_AboutDialog(object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind == kFindDialog)
         return CFindDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
+    if (target.kind == kValidateDialog)
+        return CValidateDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind < 0) return E_NOTIMPL;
     return display_HostedDialog(target.kind, target.captionId, object, other,
                                 reinterpret_cast<IUnknown*>(context), parent);
