@@ -6,6 +6,8 @@
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/addresspage/CPersonAddrPage.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
+#include "TavDlgX/fields/CAddressDlg.h"
+#include "TavDlgX/fields/CAutoComplDlg.h"
 #include "TavDlgX/filterdlg/CPersonFilterDlg.h"
 #include "TavDlgX/miscpage/CPersonMiscPage.h"
 #include "TavDlgX/namedlg/CNameDlg.h"
@@ -51,7 +53,9 @@ std::unique_ptr<CEditDlg> make(IUnknown* context) {
 std::map<int, DialogFactory>& factories() {
     static std::map<int, DialogFactory> made = {
         // clang-format off
+        {0, make<CAutoComplDlg>},
         {4, make<CNameDlg>},
+        {5, make<CAddressDlg>},
         {10, make<CPersonListDlg>},
         {11, make<CPersonsPage>},
         {12, make<CPersonDlg>},
