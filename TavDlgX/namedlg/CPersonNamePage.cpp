@@ -309,10 +309,6 @@ HRESULT CPersonNamePage::query_Host(int control, REFIID iid, void** out) {
 
 void CPersonNamePage::prepare(ui::DialogBuilder& builder) {
     CEditDlg::prepare(builder);
-    builder.custom(kSexList, [](wxWindow* parent, int wxId, const ui::Item&) -> wxWindow* {
-        return new wxBitmapComboBox(parent, wxId, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                                    wxCB_READONLY);
-    });
 }
 
 bool CPersonNamePage::OnInitDialog() {

@@ -11,7 +11,7 @@ constexpr ui::Item kPersonNameItems[] = {
     {P::kTitle, ui::Ctl::Static, u"", {0, 0, 1, 1}},
     {P::kNameHost, ui::Ctl::Control, u"", {5, 5, 100, 58}, 0, 0, {}, &kPanelnubClsid},
     {P::kSexLabel, ui::Ctl::Static, u"Geschlecht", {5, 66, 48, 8}},
-    {P::kSexList, ui::Ctl::Custom, u"", {5, 76, 48, 60}, CBS_DROPDOWNLIST | WS_TABSTOP, 0, u"ComboBoxEx32"},
+    {P::kSexList, ui::Ctl::Custom, u"", {5, 76, 48, 12}, CBS_DROPDOWNLIST | WS_TABSTOP, 0, u"ComboBoxEx32"},
     {P::kReligionLabel, ui::Ctl::Static, u"Religion", {57, 66, 48, 8}},
     {P::kReligionList, ui::Ctl::ComboList, u"", {57, 76, 48, 100}, WS_VSCROLL},
     {P::kLiving, ui::Ctl::Check, u"&Person lebt noch", {5, 92, 100, 10}},

@@ -150,8 +150,9 @@ protected:
         CFieldStandIn::failText = false;
         // No splash: the first dialog of the program may be one of these.
         tavdlgx::set_FirstSplash(nullptr);
-        tavdlgx::set_KindFactory(0,
-                                 [](IUnknown* context) { return std::make_unique<CFieldStandIn>(context); });
+        // The library's own field comes back after the test.
+        builtInField_ = tavdlgx::set_KindFactory(
+            0, [](IUnknown* context) { return std::make_unique<CFieldStandIn>(context); });
         frame_ = new wxFrame(nullptr, wxID_ANY, "misc", wxPoint(20, 20), wxSize(520, 420));
         page_ = std::make_unique<CPersonMiscPage>(nullptr);
         ASSERT_TRUE(page_->Create(kMiscPageTemplate, ui::hwnd_Of(frame_)));
@@ -160,11 +161,11 @@ protected:
         ui::testing::pump();
     }
     void TearDown() override {
-        tavdlgx::set_KindFactory(0, nullptr);
         if (page_) page_->DestroyWindow();
         page_.reset();
         if (frame_) frame_->Destroy();
         ui::testing::pump();
+        tavdlgx::set_KindFactory(0, std::move(builtInField_));
     }
 
     std::u16string text(int id) { return ui::get_WindowText(page_->GetDlgItem(id)); }
@@ -197,6 +198,7 @@ protected:
     static inline LONG jackId_ = 0;
     wxFrame* frame_ = nullptr;
     std::unique_ptr<CPersonMiscPage> page_;
+    tavdlgx::DialogFactory builtInField_;
     ComPtr<IPerson> jack_;
 };
 

@@ -81,7 +81,8 @@ DWORD style_Of(const Item& item) {
     const DWORD mask = type_Mask(item.kind);
     // A type the item names replaces its kind's (a check box made BS_AUTO3STATE).
     const DWORD type = (item.style & mask) ? (item.style & mask) : (base & mask);
-    return ((base | item.style) & ~mask) | type;
+    const DWORD style = ((base | item.style) & ~mask) | type;
+    return item.hidden ? style & ~WS_VISIBLE : style;
 }
 
 RuntimeTemplate::RuntimeTemplate(int id, SizeDlu size, DWORD style, DWORD ex, std::u16string_view caption,

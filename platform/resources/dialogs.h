@@ -209,6 +209,8 @@ struct Item {
     DWORD style = 0, ex = 0;
     std::u16string_view cls = {};
     const GUID* clsid = nullptr;
+    // Made without WS_VISIBLE ("NOT WS_VISIBLE" in a resource script): pages that share one place.
+    bool hidden = false;
 };
 
 // One RT_DLGINIT record: a string a combo or list box gets before the dialog is initialised.
