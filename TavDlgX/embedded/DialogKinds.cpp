@@ -17,6 +17,7 @@
 #include "TavDlgX/persons/CFindResultsDlg.h"
 #include "TavDlgX/persons/CPersonListDlg.h"
 #include "TavDlgX/persons/CPersonsPage.h"
+#include "TavDlgX/picture/CPictureDlg.h"
 #include "TavDlgX/progress/CProgressDlg.h"
 #include "TavDlgX/services/SplashPicture.h"
 #include "TavDlgX/statistics/CStatsDlg.h"
@@ -55,6 +56,7 @@ std::map<int, DialogFactory>& factories() {
         {17, make<CPersonMiscPage>},
         {18, make<CParentsDlg>},
         {20, make<CFindPersonDlg>},
+        {23, make<CPictureDlg>},
         {24, make<CStatsDlg>},
         {30, make<CProgressDlg>},
         {52, make<CPersonFilterDlg>},
