@@ -280,6 +280,18 @@ TEST_F(Views, NewViewsOpenInPagesOfTheirOwn) {
     ASSERT_NE(dynamic_cast<quivet::CGraphView*>(chart), nullptr);
     EXPECT_EQ(chart->hosted(), nullptr);
     EXPECT_TRUE(ui::testing::check_Layout(chart->page()));
+
+    // The picture view of the person hosts the picture pane with its zoom control.
+    ASSERT_TRUE(enabled(person_, 16577));
+    person_->execute_Command(16577);
+    ASSERT_EQ(frame_->view_Pages()->GetPageCount(), 4u);
+    CObjectView* picture = view_At(3);
+    ASSERT_NE(dynamic_cast<quivet::CPictureView*>(picture), nullptr);
+    ASSERT_NE(picture->hosted(), nullptr);
+    EXPECT_NE(picture->page()->FindWindow(ui::WxIds::to_Wx(8551)), nullptr);
+    ui::testing::pump(std::chrono::milliseconds(100));
+    EXPECT_TRUE(ui::testing::check_Layout(picture->page()));
+    ui::testing::screenshot(frame_, "quivet_picture_view");
 }
 
 // "A&uswahl" asks for the selection first; a selection that is not confirmed opens no view and leaves no
