@@ -56,7 +56,7 @@ constexpr int kMaxPath = 260;
 constexpr unsigned kRowsPerCopy = 16;
 constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064L);
 // The file error the framework shows for an export that failed.
-constexpr UINT kFileErrorText = 4103;
+constexpr UINT kFileErrorText = 4668;
 
 const tavlog::LoggerPtr& logger() {
     return dlgx_EditLogger();
@@ -283,6 +283,7 @@ bool CPictureDlg::OnInitDialog() {
     ui::apply_Panes(wx(), ui::hpane(4) << ui::item(kZoom, ui::grow)
                                        << (ui::vpane(4) << ui::item(kMenuButton) << ui::item(kPlaceholder)));
     OnInit({});
+    register_DragDrop(true);
     update_Controls();
     return true;
 }
