@@ -13,9 +13,11 @@
 
 #include "Pixelon/services/FilterManagers.h"
 #include "TavCommon/printing/ITiledPicture.h"
+#include "TavCommon/printing/PrintFactories.h"
 #include "TavCommon/tests/picture_support.h"
 #include "TavControls/PictureCtrl.h"
 #include "TavControls/PictureZoomCtrl.h"
+#include "TavCore/printing/IPrintable.h"
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/picture/CPictureDlg.h"
 #include "appcontext/CAppContext.h"
@@ -26,6 +28,7 @@
 #include "platform/com/clipboard.h"
 #include "platform/com/dataobject.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/scopes.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/testing/Layout.h"
@@ -298,6 +301,41 @@ TEST_F(PicturePaneTest, PrintPreviewWaitsForALayoutAndTheFacesAnswerAsThePaneDoe
     // Reset lets the picture go.
     EXPECT_EQ(static_cast<IEditDialog*>(dialog_.get())->reset(), S_OK);
     EXPECT_EQ(dialog_->picture(), nullptr);
+}
+
+TEST_F(PicturePaneTest, PrintingSplitsThePictureIntoTheLayoutsPages) {
+    ASSERT_TRUE(created_);
+    auto picture = com::make_object<CFakePicture>(10000, 10000);
+    dialog_->set_Picture(picture.Get(), 1, 1);
+    ComPtr<IPrintable> printing;
+    ASSERT_EQ(
+        dialog_->QueryInterface(com::iid_of<IPrintable>, reinterpret_cast<void**>(printing.GetAddressOf())),
+        S_OK);
+    LONG pages = 0;
+    // Without a layout the existing one is asked for: there is none.
+    EXPECT_EQ(printing->get_PageCount(1, &pages, 0, 0), E_POINTER);
+
+    ComPtr<ITiledPicture> tiles;
+    ASSERT_EQ(CreateTiledPicture(&tiles, nullptr), S_OK);
+    dialog_->set_PrintLayout(tiles.Get());
+    const DeviceMode* mode = nullptr;
+    const DeviceNames* names = nullptr;
+    ASSERT_EQ(printing->get_PageCount(1, &pages, reinterpret_cast<LONG_PTR>(&mode),
+                                      reinterpret_cast<LONG_PTR>(&names)),
+              S_OK);
+    LONG count = 0;
+    ASSERT_EQ(tiles->get_TileCount(&count), S_OK);
+    EXPECT_EQ(pages, count);
+    EXPECT_GE(pages, 1);
+
+    // The layout shows the pane's picture: printing a page renders it.
+    CMemoryDC dc(CreateCompatibleDC(nullptr));
+    picture->calls.clear();
+    EXPECT_EQ(printing->begin_Print(dc.get(), dc.get()), S_OK);
+    EXPECT_EQ(printing->PrintPage(dc.get(), dc.get(), 1), S_OK);
+    EXPECT_FALSE(picture->calls.empty());
+    EXPECT_EQ(printing->end_Print(dc.get(), dc.get()), S_OK);
+    EXPECT_EQ(printing->Print(nullptr, 0), E_FAIL);
 }
 
 TEST(PicturePaneKind, Kind23MakesThePaneOfTemplate8888) {
