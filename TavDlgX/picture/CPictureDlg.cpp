@@ -43,6 +43,7 @@
 #include "platform/ui/dialogs/Layout.h"
 #include "platform/win/file.h"
 #include "platform/win/module.h"
+#include "platform/win/safefile.h"
 #include "streams/processes.h"
 #include "streams/streams.h"
 
@@ -491,10 +492,14 @@ HENHMETAFILE CPictureDlg::copyPicture(HDC reference, const char16_t* file) {
 }
 
 void CPictureDlg::export_Metafile(const char16_t* file) {
+    // Written beside the target and put in its place only when complete: a failure keeps the old file.
+    win::CSafeFileWrite written(file ? file : u"");
+    if (written.temp_Path().empty()) com::check(E_FAIL);
     CMemoryDC reference(CreateCompatibleDC(nullptr));
-    HENHMETAFILE made = copyPicture(reference.get(), file);
+    HENHMETAFILE made = copyPicture(reference.get(), written.temp_Path().c_str());
     if (!made) com::check(E_FAIL);
     if (!DeleteEnhMetaFile(made)) LOG4CXX_ERROR(logger(), "Error deleting the metafile.");
+    if (!written.commit()) com::check(E_FAIL);
 }
 
 bool CPictureDlg::export_Bitmap(const char16_t* file, IUnknown* owner, HWND window) {
@@ -529,13 +534,19 @@ bool CPictureDlg::export_Bitmap(const char16_t* file, IUnknown* owner, HWND wind
     if (!writer) com::check(E_FAIL);
     int readerWidth = 0, readerHeight = 0;
     com::check(reader->get_Size(&readerWidth, &readerHeight));
-    ComPtr<IStream> stream;
-    com::check(CreateStreamOnFileW(&stream, file, GENERIC_WRITE));
-    writer->open(stream.Get(), readerWidth, readerHeight);
-    HRESULT hr = filters->copy_Rows(writer.Get(), reader.Get(), kRowsPerCopy);
-    const HRESULT closed = writer->close();
-    if (SUCCEEDED(hr)) hr = closed;
-    com::check(hr);
+    // As the metafile: the target is replaced only by a complete file.
+    win::CSafeFileWrite written(file);
+    if (written.temp_Path().empty()) com::check(E_FAIL);
+    {
+        ComPtr<IStream> stream;
+        com::check(CreateStreamOnFileW(&stream, written.temp_Path().c_str(), GENERIC_WRITE));
+        writer->open(stream.Get(), readerWidth, readerHeight);
+        HRESULT hr = filters->copy_Rows(writer.Get(), reader.Get(), kRowsPerCopy);
+        const HRESULT closed = writer->close();
+        if (SUCCEEDED(hr)) hr = closed;
+        com::check(hr);
+    }
+    if (!written.commit()) com::check(E_FAIL);
     return true;
 }
 

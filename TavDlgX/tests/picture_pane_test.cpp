@@ -238,6 +238,20 @@ TEST_F(PicturePaneTest, ExportWritesByExtensionAndReportsOnlyFailuresWithAFile) 
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_EQ(errors_[0], unwritable);
 
+    // A picture that fails to render leaves an existing file as it was.
+    auto failing = com::make_object<CFakePicture>(100, 100);
+    failing->renderResult = E_UNEXPECTED;
+    dialog_->set_Picture(failing.Get(), 1, 1);
+    for (const char16_t* name : {u"kept.emf", u"kept.png"}) {
+        const std::u16string kept = folder_.get_Path(name);
+        write_Bytes(kept, "old");
+        dialog_->ExportGraphics(kept.c_str(), nullptr, nullptr);
+        EXPECT_EQ(read_Bytes(kept), "old");
+        EXPECT_EQ(errors_.back(), kept);
+    }
+    errors_.clear();
+    errors_.push_back(unwritable);
+
     // A cancelled file dialog shows no error.
     {
         ui::testing::ExpectModal<wxFileDialog> cancel([](wxFileDialog&) { return wxID_CANCEL; });
