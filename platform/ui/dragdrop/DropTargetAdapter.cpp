@@ -4,6 +4,7 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/UiDispatcher.h"
 #include "platform/ui/dragdrop/ClipboardAdapter.h"
+#include "platform/ui/dragdrop/DragSource.h"
 #include "platform/win/registered_names.h"
 
 namespace ui {
@@ -130,8 +132,22 @@ ComPtr<IDropTarget> DropTargetAdapter::target() const {
     return target;
 }
 
-POINTL DropTargetAdapter::screen_Point(wxCoord x, wxCoord y) const {
+wxWindow* DropTargetAdapter::holder() const {
+    // A composite control (a list under its header) passes the adapter on to an inner window, which gets
+    // the drag's points.
+    std::function<wxWindow*(wxWindow*)> find = [&](wxWindow* window) -> wxWindow* {
+        for (wxWindow* child : window->GetChildren())
+            if (wxWindow* found = find(child)) return found;
+        return window->GetDropTarget() == this ? window : nullptr;
+    };
     wxWindow* window = window_Of(window_);
+    if (!window) return nullptr;
+    wxWindow* inner = find(window);
+    return inner ? inner : window;
+}
+
+POINTL DropTargetAdapter::screen_Point(wxCoord x, wxCoord y) const {
+    wxWindow* window = holder();
     const wxPoint at = window ? window->ClientToScreen(wxPoint(x, y)) : wxPoint(x, y);
     return POINTL{at.x, at.y};
 }
@@ -149,7 +165,8 @@ ComPtr<IDataObject> DropTargetAdapter::offered_Data(const wxDataFormat& matched,
 }
 
 DWORD DropTargetAdapter::enter(IDataObject* data, DWORD keys, POINTL point) {
-    effect_ = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    const OwnDrag* own = own_Drag();
+    effect_ = own ? own->allowed : DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
     ComPtr<IDropTarget> drop = target();
     if (!drop || FAILED(drop->DragEnter(data, keys, point, &effect_))) effect_ = DROPEFFECT_NONE;
     return effect_;
@@ -177,7 +194,11 @@ DWORD DropTargetAdapter::drop(IDataObject* data, DWORD keys, POINTL point, HRESU
 }
 
 wxDragResult DropTargetAdapter::OnEnter(wxCoord x, wxCoord y, wxDragResult) {
-    return drag_Result(enter(offered_Data(GetMatchingPair(), false).Get(), drag_Keys(), screen_Point(x, y)));
+    // A drag of ours brings its data object itself.
+    const OwnDrag* own = own_Drag();
+    const ComPtr<IDataObject> data =
+        own ? ComPtr<IDataObject>(own->data) : offered_Data(GetMatchingPair(), false);
+    return drag_Result(enter(data.Get(), drag_Keys(), screen_Point(x, y)));
 }
 
 wxDragResult DropTargetAdapter::OnDragOver(wxCoord x, wxCoord y, wxDragResult) {
@@ -193,6 +214,12 @@ bool DropTargetAdapter::OnDrop(wxCoord, wxCoord) {
 }
 
 wxDragResult DropTargetAdapter::OnData(wxCoord x, wxCoord y, wxDragResult) {
+    if (OwnDrag* own = own_Drag()) {
+        // The target's answer is the drag's effect.
+        own->effect = drop(own->data, drag_Keys(), screen_Point(x, y));
+        own->dropped = true;
+        return drag_Result(own->effect);
+    }
     if (!GetData()) return wxDragNone;
     return drag_Result(drop(offered_Data(GetMatchingPair(), true).Get(), drag_Keys(), screen_Point(x, y)));
 }
@@ -213,9 +240,11 @@ std::vector<CLIPFORMAT> droppable_Formats() {
 
 void install_DropTargets() {
     set_DropRegistrationHook(&registration_Changed);
+    set_DragSourceHook(&ui::DoDragDrop);
 }
 
 void remove_DropTargets() {
+    set_DragSourceHook(nullptr);
     set_DropRegistrationHook(nullptr);
 }
 
