@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/com/ComObject.h"
@@ -64,6 +65,14 @@ std::string toolkit_Bytes(wxDataObjectComposite& all, const wxDataFormat& format
     if (auto* custom = dynamic_cast<wxCustomDataObject*>(object))
         return std::string(static_cast<const char*>(custom->GetData()), custom->GetSize());
     return {};
+}
+
+// What the toolkit is told of the target's effect. A drag of ours offers the toolkit copy and move only (the
+// toolkit's drag source has no link): a link shows as a copy, and the drag still ends with the link.
+wxDragResult toolkit_Result(DWORD effect) {
+    if (own_Drag() && (effect & (DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK)) == DROPEFFECT_LINK)
+        return wxDragCopy;
+    return drag_Result(effect);
 }
 
 // Gives the window an adapter while a target is registered for it, and none after. On the UI thread.
@@ -194,23 +203,37 @@ DWORD DropTargetAdapter::drop(IDataObject* data, DWORD keys, POINTL point, HRESU
 }
 
 wxDragResult DropTargetAdapter::OnEnter(wxCoord x, wxCoord y, wxDragResult) {
+    if (leaving_) {
+        leaving_ = false;
+        leave();
+    }
     // A drag of ours brings its data object itself.
     const OwnDrag* own = own_Drag();
     const ComPtr<IDataObject> data =
         own ? ComPtr<IDataObject>(own->data) : offered_Data(GetMatchingPair(), false);
-    return drag_Result(enter(data.Get(), drag_Keys(), screen_Point(x, y)));
+    return toolkit_Result(enter(data.Get(), drag_Keys(), screen_Point(x, y)));
 }
 
 wxDragResult DropTargetAdapter::OnDragOver(wxCoord x, wxCoord y, wxDragResult) {
-    return drag_Result(over(drag_Keys(), screen_Point(x, y)));
+    return toolkit_Result(over(drag_Keys(), screen_Point(x, y)));
 }
 
 void DropTargetAdapter::OnLeave() {
-    leave();
+    // The toolkit reports leaving also right before a drop: the target hears of it only when no drop
+    // follows.
+    leaving_ = true;
+    UiDispatcher::instance().post([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.expired() || !leaving_) return;
+        leaving_ = false;
+        leave();
+    });
 }
 
 bool DropTargetAdapter::OnDrop(wxCoord, wxCoord) {
-    return effect_ != DROPEFFECT_NONE;
+    leaving_ = false;
+    if (effect_ != DROPEFFECT_NONE) return true;
+    leave();
+    return false;
 }
 
 wxDragResult DropTargetAdapter::OnData(wxCoord x, wxCoord y, wxDragResult) {
@@ -218,9 +241,12 @@ wxDragResult DropTargetAdapter::OnData(wxCoord x, wxCoord y, wxDragResult) {
         // The target's answer is the drag's effect.
         own->effect = drop(own->data, drag_Keys(), screen_Point(x, y));
         own->dropped = true;
-        return drag_Result(own->effect);
+        return toolkit_Result(own->effect);
     }
-    if (!GetData()) return wxDragNone;
+    if (!GetData()) {
+        leave();
+        return wxDragNone;
+    }
     return drag_Result(drop(offered_Data(GetMatchingPair(), true).Get(), drag_Keys(), screen_Point(x, y)));
 }
 

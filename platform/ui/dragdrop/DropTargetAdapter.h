@@ -5,6 +5,7 @@
 
 #include <wx/dnd.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/com/ComPtr.h"
@@ -48,6 +49,9 @@ private:
     // The drop target's data object (owned by the toolkit's drop target), filled when a drop delivers.
     wxDataObjectComposite* composite_ = nullptr;
     DWORD effect_ = DROPEFFECT_NONE;
+    // The toolkit reported leaving; the target is told when no drop follows.
+    bool leaving_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The toolkit's format of a registered clipboard format (its registered name); invalid for others.

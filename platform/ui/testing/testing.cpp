@@ -237,10 +237,9 @@ ui::DragRunner drop_At(wxWindow* window, const wxPoint& screen) {
         const wxPoint at = holder->ScreenToClient(screen);
         wxDragResult result = target->OnEnter(at.x, at.y, wxDragCopy);
         result = target->OnDragOver(at.x, at.y, result);
-        if (!target->OnDrop(at.x, at.y)) {
-            target->OnLeave();
-            return wxDragNone;
-        }
+        // GTK tells the target that the drag leaves before it drops.
+        target->OnLeave();
+        if (!target->OnDrop(at.x, at.y)) return wxDragNone;
         return target->OnData(at.x, at.y, result);
     };
 }

@@ -37,8 +37,8 @@ bool focus(wxWindow* parent, int id);
 wxWindow* find_Control(wxWindow* parent, int id);
 
 // A drag runner (ui::set_DragRunner) that drops at a point of the screen on the window's drop adapter as the
-// toolkit's drag does: enter, over, drop and data. For drags of this process onto its registered targets;
-// wxDragNone when the window takes no drops.
+// toolkit's drag does: enter, over, leave, drop and data. For drags of this process onto its registered
+// targets; wxDragNone when the window takes no drops.
 ui::DragRunner drop_At(wxWindow* window, const wxPoint& screen);
 
 // What the screen shows at a point, as 0xRRGGBB.

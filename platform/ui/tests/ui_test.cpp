@@ -347,7 +347,12 @@ TEST(DragSource, DropOnATargetOfThisProcessAnswersItsEffect) {
     ASSERT_EQ(RegisterDragDrop(ui::hwnd_Of(panel), target.Get()), S_OK);
     ASSERT_TRUE(pump_Until([&] { return panel->GetDropTarget() != nullptr; }));
     const wxPoint centre = panel->ClientToScreen(wxPoint(150, 100));
-    const ui::DragRunner previous = ui::set_DragRunner(ui::testing::drop_At(panel, centre));
+    // What the toolkit's drag source hears: it knows copy and move only.
+    wxDragResult told = wxDragError;
+    const ui::DragRunner previous = ui::set_DragRunner(
+        [&, drop = ui::testing::drop_At(panel, centre)](wxDataObject& data, int flags, IDropSource* source) {
+            return told = drop(data, flags, source);
+        });
 
     auto offered = com::make_object<COfferedData>(u"Name", std::vector<std::u16string>{}, 0, "");
     auto source = com::make_object<CFeedbackSource>();
@@ -356,28 +361,48 @@ TEST(DragSource, DropOnATargetOfThisProcessAnswersItsEffect) {
         DWORD allowed, over, answer;
         HRESULT result;
         DWORD effect;
+        wxDragResult told;
     } cases[] = {
         {"copy", DROPEFFECT_COPY | DROPEFFECT_MOVE, DROPEFFECT_COPY, DROPEFFECT_COPY, DRAGDROP_S_DROP,
-         DROPEFFECT_COPY},
+         DROPEFFECT_COPY, wxDragCopy},
         {"move", DROPEFFECT_COPY | DROPEFFECT_MOVE, DROPEFFECT_MOVE, DROPEFFECT_MOVE, DRAGDROP_S_DROP,
-         DROPEFFECT_MOVE},
+         DROPEFFECT_MOVE, wxDragMove},
+        {"link", DROPEFFECT_COPY | DROPEFFECT_LINK, DROPEFFECT_LINK, DROPEFFECT_LINK, DRAGDROP_S_DROP,
+         DROPEFFECT_LINK, wxDragCopy},
         {"refused at the drop", DROPEFFECT_COPY, DROPEFFECT_COPY, DROPEFFECT_NONE, DRAGDROP_S_DROP,
-         DROPEFFECT_NONE},
-        {"not allowed", DROPEFFECT_COPY, DROPEFFECT_LINK, DROPEFFECT_LINK, DRAGDROP_S_DROP, DROPEFFECT_NONE},
+         DROPEFFECT_NONE, wxDragNone},
+        {"not allowed", DROPEFFECT_COPY, DROPEFFECT_LINK, DROPEFFECT_LINK, DRAGDROP_S_DROP, DROPEFFECT_NONE,
+         wxDragCopy},
         {"refused while over", DROPEFFECT_COPY, DROPEFFECT_NONE, DROPEFFECT_COPY, DRAGDROP_S_CANCEL,
-         DROPEFFECT_NONE},
+         DROPEFFECT_NONE, wxDragNone},
     };
     for (const Case& c : cases) {
         target->over = c.over;
         target->answer = c.answer;
         target->entered = target->dropped = nullptr;
+        target->left = 0;
         DWORD effect = 0xFF;
         EXPECT_EQ(DoDragDrop(offered.Get(), source.Get(), c.allowed, &effect), c.result) << c.what;
+        pump();
+        // The toolkit's leave before the drop is no leave for the target.
+        EXPECT_EQ(target->left, c.result == DRAGDROP_S_DROP ? 0 : 1) << c.what;
         EXPECT_EQ(effect, c.effect) << c.what;
+        EXPECT_EQ(told, c.told) << c.what;
         EXPECT_EQ(target->entered, static_cast<IDataObject*>(offered.Get())) << c.what;
         EXPECT_EQ(target->offered, c.allowed) << c.what;
         EXPECT_EQ(target->dropped, c.result == DRAGDROP_S_DROP ? target->entered : nullptr) << c.what;
     }
+    // A drag that passes over and goes on: the target hears that it left once things are quiet.
+    ui::set_DragRunner([&](wxDataObject&, int, IDropSource*) {
+        auto* adapter = panel->GetDropTarget();
+        adapter->OnEnter(150, 100, wxDragCopy);
+        adapter->OnLeave();
+        return wxDragNone;
+    });
+    target->left = 0;
+    DWORD effect = 0xFF;
+    EXPECT_EQ(DoDragDrop(offered.Get(), source.Get(), DROPEFFECT_COPY, &effect), DRAGDROP_S_CANCEL);
+    EXPECT_TRUE(pump_Until([&] { return target->left == 1; }));
     ui::set_DragRunner(previous);
     EXPECT_EQ(RevokeDragDrop(ui::hwnd_Of(panel)), S_OK);
     frame->Destroy();
@@ -417,6 +442,15 @@ TEST(DragSource, OtherProgramsAnswerThroughTheToolkit) {
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(DoDragDrop(nullptr, source.Get(), all, &effect), E_INVALIDARG);
     ui::set_DragRunner(previous);
+
+    // The toolkit's own drag starts only from a pressed mouse button: without one it ends at once.
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "drag", wxPoint(40, 40), wxSize(200, 100));
+    frame->Show();
+    pump();
+    EXPECT_EQ(DoDragDrop(offered.Get(), source.Get(), all, &effect), DRAGDROP_S_CANCEL);
+    EXPECT_EQ(effect, DROPEFFECT_NONE);
+    frame->Destroy();
+    pump();
 }
 
 TEST(StandardDialogs, YesNoAnswersWhatTheUserChose) {
