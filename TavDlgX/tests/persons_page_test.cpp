@@ -475,6 +475,12 @@ TEST_F(PersonsPageOnKennedy, RowDraggedOntoTheListIsDroppedThere) {
     page_->set_Objects(all_Persons(), tree_);
     wxListCtrl* list = page_->list();
     ASSERT_TRUE(ui::testing::pump_Until([&] { return list->GetDropTarget() != nullptr; }));
+    // The toolkit's points are those of the window under the header that holds the rows.
+    auto* adapter = dynamic_cast<ui::DropTargetAdapter*>(list->GetDropTarget());
+    ASSERT_NE(adapter, nullptr);
+    ASSERT_NE(adapter->holder(), list);
+    EXPECT_EQ(adapter->holder()->GetParent(), list);
+    EXPECT_GT(adapter->holder()->GetPosition().y, 0);
     wxRect third;
     ASSERT_TRUE(list->GetItemRect(2, third));
     const wxPoint at = list->ClientToScreen(third.GetPosition() + wxPoint(4, third.height / 2));
