@@ -533,6 +533,11 @@ void CMainFrame::on_Idle(wxIdleEvent& event) {
     }
     update_Menu();
     if (appState_ && appState_->skin != skin_) apply_Skin(appState_->skin);
+    // A hosted dialog's contents change after it was made (a file opens, a list fills): its bar is fitted
+    // again and the dock laid out anew.
+    for (int index = 0; index < kBarCount; ++index)
+        if (is_BarShown(index) && bars_[static_cast<size_t>(index)]->wants_Fitting())
+            unfitted_ |= 1u << index;
     if (unfitted_) {
         bool changed = false;
         for (int index = 0; index < kBarCount; ++index)

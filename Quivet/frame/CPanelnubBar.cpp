@@ -1,6 +1,7 @@
 #include "Quivet/frame/CPanelnubBar.h"
 
 #include <wx/panel.h>
+#include <wx/sizer.h>
 
 #include <functional>
 
@@ -14,6 +15,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/ControlRequests.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/dialogs/Layout.h"
 
 namespace quivet {
 
@@ -81,19 +83,47 @@ void CPanelnubBar::set_Title() {
     }
 }
 
+wxWindow* CPanelnubBar::hosted_Window() const {
+    wxWindow* panel = ui::window_Of(control());
+    if (!panel || !hosted_ || panel->GetChildren().empty()) return nullptr;
+    return panel->GetChildren().front();
+}
+
+bool CPanelnubBar::wants_Fitting() const {
+    // The toolkit forgets a window's measured size when its contents change, up to the bar: a dialog asked
+    // again without that answers what it answered when last fitted.
+    const wxWindow* dialog = hosted_Window();
+    return dialog && dialog->IsShown() && dialog->GetBestSize() != measured_;
+}
+
 wxSize CPanelnubBar::fit_Dialog() {
     wxWindow* panel = ui::window_Of(control());
-    if (!panel || !hosted_ || panel->GetChildren().empty()) return wxDefaultSize;
+    if (!panel) return wxDefaultSize;
+    wxWindow* dialog = hosted_Window();
+    if (!dialog) {
+        // An empty control shows nothing: the size its template gives it is the bar's first size, not a
+        // least. The bar wants its own border only.
+        panel->SetMinSize(wxSize(0, 0));
+        wxSizer* layout = wx()->GetSizer();
+        return layout ? layout->GetMinSize() : wxDefaultSize;
+    }
     // The hosted dialog lays itself out in a sizer; the control places it by hand.
-    wxWindow* dialog = panel->GetChildren().front();
-    std::function<void(wxWindow*)> invalidate = [&invalidate](wxWindow* window) {
+    // Every level is asked again, from the controls up. A least size taken when the dialog was laid out
+    // (a template's size, a sizer's minimum then) must not hold a control below what it wants now that its
+    // contents grew: the layout's rule is applied again to what each window was given.
+    std::function<void(wxWindow*)> remeasure = [&remeasure](wxWindow* window) {
         for (wxWindow* child : window->GetChildren())
-            invalidate(child);
-        window->InvalidateBestSize();
+            remeasure(child);
+        const wxSize least = window->GetMinSize();
+        if (least != wxDefaultSize)
+            ui::keep_AtLeast(window, least);
+        else
+            window->InvalidateBestSize();
     };
-    invalidate(dialog);
+    remeasure(dialog);
     // Its sizer may hold it above its best size (the list of the progress pane grows with its lines).
-    wxSize best = dialog->GetBestSize();
+    measured_ = dialog->GetBestSize();
+    wxSize best = measured_;
     best.IncTo(dialog->GetMinSize());
     panel->SetMinSize(best);
     // The bar's own layout puts its border around the control.

@@ -32,8 +32,10 @@ public:
     const wxString& title() const { return title_; }
     bool is_Titled() const { return titled_; }
     // The size the hosted dialog wants (asked anew), which the bar and its control keep as their least;
-    // the default size for an empty control.
+    // for an empty control, which keeps no least, the bar's border alone.
     wxSize fit_Dialog();
+    // The shown hosted dialog wants another size than when it was last fitted (its contents changed).
+    bool wants_Fitting() const;
     // The colour children that ask for their background get.
     void set_Face(const wxColour& face);
 
@@ -55,6 +57,8 @@ protected:
 private:
     void on_Size(wxSizeEvent& event);
     void set_Title();
+    // The hosted dialog's window inside the control; null for an empty control.
+    wxWindow* hosted_Window() const;
 
     int kind_;
     int titleId_;
@@ -62,6 +66,7 @@ private:
     ComPtr<IUnknown> hosted_;
     wxString title_;
     wxColour face_;
+    wxSize measured_;  // the hosted dialog's best size when last fitted
     bool titled_ = false;
 };
 

@@ -463,7 +463,7 @@ TEST_F(MainFrame, WindowWithKennedyOpen) {
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(frame_->GetTitle(), "kennedy.ged - Stammbaum");
     ui::testing::pump(std::chrono::milliseconds(200));
-    // Each pane of the frame as it is laid out (the dialog bars: see DISABLED_DialogBarsFitTheirDialogs).
+    // Each pane of the frame as it is laid out (the dialog bars: see DialogBarsFitTheirDialogs).
     std::vector<wxWindow*> panes{frame_->tabs(), frame_->caption_Bar(), frame_->navigation_Bar()};
     for (int index = 0; index < CMainFrame::kToolbarCount; ++index)
         panes.push_back(frame_->toolbar(index));
@@ -481,10 +481,9 @@ TEST_F(MainFrame, WindowWithKennedyOpen) {
 
 // Every dialog bar is as large as its dialog wants, the busy bar (the progress pane) too once it shows, in
 // the window as large as the screen (as the program's first start opens it).
-// Known fault: since the bars host the person finder and the persons page, three bars want about 160 px of
-// height with a file open and the dock gives them about 100; the bars are not fitted again after they get
-// their objects.
-TEST_F(MainFrame, DISABLED_DialogBarsFitTheirDialogs) {
+// With a file open the finder and the persons page inside it show more than when the bars were first fitted
+// (the count text grows); bars whose kind has no dialog yet want no more than their border.
+TEST_F(MainFrame, DialogBarsFitTheirDialogs) {
     frame_->SetSize(wxDisplay(static_cast<unsigned>(0)).GetClientArea());
     ASSERT_NE(open(kKennedy), nullptr);
     frame_->show_DlgBar(CMainFrame::kBusyBar, true);

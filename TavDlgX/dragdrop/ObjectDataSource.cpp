@@ -9,6 +9,7 @@
 #include "model/IObjectCollection.h"
 #include "model/IPersonLink.h"
 #include "platform/com/bstr.h"
+#include "platform/com/dragdrop.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/scopes.h"
 #include "platform/gdi/syscolor.h"
@@ -434,4 +435,28 @@ HENHMETAFILE CObjectDataSource::render_Metafile() const {
     HANDLE metafile = nullptr;
     if (!chart_ || FAILED(chart_->get_Metafile(&metafile, CF_ENHMETAFILE))) return nullptr;
     return static_cast<HENHMETAFILE>(metafile);
+}
+
+namespace {
+
+// The drop source of a drag out: it goes on while the left button is down, ends with a drop when it comes up
+// and with nothing on Esc; the desktop's cursors show.
+class CButtonDropSource final : public com::ComObject<IDropSource> {
+public:
+    HRESULT QueryContinueDrag(BOOL escape, DWORD keys) override {
+        if (escape) return DRAGDROP_S_CANCEL;
+        return keys & 0x0001 ? S_OK : DRAGDROP_S_DROP;
+    }
+    HRESULT GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+};
+
+}  // namespace
+
+DWORD do_DragDrop(CObjectDataSource* data, DWORD allowed) {
+    if (!data) return DROPEFFECT_NONE;
+    DWORD effect = DROPEFFECT_NONE;
+    auto source = com::make_object<CButtonDropSource>();
+    if (DoDragDrop(static_cast<IDataObject*>(data), source.Get(), allowed, &effect) != DRAGDROP_S_DROP)
+        return DROPEFFECT_NONE;
+    return effect;
 }

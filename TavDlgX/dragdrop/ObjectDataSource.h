@@ -97,3 +97,7 @@ private:
 
 // The files behind an attachment list, in its order ("" entries skipped).
 std::vector<std::u16string> attachment_Paths(IUnknown* attachments);
+
+// Drags the data source out of a dialog with the allowed effects until the mouse button comes up (no drag
+// image); answers the effect the drop answered, DROPEFFECT_NONE when there was no drop.
+DWORD do_DragDrop(CObjectDataSource* data, DWORD allowed);

@@ -15,8 +15,10 @@ HRESULT host_Dialog(CEditDlg& dialog, int control, int kind, IUnknown* context) 
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(window->GetChildren().front(), 1, wxEXPAND);
         window->SetSizer(sizer, true);
-        // The dialog around it keeps room for the hosted dialog's controls.
-        window->SetMinSize(sizer->GetMinSize());
+        // The dialog around it keeps room for the hosted dialog's controls, also when they grow later (a
+        // longer text): the control's least size is its sizer's, not the template's nor a snapshot.
+        window->SetMinSize(wxDefaultSize);
+        window->InvalidateBestSize();
     }
     return hr;
 }

@@ -10,6 +10,7 @@
 #include "TavDlgX/dragdrop/CObjectNotifyRelay.h"
 #include "TavDlgX/dragdrop/DropData.h"
 #include "TavDlgX/dragdrop/DropTargets.h"
+#include "TavDlgX/dragdrop/ObjectDataSource.h"
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/persons/CFindDlg.h"
 #include "TavDlgX/persons/CPersonFlatFillTask.h"
@@ -353,6 +354,8 @@ bool CPersonListDlg::OnInitDialog() {
     }
     Bind(
         wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& event) { on_SelectionChanged(event.GetItem()); }, kTree);
+    Bind(
+        wxEVT_TREE_BEGIN_DRAG, [this](wxTreeEvent& event) { drag_Item(event.GetItem()); }, kTree);
     Bind(
         wxEVT_TREE_ITEM_EXPANDING,
         [this](wxTreeEvent& event) {
@@ -841,6 +844,22 @@ void CPersonListDlg::on_SelectionChanged(const wxTreeItemId& item) {
     }
     selectedPerson_ = person;
     on_Selected(person.Get());
+}
+
+void CPersonListDlg::drag_Item(const wxTreeItemId& item) {
+    ComPtr<IPerson> person;
+    HRESULT hr = get_ItemPerson(item, &person);
+    if (SUCCEEDED(hr) && !person) hr = E_FAIL;
+    if (FAILED(hr)) {
+        log_EditFailure("CPersonListDlg::OnBegindragEdit", hr);
+        return;
+    }
+    ComPtr<CObjectDataSource> data = CObjectDataSource::make(com::iid_of<IPerson>, person.Get());
+    if (!data) return;
+    if (list_) data->set_PersonList(list_.Get());
+    const DWORD effect = do_DragDrop(data.Get(), DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
+    data.Reset();
+    if (effect == DROPEFFECT_MOVE) fire_Moved(person.Get());
 }
 
 void CPersonListDlg::on_Selected(IPerson* person) {

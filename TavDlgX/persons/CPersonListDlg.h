@@ -148,6 +148,8 @@ private:
     void hide_Hint();
     void add_Commands();
     void on_SelectionChanged(const wxTreeItemId& item);
+    // Drags the item's person out of the tree; a move answered by the drop is told to the listeners.
+    void drag_Item(const wxTreeItemId& item);
     void on_Selected(IPerson* person);
     bool can_Work() const { return list_ && !busy_; }
 

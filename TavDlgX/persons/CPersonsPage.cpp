@@ -97,20 +97,6 @@ wxWindow* rows_Area(wxListCtrl* view) {
     return area;
 }
 
-// A drag from the list: goes on while the button is down, ends with a drop when it comes up.
-class CDragSource final : public com::ComObject<IDropSource> {
-public:
-    HRESULT QueryContinueDrag(BOOL escape, DWORD keys) override {
-        if (escape) return DRAGDROP_S_CANCEL;
-        return keys & 0x0001 ? S_OK : DRAGDROP_S_DROP;
-    }
-    HRESULT GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
-
-private:
-    static constexpr HRESULT DRAGDROP_S_DROP = static_cast<HRESULT>(0x00040100L);
-    static constexpr HRESULT DRAGDROP_S_USEDEFAULTCURSORS = static_cast<HRESULT>(0x00040102L);
-};
-
 }  // namespace
 
 // ---- the list view: it asks the page for what it shows
@@ -818,10 +804,7 @@ DWORD CPersonsPage::drag_Row(long row) {
     ComPtr<CObjectDataSource> data = CObjectDataSource::make(com::iid_of<IPerson>, person);
     if (!data) return DROPEFFECT_NONE;
     if (manager_) data->set_PersonList(manager_.Get());
-    DWORD effect = DROPEFFECT_NONE;
-    auto source = com::make_object<CDragSource>();
-    DoDragDrop(static_cast<IDataObject*>(data.Get()), source.Get(),
-               DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);
+    const DWORD effect = do_DragDrop(data.Get(), DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
     if (effect == DROPEFFECT_MOVE) fire_Moved(person);
     return effect;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "TavDlgX/dragdrop/DropFaces.h"
+#include "TavDlgX/dragdrop/DropTargets.h"
 #include "TavDlgX/persons/CPersonsPage.h"
 #include "model/IClassInfo.h"
 #include "model/IExport.h"
@@ -132,7 +133,11 @@ public:
         explicit Sink(CPersonsPage* page) : MemberFace(static_cast<IEditDialog*>(page)), page_(page) {}
         HRESULT get_DropFormats(const CLIPFORMAT** out) override { return page_->get_DropFormats(out); }
         HRESULT drop_Data(IDataObject* data, DropInfo* info, DWORD* effect) override {
-            return page_->on_Drop(data, info ? static_cast<long>(info->item) : -1, effect);
+            // The drop answers the effect the drag showed over the list (the drop target presets none).
+            DWORD wanted = info ? drop_Effect(info->keys) : DROPEFFECT_COPY;
+            const HRESULT hr = page_->on_Drop(data, info ? static_cast<long>(info->item) : -1, &wanted);
+            if (effect) *effect = SUCCEEDED(hr) ? wanted : DROPEFFECT_NONE;
+            return hr;
         }
 
     private:

@@ -325,6 +325,33 @@ TEST_F(PersonList, SelectsByIdRowAndPersonAndTellsTheListenersUntilOneFails) {
     EXPECT_TRUE(logs_[1]->heard.empty());
 }
 
+// A person dragged out of the tree: dropped on another item of the tree it reaches the listeners as a drop
+// (linked: no keys held); taken by another program as a move, the listeners hear that the person moved.
+TEST_F(PersonList, PersonDraggedOutIsDroppedOrMoved) {
+    ASSERT_EQ(dialog_->set_Objects(tree_.Get(), nullptr), S_OK);
+    ASSERT_TRUE(filled());
+    // The dialog takes the drops over its tree.
+    wxWindow* drops = dialog_->wx();
+    ASSERT_TRUE(ui::testing::pump_Until([&] { return drops->GetDropTarget() != nullptr; }));
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId first = tree()->GetFirstChild(tree()->root(), cookie);
+    const wxTreeItemId second = tree()->GetNextChild(tree()->root(), cookie);
+    wxRect target;
+    ASSERT_TRUE(tree()->GetBoundingRect(second, target, true));
+    const wxPoint at = tree()->ClientToScreen(target.GetPosition() + wxPoint(4, target.height / 2));
+    const auto drag = [&](ui::DragRunner runner) {
+        const ui::DragRunner previous = ui::set_DragRunner(std::move(runner));
+        logs_[1]->heard.clear();
+        wxTreeEvent begin(wxEVT_TREE_BEGIN_DRAG, tree(), first);
+        tree()->GetEventHandler()->ProcessEvent(begin);
+        ui::set_DragRunner(previous);
+        return logs_[1]->heard;
+    };
+    EXPECT_EQ(drag(ui::testing::drop_At(drops, at)), std::vector<std::string>{"dropped"});
+    EXPECT_EQ(drag([](wxDataObject&, int, IDropSource*) { return wxDragMove; }),
+              std::vector<std::string>{"moved"});
+}
+
 // The list's menu carries the person editing commands as a popup of its own; a command chosen there runs on
 // the list's edit manager with the list's selection: "Neues &Kind" on a family item asks the child question.
 TEST_F(PersonList, EditCommandsOfTheMenuRunTheEditManagerOnTheSelection) {

@@ -35,6 +35,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
+#include "platform/ui/dragdrop/DragSource.h"
 #include "platform/ui/dragdrop/DropTargetAdapter.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
@@ -448,7 +449,8 @@ TEST_F(PersonsPageOnKennedy, DropsOnlyPersonsOfThisProcessAndTree) {
     adapter.enter(ours.Get(), 0, at);
     adapter.over(0, at);
     HRESULT dropResult = E_FAIL;
-    adapter.drop(ours.Get(), 0, at, &dropResult);
+    // Without keys the drag showed a link over the row: the drop answers it.
+    EXPECT_EQ(adapter.drop(ours.Get(), 0, at, &dropResult), DROPEFFECT_LINK);
     EXPECT_EQ(dropResult, S_OK);
     ComPtr<IObjectLookup> dropped;
     ASSERT_TRUE(listener_->dropped && SUCCEEDED(listener_->dropped.As(&dropped)));
@@ -462,6 +464,48 @@ TEST_F(PersonsPageOnKennedy, DropsOnlyPersonsOfThisProcessAndTree) {
     EXPECT_EQ(id_Of(target.Get()), id_Of(page_->row_Person(2)));
     ASSERT_EQ(description->get_Destination(IID_PPV_ARGS(&persons)), S_OK);
     EXPECT_TRUE(com::is_SameObject(persons.Get(), all_Persons()));
+    DWORD flags = 0;
+    ASSERT_EQ(description->get_Flags(&flags), S_OK);
+    EXPECT_EQ(flags, DROPEFFECT_LINK);
+}
+
+// A row dragged out of the list and dropped on its third row: the drop reaches the listeners with the dragged
+// person as the source and the row's person as the destination, linked (no keys held), so nothing moved.
+TEST_F(PersonsPageOnKennedy, RowDraggedOntoTheListIsDroppedThere) {
+    page_->set_Objects(all_Persons(), tree_);
+    wxListCtrl* list = page_->list();
+    ASSERT_TRUE(ui::testing::pump_Until([&] { return list->GetDropTarget() != nullptr; }));
+    // The toolkit's points are those of the window under the header that holds the rows.
+    auto* adapter = dynamic_cast<ui::DropTargetAdapter*>(list->GetDropTarget());
+    ASSERT_NE(adapter, nullptr);
+    ASSERT_NE(adapter->holder(), list);
+    EXPECT_EQ(adapter->holder()->GetParent(), list);
+    EXPECT_GT(adapter->holder()->GetPosition().y, 0);
+    wxRect third;
+    ASSERT_TRUE(list->GetItemRect(2, third));
+    const wxPoint at = list->ClientToScreen(third.GetPosition() + wxPoint(4, third.height / 2));
+    const ui::DragRunner previous = ui::set_DragRunner(ui::testing::drop_At(list, at));
+    listener_->heard.clear();
+    wxListEvent begin(wxEVT_LIST_BEGIN_DRAG, list->GetId());
+    begin.SetEventObject(list);
+    begin.m_itemIndex = 0;
+    list->GetEventHandler()->ProcessEvent(begin);
+    ui::set_DragRunner(previous);
+
+    ASSERT_EQ(listener_->heard.size(), 1u);
+    EXPECT_EQ(listener_->heard[0].first, "dropped");
+    ComPtr<IObjectLookup> dropped;
+    ASSERT_TRUE(listener_->dropped && SUCCEEDED(listener_->dropped.As(&dropped)));
+    ComPtr<IDropDescription> description;
+    ASSERT_EQ(dropped->get(com::iid_of<IDropDescription>, com::void_pp(&description)), S_OK);
+    ComPtr<IPerson> source, target;
+    ASSERT_EQ(description->get_Source(IID_PPV_ARGS(&source)), S_OK);
+    EXPECT_EQ(id_Of(source.Get()), id_Of(page_->row_Person(0)));
+    ASSERT_EQ(description->get_Destination(IID_PPV_ARGS(&target)), S_OK);
+    EXPECT_EQ(id_Of(target.Get()), id_Of(page_->row_Person(2)));
+    DWORD flags = 0;
+    ASSERT_EQ(description->get_Flags(&flags), S_OK);
+    EXPECT_EQ(flags, DROPEFFECT_LINK);
 }
 
 // The information dialog of a statistic on kennedy.ged: the three hosts hold persons pages with all

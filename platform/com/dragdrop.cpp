@@ -14,6 +14,7 @@ std::map<HWND, ComPtr<IDropTarget>>& targets() {
     return *registered;
 }
 std::atomic<DropRegistrationHook> hook{nullptr};
+std::atomic<DragSourceHook> dragHook{nullptr};
 
 void tell_Hook(HWND window) {
     if (DropRegistrationHook told = hook.load()) told(window);
@@ -59,8 +60,13 @@ HRESULT GetDropTarget(HWND window, IDropTarget** out) {
     return S_OK;
 }
 
-HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD, DWORD* effect) {
+void set_DragSourceHook(DragSourceHook installed) {
+    dragHook.store(installed);
+}
+
+HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowed, DWORD* effect) {
     if (!data || !source || !effect) return E_INVALIDARG;
     *effect = DROPEFFECT_NONE;
+    if (DragSourceHook run = dragHook.load()) return run(data, source, allowed, effect);
     return DRAGDROP_S_CANCEL;
 }

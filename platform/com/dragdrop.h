@@ -15,7 +15,9 @@ inline constexpr DWORD DROPEFFECT_LINK = 4;
 inline constexpr HRESULT DRAGDROP_E_NOTREGISTERED = static_cast<HRESULT>(0x80040100L);
 inline constexpr HRESULT DRAGDROP_E_ALREADYREGISTERED = static_cast<HRESULT>(0x80040101L);
 inline constexpr HRESULT DRAGDROP_E_INVALIDHWND = static_cast<HRESULT>(0x80040102L);
+inline constexpr HRESULT DRAGDROP_S_DROP = static_cast<HRESULT>(0x00040100L);
 inline constexpr HRESULT DRAGDROP_S_CANCEL = static_cast<HRESULT>(0x00040101L);
+inline constexpr HRESULT DRAGDROP_S_USEDEFAULTCURSORS = static_cast<HRESULT>(0x00040102L);
 
 struct IDropTarget : IUnknown {
     TAV_INTERFACE(IDropTarget, IUnknown, "00000122-0000-0000-C000-000000000046")
@@ -41,6 +43,10 @@ using DropRegistrationHook = void (*)(HWND window);
 void set_DropRegistrationHook(DropRegistrationHook hook);
 // The target registered for the window, with a reference; null when none.
 HRESULT GetDropTarget(HWND window, IDropTarget** out);
-// Drags run through the toolkit's drag source once the dialog-library services join it; until then every drag
-// ends at once as cancelled, with no effect.
+// Runs a drag to its end: DRAGDROP_S_DROP with the effect the drop target answered (within `allowed`), or
+// DRAGDROP_S_CANCEL with none. The GUI layer runs it on the toolkit's drag source; without the toolkit every
+// drag ends at once as cancelled.
 HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowed, DWORD* effect);
+// Runs the drags; the GUI layer installs it when the toolkit starts. Null removes it.
+using DragSourceHook = HRESULT (*)(IDataObject* data, IDropSource* source, DWORD allowed, DWORD* effect);
+void set_DragSourceHook(DragSourceHook hook);

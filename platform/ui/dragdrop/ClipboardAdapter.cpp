@@ -86,33 +86,6 @@ std::u16string unicode_Text(const std::string& bytes) {
     return text.substr(0, text.find(u'\0'));
 }
 
-// Every format of the data object rendered for the toolkit; false when it offers none.
-bool render_Formats(IDataObject* data, wxDataObjectComposite& all) {
-    bool any = false;
-    if (std::optional<std::string> wide = global_Bytes(data, CF_UNICODETEXT)) {
-        all.Add(new wxTextDataObject(wxString::FromUTF8(text::to_Utf8(unicode_Text(*wide)))));
-        any = true;
-    } else if (std::optional<std::string> ansi = global_Bytes(data, CF_TEXT)) {
-        std::string_view narrow(*ansi);
-        narrow = narrow.substr(0, narrow.find('\0'));
-        std::u16string text = text::from_CodePage(narrow, kAnsiCodePage).value_or(u"");
-        all.Add(new wxTextDataObject(wxString::FromUTF8(text::to_Utf8(text))));
-        any = true;
-    }
-    if (const std::vector<std::u16string> paths = dropped_Files(data); !paths.empty()) {
-        add_FileList(all, paths);
-        any = true;
-    }
-    // The registered formats share their numbers with registered messages: only names the object takes count.
-    for (CLIPFORMAT format : registered_Formats()) {
-        if (std::optional<std::string> bytes = global_Bytes(data, format)) {
-            all.Add(bytes_Object(toolkit_Format(format), bytes->data(), bytes->size()));
-            any = true;
-        }
-    }
-    return any;
-}
-
 // The toolkit's clipboard as a data object: each request reads the clipboard then.
 class CClipboardData final : public com::DataSource<> {
 public:
@@ -202,6 +175,32 @@ void add_FileList(wxDataObjectComposite& all, const std::vector<std::u16string>&
         copied += "\n" + text::to_Utf8(win::url_FromPath(path));
     all.Add(bytes_Object(wxDataFormat(URI_LIST), list.data(), list.size()), true);
     all.Add(bytes_Object(wxDataFormat(GNOME_FILES), copied.data(), copied.size()));
+}
+
+bool render_Formats(IDataObject* data, wxDataObjectComposite& all) {
+    bool any = false;
+    if (std::optional<std::string> wide = global_Bytes(data, CF_UNICODETEXT)) {
+        all.Add(new wxTextDataObject(wxString::FromUTF8(text::to_Utf8(unicode_Text(*wide)))));
+        any = true;
+    } else if (std::optional<std::string> ansi = global_Bytes(data, CF_TEXT)) {
+        std::string_view narrow(*ansi);
+        narrow = narrow.substr(0, narrow.find('\0'));
+        std::u16string text = text::from_CodePage(narrow, kAnsiCodePage).value_or(u"");
+        all.Add(new wxTextDataObject(wxString::FromUTF8(text::to_Utf8(text))));
+        any = true;
+    }
+    if (const std::vector<std::u16string> paths = dropped_Files(data); !paths.empty()) {
+        add_FileList(all, paths);
+        any = true;
+    }
+    // The registered formats share their numbers with registered messages: only names the object takes count.
+    for (CLIPFORMAT format : registered_Formats()) {
+        if (std::optional<std::string> bytes = global_Bytes(data, format)) {
+            all.Add(bytes_Object(toolkit_Format(format), bytes->data(), bytes->size()));
+            any = true;
+        }
+    }
+    return any;
 }
 
 HRESULT set_Clipboard(IDataObject* data) {

@@ -35,5 +35,9 @@ HGLOBAL global_FromToolkit(CLIPFORMAT format, std::string_view bytes);
 // The file list as other desktop programs take it from the clipboard: text/uri-list (preferred) and
 // x-special/gnome-copied-files ("copy" first), added to the composite.
 void add_FileList(wxDataObjectComposite& all, const std::vector<std::u16string>& paths);
+// Adds each format the data object gives in global memory to the composite as the toolkit takes it: text
+// (CF_UNICODETEXT, else CF_TEXT), a file list (CF_HDROP) and every registered format under its name. False
+// when it gives none of them.
+bool render_Formats(IDataObject* data, wxDataObjectComposite& all);
 
 }  // namespace ui

@@ -4,7 +4,9 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/com/ComObject.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/UiDispatcher.h"
 #include "platform/ui/dragdrop/ClipboardAdapter.h"
+#include "platform/ui/dragdrop/DragSource.h"
 #include "platform/win/registered_names.h"
 
 namespace ui {
@@ -62,6 +65,14 @@ std::string toolkit_Bytes(wxDataObjectComposite& all, const wxDataFormat& format
     if (auto* custom = dynamic_cast<wxCustomDataObject*>(object))
         return std::string(static_cast<const char*>(custom->GetData()), custom->GetSize());
     return {};
+}
+
+// What the toolkit is told of the target's effect. A drag of ours offers the toolkit copy and move only (the
+// toolkit's drag source has no link): a link shows as a copy, and the drag still ends with the link.
+wxDragResult toolkit_Result(DWORD effect) {
+    if (own_Drag() && (effect & (DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK)) == DROPEFFECT_LINK)
+        return wxDragCopy;
+    return drag_Result(effect);
 }
 
 // Gives the window an adapter while a target is registered for it, and none after. On the UI thread.
@@ -130,8 +141,22 @@ ComPtr<IDropTarget> DropTargetAdapter::target() const {
     return target;
 }
 
-POINTL DropTargetAdapter::screen_Point(wxCoord x, wxCoord y) const {
+wxWindow* DropTargetAdapter::holder() const {
+    // A composite control (a list under its header) passes the adapter on to an inner window, which gets
+    // the drag's points.
+    std::function<wxWindow*(wxWindow*)> find = [&](wxWindow* window) -> wxWindow* {
+        for (wxWindow* child : window->GetChildren())
+            if (wxWindow* found = find(child)) return found;
+        return window->GetDropTarget() == this ? window : nullptr;
+    };
     wxWindow* window = window_Of(window_);
+    if (!window) return nullptr;
+    wxWindow* inner = find(window);
+    return inner ? inner : window;
+}
+
+POINTL DropTargetAdapter::screen_Point(wxCoord x, wxCoord y) const {
+    wxWindow* window = holder();
     const wxPoint at = window ? window->ClientToScreen(wxPoint(x, y)) : wxPoint(x, y);
     return POINTL{at.x, at.y};
 }
@@ -149,7 +174,8 @@ ComPtr<IDataObject> DropTargetAdapter::offered_Data(const wxDataFormat& matched,
 }
 
 DWORD DropTargetAdapter::enter(IDataObject* data, DWORD keys, POINTL point) {
-    effect_ = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    const OwnDrag* own = own_Drag();
+    effect_ = own ? own->allowed : DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
     ComPtr<IDropTarget> drop = target();
     if (!drop || FAILED(drop->DragEnter(data, keys, point, &effect_))) effect_ = DROPEFFECT_NONE;
     return effect_;
@@ -177,23 +203,50 @@ DWORD DropTargetAdapter::drop(IDataObject* data, DWORD keys, POINTL point, HRESU
 }
 
 wxDragResult DropTargetAdapter::OnEnter(wxCoord x, wxCoord y, wxDragResult) {
-    return drag_Result(enter(offered_Data(GetMatchingPair(), false).Get(), drag_Keys(), screen_Point(x, y)));
+    if (leaving_) {
+        leaving_ = false;
+        leave();
+    }
+    // A drag of ours brings its data object itself.
+    const OwnDrag* own = own_Drag();
+    const ComPtr<IDataObject> data =
+        own ? ComPtr<IDataObject>(own->data) : offered_Data(GetMatchingPair(), false);
+    return toolkit_Result(enter(data.Get(), drag_Keys(), screen_Point(x, y)));
 }
 
 wxDragResult DropTargetAdapter::OnDragOver(wxCoord x, wxCoord y, wxDragResult) {
-    return drag_Result(over(drag_Keys(), screen_Point(x, y)));
+    return toolkit_Result(over(drag_Keys(), screen_Point(x, y)));
 }
 
 void DropTargetAdapter::OnLeave() {
-    leave();
+    // The toolkit reports leaving also right before a drop: the target hears of it only when no drop
+    // follows.
+    leaving_ = true;
+    UiDispatcher::instance().post([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.expired() || !leaving_) return;
+        leaving_ = false;
+        leave();
+    });
 }
 
 bool DropTargetAdapter::OnDrop(wxCoord, wxCoord) {
-    return effect_ != DROPEFFECT_NONE;
+    leaving_ = false;
+    if (effect_ != DROPEFFECT_NONE) return true;
+    leave();
+    return false;
 }
 
 wxDragResult DropTargetAdapter::OnData(wxCoord x, wxCoord y, wxDragResult) {
-    if (!GetData()) return wxDragNone;
+    if (OwnDrag* own = own_Drag()) {
+        // The target's answer is the drag's effect.
+        own->effect = drop(own->data, drag_Keys(), screen_Point(x, y));
+        own->dropped = true;
+        return toolkit_Result(own->effect);
+    }
+    if (!GetData()) {
+        leave();
+        return wxDragNone;
+    }
     return drag_Result(drop(offered_Data(GetMatchingPair(), true).Get(), drag_Keys(), screen_Point(x, y)));
 }
 
@@ -213,9 +266,11 @@ std::vector<CLIPFORMAT> droppable_Formats() {
 
 void install_DropTargets() {
     set_DropRegistrationHook(&registration_Changed);
+    set_DragSourceHook(&ui::DoDragDrop);
 }
 
 void remove_DropTargets() {
+    set_DragSourceHook(nullptr);
     set_DropRegistrationHook(nullptr);
 }
 

@@ -5,6 +5,7 @@
 
 #include <wx/dnd.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/com/ComPtr.h"
@@ -29,6 +30,10 @@ public:
     // the drop delivered into the adapter's data object when `received`.
     ComPtr<IDataObject> offered_Data(const wxDataFormat& matched, bool received);
 
+    // The window that holds the adapter and gets the drag's points: the control, or the inner window that
+    // a composite control passes it to. Null when the control is gone.
+    wxWindow* holder() const;
+
     wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult def) override;
     wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult def) override;
     void OnLeave() override;
@@ -44,6 +49,9 @@ private:
     // The drop target's data object (owned by the toolkit's drop target), filled when a drop delivers.
     wxDataObjectComposite* composite_ = nullptr;
     DWORD effect_ = DROPEFFECT_NONE;
+    // The toolkit reported leaving; the target is told when no drop follows.
+    bool leaving_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The toolkit's format of a registered clipboard format (its registered name); invalid for others.
@@ -55,7 +63,8 @@ bool accept_Drops(HWND window, const std::vector<CLIPFORMAT>& formats);
 // What a window registered with RegisterDragDrop accepts: file lists, text and every registered format.
 std::vector<CLIPFORMAT> droppable_Formats();
 // From the toolkit's start to its end, registering a drop target gives the window an adapter with the
-// droppable formats (unless it has one), and revoking it takes the adapter away.
+// droppable formats (unless it has one), and revoking it takes the adapter away; drags run on the toolkit's
+// drag source (DragSource.h).
 void install_DropTargets();
 void remove_DropTargets();
 // The MK_ flags of the keyboard and mouse now.

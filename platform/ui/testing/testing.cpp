@@ -28,6 +28,7 @@
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/UiDispatcher.h"
 #include "platform/ui/WxIds.h"
+#include "platform/ui/dragdrop/DropTargetAdapter.h"
 
 namespace ui::testing {
 
@@ -226,6 +227,21 @@ std::string dump(HWND handle) {
     std::ostringstream out;
     dump_Tree(window, 0, out);
     return out.str();
+}
+
+ui::DragRunner drop_At(wxWindow* window, const wxPoint& screen) {
+    return [window, screen](wxDataObject&, int, IDropSource*) -> wxDragResult {
+        auto* target = dynamic_cast<DropTargetAdapter*>(window->GetDropTarget());
+        wxWindow* holder = target ? target->holder() : nullptr;
+        if (!holder) return wxDragNone;
+        const wxPoint at = holder->ScreenToClient(screen);
+        wxDragResult result = target->OnEnter(at.x, at.y, wxDragCopy);
+        result = target->OnDragOver(at.x, at.y, result);
+        // GTK tells the target that the drag leaves before it drops.
+        target->OnLeave();
+        if (!target->OnDrop(at.x, at.y)) return wxDragNone;
+        return target->OnData(at.x, at.y, result);
+    };
 }
 
 }  // namespace ui::testing

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/ui/dragdrop/DragSource.h"
 #include "platform/win/types.h"
 
 class wxDialog;
@@ -34,6 +35,11 @@ bool choose(wxWindow* parent, int id, int index);           // choice, combo box
 bool focus(wxWindow* parent, int id);
 // The control with the control id inside `parent`, or null.
 wxWindow* find_Control(wxWindow* parent, int id);
+
+// A drag runner (ui::set_DragRunner) that drops at a point of the screen on the window's drop adapter as the
+// toolkit's drag does: enter, over, leave, drop and data. For drags of this process onto its registered
+// targets; wxDragNone when the window takes no drops.
+ui::DragRunner drop_At(wxWindow* window, const wxPoint& screen);
 
 // What the screen shows at a point, as 0xRRGGBB.
 std::uint32_t screen_Colour(const wxPoint& at);

@@ -9,6 +9,7 @@
 #include <wx/gauge.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
+#include <wx/panel.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 
@@ -20,12 +21,14 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/DataSource.h"
 #include "platform/com/clipboard.h"
+#include "platform/com/dragdrop.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/StandardDialogs.h"
 #include "platform/ui/StatusFrame.h"
 #include "platform/ui/UiDispatcher.h"
 #include "platform/ui/dragdrop/ClipboardAdapter.h"
+#include "platform/ui/dragdrop/DragSource.h"
 #include "platform/ui/services.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
@@ -248,6 +251,206 @@ TEST(Clipboard, DataObjectFormatsGoToTheDesktopClipboardAndComeBack) {
     EXPECT_EQ(OleGetClipboard(&held), S_FALSE);
     EXPECT_EQ(read_Global(pasted.Get(), privateFormat), std::nullopt);
     EXPECT_EQ(read_Global(pasted.Get(), CF_UNICODETEXT), std::nullopt);
+}
+
+// The bytes a toolkit data object renders for the format; empty when it does not offer it.
+std::string toolkit_Bytes(const wxDataObject& data, const wxDataFormat& format) {
+    if (!data.IsSupported(format)) return {};
+    std::string bytes(data.GetDataSize(format), '\0');
+    if (!data.GetDataHere(format, bytes.data())) return {};
+    return bytes;
+}
+
+TEST(DragSource, RendersTextFilesAndRegisteredFormatsForOtherPrograms) {
+    const auto privateFormat = static_cast<CLIPFORMAT>(RegisterClipboardFormatW(u"Ostrelle-Test::Dragged"));
+    const std::string privateBytes("\x02\x00person", 8);
+    auto offered = com::make_object<COfferedData>(
+        u"Gr\u00fc\u00dfe", std::vector<std::u16string>{u"/tmp/a b.ged"}, privateFormat, privateBytes);
+    ui::DataObjectAdapter rendered(offered.Get());
+    EXPECT_FALSE(rendered.empty());
+    wxTextDataObject text;
+    ASSERT_TRUE(rendered.IsSupported(text.GetFormat()));
+    std::string textBytes = toolkit_Bytes(rendered, text.GetFormat());
+    EXPECT_EQ(textBytes.substr(0, textBytes.find('\0')), "Grüße");
+    EXPECT_EQ(toolkit_Bytes(rendered, wxDataFormat("text/uri-list")), "file:///tmp/a%20b.ged\r\n");
+    EXPECT_EQ(toolkit_Bytes(rendered, wxDataFormat("Ostrelle-Test::Dragged")), privateBytes);
+
+    auto nothing = com::make_object<COfferedData>();
+    EXPECT_TRUE(ui::DataObjectAdapter(nothing.Get()).empty());
+}
+
+TEST(DragSource, ToolkitFlagsAndResultsMapToEffects) {
+    struct Allowed {
+        DWORD allowed;
+        int flags;
+    } allowed[] = {
+        {DROPEFFECT_COPY, wxDrag_CopyOnly},
+        {DROPEFFECT_COPY | DROPEFFECT_LINK, wxDrag_CopyOnly},
+        {DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, wxDrag_AllowMove},
+        {DROPEFFECT_MOVE, wxDrag_DefaultMove},
+    };
+    for (const Allowed& c : allowed)
+        EXPECT_EQ(ui::drag_Flags(c.allowed), c.flags) << c.allowed;
+    struct Result {
+        wxDragResult result;
+        DWORD effect;
+    } results[] = {
+        {wxDragCopy, DROPEFFECT_COPY}, {wxDragMove, DROPEFFECT_MOVE},   {wxDragLink, DROPEFFECT_LINK},
+        {wxDragNone, DROPEFFECT_NONE}, {wxDragCancel, DROPEFFECT_NONE}, {wxDragError, DROPEFFECT_NONE},
+    };
+    for (const Result& c : results)
+        EXPECT_EQ(ui::drag_Effect(c.result), c.effect) << c.result;
+}
+
+// A drop target that notes what reaches it and answers with set effects.
+class CAnsweringTarget final : public com::ComObject<IDropTarget> {
+public:
+    HRESULT DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
+        entered = data;
+        offered = *effect;
+        *effect = over;
+        return S_OK;
+    }
+    HRESULT DragOver(DWORD, POINTL, DWORD* effect) override {
+        *effect = over;
+        return S_OK;
+    }
+    HRESULT DragLeave() override {
+        ++left;
+        return S_OK;
+    }
+    HRESULT Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
+        dropped = data;
+        *effect = answer;
+        return S_OK;
+    }
+    DWORD over = DROPEFFECT_COPY, answer = DROPEFFECT_COPY, offered = 0;
+    IDataObject* entered = nullptr;
+    IDataObject* dropped = nullptr;
+    int left = 0;
+};
+
+class CFeedbackSource final : public com::ComObject<IDropSource> {
+public:
+    HRESULT QueryContinueDrag(BOOL escape, DWORD) override { return escape ? DRAGDROP_S_CANCEL : S_OK; }
+    HRESULT GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+};
+
+// A drag out of one window of the program onto another's registered target: the target gets the dragged
+// object itself and its answer, within the allowed effects, is the drag's.
+TEST(DragSource, DropOnATargetOfThisProcessAnswersItsEffect) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "drag", wxPoint(40, 40), wxSize(300, 200));
+    auto* panel = new wxPanel(frame);
+    frame->Show();
+    pump();
+    auto target = com::make_object<CAnsweringTarget>();
+    ASSERT_EQ(RegisterDragDrop(ui::hwnd_Of(panel), target.Get()), S_OK);
+    ASSERT_TRUE(pump_Until([&] { return panel->GetDropTarget() != nullptr; }));
+    const wxPoint centre = panel->ClientToScreen(wxPoint(150, 100));
+    // What the toolkit's drag source hears: it knows copy and move only.
+    wxDragResult told = wxDragError;
+    const ui::DragRunner previous = ui::set_DragRunner(
+        [&, drop = ui::testing::drop_At(panel, centre)](wxDataObject& data, int flags, IDropSource* source) {
+            return told = drop(data, flags, source);
+        });
+
+    auto offered = com::make_object<COfferedData>(u"Name", std::vector<std::u16string>{}, 0, "");
+    auto source = com::make_object<CFeedbackSource>();
+    struct Case {
+        const char* what;
+        DWORD allowed, over, answer;
+        HRESULT result;
+        DWORD effect;
+        wxDragResult told;
+    } cases[] = {
+        {"copy", DROPEFFECT_COPY | DROPEFFECT_MOVE, DROPEFFECT_COPY, DROPEFFECT_COPY, DRAGDROP_S_DROP,
+         DROPEFFECT_COPY, wxDragCopy},
+        {"move", DROPEFFECT_COPY | DROPEFFECT_MOVE, DROPEFFECT_MOVE, DROPEFFECT_MOVE, DRAGDROP_S_DROP,
+         DROPEFFECT_MOVE, wxDragMove},
+        {"link", DROPEFFECT_COPY | DROPEFFECT_LINK, DROPEFFECT_LINK, DROPEFFECT_LINK, DRAGDROP_S_DROP,
+         DROPEFFECT_LINK, wxDragCopy},
+        {"refused at the drop", DROPEFFECT_COPY, DROPEFFECT_COPY, DROPEFFECT_NONE, DRAGDROP_S_DROP,
+         DROPEFFECT_NONE, wxDragNone},
+        {"not allowed", DROPEFFECT_COPY, DROPEFFECT_LINK, DROPEFFECT_LINK, DRAGDROP_S_DROP, DROPEFFECT_NONE,
+         wxDragCopy},
+        {"refused while over", DROPEFFECT_COPY, DROPEFFECT_NONE, DROPEFFECT_COPY, DRAGDROP_S_CANCEL,
+         DROPEFFECT_NONE, wxDragNone},
+    };
+    for (const Case& c : cases) {
+        target->over = c.over;
+        target->answer = c.answer;
+        target->entered = target->dropped = nullptr;
+        target->left = 0;
+        DWORD effect = 0xFF;
+        EXPECT_EQ(DoDragDrop(offered.Get(), source.Get(), c.allowed, &effect), c.result) << c.what;
+        pump();
+        // The toolkit's leave before the drop is no leave for the target.
+        EXPECT_EQ(target->left, c.result == DRAGDROP_S_DROP ? 0 : 1) << c.what;
+        EXPECT_EQ(effect, c.effect) << c.what;
+        EXPECT_EQ(told, c.told) << c.what;
+        EXPECT_EQ(target->entered, static_cast<IDataObject*>(offered.Get())) << c.what;
+        EXPECT_EQ(target->offered, c.allowed) << c.what;
+        EXPECT_EQ(target->dropped, c.result == DRAGDROP_S_DROP ? target->entered : nullptr) << c.what;
+    }
+    // A drag that passes over and goes on: the target hears that it left once things are quiet.
+    ui::set_DragRunner([&](wxDataObject&, int, IDropSource*) {
+        auto* adapter = panel->GetDropTarget();
+        adapter->OnEnter(150, 100, wxDragCopy);
+        adapter->OnLeave();
+        return wxDragNone;
+    });
+    target->left = 0;
+    DWORD effect = 0xFF;
+    EXPECT_EQ(DoDragDrop(offered.Get(), source.Get(), DROPEFFECT_COPY, &effect), DRAGDROP_S_CANCEL);
+    EXPECT_TRUE(pump_Until([&] { return target->left == 1; }));
+    ui::set_DragRunner(previous);
+    EXPECT_EQ(RevokeDragDrop(ui::hwnd_Of(panel)), S_OK);
+    frame->Destroy();
+    pump();
+}
+
+// Another program's answer is what the toolkit reports; a drag from a worker, of nothing, or allowing
+// nothing does not start.
+TEST(DragSource, OtherProgramsAnswerThroughTheToolkit) {
+    auto offered = com::make_object<COfferedData>(u"Name", std::vector<std::u16string>{}, 0, "");
+    auto source = com::make_object<CFeedbackSource>();
+    int runs = 0;
+    wxDragResult answer = wxDragNone;
+    const ui::DragRunner previous = ui::set_DragRunner([&](wxDataObject& data, int flags, IDropSource*) {
+        ++runs;
+        EXPECT_TRUE(data.IsSupported(wxDataFormat(wxDF_UNICODETEXT)));
+        EXPECT_EQ(flags, wxDrag_AllowMove);
+        return answer;
+    });
+    const DWORD all = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    DWORD effect = 0xFF;
+    answer = wxDragMove;
+    EXPECT_EQ(DoDragDrop(offered.Get(), source.Get(), all, &effect), DRAGDROP_S_DROP);
+    EXPECT_EQ(effect, DROPEFFECT_MOVE);
+    answer = wxDragCancel;
+    EXPECT_EQ(DoDragDrop(offered.Get(), source.Get(), all, &effect), DRAGDROP_S_CANCEL);
+    EXPECT_EQ(effect, DROPEFFECT_NONE);
+    EXPECT_EQ(runs, 2);
+
+    auto nothing = com::make_object<COfferedData>();
+    EXPECT_EQ(DoDragDrop(nothing.Get(), source.Get(), all, &effect), DRAGDROP_S_CANCEL);
+    EXPECT_EQ(DoDragDrop(offered.Get(), source.Get(), DROPEFFECT_NONE, &effect), DRAGDROP_S_CANCEL);
+    HRESULT fromWorker = S_OK;
+    std::thread([&] { fromWorker = DoDragDrop(offered.Get(), source.Get(), all, &effect); }).join();
+    EXPECT_EQ(fromWorker, DRAGDROP_S_CANCEL);
+    EXPECT_EQ(effect, DROPEFFECT_NONE);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(DoDragDrop(nullptr, source.Get(), all, &effect), E_INVALIDARG);
+    ui::set_DragRunner(previous);
+
+    // The toolkit's own drag starts only from a pressed mouse button: without one it ends at once.
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "drag", wxPoint(40, 40), wxSize(200, 100));
+    frame->Show();
+    pump();
+    EXPECT_EQ(DoDragDrop(offered.Get(), source.Get(), all, &effect), DRAGDROP_S_CANCEL);
+    EXPECT_EQ(effect, DROPEFFECT_NONE);
+    frame->Destroy();
+    pump();
 }
 
 TEST(StandardDialogs, YesNoAnswersWhatTheUserChose) {
