@@ -24,15 +24,16 @@ struct VectorItems {
     }
 };
 
-// A counted object that owns a private copy of a vector; the collections over it hold it.
-template <class T>
+// A counted object that owns a private copy of a vector (or of another sequence); the collections over it
+// hold it.
+template <class T, class Vector = std::vector<T>>
 class CVectorHolder final : public com::ComObject<IUnknown> {
 public:
-    explicit CVectorHolder(std::vector<T> items) : items_(std::move(items)) {}
-    const std::vector<T>& items() const { return items_; }
+    explicit CVectorHolder(Vector items) : items_(std::move(items)) {}
+    const Vector& items() const { return items_; }
 
 private:
-    std::vector<T> items_;
+    Vector items_;
 };
 
 // Interface pointers held by a vector holder, asked for the item interface.

@@ -10,13 +10,26 @@
 #include "model/IObjectSequence.h"
 #include "platform/text/format.h"
 
-namespace {}  // namespace
+namespace {
+
+// The label and the value, each followed by a null.
+std::u16string join_Texts(const char16_t* label, const char16_t* text) {
+    const std::u16string_view first = label ? label : u"";
+    const std::u16string_view second = text ? text : u"";
+    std::u16string texts;
+    texts.reserve(first.size() + second.size() + 1);
+    texts.append(first).push_back(u'\0');
+    texts.append(second);
+    return texts;
+}
+
+}  // namespace
 
 CInfoItem::CInfoItem(const char16_t* label, const char16_t* text)
-    : label_(label ? label : u""), text_(text ? text : u""), isObject_(false) {}
+    : texts_(join_Texts(label, text)), textAt_(texts_.find(u'\0') + 1), isObject_(false) {}
 
 CInfoItem::CInfoItem(const char16_t* label, IUnknown* object)
-    : label_(label ? label : u""), object_(object), isObject_(true) {}
+    : texts_(label ? label : u""), textAt_(texts_.size()), object_(object), isObject_(true) {}
 
 CInfoItem::~CInfoItem() = default;
 
@@ -28,9 +41,9 @@ HRESULT CInfoItem::query_Object(REFIID iid, void** out) {
 }
 
 HRESULT CInfoItem::get_Caption(const char16_t** kind, const char16_t** display) {
-    if (kind) *kind = label_.c_str();
+    if (kind) *kind = label();
     if (!isObject_) {
-        if (display) *display = text_.c_str();
+        if (display) *display = text();
         return S_OK;
     }
     if (display) *display = nullptr;
@@ -51,7 +64,7 @@ HRESULT CInfoItem::get_String(const char16_t** text) {
     if (!text) return E_POINTER;
     *text = nullptr;
     if (!isObject_) {
-        *text = text_.c_str();
+        *text = this->text();
         return S_OK;
     }
     ComPtr<IStringable> stringable;
@@ -108,13 +121,36 @@ void add_ObjectInfo(InfoRows& rows, IUnknown* object) {
         rows.push_back(std::move(info));
 }
 
+namespace {
+
+using RowHolder = core::CVectorHolder<ComPtr<IObjectInfo>, InfoRows>;
+
+// The rows of a holder, each handed out as its IObjectInfo.
+struct HeldRows {
+    const RowHolder* holder;
+    LONG count() const { return static_cast<LONG>(holder->items().size()); }
+    HRESULT get(LONG index, void** out) const {
+        IObjectInfo* row = holder->items()[static_cast<std::size_t>(index)].Get();
+        return row ? row->QueryInterface(com::iid_of<IObjectInfo>, out) : E_FAIL;
+    }
+};
+
+}  // namespace
+
 HRESULT make_InfoCollection(REFIID iid, const InfoRows& rows, void** out) {
+    return make_InfoCollection(iid, InfoRows(rows), out);
+}
+
+HRESULT make_InfoCollection(REFIID iid, std::span<const ComPtr<IObjectInfo>> rows, void** out) {
+    return make_InfoCollection(iid, InfoRows(rows.begin(), rows.end()), out);
+}
+
+HRESULT make_InfoCollection(REFIID iid, InfoRows&& rows, void** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    std::vector<ComPtr<IUnknown>> items(rows.begin(), rows.end());
-    auto holder = com::make_object<core::CVectorHolder<ComPtr<IUnknown>>>(std::move(items));
+    auto holder = com::make_object<RowHolder>(std::move(rows));
     IObjectSequence* sequence = nullptr;
-    HRESULT hr = core::make_Collection(&sequence, holder.Get(), core::HeldItems<IObjectInfo>{holder.Get()});
+    HRESULT hr = core::make_Collection(&sequence, holder.Get(), HeldRows{holder.Get()});
     if (FAILED(hr)) return hr;
     hr = sequence->QueryInterface(iid, out);
     sequence->Release();

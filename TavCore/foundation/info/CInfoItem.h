@@ -1,7 +1,10 @@
 // One label and value row of an object's information: a text (from a text, a number or a flag) or an object.
 #pragma once
 
+#include <boost/container/small_vector.hpp>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/IIconSource.h"
@@ -34,16 +37,20 @@ public:
     HRESULT get_String(const char16_t** text) override;
 
 private:
-    std::u16string label_;
-    // the value of a text row
-    std::u16string text_;
+    const char16_t* label() const { return texts_.c_str(); }
+    const char16_t* text() const { return texts_.c_str() + textAt_; }
+
+    // The label, a null, then the value of a text row: one buffer, as rows are made by the thousand.
+    std::u16string texts_;
+    std::size_t textAt_;
     // the value of an object row, possibly null
     com::ComPtr<IUnknown> object_;
     bool isObject_;
 };
 
-// The rows an object's get_Properties collects, each holding a reference.
-using InfoRows = std::vector<com::ComPtr<IObjectInfo>>;
+// The rows an object's get_Properties collects, each holding a reference. The rows of one object are held
+// in place up to a dozen and more, so that collecting them and handing them out makes no vector.
+using InfoRows = boost::container::small_vector<com::ComPtr<IObjectInfo>, 16>;
 
 void add_InfoItem(InfoRows& rows, const char16_t* label, const char16_t* text);
 void add_InfoValue(InfoRows& rows, const char16_t* label, LONG value);
@@ -51,8 +58,10 @@ void add_InfoFlag(InfoRows& rows, const char16_t* label, bool flag);
 void add_InfoObject(InfoRows& rows, const char16_t* label, IUnknown* object);
 // Appends the object's own IObjectInfo when it answers one.
 void add_ObjectInfo(InfoRows& rows, IUnknown* object);
-// A read-only IObjectSequence over a copy of the rows, asked for the iid.
+// A read-only IObjectSequence over a copy of the rows (or over the rows moved in), asked for the iid.
 HRESULT make_InfoCollection(REFIID iid, const InfoRows& rows, void** out);
+HRESULT make_InfoCollection(REFIID iid, std::span<const com::ComPtr<IObjectInfo>> rows, void** out);
+HRESULT make_InfoCollection(REFIID iid, InfoRows&& rows, void** out);
 // The icon resource of the core library wrapped in an icon object; E_FAIL when it is missing.
 HRESULT load_Icon(IDisplayImage** out, LONG resource);
 HRESULT make_FileIcon(IDisplayImage** out, const char16_t* path);
