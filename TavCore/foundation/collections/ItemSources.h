@@ -24,16 +24,15 @@ struct VectorItems {
     }
 };
 
-// A counted object that owns a private copy of a vector (or of another sequence); the collections over it
-// hold it.
-template <class T, class Vector = std::vector<T>>
+// A counted object that owns a private copy of a vector; the collections over it hold it.
+template <class T>
 class CVectorHolder final : public com::ComObject<IUnknown> {
 public:
-    explicit CVectorHolder(Vector items) : items_(std::move(items)) {}
-    const Vector& items() const { return items_; }
+    explicit CVectorHolder(std::vector<T> items) : items_(std::move(items)) {}
+    const std::vector<T>& items() const { return items_; }
 
 private:
-    Vector items_;
+    std::vector<T> items_;
 };
 
 // Interface pointers held by a vector holder, asked for the item interface.

@@ -1,5 +1,8 @@
 #include "TavCore/foundation/info/CInfoItem.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "TavCore/foundation/Digest.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
@@ -8,28 +11,30 @@
 #include "model/IEnumObjectInfo.h"
 #include "model/IObjectCollection.h"
 #include "model/IObjectSequence.h"
-#include "platform/text/format.h"
 
-namespace {
-
-// The label and the value, each followed by a null.
-std::u16string join_Texts(const char16_t* label, const char16_t* text) {
-    const std::u16string_view first = label ? label : u"";
-    const std::u16string_view second = text ? text : u"";
-    std::u16string texts;
-    texts.reserve(first.size() + second.size() + 1);
-    texts.append(first).push_back(u'\0');
-    texts.append(second);
-    return texts;
+void* CInfoItem::operator new(std::size_t size, TextRoom room) {
+    return ::operator new(size + room.units * sizeof(char16_t));
 }
 
-}  // namespace
+CInfoItem::CInfoItem(std::u16string_view label, std::u16string_view text, IUnknown* object, bool isObject)
+    : object_(object), textAt_(label.size() + 1), isObject_(isObject) {
+    *std::copy(label.begin(), label.end(), texts()) = u'\0';
+    *std::copy(text.begin(), text.end(), texts() + textAt_) = u'\0';
+}
 
-CInfoItem::CInfoItem(const char16_t* label, const char16_t* text)
-    : texts_(join_Texts(label, text)), textAt_(texts_.find(u'\0') + 1), isObject_(false) {}
+ComPtr<IObjectInfo> CInfoItem::make(std::u16string_view label, std::u16string_view text, IUnknown* object,
+                                    bool isObject) {
+    auto* item = new (TextRoom{label.size() + text.size() + 2}) CInfoItem(label, text, object, isObject);
+    return ComPtr<IObjectInfo>(static_cast<IObjectInfo*>(item));
+}
 
-CInfoItem::CInfoItem(const char16_t* label, IUnknown* object)
-    : texts_(label ? label : u""), textAt_(texts_.size()), object_(object), isObject_(true) {}
+ComPtr<IObjectInfo> CInfoItem::make_Text(const char16_t* label, const char16_t* text) {
+    return make(label ? label : u"", text ? text : u"", nullptr, false);
+}
+
+ComPtr<IObjectInfo> CInfoItem::make_Object(const char16_t* label, IUnknown* object) {
+    return make(label ? label : u"", u"", object, true);
+}
 
 CInfoItem::~CInfoItem() = default;
 
@@ -90,19 +95,17 @@ HRESULT CInfoItem::get_IconId(LONG* id) {
     return source->get_IconId(id);
 }
 
-namespace {
-void add_Row(InfoRows& rows, CInfoItem* item) {
-    ComPtr<IObjectInfo> row(static_cast<IObjectInfo*>(item));
-    rows.push_back(std::move(row));
-}
-}  // namespace
-
 void add_InfoItem(InfoRows& rows, const char16_t* label, const char16_t* text) {
-    add_Row(rows, new CInfoItem(label, text));
+    rows.push_back(CInfoItem::make_Text(label, text));
 }
 
 void add_InfoValue(InfoRows& rows, const char16_t* label, LONG value) {
-    add_InfoItem(rows, label, text::format(u"%d", value).c_str());
+    // Written by hand: rows with numbers are made for every person of an export.
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    char16_t text[24] = {};
+    std::copy(digits, end, text);
+    add_InfoItem(rows, label, text);
 }
 
 void add_InfoFlag(InfoRows& rows, const char16_t* label, bool flag) {
@@ -112,7 +115,7 @@ void add_InfoFlag(InfoRows& rows, const char16_t* label, bool flag) {
 void add_InfoObject(InfoRows& rows, const char16_t* label, IUnknown* object) {
     ComPtr<IUnknown> identity;
     if (object) object->QueryInterface(IID_PPV_ARGS(&identity));
-    add_Row(rows, new CInfoItem(label, identity ? identity.Get() : object));
+    rows.push_back(CInfoItem::make_Object(label, identity ? identity.Get() : object));
 }
 
 void add_ObjectInfo(InfoRows& rows, IUnknown* object) {
@@ -123,14 +126,13 @@ void add_ObjectInfo(InfoRows& rows, IUnknown* object) {
 
 namespace {
 
-using RowHolder = core::CVectorHolder<ComPtr<IObjectInfo>, InfoRows>;
-
-// The rows of a holder, each handed out as its IObjectInfo.
-struct HeldRows {
-    const RowHolder* holder;
-    LONG count() const { return static_cast<LONG>(holder->items().size()); }
+// The rows themselves as the item source: a collection and each of its enumerators hold their own copy,
+// which stays in place up to the rows' inline size, so that a collection is one object.
+struct OwnRows {
+    InfoRows rows;
+    LONG count() const { return static_cast<LONG>(rows.size()); }
     HRESULT get(LONG index, void** out) const {
-        IObjectInfo* row = holder->items()[static_cast<std::size_t>(index)].Get();
+        IObjectInfo* row = rows[static_cast<std::size_t>(index)].Get();
         return row ? row->QueryInterface(com::iid_of<IObjectInfo>, out) : E_FAIL;
     }
 };
@@ -148,9 +150,8 @@ HRESULT make_InfoCollection(REFIID iid, std::span<const ComPtr<IObjectInfo>> row
 HRESULT make_InfoCollection(REFIID iid, InfoRows&& rows, void** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    auto holder = com::make_object<RowHolder>(std::move(rows));
     IObjectSequence* sequence = nullptr;
-    HRESULT hr = core::make_Collection(&sequence, holder.Get(), HeldRows{holder.Get()});
+    HRESULT hr = core::make_Collection(&sequence, nullptr, OwnRows{std::move(rows)});
     if (FAILED(hr)) return hr;
     hr = sequence->QueryInterface(iid, out);
     sequence->Release();

@@ -18,11 +18,15 @@ struct IObjectCollection;
 struct IObjectSequence;
 struct IPerson;
 
-class CInfoItem : public com::ComObject<IObjectInfo, IIconSource, IStringable> {
+class CInfoItem final : public com::ComObject<IObjectInfo, IIconSource, IStringable> {
 public:
-    CInfoItem(const char16_t* label, const char16_t* text);
-    CInfoItem(const char16_t* label, IUnknown* object);
+    // A new text row and a new object row (the object may be null), each one block with its texts after it,
+    // as rows are made by the thousand for every exported person.
+    static com::ComPtr<IObjectInfo> make_Text(const char16_t* label, const char16_t* text);
+    static com::ComPtr<IObjectInfo> make_Object(const char16_t* label, IUnknown* object);
     ~CInfoItem() override;
+
+    static void operator delete(void* block) { ::operator delete(block); }
 
     // IObjectInfo
     HRESULT query_Object(REFIID iid, void** out) override;
@@ -37,14 +41,25 @@ public:
     HRESULT get_String(const char16_t** text) override;
 
 private:
-    const char16_t* label() const { return texts_.c_str(); }
-    const char16_t* text() const { return texts_.c_str() + textAt_; }
+    // The room for the texts after the object, in UTF-16 units.
+    struct TextRoom {
+        std::size_t units;
+    };
+    static void* operator new(std::size_t size, TextRoom room);
+    static void operator delete(void* block, TextRoom) { ::operator delete(block); }
 
-    // The label, a null, then the value of a text row: one buffer, as rows are made by the thousand.
-    std::u16string texts_;
-    std::size_t textAt_;
+    CInfoItem(std::u16string_view label, std::u16string_view text, IUnknown* object, bool isObject);
+    static com::ComPtr<IObjectInfo> make(std::u16string_view label, std::u16string_view text,
+                                         IUnknown* object, bool isObject);
+
+    // The label, a null, then the value of a text row and a null (empty for an object row).
+    const char16_t* label() const { return reinterpret_cast<const char16_t*>(this + 1); }
+    char16_t* texts() { return reinterpret_cast<char16_t*>(this + 1); }
+    const char16_t* text() const { return label() + textAt_; }
+
     // the value of an object row, possibly null
     com::ComPtr<IUnknown> object_;
+    std::size_t textAt_;
     bool isObject_;
 };
 
