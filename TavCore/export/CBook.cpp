@@ -1,6 +1,7 @@
 #include "TavCore/export/CBook.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "TavCore/formats/gedcom/CExportFilter.h"
@@ -70,27 +71,20 @@ ComPtr<IUnknown> scope_Of(IObjectInfo* info, IUnknown* owner) {
     return ComPtr<IUnknown>(owner);
 }
 
-// Calls visit for each child of the object, a batch at a time, until it answers true.
+// Calls visit for each child of the object, in order, until it answers true. The children are read by
+// position: an enumerator would be one more object for every node of every person.
 template <class Visit>
 void visit_Children(IObjectInfo* info, Visit visit) {
     ComPtr<IUnknown> properties;
     ComPtr<IObjectSequence> sequence;
-    ComPtr<IEnumObjectInfo> children;
+    LONG count = 0;
     if (FAILED(info->get_Properties(&properties)) || !properties ||
-        FAILED(properties->QueryInterface(IID_PPV_ARGS(&sequence))) ||
-        FAILED(sequence->get_Enum(&children)) || !children)
+        FAILED(properties->QueryInterface(IID_PPV_ARGS(&sequence))) || FAILED(sequence->get_Count(&count)))
         return;
-    IObjectInfo* batch[kBatch];
-    for (;;) {
-        ULONG fetched = 0;
-        const HRESULT hr = children->Next(kBatch, batch, &fetched);
-        bool done = FAILED(hr) || fetched == 0;
-        for (ULONG i = 0; i < fetched; ++i) {
-            ComPtr<IObjectInfo> child;
-            child.Attach(batch[i]);
-            if (!done && child) done = visit(child.Get());
-        }
-        if (done || hr != S_OK) return;
+    for (LONG index = 1; index <= count; ++index) {
+        ComPtr<IObjectInfo> child;
+        if (FAILED(sequence->get_Item(index, &child))) return;
+        if (child && visit(child.Get())) return;
     }
 }
 
@@ -494,7 +488,8 @@ HRESULT CFilteredInfo::get_Caption(const char16_t** kind, const char16_t** text)
 
 HRESULT CFilteredInfo::get_Properties(IUnknown** collection) {
     if (!collection) return E_INVALIDARG;
-    return make_InfoCollection(com::iid_of<IObjectSequence>, children_, reinterpret_cast<void**>(collection));
+    return make_InfoCollection(com::iid_of<IObjectSequence>, std::span(children_),
+                               reinterpret_cast<void**>(collection));
 }
 
 HRESULT CFilteredInfo::get_Icon(HICON* icon) {

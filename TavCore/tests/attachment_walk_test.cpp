@@ -25,8 +25,7 @@ namespace {
 // A node of an information tree: it answers the ids of its payload (if any) and lists its children.
 class CNode final : public com::ComObject<IObjectInfo> {
 public:
-    CNode(IUnknown* payload, std::vector<ComPtr<IObjectInfo>> children)
-        : payload_(payload), children_(std::move(children)) {}
+    CNode(IUnknown* payload, InfoRows children) : payload_(payload), children_(std::move(children)) {}
     HRESULT query_Object(REFIID iid, void** out) override {
         *out = nullptr;
         return payload_ ? payload_->QueryInterface(iid, out) : E_NOINTERFACE;

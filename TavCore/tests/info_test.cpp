@@ -1,10 +1,17 @@
 // Information rows: text rows from texts, numbers and flags, object rows, and the collections they go into.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <span>
+#include <string>
+#include <vector>
+
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "model/IEnumObjectInfo.h"
 #include "model/IObjectSequence.h"
+#include "platform/text/text.h"
 
 namespace {
 
@@ -68,4 +75,47 @@ TEST(InfoItems, CollectionHandsOutTheRowsFromOne) {
     EXPECT_EQ(sequence->get_Item(3, &row), E_FAIL);
     ASSERT_EQ(sequence->get_Item(1, &row), S_OK);
     EXPECT_EQ(caption(row.Get()).first, u"a");
+}
+
+// Rows keep their own label and text, however long; a collection of more rows than are held in place, moved
+// in or copied from a vector, hands them out in order through an enumerator that outlives it.
+TEST(InfoItems, CollectionsKeepTheirRowsPastTheirMakers) {
+    InfoRows rows;
+    std::vector<std::u16string> labels;
+    for (int i = 0; i < 20; ++i) {
+        labels.push_back(u"a rather long label number " + text::from_Utf8(std::to_string(i)));
+        std::u16string value(static_cast<std::size_t>(i) * 3, u'x');
+        add_InfoItem(rows, labels.back().c_str(), value.c_str());
+        labels.back() += u" (changed)";
+    }
+    add_InfoValue(rows, u"min", std::numeric_limits<LONG>::min());
+    const std::vector<ComPtr<IObjectInfo>> copied(rows.begin(), rows.end());
+    for (bool moved : {true, false}) {
+        ComPtr<IEnumObjectInfo> walk;
+        {
+            ComPtr<IObjectSequence> sequence;
+            ASSERT_EQ(moved ? make_InfoCollection(com::iid_of<IObjectSequence>, std::move(rows), &sequence)
+                            : make_InfoCollection(com::iid_of<IObjectSequence>, std::span(copied), &sequence),
+                      S_OK);
+            LONG count = 0;
+            ASSERT_EQ(sequence->get_Count(&count), S_OK);
+            EXPECT_EQ(count, 21);
+            ASSERT_EQ(sequence->get_Enum(&walk), S_OK);
+        }
+        IObjectInfo* items[32] = {};
+        ULONG fetched = 0;
+        EXPECT_EQ(walk->Next(32, items, &fetched), S_FALSE);
+        ASSERT_EQ(fetched, 21u);
+        for (ULONG i = 0; i < fetched; ++i) {
+            ComPtr<IObjectInfo> row;
+            row.Attach(items[i]);
+            const auto [kind, value] = caption(row.Get());
+            if (i == 20) {
+                EXPECT_EQ(value, u"-2147483648");
+                continue;
+            }
+            EXPECT_EQ(kind, u"a rather long label number " + text::from_Utf8(std::to_string(i)));
+            EXPECT_EQ(value, std::u16string(i * 3, u'x'));
+        }
+    }
 }

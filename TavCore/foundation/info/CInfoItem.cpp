@@ -1,5 +1,8 @@
 #include "TavCore/foundation/info/CInfoItem.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "TavCore/foundation/Digest.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
@@ -8,15 +11,30 @@
 #include "model/IEnumObjectInfo.h"
 #include "model/IObjectCollection.h"
 #include "model/IObjectSequence.h"
-#include "platform/text/format.h"
 
-namespace {}  // namespace
+void* CInfoItem::operator new(std::size_t size, TextRoom room) {
+    return ::operator new(size + room.units * sizeof(char16_t));
+}
 
-CInfoItem::CInfoItem(const char16_t* label, const char16_t* text)
-    : label_(label ? label : u""), text_(text ? text : u""), isObject_(false) {}
+CInfoItem::CInfoItem(std::u16string_view label, std::u16string_view text, IUnknown* object, bool isObject)
+    : object_(object), textAt_(label.size() + 1), isObject_(isObject) {
+    *std::copy(label.begin(), label.end(), texts()) = u'\0';
+    *std::copy(text.begin(), text.end(), texts() + textAt_) = u'\0';
+}
 
-CInfoItem::CInfoItem(const char16_t* label, IUnknown* object)
-    : label_(label ? label : u""), object_(object), isObject_(true) {}
+ComPtr<IObjectInfo> CInfoItem::make(std::u16string_view label, std::u16string_view text, IUnknown* object,
+                                    bool isObject) {
+    auto* item = new (TextRoom{label.size() + text.size() + 2}) CInfoItem(label, text, object, isObject);
+    return ComPtr<IObjectInfo>(static_cast<IObjectInfo*>(item));
+}
+
+ComPtr<IObjectInfo> CInfoItem::make_Text(const char16_t* label, const char16_t* text) {
+    return make(label ? label : u"", text ? text : u"", nullptr, false);
+}
+
+ComPtr<IObjectInfo> CInfoItem::make_Object(const char16_t* label, IUnknown* object) {
+    return make(label ? label : u"", u"", object, true);
+}
 
 CInfoItem::~CInfoItem() = default;
 
@@ -28,9 +46,9 @@ HRESULT CInfoItem::query_Object(REFIID iid, void** out) {
 }
 
 HRESULT CInfoItem::get_Caption(const char16_t** kind, const char16_t** display) {
-    if (kind) *kind = label_.c_str();
+    if (kind) *kind = label();
     if (!isObject_) {
-        if (display) *display = text_.c_str();
+        if (display) *display = text();
         return S_OK;
     }
     if (display) *display = nullptr;
@@ -51,7 +69,7 @@ HRESULT CInfoItem::get_String(const char16_t** text) {
     if (!text) return E_POINTER;
     *text = nullptr;
     if (!isObject_) {
-        *text = text_.c_str();
+        *text = this->text();
         return S_OK;
     }
     ComPtr<IStringable> stringable;
@@ -77,19 +95,17 @@ HRESULT CInfoItem::get_IconId(LONG* id) {
     return source->get_IconId(id);
 }
 
-namespace {
-void add_Row(InfoRows& rows, CInfoItem* item) {
-    ComPtr<IObjectInfo> row(static_cast<IObjectInfo*>(item));
-    rows.push_back(std::move(row));
-}
-}  // namespace
-
 void add_InfoItem(InfoRows& rows, const char16_t* label, const char16_t* text) {
-    add_Row(rows, new CInfoItem(label, text));
+    rows.push_back(CInfoItem::make_Text(label, text));
 }
 
 void add_InfoValue(InfoRows& rows, const char16_t* label, LONG value) {
-    add_InfoItem(rows, label, text::format(u"%d", value).c_str());
+    // Written by hand: rows with numbers are made for every person of an export.
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    char16_t text[24] = {};
+    std::copy(digits, end, text);
+    add_InfoItem(rows, label, text);
 }
 
 void add_InfoFlag(InfoRows& rows, const char16_t* label, bool flag) {
@@ -99,7 +115,7 @@ void add_InfoFlag(InfoRows& rows, const char16_t* label, bool flag) {
 void add_InfoObject(InfoRows& rows, const char16_t* label, IUnknown* object) {
     ComPtr<IUnknown> identity;
     if (object) object->QueryInterface(IID_PPV_ARGS(&identity));
-    add_Row(rows, new CInfoItem(label, identity ? identity.Get() : object));
+    rows.push_back(CInfoItem::make_Object(label, identity ? identity.Get() : object));
 }
 
 void add_ObjectInfo(InfoRows& rows, IUnknown* object) {
@@ -108,13 +124,34 @@ void add_ObjectInfo(InfoRows& rows, IUnknown* object) {
         rows.push_back(std::move(info));
 }
 
+namespace {
+
+// The rows themselves as the item source: a collection and each of its enumerators hold their own copy,
+// which stays in place up to the rows' inline size, so that a collection is one object.
+struct OwnRows {
+    InfoRows rows;
+    LONG count() const { return static_cast<LONG>(rows.size()); }
+    HRESULT get(LONG index, void** out) const {
+        IObjectInfo* row = rows[static_cast<std::size_t>(index)].Get();
+        return row ? row->QueryInterface(com::iid_of<IObjectInfo>, out) : E_FAIL;
+    }
+};
+
+}  // namespace
+
 HRESULT make_InfoCollection(REFIID iid, const InfoRows& rows, void** out) {
+    return make_InfoCollection(iid, InfoRows(rows), out);
+}
+
+HRESULT make_InfoCollection(REFIID iid, std::span<const ComPtr<IObjectInfo>> rows, void** out) {
+    return make_InfoCollection(iid, InfoRows(rows.begin(), rows.end()), out);
+}
+
+HRESULT make_InfoCollection(REFIID iid, InfoRows&& rows, void** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    std::vector<ComPtr<IUnknown>> items(rows.begin(), rows.end());
-    auto holder = com::make_object<core::CVectorHolder<ComPtr<IUnknown>>>(std::move(items));
     IObjectSequence* sequence = nullptr;
-    HRESULT hr = core::make_Collection(&sequence, holder.Get(), core::HeldItems<IObjectInfo>{holder.Get()});
+    HRESULT hr = core::make_Collection(&sequence, nullptr, OwnRows{std::move(rows)});
     if (FAILED(hr)) return hr;
     hr = sequence->QueryInterface(iid, out);
     sequence->Release();

@@ -1,7 +1,10 @@
 // One label and value row of an object's information: a text (from a text, a number or a flag) or an object.
 #pragma once
 
+#include <boost/container/small_vector.hpp>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/IIconSource.h"
@@ -15,11 +18,15 @@ struct IObjectCollection;
 struct IObjectSequence;
 struct IPerson;
 
-class CInfoItem : public com::ComObject<IObjectInfo, IIconSource, IStringable> {
+class CInfoItem final : public com::ComObject<IObjectInfo, IIconSource, IStringable> {
 public:
-    CInfoItem(const char16_t* label, const char16_t* text);
-    CInfoItem(const char16_t* label, IUnknown* object);
+    // A new text row and a new object row (the object may be null), each one block with its texts after it,
+    // as rows are made by the thousand for every exported person.
+    static com::ComPtr<IObjectInfo> make_Text(const char16_t* label, const char16_t* text);
+    static com::ComPtr<IObjectInfo> make_Object(const char16_t* label, IUnknown* object);
     ~CInfoItem() override;
+
+    static void operator delete(void* block) { ::operator delete(block); }
 
     // IObjectInfo
     HRESULT query_Object(REFIID iid, void** out) override;
@@ -34,16 +41,31 @@ public:
     HRESULT get_String(const char16_t** text) override;
 
 private:
-    std::u16string label_;
-    // the value of a text row
-    std::u16string text_;
+    // The room for the texts after the object, in UTF-16 units.
+    struct TextRoom {
+        std::size_t units;
+    };
+    static void* operator new(std::size_t size, TextRoom room);
+    static void operator delete(void* block, TextRoom) { ::operator delete(block); }
+
+    CInfoItem(std::u16string_view label, std::u16string_view text, IUnknown* object, bool isObject);
+    static com::ComPtr<IObjectInfo> make(std::u16string_view label, std::u16string_view text,
+                                         IUnknown* object, bool isObject);
+
+    // The label, a null, then the value of a text row and a null (empty for an object row).
+    const char16_t* label() const { return reinterpret_cast<const char16_t*>(this + 1); }
+    char16_t* texts() { return reinterpret_cast<char16_t*>(this + 1); }
+    const char16_t* text() const { return label() + textAt_; }
+
     // the value of an object row, possibly null
     com::ComPtr<IUnknown> object_;
+    std::size_t textAt_;
     bool isObject_;
 };
 
-// The rows an object's get_Properties collects, each holding a reference.
-using InfoRows = std::vector<com::ComPtr<IObjectInfo>>;
+// The rows an object's get_Properties collects, each holding a reference. The rows of one object are held
+// in place up to a dozen and more, so that collecting them and handing them out makes no vector.
+using InfoRows = boost::container::small_vector<com::ComPtr<IObjectInfo>, 16>;
 
 void add_InfoItem(InfoRows& rows, const char16_t* label, const char16_t* text);
 void add_InfoValue(InfoRows& rows, const char16_t* label, LONG value);
@@ -51,8 +73,10 @@ void add_InfoFlag(InfoRows& rows, const char16_t* label, bool flag);
 void add_InfoObject(InfoRows& rows, const char16_t* label, IUnknown* object);
 // Appends the object's own IObjectInfo when it answers one.
 void add_ObjectInfo(InfoRows& rows, IUnknown* object);
-// A read-only IObjectSequence over a copy of the rows, asked for the iid.
+// A read-only IObjectSequence over a copy of the rows (or over the rows moved in), asked for the iid.
 HRESULT make_InfoCollection(REFIID iid, const InfoRows& rows, void** out);
+HRESULT make_InfoCollection(REFIID iid, std::span<const com::ComPtr<IObjectInfo>> rows, void** out);
+HRESULT make_InfoCollection(REFIID iid, InfoRows&& rows, void** out);
 // The icon resource of the core library wrapped in an icon object; E_FAIL when it is missing.
 HRESULT load_Icon(IDisplayImage** out, LONG resource);
 HRESULT make_FileIcon(IDisplayImage** out, const char16_t* path);

@@ -9,6 +9,7 @@
 
 #include "TavCommon/connections/CProgress.h"
 #include "TavCommon/connections/CProgressRange.h"
+#include "TavCore/export/CBook.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/people/lists/CFamilyRoot.h"
 #include "TavCore/people/sets/PersonHashSet.h"
@@ -79,6 +80,13 @@ bool append_OwnPersons(IUnknown* identity, IPersonManager* manager, CPtrVector<C
         static_cast<IFamilyTree*>(tree)->QueryInterface(IID_PPV_ARGS(&treeIdentity));
         if (treeIdentity.Get() != identity) return false;
         persons.append_All(tree->persons());
+        return true;
+    }
+    // An export's book: its collected persons straight, not through a copy handed out for every index.
+    if (auto* book = dynamic_cast<CBook*>(manager)) {
+        if (FAILED(book->collect())) return false;
+        for (const ComPtr<IUnknown>& item : book->persons_)
+            if (CPerson* person = CPerson::from_Face(as_Person(item.Get()))) persons.array_Add(person);
         return true;
     }
     auto* list = dynamic_cast<CFamilyRoot*>(manager);
