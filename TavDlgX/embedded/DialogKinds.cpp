@@ -5,6 +5,7 @@
 
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/addresspage/CPersonAddrPage.h"
+#include "TavDlgX/chartctl/CGraphDlg.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
 #include "TavDlgX/filterdlg/CPersonFilterDlg.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
@@ -46,7 +47,7 @@ std::map<int, DialogFactory>& factories() {
         {10, make<CPersonListDlg>},  {11, make<CPersonsPage>},     {20, make<CFindPersonDlg>},
         {24, make<CStatsDlg>},       {30, make<CProgressDlg>},     {55, make<CFindResultDlg>},
         {56, make<CFindResultsDlg>}, {60, make<CSoundExDlg>},      {16, make<CPersonAddrPage>},
-        {18, make<CParentsDlg>},     {52, make<CPersonFilterDlg>},
+        {18, make<CParentsDlg>},     {52, make<CPersonFilterDlg>}, {26, make<CGraphDlg>},
     };
     return made;
 }
