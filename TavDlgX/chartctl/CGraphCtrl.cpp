@@ -15,12 +15,12 @@
 #include "TavDlgX/windows/MemDC.h"
 #include "model/IDialogEvents.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/metrics.h"
 #include "platform/gdi/syscolor.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/paint/PaintDC.h"
-#include "platform/win/messages.h"
 
 namespace {
 
@@ -41,6 +41,24 @@ enum ScrollCode {
     kEndScroll = 8
 };
 
+// The chart's window: any size will do, the chart scrolls and zooms (its popups do not count).
+class ChartWindow final : public wxWindow {
+public:
+    ChartWindow(wxWindow* parent, int id)
+        : wxWindow(parent, id, wxDefaultPosition, wxSize(120, 90),
+                   wxHSCROLL | wxVSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE) {}
+
+protected:
+    wxSize DoGetBestSize() const override { return FromDIP(wxSize(60, 40)); }
+};
+
+// A list refilled: the control grows to show its entries and its dialog lays out again.
+void fit_Entries(wxWindow* control) {
+    control->InvalidateBestSize();
+    control->SetMinSize(control->GetBestSize());
+    if (control->GetParent()) control->GetParent()->Layout();
+}
+
 template <class Interface>
 ComPtr<Interface> query(IUnknown* first, IUnknown* second = nullptr) {
     ComPtr<Interface> found;
@@ -51,34 +69,8 @@ ComPtr<Interface> query(IUnknown* first, IUnknown* second = nullptr) {
 
 }  // namespace
 
-CGraphCtrl::CGraphCtrl(IUnknown* context) : context_(context) {
-    iconWidth_ = std::max(1, GetSystemMetrics(SM_CXSMICON));
-    iconHeight_ = std::max(1, GetSystemMetrics(SM_CYSMICON));
-    workspace_ = CreateSolidBrush(GetSysColor(COLOR_APPWORKSPACE));
-    hatch_ = CreateHatchBrush(HS_DIAGCROSS, RGB(0xC0, 0xC0, 0xC0));
-    window_ = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
-}
-
-CGraphCtrl::~CGraphCtrl() {
-    if (connection_) connection_->clear();
-    connection_ = nullptr;
-    for (auto& popup : popups_)
-        if (popup && popup->IsWindow()) popup->DestroyWindow();
-    overview_ = nullptr;
-    hovered_ = nullptr;
-    factory_ = nullptr;
-    root_ = nullptr;
-    chart_ = nullptr;
-    tree_ = nullptr;
-    for (HBRUSH brush : {workspace_, hatch_, window_})
-        if (brush) DeleteObject(brush);
-    context_ = nullptr;
-    release_Objects();
-}
-
 wxWindow* CGraphCtrl::Create(wxWindow* parent, int wxId) {
-    auto* window = new wxWindow(parent, wxId, wxDefaultPosition, wxSize(120, 90),
-                                wxHSCROLL | wxVSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE);
+    auto* window = new ChartWindow(parent, wxId);
     // Painting covers every pixel: no separate erase.
     window->SetBackgroundStyle(wxBG_STYLE_PAINT);
     attach(window, ui::WindowInfo{kGraphCtrlId, u"VmoravGraphCtrl", WS_CHILD | WS_VISIBLE | WS_TABSTOP});
@@ -487,7 +479,8 @@ HRESULT CGraphCtrl::init_ZoomRange() {
             std::memcpy(&data, &zoom, sizeof zoom);
             zoomText_->Append(wxString::Format("%d%%", entry.percent), data);
         }
-        zoomText_->Append(ui::to_Wx(tavdlgx::load_String(kFitText)), static_cast<void*>(nullptr));
+        zoomText_->Append(ui::to_Wx(load_String(kFitText)), static_cast<void*>(nullptr));
+        fit_Entries(zoomText_);
     }
     return S_OK;
 }
@@ -803,7 +796,7 @@ HRESULT CGraphCtrl::place_NodeButton(IGraphObject* object) {
     popup->attach(object, shown);
     popup->wx()->SetSize(at.x - popupSize_.cx / 2, at.y - popupSize_.cy / 2, popupSize_.cx, popupSize_.cy);
     popup->show();
-    popup->wx()->SetToolTip(ui::to_Wx(tavdlgx::load_String(kBranchHint)));
+    popup->wx()->SetToolTip(ui::to_Wx(load_String(kBranchHint)));
     return S_OK;
 }
 
@@ -848,10 +841,11 @@ HRESULT CGraphCtrl::fill_DepthList() {
         depthList_->Append(wxString::Format("%d", i), reinterpret_cast<void*>(static_cast<intptr_t>(i)));
         if (configured == static_cast<unsigned>(i)) depthList_->SetSelection(i);
     }
-    depthList_->Append(ui::to_Wx(tavdlgx::load_String(kAllGenerations)),
+    depthList_->Append(ui::to_Wx(load_String(kAllGenerations)),
                        reinterpret_cast<void*>(static_cast<intptr_t>(-1)));
     if (configured >= static_cast<unsigned>(generations))
         depthList_->SetSelection(static_cast<int>(depthList_->GetCount()) - 1);
+    fit_Entries(depthList_);
     return S_OK;
 }
 

@@ -10,6 +10,9 @@
 #include <wx/slider.h>
 #include <wx/stattext.h>
 
+#include "platform/gdi/gdi.h"
+
+#include "TavCore/printing/IPrintable.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
@@ -64,7 +67,9 @@ public:
         HRESULT pass(HRESULT (IDialogEvents::*event)(Params...), Args... args) {
             return com::relay_Event(owner->get_Container(), event, args...);
         }
+        // A chart made or re-rooted: its caption goes to the status line.
         HRESULT OnDialogEvent(IUnknown* source) override {
+            owner->update_Status();
             return pass(&IDialogEvents::OnDialogEvent, source);
         }
         HRESULT OnPersonDropped(IDataObject* data) override {
@@ -180,6 +185,16 @@ bool CGraphDlg::OnInitDialog() {
     ComPtr<IOverview> overview;
     query_Control(GetDlgItem(kOverview), com::iid_of<IOverview>, com::void_pp(&overview));
     OnInit({static_cast<IEditDialog*>(&chart_)});
+    // The controls keep their own sizes, not those of the template's first layout.
+    for (int id : {kZoomLabel, kZoomField, kDepthLabel, kDepthList, kMenuButton, kGraphCtrlId, kZoomSlider})
+        if (wxWindow* window = ui::window_Of(GetDlgItem(id))) {
+            window->SetMinSize(wxDefaultSize);
+            window->SetSize(window->GetBestSize());
+        }
+    if (wxWindow* overview = ui::window_Of(GetDlgItem(kOverview))) {
+        overview->SetMinSize(wxDefaultSize);
+        overview->SetSize(overview->FromDIP(wxSize(48, 40)));
+    }
     ui::apply_Panes(
         wx(), ui::vpane(4) << (ui::hpane(4) << (ui::vpane(1) << ui::item(kZoomLabel) << ui::item(kZoomField))
                                             << (ui::vpane(1) << ui::item(kDepthLabel) << ui::item(kDepthList))

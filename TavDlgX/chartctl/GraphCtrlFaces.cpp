@@ -2,10 +2,15 @@
 // the busy count, re-layout and repainting), the events to listeners and the configuration commands.
 #include <wx/utils.h>
 
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/metrics.h"
+#include "platform/gdi/syscolor.h"
+
 #include "TavCore/formats/FilterText.h"
 #include "TavCore/foundation/module/LinkedModule.h"
 #include "TavCore/printing/IPrintable.h"
 #include "TavDlgX/RegisteredNames.h"
+#include "TavDlgX/chartctl/CCheckBoxDlg.h"
 #include "TavDlgX/chartctl/CGraphCtrl.h"
 #include "general/IGeneral.h"
 #include "model/IClipboardCommands.h"
@@ -221,9 +226,33 @@ public:
     } changes;
 };
 
+CGraphCtrl::CGraphCtrl(IUnknown* context) : context_(context), faces_(std::make_unique<CFaces>(this)) {
+    iconWidth_ = std::max(1, GetSystemMetrics(SM_CXSMICON));
+    iconHeight_ = std::max(1, GetSystemMetrics(SM_CYSMICON));
+    workspace_ = CreateSolidBrush(GetSysColor(COLOR_APPWORKSPACE));
+    hatch_ = CreateHatchBrush(HS_DIAGCROSS, RGB(0xC0, 0xC0, 0xC0));
+    window_ = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+}
+
+CGraphCtrl::~CGraphCtrl() {
+    if (connection_) connection_->clear();
+    connection_ = nullptr;
+    for (auto& popup : popups_)
+        if (popup && popup->IsWindow()) popup->DestroyWindow();
+    overview_ = nullptr;
+    hovered_ = nullptr;
+    factory_ = nullptr;
+    root_ = nullptr;
+    chart_ = nullptr;
+    tree_ = nullptr;
+    for (HBRUSH brush : {workspace_, hatch_, window_})
+        if (brush) DeleteObject(brush);
+    context_ = nullptr;
+    release_Objects();
+}
+
 HRESULT CGraphCtrl::QueryInterface(REFIID iid, void** out) {
     if (!out) return E_POINTER;
-    if (!faces_) faces_ = std::make_unique<CFaces>(this);
     HRESULT hr = CEditDlgBase::QueryInterface(iid, out);
     if (SUCCEEDED(hr)) return hr;
     void* face = nullptr;
@@ -336,14 +365,12 @@ HRESULT CGraphCtrl::get_EditManager(IEditManager** out) {
 }
 
 HRESULT CGraphCtrl::get_Selected(REFIID iid, void** out) {
-    if (!faces_) faces_ = std::make_unique<CFaces>(this);
     return faces_->selection.get_Selected(iid, out);
 }
 
 HRESULT CGraphCtrl::show_Object(IUnknown* object) {
     ComPtr<IPerson> person;
     if (object && FAILED(object->QueryInterface(IID_PPV_ARGS(&person)))) return S_FALSE;
-    if (!faces_) faces_ = std::make_unique<CFaces>(this);
     return faces_->select.set_Selected(person.Get());
 }
 
@@ -353,7 +380,6 @@ HRESULT CGraphCtrl::connect_Chart() {
     if (connection_) connection_->clear();
     if (!connection_ && FAILED(common::CreateAdviseList(&connection_))) return E_FAIL;
     if (!chart_) return S_FALSE;
-    if (!faces_) faces_ = std::make_unique<CFaces>(this);
     return connection_->advise(chart_.Get(), static_cast<IPersonListEvents*>(&faces_->changes),
                                com::iid_of<IPersonListEvents>);
 }
