@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
 
@@ -17,6 +18,7 @@
 #include "model/IDialogEvents.h"
 #include "model/IDocumentFile.h"
 #include "model/IFamilyTree.h"
+#include "model/IGraphObject.h"
 #include "model/IPerson.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
@@ -211,6 +213,7 @@ TEST_F(ChartDialogOnKennedy, ShowsThePersonsChartFittedWithItsControls) {
     EXPECT_EQ(dialog_->set_Objects(person_.Get(), tree_), S_OK);
     EXPECT_EQ(zoom(), before);
     EXPECT_TRUE(ui::testing::check_Layout(dialog_->wx()));
+    ui::testing::pump();
     ui::testing::screenshot(frame_, "chart_dialog_kennedy");
 }
 
@@ -294,6 +297,52 @@ TEST_F(ChartDialogOnKennedy, ClickOnABoxAnnouncesItsPersonAndTheKeysWalk) {
     chart.on_RightDown(POINT{2, 2});
     EXPECT_FALSE(chart.is_Panning());
     chart.set_Busy(false);
+}
+
+TEST_F(ChartDialogOnKennedy, TheBranchToggleHidesAndShowsTheChildrenOfANode) {
+    show_Chart(1);
+    CGraphCtrl& chart = dialog_->chart();
+    CanvasRect box{};
+    ASSERT_EQ(chart.chart()->get_ObjectRect(person_.Get(), &box), S_OK);
+    int ox = 0, oy = 0;
+    chart.get_ScrollPos(&ox, &oy);
+    ComPtr<IGraphObject> node;
+    ASSERT_EQ(
+        chart.hit_Test(POINT{box.x + box.width / 2 + ox, box.y + box.height / 2 + oy}, IID_PPV_ARGS(&node)),
+        S_OK);
+    ASSERT_EQ(node->has_Children(), S_OK);
+    ASSERT_EQ(chart.place_NodeButton(node.Get()), S_OK);
+    CCheckBoxDlg* toggle = chart.node_Button();
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->wx()->IsShown());
+    EXPECT_TRUE(toggle->is_Checked());
+    LONG width = 0, height = 0;
+    chart.chart()->get_Size(&width, &height);
+    // Unchecked: the branch below goes and the chart shrinks; checked again, it comes back.
+    auto* check = dynamic_cast<wxCheckBox*>(ui::window_Of(toggle->GetDlgItem(CCheckBoxDlg::kCheck)));
+    ASSERT_NE(check, nullptr);
+    check->SetValue(false);
+    toggle->on_Clicked();
+    LONG hiddenWidth = 0, hiddenHeight = 0;
+    chart.chart()->get_Size(&hiddenWidth, &hiddenHeight);
+    EXPECT_LT(static_cast<long long>(hiddenWidth) * hiddenHeight, static_cast<long long>(width) * height);
+    // Laid out again, the chart let the toggle go; over the new node it shows the hidden branch unchecked.
+    EXPECT_FALSE(toggle->wx()->IsShown());
+    EXPECT_EQ(toggle->object(), nullptr);
+    ASSERT_EQ(chart.chart()->get_ObjectRect(person_.Get(), &box), S_OK);
+    chart.get_ScrollPos(&ox, &oy);
+    node = nullptr;
+    ASSERT_EQ(
+        chart.hit_Test(POINT{box.x + box.width / 2 + ox, box.y + box.height / 2 + oy}, IID_PPV_ARGS(&node)),
+        S_OK);
+    ASSERT_EQ(chart.place_NodeButton(node.Get()), S_OK);
+    EXPECT_FALSE(toggle->is_Checked());
+    check->SetValue(true);
+    toggle->on_Clicked();
+    LONG againWidth = 0, againHeight = 0;
+    chart.chart()->get_Size(&againWidth, &againHeight);
+    EXPECT_EQ(againWidth, width);
+    EXPECT_EQ(againHeight, height);
 }
 
 TEST_F(ChartDialogOnKennedy, ChartKindsAndTheModeRerootTheChart) {
