@@ -20,6 +20,7 @@
 #include "model/IFamilyTree.h"
 #include "model/IGraphObject.h"
 #include "model/IPerson.h"
+#include "model/IPersonListEvents.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/testing/Layout.h"
@@ -353,6 +354,21 @@ TEST_F(ChartDialogOnKennedy, ChartKindsAndTheModeRerootTheChart) {
     EXPECT_EQ(dialog_->chart().chart_Kind(), 2);
     EXPECT_EQ(dialog_->query_Command(CGraphDlg::kFirstKind + 2, true).check, 1);
     EXPECT_EQ(dialog_->query_Command(CGraphDlg::kFirstKind, true).check, 0);
+}
+
+TEST_F(ChartDialogOnKennedy, ObjectsWithoutAPersonLeaveTheWindowEmpty) {
+    // A tree alone has no start person: refused, and no chart is made.
+    EXPECT_EQ(dialog_->chart().set_Objects(tree_, nullptr), E_INVALIDARG);
+    ComPtr<IGraphTree> chart;
+    EXPECT_TRUE(FAILED(dialog_->chart().get_Object(IID_PPV_ARGS(&chart))));
+    EXPECT_EQ(chart, nullptr);
+    // With a chart, a change event without its flag is refused and a flagged one lays the chart out again.
+    show_Chart();
+    ComPtr<IPersonListEvents> changes;
+    ASSERT_EQ(dialog_->chart().QueryInterface(IID_PPV_ARGS(&changes)), S_OK);
+    EXPECT_EQ(changes->OnPersonListChanged(nullptr), E_INVALIDARG);
+    EXPECT_EQ(changes->OnPersonListChanged(tree_), S_OK);
+    EXPECT_NE(dialog_->chart().chart(), nullptr);
 }
 
 TEST(ChartDialog, WithoutObjectsCommandsAreOffAndTheTemplatesLayOut) {
