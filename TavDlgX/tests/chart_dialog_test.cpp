@@ -11,6 +11,10 @@
 #include <wx/combobox.h>
 #include <wx/frame.h>
 
+// The printing face names device contexts without declaring them.
+#include "platform/gdi/gdi_types.h"
+
+#include "TavCore/printing/IPrintable.h"
 #include "TavDlgX/chartctl/CCheckBoxDlg.h"
 #include "TavDlgX/chartctl/CGraphDlg.h"
 #include "TavDlgX/chartctl/ChartView.h"
@@ -369,6 +373,22 @@ TEST_F(ChartDialogOnKennedy, ObjectsWithoutAPersonLeaveTheWindowEmpty) {
     EXPECT_EQ(changes->OnPersonListChanged(nullptr), E_INVALIDARG);
     EXPECT_EQ(changes->OnPersonListChanged(tree_), S_OK);
     EXPECT_NE(dialog_->chart().chart(), nullptr);
+}
+
+TEST_F(ChartDialogOnKennedy, PrintingHoldsTheBusyStateUntilItEndsOrFails) {
+    show_Chart();
+    CGraphCtrl& chart = dialog_->chart();
+    ComPtr<IPrintable> printing;
+    ASSERT_EQ(dialog_->QueryInterface(IID_PPV_ARGS(&printing)), S_OK);
+    // A page that cannot be printed ends the busy state, and the chart paints again.
+    chart.set_Busy(true);
+    EXPECT_TRUE(FAILED(printing->PrintPage(nullptr, nullptr, 1)));
+    EXPECT_EQ(chart.busy_Count(), 0);
+    // The document's end ends it whatever came before.
+    chart.set_Busy(true);
+    chart.set_Busy(true);
+    printing->end_Print(nullptr, nullptr);
+    EXPECT_EQ(chart.busy_Count(), 0);
 }
 
 TEST(ChartDialog, WithoutObjectsCommandsAreOffAndTheTemplatesLayOut) {
