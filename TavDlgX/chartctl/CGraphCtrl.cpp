@@ -9,18 +9,23 @@
 #include <wx/slider.h>
 #include <wx/window.h>
 
+#include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/chartctl/CCheckBoxDlg.h"
 #include "TavDlgX/edit/EditDlgLog.h"
+#include "TavDlgX/tips/TipItems.h"
 #include "TavDlgX/windows/MemDC.h"
 #include "model/IDialogEvents.h"
+#include "platform/com/IObjectInfo.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/metrics.h"
 #include "platform/gdi/syscolor.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/paint/PaintDC.h"
+#include "platform/ui/widgets/HintWindow.h"
 
 namespace {
 
@@ -106,9 +111,11 @@ void CGraphCtrl::bind_Events() {
     });
     const auto at = [](const wxMouseEvent& event) { return POINT{event.GetX(), event.GetY()}; };
     Bind(wxEVT_LEFT_DOWN, [this, at](wxMouseEvent& event) {
+        relay_Tip(wxEVT_LEFT_DOWN, at(event));
         on_LeftDown(at(event), event.ControlDown() || event.ShiftDown());
     });
     Bind(wxEVT_LEFT_UP, [this, at](wxMouseEvent& event) {
+        relay_Tip(wxEVT_LEFT_UP, at(event));
         on_LeftUp(at(event));
         event.Skip();
     });
@@ -123,6 +130,7 @@ void CGraphCtrl::bind_Events() {
         event.Skip();
     });
     Bind(wxEVT_MOTION, [this, at](wxMouseEvent& event) {
+        relay_Tip(wxEVT_MOTION, at(event));
         on_MouseMove(at(event));
         event.Skip();
     });
@@ -152,6 +160,20 @@ bool CGraphCtrl::WindowProc(UINT message, WPARAM w, LPARAM l, LRESULT& result) {
     if (message == kGetDialogCode) {
         result = kDialogCode;
         return true;
+    }
+    if (message == tavdlgx::registered().toolTipNeedItem) {
+        const IID* iid = reinterpret_cast<const IID*>(w);
+        void** out = reinterpret_cast<void**>(l);
+        result = iid && out ? need_Item(*iid, out) : E_POINTER;
+        return true;
+    }
+    if (message == WM_NOTIFY) {
+        // The tip asks for its item itself: its text request has no answer.
+        const auto* header = reinterpret_cast<const NMHDR*>(l);
+        if (header && header->code == ui::TTN_NEEDTEXTW) {
+            result = 0;
+            return true;
+        }
     }
     return ui::Window::WindowProc(message, w, l, result);
 }
@@ -622,16 +644,41 @@ void CGraphCtrl::on_MouseMove(POINT point) {
         anchor_ = point;
         return;
     }
+}
+
+void CGraphCtrl::relay_Tip(wxEventType type, POINT point) {
+    if (!IsWindow()) return;
+    if (!tipReady_) {
+        tipReady_ = true;
+        tip_.create_Window(wx());
+        tip_.add_Tool(wx(), ui::kCallbackText);
+        if (wx()->GetParent()) tip_.set_Font(wx()->GetParent()->GetFont());
+    }
+    lastMouse_ = point;
     // The node under the mouse gets its branch toggle.
     ComPtr<IUnknown> object;
     if (chart_ && busy_ == 0) hit_Test(point, IID_PPV_ARGS(&object));
     if (object.Get() != hovered_.Get()) {
         hovered_ = object;
+        tip_.hide();
         if (object)
             show_NodeButton(point);
         else
             hide_NodeButtons();
     }
+    tip_.relay_Event(type, wx()->ClientToScreen(wxPoint(point.x, point.y)));
+}
+
+HRESULT CGraphCtrl::need_Item(REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    ComPtr<IUnknown> object;
+    HRESULT hr = hit_Test(lastMouse_, IID_PPV_ARGS(&object));
+    if (FAILED(hr)) return hr;
+    if (!object) return E_FAIL;
+    if (iid == com::iid_of<IObjectInfo>)
+        return tavdlgx::make_TipItem(object.Get(), reinterpret_cast<IObjectInfo**>(out));
+    return object->QueryInterface(iid, out);
 }
 
 void CGraphCtrl::on_LeftDown(POINT point, bool controlOrShift) {
@@ -809,7 +856,7 @@ HRESULT CGraphCtrl::toggle_Object(IUnknown* object, bool checked) {
 }
 
 HRESULT CGraphCtrl::hide_Hint() {
-    if (IsWindow()) wx()->UnsetToolTip();
+    tip_.hide();
     hovered_ = nullptr;
     return hide_NodeButtons();
 }

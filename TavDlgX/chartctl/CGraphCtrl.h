@@ -13,6 +13,7 @@
 #include "TavDlgX/chartctl/ChartView.h"
 #include "TavDlgX/edit/CEditDlgBase.h"
 #include "TavDlgX/edit/CEditHandlerImpl.h"
+#include "TavDlgX/tips/CTavToolTipCtrl.h"
 #include "model/ICanvasFactory.h"
 #include "model/IFamilyTree.h"
 #include "model/IGraphConfig.h"
@@ -174,6 +175,11 @@ public:
     void on_RightDown(POINT point);
     void on_RightUp(POINT point);
     void on_MouseMove(POINT point);
+    // A mouse event for the object tip at a window point: the object under it becomes the hovered one (with
+    // the branch toggle), then the tip shows, follows or hides.
+    void relay_Tip(wxEventType type, POINT point);
+    // The tip's request: the object under the last mouse point, its tip item for IObjectInfo.
+    HRESULT need_Item(REFIID iid, void** out);
     // True when the key moved the current node.
     bool on_Key(int keyCode);
     // A scroll-bar code (SB_*) on one axis.
@@ -210,6 +216,9 @@ private:
     ComPtr<IGraphTree> chart_;
     ComPtr<IOverview> overview_;
     ComPtr<IUnknown> hovered_;
+    CTavToolTipCtrl tip_;
+    bool tipReady_ = false;
+    POINT lastMouse_{};
     ComPtr<common::IAdviseList> connection_;
     int kind_ = 1;
     int ox_ = 0, oy_ = 0;

@@ -25,6 +25,7 @@
 #include "model/IGraphObject.h"
 #include "model/IPerson.h"
 #include "model/IPersonListEvents.h"
+#include "platform/com/IObjectInfo.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/testing/Layout.h"
@@ -275,8 +276,15 @@ TEST_F(ChartDialogOnKennedy, ClickOnABoxAnnouncesItsPersonAndTheKeysWalk) {
     int ox = 0, oy = 0;
     chart.get_ScrollPos(&ox, &oy);
     const POINT at{box.x + box.width / 2 + ox, box.y + box.height / 2 + oy};
+    // Hovering the box: its tip item, and the branch toggle over the node with children.
+    chart.relay_Tip(wxEVT_MOTION, at);
+    ComPtr<IObjectInfo> tip;
+    EXPECT_EQ(chart.need_Item(IID_PPV_ARGS(&tip)), S_OK);
+    EXPECT_NE(tip, nullptr);
+    EXPECT_TRUE(chart.node_Button()->wx()->IsShown());
     listener_->changes = 0;
     chart.on_LeftDown(at, false);
+    EXPECT_FALSE(chart.node_Button()->wx()->IsShown());
     EXPECT_EQ(listener_->changes, 1);
     ASSERT_NE(listener_->current, nullptr);
     LONG id = 0, wanted = 0;
