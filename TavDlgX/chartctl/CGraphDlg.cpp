@@ -12,17 +12,21 @@
 
 #include "platform/gdi/gdi.h"
 
+#include "TavCore/foundation/module/LinkedModule.h"
+#include "TavCore/ghostscript/IGhostscript.h"
 #include "TavCore/printing/IPrintable.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/persons/CFindDlg.h"
+#include "general/IGeneral.h"
 #include "model/IBusyEvents.h"
 #include "model/IClassInfo.h"
 #include "model/IDialogEvents.h"
 #include "model/IDocumentFile.h"
 #include "model/IExport.h"
+#include "model/IObjectFactory.h"
 #include "model/ISelection.h"
 #include "model/ISelectionTarget.h"
 #include "platform/com/MemberFace.h"
@@ -423,6 +427,42 @@ HRESULT CGraphDlg::find_Person() {
     return select_Found(found.Get());
 }
 
+bool CGraphDlg::find_Ghostscript() {
+    if (ghostscriptAsked_) return ghostscript_;
+    ghostscriptAsked_ = true;
+    ComPtr<IUnknown> tree;
+    ComPtr<IObjectFactory> factory;
+    ComPtr<IUnknown> made;
+    ComPtr<IGhostscript> ghostscript;
+    if (SUCCEEDED(chart_.get_Tree(&tree)) && SUCCEEDED(tree.As(&factory)) &&
+        SUCCEEDED(factory->create_Object(com::iid_of<IGhostscript>, &made)) && made &&
+        SUCCEEDED(made.As(&ghostscript)))
+        ghostscript_ = ghostscript->is_Available() == S_OK;
+    return ghostscript_;
+}
+
+HRESULT CGraphDlg::export_Temporary(HWND owner, std::u16string* path) {
+    if (!path) return E_POINTER;
+    path->clear();
+    // A new file of its own in the shared temporary folder, never a fixed name another user could have
+    // put there first.
+    const char16_t* made = linked::general().create_TempFile(u".ps");
+    if (!made) return E_FAIL;
+    ComPtr<IExport> exporter;
+    HRESULT hr = chart_.QueryInterface(IID_PPV_ARGS(&exporter));
+    if (FAILED(hr) || FAILED(hr = exporter->Export(made, reinterpret_cast<LONG_PTR>(app_Context()), owner)))
+        return hr;
+    *path = made;
+    return S_OK;
+}
+
+HRESULT CGraphDlg::show_Ghostscript() {
+    std::u16string path;
+    const HRESULT hr = export_Temporary(hwnd(), &path);
+    if (FAILED(hr)) return hr;
+    return linked::general().shell_Open(path.c_str()) ? S_OK : E_FAIL;
+}
+
 // ---- zoom field and sliders
 
 HRESULT CGraphDlg::apply_Zoom(double zoom) {
@@ -539,6 +579,8 @@ void CGraphDlg::add_Commands() {
         if (SUCCEEDED(chart_.QueryInterface(IID_PPV_ARGS(&persons)))) show_PersonList(persons.Get());
     });
     map.on(kRecreate, [this] { recreate_Chart(); });
+    map.on(kGhostscriptView, [this] { show_Ghostscript(); });
+    map.on_update(kGhostscriptView, when([this] { return chart_.chart() != nullptr && find_Ghostscript(); }));
 
     // Zoom.
     const auto zoomed = [this](double factor) {

@@ -26,7 +26,8 @@ public:
                           kTreeLayout = 16460, kListLayout = 16461, kCompactLayout = 16462, kRecreate = 16489,
                           kPersonList = 16644, kProperties = 16710, kExport = 16743, kReset = 16672,
                           kNew = 57600, kOpen = 57601, kSave = 57603, kCopy = 57634, kPaste = 57637,
-                          kFind = 57636, kPrint = 57607, kPrintPreview = 57609, kPrintSetup = 57606;
+                          kFind = 57636, kPrint = 57607, kPrintPreview = 57609, kPrintSetup = 57606,
+                          kGhostscriptView = 16490;
     // Hint text of the sliders.
     static constexpr UINT kSliderHint = 4641;
 
@@ -56,6 +57,13 @@ public:
     HRESULT set_Status(const std::u16string& text);
     HRESULT update_Status() { return set_Status({}); }
     std::u16string status_Text() const;
+    // Whether Ghostscript can run, asked once of the tree's Ghostscript object.
+    bool find_Ghostscript();
+    // The chart as PostScript in a new file of the temporary folder (with an owner, after the export
+    // settings dialog); its path.
+    HRESULT export_Temporary(HWND owner, std::u16string* path);
+    // That file opened by the system.
+    HRESULT show_Ghostscript();
     HRESULT configure_Item(IUnknown* object, HWND window, IUnknown* tree, IUnknown* context);
     HRESULT show_Properties(POINT point);
     HRESULT center_OnRect(IUnknown* object);
@@ -87,5 +95,6 @@ private:
     ComPtr<IUnknown> context_;
     POINT menuPoint_{};
     bool zoomEntry_ = false, curveEntry_ = false;
+    bool ghostscriptAsked_ = false, ghostscript_ = false;
     std::unique_ptr<CFaces> faces_;
 };

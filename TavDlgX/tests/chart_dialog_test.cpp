@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -14,11 +15,13 @@
 // The printing face names device contexts without declaring them.
 #include "platform/gdi/gdi_types.h"
 
+#include "TavCore/foundation/module/LinkedModule.h"
 #include "TavCore/printing/IPrintable.h"
 #include "TavDlgX/chartctl/CCheckBoxDlg.h"
 #include "TavDlgX/chartctl/CGraphDlg.h"
 #include "TavDlgX/chartctl/ChartView.h"
 #include "TavDlgX/tests/library_texts.h"
+#include "general/IGeneral.h"
 #include "model/IDialogEvents.h"
 #include "model/IDocumentFile.h"
 #include "model/IFamilyTree.h"
@@ -397,6 +400,30 @@ TEST_F(ChartDialogOnKennedy, PrintingHoldsTheBusyStateUntilItEndsOrFails) {
     chart.set_Busy(true);
     printing->end_Print(nullptr, nullptr);
     EXPECT_EQ(chart.busy_Count(), 0);
+}
+
+// The Ghostscript view's PostScript goes into a new file, never over a "tmp.ps" someone left in the shared
+// temporary folder.
+TEST_F(ChartDialogOnKennedy, PostScriptForViewingGoesIntoANewTemporaryFile) {
+    show_Chart();
+    const char16_t* folder = linked::general().get_TempPath();
+    ASSERT_NE(folder, nullptr);
+    const std::filesystem::path planted = std::filesystem::path(text::to_Utf8(folder)) / "tmp.ps";
+    std::ofstream(planted) << "keep";
+    std::u16string path;
+    ASSERT_EQ(dialog_->export_Temporary(nullptr, &path), S_OK);
+    const std::filesystem::path written(text::to_Utf8(path));
+    EXPECT_NE(written, planted);
+    std::ifstream in(written);
+    std::string head;
+    in >> head;
+    EXPECT_EQ(head.substr(0, 2), "%!");
+    std::ifstream kept(planted);
+    std::string old;
+    kept >> old;
+    EXPECT_EQ(old, "keep");
+    std::filesystem::remove(written);
+    std::filesystem::remove(planted);
 }
 
 TEST(ChartDialog, WithoutObjectsCommandsAreOffAndTheTemplatesLayOut) {
