@@ -25,10 +25,12 @@
 #include "TavDlgX/edit/CEditImpl.h"
 #include "TavDlgX/edit/PersonData.h"
 #include "appcontext/CAppContext.h"
+#include "model/IEditDialog.h"
 #include "model/IFamily.h"
 #include "model/IFamilyTree.h"
 #include "model/IFileDropHost.h"
 #include "model/IFileEncoding.h"
+#include "model/IGraphTree.h"
 #include "model/IObjectCollection.h"
 #include "model/IPerson.h"
 #include "model/IPersonListEvents.h"
@@ -271,15 +273,28 @@ TEST_F(Views, NewViewsOpenInPagesOfTheirOwn) {
     ui::testing::pump(std::chrono::milliseconds(100));
     ui::testing::screenshot(frame_, "quivet_statistics_view");
 
-    // A chart for the selected person: an empty page until the chart dialog comes.
+    // A chart for the selected person: the chart dialog with the person's ancestors (layout 0).
     ASSERT_TRUE(roots_Filled(person_Tree(), static_cast<size_t>(all_Persons(document_))));
     select_Row(3);
+    ComPtr<IPerson> selected;
+    ASSERT_EQ(person_->get_SelectedPerson(&selected), S_OK);
     person_->execute_Command(16453);
     ASSERT_EQ(frame_->view_Pages()->GetPageCount(), 3u);
     CObjectView* chart = view_At(2);
     ASSERT_NE(dynamic_cast<quivet::CGraphView*>(chart), nullptr);
-    EXPECT_EQ(chart->hosted(), nullptr);
+    ASSERT_NE(chart->hosted(), nullptr);
+    ASSERT_NE(chart->page()->FindWindow(ui::WxIds::to_Wx(8441)), nullptr);
+    ComPtr<IEditDialog> edit;
+    ASSERT_EQ(chart->hosted()->QueryInterface(IID_PPV_ARGS(&edit)), S_OK);
+    ComPtr<IGraphTree> graph;
+    ASSERT_EQ(edit->get_Object(IID_PPV_ARGS(&graph)), S_OK);
+    // The person's own box is in it.
+    CanvasRect box{};
+    EXPECT_EQ(graph->get_ObjectRect(selected.Get(), &box), S_OK);
+    EXPECT_GT(box.width, 0);
     EXPECT_TRUE(ui::testing::check_Layout(chart->page()));
+    ui::testing::pump(std::chrono::milliseconds(100));
+    ui::testing::screenshot(frame_, "quivet_chart_view");
 }
 
 // "A&uswahl" asks for the selection first; a selection that is not confirmed opens no view and leaves no

@@ -5,6 +5,7 @@
 
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/addresspage/CPersonAddrPage.h"
+#include "TavDlgX/chartctl/CGraphDlg.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
 #include "TavDlgX/fields/CAddressDlg.h"
 #include "TavDlgX/fields/CAutoComplDlg.h"
@@ -68,6 +69,7 @@ std::map<int, DialogFactory>& factories() {
         {19, make<CEditPersonPage>},
         {20, make<CFindPersonDlg>},
         {24, make<CStatsDlg>},
+        {26, make<CGraphDlg>},
         {30, make<CProgressDlg>},
         {52, make<CPersonFilterDlg>},
         {55, make<CFindResultDlg>},

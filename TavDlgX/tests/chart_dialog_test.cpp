@@ -1,0 +1,456 @@
+// The chart dialog (kind 26) and its chart window over kennedy.ged: the chart of one person shown and
+// fitted, zoom and scroll commands, a click on a box announcing its person, the templates' layout; and the
+// window's view arithmetic (zoom limits, the slider's mapping, the zoom list, offsets) on its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/frame.h>
+
+// The printing face names device contexts without declaring them.
+#include "platform/gdi/gdi_types.h"
+
+#include "TavCore/foundation/module/LinkedModule.h"
+#include "TavCore/printing/IPrintable.h"
+#include "TavDlgX/chartctl/CCheckBoxDlg.h"
+#include "TavDlgX/chartctl/CGraphDlg.h"
+#include "TavDlgX/chartctl/ChartView.h"
+#include "TavDlgX/tests/library_texts.h"
+#include "general/IGeneral.h"
+#include "model/IDialogEvents.h"
+#include "model/IDocumentFile.h"
+#include "model/IFamilyTree.h"
+#include "model/IGraphObject.h"
+#include "model/IPerson.h"
+#include "model/IPersonListEvents.h"
+#include "platform/com/IObjectInfo.h"
+#include "platform/text/text.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/testing/Layout.h"
+#include "platform/ui/testing/harness.h"
+#include "platform/ui/testing/testing.h"
+
+extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
+
+namespace {
+
+using chartview::ZoomRange;
+
+TEST(ChartView, ZoomLimitsFollowTheExtentAndTheTextSize) {
+    struct Case {
+        long width, height;
+        int fontSize;
+        double minimum, maximum;
+    };
+    const Case cases[] = {
+        {0, 500, 10, 0.0, 1.0},             // no extent
+        {2000, 0, 10, 0.0, 1.0},            //
+        {2000, 1000, 64, 0.1, 0.375},       // readable text lowers the maximum
+        {2000, 1000, 1, 0.1, 24.0},         // and may raise it
+        {200, 100, 0, 1.0, 32767.0 / 200},  // no font size: the extent alone
+    };
+    for (const Case& c : cases) {
+        const ZoomRange range = chartview::zoom_Range(c.width, c.height, c.fontSize);
+        EXPECT_DOUBLE_EQ(range.minimum, c.minimum) << c.width << "x" << c.height;
+        EXPECT_DOUBLE_EQ(range.maximum, c.maximum) << c.width << "x" << c.height;
+    }
+}
+
+TEST(ChartView, SliderPositionsAndZoomsMapBothWays) {
+    const ZoomRange range{0.1, 16.3835};
+    EXPECT_NEAR(chartview::zoom_At(range, chartview::kSliderMin), 0.1, 1e-12);
+    EXPECT_NEAR(chartview::zoom_At(range, chartview::kSliderMax), 16.3835, 1e-9);
+    for (int position : {0, 1000, 16383, 32767})
+        EXPECT_NEAR(chartview::position_Of(range, chartview::zoom_At(range, position)), position, 1);
+    // Equal steps multiply (zoom - minimum + 1) by equal factors.
+    const double a = chartview::zoom_At(range, 10000) - range.minimum + 1;
+    const double b = chartview::zoom_At(range, 20000) - range.minimum + 1;
+    EXPECT_NEAR(b, a * a, 1e-9);
+}
+
+TEST(ChartView, ZoomListRoundsDownInStepsOfFiveAndDropsRepeats) {
+    const std::vector<chartview::ZoomEntry> list = chartview::zoom_List(ZoomRange{0.1, 16.3835});
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list.front().percent, 10);
+    // 1638 % at the last position: two digits (16) down to a step of 5 (15), times 100.
+    EXPECT_EQ(list.back().percent, 1500);
+    for (size_t i = 1; i < list.size(); ++i) {
+        EXPECT_GT(list[i].percent, list[i - 1].percent);
+        EXPECT_EQ(list[i].percent % 5, 0) << list[i].percent;
+    }
+    // A tiny range gives one entry of at least 1 %.
+    const auto tiny = chartview::zoom_List(ZoomRange{0.001, 0.001});
+    ASSERT_EQ(tiny.size(), 1u);
+    EXPECT_EQ(tiny.front().percent, 1);
+}
+
+TEST(ChartView, ScalesAndOffsetsStayInTheirLimits) {
+    const ZoomRange range{0.1, 4.0};
+    EXPECT_EQ(chartview::scale_Of(range, 10.0).denominator, static_cast<int>(65535 / 4.0));
+    EXPECT_EQ(chartview::scale_Of(range, 0.01).numerator, static_cast<int>(0.1 * 65535));
+    EXPECT_EQ(chartview::scale_Of(range, 0.5).numerator, 32767);
+    struct Case {
+        long offset;
+        int client;
+        long chart;
+        int expected;
+    };
+    const Case cases[] = {{-50, 400, 300, 0},
+                          {-50, 400, 400, 0},
+                          {10, 400, 1000, 0},
+                          {-900, 400, 1000, -600},
+                          {-250, 400, 1000, -250}};
+    for (const Case& c : cases)
+        EXPECT_EQ(chartview::clamp_Offset(c.offset, c.client, c.chart), c.expected) << c.offset;
+}
+
+ComPtr<IFamilyTree> load_Kennedy() {
+    const std::string file = std::string(TAV_TESTDATA) + "/gedcom/kennedy.ged";
+    ComPtr<IFamilyTree> tree;
+    if (!std::filesystem::exists(file) || FAILED(CreateFamilyTreeW(&tree))) return nullptr;
+    ComPtr<IDocumentFile> document;
+    if (FAILED(tree.As(&document)) || FAILED(document->FileOpen(text::from_Utf8(file).c_str(), nullptr)))
+        return nullptr;
+    return tree;
+}
+
+// What a host hears of the chart dialog.
+class CChartListener final : public com::ComObject<IDialogEvents> {
+public:
+    HRESULT OnDialogEvent(IUnknown*) override {
+        ++filled;
+        return S_OK;
+    }
+    HRESULT OnPersonDropped(IDataObject*) override { return S_OK; }
+    HRESULT OnDialogNotify(IUnknown*, LONG_PTR) override { return S_OK; }
+    HRESULT OnDialogChange(IUnknown* object, LONG_PTR) override {
+        current = nullptr;
+        if (object) object->QueryInterface(IID_PPV_ARGS(&current));
+        ++changes;
+        return S_OK;
+    }
+    HRESULT OnObjectSelected(IUnknown*) override { return S_OK; }
+    HRESULT OnDialogMessage(IUnknown*, LONG_PTR, LONG_PTR, LONG_PTR) override { return S_OK; }
+    int filled = 0, changes = 0;
+    ComPtr<IPerson> current;
+};
+
+class ChartDialogOnKennedy : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        entered_ = dlgxtest::enter_Library();
+        tree_ = load_Kennedy().Detach();
+    }
+    static void TearDownTestSuite() {
+        if (tree_) tree_->Release();
+        tree_ = nullptr;
+        if (entered_) ui::ModuleApp::exit_All();
+    }
+    void SetUp() override {
+        if (!tree_) GTEST_SKIP() << "no kennedy.ged";
+        frame_ = new wxFrame(nullptr, wxID_ANY, "chart", wxPoint(20, 20), wxSize(640, 520));
+        dialog_ = std::make_unique<CGraphDlg>(nullptr);
+        ASSERT_TRUE(dialog_->Create(kGraphTemplate, ui::hwnd_Of(frame_)));
+        dialog_->wx()->SetSize(frame_->GetClientSize());
+        frame_->Show();
+        ComPtr<IConnectionPointContainer> container;
+        ASSERT_EQ(dialog_->QueryInterface(IID_PPV_ARGS(&container)), S_OK);
+        ASSERT_EQ(container->FindConnectionPoint(com::iid_of<IDialogEvents>, &point_), S_OK);
+        listener_ = com::make_object<CChartListener>();
+        ASSERT_EQ(point_->Advise(static_cast<IDialogEvents*>(listener_.Get()), &cookie_), S_OK);
+        ASSERT_EQ(tree_->get_Person(1, &person_), S_OK);
+    }
+    void TearDown() override {
+        if (point_) point_->Unadvise(cookie_);
+        point_ = nullptr;
+        if (dialog_) dialog_->DestroyWindow();
+        dialog_.reset();
+        if (frame_) frame_->Destroy();
+        ui::testing::pump();
+    }
+    // The chart of person 1 shown: set, then painted once.
+    void show_Chart(int kind = 1) {
+        dialog_->set_Mode(kind);
+        ASSERT_EQ(dialog_->set_Objects(person_.Get(), tree_), S_OK);
+        ui::testing::pump();
+        dialog_->chart().wx()->Update();
+        ui::testing::pump();
+        ASSERT_NE(dialog_->chart().chart(), nullptr);
+    }
+    double zoom() {
+        double value = 0;
+        dialog_->chart().get_Zoom(&value);
+        return value;
+    }
+
+    static inline bool entered_ = false;
+    static inline IFamilyTree* tree_ = nullptr;
+    wxFrame* frame_ = nullptr;
+    std::unique_ptr<CGraphDlg> dialog_;
+    ComPtr<IConnectionPoint> point_;
+    DWORD cookie_ = 0;
+    ComPtr<CChartListener> listener_;
+    ComPtr<IPerson> person_;
+};
+
+TEST_F(ChartDialogOnKennedy, ShowsThePersonsChartFittedWithItsControls) {
+    show_Chart();
+    CGraphCtrl& chart = dialog_->chart();
+    EXPECT_EQ(chart.chart_Kind(), 1);
+    EXPECT_GE(listener_->filled, 1);
+    // Fitted: one side fills the window, nothing scrolls.
+    LONG w = 0, h = 0;
+    ASSERT_EQ(chart.get_ChartSize(&w, &h), S_OK);
+    const wxSize client = chart.wx()->GetClientSize();
+    EXPECT_TRUE(std::abs(w - client.x) <= 1 || std::abs(h - client.y) <= 1) << w << "x" << h;
+    int x = 1, y = 1;
+    chart.get_ScrollPos(&x, &y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    // The zoom list, the depth list and the status line are filled.
+    auto* zoomField = dynamic_cast<wxComboBox*>(ui::window_Of(dialog_->GetDlgItem(CGraphDlg::kZoomField)));
+    ASSERT_NE(zoomField, nullptr);
+    EXPECT_GE(zoomField->GetCount(), 2u);
+    EXPECT_FALSE(dialog_->status_Text().empty());
+    // The same objects again change nothing.
+    const double before = zoom();
+    EXPECT_EQ(dialog_->set_Objects(person_.Get(), tree_), S_OK);
+    EXPECT_EQ(zoom(), before);
+    EXPECT_TRUE(ui::testing::check_Layout(dialog_->wx()));
+    ui::testing::pump();
+    ui::testing::screenshot(frame_, "chart_dialog_kennedy");
+}
+
+TEST_F(ChartDialogOnKennedy, ZoomCommandsScaleWithinTheRangeAndKeepTheCentre) {
+    show_Chart();
+    CGraphCtrl& chart = dialog_->chart();
+    EXPECT_TRUE(dialog_->execute_Command(CGraphDlg::kActualSize));
+    EXPECT_NEAR(zoom(), std::clamp(1.0, chart.zoom_Range().minimum, chart.zoom_Range().maximum), 1e-3);
+    const double actual = zoom();
+    if (chart.check_Zoom(actual * std::sqrt(2.0)) == S_OK) {
+        EXPECT_TRUE(dialog_->execute_Command(CGraphDlg::kZoomIn));
+        EXPECT_NEAR(zoom(), actual * std::sqrt(2.0), 1e-3);
+    }
+    // Beyond the maximum: the nearest limit, which check_Zoom refuses to exceed.
+    const double tooLarge = chart.zoom_Range().maximum * 4;
+    EXPECT_EQ(chart.check_Zoom(tooLarge), E_FAIL);
+    ASSERT_EQ(chart.set_Zoom(tooLarge, 3), S_OK);
+    EXPECT_NEAR(zoom(), chart.zoom_Range().maximum, 1e-3);
+    EXPECT_FALSE(dialog_->query_Command(CGraphDlg::kZoomIn, true).enabled);
+    // Scrolled to the far corner and clamped there.
+    LONG w = 0, h = 0;
+    chart.get_ChartSize(&w, &h);
+    const wxSize client = chart.wx()->GetClientSize();
+    chart.scroll_By(-100000, -100000);
+    int x = 0, y = 0;
+    chart.get_ScrollPos(&x, &y);
+    EXPECT_EQ(x, client.x - w);
+    EXPECT_EQ(y, client.y - h);
+    // A scroll message the window does not know keeps the offset.
+    chart.on_Scroll(false, 8, 0);
+    chart.get_ScrollPos(&x, &y);
+    EXPECT_EQ(x, client.x - w);
+    // Typing 150 and Enter in the zoom field zooms to 1.5 (within the range) and shows the scale.
+    auto* field = dynamic_cast<wxComboBox*>(ui::window_Of(dialog_->GetDlgItem(CGraphDlg::kZoomField)));
+    ASSERT_NE(field, nullptr);
+    field->ChangeValue("150");
+    dialog_->apply_ZoomText();
+    EXPECT_NEAR(zoom(), std::min(1.5, chart.zoom_Range().maximum), 1e-3);
+    field->ChangeValue("abc");
+    dialog_->apply_ZoomText();
+    EXPECT_EQ(field->GetValue().Last(), '%');
+    // The last zoom entry fits the chart again.
+    EXPECT_EQ(dialog_->choose_Zoom(static_cast<int>(field->GetCount()) - 1), S_OK);
+    chart.get_ScrollPos(&x, &y);
+    EXPECT_EQ(x, 0);
+}
+
+TEST_F(ChartDialogOnKennedy, ClickOnABoxAnnouncesItsPersonAndTheKeysWalk) {
+    show_Chart();
+    CGraphCtrl& chart = dialog_->chart();
+    CanvasRect box{};
+    ASSERT_EQ(chart.chart()->get_ObjectRect(person_.Get(), &box), S_OK);
+    // The box is in drawn units: the window point adds the scroll offset.
+    int ox = 0, oy = 0;
+    chart.get_ScrollPos(&ox, &oy);
+    const POINT at{box.x + box.width / 2 + ox, box.y + box.height / 2 + oy};
+    // Hovering the box: its tip item, and the branch toggle over the node with children.
+    chart.relay_Tip(wxEVT_MOTION, at);
+    ComPtr<IObjectInfo> tip;
+    EXPECT_EQ(chart.need_Item(IID_PPV_ARGS(&tip)), S_OK);
+    EXPECT_NE(tip, nullptr);
+    EXPECT_TRUE(chart.node_Button()->wx()->IsShown());
+    listener_->changes = 0;
+    chart.on_LeftDown(at, false);
+    EXPECT_FALSE(chart.node_Button()->wx()->IsShown());
+    EXPECT_EQ(listener_->changes, 1);
+    ASSERT_NE(listener_->current, nullptr);
+    LONG id = 0, wanted = 0;
+    listener_->current->get_Id(&id);
+    person_->get_Id(&wanted);
+    EXPECT_EQ(id, wanted);
+    EXPECT_FALSE(chart.is_Panning());
+    // Empty area: no person, and a drag pans unless Shift or Ctrl is held.
+    chart.on_LeftDown(POINT{1, 1}, true);
+    EXPECT_FALSE(chart.is_Panning());
+    EXPECT_EQ(listener_->current, nullptr);
+    chart.on_LeftDown(POINT{1, 1}, false);
+    EXPECT_TRUE(chart.is_Panning());
+    chart.on_LeftUp(POINT{1, 1});
+    EXPECT_FALSE(chart.is_Panning());
+    // A key moves the current node and announces it; other keys pass.
+    listener_->changes = 0;
+    EXPECT_TRUE(chart.on_Key(WXK_HOME));
+    EXPECT_EQ(listener_->changes, 1);
+    EXPECT_FALSE(chart.on_Key('A'));
+    // Busy: the right button does not pan.
+    chart.set_Busy(true);
+    chart.on_RightDown(POINT{2, 2});
+    EXPECT_FALSE(chart.is_Panning());
+    chart.set_Busy(false);
+}
+
+TEST_F(ChartDialogOnKennedy, TheBranchToggleHidesAndShowsTheChildrenOfANode) {
+    show_Chart(1);
+    CGraphCtrl& chart = dialog_->chart();
+    CanvasRect box{};
+    ASSERT_EQ(chart.chart()->get_ObjectRect(person_.Get(), &box), S_OK);
+    int ox = 0, oy = 0;
+    chart.get_ScrollPos(&ox, &oy);
+    ComPtr<IGraphObject> node;
+    ASSERT_EQ(
+        chart.hit_Test(POINT{box.x + box.width / 2 + ox, box.y + box.height / 2 + oy}, IID_PPV_ARGS(&node)),
+        S_OK);
+    ASSERT_EQ(node->has_Children(), S_OK);
+    ASSERT_EQ(chart.place_NodeButton(node.Get()), S_OK);
+    CCheckBoxDlg* toggle = chart.node_Button();
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->wx()->IsShown());
+    EXPECT_TRUE(toggle->is_Checked());
+    LONG width = 0, height = 0;
+    chart.chart()->get_Size(&width, &height);
+    // Unchecked: the branch below goes and the chart shrinks; checked again, it comes back.
+    auto* check = dynamic_cast<wxCheckBox*>(ui::window_Of(toggle->GetDlgItem(CCheckBoxDlg::kCheck)));
+    ASSERT_NE(check, nullptr);
+    check->SetValue(false);
+    toggle->on_Clicked();
+    LONG hiddenWidth = 0, hiddenHeight = 0;
+    chart.chart()->get_Size(&hiddenWidth, &hiddenHeight);
+    EXPECT_LT(static_cast<long long>(hiddenWidth) * hiddenHeight, static_cast<long long>(width) * height);
+    // Laid out again, the chart let the toggle go; over the new node it shows the hidden branch unchecked.
+    EXPECT_FALSE(toggle->wx()->IsShown());
+    EXPECT_EQ(toggle->object(), nullptr);
+    ASSERT_EQ(chart.chart()->get_ObjectRect(person_.Get(), &box), S_OK);
+    chart.get_ScrollPos(&ox, &oy);
+    node = nullptr;
+    ASSERT_EQ(
+        chart.hit_Test(POINT{box.x + box.width / 2 + ox, box.y + box.height / 2 + oy}, IID_PPV_ARGS(&node)),
+        S_OK);
+    ASSERT_EQ(chart.place_NodeButton(node.Get()), S_OK);
+    EXPECT_FALSE(toggle->is_Checked());
+    check->SetValue(true);
+    toggle->on_Clicked();
+    LONG againWidth = 0, againHeight = 0;
+    chart.chart()->get_Size(&againWidth, &againHeight);
+    EXPECT_EQ(againWidth, width);
+    EXPECT_EQ(againHeight, height);
+}
+
+TEST_F(ChartDialogOnKennedy, ChartKindsAndTheModeRerootTheChart) {
+    show_Chart(0);
+    EXPECT_EQ(dialog_->chart().chart_Kind(), 0);
+    EXPECT_EQ(dialog_->query_Command(CGraphDlg::kFirstKind, true).check, 1);
+    EXPECT_TRUE(dialog_->execute_Command(CGraphDlg::kFirstKind + 2));
+    EXPECT_EQ(dialog_->chart().chart_Kind(), 2);
+    EXPECT_EQ(dialog_->query_Command(CGraphDlg::kFirstKind + 2, true).check, 1);
+    EXPECT_EQ(dialog_->query_Command(CGraphDlg::kFirstKind, true).check, 0);
+}
+
+TEST_F(ChartDialogOnKennedy, ObjectsWithoutAPersonLeaveTheWindowEmpty) {
+    // A tree alone has no start person: refused, and no chart is made.
+    EXPECT_EQ(dialog_->chart().set_Objects(tree_, nullptr), E_INVALIDARG);
+    ComPtr<IGraphTree> chart;
+    EXPECT_TRUE(FAILED(dialog_->chart().get_Object(IID_PPV_ARGS(&chart))));
+    EXPECT_EQ(chart, nullptr);
+    // With a chart, a change event without its flag is refused and a flagged one lays the chart out again.
+    show_Chart();
+    ComPtr<IPersonListEvents> changes;
+    ASSERT_EQ(dialog_->chart().QueryInterface(IID_PPV_ARGS(&changes)), S_OK);
+    EXPECT_EQ(changes->OnPersonListChanged(nullptr), E_INVALIDARG);
+    EXPECT_EQ(changes->OnPersonListChanged(tree_), S_OK);
+    EXPECT_NE(dialog_->chart().chart(), nullptr);
+}
+
+TEST_F(ChartDialogOnKennedy, PrintingHoldsTheBusyStateUntilItEndsOrFails) {
+    show_Chart();
+    CGraphCtrl& chart = dialog_->chart();
+    ComPtr<IPrintable> printing;
+    ASSERT_EQ(dialog_->QueryInterface(IID_PPV_ARGS(&printing)), S_OK);
+    // A page that cannot be printed ends the busy state, and the chart paints again.
+    chart.set_Busy(true);
+    EXPECT_TRUE(FAILED(printing->PrintPage(nullptr, nullptr, 1)));
+    EXPECT_EQ(chart.busy_Count(), 0);
+    // The document's end ends it whatever came before.
+    chart.set_Busy(true);
+    chart.set_Busy(true);
+    printing->end_Print(nullptr, nullptr);
+    EXPECT_EQ(chart.busy_Count(), 0);
+}
+
+// The Ghostscript view's PostScript goes into a new file, never over a "tmp.ps" someone left in the shared
+// temporary folder.
+TEST_F(ChartDialogOnKennedy, PostScriptForViewingGoesIntoANewTemporaryFile) {
+    show_Chart();
+    const char16_t* folder = linked::general().get_TempPath();
+    ASSERT_NE(folder, nullptr);
+    const std::filesystem::path planted = std::filesystem::path(text::to_Utf8(folder)) / "tmp.ps";
+    std::ofstream(planted) << "keep";
+    std::u16string path;
+    ASSERT_EQ(dialog_->export_Temporary(nullptr, &path), S_OK);
+    const std::filesystem::path written(text::to_Utf8(path));
+    EXPECT_NE(written, planted);
+    std::ifstream in(written);
+    std::string head;
+    in >> head;
+    EXPECT_EQ(head.substr(0, 2), "%!");
+    std::ifstream kept(planted);
+    std::string old;
+    kept >> old;
+    EXPECT_EQ(old, "keep");
+    std::filesystem::remove(written);
+    std::filesystem::remove(planted);
+}
+
+TEST(ChartDialog, WithoutObjectsCommandsAreOffAndTheTemplatesLayOut) {
+    const bool entered = dlgxtest::enter_Library();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "chart", wxPoint(20, 20), wxSize(400, 360));
+    {
+        CGraphDlg dialog(nullptr);
+        ASSERT_TRUE(dialog.Create(kGraphTemplate, ui::hwnd_Of(frame)));
+        dialog.wx()->SetSize(frame->GetClientSize());
+        frame->Show();
+        ui::testing::pump();
+        for (UINT id : {CGraphDlg::kCopy, CGraphDlg::kFind, CGraphDlg::kExport, CGraphDlg::kZoomFit})
+            EXPECT_FALSE(dialog.query_Command(id, true).enabled) << id;
+        EXPECT_EQ(dialog.chart().get_Object(com::iid_of<IGraphTree>, nullptr), E_POINTER);
+        ComPtr<IGraphTree> chart;
+        EXPECT_EQ(dialog.chart().get_Object(IID_PPV_ARGS(&chart)), E_INVALIDARG);
+        EXPECT_EQ(chart, nullptr);
+        EXPECT_TRUE(ui::testing::check_Layout(dialog.wx()));
+        CCheckBoxDlg popup(ui::hwnd_Of(frame));
+        ASSERT_TRUE(popup.Create(kCheckBoxTemplate, ui::hwnd_Of(frame)));
+        EXPECT_TRUE(ui::testing::check_Layout(popup.wx()));
+        popup.DestroyWindow();
+        dialog.DestroyWindow();
+    }
+    frame->Destroy();
+    ui::testing::pump();
+    if (entered) ui::ModuleApp::exit_All();
+}
+
+}  // namespace
