@@ -5,6 +5,7 @@
 
 #include <wx/app.h>
 #include <wx/choice.h>
+#include <wx/grid.h>
 #include <wx/treectrl.h>
 
 #include <cstdio>
@@ -280,6 +281,25 @@ TEST_F(Views, NewViewsOpenInPagesOfTheirOwn) {
     ASSERT_NE(dynamic_cast<quivet::CGraphView*>(chart), nullptr);
     EXPECT_EQ(chart->hosted(), nullptr);
     EXPECT_TRUE(ui::testing::check_Layout(chart->page()));
+}
+
+// "A&lle Personen" of the table menu: a table view whose grid has a row for each person of the tree.
+TEST_F(Views, TheTableViewShowsAllPersons) {
+    ASSERT_NE(person_, nullptr);
+    const size_t before = frame_->view_Pages()->GetPageCount();
+    person_->execute_Command(16516);
+    ui::testing::pump(std::chrono::milliseconds(100));
+    ASSERT_EQ(frame_->view_Pages()->GetPageCount(), before + 1);
+    CObjectView* table = view_At(static_cast<int>(before));
+    ASSERT_NE(dynamic_cast<quivet::CTableView*>(table), nullptr);
+    ASSERT_NE(table->hosted(), nullptr);
+    auto* grid = dynamic_cast<wxGrid*>(table->page()->FindWindow(ui::WxIds::to_Wx(8700)));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetNumberRows(), all_Persons(document_));
+    EXPECT_GT(grid->GetNumberCols(), 1);
+    EXPECT_TRUE(grid->IsEnabled());
+    EXPECT_TRUE(ui::testing::check_Layout(table->page()));
+    ui::testing::screenshot(frame_, "quivet_table_view");
 }
 
 // "A&uswahl" asks for the selection first; a selection that is not confirmed opens no view and leaves no

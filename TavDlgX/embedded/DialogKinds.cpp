@@ -19,6 +19,7 @@
 #include "TavDlgX/progress/CProgressDlg.h"
 #include "TavDlgX/services/SplashPicture.h"
 #include "TavDlgX/statistics/CStatsDlg.h"
+#include "TavDlgX/table/CTableDlg.h"
 #include "model/IDialogSite.h"
 #include "platform/ui/ControlRequests.h"
 
@@ -54,6 +55,7 @@ std::map<int, DialogFactory>& factories() {
         {18, make<CParentsDlg>},
         {20, make<CFindPersonDlg>},
         {24, make<CStatsDlg>},
+        {25, make<CTableDlg>},
         {30, make<CProgressDlg>},
         {52, make<CPersonFilterDlg>},
         {55, make<CFindResultDlg>},
