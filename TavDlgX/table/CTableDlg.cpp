@@ -58,17 +58,8 @@ wxItemContainer* items_Of(HWND window) {
 }
 
 // The grid's providers: the dialog computes cells through its cache and orders rows.
-int display_Cell(GridCell& cell, void* data) {
-    auto* dialog = static_cast<CTableDlg*>(data);
-    auto [entry, added] = const_cast<CTableCellCache&>(dialog->cell_Cache()).find_Or_Add(cell);
-    if (!entry) {
-        dialog->cell_Content(cell);
-        return 0;
-    }
-    if (added) dialog->cell_Content(*entry);
-    // Selection and focus are the grid's, never the cache's.
-    entry->state = cell.state;
-    cell = *entry;
+int provide_Cell(GridCell& cell, void* data) {
+    static_cast<CTableDlg*>(data)->display_Cell(cell);
     return 0;
 }
 
@@ -240,7 +231,7 @@ HRESULT CTableDlg::setup_Grid() {
     kindImages_ = std::make_unique<wxImageList>(side, side, true);
     kindIndex_.clear();
     grid_->set_KindImages(kindImages_.get());
-    grid_->set_DisplayProvider(&display_Cell, this);
+    grid_->set_DisplayProvider(&provide_Cell, this);
     grid_->set_CompareProvider(&compare_Cells, this);
     grid_->on_ColumnClick = [this](int) { reset_Caches(); };
     grid_->on_SelectionChanged = [this](int row) {
@@ -471,6 +462,18 @@ HRESULT CTableDlg::cell_Content(GridCell& cell) {
         cell.background = faceColour_;
     }
     return S_OK;
+}
+
+void CTableDlg::display_Cell(GridCell& cell) {
+    auto [entry, added] = cache_.find_Or_Add(cell);
+    if (!entry) {
+        cell_Content(cell);
+        return;
+    }
+    if (added) cell_Content(*entry);
+    // Selection and focus are the grid's, never the cache's.
+    entry->state = cell.state;
+    cell = *entry;
 }
 
 int CTableDlg::compare_Rows(int a, int b, int column) {

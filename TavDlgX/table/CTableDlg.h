@@ -99,6 +99,8 @@ public:
 
     // The cell of a data row (the grid maps display rows before it asks): E_INVALIDARG outside the table.
     HRESULT cell_Content(GridCell& cell);
+    // The cell from the cache, computed when it is not there.
+    void display_Cell(GridCell& cell);
     // Orders two data rows by a column.
     int compare_Rows(int a, int b, int column);
 

@@ -65,7 +65,7 @@ public:
         const GridCell cell = grid_.fetch_Cell(row + 1, col);
         auto* attr = new wxGridCellAttr;
         attr->SetReadOnly();
-        if (cell.background != 0 || col > 0) attr->SetBackgroundColour(to_Colour(cell.background));
+        if (cell.background != 0) attr->SetBackgroundColour(to_Colour(cell.background));
         if (col == 0) attr->SetRenderer(new HeaderRenderer(grid_));
         return attr;
     }
@@ -123,6 +123,7 @@ void CTableGrid::resize_Grid() {
     ClearSelection();
     const int rows = table_->GetNumberRows(), columns = table_->GetNumberCols();
     BeginBatch();
+    if (GetNumberFrozenCols() > 0) FreezeTo(0, 0);
     if (shownRows_ > 0) {
         wxGridTableMessage removed(table_, wxGRIDTABLE_NOTIFY_ROWS_DELETED, 0, shownRows_);
         ProcessTableMessage(removed);
@@ -156,7 +157,7 @@ GridCell CTableGrid::fetch_Cell(int row, int column) {
     cell.row = row;
     cell.column = column;
     if (rowMap_.empty() || !display_ || row < 0 || row >= row_Count()) return cell;
-    cell.state = IsInSelection(row - 1, column) ? 1u : 0u;
+    cell.state = row >= 1 && IsInSelection(row - 1, column) ? 1u : 0u;
     // The provider sees data rows only.
     cell.row = rowMap_[static_cast<size_t>(row)];
     display_(cell, displayObject_);

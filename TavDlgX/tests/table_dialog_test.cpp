@@ -316,14 +316,14 @@ TEST_F(TableOnKennedy, ExportWritesThePersonsInTheRowSourcesOrder) {
     const auto old = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(TAV_BINARY_DIR) / "bin");
     ASSERT_TRUE(grid().sort_Rows(varied_Column(), false));
+    ComPtr<IExport> exporter;
+    ASSERT_EQ(dialog_->QueryInterface(IID_PPV_ARGS(&exporter)), S_OK);
     const std::string all = folder_.path("all.csv");
-    EXPECT_EQ(dialog_->Export(text::from_Utf8(all).c_str(), nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(exporter->Export(text::from_Utf8(all).c_str(), 0, nullptr), S_OK);
     // One cell of the last display row: one person, one field.
     const int last = grid().row_Count() - 1;
     grid().select_Range({last, 1, last, 1});
     const std::string one = folder_.path("one.csv");
-    ComPtr<IExport> exporter;
-    ASSERT_EQ(dialog_->QueryInterface(IID_PPV_ARGS(&exporter)), S_OK);
     EXPECT_EQ(exporter->Export(text::from_Utf8(one).c_str(), 0, nullptr), S_OK);
     std::filesystem::current_path(old);
 
@@ -354,7 +354,9 @@ TEST_F(TableOnKennedy, SpreadsheetExportOpensInLibreOffice) {
     std::filesystem::current_path(std::filesystem::path(TAV_BINARY_DIR) / "bin");
     grid().select_Range({1, 0, 3, 2});
     const std::string xls = folder_.path("three.xls");
-    EXPECT_EQ(dialog_->Export(text::from_Utf8(xls).c_str(), nullptr, nullptr, nullptr), S_OK);
+    ComPtr<IExport> exporter;
+    ASSERT_EQ(dialog_->QueryInterface(IID_PPV_ARGS(&exporter)), S_OK);
+    EXPECT_EQ(exporter->Export(text::from_Utf8(xls).c_str(), 0, nullptr), S_OK);
     std::filesystem::current_path(old);
     // LibreOffice reads the workbook back as text: a title row and the three persons.
     const auto converted =
