@@ -17,6 +17,7 @@
 #include "model/IFamilyTree.h"
 #include "model/IFieldInfoList.h"
 #include "model/IObjectCollection.h"
+#include "model/ITableConfigList.h"
 #include "platform/com/ComObject.h"
 #include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
@@ -156,13 +157,32 @@ protected:
             ids.push_back(id_Of(dialog_->row_Object(row)));
         return ids;
     }
-    // A field column whose values differ between persons, sorted by it.
-    int varied_Column() {
-        for (int column = 1; column <= static_cast<int>(dialog_->column_Count()); ++column) {
-            std::u16string first = grid().fetch_Cell(1, column).text;
-            for (int row = 2; row < grid().row_Count(); ++row)
-                if (grid().fetch_Cell(row, column).text != first) return column;
+    // The configuration with the fewest columns (but some) becomes the current one.
+    void use_SmallestConfiguration() {
+        ComPtr<ITableConfigList> configs;
+        ASSERT_EQ(dialog_->table_Manager()->get_Configs(&configs), S_OK);
+        LONG count = 0, fewest = 0;
+        configs->get_Count(&count);
+        ComPtr<ITableConfig> chosen;
+        for (LONG i = 1; i <= count; ++i) {
+            ComPtr<ITableConfig> config;
+            configs->get_Item(i, &config);
+            const LONG fields = field_Count(config.Get());
+            if (fields > 1 && (!chosen || fields < fewest)) {
+                chosen = config;
+                fewest = fields;
+            }
         }
+        ASSERT_NE(chosen, nullptr);
+        ASSERT_EQ(dialog_->set_Columns(chosen.Get()), S_OK);
+        EXPECT_EQ(static_cast<LONG>(dialog_->column_Count()), fewest);
+    }
+    // A field column by which the rows are not in order yet.
+    int varied_Column() {
+        for (int column = 1; column <= static_cast<int>(dialog_->column_Count()); ++column)
+            for (int row = 1; row + 1 < grid().row_Count(); ++row)
+                if (dialog_->compare_Rows(grid().data_Row(row), grid().data_Row(row + 1), column) > 0)
+                    return column;
         return -1;
     }
 
@@ -290,21 +310,22 @@ TEST_F(TableOnKennedy, TheExtensionChoosesTheFormat) {
     }
 }
 
-// The csv module's reading of the file: rows of cells.
+// The csv module's reading of the file: rows of cells (line breaks inside cells read as blanks).
 std::vector<std::vector<std::string>> read_Csv(const std::string& path) {
     const std::string out = tavtest::run_Checked(
         "python3 -c \"import csv,sys\nfor r in csv.reader(open(sys.argv[1], newline='', encoding='utf-8')): "
-        "print(len(r), '|'.join(r))\" '" +
+        "print(chr(31).join(c.replace(chr(10), ' ').replace(chr(13), ' ') for c in r))\" '" +
         path + "'");
     std::vector<std::vector<std::string>> rows;
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> cells;
-        const size_t space = line.find(' ');
-        std::istringstream parts(line.substr(space + 1));
-        for (std::string cell; std::getline(parts, cell, '|');)
-            cells.push_back(cell);
-        cells.resize(static_cast<size_t>(std::stoi(line.substr(0, space))));
+        std::vector<std::string> cells(1);
+        for (char c : line) {
+            if (c == '\x1f')
+                cells.emplace_back();
+            else
+                cells.back() += c;
+        }
         rows.push_back(cells);
     }
     return rows;
@@ -315,6 +336,7 @@ TEST_F(TableOnKennedy, ExportWritesThePersonsInTheRowSourcesOrder) {
     // The export plug-ins lie in the libraries' folder.
     const auto old = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(TAV_BINARY_DIR) / "bin");
+    use_SmallestConfiguration();
     ASSERT_TRUE(grid().sort_Rows(varied_Column(), false));
     ComPtr<IExport> exporter;
     ASSERT_EQ(dialog_->QueryInterface(IID_PPV_ARGS(&exporter)), S_OK);
