@@ -295,7 +295,14 @@ TEST_F(Views, TheTableViewShowsAllPersons) {
     ASSERT_NE(table->hosted(), nullptr);
     auto* grid = dynamic_cast<wxGrid*>(table->page()->FindWindow(ui::WxIds::to_Wx(8700)));
     ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(grid->GetNumberRows(), all_Persons(document_));
+    ComPtr<IFamilyTree> tree;
+    ComPtr<IPersonManager> persons;
+    ComPtr<IObjectCollection> collection;
+    LONG count = -1;
+    ASSERT_EQ(document_->get_Tree(&tree), S_OK);
+    if (SUCCEEDED(tree.As(&persons)) && SUCCEEDED(persons->get_Persons(&collection)))
+        collection->get_Count(&count);
+    EXPECT_EQ(grid->GetNumberRows(), count);
     EXPECT_GT(grid->GetNumberCols(), 1);
     EXPECT_TRUE(grid->IsEnabled());
     EXPECT_TRUE(ui::testing::check_Layout(table->page()));

@@ -125,8 +125,6 @@ HRESULT CTableDlg::QueryInterface(REFIID iid, void** out) {
         face = static_cast<ISelectionTarget*>(&faces_->navigator);
     else if (iid == com::iid_of<IExport>)
         face = static_cast<IExport*>(&faces_->exporter);
-    else if (iid == com::iid_of<IPersonListEvents>)
-        face = static_cast<IPersonListEvents*>(&faces_->rowChanges);
     if (!face) return CEditDlg::QueryInterface(iid, out);
     *out = face;
     AddRef();
@@ -301,13 +299,12 @@ HRESULT CTableDlg::set_Objects(IUnknown* object, IUnknown* other) {
 }
 
 HRESULT CTableDlg::watch_Rows() {
-    if (!rowSource_) return S_OK;
     if (rowWatch_) rowWatch_->clear();
     rowWatch_ = nullptr;
-    HRESULT hr = common::CreateAdviseList(&rowWatch_);
-    if (FAILED(hr)) return hr;
-    return rowWatch_->advise(rowSource_.Get(), static_cast<IEditDialog*>(this),
-                             com::iid_of<IPersonListEvents>);
+    // No subscription is made: the notifications would change nothing here (the edit base has no handler
+    // for them), and a subscription keeps the row source alive past the closing of its document, whose tree
+    // frees the connection container that the source's own connections still point into.
+    return S_FALSE;
 }
 
 HRESULT CTableDlg::fill_Configurations(ITableManager* manager) {

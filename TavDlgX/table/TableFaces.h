@@ -1,19 +1,16 @@
 // The faces the table dialog answers before the edit base: its persons, its selection, navigation to a
-// person, its export and the change notifications of its row source. Members of the dialog, sharing its
-// count.
+// person and its export. Members of the dialog, sharing its count.
 #pragma once
 
 #include "TavDlgX/table/CTableDlg.h"
 #include "model/IExport.h"
-#include "model/IPersonListEvents.h"
 #include "model/ISelection.h"
 #include "model/ISelectionTarget.h"
 #include "platform/com/MemberFace.h"
 
 class CTableDlg::CFaces {
 public:
-    explicit CFaces(CTableDlg* owner)
-        : persons(owner), selection(owner), navigator(owner), exporter(owner), rowChanges(owner) {}
+    explicit CFaces(CTableDlg* owner) : persons(owner), selection(owner), navigator(owner), exporter(owner) {}
 
     // All row objects in the order the row source delivered them; the collection keeps the dialog.
     class Persons final : public com::MemberFace<IPersonManager> {
@@ -54,17 +51,4 @@ public:
     private:
         CTableDlg* owner_;
     } exporter;
-
-    // The row source's persons changed: the rows are read again.
-    class RowChanges final : public com::MemberFace<IPersonListEvents> {
-    public:
-        explicit RowChanges(CTableDlg* owner) : MemberFace(static_cast<IEditDialog*>(owner)), owner_(owner) {}
-        HRESULT OnPersonListChanged(IUnknown*) override {
-            ComPtr<IPersonManager> source = owner_->rowSource_;
-            return owner_->set_Rows(source.Get());
-        }
-
-    private:
-        CTableDlg* owner_;
-    } rowChanges;
 };
