@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "platform/win/types.h"
 
@@ -25,3 +26,7 @@ struct CScaleFraction {
 // (rounded); false when the window has no font or the fraction is empty.
 bool create_DerivedFont(wxFont& font, HWND window, bool bold, bool italic, bool underline, int numerator,
                         int denominator);
+
+// Gives each listed label of the dialog (ids up to the first 0) the highlight colour and a bold font one and
+// a half times as high as its own.
+void emphasize_Labels(HWND dialog, std::initializer_list<int> ids);

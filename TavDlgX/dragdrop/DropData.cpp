@@ -6,6 +6,7 @@
 #include "TavCore/record/attachments/AttachmentLists.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/edit/DropDescription.h"
+#include "TavDlgX/services/TextObject.h"
 #include "appcontext/CAppContext.h"
 #include "general/GuiBridge.h"
 #include "model/IAttachment.h"
@@ -36,19 +37,6 @@ ComPtr<IDataObject> clipboard_Data() {
     if (OleGetClipboard(&held) == S_OK && held) held.As(&data);
     return data;
 }
-
-class CTextObject final : public com::ComObject<IStringable> {
-public:
-    explicit CTextObject(std::u16string text) : text_(std::move(text)) {}
-    HRESULT get_String(const char16_t** text) override {
-        if (!text) return E_POINTER;
-        *text = text_.c_str();
-        return S_OK;
-    }
-
-private:
-    std::u16string text_;
-};
 
 // One dropped file: a link with the absolute path as it came.
 class CDroppedFile final : public com::ComObject<IAttachment, IStringable> {
@@ -189,8 +177,10 @@ HRESULT CDropData::get_Text(IUnknown** out) {
         return E_FAIL;
     }
     text = text.substr(0, text.find(u'\0'));
-    *out = static_cast<IStringable*>(com::make_object<CTextObject>(std::move(text)).Detach());
-    return S_OK;
+    IStringable* made = nullptr;
+    const HRESULT hr = create_TextObject(text.c_str(), &made);
+    *out = made;
+    return hr;
 }
 
 HRESULT CDropData::get_Picture(IDisplayImage** out) {

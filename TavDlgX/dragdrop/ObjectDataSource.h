@@ -80,16 +80,16 @@ private:
     ComPtr<IImageManager> images_Of_Person() const;
     std::vector<std::u16string> file_Paths() const;
 
-    // The list and the chart may hold the last reference to the tree, which owns the other objects: they are
-    // declared first so that they are released last.
+    // Persons and families are owned by their tree and not counted; any of the other objects may hold the
+    // last reference to that tree. The owned ones are declared last so that they are released first.
     ComPtr<IPersonManager> list_;
     ComPtr<IGraphTree> chart_;
-    ComPtr<IPerson> person_;
     ComPtr<IImageManager> images_;
     ComPtr<IDisplayImage> picture_;
     ComPtr<ISelection> selection_;
-    ComPtr<IFamily> family_;
     ComPtr<IAttachments> attachments_;
+    ComPtr<IPerson> person_;
+    ComPtr<IFamily> family_;
     std::vector<CLIPFORMAT> announced_;
     // Data set in formats the source does not render (bytes of global memory), by format.
     std::map<CLIPFORMAT, std::string> cache_;

@@ -653,6 +653,19 @@ void CEditDlgBase::OnDestroy() {
     OnSizeDone();
 }
 
+HRESULT CEditDlgBase::add_ConnectionFromCtrl(common::IAdviseList* connections, int controlId,
+                                             IUnknown* listener, REFIID iid) {
+    if (!connections || !listener) return E_INVALIDARG;
+    HWND control = nullptr;
+    ComPtr<IUnknown> source;
+    HRESULT hr = get_DlgItem(&control, controlId);
+    if (SUCCEEDED(hr))
+        hr = query_Control(control, com::iid_of<IUnknown>, reinterpret_cast<void**>(source.GetAddressOf()));
+    if (SUCCEEDED(hr) && !source) hr = E_NOINTERFACE;
+    if (FAILED(hr)) return log_EditFailure("CEditDlgBase::add_ConnectionFromCtrl", hr);
+    return connections->advise(source.Get(), listener, iid);
+}
+
 HRESULT CEditDlgBase::get_ParentWnd(HWND* out) {
     if (!out) return E_POINTER;
     *out = nullptr;

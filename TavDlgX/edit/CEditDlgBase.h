@@ -279,6 +279,10 @@ public:
     HRESULT show_CtrlHelp(HWND control);
     HRESULT get_Viewer(IHelpTarget** out);
     HRESULT enable_Controls(bool enable, std::initializer_list<int> ids);
+    // The dialog hosted in the control becomes a source that calls the listener for iid, kept in the list; a
+    // control that cannot be reached is logged and its failure answered.
+    HRESULT add_ConnectionFromCtrl(common::IAdviseList* connections, int controlId, IUnknown* listener,
+                                   REFIID iid);
     // Tells the dialog's parent the code as WM_NOTIFY from the dialog; the parent's answer.
     LRESULT notify_Parent(int code);
     // Enter for the control with the focus, when it lies inside the dialog; its answer, else 0.

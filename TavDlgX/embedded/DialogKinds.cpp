@@ -6,11 +6,18 @@
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/addresspage/CPersonAddrPage.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
+#include "TavDlgX/fields/CAddressDlg.h"
+#include "TavDlgX/fields/CAutoComplDlg.h"
 #include "TavDlgX/filterdlg/CPersonFilterDlg.h"
+#include "TavDlgX/miscpage/CPersonMiscPage.h"
+#include "TavDlgX/namedlg/CNameDlg.h"
+#include "TavDlgX/namedlg/CPersonNamePage.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
 #include "TavDlgX/parentsdlg/CParentsDlg.h"
 #include "TavDlgX/personpages/CPersonParentPage.h"
 #include "TavDlgX/personpages/CPersonPartnerPage.h"
+#include "TavDlgX/persondlg/CEditPersonPage.h"
+#include "TavDlgX/persondlg/CPersonDlg.h"
 #include "TavDlgX/persons/CFindPersonDlg.h"
 #include "TavDlgX/persons/CFindResultDlg.h"
 #include "TavDlgX/persons/CFindResultsDlg.h"
@@ -47,12 +54,19 @@ std::unique_ptr<CEditDlg> make(IUnknown* context) {
 std::map<int, DialogFactory>& factories() {
     static std::map<int, DialogFactory> made = {
         // clang-format off
+        {0, make<CAutoComplDlg>},
+        {4, make<CNameDlg>},
+        {5, make<CAddressDlg>},
         {10, make<CPersonListDlg>},
         {11, make<CPersonsPage>},
+        {12, make<CPersonDlg>},
+        {13, make<CPersonNamePage>},
         {14, make<CPersonPartnerPage>},
         {15, make<CPersonParentPage>},
         {16, make<CPersonAddrPage>},
+        {17, make<CPersonMiscPage>},
         {18, make<CParentsDlg>},
+        {19, make<CEditPersonPage>},
         {20, make<CFindPersonDlg>},
         {24, make<CStatsDlg>},
         {25, make<CTableDlg>},

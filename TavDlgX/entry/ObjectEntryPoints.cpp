@@ -8,7 +8,11 @@
 #include "TavDlgX/dialogs/CAboutDlg.h"
 #include "TavDlgX/host/CEditGenericDlg.h"
 #include "TavDlgX/pages/ControlPageSource.h"
+#include "TavDlgX/persondlg/CEditParentsDlg.h"
+#include "TavDlgX/persondlg/CEditPersonDlg.h"
+#include "TavDlgX/persondlg/CSelectPersonDlg.h"
 #include "TavDlgX/persons/CFindDlg.h"
+#include "TavDlgX/validation/CValidateDlg.h"
 #include "appcontext/CAppContext.h"
 #include "model/IExportOptions.h"
 #include "model/IExportSelection.h"
@@ -26,6 +30,10 @@ constexpr int kExportOptions = -2;
 constexpr int kAboutDialog = -3;
 // The row of the person selection dialog.
 constexpr int kFindDialog = -4;
+// The row of the validation result dialog.
+constexpr int kValidateDialog = -5;
+// The rows of the modal person dialogs: editing a person of a tree, choosing parents, choosing a person.
+constexpr int kEditPersonDialog = -6, kEditParentsDialog = -7, kSelectPersonDialog = -8;
 
 struct Row {
     GUID kind;
@@ -43,14 +51,14 @@ const Row kConfigureRows[] = {
     {com::make_guid("CEE4C4BC-68D3-4B8E-8D86-1BB959EE08D0"), -1, 0},     // short source entry
     {com::make_guid("8B20AB2E-2F0B-4764-BE33-D5F64F48E6F6"), -4, 0},     // ISearch
     {com::make_guid("973E27EC-4899-484C-9977-0E7F7531F9C4"), -1, 0},     // source finder
-    {com::make_guid("B3AC65F5-C292-4324-A056-1704CA660D54"), -1, 0},     // validation object
+    {com::make_guid("B3AC65F5-C292-4324-A056-1704CA660D54"), -5, 0},     // validation object
     {com::make_guid("FA0F4CBC-2449-4D6E-8189-26ECD52998A5"), -1, 0},     // IPerson
     {com::make_guid("195BEBD1-2370-4D03-AD0F-406B6C72904E"), -1, 0},     // IDate
     {com::make_guid("AD603037-4144-4F58-8FE9-EFDC94D64658"), -1, 0},     // IImageManager
     {com::make_guid("2A6B71EE-BA83-4B9A-9DFE-3D2C7A0B2583"), -1, 0},     // ITilePrint
     {com::make_guid("D739E5B3-646C-448C-B22C-695B4EA983A8"), -1, 0},     // IGraphConfig
     {com::make_guid("81F2E955-1CE4-441F-9E41-0D4F643EB632"), -1, 0},     // IMergedList
-    {com::make_guid("1A462BA4-4AFF-4EDC-8389-A6CCAD0C5734"), -1, 0},     // IFamilyTree
+    {com::make_guid("1A462BA4-4AFF-4EDC-8389-A6CCAD0C5734"), -6, 0},     // IFamilyTree
     {com::make_guid("BB92E0F4-33AC-4C93-A199-2B0BE0092363"), -1, 0},     // ISource
     {com::make_guid("53A9D9DD-396E-49D7-8E42-4AFEB6A3FDC4"), -1, 0},     // ISourceable
     {com::make_guid("2BA595A6-3192-4877-89A2-0D3A8D0CD4E2"), -1, 0},     // IText
@@ -62,12 +70,12 @@ const Row kConfigureRows[] = {
     {com::make_guid("FF9C838C-A72C-4694-8A76-A9ACAAF79426"), -1, 0},     // IBoxLayout
     {com::make_guid("01B23686-FC3E-4087-AF0A-91BA777521FF"), -1, 0},     // IAttachments
     {com::make_guid("7760572D-561E-4C2E-BD5B-3F1900881875"), 48, 8782},  // IAttachment
-    {com::make_guid("F7F63C57-C8D7-4F77-A6EE-78BE9918D888"), -1, 0},     // parents choice
+    {com::make_guid("F7F63C57-C8D7-4F77-A6EE-78BE9918D888"), -7, 0},     // parents choice
     {com::make_guid("F7DB6815-66B4-4CFC-A198-2678C77E0E5E"), -1, 0},     // table manager
     {com::make_guid("533B3BD5-DCA3-4513-BC14-A8B642C82F45"), 42, 8859},  // INote
     {com::make_guid("D868F9C0-DBA7-4292-ABDA-577C1ADE47A2"), 55, 8822},  // IFindResult
     {com::make_guid("EBCE579B-0CAF-4FD9-9063-1290FDD22416"), 56, 8823},  // IFindResults
-    {com::make_guid("8B2BAD58-88DB-4084-B1EB-535F4FB20FB0"), -1, 0},     // IPersonLink (a choice first)
+    {com::make_guid("8B2BAD58-88DB-4084-B1EB-535F4FB20FB0"), -8, 0},     // IPersonLink
     {com::make_guid("D87397B9-8A31-412C-9019-5EBE80CA562F"), 60, 8896},  // ISoundEx
     {com::make_guid("8985ECE7-D68B-4411-B1C7-A08966680623"), 62, 8862},  // IObjectPair
     {com::make_guid("8BE1A4E3-6290-4768-9274-45EDE778B46B"), 63, 8893},  // mail object
@@ -88,7 +96,7 @@ const Row kDisplayRows[] = {
     {com::make_guid("FA0F4CBC-2449-4D6E-8189-26ECD52998A5"), -1, 0},     // IPerson
     {com::make_guid("533B3BD5-DCA3-4513-BC14-A8B642C82F45"), 42, 4151},  // INote
     {com::make_guid("A1213B10-CF83-4063-AFD0-C2C967449D0E"), 7, 4142},   // IEventList
-    {com::make_guid("1A462BA4-4AFF-4EDC-8389-A6CCAD0C5734"), -1, 0},     // IFamilyTree
+    {com::make_guid("1A462BA4-4AFF-4EDC-8389-A6CCAD0C5734"), -6, 0},     // IFamilyTree
 };
 
 template <std::size_t N>
@@ -129,6 +137,14 @@ HRESULT open_Target(const ObjectTarget& target, IUnknown* object, IUnknown* othe
         return show_AboutDialog(object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind == kFindDialog)
         return CFindDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
+    if (target.kind == kValidateDialog)
+        return CValidateDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
+    if (target.kind == kEditPersonDialog)
+        return CEditPersonDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
+    if (target.kind == kEditParentsDialog)
+        return CEditParentsDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
+    if (target.kind == kSelectPersonDialog)
+        return CSelectPersonDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind < 0) return E_NOTIMPL;
     return display_HostedDialog(target.kind, target.captionId, object, other,
                                 reinterpret_cast<IUnknown*>(context), parent);

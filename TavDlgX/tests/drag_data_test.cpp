@@ -159,26 +159,31 @@ TEST_F(DragDataOnKennedy, APersonOffersItsRecordAndTextsAndComesBackAsTheSamePer
     EXPECT_EQ(back, nullptr);
 }
 
-// A data source may hold the last reference to a tree (through its person list) and a person the tree owns:
-// the person must go before the tree.
+// A data source may hold the last reference to a tree (through its person list, or through the person's
+// picture list) and a person the tree owns: the person must go before the tree.
 TEST_F(DragDataOnKennedy, TheLastDataOfATreeReleasesItsPersonBeforeTheTree) {
-    ComPtr<CObjectDataSource> data;
-    {
-        ComPtr<IFamilyTree> tree = open_Tree();
-        ASSERT_NE(tree, nullptr);
-        ComPtr<IPersonManager> everyone;
-        ComPtr<IObjectCollection> persons;
-        ComPtr<IUnknown> first;
-        ComPtr<IPerson> person;
-        ASSERT_EQ(tree.As(&everyone), S_OK);
-        ASSERT_EQ(everyone->get_Persons(&persons), S_OK);
-        ASSERT_EQ(persons->get_Item(1, &first), S_OK);
-        ASSERT_EQ(first.As(&person), S_OK);
-        data = CObjectDataSource::make(com::iid_of<IPerson>, person.Get());
-        ASSERT_NE(data, nullptr);
-        ASSERT_EQ(data->set_Person(person.Get(), everyone.Get()), S_OK);
+    for (const bool withList : {true, false}) {
+        SCOPED_TRACE(withList ? "with the person list" : "with the person alone");
+        ComPtr<CObjectDataSource> data;
+        {
+            ComPtr<IFamilyTree> tree = open_Tree();
+            ASSERT_NE(tree, nullptr);
+            ComPtr<IPersonManager> everyone;
+            ComPtr<IObjectCollection> persons;
+            ComPtr<IUnknown> first;
+            ComPtr<IPerson> person;
+            ASSERT_EQ(tree.As(&everyone), S_OK);
+            ASSERT_EQ(everyone->get_Persons(&persons), S_OK);
+            ASSERT_EQ(persons->get_Item(1, &first), S_OK);
+            ASSERT_EQ(first.As(&person), S_OK);
+            data = CObjectDataSource::make(com::iid_of<IPerson>, person.Get());
+            ASSERT_NE(data, nullptr);
+            if (withList) {
+                ASSERT_EQ(data->set_Person(person.Get(), everyone.Get()), S_OK);
+            }
+        }
+        data = nullptr;
     }
-    data = nullptr;
 }
 
 TEST_F(DragDataOnKennedy, APersonListIsCopiedAsOneLinePerPerson) {

@@ -4,6 +4,7 @@
 // nested filters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -435,7 +436,21 @@ TEST(AddressPage, PassesTheAddressesToItsDialogAndRelaysValidationAndApply) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "addresses", wxPoint(20, 20), wxSize(360, 260));
     auto page = std::make_unique<CPersonAddrPage>(nullptr);
     ASSERT_TRUE(page->Create(kAddressPageTemplate, ui::hwnd_Of(frame)));
-    page->wx()->SetSize(frame->GetClientSize());
+    // The library's address template, when it has one, needs more room than the frame gives.
+    const auto fit = [&] {
+        wxSize room = frame->GetClientSize();
+        room.IncTo(page->wx()->GetBestSize());
+        // The hosted dialog's own needs reach the page only through its host's size.
+        wxWindow* host = ui::testing::find_Control(page->wx(), 8224);
+        if (host && !host->GetChildren().empty()) {
+            const wxSize missing = host->GetChildren().front()->GetBestSize() - host->GetSize();
+            room += wxSize(std::max(0, missing.x), std::max(0, missing.y));
+        }
+        frame->SetClientSize(room);
+        page->wx()->SetSize(room);
+        ui::testing::pump();
+    };
+    fit();
     // Starting, the page cleared its dialog.
     addressLog.given.clear();
 
@@ -472,6 +487,7 @@ TEST(AddressPage, PassesTheAddressesToItsDialogAndRelaysValidationAndApply) {
     // An object without addresses is refused and the address dialog keeps what it showed.
     EXPECT_EQ(page->set_Objects(otherFace, nullptr), E_INVALIDARG);
     EXPECT_EQ(addressLog.given.size(), 2u);
+    fit();
     EXPECT_TRUE(ui::testing::check_Layout(page->wx()));
     ui::testing::screenshot(frame, "address_page");
 

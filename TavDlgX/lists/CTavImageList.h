@@ -1,0 +1,31 @@
+// An image list of object icons with a key-to-index map: each icon is added once, on first use, and its index
+// is handed out again for the same key (the icon source's icon id).
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include <wx/imaglist.h>
+
+#include "platform/win/types.h"
+
+class wxWindow;
+struct IUnknown;
+
+class CTavImageList {
+public:
+    // An empty list of the system's small-icon size.
+    static CTavImageList create_Small(wxWindow* window = nullptr);
+
+    // The index of the source's icon (IIconSource), added on first use; -1 when the source gives no icon.
+    int add_Icon(IUnknown* source);
+
+    // The list; controls show it without owning it.
+    wxImageList* images() const { return images_.get(); }
+
+private:
+    explicit CTavImageList(int size);
+
+    std::unique_ptr<wxImageList> images_;
+    std::map<LONG, int> indices_;
+};
