@@ -9,12 +9,18 @@
 #include <wx/imaglist.h>
 
 #include "platform/ui/WxText.h"
+#include "platform/ui/dialogs/ControlClasses.h"
 
 namespace {
 
 wxColour to_Colour(COLORREF colour) {
     return wxColour(GetRValue(colour), GetGValue(colour), GetBValue(colour));
 }
+
+// Templates name the grid by its window class; the table dialog makes its own grid in its place.
+const ui::ControlClassRegistration kGridClass(u"MFCGridCtrl", [](wxWindow* parent, int id, const ui::Item&) {
+    return static_cast<wxWindow*>(new CTableGrid(parent, id));
+});
 
 }  // namespace
 
