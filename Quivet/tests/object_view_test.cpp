@@ -5,6 +5,7 @@
 
 #include <wx/app.h>
 #include <wx/choice.h>
+#include <wx/grid.h>
 #include <wx/treectrl.h>
 
 #include <cstdio>
@@ -295,6 +296,32 @@ TEST_F(Views, NewViewsOpenInPagesOfTheirOwn) {
     EXPECT_TRUE(ui::testing::check_Layout(chart->page()));
     ui::testing::pump(std::chrono::milliseconds(100));
     ui::testing::screenshot(frame_, "quivet_chart_view");
+}
+
+// "A&lle Personen" of the table menu: a table view whose grid has a row for each person of the tree.
+TEST_F(Views, TheTableViewShowsAllPersons) {
+    ASSERT_NE(person_, nullptr);
+    const size_t before = frame_->view_Pages()->GetPageCount();
+    person_->execute_Command(16516);
+    ui::testing::pump(std::chrono::milliseconds(100));
+    ASSERT_EQ(frame_->view_Pages()->GetPageCount(), before + 1);
+    CObjectView* table = view_At(static_cast<int>(before));
+    ASSERT_NE(dynamic_cast<quivet::CTableView*>(table), nullptr);
+    ASSERT_NE(table->hosted(), nullptr);
+    auto* grid = dynamic_cast<wxGrid*>(table->page()->FindWindow(ui::WxIds::to_Wx(8700)));
+    ASSERT_NE(grid, nullptr);
+    ComPtr<IFamilyTree> tree;
+    ComPtr<IPersonManager> persons;
+    ComPtr<IObjectCollection> collection;
+    LONG count = -1;
+    ASSERT_EQ(document_->get_Tree(&tree), S_OK);
+    if (SUCCEEDED(tree.As(&persons)) && SUCCEEDED(persons->get_Persons(&collection)))
+        collection->get_Count(&count);
+    EXPECT_EQ(grid->GetNumberRows(), count);
+    EXPECT_GT(grid->GetNumberCols(), 1);
+    EXPECT_TRUE(grid->IsEnabled());
+    EXPECT_TRUE(ui::testing::check_Layout(table->page()));
+    ui::testing::screenshot(frame_, "quivet_table_view");
 }
 
 // "A&uswahl" asks for the selection first; a selection that is not confirmed opens no view and leaves no

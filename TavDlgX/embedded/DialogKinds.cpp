@@ -27,6 +27,7 @@
 #include "TavDlgX/progress/CProgressDlg.h"
 #include "TavDlgX/services/SplashPicture.h"
 #include "TavDlgX/statistics/CStatsDlg.h"
+#include "TavDlgX/table/CTableDlg.h"
 #include "model/IDialogSite.h"
 #include "platform/ui/ControlRequests.h"
 
@@ -69,6 +70,7 @@ std::map<int, DialogFactory>& factories() {
         {19, make<CEditPersonPage>},
         {20, make<CFindPersonDlg>},
         {24, make<CStatsDlg>},
+        {25, make<CTableDlg>},
         {26, make<CGraphDlg>},
         {30, make<CProgressDlg>},
         {52, make<CPersonFilterDlg>},
