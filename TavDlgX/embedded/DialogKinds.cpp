@@ -15,6 +15,8 @@
 #include "TavDlgX/persons/CPersonListDlg.h"
 #include "TavDlgX/persons/CPersonsPage.h"
 #include "TavDlgX/progress/CProgressDlg.h"
+#include "TavDlgX/reportview/CHtmlDlg.h"
+#include "TavDlgX/reportview/CReportDlg.h"
 #include "TavDlgX/services/SplashPicture.h"
 #include "TavDlgX/statistics/CStatsDlg.h"
 #include "model/IDialogSite.h"
@@ -47,6 +49,7 @@ std::map<int, DialogFactory>& factories() {
         {24, make<CStatsDlg>},       {30, make<CProgressDlg>},     {55, make<CFindResultDlg>},
         {56, make<CFindResultsDlg>}, {60, make<CSoundExDlg>},      {16, make<CPersonAddrPage>},
         {18, make<CParentsDlg>},     {52, make<CPersonFilterDlg>},
+        {21, make<CHtmlDlg>},        {22, make<CReportDlg>},
     };
     return made;
 }
