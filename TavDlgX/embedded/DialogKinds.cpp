@@ -48,8 +48,8 @@ std::map<int, DialogFactory>& factories() {
         {10, make<CPersonListDlg>},  {11, make<CPersonsPage>},     {20, make<CFindPersonDlg>},
         {24, make<CStatsDlg>},       {30, make<CProgressDlg>},     {55, make<CFindResultDlg>},
         {56, make<CFindResultsDlg>}, {60, make<CSoundExDlg>},      {16, make<CPersonAddrPage>},
-        {18, make<CParentsDlg>},     {52, make<CPersonFilterDlg>},
-        {21, make<CHtmlDlg>},        {22, make<CReportDlg>},
+        {18, make<CParentsDlg>},     {52, make<CPersonFilterDlg>}, {21, make<CHtmlDlg>},
+        {22, make<CReportDlg>},
     };
     return made;
 }

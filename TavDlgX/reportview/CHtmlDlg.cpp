@@ -35,9 +35,7 @@
 #include "platform/ui/dialogs/Layout.h"
 #include "platform/win/module.h"
 
-using tavdlgx::choice_Of;
 using tavdlgx::file_Url;
-using tavdlgx::selected_Data;
 
 namespace {
 
@@ -246,7 +244,8 @@ bool CHtmlDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     fill_Choices();
     for (int id : {kListType, kIndexKind, kFormat})
-        Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { apply_ListType(); }, id);
+        Bind(
+            wxEVT_CHOICE, [this](wxCommandEvent&) { apply_ListType(); }, id);
     add_Commands();
     Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
         const wxPoint at =
@@ -258,13 +257,14 @@ bool CHtmlDlg::OnInitDialog() {
         button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
         button->set_Menu(win::this_Module(), kHtmlMenu, hwnd());
     }
-    ui::apply_Panes(wx(), ui::vpane(4)
-                              << (ui::hpane(6)
-                                  << (ui::vpane(2) << ui::item(kListTypeLabel) << ui::item(kListType, ui::grow_h))
-                                  << (ui::vpane(2) << ui::item(kIndexLabel) << ui::item(kIndexKind, ui::grow_h))
-                                  << (ui::vpane(2) << ui::item(kFormatLabel) << ui::item(kFormat, ui::grow_h))
-                                  << ui::item_growing() << ui::item(kMenuButton, ui::bottom))
-                              << (ui::hpane(2) << ui::item(kBrowser, ui::grow) << ui::item(kStatus, ui::grow_v)));
+    ui::apply_Panes(
+        wx(),
+        ui::vpane(4) << (ui::hpane(6)
+                         << (ui::vpane(2) << ui::item(kListTypeLabel) << ui::item(kListType, ui::grow_h))
+                         << (ui::vpane(2) << ui::item(kIndexLabel) << ui::item(kIndexKind, ui::grow_h))
+                         << (ui::vpane(2) << ui::item(kFormatLabel) << ui::item(kFormat, ui::grow_h))
+                         << ui::item_growing() << ui::item(kMenuButton, ui::bottom))
+                     << (ui::hpane(2) << ui::item(kBrowser, ui::grow) << ui::item(kStatus, ui::grow_v)));
     register_DragDrop(true);
     OnInit({});
     enable_Controls();
@@ -301,7 +301,8 @@ HRESULT CHtmlDlg::set_Objects(IUnknown* object, IUnknown* other) {
     HRESULT hr = CEditDlg::set_Objects(object, other);
     if (hr != S_OK) return hr;
     persons_ = nullptr;
-    persons_.Attach(static_cast<IPersonManager*>(query_ObjectOrOther(com::iid_of<IPersonManager>, object, other)));
+    persons_.Attach(
+        static_cast<IPersonManager*>(query_ObjectOrOther(com::iid_of<IPersonManager>, object, other)));
     advise_Changes();
     if (persons_) {
         ComPtr<IUnknown> made;
@@ -328,14 +329,16 @@ HRESULT CHtmlDlg::advise_Changes() {
     if (persons_) connections_->advise(persons_.Get(), self, com::iid_of<IPersonListEvents>);
     // The model's object changes come from the tree.
     ComPtr<IUnknown> tree;
-    if (SUCCEEDED(get_Tree(&tree)) && tree) connections_->advise(tree.Get(), self, com::iid_of<IObjectChangeEvents>);
+    if (SUCCEEDED(get_Tree(&tree)) && tree)
+        connections_->advise(tree.Get(), self, com::iid_of<IObjectChangeEvents>);
     return S_OK;
 }
 
 void CHtmlDlg::enable_Controls() {
     if (!IsWindow()) return;
     const bool on = factory_ && persons_;
-    for (int id : {kListTypeLabel, kIndexLabel, kFormatLabel, kStatus, kListType, kIndexKind, kFormat, kMenuButton})
+    for (int id :
+         {kListTypeLabel, kIndexLabel, kFormatLabel, kStatus, kListType, kIndexKind, kFormat, kMenuButton})
         if (wxWindow* control = ui::window_Of(GetDlgItem(id))) control->Enable(on);
 }
 
@@ -435,7 +438,8 @@ HRESULT CHtmlDlg::new_Report(LONG mode, bool keepMode) {
 HRESULT CHtmlDlg::rebuild_PersonSet(IUnknown* object) {
     personSet_.clear();
     const HRESULT hr = collect_Persons(object, personRefs_);
-    for (const ComPtr<IUnknown>& person : personRefs_) personSet_.insert(person.Get());
+    for (const ComPtr<IUnknown>& person : personRefs_)
+        personSet_.insert(person.Get());
     return hr;
 }
 
@@ -502,9 +506,11 @@ void CHtmlDlg::set_Busy(bool busy) {
 HRESULT CHtmlDlg::show_PersonId(LONG id) {
     ComPtr<IPersonManager> pages;
     ComPtr<IObjectCollection> persons;
-    if (!report_ || FAILED(report_.As(&pages)) || FAILED(pages->get_Persons(&persons)) || !persons) return E_FAIL;
+    if (!report_ || FAILED(report_.As(&pages)) || FAILED(pages->get_Persons(&persons)) || !persons)
+        return E_FAIL;
     LONG index = 0;
-    for (com::CursorOf<IObjectCollection> cursor(persons.Get()); !cursor.at_End(); cursor.advance(), ++index) {
+    for (com::CursorOf<IObjectCollection> cursor(persons.Get()); !cursor.at_End();
+         cursor.advance(), ++index) {
         ComPtr<IPerson> person;
         LONG personId = 0;
         if (cursor.get() && SUCCEEDED(cursor.get()->QueryInterface(IID_PPV_ARGS(&person))) &&
@@ -557,7 +563,8 @@ void CHtmlDlg::add_Commands() {
     map.on(kInformation, [this] {
         ComPtr<ISelection> selection;
         ComPtr<IConfigurable> person;
-        if (report_ && SUCCEEDED(report_.As(&selection)) && SUCCEEDED(selection->get_Selected(IID_PPV_ARGS(&person))))
+        if (report_ && SUCCEEDED(report_.As(&selection)) &&
+            SUCCEEDED(selection->get_Selected(IID_PPV_ARGS(&person))))
             person->Configure(hwnd(), nullptr, reinterpret_cast<LONG_PTR>(context_Object()));
     });
     map.on(kCopy, [this] {
@@ -589,8 +596,8 @@ void CHtmlDlg::add_Commands() {
     map.on(kPrint, [this] { faces_->printing.Print(context_Object(), 0); });
     map.on(kPrintPreview, [this] { faces_->printing.reserved_Slot4(); });
     map.on(kPrintSetup, [this] { faces_->printing.show_PrinterProperties(context_Object(), hwnd()); });
-    for (UINT id : {kInformation, kCopy, kFind, kExport, kFirst, kPrevious, kNext, kLast, kGoToPage, kPrintPage,
-                    kPrint, kPrintPreview})
+    for (UINT id : {kInformation, kCopy, kFind, kExport, kFirst, kPrevious, kNext, kLast, kGoToPage,
+                    kPrintPage, kPrint, kPrintPreview})
         map.on_update(id, reportShown);
     map.on_update(kChoose, when([this] { return persons_ != nullptr; }));
     map.on_update(kPersonList, when([this] { return persons_ != nullptr; }));

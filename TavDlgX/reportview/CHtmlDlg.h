@@ -29,11 +29,13 @@ const char16_t* dlg_ReportText(int index);
 class CHtmlDlg : public CEditDlg {
 public:
     static constexpr int kStatus = 8309, kListTypeLabel = 8500, kIndexLabel = 8548, kFormatLabel = 8430,
-                         kListType = 8501, kIndexKind = 8499, kFormat = 8498, kBrowser = 8252, kMenuButton = 8355;
+                         kListType = 8501, kIndexKind = 8499, kFormat = 8498, kBrowser = 8252,
+                         kMenuButton = 8355;
     static constexpr UINT kInformation = 16682, kPersonList = 16644, kCopy = 57634, kExport = 16743,
                           kFind = 57636, kChoose = 16772, kPrint = 57607, kPrintPreview = 57609,
-                          kPrintSetup = 57606, kFirst = 16563, kPrevious = 16564, kNext = 16565, kLast = 16566,
-                          kGoToPage = 16567, kRefresh = 16570, kPrintPage = 16571, kHelp = 57670;
+                          kPrintSetup = 57606, kFirst = 16563, kPrevious = 16564, kNext = 16565,
+                          kLast = 16566, kGoToPage = 16567, kRefresh = 16570, kPrintPage = 16571,
+                          kHelp = 57670;
     // The mode that stands for "no report".
     static constexpr LONG kNoMode = 6;
 
@@ -93,7 +95,7 @@ private:
     ComPtr<IHtmlReport> report_;
     ComPtr<IReportFactory> factory_;
     ComPtr<IPersonManager> persons_;
-    std::set<IUnknown*> personSet_;  // identities of the persons, for change detection
+    std::set<IUnknown*> personSet_;             // identities of the persons, for change detection
     std::vector<ComPtr<IUnknown>> personRefs_;  // keeps the set's persons alive
     int busy_ = 0;
     ComPtr<common::IAdviseList> connections_;

@@ -31,10 +31,7 @@
 #include "platform/win/module.h"
 #include "streams/stringable.h"
 
-using tavdlgx::choice_Of;
 using tavdlgx::file_Url;
-using tavdlgx::select_Data;
-using tavdlgx::selected_Data;
 
 namespace {
 
@@ -60,8 +57,8 @@ bool same_Object(IUnknown* a, IUnknown* b) {
 std::u16string text_Of(IUnknown* object) {
     ComPtr<IStringable> text;
     const char16_t* value = nullptr;
-    if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&text))) && SUCCEEDED(text->get_String(&value)) &&
-        value)
+    if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&text))) &&
+        SUCCEEDED(text->get_String(&value)) && value)
         return value;
     return {};
 }
@@ -75,13 +72,19 @@ bool equal_NoCase(const std::u16string& a, const std::u16string& b) {
 class CReportDlg::CFaces {
 public:
     explicit CFaces(CReportDlg* owner)
-        : selection(owner), selectionControl(owner), persons(owner), personsChanged(owner), exporter(owner),
-          file(owner), printing(owner) {}
+        : selection(owner),
+          selectionControl(owner),
+          persons(owner),
+          personsChanged(owner),
+          exporter(owner),
+          file(owner),
+          printing(owner) {}
 
     template <class Face>
     class Face_ : public com::MemberFace<Face> {
     public:
-        explicit Face_(CReportDlg* owner) : com::MemberFace<Face>(static_cast<IEditDialog*>(owner)), d(owner) {}
+        explicit Face_(CReportDlg* owner)
+            : com::MemberFace<Face>(static_cast<IEditDialog*>(owner)), d(owner) {}
 
     protected:
         CReportDlg* d;
@@ -142,8 +145,12 @@ public:
     struct Printing final : Face_<IPrintable> {
         using Face_::Face_;
         HRESULT show_PrinterProperties(IUnknown*, HWND) override { return d->page_Setup(); }
-        HRESULT reserved_Slot4() override { return d->print_Report(d->hwnd(), ui::WebBrowser::print_preview); }
-        HRESULT Print(IUnknown*, LONG_PTR) override { return d->print_Report(d->hwnd(), ui::WebBrowser::print); }
+        HRESULT reserved_Slot4() override {
+            return d->print_Report(d->hwnd(), ui::WebBrowser::print_preview);
+        }
+        HRESULT Print(IUnknown*, LONG_PTR) override {
+            return d->print_Report(d->hwnd(), ui::WebBrowser::print);
+        }
         HRESULT reserved_Slot6() override { return E_NOTIMPL; }
         HRESULT get_PageCount(LONG_PTR, LONG*, LONG_PTR, LONG_PTR) override { return E_NOTIMPL; }
         HRESULT begin_Print(HDC, HDC) override { return E_NOTIMPL; }
@@ -260,15 +267,18 @@ void CReportDlg::set_Layout(bool withBrowser) {
     withBrowser_ = withBrowser;
     wxWindow* web = ui::window_Of(GetDlgItem(kBrowser));
     if (web) web->Show(withBrowser);
-    const ui::Pane top = ui::hpane(6) << (ui::vpane(2) << ui::item(kListTypeLabel) << ui::item(kListType, ui::grow_h))
-                                      << ui::item_growing() << ui::item(kMenuButton, ui::bottom);
+    const ui::Pane top = ui::hpane(6)
+                         << (ui::vpane(2) << ui::item(kListTypeLabel) << ui::item(kListType, ui::grow_h))
+                         << ui::item_growing() << ui::item(kMenuButton, ui::bottom);
     if (withBrowser)
-        ui::apply_Panes(wx(), ui::vpane(4) << top
-                                           << (ui::hpane(2) << ui::item(kTree, ui::grow) << ui::item(kBrowser, ui::grow)
-                                                            << ui::item(kStatus, ui::grow_v)));
+        ui::apply_Panes(
+            wx(), ui::vpane(4) << top
+                               << (ui::hpane(2) << ui::item(kTree, ui::grow) << ui::item(kBrowser, ui::grow)
+                                                << ui::item(kStatus, ui::grow_v)));
     else
         ui::apply_Panes(wx(), ui::vpane(4) << top
-                                           << (ui::hpane(2) << ui::item(kTree, ui::grow) << ui::item(kStatus, ui::grow_v)));
+                                           << (ui::hpane(2) << ui::item(kTree, ui::grow)
+                                                            << ui::item(kStatus, ui::grow_v)));
     // Out of the layout the browser lies out of sight.
     if (web && !withBrowser) web->SetSize(-10, -10, 9, 9);
     wx()->Layout();
@@ -302,7 +312,8 @@ HRESULT CReportDlg::set_Objects(IUnknown* object, IUnknown* other) {
     connections_.Reset();
     common::CreateAdviseList(&connections_);
     persons_ = nullptr;
-    persons_.Attach(static_cast<IPersonManager*>(query_ObjectOrOther(com::iid_of<IPersonManager>, object, other)));
+    persons_.Attach(
+        static_cast<IPersonManager*>(query_ObjectOrOther(com::iid_of<IPersonManager>, object, other)));
     if (!persons_) {
         enable_Controls();
         return E_INVALIDARG;
@@ -346,7 +357,8 @@ void CReportDlg::fill_ListTypes() {
         for (const auto& [listKind, list] : lists_) {
             const char16_t* name = nullptr;
             list->get_Name(&name);
-            choice->Append(ui::to_Wx(name ? name : u""), reinterpret_cast<void*>(static_cast<long>(listKind)));
+            choice->Append(ui::to_Wx(name ? name : u""),
+                           reinterpret_cast<void*>(static_cast<long>(listKind)));
         }
         select_Data(choice, kind);
     }
@@ -387,8 +399,8 @@ void CReportDlg::fill_Tree() {
     const wxTreeItemId root = items->AddRoot(wxString());
     for (const ComPtr<IIndexEntry>& entry : entries_) {
         const int icon = item_Icon(entry.Get());
-        const wxTreeItemId item =
-            items->AppendItem(root, ui::to_Wx(item_Text(entry.Get())), icon, icon, new ItemObject(entry.Get()));
+        const wxTreeItemId item = items->AppendItem(root, ui::to_Wx(item_Text(entry.Get())), icon, icon,
+                                                    new ItemObject(entry.Get()));
         items->SetItemHasChildren(item, true);
         items->SetItemBold(item, true);
     }
@@ -452,7 +464,8 @@ HRESULT CReportDlg::expand_Entry(const wxTreeItemId& item) {
     ComPtr<IIndexEntry> entry;
     ComPtr<IObjectCollection> persons;
     if (FAILED(object->QueryInterface(IID_PPV_ARGS(&entry))) ||
-        FAILED(entry->get_Persons(com::iid_of<IObjectCollection>, reinterpret_cast<void**>(persons.GetAddressOf()))) ||
+        FAILED(entry->get_Persons(com::iid_of<IObjectCollection>,
+                                  reinterpret_cast<void**>(persons.GetAddressOf()))) ||
         !persons)
         return E_FAIL;
     ++busy_;
@@ -476,7 +489,8 @@ void CReportDlg::bind_Tree() {
     });
     items->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& event) {
         if (!is_Busy())
-            busy_Notify()->set_Progress(item_Object(event.GetItem()), reinterpret_cast<LONG_PTR>(get_OtherPtr()));
+            busy_Notify()->set_Progress(item_Object(event.GetItem()),
+                                        reinterpret_cast<LONG_PTR>(get_OtherPtr()));
         event.Skip();
     });
     items->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent&) {
@@ -655,5 +669,6 @@ void CReportDlg::add_Commands() {
     map.on(kPrintSetup, [this] { page_Setup(); });
     for (UINT id : {kSave, kSaveAs})
         map.on(id, [this] { faces_->file.FileSave(hwnd()); });
-    for (UINT id : {kExport, kPrint, kPrintPreview, kPrintSetup, kSave, kSaveAs}) map.on_update(id, indexChosen);
+    for (UINT id : {kExport, kPrint, kPrintPreview, kPrintSetup, kSave, kSaveAs})
+        map.on_update(id, indexChosen);
 }

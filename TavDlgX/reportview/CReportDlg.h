@@ -1,5 +1,5 @@
-// The index pane (kind 22, template 8887): the indexes of a set of persons (lists by name, place, year …) as a
-// tree of bold entries, each expandable to its persons; a list chooses the index. For printing, preview,
+// The index pane (kind 22, template 8887): the indexes of a set of persons (lists by name, place, year …) as
+// a tree of bold entries, each expandable to its persons; a list chooses the index. For printing, preview,
 // page setup and export the core writes the chosen index as an HTML report that a browser, out of sight
 // otherwise, prints.
 #pragma once

@@ -7,12 +7,12 @@
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/reportview/CHtmlDlg.h"
 #include "platform/resources/dialogs.h"
+#include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/dialogs/Exchange.h"
-#include "platform/text/text.h"
 #include "platform/win/module.h"
 
 namespace tavdlgx {
@@ -42,10 +42,6 @@ private:
 
 }  // namespace
 
-wxChoice* choice_Of(HWND window) {
-    return dynamic_cast<wxChoice*>(ui::window_Of(window));
-}
-
 void fill_Choice(HWND window, std::span<const ChoiceEntry> entries, int selected) {
     wxChoice* choice = choice_Of(window);
     if (!choice) return;
@@ -56,22 +52,6 @@ void fill_Choice(HWND window, std::span<const ChoiceEntry> entries, int selected
                        reinterpret_cast<void*>(entry.data));
     }
     if (selected >= 0 && selected < static_cast<int>(choice->GetCount())) choice->SetSelection(selected);
-}
-
-std::optional<long> selected_Data(wxChoice* choice) {
-    if (!choice || choice->GetSelection() == wxNOT_FOUND) return std::nullopt;
-    return reinterpret_cast<long>(choice->GetClientData(static_cast<unsigned>(choice->GetSelection())));
-}
-
-bool select_Data(wxChoice* choice, long data) {
-    if (!choice) return false;
-    for (unsigned i = 0; i < choice->GetCount(); ++i) {
-        if (reinterpret_cast<long>(choice->GetClientData(i)) == data) {
-            choice->SetSelection(static_cast<int>(i));
-            return true;
-        }
-    }
-    return false;
 }
 
 std::optional<LONG> ask_PageNumber(HWND owner, LONG page, LONG count) {

@@ -20,18 +20,23 @@ constexpr ui::Item kHtmlItems[] = {
     {H::kBrowser, ui::Ctl::Custom, u"", {4, 32, 380, 224}, 0, 0, u"WebBrowser"},
     {H::kStatus, ui::Ctl::Static, u"", {386, 32, 10, 224}},
 };
-constexpr ui::DialogTemplate kHtml{kHtmlTemplate, {400, 260}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8, kHtmlItems};
+constexpr ui::DialogTemplate kHtml{kHtmlTemplate, {400, 260}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8,
+                                   kHtmlItems};
 
 constexpr ui::Item kIndexItems[] = {
     {R::kListTypeLabel, ui::Ctl::Static, u"Listentyp", {4, 4, 120, 8}},
     {R::kListType, ui::Ctl::ComboList, u"", {4, 14, 120, 100}, WS_TABSTOP | CBS_SORT},
     {R::kMenuButton, ui::Ctl::Button, u"...", {376, 12, 18, 14}, WS_TABSTOP},
-    {R::kTree, ui::Ctl::TreeView, u"", {4, 32, 380, 224},
+    {R::kTree,
+     ui::Ctl::TreeView,
+     u"",
+     {4, 32, 380, 224},
      WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_FULLROWSELECT},
     {R::kBrowser, ui::Ctl::Custom, u"", {4, 32, 380, 224}, 0, 0, u"WebBrowser"},
     {R::kStatus, ui::Ctl::Static, u"", {386, 32, 10, 224}},
 };
-constexpr ui::DialogTemplate kIndex{kIndexTemplate, {400, 260}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8, kIndexItems};
+constexpr ui::DialogTemplate kIndex{kIndexTemplate, {400, 260}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8,
+                                    kIndexItems};
 
 constexpr ui::Item kPageItems[] = {
     {-1, ui::Ctl::Static, u"Seite", {7, 9, 30, 8}},
@@ -40,8 +45,14 @@ constexpr ui::Item kPageItems[] = {
     {1, ui::Ctl::DefButton, u"OK", {32, 28, 50, 14}, WS_TABSTOP},
     {2, ui::Ctl::Button, u"Abbrechen", {86, 28, 50, 14}, WS_TABSTOP},
 };
-constexpr ui::DialogTemplate kPage{kPageTemplate,  {143, 48}, DS_MODALFRAME | WS_CAPTION | WS_SYSMENU, 0,
-                                   u"Seite wechseln", u"MS Sans Serif", 8, kPageItems};
+constexpr ui::DialogTemplate kPage{kPageTemplate,
+                                   {143, 48},
+                                   DS_MODALFRAME | WS_CAPTION | WS_SYSMENU,
+                                   0,
+                                   u"Seite wechseln",
+                                   u"MS Sans Serif",
+                                   8,
+                                   kPageItems};
 
 constexpr res::MenuItem kHtmlMenuItems[] = {
     {H::kInformation, u"&Informationen\tStrg+I"},

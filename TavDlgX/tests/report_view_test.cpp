@@ -284,9 +284,11 @@ TEST(DisplayCache, EvictsTheLeastRecentlyUsedAndReusesClearedEntriesFirst) {
         }
     };
     std::vector<ComPtr<Object>> objects;
-    for (size_t i = 0; i <= CDisplayCache::kSize; ++i) objects.push_back(com::make_object<Object>());
+    for (size_t i = 0; i <= CDisplayCache::kSize; ++i)
+        objects.push_back(com::make_object<Object>());
     CDisplayCache cache;
-    for (size_t i = 0; i < CDisplayCache::kSize; ++i) cache.lookup(objects[i].Get()).text = u"x";
+    for (size_t i = 0; i < CDisplayCache::kSize; ++i)
+        cache.lookup(objects[i].Get()).text = u"x";
     // Object 0 used again: object 1 is now the oldest and goes for the new one.
     EXPECT_EQ(cache.lookup(objects[0].Get()).text, u"x");
     CDisplayCache::Entry& fresh = cache.lookup(objects[CDisplayCache::kSize].Get());

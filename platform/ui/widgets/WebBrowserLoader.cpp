@@ -16,7 +16,8 @@ Factory load_Factory() {
     if (!dladdr(reinterpret_cast<void*>(&load_Factory), &self) || !self.dli_fname) return nullptr;
     std::string path = self.dli_fname;
     const size_t slash = path.rfind('/');
-    path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "libtavplatform_ui_web.so";
+    path =
+        (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "libtavplatform_ui_web.so";
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) return nullptr;
     return reinterpret_cast<Factory>(dlsym(library, "TavCreateWebBrowser"));

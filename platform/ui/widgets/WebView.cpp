@@ -1,6 +1,6 @@
 // The browser over the toolkit's web view (WebKitGTK).
-#include <wx/webview.h>
 #include <wx/weakref.h>
+#include <wx/webview.h>
 
 #include "platform/ui/WxText.h"
 #include "platform/ui/widgets/WebBrowser.h"
