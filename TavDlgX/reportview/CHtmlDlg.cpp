@@ -191,7 +191,11 @@ CHtmlDlg::CHtmlDlg(IUnknown* context)
       browser_([this](bool busy) { set_Busy(busy); }),
       faces_(std::make_unique<CFaces>(this)) {}
 
-CHtmlDlg::~CHtmlDlg() = default;
+// The listeners hold the faces: they go first.
+CHtmlDlg::~CHtmlDlg() {
+    if (connections_) connections_->clear();
+    connections_.Reset();
+}
 
 HRESULT CHtmlDlg::QueryInterface(REFIID iid, void** out) {
     if (!out) return E_POINTER;
@@ -340,6 +344,14 @@ void CHtmlDlg::enable_Controls() {
     for (int id :
          {kListTypeLabel, kIndexLabel, kFormatLabel, kStatus, kListType, kIndexKind, kFormat, kMenuButton})
         if (wxWindow* control = ui::window_Of(GetDlgItem(id))) control->Enable(on);
+    // The index kind goes only with the index, the format with the index and the descendant table.
+    LONG mode = kNoMode;
+    if (on && report_ && SUCCEEDED(report_->get_Mode(&mode))) enable_Choices(mode);
+}
+
+void CHtmlDlg::enable_Choices(LONG mode) {
+    if (wxWindow* formats = ui::window_Of(GetDlgItem(kFormat))) formats->Enable(mode == 1 || mode == 5);
+    if (wxWindow* kinds = ui::window_Of(GetDlgItem(kIndexKind))) kinds->Enable(mode == 1);
 }
 
 HRESULT CHtmlDlg::navigate_To(const std::u16string& url) {
@@ -349,7 +361,14 @@ HRESULT CHtmlDlg::navigate_To(const std::u16string& url) {
 
 void CHtmlDlg::set_Status(const std::u16string& text) {
     status_ = text;
-    if (IsWindow()) ui::SetWindowText(GetDlgItem(kStatus), text);
+    if (!IsWindow()) return;
+    ui::SetWindowText(GetDlgItem(kStatus), text);
+    // The strip keeps its text whole.
+    if (wxWindow* strip = ui::window_Of(GetDlgItem(kStatus))) {
+        strip->InvalidateBestSize();
+        strip->SetMinSize(strip->GetBestSize());
+    }
+    wx()->Layout();
 }
 
 HRESULT CHtmlDlg::show_Blank() {
@@ -427,8 +446,7 @@ HRESULT CHtmlDlg::new_Report(LONG mode, bool keepMode) {
             format->set_Detail(static_cast<LONG>(*detail));
     }
     report_->get_Mode(&mode);
-    if (wxWindow* formats = ui::window_Of(GetDlgItem(kFormat))) formats->Enable(mode == 1 || mode == 5);
-    if (wxWindow* kinds = ui::window_Of(GetDlgItem(kIndexKind))) kinds->Enable(mode == 1);
+    enable_Choices(mode);
     // A regenerated report stays on the same page number.
     show_Page(4, position);
     set_Busy(false);

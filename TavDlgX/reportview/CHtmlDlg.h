@@ -85,6 +85,7 @@ protected:
 private:
     class CFaces;
     void fill_Choices();
+    void enable_Choices(LONG mode);
     void add_Commands();
     IUnknown* context_Object();
     bool has_Report() const { return report_ && !is_Busy(); }

@@ -1,5 +1,7 @@
 #include "TavDlgX/reportview/CReportDlg.h"
 
+#include <algorithm>
+
 #include <wx/choice.h>
 #include <wx/imaglist.h>
 #include <wx/treectrl.h>
@@ -165,7 +167,11 @@ CReportDlg::CReportDlg(IUnknown* context)
       browser_([this](bool busy) { busy_ = std::max(0, busy_ + (busy ? 1 : -1)); }),
       faces_(std::make_unique<CFaces>(this)) {}
 
-CReportDlg::~CReportDlg() = default;
+// The listeners hold the faces: they go first.
+CReportDlg::~CReportDlg() {
+    if (connections_) connections_->clear();
+    connections_.Reset();
+}
 
 HRESULT CReportDlg::QueryInterface(REFIID iid, void** out) {
     if (!out) return E_POINTER;
@@ -286,7 +292,14 @@ void CReportDlg::set_Layout(bool withBrowser) {
 
 void CReportDlg::set_Status(const std::u16string& text) {
     status_ = text;
-    if (IsWindow()) ui::SetWindowText(GetDlgItem(kStatus), text);
+    if (!IsWindow()) return;
+    ui::SetWindowText(GetDlgItem(kStatus), text);
+    // The strip keeps its text whole.
+    if (wxWindow* strip = ui::window_Of(GetDlgItem(kStatus))) {
+        strip->InvalidateBestSize();
+        strip->SetMinSize(strip->GetBestSize());
+    }
+    wx()->Layout();
 }
 
 void CReportDlg::enable_Controls() {
@@ -354,12 +367,23 @@ void CReportDlg::fill_ListTypes() {
     const LONG kind = static_cast<LONG>(selected_Kind().value_or(kDefaultKind));
     if (wxChoice* choice = choice_Of(GetDlgItem(kListType))) {
         choice->Clear();
+        // In the order of the names.
+        std::vector<std::pair<std::u16string, LONG>> names;
         for (const auto& [listKind, list] : lists_) {
             const char16_t* name = nullptr;
             list->get_Name(&name);
-            choice->Append(ui::to_Wx(name ? name : u""),
-                           reinterpret_cast<void*>(static_cast<long>(listKind)));
+            names.emplace_back(name ? name : u"", listKind);
         }
+        std::sort(names.begin(), names.end());
+        for (const auto& [name, listKind] : names)
+            choice->Append(ui::to_Wx(name), reinterpret_cast<void*>(static_cast<long>(listKind)));
+        // GTK measures a list filled after it was shown by all its entries together; its width is the
+        // widest entry's.
+        int widest = 0;
+        for (const auto& entry : names)
+            widest = std::max(widest, choice->GetTextExtent(ui::to_Wx(entry.first)).x);
+        const wxSize best = choice->GetBestSize();
+        choice->CacheBestSize(wxSize(std::min(best.x, widest + 2 * best.y), best.y));
         select_Data(choice, kind);
     }
     select_Index(kind);

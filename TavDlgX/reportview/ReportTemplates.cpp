@@ -17,7 +17,7 @@ constexpr ui::Item kHtmlItems[] = {
     {H::kFormatLabel, ui::Ctl::Static, u"Ausgabeformat", {216, 4, 100, 8}},
     {H::kFormat, ui::Ctl::ComboList, u"", {216, 14, 100, 100}, WS_TABSTOP},
     {H::kMenuButton, ui::Ctl::Button, u"...", {376, 12, 18, 14}, WS_TABSTOP},
-    {H::kBrowser, ui::Ctl::Custom, u"", {4, 32, 380, 224}, 0, 0, u"WebBrowser"},
+    {H::kBrowser, ui::Ctl::Custom, u"", {4, 32, 200, 120}, 0, 0, u"WebBrowser"},
     {H::kStatus, ui::Ctl::Static, u"", {386, 32, 10, 224}},
 };
 constexpr ui::DialogTemplate kHtml{kHtmlTemplate, {400, 260}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8,
@@ -25,14 +25,14 @@ constexpr ui::DialogTemplate kHtml{kHtmlTemplate, {400, 260}, WS_CHILD | DS_CONT
 
 constexpr ui::Item kIndexItems[] = {
     {R::kListTypeLabel, ui::Ctl::Static, u"Listentyp", {4, 4, 120, 8}},
-    {R::kListType, ui::Ctl::ComboList, u"", {4, 14, 120, 100}, WS_TABSTOP | CBS_SORT},
+    {R::kListType, ui::Ctl::ComboList, u"", {4, 14, 120, 100}, WS_TABSTOP},
     {R::kMenuButton, ui::Ctl::Button, u"...", {376, 12, 18, 14}, WS_TABSTOP},
     {R::kTree,
      ui::Ctl::TreeView,
      u"",
      {4, 32, 380, 224},
      WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_FULLROWSELECT},
-    {R::kBrowser, ui::Ctl::Custom, u"", {4, 32, 380, 224}, 0, 0, u"WebBrowser"},
+    {R::kBrowser, ui::Ctl::Custom, u"", {4, 32, 200, 120}, 0, 0, u"WebBrowser"},
     {R::kStatus, ui::Ctl::Static, u"", {386, 32, 10, 224}},
 };
 constexpr ui::DialogTemplate kIndex{kIndexTemplate, {400, 260}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8,

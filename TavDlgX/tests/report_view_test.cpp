@@ -12,6 +12,7 @@
 #include "TavDlgX/reportview/CDisplayCache.h"
 #include "TavDlgX/reportview/CHtmlDlg.h"
 #include "TavDlgX/reportview/CReportDlg.h"
+#include "TavDlgX/tests/library_texts.h"
 #include "model/IDocumentFile.h"
 #include "model/IFamilyTree.h"
 #include "model/IObjectCollection.h"
@@ -21,6 +22,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/ModuleApp.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/testing.h"
@@ -75,25 +77,36 @@ void choose(ui::Window& dialog, int id, long data) {
     FAIL() << "no entry " << data;
 }
 
+// The library's texts come translated; the file is read once for the suite.
 class ReportViews : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        entered_ = dlgxtest::enter_Library();
+        tree_ = open_Kennedy().Detach();
+    }
+    static void TearDownTestSuite() {
+        if (tree_) tree_->Release();
+        tree_ = nullptr;
+        if (entered_) ui::ModuleApp::exit_All();
+    }
     void SetUp() override {
-        tree_ = open_Kennedy();
         if (!tree_) GTEST_SKIP() << "no kennedy.ged";
-        frame_ = new wxFrame(nullptr, wxID_ANY, "kennedy.ged", wxPoint(20, 20), wxSize(1000, 700));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "kennedy.ged", wxPoint(20, 20), wxSize(1200, 800));
     }
     void TearDown() override {
         if (frame_) frame_->Destroy();
         ui::testing::pump();
     }
 
-    ComPtr<IFamilyTree> tree_;
+    static inline IFamilyTree* tree_ = nullptr;
+    static inline bool entered_ = false;
     wxFrame* frame_ = nullptr;
 };
 
 TEST_F(ReportViews, ReportViewPagesThroughTheSheetsAndFindsAPerson) {
     CHtmlDlg view(nullptr);
     ASSERT_TRUE(view.Create(kHtmlTemplate, ui::hwnd_Of(frame_)));
+    view.wx()->SetSize(frame_->GetClientSize());
     frame_->Show();
     // Before persons: no report, the choices disabled, and the page dialog's commands too.
     EXPECT_FALSE(enabled(view, CHtmlDlg::kListType));
@@ -107,7 +120,7 @@ TEST_F(ReportViews, ReportViewPagesThroughTheSheetsAndFindsAPerson) {
     EXPECT_EQ(choice(view, CHtmlDlg::kIndexKind)->GetSelection(), 3);
     EXPECT_EQ(ui::from_Wx(choice(view, CHtmlDlg::kIndexKind)->GetString(3)), dlg_ReportText(3));
 
-    ASSERT_EQ(view.set_Objects(tree_.Get(), nullptr), S_OK);
+    ASSERT_EQ(view.set_Objects(tree_, nullptr), S_OK);
     ASSERT_NE(view.report(), nullptr);
     LONG mode = -1;
     view.report()->get_Mode(&mode);
@@ -152,7 +165,7 @@ TEST_F(ReportViews, ReportViewPagesThroughTheSheetsAndFindsAPerson) {
     EXPECT_EQ(view.status(), u"Seite 3" + of);
 
     // A person's page by id, and the report's selection follows.
-    ComPtr<IPerson> person = person_At(tree_.Get(), 5);
+    ComPtr<IPerson> person = person_At(tree_, 5);
     ASSERT_NE(person, nullptr);
     LONG id = 0;
     person->get_Id(&id);
@@ -199,8 +212,9 @@ TEST_F(ReportViews, ReportViewPagesThroughTheSheetsAndFindsAPerson) {
 TEST_F(ReportViews, IndexPaneShowsTheEntriesAndFindsAPerson) {
     CReportDlg pane(nullptr);
     ASSERT_TRUE(pane.Create(kIndexTemplate, ui::hwnd_Of(frame_)));
+    pane.wx()->SetSize(frame_->GetClientSize());
     frame_->Show();
-    ASSERT_EQ(pane.set_Objects(tree_.Get(), nullptr), S_OK);
+    ASSERT_EQ(pane.set_Objects(tree_, nullptr), S_OK);
     // The lists of the switched-on indexes, kind 3 (surnames) chosen.
     wxChoice* kinds = choice(pane, CReportDlg::kListType);
     ASSERT_NE(kinds, nullptr);
@@ -231,7 +245,7 @@ TEST_F(ReportViews, IndexPaneShowsTheEntriesAndFindsAPerson) {
     EXPECT_EQ(pane.expand_Entry(first), S_FALSE);
 
     // A person from outside: its entry opens and the person is selected.
-    ComPtr<IPerson> person = person_At(tree_.Get(), 3);
+    ComPtr<IPerson> person = person_At(tree_, 3);
     ASSERT_NE(person, nullptr);
     ComPtr<ISelectionTarget> target;
     ASSERT_EQ(pane.QueryInterface(IID_PPV_ARGS(&target)), S_OK);
@@ -255,9 +269,10 @@ TEST_F(ReportViews, IndexPaneShowsTheEntriesAndFindsAPerson) {
     EXPECT_EQ(tree->GetChildrenCount(tree->GetRootItem(), false), pane.entries().size());
     EXPECT_EQ(pane.select_Index(99), E_INVALIDARG);
     EXPECT_EQ(tree->GetChildrenCount(tree->GetRootItem(), false), 0u);
-    // Redrawing reads the texts again; the cache is emptied first.
+    // Redrawing empties the cache first: only the entries shown now keep texts.
+    EXPECT_GT(pane.cache().size(), pane.entries().size());
     pane.commands().execute(CReportDlg::kRefresh);
-    EXPECT_EQ(pane.cache().size(), 0u);
+    EXPECT_EQ(pane.cache().size(), pane.entries().size());
 }
 
 TEST_F(ReportViews, IndexPaneWithoutPersonsStaysDisabled) {

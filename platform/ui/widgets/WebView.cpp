@@ -1,6 +1,9 @@
 // The browser over the toolkit's web view (WebKitGTK).
-#include <wx/weakref.h>
+#include <type_traits>
+
 #include <wx/webview.h>
+// After the view: the reference needs the complete class.
+#include <wx/weakref.h>
 
 #include "platform/ui/WxText.h"
 #include "platform/ui/widgets/WebBrowser.h"
