@@ -267,7 +267,7 @@ bool CHtmlDlg::OnInitDialog() {
                          << (ui::vpane(2) << ui::item(kListTypeLabel) << ui::item(kListType, ui::grow_h))
                          << (ui::vpane(2) << ui::item(kIndexLabel) << ui::item(kIndexKind, ui::grow_h))
                          << (ui::vpane(2) << ui::item(kFormatLabel) << ui::item(kFormat, ui::grow_h))
-                         << ui::item_growing() << ui::item(kMenuButton, ui::bottom))
+                         << ui::item(0, ui::grow_h) << ui::item(kMenuButton, ui::bottom))
                      << (ui::hpane(2) << ui::item(kBrowser, ui::grow) << ui::item(kStatus, ui::grow_v)));
     register_DragDrop(true);
     OnInit({});
@@ -302,8 +302,18 @@ IUnknown* CHtmlDlg::context_Object() {
 }
 
 HRESULT CHtmlDlg::set_Objects(IUnknown* object, IUnknown* other) {
+    // The connections go while their sources live: the base may release the last reference of the tree.
+    if (connections_) connections_->clear();
     HRESULT hr = CEditDlg::set_Objects(object, other);
-    if (hr != S_OK) return hr;
+    if (hr != S_OK) {
+        advise_Changes();
+        return hr;
+    }
+    // Nothing of the old objects stays: the report and the factory hold them.
+    report_ = nullptr;
+    factory_ = nullptr;
+    personSet_.clear();
+    personRefs_.clear();
     persons_ = nullptr;
     persons_.Attach(
         static_cast<IPersonManager*>(query_ObjectOrOther(com::iid_of<IPersonManager>, object, other)));
@@ -331,10 +341,6 @@ HRESULT CHtmlDlg::advise_Changes() {
     if (FAILED(common::CreateAdviseList(&connections_))) return E_FAIL;
     IUnknown* self = static_cast<IEditDialog*>(this);
     if (persons_) connections_->advise(persons_.Get(), self, com::iid_of<IPersonListEvents>);
-    // The model's object changes come from the tree.
-    ComPtr<IUnknown> tree;
-    if (SUCCEEDED(get_Tree(&tree)) && tree)
-        connections_->advise(tree.Get(), self, com::iid_of<IObjectChangeEvents>);
     return S_OK;
 }
 

@@ -67,7 +67,9 @@ public:
     HRESULT show_PersonId(LONG id);
     // The view's own export: all pages through the report's export.
     HRESULT export_Report(const char16_t* path, LONG_PTR context, HWND owner);
-    // A person of the model changed (or went): the report is made again when it is one of its persons.
+    // A person of the model changed (or went): the report is made again when it is one of its persons. The
+    // view does not listen at the tree itself: the document replaces the tree's connections at its close
+    // while listeners still hold them.
     HRESULT object_Changed(IUnknown* object);
     HRESULT persons_Changed(IUnknown* object);
 

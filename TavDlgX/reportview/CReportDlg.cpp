@@ -275,7 +275,7 @@ void CReportDlg::set_Layout(bool withBrowser) {
     if (web) web->Show(withBrowser);
     const ui::Pane top = ui::hpane(6)
                          << (ui::vpane(2) << ui::item(kListTypeLabel) << ui::item(kListType, ui::grow_h))
-                         << ui::item_growing() << ui::item(kMenuButton, ui::bottom);
+                         << ui::item(0, ui::grow_h) << ui::item(kMenuButton, ui::bottom);
     if (withBrowser)
         ui::apply_Panes(
             wx(), ui::vpane(4) << top
@@ -320,14 +320,21 @@ std::optional<long> CReportDlg::selected_Kind() const {
 }
 
 HRESULT CReportDlg::set_Objects(IUnknown* object, IUnknown* other) {
-    if (CEditDlg::set_Objects(object, other) != S_OK) return S_OK;
+    // The connection goes while its source lives: the base may release the last reference of the persons.
     if (connections_) connections_->clear();
     connections_.Reset();
+    if (CEditDlg::set_Objects(object, other) != S_OK) {
+        if (persons_ && SUCCEEDED(common::CreateAdviseList(&connections_)))
+            connections_->advise(persons_.Get(), static_cast<IEditDialog*>(this),
+                                 com::iid_of<IPersonListEvents>);
+        return S_OK;
+    }
     common::CreateAdviseList(&connections_);
     persons_ = nullptr;
     persons_.Attach(
         static_cast<IPersonManager*>(query_ObjectOrOther(com::iid_of<IPersonManager>, object, other)));
     if (!persons_) {
+        release_Indexes();
         enable_Controls();
         return E_INVALIDARG;
     }
@@ -337,6 +344,18 @@ HRESULT CReportDlg::set_Objects(IUnknown* object, IUnknown* other) {
     enable_Controls();
     ShowHint(kMenuButton, 4584, get_ClassKeyText());
     return FAILED(hr) ? hr : S_OK;
+}
+
+void CReportDlg::release_Indexes() {
+    report_ = nullptr;
+    factory_ = nullptr;
+    current_ = nullptr;
+    entries_.clear();
+    fill_Tree();
+    cache_.clear();
+    lists_.clear();
+    collection_ = nullptr;
+    manager_ = nullptr;
 }
 
 HRESULT CReportDlg::build_Indexes(IPersonManager* persons) {

@@ -49,6 +49,8 @@ public:
     HRESULT get_Object(REFIID iid, void** out) override;
 
     HRESULT build_Indexes(IPersonManager* persons);
+    // Lets go of the indexes, the report and everything that holds the persons.
+    void release_Indexes();
     HRESULT rebuild_Indexes() { return build_Indexes(persons_.Get()); }
     void fill_ListTypes();
     HRESULT select_Index(LONG kind);

@@ -3,6 +3,7 @@
 // first browser: linked, it starts the browser engine's threads in every GUI program.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,5 +33,10 @@ public:
 
 // A browser window in parent; null when the browser library or its engine is not there.
 std::unique_ptr<WebBrowser> create_WebBrowser(wxWindow* parent, int id);
+
+// Replaces how browsers are made (a test without the engine); an empty factory restores the browser library.
+// Returns the factory replaced.
+using WebBrowserFactory = std::function<std::unique_ptr<WebBrowser>(wxWindow* parent, int id)>;
+WebBrowserFactory set_WebBrowserFactory(WebBrowserFactory factory);
 
 }  // namespace ui

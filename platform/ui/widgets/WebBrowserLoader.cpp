@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/ui/widgets/WebBrowser.h"
 
@@ -23,9 +24,19 @@ Factory load_Factory() {
     return reinterpret_cast<Factory>(dlsym(library, "TavCreateWebBrowser"));
 }
 
+WebBrowserFactory& replaced_Factory() {
+    static WebBrowserFactory factory;
+    return factory;
+}
+
 }  // namespace
 
+WebBrowserFactory set_WebBrowserFactory(WebBrowserFactory factory) {
+    return std::exchange(replaced_Factory(), std::move(factory));
+}
+
 std::unique_ptr<WebBrowser> create_WebBrowser(wxWindow* parent, int id) {
+    if (replaced_Factory()) return replaced_Factory()(parent, id);
     // The library stays loaded for the process: its windows may outlive any one caller.
     static const Factory factory = load_Factory();
     if (!factory || !parent) return nullptr;
