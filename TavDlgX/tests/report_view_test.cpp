@@ -7,6 +7,7 @@
 
 #include <wx/choice.h>
 #include <wx/frame.h>
+#include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
 #include "TavDlgX/reportview/CDisplayCache.h"
@@ -24,7 +25,9 @@
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/ModuleApp.h"
 #include "platform/ui/WxText.h"
+#include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/testing/Layout.h"
+#include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
@@ -158,6 +161,24 @@ TEST_F(ReportViews, ReportViewPagesThroughTheSheetsAndFindsAPerson) {
         view.commands().execute(command);
         EXPECT_EQ(view.status(), u"Seite " + text::from_Utf8(std::to_string(page)) + of) << command;
     }
+    // The page dialog: preset with the page on show and the count; the page entered is shown.
+    {
+        ui::testing::ExpectModal<ui::Dialog> script([&](ui::Dialog& d) {
+            EXPECT_TRUE(ui::testing::check_Layout(d.wx()));
+            auto* field = dynamic_cast<wxTextCtrl*>(ui::window_Of(d.GetDlgItem(8432)));
+            EXPECT_NE(field, nullptr);
+            if (!field) return 2;
+            EXPECT_EQ(field->GetValue(), "1");
+            EXPECT_EQ(ui::from_Wx(ui::window_Of(d.GetDlgItem(8433))->GetLabel()), u"von " + of.substr(5));
+            ui::testing::screenshot(d.wx(), "report_page_8829");
+            EXPECT_TRUE(ui::testing::type(d.wx(), 8432, "7"));
+            EXPECT_TRUE(d.UpdateData(true));
+            return 1;
+        });
+        view.commands().execute(CHtmlDlg::kGoToPage);
+    }
+    EXPECT_EQ(view.status(), u"Seite 7" + of);
+    view.commands().execute(CHtmlDlg::kFirst);
     // The same list type again: the report is made again and stays on its page number.
     view.commands().execute(CHtmlDlg::kNext);
     view.commands().execute(CHtmlDlg::kNext);
