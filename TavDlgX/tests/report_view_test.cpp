@@ -149,6 +149,7 @@ TEST_F(ReportViews, ReportViewPagesThroughTheSheetsAndFindsAPerson) {
         EXPECT_EQ(browser->ready_State(), ui::WebBrowser::complete);
     }
     EXPECT_FALSE(view.is_Busy());
+    EXPECT_TRUE(ui::testing::check_Layout(view.wx()));
 
     // Paging: next, next, previous, last, first.
     const std::pair<UINT, int> steps[] = {{CHtmlDlg::kNext, 2},
@@ -161,6 +162,9 @@ TEST_F(ReportViews, ReportViewPagesThroughTheSheetsAndFindsAPerson) {
         view.commands().execute(command);
         EXPECT_EQ(view.status(), u"Seite " + text::from_Utf8(std::to_string(page)) + of) << command;
     }
+    // The browser draws in a process of its own: the picture is taken once it had time to.
+    ui::testing::pump();
+    ui::testing::screenshot(frame_, "report_view_8836");
     // The page dialog: preset with the page on show and the count; the page entered is shown.
     {
         ui::testing::ExpectModal<ui::Dialog> script([&](ui::Dialog& d) {
@@ -202,10 +206,6 @@ TEST_F(ReportViews, ReportViewPagesThroughTheSheetsAndFindsAPerson) {
     EXPECT_EQ(shownId, id);
     EXPECT_EQ(target->set_SelectedId(-12345), E_FAIL);
     EXPECT_EQ(target->set_Selected(nullptr), E_INVALIDARG);
-
-    EXPECT_TRUE(ui::testing::check_Layout(view.wx()));
-    ui::testing::pump();
-    ui::testing::screenshot(frame_, "report_view_8836");
 
     // The index: its kind and format choices come on; the index kind reaches the report.
     choose(view, CHtmlDlg::kIndexKind, 1);
