@@ -51,6 +51,7 @@
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
+#include "platform/ui/widgets/WebBrowser.h"
 #include "platform/win/sync.h"
 
 namespace {
@@ -186,9 +187,11 @@ protected:
         return false;
     }
     // A statistics view of all persons, through the person view's command.
-    CObjectView* open_Statistics() {
+    CObjectView* open_Statistics() { return open_ByCommand(16526); }
+    // A new view of all persons through the person view's command.
+    CObjectView* open_ByCommand(UINT command) {
         const size_t before = frame_->view_Pages()->GetPageCount();
-        person_->execute_Command(16526);
+        person_->execute_Command(command);
         ui::testing::pump(std::chrono::milliseconds(100));
         if (frame_->view_Pages()->GetPageCount() != before + 1) return nullptr;
         return view_At(static_cast<int>(before));
@@ -322,6 +325,41 @@ TEST_F(Views, TheTableViewShowsAllPersons) {
     EXPECT_TRUE(grid->IsEnabled());
     EXPECT_TRUE(ui::testing::check_Layout(table->page()));
     ui::testing::screenshot(frame_, "quivet_table_view");
+}
+
+// The report view shows the first family sheet of all persons; the category view the surname index. (Their
+// templates' layout is checked with the dialog library's tests.)
+TEST_F(Views, ReportAndCategoryViewsShowTheirDialogs) {
+    ASSERT_NE(person_, nullptr);
+    // Without the browser engine, whose threads outlive the program's leak check: the pages are made and
+    // counted all the same.
+    struct NoBrowser {
+        ui::WebBrowserFactory old =
+            ui::set_WebBrowserFactory([](wxWindow*, int) { return std::unique_ptr<ui::WebBrowser>(); });
+        ~NoBrowser() { ui::set_WebBrowserFactory(std::move(old)); }
+    } noBrowser;
+    CObjectView* report = open_ByCommand(16558);
+    ASSERT_NE(report, nullptr);
+    EXPECT_NE(dynamic_cast<quivet::CReportView*>(report), nullptr);
+    ASSERT_NE(report->hosted(), nullptr);
+    auto* kinds = dynamic_cast<wxChoice*>(report->page()->FindWindow(ui::WxIds::to_Wx(8501)));
+    ASSERT_NE(kinds, nullptr);
+    EXPECT_EQ(kinds->GetCount(), 6u);
+    auto* status = report->page()->FindWindow(ui::WxIds::to_Wx(8309));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->GetLabel().StartsWith("Seite 1 von ")) << status->GetLabel();
+    ui::testing::pump(std::chrono::milliseconds(100));
+    ui::testing::screenshot(frame_, "quivet_report_view");
+
+    CObjectView* category = open_ByCommand(16548);
+    ASSERT_NE(category, nullptr);
+    EXPECT_NE(dynamic_cast<quivet::CCategoryView*>(category), nullptr);
+    ASSERT_NE(category->hosted(), nullptr);
+    auto* entries = dynamic_cast<wxTreeCtrl*>(category->page()->FindWindow(ui::WxIds::to_Wx(8715)));
+    ASSERT_NE(entries, nullptr);
+    EXPECT_GT(entries->GetChildrenCount(entries->GetRootItem(), false), 5u);
+    ui::testing::pump(std::chrono::milliseconds(100));
+    ui::testing::screenshot(frame_, "quivet_category_view");
 }
 
 // "A&uswahl" asks for the selection first; a selection that is not confirmed opens no view and leaves no

@@ -25,6 +25,8 @@
 #include "TavDlgX/persons/CPersonListDlg.h"
 #include "TavDlgX/persons/CPersonsPage.h"
 #include "TavDlgX/progress/CProgressDlg.h"
+#include "TavDlgX/reportview/CHtmlDlg.h"
+#include "TavDlgX/reportview/CReportDlg.h"
 #include "TavDlgX/services/SplashPicture.h"
 #include "TavDlgX/statistics/CStatsDlg.h"
 #include "TavDlgX/table/CTableDlg.h"
@@ -69,6 +71,8 @@ std::map<int, DialogFactory>& factories() {
         {18, make<CParentsDlg>},
         {19, make<CEditPersonPage>},
         {20, make<CFindPersonDlg>},
+        {21, make<CHtmlDlg>},
+        {22, make<CReportDlg>},
         {24, make<CStatsDlg>},
         {25, make<CTableDlg>},
         {26, make<CGraphDlg>},

@@ -18,6 +18,7 @@
 #include "TavCore/printing/IPrintable.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/controls/CHoverButton.h"
+#include "TavDlgX/dialogs/ChoiceData.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/statistics/CStatInfoDlg.h"
 #include "general/IGeneral.h"
@@ -69,28 +70,6 @@ constexpr CFileFilter kExportFilters[] = {
 
 // The views' page-by-page printing: the printing face's table under its own IID.
 constexpr GUID kPrintViewIid = com::make_guid("C4C06006-FF11-498D-9CE3-EBEBF4F14B3D");
-
-wxChoice* choice_Of(HWND window) {
-    return dynamic_cast<wxChoice*>(ui::window_Of(window));
-}
-
-// Selects the entry whose item data is `data`; false when there is none.
-bool select_Data(wxChoice* choice, long data) {
-    if (!choice) return false;
-    for (unsigned i = 0; i < choice->GetCount(); ++i) {
-        if (reinterpret_cast<long>(choice->GetClientData(i)) == data) {
-            choice->SetSelection(static_cast<int>(i));
-            return true;
-        }
-    }
-    return false;
-}
-
-// The item data of the selected entry; none without a selection.
-std::optional<long> selected_Data(wxChoice* choice) {
-    if (!choice || choice->GetSelection() == wxNOT_FOUND) return std::nullopt;
-    return reinterpret_cast<long>(choice->GetClientData(static_cast<unsigned>(choice->GetSelection())));
-}
 
 std::u16string lower_Extension(const std::u16string& path) {
     const size_t dot = path.rfind(u'.');

@@ -1,0 +1,42 @@
+// A web browser window for pages of local HTML files, with the ready states and page commands the report
+// views ask for. The toolkit's browser lives in a library of its own (libtavplatform_ui_web), loaded on the
+// first browser: linked, it starts the browser engine's threads in every GUI program.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class wxWindow;
+
+namespace ui {
+
+class WebBrowser {
+public:
+    // The page commands by their OLE command numbers.
+    enum Command { print = 6, print_preview = 7, page_setup = 8, copy = 12, select_all = 17, refresh = 22 };
+    // Ready states: 0 nothing loaded yet, 1 loading, 4 complete.
+    enum State { uninitialized = 0, loading = 1, complete = 4 };
+
+    virtual ~WebBrowser() = default;
+    // The browser's window (owned by its parent); null once it is gone.
+    virtual wxWindow* window() const = 0;
+    virtual void navigate(const std::u16string& url) = 0;
+    virtual int ready_State() const = 0;
+    virtual bool is_Busy() const = 0;
+    // The URL of the page on show or being loaded.
+    virtual std::u16string location() const = 0;
+    virtual bool is_Supported(int command) const = 0;
+    // False for a command the browser does not support or that failed.
+    virtual bool execute(int command) = 0;
+};
+
+// A browser window in parent; null when the browser library or its engine is not there.
+std::unique_ptr<WebBrowser> create_WebBrowser(wxWindow* parent, int id);
+
+// Replaces how browsers are made (a test without the engine); an empty factory restores the browser library.
+// Returns the factory replaced.
+using WebBrowserFactory = std::function<std::unique_ptr<WebBrowser>(wxWindow* parent, int id)>;
+WebBrowserFactory set_WebBrowserFactory(WebBrowserFactory factory);
+
+}  // namespace ui

@@ -1,0 +1,92 @@
+// The browser over the toolkit's web view (WebKitGTK).
+#include <type_traits>
+
+#include <wx/webview.h>
+// After the view: the reference needs the complete class.
+#include <wx/weakref.h>
+
+#include "platform/ui/WxText.h"
+#include "platform/ui/widgets/WebBrowser.h"
+#include "platform/win/export.h"
+
+namespace {
+
+class WebView final : public ui::WebBrowser {
+public:
+    explicit WebView(wxWebView* view) : view_(view) {
+        view->Bind(wxEVT_WEBVIEW_NAVIGATING, [this](wxWebViewEvent& event) {
+            state_ = loading;
+            event.Skip();
+        });
+        const auto done = [this](wxWebViewEvent& event) {
+            state_ = complete;
+            event.Skip();
+        };
+        view->Bind(wxEVT_WEBVIEW_LOADED, done);
+        view->Bind(wxEVT_WEBVIEW_ERROR, done);
+        // The pages are the program's own: no context menu of the engine.
+        view->EnableContextMenu(false);
+    }
+
+    wxWindow* window() const override { return view_.get(); }
+
+    void navigate(const std::u16string& url) override {
+        if (!view_) return;
+        // Loading starts at once; the engine reports navigating only later.
+        state_ = loading;
+        view_->LoadURL(ui::to_Wx(url));
+    }
+
+    int ready_State() const override { return view_ ? state_ : uninitialized; }
+    bool is_Busy() const override { return view_ && state_ == loading; }
+    std::u16string location() const override {
+        return view_ ? ui::from_Wx(view_->GetCurrentURL()) : std::u16string();
+    }
+
+    bool is_Supported(int command) const override {
+        switch (command) {
+            case print:
+            case print_preview:  // the toolkit's print dialog has the preview
+            case copy:
+            case select_all:
+            case refresh:
+                return view_ != nullptr;
+            default:
+                return false;
+        }
+    }
+
+    bool execute(int command) override {
+        if (!is_Supported(command)) return false;
+        switch (command) {
+            case print:
+            case print_preview:
+                view_->Print();
+                return true;
+            case copy:
+                view_->Copy();
+                return true;
+            case select_all:
+                view_->SelectAll();
+                return true;
+            case refresh:
+                state_ = loading;
+                view_->Reload();
+                return true;
+            default:
+                return false;
+        }
+    }
+
+private:
+    wxWeakRef<wxWebView> view_;
+    int state_ = uninitialized;
+};
+
+}  // namespace
+
+extern "C" TAV_EXPORT ui::WebBrowser* TavCreateWebBrowser(wxWindow* parent, int id) {
+    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) return nullptr;
+    wxWebView* view = wxWebView::New(parent, id, wxWebViewDefaultURLStr);
+    return view ? new WebView(view) : nullptr;
+}
