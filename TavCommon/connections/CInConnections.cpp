@@ -14,6 +14,13 @@ void CInConnections::Create(IUnknown* owner) {
     face_.store(nullptr, std::memory_order_relaxed);
 }
 
+ComPtr<IUnknown> CInConnections::Renew(IUnknown* owner) {
+    ComPtr<IUnknown> old = container_;
+    Create(owner);
+    if (old) com::drop_AllConnections(old.Get());
+    return old;
+}
+
 IUnknown* CInConnections::GetUnknown() const {
     return container_.Get();
 }

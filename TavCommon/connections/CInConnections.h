@@ -23,6 +23,9 @@ public:
 
     // Creates the container aggregated into owner; a failure is thrown as its HRESULT.
     void Create(IUnknown* owner);
+    // Starts a new container with no listeners. The old one is emptied and handed back: callers may still
+    // hold its faces (they count the owner, not the container), so the owner keeps it as long as it lives.
+    ComPtr<IUnknown> Renew(IUnknown* owner);
     // The container's inner unknown, without a new reference; null before Create.
     IUnknown* GetUnknown() const;
     // The container's IConnectionPointContainer, without a reference (its faces are the owner's, so the

@@ -93,6 +93,30 @@ TEST(TreeNotify, NewChildIsAnnouncedAndResetConnectionsDropsListeners) {
     EXPECT_EQ(calls, (std::vector<int>{1}));
 }
 
+// A list of persons keeps the point it advised on and unadvises when it goes, after the document has reset
+// the tree's connections: the old point must still be there to answer.
+TEST(TreeNotify, APointHeldAcrossAResetStillAnswers) {
+    ComPtr<IFamilyTree> tree = new_Tree();
+    ComPtr<IConnectionPointContainer> container;
+    ASSERT_EQ(tree->QueryInterface(IID_PPV_ARGS(&container)), S_OK);
+    ComPtr<IConnectionPoint> point;
+    ASSERT_EQ(container->FindConnectionPoint(com::iid_of<IStructureEvents>, &point), S_OK);
+    std::vector<int> calls;
+    auto listener = com::make_object<CStructureListener>(&calls, 1);
+    DWORD cookie = 0;
+    ASSERT_EQ(point->Advise(listener.Get(), &cookie), S_OK);
+    ASSERT_EQ(tree->reset_Connections(), S_OK);
+    // The reset dropped the listener; the old container still answers through the held faces.
+    EXPECT_EQ(point->Unadvise(cookie), E_FAIL);
+    ComPtr<IConnectionPointContainer> again;
+    EXPECT_EQ(point->GetConnectionPointContainer(&again), S_OK);
+    again = nullptr;
+    container = nullptr;
+    point = nullptr;
+    std::vector<int> none;
+    EXPECT_EQ(calls, none);
+}
+
 TEST(TreeNotify, ChangesOfTheSharedEventTypesReachTheTreesListeners) {
     ComPtr<IFamilyTree> tree = new_Tree();
     auto listener = com::make_object<CChangeListener>();

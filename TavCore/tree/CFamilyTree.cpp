@@ -122,7 +122,10 @@ IConnectionPointContainer* CFamilyTree::get_RelayContainer() {
 }
 
 HRESULT CFamilyTree::reset_Connections() {
-    connections_.Create(get_RelayIdentity());
+    // Lists of persons keep the tree's container face and unadvise through it when they go: the old
+    // container stays, without listeners, as long as the tree.
+    if (ComPtr<IUnknown> old = connections_.Renew(get_RelayIdentity()))
+        retiredConnections_.push_back(std::move(old));
     return S_OK;
 }
 

@@ -347,6 +347,7 @@ private:
 
     std::unique_ptr<CFamilyTreeData> data_;
     std::vector<ComPtr<IUnknown>> retiredCatalogs_;
+    std::vector<ComPtr<IUnknown>> retiredConnections_;
     std::u16string encoding_;
     CInConnections connections_;
     // The tree listens to the shared event-type lists through its IChangeEvents face.

@@ -263,6 +263,29 @@ HRESULT create_AggregatedConnectionContainer(IUnknown** inner, IUnknown* outer) 
     }
 }
 
+HRESULT drop_AllConnections(IUnknown* object) {
+    if (!object) return E_POINTER;
+    ComPtr<IConnectionPointContainer> container;
+    HRESULT hr = object->QueryInterface(IID_PPV_ARGS(&container));
+    if (FAILED(hr) || !container) return FAILED(hr) ? hr : E_NOINTERFACE;
+    ComPtr<IEnumConnectionPoints> points;
+    if (FAILED(hr = container->EnumConnectionPoints(&points)) || !points) return hr;
+    for (ComPtr<IConnectionPoint> point; points->Next(1, &point, nullptr) == S_OK;) {
+        // The cookies first: a sink's last release may reach the point again.
+        std::vector<DWORD> cookies;
+        ComPtr<IEnumConnections> connections;
+        if (SUCCEEDED(point->EnumConnections(&connections)) && connections) {
+            for (CONNECTDATA entry{}; connections->Next(1, &entry, nullptr) == S_OK;) {
+                cookies.push_back(entry.dwCookie);
+                if (entry.pUnk) entry.pUnk->Release();
+            }
+        }
+        for (DWORD cookie : cookies)
+            point->Unadvise(cookie);
+    }
+    return S_OK;
+}
+
 HRESULT fire_Connections(REFIID iid, IUnknown* object, IConnectionCallback* callback) {
     if (!object) return E_POINTER;
     ComPtr<IConnectionFire> fire;

@@ -31,6 +31,9 @@ HRESULT create_ConnectionContainer(IConnectionPointContainer** out);
 // receives its non-delegating unknown with one reference; releasing it drops every connection.
 HRESULT create_AggregatedConnectionContainer(IUnknown** inner, IUnknown* outer);
 
+// Unadvises every connection of every point of the object's IConnectionPointContainer; the points stay.
+HRESULT drop_AllConnections(IUnknown* object);
+
 // Asks the object for IConnectionFire and fires through it: the query's error when it has none.
 HRESULT fire_Connections(REFIID iid, IUnknown* object, IConnectionCallback* callback);
 
