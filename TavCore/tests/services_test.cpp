@@ -2,6 +2,8 @@
 // broadcast.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,7 +42,13 @@ TEST(ProductTexts, VersionTextAndKeys) {
     LONG build = 0;
     ASSERT_TRUE(get_Version(&major, &minor, &beta, &build));
     EXPECT_FALSE(beta);
-    EXPECT_EQ(build, core::build_NumberOf(__DATE__));
+    // The library or this test may come from the compiler cache of an earlier day: the build is a day
+    // between the first of this code and today.
+    char today[16] = {};
+    const std::time_t now = std::time(nullptr);
+    std::strftime(today, sizeof today, "%b %e %Y", std::localtime(&now));
+    EXPECT_GE(build, core::build_NumberOf("Jan  1 2026"));
+    EXPECT_LE(build, core::build_NumberOf(today));
     EXPECT_EQ(u8(get_VersionText()), u8(core::format_VersionText(major, minor, build)));
 }
 

@@ -23,11 +23,18 @@
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
+#include "platform/ui/dialogs/ControlClasses.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/paint/PaintDC.h"
 #include "platform/ui/widgets/HintWindow.h"
 
 namespace {
+
+// Templates name the chart by its window class; the chart dialog makes its own control in its place.
+const ui::ControlClassRegistration kGraphClass(u"VmoravGraphCtrl",
+                                               [](wxWindow* parent, int id, const ui::Item&) {
+                                                   return new wxWindow(parent, id);
+                                               });
 
 constexpr LRESULT kDialogCode = 129;  // DLGC_WANTARROWS | DLGC_WANTCHARS
 constexpr UINT kGetDialogCode = 0x0087;

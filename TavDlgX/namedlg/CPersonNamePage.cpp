@@ -327,6 +327,8 @@ bool CPersonNamePage::OnInitDialog() {
     // placement stretched it.
     for (int host : {kNameHost, kPictureHost, kEventsHost})
         if (wxWindow* window = ui::window_Of(GetDlgItem(host))) window->SetSize(window->GetMinSize());
+    // Filled first, so that the layout gives the list the width of its longest name.
+    fill_ReligionList();
     ui::apply_Panes(
         wx(),
         ui::vpane(5) << (ui::hpane(5)
@@ -340,7 +342,6 @@ bool CPersonNamePage::OnInitDialog() {
                      << ui::item(kEventsLabel, ui::grow_h) << ui::item(kEventsHost, ui::grow),
         5);
     enable_Fields();
-    fill_ReligionList();
     Bind(
         wxEVT_COMBOBOX,
         [this](wxCommandEvent&) {

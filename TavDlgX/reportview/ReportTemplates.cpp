@@ -1,10 +1,19 @@
 // Templates 8836 (the report view), 8887 (the index pane) and 8829 (the page dialog); menus 9049 and 9075.
+#include <wx/window.h>
+
 #include "TavDlgX/reportview/CHtmlDlg.h"
 #include "TavDlgX/reportview/CReportDlg.h"
 #include "platform/resources/dialogs.h"
 #include "platform/resources/menus.h"
+#include "platform/ui/dialogs/ControlClasses.h"
 
 namespace {
+
+// Templates name the browser by its window class; the report dialogs make their own browser in its place.
+const ui::ControlClassRegistration kBrowserClass(u"WebBrowser",
+                                                 [](wxWindow* parent, int id, const ui::Item&) {
+                                                     return new wxWindow(parent, id);
+                                                 });
 
 using H = CHtmlDlg;
 using R = CReportDlg;
