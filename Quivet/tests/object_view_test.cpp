@@ -280,6 +280,28 @@ TEST_F(Views, NewViewsOpenInPagesOfTheirOwn) {
     ASSERT_NE(dynamic_cast<quivet::CGraphView*>(chart), nullptr);
     EXPECT_EQ(chart->hosted(), nullptr);
     EXPECT_TRUE(ui::testing::check_Layout(chart->page()));
+
+    // The picture view's "&Person" shows the chart of the selected person alone.
+    ComPtr<IPerson> selected;
+    ASSERT_EQ(person_->get_SelectedPerson(&selected), S_OK);
+    person_->execute_Command(16577);
+    ui::testing::pump(std::chrono::milliseconds(100));
+    ASSERT_EQ(frame_->view_Pages()->GetPageCount(), 4u);
+    CObjectView* picture = view_At(3);
+    ASSERT_NE(dynamic_cast<quivet::CPictureView*>(picture), nullptr);
+    ASSERT_NE(picture->hosted(), nullptr);
+    ComPtr<IPersonManager> charted;
+    ComPtr<IObjectCollection> persons;
+    ComPtr<IUnknown> first;
+    LONG count = 0;
+    ASSERT_EQ(picture->hosted()->QueryInterface(IID_PPV_ARGS(&charted)), S_OK);
+    ASSERT_EQ(charted->get_Persons(&persons), S_OK);
+    ASSERT_EQ(persons->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 1);
+    ASSERT_EQ(persons->get_Item(1, &first), S_OK);
+    EXPECT_TRUE(com::is_SameObject(first.Get(), selected.Get()));
+    EXPECT_TRUE(ui::testing::check_Layout(picture->page()));
+    ui::testing::screenshot(frame_, "quivet_picture_view");
 }
 
 // "A&uswahl" asks for the selection first; a selection that is not confirmed opens no view and leaves no

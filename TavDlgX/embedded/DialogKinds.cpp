@@ -23,6 +23,7 @@
 #include "TavDlgX/persons/CFindResultsDlg.h"
 #include "TavDlgX/persons/CPersonListDlg.h"
 #include "TavDlgX/persons/CPersonsPage.h"
+#include "TavDlgX/picture/CGraph2Dlg.h"
 #include "TavDlgX/progress/CProgressDlg.h"
 #include "TavDlgX/services/SplashPicture.h"
 #include "TavDlgX/statistics/CStatsDlg.h"
@@ -67,6 +68,7 @@ std::map<int, DialogFactory>& factories() {
         {18, make<CParentsDlg>},
         {19, make<CEditPersonPage>},
         {20, make<CFindPersonDlg>},
+        {23, make<CGraph2Dlg>},
         {24, make<CStatsDlg>},
         {30, make<CProgressDlg>},
         {52, make<CPersonFilterDlg>},
