@@ -308,7 +308,10 @@ HRESULT CGraph2Dlg::select_At(POINT point) {
         com::check(shown->get_Height(&height));
         const CanvasRect view{0, 0, width, height};
         ComPtr<IPerson> person;
-        com::check(hit_Test(point, &view, 1, com::iid_of<IPerson>, reinterpret_cast<void**>(&person)));
+        com::check(
+            hit_Test(point, &view, 1, com::iid_of<IPerson>, reinterpret_cast<void**>(person.GetAddressOf())));
+        // A click beside every box keeps the selection.
+        if (!person) com::check(E_FAIL);
         return set_Selected(person.Get());
     });
 }

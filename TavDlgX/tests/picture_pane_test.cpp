@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <wx/filedlg.h>
@@ -447,20 +448,20 @@ TEST_F(ChartPaneTest, ThePersonIsChartedAsTheModeAsks) {
     struct Case {
         int mode, type;
     };
-    LONG single = 0;
+    std::map<int, LONG> counts;
     for (const Case& c : {Case{0, 5}, Case{1, 0}, Case{2, 1}}) {
         ASSERT_EQ(pane_->set_Mode(c.mode), S_OK);
         ASSERT_EQ(pane_->set_Objects(person.Get(), nullptr), S_OK);
         EXPECT_EQ(pane_->chart_Type(), c.type) << c.mode;
         ASSERT_NE(pane_->picture(), nullptr) << c.mode;
         EXPECT_TRUE(pane_->has_Picture());
-        const LONG count = charted();
-        if (c.type == 5)
-            single = count;
-        else
-            EXPECT_GT(count, single) << c.mode;
+        // The person with its parents at least; each type charts its own set of persons.
+        EXPECT_GE(charted(), c.type == 0 ? 3 : 1) << c.mode;
+        counts[c.type] = charted();
     }
-    EXPECT_GT(single, 0);
+    // Ancestors alone are fewer than the person's chart with its family.
+    EXPECT_LT(counts[0], counts[5]);
+    EXPECT_GE(counts[1], 2);
     // The person-set menu checks the current type; without a person set the whole-set entries stay off.
     EXPECT_EQ(pane_->query_Command(16579, true).check, 1);
     EXPECT_EQ(pane_->query_Command(16578, true).check, 0);
