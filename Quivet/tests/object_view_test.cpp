@@ -281,10 +281,11 @@ TEST_F(Views, NewViewsOpenInPagesOfTheirOwn) {
     EXPECT_EQ(chart->hosted(), nullptr);
     EXPECT_TRUE(ui::testing::check_Layout(chart->page()));
 
-    // The picture view's "&Person" shows the chart of the selected person.
+    // The picture view's "&Vorfahren" shows the chart of the selected person's ancestors: the view's mode
+    // reaches the hosted chart pane.
     ComPtr<IPerson> selected;
     ASSERT_EQ(person_->get_SelectedPerson(&selected), S_OK);
-    person_->execute_Command(16577);
+    person_->execute_Command(16578);
     ui::testing::pump(std::chrono::milliseconds(100));
     ASSERT_EQ(frame_->view_Pages()->GetPageCount(), 4u);
     CObjectView* picture = view_At(3);
@@ -302,6 +303,9 @@ TEST_F(Views, NewViewsOpenInPagesOfTheirOwn) {
         shown = SUCCEEDED(persons->get_Item(i, &item)) && com::is_SameObject(item.Get(), selected.Get());
     }
     EXPECT_TRUE(shown) << count;
+    EXPECT_LT(count, all_Persons(document_));
+    frame_->view_Pages()->SetSelection(3);
+    ui::testing::pump(std::chrono::milliseconds(200));
     EXPECT_TRUE(ui::testing::check_Layout(picture->page()));
     ui::testing::screenshot(frame_, "quivet_picture_view");
 }
