@@ -377,6 +377,38 @@ TEST_F(Views, AnUnconfirmedSelectionOpensNoView) {
     EXPECT_EQ(persons, nullptr);
 }
 
+// The picture view's "&Vorfahren" shows the chart of the selected person's ancestors: the view's mode
+// reaches the hosted chart pane.
+TEST_F(Views, PictureViewShowsTheAncestorsOfTheSelectedPerson) {
+    ASSERT_NE(person_, nullptr);
+    ASSERT_TRUE(roots_Filled(person_Tree(), static_cast<size_t>(all_Persons(document_))));
+    select_Row(3);
+    ComPtr<IPerson> selected;
+    ASSERT_EQ(person_->get_SelectedPerson(&selected), S_OK);
+    person_->execute_Command(16578);
+    ui::testing::pump(std::chrono::milliseconds(100));
+    ASSERT_EQ(frame_->view_Pages()->GetPageCount(), 2u);
+    CObjectView* picture = view_At(1);
+    ASSERT_NE(dynamic_cast<quivet::CPictureView*>(picture), nullptr);
+    ASSERT_NE(picture->hosted(), nullptr);
+    ComPtr<IPersonManager> charted;
+    ComPtr<IObjectCollection> persons;
+    LONG count = 0;
+    ASSERT_EQ(picture->hosted()->QueryInterface(IID_PPV_ARGS(&charted)), S_OK);
+    ASSERT_EQ(charted->get_Persons(&persons), S_OK);
+    ASSERT_EQ(persons->get_Count(&count), S_OK);
+    bool shown = false;
+    for (LONG i = 1; i <= count && !shown; ++i) {
+        ComPtr<IUnknown> item;
+        shown = SUCCEEDED(persons->get_Item(i, &item)) && com::is_SameObject(item.Get(), selected.Get());
+    }
+    EXPECT_TRUE(shown) << count;
+    EXPECT_LT(count, all_Persons(document_));
+    ui::testing::pump(std::chrono::milliseconds(200));
+    EXPECT_TRUE(ui::testing::check_Layout(picture->page()));
+    ui::testing::screenshot(frame_, "quivet_picture_view");
+}
+
 TEST_F(Views, AnUpdateFromAnotherViewRebuildsThePersonList) {
     ASSERT_NE(person_, nullptr);
     CObjectView* stats = open_Statistics();

@@ -88,6 +88,12 @@ CGraphView::CGraphView() : CObjectView(26) {
     });
 }
 
+HRESULT CPictureView::OnModeChanged(int mode) {
+    ComPtr<IDialogMode> pane;
+    if (hosted() && SUCCEEDED(hosted()->QueryInterface(IID_PPV_ARGS(&pane)))) return pane->set_Mode(mode);
+    return S_OK;
+}
+
 void CPictureView::OnDestroy() {
     CLogMethod method(doc_Logger(), "CPictureView::OnDestroy", __FILE__, __LINE__);
     CObjectView::OnDestroy();

@@ -52,6 +52,8 @@ class CCategoryView : public CKindView<22> {
 class CPictureView : public CKindView<23> {
 protected:
     void OnDestroy() override;
+    // The hosted chart pane picks its persons by the view's mode.
+    HRESULT OnModeChanged(int mode) override;
 
 private:
     wxDECLARE_DYNAMIC_CLASS(CPictureView);

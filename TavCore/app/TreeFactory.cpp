@@ -13,6 +13,7 @@
 #include "TavCore/app/services/CUpdateInfo.h"
 #include "TavCore/canvas/CCanvasDevice.h"
 #include "TavCore/charts/chart/CGraphTree.h"
+#include "TavCore/charts/graph2/CGraphTree2.h"
 #include "TavCore/editing/CEditCommandKind.h"
 #include "TavCore/editing/undo/CUndoManager.h"
 #include "TavCore/export/CBook.h"
@@ -68,6 +69,15 @@ HRESULT ghostscript(CFamilyTree& tree, REFIID id, IUnknown** out) {
 }
 HRESULT graph_Tree(CFamilyTree& tree, REFIID, IUnknown** out) {
     return tree.create_GraphTree(out);
+}
+HRESULT graph_Tree2(CFamilyTree& tree, REFIID id, IUnknown** out) {
+    com::ComPtr<IGraphTree2> chart;
+    const HRESULT hr = TavGraph::CGraphTree2::create(static_cast<IFamilyTree*>(&tree), &chart);
+    if (FAILED(hr)) {
+        if (out) *out = nullptr;
+        return hr;
+    }
+    return chart->QueryInterface(id, reinterpret_cast<void**>(out));
 }
 HRESULT merged_List(CFamilyTree& tree, REFIID id, IUnknown** out) {
     return create_MergedListObject(5, &tree, id, reinterpret_cast<void**>(out));
@@ -185,7 +195,7 @@ const std::array<FactoryEntry, 34> kFactory = {{
      [](CFamilyTree& t, REFIID id, IUnknown** o) {
          return create_XmlTools(static_cast<IFamilyTree*>(&t), id, reinterpret_cast<void**>(o));
      }},
-    {com::make_guid("5F32353F-7D46-4D5E-AD0B-BC9565FEDB34"), &not_Built},  // second chart tree
+    {com::make_guid("5F32353F-7D46-4D5E-AD0B-BC9565FEDB34"), &graph_Tree2},  // second chart tree
 }};
 
 }  // namespace

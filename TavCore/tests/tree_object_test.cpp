@@ -8,6 +8,7 @@
 #include "TavCore/tests/tree_fixtures.h"
 #include "appcontext/CFunctionLoader.h"
 #include "model/IGedcomEmitterMap.h"
+#include "model/IGraphTree2.h"
 #include "model/IHelpTarget.h"
 #include "model/INote.h"
 #include "model/ISoundEx.h"
@@ -222,7 +223,8 @@ TEST(FamilyTree, DispatchesItsFactoryAndComponents) {
                    Made{"58C5BC8A-F4F4-4B71-B61F-43C24D92E8EA", com::iid_of<IVersionInfo>},
                    Made{"F51E4581-77D0-473C-88CB-40222A989626", com::iid_of<IGedcomEmitterMap>},
                    Made{"533B3BD5-DCA3-4513-BC14-A8B642C82F45", com::iid_of<INote>},
-                   Made{"5435F7A8-56E7-4C0D-BB5F-801D28562C41", com::iid_of<IGhostscript>}}) {
+                   Made{"5435F7A8-56E7-4C0D-BB5F-801D28562C41", com::iid_of<IGhostscript>},
+                   Made{"5F32353F-7D46-4D5E-AD0B-BC9565FEDB34", com::iid_of<IGraphTree2>}}) {
         SCOPED_TRACE(m.id);
         ComPtr<IUnknown> made;
         ASSERT_EQ(factory->create_Object(iid(m.id), &made), S_OK);
@@ -240,7 +242,7 @@ TEST(FamilyTree, DispatchesItsFactoryAndComponents) {
         HRESULT result;
     };
     for (Component c : {Component{-1, E_INVALIDARG}, Component{11, E_INVALIDARG}, Component{7, E_NOTIMPL},
-                        Component{8, S_OK}, Component{9, S_OK}}) {
+                        Component{4, S_OK}, Component{8, S_OK}, Component{9, S_OK}}) {
         SCOPED_TRACE(c.kind);
         ComPtr<IUnknown> component;
         EXPECT_EQ(tree->get_Component(c.kind, &component), c.result);

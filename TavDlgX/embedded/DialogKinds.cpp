@@ -24,6 +24,7 @@
 #include "TavDlgX/persons/CFindResultsDlg.h"
 #include "TavDlgX/persons/CPersonListDlg.h"
 #include "TavDlgX/persons/CPersonsPage.h"
+#include "TavDlgX/picture/CGraph2Dlg.h"
 #include "TavDlgX/progress/CProgressDlg.h"
 #include "TavDlgX/reportview/CHtmlDlg.h"
 #include "TavDlgX/reportview/CReportDlg.h"
@@ -73,6 +74,7 @@ std::map<int, DialogFactory>& factories() {
         {20, make<CFindPersonDlg>},
         {21, make<CHtmlDlg>},
         {22, make<CReportDlg>},
+        {23, make<CGraph2Dlg>},
         {24, make<CStatsDlg>},
         {25, make<CTableDlg>},
         {26, make<CGraphDlg>},

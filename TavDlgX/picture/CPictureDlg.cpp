@@ -321,7 +321,10 @@ void CPictureDlg::add_Commands() {
     map.on(kPersonList, [this] {
         ComPtr<IUnknown> tree;
         if (FAILED(get_Tree(&tree)) || !tree) return;
-        DisplayObjectW(com::iid_of<IPersonManager>, static_cast<IPersonManager*>(&faces_->persons), nullptr,
+        // Through the pane's own face: a derived pane lists its own persons.
+        ComPtr<IPersonManager> persons;
+        if (FAILED(QueryInterface(IID_PPV_ARGS(&persons)))) return;
+        DisplayObjectW(com::iid_of<IPersonManager>, persons.Get(), nullptr,
                        reinterpret_cast<LONG_PTR>(context_Object()), hwnd());
     });
     map.on_update(kPersonList, when([this] { return has_Picture(); }));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <wx/filedlg.h>
@@ -19,22 +20,35 @@
 #include "TavControls/PictureZoomCtrl.h"
 #include "TavCore/printing/IPrintable.h"
 #include "TavDlgX/embedded/DialogKinds.h"
+#include "TavDlgX/picture/CGraph2Dlg.h"
 #include "TavDlgX/picture/CPictureDlg.h"
 #include "appcontext/CAppContext.h"
 #include "model/IDocumentFile.h"
 #include "model/IEmbeddedDialog.h"
 #include "model/IExport.h"
+#include "model/IFamily.h"
+#include "model/IFamilyTree.h"
+#include "model/IGraphConfig.h"
+#include "model/IGraphHitTest.h"
+#include "model/IGraphTree2.h"
+#include "model/IObjectCollection.h"
+#include "model/IPerson.h"
+#include "model/IPersonManager.h"
 #include "model/ISelection.h"
 #include "platform/com/clipboard.h"
 #include "platform/com/dataobject.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/scopes.h"
+#include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/Notify.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 #include "platform/win/file.h"
+
+extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
 
 namespace {
 
@@ -350,6 +364,203 @@ TEST_F(PicturePaneTest, PrintingSplitsThePictureIntoTheLayoutsPages) {
     EXPECT_FALSE(picture->calls.empty());
     EXPECT_EQ(printing->end_Print(dc.get(), dc.get()), S_OK);
     EXPECT_EQ(printing->Print(nullptr, 0), E_FAIL);
+}
+
+// ---- the chart pane on kennedy.ged
+
+TEST(ChartTypes, AChoiceMapsToTheChartTypeItShows) {
+    struct Case {
+        int choice, type;
+    };
+    for (const Case& c : {Case{0, 5}, Case{1, 0}, Case{2, 1}, Case{3, 2}, Case{4, 6}, Case{5, 6}, Case{6, 6},
+                          Case{7, 6}, Case{0x100, 6}, Case{-1, 6}})
+        EXPECT_EQ(chart_TypeOf(c.choice), c.type) << c.choice;
+}
+
+class ChartPaneTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const std::string file = std::string(TAV_TESTDATA) + "/gedcom/kennedy.ged";
+        ComPtr<IDocumentFile> document;
+        if (FAILED(CreateFamilyTreeW(&tree_)) || FAILED(tree_.As(&document)) ||
+            FAILED(document->FileOpen(text::from_Utf8(file).c_str(), nullptr)))
+            tree_ = nullptr;
+    }
+    static void TearDownTestSuite() { tree_ = nullptr; }
+    ChartPaneTest() : frame_(new wxFrame(nullptr, wxID_ANY, "Graphik", wxPoint(20, 20), wxSize(640, 480))) {
+        pane_ = std::make_unique<CGraph2Dlg>(static_cast<IAppContext*>(&context_));
+        created_ = pane_->Create(kPictureTemplate, ui::hwnd_Of(frame_));
+        frame_->Show();
+        ui::testing::pump();
+    }
+    ~ChartPaneTest() override {
+        pane_->DestroyWindow();
+        pane_.reset();
+        frame_->Destroy();
+    }
+    // A person with parents and a family of its own, so every chart type has more than one box.
+    ComPtr<IPerson> parent_And_Child() {
+        for (LONG id = 1; tree_ && id < 300; ++id) {
+            ComPtr<IPerson> person;
+            ComPtr<IFamily> parents;
+            if (SUCCEEDED(tree_->find_Person(id, &person)) && person &&
+                SUCCEEDED(person->get_ParentFamily(&parents)) && parents && person->has_Families() == S_OK)
+                return person;
+        }
+        return nullptr;
+    }
+    // The persons the pane's chart shows; -1 when it has none.
+    LONG charted() {
+        ComPtr<IPersonManager> persons;
+        ComPtr<IObjectCollection> list;
+        LONG count = -1;
+        if (SUCCEEDED(pane_->QueryInterface(IID_PPV_ARGS(&persons))) &&
+            SUCCEEDED(persons->get_Persons(&list)))
+            list->get_Count(&count);
+        return count;
+    }
+    // The chart's first selected person.
+    ComPtr<IPerson> selected() {
+        ComPtr<IGraphHitTest> chart;
+        ComPtr<IPerson> person;
+        if (pane_->chart() && SUCCEEDED(pane_->chart()->QueryInterface(IID_PPV_ARGS(&chart))))
+            chart->get_Selected(IID_PPV_ARGS(&person));
+        return person;
+    }
+    bool enabled(UINT id) { return pane_->query_Command(id, true).enabled; }
+
+    static ComPtr<IFamilyTree> tree_;
+    CExportContext context_;
+    wxFrame* frame_;
+    std::unique_ptr<CGraph2Dlg> pane_;
+    bool created_ = false;
+};
+
+ComPtr<IFamilyTree> ChartPaneTest::tree_;
+
+TEST_F(ChartPaneTest, ThePersonIsChartedAsTheModeAsks) {
+    ASSERT_TRUE(created_);
+    ComPtr<IPerson> person = parent_And_Child();
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(pane_->chart_Type(), CGraph2Dlg::kNoType);
+    EXPECT_FALSE(enabled(CGraph2Dlg::kNew));
+
+    struct Case {
+        int mode, type;
+    };
+    std::map<int, LONG> counts;
+    for (const Case& c : {Case{0, 5}, Case{1, 0}, Case{2, 1}}) {
+        ASSERT_EQ(pane_->set_Mode(c.mode), S_OK);
+        ASSERT_EQ(pane_->set_Objects(person.Get(), nullptr), S_OK);
+        EXPECT_EQ(pane_->chart_Type(), c.type) << c.mode;
+        ASSERT_NE(pane_->picture(), nullptr) << c.mode;
+        EXPECT_TRUE(pane_->has_Picture());
+        // The person with its parents at least; each type charts its own set of persons.
+        EXPECT_GE(charted(), c.type == 0 ? 3 : 1) << c.mode;
+        counts[c.type] = charted();
+    }
+    // Ancestors alone are fewer than the person's chart with its family.
+    EXPECT_LT(counts[0], counts[5]);
+    EXPECT_GE(counts[1], 2);
+    // The person-set menu checks the current type; without a person set the whole-set entries stay off.
+    EXPECT_EQ(pane_->query_Command(16579, true).check, 1);
+    EXPECT_EQ(pane_->query_Command(16578, true).check, 0);
+    EXPECT_TRUE(enabled(16577));
+    EXPECT_FALSE(enabled(16581));
+    EXPECT_TRUE(pane_->execute_Command(16577));
+    EXPECT_EQ(pane_->chart_Type(), 5);
+    EXPECT_TRUE(enabled(CGraph2Dlg::kNew));
+
+    ui::testing::pump();
+    EXPECT_TRUE(ui::testing::check_Layout(pane_->wx()));
+    ui::testing::screenshot(frame_, "chart_8888");
+}
+
+TEST_F(ChartPaneTest, AClickOnABoxSelectsItsPersonAndAMissLeavesTheSelection) {
+    ASSERT_TRUE(created_);
+    ComPtr<IPerson> person = parent_And_Child();
+    ASSERT_NE(person, nullptr);
+    pane_->set_Mode(1);
+    ASSERT_EQ(pane_->set_Objects(person.Get(), nullptr), S_OK);
+    ASSERT_NE(pane_->picture(), nullptr);
+    OLE_XSIZE_HIMETRIC width = 0;
+    OLE_YSIZE_HIMETRIC height = 0;
+    pane_->picture()->get_Width(&width);
+    pane_->picture()->get_Height(&height);
+    const CanvasRect view{0, 0, width, height};
+
+    // A point on a box and one on none, found on a grid over the picture.
+    POINT hit{-1, -1}, miss{-1, -1};
+    ComPtr<IPerson> under;
+    for (int y = 1; y < 40; ++y)
+        for (int x = 1; x < 40; ++x) {
+            const POINT at{width * x / 40, height * y / 40};
+            ComPtr<IPerson> found;
+            if (SUCCEEDED(pane_->hit_Test(at, &view, 1, IID_PPV_ARGS(&found))) && found) {
+                if (!under) hit = at, under = found;
+            } else if (miss.x < 0) {
+                miss = at;
+            }
+        }
+    ASSERT_NE(under, nullptr);
+    ASSERT_GE(miss.x, 0);
+
+    // The zoom control's click notification with the picture point.
+    controls::NMMOUSE click{};
+    click.pt = hit;
+    click.dwHitInfo = 1;
+    click.hdr.code = static_cast<UINT>(-2);
+    ui::send_Notify(pane_->zoom()->hwnd(), click.hdr);
+    EXPECT_TRUE(com::is_SameObject(selected().Get(), under.Get()));
+    EXPECT_NE(pane_->picture(), nullptr);
+
+    EXPECT_TRUE(FAILED(pane_->select_At(miss)));
+    EXPECT_TRUE(com::is_SameObject(selected().Get(), under.Get()));
+}
+
+TEST_F(ChartPaneTest, OptionsSwitchAndLockedModesCloseTheConfiguration) {
+    ASSERT_TRUE(created_);
+    ComPtr<IPerson> person = parent_And_Child();
+    ASSERT_NE(person, nullptr);
+    ComPtr<IGraphConfig> config;
+    EXPECT_EQ(pane_->get_Config(&config), E_POINTER);
+    pane_->set_Mode(0);
+    ASSERT_EQ(pane_->set_Objects(person.Get(), nullptr), S_OK);
+    ASSERT_EQ(pane_->get_Config(&config), S_OK);
+
+    bool shadow = false;
+    ASSERT_EQ(config->get_Flag(0, &shadow), S_OK);
+    EXPECT_EQ(pane_->query_Command(CGraph2Dlg::kShadow, true).check, shadow ? 1 : 0);
+    EXPECT_TRUE(pane_->execute_Command(CGraph2Dlg::kShadow));
+    bool now = shadow;
+    config->get_Flag(0, &now);
+    EXPECT_NE(now, shadow);
+    EXPECT_NE(pane_->picture(), nullptr);
+
+    EXPECT_TRUE(enabled(CGraph2Dlg::kGraphics));
+    for (int locked : {0x100, 0x200}) {
+        pane_->set_Mode(locked);
+        EXPECT_FALSE(enabled(CGraph2Dlg::kGraphics)) << locked;
+        EXPECT_FALSE(enabled(CGraph2Dlg::kFont)) << locked;
+        EXPECT_TRUE(enabled(CGraph2Dlg::kShadow)) << locked;
+        EXPECT_TRUE(enabled(CGraph2Dlg::kMirror)) << locked;
+    }
+
+    // No object: the persons and the picture go, the chart stays for the next build.
+    IGraphTree2* chart = pane_->chart();
+    ASSERT_EQ(pane_->set_Objects(nullptr, nullptr), S_OK);
+    EXPECT_EQ(pane_->picture(), nullptr);
+    EXPECT_EQ(pane_->chart(), chart);
+    EXPECT_EQ(charted(), -1);
+    EXPECT_FALSE(enabled(CGraph2Dlg::kMirror));
+}
+
+TEST_F(ChartPaneTest, KindTwentyThreeMakesTheChartPane) {
+    const tavdlgx::DialogFactory factory = tavdlgx::set_KindFactory(23, {});
+    tavdlgx::set_KindFactory(23, factory);
+    ASSERT_TRUE(factory);
+    const std::unique_ptr<CEditDlg> made = factory(static_cast<IAppContext*>(&context_));
+    EXPECT_NE(dynamic_cast<CGraph2Dlg*>(made.get()), nullptr);
 }
 
 }  // namespace
