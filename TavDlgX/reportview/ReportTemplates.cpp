@@ -41,7 +41,7 @@ constexpr ui::Item kIndexItems[] = {
      u"",
      {4, 32, 380, 224},
      WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_FULLROWSELECT},
-    {R::kBrowser, ui::Ctl::Custom, u"", {4, 32, 200, 120}, 0, 0, u"WebBrowser"},
+    {R::kBrowser, ui::Ctl::Custom, u"", {4, 32, 200, 120}, 0, 0, u"WebBrowser", nullptr, true},
     {R::kStatus, ui::Ctl::Static, u"", {386, 32, 10, 224}},
 };
 constexpr ui::DialogTemplate kIndex{kIndexTemplate, {400, 260}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8,
