@@ -316,8 +316,8 @@ bool CPersonNamePage::OnInitDialog() {
     ComPtr<IUnknown> context;
     get_Context(&context);
     host_Dialog(*this, kNameHost, kNameKind, context.Get());
-    host_Dialog(*this, kPictureHost, kPictureKind, context.Get());
-    host_Dialog(*this, kEventsHost, kEventsKind, context.Get());
+    picturesHosted_ = SUCCEEDED(host_Dialog(*this, kPictureHost, kPictureKind, context.Get()));
+    eventsHosted_ = SUCCEEDED(host_Dialog(*this, kEventsHost, kEventsKind, context.Get()));
     emphasize_Labels(hwnd(), {kEventsLabel, 0});
     apply_DialogFont(hwnd());
     OnInit_Ids({kNameHost, kPictureHost, kEventsHost, 0});
@@ -429,14 +429,17 @@ HRESULT CPersonNamePage::show_Person(IPerson* person) {
         FAILED(hr = hosted->set_Objects(name.Get(), person)))
         return hr;
     hosted = nullptr;
+    // A pane whose dialog this build does not have stays empty; the fields below it are still shown.
     if (FAILED(hr = person->get_Images(&images)) ||
-        FAILED(hr = query_Host(kPictureHost, com::iid_of<IEditDialog>, com::void_pp(&hosted))) ||
-        FAILED(hr = hosted->set_Objects(images.Get(), person)))
+        (picturesHosted_ &&
+         (FAILED(hr = query_Host(kPictureHost, com::iid_of<IEditDialog>, com::void_pp(&hosted))) ||
+          FAILED(hr = hosted->set_Objects(images.Get(), person)))))
         return hr;
     hosted = nullptr;
     if (FAILED(hr = person->get_Events(&events)) ||
-        FAILED(hr = query_Host(kEventsHost, com::iid_of<IEditDialog>, com::void_pp(&hosted))) ||
-        FAILED(hr = hosted->set_Objects(events.Get(), treeId_.Get())))
+        (eventsHosted_ &&
+         (FAILED(hr = query_Host(kEventsHost, com::iid_of<IEditDialog>, com::void_pp(&hosted))) ||
+          FAILED(hr = hosted->set_Objects(events.Get(), treeId_.Get())))))
         return hr;
     update_LivingEnable(events.Get());
     if (FAILED(hr = show_Sex(person)) || FAILED(hr = show_Religion(person)) ||

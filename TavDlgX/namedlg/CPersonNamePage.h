@@ -108,4 +108,6 @@ private:
     ComPtr<common::IAdviseList> connections_;
     // Sex, religion and living show the person's values.
     bool fieldsShown_ = false;
+    // Whether the pictures and events panes got their dialogs.
+    bool picturesHosted_ = false, eventsHosted_ = false;
 };

@@ -218,6 +218,13 @@ public:
     }
 };
 
+// A pane whose dialog refuses every object.
+class CFailingPanel : public CFakePanel {
+public:
+    using CFakePanel::CFakePanel;
+    HRESULT set_Objects(IUnknown*, IUnknown*) override { return E_FAIL; }
+};
+
 // The dialog that holds the page: it answers the person it edits.
 class CHolderDlg : public CEditDlg {
 public:
@@ -453,6 +460,11 @@ protected:
         holder_->wx()->SetSize(wanted);
         ui::window_Of(holder_->GetDlgItem(kHolderHost))->SetSize(wanted);
         return shown;
+    }
+    void close_Page() {
+        if (holder_) holder_->DestroyWindow();
+        holder_.reset();
+        ui::testing::pump();
     }
 
     static inline IFamilyTree* tree_ = nullptr;
@@ -748,30 +760,44 @@ TEST_F(NameDialogsOnKennedy, TheSexListFollowsPartnerLinksAndTheLivingFlagDeaths
     EXPECT_EQ(page->apply_for_Validation(nullptr), E_INVALIDARG);
 }
 
-// The pictures dialog is not there (its host stays empty): the page stops before sex, religion and living,
-// and applying it writes none of them.
-TEST_F(NameDialogsOnKennedy, WithAnEmptyHostThePageWritesNothingItDidNotShow) {
-    tavdlgx::set_KindFactory(2, nullptr);
-    IPerson* person = person_Where([](IPerson* p) {
-        LONG sex = 0;
-        return SUCCEEDED(p->get_Sex(&sex)) && sex == 2;
-    });
-    ASSERT_NE(person, nullptr);
-    CPersonNamePage* page = make_Page(person);
-    ASSERT_NE(page, nullptr);
-    LONG religion = 0;
-    person->get_Religion(&religion);
-    const bool living = person->is_Living() == S_OK;
-    EXPECT_TRUE(FAILED(page->set_Objects(person, tree_)));
-    EXPECT_EQ(page->selected_Sex(), CPersonNamePage::kNoSex);
-    EXPECT_NE(page->is_Modified(), S_OK);
-    EXPECT_TRUE(SUCCEEDED(page->apply_All(nullptr)));
-    LONG sex = 0, nowReligion = 0;
-    person->get_Sex(&sex);
-    person->get_Religion(&nowReligion);
-    EXPECT_EQ(sex, 2);
-    EXPECT_EQ(nowReligion, religion);
-    EXPECT_EQ(person->is_Living() == S_OK, living);
+// A pictures dialog that refuses the person stops the page before sex, religion and living, and applying it
+// writes none of them; a pictures pane whose dialog this build lacks stays empty and the fields still show.
+TEST_F(NameDialogsOnKennedy, APicturesPaneThatFailsStopsThePageAndAnEmptyOneDoesNot) {
+    struct Case {
+        const char* name;
+        tavdlgx::DialogFactory pictures;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"failing pictures dialog",
+         [](IUnknown* context) { return std::make_unique<CFailingPanel>(context); }, false},
+        {"no pictures dialog", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tavdlgx::set_KindFactory(2, c.pictures);
+        IPerson* person = person_Where([](IPerson* p) {
+            LONG sex = 0;
+            return SUCCEEDED(p->get_Sex(&sex)) && sex == 2;
+        });
+        ASSERT_NE(person, nullptr);
+        CPersonNamePage* page = make_Page(person);
+        ASSERT_NE(page, nullptr);
+        LONG religion = 0;
+        person->get_Religion(&religion);
+        const bool living = person->is_Living() == S_OK;
+        EXPECT_EQ(SUCCEEDED(page->set_Objects(person, tree_)), c.shown);
+        EXPECT_EQ(page->selected_Sex() != CPersonNamePage::kNoSex, c.shown);
+        EXPECT_NE(page->is_Modified(), S_OK);
+        EXPECT_TRUE(SUCCEEDED(page->apply_All(nullptr)));
+        LONG sex = 0, nowReligion = 0;
+        person->get_Sex(&sex);
+        person->get_Religion(&nowReligion);
+        EXPECT_EQ(sex, 2);
+        EXPECT_EQ(nowReligion, religion);
+        EXPECT_EQ(person->is_Living() == S_OK, living);
+        close_Page();
+    }
 }
 
 // With the library's own auto-complete field (when this build has it): the parts show in the fields, and a

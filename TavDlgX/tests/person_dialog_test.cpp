@@ -626,6 +626,29 @@ TEST_F(PersonDialog, ShowsKennedysFirstPerson) {
     ui::testing::screenshot(frame_, "person_dialog_kennedy");
 }
 
+// With the library's own pages the person fills all five of them.
+TEST_F(PersonDialog, ShowsKennedysFirstPersonOnTheLibrarysPages) {
+    for (const auto& [kind, factory] : old_)
+        tavdlgx::set_KindFactory(kind, factory);
+    dialog_->DestroyWindow();
+    dialog_ = std::make_unique<CPersonDlg>(nullptr);
+    ASSERT_TRUE(dialog_->Create(kPersonDlgTemplate, ui::hwnd_Of(frame_)));
+    dialog_->wx()->SetSize(frame_->GetClientSize());
+    ui::testing::pump();
+    ASSERT_EQ(dialog_->set_Objects(person(0), tree_), S_OK);
+    ComPtr<IName> name;
+    person(0)->get_Name(&name);
+    EXPECT_EQ(ui::get_WindowText(dialog_->GetDlgItem(P::kHeader)), stringable_Text(name.Get()));
+    for (int page : {P::kNamePage, P::kPartnerPage, P::kParentsPage, P::kMiscPage, P::kAddressPage}) {
+        ComPtr<IEditDialog> shown;
+        EXPECT_EQ(dialog_->page_Interface(page, com::iid_of<IEditDialog>, com::void_pp(&shown)), S_OK)
+            << page;
+    }
+    frame_->Update();
+    ui::testing::pump();
+    ui::testing::screenshot(frame_, "person_dialog_kennedy_pages");
+}
+
 // ---- the modal dialogs
 
 class ModalPersonDialogs : public PersonDialog {};
