@@ -31,7 +31,6 @@
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
-#include "platform/ui/dialogs/DialogBuilder.h"
 #include "platform/ui/dialogs/Layout.h"
 #include "platform/ui/images/ImageStrip.h"
 #include "platform/win/module.h"
@@ -306,10 +305,6 @@ HRESULT CPersonNamePage::query_Host(int control, REFIID iid, void** out) {
 }
 
 // ---- window
-
-void CPersonNamePage::prepare(ui::DialogBuilder& builder) {
-    CEditDlg::prepare(builder);
-}
 
 bool CPersonNamePage::OnInitDialog() {
     CEditDlg::OnInitDialog();

@@ -86,7 +86,6 @@ public:
     IPerson* shown_Person() const { return person_.Get(); }
 
 protected:
-    void prepare(ui::DialogBuilder& builder) override;
     bool OnInitDialog() override;
     void OnDestroy() override;
     // Enter goes to the focused control; Escape closes nothing.
