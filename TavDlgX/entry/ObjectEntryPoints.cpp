@@ -6,6 +6,7 @@
 
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/dialogs/CAboutDlg.h"
+#include "TavDlgX/features/FeatureDialogs.h"
 #include "TavDlgX/host/CEditGenericDlg.h"
 #include "TavDlgX/pages/ControlPageSource.h"
 #include "TavDlgX/persondlg/CEditParentsDlg.h"
@@ -34,6 +35,8 @@ constexpr int kFindDialog = -4;
 constexpr int kValidateDialog = -5;
 // The rows of the modal person dialogs: editing a person of a tree, choosing parents, choosing a person.
 constexpr int kEditPersonDialog = -6, kEditParentsDialog = -7, kSelectPersonDialog = -8;
+// The row of the feature dialog.
+constexpr int kFeaturesDialog = -20;
 
 struct Row {
     GUID kind;
@@ -43,7 +46,7 @@ struct Row {
 
 // The kinds in the order they are compared; the first match decides.
 const Row kConfigureRows[] = {
-    {com::make_guid("F43E1BC1-E584-4824-B8EB-8C4E52D68AF4"), -1, 0},     // IFeatureList
+    {com::make_guid("F43E1BC1-E584-4824-B8EB-8C4E52D68AF4"), -20, 0},    // IFeatureList
     {com::make_guid("A1213B10-CF83-4063-AFD0-C2C967449D0E"), -1, 0},     // IEventList
     {com::make_guid("13F360A7-70DF-41AE-BD35-72389C3B6C5A"), -1, 0},     // IEventType
     {com::make_guid("D223EE97-7F30-49F7-92A9-E521BCED2E83"), -1, 0},     // IEventTypeMap
@@ -145,6 +148,8 @@ HRESULT open_Target(const ObjectTarget& target, IUnknown* object, IUnknown* othe
         return CEditParentsDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind == kSelectPersonDialog)
         return CSelectPersonDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
+    if (target.kind == kFeaturesDialog)
+        return CEditFeaturesDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind < 0) return E_NOTIMPL;
     return display_HostedDialog(target.kind, target.captionId, object, other,
                                 reinterpret_cast<IUnknown*>(context), parent);
