@@ -12,6 +12,7 @@
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/controls/CBvlStaticText.h"
 #include "TavDlgX/controls/CHoverButton.h"
+#include "TavDlgX/dialogs/ObjectHelpers.h"
 #include "TavDlgX/dragdrop/DropData.h"
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/notes/NoteImages.h"
@@ -19,7 +20,6 @@
 #include "appcontext/CAppContext.h"
 #include "general/IGeneral.h"
 #include "model/IBabel.h"
-#include "model/IConfigurable.h"
 #include "platform/com/clipboard.h"
 #include "platform/com/dataobject.h"
 #include "platform/ui/Hwnd.h"
@@ -231,16 +231,10 @@ HRESULT CNoteDlg::delete_Attachment() {
 
 HRESULT CNoteDlg::configure_Attachment(IAttachment* attachment) {
     if (!attachment) return E_INVALIDARG;
-    ComPtr<IConfigurable> settings;
-    HRESULT hr = attachment->QueryInterface(IID_PPV_ARGS(&settings));
-    if (SUCCEEDED(hr)) {
-        ComPtr<IUnknown> context;
-        get_Context(&context);
-        hr = settings->Configure(hwnd(), static_cast<INote*>(&noteFace_),
-                                 reinterpret_cast<LONG_PTR>(context.Get()))
-                 ? S_OK
-                 : E_FAIL;
-    }
+    ComPtr<IUnknown> context;
+    get_Context(&context);
+    const HRESULT hr = ::configure_Object(attachment, hwnd(), static_cast<INote*>(&noteFace_),
+                                          reinterpret_cast<LONG_PTR>(context.Get()));
     show_Attachment(attachment);
     return hr;
 }

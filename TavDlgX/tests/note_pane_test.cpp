@@ -16,6 +16,7 @@
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/notes/CNoteDlg.h"
 #include "TavDlgX/notes/NoteImages.h"
+#include "model/IConfigurable.h"
 #include "model/IEmbeddedDialog.h"
 #include "model/IEnumAttachments.h"
 #include "model/IEnumDisplayImages.h"
@@ -31,9 +32,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A file link with its path; the full path is the path itself.
-class CFakeAttachment final : public com::ComObject<IAttachment> {
+// A file link with its path; the full path is the path itself. Its settings dialog counts how often it opened
+// with a note as the other object, and the user confirms it.
+class CFakeAttachment final : public com::ComObject<IAttachment, IConfigurable> {
 public:
+    static inline int configuredWithNote = 0;
     explicit CFakeAttachment(std::u16string path) : path_(std::move(path)) {}
     HRESULT get_Path(const char16_t** path) override {
         *path = path_.c_str();
@@ -49,10 +52,21 @@ public:
     HRESULT move_Base(const char16_t*, const char16_t*) override { return E_NOTIMPL; }
     HRESULT get_File(const char16_t** file) override { return get_Path(file); }
     HRESULT file_Exists() override { return fs::exists(fs::path(path_)) ? S_OK : E_FAIL; }
+    bool load_Settings(IProperties*) override { return true; }
+    bool save_Settings(IProperties*) override { return true; }
+    bool Configure(HWND, IUnknown* other, LONG_PTR) override {
+        ComPtr<INote> note;
+        if (other && SUCCEEDED(other->QueryInterface(IID_PPV_ARGS(&note)))) ++configuredWithNote;
+        return true;
+    }
 
 private:
     std::u16string path_;
 };
+
+ComPtr<IUnknown> attachment_Of(const std::u16string& path) {
+    return ComPtr<IUnknown>(static_cast<IAttachment*>(com::make_object<CFakeAttachment>(path).Get()));
+}
 
 // A note of the data model: a text and at most one file.
 class CFakeNote final : public com::ComObject<INote> {
@@ -81,7 +95,7 @@ public:
     HRESULT get_Attachments(IAttachmentList** out) override {
         *out = nullptr;
         if (path.empty()) return S_OK;
-        std::vector<ComPtr<IUnknown>> items{ComPtr<IUnknown>(com::make_object<CFakeAttachment>(path))};
+        std::vector<ComPtr<IUnknown>> items{attachment_Of(path)};
         auto holder = com::make_object<core::CVectorHolder<ComPtr<IUnknown>>>(std::move(items));
         return core::make_Collection(out, holder.Get(), core::HeldItems<IAttachment>{holder.Get()});
     }
@@ -244,6 +258,20 @@ TEST_F(NotePaneTest, ContextMenuFollowsTheAttachment) {
     EXPECT_EQ(pane_.label_Text(), u"");
 }
 
+TEST_F(NotePaneTest, AttachmentSettingsOpenWithThePanesNote) {
+    ASSERT_TRUE(created_);
+    show_Note(u"");
+    EXPECT_EQ(pane_.configure_Attachment(nullptr), E_INVALIDARG);
+    EXPECT_TRUE(FAILED(pane_.edit_Attachment()));
+    ASSERT_EQ(pane_.add_Note(file("akte.rtf").c_str(), nullptr), S_OK);
+    CFakeAttachment::configuredWithNote = 0;
+    EXPECT_EQ(pane_.edit_Attachment(), S_OK);
+    // The submenu's items by position; past the list nothing opens.
+    EXPECT_EQ(pane_.configure_AttachmentAt(0), S_OK);
+    EXPECT_EQ(pane_.configure_AttachmentAt(1), S_FALSE);
+    EXPECT_EQ(CFakeAttachment::configuredWithNote, 2);
+}
+
 TEST_F(NotePaneTest, PreviewIsKeptInItsSection) {
     ASSERT_TRUE(created_);
     const std::u16string ini = (folder_ / "note.ini").u16string();
@@ -295,7 +323,7 @@ HRESULT image_Of(IDisplayImage** out, IUnknown* object) {
 TEST(NoteImages, ItemsAreConvertedAndAFailedItemEndsTheBatch) {
     std::vector<ComPtr<IUnknown>> items;
     for (const char16_t* path : {u"a", u"b", u"kaputt", u"d"})
-        items.emplace_back(com::make_object<CFakeAttachment>(path));
+        items.push_back(attachment_Of(path));
     auto holder = com::make_object<core::CVectorHolder<ComPtr<IUnknown>>>(std::move(items));
     ComPtr<IAttachmentList> attachments;
     ASSERT_EQ(core::make_Collection(attachments.GetAddressOf(), holder.Get(),
