@@ -15,6 +15,7 @@
 #include "TavDlgX/namedlg/CPersonNamePage.h"
 #include "TavDlgX/notes/CActiveDocumentDlg.h"
 #include "TavDlgX/notes/CNoteDlg.h"
+#include "TavDlgX/notes/CRichEditDlg.h"
 #include "TavDlgX/notes/CVerifyDlg.h"
 #include "TavDlgX/notes/CViewerDlg.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
@@ -86,6 +87,7 @@ std::map<int, DialogFactory>& factories() {
         {31, make<CViewerDlg>},
         {42, make<CNoteDlg>},
         {52, make<CPersonFilterDlg>},
+        {53, make<CRichEditDlg>},
         {55, make<CFindResultDlg>},
         {56, make<CFindResultsDlg>},
         {60, make<CSoundExDlg>},
