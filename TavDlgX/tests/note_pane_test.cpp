@@ -16,6 +16,8 @@
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/notes/CNoteDlg.h"
 #include "TavDlgX/notes/NoteImages.h"
+#include "model/IBusyEvents.h"
+#include "model/IChildState.h"
 #include "model/IConfigurable.h"
 #include "model/IEmbeddedDialog.h"
 #include "model/IEnumAttachments.h"
@@ -189,6 +191,59 @@ TEST_F(NotePaneTest, EmptinessFollowsTheEditField) {
         EXPECT_EQ(pane_.is_Unknown(), empty);
         EXPECT_EQ(face->is_Empty(), empty);
     }
+}
+
+// What the pane tells its host: the state flags and the object it now shows.
+class CHostProbe final : public com::ComObject<IChildState, IBusyEvents> {
+public:
+    HRESULT set_Modified(BOOL flag, IUnknown*, LONG_PTR) override {
+        modified = flag != FALSE;
+        return S_OK;
+    }
+    HRESULT set_Valid(BOOL flag, IUnknown*, LONG_PTR) override {
+        valid = flag != FALSE;
+        return S_OK;
+    }
+    HRESULT begin_Busy(const char16_t*) override { return S_OK; }
+    HRESULT end_Busy() override { return S_OK; }
+    HRESULT set_Progress(IUnknown* object, LONG_PTR) override {
+        shown = object;
+        return S_OK;
+    }
+    bool modified = false, valid = false;
+    IUnknown* shown = nullptr;
+};
+
+void advise(IUnknown* source, IUnknown* sink, REFIID iid) {
+    ComPtr<IConnectionPointContainer> container;
+    ComPtr<IConnectionPoint> point;
+    DWORD cookie = 0;
+    ASSERT_EQ(source->QueryInterface(IID_PPV_ARGS(&container)), S_OK);
+    ASSERT_EQ(container->FindConnectionPoint(iid, &point), S_OK);
+    ASSERT_EQ(point->Advise(sink, &cookie), S_OK);
+}
+
+TEST_F(NotePaneTest, HostHearsTheStateAndTheNoteShown) {
+    ASSERT_TRUE(created_);
+    auto probe = com::make_object<CHostProbe>();
+    IUnknown* pane = static_cast<IEditDialog*>(&pane_);
+    advise(pane, static_cast<IChildState*>(probe.Get()), com::iid_of<IChildState>);
+    advise(pane, static_cast<IChildState*>(probe.Get()), com::iid_of<IBusyEvents>);
+    auto note = show_Note(u"");
+    ComPtr<INote> face;
+    ASSERT_EQ(pane_.QueryInterface(IID_PPV_ARGS(&face)), S_OK);
+    struct Step {
+        const char16_t* text;
+        bool valid, modified;
+    };
+    for (const Step& step : {Step{u"x", false, true}, Step{u"", true, false}}) {
+        face->put_Text(step.text);
+        EXPECT_EQ(probe->valid, step.valid) << static_cast<int>(step.valid);
+        EXPECT_EQ(probe->modified, step.modified) << static_cast<int>(step.valid);
+    }
+    edit()->SetFocus();
+    ui::testing::pump();
+    EXPECT_EQ(probe->shown, static_cast<IUnknown*>(static_cast<INote*>(note.Get())));
 }
 
 TEST_F(NotePaneTest, EnterBreaksTheLine) {
