@@ -242,7 +242,7 @@ TEST_F(NotePaneTest, HostHearsTheStateAndTheNoteShown) {
         EXPECT_EQ(probe->modified, step.modified) << static_cast<int>(step.valid);
     }
     edit()->SetFocus();
-    ui::testing::pump();
+    ui::testing::pump_Until([&] { return probe->shown != nullptr; });
     EXPECT_EQ(probe->shown, static_cast<IUnknown*>(static_cast<INote*>(note.Get())));
 }
 
