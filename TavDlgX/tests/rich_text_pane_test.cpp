@@ -12,8 +12,10 @@
 #include "model/IEmbeddedDialog.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/testing/Layout.h"
+#include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 
 namespace {
@@ -128,6 +130,22 @@ TEST_F(RichTextPaneTest, OneFindDialogAndReplaceAllEndsAfterOnePass) {
     EXPECT_EQ(dialogs, 1);
     pane_.run_Find(CRichEditDlg::FindAction::ReplaceAll, u"a", u"aa", true, true);
     EXPECT_EQ(ui::from_Wx(text().GetValue()), u"aa ab aa");
+}
+
+TEST_F(RichTextPaneTest, ReplaceAsksAtEachOccurrence) {
+    ASSERT_TRUE(created_);
+    text().SetValue("a b a a");
+    pane_.open_FindDialog(false);
+    // Yes replaces, No passes over it, Cancel stops with the occurrence selected.
+    for (int answer : {IDYES, IDNO, IDCANCEL}) {
+        ui::testing::ExpectModal<ui::Dialog> box([answer](ui::Dialog&) { return answer; });
+        pane_.run_Find(CRichEditDlg::FindAction::Replace, u"a", u"x", true, false);
+    }
+    EXPECT_EQ(ui::from_Wx(text().GetValue()), u"x b a a");
+    long from = 0, to = 0;
+    text().GetSelection(&from, &to);
+    EXPECT_EQ(from, 6);
+    EXPECT_EQ(to, 7);
 }
 
 TEST_F(RichTextPaneTest, KindFiftyThreeIsThePaneAndItsTemplateLaysOut) {
