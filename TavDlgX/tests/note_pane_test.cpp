@@ -14,6 +14,8 @@
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavDlgX/embedded/DialogKinds.h"
+#include "TavDlgX/entry/ObjectEntryPoints.h"
+#include "TavDlgX/host/CEditGenericDlg.h"
 #include "TavDlgX/notes/CNoteDlg.h"
 #include "TavDlgX/notes/NoteImages.h"
 #include "model/IBusyEvents.h"
@@ -22,12 +24,15 @@
 #include "model/IEmbeddedDialog.h"
 #include "model/IEnumAttachments.h"
 #include "model/IEnumDisplayImages.h"
+#include "model/IObjectFactory.h"
 #include "platform/com/ComObject.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WxIds.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/testing/ExpectPopup.h"
 #include "platform/ui/testing/Layout.h"
+#include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 
 namespace {
@@ -70,9 +75,14 @@ ComPtr<IUnknown> attachment_Of(const std::u16string& path) {
     return ComPtr<IUnknown>(static_cast<IAttachment*>(com::make_object<CFakeAttachment>(path).Get()));
 }
 
-// A note of the data model: a text and at most one file.
-class CFakeNote final : public com::ComObject<INote> {
+// A note of the data model: a text and at most one file. Its factory stands for its tree's, which makes the
+// report that applying in the generic host fills.
+class CFakeNote final : public com::ComObject<INote, IObjectFactory> {
 public:
+    HRESULT create_Object(REFIID, IUnknown** out) override {
+        *out = static_cast<INote*>(com::make_object<CFakeNote>().Detach());
+        return S_OK;
+    }
     std::u16string text, path;
     HRESULT is_Empty() override { return text.empty() && path.empty() ? S_OK : E_FAIL; }
     HRESULT is_TextOnly() override { return path.empty() ? S_FALSE : S_OK; }
@@ -360,6 +370,31 @@ TEST_F(NotePaneTest, KindFortyTwoIsTheNotePaneAndItsTemplateLaysOut) {
     ComPtr<IEmbeddedDialog> dialog;
     EXPECT_EQ(tavdlgx::create_DialogOfKind(42, &dialog, nullptr), S_OK);
     EXPECT_TRUE(dialog);
+}
+
+// A note configured through the library's entry point: the pane in the generic host, the typed text in the
+// note once OK applies it.
+TEST(NotePaneHosted, TypedTextReachesTheNoteOnOk) {
+    tavdlgx::set_FirstSplash(nullptr);
+    auto note = com::make_object<CFakeNote>();
+    note->text = u"alt";
+    ui::testing::ExpectModal<CEditGenericDlg> script(
+        [&](CEditGenericDlg& d) {
+            wxWindow* edit = ui::testing::find_Control(d.wx(), CNoteDlg::kTextEdit);
+            if (!edit) {
+                ADD_FAILURE() << "no note pane";
+                return IDCANCEL;
+            }
+            ui::testing::type(edit->GetParent(), CNoteDlg::kTextEdit, "neu");
+            // Not before OK.
+            EXPECT_EQ(note->text, u"alt");
+            ui::testing::click(d.wx(), IDOK);
+            return -1;
+        },
+        ui::testing::ModalMode::live);
+    EXPECT_EQ(ConfigureObjectW(com::iid_of<INote>, static_cast<INote*>(note.Get()), nullptr, 0, nullptr),
+              S_OK);
+    EXPECT_EQ(note->text, u"neu");
 }
 
 // The pictures of the attachments: the list's items from 1, an enumerator that gives up a batch when one item
