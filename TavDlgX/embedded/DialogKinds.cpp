@@ -13,6 +13,11 @@
 #include "TavDlgX/miscpage/CPersonMiscPage.h"
 #include "TavDlgX/namedlg/CNameDlg.h"
 #include "TavDlgX/namedlg/CPersonNamePage.h"
+#include "TavDlgX/notes/CActiveDocumentDlg.h"
+#include "TavDlgX/notes/CNoteDlg.h"
+#include "TavDlgX/notes/CRichEditDlg.h"
+#include "TavDlgX/notes/CVerifyDlg.h"
+#include "TavDlgX/notes/CViewerDlg.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
 #include "TavDlgX/parentsdlg/CParentsDlg.h"
 #include "TavDlgX/persondlg/CEditPersonPage.h"
@@ -79,10 +84,15 @@ std::map<int, DialogFactory>& factories() {
         {25, make<CTableDlg>},
         {26, make<CGraphDlg>},
         {30, make<CProgressDlg>},
+        {31, make<CViewerDlg>},
+        {42, make<CNoteDlg>},
         {52, make<CPersonFilterDlg>},
+        {53, make<CRichEditDlg>},
         {55, make<CFindResultDlg>},
         {56, make<CFindResultsDlg>},
         {60, make<CSoundExDlg>},
+        {68, make<CActiveDocumentDlg>},
+        {69, make<CVerifyDlg>},
         // clang-format on
     };
     return made;

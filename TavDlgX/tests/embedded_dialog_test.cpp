@@ -109,7 +109,8 @@ TEST(EmbeddedDialogs, KindsComeIntoTheirHostOnlyWhenBothAreThere) {
         ++splashes;
         return S_OK;
     });
-    tavdlgx::set_KindFactory(42, [](IUnknown* context) { return std::make_unique<CProbeDlg>(context); });
+    auto noteFactory =
+        tavdlgx::set_KindFactory(42, [](IUnknown* context) { return std::make_unique<CProbeDlg>(context); });
     HostDialog host;
     ExpectModal<HostDialog> script([&](HostDialog& d) {
         const HWND control = d.host();
@@ -147,14 +148,15 @@ TEST(EmbeddedDialogs, KindsComeIntoTheirHostOnlyWhenBothAreThere) {
     host.DoModal();
     EXPECT_EQ(liveDialogs, 0);
     EXPECT_EQ(splashes, 1);
-    tavdlgx::set_KindFactory(42, nullptr);
+    tavdlgx::set_KindFactory(42, noteFactory);
 }
 
 // The generic host: first at 30 % by 60 % of the work area, later where it was; OK applies, Cancel writes
 // nothing and closes even when the hosted dialog would refuse.
 TEST(EmbeddedDialogs, TheGenericHostShowsAKindAndAppliesOnlyOnOk) {
     tavdlgx::set_FirstSplash(nullptr);
-    tavdlgx::set_KindFactory(42, [](IUnknown* context) { return std::make_unique<CApplyProbeDlg>(context); });
+    auto noteFactory = tavdlgx::set_KindFactory(
+        42, [](IUnknown* context) { return std::make_unique<CApplyProbeDlg>(context); });
     // A place from an earlier run that lies off every display is not taken.
     {
         CEditGenericDlg unshown(42, u"", nullptr, nullptr, nullptr, nullptr);
@@ -205,7 +207,7 @@ TEST(EmbeddedDialogs, TheGenericHostShowsAKindAndAppliesOnlyOnOk) {
         EXPECT_EQ(CApplyProbeDlg::applies, c.applies);
         firstRun = false;
     }
-    tavdlgx::set_KindFactory(42, nullptr);
+    tavdlgx::set_KindFactory(42, noteFactory);
 }
 
 TEST(EmbeddedDialogs, ObjectsAreConfiguredAndDisplayedByTheirKind) {
@@ -242,7 +244,8 @@ TEST(EmbeddedDialogs, ObjectsAreConfiguredAndDisplayedByTheirKind) {
 
     // A note shown in the generic host under its caption; Cancel leaves the note as it was.
     tavdlgx::set_FirstSplash(nullptr);
-    tavdlgx::set_KindFactory(42, [](IUnknown* context) { return std::make_unique<CApplyProbeDlg>(context); });
+    auto noteFactory = tavdlgx::set_KindFactory(
+        42, [](IUnknown* context) { return std::make_unique<CApplyProbeDlg>(context); });
     for (auto [entry, caption] : {std::pair{&ConfigureObjectW, 8859}, {&DisplayObjectW, 4151}}) {
         CApplyProbeDlg::applies = 0;
         ExpectModal<CEditGenericDlg> script([&, caption = caption](CEditGenericDlg& d) {
@@ -256,7 +259,7 @@ TEST(EmbeddedDialogs, ObjectsAreConfiguredAndDisplayedByTheirKind) {
         EXPECT_EQ(entry(com::iid_of<INote>, note.Get(), nullptr, 0, nullptr), E_FAIL);
         EXPECT_EQ(CApplyProbeDlg::applies, 0);
     }
-    tavdlgx::set_KindFactory(42, nullptr);
+    tavdlgx::set_KindFactory(42, noteFactory);
 }
 
 // Keys through the dialog's tables: the first table that knows a key wins (the library's common table comes
