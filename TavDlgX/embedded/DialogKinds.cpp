@@ -9,6 +9,10 @@
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
 #include "TavDlgX/fields/CAddressDlg.h"
 #include "TavDlgX/fields/CAutoComplDlg.h"
+#include "TavDlgX/fields/CCalendarDlg.h"
+#include "TavDlgX/fields/CDateDlg.h"
+#include "TavDlgX/fields/CFontDlg.h"
+#include "TavDlgX/fields/CTextDlg.h"
 #include "TavDlgX/filterdlg/CPersonFilterDlg.h"
 #include "TavDlgX/miscpage/CPersonMiscPage.h"
 #include "TavDlgX/namedlg/CNameDlg.h"
@@ -59,6 +63,8 @@ std::map<int, DialogFactory>& factories() {
     static std::map<int, DialogFactory> made = {
         // clang-format off
         {0, make<CAutoComplDlg>},
+        {1, make<CDateDlg>},
+        {3, make<CTextDlg>},
         {4, make<CNameDlg>},
         {5, make<CAddressDlg>},
         {10, make<CPersonListDlg>},
@@ -78,11 +84,13 @@ std::map<int, DialogFactory>& factories() {
         {24, make<CStatsDlg>},
         {25, make<CTableDlg>},
         {26, make<CGraphDlg>},
+        {29, make<CFontDlg>},
         {30, make<CProgressDlg>},
         {52, make<CPersonFilterDlg>},
         {55, make<CFindResultDlg>},
         {56, make<CFindResultsDlg>},
         {60, make<CSoundExDlg>},
+        {61, make<CCalendarPanel>},
         // clang-format on
     };
     return made;

@@ -6,6 +6,8 @@
 
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/dialogs/CAboutDlg.h"
+#include "TavDlgX/fields/CCalendarDlg.h"
+#include "TavDlgX/fields/CTextInDlg.h"
 #include "TavDlgX/host/CEditGenericDlg.h"
 #include "TavDlgX/pages/ControlPageSource.h"
 #include "TavDlgX/persondlg/CEditParentsDlg.h"
@@ -34,6 +36,8 @@ constexpr int kFindDialog = -4;
 constexpr int kValidateDialog = -5;
 // The rows of the modal person dialogs: editing a person of a tree, choosing parents, choosing a person.
 constexpr int kEditPersonDialog = -6, kEditParentsDialog = -7, kSelectPersonDialog = -8;
+// The rows of the calendar for a date and of the text-input dialog.
+constexpr int kCalendarDialog = -9, kTextInputDialog = -10;
 
 struct Row {
     GUID kind;
@@ -53,7 +57,7 @@ const Row kConfigureRows[] = {
     {com::make_guid("973E27EC-4899-484C-9977-0E7F7531F9C4"), -1, 0},     // source finder
     {com::make_guid("B3AC65F5-C292-4324-A056-1704CA660D54"), -5, 0},     // validation object
     {com::make_guid("FA0F4CBC-2449-4D6E-8189-26ECD52998A5"), -1, 0},     // IPerson
-    {com::make_guid("195BEBD1-2370-4D03-AD0F-406B6C72904E"), -1, 0},     // IDate
+    {com::make_guid("195BEBD1-2370-4D03-AD0F-406B6C72904E"), -9, 0},     // IDate
     {com::make_guid("AD603037-4144-4F58-8FE9-EFDC94D64658"), -1, 0},     // IImageManager
     {com::make_guid("2A6B71EE-BA83-4B9A-9DFE-3D2C7A0B2583"), -1, 0},     // ITilePrint
     {com::make_guid("D739E5B3-646C-448C-B22C-695B4EA983A8"), -1, 0},     // IGraphConfig
@@ -61,7 +65,7 @@ const Row kConfigureRows[] = {
     {com::make_guid("1A462BA4-4AFF-4EDC-8389-A6CCAD0C5734"), -6, 0},     // IFamilyTree
     {com::make_guid("BB92E0F4-33AC-4C93-A199-2B0BE0092363"), -1, 0},     // ISource
     {com::make_guid("53A9D9DD-396E-49D7-8E42-4AFEB6A3FDC4"), -1, 0},     // ISourceable
-    {com::make_guid("2BA595A6-3192-4877-89A2-0D3A8D0CD4E2"), -1, 0},     // IText
+    {com::make_guid("2BA595A6-3192-4877-89A2-0D3A8D0CD4E2"), -10, 0},    // IText
     {com::make_guid("D9322F4B-BDFF-4134-A696-2ED7FA919487"), -1, 0},     // IPublication
     {com::make_guid("4076DB88-7E53-4629-903C-C1DF202164E4"), -1, 0},     // IPublisher
     {com::make_guid("BBF71B57-E875-42DD-A851-924363A1B579"), -1, 0},     // IEvent
@@ -145,6 +149,10 @@ HRESULT open_Target(const ObjectTarget& target, IUnknown* object, IUnknown* othe
         return CEditParentsDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind == kSelectPersonDialog)
         return CSelectPersonDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
+    if (target.kind == kCalendarDialog)
+        return CCalendarDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
+    if (target.kind == kTextInputDialog)
+        return CTextInDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind < 0) return E_NOTIMPL;
     return display_HostedDialog(target.kind, target.captionId, object, other,
                                 reinterpret_cast<IUnknown*>(context), parent);
