@@ -34,6 +34,7 @@
 #include "TavDlgX/reportview/CReportDlg.h"
 #include "TavDlgX/services/SplashPicture.h"
 #include "TavDlgX/statistics/CStatsDlg.h"
+#include "TavDlgX/table/CTableConfigDlg.h"
 #include "TavDlgX/table/CTableDlg.h"
 #include "model/IDialogSite.h"
 #include "platform/ui/ControlRequests.h"
@@ -86,6 +87,7 @@ std::map<int, DialogFactory>& factories() {
         {26, make<CGraphDlg>},
         {29, make<CFontDlg>},
         {30, make<CProgressDlg>},
+        {49, make<CTableConfigDlg>},
         {52, make<CPersonFilterDlg>},
         {55, make<CFindResultDlg>},
         {56, make<CFindResultsDlg>},
