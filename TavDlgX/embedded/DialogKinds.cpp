@@ -36,6 +36,7 @@
 #include "TavDlgX/statistics/CStatsDlg.h"
 #include "TavDlgX/table/CTableConfigDlg.h"
 #include "TavDlgX/table/CTableDlg.h"
+#include "TavDlgX/table/CTableManagerDlg.h"
 #include "model/IDialogSite.h"
 #include "platform/ui/ControlRequests.h"
 
@@ -88,6 +89,7 @@ std::map<int, DialogFactory>& factories() {
         {29, make<CFontDlg>},
         {30, make<CProgressDlg>},
         {49, make<CTableConfigDlg>},
+        {50, make<CTableManagerDlg>},
         {52, make<CPersonFilterDlg>},
         {55, make<CFindResultDlg>},
         {56, make<CFindResultsDlg>},

@@ -14,6 +14,7 @@
 #include "TavDlgX/persondlg/CEditPersonDlg.h"
 #include "TavDlgX/persondlg/CSelectPersonDlg.h"
 #include "TavDlgX/persons/CFindDlg.h"
+#include "TavDlgX/table/CEditTableManagerDlg.h"
 #include "TavDlgX/validation/CValidateDlg.h"
 #include "appcontext/CAppContext.h"
 #include "model/IExportOptions.h"
@@ -38,6 +39,8 @@ constexpr int kValidateDialog = -5;
 constexpr int kEditPersonDialog = -6, kEditParentsDialog = -7, kSelectPersonDialog = -8;
 // The rows of the calendar for a date and of the text-input dialog.
 constexpr int kCalendarDialog = -9, kTextInputDialog = -10;
+// The row of the edit-table-manager dialog.
+constexpr int kTableManagerDialog = -11;
 
 struct Row {
     GUID kind;
@@ -75,7 +78,7 @@ const Row kConfigureRows[] = {
     {com::make_guid("01B23686-FC3E-4087-AF0A-91BA777521FF"), -1, 0},     // IAttachments
     {com::make_guid("7760572D-561E-4C2E-BD5B-3F1900881875"), 48, 8782},  // IAttachment
     {com::make_guid("F7F63C57-C8D7-4F77-A6EE-78BE9918D888"), -7, 0},     // parents choice
-    {com::make_guid("F7DB6815-66B4-4CFC-A198-2678C77E0E5E"), -1, 0},     // table manager
+    {com::make_guid("F7DB6815-66B4-4CFC-A198-2678C77E0E5E"), -11, 0},    // table manager
     {com::make_guid("533B3BD5-DCA3-4513-BC14-A8B642C82F45"), 42, 8859},  // INote
     {com::make_guid("D868F9C0-DBA7-4292-ABDA-577C1ADE47A2"), 55, 8822},  // IFindResult
     {com::make_guid("EBCE579B-0CAF-4FD9-9063-1290FDD22416"), 56, 8823},  // IFindResults
@@ -153,6 +156,8 @@ HRESULT open_Target(const ObjectTarget& target, IUnknown* object, IUnknown* othe
         return CCalendarDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind == kTextInputDialog)
         return CTextInDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
+    if (target.kind == kTableManagerDialog)
+        return CEditTableManagerDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind < 0) return E_NOTIMPL;
     return display_HostedDialog(target.kind, target.captionId, object, other,
                                 reinterpret_cast<IUnknown*>(context), parent);

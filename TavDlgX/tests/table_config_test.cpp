@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 
@@ -11,20 +12,28 @@
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/embedded/DialogKinds.h"
+#include "TavDlgX/entry/ObjectEntryPoints.h"
+#include "TavDlgX/table/CEditTableManagerDlg.h"
 #include "TavDlgX/table/CTableConfigDlg.h"
+#include "TavDlgX/table/CTableManagerDlg.h"
 #include "TavDlgX/table/FieldSets.h"
 #include "TavDlgX/tests/library_texts.h"
 #include "model/IEmbeddedDialog.h"
 #include "model/IEnumFieldInfo.h"
+#include "model/IEnumTableConfigs.h"
 #include "model/IFieldInfoList.h"
 #include "model/IObjectCollection.h"
 #include "model/ITableConfigList.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/EnumCursor.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/testing/ExpectPopup.h"
 #include "platform/ui/testing/Layout.h"
+#include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 
 namespace {
@@ -78,16 +87,43 @@ public:
     std::vector<ComPtr<IUnknown>> rows;
 };
 
-// The hierarchy: Person (Name (Given, Surname), Birth); the manager keeps it under the all-fields kind.
-class CManager final : public com::ComObject<ITableManager> {
+// A named configuration of the manager.
+class CConfig final : public com::ComObject<ITableConfig, IStringable> {
+public:
+    CConfig(std::u16string name, std::vector<ComPtr<IFieldInfo>> fields)
+        : name_(std::move(name)), fields_(std::move(fields)) {}
+    HRESULT get_Fields(IFieldInfoList** out) override {
+        ComPtr<IFieldSet> set;
+        make_FieldSet(fields_, &set);
+        return set->get_Fields(out);
+    }
+    HRESULT get_String(const char16_t** text) override {
+        *text = name_.c_str();
+        return S_OK;
+    }
+
+private:
+    std::u16string name_;
+    std::vector<ComPtr<IFieldInfo>> fields_;
+};
+
+// The hierarchy: Person (Name (Given, Surname), Birth); the manager keeps it under the all-fields kind, and
+// two named configurations. Its edit face takes the current configuration, its settings go to a store.
+class CManager final : public com::ComObject<ITableManager, IEditDialog, IConfigurable> {
 public:
     CManager() {
         for (const char16_t* name : {u"Person", u"Name", u"Given", u"Surname", u"Birth"})
             fields.push_back(com::make_object<CField>(name));
         fields[1]->children = {fields[2], fields[3]};
         fields[0]->children = {fields[1], fields[4]};
+        configs.push_back(
+            com::make_object<CConfig>(u"Namen", std::vector<ComPtr<IFieldInfo>>{fields[2], fields[3]}));
+        configs.push_back(com::make_object<CConfig>(u"Geburt", std::vector<ComPtr<IFieldInfo>>{fields[4]}));
     }
-    HRESULT get_Configs(ITableConfigList**) override { return E_NOTIMPL; }
+    HRESULT get_Configs(ITableConfigList** out) override {
+        return core::make_Collection(
+            out, get_Unknown(), core::NodeItems<std::vector<ComPtr<ITableConfig>>, tables::AsIs>{&configs});
+    }
     HRESULT find_Config(REFGUID, ITableConfig** config) override {
         return make_FieldSet({fields[0], fields[4]}, config);
     }
@@ -96,7 +132,30 @@ public:
         if (!source || FAILED(source->QueryInterface(IID_PPV_ARGS(&set)))) return E_INVALIDARG;
         return make_FieldSet(fields_Of(set.Get()), config);
     }
+    HRESULT set_Objects(IUnknown* object, IUnknown*) override {
+        current = nullptr;
+        return object ? object->QueryInterface(IID_PPV_ARGS(&current)) : E_INVALIDARG;
+    }
+    HRESULT get_Object(REFIID, void**) override { return E_NOTIMPL; }
+    HRESULT is_Modified() override { return S_OK; }
+    HRESULT validate() override { return S_OK; }
+    HRESULT apply() override { return S_OK; }
+    HRESULT reset() override { return S_OK; }
+    bool load_Settings(IProperties*) override {
+        ++loads;
+        configs.pop_back();
+        return true;
+    }
+    bool save_Settings(IProperties*) override {
+        ++saves;
+        return true;
+    }
+    bool Configure(HWND, IUnknown*, LONG_PTR) override { return false; }
+
     std::vector<ComPtr<CField>> fields;
+    std::vector<ComPtr<ITableConfig>> configs;
+    ComPtr<IFieldSet> current;
+    int loads = 0, saves = 0;
 };
 
 HRESULT CPersons::get_Persons(IObjectCollection** out) {
@@ -255,6 +314,69 @@ TEST_F(TableConfig, TheSwitchKeepsOnlyTheFieldsEveryPersonHas) {
     EXPECT_EQ(source->clear(), S_OK);
     EXPECT_EQ(handed_Out(), (std::vector<std::u16string>{u"Given", u"Surname", u"Birth"}));
     ui::testing::screenshot(frame_, "table_config_8904");
+}
+
+TEST_F(TableConfig, TheManagerDialogListsTheConfigurationsAndMakesNewOnes) {
+    CTableManagerDlg manager(nullptr);
+    ASSERT_TRUE(manager.Create(kTableManagerTemplate, ui::hwnd_Of(frame_)));
+    ComPtr<IEmbeddedDialog> made;
+    EXPECT_EQ(tavdlgx::create_DialogOfKind(50, &made, nullptr), S_OK);
+    EXPECT_EQ(manager.set_Objects(nullptr, nullptr), E_FAIL);
+    ASSERT_EQ(manager.set_Objects(static_cast<ITableManager*>(manager_.Get()), nullptr), S_OK);
+    auto* list = dynamic_cast<wxChoice*>(ui::window_Of(manager.GetDlgItem(CTableManagerDlg::kList)));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetCount(), 2u);
+    EXPECT_EQ(list->GetSelection(), wxNOT_FOUND);
+
+    // Picking a configuration shows it checked in the embedded dialog.
+    ASSERT_EQ(manager.select_Configuration(manager_->configs[0].Get()), S_OK);
+    EXPECT_EQ(list->GetStringSelection(), "Namen");
+    ComPtr<IFieldSet> first, second;
+    ASSERT_EQ(manager.get_Object(IID_IFieldSet, reinterpret_cast<void**>(first.GetAddressOf())), S_OK);
+    ASSERT_EQ(manager.get_Object(IID_IFieldSet, reinterpret_cast<void**>(second.GetAddressOf())), S_OK);
+    EXPECT_NE(first.Get(), second.Get());
+    EXPECT_EQ(fields_Of(first.Get()).size(), 2u);
+
+    // The file operations go through the manager's settings; a load refills the list.
+    tavtest::TempFolder folder;
+    const std::u16string path = text::from_Utf8(folder.path() + "/tables.TableConfig");
+    EXPECT_EQ(manager.save_File(path.c_str(), manager_.Get()), S_OK);
+    EXPECT_EQ(manager_->saves, 1);
+    EXPECT_EQ(manager.load_File(path.c_str(), manager_.Get()), S_OK);
+    EXPECT_EQ(manager_->loads, 1);
+    EXPECT_EQ(list->GetCount(), 1u);
+    frame_->Show();
+    EXPECT_TRUE(ui::testing::check_Layout(manager.wx())) << ui::testing::dump(manager.hwnd());
+}
+
+TEST_F(TableConfig, OkGivesTheManagerANewConfigurationAndClosingGivesNothing) {
+    int runs = 0;
+    ui::testing::ExpectModal<CEditTableManagerDlg> edit(
+        [&](CEditTableManagerDlg& dialog) {
+            if (++runs == 1) {
+                EXPECT_EQ(ui::window_Of(dialog.hwnd())->GetLabel(), ui::to_Wx(load_String(8906)));
+                EXPECT_TRUE(ui::testing::check_Layout(dialog.wx())) << ui::testing::dump(dialog.hwnd());
+                ui::testing::screenshot(dialog.wx(), "edit_table_manager_8906");
+                // The list is sorted: "Geburt" comes first.
+                ui::testing::choose(dialog.wx(), CTableManagerDlg::kList, 0);
+                ui::testing::click(dialog.wx(), IDOK);
+            }
+            return IDCANCEL;
+        },
+        ui::testing::ModalMode::live);
+    EXPECT_EQ(ConfigureObjectW(IID_ITableManager, static_cast<ITableManager*>(manager_.Get()), nullptr, 0,
+                               ui::hwnd_Of(frame_)),
+              S_OK);
+    ASSERT_NE(manager_->current, nullptr);
+    const auto fields = fields_Of(manager_->current.Get());
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(fields[0].Get(), static_cast<IFieldInfo*>(manager_->fields[4].Get()));
+    // Closed without OK: the current configuration stays.
+    const ComPtr<IFieldSet> kept = manager_->current;
+    EXPECT_EQ(ConfigureObjectW(IID_ITableManager, static_cast<ITableManager*>(manager_.Get()), nullptr, 0,
+                               ui::hwnd_Of(frame_)),
+              E_FAIL);
+    EXPECT_EQ(manager_->current.Get(), kept.Get());
 }
 
 }  // namespace
