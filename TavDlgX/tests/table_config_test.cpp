@@ -347,6 +347,7 @@ TEST_F(TableConfig, TheManagerDialogListsTheConfigurationsAndMakesNewOnes) {
     EXPECT_EQ(list->GetCount(), 1u);
     frame_->Show();
     EXPECT_TRUE(ui::testing::check_Layout(manager.wx())) << ui::testing::dump(manager.hwnd());
+    ui::testing::screenshot(manager.wx(), "table_manager_8905");
 }
 
 TEST_F(TableConfig, OkGivesTheManagerANewConfigurationAndClosingGivesNothing) {
