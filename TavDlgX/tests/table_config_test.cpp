@@ -313,6 +313,8 @@ TEST_F(TableConfig, TheSwitchKeepsOnlyTheFieldsEveryPersonHas) {
 
     EXPECT_EQ(source->clear(), S_OK);
     EXPECT_EQ(handed_Out(), (std::vector<std::u16string>{u"Given", u"Surname", u"Birth"}));
+    dialog_->tree()->ExpandAll();
+    ui::testing::pump();
     ui::testing::screenshot(frame_, "table_config_8904");
 }
 
