@@ -9,6 +9,10 @@
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
 #include "TavDlgX/fields/CAddressDlg.h"
 #include "TavDlgX/fields/CAutoComplDlg.h"
+#include "TavDlgX/fields/CCalendarDlg.h"
+#include "TavDlgX/fields/CDateDlg.h"
+#include "TavDlgX/fields/CFontDlg.h"
+#include "TavDlgX/fields/CTextDlg.h"
 #include "TavDlgX/filterdlg/CPersonFilterDlg.h"
 #include "TavDlgX/miscpage/CPersonMiscPage.h"
 #include "TavDlgX/namedlg/CNameDlg.h"
@@ -35,7 +39,9 @@
 #include "TavDlgX/reportview/CReportDlg.h"
 #include "TavDlgX/services/SplashPicture.h"
 #include "TavDlgX/statistics/CStatsDlg.h"
+#include "TavDlgX/table/CTableConfigDlg.h"
 #include "TavDlgX/table/CTableDlg.h"
+#include "TavDlgX/table/CTableManagerDlg.h"
 #include "model/IDialogSite.h"
 #include "platform/ui/ControlRequests.h"
 
@@ -64,6 +70,8 @@ std::map<int, DialogFactory>& factories() {
     static std::map<int, DialogFactory> made = {
         // clang-format off
         {0, make<CAutoComplDlg>},
+        {1, make<CDateDlg>},
+        {3, make<CTextDlg>},
         {4, make<CNameDlg>},
         {5, make<CAddressDlg>},
         {10, make<CPersonListDlg>},
@@ -83,14 +91,18 @@ std::map<int, DialogFactory>& factories() {
         {24, make<CStatsDlg>},
         {25, make<CTableDlg>},
         {26, make<CGraphDlg>},
+        {29, make<CFontDlg>},
         {30, make<CProgressDlg>},
         {31, make<CViewerDlg>},
         {42, make<CNoteDlg>},
+        {49, make<CTableConfigDlg>},
+        {50, make<CTableManagerDlg>},
         {52, make<CPersonFilterDlg>},
         {53, make<CRichEditDlg>},
         {55, make<CFindResultDlg>},
         {56, make<CFindResultsDlg>},
         {60, make<CSoundExDlg>},
+        {61, make<CCalendarPanel>},
         {68, make<CActiveDocumentDlg>},
         {69, make<CVerifyDlg>},
         // clang-format on

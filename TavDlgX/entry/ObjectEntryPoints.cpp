@@ -7,12 +7,15 @@
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/dialogs/CAboutDlg.h"
 #include "TavDlgX/features/FeatureDialogs.h"
+#include "TavDlgX/fields/CCalendarDlg.h"
+#include "TavDlgX/fields/CTextInDlg.h"
 #include "TavDlgX/host/CEditGenericDlg.h"
 #include "TavDlgX/pages/ControlPageSource.h"
 #include "TavDlgX/persondlg/CEditParentsDlg.h"
 #include "TavDlgX/persondlg/CEditPersonDlg.h"
 #include "TavDlgX/persondlg/CSelectPersonDlg.h"
 #include "TavDlgX/persons/CFindDlg.h"
+#include "TavDlgX/table/CEditTableManagerDlg.h"
 #include "TavDlgX/validation/CValidateDlg.h"
 #include "appcontext/CAppContext.h"
 #include "model/IExportOptions.h"
@@ -37,6 +40,10 @@ constexpr int kValidateDialog = -5;
 constexpr int kEditPersonDialog = -6, kEditParentsDialog = -7, kSelectPersonDialog = -8;
 // The row of the feature dialog.
 constexpr int kFeaturesDialog = -20;
+// The rows of the calendar for a date and of the text-input dialog.
+constexpr int kCalendarDialog = -9, kTextInputDialog = -10;
+// The row of the edit-table-manager dialog.
+constexpr int kTableManagerDialog = -11;
 
 struct Row {
     GUID kind;
@@ -56,7 +63,7 @@ const Row kConfigureRows[] = {
     {com::make_guid("973E27EC-4899-484C-9977-0E7F7531F9C4"), -1, 0},     // source finder
     {com::make_guid("B3AC65F5-C292-4324-A056-1704CA660D54"), -5, 0},     // validation object
     {com::make_guid("FA0F4CBC-2449-4D6E-8189-26ECD52998A5"), -1, 0},     // IPerson
-    {com::make_guid("195BEBD1-2370-4D03-AD0F-406B6C72904E"), -1, 0},     // IDate
+    {com::make_guid("195BEBD1-2370-4D03-AD0F-406B6C72904E"), -9, 0},     // IDate
     {com::make_guid("AD603037-4144-4F58-8FE9-EFDC94D64658"), -1, 0},     // IImageManager
     {com::make_guid("2A6B71EE-BA83-4B9A-9DFE-3D2C7A0B2583"), -1, 0},     // ITilePrint
     {com::make_guid("D739E5B3-646C-448C-B22C-695B4EA983A8"), -1, 0},     // IGraphConfig
@@ -64,7 +71,7 @@ const Row kConfigureRows[] = {
     {com::make_guid("1A462BA4-4AFF-4EDC-8389-A6CCAD0C5734"), -6, 0},     // IFamilyTree
     {com::make_guid("BB92E0F4-33AC-4C93-A199-2B0BE0092363"), -1, 0},     // ISource
     {com::make_guid("53A9D9DD-396E-49D7-8E42-4AFEB6A3FDC4"), -1, 0},     // ISourceable
-    {com::make_guid("2BA595A6-3192-4877-89A2-0D3A8D0CD4E2"), -1, 0},     // IText
+    {com::make_guid("2BA595A6-3192-4877-89A2-0D3A8D0CD4E2"), -10, 0},    // IText
     {com::make_guid("D9322F4B-BDFF-4134-A696-2ED7FA919487"), -1, 0},     // IPublication
     {com::make_guid("4076DB88-7E53-4629-903C-C1DF202164E4"), -1, 0},     // IPublisher
     {com::make_guid("BBF71B57-E875-42DD-A851-924363A1B579"), -1, 0},     // IEvent
@@ -74,7 +81,7 @@ const Row kConfigureRows[] = {
     {com::make_guid("01B23686-FC3E-4087-AF0A-91BA777521FF"), -1, 0},     // IAttachments
     {com::make_guid("7760572D-561E-4C2E-BD5B-3F1900881875"), 48, 8782},  // IAttachment
     {com::make_guid("F7F63C57-C8D7-4F77-A6EE-78BE9918D888"), -7, 0},     // parents choice
-    {com::make_guid("F7DB6815-66B4-4CFC-A198-2678C77E0E5E"), -1, 0},     // table manager
+    {com::make_guid("F7DB6815-66B4-4CFC-A198-2678C77E0E5E"), -11, 0},    // table manager
     {com::make_guid("533B3BD5-DCA3-4513-BC14-A8B642C82F45"), 42, 8859},  // INote
     {com::make_guid("D868F9C0-DBA7-4292-ABDA-577C1ADE47A2"), 55, 8822},  // IFindResult
     {com::make_guid("EBCE579B-0CAF-4FD9-9063-1290FDD22416"), 56, 8823},  // IFindResults
@@ -150,6 +157,12 @@ HRESULT open_Target(const ObjectTarget& target, IUnknown* object, IUnknown* othe
         return CSelectPersonDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind == kFeaturesDialog)
         return CEditFeaturesDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
+    if (target.kind == kCalendarDialog)
+        return CCalendarDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
+    if (target.kind == kTextInputDialog)
+        return CTextInDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
+    if (target.kind == kTableManagerDialog)
+        return CEditTableManagerDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind < 0) return E_NOTIMPL;
     return display_HostedDialog(target.kind, target.captionId, object, other,
                                 reinterpret_cast<IUnknown*>(context), parent);

@@ -121,8 +121,10 @@ TEST(EmbeddedDialogs, KindsComeIntoTheirHostOnlyWhenBothAreThere) {
             EXPECT_EQ(ui::send_ControlQI(control, control_QI(), IID_IEditDialog, com::void_pp(&edit)),
                       E_NOINTERFACE);
         }
-        // A kind whose dialog this library does not have yet says so.
+        // A kind whose dialog this library does not have says so (kind 3 with its factory taken away).
+        tavdlgx::DialogFactory textField = tavdlgx::set_KindFactory(3, nullptr);
         EXPECT_EQ(InitPanelnubW(3, control, nullptr), E_NOTIMPL);
+        tavdlgx::set_KindFactory(3, std::move(textField));
         // A window that is no dialog host: the dialog made for it goes again.
         EXPECT_EQ(InitPanelnubW(42, d.GetDlgItem(1), nullptr), E_FAIL);
         EXPECT_EQ(liveDialogs, 0);

@@ -44,9 +44,10 @@ struct NEWTEXTMETRICEXW {
 // The callback gets an ENUMLOGFONTEXW and a NEWTEXTMETRICEXW; 0 stops the enumeration.
 using FONTENUMPROCW = int (*)(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD type, LPARAM data);
 
-// The font families fontconfig knows, one call each (ANSI_CHARSET); with a face name in the request only that
-// family, which the Windows core faces the layer draws with their equivalents also answer. The last callback
-// result, or 0 when no family matched.
+// The font families fontconfig knows, one call each: families with a symbol character map as SYMBOL_CHARSET,
+// the others as ANSI_CHARSET; a request for either character set lists only its families, DEFAULT_CHARSET
+// (or no request) all. With a face name in the request only that family, which the Windows core faces the
+// layer draws with their equivalents also answer. The last callback result, or 0 when no family matched.
 TAV_EXPORT int EnumFontFamiliesExW(HDC hdc, const LOGFONTW* request, FONTENUMPROCW proc, LPARAM data,
                                    DWORD flags);
 

@@ -138,6 +138,31 @@ TEST(EnumFontFamilies, FindsInstalledAndCoreFacesOnly) {
     EXPECT_GE(names.size(), 2u);
 }
 
+int collect_Charset(const LOGFONTW* font, const TEXTMETRICW* tm, DWORD, LPARAM data) {
+    EXPECT_EQ(tm->tmCharSet, font->lfCharSet);
+    reinterpret_cast<std::vector<BYTE>*>(data)->push_back(font->lfCharSet);
+    return 1;
+}
+
+TEST(EnumFontFamilies, ACharacterSetListsItsFamiliesAndTheDefaultAll) {
+    std::vector<BYTE> sets[3];
+    const BYTE wanted[3] = {ANSI_CHARSET, SYMBOL_CHARSET, DEFAULT_CHARSET};
+    for (int i = 0; i < 3; ++i) {
+        LOGFONTW request{};
+        request.lfCharSet = wanted[i];
+        EnumFontFamiliesExW(nullptr, &request, collect_Charset, reinterpret_cast<LPARAM>(&sets[i]), 0);
+    }
+    for (BYTE set : sets[0])
+        EXPECT_EQ(set, ANSI_CHARSET);
+    for (BYTE set : sets[1])
+        EXPECT_EQ(set, SYMBOL_CHARSET);
+    EXPECT_EQ(sets[0].size() + sets[1].size(), sets[2].size());
+    LOGFONTW other{};
+    other.lfCharSet = 0xEE;  // east European: no family answers it
+    std::vector<BYTE> none;
+    EXPECT_EQ(EnumFontFamiliesExW(nullptr, &other, collect_Charset, reinterpret_cast<LPARAM>(&none), 0), 0);
+}
+
 TEST(PrintDlg, ReturnsTheDefaultPrinterWithoutADialog) {
     PRINTDLGW pd{};
     pd.lStructSize = sizeof pd;
