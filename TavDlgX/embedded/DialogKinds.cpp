@@ -10,6 +10,8 @@
 #include "TavDlgX/fields/CAddressDlg.h"
 #include "TavDlgX/fields/CAutoComplDlg.h"
 #include "TavDlgX/filterdlg/CPersonFilterDlg.h"
+#include "TavDlgX/images/CImageDlg.h"
+#include "TavDlgX/images/CSelectAttachmentDlg.h"
 #include "TavDlgX/miscpage/CPersonMiscPage.h"
 #include "TavDlgX/namedlg/CNameDlg.h"
 #include "TavDlgX/namedlg/CPersonNamePage.h"
@@ -59,6 +61,7 @@ std::map<int, DialogFactory>& factories() {
     static std::map<int, DialogFactory> made = {
         // clang-format off
         {0, make<CAutoComplDlg>},
+        {2, make<CImageDlg>},
         {4, make<CNameDlg>},
         {5, make<CAddressDlg>},
         {10, make<CPersonListDlg>},
@@ -79,6 +82,7 @@ std::map<int, DialogFactory>& factories() {
         {25, make<CTableDlg>},
         {26, make<CGraphDlg>},
         {30, make<CProgressDlg>},
+        {48, make<CSelectAttachmentDlg>},
         {52, make<CPersonFilterDlg>},
         {55, make<CFindResultDlg>},
         {56, make<CFindResultsDlg>},
