@@ -10,6 +10,7 @@
 #include "TavDlgX/fields/CAddressDlg.h"
 #include "TavDlgX/fields/CAutoComplDlg.h"
 #include "TavDlgX/filterdlg/CPersonFilterDlg.h"
+#include "TavDlgX/images/CAttachmentDlg.h"
 #include "TavDlgX/images/CImageDlg.h"
 #include "TavDlgX/images/CSelectAttachmentDlg.h"
 #include "TavDlgX/miscpage/CPersonMiscPage.h"
@@ -82,6 +83,7 @@ std::map<int, DialogFactory>& factories() {
         {25, make<CTableDlg>},
         {26, make<CGraphDlg>},
         {30, make<CProgressDlg>},
+        {47, make<CAttachmentDlg>},
         {48, make<CSelectAttachmentDlg>},
         {52, make<CPersonFilterDlg>},
         {55, make<CFindResultDlg>},

@@ -13,6 +13,11 @@ CTavImageList CTavImageList::create_Small(wxWindow* window) {
     return CTavImageList(size > 0 ? size : 16);
 }
 
+CTavImageList CTavImageList::create_Large(wxWindow* window) {
+    const int size = wxSystemSettings::GetMetric(wxSYS_ICON_X, window);
+    return CTavImageList(size > 0 ? size : 32);
+}
+
 int CTavImageList::add_Icon(IUnknown* source) {
     ComPtr<IIconSource> icons;
     LONG id = 0;

@@ -16,6 +16,8 @@ class CTavImageList {
 public:
     // An empty list of the system's small-icon size.
     static CTavImageList create_Small(wxWindow* window = nullptr);
+    // An empty list of the system's large-icon size.
+    static CTavImageList create_Large(wxWindow* window = nullptr);
 
     // The index of the source's icon (IIconSource), added on first use; -1 when the source gives no icon.
     int add_Icon(IUnknown* source);
