@@ -1,6 +1,9 @@
 // Template 8782: the attachment list with the menu button and the counter in a narrow column on its right,
-// and the information line below; menu 9018, the pane's drop-down and context menu.
+// and the information line below; menu 9018, the pane's drop-down and context menu; template 8793, the
+// modal dialog around the pane.
+#include "Panelnub/PanelnubCtrl.h"
 #include "TavDlgX/images/CAttachmentDlg.h"
+#include "TavDlgX/images/CEditAttachmentsDlg.h"
 #include "platform/resources/dialogs.h"
 #include "platform/resources/menus.h"
 
@@ -39,7 +42,22 @@ constexpr res::MenuItem kPaneItems[] = {
     {57670, u"Hilfe"},
 };
 
+constexpr ui::Item kEditAttachmentsItems[] = {
+    {CEditAttachmentsDlg::kPane, ui::Ctl::Control, u"", {7, 7, 220, 120}, 0, 0, {}, &kPanelnubClsid},
+    {1, ui::Ctl::DefButton, u"OK", {7, 133, 50, 14}},
+    {2, ui::Ctl::Button, u"&Abbruch", {177, 133, 50, 14}},
+};
+constexpr ui::DialogTemplate kEditAttachments{kEditAttachmentsTemplate,
+                                              {234, 154},
+                                              WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                                              0,
+                                              u"Bilder und sonstige Anlagen ",
+                                              u"MS Sans Serif",
+                                              8,
+                                              kEditAttachmentsItems};
+
 }  // namespace
 
 RES_DIALOG(kAttachments);
+RES_DIALOG(kEditAttachments);
 RES_MENU(kAttachmentsMenu, {0, u"0x3004", 0, kPaneItems});
