@@ -441,6 +441,7 @@ TEST_F(Views, BusyFrameDisablesWhatTheDialogDecides) {
 
 TEST_F(Views, AttachmentsOpenTheAttachmentsDialogOfTheList) {
     ASSERT_NE(person_, nullptr);
+    ASSERT_TRUE(roots_Filled(person_Tree(), static_cast<size_t>(all_Persons(document_))));
     select_Row(0);
     ASSERT_TRUE(enabled(person_, 16684));
     int shown = 0;

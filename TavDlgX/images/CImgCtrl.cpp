@@ -108,8 +108,9 @@ HRESULT CImgCtrl::get_WindowId(HWND window, int* out) {
 
 HRESULT CImgCtrl::get_WindowRect(RECT* out) {
     if (!out) return E_POINTER;
-    if (!IsWindow()) return E_INVALIDARG;
-    const wxRect rect = wx()->GetScreenRect();
+    wxWindow* window = IsWindow() ? wx() : nullptr;
+    if (!window) return E_INVALIDARG;
+    const wxRect rect = window->GetScreenRect();
     *out = RECT{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
     return S_OK;
 }
@@ -209,10 +210,11 @@ void CImgCtrl::prepare_Palette(HDC dc) {
 }
 
 void CImgCtrl::prepare_Font() {
-    if (font_ || !IsWindow() || !wx()->GetParent()) return;
+    wxWindow* window = IsWindow() ? wx() : nullptr;
+    if (font_ || !window || !window->GetParent()) return;
     LOGFONTW logFont{};
     HFONT parentFont =
-        reinterpret_cast<HFONT>(ui::SendMessage(ui::hwnd_Of(wx()->GetParent()), WM_GETFONT, 0, 0));
+        reinterpret_cast<HFONT>(ui::SendMessage(ui::hwnd_Of(window->GetParent()), WM_GETFONT, 0, 0));
     if (parentFont && GetObjectW(parentFont, sizeof logFont, &logFont)) {
         font_ = CreateFontIndirectW(&logFont);
         ownFont_ = font_ != nullptr;
@@ -247,7 +249,7 @@ bool CImgCtrl::set_FastDisplay(bool fast) {
 // ---- painting
 
 void CImgCtrl::invalidate() {
-    if (IsWindow()) wx()->Refresh();
+    if (wxWindow* window = IsWindow() ? wx() : nullptr) window->Refresh();
 }
 
 void CImgCtrl::paint() {
@@ -260,7 +262,7 @@ void CImgCtrl::paint() {
 }
 
 void CImgCtrl::paint_Into(HDC dc, const RECT& client) {
-    if (IsWindow() && !wx()->IsEnabled()) {
+    if (wxWindow* window = IsWindow() ? wx() : nullptr; window && !window->IsEnabled()) {
         FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
         return;
     }
@@ -332,7 +334,8 @@ void CImgCtrl::free_Renderer() {
 // ---- dragging
 
 bool CImgCtrl::drag_Image() {
-    if (!image_ || !IsWindow() || !wx()->IsEnabled()) return false;
+    wxWindow* window = IsWindow() ? wx() : nullptr;
+    if (!image_ || !window || !window->IsEnabled()) return false;
     const std::u16string path = image_Path(image_.Get());
     if (path.empty() || !linked::general().file_Exists(path.c_str())) return false;
     ComPtr<CObjectDataSource> data = CObjectDataSource::make(com::iid_of<IDisplayImage>, image_.Get());

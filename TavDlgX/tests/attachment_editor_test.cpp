@@ -10,6 +10,7 @@
 
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/images/CSelectAttachmentDlg.h"
+#include "TavDlgX/tests/progress_drawn.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/DataSource.h"
 #include "platform/text/text.h"
@@ -120,7 +121,7 @@ TEST_F(AttachmentEditor, ShowsBothPathsAndSaysWhenTheFileIsMissing) {
         EXPECT_TRUE(pane_->query_Command(D::kBrowse, true).enabled);
     }
     EXPECT_TRUE(ui::testing::check_Layout(pane_->wx()));
-    ui::testing::screenshot(frame_, "attachment_editor");
+    EXPECT_TRUE(take_Picture(frame_, "attachment_editor"));
     // Without an attachment the fields empty and every operation of the pane's attachment fails.
     pane_->set_Objects(nullptr, nullptr);
     EXPECT_EQ(text(D::kFullPath), u"");

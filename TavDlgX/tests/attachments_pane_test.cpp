@@ -13,6 +13,7 @@
 #include "TavCore/record/attachments/AttachmentLists.h"
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/images/CAttachmentDlg.h"
+#include "TavDlgX/tests/progress_drawn.h"
 #include "model/IAttachmentList.h"
 #include "model/IAttachments.h"
 #include "platform/com/ComObject.h"
@@ -106,7 +107,7 @@ TEST_F(AttachmentsPane, ListsAttachmentsWithAFileAndTheirNameFolderAndSize) {
     EXPECT_EQ(pane_->set_View(1), S_OK);
     EXPECT_EQ(pane_->list_Columns(), 3);
     EXPECT_TRUE(ui::testing::check_Layout(pane_->wx()));
-    ui::testing::screenshot(frame_, "attachments_pane");
+    EXPECT_TRUE(take_Picture(frame_, "attachments_pane"));
 
     // Nothing selected: the selection is every row, and nothing is the selected one.
     EXPECT_EQ(pane_->collect_Selection().size(), 3u);

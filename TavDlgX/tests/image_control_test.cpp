@@ -11,6 +11,7 @@
 #include "TavCommon/settings/Properties.h"
 #include "TavDlgX/images/CImgCtrl.h"
 #include "TavDlgX/images/CNoteCtrl.h"
+#include "TavDlgX/lists/CTavImageList.h"
 #include "model/IAttachment.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/picture.h"
@@ -374,4 +375,23 @@ TEST(NoteControl, ShowsImagesItselfAndFailsForAnAttachmentWithoutAFile) {
     }
     frame->Destroy();
     ui::testing::pump();
+}
+
+TEST(KeyedImageList, FitsAPictureIntoTheCellOncePerKey) {
+    CTavImageList list = CTavImageList::create_Small();
+    const wxSize cell = list.images()->GetSize();
+    ASSERT_EQ(cell.x, cell.y);
+    // Three times as wide as high: the full width, a third of the height, centred vertically.
+    auto wide = com::make_object<CFakeImage>(3 * cell.x, cell.x);
+    const int index = list.add_Picture(wide.Get(), 7);
+    EXPECT_EQ(index, 0);
+    const int third = MulDiv(cell.x, 1, 3);
+    const RECT& d = wide->drawn;
+    EXPECT_EQ((std::tuple{d.left, d.top, d.right, d.bottom}),
+              (std::tuple{0, (cell.y - third) / 2, cell.x, (cell.y + third) / 2}));
+    EXPECT_EQ(list.add_Picture(wide.Get(), 7), index);
+    EXPECT_EQ(list.images()->GetImageCount(), 1);
+    auto flat = com::make_object<CFakeImage>(0, 0);
+    EXPECT_EQ(list.add_Picture(flat.Get(), 8), -1);
+    EXPECT_EQ(list.images()->GetImageCount(), 1);
 }

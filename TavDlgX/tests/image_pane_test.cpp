@@ -13,6 +13,7 @@
 
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/images/CImageDlg.h"
+#include "TavDlgX/tests/progress_drawn.h"
 #include "model/IAttachment.h"
 #include "model/IClipboardCommands.h"
 #include "model/IDisplayImageList.h"
@@ -317,7 +318,7 @@ TEST_F(ImagePane, IsKindTwoAndItsTemplateLaysOut) {
     made = nullptr;
     ASSERT_EQ(pane_->set_Objects(static_cast<IImageManager*>(images_.Get()), nullptr), S_OK);
     EXPECT_TRUE(ui::testing::check_Layout(pane_->wx()));
-    ui::testing::screenshot(frame_, "image_pane");
+    EXPECT_TRUE(take_Picture(frame_, "image_pane"));
     ComPtr<IClassInfo> info;
     ASSERT_EQ(pane_->QueryInterface(IID_PPV_ARGS(&info)), S_OK);
     EXPECT_EQ(std::u16string(info->get_ClassName()), u"CImageDlg");
