@@ -14,6 +14,9 @@
 #include "TavDlgX/fields/CFontDlg.h"
 #include "TavDlgX/fields/CTextDlg.h"
 #include "TavDlgX/filterdlg/CPersonFilterDlg.h"
+#include "TavDlgX/images/CAttachmentDlg.h"
+#include "TavDlgX/images/CImageDlg.h"
+#include "TavDlgX/images/CSelectAttachmentDlg.h"
 #include "TavDlgX/miscpage/CPersonMiscPage.h"
 #include "TavDlgX/namedlg/CNameDlg.h"
 #include "TavDlgX/namedlg/CPersonNamePage.h"
@@ -71,6 +74,7 @@ std::map<int, DialogFactory>& factories() {
         // clang-format off
         {0, make<CAutoComplDlg>},
         {1, make<CDateDlg>},
+        {2, make<CImageDlg>},
         {3, make<CTextDlg>},
         {4, make<CNameDlg>},
         {5, make<CAddressDlg>},
@@ -95,6 +99,8 @@ std::map<int, DialogFactory>& factories() {
         {30, make<CProgressDlg>},
         {31, make<CViewerDlg>},
         {42, make<CNoteDlg>},
+        {47, make<CAttachmentDlg>},
+        {48, make<CSelectAttachmentDlg>},
         {49, make<CTableConfigDlg>},
         {50, make<CTableManagerDlg>},
         {52, make<CPersonFilterDlg>},

@@ -10,6 +10,7 @@
 #include "TavDlgX/fields/CCalendarDlg.h"
 #include "TavDlgX/fields/CTextInDlg.h"
 #include "TavDlgX/host/CEditGenericDlg.h"
+#include "TavDlgX/images/CEditAttachmentsDlg.h"
 #include "TavDlgX/pages/ControlPageSource.h"
 #include "TavDlgX/persondlg/CEditParentsDlg.h"
 #include "TavDlgX/persondlg/CEditPersonDlg.h"
@@ -44,6 +45,8 @@ constexpr int kFeaturesDialog = -20;
 constexpr int kCalendarDialog = -9, kTextInputDialog = -10;
 // The row of the edit-table-manager dialog.
 constexpr int kTableManagerDialog = -11;
+// The row of the attachments dialog.
+constexpr int kAttachmentsDialog = -13;
 
 struct Row {
     GUID kind;
@@ -78,7 +81,7 @@ const Row kConfigureRows[] = {
     {com::make_guid("A8260841-8003-4939-8C48-B3844DCE771E"), -3, 0},     // IAboutInfo
     {com::make_guid("9707BAD2-C8B9-4907-A086-E48783532B8F"), -1, 0},     // IPersonManager
     {com::make_guid("FF9C838C-A72C-4694-8A76-A9ACAAF79426"), -1, 0},     // IBoxLayout
-    {com::make_guid("01B23686-FC3E-4087-AF0A-91BA777521FF"), -1, 0},     // IAttachments
+    {com::make_guid("01B23686-FC3E-4087-AF0A-91BA777521FF"), -9, 0},     // IAttachments
     {com::make_guid("7760572D-561E-4C2E-BD5B-3F1900881875"), 48, 8782},  // IAttachment
     {com::make_guid("F7F63C57-C8D7-4F77-A6EE-78BE9918D888"), -7, 0},     // parents choice
     {com::make_guid("F7DB6815-66B4-4CFC-A198-2678C77E0E5E"), -11, 0},    // table manager
@@ -102,7 +105,7 @@ const Row kConfigureRows[] = {
 
 const Row kDisplayRows[] = {
     {com::make_guid("9707BAD2-C8B9-4907-A086-E48783532B8F"), -1, 0},     // IPersonManager
-    {com::make_guid("01B23686-FC3E-4087-AF0A-91BA777521FF"), -1, 0},     // IAttachments
+    {com::make_guid("01B23686-FC3E-4087-AF0A-91BA777521FF"), -9, 0},     // IAttachments
     {com::make_guid("FA0F4CBC-2449-4D6E-8189-26ECD52998A5"), -1, 0},     // IPerson
     {com::make_guid("533B3BD5-DCA3-4513-BC14-A8B642C82F45"), 42, 4151},  // INote
     {com::make_guid("A1213B10-CF83-4063-AFD0-C2C967449D0E"), 7, 4142},   // IEventList
@@ -163,6 +166,8 @@ HRESULT open_Target(const ObjectTarget& target, IUnknown* object, IUnknown* othe
         return CTextInDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind == kTableManagerDialog)
         return CEditTableManagerDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
+    if (target.kind == kAttachmentsDialog)
+        return CEditAttachmentsDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind < 0) return E_NOTIMPL;
     return display_HostedDialog(target.kind, target.captionId, object, other,
                                 reinterpret_cast<IUnknown*>(context), parent);

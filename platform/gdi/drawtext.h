@@ -6,13 +6,15 @@
 
 #include <memory>
 
-// DrawTextW formats. Lines break at CR, LF and CR LF; DT_VCENTER and DT_BOTTOM act on single-line text only.
+// DrawTextW formats. Lines break at CR, LF and CR LF, and with DT_WORDBREAK also between words where a line
+// would pass the rectangle's width; DT_VCENTER and DT_BOTTOM act on single-line text only.
 inline constexpr UINT DT_TOP = 0x0;
 inline constexpr UINT DT_LEFT = 0x0;
 inline constexpr UINT DT_CENTER = 0x1;
 inline constexpr UINT DT_RIGHT = 0x2;
 inline constexpr UINT DT_VCENTER = 0x4;
 inline constexpr UINT DT_BOTTOM = 0x8;
+inline constexpr UINT DT_WORDBREAK = 0x10;
 inline constexpr UINT DT_SINGLELINE = 0x20;
 inline constexpr UINT DT_NOCLIP = 0x100;
 inline constexpr UINT DT_EXTERNALLEADING = 0x200;

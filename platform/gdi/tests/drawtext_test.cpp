@@ -57,6 +57,31 @@ TEST(DrawText, CalcRectMeasuresLinesAndPrefixes) {
     }
 }
 
+TEST(DrawText, WordBreakWrapsBetweenWordsWithinTheWidth) {
+    ScreenFont f;
+    const LONG h = f.lineHeight();
+    const LONG room = f.width(u"Anna Berta") + 1;
+    struct Case {
+        const char16_t* text;
+        LONG width;
+        LONG height;
+    } cases[] = {
+        {u"Anna Berta Carl", f.width(u"Anna Berta"), 2 * h},
+        {u"Anna Berta", f.width(u"Anna Berta"), h},
+        {u"Annabertacarldora Anna", f.width(u"Annabertacarldora"), 2 * h},  // a long word stands alone
+        {u"Anna\nAnna Berta Anna", f.width(u"Anna Berta"), 3 * h},
+    };
+    for (const auto& c : cases) {
+        RECT r{0, 0, room, 0};
+        EXPECT_EQ(DrawTextW(f.dc, c.text, -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX), c.height)
+            << std::u16string_view(c.text).size();
+        EXPECT_EQ(r.right, c.width) << std::u16string_view(c.text).size();
+    }
+    // Single-line text is never broken.
+    RECT r{0, 0, room, 0};
+    EXPECT_EQ(DrawTextW(f.dc, u"Anna Berta Carl", -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_SINGLELINE), h);
+}
+
 // Centred lines on a bitmap: each line's ink sits symmetrically in the rectangle.
 TEST(DrawText, CentresEachLineAndClipsUnlessTold) {
     BITMAPINFO info{};
