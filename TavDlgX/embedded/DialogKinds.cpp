@@ -29,6 +29,13 @@
 #include "TavDlgX/reportview/CHtmlDlg.h"
 #include "TavDlgX/reportview/CReportDlg.h"
 #include "TavDlgX/services/SplashPicture.h"
+#include "TavDlgX/sources/CPublicationDlg.h"
+#include "TavDlgX/sources/CPublisherDlg.h"
+#include "TavDlgX/sources/CSimpleSrcDlg.h"
+#include "TavDlgX/sources/CSourceDlg.h"
+#include "TavDlgX/sources/CSourceListDlg.h"
+#include "TavDlgX/sources/CSourceableDlg.h"
+#include "TavDlgX/sources/CUserDlg.h"
 #include "TavDlgX/statistics/CStatsDlg.h"
 #include "TavDlgX/table/CTableDlg.h"
 #include "model/IDialogSite.h"
@@ -79,6 +86,13 @@ std::map<int, DialogFactory>& factories() {
         {25, make<CTableDlg>},
         {26, make<CGraphDlg>},
         {30, make<CProgressDlg>},
+        {33, make<CSourceDlg>},
+        {34, make<CSimpleSrcDlg>},
+        {36, make<CSourceableDlg>},
+        {37, make<CSourceListDlg>},
+        {39, make<CPublicationDlg>},
+        {40, make<CUserDlg>},
+        {41, make<CPublisherDlg>},
         {52, make<CPersonFilterDlg>},
         {55, make<CFindResultDlg>},
         {56, make<CFindResultsDlg>},

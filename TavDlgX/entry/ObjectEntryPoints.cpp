@@ -12,6 +12,7 @@
 #include "TavDlgX/persondlg/CEditPersonDlg.h"
 #include "TavDlgX/persondlg/CSelectPersonDlg.h"
 #include "TavDlgX/persons/CFindDlg.h"
+#include "TavDlgX/sources/CSourceFrameDlg.h"
 #include "TavDlgX/validation/CValidateDlg.h"
 #include "appcontext/CAppContext.h"
 #include "model/IExportOptions.h"
@@ -34,6 +35,7 @@ constexpr int kFindDialog = -4;
 constexpr int kValidateDialog = -5;
 // The rows of the modal person dialogs: editing a person of a tree, choosing parents, choosing a person.
 constexpr int kEditPersonDialog = -6, kEditParentsDialog = -7, kSelectPersonDialog = -8;
+// The rows of the source, citations, publication and publisher frames: -30 to -33 (SourceFrameRow).
 
 struct Row {
     GUID kind;
@@ -59,11 +61,11 @@ const Row kConfigureRows[] = {
     {com::make_guid("D739E5B3-646C-448C-B22C-695B4EA983A8"), -1, 0},     // IGraphConfig
     {com::make_guid("81F2E955-1CE4-441F-9E41-0D4F643EB632"), -1, 0},     // IMergedList
     {com::make_guid("1A462BA4-4AFF-4EDC-8389-A6CCAD0C5734"), -6, 0},     // IFamilyTree
-    {com::make_guid("BB92E0F4-33AC-4C93-A199-2B0BE0092363"), -1, 0},     // ISource
-    {com::make_guid("53A9D9DD-396E-49D7-8E42-4AFEB6A3FDC4"), -1, 0},     // ISourceable
+    {com::make_guid("BB92E0F4-33AC-4C93-A199-2B0BE0092363"), -30, 0},    // ISource
+    {com::make_guid("53A9D9DD-396E-49D7-8E42-4AFEB6A3FDC4"), -31, 0},    // ISourceable
     {com::make_guid("2BA595A6-3192-4877-89A2-0D3A8D0CD4E2"), -1, 0},     // IText
-    {com::make_guid("D9322F4B-BDFF-4134-A696-2ED7FA919487"), -1, 0},     // IPublication
-    {com::make_guid("4076DB88-7E53-4629-903C-C1DF202164E4"), -1, 0},     // IPublisher
+    {com::make_guid("D9322F4B-BDFF-4134-A696-2ED7FA919487"), -32, 0},    // IPublication
+    {com::make_guid("4076DB88-7E53-4629-903C-C1DF202164E4"), -33, 0},    // IPublisher
     {com::make_guid("BBF71B57-E875-42DD-A851-924363A1B579"), -1, 0},     // IEvent
     {com::make_guid("A8260841-8003-4939-8C48-B3844DCE771E"), -3, 0},     // IAboutInfo
     {com::make_guid("9707BAD2-C8B9-4907-A086-E48783532B8F"), -1, 0},     // IPersonManager
@@ -145,6 +147,8 @@ HRESULT open_Target(const ObjectTarget& target, IUnknown* object, IUnknown* othe
         return CEditParentsDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind == kSelectPersonDialog)
         return CSelectPersonDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
+    if (is_SourceFrameRow(target.kind))
+        return run_SourceFrame(target.kind, object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind < 0) return E_NOTIMPL;
     return display_HostedDialog(target.kind, target.captionId, object, other,
                                 reinterpret_cast<IUnknown*>(context), parent);

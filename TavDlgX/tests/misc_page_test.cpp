@@ -28,6 +28,7 @@
 #include "model/IObjectCollection.h"
 #include "model/IObjectFactory.h"
 #include "model/IPersonManager.h"
+#include "model/ISourceable.h"
 #include "platform/com/ComObject.h"
 #include "platform/resources/dialogs.h"
 #include "platform/text/text.h"
@@ -40,6 +41,7 @@
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 #include "platform/win/module.h"
+#include "streams/stringable.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
 
@@ -209,9 +211,21 @@ TEST_F(MiscPageOnKennedy, ShowsThePersonsDataAndTheHostsOfDialogsNotBuiltStayEmp
     EXPECT_EQ(text(CPersonMiscPage::kRefNumber), u"KENNJF17");
     EXPECT_EQ(field_Text(CPersonMiscPage::kOccupation), u"US President #35");
     EXPECT_EQ(field_Text(CPersonMiscPage::kPlaces), feature_Text(jack_.Get(), false));
-    // The sources and note dialogs are not there: their controls hold nothing.
-    for (int host : {CPersonMiscPage::kSources, CPersonMiscPage::kNote})
-        EXPECT_TRUE(ui::window_Of(page_->GetDlgItem(host))->GetChildren().empty()) << host;
+    // The note dialog is not there: its control holds nothing. The source field shows the citations.
+    EXPECT_TRUE(ui::window_Of(page_->GetDlgItem(CPersonMiscPage::kNote))->GetChildren().empty());
+    ComPtr<ISourceable> cited;
+    ComPtr<IStringable> field, citations;
+    const char16_t* shown = nullptr;
+    const char16_t* expected = nullptr;
+    ASSERT_EQ(jack_->get_Sources(&cited), S_OK);
+    ASSERT_EQ(cited.As(&citations), S_OK);
+    citations->get_String(&expected);
+    const std::u16string wanted(text::view(expected));
+    ASSERT_EQ(page_->query_Control(page_->GetDlgItem(CPersonMiscPage::kSources), com::iid_of<IStringable>,
+                                   com::void_pp(&field)),
+              S_OK);
+    ASSERT_EQ(field->get_String(&shown), S_OK);
+    EXPECT_EQ(text::view(shown), wanted);
     for (int id :
          {CPersonMiscPage::kPlacesLabel, CPersonMiscPage::kRefNumberLabel, CPersonMiscPage::kRefNumber,
           CPersonMiscPage::kSourcesLabel, CPersonMiscPage::kNoteLabel, CPersonMiscPage::kOccupationLabel})
