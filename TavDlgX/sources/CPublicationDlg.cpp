@@ -11,6 +11,7 @@
 #include "model/IUser.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Layout.h"
 
@@ -117,6 +118,19 @@ bool CPublicationDlg::OnInitDialog() {
         host_Dialog(*this, id, kind, context);
     OnInit_Ids({kDate, kEditor, kImages, 0});
     emphasize_Labels(hwnd(), {kEditorLabel, 0});
+    // The resource's places, untangled: the texts at the left, the editor and the pictures at the right.
+    const auto group = [](int label, int control) {
+        return ui::vpane(2) << ui::item(label, ui::grow_h) << ui::item(control, ui::grow_h);
+    };
+    ui::apply_Panes(
+        wx(),
+        ui::hpane(8) << (ui::vpane(4)
+                         << (ui::hpane(6) << group(kDateLabel, kDate) << group(kTitleLabel, kTitle))
+                         << group(kEditionLabel, kEdition)
+                         << (ui::hpane(6) << group(kIssueLabel, kIssue) << group(kSeriesLabel, kSeries)))
+                     << (ui::vpane(4) << ui::item(kEditorLabel, ui::grow_h) << ui::item(kEditor, ui::grow)
+                                      << ui::item(kImages, ui::grow)),
+        5);
     update_Enable();
     // The cue texts, shown while an edit is empty.
     for (const TextField& field : kTexts)

@@ -8,6 +8,7 @@
 #include "model/IConfigurable.h"
 #include "model/ISource.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
 #include "platform/ui/dialogs/Layout.h"
 #include "streams/stringable.h"

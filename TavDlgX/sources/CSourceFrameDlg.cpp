@@ -4,12 +4,14 @@
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "TavDlgX/sources/CompactSources.h"
 #include "TavDlgX/windows/WorkArea.h"
+#include "model/IEnumSources.h"
 #include "model/ISource.h"
 #include "model/ISourceCollection.h"
 #include "model/ISourceOwner.h"
 #include "model/ISourceable.h"
 #include "platform/com/EnumCursor.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/dialogs/Layout.h"
 
 CSourceFrameDlg::CSourceFrameDlg(const SourceFrame& frame, IUnknown* object, IUnknown* other,
@@ -18,7 +20,10 @@ CSourceFrameDlg::CSourceFrameDlg(const SourceFrame& frame, IUnknown* object, IUn
       frame_(frame),
       object_(object),
       other_(other),
-      context_(context) {}
+      context_(context) {
+    // The frame's own objects: its family tree, its validation and the source handler find them there.
+    CEditDlg::set_Objects(object, other);
+}
 
 CSourceFrameDlg::~CSourceFrameDlg() = default;
 

@@ -7,10 +7,12 @@
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/sources/PaneMenu.h"
 #include "model/IConfigurable.h"
+#include "model/IEnumSources.h"
 #include "model/ISourceCollection.h"
 #include "platform/com/EnumCursor.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
 #include "platform/ui/dialogs/Layout.h"
@@ -215,10 +217,22 @@ void CSourceListDlg::report_Selection(ISource* source) {
 HRESULT CSourceListDlg::set_CountText(const std::u16string& text) {
     if (!IsWindow()) return E_FAIL;
     ui::SetWindowText(GetDlgItem(kCount), text);
+    // The counter keeps its text whole.
+    if (wxWindow* count = ui::window_Of(GetDlgItem(kCount))) {
+        count->InvalidateBestSize();
+        count->SetMinSize(count->GetBestSize());
+        wx()->Layout();
+    }
     return S_OK;
 }
 
 // ---- commands
+
+bool CSourceListDlg::is_Writable() {
+    int mode = -1;
+    get_Mode(&mode);
+    return mode == -1 || (mode & 0x100) == 0;
+}
 
 HRESULT CSourceListDlg::add_Citation(ISource** out) {
     if (out) *out = nullptr;

@@ -101,7 +101,8 @@ private:
     };
 
     wxTreeCtrl* tree() const;
-    bool is_Writable() const { return !test_Mode(0x100, false); }
+    // Not read-only (mode bit 0x100); a pane whose mode was never set is writable.
+    bool is_Writable();
     void add_Commands();
     void report_Selection(ISource* source);
 

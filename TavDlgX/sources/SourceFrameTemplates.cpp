@@ -3,6 +3,7 @@
 #include "Panelnub/PanelnubCtrl.h"
 #include "TavDlgX/sources/CSourceFrameDlg.h"
 #include "platform/resources/dialogs.h"
+#include "platform/ui/MessageBox.h"
 
 namespace {
 

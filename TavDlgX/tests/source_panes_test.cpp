@@ -26,6 +26,7 @@
 #include "TavDlgX/sources/CompactSources.h"
 #include "TavDlgX/tests/library_texts.h"
 #include "model/IDocumentFile.h"
+#include "model/IEnumSources.h"
 #include "model/IFamilyTree.h"
 #include "model/IObjectCollection.h"
 #include "model/IPersonManager.h"
@@ -40,6 +41,8 @@
 #include "platform/resources/dialogs.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
@@ -60,36 +63,19 @@ ComPtr<IFamilyTree> open_KennedyTree() {
     return tree;
 }
 
-// The citations of the persons of the tree that cite at least `least` sources, in person order.
-std::vector<ComPtr<ISourceable>> citing_Persons(IFamilyTree* tree, LONG least) {
-    std::vector<ComPtr<ISourceable>> found;
-    ComPtr<IPersonManager> persons;
-    ComPtr<IObjectCollection> all;
-    LONG count = 0;
-    if (FAILED(tree->QueryInterface(IID_PPV_ARGS(&persons))) || FAILED(persons->get_Persons(&all))) return {};
-    all->get_Count(&count);
-    for (LONG index = 1; index <= count; ++index) {
-        ComPtr<IUnknown> item;
-        ComPtr<IPerson> person;
-        ComPtr<ISourceable> sources;
-        if (FAILED(all->get_Item(index, &item)) || !item || FAILED(item.As(&person)) ||
-            FAILED(person->get_Sources(&sources)) || !sources)
-            continue;
-        ComPtr<IUnknown> made;
-        ComPtr<ISourceCollection> collection;
-        LONG cited = 0;
-        if (SUCCEEDED(sources->get_Sources(&made)) && made && SUCCEEDED(made.As(&collection)))
-            collection->get_Count(&cited);
-        if (cited >= least) found.push_back(sources);
-    }
-    return found;
-}
-
 std::u16string text_Of(IUnknown* object) {
     ComPtr<IStringable> stringable;
     const char16_t* text = nullptr;
     if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&stringable)))) stringable->get_String(&text);
     return std::u16string(text::view(text));
+}
+
+// The questions of the source handler: recorded, answered as the test says.
+std::vector<UINT> g_asked;
+int g_answer = 6;
+int scripted_Box(IMessageNotify*, HWND, DWORD, UINT id, ...) {
+    g_asked.push_back(id);
+    return g_answer;
 }
 
 // An object that cites nothing and is nothing.
@@ -102,11 +88,7 @@ public:
 };
 
 constexpr UINT kProbeTemplate = 7931;
-constexpr ui::Item kProbeItems[] = {
-    {1001, ui::Ctl::Edit, u"", {0, 0, 40, 12}, ES_AUTOHSCROLL | WS_BORDER},
-};
-constexpr ui::DialogTemplate kProbe{kProbeTemplate, {40, 12}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8,
-                                    kProbeItems};
+constexpr ui::DialogTemplate kProbe{kProbeTemplate, {40, 12}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8, {}};
 RES_DIALOG(kProbe);
 
 // Stands in for a pane of another kind: keeps what it is given and refuses as many applies as asked.
@@ -177,6 +159,30 @@ std::vector<ComPtr<ISource>> cited_Sources(ISourceable* container) {
     return sources;
 }
 
+// The citations of the person at the index (from 1, in person order), made to cite exactly the first
+// `count` sources of the family file.
+ComPtr<ISourceable> citations_Of(IFamilyTree* tree, LONG index, std::size_t count) {
+    ComPtr<IPersonManager> persons;
+    ComPtr<IObjectCollection> all;
+    ComPtr<IUnknown> item;
+    ComPtr<IPerson> person;
+    ComPtr<ISourceable> citations, everything;
+    if (FAILED(tree->QueryInterface(IID_PPV_ARGS(&persons))) || FAILED(persons->get_Persons(&all)) ||
+        FAILED(all->get_Item(index, &item)) || !item || FAILED(item.As(&person)) ||
+        FAILED(person->get_Sources(&citations)) || !citations ||
+        FAILED(tree->QueryInterface(IID_PPV_ARGS(&everything))))
+        return nullptr;
+    for (const ComPtr<ISource>& source : cited_Sources(citations.Get())) {
+        LONG number = 0;
+        source->get_Id(&number);
+        citations->remove_Source(number);
+    }
+    const auto sources = cited_Sources(everything.Get());
+    for (std::size_t i = 0; i < count && i < sources.size(); ++i)
+        citations->add_Source(sources[i].Get());
+    return citations;
+}
+
 class SourcePanesOnKennedy : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -192,7 +198,7 @@ protected:
         if (!tree_) GTEST_SKIP() << "no kennedy.ged";
         tavdlgx::set_FirstSplash(nullptr);
         tavdlgx::set_CompactSources(true);
-        frame_ = new wxFrame(nullptr, wxID_ANY, "sources", wxPoint(20, 20), wxSize(620, 420));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "sources", wxPoint(0, 0), wxSize(1260, 1000));
         frame_->Show();
     }
     void TearDown() override {
@@ -211,6 +217,9 @@ protected:
         Pane& pane = *made;
         panes_.push_back(std::move(made));
         EXPECT_TRUE(pane.Create(templateId, ui::hwnd_Of(frame_)));
+        // At least the size the pane wants.
+        const wxSize best = pane.wx()->GetBestSize();
+        size.IncTo(best);
         pane.wx()->SetSize(0, next_, size.x, size.y);
         next_ += size.y + 4;
         ui::testing::pump();
@@ -236,9 +245,9 @@ protected:
 };
 
 TEST_F(SourcePanesOnKennedy, SourceFieldShowsTheCitationsAndStandsOutOnlyWithAnObject) {
-    const auto citing = citing_Persons(tree_, 2);
-    ASSERT_FALSE(citing.empty());
-    ISourceable* sources = citing.front().Get();
+    const ComPtr<ISourceable> citing = citations_Of(tree_, 3, 2);
+    ASSERT_TRUE(citing);
+    ISourceable* sources = citing.Get();
     CSourceDlg& field = add_Field();
     // Without an object: "???" on the normal background, everything disabled.
     EXPECT_EQ(shown(field), u"???");
@@ -271,10 +280,10 @@ TEST_F(SourcePanesOnKennedy, SourceFieldShowsTheCitationsAndStandsOutOnlyWithAnO
 }
 
 TEST_F(SourcePanesOnKennedy, SourceFieldChangesReachEveryFieldThroughTheTree) {
-    const auto citing = citing_Persons(tree_, 2);
-    ASSERT_GE(citing.size(), 2u);
-    ISourceable* first = citing[0].Get();
-    ISourceable* second = citing[1].Get();
+    const ComPtr<ISourceable> citing = citations_Of(tree_, 4, 2), others = citations_Of(tree_, 5, 3);
+    ASSERT_TRUE(citing && others);
+    ISourceable* first = citing.Get();
+    ISourceable* second = others.Get();
     CSourceDlg& editing = add_Field();
     CSourceDlg& watching = add_Field();
     ASSERT_EQ(editing.set_Objects(first, tree_), S_OK);
@@ -331,25 +340,22 @@ TEST_F(SourcePanesOnKennedy, SourceFieldModeCommandsAreSharedByTheProcess) {
 }
 
 TEST_F(SourcePanesOnKennedy, SourceFieldExtendedNewAsksFirstAndCitesNothingWhenRefused) {
-    const auto citing = citing_Persons(tree_, 1);
-    ASSERT_FALSE(citing.empty());
-    ISourceable* sources = citing.front().Get();
+    const ComPtr<ISourceable> citing = citations_Of(tree_, 6, 1);
+    ASSERT_TRUE(citing);
+    ISourceable* sources = citing.Get();
     CSourceDlg& field = add_Field();
     ASSERT_EQ(field.set_Objects(sources, tree_), S_OK);
     const std::u16string before = text_Of(sources);
     ComPtr<ISourceable> all;
     ASSERT_EQ(tree_->QueryInterface(IID_PPV_ARGS(&all)), S_OK);
     const std::u16string register_before = text_Of(all.Get());
-    static std::vector<UINT> asked;
-    asked.clear();
-    const auto old = CSourceHandler::set_QuestionBox([](IMessageNotify*, HWND, DWORD, UINT id, ...) {
-        asked.push_back(id);
-        return 7;  // No
-    });
+    g_asked.clear();
+    g_answer = 7;  // No
+    const auto old = CSourceHandler::set_QuestionBox(&scripted_Box);
     tavdlgx::set_CompactSources(false);
     EXPECT_EQ(field.new_Citation(sources), S_OK);
     CSourceHandler::set_QuestionBox(old);
-    EXPECT_EQ(asked, std::vector<UINT>{4616});
+    EXPECT_EQ(g_asked, std::vector<UINT>{4616});
     EXPECT_TRUE(field.source_Handler().get_ConfigureNew());
     EXPECT_EQ(text_Of(sources), before);
     EXPECT_EQ(text_Of(all.Get()), register_before);
@@ -396,9 +402,9 @@ Pane* hosted_Pane(CEditDlg& dialog, int control) {
 }  // namespace
 
 TEST_F(SourcePanesOnKennedy, CompactSourcesOpenTheSimpleFrameOnTheFirstSource) {
-    const auto citing = citing_Persons(tree_, 1);
-    ASSERT_FALSE(citing.empty());
-    ISourceable* sources = citing.front().Get();
+    const ComPtr<ISourceable> citing = citations_Of(tree_, 7, 2);
+    ASSERT_TRUE(citing);
+    ISourceable* sources = citing.Get();
     const ComPtr<ISource> first = cited_Sources(sources).front();
     {
         ui::testing::ExpectModal<CSourceFrameDlg> script(
@@ -418,17 +424,11 @@ TEST_F(SourcePanesOnKennedy, CompactSourcesOpenTheSimpleFrameOnTheFirstSource) {
 }
 
 TEST_F(SourcePanesOnKennedy, CompactSourcesCiteANewTextlessSourceWhenThereIsNone) {
-    const auto citing = citing_Persons(tree_, 0);
-    ComPtr<ISourceable> empty;
-    for (const auto& sources : citing)
-        if (sources->is_Empty() == S_OK) {
-            empty = sources;
-            break;
-        }
+    const ComPtr<ISourceable> empty = citations_Of(tree_, 8, 0);
     ASSERT_TRUE(empty);
     const std::size_t before = cited_Sources(tree_Sources(tree_).Get()).size();
-    const auto old =
-        CSourceHandler::set_QuestionBox([](IMessageNotify*, HWND, DWORD, UINT, ...) { return 6; });
+    g_answer = 6;
+    const auto old = CSourceHandler::set_QuestionBox(&scripted_Box);
     ComPtr<ISource> shown;
     {
         ui::testing::ExpectModal<CSourceFrameDlg> script(
@@ -447,16 +447,21 @@ TEST_F(SourcePanesOnKennedy, CompactSourcesCiteANewTextlessSourceWhenThereIsNone
     ASSERT_EQ(cited.size(), 1u);
     EXPECT_EQ(cited.front().Get(), shown.Get());
     EXPECT_EQ(cited_Sources(tree_Sources(tree_).Get()).size(), before + 1);
-    ComPtr<ICitation> text;
-    EXPECT_NE(shown->get_Citation(0, &text), S_OK);
+    ComPtr<ICitation> field;
+    ComPtr<IText> text;
+    const char16_t* value = nullptr;
+    ASSERT_EQ(shown->get_Citation(0, &field), S_OK);
+    ASSERT_EQ(field.As(&text), S_OK);
+    text->get_Text(&value);
+    EXPECT_EQ(text::view(value), u"");
 }
 
 TEST_F(SourcePanesOnKennedy, ExtendedSourcesOpenTheCitationsFrameWhoseEditorFollowsTheList) {
     ProbeKind editor(35);
     tavdlgx::set_CompactSources(false);
-    const auto citing = citing_Persons(tree_, 2);
-    ASSERT_FALSE(citing.empty());
-    ISourceable* sources = citing.front().Get();
+    const ComPtr<ISourceable> citing = citations_Of(tree_, 9, 3);
+    ASSERT_TRUE(citing);
+    ISourceable* sources = citing.Get();
     const auto cited = cited_Sources(sources);
     ui::testing::ExpectModal<CSourceFrameDlg> script(
         [&](CSourceFrameDlg& d) {
@@ -512,7 +517,7 @@ TEST_F(SourcePanesOnKennedy, PublicationFrameStaysOpenWhileItsPaneRefusesToApply
 }
 
 TEST_F(SourcePanesOnKennedy, SimpleSourcePaneLoadsAndAppliesTheTextAndPublicationFields) {
-    ProbeKind date(1), images(2);
+    ProbeKind date(1);
     ComPtr<ISource> source = source_With(tree_, true);
     ASSERT_TRUE(source);
     auto& pane = add_Pane<CSimpleSrcDlg>(kSimpleSourceTemplate, {600, 200});
@@ -528,6 +533,9 @@ TEST_F(SourcePanesOnKennedy, SimpleSourcePaneLoadsAndAppliesTheTextAndPublicatio
     const char16_t* stored = nullptr;
     text->get_Text(&stored);
     EXPECT_EQ(ui::get_WindowText(pane.GetDlgItem(CSimpleSrcDlg::kText)), text::view(stored));
+    // The source text's lines widen the form (a multi-line field wants its longest line).
+    pane.wx()->SetSize(pane.wx()->GetBestSize());
+    ui::testing::pump();
     EXPECT_TRUE(ui::testing::check_Layout(pane.wx()));
     ui::testing::screenshot(frame_, "simple_source_kennedy");
 
@@ -557,9 +565,9 @@ TEST_F(SourcePanesOnKennedy, SimpleSourcePaneLoadsAndAppliesTheTextAndPublicatio
 }
 
 TEST_F(SourcePanesOnKennedy, SourceListCountsFollowsNumbersAndHonoursReadOnly) {
-    const auto citing = citing_Persons(tree_, 2);
-    ASSERT_FALSE(citing.empty());
-    ISourceable* sources = citing.front().Get();
+    const ComPtr<ISourceable> citing = citations_Of(tree_, 10, 3);
+    ASSERT_TRUE(citing);
+    ISourceable* sources = citing.Get();
     const auto cited = cited_Sources(sources);
     auto& list = add_Pane<CSourceListDlg>(kSourceListTemplate, {300, 120});
     ASSERT_EQ(list.set_Objects(sources, tree_), S_OK);
@@ -580,7 +588,7 @@ TEST_F(SourcePanesOnKennedy, SourceListCountsFollowsNumbersAndHonoursReadOnly) {
     EXPECT_EQ(list.item_Count(), cited.size());
     EXPECT_TRUE(ui::testing::check_Layout(list.wx()));
 
-    ASSERT_EQ(list.change_Mode(0, 0x100), S_OK);
+    ASSERT_EQ(list.set_Mode(0x100), S_OK);
     for (UINT command :
          {CSourceListDlg::kNew, CSourceListDlg::kFind, CSourceListDlg::kEdit, CSourceListDlg::kDelete})
         EXPECT_FALSE(enabled_In(list, command)) << command;
@@ -589,13 +597,9 @@ TEST_F(SourcePanesOnKennedy, SourceListCountsFollowsNumbersAndHonoursReadOnly) {
 
     // One source and none: the counter's word follows the number.
     auto& other = add_Pane<CSourceListDlg>(kSourceListTemplate, {300, 60});
-    ComPtr<ISourceable> single = citing_Persons(tree_, 1).back();
-    for (const auto& candidate : citing_Persons(tree_, 1))
-        if (cited_Sources(candidate.Get()).size() == 1) single = candidate;
-    if (cited_Sources(single.Get()).size() == 1) {
-        ASSERT_EQ(other.set_Objects(single.Get(), tree_), S_OK);
-        EXPECT_EQ(ui::get_WindowText(other.GetDlgItem(CSourceListDlg::kCount)), u"1 Quelle");
-    }
+    const ComPtr<ISourceable> single = citations_Of(tree_, 11, 1);
+    ASSERT_EQ(other.set_Objects(single.Get(), tree_), S_OK);
+    EXPECT_EQ(ui::get_WindowText(other.GetDlgItem(CSourceListDlg::kCount)), u"1 Quelle");
     ASSERT_TRUE(other.commands().execute(CSourceListDlg::kReset));
     EXPECT_EQ(single->is_Empty(), S_OK);
     EXPECT_EQ(ui::get_WindowText(other.GetDlgItem(CSourceListDlg::kCount)), u"0 Quellen");
