@@ -2,6 +2,7 @@
 
 #include <wx/window.h>
 
+#include "TavDlgX/dialogs/ObjectHelpers.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/sources/CompactSources.h"
@@ -84,22 +85,19 @@ HRESULT CSimpleSrcDlg::load_Source(IUnknown* object) {
 }
 
 HRESULT CSimpleSrcDlg::load_Text(IText* field) {
-    if (!field) return clear_Text();
-    const char16_t* text = nullptr;
-    const HRESULT hr = field->get_Text(&text);
-    return FAILED(hr) ? hr : text_.put_Text(text);
+    return field ? copy_Object(static_cast<IText*>(&text_), field) : clear_Text();
 }
 
 HRESULT CSimpleSrcDlg::load_Publication(IPublication* field) {
-    return field ? publication_.copy_From(field) : clear_Publication();
+    return field ? copy_Object(static_cast<IPublication*>(&publication_), field) : clear_Publication();
 }
 
 HRESULT CSimpleSrcDlg::save_Text(IText* field) {
-    return field ? text_.copy_To(field) : E_INVALIDARG;
+    return field ? copy_Object(field, static_cast<IText*>(&text_)) : E_INVALIDARG;
 }
 
 HRESULT CSimpleSrcDlg::save_Publication(IPublication* field) {
-    return field ? publication_.copy_To(field) : E_INVALIDARG;
+    return field ? copy_Object(field, static_cast<IPublication*>(&publication_)) : E_INVALIDARG;
 }
 
 HRESULT CSimpleSrcDlg::clear_Text() {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "TavDlgX/dialogs/MessageBox.h"
-#include "model/IConfigurable.h"
+#include "TavDlgX/dialogs/ObjectHelpers.h"
 #include "model/IEnumSources.h"
 #include "model/IMessageNotify.h"
 #include "model/IObjectFactory.h"
@@ -38,15 +38,6 @@ void query_Tree(CSourceHandler& helper, I** out) {
     ComPtr<IUnknown> tree;
     if (FAILED(helper.get_Tree(&tree)) || !tree) return;
     tree->QueryInterface(com::iid_of<I>, reinterpret_cast<void**>(out));
-}
-
-// The object's settings dialog over its IConfigurable: S_OK when confirmed, E_FAIL when not, E_POINTER for
-// no object, E_NOINTERFACE without the face.
-HRESULT configure_Object(IUnknown* object, HWND owner, IUnknown* other, IUnknown* context) {
-    if (!object) return E_POINTER;
-    ComPtr<IConfigurable> configurable;
-    if (FAILED(object->QueryInterface(IID_PPV_ARGS(&configurable)))) return E_NOINTERFACE;
-    return configurable->Configure(owner, other, reinterpret_cast<LONG_PTR>(context)) ? S_OK : E_FAIL;
 }
 
 }  // namespace
@@ -89,7 +80,7 @@ HRESULT CSourceHandler::choose_SourceFor(ISourceable* sourceable, ISource** out)
     HWND window = nullptr;
     hr = get_Window(&window);
     if (FAILED(hr)) return hr;
-    hr = configure_Object(chooser.Get(), window, sourceable, context.Get());
+    hr = configure_Object(chooser.Get(), window, sourceable, reinterpret_cast<LONG_PTR>(context.Get()));
     if (FAILED(hr)) return hr;
     ComPtr<ISelection> selection;
     if (FAILED(chooser.As(&selection))) return E_FAIL;
@@ -121,7 +112,7 @@ HRESULT CSourceHandler::new_SourceFor(ISourceable* sourceable, ISource** out) {
     hr = get_Window(&window);
     if (FAILED(hr)) return hr;
     if (configure_New) {
-        hr = configure_Object(made.Get(), window, tree.Get(), context.Get());
+        hr = configure_Object(made.Get(), window, tree.Get(), reinterpret_cast<LONG_PTR>(context.Get()));
         if (FAILED(hr)) return E_FAIL;
     }
     return creator->create_Source(out);
@@ -135,7 +126,7 @@ HRESULT CSourceHandler::edit_Source(IUnknown* source) {
     HWND window = nullptr;
     HRESULT hr = get_Window(&window);
     if (FAILED(hr)) return hr;
-    return configure_Object(source, window, object.Get(), context.Get());
+    return configure_Object(source, window, object.Get(), reinterpret_cast<LONG_PTR>(context.Get()));
 }
 
 HRESULT CSourceHandler::reserved_First(void*) {

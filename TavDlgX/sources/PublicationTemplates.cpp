@@ -21,23 +21,24 @@ constexpr ui::DialogTemplate kUser{kUserTemplate, {73, 53}, WS_CHILD | DS_CONTRO
 
 using P = CPublicationDlg;
 constexpr DWORD kText = ES_AUTOHSCROLL | WS_TABSTOP;
+// The texts at the left, the editor above the pictures at the right.
 constexpr ui::Item kPublicationItems[] = {
-    {P::kDateLabel, ui::Ctl::Static, u"Datum", {0, 0, 52, 8}},
-    {P::kDate, ui::Ctl::Control, u"", {1, 9, 50, 13}, WS_TABSTOP, 0, {}, &kPanelnubClsid},
-    {P::kTitleLabel, ui::Ctl::Static, u"Bezeichnung", {59, 0, 63, 8}},
-    {P::kTitle, ui::Ctl::Edit, u"", {59, 10, 52, 14}, kText},
-    {P::kEditionLabel, ui::Ctl::Static, u"Verlag", {0, 27, 63, 8}},
-    {P::kEdition, ui::Ctl::Edit, u"", {0, 40, 52, 14}, kText},
-    {P::kIssueLabel, ui::Ctl::Static, u"Ausgabe", {1, 58, 63, 8}},
-    {P::kIssue, ui::Ctl::Edit, u"", {1, 71, 52, 14}, kText},
-    {P::kSeriesLabel, ui::Ctl::Static, u"Nummer", {61, 57, 63, 8}},
-    {P::kSeries, ui::Ctl::Edit, u"", {61, 70, 52, 14}, kText},
-    {P::kEditorLabel, ui::Ctl::Static, u"Herausgeber", {125, 6, 42, 8}},
-    {P::kEditor, ui::Ctl::Control, u"", {126, 22, 41, 41}, WS_TABSTOP, 0, {}, &kPanelnubClsid},
-    {P::kImages, ui::Ctl::Control, u"", {114, 43, 41, 41}, WS_TABSTOP, 0, {}, &kPanelnubClsid},
+    {P::kDateLabel, ui::Ctl::Static, u"Datum", {0, 0, 75, 8}},
+    {P::kTitleLabel, ui::Ctl::Static, u"Bezeichnung", {80, 0, 75, 8}},
+    {P::kDate, ui::Ctl::Control, u"", {0, 10, 75, 14}, WS_TABSTOP, 0, {}, &kPanelnubClsid},
+    {P::kTitle, ui::Ctl::Edit, u"", {80, 10, 75, 14}, kText},
+    {P::kEditionLabel, ui::Ctl::Static, u"Verlag", {0, 27, 155, 8}},
+    {P::kEdition, ui::Ctl::Edit, u"", {0, 37, 155, 14}, kText},
+    {P::kIssueLabel, ui::Ctl::Static, u"Ausgabe", {0, 54, 75, 8}},
+    {P::kSeriesLabel, ui::Ctl::Static, u"Nummer", {80, 54, 75, 8}},
+    {P::kIssue, ui::Ctl::Edit, u"", {0, 64, 75, 14}, kText},
+    {P::kSeries, ui::Ctl::Edit, u"", {80, 64, 75, 14}, kText},
+    {P::kEditorLabel, ui::Ctl::Static, u"Herausgeber", {161, 0, 64, 8}},
+    {P::kEditor, ui::Ctl::Control, u"", {161, 10, 64, 34}, WS_TABSTOP, 0, {}, &kPanelnubClsid},
+    {P::kImages, ui::Ctl::Control, u"", {161, 47, 64, 34}, WS_TABSTOP, 0, {}, &kPanelnubClsid},
 };
 constexpr ui::DialogTemplate kPublication{
-    kPublicationTemplate, {167, 92}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8, kPublicationItems};
+    kPublicationTemplate, {225, 81}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8, kPublicationItems};
 
 using B = CPublisherDlg;
 constexpr ui::Item kPublisherItems[] = {
