@@ -481,6 +481,9 @@ TEST_F(SourcePanesOnKennedy, ExtendedSourcesOpenTheCitationsFrameWhoseEditorFoll
                 sources->add_Source(cited.back().Get());
             }
             EXPECT_TRUE(ui::testing::check_Layout(d.wx()));
+            d.wx()->Refresh();
+            d.wx()->Update();
+            ui::testing::pump();
             ui::testing::screenshot(d.wx(), "source_citations_frame");
             ui::testing::click(d.wx(), IDOK);
             return -1;
@@ -503,6 +506,10 @@ TEST_F(SourcePanesOnKennedy, PublicationFrameStaysOpenWhileItsPaneRefusesToApply
             // The first run nearly fills the work area.
             EXPECT_NEAR(shown.GetHeight(), area.GetHeight() * 95 / 100, 2);
             EXPECT_TRUE(ui::testing::check_Layout(d.wx()));
+            d.wx()->Refresh();
+            d.wx()->Update();
+            ui::testing::pump();
+            ui::testing::screenshot(d.wx(), "publication_frame");
             ui::testing::click(d.wx(), IDOK);
             ++clicks;
             EXPECT_TRUE(d.wx()->IsShown());
@@ -513,6 +520,25 @@ TEST_F(SourcePanesOnKennedy, PublicationFrameStaysOpenWhileItsPaneRefusesToApply
         ui::testing::ModalMode::live);
     EXPECT_EQ(ConfigureObjectW(com::iid_of<IPublication>, publication.Get(), tree_, 0, nullptr), S_OK);
     EXPECT_EQ(clicks, 2);
+    CProbePane::refusals = 0;
+}
+
+TEST_F(SourcePanesOnKennedy, SourceFrameClosesOnOkWithoutApplyingItsLivePane) {
+    ProbeKind editor(35);
+    CProbePane::refusals = 1;
+    ComPtr<ISource> source = source_With(tree_, true);
+    ui::testing::ExpectModal<CSourceFrameDlg> script(
+        [&](CSourceFrameDlg& d) {
+            EXPECT_EQ(std::u16string(d.get_ClassKeyText()), u"EditSrcDlg");
+            EXPECT_EQ(CProbePane::last() ? CProbePane::last()->shown.Get() : nullptr,
+                      static_cast<IUnknown*>(source.Get()));
+            ui::testing::click(d.wx(), IDOK);
+            return -1;
+        },
+        ui::testing::ModalMode::live);
+    EXPECT_EQ(ConfigureObjectW(com::iid_of<ISource>, source.Get(), tree_, 0, nullptr), S_OK);
+    // The editor pane changes the source at once: OK applies nothing.
+    EXPECT_EQ(CProbePane::refusals, 1);
     CProbePane::refusals = 0;
 }
 
@@ -648,6 +674,7 @@ TEST_F(SourcePanesOnKennedy, UserPaneWritesTheNameAfterTheAddress) {
     ASSERT_EQ(pane.set_Objects(user.Get(), publication.Get()), S_OK);
     EXPECT_EQ(ui::get_WindowText(pane.GetDlgItem(CUserDlg::kName)), u"Ann Arbor Press");
     EXPECT_TRUE(ui::testing::check_Layout(pane.wx()));
+    ui::testing::screenshot(frame_, "user_pane_kennedy");
     ASSERT_TRUE(ui::testing::type(pane.wx(), CUserDlg::kName, "Beacon Press"));
     EXPECT_EQ(pane.is_Modified(), S_OK);
     ASSERT_TRUE(ui::testing::type(pane.wx(), CUserDlg::kName, "Ann Arbor Press"));
@@ -696,6 +723,8 @@ TEST_F(SourcePanesOnKennedy, PublisherPaneWritesThePersonShownOnApply) {
     ASSERT_EQ(item.As(&person), S_OK);
     pane.show_Person(person.Get());
     EXPECT_EQ(infoProbe->shown.Get(), static_cast<IUnknown*>(person.Get()));
+    EXPECT_TRUE(ui::testing::check_Layout(pane.wx()));
+    ui::testing::screenshot(frame_, "publisher_pane_kennedy");
     EXPECT_EQ(pane.apply_All(nullptr), S_OK);
     ComPtr<IPerson> stored;
     publisher->get_Person(&stored);
