@@ -339,7 +339,7 @@ TEST_F(SourcePanesOnKennedy, SourceFieldModeCommandsAreSharedByTheProcess) {
     EXPECT_TRUE(checked(field, CSourceDlg::kCompact));
 }
 
-TEST_F(SourcePanesOnKennedy, SourceFieldExtendedNewAsksFirstAndCitesNothingWhenRefused) {
+TEST_F(SourcePanesOnKennedy, SourceFieldNewOpensTheSimpleFrameWhenCompactElseAsksFirst) {
     const ComPtr<ISourceable> citing = citations_Of(tree_, 6, 1);
     ASSERT_TRUE(citing);
     ISourceable* sources = citing.Get();
@@ -349,6 +349,20 @@ TEST_F(SourcePanesOnKennedy, SourceFieldExtendedNewAsksFirstAndCitesNothingWhenR
     ComPtr<ISourceable> all;
     ASSERT_EQ(tree_->QueryInterface(IID_PPV_ARGS(&all)), S_OK);
     const std::u16string register_before = text_Of(all.Get());
+    // Compact (the start value): the object's own dialog, which is the simple source frame.
+    {
+        ui::testing::ExpectModal<CSourceFrameDlg> script(
+            [&](CSourceFrameDlg& d) {
+                EXPECT_EQ(std::u16string(d.get_ClassKeyText()), u"EditSimpleSrcDlg");
+                ui::testing::click(d.wx(), IDCANCEL);
+                return -1;
+            },
+            ui::testing::ModalMode::live);
+        EXPECT_TRUE(field.commands().execute(CSourceDlg::kNew));
+    }
+    EXPECT_FALSE(field.source_Handler().get_ConfigureNew());
+    EXPECT_EQ(text_Of(sources), before);
+    // Extended: the question first; No creates nothing.
     g_asked.clear();
     g_answer = 7;  // No
     const auto old = CSourceHandler::set_QuestionBox(&scripted_Box);
