@@ -379,6 +379,11 @@ bool CSourceListDlg::OnInitDialog() {
 void CSourceListDlg::OnDestroy() {
     if (treeLink_) treeLink_->clear();
     treeLink_ = nullptr;
+    // The items point at the listed sources: they go first.
+    if (wxTreeCtrl* items = tree()) {
+        selecting_ = true;
+        items->DeleteAllItems();
+    }
     CEditDlg::OnDestroy();
     listed_.clear();
 }
