@@ -41,6 +41,13 @@
 #include "TavDlgX/reportview/CHtmlDlg.h"
 #include "TavDlgX/reportview/CReportDlg.h"
 #include "TavDlgX/services/SplashPicture.h"
+#include "TavDlgX/sources/CPublicationDlg.h"
+#include "TavDlgX/sources/CPublisherDlg.h"
+#include "TavDlgX/sources/CSimpleSrcDlg.h"
+#include "TavDlgX/sources/CSourceDlg.h"
+#include "TavDlgX/sources/CSourceListDlg.h"
+#include "TavDlgX/sources/CSourceableDlg.h"
+#include "TavDlgX/sources/CUserDlg.h"
 #include "TavDlgX/statistics/CStatsDlg.h"
 #include "TavDlgX/table/CTableConfigDlg.h"
 #include "TavDlgX/table/CTableDlg.h"
@@ -98,6 +105,13 @@ std::map<int, DialogFactory>& factories() {
         {29, make<CFontDlg>},
         {30, make<CProgressDlg>},
         {31, make<CViewerDlg>},
+        {33, make<CSourceDlg>},
+        {34, make<CSimpleSrcDlg>},
+        {36, make<CSourceableDlg>},
+        {37, make<CSourceListDlg>},
+        {39, make<CPublicationDlg>},
+        {40, make<CUserDlg>},
+        {41, make<CPublisherDlg>},
         {42, make<CNoteDlg>},
         {47, make<CAttachmentDlg>},
         {48, make<CSelectAttachmentDlg>},

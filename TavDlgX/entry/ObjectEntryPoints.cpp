@@ -16,6 +16,7 @@
 #include "TavDlgX/persondlg/CEditPersonDlg.h"
 #include "TavDlgX/persondlg/CSelectPersonDlg.h"
 #include "TavDlgX/persons/CFindDlg.h"
+#include "TavDlgX/sources/CSourceFrameDlg.h"
 #include "TavDlgX/table/CEditTableManagerDlg.h"
 #include "TavDlgX/validation/CValidateDlg.h"
 #include "appcontext/CAppContext.h"
@@ -47,6 +48,7 @@ constexpr int kCalendarDialog = -9, kTextInputDialog = -10;
 constexpr int kTableManagerDialog = -11;
 // The row of the attachments dialog.
 constexpr int kAttachmentsDialog = -13;
+// The rows of the source, citations, publication and publisher frames: -30 to -33 (SourceFrameRow).
 
 struct Row {
     GUID kind;
@@ -72,16 +74,16 @@ const Row kConfigureRows[] = {
     {com::make_guid("D739E5B3-646C-448C-B22C-695B4EA983A8"), -1, 0},     // IGraphConfig
     {com::make_guid("81F2E955-1CE4-441F-9E41-0D4F643EB632"), -1, 0},     // IMergedList
     {com::make_guid("1A462BA4-4AFF-4EDC-8389-A6CCAD0C5734"), -6, 0},     // IFamilyTree
-    {com::make_guid("BB92E0F4-33AC-4C93-A199-2B0BE0092363"), -1, 0},     // ISource
-    {com::make_guid("53A9D9DD-396E-49D7-8E42-4AFEB6A3FDC4"), -1, 0},     // ISourceable
+    {com::make_guid("BB92E0F4-33AC-4C93-A199-2B0BE0092363"), -30, 0},    // ISource
+    {com::make_guid("53A9D9DD-396E-49D7-8E42-4AFEB6A3FDC4"), -31, 0},    // ISourceable
     {com::make_guid("2BA595A6-3192-4877-89A2-0D3A8D0CD4E2"), -10, 0},    // IText
-    {com::make_guid("D9322F4B-BDFF-4134-A696-2ED7FA919487"), -1, 0},     // IPublication
-    {com::make_guid("4076DB88-7E53-4629-903C-C1DF202164E4"), -1, 0},     // IPublisher
+    {com::make_guid("D9322F4B-BDFF-4134-A696-2ED7FA919487"), -32, 0},    // IPublication
+    {com::make_guid("4076DB88-7E53-4629-903C-C1DF202164E4"), -33, 0},    // IPublisher
     {com::make_guid("BBF71B57-E875-42DD-A851-924363A1B579"), -1, 0},     // IEvent
     {com::make_guid("A8260841-8003-4939-8C48-B3844DCE771E"), -3, 0},     // IAboutInfo
     {com::make_guid("9707BAD2-C8B9-4907-A086-E48783532B8F"), -1, 0},     // IPersonManager
     {com::make_guid("FF9C838C-A72C-4694-8A76-A9ACAAF79426"), -1, 0},     // IBoxLayout
-    {com::make_guid("01B23686-FC3E-4087-AF0A-91BA777521FF"), -9, 0},     // IAttachments
+    {com::make_guid("01B23686-FC3E-4087-AF0A-91BA777521FF"), -13, 0},    // IAttachments
     {com::make_guid("7760572D-561E-4C2E-BD5B-3F1900881875"), 48, 8782},  // IAttachment
     {com::make_guid("F7F63C57-C8D7-4F77-A6EE-78BE9918D888"), -7, 0},     // parents choice
     {com::make_guid("F7DB6815-66B4-4CFC-A198-2678C77E0E5E"), -11, 0},    // table manager
@@ -105,7 +107,7 @@ const Row kConfigureRows[] = {
 
 const Row kDisplayRows[] = {
     {com::make_guid("9707BAD2-C8B9-4907-A086-E48783532B8F"), -1, 0},     // IPersonManager
-    {com::make_guid("01B23686-FC3E-4087-AF0A-91BA777521FF"), -9, 0},     // IAttachments
+    {com::make_guid("01B23686-FC3E-4087-AF0A-91BA777521FF"), -13, 0},    // IAttachments
     {com::make_guid("FA0F4CBC-2449-4D6E-8189-26ECD52998A5"), -1, 0},     // IPerson
     {com::make_guid("533B3BD5-DCA3-4513-BC14-A8B642C82F45"), 42, 4151},  // INote
     {com::make_guid("A1213B10-CF83-4063-AFD0-C2C967449D0E"), 7, 4142},   // IEventList
@@ -168,6 +170,8 @@ HRESULT open_Target(const ObjectTarget& target, IUnknown* object, IUnknown* othe
         return CEditTableManagerDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind == kAttachmentsDialog)
         return CEditAttachmentsDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
+    if (is_SourceFrameRow(target.kind))
+        return run_SourceFrame(target.kind, object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind < 0) return E_NOTIMPL;
     return display_HostedDialog(target.kind, target.captionId, object, other,
                                 reinterpret_cast<IUnknown*>(context), parent);
