@@ -6,6 +6,9 @@
 
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/dialogs/CAboutDlg.h"
+#include "TavDlgX/events/CEditEventDlg.h"
+#include "TavDlgX/events/CEditEventTypeListDlg.h"
+#include "TavDlgX/events/CEventTypeDlg.h"
 #include "TavDlgX/host/CEditGenericDlg.h"
 #include "TavDlgX/pages/ControlPageSource.h"
 #include "TavDlgX/persondlg/CEditParentsDlg.h"
@@ -34,6 +37,8 @@ constexpr int kFindDialog = -4;
 constexpr int kValidateDialog = -5;
 // The rows of the modal person dialogs: editing a person of a tree, choosing parents, choosing a person.
 constexpr int kEditPersonDialog = -6, kEditParentsDialog = -7, kSelectPersonDialog = -8;
+// The event dialogs.
+constexpr int kEditEventDialog = -9, kEventTypeDialog = -10, kEventTypeListDialog = -11;
 
 struct Row {
     GUID kind;
@@ -45,8 +50,8 @@ struct Row {
 const Row kConfigureRows[] = {
     {com::make_guid("F43E1BC1-E584-4824-B8EB-8C4E52D68AF4"), -1, 0},     // IFeatureList
     {com::make_guid("A1213B10-CF83-4063-AFD0-C2C967449D0E"), -1, 0},     // IEventList
-    {com::make_guid("13F360A7-70DF-41AE-BD35-72389C3B6C5A"), -1, 0},     // IEventType
-    {com::make_guid("D223EE97-7F30-49F7-92A9-E521BCED2E83"), -1, 0},     // IEventTypeMap
+    {com::make_guid("13F360A7-70DF-41AE-BD35-72389C3B6C5A"), -10, 0},    // IEventType
+    {com::make_guid("D223EE97-7F30-49F7-92A9-E521BCED2E83"), -11, 0},    // IEventTypeMap
     {com::make_guid("CFEB1B84-5269-4C43-BD73-04A70EBC2297"), -1, 0},     // person creator
     {com::make_guid("CEE4C4BC-68D3-4B8E-8D86-1BB959EE08D0"), -1, 0},     // short source entry
     {com::make_guid("8B20AB2E-2F0B-4764-BE33-D5F64F48E6F6"), -4, 0},     // ISearch
@@ -64,7 +69,7 @@ const Row kConfigureRows[] = {
     {com::make_guid("2BA595A6-3192-4877-89A2-0D3A8D0CD4E2"), -1, 0},     // IText
     {com::make_guid("D9322F4B-BDFF-4134-A696-2ED7FA919487"), -1, 0},     // IPublication
     {com::make_guid("4076DB88-7E53-4629-903C-C1DF202164E4"), -1, 0},     // IPublisher
-    {com::make_guid("BBF71B57-E875-42DD-A851-924363A1B579"), -1, 0},     // IEvent
+    {com::make_guid("BBF71B57-E875-42DD-A851-924363A1B579"), -9, 0},     // IEvent
     {com::make_guid("A8260841-8003-4939-8C48-B3844DCE771E"), -3, 0},     // IAboutInfo
     {com::make_guid("9707BAD2-C8B9-4907-A086-E48783532B8F"), -1, 0},     // IPersonManager
     {com::make_guid("FF9C838C-A72C-4694-8A76-A9ACAAF79426"), -1, 0},     // IBoxLayout
@@ -145,6 +150,12 @@ HRESULT open_Target(const ObjectTarget& target, IUnknown* object, IUnknown* othe
         return CEditParentsDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind == kSelectPersonDialog)
         return CSelectPersonDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
+    if (target.kind == kEditEventDialog)
+        return CEditEventDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
+    if (target.kind == kEventTypeDialog)
+        return CEventTypeDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
+    if (target.kind == kEventTypeListDialog)
+        return CEditEventTypeListDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind < 0) return E_NOTIMPL;
     return display_HostedDialog(target.kind, target.captionId, object, other,
                                 reinterpret_cast<IUnknown*>(context), parent);
