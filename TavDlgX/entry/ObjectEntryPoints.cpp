@@ -7,6 +7,7 @@
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/dialogs/CAboutDlg.h"
 #include "TavDlgX/events/CEditEventDlg.h"
+#include "TavDlgX/events/CEditEventListDlg.h"
 #include "TavDlgX/events/CEditEventTypeListDlg.h"
 #include "TavDlgX/events/CEventTypeDlg.h"
 #include "TavDlgX/host/CEditGenericDlg.h"
@@ -38,7 +39,8 @@ constexpr int kValidateDialog = -5;
 // The rows of the modal person dialogs: editing a person of a tree, choosing parents, choosing a person.
 constexpr int kEditPersonDialog = -6, kEditParentsDialog = -7, kSelectPersonDialog = -8;
 // The event dialogs.
-constexpr int kEditEventDialog = -9, kEventTypeDialog = -10, kEventTypeListDialog = -11;
+constexpr int kEditEventDialog = -9, kEventTypeDialog = -10, kEventTypeListDialog = -11,
+              kEventListDialog = -12;
 
 struct Row {
     GUID kind;
@@ -49,7 +51,7 @@ struct Row {
 // The kinds in the order they are compared; the first match decides.
 const Row kConfigureRows[] = {
     {com::make_guid("F43E1BC1-E584-4824-B8EB-8C4E52D68AF4"), -1, 0},     // IFeatureList
-    {com::make_guid("A1213B10-CF83-4063-AFD0-C2C967449D0E"), -1, 0},     // IEventList
+    {com::make_guid("A1213B10-CF83-4063-AFD0-C2C967449D0E"), -12, 0},    // IEventList
     {com::make_guid("13F360A7-70DF-41AE-BD35-72389C3B6C5A"), -10, 0},    // IEventType
     {com::make_guid("D223EE97-7F30-49F7-92A9-E521BCED2E83"), -11, 0},    // IEventTypeMap
     {com::make_guid("CFEB1B84-5269-4C43-BD73-04A70EBC2297"), -1, 0},     // person creator
@@ -152,6 +154,8 @@ HRESULT open_Target(const ObjectTarget& target, IUnknown* object, IUnknown* othe
         return CSelectPersonDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind == kEditEventDialog)
         return CEditEventDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
+    if (target.kind == kEventListDialog)
+        return CEditEventListDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind == kEventTypeDialog)
         return CEventTypeDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind == kEventTypeListDialog)

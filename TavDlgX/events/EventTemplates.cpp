@@ -1,11 +1,14 @@
-// Templates of the event dialogs: 8808 (the event pane), 8794 (the modal frame around it), 8796 (the modal
-// choice of an event type) and 8812 (the definition of one event type).
+// Templates of the event dialogs: 8808 (the event pane), 8794 (the modal frame around it), 8795 (the custom
+// event editor) with its menu 9031, 8796 (the modal choice of an event type) and 8812 (the definition of
+// one event type).
 #include "Panelnub/PanelnubCtrl.h"
 #include "TavDlgX/events/CEditEventDlg.h"
+#include "TavDlgX/events/CEditEventListDlg.h"
 #include "TavDlgX/events/CEditEventTypeListDlg.h"
 #include "TavDlgX/events/CEventDlg.h"
 #include "TavDlgX/events/CEventTypeDlg.h"
 #include "platform/resources/dialogs.h"
+#include "platform/resources/menus.h"
 
 namespace {
 
@@ -76,9 +79,48 @@ constexpr ui::DialogTemplate kEventType{kEventTypeTemplate,
                                         8,
                                         kEventTypeItems};
 
+using L = CEditEventListDlg;
+constexpr ui::Item kEditListItems[] = {
+    {L::kEventsLabel, ui::Ctl::Static, u"Verwendete Ereignisse", {7, 7, 120, 8}},
+    {L::kMenuButton, ui::Ctl::Button, u"", {7, 17, 12, 12}},
+    {L::kEvents, ui::Ctl::ComboList, u"", {23, 17, 150, 80}, WS_VSCROLL},
+    {L::kTypeTree, ui::Ctl::Control, u"", {180, 7, 80, 60}, 0, 0, {}, &kPanelnubClsid},
+    {L::kEventPane, ui::Ctl::Control, u"", {7, 71, 253, 119}, 0, 0, {}, &kPanelnubClsid},
+    {1, ui::Ctl::DefButton, u"&Ok", {156, 196, 50, 14}},
+    {2, ui::Ctl::Button, u"&Abbruch", {210, 196, 50, 14}},
+};
+constexpr ui::DialogTemplate kEditList{kEditEventListTemplate,
+                                       {267, 217},
+                                       WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                                       0,
+                                       u"Benutzerdefinierte Ereignisse",
+                                       u"MS Sans Serif",
+                                       8,
+                                       kEditListItems};
+
+constexpr res::MenuItem kMoveItems[] = {
+    {16563, u"Nach &vorne"},
+    {16564, u"V&or"},
+    {16565, u"&Zur\u00fcck"},
+    {16566, u"Nach &hinten"},
+};
+constexpr res::MenuItem kEditListMenuItems[] = {
+    {L::kNew, u"&Neu"},
+    {L::kEdit, u"&Bearbeiten"},
+    {L::kDelete, u"&L\u00f6schen"},
+    {0, {}, MF_SEPARATOR},
+    {L::kValidate, u"&Validieren"},
+    {0, u"&Reihenfolge", MF_POPUP, kMoveItems},
+    {L::kPaste, u"E&inf\u00fcgen\tStrg+V"},
+    {0, {}, MF_SEPARATOR},
+    {57670, u"Help"},
+};
+
 }  // namespace
 
 RES_DIALOG(kEvent);
 RES_DIALOG(kEditEvent);
 RES_DIALOG(kEditTypeList);
 RES_DIALOG(kEventType);
+RES_DIALOG(kEditList);
+RES_MENU(L::kMenu, {0, u"0x300e", 0, kEditListMenuItems});

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include <wx/choice.h>
 #include <wx/frame.h>
 
 #include "Panelnub/PanelnubCtrl.h"
@@ -14,9 +15,12 @@
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/events/CEditEventDlg.h"
+#include "TavDlgX/events/CEditEventListDlg.h"
 #include "TavDlgX/events/CEditEventTypeListDlg.h"
 #include "TavDlgX/events/CEventDlg.h"
 #include "TavDlgX/events/CEventTypeDlg.h"
+#include "TavDlgX/events/EventSelection.h"
+#include "TavDlgX/events/EventTypeData.h"
 #include "TavDlgX/events/NewEventType.h"
 #include "TavDlgX/tests/library_texts.h"
 #include "model/IChangeEvents.h"
@@ -283,6 +287,19 @@ protected:
             SUCCEEDED(item.As(&person)) && SUCCEEDED(person->get_Events(&events)))
             events->get_TypeMap(&types);
         return types;
+    }
+    // The events of the first person, and that person's list.
+    ComPtr<IEventList> first_Events() {
+        ComPtr<IPersonManager> persons;
+        ComPtr<IObjectCollection> all;
+        ComPtr<IUnknown> item;
+        ComPtr<IPerson> person;
+        ComPtr<IEventList> events;
+        if (SUCCEEDED(tree_->QueryInterface(IID_PPV_ARGS(&persons))) &&
+            SUCCEEDED(persons->get_Persons(&all)) && SUCCEEDED(all->get_Item(1, &item)) &&
+            SUCCEEDED(item.As(&person)))
+            person->get_Events(&events);
+        return events;
     }
     CEventDlg& make_Pane() {
         pane_ = std::make_unique<CEventDlg>(nullptr);
@@ -561,6 +578,69 @@ TEST_F(EventDialogs, TypeChoiceGivesTheTypeSelectedWithOk) {
     EXPECT_EQ(ConfigureObjectW(com::iid_of<IEventTypeMap>, nullptr, types.Get(), 0, nullptr), S_OK);
     auto notMap = com::make_object<CMessageOwner>();
     EXPECT_EQ(ConfigureObjectW(com::iid_of<IEventTypeMap>, notMap.Get(), nullptr, 0, nullptr), E_INVALIDARG);
+}
+
+std::size_t count_Events(IEventList* list) {
+    ComPtr<IEnumEvents> all;
+    EventArray events;
+    if (SUCCEEDED(list->enum_Events(&all)))
+        collect_AcceptedEvents(all.Get(), std::back_inserter(events), [](IEvent*) { return true; });
+    return events.size();
+}
+
+TEST_F(EventDialogs, CustomEventEditorAddsPastedTypesAndDeletesOwnOnes) {
+    // The real event pane inside, over the stand-ins of its sub-dialogs.
+    old_[6] =
+        tavdlgx::set_KindFactory(6, [](IUnknown* context) { return std::make_unique<CEventDlg>(context); });
+    ComPtr<IEventList> list = first_Events();
+    ASSERT_TRUE(list);
+    ComPtr<IEventTypeMap> types;
+    ASSERT_EQ(list->get_TypeMap(&types), S_OK);
+    ComPtr<IEventType> dance;
+    ASSERT_EQ(types->find(u"_TANZ", &dance), S_OK);
+    const std::size_t before = count_Events(list.Get());
+    ASSERT_GT(before, 0u);
+    ExpectModal<CEditEventListDlg> script([&](CEditEventListDlg& d) {
+        wxChoice* box = d.events_Box();
+        EXPECT_EQ(box->GetCount(), before);
+        EXPECT_EQ(box->GetSelection(), 0);
+        EXPECT_TRUE(ui::testing::check_Layout(d.wx()));
+        // The dialog's list hands out the shown event as the pane sees it.
+        ComPtr<IEventList> face;
+        EXPECT_EQ(d.QueryInterface(IID_PPV_ARGS(&face)), S_OK);
+        ComPtr<IEnumEvents> seen;
+        EXPECT_EQ(face->enum_Events(&seen), S_OK);
+        ComPtr<IEvent> first;
+        ULONG fetched = 0;
+        seen->Next(1, first.GetAddressOf(), &fetched);
+        ComPtr<IEditDialog> pane;
+        EXPECT_TRUE(first && SUCCEEDED(first.As(&pane)));
+        // A pasted type adds its event and shows it; a key the map does not know adds nothing.
+        EXPECT_EQ(d.paste_Type(make_TypeData(u"_TANZ").Get()), S_OK);
+        EXPECT_EQ(box->GetCount(), before + 1);
+        EXPECT_EQ(tag_Of(d.selected_Event()), u"_TANZ");
+        EXPECT_TRUE(FAILED(d.paste_Type(make_TypeData(u"_KEINS").Get())));
+        EXPECT_EQ(box->GetCount(), before + 1);
+        // The same type again shows the event it has.
+        EXPECT_EQ(d.add_EventOfType(dance.Get()), S_OK);
+        EXPECT_EQ(box->GetCount(), before + 1);
+        // Its own event goes; the built-in ones cannot.
+        BOOL enabled = FALSE, checked = FALSE;
+        d.update_Command(CEditEventListDlg::kDelete, &enabled, &checked);
+        EXPECT_TRUE(enabled);
+        const int index = box->GetSelection();
+        d.commands().execute(CEditEventListDlg::kDelete);
+        EXPECT_EQ(box->GetCount(), before);
+        EXPECT_EQ(box->GetSelection(), std::min<int>(index, static_cast<int>(before) - 1));
+        box->SetSelection(0);
+        d.update_Command(CEditEventListDlg::kDelete, &enabled, &checked);
+        EXPECT_FALSE(enabled);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(ConfigureObjectW(com::iid_of<IEventList>, list.Get(), tree_, 0, nullptr), E_FAIL);
+    EXPECT_EQ(count_Events(list.Get()), before);
+    // Without the owner of the feature lists there is no dialog.
+    EXPECT_EQ(ConfigureObjectW(com::iid_of<IEventList>, list.Get(), nullptr, 0, nullptr), E_INVALIDARG);
 }
 
 }  // namespace
