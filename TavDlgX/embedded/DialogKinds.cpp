@@ -8,6 +8,7 @@
 #include "TavDlgX/chartctl/CGraphDlg.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
 #include "TavDlgX/events/CEventDlg.h"
+#include "TavDlgX/events/CEventTypeListDlg.h"
 #include "TavDlgX/fields/CAddressDlg.h"
 #include "TavDlgX/fields/CAutoComplDlg.h"
 #include "TavDlgX/filterdlg/CPersonFilterDlg.h"
@@ -63,6 +64,7 @@ std::map<int, DialogFactory>& factories() {
         {4, make<CNameDlg>},
         {5, make<CAddressDlg>},
         {6, make<CEventDlg>},
+        {9, make<CEventTypeListDlg>},
         {10, make<CPersonListDlg>},
         {11, make<CPersonsPage>},
         {12, make<CPersonDlg>},

@@ -1,12 +1,13 @@
 // Templates of the event dialogs: 8808 (the event pane), 8794 (the modal frame around it), 8795 (the custom
-// event editor) with its menu 9031, 8796 (the modal choice of an event type) and 8812 (the definition of
-// one event type).
+// event editor) with its menu 9031, 8796 (the modal choice of an event type), 8811 (the event type list) with
+// its menu 9038 and 8812 (the definition of one event type).
 #include "Panelnub/PanelnubCtrl.h"
 #include "TavDlgX/events/CEditEventDlg.h"
 #include "TavDlgX/events/CEditEventListDlg.h"
 #include "TavDlgX/events/CEditEventTypeListDlg.h"
 #include "TavDlgX/events/CEventDlg.h"
 #include "TavDlgX/events/CEventTypeDlg.h"
+#include "TavDlgX/events/CEventTypeListDlg.h"
 #include "platform/resources/dialogs.h"
 #include "platform/resources/menus.h"
 
@@ -116,6 +117,31 @@ constexpr res::MenuItem kEditListMenuItems[] = {
     {57670, u"Help"},
 };
 
+using Y = CEventTypeListDlg;
+constexpr ui::Item kTypeListItems[] = {
+    {Y::kTitleImage, ui::Ctl::Static, u"", {0, 1, 8, 8}},
+    {Y::kTitle, ui::Ctl::Static, u"Definierte Ereignisse", {10, 1, 60, 8}},
+    {Y::kMenuButton, ui::Ctl::Button, u"", {73, 0, 12, 10}},
+    {Y::kTree, ui::Ctl::TreeView, u"Tree1", {0, 11, 85, 24}, TVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP},
+    {Y::kStatus, ui::Ctl::Static, u"", {0, 37, 85, 8}},
+};
+constexpr ui::DialogTemplate kTypeList{
+    kEventTypeListTemplate, {85, 45}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8, kTypeListItems};
+
+constexpr res::MenuItem kTypeListMenuItems[] = {
+    {Y::kNew, u"&Neu"},
+    {Y::kEdit, u"&Bearbeiten"},
+    {Y::kDelete, u"&L\u00f6schen"},
+    {0, {}, MF_SEPARATOR},
+    {57601, u"&Importieren..."},
+    {57603, u"&Exportieren..."},
+    {0, {}, MF_SEPARATOR},
+    {Y::kCopy, u"&Kopieren\tStrg+C"},
+    {Y::kPaste, u"E&inf\u00fcgen\tStrg+V"},
+    {0, {}, MF_SEPARATOR},
+    {57670, u"Help"},
+};
+
 }  // namespace
 
 RES_DIALOG(kEvent);
@@ -124,3 +150,5 @@ RES_DIALOG(kEditTypeList);
 RES_DIALOG(kEventType);
 RES_DIALOG(kEditList);
 RES_MENU(L::kMenu, {0, u"0x300e", 0, kEditListMenuItems});
+RES_DIALOG(kTypeList);
+RES_MENU(Y::kMenu, {0, u"0x300e", 0, kTypeListMenuItems});

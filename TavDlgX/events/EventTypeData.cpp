@@ -52,7 +52,7 @@ std::optional<std::u16string> read_TypeTag(IDataObject* data) {
     return tag;
 }
 
-ComPtr<IDataObject> make_TypeData(std::u16string_view tag) {
+ComPtr<CObjectDataSource> make_TypeData(std::u16string_view tag) {
     auto source = com::make_object<CObjectDataSource>();
     const std::size_t bytes = (tag.size() + 1) * sizeof(char16_t);
     STGMEDIUM medium{};
@@ -69,5 +69,5 @@ ComPtr<IDataObject> make_TypeData(std::u16string_view tag) {
         GlobalFree(medium.hGlobal);
         return nullptr;
     }
-    return ComPtr<IDataObject>(source.Get());
+    return source;
 }

@@ -9,9 +9,11 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/dataobject.h"
 
+class CObjectDataSource;
+
 // Whether the data (null: the clipboard) offers a type tag.
 bool offers_TypeTag(IDataObject* data);
 // The tag the data (null: the clipboard) carries; none without the format.
 std::optional<std::u16string> read_TypeTag(IDataObject* data);
 // A data source that carries the tag.
-ComPtr<IDataObject> make_TypeData(std::u16string_view tag);
+ComPtr<CObjectDataSource> make_TypeData(std::u16string_view tag);

@@ -8,10 +8,12 @@
 
 #include <wx/choice.h>
 #include <wx/frame.h>
+#include <wx/treectrl.h>
 
 #include "Panelnub/PanelnubCtrl.h"
 #include "TavCommon/connections/AdviseList.h"
 #include "TavDlgX/app/DlgXModule.h"
+#include "TavDlgX/dragdrop/ObjectDataSource.h"
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/events/CEditEventDlg.h"
@@ -19,6 +21,7 @@
 #include "TavDlgX/events/CEditEventTypeListDlg.h"
 #include "TavDlgX/events/CEventDlg.h"
 #include "TavDlgX/events/CEventTypeDlg.h"
+#include "TavDlgX/events/CEventTypeListDlg.h"
 #include "TavDlgX/events/EventSelection.h"
 #include "TavDlgX/events/EventTypeData.h"
 #include "TavDlgX/events/NewEventType.h"
@@ -28,6 +31,7 @@
 #include "model/IDocumentFile.h"
 #include "model/IEventList.h"
 #include "model/IEventType.h"
+#include "model/IEventTypeCollection.h"
 #include "model/IEventTypeMap.h"
 #include "model/IFamilyTree.h"
 #include "model/IFeature.h"
@@ -41,6 +45,7 @@
 #include "model/ISourceable.h"
 #include "model/IText.h"
 #include "platform/com/ComObject.h"
+#include "platform/com/clipboard.h"
 #include "platform/resources/dialogs.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
@@ -641,6 +646,58 @@ TEST_F(EventDialogs, CustomEventEditorAddsPastedTypesAndDeletesOwnOnes) {
     EXPECT_EQ(count_Events(list.Get()), before);
     // Without the owner of the feature lists there is no dialog.
     EXPECT_EQ(ConfigureObjectW(com::iid_of<IEventList>, list.Get(), nullptr, 0, nullptr), E_INVALIDARG);
+}
+
+TEST_F(EventDialogs, TypeListShowsTheMapsTypesAndHandsOneOnAsItsTag) {
+    ComPtr<IEventTypeMap> types = person_Types();
+    ASSERT_TRUE(types);
+    ComPtr<IEventTypeCollection> all;
+    LONG count = 0;
+    ASSERT_EQ(types->enumerate(&all), S_OK);
+    all->get_Count(&count);
+    CEventTypeListDlg pane(nullptr);
+    ASSERT_TRUE(pane.Create(kEventTypeListTemplate, ui::hwnd_Of(frame_)));
+    pane.wx()->SetSize(frame_->GetClientSize());
+    auto notMap = com::make_object<CMessageOwner>();
+    EXPECT_EQ(pane.set_Objects(notMap.Get(), tree_), E_FAIL);
+    EXPECT_EQ(pane.tree()->GetCount(), 0u);
+    ASSERT_EQ(pane.set_Objects(types.Get(), tree_), S_OK);
+    ui::testing::pump();
+    EXPECT_EQ(pane.tree()->GetCount(), static_cast<unsigned>(count));
+    EXPECT_EQ(ui::get_WindowText(pane.GetDlgItem(CEventTypeListDlg::kStatus)),
+              text::view(format_String(4354, static_cast<int>(count))));
+    EXPECT_TRUE(ui::testing::check_Layout(pane.wx()));
+    ui::testing::screenshot(frame_, "event_type_list");
+
+    // A built-in type: its tag and description below, handed out as the selection, never edited.
+    ComPtr<IEventType> birth;
+    ASSERT_EQ(types->get_EventType(u"BIRT", &birth), S_OK);
+    ASSERT_TRUE(pane.select_Type(birth.Get()));
+    ui::testing::pump();
+    const char16_t* description = nullptr;
+    birth->get_Definition(nullptr, nullptr, nullptr, &description);
+    EXPECT_EQ(ui::get_WindowText(pane.GetDlgItem(CEventTypeListDlg::kStatus)),
+              u"BIRT: " + std::u16string(text::view(description)));
+    ComPtr<ISelection> selection;
+    ComPtr<IEventType> selected;
+    ASSERT_EQ(pane.QueryInterface(IID_PPV_ARGS(&selection)), S_OK);
+    EXPECT_EQ(selection->get_Selected(IID_PPV_ARGS(&selected)), S_OK);
+    EXPECT_EQ(selected.Get(), birth.Get());
+    BOOL enabled = TRUE, checked = FALSE;
+    pane.update_Command(CEventTypeListDlg::kEdit, &enabled, &checked);
+    EXPECT_FALSE(enabled);
+    pane.update_Command(CEventTypeListDlg::kDelete, &enabled, &checked);
+    EXPECT_FALSE(enabled);
+
+    // Copied, the tag is on the clipboard; pasted back, the map finds its type; refilling keeps the
+    // selection.
+    EXPECT_EQ(pane.copy_Type(), S_OK);
+    EXPECT_EQ(read_TypeTag(nullptr), std::optional<std::u16string>(u"BIRT"));
+    EXPECT_EQ(pane.paste_Type(nullptr), S_OK);
+    pane.fill_Tree();
+    EXPECT_EQ(pane.selected(), birth.Get());
+    OleSetClipboard(nullptr);
+    pane.DestroyWindow();
 }
 
 }  // namespace
