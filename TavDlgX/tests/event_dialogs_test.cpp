@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -464,7 +465,6 @@ TEST_F(EventDialogs, FrameOpensForAnEventAndClosesWithOkOnlyAfterApplying) {
             }
             EXPECT_EQ(text::view(tag), u"BIRT");
             EXPECT_TRUE(ui::testing::check_Layout(d.wx()));
-            if (c.button == IDOK) ui::testing::screenshot(d.wx(), "edit_event_dialog");
             ui::testing::click(d.wx(), c.button);
             return IDCANCEL;
         });
@@ -492,7 +492,6 @@ TEST_F(EventDialogs, NewEventTypeAsksAgainUntilItsTagIsNew) {
         }
         if (run == 2) {
             EXPECT_TRUE(ui::testing::check_Layout(dialog->wx()));
-            ui::testing::screenshot(dialog->wx(), "event_type_dialog");
         }
         ui::testing::type(dialog->wx(), CEventTypeDlg::kTag, ui::to_Wx(entries[run].first));
         ui::testing::type(dialog->wx(), CEventTypeDlg::kShort, ui::to_Wx(entries[run].second));
@@ -566,7 +565,6 @@ TEST_F(EventDialogs, TypeChoiceGivesTheTypeSelectedWithOk) {
             const std::u16string caption(text::view(load_String(kEditEventTypeListTemplate)));
             EXPECT_EQ(ui::from_Wx(d.wx()->GetLabel()), caption);
             EXPECT_TRUE(ui::testing::check_Layout(d.wx()));
-            if (button == IDOK) ui::testing::screenshot(d.wx(), "event_type_choice");
             ui::testing::click(d.wx(), button);
             return IDCANCEL;
         });
@@ -698,6 +696,40 @@ TEST_F(EventDialogs, TypeListShowsTheMapsTypesAndHandsOneOnAsItsTag) {
     EXPECT_EQ(pane.selected(), birth.Get());
     OleSetClipboard(nullptr);
     pane.DestroyWindow();
+}
+
+TEST_F(EventDialogs, ModalDialogsAreLaidOutWhenShown) {
+    old_[6] =
+        tavdlgx::set_KindFactory(6, [](IUnknown* context) { return std::make_unique<CEventDlg>(context); });
+    ComPtr<IEvent> birth = birth_WithPlace();
+    ComPtr<IEventTypeMap> types = person_Types();
+    ComPtr<IEventList> list = first_Events();
+    ComPtr<IEventType> party;
+    ASSERT_TRUE(birth && types && list);
+    ASSERT_EQ(types->find(u"_FEST", &party), S_OK);
+    const std::pair<const char*, std::function<HRESULT()>> dialogs[] = {
+        {"edit_event_dialog",
+         [&] { return ConfigureObjectW(com::iid_of<IEvent>, birth.Get(), tree_, 0, nullptr); }},
+        {"event_type_choice",
+         [&] { return ConfigureObjectW(com::iid_of<IEventTypeMap>, types.Get(), tree_, 0, nullptr); }},
+        {"custom_event_editor",
+         [&] { return ConfigureObjectW(com::iid_of<IEventList>, list.Get(), tree_, 0, nullptr); }},
+        {"event_type_dialog",
+         [&] { return ConfigureObjectW(com::iid_of<IEventType>, party.Get(), tree_, 0, nullptr); }},
+    };
+    for (const auto& [name, open] : dialogs) {
+        ExpectModal<ui::Dialog> script(
+            [name = std::string(name)](ui::Dialog& d) {
+                ui::testing::pump_Until([&] { return d.wx()->IsShownOnScreen(); });
+                ui::testing::pump(std::chrono::milliseconds(100));
+                EXPECT_TRUE(ui::testing::check_Layout(d.wx())) << name;
+                EXPECT_FALSE(ui::testing::screenshot(d.wx(), name).empty()) << name;
+                d.EndDialog(IDCANCEL);
+                return IDCANCEL;
+            },
+            ui::testing::ModalMode::live);
+        EXPECT_EQ(open(), E_FAIL) << name;
+    }
 }
 
 }  // namespace
