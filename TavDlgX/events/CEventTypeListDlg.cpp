@@ -2,11 +2,16 @@
 
 #include <wx/treectrl.h>
 
+#include <wx/utils.h>
+
+#include "TavCommon/settings/Properties.h"
+#include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/dragdrop/ObjectDataSource.h"
 #include "TavDlgX/events/EventTypeData.h"
 #include "TavDlgX/lists/CTavImageList.h"
+#include "general/IGeneral.h"
 #include "model/IBusyEvents.h"
 #include "model/IConfigurable.h"
 #include "model/IEventTypeCollection.h"
@@ -23,7 +28,7 @@
 namespace {
 
 constexpr int kMenuIcon = 8952, kMenuIconAway = 8953;
-constexpr UINT kCountText = 4354;
+constexpr UINT kCountText = 4354, kTypesFilterText = 4596;
 
 // The type an item stands for, with its reference.
 class CTypeItem final : public wxTreeItemData {
@@ -130,12 +135,16 @@ void CEventTypeListDlg::add_Commands() {
     map.on(kEdit, [this] { edit_Selected(); });
     // Types are not removed from a map here.
     map.on(kDelete, [] {});
+    map.on(kImport, [this] { transfer_Types(true); });
+    map.on(kExport, [this] { transfer_Types(false); });
     map.on(kCopy, [this] { copy_Type(); });
     map.on(kPaste, [this] { paste_Type(nullptr); });
     map.on_update(kNew, [this](ui::CmdUI& ui) { ui.Enable(map_ != nullptr); });
     map.on_update(kEdit, [this](ui::CmdUI& ui) { ui.Enable(can_Edit()); });
     map.on_update(kDelete,
                   [this](ui::CmdUI& ui) { ui.Enable(can_Edit() && selected_->is_PersonType() != S_OK); });
+    for (UINT id : {kImport, kExport})
+        map.on_update(id, [this](ui::CmdUI& ui) { ui.Enable(map_ != nullptr); });
     map.on_update(kCopy, [this](ui::CmdUI& ui) { ui.Enable(map_ && selected_); });
     map.on_update(kPaste, [](ui::CmdUI& ui) { ui.Enable(offers_TypeTag(nullptr)); });
 }
@@ -250,6 +259,28 @@ HRESULT CEventTypeListDlg::define_EventType(IEventTypeMap* map, IEventType** out
     const HRESULT hr = run_NewEventType(this, map, out);
     fill_Tree();
     return hr;
+}
+
+HRESULT CEventTypeListDlg::transfer_Types(bool import, const std::u16string& given) {
+    ComPtr<IConfigurable> settings;
+    if (!map_ || FAILED(map_->QueryInterface(IID_PPV_ARGS(&settings)))) return E_FAIL;
+    std::u16string path = given;
+    if (path.empty()) {
+        // Imported from a text file, exported as a list of its own.
+        const std::u16string mask = import ? u"*.txt" : u"*.evt";
+        const std::u16string filter =
+            std::u16string(text::view(load_String(kTypesFilterText))) + u" (" + mask + u")|" + mask + u"||";
+        const char16_t* chosen =
+            tavdlgx::general()->get_FileName(import, filter.c_str(), mask.c_str(), hwnd());
+        path = std::u16string(text::view(chosen));
+    }
+    if (path.empty()) return S_FALSE;
+    ComPtr<IProperties> store;
+    store.Attach(create_IniSettings(path.c_str()));
+    if (!store) return E_FAIL;
+    wxBusyCursor wait;
+    return (import ? settings->load_Settings(store.Get()) : settings->save_Settings(store.Get())) ? S_OK
+                                                                                                  : E_FAIL;
 }
 
 HRESULT CEventTypeListDlg::copy_Type() {

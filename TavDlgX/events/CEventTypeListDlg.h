@@ -12,6 +12,7 @@
 #include "model/ISelection.h"
 
 #include <memory>
+#include <string>
 
 class CTavImageList;
 class wxTreeCtrl;
@@ -23,7 +24,8 @@ class CEventTypeListDlg : public CEditDlg, public IEventTypeHost {
 public:
     static constexpr int kMenuButton = 8355, kTree = 8352, kTitle = 8361, kTitleImage = 8309, kStatus = 8692;
     static constexpr UINT kMenu = 9038;
-    static constexpr UINT kNew = 16725, kEdit = 16715, kDelete = 57632, kCopy = 57634, kPaste = 57637;
+    static constexpr UINT kNew = 16725, kEdit = 16715, kDelete = 57632, kImport = 57601, kExport = 57603,
+                          kCopy = 57634, kPaste = 57637;
 
     explicit CEventTypeListDlg(IUnknown* context);
     ~CEventTypeListDlg() override;
@@ -56,6 +58,9 @@ public:
     void fill_Tree();
     // The tag of the data (null: the clipboard) handed to the map's find.
     HRESULT paste_Type(IDataObject* data);
+    // The map's types read from or written to a settings file; without a path the user picks one (S_FALSE
+    // when none is picked).
+    HRESULT transfer_Types(bool import, const std::u16string& path = {});
     // The selected type on the clipboard.
     HRESULT copy_Type();
     IEventType* selected() const { return selected_.Get(); }

@@ -695,6 +695,17 @@ TEST_F(EventDialogs, TypeListShowsTheMapsTypesAndHandsOneOnAsItsTag) {
     pane.fill_Tree();
     EXPECT_EQ(pane.selected(), birth.Get());
     OleSetClipboard(nullptr);
+    // The types of the tree's own map (a user-defined type gives it) go to a settings file.
+    ComPtr<IEventType> party;
+    ComPtr<IEventTypeMap> own;
+    ASSERT_EQ(types->find(u"_FEST", &party), S_OK);
+    ASSERT_EQ(party->get_Map(&own), S_OK);
+    ASSERT_EQ(pane.set_Objects(own.Get(), tree_), S_OK);
+    const auto file = std::filesystem::temp_directory_path() / "event_types_test.evt";
+    std::filesystem::remove(file);
+    EXPECT_EQ(pane.transfer_Types(false, text::from_Utf8(file.string())), S_OK);
+    EXPECT_GT(std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0u, 0u);
+    std::filesystem::remove(file);
     pane.DestroyWindow();
 }
 
