@@ -94,6 +94,10 @@ bool CEventDlg::OnInitDialog() {
     return true;
 }
 
+bool CEventDlg::PreTranslateMessage(ui::KeyMsg& key) {
+    return translate_Keys(key) || CEditDlg::PreTranslateMessage(key);
+}
+
 void CEventDlg::OnDestroy() {
     connector_ = nullptr;
     CEditDlg::OnDestroy();

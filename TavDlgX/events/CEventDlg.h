@@ -51,6 +51,7 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnDestroy() override;
+    bool PreTranslateMessage(ui::KeyMsg& key) override;
 
 private:
     // The event face: the held event's type with the sub-dialogs' values.

@@ -743,4 +743,19 @@ TEST_F(EventDialogs, ModalDialogsAreLaidOutWhenShown) {
     }
 }
 
+// Known fault of the core's event lists, left to their owner: removing a custom event frees its data under
+// the event objects already handed out, so a caller still holding one reads freed memory. The custom event
+// editor lets go of its events before it removes one.
+TEST_F(EventDialogs, DISABLED_AnEventHeldOverItsRemovalStaysSafe) {
+    ComPtr<IEventList> list = first_Events();
+    ComPtr<IEventTypeMap> types;
+    ComPtr<IEventType> type;
+    ComPtr<IEvent> held;
+    ASSERT_TRUE(list && SUCCEEDED(list->get_TypeMap(&types)) && SUCCEEDED(types->find(u"_WEG", &type)));
+    ASSERT_EQ(list->get_Event(type.Get(), &held), S_OK);
+    ASSERT_EQ(list->remove_Event(type.Get()), S_OK);
+    ComPtr<IEventType> after;
+    held->get_Type(&after);
+}
+
 }  // namespace
