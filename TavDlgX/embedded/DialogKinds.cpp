@@ -7,6 +7,8 @@
 #include "TavDlgX/addresspage/CPersonAddrPage.h"
 #include "TavDlgX/chartctl/CGraphDlg.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
+#include "TavDlgX/events/CEventDlg.h"
+#include "TavDlgX/events/CEventTypeListDlg.h"
 #include "TavDlgX/fields/CAddressDlg.h"
 #include "TavDlgX/fields/CAutoComplDlg.h"
 #include "TavDlgX/fields/CCalendarDlg.h"
@@ -85,6 +87,8 @@ std::map<int, DialogFactory>& factories() {
         {3, make<CTextDlg>},
         {4, make<CNameDlg>},
         {5, make<CAddressDlg>},
+        {6, make<CEventDlg>},
+        {9, make<CEventTypeListDlg>},
         {10, make<CPersonListDlg>},
         {11, make<CPersonsPage>},
         {12, make<CPersonDlg>},
