@@ -7,6 +7,7 @@
 #include "TavDlgX/addresspage/CPersonAddrPage.h"
 #include "TavDlgX/chartctl/CGraphDlg.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
+#include "TavDlgX/eventtable/CEventListTableDlg.h"
 #include "TavDlgX/fields/CAddressDlg.h"
 #include "TavDlgX/fields/CAutoComplDlg.h"
 #include "TavDlgX/filterdlg/CPersonFilterDlg.h"
@@ -61,6 +62,7 @@ std::map<int, DialogFactory>& factories() {
         {0, make<CAutoComplDlg>},
         {4, make<CNameDlg>},
         {5, make<CAddressDlg>},
+        {8, make<CEventListTableDlg>},
         {10, make<CPersonListDlg>},
         {11, make<CPersonsPage>},
         {12, make<CPersonDlg>},
