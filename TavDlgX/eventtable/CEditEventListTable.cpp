@@ -1,6 +1,7 @@
 #include "TavDlgX/eventtable/CEditEventListTable.h"
 
 #include <algorithm>
+#include <string>
 #include <typeinfo>
 
 #include <wx/dc.h>
@@ -12,6 +13,7 @@
 #include "TavDlgX/eventtable/EventFields.h"
 #include "TavDlgX/lists/CTavImageList.h"
 #include "model/IEnumEvents.h"
+#include "model/IEnumFieldInfo.h"
 #include "model/IEventType.h"
 #include "model/IFieldInfoList.h"
 #include "model/IObjectCollection.h"
@@ -56,7 +58,8 @@ public:
         wxImageList* images = grid_.get_ImageList() ? grid_.get_ImageList()->images() : nullptr;
         if (images && image >= 0 && image < images->GetImageCount()) {
             const wxSize size = images->GetSize();
-            images->Draw(image, dc, rect.x + 1, rect.y + (rect.height - size.y) / 2, wxIMAGELIST_DRAW_TRANSPARENT);
+            images->Draw(image, dc, rect.x + 1, rect.y + (rect.height - size.y) / 2,
+                         wxIMAGELIST_DRAW_TRANSPARENT);
             text.x += size.x + 3;
             text.width -= size.x + 3;
         }
@@ -193,14 +196,16 @@ HRESULT CEditEventListTable::get_CellValue(REFIID iid, void** out, int row, int 
     if (!out) return E_POINTER;
     *out = nullptr;
     if (!in_Values(row, column)) return E_INVALIDARG;
-    return fields_[static_cast<size_t>(column - 1)]->get_Value(iid, out, events_[static_cast<size_t>(row - 1)].Get());
+    return fields_[static_cast<size_t>(column - 1)]->get_Value(iid, out,
+                                                               events_[static_cast<size_t>(row - 1)].Get());
 }
 
 HRESULT CEditEventListTable::find_RowByTag(const char16_t* tag, int* row) {
     if (!tag || !row) return E_INVALIDARG;
     for (size_t i = 0; i < events_.size(); ++i) {
         const char16_t* eventTag = nullptr;
-        if (SUCCEEDED(events_[i]->get_Type(&eventTag)) && eventTag && text::compare_NoCase(eventTag, tag) == 0) {
+        if (SUCCEEDED(events_[i]->get_Type(&eventTag)) && eventTag &&
+            text::compare_NoCase(eventTag, tag) == 0) {
             *row = static_cast<int>(i) + 1;
             break;
         }
@@ -301,8 +306,8 @@ HRESULT CEditEventListTable::build_Columns() {
 
 std::u16string CEditEventListTable::column_Title(int column) {
     const char16_t* name = nullptr;
-    if (column < 1 || column >= column_Count() || FAILED(fields_[static_cast<size_t>(column - 1)]->get_Name(&name)) ||
-        !name)
+    if (column < 1 || column >= column_Count() ||
+        FAILED(fields_[static_cast<size_t>(column - 1)]->get_Name(&name)) || !name)
         return {};
     return name;
 }
@@ -330,7 +335,9 @@ HRESULT CEditEventListTable::load_Events(IEventList* list) {
         if (SUCCEEDED(events_[i]->get_Type(&type)) && type) {
             const char16_t* name = nullptr;
             if (SUCCEEDED(type->get_DisplayText(&name)) && name) text = name;
-            if (images_) image = images_->add_Icon(type.Get());
+            // The event's icon shows its type; the type's own when the event has none.
+            if (images_ && (image = images_->add_Icon(events_[i].Get())) < 0)
+                image = images_->add_Icon(type.Get());
         }
         typeTexts_.push_back(std::move(text));
         typeImages_.push_back(image);
@@ -376,8 +383,10 @@ HRESULT CEditEventListTable::next_Cell() {
     if (IsCellEditControlEnabled()) DisableCellEditControl();
     const int row = GetGridCursorRow(), column = GetGridCursorCol();
     if (row < 0 || column < 0) return S_FALSE;
-    if (column + 1 < GetNumberCols()) GoToCell(row, column + 1);
-    else if (row + 1 < GetNumberRows()) GoToCell(row + 1, 1);
+    if (column + 1 < GetNumberCols())
+        GoToCell(row, column + 1);
+    else if (row + 1 < GetNumberRows())
+        GoToCell(row + 1, 1);
     return S_OK;
 }
 
@@ -423,7 +432,8 @@ CEditEventListTable::Range CEditEventListTable::selected_Range() const {
     Range range;
     bool any = false;
     for (const wxGridBlockCoords& block : GetSelectedBlocks()) {
-        const Range part{block.GetTopRow() + 1, block.GetLeftCol(), block.GetBottomRow() + 1, block.GetRightCol()};
+        const Range part{block.GetTopRow() + 1, block.GetLeftCol(), block.GetBottomRow() + 1,
+                         block.GetRightCol()};
         if (!any) {
             range = part;
             any = true;
@@ -486,7 +496,8 @@ HRESULT CEditEventListTable::clear_Selection() {
     for (int row = range.minRow; row <= range.maxRow; ++row)
         for (int column = range.minColumn; column <= range.maxColumn; ++column) {
             ComPtr<IFieldValue> value;
-            if (FAILED(fields_[static_cast<size_t>(column - 1)]->QueryInterface(IID_PPV_ARGS(&value)))) continue;
+            if (FAILED(fields_[static_cast<size_t>(column - 1)]->QueryInterface(IID_PPV_ARGS(&value))))
+                continue;
             const HRESULT hr = value->clear_Value(events_[static_cast<size_t>(row - 1)].Get());
             if (FAILED(hr)) result = hr;
             forget_Cell(row, column);

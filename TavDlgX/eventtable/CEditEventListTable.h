@@ -78,7 +78,9 @@ public:
     // The selected value cells; invalid (minRow < 0) without one.
     struct Range {
         int minRow = -1, minColumn = -1, maxRow = -1, maxColumn = -1;
-        bool is_Valid() const { return minRow >= 1 && minColumn >= 1 && maxRow >= minRow && maxColumn >= minColumn; }
+        bool is_Valid() const {
+            return minRow >= 1 && minColumn >= 1 && maxRow >= minRow && maxColumn >= minColumn;
+        }
     };
     Range selected_Range() const;
     void select_Cells(const Range& range);

@@ -9,13 +9,12 @@
 #include "TavCommon/connections/AdviseList.h"
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/controls/CHoverButton.h"
+#include "TavDlgX/dialogs/ObjectHelpers.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/eventtable/EventFields.h"
 #include "TavDlgX/host/CEditGenericDlg.h"
 #include "model/IAttachments.h"
-#include "model/IComparable.h"
-#include "model/ICloneable.h"
-#include "model/ICopyFrom.h"
+#include "model/IBusyEvents.h"
 #include "model/IDataChecker.h"
 #include "model/IEnumEvents.h"
 #include "model/IEventType.h"
@@ -27,6 +26,7 @@
 #include "platform/com/clipboard.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
 #include "platform/ui/dialogs/Layout.h"
@@ -40,8 +40,9 @@ constexpr UINT kValidatedText = 4594;
 const GUID kDataCheckerClass = com::make_guid("BF41D236-8122-48DB-B0F2-EE7BAF473825");
 
 wxBitmapComboBox* chooser_Of(CEventListTableDlg& dialog) {
-    return dialog.IsWindow() ? dynamic_cast<wxBitmapComboBox*>(ui::window_Of(dialog.GetDlgItem(dialog.kChooser)))
-                             : nullptr;
+    return dialog.IsWindow()
+               ? dynamic_cast<wxBitmapComboBox*>(ui::window_Of(dialog.GetDlgItem(dialog.kChooser)))
+               : nullptr;
 }
 
 // The tag of an event's type (its GEDCOM tag), empty when it has none.
@@ -67,7 +68,8 @@ public:
 protected:
     void OnOK() override {
         ComPtr<ISelection> selection;
-        if (SUCCEEDED(query_Control(GetDlgItem(kHostControlId), com::iid_of<ISelection>, com::void_pp(&selection))) &&
+        if (SUCCEEDED(query_Control(GetDlgItem(kHostControlId), com::iid_of<ISelection>,
+                                    com::void_pp(&selection))) &&
             selection)
             selection->get_Selected(com::iid_of<IEventType>, com::void_pp(&chosen));
         CEditGenericDlg::OnOK();
@@ -117,7 +119,8 @@ HRESULT CEventListTableDlg::CTypeListRelay::OnItemRemoved(IUnknown* item) {
 
 // ---- construction
 
-CEventListTableDlg::CEventListTableDlg(IUnknown* context) : CEditDlg(kEventListTableTemplate, context, nullptr) {
+CEventListTableDlg::CEventListTableDlg(IUnknown* context)
+    : CEditDlg(kEventListTableTemplate, context, nullptr) {
     eventtable::create_EventFields(&fields_);
 }
 
@@ -171,10 +174,8 @@ HRESULT CEventListTableDlg::clear_Pane() {
 HRESULT CEventListTableDlg::set_Objects(IUnknown* object, IUnknown* other) {
     ComPtr<IEventList> list;
     list.Attach(static_cast<IEventList*>(query_ObjectOrOther(com::iid_of<IEventList>, object, other)));
-    ComPtr<ICloneable> cloneable;
     ComPtr<IEventList> copy;
-    if (!list || FAILED(list.As(&cloneable)) ||
-        FAILED(cloneable->clone_Object(com::iid_of<IEventList>, com::void_pp(&copy))) || !copy) {
+    if (!list || FAILED(call_Clone(com::iid_of<IEventList>, com::void_pp(&copy), list.Get())) || !copy) {
         clear_Pane();
         CEditDlg::set_Objects(nullptr, other);
         return E_INVALIDARG;
@@ -209,9 +210,7 @@ HRESULT CEventListTableDlg::get_Object(REFIID iid, void** out) {
 
 HRESULT CEventListTableDlg::apply_All(IUnknown* report) {
     if (!given_) return S_OK;
-    ComPtr<ICopyFrom> target;
-    HRESULT hr = given_.As(&target);
-    if (SUCCEEDED(hr)) hr = target->copy_From(working_.Get());
+    HRESULT hr = copy_Object(given_.Get(), working_.Get());
     if (FAILED(hr)) return hr;
     hr = CEditDlg::apply_All(report);
     update_Modified();
@@ -235,10 +234,8 @@ HRESULT CEventListTableDlg::Validate(IUnknown* report, LONG* flags) {
 bool CEventListTableDlg::is_Changed() {
     if (!working_ && !given_) return false;
     if (!working_ || !given_) return true;
-    ComPtr<IComparable> comparable;
     LONG difference = 0;
-    if (FAILED(working_.As(&comparable)) || FAILED(comparable->compare_To(given_.Get(), &difference))) return true;
-    return difference != 0;
+    return FAILED(compare_Objects(working_.Get(), given_.Get(), &difference)) || difference != 0;
 }
 
 HRESULT CEventListTableDlg::update_Modified() {
@@ -361,8 +358,20 @@ HRESULT CEventListTableDlg::add_EventByTag(const char16_t* tag) {
     return add_Event(type.Get(), &event);
 }
 
+bool CEventListTableDlg::is_BuiltIn(IEventType* type) {
+    if (!type) return false;
+    if (type->is_Standard() == S_OK) return true;
+    // A copied list holds its fixed events under types of its own: the given list knows the built-in ones.
+    const char16_t* tag = nullptr;
+    ComPtr<IEvent> original;
+    ComPtr<IEventType> own;
+    return given_ && SUCCEEDED(type->get_Definition(&tag, nullptr, nullptr, nullptr)) && tag &&
+           SUCCEEDED(given_->get_EventByTag(tag, &original)) && original &&
+           SUCCEEDED(original->get_Type(&own)) && own && own->is_Standard() == S_OK;
+}
+
 HRESULT CEventListTableDlg::remove_Events(IEventType* type) {
-    if (!type || type->is_Standard() == S_OK) return E_FAIL;
+    if (!type || is_BuiltIn(type)) return E_FAIL;
     if (!working_) return E_POINTER;
     const HRESULT hr = working_->remove_Event(type);
     if (FAILED(hr)) return hr;
@@ -370,7 +379,8 @@ HRESULT CEventListTableDlg::remove_Events(IEventType* type) {
     update_Modified();
     typeRelay_.OnItemRemoved(working_.Get());
     reload_Table();
-    if (wxBitmapComboBox* chooser = chooser_Of(*this); chooser && chooser->GetCount() > 0) chooser->SetSelection(0);
+    if (wxBitmapComboBox* chooser = chooser_Of(*this); chooser && chooser->GetCount() > 0)
+        chooser->SetSelection(0);
     show_ChosenEvent();
     return hr;
 }
@@ -408,10 +418,6 @@ std::u16string CEventListTableDlg::dropped_Tag(IDataObject* data) {
     else
         GlobalFree(medium.hGlobal);
     return tag;
-}
-
-HRESULT CEventListTableDlg::DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) {
-    return CEditDlg::DragEnter(data, keys, point, effect);
 }
 
 HRESULT CEventListTableDlg::Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) {
@@ -476,7 +482,8 @@ bool CEventListTableDlg::OnInitDialog() {
             update_Modified();
         });
     Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
-        const wxPoint at = event.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : event.GetPosition();
+        const wxPoint at =
+            event.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : event.GetPosition();
         const POINT point{at.x, at.y};
         track_MenuResource(kMenu, &point);
     });
@@ -510,18 +517,22 @@ HRESULT CEventListTableDlg::new_Event() {
 }
 
 HRESULT CEventListTableDlg::edit_List() {
-    ComPtr<IConfigurable> configurable;
-    if (!working_ || FAILED(working_.As(&configurable))) return E_NOINTERFACE;
+    if (!working_) return E_POINTER;
     ComPtr<IUnknown> context;
     get_Context(&context);
+    // The list's busy notifications reach the pane's listeners while its dialog runs.
+    ComPtr<common::IAdviseList> busy;
+    if (SUCCEEDED(common::CreateAdviseList(&busy)) && busy)
+        busy->advise(working_.Get(), static_cast<IEditDialog*>(this), com::iid_of<IBusyEvents>);
     busy_Notify()->begin_Busy(u"Konfiguration der Ereignisliste");
-    const bool confirmed =
-        configurable->Configure(hwnd(), get_OtherPtr(), reinterpret_cast<LONG_PTR>(context.Get()));
+    const HRESULT hr =
+        ::configure_Object(working_.Get(), hwnd(), get_OtherPtr(), reinterpret_cast<LONG_PTR>(context.Get()));
     busy_Notify()->end_Busy();
+    if (busy) busy->clear();
     reload_Table();
     show_ChosenEvent();
     update_Modified();
-    return confirmed ? S_OK : E_FAIL;
+    return hr;
 }
 
 void CEventListTableDlg::add_Commands() {
@@ -543,11 +554,12 @@ void CEventListTableDlg::add_Commands() {
         grid_->clear_Selection();
         update_Modified();
     });
-    map.on_update(kClearAll, when([this] { return working_ && grid_ && grid_->selected_Range().is_Valid(); }));
+    map.on_update(kClearAll,
+                  when([this] { return working_ && grid_ && grid_->selected_Range().is_Valid(); }));
     map.on(kDelete, [this] { remove_Events(type_Of(chosen_Event()).Get()); });
     map.on_update(kDelete, when([this] {
                       ComPtr<IEventType> type = type_Of(chosen_Event());
-                      return type && type->is_Standard() != S_OK;
+                      return type && !is_BuiltIn(type.Get());
                   }));
     map.on(kApply, [this] {
         apply();
@@ -573,7 +585,7 @@ void CEventListTableDlg::add_Commands() {
     map.on_update(kPaste, when([this] {
                       ComPtr<IUnknown> clip;
                       ComPtr<IDataObject> data;
-                      return working_ && OleGetClipboard(&clip) == S_OK && clip && SUCCEEDED(clip.As(&data)) &&
-                             !dropped_Tag(data.Get()).empty();
+                      return working_ && OleGetClipboard(&clip) == S_OK && clip &&
+                             SUCCEEDED(clip.As(&data)) && !dropped_Tag(data.Get()).empty();
                   }));
 }

@@ -44,14 +44,15 @@ public:
     HRESULT apply_All(IUnknown* report) override;
     // IValidate: the tree's data checker over the working copy.
     HRESULT Validate(IUnknown* report, LONG* flags) override;
-    // IDropTarget: event types dragged from the event type list.
-    HRESULT DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override;
+    // IDropTarget: event types dragged from the event type list (the base accepts the drop formats).
     HRESULT Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override;
 
     // Adds an event of the type to the working copy and shows it.
     HRESULT add_Event(IEventType* type, IEvent** out);
     // The same for a type named by its tag in the event-type map; its failure when the map has none.
     HRESULT add_EventByTag(const char16_t* tag);
+    // Whether the type is a built-in one (its events cannot be removed).
+    bool is_BuiltIn(IEventType* type);
     // Removes the events of a type that is not built in.
     HRESULT remove_Events(IEventType* type);
     // The chooser item of the first event whose type has the tag (any case), then the grid moves there.
@@ -88,7 +89,9 @@ private:
             : MemberFace(static_cast<IEditDialog*>(owner)), owner_(owner) {}
         HRESULT enum_Events(IEnumEvents** events) override;
         HRESULT get_TypeMap(IEventTypeMap** map) override;
-        HRESULT get_Event(IEventType* type, IEvent** event) override { return owner_->add_Event(type, event); }
+        HRESULT get_Event(IEventType* type, IEvent** event) override {
+            return owner_->add_Event(type, event);
+        }
         HRESULT remove_Event(IEventType* type) override { return owner_->remove_Events(type); }
         HRESULT get_EventByTag(const char16_t* tag, IEvent** event) override;
 

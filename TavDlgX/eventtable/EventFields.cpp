@@ -8,6 +8,7 @@
 #include "TavDlgX/app/DlgXModule.h"
 #include "model/IDate.h"
 #include "model/IEditDialog.h"
+#include "model/IEnumFieldInfo.h"
 #include "model/IFeature.h"
 #include "model/IFeatureList.h"
 #include "model/IFieldInfoList.h"
@@ -71,8 +72,10 @@ private:
         const char16_t* value = nullptr;
         ComPtr<IText> editable;
         ComPtr<IStringable> stringable;
-        if (SUCCEEDED(data->QueryInterface(IID_PPV_ARGS(&editable))) && SUCCEEDED(editable->get_Text(&value)));
-        else if (FAILED(data->QueryInterface(IID_PPV_ARGS(&stringable))) || FAILED(stringable->get_String(&value)))
+        const bool editableText =
+            SUCCEEDED(data->QueryInterface(IID_PPV_ARGS(&editable))) && SUCCEEDED(editable->get_Text(&value));
+        if (!editableText && (FAILED(data->QueryInterface(IID_PPV_ARGS(&stringable))) ||
+                              FAILED(stringable->get_String(&value))))
             return E_NOINTERFACE;
         text = value ? value : u"";
         return S_OK;
@@ -110,25 +113,36 @@ HRESULT feature_Text(IFeature* feature, const char16_t** text) {
 
 UINT CEventField::title_Id(EventColumn column) {
     switch (column) {
-        case EventColumn::date: return 4163;
-        case EventColumn::place: return 4130;
-        case EventColumn::cause: return 4132;
-        case EventColumn::pictures: return 4162;
+        case EventColumn::date:
+            return 4163;
+        case EventColumn::place:
+            return 4130;
+        case EventColumn::cause:
+            return 4132;
+        case EventColumn::pictures:
+            return 4162;
         // 4154 names the families elsewhere in the library.
-        case EventColumn::sources: return 4155;
-        case EventColumn::note: return 4151;
+        case EventColumn::sources:
+            return 4155;
+        case EventColumn::note:
+            return 4151;
     }
     return 0;
 }
 
 LONG CEventField::editor_Kind(EventColumn column) {
     switch (column) {
-        case EventColumn::date: return kDateKind;
+        case EventColumn::date:
+            return kDateKind;
         case EventColumn::place:
-        case EventColumn::cause: return kTextKind;
-        case EventColumn::pictures: return kPicturesKind;
-        case EventColumn::sources: return kSourcesKind;
-        case EventColumn::note: return kNoteKind;
+        case EventColumn::cause:
+            return kTextKind;
+        case EventColumn::pictures:
+            return kPicturesKind;
+        case EventColumn::sources:
+            return kSourcesKind;
+        case EventColumn::note:
+            return kNoteKind;
     }
     return -1;
 }
@@ -183,7 +197,7 @@ HRESULT CEventField::get_Value(REFIID iid, void** value, IUnknown* row) {
     *value = nullptr;
     if (iid == com::iid_of<IText>)
         return com::create_object<CCellText, com::FailureAs<E_INVALIDARG>>(reinterpret_cast<IText**>(value),
-                                                                            this, row);
+                                                                           this, row);
     if (iid == com::iid_of<IObjectDrop>)
         return com::create_object<CBoundCell, com::FailureAs<E_INVALIDARG>>(
             reinterpret_cast<IObjectDrop**>(value), this, row);
@@ -192,7 +206,8 @@ HRESULT CEventField::get_Value(REFIID iid, void** value, IUnknown* row) {
     if (FAILED(hr)) return hr;
     if (iid == com::iid_of<IFeatureList> && is_TextColumn(column_)) {
         ComPtr<IFeatureList> list;
-        hr = column_ == EventColumn::place ? event->get_Place(nullptr, &list) : event->get_Cause(nullptr, &list);
+        hr = column_ == EventColumn::place ? event->get_Place(nullptr, &list)
+                                           : event->get_Cause(nullptr, &list);
         if (SUCCEEDED(hr) && !list) hr = E_FAIL;
         if (SUCCEEDED(hr)) *value = list.Detach();
         return hr;
@@ -245,9 +260,10 @@ HRESULT CEventField::get_Text(const char16_t** text, IUnknown* row) {
         case EventColumn::sources: {
             // Lists give their text as objects; an empty list has none.
             ComPtr<IStringable> stringable;
-            if (!cell) hr = E_FAIL;
-            else if (SUCCEEDED(cell.As(&stringable)) && SUCCEEDED(stringable->get_String(&value)));
-            else value = u"";
+            if (!cell)
+                hr = E_FAIL;
+            else if (FAILED(cell.As(&stringable)) || FAILED(stringable->get_String(&value)))
+                value = u"";
             break;
         }
     }
@@ -269,9 +285,12 @@ HRESULT CEventField::put_Value(const char16_t* value, IUnknown* row) {
     if (FAILED(hr)) return hr;
     if (!value) value = u"";
     switch (column_) {
-        case EventColumn::place: return event->set_Place(value);
-        case EventColumn::cause: return event->set_Cause(value);
-        default: break;
+        case EventColumn::place:
+            return event->set_Place(value);
+        case EventColumn::cause:
+            return event->set_Cause(value);
+        default:
+            break;
     }
     ComPtr<IUnknown> cell;
     if (FAILED(hr = get_CellObject(row, &cell))) return hr;
@@ -293,7 +312,8 @@ HRESULT CEventField::put_Value(const char16_t* value, IUnknown* row) {
             ComPtr<INote> note;
             return FAILED(hr = cell.As(&note)) ? hr : note->put_Text(value);
         }
-        default: return E_FAIL;
+        default:
+            return E_FAIL;
     }
 }
 

@@ -14,8 +14,8 @@ constexpr ui::Item kEventTableItems[] = {
     {T::kMenuButton, ui::Ctl::Button, u"", {158, 8, 12, 12}},
     {T::kGrid, ui::Ctl::Custom, u"", {0, 24, 170, 94}, WS_TABSTOP, 0, u"MFCGridCtrl"},
 };
-constexpr ui::DialogTemplate kEventTable{kEventListTableTemplate, {170, 118}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8,
-                                         kEventTableItems};
+constexpr ui::DialogTemplate kEventTable{
+    kEventListTableTemplate, {170, 118}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8, kEventTableItems};
 
 constexpr res::MenuItem kEventTableMenuItems[] = {
     {T::kNew, u"&Neu"},

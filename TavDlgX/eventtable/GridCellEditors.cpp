@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include <wx/button.h>
+#include <wx/control.h>
 #include <wx/grid.h>
-#include <wx/panel.h>
 #include <wx/textctrl.h>
 
+#include "TavDlgX/dialogs/ObjectHelpers.h"
+#include "TavDlgX/dragdrop/DropData.h"
 #include "TavDlgX/edit/CEditImpl.h"
 #include "TavDlgX/eventtable/CEditEventListTable.h"
 #include "TavDlgX/fields/StringEnumSource.h"
@@ -68,7 +70,7 @@ private:
 class CCellExternalEditor final : public wxGridCellEditor {
 public:
     void Create(wxWindow* parent, wxWindowID id, wxEvtHandler* handler) override {
-        auto* panel = new wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+        auto* panel = new wxControl(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
         text_ = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                wxTE_READONLY | wxBORDER_NONE);
         button_ = new wxButton(panel, CGridCellExternalEdit::kButton, "...", wxDefaultPosition, wxDefaultSize,
@@ -106,7 +108,8 @@ private:
 
     void run_Dialog() {
         CEditEventListTable* table = table_Of(grid_);
-        auto* cell = table ? dynamic_cast<CGridCellExternalEdit*>(table->cell_At(row_ + 1, column_)) : nullptr;
+        auto* cell =
+            table ? dynamic_cast<CGridCellExternalEdit*>(table->cell_At(row_ + 1, column_)) : nullptr;
         if (!cell) return;
         cell->run_Dialog(ui::hwnd_Of(GetControl()));
         text_->SetValue(ui::to_Wx(cell->get_Text()));
@@ -133,8 +136,10 @@ void CGridCellBaseEdit::read_Text() {
                           SUCCEEDED(text->get_Text(&value));
     text_ = readable && value ? value : u"";
     if (!table_) return;
-    if (readable) state_ &= ~kReadOnly;
-    else state_ |= kReadOnly;
+    if (readable)
+        state_ &= ~kReadOnly;
+    else
+        state_ |= kReadOnly;
     background_ = readable ? table_->normal_Colour() : table_->readOnly_Colour();
     table_->cache_Text(row_, column_, text_);
 }
@@ -194,6 +199,14 @@ void CGridCellBaseEdit::show_Warning(IUnknown* object) {
 bool CGridCellBaseEdit::drop_Data(IUnknown* data, bool select) {
     ComPtr<IObjectDrop> bound;
     if (FAILED(get_CellInterface(com::iid_of<IObjectDrop>, com::void_pp(&bound))) || !bound) return false;
+    // Dropped or pasted data gives its text through the drop-data reader.
+    ComPtr<IDataObject> dropped;
+    ComPtr<IUnknown> text, tree;
+    if (data && SUCCEEDED(data->QueryInterface(IID_PPV_ARGS(&dropped)))) {
+        if (table_) table_->get_Tree(&tree);
+        CDropData reader(dropped.Get(), tree.Get());
+        if (SUCCEEDED(reader.get_Text(&text))) data = text.Get();
+    }
     BOOL changed = FALSE;
     const bool taken = SUCCEEDED(bound->drop_Data(data, &changed));
     if (taken && select && table_) table_->select_Cells({row_, column_, row_, column_});
@@ -234,9 +247,7 @@ HRESULT CGridCellExternalEdit::run_Dialog(HWND parent) {
 }
 
 HRESULT CGridCellExternalEdit::configure(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent) {
-    ComPtr<IConfigurable> configurable;
-    if (!object || FAILED(object->QueryInterface(IID_PPV_ARGS(&configurable)))) return E_NOINTERFACE;
-    return configurable->Configure(parent, other, reinterpret_cast<LONG_PTR>(context)) ? S_OK : E_FAIL;
+    return configure_Object(object, parent, other, reinterpret_cast<LONG_PTR>(context));
 }
 
 int CGridCellImageEdit::get_Image() {

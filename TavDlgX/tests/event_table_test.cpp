@@ -16,6 +16,7 @@
 #include "model/IChildState.h"
 #include "model/IDocumentFile.h"
 #include "model/IEnumEvents.h"
+#include "model/IEnumFieldInfo.h"
 #include "model/IEventType.h"
 #include "model/IFamilyTree.h"
 #include "model/IFeature.h"
@@ -30,6 +31,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/Balloon.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/WxText.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/testing.h"
 #include "streams/stringable.h"
@@ -62,7 +64,8 @@ std::vector<ComPtr<IEvent>> events_Of(IEventList* list) {
 std::u16string place_Of(IEvent* event) {
     ComPtr<IFeature> place;
     const char16_t* text = nullptr;
-    if (!event || FAILED(event->get_Place(&place, nullptr)) || !place || FAILED(place->get_Text(&text)) || !text)
+    if (!event || FAILED(event->get_Place(&place, nullptr)) || !place || FAILED(place->get_Text(&text)) ||
+        !text)
         return {};
     return text;
 }
@@ -95,7 +98,7 @@ protected:
     }
     void SetUp() override {
         if (!tree_) GTEST_SKIP() << "no kennedy.ged";
-        // The first person with at least two events.
+        // The first person with at least two events, one of them with a place.
         ComPtr<IPersonManager> manager;
         ComPtr<IObjectCollection> persons;
         ASSERT_EQ(tree_->QueryInterface(IID_PPV_ARGS(&manager)), S_OK);
@@ -106,7 +109,8 @@ protected:
             ComPtr<IEventList> list;
             if (SUCCEEDED(cursor.get()->QueryInterface(IID_PPV_ARGS(&person))) &&
                 SUCCEEDED(person->get_Events(&list)) && events_Of(list.Get()).size() >= 2)
-                list_ = list;
+                for (const auto& event : events_Of(list.Get()))
+                    if (!place_Of(event.Get()).empty()) list_ = list;
         }
         ASSERT_NE(list_, nullptr);
         frame_ = new wxFrame(nullptr, wxID_ANY, "events", wxPoint(20, 20), wxSize(720, 320));
@@ -254,8 +258,11 @@ TEST_F(EventTableOnKennedy, UnknownTagsAddNothingAndBuiltInTypesStay) {
     EXPECT_TRUE(FAILED(dialog_->add_EventByTag(u"_NOSUCH_")));
     EXPECT_EQ(events_Of(dialog_->working_Copy()).size(), before);
     ComPtr<IEventType> type;
-    ASSERT_EQ(events_Of(dialog_->working_Copy())[0]->get_Type(&type), S_OK);
-    ASSERT_EQ(type->is_Standard(), S_OK);
+    for (const auto& event : events_Of(dialog_->working_Copy())) {
+        ComPtr<IEventType> candidate;
+        if (SUCCEEDED(event->get_Type(&candidate)) && dialog_->is_BuiltIn(candidate.Get())) type = candidate;
+    }
+    ASSERT_NE(type, nullptr);
     EXPECT_EQ(dialog_->remove_Events(type.Get()), E_FAIL);
     EXPECT_EQ(events_Of(dialog_->working_Copy()).size(), before);
     EXPECT_FALSE(dialog_->is_Changed());
@@ -331,7 +338,7 @@ TEST_F(EventTableOnKennedy, TheValidatorDecidesTheEndOfAnEdit) {
         bool accepted, balloon;
     };
     const Case cases[] = {
-        {0x02, S_FALSE, false, true}, {0x02 | 0x08, S_FALSE, true, true}, {0, S_OK, true, false},
+        {0x02, S_FALSE, false, true},       {0x02 | 0x08, S_FALSE, true, true}, {0, S_OK, true, false},
         {0x10 | 0x20, E_FAIL, false, true}, {0x40, S_OK, true, false},
     };
     for (const Case& c : cases) {
