@@ -3,6 +3,7 @@
 // read-only, the end of an edit is checked by the value's validator, and rows are found by tag or object.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include <wx/frame.h>
@@ -10,14 +11,19 @@
 #include "TavCore/analysis/tables/TableDeliveries.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
+#include "TavDlgX/RegisteredNames.h"
+#include "TavDlgX/dragdrop/ObjectDataSource.h"
 #include "TavDlgX/eventtable/CEventListTableDlg.h"
 #include "TavDlgX/eventtable/EventFields.h"
 #include "TavDlgX/tests/library_texts.h"
 #include "model/IChildState.h"
 #include "model/IDocumentFile.h"
+#include "model/IEnumEventTypes.h"
 #include "model/IEnumEvents.h"
 #include "model/IEnumFieldInfo.h"
 #include "model/IEventType.h"
+#include "model/IEventTypeCollection.h"
+#include "model/IEventTypeMap.h"
 #include "model/IFamilyTree.h"
 #include "model/IFeature.h"
 #include "model/IFieldInfoList.h"
@@ -34,6 +40,7 @@
 #include "platform/ui/WxText.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/testing.h"
+#include "platform/win/globalmem.h"
 #include "streams/stringable.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
@@ -266,6 +273,60 @@ TEST_F(EventTableOnKennedy, UnknownTagsAddNothingAndBuiltInTypesStay) {
     EXPECT_EQ(dialog_->remove_Events(type.Get()), E_FAIL);
     EXPECT_EQ(events_Of(dialog_->working_Copy()).size(), before);
     EXPECT_FALSE(dialog_->is_Changed());
+}
+
+// Data of the event-type list's clipboard format holding the tag.
+ComPtr<IDataObject> type_Data(const std::u16string& tag) {
+    auto data = com::make_object<CObjectDataSource>();
+    const SIZE_T size = (tag.size() + 1) * sizeof(char16_t);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    std::memcpy(GlobalLock(block), tag.c_str(), size);
+    GlobalUnlock(block);
+    FORMATETC format{tavdlgx::registered().eventTypeFormat, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    medium.tymed = TYMED_HGLOBAL;
+    medium.hGlobal = block;
+    data->SetData(&format, &medium, TRUE);
+    return ComPtr<IDataObject>(data.Get());
+}
+
+TEST_F(EventTableOnKennedy, ADroppedEventTypeAddsItsEventToTheWorkingCopy) {
+    const auto events = events_Of(dialog_->working_Copy());
+    // A type of the map that the person has no event of.
+    ComPtr<IEventTypeMap> map;
+    ComPtr<IEventTypeCollection> types;
+    ASSERT_EQ(dialog_->working_Copy()->get_TypeMap(&map), S_OK);
+    ASSERT_EQ(map->enumerate(&types), S_OK);
+    std::u16string added;
+    for (com::CEnumCursor<IEnumEventTypes> cursor(types.Get()); !cursor.at_End() && added.empty();
+         cursor.advance()) {
+        const char16_t* tag = nullptr;
+        ComPtr<IEvent> present;
+        ComPtr<IEventType> type;
+        if (cursor.get() && SUCCEEDED(cursor.get()->QueryInterface(IID_PPV_ARGS(&type))) &&
+            SUCCEEDED(type->get_Definition(&tag, nullptr, nullptr, nullptr)) && tag && *tag &&
+            FAILED(dialog_->working_Copy()->get_EventByTag(tag, &present)) &&
+            !dialog_->is_BuiltIn(type.Get()))
+            added = tag;
+    }
+    if (added.empty()) GTEST_SKIP() << "every type of the map has an event";
+    DWORD effect = DROPEFFECT_NONE;
+    EXPECT_TRUE(FAILED(dialog_->Drop(type_Data(u"_NOSUCH_").Get(), 0, {}, &effect)));
+    EXPECT_EQ(events_Of(dialog_->working_Copy()).size(), events.size());
+    EXPECT_EQ(dialog_->Drop(type_Data(added).Get(), 0, {}, &effect), S_OK);
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_LINK));
+    EXPECT_EQ(events_Of(dialog_->working_Copy()).size(), events.size() + 1);
+    EXPECT_EQ(grid().row_Count(), static_cast<int>(events.size()) + 2);
+    EXPECT_EQ(dialog_->chooser_Count(), static_cast<int>(events.size()) + 1);
+    EXPECT_EQ(tag_Of(dialog_->chosen_Event()), added);
+    EXPECT_EQ(events_Of(list_.Get()).size(), events.size());
+    EXPECT_TRUE(dialog_->is_Changed());
+    // The pane shows an event list given as the other object; without any it is empty.
+    EXPECT_EQ(dialog_->set_Objects(nullptr, list_.Get()), S_OK);
+    EXPECT_EQ(grid().row_Count(), static_cast<int>(events.size()) + 1);
+    EXPECT_EQ(dialog_->set_Objects(nullptr, nullptr), E_INVALIDARG);
+    EXPECT_EQ(grid().row_Count(), 1);
+    EXPECT_EQ(dialog_->chooser_Count(), 0);
 }
 
 // ---- the end of an edit, over a column whose value has a scripted validator
