@@ -464,7 +464,6 @@ bool CEventListTableDlg::OnInitDialog() {
         grid_->SetLabelBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
         grid_->set_ImageList(gridImages_.get());
         grid_->set_Fields(fields_.Get());
-        grid_->SetMinSize(grid_->ConvertDialogToPixels(wxSize(40, 24)));
     }
     if (wxWindow* top = ui::window_Of(GetDlgItem(kTopStatic))) top->Hide();
     ui::apply_Panes(wx(),
@@ -472,6 +471,8 @@ bool CEventListTableDlg::OnInitDialog() {
                                                   << ui::item(kMenuButton))
                                  << ui::item(kGrid, ui::grow),
                     0);
+    // The grid scrolls: it holds the pane no larger than it is put.
+    if (grid_) grid_->SetMinSize(grid_->ConvertDialogToPixels(wxSize(40, 24)));
     wx()->SetMinSize(wxDefaultSize);
     if (wxSizer* sizer = wx()->GetSizer()) sizer->SetSizeHints(wx());
     Bind(
