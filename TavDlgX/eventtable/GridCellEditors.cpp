@@ -114,6 +114,9 @@ private:
         cell->run_Dialog(ui::hwnd_Of(GetControl()));
         text_->SetValue(ui::to_Wx(cell->get_Text()));
         text_->SetFocus();
+        // The value changed outside the toolkit's edit: its listeners hear of it as of an edit.
+        wxGridEvent changed(grid_->GetId(), wxEVT_GRID_CELL_CHANGED, grid_, row_, column_);
+        grid_->GetEventHandler()->ProcessEvent(changed);
     }
 
     wxTextCtrl* text_ = nullptr;

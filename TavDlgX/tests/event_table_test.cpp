@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include <wx/frame.h>
+#include <wx/textctrl.h>
 
 #include "TavCore/analysis/tables/TableDeliveries.h"
 #include "TavCore/foundation/collections/CCollection.h"
@@ -273,6 +274,38 @@ TEST_F(EventTableOnKennedy, UnknownTagsAddNothingAndBuiltInTypesStay) {
     EXPECT_EQ(dialog_->remove_Events(type.Get()), E_FAIL);
     EXPECT_EQ(events_Of(dialog_->working_Copy()).size(), before);
     EXPECT_FALSE(dialog_->is_Changed());
+}
+
+TEST_F(EventTableOnKennedy, ValuesWithADialogOfTheirOwnShowAReadOnlyEditWithAButton) {
+    const int column = column_Of(eventtable::EventColumn::pictures);
+    CGridCellBaseEdit* cell = grid().cell_At(1, column);
+    ASSERT_NE(dynamic_cast<CGridCellImageEdit*>(cell), nullptr);
+    EXPECT_NE(
+        dynamic_cast<CGridCellSourceEdit*>(grid().cell_At(1, column_Of(eventtable::EventColumn::sources))),
+        nullptr);
+    EXPECT_NE(dynamic_cast<CGridCellNoteEdit*>(grid().cell_At(1, column_Of(eventtable::EventColumn::note))),
+              nullptr);
+    EXPECT_NE(dynamic_cast<CGridCellAutoCompleteEdit*>(
+                  grid().cell_At(1, column_Of(eventtable::EventColumn::place))),
+              nullptr);
+    wxGridCellEditor* editor = cell->create_Editor();
+    // The toolkit pushes a handler of its own onto the editor; the editor takes it down again.
+    editor->Create(grid().GetGridWindow(), wxID_ANY, new wxEvtHandler);
+    editor->BeginEdit(0, column, &grid());
+    wxTextCtrl* text = nullptr;
+    wxWindow* button = nullptr;
+    for (wxWindow* child : editor->GetControl()->GetChildren()) {
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(child)) text = edit;
+        if (child->GetId() == CGridCellExternalEdit::kButton) button = child;
+    }
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(button, nullptr);
+    EXPECT_FALSE(text->IsEditable());
+    EXPECT_EQ(ui::from_Wx(text->GetValue()), cell->get_Text());
+    // Ending the edit writes nothing: only the dialog changes the value.
+    wxString changed;
+    EXPECT_FALSE(editor->EndEdit(0, column, &grid(), text->GetValue(), &changed));
+    editor->DecRef();
 }
 
 // Data of the event-type list's clipboard format holding the tag.
