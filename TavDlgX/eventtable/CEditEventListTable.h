@@ -18,7 +18,6 @@
 #include "model/IEventList.h"
 #include "model/IFieldInfo.h"
 #include "model/IObjectList.h"
-#include "model/IObjectProvider.h"
 #include "model/ITableConfig.h"
 #include "platform/com/ComPtr.h"
 

@@ -13,6 +13,7 @@
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavDlgX/RegisteredNames.h"
+#include "TavDlgX/dialogs/ObjectHelpers.h"
 #include "TavDlgX/dragdrop/ObjectDataSource.h"
 #include "TavDlgX/eventtable/CEventListTableDlg.h"
 #include "TavDlgX/eventtable/EventFields.h"
@@ -274,6 +275,15 @@ TEST_F(EventTableOnKennedy, UnknownTagsAddNothingAndBuiltInTypesStay) {
     EXPECT_EQ(dialog_->remove_Events(type.Get()), E_FAIL);
     EXPECT_EQ(events_Of(dialog_->working_Copy()).size(), before);
     EXPECT_FALSE(dialog_->is_Changed());
+    // The tree's checker looks at the working copy and writes into the report.
+    LONG flags = 0;
+    ComPtr<IUnknown> report;
+    EXPECT_EQ(dialog_->Validate(nullptr, &flags), E_INVALIDARG);
+    ASSERT_EQ(call_CreateObject(com::make_guid("B3AC65F5-C292-4324-A056-1704CA660D54"), com::void_pp(&report),
+                                tree_),
+              S_OK);
+    EXPECT_EQ(dialog_->Validate(report.Get(), nullptr), E_INVALIDARG);
+    EXPECT_TRUE(SUCCEEDED(dialog_->Validate(report.Get(), &flags)));
 }
 
 TEST_F(EventTableOnKennedy, ValuesWithADialogOfTheirOwnShowAReadOnlyEditWithAButton) {
