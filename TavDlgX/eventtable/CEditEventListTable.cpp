@@ -10,6 +10,10 @@
 
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
+#include "TavDlgX/app/DlgXModule.h"
+#include "TavDlgX/dialogs/MessageBox.h"
+#include "TavDlgX/dialogs/ObjectHelpers.h"
+#include "TavDlgX/edit/CEditImpl.h"
 #include "TavDlgX/eventtable/EventFields.h"
 #include "TavDlgX/lists/CTavImageList.h"
 #include "model/IEnumEvents.h"
@@ -17,8 +21,10 @@
 #include "model/IEventType.h"
 #include "model/IFieldInfoList.h"
 #include "model/IObjectCollection.h"
+#include "model/IObjectProvider.h"
 #include "platform/com/EnumCursor.h"
 #include "platform/text/text.h"
+#include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
 #include "streams/stringable.h"
 
@@ -44,6 +50,53 @@ private:
 };
 
 }  // namespace
+
+// The edit-manager part of the grid: its host is the grid (owner window, tree, other object and context of
+// set_Context); the hooks the grid has nothing for fail. Not counted: it lives as long as the grid.
+class CEditEventListTable::CEditPart final : public CEditImpl, public IObjectProvider {
+public:
+    explicit CEditPart(CEditEventListTable& grid) : grid_(grid) {}
+
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (iid == IID_IUnknown || iid == com::iid_of<IEditManager>)
+            *out = static_cast<IEditManager*>(this);
+        else if (iid == com::iid_of<IEditConfirm>)
+            *out = static_cast<IEditConfirm*>(this);
+        else if (iid == com::iid_of<IObjectProvider>)
+            *out = static_cast<IObjectProvider*>(this);
+        return *out ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+
+    // IObjectProvider
+    HRESULT get_Objects(IObjectList** out) override { return grid_.get_Objects(out); }
+
+    // Host operations.
+    HRESULT get_ParentWindow(HWND* out) override { return copy_Out(ui::hwnd_Of(&grid_), out); }
+    HRESULT get_Tree(IUnknown** out) override { return grid_.get_Tree(out); }
+    HRESULT get_Context(IUnknown** out) override { return grid_.get_Context(out); }
+    HRESULT get_Object(IUnknown** out) override { return grid_.get_Other(out); }
+    HRESULT get_Checker(IDataChecker**) override { return E_NOTIMPL; }
+    HRESULT get_Person(IPerson**) override { return E_NOTIMPL; }
+    HRESULT set_Objects(IUnknown*, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT create_TreeObject(REFCLSID, IUnknown**) override { return E_NOTIMPL; }
+    int show_Question(HWND owner, DWORD style, UINT textId,
+                      const std::vector<std::u16string>& texts) override {
+        std::vector<std::u16string> inserts = texts;
+        const LPCWSTR closing = load_String(4667);
+        inserts.push_back(closing ? closing : u"");
+        return show_Box(owner, style, textId, inserts);
+    }
+    int show_Box(HWND owner, DWORD style, UINT textId, const std::vector<std::u16string>& texts) override {
+        return show_MessageTexts(nullptr, owner, style, textId, texts);
+    }
+
+private:
+    CEditEventListTable& grid_;
+};
 
 // Draws a cell's image from the grid's image list before its text: the type images of the first column and
 // the pictures' icons.
@@ -152,6 +205,11 @@ CEditEventListTable::CEditEventListTable(wxWindow* parent, int id) : wxGrid(pare
 }
 
 CEditEventListTable::~CEditEventListTable() = default;
+
+IEditManager* CEditEventListTable::edit_Manager() {
+    if (!editPart_) editPart_ = std::make_unique<CEditPart>(*this);
+    return editPart_.get();
+}
 
 HRESULT CEditEventListTable::hand_Out(IUnknown* object, IUnknown** out) {
     if (!out) return E_POINTER;

@@ -22,6 +22,7 @@
 #include "platform/com/ComPtr.h"
 
 class CTavImageList;
+struct IEditManager;
 
 class CEditEventListTable : public wxGrid {
 public:
@@ -52,6 +53,10 @@ public:
     HRESULT build_Columns();
     // Ends the running in-place edit and moves on as the Tab key does.
     HRESULT next_Cell();
+
+    // The edit manager with which the cells open persons and objects from the grid; it also answers
+    // IEditConfirm and IObjectProvider (the selected cells). It lives as long as the grid.
+    IEditManager* edit_Manager();
 
     // Services for the cells.
     HRESULT get_Tree(IUnknown** out) { return hand_Out(tree_.Get(), out); }
@@ -93,6 +98,7 @@ public:
     int type_Image(int row) const;
 
 private:
+    class CEditPart;
     class Table;
     class ImageTextRenderer;
     static HRESULT hand_Out(IUnknown* object, IUnknown** out);
@@ -115,5 +121,5 @@ private:
     COLORREF normalColour_ = 0, readOnlyColour_ = 0;
     CTavImageList* images_ = nullptr;
     Table* table_ = nullptr;
-    int shownRows_ = 0, shownColumns_ = 0;
+    std::unique_ptr<CEditPart> editPart_;
 };

@@ -15,11 +15,14 @@
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/dialogs/ObjectHelpers.h"
 #include "TavDlgX/dragdrop/ObjectDataSource.h"
+#include "TavDlgX/edit/CEditImpl.h"
 #include "TavDlgX/eventtable/CEventListTableDlg.h"
 #include "TavDlgX/eventtable/EventFields.h"
 #include "TavDlgX/tests/library_texts.h"
 #include "model/IChildState.h"
 #include "model/IDocumentFile.h"
+#include "model/IEditConfirm.h"
+#include "model/IEditManager.h"
 #include "model/IEnumEventTypes.h"
 #include "model/IEnumEvents.h"
 #include "model/IEnumFieldInfo.h"
@@ -30,6 +33,7 @@
 #include "model/IFeature.h"
 #include "model/IFieldInfoList.h"
 #include "model/IObjectCollection.h"
+#include "model/IObjectProvider.h"
 #include "model/IPerson.h"
 #include "model/IPersonManager.h"
 #include "model/IText.h"
@@ -244,11 +248,22 @@ TEST_F(EventTableOnKennedy, RowsAreFoundByTagAndObjectAndSelectedOnce) {
 
     ASSERT_EQ(grid().select_Row(2), S_OK);
     EXPECT_EQ(grid().select_Row(2), E_INVALIDARG);
+    // The selection also through the grid's edit manager.
+    ComPtr<IObjectProvider> provider;
+    ComPtr<IEditConfirm> confirm;
     ComPtr<IObjectList> selected;
+    ASSERT_EQ(grid().edit_Manager()->QueryInterface(IID_PPV_ARGS(&provider)), S_OK);
+    EXPECT_EQ(grid().edit_Manager()->QueryInterface(IID_PPV_ARGS(&confirm)), S_OK);
+    EXPECT_EQ(grid().edit_Manager()->QueryInterface(IID_PPV_ARGS(&selected)), E_NOINTERFACE);
     LONG count = 0;
-    ASSERT_EQ(grid().get_Objects(&selected), S_OK);
+    ASSERT_EQ(provider->get_Objects(&selected), S_OK);
     selected->get_Count(&count);
     EXPECT_EQ(count, 1);
+    // The item is the selected cell: its text is the cell's.
+    ComPtr<IUnknown> item;
+    ASSERT_EQ(selected->get_Item(1, &item), S_OK);
+    EXPECT_EQ(stringable_Text(item.Get()),
+              ui::from_Wx(grid().GetCellValue(grid().GetGridCursorRow(), grid().GetGridCursorCol())));
     // A selection over the fixed row and column gives only the value cells.
     grid().SelectAll();
     ASSERT_EQ(grid().get_Objects(&selected), S_OK);
