@@ -320,12 +320,14 @@ HRESULT CEventListTableDlg::show_ChosenEvent() {
 
 HRESULT CEventListTableDlg::select_Tag(const char16_t* tag) {
     if (!tag) return E_INVALIDARG;
-    for (const ComPtr<IEvent>& event : chooserEvents_)
-        if (text::compare_NoCase(tag_Of(event.Get()), tag) == 0) {
-            select_ChooserEvent(event.Get());
-            break;
-        }
-    return grid_ ? grid_->select_ByTag(tag) : S_OK;
+    const auto found = std::find_if(
+        chooserEvents_.begin(), chooserEvents_.end(),
+        [tag](const ComPtr<IEvent>& event) { return text::compare_NoCase(tag_Of(event.Get()), tag) == 0; });
+    if (found == chooserEvents_.end()) return E_FAIL;
+    select_ChooserEvent(found->Get());
+    // The grid stays where it is when it shows that event already.
+    if (grid_) grid_->select_ByTag(tag);
+    return S_OK;
 }
 
 // ---- adding and removing events

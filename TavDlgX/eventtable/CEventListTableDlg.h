@@ -55,7 +55,8 @@ public:
     bool is_BuiltIn(IEventType* type);
     // Removes the events of a type that is not built in.
     HRESULT remove_Events(IEventType* type);
-    // The chooser item of the first event whose type has the tag (any case), then the grid moves there.
+    // The chooser item of the first event whose type has the tag (any case), then the grid moves there;
+    // E_FAIL when no event has the tag.
     HRESULT select_Tag(const char16_t* tag);
     // Whether the working copy differs from the given list; reported to the listeners.
     HRESULT update_Modified();

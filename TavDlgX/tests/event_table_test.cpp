@@ -223,6 +223,12 @@ TEST_F(EventTableOnKennedy, EditsReachTheGivenListOnlyWhenApplied) {
     EXPECT_EQ(place_Of(events_Of(list_.Get())[0].Get()), u"Hyannis Port");
     EXPECT_FALSE(dialog_->is_Changed());
     EXPECT_FALSE(listener->modified.back());
+    // Clearing the selected cell empties the value in the working copy.
+    grid().select_Cells({1, place, 1, place});
+    EXPECT_EQ(grid().clear_Selection(), S_OK);
+    EXPECT_EQ(place_Of(events_Of(dialog_->working_Copy())[0].Get()), u"");
+    EXPECT_EQ(ui::from_Wx(grid().GetCellValue(0, place)), u"");
+    EXPECT_EQ(place_Of(events_Of(list_.Get())[0].Get()), u"Hyannis Port");
     point->Unadvise(cookie);
     // The given list as it was for the other tests.
     ASSERT_EQ(events_Of(list_.Get())[0]->set_Place(before.c_str()), S_OK);
@@ -269,6 +275,12 @@ TEST_F(EventTableOnKennedy, RowsAreFoundByTagAndObjectAndSelectedOnce) {
     ASSERT_EQ(grid().get_Objects(&selected), S_OK);
     selected->get_Count(&count);
     EXPECT_EQ(count, static_cast<LONG>(events.size()) * 6);
+    // The pane's event view turns chooser and grid to the first event of the tag.
+    ComPtr<IEventView> view;
+    ASSERT_EQ(dialog_->QueryInterface(IID_PPV_ARGS(&view)), S_OK);
+    EXPECT_EQ(view->select_Tab(lower.c_str()), S_OK);
+    EXPECT_EQ(tag_Of(dialog_->chosen_Event()), tag);
+    EXPECT_EQ(grid().GetGridCursorRow() + 1, first);
     // An empty list leaves the header row and selects nothing.
     grid().set_Object(nullptr);
     EXPECT_EQ(grid().row_Count(), 1);
