@@ -9,6 +9,7 @@
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
 #include "TavDlgX/events/CEventDlg.h"
 #include "TavDlgX/events/CEventTypeListDlg.h"
+#include "TavDlgX/eventtable/CEventListTableDlg.h"
 #include "TavDlgX/fields/CAddressDlg.h"
 #include "TavDlgX/fields/CAutoComplDlg.h"
 #include "TavDlgX/fields/CCalendarDlg.h"
@@ -88,6 +89,7 @@ std::map<int, DialogFactory>& factories() {
         {4, make<CNameDlg>},
         {5, make<CAddressDlg>},
         {6, make<CEventDlg>},
+        {8, make<CEventListTableDlg>},
         {9, make<CEventTypeListDlg>},
         {10, make<CPersonListDlg>},
         {11, make<CPersonsPage>},
