@@ -444,10 +444,12 @@ void CListMergedDlg::add_SideCommands(LONG side) {
     });
     map.on_update(infoId, selected);
     const int relatives = negative ? kNegativeRelatives : kPositiveRelatives;
-    map.on(static_cast<UINT>(relatives), [this, side, relatives] {
-        auto* box = dynamic_cast<wxCheckBox*>(ui::window_Of(GetDlgItem(relatives)));
-        if (list_ && box) list_->put_WithChildren(side, box->GetValue() ? 1 : 0);
-    });
+    Bind(
+        wxEVT_CHECKBOX,
+        [this, side](wxCommandEvent& event) {
+            if (list_) list_->put_WithChildren(side, event.IsChecked() ? 1 : 0);
+        },
+        relatives);
 }
 
 void CListMergedDlg::add_Commands() {

@@ -43,7 +43,7 @@ constexpr ui::Item kNewPersonItems[] = {
     {N::kNumberLabel, ui::Ctl::Static, u"Eindeutige ID", {26, 5, 60, 8}},
     {N::kNumber, ui::Ctl::Edit, u"", {26, 15, 60, 14}, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
     {N::kSexLabel, ui::Ctl::Static, u"Geschlecht", {92, 5, 70, 8}},
-    {N::kSexList, ui::Ctl::Custom, u"", {92, 15, 70, 60}, CBS_DROPDOWNLIST | WS_TABSTOP, 0, u"ComboBoxEx32"},
+    {N::kSexList, ui::Ctl::Custom, u"", {92, 15, 70, 14}, CBS_DROPDOWNLIST | WS_TABSTOP, 0, u"ComboBoxEx32"},
     {N::kAutomatic, ui::Ctl::Button, u"A&utomatisch", {168, 15, 56, 14}, WS_TABSTOP},
     {N::kMenuButton, ui::Ctl::Button, u"", {232, 5, 12, 12}},
     {N::kFirstNameLabel, ui::Ctl::Static, u"Vorname", {5, 36, 115, 8}},

@@ -1,11 +1,14 @@
 // The person set dialogs on kennedy.ged: the person list dialog that DisplayObjectW opens for a set of
-// persons, the choice of a new person list by criterion and person, and the new person dialog over the
-// tree's person creator.
+// persons, the choice of a new person list by criterion and person, the new person dialog over the tree's
+// person creator, and the merged person list dialog.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include <wx/bmpcbox.h>
+#include <wx/checkbox.h>
+#include <wx/filedlg.h>
+#include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
@@ -15,6 +18,8 @@
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/persons/CFindPersonDlg.h"
 #include "TavDlgX/persons/CPersonsPage.h"
+#include "TavDlgX/personsets/CCheckTree.h"
+#include "TavDlgX/personsets/CListMergedDlg.h"
 #include "TavDlgX/personsets/CSelectPersonManagerDlg.h"
 #include "TavDlgX/personsets/CShortPersonEditDlg.h"
 #include "TavDlgX/personsets/CShowPersonsDlg.h"
@@ -22,6 +27,7 @@
 #include "model/IDocumentFile.h"
 #include "model/IObjectCollection.h"
 #include "model/IObjectFactory.h"
+#include "model/IPersonManagerList.h"
 #include "model/ISelectionTarget.h"
 #include "model/IText.h"
 #include "model/IWindowProvider.h"
@@ -441,6 +447,266 @@ TEST_F(PersonSets, NewPersonRefusesANumberThatIsNoNumberAndNeedsTheNameLists) {
     EXPECT_EQ(state_Of(creator.Get()), before);
     // Without the tree's name lists there is no dialog.
     EXPECT_EQ(ConfigureObjectW(kPersonCreator, creator.Get(), nullptr, 0, nullptr), E_INVALIDARG);
+}
+
+// ---- the merged person list dialog
+
+using M = CListMergedDlg;
+
+ComPtr<IMergedList> merged_Of(IUnknown* object) {
+    ComPtr<IMergedList> list;
+    if (object) object->QueryInterface(IID_PPV_ARGS(&list));
+    return list;
+}
+
+// The entries of a side, in order.
+std::vector<ComPtr<IPersonManager>> entries_Of(IMergedList* list, LONG side) {
+    std::vector<ComPtr<IPersonManager>> entries;
+    ComPtr<IPersonManagerList> held;
+    LONG count = 0;
+    if (!list || FAILED(list->get_List(side, &held)) || !held) return entries;
+    held->get_Count(&count);
+    for (LONG index = 1; index <= count; ++index) {
+        ComPtr<IPersonManager> entry;
+        if (SUCCEEDED(held->get_Item(index, &entry))) entries.push_back(entry);
+    }
+    return entries;
+}
+
+// The items under a parent of a tree.
+std::vector<wxTreeItemId> children_Of(CCheckTree* tree, const wxTreeItemId& parent) {
+    std::vector<wxTreeItemId> items;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree->GetFirstChild(parent, cookie); child.IsOk();
+         child = tree->GetNextChild(parent, cookie))
+        items.push_back(child);
+    return items;
+}
+
+// The top items of a side: the nested list's (it has children) and the plain one's.
+struct TopItems {
+    wxTreeItemId plain, nested;
+};
+TopItems top_Items(CCheckTree* tree) {
+    TopItems items;
+    for (const wxTreeItemId& item : children_Of(tree, tree->GetRootItem()))
+        (tree->ItemHasChildren(item) ? items.nested : items.plain) = item;
+    return items;
+}
+
+std::u16string text_Of(IUnknown* object) {
+    ComPtr<IStringable> text;
+    const char16_t* got = nullptr;
+    if (!object || FAILED(object->QueryInterface(IID_PPV_ARGS(&text))) || FAILED(text->get_String(&got)))
+        return {};
+    return got ? got : u"";
+}
+
+// The temporary INI files of a test, removed with it.
+struct TempFiles {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("merged-" + std::to_string(::getpid()));
+    TempFiles() { std::filesystem::create_directories(folder); }
+    ~TempFiles() { std::filesystem::remove_all(folder); }
+    std::u16string path(const char* name) const { return text::from_Utf8((folder / name).string()); }
+};
+
+// A merged list with, on the positive side, all persons (switched off) and a nested list holding one
+// person's ancestors, and on the negative side the person's descendants.
+class MergedListDialog : public PersonSets {
+protected:
+    void SetUp() override {
+        PersonSets::SetUp();
+        if (IsSkipped()) return;
+        ComPtr<IPerson> person = child();
+        ComPtr<IPersonManager> made, nested;
+        ASSERT_EQ(tree_->new_PersonList(5, nullptr, 1, &made), S_OK);
+        ASSERT_EQ(tree_->new_PersonList(5, nullptr, 1, &nested), S_OK);
+        list_ = merged_Of(made.Get());
+        nested_ = merged_Of(nested.Get());
+        ASSERT_EQ(tree_->new_PersonList(4, nullptr, 1, &all_), S_OK);
+        ASSERT_EQ(tree_->new_PersonList(1, person.Get(), 1, &ancestors_), S_OK);
+        ASSERT_EQ(tree_->new_PersonList(2, person.Get(), 1, &descendants_), S_OK);
+        list_->add_List(0, all_.Get());
+        list_->set_Active(FALSE, all_.Get());
+        nested_->add_List(0, ancestors_.Get());
+        list_->add_List(0, nested.Get());
+        list_->add_List(1, descendants_.Get());
+    }
+    void TearDown() override {
+        if (dialog_) dialog_->DestroyWindow();
+        dialog_.reset();
+        if (frame_) frame_->Destroy();
+        ui::testing::pump();
+    }
+    // The dialog as a window of its own over the list.
+    M& open(IMergedList* list) {
+        frame_ = new wxFrame(nullptr, wxID_ANY, "merged", wxPoint(20, 20), wxSize(720, 560));
+        dialog_ = std::make_unique<M>(list, tree_, nullptr, nullptr);
+        EXPECT_TRUE(dialog_->Create(kListMergedTemplate, ui::hwnd_Of(frame_)));
+        dialog_->wx()->SetSize(frame_->GetClientSize());
+        frame_->Show();
+        ui::testing::pump();
+        return *dialog_;
+    }
+    void select(M& d, LONG side, const wxTreeItemId& item) { d.side_Tree(side)->SelectItem(item); }
+
+    ComPtr<IMergedList> list_, nested_;
+    ComPtr<IPersonManager> all_, ancestors_, descendants_;
+    wxFrame* frame_ = nullptr;
+    std::unique_ptr<M> dialog_;
+};
+
+TEST_F(MergedListDialog, ShowsBothSidesAndOnlyOkWritesTheCheckStates) {
+    struct Case {
+        int button;
+        HRESULT result;
+    };
+    bool pictured = false;
+    for (const Case& c : {Case{IDCANCEL, E_FAIL}, Case{IDOK, S_OK}}) {
+        ExpectModal<M> script(
+            [&](M& d) {
+                CCheckTree* positive = d.side_Tree(M::kPositive);
+                CCheckTree* negative = d.side_Tree(M::kNegative);
+                EXPECT_EQ(children_Of(positive, positive->GetRootItem()).size(), 2u);
+                const TopItems top = top_Items(positive);
+                EXPECT_TRUE(top.plain.IsOk() && top.nested.IsOk());
+                if (!top.plain.IsOk() || !top.nested.IsOk()) return IDCANCEL;
+                EXPECT_EQ(positive->GetItemText(top.plain), ui::to_Wx(text_Of(all_.Get())));
+                EXPECT_NE(positive->GetItemText(top.plain), "");
+                EXPECT_FALSE(positive->is_Checked(top.plain));
+                EXPECT_TRUE(positive->is_Checked(top.nested));
+                // The nested list shows its own entry of the same side.
+                EXPECT_EQ(children_Of(positive, top.nested).size(), 1u);
+                const auto excluded = children_Of(negative, negative->GetRootItem());
+                EXPECT_EQ(excluded.size(), 1u);
+                if (excluded.empty()) return IDCANCEL;
+                EXPECT_TRUE(negative->is_Checked(excluded[0]));
+                EXPECT_TRUE(dynamic_cast<wxCheckBox*>(ui::window_Of(d.GetDlgItem(M::kPositiveRelatives)))
+                                ->GetValue());
+                EXPECT_FALSE(dynamic_cast<wxCheckBox*>(ui::window_Of(d.GetDlgItem(M::kNegativeRelatives)))
+                                 ->GetValue());
+                EXPECT_TRUE(ui::testing::check_Layout(d.wx()));
+                if (!pictured) {
+                    positive->ExpandAll();
+                    ui::testing::pump();
+                    ui::testing::screenshot(d.wx(), "merged_list_8891");
+                    pictured = true;
+                }
+                negative->toggle(excluded[0]);
+                positive->toggle(top.plain);
+                ui::testing::click(d.wx(), c.button);
+                return IDCANCEL;
+            },
+            ui::testing::ModalMode::live);
+        EXPECT_EQ(ConfigureObjectW(com::iid_of<IMergedList>, list_.Get(), tree_, 0, nullptr), c.result);
+        EXPECT_EQ(list_->is_Active(descendants_.Get()) == S_OK, c.button == IDCANCEL);
+        EXPECT_EQ(list_->is_Active(all_.Get()) == S_OK, c.button == IDOK);
+    }
+    // Without a merged list there is no dialog.
+    EXPECT_EQ(ConfigureObjectW(com::iid_of<IMergedList>, tree_, nullptr, 0, nullptr), E_INVALIDARG);
+}
+
+TEST_F(MergedListDialog, EntriesGoIntoAndOutOfTheListThatHoldsTheSelectedItem) {
+    M& d = open(list_.Get());
+    CCheckTree* positive = d.side_Tree(M::kPositive);
+    // A new entry with the nested list selected goes into it; with a plain entry into the top list.
+    for (bool nested : {true, false}) {
+        const TopItems top = top_Items(positive);
+        select(d, M::kPositive, nested ? top.nested : top.plain);
+        IMergedList* target = nested ? nested_.Get() : list_.Get();
+        const std::size_t before = entries_Of(target, 0).size();
+        ExpectModal<S> choose([&](S& chooser) {
+            chooser.criteria_List()->SetSelection(4);
+            ui::testing::click(chooser.wx(), IDOK);
+            return IDCANCEL;
+        });
+        d.commands().execute(M::kNewPositive);
+        EXPECT_EQ(entries_Of(target, 0).size(), before + 1) << nested;
+    }
+    EXPECT_EQ(entries_Of(list_.Get(), 0).size(), 3u);
+    // Deleting the nested list's first entry takes it from the nested list only.
+    const auto inner = children_Of(positive, top_Items(positive).nested);
+    ASSERT_EQ(inner.size(), 2u);
+    select(d, M::kPositive, inner[0]);
+    d.commands().execute(M::kPositiveDelete);
+    EXPECT_EQ(entries_Of(nested_.Get(), 0).size(), 1u);
+    EXPECT_EQ(entries_Of(list_.Get(), 0).size(), 3u);
+    EXPECT_EQ(children_Of(positive, top_Items(positive).nested).size(), 1u);
+    // Nothing selected: nothing to delete.
+    positive->UnselectAll();
+    EXPECT_EQ(d.delete_Entry(M::kPositive, positive), E_INVALIDARG);
+    // The option of a side is set at once.
+    ui::testing::click(d.wx(), M::kNegativeRelatives);
+    BYTE relatives = 0;
+    list_->get_WithChildren(1, &relatives);
+    EXPECT_EQ(relatives, 1);
+}
+
+TEST_F(MergedListDialog, FilesKeepTheSidesAndExportedEntriesComeBackByImport) {
+    TempFiles files;
+    M& d = open(list_.Get());
+    CCheckTree* negative = d.side_Tree(M::kNegative);
+    negative->toggle(children_Of(negative, negative->GetRootItem())[0]);
+    // Saving writes the check states first; the file becomes the dialog's own.
+    const std::u16string saved = files.path("saved.ini");
+    ASSERT_EQ(d.FileSaveAs(saved.c_str(), d.hwnd()), S_OK);
+    EXPECT_EQ(d.file_Path(), saved);
+    EXPECT_EQ(list_->is_Active(descendants_.Get()), E_FAIL);
+
+    // A new list read from it has the same sides and states.
+    ComPtr<IPersonManager> made;
+    ASSERT_EQ(tree_->new_PersonList(5, nullptr, 1, &made), S_OK);
+    ComPtr<IMergedList> read = merged_Of(made.Get());
+    {
+        M second(read.Get(), tree_, nullptr, nullptr);
+        ASSERT_TRUE(second.Create(kListMergedTemplate, ui::hwnd_Of(frame_)));
+        ASSERT_EQ(second.FileOpen(saved.c_str(), second.hwnd()), S_OK);
+        EXPECT_EQ(second.file_Path(), saved);
+        EXPECT_EQ(entries_Of(read.Get(), 0).size(), 2u);
+        const auto excluded = entries_Of(read.Get(), 1);
+        ASSERT_EQ(excluded.size(), 1u);
+        EXPECT_EQ(read->is_Active(excluded[0].Get()), E_FAIL);
+        CCheckTree* tree = second.side_Tree(M::kNegative);
+        EXPECT_FALSE(tree->is_Checked(children_Of(tree, tree->GetRootItem())[0]));
+        second.DestroyWindow();
+    }
+
+    // Exporting the first positive entry writes a list of that entry alone; the dialog's file stays.
+    const std::u16string exported = files.path("exported.ini");
+    {
+        ExpectModal<wxFileDialog> choose([&](wxFileDialog& dialog) {
+            ui::testing::choose_Path(&dialog, ui::to_Wx(exported));
+            return wxID_OK;
+        });
+        EXPECT_EQ(d.export_Entry(ancestors_.Get()), S_OK);
+    }
+    EXPECT_EQ(d.file_Path(), saved);
+    // Importing it into the negative side of the nested list adds the entry there.
+    {
+        ExpectModal<wxFileDialog> choose([&](wxFileDialog& dialog) {
+            ui::testing::choose_Path(&dialog, ui::to_Wx(exported));
+            return wxID_OK;
+        });
+        EXPECT_EQ(d.import_Into(nested_.Get()), S_OK);
+    }
+    const auto imported = entries_Of(nested_.Get(), 0);
+    EXPECT_EQ(imported.size(), 2u);
+    EXPECT_EQ(d.file_Path(), saved);
+    // A cancelled file dialog reads nothing.
+    {
+        ExpectModal<wxFileDialog> cancel([](wxFileDialog&) { return wxID_CANCEL; });
+        EXPECT_EQ(d.load_File(u"", list_.Get(), d.hwnd()), E_FAIL);
+    }
+    EXPECT_EQ(entries_Of(list_.Get(), 0).size(), 2u);
+}
+
+TEST(MergedListWithoutList, RefreshesNothing) {
+    M dialog(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(dialog.refresh(), E_INVALIDARG);
+    EXPECT_EQ(dialog.show_Persons(nullptr), E_INVALIDARG);
+    EXPECT_EQ(dialog.merge_Side(nullptr, nullptr, 0), E_INVALIDARG);
+    EXPECT_EQ(dialog.import_Into(nullptr), E_INVALIDARG);
 }
 
 }  // namespace
