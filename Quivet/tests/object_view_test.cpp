@@ -409,6 +409,21 @@ TEST_F(Views, PictureViewShowsTheAncestorsOfTheSelectedPerson) {
     ui::testing::screenshot(frame_, "quivet_picture_view");
 }
 
+// "Personen anzeigen": the dialog library's person list dialog over the view's persons.
+TEST_F(Views, ThePersonsCommandShowsThePersonListDialog) {
+    ASSERT_NE(person_, nullptr);
+    ASSERT_TRUE(enabled(person_, 16644));
+    int shown = 0;
+    ExpectModal<wxDialog> dialog([&](wxDialog& d) {
+        ++shown;
+        // The person list dialog: its persons page in control 8577.
+        EXPECT_NE(d.FindWindow(ui::WxIds::to_Wx(8577)), nullptr);
+        return wxID_CANCEL;
+    });
+    person_->execute_Command(16644);
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(Views, AnUpdateFromAnotherViewRebuildsThePersonList) {
     ASSERT_NE(person_, nullptr);
     CObjectView* stats = open_Statistics();
