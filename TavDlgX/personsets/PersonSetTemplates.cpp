@@ -124,12 +124,18 @@ constexpr res::MenuItem kBarEntryItems[] = {
     {M::kInformation, u"&Informationen"},
 };
 constexpr res::MenuItem kPositiveEntryItems[] = {
-    {M::kNewPositive, u"&Neu", MF_GRAYED}, {M::kDeletePositive, u"&L\u00f6schen"}, {0, {}, MF_SEPARATOR},
-    {M::kImportPositive, u"&Importieren"}, {M::kExportPositive, u"&Exportieren"},
+    {M::kNewPositive, u"&Neu"},
+    {M::kDeletePositive, u"&L\u00f6schen"},
+    {0, {}, MF_SEPARATOR},
+    {M::kImportPositive, u"&Importieren"},
+    {M::kExportPositive, u"&Exportieren"},
 };
 constexpr res::MenuItem kNegativeEntryItems[] = {
-    {M::kNewNegative, u"&Neu", MF_GRAYED}, {M::kDeleteNegative, u"&L\u00f6schen"}, {0, {}, MF_SEPARATOR},
-    {M::kImportNegative, u"&Importieren"}, {M::kExportNegative, u"&Exportieren"},
+    {M::kNewNegative, u"&Neu"},
+    {M::kDeleteNegative, u"&L\u00f6schen"},
+    {0, {}, MF_SEPARATOR},
+    {M::kImportNegative, u"&Importieren"},
+    {M::kExportNegative, u"&Exportieren"},
 };
 constexpr res::MenuItem kPositiveSide[] = {
     {0, u"0x300e", 0, kFileItems},

@@ -11,6 +11,7 @@
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 
 #include "TavDlgX/app/DlgXModule.h"
@@ -38,7 +39,9 @@
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/WxIds.h"
 #include "platform/ui/WxText.h"
+#include "platform/ui/testing/ExpectPopup.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
@@ -633,6 +636,26 @@ TEST_F(MergedListDialog, EntriesGoIntoAndOutOfTheListThatHoldsTheSelectedItem) {
     EXPECT_EQ(entries_Of(nested_.Get(), 0).size(), 1u);
     EXPECT_EQ(entries_Of(list_.Get(), 0).size(), 3u);
     EXPECT_EQ(children_Of(positive, top_Items(positive).nested).size(), 1u);
+    // The context menu over a side's tree is that side's menu, whose "Neu" can be chosen.
+    for (LONG side : {M::kPositive, M::kNegative}) {
+        const UINT wanted = side == M::kNegative ? M::kNewNegative : M::kNewPositive;
+        bool offered = false;
+        {
+            ui::testing::ExpectPopup pick([&](wxMenu& menu) {
+                for (wxMenuItem* item : menu.GetMenuItems())
+                    if (wxMenu* sub = item->GetSubMenu())
+                        if (wxMenuItem* found = sub->FindItem(ui::WxIds::to_Wx(wanted)))
+                            offered = found->IsEnabled();
+                return 0u;
+            });
+            const wxPoint inside = d.side_Tree(side)->GetScreenRect().GetPosition() + wxPoint(10, 10);
+            wxContextMenuEvent event(wxEVT_CONTEXT_MENU, d.wx()->GetId(), inside);
+            event.SetEventObject(d.wx());
+            d.wx()->ProcessWindowEvent(event);
+            ui::testing::pump();
+        }
+        EXPECT_TRUE(offered) << side;
+    }
     // Nothing selected: nothing to delete.
     positive->UnselectAll();
     EXPECT_EQ(d.delete_Entry(M::kPositive, positive), E_INVALIDARG);
