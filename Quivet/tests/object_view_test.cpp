@@ -368,6 +368,13 @@ TEST_F(Views, AnUnconfirmedSelectionOpensNoView) {
     ASSERT_NE(person_, nullptr);
     const size_t before = frame_->view_Pages()->GetPageCount();
     ASSERT_TRUE(enabled(person_, 16527));
+    // The dialog library's person selection of the new merged list, cancelled each time.
+    int asked = 0;
+    ExpectModal<wxDialog> cancel([&](wxDialog& dialog) {
+        ++asked;
+        EXPECT_NE(dialog.FindWindow(ui::WxIds::to_Wx(8464)), nullptr);
+        return wxID_CANCEL;
+    });
     person_->execute_Command(16527);
     ui::testing::pump(std::chrono::milliseconds(50));
     EXPECT_EQ(frame_->view_Pages()->GetPageCount(), before);
@@ -375,6 +382,7 @@ TEST_F(Views, AnUnconfirmedSelectionOpensNoView) {
     IPersonManager* persons = reinterpret_cast<IPersonManager*>(0x1);
     EXPECT_EQ(person_->get_PersonManager(5, nullptr, &persons), E_ABORT);
     EXPECT_EQ(persons, nullptr);
+    EXPECT_EQ(asked, 2);
 }
 
 // The picture view's "&Vorfahren" shows the chart of the selected person's ancestors: the view's mode
