@@ -196,9 +196,8 @@ bool CShortPersonEditDlg::OnInitDialog() {
             log_EditFailure("CShortPersonEditDlg::OnInitDialog", E_FAIL);
     OnInit_Ids({kFirstName, kSurname, 0});
     translate_Dialog(static_cast<int>(kNewPersonTemplate));
-    // The tree of the name lists answers Find.
-    ComPtr<IUnknown> tree;
-    if (names_ && SUCCEEDED(find_Tree(names_.Get(), &tree))) set_Tree(tree.Get());
+    // Find searches the tree of the name lists: the edit part holds them as its object.
+    CFaderDlg::set_Objects(names_.Get(), creator_.Get());
     ui::apply_Panes(
         wx(),
         ui::vpane(5) << (ui::hpane(5)

@@ -417,8 +417,24 @@ TEST_F(PersonSets, NewPersonWithAGivenSexAndRoleKeepsTheSexAndNamesTheRole) {
         EXPECT_EQ(d.shown_SexIcon(), 8980);
         EXPECT_FALSE(ui::window_Of(d.GetDlgItem(N::kSexList))->IsEnabled());
         EXPECT_FALSE(ui::window_Of(d.GetDlgItem(N::kSexLabel))->IsEnabled());
-        // Find and Paste fetch a person and change nothing.
-        d.take_Person(nullptr);
+        // Find (the tree's search, here cancelled) and Paste (the clipboard holds no person) change nothing.
+        BOOL on = FALSE, checked = FALSE;
+        d.update_Command(N::kFind, &on, &checked);
+        EXPECT_TRUE(on);
+        d.update_Command(N::kPaste, &on, &checked);
+        EXPECT_FALSE(on);
+        const std::u16string first = field_Text(d, N::kFirstName);
+        {
+            int searched = 0;
+            ExpectModal<wxDialog> search([&](wxDialog&) {
+                ++searched;
+                return wxID_CANCEL;
+            });
+            d.commands().execute(N::kFind);
+            EXPECT_EQ(searched, 1);
+        }
+        d.commands().execute(N::kPaste);
+        EXPECT_EQ(field_Text(d, N::kFirstName), first);
         EXPECT_EQ(d.take_Person(tree_), E_NOTIMPL);
         put_Field(d, N::kFirstName, u"Otto");
         ui::testing::click(d.wx(), IDCANCEL);
