@@ -104,7 +104,7 @@ bool CSelectPersonManagerDlg::OnInitDialog() {
                      << ui::item(kPersonLabel, ui::grow_h) << ui::item(kFinder, ui::grow)
                      << (ui::hpane(5) << ui::item(IDOK) << ui::item(0, ui::grow_h) << ui::item(IDCANCEL)),
         5);
-    OnSizeInit();
+    const bool placed = OnSizeInit() == S_OK;
     HWND finder = GetDlgItem(kFinder);
     ComPtr<IEditDialog> pane;
     if (FAILED(query_Control(finder, com::iid_of<IEditDialog>, com::void_pp(&pane))) || !pane ||
@@ -114,7 +114,8 @@ bool CSelectPersonManagerDlg::OnInitDialog() {
     if (SUCCEEDED(common::CreateAdviseList(&connections_)))
         add_ConnectionFromCtrl(connections_.Get(), kFinder, static_cast<IDialogEvents*>(&events_),
                                com::iid_of<IDialogEvents>);
-    refit_HostedOnShow(wx(), kFinder);
+    // Never smaller than the finder needs, whatever size was remembered.
+    grow_ToHostedOnShow(wx(), kFinder, placed);
     return true;
 }
 

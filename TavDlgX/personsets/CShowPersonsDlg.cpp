@@ -58,12 +58,13 @@ bool CShowPersonsDlg::OnInitDialog() {
         ui::vpane(5) << ui::item(kPersons, ui::grow)
                      << (ui::hpane(5) << ui::item(IDOK) << ui::item(0, ui::grow_h) << ui::item(IDCANCEL)),
         5);
-    if (OnSizeInit() != S_OK) size_ToWorkArea(hwnd(), 30, 60);
+    const bool placed = OnSizeInit() == S_OK;
+    if (!placed) size_ToWorkArea(hwnd(), 30, 60);
     ComPtr<IEditDialog> pane;
     if (FAILED(query_Control(GetDlgItem(kPersons), com::iid_of<IEditDialog>, com::void_pp(&pane))) || !pane ||
         FAILED(pane->set_Objects(persons_.Get(), tree_.Get())))
         log_EditFailure("CShowPersonsDlg::OnInitDialog", E_NOINTERFACE);
-    refit_HostedOnShow(wx(), kPersons);
+    grow_ToHostedOnShow(wx(), kPersons, placed);
     return true;
 }
 

@@ -292,9 +292,10 @@ TEST_F(PersonSets, TheTreeMakesTheListOfTheChoiceWithTheStartOnlyOutsideModeOne)
                     EXPECT_EQ(select->set_Selected(person.Get()), S_OK);
                 }
                 d.criteria_List()->SetSelection(1);
+                // A size remembered from an earlier run grows to what the finder needs.
+                ui::testing::pump();
                 EXPECT_TRUE(ui::testing::check_Layout(d.wx()));
                 if (!pictured) {
-                    ui::testing::pump();
                     ui::testing::screenshot(d.wx(), "select_person_set_8892");
                     pictured = true;
                 }
