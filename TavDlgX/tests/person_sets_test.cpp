@@ -673,6 +673,21 @@ TEST_F(MergedListDialog, EntriesGoIntoAndOutOfTheListThatHoldsTheSelectedItem) {
         }
         EXPECT_TRUE(offered) << side;
     }
+    // "Auswahl anzeigen" writes the check states first and shows the persons of the whole selection.
+    CCheckTree* negative = d.side_Tree(M::kNegative);
+    negative->toggle(children_Of(negative, negative->GetRootItem())[0]);
+    int shown = 0;
+    {
+        ExpectModal<CShowPersonsDlg> persons([&](CShowPersonsDlg& dialog) {
+            ++shown;
+            auto* page = hosted_In<CPersonsPage>(dialog, CShowPersonsDlg::kPersons);
+            EXPECT_TRUE(page && com::is_SameObject(page->get_ObjectPtr(), list_.Get()));
+            return IDCANCEL;
+        });
+        ui::testing::click(d.wx(), M::kShowSelection);
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(list_->is_Active(descendants_.Get()), E_FAIL);
     // Nothing selected: nothing to delete.
     positive->UnselectAll();
     EXPECT_EQ(d.delete_Entry(M::kPositive, positive), E_INVALIDARG);
