@@ -368,6 +368,13 @@ TEST_F(Views, AnUnconfirmedSelectionOpensNoView) {
     ASSERT_NE(person_, nullptr);
     const size_t before = frame_->view_Pages()->GetPageCount();
     ASSERT_TRUE(enabled(person_, 16527));
+    // The dialog library's person selection of the new merged list, cancelled each time.
+    int asked = 0;
+    ExpectModal<wxDialog> cancel([&](wxDialog& dialog) {
+        ++asked;
+        EXPECT_NE(dialog.FindWindow(ui::WxIds::to_Wx(8464)), nullptr);
+        return wxID_CANCEL;
+    });
     person_->execute_Command(16527);
     ui::testing::pump(std::chrono::milliseconds(50));
     EXPECT_EQ(frame_->view_Pages()->GetPageCount(), before);
@@ -375,6 +382,7 @@ TEST_F(Views, AnUnconfirmedSelectionOpensNoView) {
     IPersonManager* persons = reinterpret_cast<IPersonManager*>(0x1);
     EXPECT_EQ(person_->get_PersonManager(5, nullptr, &persons), E_ABORT);
     EXPECT_EQ(persons, nullptr);
+    EXPECT_EQ(asked, 2);
 }
 
 // The picture view's "&Vorfahren" shows the chart of the selected person's ancestors: the view's mode
@@ -407,6 +415,21 @@ TEST_F(Views, PictureViewShowsTheAncestorsOfTheSelectedPerson) {
     ui::testing::pump(std::chrono::milliseconds(200));
     EXPECT_TRUE(ui::testing::check_Layout(picture->page()));
     ui::testing::screenshot(frame_, "quivet_picture_view");
+}
+
+// "Personen anzeigen": the dialog library's person list dialog over the view's persons.
+TEST_F(Views, ThePersonsCommandShowsThePersonListDialog) {
+    ASSERT_NE(person_, nullptr);
+    ASSERT_TRUE(enabled(person_, 16644));
+    int shown = 0;
+    ExpectModal<wxDialog> dialog([&](wxDialog& d) {
+        ++shown;
+        // The person list dialog: its persons page in control 8577.
+        EXPECT_NE(d.FindWindow(ui::WxIds::to_Wx(8577)), nullptr);
+        return wxID_CANCEL;
+    });
+    person_->execute_Command(16644);
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(Views, AnUpdateFromAnotherViewRebuildsThePersonList) {

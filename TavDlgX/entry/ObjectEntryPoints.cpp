@@ -20,6 +20,9 @@
 #include "TavDlgX/persondlg/CEditPersonDlg.h"
 #include "TavDlgX/persondlg/CSelectPersonDlg.h"
 #include "TavDlgX/persons/CFindDlg.h"
+#include "TavDlgX/personsets/CListMergedDlg.h"
+#include "TavDlgX/personsets/CShortPersonEditDlg.h"
+#include "TavDlgX/personsets/CShowPersonsDlg.h"
 #include "TavDlgX/sources/CSourceFrameDlg.h"
 #include "TavDlgX/table/CEditTableManagerDlg.h"
 #include "TavDlgX/validation/CValidateDlg.h"
@@ -52,6 +55,9 @@ enum ModalRow : int {
     kEventTypeListDialog = -16,
     kEventListDialog = -17,
     kFeaturesDialog = -20,
+    kPersonSetDialog = -21,
+    kNewPersonDialog = -22,
+    kMergedListDialog = -23,
     // -30 to -33: the source, citations, publication and publisher frames (is_SourceFrameRow).
 };
 
@@ -67,7 +73,7 @@ const Row kConfigureRows[] = {
     {com::make_guid("A1213B10-CF83-4063-AFD0-C2C967449D0E"), kEventListDialog, 0},      // IEventList
     {com::make_guid("13F360A7-70DF-41AE-BD35-72389C3B6C5A"), kEventTypeDialog, 0},      // IEventType
     {com::make_guid("D223EE97-7F30-49F7-92A9-E521BCED2E83"), kEventTypeListDialog, 0},  // IEventTypeMap
-    {com::make_guid("CFEB1B84-5269-4C43-BD73-04A70EBC2297"), -1, 0},                    // person creator
+    {com::make_guid("CFEB1B84-5269-4C43-BD73-04A70EBC2297"), kNewPersonDialog, 0},      // person creator
     {com::make_guid("CEE4C4BC-68D3-4B8E-8D86-1BB959EE08D0"), -1, 0},                    // short source entry
     {com::make_guid("8B20AB2E-2F0B-4764-BE33-D5F64F48E6F6"), kFindDialog, 0},           // ISearch
     {com::make_guid("973E27EC-4899-484C-9977-0E7F7531F9C4"), -1, 0},                    // source finder
@@ -77,7 +83,7 @@ const Row kConfigureRows[] = {
     {com::make_guid("AD603037-4144-4F58-8FE9-EFDC94D64658"), -1, 0},                    // IImageManager
     {com::make_guid("2A6B71EE-BA83-4B9A-9DFE-3D2C7A0B2583"), -1, 0},                    // ITilePrint
     {com::make_guid("D739E5B3-646C-448C-B22C-695B4EA983A8"), -1, 0},                    // IGraphConfig
-    {com::make_guid("81F2E955-1CE4-441F-9E41-0D4F643EB632"), -1, 0},                    // IMergedList
+    {com::make_guid("81F2E955-1CE4-441F-9E41-0D4F643EB632"), kMergedListDialog, 0},     // IMergedList
     {com::make_guid("1A462BA4-4AFF-4EDC-8389-A6CCAD0C5734"), kEditPersonDialog, 0},     // IFamilyTree
     {com::make_guid("BB92E0F4-33AC-4C93-A199-2B0BE0092363"), -30, 0},                   // ISource
     {com::make_guid("53A9D9DD-396E-49D7-8E42-4AFEB6A3FDC4"), -31, 0},                   // ISourceable
@@ -86,7 +92,7 @@ const Row kConfigureRows[] = {
     {com::make_guid("4076DB88-7E53-4629-903C-C1DF202164E4"), -33, 0},                   // IPublisher
     {com::make_guid("BBF71B57-E875-42DD-A851-924363A1B579"), kEditEventDialog, 0},      // IEvent
     {com::make_guid("A8260841-8003-4939-8C48-B3844DCE771E"), kAboutDialog, 0},          // IAboutInfo
-    {com::make_guid("9707BAD2-C8B9-4907-A086-E48783532B8F"), -1, 0},                    // IPersonManager
+    {com::make_guid("9707BAD2-C8B9-4907-A086-E48783532B8F"), kPersonSetDialog, 0},      // IPersonManager
     {com::make_guid("FF9C838C-A72C-4694-8A76-A9ACAAF79426"), -1, 0},                    // IBoxLayout
     {com::make_guid("01B23686-FC3E-4087-AF0A-91BA777521FF"), kAttachmentsDialog, 0},    // IAttachments
     {com::make_guid("7760572D-561E-4C2E-BD5B-3F1900881875"), 48, 8782},                 // IAttachment
@@ -111,7 +117,7 @@ const Row kConfigureRows[] = {
 };
 
 const Row kDisplayRows[] = {
-    {com::make_guid("9707BAD2-C8B9-4907-A086-E48783532B8F"), -1, 0},                  // IPersonManager
+    {com::make_guid("9707BAD2-C8B9-4907-A086-E48783532B8F"), kPersonSetDialog, 0},    // IPersonManager
     {com::make_guid("01B23686-FC3E-4087-AF0A-91BA777521FF"), kAttachmentsDialog, 0},  // IAttachments
     {com::make_guid("FA0F4CBC-2449-4D6E-8189-26ECD52998A5"), -1, 0},                  // IPerson
     {com::make_guid("533B3BD5-DCA3-4513-BC14-A8B642C82F45"), 42, 4151},               // INote
@@ -169,6 +175,9 @@ const ModalDialog kModalDialogs[] = {
     {kEventTypeListDialog, CEditEventTypeListDlg::Execute},
     {kEventListDialog, CEditEventListDlg::Execute},
     {kFeaturesDialog, CEditFeaturesDlg::Execute},
+    {kPersonSetDialog, CShowPersonsDlg::Execute},
+    {kNewPersonDialog, CShortPersonEditDlg::Execute},
+    {kMergedListDialog, CListMergedDlg::Execute},
 };
 
 // A row of a modal dialog that is not built (-1) says so and opens nothing; an unknown kind opens nothing.
