@@ -10,6 +10,10 @@
 #include "TavDlgX/fields/CAddressDlg.h"
 #include "TavDlgX/fields/CAutoComplDlg.h"
 #include "TavDlgX/filterdlg/CPersonFilterDlg.h"
+#include "TavDlgX/info/CInfoDlg.h"
+#include "TavDlgX/info/CInfoNodeDlg.h"
+#include "TavDlgX/info/CObjectDlg.h"
+#include "TavDlgX/info/CObjectPairDlg.h"
 #include "TavDlgX/miscpage/CPersonMiscPage.h"
 #include "TavDlgX/namedlg/CNameDlg.h"
 #include "TavDlgX/namedlg/CPersonNamePage.h"
@@ -79,10 +83,14 @@ std::map<int, DialogFactory>& factories() {
         {25, make<CTableDlg>},
         {26, make<CGraphDlg>},
         {30, make<CProgressDlg>},
+        {32, make<CInfoDlg>},
+        {43, make<CObjectDlg>},
         {52, make<CPersonFilterDlg>},
         {55, make<CFindResultDlg>},
         {56, make<CFindResultsDlg>},
+        {58, make<CInfoNodeDlg>},
         {60, make<CSoundExDlg>},
+        {62, make<CObjectPairDlg>},
         // clang-format on
     };
     return made;

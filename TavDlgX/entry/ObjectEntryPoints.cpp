@@ -7,6 +7,7 @@
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/dialogs/CAboutDlg.h"
 #include "TavDlgX/host/CEditGenericDlg.h"
+#include "TavDlgX/info/CImageInfoDlg.h"
 #include "TavDlgX/pages/ControlPageSource.h"
 #include "TavDlgX/persondlg/CEditParentsDlg.h"
 #include "TavDlgX/persondlg/CEditPersonDlg.h"
@@ -34,6 +35,8 @@ constexpr int kFindDialog = -4;
 constexpr int kValidateDialog = -5;
 // The rows of the modal person dialogs: editing a person of a tree, choosing parents, choosing a person.
 constexpr int kEditPersonDialog = -6, kEditParentsDialog = -7, kSelectPersonDialog = -8;
+// The row of the picture frame.
+constexpr int kImageInfoDialog = -9;
 
 struct Row {
     GUID kind;
@@ -54,7 +57,7 @@ const Row kConfigureRows[] = {
     {com::make_guid("B3AC65F5-C292-4324-A056-1704CA660D54"), -5, 0},     // validation object
     {com::make_guid("FA0F4CBC-2449-4D6E-8189-26ECD52998A5"), -1, 0},     // IPerson
     {com::make_guid("195BEBD1-2370-4D03-AD0F-406B6C72904E"), -1, 0},     // IDate
-    {com::make_guid("AD603037-4144-4F58-8FE9-EFDC94D64658"), -1, 0},     // IImageManager
+    {com::make_guid("AD603037-4144-4F58-8FE9-EFDC94D64658"), -9, 0},     // IImageManager
     {com::make_guid("2A6B71EE-BA83-4B9A-9DFE-3D2C7A0B2583"), -1, 0},     // ITilePrint
     {com::make_guid("D739E5B3-646C-448C-B22C-695B4EA983A8"), -1, 0},     // IGraphConfig
     {com::make_guid("81F2E955-1CE4-441F-9E41-0D4F643EB632"), -1, 0},     // IMergedList
@@ -145,6 +148,8 @@ HRESULT open_Target(const ObjectTarget& target, IUnknown* object, IUnknown* othe
         return CEditParentsDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind == kSelectPersonDialog)
         return CSelectPersonDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
+    if (target.kind == kImageInfoDialog)
+        return CImageInfoDlg::Execute(object, other, reinterpret_cast<IUnknown*>(context), parent);
     if (target.kind < 0) return E_NOTIMPL;
     return display_HostedDialog(target.kind, target.captionId, object, other,
                                 reinterpret_cast<IUnknown*>(context), parent);
