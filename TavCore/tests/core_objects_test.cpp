@@ -14,9 +14,11 @@
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/search/CFindResult.h"
 #include "model/ICanvasDevice.h"
+#include "model/IComparable.h"
 #include "model/IConfigurable.h"
 #include "model/ICopyFrom.h"
 #include "model/ICopyTo.h"
+#include "model/IDocumentFile.h"
 #include "model/IFamilyTree.h"
 #include "model/IFileLink.h"
 #include "model/ITreeClass.h"
@@ -103,6 +105,28 @@ public:
     HRESULT create_GraphTree(IUnknown**) override { return E_NOTIMPL; }
 };
 
+// Compares itself against anything as if that were 10; as a document it records which file operation ran.
+class CNumbered : public com::ComObject<IComparable, IDocumentFile> {
+public:
+    explicit CNumbered(LONG number) : number_(number) {}
+    HRESULT compare_To(IUnknown*, LONG* result) override {
+        *result = number_ - 10;
+        return S_OK;
+    }
+    HRESULT FileOpen(const char16_t* path, HWND) override { return record(u"open", path); }
+    HRESULT FileSave(HWND) override { return record(u"save", nullptr); }
+    HRESULT FileSaveAs(const char16_t* path, HWND) override { return record(u"save as", path); }
+
+    LONG number_;
+    std::u16string last_;
+
+private:
+    HRESULT record(const char16_t* operation, const char16_t* path) {
+        last_ = std::u16string(operation) + u" " + (path ? path : u"-");
+        return S_OK;
+    }
+};
+
 }  // namespace
 
 TEST(ObjectHelpers, CopyGoesThroughOneTemporaryProfileFileThatIsGoneAfterwards) {
@@ -163,6 +187,46 @@ TEST(ObjectHelpers, OperationsAnswerForMissingObjectsAndInterfaces) {
     // Without the image viewer library nothing is edited, and that is a failure.
     EXPECT_EQ(edit_InViewer(setting.Get(), nullptr, nullptr, nullptr), E_FAIL);
     EXPECT_EQ(edit_InViewer(nullptr, nullptr, nullptr, nullptr), E_POINTER);
+}
+
+TEST(ObjectHelpers, CompareAsksTheSecondObjectWhenTheFirstCannotAndNegates) {
+    auto five = com::make_object<CNumbered>(5);
+    auto plain = com::make_object<CCopySource>();
+    LONG result = 0;
+    ASSERT_EQ(compare_Objects(five->get_Unknown(), plain.Get(), &result), S_OK);
+    EXPECT_EQ(result, -5);
+    ASSERT_EQ(compare_Objects(plain.Get(), five->get_Unknown(), &result), S_OK);
+    EXPECT_EQ(result, 5);
+    EXPECT_EQ(compare_Objects(nullptr, five->get_Unknown(), &result), E_POINTER);
+    EXPECT_EQ(compare_Objects(plain.Get(), plain.Get(), &result), E_NOINTERFACE);
+}
+
+TEST(ObjectHelpers, DocumentsOpenOnlyExistingFilesAndSaveAsOnlyWithAPath) {
+    auto document = com::make_object<CNumbered>(1);
+    const std::filesystem::path missing = std::filesystem::temp_directory_path() / "tav-no-such-file.ged";
+    std::filesystem::remove(missing);
+    const std::u16string missingPath = text::from_Utf8(missing.string());
+    EXPECT_EQ(open_Document(missingPath.c_str(), document->get_Unknown(), nullptr), STG_E_FILENOTFOUND);
+    EXPECT_TRUE(document->last_.empty());
+    EXPECT_EQ(open_Document(nullptr, document->get_Unknown(), nullptr), S_OK);
+    EXPECT_EQ(document->last_, u"open -");
+    EXPECT_EQ(save_Document(u"", document->get_Unknown(), nullptr), S_OK);
+    EXPECT_EQ(document->last_, u"save -");
+    EXPECT_EQ(save_Document(u"/tmp/x.ged", document->get_Unknown(), nullptr), S_OK);
+    EXPECT_EQ(document->last_, u"save as /tmp/x.ged");
+    auto plain = com::make_object<CCopySource>();
+    EXPECT_EQ(open_Document(nullptr, plain.Get(), nullptr), E_NOINTERFACE);
+    EXPECT_EQ(save_Document(nullptr, nullptr, nullptr), E_POINTER);
+
+    IUnknown* held = nullptr;
+    EXPECT_EQ(attach_Interface(&held, nullptr), E_INVALIDARG);
+    EXPECT_EQ(held, nullptr);
+    ASSERT_EQ(attach_Interface(&held, plain.Get()), S_OK);
+    ComPtr<IUnknown> owned;
+    owned.Attach(held);
+    void* clone = &held;
+    EXPECT_EQ(call_Clone(IID_IUnknown, &clone, plain.Get()), E_NOINTERFACE);
+    EXPECT_EQ(clone, nullptr);
 }
 
 TEST(ObjectHelpers, EditInViewerStoresThePathOnlyWhenTheEditIsConfirmed) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -71,6 +72,7 @@ protected:
     std::string raster_Size() const {
         return std::to_string(static_cast<int>(1024LL * size_.cx / size_.cy)) + " 1024";
     }
+    void export_Cases(std::initializer_list<ExportCase> cases);
 
     tavtest::TestRegistry registry_;
     fixture::LoadedChart chart_;
@@ -78,17 +80,41 @@ protected:
     tavtest::TempFolder folder_;
 };
 
-TEST_F(ChartExport, EachExtensionWritesAFileItsToolAccepts) {
-    const std::string raster = raster_Size();
-    auto identify = [raster](const char* format) -> Judge {
-        return [raster, format](const std::string& p) {
-            return tool("identify -format '%m %w %h' '" + p + "'", std::string(format) + " " + raster);
-        };
-    };
-    const Judge emf = [](const std::string& p) {
+// Exports each case at the zoom 3/7 and judges the file; the zoom stays.
+void ChartExport::export_Cases(std::initializer_list<ExportCase> cases) {
+    ASSERT_EQ(chart_.chart->set_Scale(3, 7), S_OK);
+    for (const ExportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.tool && !has_Tool(c.tool)) {
+            ADD_FAILURE() << c.tool << " missing";
+            continue;
+        }
+        const std::string path = folder_.path(c.name);
+        const HRESULT hr = export_To(path);
+        int n = 0, d = 0;
+        chart_.chart->get_Scale(&n, &d);
+        EXPECT_EQ(n * 100 + d, 307) << "the zoom changed";
+        if (!c.judge) {
+            EXPECT_EQ(hr, E_FAIL);
+            EXPECT_FALSE(std::filesystem::exists(path));
+            continue;
+        }
+        ASSERT_EQ(hr, S_OK);
+        EXPECT_EQ(c.judge(path), "");
+    }
+}
+
+// The vector formats and the names no writer takes; the raster formats run as a suite of their own beside it.
+TEST_F(ChartExport, EachVectorExtensionWritesAFileItsToolAccepts) {
+    const Judge emfHeader = [](const std::string& p) {
         const std::string b = bytes_Of(p);
-        if (b.size() < 88 || le32(b, 0) != 1 || b.compare(40, 4, " EMF") != 0)
-            return std::string("no EMR_HEADER");
+        return b.size() >= 88 && le32(b, 0) == 1 && b.compare(40, 4, " EMF") == 0
+                   ? std::string()
+                   : std::string("no EMR_HEADER");
+    };
+    const Judge emf = [emfHeader](const std::string& p) {
+        const std::string header = emfHeader(p);
+        if (!header.empty()) return header;
         return tool("inkscape '" + p + "' --export-type=png --export-filename='" + p + ".png' && test -s '" +
                     p + ".png'");
     };
@@ -117,21 +143,13 @@ TEST_F(ChartExport, EachExtensionWritesAFileItsToolAccepts) {
                    ? std::string()
                    : std::string("not a VRML scene of boxes");
     };
-    const ExportCase cases[] = {
+    export_Cases({
         {"chart.emf", "inkscape", emf},
-        {"CHART.EMF", "inkscape", emf},  // the extension test ignores case
+        {"CHART.EMF", nullptr, emfHeader},  // the extension test ignores case; the file is chart.emf's
         {"chart.eps", "gs", gs},
-        {"chart.tif", "identify", identify("TIFF")},
-        {"chart.tiff", "identify", identify("TIFF")},
-        {"chart.jpg", "identify", identify("JPEG")},
-        {"chart.jpeg", "identify", identify("JPEG")},
-        {"chart.gif", "identify", identify("GIF")},
         {"chart.ps", "gs", gs},
-        {"chart.pcx", "identify", identify("PCX")},
-        {"chart.bmp", "identify", identify("BMP3")},
         {"chart.wmf", nullptr, wmf},
         {"chart.pdf", "qpdf", pdf},
-        {"chart.png", "identify", identify("PNG")},
         {"chart.wrl", nullptr, vrml},
         {"chart.svg", "rsvg-convert", svg},
         // No image-map writer yet: the HTML rows fail and write nothing.
@@ -139,27 +157,28 @@ TEST_F(ChartExport, EachExtensionWritesAFileItsToolAccepts) {
         {"chart.htm", nullptr, nullptr},
         {"chart.txt", nullptr, nullptr},
         {"chart", nullptr, nullptr},
+    });
+}
+
+using ChartExportRaster = ChartExport;
+
+TEST_F(ChartExportRaster, EachRasterExtensionWritesAnImageOfTheChartsProportions) {
+    const std::string raster = raster_Size();
+    auto identify = [raster](const char* format) -> Judge {
+        return [raster, format](const std::string& p) {
+            return tool("identify -format '%m %w %h' '" + p + "'", std::string(format) + " " + raster);
+        };
     };
-    ASSERT_EQ(chart_.chart->set_Scale(3, 7), S_OK);
-    for (const ExportCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.tool && !has_Tool(c.tool)) {
-            ADD_FAILURE() << c.tool << " missing";
-            continue;
-        }
-        const std::string path = folder_.path(c.name);
-        const HRESULT hr = export_To(path);
-        int n = 0, d = 0;
-        chart_.chart->get_Scale(&n, &d);
-        EXPECT_EQ(n * 100 + d, 307) << "the zoom changed";
-        if (!c.judge) {
-            EXPECT_EQ(hr, E_FAIL);
-            EXPECT_FALSE(std::filesystem::exists(path));
-            continue;
-        }
-        ASSERT_EQ(hr, S_OK);
-        EXPECT_EQ(c.judge(path), "");
-    }
+    export_Cases({
+        {"chart.tif", "identify", identify("TIFF")},
+        {"chart.tiff", "identify", identify("TIFF")},
+        {"chart.jpg", "identify", identify("JPEG")},
+        {"chart.jpeg", "identify", identify("JPEG")},
+        {"chart.gif", "identify", identify("GIF")},
+        {"chart.pcx", "identify", identify("PCX")},
+        {"chart.bmp", "identify", identify("BMP3")},
+        {"chart.png", "identify", identify("PNG")},
+    });
 }
 
 TEST_F(ChartExport, AChartWithoutLayoutOrAFileThatCannotBeWrittenFails) {
