@@ -14,6 +14,7 @@
 #include "TavDlgX/info/CInfoNodeDlg.h"
 #include "TavDlgX/info/CObjectDlg.h"
 #include "TavDlgX/info/CObjectPairDlg.h"
+#include "TavDlgX/info/CPropertyDlg.h"
 #include "TavDlgX/miscpage/CPersonMiscPage.h"
 #include "TavDlgX/namedlg/CNameDlg.h"
 #include "TavDlgX/namedlg/CPersonNamePage.h"
@@ -91,6 +92,7 @@ std::map<int, DialogFactory>& factories() {
         {58, make<CInfoNodeDlg>},
         {60, make<CSoundExDlg>},
         {62, make<CObjectPairDlg>},
+        {66, make<CPropertyDlg>},
         // clang-format on
     };
     return made;
