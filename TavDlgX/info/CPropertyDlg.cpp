@@ -113,7 +113,8 @@ HRESULT CPropertyDlg::set_Objects(IUnknown* object, IUnknown* other) {
     HRESULT hr = CEditDlg::set_Objects(object, other);
     if (SUCCEEDED(hr)) {
         ComPtr<IPropertyBag2> bag;
-        bag.Attach(static_cast<IPropertyBag2*>(query_ObjectOrOther(com::iid_of<IPropertyBag2>, object, other)));
+        bag.Attach(
+            static_cast<IPropertyBag2*>(query_ObjectOrOther(com::iid_of<IPropertyBag2>, object, other)));
         if (!bag) return hr;
         const HRESULT loaded = load_Bag(bag.Get());
         if (SUCCEEDED(loaded)) return hr;

@@ -20,7 +20,10 @@
 #include "model/ICloneable.h"
 #include "model/IImageManager.h"
 #include "model/IObjectList.h"
+#include "model/IObjectPair.h"
+#include "model/IObjectSetSource.h"
 #include "platform/com/ComObject.h"
+#include "platform/com/IObjectInfo.h"
 #include "platform/com/memory.h"
 #include "platform/com/propbag.h"
 #include "platform/resources/dialogs.h"
@@ -128,13 +131,14 @@ class PropertyDialog : public ::testing::Test {
 protected:
     void SetUp() override {
         tavdlgx::set_FirstSplash(nullptr);
-        place_ = com::make_object<CBag>(std::vector<Entry>{{u"Ort", PROPBAG2_TYPE_DATA, com::Variant(u"Boston")}});
+        place_ =
+            com::make_object<CBag>(std::vector<Entry>{{u"Ort", PROPBAG2_TYPE_DATA, com::Variant(u"Boston")}});
         bag_ = com::make_object<CBag>(std::vector<Entry>{
             {u"Name", PROPBAG2_TYPE_DATA, com::Variant(u"Kennedy")},
             {u"Alter", PROPBAG2_TYPE_DATA, com::Variant(LONG{46})},
             {u"Lebt", PROPBAG2_TYPE_DATA, com::Variant(false)},
-            {u"Geburtsort", PROPBAG2_TYPE_OBJECT, com::Variant(static_cast<IUnknown*>(
-                                                      static_cast<IPropertyBag2*>(place_.Get())))},
+            {u"Geburtsort", PROPBAG2_TYPE_OBJECT,
+             com::Variant(static_cast<IUnknown*>(static_cast<IPropertyBag2*>(place_.Get())))},
             {u"Seite", PROPBAG2_TYPE_URL, com::Variant(u"http://example.org")},
         });
         frame_ = new wxFrame(nullptr, wxID_ANY, "properties", wxPoint(20, 20), wxSize(520, 360));
@@ -220,4 +224,197 @@ TEST_F(PropertyDialog, EditsACloneWhenTheObjectCanBeCloned) {
     // Reset empties the grid.
     EXPECT_EQ(dialog_->reset(), S_OK);
     EXPECT_TRUE(labels().empty());
+}
+
+// ---- the object pair pane
+
+namespace {
+
+constexpr UINT kHalfTemplate = 7875;
+constexpr ui::Item kHalfItems[] = {{1001, ui::Ctl::Static, u"", {0, 0, 40, 12}}};
+constexpr ui::DialogTemplate kHalf{kHalfTemplate, {40, 12}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8,
+                                   kHalfItems};
+RES_DIALOG(kHalf);
+
+// Stands in for the pane of a half: records its object and applies, and may refuse.
+class CHalfStandIn : public CEditDlg {
+public:
+    explicit CHalfStandIn(IUnknown* context) : CEditDlg(kHalfTemplate, context, nullptr) {}
+    const char16_t* get_ClassKeyText() const override { return u"HalfStandIn"; }
+    bool Create(UINT, HWND parent) override { return CEditDlg::Create(kHalfTemplate, parent); }
+    bool OnInitDialog() override {
+        CEditDlg::OnInitDialog();
+        OnInit({});
+        return true;
+    }
+    HRESULT set_Objects(IUnknown* object, IUnknown* other) override {
+        if (object) shown.push_back(object);
+        return CEditDlg::set_Objects(object, other);
+    }
+    HRESULT apply_All(IUnknown*) override {
+        applied.push_back(get_ObjectPtr());
+        return get_ObjectPtr() == refusing ? E_ABORT : S_OK;
+    }
+    static inline std::vector<IUnknown*> shown, applied;
+    static inline IUnknown* refusing = nullptr;
+};
+
+constexpr LONG kHalfKind = 3;
+
+class CPair final : public com::ComObject<IObjectPair> {
+public:
+    CPair(LONG firstKind, IUnknown* first, LONG secondKind, IUnknown* second)
+        : firstKind_(firstKind), secondKind_(secondKind), first_(first), second_(second) {}
+    HRESULT get_FirstKind(LONG* kind) override { return copy_Kind(firstKind_, kind); }
+    HRESULT get_First(REFIID iid, void** out) override { return first_->QueryInterface(iid, out); }
+    HRESULT get_SecondKind(LONG* kind) override { return copy_Kind(secondKind_, kind); }
+    HRESULT get_Second(REFIID iid, void** out) override { return second_->QueryInterface(iid, out); }
+
+private:
+    static HRESULT copy_Kind(LONG value, LONG* kind) {
+        *kind = value;
+        return S_OK;
+    }
+    LONG firstKind_, secondKind_;
+    IUnknown* first_;
+    IUnknown* second_;
+};
+
+class PanesOfObjects : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tavdlgx::set_FirstSplash(nullptr);
+        old_ = tavdlgx::set_KindFactory(
+            kHalfKind, [](IUnknown* context) { return std::make_unique<CHalfStandIn>(context); });
+        CHalfStandIn::shown.clear();
+        CHalfStandIn::applied.clear();
+        CHalfStandIn::refusing = nullptr;
+        frame_ = new wxFrame(nullptr, wxID_ANY, "objects", wxPoint(20, 20), wxSize(420, 320));
+        frame_->Show();
+    }
+    void TearDown() override {
+        if (frame_) frame_->Destroy();
+        ui::testing::pump();
+        tavdlgx::set_KindFactory(kHalfKind, std::move(old_));
+    }
+    wxFrame* frame_ = nullptr;
+    tavdlgx::DialogFactory old_;
+};
+
+}  // namespace
+
+TEST_F(PanesOfObjects, APairShowsItsHalvesAndAppliesTheUpperOneFirst) {
+    auto first = com::make_object<CText>();
+    auto second = com::make_object<CText>();
+    CObjectPairDlg pane(nullptr);
+    ASSERT_TRUE(pane.Create(kObjectPairTemplate, ui::hwnd_Of(frame_)));
+    pane.wx()->SetSize(frame_->GetClientSize());
+
+    // A first half of kind 0: the upper control stays empty and its caption as it was.
+    auto halfOnly = com::make_object<CPair>(0, first.Get(), kHalfKind, second.Get());
+    ASSERT_EQ(pane.set_Objects(static_cast<IObjectPair*>(halfOnly.Get()), nullptr), S_OK);
+    ui::testing::pump();
+    EXPECT_EQ(ui::get_WindowText(pane.GetDlgItem(CObjectPairDlg::kFirstCaption)), u"Static");
+    EXPECT_EQ(ui::get_WindowText(pane.GetDlgItem(CObjectPairDlg::kSecondCaption)), u"plain");
+    EXPECT_EQ(CHalfStandIn::shown, std::vector<IUnknown*>{static_cast<IStringable*>(second.Get())});
+    EXPECT_EQ(pane.attach_Half(nullptr, kHalfKind, CObjectPairDlg::kFirstCaption, CObjectPairDlg::kFirstPane),
+              E_INVALIDARG);
+
+    // Both halves; the upper one refuses its apply: the lower one is not applied.
+    auto both = com::make_object<CPair>(kHalfKind, first.Get(), kHalfKind, second.Get());
+    ASSERT_EQ(pane.set_Objects(nullptr, static_cast<IObjectPair*>(both.Get())), S_OK);
+    ui::testing::pump();
+    EXPECT_TRUE(ui::testing::check_Layout(pane.wx()));
+    ui::testing::screenshot(frame_, "object_pair_8862");
+    CHalfStandIn::refusing = static_cast<IStringable*>(first.Get());
+    EXPECT_EQ(pane.apply_All(nullptr), E_ABORT);
+    EXPECT_EQ(CHalfStandIn::applied, std::vector<IUnknown*>{static_cast<IStringable*>(first.Get())});
+    CHalfStandIn::refusing = nullptr;
+    CHalfStandIn::applied.clear();
+    EXPECT_EQ(pane.apply_All(nullptr), S_OK);
+    EXPECT_EQ(CHalfStandIn::applied, (std::vector<IUnknown*>{static_cast<IStringable*>(first.Get()),
+                                                             static_cast<IStringable*>(second.Get())}));
+    pane.DestroyWindow();
+}
+
+namespace {
+
+class CObjects final : public com::ComObject<IObjectSetSource, IObjectList> {
+public:
+    HRESULT get_Objects(IObjectList** out) override {
+        *out = this;
+        AddRef();
+        return S_OK;
+    }
+    HRESULT get_Count(LONG* count) override {
+        *count = static_cast<LONG>(items.size());
+        return S_OK;
+    }
+    HRESULT get_Item(LONG index, IUnknown** out) override {
+        if (index < 1 || index > static_cast<LONG>(items.size())) return E_INVALIDARG;
+        *out = items[static_cast<std::size_t>(index - 1)].Get();
+        (*out)->AddRef();
+        return S_OK;
+    }
+    HRESULT get_Enum(IUnknown**) override { return E_NOTIMPL; }
+    std::vector<ComPtr<IUnknown>> items;
+};
+
+class CNamed final : public com::ComObject<IObjectInfo> {
+public:
+    explicit CNamed(std::u16string text) : text_(std::move(text)) {}
+    HRESULT query_Object(REFIID iid, void** out) override { return QueryInterface(iid, out); }
+    HRESULT get_Caption(const char16_t** kind, const char16_t** text) override {
+        if (kind) *kind = u"Person";
+        if (text) *text = text_.c_str();
+        return S_OK;
+    }
+    HRESULT get_Properties(IUnknown** out) override {
+        *out = nullptr;
+        return S_FALSE;
+    }
+
+private:
+    std::u16string text_;
+};
+
+}  // namespace
+
+TEST_F(PanesOfObjects, AnObjectListShowsEachObjectOnceAndEmptiesWithoutASource) {
+    auto objects = com::make_object<CObjects>();
+    for (const char16_t* name : {u"Kennedy, John", u"Bouvier, Jacqueline"})
+        objects->items.push_back(
+            ComPtr<IUnknown>(static_cast<IObjectInfo*>(com::make_object<CNamed>(name).Get())));
+    CObjectDlg pane(nullptr);
+    ASSERT_TRUE(pane.Create(kObjectListTemplate, ui::hwnd_Of(frame_)));
+    pane.wx()->SetSize(frame_->GetClientSize());
+    ASSERT_EQ(pane.set_Objects(static_cast<IObjectSetSource*>(objects.Get()), nullptr), S_OK);
+    ui::testing::pump();
+    ASSERT_EQ(pane.objects().size(), 2u);
+    std::vector<std::u16string> texts;
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId root = pane.tree()->GetRootItem();
+    for (wxTreeItemId item = pane.tree()->GetFirstChild(root, cookie); item.IsOk();
+         item = pane.tree()->GetNextChild(root, cookie))
+        texts.push_back(ui::from_Wx(pane.tree()->GetItemText(item)));
+    EXPECT_EQ(texts, (std::vector<std::u16string>{u"Kennedy, John", u"Bouvier, Jacqueline"}));
+    EXPECT_TRUE(ui::window_Of(pane.GetDlgItem(CObjectDlg::kTree))->IsEnabled());
+    EXPECT_TRUE(ui::testing::check_Layout(pane.wx()));
+    ui::testing::screenshot(frame_, "object_list_8861");
+
+    // Filled again, the same objects are there once; without a source the pane is empty and disabled.
+    EXPECT_EQ(pane.fill(), S_OK);
+    EXPECT_EQ(pane.tree()->GetCount(), 2u);
+    ASSERT_EQ(pane.set_Objects(nullptr, nullptr), S_OK);
+    EXPECT_TRUE(pane.objects().empty());
+    EXPECT_EQ(pane.tree()->GetCount(), 0u);
+    EXPECT_FALSE(ui::window_Of(pane.GetDlgItem(CObjectDlg::kTree))->IsEnabled());
+    pane.DestroyWindow();
+}
+
+TEST(PictureFrame, WithoutAnImageManagerNothingOpens) {
+    // Any dialog opened here would fail the test.
+    auto plain = com::make_object<CText>();
+    EXPECT_EQ(ConfigureObjectW(com::iid_of<IImageManager>, plain.Get(), plain.Get(), 0, nullptr), E_FAIL);
+    EXPECT_EQ(ConfigureObjectW(com::iid_of<IImageManager>, nullptr, nullptr, 0, nullptr), E_FAIL);
 }
