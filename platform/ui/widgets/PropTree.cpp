@@ -5,6 +5,20 @@
 
 namespace ui {
 
+namespace {
+
+// The tree scrolls its content: it asks only for room for a few rows, so that panes with several trees fit
+// small places.
+class ScrollingTree final : public wxTreeListCtrl {
+public:
+    using wxTreeListCtrl::wxTreeListCtrl;
+
+protected:
+    wxSize DoGetBestSize() const override { return FromDIP(wxSize(60, 24)); }
+};
+
+}  // namespace
+
 class PropTree::ItemData final : public wxClientData {
 public:
     ItemData(wxString info, int image) : info(std::move(info)), image(image) {}
@@ -16,7 +30,7 @@ public:
 PropTree::PropTree(wxWindow* parent, int id, bool infoArea, const wxPoint& pos, const wxSize& size)
     : wxPanel(parent, id, pos, size, wxTAB_TRAVERSAL | wxBORDER_NONE) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    tree_ = new wxTreeListCtrl(this, id, wxDefaultPosition, wxDefaultSize, wxTL_SINGLE | wxTL_NO_HEADER);
+    tree_ = new ScrollingTree(this, id, wxDefaultPosition, wxDefaultSize, wxTL_SINGLE | wxTL_NO_HEADER);
     tree_->AppendColumn(wxString(), wxCOL_WIDTH_AUTOSIZE);
     tree_->AppendColumn(wxString(), wxCOL_WIDTH_AUTOSIZE);
     sizer->Add(tree_, 1, wxEXPAND);
