@@ -24,15 +24,19 @@ HRESULT CImageInfoDlg::get_DialogId(int* out) {
 bool CImageInfoDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     host_Dialog(*this, kPane, kImageKind, context_.Get());
-    OnInit_Ids({kPane, 0});
+    OnInit({});
     translate_Dialog(static_cast<int>(kImageInfoTemplate));
     ui::apply_Panes(wx(), ui::vpane(7) << ui::item(kPane, ui::grow)
                                        << (ui::hpane(7) << ui::item(0, ui::grow_h) << ui::item(IDOK)
                                                         << ui::item(IDCANCEL)));
     OnSizeInit();
+    // The pane joins as the frame's sub-dialog and shows the image manager; a control whose pane could not
+    // be made stays empty.
     ComPtr<IEditDialog> pane;
-    if (SUCCEEDED(query_Control(GetDlgItem(kPane), com::iid_of<IEditDialog>, com::void_pp(&pane))) && pane)
+    if (SUCCEEDED(query_Control(GetDlgItem(kPane), com::iid_of<IEditDialog>, com::void_pp(&pane))) && pane) {
+        OnInitSubItem(pane.Get());
         pane->set_Objects(get_ObjectPtr(), get_OtherPtr());
+    }
     return true;
 }
 

@@ -598,7 +598,13 @@ bool CInfoDlg::OnInitDialog() {
     host_Dialog(*this, kPicturePane, kPictureKind, context.Get());
     ComPtr<IPerson> waiting = std::move(person_);
     person_ = nullptr;
-    OnInit_Ids({kPicturePane, 0});
+    OnInit({});
+    // A control whose pane could not be made answers for itself, not with an edit dialog: it stays out.
+    ComPtr<IEditDialog> picture;
+    if (SUCCEEDED(
+            query_Control(GetDlgItem(kPicturePane), com::iid_of<IEditDialog>, com::void_pp(&picture))) &&
+        picture)
+        OnInitSubItem(picture.Get());
     if (waiting && !person_) Display(waiting.Get());
     update_Layout(person_ && has_Picture(person_.Get()) == S_OK);
     update_Enabling();
