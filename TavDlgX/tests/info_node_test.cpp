@@ -168,7 +168,9 @@ TEST_F(InfoNodePane, ShowsTheCaptionWithTheIconAndFollowsTheObjectsState) {
     node->text = u"ignored";
     node->changed();
     EXPECT_EQ(text(CInfoNodeDlg::kText), u"Kennedy");
-    ui::testing::pump();
+    frame_->Refresh();
+    frame_->Update();
+    ui::testing::pump(std::chrono::milliseconds(100));
     ui::testing::screenshot(frame_, "info_node_8858");
 }
 

@@ -325,6 +325,9 @@ TEST_F(PanesOfObjects, APairShowsItsHalvesAndAppliesTheUpperOneFirst) {
     ASSERT_EQ(pane.set_Objects(nullptr, static_cast<IObjectPair*>(both.Get())), S_OK);
     ui::testing::pump();
     EXPECT_TRUE(ui::testing::check_Layout(pane.wx()));
+    frame_->Refresh();
+    frame_->Update();
+    ui::testing::pump(std::chrono::milliseconds(100));
     ui::testing::screenshot(frame_, "object_pair_8862");
     CHalfStandIn::refusing = static_cast<IStringable*>(first.Get());
     EXPECT_EQ(pane.apply_All(nullptr), E_ABORT);
