@@ -439,6 +439,23 @@ TEST_F(Views, BusyFrameDisablesWhatTheDialogDecides) {
     EXPECT_TRUE(enabled(person_, 16558));
 }
 
+TEST_F(Views, AttachmentsOpenTheAttachmentsDialogOfTheList) {
+    ASSERT_NE(person_, nullptr);
+    ASSERT_TRUE(roots_Filled(person_Tree(), static_cast<size_t>(all_Persons(document_))));
+    select_Row(0);
+    ASSERT_TRUE(enabled(person_, 16684));
+    int shown = 0;
+    {
+        ui::testing::ExpectModal<ui::Dialog> dialog([&](ui::Dialog& d) {
+            ++shown;
+            EXPECT_NE(d.GetDlgItem(8352), nullptr) << "the attachments pane's host";
+            return IDCANCEL;
+        });
+        person_->commands().execute(16684);
+    }
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(Views, AViewWithoutDialogHasNothingToOffer) {
     ASSERT_NE(document_, nullptr);
     auto* view = new CObjectView;

@@ -9,6 +9,7 @@
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/edit/EditDlgLog.h"
+#include "TavDlgX/features/FeatureDialogs.h"
 #include "model/IEnumFeatures.h"
 #include "model/IFamilyTree.h"
 #include "model/IFeatureCatalog.h"
@@ -29,8 +30,16 @@ constexpr int kMenuIcon = 8952, kMenuIconAway = 8953;
 constexpr UINT kTextCommitFailed = 4583;
 constexpr UINT kTextMenuHint = 4584;
 
+// The change-feature dialog, with the field's edit part following its busy state.
+HRESULT run_ChangeFeature(const FeatureChange& change, IFeature** chosen) {
+    return CChangeFeatureDlg::Execute(change.text, change.feature, change.list, chosen, change.field,
+                                      change.context, change.owner) == 0
+               ? S_OK
+               : E_FAIL;
+}
+
 ChangeFeatureDialog& change_Dialog() {
-    static ChangeFeatureDialog dialog;
+    static ChangeFeatureDialog dialog = run_ChangeFeature;
     return dialog;
 }
 
@@ -54,7 +63,7 @@ std::u16string trimmed(std::u16string text) {
 
 ChangeFeatureDialog set_ChangeFeatureDialog(ChangeFeatureDialog dialog) {
     ChangeFeatureDialog old = std::move(change_Dialog());
-    change_Dialog() = std::move(dialog);
+    change_Dialog() = dialog ? std::move(dialog) : ChangeFeatureDialog(run_ChangeFeature);
     return old;
 }
 
@@ -431,9 +440,21 @@ void CAutoComplDlg::add_Commands() {
     commands().on_update(kEditList, [this](ui::CmdUI& ui) { ui.Enable(list_ && feature_); });
     commands().on(kReset, [this] { reset(); });
     commands().on_update(kReset, [this](ui::CmdUI& ui) { ui.Enable(feature_ != nullptr); });
-    // The reference list and the feature-usage dialog are not in the library: the command stays disabled.
-    commands().on(kReferences, [] {});
-    commands().on_update(kReferences, [](ui::CmdUI& ui) { ui.Enable(false); });
+    commands().on(kReferences, [this] { show_References(); });
+    commands().on_update(kReferences, [this](ui::CmdUI& ui) { ui.Enable(list_ && feature_); });
+}
+
+HRESULT CAutoComplDlg::show_References() {
+    if (!list_ || !feature_ || text_Of(feature_.Get()).empty()) return S_FALSE;
+    busy_Notify()->begin_Busy(u"Erzeuge Referenzliste");
+    ComPtr<IUnknown> references;
+    const HRESULT made = new_ReferenceList(&references);
+    busy_Notify()->end_Busy();
+    if (FAILED(made)) return made;
+    ComPtr<IUnknown> context;
+    get_Context(&context);
+    return CFeatureUsage::Execute(feature_.Get(), list_.Get(), references.Get(),
+                                  static_cast<IEditDialog*>(this), context.Get(), hwnd());
 }
 
 void CAutoComplDlg::edit_List() {

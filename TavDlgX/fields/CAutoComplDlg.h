@@ -37,8 +37,8 @@ struct FeatureChange {
 };
 // S_OK with the feature the user chose; a failure (also Cancel) leaves the field's feature as it was.
 using ChangeFeatureDialog = std::function<HRESULT(const FeatureChange&, IFeature** chosen)>;
-// Replaces the change-feature dialog (the returned one is the old); null restores the default, which has no
-// dialog to show and answers E_NOTIMPL.
+// Replaces the change-feature dialog (the returned one is the old); null restores the default, the library's
+// change-feature dialog.
 ChangeFeatureDialog set_ChangeFeatureDialog(ChangeFeatureDialog dialog);
 
 class CAutoComplDlg : public CEditDlg {
@@ -183,7 +183,8 @@ private:
     void add_Commands();
     void bind_Combo();
     void edit_List();
-    void show_ReferencesOf();
+    // Where the held feature is used, in the feature usage dialog: S_OK for OK.
+    HRESULT show_References();
     // The text of the string ring: valid until the next call.
     const char16_t* ring_Text();
 

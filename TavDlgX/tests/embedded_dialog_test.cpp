@@ -109,7 +109,8 @@ TEST(EmbeddedDialogs, KindsComeIntoTheirHostOnlyWhenBothAreThere) {
         ++splashes;
         return S_OK;
     });
-    tavdlgx::set_KindFactory(42, [](IUnknown* context) { return std::make_unique<CProbeDlg>(context); });
+    auto noteFactory =
+        tavdlgx::set_KindFactory(42, [](IUnknown* context) { return std::make_unique<CProbeDlg>(context); });
     HostDialog host;
     ExpectModal<HostDialog> script([&](HostDialog& d) {
         const HWND control = d.host();
@@ -120,8 +121,10 @@ TEST(EmbeddedDialogs, KindsComeIntoTheirHostOnlyWhenBothAreThere) {
             EXPECT_EQ(ui::send_ControlQI(control, control_QI(), IID_IEditDialog, com::void_pp(&edit)),
                       E_NOINTERFACE);
         }
-        // A kind whose dialog this library does not have yet says so.
+        // A kind whose dialog this library does not have says so (kind 3 with its factory taken away).
+        tavdlgx::DialogFactory textField = tavdlgx::set_KindFactory(3, nullptr);
         EXPECT_EQ(InitPanelnubW(3, control, nullptr), E_NOTIMPL);
+        tavdlgx::set_KindFactory(3, std::move(textField));
         // A window that is no dialog host: the dialog made for it goes again.
         EXPECT_EQ(InitPanelnubW(42, d.GetDlgItem(1), nullptr), E_FAIL);
         EXPECT_EQ(liveDialogs, 0);
@@ -147,14 +150,15 @@ TEST(EmbeddedDialogs, KindsComeIntoTheirHostOnlyWhenBothAreThere) {
     host.DoModal();
     EXPECT_EQ(liveDialogs, 0);
     EXPECT_EQ(splashes, 1);
-    tavdlgx::set_KindFactory(42, nullptr);
+    tavdlgx::set_KindFactory(42, noteFactory);
 }
 
 // The generic host: first at 30 % by 60 % of the work area, later where it was; OK applies, Cancel writes
 // nothing and closes even when the hosted dialog would refuse.
 TEST(EmbeddedDialogs, TheGenericHostShowsAKindAndAppliesOnlyOnOk) {
     tavdlgx::set_FirstSplash(nullptr);
-    tavdlgx::set_KindFactory(42, [](IUnknown* context) { return std::make_unique<CApplyProbeDlg>(context); });
+    auto noteFactory = tavdlgx::set_KindFactory(
+        42, [](IUnknown* context) { return std::make_unique<CApplyProbeDlg>(context); });
     // A place from an earlier run that lies off every display is not taken.
     {
         CEditGenericDlg unshown(42, u"", nullptr, nullptr, nullptr, nullptr);
@@ -205,7 +209,7 @@ TEST(EmbeddedDialogs, TheGenericHostShowsAKindAndAppliesOnlyOnOk) {
         EXPECT_EQ(CApplyProbeDlg::applies, c.applies);
         firstRun = false;
     }
-    tavdlgx::set_KindFactory(42, nullptr);
+    tavdlgx::set_KindFactory(42, noteFactory);
 }
 
 TEST(EmbeddedDialogs, ObjectsAreConfiguredAndDisplayedByTheirKind) {
@@ -216,7 +220,7 @@ TEST(EmbeddedDialogs, ObjectsAreConfiguredAndDisplayedByTheirKind) {
     const GUID unknown = com::make_guid("01234567-89AB-CDEF-0123-456789ABCDEF");
     const Case cases[] = {
         {com::iid_of<INote>, {42, 8859, true}, {42, 4151, true}},
-        {com::iid_of<IEventList>, {-1, 0, true}, {7, 4142, true}},
+        {com::iid_of<IEventList>, {-12, 0, true}, {7, 4142, true}},
         {com::iid_of<ISoundEx>, {60, 8896, true}, {-1, 0, false}},
         {unknown, {-1, 0, false}, {-1, 0, false}},
     };
@@ -232,8 +236,10 @@ TEST(EmbeddedDialogs, ObjectsAreConfiguredAndDisplayedByTheirKind) {
     // An unknown kind opens nothing (a modal would fail the test), whichever entry point.
     EXPECT_EQ(ConfigureObjectW(unknown, nullptr, nullptr, 0, nullptr), E_INVALIDARG);
     EXPECT_EQ(DisplayObjectW(unknown, nullptr, nullptr, 0, nullptr), E_INVALIDARG);
-    // A kind whose dialog of its own is not there yet says so.
-    EXPECT_EQ(ConfigureObjectW(com::iid_of<IEventList>, nullptr, nullptr, 0, nullptr), E_NOTIMPL);
+    // A kind whose dialog of its own is not there yet says so (the tile print settings).
+    EXPECT_EQ(ConfigureObjectW(com::make_guid("2A6B71EE-BA83-4B9A-9DFE-3D2C7A0B2583"), nullptr, nullptr, 0,
+                               nullptr),
+              E_NOTIMPL);
     // The export settings need a selection; an object that is none gets no settings either.
     EXPECT_EQ(ConfigureObjectW(com::iid_of<IExportSelection>, nullptr, nullptr, 0, nullptr), E_INVALIDARG);
     auto notSelection = com::make_object<CReports>();
@@ -242,7 +248,8 @@ TEST(EmbeddedDialogs, ObjectsAreConfiguredAndDisplayedByTheirKind) {
 
     // A note shown in the generic host under its caption; Cancel leaves the note as it was.
     tavdlgx::set_FirstSplash(nullptr);
-    tavdlgx::set_KindFactory(42, [](IUnknown* context) { return std::make_unique<CApplyProbeDlg>(context); });
+    auto noteFactory = tavdlgx::set_KindFactory(
+        42, [](IUnknown* context) { return std::make_unique<CApplyProbeDlg>(context); });
     for (auto [entry, caption] : {std::pair{&ConfigureObjectW, 8859}, {&DisplayObjectW, 4151}}) {
         CApplyProbeDlg::applies = 0;
         ExpectModal<CEditGenericDlg> script([&, caption = caption](CEditGenericDlg& d) {
@@ -256,7 +263,7 @@ TEST(EmbeddedDialogs, ObjectsAreConfiguredAndDisplayedByTheirKind) {
         EXPECT_EQ(entry(com::iid_of<INote>, note.Get(), nullptr, 0, nullptr), E_FAIL);
         EXPECT_EQ(CApplyProbeDlg::applies, 0);
     }
-    tavdlgx::set_KindFactory(42, nullptr);
+    tavdlgx::set_KindFactory(42, noteFactory);
 }
 
 // Keys through the dialog's tables: the first table that knows a key wins (the library's common table comes

@@ -8,16 +8,22 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavDlgX/embedded/DialogKinds.h"
+#include "TavDlgX/entry/ObjectEntryPoints.h"
+#include "TavDlgX/features/FeatureDialogs.h"
 #include "TavDlgX/fields/CAddressDlg.h"
 #include "TavDlgX/fields/CAutoComplDlg.h"
 #include "TavDlgX/fields/ShellTargets.h"
 #include "TavDlgX/fields/StringEnumSource.h"
 #include "model/IAddressList.h"
+#include "model/IConfigurable.h"
 #include "model/IDocumentFile.h"
 #include "model/IEnumAddresses.h"
 #include "model/IFamilyTree.h"
@@ -28,9 +34,11 @@
 #include "platform/text/text.h"
 #include "platform/ui/AutoComplete.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/testing/Layout.h"
+#include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
@@ -242,10 +250,13 @@ TEST_F(AutoComplField, ChangingAShownFeatureGoesToTheChangeDialogAndANewTextMake
     EXPECT_EQ(this->shown(), u"Fieldtown Test");
     type(u"Fieldtown Tests");
     EXPECT_EQ(field_->is_Modified(), S_OK);
-    // Without a change-feature dialog the commit fails: the caller's sink hears it, the feature stays and
-    // the field stays modified.
+    // The change-feature dialog cancelled fails the commit: the caller's sink hears it, the feature stays
+    // and the field stays modified.
     auto sink = com::make_object<CMessageSink>();
-    EXPECT_TRUE(FAILED(field_->apply_All(static_cast<IMessageEvents*>(sink.Get()))));
+    {
+        ui::testing::ExpectModal<CChangeFeatureDlg> cancel([](CChangeFeatureDlg&) { return IDCANCEL; });
+        EXPECT_TRUE(FAILED(field_->apply_All(static_cast<IMessageEvents*>(sink.Get()))));
+    }
     EXPECT_EQ(sink->kinds, std::vector<LONG>{-1});
     EXPECT_EQ(field_->feature(), shown.Get());
     // The dialog gets the text, the feature and its list; its choice becomes the field's feature.
@@ -308,7 +319,7 @@ TEST_F(AutoComplField, NotifiesOncePerFinishedEditAndFollowsTheList) {
 TEST_F(AutoComplField, WithoutAListTheFieldIsClearedAndDisabled) {
     ASSERT_EQ(field_->set_Objects(feature_Of(u"").Get(), places_.Get()), S_OK);
     EXPECT_TRUE(combo_->IsEnabled());
-    // The menu's commands: editing the list and resetting need a feature; the references are not there.
+    // The menu's commands: editing the list, resetting and the references need a feature and its list.
     const auto enabled = [&](UINT id) {
         BOOL on = TRUE, checked = FALSE;
         field_->update_Command(id, &on, &checked);
@@ -316,11 +327,12 @@ TEST_F(AutoComplField, WithoutAListTheFieldIsClearedAndDisabled) {
     };
     EXPECT_TRUE(enabled(CAutoComplDlg::kEditList));
     EXPECT_TRUE(enabled(CAutoComplDlg::kReset));
-    EXPECT_FALSE(enabled(CAutoComplDlg::kReferences));
+    EXPECT_TRUE(enabled(CAutoComplDlg::kReferences));
     EXPECT_EQ(field_->set_Objects(feature_Of(u"").Get(), nullptr), E_INVALIDARG);
     EXPECT_FALSE(combo_->IsEnabled());
     EXPECT_FALSE(enabled(CAutoComplDlg::kEditList));
     EXPECT_FALSE(enabled(CAutoComplDlg::kReset));
+    EXPECT_FALSE(enabled(CAutoComplDlg::kReferences));
     EXPECT_EQ(field_->list(), nullptr);
     EXPECT_EQ(field_->feature(), nullptr);
     // A plain text object with a list: an exact place text shows that place.
@@ -608,3 +620,230 @@ TEST_F(AddressDialog, AnotherTypeShowsItsAddressAndClearEmptiesTheFields) {
 }
 
 }  // namespace
+
+// ---- the feature dialogs over the same places
+
+namespace {
+
+// A place of use whose dialog counts how often it was opened, and with which other object.
+class CUsedAt final : public com::ComObject<IConfigurable> {
+public:
+    bool load_Settings(IProperties*) override { return true; }
+    bool save_Settings(IProperties*) override { return true; }
+    bool Configure(HWND, IUnknown* other, LONG_PTR) override {
+        ++opened;
+        openedWith = other;
+        return true;
+    }
+    int opened = 0;
+    IUnknown* openedWith = nullptr;
+};
+
+// The usage dialog with one known place of use; counts its fillings.
+class CUsageWithPlace final : public CFeatureUsage {
+public:
+    CUsageWithPlace(IFeature* feature, IFeatureList* list, IUnknown* place)
+        : CFeatureUsage(feature, list, nullptr, nullptr, nullptr), place_(place) {}
+    HRESULT fill_Usage(IFeature* feature, IFeatureList* list) override {
+        ++fills;
+        CFeatureUsage::fill_Usage(feature, list);
+        return add_Place(u"Ort", place_);
+    }
+    int fills = 0;
+
+private:
+    IUnknown* place_;
+};
+
+bool command_Enabled(CEditDlg& dialog, UINT command) {
+    ui::CmdUI state;
+    state.id = command;
+    dialog.commands().update(command, state);
+    return state.enabled;
+}
+
+}  // namespace
+
+using FeatureDialogs = KennedyPlaces;
+
+TEST_F(FeatureDialogs, ChangeDialogMakesANewFeatureOrRenamesTheOldOne) {
+    ComPtr<IFeature> old;
+    ASSERT_EQ(places_->get_Feature(u"Featuretown", &old), S_OK);
+    const std::size_t count = feature_Texts(places_.Get()).size();
+    ComPtr<IFeature> chosen;
+    // "Neu": the list's feature of the new text; the old one keeps its text.
+    ui::testing::ExpectModal<CChangeFeatureDlg> newOne(
+        [&](CChangeFeatureDlg& d) {
+            EXPECT_EQ(d.list()->GetItemCount(), static_cast<int>(count));
+            EXPECT_EQ(ui::get_WindowText(d.GetDlgItem(CChangeFeatureDlg::kOldValue)), u"Featuretown");
+            EXPECT_EQ(ui::get_WindowText(d.GetDlgItem(CChangeFeatureDlg::kNewValue)), u"Featuretown Neu");
+            EXPECT_TRUE(command_Enabled(d, CChangeFeatureDlg::kReferences));
+            EXPECT_TRUE(ui::testing::check_Layout(d.wx()));
+            ui::testing::screenshot(d.wx(), "change_feature_dialog");
+            ui::testing::click(d.wx(), CChangeFeatureDlg::kNew);
+            return IDCANCEL;
+        },
+        ui::testing::ModalMode::live);
+    EXPECT_EQ(CChangeFeatureDlg::Execute(u"Featuretown Neu", old.Get(), places_.Get(), &chosen, nullptr,
+                                         nullptr, nullptr),
+              0);
+    EXPECT_EQ(text_Of(chosen.Get()), u"Featuretown Neu");
+    EXPECT_EQ(text_Of(old.Get()), u"Featuretown");
+    EXPECT_EQ(feature_Texts(places_.Get()).size(), count + 1);
+    // "Neu" with a text the list has gives that feature: no second one.
+    ComPtr<IFeature> again;
+    {
+        ui::testing::ExpectModal<CChangeFeatureDlg> same(
+            [&](CChangeFeatureDlg& d) {
+                ui::testing::click(d.wx(), CChangeFeatureDlg::kNew);
+                return IDCANCEL;
+            },
+            ui::testing::ModalMode::live);
+        EXPECT_EQ(CChangeFeatureDlg::Execute(u"Featuretown Neu", old.Get(), places_.Get(), &again, nullptr,
+                                             nullptr, nullptr),
+                  0);
+    }
+    EXPECT_EQ(again.Get(), chosen.Get());
+    EXPECT_EQ(feature_Texts(places_.Get()).size(), count + 1);
+    // "Global": the old feature itself, renamed for everyone.
+    ComPtr<IFeature> renamed;
+    {
+        ui::testing::ExpectModal<CChangeFeatureDlg> global(
+            [&](CChangeFeatureDlg& d) {
+                ui::testing::click(d.wx(), CChangeFeatureDlg::kGlobal);
+                return IDCANCEL;
+            },
+            ui::testing::ModalMode::live);
+        EXPECT_EQ(CChangeFeatureDlg::Execute(u"Featurestadt", old.Get(), places_.Get(), &renamed, nullptr,
+                                             nullptr, nullptr),
+                  0);
+    }
+    EXPECT_EQ(renamed.Get(), old.Get());
+    EXPECT_EQ(text_Of(old.Get()), u"Featurestadt");
+    // "Global" without a feature does nothing and the dialog stays open; Cancel leaves the out value.
+    IFeature* untouched = old.Get();
+    {
+        ui::testing::ExpectModal<CChangeFeatureDlg> none(
+            [&](CChangeFeatureDlg& d) {
+                EXPECT_FALSE(command_Enabled(d, CChangeFeatureDlg::kReferences));
+                ui::testing::click(d.wx(), CChangeFeatureDlg::kGlobal);
+                return IDCANCEL;
+            },
+            ui::testing::ModalMode::live);
+        EXPECT_EQ(CChangeFeatureDlg::Execute(u"Featureort", nullptr, places_.Get(), &untouched, nullptr,
+                                             nullptr, nullptr),
+                  1);
+    }
+    EXPECT_EQ(untouched, old.Get());
+}
+
+TEST_F(FeatureDialogs, FeatureDialogRenamesTextsOfTheShownList) {
+    ComPtr<IFeature> first, second;
+    ASSERT_EQ(places_->get_Feature(u"Editort Eins", &first), S_OK);
+    ASSERT_EQ(places_->get_Feature(u"Editort Zwei", &second), S_OK);
+    ui::testing::ExpectModal<CEditFeaturesDlg> script(
+        [&](CEditFeaturesDlg& d) {
+            // The tree's lists, the places selected and their texts shown.
+            EXPECT_GT(d.lists()->GetCount(), 1u);
+            EXPECT_TRUE(com::is_SameObject(d.current_List(), places_.Get()));
+            EXPECT_EQ(d.texts()->GetCount(), feature_Texts(places_.Get()).size());
+            const int at = d.texts()->FindString("Editort Eins");
+            EXPECT_NE(at, wxNOT_FOUND);
+            ui::testing::choose(d.wx(), CEditFeaturesDlg::kTexts, at);
+            EXPECT_EQ(d.selected_Text(), first.Get());
+            EXPECT_EQ(ui::get_WindowText(d.GetDlgItem(CEditFeaturesDlg::kOldText)), u"Editort Eins");
+            EXPECT_TRUE(command_Enabled(d, CEditFeaturesDlg::kReferences));
+            // Another letter case is a rename; the list is filled again and the entry found again.
+            ui::testing::type(d.wx(), CEditFeaturesDlg::kNewText, "editort eins");
+            ui::testing::click(d.wx(), CEditFeaturesDlg::kChange);
+            EXPECT_EQ(text_Of(first.Get()), u"editort eins");
+            EXPECT_NE(d.texts()->FindString("editort eins", true), wxNOT_FOUND);
+            // The text of another feature changes nothing and drops the selection; the edits stay.
+            ui::testing::choose(d.wx(), CEditFeaturesDlg::kTexts,
+                                d.texts()->FindString("editort eins", true));
+            ui::testing::type(d.wx(), CEditFeaturesDlg::kNewText, "Editort Zwei");
+            ui::testing::click(d.wx(), CEditFeaturesDlg::kChange);
+            EXPECT_EQ(text_Of(first.Get()), u"editort eins");
+            EXPECT_EQ(d.selected_Text(), nullptr);
+            EXPECT_EQ(ui::get_WindowText(d.GetDlgItem(CEditFeaturesDlg::kNewText)), u"Editort Zwei");
+            // An empty text commits nothing.
+            EXPECT_EQ(d.commit_Text(), E_FAIL);
+            EXPECT_TRUE(ui::testing::check_Layout(d.wx()));
+            ui::testing::screenshot(d.wx(), "edit_features_dialog");
+            return IDOK;
+        },
+        ui::testing::ModalMode::live);
+    EXPECT_EQ(ConfigureObjectW(com::iid_of<IFeatureList>, places_.Get(), nullptr, 0, nullptr), S_OK);
+    EXPECT_EQ(text_Of(second.Get()), u"Editort Zwei");
+}
+
+TEST_F(FeatureDialogs, FeatureDialogOfAListWithoutHolderShowsThatList) {
+    // A list that is known only by itself: the one entry, selected.
+    class CLonelyList final : public com::ComObject<IFeatureList> {
+    public:
+        explicit CLonelyList(IFeatureList* inner) : inner_(inner) {}
+        HRESULT get_Parent(IFeatureCatalog** out) override {
+            *out = nullptr;
+            return E_FAIL;
+        }
+        HRESULT get_Features(IFeatureCollection** out) override { return inner_->get_Features(out); }
+        HRESULT get_Feature(const char16_t* tag, IFeature** out) override {
+            return inner_->get_Feature(tag, out);
+        }
+        HRESULT find_Feature(const char16_t* tag, IFeature** out) override {
+            return inner_->find_Feature(tag, out);
+        }
+        HRESULT rename_Feature(const char16_t* tag, IFeature* f) override {
+            return inner_->rename_Feature(tag, f);
+        }
+
+    private:
+        ComPtr<IFeatureList> inner_;
+    };
+    auto lonely = com::make_object<CLonelyList>(places_.Get());
+    ui::testing::ExpectModal<CEditFeaturesDlg> script([&](CEditFeaturesDlg& d) {
+        EXPECT_EQ(d.lists()->GetCount(), 1u);
+        EXPECT_EQ(d.lists()->GetSelection(), 0);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(CEditFeaturesDlg::Execute(static_cast<IFeatureList*>(lonely.Get()), nullptr, nullptr, nullptr),
+              E_FAIL);
+}
+
+TEST_F(FeatureDialogs, UsageDialogOpensTheSelectedPlaceAndFollowsOnlyItsList) {
+    ComPtr<IFeature> feature;
+    ASSERT_EQ(places_->get_Feature(u"Usageort", &feature), S_OK);
+    auto place = com::make_object<CUsedAt>();
+    CUsageWithPlace dialog(feature.Get(), places_.Get(), static_cast<IConfigurable*>(place.Get()));
+    ui::testing::ExpectModal<CUsageWithPlace> script(
+        [&](CUsageWithPlace& d) {
+            EXPECT_EQ(ui::get_WindowText(d.GetDlgItem(CFeatureUsage::kFeature)), u"Usageort");
+            EXPECT_EQ(d.fills, 1);
+            // Nothing selected: nothing to open.
+            EXPECT_FALSE(command_Enabled(d, CFeatureUsage::kInformationCommand));
+            wxTreeCtrl* tree = d.tree();
+            wxTreeItemIdValue cookie;
+            tree->SelectItem(tree->GetFirstChild(tree->GetRootItem(), cookie));
+            EXPECT_TRUE(command_Enabled(d, CFeatureUsage::kInformationCommand));
+            ui::testing::click(d.wx(), CFeatureUsage::kInformation);
+            EXPECT_EQ(place->opened, 1);
+            // A change of another list leaves the tree; a change of its own list fills it again.
+            ComPtr<IFeatureCatalog> catalog;
+            ComPtr<IFeatureList> other;
+            tree_->QueryInterface(IID_PPV_ARGS(&catalog));
+            catalog->get_List(kPlaces + 1, &other);
+            EXPECT_EQ(d.refresh_If(other.Get()), S_FALSE);
+            EXPECT_EQ(d.fills, 1);
+            ComPtr<IFeature> added;
+            places_->get_Feature(u"Usageort Zwei", &added);
+            ComPtr<IFeature> renamed;
+            EXPECT_EQ(places_->get_Feature(u"Usageort Drei", &renamed), S_OK);
+            places_->rename_Feature(u"Usageort Vier", renamed.Get());
+            EXPECT_GE(d.fills, 2);
+            EXPECT_TRUE(ui::testing::check_Layout(d.wx()));
+            ui::testing::screenshot(d.wx(), "feature_usage_dialog");
+            return IDOK;
+        },
+        ui::testing::ModalMode::live);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+}

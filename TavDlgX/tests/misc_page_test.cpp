@@ -25,9 +25,11 @@
 #include "model/IFamilyTree.h"
 #include "model/IFeature.h"
 #include "model/IMessageEvents.h"
+#include "model/INote.h"
 #include "model/IObjectCollection.h"
 #include "model/IObjectFactory.h"
 #include "model/IPersonManager.h"
+#include "model/ISourceable.h"
 #include "platform/com/ComObject.h"
 #include "platform/resources/dialogs.h"
 #include "platform/text/text.h"
@@ -40,6 +42,7 @@
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 #include "platform/win/module.h"
+#include "streams/stringable.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
 
@@ -202,16 +205,37 @@ protected:
     ComPtr<IPerson> jack_;
 };
 
-TEST_F(MiscPageOnKennedy, ShowsThePersonsDataAndTheHostsOfDialogsNotBuiltStayEmpty) {
+TEST_F(MiscPageOnKennedy, ShowsThePersonsDataAndNoteAndTheHostOfTheSourcesStaysEmpty) {
     EXPECT_EQ(page_->set_Objects(jack_.Get(), tree_), S_OK);
     ui::testing::pump();
     EXPECT_EQ(page_->person(), jack_.Get());
     EXPECT_EQ(text(CPersonMiscPage::kRefNumber), u"KENNJF17");
     EXPECT_EQ(field_Text(CPersonMiscPage::kOccupation), u"US President #35");
     EXPECT_EQ(field_Text(CPersonMiscPage::kPlaces), feature_Text(jack_.Get(), false));
-    // The sources and note dialogs are not there: their controls hold nothing.
-    for (int host : {CPersonMiscPage::kSources, CPersonMiscPage::kNote})
-        EXPECT_TRUE(ui::window_Of(page_->GetDlgItem(host))->GetChildren().empty()) << host;
+    // The note pane shows the person's note.
+    ComPtr<INote> own, shown;
+    ASSERT_EQ(jack_->get_Note(&own), S_OK);
+    ASSERT_EQ(page_->query_Control(page_->GetDlgItem(CPersonMiscPage::kNote), com::iid_of<INote>,
+                                   reinterpret_cast<void**>(shown.GetAddressOf())),
+              S_OK);
+    const char16_t *ownText = nullptr, *shownText = nullptr;
+    own->get_Text(&ownText);
+    shown->get_Text(&shownText);
+    EXPECT_EQ(std::u16string(shownText ? shownText : u""), std::u16string(ownText ? ownText : u""));
+    // The source field shows the citations.
+    ComPtr<ISourceable> cited;
+    ComPtr<IStringable> field, citations;
+    const char16_t* fieldText = nullptr;
+    const char16_t* expected = nullptr;
+    ASSERT_EQ(jack_->get_Sources(&cited), S_OK);
+    ASSERT_EQ(cited.As(&citations), S_OK);
+    citations->get_String(&expected);
+    const std::u16string wanted(text::view(expected));
+    ASSERT_EQ(page_->query_Control(page_->GetDlgItem(CPersonMiscPage::kSources), com::iid_of<IStringable>,
+                                   com::void_pp(&field)),
+              S_OK);
+    ASSERT_EQ(field->get_String(&fieldText), S_OK);
+    EXPECT_EQ(text::view(fieldText), wanted);
     for (int id :
          {CPersonMiscPage::kPlacesLabel, CPersonMiscPage::kRefNumberLabel, CPersonMiscPage::kRefNumber,
           CPersonMiscPage::kSourcesLabel, CPersonMiscPage::kNoteLabel, CPersonMiscPage::kOccupationLabel})

@@ -2,12 +2,12 @@
 // without a server does: as a package object that shows the file's icon with the file's name under it.
 #pragma once
 
+#include "platform/com/dataobject.h"
 #include "platform/com/unknown.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/win/export.h"
 
-// Aspects an object is drawn and measured in.
-inline constexpr DWORD DVASPECT_CONTENT = 1;
+// Aspects an object is drawn and measured in (the content aspect is the data object's).
 inline constexpr DWORD DVASPECT_ICON = 4;
 
 // How a new object keeps its presentation.

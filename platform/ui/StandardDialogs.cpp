@@ -9,13 +9,29 @@
 
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/SplashFrame.h"
 #include "platform/ui/WxText.h"
 
 namespace ui {
 
+namespace {
+
+// A splash window goes when its time is up and would take the dialogs it owns with it; one being deleted
+// goes at once.
+bool can_Own(wxWindow* window) {
+    return window && !dynamic_cast<SplashFrame*>(window) && !window->IsBeingDeleted();
+}
+
+}  // namespace
+
 wxWindow* default_Owner() {
-    if (wxWindow* active = wxGetActiveWindow()) return wxGetTopLevelParent(active);
-    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    if (wxWindow* active = wxGetActiveWindow(); active && can_Own(wxGetTopLevelParent(active)))
+        return wxGetTopLevelParent(active);
+    wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    if (can_Own(top)) return top;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (can_Own(window) && window->IsShown()) return window;
+    return nullptr;
 }
 
 wxWindow* owner_Of(HWND owner) {

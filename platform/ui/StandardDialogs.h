@@ -11,7 +11,8 @@ class wxWindow;
 
 namespace ui {
 
-// The window a dialog without a known owner belongs to: the active window, else the top window, else none.
+// The window a dialog without a known owner belongs to: the active window, else the top window, else any
+// shown one, else none; never a splash window.
 wxWindow* default_Owner();
 // The top-level window of the owner's handle; the default owner for a handle that names no window.
 wxWindow* owner_Of(HWND owner);

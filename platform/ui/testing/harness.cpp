@@ -7,6 +7,7 @@
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include <cstdio>
 #include <vector>
@@ -121,11 +122,21 @@ int ModalExpectation::handle(wxDialog* dialog) {
     }
     // Live: shown; the script runs inside the dialog's modal loop once the dialog is up.
     dialog->CallAfter([this, dialog] {
-        pump_Until([dialog] { return dialog->IsShown(); }, std::chrono::seconds(3));
+        // The dialog may be deleted while events are pumped here (with an owner that goes): the script then
+        // has nothing to act on.
+        wxWeakRef<wxDialog> alive(dialog);
+        const auto gone = [&] {
+            if (alive) return false;
+            ADD_FAILURE() << "the modal " << type_ << " ended before its script ran";
+            return true;
+        };
+        pump_Until([&] { return !alive || dialog->IsShown(); }, std::chrono::seconds(3));
+        if (gone()) return;
         // Keys go where the focus is: into the dialog, as a user's click would put it.
         dialog->Raise();
         dialog->SetFocus();
         pump(std::chrono::milliseconds(200));
+        if (gone()) return;
         int code = wxID_CANCEL;
         if (!run(dialog, code)) {
             ADD_FAILURE() << "modal dialog " << describe(dialog) << " is no " << type_ << " (cancelled)";

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/ui/SplashFrame.h"
+#include "platform/ui/StandardDialogs.h"
 #include "platform/ui/services.h"
 #include "platform/ui/testing/testing.h"
 
@@ -129,3 +130,21 @@ TEST(SplashWindow, AnEmptyPictureShowsNothing) {
 }
 
 }  // namespace
+
+TEST(SplashWindow, OwnsNoDialogThatWouldGoWithIt) {
+    ui::IGuiServices* gui = TavGetGuiServices();
+    ASSERT_TRUE(gui->start());
+    bool closed = false;
+    ui::SplashRequest request = solid(200, 100, RED, u"Splash owner", 300);
+    request.closed = [&] { closed = true; };
+    ASSERT_TRUE(gui->show_Splash(std::move(request)));
+    wxTopLevelWindow* splash = wait_Shown("Splash owner");
+    ASSERT_NE(splash, nullptr);
+    splash->Raise();
+    pump(std::chrono::milliseconds(100));
+    // A dialog opened without an owner while the splash is up stays when the splash goes.
+    EXPECT_NE(ui::default_Owner(), splash);
+    wxWindow* owner = ui::owner_Of(nullptr);
+    EXPECT_NE(owner, splash);
+    EXPECT_TRUE(pump_Until([&] { return closed; }, std::chrono::milliseconds(10000)));
+}

@@ -23,7 +23,8 @@ std::vector<std::string> gui_Libraries() {
     return out;
 }
 
-TEST(Templates, EveryTemplateOfEveryGuiLibraryBuildsAndLaysOut) {
+// Builds every template of every GUI library at the scale and checks its layout; the ids are checked once.
+void check_Templates(double scale, bool checkIds) {
     const auto libraries = gui_Libraries();
     ASSERT_FALSE(libraries.empty()) << "no list of GUI libraries at " << TAV_GUI_LIBRARIES;
     // All first: a template may use a control class another library offers.
@@ -35,23 +36,32 @@ TEST(Templates, EveryTemplateOfEveryGuiLibraryBuildsAndLaysOut) {
         std::set<int> templateIds;
         for (const ui::DialogTemplate* dialog : res::list_Dialogs(module)) {
             SCOPED_TRACE(testing::Message() << "template " << dialog->id);
-            EXPECT_TRUE(templateIds.insert(dialog->id).second) << "a second template with that id";
-            std::set<int> ids;
-            for (const ui::Item& item : dialog->items) {
-                if (ui::control_Id(item) != 65535) {
-                    EXPECT_TRUE(ids.insert(item.id).second) << "id " << item.id;
+            if (checkIds) {
+                EXPECT_TRUE(templateIds.insert(dialog->id).second) << "a second template with that id";
+                std::set<int> ids;
+                for (const ui::Item& item : dialog->items) {
+                    if (ui::control_Id(item) != 65535) {
+                        EXPECT_TRUE(ids.insert(item.id).second) << "id " << item.id;
+                    }
                 }
             }
-            for (double scale : {1.0, 1.5}) {
-                dialogs_test::BuiltDialog built(*dialog, scale);
-                ASSERT_TRUE(built.ok()) << built.error();
-                built.show();
-                EXPECT_TRUE(ui::testing::check_Layout(built.window())) << ui::testing::dump(built.hwnd());
-            }
+            dialogs_test::BuiltDialog built(*dialog, scale);
+            ASSERT_TRUE(built.ok()) << built.error();
+            built.show();
+            EXPECT_TRUE(ui::testing::check_Layout(built.window())) << ui::testing::dump(built.hwnd());
             ++checked;
         }
     }
     EXPECT_GT(checked, 0);
+}
+
+// Two suites, so that the two scales run side by side.
+TEST(Templates, EveryTemplateOfEveryGuiLibraryBuildsAndLaysOut) {
+    check_Templates(1.0, true);
+}
+
+TEST(TemplatesLargeFont, EveryTemplateLaysOutAtOneAndAHalfTimesTheFont) {
+    check_Templates(1.5, false);
 }
 
 }  // namespace

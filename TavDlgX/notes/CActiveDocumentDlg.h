@@ -1,0 +1,69 @@
+// The document viewer pane: the file of an object's attachment opened as an active document in place, beside
+// the menu button. Which files open depends on the platform's active-document servers (this one has none:
+// see CActiveDocumentHost); a file that does not open leaves the pane with its menu button alone.
+#pragma once
+
+#include <string>
+
+#include "TavDlgX/edit/CEditDlg.h"
+#include "TavDlgX/notes/CActiveDocumentHost.h"
+#include "model/IAttachment.h"
+#include "model/IDocumentFile.h"
+#include "platform/com/MemberFace.h"
+
+inline constexpr UINT kActiveDocumentTemplate = 8780;
+
+class CActiveDocumentDlg : public CEditDlg {
+public:
+    static constexpr int kMenuButton = 8355;
+    static constexpr UINT kMenu = 9015;
+    static constexpr UINT kNew = 57600, kOpen = 57601, kSave = 57603, kSaveAs = 57604;
+
+    explicit CActiveDocumentDlg(IUnknown* context);
+    ~CActiveDocumentDlg() override;
+
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    const char16_t* get_ClassKeyText() const override { return u"CActiveDocumentDlg"; }
+    HRESULT get_DialogId(int* out) override;
+    HRESULT get_MenuId(int* out) override;
+    // The attachment of the first object, else of the second, opened.
+    HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
+
+    HRESULT layout(wxWindow* frame);
+    HRESULT close_Document();
+    HRESULT open_Class(REFCLSID classId, const char16_t* path);
+    // With the class the file decides, else with the class its extension names.
+    HRESULT open_Document(const char16_t* path);
+    HRESULT show_Attachment(IAttachment* attachment);
+    // "doc", "txt" and "wri" (any case) open as WordPad documents; other files have no class (E_FAIL).
+    static HRESULT class_For(CLSID* out, const char16_t* path);
+    static HRESULT class_FromProgId(CLSID* out, const char16_t* progId);
+
+    HRESULT FileOpen(const char16_t* path, HWND owner);
+    bool has_Document() const { return host_.is_Open(); }
+
+protected:
+    void prepare(ui::DialogBuilder& builder) override;
+    bool OnInitDialog() override;
+    void OnDestroy() override;
+
+private:
+    class CDocumentFace final : public com::MemberFace<IDocumentFile> {
+    public:
+        explicit CDocumentFace(CActiveDocumentDlg* owner)
+            : MemberFace(static_cast<IEditDialog*>(owner)), owner_(owner) {}
+        HRESULT FileOpen(const char16_t* path, HWND owner) override { return owner_->FileOpen(path, owner); }
+        HRESULT FileSave(HWND) override { return S_OK; }
+        HRESULT FileSaveAs(const char16_t*, HWND) override { return S_OK; }
+
+    private:
+        CActiveDocumentDlg* owner_;
+    };
+
+    void add_Commands();
+
+    CActiveDocumentHost host_;
+    RECT frameRect_{0, 0, 10, 10};
+    ComPtr<IAttachment> attachment_;
+    CDocumentFace documentFace_{this};
+};

@@ -1,0 +1,290 @@
+#include "TavDlgX/notes/CRichEditDlg.h"
+
+#include <wx/fdrepdlg.h>
+#include <wx/utils.h>
+
+#include "TavDlgX/controls/CHoverButton.h"
+#include "TavDlgX/notes/CRichTextCtrl.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WxText.h"
+#include "platform/ui/dialogs/DialogBuilder.h"
+#include "platform/ui/dialogs/Layout.h"
+#include "platform/win/module.h"
+
+namespace {
+
+constexpr int kMenuIcon = 8952, kMenuIconAway = 8953;
+
+COLORREF colour_Of(DWORD argb) {
+    return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+}
+
+}  // namespace
+
+CRichEditDlg::CRichEditDlg(IUnknown* context) : CEditDlg(kRichEditTemplate, context, nullptr) {}
+
+CRichEditDlg::~CRichEditDlg() = default;
+
+HRESULT CRichEditDlg::QueryInterface(REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    if (SUCCEEDED(CEditDlg::QueryInterface(iid, out))) return S_OK;
+    if (iid != com::iid_of<IDocumentFile>) return E_NOINTERFACE;
+    *out = static_cast<IDocumentFile*>(&documentFace_);
+    AddRef();
+    return S_OK;
+}
+
+HRESULT CRichEditDlg::get_DialogId(int* out) {
+    if (!out) return E_POINTER;
+    *out = static_cast<int>(kRichEditTemplate);
+    return S_OK;
+}
+
+HRESULT CRichEditDlg::get_MenuId(int* out) {
+    if (!out) return E_POINTER;
+    *out = static_cast<int>(kMenu);
+    return S_OK;
+}
+
+CRichTextCtrl* CRichEditDlg::text() const {
+    return dynamic_cast<CRichTextCtrl*>(ui::window_Of(GetDlgItem(kText)));
+}
+
+HRESULT CRichEditDlg::cut() {
+    if (CRichTextCtrl* control = text()) control->Cut();
+    return S_OK;
+}
+
+HRESULT CRichEditDlg::copy() {
+    if (CRichTextCtrl* control = text()) control->Copy();
+    return S_OK;
+}
+
+HRESULT CRichEditDlg::paste() {
+    if (CRichTextCtrl* control = text()) control->Paste();
+    return S_OK;
+}
+
+bool CRichEditDlg::can_PasteText() {
+    CRichTextCtrl* control = text();
+    return control && control->CanPaste();
+}
+
+// ---- find and replace
+
+void CRichEditDlg::open_FindDialog(bool findOnly) {
+    CRichTextCtrl* control = text();
+    if (findDialog_ || !control) return;
+    findOnly_ = findOnly;
+    // The selection, else the whole text.
+    if (control->HasSelection()) {
+        searchStart_ = control->GetSelectionRange().GetStart();
+        searchEnd_ = control->GetSelectionRange().GetEnd();
+    } else {
+        searchStart_ = 0;
+        searchEnd_ = -1;
+    }
+    static wxFindReplaceData data(wxFR_DOWN);
+    data.SetFindString(ui::to_Wx(findText_));
+    data.SetReplaceString(ui::to_Wx(replaceText_));
+    findDialog_ = new wxFindReplaceDialog(wx(), &data, findOnly ? "Suchen" : "Suchen und Ersetzen",
+                                          findOnly ? 0 : wxFR_REPLACEDIALOG);
+    findDialog_->Bind(wxEVT_FIND, &CRichEditDlg::on_FindEvent, this);
+    findDialog_->Bind(wxEVT_FIND_NEXT, &CRichEditDlg::on_FindEvent, this);
+    findDialog_->Bind(wxEVT_FIND_REPLACE, &CRichEditDlg::on_FindEvent, this);
+    findDialog_->Bind(wxEVT_FIND_REPLACE_ALL, &CRichEditDlg::on_FindEvent, this);
+    findDialog_->Bind(wxEVT_FIND_CLOSE, &CRichEditDlg::on_FindEvent, this);
+    findDialog_->Show();
+}
+
+void CRichEditDlg::on_FindEvent(wxFindDialogEvent& event) {
+    const std::u16string find = ui::from_Wx(event.GetFindString());
+    const std::u16string replace = ui::from_Wx(event.GetReplaceString());
+    if (event.GetEventType() == wxEVT_FIND_CLOSE) {
+        findText_ = find;
+        replaceText_ = replace;
+        if (findDialog_) findDialog_->Destroy();
+        findDialog_ = nullptr;
+        return;
+    }
+    const int flags = event.GetFlags();
+    const FindAction action = event.GetEventType() == wxEVT_FIND_REPLACE_ALL ? FindAction::ReplaceAll
+                              : event.GetEventType() == wxEVT_FIND_REPLACE   ? FindAction::Replace
+                                                                             : FindAction::FindNext;
+    run_Find(action, find, replace, (flags & wxFR_MATCHCASE) != 0, (flags & wxFR_WHOLEWORD) != 0);
+}
+
+void CRichEditDlg::run_Find(FindAction action, const std::u16string& find, const std::u16string& replace,
+                            bool matchCase, bool wholeWord) {
+    CRichTextCtrl* control = text();
+    if (!control || find.empty()) return;
+    const long findLength = static_cast<long>(find.size()), replaceLength = static_cast<long>(replace.size());
+    do {
+        const long found = control->find_Text(find, searchStart_, searchEnd_, matchCase, wholeWord);
+        if (found < 0) return;
+        control->SetSelection(found, found + findLength);
+        bool replaced = false;
+        if (action == FindAction::Replace) {
+            const int answer =
+                show_Message(hwnd(), MB_YESNOCANCEL | MB_ICONQUESTION, kReplaceQuestion, nullptr);
+            if (answer == IDCANCEL) return;
+            replaced = answer == IDYES;
+        } else {
+            replaced = action == FindAction::ReplaceAll;
+        }
+        if (replaced) {
+            control->replace_Selection(replace);
+            if (searchEnd_ >= 0) searchEnd_ += replaceLength - findLength;
+        }
+        // Never inside a text just put in.
+        searchStart_ = found + (replaced ? replaceLength : findLength) + 1;
+    } while (action == FindAction::ReplaceAll);
+}
+
+// ---- commands
+
+void CRichEditDlg::show_Menu(const POINT& at) {
+    track_MenuResource(kMenu, &at);
+}
+
+void CRichEditDlg::add_Commands() {
+    ui::CommandMap& map = commands();
+    const auto on_Text = [this](auto call) {
+        return [this, call] {
+            if (CRichTextCtrl* control = text()) call(*control);
+        };
+    };
+    const auto checked = [this](auto test) {
+        return [this, test](ui::CmdUI& ui) {
+            CRichTextCtrl* control = text();
+            ui.SetCheck(control && test(*control) ? 1 : 0);
+        };
+    };
+    struct Effect {
+        UINT id;
+        DWORD effect;
+        bool (CRichTextCtrl::*test)();
+    };
+    for (const Effect& e : {Effect{kBold, CRichTextCtrl::kBold, &CRichTextCtrl::is_Bold},
+                            Effect{kItalic, CRichTextCtrl::kItalic, &CRichTextCtrl::is_Italic},
+                            Effect{kUnderline, CRichTextCtrl::kUnderline, &CRichTextCtrl::is_Underline}}) {
+        map.on(e.id, on_Text([effect = e.effect](CRichTextCtrl& c) { c.toggle_Effect(effect); }));
+        map.on_update(e.id, checked([test = e.test](CRichTextCtrl& c) { return (c.*test)(); }));
+    }
+    struct Alignment {
+        UINT id;
+        int alignment;
+    };
+    for (const Alignment& a :
+         {Alignment{kLeft, CRichTextCtrl::kLeft}, Alignment{kRight, CRichTextCtrl::kRight},
+          Alignment{kCentre, CRichTextCtrl::kCentre}, Alignment{kJustify, CRichTextCtrl::kJustify}}) {
+        map.on(a.id, on_Text([alignment = a.alignment](CRichTextCtrl& c) { c.align(alignment); }));
+        map.on_update(a.id, checked([alignment = a.alignment](CRichTextCtrl& c) {
+                          return c.get_Alignment() == alignment;
+                      }));
+    }
+    map.on(kBullets, on_Text([](CRichTextCtrl& c) { c.toggle_Bullets(); }));
+    map.on_update(kBullets,
+                  checked([](CRichTextCtrl& c) { return c.get_Numbering() == CRichTextCtrl::kBullets; }));
+    map.on(kNumbers, on_Text([](CRichTextCtrl& c) { c.toggle_Numbering(); }));
+    map.on_update(kNumbers,
+                  checked([](CRichTextCtrl& c) { return c.get_Numbering() == CRichTextCtrl::kNumbers; }));
+    map.on(kChooseColour, on_Text([](CRichTextCtrl& c) { c.choose_TextColor(); }));
+    map.on_range(kFirstColour, kLastColour, [this](UINT id) {
+        if (CRichTextCtrl* control = text()) control->set_TextColor(colour_Of(kColours[id - kFirstColour]));
+    });
+    // Special characters; the backspace is the character itself, not a deletion.
+    struct Character {
+        UINT id;
+        const char16_t* text;
+    };
+    for (const Character& c : {Character{kSpace, u" "}, Character{kBackspace, u"\u0008"},
+                               Character{kNewLine, u"\n"}, Character{kTab, u"\t"}})
+        map.on(c.id,
+               on_Text([inserted = c.text](CRichTextCtrl& control) { control.replace_Selection(inserted); }));
+    const auto enabled = [](bool on) { return [on](ui::CmdUI& ui) { ui.Enable(on); }; };
+    map.on(kNew, [] {});
+    map.on_update(kNew, enabled(true));
+    map.on(kOpen, [this] { documentFace_.FileOpen(nullptr, hwnd()); });
+    map.on_update(kOpen, enabled(true));
+    map.on(kSave, [this] { documentFace_.FileSave(hwnd()); });
+    map.on_update(kSave, [this](ui::CmdUI& ui) { ui.Enable(text() && text()->IsModified()); });
+    map.on(kSaveAs, [this] { documentFace_.FileSaveAs(nullptr, hwnd()); });
+    map.on_update(kSaveAs, enabled(true));
+    map.on(kUndo, on_Text([](CRichTextCtrl& c) { c.Undo(); }));
+    map.on_update(kUndo, [this](ui::CmdUI& ui) { ui.Enable(text() && text()->CanUndo()); });
+    map.on(kRedo, on_Text([](CRichTextCtrl& c) { c.Redo(); }));
+    map.on_update(kRedo, [this](ui::CmdUI& ui) { ui.Enable(text() && text()->CanRedo()); });
+    map.on(kCut, [this] { cut(); });
+    map.on(kCopy, [this] { copy(); });
+    map.on(kPaste, [this] { paste(); });
+    map.on_update(kPaste, [this](ui::CmdUI& ui) { ui.Enable(can_PasteText()); });
+    map.on(kPasteSpecial, [this] { paste(); });
+    map.on_update(kPasteSpecial, [this](ui::CmdUI& ui) { ui.Enable(can_PasteText()); });
+    map.on(kFind, [this] { open_FindDialog(true); });
+    map.on_update(kFind, enabled(true));
+    map.on(kReplace, [this] { open_FindDialog(false); });
+    map.on(kClear, on_Text([](CRichTextCtrl& c) { c.DeleteSelection(); }));
+    map.on_update(kClear, [this](ui::CmdUI& ui) { ui.Enable(text() && text()->HasSelection()); });
+    map.on(kNothing, [] {});
+    map.on_update(kNothing, enabled(true));
+    map.on(kMenuButton, [this] {
+        wxWindow* button = ui::window_Of(GetDlgItem(kMenuButton));
+        if (!button) return;
+        const wxPoint corner = button->ClientToScreen(wxPoint(0, button->GetSize().y));
+        show_Menu(POINT{corner.x, corner.y});
+    });
+}
+
+// ---- window
+
+void CRichEditDlg::prepare(ui::DialogBuilder& builder) {
+    CEditDlg::prepare(builder);
+    builder.custom(kMenuButton, [](wxWindow* parent, int wxId, const ui::Item& item) -> wxWindow* {
+        return new CHoverButton(parent, wxId, ui::to_Wx(item.text));
+    });
+    builder.custom(kText, [](wxWindow* parent, int wxId, const ui::Item&) -> wxWindow* {
+        return new CRichTextCtrl(parent, wxId);
+    });
+}
+
+bool CRichEditDlg::OnInitDialog() {
+    CEditDlg::OnInitDialog();
+    OnInit({});
+    if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton))))
+        button->set_IconResource(win::this_Module(), kMenuIcon, kMenuIconAway);
+    if (CRichTextCtrl* control = text()) {
+        // Tab and Return go into the text; Escape does nothing.
+        control->Bind(wxEVT_KEY_DOWN, [control](wxKeyEvent& event) {
+            switch (event.GetKeyCode()) {
+                case WXK_TAB:
+                    control->replace_Selection(u"\t");
+                    break;
+                case WXK_RETURN:
+                case WXK_NUMPAD_ENTER:
+                    control->replace_Selection(u"\n");
+                    break;
+                case WXK_ESCAPE:
+                    break;
+                default:
+                    event.Skip();
+            }
+        });
+        control->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
+            const wxPoint at =
+                event.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : event.GetPosition();
+            show_Menu(POINT{at.x, at.y});
+        });
+    }
+    ui::apply_Panes(wx(), ui::hpane(5) << ui::item(kText, ui::grow) << ui::item(kMenuButton, ui::top), 5);
+    add_Commands();
+    add_Accel(static_cast<int>(kMenu));
+    return true;
+}
+
+void CRichEditDlg::OnDestroy() {
+    if (findDialog_) findDialog_->Destroy();
+    findDialog_ = nullptr;
+    CEditDlg::OnDestroy();
+}

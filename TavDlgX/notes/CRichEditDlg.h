@@ -1,0 +1,88 @@
+// The rich-text pane: formatted text in the toolkit's rich text control with character effects, colours,
+// alignment, bullets and numbering, undo and redo, find and replace and a few special characters. It keeps no
+// object of its own and writes nothing back.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "TavDlgX/edit/CEditDlg.h"
+#include "model/IDocumentFile.h"
+#include "platform/com/MemberFace.h"
+
+class CRichTextCtrl;
+class wxFindDialogEvent;
+class wxFindReplaceDialog;
+
+inline constexpr UINT kRichEditTemplate = 8890;
+
+class CRichEditDlg : public CEditDlg {
+public:
+    static constexpr int kMenuButton = 8355, kText = 8627;
+    static constexpr UINT kMenu = 9076;
+    static constexpr UINT kBold = 16606, kItalic = 16607, kUnderline = 16608, kChooseColour = 16615,
+                          kNew = 57600, kOpen = 57601, kSave = 57603, kSaveAs = 57604, kUndo = 57643,
+                          kRedo = 57644, kCut = 16637, kCopy = 16638, kPaste = 16639, kPasteSpecial = 57639,
+                          kFind = 57636, kReplace = 57641, kLeft = 16609, kRight = 16611, kCentre = 16610,
+                          kJustify = 16612, kBullets = 16613, kNumbers = 16614, kFirstColour = 16616,
+                          kLastColour = 16631, kSpace = 16634, kBackspace = 16635, kNewLine = 16633,
+                          kTab = 16636, kClear = 57632, kNothing = 57633;
+    static constexpr UINT kReplaceQuestion = 4610;
+    // The colours of the colour commands in menu order: alpha, red, green and blue from the high byte down.
+    static constexpr std::array<DWORD, 16> kColours = {
+        0xFF000000, 0xFF8B0000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080, 0xFF008080, 0xFF808080,
+        0xFFC0C0C0, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
+
+    explicit CRichEditDlg(IUnknown* context);
+    ~CRichEditDlg() override;
+
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    const char16_t* get_ClassKeyText() const override { return u"CRichEditDlg"; }
+    HRESULT get_DialogId(int* out) override;
+    HRESULT get_MenuId(int* out) override;
+    // Cut, copy and paste go to the text.
+    HRESULT cut() override;
+    HRESULT copy() override;
+    HRESULT paste() override;
+    HRESULT can_Paste() override { return can_PasteText() ? S_OK : S_FALSE; }
+
+    // What a find or replace dialog asks for: the next occurrence, or each one with Replace All.
+    enum class FindAction { FindNext, Replace, ReplaceAll };
+    void run_Find(FindAction action, const std::u16string& find, const std::u16string& replace,
+                  bool matchCase, bool wholeWord);
+    // Opens the find dialog (only find) or the find-and-replace dialog; nothing while one is open.
+    void open_FindDialog(bool findOnly);
+    bool is_FindOpen() const { return findDialog_ != nullptr; }
+
+    CRichTextCtrl* text() const;
+    bool can_PasteText();
+
+protected:
+    void prepare(ui::DialogBuilder& builder) override;
+    bool OnInitDialog() override;
+    void OnDestroy() override;
+    // Return and Escape stay in the pane.
+    void OnOK() override {}
+    void OnCancel() override {}
+
+private:
+    class CDocumentFace final : public com::MemberFace<IDocumentFile> {
+    public:
+        explicit CDocumentFace(CRichEditDlg* owner) : MemberFace(static_cast<IEditDialog*>(owner)) {}
+        // Documents reach the pane as rich text through a converter the platform does not have.
+        HRESULT FileOpen(const char16_t*, HWND) override { return E_NOTIMPL; }
+        HRESULT FileSave(HWND) override { return S_OK; }
+        HRESULT FileSaveAs(const char16_t*, HWND) override { return S_OK; }
+    };
+
+    void add_Commands();
+    void on_FindEvent(wxFindDialogEvent& event);
+    void show_Menu(const POINT& at);
+
+    wxFindReplaceDialog* findDialog_ = nullptr;
+    std::u16string findText_, replaceText_;
+    bool findOnly_ = true;
+    // Where the next search starts and where it ends (-1: the end of the text).
+    long searchStart_ = 0, searchEnd_ = -1;
+    CDocumentFace documentFace_{this};
+};

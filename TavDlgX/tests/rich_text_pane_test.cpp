@@ -1,0 +1,163 @@
+// The rich-text pane (kind 53): effects and numbering toggle as a rich edit control's do, the special
+// characters go in as characters, saving is offered only after a change, one find dialog at a time, and
+// Replace All never searches inside a text it has just put in.
+#include <gtest/gtest.h>
+
+#include <wx/fdrepdlg.h>
+#include <wx/frame.h>
+
+#include "TavDlgX/embedded/DialogKinds.h"
+#include "TavDlgX/notes/CRichEditDlg.h"
+#include "TavDlgX/notes/CRichTextCtrl.h"
+#include "model/IEmbeddedDialog.h"
+#include "platform/gdi/gdi.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WxText.h"
+#include "platform/ui/testing/Layout.h"
+#include "platform/ui/testing/harness.h"
+#include "platform/ui/testing/testing.h"
+
+namespace {
+
+class RichTextPaneTest : public ::testing::Test {
+protected:
+    RichTextPaneTest() : frame_(new wxFrame(nullptr, wxID_ANY, "Text", wxPoint(20, 20), wxSize(480, 300))) {
+        created_ = pane_.Create(kRichEditTemplate, ui::hwnd_Of(frame_));
+        if (created_) pane_.wx()->SetSize(frame_->GetClientSize());
+        frame_->Show();
+        ui::testing::pump();
+    }
+    ~RichTextPaneTest() override {
+        pane_.DestroyWindow();
+        frame_->Destroy();
+        ui::testing::pump();
+    }
+    CRichTextCtrl& text() { return *pane_.text(); }
+    bool enabled(UINT id) {
+        BOOL on = FALSE, checked = FALSE;
+        pane_.update_Command(id, &on, &checked);
+        return on != FALSE;
+    }
+    bool checked(UINT id) {
+        BOOL on = FALSE, check = FALSE;
+        pane_.update_Command(id, &on, &check);
+        return check != FALSE;
+    }
+
+    wxFrame* frame_;
+    CRichEditDlg pane_{nullptr};
+    bool created_ = false;
+};
+
+TEST_F(RichTextPaneTest, BoldOnAPartlyBoldSelectionMakesAllBoldThenRemovesIt) {
+    ASSERT_TRUE(created_);
+    text().SetValue("abc def");
+    text().SetSelection(0, 3);
+    pane_.handle_Command(CRichEditDlg::kBold);
+    text().SetSelection(0, 7);
+    EXPECT_FALSE(checked(CRichEditDlg::kBold));
+    pane_.handle_Command(CRichEditDlg::kBold);
+    EXPECT_TRUE(checked(CRichEditDlg::kBold));
+    pane_.handle_Command(CRichEditDlg::kBold);
+    EXPECT_FALSE(text().is_Bold());
+    // A colour command gives the selection the table's colour.
+    pane_.handle_Command(CRichEditDlg::kFirstColour + 9);
+    text().SetSelection(1, 2);
+    EXPECT_EQ(text().get_TextColor(), RGB(255, 0, 0));
+}
+
+TEST_F(RichTextPaneTest, BulletsAndNumbersToggleAndNumbersStartAtOne) {
+    ASSERT_TRUE(created_);
+    text().SetValue("Punkt");
+    text().SetInsertionPoint(2);
+    struct Step {
+        UINT command;
+        int numbering;
+    };
+    const Step steps[] = {
+        {CRichEditDlg::kBullets, CRichTextCtrl::kBullets},
+        {CRichEditDlg::kBullets, CRichTextCtrl::kNoNumbering},
+        {CRichEditDlg::kNumbers, CRichTextCtrl::kNumbers},
+        {CRichEditDlg::kBullets, CRichTextCtrl::kBullets},
+        {CRichEditDlg::kNumbers, CRichTextCtrl::kNumbers},
+        {CRichEditDlg::kNumbers, CRichTextCtrl::kNoNumbering},
+    };
+    for (const Step& step : steps) {
+        pane_.handle_Command(step.command);
+        EXPECT_EQ(text().get_Numbering(), step.numbering) << step.command;
+        if (step.numbering == CRichTextCtrl::kNumbers) {
+            wxRichTextAttr style;
+            text().GetStyle(2, style);
+            EXPECT_EQ(style.GetBulletNumber(), 1);
+        }
+        if (step.numbering == CRichTextCtrl::kNoNumbering) {
+            wxRichTextAttr style;
+            text().GetStyle(2, style);
+            EXPECT_EQ(style.GetLeftIndent(), 0);
+        }
+    }
+    pane_.handle_Command(CRichEditDlg::kCentre);
+    EXPECT_TRUE(checked(CRichEditDlg::kCentre));
+    EXPECT_FALSE(checked(CRichEditDlg::kLeft));
+}
+
+TEST_F(RichTextPaneTest, SpecialCharactersGoInAndSavingFollowsChanges) {
+    ASSERT_TRUE(created_);
+    EXPECT_FALSE(enabled(CRichEditDlg::kSave));
+    EXPECT_FALSE(enabled(CRichEditDlg::kClear));
+    text().SetInsertionPoint(0);
+    for (UINT id : {CRichEditDlg::kSpace, CRichEditDlg::kBackspace, CRichEditDlg::kTab})
+        pane_.handle_Command(id);
+    EXPECT_EQ(ui::from_Wx(text().GetValue()), u" \u0008\t");
+    EXPECT_TRUE(enabled(CRichEditDlg::kSave));
+    // Saving does nothing: the text stays changed.
+    pane_.handle_Command(CRichEditDlg::kSave);
+    EXPECT_TRUE(text().IsModified());
+    ComPtr<IDocumentFile> document;
+    ASSERT_EQ(pane_.QueryInterface(IID_PPV_ARGS(&document)), S_OK);
+    EXPECT_EQ(document->FileSaveAs(u"x.rtf", nullptr), S_OK);
+}
+
+TEST_F(RichTextPaneTest, OneFindDialogAndReplaceAllEndsAfterOnePass) {
+    ASSERT_TRUE(created_);
+    text().SetValue("a ab a");
+    pane_.open_FindDialog(false);
+    pane_.open_FindDialog(true);
+    int dialogs = 0;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (dynamic_cast<wxFindReplaceDialog*>(window)) ++dialogs;
+    EXPECT_EQ(dialogs, 1);
+    pane_.run_Find(CRichEditDlg::FindAction::ReplaceAll, u"a", u"aa", true, true);
+    EXPECT_EQ(ui::from_Wx(text().GetValue()), u"aa ab aa");
+}
+
+TEST_F(RichTextPaneTest, ReplaceAsksAtEachOccurrence) {
+    ASSERT_TRUE(created_);
+    text().SetValue("a b a a");
+    pane_.open_FindDialog(false);
+    // Yes replaces, No passes over it, Cancel stops with the occurrence selected.
+    for (int answer : {IDYES, IDNO, IDCANCEL}) {
+        ui::testing::ExpectModal<ui::Dialog> box([answer](ui::Dialog&) { return answer; });
+        pane_.run_Find(CRichEditDlg::FindAction::Replace, u"a", u"x", true, false);
+    }
+    EXPECT_EQ(ui::from_Wx(text().GetValue()), u"x b a a");
+    long from = 0, to = 0;
+    text().GetSelection(&from, &to);
+    EXPECT_EQ(from, 6);
+    EXPECT_EQ(to, 7);
+}
+
+TEST_F(RichTextPaneTest, KindFiftyThreeIsThePaneAndItsTemplateLaysOut) {
+    ASSERT_TRUE(created_);
+    text().SetValue("Formatierter Text");
+    text().SetSelection(0, 11);
+    pane_.handle_Command(CRichEditDlg::kBold);
+    ui::testing::pump();
+    EXPECT_TRUE(ui::testing::check_Layout(pane_.wx()));
+    ui::testing::screenshot(frame_, "rich_text_8890");
+    ComPtr<IEmbeddedDialog> dialog;
+    EXPECT_EQ(tavdlgx::create_DialogOfKind(53, &dialog, nullptr), S_OK);
+}
+
+}  // namespace
