@@ -20,6 +20,11 @@
 #include "TavDlgX/images/CAttachmentDlg.h"
 #include "TavDlgX/images/CImageDlg.h"
 #include "TavDlgX/images/CSelectAttachmentDlg.h"
+#include "TavDlgX/info/CInfoDlg.h"
+#include "TavDlgX/info/CInfoNodeDlg.h"
+#include "TavDlgX/info/CObjectDlg.h"
+#include "TavDlgX/info/CObjectPairDlg.h"
+#include "TavDlgX/info/CPropertyDlg.h"
 #include "TavDlgX/miscpage/CPersonMiscPage.h"
 #include "TavDlgX/namedlg/CNameDlg.h"
 #include "TavDlgX/namedlg/CPersonNamePage.h"
@@ -111,6 +116,7 @@ std::map<int, DialogFactory>& factories() {
         {29, make<CFontDlg>},
         {30, make<CProgressDlg>},
         {31, make<CViewerDlg>},
+        {32, make<CInfoDlg>},
         {33, make<CSourceDlg>},
         {34, make<CSimpleSrcDlg>},
         {36, make<CSourceableDlg>},
@@ -119,6 +125,7 @@ std::map<int, DialogFactory>& factories() {
         {40, make<CUserDlg>},
         {41, make<CPublisherDlg>},
         {42, make<CNoteDlg>},
+        {43, make<CObjectDlg>},
         {47, make<CAttachmentDlg>},
         {48, make<CSelectAttachmentDlg>},
         {49, make<CTableConfigDlg>},
@@ -127,8 +134,11 @@ std::map<int, DialogFactory>& factories() {
         {53, make<CRichEditDlg>},
         {55, make<CFindResultDlg>},
         {56, make<CFindResultsDlg>},
+        {58, make<CInfoNodeDlg>},
         {60, make<CSoundExDlg>},
         {61, make<CCalendarPanel>},
+        {62, make<CObjectPairDlg>},
+        {66, make<CPropertyDlg>},
         {68, make<CActiveDocumentDlg>},
         {69, make<CVerifyDlg>},
         // clang-format on

@@ -15,6 +15,7 @@
 #include "TavDlgX/fields/CTextInDlg.h"
 #include "TavDlgX/host/CEditGenericDlg.h"
 #include "TavDlgX/images/CEditAttachmentsDlg.h"
+#include "TavDlgX/info/CImageInfoDlg.h"
 #include "TavDlgX/pages/ControlPageSource.h"
 #include "TavDlgX/persondlg/CEditParentsDlg.h"
 #include "TavDlgX/persondlg/CEditPersonDlg.h"
@@ -58,6 +59,7 @@ enum ModalRow : int {
     kPersonSetDialog = -21,
     kNewPersonDialog = -22,
     kMergedListDialog = -23,
+    kImageInfoDialog = -24,  // the picture frame of an image manager
     // -30 to -33: the source, citations, publication and publisher frames (is_SourceFrameRow).
 };
 
@@ -80,7 +82,7 @@ const Row kConfigureRows[] = {
     {com::make_guid("B3AC65F5-C292-4324-A056-1704CA660D54"), kValidateDialog, 0},       // validation object
     {com::make_guid("FA0F4CBC-2449-4D6E-8189-26ECD52998A5"), -1, 0},                    // IPerson
     {com::make_guid("195BEBD1-2370-4D03-AD0F-406B6C72904E"), kCalendarDialog, 0},       // IDate
-    {com::make_guid("AD603037-4144-4F58-8FE9-EFDC94D64658"), -1, 0},                    // IImageManager
+    {com::make_guid("AD603037-4144-4F58-8FE9-EFDC94D64658"), kImageInfoDialog, 0},      // IImageManager
     {com::make_guid("2A6B71EE-BA83-4B9A-9DFE-3D2C7A0B2583"), -1, 0},                    // ITilePrint
     {com::make_guid("D739E5B3-646C-448C-B22C-695B4EA983A8"), -1, 0},                    // IGraphConfig
     {com::make_guid("81F2E955-1CE4-441F-9E41-0D4F643EB632"), kMergedListDialog, 0},     // IMergedList
@@ -178,6 +180,7 @@ const ModalDialog kModalDialogs[] = {
     {kPersonSetDialog, CShowPersonsDlg::Execute},
     {kNewPersonDialog, CShortPersonEditDlg::Execute},
     {kMergedListDialog, CListMergedDlg::Execute},
+    {kImageInfoDialog, CImageInfoDlg::Execute},
 };
 
 // A row of a modal dialog that is not built (-1) says so and opens nothing; an unknown kind opens nothing.

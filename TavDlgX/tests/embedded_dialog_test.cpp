@@ -220,7 +220,7 @@ TEST(EmbeddedDialogs, ObjectsAreConfiguredAndDisplayedByTheirKind) {
     const GUID unknown = com::make_guid("01234567-89AB-CDEF-0123-456789ABCDEF");
     const Case cases[] = {
         {com::iid_of<INote>, {42, 8859, true}, {42, 4151, true}},
-        {com::iid_of<IEventList>, {-12, 0, true}, {7, 4142, true}},
+        {com::iid_of<IEventList>, {-17, 0, true}, {7, 4142, true}},
         {com::iid_of<ISoundEx>, {60, 8896, true}, {-1, 0, false}},
         {unknown, {-1, 0, false}, {-1, 0, false}},
     };
