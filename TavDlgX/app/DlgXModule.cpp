@@ -6,6 +6,7 @@
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/app/CTavDlgXApp.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
+#include "TavDlgX/services21/UiLogger.h"
 #include "appcontext/CAppContext.h"
 #include "general/IGeneral.h"
 
@@ -41,8 +42,7 @@ const char16_t* vformat_String(UINT id, va_list args) {
 }
 
 const tavlog::LoggerPtr& get_Logger() {
-    static const tavlog::LoggerPtr logger = tavlog::get_Logger("com.morav.dlgx");
-    return logger;
+    return get_UiLogger();
 }
 
 HRESULT configure_Object(REFIID kind, IUnknown* object, IUnknown* other, LONG_PTR context, HWND parent) {

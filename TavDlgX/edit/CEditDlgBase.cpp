@@ -1,10 +1,12 @@
 #include "TavDlgX/edit/CEditDlgBase.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 #include "TavCommon/connections/AdviseList.h"
 #include "TavCommon/settings/CRegistrySettings.h"
 #include "TavDlgX/edit/EditDlgLog.h"
+#include "TavDlgX/services21/UiLogger.h"
 #include "model/IDataChecker.h"
 #include "model/IEditManagerClient.h"
 #include "model/IFamilyTree.h"
@@ -13,6 +15,7 @@
 #include "model/ISelection.h"
 #include "model/IValidationResults.h"
 #include "platform/text/digest.h"
+#include "platform/text/format.h"
 #include "streams/stringable.h"
 
 namespace {
@@ -70,9 +73,21 @@ std::u16string control_Section(int id) {
 
 }  // namespace
 
+HRESULT CEditDlgBase::fire_BeginBusyFormat(const char16_t* format, ...) {
+    constexpr std::size_t kRingEntry = 8192;
+    std::u16string text;
+    if (format) {
+        va_list args;
+        va_start(args, format);
+        text = text::vformat(format, args);
+        va_end(args);
+        if (text.size() >= kRingEntry) text.resize(kRingEntry - 1);
+    }
+    return busyNotify_.begin_Busy(text.c_str());
+}
+
 const tavlog::LoggerPtr& dlgx_EditLogger() {
-    static const tavlog::LoggerPtr logger = tavlog::get_Logger("com.morav.dlgx");
-    return logger;
+    return get_UiLogger();
 }
 
 HRESULT log_EditFailure(const char* method, HRESULT hr) {

@@ -349,6 +349,9 @@ public:
     IStateEvents* state_Events() { return &stateNotify_; }
     IMessageNotify* message_Notify() { return &messageNotify_; }
     IBusyNotify* busy_Notify() { return &busyNotify_; }
+    // begin_Busy to the listeners with the text formatted by the wide printf rules, cut to one entry of the
+    // general library's text ring (8191 characters); S_OK.
+    HRESULT fire_BeginBusyFormat(const char16_t* format, ...);
 
 private:
     IConnectionPointContainer* get_RelayContainer() override { return get_Container(); }

@@ -4,6 +4,7 @@
 #include "TavDlgX/dialogs/DialogHelpers.h"
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/features/FeatureDialogs.h"
+#include "TavDlgX/services21/ReferenceList.h"
 #include "model/IBusyEvents.h"
 #include "model/IConfigurable.h"
 #include "model/IFeatureCatalog.h"
@@ -24,14 +25,10 @@ private:
     ComPtr<IUnknown> object_;
 };
 
-class CReferenceList final : public com::ComObject<IUnknown> {};
-
 }  // namespace
 
 HRESULT new_ReferenceList(IUnknown** out) {
-    if (!out) return E_POINTER;
-    *out = com::make_object<CReferenceList>().Detach();
-    return S_OK;
+    return create_ReferenceList(out);
 }
 
 CFeatureUsage::CFeatureUsage(IFeature* feature, IFeatureList* list, IUnknown* third, IUnknown* context,

@@ -23,9 +23,8 @@ private:
 }  // namespace
 
 HRESULT create_TextObject(const char16_t* text, IStringable** out) {
-    if (!out) return E_INVALIDARG;
-    *out = nullptr;
-    if (!text) return E_INVALIDARG;
+    // A null text leaves out as it was.
+    if (!out || !text) return E_INVALIDARG;
     *out = com::make_object<CTextObject>(text).Detach();
     return S_OK;
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <future>
 
+#include "platform/com/coinit.h"
 #include "platform/ui/App.h"
 #include "platform/ui/UiDispatcher.h"
 
@@ -13,8 +14,9 @@ HRESULT run_Task(ITask* task) {
     HRESULT hr = task->begin();
     if (FAILED(hr)) return hr;
     hr = task->execute(nullptr);
-    const HRESULT ended = task->end();
-    return FAILED(hr) ? hr : ended;
+    // End is not called after a failure.
+    if (FAILED(hr)) return hr;
+    return task->end();
 }
 
 CTaskRunner::~CTaskRunner() {
@@ -23,26 +25,34 @@ CTaskRunner::~CTaskRunner() {
 
 HRESULT CTaskRunner::run(ITask* task) {
     if (!task) return E_INVALIDARG;
-    if (running_) return E_FAIL;
-    join();
+    // One task at a time: an earlier one is stopped first.
+    stop();
     running_ = true;
     result_ = S_OK;
     std::promise<HRESULT> begun;
     std::future<HRESULT> answer = begun.get_future();
     worker_ =
         std::jthread([this, task = ComPtr<ITask>(task), begun = std::move(begun)](std::stop_token) mutable {
-            const HRESULT hr = task->begin();
+            // The worker is an apartment of its own.
+            HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_SPEED_OVER_MEMORY);
+            const bool initialized = SUCCEEDED(hr);
+            if (initialized) hr = task->begin();
+            if (FAILED(hr)) result_ = hr;
             begun.set_value(hr);
             if (SUCCEEDED(hr)) {
                 result_ = task->execute(this);
                 task->end();
             }
             task.Reset();
+            if (initialized) CoUninitialize();
             std::lock_guard lock(mutex_);
             running_ = false;
             ended_.notify_all();
         });
-    return answer.get();
+    const HRESULT started = answer.get();
+    // A task that did not begin is over when run returns.
+    if (FAILED(started)) join();
+    return started;
 }
 
 HRESULT CTaskRunner::stop() {

@@ -40,7 +40,7 @@ struct ITask : IUnknown {
     virtual HRESULT end() = 0;
 };
 
-// begin, execute and end on the calling thread; the first failure is the result.
+// begin, execute and end on the calling thread; the first failure is the result and ends the run.
 HRESULT run_Task(ITask* task);
 
 class CTaskRunner final : public ITaskHost {
@@ -51,8 +51,8 @@ public:
     CTaskRunner(const CTaskRunner&) = delete;
     CTaskRunner& operator=(const CTaskRunner&) = delete;
 
-    // Starts the task on a worker thread and returns begin's result once it has answered (a failed begin ends
-    // the run). E_FAIL while a task runs; E_INVALIDARG without a task.
+    // Starts the task on a worker thread and returns begin's result once it has answered; after a failed
+    // begin the worker has ended. A task still running is stopped first; E_INVALIDARG without a task.
     HRESULT run(ITask* task);
     // Requests the stop and waits for the worker; on the UI thread the dispatcher's queued work runs
     // meanwhile. S_OK, also when nothing runs.
@@ -60,7 +60,7 @@ public:
     // Waits for the worker as stop does, without requesting a stop.
     HRESULT wait();
     bool is_Running() const { return running_; }
-    // The result of the last run's execute (S_OK before).
+    // The result of the last run: that of a failed begin, else that of execute (S_OK before).
     HRESULT last_Result() const { return result_; }
 
     bool stop_Requested() const override { return worker_.get_stop_token().stop_requested(); }

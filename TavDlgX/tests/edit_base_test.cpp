@@ -228,13 +228,15 @@ TEST(EditBase, ThePositionIsStoredOnceAndRestoredOnlyOnADisplay) {
 class CBusyListener final : public com::ComObject<IBusyEvents> {
 public:
     explicit CBusyListener(HRESULT answer) : answer_(answer) {}
-    HRESULT begin_Busy(const char16_t*) override {
+    HRESULT begin_Busy(const char16_t* text) override {
         ++calls;
+        last = text ? text : u"(null)";
         return answer_;
     }
     HRESULT end_Busy() override { return answer_; }
     HRESULT set_Progress(IUnknown*, LONG_PTR) override { return answer_; }
     int calls = 0;
+    std::u16string last;
 
 private:
     HRESULT answer_;
@@ -250,6 +252,25 @@ TEST(EditBase, BusyEventsOfSubDialogsReachEveryListenerOfTheTop) {
     EXPECT_EQ(child.busy_Notify()->begin_Busy(u"Laden"), S_OK);
     EXPECT_EQ(failing->calls, 1);
     EXPECT_EQ(second->calls, 1);
+}
+
+// More listeners than one batch of the connection walk, the first failing: every one hears the formatted text
+// once; a text longer than a ring entry is cut.
+TEST(EditBase, FormattedBusyTextReachesListenersBeyondOneBatch) {
+    CTestDialog dialog;
+    std::vector<ComPtr<CBusyListener>> listeners;
+    for (int i = 0; i < 17; ++i) {
+        listeners.push_back(com::make_object<CBusyListener>(i == 0 ? E_FAIL : S_OK));
+        listen(unknown_Of(dialog), listeners.back()->get_Unknown(), com::iid_of<IBusyEvents>);
+    }
+    EXPECT_EQ(dialog.fire_BeginBusyFormat(u"Person %d von %d", 3, 7), S_OK);
+    for (const auto& listener : listeners) {
+        EXPECT_EQ(listener->calls, 1);
+        EXPECT_EQ(listener->last, u"Person 3 von 7");
+    }
+    const std::u16string wide(9000, u'x');
+    EXPECT_EQ(dialog.fire_BeginBusyFormat(u"%ls", wide.c_str()), S_OK);
+    EXPECT_EQ(listeners[16]->last.size(), 8191u);
 }
 
 }  // namespace

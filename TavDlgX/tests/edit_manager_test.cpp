@@ -179,7 +179,7 @@ public:
 
 class EditManagerTest : public tavtest::CapturedLogger {
 public:
-    EditManagerTest() : CapturedLogger("com.morav.dlgx") {}
+    EditManagerTest() : CapturedLogger("com.morav.qx.ui") {}
     void SetUp() override {
         CapturedLogger::SetUp();
         load();

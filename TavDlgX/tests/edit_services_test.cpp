@@ -13,7 +13,11 @@
 #include "TavCore/foundation/module/LinkedModule.h"
 #include "TavCore/record/attachments/AttachmentLists.h"
 #include "TavCore/record/attachments/CAttachmentCollector.h"
+#include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/edit/PersonData.h"
+#include "TavDlgX/services/TextObject.h"
+#include "TavDlgX/services21/ReferenceList.h"
+#include "TavDlgX/services21/UiLogger.h"
 #include "TavDlgX/tests/edit_test_dialog.h"
 #include "TavDlgX/tests/model_stubs.h"
 #include "model/IAttachmentList.h"
@@ -25,12 +29,14 @@
 #include "model/IObjectCollection.h"
 #include "model/IParentLink.h"
 #include "model/IPersonManager.h"
+#include "model/IReferenceList.h"
 #include "model/ISelection.h"
 #include "platform/com/DataSource.h"
 #include "platform/com/clipboard.h"
 #include "platform/ui/messages.h"
 #include "platform/win/globalmem.h"
 #include "platform/win/sync.h"
+#include "streams/stringable.h"
 
 // The test program's answer to the shared sources' settings hook: it records the kind asked for.
 namespace {
@@ -161,7 +167,7 @@ TEST(EditServices, TheTreeGivenWinsAndItsFactoryMakesTheObjects) {
     // A tree that has no factory: nothing is made, and the failure is logged.
     auto bare = com::make_object<CBareTree>();
     EXPECT_EQ(dialog.set_Tree(bare->get_Unknown()), S_OK);
-    common_test::LogCapture log("com.morav.dlgx");
+    common_test::LogCapture log("com.morav.qx.ui");
     made = nullptr;
     EXPECT_EQ(dialog.create_Object(com::iid_of<IValidationResults>, &made), E_NOINTERFACE);
     ASSERT_EQ(log.entries().size(), 1u);
@@ -970,6 +976,36 @@ TEST(EditServices, TheParentHearsTheDialogAndEnterGoesOnlyToItsOwnControls) {
     // Without its window the dialog tells nobody.
     dialog.windowResult = E_INVALIDARG;
     EXPECT_EQ(dialog.notify_Parent(1), E_INVALIDARG);
+}
+
+TEST(EditServices, SmallHelperObjects) {
+    // The text object hands out its own copy; a null text leaves out as it was.
+    IStringable* untouched = reinterpret_cast<IStringable*>(0x1);
+    EXPECT_EQ(create_TextObject(nullptr, &untouched), E_INVALIDARG);
+    EXPECT_EQ(untouched, reinterpret_cast<IStringable*>(0x1));
+    EXPECT_EQ(create_TextObject(u"", nullptr), E_INVALIDARG);
+    for (const char16_t* given : {u"", u"Erzeuge Referenzliste"}) {
+        std::u16string copy = given;
+        ComPtr<IStringable> text;
+        ASSERT_EQ(create_TextObject(copy.c_str(), &text), S_OK);
+        copy.assign(u"changed");
+        const char16_t* held = nullptr;
+        ASSERT_EQ(text->get_String(&held), S_OK);
+        EXPECT_EQ(std::u16string(held), given);
+    }
+
+    // The reference list answers its interface and nothing else.
+    ComPtr<IUnknown> list;
+    ASSERT_EQ(create_ReferenceList(&list), S_OK);
+    ComPtr<IReferenceList> face;
+    EXPECT_EQ(list->QueryInterface(IID_PPV_ARGS(&face)), S_OK);
+    ComPtr<IStringable> other;
+    EXPECT_EQ(list->QueryInterface(IID_PPV_ARGS(&other)), E_NOINTERFACE);
+    EXPECT_EQ(create_ReferenceList(nullptr), E_POINTER);
+
+    // One logger under the library's name, whoever asks.
+    EXPECT_EQ(get_UiLogger().get(), tavlog::get_Logger("com.morav.qx.ui").get());
+    EXPECT_EQ(&get_UiLogger(), &dlgx_EditLogger());
 }
 
 }  // namespace
