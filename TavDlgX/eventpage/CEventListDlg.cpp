@@ -100,6 +100,8 @@ bool CEventListDlg::OnInitDialog() {
     else
         OnInit({});
     translate_Dialog(static_cast<int>(kEventListTemplate));
+    // The empty line is bound to a member only; it takes no place.
+    if (wxWindow* top = ui::window_Of(GetDlgItem(kTop))) top->Hide();
     // The combo row on top, the sheet below it over the rest.
     wx()->SetSizer(nullptr);
     const ui::Pane row = ui::hpane(4)

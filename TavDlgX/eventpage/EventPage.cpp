@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include <wx/window.h>
+
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "model/IEvent.h"
@@ -58,17 +60,18 @@ HRESULT CEventPage::query_Pane(REFIID iid, void** out) {
 }
 
 bool CEventPage::OnInitDialog() {
+    // The base's initialisation hands the page empty objects: the kept ones go to the pane afterwards.
+    const ComPtr<IUnknown> object = keptObject_, other = keptOther_;
     CEditDlg::OnInitDialog();
     ComPtr<IUnknown> context;
     get_Context(&context);
     host_Dialog(*this, kPane, kEventPaneKind, context.Get());
     OnInit_Ids({kPane, 0});
+    // The empty line at the top is no part of the layout: the pane fills the page.
+    if (wxWindow* top = ui::window_Of(GetDlgItem(kTop))) top->Hide();
     ui::apply_Panes(wx(), ui::vpane(0) << ui::item(kPane, ui::grow));
     initialised_ = true;
-    if (keptObject_ || keptOther_) {
-        ComPtr<IUnknown> object = keptObject_, other = keptOther_;
-        set_Objects(object.Get(), other.Get());
-    }
+    if (object || other) set_Objects(object.Get(), other.Get());
     return true;
 }
 

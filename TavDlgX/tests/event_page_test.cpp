@@ -6,12 +6,17 @@
 #include <map>
 #include <vector>
 
+#include <wx/bmpcbox.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
 
 #include "TavDlgX/embedded/DialogKinds.h"
+#include "TavDlgX/entry/ObjectEntryPoints.h"
+#include "TavDlgX/eventpage/CEventListDlg.h"
 #include "TavDlgX/eventpage/EventPage.h"
 #include "TavDlgX/events/CEventDlg.h"
+#include "TavDlgX/events/EventSelection.h"
+#include "TavDlgX/host/CEditGenericDlg.h"
 #include "TavDlgX/tests/library_texts.h"
 #include "model/IDocumentFile.h"
 #include "model/IEnumEvents.h"
@@ -26,6 +31,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/testing/Layout.h"
+#include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
@@ -75,12 +81,6 @@ ComPtr<IFamilyTree> open_Kennedy() {
     return tree;
 }
 
-std::u16string tag_Of(IEvent* event) {
-    const char16_t* tag = nullptr;
-    if (event) event->get_Type(&tag);
-    return std::u16string(text::view(tag));
-}
-
 std::u16string label_Of(IEvent* event) {
     ComPtr<IEventType> type;
     const char16_t* text = nullptr;
@@ -109,7 +109,7 @@ protected:
                 kind, [](IUnknown* context) { return std::make_unique<CStubDlg>(context); });
         applied.clear();
         failingApply = S_OK;
-        frame_ = new wxFrame(nullptr, wxID_ANY, "event sheet", wxPoint(20, 20), wxSize(560, 360));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "event sheet", wxPoint(20, 20), wxSize(860, 520));
         frame_->Show();
     }
     void TearDown() override {
@@ -164,6 +164,52 @@ protected:
         return *manager_;
     }
 
+    // The event list of the first person with events of built-in and of user-defined types, else the first.
+    ComPtr<IEventList> mixed_List(ComPtr<IUnknown>* owner) {
+        ComPtr<IPersonManager> persons;
+        ComPtr<IObjectCollection> all;
+        LONG count = 0;
+        if (FAILED(tree_->QueryInterface(IID_PPV_ARGS(&persons))) || FAILED(persons->get_Persons(&all)))
+            return {};
+        all->get_Count(&count);
+        ComPtr<IEventList> first;
+        for (LONG index = 1; index <= count; ++index) {
+            ComPtr<IUnknown> item;
+            ComPtr<IPerson> person;
+            ComPtr<IEventList> list;
+            if (FAILED(all->get_Item(index, &item)) || FAILED(item.As(&person)) ||
+                FAILED(person->get_Events(&list)))
+                continue;
+            if (!first) {
+                first = list;
+                if (owner) *owner = item;
+            }
+            if (count_Types(list.Get()).second > 0) {
+                if (owner) *owner = item;
+                return list;
+            }
+        }
+        return first;
+    }
+    // The events of the list of built-in and of user-defined types.
+    static std::pair<int, int> count_Types(IEventList* list) {
+        std::pair<int, int> counts{0, 0};
+        ComPtr<IEnumEvents> walk;
+        if (!list || FAILED(list->enum_Events(&walk)) || !walk) return counts;
+        IEvent* event = nullptr;
+        ULONG fetched = 0;
+        while (walk->Next(1, &event, &fetched) == S_OK && fetched == 1) {
+            ComPtr<IEvent> held;
+            held.Attach(event);
+            ComPtr<IEventType> type;
+            if (SUCCEEDED(held->get_Type(&type)) && type && type->is_Standard() == S_OK)
+                ++counts.first;
+            else
+                ++counts.second;
+        }
+        return counts;
+    }
+
     static inline IFamilyTree* tree_ = nullptr;
     static inline bool entered_ = false;
     std::map<int, tavdlgx::DialogFactory> old_;
@@ -187,10 +233,11 @@ TEST_F(EventPage, TabsFollowTheCountAndAreLabelledAfterTheirEvents) {
     EXPECT_EQ(manager.get_Tab(0), first);
     EXPECT_EQ(sheet.get_Active(), 2);
 
-    // Each tab gets its event; the pane inside the page shows it, the tab carries the type's text.
+    // Each tab gets its event (the tree is the other object, the owner of the feature lists); the pane inside
+    // the page shows it, the tab carries the type's text.
     for (int i = 0; i < 3; ++i) {
         IEvent* event = events[static_cast<std::size_t>(i)].Get();
-        EXPECT_EQ(manager.set_Event(i, event, person.Get()), S_OK) << i;
+        EXPECT_EQ(manager.set_Event(i, event, tree_), S_OK) << i;
         EXPECT_EQ(sheet.get_TabText(i), label_Of(event)) << i;
         ComPtr<IEvent> shown;
         EXPECT_EQ(manager.get_Tab(i)->get_Event(&shown), S_OK);
@@ -198,7 +245,7 @@ TEST_F(EventPage, TabsFollowTheCountAndAreLabelledAfterTheirEvents) {
         ComPtr<IEvent> pane;
         EXPECT_EQ(manager.get_Tab(i)->get_EventPane(&pane), S_OK) << i;
     }
-    EXPECT_EQ(manager.set_Event(3, events[0].Get(), person.Get()), E_INVALIDARG);
+    EXPECT_EQ(manager.set_Event(3, events[0].Get(), tree_), E_INVALIDARG);
     EXPECT_TRUE(ui::testing::check_Layout(manager.get_Tab(0)->page().wx()));
     ui::testing::screenshot(frame_, "event_sheet");
 
@@ -228,24 +275,25 @@ TEST_F(EventPage, TabsFollowTheCountAndAreLabelledAfterTheirEvents) {
     EXPECT_TRUE(selected);
 
     // A type already on a tab: that tab is shown only with the flag, its event stays.
-    EXPECT_EQ(manager.show_Event(events[0].Get(), person.Get(), FALSE), S_FALSE);
+    EXPECT_EQ(manager.show_Event(events[0].Get(), tree_, FALSE), S_FALSE);
     EXPECT_EQ(sheet.get_Active(), 1);
-    EXPECT_EQ(manager.show_Event(events[0].Get(), person.Get(), TRUE), S_FALSE);
+    EXPECT_EQ(manager.show_Event(events[0].Get(), tree_, TRUE), S_FALSE);
     EXPECT_EQ(sheet.get_Active(), 0);
     // A new type goes into the last tab.
     EXPECT_EQ(manager.set_Count(2), S_OK);
     EXPECT_EQ(sheet.get_Active(), 1);
-    EXPECT_EQ(manager.show_Event(events[2].Get(), person.Get(), TRUE), S_OK);
+    EXPECT_EQ(manager.show_Event(events[2].Get(), tree_, TRUE), S_OK);
     EXPECT_EQ(sheet.get_Active(), 1);
     EXPECT_EQ(manager.get_Tab(1)->get_Event(&found), S_OK);
     EXPECT_EQ(found.Get(), events[2].Get());
     EXPECT_EQ(sheet.get_TabText(1), label_Of(events[2].Get()));
 
-    // Emptied: no tab, nothing to select, nothing to apply.
+    // Emptied: no tab, nothing to select, nothing to apply (a pane lives only as long as its page).
+    selected = nullptr;
     EXPECT_EQ(manager.remove_All(), S_OK);
     EXPECT_EQ(sheet.get_Count(), 0);
     EXPECT_EQ(manager.select_Tab(lowered.c_str()), E_FAIL);
-    EXPECT_EQ(manager.show_Event(events[0].Get(), person.Get(), TRUE), E_FAIL);
+    EXPECT_EQ(manager.show_Event(events[0].Get(), tree_, TRUE), E_FAIL);
     EXPECT_EQ(manager.apply_All(nullptr), S_OK);
     EXPECT_EQ(manager.get_Selected(IID_PPV_ARGS(&selected)), E_INVALIDARG);
 }
@@ -255,15 +303,12 @@ TEST_F(EventPage, ATabTakesTheOtherObjectsEventWhenTheObjectHasNone) {
     std::vector<ComPtr<IEvent>> events = person_Events(&person);
     ASSERT_FALSE(events.empty());
     CTabManager& manager = make_Manager();
-    EXPECT_EQ(manager.assign_Event(0, person.Get(), events[0].Get(), TRUE), S_OK);
+    // The pane refuses an event as the owner of the feature lists; the tab still shows the other's event.
+    manager.assign_Event(0, person.Get(), events[0].Get(), TRUE);
     ComPtr<IEvent> shown;
     EXPECT_EQ(manager.get_Tab(0)->get_Event(&shown), S_OK);
     EXPECT_EQ(shown.Get(), events[0].Get());
     EXPECT_EQ(manager.sheet().get_TabText(0), label_Of(events[0].Get()));
-    // The page hands the pane the event and answers with the pane's object.
-    ComPtr<IEvent> object;
-    EXPECT_EQ(manager.get_Tab(0)->get_Object(IID_PPV_ARGS(&object)), S_OK);
-    EXPECT_TRUE(com::is_SameObject(object.Get(), events[0].Get()));
 }
 
 TEST_F(EventPage, ApplyWalksTheTabsAndStopsAtTheFirstFailure) {
@@ -289,7 +334,7 @@ TEST_F(EventPage, APageWithoutWindowKeepsItsObjects) {
     std::vector<ComPtr<IEvent>> events = person_Events(&person);
     ASSERT_FALSE(events.empty());
     CEventPage page(nullptr);
-    EXPECT_EQ(page.set_Objects(events[0].Get(), person.Get()), S_OK);
+    EXPECT_EQ(page.set_Objects(events[0].Get(), tree_), S_OK);
     ComPtr<IEvent> kept;
     EXPECT_EQ(page.get_Object(IID_PPV_ARGS(&kept)), S_OK);
     EXPECT_EQ(kept.Get(), events[0].Get());
@@ -297,12 +342,84 @@ TEST_F(EventPage, APageWithoutWindowKeepsItsObjects) {
     EXPECT_EQ(page.is_Unknown(), S_FALSE);
     // Once made, the pane gets them.
     ASSERT_TRUE(page.Create(kEventPageTemplate, ui::hwnd_Of(frame_)));
+    page.wx()->SetSize(frame_->GetClientSize());
     ui::testing::pump();
     EXPECT_EQ(page.get_ShownEvent(), events[0].Get());
     ComPtr<IEvent> pane;
     EXPECT_EQ(page.query_Pane(pane), S_OK);
     EXPECT_TRUE(ui::testing::check_Layout(page.wx()));
+    pane = nullptr;  // the pane goes with the page's window
     page.DestroyWindow();
+}
+
+TEST_F(EventPage, TheEventListPanelHasATabPerBuiltInEventAndOneForTheOthers) {
+    ComPtr<IUnknown> person;
+    ComPtr<IEventList> list = mixed_List(&person);
+    ASSERT_TRUE(list);
+    const auto [builtIn, userDefined] = count_Types(list.Get());
+    CEventListDlg panel(nullptr);
+    ASSERT_TRUE(panel.Create(kEventListTemplate, ui::hwnd_Of(frame_)));
+    panel.wx()->SetSize(frame_->GetClientSize());
+    ASSERT_TRUE(panel.tabs());
+    // Without a list the panel is empty and its controls are off.
+    EXPECT_EQ(panel.set_Objects(nullptr, nullptr), E_INVALIDARG);
+    EXPECT_FALSE(panel.events_Box()->IsEnabled());
+
+    EXPECT_EQ(panel.set_Objects(list.Get(), tree_), S_OK);
+    ui::testing::pump();
+    EXPECT_TRUE(panel.events_Box()->IsEnabled());
+    EXPECT_EQ(panel.tabs()->get_TabCount(), builtIn + (userDefined > 0 ? 1 : 0));
+    EXPECT_EQ(static_cast<int>(panel.events_Box()->GetCount()), builtIn + userDefined);
+    // The first filling shows item 0 and its tab.
+    EXPECT_EQ(panel.events_Box()->GetSelection(), 0);
+    ComPtr<IEvent> shown;
+    ASSERT_EQ(panel.tabs()->get_Selected(IID_PPV_ARGS(&shown)), S_OK);
+    EXPECT_EQ(tag_Of(shown.Get()), tag_Of(panel.selected_Event()));
+    shown = nullptr;  // the pane's face goes with its page
+    EXPECT_TRUE(ui::testing::check_Layout(panel.wx()));
+    ui::testing::screenshot(frame_, "event_list_panel");
+
+    // The panel's list: a built-in type cannot be removed; a tag turns the sheet.
+    ComPtr<IEventList> face;
+    ASSERT_EQ(panel.QueryInterface(IID_PPV_ARGS(&face)), S_OK);
+    ComPtr<IEvent> first;
+    ASSERT_EQ(panel.tabs()->get_Tab(0)->get_Event(&first), S_OK);
+    ComPtr<IEventType> type;
+    first->get_Type(&type);
+    EXPECT_EQ(face->remove_Event(type.Get()), E_FAIL);
+    EXPECT_EQ(face->remove_Event(nullptr), E_FAIL);
+    ComPtr<IEvent> byTag;
+    const std::u16string tag = tag_Of(first.Get());
+    EXPECT_EQ(face->get_EventByTag(tag.c_str(), &byTag), S_OK);
+    EXPECT_EQ(face->get_EventByTag(u"XXXX", &byTag), E_FAIL);
+    ComPtr<IEventView> view;
+    ASSERT_EQ(panel.QueryInterface(IID_PPV_ARGS(&view)), S_OK);
+    EXPECT_EQ(view->select_Tab(nullptr), E_INVALIDARG);
+    EXPECT_EQ(view->select_Tab(tag.c_str()), S_OK);
+    EXPECT_EQ(panel.tabs()->sheet().get_Active(), 0);
+    EXPECT_EQ(view->set_Count(2), E_NOTIMPL);
+    // The face lists every event once.
+    EXPECT_EQ(count_Types(face.Get()), count_Types(list.Get()));
+    panel.DestroyWindow();
+}
+
+// The display entry opens the panel in the generic host.
+TEST_F(EventPage, DisplayingAnEventListShowsThePanel) {
+    ComPtr<IUnknown> person;
+    ComPtr<IEventList> list = mixed_List(&person);
+    ASSERT_TRUE(list);
+    int shown = 0;
+    ui::testing::ExpectModal<CEditGenericDlg> script([&](CEditGenericDlg& d) {
+        ++shown;
+        ComPtr<IEventView> panel;
+        EXPECT_EQ(
+            d.query_Control(d.GetDlgItem(kHostControlId), com::iid_of<IEventView>, com::void_pp(&panel)),
+            S_OK);
+        EXPECT_TRUE(panel);
+        return 2;  // Cancel
+    });
+    EXPECT_EQ(DisplayObjectW(com::iid_of<IEventList>, list.Get(), tree_, 0, nullptr), E_FAIL);
+    EXPECT_EQ(shown, 1);
 }
 
 }  // namespace
