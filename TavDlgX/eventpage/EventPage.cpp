@@ -6,10 +6,12 @@
 
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
+#include "model/IEnumEvents.h"
 #include "model/IEvent.h"
 #include "model/IEventType.h"
 #include "model/IEventTypeMap.h"
 #include "model/IValidate.h"
+#include "platform/com/enum.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/dialogs/Layout.h"
@@ -299,6 +301,21 @@ HRESULT CTabManager::create_Object(REFIID, IUnknown** out) {
     if (out) *out = nullptr;
     ComPtr<IUnknown> tree;
     return get_Tree(&tree);
+}
+
+HRESULT CTabManager::enum_Events(IEnumEvents** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    std::vector<ComPtr<IEvent>> events;
+    for (const ComPtr<CTabItem>& tab : tabs_) {
+        ComPtr<IEvent> event;
+        if (FAILED(tab->get_Event(&event)) || !event) break;
+        events.push_back(event);
+    }
+    std::vector<IEvent*> items;
+    for (const auto& event : events)
+        items.push_back(event.Get());
+    return com::create_Enumerator<IEnumEvents>(items, out);
 }
 
 HRESULT CTabManager::get_EventByTag(const char16_t* tag, IEvent** out) {

@@ -141,7 +141,8 @@ public:
     HRESULT create_Object(REFIID, IUnknown** out) override;
 
     // IEventList
-    HRESULT enum_Events(IEnumEvents**) override { return E_NOTIMPL; }
+    // The tabs' events in tab order, up to the first tab without one.
+    HRESULT enum_Events(IEnumEvents** out) override;
     HRESULT get_TypeMap(IEventTypeMap**) override { return E_NOTIMPL; }
     HRESULT get_Event(IEventType*, IEvent**) override { return E_NOTIMPL; }
     HRESULT remove_Event(IEventType*) override { return E_NOTIMPL; }

@@ -268,6 +268,17 @@ TEST_F(EventPage, TabsFollowTheCountAndAreLabelledAfterTheirEvents) {
     EXPECT_EQ(manager.find_Event(type.Get(), &found), S_OK);
     EXPECT_EQ(found.Get(), events[2].Get());
     EXPECT_EQ(manager.find_Event(nullptr, &found), E_INVALIDARG);
+    // The sheet as an event list: the tabs' events in tab order.
+    ComPtr<IEnumEvents> walk;
+    ASSERT_EQ(manager.enum_Events(&walk), S_OK);
+    IEvent* fetched[4] = {};
+    ULONG count = 0;
+    EXPECT_EQ(walk->Next(4, fetched, &count), S_FALSE);
+    ASSERT_EQ(count, 3u);
+    for (ULONG i = 0; i < count; ++i) {
+        EXPECT_EQ(fetched[i], events[i].Get()) << i;
+        fetched[i]->Release();
+    }
 
     // The pane of the shown tab is the selection.
     ComPtr<IEditDialog> selected;
