@@ -7,6 +7,7 @@
 #include "TavDlgX/addresspage/CPersonAddrPage.h"
 #include "TavDlgX/chartctl/CGraphDlg.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
+#include "TavDlgX/eventpage/CEventListDlg.h"
 #include "TavDlgX/events/CEventDlg.h"
 #include "TavDlgX/events/CEventTypeListDlg.h"
 #include "TavDlgX/eventtable/CEventListTableDlg.h"
@@ -94,6 +95,7 @@ std::map<int, DialogFactory>& factories() {
         {4, make<CNameDlg>},
         {5, make<CAddressDlg>},
         {6, make<CEventDlg>},
+        {7, make<CEventListDlg>},
         {8, make<CEventListTableDlg>},
         {9, make<CEventTypeListDlg>},
         {10, make<CPersonListDlg>},

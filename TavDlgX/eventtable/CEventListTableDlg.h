@@ -104,6 +104,16 @@ private:
         explicit CEventViewFace(CEventListTableDlg* owner)
             : MemberFace(static_cast<IEditDialog*>(owner)), owner_(owner) {}
         HRESULT select_Tab(const char16_t* tag) override { return owner_->select_Tag(tag); }
+        // The table turns to a type only; the operations of a tab sheet are not its own.
+        HRESULT set_Count(int) override { return E_NOTIMPL; }
+        HRESULT get_Sheet(void**) override { return E_NOTIMPL; }
+        HRESULT set_Event(int, IUnknown*, IUnknown*) override { return E_NOTIMPL; }
+        HRESULT show_Event(IUnknown*, IUnknown*, BOOL) override { return E_NOTIMPL; }
+        HRESULT assign_Event(int, IUnknown*, IUnknown*, BOOL) override { return E_NOTIMPL; }
+        HRESULT remove_All() override { return E_NOTIMPL; }
+        HRESULT find_Event(IEventType*, IEvent**) override { return E_NOTIMPL; }
+        HRESULT get_Tree(IUnknown**) override { return E_NOTIMPL; }
+        HRESULT create_Object(REFIID, IUnknown**) override { return E_NOTIMPL; }
 
     private:
         CEventListTableDlg* owner_;

@@ -1,0 +1,436 @@
+// The event sheet over kennedy.ged: the tab manager with the event pane (kind 6) on every page, the pane's
+// own sub-dialogs stood in for.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include <wx/bmpcbox.h>
+#include <wx/frame.h>
+#include <wx/notebook.h>
+
+#include "TavDlgX/embedded/DialogKinds.h"
+#include "TavDlgX/entry/ObjectEntryPoints.h"
+#include "TavDlgX/eventpage/CEventListDlg.h"
+#include "TavDlgX/eventpage/EventPage.h"
+#include "TavDlgX/events/CEventDlg.h"
+#include "TavDlgX/events/EventSelection.h"
+#include "TavDlgX/host/CEditGenericDlg.h"
+#include "TavDlgX/tests/library_texts.h"
+#include "model/IDocumentFile.h"
+#include "model/IEnumEvents.h"
+#include "model/IEvent.h"
+#include "model/IEventList.h"
+#include "model/IEventType.h"
+#include "model/IFamilyTree.h"
+#include "model/IObjectCollection.h"
+#include "model/IPerson.h"
+#include "model/IPersonManager.h"
+#include "platform/resources/dialogs.h"
+#include "platform/text/text.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/testing/Layout.h"
+#include "platform/ui/testing/harness.h"
+#include "platform/ui/testing/testing.h"
+
+extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
+
+namespace {
+
+constexpr int kStubTemplate = 7791;
+constexpr ui::Item kStubItems[] = {
+    {1001, ui::Ctl::Static, u"", {0, 0, 40, 10}},
+};
+constexpr ui::DialogTemplate kStub{kStubTemplate, {40, 10}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8,
+                                   kStubItems};
+RES_DIALOG(kStub);
+
+std::vector<int> applied;  // the order in which stand-in panes applied
+HRESULT failingApply = S_OK;
+
+// Stands in for a sub-dialog of the event pane, or for the pane itself in the apply tests.
+class CStubDlg : public CEditDlg {
+public:
+    explicit CStubDlg(IUnknown* context) : CEditDlg(kStubTemplate, context, nullptr), serial_(++made_) {}
+    const char16_t* get_ClassKeyText() const override { return u"EventPageStub"; }
+    bool Create(UINT, HWND parent) override { return CEditDlg::Create(kStubTemplate, parent); }
+    bool OnInitDialog() override {
+        CEditDlg::OnInitDialog();
+        OnInit({});
+        return true;
+    }
+    HRESULT apply_All(IUnknown*) override {
+        applied.push_back(serial_);
+        return serial_ == 2 ? failingApply : S_OK;
+    }
+    using CEditDlg::apply_All;
+    static inline int made_ = 0;
+
+private:
+    int serial_;
+};
+
+ComPtr<IFamilyTree> open_Kennedy() {
+    const std::string file = std::string(TAV_TESTDATA) + "/gedcom/kennedy.ged";
+    ComPtr<IFamilyTree> tree;
+    if (!std::filesystem::exists(file) || FAILED(CreateFamilyTreeW(&tree))) return nullptr;
+    ComPtr<IDocumentFile> document;
+    if (FAILED(tree.As(&document)) || FAILED(document->FileOpen(text::from_Utf8(file).c_str(), nullptr)))
+        return nullptr;
+    return tree;
+}
+
+std::u16string label_Of(IEvent* event) {
+    ComPtr<IEventType> type;
+    const char16_t* text = nullptr;
+    if (event && SUCCEEDED(event->get_Type(&type)) && type) type->get_DisplayText(&text);
+    return std::u16string(text::view(text));
+}
+
+class EventPage : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        entered_ = dlgxtest::enter_Library();
+        tree_ = open_Kennedy().Detach();
+        tavdlgx::set_FirstSplash([](unsigned) { return S_OK; });
+    }
+    static void TearDownTestSuite() {
+        tavdlgx::set_FirstSplash(nullptr);
+        if (tree_) tree_->Release();
+        tree_ = nullptr;
+        if (entered_) ui::ModuleApp::exit_All();
+    }
+    void SetUp() override {
+        if (!tree_) GTEST_SKIP() << "no kennedy.ged";
+        for (int kind : {CEventDlg::kDateKind, CEventDlg::kPlaceKind, CEventDlg::kImagesKind,
+                         CEventDlg::kNoteKind, CEventDlg::kSourcesKind})
+            old_[kind] = tavdlgx::set_KindFactory(
+                kind, [](IUnknown* context) { return std::make_unique<CStubDlg>(context); });
+        applied.clear();
+        failingApply = S_OK;
+        frame_ = new wxFrame(nullptr, wxID_ANY, "event sheet", wxPoint(20, 20), wxSize(860, 520));
+        frame_->Show();
+    }
+    void TearDown() override {
+        manager_ = nullptr;
+        if (frame_) frame_->Destroy();
+        ui::testing::pump();
+        for (auto& [kind, factory] : old_)
+            tavdlgx::set_KindFactory(kind, std::move(factory));
+        old_.clear();
+    }
+
+    // The events of the first person with at least three events of different types.
+    std::vector<ComPtr<IEvent>> person_Events(ComPtr<IUnknown>* owner) {
+        ComPtr<IPersonManager> persons;
+        ComPtr<IObjectCollection> all;
+        LONG count = 0;
+        if (FAILED(tree_->QueryInterface(IID_PPV_ARGS(&persons))) || FAILED(persons->get_Persons(&all)))
+            return {};
+        all->get_Count(&count);
+        for (LONG index = 1; index <= count; ++index) {
+            ComPtr<IUnknown> item;
+            ComPtr<IPerson> person;
+            ComPtr<IEventList> list;
+            ComPtr<IEnumEvents> walk;
+            if (FAILED(all->get_Item(index, &item)) || FAILED(item.As(&person)) ||
+                FAILED(person->get_Events(&list)) || FAILED(list->enum_Events(&walk)) || !walk)
+                continue;
+            std::vector<ComPtr<IEvent>> events;
+            IEvent* event = nullptr;
+            ULONG fetched = 0;
+            while (walk->Next(1, &event, &fetched) == S_OK && fetched == 1) {
+                ComPtr<IEvent> held;
+                held.Attach(event);
+                bool seen = false;
+                for (const auto& other : events)
+                    seen = seen || tag_Of(other.Get()) == tag_Of(held.Get());
+                if (!seen) events.push_back(held);
+            }
+            if (events.size() >= 3) {
+                if (owner) *owner = item;
+                return events;
+            }
+        }
+        return {};
+    }
+    CTabManager& make_Manager() {
+        CTabManager* made = nullptr;
+        EXPECT_EQ(create_TabManager(nullptr, ui::hwnd_Of(frame_), &made), S_OK);
+        manager_.Attach(made);
+        manager_->sheet().book()->SetSize(frame_->GetClientSize());
+        ui::testing::pump();
+        return *manager_;
+    }
+
+    // The event list of the first person with events of built-in and of user-defined types, else the first.
+    ComPtr<IEventList> mixed_List(ComPtr<IUnknown>* owner) {
+        ComPtr<IPersonManager> persons;
+        ComPtr<IObjectCollection> all;
+        LONG count = 0;
+        if (FAILED(tree_->QueryInterface(IID_PPV_ARGS(&persons))) || FAILED(persons->get_Persons(&all)))
+            return {};
+        all->get_Count(&count);
+        ComPtr<IEventList> first;
+        for (LONG index = 1; index <= count; ++index) {
+            ComPtr<IUnknown> item;
+            ComPtr<IPerson> person;
+            ComPtr<IEventList> list;
+            if (FAILED(all->get_Item(index, &item)) || FAILED(item.As(&person)) ||
+                FAILED(person->get_Events(&list)))
+                continue;
+            if (!first) {
+                first = list;
+                if (owner) *owner = item;
+            }
+            if (count_Types(list.Get()).second > 0) {
+                if (owner) *owner = item;
+                return list;
+            }
+        }
+        return first;
+    }
+    // The events of the list of built-in and of user-defined types.
+    static std::pair<int, int> count_Types(IEventList* list) {
+        std::pair<int, int> counts{0, 0};
+        ComPtr<IEnumEvents> walk;
+        if (!list || FAILED(list->enum_Events(&walk)) || !walk) return counts;
+        IEvent* event = nullptr;
+        ULONG fetched = 0;
+        while (walk->Next(1, &event, &fetched) == S_OK && fetched == 1) {
+            ComPtr<IEvent> held;
+            held.Attach(event);
+            ComPtr<IEventType> type;
+            if (SUCCEEDED(held->get_Type(&type)) && type && type->is_Standard() == S_OK)
+                ++counts.first;
+            else
+                ++counts.second;
+        }
+        return counts;
+    }
+
+    static inline IFamilyTree* tree_ = nullptr;
+    static inline bool entered_ = false;
+    std::map<int, tavdlgx::DialogFactory> old_;
+    wxFrame* frame_ = nullptr;
+    ComPtr<CTabManager> manager_;
+};
+
+TEST_F(EventPage, TabsFollowTheCountAndAreLabelledAfterTheirEvents) {
+    ComPtr<IUnknown> person;
+    std::vector<ComPtr<IEvent>> events = person_Events(&person);
+    ASSERT_GE(events.size(), 3u);
+    CTabManager& manager = make_Manager();
+    ui::ChildSheet& sheet = manager.sheet();
+    // One tab from the start; the same count changes nothing; growing leaves the last new tab shown.
+    EXPECT_EQ(manager.get_TabCount(), 1);
+    EXPECT_EQ(manager.set_Count(1), S_OK);
+    CTabItem* first = manager.get_Tab(0);
+    EXPECT_EQ(manager.set_Count(3), S_OK);
+    EXPECT_EQ(manager.get_TabCount(), 3);
+    EXPECT_EQ(sheet.get_Count(), 3);
+    EXPECT_EQ(manager.get_Tab(0), first);
+    EXPECT_EQ(sheet.get_Active(), 2);
+
+    // Each tab gets its event (the tree is the other object, the owner of the feature lists); the pane inside
+    // the page shows it, the tab carries the type's text.
+    for (int i = 0; i < 3; ++i) {
+        IEvent* event = events[static_cast<std::size_t>(i)].Get();
+        EXPECT_EQ(manager.set_Event(i, event, tree_), S_OK) << i;
+        EXPECT_EQ(sheet.get_TabText(i), label_Of(event)) << i;
+        ComPtr<IEvent> shown;
+        EXPECT_EQ(manager.get_Tab(i)->get_Event(&shown), S_OK);
+        EXPECT_EQ(shown.Get(), event);
+        ComPtr<IEvent> pane;
+        EXPECT_EQ(manager.get_Tab(i)->get_EventPane(&pane), S_OK) << i;
+    }
+    EXPECT_EQ(manager.set_Event(3, events[0].Get(), tree_), E_INVALIDARG);
+    EXPECT_TRUE(ui::testing::check_Layout(manager.get_Tab(0)->page().wx()));
+    ui::testing::screenshot(frame_, "event_sheet");
+
+    // Tags are found without regard to case; a missing or null tag changes nothing.
+    std::u16string second = tag_Of(events[1].Get());
+    std::u16string lowered = second;
+    for (char16_t& c : lowered)
+        c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+    EXPECT_EQ(manager.select_Tab(lowered.c_str()), S_OK);
+    EXPECT_EQ(sheet.get_Active(), 1);
+    for (const char16_t* tag : {static_cast<const char16_t*>(nullptr), u"XXXX"}) {
+        EXPECT_EQ(manager.select_Tab(tag), E_FAIL);
+        EXPECT_EQ(sheet.get_Active(), 1);
+    }
+    ComPtr<IEvent> found;
+    EXPECT_EQ(manager.get_EventByTag(lowered.c_str(), &found), S_OK);
+    EXPECT_EQ(found.Get(), events[1].Get());
+    ComPtr<IEventType> type;
+    events[2]->get_Type(&type);
+    EXPECT_EQ(manager.find_Event(type.Get(), &found), S_OK);
+    EXPECT_EQ(found.Get(), events[2].Get());
+    EXPECT_EQ(manager.find_Event(nullptr, &found), E_INVALIDARG);
+    // The sheet as an event list: the tabs' events in tab order.
+    ComPtr<IEnumEvents> walk;
+    ASSERT_EQ(manager.enum_Events(&walk), S_OK);
+    IEvent* fetched[4] = {};
+    ULONG count = 0;
+    EXPECT_EQ(walk->Next(4, fetched, &count), S_FALSE);
+    ASSERT_EQ(count, 3u);
+    for (ULONG i = 0; i < count; ++i) {
+        EXPECT_EQ(fetched[i], events[i].Get()) << i;
+        fetched[i]->Release();
+    }
+
+    // The pane of the shown tab is the selection.
+    ComPtr<IEditDialog> selected;
+    EXPECT_EQ(manager.get_Selected(IID_PPV_ARGS(&selected)), S_OK);
+    EXPECT_TRUE(selected);
+
+    // A type already on a tab: that tab is shown only with the flag, its event stays.
+    EXPECT_EQ(manager.show_Event(events[0].Get(), tree_, FALSE), S_FALSE);
+    EXPECT_EQ(sheet.get_Active(), 1);
+    EXPECT_EQ(manager.show_Event(events[0].Get(), tree_, TRUE), S_FALSE);
+    EXPECT_EQ(sheet.get_Active(), 0);
+    // A new type goes into the last tab.
+    EXPECT_EQ(manager.set_Count(2), S_OK);
+    EXPECT_EQ(sheet.get_Active(), 1);
+    EXPECT_EQ(manager.show_Event(events[2].Get(), tree_, TRUE), S_OK);
+    EXPECT_EQ(sheet.get_Active(), 1);
+    EXPECT_EQ(manager.get_Tab(1)->get_Event(&found), S_OK);
+    EXPECT_EQ(found.Get(), events[2].Get());
+    EXPECT_EQ(sheet.get_TabText(1), label_Of(events[2].Get()));
+
+    // Emptied: no tab, nothing to select, nothing to apply (a pane lives only as long as its page).
+    selected = nullptr;
+    EXPECT_EQ(manager.remove_All(), S_OK);
+    EXPECT_EQ(sheet.get_Count(), 0);
+    EXPECT_EQ(manager.select_Tab(lowered.c_str()), E_FAIL);
+    EXPECT_EQ(manager.show_Event(events[0].Get(), tree_, TRUE), E_FAIL);
+    EXPECT_EQ(manager.apply_All(nullptr), S_OK);
+    EXPECT_EQ(manager.get_Selected(IID_PPV_ARGS(&selected)), E_INVALIDARG);
+}
+
+TEST_F(EventPage, ATabTakesTheOtherObjectsEventWhenTheObjectHasNone) {
+    ComPtr<IUnknown> person;
+    std::vector<ComPtr<IEvent>> events = person_Events(&person);
+    ASSERT_FALSE(events.empty());
+    CTabManager& manager = make_Manager();
+    // The pane refuses an event as the owner of the feature lists; the tab still shows the other's event.
+    manager.assign_Event(0, person.Get(), events[0].Get(), TRUE);
+    ComPtr<IEvent> shown;
+    EXPECT_EQ(manager.get_Tab(0)->get_Event(&shown), S_OK);
+    EXPECT_EQ(shown.Get(), events[0].Get());
+    EXPECT_EQ(manager.sheet().get_TabText(0), label_Of(events[0].Get()));
+}
+
+TEST_F(EventPage, ApplyWalksTheTabsAndStopsAtTheFirstFailure) {
+    old_[6] =
+        tavdlgx::set_KindFactory(6, [](IUnknown* context) { return std::make_unique<CStubDlg>(context); });
+    CStubDlg::made_ = 0;
+    CTabManager& manager = make_Manager();
+    ASSERT_EQ(manager.set_Count(3), S_OK);
+    ASSERT_EQ(CStubDlg::made_, 3);
+    EXPECT_EQ(manager.apply_All(nullptr), S_OK);
+    EXPECT_EQ(applied, (std::vector<int>{1, 2, 3}));
+    applied.clear();
+    failingApply = E_ACCESSDENIED;
+    EXPECT_EQ(manager.apply_for_Validation(nullptr), E_ACCESSDENIED);
+    EXPECT_EQ(applied, (std::vector<int>{1, 2}));
+    // The page applies its pane before it gives its object away.
+    EXPECT_EQ(manager.get_Tab(1)->get_Object(IID_IUnknown, nullptr), E_FAIL);
+}
+
+// A page that has no window yet keeps its objects and answers with them.
+TEST_F(EventPage, APageWithoutWindowKeepsItsObjects) {
+    ComPtr<IUnknown> person;
+    std::vector<ComPtr<IEvent>> events = person_Events(&person);
+    ASSERT_FALSE(events.empty());
+    CEventPage page(nullptr);
+    EXPECT_EQ(page.set_Objects(events[0].Get(), tree_), S_OK);
+    ComPtr<IEvent> kept;
+    EXPECT_EQ(page.get_Object(IID_PPV_ARGS(&kept)), S_OK);
+    EXPECT_EQ(kept.Get(), events[0].Get());
+    EXPECT_EQ(page.is_Modified(), S_FALSE);
+    EXPECT_EQ(page.is_Unknown(), S_FALSE);
+    // Once made, the pane gets them.
+    ASSERT_TRUE(page.Create(kEventPageTemplate, ui::hwnd_Of(frame_)));
+    page.wx()->SetSize(frame_->GetClientSize());
+    ui::testing::pump();
+    EXPECT_EQ(page.get_ShownEvent(), events[0].Get());
+    ComPtr<IEvent> pane;
+    EXPECT_EQ(page.query_Pane(pane), S_OK);
+    EXPECT_TRUE(ui::testing::check_Layout(page.wx()));
+    pane = nullptr;  // the pane goes with the page's window
+    page.DestroyWindow();
+}
+
+TEST_F(EventPage, TheEventListPanelHasATabPerBuiltInEventAndOneForTheOthers) {
+    ComPtr<IUnknown> person;
+    ComPtr<IEventList> list = mixed_List(&person);
+    ASSERT_TRUE(list);
+    const auto [builtIn, userDefined] = count_Types(list.Get());
+    CEventListDlg panel(nullptr);
+    ASSERT_TRUE(panel.Create(kEventListTemplate, ui::hwnd_Of(frame_)));
+    panel.wx()->SetSize(frame_->GetClientSize());
+    ASSERT_TRUE(panel.tabs());
+    // Without a list the panel is empty and its controls are off.
+    EXPECT_EQ(panel.set_Objects(nullptr, nullptr), E_INVALIDARG);
+    EXPECT_FALSE(panel.events_Box()->IsEnabled());
+
+    EXPECT_EQ(panel.set_Objects(list.Get(), tree_), S_OK);
+    ui::testing::pump();
+    EXPECT_TRUE(panel.events_Box()->IsEnabled());
+    EXPECT_EQ(panel.tabs()->get_TabCount(), builtIn + (userDefined > 0 ? 1 : 0));
+    EXPECT_EQ(static_cast<int>(panel.events_Box()->GetCount()), builtIn + userDefined);
+    // The first filling shows item 0 and its tab.
+    EXPECT_EQ(panel.events_Box()->GetSelection(), 0);
+    ComPtr<IEvent> shown;
+    ASSERT_EQ(panel.tabs()->get_Selected(IID_PPV_ARGS(&shown)), S_OK);
+    EXPECT_EQ(tag_Of(shown.Get()), tag_Of(panel.selected_Event()));
+    shown = nullptr;  // the pane's face goes with its page
+    EXPECT_TRUE(ui::testing::check_Layout(panel.wx()));
+    ui::testing::screenshot(frame_, "event_list_panel");
+
+    // The panel's list: a built-in type cannot be removed; a tag turns the sheet.
+    ComPtr<IEventList> face;
+    ASSERT_EQ(panel.QueryInterface(IID_PPV_ARGS(&face)), S_OK);
+    ComPtr<IEvent> first;
+    ASSERT_EQ(panel.tabs()->get_Tab(0)->get_Event(&first), S_OK);
+    ComPtr<IEventType> type;
+    first->get_Type(&type);
+    EXPECT_EQ(face->remove_Event(type.Get()), E_FAIL);
+    EXPECT_EQ(face->remove_Event(nullptr), E_FAIL);
+    ComPtr<IEvent> byTag;
+    const std::u16string tag = tag_Of(first.Get());
+    EXPECT_EQ(face->get_EventByTag(tag.c_str(), &byTag), S_OK);
+    EXPECT_EQ(face->get_EventByTag(u"XXXX", &byTag), E_FAIL);
+    ComPtr<IEventView> view;
+    ASSERT_EQ(panel.QueryInterface(IID_PPV_ARGS(&view)), S_OK);
+    EXPECT_EQ(view->select_Tab(nullptr), E_INVALIDARG);
+    EXPECT_EQ(view->select_Tab(tag.c_str()), S_OK);
+    EXPECT_EQ(panel.tabs()->sheet().get_Active(), 0);
+    EXPECT_EQ(view->set_Count(2), E_NOTIMPL);
+    // The face lists every event once.
+    EXPECT_EQ(count_Types(face.Get()), count_Types(list.Get()));
+    panel.DestroyWindow();
+}
+
+// The display entry opens the panel in the generic host.
+TEST_F(EventPage, DisplayingAnEventListShowsThePanel) {
+    ComPtr<IUnknown> person;
+    ComPtr<IEventList> list = mixed_List(&person);
+    ASSERT_TRUE(list);
+    int shown = 0;
+    ui::testing::ExpectModal<CEditGenericDlg> script([&](CEditGenericDlg& d) {
+        ++shown;
+        ComPtr<IEventView> panel;
+        EXPECT_EQ(
+            d.query_Control(d.GetDlgItem(kHostControlId), com::iid_of<IEventView>, com::void_pp(&panel)),
+            S_OK);
+        EXPECT_TRUE(panel);
+        return 2;  // Cancel
+    });
+    EXPECT_EQ(DisplayObjectW(com::iid_of<IEventList>, list.Get(), tree_, 0, nullptr), E_FAIL);
+    EXPECT_EQ(shown, 1);
+}
+
+}  // namespace
