@@ -116,14 +116,14 @@ UINT CEventField::title_Id(EventColumn column) {
         case EventColumn::date:
             return 4163;
         case EventColumn::place:
-            return 4130;
+            return 4134;
         case EventColumn::cause:
-            return 4132;
+            return 4141;
         case EventColumn::pictures:
             return 4162;
         // 4154 names the families elsewhere in the library.
         case EventColumn::sources:
-            return 4155;
+            return 4541;
         case EventColumn::note:
             return 4151;
     }

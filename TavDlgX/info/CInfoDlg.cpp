@@ -40,7 +40,7 @@ namespace {
 constexpr GUID kInfoDlgClass = com::make_guid("C3C85103-C166-44BC-88F2-8F64F4A5B86F");
 constexpr int kMenuIcon = 8993, kMenuIconAway = 8994;
 // Headings of the relation trees.
-constexpr UINT kFirstParentText = 4183, kSecondParentText = 4184, kPartnersText = 4115, kChildrenText = 4186;
+constexpr UINT kFirstParentText = 4183, kSecondParentText = 4184, kPartnersText = 4175, kChildrenText = 4186;
 constexpr int kRelationControls[] = {CInfoDlg::kParentsHeading,  CInfoDlg::kParentsTree,
                                      CInfoDlg::kPartnersHeading, CInfoDlg::kPartnersTree,
                                      CInfoDlg::kChildrenHeading, CInfoDlg::kChildrenTree};

@@ -61,7 +61,7 @@ TEST(PersonInfoOnKennedy, FamiliesByMarriageChildrenByBirthAndTheWayToAPartner) 
         ui::PropTree* partners = pane.prop_Tree(CInfoDlg::kPartnersTree);
         const std::vector<ui::PropTree::Item> headings = partners->children({});
         ASSERT_EQ(headings.size(), 1u);
-        EXPECT_EQ(ui::from_Wx(partners->label(headings[0])), text::view(load_String(4115)));
+        EXPECT_EQ(ui::from_Wx(partners->label(headings[0])), text::view(load_String(4175)));
         std::vector<LONG> husbands;
         for (const ui::PropTree::Item& item : partners->children(headings[0])) {
             ComPtr<IFamily> family;

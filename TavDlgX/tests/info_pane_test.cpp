@@ -257,7 +257,7 @@ TEST_F(PersonInfoPane, ShowsThePersonTheParentsTheFamiliesAndTheChildrenOfTheFir
     EXPECT_EQ(pane_->item_Object(tree(CInfoDlg::kParentsTree), top(CInfoDlg::kParentsTree)),
               static_cast<IPerson*>(&joseph_));
     // The families under their heading, the first one selected with its children in id order.
-    ASSERT_EQ(labels(CInfoDlg::kPartnersTree), std::vector<std::u16string>{text_Of(4115)});
+    ASSERT_EQ(labels(CInfoDlg::kPartnersTree), std::vector<std::u16string>{text_Of(4175)});
     EXPECT_EQ(labels(CInfoDlg::kPartnersTree, top(CInfoDlg::kPartnersTree)),
               (std::vector<std::u16string>{u"Familie", u"Familie"}));
     // Without marriage dates the order is the families' identity; the first is shown.
@@ -323,7 +323,7 @@ TEST_F(PersonInfoPane, SelectingAndDoubleClickingWalkTheFamily) {
     EXPECT_EQ(pane_->shown_Person(), static_cast<IPerson*>(&joseph_));
     // Joseph has no parents and no families: no parent heading, the partners heading alone.
     EXPECT_TRUE(labels(CInfoDlg::kParentsTree).empty());
-    EXPECT_EQ(labels(CInfoDlg::kPartnersTree), std::vector<std::u16string>{text_Of(4115)});
+    EXPECT_EQ(labels(CInfoDlg::kPartnersTree), std::vector<std::u16string>{text_Of(4175)});
     EXPECT_TRUE(labels(CInfoDlg::kPartnersTree, top(CInfoDlg::kPartnersTree)).empty());
     EXPECT_TRUE(labels(CInfoDlg::kChildrenTree).empty());
 }
