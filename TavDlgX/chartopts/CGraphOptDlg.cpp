@@ -1,6 +1,9 @@
 #include "TavDlgX/chartopts/CGraphOptDlg.h"
 
+#include <algorithm>
 #include <string>
+
+#include <wx/sizer.h>
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -480,15 +483,16 @@ bool CGraphOptDlg::OnInitDialog() {
     for (int id : {kPartnerDistance, kChildDistance})
         if (auto* slider = control<wxSlider>(*this, id)) slider->SetRange(0, distancescale::kSteps - 1);
     emphasize_Labels(hwnd(), {kLinesHeading, kFramesHeading, kFontHeading, kColoursHeading});
+    // The edited configuration and the second object are the base's objects; the preview gets its own.
+    CEditDlg::set_Objects(edited_.Get(), other_.Get());
     Display(edited_.Get());
     ui::apply_Panes(
         wx(),
-        ui::hpane(7) << (ui::vpane(5)
-                         << ui::item(kPreview, ui::grow)
-                         << (ui::hpane(5)
-                             << ui::item(kColoursHeading) << ui::item(kCategoryLabel) << ui::item(kCategory)
-                             << ui::item(kElementLabel) << ui::item(kElement) << ui::item(kColour)
-                             << ui::item(kColourText, ui::grow_h)))
+        ui::hpane(7) << (ui::vpane(5) << ui::item(kPreview, ui::grow) << ui::item(kColoursHeading)
+                                      << (ui::hpane(5) << ui::item(kCategoryLabel) << ui::item(kCategory)
+                                                       << ui::item(kColour) << ui::item(0, ui::grow_h))
+                                      << (ui::hpane(5) << ui::item(kElementLabel) << ui::item(kElement)
+                                                       << ui::item(kColourText, ui::grow_h)))
                      << (ui::vpane(4)
                          << (ui::hpane(4) << ui::item(kLinesHeading, ui::grow_h) << ui::item(kMenuButton))
                          << ui::item(kPartnerLabel) << ui::item(kPartnerLine, ui::grow_h)
@@ -502,6 +506,12 @@ bool CGraphOptDlg::OnInitDialog() {
     if (auto* button = control<CColourButton>(*this, kColour))
         button->set_MoreColours(std::u16string(text::view(load_String(kMoreColoursText))));
     if (OnSizeInit() != S_OK) size_ToWorkArea(hwnd(), 60, 60);
+    // Never below what the layout needs.
+    if (wxSizer* sizer = wx()->GetSizer()) {
+        const wxSize least = sizer->GetMinSize(), now = wx()->GetClientSize();
+        if (now.x < least.x || now.y < least.y)
+            wx()->SetClientSize(std::max(now.x, least.x), std::max(now.y, least.y));
+    }
     add_Commands();
     bind_Controls();
     update_Status();

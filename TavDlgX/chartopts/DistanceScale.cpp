@@ -29,8 +29,10 @@ int position_Of(int value) {
 }
 
 int value_At(int position) {
-    const long double steps = kSteps - 1;
-    const long double factor = std::exp(log_Min() + (log_Max() - log_Min()) * position / steps);
+    // In double: at position 10 the factor comes out just below 20, as stored values expect.
+    const double factor =
+        std::exp(std::log(double(kMinimum)) +
+                 (std::log(double(kMaximum)) - std::log(double(kMinimum))) * position / double(kSteps - 1));
     const auto numerator = static_cast<std::int64_t>(factor * kFactorDenominator);
     return static_cast<int>(static_cast<std::int64_t>(kScale) * numerator / kFactorDenominator);
 }

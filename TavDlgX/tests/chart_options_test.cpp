@@ -63,7 +63,7 @@ protected:
         ASSERT_EQ(tree_->get_Component(3, &component), S_OK);
         ASSERT_EQ(component.As(&chart_), S_OK);
         ASSERT_EQ(chart_->get_Config(&edited_), S_OK);
-        frame_ = new wxFrame(nullptr, wxID_ANY, "options", wxPoint(10, 10), wxSize(300, 200));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "options", wxPoint(10, 10), wxSize(1040, 780));
         frame_->Show();
     }
     void TearDown() override {
@@ -75,6 +75,7 @@ protected:
     void open() {
         dialog_ = std::make_unique<CGraphOptDlg>(edited_.Get(), tree_.Get(), nullptr, ui::hwnd_Of(frame_));
         ASSERT_TRUE(dialog_->Create(kGraphOptTemplate, ui::hwnd_Of(frame_)));
+        dialog_->wx()->SetSize(frame_->GetClientSize());
         ui::testing::pump();
         ASSERT_EQ(dialog_->get_Config(&shown_), S_OK);
     }
@@ -140,9 +141,8 @@ TEST_F(ChartOptionsTest, ThePreviewShowsTheSampleWithTheEditedSettingsAndOnlyApp
     EXPECT_EQ(flag(edited_.Get(), 0), !shadow);
     EXPECT_EQ(value(edited_.Get(), 1, 2), value(shown_.Get(), 1, 2));
     EXPECT_TRUE(ui::testing::check_Layout(dialog_->wx()));
-    dialog_->wx()->Show();
     ui::testing::pump();
-    ui::testing::screenshot(dialog_->wx(), "chart_options");
+    ui::testing::screenshot(frame_, "chart_options");
 }
 
 TEST_F(ChartOptionsTest, SlidersStoreTheScaledDistances) {
