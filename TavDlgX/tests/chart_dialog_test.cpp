@@ -10,6 +10,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 
 // The printing face names device contexts without declaring them.
@@ -454,3 +455,19 @@ TEST(ChartDialog, WithoutObjectsCommandsAreOffAndTheTemplatesLayOut) {
 }
 
 }  // namespace
+
+TEST_F(ChartDialogOnKennedy, PersonDataAndFontCommandsOpenTheirHosts) {
+    show_Chart();
+    // Each opens its modal host over the chart's configuration; cancelled, the chart is laid out again.
+    for (const auto& [command, host] :
+         {std::pair{CGraphDlg::kConfigurePersons, 8547}, std::pair{CGraphDlg::kConfigureFamilies, 8547},
+          std::pair{CGraphDlg::kConfigureFont, 8417}}) {
+        ASSERT_TRUE(dialog_->query_Command(command, true).enabled) << command;
+        ui::testing::ExpectModal<wxDialog> cancel([host = host](wxDialog& dialog) {
+            EXPECT_NE(dialog.FindWindow(host), nullptr);
+            return wxID_CANCEL;
+        });
+        EXPECT_TRUE(dialog_->execute_Command(command));
+        EXPECT_NE(dialog_->chart().chart(), nullptr);
+    }
+}
