@@ -122,6 +122,9 @@ public:
     HRESULT configure_Chart();
     HRESULT configure_Graphics();
     HRESULT configure_Tiles();
+    // The person or family data (families) and the font of the configuration, then the chart anew.
+    HRESULT configure_PersonData(bool families);
+    HRESULT configure_Font();
     HRESULT get_Config(IGraphConfig** out);
     HRESULT get_TilePrint(ITilePrint** out);
     HRESULT create_Recreate();

@@ -633,7 +633,20 @@ void CGraphDlg::add_Commands() {
         chart_.configure_Tiles();
         refresh();
     });
-    for (UINT id : {kConfigureGraphics, kConfigureChart, kConfigureTiles})
+    map.on(kConfigurePersons, [this, refresh] {
+        chart_.configure_PersonData(false);
+        refresh();
+    });
+    map.on(kConfigureFamilies, [this, refresh] {
+        chart_.configure_PersonData(true);
+        refresh();
+    });
+    map.on(kConfigureFont, [this, refresh] {
+        chart_.configure_Font();
+        refresh();
+    });
+    for (UINT id : {kConfigureGraphics, kConfigureChart, kConfigureTiles, kConfigurePersons,
+                    kConfigureFamilies, kConfigureFont})
         map.on_update(id, when([this] {
                           ComPtr<IUnknown> tree;
                           return !test_Mode(0x300, false) && chart_Ready() &&

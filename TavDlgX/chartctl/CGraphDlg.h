@@ -21,7 +21,8 @@ public:
     // Commands of the menu and of the host's menus.
     static constexpr UINT kZoomIn = 16470, kZoomOut = 16471, kZoomFit = 16472, kActualSize = 16473,
                           kFirstFlag = 16476, kLastFlag = 16480, kConfigureGraphics = 16482,
-                          kConfigureChart = 16483, kConfigureTiles = 16484, kFirstKind = 16446,
+                          kConfigureChart = 16483, kConfigureTiles = 16484, kConfigurePersons = 16485,
+                          kConfigureFamilies = 16486, kConfigureFont = 16487, kFirstKind = 16446,
                           kLastKind = 16450, kRotateLeft = 16494, kRotateRight = 16493, kMirror = 16498,
                           kTreeLayout = 16460, kListLayout = 16461, kCompactLayout = 16462, kRecreate = 16489,
                           kPersonList = 16644, kProperties = 16710, kExport = 16743, kReset = 16672,

@@ -12,6 +12,7 @@
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/chartctl/CCheckBoxDlg.h"
 #include "TavDlgX/chartctl/CGraphCtrl.h"
+#include "TavDlgX/chartopts/HostDialogs.h"
 #include "general/IGeneral.h"
 #include "model/IClipboardCommands.h"
 #include "model/IDialogEvents.h"
@@ -479,6 +480,25 @@ HRESULT CGraphCtrl::configure_Tiles() {
     return configurable->Configure(hwnd(), get_OtherPtr(), reinterpret_cast<LONG_PTR>(context_.Get()))
                ? S_OK
                : S_FALSE;
+}
+
+HRESULT CGraphCtrl::configure_PersonData(bool families) {
+    ComPtr<IGraphConfig> config;
+    HRESULT hr = get_Config(&config);
+    if (FAILED(hr)) return hr;
+    hr = families ? show_PersonDataDialog2(config.Get(), tree_.Get(), context_.Get(), hwnd())
+                  : show_PersonDataDialog(config.Get(), tree_.Get(), context_.Get(), hwnd());
+    create_Recreate();
+    return hr;
+}
+
+HRESULT CGraphCtrl::configure_Font() {
+    ComPtr<IGraphConfig> config;
+    HRESULT hr = get_Config(&config);
+    if (FAILED(hr)) return hr;
+    hr = show_FontDialog(config.Get(), tree_.Get(), context_.Get(), hwnd());
+    create_Recreate();
+    return hr;
 }
 
 // ---- PostScript and PDF output

@@ -5,6 +5,8 @@
 #include <wx/window.h>
 
 #include "TavDlgX/app/DlgXModule.h"
+#include "TavDlgX/chartopts/CGraphOptDlg.h"
+#include "TavDlgX/chartopts/HostDialogs.h"
 #include "TavDlgX/dialogs/CAboutDlg.h"
 #include "TavDlgX/events/CEditEventDlg.h"
 #include "TavDlgX/events/CEditEventListDlg.h"
@@ -33,6 +35,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/guid.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/StandardDialogs.h"
 
 namespace tavdlgx {
 
@@ -60,6 +63,9 @@ enum ModalRow : int {
     kNewPersonDialog = -22,
     kMergedListDialog = -23,
     kImageInfoDialog = -24,  // the picture frame of an image manager
+    kGraphOptions = -50,
+    kBoxLayout = -51,
+    kPersonInfo = -52,
     // -30 to -33: the source, citations, publication and publisher frames (is_SourceFrameRow).
 };
 
@@ -80,11 +86,11 @@ const Row kConfigureRows[] = {
     {com::make_guid("8B20AB2E-2F0B-4764-BE33-D5F64F48E6F6"), kFindDialog, 0},           // ISearch
     {com::make_guid("973E27EC-4899-484C-9977-0E7F7531F9C4"), -1, 0},                    // source finder
     {com::make_guid("B3AC65F5-C292-4324-A056-1704CA660D54"), kValidateDialog, 0},       // validation object
-    {com::make_guid("FA0F4CBC-2449-4D6E-8189-26ECD52998A5"), -1, 0},                    // IPerson
+    {com::make_guid("FA0F4CBC-2449-4D6E-8189-26ECD52998A5"), kPersonInfo, 0},           // IPerson
     {com::make_guid("195BEBD1-2370-4D03-AD0F-406B6C72904E"), kCalendarDialog, 0},       // IDate
     {com::make_guid("AD603037-4144-4F58-8FE9-EFDC94D64658"), kImageInfoDialog, 0},      // IImageManager
     {com::make_guid("2A6B71EE-BA83-4B9A-9DFE-3D2C7A0B2583"), -1, 0},                    // ITilePrint
-    {com::make_guid("D739E5B3-646C-448C-B22C-695B4EA983A8"), -1, 0},                    // IGraphConfig
+    {com::make_guid("D739E5B3-646C-448C-B22C-695B4EA983A8"), kGraphOptions, 0},         // IGraphConfig
     {com::make_guid("81F2E955-1CE4-441F-9E41-0D4F643EB632"), kMergedListDialog, 0},     // IMergedList
     {com::make_guid("1A462BA4-4AFF-4EDC-8389-A6CCAD0C5734"), kEditPersonDialog, 0},     // IFamilyTree
     {com::make_guid("BB92E0F4-33AC-4C93-A199-2B0BE0092363"), -30, 0},                   // ISource
@@ -95,7 +101,7 @@ const Row kConfigureRows[] = {
     {com::make_guid("BBF71B57-E875-42DD-A851-924363A1B579"), kEditEventDialog, 0},      // IEvent
     {com::make_guid("A8260841-8003-4939-8C48-B3844DCE771E"), kAboutDialog, 0},          // IAboutInfo
     {com::make_guid("9707BAD2-C8B9-4907-A086-E48783532B8F"), kPersonSetDialog, 0},      // IPersonManager
-    {com::make_guid("FF9C838C-A72C-4694-8A76-A9ACAAF79426"), -1, 0},                    // IBoxLayout
+    {com::make_guid("FF9C838C-A72C-4694-8A76-A9ACAAF79426"), kBoxLayout, 0},            // IBoxLayout
     {com::make_guid("01B23686-FC3E-4087-AF0A-91BA777521FF"), kAttachmentsDialog, 0},    // IAttachments
     {com::make_guid("7760572D-561E-4C2E-BD5B-3F1900881875"), 48, 8782},                 // IAttachment
     {com::make_guid("F7F63C57-C8D7-4F77-A6EE-78BE9918D888"), kEditParentsDialog, 0},    // parents choice
@@ -121,7 +127,7 @@ const Row kConfigureRows[] = {
 const Row kDisplayRows[] = {
     {com::make_guid("9707BAD2-C8B9-4907-A086-E48783532B8F"), kPersonSetDialog, 0},    // IPersonManager
     {com::make_guid("01B23686-FC3E-4087-AF0A-91BA777521FF"), kAttachmentsDialog, 0},  // IAttachments
-    {com::make_guid("FA0F4CBC-2449-4D6E-8189-26ECD52998A5"), -1, 0},                  // IPerson
+    {com::make_guid("FA0F4CBC-2449-4D6E-8189-26ECD52998A5"), kPersonInfo, 0},         // IPerson
     {com::make_guid("533B3BD5-DCA3-4513-BC14-A8B642C82F45"), 42, 4151},               // INote
     {com::make_guid("A1213B10-CF83-4063-AFD0-C2C967449D0E"), 7, 4142},                // IEventList
     {com::make_guid("1A462BA4-4AFF-4EDC-8389-A6CCAD0C5734"), kEditPersonDialog, 0},   // IFamilyTree
@@ -136,7 +142,7 @@ ObjectTarget find_Target(const Row (&rows)[N], REFIID kind) {
 
 HWND choose_Parent(HWND parent) {
     if (ui::IsWindow(parent)) return parent;
-    wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    wxWindow* main = ui::default_Owner();
     return main ? ui::hwnd_Of(main) : nullptr;
 }
 
@@ -181,6 +187,9 @@ const ModalDialog kModalDialogs[] = {
     {kNewPersonDialog, CShortPersonEditDlg::Execute},
     {kMergedListDialog, CListMergedDlg::Execute},
     {kImageInfoDialog, CImageInfoDlg::Execute},
+    {kGraphOptions, show_GraphOptions},
+    {kBoxLayout, show_BoxLayout},
+    {kPersonInfo, show_PersonInfo},
 };
 
 // A row of a modal dialog that is not built (-1) says so and opens nothing; an unknown kind opens nothing.

@@ -10,6 +10,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 
 // The printing face names device contexts without declaring them.
@@ -20,6 +21,7 @@
 #include "TavDlgX/chartctl/CCheckBoxDlg.h"
 #include "TavDlgX/chartctl/CGraphDlg.h"
 #include "TavDlgX/chartctl/ChartView.h"
+#include "TavDlgX/chartopts/CPrintDlg.h"
 #include "TavDlgX/tests/library_texts.h"
 #include "general/IGeneral.h"
 #include "model/IDialogEvents.h"
@@ -31,6 +33,8 @@
 #include "platform/com/IObjectInfo.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
@@ -454,3 +458,43 @@ TEST(ChartDialog, WithoutObjectsCommandsAreOffAndTheTemplatesLayOut) {
 }
 
 }  // namespace
+
+TEST_F(ChartDialogOnKennedy, PersonDataAndFontCommandsOpenTheirHosts) {
+    show_Chart();
+    // Each opens its modal host over the chart's configuration; cancelled, the chart is laid out again.
+    for (const auto& [command, host] :
+         {std::pair{CGraphDlg::kConfigurePersons, 8547}, std::pair{CGraphDlg::kConfigureFamilies, 8547},
+          std::pair{CGraphDlg::kConfigureFont, 8417}}) {
+        ASSERT_TRUE(dialog_->query_Command(command, true).enabled) << command;
+        ui::testing::ExpectModal<wxDialog> cancel([host = host](wxDialog& dialog) {
+            EXPECT_NE(dialog.FindWindow(host), nullptr);
+            return wxID_CANCEL;
+        });
+        EXPECT_TRUE(dialog_->execute_Command(command));
+        EXPECT_NE(dialog_->chart().chart(), nullptr);
+    }
+}
+
+TEST_F(ChartDialogOnKennedy, PrintOutputShowsTheTilesAndGivesTheChosenOutput) {
+    show_Chart();
+    ComPtr<ITilePrint> tiles;
+    ASSERT_EQ(dialog_->chart().get_TilePrint(&tiles), S_OK);
+    ASSERT_EQ(tiles->set_FontSize(95), S_OK);
+    CPrintDlg output(tiles.Get(), nullptr, ui::hwnd_Of(frame_));
+    ASSERT_TRUE(output.Create(kPrintOutputTemplate, ui::hwnd_Of(frame_)));
+    output.wx()->SetSize(output.wx()->GetBestSize());
+    // 9.5 points show as 9.
+    const std::u16string text = ui::get_WindowText(output.GetDlgItem(CPrintDlg::kConfigText));
+    EXPECT_NE(text.find(u": 9 pt"), std::u16string::npos) << text::to_Utf8(text);
+    EXPECT_TRUE(ui::testing::check_Layout(output.wx()));
+    output.wx()->Show();
+    ui::testing::pump();
+    ui::testing::screenshot(output.wx(), "print_output");
+    // "&Start" at once is the printer; the PDF choice is 3.
+    EXPECT_TRUE(ui::testing::click(output.wx(), IDOK));
+    EXPECT_EQ(output.output_Choice(), 0);
+    EXPECT_TRUE(ui::testing::click(output.wx(), CPrintDlg::kPdf));
+    EXPECT_TRUE(ui::testing::click(output.wx(), IDOK));
+    EXPECT_EQ(output.output_Choice(), 3);
+    output.DestroyWindow();
+}

@@ -36,7 +36,8 @@ wxWindow* default_Owner() {
 
 wxWindow* owner_Of(HWND owner) {
     wxWindow* window = window_Of(owner);
-    return window ? wxGetTopLevelParent(window) : default_Owner();
+    wxWindow* top = window ? wxGetTopLevelParent(window) : nullptr;
+    return can_Own(top) ? top : default_Owner();
 }
 
 bool show_YesNo(std::u16string_view question, std::u16string_view caption) {

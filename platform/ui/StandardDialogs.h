@@ -14,7 +14,8 @@ namespace ui {
 // The window a dialog without a known owner belongs to: the active window, else the top window, else any
 // shown one, else none; never a splash window.
 wxWindow* default_Owner();
-// The top-level window of the owner's handle; the default owner for a handle that names no window.
+// The top-level window of the owner's handle; the default owner for a handle that names no window, or one
+// that is going (a dialog it owned would go with it).
 wxWindow* owner_Of(HWND owner);
 
 bool show_YesNo(std::u16string_view question, std::u16string_view caption);

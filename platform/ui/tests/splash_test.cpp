@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/ui/Hwnd.h"
 #include "platform/ui/SplashFrame.h"
 #include "platform/ui/StandardDialogs.h"
 #include "platform/ui/services.h"
@@ -147,4 +148,18 @@ TEST(SplashWindow, OwnsNoDialogThatWouldGoWithIt) {
     wxWindow* owner = ui::owner_Of(nullptr);
     EXPECT_NE(owner, splash);
     EXPECT_TRUE(pump_Until([&] { return closed; }, std::chrono::milliseconds(10000)));
+}
+
+TEST(SplashWindow, AWindowThatIsGoingOwnsNoDialog) {
+    ui::IGuiServices* gui = TavGetGuiServices();
+    ASSERT_TRUE(gui->start());
+    auto* going = new wxFrame(nullptr, wxID_ANY, "going");
+    going->Show();
+    const HWND handle = ui::hwnd_Of(going);
+    EXPECT_EQ(ui::owner_Of(handle), going);
+    // Destroyed, deleted at the next idle time: a dialog it owned now would be deleted with it.
+    going->Destroy();
+    EXPECT_NE(ui::owner_Of(handle), going);
+    EXPECT_NE(ui::default_Owner(), going);
+    pump(std::chrono::milliseconds(50));
 }
