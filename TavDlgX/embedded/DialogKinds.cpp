@@ -19,6 +19,7 @@
 #include "TavDlgX/notes/CVerifyDlg.h"
 #include "TavDlgX/notes/CViewerDlg.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
+#include "TavDlgX/panes21/CTipDlg.h"
 #include "TavDlgX/parentsdlg/CParentsDlg.h"
 #include "TavDlgX/persondlg/CEditPersonPage.h"
 #include "TavDlgX/persondlg/CPersonDlg.h"
@@ -90,6 +91,7 @@ std::map<int, DialogFactory>& factories() {
         {53, make<CRichEditDlg>},
         {55, make<CFindResultDlg>},
         {56, make<CFindResultsDlg>},
+        {57, make<CTipDlg>},
         {60, make<CSoundExDlg>},
         {68, make<CActiveDocumentDlg>},
         {69, make<CVerifyDlg>},

@@ -29,6 +29,8 @@ public:
     virtual bool is_Supported(int command) const = 0;
     // False for a command the browser does not support or that failed.
     virtual bool execute(int command) = 0;
+    // Shows the HTML text as the page (about:blank as its address); false without a page to write into.
+    virtual bool write_Page(const std::u16string& /*html*/) { return false; }
 };
 
 // A browser window in parent; null when the browser library or its engine is not there.

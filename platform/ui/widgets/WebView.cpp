@@ -78,6 +78,13 @@ public:
         }
     }
 
+    bool write_Page(const std::u16string& html) override {
+        if (!view_) return false;
+        state_ = loading;
+        view_->SetPage(ui::to_Wx(html), wxWebViewDefaultURLStr);
+        return true;
+    }
+
 private:
     wxWeakRef<wxWebView> view_;
     int state_ = uninitialized;

@@ -1,0 +1,227 @@
+// The panes of the main window: the tip panel (kind 57) reads its tips file one tip at a time, wraps at the
+// end and starts again when the file is replaced, and keeps where it stopped per user.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/panel.h>
+
+#include "TavCommon/settings/CRegistrySettings.h"
+#include "TavDlgX/app/DlgXModule.h"
+#include "TavDlgX/embedded/DialogKinds.h"
+#include "TavDlgX/panes21/CTipDlg.h"
+#include "TavDlgX/tests/library_texts.h"
+#include "model/IEmbeddedDialog.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WxText.h"
+#include "platform/ui/testing/Layout.h"
+#include "platform/ui/testing/testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A comment, an empty line, tip A, a line led by a blank, tip B.
+constexpr char kTips[] = ";Kommentar\n\nTip A\n Fortsetzung\nTip B\n";
+// The offset after each tip's line.
+constexpr LONG kAfterA = 18, kAfterB = 37;
+
+TEST(TipFile, TipsComeInTurnAndTheReadingWrapsAtTheEnd) {
+    tavtest::TempFolder folder;
+    const std::u16string path = folder.write("tips.txt", kTips);
+    tavdlgx::TipPlace place;
+    std::u16string tip;
+    int seekFailures = 0;
+    const auto failed = [&] { ++seekFailures; };
+    struct Step {
+        const char16_t* tip;
+        LONG after;
+    };
+    for (const Step& step : {Step{u"Tip A", kAfterA}, {u"Tip B", kAfterB}, {u"Tip A", kAfterA}}) {
+        ASSERT_EQ(tavdlgx::read_NextTip(path, place, tip, failed), tavdlgx::TipRead::Found);
+        EXPECT_EQ(tip, step.tip);
+        EXPECT_EQ(place.position, step.after);
+    }
+    EXPECT_FALSE(place.stamp.empty());
+    EXPECT_EQ(place.stamp, tavdlgx::tip_FileStamp(path));
+    EXPECT_EQ(seekFailures, 0);
+}
+
+TEST(TipFile, AnotherFileStartsAtItsFirstTipAndOddFilesEndTheReading) {
+    tavtest::TempFolder folder;
+    const std::u16string path = folder.write("tips.txt", kTips);
+    std::u16string tip;
+    // A place inside the file, stored with another file's stamp: the first tip again.
+    tavdlgx::TipPlace place{kAfterA, u"Mon Jan  1 00:00:00 2024"};
+    ASSERT_EQ(tavdlgx::read_NextTip(path, place, tip, nullptr), tavdlgx::TipRead::Found);
+    EXPECT_EQ(tip, u"Tip A");
+    // A place past the end or below 0 of the same file wraps to the first tip.
+    for (LONG position : {LONG{5000}, LONG{-3}}) {
+        place.position = position;
+        ASSERT_EQ(tavdlgx::read_NextTip(path, place, tip, nullptr), tavdlgx::TipRead::Found) << position;
+        EXPECT_EQ(tip, u"Tip A");
+    }
+    // No tip line at all ends after one round; a missing file cannot be opened.
+    place = {};
+    EXPECT_EQ(tavdlgx::read_NextTip(folder.write("leer.txt", ";nur\n\n \tnichts\n"), place, tip, nullptr),
+              tavdlgx::TipRead::NoTip);
+    EXPECT_EQ(tavdlgx::read_NextTip(folder.wide("fehlt.txt"), place, tip, nullptr),
+              tavdlgx::TipRead::Unopened);
+    EXPECT_EQ(tavdlgx::tip_FileStamp(folder.wide("fehlt.txt")), u"");
+    // A line longer than 999 characters is read as two tips; single bytes become their characters.
+    const std::string longLine(1200, 'x');
+    place = {};
+    const std::u16string other = folder.write("lang.txt", longLine + "\n\xC4pfel\n");
+    ASSERT_EQ(tavdlgx::read_NextTip(other, place, tip, nullptr), tavdlgx::TipRead::Found);
+    EXPECT_EQ(tip.size(), 999u);
+    ASSERT_EQ(tavdlgx::read_NextTip(other, place, tip, nullptr), tavdlgx::TipRead::Found);
+    EXPECT_EQ(tip.size(), 201u);
+    ASSERT_EQ(tavdlgx::read_NextTip(other, place, tip, nullptr), tavdlgx::TipRead::Found);
+    EXPECT_EQ(tip, u"\u00c4pfel");
+}
+
+// A browser that keeps the pages written into it.
+class RecordingBrowser final : public ui::WebBrowser {
+public:
+    RecordingBrowser(wxWindow* parent, int id, std::vector<std::u16string>& pages)
+        : window_(new wxPanel(parent, id)), pages_(pages) {}
+    wxWindow* window() const override { return window_; }
+    void navigate(const std::u16string& url) override { pages_.push_back(u"navigate " + url); }
+    int ready_State() const override { return complete; }
+    bool is_Busy() const override { return false; }
+    std::u16string location() const override { return u"about:blank"; }
+    bool is_Supported(int) const override { return false; }
+    bool execute(int) override { return false; }
+    bool write_Page(const std::u16string& html) override {
+        pages_.push_back(html);
+        return true;
+    }
+
+private:
+    wxWindow* window_;
+    std::vector<std::u16string>& pages_;
+};
+
+class MainPanesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { started_ = dlgxtest::enter_Library(); }
+
+    MainPanesTest() : frame_(new wxFrame(nullptr, wxID_ANY, "Tips", wxPoint(20, 20), wxSize(420, 130))) {
+        old_ = ui::set_WebBrowserFactory([this](wxWindow* parent, int id) {
+            return std::make_unique<RecordingBrowser>(parent, id, pages_);
+        });
+        frame_->Show();
+    }
+    ~MainPanesTest() override {
+        frame_->Destroy();
+        ui::testing::pump();
+        ui::set_WebBrowserFactory(std::move(old_));
+    }
+    void SetUp() override { ASSERT_TRUE(started_); }
+
+    // Runs the test's steps with the folder as current folder, where the tip panel looks for its file.
+    template <class Steps>
+    void in_Folder(const tavtest::TempFolder& folder, Steps steps) {
+        const fs::path old = fs::current_path();
+        fs::current_path(folder.path());
+        steps();
+        fs::current_path(old);
+    }
+    bool show(CEditDlg& pane, UINT templateId) {
+        if (!pane.Create(templateId, ui::hwnd_Of(frame_))) return false;
+        pane.wx()->SetSize(frame_->GetClientSize());
+        ui::testing::pump();
+        return true;
+    }
+    // The tip of the last page written.
+    std::u16string last_Tip() const {
+        if (pages_.empty()) return {};
+        const std::u16string& page = pages_.back();
+        const auto start = page.find(u"<br/>");
+        const auto end = page.rfind(u"</body>");
+        return start == std::u16string::npos || end == std::u16string::npos
+                   ? u"?"
+                   : page.substr(start + 5, end - start - 5);
+    }
+    LONG stored_Position() {
+        ComPtr<IProperties> store = create_RegistrySettings();
+        int position = -1;
+        store->push_Section(u"Tip");
+        store->read_Int(u"FilePos", &position, -1);
+        store->pop_Section();
+        return position;
+    }
+
+    static bool started_;
+    wxFrame* frame_;
+    std::vector<std::u16string> pages_;
+    ui::WebBrowserFactory old_;
+    tavtest::TestRegistry registry_;
+};
+bool MainPanesTest::started_ = false;
+
+TEST_F(MainPanesTest, TipPanelShowsTheNextTipAndTheNextOpeningGoesOn) {
+    tavtest::TempFolder folder;
+    folder.write("tips.txt", kTips);
+    in_Folder(folder, [&] {
+        {
+            CTipDlg panel(nullptr);
+            ASSERT_TRUE(show(panel, kTipTemplate));
+            EXPECT_TRUE(ui::testing::check_Layout(panel.wx()));
+            ui::testing::screenshot(frame_, "tip_panel_8912");
+            EXPECT_TRUE(panel.has_Tips());
+            EXPECT_EQ(panel.tips_Path(), folder.wide("tips.txt"));
+            // The blank page first, then the heading over tip A in the panel's font.
+            ASSERT_GE(pages_.size(), 2u);
+            EXPECT_EQ(pages_[0], u"navigate about:blank");
+            const std::u16string heading = load_String(CTipDlg::kHeadingText);
+            EXPECT_FALSE(heading.empty());
+            EXPECT_NE(pages_.back().find(u"<b>" + heading + u"</b>"), std::u16string::npos);
+            EXPECT_NE(pages_.back().find(u"font-family:'" + ui::from_Wx(panel.wx()->GetFont().GetFaceName())),
+                      std::u16string::npos);
+            EXPECT_EQ(last_Tip(), u"Tip A");
+            EXPECT_TRUE(ui::window_Of(panel.GetDlgItem(CTipDlg::kNextButton))->IsEnabled());
+            // The button, Enter and Escape each show the next tip; the panel stays.
+            ui::send_Command(panel.hwnd(), CTipDlg::kNextButton);
+            EXPECT_EQ(last_Tip(), u"Tip B");
+            panel.OnOK();
+            EXPECT_EQ(last_Tip(), u"Tip A");
+            panel.OnCancel();
+            EXPECT_EQ(last_Tip(), u"Tip B");
+            EXPECT_TRUE(panel.IsWindow());
+            panel.OnOK();
+            panel.DestroyWindow();
+        }
+        // Stored when the panel went: the offset after tip A, so the next opening shows tip B.
+        EXPECT_EQ(stored_Position(), kAfterA);
+        CTipDlg again(nullptr);
+        ASSERT_TRUE(show(again, kTipTemplate));
+        EXPECT_EQ(last_Tip(), u"Tip B");
+        again.DestroyWindow();
+    });
+}
+
+TEST_F(MainPanesTest, WithoutTipsTheButtonIsDisabledAndTheTipEmpty) {
+    tavtest::TempFolder folder;
+    in_Folder(folder, [&] {
+        CTipDlg panel(nullptr);
+        ASSERT_TRUE(show(panel, kTipTemplate));
+        EXPECT_FALSE(panel.has_Tips());
+        EXPECT_FALSE(ui::window_Of(panel.GetDlgItem(CTipDlg::kNextButton))->IsEnabled());
+        EXPECT_EQ(last_Tip(), u"");
+        EXPECT_EQ(panel.read_NextTip(), u"");
+        panel.DestroyWindow();
+    });
+    // The kind makes the panel.
+    ComPtr<IEmbeddedDialog> dialog;
+    EXPECT_EQ(tavdlgx::create_DialogOfKind(57, &dialog, nullptr), S_OK);
+}
+
+}  // namespace
