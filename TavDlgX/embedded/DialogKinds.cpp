@@ -19,6 +19,7 @@
 #include "TavDlgX/notes/CVerifyDlg.h"
 #include "TavDlgX/notes/CViewerDlg.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
+#include "TavDlgX/panes21/CHtmlHelpDlg.h"
 #include "TavDlgX/panes21/CTipDlg.h"
 #include "TavDlgX/parentsdlg/CParentsDlg.h"
 #include "TavDlgX/persondlg/CEditPersonPage.h"
@@ -87,6 +88,7 @@ std::map<int, DialogFactory>& factories() {
         {30, make<CProgressDlg>},
         {31, make<CViewerDlg>},
         {42, make<CNoteDlg>},
+        {45, make<CHtmlHelpDlg>},
         {52, make<CPersonFilterDlg>},
         {53, make<CRichEditDlg>},
         {55, make<CFindResultDlg>},

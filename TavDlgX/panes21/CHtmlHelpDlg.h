@@ -37,7 +37,8 @@ public:
         // STG_E_READFAULT for a short table.
         virtual HRESULT read_MapTable(const std::u16string& helpFile, std::vector<MapEntry>& table) = 0;
         // The NUL-terminated name at the offset of "#STRINGS".
-        virtual HRESULT read_String(const std::u16string& helpFile, std::uint32_t offset, std::u16string& name) = 0;
+        virtual HRESULT read_String(const std::u16string& helpFile, std::uint32_t offset,
+                                    std::u16string& name) = 0;
     };
 
     explicit CHtmlHelpDlg(IUnknown* context);

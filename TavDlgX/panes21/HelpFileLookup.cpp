@@ -44,7 +44,8 @@ std::u16string listed_File(IGeneral& general, const std::u16string& shared, cons
                            const AskForHelpFile& ask) {
     if (shared.empty()) return {};
     char16_t entry[kEntrySize]{};
-    GetPrivateProfileStringW(u"files", bare.c_str(), u"", entry, kEntrySize, joined(shared, u"hh.ini").c_str());
+    GetPrivateProfileStringW(u"files", bare.c_str(), u"", entry, kEntrySize,
+                             joined(shared, u"hh.ini").c_str());
     std::u16string path = entry, message;
     if (path.size() < 2) return {};
     if (const auto comma = path.find(u','); comma != std::u16string::npos) {
@@ -71,7 +72,8 @@ std::u16string resolve_HelpFile(const std::u16string& name, const AskForHelpFile
     const auto slash = path.find_last_of(u'\\');
     const std::u16string bare = slash == std::u16string::npos ? path : path.substr(slash + 1);
     if (bare.empty()) return {};
-    if (std::u16string beside = joined(win::get_ProgramFolder(), bare); exists(g, beside)) return full_Path(g, beside);
+    if (std::u16string beside = joined(win::get_ProgramFolder(), bare); exists(g, beside))
+        return full_Path(g, beside);
     const bool inCurrent = exists(g, bare);
     if (!inCurrent) {
         const std::u16string folder = machine_Text(kHelpFolders, bare.c_str());
@@ -83,7 +85,8 @@ std::u16string resolve_HelpFile(const std::u16string& name, const AskForHelpFile
     // back on.
     const std::u16string shared = machine_Text(kSetup, u"SharedDir");
     if (!shared.empty()) {
-        if (std::u16string help = joined(joined(shared, u"Help"), bare); exists(g, help)) return full_Path(g, help);
+        if (std::u16string help = joined(joined(shared, u"Help"), bare); exists(g, help))
+            return full_Path(g, help);
     }
     if (std::u16string listed = listed_File(g, shared, bare, ask); !listed.empty()) return listed;
     return inCurrent ? full_Path(g, bare) : std::u16string();

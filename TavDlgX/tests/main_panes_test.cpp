@@ -1,5 +1,6 @@
 // The panes of the main window: the tip panel (kind 57) reads its tips file one tip at a time, wraps at the
-// end and starts again when the file is replaced, and keeps where it stopped per user.
+// end and starts again when the file is replaced, and keeps where it stopped per user; the help pane (kind
+// 45) finds its help file where the help viewer looks and shows pages and topics of it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,19 +11,24 @@
 
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/toolbar.h>
 
 #include "TavCommon/settings/CRegistrySettings.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/embedded/DialogKinds.h"
+#include "TavDlgX/panes21/CHtmlHelpDlg.h"
 #include "TavDlgX/panes21/CTipDlg.h"
+#include "TavDlgX/panes21/HelpFileLookup.h"
 #include "TavDlgX/tests/library_texts.h"
 #include "model/IEmbeddedDialog.h"
+#include "platform/registry/registry.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/testing.h"
+#include "platform/win/path.h"
 
 namespace {
 
@@ -103,6 +109,17 @@ public:
         pages_.push_back(html);
         return true;
     }
+    bool go_Back() override {
+        pages_.push_back(u"back");
+        return true;
+    }
+    bool go_Forward() override {
+        pages_.push_back(u"forward");
+        return true;
+    }
+    void set_Events(Events events) override { events_ = std::move(events); }
+
+    Events events_;
 
 private:
     wxWindow* window_;
@@ -222,6 +239,155 @@ TEST_F(MainPanesTest, WithoutTipsTheButtonIsDisabledAndTheTipEmpty) {
     // The kind makes the panel.
     ComPtr<IEmbeddedDialog> dialog;
     EXPECT_EQ(tavdlgx::create_DialogOfKind(57, &dialog, nullptr), S_OK);
+}
+
+// Writes a text value under HKEY_LOCAL_MACHINE.
+void set_MachineText(const char16_t* key, const char16_t* name, const std::u16string& value) {
+    HKEY opened = nullptr;
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened, nullptr),
+        ERROR_SUCCESS);
+    RegSetValueExW(opened, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(opened);
+}
+
+TEST_F(MainPanesTest, HelpFilesAreFoundWhereTheHelpViewerLooks) {
+    tavtest::TempFolder shared, listed, current;
+    set_MachineText(u"Software\\Microsoft\\Windows\\CurrentVersion\\Setup", u"SharedDir", shared.wide());
+    set_MachineText(u"Software\\Microsoft\\Windows\\HTML Help", u"eigen.chm", listed.wide());
+    listed.write("eigen.chm", "x");
+    shared.write("Help/geteilt.chm", "x");
+    current.write("hier.chm", "x");
+    // A file next to the program, given with a folder part written with "/" that does not exist.
+    const std::u16string besideName = u"beside_" + text::widen(std::to_string(::getpid())) + u".chm";
+    const std::u16string beside = win::get_ProgramFolder() + u"/" + besideName;
+    tavtest::TempFolder::write_To(win::to_NativePath(beside), "x");
+    shared.write("hh.ini", "[files]\nohne=/fehlt/ohne.chm\nkurz=x\nmeldung=" + shared.path("spaet.chm") +
+                               ",Bitte die CD einlegen\n");
+    int asked = 0;
+    std::u16string message;
+    // The user chooses OK twice; the file appears at the second time.
+    const tavdlgx::AskForHelpFile ask = [&](const std::u16string& text) {
+        message = text;
+        if (++asked == 2) shared.write("spaet.chm", "x");
+        return asked <= 2;
+    };
+    in_Folder(current, [&] {
+        struct Case {
+            std::u16string name;
+            std::u16string found;
+        };
+        const Case cases[] = {
+            {listed.wide("eigen.chm"), listed.wide("eigen.chm")},  // the name itself
+            {u"/nirgends/ordner/" + besideName, beside},
+            {u"eigen.chm", listed.wide("eigen.chm")},
+            {u"a/b/geteilt.chm", shared.wide("Help/geteilt.chm")},
+            {u"hier.chm", current.wide("hier.chm")},
+            {u"ohne", u""},  // an entry without message whose file is missing
+            {u"kurz", u""},  // an entry of one character
+            {u"fehlt.chm", u""},
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(fs::path(tavdlgx::resolve_HelpFile(c.name, ask)), fs::path(c.found))
+                << text::to_Utf8(c.name);
+        EXPECT_EQ(asked, 0);
+        // The message shows until the file is there, and then the entry's path counts.
+        EXPECT_EQ(fs::path(tavdlgx::resolve_HelpFile(u"meldung", ask)), fs::path(shared.wide("spaet.chm")));
+        EXPECT_EQ(asked, 2);
+        EXPECT_EQ(message, u"Bitte die CD einlegen");
+    });
+    fs::remove(win::to_NativePath(beside));
+}
+
+// The map table and the topic names of one help file, counting the readings of the table.
+struct FakeHelpStorage final : CHtmlHelpDlg::HelpStorage {
+    explicit FakeHelpStorage(int& reads) : reads_(reads) {}
+    HRESULT read_MapTable(const std::u16string&, std::vector<CHtmlHelpDlg::MapEntry>& table) override {
+        ++reads_;
+        table = {{7, 0}, {9, 6}};
+        return S_OK;
+    }
+    HRESULT read_String(const std::u16string&, std::uint32_t offset, std::u16string& name) override {
+        name = offset == 0 ? u"a.htm" : u"sub/b.htm";
+        return S_OK;
+    }
+    int& reads_;
+};
+
+TEST_F(MainPanesTest, HelpPaneShowsPagesAndTopicsAndFollowsTheBrowser) {
+    CHtmlHelpDlg pane(nullptr);
+    ASSERT_TRUE(show(pane, kHtmlHelpTemplate));
+    pane.create_Panes();
+    ASSERT_NE(pane.browser(), nullptr);
+    ASSERT_NE(pane.toolbar(), nullptr);
+    EXPECT_EQ(pane.toolbar()->GetToolsCount(), 5u);
+    EXPECT_TRUE(ui::testing::check_Layout(pane.wx()));
+    ui::testing::screenshot(frame_, "help_pane_8838");
+    // The program's help file is not there: its name stays, and its start page is asked for all the same.
+    EXPECT_EQ(pane.help_File(), u"Vozizidid.chm");
+    ASSERT_FALSE(pages_.empty());
+    EXPECT_EQ(pages_.back(), u"navigate its:Vozizidid.chm::index.html");
+    // A start page with ":" is a complete address.
+    pane.set_StartPage(u"https://example.org/hilfe");
+    ui::send_Command(pane.hwnd(), CHtmlHelpDlg::kStart);
+    EXPECT_EQ(pages_.back(), u"navigate https://example.org/hilfe");
+    // Topics by map id: the table is read once; an id not in it navigates nowhere.
+    int reads = 0;
+    pane.set_Storage(std::make_unique<FakeHelpStorage>(reads));
+    EXPECT_EQ(pane.show_Topic(9u), S_OK);
+    EXPECT_EQ(pages_.back(), u"navigate its:Vozizidid.chm::sub/b.htm");
+    const std::size_t shown = pages_.size();
+    EXPECT_EQ(pane.show_Topic(5u), E_FAIL);
+    EXPECT_EQ(pages_.size(), shown);
+    // Without a start page the start map id's topic.
+    pane.set_StartPage(u"");
+    pane.set_StartMapId(7);
+    ui::send_Command(pane.hwnd(), CHtmlHelpDlg::kStart);
+    EXPECT_EQ(pages_.back(), u"navigate its:Vozizidid.chm::a.htm");
+    EXPECT_EQ(reads, 1);
+    // The browser's title and history states reach the title line and the back and forward buttons.
+    auto* browser = static_cast<RecordingBrowser*>(pane.browser());
+    ASSERT_TRUE(browser->events_.title && browser->events_.history);
+    browser->events_.title(u"Einleitung");
+    EXPECT_EQ(ui::get_WindowText(pane.GetDlgItem(CHtmlHelpDlg::kTitle)), u"Einleitung");
+    for (const auto& [back, forward] : {std::pair{true, false}, {false, true}}) {
+        browser->events_.history(back, forward);
+        EXPECT_EQ(pane.toolbar()->GetToolEnabled(CHtmlHelpDlg::kBack), back);
+        EXPECT_EQ(pane.toolbar()->GetToolEnabled(CHtmlHelpDlg::kForward), forward);
+    }
+    ui::send_Command(pane.hwnd(), CHtmlHelpDlg::kBack);
+    EXPECT_EQ(pages_.back(), u"back");
+    // The help file as text: a file that is found replaces it, with its map table.
+    tavtest::TempFolder folder;
+    const std::u16string file = folder.write("andere.chm", "x");
+    ComPtr<IText> text;
+    ASSERT_EQ(pane.QueryInterface(IID_PPV_ARGS(&text)), S_OK);
+    EXPECT_EQ(text->put_Text(file.c_str()), S_OK);
+    ComPtr<IStringable> name;
+    ASSERT_EQ(pane.QueryInterface(IID_PPV_ARGS(&name)), S_OK);
+    const char16_t* value = nullptr;
+    ASSERT_EQ(name->get_String(&value), S_OK);
+    EXPECT_EQ(std::u16string(value), file);
+    EXPECT_EQ(pane.show_Topic(7u), S_OK);
+    EXPECT_EQ(reads, 2);
+    pane.DestroyWindow();
+}
+
+TEST_F(MainPanesTest, HelpPaneWithoutBrowserSaysSoAndShowsNothing) {
+    ui::set_WebBrowserFactory([](wxWindow*, int) { return std::unique_ptr<ui::WebBrowser>(); });
+    CHtmlHelpDlg pane(nullptr);
+    ASSERT_TRUE(show(pane, kHtmlHelpTemplate));
+    pane.create_Panes();
+    EXPECT_EQ(pane.browser(), nullptr);
+    EXPECT_NE(pane.toolbar(), nullptr);
+    EXPECT_EQ(ui::get_WindowText(pane.GetDlgItem(CHtmlHelpDlg::kTitle)),
+              load_String(CHtmlHelpDlg::kNoBrowserText));
+    EXPECT_EQ(pane.show_Page(u"a.htm"), E_POINTER);
+    EXPECT_EQ(pane.show_Topic(1u), E_POINTER);
+    pane.DestroyWindow();
+    ComPtr<IEmbeddedDialog> dialog;
+    EXPECT_EQ(tavdlgx::create_DialogOfKind(45, &dialog, nullptr), S_OK);
 }
 
 }  // namespace
