@@ -368,6 +368,13 @@ TEST_F(Views, AnUnconfirmedSelectionOpensNoView) {
     ASSERT_NE(person_, nullptr);
     const size_t before = frame_->view_Pages()->GetPageCount();
     ASSERT_TRUE(enabled(person_, 16527));
+    // The dialog library's person selection of the new merged list, cancelled each time.
+    int asked = 0;
+    ExpectModal<wxDialog> cancel([&](wxDialog& dialog) {
+        ++asked;
+        EXPECT_NE(dialog.FindWindow(ui::WxIds::to_Wx(8464)), nullptr);
+        return wxID_CANCEL;
+    });
     person_->execute_Command(16527);
     ui::testing::pump(std::chrono::milliseconds(50));
     EXPECT_EQ(frame_->view_Pages()->GetPageCount(), before);
@@ -375,6 +382,7 @@ TEST_F(Views, AnUnconfirmedSelectionOpensNoView) {
     IPersonManager* persons = reinterpret_cast<IPersonManager*>(0x1);
     EXPECT_EQ(person_->get_PersonManager(5, nullptr, &persons), E_ABORT);
     EXPECT_EQ(persons, nullptr);
+    EXPECT_EQ(asked, 2);
 }
 
 // The picture view's "&Vorfahren" shows the chart of the selected person's ancestors: the view's mode
@@ -409,6 +417,21 @@ TEST_F(Views, PictureViewShowsTheAncestorsOfTheSelectedPerson) {
     ui::testing::screenshot(frame_, "quivet_picture_view");
 }
 
+// "Personen anzeigen": the dialog library's person list dialog over the view's persons.
+TEST_F(Views, ThePersonsCommandShowsThePersonListDialog) {
+    ASSERT_NE(person_, nullptr);
+    ASSERT_TRUE(enabled(person_, 16644));
+    int shown = 0;
+    ExpectModal<wxDialog> dialog([&](wxDialog& d) {
+        ++shown;
+        // The person list dialog: its persons page in control 8577.
+        EXPECT_NE(d.FindWindow(ui::WxIds::to_Wx(8577)), nullptr);
+        return wxID_CANCEL;
+    });
+    person_->execute_Command(16644);
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(Views, AnUpdateFromAnotherViewRebuildsThePersonList) {
     ASSERT_NE(person_, nullptr);
     CObjectView* stats = open_Statistics();
@@ -437,6 +460,23 @@ TEST_F(Views, BusyFrameDisablesWhatTheDialogDecides) {
         EXPECT_FALSE(enabled(person_, id)) << id;
     frame_->busy = false;
     EXPECT_TRUE(enabled(person_, 16558));
+}
+
+TEST_F(Views, AttachmentsOpenTheAttachmentsDialogOfTheList) {
+    ASSERT_NE(person_, nullptr);
+    ASSERT_TRUE(roots_Filled(person_Tree(), static_cast<size_t>(all_Persons(document_))));
+    select_Row(0);
+    ASSERT_TRUE(enabled(person_, 16684));
+    int shown = 0;
+    {
+        ui::testing::ExpectModal<ui::Dialog> dialog([&](ui::Dialog& d) {
+            ++shown;
+            EXPECT_NE(d.GetDlgItem(8352), nullptr) << "the attachments pane's host";
+            return IDCANCEL;
+        });
+        person_->commands().execute(16684);
+    }
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(Views, AViewWithoutDialogHasNothingToOffer) {

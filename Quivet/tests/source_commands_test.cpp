@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "Quivet/sources/CSourceEditHelper.h"
+#include "TavDlgX/sources/CSourceHandler.h"
 #include "model/IConfigurable.h"
 #include "model/IEnumSources.h"
 #include "model/IMessageNotify.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-using quivet::CSourceEditHelper;
+using CSourceEditHelper = CSourceHandler;
 
 class CFakeSource final : public com::ComObject<ISource> {
 public:
@@ -148,12 +148,12 @@ public:
         return S_OK;
     }
     HRESULT get_Tree(IUnknown** out) override { return treeResult == S_OK ? tree_Face(out) : treeResult; }
+    LPCWSTR load_Text(UINT) override { return u"Quelle"; }
     HRESULT tree_Face(IUnknown** out) {
         *out = nullptr;
         if (bare) return bare->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(out));
         return tree->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(out));
     }
-    void set_ConfigureNew(bool on) { configure_New = on; }
 
     ComPtr<CFakeTree> tree = com::make_object<CFakeTree>();
     ComPtr<CBareObject> bare;
@@ -195,7 +195,7 @@ TEST_F(SourceCommands, ChoosingGoesThroughTheChooserOfTheTree) {
     EXPECT_EQ(helper.choose_Source(&chosen), S_OK);
     EXPECT_EQ(chosen.Get(), static_cast<ISource*>(wanted.Get()));
     ASSERT_EQ(helper.tree->made.size(), 1u);
-    EXPECT_EQ(helper.tree->made[0], quivet::CLSID_SourceChooser);
+    EXPECT_EQ(helper.tree->made[0], CLSID_SourceChooser);
 
     helper.tree->dialogObject->confirm = false;
     ComPtr<ISource> none;

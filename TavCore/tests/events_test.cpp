@@ -328,6 +328,17 @@ TEST(EventTypes, LabelsGivenAloneFillTheOthers) {
     }
 }
 
+TEST(EventTypes, DefinitionWritesTheThreeTextsAndKeepsTheTag) {
+    TypeList types;
+    auto type = com::make_object<CEventType>(types.list, u"_MILT", 1);
+    EXPECT_EQ(type->put_Definition(u"_OTHER", u"Mil.", u"Military service", u"Service"), S_OK);
+    EXPECT_EQ(definition(type.Get()), u"_MILT|Mil.|Military service|Service");
+    // Cleared texts stay empty; the display falls back to the tag.
+    EXPECT_EQ(type->put_Definition(nullptr, u"", nullptr, u""), S_OK);
+    EXPECT_EQ(definition(type.Get()), u"_MILT|||");
+    EXPECT_EQ(type->display_Text(), u"_MILT");
+}
+
 TEST(EventTypes, ListFindsWithoutCaseMakesOnceAndAnnounces) {
     TypeList types;
     auto listener = com::make_object<CChangeCounter>();

@@ -13,6 +13,7 @@
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/tests/field_fixtures.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "model/ICollectionSource.h"
 #include "model/IDate.h"
 #include "model/IEnumFieldInfo.h"
 #include "model/IEnumTableConfigs.h"
@@ -185,6 +186,34 @@ TEST_F(TableManagerTest, NewConfigurationsCopyTheSourcesColumns) {
     ComPtr<IEnumFieldInfo> walk;
     ASSERT_EQ(list->get_Enum(&walk), S_OK);
     EXPECT_EQ(manager_->new_Config(&made, walk.Get()), E_INVALIDARG);
+}
+
+// A field set of another library that hands its fields out as a collection, as the dialogs' checked fields
+// do.
+class CForeignFieldSet final : public com::ComObject<ITableConfig, ICollectionSource> {
+public:
+    explicit CForeignFieldSet(ITableConfig* source) : source_(source) {}
+    HRESULT get_Fields(IFieldInfoList** out) override { return source_->get_Fields(out); }
+    HRESULT get_Collection(IUnknown** out) override {
+        ComPtr<IFieldInfoList> fields;
+        HRESULT hr = source_->get_Fields(&fields);
+        *out = fields.Detach();
+        return hr;
+    }
+
+private:
+    ComPtr<ITableConfig> source_;
+};
+
+TEST_F(TableManagerTest, AFieldSetOfAnotherLibraryGivesItsFieldsToANewConfiguration) {
+    auto foreign = com::make_object<CForeignFieldSet>(configs_[7].Get());
+    ComPtr<ITableConfig> made;
+    ASSERT_EQ(manager_->new_Config(&made, static_cast<ITableConfig*>(foreign.Get())), S_OK);
+    std::vector<ComPtr<IFieldInfo>> copied = fields_Of(made.Get()), source = fields_Of(configs_[7].Get());
+    ASSERT_EQ(copied.size(), source.size());
+    for (size_t i = 0; i < copied.size(); ++i)
+        EXPECT_EQ(copied[i].Get(), source[i].Get());
+    EXPECT_EQ(configs_Of(manager_.Get()).size(), 9u);
 }
 
 TEST_F(TableManagerTest, TheEditTargetChoosesTheCurrentConfiguration) {

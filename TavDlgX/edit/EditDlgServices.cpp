@@ -530,14 +530,19 @@ HRESULT CEditDlgBase::get_Persons(IObjectCollection** out) {
 HRESULT CEditDlgBase::get_Attachments(IUnknown** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
+    // A cache made only for this list goes with it: its persons belong to the tree and must not outlive it.
+    const bool cached = persons_ != nullptr;
     HRESULT hr = build_PersonCache();
     if (FAILED(hr)) return hr;
     ComPtr<CAttachmentCollector> collector;
-    if (FAILED(hr = create_AttachmentCollector(&collector))) return hr;
-    // A person without attachments adds nothing.
-    for (const auto& entry : *persons_)
-        collector->add(entry.second.Get());
-    return collector->get_Attachments(out);
+    if (SUCCEEDED(hr = create_AttachmentCollector(&collector))) {
+        // A person without attachments adds nothing.
+        for (const auto& entry : *persons_)
+            collector->add(entry.second.Get());
+        hr = collector->get_Attachments(out);
+    }
+    if (!cached) drop_PersonCache();
+    return hr;
 }
 
 HRESULT CEditDlgBase::drop_PersonCache() {

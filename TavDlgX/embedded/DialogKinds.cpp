@@ -7,9 +7,24 @@
 #include "TavDlgX/addresspage/CPersonAddrPage.h"
 #include "TavDlgX/chartctl/CGraphDlg.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
+#include "TavDlgX/events/CEventDlg.h"
+#include "TavDlgX/events/CEventTypeListDlg.h"
+#include "TavDlgX/eventtable/CEventListTableDlg.h"
 #include "TavDlgX/fields/CAddressDlg.h"
 #include "TavDlgX/fields/CAutoComplDlg.h"
+#include "TavDlgX/fields/CCalendarDlg.h"
+#include "TavDlgX/fields/CDateDlg.h"
+#include "TavDlgX/fields/CFontDlg.h"
+#include "TavDlgX/fields/CTextDlg.h"
 #include "TavDlgX/filterdlg/CPersonFilterDlg.h"
+#include "TavDlgX/images/CAttachmentDlg.h"
+#include "TavDlgX/images/CImageDlg.h"
+#include "TavDlgX/images/CSelectAttachmentDlg.h"
+#include "TavDlgX/info/CInfoDlg.h"
+#include "TavDlgX/info/CInfoNodeDlg.h"
+#include "TavDlgX/info/CObjectDlg.h"
+#include "TavDlgX/info/CObjectPairDlg.h"
+#include "TavDlgX/info/CPropertyDlg.h"
 #include "TavDlgX/miscpage/CPersonMiscPage.h"
 #include "TavDlgX/namedlg/CNameDlg.h"
 #include "TavDlgX/namedlg/CPersonNamePage.h"
@@ -36,8 +51,17 @@
 #include "TavDlgX/reportview/CHtmlDlg.h"
 #include "TavDlgX/reportview/CReportDlg.h"
 #include "TavDlgX/services/SplashPicture.h"
+#include "TavDlgX/sources/CPublicationDlg.h"
+#include "TavDlgX/sources/CPublisherDlg.h"
+#include "TavDlgX/sources/CSimpleSrcDlg.h"
+#include "TavDlgX/sources/CSourceDlg.h"
+#include "TavDlgX/sources/CSourceListDlg.h"
+#include "TavDlgX/sources/CSourceableDlg.h"
+#include "TavDlgX/sources/CUserDlg.h"
 #include "TavDlgX/statistics/CStatsDlg.h"
+#include "TavDlgX/table/CTableConfigDlg.h"
 #include "TavDlgX/table/CTableDlg.h"
+#include "TavDlgX/table/CTableManagerDlg.h"
 #include "model/IDialogSite.h"
 #include "platform/ui/ControlRequests.h"
 
@@ -66,8 +90,14 @@ std::map<int, DialogFactory>& factories() {
     static std::map<int, DialogFactory> made = {
         // clang-format off
         {0, make<CAutoComplDlg>},
+        {1, make<CDateDlg>},
+        {2, make<CImageDlg>},
+        {3, make<CTextDlg>},
         {4, make<CNameDlg>},
         {5, make<CAddressDlg>},
+        {6, make<CEventDlg>},
+        {8, make<CEventListTableDlg>},
+        {9, make<CEventTypeListDlg>},
         {10, make<CPersonListDlg>},
         {11, make<CPersonsPage>},
         {12, make<CPersonDlg>},
@@ -85,16 +115,34 @@ std::map<int, DialogFactory>& factories() {
         {24, make<CStatsDlg>},
         {25, make<CTableDlg>},
         {26, make<CGraphDlg>},
+        {29, make<CFontDlg>},
         {30, make<CProgressDlg>},
         {31, make<CViewerDlg>},
+        {32, make<CInfoDlg>},
+        {33, make<CSourceDlg>},
+        {34, make<CSimpleSrcDlg>},
+        {36, make<CSourceableDlg>},
+        {37, make<CSourceListDlg>},
+        {39, make<CPublicationDlg>},
+        {40, make<CUserDlg>},
+        {41, make<CPublisherDlg>},
         {42, make<CNoteDlg>},
+        {43, make<CObjectDlg>},
         {45, make<CHtmlHelpDlg>},
+        {47, make<CAttachmentDlg>},
+        {48, make<CSelectAttachmentDlg>},
+        {49, make<CTableConfigDlg>},
+        {50, make<CTableManagerDlg>},
         {52, make<CPersonFilterDlg>},
         {53, make<CRichEditDlg>},
         {55, make<CFindResultDlg>},
         {56, make<CFindResultsDlg>},
         {57, make<CTipDlg>},
+        {58, make<CInfoNodeDlg>},
         {60, make<CSoundExDlg>},
+        {61, make<CCalendarPanel>},
+        {62, make<CObjectPairDlg>},
+        {66, make<CPropertyDlg>},
         {68, make<CActiveDocumentDlg>},
         {69, make<CVerifyDlg>},
         // clang-format on

@@ -1,6 +1,7 @@
 #include "TavDlgX/host/CEditGenericDlg.h"
 
 #include <wx/app.h>
+#include <wx/toplevel.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
@@ -115,6 +116,18 @@ void refit_HostedOnShow(wxWindow* dialog, int hostId, std::function<void(wxWindo
                 ui::refit_Layout(pane);
             if (after) after(host);
         });
+    });
+}
+
+void grow_ToHostedOnShow(wxWindow* dialog, int hostId, bool placed) {
+    refit_HostedOnShow(dialog, hostId, [dialog, placed](wxWindow* host) {
+        if (host->GetChildren().empty()) return;
+        wxSize size = dialog->GetSize();
+        size.IncTo(host->GetChildren().front()->GetBestSize() + size - host->GetSize());
+        if (size == dialog->GetSize()) return;
+        dialog->SetSize(size);
+        dialog->Layout();
+        if (auto* top = dynamic_cast<wxTopLevelWindow*>(dialog); top && !placed) top->CentreOnScreen();
     });
 }
 

@@ -52,3 +52,6 @@ HRESULT display_HostedDialog(int kind, int captionId, IUnknown* object, IUnknown
 // Once the dialog shows, refits the panes in its hosting control (GTK measures fields smaller before) and
 // then calls `after` with the control.
 void refit_HostedOnShow(wxWindow* dialog, int hostId, std::function<void(wxWindow*)> after = {});
+// The same, and the dialog grows until the hosted pane has what it needs (a remembered size may be smaller);
+// a dialog that was not placed from a remembered size is centred again.
+void grow_ToHostedOnShow(wxWindow* dialog, int hostId, bool placed);

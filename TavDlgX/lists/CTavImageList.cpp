@@ -4,6 +4,9 @@
 
 #include "model/IIconSource.h"
 #include "platform/com/ComPtr.h"
+#include "platform/gdi/IDisplayImage.h"
+#include "platform/gdi/gdi.h"
+#include "platform/text/text.h"
 #include "platform/ui/paint/Convert.h"
 
 CTavImageList::CTavImageList(int size) : images_(std::make_unique<wxImageList>(size, size, true)) {}
@@ -11,6 +14,11 @@ CTavImageList::CTavImageList(int size) : images_(std::make_unique<wxImageList>(s
 CTavImageList CTavImageList::create_Small(wxWindow* window) {
     const int size = wxSystemSettings::GetMetric(wxSYS_SMALLICON_X, window);
     return CTavImageList(size > 0 ? size : 16);
+}
+
+CTavImageList CTavImageList::create_Large(wxWindow* window) {
+    const int size = wxSystemSettings::GetMetric(wxSYS_ICON_X, window);
+    return CTavImageList(size > 0 ? size : 32);
 }
 
 int CTavImageList::add_Icon(IUnknown* source) {
@@ -30,5 +38,36 @@ int CTavImageList::add_Icon(IUnknown* source) {
         }
     }
     indices_[id] = index;
+    return index;
+}
+
+int CTavImageList::add_Picture(IDisplayImage* picture, LONG key) {
+    if (auto found = indices_.find(key); found != indices_.end()) return found->second;
+    int w = 0, h = 0;
+    if (!picture || FAILED(picture->get_Size(&w, &h)) || w <= 0 || h <= 0) return -1;
+    const wxSize cell = images_->GetSize();
+    const int W = cell.x, H = cell.y;
+    // The side that limits is scaled; the picture is centred in the cell.
+    const int across = MulDiv(H, w, h);
+    const int dw = W >= across ? across : W, dh = W >= across ? H : MulDiv(W, h, w);
+    const RECT bounds{(W - dw) / 2, (H - dh) / 2, (dw + W) / 2, (H + dh) / 2};
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP colour = CreateBitmap(W, H, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, colour);
+    const RECT all{0, 0, W, H};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    picture->draw(dc, &bounds);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    wxImage drawn = ui::to_Bitmap(colour).ConvertToImage();
+    DeleteObject(colour);
+    // Only the picture's rectangle is opaque.
+    drawn.InitAlpha();
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            drawn.SetAlpha(
+                x, y, x >= bounds.left && x < bounds.right && y >= bounds.top && y < bounds.bottom ? 255 : 0);
+    const int index = images_->Add(wxBitmap(drawn));
+    indices_[key] = index;
     return index;
 }

@@ -11,14 +11,21 @@
 
 class wxWindow;
 struct IUnknown;
+struct IDisplayImage;
 
 class CTavImageList {
 public:
     // An empty list of the system's small-icon size.
     static CTavImageList create_Small(wxWindow* window = nullptr);
+    // An empty list of the system's large-icon size.
+    static CTavImageList create_Large(wxWindow* window = nullptr);
 
     // The index of the source's icon (IIconSource), added on first use; -1 when the source gives no icon.
     int add_Icon(IUnknown* source);
+
+    // A picture drawn fitted and centred into the list's cell, added once per key; the index, -1 when the
+    // picture has no size.
+    int add_Picture(IDisplayImage* picture, LONG key);
 
     // The list; controls show it without owning it.
     wxImageList* images() const { return images_.get(); }

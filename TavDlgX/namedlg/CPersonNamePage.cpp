@@ -1,6 +1,5 @@
 #include "TavDlgX/namedlg/CPersonNamePage.h"
 
-#include <array>
 #include <string>
 
 #include <wx/bmpcbox.h>
@@ -11,6 +10,7 @@
 #include "TavCommon/connections/AdviseList.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/dialogs/DialogHelpers.h"
+#include "TavDlgX/dialogs/SexList.h"
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "TavDlgX/style/DialogStyle.h"
@@ -32,36 +32,13 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Layout.h"
-#include "platform/ui/images/ImageStrip.h"
 #include "platform/win/module.h"
 #include "streams/stringable.h"
 
 namespace {
 
 constexpr int kNameKind = 4, kPictureKind = 2, kEventsKind = 8;
-constexpr int kSexImages = 8217, kSexImageWidth = 16;
-// The strip's background, as the person tree reads it.
-constexpr COLORREF kSexImagesMask = RGB(255, 0, 255);
 constexpr UINT kFirstReligionText = 4257;
-
-// The sex list: text, image in the strip and the sex value.
-struct SexEntry {
-    UINT text;
-    unsigned image;
-    LONG sex;
-};
-constexpr std::array<SexEntry, 3> kSexEntries = {{{4172, 13, 0}, {4170, 2, 1}, {4171, 0, 2}}};
-
-// The sex texts, loaded once for every page.
-const std::u16string& sex_Text(std::size_t entry) {
-    static const std::array<std::u16string, kSexEntries.size()> texts = [] {
-        std::array<std::u16string, kSexEntries.size()> loaded;
-        for (std::size_t i = 0; i < loaded.size(); ++i)
-            loaded[i] = load_String(kSexEntries[i].text);
-        return loaded;
-    }();
-    return texts[entry];
-}
 
 // The event holds data: a death event answers through its own emptiness test, any other through
 // is_Unknown.
@@ -352,16 +329,7 @@ bool CPersonNamePage::OnInitDialog() {
 }
 
 void CPersonNamePage::fill_SexList() {
-    auto* list = dynamic_cast<wxBitmapComboBox*>(ui::window_Of(GetDlgItem(kSexList)));
-    if (!list) return;
-    const std::vector<wxBitmap> images =
-        ui::load_ImageStrip(win::this_Module(), kSexImages, kSexImageWidth, kSexImagesMask);
-    list->Clear();
-    for (std::size_t i = 0; i < kSexEntries.size(); ++i) {
-        const SexEntry& entry = kSexEntries[i];
-        list->Append(ui::to_Wx(sex_Text(i)), entry.image < images.size() ? images[entry.image] : wxNullBitmap,
-                     reinterpret_cast<void*>(static_cast<intptr_t>(entry.sex)));
-    }
+    ::fill_SexList(dynamic_cast<wxBitmapComboBox*>(ui::window_Of(GetDlgItem(kSexList))));
 }
 
 void CPersonNamePage::fill_ReligionList() {

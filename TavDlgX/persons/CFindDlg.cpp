@@ -66,15 +66,7 @@ bool CFindDlg::OnInitDialog() {
     const bool placed = OnSizeInit() == S_OK;
     if (!placed) size_ToWorkArea(hwnd(), 30, 60);
     // Never smaller than the finder needs once it is measured on screen.
-    refit_HostedOnShow(wx(), kFinder, [self = wx(), placed](wxWindow* host) {
-        if (host->GetChildren().empty()) return;
-        wxSize size = self->GetSize();
-        size.IncTo(host->GetChildren().front()->GetBestSize() + size - host->GetSize());
-        if (size == self->GetSize()) return;
-        self->SetSize(size);
-        self->Layout();
-        if (auto* top = dynamic_cast<wxTopLevelWindow*>(self); top && !placed) top->CentreOnScreen();
-    });
+    grow_ToHostedOnShow(wx(), kFinder, placed);
     set_Objects(object_.Get(), other_.Get());
     ComPtr<IEditDialog> panel;
     if (FAILED(query_Control(finder, com::iid_of<IEditDialog>, com::void_pp(&panel))) || !panel ||

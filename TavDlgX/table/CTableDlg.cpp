@@ -17,6 +17,7 @@
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/persons/CFindDlg.h"
 #include "TavDlgX/persons/PersonRows.h"
+#include "TavDlgX/table/FieldSets.h"
 #include "TavDlgX/table/TableFaces.h"
 #include "model/IEnumFieldInfo.h"
 #include "model/IEnumTableConfigs.h"
@@ -66,20 +67,6 @@ int provide_Cell(GridCell& cell, void* data) {
 int compare_Cells(int a, int b, int column, void* data) {
     return static_cast<CTableDlg*>(data)->compare_Rows(a, b, column);
 }
-
-// A set of fields handed out as a field set; its field list keeps it.
-class CFieldSetObject final : public com::ComObject<IFieldSet> {
-public:
-    explicit CFieldSetObject(std::vector<ComPtr<IFieldInfo>> fields) : fields_(std::move(fields)) {}
-    HRESULT get_Fields(IFieldInfoList** out) override {
-        if (!out) return E_POINTER;
-        return core::make_Collection(
-            out, get_Unknown(), core::NodeItems<std::vector<ComPtr<IFieldInfo>>, tables::AsIs>{&fields_});
-    }
-
-private:
-    std::vector<ComPtr<IFieldInfo>> fields_;
-};
 
 }  // namespace
 
@@ -582,10 +569,7 @@ HRESULT CTableDlg::get_SelectedFields(IFieldSet** out) {
     for (int column = std::max(range.minColumn, 1);
          column <= std::min(range.maxColumn, static_cast<int>(columns_.size())); ++column)
         fields.push_back(columns_[static_cast<size_t>(column - 1)]);
-    auto made = com::make_object<CFieldSetObject>(std::move(fields));
-    if (!made) return E_INVALIDARG;
-    *out = made.Detach();
-    return S_OK;
+    return make_FieldSet(std::move(fields), out);
 }
 
 HRESULT CTableDlg::get_Selected(REFIID iid, void** out) {

@@ -121,8 +121,10 @@ TEST(EmbeddedDialogs, KindsComeIntoTheirHostOnlyWhenBothAreThere) {
             EXPECT_EQ(ui::send_ControlQI(control, control_QI(), IID_IEditDialog, com::void_pp(&edit)),
                       E_NOINTERFACE);
         }
-        // A kind whose dialog this library does not have yet says so.
+        // A kind whose dialog this library does not have says so (kind 3 with its factory taken away).
+        tavdlgx::DialogFactory textField = tavdlgx::set_KindFactory(3, nullptr);
         EXPECT_EQ(InitPanelnubW(3, control, nullptr), E_NOTIMPL);
+        tavdlgx::set_KindFactory(3, std::move(textField));
         // A window that is no dialog host: the dialog made for it goes again.
         EXPECT_EQ(InitPanelnubW(42, d.GetDlgItem(1), nullptr), E_FAIL);
         EXPECT_EQ(liveDialogs, 0);
@@ -218,7 +220,7 @@ TEST(EmbeddedDialogs, ObjectsAreConfiguredAndDisplayedByTheirKind) {
     const GUID unknown = com::make_guid("01234567-89AB-CDEF-0123-456789ABCDEF");
     const Case cases[] = {
         {com::iid_of<INote>, {42, 8859, true}, {42, 4151, true}},
-        {com::iid_of<IEventList>, {-1, 0, true}, {7, 4142, true}},
+        {com::iid_of<IEventList>, {-17, 0, true}, {7, 4142, true}},
         {com::iid_of<ISoundEx>, {60, 8896, true}, {-1, 0, false}},
         {unknown, {-1, 0, false}, {-1, 0, false}},
     };
@@ -234,8 +236,10 @@ TEST(EmbeddedDialogs, ObjectsAreConfiguredAndDisplayedByTheirKind) {
     // An unknown kind opens nothing (a modal would fail the test), whichever entry point.
     EXPECT_EQ(ConfigureObjectW(unknown, nullptr, nullptr, 0, nullptr), E_INVALIDARG);
     EXPECT_EQ(DisplayObjectW(unknown, nullptr, nullptr, 0, nullptr), E_INVALIDARG);
-    // A kind whose dialog of its own is not there yet says so.
-    EXPECT_EQ(ConfigureObjectW(com::iid_of<IEventList>, nullptr, nullptr, 0, nullptr), E_NOTIMPL);
+    // A kind whose dialog of its own is not there yet says so (the tile print settings).
+    EXPECT_EQ(ConfigureObjectW(com::make_guid("2A6B71EE-BA83-4B9A-9DFE-3D2C7A0B2583"), nullptr, nullptr, 0,
+                               nullptr),
+              E_NOTIMPL);
     // The export settings need a selection; an object that is none gets no settings either.
     EXPECT_EQ(ConfigureObjectW(com::iid_of<IExportSelection>, nullptr, nullptr, 0, nullptr), E_INVALIDARG);
     auto notSelection = com::make_object<CReports>();

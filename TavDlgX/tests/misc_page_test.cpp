@@ -29,6 +29,7 @@
 #include "model/IObjectCollection.h"
 #include "model/IObjectFactory.h"
 #include "model/IPersonManager.h"
+#include "model/ISourceable.h"
 #include "platform/com/ComObject.h"
 #include "platform/resources/dialogs.h"
 #include "platform/text/text.h"
@@ -41,6 +42,7 @@
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 #include "platform/win/module.h"
+#include "streams/stringable.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
 
@@ -210,8 +212,7 @@ TEST_F(MiscPageOnKennedy, ShowsThePersonsDataAndNoteAndTheHostOfTheSourcesStaysE
     EXPECT_EQ(text(CPersonMiscPage::kRefNumber), u"KENNJF17");
     EXPECT_EQ(field_Text(CPersonMiscPage::kOccupation), u"US President #35");
     EXPECT_EQ(field_Text(CPersonMiscPage::kPlaces), feature_Text(jack_.Get(), false));
-    // The sources dialog is not there: its control holds nothing. The note pane shows the person's note.
-    EXPECT_TRUE(ui::window_Of(page_->GetDlgItem(CPersonMiscPage::kSources))->GetChildren().empty());
+    // The note pane shows the person's note.
     ComPtr<INote> own, shown;
     ASSERT_EQ(jack_->get_Note(&own), S_OK);
     ASSERT_EQ(page_->query_Control(page_->GetDlgItem(CPersonMiscPage::kNote), com::iid_of<INote>,
@@ -221,6 +222,20 @@ TEST_F(MiscPageOnKennedy, ShowsThePersonsDataAndNoteAndTheHostOfTheSourcesStaysE
     own->get_Text(&ownText);
     shown->get_Text(&shownText);
     EXPECT_EQ(std::u16string(shownText ? shownText : u""), std::u16string(ownText ? ownText : u""));
+    // The source field shows the citations.
+    ComPtr<ISourceable> cited;
+    ComPtr<IStringable> field, citations;
+    const char16_t* fieldText = nullptr;
+    const char16_t* expected = nullptr;
+    ASSERT_EQ(jack_->get_Sources(&cited), S_OK);
+    ASSERT_EQ(cited.As(&citations), S_OK);
+    citations->get_String(&expected);
+    const std::u16string wanted(text::view(expected));
+    ASSERT_EQ(page_->query_Control(page_->GetDlgItem(CPersonMiscPage::kSources), com::iid_of<IStringable>,
+                                   com::void_pp(&field)),
+              S_OK);
+    ASSERT_EQ(field->get_String(&fieldText), S_OK);
+    EXPECT_EQ(text::view(fieldText), wanted);
     for (int id :
          {CPersonMiscPage::kPlacesLabel, CPersonMiscPage::kRefNumberLabel, CPersonMiscPage::kRefNumber,
           CPersonMiscPage::kSourcesLabel, CPersonMiscPage::kNoteLabel, CPersonMiscPage::kOccupationLabel})

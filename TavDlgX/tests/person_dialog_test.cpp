@@ -27,6 +27,8 @@
 #include "model/IAddressSet.h"
 #include "model/IDocumentFile.h"
 #include "model/IEditManagerClient.h"
+#include "model/IEnumEvents.h"
+#include "model/IEvent.h"
 #include "model/IEventList.h"
 #include "model/IFamilyTree.h"
 #include "model/IName.h"
@@ -644,6 +646,25 @@ TEST_F(PersonDialog, ShowsKennedysFirstPersonOnTheLibrarysPages) {
         EXPECT_EQ(dialog_->page_Interface(page, com::iid_of<IEditDialog>, com::void_pp(&shown)), S_OK)
             << page;
     }
+    // The name page's event table shows the person's events.
+    ComPtr<IEditDialog> namePage;
+    ComPtr<IEventList> shownEvents, events;
+    ComPtr<IEnumEvents> shownItems, items;
+    ASSERT_EQ(dialog_->page_Interface(P::kNamePage, com::iid_of<IEditDialog>, com::void_pp(&namePage)), S_OK);
+    ASSERT_EQ(namePage->get_Object(com::iid_of<IEventList>, com::void_pp(&shownEvents)), S_OK);
+    ASSERT_EQ(person(0)->get_Events(&events), S_OK);
+    ASSERT_EQ(shownEvents->enum_Events(&shownItems), S_OK);
+    ASSERT_EQ(events->enum_Events(&items), S_OK);
+    IEvent* batch[64] = {};
+    ULONG shownCount = 0, count = 0;
+    shownItems->Next(64, batch, &shownCount);
+    for (ULONG i = 0; i < shownCount; ++i)
+        batch[i]->Release();
+    items->Next(64, batch, &count);
+    for (ULONG i = 0; i < count; ++i)
+        batch[i]->Release();
+    EXPECT_GT(count, 0u);
+    EXPECT_EQ(shownCount, count);
     frame_->Update();
     ui::testing::pump();
     ui::testing::screenshot(frame_, "person_dialog_kennedy_pages");

@@ -401,9 +401,10 @@ TEST_F(ParentPageOnKennedy, ListsFatherMotherAndTheOtherChildrenInTheFamilysOrde
     EXPECT_EQ(family->del_Child(person(kJohnF)), E_INVALIDARG);
     EXPECT_EQ(family->add_Child(person(kJohnF)), S_OK);
     EXPECT_TRUE(host_.asked.empty());
-    // Its events are the events pane's, which stays empty while the library has no event table.
+    // Its events are the events pane's: the event table's list.
     ComPtr<IUnknown> events;
-    EXPECT_TRUE(FAILED(family->get_Events(&events)));
+    EXPECT_EQ(family->get_Events(&events), S_OK);
+    EXPECT_NE(events, nullptr);
     // The replacing person takes the sex of the place: a father's is a man.
     EXPECT_EQ(page_->replacement_Sex(father.Get()), 1);
     EXPECT_EQ(page_->replacement_Sex(mother.Get()), 2);

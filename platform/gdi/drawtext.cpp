@@ -34,6 +34,41 @@ std::vector<std::u16string> split_Lines(std::u16string_view text, UINT format) {
     return lines;
 }
 
+// Breaks each line between words (at spaces) so that it fits the width; a word wider than the width keeps a
+// line of its own. False when a text cannot be measured.
+bool wrap_Lines(HDC hdc, std::vector<std::u16string>& lines, LONG width) {
+    const auto measure = [hdc](const std::u16string& text, LONG& cx) {
+        SIZE size{};
+        if (!text.empty() && !GetTextExtentPoint32W(hdc, text.data(), static_cast<int>(text.size()), &size))
+            return false;
+        cx = size.cx;
+        return true;
+    };
+    std::vector<std::u16string> wrapped;
+    for (const std::u16string& line : lines) {
+        std::u16string current;
+        std::size_t start = 0;
+        while (start <= line.size()) {
+            std::size_t end = line.find(u' ', start);
+            if (end == std::u16string::npos) end = line.size();
+            const std::u16string word = line.substr(start, end - start);
+            const std::u16string joined = current.empty() ? word : current + u' ' + word;
+            LONG cx = 0;
+            if (!measure(joined, cx)) return false;
+            if (cx > width && !current.empty()) {
+                wrapped.push_back(std::move(current));
+                current = word;
+            } else {
+                current = joined;
+            }
+            start = end + 1;
+        }
+        wrapped.push_back(std::move(current));
+    }
+    lines = std::move(wrapped);
+    return true;
+}
+
 }  // namespace
 
 int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
@@ -43,7 +78,9 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
     TEXTMETRICW tm{};
     if (!GetTextMetricsW(hdc, &tm)) return 0;
     const LONG lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
-    const auto lines = split_Lines(view, format);
+    auto lines = split_Lines(view, format);
+    if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE) && !wrap_Lines(hdc, lines, gdi::width_Of(*rect)))
+        return 0;
     std::vector<LONG> widths;
     LONG widest = 0;
     for (const auto& line : lines) {

@@ -6,13 +6,15 @@
 
 #include <memory>
 
-// DrawTextW formats. Lines break at CR, LF and CR LF; DT_VCENTER and DT_BOTTOM act on single-line text only.
+// DrawTextW formats. Lines break at CR, LF and CR LF, and with DT_WORDBREAK also between words where a line
+// would pass the rectangle's width; DT_VCENTER and DT_BOTTOM act on single-line text only.
 inline constexpr UINT DT_TOP = 0x0;
 inline constexpr UINT DT_LEFT = 0x0;
 inline constexpr UINT DT_CENTER = 0x1;
 inline constexpr UINT DT_RIGHT = 0x2;
 inline constexpr UINT DT_VCENTER = 0x4;
 inline constexpr UINT DT_BOTTOM = 0x8;
+inline constexpr UINT DT_WORDBREAK = 0x10;
 inline constexpr UINT DT_SINGLELINE = 0x20;
 inline constexpr UINT DT_NOCLIP = 0x100;
 inline constexpr UINT DT_EXTERNALLEADING = 0x200;
@@ -44,9 +46,10 @@ struct NEWTEXTMETRICEXW {
 // The callback gets an ENUMLOGFONTEXW and a NEWTEXTMETRICEXW; 0 stops the enumeration.
 using FONTENUMPROCW = int (*)(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD type, LPARAM data);
 
-// The font families fontconfig knows, one call each (ANSI_CHARSET); with a face name in the request only that
-// family, which the Windows core faces the layer draws with their equivalents also answer. The last callback
-// result, or 0 when no family matched.
+// The font families fontconfig knows, one call each: families with a symbol character map as SYMBOL_CHARSET,
+// the others as ANSI_CHARSET; a request for either character set lists only its families, DEFAULT_CHARSET
+// (or no request) all. With a face name in the request only that family, which the Windows core faces the
+// layer draws with their equivalents also answer. The last callback result, or 0 when no family matched.
 TAV_EXPORT int EnumFontFamiliesExW(HDC hdc, const LOGFONTW* request, FONTENUMPROCW proc, LPARAM data,
                                    DWORD flags);
 

@@ -8,6 +8,7 @@
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "model/ICollectionSource.h"
 #include "model/IEnumObjectInfo.h"
 #include "model/IEnumTableConfigs.h"
 #include "model/IEventTypeMap.h"
@@ -51,6 +52,19 @@ ComPtr<CTableConfig> config_Of(IUnknown* object) {
     ComPtr<ITableConfig> face;
     if (!object || FAILED(object->QueryInterface(IID_ITableConfig, &face)) || !face) return nullptr;
     return ComPtr<CTableConfig>(dynamic_cast<CTableConfig*>(face.Get()));
+}
+
+// The fields of a new configuration: a configuration of this library, or a field set of another one that
+// also hands its fields out as a collection (a dialog's checked fields). A field list's enumerator answers
+// the configuration's id too, but nothing else, so it is no source.
+ComPtr<ITableConfig> field_Source(IUnknown* object) {
+    if (ComPtr<CTableConfig> own = config_Of(object)) return ComPtr<ITableConfig>(own.Get());
+    ComPtr<ICollectionSource> provider;
+    ComPtr<ITableConfig> fields;
+    if (!object || FAILED(object->QueryInterface(IID_ICollectionSource, &provider)) || !provider ||
+        FAILED(object->QueryInterface(IID_ITableConfig, &fields)))
+        return nullptr;
+    return fields;
 }
 
 }  // namespace
@@ -101,8 +115,7 @@ HRESULT CTableManager::new_Config(ITableConfig** config, IUnknown* source) {
     *config = nullptr;
     ComPtr<ITableConfig> fields;
     if (!source || FAILED(source->QueryInterface(IID_ITableConfig, &fields))) return E_INVALIDARG;
-    // Only a configuration gives its columns: an enumerator of fields answers the same id.
-    ComPtr<CTableConfig> origin = config_Of(source);
+    ComPtr<ITableConfig> origin = field_Source(source);
     if (!origin) return E_INVALIDARG;
     return core::guard_Logged([&] {
         auto made = com::make_object<CTableConfig>(kTextNewConfig, kNewConfigClass);

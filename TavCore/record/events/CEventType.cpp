@@ -70,8 +70,13 @@ HRESULT CEventType::get_Definition(const char16_t** tag, const char16_t** shortL
     return S_OK;
 }
 
-HRESULT CEventType::put_Definition(const char16_t*, const char16_t*, const char16_t*, const char16_t*) {
-    return E_NOTIMPL;
+HRESULT CEventType::put_Definition(const char16_t*, const char16_t* shortLabel, const char16_t* longLabel,
+                                   const char16_t* description) {
+    // The tag names the type in its map: it stays.
+    short_ = text::view(shortLabel);
+    long_ = text::view(longLabel);
+    description_ = text::view(description);
+    return S_OK;
 }
 
 HRESULT CEventType::get_Map(IEventTypeMap** out) {

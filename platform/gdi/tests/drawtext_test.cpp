@@ -57,6 +57,31 @@ TEST(DrawText, CalcRectMeasuresLinesAndPrefixes) {
     }
 }
 
+TEST(DrawText, WordBreakWrapsBetweenWordsWithinTheWidth) {
+    ScreenFont f;
+    const LONG h = f.lineHeight();
+    const LONG room = f.width(u"Anna Berta") + 1;
+    struct Case {
+        const char16_t* text;
+        LONG width;
+        LONG height;
+    } cases[] = {
+        {u"Anna Berta Carl", f.width(u"Anna Berta"), 2 * h},
+        {u"Anna Berta", f.width(u"Anna Berta"), h},
+        {u"Annabertacarldora Anna", f.width(u"Annabertacarldora"), 2 * h},  // a long word stands alone
+        {u"Anna\nAnna Berta Anna", f.width(u"Anna Berta"), 3 * h},
+    };
+    for (const auto& c : cases) {
+        RECT r{0, 0, room, 0};
+        EXPECT_EQ(DrawTextW(f.dc, c.text, -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX), c.height)
+            << std::u16string_view(c.text).size();
+        EXPECT_EQ(r.right, c.width) << std::u16string_view(c.text).size();
+    }
+    // Single-line text is never broken.
+    RECT r{0, 0, room, 0};
+    EXPECT_EQ(DrawTextW(f.dc, u"Anna Berta Carl", -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_SINGLELINE), h);
+}
+
 // Centred lines on a bitmap: each line's ink sits symmetrically in the rectangle.
 TEST(DrawText, CentresEachLineAndClipsUnlessTold) {
     BITMAPINFO info{};
@@ -136,6 +161,31 @@ TEST(EnumFontFamilies, FindsInstalledAndCoreFacesOnly) {
     std::vector<std::u16string> names;
     EnumFontFamiliesExW(nullptr, &all, collect, reinterpret_cast<LPARAM>(&names), 0);
     EXPECT_GE(names.size(), 2u);
+}
+
+int collect_Charset(const LOGFONTW* font, const TEXTMETRICW* tm, DWORD, LPARAM data) {
+    EXPECT_EQ(tm->tmCharSet, font->lfCharSet);
+    reinterpret_cast<std::vector<BYTE>*>(data)->push_back(font->lfCharSet);
+    return 1;
+}
+
+TEST(EnumFontFamilies, ACharacterSetListsItsFamiliesAndTheDefaultAll) {
+    std::vector<BYTE> sets[3];
+    const BYTE wanted[3] = {ANSI_CHARSET, SYMBOL_CHARSET, DEFAULT_CHARSET};
+    for (int i = 0; i < 3; ++i) {
+        LOGFONTW request{};
+        request.lfCharSet = wanted[i];
+        EnumFontFamiliesExW(nullptr, &request, collect_Charset, reinterpret_cast<LPARAM>(&sets[i]), 0);
+    }
+    for (BYTE set : sets[0])
+        EXPECT_EQ(set, ANSI_CHARSET);
+    for (BYTE set : sets[1])
+        EXPECT_EQ(set, SYMBOL_CHARSET);
+    EXPECT_EQ(sets[0].size() + sets[1].size(), sets[2].size());
+    LOGFONTW other{};
+    other.lfCharSet = 0xEE;  // east European: no family answers it
+    std::vector<BYTE> none;
+    EXPECT_EQ(EnumFontFamiliesExW(nullptr, &other, collect_Charset, reinterpret_cast<LPARAM>(&none), 0), 0);
 }
 
 TEST(PrintDlg, ReturnsTheDefaultPrinterWithoutADialog) {

@@ -1,10 +1,9 @@
-#include "Quivet/sources/CSourceEditHelper.h"
+#include "TavDlgX/sources/CSourceHandler.h"
 
 #include <vector>
 
-#include "Quivet/app/QuivetModule.h"
 #include "TavDlgX/dialogs/MessageBox.h"
-#include "model/IConfigurable.h"
+#include "TavDlgX/dialogs/ObjectHelpers.h"
 #include "model/IEnumSources.h"
 #include "model/IMessageNotify.h"
 #include "model/IObjectFactory.h"
@@ -16,8 +15,6 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/EnumCursor.h"
 
-namespace quivet {
-
 namespace {
 
 constexpr UINT kAskCreate = 4616;
@@ -26,7 +23,7 @@ constexpr UINT kNewSourceName = 4667;
 // Yes, no and cancel (3), the question icon (0x20) and the dialog library's own flag 0x01000000.
 constexpr DWORD kQuestionStyle = 0x01000023;
 
-CSourceEditHelper::QuestionBox g_box = &TavMessageBoxW;
+CSourceHandler::QuestionBox g_box = &TavMessageBoxW;
 
 // The tree's object factory made the object of the class; E_FAIL without a factory.
 HRESULT create_FromTree(IUnknown* tree, REFIID clsid, IUnknown** out) {
@@ -37,7 +34,7 @@ HRESULT create_FromTree(IUnknown* tree, REFIID clsid, IUnknown** out) {
 
 // The face of the tree into out (null when it lacks it); out stays as it is when there is no tree.
 template <class I>
-void query_Tree(CSourceEditHelper& helper, I** out) {
+void query_Tree(CSourceHandler& helper, I** out) {
     ComPtr<IUnknown> tree;
     if (FAILED(helper.get_Tree(&tree)) || !tree) return;
     tree->QueryInterface(com::iid_of<I>, reinterpret_cast<void**>(out));
@@ -45,20 +42,13 @@ void query_Tree(CSourceEditHelper& helper, I** out) {
 
 }  // namespace
 
-HRESULT configure_Object(IUnknown* object, HWND owner, IUnknown* other, IUnknown* context) {
-    if (!object) return E_POINTER;
-    ComPtr<IConfigurable> configurable;
-    if (FAILED(object->QueryInterface(IID_PPV_ARGS(&configurable)))) return E_NOINTERFACE;
-    return configurable->Configure(owner, other, reinterpret_cast<LONG_PTR>(context)) ? S_OK : E_FAIL;
-}
-
-CSourceEditHelper::QuestionBox CSourceEditHelper::set_QuestionBox(QuestionBox box) {
+CSourceHandler::QuestionBox CSourceHandler::set_QuestionBox(QuestionBox box) {
     QuestionBox old = g_box;
     g_box = box ? box : &TavMessageBoxW;
     return old;
 }
 
-HRESULT CSourceEditHelper::create_SourceChooser(IUnknown** out) {
+HRESULT CSourceHandler::create_SourceChooser(IUnknown** out) {
     if (!out) return E_INVALIDARG;
     ComPtr<IUnknown> object;
     get_Object(&object);
@@ -70,13 +60,13 @@ HRESULT CSourceEditHelper::create_SourceChooser(IUnknown** out) {
     return factory->create_Object(CLSID_SourceChooser, out);
 }
 
-HRESULT CSourceEditHelper::choose_Source(ISource** out) {
+HRESULT CSourceHandler::choose_Source(ISource** out) {
     ComPtr<ISourceable> sourceable;
     get_Sourceable(&sourceable);
     return choose_SourceFor(sourceable.Get(), out);
 }
 
-HRESULT CSourceEditHelper::choose_SourceFor(ISourceable* sourceable, ISource** out) {
+HRESULT CSourceHandler::choose_SourceFor(ISourceable* sourceable, ISource** out) {
     if (!sourceable || !out) return E_INVALIDARG;
     ComPtr<IUnknown> tree;
     HRESULT hr = get_Tree(&tree);
@@ -90,20 +80,20 @@ HRESULT CSourceEditHelper::choose_SourceFor(ISourceable* sourceable, ISource** o
     HWND window = nullptr;
     hr = get_Window(&window);
     if (FAILED(hr)) return hr;
-    hr = configure_Object(chooser.Get(), window, sourceable, context.Get());
+    hr = configure_Object(chooser.Get(), window, sourceable, reinterpret_cast<LONG_PTR>(context.Get()));
     if (FAILED(hr)) return hr;
     ComPtr<ISelection> selection;
     if (FAILED(chooser.As(&selection))) return E_FAIL;
     return selection->get_Selected(IID_ISource, reinterpret_cast<void**>(out));
 }
 
-HRESULT CSourceEditHelper::new_Source(ISource** out) {
+HRESULT CSourceHandler::new_Source(ISource** out) {
     ComPtr<ISourceable> sourceable;
     get_Sourceable(&sourceable);
     return new_SourceFor(sourceable.Get(), out);
 }
 
-HRESULT CSourceEditHelper::new_SourceFor(ISourceable* sourceable, ISource** out) {
+HRESULT CSourceHandler::new_SourceFor(ISourceable* sourceable, ISource** out) {
     // The sourceable is only checked: the creator adds the source to the tree's own register.
     if (!sourceable || !out) return E_INVALIDARG;
     if (confirm_Create() != S_OK) return E_FAIL;
@@ -122,13 +112,13 @@ HRESULT CSourceEditHelper::new_SourceFor(ISourceable* sourceable, ISource** out)
     hr = get_Window(&window);
     if (FAILED(hr)) return hr;
     if (configure_New) {
-        hr = configure_Object(made.Get(), window, tree.Get(), context.Get());
+        hr = configure_Object(made.Get(), window, tree.Get(), reinterpret_cast<LONG_PTR>(context.Get()));
         if (FAILED(hr)) return E_FAIL;
     }
     return creator->create_Source(out);
 }
 
-HRESULT CSourceEditHelper::edit_Source(IUnknown* source) {
+HRESULT CSourceHandler::edit_Source(IUnknown* source) {
     ComPtr<IUnknown> context;
     ComPtr<IUnknown> object;
     get_Context(&context);
@@ -136,14 +126,14 @@ HRESULT CSourceEditHelper::edit_Source(IUnknown* source) {
     HWND window = nullptr;
     HRESULT hr = get_Window(&window);
     if (FAILED(hr)) return hr;
-    return configure_Object(source, window, object.Get(), context.Get());
+    return configure_Object(source, window, object.Get(), reinterpret_cast<LONG_PTR>(context.Get()));
 }
 
-HRESULT CSourceEditHelper::reserved_First(void*) {
+HRESULT CSourceHandler::reserved_First(void*) {
     return E_NOTIMPL;
 }
 
-HRESULT CSourceEditHelper::remove_Source(ISource* source, ISourceable* sourceable) {
+HRESULT CSourceHandler::remove_Source(ISource* source, ISourceable* sourceable) {
     if (!source || !sourceable) return E_INVALIDARG;
     LONG number = 0;
     HRESULT hr = source->get_Id(&number);
@@ -151,7 +141,7 @@ HRESULT CSourceEditHelper::remove_Source(ISource* source, ISourceable* sourceabl
     return sourceable->remove_Source(number);
 }
 
-HRESULT CSourceEditHelper::remove_AllSources(ISourceable* sourceable) {
+HRESULT CSourceHandler::remove_AllSources(ISourceable* sourceable) {
     if (!sourceable) return E_FAIL;
     // The sources are collected first: removing them changes the register the walk runs over.
     std::vector<ComPtr<ISource>> sources;
@@ -168,49 +158,49 @@ HRESULT CSourceEditHelper::remove_AllSources(ISourceable* sourceable) {
     return S_OK;
 }
 
-HRESULT CSourceEditHelper::cut_Source(ISource* source, ISourceable* sourceable) {
+HRESULT CSourceHandler::cut_Source(ISource* source, ISourceable* sourceable) {
     HRESULT hr = copy_Source(source);
     if (FAILED(hr)) return hr;
     return remove_Source(source, sourceable);
 }
 
-HRESULT CSourceEditHelper::copy_Source(ISource*) {
+HRESULT CSourceHandler::copy_Source(ISource*) {
     // The person clipboard builder takes persons, families and pictures only: a source is no kind of its
     // own, so nothing reaches the clipboard.
     return E_NOINTERFACE;
 }
 
-HRESULT CSourceEditHelper::reserved_Second(void*, void*) {
+HRESULT CSourceHandler::reserved_Second(void*, void*) {
     return E_FAIL;
 }
 
-HRESULT CSourceEditHelper::reserved_Third() {
+HRESULT CSourceHandler::reserved_Third() {
     return E_FAIL;
 }
 
-HRESULT CSourceEditHelper::get_Sourceable(ISourceable** out) {
+HRESULT CSourceHandler::get_Sourceable(ISourceable** out) {
     if (!out) return S_OK;
     *out = nullptr;
     query_Tree(*this, out);
     return S_OK;
 }
 
-HRESULT CSourceEditHelper::get_MessageNotify(IMessageNotify** out) {
+HRESULT CSourceHandler::get_MessageNotify(IMessageNotify** out) {
     if (!out) return S_OK;
     *out = nullptr;
     query_Tree(*this, out);
     return S_OK;
 }
 
-HRESULT CSourceEditHelper::confirm_Create() {
-    return ask(kAskCreate, load_String(kNewSourceName));
+HRESULT CSourceHandler::confirm_Create() {
+    return ask(kAskCreate, load_Text(kNewSourceName));
 }
 
-HRESULT CSourceEditHelper::confirm_Change() {
+HRESULT CSourceHandler::confirm_Change() {
     return ask(kAskChange, nullptr);
 }
 
-HRESULT CSourceEditHelper::ask(UINT textId, LPCWSTR argument) {
+HRESULT CSourceHandler::ask(UINT textId, LPCWSTR argument) {
     ComPtr<IMessageNotify> notify;
     get_MessageNotify(&notify);
     HWND window = nullptr;
@@ -219,5 +209,3 @@ HRESULT CSourceEditHelper::ask(UINT textId, LPCWSTR argument) {
     int answer = g_box(notify.Get(), window, kQuestionStyle, textId, argument) & 0x00FFFFFF;
     return answer == 1 || answer == 6 ? S_OK : E_FAIL;
 }
-
-}  // namespace quivet

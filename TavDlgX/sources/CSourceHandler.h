@@ -1,10 +1,11 @@
 // The source commands of edit dialogs and of the program's windows that host them: choosing, creating,
 // editing, removing, cutting and copying the sources of an object, and the two questions asked around them.
-// What it needs of its surroundings (window, edited object, context, tree) it asks through four pure
-// operations. The operations call each other through the virtual table, so a deriving class's replacement
-// is seen by the others.
+// What it needs of its surroundings (window, edited object, context, tree, texts) it asks through five pure
+// operations. Every edit dialog of the library and the main program's windows use it. The operations call
+// each other through the virtual table, so a deriving class's replacement is seen by the others.
 #pragma once
 
+#include "platform/com/guid.h"
 #include "platform/com/unknown.h"
 #include "platform/win/types.h"
 
@@ -12,17 +13,15 @@ struct IMessageNotify;
 struct ISource;
 struct ISourceable;
 
-namespace quivet {
-
 // The source chooser (over the tree's sources, with ISelection) and the new-source object (ISourceCreator)
 // of the core library.
 inline constexpr IID CLSID_SourceChooser = com::make_guid("973E27EC-4899-484C-9977-0E7F7531F9C4");
 inline constexpr IID CLSID_NewSource = com::make_guid("CEE4C4BC-68D3-4B8E-8D86-1BB959EE08D0");
 
-class CSourceEditHelper {
+class CSourceHandler {
 public:
-    CSourceEditHelper() = default;
-    virtual ~CSourceEditHelper() = default;
+    CSourceHandler() = default;
+    virtual ~CSourceHandler() = default;
 
     virtual HRESULT create_SourceChooser(IUnknown** out);
     virtual HRESULT choose_Source(ISource** out);
@@ -48,6 +47,8 @@ public:
     virtual HRESULT get_Object(IUnknown** out) = 0;
     virtual HRESULT get_Context(IUnknown** out) = 0;
     virtual HRESULT get_Tree(IUnknown** out) = 0;
+    // A text of the program by number (the word inserted into the create question).
+    virtual LPCWSTR load_Text(UINT id) = 0;
     // Yes/no questions: before a new source is made (4616 with 4667), and one for deriving classes (4617).
     // S_OK for OK or Yes.
     virtual HRESULT confirm_Create();
@@ -57,16 +58,13 @@ public:
     using QuestionBox = int (*)(IMessageNotify* sink, HWND owner, DWORD style, UINT textId, ...);
     static QuestionBox set_QuestionBox(QuestionBox box);
 
+    // False: new_SourceFor makes the source without the new-source dialog (and so without a text).
+    void set_ConfigureNew(bool on) { configure_New = on; }
+    bool get_ConfigureNew() const { return configure_New; }
+
 protected:
-    // False: new_SourceFor makes the source without the new-source dialog.
     bool configure_New = true;
 
 private:
     HRESULT ask(UINT textId, LPCWSTR argument);
 };
-
-// The object's settings dialog over its IConfigurable: S_OK when confirmed, E_FAIL when not, E_POINTER for
-// no object, E_NOINTERFACE without the face.
-HRESULT configure_Object(IUnknown* object, HWND owner, IUnknown* other, IUnknown* context);
-
-}  // namespace quivet

@@ -1,0 +1,24 @@
+#include "TavDlgX/events/CEditEventDlg.h"
+
+#include "platform/ui/MessageBox.h"
+
+namespace {
+
+constexpr int kEventPaneKind = 6;
+
+}  // namespace
+
+CEditEventDlg::CEditEventDlg(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent)
+    : CPaneFrameDlg(kEditEventTemplate, kPane, kEventPaneKind, object, other, context, parent) {}
+
+CEditEventDlg::~CEditEventDlg() = default;
+
+void CEditEventDlg::OnOK() {
+    if (FAILED(apply_Self())) return;
+    EndDialog(IDOK);
+}
+
+HRESULT CEditEventDlg::Execute(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent) {
+    CEditEventDlg dialog(object, other, context, parent);
+    return dialog.DoModal() == IDOK ? S_OK : E_FAIL;
+}

@@ -1,0 +1,49 @@
+#include "TavDlgX/fields/CTextInDlg.h"
+
+#include <wx/textctrl.h>
+
+#include "TavDlgX/dialogs/DialogHelpers.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WxText.h"
+#include "platform/ui/dialogs/Layout.h"
+
+CTextInDlg::CTextInDlg(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent)
+    : CEditDlg(kTextInTemplate, context, parent, true) {
+    textObject_.Attach(static_cast<IText*>(query_ObjectOrOther(com::iid_of<IText>, object, other)));
+}
+
+HRESULT CTextInDlg::Execute(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent) {
+    CTextInDlg dialog(object, other, context, parent);
+    return dialog.DoModal() == IDOK ? S_OK : E_FAIL;
+}
+
+HRESULT CTextInDlg::get_DialogId(int* out) {
+    if (!out) return E_POINTER;
+    *out = static_cast<int>(kTextInTemplate);
+    return S_OK;
+}
+
+bool CTextInDlg::OnInitDialog() {
+    CEditDlg::OnInitDialog();
+    OnInit({});
+    translate_Dialog(static_cast<int>(kTextInTemplate));
+    if (wxWindow* label = ui::window_Of(GetDlgItem(kLabel));
+        label && create_DerivedFont(labelFont_, hwnd(), true, false, false, 1, 1))
+        label->SetFont(labelFont_);
+    ui::apply_Panes(wx(), ui::vpane(5) << ui::item(kLabel, ui::grow_h) << ui::item(kEdit, ui::grow)
+                                       << (ui::hpane(7) << ui::item(IDOK) << ui::item(0, ui::grow_h)
+                                                        << ui::item(IDCANCEL)));
+    OnSizeInit();
+    const char16_t* text = nullptr;
+    if (textObject_) textObject_->get_Text(&text);
+    if (auto* field = dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(kEdit))))
+        field->ChangeValue(ui::to_Wx(text ? text : u""));
+    return true;
+}
+
+void CTextInDlg::OnOK() {
+    if (auto* field = dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(kEdit))); field && textObject_)
+        textObject_->put_Text(ui::from_Wx(field->GetValue()).c_str());
+    EndDialog(IDOK);
+}

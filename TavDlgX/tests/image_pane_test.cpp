@@ -1,0 +1,332 @@
+// The pictures pane over an image list: the first picture shown and counted, stepping and choosing reorder
+// the list, adding a listed file only shows it, deleting removes links and never files, rotations ask and
+// overwrite only files that can be written, the kind and its template.
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/image.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TavDlgX/embedded/DialogKinds.h"
+#include "TavDlgX/images/CImageDlg.h"
+#include "TavDlgX/tests/progress_drawn.h"
+#include "model/IAttachment.h"
+#include "model/IClipboardCommands.h"
+#include "model/IDisplayImageList.h"
+#include "platform/com/ComObject.h"
+#include "platform/text/text.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/testing/Layout.h"
+#include "platform/ui/testing/testing.h"
+
+namespace {
+
+// A picture file of the list: its path is its name.
+class CListedImage final : public com::ComObject<IDisplayImage> {
+public:
+    explicit CListedImage(std::u16string path) : path_(std::move(path)) {}
+    HRESULT is_Empty() override { return S_FALSE; }
+    HRESULT get_Path(BSTR* path) override {
+        *path = const_cast<BSTR>(path_.c_str());
+        return S_OK;
+    }
+    HRESULT get_FileName(BSTR* name) override { return get_Path(name); }
+    HRESULT get_Size(int* w, int* h) override {
+        *w = 60;
+        *h = 40;
+        return S_OK;
+    }
+    HRESULT get_Rows(void**) override { return E_NOTIMPL; }
+    HRESULT draw(HDC, const RECT*) override { return S_OK; }
+    HRESULT get_Dimensions(int* w, int* h) override { return get_Size(w, h); }
+    HRESULT get_Data(void**) override { return E_NOTIMPL; }
+    HRESULT draw_Scaled(HDC, const RECT*) override { return S_OK; }
+    HRESULT release_Image() override {
+        ++released;
+        return S_OK;
+    }
+    std::u16string path_;
+    int released = 0;
+};
+
+class CImageListStub final : public com::ComObject<IDisplayImageList> {
+public:
+    explicit CImageListStub(std::vector<ComPtr<CListedImage>> items) : items_(std::move(items)) {}
+    HRESULT get_Count(LONG* count) override {
+        *count = static_cast<LONG>(items_.size());
+        return S_OK;
+    }
+    HRESULT get_Item(LONG position, IDisplayImage** item) override {
+        if (position < 1 || position > static_cast<LONG>(items_.size())) return E_FAIL;
+        *item = items_[static_cast<std::size_t>(position - 1)].Get();
+        (*item)->AddRef();
+        return S_OK;
+    }
+    HRESULT get_Enum(IEnumDisplayImages**) override { return E_NOTIMPL; }
+
+private:
+    std::vector<ComPtr<CListedImage>> items_;
+};
+
+// The image list of an object: pictures in order, the first is the main one.
+class CImagesStub final : public com::ComObject<IImageManager, IClipboardCommands> {
+public:
+    HRESULT is_Empty() override { return items.empty() ? S_OK : E_FAIL; }
+    HRESULT has_Images() override { return items.empty() ? S_FALSE : S_OK; }
+    HRESULT rotate_Down(ULONG count) override {
+        if (!items.empty()) std::rotate(items.begin(), items.begin() + count % items.size(), items.end());
+        return S_OK;
+    }
+    HRESULT rotate_Up(ULONG count) override {
+        if (items.empty()) return S_OK;
+        auto moved = items.begin() + count % items.size();
+        std::rotate(items.begin(), moved, moved + 1);
+        return S_OK;
+    }
+    HRESULT add_Image(const char16_t* path, IAttachment**) override {
+        items.insert(items.begin(), com::make_object<CListedImage>(path));
+        return S_OK;
+    }
+    HRESULT add_Link(IUnknown* picture, IAttachment**) override {
+        ComPtr<IDisplayImage> image;
+        if (FAILED(picture->QueryInterface(IID_PPV_ARGS(&image)))) return E_INVALIDARG;
+        return add_Image(image_Path(image.Get()).c_str(), nullptr);
+    }
+    HRESULT get_Images(IDisplayImageList** out) override {
+        *out = com::make_object<CImageListStub>(items).Detach();
+        return S_OK;
+    }
+    HRESULT remove_At(LONG index) override {
+        if (index < 0 || index >= static_cast<LONG>(items.size())) return E_INVALIDARG;
+        items.erase(items.begin() + index);
+        return S_OK;
+    }
+    HRESULT remove_Image(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT clear() override {
+        items.clear();
+        return S_OK;
+    }
+    HRESULT cut() override { return copy(); }
+    HRESULT copy() override {
+        ++copies;
+        return S_OK;
+    }
+    HRESULT paste() override { return E_FAIL; }
+    HRESULT can_Paste() override { return S_FALSE; }
+
+    std::vector<std::u16string> paths() const {
+        std::vector<std::u16string> names;
+        for (const auto& item : items)
+            names.push_back(item->path_);
+        return names;
+    }
+    std::vector<ComPtr<CListedImage>> items;
+    int copies = 0;
+};
+
+std::u16string temp_File(const std::string& name) {
+    return text::from_Utf8(::testing::TempDir() + name);
+}
+
+// A small bitmap file, 60 × 40, with a blue square on white.
+std::u16string picture_File(const std::string& name) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
+    wxImage image(60, 40);
+    image.SetRGB(wxRect(0, 0, 60, 40), 255, 255, 255);
+    image.SetRGB(wxRect(10, 10, 20, 20), 0, 0, 200);
+    const std::u16string path = temp_File(name);
+    image.SaveFile(wxString::FromUTF8(text::to_Utf8(path)), wxBITMAP_TYPE_BMP);
+    return path;
+}
+
+// The pane with its message boxes answered by the test: each box is recorded by its text number.
+class CScriptedImageDlg final : public CImageDlg {
+public:
+    using CImageDlg::CImageDlg;
+    int show_Message(HWND, DWORD, UINT textId, const char16_t*) override {
+        boxes.push_back(textId);
+        return answer;
+    }
+    std::vector<UINT> boxes;
+    int answer = IDNO;
+};
+
+class ImagePane : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"first.bmp", "second.bmp", "third.bmp"}) {
+            files_.push_back(picture_File(name));
+            images_->items.push_back(com::make_object<CListedImage>(files_.back()));
+        }
+        frame_ = new wxFrame(nullptr, wxID_ANY, "pictures", wxPoint(20, 20), wxSize(320, 260));
+        pane_ = std::make_unique<CScriptedImageDlg>(nullptr);
+        ASSERT_TRUE(pane_->Create(kImageTemplate, ui::hwnd_Of(frame_)));
+        pane_->wx()->SetSize(frame_->GetClientSize());
+        frame_->Show();
+        ui::testing::pump();
+    }
+    void TearDown() override {
+        if (pane_) pane_->DestroyWindow();
+        pane_.reset();
+        frame_->Destroy();
+        ui::testing::pump();
+        for (const auto& file : files_)
+            std::remove(text::to_Utf8(file).c_str());
+    }
+    std::u16string counter() { return ui::get_WindowText(pane_->GetDlgItem(CImageDlg::kCounter)); }
+    bool enabled(UINT id) { return pane_->query_Command(id, true).enabled; }
+
+    std::vector<std::u16string> files_;
+    ComPtr<CImagesStub> images_ = com::make_object<CImagesStub>();
+    wxFrame* frame_ = nullptr;
+    std::unique_ptr<CScriptedImageDlg> pane_;
+};
+
+}  // namespace
+
+TEST_F(ImagePane, ShowsAndCountsTheFirstPictureOfTheList) {
+    ASSERT_EQ(pane_->set_Objects(static_cast<IImageManager*>(images_.Get()), nullptr), S_OK);
+    EXPECT_EQ(pane_->current(), images_->items[0].Get());
+    EXPECT_EQ(pane_->picture().image(), images_->items[0].Get());
+    EXPECT_EQ(pane_->current_Path(), files_[0]);
+    EXPECT_EQ(counter().substr(0, 2), u"3 ");
+    EXPECT_EQ(ui::get_WindowText(pane_->GetDlgItem(CImageDlg::kName)), u"first.bmp");
+    EXPECT_EQ(pane_->is_Modified(), E_FAIL);
+    for (UINT id : {CImageDlg::kCopy, CImageDlg::kDelete, CImageDlg::kInformation, CImageDlg::kRotateRight,
+                    CImageDlg::kOptimalDisplay})
+        EXPECT_TRUE(enabled(id)) << id;
+    EXPECT_FALSE(enabled(CImageDlg::kFastDisplay));
+    pane_->execute_Command(CImageDlg::kCopy);
+    EXPECT_EQ(images_->copies, 1);
+
+    // The information names every picture with its size.
+    const std::u16string info = pane_->information_Text();
+    for (const auto& file : files_)
+        EXPECT_NE(info.find(file), std::u16string::npos);
+    EXPECT_NE(info.find(u"Dimensionen: 60 \u00d7 40"), std::u16string::npos);
+
+    // One picture: "1 " and the singular; an empty list counts 0; without a list the counter is empty.
+    images_->items.resize(1);
+    pane_->update_Counter();
+    EXPECT_EQ(counter().substr(0, 2), u"1 ");
+    images_->items.clear();
+    pane_->update_Counter();
+    EXPECT_EQ(counter().substr(0, 2), u"0 ");
+    EXPECT_EQ(pane_->set_Objects(nullptr, nullptr), E_INVALIDARG);
+    EXPECT_EQ(counter(), u"");
+    EXPECT_FALSE(enabled(CImageDlg::kBrowse));
+    EXPECT_FALSE(ui::window_Of(pane_->GetDlgItem(CImageDlg::kMenuButton))->IsEnabled());
+}
+
+TEST_F(ImagePane, SteppingAndChoosingReorderTheList) {
+    ASSERT_EQ(pane_->set_Objects(static_cast<IImageManager*>(images_.Get()), nullptr), S_OK);
+    // One click to the right shows the next picture, one to the left (wrapping) the one before.
+    struct Step {
+        int code, position;
+        std::u16string first;
+    };
+    const Step steps[] = {
+        {4, 1, files_[1]},  // thumb at 1 of 3: forward
+        {4, 2, files_[0]},  // thumb at the last position (wrapped left): back
+        {1, 0, files_[2]},  // a line left: back
+        {0, 0, files_[0]},  // a line right: forward
+        {9, 0, files_[0]},  // codes above 7 do nothing
+    };
+    for (const Step& s : steps) {
+        pane_->on_Spin(s.code, s.position);
+        EXPECT_EQ(pane_->current_Path(), s.first) << s.code << "/" << s.position;
+        EXPECT_EQ(images_->items[0]->path_, s.first);
+    }
+    EXPECT_EQ(pane_->is_Modified(), S_OK);
+    // Choosing the third picture moves it to the front; the others keep their order.
+    pane_->select_Image(2);
+    EXPECT_EQ(images_->paths(), (std::vector<std::u16string>{files_[2], files_[0], files_[1]}));
+    EXPECT_EQ(pane_->current(), images_->items[0].Get());
+}
+
+TEST_F(ImagePane, AddingAListedFileShowsItAndDeletingRemovesOnlyLinks) {
+    ASSERT_EQ(pane_->set_Objects(static_cast<IImageManager*>(images_.Get()), nullptr), S_OK);
+    // The same file in other letters is shown, not added.
+    std::u16string upper = files_[2];
+    const auto at = upper.rfind(u"third");
+    upper.replace(at, 5, u"THIRD");
+    if (std::ifstream(text::to_Utf8(upper)).good()) GTEST_SKIP() << "the file system ignores case";
+    EXPECT_EQ(pane_->add_Image(files_[2].c_str(), nullptr), S_OK);
+    EXPECT_EQ(images_->items.size(), 3u);
+    EXPECT_EQ(pane_->current_Path(), files_[2]);
+    // A new file comes first; a missing one is refused.
+    files_.push_back(picture_File("fourth.bmp"));
+    EXPECT_EQ(pane_->add_File(files_[3].c_str()), S_OK);
+    EXPECT_EQ(images_->items.size(), 4u);
+    EXPECT_EQ(pane_->current_Path(), files_[3]);
+    EXPECT_EQ(pane_->add_File(temp_File("missing.bmp").c_str()), E_INVALIDARG);
+    EXPECT_EQ(pane_->add_Image(nullptr, nullptr), E_INVALIDARG);
+
+    // Delete removes the picture shown; the next shows; the file stays.
+    pane_->execute_Command(CImageDlg::kDelete);
+    EXPECT_EQ(images_->items.size(), 3u);
+    EXPECT_EQ(pane_->current(), images_->items[0].Get());
+    EXPECT_TRUE(std::ifstream(text::to_Utf8(files_[3])).good());
+    // Delete all, and reset, empty the list without a question.
+    pane_->execute_Command(CImageDlg::kDeleteAll);
+    EXPECT_TRUE(images_->items.empty());
+    EXPECT_EQ(pane_->current(), nullptr);
+    EXPECT_EQ(pane_->picture().image(), nullptr);
+    EXPECT_EQ(counter().substr(0, 2), u"0 ");
+    images_->items.push_back(com::make_object<CListedImage>(files_[0]));
+    EXPECT_EQ(pane_->reset(), S_OK);
+    EXPECT_TRUE(images_->items.empty());
+    for (const auto& file : files_)
+        EXPECT_TRUE(std::ifstream(text::to_Utf8(file)).good());
+}
+
+TEST_F(ImagePane, RotationsAskAndOverwriteOnlyWritableFiles) {
+    ASSERT_EQ(pane_->set_Objects(static_cast<IImageManager*>(images_.Get()), nullptr), S_OK);
+    EXPECT_EQ(pane_->apply_Processor(nullptr), E_INVALIDARG);
+    // Declined: the file stays as it was.
+    EXPECT_EQ(pane_->apply_Filter(0), E_FAIL);
+    EXPECT_EQ(pane_->boxes, std::vector<UINT>{CImageDlg::kOverwrite});
+    wxImage before(wxString::FromUTF8(text::to_Utf8(files_[0])), wxBITMAP_TYPE_BMP);
+    EXPECT_EQ(before.GetWidth(), 60);
+    // Confirmed: turned a quarter, written over the same file.
+    pane_->answer = IDYES;
+    EXPECT_EQ(pane_->apply_Filter(0), S_OK);
+    wxImage after(wxString::FromUTF8(text::to_Utf8(files_[0])), wxBITMAP_TYPE_BMP);
+    EXPECT_EQ(after.GetWidth(), 40);
+    EXPECT_EQ(after.GetHeight(), 60);
+    EXPECT_GT(images_->items[0]->released, 0);
+    // A missing file is refused with its message, and nothing is asked.
+    std::remove(text::to_Utf8(files_[0]).c_str());
+    EXPECT_FALSE(pane_->edit_Possible());
+    EXPECT_FALSE(enabled(CImageDlg::kRotateLeft));
+    pane_->boxes.clear();
+    EXPECT_EQ(pane_->apply_Filter(1), E_FAIL);
+    EXPECT_EQ(pane_->boxes, std::vector<UINT>{CImageDlg::kNotEditable});
+}
+
+TEST_F(ImagePane, IsKindTwoAndItsTemplateLaysOut) {
+    EXPECT_EQ(tavdlgx::template_OfKind(2), static_cast<int>(kImageTemplate));
+    tavdlgx::set_FirstSplash(nullptr);
+    ComPtr<IEmbeddedDialog> made;
+    EXPECT_EQ(tavdlgx::create_DialogOfKind(2, &made, nullptr), S_OK);
+    made = nullptr;
+    ASSERT_EQ(pane_->set_Objects(static_cast<IImageManager*>(images_.Get()), nullptr), S_OK);
+    EXPECT_TRUE(ui::testing::check_Layout(pane_->wx()));
+    EXPECT_TRUE(take_Picture(frame_, "image_pane"));
+    ComPtr<IClassInfo> info;
+    ASSERT_EQ(pane_->QueryInterface(IID_PPV_ARGS(&info)), S_OK);
+    EXPECT_EQ(std::u16string(info->get_ClassName()), u"CImageDlg");
+    ComPtr<IText> name;
+    ASSERT_EQ(pane_->QueryInterface(IID_PPV_ARGS(&name)), S_OK);
+    const char16_t* shown = nullptr;
+    EXPECT_EQ(name->get_Text(&shown), S_OK);
+    EXPECT_EQ(std::u16string(shown), files_[0]);
+    EXPECT_EQ(name->put_Text(nullptr), E_INVALIDARG);
+    EXPECT_EQ(name->put_Text(u"/elsewhere.png"), E_POINTER);  // the picture has no file link
+}
