@@ -35,6 +35,7 @@
 #include "TavDlgX/notes/CViewerDlg.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
 #include "TavDlgX/panes21/CHtmlHelpDlg.h"
+#include "TavDlgX/panes21/CPluginDlg.h"
 #include "TavDlgX/panes21/CTipDlg.h"
 #include "TavDlgX/parentsdlg/CParentsDlg.h"
 #include "TavDlgX/persondlg/CEditPersonPage.h"
@@ -128,6 +129,7 @@ std::map<int, DialogFactory>& factories() {
         {41, make<CPublisherDlg>},
         {42, make<CNoteDlg>},
         {43, make<CObjectDlg>},
+        {44, make<CPluginDlg>},
         {45, make<CHtmlHelpDlg>},
         {47, make<CAttachmentDlg>},
         {48, make<CSelectAttachmentDlg>},
