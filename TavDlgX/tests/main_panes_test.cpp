@@ -12,15 +12,19 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/toolbar.h>
+#include <wx/treectrl.h>
 
 #include "TavCommon/settings/CRegistrySettings.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/panes21/CHtmlHelpDlg.h"
+#include "TavDlgX/panes21/CPluginDlg.h"
 #include "TavDlgX/panes21/CTipDlg.h"
 #include "TavDlgX/panes21/HelpFileLookup.h"
 #include "TavDlgX/tests/library_texts.h"
+#include "model/IClassInfo.h"
 #include "model/IEmbeddedDialog.h"
+#include "platform/com/ComObject.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/Hwnd.h"
@@ -388,6 +392,180 @@ TEST_F(MainPanesTest, HelpPaneWithoutBrowserSaysSoAndShowsNothing) {
     pane.DestroyWindow();
     ComPtr<IEmbeddedDialog> dialog;
     EXPECT_EQ(tavdlgx::create_DialogOfKind(45, &dialog, nullptr), S_OK);
+}
+
+GUID filter_Id(unsigned char n) {
+    return GUID{0x1000u + n, 0, 0, {0, 0, 0, 0, 0, 0, 0, n}};
+}
+
+TEST_F(MainPanesTest, FilterCacheKeepsTheRecentIdsOnceAndReadsBackInOrder) {
+    tavdlgx::FilterCache cache;
+    for (unsigned char n : {1, 2, 1})
+        cache.put_Front(filter_Id(n));
+    EXPECT_EQ(cache.ids(), (std::deque<GUID>{filter_Id(1), filter_Id(2)}));
+    // A sixth different id drops the oldest.
+    for (unsigned char n : {3, 4, 5, 6})
+        cache.put_Front(filter_Id(n));
+    EXPECT_EQ(cache.ids().size(), 5u);
+    EXPECT_EQ(cache.ids().front(), filter_Id(6));
+    EXPECT_EQ(cache.ids().back(), filter_Id(1));
+    // Three entries written read back the same; "MaxCache" goes with them.
+    tavdlgx::FilterCache three, read;
+    for (unsigned char n : {7, 8, 9})
+        three.put_Front(filter_Id(n));
+    ComPtr<IProperties> store = create_RegistrySettings();
+    store->push_Section(u"CPluginDlg");
+    ASSERT_TRUE(three.save(*store));
+    int count = 0;
+    store->read_Int(u"Count", &count, 0);
+    EXPECT_EQ(count, 3);
+    EXPECT_TRUE(read.load(*store));
+    EXPECT_EQ(read.ids(), three.ids());
+    EXPECT_EQ(read.max_Size(), 5);
+    store->pop_Section();
+}
+
+// A filter with a path and a class id that records how it was applied.
+class FakeFilter final : public com::ComObject<IPluginFilter, IClassInfo, IObjectFilter> {
+public:
+    FakeFilter(std::u16string path, GUID id) : path_(std::move(path)), id_(id) {}
+    HRESULT get_Path(const char16_t** path, HMODULE*) override {
+        if (path) *path = path_.c_str();
+        return S_OK;
+    }
+    HRESULT show_Info(IUnknown*, HWND) override { return S_OK; }
+    HRESULT get_ClassID(GUID* id) override {
+        *id = id_;
+        return S_OK;
+    }
+    const char16_t* get_ClassName() override { return u"Filter"; }
+    const GUID* get_ClassId() override { return &id_; }
+    HRESULT apply(IUnknown*, IUnknown*, LONG_PTR, HWND) override {
+        ++applied;
+        return S_OK;
+    }
+    int applied = 0;
+
+private:
+    std::u16string path_;
+    GUID id_;
+};
+
+class FakeFilters final : public com::ComObject<IFilterCollection> {
+public:
+    explicit FakeFilters(std::vector<ComPtr<FakeFilter>>& filters) : filters_(filters) {}
+    HRESULT get_Count(int* count) override {
+        *count = static_cast<int>(filters_.size());
+        return S_OK;
+    }
+    HRESULT get_Item(int index, IPluginFilter** item) override {
+        if (index < 1 || index > static_cast<int>(filters_.size())) return E_INVALIDARG;
+        *item = filters_[static_cast<std::size_t>(index - 1)].Get();
+        (*item)->AddRef();
+        return S_OK;
+    }
+    HRESULT get__NewEnum(IEnumFilters**) override { return E_NOTIMPL; }
+
+private:
+    std::vector<ComPtr<FakeFilter>>& filters_;
+};
+
+class FakePluginManager final : public com::ComObject<IPluginManager> {
+public:
+    HRESULT find_Plugin(IPluginFilter** out, const GUID* classId, HWND) override {
+        for (const auto& filter : filters)
+            if (*filter->get_ClassId() == *classId) {
+                *out = filter.Get();
+                filter->AddRef();
+                return S_OK;
+            }
+        return E_FAIL;
+    }
+    HRESULT get_Plugins(IFilterCollection** out) override {
+        *out = com::make_object<FakeFilters>(filters).Detach();
+        return S_OK;
+    }
+    HRESULT apply_Plugin(IUnknown*, IUnknown*, IUnknown*, HWND) override { return E_NOTIMPL; }
+    std::vector<ComPtr<FakeFilter>> filters;
+};
+
+class TestPluginDlg final : public CPluginDlg {
+public:
+    TestPluginDlg() : CPluginDlg(nullptr) {}
+    HRESULT get_PluginManager(IPluginManager** out) override {
+        *out = manager.Get();
+        manager->AddRef();
+        return S_OK;
+    }
+    ComPtr<FakePluginManager> manager = com::make_object<FakePluginManager>();
+};
+
+std::vector<std::u16string> labels_Of(wxTreeCtrl* tree) {
+    std::vector<std::u16string> labels;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
+         item = tree->GetNextChild(tree->GetRootItem(), cookie))
+        labels.push_back(ui::from_Wx(tree->GetItemText(item)));
+    return labels;
+}
+
+TEST_F(MainPanesTest, PluginPaneListsFiltersAndPutsTheAppliedOneFirstInItsCache) {
+    {
+        // A stored cache naming a filter that is gone and one that is there.
+        tavdlgx::FilterCache stored;
+        for (unsigned char n : {9, 2})
+            stored.put_Front(filter_Id(n));
+        ComPtr<IProperties> store = create_RegistrySettings();
+        store->set_Section(u"default");
+        store->push_Section(u"CPluginDlg");
+        stored.save(*store);
+        store->pop_Section();
+    }
+    TestPluginDlg pane;
+    pane.manager->filters = {com::make_object<FakeFilter>(u"Export/Tabellen/Zeilen", filter_Id(1)),
+                             com::make_object<FakeFilter>(u"Bericht", filter_Id(2)),
+                             com::make_object<FakeFilter>(u"Ordner\\Alt", filter_Id(3))};
+    ASSERT_TRUE(show(pane, kPluginTemplate));
+    // The first paint loads the lists, once.
+    ASSERT_TRUE(SUCCEEDED(pane.load_Lists()));
+    EXPECT_EQ(pane.load_Lists(), S_FALSE);
+    EXPECT_TRUE(ui::testing::check_Layout(pane.wx()));
+    ui::testing::screenshot(frame_, "plugin_pane_8877");
+    // Labels are the paths' last parts, sorted; the gone filter shows nothing and stays cached.
+    EXPECT_EQ(labels_Of(pane.tree_Of(CPluginDlg::kPluginTree)),
+              (std::vector<std::u16string>{u"Alt", u"Bericht", u"Zeilen"}));
+    EXPECT_EQ(labels_Of(pane.tree_Of(CPluginDlg::kCacheTree)), (std::vector<std::u16string>{u"Bericht"}));
+    EXPECT_EQ(pane.cache().ids().size(), 2u);
+    // Without a family tree the menu button is off.
+    EXPECT_FALSE(ui::window_Of(pane.GetDlgItem(CPluginDlg::kMenuButton))->IsEnabled());
+    // Applying puts the filter first in the cache, once.
+    FakeFilter& first = *pane.manager->filters[0].Get();
+    for (int round = 0; round < 2; ++round)
+        EXPECT_EQ(pane.apply_Filter(&first), S_OK);
+    EXPECT_EQ(first.applied, 2);
+    EXPECT_EQ(pane.cache().ids(), (std::deque<GUID>{filter_Id(1), filter_Id(2), filter_Id(9)}));
+    EXPECT_EQ(labels_Of(pane.tree_Of(CPluginDlg::kCacheTree)),
+              (std::vector<std::u16string>{u"Zeilen", u"Bericht"}));
+    // The cache's selection is the current filter; the manager's change refills the list.
+    wxTreeCtrl* cache = pane.tree_Of(CPluginDlg::kCacheTree);
+    wxTreeItemIdValue cookie;
+    cache->SelectItem(cache->GetFirstChild(cache->GetRootItem(), cookie));
+    EXPECT_EQ(pane.current_Filter().Get(), static_cast<IPluginFilter*>(&first));
+    pane.manager->filters.pop_back();
+    ComPtr<IPluginManagerEvents> events;
+    ASSERT_EQ(pane.QueryInterface(IID_PPV_ARGS(&events)), S_OK);
+    EXPECT_EQ(events->on_Changed(nullptr), S_OK);
+    EXPECT_EQ(labels_Of(pane.tree_Of(CPluginDlg::kPluginTree)).size(), 2u);
+    pane.DestroyWindow();
+    // The cache is stored when the pane goes.
+    tavdlgx::FilterCache stored;
+    ComPtr<IProperties> store = create_RegistrySettings();
+    store->set_Section(u"default");
+    store->push_Section(u"CPluginDlg");
+    stored.load(*store);
+    EXPECT_EQ(stored.ids(), pane.cache().ids());
+    ComPtr<IEmbeddedDialog> dialog;
+    EXPECT_EQ(tavdlgx::create_DialogOfKind(44, &dialog, nullptr), S_OK);
 }
 
 }  // namespace
