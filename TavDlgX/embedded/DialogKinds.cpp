@@ -36,6 +36,7 @@
 #include "TavDlgX/panes/CSoundExDlg.h"
 #include "TavDlgX/panes21/CHtmlHelpDlg.h"
 #include "TavDlgX/panes21/CPluginDlg.h"
+#include "TavDlgX/panes21/CSendMailDlg.h"
 #include "TavDlgX/panes21/CTipDlg.h"
 #include "TavDlgX/parentsdlg/CParentsDlg.h"
 #include "TavDlgX/persondlg/CEditPersonPage.h"
@@ -144,6 +145,7 @@ std::map<int, DialogFactory>& factories() {
         {60, make<CSoundExDlg>},
         {61, make<CCalendarPanel>},
         {62, make<CObjectPairDlg>},
+        {63, make<CSendMailDlg>},
         {66, make<CPropertyDlg>},
         {68, make<CActiveDocumentDlg>},
         {69, make<CVerifyDlg>},

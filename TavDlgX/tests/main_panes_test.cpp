@@ -19,6 +19,7 @@
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/panes21/CHtmlHelpDlg.h"
 #include "TavDlgX/panes21/CPluginDlg.h"
+#include "TavDlgX/panes21/CSendMailDlg.h"
 #include "TavDlgX/panes21/CTipDlg.h"
 #include "TavDlgX/panes21/HelpFileLookup.h"
 #include "TavDlgX/tests/library_texts.h"
@@ -566,6 +567,76 @@ TEST_F(MainPanesTest, PluginPaneListsFiltersAndPutsTheAppliedOneFirstInItsCache)
     EXPECT_EQ(stored.ids(), pane.cache().ids());
     ComPtr<IEmbeddedDialog> dialog;
     EXPECT_EQ(tavdlgx::create_DialogOfKind(44, &dialog, nullptr), S_OK);
+}
+
+// A mail, with or without attachments of its own.
+class FakeMail final : public com::ComObject<IMailSender, IAttachments> {
+public:
+    explicit FakeMail(bool attachments) : attachments_(attachments) {}
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        if (iid == com::iid_of<IAttachments> && !attachments_) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        return ComObject::QueryInterface(iid, out);
+    }
+    HRESULT send() override { return S_OK; }
+    HRESULT make_JpegAttachment(IAttachments**, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT make_ZipAttachment(IAttachments**, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT send_Mail(IAttachments*) override { return E_NOTIMPL; }
+    HRESULT get_Session(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT prepare_Attachments() override { return S_OK; }
+    HRESULT get_Attachments(IUnknown**) override { return E_NOTIMPL; }
+
+private:
+    bool attachments_;
+};
+
+// The attachment list's place: records the objects it is given.
+class RecordingListDlg final : public CEditDlg {
+public:
+    explicit RecordingListDlg(IUnknown* context) : CEditDlg(8782, context, nullptr) {}
+    const char16_t* get_ClassKeyText() const override { return u"RecordingListDlg"; }
+    HRESULT set_Objects(IUnknown* object, IUnknown* other) override {
+        given.push_back(object);
+        return CEditDlg::set_Objects(object, other);
+    }
+    static std::vector<IUnknown*> given;
+};
+std::vector<IUnknown*> RecordingListDlg::given;
+
+TEST_F(MainPanesTest, MailPaneHandsTheMailsAttachmentsToItsList) {
+    RecordingListDlg::given.clear();
+    tavdlgx::DialogFactory list = tavdlgx::set_KindFactory(
+        CSendMailDlg::kAttachmentListKind,
+        [](IUnknown* context) { return std::make_unique<RecordingListDlg>(context); });
+    {
+        CSendMailDlg pane(nullptr);
+        frame_->SetClientSize(640, 260);
+        ASSERT_TRUE(show(pane, kSendMailTemplate));
+        EXPECT_TRUE(ui::testing::check_Layout(pane.wx()));
+        ui::testing::screenshot(frame_, "send_mail_8893");
+        auto mail = com::make_object<FakeMail>(true);
+        auto bare = com::make_object<FakeMail>(false);
+        // The mail as the other object: its attachments go to the list, whose answer is the pane's.
+        const std::size_t before = RecordingListDlg::given.size();
+        EXPECT_TRUE(SUCCEEDED(pane.set_Objects(nullptr, static_cast<IMailSender*>(mail.Get()))));
+        EXPECT_EQ(pane.mail(), static_cast<IMailSender*>(mail.Get()));
+        ASSERT_EQ(RecordingListDlg::given.size(), before + 1);
+        EXPECT_EQ(RecordingListDlg::given.back(),
+                  static_cast<IUnknown*>(static_cast<IAttachments*>(mail.Get())));
+        // A mail without attachments and objects without a mail leave the list as it was.
+        EXPECT_EQ(pane.set_Objects(static_cast<IMailSender*>(bare.Get()), nullptr), S_OK);
+        EXPECT_EQ(pane.mail(), static_cast<IMailSender*>(bare.Get()));
+        auto plain = com::make_object<FakeFilter>(u"x", filter_Id(1));
+        EXPECT_EQ(pane.set_Objects(static_cast<IPluginFilter*>(plain.Get()), nullptr), S_OK);
+        EXPECT_EQ(pane.mail(), nullptr);
+        EXPECT_EQ(RecordingListDlg::given.size(), before + 1);
+        pane.DestroyWindow();
+    }
+    tavdlgx::set_KindFactory(CSendMailDlg::kAttachmentListKind, std::move(list));
+    ComPtr<IEmbeddedDialog> dialog;
+    EXPECT_EQ(tavdlgx::create_DialogOfKind(63, &dialog, nullptr), S_OK);
 }
 
 }  // namespace
