@@ -22,7 +22,7 @@ namespace {
 
 constexpr char16_t kStartupHelp[] = u"Vozizidid.chm";
 constexpr char16_t kStartPage[] = u"index.html";
-constexpr int kNormalImages = 8204, kHotImages = 8203, kImageWidth = 20;
+constexpr int kNormalImages = 8204, kImageWidth = 20;
 constexpr COLORREF kImageMask = RGB(255, 0, 255);
 constexpr int kToolbarWidth = 250;
 
@@ -140,14 +140,11 @@ void CHtmlHelpDlg::make_Toolbar() {
                       wxTB_FLAT | wxTB_HORIZONTAL | wxTB_NODIVIDER);
     const std::vector<wxBitmap> images =
         ui::load_ImageStrip(win::this_Module(), kNormalImages, kImageWidth, kImageMask);
-    // The toolkit's tool bars draw no hot images of their own: the hot strip is the tools' pressed look.
-    const std::vector<wxBitmap> hot =
-        ui::load_ImageStrip(win::this_Module(), kHotImages, kImageWidth, kImageMask);
+    // The toolkit's tool bars light their tools up themselves: the hot strip (8203) has no use here.
     for (int id = kStart; id <= lastButton_; ++id) {
         const std::size_t index = static_cast<std::size_t>(id - kStart);
         const wxBitmap image = index < images.size() ? images[index] : wxBitmap(kImageWidth, kImageWidth);
-        wxToolBarToolBase* tool = toolbar_->AddTool(id, wxString(), image);
-        if (tool && index < hot.size()) tool->SetDisabledBitmap(image);
+        toolbar_->AddTool(id, wxString(), image);
     }
     for (const auto& [id, tip] : {std::pair{kStart, u"Startseite"},
                                   {kBack, u"Zur\u00fcck"},
