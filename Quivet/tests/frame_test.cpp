@@ -559,6 +559,13 @@ TEST_F(MainFrame, DialogBarsRegisterTheirDialogs) {
     EXPECT_EQ(GetPixel(dc.get(), 1, 1), RGB(10, 200, 30));
     EXPECT_EQ(GetPixel(dc.get(), 6, 6), RGB(255, 255, 255));
 
+    // The help pane and the tip panel are in their bars.
+    for (size_t index = 0; index < quivet::kDlgBars.size(); ++index) {
+        if (quivet::kDlgBars[index].kind == 45 || quivet::kDlgBars[index].kind == 57) {
+            EXPECT_NE(frame_->bar(static_cast<int>(index))->hosted(), nullptr) << index;
+        }
+    }
+
     // The progress pane hosted in the busy bar takes the frame's progress.
     ASSERT_NE(frame_->bar(CMainFrame::kBusyBar)->hosted(), nullptr);
     EXPECT_NE(frame_->busy_Sink(), nullptr);

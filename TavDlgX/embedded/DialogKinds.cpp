@@ -35,6 +35,10 @@
 #include "TavDlgX/notes/CVerifyDlg.h"
 #include "TavDlgX/notes/CViewerDlg.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
+#include "TavDlgX/panes21/CHtmlHelpDlg.h"
+#include "TavDlgX/panes21/CPluginDlg.h"
+#include "TavDlgX/panes21/CSendMailDlg.h"
+#include "TavDlgX/panes21/CTipDlg.h"
 #include "TavDlgX/parentsdlg/CParentsDlg.h"
 #include "TavDlgX/persondlg/CEditPersonPage.h"
 #include "TavDlgX/persondlg/CPersonDlg.h"
@@ -128,6 +132,8 @@ std::map<int, DialogFactory>& factories() {
         {41, make<CPublisherDlg>},
         {42, make<CNoteDlg>},
         {43, make<CObjectDlg>},
+        {44, make<CPluginDlg>},
+        {45, make<CHtmlHelpDlg>},
         {47, make<CAttachmentDlg>},
         {48, make<CSelectAttachmentDlg>},
         {49, make<CTableConfigDlg>},
@@ -136,10 +142,12 @@ std::map<int, DialogFactory>& factories() {
         {53, make<CRichEditDlg>},
         {55, make<CFindResultDlg>},
         {56, make<CFindResultsDlg>},
+        {57, make<CTipDlg>},
         {58, make<CInfoNodeDlg>},
         {60, make<CSoundExDlg>},
         {61, make<CCalendarPanel>},
         {62, make<CObjectPairDlg>},
+        {63, make<CSendMailDlg>},
         {66, make<CPropertyDlg>},
         {68, make<CActiveDocumentDlg>},
         {69, make<CVerifyDlg>},

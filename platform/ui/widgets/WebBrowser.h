@@ -29,6 +29,18 @@ public:
     virtual bool is_Supported(int command) const = 0;
     // False for a command the browser does not support or that failed.
     virtual bool execute(int command) = 0;
+    // Shows the HTML text as the page (about:blank as its address); false without a page to write into.
+    virtual bool write_Page(const std::u16string& /*html*/) { return false; }
+    // Goes through the history; false when there is no page that way.
+    virtual bool go_Back() { return false; }
+    virtual bool go_Forward() { return false; }
+    // What the browser reports while pages load: the page's title, and whether going back and going
+    // forward are possible (after each page). Replaces the handlers set before.
+    struct Events {
+        std::function<void(const std::u16string& title)> title;
+        std::function<void(bool back, bool forward)> history;
+    };
+    virtual void set_Events(Events /*events*/) {}
 };
 
 // A browser window in parent; null when the browser library or its engine is not there.

@@ -20,9 +20,14 @@ public:
         });
         const auto done = [this](wxWebViewEvent& event) {
             state_ = complete;
+            if (events_.history && view_) events_.history(view_->CanGoBack(), view_->CanGoForward());
             event.Skip();
         };
         view->Bind(wxEVT_WEBVIEW_LOADED, done);
+        view->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, [this](wxWebViewEvent& event) {
+            if (events_.title) events_.title(ui::from_Wx(event.GetString()));
+            event.Skip();
+        });
         view->Bind(wxEVT_WEBVIEW_ERROR, done);
         // The pages are the program's own: no context menu of the engine.
         view->EnableContextMenu(false);
@@ -78,9 +83,29 @@ public:
         }
     }
 
+    bool write_Page(const std::u16string& html) override {
+        if (!view_) return false;
+        state_ = loading;
+        view_->SetPage(ui::to_Wx(html), wxWebViewDefaultURLStr);
+        return true;
+    }
+
+    bool go_Back() override {
+        if (!view_ || !view_->CanGoBack()) return false;
+        view_->GoBack();
+        return true;
+    }
+    bool go_Forward() override {
+        if (!view_ || !view_->CanGoForward()) return false;
+        view_->GoForward();
+        return true;
+    }
+    void set_Events(Events events) override { events_ = std::move(events); }
+
 private:
     wxWeakRef<wxWebView> view_;
     int state_ = uninitialized;
+    Events events_;
 };
 
 }  // namespace
