@@ -31,7 +31,7 @@ public:
                           kMirrorY = 16500, kLevels = 16497, kInformation = 16682, kSave = 57603,
                           kFastDisplay = 16770, kOptimalDisplay = 16771, kReset = 16672;
     // Texts of the language object.
-    static constexpr UINT kOnePicture = 4161, kPictures = 4162, kNotFound = 4511, kKilobytes = 4592,
+    static constexpr UINT kOnePicture = 4161, kPictures = 4162, kNotFound = 4189, kKilobytes = 4592,
                           kInformationCaption = 4600, kNotEditable = 4608, kOverwrite = 4627,
                           kValidated = 4653;
 

@@ -20,7 +20,7 @@ std::u16string image_Path(IDisplayImage* image);
 class CImgCtrl : public ui::Window, public CEditDlgBase {
 public:
     // Texts of the language object: a picture without a size, and the two placeholders.
-    static constexpr UINT kNoSizeText = 4511, kNoImageText = 4606, kOtherNoImageText = 4607;
+    static constexpr UINT kNoSizeText = 4189, kNoImageText = 4606, kOtherNoImageText = 4607;
     static constexpr int kDialogId = 8845, kMenuId = 9051;
 
     explicit CImgCtrl(IUnknown* context);

@@ -16,10 +16,11 @@ namespace ui {
 
 namespace {
 
-// A splash window goes when its time is up and would take the dialogs it owns with it; one being deleted
-// goes at once.
+// A splash window goes when its time is up and would take the dialogs it owns with it; a destroyed window
+// goes at the next idle time (a top-level window waits in the pending-delete list).
 bool can_Own(wxWindow* window) {
-    return window && !dynamic_cast<SplashFrame*>(window) && !window->IsBeingDeleted();
+    return window && !dynamic_cast<SplashFrame*>(window) && !window->IsBeingDeleted() &&
+           !wxPendingDelete.Member(window);
 }
 
 }  // namespace
