@@ -5,6 +5,7 @@
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
+#include "TavDlgX/host/CEditGenericDlg.h"
 #include "model/IDialogSite.h"
 #include "model/IEditDialog.h"
 #include "platform/ui/MessageBox.h"
@@ -56,10 +57,15 @@ bool CFindSrcDlg::OnInitDialog() {
                      << (ui::hpane(5) << ui::item(IDOK) << ui::item(0, ui::grow_h) << ui::item(IDCANCEL)),
         5);
     OnSizeInit();
-    // Never smaller than the search pane and its list want.
-    wxSize size = wx()->GetSize();
-    size.IncTo(wx()->GetBestSize());
-    wx()->SetSize(size);
+    // Never smaller than the search pane and its list want once they are measured on screen.
+    refit_HostedOnShow(wx(), kPane, [self = wx()](wxWindow* host) {
+        if (host->GetChildren().empty()) return;
+        wxSize size = self->GetSize();
+        size.IncTo(host->GetChildren().front()->GetBestSize() + size - host->GetSize());
+        if (size == self->GetSize()) return;
+        self->SetSize(size);
+        self->Layout();
+    });
     CEditDlg::set_Objects(object_.Get(), other_.Get());
     ComPtr<IEditDialog> pane;
     HRESULT hr = query_Control(GetDlgItem(kPane), com::iid_of<IEditDialog>, com::void_pp(&pane));
