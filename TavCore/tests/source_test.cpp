@@ -384,6 +384,7 @@ TEST(Source, OrderedListMovesCitations) {
         {'B', 'b', 'a', S_OK, "cba"},          // moves back
         {'B', 'x', 'b', E_FAIL, "cba"},        // not in the list
         {'B', 'c', 'x', E_INVALIDARG, "cba"},  // before one not in the list
+        {'B', 'c', 0, S_OK, "bac"},            // before none: to the end
         {'R', 'c', 0, S_OK, "ba"},
         {'R', 'c', 0, E_FAIL, "ba"},
     };

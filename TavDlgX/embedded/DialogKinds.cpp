@@ -54,6 +54,8 @@
 #include "TavDlgX/reportview/CHtmlDlg.h"
 #include "TavDlgX/reportview/CReportDlg.h"
 #include "TavDlgX/services/SplashPicture.h"
+#include "TavDlgX/sourceeditor/CEditSourceDlg.h"
+#include "TavDlgX/sourceeditor/CFindSrc.h"
 #include "TavDlgX/sources/CPublicationDlg.h"
 #include "TavDlgX/sources/CPublisherDlg.h"
 #include "TavDlgX/sources/CSimpleSrcDlg.h"
@@ -125,8 +127,10 @@ std::map<int, DialogFactory>& factories() {
         {32, make<CInfoDlg>},
         {33, make<CSourceDlg>},
         {34, make<CSimpleSrcDlg>},
+        {35, make<CEditSourceDlg>},
         {36, make<CSourceableDlg>},
         {37, make<CSourceListDlg>},
+        {38, make<CFindSrc>},
         {39, make<CPublicationDlg>},
         {40, make<CUserDlg>},
         {41, make<CPublisherDlg>},

@@ -26,6 +26,8 @@
 #include "TavDlgX/personsets/CListMergedDlg.h"
 #include "TavDlgX/personsets/CShortPersonEditDlg.h"
 #include "TavDlgX/personsets/CShowPersonsDlg.h"
+#include "TavDlgX/sourceeditor/CEditSourceShortDlg.h"
+#include "TavDlgX/sourceeditor/CFindSrcDlg.h"
 #include "TavDlgX/sources/CSourceFrameDlg.h"
 #include "TavDlgX/table/CEditTableManagerDlg.h"
 #include "TavDlgX/validation/CValidateDlg.h"
@@ -67,6 +69,8 @@ enum ModalRow : int {
     kBoxLayout = -51,
     kPersonInfo = -52,
     // -30 to -33: the source, citations, publication and publisher frames (is_SourceFrameRow).
+    kNewSourceDialog = -70,  // the text of a new source
+    kFindSourceDialog = -71,
 };
 
 struct Row {
@@ -82,9 +86,9 @@ const Row kConfigureRows[] = {
     {com::make_guid("13F360A7-70DF-41AE-BD35-72389C3B6C5A"), kEventTypeDialog, 0},      // IEventType
     {com::make_guid("D223EE97-7F30-49F7-92A9-E521BCED2E83"), kEventTypeListDialog, 0},  // IEventTypeMap
     {com::make_guid("CFEB1B84-5269-4C43-BD73-04A70EBC2297"), kNewPersonDialog, 0},      // person creator
-    {com::make_guid("CEE4C4BC-68D3-4B8E-8D86-1BB959EE08D0"), -1, 0},                    // short source entry
+    {com::make_guid("CEE4C4BC-68D3-4B8E-8D86-1BB959EE08D0"), kNewSourceDialog, 0},      // short source entry
     {com::make_guid("8B20AB2E-2F0B-4764-BE33-D5F64F48E6F6"), kFindDialog, 0},           // ISearch
-    {com::make_guid("973E27EC-4899-484C-9977-0E7F7531F9C4"), -1, 0},                    // source finder
+    {com::make_guid("973E27EC-4899-484C-9977-0E7F7531F9C4"), kFindSourceDialog, 0},     // source finder
     {com::make_guid("B3AC65F5-C292-4324-A056-1704CA660D54"), kValidateDialog, 0},       // validation object
     {com::make_guid("FA0F4CBC-2449-4D6E-8189-26ECD52998A5"), kPersonInfo, 0},           // IPerson
     {com::make_guid("195BEBD1-2370-4D03-AD0F-406B6C72904E"), kCalendarDialog, 0},       // IDate
@@ -190,6 +194,8 @@ const ModalDialog kModalDialogs[] = {
     {kGraphOptions, show_GraphOptions},
     {kBoxLayout, show_BoxLayout},
     {kPersonInfo, show_PersonInfo},
+    {kNewSourceDialog, CEditSourceShortDlg::Execute},
+    {kFindSourceDialog, CFindSrcDlg::Execute},
 };
 
 // A row of a modal dialog that is not built (-1) says so and opens nothing; an unknown kind opens nothing.

@@ -365,11 +365,16 @@ HRESULT CSource::move_Down(IUnknown* item) {
     return S_OK;
 }
 
-// The item goes just before `before`, wherever that lies; an absent `before` changes nothing.
+// The item goes just before `before`, wherever that lies, or to the end for a null `before`; a `before`
+// that is not in the list changes nothing.
 HRESULT CSource::move_Before(IUnknown* before, IUnknown* item) {
     auto found = find(item);
     if (found == citations_.end()) return E_FAIL;
     if (before == item) return S_OK;
+    if (!before) {
+        citations_.splice(citations_.end(), citations_, found);
+        return S_OK;
+    }
     auto target = find(before);
     if (target == citations_.end()) return E_INVALIDARG;
     citations_.splice(target, citations_, found);
