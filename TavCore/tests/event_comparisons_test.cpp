@@ -26,7 +26,10 @@ class CPathImage final : public com::ComObject<IDisplayImage> {
 public:
     explicit CPathImage(const char16_t* path) : path_(path) {}
     HRESULT is_Empty() override { return S_FALSE; }
-    HRESULT get_Path(BSTR* path) override { return com::Bstr(path_).CopyTo(path); }
+    HRESULT get_Path(BSTR* path) override {
+        *path = const_cast<BSTR>(path_);
+        return S_OK;
+    }
     HRESULT get_FileName(BSTR*) override { return E_NOTIMPL; }
     HRESULT get_Size(int*, int*) override { return E_NOTIMPL; }
     HRESULT get_Rows(void**) override { return E_NOTIMPL; }
@@ -54,11 +57,9 @@ public:
     HRESULT add_Image(const char16_t*, IAttachment**) override { return E_NOTIMPL; }
     HRESULT add_Link(IUnknown* picture, IAttachment** attachment) override {
         ComPtr<IDisplayImage> image;
-        com::Bstr path;
-        if (picture && SUCCEEDED(picture->QueryInterface(IID_PPV_ARGS(&image))))
-            image->get_Path(path.ReleaseAndGetAddressOf());
-        calls_.push_back(u"add " + std::u16string(path.Get() ? path.Get() : u"") +
-                         (attachment ? u" with out" : u""));
+        BSTR path = nullptr;
+        if (picture && SUCCEEDED(picture->QueryInterface(IID_PPV_ARGS(&image)))) image->get_Path(&path);
+        calls_.push_back(u"add " + std::u16string(path ? path : u"") + (attachment ? u" with out" : u""));
         return S_OK;
     }
     HRESULT get_Images(IDisplayImageList** out) override {

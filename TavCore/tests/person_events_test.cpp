@@ -11,11 +11,13 @@
 #include "TavCore/tests/tree_fixtures.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "TavCore/tree/persons/CPersonExtra.h"
+#include "model/ICloneable.h"
 #include "model/IComparable.h"
 #include "model/IEnumEvents.h"
 #include "model/IEvent.h"
 #include "model/IEvent2.h"
 #include "model/IEventList.h"
+#include "model/IFeature.h"
 #include "platform/text/text.h"
 
 using namespace coretest;
@@ -210,6 +212,73 @@ TEST_F(PersonEventsTest, EventListsCompareTheEventsContent) {
     ASSERT_EQ(mine->QueryInterface(IID_PPV_ARGS(&comparable)), S_OK);
     ASSERT_EQ(comparable->compare_To(theirs.Get(), &difference), S_OK);
     EXPECT_GT(difference, 0);
+}
+
+// An event object handed out before its further event was removed (or all were cleared) still works on the
+// event's own data; nothing reads freed memory.
+TEST_F(PersonEventsTest, AnEventHeldOverItsRemovalKeepsItsData) {
+    ComPtr<IEventList> list;
+    ASSERT_EQ(person_->get_Events(&list), S_OK);
+    ComPtr<IEvent> education = further_Event(person_, u"EDUC");
+    ComPtr<IEvent> census = further_Event(person_, u"CENS");
+    ASSERT_TRUE(education && census);
+    ASSERT_EQ(education->set_Place(u"Jena"), S_OK);
+    ComPtr<IEventType> type;
+    ASSERT_EQ(education->get_Type(&type), S_OK);
+    ASSERT_EQ(list->remove_Event(type.Get()), S_OK);
+    person_->extra()->events()->clear();
+    EXPECT_EQ(tags_Of(list.Get()), (std::vector<std::u16string>{u"BIRT", u"CHR", u"DEAT", u"BURI"}));
+
+    for (IEvent* held : {education.Get(), census.Get()}) {
+        const char16_t* tag = nullptr;
+        EXPECT_EQ(held->get_Type(&tag), S_OK);
+        EXPECT_EQ(held->parse_Date(u"1.2.1901"), S_OK);
+        EXPECT_EQ(held->put_NoteText(u"gone"), S_OK);
+        const char16_t* text = nullptr;
+        EXPECT_EQ(held->get_Text(&text), S_OK);
+    }
+    const char16_t* text = nullptr;
+    ASSERT_EQ(education->get_Text(&text), S_OK);
+    EXPECT_NE(text::view(text).find(u"Jena"), std::u16string_view::npos);
+    // A new event of the type starts empty.
+    ASSERT_EQ(further_Event(person_, u"EDUC")->get_Text(&text), S_OK);
+    EXPECT_EQ(text::view(text).find(u"Jena"), std::u16string_view::npos);
+}
+
+// A working copy of the list makes its fixed events with their own kinds: its death answers the death's face
+// and holds a cause of its own.
+TEST_F(PersonEventsTest, AClonedListKeepsTheKindsOfTheFixedEvents) {
+    person_->details().death.set_Cause(u"Fieber", person_->feature_Catalog());
+    ASSERT_EQ(further_Event(person_, u"EDUC")->set_Place(u"Jena"), S_OK);
+    ComPtr<IEventList> list;
+    ComPtr<ICloneable> cloneable;
+    ComPtr<IEventList> copy;
+    ASSERT_EQ(person_->get_Events(&list), S_OK);
+    ASSERT_EQ(list.As(&cloneable), S_OK);
+    ASSERT_EQ(cloneable->clone_Object(IID_PPV_ARGS(&copy)), S_OK);
+    EXPECT_EQ(tags_Of(copy.Get()), tags_Of(list.Get()));
+
+    ComPtr<IEvent> death;
+    ASSERT_EQ(copy->get_EventByTag(u"DEAT", &death), S_OK);
+    ComPtr<IEvent2> face;
+    EXPECT_EQ(death.As(&face), S_OK);
+    ComPtr<IFeature> cause;
+    const char16_t* text = nullptr;
+    ASSERT_EQ(death->get_Cause(&cause, nullptr), S_OK);
+    ASSERT_EQ(cause->get_Text(&text), S_OK);
+    EXPECT_EQ(text::view(text), u"Fieber");
+    ASSERT_EQ(death->set_Cause(u"Typhus"), S_OK);
+    EXPECT_EQ(text::view(person_->details().death.get_CauseText()), u"Fieber") << "the copy holds its own";
+
+    // The copy of a copy keeps them too; further events stay further events.
+    ComPtr<IEventList> again;
+    ASSERT_EQ(copy.As(&cloneable), S_OK);
+    ASSERT_EQ(cloneable->clone_Object(IID_PPV_ARGS(&again)), S_OK);
+    ComPtr<IEvent> education;
+    ASSERT_EQ(again->get_EventByTag(u"DEAT", &death), S_OK);
+    EXPECT_EQ(death.As(&face), S_OK);
+    ASSERT_EQ(again->get_EventByTag(u"EDUC", &education), S_OK);
+    EXPECT_EQ(education.As(&face), E_NOINTERFACE);
 }
 
 }  // namespace

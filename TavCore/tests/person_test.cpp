@@ -247,13 +247,16 @@ TEST_F(PersonTest, PictureFaceShowsTheFirstPicture) {
     ComPtr<IDisplayImage> picture;
     ASSERT_EQ(p->QueryInterface(IID_PPV_ARGS(&picture)), S_OK);
     EXPECT_EQ(picture->is_Empty(), S_OK);
-    com::Bstr path;
-    EXPECT_EQ(picture->get_Path(path.ReleaseAndGetAddressOf()), E_FAIL);
+    BSTR path = nullptr;
+    EXPECT_EQ(picture->get_Path(&path), E_FAIL);
 
+    // The path and the file name are the person's own texts: nothing for the caller to free.
     p->extra()->get_Pictures().set_PrimaryPath(u"/nowhere/bild.jpg");
     EXPECT_EQ(picture->is_Empty(), E_FAIL);
-    ASSERT_EQ(picture->get_Path(path.ReleaseAndGetAddressOf()), S_OK);
-    EXPECT_EQ(text::view(path.Get()), u"/nowhere/bild.jpg");
+    ASSERT_EQ(picture->get_Path(&path), S_OK);
+    EXPECT_EQ(text::view(path), u"/nowhere/bild.jpg");
+    ASSERT_EQ(picture->get_FileName(&path), S_OK);
+    EXPECT_EQ(path, p->extra()->get_Pictures().get_PrimaryPath());
     int width = 1, height = 1;
     EXPECT_EQ(picture->get_Size(&width, &height), E_FAIL);
     EXPECT_EQ(width, 0);

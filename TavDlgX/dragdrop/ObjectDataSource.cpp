@@ -350,11 +350,9 @@ std::vector<std::u16string> CObjectDataSource::file_Paths() const {
         if (!paths.empty()) return paths;
     }
     std::vector<std::u16string> paths;
+    // The picture keeps its path.
     BSTR path = nullptr;
-    if (picture_ && SUCCEEDED(picture_->get_Path(&path)) && path) {
-        if (*path) paths.emplace_back(path);
-        SysFreeString(path);
-    }
+    if (picture_ && SUCCEEDED(picture_->get_Path(&path)) && path && *path) paths.emplace_back(path);
     return paths;
 }
 
@@ -416,7 +414,12 @@ HGLOBAL CObjectDataSource::render_Dib() const {
     std::memcpy(bytes.data(), &header, sizeof header);
     void* rows = nullptr;
     if (SUCCEEDED(picture->get_Rows(&rows)) && rows) {
-        std::memcpy(bytes.data() + sizeof header, rows, header.biSizeImage);
+        // Row pointers, top row first; the bitmap's lines go bottom-up.
+        const auto* const* lines = static_cast<const BYTE* const*>(rows);
+        const std::size_t line = static_cast<std::size_t>(width) * 4;
+        for (int y = 0; y < height; ++y)
+            std::memcpy(bytes.data() + sizeof header + line * static_cast<std::size_t>(height - 1 - y),
+                        lines[y], line);
         return win::global_Copy(bytes.data(), bytes.size());
     }
     // No rows of its own: the picture drawn into a bitmap, read back bottom-up as the header says.

@@ -279,10 +279,11 @@ HRESULT CNoteDlg::add_AttachmentFile(IAttachment* attachment) {
 
 HRESULT CNoteDlg::add_ImageFile(IDisplayImage* image) {
     if (!image) return E_POINTER;
-    com::Bstr name;
-    const HRESULT hr = image->get_FileName(name.ReleaseAndGetAddressOf());
+    // The image keeps its file name.
+    BSTR name = nullptr;
+    const HRESULT hr = image->get_FileName(&name);
     if (FAILED(hr)) return hr;
-    return add_Note(name.str().c_str(), nullptr);
+    return add_Note(std::u16string(name ? name : u"").c_str(), nullptr);
 }
 
 HRESULT CNoteDlg::drop_Files(const std::vector<std::u16string>& paths) {

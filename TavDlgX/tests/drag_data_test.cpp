@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "TavDlgX/dragdrop/DropData.h"
 #include "TavDlgX/dragdrop/ObjectCollector.h"
@@ -57,12 +58,13 @@ std::u16string text_Of(IUnknown* object) {
     return value ? value : u"";
 }
 
-// A picture of 2 × 3 pixels from a file.
+// A picture of 2 × 3 pixels from a file. Like the core's pictures it keeps its path (no BSTR a caller could
+// free) and hands out its rows as row pointers, top row first.
 class CPicture final : public com::ComObject<IDisplayImage> {
 public:
     HRESULT is_Empty() override { return S_FALSE; }
     HRESULT get_Path(BSTR* path) override {
-        *path = SysAllocString(u"/pictures/jack.png");
+        *path = const_cast<BSTR>(path_.c_str());
         return S_OK;
     }
     HRESULT get_FileName(BSTR* name) override { return get_Path(name); }
@@ -72,7 +74,7 @@ public:
         return S_OK;
     }
     HRESULT get_Rows(void** rows) override {
-        *rows = pixels;
+        *rows = rows_;
         return S_OK;
     }
     HRESULT draw(HDC, const RECT*) override { return S_OK; }
@@ -81,6 +83,11 @@ public:
     HRESULT draw_Scaled(HDC, const RECT*) override { return S_OK; }
     HRESULT release_Image() override { return S_OK; }
     DWORD pixels[6] = {1, 2, 3, 4, 5, 6};
+
+private:
+    std::u16string path_ = u"/pictures/jack.png";
+    BYTE* rows_[3] = {reinterpret_cast<BYTE*>(pixels), reinterpret_cast<BYTE*>(pixels + 2),
+                      reinterpret_cast<BYTE*>(pixels + 4)};
 };
 
 // Files dropped from outside, with a text.
@@ -227,7 +234,9 @@ TEST_F(DragDataOnKennedy, APictureOffersItsFileAndA32BitDib) {
     EXPECT_EQ(header.biBitCount, 32);
     EXPECT_EQ(header.biCompression, 0u);
     EXPECT_EQ(header.biSizeImage, 24u);
-    EXPECT_EQ(std::memcmp(dib.data() + 40, picture->pixels, 24), 0);
+    // The bitmap's lines go bottom-up.
+    const DWORD lines[6] = {5, 6, 3, 4, 1, 2};
+    EXPECT_EQ(std::memcmp(dib.data() + 40, lines, 24), 0);
     // The bitmap goes in a GDI medium only.
     FORMATETC bitmap{CF_BITMAP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
     EXPECT_NE(data->QueryGetData(&bitmap), S_OK);

@@ -743,10 +743,8 @@ TEST_F(EventDialogs, ModalDialogsAreLaidOutWhenShown) {
     }
 }
 
-// Known fault of the core's event lists, left to their owner: removing a custom event frees its data under
-// the event objects already handed out, so a caller still holding one reads freed memory. The custom event
-// editor lets go of its events before it removes one.
-TEST_F(EventDialogs, DISABLED_AnEventHeldOverItsRemovalStaysSafe) {
+// An event object held over the removal of its custom event still reads its own data.
+TEST_F(EventDialogs, AnEventHeldOverItsRemovalStaysSafe) {
     ComPtr<IEventList> list = first_Events();
     ComPtr<IEventTypeMap> types;
     ComPtr<IEventType> type;
@@ -755,7 +753,8 @@ TEST_F(EventDialogs, DISABLED_AnEventHeldOverItsRemovalStaysSafe) {
     ASSERT_EQ(list->get_Event(type.Get(), &held), S_OK);
     ASSERT_EQ(list->remove_Event(type.Get()), S_OK);
     ComPtr<IEventType> after;
-    held->get_Type(&after);
+    EXPECT_EQ(held->get_Type(&after), S_OK);
+    EXPECT_TRUE(com::is_SameObject(after.Get(), type.Get()));
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ HRESULT CTarvolinFilter::file_Exists() {
 
 HRESULT CTarvolinFilter::get_Path(BSTR* path) {
     if (!path) return E_POINTER;
-    *path = SysAllocStringLen(dataFile_.c_str(), static_cast<UINT>(dataFile_.size()));
+    *path = const_cast<BSTR>(dataFile_.c_str());
     return S_OK;
 }
 

@@ -113,7 +113,7 @@ HRESULT CFilePluginFilter::get_Caption(const char16_t** kind, const char16_t** t
 
 HRESULT CFilePluginFilter::get_Path(BSTR* path) {
     if (!path) return E_POINTER;
-    *path = SysAllocStringLen(file_.c_str(), static_cast<UINT>(file_.size()));
+    *path = const_cast<BSTR>(file_.c_str());
     return S_OK;
 }
 

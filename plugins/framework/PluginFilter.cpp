@@ -94,10 +94,10 @@ HRESULT CPluginFilter::get_IconId(LONG* id) {
 
 HRESULT CPluginFilter::get_Path(BSTR* path) {
     if (!path) return E_POINTER;
-    // The icon id as text: what names the picture of a filter.
+    // The icon id as text: what names the picture of a filter. The filter keeps it.
     const std::string digits = std::to_string(get_IconId());
-    const std::u16string text(digits.begin(), digits.end());
-    *path = SysAllocStringLen(text.c_str(), static_cast<UINT>(text.size()));
+    iconText_.assign(digits.begin(), digits.end());
+    *path = const_cast<BSTR>(iconText_.c_str());
     return S_OK;
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <map>
+#include <string>
 
 #include "model/IClassInfo.h"
 #include "model/IConfigurable.h"
@@ -97,6 +98,8 @@ private:
     HICON load_Icon();
 
     HICON icon_ = nullptr;
+    // The text get_Path hands out.
+    std::u16string iconText_;
     std::map<IID, ComPtr<IUnknown>, IidLess> handed_;
 };
 

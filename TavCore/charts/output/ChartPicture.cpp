@@ -62,7 +62,7 @@ HRESULT CChartPicture::is_Empty() {
 
 HRESULT CChartPicture::get_Path(BSTR* path) {
     if (!path) return E_POINTER;
-    *path = SysAllocString(core::load_String(kTextChart));
+    *path = const_cast<BSTR>(core::load_String(kTextChart));
     return S_OK;
 }
 

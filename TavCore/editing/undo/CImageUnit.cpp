@@ -10,7 +10,6 @@ HRESULT CImageUnit::get_String(const char16_t** text) {
     if (auto image = ask<IDisplayImage>(object_.Get())) {
         BSTR path = nullptr;
         if (SUCCEEDED(image->get_Path(&path)) && path) caption = path;
-        SysFreeString(path);
     }
     return describe(text, 4404, 4403, caption.empty() ? text_Of(nullptr, 4161) : caption.c_str());
 }

@@ -59,12 +59,15 @@ bool CEventList::remove_Event(IEventType* type) {
     auto position = position_Of(tag);
     if (tag.empty() || position == entries_.end() || !text::equals_NoCase(position->tag, tag)) return false;
     ComPtr<IEventType> removed = position->type;
+    removed_.push_back(std::move(entries_[position - entries_.begin()].event));
     entries_.erase(position);
     if (listener_) listener_->OnItemRemoved(removed.Get());
     return true;
 }
 
 void CEventList::clear() {
+    for (Entry& entry : entries_)
+        removed_.push_back(std::move(entry.event));
     entries_.clear();
     if (listener_) listener_->OnItemChanged(nullptr, 0);
 }

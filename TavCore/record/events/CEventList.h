@@ -1,5 +1,6 @@
 // The events of a person or family beyond the fixed ones, one per event type, kept sorted by the type's tag
-// (without case). The list owns its events and tells its listener of each event it adds or removes.
+// (without case). The list owns its events and tells its listener of each event it adds or removes. Event
+// objects point into the data of their event, so a removed event's data stays until the list goes.
 #pragma once
 
 #include <functional>
@@ -43,9 +44,9 @@ public:
     EventHolder* get_Event(std::u16string_view tag);
     // The event of the tag, or null; makes nothing.
     EventHolder* find_Event(std::u16string_view tag) const;
-    // Deletes and announces the event of the type; false when there is none.
+    // Takes out and announces the event of the type; false when there is none.
     bool remove_Event(IEventType* type);
-    // Deletes every event and tells the listener once.
+    // Takes out every event and tells the listener once.
     void clear();
     // Any event holds data.
     bool has_Data() const;
@@ -62,6 +63,8 @@ private:
     EventMaker maker_;
     IChangeEvents* listener_ = nullptr;
     std::vector<Entry> entries_;
+    // Events taken out, kept for the event objects that may still show them.
+    std::vector<std::unique_ptr<EventHolder>> removed_;
 };
 
 // The tag of a type; empty when it has none.

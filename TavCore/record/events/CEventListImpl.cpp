@@ -220,6 +220,7 @@ CEventListImpl::CEventListImpl(EventHolder* const* holders, CEventList* customEv
         ComPtr<IEvent> event;
         if (FAILED((*holders)->get_Event(tree_, &event)) || !event) continue;
         fixedTags_.emplace_back((*holders)->get_Tag());
+        fixedKinds_.push_back((*holders)->kind_Maker());
         fixedEvents_.push_back(std::move(event));
     }
 }
@@ -312,6 +313,16 @@ HRESULT CEventListImpl::clone_List(REFIID iid, void** out) {
     *out = nullptr;
     IEventTypeMap* types = customEvents_ ? customEvents_->types() : nullptr;
     EventMaker maker = customEvents_ ? customEvents_->maker() : EventMaker();
+    // The copy's fixed events keep their kinds (a death keeps its cause); the others are made as before.
+    std::map<std::u16string, EventKindMaker, TagLess> kinds;
+    for (std::size_t index = 0; index < fixedTags_.size(); ++index)
+        if (fixedKinds_[index]) kinds.emplace(fixedTags_[index], fixedKinds_[index]);
+    if (!kinds.empty())
+        maker = [kinds = std::move(kinds), custom = std::move(maker)](IEventType* type) {
+            auto kind = kinds.find(tag_Of(type));
+            if (kind != kinds.end()) return kind->second();
+            return custom ? custom(type) : std::unique_ptr<EventHolder>();
+        };
     auto copy = com::make_object<CEventListCopy>(std::make_unique<CEventList>(types, std::move(maker)),
                                                  eventTypes_.Get(), tree_, owner_);
     std::vector<ComPtr<IUnknown>> events;

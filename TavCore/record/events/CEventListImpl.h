@@ -92,6 +92,9 @@ protected:
     EventsByTag eventsByTag_;
     std::vector<ComPtr<IEvent>> fixedEvents_;
     std::vector<std::u16string> fixedTags_;
+    // The makers of the fixed events' kinds, by the fixed events' order; a copy makes its fixed events with
+    // them.
+    std::vector<EventKindMaker> fixedKinds_;
     // The fixed events already in eventsByTag_.
     std::size_t tagged_ = 0;
 

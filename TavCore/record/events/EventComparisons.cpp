@@ -85,9 +85,9 @@ Texts image_Paths(IImageManager* images) {
     ComPtr<IDisplayImageList> list;
     if (FAILED(images->get_Images(&list))) return paths;
     visit_Items<IDisplayImage, IEnumDisplayImages>(list.Get(), [&](IDisplayImage* image) {
-        com::Bstr path;
-        image->get_Path(path.ReleaseAndGetAddressOf());
-        paths.emplace_back(path.Get() ? path.Get() : u"");
+        BSTR path = nullptr;
+        image->get_Path(&path);
+        paths.emplace_back(path ? path : u"");
     });
     return paths;
 }

@@ -2,11 +2,16 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "platform/com/unknown.h"
 
 struct IEvent;
+class EventHolder;
+
+// Makes the holder of a new, empty event of one fixed kind.
+using EventKindMaker = std::unique_ptr<EventHolder> (*)();
 
 class EventHolder {
 public:
@@ -17,7 +22,18 @@ public:
     virtual bool is_Empty() = 0;
     // A holder of a copy of the event.
     virtual std::unique_ptr<EventHolder> clone() const = 0;
+    // The maker of an empty event of this event's own kind (birth, death, ...); null for an event whose kind
+    // comes from its type alone.
+    virtual EventKindMaker kind_Maker() const { return nullptr; }
 };
+
+template <class Value>
+class CValueHolder;
+
+template <class Value>
+std::unique_ptr<EventHolder> make_ValueHolder() {
+    return std::make_unique<CValueHolder<Value>>();
+}
 
 // The holder of one event value of the class; its event objects belong to the object given to get_Event.
 template <class Value>
@@ -34,6 +50,12 @@ public:
     const char16_t* get_Tag() override { return value_.get_Tag(); }
     bool is_Empty() override { return value_.is_Empty(); }
     std::unique_ptr<EventHolder> clone() const override { return std::make_unique<CValueHolder>(*this); }
+    EventKindMaker kind_Maker() const override {
+        if constexpr (std::is_default_constructible_v<Value>)
+            return &make_ValueHolder<Value>;
+        else
+            return nullptr;
+    }
     Value& value() { return value_; }
 
 private:

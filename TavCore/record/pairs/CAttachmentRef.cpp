@@ -3,12 +3,13 @@
 #include "TavCore/foundation/module/CoreModule.h"
 
 namespace {
+// The attachment's own text, handed on as the display image's.
 HRESULT as_Bstr(HRESULT hr, const char16_t* text, BSTR* out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (FAILED(hr)) return hr;
-    *out = SysAllocString(text ? text : u"");
-    return *out ? S_OK : E_OUTOFMEMORY;
+    *out = const_cast<BSTR>(text ? text : u"");
+    return S_OK;
 }
 }  // namespace
 

@@ -64,6 +64,7 @@ public:
     std::unique_ptr<EventHolder> clone() const override {
         return std::make_unique<CValueHolder<Value>>(value_);
     }
+    EventKindMaker kind_Maker() const override { return &make_ValueHolder<Value>; }
 
 private:
     Value& value_;

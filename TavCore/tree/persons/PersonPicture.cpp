@@ -29,14 +29,16 @@ HRESULT CPerson::get_Path(BSTR* path) {
     *path = nullptr;
     if (!has_Picture()) return E_FAIL;
     const char16_t* full = extra_->get_Pictures().get_PrimaryFullPath(picture_Base());
-    return full ? com::Bstr(full).CopyTo(path) : E_FAIL;
+    *path = const_cast<BSTR>(full);
+    return full ? S_OK : E_FAIL;
 }
 
 HRESULT CPerson::get_FileName(BSTR* name) {
     if (!name) return E_POINTER;
     *name = nullptr;
     if (!has_Picture()) return E_FAIL;
-    return com::Bstr(extra_->get_Pictures().get_PrimaryPath()).CopyTo(name);
+    *name = const_cast<BSTR>(extra_->get_Pictures().get_PrimaryPath());
+    return *name ? S_OK : E_FAIL;
 }
 
 HRESULT CPerson::get_Size(int* width, int* height) {
