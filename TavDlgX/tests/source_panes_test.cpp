@@ -557,7 +557,8 @@ TEST_F(SourcePanesOnKennedy, SourceFrameClosesOnOkWithoutApplyingItsLivePane) {
 }
 
 TEST_F(SourcePanesOnKennedy, SimpleSourcePaneLoadsAndAppliesTheTextAndPublicationFields) {
-    ProbeKind date(1);
+    // The pictures pane lays itself out in its own tests; here the form's own layout is checked.
+    ProbeKind date(1), images(2);
     ComPtr<ISource> source = source_With(tree_, true);
     ASSERT_TRUE(source);
     auto& pane = add_Pane<CSimpleSrcDlg>(kSimpleSourceTemplate, {600, 200});
