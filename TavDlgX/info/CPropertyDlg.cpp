@@ -34,6 +34,9 @@ UINT selection_Changed() {
 // The grid of the templates' "BCGPropertyCtrl": a change of the selected row is told to the parent as
 // "BCGM_SELECTION_CHANGED" with the control id and the row.
 wxWindow* make_Grid(wxWindow* parent, int id, const ui::Item&) {
+    // The grid's shared state comes with the toolkit module of the grid library, which a library loaded after
+    // the toolkit started may not have had initialised.
+    if (!wxPGGlobalVars) wxPGGlobalVars = new wxPGGlobalVarsClass();
     auto* grid = new wxPropertyGrid(parent, id, wxDefaultPosition, wxDefaultSize,
                                     wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER | wxBORDER_SUNKEN);
     grid->Bind(wxEVT_PG_SELECTED, [grid, id](wxPropertyGridEvent& event) {

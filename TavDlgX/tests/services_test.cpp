@@ -189,8 +189,8 @@ TEST(PropertySheet, HoldsItsObjectAndTurnsToTheTreeLook) {
 
 namespace {
 
-// The collector is the core's own source, linked into the library too: its settings go through the
-// library's configure entry point, whose attachments dialog is not there yet.
+// The collector is the core's own source, linked into the library too (its settings dialog, the library's
+// attachments dialog, is tested with the windows).
 TEST(AttachmentCollector, IsTheSharedOneAndConfiguresThroughTheLibrary) {
     CAttachmentCollector* made = nullptr;
     ASSERT_EQ(create_AttachmentCollector(&made), S_OK);
@@ -204,7 +204,6 @@ TEST(AttachmentCollector, IsTheSharedOneAndConfiguresThroughTheLibrary) {
     LONG count = -1;
     EXPECT_EQ(attachments->get_Count(&count), S_OK);
     EXPECT_EQ(count, 0);
-    EXPECT_FALSE(collector->Configure(nullptr, nullptr, 0));
 }
 
 }  // namespace
