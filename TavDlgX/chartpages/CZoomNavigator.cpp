@@ -19,7 +19,7 @@ public:
         : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE) {}
 
 protected:
-    wxSize DoGetBestSize() const override { return FromDIP(wxSize(40, 30)); }
+    wxSize DoGetBestSize() const override { return FromDIP(wxSize(24, 18)); }
 };
 
 void line(HDC dc, int x1, int y1, int x2, int y2) {

@@ -29,6 +29,7 @@
 #include "model/IPerson.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
@@ -131,6 +132,7 @@ class ChartPagesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         entered_ = dlgxtest::enter_Library();
+        tavdlgx::set_FirstSplash(nullptr);
         kennedy_ = load_Kennedy().Detach();
     }
     static void TearDownTestSuite() {
@@ -236,7 +238,7 @@ TEST_F(LayoutPageTest, EditsReachTheConfigurationOnlyThroughOk) {
                 if (confirm) {
                     EXPECT_TRUE(ui::testing::check_Layout(&dialog));
                     ui::testing::screenshot(&dialog, "layout_page_8852");
-                    ui::testing::click(&dialog, wxID_OK);
+                    ui::testing::click(&dialog, IDOK);
                     return -1;
                 }
                 return wxID_CANCEL;
