@@ -6,6 +6,9 @@
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/addresspage/CPersonAddrPage.h"
 #include "TavDlgX/chartctl/CGraphDlg.h"
+#include "TavDlgX/chartpages/CLayoutDlg.h"
+#include "TavDlgX/chartpages/CTreeGraphicsDlg.h"
+#include "TavDlgX/chartpages/CZoomDlg.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
 #include "TavDlgX/eventpage/CEventListDlg.h"
 #include "TavDlgX/events/CEventDlg.h"
@@ -138,12 +141,15 @@ std::map<int, DialogFactory>& factories() {
         {43, make<CObjectDlg>},
         {44, make<CPluginDlg>},
         {45, make<CHtmlHelpDlg>},
+        {46, make<CLayoutDlg>},
         {47, make<CAttachmentDlg>},
         {48, make<CSelectAttachmentDlg>},
         {49, make<CTableConfigDlg>},
         {50, make<CTableManagerDlg>},
+        {51, make<CZoomDlg>},
         {52, make<CPersonFilterDlg>},
         {53, make<CRichEditDlg>},
+        {54, make<CTreeGraphicsDlg>},
         {55, make<CFindResultDlg>},
         {56, make<CFindResultsDlg>},
         {57, make<CTipDlg>},

@@ -109,6 +109,12 @@ HRESULT copy_Object(IUnknown* target, IUnknown* source) {
     return E_NOINTERFACE;
 }
 
+HRESULT copy_ThroughFile(IUnknown* target, IUnknown* source) {
+    ComPtr<IConfigurable> to, from;
+    if (FAILED(query(target, to)) || FAILED(query(source, from))) return E_FAIL;
+    return copy_Settings(to.Get(), from.Get());
+}
+
 HRESULT call_Clone(REFIID iid, void** out, IUnknown* object) {
     if (!out) return E_POINTER;
     *out = nullptr;

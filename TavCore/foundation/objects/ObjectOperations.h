@@ -25,6 +25,8 @@ HRESULT save_Object(IProperties* store, IUnknown* object);
 // Through the target's ICopyFrom, else the source's ICopyTo, else a settings round trip through a
 // temporary file when both answer IConfigurable; the file never outlives the call.
 HRESULT copy_Object(IUnknown* target, IUnknown* source);
+// Only the settings round trip through a temporary file: E_FAIL unless both answer IConfigurable.
+HRESULT copy_ThroughFile(IUnknown* target, IUnknown* source);
 // A new copy of the object (ICloneable clone_Object) asked for iid.
 HRESULT call_Clone(REFIID iid, void** out, IUnknown* object);
 // The first object's IComparable against the second, else the second's against the first, negated.
