@@ -145,8 +145,8 @@ HRESULT CEventPage::set_Objects(IUnknown* object, IUnknown* other) {
     event_ = nullptr;
     // The tree of the other object, else of the object, makes the page's validation results.
     ComPtr<IUnknown> tree;
-    if (SUCCEEDED(find_Tree(other, tree.GetAddressOf())) || SUCCEEDED(find_Tree(object, tree.GetAddressOf())))
-        set_Tree(tree.Get());
+    if (FAILED(find_Tree(other, tree.GetAddressOf()))) find_Tree(object, tree.GetAddressOf());
+    set_Tree(tree.Get());
     if (object) {
         object->QueryInterface(IID_PPV_ARGS(&event_));
         if (objectBusy_ || SUCCEEDED(common::CreateAdviseList(&objectBusy_)))

@@ -495,12 +495,13 @@ TEST_F(EventPage, ThePagesBusyEventsAndStatesReachTheManagersListeners) {
     page.busy_Notify()->end_Busy();
     EXPECT_EQ(listener->begun, 1);
     EXPECT_EQ(listener->ended, 1);
-    // A change of the page's state arrives with the page as the reporter.
-    page.mark_Modified(true);
+    // The page's states arrive as the page gave them.
+    IUnknown* reporter = static_cast<IEditDialog*>(&page);
+    page.state_Events()->set_Modified(TRUE, reporter, 7);
+    page.state_Events()->set_Valid(FALSE, reporter, 7);
     ASSERT_EQ(listener->modified.size(), 1u);
     EXPECT_TRUE(listener->modified[0].first);
-    EXPECT_TRUE(com::is_SameObject(listener->modified[0].second, static_cast<IEditDialog*>(&page)));
-    page.mark_Valid(false);
+    EXPECT_EQ(listener->modified[0].second, reporter);
     EXPECT_EQ(listener->valid, std::vector<BOOL>{FALSE});
 
     ASSERT_TRUE(manager.sheet().set_Active(0));
