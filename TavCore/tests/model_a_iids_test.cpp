@@ -99,8 +99,8 @@
 #include "TavCore/record/values/CAddressRecord.h"
 #include "TavCore/record/values/CAddressSlots.h"
 #include "TavCore/record/values/CNameParts.h"
+#include "TavCore/record/values/ReligionCodes.h"
 #include "TavCore/tree/persons/PersonTexts.h"
-#include "TavCore/tree/persons/Religion.h"
 
 #include "TavCore/analysis/checks/CDataChecker.h"
 #include "TavCore/analysis/checks/CValidationMessage.h"

@@ -18,6 +18,7 @@
 #include "TavCommon/settings/IProperties.h"
 #include "TavDlgX/dragdrop/DropFaces.h"
 #include "TavDlgX/edit/CEditImpl.h"
+#include "TavDlgX/edit/DialogRelays.h"
 #include "model/IApply.h"
 #include "model/IAttachments.h"
 #include "model/IBusyEvents.h"
@@ -349,6 +350,8 @@ public:
     IStateEvents* state_Events() { return &stateNotify_; }
     IMessageNotify* message_Notify() { return &messageNotify_; }
     IBusyNotify* busy_Notify() { return &busyNotify_; }
+    // The face through which the dialog hears busy events and passes them on to its listeners.
+    IBusyEvents* busy_Events() { return &busyEvents_; }
     // begin_Busy to the listeners with the text formatted by the wide printf rules, cut to one entry of the
     // general library's text ring (8191 characters); S_OK.
     HRESULT fire_BeginBusyFormat(const char16_t* format, ...);
@@ -357,18 +360,7 @@ private:
     IConnectionPointContainer* get_RelayContainer() override { return get_Container(); }
     IUnknown* get_RelayIdentity() override { return static_cast<IEditDialog*>(this); }
 
-    // The broadcasters: each operation goes to the listeners advised at the dialog's container.
-    class CStateNotify final : public com::CRelayFace<IStateEvents> {
-    public:
-        using CRelayFace::CRelayFace;
-        HRESULT set_Modified(BOOL flag, IUnknown* reporter, LONG_PTR arg) override {
-            return relay(&IChildState::set_Modified, flag, reporter, arg);
-        }
-        HRESULT set_Valid(BOOL flag, IUnknown* reporter, LONG_PTR arg) override {
-            return relay(&IChildState::set_Valid, flag, reporter, arg);
-        }
-        IConnectionPointContainer* get_Connections() override { return host()->get_RelayContainer(); }
-    };
+    // The messages of the dialog go to the listeners advised at the dialog's container.
     class CMessageNotify final : public com::CRelayFace<IMessageNotify> {
     public:
         using CRelayFace::CRelayFace;
@@ -376,23 +368,6 @@ private:
             return relay(&IMessageEvents::OnMessage, kind, text, first, second);
         }
         IConnectionPointContainer* get_Connections() override { return host()->get_RelayContainer(); }
-    };
-    // Busy events reach every listener whatever each answers.
-    template <class Face>
-    class CBusyFace final : public com::CRelayFace<Face> {
-    public:
-        using com::CRelayFace<Face>::CRelayFace;
-        HRESULT begin_Busy(const char16_t* text) override {
-            return this->template relay<IBusyEvents, com::RelayRule::EveryListener>(&IBusyEvents::begin_Busy,
-                                                                                    text);
-        }
-        HRESULT end_Busy() override {
-            return this->template relay<IBusyEvents, com::RelayRule::EveryListener>(&IBusyEvents::end_Busy);
-        }
-        HRESULT set_Progress(IUnknown* object, LONG_PTR context) override {
-            return this->template relay<IBusyEvents, com::RelayRule::EveryListener>(
-                &IBusyEvents::set_Progress, object, context);
-        }
     };
 
     HRESULT set_State(std::map<IUnknown*, bool>& entries, bool& aggregate, bool any, BOOL flag,
@@ -444,10 +419,10 @@ private:
     bool modified_ = false;
     bool valid_ = true;
     bool editAllowed_ = true;
-    CStateNotify stateNotify_{this};
+    CStateRelayFace stateNotify_{this};
     CMessageNotify messageNotify_{this};
-    CBusyFace<IBusyEvents> busyEvents_{this};
-    CBusyFace<IBusyNotify> busyNotify_{this};
+    CBusyRelayFace<IBusyEvents> busyEvents_{this};
+    CBusyRelayFace<IBusyNotify> busyNotify_{this};
     CIconImage iconImage_{this};
 };
 

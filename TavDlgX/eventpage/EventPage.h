@@ -6,9 +6,14 @@
 #include <memory>
 #include <vector>
 
+#include "TavCommon/connections/AdviseList.h"
 #include "TavDlgX/edit/CEditDlg.h"
+#include "TavDlgX/edit/DialogRelays.h"
 #include "TavDlgX/lists/CTavImageList.h"
 #include "model/IApply.h"
+#include "model/IBusyEvents.h"
+#include "model/IChangeEvents.h"
+#include "model/IChildState.h"
 #include "model/IDialogId.h"
 #include "model/IEditDialog.h"
 #include "model/IEventList.h"
@@ -29,6 +34,10 @@ class CEventPage : public CEditDlg {
 public:
     static constexpr int kTop = 8402;
     static constexpr int kPane = 8369;
+    // The page's context menu and its commands.
+    static constexpr UINT kMenu = 9036;
+    static constexpr UINT kReset = 16672, kValidate = 16790, kAttachments = 16684;
+    static constexpr UINT kValidText = 4595;
 
     explicit CEventPage(IUnknown* context);
     ~CEventPage() override;
@@ -60,20 +69,32 @@ public:
     IEvent* get_ShownEvent() const { return event_.Get(); }
     IUnknown* get_OtherObject() const { return other_.Get(); }
 
+    // The page became the shown one: its busy listeners learn which event it shows.
+    void on_Activated();
+    // Validates the pane; a clean result shows the text, problems show the result and keep the focus here.
+    HRESULT OnValidate(UINT textId);
+
 protected:
     const char16_t* get_ClassKeyText() const override { return u"TavDlgX/eventpage/EventPage.h"; }
     bool OnInitDialog() override;
+    void OnDestroy() override;
 
 private:
+    void add_Commands();
+
     bool initialised_ = false;
     ComPtr<IUnknown> keptObject_;
     ComPtr<IUnknown> keptOther_;
     ComPtr<IUnknown> other_;
     ComPtr<IEvent> event_;
+    // The shown object's busy events to the page.
+    ComPtr<common::IAdviseList> objectBusy_;
 };
 
-// One tab: owns its page and labels the tab after the event's type.
-class CTabItem final : public com::ComObject<ITabItem, IEditDialog, IApply> {
+// One tab: owns its page and labels the tab after the event's type. The page's busy events and states go on
+// to the tab item's listeners; a change of its event type relabels the tab.
+class CTabItem final
+    : public com::ComObject<ITabItem, IEditDialog, IApply, IChangeEvents, IBusyEvents, IChildState> {
 public:
     CTabItem(int index, CTavImageList* images, IUnknown* context, ui::ChildSheet* sheet);
     ~CTabItem() override;
@@ -88,8 +109,10 @@ public:
     // ITabItem
     HRESULT get_Event(IEvent** out) override;
     HRESULT put_Event(IUnknown* event, IUnknown* other, BOOL activate) override;
-    HRESULT Unadvise() override { return S_OK; }
-    HRESULT Advise() override { return S_OK; }
+    // Drops the connections of the change source and of the page.
+    HRESULT Unadvise() override;
+    // With a known change source: its changes and the page's busy events and states come to the tab item.
+    HRESULT Advise() override;
     HRESULT get_EventPane(IEvent** out) override;
 
     // IEditDialog
@@ -105,7 +128,36 @@ public:
     HRESULT apply_All(IUnknown* report) override { return page_->apply_All(report); }
     HRESULT apply_for_Validation(IUnknown* report) override { return page_->apply_for_Validation(report); }
 
+    // IChangeEvents: a change of the tab's event type relabels the tab; the others are ignored.
+    HRESULT OnItemChanged(IUnknown* item, LONG_PTR value) override;
+    HRESULT OnItemAdded(IUnknown*) override { return S_OK; }
+    HRESULT OnItemRenamed(IUnknown*, LONG_PTR) override { return S_OK; }
+    HRESULT OnItemRemoved(IUnknown*) override { return S_OK; }
+
+    // IBusyEvents, IChildState: to the tab item's own listeners.
+    HRESULT begin_Busy(const char16_t* text) override { return busy_.begin_Busy(text); }
+    HRESULT end_Busy() override { return busy_.end_Busy(); }
+    HRESULT set_Progress(IUnknown* object, LONG_PTR context) override {
+        return busy_.set_Progress(object, context);
+    }
+    HRESULT set_Modified(BOOL flag, IUnknown* reporter, LONG_PTR arg) override {
+        return state_.set_Modified(flag, reporter, arg);
+    }
+    HRESULT set_Valid(BOOL flag, IUnknown* reporter, LONG_PTR arg) override {
+        return state_.set_Valid(flag, reporter, arg);
+    }
+
+protected:
+    void* query_Face(REFIID iid) override;
+    HRESULT query_TearOff(REFIID iid, void** out) override;
+
 private:
+    // The listener lists: a connection container aggregated into the tab item.
+    ComPtr<IUnknown> container_;
+    com::CAggregatedRelayHost host_;
+    CBusyRelayFace<IBusyEvents> busy_{&host_};
+    CStateRelayFace state_{&host_};
+    ComPtr<common::IAdviseList> connector_;
     int index_;
     ui::ChildSheet* sheet_;
     CTavImageList* images_;
@@ -116,8 +168,9 @@ private:
     ComPtr<IUnknown> changeSource_;
 };
 
-// The sheet with its tabs.
-class CTabManager final : public com::ComObject<IEventView, IEventList, IApply, ISelection, IDialogId> {
+// The sheet with its tabs. The tabs' busy events and states go on to the manager's listeners.
+class CTabManager final : public com::ComObject<IEventView, IEventList, IApply, ISelection, IDialogId,
+                                                IChangeEvents, IBusyEvents, IChildState> {
 public:
     static constexpr int kSheetId = 0x7473;
 
@@ -160,15 +213,52 @@ public:
     HRESULT set_Focus(HWND* out) override;
     HRESULT get_Focus(HWND* out) override;
 
+    // IChangeEvents: ignored.
+    HRESULT OnItemChanged(IUnknown*, LONG_PTR) override { return S_OK; }
+    HRESULT OnItemAdded(IUnknown*) override { return S_OK; }
+    HRESULT OnItemRenamed(IUnknown*, LONG_PTR) override { return S_OK; }
+    HRESULT OnItemRemoved(IUnknown*) override { return S_OK; }
+
+    // IBusyEvents, IChildState: to the manager's own listeners.
+    HRESULT begin_Busy(const char16_t* text) override { return busy_.begin_Busy(text); }
+    HRESULT end_Busy() override { return busy_.end_Busy(); }
+    HRESULT set_Progress(IUnknown* object, LONG_PTR context) override {
+        return busy_.set_Progress(object, context);
+    }
+    HRESULT set_Modified(BOOL flag, IUnknown* reporter, LONG_PTR arg) override {
+        return state_.set_Modified(flag, reporter, arg);
+    }
+    HRESULT set_Valid(BOOL flag, IUnknown* reporter, LONG_PTR arg) override {
+        return state_.set_Valid(flag, reporter, arg);
+    }
+
+protected:
+    void* query_Face(REFIID iid) override;
+    HRESULT query_TearOff(REFIID iid, void** out) override;
+
 private:
+    // What the tabs' connections hold instead of the manager, so that they keep no cycle alive: it passes
+    // each notification on while the manager lives.
+    class CTabSink;
+    struct TabEntry {
+        ComPtr<CTabItem> item;
+        ComPtr<common::IAdviseList> connector;  // the tab item's busy and state connections to the manager
+    };
+
     // The first tab whose event type has the tag (any case); -1 when none.
     int find_Tag(const char16_t* tag) const;
     HRESULT apply_Tabs(bool validation, IUnknown* report, const char* method);
 
+    ComPtr<IUnknown> container_;
+    com::CAggregatedRelayHost host_;
+    CBusyRelayFace<IBusyEvents> busy_{&host_};
+    CBusyRelayFace<IBusyNotify> busyNotify_{&host_};
+    CStateRelayFace state_{&host_};
+    ComPtr<CTabSink> sink_;
     ComPtr<IUnknown> context_;
     ui::ChildSheet sheet_;
     CTavImageList images_;
-    std::vector<ComPtr<CTabItem>> tabs_;
+    std::vector<TabEntry> tabs_;
 };
 
 // The manager with one tab, as a child of the parent; returned with one reference.

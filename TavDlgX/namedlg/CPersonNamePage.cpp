@@ -13,6 +13,7 @@
 #include "TavDlgX/dialogs/SexList.h"
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
+#include "TavDlgX/services21/ReligionNames.h"
 #include "TavDlgX/style/DialogStyle.h"
 #include "model/IEvent.h"
 #include "model/IEvent2.h"
@@ -38,7 +39,6 @@
 namespace {
 
 constexpr int kNameKind = 4, kPictureKind = 2, kEventsKind = 8;
-constexpr UINT kFirstReligionText = 4257;
 
 // The event holds data: a death event answers through its own emptiness test, any other through
 // is_Unknown.
@@ -337,7 +337,7 @@ void CPersonNamePage::fill_ReligionList() {
     if (!list) return;
     list->Clear();
     for (LONG index = 0; index < kReligionCount; ++index)
-        list->Append(ui::to_Wx(load_String(kFirstReligionText + static_cast<UINT>(index))),
+        list->Append(ui::to_Wx(get_ReligionText(index)),
                      reinterpret_cast<void*>(static_cast<intptr_t>(index)));
 }
 

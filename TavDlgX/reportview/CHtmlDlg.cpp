@@ -12,6 +12,7 @@
 #include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
+#include "TavDlgX/persondlg/CPersonChooser.h"
 #include "TavDlgX/persons/CFindDlg.h"
 #include "TavDlgX/reportview/ReportChoices.h"
 #include "model/IAttachment.h"
@@ -553,14 +554,18 @@ HRESULT CHtmlDlg::export_Report(const char16_t* path, LONG_PTR context, HWND own
 }
 
 HRESULT CHtmlDlg::choose_Person(bool fromTree) {
-    ComPtr<IUnknown> source;
-    if (fromTree)
-        get_Tree(&source);
-    else
-        source = persons_;
-    if (!source) return E_FAIL;
     ComPtr<IPerson> person;
-    const HRESULT hr = run_FindPersonDlg(source.Get(), get_OtherPtr(), &person, context_Object(), hwnd());
+    HRESULT hr = E_FAIL;
+    if (fromTree) {
+        ComPtr<IUnknown> tree;
+        get_Tree(&tree);
+        if (!tree) return E_FAIL;
+        hr = run_FindPersonDlg(tree.Get(), get_OtherPtr(), &person, context_Object(), hwnd());
+    } else {
+        // The person chooser over the held persons.
+        if (!persons_) return E_FAIL;
+        hr = ::choose_Person(person.GetAddressOf(), persons_.Get(), hwnd());
+    }
     if (FAILED(hr) || !person) return FAILED(hr) ? hr : E_FAIL;
     LONG id = 0;
     person->get_Id(&id);

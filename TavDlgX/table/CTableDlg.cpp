@@ -15,6 +15,7 @@
 #include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/edit/PersonCollection.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
+#include "TavDlgX/persondlg/CPersonChooser.h"
 #include "TavDlgX/persons/CFindDlg.h"
 #include "TavDlgX/persons/PersonRows.h"
 #include "TavDlgX/table/FieldSets.h"
@@ -245,12 +246,9 @@ void CTableDlg::add_Commands() {
             show_Object(found.Get());
     });
     map.on(kChoose, [this] {
-        // The selection dialog over the table's persons.
-        ComPtr<IUnknown> tree;
-        get_Tree(&tree);
+        // The person chooser over the table's persons.
         ComPtr<IPerson> chosen;
-        if (rowSource_ &&
-            SUCCEEDED(run_FindPersonDlg(rowSource_.Get(), tree.Get(), &chosen, context_Object(), hwnd())))
+        if (rowSource_ && SUCCEEDED(choose_Person(chosen.GetAddressOf(), rowSource_.Get(), hwnd())))
             show_Object(chosen.Get());
     });
     map.on(kPersonList, [this] {

@@ -10,6 +10,8 @@
 #include <wx/frame.h>
 #include <wx/notebook.h>
 
+#include "TavCommon/connections/AdviseList.h"
+#include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/eventpage/CEventListDlg.h"
@@ -18,21 +20,31 @@
 #include "TavDlgX/events/EventSelection.h"
 #include "TavDlgX/host/CEditGenericDlg.h"
 #include "TavDlgX/tests/library_texts.h"
+#include "model/IBusyEvents.h"
+#include "model/IChangeEvents.h"
+#include "model/IChildState.h"
 #include "model/IDocumentFile.h"
 #include "model/IEnumEvents.h"
 #include "model/IEvent.h"
 #include "model/IEventList.h"
 #include "model/IEventType.h"
+#include "model/IEventTypeMap.h"
 #include "model/IFamilyTree.h"
 #include "model/IObjectCollection.h"
 #include "model/IPerson.h"
 #include "model/IPersonManager.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/ListenerRelays.h"
 #include "platform/resources/dialogs.h"
 #include "platform/text/text.h"
+#include "platform/ui/Balloon.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/menus/Menus.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
+#include "platform/win/module.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
 
@@ -69,6 +81,35 @@ public:
 
 private:
     int serial_;
+};
+
+// Records what reaches a listener of the sheet.
+class CSheetListener final : public com::ComObject<IBusyEvents, IChildState> {
+public:
+    HRESULT begin_Busy(const char16_t*) override {
+        ++begun;
+        return S_OK;
+    }
+    HRESULT end_Busy() override {
+        ++ended;
+        return S_OK;
+    }
+    HRESULT set_Progress(IUnknown* object, LONG_PTR context) override {
+        progress.emplace_back(object, context);
+        return S_OK;
+    }
+    HRESULT set_Modified(BOOL flag, IUnknown* reporter, LONG_PTR) override {
+        modified.emplace_back(flag, reporter);
+        return S_OK;
+    }
+    HRESULT set_Valid(BOOL flag, IUnknown*, LONG_PTR) override {
+        valid.push_back(flag);
+        return S_OK;
+    }
+    int begun = 0, ended = 0;
+    std::vector<std::pair<IUnknown*, LONG_PTR>> progress;
+    std::vector<std::pair<BOOL, IUnknown*>> modified;
+    std::vector<BOOL> valid;
 };
 
 ComPtr<IFamilyTree> open_Kennedy() {
@@ -431,6 +472,150 @@ TEST_F(EventPage, DisplayingAnEventListShowsThePanel) {
     });
     EXPECT_EQ(DisplayObjectW(com::iid_of<IEventList>, list.Get(), tree_, 0, nullptr), E_FAIL);
     EXPECT_EQ(shown, 1);
+}
+
+// Busy events and states travel up from the page through its tab item to the manager's listeners (the event
+// list pane among them); turning to a tab tells which event it shows.
+TEST_F(EventPage, ThePagesBusyEventsAndStatesReachTheManagersListeners) {
+    std::vector<ComPtr<IEvent>> events = person_Events(nullptr);
+    ASSERT_GE(events.size(), 2u);
+    CTabManager& manager = make_Manager();
+    ASSERT_EQ(manager.set_Count(2), S_OK);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(manager.set_Event(i, events[static_cast<std::size_t>(i)].Get(), tree_), S_OK);
+    auto listener = com::make_object<CSheetListener>();
+    ComPtr<common::IAdviseList> connections;
+    ASSERT_EQ(common::CreateAdviseList(&connections), S_OK);
+    IUnknown* sheet = static_cast<IEventView*>(&manager);
+    ASSERT_EQ(connections->advise(sheet, static_cast<IBusyEvents*>(listener.Get()), IID_IBusyEvents), S_OK);
+    ASSERT_EQ(connections->advise(sheet, static_cast<IChildState*>(listener.Get()), IID_IChildState), S_OK);
+
+    CEventPage& page = manager.get_Tab(1)->page();
+    page.busy_Notify()->begin_Busy(u"busy");
+    page.busy_Notify()->end_Busy();
+    EXPECT_EQ(listener->begun, 1);
+    EXPECT_EQ(listener->ended, 1);
+    // The page's states arrive as the page gave them.
+    IUnknown* reporter = static_cast<IEditDialog*>(&page);
+    page.state_Events()->set_Modified(TRUE, reporter, 7);
+    page.state_Events()->set_Valid(FALSE, reporter, 7);
+    ASSERT_EQ(listener->modified.size(), 1u);
+    EXPECT_TRUE(listener->modified[0].first);
+    EXPECT_EQ(listener->modified[0].second, reporter);
+    EXPECT_EQ(listener->valid, std::vector<BOOL>{FALSE});
+
+    ASSERT_TRUE(manager.sheet().set_Active(0));
+    ASSERT_FALSE(listener->progress.empty());
+    EXPECT_TRUE(com::is_SameObject(listener->progress.back().first, events[0].Get()));
+    EXPECT_EQ(listener->progress.back().second, reinterpret_cast<LONG_PTR>(static_cast<IUnknown*>(tree_)));
+
+    // A tab that was taken away passes nothing on.
+    ComPtr<CTabItem> gone(manager.get_Tab(1));
+    ASSERT_EQ(manager.set_Count(1), S_OK);
+    gone->begin_Busy(u"gone");
+    EXPECT_EQ(listener->begun, 1);
+    gone = nullptr;
+
+    // The faces of the manager and of a tab item; the manager ignores changes.
+    const IID* managerFaces[] = {&IID_IChangeEvents, &IID_IBusyEvents,  &IID_IChildState,
+                                 &IID_IBusyNotify,   &IID_IStateEvents, &IID_IConnectionPointContainer};
+    for (const IID* iid : managerFaces) {
+        ComPtr<IUnknown> face;
+        EXPECT_EQ(manager.QueryInterface(*iid, com::void_pp(&face)), S_OK);
+    }
+    const IID* tabFaces[] = {&IID_IChangeEvents, &IID_IBusyEvents, &IID_IChildState, &IID_IStateEvents,
+                             &IID_IConnectionPointContainer};
+    for (const IID* iid : tabFaces) {
+        ComPtr<IUnknown> face;
+        EXPECT_EQ(manager.get_Tab(0)->QueryInterface(*iid, com::void_pp(&face)), S_OK);
+    }
+    ComPtr<IChangeEvents> changes;
+    ASSERT_EQ(manager.QueryInterface(IID_PPV_ARGS(&changes)), S_OK);
+    EXPECT_EQ(changes->OnItemRemoved(events[0].Get()), S_OK);
+    EXPECT_EQ(manager.get_TabCount(), 1);
+    connections->clear();
+}
+
+// A change notification for an event type from the type list relabels the tab of that type only.
+TEST_F(EventPage, AChangedEventTypeRelabelsItsTab) {
+    std::vector<ComPtr<IEvent>> events = person_Events(nullptr);
+    ASSERT_GE(events.size(), 2u);
+    CTabManager& manager = make_Manager();
+    ASSERT_EQ(manager.set_Count(2), S_OK);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(manager.set_Event(i, events[static_cast<std::size_t>(i)].Get(), tree_), S_OK);
+    ui::ChildSheet& sheet = manager.sheet();
+    ComPtr<IEventType> type;
+    ASSERT_EQ(events[0]->get_Type(&type), S_OK);
+    ComPtr<IEventTypeMap> map;
+    ASSERT_EQ(type->get_Map(&map), S_OK);
+    ComPtr<IConnectionPointContainer> source;
+    ASSERT_EQ(map.As(&source), S_OK);
+    const char16_t *tag = nullptr, *shortLabel = nullptr, *longLabel = nullptr, *description = nullptr;
+    ASSERT_EQ(type->get_Definition(&tag, &shortLabel, &longLabel, &description), S_OK);
+    const std::u16string kept[] = {std::u16string(text::view(tag)), std::u16string(text::view(shortLabel)),
+                                   std::u16string(text::view(longLabel)),
+                                   std::u16string(text::view(description))};
+    const std::u16string before = sheet.get_TabText(0), second = sheet.get_TabText(1);
+    const auto changed = [&](IEventType* which) {
+        com::relay_Event(source.Get(), &IChangeEvents::OnItemChanged, static_cast<IUnknown*>(which),
+                         LONG_PTR{0});
+    };
+
+    ASSERT_EQ(type->put_Definition(kept[0].c_str(), u"Umbenannt", u"Umbenannt", u"Umbenannt"), S_OK);
+    const std::u16string renamed = label_Of(events[0].Get());
+    changed(type.Get());
+    const std::u16string shown = sheet.get_TabText(0), other = sheet.get_TabText(1);
+    type->put_Definition(kept[0].c_str(), kept[1].c_str(), kept[2].c_str(), kept[3].c_str());
+    changed(type.Get());
+    EXPECT_EQ(sheet.get_TabText(0), before);
+    if (renamed == before) GTEST_SKIP() << "the type's text did not change";
+    EXPECT_EQ(shown, renamed);
+    EXPECT_EQ(other, second);
+}
+
+// Menu 9036 and its commands: the event's commands need a shown event, help is always there.
+TEST_F(EventPage, ThePageMenuWorksOnTheShownEvent) {
+    HMENU menu = ui::LoadMenu(win::this_Module(), CEventPage::kMenu);
+    ASSERT_TRUE(ui::IsMenu(menu));
+    HMENU popup = ui::GetSubMenu(menu, 0);
+    const UINT ids[] = {CEventPage::kReset, CEventPage::kValidate, CEventPage::kAttachments, 0, 57670};
+    ASSERT_EQ(ui::GetMenuItemCount(popup), static_cast<int>(std::size(ids)));
+    for (int i = 0; i < static_cast<int>(std::size(ids)); ++i)
+        EXPECT_EQ(ui::GetMenuItemID(popup, i), ids[i]) << i;
+    ui::DestroyMenu(menu);
+
+    std::vector<ComPtr<IEvent>> events = person_Events(nullptr);
+    ASSERT_FALSE(events.empty());
+    // A stand-in pane that finds nothing to complain about.
+    old_[6] =
+        tavdlgx::set_KindFactory(6, [](IUnknown* context) { return std::make_unique<CStubDlg>(context); });
+    CTabManager& manager = make_Manager();
+    CEventPage& page = manager.get_Tab(0)->page();
+    const UINT eventCommands[] = {CEventPage::kReset, CEventPage::kValidate, CEventPage::kAttachments};
+    for (UINT id : eventCommands)
+        EXPECT_FALSE(page.query_Command(id, true).enabled) << id;
+    EXPECT_TRUE(page.query_Command(57670, true).enabled);
+    ASSERT_EQ(manager.set_Event(0, events[0].Get(), tree_), S_OK);
+    for (UINT id : eventCommands)
+        EXPECT_TRUE(page.query_Command(id, true).enabled) << id;
+
+    {
+        ui::Balloon::Recorder balloons;
+        EXPECT_TRUE(page.execute_Command(CEventPage::kValidate));
+        ASSERT_EQ(balloons.balloons().size(), 1u);
+        EXPECT_EQ(balloons.balloons()[0].text, std::u16string(load_String(CEventPage::kValidText)));
+        EXPECT_FALSE(balloons.balloons()[0].text.empty());
+    }
+    int opened = 0;
+    {
+        ui::testing::ExpectModal<ui::Dialog> attachments([&](ui::Dialog&) {
+            ++opened;
+            return IDCANCEL;
+        });
+        EXPECT_TRUE(page.execute_Command(CEventPage::kAttachments));
+    }
+    EXPECT_EQ(opened, 1);
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include "TavDlgX/namedlg/CNameDlg.h"
 #include "TavDlgX/namedlg/CPersonNamePage.h"
 #include "TavDlgX/services/TextObject.h"
+#include "TavDlgX/services21/ReligionNames.h"
+#include "TavDlgX/services21/UiLogger.h"
 #include "TavDlgX/tests/library_texts.h"
 #include "model/IDocumentFile.h"
 #include "model/IEvent.h"
@@ -39,6 +41,7 @@
 #include "model/IPersonManager.h"
 #include "model/IStateSourceLink.h"
 #include "platform/com/ListenerRelays.h"
+#include "platform/log/tests/capture.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
@@ -848,3 +851,46 @@ TEST_F(NameDialogsOnKennedy, OnlyAChangedDialogWritesTheNameItHandsOut) {
 }
 
 }  // namespace
+
+// The religion table is the core's source linked into the library: the names in the library's language, kept
+// for the whole run (also after the texts' context is gone), codes by their first two letters, and an
+// unknown code logged by the library's logger, never printed.
+TEST(ReligionNames, ComeFromTheSharedTableInTheLibrarysLanguage) {
+    ASSERT_TRUE(dlgxtest::enter_Library());
+    const std::u16string catholic = load_String(4284);
+    ASSERT_FALSE(catholic.empty());
+    const char16_t* kept = get_ReligionText(27);
+    EXPECT_EQ(std::u16string(kept), catholic);
+    EXPECT_EQ(std::u16string(get_ReligionText(34)), std::u16string(get_ReligionText(0)));
+    EXPECT_EQ(std::u16string(get_ReligionText(-1)), std::u16string(get_ReligionText(0)));
+    EXPECT_EQ(std::u16string(get_ReligionCode(27)), u"RK");
+
+    auto appender = std::make_shared<tavtest::CapturingAppender>();
+    const tavlog::LoggerPtr& logger = get_UiLogger();
+    const auto level = logger->getLevel();
+    logger->setLevel(log4cxx::Level::getDebug());
+    logger->setAdditivity(false);
+    logger->addAppender(appender);
+    struct Case {
+        const char16_t* text;
+        LONG index;
+    };
+    const Case cases[] = {{u"rk", 27}, {u"rK-kath.", 27}, {u"OR", 24}, {u"ju", 13},
+                          {u"GK", 10}, {u"?", 0},         {u"", 0},    {u"XY", 0}};
+    testing::internal::CaptureStdout();
+    for (const Case& c : cases)
+        EXPECT_EQ(find_Religion(c.text), c.index) << text::to_Utf8(c.text);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    logger->removeAppender(appender);
+    logger->setAdditivity(true);
+    logger->setLevel(level);
+    const std::vector<tavtest::Event> events = appender->events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].message, "religion=? XY");
+    EXPECT_EQ(events[0].logger, "com.morav.qx.ui");
+
+    ui::ModuleApp::exit_All();
+    // The names outlive the texts they were read from.
+    EXPECT_EQ(std::u16string(kept), catholic);
+    EXPECT_EQ(std::u16string(get_ReligionText(27)), catholic);
+}

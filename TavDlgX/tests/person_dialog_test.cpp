@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 #include <filesystem>
+#include <functional>
 
 #include <wx/frame.h>
 #include <wx/listctrl.h>
@@ -20,6 +21,7 @@
 #include "TavDlgX/persondlg/CEditParentsDlg.h"
 #include "TavDlgX/persondlg/CEditPersonDlg.h"
 #include "TavDlgX/persondlg/CEditPersonPage.h"
+#include "TavDlgX/persondlg/CPersonChooser.h"
 #include "TavDlgX/persondlg/CPersonDlg.h"
 #include "TavDlgX/persondlg/CSelectPersonDlg.h"
 #include "TavDlgX/persondlg/EditPersonFrames.h"
@@ -798,6 +800,99 @@ TEST_F(ModalPersonDialogs, SelectPersonGivesTheChosenPersonOnlyAfterOk) {
             EXPECT_EQ(target->givenOther, nullptr);
         }
     }
+}
+
+// The chooser opens the selection over the object it holds; the choice comes back, and a cancel or an OK
+// without a choice leaves the caller's pointer as it was.
+TEST_F(ModalPersonDialogs, ChoosePersonGivesThePickedPersonAndLeavesTheOutValueOtherwise) {
+    IPerson* const before = person(1);
+    struct Case {
+        bool choose;
+        int button;
+        HRESULT result;
+    };
+    for (const Case& c : {Case{true, IDCANCEL, E_FAIL}, Case{false, IDOK, E_FAIL}, Case{true, IDOK, S_OK}}) {
+        int shown = 0;
+        ExpectModal<CSelectPersonDlg> script([&](CSelectPersonDlg& d) {
+            ++shown;
+            if (c.choose) {
+                ComPtr<IDialogEvents> events;
+                EXPECT_EQ(d.QueryInterface(IID_PPV_ARGS(&events)), S_OK);
+                if (events) events->OnDialogChange(person(5), 0);
+            }
+            ui::testing::click(d.wx(), c.button);
+            return IDCANCEL;
+        });
+        IPerson* out = before;
+        EXPECT_EQ(choose_Person(&out, tree_, nullptr), c.result) << c.button;
+        EXPECT_EQ(shown, 1);
+        if (c.result == S_OK) {
+            EXPECT_EQ(id_Of(out), id_Of(person(5)));
+            if (out != before) out->Release();
+        } else {
+            EXPECT_EQ(out, before) << c.button;
+        }
+    }
+    // Nothing to choose from, or nowhere to put the choice: no dialog.
+    IPerson* out = before;
+    EXPECT_EQ(choose_Person(&out, nullptr, nullptr), E_INVALIDARG);
+    EXPECT_EQ(out, before);
+    EXPECT_EQ(choose_Person(nullptr, tree_, nullptr), E_POINTER);
+}
+
+TEST_F(ModalPersonDialogs, TheChooserHoldsOnePersonAndAnswersForItsObject) {
+    IPersonLink* none = nullptr;
+    EXPECT_EQ(create_PersonChooser(nullptr, tree_), E_INVALIDARG);
+    EXPECT_EQ(create_PersonChooser(&none, nullptr), E_INVALIDARG);
+    EXPECT_EQ(none, nullptr);
+    ComPtr<IPersonLink> chooser;
+    ASSERT_EQ(create_PersonChooser(chooser.GetAddressOf(), tree_), S_OK);
+    struct Face {
+        const IID* iid;
+        HRESULT result;
+    };
+    for (const Face& f :
+         {Face{&IID_IUnknown, S_OK}, Face{&IID_IPersonLink, S_OK}, Face{&IID_IEditDialog, S_OK},
+          Face{&IID_IConfigurable, S_OK}, Face{&IID_IPersonManager, E_NOINTERFACE}}) {
+        ComPtr<IUnknown> face;
+        EXPECT_EQ(chooser->QueryInterface(*f.iid, com::void_pp(&face)), f.result);
+    }
+    ComPtr<IEditDialog> edit;
+    ASSERT_EQ(chooser.As(&edit), S_OK);
+    ComPtr<IPerson> chosen;
+    EXPECT_EQ(chooser->get_Person(&chosen), E_FAIL);
+    EXPECT_EQ(edit->set_Objects(person(3), nullptr), S_OK);
+    ASSERT_EQ(chooser->get_Person(&chosen), S_OK);
+    EXPECT_EQ(id_Of(chosen.Get()), id_Of(person(3)));
+    ComPtr<IPerson> asObject;
+    ASSERT_EQ(edit->get_Object(IID_PPV_ARGS(&asObject)), S_OK);
+    EXPECT_EQ(asObject.Get(), chosen.Get());
+    // Every other id is the held object's answer.
+    ComPtr<IPersonManager> persons;
+    ASSERT_EQ(edit->get_Object(IID_PPV_ARGS(&persons)), S_OK);
+    EXPECT_TRUE(com::is_SameObject(persons.Get(), tree_));
+    ComPtr<IUnknown> treeAnswer, chooserAnswer;
+    EXPECT_EQ(edit->get_Object(IID_IPersonLink, com::void_pp(&chooserAnswer)),
+              tree_->QueryInterface(IID_IPersonLink, com::void_pp(&treeAnswer)));
+    EXPECT_EQ(edit->is_Modified(), S_FALSE);
+    EXPECT_EQ(edit->validate(), S_FALSE);
+    EXPECT_EQ(edit->apply(), S_OK);
+
+    // What is no person, a null object and reset each leave no choice.
+    const auto cleared = [&](const std::function<HRESULT()>& clear, HRESULT answer) {
+        edit->set_Objects(person(3), nullptr);
+        EXPECT_EQ(clear(), answer);
+        ComPtr<IPerson> left;
+        EXPECT_EQ(chooser->get_Person(&left), E_FAIL);
+        EXPECT_FALSE(left);
+    };
+    cleared([&] { return edit->set_Objects(tree_, person(4)); }, E_NOINTERFACE);
+    cleared([&] { return edit->set_Objects(nullptr, nullptr); }, S_OK);
+    cleared([&] { return edit->reset(); }, S_OK);
+    ComPtr<IConfigurable> settings;
+    ASSERT_EQ(chooser.As(&settings), S_OK);
+    EXPECT_FALSE(settings->load_Settings(nullptr));
+    EXPECT_FALSE(settings->save_Settings(nullptr));
 }
 
 }  // namespace

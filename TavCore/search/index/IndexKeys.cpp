@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/record/values/ReligionCodes.h"
 #include "TavCore/search/CSoundEx.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
-#include "TavCore/tree/persons/Religion.h"
 #include "platform/text/text.h"
 
 namespace core {
