@@ -6,6 +6,7 @@
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/addresspage/CPersonAddrPage.h"
 #include "TavDlgX/chartctl/CGraphDlg.h"
+#include "TavDlgX/chartopts/CPersonOptPage.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
 #include "TavDlgX/eventpage/CEventListDlg.h"
 #include "TavDlgX/events/CEventDlg.h"
@@ -121,6 +122,10 @@ std::map<int, DialogFactory>& factories() {
         {24, make<CStatsDlg>},
         {25, make<CTableDlg>},
         {26, make<CGraphDlg>},
+        {27, make<CPersonOptPage>},
+        {28, [](IUnknown* context) -> std::unique_ptr<CEditDlg> {
+             return std::make_unique<CPersonOptPage>(context, true);
+         }},
         {29, make<CFontDlg>},
         {30, make<CProgressDlg>},
         {31, make<CViewerDlg>},
