@@ -48,6 +48,13 @@ wxColour wx_Colour(COLORREF colour) {
     return wxColour(static_cast<unsigned long>(colour & 0xFFFFFF));
 }
 
+struct StyleBit {
+    int id, bit;
+};
+constexpr StyleBit kStyleBits[] = {{CPersonOptPage::kBold, kBoldBit},
+                                   {CPersonOptPage::kItalic, kItalicBit},
+                                   {CPersonOptPage::kUnderline, kUnderlineBit}};
+
 const double kLogSmallest = std::log(static_cast<double>(CPersonOptPage::kSmallest));
 const double kLogRange = std::log(static_cast<double>(CPersonOptPage::kLargest)) - kLogSmallest;
 
@@ -72,8 +79,8 @@ CTreeCtrlDragDrop* CPersonOptPage::hidden_Tree() const {
 
 int CPersonOptPage::position_OfSize(int size) {
     if (size <= 0) size = kDefaultSize;
-    const int position =
-        static_cast<int>((std::log(static_cast<double>(size)) - kLogSmallest) * (kSteps - 1) / kLogRange + 0.5);
+    const int position = static_cast<int>(
+        (std::log(static_cast<double>(size)) - kLogSmallest) * (kSteps - 1) / kLogRange + 0.5);
     return std::clamp(position, 0, kSteps - 1);
 }
 
@@ -144,8 +151,8 @@ HRESULT CPersonOptPage::fill_Tree(IGraphConfig* view, int itemId, int countId, C
     for (int i = 0; SUCCEEDED(hr) && i < count; ++i) {
         int feature = -1;
         const char16_t* name = nullptr;
-        if (FAILED(view->get_Value(itemId, &feature, i)) || FAILED(view->get_Text(kFeatureNames, &name, feature)) ||
-            !name)
+        if (FAILED(view->get_Value(itemId, &feature, i)) ||
+            FAILED(view->get_Text(kFeatureNames, &name, feature)) || !name)
             continue;
         tree->append_Item({}, ui::to_Wx(name), kFeatureImage, feature);
     }
@@ -173,7 +180,8 @@ HRESULT CPersonOptPage::store_Tree(IGraphConfig* view, int itemId, CTreeCtrlDrag
     // place: each goes through the shown list first so that the hidden list follows the tree too.
     if (itemId == kHiddenItem)
         for (const wxTreeItemId& item : items)
-            if (FAILED(hr = view->put_Value(kShownItem, static_cast<int>(tree->item_Data(item)), 0))) return hr;
+            if (FAILED(hr = view->put_Value(kShownItem, static_cast<int>(tree->item_Data(item)), 0)))
+                return hr;
     for (const wxTreeItemId& item : items)
         if (FAILED(hr = view->put_Value(itemId, static_cast<int>(tree->item_Data(item)), 0))) return hr;
     return hr;
@@ -248,9 +256,10 @@ HRESULT CPersonOptPage::show_Style(int feature, IGraphConfig* view) {
     view->get_Value(kFontStyle, &bits, feature);
     view->get_Value(kColourValue, &colour, feature);
     if (FAILED(view->get_Value(kSizeValue, &size, feature))) size = kDefaultSize;
-    for (const auto& [id, bit] : {std::pair{kBold, kBoldBit}, {kItalic, kItalicBit}, {kUnderline, kUnderlineBit}})
+    for (const auto& [id, bit] : kStyleBits)
         if (auto* check = control<wxCheckBox>(*this, id)) check->SetValue((bits & bit) != 0);
-    if (auto* button = control<CColourButton>(*this, kColour)) button->set_Colour(static_cast<COLORREF>(colour));
+    if (auto* button = control<CColourButton>(*this, kColour))
+        button->set_Colour(static_cast<COLORREF>(colour));
     if (auto* slider = control<wxSlider>(*this, kSize)) slider->SetValue(position_OfSize(size));
     const char16_t* name = nullptr;
     view->get_Text(kFeatureNames, &name, feature);
@@ -268,7 +277,7 @@ HRESULT CPersonOptPage::save_Style(int feature) {
 HRESULT CPersonOptPage::write_Style(int feature, IGraphConfig* view) {
     if (!view) return E_INVALIDARG;
     int bits = 0;
-    for (const auto& [id, bit] : {std::pair{kBold, kBoldBit}, {kItalic, kItalicBit}, {kUnderline, kUnderlineBit}})
+    for (const auto& [id, bit] : kStyleBits)
         if (auto* check = control<wxCheckBox>(*this, id); check && check->GetValue()) bits |= bit;
     HRESULT hr = view->put_Value(kFontStyle, bits, feature);
     if (auto* button = control<CColourButton>(*this, kColour); button && SUCCEEDED(hr))
@@ -315,7 +324,8 @@ HRESULT CPersonOptPage::copy_Styles(IGraphConfig* destination, IGraphConfig* sou
     for (int i = 0; SUCCEEDED(hr) && i < count; ++i)
         for (int id : {kFontStyle, kColourValue, kSizeValue}) {
             int value = 0;
-            if (FAILED(hr = source->get_Value(id, &value, i)) || FAILED(hr = destination->put_Value(id, value, i)))
+            if (FAILED(hr = source->get_Value(id, &value, i)) ||
+                FAILED(hr = destination->put_Value(id, value, i)))
                 break;
         }
     return hr;
@@ -353,17 +363,18 @@ bool CPersonOptPage::OnInitDialog() {
     }
     // The example grows with the page; the trees and the style controls keep their places.
     ui::apply_Panes(
-        wx(), ui::vpane(5) << ui::item(kIntro, ui::grow_h)
-                           << (ui::hpane(7)
-                               << (ui::vpane(3) << ui::item(kShownLabel) << ui::item(kShown)
-                                                << ui::item(kHiddenLabel) << ui::item(kHidden))
-                               << (ui::vpane(4) << ui::item(kStyleLabel)
-                                                << (ui::hpane(5)
-                                                    << (ui::vpane(2) << ui::item(kBold) << ui::item(kItalic)
-                                                                     << ui::item(kUnderline))
-                                                    << (ui::vpane(2) << ui::item(kColour) << ui::item(kSizeLabel)))
-                                                << ui::item(kSize, ui::grow_h) << ui::item(kEmptyLines))
-                               << (ui::vpane(3) << ui::item(kExampleLabel) << ui::item(kExample, ui::grow))));
+        wx(),
+        ui::vpane(5) << ui::item(kIntro, ui::grow_h)
+                     << (ui::hpane(7)
+                         << (ui::vpane(3) << ui::item(kShownLabel) << ui::item(kShown)
+                                          << ui::item(kHiddenLabel) << ui::item(kHidden))
+                         << (ui::vpane(4)
+                             << ui::item(kStyleLabel)
+                             << (ui::hpane(5) << (ui::vpane(2) << ui::item(kBold) << ui::item(kItalic)
+                                                               << ui::item(kUnderline))
+                                              << (ui::vpane(2) << ui::item(kColour) << ui::item(kSizeLabel)))
+                             << ui::item(kSize, ui::grow_h) << ui::item(kEmptyLines))
+                         << (ui::vpane(3) << ui::item(kExampleLabel) << ui::item(kExample, ui::grow))));
     bind_Controls();
     enable_Style(false);
     if (config_) show_Config();
@@ -395,7 +406,8 @@ bool CPersonOptPage::WindowProc(UINT message, WPARAM w, LPARAM l, LRESULT& resul
     if (message == WM_NOTIFY) {
         const auto* header = reinterpret_cast<const NMHDR*>(l);
         if (header && header->code == CTreeCtrlDragDrop::kDragDone &&
-            (header->idFrom == static_cast<UINT_PTR>(kShown) || header->idFrom == static_cast<UINT_PTR>(kHidden))) {
+            (header->idFrom == static_cast<UINT_PTR>(kShown) ||
+             header->idFrom == static_cast<UINT_PTR>(kHidden))) {
             update_Example();
             result = 0;
             return true;

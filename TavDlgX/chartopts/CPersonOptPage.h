@@ -1,8 +1,8 @@
 // The person and family data page (template 8872): which data of a person or family the boxes of the
-// graphical chart show, in which order (two drag-and-drop trees, shown and not shown) and in which text style,
-// with a live example chart of the sample family. Style changes go into the example's configuration at once
-// and reach the edited configuration only on apply; the lists are stored into the example after every drag
-// and into the edited configuration on apply.
+// graphical chart show, in which order (two drag-and-drop trees, shown and not shown) and in which text
+// style, with a live example chart of the sample family. Style changes go into the example's configuration at
+// once and reach the edited configuration only on apply; the lists are stored into the example after every
+// drag and into the edited configuration on apply.
 #pragma once
 
 #include <wx/imaglist.h>

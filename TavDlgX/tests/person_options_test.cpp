@@ -1,6 +1,7 @@
 // The drag-and-drop tree on its own (subtrees moved and copied inside one tree and between two, the parent's
 // refusals, foreign and broken data), and the person and family data page over the configuration of a real
-// chart: the lists and styles it edits in the example until apply, and its host opened from the chart options.
+// chart: the lists and styles it edits in the example until apply, and its host opened from the chart
+// options.
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
@@ -33,6 +34,7 @@
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 #include "platform/ui/treeview.h"
+#include "platform/win/registered_names.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
 
@@ -100,7 +102,8 @@ protected:
         return tree->ClientToScreen(wxPoint(20, tree->GetClientSize().y - 10));
     }
     // Drags the item with the mouse's start of a drag, dropped at the point.
-    DWORD drag(CTreeCtrlDragDrop* from, const wxTreeItemId& item, CTreeCtrlDragDrop* onto, const wxPoint& at) {
+    DWORD drag(CTreeCtrlDragDrop* from, const wxTreeItemId& item, CTreeCtrlDragDrop* onto,
+               const wxPoint& at) {
         const ui::DragRunner previous = ui::set_DragRunner(ui::testing::drop_At(onto, at));
         wxTreeEvent begin(wxEVT_TREE_BEGIN_DRAG, from, item);
         from->GetEventHandler()->ProcessEvent(begin);
@@ -437,7 +440,8 @@ TEST_F(PersonOptionsTest, AStyleEditedStaysWithItsFeatureAndOnlyApplyWritesItBac
     EXPECT_EQ(page_->selected_Item(), second);
     EXPECT_EQ(value(shown_.Get(), 14, first), 5);
     EXPECT_NEAR(value(shown_.Get(), 16, first), CPersonOptPage::kLargest, 1);
-    EXPECT_EQ(control<wxCheckBox>(CPersonOptPage::kBold)->GetValue(), (value(shown_.Get(), 14, second) & 1) != 0);
+    EXPECT_EQ(control<wxCheckBox>(CPersonOptPage::kBold)->GetValue(),
+              (value(shown_.Get(), 14, second) & 1) != 0);
     EXPECT_EQ(value(edited_.Get(), 14, first), oldBits);
     EXPECT_EQ(page_->apply_All(nullptr), S_OK);
     EXPECT_EQ(page_->selected_Item(), -1);
@@ -468,7 +472,8 @@ TEST_F(PersonOptionsTest, TheHostFromTheChartOptionsAppliesOnOkOnly) {
     ASSERT_EQ(options.get_Config(&preview), S_OK);
     const auto page_Of = [](wxDialog& dialog) -> CPersonOptPage* {
         wxWindow* shown = ui::testing::find_Control(&dialog, CPersonOptPage::kShown);
-        return shown ? dynamic_cast<CPersonOptPage*>(ui::object_Of(ui::hwnd_Of(shown->GetParent()))) : nullptr;
+        return shown ? dynamic_cast<CPersonOptPage*>(ui::object_Of(ui::hwnd_Of(shown->GetParent())))
+                     : nullptr;
     };
     const auto family_View = [&] { return view_Of(preview.Get(), true); };
     const bool suppress = [&] {

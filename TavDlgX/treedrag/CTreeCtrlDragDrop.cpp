@@ -212,10 +212,10 @@ wxTreeItemId CTreeCtrlDragDrop::insert_Record(const treedrag::Record& record, co
                                               long position) {
     const wxString text = ui::to_Wx(record.text);
     auto* param = new CItemParam(record.data);
-    const wxTreeItemId item =
-        position < 0 ? AppendItem(parent, text, record.image, record.selectedImage, param)
-                     : InsertItem(parent, static_cast<size_t>(position), text, record.image,
-                                  record.selectedImage, param);
+    const wxTreeItemId item = position < 0
+                                  ? AppendItem(parent, text, record.image, record.selectedImage, param)
+                                  : InsertItem(parent, static_cast<size_t>(position), text, record.image,
+                                               record.selectedImage, param);
     if (item.IsOk() && (record.stateMask & TVIS_BOLD) && (record.state & TVIS_BOLD)) SetItemBold(item);
     return item;
 }
