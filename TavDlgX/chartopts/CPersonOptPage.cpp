@@ -361,6 +361,8 @@ bool CPersonOptPage::OnInitDialog() {
         intro->SetBackgroundColour(wx_Colour(GetSysColor(COLOR_INFOBK)));
         intro->SetForegroundColour(wx_Colour(GetSysColor(COLOR_INFOTEXT)));
     }
+    // The label's longest text is there when the layout measures it.
+    enable_Style(false);
     // The example grows with the page; the trees and the style controls keep their places.
     ui::apply_Panes(
         wx(),
@@ -376,7 +378,6 @@ bool CPersonOptPage::OnInitDialog() {
                              << ui::item(kSize, ui::grow_h) << ui::item(kEmptyLines))
                          << (ui::vpane(3) << ui::item(kExampleLabel) << ui::item(kExample, ui::grow))));
     bind_Controls();
-    enable_Style(false);
     if (config_) show_Config();
     return true;
 }

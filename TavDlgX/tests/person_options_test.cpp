@@ -22,13 +22,16 @@
 #include "TavDlgX/tests/library_texts.h"
 #include "TavDlgX/treedrag/CTreeCtrlDragDrop.h"
 #include "model/IEmbeddedDialog.h"
+#include "model/IFamily.h"
 #include "model/IFamilyTree.h"
 #include "model/IGraphConfig.h"
 #include "model/IGraphTree.h"
 #include "model/IPerson.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Notify.h"
 #include "platform/ui/WxIds.h"
+#include "platform/ui/WxText.h"
 #include "platform/ui/dragdrop/DropTargetAdapter.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
@@ -497,7 +500,9 @@ TEST_F(PersonOptionsTest, TheHostFromTheChartOptionsAppliesOnOkOnly) {
                               static_cast<IUnknown*>(options.sample_Tree()));
                 }
                 EXPECT_TRUE(ui::testing::click(&dialog, CPersonOptPage::kEmptyLines));
-                if (answer == wxID_OK) EXPECT_TRUE(ui::testing::click(&dialog, IDOK));
+                if (answer == wxID_OK) {
+                    EXPECT_TRUE(ui::testing::click(&dialog, IDOK));
+                }
                 return wxID_CANCEL;
             },
             ui::testing::ModalMode::live);
