@@ -86,6 +86,8 @@ protected:
         first_->append_Item({}, "E", 3, 5);
         second_->append_Item({}, "X", 3, 10);
         second_->append_Item({}, "Y", 3, 11);
+        // The trees place their items when idle.
+        ui::testing::pump();
     }
     // The tree as text: "A(B(D)C)E".
     static std::string shape(CTreeCtrlDragDrop* tree, const wxTreeItemId& under = {}) {
