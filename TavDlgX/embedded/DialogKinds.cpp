@@ -6,6 +6,7 @@
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/addresspage/CPersonAddrPage.h"
 #include "TavDlgX/chartctl/CGraphDlg.h"
+#include "TavDlgX/chartopts/CPersonOptPage.h"
 #include "TavDlgX/chartpages/CLayoutDlg.h"
 #include "TavDlgX/chartpages/CTreeGraphicsDlg.h"
 #include "TavDlgX/chartpages/CZoomDlg.h"
@@ -124,6 +125,10 @@ std::map<int, DialogFactory>& factories() {
         {24, make<CStatsDlg>},
         {25, make<CTableDlg>},
         {26, make<CGraphDlg>},
+        {27, make<CPersonOptPage>},
+        {28, [](IUnknown* context) -> std::unique_ptr<CEditDlg> {
+             return std::make_unique<CPersonOptPage>(context, true);
+         }},
         {29, make<CFontDlg>},
         {30, make<CProgressDlg>},
         {31, make<CViewerDlg>},
