@@ -6,6 +6,7 @@
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/addresspage/CPersonAddrPage.h"
 #include "TavDlgX/chartctl/CGraphDlg.h"
+#include "TavDlgX/chartopts/CSymbolsDlg.h"
 #include "TavDlgX/embedded/CEmbeddedDialog.h"
 #include "TavDlgX/eventpage/CEventListDlg.h"
 #include "TavDlgX/events/CEventDlg.h"
@@ -152,6 +153,7 @@ std::map<int, DialogFactory>& factories() {
         {61, make<CCalendarPanel>},
         {62, make<CObjectPairDlg>},
         {63, make<CSendMailDlg>},
+        {64, make<CSymbolsDlg>},
         {66, make<CPropertyDlg>},
         {68, make<CActiveDocumentDlg>},
         {69, make<CVerifyDlg>},
