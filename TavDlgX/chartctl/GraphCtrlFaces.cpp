@@ -541,6 +541,9 @@ HRESULT CGraphCtrl::export_To(int kind, IUnknown* printable) {
                                                        : 2,
                                            path.empty() ? nullptr : path.c_str(), printable, &canvas);
     if (FAILED(hr)) return hr;
+    // A tile object prints all its sheets; its printing face's Print does nothing.
+    ComPtr<ITilePrint> tiles;
+    if (SUCCEEDED(printable->QueryInterface(IID_PPV_ARGS(&tiles)))) return tiles->print(canvas.Get());
     ComPtr<IPrintable> output;
     if (FAILED(hr = printable->QueryInterface(IID_PPV_ARGS(&output)))) return hr;
     return output->Print(canvas.Get(), 0);
