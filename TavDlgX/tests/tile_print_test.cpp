@@ -507,7 +507,10 @@ TEST_F(TilePrintOnKennedy, PrintingIntoAPdfFileSendsNothingToThePrinter) {
     in.read(head, 4);
     EXPECT_STREQ(head, "%PDF");
     if (std::system("command -v pdfinfo > /dev/null 2>&1") == 0) {
-        EXPECT_EQ(std::system(("pdfinfo '" + file.string() + "' > /dev/null 2>&1").c_str()), 0);
+        // A readable document with the chart's sheets in it, not an empty one.
+        EXPECT_EQ(
+            std::system(("pdfinfo '" + file.string() + "' 2>/dev/null | grep -q '^Pages: *[1-9]'").c_str()),
+            0);
     }
     std::filesystem::remove(file);
 }
