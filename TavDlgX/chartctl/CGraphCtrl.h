@@ -106,6 +106,10 @@ public:
     HRESULT select_DropObject(IUnknown* object);
     // PostScript (1), PostScript to the printer (2) or PDF (3) of a printable.
     HRESULT export_To(int kind, IUnknown* printable);
+    // A real print run begins: the print output dialog on the chart's tiles. The printer keeps the answer of
+    // the chart's BeginPrinting; a file or Ghostscript output is made here and answers E_FAIL, as does
+    // cancelling, so that nothing goes to the printer.
+    HRESULT choose_PrintOutput(HRESULT begun);
 
     // The branch toggle over a node with children.
     HRESULT show_NodeButton(POINT point);

@@ -12,6 +12,7 @@
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/chartctl/CCheckBoxDlg.h"
 #include "TavDlgX/chartctl/CGraphCtrl.h"
+#include "TavDlgX/chartopts/CPrintDlg.h"
 #include "TavDlgX/chartopts/HostDialogs.h"
 #include "general/IGeneral.h"
 #include "model/IClipboardCommands.h"
@@ -24,6 +25,7 @@
 #include "platform/com/MemberFace.h"
 #include "platform/com/clipboard.h"
 #include "platform/com/dataobject.h"
+#include "platform/ui/MessageBox.h"
 
 namespace {
 
@@ -185,11 +187,15 @@ public:
             ComPtr<IPrintable> face = chart();
             return face ? face->reserved_Slot6() : E_FAIL;
         }
-        HRESULT get_PageCount(LONG_PTR first, LONG* pages, LONG_PTR second, LONG_PTR third) override {
+        HRESULT get_PageCount(LONG_PTR preview, LONG* pages, LONG_PTR second, LONG_PTR third) override {
             ComPtr<IPrintable> face = chart();
             if (!face) return E_FAIL;
-            WaitCursor wait(*owner);
-            return face->get_PageCount(first, pages, second, third);
+            HRESULT hr;
+            {
+                WaitCursor wait(*owner);
+                hr = face->get_PageCount(preview, pages, second, third);
+            }
+            return FAILED(hr) || preview ? hr : owner->choose_PrintOutput(hr);
         }
         HRESULT begin_Print(HDC dc, HDC target) override {
             ComPtr<IPrintable> face = chart();
@@ -503,6 +509,18 @@ HRESULT CGraphCtrl::configure_Font() {
 
 // ---- PostScript and PDF output
 
+HRESULT CGraphCtrl::choose_PrintOutput(HRESULT begun) {
+    ComPtr<ITilePrint> tiles;
+    HRESULT hr = get_TilePrint(&tiles);
+    if (FAILED(hr)) return hr;
+    CPrintDlg output(tiles.Get(), context_.Get(), hwnd());
+    if (output.DoModal() != IDOK) return E_FAIL;
+    const int choice = output.output_Choice();
+    if (choice == 0) return begun;
+    export_To(choice, tiles.Get());
+    return E_FAIL;
+}
+
 HRESULT CGraphCtrl::export_To(int kind, IUnknown* printable) {
     if (!printable) return E_INVALIDARG;
     if (!chart_ || !factory_) return E_POINTER;
@@ -523,6 +541,9 @@ HRESULT CGraphCtrl::export_To(int kind, IUnknown* printable) {
                                                        : 2,
                                            path.empty() ? nullptr : path.c_str(), printable, &canvas);
     if (FAILED(hr)) return hr;
+    // A tile object prints all its sheets; its printing face's Print does nothing.
+    ComPtr<ITilePrint> tiles;
+    if (SUCCEEDED(printable->QueryInterface(IID_PPV_ARGS(&tiles)))) return tiles->print(canvas.Get());
     ComPtr<IPrintable> output;
     if (FAILED(hr = printable->QueryInterface(IID_PPV_ARGS(&output)))) return hr;
     return output->Print(canvas.Get(), 0);

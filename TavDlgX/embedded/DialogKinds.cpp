@@ -7,6 +7,7 @@
 #include "TavDlgX/addresspage/CPersonAddrPage.h"
 #include "TavDlgX/chartctl/CGraphDlg.h"
 #include "TavDlgX/chartopts/CPersonOptPage.h"
+#include "TavDlgX/chartopts/CSymbolsDlg.h"
 #include "TavDlgX/chartpages/CLayoutDlg.h"
 #include "TavDlgX/chartpages/CTreeGraphicsDlg.h"
 #include "TavDlgX/chartpages/CZoomDlg.h"
@@ -163,6 +164,7 @@ std::map<int, DialogFactory>& factories() {
         {61, make<CCalendarPanel>},
         {62, make<CObjectPairDlg>},
         {63, make<CSendMailDlg>},
+        {64, make<CSymbolsDlg>},
         {66, make<CPropertyDlg>},
         {68, make<CActiveDocumentDlg>},
         {69, make<CVerifyDlg>},

@@ -30,6 +30,7 @@
 #include "TavDlgX/sourceeditor/CFindSrcDlg.h"
 #include "TavDlgX/sources/CSourceFrameDlg.h"
 #include "TavDlgX/table/CEditTableManagerDlg.h"
+#include "TavDlgX/tileprint/CTileDlg.h"
 #include "TavDlgX/validation/CValidateDlg.h"
 #include "appcontext/CAppContext.h"
 #include "model/IExportOptions.h"
@@ -65,6 +66,7 @@ enum ModalRow : int {
     kNewPersonDialog = -22,
     kMergedListDialog = -23,
     kImageInfoDialog = -24,  // the picture frame of an image manager
+    kTilePrintDialog = -25,  // a chart printed over several sheets
     kGraphOptions = -50,
     kBoxLayout = -51,
     kPersonInfo = -52,
@@ -93,7 +95,7 @@ const Row kConfigureRows[] = {
     {com::make_guid("FA0F4CBC-2449-4D6E-8189-26ECD52998A5"), kPersonInfo, 0},           // IPerson
     {com::make_guid("195BEBD1-2370-4D03-AD0F-406B6C72904E"), kCalendarDialog, 0},       // IDate
     {com::make_guid("AD603037-4144-4F58-8FE9-EFDC94D64658"), kImageInfoDialog, 0},      // IImageManager
-    {com::make_guid("2A6B71EE-BA83-4B9A-9DFE-3D2C7A0B2583"), -1, 0},                    // ITilePrint
+    {com::make_guid("2A6B71EE-BA83-4B9A-9DFE-3D2C7A0B2583"), kTilePrintDialog, 0},      // ITilePrint
     {com::make_guid("D739E5B3-646C-448C-B22C-695B4EA983A8"), kGraphOptions, 0},         // IGraphConfig
     {com::make_guid("81F2E955-1CE4-441F-9E41-0D4F643EB632"), kMergedListDialog, 0},     // IMergedList
     {com::make_guid("1A462BA4-4AFF-4EDC-8389-A6CCAD0C5734"), kEditPersonDialog, 0},     // IFamilyTree
@@ -191,6 +193,7 @@ const ModalDialog kModalDialogs[] = {
     {kNewPersonDialog, CShortPersonEditDlg::Execute},
     {kMergedListDialog, CListMergedDlg::Execute},
     {kImageInfoDialog, CImageInfoDlg::Execute},
+    {kTilePrintDialog, show_TilePrint},
     {kGraphOptions, show_GraphOptions},
     {kBoxLayout, show_BoxLayout},
     {kPersonInfo, show_PersonInfo},
