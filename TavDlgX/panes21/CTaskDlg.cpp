@@ -3,6 +3,7 @@
 #include <wx/window.h>
 
 #include "TavCommon/connections/AdviseList.h"
+#include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/menus/MenuObjects.h"
 #include "model/ICommandItemList.h"

@@ -14,6 +14,7 @@
 #include "model/IAttachment.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/UiDispatcher.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"

@@ -9,6 +9,7 @@
 #include <wx/button.h>
 #include <wx/frame.h>
 
+#include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/menus/MenuObjects.h"
 #include "TavDlgX/panes21/CTaskDlg.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/testing/Layout.h"
+#include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 #include "platform/ui/widgets/TaskPane.h"
 #include "streams/stringable.h"
@@ -149,7 +151,7 @@ TEST_F(TaskPaneTest, ListBecomesGroupsAndTasksAndAClickRunsTheStillEnabledComman
                                                       sub.Get(), hidden.Get()});
     // The list given as the pane's object: the caption before the tab, no task for the disabled or hidden
     // command and the separator, a checked command as any other, the sub-menu as a group after it.
-    ASSERT_EQ(pane_.set_Objects(list.Get(), nullptr), S_OK);
+    ASSERT_EQ(pane_.set_Objects(static_cast<ICommandItems*>(list.Get()), nullptr), S_OK);
     ui::testing::pump();
     EXPECT_TRUE(pane_.is_Shown());
     const Shown expected = {{u"Person", {u"Bearbeiten", u"Markiert"}}, {u"Mehr", {u"Eins"}}};
@@ -185,16 +187,16 @@ TEST_F(TaskPaneTest, MenusOfTheAttachedObjectsReplaceEachOtherWhileThePaneIsShow
     auto a = item(u"A", 3), b = item(u"B", 3);
     auto first = com::make_object<FakeList>(u"Erste", std::vector<ICommandItem*>{a.Get()});
     auto second = com::make_object<FakeList>(u"Zweite", std::vector<ICommandItem*>{b.Get()});
-    send_Menu(tree.Get(), first.Get());
+    send_Menu(tree.Get(), static_cast<ICommandItems*>(first.Get()));
     EXPECT_EQ(shown(*pane_.pane()), (Shown{{u"Erste", {u"A"}}}));
     // The next menu, from either object, takes every group of the one before.
-    send_Menu(person.Get(), second.Get());
+    send_Menu(person.Get(), static_cast<ICommandItems*>(second.Get()));
     EXPECT_EQ(shown(*pane_.pane()), (Shown{{u"Zweite", {u"B"}}}));
     // Hidden or disabled, the pane ignores menus and does not keep them.
     for (const auto& [hide, disable] : {std::pair{true, false}, {false, true}}) {
         pane_.wx()->Show(!hide);
         pane_.wx()->Enable(!disable);
-        send_Menu(tree.Get(), first.Get());
+        send_Menu(tree.Get(), static_cast<ICommandItems*>(first.Get()));
         pane_.wx()->Show();
         pane_.wx()->Enable();
         EXPECT_EQ(shown(*pane_.pane()), (Shown{{u"Zweite", {u"B"}}})) << hide;
@@ -210,7 +212,7 @@ TEST_F(TaskPaneTest, MenusOfTheAttachedObjectsReplaceEachOtherWhileThePaneIsShow
     EXPECT_EQ(pane_.pane()->group_Count(), 0u);
     EXPECT_FALSE(pane_.is_Shown());
     // No objects: the pane is reset.
-    send_Menu(tree.Get(), first.Get());
+    send_Menu(tree.Get(), static_cast<ICommandItems*>(first.Get()));
     ASSERT_TRUE(pane_.is_Shown());
     EXPECT_EQ(pane_.set_Objects(nullptr, nullptr), S_OK);
     EXPECT_FALSE(pane_.is_Shown());

@@ -13,6 +13,7 @@
 #include <wx/panel.h>
 #include <wx/settings.h>
 
+#include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/panes21/CUpdateDlg.h"
 #include "TavDlgX/panes21/UpdateDownload.h"
 #include "TavDlgX/tests/library_texts.h"
