@@ -43,7 +43,9 @@
 #include "TavDlgX/panes21/CHtmlHelpDlg.h"
 #include "TavDlgX/panes21/CPluginDlg.h"
 #include "TavDlgX/panes21/CSendMailDlg.h"
+#include "TavDlgX/panes21/CTaskDlg.h"
 #include "TavDlgX/panes21/CTipDlg.h"
+#include "TavDlgX/panes21/CUpdateDlg.h"
 #include "TavDlgX/parentsdlg/CParentsDlg.h"
 #include "TavDlgX/persondlg/CEditPersonPage.h"
 #include "TavDlgX/persondlg/CPersonDlg.h"
@@ -165,7 +167,9 @@ std::map<int, DialogFactory>& factories() {
         {62, make<CObjectPairDlg>},
         {63, make<CSendMailDlg>},
         {64, make<CSymbolsDlg>},
+        {65, make<CUpdateDlg>},
         {66, make<CPropertyDlg>},
+        {67, make<CTaskDlg>},
         {68, make<CActiveDocumentDlg>},
         {69, make<CVerifyDlg>},
         // clang-format on

@@ -7,6 +7,7 @@
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/gdi/gdi.h"
 #include "platform/text/text.h"
+#include "platform/ui/images/CommandImages.h"
 #include "platform/ui/paint/Convert.h"
 
 CTavImageList::CTavImageList(int size) : images_(std::make_unique<wxImageList>(size, size, true)) {}
@@ -22,6 +23,14 @@ CTavImageList CTavImageList::create_Large(wxWindow* window) {
 }
 
 int CTavImageList::add_Icon(IUnknown* source) {
+    return add_SourceIcon(source, false);
+}
+
+int CTavImageList::add_CommandIcon(IUnknown* source) {
+    return add_SourceIcon(source, true);
+}
+
+int CTavImageList::add_SourceIcon(IUnknown* source, bool commandImage) {
     ComPtr<IIconSource> icons;
     LONG id = 0;
     if (!source || FAILED(source->QueryInterface(IID_PPV_ARGS(&icons))) || !icons ||
@@ -29,14 +38,15 @@ int CTavImageList::add_Icon(IUnknown* source) {
         return -1;
     if (auto found = indices_.find(id); found != indices_.end()) return found->second;
     HICON icon = nullptr;
-    int index = -1;
-    if (SUCCEEDED(icons->get_Icon(&icon)) && icon) {
-        const wxBitmap bitmap = ui::to_Bitmap(icon);
-        if (bitmap.IsOk()) {
-            const wxSize size = images_->GetSize();
-            index = images_->Add(wxBitmap(bitmap.ConvertToImage().Scale(size.x, size.y)));
-        }
-    }
+    wxBitmap bitmap;
+    if (SUCCEEDED(icons->get_Icon(&icon)) && icon) bitmap = ui::to_Bitmap(icon);
+    const wxSize size = images_->GetSize();
+    if (!bitmap.IsOk() && commandImage)
+        if (const wxBitmapBundle image = ui::CommandImages::instance().find(static_cast<int>(id));
+            image.IsOk())
+            bitmap = image.GetBitmap(size);
+    const int index =
+        bitmap.IsOk() ? images_->Add(wxBitmap(bitmap.ConvertToImage().Scale(size.x, size.y))) : -1;
     indices_[id] = index;
     return index;
 }

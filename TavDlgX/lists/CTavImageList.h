@@ -22,6 +22,9 @@ public:
 
     // The index of the source's icon (IIconSource), added on first use; -1 when the source gives no icon.
     int add_Icon(IUnknown* source);
+    // The same for a command item: when the source draws no icon, the image of the command its icon id
+    // names (the menus' and toolbars' image of it).
+    int add_CommandIcon(IUnknown* source);
 
     // A picture drawn fitted and centred into the list's cell, added once per key; the index, -1 when the
     // picture has no size.
@@ -32,6 +35,7 @@ public:
 
 private:
     explicit CTavImageList(int size);
+    int add_SourceIcon(IUnknown* source, bool commandImage);
 
     std::unique_ptr<wxImageList> images_;
     std::map<LONG, int> indices_;

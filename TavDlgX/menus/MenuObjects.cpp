@@ -279,6 +279,23 @@ void update_MenuUI(HMENU menu, HWND target) {
     }
 }
 
+HRESULT create_CommandItemList(ICommandItemList** out, const std::vector<ICommandItem*>& items) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    std::vector<ICommandItem*> kept;
+    kept.reserve(items.size());
+    for (ICommandItem* item : items)
+        if (item) kept.push_back(item);
+    for (ICommandItem* item : kept)
+        item->AddRef();
+    const HRESULT hr = com::create_object<CMenuItemList>(out, std::move(kept));
+    // A list that could not be made took no item.
+    if (FAILED(hr))
+        for (ICommandItem* item : kept)
+            item->Release();
+    return hr;
+}
+
 HRESULT get_MenuItems(ICommandItemList** out, HMENU menu, ICommandTarget* target) {
     if (!out) return E_POINTER;
     *out = nullptr;

@@ -7,11 +7,13 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "model/ICommandItemList.h"
 #include "platform/com/unknown.h"
 #include "platform/win/types.h"
 
+struct ICommandItem;
 struct ICommandTarget;
 
 namespace tavdlgx {
@@ -35,6 +37,8 @@ HRESULT track_MenuResource(UINT menuId, POINT at, HWND owner);
 // keeps its state (menus update without disabling).
 void update_MenuUI(HMENU menu, HWND target);
 
+// A list of the items, each kept with a reference of its own.
+HRESULT create_CommandItemList(ICommandItemList** out, const std::vector<ICommandItem*>& items);
 // The command items of a popup, each routing to the target. E_INVALIDARG for a null menu.
 HRESULT get_MenuItems(ICommandItemList** out, HMENU menu, ICommandTarget* target);
 // A whole menu resource as a menu-commands object over the window (ICommandItems out, one reference); the
