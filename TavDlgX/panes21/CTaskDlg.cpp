@@ -251,6 +251,8 @@ bool CTaskDlg::OnInitDialog() {
         ConfigureObjectW(kAboutInfo, nullptr, nullptr, reinterpret_cast<LONG_PTR>(context.Get()), hwnd());
     });
     commands().on_update(kAbout, kAbout, [](ui::CmdUI& state) { state.Enable(true); });
+    // Help goes to the dialog base's topic, which every pane has.
+    commands().on_update(kHelp, kHelp, [](ui::CmdUI& state) { state.Enable(true); });
     OnInit({});
     return true;
 }

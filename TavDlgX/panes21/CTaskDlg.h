@@ -29,7 +29,7 @@ class CTaskDlg : public CEditDlg {
 public:
     static constexpr int kPane = 8701;
     static constexpr UINT kDefaultMenu = 8206, kDefaultCaption = 4508;
-    static constexpr UINT kAbout = 57664;
+    static constexpr UINT kAbout = 57664, kHelp = 57670;
     // Item flags of a command item.
     static constexpr LONG kEnabled = 1, kCommand = 2, kChecked = 4, kSeparator = 8;
 

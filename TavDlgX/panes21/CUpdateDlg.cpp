@@ -340,6 +340,8 @@ void CUpdateDlg::prepare(ui::DialogBuilder& builder) {
 bool CUpdateDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     emphasize_Labels(hwnd(), {kTitle, 0});
+    // The button is measured with its text: the panes take each control's size when they are applied.
+    ui::SetWindowText(GetDlgItem(kRun), load_String(kRunText));
     using ui::item;
     ui::apply_Panes(wx(),
                     ui::vpane(4) << (ui::hpane(5) << item(kTitle, ui::grow_h) << item(kMenuButton, ui::top))
@@ -351,7 +353,6 @@ bool CUpdateDlg::OnInitDialog() {
                     5);
     if (auto* radio = dynamic_cast<wxRadioButton*>(ui::window_Of(GetDlgItem(kDownload))))
         radio->SetValue(true);
-    ui::SetWindowText(GetDlgItem(kRun), load_String(kRunText));
     commands().on(kRun, [this] { run_Chosen(); });
     commands().on(kMenuButton, [] {});
     Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent&) {});

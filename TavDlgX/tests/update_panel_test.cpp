@@ -127,7 +127,7 @@ class UpdatePanelTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { started_ = dlgxtest::enter_Library(); }
 
-    UpdatePanelTest() : frame_(new wxFrame(nullptr, wxID_ANY, "Update", wxPoint(20, 20), wxSize(300, 420))) {
+    UpdatePanelTest() : frame_(new wxFrame(nullptr, wxID_ANY, "Update", wxPoint(20, 20), wxSize(380, 420))) {
         oldBrowser_ = ui::set_WebBrowserFactory([this](wxWindow* parent, int id) {
             return std::make_unique<RecordingBrowser>(parent, id, pages_);
         });
