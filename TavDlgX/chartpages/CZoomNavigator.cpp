@@ -72,25 +72,25 @@ void CZoomNavigator::end_Capture() {
 }
 
 RECT CZoomNavigator::client() const {
-    const wxSize size = IsWindow() ? wx()->GetClientSize() : wxSize();
+    const wxSize size = IsWindow() && wx() ? wx()->GetClientSize() : wxSize();
     return RECT{0, 0, size.x, size.y};
 }
 
 void CZoomNavigator::set_Extent(const RECT& extent) {
     extent_ = visible_ = extent;
     drop_Picture();
-    if (IsWindow()) wx()->Refresh();
+    if (IsWindow() && wx()) wx()->Refresh();
 }
 
 void CZoomNavigator::set_Visible(const RECT& visible) {
     visible_ = visible;
-    if (IsWindow()) wx()->Refresh();
+    if (IsWindow() && wx()) wx()->Refresh();
 }
 
 void CZoomNavigator::set_Chart(IGraphTree* chart) {
     drop_Picture();
     chart_ = chart;
-    if (IsWindow()) wx()->Refresh();
+    if (IsWindow() && wx()) wx()->Refresh();
 }
 
 void CZoomNavigator::drop_Picture() {
@@ -103,7 +103,7 @@ void CZoomNavigator::move_View(POINT point) {
     const overview::Fit fit = overview::fit_Extent(client(), extent_);
     if (fit.numerator <= 0) return;
     visible_ = overview::view_At(fit, point, visible_);
-    if (IsWindow()) {
+    if (IsWindow() && wx()) {
         wx()->Refresh();
         ui::send_Notify(hwnd(), kClickNotify);
     }
