@@ -236,10 +236,10 @@ TEST(EmbeddedDialogs, ObjectsAreConfiguredAndDisplayedByTheirKind) {
     // An unknown kind opens nothing (a modal would fail the test), whichever entry point.
     EXPECT_EQ(ConfigureObjectW(unknown, nullptr, nullptr, 0, nullptr), E_INVALIDARG);
     EXPECT_EQ(DisplayObjectW(unknown, nullptr, nullptr, 0, nullptr), E_INVALIDARG);
-    // A kind whose dialog of its own is not there yet says so (the tile print settings).
+    // The tile print settings need a tile object: none opens nothing.
     EXPECT_EQ(ConfigureObjectW(com::make_guid("2A6B71EE-BA83-4B9A-9DFE-3D2C7A0B2583"), nullptr, nullptr, 0,
                                nullptr),
-              E_NOTIMPL);
+              E_INVALIDARG);
     // The export settings need a selection; an object that is none gets no settings either.
     EXPECT_EQ(ConfigureObjectW(com::iid_of<IExportSelection>, nullptr, nullptr, 0, nullptr), E_INVALIDARG);
     auto notSelection = com::make_object<CReports>();
