@@ -116,7 +116,11 @@ private:
 CSymbolsDlg::CSymbolsDlg(IUnknown* context)
     : CEditDlg(kSymbolsTemplate, context, nullptr), fontListener_(std::make_unique<CFontListener>(this)) {}
 
-CSymbolsDlg::~CSymbolsDlg() = default;
+// The base drops its sub-dialog connections only after this page's members are gone; the font listener is one
+// of them and those connections hold it, so they go first.
+CSymbolsDlg::~CSymbolsDlg() {
+    CEditDlgBase::OnDestroy();
+}
 
 HRESULT CSymbolsDlg::QueryInterface(REFIID iid, void** out) {
     if (!out) return E_POINTER;

@@ -218,6 +218,7 @@ TEST_F(SymbolsPageTest, DISABLED_AChosenFaceBecomesTheSampleFontAndTheWorkingCop
     EXPECT_NE(std::u16string(kept ? kept : u""), ui::from_Wx(face));
 }
 
+// Fails: OK in the host validates through a tree, and a symbol map has none, so nothing is applied.
 TEST_F(SymbolsPageTest, DISABLED_TheHostingDialogWritesOnOkAndNothingOnCancel) {
     ComPtr<IStringList> tags;
     ASSERT_EQ(symbols_->get_Tags(&tags), S_OK);

@@ -58,6 +58,9 @@ CGraphTree::CGraphTree(IFamilyTree* tree)
 CGraphTree::~CGraphTree() {
     // The tree lets go of the listener faces before they go.
     subscription_.reset();
+    // A configuration handed out may outlive its chart: it then has no parent.
+    if (config_ && config_->settings().owner == static_cast<IGraphTree*>(this))
+        config_->settings().owner = nullptr;
 }
 
 bool CGraphTree::layout(core::CPerson* person) {

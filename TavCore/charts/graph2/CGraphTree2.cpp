@@ -84,6 +84,9 @@ CGraphTree2::CGraphTree2(IFamilyTree* tree)
 }
 
 CGraphTree2::~CGraphTree2() {
+    // A configuration handed out may outlive its chart: it then has no parent.
+    if (config_ && config_->settings().owner == static_cast<IGraphTree2*>(this))
+        config_->settings().owner = nullptr;
     paths_.clear();
     index_.clear();
     context_.reset();

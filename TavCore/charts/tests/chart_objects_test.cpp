@@ -146,6 +146,17 @@ TEST_F(ChartObjects, FacesAndUnknownIds) {
     ASSERT_EQ(loaded_.face->get_Component(3, &component), S_OK);
     ComPtr<IGraphTree> made;
     EXPECT_EQ(component->QueryInterface(IID_PPV_ARGS(&made)), S_OK);
+    // Its configuration, kept after the chart is gone, has no parent any more (it pointed at the freed
+    // chart).
+    ComPtr<IGraphConfig> kept;
+    ASSERT_EQ(made->get_Config(&kept), S_OK);
+    ComPtr<IParentLink> keptLink;
+    ASSERT_EQ(kept.As(&keptLink), S_OK);
+    made.Reset();
+    component.Reset();
+    ComPtr<IUnknown> gone;
+    EXPECT_EQ(keptLink->get_Parent(&gone), E_FAIL);
+    EXPECT_EQ(gone, nullptr);
     // A chart without tree answers for none.
     ComPtr<IParentLink> bare;
     ASSERT_EQ(chart_->new_Object(IID_PPV_ARGS(&bare)), S_OK);
