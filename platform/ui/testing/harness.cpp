@@ -130,7 +130,7 @@ int ModalExpectation::handle(wxDialog* dialog) {
             ADD_FAILURE() << "the modal " << type_ << " ended before its script ran";
             return true;
         };
-        pump_Until([&] { return !alive || dialog->IsShown(); }, std::chrono::seconds(3));
+        pump_Until([&] { return !alive || dialog->IsShown(); });
         if (gone()) return;
         // Keys go where the focus is: into the dialog, as a user's click would put it.
         dialog->Raise();

@@ -63,10 +63,10 @@ bool choose_Path(wxDialog* dialog, const wxString& path) {
     set_Path();
     // The toolkit's chooser takes the path over in its own time, later on a busy machine, and now and then
     // drops it while it is still reading the folder: wait until the dialog reports it, giving it again every
-    // two seconds (at most ten seconds in all).
+    // two seconds (at most thirty seconds in all).
     pump(std::chrono::milliseconds(500));
     const auto start = std::chrono::steady_clock::now();
-    const auto deadline = start + std::chrono::seconds(10);
+    const auto deadline = start + std::chrono::seconds(30);
     auto again = start + std::chrono::seconds(2);
     while ((files ? files->GetPath() : folders->GetPath()) != path) {
         const auto now = std::chrono::steady_clock::now();

@@ -19,9 +19,10 @@ namespace ui::testing {
 
 // Handles pending events, the dispatcher's tasks and idle work until nothing is left, at most for `limit`.
 void pump(std::chrono::milliseconds limit = std::chrono::milliseconds(2000));
-// Pumps until the condition holds or the limit passes; returns the condition.
+// Pumps until the condition holds or the limit passes; returns the condition. The limit is generous: it only
+// runs out when the condition never comes, and a loaded machine (a cold CI build beside the tests) is slow.
 bool pump_Until(const std::function<bool()>& condition,
-                std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
+                std::chrono::milliseconds limit = std::chrono::milliseconds(30000));
 
 // What a user chooses in a file or folder dialog that an ExpectModal holds: the script then returns
 // wxID_OK. False for other dialogs.
