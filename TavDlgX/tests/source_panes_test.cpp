@@ -717,7 +717,9 @@ TEST_F(SourcePanesOnKennedy, PublisherPaneWritesThePersonShownOnApply) {
     ComPtr<IPublisher> publisher;
     ASSERT_EQ(source->get_or_create_Citation(3, &field), S_OK);
     ASSERT_EQ(field.As(&publisher), S_OK);
-    auto& pane = add_Pane<CPublisherDlg>(kPublisherTemplate, {400, 200});
+    // Tall enough for the person's name down the side: the frame may or may not have stretched its only
+    // child over its client area by the time the layout is checked.
+    auto& pane = add_Pane<CPublisherDlg>(kPublisherTemplate, {400, 280});
     ASSERT_EQ(pane.set_Objects(publisher.Get(), tree_), S_OK);
     // Without a person it counts as changed; applying it sets no person.
     EXPECT_EQ(pane.is_Modified(), S_OK);
