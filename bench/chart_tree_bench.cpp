@@ -3,8 +3,8 @@
 // the person numbers show the line with identical texts (the grown copies' numbers are hashes of their ids,
 // up to ten digits against four); (b) a made family of one
 // couple, five children a family, seven generations, every descendant married (195,312 persons): the
-// descendant chart laid out (goal under 3 s, 600 MB above the opened tree) and drawn fitted into a 4096-pixel
-// bitmap (goal under 2 s).
+// descendant chart laid out (goal under 3 s, 600 MB above the opened tree, peak included) and drawn fitted
+// into a 4096-pixel bitmap and written as a 4096-pixel PNG (goal under 2 s).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 
 #include "TavCore/canvas/CDCCanvas.h"
 #include "TavCore/charts/chart/CGraphTree.h"
+#include "TavCore/charts/output/ChartBitmap.h"
 #include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/persons/CPerson.h"
@@ -41,12 +42,20 @@ struct Opened {
     }
 };
 
-long resident_Kb() {
+// The process's resident memory now (VmRSS) or at its peak (VmHWM).
+long status_Kb(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
     return 0;
+}
+long resident_Kb() {
+    return status_Kb("VmRSS:");
+}
+// Starts the peak anew at the present resident memory.
+void reset_Peak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // The person of the xref, e.g. @I2018@, or its first grown copy @I2018_0@; with or without the boxes'
@@ -140,6 +149,7 @@ void BM_MadeFamilyChart(benchmark::State& state) {
         return;
     }
     const long before = resident_Kb();
+    reset_Peak();
     core::CPerson* start = opened.tree->find_PersonById(1);
     auto chart = std::make_unique<TavGraph::CGraphTree>(opened.face.Get());
     for (auto _ : state)
@@ -148,6 +158,7 @@ void BM_MadeFamilyChart(benchmark::State& state) {
     chart->root()->for_Each([&boxes](TavGraph::CGraphNode&) { ++boxes; });
     state.counters["boxes"] = boxes;
     state.counters["MB above tree"] = static_cast<double>(resident_Kb() - before) / 1024.0;
+    state.counters["peak MB above tree"] = static_cast<double>(status_Kb("VmHWM:") - before) / 1024.0;
     state.counters["persons"] = opened.tree->persons().count();
 }
 BENCHMARK(BM_MadeFamilyChart)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -180,6 +191,23 @@ void BM_MadeFamilyDrawn(benchmark::State& state) {
     DeleteDC(dc);
 }
 BENCHMARK(BM_MadeFamilyDrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same chart written as a PNG 4096 pixels wide, as the bitmap export writes it (anti-aliased).
+void BM_MadeFamilyPng(benchmark::State& state) {
+    Opened opened;
+    if (!opened.open(made_File())) {
+        state.SkipWithError("the file was not read");
+        return;
+    }
+    TavGraph::CGraphTree chart(opened.face.Get());
+    chart.create_Chart(opened.tree->find_PersonById(1), TavGraph::kDescendantChart);
+    const std::string path = (std::filesystem::temp_directory_path() / "tav-five-children.png").string();
+    for (auto _ : state)
+        if (!TavGraph::export_Bitmap(chart, text::from_Utf8(path).c_str(), 4096, 0, true, false, nullptr))
+            state.SkipWithError("the PNG was not written");
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_MadeFamilyPng)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -153,7 +153,8 @@ protected:
 
     static LONG id_Of(const CGraphNode* node) { return node->person ? node->person->id() : 0; }
 
-    static std::vector<LONG> ids(const std::vector<CGraphNode*>& nodes) {
+    template <class Nodes>
+    static std::vector<LONG> ids(const Nodes& nodes) {
         std::vector<LONG> out;
         for (const CGraphNode* n : nodes)
             out.push_back(id_Of(n));
