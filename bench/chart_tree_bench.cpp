@@ -1,7 +1,7 @@
 // Whole charts of large files: (a) the descendants of royal92's person 2018 in royal92.ged alone and in the
 // grown copy (210,000 persons), goal under 50 ms and no slower in the grown file; the same charts without
 // the person numbers show the line with identical texts (the grown copies' numbers are hashes of their ids,
-// up to ten digits against four); (b) a made family of one
+// up to ten digits against four), and the chart alone beside an unused grown tree; (b) a made family of one
 // couple, five children a family, seven generations, every descendant married (195,312 persons): the
 // descendant chart laid out (goal under 3 s, 600 MB above the opened tree, peak included) and drawn fitted
 // into a 4096-pixel bitmap and written as a 4096-pixel PNG (goal under 2 s).
@@ -60,8 +60,15 @@ void reset_Peak() {
 
 // The person of the xref, e.g. @I2018@, or its first grown copy @I2018_0@; with or without the boxes'
 // person numbers.
+// With `beside`, the grown file is read first and held unused: the same chart in a process of the grown
+// file's size, to tell the chart's own costs from those of a large heap.
 void descendants_Of(benchmark::State& state, const std::string& file, const char16_t* xref,
-                    bool numbers = true) {
+                    bool numbers = true, bool beside = false) {
+    Opened unrelated;
+    if (beside && !unrelated.open(grown_File())) {
+        state.SkipWithError("the grown file was not read");
+        return;
+    }
     Opened opened;
     if (file.empty() || !opened.open(file)) {
         state.SkipWithError("the file was not read");
@@ -100,6 +107,11 @@ void BM_GrownRoyal92LineSameTexts(benchmark::State& state) {
     descendants_Of(state, grown_File(), u"@I2018_0@", false);
 }
 BENCHMARK(BM_GrownRoyal92LineSameTexts)->Unit(benchmark::kMillisecond);
+
+void BM_Royal92LineSameTextsBesideGrown(benchmark::State& state) {
+    descendants_Of(state, TAV_TESTDATA "/gedcom/royal92.ged", u"@I2018@", false, true);
+}
+BENCHMARK(BM_Royal92LineSameTextsBesideGrown)->Unit(benchmark::kMillisecond);
 
 // One couple, five children a family, every descendant married, seven generations of children.
 std::string made_File() {
@@ -142,6 +154,15 @@ std::string made_File() {
     return path.string();
 }
 
+// The height of the chart drawn `width` pixels wide at its aspect; at least one pixel (the made family's
+// chart is thousands of times wider than high).
+LONG fitted_Height(const TavGraph::CGraphTree& chart, LONG width) {
+    SIZE size{};
+    chart.get_Size(&size);
+    return std::max<LONG>(
+        1, static_cast<LONG>(static_cast<int64_t>(size.cy) * width / std::max<LONG>(1, size.cx)));
+}
+
 void BM_MadeFamilyChart(benchmark::State& state) {
     Opened opened;
     if (!opened.open(made_File())) {
@@ -160,6 +181,10 @@ void BM_MadeFamilyChart(benchmark::State& state) {
     state.counters["MB above tree"] = static_cast<double>(resident_Kb() - before) / 1024.0;
     state.counters["peak MB above tree"] = static_cast<double>(status_Kb("VmHWM:") - before) / 1024.0;
     state.counters["persons"] = opened.tree->persons().count();
+    SIZE size{};
+    chart->get_Size(&size);
+    state.counters["width"] = size.cx;
+    state.counters["height"] = size.cy;
 }
 BENCHMARK(BM_MadeFamilyChart)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -171,11 +196,8 @@ void BM_MadeFamilyDrawn(benchmark::State& state) {
     }
     TavGraph::CGraphTree chart(opened.face.Get());
     chart.create_Chart(opened.tree->find_PersonById(1), TavGraph::kDescendantChart);
-    SIZE size{};
-    chart.get_Size(&size);
     const LONG width = 4096;
-    const LONG height = std::max<LONG>(
-        1, static_cast<LONG>(static_cast<int64_t>(size.cy) * width / std::max<LONG>(1, size.cx)));
+    const LONG height = fitted_Height(chart, width);
     HDC dc = CreateCompatibleDC(nullptr);
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
@@ -192,7 +214,8 @@ void BM_MadeFamilyDrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_MadeFamilyDrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The same chart written as a PNG 4096 pixels wide, as the bitmap export writes it (anti-aliased).
+// The same chart written as a PNG 4096 pixels wide, as the bitmap export writes it (anti-aliased). The
+// export measures the screen: run under Xvfb.
 void BM_MadeFamilyPng(benchmark::State& state) {
     Opened opened;
     if (!opened.open(made_File())) {
@@ -203,7 +226,8 @@ void BM_MadeFamilyPng(benchmark::State& state) {
     chart.create_Chart(opened.tree->find_PersonById(1), TavGraph::kDescendantChart);
     const std::string path = (std::filesystem::temp_directory_path() / "tav-five-children.png").string();
     for (auto _ : state)
-        if (!TavGraph::export_Bitmap(chart, text::from_Utf8(path).c_str(), 4096, 0, true, false, nullptr))
+        if (!TavGraph::export_Bitmap(chart, text::from_Utf8(path).c_str(), 4096, fitted_Height(chart, 4096),
+                                     true, false, nullptr))
             state.SkipWithError("the PNG was not written");
     std::filesystem::remove(path);
 }
