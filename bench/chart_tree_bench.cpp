@@ -1,10 +1,10 @@
 // Whole charts of large files: (a) the descendants of royal92's person 2018 in royal92.ged alone and in the
 // grown copy (210,000 persons), goal under 50 ms and no slower in the grown file; the same charts without
 // the person numbers show the line with identical texts (the grown copies' numbers are hashes of their ids,
-// up to ten digits against four); (b) a made family of one
+// up to ten digits against four), and the chart alone beside an unused grown tree; (b) a made family of one
 // couple, five children a family, seven generations, every descendant married (195,312 persons): the
-// descendant chart laid out (goal under 3 s, 600 MB above the opened tree) and drawn fitted into a 4096-pixel
-// bitmap (goal under 2 s).
+// descendant chart laid out (goal under 3 s, 600 MB above the opened tree, peak included) and drawn fitted
+// into a 4096-pixel bitmap and written as a 4096-pixel PNG (goal under 2 s).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 
 #include "TavCore/canvas/CDCCanvas.h"
 #include "TavCore/charts/chart/CGraphTree.h"
+#include "TavCore/charts/output/ChartBitmap.h"
 #include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/persons/CPerson.h"
@@ -41,18 +42,33 @@ struct Opened {
     }
 };
 
-long resident_Kb() {
+// The process's resident memory now (VmRSS) or at its peak (VmHWM).
+long status_Kb(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
     return 0;
+}
+long resident_Kb() {
+    return status_Kb("VmRSS:");
+}
+// Starts the peak anew at the present resident memory.
+void reset_Peak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // The person of the xref, e.g. @I2018@, or its first grown copy @I2018_0@; with or without the boxes'
 // person numbers.
+// With `beside`, the grown file is read first and held unused: the same chart in a process of the grown
+// file's size, to tell the chart's own costs from those of a large heap.
 void descendants_Of(benchmark::State& state, const std::string& file, const char16_t* xref,
-                    bool numbers = true) {
+                    bool numbers = true, bool beside = false) {
+    Opened unrelated;
+    if (beside && !unrelated.open(grown_File())) {
+        state.SkipWithError("the grown file was not read");
+        return;
+    }
     Opened opened;
     if (file.empty() || !opened.open(file)) {
         state.SkipWithError("the file was not read");
@@ -91,6 +107,11 @@ void BM_GrownRoyal92LineSameTexts(benchmark::State& state) {
     descendants_Of(state, grown_File(), u"@I2018_0@", false);
 }
 BENCHMARK(BM_GrownRoyal92LineSameTexts)->Unit(benchmark::kMillisecond);
+
+void BM_Royal92LineSameTextsBesideGrown(benchmark::State& state) {
+    descendants_Of(state, TAV_TESTDATA "/gedcom/royal92.ged", u"@I2018@", false, true);
+}
+BENCHMARK(BM_Royal92LineSameTextsBesideGrown)->Unit(benchmark::kMillisecond);
 
 // One couple, five children a family, every descendant married, seven generations of children.
 std::string made_File() {
@@ -133,6 +154,15 @@ std::string made_File() {
     return path.string();
 }
 
+// The height of the chart drawn `width` pixels wide at its aspect; at least one pixel (the made family's
+// chart is thousands of times wider than high).
+LONG fitted_Height(const TavGraph::CGraphTree& chart, LONG width) {
+    SIZE size{};
+    chart.get_Size(&size);
+    return std::max<LONG>(
+        1, static_cast<LONG>(static_cast<int64_t>(size.cy) * width / std::max<LONG>(1, size.cx)));
+}
+
 void BM_MadeFamilyChart(benchmark::State& state) {
     Opened opened;
     if (!opened.open(made_File())) {
@@ -140,6 +170,7 @@ void BM_MadeFamilyChart(benchmark::State& state) {
         return;
     }
     const long before = resident_Kb();
+    reset_Peak();
     core::CPerson* start = opened.tree->find_PersonById(1);
     auto chart = std::make_unique<TavGraph::CGraphTree>(opened.face.Get());
     for (auto _ : state)
@@ -148,7 +179,12 @@ void BM_MadeFamilyChart(benchmark::State& state) {
     chart->root()->for_Each([&boxes](TavGraph::CGraphNode&) { ++boxes; });
     state.counters["boxes"] = boxes;
     state.counters["MB above tree"] = static_cast<double>(resident_Kb() - before) / 1024.0;
+    state.counters["peak MB above tree"] = static_cast<double>(status_Kb("VmHWM:") - before) / 1024.0;
     state.counters["persons"] = opened.tree->persons().count();
+    SIZE size{};
+    chart->get_Size(&size);
+    state.counters["width"] = size.cx;
+    state.counters["height"] = size.cy;
 }
 BENCHMARK(BM_MadeFamilyChart)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -160,11 +196,8 @@ void BM_MadeFamilyDrawn(benchmark::State& state) {
     }
     TavGraph::CGraphTree chart(opened.face.Get());
     chart.create_Chart(opened.tree->find_PersonById(1), TavGraph::kDescendantChart);
-    SIZE size{};
-    chart.get_Size(&size);
     const LONG width = 4096;
-    const LONG height = std::max<LONG>(
-        1, static_cast<LONG>(static_cast<int64_t>(size.cy) * width / std::max<LONG>(1, size.cx)));
+    const LONG height = fitted_Height(chart, width);
     HDC dc = CreateCompatibleDC(nullptr);
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
@@ -180,6 +213,25 @@ void BM_MadeFamilyDrawn(benchmark::State& state) {
     DeleteDC(dc);
 }
 BENCHMARK(BM_MadeFamilyDrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same chart written as a PNG 4096 pixels wide, as the bitmap export writes it (anti-aliased). The
+// export measures the screen: run under Xvfb.
+void BM_MadeFamilyPng(benchmark::State& state) {
+    Opened opened;
+    if (!opened.open(made_File())) {
+        state.SkipWithError("the file was not read");
+        return;
+    }
+    TavGraph::CGraphTree chart(opened.face.Get());
+    chart.create_Chart(opened.tree->find_PersonById(1), TavGraph::kDescendantChart);
+    const std::string path = (std::filesystem::temp_directory_path() / "tav-five-children.png").string();
+    for (auto _ : state)
+        if (!TavGraph::export_Bitmap(chart, text::from_Utf8(path).c_str(), 4096, fitted_Height(chart, 4096),
+                                     true, false, nullptr))
+            state.SkipWithError("the PNG was not written");
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_MadeFamilyPng)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

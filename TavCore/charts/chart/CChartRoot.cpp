@@ -35,7 +35,7 @@ core::CPerson* CChartRoot::object() const {
 }
 
 bool CChartRoot::lay_Out(CGraphNode* start, const CComposer& composer, const CRootContext& context) {
-    CComposerRun run(composer, *context.config);
+    CComposerRun run(composer, *context.config, graph_.memory());
     if (!run.do_Layout(start)) return false;
     update_SubtreeBounds(start);
     return true;

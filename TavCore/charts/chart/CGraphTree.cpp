@@ -365,7 +365,7 @@ CGraphNode* CGraphTree::get_Neighbour(CGraphNode* node, int direction) {
     CGraphNode* parent = node->parent;
     if (direction == 5) return node->children.empty() ? nullptr : node->children.front();
     if (direction < 0 || direction > 4 || !parent) return nullptr;
-    const std::vector<CGraphNode*>& siblings = parent->children;
+    const CNodeList& siblings = parent->children;
     const auto at = std::find(siblings.begin(), siblings.end(), node);
     switch (direction) {
         case 0:

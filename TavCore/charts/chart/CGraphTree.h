@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <map>
 #include <memory>
-#include <memory_resource>
 #include <vector>
 
 #include "TavCommon/connections/CInConnections.h"
@@ -20,6 +19,7 @@
 #include "TavCore/charts/config/CBoxRenderer.h"
 #include "TavCore/charts/config/CGraphConfigEx.h"
 #include "TavCore/charts/draw/CBoxText.h"
+#include "TavCore/charts/graph/CChartMemory.h"
 #include "TavCore/foundation/notify/RelayFaces.h"
 #include "model/ICanvasFactory.h"
 #include "model/IClipboardCommands.h"
@@ -300,9 +300,10 @@ private:
 
     com::ComPtr<IFamilyTree> treeFace_;
     core::CFamilyTree* tree_ = nullptr;
-    // The memory of the laid-out nodes, kept from layout to layout: in a large opened tree the heap's free
-    // pieces lie all over it, and nodes taken from them cost cache and page misses on every walk.
-    std::pmr::unsynchronized_pool_resource nodeMemory_;
+    // The memory of the laid-out nodes and of the layout runs, kept from layout to layout: in a large opened
+    // tree the heap's free pieces lie all over it, and nodes taken from them cost cache and page misses on
+    // every walk.
+    CChartMemory nodeMemory_;
     std::unique_ptr<CChartRoot> root_;
     int numerator_ = 1;
     int denominator_ = 1;

@@ -70,13 +70,13 @@ CGraphNode& CChartGraph::create(CNodeKind kind, core::CPerson* person, core::CFa
         if (shown == person) shown = nullptr;
         box->set_Sex(shown ? static_cast<int>(shown->sex()) : 0);
         box->set_Category(shown ? shown->religion() : 0);
-        nodes_.emplace_back(kind, std::move(box), depth);
+        nodes_.emplace_back(kind, std::move(box), depth, memory_);
         nodes_.back().person = shown;
         nodes_.back().family = family;
         return nodes_.back();
     }
     box = make_Box(person ? person->person_Face() : nullptr);
-    nodes_.emplace_back(kind, std::move(box), depth);
+    nodes_.emplace_back(kind, std::move(box), depth, memory_);
     nodes_.back().person = person;
     if (kind == CNodeKind::ancestor && person && person->father()) {
         // The parents' family: its text is the ancestor's attached box.
@@ -180,13 +180,34 @@ IPerson* CChartGraph::face_Of(const core::CPerson* person) {
     return const_cast<core::CPerson*>(person)->person_Face();
 }
 
+namespace {
+
+// A stable sort that takes no buffer for the few children a node has: the heap of a large opened tree
+// makes every allocation dear.
+template <class Before>
+void stable_Order(CNodeList& nodes, Before before) {
+    constexpr std::size_t kInPlace = 32;
+    if (nodes.size() > kInPlace) {
+        std::stable_sort(nodes.begin(), nodes.end(), before);
+        return;
+    }
+    for (std::size_t i = 1; i < nodes.size(); ++i) {
+        CGraphNode* node = nodes[i];
+        std::size_t at = i;
+        for (; at > 0 && before(node, nodes[at - 1]); --at)
+            nodes[at] = nodes[at - 1];
+        nodes[at] = node;
+    }
+}
+
+}  // namespace
+
 void CChartGraph::sort_Children(CGraphNode* node) {
-    // A single child needs no order (and no sorting buffer).
     if (node->children.size() < 2) return;
     if (node->kind == CNodeKind::family)
-        std::stable_sort(node->children.begin(), node->children.end(), person_Before);
+        stable_Order(node->children, person_Before);
     else if (node->kind == CNodeKind::descendant)
-        std::stable_sort(node->children.begin(), node->children.end(), family_Before);
+        stable_Order(node->children, family_Before);
 }
 
 void CChartGraph::link(CGraphNode* parent, CGraphNode* child) {

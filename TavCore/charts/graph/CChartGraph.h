@@ -31,10 +31,15 @@ struct CBoxRelease {
     void operator()(CChartNode* box) const;
 };
 using CBoxPtr = std::unique_ptr<CChartNode, CBoxRelease>;
+struct CGraphNode;
+// A node's children, in the graph's memory.
+using CNodeList = std::pmr::vector<CGraphNode*>;
 
 // One box of the chart with its place in the graph.
 struct CGraphNode {
-    CGraphNode(CNodeKind kind, CBoxPtr box, int depth) : kind(kind), box(std::move(box)), depth(depth) {}
+    CGraphNode(CNodeKind kind, CBoxPtr box, int depth,
+               std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : kind(kind), box(std::move(box)), depth(depth), children(memory) {}
     CGraphNode(CNodeKind kind, std::unique_ptr<CChartNode> box, int depth)
         : CGraphNode(kind, CBoxPtr(box.release()), depth) {}
 
@@ -47,7 +52,7 @@ struct CGraphNode {
     // A family node's family.
     core::CFamily* family = nullptr;
     CGraphNode* parent = nullptr;
-    std::vector<CGraphNode*> children;
+    CNodeList children;
     // Layout only: a move along the sibling axis still owed by the node and its subtree.
     int64_t pendingShift = 0;
 
@@ -67,7 +72,7 @@ public:
     // The nodes and boxes are made in the memory given: a chart that lays out again hands the same memory to
     // every new graph, so a layout in a large, fragmented heap stays as compact as in a small one.
     explicit CChartGraph(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
-        : memory_(memory), nodes_(memory) {}
+        : memory_(memory), nodes_(memory), unexpanded_(memory) {}
     CChartGraph(const CChartGraph&) = delete;
     CChartGraph& operator=(const CChartGraph&) = delete;
 
@@ -86,13 +91,15 @@ public:
     void reset_Placed() { placed_.clear(); }
     bool was_Placed(const core::CPerson* person) const { return placed_.find(face_Of(person)) != nullptr; }
     static CGraphNode* get_Parent(const CGraphNode* node) { return node->parent; }
-    static const std::vector<CGraphNode*>& get_Children(const CGraphNode* node) { return node->children; }
+    static const CNodeList& get_Children(const CGraphNode* node) { return node->children; }
     // The node and everything below it, a node before its children.
     static std::vector<CGraphNode*> collect_Subtree(CGraphNode* node);
     // Person nodes of descendants whose families were not expanded.
-    const std::set<const CGraphNode*>& unexpanded() const { return unexpanded_; }
+    const std::pmr::set<const CGraphNode*>& unexpanded() const { return unexpanded_; }
 
     const std::pmr::deque<CGraphNode>& nodes() const { return nodes_; }
+    // The memory of the nodes, which the layout also takes its working room from.
+    std::pmr::memory_resource* memory() const { return memory_; }
     std::size_t size() const { return nodes_.size(); }
 
 private:
@@ -126,7 +133,7 @@ private:
     std::vector<Item> items_;
     // One flat table for the whole chart: a node per person scattered the expansion over the heap.
     CPersonFlatMap<bool> placed_;
-    std::set<const CGraphNode*> unexpanded_;
+    std::pmr::set<const CGraphNode*> unexpanded_;
 };
 
 // Walks the subtree of a node, a node before its children, children in order, without recursion.

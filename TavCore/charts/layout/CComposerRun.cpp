@@ -33,7 +33,9 @@ struct Outline {
         int64_t front = 0;
         int64_t back = 0;
     };
-    std::deque<Level> levels;
+    explicit Outline(std::pmr::memory_resource* memory) : levels(memory) {}
+
+    std::pmr::deque<Level> levels;
     int64_t base = 0;
     int64_t moved = 0;
 
@@ -69,7 +71,7 @@ int64_t need(const Axis& axis, const Outline& a, const Outline& b) {
 }
 
 // Takes the children's subtrees, in order, into the node's outline and centres the node over its children.
-void merge_Children(const Axis& axis, CGraphNode* node, std::vector<Outline>& children, Outline& into) {
+void merge_Children(const Axis& axis, CGraphNode* node, std::pmr::vector<Outline>& children, Outline& into) {
     for (Outline& child : children)
         child.levels[0].nodes.front()->pendingShift = child.moved;
     Outline merged = std::move(children[0]);
@@ -199,16 +201,16 @@ CContour CComposerRun::place_Subtree(CGraphNode* root) {
     struct Frame {
         CGraphNode* node;
         std::size_t next = 0;
-        std::vector<Outline> placed;
+        std::pmr::vector<Outline> placed;
     };
     const std::size_t firstPlaced = placed_.size();
-    std::vector<Frame> stack;
-    Outline result;
+    std::pmr::vector<Frame> stack(memory_);
+    Outline result(memory_);
     // The children's outlines are copied, not moved, when their vector grows: it has room for all.
     const auto open = [&stack, this](CGraphNode* node) {
         node->pendingShift = 0;
         placed_.push_back(node);
-        stack.push_back({node, 0, {}});
+        stack.push_back({node, 0, std::pmr::vector<Outline>(memory_)});
         stack.back().placed.reserve(node->children.size());
     };
     open(root);
@@ -219,9 +221,9 @@ CContour CComposerRun::place_Subtree(CGraphNode* root) {
             open(node->children[top.next++]);
             continue;
         }
-        Outline contour;
+        Outline contour(memory_);
         if (!top.placed.empty()) merge_Children(axis, node, top.placed, contour);
-        contour.levels.push_front(Outline::Level{CLevel{node}, -contour.base, -contour.base});
+        contour.levels.push_front(Outline::Level{CLevel({node}, memory_), -contour.base, -contour.base});
         // A partner row holds a person and its families; the parents of an ancestor or of a start box
         // stay a generation further out, or both lines of parents would share the start box's row.
         if (rows && node->type() == kPersonNode && !node->children.empty() &&
@@ -233,7 +235,7 @@ CContour CComposerRun::place_Subtree(CGraphNode* root) {
             break;
         }
         // Fit the finished subtree against its elder siblings, spreading those between evenly.
-        std::vector<Outline>& v = stack.back().placed;
+        std::pmr::vector<Outline>& v = stack.back().placed;
         v.push_back(std::move(contour));
         const std::size_t i = v.size() - 1;
         if (i == 0) continue;
@@ -265,7 +267,7 @@ CContour CComposerRun::place_Subtree(CGraphNode* root) {
     }
     for (std::size_t n = firstPlaced; n < placed_.size(); ++n)
         placed_[n]->pendingShift = 0;
-    CContour levels;
+    CContour levels(memory_);
     for (Outline::Level& level : result.levels)
         levels.push_back(std::move(level.nodes));
     return levels;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <memory_resource>
 #include <vector>
 
 #include "TavCore/charts/graph/CChartGraph.h"
@@ -14,13 +15,17 @@ namespace TavGraph {
 class CComposer;
 class CGraphCfg;
 
-using CLevel = std::vector<CGraphNode*>;
+using CLevel = std::pmr::vector<CGraphNode*>;
 // Level 0 holds the subtree's root, level k the nodes k generations below, each along the sibling axis.
-using CContour = std::deque<CLevel>;
+using CContour = std::pmr::deque<CLevel>;
 
 class CComposerRun {
 public:
-    CComposerRun(const CComposer& composer, CGraphCfg& config) : composer_(composer), config_(config) {}
+    // The run's working room (outlines, levels, stacks) is taken from the memory given: the chart hands in
+    // its graph's, which is reused from layout to layout.
+    CComposerRun(const CComposer& composer, CGraphCfg& config,
+                 std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : composer_(composer), config_(config), memory_(memory) {}
 
     // Places the subtree of the root: every node gets its layout and final rectangle, frame entry and
     // connector. False leaves the positions undefined.
@@ -44,6 +49,7 @@ private:
 
     const CComposer& composer_;
     CGraphCfg& config_;
+    std::pmr::memory_resource* memory_;
     std::vector<CGraphNode*> placed_;
 };
 

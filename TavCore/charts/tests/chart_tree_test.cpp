@@ -2,9 +2,13 @@
 // pedigree collapse, an own-grandfather loop, the chart kinds, fitting, hit testing and navigation.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
+#include <memory_resource>
+#include <vector>
 
 #include "TavCore/charts/chart/CGraphTree.h"
+#include "TavCore/charts/graph/CChartMemory.h"
 #include "TavCore/charts/nodes/CComposer.h"
 #include "TavCore/charts/tests/ChartFixture.h"
 #include "TavCore/tree/persons/CFamily.h"
@@ -153,7 +157,8 @@ protected:
 
     static LONG id_Of(const CGraphNode* node) { return node->person ? node->person->id() : 0; }
 
-    static std::vector<LONG> ids(const std::vector<CGraphNode*>& nodes) {
+    template <class Nodes>
+    static std::vector<LONG> ids(const Nodes& nodes) {
         std::vector<LONG> out;
         for (const CGraphNode* n : nodes)
             out.push_back(id_Of(n));
@@ -455,6 +460,63 @@ TEST_F(SmallChart, MovingTheCurrentNode) {
         EXPECT_EQ(chart_->move_Current(c.direction, &out), S_OK);
         EXPECT_EQ(out, c.to) << c.direction;
     }
+}
+
+// The chart's memory: blocks of every size and alignment lie apart and are aligned, a freed small block is
+// handed out again, large or over-aligned ones go to upstream at once, and the chart's end gives back all.
+TEST(ChartMemory, BlocksLieApartAreReusedAndAllGoBack) {
+    struct Counting : std::pmr::memory_resource {
+        long outstanding = 0;
+        void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+            ++outstanding;
+            return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+        }
+        void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override {
+            --outstanding;
+            std::pmr::new_delete_resource()->deallocate(p, bytes, alignment);
+        }
+        bool do_is_equal(const memory_resource& other) const noexcept override { return this == &other; }
+    } upstream;
+    struct Block {
+        std::size_t bytes;
+        std::size_t alignment;
+        void* at = nullptr;
+    };
+    {
+        CChartMemory memory(&upstream);
+        std::vector<Block> blocks;
+        for (int round = 0; round < 2; ++round)
+            for (auto [bytes, alignment] : {std::pair<std::size_t, std::size_t>{0, 1},
+                                            {1, 1},
+                                            {16, 8},
+                                            {17, 8},
+                                            {200, 16},
+                                            {1024, 16},
+                                            {1025, 8},
+                                            {64, 64},
+                                            {70000, 16}})
+                blocks.push_back({bytes, alignment});
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            Block& b = blocks[i];
+            b.at = memory.allocate(b.bytes, b.alignment);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.at) % b.alignment, 0u) << b.bytes;
+            std::memset(b.at, static_cast<int>(i), b.bytes);
+        }
+        for (std::size_t i = 0; i < blocks.size(); ++i)
+            for (std::size_t k = 0; k < blocks[i].bytes; ++k)
+                ASSERT_EQ(static_cast<unsigned char*>(blocks[i].at)[k], i) << blocks[i].bytes;
+        // One piece for the small blocks, one upstream block each for the large and over-aligned ones.
+        EXPECT_EQ(upstream.outstanding, 1 + 2 * 3);
+        memory.deallocate(blocks[3].at, 17, 8);
+        EXPECT_EQ(memory.allocate(32, 8), blocks[3].at);
+        memory.deallocate(blocks[6].at, 1025, 8);
+        EXPECT_EQ(upstream.outstanding, 1 + 2 * 3 - 1);
+        for (std::size_t i = 0; i < blocks.size(); ++i)
+            if (i != 3 && i != 6) memory.deallocate(blocks[i].at, blocks[i].bytes, blocks[i].alignment);
+        // The small blocks' piece is kept for the next layout.
+        EXPECT_EQ(upstream.outstanding, 1);
+    }
+    EXPECT_EQ(upstream.outstanding, 0);
 }
 
 }  // namespace
