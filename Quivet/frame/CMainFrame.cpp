@@ -267,23 +267,14 @@ bool CMainFrame::fit_Bar(int index) {
     wxAuiPaneInfo& info = aui_.GetPane(pane);
     const bool across = info.dock_direction == wxAUI_DOCK_TOP || info.dock_direction == wxAUI_DOCK_BOTTOM;
     const int need = across ? best.x : best.y;
-    // Across the dock it is as deep as it wants, with room for the scroll bar along it; along the dock it
-    // may get less.
-    wxSize least = best, wanted = best;
-    if (across) {
-        least = wxSize(std::min(best.x, kLeastBar.x),
-                       best.y + wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, pane));
-        wanted.y = least.y;
-    } else {
-        least = wxSize(best.x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, pane),
-                       std::min(best.y, kLeastBar.y));
-        wanted.x = least.x;
-    }
-    if (info.min_size == least && info.dock_proportion == need && info.best_size.x >= wanted.x &&
-        info.best_size.y >= wanted.y)
+    // Across the dock the bar is as deep as it wants; along the dock it may get less.
+    const wxSize least(across ? std::min(best.x, kLeastBar.x) : best.x,
+                       across ? best.y : std::min(best.y, kLeastBar.y));
+    if (info.min_size == least && info.dock_proportion == need && info.best_size.x >= best.x &&
+        info.best_size.y >= best.y)
         return false;
     info.MinSize(least).BestSize(
-        wxSize(std::max(wanted.x, info.best_size.x), std::max(wanted.y, info.best_size.y)));
+        wxSize(std::max(best.x, info.best_size.x), std::max(best.y, info.best_size.y)));
     info.dock_proportion = need;
     return true;
 }
