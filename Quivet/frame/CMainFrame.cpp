@@ -59,6 +59,8 @@ constexpr UINT kProductName = 4096;
 constexpr const char16_t* kLayoutSection = u"Workspace";
 constexpr const char16_t* kLayoutValue = u"Layout";
 constexpr IID kBaseListener = com::make_guid("A35FB802-933A-406A-9052-9AA3551E1977");
+// The least a dialog bar gets in a crowded dock; what its dialog wants beyond that scrolls.
+const wxSize kLeastBar(120, 80);
 constexpr GUID kAgentServer = com::make_guid("D45FD2FC-5C6E-11D1-9EC1-00C04FD7081F");
 constexpr IID kAgentFace = com::make_guid("48D12BA0-5B77-11D1-9EC1-00C04FD7081F");
 constexpr IID kAgentCharacterFace = com::make_guid("98BBE491-2EED-11D1-ACAC-00C04FD97575");
@@ -256,10 +258,24 @@ bool CMainFrame::fit_Bar(int index) {
     CPanelnubBar* fitted = bar(index);
     const wxSize best = fitted ? fitted->fit_Dialog() : wxDefaultSize;
     if (best == wxDefaultSize) return false;
-    wxAuiPaneInfo& info = aui_.GetPane(fitted->wx());
-    if (info.min_size == best) return false;
-    info.MinSize(best).BestSize(
+    wxScrolledWindow* pane = fitted->pane();
+    fitted->wx()->SetMinSize(best);
+    pane->FitInside();
+    pane->Layout();
+    // The bar keeps its least size inside its pane, which scrolls it when the dock has less room: the bars
+    // of a dock share its length by what they want.
+    wxAuiPaneInfo& info = aui_.GetPane(pane);
+    const bool across = info.dock_direction == wxAUI_DOCK_TOP || info.dock_direction == wxAUI_DOCK_BOTTOM;
+    const int need = across ? best.x : best.y;
+    // Across the dock the bar is as deep as it wants; along the dock it may get less.
+    const wxSize least(across ? std::min(best.x, kLeastBar.x) : best.x,
+                       across ? best.y : std::min(best.y, kLeastBar.y));
+    if (info.min_size == least && info.dock_proportion == need && info.best_size.x >= best.x &&
+        info.best_size.y >= best.y)
+        return false;
+    info.MinSize(least).BestSize(
         wxSize(std::max(best.x, info.best_size.x), std::max(best.y, info.best_size.y)));
+    info.dock_proportion = need;
     return true;
 }
 
@@ -302,7 +318,7 @@ bool CMainFrame::create_DlgBars() {
         auto bar = std::make_unique<CPanelnubBar>(row.kind, row.titleId, services);
         if (!bar->create_Bar(hwnd())) return false;
         bars_[index] = std::move(bar);
-        dock_Pane(bars_[index]->wx(), static_cast<int>(index));
+        dock_Pane(bars_[index]->pane(), static_cast<int>(index));
         if (IUnknown* hosted = bars_[index]->hosted(); hosted && barConnections_) {
             IUnknown* sink = static_cast<IBabel*>(inner_.Get());
             for (REFIID iid : {com::iid_of<IMessageEvents>, com::iid_of<IBusyEvents>, kBaseListener})
@@ -322,14 +338,14 @@ void CMainFrame::dock_Pane(wxWindow* window, int index) {
         .Caption(translated(static_cast<UINT>(row.titleId)))
         .BestSize(200, 200)
         .FloatingSize(200, 200)
-        .MinSize(120, 80)
+        .MinSize(kLeastBar)
         .Show(row.visible);
     if (!row.anySide) info.TopDockable(false).BottomDockable(false);
     Dock dock = row.dock;
     int layer = 0, position = 0;
     if (row.beside >= 0) {
         // Beside another bar: its dock, layer and row, the next place.
-        const wxAuiPaneInfo& other = aui_.GetPane(bars_[static_cast<size_t>(row.beside)]->wx());
+        const wxAuiPaneInfo& other = aui_.GetPane(bars_[static_cast<size_t>(row.beside)]->pane());
         dock = kDlgBars[static_cast<size_t>(row.beside)].dock;
         layer = other.dock_layer;
         position = other.dock_pos + 1;
@@ -419,7 +435,7 @@ CPanelnubBar* CMainFrame::bar(int index) const {
 
 bool CMainFrame::is_BarShown(int index) {
     CPanelnubBar* shown = bar(index);
-    return shown && shown->wx() && aui_.GetPane(shown->wx()).IsShown();
+    return shown && shown->pane() && aui_.GetPane(shown->pane()).IsShown();
 }
 
 HWND CMainFrame::inner_Window() const {
@@ -595,7 +611,7 @@ bool CMainFrame::restore_Layout() {
         return false;
     // The stored captions are those of the language of their run.
     for (size_t index = 0; index < bars_.size(); ++index)
-        if (bars_[index]) aui_.GetPane(bars_[index]->wx()).Caption(translated(kDlgBars[index].titleId));
+        if (bars_[index]) aui_.GetPane(bars_[index]->pane()).Caption(translated(kDlgBars[index].titleId));
     for (size_t index = 0; index < toolbars_.size(); ++index)
         aui_.GetPane(toolbars_[index]).Caption(translated(static_cast<UINT>(kToolbars[index].resourceId)));
     aui_.GetPane(navigation_).Caption(wxString());
@@ -785,8 +801,8 @@ HRESULT CMainFrame::toggle_DlgBar(int index) {
 
 HRESULT CMainFrame::show_DlgBar(int index, bool show) {
     CPanelnubBar* shown = bar(index);
-    if (!shown || !shown->wx()) return E_INVALIDARG;
-    wxAuiPaneInfo& pane = aui_.GetPane(shown->wx());
+    if (!shown || !shown->pane()) return E_INVALIDARG;
+    wxAuiPaneInfo& pane = aui_.GetPane(shown->pane());
     if (pane.IsShown() == show) return S_OK;
     // The toolkit measures a dialog fully only once it shows: the bar is fitted again when idle.
     if (show) {

@@ -31,7 +31,20 @@ CPanelnubBar::CPanelnubBar(int kind, int titleId, IUnknown* services)
 CPanelnubBar::~CPanelnubBar() = default;
 
 bool CPanelnubBar::create_Bar(HWND parent) {
-    if (!Create(8877, parent)) return false;
+    wxWindow* host = ui::window_Of(parent);
+    if (!host || pane_) return false;
+    pane_ = new wxScrolledWindow(host, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                 wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL);
+    pane_->SetScrollRate(8, 8);
+    if (!Create(8877, ui::hwnd_Of(pane_))) {
+        pane_->Destroy();
+        pane_.Release();
+        return false;
+    }
+    // The bar fills the pane and never gets less than it wants: the pane scrolls it instead.
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(wx(), 1, wxEXPAND);
+    pane_->SetSizer(sizer);
     // The pane never erases itself; what a hosted dialog asks for its background is the face colour.
     on_registered(u"CPanelnub::WM_ERASE_TOP_BACKGROUND", [this](WPARAM, LPARAM l) -> LRESULT {
         const auto* request = reinterpret_cast<const ui::BackgroundRequest*>(l);
@@ -137,6 +150,7 @@ void CPanelnubBar::set_Face(const wxColour& face) {
         wx()->SetBackgroundColour(face);
         wx()->Refresh();
     }
+    if (pane_) pane_->SetBackgroundColour(face);
 }
 
 HRESULT CPanelnubBar::QueryInterface(REFIID iid, void** out) {

@@ -2,9 +2,13 @@
 // whole area, the dialog library's dialog of the bar's kind. The bar carries the edit-dialog part, with the
 // control as its sub-dialog, so the hosted dialog's state and events travel as in every edit dialog. The
 // frame reaches the hosted dialog through the control; a kind without a dialog leaves the control empty.
+// The frame docks the bar's scrolling pane: the bar keeps the size its dialog wants, and a dock with less
+// room scrolls it.
 #pragma once
 
 #include <wx/colour.h>
+#include <wx/scrolwin.h>
+#include <wx/weakref.h>
 
 #include "Quivet/views/CDialogHost.h"
 #include "model/IPanelnubBackground.h"
@@ -19,9 +23,11 @@ public:
     CPanelnubBar(int kind, int titleId, IUnknown* services);
     ~CPanelnubBar() override;
 
-    // Makes the pane inside the parent and the dialog of the kind in its control; false when the pane or
-    // the control cannot be made.
+    // Makes the scrolling pane inside the parent, the bar in it and the dialog of the kind in its control;
+    // false when the bar or the control cannot be made.
     bool create_Bar(HWND parent);
+    // The window the frame docks: it scrolls the bar when it is smaller than the bar wants.
+    wxScrolledWindow* pane() const { return pane_.get(); }
 
     int kind() const { return kind_; }
     int title_Id() const { return titleId_; }
@@ -64,6 +70,7 @@ private:
     int titleId_;
     ComPtr<IUnknown> services_;
     ComPtr<IUnknown> hosted_;
+    wxWeakRef<wxScrolledWindow> pane_;  // owned by its parent window
     wxString title_;
     wxColour face_;
     wxSize measured_;  // the hosted dialog's best size when last fitted

@@ -485,21 +485,33 @@ TEST_F(MainFrame, WindowWithKennedyOpen) {
 // the window as large as the screen (as the program's first start opens it).
 // With a file open the finder and the persons page inside it show more than when the bars were first fitted
 // (the count text grows); bars whose kind has no dialog yet want no more than their border.
-// Disabled: with the person information pane (kind 32) in bar 3 the right dock cannot give every bar its
-// least height at this screen size (the finder takes 339 of about 540 pixels; the information pane wants
-// 177 and gets 133). The frame's dock layout has to make room (or let bars scroll) before this holds again.
-TEST_F(MainFrame, DISABLED_DialogBarsFitTheirDialogs) {
+// The right dock cannot give the finder, the picture and the information bar all the height they want at
+// this screen size (nor the bottom dock its three bars their widths): the bars of a dock share its length
+// by what they want, the dock is as deep as each, none is squeezed to nothing, and a pane shorter than its
+// bar scrolls it.
+TEST_F(MainFrame, DialogBarsFitTheirDialogs) {
     frame_->SetSize(wxDisplay(static_cast<unsigned>(0)).GetClientArea());
     ASSERT_NE(open(kKennedy), nullptr);
     frame_->show_DlgBar(CMainFrame::kBusyBar, true);
     ui::testing::pump(std::chrono::milliseconds(200));
     for (int index = 0; index < CMainFrame::kBarCount; ++index) {
-        wxWindow* pane = frame_->bar(index)->wx();
-        EXPECT_TRUE(ui::testing::check_Layout(pane)) << index;
-        if (pane->IsShown()) {
-            EXPECT_GE(pane->GetSize().x, pane->GetBestSize().x) << index;
-            EXPECT_GE(pane->GetSize().y, pane->GetBestSize().y) << index;
-        }
+        wxWindow* bar = frame_->bar(index)->wx();
+        EXPECT_TRUE(ui::testing::check_Layout(bar)) << index;
+        if (!frame_->is_BarShown(index)) continue;
+        const wxSize best = bar->GetBestSize();
+        EXPECT_GE(bar->GetSize().x, best.x) << index;
+        EXPECT_GE(bar->GetSize().y, best.y) << index;
+        wxScrolledWindow* pane = frame_->bar(index)->pane();
+        const wxSize shown = pane->GetClientSize();
+        const int dock = frame_->aui().GetPane(pane).dock_direction;
+        const bool across = dock == wxAUI_DOCK_TOP || dock == wxAUI_DOCK_BOTTOM;
+        EXPECT_GE(across ? pane->GetSize().y : pane->GetSize().x, across ? best.y : best.x) << index;
+        EXPECT_GE(across ? shown.x : shown.y, std::min(across ? best.x : best.y, 80)) << index;
+        // What does not show can be scrolled to.
+        int x = 0, y = 0;
+        pane->GetVirtualSize(&x, &y);
+        EXPECT_GE(std::max(x, shown.x), best.x) << index;
+        EXPECT_GE(std::max(y, shown.y), best.y) << index;
     }
     EXPECT_TRUE(frame_->is_BarShown(CMainFrame::kBusyBar));
 }
@@ -621,7 +633,7 @@ TEST_F(MainFrame, DockingLayoutIsKeptUntilReset) {
     EXPECT_FALSE(frame_->is_BarShown(1));
     EXPECT_TRUE(frame_->is_BarShown(6));
     EXPECT_FALSE(frame_->is_BarShown(CMainFrame::kBusyBar));
-    EXPECT_EQ(frame_->aui().GetPane(frame_->bar(6)->wx()).caption, text_Of(8907));
+    EXPECT_EQ(frame_->aui().GetPane(frame_->bar(6)->pane()).caption, text_Of(8907));
 
     // The reset drops it, and this run's layout is not stored any more.
     ui::testing::ExpectModal<wxMessageDialog> warning([](wxMessageDialog&) { return wxID_OK; });

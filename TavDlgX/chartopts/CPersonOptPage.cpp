@@ -363,7 +363,9 @@ bool CPersonOptPage::OnInitDialog() {
     }
     // The label's longest text is there when the layout measures it.
     enable_Style(false);
-    // The example grows with the page; the trees and the style controls keep their places.
+    // The example, under the style controls, grows with the page; the trees and the style controls keep
+    // their places. Beside the trees rather than beside the style controls, it has the room the chart
+    // dialog needs without making the page wider than a screen.
     ui::apply_Panes(
         wx(),
         ui::vpane(5) << ui::item(kIntro, ui::grow_h)
@@ -375,8 +377,8 @@ bool CPersonOptPage::OnInitDialog() {
                              << (ui::hpane(5) << (ui::vpane(2) << ui::item(kBold) << ui::item(kItalic)
                                                                << ui::item(kUnderline))
                                               << (ui::vpane(2) << ui::item(kColour) << ui::item(kSizeLabel)))
-                             << ui::item(kSize, ui::grow_h) << ui::item(kEmptyLines))
-                         << (ui::vpane(3) << ui::item(kExampleLabel) << ui::item(kExample, ui::grow))));
+                             << ui::item(kSize) << ui::item(kEmptyLines) << ui::item(kExampleLabel)
+                             << ui::item(kExample, ui::grow))));
     bind_Controls();
     if (config_) show_Config();
     return true;

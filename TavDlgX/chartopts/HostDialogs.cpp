@@ -6,6 +6,7 @@
 #include "TavDlgX/chartopts/HostTemplates.h"
 #include "TavDlgX/edit/CEditDlg.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
+#include "TavDlgX/host/CEditGenericDlg.h"
 #include "TavDlgX/windows/WorkArea.h"
 #include "model/IGraphConfig.h"
 #include "model/IPerson.h"
@@ -28,9 +29,11 @@ public:
     CPageHostDlg(const HostSpec& spec, IUnknown* object, IUnknown* other, IUnknown* context, HWND parent)
         : CEditDlg(spec.templateId, context, owner_Of(parent), spec.resizable),
           spec_(spec),
-          object_(object),
-          other_(other),
-          context_(context) {}
+          context_(context) {
+        // The base holds the objects: its validated apply of OK finds the tree, and with it the factory of
+        // its report, through them.
+        CEditDlg::set_Objects(object, other);
+    }
 
     const char16_t* get_ClassKeyText() const override { return spec_.classKey; }
     HRESULT get_DialogId(int* out) override {
@@ -57,8 +60,11 @@ protected:
         ui::Pane buttons = ui::hpane(7) << ui::item(0, ui::grow_h) << ui::item(IDOK);
         if (spec_.cancel) buttons << ui::item(IDCANCEL);
         ui::apply_Panes(wx(), ui::vpane(7) << ui::item(spec_.hostId, ui::grow) << buttons);
-        if (OnSizeInit() != S_OK && spec_.widthPercent > 0)
+        const bool placed = OnSizeInit() == S_OK;
+        if (!placed && spec_.widthPercent > 0)
             size_ToWorkArea(hwnd(), spec_.widthPercent, spec_.heightPercent);
+        // The page is measured again on screen, where it may need more room than before.
+        grow_ToHostedOnShow(wx(), spec_.hostId, placed);
         hand_Objects();
         return true;
     }
@@ -66,7 +72,7 @@ protected:
     virtual void hand_Objects() {
         ComPtr<IEditDialog> page;
         if (SUCCEEDED(hosted(com::iid_of<IEditDialog>, com::void_pp(&page))) && page)
-            page->set_Objects(object_.Get(), other_.Get());
+            page->set_Objects(get_ObjectPtr(), get_OtherPtr());
     }
     void OnOK() override {
         // A page that refuses keeps the dialog open.
@@ -81,8 +87,6 @@ protected:
     }
 
     HostSpec spec_;
-    ComPtr<IUnknown> object_;
-    ComPtr<IUnknown> other_;
     ComPtr<IUnknown> context_;
 };
 

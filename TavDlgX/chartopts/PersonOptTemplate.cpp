@@ -13,7 +13,7 @@ constexpr ui::Item kPersonOptItems[] = {
      ui::Ctl::Static,
      u"W\u00e4hlen Sie die Eigenschaften einer Person, die in der graphischen Ansicht angezeigt werden. "
      u"Verschieben Sie die Eintr\u00e4ge mit der Maus (Drag & Drop).",
-     {7, 7, 316, 18},
+     {7, 7, 237, 18},
      SS_NOPREFIX},
     {P::kShownLabel, ui::Ctl::Static, u"anzeigen", {7, 29, 90, 8}},
     {P::kShown, ui::Ctl::TreeView, u"", {7, 39, 90, 78}, WS_BORDER | WS_TABSTOP},
@@ -31,10 +31,10 @@ constexpr ui::Item kPersonOptItems[] = {
      u"&Leerzeilen unterdr\u00fccken",
      {104, 94, 110, 10},
      BS_AUTOCHECKBOX | WS_TABSTOP},
-    {P::kExampleLabel, ui::Ctl::Static, u"Beispiel", {220, 29, 60, 8}},
-    {P::kExample, ui::Ctl::Control, u"", {220, 39, 103, 164}, 0, 0, {}, &kPanelnubClsid},
+    {P::kExampleLabel, ui::Ctl::Static, u"Beispiel", {104, 110, 60, 8}},
+    {P::kExample, ui::Ctl::Control, u"", {104, 120, 140, 83}, 0, 0, {}, &kPanelnubClsid},
 };
-constexpr ui::DialogTemplate kPersonOpt{kPersonOptTemplate, {330, 210}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8,
+constexpr ui::DialogTemplate kPersonOpt{kPersonOptTemplate, {251, 210}, WS_CHILD | DS_CONTROL, 0, u"", u"", 8,
                                         kPersonOptItems};
 
 }  // namespace

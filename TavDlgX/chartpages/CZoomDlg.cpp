@@ -80,8 +80,6 @@ void CZoomDlg::prepare(ui::DialogBuilder& builder) {
 bool CZoomDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     OnInit({});
-    // The navigator takes whatever room its host gives: its own small best size, not the template's.
-    if (wxWindow* navigator = ui::window_Of(GetDlgItem(kNavigator))) navigator->SetMinSize(wxDefaultSize);
     ui::apply_Panes(wx(), ui::vpane(0) << ui::item(kNavigator, ui::grow), 0);
     return true;
 }

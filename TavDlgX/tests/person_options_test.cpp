@@ -363,8 +363,7 @@ protected:
     std::unique_ptr<CPersonOptPage> page_;
 };
 
-// Fails: the example chart is laid out below its best size.
-TEST_F(PersonOptionsTest, DISABLED_TheTreesShowTheViewsListsAndTheExampleTheSampleFamily) {
+TEST_F(PersonOptionsTest, TheTreesShowTheViewsListsAndTheExampleTheSampleFamily) {
     // Both kinds make the page.
     for (int kind : {27, 28}) {
         EXPECT_EQ(tavdlgx::template_OfKind(kind), 8872);
@@ -470,8 +469,7 @@ TEST(PersonOptionsScale, TheSliderFollowsTheLogarithmOfTheSize) {
 
 // The family data dialog as the chart options open it: the page edits the options' preview configuration
 // and shows its own sample; cancelling leaves the configuration as it was, OK writes the page back.
-// Fails: OK in the host does not write the configuration back.
-TEST_F(PersonOptionsTest, DISABLED_TheHostFromTheChartOptionsAppliesOnOkOnly) {
+TEST_F(PersonOptionsTest, TheHostFromTheChartOptionsAppliesOnOkOnly) {
     CGraphOptDlg options(edited_.Get(), tree_.Get(), nullptr, ui::hwnd_Of(frame_));
     ASSERT_TRUE(options.Create(kGraphOptTemplate, ui::hwnd_Of(frame_)));
     ui::testing::pump();
@@ -505,6 +503,8 @@ TEST_F(PersonOptionsTest, DISABLED_TheHostFromTheChartOptionsAppliesOnOkOnly) {
                 }
                 EXPECT_TRUE(ui::testing::click(&dialog, CPersonOptPage::kEmptyLines));
                 if (answer == wxID_OK) {
+                    // Grown on screen to what the page needs.
+                    EXPECT_TRUE(ui::testing::check_Layout(&dialog));
                     EXPECT_TRUE(ui::testing::click(&dialog, IDOK));
                 }
                 return wxID_CANCEL;
