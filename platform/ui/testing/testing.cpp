@@ -180,6 +180,11 @@ std::string screenshot(wxWindow* window, const std::string& name) {
     // earlier window where this one has not been drawn yet.
     GtkWidget* widget = window->GetHandle();
     if (!widget || !gtk_widget_get_realized(widget)) return {};
+    // Sizes set since the last pass are allocated first: a widget still waiting for its allocation draws
+    // nothing.
+    pump(std::chrono::milliseconds(500));
+    if (GtkWidget* top = gtk_widget_get_toplevel(widget); top && GTK_IS_CONTAINER(top))
+        gtk_container_check_resize(GTK_CONTAINER(top));
     const int width = gtk_widget_get_allocated_width(widget);
     const int height = gtk_widget_get_allocated_height(widget);
     if (width <= 0 || height <= 0) return {};
