@@ -20,6 +20,7 @@
 // The printing face names device contexts without declaring them.
 #include "platform/gdi/gdi_types.h"
 
+#include "TavCore/foundation/module/ConfigureAnswer.h"
 #include "TavCore/printing/IPrintable.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/chartctl/CGraphDlg.h"
@@ -146,9 +147,7 @@ protected:
     std::unique_ptr<CSymbolsDlg> page_;
 };
 
-// The symbols page is not offered yet (its font listener dies before the page's connections are
-// dropped); its tests run again with it.
-TEST_F(SymbolsPageTest, DISABLED_EditsStayInTheTableUntilApplyWritesThemIntoTheConfiguration) {
+TEST_F(SymbolsPageTest, EditsStayInTheTableUntilApplyWritesThemIntoTheConfiguration) {
     open();
     ASSERT_NE(page_->working(), nullptr);
     EXPECT_NE(static_cast<IUnknown*>(page_->working()), static_cast<IUnknown*>(symbols_.Get()));
@@ -192,7 +191,7 @@ TEST_F(SymbolsPageTest, DISABLED_EditsStayInTheTableUntilApplyWritesThemIntoTheC
     ui::testing::screenshot(frame_, "symbols_page");
 }
 
-TEST_F(SymbolsPageTest, DISABLED_AChosenFaceBecomesTheSampleFontAndTheWorkingCopysSymbolFont) {
+TEST_F(SymbolsPageTest, AChosenFaceBecomesTheSampleFontAndTheWorkingCopysSymbolFont) {
     open();
     // Some face the system knows.
     wxString face;
@@ -218,8 +217,7 @@ TEST_F(SymbolsPageTest, DISABLED_AChosenFaceBecomesTheSampleFontAndTheWorkingCop
     EXPECT_NE(std::u16string(kept ? kept : u""), ui::from_Wx(face));
 }
 
-// Fails: OK in the host validates through a tree, and a symbol map has none, so nothing is applied.
-TEST_F(SymbolsPageTest, DISABLED_TheHostingDialogWritesOnOkAndNothingOnCancel) {
+TEST_F(SymbolsPageTest, TheHostingDialogWritesOnOkAndNothingOnCancel) {
     ComPtr<IStringList> tags;
     ASSERT_EQ(symbols_->get_Tags(&tags), S_OK);
     ComPtr<IStringable> first;
@@ -269,6 +267,15 @@ ComPtr<IFamilyTree> load_Kennedy() {
 }
 
 // The core's settings dialogs go straight to this library's entry point.
+class CoreDialogs {
+public:
+    CoreDialogs() { core::set_ConfigureAnswer(&ConfigureObjectW); }
+    // Every settings dialog of the core taken as confirmed, unshown.
+    explicit CoreDialogs(HRESULT answer) {
+        core::set_ConfigureAnswer([answer](REFIID, IUnknown*, IUnknown*, LONG_PTR, HWND) { return answer; });
+    }
+    ~CoreDialogs() { core::set_ConfigureAnswer({}); }
+};
 
 class TilePrintOnKennedy : public ::testing::Test {
 protected:
@@ -323,8 +330,7 @@ protected:
     ComPtr<ITilePrint> tiles_;
 };
 
-// Fails: "&Mehr Seiten" leaves the sheet count of kennedy's chart at 24.
-TEST_F(TilePrintOnKennedy, DISABLED_TileDialogChangesTheTileObjectAtOnceAndCancelKeepsTheChanges) {
+TEST_F(TilePrintOnKennedy, TileDialogChangesTheTileObjectAtOnceAndCancelKeepsTheChanges) {
     LONG sheetsAfter = 0, sizeAfter = 0;
     bool fillAfter = false;
     bool fill = false;
@@ -431,9 +437,8 @@ TEST_F(TilePrintOnKennedy, PreviewShadowNeedsAWideArea) {
     }
 }
 
-// The next two go through the core's settings dialogs, which this program (linked to the core's shared
-// library) cannot replace: the core's hook is not exported. They run once the hook can be reached.
-TEST_F(TilePrintOnKennedy, DISABLED_ConfigureInThePrintOutputDialogShowsTheNewSheetsOnReturn) {
+TEST_F(TilePrintOnKennedy, ConfigureInThePrintOutputDialogShowsTheNewSheetsOnReturn) {
+    CoreDialogs dialogs;
     CPrintDlg output(tiles_.Get(), nullptr, ui::hwnd_Of(frame_));
     ASSERT_TRUE(output.Create(kPrintOutputTemplate, ui::hwnd_Of(frame_)));
     const std::u16string before = text(output, CPrintDlg::kConfigText);
@@ -454,7 +459,9 @@ TEST_F(TilePrintOnKennedy, DISABLED_ConfigureInThePrintOutputDialogShowsTheNewSh
     output.DestroyWindow();
 }
 
-TEST_F(TilePrintOnKennedy, DISABLED_PrintingIntoAPdfFileSendsNothingToThePrinter) {
+TEST_F(TilePrintOnKennedy, PrintingIntoAPdfFileSendsNothingToThePrinter) {
+    // The chart's own tile settings before a print run are taken as confirmed.
+    CoreDialogs confirmed(S_OK);
     ComPtr<IPrintable> printing;
     ASSERT_EQ(dialog_->chart().QueryInterface(IID_PPV_ARGS(&printing)), S_OK);
     const auto file =
