@@ -189,6 +189,9 @@ void CSymbolsDlg::set_SampleFont(const std::u16string& face) {
     wxFont font(wxFontInfo(wxSize(0, pixels)).FaceName(ui::to_Wx(face_Of(made))));
     if (!font.IsOk()) return;
     edit->SetFont(font);
+    // The face may need a taller field.
+    edit->InvalidateBestSize();
+    wx()->Layout();
     edit->Refresh();
 }
 

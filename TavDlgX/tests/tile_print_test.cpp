@@ -125,6 +125,10 @@ protected:
     void open() {
         page_ = std::make_unique<CSymbolsDlg>(nullptr);
         ASSERT_TRUE(page_->Create(kSymbolsTemplate, ui::hwnd_Of(frame_)));
+        // The page with the font page in it may want more room than the frame has.
+        wxSize room = frame_->GetClientSize();
+        room.IncTo(page_->wx()->GetBestSize());
+        frame_->SetClientSize(room);
         page_->wx()->SetSize(frame_->GetClientSize());
         ASSERT_EQ(page_->set_Objects(config_.Get(), tree_.Get()), S_OK);
         ui::testing::pump();
