@@ -581,8 +581,11 @@ TEST_F(EventPage, AChangedEventTypeRelabelsItsTab) {
                                    std::u16string(text::view(longLabel)),
                                    std::u16string(text::view(description))};
     const std::u16string before = sheet.get_TabText(0), second = sheet.get_TabText(1);
+    // The type's list tells its listeners of the change, as the tab that shows it is one.
+    ComPtr<IEventTypeMap> typeList;
+    ASSERT_EQ(type->get_Map(&typeList), S_OK);
     ComPtr<IConnectionPointContainer> source;
-    ASSERT_EQ(map.As(&source), S_OK);
+    ASSERT_EQ(typeList.As(&source), S_OK);
     const auto changed = [&](IEventType* which) {
         com::relay_Event(source.Get(), &IChangeEvents::OnItemChanged, static_cast<IUnknown*>(which),
                          LONG_PTR{0});
