@@ -479,7 +479,8 @@ TEST_F(SourceEditorOnKennedy, EditorAddsFieldsOfAKindAndMakesOrFindsItsBase) {
 }
 
 // The chooser and a field's dialog open through the object's own Configure, which goes through the core
-// library to the dialog library's entry point: here to this program's own.
+// library to the dialog library's entry point. The core hands them to this program's own: the chooser of the
+// library the core loads does not hand its choice back to a pane of this program.
 TEST_F(SourceEditorOnKennedy, EditorFindsItsBaseThroughTheChooser) {
     struct CoreDialogs {
         CoreDialogs() { core::set_ConfigureAnswer(&ConfigureObjectW); }

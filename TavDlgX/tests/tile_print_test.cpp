@@ -20,7 +20,6 @@
 // The printing face names device contexts without declaring them.
 #include "platform/gdi/gdi_types.h"
 
-#include "TavCore/foundation/module/ConfigureAnswer.h"
 #include "TavCore/printing/IPrintable.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/chartctl/CGraphDlg.h"
@@ -270,16 +269,7 @@ ComPtr<IFamilyTree> load_Kennedy() {
     return tree;
 }
 
-// The core's settings dialogs go straight to this library's entry point.
-class CoreDialogs {
-public:
-    CoreDialogs() { core::set_ConfigureAnswer(&ConfigureObjectW); }
-    // Every settings dialog of the core taken as confirmed, unshown.
-    explicit CoreDialogs(HRESULT answer) {
-        core::set_ConfigureAnswer([answer](REFIID, IUnknown*, IUnknown*, LONG_PTR, HWND) { return answer; });
-    }
-    ~CoreDialogs() { core::set_ConfigureAnswer({}); }
-};
+// The core's settings dialogs come from the dialog library that the core loads, as in the application.
 
 class TilePrintOnKennedy : public ::testing::Test {
 protected:
@@ -442,7 +432,6 @@ TEST_F(TilePrintOnKennedy, PreviewShadowNeedsAWideArea) {
 }
 
 TEST_F(TilePrintOnKennedy, ConfigureInThePrintOutputDialogShowsTheNewSheetsOnReturn) {
-    CoreDialogs dialogs;
     CPrintDlg output(tiles_.Get(), nullptr, ui::hwnd_Of(frame_));
     ASSERT_TRUE(output.Create(kPrintOutputTemplate, ui::hwnd_Of(frame_)));
     const std::u16string before = text(output, CPrintDlg::kConfigText);
@@ -464,8 +453,6 @@ TEST_F(TilePrintOnKennedy, ConfigureInThePrintOutputDialogShowsTheNewSheetsOnRet
 }
 
 TEST_F(TilePrintOnKennedy, PrintingIntoAPdfFileSendsNothingToThePrinter) {
-    // The chart's own tile settings before a print run are taken as confirmed.
-    CoreDialogs confirmed(S_OK);
     ComPtr<IPrintable> printing;
     ASSERT_EQ(dialog_->chart().QueryInterface(IID_PPV_ARGS(&printing)), S_OK);
     const auto file =
@@ -478,11 +465,17 @@ TEST_F(TilePrintOnKennedy, PrintingIntoAPdfFileSendsNothingToThePrinter) {
     };
     for (const Run& run :
          {Run{0, false, E_FAIL}, Run{CPrintDlg::kPrinter, true, S_OK}, Run{CPrintDlg::kPdf, true, E_FAIL}}) {
-        int shown = 0;
+        int shown = 0, tiles = 0;
         ExpectModal<wxDialog> script([&](wxDialog& dialog) {
             if (auto* files = dynamic_cast<wxFileDialog*>(&dialog)) {
                 EXPECT_NE(files->GetWildcard().Find("*.pdf"), wxNOT_FOUND);
                 ui::testing::choose_Path(files, file.string());
+                return wxID_OK;
+            }
+            // The chart's own tile settings come first, confirmed as they are.
+            if (ui::testing::find_Control(&dialog, CTileDlg::kSheets)) {
+                ++tiles;
+                EXPECT_TRUE(ui::testing::click(&dialog, IDOK));
                 return wxID_OK;
             }
             ++shown;
@@ -495,6 +488,7 @@ TEST_F(TilePrintOnKennedy, PrintingIntoAPdfFileSendsNothingToThePrinter) {
         });
         LONG pages = 0;
         EXPECT_EQ(printing->get_PageCount(0, &pages, 0, 0), run.expected) << run.choice;
+        EXPECT_EQ(tiles, 1);
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(std::filesystem::exists(file), run.choice == CPrintDlg::kPdf) << run.choice;
     }
