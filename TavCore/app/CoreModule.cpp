@@ -1,4 +1,5 @@
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/ConfigureAnswer.h"
 
 #include <array>
 #include <cstdarg>
@@ -81,10 +82,21 @@ void CCoreModule::reset() {
     messages_ = nullptr;
 }
 
+namespace {
+
+// The answer a program that links the library gives in place of the dialog library.
+ConfigureAnswer& outside_Answer() {
+    static ConfigureAnswer answer;
+    return answer;
+}
+
+}  // namespace
+
 HRESULT CCoreModule::configure_Object(REFIID kind, IUnknown* object, IUnknown* other, LONG_PTR context,
                                       HWND owner) {
     using Configure = HRESULT (*)(REFIID, IUnknown*, IUnknown*, LONG_PTR, HWND);
     std::lock_guard guard(lock_);
+    if (const ConfigureAnswer& answer = outside_Answer()) return answer(kind, object, other, context, owner);
     if (configureHook_) return configureHook_(kind, object);
     CFunctionLoader loader(u"TavDlgX.dll", "ConfigureObject", win::this_Module());
     auto configure = loader.get<Configure>();
@@ -94,6 +106,11 @@ HRESULT CCoreModule::configure_Object(REFIID kind, IUnknown* object, IUnknown* o
 void CCoreModule::set_ConfigureHook(ConfigureHook hook) {
     std::lock_guard guard(lock_);
     configureHook_ = std::move(hook);
+}
+
+void set_ConfigureAnswer(ConfigureAnswer answer) {
+    CModuleLock lock;
+    outside_Answer() = std::move(answer);
 }
 
 HRESULT CCoreModule::create_Options(LONG flags, IUnknown** out) {

@@ -166,18 +166,23 @@ bool CTileGrid::fit_Pages(int n, bool roundDown) {
     int high = std::max(fontSize, 1);
     while (sheets_At(high) <= n && high < INT_MAX / 4)
         high = 2 * high + 1;
+    const int top = high;
     int low = 1;
     int font = high;
-    while (low <= high) {
+    bool met = false;
+    while (low <= high && !met) {
         const int middle = low + (high - low) / 2;
         const int count = sheets_At(middle);
         font = middle;
-        if (count == n) break;
+        met = count == n;
         if (count < n)
             low = middle + 1;
-        else
+        else if (count > n)
             high = middle - 1;
     }
+    // No size gives n sheets: the search ended between the sizes below n (up to high) and those above (from
+    // low). Where it stopped is chance; the count next above n is taken, one sheet more must give more.
+    if (!met && !roundDown) font = std::min(low, top);
     if (roundDown)
         while (font > 1 && sheets_At(font) > n)
             --font;

@@ -126,9 +126,9 @@ CGraphDlg::CGraphDlg(IUnknown* context)
 
 CGraphDlg::~CGraphDlg() {
     if (connection_) connection_->clear();
-    // The edit part's connections to the chart window go while the window object still lives: a host may
-    // release the dialog before its window is destroyed.
-    CEditDlgBase::OnDestroy();
+    // The edit part's connections to the chart window hold the busy face: they go while it still lives, as
+    // a host may release the dialog before its window is destroyed.
+    drop_Connections();
 }
 
 HRESULT CGraphDlg::QueryInterface(REFIID iid, void** out) {

@@ -148,7 +148,9 @@ CGraphOptDlg::CGraphOptDlg(IGraphConfig* edited, IUnknown* other, IUnknown* cont
     fileCapable_ = edited && SUCCEEDED(edited->QueryInterface(IID_PPV_ARGS(&document)));
 }
 
-CGraphOptDlg::~CGraphOptDlg() = default;
+CGraphOptDlg::~CGraphOptDlg() {
+    drop_Connections();  // the font page's connection holds the font listener
+}
 
 HRESULT CGraphOptDlg::QueryInterface(REFIID iid, void** out) {
     if (!out) return E_POINTER;

@@ -116,10 +116,9 @@ private:
 CSymbolsDlg::CSymbolsDlg(IUnknown* context)
     : CEditDlg(kSymbolsTemplate, context, nullptr), fontListener_(std::make_unique<CFontListener>(this)) {}
 
-// The base drops its sub-dialog connections only after this page's members are gone; the font listener is one
-// of them and those connections hold it, so they go first.
+// The font page's connection holds the font listener.
 CSymbolsDlg::~CSymbolsDlg() {
-    CEditDlgBase::OnDestroy();
+    drop_Connections();
 }
 
 HRESULT CSymbolsDlg::QueryInterface(REFIID iid, void** out) {
@@ -190,6 +189,9 @@ void CSymbolsDlg::set_SampleFont(const std::u16string& face) {
     wxFont font(wxFontInfo(wxSize(0, pixels)).FaceName(ui::to_Wx(face_Of(made))));
     if (!font.IsOk()) return;
     edit->SetFont(font);
+    // The face may need a taller field.
+    edit->InvalidateBestSize();
+    wx()->Layout();
     edit->Refresh();
 }
 

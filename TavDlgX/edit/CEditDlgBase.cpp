@@ -527,10 +527,21 @@ HRESULT CEditDlgBase::show_Report(IUnknown* report) {
     return shown->Configure(window, other_.Get(), 0) ? S_OK : S_FALSE;
 }
 
+namespace {
+
+// The report of a validation or apply run. An object with no tree and no factory around it (a chart's
+// configuration on its own) gets none: the run goes on without one rather than never applying.
+HRESULT run_Report(CEditDlgBase& dialog, ComPtr<IUnknown>& report) {
+    const HRESULT hr = dialog.create_Report(&report);
+    return hr == E_NOINTERFACE ? S_OK : hr;
+}
+
+}  // namespace
+
 HRESULT CEditDlgBase::validate_Object(IUnknown* object) {
     if (!object) return E_INVALIDARG;
     ComPtr<IUnknown> report;
-    HRESULT hr = create_Report(&report);
+    HRESULT hr = run_Report(*this, report);
     if (FAILED(hr)) return hr;
     ComPtr<IValidate> validator;
     if (FAILED(hr = object->QueryInterface(IID_PPV_ARGS(&validator)))) return hr;
@@ -548,7 +559,7 @@ HRESULT CEditDlgBase::apply_Object(IUnknown* object) {
     if (FAILED(hr)) return hr;
     if (hr != S_OK && !confirm_Warnings(object)) return E_FAIL;
     ComPtr<IUnknown> report;
-    if (FAILED(hr = create_Report(&report))) return hr;
+    if (FAILED(hr = run_Report(*this, report))) return hr;
     ComPtr<IApply> target;
     if (FAILED(hr = object->QueryInterface(IID_PPV_ARGS(&target)))) return hr;
     return target->apply_All(report.Get());
@@ -662,10 +673,15 @@ void CEditDlgBase::OnDestroy() {
     if (dropRegistered_) register_DragDrop(false);
     tree_ = nullptr;
     subDialogs_.clear();
-    ComPtr<common::IAdviseList> connections = std::move(connections_);
-    connections = nullptr;
+    drop_Connections();
     renew_Container();
     OnSizeDone();
+}
+
+void CEditDlgBase::drop_Connections() {
+    // Cleared, not only released: the connections go now whoever else holds the list.
+    const ComPtr<common::IAdviseList> connections = std::move(connections_);
+    if (connections) connections->clear();
 }
 
 HRESULT CEditDlgBase::add_ConnectionFromCtrl(common::IAdviseList* connections, int controlId,

@@ -356,6 +356,13 @@ public:
     // general library's text ring (8191 characters); S_OK.
     HRESULT fire_BeginBusyFormat(const char16_t* format, ...);
 
+protected:
+    // Undoes the connections the dialog made as a listener, its sub-dialogs' included. The base's own
+    // destructor comes after a derived dialog's members are gone, so a dialog that listens through a member
+    // of its own (its QueryInterface answers a listener interface with it) calls this first in its
+    // destructor.
+    void drop_Connections();
+
 private:
     IConnectionPointContainer* get_RelayContainer() override { return get_Container(); }
     IUnknown* get_RelayIdentity() override { return static_cast<IEditDialog*>(this); }

@@ -7,6 +7,7 @@
 #include "TavDlgX/addresspage/CPersonAddrPage.h"
 #include "TavDlgX/chartctl/CGraphDlg.h"
 #include "TavDlgX/chartopts/CPersonOptPage.h"
+#include "TavDlgX/chartopts/CSymbolsDlg.h"
 #include "TavDlgX/chartpages/CLayoutDlg.h"
 #include "TavDlgX/chartpages/CTreeGraphicsDlg.h"
 #include "TavDlgX/chartpages/CZoomDlg.h"
@@ -165,6 +166,7 @@ std::map<int, DialogFactory>& factories() {
         {61, make<CCalendarPanel>},
         {62, make<CObjectPairDlg>},
         {63, make<CSendMailDlg>},
+        {64, make<CSymbolsDlg>},
         {65, make<CUpdateDlg>},
         {66, make<CPropertyDlg>},
         {67, make<CTaskDlg>},

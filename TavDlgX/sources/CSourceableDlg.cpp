@@ -16,7 +16,10 @@ constexpr int kMenuIcon = 9001, kMenuIconHot = 9002;
 
 CSourceableDlg::CSourceableDlg(IUnknown* context) : CEditDlg(kSourceableTemplate, context, nullptr) {}
 
-CSourceableDlg::~CSourceableDlg() = default;
+// The list's connection holds the list listener.
+CSourceableDlg::~CSourceableDlg() {
+    drop_Connections();
+}
 
 HRESULT CSourceableDlg::QueryInterface(REFIID iid, void** out) {
     if (!out) return E_POINTER;

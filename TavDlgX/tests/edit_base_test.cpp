@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "TavDlgX/tests/edit_test_dialog.h"
+#include "platform/com/MemberFace.h"
 
 namespace {
 
@@ -98,6 +101,37 @@ TEST(EditBase, ValidateObjectReadsTheFlagsAndTheValidatorsResult) {
         // A failing validation applies nothing; warnings are refused without a Yes.
         EXPECT_EQ(SUCCEEDED(dialog.apply_Object(static_cast<IValidate*>(object.Get()))), c.result == S_OK);
         EXPECT_EQ(object->applied, c.result == S_OK ? 1 : 0);
+    }
+}
+
+// An object with nothing around it that makes reports is validated and applied all the same, without one.
+TEST(EditBase, AnObjectWithoutAReportFactoryIsStillValidatedAndApplied) {
+    class CBare final : public com::ComObject<IValidate, IApply> {
+    public:
+        HRESULT Validate(IUnknown* report, LONG* flags) override {
+            reports.push_back(report);
+            *flags |= flagsSet;
+            return S_OK;
+        }
+        HRESULT apply_All(IUnknown* report) override {
+            reports.push_back(report);
+            ++applied;
+            return S_OK;
+        }
+        HRESULT apply_for_Validation(IUnknown*) override { return S_OK; }
+        LONG flagsSet = 0;
+        int applied = 0;
+        std::vector<IUnknown*> reports;
+    };
+    for (const LONG flags : {0L, 0x02L}) {
+        CTestDialog dialog;
+        auto object = com::make_object<CBare>();
+        object->flagsSet = flags;
+        dialog.set_Objects(object->get_Unknown(), nullptr);
+        EXPECT_EQ(dialog.apply_Object(static_cast<IValidate*>(object.Get())), flags ? E_FAIL : S_OK);
+        EXPECT_EQ(object->applied, flags ? 0 : 1);
+        EXPECT_EQ(object->reports, std::vector<IUnknown*>(flags ? 1 : 2, nullptr));
+        EXPECT_EQ(dialog.reportsShown, 0);
     }
 }
 
@@ -252,6 +286,49 @@ TEST(EditBase, BusyEventsOfSubDialogsReachEveryListenerOfTheTop) {
     EXPECT_EQ(child.busy_Notify()->begin_Busy(u"Laden"), S_OK);
     EXPECT_EQ(failing->calls, 1);
     EXPECT_EQ(second->calls, 1);
+}
+
+// A dialog that hears its sub-dialogs' busy events through a member of its own, as a page with a font page
+// does: its connections go before that member, and nothing reaches the member once the dialog is gone.
+class CListeningDialog final : public CTestDialog {
+public:
+    explicit CListeningDialog(int* heard) : listener_(std::make_unique<CListener>(this, heard)) {}
+    ~CListeningDialog() override { drop_Connections(); }
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        if (!out || iid != com::iid_of<IBusyEvents>) return CTestDialog::QueryInterface(iid, out);
+        *out = static_cast<IBusyEvents*>(listener_.get());
+        AddRef();
+        return S_OK;
+    }
+
+private:
+    class CListener final : public com::MemberFace<IBusyEvents> {
+    public:
+        CListener(CListeningDialog* owner, int* heard)
+            : MemberFace(static_cast<IEditDialog*>(owner)), heard_(heard) {}
+        HRESULT begin_Busy(const char16_t*) override {
+            ++*heard_;
+            return S_OK;
+        }
+        HRESULT end_Busy() override { return S_OK; }
+        HRESULT set_Progress(IUnknown*, LONG_PTR) override { return S_OK; }
+
+    private:
+        int* heard_;
+    };
+    std::unique_ptr<CListener> listener_;
+};
+
+TEST(EditBase, ADialogListeningThroughAMemberLetsGoOfItsSubDialogsFirst) {
+    CTestDialog child(u"child", 3);
+    int heard = 0;
+    auto parent = std::make_unique<CListeningDialog>(&heard);
+    ASSERT_EQ(parent->OnInit({unknown_Of(child)}), S_OK);
+    EXPECT_EQ(child.busy_Notify()->begin_Busy(u"Laden"), S_OK);
+    EXPECT_EQ(heard, 1);
+    parent.reset();
+    EXPECT_EQ(child.busy_Notify()->begin_Busy(u"Laden"), S_OK);
+    EXPECT_EQ(heard, 1);
 }
 
 // More listeners than one batch of the connection walk, the first failing: every one hears the formatted text

@@ -536,43 +536,76 @@ TEST_F(EventPage, ThePagesBusyEventsAndStatesReachTheManagersListeners) {
     connections->clear();
 }
 
-// A change notification for an event type from the type list relabels the tab of that type only.
-// Waits for a type that can be renamed: the core's built-in types refuse put_Definition.
-TEST_F(EventPage, DISABLED_AChangedEventTypeRelabelsItsTab) {
-    std::vector<ComPtr<IEvent>> events = person_Events(nullptr);
-    ASSERT_GE(events.size(), 2u);
+// A change notification for an event type from its list relabels the tabs of that type only. Built-in
+// types keep their texts: the renamed one is a type of the user's own.
+TEST_F(EventPage, AChangedEventTypeRelabelsItsTab) {
+    ComPtr<IEventList> list = mixed_List(nullptr);
+    ASSERT_TRUE(list);
+    ComPtr<IEvent> builtIn, own;
+    ComPtr<IEnumEvents> walk;
+    ASSERT_EQ(list->enum_Events(&walk), S_OK);
+    IEvent* event = nullptr;
+    ULONG fetched = 0;
+    while (walk->Next(1, &event, &fetched) == S_OK && fetched == 1) {
+        ComPtr<IEvent> held;
+        held.Attach(event);
+        ComPtr<IEventType> type;
+        if (FAILED(held->get_Type(&type)) || !type) continue;
+        ComPtr<IEvent>& slot = type->is_Standard() == S_OK ? builtIn : own;
+        if (!slot) slot = held;
+    }
+    ASSERT_TRUE(builtIn);
+    ComPtr<IEventType> type;
+    ASSERT_EQ(builtIn->get_Type(&type), S_OK);
+    ComPtr<IEventTypeMap> map;
+    ASSERT_EQ(type->get_Map(&map), S_OK);
+    // Without one in the file, a type of the user's own and an event of it on the same person.
+    ComPtr<IEventType> made;
+    if (!own) {
+        ASSERT_EQ(map->find(u"_UMBEN", &made), S_OK);
+        ASSERT_EQ(list->get_Event(made.Get(), &own), S_OK);
+    }
+    ASSERT_TRUE(own);
+    type = nullptr;
+    ASSERT_EQ(own->get_Type(&type), S_OK);
+    EXPECT_NE(type->is_Standard(), S_OK);
+
     CTabManager& manager = make_Manager();
     ASSERT_EQ(manager.set_Count(2), S_OK);
-    for (int i = 0; i < 2; ++i)
-        ASSERT_EQ(manager.set_Event(i, events[static_cast<std::size_t>(i)].Get(), tree_), S_OK);
+    ASSERT_EQ(manager.set_Event(0, own.Get(), tree_), S_OK);
+    ASSERT_EQ(manager.set_Event(1, builtIn.Get(), tree_), S_OK);
     ui::ChildSheet& sheet = manager.sheet();
-    ComPtr<IEventType> type;
-    ASSERT_EQ(events[0]->get_Type(&type), S_OK);
     const char16_t *tag = nullptr, *shortLabel = nullptr, *longLabel = nullptr, *description = nullptr;
     ASSERT_EQ(type->get_Definition(&tag, &shortLabel, &longLabel, &description), S_OK);
     const std::u16string kept[] = {std::u16string(text::view(tag)), std::u16string(text::view(shortLabel)),
                                    std::u16string(text::view(longLabel)),
                                    std::u16string(text::view(description))};
     const std::u16string before = sheet.get_TabText(0), second = sheet.get_TabText(1);
-    // The type list's change notification as every tab hears it (the core's list fires none of its own).
+    // The type's list tells its listeners of the change, as the tab that shows it is one.
+    ComPtr<IEventTypeMap> typeList;
+    ASSERT_EQ(type->get_Map(&typeList), S_OK);
+    ComPtr<IConnectionPointContainer> source;
+    ASSERT_EQ(typeList.As(&source), S_OK);
     const auto changed = [&](IEventType* which) {
-        for (int i = 0; i < 2; ++i) {
-            ComPtr<IChangeEvents> tab;
-            ASSERT_EQ(manager.get_Tab(i)->QueryInterface(IID_PPV_ARGS(&tab)), S_OK);
-            EXPECT_EQ(tab->OnItemChanged(static_cast<IUnknown*>(which), LONG_PTR{0}), S_OK);
-        }
+        com::relay_Event(source.Get(), &IChangeEvents::OnItemChanged, static_cast<IUnknown*>(which),
+                         LONG_PTR{0});
     };
 
-    ASSERT_EQ(type->put_Definition(kept[0].c_str(), u"Umbenannt", u"Umbenannt", u"Umbenannt"), S_OK);
-    const std::u16string renamed = label_Of(events[0].Get());
+    ASSERT_EQ(type->put_Definition(kept[0].c_str(), u"Umb.", u"Umbenannt", u"Umbenannt"), S_OK);
+    EXPECT_EQ(sheet.get_TabText(0), before);  // told nothing yet
     changed(type.Get());
-    const std::u16string shown = sheet.get_TabText(0), other = sheet.get_TabText(1);
-    type->put_Definition(kept[0].c_str(), kept[1].c_str(), kept[2].c_str(), kept[3].c_str());
+    EXPECT_EQ(sheet.get_TabText(0), u"Umbenannt");
+    EXPECT_EQ(sheet.get_TabText(1), second);
+    // A change of another type leaves the tab as it is.
+    ComPtr<IEventType> other;
+    ASSERT_EQ(builtIn->get_Type(&other), S_OK);
+    changed(other.Get());
+    EXPECT_EQ(sheet.get_TabText(0), u"Umbenannt");
+
+    ASSERT_EQ(type->put_Definition(kept[0].c_str(), kept[1].c_str(), kept[2].c_str(), kept[3].c_str()), S_OK);
     changed(type.Get());
     EXPECT_EQ(sheet.get_TabText(0), before);
-    if (renamed == before) GTEST_SKIP() << "the type's text did not change";
-    EXPECT_EQ(shown, renamed);
-    EXPECT_EQ(other, second);
+    if (made) list->remove_Event(made.Get());
 }
 
 // Menu 9036 and its commands: the event's commands need a shown event, help is always there.

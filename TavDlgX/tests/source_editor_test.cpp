@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include "TavCore/foundation/module/ConfigureAnswer.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/fields/CTextInDlg.h"
@@ -478,10 +479,13 @@ TEST_F(SourceEditorOnKennedy, EditorAddsFieldsOfAKindAndMakesOrFindsItsBase) {
 }
 
 // The chooser and a field's dialog open through the object's own Configure, which goes through the core
-// library to the dialog library's entry point; in this test program that route answers E_FAIL before any
-// dialog (the direct entry point is tested above), or reaches it only after other tests joined it. Kept to
-// run where the route is joined.
-TEST_F(SourceEditorOnKennedy, DISABLED_EditorFindsItsBaseThroughTheChooser) {
+// library to the dialog library's entry point. The core hands them to this program's own: the chooser of the
+// library the core loads does not hand its choice back to a pane of this program.
+TEST_F(SourceEditorOnKennedy, EditorFindsItsBaseThroughTheChooser) {
+    struct CoreDialogs {
+        CoreDialogs() { core::set_ConfigureAnswer(&ConfigureObjectW); }
+        ~CoreDialogs() { core::set_ConfigureAnswer({}); }
+    } dialogs;
     const ComPtr<ISource> source = new_Source(tree_, {u"Standesamt"});
     ASSERT_TRUE(source);
     CEditSourceDlg& pane = add_Editor();

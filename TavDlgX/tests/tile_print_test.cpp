@@ -124,6 +124,10 @@ protected:
     void open() {
         page_ = std::make_unique<CSymbolsDlg>(nullptr);
         ASSERT_TRUE(page_->Create(kSymbolsTemplate, ui::hwnd_Of(frame_)));
+        // The page with the font page in it may want more room than the frame has.
+        wxSize room = frame_->GetClientSize();
+        room.IncTo(page_->wx()->GetBestSize());
+        frame_->SetClientSize(room);
         page_->wx()->SetSize(frame_->GetClientSize());
         ASSERT_EQ(page_->set_Objects(config_.Get(), tree_.Get()), S_OK);
         ui::testing::pump();
@@ -146,9 +150,7 @@ protected:
     std::unique_ptr<CSymbolsDlg> page_;
 };
 
-// The symbols page is not offered yet (its font listener dies before the page's connections are
-// dropped); its tests run again with it.
-TEST_F(SymbolsPageTest, DISABLED_EditsStayInTheTableUntilApplyWritesThemIntoTheConfiguration) {
+TEST_F(SymbolsPageTest, EditsStayInTheTableUntilApplyWritesThemIntoTheConfiguration) {
     open();
     ASSERT_NE(page_->working(), nullptr);
     EXPECT_NE(static_cast<IUnknown*>(page_->working()), static_cast<IUnknown*>(symbols_.Get()));
@@ -192,7 +194,7 @@ TEST_F(SymbolsPageTest, DISABLED_EditsStayInTheTableUntilApplyWritesThemIntoTheC
     ui::testing::screenshot(frame_, "symbols_page");
 }
 
-TEST_F(SymbolsPageTest, DISABLED_AChosenFaceBecomesTheSampleFontAndTheWorkingCopysSymbolFont) {
+TEST_F(SymbolsPageTest, AChosenFaceBecomesTheSampleFontAndTheWorkingCopysSymbolFont) {
     open();
     // Some face the system knows.
     wxString face;
@@ -218,8 +220,7 @@ TEST_F(SymbolsPageTest, DISABLED_AChosenFaceBecomesTheSampleFontAndTheWorkingCop
     EXPECT_NE(std::u16string(kept ? kept : u""), ui::from_Wx(face));
 }
 
-// Fails: OK in the host validates through a tree, and a symbol map has none, so nothing is applied.
-TEST_F(SymbolsPageTest, DISABLED_TheHostingDialogWritesOnOkAndNothingOnCancel) {
+TEST_F(SymbolsPageTest, TheHostingDialogWritesOnOkAndNothingOnCancel) {
     ComPtr<IStringList> tags;
     ASSERT_EQ(symbols_->get_Tags(&tags), S_OK);
     ComPtr<IStringable> first;
@@ -268,7 +269,7 @@ ComPtr<IFamilyTree> load_Kennedy() {
     return tree;
 }
 
-// The core's settings dialogs go straight to this library's entry point.
+// The core's settings dialogs come from the dialog library that the core loads, as in the application.
 
 class TilePrintOnKennedy : public ::testing::Test {
 protected:
@@ -323,8 +324,7 @@ protected:
     ComPtr<ITilePrint> tiles_;
 };
 
-// Fails: "&Mehr Seiten" leaves the sheet count of kennedy's chart at 24.
-TEST_F(TilePrintOnKennedy, DISABLED_TileDialogChangesTheTileObjectAtOnceAndCancelKeepsTheChanges) {
+TEST_F(TilePrintOnKennedy, TileDialogChangesTheTileObjectAtOnceAndCancelKeepsTheChanges) {
     LONG sheetsAfter = 0, sizeAfter = 0;
     bool fillAfter = false;
     bool fill = false;
@@ -431,9 +431,7 @@ TEST_F(TilePrintOnKennedy, PreviewShadowNeedsAWideArea) {
     }
 }
 
-// The next two go through the core's settings dialogs, which this program (linked to the core's shared
-// library) cannot replace: the core's hook is not exported. They run once the hook can be reached.
-TEST_F(TilePrintOnKennedy, DISABLED_ConfigureInThePrintOutputDialogShowsTheNewSheetsOnReturn) {
+TEST_F(TilePrintOnKennedy, ConfigureInThePrintOutputDialogShowsTheNewSheetsOnReturn) {
     CPrintDlg output(tiles_.Get(), nullptr, ui::hwnd_Of(frame_));
     ASSERT_TRUE(output.Create(kPrintOutputTemplate, ui::hwnd_Of(frame_)));
     const std::u16string before = text(output, CPrintDlg::kConfigText);
@@ -454,7 +452,7 @@ TEST_F(TilePrintOnKennedy, DISABLED_ConfigureInThePrintOutputDialogShowsTheNewSh
     output.DestroyWindow();
 }
 
-TEST_F(TilePrintOnKennedy, DISABLED_PrintingIntoAPdfFileSendsNothingToThePrinter) {
+TEST_F(TilePrintOnKennedy, PrintingIntoAPdfFileSendsNothingToThePrinter) {
     ComPtr<IPrintable> printing;
     ASSERT_EQ(dialog_->chart().QueryInterface(IID_PPV_ARGS(&printing)), S_OK);
     const auto file =
@@ -467,11 +465,17 @@ TEST_F(TilePrintOnKennedy, DISABLED_PrintingIntoAPdfFileSendsNothingToThePrinter
     };
     for (const Run& run :
          {Run{0, false, E_FAIL}, Run{CPrintDlg::kPrinter, true, S_OK}, Run{CPrintDlg::kPdf, true, E_FAIL}}) {
-        int shown = 0;
+        int shown = 0, tiles = 0;
         ExpectModal<wxDialog> script([&](wxDialog& dialog) {
             if (auto* files = dynamic_cast<wxFileDialog*>(&dialog)) {
                 EXPECT_NE(files->GetWildcard().Find("*.pdf"), wxNOT_FOUND);
                 ui::testing::choose_Path(files, file.string());
+                return wxID_OK;
+            }
+            // The chart's own tile settings come first, confirmed as they are.
+            if (ui::testing::find_Control(&dialog, CTileDlg::kSheets)) {
+                ++tiles;
+                EXPECT_TRUE(ui::testing::click(&dialog, IDOK));
                 return wxID_OK;
             }
             ++shown;
@@ -484,6 +488,7 @@ TEST_F(TilePrintOnKennedy, DISABLED_PrintingIntoAPdfFileSendsNothingToThePrinter
         });
         LONG pages = 0;
         EXPECT_EQ(printing->get_PageCount(0, &pages, 0, 0), run.expected) << run.choice;
+        EXPECT_EQ(tiles, 1);
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(std::filesystem::exists(file), run.choice == CPrintDlg::kPdf) << run.choice;
     }

@@ -2,6 +2,8 @@
 // fitting a drawing without extent, and a drawing printed over 2 × 2 A4 sheets into a PDF with their labels.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
 #include <string>
 
 #include "TavCore/postscript/CPsDocCanvas.h"
@@ -90,6 +92,36 @@ TEST(PrintTiles, FitsFillsAndChangesTheSheetCount) {
     // Filled: the drawing runs to the far edge of the last sheet (within the rounding of the overlap).
     EXPECT_NEAR(g.covered().cx, g.extent().cx, 1);
     EXPECT_GE(g.covered().cx, g.extent().cx);
+}
+
+// One sheet more or fewer reaches the next count up or down, also where no font size gives the count asked
+// for (a wide drawing jumps from 6 × 4 sheets straight to 7 × 4).
+TEST(PrintTiles, MoreAndFewerSheetsReachTheNextCount) {
+    for (const SIZE drawing : {SIZE{1500, 1500}, SIZE{6000, 3500}, SIZE{9000, 2500}}) {
+        CTileGrid g = grid(drawing);
+        // The counts the font sizes give, from the smallest size that needs a sheet to one that needs 60.
+        std::set<int> counts;
+        int first = 0;
+        for (g.fontSize = 1; g.page_Count() <= 60; ++g.fontSize) {
+            if (g.page_Count() > 0 && counts.empty()) first = g.fontSize;
+            if (g.page_Count() > 0) counts.insert(g.page_Count());
+        }
+        ASSERT_GT(counts.size(), 6u) << drawing.cx;
+        g.fontSize = first;
+        for (int step = 0; step < 6; ++step) {
+            const int before = g.page_Count();
+            g.change_Pages(true);
+            EXPECT_EQ(g.page_Count(), *counts.upper_bound(before)) << drawing.cx << " from " << before;
+        }
+        while (g.page_Count() > *counts.begin()) {
+            const int before = g.page_Count();
+            g.change_Pages(false);
+            EXPECT_EQ(g.page_Count(), *std::prev(counts.lower_bound(before)))
+                << drawing.cx << " from " << before;
+            if (g.page_Count() >= before) break;
+        }
+        EXPECT_EQ(g.page_Count(), *counts.begin()) << drawing.cx;
+    }
 }
 
 TEST(PrintTiles, SheetsHaveCutsOnlyAfterTheFirstRowAndColumn) {
