@@ -1,7 +1,5 @@
 #include "TavCore/canvas/CMetaCanvas.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +14,6 @@
 #include "platform/com/clipboard.h"
 #include "platform/com/memory.h"
 #include "platform/gdi/IDisplayImage.h"
-#include "platform/gdi/coords.h"
 #include "platform/gdi/drawtext.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/wmf.h"
@@ -65,20 +62,6 @@ bool add_PlaceableHeader(const std::u16string& fileName, const CanvasRect& exten
 
 }  // namespace
 
-RECT hundredths_Of_Millimetre(HDC reference, const CanvasRect& r) {
-    // The reference device's millimetres over its pixels, as the header's device sizes state them.
-    const int64_t millimetres[2] = {std::max(1, GetDeviceCaps(reference, HORZSIZE)),
-                                    std::max(1, GetDeviceCaps(reference, VERTSIZE))};
-    const int64_t pixels[2] = {std::max(1, GetDeviceCaps(reference, HORZRES)),
-                               std::max(1, GetDeviceCaps(reference, VERTRES))};
-    const auto at = [&](int64_t v, int axis) {
-        return gdi::saturate_Long(v * 100 * millimetres[axis] / pixels[axis]);
-    };
-    // The frame's right and bottom are inclusive.
-    return RECT{at(r.x, 0), at(r.y, 1), at(static_cast<int64_t>(r.x) + r.width - 1, 0),
-                at(static_cast<int64_t>(r.y) + r.height - 1, 1)};
-}
-
 std::string placeable_Header(const CanvasRect& extent, int rx, int ry) {
     if (ry <= 0) ry = rx = 96;
     auto vertical = [&](long long v) {
@@ -123,10 +106,7 @@ CMetaCanvas::CMetaCanvas(const CanvasRect& extent, int kind, const char16_t* fil
     resolutionY_ = GetDeviceCaps(screen_, LOGPIXELSY);
     const char16_t* name = fileName_.empty() ? nullptr : fileName_.c_str();
     if (kind_ == kEnhancedMetafile) {
-        // The picture's frame is the extent, not what happens to be drawn: readers scale the frame to the
-        // size they show, so a frame grown or shrunk by the drawing would move and resize every box.
-        const RECT frame = hundredths_Of_Millimetre(screen_, extent_);
-        recording_ = CreateEnhMetaFileW(screen_, name, &frame, kCreator);
+        recording_ = CreateEnhMetaFileW(screen_, name, nullptr, kCreator);
     } else if (kind_ == kWindowsMetafile) {
         recording_ = CreateMetaFileW(name);
         use_PolylineCurves();

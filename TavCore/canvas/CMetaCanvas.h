@@ -76,10 +76,6 @@ private:
 // Frees a handle that close_Recording gave for a kind.
 void free_MetafileHandle(int kind, void* handle);
 
-// An enhanced metafile's frame (hundredths of a millimetre, inclusive) of an extent in the reference
-// device's pixels.
-RECT hundredths_Of_Millimetre(HDC reference, const CanvasRect& extent);
-
 // The 22-byte placeable header of a Windows metafile file of the extent at the resolutions.
 std::string placeable_Header(const CanvasRect& extent, int resolutionX, int resolutionY);
 
