@@ -318,6 +318,12 @@ HRESULT CBook::remember(IUnknown* identity, HRESULT verdict) {
 
 HRESULT CBook::check_Object(IObjectInfo* info, IUnknown* owner) {
     if (!info) return E_FAIL;
+    // Only events are judged: every other object passes, and is not remembered, as the rows of an object's
+    // description are new objects each time it is described.
+    ComPtr<IEvent> event;
+    if (FAILED(info->query_Object(com::iid_of<IEvent>, reinterpret_cast<void**>(event.GetAddressOf()))) ||
+        !event)
+        return S_OK;
     const ComPtr<IUnknown> identity = identity_Of(info);
     if (const int known = verdicts_.find(identity.Get()); known >= 0) {
         ++hits_;
@@ -325,10 +331,7 @@ HRESULT CBook::check_Object(IObjectInfo* info, IUnknown* owner) {
     }
     ++evaluations_;
     HRESULT verdict = S_OK;
-    ComPtr<IEvent> event;
-    if (filter_ && owner &&
-        SUCCEEDED(info->query_Object(com::iid_of<IEvent>, reinterpret_cast<void**>(event.GetAddressOf()))) &&
-        event) {
+    if (filter_ && owner) {
         const std::u16string key = tag_Of(event.Get());
         ComPtr<IPerson> person;
         ComPtr<IFamily> family;

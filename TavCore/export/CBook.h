@@ -97,7 +97,7 @@ public:
     BYTE filesUnsorted_ = 0;
     com::ComPtr<IUnknown> indexManager_;
     CProgress progress_;
-    // Cached verdicts of check_Object for the 1024 objects judged last, by object identity.
+    // Cached verdicts of check_Object for the 1024 events judged last, by object identity.
     core::CVerdictCache verdicts_{1024};
     LONG hits_ = 0;
     LONG evaluations_ = 0;

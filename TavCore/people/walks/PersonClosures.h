@@ -38,9 +38,10 @@ public:
 
     // What a closure follows from a person: its parents (ancestors), or the children of its families, whose
     // descendants count too, and its partners, who count alone (descendants).
+    // Four bytes a step: the steps of the whole tree are read at random while closures are walked.
     struct Step {
-        Rank rank;
-        bool follow;
+        Rank rank : 31;
+        Rank follow : 1;
     };
     std::span<const Step> steps(Rank rank, bool ancestors) const;
 
@@ -73,11 +74,13 @@ public:
 private:
     void add(Rank rank);
 
+    enum Mark : std::uint8_t { kMember = 1, kFollowed = 2 };
+
     const CPersonRanks& ranks_;
     bool ancestors_;
-    // A person is a member (or followed) in the current walk when its stamp equals the walk's.
-    std::vector<std::uint32_t> member_, followed_;
-    std::uint32_t walk_ = 0;
+    // The current walk's marks of each person, a byte each so that they stay in the cache; the members'
+    // marks are cleared when the walk ends.
+    std::vector<std::uint8_t> marks_;
     std::vector<Rank> pending_, members_, scratch_;
 };
 
