@@ -14,6 +14,7 @@ void unite_Set(PersonHashSet& target, const PersonHashSet& source) {
 }
 
 void subtract_Set(PersonHashSet& a, const PersonHashSet& b) {
+    if (b.empty()) return;
     PersonHashSet kept;
     kept.reserve(a.size());
     for (IPerson* person : a)
@@ -22,7 +23,8 @@ void subtract_Set(PersonHashSet& a, const PersonHashSet& b) {
 }
 
 void extend_WithDescendants(PersonHashSet& x) {
-    core::CDescendantWalk walk;
+    // The walk holds at least the members: room for them at once rather than rehashing as it grows.
+    core::CDescendantWalk walk(x.size());
     for (IPerson* member : x)
         walk.add(member);
     x = walk.take();

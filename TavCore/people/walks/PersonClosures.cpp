@@ -136,7 +136,23 @@ std::span<const CPersonRanks::Step> CPersonRanks::steps(Rank rank, bool ancestor
 // ---- CClosureWalker
 
 CClosureWalker::CClosureWalker(const CPersonRanks& ranks, bool ancestors)
-    : ranks_(ranks), ancestors_(ancestors), marks_(ranks.size(), 0) {}
+    : ranks_(ranks), ancestors_(ancestors), recordOf_(ranks.size()), marks_(ranks.size(), 0) {
+    std::size_t size = 0;
+    for (Rank rank = 0; rank < ranks.size(); ++rank) {
+        recordOf_[rank] = static_cast<std::uint32_t>(size);
+        size += 2 + 2 * ranks.steps(rank, ancestors).size();
+    }
+    records_.reserve(size);
+    for (Rank rank = 0; rank < ranks.size(); ++rank) {
+        const std::span<const CPersonRanks::Step> steps = ranks.steps(rank, ancestors);
+        records_.push_back(rank);
+        records_.push_back(static_cast<std::uint32_t>(steps.size()));
+        for (const CPersonRanks::Step step : steps) {
+            records_.push_back(step.rank | (step.follow ? kFollowBit : 0u));
+            records_.push_back(recordOf_[step.rank]);
+        }
+    }
+}
 
 std::vector<CClosureWalker::Rank> CClosureWalker::owners() const {
     std::vector<bool> seen(ranks_.size(), false);
@@ -168,20 +184,23 @@ std::span<const CClosureWalker::Rank> CClosureWalker::closure(Rank rank) {
 std::span<const CClosureWalker::Rank> CClosureWalker::closure(std::span<const Rank> ranks) {
     members_.clear();
     pending_.clear();
+    // The pending persons are held as their records.
     for (Rank rank : ranks) {
         if (marks_[rank] & kFollowed) continue;
         marks_[rank] |= kFollowed;
         add(rank);
-        pending_.push_back(rank);
+        pending_.push_back(recordOf_[rank]);
     }
     while (!pending_.empty()) {
-        const Rank rank = pending_.back();
+        const std::uint32_t* record = records_.data() + pending_.back();
         pending_.pop_back();
-        for (const CPersonRanks::Step step : ranks_.steps(rank, ancestors_)) {
-            add(step.rank);
-            if (!step.follow || (marks_[step.rank] & kFollowed)) continue;
-            marks_[step.rank] |= kFollowed;
-            pending_.push_back(step.rank);
+        const std::uint32_t* const end = record + 2 + 2 * std::size_t{record[1]};
+        for (const std::uint32_t* step = record + 2; step != end; step += 2) {
+            const Rank rank = step[0] & ~kFollowBit;
+            add(rank);
+            if (!(step[0] & kFollowBit) || (marks_[rank] & kFollowed)) continue;
+            marks_[rank] |= kFollowed;
+            pending_.push_back(step[1]);
         }
     }
     // Everybody followed is a member too: clearing the members' marks leaves none.

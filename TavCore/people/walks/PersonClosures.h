@@ -75,13 +75,19 @@ private:
     void add(Rank rank);
 
     enum Mark : std::uint8_t { kMember = 1, kFollowed = 2 };
+    static constexpr std::uint32_t kFollowBit = 0x80000000u;
 
     const CPersonRanks& ranks_;
     bool ancestors_;
+    // Each person's record in one array: its rank, its step count, then per step the relative's rank (the top
+    // bit set when followed) and the relative's record, so that a walk reads one place per person followed.
+    std::vector<std::uint32_t> records_;
+    std::vector<std::uint32_t> recordOf_;  // by rank
     // The current walk's marks of each person, a byte each so that they stay in the cache; the members'
     // marks are cleared when the walk ends.
     std::vector<std::uint8_t> marks_;
-    std::vector<Rank> pending_, members_, scratch_;
+    std::vector<std::uint32_t> pending_;  // records
+    std::vector<Rank> members_, scratch_;
 };
 
 }  // namespace core
