@@ -24,6 +24,7 @@
 #include "platform/win/types.h"
 #include "streams/stringable.h"
 
+struct IEvent;
 struct IExportSelection;
 
 // The second face is the tree's class interface, answered for its base folder (get_BaseFolder).
@@ -105,6 +106,9 @@ public:
 private:
     // The judged object's verdict, remembered among the most recent ones.
     HRESULT remember(IUnknown* identity, HRESULT verdict);
+    // The object's event, if it is one; the filter's verdict on an event in its owner's scope.
+    static com::ComPtr<IEvent> event_Of(IObjectInfo* info);
+    HRESULT judge_Event(IEvent* event, IUnknown* owner);
 
     struct FilteredWalk {
         const FilteredVisit* visit;  // null: the objects are only judged
