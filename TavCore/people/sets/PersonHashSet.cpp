@@ -14,7 +14,6 @@ void unite_Set(PersonHashSet& target, const PersonHashSet& source) {
 }
 
 void subtract_Set(PersonHashSet& a, const PersonHashSet& b) {
-    if (b.empty()) return;
     PersonHashSet kept;
     kept.reserve(a.size());
     for (IPerson* person : a)
@@ -23,8 +22,7 @@ void subtract_Set(PersonHashSet& a, const PersonHashSet& b) {
 }
 
 void extend_WithDescendants(PersonHashSet& x) {
-    // The walk holds at least the members: room for them at once rather than rehashing as it grows.
-    core::CDescendantWalk walk(x.size());
+    core::CDescendantWalk walk;
     for (IPerson* member : x)
         walk.add(member);
     x = walk.take();

@@ -49,10 +49,6 @@ private:
 // The persons, all their descendants and the partners of all of these.
 class CDescendantWalk {
 public:
-    CDescendantWalk() = default;
-    // Room for so many descendants.
-    explicit CDescendantWalk(std::size_t expected) { descendants_.reserve(expected); }
-
     void add(IPerson* start) {
         pending_.push_back(start);
         while (!pending_.empty()) {
