@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,9 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-long peak_Kilobytes() {
+// The peak resident size of this process, or of the largest child it waited for (the help compiler).
+long peak_Kilobytes(int who = RUSAGE_SELF) {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     return usage.ru_maxrss;
 }
 
@@ -127,7 +129,24 @@ void BM_PersonPages(benchmark::State& state) {
 }
 BENCHMARK(BM_PersonPages)->Unit(benchmark::kSecond)->Iterations(1)->Arg(5)->Arg(20)->Arg(70);
 
-void BM_WholeProject(benchmark::State& state) {
+// Hides the help compiler from the export while it lives: the compiler is looked up on PATH.
+class HiddenHelpCompiler {
+public:
+    HiddenHelpCompiler() {
+        if (const char* path = std::getenv("PATH")) saved_ = path;
+        ::setenv("PATH", "/nonexistent", 1);
+    }
+    ~HiddenHelpCompiler() { ::setenv("PATH", saved_.c_str(), 1); }
+    HiddenHelpCompiler(const HiddenHelpCompiler&) = delete;
+    HiddenHelpCompiler& operator=(const HiddenHelpCompiler&) = delete;
+
+private:
+    std::string saved_;
+};
+
+// The whole project as the default options write it, and the same without compiling the help file (its
+// project, contents and keyword files are still written). A help file of 70 copies means tens of gigabytes.
+void BM_WholeProject(benchmark::State& state, bool compileHelp) {
     Grown grown;
     if (!grown.open(static_cast<int>(state.range(0)))) {
         state.SkipWithError("the grown file cannot be opened");
@@ -141,7 +160,13 @@ void BM_WholeProject(benchmark::State& state) {
         Output output;
         core::CHtmlProject project;
         configure(project, output, tree);
-        core::CHtmlProjectWriter(persons.Get(), project).Write();
+        {
+            // Hidden once the options are made: their default makes the help project when a compiler is
+            // there.
+            std::optional<HiddenHelpCompiler> hidden;
+            if (!compileHelp) hidden.emplace();
+            core::CHtmlProjectWriter(persons.Get(), project).Write();
+        }
         state.PauseTiming();
         size.emplace(output.path);
         output.remove();
@@ -149,8 +174,20 @@ void BM_WholeProject(benchmark::State& state) {
     }
     if (size) size->report(state);
     state.counters["peak_MB"] = static_cast<double>(peak_Kilobytes()) / 1024.0;
+    state.counters["compiler_peak_MB"] = static_cast<double>(peak_Kilobytes(RUSAGE_CHILDREN)) / 1024.0;
 }
-BENCHMARK(BM_WholeProject)->Unit(benchmark::kSecond)->Iterations(1)->Arg(5)->Arg(20)->Arg(70);
+BENCHMARK_CAPTURE(BM_WholeProject, help, true)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Arg(5)
+    ->Arg(20)
+    ->Arg(70);
+BENCHMARK_CAPTURE(BM_WholeProject, no_help_compile, false)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Arg(5)
+    ->Arg(20)
+    ->Arg(70);
 
 }  // namespace
 

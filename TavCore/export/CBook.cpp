@@ -277,7 +277,9 @@ HRESULT CBook::visit_Filtered(IObjectInfo* info, IUnknown* owner, const Filtered
 // As make_FilteredInfo, but a node is visited once it is known to be kept: one with a text at once, one
 // without when its first kept child is. A node that cannot be kept has its children judged all the same.
 HRESULT CBook::walk_Filtered(IObjectInfo* info, IUnknown* owner, int depth, FilteredWalk& walk) {
-    if (check_Object(info, owner) != S_OK) return S_FALSE;
+    // Judged without the cache: a walk meets each object once, and the events it meets are new objects.
+    if (const ComPtr<IEvent> event = event_Of(info); event && judge_Event(event.Get(), owner) != S_OK)
+        return S_FALSE;
     const ComPtr<IUnknown> scope = scope_Of(info, owner);
     const char16_t* kind = nullptr;
     const char16_t* text = nullptr;
@@ -316,28 +318,37 @@ HRESULT CBook::remember(IUnknown* identity, HRESULT verdict) {
     return verdict;
 }
 
+HRESULT CBook::judge_Event(IEvent* event, IUnknown* owner) {
+    if (!filter_ || !owner) return S_OK;
+    const std::u16string key = tag_Of(event);
+    ComPtr<IPerson> person;
+    ComPtr<IFamily> family;
+    if (SUCCEEDED(owner->QueryInterface(IID_PPV_ARGS(&person))))
+        return filter_->is_EventIncluded(key.c_str(), person.Get());
+    if (SUCCEEDED(owner->QueryInterface(IID_PPV_ARGS(&family))))
+        return filter_->is_FamilyEventIncluded(key.c_str(), family.Get());
+    return S_OK;
+}
+
+ComPtr<IEvent> CBook::event_Of(IObjectInfo* info) {
+    ComPtr<IEvent> event;
+    info->query_Object(com::iid_of<IEvent>, reinterpret_cast<void**>(event.GetAddressOf()));
+    return event;
+}
+
 HRESULT CBook::check_Object(IObjectInfo* info, IUnknown* owner) {
     if (!info) return E_FAIL;
+    // Only events are judged: every other object passes, and is not remembered, as the rows of an object's
+    // description are new objects each time it is described.
+    const ComPtr<IEvent> event = event_Of(info);
+    if (!event) return S_OK;
     const ComPtr<IUnknown> identity = identity_Of(info);
     if (const int known = verdicts_.find(identity.Get()); known >= 0) {
         ++hits_;
         return known ? S_OK : 1;
     }
     ++evaluations_;
-    HRESULT verdict = S_OK;
-    ComPtr<IEvent> event;
-    if (filter_ && owner &&
-        SUCCEEDED(info->query_Object(com::iid_of<IEvent>, reinterpret_cast<void**>(event.GetAddressOf()))) &&
-        event) {
-        const std::u16string key = tag_Of(event.Get());
-        ComPtr<IPerson> person;
-        ComPtr<IFamily> family;
-        if (SUCCEEDED(owner->QueryInterface(IID_PPV_ARGS(&person))))
-            verdict = filter_->is_EventIncluded(key.c_str(), person.Get());
-        else if (SUCCEEDED(owner->QueryInterface(IID_PPV_ARGS(&family))))
-            verdict = filter_->is_FamilyEventIncluded(key.c_str(), family.Get());
-    }
-    return remember(identity.Get(), verdict);
+    return remember(identity.Get(), judge_Event(event.Get(), owner));
 }
 
 HRESULT CBook::get_Folder(const char16_t** folder) {

@@ -24,6 +24,7 @@
 #include "platform/win/types.h"
 #include "streams/stringable.h"
 
+struct IEvent;
 struct IExportSelection;
 
 // The second face is the tree's class interface, answered for its base folder (get_BaseFolder).
@@ -97,7 +98,7 @@ public:
     BYTE filesUnsorted_ = 0;
     com::ComPtr<IUnknown> indexManager_;
     CProgress progress_;
-    // Cached verdicts of check_Object for the 1024 objects judged last, by object identity.
+    // Cached verdicts of check_Object for the 1024 events judged last, by object identity.
     core::CVerdictCache verdicts_{1024};
     LONG hits_ = 0;
     LONG evaluations_ = 0;
@@ -105,6 +106,9 @@ public:
 private:
     // The judged object's verdict, remembered among the most recent ones.
     HRESULT remember(IUnknown* identity, HRESULT verdict);
+    // The object's event, if it is one; the filter's verdict on an event in its owner's scope.
+    static com::ComPtr<IEvent> event_Of(IObjectInfo* info);
+    HRESULT judge_Event(IEvent* event, IUnknown* owner);
 
     struct FilteredWalk {
         const FilteredVisit* visit;  // null: the objects are only judged

@@ -4,9 +4,11 @@
 #include "TavCore/html/CHtmlPerson.h"
 #include "TavCore/html/HtmlEscape.h"
 #include "TavCore/html/HtmlLog.h"
+#include "TavCore/html/PageFileStream.h"
+#include "TavCore/search/index/PersonLineCache.h"
 #include "TavCore/tree/persons/CPerson.h"
+#include "platform/com/stream.h"
 #include "platform/win/file.h"
-#include "streams/streams.h"
 
 namespace core {
 
@@ -16,51 +18,60 @@ constexpr char16_t kSitemapHead[] =
     u"<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n<HTML>\n<HEAD>\n<meta name=\"GENERATOR\" "
     u"content=\"Microsoft&reg; HTML Help Workshop 4.1\">\n<!-- Sitemap 1.0 -->\n</HEAD><BODY>\n";
 
-constexpr std::size_t kFlushSize = std::size_t{1} << 16;
+constexpr std::size_t kFlushSize = std::size_t{1} << 20;
 
-// A file written in Windows-1252 with CR LF line ends (characters the code page lacks as references), text
-// handed over in pieces of whole items, so a long contents file is never held whole.
+// A file written in Windows-1252 with CR LF line ends (characters the code page lacks as references). Text is
+// handed over in pieces of whole items and encoded at once, so a long contents file is never held whole.
 class CAnsiFile {
 public:
     explicit CAnsiFile(const std::u16string& path) : path_(path) {
-        ComPtr<IStream> file;
-        if (FAILED(CreateStreamOnFileW(&file, path.c_str(), GENERIC_WRITE)) ||
-            FAILED(CreateStreamWriterW(&writer_, file.Get(), u"1252", 1024)))
-            writer_ = nullptr;
+        if (FAILED(create_PageFileStream(&stream_, path.c_str()))) stream_ = nullptr;
     }
 
+    // Text to be encoded by the next put.
     std::u16string& text() { return text_; }
 
-    // Writes the text gathered so far once it is long.
+    // Encodes the text handed over so far; writes the bytes once they are many.
     void put() {
-        if (text_.size() >= kFlushSize) flush();
+        html::append_Encoded(bytes_, text_);
+        text_.clear();
+        if (bytes_.size() >= kFlushSize) flush();
     }
 
+    // Appends bytes already encoded (after the text handed over before them).
+    void put_Encoded(std::string_view bytes) {
+        put();
+        bytes_ += bytes;
+    }
+
+    // The bytes of text as this file writes them, appended to out.
+    static void encode(std::string& out, std::u16string_view text) { html::append_Encoded(out, text); }
+
     bool close() {
+        put();
         flush();
-        ComPtr<IResettableWriter> closing;
-        if (writer_ && SUCCEEDED(result_) && SUCCEEDED(writer_.As(&closing)))
-            result_ = closing->close_Writer();
-        if (!writer_) LOG4CXX_ERROR(get_HtmlLogger(), "cannot write " << tavlog::to_Utf8(path_));
-        return writer_ && SUCCEEDED(result_);
+        const bool written = stream_ && !failed_;
+        if (!stream_) LOG4CXX_ERROR(get_HtmlLogger(), "cannot write " << tavlog::to_Utf8(path_));
+        stream_ = nullptr;
+        return written;
     }
 
 private:
     void flush() {
-        if (writer_ && SUCCEEDED(result_) && !text_.empty()) {
-            encoded_.clear();
-            html::append_Encoded(encoded_, text_);
+        if (stream_ && !failed_ && !bytes_.empty()) {
             ULONG written = 0;
-            result_ = writer_->Write(encoded_.data(), static_cast<ULONG>(encoded_.size()), &written);
+            if (FAILED(stream_->Write(bytes_.data(), static_cast<ULONG>(bytes_.size()), &written)) ||
+                written != bytes_.size())
+                failed_ = true;
         }
-        text_.clear();
+        bytes_.clear();
     }
 
     std::u16string path_;
-    ComPtr<IWriter> writer_;
+    ComPtr<IStream> stream_;
     std::u16string text_;
-    std::u16string encoded_;
-    HRESULT result_ = S_OK;
+    std::string bytes_;
+    bool failed_ = false;
 };
 
 void write_Leaf(std::u16string& out, std::u16string_view name, std::u16string_view location) {
@@ -71,17 +82,22 @@ void write_Leaf(std::u16string& out, std::u16string_view name, std::u16string_vi
     out += u"\">\n\t</OBJECT>\n";
 }
 
-void write_Item(CAnsiFile& file, const HelpItem& item) {
-    std::u16string& out = file.text();
-    write_Leaf(out, item.name, item.location);
+// A person stands under many entries of many indices: its line is encoded once per file and copied.
+using EncodedLines = CPersonLineCache<std::string>;
+
+void write_Item(CAnsiFile& file, const HelpItem& item, EncodedLines& persons) {
+    write_Leaf(file.text(), item.name, item.location);
     if (item.children.empty() && item.persons.empty()) return file.put();
-    out += u"<UL>\n";
+    file.text() += u"<UL>\n";
     for (const auto& child : item.children)
-        write_Item(file, *child);
-    for (CPerson* person : item.persons) {
-        write_Leaf(file.text(), person->display_Text(), person_PagePath(person->id()));
-        file.put();
-    }
+        write_Item(file, *child, persons);
+    std::u16string leaf;
+    for (CPerson* person : item.persons)
+        file.put_Encoded(persons.line(person, [&](std::string& out) {
+            leaf.clear();
+            write_Leaf(leaf, person->display_Text(), person_PagePath(person->id()));
+            CAnsiFile::encode(out, leaf);
+        }));
     file.text() += u"</UL>\n";
     file.put();
 }
@@ -121,8 +137,9 @@ bool CHtmlHelp::write_ContentsFile(const std::u16string& folder, const std::u16s
         u"<OBJECT type=\"text/site properties\">\n\t<param name=\"Window Styles\" "
         u"value=\"0x800027\">\n\t<param "
         u"name=\"ImageType\" value=\"Folder\">\n</OBJECT>\n<UL>\n";
+    EncodedLines persons;
     for (const auto& child : root_.children)
-        write_Item(file, *child);
+        write_Item(file, *child, persons);
     file.text() += u"</UL>\n</BODY></HTML>\n";
     return file.close();
 }
@@ -131,21 +148,22 @@ bool CHtmlHelp::write_IndexFile(const std::u16string& folder, const std::u16stri
     CAnsiFile file(folder + name);
     file.text() = kSitemapHead;
     file.text() += u"<UL>\n";
+    EncodedLines persons;
     for (int i = 0; i < keywords_.count(); ++i) {
         const CIndexEntry& entry = keywords_.entry(i);
         std::u16string& text = file.text();
         text += u"<LI> <OBJECT type=\"text/sitemap\">\n<param name=\"Name\" value=\"";
         html::append_Text(text, entry.text);
         text += u"\">\n";
-        for (CPerson* person : entry.persons) {
-            std::u16string& line = file.text();
-            line += u"<param name=\"Name\" value=\"";
-            html::append_Text(line, person->display_Text());
-            line += u"\">\n<param name=\"Local\" value=\"";
-            html::append_Text(line, person_PagePath(person->id()));
-            line += u"\">\n";
-            file.put();
-        }
+        for (CPerson* person : entry.persons)
+            file.put_Encoded(persons.line(person, [&](std::string& out) {
+                std::u16string line = u"<param name=\"Name\" value=\"";
+                html::append_Text(line, person->display_Text());
+                line += u"\">\n<param name=\"Local\" value=\"";
+                html::append_Text(line, person_PagePath(person->id()));
+                line += u"\">\n";
+                CAnsiFile::encode(out, line);
+            }));
         file.text() += u"</OBJECT>\n";
         file.put();
     }

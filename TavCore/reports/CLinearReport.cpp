@@ -250,12 +250,13 @@ HRESULT CLinearReport::write_Filtered(IReportSink* sink, IUnknown* object) {
     // The book's own filter is walked without making the filtered tree.
     ComPtr<IUnknown> owner;
     info->query_Object(IID_IUnknown, reinterpret_cast<void**>(owner.GetAddressOf()));
-    std::vector<std::u16string>& prefixes = prefixes_;
-    const HRESULT hr = book->visit_Filtered(info.Get(), owner.Get(), [&](IObjectInfo* node, int depth) {
-        while (prefixes.size() <= static_cast<std::size_t>(depth))
-            prefixes.emplace_back(prefixes.size(), u' ');
-        return write_Caption(sink, prefixes[static_cast<std::size_t>(depth)], node);
-    });
+    // Two pointers: the visit fits in the function object without an allocation for every object.
+    const HRESULT hr =
+        book->visit_Filtered(info.Get(), owner.Get(), [this, sink](IObjectInfo* node, int depth) {
+            while (prefixes_.size() <= static_cast<std::size_t>(depth))
+                prefixes_.emplace_back(prefixes_.size(), u' ');
+            return write_Caption(sink, prefixes_[static_cast<std::size_t>(depth)], node);
+        });
     return FAILED(hr) ? hr : S_OK;
 }
 

@@ -282,10 +282,12 @@ TEST(VerdictCache, KnowsExactlyTheMostRecentObjects) {
     }
 }
 
-TEST_F(BookTest, RemembersTheVerdictsOfTheMostRecentObjects) {
+TEST_F(BookTest, RemembersTheVerdictsOfTheMostRecentEvents) {
+    // Each node is an object of its own over the same event.
+    const ComPtr<IEvent> death = event_Of(husband_->person_Face(), u"DEAT");
     std::vector<ComPtr<CInfoNode>> nodes;
     for (int i = 0; i < 1025; ++i)
-        nodes.push_back(node(u"Notiz", u"x"));
+        nodes.push_back(node(u"Tod", u"1980", death.Get()));
     for (int i = 0; i < 1024; ++i)
         ASSERT_EQ(book_->check_Object(nodes[i].Get(), nullptr), S_OK);
     EXPECT_EQ(book_object_->evaluations_, 1024);
@@ -299,6 +301,13 @@ TEST_F(BookTest, RemembersTheVerdictsOfTheMostRecentObjects) {
     EXPECT_EQ(book_->check_Object(nodes[1024].Get(), nullptr), S_OK);
     EXPECT_EQ(book_object_->hits_, 2);
     EXPECT_EQ(book_->check_Object(nullptr, nullptr), E_FAIL);
+
+    // Any other object passes without being judged or remembered.
+    auto note = node(u"Notiz", u"x");
+    EXPECT_EQ(book_->check_Object(note.Get(), husband_->person_Face()), S_OK);
+    EXPECT_EQ(book_->check_Object(note.Get(), husband_->person_Face()), S_OK);
+    EXPECT_EQ(book_object_->evaluations_, 1026);
+    EXPECT_EQ(book_object_->hits_, 2);
 
     // A refused event is remembered as refused.
     ASSERT_EQ(filter()->put_EventState(u"BIRT", ExportNever), S_OK);

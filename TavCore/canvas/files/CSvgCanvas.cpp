@@ -148,6 +148,7 @@ void CSvgCanvas::finish_Document() {
 
 bool CSvgCanvas::finish() {
     if (!handler_ || !open_) return false;
+    transformDepth_ = 0;
     while (!elements_.empty())
         end_Element();
     // The writer reports here what it could not write out.
@@ -187,6 +188,36 @@ void CSvgCanvas::attribute(const char16_t* name, long long value) {
 void CSvgCanvas::element(const char16_t* name) {
     start_Element(name);
     end_Element();
+}
+
+void CSvgCanvas::end_Transform() {
+    if (!transformDepth_) return;
+    while (elements_.size() > transformDepth_)
+        end_Element();
+    transformDepth_ = 0;
+}
+
+bool CSvgCanvas::ResetTransform() {
+    end_Transform();
+    return true;
+}
+
+bool CSvgCanvas::SetRotation(float cosine, float sine) {
+    const XFORM xf{cosine, sine, -sine, cosine, 0, 0};
+    return SetTransform(&xf);
+}
+
+bool CSvgCanvas::SetTransform(const XFORM* t) {
+    if (!t) return false;
+    end_Transform();
+    if (t->eM11 == 1 && t->eM12 == 0 && t->eM21 == 0 && t->eM22 == 1 && t->eDx == 0 && t->eDy == 0)
+        return true;
+    // Both map (x, y) to (x·m11 + y·m21 + dx, x·m12 + y·m22 + dy).
+    attribute(u"transform", text::format(u"matrix(%.9g %.9g %.9g %.9g %.9g %.9g)", t->eM11, t->eM12, t->eM21,
+                                         t->eM22, t->eDx, t->eDy));
+    transformDepth_ = elements_.size();
+    start_Element(u"g");
+    return true;
 }
 
 void CSvgCanvas::paint_Attributes(bool filled) {
@@ -446,9 +477,17 @@ void CSvgCanvas::DrawHighlight(const CanvasRect* rect) {
 bool CSvgCanvas::TextOut(const char16_t* text, int count, const CanvasRect* rect) {
     if (!text || !rect) return false;
     const CFontDesc* font = current_Font();
+    // The GDI surfaces put the cell's top at the point, SVG the baseline; a turned font turns about it.
+    TEXTMETRICW tm{};
+    GetTextMetricsW(GetDC(), &tm);
     attribute(u"x", rect->x);
-    attribute(u"y", rect->y);
-    attribute(u"textLength", rect->width);
+    attribute(u"y", rect->y + tm.tmAscent);
+    if (font && font->orientation)
+        attribute(u"transform", u"rotate(" + number(-font->orientation / 10) + u' ' + number(rect->x) + u' ' +
+                                    number(rect->y) + u')');
+    // A text turned a quarter runs along the rectangle's height.
+    const bool upright = font && (font->orientation == 900 || font->orientation == -900);
+    attribute(u"textLength", upright ? rect->height : rect->width);
     attribute(u"font-family", font ? font->face : std::u16string());
     attribute(u"font-size", font ? font->height : 1);
     attribute(u"fill", color_Text(font ? font->color : GetTextColor()));

@@ -39,6 +39,14 @@ public:
     void end_Element();
     void write_Characters(const char16_t* text, int count);
 
+    // A transform puts what follows into a group with that matrix; the reset ends the group. The screen
+    // context that measures texts keeps no transform.
+    bool SetAdvancedMode(bool) override { return true; }
+    int SetGraphicsMode(int mode) override { return mode; }
+    bool ResetTransform() override;
+    bool SetRotation(float cosine, float sine) override;
+    bool SetTransform(const XFORM* transform) override;
+
     bool TextOut(const char16_t* text, int count, const CanvasRect* rect) override;
     bool DrawText(const char16_t* text, int count, const CanvasRect* rect) override;
     // The lines where the GDI surface puts them, each a "text" element as TextOut writes it.
@@ -81,6 +89,8 @@ private:
     void paint_Attributes(bool filled);
     std::u16string shadow_Fill();
     void element(const char16_t* name);
+    // Ends the open transform group and what was left open inside it.
+    void end_Transform();
     void path(const std::u16string& d, bool filled);
     // Writes the shape once offset in the shadow's fill when the surface has a shadow, then in its own paint.
     void shadow_Then(const CanvasRect& rect, const std::function<void(const CanvasRect&)>& shape);
@@ -95,6 +105,8 @@ private:
     int imageCounter_ = 0;
     int shadowBrush_ = -1;
     POINT position_{0, 0};
+    // The depth of the elements outside the open transform group; 0 without one.
+    std::size_t transformDepth_ = 0;
     bool open_ = false;
 };
 

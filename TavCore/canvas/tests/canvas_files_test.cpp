@@ -12,6 +12,7 @@
 #include "TavCore/canvas/files/CSvgCanvas.h"
 #include "TavCore/canvas/files/CVrmlCanvas.h"
 #include "TavCore/record/images/CImage.h"
+#include "platform/gdi/gdi.h"
 #include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
@@ -73,36 +74,82 @@ TEST_F(FileCanvas, SvgRectanglesEllipsesAndColours) {
     EXPECT_EQ(count(doc, "<ellipse"), 1);
 }
 
+// The font's ascent on the surface: SVG places text by its baseline, the surfaces by the cell's top.
+int ascent_Of(CSvgCanvas& c) {
+    TEXTMETRICW tm{};
+    GetTextMetricsW(c.GetDC(), &tm);
+    return tm.tmAscent;
+}
+
 TEST_F(FileCanvas, SvgTextCarriesTheFontStyle) {
-    const std::string doc = svg([](CSvgCanvas& c) {
+    int ascent = 0;
+    const std::string doc = svg([&ascent](CSvgCanvas& c) {
         c.SelectFont(c.FindFont(u"Arial", 12, 1 | 4, RGB(0, 128, 0), 0));
+        ascent = ascent_Of(c);
         const CanvasRect at{5, 6, 70, 14};
         c.TextOut(u"Anna & Otto", 11, &at);
+        // A text turned a quarter turns about its point and runs along the rectangle's height.
+        c.SelectFont(c.FindFont(u"Arial", 12, 0, RGB(0, 0, 0), 900));
+        const CanvasRect up{20, 90, 14, 60};
+        c.TextOut(u"Otto", 4, &up);
     });
+    EXPECT_GT(ascent, 6);
     EXPECT_NE(
         doc.find(
-            "<text x=\"5\" y=\"6\" textLength=\"70\" font-family=\"Arial\" font-size=\"12\" "
+            "<text x=\"5\" y=\"" + std::to_string(6 + ascent) +
+            "\" textLength=\"70\" font-family=\"Arial\" font-size=\"12\" "
             "fill=\"#008000\" font-weight=\"bold\" text-decoration=\"underline\">Anna &amp; Otto</text>"),
         std::string::npos)
         << doc;
+    EXPECT_NE(doc.find("transform=\"rotate(-90 20 90)\" textLength=\"60\""), std::string::npos) << doc;
     EXPECT_EQ(doc.find("font-style"), std::string::npos);
 }
 
 // Tabbed text goes out line by line as TextOut writes it: the first line at the font's origin in the
 // rectangle, a run of line ends one step down, the units of a line (a tab too) as they are.
 TEST_F(FileCanvas, SvgTabbedTextWritesEachLineAtTheFontsOrigin) {
-    const std::string doc = svg([](CSvgCanvas& c) {
+    int ascent = 0;
+    const std::string doc = svg([&ascent](CSvgCanvas& c) {
         c.SelectFont(c.FindFont(u"Arial", 12, 0, RGB(0, 0, 0), 0));
+        ascent = ascent_Of(c);
         const CanvasRect at{5, 6, 70, 40};
         c.DrawTabbedText(u"Anna\r\n\r\nOtto\tX", -1, &at);
         c.DrawTabbedText(nullptr, -1, &at);
         c.DrawTabbedText(u"none", -1, nullptr);
     });
     EXPECT_EQ(count(doc, "<text "), 2) << doc;
-    EXPECT_NE(doc.find("<text x=\"5\" y=\"6\" textLength="), std::string::npos) << doc;
+    const std::string first = "<text x=\"5\" y=\"" + std::to_string(6 + ascent) + "\"";
+    EXPECT_NE(doc.find(first + " textLength="), std::string::npos) << doc;
     EXPECT_NE(doc.find(">Anna</text>"), std::string::npos) << doc;
     EXPECT_NE(doc.find(">Otto\tX</text>"), std::string::npos) << doc;
-    EXPECT_EQ(count(doc, "<text x=\"5\" y=\"6\""), 1) << doc;
+    EXPECT_EQ(count(doc, first), 1) << doc;
+}
+
+// A transform groups what is drawn under it (the fan charts turn their boxes so); a reset or the next
+// transform ends the group, identity opens none.
+TEST_F(FileCanvas, SvgTransformsGroupWhatIsDrawnUnderThem) {
+    const std::string doc = svg([](CSvgCanvas& c) {
+        c.SetAdvancedMode(true);
+        const XFORM turn{0, 1, -1, 0, 100, 0};
+        c.SetTransform(&turn);
+        const CanvasRect box{10, 20, 30, 40};
+        c.FillRectColor(RGB(1, 1, 1), &box);
+        c.SetRotation(1, 0);
+        c.FillRectColor(RGB(2, 2, 2), &box);
+        c.SetTransform(&turn);
+        c.FillRectColor(RGB(3, 3, 3), &box);
+        c.ResetTransform();
+        c.FillRectColor(RGB(4, 4, 4), &box);
+    });
+    const std::string group = "<g transform=\"matrix(0 1 -1 0 100 0)\"><rect fill=\"#";
+    EXPECT_NE(doc.find(group + "010101\" stroke=\"none\" x=\"10\" y=\"20\" width=\"30\" height=\"40\"/></g>"
+                               "<rect fill=\"#020202\""),
+              std::string::npos)
+        << doc;
+    EXPECT_EQ(count(doc, "<g transform="), 2) << doc;
+    EXPECT_NE(doc.find("</g><rect fill=\"#040404\""), std::string::npos) << doc;
+    if (!has_Tool("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+    EXPECT_EQ(std::system(("xmllint --noout " + folder_.path("chart.svg")).c_str()), 0);
 }
 
 // Connectors, frames, fills, curved boxes and DrawText lines reach the document.

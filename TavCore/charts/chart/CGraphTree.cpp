@@ -175,6 +175,7 @@ void CGraphTree::apply_Scale() {
     if (!root_) return;
     const int n = numerator_;
     const int d = denominator_;
+    shift_ = POINT{0, 0};
     root_->for_Each([n, d](CGraphNode& node) { node.box->apply_Scale(n, d); });
 }
 
@@ -195,6 +196,7 @@ HRESULT CGraphTree::get_Scale(int* numerator, int* denominator) {
 HRESULT CGraphTree::shift(LONG dx, LONG dy) {
     if (!root_) return E_FAIL;
     root_->for_Each([dx, dy](CGraphNode& node) { node.box->shift_By(dx, dy); });
+    shift_ = POINT{gdi::add_Long(shift_.x, dx), gdi::add_Long(shift_.y, dy)};
     return S_OK;
 }
 
@@ -231,13 +233,14 @@ bool CGraphTree::draw(ICanvas* canvas, const CanvasRect& clip) {
     CGraphCfg& cfg = config();
     cfg.init_Canvas(canvas, numerator_, denominator_);
     const POINT offset = root_->extent();
-    const POINT centre{scaled(offset.x, numerator_, denominator_),
-                       scaled(offset.y, numerator_, denominator_)};
+    const POINT centre{gdi::add_Long(scaled(offset.x, numerator_, denominator_), shift_.x),
+                       gdi::add_Long(scaled(offset.y, numerator_, denominator_), shift_.y)};
     CDrawContext context(
         centre, personText_.fonts_At(numerator_, denominator_),
         familyText_.fonts_At(numerator_, denominator_),
         CSceneStyle{std::max(1, scale_Value(cfg.lineWidth, numerator_, denominator_)), 0x0000FF});
-    const CChartPass pass{&cfg, &personText_, &familyText_, clip, numerator_, denominator_};
+    CChartPass pass{&cfg, &personText_, &familyText_, clip, numerator_, denominator_};
+    pass.centre = centre;
     // Without recursion: each node draws its own box, then the lines to its children.
     for (CGraphNode* tree : root_->partial_Trees()) {
         std::vector<CGraphNode*> stack{tree};

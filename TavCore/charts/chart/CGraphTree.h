@@ -307,6 +307,8 @@ private:
     std::unique_ptr<CChartRoot> root_;
     int numerator_ = 1;
     int denominator_ = 1;
+    // The shift of the drawn rectangles since the scale was applied; the fan's centre moves with them.
+    POINT shift_{0, 0};
     int cachedKind_ = kKeepKind;
     int cachedGenerations_ = -1;
     CGraphNode* current_ = nullptr;

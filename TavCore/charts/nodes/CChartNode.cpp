@@ -129,16 +129,26 @@ void CChartNode::measure_Picture(const CGraphCfg& config) {
     measureFlags_ |= kHasPicture;
 }
 
+CanvasRect CChartNode::box_Rect(int n, int d) const {
+    if (!(stateFlags_ & kAngleSet)) return drawn_;
+    // The layout rectangle of a fan box is the bounding box of the turned box: drawing it in the turned
+    // scene would turn it twice.
+    CanvasRect box = scaled(final_, n, d);
+    move(box, drawn_.x - scaled(layout_.x, n, d), drawn_.y - scaled(layout_.y, n, d));
+    return box;
+}
+
 CanvasRect CChartNode::attached_Rect(int n, int d) const {
     if (!(measureFlags_ & kHasAttached)) return CanvasRect{0, 0, 0, 0};
-    return CanvasRect{drawn_.x + scaled(box_.attachedPos.x, n, d),
-                      drawn_.y + scaled(box_.attachedPos.y, n, d), scaled(box_.attachedSize.width, n, d),
-                      scaled(box_.attachedSize.height, n, d)};
+    const CanvasRect at = box_Rect(n, d);
+    return CanvasRect{at.x + scaled(box_.attachedPos.x, n, d), at.y + scaled(box_.attachedPos.y, n, d),
+                      scaled(box_.attachedSize.width, n, d), scaled(box_.attachedSize.height, n, d)};
 }
 
 CanvasRect CChartNode::picture_Rect(int n, int d) const {
     if (!(measureFlags_ & kHasPicture)) return CanvasRect{0, 0, 0, 0};
-    return CanvasRect{drawn_.x + scaled(box_.picturePos.x, n, d), drawn_.y + scaled(box_.picturePos.y, n, d),
+    const CanvasRect at = box_Rect(n, d);
+    return CanvasRect{at.x + scaled(box_.picturePos.x, n, d), at.y + scaled(box_.picturePos.y, n, d),
                       scaled(box_.pictureSize.width, n, d), scaled(box_.pictureSize.height, n, d)};
 }
 
@@ -204,10 +214,12 @@ void CChartNode::draw(CDrawContext& context, const CChartPass& pass) const {
     if (!intersects(drawnSubtree_, pass.clip)) return;
     CDrawScene& scene = context.get_Scene(angle_);
     const CGraphCfg& config = *pass.config;
+    const POINT correction = fan_Correction(box_Rect(pass.numerator, pass.denominator), pass);
     if (object_ && intersects(drawn_, pass.clip) && !(stateFlags_ & kNotDrawn)) {
         const int brush = config.frames.backgroundBrushes[static_cast<std::size_t>(category_)];
         const int pen = config.frames.borderPens[static_cast<std::size_t>(sex_)];
-        const CanvasRect frame = drawn_;
+        CanvasRect frame = box_Rect(pass.numerator, pass.denominator);
+        move(frame, correction.x, correction.y);
         const CFrameEntry* entry = frame_;
         scene.add_Shape(brush, pen, [entry, frame](ICanvas* canvas) {
             if (entry)
@@ -217,13 +229,13 @@ void CChartNode::draw(CDrawContext& context, const CChartPass& pass) const {
         });
         CBoxText* content = person_ ? pass.persons : pass.families;
         if (!pass.fontTooSmall && content && textBlock_ >= 0 && textBlock_ < content->block_Count()) {
-            const POINT origin{drawn_.x + scaled(box_.textPos.x, pass.numerator, pass.denominator),
-                               drawn_.y + scaled(box_.textPos.y, pass.numerator, pass.denominator)};
+            const POINT origin{frame.x + scaled(box_.textPos.x, pass.numerator, pass.denominator),
+                               frame.y + scaled(box_.textPos.y, pass.numerator, pass.denominator)};
             // A family's own text is in the family table: its fonts are layer B's.
             content->queue(scene, content == pass.families, textBlock_, origin, pass.numerator,
                            pass.denominator);
         }
-        draw_Picture(scene, pass);
+        draw_Picture(scene, pass, correction);
     }
     POINT anchor{0, 0};
     if (frame_) anchor_Point(frame_->parentSide, drawn_, anchor);
@@ -246,12 +258,26 @@ void CChartNode::draw(CDrawContext& context, const CChartPass& pass) const {
             canvas->DrawEllipse(&circle);
         });
     }
-    if (measureFlags_ & kHasAttached) draw_Attached(scene, pass);
+    if (measureFlags_ & kHasAttached) draw_Attached(scene, pass, correction);
 }
 
-void CChartNode::draw_Picture(CDrawScene& scene, const CChartPass& pass) const {
+POINT CChartNode::fan_Correction(const CanvasRect& box, const CChartPass& pass) const {
+    if (!(stateFlags_ & kAngleSet)) return POINT{0, 0};
+    const auto key = static_cast<int>(angle_ * CDrawContext::kAngleFactor);
+    const double rest = static_cast<double>(angle_) - static_cast<double>(key) / CDrawContext::kAngleFactor;
+    // The box's centre turned by the rest about the fan's centre.
+    const double x = box.x + box.width / 2.0 - pass.centre.x;
+    const double y = box.y + box.height / 2.0 - pass.centre.y;
+    const double c = std::cos(rest);
+    const double s = std::sin(rest);
+    return POINT{static_cast<LONG>(std::lround(c * x - s * y - x)),
+                 static_cast<LONG>(std::lround(s * x + c * y - y))};
+}
+
+void CChartNode::draw_Picture(CDrawScene& scene, const CChartPass& pass, POINT correction) const {
     if (!picture_) return;
-    const CanvasRect rect = picture_Rect(pass.numerator, pass.denominator);
+    CanvasRect rect = picture_Rect(pass.numerator, pass.denominator);
+    move(rect, correction.x, correction.y);
     if (rect.width <= 0 || rect.height <= 0) return;
     if (pass.config->shadow) {
         const LONG fall = pass.shadowOffset * 2 / 3;
@@ -261,12 +287,13 @@ void CChartNode::draw_Picture(CDrawScene& scene, const CChartPass& pass) const {
     scene.add_Frame(0x000000, rect);
 }
 
-void CChartNode::draw_Attached(CDrawScene& scene, const CChartPass& pass) const {
+void CChartNode::draw_Attached(CDrawScene& scene, const CChartPass& pass, POINT correction) const {
     if (attachedBlock_ < 0 || pass.fontTooSmall || !pass.families) return;
     if (attachedBlock_ >= pass.families->block_Count()) return;
+    CanvasRect rect = attached_Rect(pass.numerator, pass.denominator);
+    move(rect, correction.x, correction.y);
     // Attached texts turn with their box in the composers that swapped its sides.
-    pass.families->queue_Turned(scene, attachedBlock_, attached_Rect(pass.numerator, pass.denominator),
-                                pass.numerator, pass.denominator, turn_);
+    pass.families->queue_Turned(scene, attachedBlock_, rect, pass.numerator, pass.denominator, turn_);
 }
 
 void CChartNode::draw_Selection(ICanvas* canvas) const {

@@ -40,6 +40,8 @@ struct CChartPass {
     // small to read.
     int shadowOffset = 0;
     bool fontTooSmall = false;
+    // The fan's centre in drawn units, about which the draw context turns the scenes.
+    POINT centre{0, 0};
 };
 
 class CChartNode {
@@ -108,7 +110,10 @@ public:
     int attached_Block() const { return attachedBlock_; }
     // The picture shown in the box (measure flag kHasPicture), else null.
     IUnknown* picture() const { return picture_.Get(); }
-    // The attached box and the picture at the current scale and shift; empty without them.
+    // Where the box is drawn at the scale: the drawn rectangle; a fan box (angle set) is drawn unturned at
+    // its final rectangle, with the drawn rectangle's shift, and its scene turns it onto its ring.
+    CanvasRect box_Rect(int numerator, int denominator) const;
+    // The attached box and the picture at the current scale and shift, inside box_Rect; empty without them.
     CanvasRect attached_Rect(int numerator, int denominator) const;
     CanvasRect picture_Rect(int numerator, int denominator) const;
     int measure_Flags() const { return measureFlags_; }
@@ -136,8 +141,11 @@ public:
 
 private:
     void measure_Picture(const CGraphCfg& config);
-    void draw_Picture(CDrawScene& scene, const CChartPass& pass) const;
-    void draw_Attached(CDrawScene& scene, const CChartPass& pass) const;
+    // How far a fan box moves so that its scene's angle, a whole number of angle steps, turns it onto
+    // the place of its own angle: at a fan's radius one step is many units.
+    POINT fan_Correction(const CanvasRect& box, const CChartPass& pass) const;
+    void draw_Picture(CDrawScene& scene, const CChartPass& pass, POINT correction) const;
+    void draw_Attached(CDrawScene& scene, const CChartPass& pass, POINT correction) const;
 
     com::ComPtr<IUnknown> object_;
     IPerson* person_ = nullptr;

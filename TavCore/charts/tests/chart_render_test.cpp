@@ -4,9 +4,12 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "TavCore/canvas/CDCCanvas.h"
 #include "TavCore/canvas/CMetaCanvas.h"
@@ -14,6 +17,7 @@
 #include "TavCore/charts/chart/CGraphTree.h"
 #include "TavCore/charts/nodes/CComposer.h"
 #include "TavCore/charts/tests/ChartFixture.h"
+#include "TavCore/charts/tests/CountingCanvas.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testing/RunTool.h"
 
@@ -26,11 +30,13 @@ std::string run(const std::string& command) {
     return tavtest::run_Shell(command + " 2>&1");
 }
 
-// The share of pixels that differ by more than the fuzz.
-double difference(const std::string& a, const std::string& b, LONG width, LONG height) {
-    run("convert " + b + " -background white -alpha remove -alpha off " + b);
-    const std::string out = run("compare -metric AE -fuzz 35% " + a + " " + b + " null:");
-    return std::atof(out.c_str()) / (static_cast<double>(width) * height);
+// The share of pixels whose grey value differs by more than a quarter once both images are blurred by a
+// pixel: antialiasing of hairlines and tiny text stays below it, a box moved by a few pixels does not.
+double difference(const std::string& a, const std::string& b) {
+    const std::string out = run("convert " + a + " " + b +
+                                " -background white -alpha remove -alpha off -blur 0x1 -compose difference "
+                                "-composite -colorspace gray -threshold 25% -format '%[fx:mean]' info:");
+    return std::atof(out.c_str());
 }
 
 void write_Png(CGraphTree& chart, const CanvasRect& box, const std::string& path) {
@@ -54,9 +60,78 @@ void write_Png(CGraphTree& chart, const CanvasRect& box, const std::string& path
     DeleteDC(dc);
 }
 
-// Known fault: the SVG and EMF renders differ from the bitmap by 8 to 19 % of the pixels in styles 0, 3, 4
-// and 6 (the files fill the boxes, the bitmap does not; the fitted chart is only 35 pixels high).
-TEST(ChartRendering, DISABLED_EveryStyleRendersAlikeInSvgEmfAndBitmap) {
+// Records each box frame as the surface's transform puts it on the page: the bounding box of its corners.
+class FrameRecorder : private testing::MemoryDC, public CDCCanvas {
+public:
+    FrameRecorder() : CDCCanvas(testing::MemoryDC::dc, nullptr) {}
+    bool SetTransform(const XFORM* t) override {
+        transform_ = *t;
+        return CDCCanvas::SetTransform(t);
+    }
+    bool ResetTransform() override {
+        transform_ = XFORM{1, 0, 0, 1, 0, 0};
+        return CDCCanvas::ResetTransform();
+    }
+    void DrawRectangle(const CanvasRect* r) override { record(*r); }
+    void DrawRoundRect(const CanvasRect* r) override { record(*r); }
+    void DrawEllipse(const CanvasRect* r) override { record(*r); }
+    void DrawWave(const CanvasRect* r) override { record(*r); }
+    void DrawConcave(const CanvasRect* r) override { record(*r); }
+
+    std::vector<CanvasRect> frames;
+
+private:
+    void record(const CanvasRect& r) {
+        double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+        for (const POINT p : {POINT{r.x, r.y}, POINT{r.x + r.width, r.y}, POINT{r.x, r.y + r.height},
+                              POINT{r.x + r.width, r.y + r.height}}) {
+            const double x = p.x * transform_.eM11 + p.y * transform_.eM21 + transform_.eDx;
+            const double y = p.x * transform_.eM12 + p.y * transform_.eM22 + transform_.eDy;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        const auto whole = [](double v) { return static_cast<LONG>(std::lround(v)); };
+        frames.push_back(CanvasRect{whole(left), whole(top), whole(right - left), whole(bottom - top)});
+    }
+    XFORM transform_{1, 0, 0, 1, 0, 0};
+};
+
+// A fan box is turned onto its ring once: on the page it covers its drawn rectangle, the one hit testing
+// uses, also when the chart is shifted (the fan's centre moves with it).
+TEST(ChartRendering, FanBoxesLandOnTheirDrawnRectangles) {
+    fixture::LoadedTree loaded;
+    const std::string path = fixture::testdata() + "/gedcom/kennedy.ged";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+    ASSERT_TRUE(loaded.read(path));
+    CGraphTree chart(loaded.face.Get());
+    chart.config().composer = get_Composer(6, 0);
+    ASSERT_EQ(chart.create_Chart(loaded.person(105), kDescendantChart), S_OK);
+    for (const POINT shift : {POINT{0, 0}, POINT{300, -120}}) {
+        ASSERT_EQ(chart.set_Scale(1, 2), S_OK);
+        ASSERT_EQ(chart.shift(shift.x, shift.y), S_OK);
+        FrameRecorder canvas;
+        ASSERT_TRUE(chart.draw(&canvas, CanvasRect{-100000, -100000, 200000, 200000}));
+        int turned = 0;
+        for (CGraphNode* node : chart.all_Nodes()) {
+            if (!(node->box->state_Flags() & CChartNode::kAngleSet) || !node->box->object()) continue;
+            if (node->box->angle() > 0.05f || node->box->angle() < -0.05f) ++turned;
+            const CanvasRect& want = node->box->drawn_Rect();
+            const bool found =
+                std::any_of(canvas.frames.begin(), canvas.frames.end(), [&](const CanvasRect& r) {
+                    return std::abs(r.x - want.x) <= 2 && std::abs(r.y - want.y) <= 2 &&
+                           std::abs(r.width - want.width) <= 2 && std::abs(r.height - want.height) <= 2;
+                });
+            EXPECT_TRUE(found) << "box at " << want.x << "," << want.y << " shift " << shift.x;
+        }
+        EXPECT_GT(turned, 10);
+    }
+}
+
+// Every style draws the same boxes in a bitmap, an SVG file and an EMF file; the fan style turns each box
+// onto its ring once, about a centre that moves with the chart.
+TEST(ChartRendering, EveryStyleRendersAlikeInSvgEmfAndBitmap) {
     fixture::LoadedTree loaded;
     const std::string path = fixture::testdata() + "/gedcom/kennedy.ged";
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
@@ -64,14 +139,23 @@ TEST(ChartRendering, DISABLED_EveryStyleRendersAlikeInSvgEmfAndBitmap) {
     tavtest::TempFolder folder;
     CGraphTree chart(loaded.face.Get());
     chart.config().fontFace = u"DejaVu Sans";
-    const bool tools = has_Tool("rsvg-convert") && has_Tool("inkscape") && has_Tool("compare");
-    for (int style : {0, 1, 2, 3, 4, 6}) {
+    const int styles[] = {0, 1, 2, 3, 4, 6};
+    std::string svgRenders;
+    std::string emfActions;
+    std::vector<CanvasRect> boxes;
+    for (int style : styles) {
         chart.config().composer = get_Composer(style, 0);
         ASSERT_EQ(chart.create_Chart(loaded.person(105), kDescendantChart), S_OK);
-        chart.fit_Into(1200, 1200);
+        // Each style at about 600,000 pixels: a wide chart fitted into 1200 × 1200 would have boxes of
+        // a few pixels, where antialiasing alone tells the renders apart.
+        SIZE whole{};
+        ASSERT_EQ(chart.get_Size(&whole), S_OK);
+        const double area = static_cast<double>(whole.cx) * static_cast<double>(whole.cy);
+        ASSERT_EQ(chart.set_Scale(static_cast<int>(std::sqrt(0.6e6 / area) * 4096), 4096), S_OK);
         SIZE size{};
         ASSERT_EQ(chart.get_ScaledSize(&size), S_OK);
         const CanvasRect box{0, 0, std::max<LONG>(size.cx, 16), std::max<LONG>(size.cy, 16)};
+        boxes.push_back(box);
         const std::string name = folder.path("style" + std::to_string(style));
         write_Png(chart, box, name + ".png");
         {
@@ -87,20 +171,30 @@ TEST(ChartRendering, DISABLED_EveryStyleRendersAlikeInSvgEmfAndBitmap) {
             ASSERT_TRUE(chart.draw(&emf, box));
         }
         ASSERT_GT(std::filesystem::file_size(name + ".emf"), 1000u);
-        if (!tools) continue;
-        const std::string size_Args =
-            " -w " + std::to_string(box.width) + " -h " + std::to_string(box.height);
-        run("rsvg-convert -b white" + size_Args + " -o " + name + "-rsvg.png " + name + ".svg");
-        EXPECT_LT(difference(name + ".png", name + "-rsvg.png", box.width, box.height), 0.08)
-            << "svg, style " << style;
-        run("inkscape --export-type=png --export-background=white --export-background-opacity=1 "
-            "--export-width=" +
-            std::to_string(box.width) + " --export-height=" + std::to_string(box.height) +
-            " --export-filename=" + name + "-emf.png " + name + ".emf");
-        EXPECT_LT(difference(name + ".png", name + "-emf.png", box.width, box.height), 0.08)
-            << "emf, style " << style;
+        const std::string width = std::to_string(box.width);
+        const std::string height = std::to_string(box.height);
+        svgRenders += "rsvg-convert -b white -w " + width + " -h " + height + " -o " + name + "-rsvg.png " +
+                      name + ".svg & ";
+        emfActions += "file-open:" + name +
+                      ".emf;export-type:png;export-background:white;"
+                      "export-background-opacity:1;export-width:" +
+                      width + ";export-height:" + height + ";export-filename:" + name +
+                      "-emf.png;export-do;file-close;";
     }
-    if (!tools) GTEST_SKIP() << "rsvg-convert, inkscape or ImageMagick is missing";
+    if (!has_Tool("rsvg-convert") || !has_Tool("inkscape") || !has_Tool("compare"))
+        GTEST_SKIP() << "rsvg-convert, inkscape or ImageMagick is missing";
+    // One inkscape for every file, the SVG renders beside it.
+    run(svgRenders + "inkscape --actions='" + emfActions + "'; wait");
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const std::string name = folder.path("style" + std::to_string(styles[i]));
+        EXPECT_LT(difference(name + ".png", name + "-rsvg.png"), 0.04) << "svg, style " << styles[i];
+        EXPECT_LT(difference(name + ".png", name + "-emf.png"), 0.04) << "emf, style " << styles[i];
+    }
+    // The measure sees a chart moved by three pixels.
+    const std::string name = folder.path("style0");
+    run("convert " + name + ".png -background white -virtual-pixel white -distort SRT '0,0 1 0 3,3' " + name +
+        "-moved.png");
+    EXPECT_GT(difference(name + ".png", name + "-moved.png"), 0.04);
 }
 
 }  // namespace

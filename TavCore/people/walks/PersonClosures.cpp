@@ -27,7 +27,8 @@ void fill_Steps(const std::vector<CPerson*>& persons, const CPersonFlatMap<Rank>
     for (std::size_t rank = 0; rank < persons.size(); ++rank) {
         first[rank] = static_cast<std::uint32_t>(steps.size());
         relatives(*persons[rank], [&](CPerson* relative, bool follow) {
-            if (const Rank* found = ranks.find(face_Of(relative))) steps.push_back({*found, follow});
+            if (const Rank* found = ranks.find(face_Of(relative)))
+                steps.push_back({*found, follow ? 1u : 0u});
         });
     }
     first[persons.size()] = static_cast<std::uint32_t>(steps.size());
@@ -135,7 +136,23 @@ std::span<const CPersonRanks::Step> CPersonRanks::steps(Rank rank, bool ancestor
 // ---- CClosureWalker
 
 CClosureWalker::CClosureWalker(const CPersonRanks& ranks, bool ancestors)
-    : ranks_(ranks), ancestors_(ancestors), member_(ranks.size(), 0), followed_(ranks.size(), 0) {}
+    : ranks_(ranks), ancestors_(ancestors), recordOf_(ranks.size()), marks_(ranks.size(), 0) {
+    std::size_t size = 0;
+    for (Rank rank = 0; rank < ranks.size(); ++rank) {
+        recordOf_[rank] = static_cast<std::uint32_t>(size);
+        size += 2 + 2 * ranks.steps(rank, ancestors).size();
+    }
+    records_.reserve(size);
+    for (Rank rank = 0; rank < ranks.size(); ++rank) {
+        const std::span<const CPersonRanks::Step> steps = ranks.steps(rank, ancestors);
+        records_.push_back(rank);
+        records_.push_back(static_cast<std::uint32_t>(steps.size()));
+        for (const CPersonRanks::Step step : steps) {
+            records_.push_back(step.rank | (step.follow ? kFollowBit : 0u));
+            records_.push_back(recordOf_[step.rank]);
+        }
+    }
+}
 
 std::vector<CClosureWalker::Rank> CClosureWalker::owners() const {
     std::vector<bool> seen(ranks_.size(), false);
@@ -155,8 +172,8 @@ std::vector<CClosureWalker::Rank> CClosureWalker::owners() const {
 }
 
 void CClosureWalker::add(Rank rank) {
-    if (member_[rank] == walk_) return;
-    member_[rank] = walk_;
+    if (marks_[rank] & kMember) return;
+    marks_[rank] |= kMember;
     members_.push_back(rank);
 }
 
@@ -165,30 +182,30 @@ std::span<const CClosureWalker::Rank> CClosureWalker::closure(Rank rank) {
 }
 
 std::span<const CClosureWalker::Rank> CClosureWalker::closure(std::span<const Rank> ranks) {
-    // A new stamp marks nobody; after 2^32 walks the stamps start over.
-    if (++walk_ == 0) {
-        std::fill(member_.begin(), member_.end(), 0);
-        std::fill(followed_.begin(), followed_.end(), 0);
-        walk_ = 1;
-    }
     members_.clear();
     pending_.clear();
+    // The pending persons are held as their records.
     for (Rank rank : ranks) {
-        if (followed_[rank] == walk_) continue;
-        followed_[rank] = walk_;
+        if (marks_[rank] & kFollowed) continue;
+        marks_[rank] |= kFollowed;
         add(rank);
-        pending_.push_back(rank);
+        pending_.push_back(recordOf_[rank]);
     }
     while (!pending_.empty()) {
-        const Rank rank = pending_.back();
+        const std::uint32_t* record = records_.data() + pending_.back();
         pending_.pop_back();
-        for (const CPersonRanks::Step& step : ranks_.steps(rank, ancestors_)) {
-            add(step.rank);
-            if (!step.follow || followed_[step.rank] == walk_) continue;
-            followed_[step.rank] = walk_;
-            pending_.push_back(step.rank);
+        const std::uint32_t* const end = record + 2 + 2 * std::size_t{record[1]};
+        for (const std::uint32_t* step = record + 2; step != end; step += 2) {
+            const Rank rank = step[0] & ~kFollowBit;
+            add(rank);
+            if (!(step[0] & kFollowBit) || (marks_[rank] & kFollowed)) continue;
+            marks_[rank] |= kFollowed;
+            pending_.push_back(step[1]);
         }
     }
+    // Everybody followed is a member too: clearing the members' marks leaves none.
+    for (Rank rank : members_)
+        marks_[rank] = 0;
     sort_Ranks(members_, scratch_, ranks_.size());
     // Persons of equal numbers count once, as in every person list of the indices.
     if (ranks_.has_SharedNumbers())

@@ -38,9 +38,10 @@ public:
 
     // What a closure follows from a person: its parents (ancestors), or the children of its families, whose
     // descendants count too, and its partners, who count alone (descendants).
+    // Four bytes a step: the steps of the whole tree are read at random while closures are walked.
     struct Step {
-        Rank rank;
-        bool follow;
+        Rank rank : 31;
+        Rank follow : 1;
     };
     std::span<const Step> steps(Rank rank, bool ancestors) const;
 
@@ -73,12 +74,20 @@ public:
 private:
     void add(Rank rank);
 
+    enum Mark : std::uint8_t { kMember = 1, kFollowed = 2 };
+    static constexpr std::uint32_t kFollowBit = 0x80000000u;
+
     const CPersonRanks& ranks_;
     bool ancestors_;
-    // A person is a member (or followed) in the current walk when its stamp equals the walk's.
-    std::vector<std::uint32_t> member_, followed_;
-    std::uint32_t walk_ = 0;
-    std::vector<Rank> pending_, members_, scratch_;
+    // Each person's record in one array: its rank, its step count, then per step the relative's rank (the top
+    // bit set when followed) and the relative's record, so that a walk reads one place per person followed.
+    std::vector<std::uint32_t> records_;
+    std::vector<std::uint32_t> recordOf_;  // by rank
+    // The current walk's marks of each person, a byte each so that they stay in the cache; the members'
+    // marks are cleared when the walk ends.
+    std::vector<std::uint8_t> marks_;
+    std::vector<std::uint32_t> pending_;  // records
+    std::vector<Rank> members_, scratch_;
 };
 
 }  // namespace core
