@@ -21,6 +21,7 @@
 #include "model/IExport.h"
 #include "model/IPersonManager.h"
 #include "platform/testing/FakeProgress.h"
+#include "platform/testing/FixedClock.h"
 #include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
@@ -311,6 +312,8 @@ TEST(HtmlExportPicturesTest, ThreeSizesPagesAndNoLinkToAPictureThatCannotBeRead)
 // every file byte for byte as the project writer has always made it (the footer's time left out): work on
 // its speed must not change the pages.
 TEST(HtmlExportGoldenTest, SampleProjectHasTheSameBytesAsBefore) {
+    // The ages of the living are counted to the day the bytes were recorded.
+    const tavtest::FixedClock clock(2026, 12, 16);
     tavtest::TestRegistry registry;
     tavtest::TempFolder folder;
     ComPtr<IFamilyTree> tree;

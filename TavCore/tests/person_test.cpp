@@ -26,6 +26,7 @@
 #include "model/IText.h"
 #include "platform/com/bstr.h"
 #include "platform/gdi/IDisplayImage.h"
+#include "platform/testing/FixedClock.h"
 #include "platform/text/text.h"
 
 using namespace coretest;
@@ -112,6 +113,23 @@ TEST_F(PersonTest, AgeCountsToTodayDeathOrBurial) {
         LONG age = 0;
         EXPECT_EQ(p->get_Age(&age), c.age < 0 ? S_FALSE : S_OK) << c.name;
         EXPECT_EQ(age, c.age) << c.name;
+    }
+}
+
+// The day ages count to moves with the clock: the evening before a birthday and the day itself.
+TEST_F(PersonTest, ALivingPersonsAgeMovesOnOnTheBirthday) {
+    CPerson* p = person(1);
+    p->details().birth.date() = CJulianDate{17, 12, 1984};
+    p->put_Living(1);
+    const struct {
+        WORD day;
+        LONG age;
+    } days[] = {{16, 41}, {17, 42}, {16, 41}};
+    for (const auto& d : days) {
+        const tavtest::FixedClock clock(2026, 12, d.day);
+        LONG age = 0;
+        EXPECT_EQ(p->get_Age(&age), S_OK);
+        EXPECT_EQ(age, d.age) << "on the " << d.day << "th";
     }
 }
 

@@ -25,6 +25,7 @@
 #include "model/IIndexes.h"
 #include "model/IObjectCollection.h"
 #include "platform/com/EnumCursor.h"
+#include "platform/testing/FixedClock.h"
 #include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
@@ -322,6 +323,8 @@ struct GoldenReport {
 
 class ReportOutputUnchanged : public ::testing::TestWithParam<GoldenReport> {
 protected:
+    // The ages of the living are counted to the day the bytes were recorded.
+    const tavtest::FixedClock clock_{2026, 12, 16};
     tavtest::TestRegistry registry_;
     tavtest::TempFolder folder_;
 };

@@ -1,5 +1,7 @@
 #include "platform/win/time.h"
 
+#include <atomic>
+
 #include <chrono>
 #include <thread>
 
@@ -84,7 +86,11 @@ void to_SystemTime(ULONGLONG ticks, SYSTEMTIME* out) {
     out->wMilliseconds = static_cast<WORD>(ticks % kTicksPerSecond / 10000);
 }
 
+// A fixed wall clock set by a test (0: the system's).
+std::atomic<ULONGLONG> fixedTicks{0};
+
 ULONGLONG now_Ticks() {
+    if (const ULONGLONG fixed = fixedTicks.load(std::memory_order_relaxed)) return fixed;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return win::to_Ticks(win::to_FileTime(now));
@@ -109,6 +115,10 @@ void Sleep(DWORD milliseconds) {
         std::this_thread::yield();
     else
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void win::set_FixedTime(const FILETIME* utc) {
+    fixedTicks.store(utc ? win::to_Ticks(*utc) : 0, std::memory_order_relaxed);
 }
 
 void GetSystemTime(SYSTEMTIME* time) {

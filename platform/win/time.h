@@ -26,6 +26,11 @@ LONG CompareFileTime(const FILETIME* a, const FILETIME* b);
 
 namespace win {
 
+// Holds the wall clock of GetSystemTime, GetLocalTime and GetSystemTimeAsFileTime at the given moment (UTC),
+// so that what depends on today (ages of the living) stays the same from day to day in tests; null lets it
+// run again.
+void set_FixedTime(const FILETIME* utc);
+
 // The Windows runtime's clock() used as wall time: milliseconds since the process started, monotonic.
 long get_Clock();
 

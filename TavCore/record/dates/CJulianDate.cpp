@@ -1,7 +1,7 @@
 // Day numbers, calendar checks, the local date and the ordering of dates with qualifiers.
 #include "TavCore/record/dates/CJulianDate.h"
 
-#include <time.h>
+#include "platform/win/time.h"
 
 namespace {
 
@@ -86,12 +86,12 @@ bool CJulianDate::is_Valid() const {
 }
 
 void CJulianDate::set_Today() {
-    time_t now = time(nullptr);
-    struct tm local {};
-    if (!localtime_r(&now, &local)) return;
-    day_ = static_cast<BYTE>(local.tm_mday);
-    month_ = static_cast<BYTE>(local.tm_mon + 1);
-    year_ = static_cast<WORD>(local.tm_year + 1900);
+    // The layer's clock, which tests can hold at one day.
+    SYSTEMTIME local{};
+    GetLocalTime(&local);
+    day_ = static_cast<BYTE>(local.wDay);
+    month_ = static_cast<BYTE>(local.wMonth);
+    year_ = static_cast<WORD>(local.wYear);
 }
 
 bool CJulianDate::is_Before(const CJulianDate& a, const CJulianDate& b) {

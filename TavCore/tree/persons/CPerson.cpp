@@ -24,6 +24,7 @@
 #include "model/IItemCollection.h"
 #include "model/IObjectCollection.h"
 #include "platform/text/text.h"
+#include "platform/win/time.h"
 
 namespace core {
 
@@ -41,13 +42,20 @@ enum FeatureKind : LONG { kOccupations = 5, kPlaces = 6, kExtras = 9 };
 // Ages from this on are taken for mistakes.
 constexpr LONG kAgeLimit = 126;
 
-// Today, read once per process.
+// Today, read again after a minute (or when the clock went back): a program left running over midnight
+// counts ages to the new day.
 const CJulianDate& today() {
-    static const CJulianDate date = [] {
-        CJulianDate now;
-        now.set_Today();
-        return now;
-    }();
+    constexpr ULONGLONG kMinute = 60ull * 10'000'000;
+    thread_local CJulianDate date;
+    thread_local ULONGLONG readAt = 0;
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    const ULONGLONG ticks = win::to_Ticks(now);
+    if (readAt == 0 || ticks < readAt || ticks - readAt >= kMinute) {
+        date = CJulianDate();
+        date.set_Today();
+        readAt = ticks;
+    }
     return date;
 }
 
