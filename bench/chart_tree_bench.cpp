@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,18 @@ LONG fitted_Height(const TavGraph::CGraphTree& chart, LONG width) {
         1, static_cast<LONG>(static_cast<int64_t>(size.cy) * width / std::max<LONG>(1, size.cx)));
 }
 
+// The made family opened and its descendant chart made; false (the benchmark skipped) when the file is not
+// read.
+bool open_MadeChart(benchmark::State& state, Opened& opened, std::optional<TavGraph::CGraphTree>& chart) {
+    if (!opened.open(made_File())) {
+        state.SkipWithError("the file was not read");
+        return false;
+    }
+    chart.emplace(opened.face.Get());
+    chart->create_Chart(opened.tree->find_PersonById(1), TavGraph::kDescendantChart);
+    return true;
+}
+
 void BM_MadeFamilyChart(benchmark::State& state) {
     Opened opened;
     if (!opened.open(made_File())) {
@@ -190,12 +203,9 @@ BENCHMARK(BM_MadeFamilyChart)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_MadeFamilyDrawn(benchmark::State& state) {
     Opened opened;
-    if (!opened.open(made_File())) {
-        state.SkipWithError("the file was not read");
-        return;
-    }
-    TavGraph::CGraphTree chart(opened.face.Get());
-    chart.create_Chart(opened.tree->find_PersonById(1), TavGraph::kDescendantChart);
+    std::optional<TavGraph::CGraphTree> made;
+    if (!open_MadeChart(state, opened, made)) return;
+    TavGraph::CGraphTree& chart = *made;
     const LONG width = 4096;
     const LONG height = fitted_Height(chart, width);
     HDC dc = CreateCompatibleDC(nullptr);
@@ -218,12 +228,9 @@ BENCHMARK(BM_MadeFamilyDrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
 // export measures the screen: run under Xvfb.
 void BM_MadeFamilyPng(benchmark::State& state) {
     Opened opened;
-    if (!opened.open(made_File())) {
-        state.SkipWithError("the file was not read");
-        return;
-    }
-    TavGraph::CGraphTree chart(opened.face.Get());
-    chart.create_Chart(opened.tree->find_PersonById(1), TavGraph::kDescendantChart);
+    std::optional<TavGraph::CGraphTree> made;
+    if (!open_MadeChart(state, opened, made)) return;
+    TavGraph::CGraphTree& chart = *made;
     const std::string path = (std::filesystem::temp_directory_path() / "tav-five-children.png").string();
     for (auto _ : state)
         if (!TavGraph::export_Bitmap(chart, text::from_Utf8(path).c_str(), 4096, fitted_Height(chart, 4096),

@@ -232,22 +232,26 @@ protected:
         }
         return first;
     }
-    // The events of the list of built-in and of user-defined types.
-    static std::pair<int, int> count_Types(IEventList* list) {
-        std::pair<int, int> counts{0, 0};
+    // Each event of the list with whether its type is a built-in one (an event without a type counts as the
+    // user's own).
+    template <class Visit>
+    static void each_Event(IEventList* list, Visit visit) {
         ComPtr<IEnumEvents> walk;
-        if (!list || FAILED(list->enum_Events(&walk)) || !walk) return counts;
+        if (!list || FAILED(list->enum_Events(&walk)) || !walk) return;
         IEvent* event = nullptr;
         ULONG fetched = 0;
         while (walk->Next(1, &event, &fetched) == S_OK && fetched == 1) {
             ComPtr<IEvent> held;
             held.Attach(event);
             ComPtr<IEventType> type;
-            if (SUCCEEDED(held->get_Type(&type)) && type && type->is_Standard() == S_OK)
-                ++counts.first;
-            else
-                ++counts.second;
+            visit(held, SUCCEEDED(held->get_Type(&type)) && type && type->is_Standard() == S_OK);
         }
+    }
+    // The events of the list of built-in and of user-defined types.
+    static std::pair<int, int> count_Types(IEventList* list) {
+        std::pair<int, int> counts{0, 0};
+        each_Event(list,
+                   [&](const ComPtr<IEvent>&, bool builtIn) { ++(builtIn ? counts.first : counts.second); });
         return counts;
     }
 
@@ -542,18 +546,12 @@ TEST_F(EventPage, AChangedEventTypeRelabelsItsTab) {
     ComPtr<IEventList> list = mixed_List(nullptr);
     ASSERT_TRUE(list);
     ComPtr<IEvent> builtIn, own;
-    ComPtr<IEnumEvents> walk;
-    ASSERT_EQ(list->enum_Events(&walk), S_OK);
-    IEvent* event = nullptr;
-    ULONG fetched = 0;
-    while (walk->Next(1, &event, &fetched) == S_OK && fetched == 1) {
-        ComPtr<IEvent> held;
-        held.Attach(event);
+    each_Event(list.Get(), [&](const ComPtr<IEvent>& event, bool standard) {
         ComPtr<IEventType> type;
-        if (FAILED(held->get_Type(&type)) || !type) continue;
-        ComPtr<IEvent>& slot = type->is_Standard() == S_OK ? builtIn : own;
-        if (!slot) slot = held;
-    }
+        if (FAILED(event->get_Type(&type)) || !type) return;
+        ComPtr<IEvent>& slot = standard ? builtIn : own;
+        if (!slot) slot = event;
+    });
     ASSERT_TRUE(builtIn);
     ComPtr<IEventType> type;
     ASSERT_EQ(builtIn->get_Type(&type), S_OK);
