@@ -2,6 +2,7 @@
 
 #include <wx/dcclient.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -141,6 +142,7 @@ CBvlStaticText::CBvlStaticText(wxWindow* parent, int id, const wxString& text, D
 
 void CBvlStaticText::set_Text(const wxString& text) {
     SetLabel(text);
+    InvalidateBestSize();
     Refresh();
 }
 
@@ -153,12 +155,20 @@ void CBvlStaticText::set_Font(const LOGFONTW& font) {
     font_ = font;
     font_.lfEscapement = font_.lfOrientation = vertical_ ? 900 : 0;
     handle_ = cached_Font(font_);
+    // The best size turns with the text.
+    InvalidateBestSize();
     Refresh();
 }
 
 wxSize CBvlStaticText::DoGetBestSize() const {
     const wxSize text = GetTextExtent(GetLabel());
-    return vertical_ ? wxSize(text.y + 2, text.x + 2) : wxSize(text.x + 2, text.y + 2);
+    if (!vertical_) return wxSize(text.x + 2, text.y + 2);
+    // Down a side the text (a name, a list) is cut to the room it gets, so it asks for no more than a short
+    // start of it.
+    const wxString label = GetLabel();
+    const int shortest =
+        label.length() > kShortestVertical ? GetTextExtent(label.Left(kShortestVertical) + kCut).x : text.x;
+    return wxSize(text.y + 2, std::min(text.x, shortest) + 2);
 }
 
 void CBvlStaticText::OnPaint(wxPaintEvent&) {
@@ -171,12 +181,24 @@ void CBvlStaticText::OnPaint(wxPaintEvent&) {
 }
 
 void CBvlStaticText::draw_Content(HDC dc, const RECT& item) {
-    const std::u16string text = bevel_Text(ui::from_Wx(GetLabel()));
     HGDIOBJ oldFont = handle_ ? SelectObject(dc, handle_) : nullptr;
     const COLORREF oldColour = SetTextColor(dc, colour_);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     SIZE size{};
+    std::u16string text = bevel_Text(ui::from_Wx(GetLabel()));
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    // Vertical text longer than the control is cut at its end.
+    const LONG room = item.bottom - item.top - 2;
+    if (vertical_ && size.cx > room) {
+        const std::u16string cut = ui::from_Wx(kCut);
+        std::u16string shown;
+        do {
+            text.pop_back();
+            shown = text + cut;
+            GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
+        } while (size.cx > room && !text.empty());
+        text = shown;
+    }
     const BevelLayout layout = bevel_Layout(item, size, align_, vertical_);
     TextOutW(dc, layout.text.x, layout.text.y, text.c_str(), static_cast<int>(text.size()));
     for (int i = 0; i < layout.partCount; ++i) {

@@ -50,6 +50,10 @@ protected:
     wxSize DoGetBestSize() const override;
 
 private:
+    // Vertical text cut to its control ends in this; its best length is that of this many characters and it.
+    static constexpr const char* kCut = "...";
+    static constexpr std::size_t kShortestVertical = 3;
+
     void OnPaint(wxPaintEvent& event);
 
     DWORD align_;

@@ -81,3 +81,26 @@ TEST(BevelStatic, VerticalAndBackUseTwoCachedFonts) {
     frame->Destroy();
     ui::testing::pump();
 }
+
+// Down a side a long text asks only for the length of its start and is cut to the room it gets; across, and
+// a short text, keep their whole length.
+TEST(BevelStatic, VerticalTextAsksForItsStartOnly) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bevel");
+    const wxString longText = "82; erstes; zweites; ein drittes Feld";
+    auto* side = new CTavStatic(frame, 8002, longText, kBevelCenter);
+    auto* shortSide = new CTavStatic(frame, 8003, "Ab", kBevelCenter);
+    const int whole = side->GetTextExtent(longText).x;
+    EXPECT_EQ(side->GetBestSize().x, whole + 2) << "across, the whole text";
+    side->set_Vertical(true);
+    shortSide->set_Vertical(true);
+    const wxSize best = side->GetBestSize();
+    EXPECT_EQ(best.y, side->GetTextExtent("82;...").x + 2);
+    EXPECT_LT(best.y, whole);
+    EXPECT_EQ(shortSide->GetBestSize().y, shortSide->GetTextExtent("Ab").x + 2);
+    side->SetSize(0, 0, best.x, best.y);
+    frame->Show();
+    ui::testing::pump();
+    EXPECT_FALSE(ui::testing::screenshot(frame, "bevel_vertical_cut").empty());
+    frame->Destroy();
+    ui::testing::pump();
+}
