@@ -565,19 +565,18 @@ BOOL Pie(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
 BOOL AngleArc(HDC hdc, int x, int y, DWORD radius, float start, float sweep) {
     auto dc = find_Dc(hdc);
     if (!dc || radius > 0x7FFFFFFF || !std::isfinite(start) || !std::isfinite(sweep)) return FALSE;
-    if (dc->rec) {
-        EMRANGLEARC rec{{}, {x, y}, radius, start, sweep};
-        record_Struct(*dc, EMR_ANGLEARC, rec);
-        const double r = radius;
-        std::vector<PointD> pts{{x - r, y - r}, {x + r, y + r}, pt(dc->s.pos)};
-        bounds_Of(*dc, pts);
-    }
     const double a = start * M_PI / 180, d = std::clamp<double>(sweep, -3600, 3600) * M_PI / 180;
     Shape s = from_Position(*dc);
     if (radius > 0 && d != 0)
         add_Arc(s, x, y, radius, radius, a, d, true);
     else
         s.line({x + radius * std::cos(a), y - radius * std::sin(a)});
+    if (dc->rec) {
+        EMRANGLEARC rec{{}, {x, y}, radius, start, sweep};
+        record_Struct(*dc, EMR_ANGLEARC, rec);
+        // What is drawn, the line to the arc and the arc: a short arc of a large circle bounds little.
+        bounds_Of(*dc, s.pts);
+    }
     draw(*dc, s, false);
     const PointD e = s.pts.back();
     dc->s.pos = {clamp_Long(std::round(e.x)), clamp_Long(std::round(e.y))};

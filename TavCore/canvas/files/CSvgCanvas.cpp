@@ -440,7 +440,17 @@ void CSvgCanvas::DrawArc(const CanvasRect* b, const POINT* s, const POINT* e) {
 }
 
 void CSvgCanvas::DrawAngleArc(const POINT* c, int radius, float start, float sweep) {
-    if (!c || radius <= 0 || sweep == 0) return;
+    if (!c || radius < 0) return;
+    // As on a device: a line from the current position to the arc's start, the arc, and the current position
+    // at its end.
+    const auto at = [c, radius](double angle) {
+        return POINT{static_cast<LONG>(std::lround(c->x + radius * std::cos(angle))),
+                     static_cast<LONG>(std::lround(c->y - radius * std::sin(angle)))};
+    };
+    const POINT begin = at(start);
+    DrawLineH(&position_, &begin);
+    position_ = at(static_cast<double>(start) + sweep);
+    if (radius == 0 || sweep == 0) return;
     const double from = sweep > 0 ? start : start + sweep, to = sweep > 0 ? start + sweep : start;
     if (std::fabs(sweep) >= 2 * std::numbers::pi) {
         attribute(u"fill", u"none");

@@ -249,8 +249,6 @@ bool CGraphTree::draw(ICanvas* canvas, const CanvasRect& clip) {
             stack.pop_back();
             if (!intersects(node->box->drawn_SubtreeBounds(), clip)) continue;
             node->box->draw(context, pass);
-            const CConnector* connector = node->box->connector();
-            CDrawScene& scene = context.get_Scene(node->box->angle());
             POINT anchor{0, 0};
             if (const CFrameEntry* frame = node->box->frame_Entry())
                 anchor_Point(frame->parentSide, node->box->drawn_Rect(), anchor);
@@ -258,10 +256,7 @@ bool CGraphTree::draw(ICanvas* canvas, const CanvasRect& clip) {
                 POINT target = anchor;
                 if (const CFrameEntry* frame = (*child)->box->frame_Entry())
                     anchor_Point(frame->childSide, (*child)->box->drawn_Rect(), target);
-                if (connector && connector->draw)
-                    scene.add_Shape(cfg.whiteBrush, cfg.linePen, [connector, anchor, target](ICanvas* c) {
-                        connector->connect(c, anchor, target);
-                    });
+                node->box->queue_Connection(context, pass, *(*child)->box, anchor, target);
                 stack.push_back(*child);
             }
         }

@@ -242,12 +242,7 @@ void CChartNode::draw(CDrawContext& context, const CChartPass& pass) const {
     for (auto child = children_.rbegin(); child != children_.rend(); ++child) {
         POINT target = anchor;
         if ((*child)->frame_) anchor_Point((*child)->frame_->childSide, (*child)->drawn_, target);
-        if (connector_ && connector_->draw) {
-            const CConnector* connector = connector_;
-            scene.add_Shape(config.whiteBrush, config.linePen, [connector, anchor, target](ICanvas* canvas) {
-                connector->connect(canvas, anchor, target);
-            });
-        }
+        queue_Connection(context, pass, **child, anchor, target);
         (*child)->draw(context, pass);
     }
     if (children_.empty() && (stateFlags_ & kCutOff)) {
@@ -259,6 +254,30 @@ void CChartNode::draw(CDrawContext& context, const CChartPass& pass) const {
         });
     }
     if (measureFlags_ & kHasAttached) draw_Attached(scene, pass, correction);
+}
+
+void CChartNode::queue_Connection(CDrawContext& context, const CChartPass& pass, const CChartNode& child,
+                                  POINT anchor, POINT target) const {
+    const CConnector* connector = connector_;
+    if (!connector) return;
+    const CGraphCfg& config = *pass.config;
+    if (connector->radial) {
+        if (!(stateFlags_ & kAngleSet) || !(child.stateFlags_ & kAngleSet)) return;
+        // Both boxes unturned: their radial coordinates are their edges' places below the centre.
+        const CanvasRect from = box_Rect(pass.numerator, pass.denominator);
+        const CanvasRect to = child.box_Rect(pass.numerator, pass.denominator);
+        const CRadialContext fan{pass.centre, 1, 1};
+        const CRadialEnd outer{from.y + from.height, angle_};
+        const CRadialEnd inner{to.y, child.angle_};
+        context.get_Scene(0).add_Shape(
+            config.whiteBrush, config.linePen,
+            [fan, outer, inner](ICanvas* canvas) { draw_RadialArc(canvas, fan, outer, inner); });
+        return;
+    }
+    if (!connector->draw) return;
+    context.get_Scene(angle_).add_Shape(
+        config.whiteBrush, config.linePen,
+        [connector, anchor, target](ICanvas* canvas) { connector->connect(canvas, anchor, target); });
 }
 
 POINT CChartNode::fan_Correction(const CanvasRect& box, const CChartPass& pass) const {

@@ -85,6 +85,11 @@ public:
 
     // Records the subtree into the draw context's scenes.
     void draw(CDrawContext& context, const CChartPass& pass) const;
+    // Records the line from this node to a child: the node's connector between the anchors (in the node's
+    // scene), or in a fan the radial arc from the outer edge of this box to the inner edge of the child's,
+    // about the fan's centre (in the unturned scene).
+    void queue_Connection(CDrawContext& context, const CChartPass& pass, const CChartNode& child,
+                          POINT anchor, POINT target) const;
 
     // The surface's highlight over the drawn rectangle grown by 2 units on every side.
     void draw_Selection(ICanvas* canvas) const;

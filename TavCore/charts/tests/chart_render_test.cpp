@@ -77,8 +77,25 @@ public:
     void DrawEllipse(const CanvasRect* r) override { record(*r); }
     void DrawWave(const CanvasRect* r) override { record(*r); }
     void DrawConcave(const CanvasRect* r) override { record(*r); }
+    // A fan's line: from where it starts (the move before its arc) to where it ends (the line after it).
+    void MoveTo(const POINT* p) override {
+        position_ = *p;
+        CDCCanvas::MoveTo(p);
+    }
+    void DrawAngleArc(const POINT* c, int radius, float start, float sweep) override {
+        arcFrom_ = position_;
+        inArc_ = true;
+        CDCCanvas::DrawAngleArc(c, radius, start, sweep);
+    }
+    void LineTo(const POINT* p) override {
+        if (inArc_) links.push_back({arcFrom_, *p});
+        inArc_ = false;
+        position_ = *p;
+        CDCCanvas::LineTo(p);
+    }
 
     std::vector<CanvasRect> frames;
+    std::vector<std::pair<POINT, POINT>> links;
 
 private:
     void record(const CanvasRect& r) {
@@ -96,6 +113,8 @@ private:
         frames.push_back(CanvasRect{whole(left), whole(top), whole(right - left), whole(bottom - top)});
     }
     XFORM transform_{1, 0, 0, 1, 0, 0};
+    POINT position_{0, 0}, arcFrom_{0, 0};
+    bool inArc_ = false;
 };
 
 // A fan box is turned onto its ring once: on the page it covers its drawn rectangle, the one hit testing
@@ -126,6 +145,24 @@ TEST(ChartRendering, FanBoxesLandOnTheirDrawnRectangles) {
             EXPECT_TRUE(found) << "box at " << want.x << "," << want.y << " shift " << shift.x;
         }
         EXPECT_GT(turned, 10);
+        // One line a parent and child, from the parent's box to the child's, both as hit testing has them.
+        const std::vector<CGraphNode*> nodes = chart.all_Nodes();
+        std::size_t expected = 0;
+        for (CGraphNode* node : nodes)
+            for (CGraphNode* child : node->children)
+                if (node->box->state_Flags() & child->box->state_Flags() & CChartNode::kAngleSet) ++expected;
+        EXPECT_EQ(canvas.links.size(), expected);
+        const auto on_ABox = [&](POINT p) {
+            return std::any_of(nodes.begin(), nodes.end(), [p](CGraphNode* node) {
+                const CanvasRect& r = node->box->drawn_Rect();
+                return p.x >= r.x - 2 && p.x <= r.x + r.width + 2 && p.y >= r.y - 2 &&
+                       p.y <= r.y + r.height + 2;
+            });
+        };
+        for (const auto& [from, to] : canvas.links) {
+            EXPECT_TRUE(on_ABox(from)) << "line from " << from.x << "," << from.y;
+            EXPECT_TRUE(on_ABox(to)) << "line to " << to.x << "," << to.y;
+        }
     }
 }
 
