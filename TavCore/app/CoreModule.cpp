@@ -82,35 +82,30 @@ void CCoreModule::reset() {
     messages_ = nullptr;
 }
 
-namespace {
-
-// The answer a program that links the library gives in place of the dialog library.
-ConfigureAnswer& outside_Answer() {
-    static ConfigureAnswer answer;
-    return answer;
-}
-
-}  // namespace
-
 HRESULT CCoreModule::configure_Object(REFIID kind, IUnknown* object, IUnknown* other, LONG_PTR context,
                                       HWND owner) {
     using Configure = HRESULT (*)(REFIID, IUnknown*, IUnknown*, LONG_PTR, HWND);
     std::lock_guard guard(lock_);
-    if (const ConfigureAnswer& answer = outside_Answer()) return answer(kind, object, other, context, owner);
-    if (configureHook_) return configureHook_(kind, object);
+    if (configureAnswer_) return configureAnswer_(kind, object, other, context, owner);
     CFunctionLoader loader(u"TavDlgX.dll", "ConfigureObject", win::this_Module());
     auto configure = loader.get<Configure>();
     return configure ? configure(kind, object, other, context, owner) : E_FAIL;
 }
 
-void CCoreModule::set_ConfigureHook(ConfigureHook hook) {
+void CCoreModule::set_ConfigureAnswer(ConfigureAnswer answer) {
     std::lock_guard guard(lock_);
-    configureHook_ = std::move(hook);
+    configureAnswer_ = std::move(answer);
+}
+
+void CCoreModule::set_ConfigureHook(ConfigureHook hook) {
+    if (!hook) return set_ConfigureAnswer({});
+    set_ConfigureAnswer([hook = std::move(hook)](REFIID kind, IUnknown* object, IUnknown*, LONG_PTR, HWND) {
+        return hook(kind, object);
+    });
 }
 
 void set_ConfigureAnswer(ConfigureAnswer answer) {
-    CModuleLock lock;
-    outside_Answer() = std::move(answer);
+    CCoreModule::get().set_ConfigureAnswer(std::move(answer));
 }
 
 HRESULT CCoreModule::create_Options(LONG flags, IUnknown** out) {

@@ -1,6 +1,7 @@
-// The core's configure hook reached from outside the library: a program that links the core's shared object
-// (the dialog library's tests) answers the core's settings requests with it, for example by opening the
-// dialog through its own copy of the dialog library's entry point.
+// The module's configure answer (CCoreModule::set_ConfigureAnswer) reached from outside the library: a
+// program that links the core's shared object (the dialog library's tests) answers the core's settings
+// requests with it, for example by opening the dialog through its own copy of the dialog library's entry
+// point.
 #pragma once
 
 #include <functional>

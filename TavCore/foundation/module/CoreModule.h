@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "TavCore/foundation/module/CMessageList.h"
+#include "TavCore/foundation/module/ConfigureAnswer.h"
 #include "platform/com/unknown.h"
 
 class CAppContext;
@@ -38,8 +39,9 @@ public:
     // The dialog library's configure entry: shows the dialog of the kind for the object; E_FAIL when the
     // dialog library is missing.
     HRESULT configure_Object(REFIID kind, IUnknown* object, IUnknown* other, LONG_PTR context, HWND owner);
-    // A hook that answers the configure requests in place of the dialog library (tests confirm or cancel
-    // with it); an empty hook removes it.
+    // An answer to the configure requests in place of the dialog library (tests confirm or cancel with
+    // it); an empty answer removes it. The hook is the same answer told only the kind and the object.
+    void set_ConfigureAnswer(ConfigureAnswer answer);
     using ConfigureHook = std::function<HRESULT(REFIID kind, IUnknown* object)>;
     void set_ConfigureHook(ConfigureHook hook);
     // The library's application context (made on first use): the language object and its texts.
@@ -59,7 +61,7 @@ private:
     CEventTypeList* new_EventTypes(char16_t kind);
 
     std::recursive_mutex lock_;
-    ConfigureHook configureHook_;
+    ConfigureAnswer configureAnswer_;
     CEventTypeList* familyTypes_ = nullptr;
     CEventTypeList* personTypes_ = nullptr;
     CMessageList* messages_ = nullptr;
