@@ -143,7 +143,6 @@ protected:
     }
     void SetUp() override {
         if (!tree_) GTEST_SKIP() << "no kennedy.ged";
-        // Found by his number once: the tests change it.
         if (jackId_ == 0) {
             ComPtr<IPerson> jack = person_Numbered(tree_, u"KENNJF17");
             if (jack) jack->get_Id(&jackId_);
@@ -275,7 +274,12 @@ TEST_F(MiscPageOnKennedy, ObjectsWithoutAPersonClearAndDisableThePage) {
 }
 
 TEST_F(MiscPageOnKennedy, ApplyWritesTheTrimmedNumberAndTheFieldTexts) {
-    page_->set_Objects(jack_.Get(), tree_);
+    // A tree of its own: the other tests read Jack's number and occupation.
+    const ComPtr<IFamilyTree> tree = open_Kennedy();
+    ASSERT_TRUE(tree);
+    const ComPtr<IPerson> jack = person_Numbered(tree.Get(), u"KENNJF17");
+    ASSERT_TRUE(jack);
+    page_->set_Objects(jack.Get(), tree.Get());
     struct Case {
         const char* typed;
         bool modified;  // after leaving the edit
@@ -291,17 +295,17 @@ TEST_F(MiscPageOnKennedy, ApplyWritesTheTrimmedNumberAndTheFieldTexts) {
         EXPECT_EQ(page_->is_Modified() == S_OK, c.modified) << c.typed;
         EXPECT_EQ(page_->apply_All(nullptr), S_OK) << c.typed;
         const char16_t* stored = nullptr;
-        jack_->get_RefNumber(&stored);
+        jack->get_RefNumber(&stored);
         EXPECT_EQ(text::view(stored), std::u16string_view(c.stored)) << c.typed;
         EXPECT_EQ(page_->is_Modified(), E_FAIL) << c.typed;
     }
     ASSERT_TRUE(type_Field(CPersonMiscPage::kOccupation, "Senator"));
     ASSERT_TRUE(type_Field(CPersonMiscPage::kPlaces, wxString::FromUTF8("Hyannis Port, Massachusetts")));
     EXPECT_EQ(page_->apply_All(nullptr), S_OK);
-    EXPECT_EQ(feature_Text(jack_.Get(), true), u"Senator");
-    EXPECT_EQ(feature_Text(jack_.Get(), false), u"Hyannis Port, Massachusetts");
+    EXPECT_EQ(feature_Text(jack.Get(), true), u"Senator");
+    EXPECT_EQ(feature_Text(jack.Get(), false), u"Hyannis Port, Massachusetts");
     // Shown again, the page reads what was written.
-    page_->set_Objects(jack_.Get(), tree_);
+    page_->set_Objects(jack.Get(), tree.Get());
     EXPECT_EQ(field_Text(CPersonMiscPage::kOccupation), u"Senator");
     EXPECT_EQ(text(CPersonMiscPage::kRefNumber), u"JFK-35");
 }

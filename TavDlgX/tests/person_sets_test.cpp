@@ -446,7 +446,10 @@ TEST_F(PersonSets, NewPersonWithAGivenSexAndRoleKeepsTheSexAndNamesTheRole) {
 }
 
 TEST_F(PersonSets, NewPersonRefusesANumberThatIsNoNumberAndNeedsTheNameLists) {
-    ComPtr<IPersonCreator> creator = new_Creator(tree_);
+    // A tree of its own: the refused OK has put the creator's names into the name lists already.
+    const ComPtr<IFamilyTree> tree = open_Kennedy();
+    ASSERT_NE(tree, nullptr);
+    ComPtr<IPersonCreator> creator = new_Creator(tree.Get());
     ASSERT_NE(creator, nullptr);
     const CreatorState before = state_Of(creator.Get());
     int refused = 0;
@@ -462,7 +465,7 @@ TEST_F(PersonSets, NewPersonRefusesANumberThatIsNoNumberAndNeedsTheNameLists) {
         EXPECT_FALSE(d.is_Ended());
         return IDCANCEL;
     });
-    EXPECT_EQ(ConfigureObjectW(kPersonCreator, creator.Get(), tree_, 0, nullptr), E_FAIL);
+    EXPECT_EQ(ConfigureObjectW(kPersonCreator, creator.Get(), tree.Get(), 0, nullptr), E_FAIL);
     EXPECT_EQ(refused, 1);
     EXPECT_EQ(state_Of(creator.Get()), before);
     // Without the tree's name lists there is no dialog.
