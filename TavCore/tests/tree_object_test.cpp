@@ -30,6 +30,15 @@ struct IFakeCatalog : IUnknown {
 };
 class CFakeCatalog final : public com::ComObject<IFakeCatalog> {};
 
+// Clipboard data that keeps the tree it was copied from.
+class CTreeData final : public com::ComObject<IFakeCatalog> {
+public:
+    explicit CTreeData(ComPtr<IFamilyTree> tree) : tree_(std::move(tree)) {}
+
+private:
+    ComPtr<IFamilyTree> tree_;
+};
+
 }  // namespace
 
 TEST(FamilyTree, AnswersItsSixtyIdentitiesThenTheContainerThenTheFeatureObject) {
@@ -110,6 +119,13 @@ TEST(FamilyTree, CountsOnceForEveryFaceAndEmptiesTheClipboardWhenItGoes) {
     EXPECT_EQ(tree->Release(), 0u);
     ComPtr<IUnknown> held;
     EXPECT_EQ(OleGetClipboard(&held), S_FALSE);
+
+    // A tree that only the clipboard's data kept goes when new data replaces it: the new data stays.
+    ASSERT_EQ(OleSetClipboard(com::make_object<CTreeData>(new_Tree()).Get()), S_OK);
+    ASSERT_EQ(OleSetClipboard(clipboardData.Get()), S_OK);
+    EXPECT_EQ(OleGetClipboard(&held), S_OK);
+    EXPECT_EQ(held.Get(), clipboardData.Get());
+    OleSetClipboard(nullptr);
 }
 
 TEST(FamilyTree, TreesShareTheEventTypeListsButNotTheirClassIds) {

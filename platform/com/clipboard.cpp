@@ -11,9 +11,13 @@ ComPtr<IUnknown>& held() {
     static auto* data = new ComPtr<IUnknown>;
     return *data;
 }
+// Set while this thread releases the object a new one replaced: an object that empties the clipboard as it
+// goes (its data was there) must not take the new object with it.
+thread_local bool releasingReplaced = false;
 }  // namespace
 
 HRESULT OleSetClipboard(IUnknown* data) {
+    if (!data && releasingReplaced) return S_OK;
     ComPtr<IUnknown> old;
     {
         std::lock_guard guard(lock);
@@ -21,6 +25,10 @@ HRESULT OleSetClipboard(IUnknown* data) {
         held() = data;
     }
     // The old object goes outside the lock: its last release may call back.
+    const bool outer = releasingReplaced;
+    releasingReplaced = true;
+    old.Reset();
+    releasingReplaced = outer;
     return S_OK;
 }
 

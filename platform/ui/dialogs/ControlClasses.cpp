@@ -1,5 +1,7 @@
 #include "platform/ui/dialogs/ControlClasses.h"
 
+#include <algorithm>
+
 #include "platform/registry/registry.h"
 #include "platform/text/text.h"
 #include "platform/win/module.h"
@@ -30,6 +32,32 @@ std::u16string inproc_Server(REFCLSID clsid) {
     return path;
 }
 
+template <class Map, class Key>
+std::uint64_t add_To(Map& map, const Key& key, std::uint64_t token, ControlCreator creator) {
+    map[key].push_back({token, std::move(creator)});
+    return token;
+}
+
+template <class Map, class Key>
+bool remove_From(Map& map, const Key& key, std::uint64_t token) {
+    const auto found = map.find(key);
+    if (found == map.end()) return false;
+    auto& registrations = found->second;
+    const auto entry =
+        std::find_if(registrations.begin(), registrations.end(),
+                     [token](const auto& registration) { return registration.token == token; });
+    if (entry == registrations.end()) return false;
+    registrations.erase(entry);
+    if (registrations.empty()) map.erase(found);
+    return true;
+}
+
+template <class Map, class Key>
+ControlCreator latest_In(const Map& map, const Key& key) {
+    const auto found = map.find(key);
+    return found == map.end() ? ControlCreator() : found->second.back().creator;
+}
+
 }  // namespace
 
 ControlClasses& ControlClasses::instance() {
@@ -38,36 +66,34 @@ ControlClasses& ControlClasses::instance() {
     return *classes;
 }
 
-void ControlClasses::add(std::u16string_view className, ControlCreator creator) {
+std::uint64_t ControlClasses::add(std::u16string_view className, ControlCreator creator) {
     std::lock_guard lock(mutex_);
-    byName_[lower(className)] = std::move(creator);
+    return add_To(byName_, lower(className), nextToken_++, std::move(creator));
 }
 
-void ControlClasses::add(REFCLSID clsid, ControlCreator creator) {
+std::uint64_t ControlClasses::add(REFCLSID clsid, ControlCreator creator) {
     std::lock_guard lock(mutex_);
-    byClsid_[clsid] = std::move(creator);
+    return add_To(byClsid_, clsid, nextToken_++, std::move(creator));
 }
 
-bool ControlClasses::remove(std::u16string_view className) {
+bool ControlClasses::remove(std::u16string_view className, std::uint64_t token) {
     std::lock_guard lock(mutex_);
-    return byName_.erase(lower(className)) > 0;
+    return remove_From(byName_, lower(className), token);
 }
 
-bool ControlClasses::remove(REFCLSID clsid) {
+bool ControlClasses::remove(REFCLSID clsid, std::uint64_t token) {
     std::lock_guard lock(mutex_);
-    return byClsid_.erase(clsid) > 0;
+    return remove_From(byClsid_, clsid, token);
 }
 
 ControlCreator ControlClasses::find(std::u16string_view className) const {
     std::lock_guard lock(mutex_);
-    auto found = byName_.find(lower(className));
-    return found == byName_.end() ? ControlCreator() : found->second;
+    return latest_In(byName_, lower(className));
 }
 
 ControlCreator ControlClasses::lookup(REFCLSID clsid) const {
     std::lock_guard lock(mutex_);
-    auto found = byClsid_.find(clsid);
-    return found == byClsid_.end() ? ControlCreator() : found->second;
+    return latest_In(byClsid_, clsid);
 }
 
 ControlCreator ControlClasses::find(REFCLSID clsid, std::string* why) {
@@ -89,19 +115,16 @@ ControlCreator ControlClasses::find(REFCLSID clsid, std::string* why) {
 }
 
 ControlClassRegistration::ControlClassRegistration(std::u16string_view className, ControlCreator creator)
-    : name_(className) {
-    ControlClasses::instance().add(className, std::move(creator));
-}
+    : name_(className), token_(ControlClasses::instance().add(className, std::move(creator))) {}
 
-ControlClassRegistration::ControlClassRegistration(REFCLSID clsid, ControlCreator creator) : clsid_(clsid) {
-    ControlClasses::instance().add(clsid, std::move(creator));
-}
+ControlClassRegistration::ControlClassRegistration(REFCLSID clsid, ControlCreator creator)
+    : clsid_(clsid), token_(ControlClasses::instance().add(clsid, std::move(creator))) {}
 
 ControlClassRegistration::~ControlClassRegistration() {
     if (!name_.empty()) {
-        ControlClasses::instance().remove(name_);
+        ControlClasses::instance().remove(name_, token_);
     } else {
-        ControlClasses::instance().remove(clsid_);
+        ControlClasses::instance().remove(clsid_, token_);
     }
 }
 
