@@ -415,8 +415,9 @@ private:
     bool trackShown_ = false;
     std::vector<IUnknown*> subDialogs_;  // not counted: the hosting controls keep them
     ComPtr<common::IAdviseList> connections_;
-    ComPtr<IUnknown> object_;
+    // The context (often the tree) is released after the object: a tree's persons go with it.
     ComPtr<IUnknown> other_;
+    ComPtr<IUnknown> object_;
     std::map<IUnknown*, bool> modifiedEntries_;
     std::map<IUnknown*, bool> validEntries_;
     std::u16string classKey_;
