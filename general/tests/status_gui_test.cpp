@@ -83,14 +83,25 @@ TEST(StatusOnScreen, ShowsItemsProgressAndLines) {
     EXPECT_EQ(shown.lists[0]->GetString(0), "Person 5");
     EXPECT_EQ(shown.lists[0]->GetString(15), "Person 20");
 
-    // Removing the middle item moves the last one up and shrinks the window by its height.
+    // Removing the middle item moves the last one up and shrinks the window by its height. The window's
+    // size comes back from the X server later than its children's: both are read once it holds them all.
+    const auto holds_All = [frame] {
+        for (wxWindow* panel : frame->GetChildren())
+            for (wxWindow* child : panel->GetChildren())
+                if (!child->IsBeingDeleted() && child->IsShown() &&
+                    child->GetRect().GetBottom() >= frame->GetClientSize().y)
+                    return false;
+        return true;
+    };
     wxStaticText* tiles = shown.text("Kacheln");
     ASSERT_NE(tiles, nullptr);
+    ASSERT_TRUE(pump_Until(holds_All));
     int tilesY = tiles->GetPosition().y;
     int listTop = shown.lists[0]->GetPosition().y;
     wxSize client = frame->GetClientSize();
     EXPECT_EQ(status->remove_MessageList(2), 1);
     pump();
+    EXPECT_TRUE(pump_Until([&] { return frame->GetClientSize().y < client.y && holds_All(); }));
     int removed = client.y - frame->GetClientSize().y;
     EXPECT_GT(removed, 0);
     EXPECT_EQ(tiles->GetPosition().y, tilesY - removed);
