@@ -16,6 +16,8 @@
 namespace {
 
 constexpr int kLineInset = 6;
+// What ends text cut to its control.
+constexpr char16_t kCut[] = u"...";
 constexpr int COLOR_BTNHIGHLIGHT = 20;
 
 // Descriptions compared byte by byte, as a whole.
@@ -125,6 +127,17 @@ std::u16string bevel_Text(std::u16string_view text) {
     return plain;
 }
 
+std::u16string bevel_CutText(std::u16string text, LONG room,
+                             const std::function<LONG(std::u16string_view)>& measure) {
+    if (text.empty() || measure(text) <= room) return text;
+    std::u16string shown;
+    do {
+        text.pop_back();
+        shown = text + kCut;
+    } while (!text.empty() && measure(shown) > room);
+    return shown;
+}
+
 HFONT cached_Font(const LOGFONTW& font) {
     HFONT& entry = font_Cache().fonts[FontKey{font}];
     if (!entry) entry = CreateFontIndirectW(&font);
@@ -166,8 +179,9 @@ wxSize CBvlStaticText::DoGetBestSize() const {
     // Down a side the text (a name, a list) is cut to the room it gets, so it asks for no more than a short
     // start of it.
     const wxString label = GetLabel();
-    const int shortest =
-        label.length() > kShortestVertical ? GetTextExtent(label.Left(kShortestVertical) + kCut).x : text.x;
+    const int shortest = label.length() > kShortestVertical
+                             ? GetTextExtent(label.Left(kShortestVertical) + ui::to_Wx(kCut)).x
+                             : text.x;
     return wxSize(text.y + 2, std::min(text.x, shortest) + 2);
 }
 
@@ -185,20 +199,14 @@ void CBvlStaticText::draw_Content(HDC dc, const RECT& item) {
     const COLORREF oldColour = SetTextColor(dc, colour_);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     SIZE size{};
+    const auto measure = [dc, &size](std::u16string_view text) {
+        GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+        return size.cx;
+    };
     std::u16string text = bevel_Text(ui::from_Wx(GetLabel()));
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
     // Vertical text longer than the control is cut at its end.
-    const LONG room = item.bottom - item.top - 2;
-    if (vertical_ && size.cx > room) {
-        const std::u16string cut = ui::from_Wx(kCut);
-        std::u16string shown;
-        do {
-            text.pop_back();
-            shown = text + cut;
-            GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
-        } while (size.cx > room && !text.empty());
-        text = shown;
-    }
+    if (vertical_) text = bevel_CutText(std::move(text), item.bottom - item.top - 2, measure);
+    measure(text);
     const BevelLayout layout = bevel_Layout(item, size, align_, vertical_);
     TextOutW(dc, layout.text.x, layout.text.y, text.c_str(), static_cast<int>(text.size()));
     for (int i = 0; i < layout.partCount; ++i) {

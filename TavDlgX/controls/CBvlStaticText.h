@@ -5,6 +5,7 @@
 
 #include <wx/control.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,10 @@ std::optional<RECT> horizontal_Line(const RECT& part);
 std::optional<RECT> vertical_Line(const RECT& part);
 // The text without its "&" marks.
 std::u16string bevel_Text(std::u16string_view text);
+// The text as it fits the room by the measure: whole when it fits (or is empty), else cut at its end with
+// "..." after it, down to "..." alone.
+std::u16string bevel_CutText(std::u16string text, LONG room,
+                             const std::function<LONG(std::u16string_view)>& measure);
 // The module's font for the description, made on first request and kept until the module unloads.
 HFONT cached_Font(const LOGFONTW& font);
 
@@ -50,8 +55,7 @@ protected:
     wxSize DoGetBestSize() const override;
 
 private:
-    // Vertical text cut to its control ends in this; its best length is that of this many characters and it.
-    static constexpr const char* kCut = "...";
+    // The best length of vertical text is that of this many characters and the "..." it is cut with.
     static constexpr std::size_t kShortestVertical = 3;
 
     void OnPaint(wxPaintEvent& event);

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "TavDlgX/controls/CBvlStaticText.h"
+#include "platform/text/text.h"
 #include "platform/ui/testing/testing.h"
 
 namespace {
 
-std::string text(const RECT& r) {
+std::string rect_Text(const RECT& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
 }
@@ -38,27 +39,45 @@ TEST(BevelStatic, TextAndLinesByAlignment) {
         EXPECT_EQ(layout.text.x, c.at.x) << c.align;
         EXPECT_EQ(layout.text.y, c.at.y) << c.align;
         ASSERT_EQ(layout.partCount, c.parts) << c.align;
-        EXPECT_EQ(text(layout.parts[0]), c.first) << c.align;
+        EXPECT_EQ(rect_Text(layout.parts[0]), c.first) << c.align;
         if (c.parts == 2) {
-            EXPECT_EQ(text(layout.parts[1]), c.second);
+            EXPECT_EQ(rect_Text(layout.parts[1]), c.second);
         }
     }
     // Vertical, right-aligned: the text at the top (rows 0 to 60), a line below it.
     constexpr RECT column{0, 0, 20, 200};
     const BevelLayout up = bevel_Layout(column, size, kBevelRight, true);
     EXPECT_EQ(up.partCount, 1);
-    EXPECT_EQ(text(up.parts[0]), "0,60,20,200");
+    EXPECT_EQ(rect_Text(up.parts[0]), "0,60,20,200");
     EXPECT_EQ(up.text.y, 59);
     EXPECT_EQ(up.text.x, 3);
     ASSERT_TRUE(vertical_Line(up.parts[0]));
-    EXPECT_EQ(text(*vertical_Line(up.parts[0])), "10,66,10,194");
+    EXPECT_EQ(rect_Text(*vertical_Line(up.parts[0])), "10,66,10,194");
 
     // A control only slightly wider than its text: no lines.
     const BevelLayout tight = bevel_Layout(RECT{0, 0, 80, 20}, size, kBevelCenter, false);
     EXPECT_FALSE(horizontal_Line(tight.parts[0]));
     EXPECT_FALSE(horizontal_Line(tight.parts[1]));
-    EXPECT_EQ(text(*horizontal_Line(RECT{0, 0, 13, 20})), "6,10,7,10");
+    EXPECT_EQ(rect_Text(*horizontal_Line(RECT{0, 0, 13, 20})), "6,10,7,10");
     EXPECT_EQ(bevel_Text(u"&Personen && Orte"), u"Personen  Orte");
+}
+
+// Ten pixels a character: the cut keeps as much of the start as fits beside "...".
+TEST(BevelStatic, CutTextFitsTheRoom) {
+    const auto measure = [](std::u16string_view text) { return static_cast<LONG>(10 * text.size()); };
+    const struct {
+        const char16_t* text;
+        LONG room;
+        const char16_t* shown;
+    } cases[] = {
+        {u"Anna", 40, u"Anna"},       {u"Anna", 39, u"..."},
+        {u"Anna", 50, u"Anna"},       {u"Anna Maria", 70, u"Anna..."},
+        {u"Anna Maria", 45, u"A..."}, {u"", -2, u""},
+        {u"A", -2, u"..."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bevel_CutText(c.text, c.room, measure), c.shown)
+            << text::to_Utf8(c.text) << " in " << c.room;
 }
 
 TEST(BevelStatic, VerticalAndBackUseTwoCachedFonts) {

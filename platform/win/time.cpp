@@ -1,7 +1,6 @@
 #include "platform/win/time.h"
 
 #include <atomic>
-
 #include <chrono>
 #include <thread>
 
