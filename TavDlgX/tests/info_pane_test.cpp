@@ -360,6 +360,8 @@ TEST_F(PersonInfoPane, ModesHideThePictureAndTheRelationsAndNullEmptiesAll) {
     EXPECT_EQ(pane_->DisplayChildren(tree(CInfoDlg::kChildrenTree), &first_), E_FAIL);
     EXPECT_EQ(labels(CInfoDlg::kInfoTree), std::vector<std::u16string>{u"Person"});
     EXPECT_TRUE(ui::testing::check_Layout(pane_->wx()));
+    // The modes came and went inside the host's room: the pane never outgrew it.
+    EXPECT_EQ(pane_->wx()->GetSize(), frame_->GetClientSize());
 
     // Nothing shown: empty trees, no picture, disabled controls.
     ASSERT_EQ(pane_->set_Mode(0), S_OK);

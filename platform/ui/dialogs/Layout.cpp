@@ -14,6 +14,7 @@
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/ui/Hwnd.h"
@@ -29,6 +30,15 @@ wxWindow* child(wxWindow* into, int id) {
 }  // namespace
 
 namespace {
+
+// The sizers of pane layouts, told apart from others when a window is laid out anew.
+class PaneSizer : public wxBoxSizer {
+public:
+    using wxBoxSizer::wxBoxSizer;
+    // On a window's outer sizer: the controls its pane layouts have placed so far. Their size hints are
+    // the sizes the layouts were made from; the sizes they have are what the layouts gave them.
+    std::set<int> placed;
+};
 
 // Controls whose height is the platform's: one line of text or a bar.
 bool is_OneLine(wxWindow* window) {
@@ -76,8 +86,8 @@ bool Pane::grows(bool horizontally) const {
     return false;
 }
 
-wxSizer* Pane::make(wxWindow* into) const {
-    auto sizer = std::make_unique<wxBoxSizer>(horizontal_ ? wxHORIZONTAL : wxVERTICAL);
+wxSizer* Pane::make(wxWindow* into, const std::set<int>& placed) const {
+    auto sizer = std::make_unique<PaneSizer>(horizontal_ ? wxHORIZONTAL : wxVERTICAL);
     const unsigned along = horizontal_ ? grow_h : grow_v;
     const unsigned across = horizontal_ ? grow_v : grow_h;
     bool first = true;
@@ -91,8 +101,11 @@ wxSizer* Pane::make(wxWindow* into) const {
             }
             wxWindow* window = child(into, item->id);
             if (!window) return nullptr;
-            // The size it has now, but at least its best size.
-            keep_AtLeast(window, window->GetSize());
+            // A control laid out before keeps the size that layout was made from, not the one it was given,
+            // so changing a layout back and forth never grows it; a new one keeps the size it has now. Both
+            // at least the best size.
+            keep_AtLeast(window, placed.count(item->id) ? window->GetMinSize() : window->GetSize());
+            if (wxSizer* earlier = window->GetContainingSizer()) earlier->Detach(window);
             int flags = 0;
             if (item->mode & across) {
                 flags = wxEXPAND;
@@ -106,12 +119,22 @@ wxSizer* Pane::make(wxWindow* into) const {
             sizer->Add(window, item->mode & along ? 1 : 0, flags);
         } else {
             const Pane& pane = std::get<Pane>(entry);
-            wxSizer* inner = pane.make(into);
+            wxSizer* inner = pane.make(into, placed);
             if (!inner) return nullptr;
             sizer->Add(inner, pane.grows(horizontal_) ? 1 : 0, pane.grows(!horizontal_) ? wxEXPAND : 0);
         }
     }
     return sizer.release();
+}
+
+void Pane::add_Ids(std::set<int>& ids) const {
+    for (const auto& entry : children_) {
+        if (const auto* item = std::get_if<PaneItem>(&entry)) {
+            if (item->id != 0) ids.insert(item->id);
+        } else {
+            std::get<Pane>(entry).add_Ids(ids);
+        }
+    }
 }
 
 bool Pane::complete(wxWindow* into) const {
@@ -127,14 +150,26 @@ bool Pane::complete(wxWindow* into) const {
 
 bool apply_Panes(wxWindow* into, const Pane& root, int border) {
     if (!root.complete(into)) return false;
-    // The controls leave the old layout first: a window belongs to one sizer at a time.
-    into->SetSizer(nullptr, true);
-    wxSizer* panes = root.make(into);
+    const auto* earlier = dynamic_cast<PaneSizer*>(into->GetSizer());
+    const bool laidOut = earlier != nullptr;
+    std::set<int> placed = laidOut ? earlier->placed : std::set<int>{};
+    const wxSize before = into->GetClientSize();
+    // The controls the panes name leave the old layout as they join the new one; the rest leave with it.
+    wxSizer* panes = root.make(into, placed);
     if (!panes) return false;
-    auto* outer = new wxBoxSizer(wxVERTICAL);
+    root.add_Ids(placed);
+    auto* outer = new PaneSizer(wxVERTICAL);
+    outer->placed = std::move(placed);
     outer->Add(panes, 1, wxEXPAND | wxALL, border);
     into->SetSizer(outer, true);
-    outer->SetSizeHints(into);
+    if (laidOut) {
+        // A window whose panes change keeps its size unless the new panes need more.
+        const wxSize fitting = outer->ComputeFittingClientSize(into);
+        into->SetMinClientSize(fitting);
+        into->SetClientSize(wxSize(std::max(before.x, fitting.x), std::max(before.y, fitting.y)));
+    } else {
+        outer->SetSizeHints(into);
+    }
     into->Layout();
     return true;
 }

@@ -4,12 +4,15 @@
 //     grow_v)));
 //
 // An item is a direct child of the window by control id; its fixed size is its size when the layout is
-// made, but at least its best size. A pane grows along an axis when one of its items does. MoveWindow on a
-// control a sizer manages sets its size hint (the layout places it); other windows move.
+// made (for a control of an earlier layout, the size that layout kept), but at least its best size. A pane
+// grows along an axis when one of its items does. A window laid out anew keeps its size unless the new
+// layout needs more. MoveWindow on a control a sizer manages sets its size hint (the layout places it);
+// other windows move.
 #pragma once
 
 #include <wx/gdicmn.h>
 
+#include <set>
 #include <variant>
 #include <vector>
 
@@ -45,8 +48,11 @@ public:
     Pane&& operator<<(const PaneItem& item) && { return std::move(*this << item); }
     Pane&& operator<<(const Pane& pane) && { return std::move(*this << pane); }
 
-    // The sizer over the window's children; null when a named control is missing.
-    wxSizer* make(wxWindow* into) const;
+    // The sizer over the window's children; null when a named control is missing. A control whose id is in
+    // `placed` (laid out before) keeps its size hint; others keep the size they have now.
+    wxSizer* make(wxWindow* into, const std::set<int>& placed = {}) const;
+    // Adds the ids of the controls the pane names.
+    void add_Ids(std::set<int>& ids) const;
     // Whether every control the pane names is a child of the window.
     bool complete(wxWindow* into) const;
     // Whether anything in the pane grows along that axis.

@@ -92,6 +92,33 @@ TEST(PaneLayout, PanesPlaceNamedControlsAndKeepTheGroupBox) {
     EXPECT_FALSE(apply_Panes(built.window(), vpane() << item(4242)));
 }
 
+TEST(PaneLayout, ChangingPanesBackAndForthKeepsTheWindowsSizeAndNeverGrowsIt) {
+    BuiltDialog built(fixture(fixtures::kGroup));
+    ASSERT_TRUE(built.ok()) << built.error();
+    using namespace ui;
+    const auto beside = [] { return hpane(5) << (vpane(5) << item(1) << item(2)) << item(8206, grow); };
+    ASSERT_TRUE(apply_Panes(built.window(), beside()));
+    built.show();
+    wxWindow* note = built.control(8206);
+    const wxSize noteBefore = note->GetSize();
+    enlarge(built.window(), 80, 40);
+    const wxSize size = built.window()->GetClientSize();
+    // The buttons below the note, then the buttons alone, then beside it again: the note grew only with the
+    // window, so each layout fits in the window as it is. (The group's controls stay where the template put
+    // them: the panes leave them out.)
+    ASSERT_TRUE(
+        apply_Panes(built.window(), vpane(5) << item(8206, grow) << (hpane(5) << item(1) << item(2))));
+    EXPECT_EQ(built.window()->GetClientSize(), size);
+    EXPECT_LT(note->GetRect().GetBottom(), built.control(1)->GetRect().GetTop());
+    ASSERT_TRUE(apply_Panes(built.window(), hpane(5) << item(1) << item(2)));
+    note->Hide();
+    ASSERT_TRUE(apply_Panes(built.window(), beside()));
+    note->Show();
+    built.window()->Layout();
+    EXPECT_EQ(built.window()->GetClientSize(), size);
+    EXPECT_EQ(note->GetSize(), noteBefore + wxSize(80, 40));
+}
+
 TEST(PaneLayout, MoveWindowSetsTheSizeHintOfManagedControlsAndMovesOthers) {
     BuiltDialog built(fixture(fixtures::kForm));
     ASSERT_TRUE(built.ok()) << built.error();
