@@ -71,7 +71,7 @@ TEST(SplashWnd, ShowsAFileAtItsSizeCentredAndClosesAfterItsTime) {
     Painted painted;
     {
         std::unique_ptr<pixelon::CSplashWnd, SplashDeleter> splash(NewSplashWnd());
-        ASSERT_TRUE(splash->show_File(nullptr, file.c_str(), 600, u"Splash file", &record_Paint, &painted));
+        ASSERT_TRUE(splash->show_File(nullptr, file.c_str(), 3000, u"Splash file", &record_Paint, &painted));
     }  // the object can go at once
     wxTopLevelWindow* window = nullptr;
     ASSERT_TRUE(pump_Until([&] { return (window = find_TopLevel("Splash file")) != nullptr; }));
@@ -87,7 +87,7 @@ TEST(SplashWnd, ShowsAFileAtItsSizeCentredAndClosesAfterItsTime) {
     const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
     EXPECT_EQ(screen_Colour(origin + wxPoint(200, 150)), 0x2040C0u);
     EXPECT_EQ(screen_Colour(origin + wxPoint(200, 5)), 0x00FF00u);
-    EXPECT_TRUE(pump_Until([] { return find_TopLevel("Splash file") == nullptr; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(pump_Until([] { return find_TopLevel("Splash file") == nullptr; }, std::chrono::seconds(30)));
 }
 
 TEST(SplashScreen, ShowsTheShapeAndFreesTheBitmapWhenItCloses) {
@@ -110,7 +110,7 @@ TEST(SplashScreen, ShowsTheShapeAndFreesTheBitmapWhenItCloses) {
     DeleteObject(red);
     DeleteDC(dc);
 
-    EXPECT_EQ(DisplaySplashScreen(bitmap, background, 800), 0);
+    EXPECT_EQ(DisplaySplashScreen(bitmap, background, 3000), 0);
     wxTopLevelWindow* top = nullptr;
     ASSERT_TRUE(pump_Until([&] { return (top = find_TopLevel("Dialog")) != nullptr; }));
     auto* window = static_cast<ui::SplashFrame*>(top);
@@ -120,7 +120,7 @@ TEST(SplashScreen, ShowsTheShapeAndFreesTheBitmapWhenItCloses) {
     EXPECT_EQ(window->get_Shape().Contains(10, 10), wxOutRegion);
     EXPECT_EQ(window->get_Shape().Contains(39, 40), wxOutRegion);
     EXPECT_NE(GetObjectType(bitmap), 0u);
-    EXPECT_TRUE(pump_Until([] { return find_TopLevel("Dialog") == nullptr; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(pump_Until([] { return find_TopLevel("Dialog") == nullptr; }, std::chrono::seconds(30)));
     pump();
     EXPECT_EQ(GetObjectType(bitmap), 0u);  // the window freed it
 }

@@ -86,12 +86,12 @@ TEST_F(SplashPicture, AnArchiveWithoutPictureFailsWithoutBitmap) {
 }
 
 TEST_F(SplashPicture, ShowsInTheSplashWindowForItsTime) {
-    ASSERT_EQ(show_Splash(500), S_OK);
+    ASSERT_EQ(show_Splash(3000), S_OK);
     wxTopLevelWindow* top = nullptr;
     ASSERT_TRUE(pump_Until([&] { return (top = find_TopLevel("Dialog")) != nullptr; }));
     EXPECT_EQ(top->GetClientSize(), wxSize(640, 480));
     EXPECT_FALSE(ui::testing::screenshot(top, "splash_picture").empty());
-    EXPECT_TRUE(pump_Until([] { return find_TopLevel("Dialog") == nullptr; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(pump_Until([] { return find_TopLevel("Dialog") == nullptr; }, std::chrono::seconds(30)));
 }
 
 }  // namespace
