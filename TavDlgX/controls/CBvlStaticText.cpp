@@ -198,15 +198,17 @@ void CBvlStaticText::draw_Content(HDC dc, const RECT& item) {
     HGDIOBJ oldFont = handle_ ? SelectObject(dc, handle_) : nullptr;
     const COLORREF oldColour = SetTextColor(dc, colour_);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
-    SIZE size{};
-    const auto measure = [dc, &size](std::u16string_view text) {
+    const auto extent = [dc](std::u16string_view text) {
+        SIZE size{};
         GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
-        return size.cx;
+        return size;
     };
     std::u16string text = bevel_Text(ui::from_Wx(GetLabel()));
     // Vertical text longer than the control is cut at its end.
-    if (vertical_) text = bevel_CutText(std::move(text), item.bottom - item.top - 2, measure);
-    measure(text);
+    if (vertical_)
+        text = bevel_CutText(std::move(text), item.bottom - item.top - 2,
+                             [&](std::u16string_view part) { return extent(part).cx; });
+    const SIZE size = extent(text);
     const BevelLayout layout = bevel_Layout(item, size, align_, vertical_);
     TextOutW(dc, layout.text.x, layout.text.y, text.c_str(), static_cast<int>(text.size()));
     for (int i = 0; i < layout.partCount; ++i) {

@@ -74,16 +74,21 @@ Pane& Pane::operator<<(const Pane& pane) & {
     return *this;
 }
 
-bool Pane::grows(bool horizontally) const {
-    const unsigned axis = horizontally ? grow_h : grow_v;
+template <class Visit>
+bool Pane::all_Items(Visit visit) const {
     for (const auto& entry : children_) {
         if (const auto* item = std::get_if<PaneItem>(&entry)) {
-            if (item->mode & axis) return true;
-        } else if (std::get<Pane>(entry).grows(horizontally)) {
-            return true;
+            if (!visit(*item)) return false;
+        } else if (!std::get<Pane>(entry).all_Items(visit)) {
+            return false;
         }
     }
-    return false;
+    return true;
+}
+
+bool Pane::grows(bool horizontally) const {
+    const unsigned axis = horizontally ? grow_h : grow_v;
+    return !all_Items([axis](const PaneItem& item) { return !(item.mode & axis); });
 }
 
 wxSizer* Pane::make(wxWindow* into, const std::set<int>& placed) const {
@@ -128,29 +133,20 @@ wxSizer* Pane::make(wxWindow* into, const std::set<int>& placed) const {
 }
 
 void Pane::add_Ids(std::set<int>& ids) const {
-    for (const auto& entry : children_) {
-        if (const auto* item = std::get_if<PaneItem>(&entry)) {
-            if (item->id != 0) ids.insert(item->id);
-        } else {
-            std::get<Pane>(entry).add_Ids(ids);
-        }
-    }
+    all_Items([&ids](const PaneItem& item) {
+        if (item.id != 0) ids.insert(item.id);
+        return true;
+    });
 }
 
 bool Pane::complete(wxWindow* into) const {
-    for (const auto& entry : children_) {
-        if (const auto* item = std::get_if<PaneItem>(&entry)) {
-            if (item->id != 0 && !child(into, item->id)) return false;
-        } else if (!std::get<Pane>(entry).complete(into)) {
-            return false;
-        }
-    }
-    return true;
+    return all_Items([into](const PaneItem& item) { return item.id == 0 || child(into, item.id); });
 }
 
 bool apply_Panes(wxWindow* into, const Pane& root, int border) {
     if (!root.complete(into)) return false;
     const auto* earlier = dynamic_cast<PaneSizer*>(into->GetSizer());
+    // Read now: setting the new sizer deletes the earlier one.
     const bool laidOut = earlier != nullptr;
     std::set<int> placed = laidOut ? earlier->placed : std::set<int>{};
     const wxSize before = into->GetClientSize();

@@ -59,6 +59,10 @@ public:
     bool grows(bool horizontally) const;
 
 private:
+    // Calls visit for each control item, nested panes' too, while it answers true; false when it stopped.
+    template <class Visit>
+    bool all_Items(Visit visit) const;
+
     bool horizontal_;
     int gap_;
     std::vector<std::variant<PaneItem, Pane>> children_;
