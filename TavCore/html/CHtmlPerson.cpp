@@ -10,6 +10,7 @@
 #include "TavCore/html/CHtmlProject.h"
 #include "TavCore/html/CHtmlSources.h"
 #include "TavCore/html/CHtmlWriter.h"
+#include "TavCore/html/FamilyTreeMap.h"
 #include "TavCore/html/HtmlLog.h"
 #include "TavCore/search/index/CNameWords.h"
 #include "TavCore/tree/persons/CFamily.h"
@@ -293,16 +294,41 @@ void CHtmlPerson::WritePersonRow(CHtmlWriter& writer, CHtmlProject& project, UIN
     writer.End().End().End().End().End();
 }
 
+std::u16string CHtmlPerson::WriteMapPage(CPerson& person, CHtmlProject& project) {
+    const std::u16string page = person_PagePath(person.id(), u'm');
+    // Made once per export, however many pages show the person in full.
+    if (project.has_File(page)) return page;
+    CHtmlWriter writer(page.c_str(), &project);
+    const std::u16string style = writer.RelativePath(CHtmlProject::get_StyleSheetName());
+    writer.Head(person.display_Text().c_str(), style.c_str()).Body();
+    writer.Table(100).Row().Cell(0).Heading(1);
+    WriteNameLine(writer, person, true);
+    writer.End().Raw(u"<br/>").Heading(2).Text(load_String(4507)).End().End().Cell(0);
+    CHtmlImageSet::WritePersonLinks(writer, person, CHtmlImageSet::kThumb);
+    writer.End().End().End();
+    WriteFamilyTreeMap(writer, project, person, project.progress());
+    writer.WritePageFooter().End();
+    return page;
+}
+
 void CHtmlPerson::write_Full(CHtmlWriter& writer, CHtmlProject& project) {
     CPerson& person = *person_;
     project.write_PersonPictures(person);
-    // The map page comes with the family-tree map; a link only to a file written in this export.
-    const std::u16string smallMap = person_PagePath(person.id(), u'm');
-    if (project.options().get_DisplayMap() && project.has_File(smallMap)) {
-        writer.Table(100).Row().Cell(0).DivLeft().Link(writer.RelativePath(smallMap).c_str());
-        writer.End().End().Cell(100).Heading(1);
+    // The map page and its small picture are linked only when written in this export.
+    const std::u16string mapPage = project.options().get_DisplayMap() ? WriteMapPage(person, project) : u"";
+    if (!mapPage.empty()) {
+        writer.Table(100).Row().Cell(0).DivLeft().Link(writer.RelativePath(mapPage).c_str());
+        const std::u16string smallMap =
+            map_PicturePath(person.id(), u's', project.options().get_PictureType(0));
+        // Without the small picture the link is its text, so that it can still be followed.
+        if (project.has_File(smallMap))
+            writer.Image(writer.RelativePath(smallMap).c_str(), load_String(4507), false, false);
+        else
+            writer.Text(load_String(4507));
+        // The picture's cell ends before the name's begins: cells do not nest.
+        writer.End().End().End().Cell(100).Heading(1);
         WriteNameLine(writer, person, true);
-        writer.End().End().End().End().End();
+        writer.End().End().End().End();
     } else {
         writer.Heading(1);
         WriteNameLine(writer, person, true);

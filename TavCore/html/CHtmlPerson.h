@@ -29,6 +29,8 @@ public:
     void WriteContent(CHtmlWriter& writer, CHtmlProject& project);
 
     static void WriteNameLine(CHtmlWriter& writer, CPerson& person, bool bold);
+    // The person's map page with the family-tree map; its path below the destination folder.
+    static std::u16string WriteMapPage(CPerson& person, CHtmlProject& project);
     static void WriteName(CHtmlWriter& writer, CPerson& person, bool bold);
     static void WriteGivenNames(CHtmlWriter& writer, const char16_t* names, bool markup);
     // "*" and the birth date, "†" and the death date, for the event types the project includes.

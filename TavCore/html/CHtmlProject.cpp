@@ -21,7 +21,8 @@ RES_STRINGTABLE({4519, u"%s, geschrieben am %s"}, {4520, u"E-Mail"}, {4521, u"Ko
 
 namespace core {
 
-CHtmlProject::CHtmlProject() : options_(com::make_object<CHtmlOptions>(false)) {}
+// The options load the user's stored export settings, as made on their own.
+CHtmlProject::CHtmlProject() : options_(com::make_object<CHtmlOptions>()) {}
 
 CHtmlProject::~CHtmlProject() {
     sources_.reset();

@@ -75,7 +75,7 @@ HRESULT CExportHTML::get_Members(IUnknown** out) {
     return hr;
 }
 
-// The project's style and its options are not part of this library yet: nothing to load or save.
+// The project's options load themselves from the user's store when made; nothing more to load or save.
 bool CExportHTML::load_Settings(IProperties*) {
     return false;
 }

@@ -8,10 +8,15 @@
 #include <fstream>
 #include <string>
 
+#include "TavCommon/settings/CRegistrySettings.h"
+#include "TavCommon/settings/IProperties.h"
 #include "TavCore/export/Exporters.h"
 #include "TavCore/foundation/module/ProductTexts.h"
 #include "TavCore/html/CHtmlProject.h"
 #include "TavCore/html/CHtmlProjectWriter.h"
+#include "TavCore/html/CHtmlWriter.h"
+#include "TavCore/html/FamilyTreeMap.h"
+#include "TavCore/reports/tests/report_fixtures.h"
 #include "TavCore/tests/output_digest.h"
 #include "TavCore/tests/search_fixtures.h"
 #include "TavCore/tree/CFamilyTree.h"
@@ -36,6 +41,15 @@ using searchtest::Tree;
 using tavtest::has_Tool;
 using tavtest::run_Shell;
 
+// The stored export option that the next export's options load.
+void store_DisplayMap(bool on) {
+    ComPtr<IProperties> store = new_UserSettings();
+    ASSERT_TRUE(store);
+    store->push_Section(u"CHtmlOptions");
+    store->write_Bool(u"Display Map", on);
+    store->pop_Section();
+}
+
 int count_Files(const fs::path& folder, const std::string& prefix, const std::string& extension) {
     int count = 0;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
@@ -45,10 +59,18 @@ int count_Files(const fs::path& folder, const std::string& prefix, const std::st
     return count;
 }
 
-class HtmlExportTest : public ::testing::TestWithParam<std::pair<const char*, int>> {
+struct HtmlSample {
+    const char* file;
+    int persons;
+    // A map page for every person: an hourglass chart each, too slow for thousands of persons here.
+    bool maps;
+};
+
+class HtmlExportTest : public ::testing::TestWithParam<HtmlSample> {
 protected:
-    void export_Tree(const char* file) {
+    void export_Tree(const char* file, bool maps) {
         searchtest::read_Sample(*tree_, file);
+        store_DisplayMap(maps);
         const std::u16string target = folder_.wide("out/family.html");
         ComPtr<IExport> exporter;
         ASSERT_EQ(core::create_HtmlExporter(target.c_str(), tree_.operator->(), nullptr, &exporter), S_OK);
@@ -62,8 +84,8 @@ protected:
 };
 
 TEST_P(HtmlExportTest, ProjectFilesAndOutsideJudges) {
-    const auto [file, persons] = GetParam();
-    export_Tree(file);
+    const auto [file, persons, maps] = GetParam();
+    export_Tree(file, maps);
     const fs::path root = out();
     for (const char* name : {"index.html", "index/main.html", "index/indices.html", "ostrelle.css"})
         EXPECT_TRUE(fs::exists(root / name)) << name;
@@ -72,6 +94,25 @@ TEST_P(HtmlExportTest, ProjectFilesAndOutsideJudges) {
     EXPECT_EQ(fs::exists(root / "sources.html"), std::string(file) == "kennedy.ged");
     EXPECT_GE(tree_->data().persons_.count(), persons);
     EXPECT_EQ(count_Files(root / "persons", "p", ".html"), tree_->data().persons_.count());
+    // Each map page holds the person's chart with an area for each box; the person page shows its small copy.
+    EXPECT_EQ(count_Files(root / "persons", "m", ".html"), maps ? tree_->data().persons_.count() : 0);
+    EXPECT_EQ(count_Files(root / "persons", "p", ".png"), maps ? tree_->data().persons_.count() : 0);
+    EXPECT_EQ(count_Files(root / "persons", "s", ".png"), maps ? tree_->data().persons_.count() : 0);
+    if (maps) {
+        const std::string page =
+            tavtest::TempFolder::read_File((root / "persons/d00/d00/d00/m01.html").string());
+        EXPECT_NE(page.find("<map name=\"FamilyTree\">\r\n<area shape=rect coords=\""), std::string::npos)
+            << page;
+        EXPECT_NE(page.find("usemap=\"#FamilyTree\""), std::string::npos);
+        const std::string person =
+            tavtest::TempFolder::read_File((root / "persons/d00/d00/d00/p01.html").string());
+        EXPECT_NE(
+            person.find(
+                "<a href=\"m01.html\" title=\"\"><img src=\"map/s01.png\" border=\"0\" align=\"baseline\" "
+                "alt=\"Stammbaum-Karte\"/></a></div></td><td"),
+            std::string::npos)
+            << person.substr(0, 800);
+    }
     EXPECT_EQ(count_Files(root / "index", "idx", ".html") > 0, true);
     int framesets = 0;
     for (int kind = 0; kind < 23; ++kind) {
@@ -107,8 +148,8 @@ TEST_P(HtmlExportTest, ProjectFilesAndOutsideJudges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, HtmlExportTest,
-                         ::testing::Values(std::make_pair("kennedy.ged", 208),
-                                           std::make_pair("royal92.ged", 3010)));
+                         ::testing::Values(HtmlSample{"kennedy.ged", 208, true},
+                                           HtmlSample{"royal92.ged", 3010, false}));
 
 TEST(HtmlExportGoldenTest, PersonPageOfA12AHasItsPlaceAndQuotedNames) {
     tavtest::TestRegistry registry;
@@ -219,6 +260,85 @@ TEST(HtmlExportGoldenTest, CitationsLinkIntoOneSourcesEntryEach) {
               std::string::npos);
 }
 
+TEST(HtmlExportMapTest, PictureHeightFollowsTheMapFontUpToTheMapHeight) {
+    core::CHtmlOptions options(false);
+    const struct {
+        LONG chartHeight, fontHeight, fontSize, dpi, mapHeight, expected;
+    } cases[] = {
+        {640, 64, 10, 96, 500, 130},   // 10 points at 96 dpi are 13 pixels
+        {6400, 64, 10, 96, 500, 500},  // taller than the map height: cut to it
+        {640, 64, 12, 72, 500, 120},   //
+        {640, 0, 10, 96, 500, 500},    // a chart without a font height keeps its own height, cut
+    };
+    for (const auto& c : cases) {
+        options.set_MapFontSize(c.fontSize);
+        options.set_MapFontDpi(c.dpi);
+        options.set_MapHeight(c.mapHeight);
+        EXPECT_EQ(core::map_PictureHeight(c.chartHeight, c.fontHeight, options), c.expected) << c.chartHeight;
+    }
+    EXPECT_EQ(text::to_Utf8(core::map_PicturePath(0x12A, u'p', u"png")), "persons/d00/d00/d01/map/p2a.png");
+    EXPECT_EQ(text::to_Utf8(core::map_PicturePath(0x12A, u's', u"gif")), "persons/d00/d00/d01/map/s2a.gif");
+}
+
+// The map of a child: an area for each box of an included person, none for the others, and no map at all
+// without the project's tree.
+TEST(HtmlExportMapTest, AreasOnlyForIncludedPersons) {
+    tavtest::TestRegistry registry;
+    tavtest::TempFolder folder;
+    Tree tree;
+    searchtest::read_Records(*tree,
+                             "0 @I1@ INDI\n1 NAME Karl /Miller/\n1 FAMS @F1@\n"
+                             "0 @I2@ INDI\n1 NAME Anna \"<&>\" /Miller/\n1 FAMS @F1@\n"
+                             "0 @I3@ INDI\n1 NAME Paul /Miller/\n1 FAMC @F1@\n"
+                             "0 @I4@ INDI\n1 NAME Otto /Stranger/\n"
+                             "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n");
+    core::CPerson* child = tree->find_PersonById(3);
+    ASSERT_NE(child, nullptr);
+    const auto map_Of = [&](std::vector<ComPtr<IUnknown>> included, bool withTree) {
+        core::CHtmlProject project;
+        project.set_Destination(folder.wide());
+        if (withTree) project.set_Tree(tree.operator->());
+        project.set_Persons(com::make_object<reporttest::CFakeSet>(std::move(included)).Get());
+        {
+            core::CHtmlWriter writer(u"persons/d00/d00/d00/m03.html", &project);
+            EXPECT_EQ(core::WriteFamilyTreeMap(writer, project, *child, nullptr), withTree);
+        }
+        return folder.read("persons/d00/d00/d00/m03.html");
+    };
+    std::vector<ComPtr<IUnknown>> everybody;
+    for (LONG id : {1, 2, 3, 4})
+        everybody.emplace_back(tree->find_PersonById(id)->person_Face());
+    const std::string all = map_Of(everybody, true);
+    EXPECT_EQ(all.rfind("<html><map name=\"FamilyTree\">\r\n", 0), 0u) << all;
+    for (const char* area : {"href=\"p01.html\" alt=\"1&nbsp;Miller, Karl\"",
+                             "href=\"p02.html\" alt=\"2&nbsp;Miller, Anna (&lt;&amp;&gt;)\"",
+                             "href=\"p03.html\" alt=\"3&nbsp;Miller, Paul\""})
+        EXPECT_NE(all.find(area), std::string::npos) << area << "\n" << all;
+    EXPECT_EQ(all.find("p04.html"), std::string::npos);
+    EXPECT_NE(
+        all.find(
+            "<div align=\"center\"><img src=\"map/p03.png\" usemap=\"#FamilyTree\" border=\"0\"/></div>"),
+        std::string::npos);
+    EXPECT_TRUE(fs::exists(fs::path(folder.path()) / "persons/d00/d00/d00/map/p03.png"));
+    EXPECT_TRUE(fs::exists(fs::path(folder.path()) / "persons/d00/d00/d00/map/s03.png"));
+    if (has_Tool("identify")) {
+        const int small =
+            std::stoi(run_Shell("identify -format '%w %h' " + folder.path("persons/d00/d00/d00/map/s03.png") +
+                                " | cut -d' ' -f1"));
+        EXPECT_LE(small, 450);
+        const int height =
+            std::stoi(run_Shell("identify -format '%h' " + folder.path("persons/d00/d00/d00/map/p03.png")));
+        EXPECT_GT(height, 0);
+        EXPECT_LE(height, 500);
+    }
+
+    const std::string stranger = map_Of({ComPtr<IUnknown>(tree->find_PersonById(4)->person_Face())}, true);
+    EXPECT_EQ(stranger.find("<area"), std::string::npos) << stranger;
+    EXPECT_NE(stranger.find("usemap=\"#FamilyTree\""), std::string::npos);
+
+    EXPECT_EQ(map_Of(everybody, false), "<html></html>");
+}
+
 TEST(HtmlExportGoldenTest, ExportWithoutCitationsWritesNoSourcesPage) {
     tavtest::TestRegistry registry;
     tavtest::TempFolder folder;
@@ -243,6 +363,8 @@ TEST(HtmlExportCancelTest, CancelKeepsWrittenPagesAndStillWritesTheStartPages) {
     searchtest::read_Records(*tree,
                              "0 @I1@ INDI\n1 NAME Anna /A/\n0 @I2@ INDI\n1 NAME Bert /B/\n0 @I3@ INDI\n"
                              "1 NAME Carl /C/\n0 @I4@ INDI\n1 NAME Dora /D/\n");
+    // The maps' pictures would ask the progress too.
+    store_DisplayMap(false);
     auto progress = com::make_object<tavtest::CFakeProgress>();
     // The person pages ask once each before they are written: two pages, then the stop.
     progress->cancel_From(3);
