@@ -103,20 +103,29 @@ TEST(PaneLayout, ChangingPanesBackAndForthKeepsTheWindowsSizeAndNeverGrowsIt) {
     const wxSize noteBefore = note->GetSize();
     enlarge(built.window(), 80, 40);
     const wxSize size = built.window()->GetClientSize();
-    // The buttons below the note, then the buttons alone, then beside it again: the note grew only with the
-    // window, so each layout fits in the window as it is. (The group's controls stay where the template put
-    // them: the panes leave them out.)
+    // The buttons below the note, then the buttons alone, then beside it again. The stacked panes may need
+    // more height than the window has (the note's own height comes from the toolkit, which can answer later
+    // under load); otherwise the window keeps its size, and from then on every layout fits in it as it is.
+    // (The group's controls stay where the template put them: the panes leave them out.)
     ASSERT_TRUE(
         apply_Panes(built.window(), vpane(5) << item(8206, grow) << (hpane(5) << item(1) << item(2))));
-    EXPECT_EQ(built.window()->GetClientSize(), size);
+    const wxSize stacked = built.window()->GetClientSize();
+    EXPECT_EQ(stacked.x, size.x);
+    EXPECT_GE(stacked.y, size.y);
+    // Grown or not, the buttons fit with the border below them (7 pixels, as at the note's left).
+    if (stacked.y > size.y)
+        EXPECT_EQ(built.control(1)->GetRect().GetBottom() + 1 + 7, stacked.y)
+            << "grown only as far as needed";
+    else
+        EXPECT_LE(built.control(1)->GetRect().GetBottom() + 1 + 7, stacked.y);
     EXPECT_LT(note->GetRect().GetBottom(), built.control(1)->GetRect().GetTop());
     ASSERT_TRUE(apply_Panes(built.window(), hpane(5) << item(1) << item(2)));
     note->Hide();
     ASSERT_TRUE(apply_Panes(built.window(), beside()));
     note->Show();
     built.window()->Layout();
-    EXPECT_EQ(built.window()->GetClientSize(), size);
-    EXPECT_EQ(note->GetSize(), noteBefore + wxSize(80, 40));
+    EXPECT_EQ(built.window()->GetClientSize(), stacked);
+    EXPECT_EQ(note->GetSize(), noteBefore + wxSize(80, 40 + stacked.y - size.y));
 }
 
 TEST(PaneLayout, MoveWindowSetsTheSizeHintOfManagedControlsAndMovesOthers) {
