@@ -3,6 +3,7 @@
 // one block; attached rows are the caller's and are never freed here.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "Pixelon/pixels/Rows.h"
@@ -78,3 +79,19 @@ std::vector<BYTE> pack_Dib(const CRgbImg& image);
 }  // namespace pixelon
 
 extern "C" TAV_EXPORT pixelon::CRgbImg* NewRgbImg();
+
+namespace pixelon {
+
+// An image made by NewRgbImg, ended by its destroy.
+struct RgbImgDeleter {
+    void operator()(CRgbImg* image) const {
+        if (image) image->destroy();
+    }
+};
+using RgbImgPtr = std::unique_ptr<CRgbImg, RgbImgDeleter>;
+
+inline RgbImgPtr new_RgbImg() {
+    return RgbImgPtr(NewRgbImg());
+}
+
+}  // namespace pixelon

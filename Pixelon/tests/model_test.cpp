@@ -17,10 +17,7 @@ using pixtest::TestImage;
 
 namespace {
 
-struct ImageDeleter {
-    void operator()(CRgbImg* image) const { image->destroy(); }
-};
-using ImagePtr = std::unique_ptr<CRgbImg, ImageDeleter>;
+using ImagePtr = RgbImgPtr;
 
 ImagePtr new_Image(int w, int h, DWORD (*colour)(int, int) = pixtest::pattern) {
     ImagePtr image(NewRgbImg());

@@ -29,15 +29,6 @@ constexpr const char16_t* kSizeFolders[] = {u"normal", u"preview", u"thumb"};
 // The bounds of the preview and the thumbnail.
 constexpr int kBounds[][2] = {{0, 0}, {256, 256}, {150, 30}};
 
-struct ImageDeleter {
-    void operator()(pixelon::CRgbImg* image) const { image->destroy(); }
-};
-using ImagePtr = std::unique_ptr<pixelon::CRgbImg, ImageDeleter>;
-
-ImagePtr new_Image() {
-    return ImagePtr(NewRgbImg());
-}
-
 std::u16string folder_Of(ULONG n) {
     return text::format(u"persons/d%02lx/d%02lx/d%02lx/", static_cast<unsigned long>((n >> 24) & 0xFF),
                         static_cast<unsigned long>((n >> 16) & 0xFF),
@@ -131,13 +122,13 @@ bool CHtmlImageSet::WritePictures(CHtmlProject& project) {
                 LOG4CXX_ERROR(get_HtmlLogger(), "Image does not exist: " << tavlog::to_Utf8(source));
             continue;
         }
-        ImagePtr picture = new_Image();
+        pixelon::RgbImgPtr picture = pixelon::new_RgbImg();
         if (!picture || !picture->read_File(source.c_str())) {
             LOG4CXX_ERROR(get_HtmlLogger(), "Image could not be read: " << tavlog::to_Utf8(source));
             continue;
         }
         for (int size : {kPreview, kThumb}) {
-            ImagePtr scaled = new_Image();
+            pixelon::RgbImgPtr scaled = pixelon::new_RgbImg();
             if (scaled && scaled->fit_From(kBounds[size][0], kBounds[size][1], picture.get(), 0))
                 save_Picture(picture_Path(size, i), project, *scaled);
         }

@@ -31,11 +31,6 @@ constexpr UINT kTextWritten = 4357;
 constexpr int kSmallWidth = 450;
 constexpr int kSmallHeight = 90;
 
-struct ImageDeleter {
-    void operator()(pixelon::CRgbImg* image) const { image->destroy(); }
-};
-using ImagePtr = std::unique_ptr<pixelon::CRgbImg, ImageDeleter>;
-
 LONG scaled(LONG value, LONG numerator, LONG denominator) {
     return static_cast<LONG>(std::int64_t{value} * numerator / denominator);
 }
@@ -43,8 +38,8 @@ LONG scaled(LONG value, LONG numerator, LONG denominator) {
 // The small copy of the written map picture, saved as the options' map flag says; false when it cannot be.
 bool write_SmallMap(CHtmlProject& project, const std::u16string& full, const std::u16string& small) {
     const bool indexed = project.options().get_PictureFlag(0);
-    ImagePtr picture(NewRgbImg());
-    ImagePtr copy(NewRgbImg());
+    const pixelon::RgbImgPtr picture = pixelon::new_RgbImg();
+    const pixelon::RgbImgPtr copy = pixelon::new_RgbImg();
     const std::u16string target = project.destination() + small;
     if (!picture || !copy || !picture->read_File((project.destination() + full).c_str()) ||
         !copy->fit_From(kSmallWidth, kSmallHeight, picture.get(), 0) ||

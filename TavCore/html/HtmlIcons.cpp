@@ -56,10 +56,6 @@ struct ScreenDC {
     ~ScreenDC() { ReleaseDC(nullptr, dc); }
 };
 
-struct ImageDeleter {
-    void operator()(pixelon::CRgbImg* image) const { image->destroy(); }
-};
-
 }  // namespace
 
 std::u16string get_IconPath(LONG iconId) {
@@ -93,7 +89,7 @@ HRESULT write_IconPicture(IUnknown* object, const std::u16string& path, int size
         return E_FAIL;
 
     // Stored bottom row first with blue in the lowest byte; the image takes top row first, red lowest.
-    std::unique_ptr<pixelon::CRgbImg, ImageDeleter> image(NewRgbImg());
+    pixelon::RgbImgPtr image = pixelon::new_RgbImg();
     if (!image || !image->create(size, size)) return E_FAIL;
     pixelon::Rows rows = image->get_Rows();
     for (int y = 0; y < size; ++y) {

@@ -38,11 +38,6 @@ constexpr LONG kChartComponent = 3;
 // A chart drawn without a requested size is this wide.
 constexpr LONG kDefaultChartWidth = 800;
 
-struct ImageDeleter {
-    void operator()(pixelon::CRgbImg* image) const { image->destroy(); }
-};
-using ImagePtr = std::unique_ptr<pixelon::CRgbImg, ImageDeleter>;
-
 template <class T>
 HRESULT create_ByProgId(const char16_t* progId, ComPtr<T>& out) {
     xml::ensure_Classes();
@@ -86,8 +81,8 @@ HRESULT saveable_Copy(IDisplayImage* shown, IImage** out) {
     HRESULT hr = shown ? shown->get_Size(&w, &h) : E_POINTER;
     if (SUCCEEDED(hr)) hr = shown->get_Rows(&rows);
     if (FAILED(hr) || !rows || w <= 0 || h <= 0) return FAILED(hr) ? hr : E_FAIL;
-    ImagePtr source(NewRgbImg());
-    ImagePtr copy(NewRgbImg());
+    pixelon::RgbImgPtr source = pixelon::new_RgbImg();
+    pixelon::RgbImgPtr copy = pixelon::new_RgbImg();
     if (!source || !copy) return E_OUTOFMEMORY;
     source->attach_Rows(static_cast<pixelon::Rows>(rows), w, h);
     if (!copy->create(w, h) || !copy->copy_From(source.get()) || !copy->get_Image(out, true)) return E_FAIL;
@@ -140,8 +135,8 @@ HRESULT CXmlTools::write_Image(IStream* stream, IImage* image, LONG width, LONG 
     void* rows = nullptr;
     hr = image->get_Bits(&rows);
     if (FAILED(hr) || !rows) return FAILED(hr) ? hr : E_FAIL;
-    ImagePtr source(NewRgbImg());
-    ImagePtr scaled(NewRgbImg());
+    pixelon::RgbImgPtr source = pixelon::new_RgbImg();
+    pixelon::RgbImgPtr scaled = pixelon::new_RgbImg();
     if (!source || !scaled) return E_OUTOFMEMORY;
     source->attach_Rows(static_cast<pixelon::Rows>(rows), w, h);
     if (!scaled->create(newWidth, newHeight) || !scaled->resample_From(source.get(), 0)) return E_FAIL;

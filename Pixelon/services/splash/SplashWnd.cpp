@@ -17,10 +17,6 @@ namespace pixelon {
 
 namespace {
 
-struct RgbImgDeleter {
-    void operator()(CRgbImg* image) const { image->destroy(); }
-};
-
 // The module's path in lower case: the title when the caller gives none.
 std::u16string module_Title(HMODULE module) {
     char16_t path[4096] = {};
@@ -93,7 +89,7 @@ bool CSplashWnd::show_File(HMODULE module, LPCWSTR file, UINT milliseconds, LPCW
                            void* data) {
     if (!file) return false;
     if (!module) module = GetModuleHandleW(nullptr);
-    std::unique_ptr<CRgbImg, RgbImgDeleter> image(NewRgbImg());
+    RgbImgPtr image = new_RgbImg();
     // A picture that cannot be read shows nothing and says so.
     if (!image || !image->read_File(file) || !image->is_Valid()) return false;
     ui::IGuiServices* gui = general::get_Gui();

@@ -7,16 +7,8 @@
 
 namespace core::report {
 
-namespace {
-
-struct ImageDeleter {
-    void operator()(pixelon::CRgbImg* image) const { image->destroy(); }
-};
-
-}  // namespace
-
 bool save_JpegCopy(const std::u16string& source, const std::u16string& target) {
-    std::unique_ptr<pixelon::CRgbImg, ImageDeleter> image(NewRgbImg());
+    pixelon::RgbImgPtr image = pixelon::new_RgbImg();
     if (image && image->read_File(source.c_str()) && image->write_File(target.c_str())) return true;
     LOG4CXX_ERROR(get_HtmlLogger(), "Image could not be converted: " << tavlog::to_Utf8(source));
     return false;
