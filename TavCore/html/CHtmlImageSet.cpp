@@ -29,12 +29,6 @@ constexpr const char16_t* kSizeFolders[] = {u"normal", u"preview", u"thumb"};
 // The bounds of the preview and the thumbnail.
 constexpr int kBounds[][2] = {{0, 0}, {256, 256}, {150, 30}};
 
-std::u16string folder_Of(ULONG n) {
-    return text::format(u"persons/d%02lx/d%02lx/d%02lx/", static_cast<unsigned long>((n >> 24) & 0xFF),
-                        static_cast<unsigned long>((n >> 16) & 0xFF),
-                        static_cast<unsigned long>((n >> 8) & 0xFF));
-}
-
 // Saves the picture as a file of the export and lists it; false, logged, when it cannot.
 bool save_Picture(const std::u16string& path, CHtmlProject& project, pixelon::CRgbImg& picture) {
     const std::u16string full = project.destination() + path;
@@ -92,13 +86,13 @@ void CHtmlImageSet::add_Pictures(IUnknown* owner) {
 }
 
 std::u16string CHtmlImageSet::picture_Path(int size, int index) const {
-    return folder_Of(firstId_ + secondId_) + kSizeFolders[size] +
+    return person_Folder(static_cast<LONG>(firstId_ + secondId_)) + kSizeFolders[size] +
            text::format(u"/%s_%lx_%lx_%x.jpg", prefix_.c_str(), static_cast<unsigned long>(firstId_),
                         static_cast<unsigned long>(secondId_), static_cast<unsigned>(index));
 }
 
 std::u16string CHtmlImageSet::page_Path(int index) const {
-    return folder_Of(firstId_ + secondId_) +
+    return person_Folder(static_cast<LONG>(firstId_ + secondId_)) +
            text::format(u"%s_%lx_%lx_%x.html", prefix_.c_str(), static_cast<unsigned long>(firstId_),
                         static_cast<unsigned long>(secondId_), static_cast<unsigned>(index));
 }

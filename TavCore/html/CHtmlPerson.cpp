@@ -130,6 +130,12 @@ std::u16string person_PagePath(LONG id, char16_t kind) {
     return path;
 }
 
+std::u16string person_Folder(LONG id) {
+    std::u16string path = person_PagePath(id);
+    path.resize(path.rfind(u'/') + 1);
+    return path;
+}
+
 bool CHtmlPerson::Write(const std::u16string& fileName, CHtmlProject& project) {
     if (!project.check_Person(person_)) {
         LOG4CXX_INFO(get_HtmlLogger(), "Skipping person: " << (person_ ? person_->id() : 0));

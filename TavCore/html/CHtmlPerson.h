@@ -18,6 +18,8 @@ class CPerson;
 
 // "persons/d%02x/d%02x/d%02x/<kind>%02x.html" from the bytes of the person number.
 std::u16string person_PagePath(LONG id, char16_t kind = u'p');
+// The folder of the person's pages, "persons/d%02x/d%02x/d%02x/".
+std::u16string person_Folder(LONG id);
 
 class CHtmlPerson {
 public:

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 
 #include "Pixelon/model/CRgbImg.h"
 #include "TavCommon/connections/CProgress.h"
@@ -54,9 +53,8 @@ bool write_SmallMap(CHtmlProject& project, const std::u16string& full, const std
 }  // namespace
 
 std::u16string map_PicturePath(LONG id, char16_t kind, const char16_t* type) {
-    const auto n = static_cast<std::uint32_t>(id);
-    return text::format(u"persons/d%02x/d%02x/d%02x/map/%c%02x.%s", (n >> 24) & 0xFF, (n >> 16) & 0xFF,
-                        (n >> 8) & 0xFF, kind, n & 0xFF, type ? type : u"");
+    return person_Folder(id) +
+           text::format(u"map/%c%02x.%s", kind, static_cast<std::uint32_t>(id) & 0xFF, type ? type : u"");
 }
 
 LONG map_PictureHeight(LONG chartHeight, LONG chartFontHeight, const CHtmlOptions& options) {

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "platform/com/unknown.h"
 #include "platform/win/types.h"
 
 struct IProgressSrc;
