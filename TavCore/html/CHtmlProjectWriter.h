@@ -17,9 +17,10 @@ public:
 
     // False when the user cancelled; what was written stays.
     bool Write();
+    // The style sheet and the images folder.
+    void prepare();
 
 private:
-    void prepare();
     void write_Indices();
     void write_MainPage();
     void write_IndexOverview();

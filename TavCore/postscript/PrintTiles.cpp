@@ -272,6 +272,12 @@ bool CTileGrid::draw_LeftLabel(ICanvas& c, const CanvasRect& strip, int k) const
 }
 
 bool CTileGrid::draw_PageMarks(ICanvas& c, int k) const {
+    return draw_PageMarks(c, k, [this, k](ICanvas& canvas, const CanvasRect& strip, bool top) {
+        return top ? draw_TopLabel(canvas, strip, k) : draw_LeftLabel(canvas, strip, k);
+    });
+}
+
+bool CTileGrid::draw_PageMarks(ICanvas& c, int k, const DrawLabel& label) const {
     int column = 0, row = 0;
     CanvasRect region{};
     if (!sheet(k, column, row, region)) return false;
@@ -285,18 +291,19 @@ bool CTileGrid::draw_PageMarks(ICanvas& c, int k) const {
     if (column < n.cx - 1) line(size.cx - overlap.cx, 0, size.cx - overlap.cx, size.cy);
     if (row < n.cy - 1) line(0, size.cy - overlap.cy, size.cx, size.cy - overlap.cy);
     if (cut.cy > 0 && row > 0) {
-        draw_TopLabel(c, CanvasRect{0, 0, size.cx, cut.cy}, k);
+        label(c, CanvasRect{0, 0, size.cx, cut.cy}, true);
         line(0, cut.cy - 2, size.cx, cut.cy - 2);
     }
     if (cut.cx > 0 && column > 0) {
-        draw_LeftLabel(c, CanvasRect{0, 0, cut.cx, size.cy}, k);
+        label(c, CanvasRect{0, 0, cut.cx, size.cy}, false);
         line(cut.cx - 2, 0, cut.cx - 2, size.cy);
     }
     c.PopState();
     return true;
 }
 
-bool CTileGrid::print_All(ICanvas& c, IProgressSrc* progressSource, const DrawSheet& draw) const {
+bool CTileGrid::print_All(ICanvas& c, IProgressSrc* progressSource, const DrawSheet& draw,
+                          const DrawMarks& marks) const {
     const int count = page_Count();
     if (!is_Valid() || count < 1) return false;
     const CProgress progress(progressSource);
@@ -310,7 +317,9 @@ bool CTileGrid::print_All(ICanvas& c, IProgressSrc* progressSource, const DrawSh
         CanvasRect region{};
         sheet(k, column, row, region);
         if (!c.StartPage(k)) return false;
-        const bool drawn = draw(c, sheet_Target(k), region) && draw_PageMarks(c, k);
+        const CanvasRect target = sheet_Target(k);
+        const bool drawn =
+            draw(c, target, region) && (marks ? marks(c, target, region, k) : draw_PageMarks(c, k));
         if (!c.EndPage() || !drawn) return false;
     }
     return true;

@@ -47,14 +47,21 @@ public:
     CanvasRect sheet_Target(int k) const;
     std::u16string dump() const;
 
-    // Overlap and cut lines and the labels of sheet k.
+    // Overlap and cut lines and the labels of sheet k; a label drawer given draws the labels in place of the
+    // grid's own (top: the top strip, else the left one).
+    using DrawLabel = std::function<bool(ICanvas& canvas, const CanvasRect& strip, bool top)>;
     bool draw_PageMarks(ICanvas& canvas, int k) const;
+    bool draw_PageMarks(ICanvas& canvas, int k, const DrawLabel& label) const;
     // The sheet's label in the top strip, and down the left strip one character a line.
     bool draw_TopLabel(ICanvas& canvas, const CanvasRect& strip, int k) const;
     bool draw_LeftLabel(ICanvas& canvas, const CanvasRect& strip, int k) const;
-    // Every sheet as a page of the surface: the drawing clipped to the sheet's region, then its marks.
+    // Every sheet as a page of the surface: the drawing clipped to the sheet's region, then its marks (the
+    // grid's own, or what the marks drawer draws).
     using DrawSheet = std::function<bool(ICanvas& canvas, const CanvasRect& target, const CanvasRect& clip)>;
-    bool print_All(ICanvas& canvas, IProgressSrc* progress, const DrawSheet& draw) const;
+    using DrawMarks =
+        std::function<bool(ICanvas& canvas, const CanvasRect& target, const CanvasRect& clip, int k)>;
+    bool print_All(ICanvas& canvas, IProgressSrc* progress, const DrawSheet& draw,
+                   const DrawMarks& marks = nullptr) const;
 
     std::u16string name;
     SIZE size{}, paper{}, offset{}, resolution{}, overlap{}, cut{};

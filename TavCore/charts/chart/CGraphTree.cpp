@@ -270,17 +270,22 @@ bool CGraphTree::draw(ICanvas* canvas, const CanvasRect& clip) {
     return true;
 }
 
-HRESULT CGraphTree::draw_Fitted(ICanvas* canvas, const CanvasRect& rect, const CanvasRect& clip) {
+HRESULT CGraphTree::fit_To(const CanvasRect& rect) {
     if (!root_) return E_FAIL;
-    const int n = numerator_;
-    const int d = denominator_;
     const LONG w = std::max<LONG>(1, root_->bounds().width);
     const LONG h = std::max<LONG>(1, root_->bounds().height);
     if (gdi::saturate_Long(static_cast<int64_t>(rect.width) * h / w) < rect.height)
         set_Scale(std::max<LONG>(1, rect.width), w);
     else
         set_Scale(std::max<LONG>(1, rect.height), h);
-    shift(rect.x, rect.y);
+    return shift(rect.x, rect.y);
+}
+
+HRESULT CGraphTree::draw_Fitted(ICanvas* canvas, const CanvasRect& rect, const CanvasRect& clip) {
+    if (!root_) return E_FAIL;
+    const int n = numerator_;
+    const int d = denominator_;
+    fit_To(rect);
     const bool drawn = draw(canvas, clip);
     set_Scale(n, d);
     return drawn ? S_OK : E_FAIL;

@@ -114,6 +114,9 @@ public:
     bool draw(ICanvas* canvas, const CanvasRect& clip);
     // Drawn fitted into the rectangle; the scale is set back afterwards. E_FAIL without a layout.
     HRESULT draw_Fitted(ICanvas* canvas, const CanvasRect& rect, const CanvasRect& clip);
+    // Scales and shifts the drawn rectangles as draw_Fitted draws them into the rectangle; the caller sets
+    // the scale back. E_FAIL without a layout.
+    HRESULT fit_To(const CanvasRect& rect);
 
     // Records the whole chart at 1:1 (or shrunk to the metafile limit) into a metafile handle: enhanced, or
     // a Windows metafile picture. The scale is set back afterwards; false without a layout.

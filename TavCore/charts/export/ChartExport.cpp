@@ -12,6 +12,7 @@
 #include "TavCore/charts/output/ChartBitmap.h"
 #include "TavCore/formats/FilterText.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/html/imagemap/CImageMapExport.h"
 #include "TavCore/postscript/DrawingOutput.h"
 #include "general/IGeneral.h"
 #include "platform/com/IProgressSrc.h"
@@ -296,8 +297,8 @@ HRESULT export_Chart(CGraphTree& chart, const char16_t* path, HWND owner) {
             break;
         case kHtml:
         case kHtm:
-            // The image-map pages need the reports library's image-map writer, which does not exist yet.
-            log_Error("The chart cannot be exported as HTML pages yet.");
+            written =
+                in_Section(kTextHtml, [&] { return core::export_ImageMap(chart, file, owner, progress); });
             break;
         default:
             break;

@@ -190,10 +190,14 @@ HRESULT CTile::reset_Margins() {
 
 bool CTile::print_All(ICanvas* canvas, IProgressSrc* progress) {
     if (!canvas) return false;
-    return sized().print_All(*canvas, progress,
-                             [&](ICanvas& c, const CanvasRect& target, const CanvasRect& clip) {
-                                 return SUCCEEDED(chart_.draw_Fitted(&c, target, clip));
-                             });
+    return sized().print_All(
+        *canvas, progress,
+        [&](ICanvas& c, const CanvasRect& target, const CanvasRect& clip) {
+            return SUCCEEDED(chart_.draw_Fitted(&c, target, clip));
+        },
+        [&](ICanvas& c, const CanvasRect& target, const CanvasRect& clip, int sheet) {
+            return draw_PageMarks(&c, &clip, &target, sheet);
+        });
 }
 
 bool CTile::print_Sheet(ICanvas* canvas, LONG sheet) {
@@ -206,7 +210,10 @@ bool CTile::print_Sheet(ICanvas* canvas, LONG sheet) {
 }
 
 bool CTile::draw_PageMarks(ICanvas* canvas, const CanvasRect* clip, const CanvasRect* target, LONG sheet) {
-    if (!canvas || !sized().draw_PageMarks(*canvas, sheet)) return false;
+    const auto label = [&](ICanvas& c, const CanvasRect& strip, bool top) {
+        return top ? draw_TopLabel(&c, &strip, sheet) : draw_LeftLabel(&c, &strip, sheet);
+    };
+    if (!canvas || !sized().draw_PageMarks(*canvas, sheet, label)) return false;
     return draw_PageExtra(canvas, clip, target, sheet);
 }
 

@@ -17,7 +17,7 @@ namespace TavGraph {
 
 class CGraphTree;
 
-class CTile final : public com::ComObject<ITilePrint, IPrintable, IObjectFactory, IConfigurable> {
+class CTile : public com::ComObject<ITilePrint, IPrintable, IObjectFactory, IConfigurable> {
 public:
     // The chart stays the caller's and outlives the object; the tree answers get_Tree. Without printer
     // settings the object takes the user's last printer.
@@ -25,8 +25,9 @@ public:
     ~CTile() override;
 
     // Reads the printer's geometry again and resets the margins.
-    void read_Geometry();
+    virtual void read_Geometry();
     CPageSettings& printer() { return *printer_; }
+    CGraphTree& chart() { return chart_; }
     CTileGrid& grid();
 
     HRESULT is_Valid() override;

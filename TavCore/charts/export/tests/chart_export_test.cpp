@@ -152,9 +152,6 @@ TEST_F(ChartExport, EachVectorExtensionWritesAFileItsToolAccepts) {
         {"chart.pdf", "qpdf", pdf},
         {"chart.wrl", nullptr, vrml},
         {"chart.svg", "rsvg-convert", svg},
-        // No image-map writer yet: the HTML rows fail and write nothing.
-        {"chart.html", nullptr, nullptr},
-        {"chart.htm", nullptr, nullptr},
         {"chart.txt", nullptr, nullptr},
         {"chart", nullptr, nullptr},
     });
@@ -184,15 +181,19 @@ TEST_F(ChartExportRaster, EachRasterExtensionWritesAnImageOfTheChartsProportions
 TEST_F(ChartExport, AChartWithoutLayoutOrAFileThatCannotBeWrittenFails) {
     CGraphTree empty(chart_.loaded.face.Get());
     const std::string missing = folder_.path("no/such/folder/");
-    for (const char* extension : {"emf", "wmf", "eps", "ps", "pdf", "svg", "wrl", "png", "jpg"}) {
+    for (const char* extension : {"emf", "wmf", "eps", "ps", "pdf", "svg", "wrl", "png", "jpg", "html"}) {
         SCOPED_TRACE(extension);
         const std::string name = std::string("chart.") + extension;
         EXPECT_EQ(
             static_cast<IExport*>(&empty)->Export(text::from_Utf8(folder_.path(name)).c_str(), 0, nullptr),
             E_FAIL);
         EXPECT_FALSE(std::filesystem::exists(folder_.path(name)));
-        EXPECT_EQ(export_To(missing + name), E_FAIL);
+        // The web pages make their folders.
+        if (std::string(extension) != "html") {
+            EXPECT_EQ(export_To(missing + name), E_FAIL);
+        }
     }
+    EXPECT_FALSE(std::filesystem::exists(folder_.path("img0020")));
 }
 
 TEST_F(ChartExport, AFullDiskFailsTheExport) {
@@ -207,10 +208,12 @@ TEST_F(ChartExport, AFullDiskFailsTheExport) {
 
 TEST_F(ChartExport, WithAnOwnerWindowButNoOptionsLibraryNothingIsWritten) {
     const HWND owner = reinterpret_cast<HWND>(0x1234);
-    for (const char* name : {"chart.png", "chart.ps"}) {
+    for (const char* name : {"chart.png", "chart.ps", "chart.html"}) {
         EXPECT_EQ(export_To(folder_.path(name), owner), E_FAIL) << name;
         EXPECT_FALSE(std::filesystem::exists(folder_.path(name))) << name;
     }
+    // The web pages' settings sheet was declined: no page of any level.
+    EXPECT_FALSE(std::filesystem::exists(folder_.path("img0020")));
     char16_t stored[32];
     EXPECT_FALSE(read_Setting(u"PSExportHeight", stored, 32));
 }
