@@ -12,7 +12,6 @@
 #include "TavCore/charts/output/ChartBitmap.h"
 #include "TavCore/formats/FilterText.h"
 #include "TavCore/foundation/module/CoreModule.h"
-#include "TavCore/html/imagemap/CImageMapExport.h"
 #include "TavCore/postscript/DrawingOutput.h"
 #include "general/IGeneral.h"
 #include "platform/com/IProgressSrc.h"
@@ -244,6 +243,11 @@ bool export_PostScript(CGraphTree& chart, HWND owner, const char16_t* path, IPro
     return run_PsExport(progress, owner, path, &export_PS, &chart) == S_OK;
 }
 
+ImageMapExport& image_MapExport() {
+    static ImageMapExport routine = nullptr;
+    return routine;
+}
+
 HRESULT export_Chart(CGraphTree& chart, const char16_t* path, HWND owner) {
     if (!path) {
         const char16_t* filter = get_StaticFilterString(filter_Table(), false);
@@ -297,8 +301,10 @@ HRESULT export_Chart(CGraphTree& chart, const char16_t* path, HWND owner) {
             break;
         case kHtml:
         case kHtm:
-            written =
-                in_Section(kTextHtml, [&] { return core::export_ImageMap(chart, file, owner, progress); });
+            written = in_Section(kTextHtml, [&] {
+                const ImageMapExport routine = image_MapExport();
+                return routine && routine(chart, file, owner, progress);
+            });
             break;
         default:
             break;

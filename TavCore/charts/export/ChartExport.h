@@ -38,6 +38,11 @@ bool export_BitmapFile(CGraphTree& chart, const char16_t* path, HWND owner, IPro
 // The PostScript page set-up, then the PostScript file; false when cancelled or failed.
 bool export_PostScript(CGraphTree& chart, HWND owner, const char16_t* path, IProgressSrc* progress);
 
+// The chart as web pages with image maps into the path's folder (with an owner window its settings are shown
+// first); false when declined or failed. The reports code installs it; without it the rows fail.
+using ImageMapExport = bool (*)(CGraphTree& chart, const char16_t* path, HWND owner, IProgressSrc* progress);
+ImageMapExport& image_MapExport();
+
 // The chart's Export: a null path asks for one in a save dialog. S_OK when the file was written; E_FAIL
 // for no path, an unknown extension, no layout, a cancelled dialog or a failed routine.
 HRESULT export_Chart(CGraphTree& chart, const char16_t* path, HWND owner);

@@ -15,10 +15,10 @@
 #include "TavCore/charts/output/tests/ChartOutputFixture.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/html/CHtmlProject.h"
-#include "TavCore/html/imagemap/CImageMapExport.h"
-#include "TavCore/html/imagemap/CImageMapSettings.h"
 #include "TavCore/postscript/tests/ps_fixture.h"
 #include "TavCore/reports/CSettingsSheet.h"
+#include "TavCore/reports/imagemap/CImageMapExport.h"
+#include "TavCore/reports/imagemap/CImageMapSettings.h"
 #include "model/IExport.h"
 #include "platform/com/ComPtr.h"
 #include "platform/testing/TempFolder.h"
@@ -179,7 +179,7 @@ TEST_F(ImageMapExport, TheDefaultsGiveFiveLevelsOfPagesThatTheToolsAccept) {
     EXPECT_EQ(run("xmllint --html --noout " + (root / "img0090").string() + "/*.html 2>&1"), "");
     int status = 0;
     const std::string broken =
-        run("python3 " TAV_SOURCE_DIR "/check_links.py '" + root.string() + "'", &status);
+        run("python3 " TAV_SOURCE_DIR "/../../html/tests/check_links.py '" + root.string() + "'", &status);
     EXPECT_EQ(status, 0) << broken;
 }
 

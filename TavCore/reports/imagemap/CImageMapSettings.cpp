@@ -1,4 +1,4 @@
-#include "TavCore/html/imagemap/CImageMapSettings.h"
+#include "TavCore/reports/imagemap/CImageMapSettings.h"
 
 #include "TavCommon/settings/IProperties.h"
 #include "TavCore/canvas/PixelCopy.h"

@@ -1,4 +1,4 @@
-#include "TavCore/html/imagemap/CImageMapTile.h"
+#include "TavCore/reports/imagemap/CImageMapTile.h"
 
 #include <cstdint>
 #include <vector>
@@ -10,7 +10,7 @@
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/html/CHtmlProject.h"
 #include "TavCore/html/CHtmlWriter.h"
-#include "TavCore/html/imagemap/CImageMapSettings.h"
+#include "TavCore/reports/imagemap/CImageMapSettings.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "platform/resources/resources.h"
 #include "platform/text/format.h"

@@ -1,4 +1,4 @@
-#include "TavCore/html/imagemap/CImageMapExport.h"
+#include "TavCore/reports/imagemap/CImageMapExport.h"
 
 #include <memory>
 #include <string>
@@ -6,14 +6,15 @@
 #include "TavCommon/connections/CProgress.h"
 #include "TavCommon/connections/CProgressRange.h"
 #include "TavCore/charts/chart/CGraphTree.h"
+#include "TavCore/charts/export/ChartExport.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/html/CHtmlProject.h"
 #include "TavCore/html/CHtmlProjectWriter.h"
 #include "TavCore/html/HtmlLog.h"
-#include "TavCore/html/imagemap/CImageMapCanvas.h"
-#include "TavCore/html/imagemap/CImageMapTile.h"
 #include "TavCore/postscript/CPsDocCanvas.h"
 #include "TavCore/reports/CSettingsSheet.h"
+#include "TavCore/reports/imagemap/CImageMapCanvas.h"
+#include "TavCore/reports/imagemap/CImageMapTile.h"
 #include "general/IGeneral.h"
 #include "model/IFamilyTree.h"
 #include "platform/gdi/gdi.h"
@@ -96,5 +97,12 @@ bool export_ImageMap(TavGraph::CGraphTree& chart, const char16_t* path, HWND own
     if (FAILED(hr)) LOG4CXX_ERROR(get_HtmlLogger(), "The chart's pages could not be written: " << hr);
     return SUCCEEDED(hr) && !project.is_Cancelled();
 }
+
+namespace {
+
+// The chart's export rows for web pages come here.
+[[maybe_unused]] const bool kImageMapInstalled = (TavGraph::image_MapExport() = &export_ImageMap, true);
+
+}  // namespace
 
 }  // namespace core

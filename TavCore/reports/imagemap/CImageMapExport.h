@@ -2,7 +2,7 @@
 // pages, each saved as a picture with a page that maps its person boxes and leads to its neighbours.
 #pragma once
 
-#include "TavCore/html/imagemap/CImageMapSettings.h"
+#include "TavCore/reports/imagemap/CImageMapSettings.h"
 #include "platform/com/hresult.h"
 #include "platform/win/types.h"
 

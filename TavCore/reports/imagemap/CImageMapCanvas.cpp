@@ -1,4 +1,4 @@
-#include "TavCore/html/imagemap/CImageMapCanvas.h"
+#include "TavCore/reports/imagemap/CImageMapCanvas.h"
 
 #include <vector>
 
@@ -6,8 +6,8 @@
 #include "Pixelon/pixels/Rows.h"
 #include "TavCore/canvas/PixelCopy.h"
 #include "TavCore/html/HtmlLog.h"
-#include "TavCore/html/imagemap/CImageMapSettings.h"
-#include "TavCore/html/imagemap/CImageMapTile.h"
+#include "TavCore/reports/imagemap/CImageMapSettings.h"
+#include "TavCore/reports/imagemap/CImageMapTile.h"
 #include "platform/gdi/gdi.h"
 
 namespace core {
