@@ -140,12 +140,23 @@ IGeneral& general() {
 
 namespace {
 
-// A text of the library's own tables, which hold what the message tables do not yet.
+// A text of the library's own tables, which hold what the message tables do not yet. The texts found last are
+// kept by id for each thread, as a description asks for its labels again and again; the tables are static
+// data of this library, so a found text stays where it is.
 const char16_t* own_String(UINT id) {
+    struct Found {
+        UINT id;
+        const char16_t* text;
+    };
+    thread_local std::array<Found, 256> found{};
+    Found& slot = found[id % found.size()];
+    if (slot.text && slot.id == id) return slot.text;
     static const HMODULE module = res::module_Of(reinterpret_cast<const void*>(&own_String));
     auto text = res::find_String(module, id);
+    if (!text) return nullptr;
     // Table texts are literals, so their views end in a terminator.
-    return text ? text->data() : nullptr;
+    slot = {id, text->data()};
+    return slot.text;
 }
 
 }  // namespace

@@ -269,6 +269,13 @@ HRESULT CBook::make_FilteredInfo(IObjectInfo** filtered, IObjectInfo* info, IUnk
 }
 
 HRESULT CBook::visit_Filtered(IObjectInfo* info, IUnknown* owner, const FilteredVisit& visit) {
+    return visit_FilteredCaptions(info, owner,
+                                  [&visit](IObjectInfo* node, int depth, const char16_t*, const char16_t*) {
+                                      return visit(node, depth);
+                                  });
+}
+
+HRESULT CBook::visit_FilteredCaptions(IObjectInfo* info, IUnknown* owner, const CaptionVisit& visit) {
     if (!info) return E_INVALIDARG;
     FilteredWalk walk{&visit, {}};
     return walk_Filtered(info, owner, 0, walk);
@@ -280,7 +287,6 @@ HRESULT CBook::walk_Filtered(IObjectInfo* info, IUnknown* owner, int depth, Filt
     // Judged without the cache: a walk meets each object once, and the events it meets are new objects.
     if (const ComPtr<IEvent> event = event_Of(info); event && judge_Event(event.Get(), owner) != S_OK)
         return S_FALSE;
-    const ComPtr<IUnknown> scope = scope_Of(info, owner);
     const char16_t* kind = nullptr;
     const char16_t* text = nullptr;
     const bool keepable =
@@ -288,17 +294,30 @@ HRESULT CBook::walk_Filtered(IObjectInfo* info, IUnknown* owner, int depth, Filt
     const std::size_t pendingAt = walk.pending.size();
     HRESULT hr = S_OK;
     if (keepable && text) {
+        // The pending nodes' captions are asked for again, as they may have changed since; so is this one's
+        // after them, as theirs may have reused the room of its text.
         for (const auto& [node, level] : walk.pending)
-            if (SUCCEEDED(hr)) hr = (*walk.visit)(node, level);
-        walk.pending.clear();
-        if (SUCCEEDED(hr)) hr = (*walk.visit)(info, depth);
+            if (SUCCEEDED(hr)) hr = visit_Caption(walk, node, level);
+        if (walk.pending.empty()) {
+            hr = (*walk.visit)(info, depth, kind, text);
+        } else {
+            walk.pending.clear();
+            if (SUCCEEDED(hr)) hr = visit_Caption(walk, info, depth);
+        }
         if (FAILED(hr)) return hr;
     } else if (keepable) {
         walk.pending.emplace_back(info, depth);
     }
     FilteredWalk judged{nullptr, {}};
     FilteredWalk& children = keepable ? walk : judged;
+    // The scope is asked for only once there is a child: most nodes are rows without any.
+    ComPtr<IUnknown> scope;
+    bool scoped = false;
     visit_Children(info, [&](IObjectInfo* child) {
+        if (!scoped) {
+            scope = scope_Of(info, owner);
+            scoped = true;
+        }
         hr = walk_Filtered(child, scope.Get(), depth + 1, children);
         return FAILED(hr);
     });
@@ -311,6 +330,13 @@ HRESULT CBook::walk_Filtered(IObjectInfo* info, IUnknown* owner, int depth, Filt
         return S_FALSE;
     }
     return S_OK;
+}
+
+HRESULT CBook::visit_Caption(FilteredWalk& walk, IObjectInfo* node, int depth) {
+    const char16_t* kind = nullptr;
+    const char16_t* text = nullptr;
+    node->get_Caption(&kind, &text);
+    return (*walk.visit)(node, depth, kind, text);
 }
 
 HRESULT CBook::remember(IUnknown* identity, HRESULT verdict) {

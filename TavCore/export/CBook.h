@@ -45,6 +45,11 @@ public:
     // not kept; a failing visit stops the walk and is answered.
     using FilteredVisit = std::function<HRESULT(IObjectInfo* node, int depth)>;
     HRESULT visit_Filtered(IObjectInfo* info, IUnknown* owner, const FilteredVisit& visit);
+    // As visit_Filtered, with the node's caption as its get_Caption gives it, valid during the call: the walk
+    // asks for it anyway, and an event's text is formatted again on every call.
+    using CaptionVisit =
+        std::function<HRESULT(IObjectInfo* node, int depth, const char16_t* kind, const char16_t* text)>;
+    HRESULT visit_FilteredCaptions(IObjectInfo* info, IUnknown* owner, const CaptionVisit& visit);
     virtual HRESULT get_Families(IUnknown** families);
     virtual HRESULT set_NeedsCollect(BOOL needsCollect);
     virtual HRESULT get_NeedsCollect(BYTE* needsCollect);
@@ -111,11 +116,13 @@ private:
     HRESULT judge_Event(IEvent* event, IUnknown* owner);
 
     struct FilteredWalk {
-        const FilteredVisit* visit;  // null: the objects are only judged
+        const CaptionVisit* visit;  // null: the objects are only judged
         // Nodes without a text, kept only once a child is.
         std::vector<std::pair<IObjectInfo*, int>> pending;
     };
     HRESULT walk_Filtered(IObjectInfo* info, IUnknown* owner, int depth, FilteredWalk& walk);
+    // Visits the node with its caption asked for now.
+    static HRESULT visit_Caption(FilteredWalk& walk, IObjectInfo* node, int depth);
 };
 
 // One node of a filtered information tree: the object and the children that may be exported.

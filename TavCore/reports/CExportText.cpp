@@ -61,9 +61,12 @@ HRESULT CTextReportSink::put_Break(LONG kind) {
 
 HRESULT CTextReportSink::put_Text(const char16_t* text) {
     if (!text || FAILED(result_)) return result_;
-    // Encoded straight into the buffer.
+    // Encoded straight into the buffer: ASCII unit by unit, from the first other unit on by the encoder.
     const std::size_t at = buffer_.size();
-    text::append_Utf8(buffer_, text::view(text));
+    const char16_t* rest = text;
+    for (; *rest && *rest < 0x80; ++rest)
+        buffer_.push_back(static_cast<char>(*rest));
+    if (*rest) text::append_Utf8(buffer_, text::view(rest));
     if (capture_) capture_->append(buffer_, at);
     return buffer_.size() >= kFlushSize ? flush() : S_OK;
 }

@@ -251,11 +251,12 @@ HRESULT CLinearReport::write_Filtered(IReportSink* sink, IUnknown* object) {
     ComPtr<IUnknown> owner;
     info->query_Object(IID_IUnknown, reinterpret_cast<void**>(owner.GetAddressOf()));
     // Two pointers: the visit fits in the function object without an allocation for every object.
-    const HRESULT hr =
-        book->visit_Filtered(info.Get(), owner.Get(), [this, sink](IObjectInfo* node, int depth) {
+    const HRESULT hr = book->visit_FilteredCaptions(
+        info.Get(), owner.Get(),
+        [this, sink](IObjectInfo*, int depth, const char16_t* kind, const char16_t* text) {
             while (prefixes_.size() <= static_cast<std::size_t>(depth))
                 prefixes_.emplace_back(prefixes_.size(), u' ');
-            return write_Caption(sink, prefixes_[static_cast<std::size_t>(depth)], node);
+            return write_Caption(sink, prefixes_[static_cast<std::size_t>(depth)], kind, text);
         });
     return FAILED(hr) ? hr : S_OK;
 }
@@ -275,6 +276,11 @@ HRESULT CLinearReport::write_Caption(IReportSink* sink, const std::u16string& pr
     const char16_t* kind = nullptr;
     const char16_t* text = nullptr;
     info->get_Caption(&kind, &text);
+    return write_Caption(sink, prefix, kind, text);
+}
+
+HRESULT CLinearReport::write_Caption(IReportSink* sink, const std::u16string& prefix, const char16_t* kind,
+                                     const char16_t* text) {
     HRESULT hr = sink->put_Text(prefix.c_str());
     if (SUCCEEDED(hr)) hr = sink->begin_Style(kStyleItalic);
     if (SUCCEEDED(hr)) hr = sink->put_Text(kind ? kind : u"");

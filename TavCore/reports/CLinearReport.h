@@ -94,6 +94,8 @@ private:
     HRESULT write_Family(IReportSink* sink, IUnknown* family, IProgressSrc* progress);
     // One node's line: the prefix, the kind in italics, ": " and the text.
     HRESULT write_Caption(IReportSink* sink, const std::u16string& prefix, IObjectInfo* info);
+    HRESULT write_Caption(IReportSink* sink, const std::u16string& prefix, const char16_t* kind,
+                          const char16_t* text);
 
     // The person lines shared by the indices of one write_Indices.
     CPersonLines* lines_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cstdint>
 
 #include "TavCore/html/HtmlEscape.h"
 #include "platform/com/stream.h"
@@ -17,6 +18,17 @@ constexpr COLORREF kBlack = 0;
 // A body larger than this moves to the scratch file.
 constexpr std::size_t kSpillLimit = std::size_t{1} << 20;
 constexpr ULONG kWriteChunk = 1u << 16;
+
+// The ASCII units that go into RTF as they are, one bit each: the printable ones but the specials.
+constexpr std::uint64_t kPlainLow = ~std::uint64_t{0} << 0x20;
+constexpr std::uint64_t kPlainHigh = ~(std::uint64_t{1} << (u'\\' - 0x40) |
+                                       std::uint64_t{1} << (u'{' - 0x40) | std::uint64_t{1} << (u'}' - 0x40));
+
+constexpr bool is_Plain(char16_t c) {
+    return c < 0x80 && ((c < 0x40 ? kPlainLow : kPlainHigh) >> (c & 0x3F) & 1);
+}
+static_assert(is_Plain(u' ') && is_Plain(u'~') && is_Plain(0x7F) && is_Plain(u'[') && !is_Plain(0x1F) &&
+              !is_Plain(u'\\') && !is_Plain(u'{') && !is_Plain(u'}') && !is_Plain(0x80));
 
 // The Windows-1252 byte of a character the code page has.
 char ansi_Byte(char16_t c) {
@@ -49,6 +61,10 @@ CRtfWriter::~CRtfWriter() = default;
 void CRtfWriter::append(std::string_view bytes) {
     if (capture_) capture_->append(bytes);
     body_.append(bytes);
+    spill_IfFull();
+}
+
+void CRtfWriter::spill_IfFull() {
     if (body_.size() < kSpillLimit || spillFailed_) return;
     if (output_) {
         send_Body();
@@ -80,14 +96,14 @@ void CRtfWriter::escape_Text(std::string& out, std::u16string_view text) {
     for (std::size_t i = 0; i < n; ++i) {
         // A run of plain ASCII goes in with one resize.
         std::size_t end = i;
-        while (end < n && text[end] >= 0x20 && text[end] < 0x80 && text[end] != u'\\' && text[end] != u'{' &&
-               text[end] != u'}')
+        while (end < n && is_Plain(text[end]))
             ++end;
         if (end > i) {
             const std::size_t at = out.size();
             out.resize(at + (end - i));
+            char* to = out.data() + at;
             for (std::size_t k = i; k < end; ++k)
-                out[at + (k - i)] = static_cast<char>(text[k]);
+                *to++ = static_cast<char>(text[k]);
             i = end;
             if (i == n) break;
         }
@@ -124,9 +140,11 @@ void CRtfWriter::escape_Text(std::string& out, std::u16string_view text) {
 }
 
 void CRtfWriter::append_Escaped(std::u16string_view text) {
-    escaped_.clear();
-    escape_Text(escaped_, text);
-    append(escaped_);
+    // Escaped straight into the body; a capture copies the new bytes from there.
+    const std::size_t at = body_.size();
+    escape_Text(body_, text);
+    if (capture_) capture_->append(body_, at);
+    spill_IfFull();
 }
 
 CRtfWriter& CRtfWriter::reset_Format() {

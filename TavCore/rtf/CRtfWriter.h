@@ -90,6 +90,8 @@ private:
     };
 
     void append(std::string_view bytes);
+    // Moves the body to the output or the spill file once it has grown large.
+    void spill_IfFull();
     // The header with the tables; the expected fonts not registered yet are added as they would be.
     std::string make_Head(const std::vector<std::u16string>& expectedFonts) const;
     // Sends the header (the first time) and the body kept so far to the output stream.
@@ -102,7 +104,6 @@ private:
     std::vector<Font> fonts_;    // sorted by name, case-insensitive
     std::vector<Color> colors_;  // sorted by colour value
     std::string body_;           // the part of the body not yet moved to the spill file
-    std::string escaped_;        // scratch of append_Escaped
     std::string* capture_ = nullptr;
     std::unique_ptr<std::FILE, CloseFile> spill_;
     unsigned long long spilled_ = 0;

@@ -231,6 +231,20 @@ TEST_F(BookTest, FilteredTreesDropEventsOfANeverExportedType) {
                                            }),
               S_OK);
     EXPECT_EQ(visited, made);
+    // The captions handed along are the nodes' own, those of nodes kept only for a child among them.
+    std::string captioned;
+    EXPECT_EQ(book_object_->visit_FilteredCaptions(
+                  person.Get(), husband_->person_Face(),
+                  [&](IObjectInfo* info, int depth, const char16_t* kind, const char16_t* text) {
+                      const char16_t* ownKind = nullptr;
+                      const char16_t* ownText = nullptr;
+                      info->get_Caption(&ownKind, &ownText);
+                      EXPECT_EQ(kind, ownKind);
+                      captioned += std::to_string(depth) + (text ? text::to_Utf8(text) : "-") + " ";
+                      return text == ownText ? S_OK : E_FAIL;
+                  }),
+              S_OK);
+    EXPECT_EQ(captioned, made);
     // A failing visit stops the walk and is answered; a root that is not kept is S_FALSE.
     int calls = 0;
     EXPECT_EQ(book_object_->visit_Filtered(person.Get(), husband_->person_Face(),

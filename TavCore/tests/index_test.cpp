@@ -159,6 +159,20 @@ TEST(IndexKeys, ManyDistinctKeysMakeOneSortedEntryEach) {
         ASSERT_LT(text::compare_NoCase(index.entry(i - 1).text, index.entry(i).text), 0) << i;
 }
 
+TEST(IndexKeys, KeysAlikeInTheirFirstLettersSortByTheRest) {
+    Tree tree;
+    searchtest::read_Records(*tree,
+                             "0 @I1@ INDI\n1 NAME A /Abcdx/\n0 @I2@ INDI\n1 NAME B /Abc/\n"
+                             "0 @I3@ INDI\n1 NAME C /ABCDX/\n0 @I4@ INDI\n1 NAME D /abcdY/\n"
+                             "0 @I5@ INDI\n1 NAME E /Abcd/\n0 @I6@ INDI\n1 NAME F /Abcdxa/\n");
+    CIndex index;
+    ASSERT_TRUE(index.build(3, tree.face.Get(), nullptr));
+    const std::vector<Entry> expected = {
+        {"Abc", {2}}, {"Abcd", {5}}, {"ABCDX", {1, 3}}, {"Abcdxa", {6}}, {"abcdY", {4}},
+    };
+    EXPECT_EQ(entries_Of(index), expected);
+}
+
 TEST(WildcardMatch, OnlyStarAndQuestionMarkAreWild) {
     struct Case {
         const char16_t* pattern;

@@ -223,7 +223,7 @@ HRESULT CEvent::get_Properties(IUnknown** out) {
     if (SUCCEEDED(get_Note(&note))) add_ObjectInfo(rows, note.Get());
     ComPtr<ISourceable> sources;
     if (SUCCEEDED(value_->get_Sourceable(&sources))) add_ObjectInfo(rows, sources.Get());
-    return make_InfoCollection(IID_IObjectSequence, rows, reinterpret_cast<void**>(out));
+    return make_InfoCollection(IID_IObjectSequence, std::move(rows), reinterpret_cast<void**>(out));
 }
 
 HRESULT CEvent::get_Icon(HICON* icon) {

@@ -365,7 +365,7 @@ HRESULT CEventListImpl::get_Properties(IUnknown** out) {
     InfoRows rows;
     for (const auto& event : events)
         add_ObjectInfo(rows, event.Get());
-    return make_InfoCollection(IID_IUnknown, rows, reinterpret_cast<void**>(out));
+    return make_InfoCollection(IID_IUnknown, std::move(rows), reinterpret_cast<void**>(out));
 }
 
 HRESULT CEventListImpl::get_Icon(HICON* icon) {
@@ -506,7 +506,7 @@ HRESULT CEventPairList::get_Properties(IUnknown** out) {
     InfoRows rows;
     add_ObjectInfo(rows, first_.Get());
     add_ObjectInfo(rows, second_.Get());
-    return make_InfoCollection(IID_IUnknown, rows, reinterpret_cast<void**>(out));
+    return make_InfoCollection(IID_IUnknown, std::move(rows), reinterpret_cast<void**>(out));
 }
 
 HRESULT CEventPairList::get_Icon(HICON* icon) {

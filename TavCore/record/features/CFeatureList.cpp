@@ -222,7 +222,7 @@ HRESULT CFeatureList::get_Properties(IUnknown** out) {
         return S_OK;
     });
     if (FAILED(done)) return done;
-    return make_InfoCollection(com::iid_of<IObjectSequence>, rows, reinterpret_cast<void**>(out));
+    return make_InfoCollection(com::iid_of<IObjectSequence>, std::move(rows), reinterpret_cast<void**>(out));
 }
 
 HRESULT CFeatureList::get_Collection(IUnknown** out) {

@@ -160,7 +160,7 @@ HRESULT CNote::get_Properties(IUnknown** out) {
     if (SUCCEEDED(get_Attachments(attachments.GetAddressOf())))
         visit_Items<IAttachment, IEnumAttachments>(attachments.Get(),
                                                    [&](IAttachment* item) { add_ObjectInfo(rows, item); });
-    return make_InfoCollection(IID_IObjectSequence, rows, reinterpret_cast<void**>(out));
+    return make_InfoCollection(IID_IObjectSequence, std::move(rows), reinterpret_cast<void**>(out));
 }
 
 HRESULT CNote::get_Icon(HICON* icon) {

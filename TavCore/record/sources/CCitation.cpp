@@ -307,7 +307,7 @@ HRESULT CPersonCitation::get_Properties(void** properties) {
     if (SUCCEEDED(get_Person(&person))) add_ObjectInfo(rows, person.Get());
     com::ComPtr<INote> note;
     if (SUCCEEDED(get_Note(&note))) add_ObjectInfo(rows, note.Get());
-    return make_InfoCollection(IID_IObjectSequence, rows, properties);
+    return make_InfoCollection(IID_IObjectSequence, std::move(rows), properties);
 }
 
 HRESULT CPersonCitation::get_Icon(HICON* icon) {

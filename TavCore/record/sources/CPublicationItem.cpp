@@ -230,7 +230,7 @@ HRESULT CPublicationItem::get_Properties(void** properties) {
     add_InfoItem(rows, core::load_String(kLabelPage), page_.c_str());
     add_InfoItem(rows, core::load_String(kLabelPosition), position_.c_str());
     add_InfoItem(rows, core::load_String(kLabelSeries), series_.c_str());
-    return make_InfoCollection(IID_IObjectSequence, rows, properties);
+    return make_InfoCollection(IID_IObjectSequence, std::move(rows), properties);
 }
 
 HRESULT CPublicationItem::get_Icon(HICON* icon) {

@@ -312,7 +312,8 @@ HRESULT CSource::get_Properties(IUnknown** properties) {
     if (SUCCEEDED(get_AllCitations(&all)))
         for (com::CursorOf<ICitationList> cursor(all.Get()); !cursor.at_End(); cursor.advance())
             add_ObjectInfo(rows, cursor.get());
-    return make_InfoCollection(com::iid_of<IObjectSequence>, rows, reinterpret_cast<void**>(properties));
+    return make_InfoCollection(com::iid_of<IObjectSequence>, std::move(rows),
+                               reinterpret_cast<void**>(properties));
 }
 
 HRESULT CSource::create_Citation(LONG kind, ICitation** citation) {

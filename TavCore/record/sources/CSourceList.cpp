@@ -107,7 +107,7 @@ HRESULT CSourceList::get_Properties(IUnknown** out) {
     InfoRows rows;
     for (const auto& [number, source] : sources_)
         add_ObjectInfo(rows, source.Get());
-    return make_InfoCollection(com::iid_of<IObjectSequence>, rows, reinterpret_cast<void**>(out));
+    return make_InfoCollection(com::iid_of<IObjectSequence>, std::move(rows), reinterpret_cast<void**>(out));
 }
 
 HRESULT CSourceList::get_Icon(HICON* icon) {

@@ -96,7 +96,7 @@ HRESULT CAddressSet::get_Properties(void** out) {
         ComPtr<IAddress> address;
         if (SUCCEEDED(list->get_Item(i, &address))) add_ObjectInfo(rows, address.Get());
     }
-    return make_InfoCollection(IID_IObjectSequence, rows, out);
+    return make_InfoCollection(IID_IObjectSequence, std::move(rows), out);
 }
 
 HRESULT CAddressSet::get_Icon(IDisplayImage** out) {

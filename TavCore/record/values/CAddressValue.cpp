@@ -180,7 +180,7 @@ HRESULT CAddressValue::get_Properties(void** properties) {
     };
     for (const auto& [label, text] : fields)
         add_InfoItem(rows, core::load_String(label), text);
-    return make_InfoCollection(IID_IObjectSequence, rows, properties);
+    return make_InfoCollection(IID_IObjectSequence, std::move(rows), properties);
 }
 
 HRESULT CAddressValue::get_Icon(HICON* icon) {

@@ -172,7 +172,7 @@ HRESULT CDateValue::get_Properties(IUnknown** out) {
         add_InfoItem(rows, core::load_String(kLabelMonth),
                      core::load_String(core::kTextMonthLong + (date.get_Month() - 1) % 12));
     if (date.get_Day()) add_InfoValue(rows, core::load_String(kLabelDay), date.get_Day());
-    return make_InfoCollection(IID_IObjectSequence, rows, reinterpret_cast<void**>(out));
+    return make_InfoCollection(IID_IObjectSequence, std::move(rows), reinterpret_cast<void**>(out));
 }
 
 HRESULT CDateValue::get_Icon(HICON* icon) {

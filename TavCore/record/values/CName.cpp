@@ -128,7 +128,7 @@ HRESULT CName::get_Properties(IUnknown** out) {
         get_PartValue(index, &value, nullptr);
         add_InfoObject(rows, get_FixedLabel(index), value.Get());
     }
-    return make_InfoCollection(IID_IObjectSequence, rows, reinterpret_cast<void**>(out));
+    return make_InfoCollection(IID_IObjectSequence, std::move(rows), reinterpret_cast<void**>(out));
 }
 
 bool CName::load_Settings(IProperties*) {

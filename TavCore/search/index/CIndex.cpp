@@ -204,18 +204,36 @@ bool CIndex::fill(CProgress* progress) {
     auto sort_Key = [&folded](const Pending& key) {
         return std::u16string_view(folded.data() + key.folded, key.foldedLength);
     };
-    auto before = [&](const Pending& a, const Pending& b) { return sort_Key(a) < sort_Key(b); };
-    std::stable_sort(pending.begin(), pending.end(), before);
+    // The keys' places are sorted rather than the keys, each with the first four units of its sort key: most
+    // comparisons end there, without visiting the folded texts.
+    struct Place {
+        std::uint64_t head;
+        std::uint32_t key;
+    };
+    std::vector<Place> order(pending.size());
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        const std::u16string_view sortKey = sort_Key(pending[i]);
+        std::uint64_t head = 0;
+        // Shorter keys are padded with zeros, below every unit of a key, which holds no zero.
+        for (std::size_t unit = 0; unit < 4; ++unit)
+            head = head << 16 | (unit < sortKey.size() ? sortKey[unit] : 0u);
+        order[i] = {head, static_cast<std::uint32_t>(i)};
+    }
+    auto before = [&](const Place& a, const Place& b) {
+        if (a.head != b.head) return a.head < b.head;
+        return sort_Key(pending[a.key]) < sort_Key(pending[b.key]);
+    };
+    std::stable_sort(order.begin(), order.end(), before);
     std::vector<CPerson*> members;
-    for (std::size_t first = 0; first < pending.size();) {
+    for (std::size_t first = 0; first < order.size();) {
         std::size_t last = first + 1;
-        while (last < pending.size() && !before(pending[first], pending[last]))
+        while (last < order.size() && !before(order[first], order[last]))
             ++last;
         members.clear();
         for (std::size_t i = first; i < last; ++i)
-            members.push_back(pending[i].person);
+            members.push_back(pending[order[i].key].person);
         sort_Persons(members);
-        const Pending& key = pending[first];
+        const Pending& key = pending[order[first].key];
         auto* entry = new CIndexEntry(texts.substr(key.text, key.length), key.number, key.sortStart);
         for (CPerson* member : members)
             entry->persons.array_Add(member);

@@ -47,7 +47,7 @@ HRESULT CFamily::get_Properties(void** out) {
     if (SUCCEEDED(get_Events(&events))) add_ObjectInfo(rows, events.Get());
     ComPtr<ISourceable> sources;
     if (SUCCEEDED(get_Sources(&sources))) add_ObjectInfo(rows, sources.Get());
-    return make_InfoCollection(IID_IObjectSequence, rows, out);
+    return make_InfoCollection(IID_IObjectSequence, std::move(rows), out);
 }
 
 HRESULT CFamily::get_Icon(HICON* icon) {

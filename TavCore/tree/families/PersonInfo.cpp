@@ -62,7 +62,7 @@ HRESULT get_PersonProperties(CPerson* person, REFIID iid, void** out) {
     const std::u16string depth =
         text::format(u"%s: %d", load_String(kTextDepth), static_cast<int>(person_Depth(person)));
     add_InfoItem(rows, load_String(kTextDepth), depth.c_str());
-    return make_InfoCollection(iid, rows, out);
+    return make_InfoCollection(iid, std::move(rows), out);
 }
 
 }  // namespace core
