@@ -1,16 +1,32 @@
 #include "TavOpt/COptions.h"
 
+#include <new>
 #include <string>
 #include <vector>
 
+#include "TavOpt/dialogs/CFtpSettingsDlg.h"
+#include "TavOpt/dialogs/CLayoutDialog.h"
+#include "TavOpt/dialogs/CPicturePrintDlg.h"
+#include "TavOpt/dialogs/SizeDialogs.h"
 #include "TavOpt/ftp/FtpConnection.h"
 #include "TavOpt/ftp/FtpTransfers.h"
+#include "TavOpt/pages/OptModule.h"
+#include "TavOpt/sheet/FirstRunWizard.h"
+#include "TavOpt/sheet/OptionsSheet.h"
+#include "platform/com/IProgressSrc.h"
 #include "platform/win/export.h"
 #include "platform/win/module.h"
 
 namespace opt {
 
 namespace {
+
+// The update objects the factory makes (not built yet: they answer E_NOTIMPL).
+constexpr GUID kVersionInfo = {0x58C5BC8A, 0xF4F4, 0x4B71, {0xB6, 0x1F, 0x43, 0xC2, 0x4D, 0x92, 0xE8, 0xEA}};
+constexpr GUID kVersionManager = {
+    0x82F4BC4D, 0x9A8D, 0x48F8, {0x8A, 0x0A, 0xCC, 0x01, 0xE3, 0xA7, 0xE6, 0x68}};
+constexpr GUID kUpdateCheck = {0x4E9D24F2, 0xC163, 0x4189, {0xA8, 0xFA, 0x4C, 0x7D, 0x0F, 0x72, 0xC1, 0x30}};
+constexpr GUID kUpdateSearch = {0xD216A11E, 0x9968, 0x411D, {0xA7, 0xEF, 0x3F, 0x5E, 0x37, 0xE5, 0xA7, 0xEF}};
 
 std::u16string text_Or(const char16_t* text) {
     return text ? std::u16string(text) : std::u16string();
@@ -25,6 +41,62 @@ HRESULT result_Of(bool done) {
 }
 
 }  // namespace
+
+HRESULT COptions::run_Wizard(HWND parent, IUnknown* frame) {
+    return run_FirstRunWizard(parent, frame, owner_.Get());
+}
+
+HRESULT COptions::show_Options(HWND parent) {
+    if (!opt_App().enter()) return E_FAIL;
+    return show_OptionsSheet(parent_Or_Focus(parent), owner_.Get());
+}
+
+HRESULT COptions::edit_BitmapSize(HWND parent, BitmapSize* size) {
+    if (!size) return E_INVALIDARG;
+    return opt::edit_BitmapSize(parent, *size);
+}
+
+HRESULT COptions::edit_PostScriptSize(HWND parent, PostScriptSize* size) {
+    if (!size) return E_INVALIDARG;
+    return opt::edit_PostScriptSize(parent, *size);
+}
+
+HRESULT COptions::select_GraphicImport(HWND, IUnknown*, GraphicImportResult*) {
+    return E_NOTIMPL;
+}
+
+HRESULT COptions::edit_FtpSite(HWND parent, IFtpSite* site) {
+    return opt::edit_FtpSite(parent, site);
+}
+
+// The export wizards and the update dialog are not built yet.
+HRESULT COptions::show_Updates(HWND, IUnknown*) {
+    return E_NOTIMPL;
+}
+
+HRESULT COptions::setup_PicturePrint(IUnknown** out, IUnknown* picture, IPrintDevice* device,
+                                     IServiceProvider* provider, HWND parent) {
+    return opt::setup_PicturePrint(out, picture, device, provider, parent);
+}
+
+HRESULT COptions::create_Object(REFIID iid, IUnknown** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    // The owner's progress source goes to the objects that report progress; held only for this call.
+    ComPtr<IProgressSrc> progress;
+    if (owner_) owner_->QueryInterface(IID_PPV_ARGS(&progress));
+    if (iid == kVersionInfo || iid == kVersionManager || iid == kUpdateCheck || iid == kUpdateSearch)
+        return E_NOTIMPL;
+    return E_FAIL;
+}
+
+HRESULT COptions::edit_HtmlExport(IUnknown*, IUnknown*, HWND) {
+    return E_NOTIMPL;
+}
+
+HRESULT COptions::edit_Export(IUnknown*, IUnknown*, HWND) {
+    return E_NOTIMPL;
+}
 
 HRESULT COptions::get_File(const char16_t* localPath, const char16_t* remoteName, const char16_t* host,
                            const char16_t* login, const char16_t* password, IProgressSrc* progress) {
@@ -51,8 +123,7 @@ HRESULT COptions::put_Tree(const char16_t* remoteFolder, const char16_t* localBa
 
 }  // namespace opt
 
-// The owner is not held: the FTP service needs nothing of it.
-extern "C" TAV_EXPORT HRESULT CreateTavOptionsW(IUnknown** out, IUnknown* /*owner*/) {
+extern "C" TAV_EXPORT HRESULT CreateTavOptionsW(IUnknown** out, IUnknown* owner) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
     // Objects outlive the loader that found this function: the library keeps a reference of its own on itself
@@ -64,10 +135,10 @@ extern "C" TAV_EXPORT HRESULT CreateTavOptionsW(IUnknown** out, IUnknown* /*owne
     }();
     if (!kept) return E_FAIL;
     try {
-        auto options = com::make_object<opt::COptions>();
-        *out = static_cast<IFtpTransfer*>(options.Detach());
+        auto options = com::make_object<opt::COptions>(owner);
+        *out = static_cast<IOptions*>(options.Detach());
         return S_OK;
     } catch (const std::bad_alloc&) {
-        return E_INVALIDARG;
+        return E_OUTOFMEMORY;
     }
 }

@@ -33,6 +33,7 @@
 #include "model/IEditDialog.h"
 #include "model/IFamilyTree.h"
 #include "model/IMenuSink.h"
+#include "model/IOptions.h"
 #include "platform/com/classes.h"
 #include "platform/com/guid.h"
 #include "platform/registry/profile.h"
@@ -702,9 +703,14 @@ HRESULT CMainFrame::done_DlgBars() {
 HRESULT CMainFrame::show_Options() {
     // Without the options library the command does nothing.
     CAppContext* context = get_AppContext();
-    ComPtr<IUnknown> options;
-    if (context) context->create_Options(&options, static_cast<IHostServices*>(&quivet::get_Services()));
-    return S_OK;
+    ComPtr<IUnknown> made;
+    ComPtr<IOptions> options;
+    if (!context ||
+        FAILED(context->create_Options(&made, static_cast<IHostServices*>(&quivet::get_Services()))) ||
+        !made || FAILED(made.As(&options)))
+        return S_OK;
+    // Its first operation: the settings of the program and of the frame's bars.
+    return options->run_Wizard(ui::hwnd_Of(this), inner_ ? static_cast<IDlgBarHost*>(inner_.Get()) : nullptr);
 }
 
 HRESULT CMainFrame::show_Person(IUnknown* object) {

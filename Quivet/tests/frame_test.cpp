@@ -13,6 +13,7 @@
 #include <wx/docview.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/propdlg.h>
 #include <wx/stattext.h>
 
 #include <filesystem>
@@ -958,11 +959,24 @@ TEST_F(MainFrame, WithoutAnAssistantEveryCallSaysSo) {
 
 // Without the options library the update check and the options only log: no box comes up (the harness
 // fails any modal window nobody expects).
-TEST_F(MainFrame, UpdateCheckAndOptionsWithoutTheirLibrary) {
+TEST_F(MainFrame, UpdateCheckAndTheOptionsWizard) {
     EXPECT_TRUE(frame_->run_Command(16811));
-    EXPECT_TRUE(frame_->run_Command(16764));
     EXPECT_FALSE(frame_->run_Command(16810));  // no update reported: disabled
-    EXPECT_EQ(frame_->show_Options(), S_OK);
+    // The options library's first operation: its settings wizard over the frame, cancelled here.
+    int shown = 0;
+    {
+        ui::testing::ExpectModal<wxPropertySheetDialog> cancel([&](wxPropertySheetDialog&) {
+            ++shown;
+            return wxID_CANCEL;
+        });
+        EXPECT_TRUE(frame_->run_Command(16764));
+    }
+    ui::testing::ExpectModal<wxPropertySheetDialog> cancel([&](wxPropertySheetDialog&) {
+        ++shown;
+        return wxID_CANCEL;
+    });
+    EXPECT_EQ(frame_->show_Options(), E_FAIL);
+    EXPECT_EQ(shown, 2);
 }
 
 }  // namespace

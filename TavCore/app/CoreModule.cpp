@@ -8,13 +8,13 @@
 #include "TavCore/formats/plugins/BuiltinPlugins.h"
 #include "TavCore/foundation/module/CoreLog.h"
 #include "TavCore/foundation/module/LinkedModule.h"
-#include "TavCore/foundation/module/OptionsFaces.h"
 #include "TavCore/record/events/CEventTypeList.h"
 #include "TavCore/record/events/EventCatalog.h"
 #include "appcontext/CAppContext.h"
 #include "appcontext/CFunctionLoader.h"
 #include "general/IGeneral.h"
 #include "model/IBabel.h"
+#include "model/IOptions.h"
 #include "platform/com/ComPtr.h"
 #include "platform/resources/resources.h"
 #include "platform/text/StringRing.h"
@@ -108,15 +108,16 @@ void set_ConfigureAnswer(ConfigureAnswer answer) {
     CCoreModule::get().set_ConfigureAnswer(std::move(answer));
 }
 
-HRESULT CCoreModule::create_Options(LONG flags, IUnknown** out) {
-    using Create = HRESULT (*)(IUnknown**, LONG);
+HRESULT CCoreModule::create_Options(LONG, IUnknown** out) {
+    // The factory takes an owner, which the core does not give: the flags name none.
+    using Create = HRESULT (*)(IUnknown**, IUnknown*);
     if (!out) return E_INVALIDARG;
     *out = nullptr;
     std::lock_guard guard(lock_);
     // The options object keeps the library loaded through its own module reference.
     CFunctionLoader loader(u"TavOpt.dll", "CreateTavOptions", win::this_Module());
     auto create = loader.get<Create>();
-    return create ? create(out, flags) : E_FAIL;
+    return create ? create(out, nullptr) : E_FAIL;
 }
 
 HRESULT CCoreModule::get_PluginManager(IUnknown** out) {
@@ -206,7 +207,8 @@ bool show_HtmlExportOptions(HWND window, IUnknown* object, LONG flags, LONG_PTR 
     if (FAILED(CCoreModule::get().create_Options(flags, &options)) || !options) return false;
     ComPtr<IHtmlExportOptions> html;
     if (FAILED(options->QueryInterface(IID_PPV_ARGS(&html))) || !html) return false;
-    return SUCCEEDED(html->show_Options(window, object, value));
+    // The value is the person source the export takes its persons from.
+    return SUCCEEDED(html->edit_HtmlExport(object, reinterpret_cast<IUnknown*>(value), window));
 }
 
 }  // namespace core

@@ -1,13 +1,17 @@
 #include "TavCore/html/CUser.h"
 
 #include "TavCommon/settings/IProperties.h"
-#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/LinkedModule.h"
 #include "general/IGeneral.h"
 #include "platform/resources/resources.h"
 
 RES_STRINGTABLE({4405, u"Copyright \u00A9 %s"})
 
 namespace core {
+
+using linked::format_String;
+using linked::general;
+using linked::load_String;
 
 namespace {
 

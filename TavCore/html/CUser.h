@@ -1,6 +1,7 @@
 // The author data printed on the exported pages: e-mail, copyright line, creator, homepage and address. A
 // record starts from the product's registry values (or what the system knows about the user) and writes its
-// texts back there when it goes.
+// texts back there when it goes. The core and the options' user page link this one source (texts through the
+// linking module).
 #pragma once
 
 #include <string>

@@ -227,15 +227,17 @@ HRESULT export_PS(const char16_t* path, const PsPageRecord& page, void* context,
 }
 
 bool export_BitmapFile(CGraphTree& chart, const char16_t* path, HWND owner, IProgressSrc* progress) {
-    BitmapExportSettings settings;
+    // The defaults are set afresh for every export: 1024 pixels square, the height given, smoothed.
+    BitmapSize settings{1024, 1024, 1, 1};
     if (owner) {
         com::ComPtr<IOptions> options = get_Options();
-        if (!options || FAILED(options->edit_BitmapExport(owner, &settings))) return false;
+        if (!options || FAILED(options->edit_BitmapSize(owner, &settings))) return false;
     }
     const CProgressSection section(progress, kTextBitmap);
-    const bool widthGiven = settings.sizeMode == 0;
-    return export_Bitmap(chart, path, widthGiven ? settings.width : 0, widthGiven ? 0 : settings.height,
-                         settings.antiAlias != 0, false, progress);
+    const bool widthGiven = settings.fixedSide == 0;
+    return export_Bitmap(chart, path, widthGiven ? static_cast<int>(settings.width) : 0,
+                         widthGiven ? 0 : static_cast<int>(settings.height), settings.antiAlias != 0, false,
+                         progress);
 }
 
 bool export_PostScript(CGraphTree& chart, HWND owner, const char16_t* path, IProgressSrc* progress) {

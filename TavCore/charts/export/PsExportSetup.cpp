@@ -14,12 +14,12 @@ constexpr UINT kTextPostScript = 4434;
 // The stored centimetre values and the field each one fills.
 struct StoredLength {
     const char16_t* name;
-    float PsExportSettings::*field;
+    float PostScriptSize::*field;
 };
 constexpr StoredLength kLengths[] = {
-    {u"PSExportWidth", &PsExportSettings::width}, {u"PSExportHeight", &PsExportSettings::height},
-    {u"PSExportLeft", &PsExportSettings::left},   {u"PSExportTop", &PsExportSettings::top},
-    {u"PSExportRight", &PsExportSettings::right}, {u"PSExportBottom", &PsExportSettings::bottom},
+    {u"PSExportWidth", &PostScriptSize::width}, {u"PSExportHeight", &PostScriptSize::height},
+    {u"PSExportLeft", &PostScriptSize::left},   {u"PSExportTop", &PostScriptSize::top},
+    {u"PSExportRight", &PostScriptSize::right}, {u"PSExportBottom", &PostScriptSize::bottom},
 };
 constexpr const char16_t* kDpi = u"PSDpi";
 constexpr const char16_t* kRotate = u"PSRotateCanvas";
@@ -30,38 +30,44 @@ LONG tenfold(float centimetres) {
 
 }  // namespace
 
-PsExportSettings read_PsExportSettings() {
-    PsExportSettings settings;
+PostScriptSize default_PsSize() {
+    return {20.0f, 20.0f, 2.0f, 2.0f, 2.0f, 2.0f, 600, 1, 0};
+}
+
+PostScriptSize read_PsExportSettings() {
+    PostScriptSize settings = default_PsSize();
     for (const StoredLength& length : kLengths) {
         double value = 0;
         if (get_FloatSetting(length.name, &value)) settings.*length.field = static_cast<float>(value);
     }
-    get_IntSetting(kDpi, &settings.dpi);
-    get_BoolSetting(kRotate, &settings.rotate);
-    settings.sizeMode = 1;
+    LONG dpi = settings.dpi;
+    if (get_IntSetting(kDpi, &dpi)) settings.dpi = dpi;
+    bool rotate = false;
+    if (get_BoolSetting(kRotate, &rotate)) settings.flag = rotate ? 1 : 0;
+    settings.fixedSide = 1;
     return settings;
 }
 
-bool write_PsExportSettings(const PsExportSettings& settings) {
+bool write_PsExportSettings(const PostScriptSize& settings) {
     bool written = true;
     for (const StoredLength& length : kLengths)
         written = put_FloatSetting(length.name, settings.*length.field) && written;
     written = put_IntSetting(kDpi, settings.dpi) && written;
-    return put_BoolSetting(kRotate, settings.rotate) && written;
+    return put_BoolSetting(kRotate, settings.flag != 0) && written;
 }
 
-PsPageRecord make_PageRecord(const PsExportSettings& s) {
+PsPageRecord make_PageRecord(const PostScriptSize& s) {
     PsPageRecord page;
     page.left = tenfold(s.left);
     page.top = tenfold(s.top);
     page.right = tenfold(s.right);
     page.bottom = tenfold(s.bottom);
     page.dpiX = page.dpiY = s.dpi;
-    if (s.sizeMode != 0)
+    if (s.fixedSide != 0)
         page.height = tenfold(s.height);
     else
         page.width = tenfold(s.width);
-    page.rotate = s.rotate ? 1 : 0;
+    page.rotate = s.flag ? 1 : 0;
     return page;
 }
 
@@ -77,10 +83,10 @@ com::ComPtr<IOptions> get_Options() {
 HRESULT run_PsExport(IProgressSrc* progressSource, HWND owner, const char16_t* path, PsExportRoutine routine,
                      void* context) {
     if (!routine) return E_POINTER;
-    PsExportSettings settings = read_PsExportSettings();
+    PostScriptSize settings = read_PsExportSettings();
     if (owner) {
         com::ComPtr<IOptions> options = get_Options();
-        if (!options || FAILED(options->edit_PsExport(owner, &settings))) return 1;
+        if (!options || FAILED(options->edit_PostScriptSize(owner, &settings))) return 1;
         if (!write_PsExportSettings(settings))
             log_Error("The PostScript export settings could not be stored.");
     }

@@ -2,8 +2,8 @@
 // export dialog over them and the page record a PostScript routine receives.
 #pragma once
 
-#include "TavCore/foundation/module/OptionsFaces.h"
 #include "TavCore/postscript/DrawingOutput.h"
+#include "model/IOptions.h"
 #include "platform/com/ComPtr.h"
 #include "platform/win/types.h"
 
@@ -20,12 +20,15 @@ struct PsPageRecord {
     BYTE rotate = 0;
 };
 
-// The stored settings, each falling back to its default on its own; the size mode is always 1.
-PsExportSettings read_PsExportSettings();
-// All eight stored values (the size mode is not stored); false when one could not be written.
-bool write_PsExportSettings(const PsExportSettings& settings);
+// The defaults: 20 cm square, margins of 2 cm, 600 dpi, the height given, not rotated.
+PostScriptSize default_PsSize();
+// The stored settings, each falling back to its default on its own; the height is always the side given.
+// The dialog's flag is the rotation of the canvas.
+PostScriptSize read_PsExportSettings();
+// All eight stored values (the side given is not stored); false when one could not be written.
+bool write_PsExportSettings(const PostScriptSize& settings);
 // Centimetres times 10, truncated toward zero.
-PsPageRecord make_PageRecord(const PsExportSettings& settings);
+PsPageRecord make_PageRecord(const PostScriptSize& settings);
 
 // A PostScript routine: writes the file at the path on the page; a failure HRESULT when it did not.
 using PsExportRoutine = HRESULT (*)(const char16_t* path, const PsPageRecord& page, void* context,

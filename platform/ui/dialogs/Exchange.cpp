@@ -10,6 +10,8 @@
 #include <wx/textctrl.h>
 
 #include <cerrno>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -105,6 +107,42 @@ void Exchange::number(int id, double& value) {
         return;
     }
     value = read;
+}
+
+void Exchange::number(int id, unsigned& value) {
+    wxWindow* window = control(id);
+    if (!window) return;
+    if (!save_) {
+        write_Text(window, wxString::Format("%u", value));
+        return;
+    }
+    const std::string text = read_Text(window).Trim().Trim(false).utf8_string();
+    unsigned read = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        fail(window, u"Bitte geben Sie eine positive ganze Zahl ein.");
+        return;
+    }
+    value = read;
+}
+
+void Exchange::number(int id, float& value) {
+    wxWindow* window = control(id);
+    if (!window) return;
+    if (!save_) {
+        char buffer[64];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+        write_Text(window, wxString::FromUTF8(buffer, static_cast<size_t>(written.ptr - buffer)));
+        return;
+    }
+    double read = value;
+    number(id, read);
+    if (failed_) return;
+    if (read < -FLT_MAX || read > FLT_MAX) {
+        fail(window, u"Bitte geben Sie eine Zahl ein.");
+        return;
+    }
+    value = static_cast<float>(read);
 }
 
 void Exchange::check(int id, int& value) {

@@ -24,6 +24,10 @@ public:
     // Whole and decimal numbers in an edit or spin field; a field that is no number fails the run.
     void number(int id, int& value);
     void number(int id, double& value);
+    // A whole number from 0 up (a sign fails the run), and a decimal number within the range of a float,
+    // written with the fewest digits that read back the same value.
+    void number(int id, unsigned& value);
+    void number(int id, float& value);
     // A check box: 0 clear, 1 ticked, 2 undetermined (three-state boxes).
     void check(int id, int& value);
     // The group of radio buttons that starts at `id`: the index of the chosen one, -1 for none.

@@ -288,14 +288,14 @@ TEST(PsExportSetup, ThePageRecordComesFromTheStoredSettings) {
 
 TEST(PsExportSetup, TheSizeModeIsNotStoredAndTheWidthModeGivesTheWidth) {
     tavtest::TestRegistry registry;
-    PsExportSettings settings;
-    settings.sizeMode = 0;
+    PostScriptSize settings = default_PsSize();
+    settings.fixedSide = 0;
     settings.width = 12.34f;
     settings.dpi = 1200;
     ASSERT_TRUE(write_PsExportSettings(settings));
     EXPECT_EQ(fields(make_PageRecord(settings)), (std::vector<LONG>{20, 20, 20, 20, 1200, 1200, 123, 0, 0}));
-    const PsExportSettings read = read_PsExportSettings();
-    EXPECT_EQ(read.sizeMode, 1);
+    const PostScriptSize read = read_PsExportSettings();
+    EXPECT_EQ(read.fixedSide, 1);
     EXPECT_FLOAT_EQ(read.width, 12.34f);
     EXPECT_EQ(read.dpi, 1200);
 }

@@ -1,0 +1,126 @@
+#include "TavOpt/pages/OptionsPages.h"
+
+#include <wx/checkbox.h>
+#include <wx/listbox.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include "TavBase/UpdateHelper.h"
+#include "TavOpt/pages/OptModule.h"
+#include "TavOpt/pages/ProductSettings.h"
+#include "general/ClassFactory.h"
+#include "general/IGeneral.h"
+#include "platform/text/format.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WxText.h"
+#include "platform/win/shell.h"
+
+namespace opt {
+
+namespace {
+
+constexpr UINT kProductNameText = 4096;
+constexpr UINT kHomepageText = 4099;
+
+template <class Control>
+Control* control(const ui::Window& page, int id) {
+    return dynamic_cast<Control*>(ui::window_Of(page.GetDlgItem(id)));
+}
+
+}  // namespace
+
+// ---- language
+
+void CLangPage::load_Values() {
+    auto* list = control<wxListBox>(*this, kList);
+    if (!list) return;
+    for (const char* language : {"deutsch", "english", "français", "dansk"})
+        list->Append(wxString::FromUTF8(language));
+    int index = 0;
+    if (!get_IntSetting(u"BabelLanguage", index) || index < 0 || index > 4) index = 0;
+    // 4 names a language the list does not offer: nothing is selected.
+    if (index < static_cast<int>(list->GetCount())) list->SetSelection(index);
+    mark_Changes({kList});
+}
+
+void CLangPage::store_Values() {
+    auto* list = control<wxListBox>(*this, kList);
+    // Without a selection the stored language stays as it is.
+    if (list && list->GetSelection() != wxNOT_FOUND) put_IntSetting(u"BabelLanguage", list->GetSelection());
+}
+
+// ---- internet
+
+CInternetPage::CInternetPage() : COptionPage(kTemplate, nullptr) {
+    helper_ = reinterpret_cast<IUpdateHelper*>(NewClass(kUpdateHelperCode));
+    commands().on(kInternetSettings, [this] {
+        ShellExecuteW(hwnd(), u"open", u"control.exe", u"inetcpl.cpl", u".", SW_SHOWNORMAL);
+    });
+    commands().on(kHomepage, [] {
+        general().shell_Open(text::format(u"%sdownload.html", load_String(kHomepageText)).c_str());
+    });
+    commands().on(kSearchNow, [this] { search_Now(); });
+}
+
+CInternetPage::~CInternetPage() {
+    if (helper_) helper_->end_Use();
+}
+
+void CInternetPage::load_Values() {
+    std::u16string server;
+    auto* field = control<wxTextCtrl>(*this, kSmtpServer);
+    if (field && get_TextSetting(u"SMTP Server", server)) field->ChangeValue(ui::to_Wx(server));
+    auto* automatic = control<wxCheckBox>(*this, kAutoUpdate);
+    if (automatic && helper_) automatic->SetValue(helper_->is_AutoUpdate());
+    // Without TavBase's helper there is nothing to search with.
+    if (!helper_) {
+        if (automatic) automatic->Disable();
+        if (wxWindow* search = ui::window_Of(GetDlgItem(kSearchNow))) search->Disable();
+    }
+    mark_Changes({kSmtpServer, kAutoUpdate});
+}
+
+void CInternetPage::store_Values() {
+    if (auto* automatic = control<wxCheckBox>(*this, kAutoUpdate))
+        put_BoolSetting(u"Automatic update", automatic->GetValue());
+    if (auto* field = control<wxTextCtrl>(*this, kSmtpServer))
+        put_TextSetting(u"SMTP Server", ui::from_Wx(field->GetValue()));
+}
+
+void CInternetPage::search_Now() {
+    if (!helper_) return;
+    std::u16string installer;
+    {
+        wxBusyCursor wait;
+        if (!helper_->search_Now()) return;
+        const char16_t* path = helper_->get_InstallerPath(hwnd());
+        installer = path ? path : u"";
+    }
+    const std::u16string product = load_String(kProductNameText);
+    ui::MessageBoxW(
+        hwnd(),
+        text::format(u"Eine neuere Version von \"%s\" wurde erfolgreich auf Ihren Rechner geladen. "
+                     u"Beenden Sie die aktuell laufende Version und starten Sie die "
+                     u"Installationsdatei \"%s\".",
+                     product.c_str(), installer.c_str()),
+        product, MB_OK | MB_ICONINFORMATION);
+    IGeneral& g = general();
+    g.shell_Open(g.get_FolderOrDot(installer.c_str()));
+}
+
+// ---- miscellaneous
+
+void CMiscPage::load_Values() {
+    bool living = true;
+    get_BoolSetting(u"ExportLivingPersons", living);
+    if (auto* ignore = control<wxCheckBox>(*this, kIgnoreLiving)) ignore->SetValue(!living);
+    mark_Changes({kIgnoreLiving});
+}
+
+void CMiscPage::store_Values() {
+    if (auto* ignore = control<wxCheckBox>(*this, kIgnoreLiving))
+        put_BoolSetting(u"ExportLivingPersons", !ignore->GetValue());
+}
+
+}  // namespace opt

@@ -1,0 +1,21 @@
+// Template 8826: the finish page of the first-run wizard.
+#include "TavOpt/pages/WizardPages.h"
+#include "platform/resources/dialogs.h"
+
+namespace {
+
+using P = opt::CFinishPage;
+constexpr ui::Item kItems[] = {
+    {opt::COptionPage::kPictureControl, ui::Ctl::Static, u"", {7, 7, 80, 120}},
+    {P::kHeader, ui::Ctl::Static, u"Fertig", {95, 7, 190, 12}},
+    {P::kInformation,
+     ui::Ctl::Static,
+     u"Mit \"Fertig stellen\" werden die Einstellungen übernommen.",
+     {95, 26, 190, 30}},
+};
+constexpr ui::DialogTemplate kPage{
+    P::kTemplate, {292, 134}, WS_CHILD | DS_CONTROL, 0, u"Fertig", u"MS Sans Serif", 8, kItems};
+
+}  // namespace
+
+RES_DIALOG(kPage);

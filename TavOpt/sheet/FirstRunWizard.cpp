@@ -1,0 +1,49 @@
+#include "TavOpt/sheet/FirstRunWizard.h"
+
+#include <wx/window.h>
+
+#include <initializer_list>
+
+#include "TavOpt/pages/CUserPage.h"
+#include "TavOpt/pages/OptModule.h"
+#include "TavOpt/pages/WizardPages.h"
+#include "model/IAgentManager.h"
+#include "model/IObjectFactory.h"
+#include "platform/log/log.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/dialogs/PropertySheet.h"
+
+namespace opt {
+
+HRESULT run_FirstRunWizard(HWND parent, IUnknown* frame, IUnknown* owner) {
+    if (!opt_App().enter()) return E_FAIL;
+    ComPtr<IObjectFactory> factory;
+    ComPtr<IUnknown> made;
+    ComPtr<IAgentManager> agents;
+    if (!frame || FAILED(frame->QueryInterface(factory.ReleaseAndGetAddressOf())) ||
+        FAILED(factory->create_Object(IID_IAgentManager, &made)) || !made || FAILED(made.As(&agents))) {
+        LOG4CXX_ERROR(tavlog::get_Logger("com.morav.qx.opt"), "Could not initialize the options dialog.");
+        return E_FAIL;
+    }
+    const HWND window = ui::IsWindow(parent) ? parent : ui::hwnd_Of(wxWindow::FindFocus());
+    INT_PTR ended = 0;
+    {
+        // The update settings page needs the background download service, which this system lacks.
+        CWelcomePage welcome;
+        CScreenPage screen(frame);
+        CAgentPage agent(agents.Get());
+        CUserPage user(owner);
+        CFileTypePage types;
+        CExplorerPage explorer;
+        CFinishPage finish;
+        ui::PropertySheet sheet(u"", ui::PropertySheet::Look::wizard);
+        const std::initializer_list<ui::PropertyPage*> pages = {&welcome, &screen,   &agent, &user,
+                                                                &types,   &explorer, &finish};
+        for (ui::PropertyPage* page : pages)
+            sheet.add_Page(page);
+        ended = sheet.DoModal(window);
+    }
+    return ended == ui::ID_WIZFINISH ? S_OK : E_FAIL;
+}
+
+}  // namespace opt
