@@ -11,6 +11,7 @@
 #include "model/IAttachments.h"
 #include "model/IFtpTransfer.h"
 #include "model/IObjectSequence.h"
+#include "model/IOptions.h"
 #include "platform/resources/resources.h"
 #include "platform/secret/secret.h"
 
@@ -185,9 +186,15 @@ bool CFtpSite::save_Settings(IProperties* store) {
     return store->pop_Section();
 }
 
-bool CFtpSite::Configure(HWND, IUnknown*, LONG_PTR) {
-    LOG4CXX_INFO(get_HtmlLogger(), "The FTP settings dialog is not available; taken as cancelled");
-    return false;
+bool CFtpSite::Configure(HWND parent, IUnknown*, LONG_PTR) {
+    // The options library's FTP dialog edits this site's four settings.
+    ComPtr<IUnknown> made;
+    ComPtr<IOptions> options;
+    if (FAILED(CCoreModule::get().create_Options(0, &made)) || !made || FAILED(made.As(&options))) {
+        LOG4CXX_INFO(get_HtmlLogger(), "The FTP settings dialog is not available; taken as cancelled");
+        return false;
+    }
+    return SUCCEEDED(options->edit_FtpSite(parent, this));
 }
 
 HRESULT create_FtpSite(IFtpSite** out) {
