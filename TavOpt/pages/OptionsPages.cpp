@@ -6,8 +6,8 @@
 #include <wx/utils.h>
 
 #include "TavBase/UpdateHelper.h"
+#include "TavCore/foundation/settings/ProductSettings.h"
 #include "TavOpt/pages/OptModule.h"
-#include "TavOpt/pages/ProductSettings.h"
 #include "general/ClassFactory.h"
 #include "general/IGeneral.h"
 #include "platform/text/format.h"
@@ -37,10 +37,10 @@ void CLangPage::load_Values() {
     if (!list) return;
     for (const char* language : {"deutsch", "english", "français", "dansk"})
         list->Append(wxString::FromUTF8(language));
-    int index = 0;
-    if (!get_IntSetting(u"BabelLanguage", index) || index < 0 || index > 4) index = 0;
+    LONG index = 0;
+    if (!get_IntSetting(u"BabelLanguage", &index) || index < 0 || index > 4) index = 0;
     // 4 names a language the list does not offer: nothing is selected.
-    if (index < static_cast<int>(list->GetCount())) list->SetSelection(index);
+    if (index < static_cast<LONG>(list->GetCount())) list->SetSelection(static_cast<int>(index));
     mark_Changes({kList});
 }
 
@@ -68,9 +68,10 @@ CInternetPage::~CInternetPage() {
 }
 
 void CInternetPage::load_Values() {
-    std::u16string server;
+    char16_t server[256] = {};
     auto* field = control<wxTextCtrl>(*this, kSmtpServer);
-    if (field && get_TextSetting(u"SMTP Server", server)) field->ChangeValue(ui::to_Wx(server));
+    if (field && read_Setting(u"SMTP Server", server, std::size(server)))
+        field->ChangeValue(ui::to_Wx(server));
     auto* automatic = control<wxCheckBox>(*this, kAutoUpdate);
     if (automatic && helper_) automatic->SetValue(helper_->is_AutoUpdate());
     // Without TavBase's helper there is nothing to search with.
@@ -85,7 +86,7 @@ void CInternetPage::store_Values() {
     if (auto* automatic = control<wxCheckBox>(*this, kAutoUpdate))
         put_BoolSetting(u"Automatic update", automatic->GetValue());
     if (auto* field = control<wxTextCtrl>(*this, kSmtpServer))
-        put_TextSetting(u"SMTP Server", ui::from_Wx(field->GetValue()));
+        write_Setting(u"SMTP Server", ui::from_Wx(field->GetValue()).c_str());
 }
 
 void CInternetPage::search_Now() {
@@ -112,9 +113,8 @@ void CInternetPage::search_Now() {
 // ---- miscellaneous
 
 void CMiscPage::load_Values() {
-    bool living = true;
-    get_BoolSetting(u"ExportLivingPersons", living);
-    if (auto* ignore = control<wxCheckBox>(*this, kIgnoreLiving)) ignore->SetValue(!living);
+    if (auto* ignore = control<wxCheckBox>(*this, kIgnoreLiving))
+        ignore->SetValue(!get_ExportLivingPersons());
     mark_Changes({kIgnoreLiving});
 }
 

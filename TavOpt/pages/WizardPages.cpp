@@ -3,8 +3,8 @@
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 
+#include "TavCore/foundation/settings/ProductSettings.h"
 #include "TavOpt/pages/OptModule.h"
-#include "TavOpt/pages/ProductSettings.h"
 #include "general/IGeneral.h"
 #include "model/IConfigurable.h"
 #include "model/IEditDialog.h"
@@ -133,8 +133,8 @@ void CAgentPage::load_Values() {
                        character->validate() != S_OK;
     set_Checked(*this, kUse, known);
     bool sounds = true, speaks = true;
-    get_BoolSetting(u"MSAgents Sound", sounds);
-    get_BoolSetting(u"MSAgents Speaks", speaks);
+    get_BoolSetting(u"MSAgents Sound", &sounds);
+    get_BoolSetting(u"MSAgents Speaks", &speaks);
     set_Checked(*this, kSounds, sounds);
     set_Checked(*this, kSpeaks, speaks);
     ui::fill_Text(GetDlgItem(kTestText),

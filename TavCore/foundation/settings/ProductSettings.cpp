@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/foundation/module/LinkedModule.h"
 #include "general/IGeneral.h"
 #include "platform/text/format.h"
 #include "platform/text/scan.h"
@@ -16,7 +16,7 @@ constexpr const char16_t* kProductKey = u"Software\\Velmor Morav\\Ostrelle";
 // The stored text in the calling thread's text ring (valid until the next ring text), or null.
 const char16_t* stored_Text(const char16_t* name) {
     LPCWSTR text = nullptr;
-    if (!name || !core::general().read_Registry(GENERAL_HKCU, kProductKey, name, &text)) return nullptr;
+    if (!name || !linked::general().read_Registry(GENERAL_HKCU, kProductKey, name, &text)) return nullptr;
     return text;
 }
 
@@ -43,7 +43,7 @@ bool read_Setting(const char16_t* name, char16_t* text, std::size_t capacity) {
 }
 
 bool write_Setting(const char16_t* name, const char16_t* text) {
-    return core::general().write_Registry(GENERAL_HKCU, kProductKey, name, text);
+    return linked::general().write_Registry(GENERAL_HKCU, kProductKey, name, text);
 }
 
 bool get_BoolSetting(const char16_t* name, bool* flag) {
