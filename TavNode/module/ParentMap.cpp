@@ -1,0 +1,56 @@
+#include "TavNode/module/ParentMap.h"
+
+#include <unordered_map>
+
+#include "model/IParentLink.h"
+#include "platform/com/ComPtr.h"
+
+namespace node {
+
+namespace {
+
+std::unordered_map<IUnknown*, IUnknown*>& parents() {
+    static std::unordered_map<IUnknown*, IUnknown*> map;
+    return map;
+}
+
+// The object's identity; null for a null object or one that refuses IUnknown. The reference is released at
+// once: the map never holds one.
+IUnknown* identity_Of(IUnknown* object) {
+    if (!object) return nullptr;
+    com::ComPtr<IUnknown> unknown;
+    if (FAILED(object->QueryInterface(IID_IUnknown, &unknown))) return nullptr;
+    return unknown.Get();
+}
+
+}  // namespace
+
+HRESULT set_Parent(IUnknown* object, IUnknown* parent) {
+    parents()[identity_Of(object)] = identity_Of(parent);
+    return S_OK;
+}
+
+HRESULT get_Parent(IUnknown** parent, IUnknown* object) {
+    if (!parent) return E_POINTER;
+    *parent = nullptr;
+    const auto found = parents().find(identity_Of(object));
+    if (found == parents().end() || !found->second) return E_INVALIDARG;
+    *parent = found->second;
+    (*parent)->AddRef();
+    return S_OK;
+}
+
+HRESULT remove_Parent(IUnknown* object) {
+    parents().erase(identity_Of(object));
+    return S_OK;
+}
+
+HRESULT query_Parent(void** link, IUnknown* object) {
+    if (!link) return E_POINTER;
+    *link = nullptr;
+    com::ComPtr<IUnknown> parent;
+    if (FAILED(get_Parent(&parent, object))) return E_INVALIDARG;
+    return parent->QueryInterface(IID_IParentLink, link);
+}
+
+}  // namespace node
