@@ -1,0 +1,38 @@
+#include "Addinyard/progress/CProgressThread.h"
+
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+
+#include "platform/resources/dialogs.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/WxText.h"
+#include "platform/win/module.h"
+
+namespace addinyard {
+
+CProgressThread::CProgressThread(std::atomic<bool>& abort) : abort_(abort), dialog_(abort) {
+    const ui::DialogTemplate* layout = res::find_Dialog(win::this_Module(), CProgressDlg::kTemplate);
+    frame_ = new wxDialog(nullptr, wxID_ANY, layout ? ui::to_Wx(layout->caption) : wxString(),
+                          wxDefaultPosition, wxDefaultSize, wxCAPTION | wxFRAME_TOOL_WINDOW | wxSTAY_ON_TOP);
+    if (dialog_.Create(CProgressDlg::kTemplate, ui::hwnd_Of(frame_))) {
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(ui::window_Of(dialog_.hwnd()), 1, wxEXPAND);
+        frame_->SetSizerAndFit(sizer);
+        frame_->Centre();
+    }
+}
+
+CProgressThread::~CProgressThread() {
+    if (dialog_.IsWindow()) dialog_.DestroyWindow();
+    frame_->Hide();
+    frame_->Destroy();
+    abort_ = false;
+}
+
+void CProgressThread::show(bool visible) {
+    frame_->Show(visible);
+    if (visible) frame_->Raise();
+}
+
+}  // namespace addinyard
