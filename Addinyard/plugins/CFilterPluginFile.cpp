@@ -129,14 +129,18 @@ bool CFilterPluginFile::run_Filter(std::size_t index, FilterImage& destination, 
         if (!call_Plugin(entry, selector, &record)) return false;
 
     progress::close_Window(true);
-    bool going = true;
+    bool going = true, cancelled = false;
     do {
         FilterRun::advance_State();
         going = call_Plugin(entry, filterSelectorContinue, &record);
-    } while (going && !progress::test_Abort() && !run.is_Done());
+        cancelled = progress::test_Abort() != 0;
+    } while (going && !cancelled && !run.is_Done());
 
     run.write_Output();
-    return call_Plugin(entry, filterSelectorFinish, &record);
+    const bool finished = call_Plugin(entry, filterSelectorFinish, &record);
+    // A cancelled run, or one whose continue call failed, is no success whatever finish answers: the caller
+    // must not take the half-filtered picture.
+    return finished && going && !cancelled;
 }
 
 }  // namespace addinyard

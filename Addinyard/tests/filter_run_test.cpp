@@ -1,1 +1,176 @@
+// Filter runs through the host's items: the calls a plug-in gets, the pixels it leaves, errors, Cancel in
+// the progress window, and the rule of one run at a time.
 #include <gtest/gtest.h>
+#include <wx/dialog.h>
+
+#include "Addinyard/host/CFilterHost.h"
+#include "Addinyard/progress/CProgressThread.h"
+#include "Addinyard/progress/Progress.h"
+#include "Addinyard/tests/TestPlugin.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/testing/Layout.h"
+#include "platform/ui/testing/testing.h"
+
+namespace addinyard {
+namespace {
+
+using testing::Picture;
+
+// The hooks the plug-in calls are plain functions: they reach the test through g_self.
+class FilterRunTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(plugin_.is_Loaded());
+        IImageFilterHost* host = nullptr;
+        ASSERT_EQ(CreateHostW(&host), S_OK);
+        host_.Attach(host);
+        ASSERT_TRUE(host_->add_PluginFile(testing::plugin_Path().c_str(), nullptr));
+        ASSERT_TRUE(host_->search_PluginsIn(nullptr));
+        g_self = this;
+    }
+    void TearDown() override {
+        plugin_.reset();
+        g_self = nullptr;
+    }
+
+    ComPtr<IImageFilterPlugin> item(std::u16string_view name) {
+        for (int i = 0; i < host_->get_PluginCount(); ++i) {
+            ComPtr<IImageFilterPlugin> found;
+            found.Attach(host_->get_Plugin(i));
+            if (found->get_Name() == name) return found;
+        }
+        ADD_FAILURE() << "no filter of that name";
+        return {};
+    }
+
+    static FilterRunTest* g_self;
+    testing::TestPlugin plugin_;
+    ComPtr<IImageFilterHost> host_;
+    // What the hooks saw.
+    int windowsSeen_ = 0;
+    int cancelClicks_ = 0;
+    bool nestedRun_ = true;
+};
+
+FilterRunTest* FilterRunTest::g_self = nullptr;
+
+// A picture whose pixels all differ.
+Picture pattern(int w, int h) {
+    Picture picture(w, h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            picture.at(x, y) = 0x11000000u | std::uint32_t(x * 7) << 16 | (y * 13) << 8 | (x + y);
+    return picture;
+}
+
+TEST_F(FilterRunTest, InvertRunsBandByBandAndShowsProgressWhileItRuns) {
+    plugin_.set_Hook([] {
+        if (progress::current_Window()) ++g_self->windowsSeen_;
+    });
+    Picture source = pattern(16, 10), destination(16, 10, 0xAA000000u);
+    EXPECT_TRUE(item(u"Invert")->apply_Filter(&destination.image, &source.image, nullptr));
+    // Parameters, prepare, start, three bands of 4, 4 and 2 rows, finish.
+    EXPECT_EQ(plugin_.calls(), "1234445");
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(destination.at(x, y), 0xAA000000u | (~source.at(x, y) & 0xFFFFFF)) << x << "," << y;
+    // The first report starts the clock; the window opens with the second and is gone after the run.
+    EXPECT_EQ(windowsSeen_, 2);
+    EXPECT_EQ(progress::current_Window(), nullptr);
+}
+
+TEST_F(FilterRunTest, FailedStartEndsTheRunWithoutFurtherCalls) {
+    Picture source = pattern(4, 4), destination(4, 4, 0x123456);
+    EXPECT_FALSE(item(u"Fail at start")->apply_Filter(&destination.image, &source.image, nullptr));
+    EXPECT_EQ(plugin_.calls(), "123");
+    EXPECT_EQ(destination.at(3, 3), 0x123456u);
+    EXPECT_EQ(progress::current_Window(), nullptr);
+}
+
+TEST_F(FilterRunTest, CancelStopsTheLoopStillCallsFinishAndReportsFailure) {
+    plugin_.set_Hook([] {
+        if (CProgressThread* window = progress::current_Window()) {
+            ++g_self->cancelClicks_;
+            EXPECT_TRUE(ui::testing::click(window->frame(), CProgressDlg::kCancel));
+        }
+    });
+    Picture source = pattern(8, 8), destination(8, 8, 0);
+    EXPECT_FALSE(item(u"Until cancelled")->apply_Filter(&destination.image, &source.image, nullptr));
+    EXPECT_EQ(plugin_.calls(), "123445") << "the loop ends with the continue call that saw Cancel";
+    EXPECT_EQ(cancelClicks_, 1);
+    EXPECT_EQ(progress::test_Abort(), 0) << "the window's end clears the flag";
+    EXPECT_EQ(progress::current_Window(), nullptr);
+
+    // The next run starts clear and runs to its end (two bands of 4 rows).
+    plugin_.reset();
+    EXPECT_TRUE(item(u"Invert")->apply_Filter(&destination.image, &source.image, nullptr));
+    EXPECT_EQ(plugin_.calls(), "123445");
+}
+
+TEST_F(FilterRunTest, OnlyOneRunAtATimeInTheProcess) {
+    plugin_.set_Hook([] {
+        Picture a(2, 2, 0), b(2, 2, 0);
+        ComPtr<IImageFilterPlugin> other = g_self->item(u"Invert");
+        g_self->nestedRun_ = other->apply_Filter(&b.image, &a.image, nullptr);
+        EXPECT_EQ(b.at(0, 0), 0u);
+    });
+    Picture source = pattern(4, 4), destination(4, 4, 0);
+    EXPECT_TRUE(item(u"Invert")->apply_Filter(&destination.image, &source.image, nullptr));
+    EXPECT_FALSE(nestedRun_);
+    EXPECT_EQ(plugin_.calls(), "12345") << "the refused run made no call";
+    EXPECT_EQ(destination.at(1, 2), ~source.at(1, 2) & 0xFFFFFF);
+}
+
+TEST_F(FilterRunTest, BlurThroughTheChannelPortsWritesTheRedBytes) {
+    Picture source(8, 8, 0x00640000), destination(8, 8, 0x00000033);
+    EXPECT_TRUE(item(u"Blur")->apply_Filter(&destination.image, &source.image, nullptr));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            EXPECT_NEAR(int(destination.at(x, y) >> 16 & 0xFF), 0x64, 2) << x << "," << y;
+            EXPECT_EQ(destination.at(x, y) & 0xFFFF, 0x33u) << "green and blue stay";
+        }
+}
+
+TEST_F(FilterRunTest, RunsThatCannotStartMakeNoCall) {
+    Picture source = pattern(4, 4), destination(4, 4, 0), small(3, 4, 0);
+    EXPECT_FALSE(item(u"Not a filter")->apply_Filter(&destination.image, &source.image, nullptr));
+    EXPECT_FALSE(item(u"Invert")->apply_Filter(&small.image, &source.image, nullptr)) << "sizes differ";
+    FilterImage noRows = source.image;
+    noRows.rows = nullptr;
+    EXPECT_FALSE(item(u"Invert")->apply_Filter(&destination.image, &noRows, nullptr));
+    EXPECT_FALSE(item(u"Invert")->apply_Filter(nullptr, &source.image, nullptr));
+    EXPECT_EQ(plugin_.calls(), "");
+}
+
+TEST_F(FilterRunTest, AboutCallsTheEntryWithSelectorZero) {
+    EXPECT_TRUE(item(u"Invert")->show_About(nullptr));
+    EXPECT_FALSE(item(u"Not a filter")->show_About(nullptr));
+    EXPECT_EQ(plugin_.calls(), "0");
+}
+
+TEST(ProgressWindow, OpensWithTheSecondReportAndShowsTheTimeLeft) {
+    progress::close_Window(false);
+    progress::report_Progress(1, 10);
+    EXPECT_EQ(progress::current_Window(), nullptr) << "the first report starts the clock";
+    progress::report_Progress(5, 10);
+    CProgressThread* window = progress::current_Window();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(ui::testing::pump_Until([&] { return window->frame()->IsShownOnScreen(); }));
+    EXPECT_TRUE(ui::testing::check_Layout(window->frame())) << ui::testing::dump(window->dialog().hwnd());
+    EXPECT_FALSE(ui::testing::screenshot(window->frame(), "addinyard_progress_9000").empty());
+    const std::string tree = ui::testing::dump(window->dialog().hwnd());
+    EXPECT_NE(tree.find("seconds remaining"), std::string::npos) << tree;
+
+    // Enter does nothing; Cancel sets the abort flag and is disabled.
+    window->dialog().OnOK();
+    EXPECT_EQ(progress::test_Abort(), 0);
+    EXPECT_TRUE(ui::testing::click(window->frame(), CProgressDlg::kCancel));
+    EXPECT_EQ(progress::test_Abort(), 1);
+    EXPECT_FALSE(ui::window_Of(window->dialog().GetDlgItem(CProgressDlg::kCancel))->IsEnabled());
+    progress::close_Window(false);
+    EXPECT_EQ(progress::current_Window(), nullptr);
+    EXPECT_EQ(progress::test_Abort(), 0);
+}
+
+}  // namespace
+}  // namespace addinyard
