@@ -1,0 +1,10 @@
+#include "viewers/dialogs/ViewerAboutDlg.h"
+
+namespace viewers {
+
+void show_ViewerAbout(HWND owner) {
+    CViewerAboutDlg dialog;
+    dialog.DoModal(owner);
+}
+
+}  // namespace viewers
