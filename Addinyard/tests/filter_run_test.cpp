@@ -121,9 +121,25 @@ TEST_F(FilterRunTest, OnlyOneRunAtATimeInTheProcess) {
     EXPECT_EQ(destination.at(1, 2), ~source.at(1, 2) & 0xFFFFFF);
 }
 
+TEST_F(FilterRunTest, OnlyThePlanesAndRectanglesAskedForAreWritten) {
+    Picture source = pattern(4, 4), destination(4, 4, 0x00ABCDEF);
+    EXPECT_TRUE(item(u"Green and blue")->apply_Filter(&destination.image, &source.image, nullptr));
+    // Empty rectangles after the first continue call: one advance, one continue, then finish.
+    EXPECT_EQ(plugin_.calls(), "12345");
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const bool inside = x >= 1 && x < 3 && y >= 1 && y < 3;
+            const std::uint32_t from = source.at(x, y);
+            const std::uint32_t expected =
+                inside ? (0xAB0000 | ((from >> 8 & 0xFF) + 1) << 8 | ((from & 0xFF) + 1)) : 0x00ABCDEF;
+            EXPECT_EQ(destination.at(x, y), expected) << x << "," << y;
+        }
+}
+
 TEST_F(FilterRunTest, BlurThroughTheChannelPortsWritesTheRedBytes) {
     Picture source(8, 8, 0x00640000), destination(8, 8, 0x00000033);
     EXPECT_TRUE(item(u"Blur")->apply_Filter(&destination.image, &source.image, nullptr));
+    EXPECT_EQ(plugin_.calls(), "12345");
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
             EXPECT_NEAR(int(destination.at(x, y) >> 16 & 0xFF), 0x64, 2) << x << "," << y;

@@ -121,8 +121,8 @@ protected:
 TEST_F(PluginFolder, ScanFindsNestedAndOddlyNamedFilesAndSkipsBadOnes) {
     auto host = new_Host();
     EXPECT_TRUE(host->find_Plugins(folder_.wide().c_str(), nullptr));
-    // Two copies of a file with five entries; the text file named .8bf adds nothing.
-    EXPECT_EQ(host->get_PluginCount(), 10);
+    // Two copies of a file with six entries; the text file named .8bf adds nothing.
+    EXPECT_EQ(host->get_PluginCount(), 12);
     EXPECT_FALSE(host->find_Plugins(folder_.wide(u"missing").c_str(), nullptr));
     EXPECT_FALSE(host->find_Plugins(u"", nullptr));
     EXPECT_FALSE(host->find_Plugins(nullptr, nullptr));
@@ -130,9 +130,9 @@ TEST_F(PluginFolder, ScanFindsNestedAndOddlyNamedFilesAndSkipsBadOnes) {
     // search_PluginsIn scans the listed folders, then orders and drops the repeats.
     EXPECT_TRUE(host->add_Folder(folder_.wide().c_str()));
     EXPECT_TRUE(host->search_PluginsIn(nullptr));
-    EXPECT_EQ(host->get_PluginCount(), 5);
+    EXPECT_EQ(host->get_PluginCount(), 6);
     EXPECT_EQ(host->get_Plugin(-1), nullptr);
-    EXPECT_EQ(host->get_Plugin(5), nullptr);
+    EXPECT_EQ(host->get_Plugin(6), nullptr);
 }
 
 TEST_F(PluginFolder, FileThatIsNoPluginIsRefusedAndNothingStaysLoaded) {
@@ -154,7 +154,7 @@ TEST_F(PluginFolder, FileThatIsNoPluginIsRefusedAndNothingStaysLoaded) {
     EXPECT_FALSE(host->add_PluginFile(nullptr, nullptr));
     // The good file is read and let go again: only the test's own reference keeps it loaded.
     EXPECT_TRUE(host->add_PluginFile(plugin_Path().c_str(), folder_.wide().c_str()));
-    EXPECT_EQ(host->get_PluginCount(), 5);
+    EXPECT_EQ(host->get_PluginCount(), 6);
 }
 
 TEST_F(PluginFolder, MenuHasOneSubmenuPerCategoryAndCommandsInOrder) {
@@ -168,17 +168,18 @@ TEST_F(PluginFolder, MenuHasOneSubmenuPerCategoryAndCommandsInOrder) {
     EXPECT_EQ(ui::get_MenuString(menu, 1, MF_BYPOSITION), u"Test");
     HMENU other = ui::GetSubMenu(menu, 0), test = ui::GetSubMenu(menu, 1);
     ASSERT_EQ(ui::GetMenuItemCount(other), 1);
-    ASSERT_EQ(ui::GetMenuItemCount(test), 4);
+    ASSERT_EQ(ui::GetMenuItemCount(test), 5);
     EXPECT_EQ(ui::GetMenuItemID(other, 0), 1124u);
-    const std::u16string names[] = {u"Blur", u"Fail at start", u"Invert", u"Until cancelled"};
-    for (int i = 0; i < 4; ++i) {
+    const std::u16string names[] = {u"Blur", u"Fail at start", u"Green and blue", u"Invert",
+                                    u"Until cancelled"};
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(ui::GetMenuItemID(test, i), 1125u + i);
         EXPECT_EQ(ui::get_MenuString(test, i, MF_BYPOSITION), names[i]);
     }
     // The menu's commands name the items in the host's order.
-    EXPECT_EQ(host->get_PluginCount(), 5);
+    EXPECT_EQ(host->get_PluginCount(), 6);
     ComPtr<IImageFilterPlugin> third;
-    third.Attach(host->get_Plugin(3));
+    third.Attach(host->get_Plugin(4));
     EXPECT_EQ(text_Of(third->get_Name()), u"Invert");
     EXPECT_EQ(text_Of(third->get_Category()), u"Test");
     ui::DestroyMenu(menu);

@@ -5,6 +5,7 @@
 //   "Test" > "Fail at start": its start call reports an error.
 //   "Test" > "Until cancelled": reports progress on every continue call until the abort test says stop.
 //   "Test" > "Blur": blurs the red channel through the channel-ports suite.
+//   "Test" > "Green and blue": asks for planes 1 and 2 of the 2 x 2 pixels at (1, 1) and adds 1 to them.
 //   "Other" > "Not a filter": a PiPL entry of another kind.
 // The calls are recorded for the tests (TestFilterCalls), and a test may run code of its own in every
 // continue call (TestFilterSetHook).
@@ -62,6 +63,7 @@ const std::vector<std::uint8_t> kInvert = pipl("8BFM", "InvertMain", "Test", "In
 const std::vector<std::uint8_t> kFail = pipl("8BFM", "FailMain", "Test", "Fail at start");
 const std::vector<std::uint8_t> kCancel = pipl("8BFM", "CancelMain", "Test", "Until cancelled");
 const std::vector<std::uint8_t> kBlur = pipl("8BFM", "BlurMain", "Test", "Blur");
+const std::vector<std::uint8_t> kPlanes = pipl("8BFM", "PlanesMain", "Test", "Green and blue");
 const std::vector<std::uint8_t> kOther = pipl("8BIM", "InvertMain", "Other", "Not a filter");
 
 const res::ResourceEntry kResources[] = {
@@ -70,6 +72,7 @@ const res::ResourceEntry kResources[] = {
     {u"PiPL", 16002, 0, kCancel.data(), kCancel.data() + kCancel.size()},
     {u"PiPL", 16003, 0, kBlur.data(), kBlur.data() + kBlur.size()},
     {u"PiPL", 16004, 0, kOther.data(), kOther.data() + kOther.size()},
+    {u"PiPL", 16005, 0, kPlanes.data(), kPlanes.data() + kPlanes.size()},
 };
 const res::CModuleResources kRegistration{std::span<const res::ResourceEntry>(kResources)};
 
@@ -180,6 +183,25 @@ PLUGIN_EXPORT void BlurMain(std::int16_t selector, void* data, intptr_t*, std::i
         const ReadChannelDesc* red = r.documentInfo->targetCompositeChannels;
         std::int32_t strength = 4096;
         ports->ApplyOperation(PI_GAUSSIAN_BLUR, red->port, red->writePort, nullptr, &strength);
+        set_Empty(r);
+    }
+}
+
+PLUGIN_EXPORT void PlanesMain(std::int16_t selector, void* data, intptr_t*, std::int16_t* result) {
+    record(selector);
+    *result = 0;
+    auto& r = *static_cast<FilterRecord*>(data);
+    if (selector == filterSelectorStart) {
+        r.inRect = r.outRect = PIRect{1, 1, 3, 3};
+        r.inLoPlane = r.outLoPlane = 1;
+        r.inHiPlane = r.outHiPlane = 2;
+    } else if (selector == filterSelectorContinue) {
+        // Two pixels of two planes a row.
+        if (r.inRowBytes != 4 || r.outRowBytes != 4) *result = 1;
+        for (int y = 0; y < 2; ++y)
+            for (int i = 0; i < 4; ++i)
+                static_cast<std::uint8_t*>(r.outData)[y * 4 + i] =
+                    std::uint8_t(static_cast<const std::uint8_t*>(r.inData)[y * 4 + i] + 1);
         set_Empty(r);
     }
 }
