@@ -1,5 +1,7 @@
 #include "TavCore/html/CHtmlHelp.h"
 
+#include <algorithm>
+
 #include "TavCore/html/CHtmlIndexPages.h"
 #include "TavCore/html/CHtmlPerson.h"
 #include "TavCore/html/HtmlEscape.h"
@@ -85,22 +87,115 @@ void write_Leaf(std::u16string& out, std::u16string_view name, std::u16string_vi
 // A person stands under many entries of many indices: its line is encoded once per file and copied.
 using EncodedLines = CPersonLineCache<std::string>;
 
-void write_Item(CAnsiFile& file, const HelpItem& item, EncodedLines& persons) {
+// A contents item with a page, a person's too.
+EncodedLines::View contents_Line(EncodedLines& persons, CPerson* person, std::u16string& leaf) {
+    return persons.line(person, [&](std::string& out) {
+        leaf.clear();
+        write_Leaf(leaf, person->display_Text(), person_PagePath(person->id()));
+        CAnsiFile::encode(out, leaf);
+    });
+}
+
+// False when the index entries could not be read back.
+bool write_Item(CAnsiFile& file, const HelpItem& item, const CIndexSpill& spill, EncodedLines& persons) {
     write_Leaf(file.text(), item.name, item.location);
-    if (item.children.empty() && item.persons.empty()) return file.put();
+    const bool hasEntries = item.entries && item.entries->end > item.entries->begin;
+    if (item.children.empty() && !hasEntries) {
+        file.put();
+        return true;
+    }
     file.text() += u"<UL>\n";
+    bool read = true;
     for (const auto& child : item.children)
-        write_Item(file, *child, persons);
-    std::u16string leaf;
-    for (CPerson* person : item.persons)
-        file.put_Encoded(persons.line(person, [&](std::string& out) {
-            leaf.clear();
-            write_Leaf(leaf, person->display_Text(), person_PagePath(person->id()));
-            CAnsiFile::encode(out, leaf);
-        }));
+        read = write_Item(file, *child, spill, persons) && read;
+    if (hasEntries) {
+        // Each entry is an item without a page above its persons'.
+        CIndexSpill::Reader entries = spill.read(*item.entries);
+        SpilledEntry entry;
+        std::u16string leaf;
+        while (entries.next(entry)) {
+            write_Leaf(file.text(), entry.text, {});
+            if (entry.persons.empty()) {
+                file.put();
+                continue;
+            }
+            file.text() += u"<UL>\n";
+            for (CPerson* person : entry.persons)
+                file.put_Encoded(contents_Line(persons, person, leaf));
+            file.text() += u"</UL>\n";
+            file.put();
+        }
+        read = !entries.failed() && read;
+    }
     file.text() += u"</UL>\n";
     file.put();
+    return read;
 }
+
+// The keyword entries of several runs merged by key, as one index that took them in turn: entries of equal
+// keys become the first of them, with the persons of all by number without doubles.
+class CKeywordMerge {
+public:
+    CKeywordMerge(const CIndexSpill& spill, const std::vector<CIndexSpill::Run>& runs) {
+        heads_.reserve(runs.size());
+        for (const CIndexSpill::Run& run : runs) {
+            heads_.push_back({spill.read(run), {}, false});
+            advance(heads_.back());
+        }
+    }
+
+    // The next keyword; false at the end.
+    bool next(SpilledEntry& out) {
+        Head* first = nullptr;
+        for (Head& head : heads_)
+            if (head.live &&
+                (!first || compare_IndexKeys(head.entry.sort_Key(), first->entry.sort_Key()) < 0))
+                first = &head;
+        if (!first) return false;
+        // Equal keys in the order a merge keeps them: the earlier run's first, each run's in its order.
+        std::vector<SpilledEntry> equal;
+        const std::u16string key = first->entry.sort_Key();
+        for (Head& head : heads_)
+            while (head.live && compare_IndexKeys(head.entry.sort_Key(), key.c_str()) == 0) {
+                equal.push_back(std::move(head.entry));
+                advance(head);
+            }
+        out = std::move(equal.front());
+        if (equal.size() > 1) merge_Persons(out, equal);
+        return true;
+    }
+
+    bool failed() const {
+        return std::any_of(heads_.begin(), heads_.end(),
+                           [](const Head& head) { return head.reader.failed(); });
+    }
+
+private:
+    struct Head {
+        CIndexSpill::Reader reader;
+        SpilledEntry entry;
+        bool live;
+    };
+
+    static void advance(Head& head) { head.live = head.reader.next(head.entry); }
+
+    // From the last entry down, each gives its persons to the one before (by number, without doubles).
+    static void merge_Persons(SpilledEntry& out, const std::vector<SpilledEntry>& equal) {
+        std::vector<std::unique_ptr<CIndexEntry>> entries;
+        for (std::size_t i = 0; i < equal.size(); ++i) {
+            entries.push_back(std::make_unique<CIndexEntry>(std::u16string(), 0, 0));
+            // The first entry was moved out already.
+            for (CPerson* person : i == 0 ? out.persons : equal[i].persons)
+                entries.back()->persons.array_Add(person);
+        }
+        for (std::size_t i = entries.size() - 1; i > 0; --i)
+            for (CPerson* person : entries[i]->persons)
+                entries[i - 1]->add_Person(person);
+        out.persons.assign(entries.front()->persons.begin(), entries.front()->persons.end());
+    }
+
+    std::vector<Head> heads_;
+};
 
 }  // namespace
 
@@ -120,13 +215,31 @@ HelpItem* CHtmlHelp::add_ContentsItem(HelpItem* parent, const char16_t* name,
     return added;
 }
 
+bool CHtmlHelp::Spilled::same(const CIndex& other) const {
+    return index == &other && count == other.count() && (count == 0 || first == &other.entry(0));
+}
+
+std::optional<CIndexSpill::Run> CHtmlHelp::spill(const CIndex& index) {
+    if (last_.same(index)) return last_.run;
+    CIndexSpill::Run run;
+    if (!spill_.append(index, run)) return std::nullopt;
+    last_ = {&index, index.count(), index.count() ? &index.entry(0) : nullptr, run};
+    return run;
+}
+
 void CHtmlHelp::add_IndexContents(const CIndex& index, HelpItem* parent) {
     HelpItem* top = add_ContentsItem(parent, report_Text(index.kind()), index_FramesetPath(index.kind()));
-    for (int i = 0; i < index.count(); ++i) {
-        const CIndexEntry& entry = index.entry(i);
-        HelpItem* key = add_ContentsItem(top, entry.text.c_str(), {});
-        key->persons.assign(entry.persons.begin(), entry.persons.end());
-    }
+    top->entries = spill(index);
+}
+
+bool CHtmlHelp::add_Index(CIndex& index) {
+    if (!index.owns_Entries()) return false;
+    const std::optional<CIndexSpill::Run> run = spill(index);
+    if (!run) return false;
+    keywords_.push_back(*run);
+    last_ = {};
+    index.clear_Entries();
+    return true;
 }
 
 bool CHtmlHelp::write_ContentsFile(const std::u16string& folder, const std::u16string& name) const {
@@ -138,10 +251,11 @@ bool CHtmlHelp::write_ContentsFile(const std::u16string& folder, const std::u16s
         u"value=\"0x800027\">\n\t<param "
         u"name=\"ImageType\" value=\"Folder\">\n</OBJECT>\n<UL>\n";
     EncodedLines persons;
+    bool read = true;
     for (const auto& child : root_.children)
-        write_Item(file, *child, persons);
+        read = write_Item(file, *child, spill_, persons) && read;
     file.text() += u"</UL>\n</BODY></HTML>\n";
-    return file.close();
+    return file.close() && read && !spill_.failed();
 }
 
 bool CHtmlHelp::write_IndexFile(const std::u16string& folder, const std::u16string& name) const {
@@ -149,8 +263,9 @@ bool CHtmlHelp::write_IndexFile(const std::u16string& folder, const std::u16stri
     file.text() = kSitemapHead;
     file.text() += u"<UL>\n";
     EncodedLines persons;
-    for (int i = 0; i < keywords_.count(); ++i) {
-        const CIndexEntry& entry = keywords_.entry(i);
+    CKeywordMerge keywords(spill_, keywords_);
+    SpilledEntry entry;
+    while (keywords.next(entry)) {
         std::u16string& text = file.text();
         text += u"<LI> <OBJECT type=\"text/sitemap\">\n<param name=\"Name\" value=\"";
         html::append_Text(text, entry.text);
@@ -168,7 +283,7 @@ bool CHtmlHelp::write_IndexFile(const std::u16string& folder, const std::u16stri
         file.put();
     }
     file.text() += u"</UL></BODY></HTML>\n";
-    return file.close();
+    return file.close() && !keywords.failed() && !spill_.failed();
 }
 
 bool CHtmlHelp::write_HelpProject(const std::u16string& folder, const std::u16string& name,

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "TavCore/html/CIndexSpill.h"
 #include "TavCore/search/index/CIndex.h"
 
 namespace core {
@@ -14,9 +16,9 @@ struct HelpItem {
     std::u16string name;
     std::u16string location;
     std::vector<std::unique_ptr<HelpItem>> children;
-    // Person pages below the item, after the children: named and placed only when the files are written,
-    // as an index lists each person under many entries.
-    std::vector<CPerson*> persons;
+    // An index's entries below the item, after the children, each with its persons' pages: kept in the
+    // help's temporary file until the files are written, as an index lists each person under many entries.
+    std::optional<CIndexSpill::Run> entries;
 };
 
 class CHtmlHelp {
@@ -25,8 +27,10 @@ public:
     HelpItem* add_ContentsItem(HelpItem* parent, const char16_t* name, const std::u16string& location);
     // The index with its entries and their persons' pages.
     void add_IndexContents(const CIndex& index, HelpItem* parent = nullptr);
-    // Moves the written index's entries into the keywords.
-    bool add_Index(CIndex& index) { return keywords_.add_Index(index); }
+    // Moves the written index's entries into the keywords, where entries of equal keys become one with the
+    // persons of both by number; the index is left without entries. False, with nothing taken, when the index
+    // does not own its entries or they cannot be kept.
+    bool add_Index(CIndex& index);
 
     // Each file written below the folder (ending with a separator); false when one could not be written.
     bool write_ContentsFile(const std::u16string& folder, const std::u16string& name) const;
@@ -36,11 +40,23 @@ public:
                            const std::u16string& title, const std::vector<std::u16string>& files) const;
 
     const HelpItem& root() const { return root_; }
-    const CIndex& keywords() const { return keywords_; }
 
 private:
+    // The index's entries in the temporary file; those of the index the contents just took are reused.
+    std::optional<CIndexSpill::Run> spill(const CIndex& index);
+
     HelpItem root_;
-    CIndex keywords_{kIndexKinds - 1};
+    CIndexSpill spill_;
+    // The keyword index: the runs of the indices moved in, merged by key when the index file is written.
+    std::vector<CIndexSpill::Run> keywords_;
+    // The index whose entries were put into the file last, to know it again.
+    struct Spilled {
+        const CIndex* index = nullptr;
+        int count = 0;
+        const CIndexEntry* first = nullptr;
+        CIndexSpill::Run run;
+        bool same(const CIndex& other) const;
+    } last_;
 };
 
 // Writes the text in Windows-1252 with CR LF line ends (characters the code page lacks as references).

@@ -153,10 +153,13 @@ bool CHtmlProjectWriter::Write() {
     if (name.empty()) name = load_String(4096);
     if (options.get_MakeChm() && !cancelled) {
         CProgress(project_.progress()).SetAction(4417);
-        project_.help().write_HelpProject(folder, name, options.get_Title(), project_.files());
-        // A help file that cannot be made does not fail the export; compile_Help logs why.
+        // A help file that cannot be made does not fail the export; compile_Help logs why. A project whose
+        // files are incomplete is not compiled into a help file that would silently miss entries.
         const std::u16string helpFile = folder + name + u".chm";
-        if (compile_Help(folder + name + u".hhp", helpFile) && options.get_ShowChm()) show_Help(helpFile);
+        if (!project_.help().write_HelpProject(folder, name, options.get_Title(), project_.files()))
+            LOG4CXX_ERROR(get_HtmlLogger(), "the help project is incomplete; no help file is compiled");
+        else if (compile_Help(folder + name + u".hhp", helpFile) && options.get_ShowChm())
+            show_Help(helpFile);
     }
     if (options.get_MakeZip() && !project_.is_Cancelled())
         write_Zip(folder + name + u".zip", folder, project_.files(), project_.progress());

@@ -294,6 +294,10 @@ int compare_Entries(const CIndexEntry* a, const CIndexEntry* b) {
 
 }  // namespace
 
+int compare_IndexKeys(const char16_t* a, const char16_t* b) {
+    return compare_Keys(a, b);
+}
+
 bool CIndex::add_Index(CIndex& other) {
     if (entries_.owns() != other.entries_.owns()) return false;
     kind_ = kIndexKinds - 1;

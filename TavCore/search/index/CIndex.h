@@ -65,6 +65,7 @@ public:
     // one, with the persons of both by number without doubles. False, with nothing changed, when the two
     // differ in owning their entries.
     bool add_Index(CIndex& other);
+    bool owns_Entries() const { return entries_.owns(); }
 
     // Drops the entries (and their person lists), keeping the source for the next build.
     void clear_Entries();
@@ -92,6 +93,9 @@ private:
     LONG kind_;
     std::u16string pattern_ = u"*";
 };
+
+// How entries sort and merge by their sort keys: without regard to case.
+int compare_IndexKeys(const char16_t* a, const char16_t* b);
 
 // The name of an index kind (0 to 22); null for 23 and any other number.
 const char16_t* report_Text(LONG kind);

@@ -1,0 +1,122 @@
+// The help project's contents and keywords, kept in a temporary file while the indices are written: the
+// keyword file of every index of a real family file against the same indices merged in memory, and a
+// temporary folder that cannot be used.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TavCore/html/CHtmlHelp.h"
+#include "TavCore/html/CHtmlPerson.h"
+#include "TavCore/search/index/CIndex.h"
+#include "TavCore/tree/persons/CPerson.h"
+#include "model/IDocumentFile2.h"
+#include "model/IFamilyTree.h"
+#include "model/IPersonManager.h"
+#include "platform/testing/ScopedEnv.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/text/text.h"
+
+extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
+
+namespace {
+
+ComPtr<IPersonManager> open_Tree(const char* file) {
+    ComPtr<IFamilyTree> tree;
+    ComPtr<IDocumentFile2> document;
+    ComPtr<IPersonManager> persons;
+    const std::string path = std::string(TAV_TESTDATA "/gedcom/") + file;
+    if (FAILED(CreateFamilyTreeW(&tree)) || FAILED(tree.As(&document)) ||
+        FAILED(document->FileOpen(text::from_Utf8(path).c_str(), nullptr)) || FAILED(tree.As(&persons)))
+        return nullptr;
+    return persons;
+}
+
+std::string read_Whole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(std::filesystem::file_size(path), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+// The page paths under each keyword of an index file, in order.
+std::vector<std::vector<std::string_view>> keyword_Pages(std::string_view text) {
+    std::vector<std::vector<std::string_view>> keywords;
+    constexpr std::string_view object = "<LI> <OBJECT";
+    constexpr std::string_view local = "<param name=\"Local\" value=\"";
+    for (std::size_t at = text.find(object); at != std::string_view::npos;) {
+        const std::size_t next = text.find(object, at + object.size());
+        const std::string_view item = text.substr(at, next == std::string_view::npos ? next : next - at);
+        auto& pages = keywords.emplace_back();
+        for (std::size_t page = item.find(local); page != std::string_view::npos;
+             page = item.find(local, page + 1)) {
+            const std::size_t start = page + local.size();
+            pages.push_back(item.substr(start, item.find('"', start) - start));
+        }
+        at = next;
+    }
+    return keywords;
+}
+
+// royal92's ancestor and descendant indices are large enough that the merge reads its runs through many
+// buffers in turn.
+TEST(HtmlHelpTest, KeywordFileMatchesTheIndicesMergedInMemory) {
+    tavtest::TempFolder folder;
+    ComPtr<IPersonManager> persons = open_Tree("royal92.ged");
+    ASSERT_TRUE(persons);
+    core::CHtmlHelp help;
+    core::CIndex merged(core::kIndexKinds - 1);
+    int contents = 0;
+    for (LONG kind = 0; kind < core::kIndexKinds; ++kind) {
+        core::CIndex index(kind);
+        if (!index.build(kind, persons.Get(), nullptr)) continue;
+        core::CIndex copy(index);
+        ASSERT_TRUE(merged.add_Index(copy));
+        help.add_IndexContents(index);
+        ++contents;
+        ASSERT_TRUE(help.add_Index(index));
+        EXPECT_EQ(index.count(), 0) << "the index gave its entries to the keywords";
+    }
+    ASSERT_GT(contents, 15);
+    EXPECT_EQ(static_cast<int>(help.root().children.size()), contents);
+    ASSERT_TRUE(help.write_IndexFile(folder.wide("") + u"/", u"k.hhk"));
+    const std::string file = read_Whole(folder.path() + "/k.hhk");
+    const auto keywords = keyword_Pages(file);
+    ASSERT_EQ(keywords.size(), static_cast<std::size_t>(merged.count()));
+    std::size_t shared = 0;
+    for (int i = 0; i < merged.count(); ++i) {
+        std::vector<std::string> expected;
+        for (core::CPerson* person : merged.entry(i).persons)
+            expected.push_back(text::to_Utf8(core::person_PagePath(person->id())));
+        const auto& pages = keywords[static_cast<std::size_t>(i)];
+        ASSERT_TRUE(std::equal(pages.begin(), pages.end(), expected.begin(), expected.end()))
+            << text::to_Utf8(merged.entry(i).text);
+        shared += expected.size() > 1;
+    }
+    EXPECT_GT(shared, 100u);
+    ASSERT_TRUE(help.write_ContentsFile(folder.wide("") + u"/", u"c.hhc"));
+    EXPECT_GT(std::filesystem::file_size(folder.path() + "/c.hhc"), file.size());
+}
+
+TEST(HtmlHelpTest, AnUnusableTemporaryFolderFailsTheHelpFiles) {
+    tavtest::TempFolder folder;
+    ComPtr<IPersonManager> persons = open_Tree("kennedy.ged");
+    ASSERT_TRUE(persons);
+    core::CHtmlHelp help;
+    core::CIndex index(3);
+    ASSERT_TRUE(index.build(3, persons.Get(), nullptr));
+    {
+        tavtest::ScopedEnv missing("TMPDIR", folder.path() + "/missing");
+        help.add_IndexContents(index);
+        EXPECT_FALSE(help.add_Index(index));
+    }
+    EXPECT_GT(index.count(), 0) << "an index that could not be kept keeps its entries";
+    EXPECT_FALSE(help.write_IndexFile(folder.wide("") + u"/", u"k.hhk"));
+    EXPECT_FALSE(help.write_ContentsFile(folder.wide("") + u"/", u"c.hhc"));
+}
+
+}  // namespace
