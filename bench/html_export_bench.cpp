@@ -90,7 +90,7 @@ struct Grown {
 struct Output {
     Output() : path(fs::temp_directory_path() / ("html_export_bench_" + std::to_string(::getpid()))) {}
     ~Output() { remove(); }
-    void remove() { if (!std::getenv("KEEP")) fs::remove_all(path); }
+    void remove() { fs::remove_all(path); }
     fs::path path;
 };
 
