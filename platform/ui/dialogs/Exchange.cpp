@@ -63,6 +63,14 @@ void Exchange::fail(wxWindow* field, std::u16string_view message) {
     if (auto* edit = dynamic_cast<wxTextCtrl*>(field)) edit->SelectAll();
 }
 
+void Exchange::range(int id, long long value, long long low, long long high) {
+    if (!save_ || failed_ || (value >= low && value <= high)) return;
+    wxWindow* window = control(id);
+    if (!window) return;
+    fail(window,
+         from_Wx(wxString::Format("Bitte geben Sie eine ganze Zahl zwischen %lld und %lld ein.", low, high)));
+}
+
 void Exchange::text(int id, std::u16string& value) {
     wxWindow* window = control(id);
     if (!window) return;

@@ -36,6 +36,8 @@ public:
     void index(int id, int& value);
     // The position of a slider.
     void slider(int id, int& position);
+    // After a number was read: a value outside low..high fails the run with the range in the message.
+    void range(int id, long long value, long long low, long long high);
 
 private:
     // The control, or null (a missing control fails the run: the dialog and its exchange disagree).

@@ -1,0 +1,58 @@
+#include "TavNode/dialogs/CDlgBase.h"
+
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/window.h>
+
+#include "TavNode/dialogs/DialogHelpers.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/Messages.h"
+#include "platform/win/module.h"
+
+namespace node {
+
+CDlgBase::CDlgBase(UINT templateId, IUnknown* context, HWND parent)
+    : ui::Dialog(templateId, win::this_Module()), context_(context), parent_(parent) {
+    commands().on(57670, [this] { OnHelp(); });
+    commands().on(9, [this] { OnHelp(); });
+    commands().on(57666, [this] { OnHelpIndex(); });
+}
+
+CDlgBase::~CDlgBase() {
+    DestroyWindow();
+}
+
+INT_PTR CDlgBase::DoModal() {
+    return ui::Dialog::DoModal(ui::IsWindow(parent_) ? parent_ : nullptr);
+}
+
+bool CDlgBase::translate_Dialog(UINT captionId) {
+    if (!IsWindow()) return false;
+    if (captionId != 0) {
+        const char16_t* caption = dialog_Text(captionId);
+        if (caption && *caption) ui::SetWindowText(hwnd(), caption);
+    }
+    return translate_Controls(hwnd());
+}
+
+bool CDlgBase::OnInitDialog() {
+    ui::Dialog::OnInitDialog();
+    // The modal loop's idle passes reach the dialog as the framework's idle message did.
+    if (wxWindow* window = wx())
+        window->Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+            OnKickIdle(0, 0);
+            event.Skip();
+        });
+    return true;
+}
+
+void CDlgBase::on_Toggle(int id, std::function<void()> handler) {
+    auto call = [handler](wxCommandEvent& event) {
+        handler();
+        event.Skip();
+    };
+    Bind(wxEVT_CHECKBOX, call, id);
+    Bind(wxEVT_RADIOBUTTON, call, id);
+}
+
+}  // namespace node
