@@ -185,5 +185,24 @@ TEST_F(PluginFolder, MenuHasOneSubmenuPerCategoryAndCommandsInOrder) {
     ui::DestroyMenu(menu);
 }
 
+TEST(FilterMenu, CategoriesEqualIgnoringCaseShareOneSubmenu) {
+    clear_Folders();
+    auto host = new_Host();
+    ASSERT_TRUE(host->add_PluginFile(
+        text::widen(TAV_BINARY_DIR "/tests/addinyard-plugins/CaseFilters.8bf").c_str(), nullptr));
+    HMENU menu = host->fill_Menu(7);
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(ui::GetMenuItemCount(menu), 2);
+    EXPECT_EQ(ui::get_MenuString(menu, 0, MF_BYPOSITION), u"A");
+    EXPECT_EQ(ui::get_MenuString(menu, 1, MF_BYPOSITION), u"b");
+    HMENU first = ui::GetSubMenu(menu, 0);
+    ASSERT_EQ(ui::GetMenuItemCount(first), 2);
+    EXPECT_EQ(ui::get_MenuString(first, 0, MF_BYPOSITION), u"Alpha");
+    EXPECT_EQ(ui::get_MenuString(first, 1, MF_BYPOSITION), u"Beta");
+    EXPECT_EQ(ui::GetMenuItemID(first, 1), 8u);
+    EXPECT_EQ(ui::GetMenuItemID(ui::GetSubMenu(menu, 1), 0), 9u);
+    ui::DestroyMenu(menu);
+}
+
 }  // namespace
 }  // namespace addinyard

@@ -7,6 +7,8 @@
 //   "Test" > "Blur": blurs the red channel through the channel-ports suite.
 //   "Test" > "Green and blue": asks for planes 1 and 2 of the 2 x 2 pixels at (1, 1) and adds 1 to them.
 //   "Other" > "Not a filter": a PiPL entry of another kind.
+// Built with TEST_FILTERS_CATEGORIES it is a second file whose three filters differ in the letter case of
+// their categories ("b" > "One", "A" > "Alpha", "a" > "Beta").
 // The calls are recorded for the tests (TestFilterCalls), and a test may run code of its own in every
 // continue call (TestFilterSetHook).
 #include <cstring>
@@ -66,6 +68,16 @@ const std::vector<std::uint8_t> kBlur = pipl("8BFM", "BlurMain", "Test", "Blur")
 const std::vector<std::uint8_t> kPlanes = pipl("8BFM", "PlanesMain", "Test", "Green and blue");
 const std::vector<std::uint8_t> kOther = pipl("8BIM", "InvertMain", "Other", "Not a filter");
 
+#ifdef TEST_FILTERS_CATEGORIES
+const std::vector<std::uint8_t> kOne = pipl("8BFM", "InvertMain", "b", "One");
+const std::vector<std::uint8_t> kAlpha = pipl("8BFM", "InvertMain", "A", "Alpha");
+const std::vector<std::uint8_t> kBeta = pipl("8BFM", "InvertMain", "a", "Beta");
+const res::ResourceEntry kResources[] = {
+    {u"PiPL", 16000, 0, kOne.data(), kOne.data() + kOne.size()},
+    {u"PiPL", 16001, 0, kAlpha.data(), kAlpha.data() + kAlpha.size()},
+    {u"PiPL", 16002, 0, kBeta.data(), kBeta.data() + kBeta.size()},
+};
+#else
 const res::ResourceEntry kResources[] = {
     {u"PiPL", 16000, 0, kInvert.data(), kInvert.data() + kInvert.size()},
     {u"PiPL", 16001, 0, kFail.data(), kFail.data() + kFail.size()},
@@ -74,6 +86,7 @@ const res::ResourceEntry kResources[] = {
     {u"PiPL", 16004, 0, kOther.data(), kOther.data() + kOther.size()},
     {u"PiPL", 16005, 0, kPlanes.data(), kPlanes.data() + kPlanes.size()},
 };
+#endif
 const res::CModuleResources kRegistration{std::span<const res::ResourceEntry>(kResources)};
 
 // ---- The filters.
