@@ -21,6 +21,14 @@ CProgressThread::CProgressThread(std::atomic<bool>& abort) : abort_(abort), dial
         frame_->SetSizerAndFit(sizer);
         frame_->Centre();
     }
+    // Escape is Cancel; Enter does nothing (the window has no default button).
+    frame_->SetEscapeId(wxID_NONE);
+    frame_->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& key) {
+        if (key.GetKeyCode() == WXK_ESCAPE)
+            dialog_.handle_Command(CProgressDlg::kCancel);
+        else if (key.GetKeyCode() != WXK_RETURN && key.GetKeyCode() != WXK_NUMPAD_ENTER)
+            key.Skip();
+    });
 }
 
 CProgressThread::~CProgressThread() {

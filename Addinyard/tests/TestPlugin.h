@@ -30,6 +30,8 @@ public:
     bool is_Loaded() const { return module_ != nullptr; }
     // The selectors called since the last reset, one digit each ("1234445").
     std::string calls() const { return function<const char* (*)()>("TestFilterCalls")(); }
+    // The owner window word of the last About call.
+    std::uintptr_t about_Owner() const { return function<std::uintptr_t (*)()>("TestFilterAboutOwner")(); }
     void reset() const {
         if (module_) function<void (*)()>("TestFilterReset")();
     }

@@ -2,6 +2,7 @@
 // the progress window, and the rule of one run at a time.
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/frame.h>
 
 #include "Addinyard/host/CFilterHost.h"
 #include "Addinyard/progress/CProgressThread.h"
@@ -158,10 +159,21 @@ TEST_F(FilterRunTest, RunsThatCannotStartMakeNoCall) {
     EXPECT_EQ(plugin_.calls(), "");
 }
 
-TEST_F(FilterRunTest, AboutCallsTheEntryWithSelectorZero) {
+TEST_F(FilterRunTest, AboutKeepsTheFirstValidOwnerOfTheFile) {
     EXPECT_TRUE(item(u"Invert")->show_About(nullptr));
     EXPECT_FALSE(item(u"Not a filter")->show_About(nullptr));
     EXPECT_EQ(plugin_.calls(), "0");
+    EXPECT_EQ(plugin_.about_Owner(), 0u);
+
+    auto* first = new wxFrame(nullptr, wxID_ANY, "first");
+    auto* second = new wxFrame(nullptr, wxID_ANY, "second");
+    const HWND a = ui::hwnd_Of(first), b = ui::hwnd_Of(second);
+    EXPECT_TRUE(item(u"Invert")->show_About(a));
+    EXPECT_EQ(plugin_.about_Owner(), reinterpret_cast<std::uintptr_t>(a));
+    EXPECT_TRUE(item(u"Blur")->show_About(b)) << "another filter of the same file";
+    EXPECT_EQ(plugin_.about_Owner(), reinterpret_cast<std::uintptr_t>(a));
+    first->Destroy();
+    second->Destroy();
 }
 
 TEST(ProgressWindow, OpensWithTheSecondReportAndShowsTheTimeLeft) {
@@ -177,7 +189,14 @@ TEST(ProgressWindow, OpensWithTheSecondReportAndShowsTheTimeLeft) {
     const std::string tree = ui::testing::dump(window->dialog().hwnd());
     EXPECT_NE(tree.find("seconds remaining"), std::string::npos) << tree;
 
-    // Enter does nothing; Cancel sets the abort flag and is disabled.
+    // Enter does nothing; Cancel sets the abort flag and is disabled, and so does Escape.
+    auto press = [&](int code) {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = code;
+        key.SetEventObject(window->frame());
+        window->frame()->ProcessWindowEvent(key);
+    };
+    press(WXK_RETURN);
     window->dialog().OnOK();
     EXPECT_EQ(progress::test_Abort(), 0);
     EXPECT_TRUE(ui::testing::click(window->frame(), CProgressDlg::kCancel));
@@ -185,6 +204,16 @@ TEST(ProgressWindow, OpensWithTheSecondReportAndShowsTheTimeLeft) {
     EXPECT_FALSE(ui::window_Of(window->dialog().GetDlgItem(CProgressDlg::kCancel))->IsEnabled());
     progress::close_Window(false);
     EXPECT_EQ(progress::current_Window(), nullptr);
+    EXPECT_EQ(progress::test_Abort(), 0);
+
+    progress::report_Progress(1, 10);
+    progress::report_Progress(2, 10);
+    ASSERT_TRUE(progress::current_Window());
+    window = progress::current_Window();
+    press(WXK_ESCAPE);
+    EXPECT_EQ(progress::test_Abort(), 1);
+    EXPECT_TRUE(window->frame()->IsShown()) << "Escape does not close the window: the run does";
+    progress::close_Window(false);
     EXPECT_EQ(progress::test_Abort(), 0);
 }
 

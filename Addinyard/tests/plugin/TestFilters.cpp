@@ -23,6 +23,7 @@
 namespace {
 
 std::string g_calls;
+std::uintptr_t g_aboutOwner = 0;  // the window word the last About call saw
 void (*g_hook)() = nullptr;
 int g_progressReports = 0;
 
@@ -154,11 +155,18 @@ void invert(std::int16_t selector, FilterRecord& r, std::int16_t* result) {
     }
 }
 
+void note_About(void* data) {
+    g_aboutOwner = *static_cast<const std::uintptr_t*>(static_cast<AboutRecord*>(data)->platformData);
+}
+
 }  // namespace
 
 PLUGIN_EXPORT void InvertMain(std::int16_t selector, void* data, intptr_t*, std::int16_t* result) {
     record(selector);
-    if (selector != filterSelectorAbout) invert(selector, *static_cast<FilterRecord*>(data), result);
+    if (selector == filterSelectorAbout)
+        note_About(data);
+    else
+        invert(selector, *static_cast<FilterRecord*>(data), result);
     if (selector == filterSelectorContinue && g_hook) g_hook();
 }
 
@@ -185,6 +193,7 @@ PLUGIN_EXPORT void CancelMain(std::int16_t selector, void* data, intptr_t*, std:
 PLUGIN_EXPORT void BlurMain(std::int16_t selector, void* data, intptr_t*, std::int16_t* result) {
     record(selector);
     *result = 0;
+    if (selector == filterSelectorAbout) note_About(data);
     auto& r = *static_cast<FilterRecord*>(data);
     if (selector == filterSelectorStart) {
         const PSChannelPortsSuite* ports = nullptr;
@@ -221,6 +230,10 @@ PLUGIN_EXPORT void PlanesMain(std::int16_t selector, void* data, intptr_t*, std:
 
 PLUGIN_EXPORT const char* TestFilterCalls() {
     return g_calls.c_str();
+}
+
+PLUGIN_EXPORT std::uintptr_t TestFilterAboutOwner() {
+    return g_aboutOwner;
 }
 
 PLUGIN_EXPORT void TestFilterReset() {
