@@ -41,6 +41,8 @@ void on_Window(Task task) {
 }
 
 void open_Window() {
+    // Without a display there is no window; the run goes on without one.
+    if (!general::get_Gui()) return;
     on_Window([] {
         if (g_window) return;
         g_window = std::make_unique<CProgressThread>(g_abort);

@@ -7,7 +7,9 @@
 #include "Addinyard/host/CFilterHost.h"
 #include "Addinyard/progress/CProgressThread.h"
 #include "Addinyard/progress/Progress.h"
+#include "Addinyard/run/FilterRun.h"
 #include "Addinyard/tests/TestPlugin.h"
+#include "platform/gdi/gdi.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/testing.h"
@@ -174,6 +176,50 @@ TEST_F(FilterRunTest, AboutKeepsTheFirstValidOwnerOfTheFile) {
     EXPECT_EQ(plugin_.about_Owner(), reinterpret_cast<std::uintptr_t>(a));
     first->Destroy();
     second->Destroy();
+}
+
+// The preview routine into a 2 x 2 bitmap: the plug-in's pixels are red, green, blue planes one byte apart.
+struct PreviewTarget {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = nullptr;
+    PreviewTarget() {
+        BITMAPINFO info{};
+        info.bmiHeader = {40, 2, -2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        SelectObject(dc, bitmap);
+    }
+    ~PreviewTarget() {
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+    // Top-left red, top-right green, bottom-left blue, bottom-right white.
+    void draw() const {
+        std::uint8_t pixels[2][6] = {{255, 0, 0, 0, 255, 0}, {0, 0, 255, 255, 255, 255}};
+        PIPixelMap map{0, {0, 0, 2, 2}, 3, 6, 3, 1, pixels};
+        PIVRect rect{0, 0, 2, 2};
+        EXPECT_EQ(display_Pixels(&map, &rect, 0, 0, dc), 0);
+    }
+};
+
+TEST(PreviewRoutine, PreviewPicturesAreDrawnUprightInTheirColours) {
+    // Within a run on a picture with the preview flag: as the plug-in sees them.
+    {
+        Picture source(2, 2, 0), destination(2, 2, 0);
+        FilterRun run(destination.image, source.image, nullptr, {});
+        ASSERT_TRUE(run.claim());
+        PreviewTarget target;
+        target.draw();
+        EXPECT_EQ(GetPixel(target.dc, 0, 0), RGB(255, 0, 0));
+        EXPECT_EQ(GetPixel(target.dc, 1, 0), RGB(0, 255, 0));
+        EXPECT_EQ(GetPixel(target.dc, 0, 1), RGB(0, 0, 255));
+    }
+    // Without the flag the bytes go as they are: rows bottom up, red and blue exchanged.
+    PreviewTarget target;
+    target.draw();
+    EXPECT_EQ(GetPixel(target.dc, 0, 0), RGB(255, 0, 0)) << "the plug-in's bottom-left blue";
+    EXPECT_EQ(GetPixel(target.dc, 0, 1), RGB(0, 0, 255)) << "the plug-in's top-left red";
+    free_Preview();
 }
 
 TEST(ProgressWindow, OpensWithTheSecondReportAndShowsTheTimeLeft) {
