@@ -36,8 +36,10 @@ int CNodeApp::ExitInstance() {
 }
 
 CNodeApp& node_App() {
-    static CNodeApp app;
-    return app;
+    // Never destroyed: the toolkit's end stops it (ExitInstance), and the list of started libraries it would
+    // leave on destruction may be gone by then.
+    static CNodeApp* const app = new CNodeApp;
+    return *app;
 }
 
 CAppContext* get_AppContext() {

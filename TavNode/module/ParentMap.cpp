@@ -40,8 +40,14 @@ HRESULT get_Parent(IUnknown** parent, IUnknown* object) {
     return S_OK;
 }
 
-HRESULT remove_Parent(IUnknown* object) {
-    parents().erase(identity_Of(object));
+HRESULT remove_Parent(IUnknown* identity) {
+    parents().erase(identity);
+    return S_OK;
+}
+
+HRESULT clear_Parent(IUnknown* object, IUnknown* parentIdentity) {
+    const auto found = parents().find(identity_Of(object));
+    if (found != parents().end() && found->second == parentIdentity) found->second = nullptr;
     return S_OK;
 }
 
