@@ -1,6 +1,7 @@
 // The filter host: its export, colours, the folder list kept in the registry, the scan for plug-in files,
 // the order of the filters and their menu.
 #include <gtest/gtest.h>
+#include <wx/filedlg.h>
 
 #include <filesystem>
 
@@ -9,6 +10,7 @@
 #include "platform/registry/registry.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/menus/Menus.h"
+#include "platform/ui/testing/harness.h"
 
 namespace addinyard {
 namespace {
@@ -133,6 +135,20 @@ TEST_F(PluginFolder, ScanFindsNestedAndOddlyNamedFilesAndSkipsBadOnes) {
     EXPECT_EQ(host->get_PluginCount(), 6);
     EXPECT_EQ(host->get_Plugin(-1), nullptr);
     EXPECT_EQ(host->get_Plugin(6), nullptr);
+}
+
+TEST_F(PluginFolder, SearchAsksForTheEditorsLibraryThenScansTheListedFolders) {
+    auto host = new_Host();
+    ASSERT_TRUE(host->add_Folder(folder_.wide().c_str()));
+    // No image editor is installed: the host asks the user where its library is, and the user cancels.
+    wxString title;
+    ui::testing::ExpectModal<wxFileDialog> cancel([&](wxFileDialog& files) {
+        title = files.GetMessage();
+        return wxID_CANCEL;
+    });
+    EXPECT_TRUE(host->search_Plugins());
+    EXPECT_EQ(title, "Find File");
+    EXPECT_EQ(host->get_PluginCount(), 6);
 }
 
 TEST_F(PluginFolder, FileThatIsNoPluginIsRefusedAndNothingStaysLoaded) {
