@@ -1,6 +1,7 @@
 // The dialogs the designer manager, the container and the layouts open through the library's dialog hooks:
 // each fills its dialog from the caller's values and gives them back after OK.
 #include "TavNode/dialogs/CChooseObjectDlg.h"
+#include "TavNode/dialogs/CConfigDlg.h"
 #include "TavNode/dialogs/CGridLayoutDlg.h"
 #include "TavNode/dialogs/CStdPaneDlg.h"
 #include "TavNode/dialogs/LayoutDialogs.h"
@@ -19,6 +20,11 @@ int run_ChooseObject(IIterator* entries, UINT captionId, IUnknown* context, HWND
     const INT_PTR result = dialog.DoModal();
     if (result == IDOK && chosen) *chosen = dialog.get_Result();
     return static_cast<int>(result);
+}
+
+int run_ConfigureDesign(IDrawable* design, IUnknown* tree, IUnknown* context, HWND parent) {
+    CConfigDlg window(design, tree, context, parent);
+    return static_cast<int>(window.DoModal());
 }
 
 int run_StdPane(PaneDialogValues& values, IUnknown* context, HWND parent) {
@@ -80,6 +86,7 @@ int run_StackLayout(StackLayoutValues& values, IUnknown* context, HWND parent) {
 
 const DesignDialogsRegistration kDesignDialogs{{
     .choose_Object = &run_ChooseObject,
+    .configure_Design = &run_ConfigureDesign,
     .std_Pane = &run_StdPane,
     .grid_Layout = &run_GridLayout,
     .seq_Layout = &run_SeqLayout,

@@ -5,12 +5,12 @@ list(APPEND TAVNODE_SOURCES
   dialogs/CPicturePage.cpp dialogs/DialogToolbar.cpp dialogs/MenuButton.cpp dialogs/DialogHooks.cpp dialogs/ObjectDialogHooks.cpp
   dialogs/CPictureObjectDlg.cpp dialogs/CGridLayoutDlg.cpp dialogs/CBitmapBackgroundDlg.cpp
   dialogs/CGradientDlg.cpp dialogs/CChooseObjectDlg.cpp dialogs/CStdPaneDlg.cpp dialogs/LayoutDialogs.cpp
-  dialogs/CTextFieldDlg.cpp
+  dialogs/CTextFieldDlg.cpp dialogs/CConfigDlg.cpp
   res/dlg_8834.cpp res/dlg_8923.cpp res/dlg_8925.cpp res/dlg_8926.cpp res/dlg_8927.cpp res/dlg_8928.cpp
-  res/dlg_8929.cpp res/dlg_8931.cpp res/dlg_8932.cpp)
+  res/dlg_8929.cpp res/dlg_8930.cpp res/dlg_8931.cpp res/dlg_8932.cpp)
 
 list(APPEND TAVNODE_GUI_TEST_SOURCES
-  tests/dialogs_values_test.cpp tests/dialogs_layout_test.cpp)
+  tests/dialogs_values_test.cpp tests/dialogs_layout_test.cpp tests/dialogs_chooser_test.cpp)
 
 # The dialogs' templates host the dialog-hosting control, which the GUI tests register by linking it; the
 # test target exists only once the library's CMakeLists has run.
