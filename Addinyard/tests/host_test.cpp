@@ -151,6 +151,32 @@ TEST_F(PluginFolder, SearchAsksForTheEditorsLibraryThenScansTheListedFolders) {
     EXPECT_EQ(host->get_PluginCount(), 6);
 }
 
+TEST_F(PluginFolder, EditorFolderIsTheBestVersionWhoseFolderExists) {
+    auto set_PluginPath = [](const char16_t* version, const std::u16string& folder) {
+        HKEY key = nullptr;
+        const std::u16string path =
+            std::u16string(u"Software\\Adobe\\Photoshop\\") + version + u"\\PluginPath";
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                  KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                       DWORD((folder.size() + 1) * sizeof(char16_t)));
+        RegCloseKey(key);
+    };
+    std::filesystem::create_directories(folder_.path("six"));
+    set_PluginPath(u"6.0", folder_.wide(u"six"));
+    set_PluginPath(u"7.0", folder_.wide(u"one"));
+    set_PluginPath(u"8.0", folder_.wide(u"missing"));
+    set_PluginPath(u"CS", folder_.wide(u"six"));
+    EXPECT_EQ(CFilterHost::find_PhotoshopFolder(), folder_.wide(u"one"));
+
+    auto host = new_Host();
+    EXPECT_TRUE(host->find_PhotoshopPlugins(nullptr));
+    EXPECT_EQ(host->get_PluginCount(), 6) << "the file below one/two";
+    EXPECT_EQ(host->get_FolderCount(), 0) << "the editor's folder is not listed";
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"Software\\Adobe");
+}
+
 TEST_F(PluginFolder, FileThatIsNoPluginIsRefusedAndNothingStaysLoaded) {
     auto host = new_Host();
     struct Case {
