@@ -12,9 +12,11 @@
 #include "TavCore/charts/draw/ChartTables.h"
 #include "TavCore/charts/nodes/CComposer.h"
 #include "TavCore/charts/output/CChartPrinting.h"
+#include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
+#include "appcontext/CAppContext.h"
 #include "platform/gdi/coords.h"
 #include "platform/gdi/gdi.h"
 
@@ -24,6 +26,10 @@ namespace {
 
 constexpr LONG kSmallest = 200;
 constexpr LONG kLargest = 32767;
+
+// The designer face a chart asks a new designer manager for. The manager hands out its designers by class
+// only, so a chart starts without designer, unframed.
+constexpr const IID& kDefaultDesignerFace = CLSID_PlainDesigner;
 
 LONG scaled(LONG value, int n, int d) {
     return d ? gdi::saturate_Long(static_cast<int64_t>(value) * n / d) : value;
@@ -53,6 +59,36 @@ CGraphTree::CGraphTree(IFamilyTree* tree)
     // The configuration's parent link answers the chart (without a reference).
     config_->settings().owner = static_cast<IGraphTree*>(this);
     connections_.Create(get_RelayIdentity());
+    take_DefaultDesigner();
+}
+
+ComPtr<IUnknown> CGraphTree::new_DesignerManager() {
+    ComPtr<IUnknown> manager;
+    core::CModuleLock lock;
+    if (CAppContext* context = core::CCoreModule::get().get_AppContext())
+        context->create_DesignerManager(&manager);
+    return manager;
+}
+
+void CGraphTree::take_DefaultDesigner() {
+    // A failure leaves the chart without designer and is not reported.
+    ComPtr<IUnknown> manager = new_DesignerManager();
+    ComPtr<IDesigner> designer;
+    if (manager && SUCCEEDED(manager->QueryInterface(kDefaultDesignerFace, &designer)) && designer)
+        frame_.set_Designer(std::move(designer));
+}
+
+void CGraphTree::update_Frame() {
+    if (frame_.take_DesignerClass() && frame_.has_DesignerClass()) {
+        // The frame is made around a drawable of the chart that holds no reference on it.
+        ComPtr<CGraphObject> content = com::make_object<CGraphObject>(*this, true);
+        frame_.add_Content(content.Get());
+        ComPtr<IDrawable> design;
+        if (FAILED(frame_.designer()->create_Design(&design, static_cast<IDrawable*>(content.Get()))))
+            design = nullptr;
+        frame_.take_Design(design.Get());
+    }
+    if (is_Framed()) frame_.lay_Out(root_->bounds().height);
 }
 
 CGraphTree::~CGraphTree() {
@@ -97,6 +133,7 @@ bool CGraphTree::layout(core::CPerson* person) {
     root->set_Bounds(grown);
     root_ = std::move(root);
     apply_Scale();
+    update_Frame();
     listen_ToTree();
     return true;
 }
@@ -136,9 +173,10 @@ HRESULT CGraphTree::create_Chart(core::CPerson* person, int kind) {
     if (kind != kKeepKind && (kind < 0 || kind >= kChartKinds)) return E_INVALIDARG;
     if (kind != kKeepKind) config().chartKind = kind;
     if (!layout(person)) return E_FAIL;
-    const CanvasRect& b = root_->bounds();
-    const LONG w = scaled(b.width, numerator_, denominator_);
-    const LONG h = scaled(b.height, numerator_, denominator_);
+    SIZE drawn{};
+    get_ScaledSize(&drawn);
+    const LONG w = drawn.cx;
+    const LONG h = drawn.cy;
     if (w > kLargest || h > kLargest)
         fit_Into(kLargest, kLargest);
     else if (w < kSmallest && h < kSmallest)
@@ -159,6 +197,12 @@ bool CGraphTree::relayout() {
 HRESULT CGraphTree::get_Size(SIZE* size) const {
     if (!size) return E_INVALIDARG;
     if (!root_) return E_FAIL;
+    if (is_Framed()) {
+        CanvasRect frame{};
+        if (FAILED(frame_.get_Rect(&frame))) return E_FAIL;
+        *size = SIZE{frame.width, frame.height};
+        return S_OK;
+    }
     *size = SIZE{root_->bounds().width, root_->bounds().height};
     return S_OK;
 }
@@ -166,6 +210,12 @@ HRESULT CGraphTree::get_Size(SIZE* size) const {
 HRESULT CGraphTree::get_ScaledSize(SIZE* size) const {
     if (!size) return E_INVALIDARG;
     if (!root_) return E_FAIL;
+    if (is_Framed()) {
+        CanvasRect frame{};
+        if (FAILED(frame_.get_MappedRect(&frame))) return E_FAIL;
+        *size = SIZE{frame.width, frame.height};
+        return S_OK;
+    }
     *size = SIZE{scaled(root_->bounds().width, numerator_, denominator_),
                  scaled(root_->bounds().height, numerator_, denominator_)};
     return S_OK;
@@ -184,6 +234,8 @@ HRESULT CGraphTree::set_Scale(int numerator, int denominator) {
     numerator_ = numerator;
     denominator_ = denominator;
     if (!root_) return E_FAIL;
+    // The frame hands the scale on to the chart's drawable inside it.
+    if (is_Framed()) return frame_.set_Scale(numerator, denominator) ? S_OK : E_FAIL;
     apply_Scale();
     return S_OK;
 }
@@ -195,15 +247,17 @@ HRESULT CGraphTree::get_Scale(int* numerator, int* denominator) {
 
 HRESULT CGraphTree::shift(LONG dx, LONG dy) {
     if (!root_) return E_FAIL;
+    if (is_Framed()) return frame_.shift(dx, dy) ? S_OK : E_FAIL;
     root_->for_Each([dx, dy](CGraphNode& node) { node.box->shift_By(dx, dy); });
     shift_ = POINT{gdi::add_Long(shift_.x, dx), gdi::add_Long(shift_.y, dy)};
     return S_OK;
 }
 
 HRESULT CGraphTree::fit_Into(LONG width, LONG height) {
-    if (!root_) return E_FAIL;
-    const LONG w = std::max<LONG>(1, root_->bounds().width);
-    const LONG h = std::max<LONG>(1, root_->bounds().height);
+    SIZE size{};
+    if (FAILED(get_Size(&size))) return E_FAIL;
+    const LONG w = std::max<LONG>(1, size.cx);
+    const LONG h = std::max<LONG>(1, size.cy);
     if (static_cast<int64_t>(width) * h < static_cast<int64_t>(height) * w)
         return set_Scale(std::max<LONG>(1, width), w);
     return set_Scale(std::max<LONG>(1, height), h);
@@ -230,6 +284,7 @@ int CGraphTree::get_Generations() {
 
 bool CGraphTree::draw(ICanvas* canvas, const CanvasRect& clip) {
     if (!root_ || !canvas) return false;
+    if (is_Framed()) return frame_.draw(canvas, clip);
     CGraphCfg& cfg = config();
     cfg.init_Canvas(canvas, numerator_, denominator_);
     const POINT offset = root_->extent();
@@ -271,9 +326,10 @@ bool CGraphTree::draw(ICanvas* canvas, const CanvasRect& clip) {
 }
 
 HRESULT CGraphTree::fit_To(const CanvasRect& rect) {
-    if (!root_) return E_FAIL;
-    const LONG w = std::max<LONG>(1, root_->bounds().width);
-    const LONG h = std::max<LONG>(1, root_->bounds().height);
+    SIZE size{};
+    if (FAILED(get_Size(&size))) return E_FAIL;
+    const LONG w = std::max<LONG>(1, size.cx);
+    const LONG h = std::max<LONG>(1, size.cy);
     if (gdi::saturate_Long(static_cast<int64_t>(rect.width) * h / w) < rect.height)
         set_Scale(std::max<LONG>(1, rect.width), w);
     else
@@ -298,8 +354,9 @@ bool CGraphTree::export_MetafileHandle(void** handle, bool enhanced) {
     const int kind = enhanced ? kEnhancedMetafile : kWindowsMetafile;
     const SIZE limit = CMetaCanvas::MaximumExtent(kind);
     set_Scale(1, 1);
-    const CanvasRect& b = root_->bounds();
-    if (b.width > limit.cx || b.height > limit.cy) fit_Into(limit.cx, limit.cy);
+    SIZE size{};
+    get_Size(&size);
+    if (size.cx > limit.cx || size.cy > limit.cy) fit_Into(limit.cx, limit.cy);
     CanvasRect bounds{};
     get_ScaledExtent(&bounds);
     bool drawn = false;

@@ -15,6 +15,7 @@
 #include "TavCommon/connections/CInConnections.h"
 #include "TavCommon/connections/COutConnections.h"
 #include "TavCommon/settings/IUriManager.h"
+#include "TavCore/charts/chart/CChartFrame.h"
 #include "TavCore/charts/chart/CChartRoot.h"
 #include "TavCore/charts/config/CBoxRenderer.h"
 #include "TavCore/charts/config/CGraphConfigEx.h"
@@ -92,7 +93,7 @@ public:
     bool is_LaidOut() const { return root_ != nullptr; }
     CChartRoot* root() { return root_.get(); }
 
-    // Unscaled and drawn size; E_FAIL before the first layout.
+    // Unscaled and drawn size (the frame's when framed); E_FAIL before the first layout.
     HRESULT get_Size(SIZE* size) const;
     HRESULT get_ScaledSize(SIZE* size) const;
     HRESULT set_Scale(int numerator, int denominator) override;
@@ -101,16 +102,18 @@ public:
         if (numerator) *numerator = numerator_;
         if (denominator) *denominator = denominator_;
     }
-    // The unscaled and the drawn chart rectangle; E_FAIL before the first layout.
+    // The unscaled and the drawn chart rectangle (the frame's when framed); E_FAIL before the first layout.
     HRESULT get_Extent(CanvasRect* rect) const;
     HRESULT get_ScaledExtent(CanvasRect* rect) const;
-    // Shifts every drawn rectangle by (dx, dy); a new scale removes the shift.
+    // Shifts every drawn rectangle (a frame: its offset) by (dx, dy); a new scale removes the shift.
     HRESULT shift(LONG dx, LONG dy);
+    // The shift of the drawn rectangles since the scale was applied.
+    POINT get_Shift() const { return shift_; }
     // Fits the drawn chart into a box: W : w when W × h < H × w, else H : h.
     HRESULT fit_Into(LONG width, LONG height);
     int get_Generations();
 
-    // False without a layout.
+    // False without a layout. A framed chart has its frame drawn.
     bool draw(ICanvas* canvas, const CanvasRect& clip);
     // Drawn fitted into the rectangle; the scale is set back afterwards. E_FAIL without a layout.
     HRESULT draw_Fitted(ICanvas* canvas, const CanvasRect& rect, const CanvasRect& clip);
@@ -210,7 +213,9 @@ public:
     // IStringable: "kind, start : (width x height)".
     HRESULT get_String(const char16_t** text) override;
 
-    // IConfigurable: the frame's settings; a chart without frame answers false.
+    // IConfigurable: the frame's settings (loading lays the chart out again); a chart without frame answers
+    // false. Configure edits the chart's design in the designer manager's window and lays the chart out
+    // again: true when the window was confirmed and the layout succeeded.
     bool load_Settings(IProperties* store) override;
     bool save_Settings(IProperties* store) override;
     bool Configure(HWND owner, IUnknown* object, LONG_PTR context) override;
@@ -274,8 +279,14 @@ public:
     // Whether the chart listens to its tree (from the first layout on).
     bool is_Listening() const { return subscription_ != nullptr; }
 
-    // Whether a designer framed the chart. No designer exists yet, so a chart is never framed.
-    bool has_Frame() const { return false; }
+    // Whether a designer framed the chart. Only the constructor's request to the designer manager, or
+    // set_Designer, gives a chart a designer.
+    bool has_Frame() const { return frame_.exists(); }
+    // The chart's own sizes, scale, drawing and hit tests for a scope, whatever frame it has: what its
+    // drawable inside the frame answers.
+    CChartFrame::Forwarding unframed() const { return frame_.forward(); }
+    // A drawable the chart handed to a designer is gone.
+    void forget_FrameContent(CGraphObject* content) { frame_.forget_Content(content); }
 
     // The printing face, made on first use; it holds the chart's tile object.
     CChartPrinting& printing();
@@ -300,6 +311,14 @@ private:
     com::ComPtr<IUriManager> uri_Manager() const;
     bool layout(core::CPerson* person);
     void apply_Scale();
+    // Whether sizes, scale, drawing and hit tests go through the frame now.
+    bool is_Framed() const { return root_ && frame_.is_Enabled(); }
+    // After a layout: a new frame when the designer's class changed, the frame laid out around the chart.
+    void update_Frame();
+    // The designer manager's default designer, when it hands one out.
+    void take_DefaultDesigner();
+    // A designer manager through the application context; null when the designer library is missing.
+    static com::ComPtr<IUnknown> new_DesignerManager();
 
     com::ComPtr<IFamilyTree> treeFace_;
     core::CFamilyTree* tree_ = nullptr;
@@ -331,6 +350,8 @@ private:
     core::CPersonRelay<IPersonEvents, core::CEventForwarder> personSink_{this};
     core::CFamilyRelay<IFamilyEvents, core::CEventForwarder> familySink_{this};
     std::unique_ptr<COutConnections> subscription_;
+    // Last: its drawables are detached before anything else of the chart goes.
+    CChartFrame frame_;
 };
 
 }  // namespace TavGraph

@@ -110,12 +110,14 @@ std::vector<CGraphNode*> CGraphTree::all_Nodes() const {
 HRESULT CGraphTree::get_Extent(CanvasRect* rect) const {
     if (!rect) return E_INVALIDARG;
     if (!root_) return E_FAIL;
+    if (is_Framed()) return frame_.get_Rect(rect);
     *rect = root_->bounds();
     return S_OK;
 }
 
 HRESULT CGraphTree::get_ScaledExtent(CanvasRect* rect) const {
     if (!rect) return E_INVALIDARG;
+    if (is_Framed()) return frame_.get_MappedRect(rect);
     SIZE size{};
     if (FAILED(get_ScaledSize(&size))) return E_FAIL;
     // The drawn origin is where the partial trees' drawn bounds begin (a shift moves it).
@@ -142,7 +144,7 @@ HRESULT CGraphTree::get_ScaledSize(LONG* width, LONG* height) {
 
 HRESULT CGraphTree::has_Background() {
     // Only a frame has a background of its own.
-    return S_FALSE;
+    return frame_.is_Enabled() && frame_.has_Background() ? S_OK : S_FALSE;
 }
 
 HRESULT CGraphTree::draw_Fitted(ICanvas* canvas, const CanvasRect* target, const CanvasRect* clip) {
@@ -181,7 +183,9 @@ HRESULT CGraphTree::move_Current(int direction, IUnknown** object) {
     return S_OK;
 }
 
-HRESULT CGraphTree::hit_Test(POINT point, const CanvasRect*, int flags, REFIID iid, void** out) {
+HRESULT CGraphTree::hit_Test(POINT point, const CanvasRect* view, int flags, REFIID iid, void** out) {
+    // The frame hands the test on to the chart's drawable when the point lies on it.
+    if (is_Framed()) return frame_.hit_Test(point, view, flags, iid, out);
     if (out) *out = nullptr;
     CGraphNode* node = nullptr;
     hit_Test(point, flags & kHitExact, &node);
@@ -297,13 +301,21 @@ HRESULT CGraphTree::create_Drawable(IUnknown** out, LONG_PTR) {
 }
 
 HRESULT CGraphTree::get_Layout(IUnknown** out) {
-    return create_Drawable(out, 0);
+    if (!frame_.is_Enabled()) return create_Drawable(out, 0);
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    ComPtr<IDrawable> pane = frame_.pane_Face<IDrawable>();
+    if (!pane) return E_FAIL;
+    *out = pane.Detach();
+    return S_OK;
 }
 
 HRESULT CGraphTree::get_Graph(IUnknown** designer) {
-    // No designer manager exists: a chart has no designer.
-    if (designer) *designer = nullptr;
-    return E_POINTER;
+    if (!designer) return E_POINTER;
+    *designer = frame_.designer();
+    if (!*designer) return E_POINTER;
+    (*designer)->AddRef();
+    return S_OK;
 }
 
 HRESULT CGraphTree::get_Tree(IUnknown** out) {
@@ -314,14 +326,32 @@ HRESULT CGraphTree::get_Tree(IUnknown** out) {
 }
 
 HRESULT CGraphTree::set_Designer(IUnknown* object) {
-    // No object answers the designer interface yet; the chart stays unframed.
-    return object ? E_NOINTERFACE : E_POINTER;
+    frame_.set_Designer(nullptr);
+    if (!object) return E_POINTER;
+    ComPtr<IDesigner> designer;
+    const HRESULT hr = object->QueryInterface(IID_PPV_ARGS(&designer));
+    if (FAILED(hr)) return hr;
+    frame_.set_Designer(std::move(designer));
+    return relayout() ? S_OK : E_FAIL;
 }
 
 HRESULT CGraphTree::get_PaneValue(LONG_PTR* value) {
-    // The proxy has no pane: the value is 0.
     if (value) *value = 0;
-    return E_FAIL;
+    // Unframed, the layout is the chart's own drawable: it holds the design itself, and the value is 0.
+    if (!frame_.is_Enabled()) return E_FAIL;
+    if (!value) return E_POINTER;
+    ComPtr<IUnknown> layout;
+    if (FAILED(get_Layout(&layout))) return E_FAIL;
+    ComPtr<IDesignHolder> holder;
+    if (SUCCEEDED(layout->QueryInterface(IID_PPV_ARGS(&holder)))) return S_OK;
+    // The design holder inside the frame (the chart's drawable), handed out with a reference.
+    ComPtr<IPane> pane;
+    if (FAILED(layout->QueryInterface(IID_PPV_ARGS(&pane))) || !pane) return E_FAIL;
+    ComPtr<IUnknown> content;
+    content.Attach(pane->find_Content());
+    if (!content || FAILED(content->QueryInterface(IID_PPV_ARGS(&holder))) || !holder) return E_FAIL;
+    *value = reinterpret_cast<LONG_PTR>(holder.Detach());
+    return S_OK;
 }
 
 HRESULT CGraphTree::query_Config(REFIID iid, void** out) {
@@ -386,6 +416,12 @@ HRESULT CGraphTree::configure_TilePrint(bool noDialog) {
 
 HRESULT CGraphTree::get_Configurable(IConfigurable** out) {
     if (!out) return E_POINTER;
+    if (frame_.is_Enabled()) {
+        if (ComPtr<IConfigurable> pane = frame_.pane_Face<IConfigurable>()) {
+            *out = pane.Detach();
+            return S_OK;
+        }
+    }
     *out = this;
     AddRef();
     return S_OK;
@@ -456,6 +492,9 @@ HRESULT CGraphTree::query_Object(REFIID iid, void** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (iid == IID_IDrawable) return get_Layout(reinterpret_cast<IUnknown**>(out));
+    // The frame's design holder; an unframed chart holds no design.
+    if (iid == IID_IDesignHolder && frame_.is_Enabled())
+        return get_PaneValue(reinterpret_cast<LONG_PTR*>(out));
     return QueryInterface(iid, out);
 }
 
@@ -471,11 +510,12 @@ HRESULT CGraphTree::get_Caption(const char16_t** kind, const char16_t** text) {
 HRESULT CGraphTree::get_Properties(IUnknown** collection) {
     if (!collection) return E_POINTER;
     *collection = nullptr;
-    // The configuration and the tile object; no designer exists yet.
+    // The configuration, the tile object and the designer when there is one.
     std::vector<ComPtr<IUnknown>> items;
     items.emplace_back(static_cast<IGraphConfig*>(config_.Get()));
     ComPtr<IUnknown> tile;
     if (SUCCEEDED(printing().tile().QueryInterface(IID_PPV_ARGS(&tile)))) items.push_back(std::move(tile));
+    if (IDesigner* designer = frame_.designer()) items.emplace_back(designer);
     return make_Held<IUnknown>(reinterpret_cast<IObjectCollection**>(collection), std::move(items));
 }
 
@@ -516,18 +556,29 @@ HRESULT CGraphTree::get_String(const char16_t** text) {
     return S_OK;
 }
 
-// ---- IConfigurable: the settings belong to a frame, and charts have none yet.
+// ---- IConfigurable: the settings belong to the frame.
 
-bool CGraphTree::load_Settings(IProperties*) {
-    return false;
+bool CGraphTree::load_Settings(IProperties* store) {
+    if (!frame_.is_Enabled()) return false;
+    const bool loaded = frame_.load_Settings(store);
+    relayout();
+    return loaded;
 }
 
-bool CGraphTree::save_Settings(IProperties*) {
-    return false;
+bool CGraphTree::save_Settings(IProperties* store) {
+    return frame_.is_Enabled() && frame_.save_Settings(store);
 }
 
-bool CGraphTree::Configure(HWND, IUnknown*, LONG_PTR) {
-    return false;
+bool CGraphTree::Configure(HWND owner, IUnknown*, LONG_PTR context) {
+    ComPtr<IDesignerManager> manager;
+    if (ComPtr<IUnknown> made = new_DesignerManager()) made->QueryInterface(IID_PPV_ARGS(&manager));
+    ComPtr<IUnknown> layout;
+    if (!manager || FAILED(get_Layout(&layout))) return false;
+    // The window changes the design as the user works; the chart is laid out again however it ends.
+    const bool confirmed =
+        manager->edit_Design(layout.Get(), treeFace_.Get(), reinterpret_cast<IUnknown*>(context), owner);
+    const bool laidOut = relayout();
+    return confirmed && laidOut;
 }
 
 // ---- ICloneable
