@@ -1,8 +1,5 @@
 #include "viewers/dialogs/CViewerDlg.h"
 
-#include <wx/toplevel.h>
-
-#include "platform/ui/WxText.h"
 #include "platform/win/module.h"
 #include "viewers/module/ViewerModule.h"
 
@@ -12,10 +9,7 @@ CViewerDlg::CViewerDlg(UINT id) : ui::Dialog(id, win::this_Module()) {}
 
 bool CViewerDlg::OnInitDialog() {
     ui::Dialog::OnInitDialog();
-    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wx())) {
-        const std::u16string caption = load_String(template_Id());
-        if (!caption.empty()) top->SetTitle(ui::to_Wx(caption));
-    }
+    // The caption stays the template's: the text library's texts of these numbers are other texts here.
     translate_Window(hwnd());
     wx()->Layout();
     wx()->Fit();

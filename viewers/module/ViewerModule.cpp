@@ -1,6 +1,7 @@
 #include "viewers/module/ViewerModule.h"
 
 #include <wx/artprov.h>
+#include <wx/image.h>
 
 #include "appcontext/CAppContext.h"
 #include "general/IGeneral.h"
@@ -54,6 +55,8 @@ bool CViewersApp::InitInstance() {
     // Sibling libraries are looked for beside this library first.
     context_->set_Module(win::this_Module());
     register_CommandImages();
+    // Pictures go to the clipboard as PNG.
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     return true;
 }
 

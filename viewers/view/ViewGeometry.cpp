@@ -1,5 +1,7 @@
 #include "viewers/view/ViewGeometry.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -46,13 +48,16 @@ RECT ViewGeometry::to_Client(const RECT& r) const {
 void ViewGeometry::set_Zoom(float factor) {
     const POINT centre{client_.cx / 2, client_.cy / 2};
     const POINT under = to_Picture(centre);
+    // Far beyond any useful zoom the integer scale would overflow.
+    factor = std::clamp(factor, 1.0f / 256.0f, 256.0f);
     zoom_ = factor;
+    // Rounded, not cut: two steps of the square root of 2 give a float just below 2, which is meant as 2.
     if (factor > 1.0f) {
         denominator_ = 512;
-        numerator_ = static_cast<int>(factor * 512.0f);
+        numerator_ = static_cast<int>(std::lround(factor * 512.0f));
     } else {
         numerator_ = 512;
-        denominator_ = static_cast<int>(512.0f / factor);
+        denominator_ = static_cast<int>(std::lround(512.0f / factor));
     }
     offset_.x = centre.x - mul_Div(under.x, numerator_, denominator_);
     offset_.y = centre.y - mul_Div(under.y, numerator_, denominator_);
