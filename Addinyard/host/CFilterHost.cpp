@@ -214,7 +214,11 @@ std::u16string CFilterHost::find_PhotoshopFolder() {
 }
 
 std::u16string CFilterHost::find_LoadFolder() {
-    const std::u16string extra = find_PhotoshopFolder() + u"\\..";
+    // The image editor's runtime library sits above its plug-in folder. Without that folder there is no
+    // editor whose library the plug-ins could need, so the user is not asked for it.
+    const std::u16string editor = find_PhotoshopFolder();
+    if (!is_Folder(editor)) return {};
+    const std::u16string extra = editor + u"\\..";
     IGeneral& services = general();
     const char16_t* found = services.find_File(u"plugin.dll", extra.c_str(), true);
     if (!found) return {};

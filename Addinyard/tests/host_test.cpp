@@ -137,17 +137,12 @@ TEST_F(PluginFolder, ScanFindsNestedAndOddlyNamedFilesAndSkipsBadOnes) {
     EXPECT_EQ(host->get_Plugin(6), nullptr);
 }
 
-TEST_F(PluginFolder, SearchAsksForTheEditorsLibraryThenScansTheListedFolders) {
+TEST_F(PluginFolder, SearchWithoutAnEditorScansTheListedFoldersWithoutAsking) {
     auto host = new_Host();
     ASSERT_TRUE(host->add_Folder(folder_.wide().c_str()));
-    // No image editor is installed: the host asks the user where its library is, and the user cancels.
-    wxString title;
-    ui::testing::ExpectModal<wxFileDialog> cancel([&](wxFileDialog& files) {
-        title = files.GetMessage();
-        return wxID_CANCEL;
-    });
+    // No image editor is installed, so there is no editor library to ask the user for (a question would
+    // fail the test as an unexpected modal dialog).
     EXPECT_TRUE(host->search_Plugins());
-    EXPECT_EQ(title, "Find File");
     EXPECT_EQ(host->get_PluginCount(), 6);
 }
 
@@ -174,6 +169,15 @@ TEST_F(PluginFolder, EditorFolderIsTheBestVersionWhoseFolderExists) {
     EXPECT_TRUE(host->find_PhotoshopPlugins(nullptr));
     EXPECT_EQ(host->get_PluginCount(), 6) << "the file below one/two";
     EXPECT_EQ(host->get_FolderCount(), 0) << "the editor's folder is not listed";
+
+    // With an editor installed, the user is asked for its library when it is not found, and may cancel.
+    wxString title;
+    ui::testing::ExpectModal<wxFileDialog> cancel([&](wxFileDialog& files) {
+        title = files.GetMessage();
+        return wxID_CANCEL;
+    });
+    EXPECT_TRUE(host->search_Plugins());
+    EXPECT_EQ(title, "Find File");
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"Software\\Adobe");
 }
 
