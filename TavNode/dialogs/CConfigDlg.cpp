@@ -111,6 +111,7 @@ bool CConfigDlg::OnInitDialog() {
     menuBar_ = ui::LoadMenu(win::this_Module(), kMenuBar);
     if (CAppContext* app = get_AppContext(); app && app->get_Language() && menuBar_)
         app->get_Language()->translate_Menu(menuBar_);
+    if (menuBar_) prepare_Popups(menuBar_);
     if (wxTreeCtrl* items = tree()) {
         auto* images = new wxImageList(16, 16);
         for (const char* art : {wxART_FOLDER, wxART_NORMAL_FILE, wxART_TIP})

@@ -7,6 +7,9 @@
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
+#include <cstdlib>
+#include <optional>
+
 #include "TavNode/module/NodeModule.h"
 #include "appcontext/CAppContext.h"
 #include "model/IBabel.h"
@@ -14,6 +17,7 @@
 #include "model/IClassInfo.h"
 #include "platform/com/guid.h"
 #include "platform/resources/resources.h"
+#include "platform/text/text.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/ControlRequests.h"
 #include "platform/ui/Hwnd.h"
@@ -137,6 +141,24 @@ void update_MenuUI(HMENU menu, HWND window) {
                            MF_BYPOSITION | (state.enabled ? MF_ENABLED : MF_GRAYED));
         ui::CheckMenuItem(menu, static_cast<UINT>(pos),
                           MF_BYPOSITION | (state.check ? MF_CHECKED : MF_UNCHECKED));
+    }
+}
+
+void prepare_Popups(HMENU menu) {
+    const int count = ui::GetMenuItemCount(menu);
+    for (int pos = 0; pos < count; ++pos) {
+        HMENU sub = ui::GetSubMenu(menu, pos);
+        if (!sub) continue;
+        prepare_Popups(sub);
+        const std::optional<std::u16string> caption =
+            ui::get_MenuString(menu, static_cast<UINT>(pos), MF_BYPOSITION);
+        if (!caption || caption->size() < 3 || caption->compare(0, 2, u"0x") != 0) continue;
+        const UINT id =
+            static_cast<UINT>(std::strtoul(text::to_Utf8(caption->substr(2)).c_str(), nullptr, 16));
+        const char16_t* text = id ? dialog_Text(id) : u"";
+        if (text && *text)
+            ui::ModifyMenuW(menu, static_cast<UINT>(pos), MF_BYPOSITION | MF_POPUP,
+                            reinterpret_cast<UINT_PTR>(sub), text);
     }
 }
 

@@ -56,6 +56,9 @@ HRESULT query_ControlInterface(HWND control, ComPtr<T>& out) {
 // The first popup of the library's menu at the screen point, its items' states asked from the window first;
 // the chosen command goes to the window. E_FAIL when there is no such menu.
 HRESULT track_MenuResource(UINT menuId, POINT at, HWND window);
+// Gives each popup whose caption is "0x" and a hexadecimal text number that text (sub-menus first); a popup
+// whose text is missing keeps its caption.
+void prepare_Popups(HMENU menu);
 // The states of the menu's items as the window's command handlers tell them.
 void update_MenuUI(HMENU menu, HWND window);
 

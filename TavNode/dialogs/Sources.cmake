@@ -10,7 +10,8 @@ list(APPEND TAVNODE_SOURCES
   res/dlg_8929.cpp res/dlg_8930.cpp res/dlg_8931.cpp res/dlg_8932.cpp)
 
 list(APPEND TAVNODE_GUI_TEST_SOURCES
-  tests/dialogs_values_test.cpp tests/dialogs_layout_test.cpp tests/dialogs_chooser_test.cpp)
+  tests/dialogs_values_test.cpp tests/dialogs_layout_test.cpp tests/dialogs_chooser_test.cpp
+  tests/dialogs_config_test.cpp)
 
 # The dialogs' templates host the dialog-hosting control, which the GUI tests register by linking it; the
 # test target exists only once the library's CMakeLists has run.

@@ -80,7 +80,8 @@ constexpr res::MenuItem kSettingsItems[] = {
 }  // namespace
 
 RES_DIALOG(kDialog);
-RES_STRINGTABLE({8930, u"Konfiguration"})
+RES_STRINGTABLE({8930, u"Konfiguration"}, {4540, u"Hintergrund"}, {4546, u"Objektcontainer"},
+                {4556, u"Objekt"}, {12302, u"&Datei"}, {12303, u"&Bearbeiten"}, {12304, u"&Extras"})
 RES_MENU(D::kTreeMenu, {0, u"", MF_POPUP, kTreeItems})
 RES_MENU(D::kMenuBar, {0, u"0x300e", MF_POPUP, kFileItems}, {0, u"0x300f", MF_POPUP, kEditItems},
          {0, u"0x3010", MF_POPUP, kSettingsItems})

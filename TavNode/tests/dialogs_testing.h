@@ -96,6 +96,32 @@ private:
     GUID id_;
 };
 
+// A background of a design.
+class FakeBackground final : public com::ComObject<IBackground, IDrawable, IClassInfo> {
+public:
+    bool set_Owner(IGeometry*) override { return true; }
+    bool is_Empty() override { return false; }
+    HRESULT get_Parent(IUnknown** out) override {
+        *out = nullptr;
+        return E_INVALIDARG;
+    }
+    HRESULT get_Root(IFamilyTree** out) override {
+        *out = nullptr;
+        return E_FAIL;
+    }
+    HRESULT get_Members(IUnknown** out) override {
+        *out = nullptr;
+        return E_FAIL;
+    }
+    bool draw_Into(ICanvasDevice*, const CanvasRect*) override { return false; }
+    HRESULT get_ClassText(const char16_t** text) override {
+        *text = u"Hintergrund";
+        return S_OK;
+    }
+    const char16_t* get_ClassName() override { return u"Hintergrund"; }
+    const GUID* get_ClassId() override { return &CLSID_SolidBackground; }
+};
+
 // A cursor over a fixed list.
 class FakeIterator final : public com::ComObject<IIterator> {
 public:
