@@ -17,8 +17,8 @@
 namespace node {
 
 // The container dialog: margins in percent of the unit, the shadow, and the background and layout, which
-// the dialog may replace (null included). The dialog holds its own references while it runs and hands out
-// the results with one reference each.
+// the dialog may replace (null included). They come in borrowed from the pane; after IDOK the dialog leaves
+// its results there with one reference each, which the pane takes over.
 struct PaneDialogValues {
     int borderX = 0;
     int borderY = 0;

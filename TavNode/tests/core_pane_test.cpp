@@ -5,6 +5,7 @@
 #include "TavCommon/settings/CRegistrySettings.h"
 #include "TavNode/layouts/CSeqLayout.h"
 #include "TavNode/module/ParentMap.h"
+#include "TavNode/pane/CPanePicture.h"
 #include "TavNode/pane/CStdPane.h"
 #include "TavNode/tests/core_fixtures.h"
 #include "model/ICanvasDevice.h"
@@ -268,6 +269,80 @@ TEST(StdPane, ForgetsItselfAsParentWhenItGoes) {
     }
     ComPtr<IUnknown> parent;
     EXPECT_EQ(box->get_Parent(&parent), E_INVALIDARG);
+}
+
+// A chart's design holder: its root is the tree, which the stand-in gives as a marker.
+class FakeHolder final : public com::ComObject<IDesignHolder, IDrawable> {
+public:
+    HRESULT apply(IDrawable**, IDesigner*) override { return E_NOTIMPL; }
+    HRESULT get_Parent(IUnknown**) override { return E_INVALIDARG; }
+    HRESULT get_Root(IFamilyTree** out) override {
+        *out = reinterpret_cast<IFamilyTree*>(0x7);
+        return S_FALSE;
+    }
+    HRESULT get_Members(IUnknown**) override { return E_FAIL; }
+    bool draw_Into(ICanvasDevice*, const CanvasRect*) override { return true; }
+    HRESULT get_ClassText(const char16_t** text) override {
+        *text = u"holder";
+        return S_OK;
+    }
+};
+
+TEST(StdPane, FindsTheDesignHolderAndClassesInNestedPanes) {
+    auto outer = com::make_object<node::CStdPane>();
+    auto inner = com::make_object<node::CStdPane>();
+    auto holder = com::make_object<FakeHolder>();
+    auto box = com::make_object<FakeBox>(1, 1);
+    outer->add_Object(static_cast<IPane*>(inner.Get()), 0);
+    inner->add_Object(static_cast<IDrawable*>(box.Get()), 0);
+    inner->add_Object(static_cast<IDesignHolder*>(holder.Get()), 0);
+
+    ComPtr<IUnknown> content;
+    content.Attach(outer->find_Content());
+    EXPECT_EQ(content.Get(), static_cast<IDesignHolder*>(holder.Get()));
+    IFamilyTree* tree = nullptr;
+    EXPECT_EQ(outer->get_Root(&tree), S_FALSE);
+    EXPECT_EQ(tree, reinterpret_cast<IFamilyTree*>(0x7));
+
+    ComPtr<IDrawable> found;
+    found.Attach(outer->find_ByClass(&kBoxClass));
+    EXPECT_EQ(found.Get(), static_cast<IDrawable*>(box.Get()));
+    found.Attach(outer->find_ByClass(&CLSID_TextField));
+    EXPECT_EQ(found, nullptr);
+
+    auto empty = com::make_object<node::CStdPane>();
+    EXPECT_EQ(empty->get_Root(&tree), E_FAIL);
+}
+
+TEST(StdPane, HitTestsWithinItsRectangleOnly) {
+    auto pane = com::make_object<node::CStdPane>();
+    auto boxes = make_Boxes({{100, 50}});
+    pane->add_Object(unknown_Of(boxes[0].Get()), 0);
+    pane->set_Border(0, 0);
+    pane->lay_Out(1000);
+    ComPtr<IPane> hit;
+    EXPECT_EQ(pane->hit_Test(POINT{101, 10}, nullptr, 0, IID_IPane, &hit), E_FAIL);
+    EXPECT_EQ(hit, nullptr);
+    // The edges belong to the pane; the stand-in box does not hit-test, so the pane answers itself.
+    EXPECT_EQ(pane->hit_Test(POINT{100, 50}, nullptr, 0, IID_IPane, &hit), S_OK);
+    EXPECT_EQ(hit.Get(), static_cast<IPane*>(pane.Get()));
+}
+
+TEST(PanePicture, ShowsTheDrawablesBox) {
+    auto box = com::make_object<FakeBox>(30, 20);
+    ComPtr<IDisplayImage> picture;
+    ASSERT_EQ(node::create_PanePicture(&picture, static_cast<IDrawable*>(box.Get()), Box{1, 2, 30, 20}),
+              S_OK);
+    EXPECT_EQ(picture->is_Empty(), S_FALSE);
+    int width = 0, height = 0;
+    EXPECT_EQ(picture->get_Dimensions(&width, &height), S_OK);
+    EXPECT_EQ(width, 30);
+    EXPECT_EQ(height, 20);
+    EXPECT_EQ(picture->release_Image(), S_OK);
+    ComPtr<IStringable> text;
+    ASSERT_EQ(picture.As(&text), S_OK);
+    const char16_t* value = nullptr;
+    EXPECT_EQ(text->get_String(&value), E_FAIL);
 }
 
 }  // namespace
