@@ -3,7 +3,6 @@
 #include <array>
 
 #include "Pixelon/codecs/FromFilename.h"
-#include "Pixelon/pixels/Rows.h"
 #include "TavCommon/settings/IProperties.h"
 #include "TavNode/manager/DesignClasses.h"
 #include "TavNode/module/NodeLog.h"
@@ -41,11 +40,13 @@ struct CodecRelease {
 bool write_GradientFile(const GradientKind& kind, const std::vector<COLORREF>& colors,
                         const std::u16string& path) {
     constexpr int size = CGradientBackground::kPictureSize;
-    pixelon::RowsHolder rows(pixelon::new_Rows32(size, size));
-    if (!rows) return false;
+    std::vector<DWORD> pixels(static_cast<std::size_t>(size) * size);
     std::array<DWORD*, size> pixelRows{};
-    for (int y = 0; y < size; ++y)
-        pixelRows[static_cast<std::size_t>(y)] = reinterpret_cast<DWORD*>(rows.get()[y]);
+    std::array<BYTE*, size> byteRows{};
+    for (std::size_t y = 0; y < size; ++y) {
+        pixelRows[y] = &pixels[y * size];
+        byteRows[y] = reinterpret_cast<BYTE*>(pixelRows[y]);
+    }
     GradientParams params;
     params.colorCount = static_cast<int>(colors.size());
     params.colors = colors.data();
@@ -55,7 +56,7 @@ bool write_GradientFile(const GradientKind& kind, const std::vector<COLORREF>& c
     kind.generate(params);
     std::unique_ptr<pixelon::CCodec, CodecRelease> writer(FromFilename(path.c_str(), false));
     if (!writer) return false;
-    const bool written = writer->write_Rgba(size, size, rows.get());
+    const bool written = writer->write_Rgba(size, size, byteRows.data());
     writer.reset();
     if (!written) {
         DeleteFileW(path.c_str());

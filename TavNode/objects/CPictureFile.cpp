@@ -13,9 +13,11 @@ namespace {
 
 using RgbImg = std::unique_ptr<pixelon::CRgbImg, pixelon::RgbImgDeleter>;
 
+// The file's pixels in the order devices take them (blue in the first byte).
 RgbImg read_Picture(const std::u16string& path) {
     RgbImg picture(NewRgbImg());
     if (!picture || !picture->read_File(path.c_str()) || !picture->is_Valid()) return nullptr;
+    picture->swap_RedBlue();
     return picture;
 }
 
@@ -72,6 +74,8 @@ HRESULT CPictureFile::query_Image(IImage** out) {
     if (!ensure_Picture()) return E_FAIL;
     pixelon::CRgbImg* copy = picture_->clone();
     if (!copy) return E_FAIL;
+    // An image object holds red in the first byte.
+    copy->swap_RedBlue();
     if (!copy->get_Image(out, true)) {
         copy->destroy();
         return E_FAIL;

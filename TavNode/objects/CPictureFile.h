@@ -23,9 +23,9 @@ public:
     LONG get_Height() const { return height_; }
     LONG get_PreviewWidth() const { return preview_ ? preview_->get_Width() : 0; }
     LONG get_PreviewHeight() const { return preview_ ? preview_->get_Height() : 0; }
-    // The preview's rows, top row first; null without a preview.
+    // The preview's rows, top row first, blue in the first byte of a pixel; null without a preview.
     BYTE** get_Data() const { return preview_ ? preview_->get_Rows() : nullptr; }
-    // The picture's rows (read again after release_Reader); null when it cannot be read.
+    // The picture's rows in the same order (read again after release_Reader); null when it cannot be read.
     BYTE** get_Frame();
     // Stretches the whole picture, or the preview, into the box.
     bool draw(HDC dc, const Box& box);
