@@ -17,6 +17,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/testing/ExpectPopup.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 #include "streams/stringable.h"
@@ -252,6 +253,32 @@ TEST_F(ViewerWindow, ZoomSelectionCropUndoAndClipboard) {
     EXPECT_TRUE(frame->execute_Command(kCut));
     EXPECT_FALSE(view.has_Picture());
     EXPECT_FALSE(frame->query_Command(kUndo, true).enabled);
+    EXPECT_TRUE(viewer->close_View());
+}
+
+TEST_F(ViewerWindow, ContextMenuCommandsFollowTheViewsRules) {
+    auto viewer = com::make_object<CImageViewer>();
+    ASSERT_TRUE(viewer->open_Image(picture_.c_str()));
+    CLumiskView& view = *viewer->frame()->view();
+    view.select({0, 0, 10, 10});
+    {
+        wxClipboardLocker locked;
+        wxTheClipboard->Clear();
+    }
+    ui::testing::ExpectPopup pick([](wxMenu& menu) {
+        // Undo has nothing to go back to; Copy works on the selection.
+        EXPECT_EQ(menu.GetMenuItemCount(), 15u);
+        return UINT(kCopy);
+    });
+    wxContextMenuEvent event(wxEVT_CONTEXT_MENU, view.wx()->GetId(),
+                             view.wx()->ClientToScreen(wxPoint(5, 5)));
+    event.SetEventObject(view.wx());
+    view.wx()->GetEventHandler()->ProcessEvent(event);
+    ui::testing::pump();
+    wxClipboardLocker locked;
+    wxBitmapDataObject data;
+    ASSERT_TRUE(wxTheClipboard->GetData(data));
+    EXPECT_EQ(data.GetBitmap().GetWidth(), 10);
     EXPECT_TRUE(viewer->close_View());
 }
 
