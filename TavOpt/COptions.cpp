@@ -11,6 +11,7 @@
 #include "TavOpt/ftp/FtpConnection.h"
 #include "TavOpt/ftp/FtpTransfers.h"
 #include "TavOpt/pages/OptModule.h"
+#include "TavOpt/sheet/ExportWizards.h"
 #include "TavOpt/sheet/FirstRunWizard.h"
 #include "TavOpt/sheet/OptionsSheet.h"
 #include "platform/com/IProgressSrc.h"
@@ -69,7 +70,7 @@ HRESULT COptions::edit_FtpSite(HWND parent, IFtpSite* site) {
     return opt::edit_FtpSite(parent, site);
 }
 
-// The export wizards and the update dialog are not built yet.
+// The update dialog is not built yet.
 HRESULT COptions::show_Updates(HWND, IUnknown*) {
     return E_NOTIMPL;
 }
@@ -90,12 +91,12 @@ HRESULT COptions::create_Object(REFIID iid, IUnknown** out) {
     return E_FAIL;
 }
 
-HRESULT COptions::edit_HtmlExport(IUnknown*, IUnknown*, HWND) {
-    return E_NOTIMPL;
+HRESULT COptions::edit_HtmlExport(IUnknown* exportConfig, IUnknown* persons, HWND parent) {
+    return run_HtmlExportWizard(parent, exportConfig, persons, owner_.Get());
 }
 
-HRESULT COptions::edit_Export(IUnknown*, IUnknown*, HWND) {
-    return E_NOTIMPL;
+HRESULT COptions::edit_Export(IUnknown* selection, IUnknown* tree, HWND parent) {
+    return run_ExportWizard(parent, selection, tree, owner_.Get());
 }
 
 HRESULT COptions::get_File(const char16_t* localPath, const char16_t* remoteName, const char16_t* host,

@@ -66,7 +66,7 @@ bool COptionPage::apply_Pages() {
     if (!sheet) return false;
     const auto& pages = sheet->get_Pages();
     for (auto page = pages.rbegin(); page != pages.rend(); ++page)
-        if (!(*page)->OnApply()) return false;
+        if ((*page)->IsWindow() && !(*page)->OnApply()) return false;
     return true;
 }
 

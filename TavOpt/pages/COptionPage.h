@@ -33,8 +33,10 @@ public:
     bool OnInitDialog() override;
     bool OnSetActive() override;
     bool OnApply() override;
+    // The library's wizards finish by applying every page.
+    bool OnWizardFinish() override { return apply_Pages(); }
 
-    // The first-run wizard's finish: every page of the sheet applies, from the last to the first.
+    // A wizard's finish: every page of the sheet applies, from the last to the first.
     bool apply_Pages();
 
 protected:
