@@ -7,6 +7,7 @@
 #include "TavNode/manager/DesignClasses.h"
 #include "TavNode/module/NodeModule.h"
 #include "TavNode/objects/ObjectDialogs.h"
+#include "TavNode/pane/CPanePicture.h"
 #include "platform/gdi/drawtext.h"
 #include "platform/gdi/scopes.h"
 #include "platform/text/format.h"
@@ -288,6 +289,14 @@ bool CTextField::Configure(HWND owner, IUnknown*, LONG_PTR context) {
 }
 
 HRESULT CTextField::query_Object(REFIID iid, void** out) {
+    // Lists show the text as a small picture of the field.
+    if (iid == IID_IDisplayImage) {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        Box box{};
+        get_Extent(&box);
+        return create_PanePicture(reinterpret_cast<IDisplayImage**>(out), this, box);
+    }
     return QueryInterface(iid, out);
 }
 

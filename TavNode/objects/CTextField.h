@@ -71,7 +71,7 @@ public:
     bool save_Settings(IProperties* store) override;
     bool Configure(HWND owner, IUnknown* object, LONG_PTR context) override;
 
-    // IObjectInfo
+    // IObjectInfo: a picture of the field for IDisplayImage.
     HRESULT query_Object(REFIID iid, void** out) override;
     HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
     HRESULT get_Properties(IUnknown** collection) override;

@@ -7,7 +7,8 @@ list(APPEND TAVNODE_SOURCES
   objects/CPictureFile.cpp objects/CBitmapObj.cpp)
 list(APPEND TAVNODE_TEST_SOURCES
   objects/tests/ObjectFixtures.cpp objects/tests/objects_gradient_test.cpp objects/tests/objects_backgrounds_test.cpp
-  objects/tests/objects_textfield_test.cpp objects/tests/objects_picture_test.cpp)
+  objects/tests/objects_textfield_test.cpp objects/tests/objects_picture_test.cpp
+  objects/tests/objects_registration_test.cpp)
 
 # The drawing tests draw on the core library's devices, which they load as the programs load the library.
 function(_tavnode_objects_test_dependencies)

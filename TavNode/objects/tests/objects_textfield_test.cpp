@@ -5,6 +5,7 @@
 #include "TavNode/module/NodeModule.h"
 #include "TavNode/objects/CTextField.h"
 #include "TavNode/objects/tests/ObjectFixtures.h"
+#include "platform/gdi/IDisplayImage.h"
 #include "platform/text/text.h"
 
 namespace node {
@@ -173,6 +174,19 @@ TEST_F(TextFieldTest, KeepsItsSettingsAndLoadsTheProductNameForAMissingText) {
     EXPECT_EQ(missing->get_Text(), std::u16string(load_String(4096)));
     EXPECT_EQ(missing->get_FontFace(), u"Arial");
     EXPECT_EQ(missing->get_FontSize(), 205);
+}
+
+TEST_F(TextFieldTest, ListsSeeItAsAPictureOfItsSize) {
+    auto field = com::make_object<CTextField>();
+    field->lay_Out(1000);
+    com::ComPtr<IDisplayImage> picture;
+    ASSERT_EQ(field->query_Object(IID_PPV_ARGS(&picture)), S_OK);
+    int width = 0, height = 0;
+    ASSERT_EQ(picture->get_Size(&width, &height), S_OK);
+    EXPECT_EQ(width, extent_Of(*field).width);
+    EXPECT_EQ(height, extent_Of(*field).height);
+    com::ComPtr<IDrawable> self;
+    EXPECT_EQ(field->query_Object(IID_PPV_ARGS(&self)), S_OK);
 }
 
 TEST_F(TextFieldTest, ConfigureAnswersTrueAlsoWhenCancelled) {
