@@ -11,7 +11,7 @@ list(APPEND TAVNODE_SOURCES
 
 list(APPEND TAVNODE_GUI_TEST_SOURCES
   tests/dialogs_values_test.cpp tests/dialogs_layout_test.cpp tests/dialogs_chooser_test.cpp
-  tests/dialogs_config_test.cpp)
+  tests/dialogs_config_test.cpp tests/dialogs_pane_test.cpp)
 
 # The dialogs' templates host the dialog-hosting control, which the GUI tests register by linking it; the
 # test target exists only once the library's CMakeLists has run.
