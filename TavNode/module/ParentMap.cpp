@@ -9,9 +9,12 @@ namespace node {
 
 namespace {
 
+// Made when the library is loaded, so that it outlives the objects that the designer manager releases at the
+// program's end.
+std::unordered_map<IUnknown*, IUnknown*> parentMap;
+
 std::unordered_map<IUnknown*, IUnknown*>& parents() {
-    static std::unordered_map<IUnknown*, IUnknown*> map;
-    return map;
+    return parentMap;
 }
 
 // The object's identity; null for a null object or one that refuses IUnknown. The reference is released at
