@@ -17,6 +17,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/WxText.h"
 #include "platform/ui/testing/ExpectPopup.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
@@ -279,6 +280,22 @@ TEST_F(ViewerWindow, ContextMenuCommandsFollowTheViewsRules) {
     wxBitmapDataObject data;
     ASSERT_TRUE(wxTheClipboard->GetData(data));
     EXPECT_EQ(data.GetBitmap().GetWidth(), 10);
+    EXPECT_TRUE(viewer->close_View());
+}
+
+TEST_F(ViewerWindow, DroppedFilesAreOpenedInTheirOrder) {
+    auto viewer = com::make_object<CImageViewer>();
+    const std::u16string second = viewertest::make_Png(folder_, "zwei.png", 12, 10);
+    const std::u16string third = viewertest::make_Png(folder_, "drei.png", 7, 5);
+    // The event owns the array of names.
+    auto* files = new wxString[3]{ui::to_Wx(picture_), ui::to_Wx(second), ui::to_Wx(third)};
+    CLumiskView& view = *viewer->frame()->view();
+    wxDropFilesEvent drop(wxEVT_DROP_FILES, 3, files);
+    drop.SetEventObject(view.wx());
+    view.wx()->GetEventHandler()->ProcessEvent(drop);
+    EXPECT_EQ(view.history().count(), 3u);
+    EXPECT_EQ(view.history().current()->width(), 7);
+    EXPECT_EQ(std::u16string(viewer->get_Path()), third);
     EXPECT_TRUE(viewer->close_View());
 }
 
