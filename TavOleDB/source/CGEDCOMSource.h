@@ -7,6 +7,7 @@
 
 #include "TavOleDB/module/OleDbModule.h"
 #include "platform/com/ComObject.h"
+#include "platform/com/persist.h"
 #include "platform/oledb/PropertyTable.h"
 #include "platform/oledb/interfaces.h"
 
@@ -14,7 +15,8 @@ struct IFamilyTree;
 
 namespace oledb_provider {
 
-class CGEDCOMSource : public com::ComObject<IDBCreateSession, IDBInitialize, IDBProperties> {
+class CGEDCOMSource : public com::ComObject<IDBCreateSession, IDBInitialize, IDBProperties,
+                                            IPersistStreamInit, IPersistStorage, IObjectSafety> {
 public:
     static constexpr bool tav_aggregatable = true;
 
@@ -32,6 +34,23 @@ public:
     HRESULT GetPropertyInfo(ULONG idSetCount, const DBPROPIDSET idSets[], ULONG* infoSetCount,
                             DBPROPINFOSET** infoSets, OLECHAR** descriptions) override;
     HRESULT SetProperties(ULONG setCount, DBPROPSET sets[]) override;
+
+    // IPersist, IPersistStreamInit and IPersistStorage: only a header is stored; neither the path nor the
+    // tree.
+    HRESULT GetClassID(CLSID* clsid) override;
+    HRESULT IsDirty() override;
+    HRESULT Load(IStream* stream) override;
+    HRESULT Save(IStream* stream, BOOL clearDirty) override;
+    HRESULT GetSizeMax(ULARGE_INTEGER* size) override;
+    HRESULT InitNew() override;
+    HRESULT InitNew(IStorage* storage) override;
+    HRESULT Load(IStorage* storage) override;
+    HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
+    HRESULT SaveCompleted(IStorage* storage) override;
+    HRESULT HandsOffStorage() override;
+    // IObjectSafety: safe for untrusted callers is the one option.
+    HRESULT GetInterfaceSafetyOptions(REFIID iid, DWORD* supported, DWORD* enabled) override;
+    HRESULT SetInterfaceSafetyOptions(REFIID iid, DWORD mask, DWORD enabled) override;
 
     // Loads the family file at the path, or one the user picks when the path names no file, unless it is the
     // file already loaded. S_OK, E_FAIL when the user cancels, else the load's result.
@@ -62,6 +81,7 @@ private:
     bool requiresSave_ = true;
     bool initialized_ = false;
     LONG sessions_ = 0;
+    DWORD safety_ = 0;
 };
 
 }  // namespace oledb_provider

@@ -4,6 +4,8 @@
 #include "TavOleDB/tests/ProviderLibrary.h"
 #include "model/IFamilyTree.h"
 #include "platform/com/memory.h"
+#include "platform/com/persist.h"
+#include "platform/testing/MemoryStream.h"
 #include "platform/text/text.h"
 
 namespace oledbtest {
@@ -154,6 +156,41 @@ TEST_F(DataSourceTest, RowsetsReportTheirProperties) {
     EXPECT_EQ(values[0].rgProperties[2].vValue.boolVal, VARIANT_TRUE);
     CoTaskMemFree(values[0].rgProperties);
     CoTaskMemFree(values);
+}
+
+TEST_F(DataSourceTest, PersistsOnlyItsHeaderAndTellsWhetherItChanged) {
+    ComPtr<IPersistStreamInit> persist;
+    ASSERT_EQ(new_Source()->QueryInterface(IID_PPV_ARGS(&persist)), S_OK);
+    CLSID clsid{};
+    EXPECT_EQ(persist->GetClassID(&clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_GEDCOM);
+    EXPECT_EQ(persist->IsDirty(), S_OK);  // a new data source
+    auto stream = tavtest::memory_Stream();
+    ASSERT_EQ(persist->Save(stream.Get(), TRUE), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_FALSE);
+    EXPECT_EQ(stream->text().size(), 4u);
+
+    // Setting a property makes it dirty again; loading the saved header clears that.
+    VARIANT window;
+    VariantInit(&window);
+    window.vt = VT_I4;
+    EXPECT_EQ(set_Property(persist.Get(), DBPROPSET_DBINIT, DBPROP_INIT_HWND, window), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_OK);
+    ComPtr<IPersistStreamInit> other;
+    ASSERT_EQ(new_Source()->QueryInterface(IID_PPV_ARGS(&other)), S_OK);
+    EXPECT_EQ(other->Load(tavtest::memory_Stream(stream->text()).Get()), S_OK);
+    EXPECT_EQ(other->IsDirty(), S_FALSE);
+    EXPECT_EQ(other->Load(tavtest::memory_Stream("xy").Get()), E_FAIL);
+
+    ComPtr<IObjectSafety> safety;
+    ASSERT_EQ(persist->QueryInterface(IID_PPV_ARGS(&safety)), S_OK);
+    DWORD supported = 0, enabled = 0;
+    EXPECT_EQ(safety->SetInterfaceSafetyOptions(__uuidof(IDBProperties), 0x3, 0x3), E_FAIL);
+    EXPECT_EQ(safety->SetInterfaceSafetyOptions(__uuidof(IDBProperties), 0x1, 0x1), S_OK);
+    EXPECT_EQ(safety->GetInterfaceSafetyOptions(__uuidof(IDBProperties), &supported, &enabled), S_OK);
+    EXPECT_EQ(supported, INTERFACESAFE_FOR_UNTRUSTED_CALLER);
+    EXPECT_EQ(enabled, INTERFACESAFE_FOR_UNTRUSTED_CALLER);
+    EXPECT_EQ(safety->GetInterfaceSafetyOptions(__uuidof(IRowset), &supported, &enabled), E_NOINTERFACE);
 }
 
 }  // namespace

@@ -168,3 +168,11 @@ struct IDataConvert : IUnknown {
     virtual HRESULT GetConversionSize(DBTYPE sourceType, DBTYPE targetType, DBLENGTH* sourceLength,
                                       DBLENGTH* targetLength, void* source) = 0;
 };
+
+// The safety options a scripting host asks a data source for.
+struct IObjectSafety : IUnknown {
+    TAV_INTERFACE(IObjectSafety, IUnknown, "CB5BDC81-93C1-11CF-8F20-00805F2CD064")
+    virtual HRESULT GetInterfaceSafetyOptions(REFIID iid, DWORD* supported, DWORD* enabled) = 0;
+    virtual HRESULT SetInterfaceSafetyOptions(REFIID iid, DWORD mask, DWORD enabled) = 0;
+};
+inline constexpr DWORD INTERFACESAFE_FOR_UNTRUSTED_CALLER = 0x1;
