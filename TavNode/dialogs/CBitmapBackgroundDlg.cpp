@@ -26,7 +26,7 @@ bool CBitmapBackgroundDlg::OnInitDialog() {
 
 void CBitmapBackgroundDlg::DoDataExchange(ui::Exchange& exchange) {
     exchange.number(kSize, percentage);
-    exchange.radio(kTile, mode);
+    exchange_Radio(exchange, {kTile, kFill}, mode);
 }
 
 void CBitmapBackgroundDlg::OnOK() {

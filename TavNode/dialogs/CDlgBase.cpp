@@ -55,4 +55,21 @@ void CDlgBase::on_Toggle(int id, std::function<void()> handler) {
     Bind(wxEVT_RADIOBUTTON, call, id);
 }
 
+void CDlgBase::exchange_Radio(ui::Exchange& exchange, std::initializer_list<int> ids, int& index) {
+    if (ids.size() == 0) return;
+    const int first = *ids.begin();
+    if (!exchange.saving()) {
+        const bool watched = chosen_.count(first) != 0;
+        chosen_[first] = index >= 0;
+        if (!watched)
+            for (int id : ids)
+                on_Toggle(id, [this, first] { chosen_[first] = true; });
+        exchange.radio(first, index);
+        return;
+    }
+    int shown = index;
+    exchange.radio(first, shown);
+    if (!exchange.failed()) index = chosen_[first] ? shown : -1;
+}
+
 }  // namespace node

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
+#include <map>
 
 #include "platform/com/ComPtr.h"
 #include "platform/ui/MessageBox.h"
@@ -33,6 +35,9 @@ public:
 protected:
     // Calls the handler when the user clicks the check box or radio button (once the window exists).
     void on_Toggle(int id, std::function<void()> handler);
+    // The radio group of these buttons (the first starts it) and its index. The toolkit always checks one
+    // button of a group, so a group loaded with -1 gives -1 back until the user clicks one of its buttons.
+    void exchange_Radio(ui::Exchange& exchange, std::initializer_list<int> ids, int& index);
     // Idle time of the modal loop; the default does nothing.
     virtual LRESULT OnKickIdle(WPARAM, LPARAM) { return 0; }
     // Commands 57670 and 9 (help) and 57666 (help index); the defaults do nothing.
@@ -41,6 +46,8 @@ protected:
 
 private:
     ComPtr<IUnknown> context_;
+    // Per radio group (by its first button): whether it holds a choice.
+    std::map<int, bool> chosen_;
     HWND parent_;
 };
 

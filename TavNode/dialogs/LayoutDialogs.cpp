@@ -36,8 +36,8 @@ bool CSeqLayoutDlg::OnInitDialog() {
 
 void CSeqLayoutDlg::DoDataExchange(ui::Exchange& exchange) {
     exchange.number(kSpacing, spacing);
-    exchange.radio(kHorizontal, direction);
-    exchange.radio(kLeftTop, alignment);
+    exchange_Radio(exchange, {kHorizontal, kVertical}, direction);
+    exchange_Radio(exchange, {kLeftTop, kCentred, kRightBottom}, alignment);
 }
 
 CStackesLayoutDlg::CStackesLayoutDlg(IUnknown* context, HWND parent)
@@ -56,8 +56,8 @@ bool CStackesLayoutDlg::OnInitDialog() {
 }
 
 void CStackesLayoutDlg::DoDataExchange(ui::Exchange& exchange) {
-    exchange.radio(kLeft, horizontal);
-    exchange.radio(kTop, vertical);
+    exchange_Radio(exchange, {kLeft, kHorzCentred, kRight}, horizontal);
+    exchange_Radio(exchange, {kTop, kVertCentred, kBottom}, vertical);
 }
 
 }  // namespace node

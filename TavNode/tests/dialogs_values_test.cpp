@@ -129,6 +129,16 @@ TEST(SeqLayoutDlg, ShowsAndTakesBackSpacingDirectionAndAlignment) {
     EXPECT_EQ(dialog.alignment, 1);
 }
 
+TEST(StackesLayoutDlg, AGroupLeftWithoutChoiceGivesNoneBack) {
+    CStackesLayoutDlg dialog(nullptr, nullptr);
+    dialog.horizontal = -1;
+    dialog.vertical = 1;
+    // The toolkit shows the group's first button checked, but without a click the group has no choice.
+    run<CStackesLayoutDlg>(dialog, [](CStackesLayoutDlg& d) { click(d.wx(), 1); });
+    EXPECT_EQ(dialog.horizontal, -1);
+    EXPECT_EQ(dialog.vertical, 1);
+}
+
 TEST(StackesLayoutDlg, ShowsAndTakesBackBothAlignments) {
     CStackesLayoutDlg dialog(nullptr, nullptr);
     dialog.horizontal = 0;
