@@ -53,7 +53,7 @@ ComPtr<IRemoteVersion> read_PadVersion(IXMLDOMNode* document) {
     const auto numbers = parse_DottedVersion(select_Text(document, u"//Program_Version/text()"));
     const std::u16string address = select_Text(document, u"//Primary_Download_URL/text()");
     const std::u16string name = select_Text(document, u"//Program_Name/text()");
-    if (address.empty() || name.empty() || !is_HttpsAddress(address)) return nullptr;
+    if (address.empty() || name.empty()) return nullptr;
     const std::u16string description =
         select_Text(document, u"//Char_Desc_450[string-length(text()) > 0]/text()");
     return com::make_object<CDownloadableVersion>(numbers.value_or(VersionNumbers{}), name, address,

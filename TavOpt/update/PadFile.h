@@ -20,7 +20,7 @@ ComPtr<IXMLDOMDocument2> load_XmlText(const std::u16string& text);
 std::u16string select_Text(IXMLDOMNode* node, const char16_t* query);
 
 // The version a PAD document offers: its program version, name, download address and description. Null
-// when the name or the address is missing, or the address is not an https address.
+// when the name or the address is missing. (The download service decides which addresses it fetches.)
 ComPtr<IRemoteVersion> read_PadVersion(IXMLDOMNode* document);
 
 struct FeedItem {

@@ -71,7 +71,9 @@ CUpdateConstants::CUpdateConstants(int mode, net::CDownloadService* service)
 std::u16string CUpdateConstants::update_Key() {
     std::u16string name = load_String(kUpdateKeyText);
     if (name.empty()) name = u"Updates";
-    return u"SOFTWARE\\" + get_ProductName() + u"\\all\\" + com::to_U16String(kAppGuid) + u"\\" + name;
+    std::u16string product = get_ProductName();
+    if (product.empty()) product = u"Ostrelle";  // no text library loaded
+    return u"SOFTWARE\\" + product + u"\\all\\" + com::to_U16String(kAppGuid) + u"\\" + name;
 }
 
 std::u16string CUpdateConstants::feed_Key() {

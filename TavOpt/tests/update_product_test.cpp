@@ -1,0 +1,145 @@
+// One product's background update over several polls against a local HTTP server: the PAD file, then the
+// installer, then the ready update, and the installer dropped once the installed version has caught up.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "TavOpt/update/ProductUpdate.h"
+#include "TavOpt/update/Versions.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/text/text.h"
+
+namespace {
+
+using namespace opt::update;
+namespace fs = std::filesystem;
+
+constexpr GUID kProduct = com::make_guid("C68D1DF6-6841-48BD-8B62-ED79D98C8A6A");
+
+// python3's HTTP server on a free port of 127.0.0.1, serving a folder.
+class CPythonHttpServer {
+public:
+    explicit CPythonHttpServer(const std::string& folder) {
+        int out[2];
+        if (::pipe(out) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            ::execlp("python3", "python3", "-c",
+                     "import http.server,functools,sys\n"
+                     "h=functools.partial(http.server.SimpleHTTPRequestHandler,directory=sys.argv[1])\n"
+                     "s=http.server.HTTPServer(('127.0.0.1',0),h)\n"
+                     "print(s.server_address[1],flush=True)\n"
+                     "s.serve_forever()\n",
+                     folder.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        char buffer[16] = {};
+        if (::read(out[0], buffer, sizeof buffer - 1) > 0) port_ = std::atoi(buffer);
+        ::close(out[0]);
+    }
+    ~CPythonHttpServer() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    int port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+// Counts the jobs' completion callbacks; waits for the next one with a limit.
+class CJobCounter {
+public:
+    JobNotify notify() {
+        return [this] {
+            std::lock_guard lock(mutex_);
+            ++count_;
+            changed_.notify_all();
+        };
+    }
+    bool wait_For(int count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return count_ >= count; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int count_ = 0;
+};
+
+ComPtr<IRemoteVersion> installed(int major, int minor) {
+    return com::make_object<CVersion>(VersionNumbers{major, minor, 0, false}, u"Graphviz");
+}
+
+TEST(ProductUpdate, PadThenInstallerThenReadyThenDroppedWhenInstalled) {
+    tavtest::TempFolder served("tav-served");
+    CPythonHttpServer server(served.path());
+    if (server.port() <= 0) GTEST_SKIP() << "python3 cannot serve HTTP";
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
+    std::ofstream(served.path("setup.exe")) << "installer bytes";
+    std::ofstream(served.path("graphviz.xml"))
+        << "<XML_DIZ_INFO><Program_Info><Program_Name>Graphviz</Program_Name><Program_Version>3.2"
+           "</Program_Version></Program_Info><Web_Info><Download_URLs><Primary_Download_URL>"
+        << base
+        << "files/setup.exe?from=feed</Primary_Download_URL></Download_URLs></Web_Info></XML_DIZ_INFO>";
+    fs::create_directory(served.path("files"));
+    fs::copy_file(served.path("setup.exe"), served.path("files/setup.exe"));
+
+    net::CDownloadService service({net::kHttp, 0, 0});
+    const std::u16string pad = text::from_Utf8(base + "graphviz.xml");
+    CUpdateKey key(CUpdateConstants::product_Key(kProduct), true);
+    CJobCounter jobs;
+    ComPtr<IRemoteVersion> ready;
+
+    // First poll: the PAD download starts.
+    EXPECT_FALSE(CUpdateBits(installed(3, 1).Get(), kProduct, pad, 1, &service).Poll(ready, jobs.notify()));
+    EXPECT_TRUE(key.read(u"Pad.GUID"));
+    EXPECT_EQ(key.read(u"Pad.URL").value_or(u""), pad);
+    EXPECT_TRUE(key.read(u"LastDownload"));
+    ASSERT_TRUE(jobs.wait_For(1));
+
+    // Second poll: the PAD offers 3.2, newer than 3.1: the installer download starts.
+    EXPECT_FALSE(CUpdateBits(installed(3, 1).Get(), kProduct, pad, 1, &service).Poll(ready, jobs.notify()));
+    EXPECT_FALSE(key.read(u"Pad.GUID"));
+    EXPECT_TRUE(key.read(u"Install.GUID"));
+    EXPECT_EQ(key.read(u"Install.Downloading").value_or(u""), u"3.2");
+    EXPECT_EQ(key.read(u"Title").value_or(u""), u"Graphviz");
+    ASSERT_TRUE(jobs.wait_For(2));
+
+    // Third poll: the installer is ready, named after the address's last part.
+    ASSERT_TRUE(CUpdateBits(installed(3, 1).Get(), kProduct, pad, 1, &service).Poll(ready, jobs.notify()));
+    const char16_t* location = nullptr;
+    ASSERT_EQ(ready->get_Path(&location), S_OK);
+    const fs::path file(location);
+    EXPECT_EQ(file.filename(), "setup.exe");
+    EXPECT_EQ(file.parent_path().filename(), "3.2(0)");
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(key.read(u"Install.Downloaded").value_or(u""), u"3.2");
+    EXPECT_FALSE(key.read(u"Install.GUID"));
+
+    // The installed version has caught up: the installer and its values are dropped.
+    ready.Reset();
+    EXPECT_FALSE(CUpdateBits(installed(3, 2).Get(), kProduct, pad, 1, &service).Poll(ready, jobs.notify()));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(key.read(u"Install"));
+    EXPECT_FALSE(key.read(u"Install.Downloaded"));
+
+    RegDeleteTreeW(HKEY_CURRENT_USER, CUpdateConstants::product_Key(kProduct).c_str());
+    std::error_code ignored;
+    fs::remove_all(file.parent_path().parent_path(), ignored);
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+#include "TavOpt/update/ProductUpdate.h"
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+
+#include "TavOpt/pages/OptModule.h"
+#include "TavOpt/update/PadFile.h"
+#include "TavOpt/update/Versions.h"
+#include "general/IGeneral.h"
+#include "platform/com/IObjectInfo.h"
+#include "platform/log/log.h"
+#include "platform/text/text.h"
+#include "streams/stringable.h"
+
+namespace opt::update {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const tavlog::LoggerPtr& logger() {
+    static const tavlog::LoggerPtr options = tavlog::get_Logger("com.morav.qx.opt");
+    return options;
+}
+
+std::string u8(std::u16string_view text) {
+    return tavlog::to_Utf8(text);
+}
+
+// A text from a feed or PAD file as one folder name: separators and reserved characters become "_".
+std::u16string folder_Name(std::u16string text) {
+    for (char16_t& c : text)
+        if (c < u' ' || std::u16string_view(u"/\\:*?\"<>|").find(c) != std::u16string_view::npos) c = u'_';
+    if (text.empty() || text == u"." || text == u"..") return u"_";
+    return text;
+}
+
+// Title (kind) and description of a version's caption.
+void get_Title(IRemoteVersion* version, std::u16string& title, std::u16string& description) {
+    ComPtr<IObjectInfo> info;
+    const char16_t *kind = nullptr, *text = nullptr;
+    if (!version || FAILED(version->QueryInterface(IID_PPV_ARGS(&info))) ||
+        FAILED(info->get_Caption(&kind, &text))) {
+        LOG4CXX_ERROR(logger(), "CUpdateBits::GetTitle failed, reason: the version has no caption");
+        return;
+    }
+    title = kind ? kind : u"";
+    description = text ? text : u"";
+}
+
+ComPtr<IRemoteVersion> version_From(const std::u16string& text, std::u16string location, std::u16string title,
+                                    std::u16string description) {
+    const auto numbers = parse_VersionText(text);
+    if (!numbers) return com::make_object<CNullVersion>();
+    return com::make_object<CDownloadableVersion>(*numbers, std::move(title), std::move(location),
+                                                  std::move(description));
+}
+
+}  // namespace
+
+CUpdateBits::CUpdateBits(IRemoteVersion* installed, const GUID& product, std::u16string padAddress, int mode,
+                         net::CDownloadService* service)
+    : CUpdateConstants(mode, service),
+      product_(product),
+      productText_(com::to_U16String(product)),
+      padAddress_(std::move(padAddress)),
+      installed_(installed) {}
+
+bool CUpdateBits::GetPadVersion(ComPtr<IRemoteVersion>& offered, const std::u16string& path) {
+    auto document = load_XmlFile(path);
+    if (!document) {
+        LOG4CXX_ERROR(logger(), "Error downloading the PAD file at: " << u8(path));
+        return false;
+    }
+    offered = read_PadVersion(document.Get());
+    std::error_code ignored;
+    fs::remove(fs::path(path), ignored);  // a downloaded PAD file is read once
+    return offered != nullptr;
+}
+
+bool CUpdateBits::download_PadNow(ComPtr<IRemoteVersion>& offered) {
+    if (logger()->isInfoEnabled()) LOG4CXX_INFO(logger(), u8(productText_) << ": Downloading an update.");
+    auto job = service().create_Job(u"PAD " + productText_);
+    if (!job) return false;
+    const std::u16string local = temp_File(u".pad.xml");
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    job->set_Callback([&](net::CDownloadJob&) {
+        std::lock_guard lock(mutex);
+        done = true;
+        finished.notify_all();
+    });
+    bool read = false;
+    if (job->add_File(u8(padAddress_), fs::path(local)) && job->resume()) {
+        std::unique_lock lock(mutex);
+        finished.wait_for(lock, std::chrono::seconds(60), [&] { return done; });
+    }
+    if (job->get_State() == net::JobState::Transferred && job->complete())
+        read = GetPadVersion(offered, local);
+    job->cancel();
+    service().remove_Job(job->get_Id());
+    return read && compare_Versions(installed_.Get(), offered.Get()) < 0;
+}
+
+std::u16string CUpdateBits::make_InstallerPath(IRemoteVersion* offered) {
+    VersionNumbers n;
+    const char16_t* location = nullptr;
+    if (!offered || offered->get_Version(&n.major, &n.minor, &n.build, &n.test) != S_OK ||
+        FAILED(offered->get_Path(&location)) || !location)
+        return {};
+    const auto name = installer_FileName(location);
+    ComPtr<IStringable> titled;
+    const char16_t* title = nullptr;
+    if (!name || FAILED(offered->QueryInterface(IID_PPV_ARGS(&titled))) || FAILED(titled->get_String(&title)))
+        return {};
+    std::u16string version = text::from_Utf8(std::to_string(n.major) + "." + std::to_string(n.minor) + "(" +
+                                             std::to_string(n.build) + ")");
+    if (n.test) version += u" - BETA";
+    const char16_t* temp = general().get_TempPath();
+    const fs::path folder = fs::path(temp ? temp : u"") / folder_Name(get_ProductName()) /
+                            folder_Name(title ? title : u"") / folder_Name(version);
+    std::error_code failed;
+    fs::create_directories(folder, failed);
+    if (failed) return {};
+    return (folder / *name).u16string();
+}
+
+void CUpdateBits::start_PadDownload(CUpdateKey& key, const JobNotify& notify) {
+    if (!is_DownloadDue(key)) return;
+    if (padAddress_.empty()) {
+        LOG4CXX_ERROR(logger(), "Download URL has not been defined.");
+        for (const char16_t* name : {u"Pad.GUID", u"Install.Downloading", u"Install.GUID"})
+            key.remove(name);
+        return;
+    }
+    if (StartDownload(key, u"PAD Update " + productText_, u"Pad.GUID", u"Pad.URL", padAddress_,
+                      temp_File(u".pad.xml"), notify))
+        write_LastDownload(key);
+    else
+        LOG4CXX_ERROR(logger(), "Cannot start PAD download.");
+}
+
+void CUpdateBits::start_InstallerDownload(CUpdateKey& key, IRemoteVersion* offered, const JobNotify& notify) {
+    const char16_t* location = nullptr;
+    if (FAILED(offered->get_Path(&location)) || !location) return;
+    const std::u16string local = make_InstallerPath(offered);
+    if (local.empty()) {
+        LOG4CXX_ERROR(logger(), u8(productText_) << ": the installer address \"" << u8(location)
+                                                 << "\" names no file that can be stored.");
+        return;
+    }
+    if (!StartDownload(key, productText_, u"Install.GUID", u"Install.URL", location, local, notify)) return;
+    std::u16string title, description, version;
+    get_Title(offered, title, description);
+    key.write(u"Title", title);
+    key.write(u"Description", description);
+    if (SUCCEEDED(format_VersionText(offered, version))) key.write(u"Install.Downloading", version);
+}
+
+void CUpdateBits::drop_Installer(CUpdateKey& key, IRemoteVersion* downloaded) {
+    key.remove(u"Install.Downloaded");
+    key.remove(u"Install");
+    const char16_t* location = nullptr;
+    if (downloaded && SUCCEEDED(downloaded->get_Path(&location)) && location) general().delete_File(location);
+}
+
+bool CUpdateBits::Poll(ComPtr<IRemoteVersion>& ready, const JobNotify& notify) {
+    if (logger()->isInfoEnabled())
+        LOG4CXX_INFO(logger(), u8(productText_) << ": Polling for an update at URL = " << u8(padAddress_));
+    CUpdateKey key(product_Key(product_), true);
+    if (!key.is_Open()) {
+        LOG4CXX_ERROR(logger(), "CUpdateBits::Poll failed, reason: the product key cannot be opened");
+        return false;
+    }
+    // The PAD file.
+    ComPtr<IRemoteVersion> pad;
+    const JobStatus c = read_Job(key, u"Pad.GUID", [&](net::CDownloadJob& job) {
+        key.remove(u"Pad.GUID");
+        const std::u16string local = complete_Job(job);
+        return !local.empty() && GetPadVersion(pad, local);
+    });
+    // The installer.
+    ComPtr<IRemoteVersion> installer;
+    const auto read = [&](const char16_t* name) { return key.read(name).value_or(u""); };
+    JobStatus d = read_Job(key, u"Install.GUID", [&](net::CDownloadJob& job) {
+        const std::u16string local = complete_Job(job);
+        const auto downloading = key.read(u"Install.Downloading");
+        bool written = false;
+        if (downloading && !local.empty()) {
+            installer = version_From(*downloading, local, read(u"Title"), read(u"Description"));
+            written = key.write(u"Install.Downloaded", *downloading) && key.write(u"Install", local);
+        } else {
+            key.remove(u"Install.Downloaded");
+            key.remove(u"Install");
+        }
+        key.remove(u"Install.Downloading");
+        key.remove(u"Install.GUID");
+        return written;
+    });
+    if (d == JobStatus::None) {
+        const auto downloaded = key.read(u"Install.Downloaded");
+        const auto path = key.read(u"Install");
+        if (downloaded && path && general().file_Exists(path->c_str())) {
+            if (logger()->isInfoEnabled())
+                LOG4CXX_INFO(logger(), u8(productText_)
+                                           << ": Download available at \"" << u8(*path) << "\".");
+            installer = version_From(*downloaded, *path, read(u"Title"), read(u"Description"));
+            d = JobStatus::Done;
+        } else if (downloaded || path) {
+            key.remove(u"Install.Downloaded");
+            key.remove(u"Install");
+        }
+    } else if (d == JobStatus::Running) {
+        const auto downloading = key.read(u"Install.Downloading");
+        installer = downloading ? version_From(*downloading, u"", read(u"Title"), read(u"Description"))
+                                : ComPtr<IRemoteVersion>(com::make_object<CNullVersion>());
+    }
+
+    bool answer = false;
+    if (c == JobStatus::Done) {
+        if (compare_Versions(installed_.Get(), pad.Get()) >= 0) {
+            start_PadDownload(key, notify);
+        } else if (d == JobStatus::Running) {
+            if (compare_Versions(pad.Get(), installer.Get()) > 0) {
+                key.remove(u"Install.Downloading");
+                cancel_JobOf(key, u"Install.GUID");
+                start_InstallerDownload(key, pad.Get(), notify);
+            } else {
+                start_PadDownload(key, notify);
+            }
+        } else if (d == JobStatus::Done) {
+            if (compare_Versions(installer.Get(), pad.Get()) >= 0) {
+                ready = installer;
+                answer = true;
+            } else {
+                drop_Installer(key, installer.Get());
+                start_InstallerDownload(key, pad.Get(), notify);
+            }
+        } else {
+            start_InstallerDownload(key, pad.Get(), notify);
+        }
+    } else {
+        if (d == JobStatus::Done) {
+            if (compare_Versions(installed_.Get(), installer.Get()) < 0) {
+                ready = installer;
+                answer = true;
+            } else {
+                drop_Installer(key, installer.Get());
+            }
+        }
+        if (c != JobStatus::Running) start_PadDownload(key, notify);
+    }
+    return answer;
+}
+
+}  // namespace opt::update
