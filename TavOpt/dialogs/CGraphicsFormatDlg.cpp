@@ -3,6 +3,8 @@
 #include <wx/ctrlsub.h>
 
 #include "TavOpt/pages/PageControls.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Exchange.h"
 
@@ -27,6 +29,8 @@ CGraphicsFormatDlg::CGraphicsFormatDlg(IHtmlExportConfig* config)
 
 bool CGraphicsFormatDlg::OnInitDialog() {
     CLayoutDialog::OnInitDialog();
+    // The language library's text of this control id belongs to another dialog.
+    ui::SetWindowText(GetDlgItem(kDefaults), u"&Standard");
     for (int id : {kChartFormat, kOtherFormat})
         if (wxControlWithItems* list = items_Of(*this, id))
             for (const PictureFormatChoice& choice : kPictureFormats)

@@ -71,6 +71,7 @@ TEST_F(ShellLinks, ProgramShortcutKeepsEveryValue) {
 
 TEST_F(ShellLinks, TheItemListNamesTheTargetAndCopiesAreIndependent) {
     const std::u16string real = text::from_Utf8(folder_.file("bin/real", ""));
+    folder_.file("home/.keep", "");
     CShellLinkData data = sample(u"/nowhere/else");
     data.targetItems = ILCreateFromPathW(real.c_str());
     ASSERT_NE(data.targetItems, nullptr);
