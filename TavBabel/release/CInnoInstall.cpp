@@ -138,6 +138,12 @@ std::u16string CInnoInstall::resolve_SourcePath(std::u16string_view name) const 
     return {};
 }
 
+std::u16string CInnoInstall::resolve_PatternFolder(std::u16string_view pattern) const {
+    const std::size_t slash = pattern.find_last_of(u"/\\");
+    if (slash == std::u16string_view::npos) return from_Path(fs::absolute(baseFolder_).lexically_normal());
+    return resolve_SourcePath(pattern.substr(0, slash));
+}
+
 void CInnoInstall::add_ReleaseFile(std::u16string_view name, int destination, bool dependents, int language,
                                    bool registerServer) {
     // The modules a file loads are not taken along here: the shipped libraries are named one by one.
@@ -146,9 +152,7 @@ void CInnoInstall::add_ReleaseFile(std::u16string_view name, int destination, bo
         const std::size_t slash = name.find_last_of(u"/\\");
         const std::u16string_view pattern =
             slash == std::u16string_view::npos ? name : name.substr(slash + 1);
-        const std::u16string folder = slash == std::u16string_view::npos
-                                          ? from_Path(fs::absolute(baseFolder_).lexically_normal())
-                                          : resolve_SourcePath(name.substr(0, slash));
+        const std::u16string folder = resolve_PatternFolder(name);
         if (folder.empty()) return;
         std::error_code error;
         std::vector<std::u16string> matches_;

@@ -76,6 +76,8 @@ public:
     static std::u16string make_PackageName(IBabel& babel, std::uint32_t flags);
     // The full path of a source file, or "" when it is found nowhere inside the project tree.
     std::u16string resolve_SourcePath(std::u16string_view name) const;
+    // The full path of the folder of a file-name pattern ("vcredist\\*.*"), or "" when it is found nowhere.
+    std::u16string resolve_PatternFolder(std::u16string_view pattern) const;
     // The folder where the setup compiler is looked for.
     static constexpr const char16_t* kCompilerFolder = u"c:\\Program Files\\Inno Setup 5\\";
 

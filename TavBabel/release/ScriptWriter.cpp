@@ -26,9 +26,10 @@ std::u16string number(long long value) {
     return text::from_Utf8(std::to_string(value));
 }
 
-std::u16string folder_Of(const std::u16string& path) {
-    const std::size_t slash = path.find_last_of(u"/\\");
-    return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
+// A folder with its closing separator, "" for none.
+std::u16string as_Folder(std::u16string folder) {
+    if (!folder.empty() && folder.back() != u'/') folder += u'/';
+    return folder;
 }
 
 std::u16string stem_Of(std::u16string_view name) {
@@ -159,12 +160,12 @@ void CInnoInstall::write_Runtime(std::u16string& out) {
         u"uninsneveruninstall "
         u"regtypelib sharedfile\n",
     };
-    const std::u16string runtime = folder_Of(resolve_SourcePath(u"vcredist\\*.*"));
+    const std::u16string runtime = as_Folder(resolve_PatternFolder(u"vcredist\\*.*"));
     out += u"; -- VC system files begin\n";
     for (const char16_t* entry : kEntries)
         out += u"Source: \"" + runtime + entry;
     out += u"; -- VC system files end\n; -- GDIplus begin\n";
-    out += u"Source: \"" + folder_Of(resolve_SourcePath(u"SourceData\\*.*")) +
+    out += u"Source: \"" + as_Folder(resolve_PatternFolder(u"SourceData\\*.*")) +
            u"gdiplus.dll\";    DestDir: \"{app}\";  Flags: restartreplace uninsneveruninstall\n";
     out += u"; -- GDIplus end\n";
 }

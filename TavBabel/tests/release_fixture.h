@@ -86,12 +86,14 @@ protected:
                                  "Stemvale/Install/SourceData/english/tips.txt",
                                  "Stemvale/Install/SourceData/german/LicTempl.txt",
                                  "Stemvale/Install/SourceData/contact.txt",
-                                 "Stemvale/Install/German-2-5.1.11.isl",
+                                 "Stemvale/install/German-2-5.1.11.isl",
                                  "Stemvale/install/wizardlarge.bmp",
                                  "Stemvale/install/wizardsmall.bmp",
                                  "Stemvale/handbuch/de/Handbuch.chm",
                                  "Stemvale/handbuch/de/Handbuch.pdf",
-                                 "outside.txt"}) {
+                                 "outside.txt",
+                                 "bin/vcredist/MFC71.dll",
+                                 "Stemvale/SourceData/gdiplus.dll"}) {
             const std::filesystem::path path = root_ / "tree" / file;
             std::filesystem::create_directories(path.parent_path());
             std::ofstream(path) << file;
