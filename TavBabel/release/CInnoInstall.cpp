@@ -99,7 +99,6 @@ CInnoInstall::CInnoInstall(IBabel& babel, unsigned languageMask, std::uint32_t f
     babel_.set_Language(0);
     set_Version(babel_.get_Text(kMsgVersion));
     productName_ = babel_.get_Text(kMsgProductName);
-    productCopy_ = productName_;
 }
 
 CInnoInstall::~CInnoInstall() {
@@ -144,10 +143,8 @@ std::u16string CInnoInstall::resolve_PatternFolder(std::u16string_view pattern) 
     return resolve_SourcePath(pattern.substr(0, slash));
 }
 
-void CInnoInstall::add_ReleaseFile(std::u16string_view name, int destination, bool dependents, int language,
+void CInnoInstall::add_ReleaseFile(std::u16string_view name, int destination, int language,
                                    bool registerServer) {
-    // The modules a file loads are not taken along here: the shipped libraries are named one by one.
-    (void)dependents;
     if (name.find(u'*') != std::u16string_view::npos) {
         const std::size_t slash = name.find_last_of(u"/\\");
         const std::u16string_view pattern =
@@ -163,7 +160,7 @@ void CInnoInstall::add_ReleaseFile(std::u16string_view name, int destination, bo
             if (matches(pattern, file)) matches_.push_back(from_Path(entry.path()));
         }
         for (const std::u16string& match : matches_)
-            add_ReleaseFile(match, destination, false, language);
+            add_ReleaseFile(match, destination, language);
         return;
     }
     std::u16string path = resolve_SourcePath(name);
@@ -188,25 +185,25 @@ void CInnoInstall::collect_Files(std::uint32_t flags) {
         const ShippedFiles program = program_Files();
         for (std::size_t i = 0; i < program.count; ++i) {
             const std::u16string_view name = program.names[i];
-            add_ReleaseFile(name, kDestApp, !ends_With(name, u".xml"));
+            add_ReleaseFile(name, kDestApp);
         }
         for (int language = 0; language < kLanguages; ++language) {
             if (!includes(language)) continue;
             const LanguageEdition& row = language_Edition(language);
-            add_ReleaseFile(row.quickStartHelp, kDestApp, false, language);
-            add_ReleaseFile(row.tips, kDestApp, false, language);
+            add_ReleaseFile(row.quickStartHelp, kDestApp, language);
+            add_ReleaseFile(row.tips, kDestApp, language);
         }
         const ShippedFiles plugins = plugin_Files();
         for (std::size_t i = 0; i < plugins.count; ++i) {
             const std::u16string_view name = plugins.names[i];
-            add_ReleaseFile(name, kDestApp, true, -1, ends_With(name, u".dll") || ends_With(name, u".exe"));
+            add_ReleaseFile(name, kDestApp, -1, ends_With(name, u".dll") || ends_With(name, u".exe"));
         }
     }
     if (flags & kSystemPart) {
         const ShippedFiles system = system_Files();
         for (std::size_t i = 0; i < system.count; ++i) {
             const std::u16string_view name = system.names[i];
-            add_ReleaseFile(name, ends_With(name, u".exe") ? kDestTmp : kDestSys, false);
+            add_ReleaseFile(name, ends_With(name, u".exe") ? kDestTmp : kDestSys);
         }
     }
     if (flags & kDataPart) {
@@ -214,15 +211,15 @@ void CInnoInstall::collect_Files(std::uint32_t flags) {
         for (std::size_t i = 0; i < data.count; ++i) {
             const std::u16string_view name = data.names[i];
             if (ends_With(name, u".ttf")) {
-                add_ReleaseFile(name, kDestFonts, false);
+                add_ReleaseFile(name, kDestFonts);
             } else if (ends_With(name, u".wpc")) {
-                add_ReleaseFile(name, kDestApp, true);
+                add_ReleaseFile(name, kDestApp);
             } else if (ends_With(name, u".exe")) {
-                add_ReleaseFile(name, kDestTmp, false);
+                add_ReleaseFile(name, kDestTmp);
             } else {
                 const int destination = ends_With(name, u".sfg") ? kDestFolderB : kDestFolderA;
                 for (int language = 0; language < kLanguages; ++language)
-                    if (includes(language)) add_ReleaseFile(name, destination, false, language);
+                    if (includes(language)) add_ReleaseFile(name, destination, language);
             }
         }
     }
@@ -239,7 +236,7 @@ void CInnoInstall::collect_Files(std::uint32_t flags) {
             pdf += u".pdf";
             for (const std::u16string& name : {manual, pdf}) {
                 const std::size_t before = files_.size();
-                add_ReleaseFile(name, kDestApp, false, language);
+                add_ReleaseFile(name, kDestApp, language);
                 for (std::size_t i = before; i < files_.size(); ++i) {
                     files_[i].descriptionKind = kDescManual;
                     files_[i].descriptionId = 9;
@@ -247,8 +244,7 @@ void CInnoInstall::collect_Files(std::uint32_t flags) {
             }
         }
     }
-    if ((flags & kProgramPart) && (flags & kSystemPart))
-        add_ReleaseFile(u"fonts\\QXSYMBOL.TTF", kDestFonts, false);
+    if ((flags & kProgramPart) && (flags & kSystemPart)) add_ReleaseFile(u"fonts\\QXSYMBOL.TTF", kDestFonts);
 
     const auto by_Name = [](const CReleaseFile& a, const CReleaseFile& b) {
         const int order = text::compare_NoCase(a.name(), b.name());

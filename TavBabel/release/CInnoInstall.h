@@ -104,7 +104,9 @@ private:
         std::u16string folderB;
     };
 
-    void add_ReleaseFile(std::u16string_view name, int destination, bool dependents, int language = -1,
+    // Adds a found file, or every file a "*" pattern matches. The modules a library loads are not
+    // followed: every shipped library is named in the tables.
+    void add_ReleaseFile(std::u16string_view name, int destination, int language = -1,
                          bool registerServer = false);
     bool includes(int language) const { return (mask_ & (1u << language)) != 0; }
     // A message text without its "&" characters.
@@ -117,7 +119,6 @@ private:
     unsigned mask_;
     int oldLanguage_;
     std::u16string productName_;
-    std::u16string productCopy_;
     LanguageTexts texts_[kLanguages];
     std::vector<CReleaseFile> files_;
     std::u16string today_;
