@@ -26,6 +26,8 @@ TEST(ModelHeaders, DeclareEveryInterfaceIdOnce) {
             std::size_t start = at + 14, comma = content.find(',', start);
             std::size_t open = content.find('"', comma), close = content.find('"', open + 1);
             if (comma == std::string::npos || close == std::string::npos) break;
+            // A macro that declares interfaces passes its own parameter, not an id.
+            if (open > content.find(')', comma)) continue;
             names[content.substr(open + 1, close - open - 1)].push_back(content.substr(start, comma - start));
         }
     }

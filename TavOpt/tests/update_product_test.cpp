@@ -10,6 +10,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "TavOpt/tests/python_http_server.h"
 #include "TavOpt/update/ProductUpdate.h"
 #include "TavOpt/update/Versions.h"
 #include "platform/testing/TempFolder.h"
@@ -22,42 +23,7 @@ namespace fs = std::filesystem;
 
 constexpr GUID kProduct = com::make_guid("C68D1DF6-6841-48BD-8B62-ED79D98C8A6A");
 
-// python3's HTTP server on a free port of 127.0.0.1, serving a folder.
-class CPythonHttpServer {
-public:
-    explicit CPythonHttpServer(const std::string& folder) {
-        int out[2];
-        if (::pipe(out) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            ::execlp("python3", "python3", "-c",
-                     "import http.server,functools,sys\n"
-                     "h=functools.partial(http.server.SimpleHTTPRequestHandler,directory=sys.argv[1])\n"
-                     "s=http.server.HTTPServer(('127.0.0.1',0),h)\n"
-                     "print(s.server_address[1],flush=True)\n"
-                     "s.serve_forever()\n",
-                     folder.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        char buffer[16] = {};
-        if (::read(out[0], buffer, sizeof buffer - 1) > 0) port_ = std::atoi(buffer);
-        ::close(out[0]);
-    }
-    ~CPythonHttpServer() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    int port() const { return port_; }
-
-private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
+using opttest::CPythonHttpServer;
 
 // Counts the jobs' completion callbacks; waits for the next one with a limit.
 class CJobCounter {
