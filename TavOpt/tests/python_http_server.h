@@ -29,17 +29,21 @@ public:
             ::_exit(127);
         }
         ::close(out[1]);
-        char buffer[16] = {};
-        // Without a child the pipe has no writer left, so the read ends at once.
-        const auto got = ::read(out[0], buffer, sizeof buffer - 1);
-        ::close(out[0]);
-        if (got > 0) port_ = std::atoi(buffer);
+        // The whole line; without a child the pipe has no writer left, so the read ends at once. The pipe
+        // stays open while the server runs: a write into a closed pipe would end the server.
+        output_ = out[0];
+        std::string line;
+        char c = 0;
+        while (line.size() < 16 && ::read(output_, &c, 1) == 1 && c != '\n')
+            line += c;
+        port_ = std::atoi(line.c_str());
     }
     ~CPythonHttpServer() {
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
             ::waitpid(pid_, nullptr, 0);
         }
+        if (output_ >= 0) ::close(output_);
     }
     CPythonHttpServer(const CPythonHttpServer&) = delete;
     CPythonHttpServer& operator=(const CPythonHttpServer&) = delete;
@@ -49,6 +53,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    int output_ = -1;
     int port_ = 0;
 };
 

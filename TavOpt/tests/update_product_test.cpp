@@ -51,6 +51,7 @@ ComPtr<IRemoteVersion> installed(int major, int minor) {
 }
 
 TEST(ProductUpdate, PadThenInstallerThenReadyThenDroppedWhenInstalled) {
+    tavtest::TestRegistry registry;
     tavtest::TempFolder served("tav-served");
     CPythonHttpServer server(served.path());
     if (server.port() <= 0) GTEST_SKIP() << "python3 cannot serve HTTP";

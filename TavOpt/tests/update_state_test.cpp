@@ -142,6 +142,7 @@ protected:
     }
     void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, keyPath_.c_str()); }
 
+    tavtest::TestRegistry registry_;
     TempFolder served_{"tav-served"}, local_{"tav-local"};
     CPythonHttpServer server_{served_.path()};
     std::u16string base_, keyPath_;
