@@ -43,8 +43,9 @@ bool CIndexSpill::open() {
 
 bool CIndexSpill::flush() {
     if (pending_.empty()) return !failed_;
+    // Readers move the file position, so each write says where it goes.
     LARGE_INTEGER end{};
-    end.QuadPart = static_cast<LONGLONG>(size_ - pending_.size());
+    end.QuadPart = static_cast<LONGLONG>(written_);
     DWORD written = 0;
     if (failed_ || !SetFilePointerEx(file_.get(), end, nullptr, FILE_BEGIN) ||
         !WriteFile(file_.get(), pending_.data(), static_cast<DWORD>(pending_.size()), &written, nullptr) ||
@@ -52,12 +53,13 @@ bool CIndexSpill::flush() {
         if (!failed_) LOG4CXX_ERROR(get_HtmlLogger(), "the help project's index entries cannot be written");
         failed_ = true;
     }
+    written_ += pending_.size();
     pending_.clear();
     return !failed_;
 }
 
 bool CIndexSpill::append(const CIndex& index, Run& run) {
-    run = {size_, size_};
+    run = {written_, written_};
     if (!open()) return false;
     for (int i = 0; i < index.count(); ++i) {
         const CIndexEntry& entry = index.entry(i);
@@ -68,18 +70,14 @@ bool CIndexSpill::append(const CIndex& index, Run& run) {
                         entry.text.size() * sizeof(char16_t));
         for (CPerson* person : entry.persons)
             put(pending_, person);
-        const std::size_t bytes = 3 * sizeof(std::uint32_t) + entry.text.size() * sizeof(char16_t) +
-                                  static_cast<std::size_t>(entry.persons.count()) * sizeof(CPerson*);
-        size_ += bytes;
         if (pending_.size() >= kWriteBuffer && !flush()) return false;
     }
-    run.end = size_;
-    return !failed_;
+    if (!flush()) return false;
+    run.end = written_;
+    return true;
 }
 
 bool CIndexSpill::read_At(std::uint64_t offset, char* out, std::size_t size) const {
-    auto* self = const_cast<CIndexSpill*>(this);
-    if (!self->flush()) return false;
     LARGE_INTEGER at{};
     at.QuadPart = static_cast<LONGLONG>(offset);
     DWORD read = 0;

@@ -59,12 +59,12 @@ public:
 private:
     bool open();
     bool flush();
-    // Fills out from the file at the offset; the bytes still buffered for writing are flushed first.
+    // Fills out from the file at the offset (every run is written whole when it is appended).
     bool read_At(std::uint64_t offset, char* out, std::size_t size) const;
 
     win::COwnedHandle file_;
-    std::uint64_t size_ = 0;  // bytes in the file, written or buffered
-    std::string pending_;     // bytes not yet written
+    std::uint64_t written_ = 0;  // bytes in the file
+    std::string pending_;        // bytes of the index being appended, not yet written
     bool failed_ = false;
 };
 
