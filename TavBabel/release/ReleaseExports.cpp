@@ -3,15 +3,19 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "TavBabel/BabelModule.h"
 #include "TavBabel/release/CInnoInstall.h"
+#include "TavBabel/release/PrepareInstall.h"
 #include "TavBabel/release/ReleaseTables.h"
+#include "TavBabel/release/RemoteInstall.h"
 #include "model/IBabel.h"
 #include "platform/com/ComPtr.h"
 #include "platform/log/log.h"
 #include "platform/text/text.h"
+#include "platform/ui/services.h"
 #include "platform/win/module.h"
 #include "platform/win/path.h"
 
@@ -43,7 +47,17 @@ fs::path to_Path(std::u16string name) {
     return fs::path(text::to_Utf8(name));
 }
 
+// A failed publication step in a message box, where there is a display; the log has it too.
+void show_Failure(const std::string& reason) {
+    ui::IGuiServices* gui = TavGetGuiServices();
+    if (gui->start()) gui->show_Information(text::from_Utf8(reason), u"RemoteInstall", nullptr);
+}
+
 }  // namespace
+
+extern "C" TAV_EXPORT bool PrepareInstallW(LPCWSTR releaseFolder, int partner) {
+    return releaseFolder && release::prepare_Install(releaseFolder, partner);
+}
 
 extern "C" TAV_EXPORT LPCWSTR GetPackageNameW(unsigned) {
     thread_local std::array<std::u16string, 8> ring;
@@ -97,4 +111,20 @@ extern "C" TAV_EXPORT bool CopyInstallW(LPCWSTR releaseFolder, int language) {
     fs::create_directories(target.parent_path(), error);
     if (error) return false;
     return fs::copy_file(source, target, fs::copy_options::overwrite_existing, error) && !error;
+}
+
+extern "C" TAV_EXPORT bool RemoteInstallW(LPCWSTR remoteFolder, unsigned) {
+    if (!remoteFolder) return false;
+    ComPtr<IBabel> babel = language_Object();
+    if (!babel) return false;
+    std::string reason;
+    const std::optional<release::UploadAccount> account = release::load_UploadAccount(&reason);
+    if (!account) {
+        LOG4CXX_ERROR(logger, reason);
+        show_Failure(reason);
+        return false;
+    }
+    return release::remote_Install(release::kReleaseRoot, remoteFolder,
+                                   release::CInnoInstall::make_PackageName(*babel, 0), *account,
+                                   show_Failure);
 }

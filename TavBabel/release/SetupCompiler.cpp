@@ -2,23 +2,16 @@
 #include <cstdio>
 
 #include "TavBabel/release/CInnoInstall.h"
+#include "TavBabel/release/OutsideProgram.h"
 #include "platform/log/log.h"
 #include "platform/text/text.h"
-#include "platform/win/ownedhandle.h"
 #include "platform/win/path.h"
-#include "platform/win/process.h"
 
 namespace release {
 
 namespace {
 
 auto logger = tavlog::get_Logger("com.morav.babel.release");
-
-std::u16string full_Path(const std::u16string& name) {
-    char16_t buffer[MAX_PATH] = {};
-    const DWORD length = GetFullPathNameW(name.c_str(), MAX_PATH, buffer, nullptr);
-    return length == 0 || length >= MAX_PATH ? std::u16string() : std::u16string(buffer, length);
-}
 
 }  // namespace
 
@@ -35,21 +28,14 @@ bool CInnoInstall::compile(const std::filesystem::path& scriptPath) {
         return false;
     }
     std::printf("running compiler: %s\n", text::to_Utf8(compiler).c_str());
-    win::ProcessStart start;
-    start.program = compiler;
-    start.arguments = {compiler, full_Path(text::from_Utf8(scriptPath.string()))};
-    PROCESS_INFORMATION process{};
-    if (!win::start_Process(start, &process)) {
+    const std::optional<std::uint32_t> exitCode =
+        run_Program(compiler, {full_Path(text::from_Utf8(scriptPath.string()))});
+    if (!exitCode) {
         LOG4CXX_ERROR(logger, "the setup compiler cannot be started: " << text::to_Utf8(compiler));
         return false;
     }
-    const win::COwnedHandle child(process.hProcess);
-    const win::COwnedHandle thread(process.hThread);
-    WaitForSingleObject(child.get(), INFINITE);
-    DWORD exitCode = 0;
-    GetExitCodeProcess(child.get(), &exitCode);
-    if (exitCode != 0) {
-        LOG4CXX_ERROR(logger, "the setup compiler failed with exit code " << exitCode);
+    if (*exitCode != 0) {
+        LOG4CXX_ERROR(logger, "the setup compiler failed with exit code " << *exitCode);
         return false;
     }
     return true;
