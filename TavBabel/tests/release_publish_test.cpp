@@ -18,6 +18,7 @@
 #include "platform/registry/registry.h"
 #include "platform/secret/secret.h"
 #include "platform/testing/FtpTestServer.h"
+#include "platform/testing/ScopedEnv.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -243,7 +244,11 @@ protected:
 };
 
 TEST_F(PublishTest, PutsTheReleaseAndItsPageOnTheServer) {
+    // The page is written to a temporary file that goes after its upload.
+    fs::create_directories(work.path("tmp"));
+    const tavtest::ScopedEnv temp("TMPDIR", work.path("tmp"));
     ASSERT_TRUE(publish(account()));
+    EXPECT_TRUE(fs::is_empty(work.path("tmp")));
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(remote("www/download/Ostrelle.exe"), "setup program");
     // The batch made the archive in its own folder before the upload.
