@@ -4,7 +4,6 @@
 
 #include "TavControls/ControlMetrics.h"
 #include "TavControls/ControlsLog.h"
-#include "platform/com/EnumCursor.h"
 #include "platform/com/IObjectInfo.h"
 #include "platform/resources/dialogs.h"
 #include "platform/text/format.h"
@@ -98,15 +97,14 @@ HRESULT CTavBitsUpdateCtrl::InitList(IRemoteVersionManager* manager) {
     held_.clear();
     HRESULT result = S_OK;
     if (manager) {
-        ComPtr<IEnumUnknown> updates;
-        result = manager->poll_Updates(&updates, nullptr);
-        if (updates) {
-            com::CEnumCursor<IEnumUnknown> cursor;
-            cursor.attach(updates.Get());
-            for (; !cursor.at_End(); cursor.advance()) {
+        // A manager that holds no list answers E_INVALIDARG: an empty list, not a failure.
+        ComPtr<IRemoteVersionUpdateList> updates;
+        manager->get_Updates(&updates);
+        int count = 0;
+        if (updates && SUCCEEDED(result = updates->get_Count(&count))) {
+            for (int index = 1; index <= count; ++index) {
                 ComPtr<IRemoteVersionUpdate> update;
-                if (IUnknown* item = cursor.get()) item->QueryInterface(IID_PPV_ARGS(&update));
-                if (!update) continue;
+                if (FAILED(updates->get_Item(index, &update)) || !update) continue;
                 // A failing row stops the fill; the rows before stay.
                 if (HRESULT hr = InsertUpdate(update.Get()); FAILED(hr)) {
                     result = hr;

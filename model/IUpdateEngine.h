@@ -1,11 +1,22 @@
-// The update engine of the options library: the product entries of the maker's update feed, the typed lists
-// of versions and updates, and the managers behind the program's update check and update search. The
-// versions themselves are IRemoteVersion (streams/processes.h); an available update is IRemoteVersionUpdate
-// (model/IRemoteVersionManager.h).
+// The update engine of the options library: available updates and the typed lists of versions, updates and
+// feed entries, the product entries of the maker's update feed, the version manager, and the managers behind
+// the program's update check and update search. The versions themselves are IRemoteVersion
+// (streams/processes.h).
 #pragma once
 
-#include "model/IRemoteVersionManager.h"
+#include "platform/com/unknown.h"
 #include "platform/win/types.h"
+#include "streams/processes.h"
+
+// One available update: the offered and the installed version. Also answers IObjectInfo (title and
+// description of the offered version).
+struct IRemoteVersionUpdate : IUnknown {
+    TAV_INTERFACE(IRemoteVersionUpdate, IUnknown, "7C1C779E-DEDE-471B-83CE-83286DF41324")
+    virtual HRESULT get_RemoteVersion(IRemoteVersion** version) = 0;
+    virtual HRESULT get_LocalVersion(IRemoteVersion** version) = 0;
+    // Starts the downloaded installer.
+    virtual HRESULT do_Update() = 0;
+};
 
 // Typed read-only lists (items from 1) and their enumerators; an enumerator keeps its list alive.
 #define TAV_UPDATE_LIST(List, Enum, Item, listIid, enumIid)                  \
@@ -42,9 +53,28 @@ struct IRemoteUpdate : IUnknown {
     virtual HRESULT check_Version(IRemoteVersion** remote, IRemoteVersion** local) = 0;
     // Reads the product's PAD file now: S_OK with both versions when the offered one is newer.
     virtual HRESULT download_Version(IRemoteVersion** remote, IRemoteVersion** local) = 0;
-    // Starts reading the PAD file and sets the event when an entry of the result is ready.
+    // Starts reading the PAD file and sets the event when the entry it gives back can answer
+    // download_Version.
     virtual HRESULT download_VersionAsync(HANDLE event, IRemoteUpdate** out) = 0;
     virtual HRESULT get_Guid(GUID* out) = 0;
+};
+
+// Hears the background downloads that a poll starts; called on the main thread.
+struct IDownloadCallback : IUnknown {
+    TAV_INTERFACE(IDownloadCallback, IUnknown, "50BCB9EB-013C-4D2E-B3DE-10133EE3483A")
+    // A download of the update engine has finished (transferred or failed); the next poll reads it.
+    virtual HRESULT JobTransferred() = 0;
+};
+
+// The update manager: the background poll, the search now, and the installed versions of the products.
+struct IVersionManager : IUnknown {
+    TAV_INTERFACE(IVersionManager, IUnknown, "82F4BC4D-9A8D-48F8-8A0A-CC01E3A7E668")
+    // The updates ready from the background downloads; S_FALSE and null while automatic updates are off. The
+    // callback (an IDownloadCallback, may be null) hears the downloads the poll starts.
+    virtual HRESULT poll_Updates(IRemoteVersionUpdateList** updates, IUnknown* jobCallback) = 0;
+    // Reads the feed and every PAD file now.
+    virtual HRESULT download_Updates(IRemoteVersionUpdateList** updates) = 0;
+    virtual HRESULT get_LocalVersions(IRemoteVersionList** versions) = 0;
 };
 
 // The program's start-up check: computed once, again after a background download finished.
@@ -61,6 +91,9 @@ struct IUpdateSearch : IUnknown {
     virtual HRESULT search_Updates(HWND parent) = 0;
 };
 
+inline constexpr const IID& IID_IRemoteVersionUpdate = IRemoteVersionUpdate::tav_iid;
 inline constexpr const IID& IID_IRemoteUpdate = IRemoteUpdate::tav_iid;
+inline constexpr const IID& IID_IDownloadCallback = IDownloadCallback::tav_iid;
+inline constexpr const IID& IID_IVersionManager = IVersionManager::tav_iid;
 inline constexpr const IID& IID_IUpdateCheck = IUpdateCheck::tav_iid;
 inline constexpr const IID& IID_IUpdateSearch = IUpdateSearch::tav_iid;

@@ -1,4 +1,4 @@
-// The update list over a fake update manager: version texts, column widths, rows, info tips, the update
+// The update list over a fake holder of updates: version texts, column widths, rows, info tips, the update
 // button's rule and which update runs.
 #include <gtest/gtest.h>
 
@@ -88,15 +88,40 @@ public:
 };
 using CBareUpdate = CFakeUpdateOf<>;
 
+// A list of the given updates, in their order.
+class CFakeList : public com::ComObject<IRemoteVersionUpdateList> {
+public:
+    explicit CFakeList(std::vector<ComPtr<IRemoteVersionUpdate>> items) : items_(std::move(items)) {}
+    HRESULT get_Count(int* count) override {
+        *count = static_cast<int>(items_.size());
+        return S_OK;
+    }
+    HRESULT get_Item(int index, IRemoteVersionUpdate** item) override {
+        *item = nullptr;
+        if (index < 1 || index > static_cast<int>(items_.size())) return E_FAIL;
+        return items_[std::size_t(index - 1)]->QueryInterface(IID_PPV_ARGS(item));
+    }
+    HRESULT get_Enum(IEnumRemoteVersionUpdates** out) override {
+        *out = nullptr;
+        return E_NOTIMPL;
+    }
+
+private:
+    std::vector<ComPtr<IRemoteVersionUpdate>> items_;
+};
+
+// Holds a list of the updates; none while `enabled` is false.
 class CFakeManager : public com::ComObject<IRemoteVersionManager> {
 public:
-    std::vector<IUnknown*> updates;
+    std::vector<IRemoteVersionUpdate*> updates;
     bool enabled = true;
-    HRESULT poll_Updates(IEnumUnknown** out, IUnknown* callback) override {
-        EXPECT_EQ(callback, nullptr);
+    HRESULT get_Updates(IRemoteVersionUpdateList** out) override {
         *out = nullptr;
-        if (!enabled) return S_FALSE;
-        return com::create_Enumerator<IEnumUnknown>(updates, out);
+        if (!enabled) return E_INVALIDARG;
+        *out = com::make_object<CFakeList>(
+                   std::vector<ComPtr<IRemoteVersionUpdate>>(updates.begin(), updates.end()))
+                   .Detach();
+        return S_OK;
     }
 };
 
@@ -228,7 +253,7 @@ TEST_F(UpdateListTest, WhichUpdateRuns) {
     EXPECT_EQ(bare_->data.runs, 0);
 }
 
-TEST_F(UpdateListTest, SwitchedOffUpdatesGiveAnEmptyList) {
+TEST_F(UpdateListTest, AHolderWithoutAListGivesAnEmptyList) {
     manager_->enabled = false;
     create();
     EXPECT_EQ(list()->GetItemCount(), 0);

@@ -1,8 +1,6 @@
 #include "TavOpt/update/ProductUpdate.h"
 
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 
 #include "TavOpt/pages/OptModule.h"
 #include "TavOpt/update/PadFile.h"
@@ -81,27 +79,16 @@ bool CUpdateBits::GetPadVersion(ComPtr<IRemoteVersion>& offered, const std::u16s
 
 bool CUpdateBits::download_PadNow(ComPtr<IRemoteVersion>& offered) {
     if (logger()->isInfoEnabled()) LOG4CXX_INFO(logger(), u8(productText_) << ": Downloading an update.");
-    auto job = service().create_Job(u"PAD " + productText_);
-    if (!job) return false;
     const std::u16string local = temp_File(u".pad.xml");
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    job->set_Callback([&](net::CDownloadJob&) {
-        std::lock_guard lock(mutex);
-        done = true;
-        finished.notify_all();
-    });
-    bool read = false;
-    if (job->add_File(u8(padAddress_), fs::path(local)) && job->resume()) {
-        std::unique_lock lock(mutex);
-        finished.wait_for(lock, std::chrono::seconds(60), [&] { return done; });
-    }
-    if (job->get_State() == net::JobState::Transferred && job->complete())
-        read = GetPadVersion(offered, local);
-    job->cancel();
-    service().remove_Job(job->get_Id());
+    const bool read =
+        download_Now(u"PAD " + productText_, padAddress_, local) && GetPadVersion(offered, local);
     return read && compare_Versions(installed_.Get(), offered.Get()) < 0;
+}
+
+bool CUpdateBits::check_LoadedPad(ComPtr<IRemoteVersion>& offered, const std::u16string& path) {
+    if (logger()->isInfoEnabled())
+        LOG4CXX_INFO(logger(), "Type: " << u8(productText_) << ": Checking for an update.");
+    return GetPadVersion(offered, path) && compare_Versions(installed_.Get(), offered.Get()) < 0;
 }
 
 std::u16string CUpdateBits::make_InstallerPath(IRemoteVersion* offered) {

@@ -21,6 +21,8 @@ public:
     bool Poll(ComPtr<IRemoteVersion>& ready, const JobNotify& notify);
     // Reads the PAD file now (waiting for its download); true when it offers a newer version.
     bool download_PadNow(ComPtr<IRemoteVersion>& offered);
+    // The same on a PAD file that was downloaded already (and is deleted after reading).
+    bool check_LoadedPad(ComPtr<IRemoteVersion>& offered, const std::u16string& path);
     // The version of a downloaded PAD file, which is deleted after reading.
     bool GetPadVersion(ComPtr<IRemoteVersion>& offered, const std::u16string& path);
     // "<temp>/<product>/<title>/<version>/<file name of the address>"; empty when the address has no file

@@ -1,12 +1,16 @@
 #include "TavOpt/update/UpdateState.h"
 
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
 
 #include "TavOpt/pages/OptModule.h"
 #include "general/IGeneral.h"
 #include "platform/log/log.h"
+#include "platform/text/format.h"
+#include "platform/text/scan.h"
 #include "platform/text/text.h"
 
 namespace opt::update {
@@ -68,12 +72,23 @@ CUpdateConstants::CUpdateConstants(int mode, net::CDownloadService* service)
                                 : 0.0),
       service_(service ? service : &net::CDownloadService::instance()) {}
 
+std::u16string CUpdateConstants::shared_Key() {
+    std::u16string product = get_ProductName();
+    if (product.empty()) product = u"Ostrelle";  // no text library loaded
+    return u"SOFTWARE\\" + product + u"\\all\\" + com::to_U16String(kAppGuid);
+}
+
+std::u16string CUpdateConstants::versioned_Key() {
+    int major = 0, minor = 0;
+    text::scan(load_String(4097), u"%d.%d", &major, &minor);
+    return u"SOFTWARE\\" + get_ProductName() + u"\\" + text::format(u"%d.%d", major, minor) + u"\\" +
+           com::to_U16String(kAppGuid);
+}
+
 std::u16string CUpdateConstants::update_Key() {
     std::u16string name = load_String(kUpdateKeyText);
     if (name.empty()) name = u"Updates";
-    std::u16string product = get_ProductName();
-    if (product.empty()) product = u"Ostrelle";  // no text library loaded
-    return u"SOFTWARE\\" + product + u"\\all\\" + com::to_U16String(kAppGuid) + u"\\" + name;
+    return shared_Key() + u"\\" + name;
 }
 
 std::u16string CUpdateConstants::feed_Key() {
@@ -171,6 +186,36 @@ JobStatus CUpdateConstants::read_Job(CUpdateKey& key, const char16_t* guidValue,
         default:
             return JobStatus::Running;
     }
+}
+
+bool CUpdateConstants::download_Now(const std::u16string& name, const std::u16string& url,
+                                    const std::u16string& local) {
+    auto job = service().create_Job(name);
+    if (!job) return false;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    job->set_Callback([&](net::CDownloadJob&) {
+        std::lock_guard lock(mutex);
+        done = true;
+        finished.notify_all();
+    });
+    bool fetched = false;
+    if (job->add_File(u8(url), std::filesystem::path(local)) && job->resume()) {
+        std::unique_lock lock(mutex);
+        finished.wait_for(lock, std::chrono::seconds(60), [&] { return done; });
+    } else {
+        LOG4CXX_ERROR(logger(), u8(name) << ": refused to download \"" << u8(url)
+                                         << "\": only https addresses and absolute local files are allowed.");
+    }
+    if (job->get_State() == net::JobState::Transferred)
+        fetched = job->complete();
+    else if (job->get_State() == net::JobState::Error)
+        report_JobError(*job);
+    // Stops a transfer that is still running, so the callback above no longer runs.
+    job->cancel();
+    service().remove_Job(job->get_Id());
+    return fetched;
 }
 
 bool CUpdateConstants::is_DownloadDue(const CUpdateKey& key) const {

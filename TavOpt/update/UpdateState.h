@@ -44,7 +44,11 @@ public:
     // Mode 1: at most one download a day; mode 2: a week; other modes: no limit.
     explicit CUpdateConstants(int mode, net::CDownloadService* service = nullptr);
 
-    // The update key below the product's shared registry path, the feed key, and one key per product.
+    // The product's shared registry path ("SOFTWARE\<product>\all\<module GUID>"), the update key below
+    // it, the feed key, and one key per product.
+    static std::u16string shared_Key();
+    // The program's own key of its version: "SOFTWARE\<product>\<major>.<minor>\<module GUID>".
+    static std::u16string versioned_Key();
     static std::u16string update_Key();
     static std::u16string feed_Key();
     static std::u16string product_Key(const GUID& product);
@@ -69,12 +73,14 @@ public:
     JobStatus read_Job(CUpdateKey& key, const char16_t* guidValue,
                        const std::function<bool(net::CDownloadJob&)>& complete);
 
+    // Downloads one document now and waits for it (at most a minute); true with the file at `local`.
+    bool download_Now(const std::u16string& name, const std::u16string& url, const std::u16string& local);
+
     bool is_DownloadDue(const CUpdateKey& key) const;
     void write_LastDownload(CUpdateKey& key);
 
     double get_IntervalDays() const { return intervalDays_; }
 
-protected:
     net::CDownloadService& service() const { return *service_; }
 
 private:
