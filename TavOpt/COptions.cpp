@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TavOpt/dialogs/CFtpSettingsDlg.h"
+#include "TavOpt/dialogs/CGraphicImportDlg.h"
 #include "TavOpt/dialogs/CLayoutDialog.h"
 #include "TavOpt/dialogs/CPicturePrintDlg.h"
 #include "TavOpt/dialogs/SizeDialogs.h"
@@ -62,8 +63,9 @@ HRESULT COptions::edit_PostScriptSize(HWND parent, PostScriptSize* size) {
     return opt::edit_PostScriptSize(parent, *size);
 }
 
-HRESULT COptions::select_GraphicImport(HWND, IUnknown*, GraphicImportResult*) {
-    return E_NOTIMPL;
+HRESULT COptions::select_GraphicImport(HWND parent, IUnknown* source, GraphicImportResult* result) {
+    if (!result) return E_INVALIDARG;
+    return opt::select_GraphicImport(parent, source, *result);
 }
 
 HRESULT COptions::edit_FtpSite(HWND parent, IFtpSite* site) {
