@@ -13,8 +13,14 @@
 #include "platform/com/ConnectionContainer.h"
 #include "platform/com/ListenerRelays.h"
 #include "platform/resources/resources.h"
+#include "platform/ui/App.h"
+#include "platform/ui/Hwnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/StandardDialogs.h"
 #include "platform/win/module.h"
 #include "plugins/TavPlugins/FilterInfoList.h"
+#include "plugins/TavPlugins/PluginsApp.h"
+#include "plugins/TavPlugins/dialogs/CPluginSelectDlg.h"
 
 namespace {
 
@@ -139,9 +145,25 @@ HRESULT CPluginManagerImpl::set_Folder(const char16_t* folder) {
     return fire_Changed();
 }
 
-HRESULT CPluginManagerImpl::select_Plugin(GUID*, IUnknown*, HWND) {
-    // The selection dialog is not built yet: every choice ends as a cancelled one.
-    return E_FAIL;
+HRESULT CPluginManagerImpl::select_Plugin(GUID* out, IUnknown* context, HWND owner) {
+    if (!out) return E_INVALIDARG;
+    // The dialog runs on the toolkit's thread only; without a toolkit there is nothing to choose from.
+    if (!ui::is_Started() || !ui::is_UiThread() || !plugins_App().enter()) return E_FAIL;
+    HWND parent = ui::IsWindow(owner) ? owner : ui::hwnd_Of(ui::default_Owner());
+    CPluginSelectDlg dialog(context, parent);
+    dialog.set_Folder(folder_);
+    if (dialog.DoModal() != IDOK) return E_FAIL;
+    // A plain copy: the manager's list stays as it is.
+    folder_ = dialog.folder();
+    IUnknown* chosen = dialog.chosen_Filter();
+    if (!chosen) return E_INVALIDARG;
+    ComPtr<IClassInfo> info;
+    const GUID* id =
+        SUCCEEDED(chosen->QueryInterface(IID_PPV_ARGS(&info))) && info ? info->get_ClassId() : nullptr;
+    // A filter without a class id cannot be found again.
+    if (!id) return E_FAIL;
+    *out = *id;
+    return S_OK;
 }
 
 HRESULT CPluginManagerImpl::choose_Plugin(IPluginFilter** out, IUnknown* context, HWND owner) {

@@ -1,7 +1,7 @@
 // The plug-in manager of the plug-in library: it loads the plug-in files of one folder (the library's own
 // folder at first), lists their filters, finds them by class id and applies them, and tells its listeners
-// (IPluginManagerEvents, advised through its connection container) about changes and applies. The choosing
-// dialog is not built yet: choosing answers as a cancelled choice does.
+// (IPluginManagerEvents, advised through its connection container) about changes and applies. Choosing runs
+// the selection dialog over the plug-in folder; without a running toolkit it answers as a cancelled choice.
 #pragma once
 
 #include <memory>

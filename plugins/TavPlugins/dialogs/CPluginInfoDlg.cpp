@@ -1,0 +1,60 @@
+#include "plugins/TavPlugins/dialogs/CPluginInfoDlg.h"
+
+#include <wx/settings.h>
+#include <wx/textctrl.h>
+
+#include "model/IConfigurable.h"
+#include "platform/ui/WxText.h"
+#include "platform/ui/dialogs/Layout.h"
+#include "plugins/TavPlugins/dialogs/DialogModule.h"
+
+namespace plugins {
+
+CPluginInfoDlg::CPluginInfoDlg(IUnknown* context, HWND parent)
+    : CTemplateDialog(kTemplate, context, parent) {}
+
+CPluginInfoDlg::~CPluginInfoDlg() = default;
+
+bool CPluginInfoDlg::set_Filter(IPluginFilter* filter) {
+    filter_ = filter;
+    return filter_ != nullptr;
+}
+
+bool CPluginInfoDlg::OnInitDialog() {
+    CTemplateDialog::OnInitDialog();
+    if (filter_) {
+        const char16_t* path = nullptr;
+        HMODULE module = nullptr;
+        filter_->get_Path(&path, &module);
+        for (auto [id, text] : {std::pair{kName, std::u16string(path ? path : u"")},
+                                std::pair{kModule, module_FileName(module)}})
+            if (auto* field = dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(id))))
+                field->ChangeValue(ui::to_Wx(text));
+    }
+    // The fields read like a tip: its colours, no frame colour of their own.
+    for (int id : {kModule, kName})
+        if (wxWindow* field = ui::window_Of(GetDlgItem(id))) {
+            field->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
+            field->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
+        }
+    commands().on(kInfo, [this] { show_Info(); });
+    commands().on(kSettings, [this] { configure(); });
+    using ui::item;
+    ui::apply_Panes(
+        wx(),
+        ui::vpane(5) << (ui::hpane(5) << item(kModuleLabel, ui::centre) << item(kModule, ui::grow_h))
+                     << (ui::hpane(5) << item(kNameLabel, ui::centre) << item(kName, ui::grow_h))
+                     << (ui::hpane(5) << item(1) << ui::item_growing() << item(kInfo) << item(kSettings)));
+    return true;
+}
+
+void CPluginInfoDlg::show_Info() {
+    if (filter_) filter_->show_Info(context(), hwnd());
+}
+
+void CPluginInfoDlg::configure() {
+    ComPtr<IConfigurable> settings;
+    if (filter_ && SUCCEEDED(filter_.As(&settings)) && settings) settings->Configure(hwnd(), context(), 0);
+}
+
+}  // namespace plugins
