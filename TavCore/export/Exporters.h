@@ -24,6 +24,7 @@ struct IWriter;
 namespace core {
 
 class CFamilyTree;
+class CHtmlOptions;
 
 // The six export formats in dialog order, ended by the row with text id 0.
 const CFileFilter* export_TypeTable();
@@ -69,11 +70,14 @@ private:
     ComPtr<IFileEncoding> encoding_;
 };
 
-// The HTML project exporters. The project writer is not part of this library yet: Export answers E_NOTIMPL.
+// The HTML project exporters. The export's settings come from the user's store when the exporter is made and
+// go back there when it goes, so that what the HTML export wizard (Configure) changed is kept.
 class CExportHTML : public com::ComObject<IExport, IParentLink, IConfigurable> {
 public:
     CExportHTML(const char16_t* path, CFamilyTree* tree, IPersonManager* persons, bool helpProject);
     ~CExportHTML() override;
+    // Writes into the settings' destination when the configuration chose one; else into the folder of the
+    // path given here, or of the path the exporter was made with.
     HRESULT Export(const char16_t* path, LONG_PTR context, HWND owner) override;
     HRESULT get_Parent(IUnknown** out) override;
     HRESULT get_Root(IFamilyTree** out) override;
@@ -81,16 +85,24 @@ public:
     HRESULT get_Members(IUnknown** out) override;
     bool load_Settings(IProperties* store) override;
     bool save_Settings(IProperties* store) override;
+    // The wizard on the settings and the person set; true when the user finished it.
     bool Configure(HWND owner, IUnknown* object, LONG_PTR context) override;
 
     const std::u16string& folder() const { return folder_; }
     bool help_Project() const { return helpProject_; }
+    CHtmlOptions& options() { return *options_; }
 
 private:
+    // The person set of the export, or the whole tree without one.
+    ComPtr<IPersonManager> person_Source() const;
+
     CFamilyTree* tree_;  // one reference held
     ComPtr<IPersonManager> persons_;
     std::u16string folder_;
     bool helpProject_;
+    ComPtr<CHtmlOptions> options_;
+    // The destination this exporter put into the settings; another one was chosen through the configuration.
+    std::u16string ownDestination_;
 };
 
 HRESULT create_GedcomExporter(const char16_t* title, IUnknown* filter, IUnknown* tree, IExport** out);

@@ -134,8 +134,12 @@ HRESULT CHtmlOptions::get_FtpSite(IFtpSite** out) {
     return S_OK;
 }
 
-bool CHtmlOptions::Configure(HWND, IUnknown*, LONG_PTR) {
-    return false;
+bool CHtmlOptions::Configure(HWND owner, IUnknown* object, LONG_PTR context) {
+    ComPtr<IConfigurable> persons;
+    if (object) object->QueryInterface(IID_PPV_ARGS(&persons));
+    // The context also chooses the options object; the wizard takes the person source's settings.
+    return show_HtmlExportOptions(owner, static_cast<IHtmlExportConfig*>(this), static_cast<LONG>(context),
+                                  reinterpret_cast<LONG_PTR>(static_cast<IUnknown*>(persons.Get())));
 }
 
 HRESULT CHtmlOptions::clone_Object(REFIID iid, void** out) {
@@ -200,8 +204,13 @@ bool CHtmlOptions::get_IndexFlag(LONG kind) const {
     return kind >= 0 && kind < kIndexKinds && values_.indexFlags[kind] != 0;
 }
 
-void CHtmlOptions::set_Destination(const char16_t* folder) {
+void CHtmlOptions::put_OutputFolder(const char16_t* folder) {
     if (!folder) return;
+    // No folder stays none: with a separator added it would name the root folder.
+    if (!*folder) {
+        values_.destination.clear();
+        return;
+    }
     std::u16string path;
     const std::u16string text = std::u16string(folder) + u'/';
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -210,7 +219,11 @@ void CHtmlOptions::set_Destination(const char16_t* folder) {
         path += text[i];
     }
     values_.destination = path;
-    general().make_Path(path.c_str());
+}
+
+void CHtmlOptions::set_Destination(const char16_t* folder) {
+    put_OutputFolder(folder);
+    if (folder && !values_.destination.empty()) general().make_Path(values_.destination.c_str());
 }
 
 void CHtmlOptions::save_Registry() const {
@@ -255,6 +268,206 @@ void CHtmlOptions::load_Registry() {
     for (const LongValue& value : kMapNumbers)
         get_IntSetting(value.key, &(values_.*value.value));
     get_BoolSetting(u"FTPUpload", &values_.ftpUpload);
+}
+
+// ---- IHtmlExportConfig
+
+namespace {
+
+// The wizard's ranges of the three map numbers and of the generations (-1 for all).
+constexpr LONG kMapHeightRange[] = {0, 10000};
+constexpr LONG kMapFontDpiRange[] = {10, 500};
+constexpr LONG kMapFontSizeRange[] = {1, 100};
+constexpr LONG kAllGenerations = -1;
+static_assert(kHtmlIndexCount == kIndexKinds);
+
+bool in_Range(LONG value, const LONG (&range)[2]) {
+    return value >= range[0] && value <= range[1];
+}
+
+HRESULT answer_Flag(bool value, BOOL* on) {
+    if (!on) return E_POINTER;
+    *on = value ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT answer_Text(const std::u16string& value, const char16_t** text) {
+    if (!text) return E_POINTER;
+    *text = value.c_str();
+    return S_OK;
+}
+
+// The wizard's kind 1 is the family-tree maps, which are kind 0 of the options; its kind 0 the others.
+bool picture_Kind(LONG kind, int* options) {
+    if (kind != 0 && kind != 1) return false;
+    *options = kind == 1 ? 0 : 1;
+    return true;
+}
+
+}  // namespace
+
+HRESULT CHtmlOptions::get_Destination(const char16_t** folder) {
+    return answer_Text(values_.destination, folder);
+}
+
+HRESULT CHtmlOptions::put_Destination(const char16_t* folder) {
+    if (!folder) return E_POINTER;
+    set_Destination(folder);
+    return S_OK;
+}
+
+HRESULT CHtmlOptions::get_Upload(BOOL* on) {
+    return answer_Flag(values_.ftpUpload, on);
+}
+
+HRESULT CHtmlOptions::put_Upload(BOOL on) {
+    set_FtpUpload(on != FALSE);
+    return S_OK;
+}
+
+HRESULT CHtmlOptions::get_BackgroundImage(const char16_t** path) {
+    return answer_Text(values_.backgroundImage, path);
+}
+
+HRESULT CHtmlOptions::put_BackgroundImage(const char16_t* path) {
+    set_BackgroundImage(path);
+    return S_OK;
+}
+
+HRESULT CHtmlOptions::get_UseBackground(BOOL* on) {
+    return answer_Flag(values_.useBackground, on);
+}
+
+HRESULT CHtmlOptions::put_UseBackground(BOOL on) {
+    set_UseBackgroundImage(on != FALSE);
+    return S_OK;
+}
+
+HRESULT CHtmlOptions::get_MakeHelp(BOOL* on) {
+    return answer_Flag(values_.makeChm, on);
+}
+
+HRESULT CHtmlOptions::put_MakeHelp(BOOL on) {
+    set_MakeChm(on != FALSE);
+    return S_OK;
+}
+
+HRESULT CHtmlOptions::get_ShowResult(BOOL* on) {
+    return answer_Flag(values_.showChm, on);
+}
+
+HRESULT CHtmlOptions::put_ShowResult(BOOL on) {
+    set_ShowChm(on != FALSE);
+    return S_OK;
+}
+
+HRESULT CHtmlOptions::get_MakeZip(BOOL* on) {
+    return answer_Flag(values_.makeZip, on);
+}
+
+HRESULT CHtmlOptions::put_MakeZip(BOOL on) {
+    set_MakeZip(on != FALSE);
+    return S_OK;
+}
+
+HRESULT CHtmlOptions::is_HelpCompilerInstalled() {
+    return can_MakeChm() ? S_OK : S_FALSE;
+}
+
+HRESULT CHtmlOptions::get_Author(HtmlAuthorTexts* out) {
+    if (!out) return E_POINTER;
+    const UserTexts& texts = user_->texts();
+    *out = {texts.creator.c_str(), texts.address.c_str(), texts.email.c_str(), texts.homepage.c_str(),
+            texts.copyright.c_str()};
+    return S_OK;
+}
+
+HRESULT CHtmlOptions::put_Author(const HtmlAuthorTexts* texts) {
+    if (!texts) return E_POINTER;
+    const auto text = [](const char16_t* value) { return std::u16string(value ? value : u""); };
+    UserTexts& user = user_->texts();
+    user.creator = text(texts->name);
+    user.address = text(texts->address);
+    user.email = text(texts->email);
+    user.homepage = text(texts->homepage);
+    user.copyright = text(texts->copyright);
+    return S_OK;
+}
+
+HRESULT CHtmlOptions::get_PersonCharts(BOOL* on) {
+    return answer_Flag(values_.displayMap, on);
+}
+
+HRESULT CHtmlOptions::put_PersonCharts(BOOL on) {
+    set_DisplayMap(on != FALSE);
+    return S_OK;
+}
+
+HRESULT CHtmlOptions::get_ChartNumbers(LONG* a, LONG* b, LONG* c) {
+    if (!a || !b || !c) return E_POINTER;
+    *a = values_.mapHeight;
+    *b = values_.mapFontDpi;
+    *c = values_.mapFontSize;
+    return S_OK;
+}
+
+HRESULT CHtmlOptions::put_ChartNumbers(LONG a, LONG b, LONG c) {
+    // All three or none: a map of no font size or resolution cannot be drawn.
+    if (!in_Range(a, kMapHeightRange) || !in_Range(b, kMapFontDpiRange) || !in_Range(c, kMapFontSizeRange))
+        return E_INVALIDARG;
+    set_MapHeight(a);
+    set_MapFontDpi(b);
+    set_MapFontSize(c);
+    return S_OK;
+}
+
+HRESULT CHtmlOptions::get_PictureFormat(LONG kind, LONG* format, BOOL* flag) {
+    if (!format || !flag) return E_POINTER;
+    int own = 0;
+    if (!picture_Kind(kind, &own)) return E_INVALIDARG;
+    *format = get_PictureTypeIndex(own);
+    *flag = get_PictureFlag(own) ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CHtmlOptions::put_PictureFormat(LONG kind, LONG format, BOOL flag) {
+    int own = 0;
+    if (!picture_Kind(kind, &own) || format < 0 || format >= kPictureTypeCount) return E_INVALIDARG;
+    set_PictureType(own, format);
+    set_PictureFlag(own, flag != FALSE);
+    return S_OK;
+}
+
+HRESULT CHtmlOptions::get_Generations(LONG* count) {
+    if (!count) return E_POINTER;
+    *count = values_.depth;
+    return S_OK;
+}
+
+HRESULT CHtmlOptions::put_Generations(LONG count) {
+    if (count < kAllGenerations) return E_INVALIDARG;
+    set_Depth(count);
+    return S_OK;
+}
+
+HRESULT CHtmlOptions::get_IndexName(LONG index, const char16_t** name) {
+    if (!name) return E_POINTER;
+    *name = nullptr;
+    if (index < 0 || index >= kIndexKinds) return E_INVALIDARG;
+    *name = get_IndexName(index);
+    return S_OK;
+}
+
+HRESULT CHtmlOptions::get_IndexMade(LONG index, BOOL* on) {
+    if (!on) return E_POINTER;
+    *on = FALSE;
+    if (index < 0 || index >= kIndexKinds) return E_INVALIDARG;
+    *on = get_IndexFlag(index) ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CHtmlOptions::put_IndexMade(LONG index, BOOL on) {
+    return set_IndexFlag(index, on != FALSE) ? S_OK : E_INVALIDARG;
 }
 
 }  // namespace core

@@ -1,6 +1,7 @@
 // Every setting of the HTML export: destination folder, title, help file, archive and upload switches, the 23
 // index flags, map sizes, picture types, background image, the author record and the report book. Stored in
-// a settings section "CHtmlOptions" or as flat values under the product key.
+// a settings section "CHtmlOptions" or as flat values under the product key. The options library's HTML
+// export wizard edits them through IHtmlExportConfig.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 #include "model/ICloneable.h"
 #include "model/IConfigurable.h"
 #include "model/IExportBook.h"
+#include "model/IHtmlExportConfig.h"
 #include "model/IPersonManager.h"
 #include "platform/com/ComObject.h"
 
@@ -39,7 +41,8 @@ struct HtmlOptionValues {
     LONG depth = 3;
 };
 
-class CHtmlOptions final : public com::ComObject<IConfigurable, ICloneable, IPersonManager> {
+class CHtmlOptions final
+    : public com::ComObject<IConfigurable, ICloneable, IPersonManager, IHtmlExportConfig> {
 public:
     // Defaults, then the user's stored settings (none when loadStored is false).
     explicit CHtmlOptions(bool loadStored = true);
@@ -47,7 +50,8 @@ public:
 
     bool load_Settings(IProperties* store) override;
     bool save_Settings(IProperties* store) override;
-    // Opens the options dialog of the options library; false until that dialog exists.
+    // Runs the options library's HTML export wizard on these options, with the object's settings as the
+    // person source; true when the user finished it, false when cancelled or the library is missing.
     bool Configure(HWND owner, IUnknown* object, LONG_PTR context) override;
     HRESULT clone_Object(REFIID iid, void** out) override;
     HRESULT new_Object(REFIID iid, void** out) override;
@@ -58,7 +62,7 @@ public:
     IExportBook* report_Book() const { return book_.Get(); }
     IExportSelection* export_Filter() const { return filter_.Get(); }
     // The FTP site of the uploads, loaded and saved with the options.
-    HRESULT get_FtpSite(IFtpSite** out);
+    HRESULT get_FtpSite(IFtpSite** out) override;
     CFtpSite& ftp_Site() { return *site_; }
 
     const std::u16string& get_Destination() const { return values_.destination; }
@@ -91,8 +95,11 @@ public:
     LONG get_Depth() const { return values_.depth; }
     void set_FtpUpload(bool on) { values_.ftpUpload = on; }
     bool get_FtpUpload() const { return values_.ftpUpload; }
-    // Stored with one final separator and doubled separators folded; the folders are made.
+    // Stored with one final separator and doubled separators folded; the folders are made. An empty folder
+    // clears the destination.
     void set_Destination(const char16_t* folder);
+    // Stored as set_Destination stores it, without making the folders: the export makes them when it writes.
+    void put_OutputFolder(const char16_t* folder);
     void set_Email(const char16_t* text) { user_->texts().email = text ? text : u""; }
     void set_Copyright(const char16_t* text) { user_->texts().copyright = text ? text : u""; }
     void set_Creator(const char16_t* text) { user_->texts().creator = text ? text : u""; }
@@ -116,6 +123,37 @@ public:
     void save_Registry() const;
 
     const HtmlOptionValues& values() const { return values_; }
+
+    // IHtmlExportConfig. Its picture kinds count the other way round: kind 1 is the family-tree maps
+    // (kind 0 here), kind 0 all other pictures. Numbers outside the wizard's ranges are refused.
+    HRESULT get_Destination(const char16_t** folder) override;
+    HRESULT put_Destination(const char16_t* folder) override;
+    HRESULT get_Upload(BOOL* on) override;
+    HRESULT put_Upload(BOOL on) override;
+    HRESULT get_BackgroundImage(const char16_t** path) override;
+    HRESULT put_BackgroundImage(const char16_t* path) override;
+    HRESULT get_UseBackground(BOOL* on) override;
+    HRESULT put_UseBackground(BOOL on) override;
+    HRESULT get_MakeHelp(BOOL* on) override;
+    HRESULT put_MakeHelp(BOOL on) override;
+    HRESULT get_ShowResult(BOOL* on) override;
+    HRESULT put_ShowResult(BOOL on) override;
+    HRESULT get_MakeZip(BOOL* on) override;
+    HRESULT put_MakeZip(BOOL on) override;
+    HRESULT is_HelpCompilerInstalled() override;
+    HRESULT get_Author(HtmlAuthorTexts* out) override;
+    HRESULT put_Author(const HtmlAuthorTexts* texts) override;
+    HRESULT get_PersonCharts(BOOL* on) override;
+    HRESULT put_PersonCharts(BOOL on) override;
+    HRESULT get_ChartNumbers(LONG* a, LONG* b, LONG* c) override;
+    HRESULT put_ChartNumbers(LONG a, LONG b, LONG c) override;
+    HRESULT get_PictureFormat(LONG kind, LONG* format, BOOL* flag) override;
+    HRESULT put_PictureFormat(LONG kind, LONG format, BOOL flag) override;
+    HRESULT get_Generations(LONG* count) override;
+    HRESULT put_Generations(LONG count) override;
+    HRESULT get_IndexName(LONG index, const char16_t** name) override;
+    HRESULT get_IndexMade(LONG index, BOOL* on) override;
+    HRESULT put_IndexMade(LONG index, BOOL on) override;
 
 private:
     IUnknown* get_Inner() const override;

@@ -24,6 +24,8 @@ namespace core {
 // The options load the user's stored export settings, as made on their own.
 CHtmlProject::CHtmlProject() : options_(com::make_object<CHtmlOptions>()) {}
 
+CHtmlProject::CHtmlProject(CHtmlOptions* options) : options_(options) {}
+
 CHtmlProject::~CHtmlProject() {
     sources_.reset();
 }

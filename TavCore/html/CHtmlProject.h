@@ -30,6 +30,8 @@ class CPerson;
 class CHtmlProject {
 public:
     CHtmlProject();
+    // A project that writes with options its owner keeps (an exporter's settings).
+    explicit CHtmlProject(CHtmlOptions* options);
     CHtmlProject(const CHtmlProject&) = delete;
     CHtmlProject& operator=(const CHtmlProject&) = delete;
     virtual ~CHtmlProject();

@@ -1,5 +1,8 @@
+#include "TavCommon/settings/CRegistrySettings.h"
+#include "TavCommon/settings/IProperties.h"
 #include "TavCore/export/Exporters.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/html/CHtmlOptions.h"
 #include "TavCore/html/CHtmlProject.h"
 #include "TavCore/html/CHtmlProjectWriter.h"
 #include "TavCore/tree/CFamilyTree.h"
@@ -23,31 +26,48 @@ std::u16string folder_Of(const char16_t* path) {
 
 }  // namespace
 
+// The options load the user's stored settings when made; the folder of the chosen file is the destination
+// until the configuration chooses another.
 CExportHTML::CExportHTML(const char16_t* path, CFamilyTree* tree, IPersonManager* persons, bool helpProject)
-    : tree_(tree), persons_(persons), folder_(folder_Of(path)), helpProject_(helpProject) {
+    : tree_(tree),
+      persons_(persons),
+      folder_(folder_Of(path)),
+      helpProject_(helpProject),
+      options_(com::make_object<CHtmlOptions>()) {
     static_cast<IFamilyTree*>(tree_)->AddRef();
+    options_->put_OutputFolder(folder_.c_str());
+    options_->set_MakeChm(helpProject_);
+    ownDestination_ = options_->get_Destination();
 }
 
 CExportHTML::~CExportHTML() {
+    ComPtr<IProperties> store = new_UserSettings();
+    if (store) options_->save_Settings(store.Get());
     persons_ = nullptr;
     static_cast<IFamilyTree*>(tree_)->Release();
 }
 
-// The context carries the progress of the run (IProgressSrc), or 0.
-HRESULT CExportHTML::Export(const char16_t* path, LONG_PTR context, HWND) {
-    const std::u16string folder = path ? folder_Of(path) : folder_;
-    if (folder.empty()) return E_INVALIDARG;
-    CHtmlProject project;
-    project.set_Destination(folder);
-    // A folder that cannot be made would give an export of nothing reported as a success.
-    if (!general().is_Folder(project.destination().c_str())) return STG_E_PATHNOTFOUND;
-    project.options().set_MakeChm(helpProject_);
-    project.set_Tree(tree_);
-    project.set_Progress(reinterpret_cast<IProgressSrc*>(context));
+ComPtr<IPersonManager> CExportHTML::person_Source() const {
     ComPtr<IPersonManager> persons = persons_;
     if (!persons) static_cast<IFamilyTree*>(tree_)->QueryInterface(IID_PPV_ARGS(&persons));
+    return persons;
+}
+
+// The context carries the progress of the run (IProgressSrc), or 0.
+HRESULT CExportHTML::Export(const char16_t* path, LONG_PTR context, HWND) {
+    std::u16string folder = options_->get_Destination();
+    const bool chosen = !folder.empty() && folder != ownDestination_;
+    if (!chosen) folder = path ? folder_Of(path) : folder_;
+    if (folder.empty()) return E_INVALIDARG;
+    CHtmlProject project(options_.Get());
+    project.set_Destination(folder);
+    if (!chosen) ownDestination_ = options_->get_Destination();
+    // A folder that cannot be made would give an export of nothing reported as a success.
+    if (!general().is_Folder(project.destination().c_str())) return STG_E_PATHNOTFOUND;
+    project.set_Tree(tree_);
+    project.set_Progress(reinterpret_cast<IProgressSrc*>(context));
     // A cancelled run keeps its pages but is no success.
-    return CHtmlProjectWriter(persons.Get(), project).Write() ? S_OK : E_ABORT;
+    return CHtmlProjectWriter(person_Source().Get(), project).Write() ? S_OK : E_ABORT;
 }
 
 HRESULT CExportHTML::get_Parent(IUnknown** out) {
@@ -75,18 +95,16 @@ HRESULT CExportHTML::get_Members(IUnknown** out) {
     return hr;
 }
 
-// The project's options load themselves from the user's store when made; nothing more to load or save.
-bool CExportHTML::load_Settings(IProperties*) {
-    return false;
+bool CExportHTML::load_Settings(IProperties* store) {
+    return options_->load_Settings(store);
 }
 
-bool CExportHTML::save_Settings(IProperties*) {
-    return false;
+bool CExportHTML::save_Settings(IProperties* store) {
+    return options_->save_Settings(store);
 }
 
-bool CExportHTML::Configure(HWND, IUnknown*, LONG_PTR) {
-    // No options to confirm; the export itself reports that it is not available.
-    return true;
+bool CExportHTML::Configure(HWND owner, IUnknown*, LONG_PTR context) {
+    return options_->Configure(owner, person_Source().Get(), context);
 }
 
 namespace {

@@ -293,13 +293,14 @@ TEST(ExportDispatcher, ChoosesAsksAndFailsAsTheCallerMustSee) {
         const char16_t* name;
         HRESULT result;
     } cases[] = {
-        {u"web.HTM", S_OK},  // the HTML project
+        {u"web.HTM", E_FAIL},  // no HTML export wizard to confirm it: nothing is written
         {u"noextension", E_FAIL},
         {u"report.rtf", S_OK},
     };
     for (const Case& c : cases)
         EXPECT_EQ(exporting->Export(folder.wide(text::to_Utf8(c.name)).c_str(), 0, nullptr), c.result)
             << text::to_Utf8(c.name);
+    EXPECT_FALSE(std::filesystem::exists(folder.path("index.html")));
     // The save dialog gives no name.
     EXPECT_EQ(exporting->Export(nullptr, 0, nullptr), E_INVALIDARG);
     // The GEDCOM settings dialog gives no confirmation: nothing is written.
