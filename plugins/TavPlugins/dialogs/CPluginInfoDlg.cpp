@@ -40,11 +40,11 @@ bool CPluginInfoDlg::OnInitDialog() {
     commands().on(kInfo, [this] { show_Info(); });
     commands().on(kSettings, [this] { configure(); });
     using ui::item;
-    ui::apply_Panes(
-        wx(),
-        ui::vpane(5) << (ui::hpane(5) << item(kModuleLabel, ui::centre) << item(kModule, ui::grow_h))
-                     << (ui::hpane(5) << item(kNameLabel, ui::centre) << item(kName, ui::grow_h))
-                     << (ui::hpane(5) << item(1) << ui::item_growing() << item(kInfo) << item(kSettings)));
+    ui::apply_Panes(wx(), ui::vpane(5)
+                              << (ui::hpane(5) << item(kModuleLabel, ui::centre) << item(kModule, ui::grow_h))
+                              << (ui::hpane(5) << item(kNameLabel, ui::centre) << item(kName, ui::grow_h))
+                              << (ui::hpane(5) << item(1) << ui::PaneItem{0, ui::grow_h} << item(kInfo)
+                                               << item(kSettings)));
     return true;
 }
 

@@ -100,7 +100,7 @@ bool CPluginSelectDlg::OnInitDialog() {
                                   << (ui::vpane(5) << item(kTree, ui::grow) << item(kClassId, ui::grow_h))
                                   << (ui::vpane(5) << item(kSettings) << item(kPicture, ui::centre)
                                                    << item(kDescription, ui::grow_v)))
-                              << (ui::hpane(5) << item(1) << ui::item_growing() << item(2)));
+                              << (ui::hpane(5) << item(1) << ui::PaneItem{0, ui::grow_h} << item(2)));
     add_Commands();
     if (filters) {
         filters->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) { on_Selected(); });
