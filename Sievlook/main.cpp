@@ -1,0 +1,34 @@
+// The filter viewer's entry: without a display it says so and ends with status 1; otherwise the application
+// object's start-up runs the main dialog, and the program ends when it is closed.
+#include <wx/init.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Sievlook/CSievlookApp.h"
+
+namespace {
+
+bool has_Display() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+int no_Display() {
+    std::fputs("Sievlook: cannot open a display\n", stderr);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!has_Display()) return no_Display();
+    wxApp::SetInstance(new sievlook::CSievlookApp);
+    if (!wxEntryStart(argc, argv)) return no_Display();
+    // The start-up runs the dialog and answers false: there is no message loop after it.
+    wxTheApp->CallOnInit();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}
