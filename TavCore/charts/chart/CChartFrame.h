@@ -24,10 +24,7 @@ namespace TavGraph {
 class CChartFrame {
 public:
     CChartFrame() = default;
-    ~CChartFrame() {
-        for (CGraphObject* content : contents_)
-            content->detach();
-    }
+    ~CChartFrame();
     CChartFrame(const CChartFrame&) = delete;
     CChartFrame& operator=(const CChartFrame&) = delete;
 
@@ -52,16 +49,7 @@ public:
 
     // True when the designer's class differs from the one the frame was made for; the old frame is then
     // dropped and the new class remembered. False without a designer.
-    bool take_DesignerClass() {
-        if (!designer_) return false;
-        const GUID* id = designer_->get_ClassID();
-        const GUID designerClass = id ? *id : GUID{};
-        if (designerClass == designerClass_) return false;
-        designerClass_ = designerClass;
-        pane_ = nullptr;
-        geometry_ = nullptr;
-        return true;
-    }
+    bool take_DesignerClass();
     bool has_DesignerClass() const { return designerClass_ != GUID{}; }
 
     // A drawable of the chart handed to a designer; detached when the chart goes.
@@ -69,19 +57,7 @@ public:
     void forget_Content(CGraphObject* content) { std::erase(contents_, content); }
 
     // Takes a design as the frame: it must be a pane with a geometry, else the chart stays unframed.
-    bool take_Design(IDrawable* design) {
-        pane_ = nullptr;
-        geometry_ = nullptr;
-        offset_ = POINT{0, 0};
-        com::ComPtr<IPane> pane;
-        com::ComPtr<IGeometry> geometry;
-        if (!design || FAILED(design->QueryInterface(IID_PPV_ARGS(&pane))) || !pane ||
-            FAILED(design->QueryInterface(IID_PPV_ARGS(&geometry))) || !geometry)
-            return false;
-        pane_ = std::move(pane);
-        geometry_ = std::move(geometry);
-        return true;
-    }
+    bool take_Design(IDrawable* design);
 
     bool exists() const { return pane_ && geometry_; }
     bool is_Enabled() const { return enabled_ && exists(); }
@@ -95,78 +71,32 @@ public:
     }
 
     // The pane laid out for a unit (the chart's height) and moved to the origin.
-    bool lay_Out(LONG unit) const {
-        const auto scope = forward();
-        const bool laidOut = SUCCEEDED(geometry_->lay_Out(unit));
-        return SUCCEEDED(geometry_->move_To(POINT{0, 0})) && laidOut;
-    }
+    bool lay_Out(LONG unit) const;
 
     // The pane's rectangle unscaled, or drawn (scale and offset applied).
-    HRESULT get_Rect(CanvasRect* rect) const {
-        const auto scope = forward();
-        return SUCCEEDED(geometry_->get_Extent(rect)) ? S_OK : E_FAIL;
-    }
-    HRESULT get_MappedRect(CanvasRect* rect) const {
-        const auto scope = forward();
-        return SUCCEEDED(geometry_->get_Bounds(rect)) ? S_OK : E_FAIL;
-    }
+    HRESULT get_Rect(CanvasRect* rect) const;
+    HRESULT get_MappedRect(CanvasRect* rect) const;
 
     // A scale removes the offset, as it removes a chart's shift.
-    bool set_Scale(int numerator, int denominator) {
-        const auto scope = forward();
-        bool done = SUCCEEDED(geometry_->set_Scale(numerator, denominator));
-        if (offset_.x || offset_.y) {
-            offset_ = POINT{0, 0};
-            done = SUCCEEDED(geometry_->set_Zoom(0, 0)) && done;
-        }
-        return done;
-    }
+    bool set_Scale(int numerator, int denominator);
     // Shifts the drawn pane by (dx, dy) from where it is.
-    bool shift(LONG dx, LONG dy) {
-        offset_ = POINT{gdi::add_Long(offset_.x, dx), gdi::add_Long(offset_.y, dy)};
-        const auto scope = forward();
-        return SUCCEEDED(geometry_->set_Zoom(offset_.x, offset_.y));
-    }
+    bool shift(LONG dx, LONG dy);
 
     // The pane drawn on the surface's device within the clip.
-    bool draw(ICanvas* canvas, const CanvasRect& clip) const {
-        com::ComPtr<IDrawable> drawable = pane_Face<IDrawable>();
-        com::ComPtr<ICanvasDevice> device;
-        device.Attach(canvas->CreateDevice(false));
-        if (!drawable || !device) return false;
-        const auto scope = forward();
-        return drawable->draw_Into(device.Get(), &clip);
-    }
+    bool draw(ICanvas* canvas, const CanvasRect& clip) const;
 
     // E_FAIL when the pane does not hit-test.
-    HRESULT hit_Test(POINT point, const CanvasRect* view, int flags, REFIID iid, void** out) const {
-        com::ComPtr<IGraphHitTest> test = pane_Face<IGraphHitTest>();
-        if (!test) return E_FAIL;
-        const auto scope = forward();
-        return test->hit_Test(point, view, flags, iid, out);
-    }
+    HRESULT hit_Test(POINT point, const CanvasRect* view, int flags, REFIID iid, void** out) const;
 
     // Whether the pane has a background that is not empty.
-    bool has_Background() const {
-        com::ComPtr<IBackground> background;
-        {
-            const auto scope = forward();
-            background.Attach(pane_->get_Background());
-        }
-        return background && !background->is_Empty();
-    }
+    bool has_Background() const;
 
     // The pane's settings; false when the pane keeps none.
-    bool load_Settings(IProperties* store) const { return settings(store, &IConfigurable::load_Settings); }
-    bool save_Settings(IProperties* store) const { return settings(store, &IConfigurable::save_Settings); }
+    bool load_Settings(IProperties* store) const;
+    bool save_Settings(IProperties* store) const;
 
 private:
-    bool settings(IProperties* store, bool (IConfigurable::*operation)(IProperties*)) const {
-        com::ComPtr<IConfigurable> configurable = pane_Face<IConfigurable>();
-        if (!configurable) return false;
-        const auto scope = forward();
-        return (configurable.Get()->*operation)(store);
-    }
+    bool settings(IProperties* store, bool (IConfigurable::*operation)(IProperties*)) const;
 
     mutable bool enabled_ = true;
     com::ComPtr<IDesigner> designer_;
