@@ -34,7 +34,8 @@ std::string escape_Value(std::string_view value) {
                 out += c;
         }
     }
-    // Leading blanks would be taken for padding.
+    // Leading and trailing blanks would be taken for padding.
+    if (!out.empty() && out.back() == ' ') out.replace(out.size() - 1, 1, "\\s");
     if (!out.empty() && out.front() == ' ') out.replace(0, 1, "\\s");
     return out;
 }
