@@ -79,6 +79,13 @@ bool CTavBitsUpdateCtrl::Create(IRemoteVersionManager* manager, wxWindow* parent
             event.Skip();
             OnSize();
         });
+        // The list goes with its parent's window, which may go before this object: its tips go first.
+        list_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+            event.Skip();
+            if (event.GetEventObject() != list_) return;
+            tips_.reset();
+            list_ = nullptr;
+        });
     }
     button_.Create(kUpdateText, kUpdateIcon, 1, wx(), controls::kUpdateButtonId);
     commands().on(controls::kUpdateButtonId, [this] { OnUpdate(); });

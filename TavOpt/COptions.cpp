@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TavOpt/dialogs/CBitsUpdateDlg.h"
 #include "TavOpt/dialogs/CFtpSettingsDlg.h"
 #include "TavOpt/dialogs/CGraphicImportDlg.h"
 #include "TavOpt/dialogs/CLayoutDialog.h"
@@ -15,6 +16,9 @@
 #include "TavOpt/sheet/ExportWizards.h"
 #include "TavOpt/sheet/FirstRunWizard.h"
 #include "TavOpt/sheet/OptionsSheet.h"
+#include "TavOpt/update/PadInfo.h"
+#include "TavOpt/update/UpdateCheck.h"
+#include "TavOpt/update/VersionManager.h"
 #include "platform/com/IProgressSrc.h"
 #include "platform/win/export.h"
 #include "platform/win/module.h"
@@ -22,13 +26,6 @@
 namespace opt {
 
 namespace {
-
-// The update objects the factory makes (not built yet: they answer E_NOTIMPL).
-constexpr GUID kVersionInfo = {0x58C5BC8A, 0xF4F4, 0x4B71, {0xB6, 0x1F, 0x43, 0xC2, 0x4D, 0x92, 0xE8, 0xEA}};
-constexpr GUID kVersionManager = {
-    0x82F4BC4D, 0x9A8D, 0x48F8, {0x8A, 0x0A, 0xCC, 0x01, 0xE3, 0xA7, 0xE6, 0x68}};
-constexpr GUID kUpdateCheck = {0x4E9D24F2, 0xC163, 0x4189, {0xA8, 0xFA, 0x4C, 0x7D, 0x0F, 0x72, 0xC1, 0x30}};
-constexpr GUID kUpdateSearch = {0xD216A11E, 0x9968, 0x411D, {0xA7, 0xEF, 0x3F, 0x5E, 0x37, 0xE5, 0xA7, 0xEF}};
 
 std::u16string text_Or(const char16_t* text) {
     return text ? std::u16string(text) : std::u16string();
@@ -72,9 +69,11 @@ HRESULT COptions::edit_FtpSite(HWND parent, IFtpSite* site) {
     return opt::edit_FtpSite(parent, site);
 }
 
-// The update dialog is not built yet.
-HRESULT COptions::show_Updates(HWND, IUnknown*) {
-    return E_NOTIMPL;
+HRESULT COptions::show_Updates(HWND parent, IUnknown* updates) {
+    ComPtr<IRemoteVersionManager> shown;
+    if (updates) updates->QueryInterface(IID_PPV_ARGS(&shown));
+    show_UpdateDialog(parent_Or_Focus(parent), shown.Get());
+    return S_OK;
 }
 
 HRESULT COptions::setup_PicturePrint(IUnknown** out, IUnknown* picture, IPrintDevice* device,
@@ -88,9 +87,24 @@ HRESULT COptions::create_Object(REFIID iid, IUnknown** out) {
     // The owner's progress source goes to the objects that report progress; held only for this call.
     ComPtr<IProgressSrc> progress;
     if (owner_) owner_->QueryInterface(IID_PPV_ARGS(&progress));
-    if (iid == kVersionInfo || iid == kVersionManager || iid == kUpdateCheck || iid == kUpdateSearch)
-        return E_NOTIMPL;
-    return E_FAIL;
+    try {
+        if (iid == IID_IVersionInfo)
+            *out = static_cast<IVersionInfo*>(com::make_object<update::CPadInfo>().Detach());
+        else if (iid == IID_IVersionManager)
+            *out = static_cast<IVersionManager*>(
+                com::make_object<update::CVersionManager>(progress.Get()).Detach());
+        else if (iid == IID_IUpdateCheck)
+            *out = static_cast<IUpdateCheck*>(com::make_object<update::CUpdateCheck>().Detach());
+        else if (iid == IID_IUpdateSearch)
+            *out = static_cast<IUpdateSearch*>(
+                com::make_object<update::CDownloadVersionManager>(progress.Get()).Detach());
+        else
+            return E_FAIL;
+    } catch (const std::bad_alloc&) {
+        *out = nullptr;
+        return E_INVALIDARG;
+    }
+    return S_OK;
 }
 
 HRESULT COptions::edit_HtmlExport(IUnknown* exportConfig, IUnknown* persons, HWND parent) {

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "TavOpt/pages/CUpdatePage.h"
 #include "TavOpt/pages/CUserPage.h"
 #include "TavOpt/pages/OptModule.h"
 #include "TavOpt/pages/WizardPages.h"
@@ -28,19 +29,20 @@ HRESULT run_FirstRunWizard(HWND parent, IUnknown* frame, IUnknown* owner) {
     const HWND window = ui::IsWindow(parent) ? parent : ui::hwnd_Of(wxWindow::FindFocus());
     INT_PTR ended = 0;
     {
-        // The update settings page needs the background download service, which this system lacks.
         CWelcomePage welcome;
         CScreenPage screen(frame);
         CAgentPage agent(agents.Get());
         CUserPage user(owner);
         CFileTypePage types;
         CExplorerPage explorer;
+        // The update settings only when background downloads can be made.
+        CUpdatePage update(owner);
         CFinishPage finish;
         ui::PropertySheet sheet(u"", ui::PropertySheet::Look::wizard);
-        const std::initializer_list<ui::PropertyPage*> pages = {&welcome, &screen,   &agent, &user,
-                                                                &types,   &explorer, &finish};
+        const std::initializer_list<ui::PropertyPage*> pages = {&welcome, &screen,   &agent,  &user,
+                                                                &types,   &explorer, &update, &finish};
         for (ui::PropertyPage* page : pages)
-            sheet.add_Page(page);
+            if (page != &update || CUpdatePage::is_DownloadServiceAvailable()) sheet.add_Page(page);
         ended = sheet.DoModal(window);
     }
     return ended == ui::ID_WIZFINISH ? S_OK : E_FAIL;

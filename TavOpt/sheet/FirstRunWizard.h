@@ -1,4 +1,5 @@
-// The first-run wizard: screen layout, assistant, the user's data, file types and the Explorer integration.
+// The first-run wizard: screen layout, assistant, the user's data, file types, the Explorer integration and,
+// when background downloads can be made, the update settings.
 #pragma once
 
 #include "platform/com/unknown.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "TavOpt/pages/CUpdatePage.h"
 #include "TavOpt/pages/WizardPages.h"
 #include "TavOpt/sheet/FirstRunWizard.h"
 #include "TavOpt/tests/OptTesting.h"
@@ -187,7 +188,8 @@ TEST_F(FirstRunWizard, PagesActOnTheFrameAndFinishStoresRegistersAndRuns) {
     FakeAgents& agents = *frame_->agents.Get();
     ExpectModal<wxPropertySheetDialog> script([&](wxPropertySheetDialog& d) {
         wxBookCtrlBase* book = d.GetBookCtrl();
-        EXPECT_EQ(book->GetPageCount(), 7u);
+        // With background downloads the update settings come before the finish page.
+        EXPECT_EQ(book->GetPageCount(), 8u);
         const auto page = [&](std::size_t i) {
             return dynamic_cast<opt::COptionPage*>(ui::object_Of(ui::hwnd_Of(book->GetPage(i))));
         };
@@ -231,6 +233,7 @@ TEST_F(FirstRunWizard, PagesActOnTheFrameAndFinishStoresRegistersAndRuns) {
         click(agent->wx(), A::kUse);
         EXPECT_EQ(agents.switched.back(), 1);
         click(page(5)->wx(), opt::CExplorerPage::kIntegrate);
+        EXPECT_EQ(page(6)->template_Id(), opt::CUpdatePage::kTemplate);
         click(&d, ui::ID_WIZFINISH);
         return 0;
     });
@@ -239,6 +242,9 @@ TEST_F(FirstRunWizard, PagesActOnTheFrameAndFinishStoresRegistersAndRuns) {
     EXPECT_EQ(opttest::product_Value(u"MSAgents Sound"), u"0");
     EXPECT_EQ(opttest::product_Value(u"MSAgents Speaks"), u"1");
     EXPECT_TRUE(opttest::product_Value(u"Creator"));
+    // The update settings as the page starts them.
+    EXPECT_EQ(opttest::product_Value(u"EnableAutoUpdate"), u"1");
+    EXPECT_EQ(opttest::product_Value(u"CheckForTestUpdates"), u"0");
     // The family and settings files are registered; the filter files only beside a filter viewer.
     for (const char16_t* extension : {u".ged", u".gdf", u".sfg", u".gfg"}) {
         HKEY key = nullptr;
@@ -264,6 +270,7 @@ TEST_F(FirstRunWizard, CancelStoresNothingAndAnUncheckedIntegrationIsRemoved) {
     });
     EXPECT_EQ(run(), E_FAIL);
     EXPECT_FALSE(opttest::product_Value(u"MSAgents"));
+    EXPECT_FALSE(opttest::product_Value(u"EnableAutoUpdate"));
     EXPECT_FALSE(std::filesystem::exists(folder_.path("bin/registered")));
     // Finishing with the file types off and the integration unchecked: nothing registered, the
     // integration removed.

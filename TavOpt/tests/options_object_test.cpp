@@ -33,7 +33,7 @@ ULONG count_Of(IUnknown* object) {
 }
 
 const GUID kVersionManager = {0x82F4BC4D, 0x9A8D, 0x48F8, {0x8A, 0x0A, 0xCC, 0x01, 0xE3, 0xA7, 0xE6, 0x68}};
-const GUID kUpdateSearch = {0xD216A11E, 0x9968, 0x411D, {0xA7, 0xEF, 0x3F, 0x5E, 0x37, 0xE5, 0xA7, 0xEF}};
+const GUID kUpdateSearch = {0xD216A11E, 0x9968, 0x411D, {0x97, 0xAD, 0x3F, 0x5E, 0x37, 0xE5, 0xA7, 0xEF}};
 
 TEST(OptionsObject, FiveFacesShareOneCountAndTheOwnerLivesAsLongAsTheObject) {
     auto owner = com::make_object<Owner>();
@@ -100,11 +100,14 @@ TEST(OptionsObject, EmptySlotsAndTheFactory) {
     EXPECT_EQ(options->edit_PostScriptSize(nullptr, nullptr), E_INVALIDARG);
     EXPECT_EQ(options->edit_FtpSite(nullptr, nullptr), E_INVALIDARG);
 
-    // An owner without a progress source: the update objects are not there yet, anything else is E_FAIL.
+    // An owner without a progress source still gets the update manager and the update search; anything
+    // else is E_FAIL.
     IUnknown* made = reinterpret_cast<IUnknown*>(0x10);
-    EXPECT_EQ(options->create_Object(kVersionManager, &made), E_NOTIMPL);
-    EXPECT_EQ(made, nullptr);
-    EXPECT_EQ(options->create_Object(kUpdateSearch, &made), E_NOTIMPL);
+    for (const GUID& iid : {kVersionManager, kUpdateSearch}) {
+        EXPECT_EQ(options->create_Object(iid, &made), S_OK);
+        ASSERT_NE(made, nullptr);
+        made->Release();
+    }
     EXPECT_EQ(options->create_Object(IID_IUnknown, &made), E_FAIL);
     EXPECT_EQ(made, nullptr);
     EXPECT_EQ(options->create_Object(IID_IUnknown, nullptr), E_INVALIDARG);
