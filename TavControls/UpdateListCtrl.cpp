@@ -32,6 +32,7 @@ constexpr UINT kUpdateText = 4663, kUpdateIcon = 16810;
 CTavBitsUpdateCtrl::CTavBitsUpdateCtrl() = default;
 
 CTavBitsUpdateCtrl::~CTavBitsUpdateCtrl() {
+    *self_ = nullptr;
     tips_.reset();
 }
 
@@ -79,12 +80,14 @@ bool CTavBitsUpdateCtrl::Create(IRemoteVersionManager* manager, wxWindow* parent
             event.Skip();
             OnSize();
         });
-        // The list goes with its parent's window, which may go before this object: its tips go first.
-        list_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+        // The list goes with its parent's window, which may go before or after this object: while this
+        // object lives, its tips go first.
+        list_->Bind(wxEVT_DESTROY, [self = self_](wxWindowDestroyEvent& event) {
             event.Skip();
-            if (event.GetEventObject() != list_) return;
-            tips_.reset();
-            list_ = nullptr;
+            CTavBitsUpdateCtrl* control = *self;
+            if (!control || event.GetEventObject() != control->list_) return;
+            control->tips_.reset();
+            control->list_ = nullptr;
         });
     }
     button_.Create(kUpdateText, kUpdateIcon, 1, wx(), controls::kUpdateButtonId);

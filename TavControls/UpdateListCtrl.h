@@ -67,4 +67,6 @@ private:
     ComPtr<IRemoteVersionManager> manager_;
     std::vector<ComPtr<IRemoteVersionUpdate>> held_;
     std::unique_ptr<ui::ItemTips> tips_;
+    // This object for the list's handlers, null once it is gone.
+    std::shared_ptr<CTavBitsUpdateCtrl*> self_ = std::make_shared<CTavBitsUpdateCtrl*>(this);
 };
