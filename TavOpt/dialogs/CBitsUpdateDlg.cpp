@@ -1,14 +1,20 @@
 #include "TavOpt/dialogs/CBitsUpdateDlg.h"
 
 #include <wx/display.h>
+#include <wx/icon.h>
 #include <wx/sizer.h>
+#include <wx/toplevel.h>
 
+#include "TavCommon/pictures/CSharedIcons.h"
 #include "TavOpt/pages/OptModule.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/paint/Convert.h"
 
 namespace opt {
 
 namespace {
+
+constexpr ULONG kUpdateIcon = 16810;
 
 // The window's size as percentages of the work area (the desktop without the task bar), centred in it.
 void place_InWorkArea(wxWindow* window, int widthPercent, int heightPercent) {
@@ -17,6 +23,19 @@ void place_InWorkArea(wxWindow* window, int widthPercent, int heightPercent) {
     const wxSize size(area.width * widthPercent / 100, area.height * heightPercent / 100);
     window->SetSize(size);
     window->Move(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2);
+}
+
+// The shared update icon as the window's small icon.
+void set_SmallIcon(wxWindow* window) {
+    auto* top = dynamic_cast<wxTopLevelWindow*>(window);
+    HICON icon = CSharedIcons::LoadIconW(kUpdateIcon, CSharedIcons::SMALL_ICON);
+    if (!top || !icon) return;
+    const wxBitmap bitmap = ui::to_Bitmap(icon);
+    DestroyIcon(icon);
+    if (!bitmap.IsOk()) return;
+    wxIcon small;
+    small.CopyFromBitmap(bitmap);
+    top->SetIcon(small);
 }
 
 }  // namespace
@@ -30,6 +49,7 @@ CBitsUpdateDlg::~CBitsUpdateDlg() = default;
 bool CBitsUpdateDlg::OnInitDialog() {
     CLayoutDialog::OnInitDialog();
     wxWindow* dialog = wx();
+    set_SmallIcon(dialog);
     if (list_.Create(updates_.Get(), dialog, static_cast<DWORD>(-1), WS_CHILD | WS_VISIBLE | WS_TABSTOP) &&
         list_.wx()) {
         // The template's layout goes: the list fills the dialog above the buttons.

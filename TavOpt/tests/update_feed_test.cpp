@@ -7,6 +7,8 @@
 #include "TavOpt/update/UpdateLists.h"
 #include "TavOpt/update/Versions.h"
 
+#include <tuple>
+
 namespace {
 
 using namespace opt::update;
@@ -122,6 +124,28 @@ TEST_F(FeedSearch, ProductsOfEarlierFeedsArePolledOnceBesideTheFeedsOwn) {
     info->get_Caption(&title, &pad);
     EXPECT_EQ(std::u16string(title), com::to_U16String(kProgramProduct));
     EXPECT_EQ(std::u16string(pad), u"https://e.invalid/r.xml");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LocalVersions, TheProgramComesFirstAndItsTestVersionsAreNotListed) {
+    tavtest::TestRegistry registry;
+    opttest::set_ProductValue(u"CheckForTestUpdates", u"1");
+    ComPtr<IRemoteVersionList> versions;
+    ASSERT_EQ(opt::update::CVersionFactory().get_LocalVersions(&versions), S_OK);
+    int count = 0;
+    versions->get_Count(&count);
+    // The program, then those of the ten tools whose version objects can be made; the test row is left out.
+    EXPECT_GE(count, 1);
+    EXPECT_LE(count, 10);
+    ComPtr<IRemoteVersion> program;
+    ASSERT_EQ(versions->get_Item(1, &program), S_OK);
+    const auto expected = opt::update::running_ProgramVersion();
+    opt::update::VersionNumbers n;
+    ASSERT_EQ(program->get_Version(&n.major, &n.minor, &n.build, &n.test), S_OK);
+    EXPECT_EQ(std::tie(n.major, n.minor, n.build), std::tie(expected.major, expected.minor, expected.build));
 }
 
 }  // namespace
