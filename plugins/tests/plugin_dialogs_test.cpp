@@ -6,6 +6,7 @@
 
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -22,7 +23,9 @@
 #include "platform/com/guid.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
+#include "platform/ui/WxIds.h"
 #include "platform/ui/WxText.h"
+#include "platform/ui/menus/PopupMenu.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
@@ -310,6 +313,66 @@ TEST(PluginSelectDlg, CancelChoosesNothingAndKeepsTheSettings) {
     store->set_Section(u"default\\PluginDlg\\CNumbering");
     EXPECT_TRUE(store->read_Int(u"NumSpouse", &spouses, -1));
     EXPECT_EQ(spouses, 1);
+}
+
+TEST(PluginSelectDlg, PopupMenuFollowsTheSelection) {
+    PluginFolder folder;
+    CPluginSelectDlg dialog(nullptr, nullptr);
+    dialog.set_Folder(folder.wide());
+    ui::testing::ExpectModal<CPluginSelectDlg> script(
+        [&](CPluginSelectDlg& d) {
+            wxTreeCtrl& tree = *d.tree();
+            struct Shown {
+                bool information, settings, apply;
+            } shown{};
+            UINT choice = 0;
+            ui::PopupHandler before = ui::set_PopupHandler([&](wxMenu& menu, wxWindow&, const wxPoint&) {
+                const auto enabled = [&](int id) {
+                    wxMenuItem* item = menu.FindItem(ui::WxIds::to_Wx(id));
+                    return item && item->IsEnabled();
+                };
+                shown = {enabled(CPluginSelectDlg::kInformation), enabled(CPluginSelectDlg::kSettings),
+                         enabled(CPluginSelectDlg::kApply)};
+                return choice;
+            });
+            const auto open_Menu = [&](std::initializer_list<const char*> path) {
+                const wxTreeItemId item = find_Item(tree, path);
+                tree.SelectItem(item);
+                wxTreeEvent menu(wxEVT_TREE_ITEM_MENU, &tree, item);
+                tree.GetEventHandler()->ProcessEvent(menu);
+                ui::testing::pump();
+            };
+            open_Menu({"Test", "Filter"});
+            EXPECT_FALSE(shown.information);
+            EXPECT_TRUE(shown.settings);
+            EXPECT_FALSE(shown.apply);
+            {
+                // "Informationen" on a filter opens its information dialog.
+                ui::testing::ExpectModal<CPluginInfoDlg> information([](CPluginInfoDlg& info) {
+                    const char16_t* path = nullptr;
+                    info.filter()->get_Path(&path, nullptr);
+                    EXPECT_EQ(std::u16string(path), u"Zweiter");
+                    return 1;
+                });
+                choice = CPluginSelectDlg::kInformation;
+                open_Menu({"Zweiter"});
+                EXPECT_TRUE(shown.information);
+                EXPECT_TRUE(shown.apply);
+                EXPECT_EQ(information.get_Count(), 1);
+            }
+            // "Anwenden" takes the filter as OK does.
+            choice = CPluginSelectDlg::kApply;
+            open_Menu({"Zweiter"});
+            ui::set_PopupHandler(before);
+            EXPECT_TRUE(d.is_Ended());
+            return d.is_Ended() ? static_cast<int>(d.get_Result()) : 2;
+        },
+        ui::testing::ModalMode::live);
+    EXPECT_EQ(dialog.DoModal(), 1);
+    ComPtr<IClassInfo> info;
+    ASSERT_NE(dialog.chosen_Filter(), nullptr);
+    ASSERT_EQ(dialog.chosen_Filter()->QueryInterface(IID_PPV_ARGS(&info)), S_OK);
+    EXPECT_EQ(*info->get_ClassId(), fixture::kSharedClass);
 }
 
 TEST(PluginInfoDlg, ShowsTheModuleAndThePath) {

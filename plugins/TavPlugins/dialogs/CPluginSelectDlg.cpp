@@ -113,7 +113,12 @@ bool CPluginSelectDlg::OnInitDialog() {
             event.SetToolTip(ui::to_Wx(module_FileName(module) + u" : " + (path ? path : u"")));
         });
     }
-    Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
+    // The tree tells of its menu itself (mouse or menu key); other windows of the dialog by the toolkit's
+    // context menu event.
+    if (filters)
+        filters->Bind(wxEVT_TREE_ITEM_MENU, [this](wxTreeEvent&) { show_Menu(wxGetMousePosition()); });
+    Bind(wxEVT_CONTEXT_MENU, [this, filters](wxContextMenuEvent& event) {
+        if (filters && event.GetEventObject() == filters) return;
         show_Menu(event.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : event.GetPosition());
     });
     on_Selected();
