@@ -84,6 +84,8 @@ HRESULT COptions::setup_PicturePrint(IUnknown** out, IUnknown* picture, IPrintDe
 HRESULT COptions::create_Object(REFIID iid, IUnknown** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
+    // The update objects take their texts (the feed's address, the registry names) from the library.
+    opt_App().enter();
     // The owner's progress source goes to the objects that report progress; held only for this call.
     ComPtr<IProgressSrc> progress;
     if (owner_) owner_->QueryInterface(IID_PPV_ARGS(&progress));
