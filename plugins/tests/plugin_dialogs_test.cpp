@@ -268,6 +268,13 @@ TEST(PluginSelectDlg, ShowsTheFolderAndChoosesAFilter) {
             d.handle_Command(1);
             EXPECT_FALSE(d.is_Ended());
 
+            // A filter with an icon shows it.
+            tree.SelectItem(find_Item(tree, {"Nummerierung", "Nachkommen", "Record-System"}));
+            EXPECT_NE(d.picture()->picture(), nullptr);
+            ui::testing::pump();
+            EXPECT_TRUE(ui::testing::check_Layout(d.wx())) << ui::testing::dump(d.hwnd());
+            EXPECT_FALSE(ui::testing::screenshot(d.wx(), "plugins_select_8877").empty());
+
             tree.SelectItem(find_Item(tree, {"Test", "Filter", "Beide"}));
             EXPECT_TRUE(is_Enabled(d, 1));
             EXPECT_TRUE(is_Enabled(d, CPluginSelectDlg::kSettings));
@@ -275,9 +282,6 @@ TEST(PluginSelectDlg, ShowsTheFolderAndChoosesAFilter) {
             EXPECT_EQ(label_Of(d, CPluginSelectDlg::kDescription), "Test/Filter/Beide");
             EXPECT_EQ(label_Of(d, CPluginSelectDlg::kClassId),
                       ui::to_Wx(com::to_U16String(fixture::kSharedClass)));
-            ui::testing::pump();
-            EXPECT_TRUE(ui::testing::check_Layout(d.wx())) << ui::testing::dump(d.hwnd());
-            EXPECT_FALSE(ui::testing::screenshot(d.wx(), "plugins_select_8877").empty());
             ui::testing::click(d.wx(), 1);
             return 1;
         },

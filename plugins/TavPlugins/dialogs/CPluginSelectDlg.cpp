@@ -44,8 +44,10 @@ ComPtr<IUnknown> own_Filter(IPluginFilter* entry) {
 }
 
 void set_Label(HWND dialog, int id, const std::u16string& text) {
-    if (auto* label = dynamic_cast<wxStaticText*>(ui::window_Of(ui::GetDlgItem(dialog, id))))
+    if (auto* label = dynamic_cast<wxStaticText*>(ui::window_Of(ui::GetDlgItem(dialog, id)))) {
         label->SetLabel(ui::to_Wx(text));
+        if (label->HasFlag(wxST_NO_AUTORESIZE)) label->Wrap(label->GetSize().x);
+    }
 }
 
 void enable(HWND dialog, int id, bool on) {
@@ -75,6 +77,11 @@ void CPluginSelectDlg::prepare(ui::DialogBuilder& builder) {
     CTemplateDialog::prepare(builder);
     builder.custom(kPicture, [](wxWindow* parent, int wxId, const ui::Item&) -> wxWindow* {
         return new CPictureStatic(parent, wxId, wxDefaultPosition, wxDefaultSize);
+    });
+    // The description keeps the column's width: a long text wraps at its words and is cut, it never widens
+    // the label past the dialog.
+    builder.custom(kDescription, [](wxWindow* parent, int wxId, const ui::Item&) -> wxWindow* {
+        return new wxStaticText(parent, wxId, wxString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
     });
 }
 
