@@ -66,28 +66,23 @@ bool CTavBitsUpdateCtrl::Create(IRemoteVersionManager* manager, wxWindow* parent
         controls::set_DefaultSize(list_, controls::get_ControlMetrics().listRect);
         tips_ =
             std::make_unique<ui::ItemTips>(list_, [this](long row) { return ui::to_Wx(get_InfoTip(row)); });
-        list_->Bind(wxEVT_LIST_ITEM_ACTIVATED,
-                    [this](wxListEvent& event) { OnActivateUpdate(event.GetIndex()); });
-        list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
-            OnUpdateCtrl();
-            event.Skip();
-        });
-        list_->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent& event) {
-            OnUpdateCtrl();
-            event.Skip();
-        });
-        list_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-            event.Skip();
-            OnSize();
-        });
-        // The list goes with its parent's window, which may go before or after this object: while this
-        // object lives, its tips go first.
-        list_->Bind(wxEVT_DESTROY, [self = self_](wxWindowDestroyEvent& event) {
-            event.Skip();
-            CTavBitsUpdateCtrl* control = *self;
-            if (!control || event.GetEventObject() != control->list_) return;
-            control->tips_.reset();
-            control->list_ = nullptr;
+        // The list's window may outlive this object (or go before it): its handlers reach this object only
+        // while it lives, and its tips go with the window.
+        const auto bind = [this](auto type, auto handle) {
+            list_->Bind(type, [self = self_, handle](auto& event) {
+                event.Skip();
+                if (CTavBitsUpdateCtrl* control = *self) handle(*control, event);
+            });
+        };
+        bind(wxEVT_LIST_ITEM_ACTIVATED,
+             [](CTavBitsUpdateCtrl& c, wxListEvent& event) { c.OnActivateUpdate(event.GetIndex()); });
+        bind(wxEVT_LIST_ITEM_SELECTED, [](CTavBitsUpdateCtrl& c, wxListEvent&) { c.OnUpdateCtrl(); });
+        bind(wxEVT_LIST_ITEM_DESELECTED, [](CTavBitsUpdateCtrl& c, wxListEvent&) { c.OnUpdateCtrl(); });
+        bind(wxEVT_SIZE, [](CTavBitsUpdateCtrl& c, wxSizeEvent&) { c.OnSize(); });
+        bind(wxEVT_DESTROY, [](CTavBitsUpdateCtrl& c, wxWindowDestroyEvent& event) {
+            if (event.GetEventObject() != c.list_) return;
+            c.tips_.reset();
+            c.list_ = nullptr;
         });
     }
     button_.Create(kUpdateText, kUpdateIcon, 1, wx(), controls::kUpdateButtonId);
