@@ -32,6 +32,15 @@ CSievlookDlg::CSievlookDlg(const char16_t* path, HWND parent)
 
 CSievlookDlg::~CSievlookDlg() = default;
 
+void CSievlookDlg::prepare(ui::DialogBuilder& builder) {
+    ui::Dialog::prepare(builder);
+    // A long path is shortened in its middle: the label keeps the width the row gives it.
+    builder.custom(kPath, [](wxWindow* parent, int wxId, const ui::Item&) -> wxWindow* {
+        return new wxStaticText(parent, wxId, wxString(), wxDefaultPosition, wxDefaultSize,
+                                wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE);
+    });
+}
+
 INT_PTR CSievlookDlg::DoModal() {
     return ui::Dialog::DoModal(parent_);
 }

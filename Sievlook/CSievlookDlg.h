@@ -44,6 +44,7 @@ public:
     bool OnInitDialog() override;
 
 protected:
+    void prepare(ui::DialogBuilder& builder) override;
     void OnDestroy() override;
 
 private:

@@ -81,13 +81,18 @@ TEST(SievlookDlg, ShowsThePluginsFiltersGroupedByPath) {
 TEST(SievlookDlg, AnotherFileShowsItsPathAndNoTree) {
     tavtest::TempFolder folder{"tav-sievlook"};
     // A plug-in's content under a name without "U" before ".gfl" is not loaded.
-    fs::copy_file(TAV_PLUGIN_FIXTURES "/TestFiltersU.gfl", folder.path("TestFilters.gfl"));
-    const std::u16string other = folder.wide("TestFilters.gfl");
+    // A long path stays inside the dialog.
+    const std::string name = std::string(120, 'x') + "/TestFilters.gfl";
+    fs::create_directory(folder.path(std::string(120, 'x')));
+    fs::copy_file(TAV_PLUGIN_FIXTURES "/TestFiltersU.gfl", folder.path(name));
+    const std::u16string other = folder.wide(name);
     run(other.c_str(), [&](CSievlookDlg& d) {
-        EXPECT_EQ(label_Of(d), folder.path("TestFilters.gfl"));
+        EXPECT_EQ(label_Of(d), folder.path(name));
         EXPECT_EQ(tree_Of(d), "");
         ASSERT_NE(d.plugin_File(), nullptr);
         EXPECT_TRUE(d.plugin_File()->entries().empty());
+        ui::testing::pump();
+        EXPECT_TRUE(ui::testing::check_Layout(d.wx())) << ui::testing::dump(d.hwnd());
     });
 }
 

@@ -81,7 +81,8 @@ void CPluginSelectDlg::prepare(ui::DialogBuilder& builder) {
     // The description keeps the column's width: a long text wraps at its words and is cut, it never widens
     // the label past the dialog.
     builder.custom(kDescription, [](wxWindow* parent, int wxId, const ui::Item&) -> wxWindow* {
-        return new wxStaticText(parent, wxId, wxString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
+        return new wxStaticText(parent, wxId, wxString(), wxDefaultPosition, wxDefaultSize,
+                                wxST_NO_AUTORESIZE);
     });
 }
 
