@@ -3,6 +3,7 @@
 // dialog; both templates are checked for their layout and left as pictures.
 #include <gtest/gtest.h>
 
+#include <wx/filedlg.h>
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
 
@@ -12,6 +13,7 @@
 #include "Sievlook/CAboutDlg.h"
 #include "Sievlook/CSievlookDlg.h"
 #include "platform/testing/TempFolder.h"
+#include "platform/ui/WxText.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
@@ -107,6 +109,27 @@ TEST(SievlookDlg, ASecondFileReplacesTheFirst) {
         EXPECT_EQ(d.path(), kNumbering);
         ui::testing::pump();
         EXPECT_TRUE(ui::testing::check_Layout(d.wx())) << ui::testing::dump(d.hwnd());
+    });
+}
+
+TEST(SievlookDlg, BrowseLoadsTheChosenFile) {
+    run(nullptr, [](CSievlookDlg& d) {
+        {
+            // Cancelled: nothing changes.
+            ui::testing::ExpectModal<wxDialog> cancelled([](wxDialog&) { return wxID_CANCEL; });
+            ui::testing::click(d.wx(), CSievlookDlg::kBrowse);
+        }
+        EXPECT_EQ(label_Of(d), "");
+        EXPECT_EQ(d.plugin_File(), nullptr);
+        ui::testing::ExpectModal<wxDialog> chosen([](wxDialog& files) {
+            auto* dialog = dynamic_cast<wxFileDialog*>(&files);
+            EXPECT_TRUE(dialog && dialog->GetWildcard().Contains("*.gfl"));
+            EXPECT_TRUE(ui::testing::choose_Path(&files, ui::to_Wx(kTestFilters)));
+            return wxID_OK;
+        });
+        ui::testing::click(d.wx(), CSievlookDlg::kBrowse);
+        EXPECT_EQ(d.path(), kTestFilters);
+        EXPECT_EQ(tree_Of(d), "Export(Dateien(csv)),Test(Filter(Beide))");
     });
 }
 
