@@ -4,17 +4,11 @@
 #include <wx/window.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "Quivet/app/CQuivetApp.h"
+#include "platform/ui/App.h"
 
 namespace {
-
-bool has_Display() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
-}
 
 int no_Display() {
     std::fputs("Quivet: cannot open a display\n", stderr);
@@ -24,7 +18,7 @@ int no_Display() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!has_Display()) return no_Display();
+    if (!ui::has_Display()) return no_Display();
     wxApp::SetInstance(new quivet::CQuivetApp);
     if (!wxEntryStart(argc, argv)) return no_Display();
     auto& app = *static_cast<quivet::CQuivetApp*>(wxTheApp);

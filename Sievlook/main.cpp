@@ -3,17 +3,11 @@
 #include <wx/init.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "Sievlook/CSievlookApp.h"
+#include "platform/ui/App.h"
 
 namespace {
-
-bool has_Display() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
-}
 
 int no_Display() {
     std::fputs("Sievlook: cannot open a display\n", stderr);
@@ -23,7 +17,7 @@ int no_Display() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!has_Display()) return no_Display();
+    if (!ui::has_Display()) return no_Display();
     wxApp::SetInstance(new sievlook::CSievlookApp);
     if (!wxEntryStart(argc, argv)) return no_Display();
     // The start-up runs the dialog and answers false: there is no message loop after it.

@@ -61,6 +61,8 @@ bool is_A(IUnknown* object) {
 }
 
 TEST(Exporters, TheExtensionChoosesTheExporter) {
+    // HTML exporters keep their settings in the user's store.
+    tavtest::TestRegistry registry;
     ComPtr<IFamilyTree> tree = new_Tree();
     EXPECT_TRUE(is_A<core::CExportHTML>(exporter_For(tree.Get(), u"/out/family.HTM").Get()));
     EXPECT_TRUE(is_A<core::CExportZIP>(exporter_For(tree.Get(), u"/out/family.txt.zip").Get()));
@@ -76,6 +78,8 @@ TEST(Exporters, TheExtensionChoosesTheExporter) {
 }
 
 TEST(Exporters, HtmlExporterKeepsTheFolderAndLeadsToTheTree) {
+    // HTML exporters keep their settings in the user's store.
+    tavtest::TestRegistry registry;
     ComPtr<IFamilyTree> tree = new_Tree();
     struct Case {
         const char16_t* path;
@@ -281,6 +285,7 @@ TEST(ExportTypeList, AnEmptyTableAndAnItemWithoutAPath) {
 }
 
 TEST(ExportDispatcher, ChoosesAsksAndFailsAsTheCallerMustSee) {
+    tavtest::TestRegistry registry;
     tavtest::TempFolder folder;
     ComPtr<IFamilyTree> tree = new_Tree();
     ComPtr<IExport> exporting;

@@ -127,21 +127,7 @@ HRESULT query_ControlInterface(HWND control, REFIID iid, void** out) {
 }
 
 void update_MenuUI(HMENU menu, HWND window) {
-    ui::Window* target = ui::object_Of(window);
-    const int count = ui::GetMenuItemCount(menu);
-    for (int pos = 0; pos < count; ++pos) {
-        if (HMENU sub = ui::GetSubMenu(menu, pos)) {
-            update_MenuUI(sub, window);
-            continue;
-        }
-        const UINT id = ui::GetMenuItemID(menu, pos);
-        if (!target || id == 0 || id == static_cast<UINT>(-1)) continue;
-        const ui::CmdUI state = target->query_Command(id, false);
-        ui::EnableMenuItem(menu, static_cast<UINT>(pos),
-                           MF_BYPOSITION | (state.enabled ? MF_ENABLED : MF_GRAYED));
-        ui::CheckMenuItem(menu, static_cast<UINT>(pos),
-                          MF_BYPOSITION | (state.check ? MF_CHECKED : MF_UNCHECKED));
-    }
+    ui::update_MenuCommands(menu, window);
 }
 
 void prepare_Popups(HMENU menu) {

@@ -1,6 +1,8 @@
 #include "TavOpt/dialogs/CLayoutDialog.h"
 
 #include <wx/app.h>
+#include <wx/display.h>
+#include <wx/sizer.h>
 #include <wx/toplevel.h>
 
 #include "TavOpt/pages/OptModule.h"
@@ -22,6 +24,28 @@ bool CLayoutDialog::OnInitDialog() {
     }
     translate_Window(hwnd());
     return true;
+}
+
+void CLayoutDialog::lay_OutAboveButtons(wxWindow* control) {
+    wxWindow* dialog = wx();
+    dialog->SetSizer(nullptr);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(control, 1, wxEXPAND | wxALL, 7);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    for (int id : {1, 2})
+        if (wxWindow* button = ui::window_Of(GetDlgItem(id))) buttons->Add(button, 0, wxLEFT, 7);
+    column->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 7);
+    dialog->SetSizer(column);
+}
+
+void CLayoutDialog::place_InWorkArea(int widthPercent, int heightPercent) {
+    wxWindow* dialog = wx();
+    const int index = wxDisplay::GetFromWindow(dialog);
+    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    const wxSize size(area.width * widthPercent / 100, area.height * heightPercent / 100);
+    dialog->SetSize(size);
+    dialog->Move(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2);
 }
 
 const char16_t* dialog_Text(UINT id) {

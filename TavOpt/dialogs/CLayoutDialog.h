@@ -11,6 +11,12 @@ public:
     explicit CLayoutDialog(UINT id);
 
     bool OnInitDialog() override;
+
+protected:
+    // The control fills the dialog above a row with OK and Cancel; the template's own layout goes.
+    void lay_OutAboveButtons(wxWindow* control);
+    // The dialog's size as percentages of the work area (the desktop without the task bar), centred in it.
+    void place_InWorkArea(int widthPercent, int heightPercent);
 };
 
 // The library's dialogs' texts: the translated text, else the library's own, else "".

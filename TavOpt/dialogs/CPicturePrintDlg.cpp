@@ -28,15 +28,6 @@ struct ShowPictureRecord {
     LONG textHeight;
 };
 
-// The window's size as percentages of the work area (the desktop without the task bar), centred in it.
-void place_InWorkArea(wxWindow* window, int percent) {
-    const int index = wxDisplay::GetFromWindow(window);
-    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
-    const wxSize size(area.width * percent / 100, area.height * percent / 100);
-    window->SetSize(size);
-    window->Move(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2);
-}
-
 }  // namespace
 
 CPicturePrintDlg::CPicturePrintDlg(IUnknown* picture, IPrintDevice* device, IServiceProvider* provider)
@@ -50,16 +41,7 @@ bool CPicturePrintDlg::OnInitDialog() {
     control_.reset(CTavControlsFactory::GetFactory().CreatePicturePrintSetupControl(
         dialog, device_.Get(), provider_.Get(), RECT{0, 0, 100, 100}, static_cast<UINT>(-1), WS_VISIBLE));
     if (control_ && control_->wx()) {
-        // The template's layout goes: the buttons move below the control.
-        dialog->SetSizer(nullptr);
-        auto* column = new wxBoxSizer(wxVERTICAL);
-        column->Add(control_->wx(), 1, wxEXPAND | wxALL, 7);
-        auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-        buttons->AddStretchSpacer();
-        for (int id : {1, 2})
-            if (wxWindow* button = ui::window_Of(GetDlgItem(id))) buttons->Add(button, 0, wxLEFT, 7);
-        column->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 7);
-        dialog->SetSizer(column);
+        lay_OutAboveButtons(control_->wx());
         ComPtr<IResettablePicture> picture;
         if (picture_) picture_->QueryInterface(IID_PPV_ARGS(&picture));
         ShowPictureRecord record{picture.Get(), 0, 1, 64};
@@ -74,7 +56,7 @@ bool CPicturePrintDlg::OnInitDialog() {
             if (icon.IsOk()) top->SetIcon(icon.GetIcon(wxSize(32, 32)));
         }
     }
-    place_InWorkArea(dialog, 60);
+    place_InWorkArea(60, 60);
     dialog->Layout();
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/net/ftpurl.h"
 #include "platform/net/transfer.h"
 #include "platform/text/text.h"
 #include "platform/win/path.h"
@@ -22,46 +23,6 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 bool is_Separator(char16_t c) {
     return c == u'/' || c == u'\\';
-}
-
-// Every byte but the unreserved ones as %XX, so that no name can add a part to the URL or a line to a
-// command.
-std::string encode_Segment(std::u16string_view segment) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text::to_Utf8(segment)) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '.' || c == '_' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
-}
-
-// "name", "name:port" or "[address]:port".
-bool split_Host(const std::u16string& text, std::string* host, unsigned short* port) {
-    std::string all = text::to_Utf8(text);
-    *port = 21;
-    const auto colon = all.rfind(':');
-    const auto bracket = all.rfind(']');
-    if (colon != std::string::npos && (bracket == std::string::npos || colon > bracket) &&
-        all.find(':') == colon) {
-        const std::string digits = all.substr(colon + 1);
-        if (digits.empty() || digits.size() > 5 ||
-            digits.find_first_not_of("0123456789") != std::string::npos)
-            return false;
-        const unsigned long number = std::stoul(digits);
-        if (number == 0 || number > 65535) return false;
-        *port = static_cast<unsigned short>(number);
-        all.resize(colon);
-    }
-    *host = all;
-    return !host->empty();
 }
 
 }  // namespace
@@ -97,23 +58,7 @@ std::u16string CFtpConnection::ftp_Path(std::u16string_view path) {
 
 bool CFtpConnection::prepare(net::CTransfer& transfer, std::u16string_view remotePath, bool folder) {
     error_.clear();
-    std::string host;
-    unsigned short port = 21;
-    if (!split_Host(server_.host, &host, &port)) {
-        error_ = "The server name is not valid.";
-        return false;
-    }
-    std::string path = "/";
-    const std::u16string ftp = ftp_Path(remotePath);
-    for (std::size_t start = 0; start < ftp.size();) {
-        std::size_t end = ftp.find(u'/', start);
-        if (end == std::u16string::npos) end = ftp.size();
-        path += encode_Segment(std::u16string_view(ftp).substr(start, end - start));
-        if (end < ftp.size()) path += '/';
-        start = end + 1;
-    }
-    if (folder && path.back() != '/') path += '/';
-    if (!transfer.set_Url("ftp", host, port, path)) {
+    if (!net::set_FtpUrl(transfer, server_.host, remotePath, folder)) {
         error_ = "The server name is not valid.";
         return false;
     }

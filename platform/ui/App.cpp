@@ -30,13 +30,13 @@ int App::OnExit() {
     return wxApp::OnExit();
 }
 
-namespace {
-
 bool has_Display() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
 }
+
+namespace {
 
 // The layer's own UI thread, for processes whose main does not run the toolkit.
 class CToolkitThread {

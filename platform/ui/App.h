@@ -16,6 +16,8 @@ public:
     int OnExit() override;
 };
 
+// True when an X11 or Wayland display is named in the environment.
+bool has_Display();
 // Starts the toolkit when the program has not; false without a display.
 bool start();
 // True on the thread that runs the toolkit.

@@ -9,6 +9,7 @@
 #include "platform/com/hresult.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/WxIds.h"
 #include "platform/ui/menus/Menus.h"
 #include "platform/ui/menus/WxMenus.h"
@@ -69,6 +70,24 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
     if (chosen) PostMessage(owner, WM_COMMAND, MAKELONG(static_cast<WORD>(chosen), 0), 0);
     return TRUE;
+}
+
+void update_MenuCommands(HMENU menu, HWND window) {
+    Window* target = object_Of(window);
+    const int count = GetMenuItemCount(menu);
+    for (int pos = 0; pos < count; ++pos) {
+        if (HMENU sub = GetSubMenu(menu, pos)) {
+            update_MenuCommands(sub, window);
+            continue;
+        }
+        const UINT id = GetMenuItemID(menu, pos);
+        if (!target || id == 0 || id == static_cast<UINT>(-1)) continue;
+        const CmdUI state = target->query_Command(id, false);
+        EnableMenuItem(menu, static_cast<UINT>(pos),
+                       MF_BYPOSITION | (state.enabled ? MF_ENABLED : MF_GRAYED));
+        CheckMenuItem(menu, static_cast<UINT>(pos),
+                      MF_BYPOSITION | (state.check ? MF_CHECKED : MF_UNCHECKED));
+    }
 }
 
 }  // namespace ui

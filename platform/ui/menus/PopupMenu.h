@@ -29,6 +29,10 @@ namespace ui {
 // window (ERROR_INVALID_WINDOW_HANDLE). Alignment and the button flag are the toolkit's business.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 
+// Enables and checks every command item of the menu and its sub-menus as the window's command handlers
+// say (ON_UPDATE_COMMAND_UI), before the menu is shown; items of a window without handlers stay as they are.
+void update_MenuCommands(HMENU menu, HWND window);
+
 // What shows a popup: the toolkit's modal popup by default. A handler gets the built, unshown menu with
 // the owner and the point in the owner's coordinates, and answers the control id chosen (0: none); the
 // choice then goes through the menu as the toolkit's own does.

@@ -178,7 +178,8 @@ void CPluginSelectDlg::fill_FilterTree() {
         }
 }
 
-void CPluginSelectDlg::save_FilterSettings() {
+// Every filter of every file keeps its settings in the one section.
+void CPluginSelectDlg::store_FilterSettings(bool save) {
     if (!list_ || list_->modules().empty()) return;
     ComPtr<IProperties> store = create_RegistrySettings();
     if (!store) return;
@@ -186,24 +187,21 @@ void CPluginSelectDlg::save_FilterSettings() {
     for (const auto& module : list_->modules())
         for (const auto& entry : module->entries()) {
             ComPtr<IConfigurable> settings;
-            if (SUCCEEDED(entry->QueryInterface(IID_PPV_ARGS(&settings))) && settings)
+            if (FAILED(entry->QueryInterface(IID_PPV_ARGS(&settings))) || !settings) continue;
+            if (save)
                 settings->save_Settings(store.Get());
+            else
+                settings->load_Settings(store.Get());
         }
     store->pop_Section();
 }
 
+void CPluginSelectDlg::save_FilterSettings() {
+    store_FilterSettings(true);
+}
+
 void CPluginSelectDlg::load_FilterSettings() {
-    if (!list_ || list_->modules().empty()) return;
-    ComPtr<IProperties> store = create_RegistrySettings();
-    if (!store) return;
-    store->push_Section(kSettingsSection);
-    for (const auto& module : list_->modules())
-        for (const auto& entry : module->entries()) {
-            ComPtr<IConfigurable> settings;
-            if (SUCCEEDED(entry->QueryInterface(IID_PPV_ARGS(&settings))) && settings)
-                settings->load_Settings(store.Get());
-        }
-    store->pop_Section();
+    store_FilterSettings(false);
 }
 
 IPluginFilter* CPluginSelectDlg::selected_Entry() const {

@@ -53,6 +53,7 @@ protected:
 private:
     void fill_FilterTree();
     // All filters of all files, in one store standing in "PluginDlg".
+    void store_FilterSettings(bool save);
     void save_FilterSettings();
     void load_FilterSettings();
     void on_Selected();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/com/hresult.h"
+#include "platform/ui/menus/PopupMenu.h"
 #include "platform/win/types.h"
 
 struct IUnknown;
@@ -10,7 +11,7 @@ struct IUnknown;
 namespace plugins {
 
 // Runs the window's command-update handlers for every item of the menu and its sub-menus.
-void update_MenuCommands(HMENU menu, HWND window);
+using ui::update_MenuCommands;
 
 // Shows the menu's first popup at the screen point; the chosen command goes to the window (or, through the
 // context's IMenuHost, where the host sends it). E_FAIL for a handle that is no menu.
