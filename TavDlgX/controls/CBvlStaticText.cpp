@@ -155,6 +155,10 @@ CBvlStaticText::CBvlStaticText(wxWindow* parent, int id, const wxString& text, D
 
 void CBvlStaticText::set_Text(const wxString& text) {
     SetLabel(text);
+}
+
+void CBvlStaticText::SetLabel(const wxString& label) {
+    wxControl::SetLabel(label);
     InvalidateBestSize();
     Refresh();
 }

@@ -41,6 +41,8 @@ public:
                    const wxSize& size = {});
 
     void set_Text(const wxString& text);
+    // A text set as a window text (WM_SETTEXT) is drawn anew as well.
+    void SetLabel(const wxString& label) override;
     void set_Vertical(bool vertical);
     bool is_Vertical() const { return vertical_; }
     void set_Font(const LOGFONTW& font);

@@ -5,6 +5,7 @@
 
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/addresspage/CPersonAddrPage.h"
+#include "TavDlgX/app/CTavDlgXApp.h"
 #include "TavDlgX/chartctl/CGraphDlg.h"
 #include "TavDlgX/chartopts/CPersonOptPage.h"
 #include "TavDlgX/chartopts/CSymbolsDlg.h"
@@ -231,6 +232,7 @@ HRESULT create_DialogOfKind(int kind, IEmbeddedDialog** out, IUnknown* context) 
 }  // namespace tavdlgx
 
 extern "C" TAV_EXPORT HRESULT InitPanelnubW(int kind, HWND host, IUnknown* context) {
+    if (!dlgx_App().enter()) return E_FAIL;
     ComPtr<IEmbeddedDialog> dialog;
     HRESULT hr = tavdlgx::create_DialogOfKind(kind, &dialog, context);
     if (FAILED(hr)) return hr;

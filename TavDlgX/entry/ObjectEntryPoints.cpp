@@ -4,6 +4,7 @@
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
+#include "TavDlgX/app/CTavDlgXApp.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/chartopts/CGraphOptDlg.h"
 #include "TavDlgX/chartopts/HostDialogs.h"
@@ -230,6 +231,7 @@ ObjectTarget display_Target(REFIID kind) {
 
 extern "C" TAV_EXPORT HRESULT ConfigureObjectW(REFIID kind, IUnknown* object, IUnknown* other,
                                                LONG_PTR context, HWND parent) {
+    if (!dlgx_App().enter()) return E_FAIL;
     const tavdlgx::ObjectTarget target = tavdlgx::configure_Target(kind);
     if (!target.known) return E_INVALIDARG;
     const HWND owner = tavdlgx::choose_Parent(parent);
@@ -243,12 +245,14 @@ extern "C" TAV_EXPORT HRESULT ConfigureObjectW(REFIID kind, IUnknown* object, IU
 
 extern "C" TAV_EXPORT HRESULT DisplayObjectW(REFIID kind, IUnknown* object, IUnknown* other, LONG_PTR context,
                                              HWND parent) {
+    if (!dlgx_App().enter()) return E_FAIL;
     const tavdlgx::ObjectTarget target = tavdlgx::display_Target(kind);
     if (!target.known) return ConfigureObjectW(kind, object, other, context, parent);
     return tavdlgx::open_Target(target, object, other, context, tavdlgx::choose_Parent(parent));
 }
 
 extern "C" TAV_EXPORT HRESULT DisplayControlsW(const int* kinds, IUnknown* object, IUnknown* other) {
+    if (!dlgx_App().enter()) return E_FAIL;
     // The list and its sources go with the last reference.
     tavdlgx::make_ControlPageList(kinds, object, other);
     return E_FAIL;

@@ -114,8 +114,11 @@ void CObjectDlg::prepare(ui::DialogBuilder& builder) {
     builder.custom(kMenuButton, [](wxWindow* parent, int id, const ui::Item& item) -> wxWindow* {
         return new CHoverButton(parent, id, ui::to_Wx(item.text));
     });
+    // The count runs upwards in the narrow column under the menu button.
     builder.custom(kCount, [](wxWindow* parent, int id, const ui::Item& item) -> wxWindow* {
-        return new CTavStatic(parent, id, ui::to_Wx(item.text), kBevelCenter);
+        auto* count = new CTavStatic(parent, id, ui::to_Wx(item.text), kBevelCenter);
+        count->set_Vertical(true);
+        return count;
     });
 }
 

@@ -6,6 +6,7 @@
 #include "TavCommon/connections/AdviseList.h"
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/app/DlgXModule.h"
+#include "TavDlgX/controls/CBvlStaticText.h"
 #include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/dragdrop/CObjectNotifyRelay.h"
 #include "TavDlgX/dragdrop/DropData.h"
@@ -74,8 +75,8 @@ LONG_PTR as_Arg(IUnknown* object) {
     return reinterpret_cast<LONG_PTR>(object);
 }
 
-// A text line whose text never changes the room it asks for: the progress and status lines keep the places
-// the layout gives them and cut what does not fit.
+// A text line whose text never changes the room it asks for: the status line keeps the place the layout
+// gives it and cuts what does not fit.
 class CFixedLabel final : public wxStaticText {
 public:
     CFixedLabel(wxWindow* parent, int id)
@@ -326,10 +327,15 @@ void CPersonListDlg::prepare(ui::DialogBuilder& builder) {
     builder.custom(kTree, [](wxWindow* parent, int wxId, const ui::Item&) -> wxWindow* {
         return new CPersonTreeCtrl(parent, wxId);
     });
-    for (int id : {kProgress, kStatus})
-        builder.custom(id, [](wxWindow* parent, int wxId, const ui::Item&) -> wxWindow* {
-            return new CFixedLabel(parent, wxId);
-        });
+    builder.custom(kStatus, [](wxWindow* parent, int wxId, const ui::Item&) -> wxWindow* {
+        return new CFixedLabel(parent, wxId);
+    });
+    // The progress runs upwards in the narrow column under the menu button, cut to the room it gets.
+    builder.custom(kProgress, [](wxWindow* parent, int wxId, const ui::Item& item) -> wxWindow* {
+        auto* progress = new CTavStatic(parent, wxId, ui::to_Wx(item.text), kBevelCenter);
+        progress->set_Vertical(true);
+        return progress;
+    });
     builder.custom(kMenuButton, [](wxWindow* parent, int wxId, const ui::Item& item) -> wxWindow* {
         return new CHoverButton(parent, wxId, ui::to_Wx(item.text));
     });

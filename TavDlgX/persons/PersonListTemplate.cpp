@@ -1,4 +1,4 @@
-// Template 8868: the person tree, the menu button and the progress label beside it, the status line below;
+// Template 8868: the person tree, the menu button and the progress label below it, the status line below all;
 // menu 9068: the list's context menu; menu 9034: the person editing commands added to it.
 #include "TavDlgX/persons/CPersonListDlg.h"
 #include "platform/resources/dialogs.h"
@@ -11,10 +11,11 @@ using Dlg = CPersonListDlg;
 constexpr ui::Item kItems[] = {
     {Dlg::kTree, ui::Ctl::TreeView, u"", {2, 2, 24, 24}, WS_TABSTOP | 0x1AA0},
     {Dlg::kMenuButton, ui::Ctl::Button, u"", {28, 2, 11, 11}},
-    {Dlg::kProgress, ui::Ctl::Static, u"", {28, 15, 70, 8}},
+    {Dlg::kProgress, ui::Ctl::Static, u"", {28, 15, 11, 11}},
     {Dlg::kStatus, ui::Ctl::Static, u"", {2, 28, 37, 8}},
 };
-// The progress column keeps the label's width; the layout stretches the rest to the hosting control.
+// The progress column keeps the button's width (its text runs upwards); the layout stretches the rest to the
+// hosting control.
 constexpr ui::DialogTemplate kPersonList{
     kPersonListTemplate, {41, 37}, WS_CHILD | DS_CONTROL, 0, u"", u"MS Sans Serif", 8, kItems};
 

@@ -4,12 +4,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "TavDlgX/app/CTavDlgXApp.h"
 #include "TavDlgX/app/DlgXModule.h"
+#include "TavDlgX/embedded/DialogKinds.h"
+#include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "appcontext/CAppContext.h"
 #include "platform/text/text.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/menus/AccelTable.h"
 #include "platform/win/module.h"
 
 namespace {
@@ -55,6 +59,30 @@ TEST(DialogLibraryModule, StartsWithItsContextAndEndsWithout) {
     IFamilyTree* tree = reinterpret_cast<IFamilyTree*>(1);
     EXPECT_EQ(create_FamilyTree(&tree), E_FAIL);
     EXPECT_EQ(tree, nullptr);
+}
+
+// Every entry of the library starts it first: its dialogs find the texts and the accelerators through the
+// context (the program calls nothing else first). The kinds asked for here are unknown, so nothing opens.
+TEST(DialogLibraryModule, EveryEntryStartsTheLibrary) {
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(TAV_BINARY_DIR) / "bin");
+    const std::function<void()> entries[] = {
+        [] { InitPanelnubW(-1, nullptr, nullptr); },
+        [] { ConfigureObjectW(GUID{}, nullptr, nullptr, 0, nullptr); },
+        [] { DisplayObjectW(GUID{}, nullptr, nullptr, 0, nullptr); },
+    };
+    for (const auto& entry : entries) {
+        ui::ModuleApp::exit_All();
+        ASSERT_EQ(get_AppContext(), nullptr);
+        entry();
+        CAppContext* context = get_AppContext();
+        ASSERT_NE(context, nullptr);
+        HMODULE module = nullptr;
+        context->get_Module(&module);
+        EXPECT_TRUE(ui::AccelTable::load(module, 9043));
+    }
+    ui::ModuleApp::exit_All();
+    std::filesystem::current_path(old);
 }
 
 TEST(DialogLibraryModule, PictureGoesToANewFileForTheOutsideProgram) {
