@@ -2,6 +2,7 @@
 
 #include <wx/window.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/resources/menus.h"
@@ -41,6 +42,12 @@ void walk(HWND window, const TextSource& text) {
         if (child->IsTopLevel()) continue;
         walk(ui::hwnd_Of(child), text);
     }
+}
+
+// Where the first line of a text ends: at a carriage return or line feed, or at "%n", the line end as the
+// message tables write it (texts are read with their escapes as written).
+std::size_t line_End(std::u16string_view text) {
+    return std::min(text.find_first_of(u"\r\n"), text.find(u"%n"));
 }
 
 bool is_Hex(char16_t c) {
@@ -88,7 +95,7 @@ void translate_MenuItems(HMENU menu, const TextSource& text) {
             }
             if (number && *number) {
                 std::u16string_view caption = text(*number);
-                caption = caption.substr(0, caption.find_first_of(u"\r\n"));
+                caption = caption.substr(0, line_End(caption));
                 // Without a text the item keeps its caption, as windows do.
                 if (!caption.empty()) {
                     const std::u16string copy(caption);

@@ -244,7 +244,8 @@ TEST_F(BabelTest, TranslateWindowSetsStaticsAndButtonsOnly) {
     EXPECT_TRUE(babel->translate_Dialog(controls.hwnd()));
 }
 
-// File menu: "0x300e" popup with New, a separator and Open; a popup "Datei"; an item without a text.
+// File menu: "0x300e" popup with New, a separator and Open; a popup "Datei" with an item without a text and
+// one whose text is a status prompt and a tip ("...%n...").
 HMENU make_Menu() {
     HMENU bar = ui::CreateMenu();
     HMENU file = ui::CreatePopupMenu();
@@ -254,6 +255,7 @@ HMENU make_Menu() {
     ui::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), u"0x300e");
     HMENU plain = ui::CreatePopupMenu();
     ui::AppendMenuW(plain, MF_STRING, 64999, u"frei");
+    ui::AppendMenuW(plain, MF_STRING, 16427, u"neu");
     ui::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(plain), u"Datei");
     return bar;
 }
@@ -274,6 +276,7 @@ TEST_F(BabelTest, TranslateMenuOnceUntilAHundredOthersFollow) {
     EXPECT_EQ(ui::GetMenuItemID(file, 1), 0u);
     EXPECT_EQ(label(bar, 1), u"Datei");
     EXPECT_EQ(label(ui::GetSubMenu(bar, 1), 0), u"frei");
+    EXPECT_EQ(label(ui::GetSubMenu(bar, 1), 1), u"Neue Person anlegen");
 
     // A second request leaves the menu alone, even after its captions changed.
     ui::ModifyMenuW(file, 0, MF_BYPOSITION | MF_STRING, 57600, u"neu");
