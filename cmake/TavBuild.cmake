@@ -189,6 +189,23 @@ function(tav_library name)
   tav_version_resource(${name} "${out}${suffix}")
 endfunction()
 
+# tav_program(<name> SOURCES sources... LINKS libs... [DEPENDS targets...])
+#   A program in bin/, beside the libraries its context loads by name (the DEPENDS targets are built with it);
+#   in the sanitizer builds it carries the suppressions of what the toolkit and system libraries keep until the
+#   process ends.
+function(tav_program name)
+  cmake_parse_arguments(P "" "" "SOURCES;LINKS;DEPENDS" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LINKS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  if(P_DEPENDS)
+    add_dependencies(${name} ${P_DEPENDS})
+  endif()
+  if(TAV_SANITIZE OR TAV_TSAN)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/testing/sanitizer_options.cpp)
+  endif()
+endfunction()
+
 # tav_tests(<name> SOURCES ... [LINKS ...] [GUI] [SERIAL] [TIMEOUT s])
 #   One GoogleTest binary registered with CTest, linked with the test-support library (platform/testing).
 #   Plain programs get one CTest entry per GoogleTest suite, so suites run in parallel; GUI programs run whole under
