@@ -2,6 +2,7 @@
 
 #include <wx/gdicmn.h>
 #include <wx/richtooltip.h>
+#include <wx/settings.h>
 #include <wx/window.h>
 
 #include "platform/ui/Hwnd.h"
@@ -52,6 +53,10 @@ bool Balloon::show() const {
     tip.SetIcon(wx_Icon(icon));
     tip.SetTimeout(timeoutMs);
     tip.SetTipKind(wxTipKind_Auto);
+    // The tip's labels take the window text colour, so its face must be a window face: the toolkit's own
+    // tool tip face is dark in common themes and hid the text.
+    tip.SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW),
+                            wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     const wxRect at(static_cast<int>(anchor.x), static_cast<int>(anchor.y), 1, 1);
     tip.ShowFor(window, &at);
     return true;

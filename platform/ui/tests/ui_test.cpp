@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/clipbrd.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
@@ -10,10 +12,13 @@
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
+#include <wx/popupwin.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <atomic>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +28,7 @@
 #include "platform/com/clipboard.h"
 #include "platform/com/dragdrop.h"
 #include "platform/ui/App.h"
+#include "platform/ui/Balloon.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/StandardDialogs.h"
 #include "platform/ui/StatusFrame.h"
@@ -640,6 +646,55 @@ TEST(StatusView, OptionsDialogShowsThePriority) {
     view->get_Frame()->GetEventHandler()->ProcessEvent(options);
     EXPECT_EQ(caption, "Options");
     EXPECT_EQ(sliderValue, ui::get_PriorityLevel());
+}
+
+// The balloon's text must stand out from its face: with the toolkit's dark tool tip face the labels, drawn in
+// the window text colour, could not be read.
+TEST(Balloon, TextStandsOutFromTheFace) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Balloon", wxPoint(50, 50), wxSize(400, 300));
+    frame->Show();
+    pump();
+    ui::Balloon balloon;
+    balloon.title = u"Stammbaum";
+    balloon.text = u"Über diesen Knopf erreichen Sie alle Befehle dieser Ansicht.";
+    balloon.icon = ui::Balloon::Icon::information;
+    balloon.owner = ui::hwnd_Of(frame);
+    balloon.anchor = {100, 40};
+    ASSERT_TRUE(balloon.show());
+    wxWindow* tip = nullptr;
+    ASSERT_TRUE(pump_Until([&] {
+        for (wxWindow* child : frame->GetChildren())
+            if (dynamic_cast<wxPopupWindow*>(child) && child->IsShownOnScreen()) tip = child;
+        return tip != nullptr;
+    }));
+    pump();
+    const wxRect area = tip->GetScreenRect();
+    wxScreenDC screen;
+    wxBitmap shot(area.width, area.height, 24);
+    {
+        wxMemoryDC memory(shot);
+        memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+    }
+    const wxImage image = shot.ConvertToImage();
+    auto luminance = [&](int x, int y) {
+        return (299 * image.GetRed(x, y) + 587 * image.GetGreen(x, y) + 114 * image.GetBlue(x, y)) / 1000;
+    };
+    // The face is the most frequent shade; the text is what differs most from it. The right half holds
+    // text only (the icon stands at the left), the lower two thirds lie inside the tip's shape (its pointer
+    // and the window behind it are above).
+    std::map<int, int> shades;
+    for (int y = image.GetHeight() / 3; y < image.GetHeight() - 8; ++y)
+        for (int x = image.GetWidth() / 2; x < image.GetWidth() - 8; ++x)
+            ++shades[luminance(x, y)];
+    const int face = std::max_element(shades.begin(), shades.end(), [](const auto& a, const auto& b) {
+                         return a.second < b.second;
+                     })->first;
+    int contrast = 0;
+    for (const auto& [shade, count] : shades)
+        if (count >= 20) contrast = std::max(contrast, std::abs(shade - face));
+    EXPECT_GE(contrast, 100) << "face " << face;
+    frame->Destroy();
+    pump();
 }
 
 }  // namespace
