@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 
@@ -704,6 +705,10 @@ TEST_F(ModalPersonDialogs, EditPersonEndsWithOkOrCancel) {
                 EXPECT_TRUE(ui::testing::check_Layout(editPage->wx()));
             }
             EXPECT_TRUE(ui::testing::check_Layout(d.wx()));
+            // The whole dialog stands on the screen, its buttons too.
+            const wxRect area = wxDisplay(d.wx()).GetClientArea();
+            EXPECT_TRUE(area.Contains(d.wx()->GetScreenRect()))
+                << d.wx()->GetScreenRect().x << "," << d.wx()->GetScreenRect().width << " in " << area.width;
             ui::testing::click(d.wx(), c.button);
             return IDCANCEL;
         });
