@@ -556,17 +556,17 @@ HRESULT CPersonsPage::get_SelectedPersons(IPersonManager** out) {
 void CPersonsPage::select_Rows(const std::vector<IPerson*>& persons) {
     wxListCtrl* view = list();
     if (!view) return;
+    // The rows are looked up first: a listener told of a selection change may refill or clear the page.
+    std::vector<long> rows;
+    for (IPerson* person : persons)
+        if (auto found = rowIndex_.find(person); found != rowIndex_.end()) rows.push_back(found->second);
     for (long row : selected_Rows())
         view->SetItemState(row, 0, wxLIST_STATE_SELECTED);
-    long first = -1;
-    for (IPerson* person : persons) {
-        auto found = rowIndex_.find(person);
-        if (found == rowIndex_.end()) continue;
-        view->SetItemState(found->second, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                           wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-        if (first < 0) first = found->second;
-    }
-    if (first >= 0) view->EnsureVisible(first);
+    for (long row : rows)
+        if (row < view->GetItemCount())
+            view->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                               wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    if (!rows.empty() && rows.front() < view->GetItemCount()) view->EnsureVisible(rows.front());
 }
 
 HRESULT CPersonsPage::select_Id(LONG id) {

@@ -267,6 +267,23 @@ TEST_F(PersonsPageOnKennedy, SelectsByIdRowAndPersonAndTellsItsListeners) {
                                     {"activated", first}, {"menu", first * 1000 + 7}, {"moved", first}}));
 }
 
+// A listener of the selection may empty the page while it selects (the main window's search does): the
+// selection then stops without touching the rows that went.
+TEST_F(PersonsPageOnKennedy, SelectingSurvivesAListenerThatEmptiesThePage) {
+    page_->set_Objects(all_Persons(), tree_);
+    wxListCtrl* list = page_->list();
+    bool emptied = false;
+    list->Bind(wxEVT_LIST_ITEM_SELECTED, [&](wxListEvent& event) {
+        event.Skip();
+        if (emptied) return;
+        emptied = true;
+        page_->set_Objects(nullptr, nullptr);
+    });
+    EXPECT_EQ(page_->select_Id(id_Of(page_->row_Person(3))), S_OK);
+    EXPECT_TRUE(emptied);
+    EXPECT_EQ(list->GetItemCount(), 0);
+}
+
 TEST_F(PersonsPageOnKennedy, SelectedPersonsAreTheSelectionOrEveryListedPersonFollowingFills) {
     page_->set_Objects(all_Persons(), tree_);
     ComPtr<ISelection> selection;
