@@ -11,6 +11,7 @@
 #include "model/IFeatureNotify.h"
 #include "platform/com/EnumCursor.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/InfoColours.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
 
@@ -66,13 +67,15 @@ bool CChangeFeatureDlg::OnInitDialog() {
         if (!control) continue;
         if (create_DerivedFont(value.font, hwnd(), value.bold, false, false, 2, 1))
             control->SetFont(value.font);
-        control->SetBackgroundColour(wxSystemSettings::GetColour(value.background));
+        if (value.background == wxSYS_COLOUR_INFOBK)
+            ui::show_AsInfo(control);
+        else
+            control->SetBackgroundColour(wxSystemSettings::GetColour(value.background));
         control->SetWindowStyleFlag(control->GetWindowStyleFlag() | wxST_NO_AUTORESIZE);
         const wxSize size = control->GetBestSize();
         control->SetMinSize(wxSize(size.x, size.y * 5 / 4));
     }
-    if (wxWindow* explanation = ui::window_Of(GetDlgItem(kExplanation)))
-        explanation->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
+    ui::show_AsInfo(ui::window_Of(GetDlgItem(kExplanation)));
     ui::apply_Panes(
         wx(),
         ui::hpane(5) << (ui::vpane(4) << ui::item(kListLabel, ui::grow_h) << ui::item(kList, ui::grow))

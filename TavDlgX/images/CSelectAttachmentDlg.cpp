@@ -14,6 +14,7 @@
 #include "model/IDocumentFile.h"
 #include "platform/com/MemberFace.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/InfoColours.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
@@ -256,8 +257,7 @@ bool CSelectAttachmentDlg::OnInitDialog() {
         button->set_Menu(win::this_Module(), kAttachmentMenu, hwnd());
     }
     for (int id : {kFullPath, kStoredPath})
-        if (wxWindow* field = ui::window_Of(GetDlgItem(id)))
-            field->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
+        ui::show_AsInfo(ui::window_Of(GetDlgItem(id)));
     add_Commands();
     Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
         const wxPoint at =

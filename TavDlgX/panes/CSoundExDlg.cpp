@@ -7,6 +7,7 @@
 #include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/dialogs/DialogHelpers.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/InfoColours.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
@@ -76,7 +77,7 @@ bool CSoundExDlg::OnInitDialog() {
     if (wxWindow* code = ui::window_Of(GetDlgItem(kCodeField))) {
         wxFont bold;
         if (create_DerivedFont(bold, hwnd(), true, false, false, 1, 1)) code->SetFont(bold);
-        code->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
+        ui::show_AsInfo(code);
     }
     Bind(
         wxEVT_TEXT, [this](wxCommandEvent&) { update_Code(); }, kNameField);

@@ -14,6 +14,7 @@
 #include "model/IAttachment.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/InfoColours.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UiDispatcher.h"
 #include "platform/ui/WxText.h"
@@ -190,7 +191,7 @@ HRESULT CUpdateDlg::set_VersionText(int controlId, IVersionInfo* version) {
 }
 
 wxColour CUpdateDlg::available_Colour() const {
-    return wxSystemSettings::GetColour(availableNewer_ ? wxSYS_COLOUR_INFOBK : wxSYS_COLOUR_MENU);
+    return availableNewer_ ? ui::info_Face() : wxSystemSettings::GetColour(wxSYS_COLOUR_MENU);
 }
 
 wxColour CUpdateDlg::installed_Colour() const {
@@ -205,6 +206,8 @@ void CUpdateDlg::refresh_Labels() {
          {std::pair{kAvailable, available_Colour()}, {kInstalled, installed_Colour()}})
         if (wxWindow* label = ui::window_Of(GetDlgItem(id))) {
             label->SetBackgroundColour(plain ? wxColour() : colour);
+            // The information face needs its own text colour.
+            label->SetForegroundColour(!plain && colour == ui::info_Face() ? ui::info_Text() : wxColour());
             label->Refresh();
         }
 }

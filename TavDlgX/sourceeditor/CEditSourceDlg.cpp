@@ -25,6 +25,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/InfoColours.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
@@ -548,11 +549,7 @@ HRESULT CEditSourceDlg::show_Menu(UINT menuId, POINT at) {
 
 void CEditSourceDlg::colour_Edits() {
     for (int id : {kContent, kBase})
-        if (wxWindow* edit = ui::window_Of(GetDlgItem(id))) {
-            edit->SetBackgroundColour(source_ ? wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK)
-                                              : wxNullColour);
-            edit->Refresh();
-        }
+        ui::show_AsInfo(ui::window_Of(GetDlgItem(id)), static_cast<bool>(source_));
 }
 
 void CEditSourceDlg::prepare(ui::DialogBuilder& builder) {

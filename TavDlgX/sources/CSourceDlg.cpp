@@ -8,6 +8,7 @@
 #include "model/IConfigurable.h"
 #include "model/ISource.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/InfoColours.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
 #include "platform/ui/dialogs/Layout.h"
@@ -105,10 +106,7 @@ HRESULT CSourceDlg::update_Text() {
 
 void CSourceDlg::colour_Text() {
     // A field with citations stands out in the tooltip colour.
-    wxWindow* field = ui::window_Of(GetDlgItem(kText));
-    if (!field) return;
-    field->SetBackgroundColour(container_ ? wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK) : wxNullColour);
-    field->Refresh();
+    ui::show_AsInfo(ui::window_Of(GetDlgItem(kText)), static_cast<bool>(container_));
 }
 
 // ---- citations

@@ -2,6 +2,7 @@
 // the Soundex object, and that object configured into the generic host, live.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "TavDlgX/entry/ObjectEntryPoints.h"
@@ -59,6 +60,13 @@ TEST(SoundexOnKennedy, TheTreesSoundexObjectIsConfiguredLive) {
                 ui::testing::type(name->GetParent(), CSoundExDlg::kNameField, ui::to_Wx(c.typed));
                 EXPECT_EQ(ui::get_WindowText(ui::hwnd_Of(code)), c.code) << text::to_Utf8(c.typed);
             }
+            // The code stands out and can be read: its text and face differ clearly in brightness.
+            auto brightness = [](const wxColour& c) {
+                return (299 * c.Red() + 587 * c.Green() + 114 * c.Blue()) / 1000;
+            };
+            EXPECT_GE(
+                std::abs(brightness(code->GetForegroundColour()) - brightness(code->GetBackgroundColour())),
+                100);
             ui::testing::pump();
             EXPECT_TRUE(ui::testing::check_Layout(d.wx()));
             EXPECT_TRUE(ui::testing::check_Layout(name->GetParent()));

@@ -264,6 +264,7 @@ TEST_F(SourcePanesOnKennedy, SourceFieldShowsTheCitationsAndStandsOutOnlyWithAnO
     EXPECT_EQ(field.is_Modified(), S_FALSE);
     wxWindow* edit = ui::window_Of(field.GetDlgItem(CSourceDlg::kText));
     EXPECT_EQ(edit->GetBackgroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
+    EXPECT_EQ(edit->GetForegroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
     for (UINT command : {CSourceDlg::kNew, CSourceDlg::kFind, CSourceDlg::kEdit, CSourceDlg::kDelete})
         EXPECT_TRUE(enabled(field, command)) << command;
     EXPECT_TRUE(ui::testing::check_Layout(field.wx()));

@@ -110,6 +110,7 @@ void HintWindow::paint(HDC dc, const RECT& client) {
     const std::u16string text = tool_Text();
     RECT inner{client.left + kMargin, client.top + kMargin, client.right - kMargin, client.bottom - kMargin};
     SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &inner, DT_LEFT | DT_NOPREFIX);
 }
 

@@ -1,0 +1,18 @@
+// Information fields (a computed code, a field with citations, an explanation) in the desktop's tool tip
+// colours, face and text together: the face alone is dark in common themes, where the window text on it
+// could not be read.
+#pragma once
+
+#include <wx/colour.h>
+
+class wxWindow;
+
+namespace ui {
+
+wxColour info_Face();
+wxColour info_Text();
+
+// Shows the window in the information colours, or in its own colours again.
+void show_AsInfo(wxWindow* window, bool info = true);
+
+}  // namespace ui
