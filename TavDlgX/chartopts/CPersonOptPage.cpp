@@ -19,6 +19,7 @@
 #include "platform/gdi/syscolor.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/InfoColours.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
@@ -42,10 +43,6 @@ constexpr UINT kMoreColoursText = 4542, kStyleOfText = 4684, kNoStyleText = 4685
 template <class T>
 T* control(const CPersonOptPage& page, int id) {
     return dynamic_cast<T*>(ui::window_Of(page.GetDlgItem(id)));
-}
-
-wxColour wx_Colour(COLORREF colour) {
-    return wxColour(static_cast<unsigned long>(colour & 0xFFFFFF));
 }
 
 struct StyleBit {
@@ -357,10 +354,7 @@ bool CPersonOptPage::OnInitDialog() {
         button->set_FaceIndex(COLOR_BTNFACE);
     }
     if (auto* slider = control<wxSlider>(*this, kSize)) slider->SetRange(0, kSteps - 1);
-    if (wxWindow* intro = ui::window_Of(GetDlgItem(kIntro))) {
-        intro->SetBackgroundColour(wx_Colour(GetSysColor(COLOR_INFOBK)));
-        intro->SetForegroundColour(wx_Colour(GetSysColor(COLOR_INFOTEXT)));
-    }
+    ui::show_AsInfo(ui::window_Of(GetDlgItem(kIntro)));
     // The label's longest text is there when the layout measures it.
     enable_Style(false);
     // The example, under the style controls, grows with the page; the trees and the style controls keep

@@ -20,6 +20,7 @@
 #include "platform/com/guid.h"
 #include "platform/text/codepage.h"
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/InfoColours.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
@@ -173,8 +174,7 @@ bool CValidateDlg::OnInitDialog() {
                                           {FVIRTKEY | FCONTROL, 'S', static_cast<WORD>(kSave)}};
     add_Accel(ui::AccelTable(kKeys));
     if (wxWindow* text = ui::window_Of(GetDlgItem(kText))) {
-        text->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
-        text->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
+        ui::show_AsInfo(text);
         // The layout gives it the dialog's width; a new text must not shrink it to the text's.
         text->SetWindowStyleFlag(text->GetWindowStyleFlag() | wxST_NO_AUTORESIZE);
     }
