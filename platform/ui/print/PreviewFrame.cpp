@@ -130,6 +130,9 @@ std::vector<wxBitmap> render_Pages(PrintClient& client, PrintInfo& info, int dpi
 
 PreviewFrame::PreviewFrame(wxWindow* owner, PrintClient& client, PrintInfo info)
     : wxFrame(owner, wxID_ANY, _("Print Preview"), wxDefaultPosition, wxSize(700, 800)) {
+    // The buttons' ids are no commands of the owner: their update requests stay in this frame, or the owner's
+    // command states would disable them.
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
     info.preview = true;
     pages_ = render_Pages(client, info);
     auto* bar = new wxBoxSizer(wxHORIZONTAL);

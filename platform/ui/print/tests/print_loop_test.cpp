@@ -17,6 +17,7 @@
 #include "platform/ui/print/PrintLoop.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
+#include "platform/ui/tests/probe_window.h"
 
 namespace {
 
@@ -130,6 +131,29 @@ TEST_F(PrintLoopTest, PreviewDrawsEachPageIntoABitmapAndTurnsPages) {
     ui::testing::pump(std::chrono::milliseconds(100));
     EXPECT_FALSE(ui::testing::screenshot(frame, "print_preview").empty());
     frame->Destroy();
+    ui::testing::pump(std::chrono::milliseconds(50));
+}
+
+TEST_F(PrintLoopTest, PreviewButtonsKeepTheirStatesOverAnOwnerThatDisablesUnhandledCommands) {
+    gdi::get_FileDeviceSettings(ui::app_Printer().names, ui::app_Printer().mode);
+    auto* owner = new wxFrame(nullptr, wxID_ANY, "owner");
+    owner->Show();
+    // Like the main frame: every command without a handler is disabled.
+    uitest::ProbeWindow commands(owner);
+    commands.enable_CommandUI();
+    PageWriter writer(2);
+    ui::PrintInfo info;
+    info.preview = true;
+    ASSERT_TRUE(writer.OnPreparePrinting(info));
+    auto* frame = new ui::PreviewFrame(owner, writer, info);
+    frame->Show();
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    ui::testing::pump(std::chrono::milliseconds(100));
+    EXPECT_FALSE(frame->FindWindow(ui::PreviewFrame::kPrevious)->IsEnabled());
+    EXPECT_TRUE(frame->FindWindow(ui::PreviewFrame::kNext)->IsEnabled());
+    EXPECT_TRUE(frame->FindWindow(ui::PreviewFrame::kClose)->IsEnabled());
+    frame->Destroy();
+    owner->Destroy();
     ui::testing::pump(std::chrono::milliseconds(50));
 }
 
