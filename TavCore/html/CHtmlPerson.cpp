@@ -12,6 +12,8 @@
 #include "TavCore/html/CHtmlWriter.h"
 #include "TavCore/html/FamilyTreeMap.h"
 #include "TavCore/html/HtmlLog.h"
+#include "TavCore/record/events/CEvent.h"
+#include "TavCore/record/events/CEventValue.h"
 #include "TavCore/search/index/CNameWords.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
@@ -53,7 +55,16 @@ std::u16string stringable_Text(IUnknown* object) {
     return {};
 }
 
+// The value behind an event of this library; null for events of other implementations.
+CEventValue* value_Of(IEvent* event) {
+    auto* object = dynamic_cast<CEvent*>(event);
+    return object ? const_cast<CEventValue*>(object->event_Value()) : nullptr;
+}
+
+// Date and note are read from the event's value where it has one: their objects would be made for every
+// event of every page, and asking for the note object makes the value's note block.
 std::u16string date_Text(IEvent* event) {
+    if (const CEventValue* value = value_Of(event)) return value->date().to_Text();
     ComPtr<IDate> date;
     return event && SUCCEEDED(event->get_Date(&date)) && date ? stringable_Text(date.Get())
                                                               : std::u16string();
@@ -67,6 +78,7 @@ std::u16string place_Text(IEvent* event) {
 }
 
 std::u16string note_Text(IEvent* event) {
+    if (CEventValue* value = value_Of(event)) return value->has_NoteText() ? value->note().get_Text() : u"";
     ComPtr<INote> note;
     const char16_t* text = nullptr;
     if (event && SUCCEEDED(event->get_Note(&note)) && note && SUCCEEDED(note->get_Text(&text)) && text)
