@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "Pixelon/base/GeneralRef.h"
+#include "Pixelon/base/LanguageText.h"
 #include "Pixelon/base/PixelonGuard.h"
 #include "Pixelon/base/PixelonLog.h"
 #include "Pixelon/filters/FilterInfoList.h"
@@ -200,9 +201,7 @@ HRESULT CUriResolverOnFilter::ask(std::u16string& chosen, bool open, const Dialo
     ui::FileDialogRequest request;
     request.open = open;
     if (open) {
-        GeneralRef general;
-        const char16_t* label = general ? general->load_String(ALL_FILES_TEXT) : nullptr;
-        request.filters.emplace_back(std::u16string(label ? label : u"") + u" (" + filters.allPatterns + u")",
+        request.filters.emplace_back(load_LanguageText(ALL_FILES_TEXT) + u" (" + filters.allPatterns + u")",
                                      filters.allPatterns);
     }
     request.filters.insert(request.filters.end(), filters.entries.begin(), filters.entries.end());

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Pixelon/base/GeneralRef.h"
+#include "Pixelon/base/LanguageText.h"
 #include "Pixelon/base/PixelonGuard.h"
 #include "Pixelon/filters/FilterInfoList.h"
 #include "platform/com/enum.h"
@@ -66,9 +66,8 @@ HRESULT CStaticFilterInfo::get_Name(const char16_t** name) {
     if (!name) return E_POINTER;
     *name = nullptr;
     const HRESULT done = pixelon::guard_Logged([&] {
-        GeneralRef general;
-        const char16_t* loaded = general ? general->load_String(row_->textId) : nullptr;
-        name_ = loaded && *loaded ? std::u16string(loaded) : text::widen(std::to_string(row_->textId));
+        name_ = load_LanguageText(row_->textId);
+        if (name_.empty()) name_ = text::widen(std::to_string(row_->textId));
         return S_OK;
     });
     if (FAILED(done)) return done;

@@ -8,6 +8,7 @@
 #include "Pixelon/filters/FilterListCombiner.h"
 #include "Pixelon/filters/StaticFileFilters.h"
 #include "Pixelon/filters/UniqueFilterList.h"
+#include "general/IGeneral.h"
 #include "platform/com/guid.h"
 #include "platform/text/text.h"
 
@@ -196,6 +197,35 @@ TEST(StaticFileFilters, ListsTheTableUpToTheEndRow) {
     persist->GetClassID(&format);
     EXPECT_EQ(format, JPEG);
     EXPECT_EQ(CreateStaticFileFilters(&filters, nullptr), E_INVALIDARG);
+}
+
+// The messages library keeps its texts as message tables: a row's name is its message in the chosen language,
+// and only a number without any text shows as the number.
+TEST(StaticFileFilters, NamesComeFromTheMessagesOfTheChosenLanguage) {
+    IGeneral* general = NewGeneral();
+    const std::u16string messages = text::from_Utf8(TAV_MESSAGES_MODULE);
+    const CFileFilter table[] = {
+        {4425, u"*.emf", &PNG}, {4435, u"*.pdf", &JPEG}, {59999, u"*.x", &PNG}, {0, nullptr, nullptr}};
+    auto names = [&] {
+        std::vector<std::u16string> found;
+        ComPtr<IFileFilters> filters;
+        ComPtr<IFilterInfoList> list;
+        EXPECT_EQ(CreateStaticFileFilters(&filters, table), S_OK);
+        EXPECT_EQ(filters->get_Filters(&list), S_OK);
+        for (int i = 1; i <= 3; ++i) {
+            ComPtr<IFilterInfo> item;
+            const char16_t* name = nullptr;
+            if (SUCCEEDED(list->get_Item(i, &item)) && SUCCEEDED(item->get_Name(&name)) && name)
+                found.emplace_back(name);
+        }
+        return found;
+    };
+    ASSERT_TRUE(general->set_Language(0x07, messages.c_str()));
+    EXPECT_EQ(names(), (std::vector<std::u16string>{u"Erweiterte Metadatei", u"PDF-Dokument", u"59999"}));
+    ASSERT_TRUE(general->set_Language(0x09, messages.c_str()));
+    EXPECT_EQ(names()[0], u"Enhanced metafile");
+    general->set_Language(0x07, nullptr);
+    general->release();
 }
 
 }  // namespace
