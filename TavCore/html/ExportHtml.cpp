@@ -65,7 +65,10 @@ HRESULT CExportHTML::Export(const char16_t* path, LONG_PTR context, HWND) {
     // A folder that cannot be made would give an export of nothing reported as a success.
     if (!general().is_Folder(project.destination().c_str())) return STG_E_PATHNOTFOUND;
     project.set_Tree(tree_);
-    project.set_Progress(reinterpret_cast<IProgressSrc*>(context));
+    // The main program's context is its service object: only a context that is a progress stands for the
+    // tree's.
+    const ComPtr<IProgressSrc> given = com::progress_OfContext(context);
+    project.set_Progress(given ? given.Get() : tree_->progress());
     // A cancelled run keeps its pages but is no success.
     return CHtmlProjectWriter(person_Source().Get(), project).Write() ? S_OK : E_ABORT;
 }

@@ -12,9 +12,10 @@ namespace core {
 HRESULT run_ReportExport(const char16_t* path, CFamilyTree* tree, LONG_PTR context, UINT captionId,
                          const ReportWriter& write) {
     if (!path || !*path) return E_INVALIDARG;
-    IProgressSrc* progress = context ? reinterpret_cast<IProgressSrc*>(context)
-                             : tree  ? tree->progress()
-                                     : nullptr;
+    // The main program's context is its service object: only a context that is a progress stands for the
+    // tree's.
+    const ComPtr<IProgressSrc> given = com::progress_OfContext(context);
+    IProgressSrc* progress = given ? given.Get() : tree ? tree->progress() : nullptr;
     if (progress) {
         progress->begin(load_String(captionId));
         progress->set_Action(format_String(kTextZipMessage, general().get_NamePart(path)));

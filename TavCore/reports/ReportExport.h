@@ -12,8 +12,8 @@ namespace core {
 
 class CFamilyTree;
 
-// The report writes into the stream with the progress; the context's IProgressSrc, when given, stands for the
-// tree's own progress display.
+// The report writes into the stream with the progress: the context's, when the context is an object that
+// answers IProgressSrc, else the tree's own progress display.
 using ReportWriter = std::function<HRESULT(IStream* stream, IProgressSrc* progress)>;
 HRESULT run_ReportExport(const char16_t* path, CFamilyTree* tree, LONG_PTR context, UINT captionId,
                          const ReportWriter& write);

@@ -193,6 +193,20 @@ TEST(ReportExportFailures, OlderFileSurvives) {
     }
 }
 
+// The main program hands its service object as the context: an object that is no progress is not used as one.
+TEST(ReportExport, AContextThatIsNoProgressIsLeftAlone) {
+    for (const char16_t* extension : {u"rtf", u"txt"}) {
+        tavtest::TempFolder folder;
+        const std::string name = "out." + text::to_Utf8(extension);
+        auto service = com::make_object<CFakeSet>(std::vector<ComPtr<IUnknown>>{});
+        auto exporter = exporter_For(extension, {ComPtr<IUnknown>(info(u"Person", u"Anna"))});
+        EXPECT_EQ(
+            exporter->Export(folder.wide(name).c_str(), reinterpret_cast<LONG_PTR>(service.Get()), nullptr),
+            S_OK);
+        EXPECT_NE(folder.read(name).find("Anna"), std::string::npos);
+    }
+}
+
 // A small tmpfs, full and then read-only: only where this process may mount one (root in CI, where a folder
 // without write permission does not stop the writes).
 TEST(ReportExportFailures, FullAndReadOnlyFileSystem) {

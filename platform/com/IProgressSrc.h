@@ -2,6 +2,7 @@
 // ranges with a position, and whether the user asked to stop.
 #pragma once
 
+#include "platform/com/ComPtr.h"
 #include "platform/com/unknown.h"
 
 struct IProgressSrc : IUnknown {
@@ -20,3 +21,15 @@ struct IProgressSrc : IUnknown {
 };
 
 inline constexpr const IID& IID_IProgressSrc = IProgressSrc::tav_iid;
+
+namespace com {
+
+// The progress a context object answers: exporters are handed their caller's context (an object, or 0) as a
+// number, and only an object that answers IProgressSrc is one. Null otherwise.
+inline ComPtr<IProgressSrc> progress_OfContext(LONG_PTR context) {
+    ComPtr<IProgressSrc> progress;
+    if (context) reinterpret_cast<IUnknown*>(context)->QueryInterface(IID_PPV_ARGS(&progress));
+    return progress;
+}
+
+}  // namespace com
