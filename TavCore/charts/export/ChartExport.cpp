@@ -1,5 +1,6 @@
 #include "TavCore/charts/export/ChartExport.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -146,7 +147,7 @@ IProgressSrc* progress_Of(CGraphTree& chart, com::ComPtr<IProgressSrc>& holder) 
     return holder.Get();
 }
 
-// The chart's drawing at its present zoom, for the PostScript outputs.
+// The chart's drawing at its present zoom, for the PostScript outputs (EPS and PDF set theirs first).
 bool present_Extent(CGraphTree& chart, CanvasRect& extent) {
     SIZE size{};
     if (!chart.is_LaidOut() || FAILED(chart.get_ScaledSize(&size))) return false;
@@ -207,13 +208,22 @@ bool export_VRML(CGraphTree& chart, const char16_t* path, IProgressSrc* progress
     });
 }
 
+// EPS is drawn at 1:1, whatever the window's zoom, so that its coordinates keep the chart's own precision.
 bool export_EPS(CGraphTree& chart, const char16_t* path, IProgressSrc* progress) {
+    if (!chart.is_LaidOut()) return false;
+    const CZoomKeeper keeper(chart);
+    chart.set_Scale(1, 1);
     CanvasRect extent{};
     return present_Extent(chart, extent) &&
            write_DrawingEps(path, extent, 0, progress, drawing_Of(chart, extent));
 }
 
+// PDF is drawn with the chart's longer side at 32767 units, the finest grid of the EPS it goes through.
 bool export_PDF(CGraphTree& chart, const char16_t* path, IProgressSrc* progress) {
+    SIZE size{};
+    if (!chart.is_LaidOut() || FAILED(chart.get_Size(&size)) || size.cx <= 0 || size.cy <= 0) return false;
+    const CZoomKeeper keeper(chart);
+    chart.set_Scale(32767, std::max(size.cx, size.cy));
     CanvasRect extent{};
     return present_Extent(chart, extent) &&
            export_DrawingPdf(path, extent, progress, drawing_Of(chart, extent)) == S_OK;

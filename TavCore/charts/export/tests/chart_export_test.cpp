@@ -239,6 +239,34 @@ TEST_F(ChartExport, AWindowsMetafileOfAWideChartIsShrunkToItsLimit) {
     EXPECT_EQ(n * 10 + d, 25);
 }
 
+// EPS and PDF are drawn at scales of their own: the window's zoom changes neither file.
+TEST_F(ChartExport, EpsAndPdfDoNotDependOnTheZoom) {
+    if (!has_Tool("gs")) GTEST_SKIP() << "gs missing";
+    std::string epsScale, pdfPixels;
+    for (const auto& [numerator, denominator] : {std::pair{1, 11}, std::pair{3, 7}}) {
+        SCOPED_TRACE(denominator);
+        ASSERT_EQ(chart_.chart->set_Scale(numerator, denominator), S_OK);
+        const std::string eps = folder_.path("zoom" + std::to_string(denominator) + ".eps");
+        const std::string pdf = folder_.path("zoom" + std::to_string(denominator) + ".pdf");
+        ASSERT_EQ(export_To(eps), S_OK);
+        ASSERT_EQ(export_To(pdf), S_OK);
+        // EPS at 1:1: the whole chart's width maps onto the 512 points.
+        const std::string scale = run("grep -a -m1 ' div scale$' '" + eps + "'");
+        EXPECT_EQ(scale.rfind("512 " + std::to_string(size_.cx) + " div ", 0), 0u) << scale;
+        const std::string pixels =
+            run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r12 -sOutputFile=- '" + pdf + "' | md5sum");
+        if (!epsScale.empty()) {
+            EXPECT_EQ(scale, epsScale);
+            EXPECT_EQ(pixels, pdfPixels);
+        }
+        epsScale = scale;
+        pdfPixels = pixels;
+        int n = 0, d = 0;
+        chart_.chart->get_Scale(&n, &d);
+        EXPECT_EQ(n * 100 + d, numerator * 100 + denominator) << "the zoom changed";
+    }
+}
+
 // What a PostScript routine was handed.
 struct Recorded {
     int calls = 0;
