@@ -277,9 +277,77 @@ HRESULT CBook::visit_Filtered(IObjectInfo* info, IUnknown* owner, const Filtered
 
 HRESULT CBook::visit_FilteredCaptions(IObjectInfo* info, IUnknown* owner, const CaptionVisit& visit) {
     if (!info) return E_INVALIDARG;
-    FilteredWalk walk{&visit, {}};
+    FilteredWalk walk{&visit, {}, {}, {}};
     return walk_Filtered(info, owner, 0, walk);
 }
+
+// Takes the children of one node: information objects walked in turn, rows of an IInfoRowSource walked as
+// they come, without making them. A row has no children and is kept with a text that is not empty; an object
+// row is judged first when its object is an event. The first failure is kept and ends the walk.
+class CBook::ChildWalk final : public CInfoRowSink {
+public:
+    ChildWalk(CBook& book, IObjectInfo* parent, IUnknown* owner, int depth, FilteredWalk& walk)
+        : book_(book), parent_(parent), owner_(owner), depth_(depth), walk_(walk) {}
+
+    HRESULT result() const { return hr_; }
+
+    void add_Text(const char16_t* label, const char16_t* text) override {
+        if (FAILED(hr_) || !walk_.visit || !*text) return;
+        if (walk_.pending.empty()) {
+            hr_ = (*walk_.visit)(nullptr, depth_, label, text);
+            return;
+        }
+        walk_.rowKind = label;
+        walk_.rowText = text;
+        hr_ = visit_Pending(walk_);
+        if (SUCCEEDED(hr_))
+            hr_ = (*walk_.visit)(nullptr, depth_, walk_.rowKind.c_str(), walk_.rowText.c_str());
+    }
+
+    void add_Object(const char16_t* label, IUnknown* object) override {
+        if (FAILED(hr_)) return;
+        ComPtr<IEvent> event;
+        if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&event))) &&
+            book_.judge_Event(event.Get(), scope()) != S_OK)
+            return;
+        const char16_t* text = nullptr;
+        if (!walk_.visit || FAILED(get_ObjectRowText(object, &text)) || !text || !*text) return;
+        if (walk_.pending.empty()) {
+            hr_ = (*walk_.visit)(nullptr, depth_, label, text);
+            return;
+        }
+        walk_.rowKind = label;
+        hr_ = visit_Pending(walk_);
+        // Asked for again, as the pending nodes' captions may have reused the room of its text.
+        get_ObjectRowText(object, &text);
+        if (SUCCEEDED(hr_)) hr_ = (*walk_.visit)(nullptr, depth_, walk_.rowKind.c_str(), text);
+    }
+
+    void add_Info(IObjectInfo* info) override {
+        if (FAILED(hr_)) return;
+        const HRESULT hr = book_.walk_Filtered(info, scope(), depth_, walk_);
+        if (FAILED(hr)) hr_ = hr;
+    }
+
+private:
+    // The scope is asked for only once a child needs it: most nodes are rows without any.
+    IUnknown* scope() {
+        if (!scoped_) {
+            scope_ = scope_Of(parent_, owner_);
+            scoped_ = true;
+        }
+        return scope_.Get();
+    }
+
+    CBook& book_;
+    IObjectInfo* parent_;
+    IUnknown* owner_;
+    int depth_;
+    FilteredWalk& walk_;
+    ComPtr<IUnknown> scope_;
+    bool scoped_ = false;
+    HRESULT hr_ = S_OK;
+};
 
 // As make_FilteredInfo, but a node is visited once it is known to be kept: one with a text at once, one
 // without when its first kept child is. A node that cannot be kept has its children judged all the same.
@@ -296,31 +364,27 @@ HRESULT CBook::walk_Filtered(IObjectInfo* info, IUnknown* owner, int depth, Filt
     if (keepable && text) {
         // The pending nodes' captions are asked for again, as they may have changed since; so is this one's
         // after them, as theirs may have reused the room of its text.
-        for (const auto& [node, level] : walk.pending)
-            if (SUCCEEDED(hr)) hr = visit_Caption(walk, node, level);
         if (walk.pending.empty()) {
             hr = (*walk.visit)(info, depth, kind, text);
         } else {
-            walk.pending.clear();
+            hr = visit_Pending(walk);
             if (SUCCEEDED(hr)) hr = visit_Caption(walk, info, depth);
         }
         if (FAILED(hr)) return hr;
     } else if (keepable) {
         walk.pending.emplace_back(info, depth);
     }
-    FilteredWalk judged{nullptr, {}};
-    FilteredWalk& children = keepable ? walk : judged;
-    // The scope is asked for only once there is a child: most nodes are rows without any.
-    ComPtr<IUnknown> scope;
-    bool scoped = false;
-    visit_Children(info, [&](IObjectInfo* child) {
-        if (!scoped) {
-            scope = scope_Of(info, owner);
-            scoped = true;
-        }
-        hr = walk_Filtered(child, scope.Get(), depth + 1, children);
-        return FAILED(hr);
-    });
+    FilteredWalk judged{nullptr, {}, {}, {}};
+    ChildWalk children(*this, info, owner, depth + 1, keepable ? walk : judged);
+    if (ComPtr<IInfoRowSource> rows; SUCCEEDED(info->QueryInterface(IID_PPV_ARGS(&rows))) && rows) {
+        rows->describe_Properties(children);
+    } else {
+        visit_Children(info, [&](IObjectInfo* child) {
+            children.add_Info(child);
+            return FAILED(children.result());
+        });
+    }
+    hr = children.result();
     if (FAILED(hr)) return hr;
     if (!keepable) return S_FALSE;
     if (text) return S_OK;
@@ -337,6 +401,14 @@ HRESULT CBook::visit_Caption(FilteredWalk& walk, IObjectInfo* node, int depth) {
     const char16_t* text = nullptr;
     node->get_Caption(&kind, &text);
     return (*walk.visit)(node, depth, kind, text);
+}
+
+HRESULT CBook::visit_Pending(FilteredWalk& walk) {
+    HRESULT hr = S_OK;
+    for (const auto& [node, level] : walk.pending)
+        if (SUCCEEDED(hr)) hr = visit_Caption(walk, node, level);
+    walk.pending.clear();
+    return hr;
 }
 
 HRESULT CBook::remember(IUnknown* identity, HRESULT verdict) {

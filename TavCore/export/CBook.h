@@ -41,8 +41,9 @@ public:
     // ---- the book's own operations
     virtual HRESULT make_FilteredInfo(IObjectInfo** filtered, IObjectInfo* info, IUnknown* owner);
     // Calls visit for each node of the tree make_FilteredInfo would make, in its order, with the node's depth
-    // (0 for info), without making the tree; the objects are judged in the same order. S_FALSE when info is
-    // not kept; a failing visit stops the walk and is answered.
+    // (0 for info), without making the tree; the objects are judged in the same order. The rows of objects
+    // that hand them to a sink (IInfoRowSource) are not made: their node is null. S_FALSE when info is not
+    // kept; a failing visit stops the walk and is answered.
     using FilteredVisit = std::function<HRESULT(IObjectInfo* node, int depth)>;
     HRESULT visit_Filtered(IObjectInfo* info, IUnknown* owner, const FilteredVisit& visit);
     // As visit_Filtered, with the node's caption as its get_Caption gives it, valid during the call: the walk
@@ -119,10 +120,16 @@ private:
         const CaptionVisit* visit;  // null: the objects are only judged
         // Nodes without a text, kept only once a child is.
         std::vector<std::pair<IObjectInfo*, int>> pending;
+        // A row's caption kept while the pending nodes are visited, which may reuse the room of its texts.
+        std::u16string rowKind, rowText;
     };
+    // The children of one node as the walk takes them.
+    class ChildWalk;
     HRESULT walk_Filtered(IObjectInfo* info, IUnknown* owner, int depth, FilteredWalk& walk);
     // Visits the node with its caption asked for now.
     static HRESULT visit_Caption(FilteredWalk& walk, IObjectInfo* node, int depth);
+    // Visits the pending nodes, now kept, and forgets them.
+    static HRESULT visit_Pending(FilteredWalk& walk);
 };
 
 // One node of a filtered information tree: the object and the children that may be exported.

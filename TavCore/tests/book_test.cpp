@@ -408,4 +408,81 @@ TEST_F(BookTest, LoadedSettingsAndANewFilterDropTheVerdictsAndCollectAgain) {
     EXPECT_EQ(held.Get(), other.Get());
 }
 
+// The walk takes the rows of the model's own objects as they are handed over, without making them: for every
+// person and family of a sample file it visits what the filtered tree holds, in the same order.
+class BookWalkTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BookWalkTest, WalkedRowsAreTheFilteredTreesNodes) {
+    const ComPtr<IFamilyTree> tree = coretest::open_Tree(std::string(TAV_TESTDATA "/gedcom/") + GetParam());
+    ASSERT_TRUE(tree);
+    ComPtr<IUnknown> made;
+    ComPtr<IExportBook> book;
+    ASSERT_EQ(coretest::tree_Of(tree.Get())->create_Object(kBookClass, &made), S_OK);
+    ASSERT_EQ(made.As(&book), S_OK);
+    auto* walker = static_cast<CBook*>(book.Get());
+    // Events of living persons are left out, so that the walk judges some of them away.
+    ComPtr<IExportSelection> filter;
+    ASSERT_EQ(book->get_Filter(&filter), S_OK);
+    ASSERT_EQ(filter->put_ExportLiving(FALSE), S_OK);
+    ASSERT_EQ(filter->put_EventState(u"BURI", ExportNever), S_OK);
+
+    const auto line = [](int depth, const char16_t* kind, const char16_t* text) {
+        return std::to_string(depth) + (kind ? text::to_Utf8(kind) : "-") + ":" +
+               (text ? text::to_Utf8(text) : "-");
+    };
+    const std::function<void(IObjectInfo*, int, std::vector<std::string>&)> preorder =
+        [&](IObjectInfo* info, int depth, std::vector<std::string>& out) {
+            const char16_t* kind = nullptr;
+            const char16_t* text = nullptr;
+            info->get_Caption(&kind, &text);
+            out.push_back(line(depth, kind, text));
+            ComPtr<IUnknown> properties;
+            ComPtr<IObjectSequence> children;
+            if (FAILED(info->get_Properties(&properties)) || !properties || FAILED(properties.As(&children)))
+                return;
+            for (LONG index = 1; index <= count_Of(children.Get()); ++index) {
+                ComPtr<IObjectInfo> child;
+                ASSERT_EQ(children->get_Item(index, &child), S_OK);
+                preorder(child.Get(), depth + 1, out);
+            }
+        };
+    const auto compare = [&](IUnknown* object) -> std::size_t {
+        ComPtr<IObjectInfo> info;
+        if (FAILED(object->QueryInterface(IID_PPV_ARGS(&info)))) {
+            ADD_FAILURE() << "no information";
+            return 0;
+        }
+        std::vector<std::string> expected, walked;
+        ComPtr<IObjectInfo> filtered;
+        if (SUCCEEDED(book->filter_Object(&filtered, info.Get())) && filtered)
+            preorder(filtered.Get(), 0, expected);
+        walker->visit_FilteredCaptions(
+            info.Get(), object, [&](IObjectInfo*, int depth, const char16_t* kind, const char16_t* text) {
+                walked.push_back(line(depth, kind, text));
+                return S_OK;
+            });
+        EXPECT_EQ(walked, expected);
+        return walked.size();
+    };
+    ComPtr<IObjectCollection> persons;
+    ASSERT_EQ(book->get_Persons(&persons), S_OK);
+    std::size_t rows = 0;
+    for (LONG index = 1; index <= count_Of(persons.Get()); ++index) {
+        ComPtr<IUnknown> person;
+        ASSERT_EQ(persons->get_Item(index, &person), S_OK);
+        rows += compare(person.Get());
+    }
+    ComPtr<IItemCollection> families;
+    ASSERT_EQ(walker->get_Families(&made), S_OK);
+    ASSERT_EQ(made.As(&families), S_OK);
+    for (LONG index = 1; index <= count_Of(families.Get()); ++index) {
+        ComPtr<IUnknown> family;
+        ASSERT_EQ(families->get_Item(index, &family), S_OK);
+        rows += compare(family.Get());
+    }
+    EXPECT_GT(rows, 100u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, BookWalkTest, ::testing::Values("allged.ged", "kennedy.ged", "bronte.ged"));
+
 }  // namespace

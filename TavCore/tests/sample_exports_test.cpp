@@ -5,16 +5,14 @@
 #include <filesystem>
 #include <string>
 
+#include "TavCore/tests/tree_fixtures.h"
 #include "TavCore/tree/CFamilyTree.h"
-#include "model/IDocumentFile2.h"
 #include "model/IExport.h"
 #include "model/IFamilyTree.h"
 #include "platform/testing/FixedClock.h"
 #include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
-
-extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
 
 namespace {
 
@@ -31,12 +29,8 @@ protected:
 };
 
 TEST_P(SampleExports, EveryFormatWritesAFile) {
-    ComPtr<IFamilyTree> tree;
-    ComPtr<IDocumentFile2> document;
-    ASSERT_EQ(CreateFamilyTreeW(&tree), S_OK);
-    ASSERT_EQ(tree.As(&document), S_OK);
-    const std::string file = std::string(TAV_TESTDATA "/gedcom/") + GetParam();
-    ASSERT_EQ(document->FileOpen(text::from_Utf8(file).c_str(), nullptr), S_OK);
+    const ComPtr<IFamilyTree> tree = coretest::open_Tree(std::string(TAV_TESTDATA "/gedcom/") + GetParam());
+    ASSERT_TRUE(tree);
     auto* core = core::CFamilyTree::from_Unknown(tree.Get());
     for (const char* name : {"out.ged", "out.zip", "out.rtf", "out.txt", "out.doc", "html/out.html"}) {
         const std::u16string path = folder_.wide(name);

@@ -7,6 +7,7 @@
 
 #include "TavCore/foundation/module/CMessageList.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "model/IDocumentFile2.h"
 #include "platform/com/connection.h"
 #include "platform/text/text.h"
 #include "platform/win/path.h"
@@ -18,6 +19,17 @@ namespace coretest {
 ComPtr<IFamilyTree> new_Tree() {
     ComPtr<IFamilyTree> tree;
     EXPECT_EQ(CreateFamilyTreeW(&tree), S_OK);
+    return tree;
+}
+
+ComPtr<IFamilyTree> open_Tree(const std::string& path) {
+    ComPtr<IFamilyTree> tree = new_Tree();
+    ComPtr<IDocumentFile2> document;
+    if (!tree || FAILED(tree.As(&document)) ||
+        FAILED(document->FileOpen(text::from_Utf8(path).c_str(), nullptr))) {
+        ADD_FAILURE() << "cannot open " << path;
+        return nullptr;
+    }
     return tree;
 }
 

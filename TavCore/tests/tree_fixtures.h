@@ -18,6 +18,8 @@ namespace coretest {
 // A new tree through the exported factory, with the caller's one reference.
 ComPtr<IFamilyTree> new_Tree();
 core::CFamilyTree* tree_Of(IFamilyTree* tree);
+// A new tree with the family file at path opened through FileOpen; null, with a test failure, when it cannot.
+ComPtr<IFamilyTree> open_Tree(const std::string& path);
 // Persons with these ids and sexes.
 void add_Persons(core::CFamilyTree& tree, std::initializer_list<std::pair<LONG, LONG>> persons);
 std::vector<LONG> person_Ids(const core::CFamilyTree& tree);

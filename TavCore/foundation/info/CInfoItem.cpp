@@ -51,13 +51,17 @@ HRESULT CInfoItem::get_Caption(const char16_t** kind, const char16_t** display) 
         if (display) *display = text();
         return S_OK;
     }
-    if (display) *display = nullptr;
-    ComPtr<IStringable> text;
-    if (!object_ || FAILED(object_->QueryInterface(IID_PPV_ARGS(&text))) || !text) return S_OK;
     const char16_t* value = nullptr;
-    HRESULT hr = text->get_String(&value);
+    const HRESULT hr = get_ObjectRowText(object_.Get(), &value);
     if (display) *display = value;
     return hr;
+}
+
+HRESULT get_ObjectRowText(IUnknown* object, const char16_t** text) {
+    *text = nullptr;
+    ComPtr<IStringable> stringable;
+    if (!object || FAILED(object->QueryInterface(IID_PPV_ARGS(&stringable))) || !stringable) return S_OK;
+    return stringable->get_String(text);
 }
 
 HRESULT CInfoItem::get_Properties(IUnknown** out) {
@@ -95,11 +99,31 @@ HRESULT CInfoItem::get_IconId(LONG* id) {
     return source->get_IconId(id);
 }
 
-void add_InfoItem(InfoRows& rows, const char16_t* label, const char16_t* text) {
-    rows.push_back(CInfoItem::make_Text(label, text));
+namespace {
+
+// Makes each row as an object into the rows.
+class CRowObjects final : public CInfoRowSink {
+public:
+    explicit CRowObjects(InfoRows& rows) : rows_(rows) {}
+    void add_Text(const char16_t* label, const char16_t* text) override {
+        rows_.push_back(CInfoItem::make_Text(label, text));
+    }
+    void add_Object(const char16_t* label, IUnknown* object) override {
+        rows_.push_back(CInfoItem::make_Object(label, object));
+    }
+    void add_Info(IObjectInfo* info) override { rows_.emplace_back(info); }
+
+private:
+    InfoRows& rows_;
+};
+
+}  // namespace
+
+void add_InfoItem(CInfoRowSink& rows, const char16_t* label, const char16_t* text) {
+    rows.add_Text(label ? label : u"", text ? text : u"");
 }
 
-void add_InfoValue(InfoRows& rows, const char16_t* label, LONG value) {
+void add_InfoValue(CInfoRowSink& rows, const char16_t* label, LONG value) {
     // Written by hand: rows with numbers are made for every person of an export.
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -108,20 +132,44 @@ void add_InfoValue(InfoRows& rows, const char16_t* label, LONG value) {
     add_InfoItem(rows, label, text);
 }
 
-void add_InfoFlag(InfoRows& rows, const char16_t* label, bool flag) {
+void add_InfoFlag(CInfoRowSink& rows, const char16_t* label, bool flag) {
     add_InfoItem(rows, label, core::load_String(flag ? core::kTextYes : core::kTextNo));
 }
 
-void add_InfoObject(InfoRows& rows, const char16_t* label, IUnknown* object) {
+void add_InfoObject(CInfoRowSink& rows, const char16_t* label, IUnknown* object) {
     ComPtr<IUnknown> identity;
     if (object) object->QueryInterface(IID_PPV_ARGS(&identity));
-    rows.push_back(CInfoItem::make_Object(label, identity ? identity.Get() : object));
+    rows.add_Object(label ? label : u"", identity ? identity.Get() : object);
+}
+
+void add_ObjectInfo(CInfoRowSink& rows, IUnknown* object) {
+    ComPtr<IObjectInfo> info;
+    if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&info))) && info) rows.add_Info(info.Get());
+}
+
+void add_InfoItem(InfoRows& rows, const char16_t* label, const char16_t* text) {
+    CRowObjects sink(rows);
+    add_InfoItem(sink, label, text);
+}
+
+void add_InfoValue(InfoRows& rows, const char16_t* label, LONG value) {
+    CRowObjects sink(rows);
+    add_InfoValue(sink, label, value);
+}
+
+void add_InfoFlag(InfoRows& rows, const char16_t* label, bool flag) {
+    CRowObjects sink(rows);
+    add_InfoFlag(sink, label, flag);
+}
+
+void add_InfoObject(InfoRows& rows, const char16_t* label, IUnknown* object) {
+    CRowObjects sink(rows);
+    add_InfoObject(sink, label, object);
 }
 
 void add_ObjectInfo(InfoRows& rows, IUnknown* object) {
-    ComPtr<IObjectInfo> info;
-    if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&info))) && info)
-        rows.push_back(std::move(info));
+    CRowObjects sink(rows);
+    add_ObjectInfo(sink, object);
 }
 
 namespace {
@@ -156,6 +204,15 @@ HRESULT make_InfoCollection(REFIID iid, InfoRows&& rows, void** out) {
     hr = sequence->QueryInterface(iid, out);
     sequence->Release();
     return hr;
+}
+
+HRESULT make_InfoCollection(REFIID iid, IInfoRowSource& source, void** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    InfoRows rows;
+    CRowObjects sink(rows);
+    const HRESULT hr = source.describe_Properties(sink);
+    return FAILED(hr) ? hr : make_InfoCollection(iid, std::move(rows), out);
 }
 
 HRESULT hash_TextOrZero(LONG* out, const char16_t* text) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "TavCore/foundation/info/InfoRowSink.h"
 #include "model/IIconSource.h"
 #include "model/IObjectInfo.h"
 #include "platform/com/ComObject.h"
@@ -67,16 +68,27 @@ private:
 // in place up to a dozen and more, so that collecting them and handing them out makes no vector.
 using InfoRows = boost::container::small_vector<com::ComPtr<IObjectInfo>, 16>;
 
+// The caption of an object row: the object's string, null when it has none.
+HRESULT get_ObjectRowText(IUnknown* object, const char16_t** text);
+
+void add_InfoItem(CInfoRowSink& rows, const char16_t* label, const char16_t* text);
+void add_InfoValue(CInfoRowSink& rows, const char16_t* label, LONG value);
+void add_InfoFlag(CInfoRowSink& rows, const char16_t* label, bool flag);
+void add_InfoObject(CInfoRowSink& rows, const char16_t* label, IUnknown* object);
+// Appends the object's own IObjectInfo when it answers one.
+void add_ObjectInfo(CInfoRowSink& rows, IUnknown* object);
+// The same, each row made as an object.
 void add_InfoItem(InfoRows& rows, const char16_t* label, const char16_t* text);
 void add_InfoValue(InfoRows& rows, const char16_t* label, LONG value);
 void add_InfoFlag(InfoRows& rows, const char16_t* label, bool flag);
 void add_InfoObject(InfoRows& rows, const char16_t* label, IUnknown* object);
-// Appends the object's own IObjectInfo when it answers one.
 void add_ObjectInfo(InfoRows& rows, IUnknown* object);
 // A read-only IObjectSequence over a copy of the rows (or over the rows moved in), asked for the iid.
 HRESULT make_InfoCollection(REFIID iid, const InfoRows& rows, void** out);
 HRESULT make_InfoCollection(REFIID iid, std::span<const com::ComPtr<IObjectInfo>> rows, void** out);
 HRESULT make_InfoCollection(REFIID iid, InfoRows&& rows, void** out);
+// The same over the rows the source describes; its failure is answered.
+HRESULT make_InfoCollection(REFIID iid, IInfoRowSource& source, void** out);
 // The icon resource of the core library wrapped in an icon object; E_FAIL when it is missing.
 HRESULT load_Icon(IDisplayImage** out, LONG resource);
 HRESULT make_FileIcon(IDisplayImage** out, const char16_t* path);

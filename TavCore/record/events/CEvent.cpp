@@ -208,7 +208,10 @@ HRESULT CEvent::get_Caption(const char16_t** kind, const char16_t** text) {
 }
 
 HRESULT CEvent::get_Properties(IUnknown** out) {
-    InfoRows rows;
+    return make_InfoCollection(IID_IObjectSequence, *this, reinterpret_cast<void**>(out));
+}
+
+HRESULT CEvent::describe_Properties(CInfoRowSink& rows) {
     ComPtr<IDate> date;
     if (SUCCEEDED(get_Date(&date))) add_ObjectInfo(rows, date.Get());
     ComPtr<IFeature> feature;
@@ -223,7 +226,7 @@ HRESULT CEvent::get_Properties(IUnknown** out) {
     if (SUCCEEDED(get_Note(&note))) add_ObjectInfo(rows, note.Get());
     ComPtr<ISourceable> sources;
     if (SUCCEEDED(value_->get_Sourceable(&sources))) add_ObjectInfo(rows, sources.Get());
-    return make_InfoCollection(IID_IObjectSequence, std::move(rows), reinterpret_cast<void**>(out));
+    return S_OK;
 }
 
 HRESULT CEvent::get_Icon(HICON* icon) {

@@ -2,6 +2,7 @@
 // objects. It holds the tree of its owner, which keeps the owner and so the value alive.
 #pragma once
 
+#include "TavCore/foundation/info/InfoRowSink.h"
 #include "model/IAttachments.h"
 #include "model/IEvent.h"
 #include "model/IIconSource.h"
@@ -17,8 +18,8 @@ struct IFeatureCatalog;
 struct IImageManager;
 struct INote;
 
-class CEvent
-    : public com::ComObject<IEvent, ISourceOwner, IStringable, IObjectInfo, IIconSource, IAttachments> {
+class CEvent : public com::ComObject<IEvent, ISourceOwner, IStringable, IObjectInfo, IIconSource,
+                                     IAttachments, IInfoRowSource> {
 public:
     CEvent(CEventValue* value, IUnknown* owner);
     ~CEvent() override;
@@ -51,6 +52,8 @@ public:
     HRESULT query_Object(REFIID iid, void** out) override;
     HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
     HRESULT get_Properties(IUnknown** out) override;
+    // The date, place, cause, images, note and sources.
+    HRESULT describe_Properties(CInfoRowSink& rows) override;
 
     // IIconSource
     HRESULT get_Icon(HICON* icon) override;

@@ -357,15 +357,16 @@ HRESULT CEventListImpl::get_Caption(const char16_t** kind, const char16_t** text
 }
 
 HRESULT CEventListImpl::get_Properties(IUnknown** out) {
-    if (!out) return E_INVALIDARG;
-    *out = nullptr;
+    return make_InfoCollection(IID_IUnknown, *this, reinterpret_cast<void**>(out));
+}
+
+HRESULT CEventListImpl::describe_Properties(CInfoRowSink& rows) {
     std::vector<ComPtr<IUnknown>> events;
     HRESULT hr = collect_Events(events);
     if (FAILED(hr)) return hr;
-    InfoRows rows;
     for (const auto& event : events)
         add_ObjectInfo(rows, event.Get());
-    return make_InfoCollection(IID_IUnknown, std::move(rows), reinterpret_cast<void**>(out));
+    return S_OK;
 }
 
 HRESULT CEventListImpl::get_Icon(HICON* icon) {

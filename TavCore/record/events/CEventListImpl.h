@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TavCore/foundation/info/InfoRowSink.h"
 #include "TavCore/record/events/CEventList.h"
 #include "TavCore/record/events/EventHolder.h"
 #include "TavCore/record/events/TagLess.h"
@@ -25,8 +26,8 @@ namespace core {
 
 using EventsByTag = std::map<std::u16string, ComPtr<IEvent>, TagLess>;
 
-class CEventListImpl
-    : public com::ComObject<IEventList, IObjectInfo, IIconSource, IParentLink, IStringable, IConfigurable> {
+class CEventListImpl : public com::ComObject<IEventList, IObjectInfo, IIconSource, IParentLink, IStringable,
+                                             IConfigurable, IInfoRowSource> {
 public:
     // holders: the owner's fixed events, null-terminated; their events enter the map and the fixed vector.
     CEventListImpl(EventHolder* const* holders, CEventList* customEvents, IEventTypeMap* eventTypes,
@@ -56,6 +57,8 @@ public:
     HRESULT query_Object(REFIID iid, void** out) override { return QueryInterface(iid, out); }
     HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
     HRESULT get_Properties(IUnknown** out) override;
+    // Each event's information.
+    HRESULT describe_Properties(CInfoRowSink& rows) override;
 
     // IIconSource
     HRESULT get_Icon(HICON* icon) override;

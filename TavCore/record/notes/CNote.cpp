@@ -154,13 +154,16 @@ HRESULT CNote::get_Caption(const char16_t** kind, const char16_t** text) {
 }
 
 HRESULT CNote::get_Properties(IUnknown** out) {
-    InfoRows rows;
+    return make_InfoCollection(IID_IObjectSequence, *this, reinterpret_cast<void**>(out));
+}
+
+HRESULT CNote::describe_Properties(CInfoRowSink& rows) {
     add_InfoItem(rows, core::load_String(kTextLabel), record_->get_Text());
     ComPtr<IAttachmentList> attachments;
     if (SUCCEEDED(get_Attachments(attachments.GetAddressOf())))
         visit_Items<IAttachment, IEnumAttachments>(attachments.Get(),
                                                    [&](IAttachment* item) { add_ObjectInfo(rows, item); });
-    return make_InfoCollection(IID_IObjectSequence, std::move(rows), reinterpret_cast<void**>(out));
+    return S_OK;
 }
 
 HRESULT CNote::get_Icon(HICON* icon) {

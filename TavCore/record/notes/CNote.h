@@ -3,6 +3,7 @@
 // it.
 #pragma once
 
+#include "TavCore/foundation/info/InfoRowSink.h"
 #include "TavCore/record/notes/CNoteRecord.h"
 #include "model/IAttachments.h"
 #include "model/IIconSource.h"
@@ -17,7 +18,8 @@
 struct IAttachment;
 struct IProperties;
 
-class CNote : public com::ComObject<IAttachments, IStringable, IText, IObjectInfo, IIconSource, INote> {
+class CNote : public com::ComObject<IAttachments, IStringable, IText, IObjectInfo, IIconSource, INote,
+                                    IInfoRowSource> {
 public:
     CNote(CNoteRecord* record, IUnknown* owner);
     ~CNote() override;
@@ -47,6 +49,8 @@ public:
     HRESULT query_Object(REFIID iid, void** out) override;
     HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
     HRESULT get_Properties(IUnknown** out) override;
+    // The text, then the attachments.
+    HRESULT describe_Properties(CInfoRowSink& rows) override;
 
     // IIconSource
     HRESULT get_Icon(HICON* icon) override;

@@ -86,17 +86,20 @@ HRESULT CAddressSet::get_Properties(IObjectSequence** out) {
 }
 
 HRESULT CAddressSet::get_Properties(void** out) {
+    return make_InfoCollection(IID_IObjectSequence, *this, out);
+}
+
+HRESULT CAddressSet::describe_Properties(CInfoRowSink& rows) {
     ComPtr<IAddressList> list;
     HRESULT hr = present_Addresses(&list);
     if (FAILED(hr)) return hr;
-    InfoRows rows;
     LONG count = 0;
     list->get_Count(&count);
     for (LONG i = 1; i <= count; ++i) {
         ComPtr<IAddress> address;
         if (SUCCEEDED(list->get_Item(i, &address))) add_ObjectInfo(rows, address.Get());
     }
-    return make_InfoCollection(IID_IObjectSequence, std::move(rows), out);
+    return S_OK;
 }
 
 HRESULT CAddressSet::get_Icon(IDisplayImage** out) {

@@ -2,6 +2,7 @@
 // request. It keeps the owner, which keeps the slots, alive.
 #pragma once
 
+#include "TavCore/foundation/info/InfoRowSink.h"
 #include "TavCore/foundation/tearoffs/TearOffFaces.h"
 #include "model/IAddressSet.h"
 #include "model/IConfigurable.h"
@@ -11,7 +12,7 @@
 class CAddressSlots;
 struct IAddressList;
 
-class CAddressSet : public com::ComObject<IAddressSet, IStringable, IConfigurable>,
+class CAddressSet : public com::ComObject<IAddressSet, IStringable, IConfigurable, IInfoRowSource>,
                     public InfoTableFace,
                     public IconTableFace,
                     public CopyTableFace {
@@ -37,6 +38,8 @@ public:
 
     // The tear-offs' tables.
     HRESULT get_Properties(void** out) override;
+    // Each present address's information.
+    HRESULT describe_Properties(CInfoRowSink& rows) override;
     HRESULT get_Icon(HICON* icon) override;
     HRESULT get_IconId(LONG* id) override;
     // Each kind's address into the target set's; a kind the target lacks is made there.

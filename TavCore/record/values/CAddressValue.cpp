@@ -170,7 +170,10 @@ HRESULT CAddressValue::query_Object(REFIID iid, void** object) {
 }
 
 HRESULT CAddressValue::get_Properties(void** properties) {
-    InfoRows rows;
+    return make_InfoCollection(IID_IObjectSequence, *this, properties);
+}
+
+HRESULT CAddressValue::describe_Properties(CInfoRowSink& rows) {
     const std::pair<UINT, const char16_t*> fields[] = {
         {kStreet, record_->get_Street()},     {kPostCode, record_->get_Zip()},
         {kCity, record_->get_City()},         {kCountry, record_->get_Country()},
@@ -180,7 +183,7 @@ HRESULT CAddressValue::get_Properties(void** properties) {
     };
     for (const auto& [label, text] : fields)
         add_InfoItem(rows, core::load_String(label), text);
-    return make_InfoCollection(IID_IObjectSequence, std::move(rows), properties);
+    return S_OK;
 }
 
 HRESULT CAddressValue::get_Icon(HICON* icon) {

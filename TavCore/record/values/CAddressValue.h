@@ -2,6 +2,7 @@
 // the owner, which keeps the record, alive. Cities and countries go through the owner's feature catalog.
 #pragma once
 
+#include "TavCore/foundation/info/InfoRowSink.h"
 #include "TavCore/foundation/tearoffs/TearOffFaces.h"
 #include "model/IAddress.h"
 #include "platform/com/ComObject.h"
@@ -17,7 +18,7 @@ class CAddressSlots;
 struct IAddressList;
 struct IFeatureCatalog;
 
-class CAddressValue : public com::ComObject<IAddress, IStringable>,
+class CAddressValue : public com::ComObject<IAddress, IStringable, IInfoRowSource>,
                       public InfoTableFace,
                       public IconTableFace,
                       public CopyTableFace {
@@ -51,6 +52,8 @@ public:
     HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
     HRESULT query_Object(REFIID iid, void** object) override;
     HRESULT get_Properties(void** properties) override;
+    // Each field with its label.
+    HRESULT describe_Properties(CInfoRowSink& rows) override;
     HRESULT get_Icon(HICON* icon) override;
     HRESULT get_IconId(LONG* id) override;
 

@@ -162,8 +162,11 @@ HRESULT CDateValue::get_Caption(const char16_t** kind, const char16_t** text) {
 }
 
 HRESULT CDateValue::get_Properties(IUnknown** out) {
+    return make_InfoCollection(IID_IObjectSequence, *this, reinterpret_cast<void**>(out));
+}
+
+HRESULT CDateValue::describe_Properties(CInfoRowSink& rows) {
     const CJulianDate& date = *value_;
-    InfoRows rows;
     if (const LONG qualifier = date.get_Qualifier(); qualifier > 0 && qualifier < kQualifiers)
         add_InfoItem(rows, core::load_String(kLabelQualifier),
                      core::load_String(core::kTextBefore + qualifier - 1));
@@ -172,7 +175,7 @@ HRESULT CDateValue::get_Properties(IUnknown** out) {
         add_InfoItem(rows, core::load_String(kLabelMonth),
                      core::load_String(core::kTextMonthLong + (date.get_Month() - 1) % 12));
     if (date.get_Day()) add_InfoValue(rows, core::load_String(kLabelDay), date.get_Day());
-    return make_InfoCollection(IID_IObjectSequence, std::move(rows), reinterpret_cast<void**>(out));
+    return S_OK;
 }
 
 HRESULT CDateValue::get_Icon(HICON* icon) {

@@ -1,6 +1,7 @@
 // The object face of a date value that lives in another object; it reads and writes the value in place.
 #pragma once
 
+#include "TavCore/foundation/info/InfoRowSink.h"
 #include "TavCore/foundation/tearoffs/TearOffFaces.h"
 #include "model/IDate.h"
 #include "model/IIconSource.h"
@@ -13,9 +14,10 @@
 
 class CJulianDate;
 
-class CDateValue : public com::ComObject<IDate, IObjectInfo, IIconSource, IStringable, IText, IValidate>,
-                   public EditTableFace,
-                   public CopyTableFace {
+class CDateValue
+    : public com::ComObject<IDate, IObjectInfo, IIconSource, IStringable, IText, IValidate, IInfoRowSource>,
+      public EditTableFace,
+      public CopyTableFace {
 public:
     // The value is owned by the date's holder, which must outlive this object.
     explicit CDateValue(CJulianDate* value);
@@ -43,6 +45,7 @@ public:
     HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
     // Qualifier, year, month and day, each only when set.
     HRESULT get_Properties(IUnknown** out) override;
+    HRESULT describe_Properties(CInfoRowSink& rows) override;
 
     // IIconSource
     HRESULT get_Icon(HICON* icon) override;

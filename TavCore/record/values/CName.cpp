@@ -122,13 +122,16 @@ HRESULT CName::get_Caption(const char16_t** kind, const char16_t** display) {
 
 HRESULT CName::get_Properties(IUnknown** out) {
     if (!out) return E_POINTER;
-    InfoRows rows;
+    return make_InfoCollection(IID_IObjectSequence, *this, reinterpret_cast<void**>(out));
+}
+
+HRESULT CName::describe_Properties(CInfoRowSink& rows) {
     for (LONG index = 0; index < kPartCount; ++index) {
         com::ComPtr<IFeature> value;
         get_PartValue(index, &value, nullptr);
         add_InfoObject(rows, get_FixedLabel(index), value.Get());
     }
-    return make_InfoCollection(IID_IObjectSequence, std::move(rows), reinterpret_cast<void**>(out));
+    return S_OK;
 }
 
 bool CName::load_Settings(IProperties*) {

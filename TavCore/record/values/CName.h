@@ -1,6 +1,7 @@
 // The component face of a person's name; it works on the name value the person keeps.
 #pragma once
 
+#include "TavCore/foundation/info/InfoRowSink.h"
 #include "model/IConfigurable.h"
 #include "model/IName.h"
 #include "model/IObjectInfo.h"
@@ -12,7 +13,7 @@
 class CNameParts;
 struct IFeatureCatalog;
 
-class CName final : public com::ComObject<IStringable, IName, IObjectInfo, IConfigurable> {
+class CName final : public com::ComObject<IStringable, IName, IObjectInfo, IConfigurable, IInfoRowSource> {
 public:
     // The name is borrowed: the person outlives the object. pools may be null.
     CName(CNameParts* name, IFeatureCatalog* pools);
@@ -35,6 +36,8 @@ public:
     HRESULT query_Object(REFIID iid, void** out) override;
     HRESULT get_Caption(const char16_t** kind, const char16_t** display) override;
     HRESULT get_Properties(IUnknown** out) override;
+    // Each part with its label.
+    HRESULT describe_Properties(CInfoRowSink& rows) override;
 
     // IConfigurable: nothing to load, save or configure.
     bool load_Settings(IProperties* store) override;

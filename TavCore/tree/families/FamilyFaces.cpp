@@ -1,9 +1,11 @@
 #include "TavCore/tree/families/FamilyFaces.h"
 
+#include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "model/IAttachments.h"
 #include "model/IIconSource.h"
 #include "model/IObjectInfo.h"
+#include "model/IObjectSequence.h"
 #include "model/ISourceOwner.h"
 #include "model/ISourceable.h"
 #include "platform/com/TearOff.h"
@@ -11,7 +13,7 @@
 namespace core {
 
 namespace {
-class CFamilyInfo final : public com::TearOff<CFamily, IObjectInfo> {
+class CFamilyInfo final : public com::TearOff<CFamily, IObjectInfo, IInfoRowSource> {
 public:
     using TearOff::TearOff;
     HRESULT query_Object(REFIID iid, void** out) override { return owner()->query_Object(iid, out); }
@@ -19,8 +21,9 @@ public:
         return owner()->get_Caption(kind, text);
     }
     HRESULT get_Properties(IUnknown** out) override {
-        return owner()->get_Properties(reinterpret_cast<void**>(out));
+        return make_InfoCollection(IID_IObjectSequence, *this, reinterpret_cast<void**>(out));
     }
+    HRESULT describe_Properties(CInfoRowSink& rows) override { return owner()->describe_Properties(rows); }
 };
 class CFamilyIcon final : public com::TearOff<CFamily, IIconSource> {
 public:

@@ -36,9 +36,13 @@ HRESULT CFamily::get_Caption(const char16_t** kind, const char16_t** text) {
 }
 
 HRESULT CFamily::get_Properties(void** out) {
-    if (!out) return E_INVALIDARG;
-    *out = nullptr;
-    InfoRows rows;
+    // The rows are handed out by the information face.
+    ComPtr<IInfoRowSource> rows;
+    const HRESULT hr = QueryInterface(IID_PPV_ARGS(&rows));
+    return FAILED(hr) ? hr : make_InfoCollection(IID_IObjectSequence, *rows.Get(), out);
+}
+
+HRESULT CFamily::describe_Properties(CInfoRowSink& rows) {
     add_InfoObject(rows, load_String(kTextHusband), person_Face(husband_));
     add_InfoObject(rows, load_String(kTextWife), person_Face(wife_));
     ComPtr<INote> note;
@@ -47,7 +51,7 @@ HRESULT CFamily::get_Properties(void** out) {
     if (SUCCEEDED(get_Events(&events))) add_ObjectInfo(rows, events.Get());
     ComPtr<ISourceable> sources;
     if (SUCCEEDED(get_Sources(&sources))) add_ObjectInfo(rows, sources.Get());
-    return make_InfoCollection(IID_IObjectSequence, std::move(rows), out);
+    return S_OK;
 }
 
 HRESULT CFamily::get_Icon(HICON* icon) {

@@ -1,5 +1,9 @@
 #include "TavCore/tree/families/PersonInfo.h"
 
+#include <boost/container/small_vector.hpp>
+#include <charconv>
+#include <string_view>
+
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/record/values/ReligionCodes.h"
@@ -14,7 +18,6 @@
 #include "model/IName.h"
 #include "model/INote.h"
 #include "model/ISourceable.h"
-#include "platform/text/format.h"
 
 namespace core {
 
@@ -22,7 +25,7 @@ namespace {
 
 // Appends the information of the object a person getter hands out, when it answers one.
 template <class Face, class... Extra>
-void add_InfoOf(InfoRows& rows, IPerson* person, HRESULT (IPerson::*getter)(Face**, Extra...),
+void add_InfoOf(CInfoRowSink& rows, IPerson* person, HRESULT (IPerson::*getter)(Face**, Extra...),
                 Extra... extra) {
     ComPtr<Face> object;
     if (SUCCEEDED((person->*getter)(&object, extra...)) && object) add_ObjectInfo(rows, object.Get());
@@ -40,8 +43,14 @@ HRESULT get_PersonProperties(CPerson* person, REFIID iid, void** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
     if (!person) return E_INVALIDARG;
+    ComPtr<IInfoRowSource> rows;
+    const HRESULT hr = person->QueryInterface(IID_PPV_ARGS(&rows));
+    return FAILED(hr) ? hr : make_InfoCollection(iid, *rows.Get(), out);
+}
+
+HRESULT describe_PersonProperties(CPerson* person, CInfoRowSink& rows) {
+    if (!person) return E_INVALIDARG;
     IPerson* face = person->person_Face();
-    InfoRows rows;
     add_InfoValue(rows, load_String(kTextPersonId), person->id());
     add_InfoOf(rows, face, &IPerson::get_Name);
     add_InfoItem(rows, load_String(kTextSex), sex_Name(person->sex()));
@@ -59,10 +68,17 @@ HRESULT get_PersonProperties(CPerson* person, REFIID iid, void** out) {
     add_InfoOf(rows, face, &IPerson::get_Events);
     add_InfoOf(rows, face, &IPerson::get_Images);
     add_InfoOf(rows, face, &IPerson::get_Sources);
-    const std::u16string depth =
-        text::format(u"%s: %d", load_String(kTextDepth), static_cast<int>(person_Depth(person)));
-    add_InfoItem(rows, load_String(kTextDepth), depth.c_str());
-    return make_InfoCollection(iid, std::move(rows), out);
+    // "<label>: <depth>", written by hand: the row is made for every person of an export.
+    const std::u16string_view label = load_String(kTextDepth);
+    char digits[16];
+    char* digitsEnd =
+        std::to_chars(digits, digits + sizeof digits, static_cast<int>(person_Depth(person))).ptr;
+    boost::container::small_vector<char16_t, 64> depth(label.begin(), label.end());
+    depth.insert(depth.end(), {u':', u' '});
+    depth.insert(depth.end(), digits, digitsEnd);
+    depth.push_back(u'\0');
+    add_InfoItem(rows, label.data(), depth.data());
+    return S_OK;
 }
 
 }  // namespace core

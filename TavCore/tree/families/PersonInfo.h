@@ -4,6 +4,8 @@
 
 #include "platform/com/unknown.h"
 
+class CInfoRowSink;
+
 namespace core {
 
 class CPerson;
@@ -14,5 +16,7 @@ HRESULT get_PersonCaption(CPerson* person, const char16_t** kind, const char16_t
 // set, note, events, images and sources where they answer one, and the descendant depth; a new row
 // collection asked for iid.
 HRESULT get_PersonProperties(CPerson* person, REFIID iid, void** out);
+// The same rows handed to the sink.
+HRESULT describe_PersonProperties(CPerson* person, CInfoRowSink& rows);
 
 }  // namespace core

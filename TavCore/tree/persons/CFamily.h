@@ -22,6 +22,7 @@
 #include "platform/gdi/icon.h"
 #include "streams/stringable.h"
 
+class CInfoRowSink;
 struct INote;
 struct ISourceable;
 
@@ -138,6 +139,8 @@ public:
     HRESULT query_Object(REFIID iid, void** out) { return QueryInterface(iid, out); }
     HRESULT get_Caption(const char16_t** kind, const char16_t** text);
     HRESULT get_Properties(void** out);
+    // The partners, the note, the events and the sources.
+    HRESULT describe_Properties(CInfoRowSink& rows);
     HRESULT get_Icon(HICON* icon);
     HRESULT get_IconId(LONG* id);
 

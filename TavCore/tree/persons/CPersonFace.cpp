@@ -8,6 +8,7 @@
 
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
+#include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/module/CoreTexts.h"
 #include "TavCore/record/attachments/Gathering.h"
@@ -109,7 +110,11 @@ HRESULT CPersonObjectInfo::get_Caption(const char16_t** kind, const char16_t** t
 }
 
 HRESULT CPersonObjectInfo::get_Properties(IUnknown** out) {
-    return get_PersonProperties(owner(), IID_IObjectSequence, reinterpret_cast<void**>(out));
+    return make_InfoCollection(IID_IObjectSequence, *this, reinterpret_cast<void**>(out));
+}
+
+HRESULT CPersonObjectInfo::describe_Properties(CInfoRowSink& rows) {
+    return describe_PersonProperties(owner(), rows);
 }
 
 HRESULT CPersonIconSource::get_Icon(HICON* icon) {

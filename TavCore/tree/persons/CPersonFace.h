@@ -4,6 +4,8 @@
 #pragma once
 
 #include <vector>
+
+#include "TavCore/foundation/info/InfoRowSink.h"
 #include "model/IAttachments.h"
 #include "model/IConfigurable.h"
 #include "model/IFamilyManager.h"
@@ -28,10 +30,11 @@ struct CHeldTree {
     ComPtr<IUnknown> tree_;
 };
 
-template <class Face>
-class CPersonFace : private CHeldTree, public com::TearOff<CPerson, Face> {
+template <class... Faces>
+class CPersonFace : private CHeldTree, public com::TearOff<CPerson, Faces...> {
 public:
-    explicit CPersonFace(CPerson* owner) : CHeldTree{held_Tree(owner)}, com::TearOff<CPerson, Face>(owner) {}
+    explicit CPersonFace(CPerson* owner)
+        : CHeldTree{held_Tree(owner)}, com::TearOff<CPerson, Faces...>(owner) {}
 };
 
 // Nothing to load or save; Configure opens the person dialog.
@@ -43,13 +46,14 @@ public:
     bool Configure(HWND parent, IUnknown* object, LONG_PTR context) override;
 };
 
-class CPersonObjectInfo final : public CPersonFace<IObjectInfo> {
+class CPersonObjectInfo final : public CPersonFace<IObjectInfo, IInfoRowSource> {
 public:
     using CPersonFace::CPersonFace;
     HRESULT query_Object(REFIID iid, void** out) override;
     // "Person" and the display text.
     HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
     HRESULT get_Properties(IUnknown** out) override;
+    HRESULT describe_Properties(CInfoRowSink& rows) override;
 };
 
 // The icon of the first picture (a new handle the caller destroys), else the shared person icon; the icon
