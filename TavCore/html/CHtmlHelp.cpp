@@ -1,6 +1,7 @@
 #include "TavCore/html/CHtmlHelp.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "TavCore/html/CHtmlIndexPages.h"
 #include "TavCore/html/CHtmlPerson.h"
@@ -179,8 +180,36 @@ private:
 
     static void advance(Head& head) { head.live = head.reader.next(head.entry); }
 
+    static bool by_Number(const CPerson* a, const CPerson* b) { return a->id() < b->id(); }
+
+    // Strictly ascending numbers: inserting one person at a time by binary search then gives exactly the
+    // union by number, the earlier entry's person kept for a number both have.
+    static bool is_Ascending(const std::vector<CPerson*>& persons) {
+        return std::adjacent_find(persons.begin(), persons.end(), [](const CPerson* a, const CPerson* b) {
+                   return !by_Number(a, b);
+               }) == persons.end();
+    }
+
     // From the last entry down, each gives its persons to the one before (by number, without doubles).
     static void merge_Persons(SpilledEntry& out, const std::vector<SpilledEntry>& equal) {
+        // A common keyword of a large tree has hundreds of thousands of persons: inserted one by one, each
+        // insert moved the half of them behind it. Ordered lists are merged in one pass instead.
+        const bool ascending = is_Ascending(out.persons) &&
+                               std::all_of(equal.begin() + 1, equal.end(),
+                                           [](const SpilledEntry& e) { return is_Ascending(e.persons); });
+        if (ascending) {
+            std::vector<CPerson*> merged = equal.back().persons;
+            std::vector<CPerson*> next;
+            for (std::size_t i = equal.size() - 1; i-- > 0;) {
+                const std::vector<CPerson*>& earlier = i == 0 ? out.persons : equal[i].persons;
+                next.clear();
+                std::set_union(earlier.begin(), earlier.end(), merged.begin(), merged.end(),
+                               std::back_inserter(next), by_Number);
+                merged.swap(next);
+            }
+            out.persons = std::move(merged);
+            return;
+        }
         std::vector<std::unique_ptr<CIndexEntry>> entries;
         for (std::size_t i = 0; i < equal.size(); ++i) {
             entries.push_back(std::make_unique<CIndexEntry>(std::u16string(), 0, 0));
