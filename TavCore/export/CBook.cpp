@@ -293,6 +293,30 @@ public:
 
     void add_Text(const char16_t* label, const char16_t* text) override {
         if (FAILED(hr_) || !walk_.visit || !*text) return;
+        visit_Row(label, text);
+    }
+
+    void add_Object(const char16_t* label, IUnknown* object) override {
+        if (FAILED(hr_)) return;
+        ComPtr<IEvent> event;
+        if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&event))) &&
+            book_.judge_Event(event.Get(), scope()) != S_OK)
+            return;
+        const char16_t* text = nullptr;
+        if (!walk_.visit || FAILED(get_ObjectRowText(object, &text)) || !text || !*text) return;
+        visit_Row(label, text);
+    }
+
+    void add_Info(IObjectInfo* info) override {
+        if (FAILED(hr_)) return;
+        const HRESULT hr = book_.walk_Filtered(info, scope(), depth_, walk_);
+        if (FAILED(hr)) hr_ = hr;
+    }
+
+private:
+    // Visits a kept row, after the pending nodes it makes kept. Their captions may reuse the room of the
+    // row's texts, which are kept meanwhile.
+    void visit_Row(const char16_t* label, const char16_t* text) {
         if (walk_.pending.empty()) {
             hr_ = (*walk_.visit)(nullptr, depth_, label, text);
             return;
@@ -304,32 +328,6 @@ public:
             hr_ = (*walk_.visit)(nullptr, depth_, walk_.rowKind.c_str(), walk_.rowText.c_str());
     }
 
-    void add_Object(const char16_t* label, IUnknown* object) override {
-        if (FAILED(hr_)) return;
-        ComPtr<IEvent> event;
-        if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&event))) &&
-            book_.judge_Event(event.Get(), scope()) != S_OK)
-            return;
-        const char16_t* text = nullptr;
-        if (!walk_.visit || FAILED(get_ObjectRowText(object, &text)) || !text || !*text) return;
-        if (walk_.pending.empty()) {
-            hr_ = (*walk_.visit)(nullptr, depth_, label, text);
-            return;
-        }
-        walk_.rowKind = label;
-        hr_ = visit_Pending(walk_);
-        // Asked for again, as the pending nodes' captions may have reused the room of its text.
-        get_ObjectRowText(object, &text);
-        if (SUCCEEDED(hr_)) hr_ = (*walk_.visit)(nullptr, depth_, walk_.rowKind.c_str(), text);
-    }
-
-    void add_Info(IObjectInfo* info) override {
-        if (FAILED(hr_)) return;
-        const HRESULT hr = book_.walk_Filtered(info, scope(), depth_, walk_);
-        if (FAILED(hr)) hr_ = hr;
-    }
-
-private:
     // The scope is asked for only once a child needs it: most nodes are rows without any.
     IUnknown* scope() {
         if (!scoped_) {

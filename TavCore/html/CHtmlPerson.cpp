@@ -56,9 +56,9 @@ std::u16string stringable_Text(IUnknown* object) {
 }
 
 // The value behind an event of this library; null for events of other implementations.
-CEventValue* value_Of(IEvent* event) {
-    auto* object = dynamic_cast<CEvent*>(event);
-    return object ? const_cast<CEventValue*>(object->event_Value()) : nullptr;
+const CEventValue* value_Of(IEvent* event) {
+    const auto* object = dynamic_cast<const CEvent*>(event);
+    return object ? object->event_Value() : nullptr;
 }
 
 // Date and note are read from the event's value where it has one: their objects would be made for every
@@ -78,7 +78,7 @@ std::u16string place_Text(IEvent* event) {
 }
 
 std::u16string note_Text(IEvent* event) {
-    if (CEventValue* value = value_Of(event)) return value->has_NoteText() ? value->note().get_Text() : u"";
+    if (const CEventValue* value = value_Of(event)) return value->get_NoteText();
     ComPtr<INote> note;
     const char16_t* text = nullptr;
     if (event && SUCCEEDED(event->get_Note(&note)) && note && SUCCEEDED(note->get_Text(&text)) && text)

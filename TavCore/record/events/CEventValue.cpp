@@ -151,6 +151,10 @@ bool CEventValue::has_NoteText() const {
     return extras_ && (*extras_->note.get_Text() || *extras_->note.get_Path());
 }
 
+const char16_t* CEventValue::get_NoteText() const {
+    return extras_ ? extras_->note.get_Text() : u"";
+}
+
 bool CEventValue::has_Images() const {
     return extras_ && !extras_->images.is_Empty();
 }

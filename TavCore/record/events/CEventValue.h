@@ -71,6 +71,8 @@ public:
     bool is_Empty() const;
     bool has_Date() const { return date_.packed() != 0; }
     bool has_NoteText() const;
+    // The note's text, empty without a note; reading it makes no note block.
+    const char16_t* get_NoteText() const;
     bool has_Images() const;
     // Whether a source list was made for the value; without one the value cites no source.
     bool has_SourceList() const { return extras_ && extras_->sources; }
