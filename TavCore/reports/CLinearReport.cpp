@@ -413,7 +413,7 @@ HRESULT CLinearReport::write_ClosureIndex(IReportSink* sink, CIndexObject& objec
     for (std::size_t i = 0; SUCCEEDED(hr) && i < entries.count(); ++i) {
         if (cancelled(progress)) return E_ABORT;
         block.clear();
-        encoded.encode_Line(block, u"", text::view(entries.text(i).c_str()));
+        encoded.encode_Line(block, u"", entries.text(i));
         for (CRankedLines::Rank member : entries.members(i))
             block += ranked_->line(member);
         hr = encoded.put_Encoded(block);

@@ -58,6 +58,27 @@ void sort_Ranks(std::vector<Rank>& ranks, std::vector<Rank>& scratch, std::size_
     }
 }
 
+// The ranks in the order a breadth-first walk over relatives meets them, one walk from each rank not met
+// yet: relatives' records laid out in this order lie close together even where their numbers are far apart.
+std::vector<Rank> walk_Order(const CPersonRanks& ranks, bool ancestors) {
+    std::vector<Rank> order;
+    order.reserve(ranks.size());
+    std::vector<bool> placed(ranks.size(), false);
+    for (Rank start = 0; start < ranks.size(); ++start) {
+        if (placed[start]) continue;
+        placed[start] = true;
+        std::size_t next = order.size();
+        order.push_back(start);
+        for (; next < order.size(); ++next)
+            for (const CPersonRanks::Step step : ranks.steps(order[next], ancestors))
+                if (!placed[step.rank]) {
+                    placed[step.rank] = true;
+                    order.push_back(step.rank);
+                }
+    }
+    return order;
+}
+
 }  // namespace
 
 HRESULT CPersonRanks::build(IUnknown* start, CProgress* progress) {
@@ -137,13 +158,14 @@ std::span<const CPersonRanks::Step> CPersonRanks::steps(Rank rank, bool ancestor
 
 CClosureWalker::CClosureWalker(const CPersonRanks& ranks, bool ancestors)
     : ranks_(ranks), ancestors_(ancestors), recordOf_(ranks.size()), marks_(ranks.size(), 0) {
+    const std::vector<Rank> order = walk_Order(ranks, ancestors);
     std::size_t size = 0;
-    for (Rank rank = 0; rank < ranks.size(); ++rank) {
+    for (Rank rank : order) {
         recordOf_[rank] = static_cast<std::uint32_t>(size);
         size += 2 + 2 * ranks.steps(rank, ancestors).size();
     }
     records_.reserve(size);
-    for (Rank rank = 0; rank < ranks.size(); ++rank) {
+    for (Rank rank : order) {
         const std::span<const CPersonRanks::Step> steps = ranks.steps(rank, ancestors);
         records_.push_back(rank);
         records_.push_back(static_cast<std::uint32_t>(steps.size()));

@@ -81,6 +81,7 @@ private:
     bool ancestors_;
     // Each person's record in one array: its rank, its step count, then per step the relative's rank (the top
     // bit set when followed) and the relative's record, so that a walk reads one place per person followed.
+    // The records lie in the order a walk over relatives meets them, not in rank order.
     std::vector<std::uint32_t> records_;
     std::vector<std::uint32_t> recordOf_;  // by rank
     // The current walk's marks of each person, a byte each so that they stay in the cache; the members'

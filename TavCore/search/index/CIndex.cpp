@@ -251,7 +251,7 @@ bool CIndex::fill_Walk(CProgress* progress) {
         CClosureEntries closures(ranks, kind_ == 20);
         for (std::size_t i = 0; i < closures.count(); ++i) {
             const std::span<const CPersonRanks::Rank> members = closures.members(i);
-            auto* entry = new CIndexEntry(closures.text(i), 0, 0);
+            auto* entry = new CIndexEntry(std::u16string(closures.text(i)), 0, 0);
             entry->persons.reserve(static_cast<int>(members.size()));
             for (CPersonRanks::Rank member : members)
                 entry->persons.array_Add(ranks.person(member));

@@ -31,14 +31,21 @@ CClosureEntries::CClosureEntries(const CPersonRanks& ranks, bool ancestors)
     std::vector<Rank> sorted;
     sorted.reserve(owners_.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i == 0 || key(order[i]) != key(order[i - 1])) firsts_.push_back(i);
+        if (i == 0 || key(order[i]) != key(order[i - 1])) {
+            firsts_.push_back(i);
+            // The entries' texts in entry order: written one after the other, they are read in one sweep.
+            textStarts_.push_back(texts_.size());
+            texts_ += text::view(ranks_.person(owners_[order[i]])->display_Text().c_str());
+        }
         sorted.push_back(owners_[order[i]]);
     }
     owners_.swap(sorted);
+    textStarts_.push_back(texts_.size());
 }
 
-const std::u16string& CClosureEntries::text(std::size_t entry) const {
-    return ranks_.person(owners_[firsts_[entry]])->display_Text();
+std::u16string_view CClosureEntries::text(std::size_t entry) const {
+    return std::u16string_view(texts_.data() + textStarts_[entry],
+                               textStarts_[entry + 1] - textStarts_[entry]);
 }
 
 std::span<const CClosureEntries::Rank> CClosureEntries::members(std::size_t entry) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TavCore/people/walks/PersonClosures.h"
@@ -21,7 +22,7 @@ public:
 
     std::size_t count() const { return firsts_.size(); }
     // The entry's key: its first owner's display text.
-    const std::u16string& text(std::size_t entry) const;
+    std::u16string_view text(std::size_t entry) const;
     // The entry's persons in number order without doubles; valid until the next call.
     std::span<const Rank> members(std::size_t entry);
 
@@ -31,6 +32,9 @@ private:
     // The owners in key order; entry i owns [firsts_[i], firsts_[i + 1]).
     std::vector<Rank> owners_;
     std::vector<std::size_t> firsts_;
+    // The entries' texts, entry i's from textStarts_[i] to textStarts_[i + 1].
+    std::u16string texts_;
+    std::vector<std::size_t> textStarts_;
 };
 
 }  // namespace core
