@@ -75,9 +75,13 @@ TEST_F(PersonSets, DescendantExtensionAddsPartnersButNoEmptyPartner) {
         {{}, {}},
     };
     for (const Case& c : cases) {
-        PersonHashSet x = set_Of(tree_, c.members);
+        PersonFlatSet x;
+        for (IPerson* member : set_Of(tree_, c.members))
+            x.insert(member, 0);
         extend_WithDescendants(x);
-        EXPECT_EQ(ids_Of(x), c.expected);
+        PersonHashSet extended;
+        x.for_Each([&](IPerson* person, std::uint8_t) { extended.insert(person); });
+        EXPECT_EQ(ids_Of(extended), c.expected);
     }
 }
 

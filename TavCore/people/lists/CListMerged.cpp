@@ -26,23 +26,34 @@ struct ListDelivery {
     }
 };
 
-// One debug line: the prefix and the ids of the set, "[1, 2]".
-void log_Set(const char* prefix, const PersonHashSet& persons) {
-    const auto& logger = get_Logger();
-    if (!logger->isDebugEnabled()) return;
-    std::vector<LONG> ids;
-    for (IPerson* person : persons) {
-        LONG id = 0;
-        person->get_Id(&id);
-        ids.push_back(id);
-    }
+// One debug line: the prefix and the ids, "[1, 2]".
+void log_Ids(const char* prefix, std::vector<LONG> ids) {
     std::sort(ids.begin(), ids.end());
     std::string line = prefix;
     line += '[';
     for (size_t i = 0; i < ids.size(); ++i)
         line += (i ? ", " : "") + std::to_string(ids[i]);
     line += ']';
-    LOG4CXX_DEBUG(logger, line);
+    LOG4CXX_DEBUG(get_Logger(), line);
+}
+
+void log_Set(const char* prefix, const PersonFlatSet& persons) {
+    if (!get_Logger()->isDebugEnabled()) return;
+    std::vector<LONG> ids;
+    persons.for_Each([&](IPerson* person, std::uint8_t) {
+        LONG id = 0;
+        person->get_Id(&id);
+        ids.push_back(id);
+    });
+    log_Ids(prefix, std::move(ids));
+}
+
+void log_Persons(const char* prefix, const CPtrVector<CPerson>& persons) {
+    if (!get_Logger()->isDebugEnabled()) return;
+    std::vector<LONG> ids;
+    for (const CPerson* person : persons)
+        ids.push_back(person->id());
+    log_Ids(prefix, std::move(ids));
 }
 
 ComPtr<IUnknown> identity_Of(IUnknown* object) {
@@ -61,9 +72,9 @@ void CListMerged::recompute() {
     drop_Lookup();
 }
 
-PersonHashSet CListMerged::evaluate(const ListSet& lists, bool withChildren, const char* prefix,
+PersonFlatSet CListMerged::evaluate(const ListSet& lists, bool withChildren, const char* prefix,
                                     const char* extendedPrefix) {
-    PersonHashSet persons;
+    PersonFlatSet persons;
     for (const auto& [key, list] : lists)
         if (active_.contains(key)) collect_Members(persons, list.Get());
     log_Set(prefix, persons);
@@ -73,14 +84,15 @@ PersonHashSet CListMerged::evaluate(const ListSet& lists, bool withChildren, con
 }
 
 bool CListMerged::get_PersonVector(CPtrVector<CPerson>& persons) {
-    PersonHashSet included =
+    const PersonFlatSet included =
         evaluate(includes_, includeChildren_ != 0, "included: ", "included and children: ");
-    PersonHashSet excluded =
+    const PersonFlatSet excluded =
         evaluate(excludes_, excludeChildren_ != 0, "excluded: ", "excluded and children: ");
-    subtract_Set(included, excluded);
-    log_Set("final: ", included);
-    for (IPerson* face : included)
+    included.for_Each([&](IPerson* face, std::uint8_t) {
+        if (excluded.find(face)) return;
         if (CPerson* person = CPerson::from_Face(face)) persons.array_Add(person);
+    });
+    log_Persons("final: ", persons);
     persons.sort();
     return true;
 }

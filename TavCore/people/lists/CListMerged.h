@@ -49,7 +49,7 @@ private:
     bool holds_This(IPersonManager* list);
     // The persons of the active lists of the set, extended with descendants and partners when asked.
     // Each stage goes to the debug log under its prefix.
-    PersonHashSet evaluate(const ListSet& lists, bool withChildren, const char* prefix,
+    PersonFlatSet evaluate(const ListSet& lists, bool withChildren, const char* prefix,
                            const char* extendedPrefix);
     bool save_Lists(IProperties* store, const ListSet& lists, const char16_t* countKey,
                     const char16_t* entry);

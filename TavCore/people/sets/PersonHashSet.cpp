@@ -1,5 +1,7 @@
 #include "TavCore/people/sets/PersonHashSet.h"
 
+#include <vector>
+
 #include "TavCore/people/walks/LineWalks.h"
 #include "model/IObjectCollection.h"
 #include "model/IPersonManager.h"
@@ -21,11 +23,26 @@ void subtract_Set(PersonHashSet& a, const PersonHashSet& b) {
     a.swap(kept);
 }
 
-void extend_WithDescendants(PersonHashSet& x) {
-    core::CDescendantWalk walk;
-    for (IPerson* member : x)
-        walk.add(member);
-    x = walk.take();
+void extend_WithDescendants(PersonFlatSet& x) {
+    // The byte tells a person whose children were followed from a partner added alone.
+    constexpr std::uint8_t kFollowed = 1;
+    std::vector<IPerson*> pending;
+    pending.reserve(x.size());
+    x.for_Each([&](IPerson* member, std::uint8_t) { pending.push_back(member); });
+    while (!pending.empty()) {
+        IPerson* person = pending.back();
+        pending.pop_back();
+        std::uint8_t& marks = *x.insert(person, 0).first;
+        if (marks & kFollowed) continue;
+        marks |= kFollowed;
+        core::CPerson* model = core::CPerson::from_Face(person);
+        if (!model) continue;
+        for (core::CFamily* family : model->families()) {
+            if (core::CPerson* partner = family->other_Partner(model)) x.insert(core::face_Of(partner), 0);
+            for (core::CPerson* child : family->children())
+                if (child) pending.push_back(core::face_Of(child));
+        }
+    }
 }
 
 void add_PersonArray(PersonHashSet& set, core::CPerson* const* persons, int count) {
@@ -50,9 +67,22 @@ IPerson* as_Person(IUnknown* item) {
     return person;
 }
 
-void collect_Members(PersonHashSet& set, IUnknown* start) {
+namespace {
+
+template <class Add>
+void visit_Members(IUnknown* start, Add add) {
     ComPtr<IObjectCollection> persons;
     if (FAILED(open_Persons(start, &persons))) return;
     for (com::CursorOf<IObjectCollection> cursor(persons.Get()); !cursor.at_End(); cursor.advance())
-        if (IPerson* person = as_Person(cursor.get())) set.insert(person);
+        if (IPerson* person = as_Person(cursor.get())) add(person);
+}
+
+}  // namespace
+
+void collect_Members(PersonHashSet& set, IUnknown* start) {
+    visit_Members(start, [&](IPerson* person) { set.insert(person); });
+}
+
+void collect_Members(PersonFlatSet& set, IUnknown* start) {
+    visit_Members(start, [&](IPerson* person) { set.insert(person, 0); });
 }

@@ -2,8 +2,11 @@
 // person-set walks.
 #pragma once
 
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
+
+#include "TavCore/foundation/PersonFlatMap.h"
 
 #include "platform/com/unknown.h"
 #include "platform/win/types.h"
@@ -15,6 +18,8 @@ class CPerson;
 }
 
 using PersonHashSet = std::unordered_set<IPerson*>;
+// A set of a whole tree's persons in one flat array; the byte is the walks' own.
+using PersonFlatSet = CPersonFlatMap<std::uint8_t>;
 // Person to descendant depth (at least 1 once stored).
 using PersonDepthMap = std::unordered_map<IPerson*, LONG>;
 // Person to the person's closure.
@@ -24,7 +29,7 @@ using PersonClosureMap = std::unordered_map<IPerson*, PersonHashSet>;
 void unite_Set(PersonHashSet& target, const PersonHashSet& source);
 void subtract_Set(PersonHashSet& a, const PersonHashSet& b);
 // x becomes its members with all their descendants, plus the partners of all of these.
-void extend_WithDescendants(PersonHashSet& x);
+void extend_WithDescendants(PersonFlatSet& x);
 // Inserts the IPerson face of every person of the array.
 void add_PersonArray(PersonHashSet& set, core::CPerson* const* persons, int count);
 // The persons of a start object: its IPersonManager's collection, or the object itself as a collection.
@@ -33,3 +38,4 @@ HRESULT open_Persons(IUnknown* start, IObjectCollection** out);
 IPerson* as_Person(IUnknown* item);
 // Inserts every person of the start collection's person manager (or of the start collection itself).
 void collect_Members(PersonHashSet& set, IUnknown* start);
+void collect_Members(PersonFlatSet& set, IUnknown* start);
