@@ -85,6 +85,21 @@ TEST_F(PersonSets, DescendantExtensionAddsPartnersButNoEmptyPartner) {
     }
 }
 
+TEST_F(PersonSets, DescendantExtensionFollowsAPartnerWhoIsADescendantToo) {
+    // 3 and 4 are children of 1 × 2 and partners; each has a child of its own besides. Whichever of them
+    // the walk meets first adds the other as a partner before meeting it as a child.
+    link(tree_, 1, 2, {3, 4});
+    link(tree_, 3, 4, {5});
+    link(tree_, 3, 0, {6});
+    link(tree_, 0, 4, {7});
+    PersonFlatSet x;
+    x.insert(person(tree_, 1)->person_Face(), 0);
+    extend_WithDescendants(x);
+    PersonHashSet extended;
+    x.for_Each([&](IPerson* member, std::uint8_t) { extended.insert(member); });
+    EXPECT_EQ(ids_Of(extended), (Ids{1, 2, 3, 4, 5, 6, 7}));
+}
+
 TEST_F(PersonSets, SetObjectHandsOutItsPersonsAndAnEmptyName) {
     build_Sample(tree_);
     PersonHashSet persons = set_Of(tree_, {1, 6});
