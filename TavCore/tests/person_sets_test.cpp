@@ -243,9 +243,10 @@ TEST_F(PersonSets, ClosureListsHoldTheClosureSetsInNumberOrder) {
 }
 
 // The ranked walker gives, one person at a time, the closures the memoised walks keep for every person: the
-// same owners and the same members in number order, for lines that meet and a subset start.
+// same owners and the same members in number order, for lines that meet and a subset start. Forty
+// generations give long closures (sorted through bits) and short ones (sorted by comparison).
 TEST_F(PersonSets, RankedClosuresMatchTheKeptClosures) {
-    build_Collapse(tree_, 6);
+    build_Collapse(tree_, 40);
     auto from = start({3, 7, 13});
     core::CPersonRanks ranks;
     ASSERT_EQ(ranks.build(from.Get(), nullptr), S_OK);

@@ -35,29 +35,6 @@ void fill_Steps(const std::vector<CPerson*>& persons, const CPersonFlatMap<Rank>
     steps.shrink_to_fit();
 }
 
-// Ranks in ascending order: a long list by radix (11 bits a pass), a short one by comparison.
-void sort_Ranks(std::vector<Rank>& ranks, std::vector<Rank>& scratch, std::size_t rankCount) {
-    constexpr std::size_t kRadixFrom = 1024;
-    constexpr unsigned kBits = 11;
-    if (ranks.size() < kRadixFrom) {
-        std::sort(ranks.begin(), ranks.end());
-        return;
-    }
-    const unsigned width = static_cast<unsigned>(std::bit_width(rankCount));
-    scratch.resize(ranks.size());
-    std::vector<std::size_t> counts;
-    for (unsigned shift = 0; shift < width; shift += kBits) {
-        counts.assign((std::size_t{1} << kBits) + 1, 0);
-        for (Rank rank : ranks)
-            ++counts[((rank >> shift) & ((1u << kBits) - 1)) + 1];
-        for (std::size_t i = 1; i < counts.size(); ++i)
-            counts[i] += counts[i - 1];
-        for (Rank rank : ranks)
-            scratch[counts[(rank >> shift) & ((1u << kBits) - 1)]++] = rank;
-        ranks.swap(scratch);
-    }
-}
-
 // The ranks in the order a breadth-first walk over relatives meets them, one walk from each rank not met
 // yet: relatives' records laid out in this order lie close together even where their numbers are far apart.
 std::vector<Rank> walk_Order(const CPersonRanks& ranks, bool ancestors) {
@@ -157,7 +134,11 @@ std::span<const CPersonRanks::Step> CPersonRanks::steps(Rank rank, bool ancestor
 // ---- CClosureWalker
 
 CClosureWalker::CClosureWalker(const CPersonRanks& ranks, bool ancestors)
-    : ranks_(ranks), ancestors_(ancestors), recordOf_(ranks.size()), marks_(ranks.size(), 0) {
+    : ranks_(ranks),
+      ancestors_(ancestors),
+      recordOf_(ranks.size()),
+      marks_(ranks.size(), 0),
+      bits_((ranks.size() + 63) / 64, 0) {
     const std::vector<Rank> order = walk_Order(ranks, ancestors);
     std::size_t size = 0;
     for (Rank rank : order) {
@@ -228,13 +209,32 @@ std::span<const CClosureWalker::Rank> CClosureWalker::closure(std::span<const Ra
     // Everybody followed is a member too: clearing the members' marks leaves none.
     for (Rank rank : members_)
         marks_[rank] = 0;
-    sort_Ranks(members_, scratch_, ranks_.size());
+    sort_Members();
     // Persons of equal numbers count once, as in every person list of the indices.
     if (ranks_.has_SharedNumbers())
         members_.erase(std::unique(members_.begin(), members_.end(),
                                    [&](Rank a, Rank b) { return ranks_.number(a) == ranks_.number(b); }),
                        members_.end());
     return members_;
+}
+
+void CClosureWalker::sort_Members() {
+    // A short list by comparison; a long one through a bit per rank, read in rank order, which costs a sweep
+    // over the bits however long the list.
+    constexpr std::size_t kBitsFrom = 64;
+    constexpr std::size_t kWordsPerMember = 16;
+    if (members_.size() < kBitsFrom || members_.size() * kWordsPerMember < bits_.size()) {
+        std::sort(members_.begin(), members_.end());
+        return;
+    }
+    for (Rank rank : members_)
+        bits_[rank / 64] |= std::uint64_t{1} << (rank % 64);
+    members_.clear();
+    for (std::size_t at = 0; at < bits_.size(); ++at) {
+        for (std::uint64_t word = bits_[at]; word; word &= word - 1)
+            members_.push_back(static_cast<Rank>(at * 64 + static_cast<std::size_t>(std::countr_zero(word))));
+        bits_[at] = 0;
+    }
 }
 
 }  // namespace core

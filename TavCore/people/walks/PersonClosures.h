@@ -73,6 +73,8 @@ public:
 
 private:
     void add(Rank rank);
+    // The members in rank order, each once.
+    void sort_Members();
 
     enum Mark : std::uint8_t { kMember = 1, kFollowed = 2 };
     static constexpr std::uint32_t kFollowBit = 0x80000000u;
@@ -87,8 +89,10 @@ private:
     // The current walk's marks of each person, a byte each so that they stay in the cache; the members'
     // marks are cleared when the walk ends.
     std::vector<std::uint8_t> marks_;
+    // A bit per rank for sorting long closures, all clear between walks.
+    std::vector<std::uint64_t> bits_;
     std::vector<std::uint32_t> pending_;  // records
-    std::vector<Rank> members_, scratch_;
+    std::vector<Rank> members_;
 };
 
 }  // namespace core
