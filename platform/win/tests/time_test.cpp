@@ -27,7 +27,10 @@ TEST(WinTime, TickCountIsMonotonicAndSleepWaits) {
     Sleep(30);
     EXPECT_GE(GetTickCount64() - start, 30u);
     EXPECT_GE(win::get_Clock() - clockStart, 30);
-    EXPECT_EQ(static_cast<DWORD>(GetTickCount64()) - GetTickCount() <= 1u, true);
+    // The narrow count is the wide one's low half: read first, it trails by the time between the reads.
+    const DWORD narrow = GetTickCount();
+    const ULONGLONG wide = GetTickCount64();
+    EXPECT_LE(static_cast<DWORD>(wide) - narrow, 100u);
 }
 
 TEST(WinTime, SystemTimeAndFileTimeRoundTrip) {
