@@ -8,6 +8,7 @@
 #include "TavCore/foundation/Digest.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
+#include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/tearoffs/TableTearOffs.h"
 #include "TavCore/record/images/BaseFolder.h"
@@ -271,7 +272,18 @@ HRESULT CImageManager::get_Caption(const char16_t** kind, const char16_t** text)
 }
 
 HRESULT CImageManager::get_Properties(IUnknown** out) {
-    return snapshot<IObjectSequence, IObjectInfo>(reinterpret_cast<IObjectSequence**>(out));
+    return make_InfoCollection(IID_IObjectSequence, *this, reinterpret_cast<void**>(out));
+}
+
+HRESULT CImageManager::describe_Properties(CInfoRowSink& rows) {
+    for (int i = 0; i < store_->count(); ++i) {
+        ComPtr<IDisplayImage> entry;
+        ComPtr<IObjectInfo> info;
+        const HRESULT hr = new_Entry(i, &entry);
+        if (FAILED(hr)) return i == 0 ? hr : S_OK;
+        if (SUCCEEDED(entry.As(&info)) && info) rows.add_Info(info.Get());
+    }
+    return S_OK;
 }
 
 HRESULT CImageManager::get_Icon(HICON* icon) {

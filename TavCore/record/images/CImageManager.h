@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "TavCore/foundation/info/InfoRowSink.h"
 #include "TavCore/foundation/tearoffs/TearOffFaces.h"
 #include "model/IAttachments.h"
 #include "model/IEditCommands.h"
@@ -22,7 +23,7 @@ struct IDisplayImage;
 struct IProperties;
 
 class CImageManager : public com::ComObject<IImageManager, IAttachments, IStringable, IParentLink,
-                                            IObjectInfo, IIconSource, IEditCommands>,
+                                            IObjectInfo, IIconSource, IEditCommands, IInfoRowSource>,
                       public OrderedListFace,
                       public EditTableFace,
                       public CopyTableFace {
@@ -52,6 +53,8 @@ public:
     HRESULT query_Object(REFIID iid, void** out) override;
     HRESULT get_Caption(const char16_t** kind, const char16_t** text) override;
     HRESULT get_Properties(IUnknown** out) override;
+    // IInfoRowSource: each picture's own information.
+    HRESULT describe_Properties(CInfoRowSink& rows) override;
 
     HRESULT get_Icon(HICON* icon) override;
     HRESULT get_IconId(LONG* id) override;
