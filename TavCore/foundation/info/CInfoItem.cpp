@@ -123,13 +123,14 @@ void add_InfoItem(CInfoRowSink& rows, const char16_t* label, const char16_t* tex
     rows.add_Text(label ? label : u"", text ? text : u"");
 }
 
-void add_InfoValue(CInfoRowSink& rows, const char16_t* label, LONG value) {
+void add_InfoValue(CInfoRowSink& rows, const char16_t* label, LONG value, std::u16string_view prefix) {
     // Written by hand: rows with numbers are made for every person of an export.
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    char16_t text[24] = {};
-    std::copy(digits, end, text);
-    add_InfoItem(rows, label, text);
+    boost::container::small_vector<char16_t, 64> text(prefix.begin(), prefix.end());
+    text.insert(text.end(), digits, end);
+    text.push_back(u'\0');
+    add_InfoItem(rows, label, text.data());
 }
 
 void add_InfoFlag(CInfoRowSink& rows, const char16_t* label, bool flag) {
@@ -152,9 +153,9 @@ void add_InfoItem(InfoRows& rows, const char16_t* label, const char16_t* text) {
     add_InfoItem(sink, label, text);
 }
 
-void add_InfoValue(InfoRows& rows, const char16_t* label, LONG value) {
+void add_InfoValue(InfoRows& rows, const char16_t* label, LONG value, std::u16string_view prefix) {
     CRowObjects sink(rows);
-    add_InfoValue(sink, label, value);
+    add_InfoValue(sink, label, value, prefix);
 }
 
 void add_InfoFlag(InfoRows& rows, const char16_t* label, bool flag) {

@@ -72,14 +72,15 @@ using InfoRows = boost::container::small_vector<com::ComPtr<IObjectInfo>, 16>;
 HRESULT get_ObjectRowText(IUnknown* object, const char16_t** text);
 
 void add_InfoItem(CInfoRowSink& rows, const char16_t* label, const char16_t* text);
-void add_InfoValue(CInfoRowSink& rows, const char16_t* label, LONG value);
+// The number as the row's text, after the prefix.
+void add_InfoValue(CInfoRowSink& rows, const char16_t* label, LONG value, std::u16string_view prefix = {});
 void add_InfoFlag(CInfoRowSink& rows, const char16_t* label, bool flag);
 void add_InfoObject(CInfoRowSink& rows, const char16_t* label, IUnknown* object);
 // Appends the object's own IObjectInfo when it answers one.
 void add_ObjectInfo(CInfoRowSink& rows, IUnknown* object);
 // The same, each row made as an object.
 void add_InfoItem(InfoRows& rows, const char16_t* label, const char16_t* text);
-void add_InfoValue(InfoRows& rows, const char16_t* label, LONG value);
+void add_InfoValue(InfoRows& rows, const char16_t* label, LONG value, std::u16string_view prefix = {});
 void add_InfoFlag(InfoRows& rows, const char16_t* label, bool flag);
 void add_InfoObject(InfoRows& rows, const char16_t* label, IUnknown* object);
 void add_ObjectInfo(InfoRows& rows, IUnknown* object);

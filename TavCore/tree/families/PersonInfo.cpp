@@ -1,8 +1,6 @@
 #include "TavCore/tree/families/PersonInfo.h"
 
-#include <boost/container/small_vector.hpp>
-#include <charconv>
-#include <string_view>
+#include <string>
 
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
@@ -68,16 +66,10 @@ HRESULT describe_PersonProperties(CPerson* person, CInfoRowSink& rows) {
     add_InfoOf(rows, face, &IPerson::get_Events);
     add_InfoOf(rows, face, &IPerson::get_Images);
     add_InfoOf(rows, face, &IPerson::get_Sources);
-    // "<label>: <depth>", written by hand: the row is made for every person of an export.
-    const std::u16string_view label = load_String(kTextDepth);
-    char digits[16];
-    char* digitsEnd =
-        std::to_chars(digits, digits + sizeof digits, static_cast<int>(person_Depth(person))).ptr;
-    boost::container::small_vector<char16_t, 64> depth(label.begin(), label.end());
-    depth.insert(depth.end(), {u':', u' '});
-    depth.insert(depth.end(), digits, digitsEnd);
-    depth.push_back(u'\0');
-    add_InfoItem(rows, label.data(), depth.data());
+    // The text repeats the label: "<label>: <depth>".
+    const char16_t* label = load_String(kTextDepth);
+    const std::u16string prefix = std::u16string(label) + u": ";
+    add_InfoValue(rows, label, person_Depth(person), prefix);
     return S_OK;
 }
 
