@@ -48,7 +48,15 @@ HRESULT CWin32StreamImpl::Write(const void* buffer, ULONG count, ULONG* written)
     DWORD put = 0;
     BOOL ok = WriteFile(handle_, buffer, count, &put, nullptr);
     if (written) *written = ok ? put : 0;
-    return ok ? S_OK : handle_Failure();
+    if (!ok) return handle_Failure();
+    // A stream flushed when it goes hands its bytes to the device as it writes them: the closing flush of a
+    // long report then waits for its last chunk only, not for the whole file.
+    constexpr ULONGLONG kWritebackChunk = 8 << 20;
+    if (flush_ && (unwritten_ += put) >= kWritebackChunk) {
+        win::start_Writeback(handle_);
+        unwritten_ = 0;
+    }
+    return S_OK;
 }
 
 // Positions are 64-bit, so files beyond 4 GB work as well.

@@ -30,6 +30,8 @@ protected:
     HANDLE handle_;
     bool own_;
     bool flush_ = false;
+    // Bytes written since the device was last asked to take them.
+    ULONGLONG unwritten_ = 0;
 };
 
 }  // namespace streams

@@ -1,5 +1,7 @@
 #include "TavCore/reports/CExportText.h"
 
+#include <algorithm>
+
 #include "TavCore/export/ExportTexts.h"
 #include "TavCore/export/TextExport.h"
 #include "TavCore/reports/ReportExport.h"
@@ -30,6 +32,16 @@ HRESULT CTextReportSink::put(std::string_view bytes) {
     if (FAILED(result_)) return result_;
     if (capture_) capture_->append(bytes);
     buffer_.append(bytes);
+    return buffer_.size() >= kFlushSize ? flush() : S_OK;
+}
+
+HRESULT CTextReportSink::end_Encoded(std::size_t from) {
+    // After a failure nothing more is written, as put would.
+    if (FAILED(result_)) {
+        buffer_.resize(std::min(from, buffer_.size()));
+        return result_;
+    }
+    if (capture_) capture_->append(buffer_, from);
     return buffer_.size() >= kFlushSize ? flush() : S_OK;
 }
 

@@ -31,6 +31,8 @@ public:
 
     void encode_Line(std::string& out, std::u16string_view prefix, std::u16string_view text) override;
     HRESULT put_Encoded(std::string_view bytes) override { return put(bytes); }
+    std::string& encoded_Buffer() override { return buffer_; }
+    HRESULT end_Encoded(std::size_t from) override;
     void capture_Into(std::string* out) override { capture_ = out; }
 
     HRESULT flush();

@@ -408,15 +408,15 @@ HRESULT CLinearReport::write_ClosureIndex(IReportSink* sink, CIndexObject& objec
     if (SUCCEEDED(hr)) hr = sink->put_Text(title ? title : u"");
     if (SUCCEEDED(hr)) hr = sink->end_Style();
     if (SUCCEEDED(hr)) hr = sink->put_Break(kBreakParagraph);
-    // One entry's bytes, handed to the sink at once.
-    std::string block;
+    // Each entry's bytes go straight into the sink's buffer: the closures are most of the report.
     for (std::size_t i = 0; SUCCEEDED(hr) && i < entries.count(); ++i) {
         if (cancelled(progress)) return E_ABORT;
-        block.clear();
-        encoded.encode_Line(block, u"", entries.text(i));
+        std::string& out = encoded.encoded_Buffer();
+        const std::size_t from = out.size();
+        encoded.encode_Line(out, u"", entries.text(i));
         for (CRankedLines::Rank member : entries.members(i))
-            block += ranked_->line(member);
-        hr = encoded.put_Encoded(block);
+            out += ranked_->line(member);
+        hr = encoded.end_Encoded(from);
     }
     return hr;
 }

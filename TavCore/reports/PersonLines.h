@@ -22,6 +22,10 @@ class CEncodedLineSink {
 public:
     virtual void encode_Line(std::string& out, std::u16string_view prefix, std::u16string_view text) = 0;
     virtual HRESULT put_Encoded(std::string_view bytes) = 0;
+    // Encoded bytes appended straight to the sink's own buffer, saving the copy of a block made first: the
+    // caller appends to encoded_Buffer() and then calls end_Encoded with the buffer's size before.
+    virtual std::string& encoded_Buffer() = 0;
+    virtual HRESULT end_Encoded(std::size_t from) = 0;
     // While out is set, every byte the sink writes is appended to it too; null stops that.
     virtual void capture_Into(std::string* out) = 0;
 

@@ -61,6 +61,11 @@ HRESULT CRtfReportSink::put_Encoded(std::string_view bytes) {
     return S_OK;
 }
 
+HRESULT CRtfReportSink::end_Encoded(std::size_t from) {
+    writer_.end_Appended(from);
+    return S_OK;
+}
+
 HRESULT CRtfReportSink::begin_Style(LONG flags) {
     writer_.begin_Group();
     if (flags & kStyleHeading1) begin_Heading1();

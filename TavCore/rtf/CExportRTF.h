@@ -29,6 +29,8 @@ public:
 
     void encode_Line(std::string& out, std::u16string_view prefix, std::u16string_view text) override;
     HRESULT put_Encoded(std::string_view bytes) override;
+    std::string& encoded_Buffer() override { return writer_.body(); }
+    HRESULT end_Encoded(std::size_t from) override;
     void capture_Into(std::string* out) override { writer_.capture_Into(out); }
 
     // Writes the whole document to the stream and answers the stream's failure.

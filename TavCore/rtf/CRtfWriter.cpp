@@ -143,7 +143,11 @@ void CRtfWriter::append_Escaped(std::u16string_view text) {
     // Escaped straight into the body; a capture copies the new bytes from there.
     const std::size_t at = body_.size();
     escape_Text(body_, text);
-    if (capture_) capture_->append(body_, at);
+    end_Appended(at);
+}
+
+void CRtfWriter::end_Appended(std::size_t from) {
+    if (capture_) capture_->append(body_, from);
     spill_IfFull();
 }
 

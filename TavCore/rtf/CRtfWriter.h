@@ -32,6 +32,10 @@ public:
     CRtfWriter& write_Text(std::u16string_view text);
     // Bytes escape_Text made, appended as they are.
     CRtfWriter& write_Encoded(std::string_view bytes);
+    // The body's unwritten end, for bytes escape_Text made: whoever appends to it calls end_Appended with
+    // its size before.
+    std::string& body() { return body_; }
+    void end_Appended(std::size_t from);
     // While out is set, every byte appended to the body is appended to it too; null stops that.
     void capture_Into(std::string* out) { capture_ = out; }
     // The text as write_Text puts it into the body, appended to out.

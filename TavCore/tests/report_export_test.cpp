@@ -122,6 +122,34 @@ TEST(TextExport, PlainUtf8WhateverTheExtension) {
     EXPECT_EQ(core::create_RtfReportSink(&none, nullptr), E_INVALIDARG);
 }
 
+// Bytes appended to a sink's own buffer are written and captured as handed-over bytes are; after a failed
+// write they are dropped and the failure is answered.
+TEST(ReportSinks, EncodedAppendsAreWrittenCapturedAndDroppedAfterAFailure) {
+    auto stream = com::make_object<reporttest::CByteStream>();
+    auto sink = com::make_object<core::CTextReportSink>(stream.Get());
+    std::string captured;
+    sink->capture_Into(&captured);
+    std::string& buffer = sink->encoded_Buffer();
+    const std::size_t from = buffer.size();
+    buffer += "- a\r\n";
+    EXPECT_EQ(sink->end_Encoded(from), S_OK);
+    sink->capture_Into(nullptr);
+    EXPECT_EQ(captured, "- a\r\n");
+    EXPECT_EQ(sink->flush(), S_OK);
+    EXPECT_EQ(stream->bytes, "- a\r\n");
+
+    auto full = com::make_object<reporttest::CByteStream>(4);
+    auto failing = com::make_object<core::CTextReportSink>(full.Get());
+    EXPECT_EQ(failing->put_Encoded("12345"), S_OK);
+    EXPECT_EQ(failing->flush(), STG_E_MEDIUMFULL);
+    std::string& left = failing->encoded_Buffer();
+    const std::size_t at = left.size();
+    left += "more";
+    EXPECT_EQ(failing->end_Encoded(at), STG_E_MEDIUMFULL);
+    EXPECT_EQ(failing->encoded_Buffer().size(), at);
+    EXPECT_EQ(full->bytes, "");
+}
+
 TEST(RtfExport, SinkMapsStylesAndBreaks) {
     auto stream = com::make_object<reporttest::CByteStream>();
     {

@@ -427,6 +427,12 @@ FILE* _wfopen(LPCWSTR path, LPCWSTR mode) {
     return std::fopen(win::to_NativePath(text::view(path)).c_str(), flags.c_str());
 }
 
+bool win::start_Writeback(HANDLE file) {
+    auto object = find_File(file);
+    if (!object || object->get_Kind() != CFileObject::Kind::File) return false;
+    return ::sync_file_range(object->get_Fd(), 0, 0, SYNC_FILE_RANGE_WRITE) == 0;
+}
+
 HANDLE win::create_OutputFile(std::u16string_view path) {
     if (path.empty()) {
         SetLastError(ERROR_PATH_NOT_FOUND);

@@ -173,6 +173,10 @@ namespace win {
 // with ERROR_PATH_NOT_FOUND.
 HANDLE create_OutputFile(std::u16string_view path);
 
+// Starts writing the file's changed pages to the device without waiting for them, so that a later
+// FlushFileBuffers waits only for what changed since. False for a handle that is no file.
+bool start_Writeback(HANDLE file);
+
 // Removes a file, or a folder with everything in it (symbolic links are removed, not followed).
 bool remove_Tree(std::u16string_view path);
 

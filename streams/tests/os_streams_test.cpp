@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -80,6 +81,33 @@ TEST(StreamsFileStream, SeekStatSizeAndClone) {
     EXPECT_EQ(stream->LockRegion(make_ULargeInteger(0), make_ULargeInteger(2), LOCK_EXCLUSIVE), S_OK);
     EXPECT_EQ(stream->UnlockRegion(make_ULargeInteger(0), make_ULargeInteger(2), LOCK_EXCLUSIVE), S_OK);
     EXPECT_EQ(stream->Seek(make_LargeInteger(-100), STREAM_SEEK_SET, nullptr), STG_E_INVALIDFUNCTION);
+}
+
+// A file stream hands what it wrote to the device every few megabytes; a seek back between the chunks and
+// the closing flush must still leave every byte where it was written.
+TEST(StreamsFileStream, LongWritesKeepEveryByte) {
+    win::CTempFolder folder;
+    std::u16string path = folder.get_Path(u"long.bin");
+    std::string expected;
+    {
+        ComPtr<IStream> stream;
+        ASSERT_EQ(CreateStreamOnFileW(&stream, path.c_str(), GENERIC_READ | GENERIC_WRITE), S_OK);
+        std::string chunk(1 << 20, '\0');
+        for (int i = 0; i < 20; ++i) {
+            std::fill(chunk.begin(), chunk.end(), static_cast<char>('a' + i));
+            ULONG n = 0;
+            ASSERT_EQ(stream->Write(chunk.data(), static_cast<ULONG>(chunk.size()), &n), S_OK);
+            ASSERT_EQ(n, chunk.size());
+            expected += chunk;
+        }
+        ASSERT_EQ(stream->Seek(make_LargeInteger(5), STREAM_SEEK_SET, nullptr), S_OK);
+        ULONG n = 0;
+        ASSERT_EQ(stream->Write("XYZ", 3, &n), S_OK);
+        expected.replace(5, 3, "XYZ");
+    }
+    ComPtr<IStream> reader;
+    ASSERT_EQ(CreateStreamOnFileW(&reader, path.c_str(), GENERIC_READ), S_OK);
+    EXPECT_TRUE(read_String(reader.Get()) == expected);
 }
 
 TEST(StreamsHandleStream, OwnershipOfTheHandle) {

@@ -9,17 +9,19 @@ namespace core {
 
 CClosureEntries::CClosureEntries(const CPersonRanks& ranks, bool ancestors)
     : ranks_(ranks), walker_(ranks, ancestors), owners_(walker_.owners()) {
-    // Each key folded to lower case once, into one buffer: folded keys in plain order sort as the case-blind
-    // comparison does, without visiting the persons again for every comparison.
-    std::u16string folded;
+    // Each owner's text is read once, into one buffer (the persons lie all over memory), and folded to lower
+    // case into another of the same length: folded keys in plain order sort as the case-blind comparison
+    // does, without visiting the persons again for every comparison.
+    std::u16string shown;
     std::vector<std::size_t> starts;
     starts.reserve(owners_.size() + 1);
     for (Rank owner : owners_) {
-        starts.push_back(folded.size());
-        for (char16_t c : text::view(ranks_.person(owner)->display_Text().c_str()))
-            folded += text::to_Lower(c);
+        starts.push_back(shown.size());
+        shown += ranks_.person(owner)->display_Text();
     }
-    starts.push_back(folded.size());
+    starts.push_back(shown.size());
+    std::u16string folded(shown.size(), u'\0');
+    std::transform(shown.begin(), shown.end(), folded.begin(), [](char16_t c) { return text::to_Lower(c); });
     std::vector<std::uint32_t> order(owners_.size());
     for (std::uint32_t i = 0; i < order.size(); ++i)
         order[i] = i;
@@ -35,7 +37,7 @@ CClosureEntries::CClosureEntries(const CPersonRanks& ranks, bool ancestors)
             firsts_.push_back(i);
             // The entries' texts in entry order: written one after the other, they are read in one sweep.
             textStarts_.push_back(texts_.size());
-            texts_ += text::view(ranks_.person(owners_[order[i]])->display_Text().c_str());
+            texts_.append(shown, starts[order[i]], starts[order[i] + 1] - starts[order[i]]);
         }
         sorted.push_back(owners_[order[i]]);
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win/error.h"
+#include "platform/win/process.h"
 #include "platform/win/sync.h"
 #include "platform/win/tests/helpers.h"
 #include "platform/win/time.h"
@@ -130,6 +131,14 @@ TEST_F(WinFiles, ReadWriteSeekAndSize) {
     EXPECT_FALSE(SetFilePointerEx(file, move, nullptr, FILE_BEGIN));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NEGATIVE_SEEK));
     EXPECT_TRUE(FlushFileBuffers(file));
+    // Writeback is asked of files only.
+    EXPECT_TRUE(win::start_Writeback(file));
+    EXPECT_FALSE(win::start_Writeback(nullptr));
+    HANDLE pipeRead = nullptr, pipeWrite = nullptr;
+    ASSERT_TRUE(CreatePipe(&pipeRead, &pipeWrite, nullptr, 0));
+    EXPECT_FALSE(win::start_Writeback(pipeWrite));
+    CloseHandle(pipeRead);
+    CloseHandle(pipeWrite);
     EXPECT_TRUE(CloseHandle(file));
     EXPECT_EQ(*read_File(path(u"data.bin")), "012");
 
