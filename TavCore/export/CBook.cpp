@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <unordered_set>
 #include <utility>
 
 #include "TavCore/formats/gedcom/CExportFilter.h"
@@ -11,6 +12,8 @@
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/people/sets/PersonHashSet.h"
+#include "TavCore/tree/persons/CPerson.h"
 #include "general/IGeneral.h"
 #include "model/IAttachment.h"
 #include "model/IAttachmentList.h"
@@ -195,7 +198,8 @@ HRESULT CBook::collect_BookFamilies(std::vector<ComPtr<IUnknown>>* families) {
     if (!families) return E_INVALIDARG;
     families->clear();
     // A family reached through both of its partners is one family of the book.
-    std::set<IUnknown*> seen;
+    std::unordered_set<IUnknown*> seen;
+    seen.reserve(persons_.size());
     for (const ComPtr<IUnknown>& person : persons_) {
         ComPtr<IFamilyManager> partnerFamilies;
         ComPtr<IItemCollection> items;
@@ -216,6 +220,8 @@ HRESULT CBook::collect_BookFamilies(std::vector<ComPtr<IUnknown>>* families) {
 
 HRESULT CBook::collect() {
     if (!needsCollect_) return S_OK;
+    personObjects_.clear();
+    personObjectsMade_ = false;
     HRESULT hr = collect_BookPersons(&persons_);
     if (FAILED(hr)) return hr;
     hr = collect_BookFamilies(&families_);
@@ -223,7 +229,20 @@ HRESULT CBook::collect() {
     return hr;
 }
 
+const std::vector<core::CPerson*>& CBook::person_Objects() {
+    if (personObjectsMade_) return personObjects_;
+    personObjects_.clear();
+    personObjects_.reserve(persons_.size());
+    for (const ComPtr<IUnknown>& item : persons_)
+        if (core::CPerson* person = core::CPerson::from_Face(as_Person(item.Get())))
+            personObjects_.push_back(person);
+    personObjectsMade_ = true;
+    return personObjects_;
+}
+
 HRESULT CBook::reset() {
+    personObjects_.clear();
+    personObjectsMade_ = false;
     persons_.clear();
     families_.clear();
     verdicts_.clear();

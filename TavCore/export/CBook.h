@@ -27,6 +27,10 @@
 struct IEvent;
 struct IExportSelection;
 
+namespace core {
+class CPerson;
+}
+
 // The second face is the tree's class interface, answered for its base folder (get_BaseFolder).
 class CBook : public com::ComObject<IPersonManager, ITreeClass, IAttachments, IConfigurable, ICloneable,
                                     IExportBook, IFilterHolder> {
@@ -65,6 +69,9 @@ public:
     virtual HRESULT reset();
     virtual HRESULT sort_Files();
     virtual HRESULT has_Content(IObjectInfo* info, IUnknown* owner);
+    // The collected persons that are the tree's own person objects, in their order: made once after each
+    // collect, since every index of an export reads them.
+    const std::vector<core::CPerson*>& person_Objects();
 
     // ---- ITreeClass: only the base folder
     HRESULT get_Folder(const char16_t** folder) override;
@@ -110,6 +117,9 @@ public:
     LONG evaluations_ = 0;
 
 private:
+    std::vector<core::CPerson*> personObjects_;
+    bool personObjectsMade_ = false;
+
     // The judged object's verdict, remembered among the most recent ones.
     HRESULT remember(IUnknown* identity, HRESULT verdict);
     // The object's event, if it is one; the filter's verdict on an event in its owner's scope.

@@ -8,10 +8,11 @@
 namespace core {
 
 void CPersonLines::add(std::vector<CPerson*> persons) {
-    std::erase(persons, nullptr);
-    std::sort(persons.begin(), persons.end(),
-              [](const CPerson* a, const CPerson* b) { return a->id() < b->id(); });
-    cache_.reserve(persons.size());
+    // Every index of a report names the same persons: after the first only few lack a line.
+    std::erase_if(persons, [this](const CPerson* person) { return !person || cache_.holds(person); });
+    if (persons.empty()) return;
+    sort_ByNumber(persons.data(), persons.data() + persons.size());
+    cache_.reserve(cache_.size() + persons.size());
     for (CPerson* person : persons)
         line(person);
 }

@@ -93,7 +93,7 @@ bool CListMerged::get_PersonVector(CPtrVector<CPerson>& persons) {
         if (CPerson* person = CPerson::from_Face(face)) persons.array_Add(person);
     });
     log_Persons("final: ", persons);
-    persons.sort();
+    sort_ByNumber(persons.begin(), persons.end());
     return true;
 }
 

@@ -85,8 +85,10 @@ bool append_OwnPersons(IUnknown* identity, IPersonManager* manager, CPtrVector<C
     // An export's book: its collected persons straight, not through a copy handed out for every index.
     if (auto* book = dynamic_cast<CBook*>(manager)) {
         if (FAILED(book->collect())) return false;
-        for (const ComPtr<IUnknown>& item : book->persons_)
-            if (CPerson* person = CPerson::from_Face(as_Person(item.Get()))) persons.array_Add(person);
+        const std::vector<CPerson*>& objects = book->person_Objects();
+        persons.reserve(persons.count() + static_cast<int>(objects.size()));
+        for (CPerson* person : objects)
+            persons.array_Add(person);
         return true;
     }
     auto* list = dynamic_cast<CFamilyRoot*>(manager);

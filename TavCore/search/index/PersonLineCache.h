@@ -23,6 +23,9 @@ public:
         if (count * 2 > slots_.size()) rehash(std::bit_ceil(count * 2));
     }
 
+    std::size_t size() const { return used_; }
+    bool holds(const CPerson* person) const { return !slots_.empty() && slots_[slot_Of(person)].person; }
+
     // The person's line; make(Text& out) appends it to out at the first use.
     template <class Make>
     View line(const CPerson* person, Make make) {
@@ -52,10 +55,11 @@ private:
     }
 
     // The person's slot, or the empty slot where it belongs.
-    Slot& find(const CPerson* person) {
+    std::size_t slot_Of(const CPerson* person) const {
         for (std::size_t i = home_Of(person);; i = (i + 1) & (slots_.size() - 1))
-            if (slots_[i].person == person || !slots_[i].person) return slots_[i];
+            if (slots_[i].person == person || !slots_[i].person) return i;
     }
+    Slot& find(const CPerson* person) { return slots_[slot_Of(person)]; }
 
     void rehash(std::size_t size) {
         std::vector<Slot> old(size);

@@ -1,5 +1,7 @@
 #include "TavCore/tree/persons/CPerson.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -30,6 +32,25 @@ namespace core {
 
 int compare_PersonIds(const CPerson* a, const CPerson* b) {
     return a->id() < b->id() ? -1 : a->id() > b->id() ? 1 : 0;
+}
+
+void sort_ByNumber(CPerson** first, CPerson** last) {
+    struct Key {
+        LONG number;
+        std::uint32_t at;
+    };
+    std::vector<Key> keys;
+    keys.reserve(static_cast<std::size_t>(last - first));
+    for (CPerson** person = first; person != last; ++person)
+        keys.push_back({(*person)->id(), static_cast<std::uint32_t>(person - first)});
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return a.number != b.number ? a.number < b.number : a.at < b.at;
+    });
+    std::vector<CPerson*> sorted;
+    sorted.reserve(keys.size());
+    for (const Key& key : keys)
+        sorted.push_back(first[key.at]);
+    std::copy(sorted.begin(), sorted.end(), first);
 }
 
 int compare_PersonToId(const CPerson* person, const LONG& id) {

@@ -271,6 +271,9 @@ inline LONG id_Of(const CPerson* person) {
 // The orders of the person vector and of a person's families.
 int compare_PersonIds(const CPerson* a, const CPerson* b);
 int compare_PersonToId(const CPerson* person, const LONG& id);
+// Sorts the persons by number, equal numbers in their order, as sorting by compare_PersonIds does but with
+// each number read once: comparing persons reads both from all over memory.
+void sort_ByNumber(CPerson** first, CPerson** last);
 
 template <>
 struct PtrVectorOrder<CPerson> {
