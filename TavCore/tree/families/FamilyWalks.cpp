@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "TavCore/foundation/PersonFlatMap.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/tree/persons/CPerson.h"
 
@@ -32,7 +32,7 @@ int sign_Of(LONG difference) {
 class DepthWalk {
 public:
     LONG of_Family(CFamily* root) {
-        if (auto known = depths_.find(root); known != depths_.end()) return known->second;
+        if (const LONG* known = depths_.find(root)) return *known;
         struct Frame {
             CFamily* family;
             int child = 0;
@@ -54,8 +54,8 @@ public:
                     continue;
                 }
                 CFamily* family = families[top.family_Of_Child++];
-                if (auto known = depths_.find(family); known != depths_.end())
-                    top.deepest = std::max(top.deepest, known->second);
+                if (const LONG* known = depths_.find(family))
+                    top.deepest = std::max(top.deepest, *known);
                 else if (!open.count(family))
                     next = family;
             }
@@ -65,7 +65,7 @@ public:
                 continue;
             }
             const LONG depth = top.deepest + 1;
-            depths_[top.family] = depth;
+            depths_.insert(top.family, depth);
             open.erase(top.family);
             stack.pop_back();
             if (stack.empty()) return depth;
@@ -81,7 +81,8 @@ public:
     }
 
 private:
-    std::unordered_map<CFamily*, LONG> depths_;
+    // Read for every person of a report: a flat table costs one cache miss a lookup.
+    CPointerFlatMap<CFamily, LONG> depths_;
 };
 
 // The depths kept by the current thread's outermost depth scope.
