@@ -1,12 +1,15 @@
 #include "TavCore/reports/CLinearReport.h"
 
+#include <cstdint>
 #include <deque>
-#include <unordered_map>
+#include <string>
+#include <vector>
 
 #include "TavCommon/connections/CProgress.h"
 #include "TavCommon/connections/CProgressRange.h"
 #include "TavCommon/settings/IProperties.h"
 #include "TavCore/export/CBook.h"
+#include "TavCore/foundation/PersonFlatMap.h"
 #include "TavCore/reports/IReportSink.h"
 #include "TavCore/reports/PersonLines.h"
 #include "TavCore/search/index/ClosureEntries.h"
@@ -142,7 +145,9 @@ HRESULT CLinearReport::write_Report(IReportSink* sink, IProgressSrc* progress) {
 }
 
 // Encoded family blocks waiting for the family's other partner, who takes the block; at most so many wait,
-// the oldest dropped first. The families are held, so that no address names two of them.
+// the oldest dropped first. The families are held, so that no address names two of them. Families are found
+// in a flat table by address, which keeps every family met (a block's place, or none once taken or dropped):
+// a report looks up every family twice, and a node per family costs a cache miss or two more each time.
 class CWrittenFamilies {
 public:
     explicit CWrittenFamilies(CEncodedLineSink& sink) : sink_(sink) {}
@@ -150,25 +155,45 @@ public:
     CEncodedLineSink& sink() const { return sink_; }
     // Moves the family's block into out; false when it is not waiting.
     bool take(IUnknown* family, std::string& out) {
-        const auto found = blocks_.find(family);
-        if (found == blocks_.end()) return false;
-        out = std::move(found->second);
-        blocks_.erase(found);
+        std::uint32_t* place = places_.find(family);
+        if (!place || *place == kNone) return false;
+        out = std::move(blocks_[*place]);
+        release(*place);
         return true;
     }
     void add(IUnknown* family, std::string block) {
-        if (!blocks_.emplace(family, std::move(block)).second) return;
+        std::uint32_t* place = places_.insert(family, kNone).first;
+        if (!place || *place != kNone) return;
+        if (free_.empty()) {
+            *place = static_cast<std::uint32_t>(blocks_.size());
+            blocks_.push_back(std::move(block));
+        } else {
+            *place = free_.back();
+            free_.pop_back();
+            blocks_[*place] = std::move(block);
+        }
         order_.emplace_back(family);
         if (order_.size() <= kLimit) return;
-        // A family taken already is gone from the blocks; one added again since is dropped early.
-        blocks_.erase(order_.front().Get());
+        // A family taken already is no longer waiting; one added again since is dropped early.
+        if (std::uint32_t* oldest = places_.find(order_.front().Get()); oldest && *oldest != kNone)
+            release(*oldest);
         order_.pop_front();
     }
 
 private:
     static constexpr std::size_t kLimit = 16384;
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+    void release(std::uint32_t& place) {
+        blocks_[place] = std::string();
+        free_.push_back(place);
+        place = kNone;
+    }
+
     CEncodedLineSink& sink_;
-    std::unordered_map<IUnknown*, std::string> blocks_;
+    CPointerFlatMap<IUnknown, std::uint32_t> places_;
+    std::vector<std::string> blocks_;
+    std::vector<std::uint32_t> free_;
     std::deque<ComPtr<IUnknown>> order_;
 };
 
