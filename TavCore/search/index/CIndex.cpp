@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -33,13 +34,9 @@ int compare_Keys(const char16_t* a, const char16_t* b) {
     return text::compare_NoCase(std::u16string_view(a), std::u16string_view(b));
 }
 
-bool by_Id(const CPerson* a, const CPerson* b) {
-    return a->id() < b->id();
-}
-
 // The persons ordered by number without doubles.
 void sort_Persons(std::vector<CPerson*>& persons) {
-    std::sort(persons.begin(), persons.end(), by_Id);
+    sort_ByNumber(persons.data(), persons.data() + persons.size());
     persons.erase(std::unique(persons.begin(), persons.end(),
                               [](const CPerson* a, const CPerson* b) { return a->id() == b->id(); }),
                   persons.end());
@@ -261,29 +258,27 @@ bool CIndex::fill_Walk(CProgress* progress) {
         }
         return true;
     }
-    std::vector<std::pair<IndexKey, CPerson*>> found;
-    PersonDepthMap depths;
-    if (FAILED(compute_DepthMap(&depths, source_.Get(), progress))) return true;
-    for (const auto& [face, depth] : depths)
-        if (CPerson* person = CPerson::from_Face(face)) found.push_back({number_Key(depth), person});
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    // Few distinct depths: the persons are gathered by depth, and only the depths are ordered by their keys.
+    PersonDepthTable depths;
+    if (FAILED(compute_DepthTable(&depths, source_.Get(), progress))) return true;
+    std::map<LONG, std::vector<CPerson*>> byDepth;
+    depths.for_Each([&](IPerson* face, LONG depth) {
+        if (CPerson* person = CPerson::from_Face(face)) byDepth[depth].push_back(person);
+    });
+    std::vector<std::pair<IndexKey, std::vector<CPerson*>*>> keys;
+    keys.reserve(byDepth.size());
+    for (auto& [depth, members] : byDepth)
+        keys.push_back({number_Key(depth), &members});
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
         return compare_Keys(a.first.sort_Key(), b.first.sort_Key()) < 0;
     });
-    std::vector<CPerson*> members;
-    for (std::size_t first = 0; first < found.size();) {
-        std::size_t last = first;
-        members.clear();
-        for (; last < found.size() &&
-               compare_Keys(found[first].first.sort_Key(), found[last].first.sort_Key()) == 0;
-             ++last)
-            members.push_back(found[last].second);
-        sort_Persons(members);
-        auto* entry = new CIndexEntry(found[first].first.text, found[first].first.number, 0);
-        entry->persons.reserve(static_cast<int>(members.size()));
-        for (CPerson* person : members)
+    for (auto& [key, members] : keys) {
+        sort_Persons(*members);
+        auto* entry = new CIndexEntry(key.text, key.number, 0);
+        entry->persons.reserve(static_cast<int>(members->size()));
+        for (CPerson* person : *members)
             entry->persons.array_Add(person);
         entries_.array_Add(entry);
-        first = last;
     }
     return true;
 }

@@ -35,6 +35,19 @@ int compare_PersonIds(const CPerson* a, const CPerson* b) {
 }
 
 void sort_ByNumber(CPerson** first, CPerson** last) {
+    // A few persons are sorted in place: the keys cost more than the reads they save.
+    constexpr std::ptrdiff_t kInPlace = 32;
+    if (last - first <= kInPlace) {
+        for (CPerson** next = first; next != last; ++next) {
+            CPerson* const person = *next;
+            const LONG number = person->id();
+            CPerson** at = next;
+            for (; at != first && (*(at - 1))->id() > number; --at)
+                *at = *(at - 1);
+            *at = person;
+        }
+        return;
+    }
     struct Key {
         LONG number;
         std::uint32_t at;
