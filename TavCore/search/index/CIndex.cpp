@@ -62,6 +62,28 @@ enum : ULONG {
     kTextSearchFor = 4657,
 };
 
+// Sorts items by their 64-bit head, keeping the order of equal heads: a byte a pass from the lowest, counted
+// for all bytes in one sweep; a byte every item shares (the high byte of a letter) takes no pass.
+template <class Item>
+void radix_SortByHead(std::vector<Item>& items) {
+    constexpr int kBytes = 8;
+    std::array<std::array<std::size_t, 256>, kBytes> counts{};
+    for (const Item& item : items)
+        for (int byte = 0; byte < kBytes; ++byte)
+            ++counts[byte][(item.head >> (8 * byte)) & 0xFF];
+    std::vector<Item> sorted(items.size());
+    for (int byte = 0; byte < kBytes; ++byte) {
+        std::array<std::size_t, 256>& places = counts[byte];
+        if (items.empty() || places[(items.front().head >> (8 * byte)) & 0xFF] == items.size()) continue;
+        std::size_t start = 0;
+        for (std::size_t& place : places)
+            start += std::exchange(place, start);
+        for (const Item& item : items)
+            sorted[places[(item.head >> (8 * byte)) & 0xFF]++] = item;
+        items.swap(sorted);
+    }
+}
+
 // Asking the progress for a cancel goes through the tree's listeners: once every so many persons.
 constexpr int kCancelCheck = 256;
 
@@ -222,7 +244,19 @@ bool CIndex::fill(CProgress* progress) {
         if (a.head != b.head) return a.head < b.head;
         return sort_Key(pending[a.key]) < sort_Key(pending[b.key]);
     };
-    std::stable_sort(order.begin(), order.end(), before);
+    // By head in a stable radix sort, then each run of equal heads stably by its whole keys: the same order
+    // as a stable sort by both, with a few passes over the places instead of a merge sort's many.
+    radix_SortByHead(order);
+    for (std::size_t first = 0; first < order.size();) {
+        std::size_t last = first + 1;
+        while (last < order.size() && order[last].head == order[first].head)
+            ++last;
+        // Most runs are one key given by several persons: in order already.
+        const auto begin = order.begin() + static_cast<std::ptrdiff_t>(first);
+        const auto end = order.begin() + static_cast<std::ptrdiff_t>(last);
+        if (last - first > 1 && !std::is_sorted(begin, end, before)) std::stable_sort(begin, end, before);
+        first = last;
+    }
     std::vector<CPerson*> members;
     for (std::size_t first = 0; first < order.size();) {
         std::size_t last = first + 1;
