@@ -89,6 +89,19 @@ void CTextReportSink::encode_Line(std::string& out, std::u16string_view prefix, 
     out += "\r\n";
 }
 
+bool CTextReportSink::encode_Caption(std::string& out, std::u16string_view prefix, const char16_t* kind,
+                                     const char16_t* text) {
+    // Styles leave no mark in plain text.
+    text::append_Utf8(out, prefix);
+    text::append_Utf8(out, text::view(kind));
+    if (text) {
+        out += ": ";
+        text::append_Utf8(out, text::view(text));
+    }
+    out += "\r\n";
+    return true;
+}
+
 HRESULT create_TextReportSink(IReportSink** out, IStream* stream) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;

@@ -30,6 +30,8 @@ public:
     HRESULT begin_Heading3() override { return result_; }
 
     void encode_Line(std::string& out, std::u16string_view prefix, std::u16string_view text) override;
+    bool encode_Caption(std::string& out, std::u16string_view prefix, const char16_t* kind,
+                        const char16_t* text) override;
     HRESULT put_Encoded(std::string_view bytes) override { return put(bytes); }
     std::string& encoded_Buffer() override { return buffer_; }
     HRESULT end_Encoded(std::size_t from) override;

@@ -198,10 +198,15 @@ private:
 };
 
 HRESULT CLinearReport::write_Persons(IReportSink* sink, IProgressSrc* progress) {
-    if (auto* encoded = dynamic_cast<CEncodedLineSink*>(sink))
+    if (auto* encoded = dynamic_cast<CEncodedLineSink*>(sink)) {
         writtenFamilies_ = std::make_unique<CWrittenFamilies>(*encoded);
+        captions_ = encoded;
+        captionSink_ = sink;
+    }
     const HRESULT hr = write_PersonSet(sink, persons_.Get(), progress);
     writtenFamilies_.reset();
+    captions_ = nullptr;
+    captionSink_ = nullptr;
     return hr;
 }
 
@@ -306,6 +311,13 @@ HRESULT CLinearReport::write_Caption(IReportSink* sink, const std::u16string& pr
 
 HRESULT CLinearReport::write_Caption(IReportSink* sink, const std::u16string& prefix, const char16_t* kind,
                                      const char16_t* text) {
+    // A row of every object of every person: encoded at once where the sink can, not piece by piece.
+    if (captions_ && sink == captionSink_) {
+        std::string& out = captions_->encoded_Buffer();
+        const std::size_t from = out.size();
+        if (captions_->encode_Caption(out, prefix, kind ? kind : u"", text))
+            return captions_->end_Encoded(from);
+    }
     HRESULT hr = sink->put_Text(prefix.c_str());
     if (SUCCEEDED(hr)) hr = sink->begin_Style(kStyleItalic);
     if (SUCCEEDED(hr)) hr = sink->put_Text(kind ? kind : u"");

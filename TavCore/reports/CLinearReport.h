@@ -104,6 +104,9 @@ private:
     // The families written last by write_Persons, as the sink encoded them: a family comes once for each
     // partner.
     std::unique_ptr<CWrittenFamilies> writtenFamilies_;
+    // The sink of write_Persons when it encodes caption rows itself, and that sink's report face.
+    CEncodedLineSink* captions_ = nullptr;
+    IReportSink* captionSink_ = nullptr;
     // The blanks before a node, by depth.
     std::vector<std::u16string> prefixes_;
 };

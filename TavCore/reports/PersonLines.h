@@ -21,6 +21,10 @@ class CPerson;
 class CEncodedLineSink {
 public:
     virtual void encode_Line(std::string& out, std::u16string_view prefix, std::u16string_view text) = 0;
+    // A caption row (the prefix, the kind in italics, ": " and the text when there is one, a paragraph end)
+    // encoded as its pieces put one by one would be; false, with nothing appended, when the sink cannot.
+    virtual bool encode_Caption(std::string& out, std::u16string_view prefix, const char16_t* kind,
+                                const char16_t* text) = 0;
     virtual HRESULT put_Encoded(std::string_view bytes) = 0;
     // Encoded bytes appended straight to the sink's own buffer, saving the copy of a block made first: the
     // caller appends to encoded_Buffer() and then calls end_Encoded with the buffer's size before.

@@ -28,6 +28,10 @@ public:
     HRESULT begin_Heading3() override;
 
     void encode_Line(std::string& out, std::u16string_view prefix, std::u16string_view text) override;
+    // The italics are the writer's state: captions are put piece by piece.
+    bool encode_Caption(std::string&, std::u16string_view, const char16_t*, const char16_t*) override {
+        return false;
+    }
     HRESULT put_Encoded(std::string_view bytes) override;
     std::string& encoded_Buffer() override { return writer_.body(); }
     HRESULT end_Encoded(std::size_t from) override;
