@@ -13,6 +13,7 @@
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/people/sets/PersonHashSet.h"
+#include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "general/IGeneral.h"
 #include "model/IAttachment.h"
@@ -200,7 +201,17 @@ HRESULT CBook::collect_BookFamilies(std::vector<ComPtr<IUnknown>>* families) {
     // A family reached through both of its partners is one family of the book.
     std::unordered_set<IUnknown*> seen;
     seen.reserve(persons_.size());
+    auto take = [&](IUnknown* face) {
+        ComPtr<IUnknown> family = identity_Of(face);
+        if (family && seen.insert(family.Get()).second) families->push_back(std::move(family));
+    };
     for (const ComPtr<IUnknown>& person : persons_) {
+        // The tree's own persons hand their families straight, without a collection for each person.
+        if (core::CPerson* own = core::CPerson::from_Face(as_Person(person.Get()))) {
+            for (core::CFamily* family : own->families())
+                take(core::family_Face(family));
+            continue;
+        }
         ComPtr<IFamilyManager> partnerFamilies;
         ComPtr<IItemCollection> items;
         if (!person || FAILED(person->QueryInterface(IID_PPV_ARGS(&partnerFamilies))) ||
@@ -210,9 +221,7 @@ HRESULT CBook::collect_BookFamilies(std::vector<ComPtr<IUnknown>>* families) {
         items->get_Count(&count);
         for (LONG index = 1; index <= count; ++index) {
             ComPtr<IUnknown> item;
-            if (FAILED(items->get_Item(index, &item)) || !item) continue;
-            ComPtr<IUnknown> family = identity_Of(item.Get());
-            if (family && seen.insert(family.Get()).second) families->push_back(std::move(family));
+            if (SUCCEEDED(items->get_Item(index, &item)) && item) take(item.Get());
         }
     }
     return S_OK;
