@@ -30,13 +30,14 @@ CTextReportSink::~CTextReportSink() {
 
 HRESULT CTextReportSink::put(std::string_view bytes) {
     if (FAILED(result_)) return result_;
-    if (capture_) capture_->append(bytes);
+    const std::size_t at = buffer_.size();
     buffer_.append(bytes);
-    return buffer_.size() >= kFlushSize ? flush() : S_OK;
+    return end_Encoded(at);
 }
 
+// Every write appends to the buffer and ends here: a capture takes the new bytes, a full buffer is flushed.
 HRESULT CTextReportSink::end_Encoded(std::size_t from) {
-    // After a failure nothing more is written, as put would.
+    // After a failure nothing more is written.
     if (FAILED(result_)) {
         buffer_.resize(std::min(from, buffer_.size()));
         return result_;
@@ -79,8 +80,7 @@ HRESULT CTextReportSink::put_Text(const char16_t* text) {
     for (; *rest && *rest < 0x80; ++rest)
         buffer_.push_back(static_cast<char>(*rest));
     if (*rest) text::append_Utf8(buffer_, text::view(rest));
-    if (capture_) capture_->append(buffer_, at);
-    return buffer_.size() >= kFlushSize ? flush() : S_OK;
+    return end_Encoded(at);
 }
 
 void CTextReportSink::encode_Line(std::string& out, std::u16string_view prefix, std::u16string_view text) {

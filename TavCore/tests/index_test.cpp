@@ -159,38 +159,32 @@ TEST(IndexKeys, ManyDistinctKeysMakeOneSortedEntryEach) {
         ASSERT_LT(text::compare_NoCase(index.entry(i - 1).text, index.entry(i).text), 0) << i;
 }
 
-TEST(IndexKeys, KeysAlikeInTheirFirstLettersSortByTheRest) {
-    Tree tree;
-    searchtest::read_Records(*tree,
-                             "0 @I1@ INDI\n1 NAME A /Abcdx/\n0 @I2@ INDI\n1 NAME B /Abc/\n"
-                             "0 @I3@ INDI\n1 NAME C /ABCDX/\n0 @I4@ INDI\n1 NAME D /abcdY/\n"
-                             "0 @I5@ INDI\n1 NAME E /Abcd/\n0 @I6@ INDI\n1 NAME F /Abcdxa/\n");
-    CIndex index;
-    ASSERT_TRUE(index.build(3, tree.face.Get(), nullptr));
-    const std::vector<Entry> expected = {
-        {"Abc", {2}}, {"Abcd", {5}}, {"ABCDX", {1, 3}}, {"Abcdxa", {6}}, {"abcdY", {4}},
+// Keys alike in their first letters sort by the rest. Letters beyond ASCII differ in the high byte of their
+// unit too: the order is the folded units', and the key that names an entry is the first the backward visit
+// gives.
+TEST(IndexKeys, SortByTheWholeFoldedKey) {
+    struct Case {
+        const char* records;
+        std::vector<Entry> expected;
     };
-    EXPECT_EQ(entries_Of(index), expected);
-}
-
-// Letters beyond ASCII differ in the high byte of their unit too: the order is the folded units', and the
-// key that names an entry is the first the backward visit gives.
-TEST(IndexKeys, KeysBeyondAsciiSortByTheirFoldedUnits) {
-    Tree tree;
-    searchtest::read_Records(
-        *tree,
-        "0 @I1@ INDI\n1 NAME A /\xC5\x81ukasz/\n0 @I2@ INDI\n1 NAME B /\xC3\x84rger/\n"
-        "0 @I3@ INDI\n1 NAME C /Zoe/\n0 @I4@ INDI\n1 NAME D /\xC3\xA4rger/\n"
-        "0 @I5@ INDI\n1 NAME E /\xC3\x96lberg/\n0 @I6@ INDI\n1 NAME F /\xC5\x82ukasz/\n");
-    CIndex index;
-    ASSERT_TRUE(index.build(3, tree.face.Get(), nullptr));
-    const std::vector<Entry> expected = {
-        {"Zoe", {3}},
-        {"\xC3\xA4rger", {2, 4}},
-        {"\xC3\x96lberg", {5}},
-        {"\xC5\x82ukasz", {1, 6}},
+    const Case cases[] = {
+        {"0 @I1@ INDI\n1 NAME A /Abcdx/\n0 @I2@ INDI\n1 NAME B /Abc/\n"
+         "0 @I3@ INDI\n1 NAME C /ABCDX/\n0 @I4@ INDI\n1 NAME D /abcdY/\n"
+         "0 @I5@ INDI\n1 NAME E /Abcd/\n0 @I6@ INDI\n1 NAME F /Abcdxa/\n",
+         {{"Abc", {2}}, {"Abcd", {5}}, {"ABCDX", {1, 3}}, {"Abcdxa", {6}}, {"abcdY", {4}}}},
+        {"0 @I1@ INDI\n1 NAME A /\xC5\x81ukasz/\n0 @I2@ INDI\n1 NAME B /\xC3\x84rger/\n"
+         "0 @I3@ INDI\n1 NAME C /Zoe/\n0 @I4@ INDI\n1 NAME D /\xC3\xA4rger/\n"
+         "0 @I5@ INDI\n1 NAME E /\xC3\x96lberg/\n0 @I6@ INDI\n1 NAME F /\xC5\x82ukasz/\n",
+         {{"Zoe", {3}}, {"\xC3\xA4rger", {2, 4}}, {"\xC3\x96lberg", {5}}, {"\xC5\x82ukasz", {1, 6}}}},
     };
-    EXPECT_EQ(entries_Of(index), expected);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.records);
+        Tree tree;
+        searchtest::read_Records(*tree, c.records);
+        CIndex index;
+        ASSERT_TRUE(index.build(3, tree.face.Get(), nullptr));
+        EXPECT_EQ(entries_Of(index), c.expected);
+    }
 }
 
 TEST(WildcardMatch, OnlyStarAndQuestionMarkAreWild) {
