@@ -34,6 +34,34 @@ long peak_Kilobytes(int who = RUSAGE_SELF) {
     return usage.ru_maxrss;
 }
 
+// The processor time the export spends in its own code and in the kernel (creating folders and files),
+// added up over the timed parts only.
+class CpuTimes {
+public:
+    void start() { before_ = now(); }
+    void stop() {
+        const rusage after = now();
+        user_ += seconds(after.ru_utime) - seconds(before_.ru_utime);
+        system_ += seconds(after.ru_stime) - seconds(before_.ru_stime);
+    }
+    void report(benchmark::State& state) const {
+        state.counters["user_s"] = user_;
+        state.counters["system_s"] = system_;
+    }
+
+private:
+    static rusage now() {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage;
+    }
+    static double seconds(const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    }
+    rusage before_{};
+    double user_ = 0, system_ = 0;
+};
+
 // The output's size by kind of file, in megabytes.
 struct OutputSize {
     double persons = 0;   // person pages
@@ -87,10 +115,18 @@ struct Grown {
     }
 };
 
+// The export's folder, removed after each round unless HTML_EXPORT_BENCH_KEEP names a folder to move it to
+// (for comparing the pages of two builds).
 struct Output {
     Output() : path(fs::temp_directory_path() / ("html_export_bench_" + std::to_string(::getpid()))) {}
     ~Output() { remove(); }
-    void remove() { fs::remove_all(path); }
+    void remove() {
+        if (const char* keep = std::getenv("HTML_EXPORT_BENCH_KEEP"); keep && *keep && fs::exists(path)) {
+            fs::remove_all(keep);
+            fs::rename(path, keep);
+        }
+        fs::remove_all(path);
+    }
     fs::path path;
 };
 
@@ -111,12 +147,15 @@ void BM_PersonPages(benchmark::State& state) {
     grown.tree.As(&persons);
     std::vector<core::CPerson*> all(tree->persons().begin(), tree->persons().end());
     std::optional<OutputSize> size;
+    CpuTimes cpu;
     for (auto _ : state) {
         Output output;
         core::CHtmlProject project;
         configure(project, output, tree);
         project.set_Persons(persons.Get());
+        cpu.start();
         core::CHtmlPersonList(all, false, false).Write(project);
+        cpu.stop();
         // Measuring and removing the output is no part of the export.
         state.PauseTiming();
         size.emplace(output.path);
@@ -125,6 +164,7 @@ void BM_PersonPages(benchmark::State& state) {
     }
     state.counters["persons"] = static_cast<double>(all.size());
     if (size) size->report(state);
+    cpu.report(state);
     state.counters["peak_MB"] = static_cast<double>(peak_Kilobytes()) / 1024.0;
 }
 BENCHMARK(BM_PersonPages)->Unit(benchmark::kSecond)->Iterations(1)->Arg(5)->Arg(20)->Arg(70);
@@ -156,10 +196,12 @@ void BM_WholeProject(benchmark::State& state, bool compileHelp) {
     ComPtr<IPersonManager> persons;
     grown.tree.As(&persons);
     std::optional<OutputSize> size;
+    CpuTimes cpu;
     for (auto _ : state) {
         Output output;
         core::CHtmlProject project;
         configure(project, output, tree);
+        cpu.start();
         {
             // Hidden once the options are made: their default makes the help project when a compiler is
             // there.
@@ -167,12 +209,14 @@ void BM_WholeProject(benchmark::State& state, bool compileHelp) {
             if (!compileHelp) hidden.emplace();
             core::CHtmlProjectWriter(persons.Get(), project).Write();
         }
+        cpu.stop();
         state.PauseTiming();
         size.emplace(output.path);
         output.remove();
         state.ResumeTiming();
     }
     if (size) size->report(state);
+    cpu.report(state);
     state.counters["peak_MB"] = static_cast<double>(peak_Kilobytes()) / 1024.0;
     state.counters["compiler_peak_MB"] = static_cast<double>(peak_Kilobytes(RUSAGE_CHILDREN)) / 1024.0;
 }

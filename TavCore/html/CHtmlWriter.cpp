@@ -97,6 +97,23 @@ std::u16string plain_RelativePath(std::u16string_view page, std::u16string_view 
     return relative.empty() ? std::u16string(target) : relative;
 }
 
+// "<n>%" of a width, without making a string.
+class PercentText {
+public:
+    std::u16string_view operator()(int percent) {
+        char digits[16];
+        const char* const end = std::to_chars(digits, digits + sizeof digits, percent).ptr;
+        std::size_t length = 0;
+        for (const char* digit = digits; digit != end; ++digit)
+            units_[length++] = static_cast<char16_t>(*digit);
+        units_[length++] = u'%';
+        return {units_, length};
+    }
+
+private:
+    char16_t units_[16] = {};
+};
+
 std::u16string to_U16(const char* text) {
     std::u16string out;
     for (; *text; ++text)
@@ -129,6 +146,7 @@ void CHtmlWriter::Open(const char16_t* fileName) {
     failed_ = false;
     if (!fileName) return;
     fileName_ = fileName;
+    plainName_ = is_Plain(fileName_);
     const std::u16string path = (project_ ? project_->destination() : std::u16string()) + fileName_;
     if (project_)
         project_->make_FolderOf(path);
@@ -144,17 +162,21 @@ void CHtmlWriter::Open(const char16_t* fileName) {
 }
 
 CHtmlWriter& CHtmlWriter::Raw(std::u16string_view markup) {
-    if (!stream_ || failed_) return *this;
+    if (!writing()) return *this;
     html::append_Encoded(pending_, markup);
-    if (pending_.size() >= kFlushSize && captures_ == 0) flush();
+    appended();
     return *this;
 }
 
 CHtmlWriter& CHtmlWriter::Encoded(std::string_view bytes) {
-    if (!stream_ || failed_) return *this;
+    if (!writing()) return *this;
     pending_ += bytes;
-    if (pending_.size() >= kFlushSize && captures_ == 0) flush();
+    appended();
     return *this;
+}
+
+void CHtmlWriter::appended() {
+    if (pending_.size() >= kFlushSize && captures_ == 0) flush();
 }
 
 std::size_t CHtmlWriter::begin_Capture() {
@@ -180,24 +202,42 @@ void CHtmlWriter::flush() {
 }
 
 void CHtmlWriter::push(const char16_t* tag) {
-    tags_.emplace_back(tag);
+    std::string& name = tags_.emplace_back();
+    for (; *tag; ++tag)
+        name += static_cast<char>(*tag);
 }
 
+void CHtmlWriter::markup(std::string_view bytes, std::string_view tag) {
+    if (writing()) {
+        pending_ += bytes;
+        appended();
+    }
+    if (!tag.empty()) tags_.emplace_back(tag);
+}
+
+void CHtmlWriter::append_Name(const char16_t* name) {
+    for (; *name; ++name)
+        pending_ += static_cast<char>(*name);
+}
+
+// Elements are encoded straight into the page's bytes: a page is mostly elements, and making each as text
+// first and encoding it then cost more than the rest of the page.
 void CHtmlWriter::element(const char16_t* tag,
                           std::initializer_list<std::pair<const char16_t*, std::u16string_view>> attributes,
                           bool pushTag, bool empty) {
-    std::u16string& markup = scratch_;
-    markup.assign(u"<");
-    markup += tag;
-    for (const auto& [name, value] : attributes) {
-        markup += u' ';
-        markup += name;
-        markup += u"=\"";
-        html::append_Attribute(markup, value);
-        markup += u'"';
+    if (writing()) {
+        pending_ += '<';
+        append_Name(tag);
+        for (const auto& [name, value] : attributes) {
+            pending_ += ' ';
+            append_Name(name);
+            pending_ += "=\"";
+            html::append_EncodedAttribute(pending_, value);
+            pending_ += '"';
+        }
+        pending_ += empty ? "/>" : ">";
+        appended();
     }
-    markup += empty ? u"/>" : u">";
-    Raw(markup);
     if (pushTag) push(tag);
 }
 
@@ -207,24 +247,26 @@ CHtmlWriter& CHtmlWriter::Tag(const char16_t* tag) {
 }
 
 CHtmlWriter& CHtmlWriter::Tag(const char16_t* tag, std::u16string_view attributes) {
-    std::u16string& markup = scratch_;
-    markup.assign(u"<");
-    markup += tag;
-    markup += u' ';
-    markup += attributes;
-    markup += u'>';
-    Raw(markup);
+    if (writing()) {
+        pending_ += '<';
+        html::append_Encoded(pending_, tag);
+        pending_ += ' ';
+        html::append_Encoded(pending_, attributes);
+        pending_ += '>';
+        appended();
+    }
     push(tag);
     return *this;
 }
 
 CHtmlWriter& CHtmlWriter::End() {
     if (tags_.empty()) return *this;
-    std::u16string& markup = scratch_;
-    markup.assign(u"</");
-    markup += tags_.back();
-    markup += u'>';
-    Raw(markup);
+    if (writing()) {
+        pending_ += "</";
+        pending_ += tags_.back();
+        pending_ += '>';
+        appended();
+    }
     tags_.pop_back();
     return *this;
 }
@@ -278,23 +320,26 @@ CHtmlWriter& CHtmlWriter::Anchor(const char16_t* name) {
 }
 
 CHtmlWriter& CHtmlWriter::Table(int percent) {
+    PercentText width;
     if (percent > 0)
-        element(u"table", {{u"width", text::format(u"%d%%", percent)}, {u"border", u"0"}}, true);
+        element(u"table", {{u"width", width(percent)}, {u"border", u"0"}}, true);
     else
         element(u"table", {{u"border", u"0"}}, true);
     return *this;
 }
 
+// Rows and cells are most of a page: their markup is written as it stands.
 CHtmlWriter& CHtmlWriter::Row() {
-    element(u"tr", {{u"valign", u"top"}}, true);
+    markup("<tr valign=\"top\">", "tr");
     return *this;
 }
 
 CHtmlWriter& CHtmlWriter::Cell(int percent) {
+    PercentText width;
     if (percent != 0)
-        element(u"td", {{u"align", u"left"}, {u"width", text::format(u"%d%%", percent)}}, true);
+        element(u"td", {{u"align", u"left"}, {u"width", width(percent)}}, true);
     else
-        element(u"td", {{u"align", u"left"}}, true);
+        markup("<td align=\"left\">", "td");
     return *this;
 }
 
@@ -398,26 +443,28 @@ CHtmlWriter& CHtmlWriter::Text(const char16_t* text) {
 }
 
 CHtmlWriter& CHtmlWriter::Text(std::u16string_view text) {
-    scratch_.clear();
-    html::append_Text(scratch_, text);
-    return Raw(scratch_);
+    if (!writing()) return *this;
+    html::append_EncodedText(pending_, text);
+    appended();
+    return *this;
 }
 
 CHtmlWriter& CHtmlWriter::Attribute(std::u16string_view value) {
-    scratch_.clear();
-    html::append_Attribute(scratch_, value);
-    return Raw(scratch_);
+    if (!writing()) return *this;
+    html::append_EncodedAttribute(pending_, value);
+    appended();
+    return *this;
 }
 
 CHtmlWriter& CHtmlWriter::Number(long long n) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    if (stream_ && !failed_) pending_.append(digits, end);
+    if (writing()) pending_.append(digits, end);
     return *this;
 }
 
 std::u16string CHtmlWriter::RelativePath(std::u16string_view target) const {
-    if (is_Plain(fileName_) && is_Plain(target)) return plain_RelativePath(fileName_, target);
+    if (plainName_ && is_Plain(target)) return plain_RelativePath(fileName_, target);
     const std::u16string root = project_ ? project_->destination() : std::u16string();
     const std::u16string page = root + fileName_;
     const std::u16string full = is_Absolute(target) ? std::u16string(target) : root + std::u16string(target);

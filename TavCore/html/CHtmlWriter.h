@@ -36,7 +36,7 @@ public:
     const std::u16string& file_Name() const { return fileName_; }
     CHtmlProject* project() const { return project_; }
 
-    // Tags. The attribute text is written as given.
+    // Tags, named in ASCII. The attribute text is written as given.
     CHtmlWriter& Tag(const char16_t* tag);
     CHtmlWriter& Tag(const char16_t* tag, std::u16string_view attributes);
     template <text::FormatArgument... Args>
@@ -105,18 +105,26 @@ private:
                  std::initializer_list<std::pair<const char16_t*, std::u16string_view>> attributes, bool push,
                  bool empty = false);
     void push(const char16_t* tag);
+    // Writes markup given as its bytes and, unless tag is empty, opens that tag.
+    void markup(std::string_view bytes, std::string_view tag);
+    void append_Name(const char16_t* name);
     void close();
     void flush();
+    // Whether markup goes to the file: it is open and no write failed.
+    bool writing() const { return stream_ && !failed_; }
+    // Flushes pending_ once it is full, unless a capture runs.
+    void appended();
 
     CHtmlProject* project_;
     std::u16string fileName_;
+    // The file name is below the destination without "." or ".." (the quick way to relative paths).
+    bool plainName_ = false;
     ComPtr<IStream> stream_;
     bool failed_ = false;
-    std::vector<std::u16string> tags_;
+    // The open tags' names as the file's bytes.
+    std::vector<std::string> tags_;
     // The page's Windows-1252 bytes not yet written to the file.
     std::string pending_;
-    // The markup of one element or text being made, kept to save an allocation per element.
-    std::u16string scratch_;
     // The captures running: pending_ is not flushed meanwhile.
     int captures_ = 0;
 };

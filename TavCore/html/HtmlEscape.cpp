@@ -72,6 +72,22 @@ const EntityTable& entity_Table() {
     return table;
 }
 
+// The replacements of attribute values.
+const char16_t* attribute_Escape(char16_t c) {
+    switch (c) {
+        case u'&':
+            return u"&amp;";
+        case u'<':
+            return u"&lt;";
+        case u'>':
+            return u"&gt;";
+        case u'"':
+            return u"&quot;";
+        default:
+            return nullptr;
+    }
+}
+
 }  // namespace
 
 const char16_t* text_Entity(char16_t c) {
@@ -98,22 +114,10 @@ void append_Text(std::u16string& out, std::u16string_view text) {
 
 void append_Attribute(std::u16string& out, std::u16string_view value) {
     for (char16_t c : value) {
-        switch (c) {
-            case u'&':
-                out += u"&amp;";
-                break;
-            case u'<':
-                out += u"&lt;";
-                break;
-            case u'>':
-                out += u"&gt;";
-                break;
-            case u'"':
-                out += u"&quot;";
-                break;
-            default:
-                out += c;
-        }
+        if (const char16_t* escaped = attribute_Escape(c))
+            out += escaped;
+        else
+            out += c;
     }
 }
 
@@ -141,14 +145,24 @@ void put_Ansi(std::string& out, char16_t c) {
     out += static_cast<char>(c <= 0xFF ? c : 0x80 + high_Control(c));
 }
 
-template <class Out>
-void encode(Out& out, std::u16string_view text) {
+// Escapes nothing.
+struct NoEscape {
+    const char16_t* operator()(char16_t) const { return nullptr; }
+};
+
+// Writes text encoded for the file: a character that escape answers with a text is written as that text
+// (encoded in turn), other characters as append_Encoded writes them.
+template <class Out, class Escape>
+void encode(Out& out, std::u16string_view text, Escape escape) {
     std::size_t plain = 0;  // start of the characters not yet copied
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if ((c >= u' ' && c < 0x7F) || (c >= 0xA0 && c <= 0xFF)) continue;
+        const char16_t* escaped = escape(c);
+        if (!escaped && ((c >= u' ' && c < 0x7F) || (c >= 0xA0 && c <= 0xFF))) continue;
         put_Plain(out, text.substr(plain, i - plain));
-        if (c == u'\n') {
+        if (escaped) {
+            encode(out, escaped, NoEscape{});
+        } else if (c == u'\n') {
             put_Plain(out, u"\r\n");
         } else if (in_Windows1252(c)) {
             put_Ansi(out, c);
@@ -173,11 +187,20 @@ void encode(Out& out, std::u16string_view text) {
 }  // namespace
 
 void append_Encoded(std::u16string& out, std::u16string_view text) {
-    encode(out, text);
+    encode(out, text, NoEscape{});
 }
 
 void append_Encoded(std::string& out, std::u16string_view text) {
-    encode(out, text);
+    encode(out, text, NoEscape{});
+}
+
+void append_EncodedText(std::string& out, std::u16string_view text) {
+    const EntityTable& table = entity_Table();
+    encode(out, text, [&table](char16_t c) { return table[c]; });
+}
+
+void append_EncodedAttribute(std::string& out, std::u16string_view value) {
+    encode(out, value, [](char16_t c) { return attribute_Escape(c); });
 }
 
 }  // namespace core::html

@@ -21,6 +21,9 @@ void append_Attribute(std::u16string& out, std::u16string_view value);
 void append_Encoded(std::u16string& out, std::u16string_view text);
 // The same, as the file's Windows-1252 bytes.
 void append_Encoded(std::string& out, std::u16string_view text);
+// append_Text and append_Attribute straight to the file's bytes, as append_Encoded writes their results.
+void append_EncodedText(std::string& out, std::u16string_view text);
+void append_EncodedAttribute(std::string& out, std::u16string_view value);
 
 // True when Windows-1252 has the character.
 bool in_Windows1252(char16_t c);

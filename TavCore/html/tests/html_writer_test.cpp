@@ -58,6 +58,34 @@ TEST(HtmlWriterTest, TextIsEscapedAndEncodedAsWindows1252) {
     }
 }
 
+// Pages escape text and attribute values straight into the file's bytes: the same bytes as escaping first and
+// encoding the escaped text then.
+TEST(HtmlWriterTest, EscapingStraightToBytesMatchesEscapingThenEncoding) {
+    const std::u16string inputs[] = {
+        u"",
+        u"plain",
+        u"\"&<>'",
+        u"a\nb\r\n",
+        u"M\u00FCller \u00C0\u0152\u00A9 \u00D1",
+        u"\u20AC\u2013\u0081\u0141\u0001\u007F",
+        u"\U0001F600&\U0001F600",
+        u"x\xD800",
+        u"\xDC00y\xD800\xD800\xDC00",
+    };
+    for (const std::u16string& input : inputs) {
+        std::u16string text, attribute;
+        core::html::append_Text(text, input);
+        core::html::append_Attribute(attribute, input);
+        std::string textBytes, attributeBytes, straightText, straightAttribute;
+        core::html::append_Encoded(textBytes, text);
+        core::html::append_Encoded(attributeBytes, attribute);
+        core::html::append_EncodedText(straightText, input);
+        core::html::append_EncodedAttribute(straightAttribute, input);
+        EXPECT_EQ(straightText, textBytes) << text::to_Utf8(input);
+        EXPECT_EQ(straightAttribute, attributeBytes) << text::to_Utf8(input);
+    }
+}
+
 // Pages in folders that do not exist yet, several levels below a destination that does not exist either;
 // each folder is made once and a second page in it or beside it still finds it.
 TEST(HtmlWriterTest, PagesMakeTheirFoldersLevelByLevel) {

@@ -1,4 +1,5 @@
 // The text forms of a date: numeric, with short month names and with long month names.
+#include <charconv>
 #include <cstdint>
 #include <iterator>
 #include <ostream>
@@ -17,13 +18,21 @@ const char16_t* prefix_Of(LONG qualifier) {
     return qualifier >= 0 && qualifier < 4 ? prefixes[qualifier] : u"";
 }
 
-// A day or year as text: "?" when it is unknown.
+// A day or year as text: "?" when it is unknown. Written by hand: dates are formatted for every event of
+// every exported page.
 struct CField {
     CField(int value, bool unknown) {
-        if (unknown)
-            text::format_ToTerminated(text_, std::size(text_), u"?");
-        else
-            text::format_ToTerminated(text_, std::size(text_), u"%d", value);
+        if (unknown) {
+            text_[0] = u'?';
+            text_[1] = 0;
+            return;
+        }
+        char digits[12];
+        const char* const end = std::to_chars(digits, digits + std::size(digits), value).ptr;
+        std::size_t length = 0;
+        for (const char* digit = digits; digit != end; ++digit)
+            text_[length++] = static_cast<char16_t>(*digit);
+        text_[length] = 0;
     }
     char16_t text_[12];
 };
@@ -84,6 +93,10 @@ void CJulianDate::write_ShortMonth(std::basic_ostream<char16_t>& out) const {
 
 int CJulianDate::write(char16_t* buffer, std::size_t count, const char16_t* (*names)(int)) const {
     if (!buffer || !count) return 0;
+    if (!day_ && !month_ && !year_) {
+        buffer[0] = 0;
+        return 0;
+    }
     const char16_t* prefix = prefix_Of(qualifier_);
     CField day(day_, day_ == UNKNOWN_DAY);
     // The year prints as a signed number.
