@@ -41,10 +41,12 @@ public:
         if (bytes_.size() >= kFlushSize) flush();
     }
 
-    // Appends bytes already encoded (after the text handed over before them).
+    // Appends bytes already encoded (after the text handed over before them). A person's line is put for
+    // every entry the person is in, mostly with no text before it.
     void put_Encoded(std::string_view bytes) {
-        put();
+        if (!text_.empty()) put();
         bytes_ += bytes;
+        if (bytes_.size() >= kFlushSize) flush();
     }
 
     // The bytes of text as this file writes them, appended to out.

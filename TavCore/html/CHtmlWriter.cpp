@@ -61,17 +61,21 @@ std::vector<std::u16string_view> segments_Of(std::u16string_view path) {
 // out of the way from one such path to another.
 bool is_Plain(std::u16string_view path) {
     if (path.empty() || is_Absolute(path)) return false;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != u'/') {
-            if (path[i] == u'\\') return false;
+    // One pass: a segment must not be empty, "." or ".." (a segment of dots alone no longer than two).
+    std::size_t length = 0;
+    bool dots = true;
+    for (const char16_t c : path) {
+        if (c == u'\\') return false;
+        if (c == u'/') {
+            if (length == 0 || (dots && length <= 2)) return false;
+            length = 0;
+            dots = true;
             continue;
         }
-        const std::u16string_view part = path.substr(start, i - start);
-        if (part.empty() || part == u"." || part == u"..") return false;
-        start = i + 1;
+        ++length;
+        dots = dots && c == u'.';
     }
-    return true;
+    return length != 0 && !(dots && length <= 2);
 }
 
 // The way from a page to a target, both plain: up from the page's folders the two do not share, then down

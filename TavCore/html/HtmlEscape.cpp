@@ -154,6 +154,7 @@ struct NoEscape {
 // (encoded in turn), other characters as append_Encoded writes them.
 template <class Out, class Escape>
 void encode(Out& out, std::u16string_view text, Escape escape) {
+    if (text.empty()) return;
     std::size_t plain = 0;  // start of the characters not yet copied
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];

@@ -248,6 +248,8 @@ TEST(HtmlWriterTest, PathsRelativeToThePage) {
         {u"persons/d00/d00", u"../"},
         {u"persons/d00/d00/d01", u"persons/d00/d00/d01"},
         {u"index/../ostrelle.css", u"../../../../ostrelle.css"},
+        {u"./index/./main.html", u"../../../../index/main.html"},
+        {u"x/.../y.html", u"../../../../x/.../y.html"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(writer.RelativePath(c.target), c.relative) << text::to_Utf8(c.target);
