@@ -101,6 +101,12 @@ std::u16string plain_RelativePath(std::u16string_view page, std::u16string_view 
     return relative.empty() ? std::u16string(target) : relative;
 }
 
+// Tag and attribute names are ASCII: their bytes are their units.
+void append_Name(std::string& out, const char16_t* name) {
+    for (; *name; ++name)
+        out += static_cast<char>(*name);
+}
+
 // "<n>%" of a width, without making a string.
 class PercentText {
 public:
@@ -206,9 +212,7 @@ void CHtmlWriter::flush() {
 }
 
 void CHtmlWriter::push(const char16_t* tag) {
-    std::string& name = tags_.emplace_back();
-    for (; *tag; ++tag)
-        name += static_cast<char>(*tag);
+    append_Name(tags_.emplace_back(), tag);
 }
 
 void CHtmlWriter::markup(std::string_view bytes, std::string_view tag) {
@@ -219,11 +223,6 @@ void CHtmlWriter::markup(std::string_view bytes, std::string_view tag) {
     if (!tag.empty()) tags_.emplace_back(tag);
 }
 
-void CHtmlWriter::append_Name(const char16_t* name) {
-    for (; *name; ++name)
-        pending_ += static_cast<char>(*name);
-}
-
 // Elements are encoded straight into the page's bytes: a page is mostly elements, and making each as text
 // first and encoding it then cost more than the rest of the page.
 void CHtmlWriter::element(const char16_t* tag,
@@ -231,10 +230,10 @@ void CHtmlWriter::element(const char16_t* tag,
                           bool pushTag, bool empty) {
     if (writing()) {
         pending_ += '<';
-        append_Name(tag);
+        append_Name(pending_, tag);
         for (const auto& [name, value] : attributes) {
             pending_ += ' ';
-            append_Name(name);
+            append_Name(pending_, name);
             pending_ += "=\"";
             html::append_EncodedAttribute(pending_, value);
             pending_ += '"';
@@ -253,7 +252,7 @@ CHtmlWriter& CHtmlWriter::Tag(const char16_t* tag) {
 CHtmlWriter& CHtmlWriter::Tag(const char16_t* tag, std::u16string_view attributes) {
     if (writing()) {
         pending_ += '<';
-        html::append_Encoded(pending_, tag);
+        append_Name(pending_, tag);
         pending_ += ' ';
         html::append_Encoded(pending_, attributes);
         pending_ += '>';

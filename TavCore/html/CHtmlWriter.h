@@ -107,7 +107,6 @@ private:
     void push(const char16_t* tag);
     // Writes markup given as its bytes and, unless tag is empty, opens that tag.
     void markup(std::string_view bytes, std::string_view tag);
-    void append_Name(const char16_t* name);
     void close();
     void flush();
     // Whether markup goes to the file: it is open and no write failed.
