@@ -292,8 +292,9 @@ TEST_F(PersonSets, TheTreeMakesTheListOfTheChoiceWithTheStartOnlyOutsideModeOne)
                     EXPECT_EQ(select->set_Selected(person.Get()), S_OK);
                 }
                 d.criteria_List()->SetSelection(1);
-                // A size remembered from an earlier run grows to what the finder needs.
-                ui::testing::pump();
+                // A size remembered from an earlier run grows to what the finder needs, once the growth
+                // posted after the choice is handled (later on a loaded machine).
+                ui::testing::pump_Until([&] { return static_cast<bool>(ui::testing::check_Layout(d.wx())); });
                 EXPECT_TRUE(ui::testing::check_Layout(d.wx()));
                 if (!pictured) {
                     ui::testing::screenshot(d.wx(), "select_person_set_8892");
