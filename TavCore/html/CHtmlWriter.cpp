@@ -107,23 +107,6 @@ void append_Name(std::string& out, const char16_t* name) {
         out += static_cast<char>(*name);
 }
 
-// "<n>%" of a width, without making a string.
-class PercentText {
-public:
-    std::u16string_view operator()(int percent) {
-        char digits[16];
-        const char* const end = std::to_chars(digits, digits + sizeof digits, percent).ptr;
-        std::size_t length = 0;
-        for (const char* digit = digits; digit != end; ++digit)
-            units_[length++] = static_cast<char16_t>(*digit);
-        units_[length++] = u'%';
-        return {units_, length};
-    }
-
-private:
-    char16_t units_[16] = {};
-};
-
 std::u16string to_U16(const char* text) {
     std::u16string out;
     for (; *text; ++text)
@@ -323,9 +306,8 @@ CHtmlWriter& CHtmlWriter::Anchor(const char16_t* name) {
 }
 
 CHtmlWriter& CHtmlWriter::Table(int percent) {
-    PercentText width;
     if (percent > 0)
-        element(u"table", {{u"width", width(percent)}, {u"border", u"0"}}, true);
+        element(u"table", {{u"width", text::format(u"%d%%", percent)}, {u"border", u"0"}}, true);
     else
         element(u"table", {{u"border", u"0"}}, true);
     return *this;
@@ -338,9 +320,8 @@ CHtmlWriter& CHtmlWriter::Row() {
 }
 
 CHtmlWriter& CHtmlWriter::Cell(int percent) {
-    PercentText width;
     if (percent != 0)
-        element(u"td", {{u"align", u"left"}, {u"width", width(percent)}}, true);
+        element(u"td", {{u"align", u"left"}, {u"width", text::format(u"%d%%", percent)}}, true);
     else
         markup("<td align=\"left\">", "td");
     return *this;

@@ -1,7 +1,6 @@
 #include "TavCore/foundation/info/CInfoItem.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "TavCore/foundation/Digest.h"
 #include "TavCore/foundation/collections/CCollection.h"
@@ -11,6 +10,7 @@
 #include "model/IEnumObjectInfo.h"
 #include "model/IObjectCollection.h"
 #include "model/IObjectSequence.h"
+#include "platform/text/decimal.h"
 
 void* CInfoItem::operator new(std::size_t size, TextRoom room) {
     return ::operator new(size + room.units * sizeof(char16_t));
@@ -124,11 +124,10 @@ void add_InfoItem(CInfoRowSink& rows, const char16_t* label, const char16_t* tex
 }
 
 void add_InfoValue(CInfoRowSink& rows, const char16_t* label, LONG value, std::u16string_view prefix) {
-    // Written by hand: rows with numbers are made for every person of an export.
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    // Not formatted: rows with numbers are made for every person of an export.
+    const text::DecimalText digits(value);
     boost::container::small_vector<char16_t, 64> text(prefix.begin(), prefix.end());
-    text.insert(text.end(), digits, end);
+    text.insert(text.end(), digits.view().begin(), digits.view().end());
     text.push_back(u'\0');
     add_InfoItem(rows, label, text.data());
 }

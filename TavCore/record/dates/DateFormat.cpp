@@ -1,5 +1,4 @@
 // The text forms of a date: numeric, with short month names and with long month names.
-#include <charconv>
 #include <cstdint>
 #include <iterator>
 #include <ostream>
@@ -8,6 +7,7 @@
 #include "TavCore/record/dates/CJulianDate.h"
 #include "TavCore/record/dates/DateTexts.h"
 #include "general/IGeneral.h"
+#include "platform/text/decimal.h"
 #include "platform/text/format.h"
 #include "platform/text/text.h"
 
@@ -18,23 +18,16 @@ const char16_t* prefix_Of(LONG qualifier) {
     return qualifier >= 0 && qualifier < 4 ? prefixes[qualifier] : u"";
 }
 
-// A day or year as text: "?" when it is unknown. Written by hand: dates are formatted for every event of
-// every exported page.
-struct CField {
-    CField(int value, bool unknown) {
-        if (unknown) {
-            text_[0] = u'?';
-            text_[1] = 0;
-            return;
-        }
-        char digits[12];
-        const char* const end = std::to_chars(digits, digits + std::size(digits), value).ptr;
-        std::size_t length = 0;
-        for (const char* digit = digits; digit != end; ++digit)
-            text_[length++] = static_cast<char16_t>(*digit);
-        text_[length] = 0;
-    }
-    char16_t text_[12];
+// A day or year as text: "?" when it is unknown. Not formatted: dates are written for every event of every
+// exported page.
+class CField {
+public:
+    CField(int value, bool unknown) : number_(value), unknown_(unknown) {}
+    const char16_t* text() const { return unknown_ ? u"?" : number_.c_str(); }
+
+private:
+    text::DecimalText number_;
+    bool unknown_;
 };
 
 const char16_t* month_Text(UINT first, int month) {
@@ -83,7 +76,7 @@ void CJulianDate::write_ShortMonth(std::basic_ostream<char16_t>& out) const {
     if (day_ && month_) {
         CField day(day_, day_ == UNKNOWN_DAY);
         CField year(static_cast<std::int16_t>(year_), year_ == UNKNOWN_YEAR);
-        out << prefix_Of(qualifier_) << day.text_ << u' ' << short_Name(month_) << u' ' << year.text_;
+        out << prefix_Of(qualifier_) << day.text() << u' ' << short_Name(month_) << u' ' << year.text();
         return;
     }
     char16_t text[128];
@@ -103,17 +96,17 @@ int CJulianDate::write(char16_t* buffer, std::size_t count, const char16_t* (*na
     CField year(static_cast<std::int16_t>(year_), year_ == UNKNOWN_YEAR);
     int written = 0;
     if (day_ && names)
-        written = text::format_ToTerminated(buffer, count, u"%s%s. %s %s", prefix, day.text_, names(month_),
-                                            year.text_);
+        written = text::format_ToTerminated(buffer, count, u"%s%s. %s %s", prefix, day.text(), names(month_),
+                                            year.text());
     else if (day_)
         written =
-            text::format_ToTerminated(buffer, count, u"%s%s.%d.%s", prefix, day.text_, month_, year.text_);
+            text::format_ToTerminated(buffer, count, u"%s%s.%d.%s", prefix, day.text(), month_, year.text());
     else if (month_ && names)
-        written = text::format_ToTerminated(buffer, count, u"%s%s %s", prefix, names(month_), year.text_);
+        written = text::format_ToTerminated(buffer, count, u"%s%s %s", prefix, names(month_), year.text());
     else if (month_)
-        written = text::format_ToTerminated(buffer, count, u"%s%d.%s", prefix, month_, year.text_);
+        written = text::format_ToTerminated(buffer, count, u"%s%d.%s", prefix, month_, year.text());
     else if (year_)
-        written = text::format_ToTerminated(buffer, count, u"%s%s", prefix, year.text_);
+        written = text::format_ToTerminated(buffer, count, u"%s%s", prefix, year.text());
     else
         buffer[0] = 0;
     // A cut text is still terminated: its length is what was written.

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/text/decimal.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -146,6 +147,26 @@ TEST(TextMulDiv, RoundsHalfAwayFromZero) {
     };
     for (const auto& r : rows)
         EXPECT_EQ(MulDiv(r.a, r.b, r.c), r.want) << r.a << " * " << r.b << " / " << r.c;
+}
+
+// Decimal text reads back as the number it was made of, at the ends of the range too.
+TEST(DecimalText, WritesTheDigitsAndSign) {
+    const struct {
+        long long value;
+        std::u16string_view text;
+    } rows[] = {
+        {0, u"0"},
+        {7, u"7"},
+        {-42, u"-42"},
+        {1903, u"1903"},
+        {LLONG_MAX, u"9223372036854775807"},
+        {LLONG_MIN, u"-9223372036854775808"},
+    };
+    for (const auto& row : rows) {
+        const text::DecimalText text(row.value);
+        EXPECT_EQ(text.view(), row.text) << row.value;
+        EXPECT_EQ(std::u16string_view(text.c_str()), row.text) << row.value;
+    }
 }
 
 }  // namespace
