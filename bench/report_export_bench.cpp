@@ -1,11 +1,12 @@
 // The RTF and text exports of royal92.ged grown 70 times (about 210,000 persons), opened through FileOpen and
 // exported through the tree's exporters. Goals: RTF under 20 s and text under 10 s on one core, under 1 GB
 // resident (the RTF body is not held whole); the output size is reported. The argument is the number of
-// copies: 5 and 20 give quick figures, 70 the goal's.
+// copies: 5 and 20 give quick figures, 70 the goal's. REPORT_EXPORT_BENCH_KEEP=file keeps the last output.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -52,6 +53,9 @@ void export_Grown(benchmark::State& state, const char* extension) {
         }
         megabytes = static_cast<double>(fs::file_size(target)) / (1024.0 * 1024.0);
     }
+    // Kept where REPORT_EXPORT_BENCH_KEEP names a file (for comparing the output of two builds).
+    if (const char* keep = std::getenv("REPORT_EXPORT_BENCH_KEEP"); keep && *keep && fs::exists(target))
+        fs::copy_file(target, keep, fs::copy_options::overwrite_existing);
     fs::remove(target);
     state.counters["output_MB"] = megabytes;
     state.counters["peak_MB"] = static_cast<double>(peak_Kilobytes()) / 1024.0;

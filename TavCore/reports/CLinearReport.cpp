@@ -451,8 +451,7 @@ HRESULT CLinearReport::write_ClosureIndex(IReportSink* sink, CIndexObject& objec
         std::string& out = encoded.encoded_Buffer();
         const std::size_t from = out.size();
         encoded.encode_Line(out, u"", entries.text(i));
-        for (CRankedLines::Rank member : entries.members(i))
-            out += ranked_->line(member);
+        ranked_->append_Lines(out, entries.members(i));
         hr = encoded.end_Encoded(from);
     }
     return hr;

@@ -41,4 +41,15 @@ HRESULT CRankedLines::build(CProgress* progress) {
     return S_OK;
 }
 
+void CRankedLines::append_Lines(std::string& out, std::span<const Rank> ranks) const {
+    for (std::size_t at = 0; at < ranks.size();) {
+        std::size_t end = at + 1;
+        while (end < ranks.size() && ranks[end] == ranks[end - 1] + 1)
+            ++end;
+        const std::size_t from = starts_[ranks[at]];
+        out.append(text_, from, starts_[ranks[end - 1] + 1] - from);
+        at = end;
+    }
+}
+
 }  // namespace core

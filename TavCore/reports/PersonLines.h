@@ -3,6 +3,7 @@
 // together.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,7 +55,7 @@ private:
 };
 
 // The persons of a source ranked once (see CPersonRanks) with all their lines, encoded at once in rank order,
-// which is number order, so that a closure's lines lie in the order they are copied.
+// which is number order inside a family, so that a closure's lines lie together in the order they are copied.
 class CRankedLines {
 public:
     using Rank = CPersonRanks::Rank;
@@ -71,6 +72,9 @@ public:
     std::string_view line(Rank rank) const {
         return std::string_view(text_.data() + starts_[rank], starts_[rank + 1] - starts_[rank]);
     }
+    // The lines of the ranks appended in the order given; a run of consecutive ranks, whose lines lie side
+    // by side, is one copy.
+    void append_Lines(std::string& out, std::span<const Rank> ranks) const;
 
 private:
     CEncodedLineSink& sink_;

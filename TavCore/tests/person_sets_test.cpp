@@ -2,6 +2,7 @@
 // a canceled walk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "TavCore/foundation/module/CoreModule.h"
@@ -268,6 +269,48 @@ TEST_F(PersonSets, RankedClosuresMatchTheKeptClosures) {
             ASSERT_NE(found, sets.end()) << ancestors;
             EXPECT_EQ(members, ids_Of(found->second)) << ancestors << " " << ranks.person(owner)->id();
         }
+    }
+}
+
+// Unrelated families whose numbers interleave are ranked family by family, each in number order; a closure
+// stays in number order, and so does the closure of owners in both families united.
+TEST_F(PersonSets, RankedFamiliesLieTogetherAndUnitedClosuresKeepNumberOrder) {
+    link(tree_, 1, 3, {5});
+    link(tree_, 5, 7, {9});
+    link(tree_, 2, 4, {6});
+    link(tree_, 6, 8, {10});
+    core::CPersonRanks ranks;
+    ASSERT_EQ(ranks.build(start({10, 9, 8, 7, 6, 5, 4, 3, 2, 1}).Get(), nullptr), S_OK);
+    ASSERT_EQ(ranks.size(), 10u);
+    Ids ranked;
+    for (core::CPersonRanks::Rank rank = 0; rank < ranks.size(); ++rank)
+        ranked.push_back(ranks.person(rank)->id());
+    EXPECT_TRUE(ranked == (Ids{1, 3, 5, 7, 9, 2, 4, 6, 8, 10}) ||
+                ranked == (Ids{2, 4, 6, 8, 10, 1, 3, 5, 7, 9}));
+    auto rank_Of = [&](LONG id) {
+        return static_cast<core::CPersonRanks::Rank>(std::find(ranked.begin(), ranked.end(), id) -
+                                                     ranked.begin());
+    };
+    struct Case {
+        bool ancestors;
+        Ids owners;
+        Ids expected;
+    };
+    const Case cases[] = {
+        {true, {9}, {1, 3, 5, 7, 9}},
+        {true, {9, 10}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {true, {10, 5}, {1, 2, 3, 4, 5, 6, 8, 10}},
+        {false, {1, 8}, {1, 3, 5, 6, 7, 8, 9, 10}},  // partners count
+    };
+    for (const Case& c : cases) {
+        core::CClosureWalker walker(ranks, c.ancestors);
+        std::vector<core::CPersonRanks::Rank> owners;
+        for (LONG id : c.owners)
+            owners.push_back(rank_Of(id));
+        Ids members;
+        for (core::CPersonRanks::Rank member : walker.closure(owners))
+            members.push_back(ranks.person(member)->id());
+        EXPECT_EQ(members, c.expected) << c.ancestors << " " << c.owners.front();
     }
 }
 

@@ -59,52 +59,79 @@ std::vector<Rank> walk_Order(const CPersonRanks& ranks, bool ancestors) {
 }  // namespace
 
 HRESULT CPersonRanks::build(IUnknown* start, CProgress* progress) {
-    // Persons in the order reached, each with its place in that order.
+    // Persons in the order reached, each with its place in that order, and for each place a link towards
+    // the first place of its family (everybody it is related to), shortened as it is followed.
     std::vector<CPerson*> reached;
     std::vector<Rank> starts;
+    std::vector<Rank> links;
     CPersonFlatMap<Rank> places;
     auto reach = [&](CPerson* person) {
-        if (!person) return;
-        if (places.insert(face_Of(person), static_cast<Rank>(reached.size())).second)
+        const auto [place, inserted] = places.insert(face_Of(person), static_cast<Rank>(reached.size()));
+        if (inserted) {
             reached.push_back(person);
+            links.push_back(*place);
+        }
+        return *place;
+    };
+    auto first_Of = [&](Rank place) {
+        while (links[place] != place) {
+            links[place] = links[links[place]];
+            place = links[place];
+        }
+        return place;
     };
     ComPtr<IObjectCollection> collection;
     if (SUCCEEDED(open_Persons(start, &collection))) {
         for (CProgressCursor cursor(collection.Get(), progress, 0); !cursor.at_End(); cursor.advance()) {
             if (cursor.is_Canceled()) return E_ABORT;
-            CPerson* person = CPerson::from_Face(as_Person(cursor.get()));
-            if (!person) continue;
-            reach(person);
-            starts.push_back(*places.find(face_Of(person)));
+            if (CPerson* person = CPerson::from_Face(as_Person(cursor.get())))
+                starts.push_back(reach(person));
         }
     }
     for (std::size_t next = 0; next < reached.size(); ++next) {
         CPerson* person = reached[next];
-        reach(person->father());
-        reach(person->mother());
+        auto meet = [&](CPerson* relative) {
+            if (!relative) return;
+            const Rank a = first_Of(static_cast<Rank>(next)), b = first_Of(reach(relative));
+            if (a != b) links[std::max(a, b)] = std::min(a, b);
+        };
+        meet(person->father());
+        meet(person->mother());
         for (CFamily* family : person->families()) {
             for (CPerson* child : family->children())
-                reach(child);
-            reach(family->other_Partner(person));
+                meet(child);
+            meet(family->other_Partner(person));
         }
     }
-    // Ranks in number order; the places in the reached order break ties.
-    std::vector<Rank> order(reached.size());
-    std::iota(order.begin(), order.end(), Rank{0});
-    std::sort(order.begin(), order.end(), [&](Rank a, Rank b) {
+    // Number order, the places in the reached order breaking ties; ranks in that order family by family.
+    std::vector<Rank> byNumber(reached.size());
+    std::iota(byNumber.begin(), byNumber.end(), Rank{0});
+    std::sort(byNumber.begin(), byNumber.end(), [&](Rank a, Rank b) {
         const LONG x = reached[a]->id(), y = reached[b]->id();
         return x != y ? x < y : a < b;
     });
+    std::vector<Rank> numberOrderOfPlace(reached.size());
+    sharedNumbers_ = false;
+    for (std::size_t at = 0; at < byNumber.size(); ++at) {
+        numberOrderOfPlace[byNumber[at]] = static_cast<Rank>(at);
+        if (at > 0 && reached[byNumber[at]]->id() == reached[byNumber[at - 1]]->id()) sharedNumbers_ = true;
+    }
+    for (Rank place = 0; place < links.size(); ++place)
+        links[place] = first_Of(place);
+    std::vector<Rank> order = byNumber;
+    std::stable_sort(order.begin(), order.end(), [&](Rank a, Rank b) { return links[a] < links[b]; });
     std::vector<Rank> rankOfPlace(reached.size());
     persons_.resize(reached.size());
     numbers_.resize(reached.size());
-    sharedNumbers_ = false;
+    numberOrder_.resize(reached.size());
+    family_.resize(reached.size());
     CPersonFlatMap<Rank> ranks(reached.size());
     for (std::size_t rank = 0; rank < order.size(); ++rank) {
         rankOfPlace[order[rank]] = static_cast<Rank>(rank);
         persons_[rank] = reached[order[rank]];
         numbers_[rank] = persons_[rank]->id();
-        if (rank > 0 && numbers_[rank] == numbers_[rank - 1]) sharedNumbers_ = true;
+        numberOrder_[rank] = numberOrderOfPlace[order[rank]];
+        family_[rank] = links[order[rank]];
         ranks.insert(face_Of(persons_[rank]), static_cast<Rank>(rank));
     }
     starts_.clear();
@@ -210,6 +237,10 @@ std::span<const CClosureWalker::Rank> CClosureWalker::closure(std::span<const Ra
     for (Rank rank : members_)
         marks_[rank] = 0;
     sort_Members();
+    // Persons of several families (owners without a common relative) in number order again.
+    if (members_.size() > 1 && ranks_.family(members_.front()) != ranks_.family(members_.back()))
+        std::sort(members_.begin(), members_.end(),
+                  [&](Rank a, Rank b) { return ranks_.number_Order(a) < ranks_.number_Order(b); });
     // Persons of equal numbers count once, as in every person list of the indices.
     if (ranks_.has_SharedNumbers())
         members_.erase(std::unique(members_.begin(), members_.end(),
@@ -220,17 +251,24 @@ std::span<const CClosureWalker::Rank> CClosureWalker::closure(std::span<const Ra
 
 void CClosureWalker::sort_Members() {
     // A short list by comparison; a long one through a bit per rank, read in rank order, which costs a sweep
-    // over the bits however long the list.
+    // over the words between the lowest and the highest member however long the list. Relatives' numbers
+    // often lie close together, so that the sweep is short.
     constexpr std::size_t kBitsFrom = 64;
     constexpr std::size_t kWordsPerMember = 16;
-    if (members_.size() < kBitsFrom || members_.size() * kWordsPerMember < bits_.size()) {
+    if (members_.size() < kBitsFrom) {
+        std::sort(members_.begin(), members_.end());
+        return;
+    }
+    const auto [low, high] = std::minmax_element(members_.begin(), members_.end());
+    const std::size_t first = *low / 64, last = *high / 64;
+    if (members_.size() * kWordsPerMember < last - first + 1) {
         std::sort(members_.begin(), members_.end());
         return;
     }
     for (Rank rank : members_)
         bits_[rank / 64] |= std::uint64_t{1} << (rank % 64);
     members_.clear();
-    for (std::size_t at = 0; at < bits_.size(); ++at) {
+    for (std::size_t at = first; at <= last; ++at) {
         for (std::uint64_t word = bits_[at]; word; word &= word - 1)
             members_.push_back(static_cast<Rank>(at * 64 + static_cast<std::size_t>(std::countr_zero(word))));
         bits_[at] = 0;

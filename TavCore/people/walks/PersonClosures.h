@@ -1,7 +1,7 @@
 // Closures over a whole tree without a set per person: the persons a walk can reach are numbered once in
-// person-number order, their parents, children and partners kept as those numbers in flat arrays, and each
-// closure is walked when it is asked for, as numbers in person-number order. A report writes one closure at a
-// time, so the closures of 200,000 persons never need to be held at once.
+// person-number order family by family, their parents, children and partners kept as those numbers in flat
+// arrays, and each closure is walked when it is asked for, as numbers in person-number order. A report writes
+// one closure at a time, so the closures of 200,000 persons never need to be held at once.
 #pragma once
 
 #include <cstddef>
@@ -23,8 +23,10 @@ public:
     using Rank = std::uint32_t;
 
     // The start persons (a person manager's collection, or the object as a collection) and everybody reached
-    // from them through parents, children and partners, ranked by person number (equal numbers in the order
-    // they were reached). E_ABORT, with nothing kept, when the user cancelled.
+    // from them through parents, children and partners, ranked family by family (a family: persons related
+    // through any of these), and inside a family by person number (equal numbers in the order they were
+    // reached). A closure lies inside one family, so its ranks are in number order and close together, even
+    // where unrelated families' numbers interleave. E_ABORT, with nothing kept, when the user cancelled.
     HRESULT build(IUnknown* start, CProgress* progress);
 
     std::size_t size() const { return persons_.size(); }
@@ -32,9 +34,13 @@ public:
     const std::vector<CPerson*>& persons() const { return persons_; }
     // The start persons in collection order.
     const std::vector<Rank>& starts() const { return starts_; }
-    // True when some persons share a number (their ranks are neighbours).
+    // True when some persons share a number (their ranks are neighbours inside a family).
     bool has_SharedNumbers() const { return sharedNumbers_; }
     LONG number(Rank rank) const { return numbers_[rank]; }
+    // The rank's place in number order over all families.
+    Rank number_Order(Rank rank) const { return numberOrder_[rank]; }
+    // The same value for the ranks of one family, which lie side by side.
+    Rank family(Rank rank) const { return family_[rank]; }
 
     // What a closure follows from a person: its parents (ancestors), or the children of its families, whose
     // descendants count too, and its partners, who count alone (descendants).
@@ -48,6 +54,8 @@ public:
 private:
     std::vector<CPerson*> persons_;
     std::vector<LONG> numbers_;
+    std::vector<Rank> numberOrder_;
+    std::vector<Rank> family_;
     bool sharedNumbers_ = false;
     std::vector<Rank> starts_;
     // Steps of rank r: [first[r], first[r + 1]) of the steps, for each direction.
