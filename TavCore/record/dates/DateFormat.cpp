@@ -7,8 +7,8 @@
 #include "TavCore/record/dates/CJulianDate.h"
 #include "TavCore/record/dates/DateTexts.h"
 #include "general/IGeneral.h"
+#include "platform/text/bounded.h"
 #include "platform/text/decimal.h"
-#include "platform/text/format.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -90,27 +90,28 @@ int CJulianDate::write(char16_t* buffer, std::size_t count, const char16_t* (*na
         buffer[0] = 0;
         return 0;
     }
-    const char16_t* prefix = prefix_Of(qualifier_);
     CField day(day_, day_ == UNKNOWN_DAY);
     // The year prints as a signed number.
     CField year(static_cast<std::int16_t>(year_), year_ == UNKNOWN_YEAR);
-    int written = 0;
-    if (day_ && names)
-        written = text::format_ToTerminated(buffer, count, u"%s%s. %s %s", prefix, day.text(), names(month_),
-                                            year.text());
-    else if (day_)
-        written =
-            text::format_ToTerminated(buffer, count, u"%s%s.%d.%s", prefix, day.text(), month_, year.text());
-    else if (month_ && names)
-        written = text::format_ToTerminated(buffer, count, u"%s%s %s", prefix, names(month_), year.text());
-    else if (month_)
-        written = text::format_ToTerminated(buffer, count, u"%s%d.%s", prefix, month_, year.text());
-    else if (year_)
-        written = text::format_ToTerminated(buffer, count, u"%s%s", prefix, year.text());
-    else
-        buffer[0] = 0;
+    const text::DecimalText month(month_);
+    // "12. Mär 1903", "12.3.1903", "Mär 1903", "3.1903" or "1903", after the qualifier's prefix.
+    text::BoundedText out(buffer, count);
+    out << prefix_Of(qualifier_);
+    if (day_) {
+        out << day.text();
+        if (names)
+            out << u". " << names(month_) << u" ";
+        else
+            out << u"." << month.view() << u".";
+    } else if (month_) {
+        if (names)
+            out << names(month_) << u" ";
+        else
+            out << month.view() << u".";
+    }
+    out << year.text();
     // A cut text is still terminated: its length is what was written.
-    return written < 0 ? static_cast<int>(text::length(buffer)) : written;
+    return static_cast<int>(out.length());
 }
 
 int CJulianDate::format_Numeric(char16_t* buffer, std::size_t count) const {

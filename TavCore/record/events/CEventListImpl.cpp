@@ -216,6 +216,13 @@ HRESULT copy_EventList(IEventList* target, IEventList* source) {
 CEventListImpl::CEventListImpl(EventHolder* const* holders, CEventList* customEvents,
                                IEventTypeMap* eventTypes, IUnknown* tree, IUnknown* owner)
     : customEvents_(customEvents), tree_(tree), owner_(owner), eventTypes_(eventTypes) {
+    // A list is made for every person and family written: room for all fixed events at once.
+    std::size_t count = 0;
+    while (holders && holders[count])
+        ++count;
+    fixedTags_.reserve(count);
+    fixedKinds_.reserve(count);
+    fixedEvents_.reserve(count);
     for (; holders && *holders; ++holders) {
         ComPtr<IEvent> event;
         if (FAILED((*holders)->get_Event(tree_, &event)) || !event) continue;

@@ -95,9 +95,18 @@ HRESULT CStandardEventTypes::find(const char16_t* tag, IEventType** out) {
 HRESULT CStandardEventTypes::get_EventType(const char16_t* tag, IEventType** out) {
     if (!tag || !out) return E_INVALIDARG;
     *out = nullptr;
-    auto found = types_.find(std::u16string_view(tag));
-    if (found == types_.end()) return E_FAIL;
-    *out = found->second.Get();
+    // Asked for every event written: the tag as stored is found among the few types before the search
+    // without regard to case.
+    const std::u16string_view wanted(tag);
+    CStandardEventType* type = nullptr;
+    for (const auto& [key, value] : types_)
+        if (key == wanted) type = value.Get();
+    if (!type) {
+        auto found = types_.find(wanted);
+        if (found == types_.end()) return E_FAIL;
+        type = found->second.Get();
+    }
+    *out = type;
     (*out)->AddRef();
     return S_OK;
 }

@@ -21,7 +21,6 @@
 #include "model/IEvent.h"
 #include "model/IItemCollection.h"
 #include "model/IObjectCollection.h"
-#include "platform/text/format.h"
 #include "platform/text/text.h"
 
 namespace core {
@@ -148,7 +147,7 @@ HRESULT CFamily::query_TearOff(REFIID iid, void** out) {
 HRESULT CFamily::get_String(const char16_t** text) {
     if (!text) return E_POINTER;
     if (husband_ && wife_)
-        text_ = text::format(u"%s × %s", husband_->display_Text().c_str(), wife_->display_Text().c_str());
+        (text_ = husband_->display_Text()).append(u" × ").append(wife_->display_Text());
     else if (husband_ || wife_)
         text_ = (husband_ ? husband_ : wife_)->display_Text();
     else

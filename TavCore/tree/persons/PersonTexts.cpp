@@ -4,7 +4,7 @@
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/tearoffs/LazyPart.h"
 #include "TavCore/tree/persons/CPerson.h"
-#include "platform/text/format.h"
+#include "platform/text/decimal.h"
 #include "platform/text/text.h"
 
 namespace core {
@@ -13,17 +13,25 @@ CPerson::CachedTexts& CPerson::cached_Texts() {
     return lazy_Part(texts_);
 }
 
+// The number and the texts, each after a blank; made for every person of a report or search, so put together
+// without a format.
+template <class... Texts>
+void join_Texts(std::u16string& out, LONG number, const Texts*... texts) {
+    out = text::DecimalText(number).view();
+    ((out += u' ', out += text::view(texts)), ...);
+}
+
 const std::u16string& CPerson::make_Text() {
     std::u16string& text = cached_Texts().display;
-    text = text::format(u"%d %s", id_, name().get_FullName());
+    join_Texts(text, id_, name().get_FullName());
     return text;
 }
 
 const std::u16string& CPerson::make_SearchText() {
     const CNameParts& parts = name();
     std::u16string& text = cached_Texts().search;
-    text = text::format(u"%d %s %s %s %s %s", id_, parts.get_GivenName(), parts.get_Nickname(),
-                        parts.get_Surname(), parts.get_SurnamePrefix(), parts.get_NameSuffix());
+    join_Texts(text, id_, parts.get_GivenName(), parts.get_Nickname(), parts.get_Surname(),
+               parts.get_SurnamePrefix(), parts.get_NameSuffix());
     return text;
 }
 

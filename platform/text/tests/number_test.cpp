@@ -4,7 +4,9 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/text/bounded.h"
 #include "platform/text/decimal.h"
+#include "platform/text/format.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -166,6 +168,23 @@ TEST(DecimalText, WritesTheDigitsAndSign) {
         const text::DecimalText text(row.value);
         EXPECT_EQ(text.view(), row.text) << row.value;
         EXPECT_EQ(std::u16string_view(text.c_str()), row.text) << row.value;
+    }
+}
+
+// Pieces written into a bounded buffer give the formatter's text and result for every buffer size: whole,
+// cut inside a piece, cut at a piece's end, and an empty piece at the very end.
+TEST(BoundedText, WritesAsTheFormatterDoes) {
+    const std::u16string_view pieces[] = {u"< ", u"12", u". ", u"März", u" ", u"", u"1903"};
+    for (std::size_t count = 1; count <= 20; ++count) {
+        char16_t formatted[20] = {};
+        const int expected = text::format_ToTerminated(formatted, count, u"%s%s%s%s%s%s%s", u"< ", u"12",
+                                                       u". ", u"März", u" ", u"", u"1903");
+        char16_t written[20] = {};
+        text::BoundedText out(written, count);
+        for (std::u16string_view piece : pieces)
+            out << piece;
+        EXPECT_EQ(std::u16string_view(written), std::u16string_view(formatted)) << count;
+        EXPECT_EQ(out.result(), expected) << count;
     }
 }
 
