@@ -28,6 +28,7 @@
 #include "model/INote.h"
 #include "model/IPerson.h"
 #include "platform/resources/resources.h"
+#include "platform/text/decimal.h"
 #include "platform/text/format.h"
 #include "streams/stringable.h"
 
@@ -37,6 +38,15 @@ RES_STRINGTABLE({4507, u"Stammbaum-Karte"}, {4514, u"Eltern"},
 namespace core {
 
 namespace {
+
+// The number as "%06d" writes it, without the formatter: written for every family of every page.
+void append_SixDigits(std::u16string& out, LONG value) {
+    const text::DecimalText digits(value < 0 ? -static_cast<long long>(value) : value);
+    if (value < 0) out += u'-';
+    for (std::size_t width = digits.view().size() + (value < 0 ? 1 : 0); width < 6; ++width)
+        out += u'0';
+    out += digits.view();
+}
 
 constexpr UINT kSexTexts[] = {4172, 4170, 4171};
 constexpr UINT kSourcesLabel = 4541;
@@ -439,7 +449,11 @@ void CHtmlPerson::write_Event(CHtmlWriter& writer, CHtmlProject& project, IEvent
 void CHtmlPerson::write_Family(CHtmlWriter& writer, CHtmlProject& project, CFamily& family) {
     const LONG husband = family.husband() ? family.husband()->id() : 0;
     const LONG wife = family.wife() ? family.wife()->id() : 0;
-    writer.Anchor(text::format(u"f%06df%06d", husband, wife).c_str()).End();
+    std::u16string anchor = u"f";
+    append_SixDigits(anchor, husband);
+    anchor += u'f';
+    append_SixDigits(anchor, wife);
+    writer.Anchor(anchor.c_str()).End();
     writer.Row().Cell(0).Tag(u"em").Text(load_String(4114)).End().End().Cell(0).Table(0);
     WritePersonRow(writer, project, 4175, family.other_Partner(person_));
     ComPtr<IUnknown> eventsObject;

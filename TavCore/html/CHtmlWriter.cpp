@@ -12,6 +12,7 @@
 #include "TavCore/html/PageFileStream.h"
 #include "general/IGeneral.h"
 #include "platform/resources/resources.h"
+#include "platform/text/decimal.h"
 #include "platform/win/file.h"
 
 // The title of the back link.
@@ -195,15 +196,17 @@ void CHtmlWriter::flush() {
 }
 
 void CHtmlWriter::push(const char16_t* tag) {
-    append_Name(tags_.emplace_back(), tag);
+    std::string& end = tags_.emplace_back("</");
+    append_Name(end, tag);
+    end += '>';
 }
 
-void CHtmlWriter::markup(std::string_view bytes, std::string_view tag) {
+void CHtmlWriter::markup(std::string_view bytes, std::string_view end) {
     if (writing()) {
         pending_ += bytes;
         appended();
     }
-    if (!tag.empty()) tags_.emplace_back(tag);
+    if (!end.empty()) tags_.emplace_back(end);
 }
 
 // Elements are encoded straight into the page's bytes: a page is mostly elements, and making each as text
@@ -248,9 +251,7 @@ CHtmlWriter& CHtmlWriter::Tag(const char16_t* tag, std::u16string_view attribute
 CHtmlWriter& CHtmlWriter::End() {
     if (tags_.empty()) return *this;
     if (writing()) {
-        pending_ += "</";
         pending_ += tags_.back();
-        pending_ += '>';
         appended();
     }
     tags_.pop_back();
@@ -272,7 +273,7 @@ CHtmlWriter& CHtmlWriter::WritePageFooter() {
 }
 
 CHtmlWriter& CHtmlWriter::Heading(int level) {
-    return Tag(text::format(u"h%d", level).c_str());
+    return Tag((u"h" + std::u16string(text::DecimalText(level).view())).c_str());
 }
 
 CHtmlWriter& CHtmlWriter::FontColor(unsigned rgb) {
@@ -315,7 +316,7 @@ CHtmlWriter& CHtmlWriter::Table(int percent) {
 
 // Rows and cells are most of a page: their markup is written as it stands.
 CHtmlWriter& CHtmlWriter::Row() {
-    markup("<tr valign=\"top\">", "tr");
+    markup("<tr valign=\"top\">", "</tr>");
     return *this;
 }
 
@@ -323,7 +324,7 @@ CHtmlWriter& CHtmlWriter::Cell(int percent) {
     if (percent != 0)
         element(u"td", {{u"align", u"left"}, {u"width", text::format(u"%d%%", percent)}}, true);
     else
-        markup("<td align=\"left\">", "td");
+        markup("<td align=\"left\">", "</td>");
     return *this;
 }
 

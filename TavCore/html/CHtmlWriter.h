@@ -105,8 +105,8 @@ private:
                  std::initializer_list<std::pair<const char16_t*, std::u16string_view>> attributes, bool push,
                  bool empty = false);
     void push(const char16_t* tag);
-    // Writes markup given as its bytes and, unless tag is empty, opens that tag.
-    void markup(std::string_view bytes, std::string_view tag);
+    // Writes markup given as its bytes and, unless end is empty, opens a tag closed by end ("</tr>").
+    void markup(std::string_view bytes, std::string_view end);
     void close();
     void flush();
     // Whether markup goes to the file: it is open and no write failed.
@@ -120,7 +120,7 @@ private:
     bool plainName_ = false;
     ComPtr<IStream> stream_;
     bool failed_ = false;
-    // The open tags' names as the file's bytes.
+    // The open tags' end tags ("</td>") as the file's bytes, so that End copies one piece.
     std::vector<std::string> tags_;
     // The page's Windows-1252 bytes not yet written to the file.
     std::string pending_;
