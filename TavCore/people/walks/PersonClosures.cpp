@@ -251,8 +251,8 @@ std::span<const CClosureWalker::Rank> CClosureWalker::closure(std::span<const Ra
 
 void CClosureWalker::sort_Members() {
     // A short list by comparison; a long one through a bit per rank, read in rank order, which costs a sweep
-    // over the words between the lowest and the highest member however long the list. Relatives' numbers
-    // often lie close together, so that the sweep is short.
+    // over the words between the lowest and the highest member however long the list. A closure's ranks lie
+    // inside its family's, so that the sweep is short.
     constexpr std::size_t kBitsFrom = 64;
     constexpr std::size_t kWordsPerMember = 16;
     if (members_.size() < kBitsFrom) {
