@@ -255,13 +255,13 @@ void CClosureWalker::sort_Members() {
     // inside its family's, so that the sweep is short.
     constexpr std::size_t kBitsFrom = 64;
     constexpr std::size_t kWordsPerMember = 16;
-    if (members_.size() < kBitsFrom) {
-        std::sort(members_.begin(), members_.end());
-        return;
+    std::size_t first = 0, last = 0;
+    if (members_.size() >= kBitsFrom) {
+        const auto [low, high] = std::minmax_element(members_.begin(), members_.end());
+        first = *low / 64;
+        last = *high / 64;
     }
-    const auto [low, high] = std::minmax_element(members_.begin(), members_.end());
-    const std::size_t first = *low / 64, last = *high / 64;
-    if (members_.size() * kWordsPerMember < last - first + 1) {
+    if (members_.size() < kBitsFrom || members_.size() * kWordsPerMember < last - first + 1) {
         std::sort(members_.begin(), members_.end());
         return;
     }

@@ -100,7 +100,10 @@ HRESULT CStandardEventTypes::get_EventType(const char16_t* tag, IEventType** out
     const std::u16string_view wanted(tag);
     CStandardEventType* type = nullptr;
     for (const auto& [key, value] : types_)
-        if (key == wanted) type = value.Get();
+        if (key == wanted) {
+            type = value.Get();
+            break;
+        }
     if (!type) {
         auto found = types_.find(wanted);
         if (found == types_.end()) return E_FAIL;
