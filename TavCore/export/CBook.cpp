@@ -341,6 +341,9 @@ public:
         if (FAILED(hr)) hr_ = hr;
     }
 
+    // A walk keeps a node only for its text or for a kept child.
+    bool takes_Empty() const override { return false; }
+
 private:
     // Visits a kept row, after the pending nodes it makes kept. Their captions may reuse the room of the
     // row's texts, which are kept meanwhile.

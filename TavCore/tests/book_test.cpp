@@ -2,6 +2,7 @@
 // event type, the verdict cache, its output files and their archive, its settings and its copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -14,6 +15,8 @@
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "TavCore/tree/persons/CFamily.h"
+#include "model/IAddress.h"
+#include "model/IAddressSet.h"
 #include "model/IAttachment.h"
 #include "model/IAttachmentList.h"
 #include "model/IEvent.h"
@@ -21,6 +24,7 @@
 #include "model/IExportSelection.h"
 #include "model/IFamily.h"
 #include "model/IItemCollection.h"
+#include "model/INote.h"
 #include "model/IObjectCollection.h"
 #include "model/IObjectSequence.h"
 #include "model/IPerson.h"
@@ -97,6 +101,53 @@ LONG count_Of(Collection* collection) {
     LONG count = -1;
     if (collection) collection->get_Count(&count);
     return count;
+}
+
+// A node of a walk as "<depth><kind>:<text>", "-" for a null text.
+std::string walk_Line(int depth, const char16_t* kind, const char16_t* text) {
+    return std::to_string(depth) + (kind ? text::to_Utf8(kind) : "-") + ":" +
+           (text ? text::to_Utf8(text) : "-");
+}
+
+void preorder_Lines(IObjectInfo* info, int depth, std::vector<std::string>& out) {
+    const char16_t* kind = nullptr;
+    const char16_t* text = nullptr;
+    info->get_Caption(&kind, &text);
+    out.push_back(walk_Line(depth, kind, text));
+    ComPtr<IUnknown> properties;
+    ComPtr<IObjectSequence> children;
+    if (FAILED(info->get_Properties(&properties)) || !properties || FAILED(properties.As(&children))) return;
+    for (LONG index = 1; index <= count_Of(children.Get()); ++index) {
+        ComPtr<IObjectInfo> child;
+        ASSERT_EQ(children->get_Item(index, &child), S_OK);
+        preorder_Lines(child.Get(), depth + 1, out);
+    }
+}
+
+// The object's filtered information tree, made whole through its property lists, depth first.
+std::vector<std::string> filtered_Lines(IExportBook* book, IUnknown* object) {
+    std::vector<std::string> lines;
+    ComPtr<IObjectInfo> info, filtered;
+    if (FAILED(object->QueryInterface(IID_PPV_ARGS(&info)))) {
+        ADD_FAILURE() << "no information";
+        return lines;
+    }
+    if (SUCCEEDED(book->filter_Object(&filtered, info.Get())) && filtered)
+        preorder_Lines(filtered.Get(), 0, lines);
+    return lines;
+}
+
+// What the walk visits of the object, taking the rows as they are handed over.
+std::vector<std::string> walked_Lines(CBook& book, IUnknown* object) {
+    std::vector<std::string> lines;
+    ComPtr<IObjectInfo> info;
+    if (FAILED(object->QueryInterface(IID_PPV_ARGS(&info)))) return lines;
+    book.visit_FilteredCaptions(info.Get(), object,
+                                [&](IObjectInfo*, int depth, const char16_t* kind, const char16_t* text) {
+                                    lines.push_back(walk_Line(depth, kind, text));
+                                    return S_OK;
+                                });
+    return lines;
 }
 
 class BookTest : public ::testing::Test {
@@ -408,6 +459,51 @@ TEST_F(BookTest, LoadedSettingsAndANewFilterDropTheVerdictsAndCollectAgain) {
     EXPECT_EQ(held.Get(), other.Get());
 }
 
+// The walk leaves a note or an address out only where it holds nothing: a note's text is walked for a person,
+// a family and an event, a person's address, and a file linked without a text as the full information lists
+// it.
+TEST_F(BookTest, WalkedNotesAndAddressesAreThoseThatHoldText) {
+    const auto put_Note = [](auto* owner, const char16_t* text) {
+        ComPtr<INote> note;
+        ASSERT_EQ(owner->get_Note(&note), S_OK);
+        ASSERT_EQ(note->put_Text(text), S_OK);
+    };
+    put_Note(husband_->person_Face(), u"Seine Notiz");
+    put_Note(family_, u"Ihre Notiz");
+    const ComPtr<IEvent> baptism = event_Of(husband_->person_Face(), u"BIRT");
+    ASSERT_EQ(baptism->set_Place(u"Köln"), S_OK);
+    put_Note(baptism.Get(), u"Taufbrief");
+    const ComPtr<IEvent> birth = event_Of(wife_->person_Face(), u"BIRT");
+    ASSERT_EQ(birth->set_Place(u"Bonn"), S_OK);
+    ComPtr<INote> linked;
+    ASSERT_EQ(birth->get_Note(&linked), S_OK);
+    ASSERT_EQ(linked->add_File(folder_.wide("brief.txt").c_str(), nullptr), S_OK);
+    ASSERT_EQ(birth->has_Note(), S_OK);
+    ComPtr<IAddressSet> addresses;
+    ComPtr<IAddress> address;
+    ASSERT_EQ(husband_->person_Face()->get_Address(&addresses), S_OK);
+    ASSERT_EQ(addresses->get_Address(0, &address), S_OK);
+    ASSERT_EQ(address->put_Street(u"Hauptstraße 1"), S_OK);
+
+    const auto holds = [](const std::vector<std::string>& lines, const std::string& part) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    };
+    const std::vector<std::string> husband = walked_Lines(*book_object_, husband_->person_Face());
+    EXPECT_EQ(husband, filtered_Lines(book_.Get(), husband_->person_Face()));
+    EXPECT_TRUE(holds(husband, ":Seine Notiz")) << ::testing::PrintToString(husband);
+    EXPECT_TRUE(holds(husband, ":Taufbrief")) << ::testing::PrintToString(husband);
+    EXPECT_TRUE(holds(husband, ":Hauptstraße 1")) << ::testing::PrintToString(husband);
+    const std::vector<std::string> wife = walked_Lines(*book_object_, wife_->person_Face());
+    EXPECT_EQ(wife, filtered_Lines(book_.Get(), wife_->person_Face()));
+    EXPECT_TRUE(holds(wife, ":Bonn"));
+    ComPtr<IUnknown> family;
+    ASSERT_EQ(family_->QueryInterface(IID_PPV_ARGS(&family)), S_OK);
+    const std::vector<std::string> families = walked_Lines(*book_object_, family.Get());
+    EXPECT_EQ(families, filtered_Lines(book_.Get(), family.Get()));
+    EXPECT_TRUE(holds(families, ":Ihre Notiz")) << ::testing::PrintToString(families);
+}
+
 // The walk takes the rows of the model's own objects as they are handed over, without making them: for every
 // person and family of a sample file it visits what the filtered tree holds, in the same order.
 class BookWalkTest : public ::testing::TestWithParam<const char*> {};
@@ -426,42 +522,9 @@ TEST_P(BookWalkTest, WalkedRowsAreTheFilteredTreesNodes) {
     ASSERT_EQ(filter->put_ExportLiving(FALSE), S_OK);
     ASSERT_EQ(filter->put_EventState(u"BURI", ExportNever), S_OK);
 
-    const auto line = [](int depth, const char16_t* kind, const char16_t* text) {
-        return std::to_string(depth) + (kind ? text::to_Utf8(kind) : "-") + ":" +
-               (text ? text::to_Utf8(text) : "-");
-    };
-    const std::function<void(IObjectInfo*, int, std::vector<std::string>&)> preorder =
-        [&](IObjectInfo* info, int depth, std::vector<std::string>& out) {
-            const char16_t* kind = nullptr;
-            const char16_t* text = nullptr;
-            info->get_Caption(&kind, &text);
-            out.push_back(line(depth, kind, text));
-            ComPtr<IUnknown> properties;
-            ComPtr<IObjectSequence> children;
-            if (FAILED(info->get_Properties(&properties)) || !properties || FAILED(properties.As(&children)))
-                return;
-            for (LONG index = 1; index <= count_Of(children.Get()); ++index) {
-                ComPtr<IObjectInfo> child;
-                ASSERT_EQ(children->get_Item(index, &child), S_OK);
-                preorder(child.Get(), depth + 1, out);
-            }
-        };
     const auto compare = [&](IUnknown* object) -> std::size_t {
-        ComPtr<IObjectInfo> info;
-        if (FAILED(object->QueryInterface(IID_PPV_ARGS(&info)))) {
-            ADD_FAILURE() << "no information";
-            return 0;
-        }
-        std::vector<std::string> expected, walked;
-        ComPtr<IObjectInfo> filtered;
-        if (SUCCEEDED(book->filter_Object(&filtered, info.Get())) && filtered)
-            preorder(filtered.Get(), 0, expected);
-        walker->visit_FilteredCaptions(
-            info.Get(), object, [&](IObjectInfo*, int depth, const char16_t* kind, const char16_t* text) {
-                walked.push_back(line(depth, kind, text));
-                return S_OK;
-            });
-        EXPECT_EQ(walked, expected);
+        const std::vector<std::string> walked = walked_Lines(*walker, object);
+        EXPECT_EQ(walked, filtered_Lines(book.Get(), object));
         return walked.size();
     };
     ComPtr<IObjectCollection> persons;

@@ -16,6 +16,9 @@ public:
     virtual void add_Object(const char16_t* label, IUnknown* object) = 0;
     // An object's own information, never null.
     virtual void add_Info(IObjectInfo* info) = 0;
+    // False for a sink that keeps only what has a text (a report's walk): there an object without a text and
+    // without rows of its own adds nothing, so a describer may leave such a part out without making it.
+    virtual bool takes_Empty() const { return true; }
 
 protected:
     ~CInfoRowSink() = default;

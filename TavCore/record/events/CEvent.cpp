@@ -222,8 +222,10 @@ HRESULT CEvent::describe_Properties(CInfoRowSink& rows) {
     add_InfoObject(rows, core::load_String(kCauseLabel), feature.Get());
     ComPtr<IImageManager> images;
     if (SUCCEEDED(get_Images(&images))) add_ObjectInfo(rows, images.Get());
+    // Most events have no note: a walk that drops it is spared making one.
     ComPtr<INote> note;
-    if (SUCCEEDED(get_Note(&note))) add_ObjectInfo(rows, note.Get());
+    if ((rows.takes_Empty() || value_->has_NoteText()) && SUCCEEDED(get_Note(&note)))
+        add_ObjectInfo(rows, note.Get());
     ComPtr<ISourceable> sources;
     if (SUCCEEDED(value_->get_Sourceable(&sources))) add_ObjectInfo(rows, sources.Get());
     return S_OK;

@@ -109,6 +109,13 @@ bool CAddressRecord::is_Empty() const {
     return city_->is_Filled() == 0 && country_->is_Filled() == 0;
 }
 
+bool CAddressRecord::has_Text() const {
+    for (const char16_t* text : {get_Street(), get_Zip(), get_City(), get_Country(), get_Phone(), get_Cell(),
+                                 get_Fax(), get_Mail(), get_HomePage()})
+        if (text && *text) return true;
+    return false;
+}
+
 bool CAddressRecord::equals(const CAddressRecord& other) const {
     return street_ == other.street_ && zip_ == other.zip_ && phone_ == other.phone_ && cell_ == other.cell_ &&
            fax_ == other.fax_ && mail_ == other.mail_ && homePage_ == other.homePage_ &&

@@ -42,6 +42,8 @@ public:
     void put_Mail(const char16_t* text);
     void put_HomePage(const char16_t* text);
     bool is_Empty() const;
+    // Whether a field that the address's description lists holds a text.
+    bool has_Text() const;
     // Every text and the same city and country features; the kind is not compared.
     bool equals(const CAddressRecord& other) const;
 

@@ -50,6 +50,12 @@ CAddressRecord* CAddressSlots::find(LONG kind) const {
     return nullptr;
 }
 
+bool CAddressSlots::has_Text() const {
+    for (LONG kind = 0; kind < 3; ++kind)
+        if (const CAddressRecord* record = find(kind); record && record->has_Text()) return true;
+    return false;
+}
+
 void CAddressSlots::prune() {
     for (std::size_t i = 0; i < records_.size(); ++i)
         if (records_[i] && static_cast<int>(i) != current_ && records_[i]->is_Empty()) records_[i].reset();

@@ -19,6 +19,8 @@ public:
     bool select(LONG kind);
     CAddressRecord* current() const;
     CAddressRecord* find(LONG kind) const;
+    // Whether a record of the three kinds an address set lists holds a text.
+    bool has_Text() const;
     // Deletes every empty record but the current one.
     void prune();
 

@@ -45,8 +45,10 @@ HRESULT CFamily::get_Properties(void** out) {
 HRESULT CFamily::describe_Properties(CInfoRowSink& rows) {
     add_InfoObject(rows, load_String(kTextHusband), person_Face(husband_));
     add_InfoObject(rows, load_String(kTextWife), person_Face(wife_));
+    // Without a note a walk that drops it is spared making one (and the family's note block).
     ComPtr<INote> note;
-    if (SUCCEEDED(get_Note(&note))) add_ObjectInfo(rows, note.Get());
+    if ((rows.takes_Empty() || (note_ && !note_->is_Empty())) && SUCCEEDED(get_Note(&note)))
+        add_ObjectInfo(rows, note.Get());
     ComPtr<IUnknown> events;
     if (SUCCEEDED(get_Events(&events))) add_ObjectInfo(rows, events.Get());
     ComPtr<ISourceable> sources;

@@ -4,10 +4,12 @@
 
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/record/values/CAddressSlots.h"
 #include "TavCore/record/values/ReligionCodes.h"
 #include "TavCore/tree/families/FamilyWalks.h"
 #include "TavCore/tree/families/InfoTexts.h"
 #include "TavCore/tree/persons/CPerson.h"
+#include "TavCore/tree/persons/CPersonExtra.h"
 #include "model/IAddressSet.h"
 #include "model/IEventList.h"
 #include "model/IFeature.h"
@@ -27,6 +29,13 @@ void add_InfoOf(CInfoRowSink& rows, IPerson* person, HRESULT (IPerson::*getter)(
                 Extra... extra) {
     ComPtr<Face> object;
     if (SUCCEEDED((person->*getter)(&object, extra...)) && object) add_ObjectInfo(rows, object.Get());
+}
+
+// Reading the addresses makes no slots.
+bool has_AddressText(const CPerson& person) {
+    const CPersonExtra* extra = person.find_Extra();
+    const CAddressSlots* slots = extra ? extra->addresses() : nullptr;
+    return slots && slots->has_Text();
 }
 
 }  // namespace
@@ -61,8 +70,10 @@ HRESULT describe_PersonProperties(CPerson* person, CInfoRowSink& rows) {
     add_InfoObject(rows, load_String(kTextPlaces), place.Get());
     face->get_Occupation(&occupation, nullptr);
     add_InfoObject(rows, load_String(kTextOccupations), occupation.Get());
-    add_InfoOf(rows, face, &IPerson::get_Address);
-    add_InfoOf(rows, face, &IPerson::get_Note);
+    // A walk that drops empty parts is spared a person's empty address set (and its slots), and a note
+    // without text.
+    if (rows.takes_Empty() || has_AddressText(*person)) add_InfoOf(rows, face, &IPerson::get_Address);
+    if (rows.takes_Empty() || person->has_Note() == S_OK) add_InfoOf(rows, face, &IPerson::get_Note);
     add_InfoOf(rows, face, &IPerson::get_Events);
     add_InfoOf(rows, face, &IPerson::get_Images);
     add_InfoOf(rows, face, &IPerson::get_Sources);
