@@ -24,6 +24,7 @@ public:
 
     // The sources container, made for the family's tree on first request.
     HRESULT get_Sources(ISourceable** out);
+    bool has_SourceList() const { return sources_ != nullptr; }
     // The further events; made over the tree's family event types when create is set. Null without them.
     CEventList* get_EventList(bool create);
 

@@ -4,6 +4,7 @@
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/record/images/CDisplayImages.h"
+#include "TavCore/tree/families/CFamilyExtra.h"
 #include "TavCore/tree/families/InfoTexts.h"
 #include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
@@ -45,14 +46,17 @@ HRESULT CFamily::get_Properties(void** out) {
 HRESULT CFamily::describe_Properties(CInfoRowSink& rows) {
     add_InfoObject(rows, load_String(kTextHusband), person_Face(husband_));
     add_InfoObject(rows, load_String(kTextWife), person_Face(wife_));
-    // Without a note a walk that drops it is spared making one (and the family's note block).
+    // A walk that drops empty parts is spared a note without text (and the family's note block) and a
+    // source list never made.
     ComPtr<INote> note;
     if ((rows.takes_Empty() || (note_ && !note_->is_Empty())) && SUCCEEDED(get_Note(&note)))
         add_ObjectInfo(rows, note.Get());
     ComPtr<IUnknown> events;
     if (SUCCEEDED(get_Events(&events))) add_ObjectInfo(rows, events.Get());
     ComPtr<ISourceable> sources;
-    if (SUCCEEDED(get_Sources(&sources))) add_ObjectInfo(rows, sources.Get());
+    const CFamilyExtra* extra = find_Extras();
+    if ((rows.takes_Empty() || (extra && extra->has_SourceList())) && SUCCEEDED(get_Sources(&sources)))
+        add_ObjectInfo(rows, sources.Get());
     return S_OK;
 }
 

@@ -32,8 +32,7 @@ void add_InfoOf(CInfoRowSink& rows, IPerson* person, HRESULT (IPerson::*getter)(
 }
 
 // Reading the addresses makes no slots.
-bool has_AddressText(const CPerson& person) {
-    const CPersonExtra* extra = person.find_Extra();
+bool has_AddressText(const CPersonExtra* extra) {
     const CAddressSlots* slots = extra ? extra->addresses() : nullptr;
     return slots && slots->has_Text();
 }
@@ -70,13 +69,15 @@ HRESULT describe_PersonProperties(CPerson* person, CInfoRowSink& rows) {
     add_InfoObject(rows, load_String(kTextPlaces), place.Get());
     face->get_Occupation(&occupation, nullptr);
     add_InfoObject(rows, load_String(kTextOccupations), occupation.Get());
-    // A walk that drops empty parts is spared a person's empty address set (and its slots), and a note
-    // without text.
-    if (rows.takes_Empty() || has_AddressText(*person)) add_InfoOf(rows, face, &IPerson::get_Address);
-    if (rows.takes_Empty() || person->has_Note() == S_OK) add_InfoOf(rows, face, &IPerson::get_Note);
+    // A walk that drops empty parts is spared a person's empty address set (and its slots), a note without
+    // text and a source list never made.
+    const bool all = rows.takes_Empty();
+    const CPersonExtra* extra = person->find_Extra();
+    if (all || has_AddressText(extra)) add_InfoOf(rows, face, &IPerson::get_Address);
+    if (all || person->has_Note() == S_OK) add_InfoOf(rows, face, &IPerson::get_Note);
     add_InfoOf(rows, face, &IPerson::get_Events);
     add_InfoOf(rows, face, &IPerson::get_Images);
-    add_InfoOf(rows, face, &IPerson::get_Sources);
+    if (all || (extra && extra->has_SourceList())) add_InfoOf(rows, face, &IPerson::get_Sources);
     // The text repeats the label: "<label>: <depth>".
     const char16_t* label = load_String(kTextDepth);
     const std::u16string prefix = std::u16string(label) + u": ";
