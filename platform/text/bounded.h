@@ -18,20 +18,17 @@ public:
         const std::size_t taken = std::min(piece.size(), room_ - length_);
         std::copy_n(piece.data(), taken, buffer_ + length_);
         length_ += taken;
-        cut_ = cut_ || taken < piece.size();
         buffer_[length_] = 0;
         return *this;
     }
 
-    // The units written, or -1 when the text was cut.
-    int result() const { return cut_ ? -1 : static_cast<int>(length_); }
+    // The units written, up to the cut.
     std::size_t length() const { return length_; }
 
 private:
     char16_t* buffer_;
     std::size_t room_;
     std::size_t length_ = 0;
-    bool cut_ = false;
 };
 
 }  // namespace text

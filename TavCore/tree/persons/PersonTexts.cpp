@@ -13,6 +13,8 @@ CPerson::CachedTexts& CPerson::cached_Texts() {
     return lazy_Part(texts_);
 }
 
+namespace {
+
 // The number and the texts, each after a blank; made for every person of a report or search, so put together
 // without a format.
 template <class... Texts>
@@ -20,6 +22,8 @@ void join_Texts(std::u16string& out, LONG number, const Texts*... texts) {
     out = text::DecimalText(number).view();
     ((out += u' ', out += text::view(texts)), ...);
 }
+
+}  // namespace
 
 const std::u16string& CPerson::make_Text() {
     std::u16string& text = cached_Texts().display;

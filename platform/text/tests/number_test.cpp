@@ -171,20 +171,20 @@ TEST(DecimalText, WritesTheDigitsAndSign) {
     }
 }
 
-// Pieces written into a bounded buffer give the formatter's text and result for every buffer size: whole,
-// cut inside a piece, cut at a piece's end, and an empty piece at the very end.
+// Pieces written into a bounded buffer give the formatter's text for every buffer size: whole, cut inside a
+// piece, cut at a piece's end, and an empty piece at the very end; the length is what was written.
 TEST(BoundedText, WritesAsTheFormatterDoes) {
     const std::u16string_view pieces[] = {u"< ", u"12", u". ", u"März", u" ", u"", u"1903"};
     for (std::size_t count = 1; count <= 20; ++count) {
         char16_t formatted[20] = {};
-        const int expected = text::format_ToTerminated(formatted, count, u"%s%s%s%s%s%s%s", u"< ", u"12",
-                                                       u". ", u"März", u" ", u"", u"1903");
+        text::format_ToTerminated(formatted, count, u"%s%s%s%s%s%s%s", u"< ", u"12", u". ", u"März", u" ",
+                                  u"", u"1903");
         char16_t written[20] = {};
         text::BoundedText out(written, count);
         for (std::u16string_view piece : pieces)
             out << piece;
         EXPECT_EQ(std::u16string_view(written), std::u16string_view(formatted)) << count;
-        EXPECT_EQ(out.result(), expected) << count;
+        EXPECT_EQ(out.length(), std::u16string_view(formatted).size()) << count;
     }
 }
 
