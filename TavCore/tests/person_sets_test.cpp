@@ -244,8 +244,9 @@ TEST_F(PersonSets, ClosureListsHoldTheClosureSetsInNumberOrder) {
 }
 
 // The ranked walker gives, one person at a time, the closures the memoised walks keep for every person: the
-// same owners and the same members in number order, for lines that meet and a subset start. Forty
-// generations give long closures (sorted through bits) and short ones (sorted by comparison).
+// same owners and the same members in number order, for lines that meet and a subset start, whether it reads
+// them off its rows or walks them (no room for rows). Forty generations give long closures (sorted through
+// bits) and short ones (sorted by comparison).
 TEST_F(PersonSets, RankedClosuresMatchTheKeptClosures) {
     build_Collapse(tree_, 40);
     auto from = start({3, 7, 13});
@@ -258,16 +259,19 @@ TEST_F(PersonSets, RankedClosuresMatchTheKeptClosures) {
         ASSERT_EQ(ancestors ? compute_AncestorMap(&sets, from.Get(), nullptr)
                             : compute_DescendantMap(&sets, from.Get(), nullptr),
                   S_OK);
-        core::CClosureWalker walker(ranks, ancestors);
-        const std::vector<core::CPersonRanks::Rank> owners = walker.owners();
-        ASSERT_EQ(owners.size(), sets.size()) << ancestors;
-        for (core::CPersonRanks::Rank owner : owners) {
-            Ids members;
-            for (core::CPersonRanks::Rank member : walker.closure(owner))
-                members.push_back(ranks.person(member)->id());
-            const auto found = sets.find(ranks.person(owner)->person_Face());
-            ASSERT_NE(found, sets.end()) << ancestors;
-            EXPECT_EQ(members, ids_Of(found->second)) << ancestors << " " << ranks.person(owner)->id();
+        for (const std::size_t memoWords : {core::CClosureWalker::kMemoWords, std::size_t{0}}) {
+            core::CClosureWalker walker(ranks, ancestors, memoWords);
+            const std::vector<core::CPersonRanks::Rank> owners = walker.owners();
+            ASSERT_EQ(owners.size(), sets.size()) << ancestors;
+            for (core::CPersonRanks::Rank owner : owners) {
+                Ids members;
+                for (core::CPersonRanks::Rank member : walker.closure(owner))
+                    members.push_back(ranks.person(member)->id());
+                const auto found = sets.find(ranks.person(owner)->person_Face());
+                ASSERT_NE(found, sets.end()) << ancestors;
+                EXPECT_EQ(members, ids_Of(found->second))
+                    << ancestors << " " << memoWords << " " << ranks.person(owner)->id();
+            }
         }
     }
 }
@@ -314,21 +318,42 @@ TEST_F(PersonSets, RankedFamiliesLieTogetherAndUnitedClosuresKeepNumberOrder) {
     }
 }
 
-// A loop gives every person in it the whole loop, whichever is walked first; a cancel hands out no ranks.
+// A loop gives every person in it the whole loop, whichever is walked first, beside a family without loops
+// (read off its rows) and united with it; a cancel hands out no ranks.
 TEST_F(PersonSets, RankedClosuresOfALoopAreWholeAndCancelStops) {
     link(tree_, 20, 22, {21});
     link(tree_, 21, 23, {20});
+    link(tree_, 30, 31, {32});
     core::CPersonRanks ranks;
-    ASSERT_EQ(ranks.build(start({20}).Get(), nullptr), S_OK);
-    ASSERT_EQ(ranks.size(), 4u);
-    for (const bool ancestors : {false, true}) {
-        core::CClosureWalker walker(ranks, ancestors);
-        for (core::CPersonRanks::Rank rank = 0; rank < 2; ++rank) {
-            Ids members;
-            for (core::CPersonRanks::Rank member : walker.closure(rank))
-                members.push_back(ranks.person(member)->id());
-            EXPECT_EQ(members, (Ids{20, 21, 22, 23})) << ancestors << rank;
-        }
+    ASSERT_EQ(ranks.build(start({20, 32}).Get(), nullptr), S_OK);
+    ASSERT_EQ(ranks.size(), 7u);
+    auto rank_Of = [&](LONG id) {
+        for (core::CPersonRanks::Rank rank = 0; rank < ranks.size(); ++rank)
+            if (ranks.person(rank)->id() == id) return rank;
+        return core::CPersonRanks::Rank{0};
+    };
+    struct Case {
+        bool ancestors;
+        Ids owners;
+        Ids expected;
+    };
+    const Case cases[] = {
+        {true, {20}, {20, 21, 22, 23}},
+        {false, {21}, {20, 21, 22, 23}},
+        {true, {32}, {30, 31, 32}},
+        {false, {30}, {30, 31, 32}},
+        {true, {32, 21}, {20, 21, 22, 23, 30, 31, 32}},
+        {false, {31, 32}, {30, 31, 32}},  // the partner counts
+    };
+    for (const Case& c : cases) {
+        core::CClosureWalker walker(ranks, c.ancestors);
+        std::vector<core::CPersonRanks::Rank> owners;
+        for (LONG id : c.owners)
+            owners.push_back(rank_Of(id));
+        Ids members;
+        for (core::CPersonRanks::Rank member : walker.closure(owners))
+            members.push_back(ranks.person(member)->id());
+        EXPECT_EQ(members, c.expected) << c.ancestors << " " << c.owners.front();
     }
     build_Sample(tree_);
     auto progress = com::make_object<tavtest::CFakeProgress>(1);

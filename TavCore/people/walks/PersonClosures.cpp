@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 #include <numeric>
 
 #include "TavCore/foundation/PersonFlatMap.h"
@@ -160,12 +161,13 @@ std::span<const CPersonRanks::Step> CPersonRanks::steps(Rank rank, bool ancestor
 
 // ---- CClosureWalker
 
-CClosureWalker::CClosureWalker(const CPersonRanks& ranks, bool ancestors)
+CClosureWalker::CClosureWalker(const CPersonRanks& ranks, bool ancestors, std::size_t memoWords)
     : ranks_(ranks),
       ancestors_(ancestors),
       recordOf_(ranks.size()),
       marks_(ranks.size(), 0),
-      bits_((ranks.size() + 63) / 64, 0) {
+      bits_((ranks.size() + 63) / 64, 0),
+      memoOf_(ranks.size(), kNoMemo) {
     const std::vector<Rank> order = walk_Order(ranks, ancestors);
     std::size_t size = 0;
     for (Rank rank : order) {
@@ -182,6 +184,71 @@ CClosureWalker::CClosureWalker(const CPersonRanks& ranks, bool ancestors)
             records_.push_back(recordOf_[step.rank]);
         }
     }
+    // A family's ranks lie side by side.
+    for (Rank first = 0; first < ranks.size();) {
+        Rank end = first + 1;
+        while (end < ranks.size() && ranks.family(end) == ranks.family(first))
+            ++end;
+        const std::size_t words = std::size_t{end - first} * ((end - first + 63) / 64);
+        if (words <= memoWords && memo_Family(first, end)) memoWords -= words;
+        first = end;
+    }
+}
+
+bool CClosureWalker::memo_Family(Rank first, Rank end) {
+    const std::size_t count = end - first;
+    const auto words = static_cast<std::uint32_t>((count + 63) / 64);
+    // A family's rows are an allocation of their own, small enough to reuse memory freed before; a row is
+    // cleared when it is made, while it is in the cache.
+    auto rows = std::make_unique_for_overwrite<std::uint64_t[]>(count * words);
+    auto row_Of = [&](Rank rank) { return rows.get() + std::size_t{rank - first} * words; };
+    // Depth first along the followed steps: a person's row is made once the rows of everybody it follows
+    // are. Meeting a person on the way again is a loop, which leaves the family to walks.
+    enum : std::uint8_t { kNew, kOnTheWay, kMade };
+    std::vector<std::uint8_t> state(count, kNew);
+    std::vector<std::pair<Rank, std::uint32_t>> way;  // a person and its next step
+    for (Rank root = first; root < end; ++root) {
+        if (state[root - first] != kNew) continue;
+        state[root - first] = kOnTheWay;
+        way.emplace_back(root, 0);
+        while (!way.empty()) {
+            const Rank rank = way.back().first;
+            const std::span<const CPersonRanks::Step> steps = ranks_.steps(rank, ancestors_);
+            std::uint32_t& next = way.back().second;
+            Rank deeper = end;
+            while (next < steps.size() && deeper == end) {
+                const CPersonRanks::Step step = steps[next++];
+                if (step.rank < first || step.rank >= end ||
+                    (step.follow && state[step.rank - first] == kOnTheWay)) {
+                    return false;
+                }
+                if (step.follow && state[step.rank - first] == kNew) deeper = step.rank;
+            }
+            if (deeper != end) {
+                state[deeper - first] = kOnTheWay;
+                way.emplace_back(deeper, 0);
+                continue;
+            }
+            std::uint64_t* own = row_Of(rank);
+            std::fill(own, own + words, 0);
+            own[(rank - first) / 64] |= std::uint64_t{1} << ((rank - first) % 64);
+            for (const CPersonRanks::Step step : steps) {
+                if (step.follow) {
+                    const std::uint64_t* theirs = row_Of(step.rank);
+                    for (std::uint32_t w = 0; w < words; ++w)
+                        own[w] |= theirs[w];
+                } else {
+                    own[(step.rank - first) / 64] |= std::uint64_t{1} << ((step.rank - first) % 64);
+                }
+            }
+            state[rank - first] = kMade;
+            way.pop_back();
+        }
+    }
+    const auto family = static_cast<std::uint32_t>(memo_.size());
+    memo_.push_back({first, words, std::move(rows)});
+    std::fill(memoOf_.begin() + first, memoOf_.begin() + end, family);
+    return true;
 }
 
 std::vector<CClosureWalker::Rank> CClosureWalker::owners() const {
@@ -212,6 +279,51 @@ std::span<const CClosureWalker::Rank> CClosureWalker::closure(Rank rank) {
 }
 
 std::span<const CClosureWalker::Rank> CClosureWalker::closure(std::span<const Rank> ranks) {
+    if (std::all_of(ranks.begin(), ranks.end(), [&](Rank rank) { return memoOf_[rank] != kNoMemo; })) {
+        read_Rows(ranks);
+    } else {
+        walk(ranks);
+        sort_Members();
+    }
+    // Persons of several families (owners without a common relative) in number order again.
+    if (members_.size() > 1 && ranks_.family(members_.front()) != ranks_.family(members_.back()))
+        std::sort(members_.begin(), members_.end(),
+                  [&](Rank a, Rank b) { return ranks_.number_Order(a) < ranks_.number_Order(b); });
+    // Persons of equal numbers count once, as in every person list of the indices.
+    if (ranks_.has_SharedNumbers())
+        members_.erase(std::unique(members_.begin(), members_.end(),
+                                   [&](Rank a, Rank b) { return ranks_.number(a) == ranks_.number(b); }),
+                       members_.end());
+    return members_;
+}
+
+void CClosureWalker::read_Rows(std::span<const Rank> ranks) {
+    members_.clear();
+    auto read = [&](const MemoFamily& family, const std::uint64_t* bits) {
+        for (std::uint32_t w = 0; w < family.words; ++w)
+            for (std::uint64_t word = bits[w]; word; word &= word - 1)
+                members_.push_back(family.first + w * 64 + static_cast<Rank>(std::countr_zero(word)));
+    };
+    if (ranks.size() == 1) {
+        read(memo_[memoOf_[ranks.front()]], row(ranks.front()));
+        return;
+    }
+    // Several owners: the rows of each family's owners united, families in rank order.
+    std::vector<Rank> owners(ranks.begin(), ranks.end());
+    std::sort(owners.begin(), owners.end());
+    for (std::size_t at = 0; at < owners.size();) {
+        const MemoFamily& family = memo_[memoOf_[owners[at]]];
+        united_.assign(family.words, 0);
+        for (; at < owners.size() && &memo_[memoOf_[owners[at]]] == &family; ++at) {
+            const std::uint64_t* bits = row(owners[at]);
+            for (std::uint32_t w = 0; w < family.words; ++w)
+                united_[w] |= bits[w];
+        }
+        read(family, united_.data());
+    }
+}
+
+void CClosureWalker::walk(std::span<const Rank> ranks) {
     members_.clear();
     pending_.clear();
     // The pending persons are held as their records.
@@ -236,17 +348,6 @@ std::span<const CClosureWalker::Rank> CClosureWalker::closure(std::span<const Ra
     // Everybody followed is a member too: clearing the members' marks leaves none.
     for (Rank rank : members_)
         marks_[rank] = 0;
-    sort_Members();
-    // Persons of several families (owners without a common relative) in number order again.
-    if (members_.size() > 1 && ranks_.family(members_.front()) != ranks_.family(members_.back()))
-        std::sort(members_.begin(), members_.end(),
-                  [&](Rank a, Rank b) { return ranks_.number_Order(a) < ranks_.number_Order(b); });
-    // Persons of equal numbers count once, as in every person list of the indices.
-    if (ranks_.has_SharedNumbers())
-        members_.erase(std::unique(members_.begin(), members_.end(),
-                                   [&](Rank a, Rank b) { return ranks_.number(a) == ranks_.number(b); }),
-                       members_.end());
-    return members_;
 }
 
 void CClosureWalker::sort_Members() {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -65,11 +66,15 @@ private:
 
 // One person's closure at a time: the person with all descendants and their partners, or with all ancestors.
 // A loop in the data ends where it meets a person walked already.
+// The closures of a family without loops are made once, all together, as a bit row per person over the
+// family's ranks (a person's row: its own bit and its relatives' rows or bits), as long as the rows of all
+// such families fit into memoWords words; a closure is then read off its row. Other families are walked.
 class CClosureWalker {
 public:
     using Rank = CPersonRanks::Rank;
+    static constexpr std::size_t kMemoWords = std::size_t{16} << 20;  // 128 MB
 
-    CClosureWalker(const CPersonRanks& ranks, bool ancestors);
+    CClosureWalker(const CPersonRanks& ranks, bool ancestors, std::size_t memoWords = kMemoWords);
 
     // The persons the closures are asked for: the start persons and everybody their closures follow to, in
     // no particular order.
@@ -80,6 +85,23 @@ public:
     std::span<const Rank> closure(std::span<const Rank> ranks);
 
 private:
+    // A family's closures as bit rows: bit i of a row stands for rank first + i.
+    struct MemoFamily {
+        Rank first;
+        std::uint32_t words;  // per row
+        std::unique_ptr<std::uint64_t[]> rows;
+    };
+    static constexpr std::uint32_t kNoMemo = 0xFFFFFFFFu;
+
+    // Makes the rows of the family of ranks [first, end), or nothing when it holds a loop.
+    bool memo_Family(Rank first, Rank end);
+    const std::uint64_t* row(Rank rank) const {
+        const MemoFamily& family = memo_[memoOf_[rank]];
+        return family.rows.get() + std::size_t{rank - family.first} * family.words;
+    }
+    // Reads the united closure of owners of memoised families off their rows, in rank order.
+    void read_Rows(std::span<const Rank> ranks);
+    void walk(std::span<const Rank> ranks);
     void add(Rank rank);
     // The members in rank order, each once.
     void sort_Members();
@@ -101,6 +123,10 @@ private:
     std::vector<std::uint64_t> bits_;
     std::vector<std::uint32_t> pending_;  // records
     std::vector<Rank> members_;
+    // The memoised families and each person's family among them (kNoMemo: walked).
+    std::vector<MemoFamily> memo_;
+    std::vector<std::uint32_t> memoOf_;
+    std::vector<std::uint64_t> united_;  // several owners' rows ORed
 };
 
 }  // namespace core
