@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <memory>
+#include <cstdlib>
 #include <numeric>
 
 #include "TavCore/foundation/PersonFlatMap.h"
@@ -198,9 +198,9 @@ CClosureWalker::CClosureWalker(const CPersonRanks& ranks, bool ancestors, std::s
 bool CClosureWalker::memo_Family(Rank first, Rank end) {
     const std::size_t count = end - first;
     const auto words = static_cast<std::uint32_t>((count + 63) / 64);
-    // A family's rows are an allocation of their own, small enough to reuse memory freed before; a row is
-    // cleared when it is made, while it is in the cache.
-    auto rows = std::make_unique_for_overwrite<std::uint64_t[]>(count * words);
+    // Cleared by the allocator, which need not touch memory fresh from the system (most of the rows).
+    MemoRows rows(static_cast<std::uint64_t*>(std::calloc(count * words, sizeof(std::uint64_t))));
+    if (!rows) return false;
     auto row_Of = [&](Rank rank) { return rows.get() + std::size_t{rank - first} * words; };
     // Depth first along the followed steps: a person's row is made once the rows of everybody it follows
     // are. Meeting a person on the way again is a loop, which leaves the family to walks.
@@ -230,7 +230,6 @@ bool CClosureWalker::memo_Family(Rank first, Rank end) {
                 continue;
             }
             std::uint64_t* own = row_Of(rank);
-            std::fill(own, own + words, 0);
             own[(rank - first) / 64] |= std::uint64_t{1} << ((rank - first) % 64);
             for (const CPersonRanks::Step step : steps) {
                 if (step.follow) {

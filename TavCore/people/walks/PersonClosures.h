@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <span>
 #include <vector>
@@ -85,11 +86,15 @@ public:
     std::span<const Rank> closure(std::span<const Rank> ranks);
 
 private:
+    struct FreeRows {
+        void operator()(std::uint64_t* rows) const { std::free(rows); }
+    };
+    using MemoRows = std::unique_ptr<std::uint64_t[], FreeRows>;
     // A family's closures as bit rows: bit i of a row stands for rank first + i.
     struct MemoFamily {
         Rank first;
         std::uint32_t words;  // per row
-        std::unique_ptr<std::uint64_t[]> rows;
+        MemoRows rows;
     };
     static constexpr std::uint32_t kNoMemo = 0xFFFFFFFFu;
 
