@@ -243,6 +243,25 @@ TEST_F(PersonSets, ClosureListsHoldTheClosureSetsInNumberOrder) {
     }
 }
 
+// The united closure of the owners, as ids in the walker's order.
+Ids closure_Ids(const core::CPersonRanks& ranks, bool ancestors, const Ids& owners) {
+    std::vector<core::CPersonRanks::Rank> ranked;
+    for (LONG id : owners)
+        for (core::CPersonRanks::Rank rank = 0; rank < ranks.size(); ++rank)
+            if (ranks.person(rank)->id() == id) ranked.push_back(rank);
+    core::CClosureWalker walker(ranks, ancestors);
+    Ids members;
+    for (core::CPersonRanks::Rank member : walker.closure(ranked))
+        members.push_back(ranks.person(member)->id());
+    return members;
+}
+
+struct ClosureCase {
+    bool ancestors;
+    Ids owners;
+    Ids expected;
+};
+
 // The ranked walker gives, one person at a time, the closures the memoised walks keep for every person: the
 // same owners and the same members in number order, for lines that meet and a subset start, whether it reads
 // them off its rows or walks them (no room for rows). Forty generations give long closures (sorted through
@@ -291,31 +310,15 @@ TEST_F(PersonSets, RankedFamiliesLieTogetherAndUnitedClosuresKeepNumberOrder) {
         ranked.push_back(ranks.person(rank)->id());
     EXPECT_TRUE(ranked == (Ids{1, 3, 5, 7, 9, 2, 4, 6, 8, 10}) ||
                 ranked == (Ids{2, 4, 6, 8, 10, 1, 3, 5, 7, 9}));
-    auto rank_Of = [&](LONG id) {
-        return static_cast<core::CPersonRanks::Rank>(std::find(ranked.begin(), ranked.end(), id) -
-                                                     ranked.begin());
-    };
-    struct Case {
-        bool ancestors;
-        Ids owners;
-        Ids expected;
-    };
-    const Case cases[] = {
+    const ClosureCase cases[] = {
         {true, {9}, {1, 3, 5, 7, 9}},
         {true, {9, 10}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
         {true, {10, 5}, {1, 2, 3, 4, 5, 6, 8, 10}},
         {false, {1, 8}, {1, 3, 5, 6, 7, 8, 9, 10}},  // partners count
     };
-    for (const Case& c : cases) {
-        core::CClosureWalker walker(ranks, c.ancestors);
-        std::vector<core::CPersonRanks::Rank> owners;
-        for (LONG id : c.owners)
-            owners.push_back(rank_Of(id));
-        Ids members;
-        for (core::CPersonRanks::Rank member : walker.closure(owners))
-            members.push_back(ranks.person(member)->id());
-        EXPECT_EQ(members, c.expected) << c.ancestors << " " << c.owners.front();
-    }
+    for (const ClosureCase& c : cases)
+        EXPECT_EQ(closure_Ids(ranks, c.ancestors, c.owners), c.expected)
+            << c.ancestors << " " << c.owners.front();
 }
 
 // A loop gives every person in it the whole loop, whichever is walked first, beside a family without loops
@@ -327,17 +330,7 @@ TEST_F(PersonSets, RankedClosuresOfALoopAreWholeAndCancelStops) {
     core::CPersonRanks ranks;
     ASSERT_EQ(ranks.build(start({20, 32}).Get(), nullptr), S_OK);
     ASSERT_EQ(ranks.size(), 7u);
-    auto rank_Of = [&](LONG id) {
-        for (core::CPersonRanks::Rank rank = 0; rank < ranks.size(); ++rank)
-            if (ranks.person(rank)->id() == id) return rank;
-        return core::CPersonRanks::Rank{0};
-    };
-    struct Case {
-        bool ancestors;
-        Ids owners;
-        Ids expected;
-    };
-    const Case cases[] = {
+    const ClosureCase cases[] = {
         {true, {20}, {20, 21, 22, 23}},
         {false, {21}, {20, 21, 22, 23}},
         {true, {32}, {30, 31, 32}},
@@ -345,16 +338,9 @@ TEST_F(PersonSets, RankedClosuresOfALoopAreWholeAndCancelStops) {
         {true, {32, 21}, {20, 21, 22, 23, 30, 31, 32}},
         {false, {31, 32}, {30, 31, 32}},  // the partner counts
     };
-    for (const Case& c : cases) {
-        core::CClosureWalker walker(ranks, c.ancestors);
-        std::vector<core::CPersonRanks::Rank> owners;
-        for (LONG id : c.owners)
-            owners.push_back(rank_Of(id));
-        Ids members;
-        for (core::CPersonRanks::Rank member : walker.closure(owners))
-            members.push_back(ranks.person(member)->id());
-        EXPECT_EQ(members, c.expected) << c.ancestors << " " << c.owners.front();
-    }
+    for (const ClosureCase& c : cases)
+        EXPECT_EQ(closure_Ids(ranks, c.ancestors, c.owners), c.expected)
+            << c.ancestors << " " << c.owners.front();
     build_Sample(tree_);
     auto progress = com::make_object<tavtest::CFakeProgress>(1);
     CProgress context(progress.Get());
