@@ -162,28 +162,7 @@ std::span<const CPersonRanks::Step> CPersonRanks::steps(Rank rank, bool ancestor
 // ---- CClosureWalker
 
 CClosureWalker::CClosureWalker(const CPersonRanks& ranks, bool ancestors, std::size_t memoWords)
-    : ranks_(ranks),
-      ancestors_(ancestors),
-      recordOf_(ranks.size()),
-      marks_(ranks.size(), 0),
-      bits_((ranks.size() + 63) / 64, 0),
-      memoOf_(ranks.size(), kNoMemo) {
-    const std::vector<Rank> order = walk_Order(ranks, ancestors);
-    std::size_t size = 0;
-    for (Rank rank : order) {
-        recordOf_[rank] = static_cast<std::uint32_t>(size);
-        size += 2 + 2 * ranks.steps(rank, ancestors).size();
-    }
-    records_.reserve(size);
-    for (Rank rank : order) {
-        const std::span<const CPersonRanks::Step> steps = ranks.steps(rank, ancestors);
-        records_.push_back(rank);
-        records_.push_back(static_cast<std::uint32_t>(steps.size()));
-        for (const CPersonRanks::Step step : steps) {
-            records_.push_back(step.rank | (step.follow ? kFollowBit : 0u));
-            records_.push_back(recordOf_[step.rank]);
-        }
-    }
+    : ranks_(ranks), ancestors_(ancestors), memoOf_(ranks.size(), kNoMemo) {
     // A family's ranks lie side by side.
     for (Rank first = 0; first < ranks.size();) {
         Rank end = first + 1;
@@ -192,6 +171,29 @@ CClosureWalker::CClosureWalker(const CPersonRanks& ranks, bool ancestors, std::s
         const std::size_t words = std::size_t{end - first} * ((end - first + 63) / 64);
         if (words <= memoWords && memo_Family(first, end)) memoWords -= words;
         first = end;
+    }
+    if (std::find(memoOf_.begin(), memoOf_.end(), kNoMemo) != memoOf_.end()) prepare_Walks();
+}
+
+void CClosureWalker::prepare_Walks() {
+    recordOf_.resize(ranks_.size());
+    marks_.assign(ranks_.size(), 0);
+    bits_.assign((ranks_.size() + 63) / 64, 0);
+    const std::vector<Rank> order = walk_Order(ranks_, ancestors_);
+    std::size_t size = 0;
+    for (Rank rank : order) {
+        recordOf_[rank] = static_cast<std::uint32_t>(size);
+        size += 2 + 2 * ranks_.steps(rank, ancestors_).size();
+    }
+    records_.reserve(size);
+    for (Rank rank : order) {
+        const std::span<const CPersonRanks::Step> steps = ranks_.steps(rank, ancestors_);
+        records_.push_back(rank);
+        records_.push_back(static_cast<std::uint32_t>(steps.size()));
+        for (const CPersonRanks::Step step : steps) {
+            records_.push_back(step.rank | (step.follow ? kFollowBit : 0u));
+            records_.push_back(recordOf_[step.rank]);
+        }
     }
 }
 

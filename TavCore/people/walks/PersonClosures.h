@@ -106,6 +106,8 @@ private:
     }
     // Reads the united closure of owners of memoised families off their rows, in rank order.
     void read_Rows(std::span<const Rank> ranks);
+    // Lays out the records, marks and bits of walks: only where some family has no rows.
+    void prepare_Walks();
     void walk(std::span<const Rank> ranks);
     void add(Rank rank);
     // The members in rank order, each once.
