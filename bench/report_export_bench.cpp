@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "TavCore/tree/CFamilyTree.h"
 #include "bench/grown_gedcom.h"
@@ -28,6 +29,15 @@ long peak_Kilobytes() {
     return usage.ru_maxrss;
 }
 
+// The process's user and system seconds so far: an export's kernel time (its writes and page faults) is a
+// large share of it.
+std::pair<double, double> processor_Seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
+
 void export_Grown(benchmark::State& state, const char* extension) {
     const std::string file = grown_File(static_cast<int>(state.range(0)));
     ComPtr<IFamilyTree> tree;
@@ -43,6 +53,7 @@ void export_Grown(benchmark::State& state, const char* extension) {
         fs::temp_directory_path() / ("report_export_bench_" + std::to_string(::getpid()) + "." + extension);
     const std::u16string path = text::from_Utf8(target.string());
     double megabytes = 0;
+    const auto [userBefore, systemBefore] = processor_Seconds();
     for (auto _ : state) {
         ComPtr<IUnknown> made;
         ComPtr<IExport> exporter;
@@ -53,12 +64,15 @@ void export_Grown(benchmark::State& state, const char* extension) {
         }
         megabytes = static_cast<double>(fs::file_size(target)) / (1024.0 * 1024.0);
     }
+    const auto [userAfter, systemAfter] = processor_Seconds();
     // Kept where REPORT_EXPORT_BENCH_KEEP names a file (for comparing the output of two builds).
     if (const char* keep = std::getenv("REPORT_EXPORT_BENCH_KEEP"); keep && *keep && fs::exists(target))
         fs::copy_file(target, keep, fs::copy_options::overwrite_existing);
     fs::remove(target);
     state.counters["output_MB"] = megabytes;
     state.counters["peak_MB"] = static_cast<double>(peak_Kilobytes()) / 1024.0;
+    state.counters["user_s"] = userAfter - userBefore;
+    state.counters["system_s"] = systemAfter - systemBefore;
 }
 
 void BM_RtfExport(benchmark::State& state) {

@@ -282,6 +282,28 @@ TEST_F(MergedList, IncludesMinusExcludes) {
     EXPECT_EQ(result(), (Ids{3, 5, 6}));
 }
 
+TEST_F(MergedList, WholeTreeIncludedIsEveryPersonMinusExcludes) {
+    // The tree taken as it stands against the same persons gathered and extended from a list of them.
+    add(0, static_cast<IPersonManager*>(&tree_));
+    ComPtr<core::CListMerged> gathered(new core::CListMerged(&tree_));
+    auto everyone = fixed({8, 7, 6, 5, 4, 3, 2, 1});
+    gathered->add_List(0, everyone.Get());
+    EXPECT_EQ(result(), (Ids{1, 2, 3, 4, 5, 6, 7, 8}));
+    auto excluded = fixed({1});
+    add(1, excluded.Get());
+    gathered->add_List(1, excluded.Get());
+    for (BYTE withChildren : {0, 1}) {
+        merged_->put_WithChildren(1, withChildren);
+        gathered->put_WithChildren(1, withChildren);
+        EXPECT_EQ(result(), ids_Of(gathered.Get())) << int{withChildren};
+    }
+    EXPECT_EQ(result(), Ids{8});  // all but 8 are 1's line and their partners
+    merged_->set_Active(FALSE, excluded.Get());
+    // Beside another list the tree is merged as any list is.
+    add(0, fixed({6}).Get());
+    EXPECT_EQ(result(), (Ids{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
 TEST_F(MergedList, NeverHoldsItself) {
     EXPECT_EQ(merged_->add_List(0, merged_.Get()), E_INVALIDARG);
     ComPtr<core::CListMerged> inner(new core::CListMerged(&tree_));

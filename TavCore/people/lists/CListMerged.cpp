@@ -9,6 +9,7 @@
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/module/CoreLog.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "model/IEnumPersonManagers.h"
 #include "model/IPersonManagerList.h"
@@ -83,15 +84,41 @@ PersonFlatSet CListMerged::evaluate(const ListSet& lists, bool withChildren, con
     return persons;
 }
 
+bool CListMerged::includes_WholeTree() const {
+    if (!tree_) return false;
+    const ComPtr<IUnknown> tree = identity_Of(static_cast<IPersonManager*>(tree_));
+    bool whole = false;
+    for (const auto& [key, list] : includes_) {
+        if (!active_.contains(key)) continue;
+        if (identity_Of(list.Get()) != tree) return false;
+        whole = true;
+    }
+    return whole;
+}
+
 bool CListMerged::get_PersonVector(CPtrVector<CPerson>& persons) {
+    // An export of the whole tree includes the tree itself: it holds every descendant and partner already,
+    // so its persons are taken as they stand rather than gathered and extended one by one.
+    const bool whole = includes_WholeTree();
     const PersonFlatSet included =
-        evaluate(includes_, includeChildren_ != 0, "included: ", "included and children: ");
+        whole ? PersonFlatSet{}
+              : evaluate(includes_, includeChildren_ != 0, "included: ", "included and children: ");
+    if (whole) {
+        log_Persons("included: ", tree_->persons());
+        log_Persons("included and children: ", tree_->persons());
+    }
     const PersonFlatSet excluded =
         evaluate(excludes_, excludeChildren_ != 0, "excluded: ", "excluded and children: ");
-    included.for_Each([&](IPerson* face, std::uint8_t) {
-        if (excluded.find(face)) return;
-        if (CPerson* person = CPerson::from_Face(face)) persons.array_Add(person);
-    });
+    if (whole) {
+        persons.reserve(tree_->persons().count());
+        for (CPerson* person : tree_->persons())
+            if (person && !excluded.find(person->person_Face())) persons.array_Add(person);
+    } else {
+        included.for_Each([&](IPerson* face, std::uint8_t) {
+            if (excluded.find(face)) return;
+            if (CPerson* person = CPerson::from_Face(face)) persons.array_Add(person);
+        });
+    }
     log_Persons("final: ", persons);
     sort_ByNumber(persons.begin(), persons.end());
     return true;

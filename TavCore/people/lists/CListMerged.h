@@ -45,6 +45,8 @@ private:
     using ListSet = std::map<IPersonManager*, ComPtr<IPersonManager>>;
 
     HRESULT add_To(ListSet& lists, IPersonManager* list);
+    // True when the tree itself is the only active included list.
+    bool includes_WholeTree() const;
     // True when the list is this one or holds it, at any depth.
     bool holds_This(IPersonManager* list);
     // The persons of the active lists of the set, extended with descendants and partners when asked.
