@@ -3,6 +3,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TavCore/foundation/module/CoreModule.h"
@@ -75,6 +76,30 @@ TEST_F(IndexTest, KindsGiveTheirKeysInKeyOrder) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(build(c.kind), c.expected) << "kind " << c.kind;
+}
+
+// The persons are read in the order of their memory: a tree read in the opposite order of its numbers gives
+// the same entries, each named by the same key.
+TEST(IndexKeys, EntriesDoNotDependOnTheOrderPersonsWereRead) {
+    std::vector<std::string> records;
+    for (std::string_view rest = kRecords; !rest.empty();) {
+        const std::size_t next = rest.find("0 @", 1);
+        records.emplace_back(rest.substr(0, next));
+        rest.remove_prefix(next == std::string_view::npos ? rest.size() : next);
+    }
+    ASSERT_EQ(records.size(), 4u);
+    Tree forward, backward;
+    searchtest::read_Records(*forward, kRecords);
+    std::string reversed;
+    for (auto record = records.rbegin(); record != records.rend(); ++record)
+        reversed += *record;
+    searchtest::read_Records(*backward, reversed);
+    for (LONG kind : {1, 3, 4, 7, 8, 14, 16}) {
+        CIndex read, readBackward;
+        ASSERT_TRUE(read.build(kind, forward.face.Get(), nullptr)) << kind;
+        ASSERT_TRUE(readBackward.build(kind, backward.face.Get(), nullptr)) << kind;
+        EXPECT_EQ(entries_Of(readBackward), entries_Of(read)) << "kind " << kind;
+    }
 }
 
 TEST_F(IndexTest, NamesIndexListsAPersonUnderEachNamePart) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -40,6 +41,21 @@ void sort_Persons(std::vector<CPerson*>& persons) {
     persons.erase(std::unique(persons.begin(), persons.end(),
                               [](const CPerson* a, const CPerson* b) { return a->id() == b->id(); }),
                   persons.end());
+}
+
+// The places of the persons in the order of their addresses.
+std::vector<std::uint32_t> address_Order(const CPtrVector<CPerson>& persons) {
+    std::vector<std::pair<const CPerson*, std::uint32_t>> byAddress;
+    byAddress.reserve(static_cast<std::size_t>(persons.count()));
+    for (int at = 0; at < persons.count(); ++at)
+        byAddress.emplace_back(persons[at], static_cast<std::uint32_t>(at));
+    std::sort(byAddress.begin(), byAddress.end(),
+              [](const auto& a, const auto& b) { return std::less<const CPerson*>()(a.first, b.first); });
+    std::vector<std::uint32_t> order;
+    order.reserve(byAddress.size());
+    for (const auto& [person, at] : byAddress)
+        order.push_back(at);
+    return order;
 }
 
 // One key a person gave, in the order of the backward visit: its text and its folded sort key, both as
@@ -217,11 +233,24 @@ bool CIndex::fill(CProgress* progress) {
         for (char16_t c : sortKey)
             folded += text::to_Lower(c);
     };
-    for (int i = persons_.count() - 1; i >= 0; --i) {
-        if (canceled_At(progress, static_cast<std::size_t>(i))) return false;
-        person = persons_[i];
+    // The persons are visited in the order of their addresses, which reads the tree front to back instead
+    // of all over it; each one's keys are then moved to its place in the backward visit by number.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> keysOf(static_cast<std::size_t>(persons_.count()));
+    std::size_t step = 0;
+    for (std::uint32_t at : address_Order(persons_)) {
+        if (canceled_At(progress, step++)) return false;
+        person = persons_[static_cast<int>(at)];
+        const std::size_t first = pending.size();
         visit_IndexKeys(kind_, *person, add);
+        keysOf[at] = {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(pending.size() - first)};
     }
+    std::vector<Pending> visited;
+    visited.reserve(pending.size());
+    for (std::size_t at = keysOf.size(); at-- > 0;) {
+        const auto [first, count] = keysOf[at];
+        visited.insert(visited.end(), pending.begin() + first, pending.begin() + first + count);
+    }
+    pending.swap(visited);
     auto sort_Key = [&folded](const Pending& key) {
         return std::u16string_view(folded.data() + key.folded, key.foldedLength);
     };
