@@ -343,6 +343,8 @@ public:
 
     // A walk keeps a node only for its text or for a kept child.
     bool takes_Empty() const override { return false; }
+    // Only the captions of what it meets are visited.
+    bool takes_Objects() const override { return false; }
 
 private:
     // Visits a kept row, after the pending nodes it makes kept. Their captions may reuse the room of the

@@ -19,6 +19,9 @@ public:
     // False for a sink that keeps only what has a text (a report's walk): there an object without a text and
     // without rows of its own adds nothing, so a describer may leave such a part out without making it.
     virtual bool takes_Empty() const { return true; }
+    // False for a sink that keeps only captions (a report's walk): there an object whose information is its
+    // caption alone, without rows, may come as a text row of that caption, without making the object.
+    virtual bool takes_Objects() const { return true; }
 
 protected:
     ~CInfoRowSink() = default;

@@ -6,6 +6,7 @@
 #include "TavCore/record/attachments/Gathering.h"
 #include "TavCore/record/events/CEventValue.h"
 #include "TavCore/record/events/EventComparisons.h"
+#include "TavCore/record/images/CImageManager.h"
 #include "TavCore/record/notes/CNote.h"
 #include "TavCore/record/notes/OwnerTree.h"
 #include "TavCore/record/sources/CSourceList.h"
@@ -220,8 +221,10 @@ HRESULT CEvent::describe_Properties(CInfoRowSink& rows) {
     feature = nullptr;
     get_Cause(&feature, nullptr);
     add_InfoObject(rows, core::load_String(kCauseLabel), feature.Get());
+    // A report is spared an image manager for every event without pictures.
     ComPtr<IImageManager> images;
-    if (SUCCEEDED(get_Images(&images))) add_ObjectInfo(rows, images.Get());
+    if (!add_NoImagesRow(rows, value_->find_Images()) && SUCCEEDED(get_Images(&images)))
+        add_ObjectInfo(rows, images.Get());
     // Most events have no note: a walk that drops it is spared making one.
     ComPtr<INote> note;
     if ((rows.takes_Empty() || value_->has_NoteText()) && SUCCEEDED(get_Note(&note)))

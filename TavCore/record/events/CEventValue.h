@@ -86,6 +86,8 @@ public:
     const CJulianDate& date() const { return date_; }
     CNoteRecord& note();
     CImageList& images();
+    // Null while the rarely used parts are not made.
+    const CImageList* find_Images() const { return extras_ ? &extras_->images : nullptr; }
 
 protected:
     explicit CEventValue(const EventKind& kind);

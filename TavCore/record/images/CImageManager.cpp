@@ -224,6 +224,13 @@ HRESULT CImageManager::get_Attachments(IUnknown** out) {
     return snapshot<IAttachmentList, IAttachment>(reinterpret_cast<IAttachmentList**>(out));
 }
 
+bool add_NoImagesRow(CInfoRowSink& rows, const CImageList* list) {
+    if (rows.takes_Objects() || (list && list->has_List())) return false;
+    // As get_Caption and get_String read without a list.
+    rows.add_Text(core::load_String(kTextImages), core::load_String(kTextNoImages));
+    return true;
+}
+
 HRESULT CImageManager::get_String(const char16_t** text) {
     if (!text) return E_POINTER;
     if (!store_->has_List()) {

@@ -22,6 +22,10 @@ class CImageList;
 struct IDisplayImage;
 struct IProperties;
 
+// The row of a picture list that has none (its manager's caption, "Bilder: Keine Bilder") for a sink that
+// takes captions only; false, with nothing added, when the manager must be made. The list may be null.
+bool add_NoImagesRow(CInfoRowSink& rows, const CImageList* list);
+
 class CImageManager : public com::ComObject<IImageManager, IAttachments, IStringable, IParentLink,
                                             IObjectInfo, IIconSource, IEditCommands, IInfoRowSource>,
                       public OrderedListFace,

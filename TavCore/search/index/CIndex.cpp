@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -41,21 +40,6 @@ void sort_Persons(std::vector<CPerson*>& persons) {
     persons.erase(std::unique(persons.begin(), persons.end(),
                               [](const CPerson* a, const CPerson* b) { return a->id() == b->id(); }),
                   persons.end());
-}
-
-// The places of the persons in the order of their addresses.
-std::vector<std::uint32_t> address_Order(const CPtrVector<CPerson>& persons) {
-    std::vector<std::pair<const CPerson*, std::uint32_t>> byAddress;
-    byAddress.reserve(static_cast<std::size_t>(persons.count()));
-    for (int at = 0; at < persons.count(); ++at)
-        byAddress.emplace_back(persons[at], static_cast<std::uint32_t>(at));
-    std::sort(byAddress.begin(), byAddress.end(),
-              [](const auto& a, const auto& b) { return std::less<const CPerson*>()(a.first, b.first); });
-    std::vector<std::uint32_t> order;
-    order.reserve(byAddress.size());
-    for (const auto& [person, at] : byAddress)
-        order.push_back(at);
-    return order;
 }
 
 // One key a person gave, in the order of the backward visit: its text and its folded sort key, both as
@@ -98,6 +82,25 @@ void radix_SortByHead(std::vector<Item>& items) {
             sorted[places[(item.head >> (8 * byte)) & 0xFF]++] = item;
         items.swap(sorted);
     }
+}
+
+// The places of the persons in the order of their addresses (by the radix sort: a comparison sort of a whole
+// tree's persons for every index costs more than the visits it makes cheaper).
+std::vector<std::uint32_t> address_Order(const CPtrVector<CPerson>& persons) {
+    struct Place {
+        std::uint64_t head;
+        std::uint32_t at;
+    };
+    std::vector<Place> byAddress;
+    byAddress.reserve(static_cast<std::size_t>(persons.count()));
+    for (int at = 0; at < persons.count(); ++at)
+        byAddress.push_back({reinterpret_cast<std::uintptr_t>(persons[at]), static_cast<std::uint32_t>(at)});
+    radix_SortByHead(byAddress);
+    std::vector<std::uint32_t> order;
+    order.reserve(byAddress.size());
+    for (const Place& place : byAddress)
+        order.push_back(place.at);
+    return order;
 }
 
 // Asking the progress for a cancel goes through the tree's listeners: once every so many persons.

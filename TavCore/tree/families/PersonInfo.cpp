@@ -4,6 +4,7 @@
 
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
+#include "TavCore/record/images/CImageManager.h"
 #include "TavCore/record/values/CAddressSlots.h"
 #include "TavCore/record/values/ReligionCodes.h"
 #include "TavCore/tree/families/FamilyWalks.h"
@@ -76,7 +77,8 @@ HRESULT describe_PersonProperties(CPerson* person, CInfoRowSink& rows) {
     if (all || has_AddressText(extra)) add_InfoOf(rows, face, &IPerson::get_Address);
     if (all || person->has_Note() == S_OK) add_InfoOf(rows, face, &IPerson::get_Note);
     add_InfoOf(rows, face, &IPerson::get_Events);
-    add_InfoOf(rows, face, &IPerson::get_Images);
+    if (!add_NoImagesRow(rows, extra ? extra->pictures() : nullptr))
+        add_InfoOf(rows, face, &IPerson::get_Images);
     if (all || (extra && extra->has_SourceList())) add_InfoOf(rows, face, &IPerson::get_Sources);
     // The text repeats the label: "<label>: <depth>".
     const char16_t* label = load_String(kTextDepth);
