@@ -1,4 +1,7 @@
 // UTF-16 <-> UTF-8: the conversion every file name and log line goes through.
+#include <cstdint>
+#include <cstring>
+
 #include "platform/text/append.h"
 #include "platform/text/text.h"
 #include "platform/text/unicode_units.h"
@@ -6,24 +9,6 @@
 namespace text {
 
 namespace {
-
-void append_CodePoint(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 void append_Utf16(std::u16string& out, char32_t c) {
     if (c < 0x10000) {
@@ -37,32 +22,53 @@ void append_Utf16(std::u16string& out, char32_t c) {
 }  // namespace
 
 void append_Utf8(std::string& out, std::u16string_view text) {
+    // Room for a byte per unit at once, grown only by what a character beyond ASCII needs more, then cut
+    // to what was written: most texts are ASCII, copied four units at a time without checking for room.
+    const char16_t* units = text.data();
     const std::size_t n = text.size();
+    std::size_t at = out.size();
+    out.resize(at + n);
     std::size_t i = 0;
     while (i < n) {
-        // A run of ASCII goes in with one resize.
-        std::size_t end = i;
-        while (end < n && text[end] < 0x80)
-            ++end;
-        if (end > i) {
-            const std::size_t at = out.size();
-            out.resize(at + (end - i));
-            char* to = out.data() + at;
-            for (std::size_t k = i; k < end; ++k)
-                *to++ = static_cast<char>(text[k]);
-            i = end;
-            if (i == n) break;
+        char* to = out.data() + at;
+        const std::size_t from = i;
+        for (std::uint64_t word; i + 4 <= n; i += 4) {
+            std::memcpy(&word, units + i, sizeof word);
+            if (word & 0xFF80FF80FF80FF80ull) break;
+            for (std::size_t k = 0; k < 4; ++k)
+                to[i - from + k] = static_cast<char>(units[i + k]);
         }
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
+        for (; i < n && units[i] < 0x80; ++i)
+            to[i - from] = static_cast<char>(units[i]);
+        at += i - from;
+        if (i == n) break;
+        char32_t c = units[i];
+        std::size_t taken = 1;
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            taken = 2;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = kReplacementUnit;
         }
-        append_CodePoint(out, c);
-        ++i;
+        const std::size_t bytes = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        // The units left keep their byte each.
+        out.resize(out.size() + bytes - taken);
+        char* put = out.data() + at;
+        if (bytes == 2) {
+            put[0] = static_cast<char>(0xC0 | (c >> 6));
+        } else if (bytes == 3) {
+            put[0] = static_cast<char>(0xE0 | (c >> 12));
+            put[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            put[0] = static_cast<char>(0xF0 | (c >> 18));
+            put[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            put[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        put[bytes - 1] = static_cast<char>(0x80 | (c & 0x3F));
+        at += bytes;
+        i += taken;
     }
+    out.resize(at);
 }
 
 std::string to_Utf8(std::u16string_view text) {

@@ -42,6 +42,13 @@ TEST(TextUtf8, AppendingAddsWhatConvertingMakes) {
          u"b",
          bytes({'a', 0xF0, 0x9F, 0x98, 0x80, 'b'})},
         {u"x\xD83Dy\xDE00", bytes({'x', 0xEF, 0xBF, 0xBD, 'y', 0xEF, 0xBF, 0xBD})},
+        // Beyond ASCII at every place of a group of four units, and ASCII's last unit.
+        {u"abc\u00e4efghi\u20acklmn\x7F", bytes({'a', 'b', 'c', 0xC3, 0xA4, 'e', 'f', 'g', 'h', 'i', 0xE2,
+                                                 0x82, 0xAC, 'k', 'l', 'm', 'n', 0x7F})},
+        {u"\u0100bcdefg\xD83D\xDE00",
+         bytes({0xC4, 0x80, 'b', 'c', 'd', 'e', 'f', 'g', 0xF0, 0x9F, 0x98, 0x80})},
+        {u"\u00e4\u00f6\u00fc\u00df\u00c4",
+         bytes({0xC3, 0xA4, 0xC3, 0xB6, 0xC3, 0xBC, 0xC3, 0x9F, 0xC3, 0x84})},
     };
     for (const auto& [in, want] : cases) {
         std::string out = "kept";
