@@ -1,7 +1,9 @@
 #include "TavCore/reports/CLinearReport.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -445,14 +447,21 @@ HRESULT CLinearReport::write_ClosureIndex(IReportSink* sink, CIndexObject& objec
     if (SUCCEEDED(hr)) hr = sink->put_Text(title ? title : u"");
     if (SUCCEEDED(hr)) hr = sink->end_Style();
     if (SUCCEEDED(hr)) hr = sink->put_Break(kBreakParagraph);
-    // Each entry's bytes go straight into the sink's buffer: the closures are most of the report.
+    // Each entry's bytes go straight into the sink's buffer: the closures are most of the report. A large
+    // closure goes in slices, each handed on at once, so that the sink writes what is still in the cache.
+    constexpr std::size_t kSlice = 4096;
     for (std::size_t i = 0; SUCCEEDED(hr) && i < entries.count(); ++i) {
         if (cancelled(progress)) return E_ABORT;
         std::string& out = encoded.encoded_Buffer();
-        const std::size_t from = out.size();
+        std::size_t from = out.size();
         encoded.encode_Line(out, u"", entries.text(i));
-        ranked_->append_Lines(out, entries.members(i));
-        hr = encoded.end_Encoded(from);
+        const std::span<const CRankedLines::Rank> members = entries.members(i);
+        for (std::size_t at = 0;; at += kSlice) {
+            ranked_->append_Lines(out, members.subspan(at, std::min(kSlice, members.size() - at)));
+            hr = encoded.end_Encoded(from);
+            if (FAILED(hr) || at + kSlice >= members.size()) break;
+            from = out.size();
+        }
     }
     return hr;
 }
