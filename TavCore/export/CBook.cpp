@@ -93,13 +93,14 @@ void visit_Children(IObjectInfo* info, Visit visit) {
 }
 
 // The GEDCOM tag of the event's type; empty when it has none.
-std::u16string tag_Of(IEvent* event) {
-    ComPtr<IEventType> type;
+// The event's tag, held by its type; empty without one. The filter finds the tag of the last event it judged
+// by its address, so the type's own text is handed on rather than a copy.
+const char16_t* tag_Of(IEvent* event, ComPtr<IEventType>& type) {
     const char16_t* tag = nullptr;
     if (FAILED(event->get_Type(&type)) || !type ||
-        FAILED(type->get_Definition(&tag, nullptr, nullptr, nullptr)))
-        return {};
-    return tag ? std::u16string(tag) : std::u16string();
+        FAILED(type->get_Definition(&tag, nullptr, nullptr, nullptr)) || !tag)
+        return u"";
+    return tag;
 }
 
 }  // namespace
@@ -449,13 +450,14 @@ HRESULT CBook::remember(IUnknown* identity, HRESULT verdict) {
 
 HRESULT CBook::judge_Event(IEvent* event, IUnknown* owner) {
     if (!filter_ || !owner) return S_OK;
-    const std::u16string key = tag_Of(event);
+    ComPtr<IEventType> type;
+    const char16_t* key = tag_Of(event, type);
     ComPtr<IPerson> person;
     ComPtr<IFamily> family;
     if (SUCCEEDED(owner->QueryInterface(IID_PPV_ARGS(&person))))
-        return filter_->is_EventIncluded(key.c_str(), person.Get());
+        return filter_->is_EventIncluded(key, person.Get());
     if (SUCCEEDED(owner->QueryInterface(IID_PPV_ARGS(&family))))
-        return filter_->is_FamilyEventIncluded(key.c_str(), family.Get());
+        return filter_->is_FamilyEventIncluded(key, family.Get());
     return S_OK;
 }
 
