@@ -14,9 +14,8 @@ namespace core {
 
 namespace {
 
-// Writes of a quarter megabyte: few calls for a report of gigabytes, and the bytes the kernel copies are
-// still in the processor's cache (a megabyte is not, and copying it costs the kernel twice as long).
-constexpr std::size_t kFlushSize = std::size_t{1} << 18;
+// Large writes: the report is hundreds of megabytes for a large tree.
+constexpr std::size_t kFlushSize = std::size_t{1} << 20;
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 }  // namespace

@@ -448,7 +448,8 @@ HRESULT CLinearReport::write_ClosureIndex(IReportSink* sink, CIndexObject& objec
     if (SUCCEEDED(hr)) hr = sink->end_Style();
     if (SUCCEEDED(hr)) hr = sink->put_Break(kBreakParagraph);
     // Each entry's bytes go straight into the sink's buffer: the closures are most of the report. A large
-    // closure goes in slices, each handed on at once, so that the sink writes what is still in the cache.
+    // closure goes in slices, each handed on at once, so that the buffer stays near the sink's write size
+    // instead of growing to the largest closure (megabytes in a large tree).
     constexpr std::size_t kSlice = 4096;
     for (std::size_t i = 0; SUCCEEDED(hr) && i < entries.count(); ++i) {
         if (cancelled(progress)) return E_ABORT;

@@ -102,6 +102,18 @@ TEST(IndexKeys, EntriesDoNotDependOnTheOrderPersonsWereRead) {
     }
 }
 
+// One person's keys that differ only in case share an entry named by the key given first (the given name
+// before the surname).
+TEST(IndexKeys, APersonsEqualKeysAreNamedByTheFirstGiven) {
+    Tree tree;
+    searchtest::read_Records(*tree, "0 @I1@ INDI\n1 NAME Busch /BUSCH/\n");
+    CIndex index;
+    ASSERT_TRUE(index.build(4, tree.face.Get(), nullptr));
+    const std::vector<Entry> entries = entries_Of(index);
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front(), (Entry{"Busch", {1}}));
+}
+
 TEST_F(IndexTest, NamesIndexListsAPersonUnderEachNamePart) {
     std::vector<Entry> entries = build(4);
     std::set<std::string> keys;

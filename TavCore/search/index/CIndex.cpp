@@ -42,8 +42,8 @@ void sort_Persons(std::vector<CPerson*>& persons) {
                   persons.end());
 }
 
-// One key a person gave, in the order of the backward visit: its text and its folded sort key, both as
-// ranges of the fill's shared buffers.
+// One key a person gave: its text and its folded sort key, both as ranges of the fill's shared buffers, and
+// the person's place in the source.
 struct Pending {
     std::size_t text;
     std::size_t folded;
@@ -52,6 +52,7 @@ struct Pending {
     std::uint32_t foldedLength;
     LONG number;
     CPerson* person;
+    std::uint32_t place;
 };
 
 enum : ULONG {
@@ -214,8 +215,8 @@ bool CIndex::build(LONG kind, IUnknown* source, CProgress* progress) {
 bool CIndex::fill(CProgress* progress) {
     // The keys are collected and sorted at once rather than inserted one by one, so that many distinct keys
     // stay cheap. Each sort key is folded to lower case once: folded texts in plain order sort as the
-    // case-blind comparison does. The stable sort keeps equal keys in the order of the backward visit, whose
-    // first names the entry.
+    // case-blind comparison does. Equal keys share an entry named by the first of them in a visit of the
+    // persons backwards, each person's keys in their order: the one of the last place, given first.
     std::vector<Pending> pending;
     pending.reserve(static_cast<std::size_t>(persons_.count()));
     // Room for a short key of each person at once: growing by doubling copies and faults in every page.
@@ -224,6 +225,7 @@ bool CIndex::fill(CProgress* progress) {
     texts.reserve(pending.capacity() * kKeyUnits);
     folded.reserve(pending.capacity() * kKeyUnits);
     CPerson* person = nullptr;
+    std::uint32_t place = 0;
     const IndexKeyVisit add = [&](std::u16string_view text, LONG number, std::size_t sortStart) {
         if (text.empty()) return;
         sortStart = std::min(sortStart, text.size());
@@ -231,29 +233,20 @@ bool CIndex::fill(CProgress* progress) {
         sortKey = sortKey.substr(0, sortKey.find(u'\0'));
         pending.push_back({texts.size(), folded.size(), static_cast<std::uint32_t>(text.size()),
                            static_cast<std::uint32_t>(sortStart), static_cast<std::uint32_t>(sortKey.size()),
-                           number, person});
+                           number, person, place});
         texts.append(text);
         for (char16_t c : sortKey)
             folded += text::to_Lower(c);
     };
     // The persons are visited in the order of their addresses, which reads the tree front to back instead
-    // of all over it; each one's keys are then moved to its place in the backward visit by number.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> keysOf(static_cast<std::size_t>(persons_.count()));
+    // of all over it.
     std::size_t step = 0;
     for (std::uint32_t at : address_Order(persons_)) {
         if (canceled_At(progress, step++)) return false;
         person = persons_[static_cast<int>(at)];
-        const std::size_t first = pending.size();
+        place = at;
         visit_IndexKeys(kind_, *person, add);
-        keysOf[at] = {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(pending.size() - first)};
     }
-    std::vector<Pending> visited;
-    visited.reserve(pending.size());
-    for (std::size_t at = keysOf.size(); at-- > 0;) {
-        const auto [first, count] = keysOf[at];
-        visited.insert(visited.end(), pending.begin() + first, pending.begin() + first + count);
-    }
-    pending.swap(visited);
     auto sort_Key = [&folded](const Pending& key) {
         return std::u16string_view(folded.data() + key.folded, key.foldedLength);
     };
@@ -295,10 +288,16 @@ bool CIndex::fill(CProgress* progress) {
         while (last < order.size() && !before(order[first], order[last]))
             ++last;
         members.clear();
-        for (std::size_t i = first; i < last; ++i)
-            members.push_back(pending[order[i].key].person);
+        std::uint32_t name = order[first].key;
+        for (std::size_t i = first; i < last; ++i) {
+            const std::uint32_t at = order[i].key;
+            members.push_back(pending[at].person);
+            if (pending[at].place > pending[name].place ||
+                (pending[at].place == pending[name].place && at < name))
+                name = at;
+        }
         sort_Persons(members);
-        const Pending& key = pending[order[first].key];
+        const Pending& key = pending[name];
         auto* entry = new CIndexEntry(texts.substr(key.text, key.length), key.number, key.sortStart);
         for (CPerson* member : members)
             entry->persons.array_Add(member);
