@@ -409,7 +409,7 @@ HRESULT CLinearReport::write_OwnIndex(IReportSink* sink, CIndexObject& object, C
     if (SUCCEEDED(hr)) hr = sink->end_Style();
     if (SUCCEEDED(hr)) hr = sink->put_Break(kBreakParagraph);
     if (FAILED(hr)) return hr;
-    lines.add(std::vector<CPerson*>(index.persons().begin(), index.persons().end()));
+    lines.add(std::span<CPerson* const>(index.persons().begin(), index.persons().end()));
     CEncodedLineSink& encoded = lines.sink();
     for (int i = 0; i < index.count(); ++i) {
         if (cancelled(progress)) return E_ABORT;

@@ -7,9 +7,12 @@
 
 namespace core {
 
-void CPersonLines::add(std::vector<CPerson*> persons) {
-    // Every index of a report names the same persons: after the first only few lack a line.
-    std::erase_if(persons, [this](const CPerson* person) { return !person || cache_.holds(person); });
+void CPersonLines::add(std::span<CPerson* const> given) {
+    if (std::equal(given.begin(), given.end(), added_.begin(), added_.end())) return;
+    added_.assign(given.begin(), given.end());
+    std::vector<CPerson*> persons;
+    for (CPerson* person : given)
+        if (person && !cache_.holds(person)) persons.push_back(person);
     if (persons.empty()) return;
     sort_ByNumber(persons.data(), persons.data() + persons.size());
     cache_.reserve(cache_.size() + persons.size());

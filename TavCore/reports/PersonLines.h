@@ -43,8 +43,9 @@ public:
     CPersonLines(CEncodedLineSink& sink, std::u16string_view prefix) : sink_(sink), prefix_(prefix) {}
 
     CEncodedLineSink& sink() const { return sink_; }
-    // Encodes the lines of the persons not encoded yet, in number order.
-    void add(std::vector<CPerson*> persons);
+    // Encodes the lines of the persons not encoded yet, in number order. The indices of a report name the
+    // same persons one after the other: the persons of the last call again cost one comparison.
+    void add(std::span<CPerson* const> persons);
     // The person's encoded line.
     std::string_view line(CPerson* person);
 
@@ -52,6 +53,7 @@ private:
     CEncodedLineSink& sink_;
     std::u16string prefix_;
     CPersonLineCache<std::string> cache_;
+    std::vector<CPerson*> added_;
 };
 
 // The persons of a source ranked once (see CPersonRanks) with all their lines, encoded at once in rank order,
