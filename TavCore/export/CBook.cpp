@@ -321,7 +321,7 @@ public:
     HRESULT result() const { return hr_; }
 
     void add_Text(const char16_t* label, const char16_t* text) override {
-        if (FAILED(hr_) || !walk_.visit || !*text) return;
+        if (FAILED(hr_) || !*text) return;
         visit_Row(label, text);
     }
 
@@ -332,7 +332,7 @@ public:
             book_.judge_Event(event.Get(), scope()) != S_OK)
             return;
         const char16_t* text = nullptr;
-        if (!walk_.visit || FAILED(get_ObjectRowText(object, &text)) || !text || !*text) return;
+        if (FAILED(get_ObjectRowText(object, &text)) || !text || !*text) return;
         visit_Row(label, text);
     }
 
@@ -382,7 +382,8 @@ private:
 };
 
 // As make_FilteredInfo, but a node is visited once it is known to be kept: one with a text at once, one
-// without when its first kept child is. A node that cannot be kept has its children judged all the same.
+// without when its first kept child is. A node that cannot be kept (an empty text: most of a person's and a
+// family's fixed events) is dropped with its children, as make_FilteredInfo drops it, so they are not walked.
 HRESULT CBook::walk_Filtered(IObjectInfo* info, IUnknown* owner, int depth, FilteredWalk& walk) {
     // Judged without the cache: a walk meets each object once, and the events it meets are new objects.
     if (const ComPtr<IEvent> event = event_Of(info); event && judge_Event(event.Get(), owner) != S_OK)
@@ -391,9 +392,10 @@ HRESULT CBook::walk_Filtered(IObjectInfo* info, IUnknown* owner, int depth, Filt
     const char16_t* text = nullptr;
     const bool keepable =
         walk.visit && SUCCEEDED(info->get_Caption(&kind, &text)) && kind && (!text || *text);
+    if (!keepable) return S_FALSE;
     const std::size_t pendingAt = walk.pending.size();
     HRESULT hr = S_OK;
-    if (keepable && text) {
+    if (text) {
         // The pending nodes' captions are asked for again, as they may have changed since; so is this one's
         // after them, as theirs may have reused the room of its text.
         if (walk.pending.empty()) {
@@ -403,11 +405,10 @@ HRESULT CBook::walk_Filtered(IObjectInfo* info, IUnknown* owner, int depth, Filt
             if (SUCCEEDED(hr)) hr = visit_Caption(walk, info, depth);
         }
         if (FAILED(hr)) return hr;
-    } else if (keepable) {
+    } else {
         walk.pending.emplace_back(info, depth);
     }
-    FilteredWalk judged{nullptr, {}, {}, {}};
-    ChildWalk children(*this, info, owner, depth + 1, keepable ? walk : judged);
+    ChildWalk children(*this, info, owner, depth + 1, walk);
     if (ComPtr<IInfoRowSource> rows; SUCCEEDED(info->QueryInterface(IID_PPV_ARGS(&rows))) && rows) {
         rows->describe_Properties(children);
     } else {
@@ -418,7 +419,6 @@ HRESULT CBook::walk_Filtered(IObjectInfo* info, IUnknown* owner, int depth, Filt
     }
     hr = children.result();
     if (FAILED(hr)) return hr;
-    if (!keepable) return S_FALSE;
     if (text) return S_OK;
     // Still pending: no child was kept.
     if (walk.pending.size() > pendingAt) {

@@ -127,7 +127,7 @@ private:
     HRESULT judge_Event(IEvent* event, IUnknown* owner);
 
     struct FilteredWalk {
-        const CaptionVisit* visit;  // null: the objects are only judged
+        const CaptionVisit* visit;  // null: nothing is kept
         // Nodes without a text, kept only once a child is.
         std::vector<std::pair<IObjectInfo*, int>> pending;
         // A row's caption kept while the pending nodes are visited, which may reuse the room of its texts.
