@@ -371,8 +371,15 @@ HRESULT CEventListImpl::describe_Properties(CInfoRowSink& rows) {
     std::vector<ComPtr<IUnknown>> events;
     HRESULT hr = collect_Events(events);
     if (FAILED(hr)) return hr;
-    for (const auto& event : events)
-        add_ObjectInfo(rows, event.Get());
+    // A walk that keeps only what has a text drops an event without a line unseen: it is spared judging
+    // and describing most fixed events, which are empty. The fixed events come first, in their order.
+    const bool all = rows.takes_Empty();
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const char16_t* line = nullptr;
+        if (!all && i < fixedEvents_.size() && (FAILED(fixedEvents_[i]->get_Text(&line)) || !line || !*line))
+            continue;
+        add_ObjectInfo(rows, events[i].Get());
+    }
     return S_OK;
 }
 
