@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <span>
-#include <unordered_set>
 #include <utility>
 
 #include "TavCore/formats/gedcom/CExportFilter.h"
 #include "TavCore/formats/zip/FamilyPackages.h"
 #include "TavCore/foundation/CoreFactories.h"
+#include "TavCore/foundation/PersonFlatMap.h"
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/info/CInfoItem.h"
@@ -199,12 +199,12 @@ HRESULT CBook::collect_BookPersons(std::vector<ComPtr<IUnknown>>* persons) {
 HRESULT CBook::collect_BookFamilies(std::vector<ComPtr<IUnknown>>* families) {
     if (!families) return E_INVALIDARG;
     families->clear();
-    // A family reached through both of its partners is one family of the book.
-    std::unordered_set<IUnknown*> seen;
-    seen.reserve(persons_.size());
+    // A family reached through both of its partners is one family of the book; the families met are found
+    // in a flat table, without a node for each.
+    CPointerFlatMap<IUnknown, bool> seen(persons_.size());
     auto take = [&](IUnknown* face) {
         ComPtr<IUnknown> family = identity_Of(face);
-        if (family && seen.insert(family.Get()).second) families->push_back(std::move(family));
+        if (family && seen.insert(family.Get(), true).second) families->push_back(std::move(family));
     };
     for (const ComPtr<IUnknown>& person : persons_) {
         // The tree's own persons hand their families straight, without a collection for each person.
