@@ -92,7 +92,6 @@ void visit_Children(IObjectInfo* info, Visit visit) {
     }
 }
 
-// The GEDCOM tag of the event's type; empty when it has none.
 // The event's tag, held by its type; empty without one. The filter finds the tag of the last event it judged
 // by its address, so the type's own text is handed on rather than a copy.
 const char16_t* tag_Of(IEvent* event, ComPtr<IEventType>& type) {

@@ -17,7 +17,8 @@ public:
     // An object's own information, never null.
     virtual void add_Info(IObjectInfo* info) = 0;
     // False for a sink that keeps only what has a text (a report's walk): there an object without a text and
-    // without rows of its own adds nothing, so a describer may leave such a part out without making it.
+    // without rows of its own adds nothing, and nor does one whose text is empty, whatever its rows; a
+    // describer may leave such a part out without making or describing it.
     virtual bool takes_Empty() const { return true; }
     // False for a sink that keeps only captions (a report's walk): there an object whose information is its
     // caption alone, without rows, may come as a text row of that caption, without making the object.

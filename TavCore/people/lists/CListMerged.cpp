@@ -100,12 +100,12 @@ bool CListMerged::get_PersonVector(CPtrVector<CPerson>& persons) {
     // An export of the whole tree includes the tree itself: it holds every descendant and partner already,
     // so its persons are taken as they stand rather than gathered and extended one by one.
     const bool whole = includes_WholeTree();
-    const PersonFlatSet included =
-        whole ? PersonFlatSet{}
-              : evaluate(includes_, includeChildren_ != 0, "included: ", "included and children: ");
+    PersonFlatSet included;
     if (whole) {
         log_Persons("included: ", tree_->persons());
         log_Persons("included and children: ", tree_->persons());
+    } else {
+        included = evaluate(includes_, includeChildren_ != 0, "included: ", "included and children: ");
     }
     const PersonFlatSet excluded =
         evaluate(excludes_, excludeChildren_ != 0, "excluded: ", "excluded and children: ");
