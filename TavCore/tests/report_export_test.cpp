@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "TavCore/export/Exporters.h"
 #include "TavCore/export/TextExport.h"
@@ -292,7 +295,31 @@ int count_Of(const std::string& text, const std::string& what) {
     return count;
 }
 
-class RealFileExport : public ::testing::TestWithParam<const char*> {
+// The lines of a text without its byte order mark and their indent, for finding whole lines in a large report
+// at once.
+std::unordered_set<std::string_view> lines_Of(std::string_view text) {
+    std::unordered_set<std::string_view> lines;
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.insert(line);
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return lines;
+}
+
+struct SampleFile {
+    const char* file;
+    // LibreOffice's PDF of the report, paged, to count its pages: it takes far too long for royal92.ged.
+    bool pdf;
+
+    friend void PrintTo(const SampleFile& sample, std::ostream* out) { *out << sample.file; }
+};
+
+class RealFileExport : public ::testing::TestWithParam<SampleFile> {
 protected:
     tavtest::TestRegistry registry_;
     tavtest::TempFolder folder_;
@@ -302,7 +329,7 @@ protected:
 TEST_P(RealFileExport, JudgedByOutsideTools) {
     if (!has_Tool("soffice") || !has_Tool("unrtf") || !has_Tool("pdfinfo"))
         GTEST_SKIP() << "LibreOffice, unrtf or pdfinfo is missing";
-    searchtest::read_Sample(*tree_, GetParam());
+    searchtest::read_Sample(*tree_, GetParam().file);
     for (const char* name : {"family.rtf", "family.txt", "family.doc"}) {
         ComPtr<IUnknown> made;
         ASSERT_EQ(tree_->create_Exporter(folder_.wide(name).c_str(), &made), S_OK) << name;
@@ -315,35 +342,37 @@ TEST_P(RealFileExport, JudgedByOutsideTools) {
         soffice_Convert(folder_.path("family.rtf"), "txt:Text (encoded):UTF8", folder_.path("txt"));
     const std::string text = folder_.read("family.txt");
     EXPECT_EQ(text, folder_.read("family.doc"));
+    // Every person has a name line in both.
     const std::vector<std::string> names = person_Names(tree_.face.Get());
     ASSERT_FALSE(names.empty());
+    const auto office_Lines = lines_Of(converted);
+    const auto text_Lines = lines_Of(text);
     for (const std::string& name : names) {
-        EXPECT_NE(converted.find(name), std::string::npos) << name;
-        EXPECT_NE(text.find(name), std::string::npos) << name;
+        EXPECT_TRUE(office_Lines.contains("Person: " + name)) << name;
+        EXPECT_TRUE(text_Lines.contains("Person: " + name)) << name;
     }
     // The converted RTF and the text export hold the same lines.
     std::string plain = text.substr(3);
-    for (std::size_t at; (at = plain.find('\r')) != std::string::npos;)
-        plain.erase(at, 1);
+    std::erase(plain, '\r');
     std::string office = converted.rfind("\xEF\xBB\xBF", 0) == 0 ? converted.substr(3) : converted;
-    for (std::size_t at; (at = office.find('\f')) != std::string::npos;)
-        office.erase(at, 1);
-    for (std::size_t at; (at = office.find('\r')) != std::string::npos;)
-        office.erase(at, 1);
+    std::erase(office, '\f');
+    std::erase(office, '\r');
     EXPECT_NEAR(count_Of(office, "\n"), count_Of(plain, "\n"), 1);
 
     const int headings = count_Of(rtf, "\\page\n");
     EXPECT_GT(headings, 0);
-    soffice_Convert(folder_.path("family.rtf"), "pdf", folder_.path("pdf"));
-    const std::string info = run_Shell("pdfinfo '" + folder_.path("pdf/family.pdf") + "'");
-    const std::size_t at = info.find("Pages:");
-    ASSERT_NE(at, std::string::npos) << info;
-    EXPECT_GE(std::atoi(info.c_str() + at + 6), headings + 1);
+    if (GetParam().pdf) {
+        soffice_Convert(folder_.path("family.rtf"), "pdf", folder_.path("pdf"));
+        const std::string info = run_Shell("pdfinfo '" + folder_.path("pdf/family.pdf") + "'");
+        const std::size_t at = info.find("Pages:");
+        ASSERT_NE(at, std::string::npos) << info;
+        EXPECT_GE(std::atoi(info.c_str() + at + 6), headings + 1);
+    }
 
     const std::string html = run_Shell("unrtf --html '" + folder_.path("family.rtf") + "' 2>&1");
     EXPECT_NE(html.find("<html>"), std::string::npos);
     for (const std::string& name : names) {
-        if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ ") !=
+        if (name.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ ") !=
             std::string::npos)
             continue;
         EXPECT_NE(html.find(name), std::string::npos) << name;
@@ -351,8 +380,9 @@ TEST_P(RealFileExport, JudgedByOutsideTools) {
     }
 }
 
-// royal92.ged is left out: LibreOffice takes minutes to convert its report, more than a test run may spend.
-INSTANTIATE_TEST_SUITE_P(Samples, RealFileExport, ::testing::Values("kennedy.ged"));
+INSTANTIATE_TEST_SUITE_P(Samples, RealFileExport, ::testing::Values(SampleFile{"kennedy.ged", true}));
+// A suite of its own, so that it runs beside the others: LibreOffice takes minutes to read this report.
+INSTANTIATE_TEST_SUITE_P(LargeSamples, RealFileExport, ::testing::Values(SampleFile{"royal92.ged", false}));
 
 // Sample files opened as the application opens them and exported through the tree's exporters, byte for byte
 // as the report has always written them: work on its speed must not change the output.
