@@ -311,10 +311,19 @@ std::unordered_set<std::string_view> lines_Of(std::string_view text) {
     return lines;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 struct SampleFile {
     const char* file;
     // LibreOffice's PDF of the report, paged, to count its pages: it takes far too long for royal92.ged.
     bool pdf;
+    // Judged in the release build only: the sanitizer build writes the same bytes (see
+    // ReportOutputUnchanged), and LibreOffice's minutes on them would only be spent twice.
+    bool large;
 
     friend void PrintTo(const SampleFile& sample, std::ostream* out) { *out << sample.file; }
 };
@@ -329,6 +338,7 @@ protected:
 TEST_P(RealFileExport, JudgedByOutsideTools) {
     if (!has_Tool("soffice") || !has_Tool("unrtf") || !has_Tool("pdfinfo"))
         GTEST_SKIP() << "LibreOffice, unrtf or pdfinfo is missing";
+    if (GetParam().large && kSanitized) GTEST_SKIP() << "judged in the release build";
     searchtest::read_Sample(*tree_, GetParam().file);
     for (const char* name : {"family.rtf", "family.txt", "family.doc"}) {
         ComPtr<IUnknown> made;
@@ -380,9 +390,10 @@ TEST_P(RealFileExport, JudgedByOutsideTools) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, RealFileExport, ::testing::Values(SampleFile{"kennedy.ged", true}));
+INSTANTIATE_TEST_SUITE_P(Samples, RealFileExport, ::testing::Values(SampleFile{"kennedy.ged", true, false}));
 // A suite of its own, so that it runs beside the others: LibreOffice takes minutes to read this report.
-INSTANTIATE_TEST_SUITE_P(LargeSamples, RealFileExport, ::testing::Values(SampleFile{"royal92.ged", false}));
+INSTANTIATE_TEST_SUITE_P(LargeSamples, RealFileExport,
+                         ::testing::Values(SampleFile{"royal92.ged", false, true}));
 
 // Sample files opened as the application opens them and exported through the tree's exporters, byte for byte
 // as the report has always written them: work on its speed must not change the output.
