@@ -2,6 +2,7 @@
 // written as they are.
 #include <algorithm>
 
+#include "platform/text/unicode_units.h"
 #include "streams/Simd.h"
 #include "streams/Steps.h"
 
@@ -96,25 +97,9 @@ public:
                 value = 0x10000 + ((value - 0xD800) << 10) + (s[1] - 0xDC00);
                 units = 2;
             }
-            std::size_t size = value < 0x800 ? 2 : value < 0x10000 ? 3 : 4;
+            const std::size_t size = text::utf8_Size(value);
             if (std::size_t(de - d) < size) break;
-            switch (size) {
-                case 2:
-                    d[0] = static_cast<BYTE>(0xC0 | (value >> 6));
-                    d[1] = static_cast<BYTE>(0x80 | (value & 0x3F));
-                    break;
-                case 3:
-                    d[0] = static_cast<BYTE>(0xE0 | (value >> 12));
-                    d[1] = static_cast<BYTE>(0x80 | ((value >> 6) & 0x3F));
-                    d[2] = static_cast<BYTE>(0x80 | (value & 0x3F));
-                    break;
-                default:
-                    d[0] = static_cast<BYTE>(0xF0 | (value >> 18));
-                    d[1] = static_cast<BYTE>(0x80 | ((value >> 12) & 0x3F));
-                    d[2] = static_cast<BYTE>(0x80 | ((value >> 6) & 0x3F));
-                    d[3] = static_cast<BYTE>(0x80 | (value & 0x3F));
-                    break;
-            }
+            text::put_Utf8(d, value);
             d += size;
             s += units;
         }

@@ -50,21 +50,10 @@ void append_Utf8(std::string& out, std::u16string_view text) {
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = kReplacementUnit;
         }
-        const std::size_t bytes = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        const std::size_t bytes = utf8_Size(c);
         // The units left keep their byte each.
         out.resize(out.size() + bytes - taken);
-        char* put = out.data() + at;
-        if (bytes == 2) {
-            put[0] = static_cast<char>(0xC0 | (c >> 6));
-        } else if (bytes == 3) {
-            put[0] = static_cast<char>(0xE0 | (c >> 12));
-            put[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        } else {
-            put[0] = static_cast<char>(0xF0 | (c >> 18));
-            put[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            put[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        }
-        put[bytes - 1] = static_cast<char>(0x80 | (c & 0x3F));
+        put_Utf8(out.data() + at, c);
         at += bytes;
         i += taken;
     }
