@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 
@@ -60,6 +61,33 @@ std::string run_Shell(const std::string& command, int* status) {
     const int code = ::pclose(pipe);
     if (status) *status = code != -1 && WIFEXITED(code) ? WEXITSTATUS(code) : -1;
     return output;
+}
+
+bool in_CI() {
+    const char* ci = std::getenv("CI");
+    return ci && std::strcmp(ci, "true") == 0;
+}
+
+std::string missing_Tools(std::initializer_list<std::string_view> names) {
+    std::string missing;
+    for (std::string_view name : names)
+        if (!has_Tool(name)) missing += (missing.empty() ? "" : ", ") + std::string(name);
+    return missing;
+}
+
+std::string missing_Judge_Message(const std::string& missing) {
+    if (in_CI()) return "the judge " + missing + " is missing; with CI=true every judge must be installed";
+    return missing + " is not installed, so the test cannot be judged";
+}
+
+bool judge_Present(bool present, std::string_view name) {
+    if (present) return true;
+    const std::string message = missing_Judge_Message(std::string(name));
+    if (in_CI())
+        ADD_FAILURE() << message;
+    else
+        std::printf("[  NOTE    ] %s\n", message.c_str());
+    return false;
 }
 
 }  // namespace tavtest

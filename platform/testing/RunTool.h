@@ -1,13 +1,17 @@
-// Runs outside tools for tests: the checkers (identify, qpdf, unzip, xsltproc ...) that judge what the code
-// wrote.
+// Runs outside tools for tests: the judges (identify, qpdf, unzip, xsltproc, LibreOffice, pyftpdlib ...) that
+// check what the code wrote. A missing judge never lets its test pass unseen: with CI=true the test fails
+// naming the judge, elsewhere it is skipped with a message naming it.
 //
-//     if (!tavtest::has_Tool("qpdf")) GTEST_SKIP();
+//     TAV_NEED_TOOLS("qpdf");  // programs on the search path
 //     EXPECT_EQ(tavtest::run_Tool({"qpdf", "--check", path}).status, 0);
 //     std::string size = tavtest::run_Shell("identify -format '%wx%h' '" + path + "'");
+//     TAV_NEED_JUDGE(CFtpTestServer::is_Available(), "pyftpdlib");  // a judge found another way
+//     if (tavtest::judge_Present("tidy")) check_With_Tidy(path);   // a check of a test that goes on
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,4 +44,35 @@ inline std::string run_Checked(const std::string& command) {
     return output;
 }
 
+// Whether the environment variable CI is "true", as on the CI machines.
+bool in_CI();
+
+// The names of the programs that are not on the search path, joined by ", "; empty when all are there.
+std::string missing_Tools(std::initializer_list<std::string_view> names);
+
+// What a test that cannot run says about the missing judges.
+std::string missing_Judge_Message(const std::string& missing);
+
+// For a check inside a test that goes on without it: whether the judge is there. A missing one is a failure
+// of the test in CI and a note on the test's output elsewhere.
+bool judge_Present(bool present, std::string_view name);
+inline bool judge_Present(std::string_view tool) {
+    return judge_Present(missing_Tools({tool}).empty(), tool);
+}
+
 }  // namespace tavtest
+
+// Ends the test (or its SetUp) when a judge is missing: a failure in CI, a skip elsewhere. The switch keeps
+// an `else` after the macro from binding to its `if`.
+#define TAV_NEED_MISSING_(missing)                                              \
+    switch (0)                                                                  \
+    case 0:                                                                     \
+    default:                                                                    \
+        if (const std::string tav_missing_ = (missing); tav_missing_.empty()) { \
+        } else if (::tavtest::in_CI())                                          \
+            GTEST_FAIL() << ::tavtest::missing_Judge_Message(tav_missing_);     \
+        else                                                                    \
+            GTEST_SKIP() << ::tavtest::missing_Judge_Message(tav_missing_)
+
+#define TAV_NEED_TOOLS(...) TAV_NEED_MISSING_(::tavtest::missing_Tools({__VA_ARGS__}))
+#define TAV_NEED_JUDGE(present, name) TAV_NEED_MISSING_((present) ? std::string() : std::string(name))
