@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "platform/com/ComPtr.h"
+#include "platform/invariant.h"
 
 namespace com {
 
@@ -89,7 +90,9 @@ public:
     }
     ULONG AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
     ULONG Release() override {
-        const ULONG left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+        const ULONG held = refs_.fetch_sub(1, std::memory_order_acq_rel);
+        TAV_ASSERT(held > 0);  // a Release nobody's AddRef pays for
+        const ULONG left = held - 1;
         if (left == 0) final_Release();
         return left;
     }

@@ -18,6 +18,7 @@
 
 #include "platform/com/LeanObject.h"
 #include "platform/com/guard.h"
+#include "platform/invariant.h"
 
 namespace com {
 
@@ -42,7 +43,9 @@ public:
     }
     ULONG AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
     ULONG Release() override {
-        const ULONG left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+        const ULONG held = refs_.fetch_sub(1, std::memory_order_acq_rel);
+        TAV_ASSERT(held > 0);
+        const ULONG left = held - 1;
         if (left == 0) delete this;
         return left;
     }

@@ -18,29 +18,27 @@
 //     anything else         E_UNEXPECTED     "unknown exception"
 #pragma once
 
-#include <exception>
-#include <new>
 #include <utility>
-#include "platform/log/source_location.h"
 
 #include "platform/com/hresult.h"
 #include "platform/log/log.h"
+#include "platform/log/source_location.h"
 
 namespace com {
+
+namespace detail {
+// Inside a catch handler: logs what it caught as the failure of `context` and answers its code (the table
+// above).
+HRESULT log_Caught(const tavlog::LoggerPtr& logger, const CLogContext& context) noexcept;
+}  // namespace detail
 
 template <class Body>
 HRESULT guard_Method(const tavlog::LoggerPtr& logger, const char* file, const tavlog::SourceLocation& where,
                      Body&& body) noexcept {
     try {
         return std::forward<Body>(body)();
-    } catch (HRESULT hr) {
-        return tavlog::log_Failure(logger, CLogContext(where, file), hr);
-    } catch (const std::bad_alloc&) {
-        return tavlog::log_Failure(logger, CLogContext(where, file), E_OUTOFMEMORY);
-    } catch (const std::exception& e) {
-        return tavlog::log_Failure(logger, CLogContext(where, file), E_FAIL, e.what());
     } catch (...) {
-        return tavlog::log_Failure(logger, CLogContext(where, file), E_UNEXPECTED, "unknown exception");
+        return detail::log_Caught(logger, CLogContext(where, file));
     }
 }
 

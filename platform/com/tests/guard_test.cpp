@@ -1,8 +1,11 @@
-// The guard of an interface method: one ERROR line named after the method itself, and the failure's code.
+// The guards of interface operations: one ERROR line named after the method itself, and the failure's code,
+// for every exception type.
+#include "platform/com/guard.h"
 #include "platform/com/method_guard.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,6 +26,11 @@ protected:
     MethodGuard() : CapturedLogger("com.morav.test.guard") {}
 };
 
+class PlainGuard : public tavtest::CapturedLogger {
+protected:
+    PlainGuard() : CapturedLogger("com.morav.platform.com") {}
+};
+
 // An interface method that fails with what it is given; its name in the log comes from itself.
 class CProbe {
 public:
@@ -35,42 +43,68 @@ public:
             return S_FALSE;
         });
     }
+    HRESULT run_Plain(void (*fail)(), int* line) {
+        *line = __LINE__ + 1;
+        return com::guard([&] {
+            fail();
+            return S_FALSE;
+        });
+    }
 
 private:
     tavlog::LoggerPtr logger_;
 };
 
-TEST_F(MethodGuard, LogsOnceAndReturnsTheCode) {
-    struct Case {
-        const char* name;
-        void (*fail)();
-        HRESULT result;
-        std::string reason;  // empty: nothing is logged
-    };
-    const Case cases[] = {
+struct Case {
+    const char* name;
+    void (*fail)();
+    HRESULT result;
+    std::string reason;  // empty: nothing is logged
+};
+
+std::vector<Case> cases() {
+    return {
         {"nothing thrown", [] {}, S_FALSE, ""},
         {"HRESULT", [] { throw E_ACCESSDENIED; }, E_ACCESSDENIED, text_Of(E_ACCESSDENIED)},
         {"bad_alloc", [] { throw std::bad_alloc(); }, E_OUTOFMEMORY, text_Of(E_OUTOFMEMORY)},
         {"std::exception", [] { throw std::runtime_error("disk on fire"); }, E_FAIL, "disk on fire"},
         {"anything else", [] { throw 4.2; }, E_UNEXPECTED, "unknown exception"},
     };
-    CProbe probe(logger_);
+}
+
+// Runs every case through one guard: one ERROR line for each failure, named after the probe's method.
+template <class Run>
+void expect_LoggedOnce(const char* loggerName, const char* method, Run run,
+                       const std::function<std::vector<Event>()>& events) {
     std::size_t seen = 0;
-    for (const Case& c : cases) {
+    for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
         int line = 0;
-        EXPECT_EQ(probe.run(c.fail, &line), c.result);
+        EXPECT_EQ(run(c.fail, &line), c.result);
         const std::vector<Event> logged = events();
         if (c.reason.empty()) {
             EXPECT_EQ(logged.size(), seen);
             continue;
         }
         ASSERT_EQ(logged.size(), seen + 1);
-        const std::string context = "CProbe::run (.\\guard_test:" + std::to_string(line) + ")";
-        EXPECT_EQ(logged.back(),
-                  (Event{"ERROR", "com.morav.test.guard", context + " failed, reason: " + c.reason}));
+        const std::string context = std::string(method) + " (.\\guard_test:" + std::to_string(line) + ")";
+        EXPECT_EQ(logged.back(), (Event{"ERROR", loggerName, context + " failed, reason: " + c.reason}));
         seen = logged.size();
     }
+}
+
+TEST_F(MethodGuard, LogsOnceAndReturnsTheCode) {
+    CProbe probe(logger_);
+    expect_LoggedOnce(
+        "com.morav.test.guard", "CProbe::run",
+        [&](void (*fail)(), int* line) { return probe.run(fail, line); }, [&] { return events(); });
+}
+
+TEST_F(PlainGuard, LogsOnceAndReturnsTheCodeAsTheMethodGuardDoes) {
+    CProbe probe(logger_);
+    expect_LoggedOnce(
+        "com.morav.platform.com", "CProbe::run_Plain",
+        [&](void (*fail)(), int* line) { return probe.run_Plain(fail, line); }, [&] { return events(); });
 }
 
 TEST(MethodName, IsClassAndMethodOfTheSignature) {

@@ -79,6 +79,26 @@ TEST(ComObject, CountIsSharedAndLastReleaseFrees) {
     EXPECT_EQ(alive, 0);
 }
 
+#if defined(TAV_INVARIANTS)
+// A Release that no AddRef paid for is a broken count: the checked builds stop at it.
+TEST(ComObjectDeathTest, ReleaseOfAnObjectNobodyHoldsStops) {
+    int alive = 0;
+    EXPECT_DEATH(
+        {
+            IDog* dog = new CDog(&alive);
+            dog->Release();
+        },
+        "invariant broken: held > 0");
+}
+#else
+// Release builds compile the invariants out without evaluating them.
+TEST(Invariant, IsNotEvaluatedInReleaseBuilds) {
+    int evaluated = 0;
+    TAV_ASSERT(++evaluated == 0);
+    EXPECT_EQ(evaluated, 0);
+}
+#endif
+
 TEST(ComObject, StaticObjectAnswersTwoAndOne) {
     int alive = 0;
     {
