@@ -17,6 +17,35 @@ int colour_Count(const BITMAPINFOHEADER& h) {
     return h.biBitCount <= 8 ? 1 << h.biBitCount : 0;
 }
 
+// The colour masks of 16- and 32-bit pixels. BI_BITFIELDS masks follow a plain header and sit inside the
+// later header versions, from the fourth on with a mask of their own for alpha; otherwise alpha is the top
+// byte.
+struct ChannelMasks {
+    DWORD red, green, blue, alpha;
+};
+
+ChannelMasks masks_Of(const BITMAPINFOHEADER& h, const BYTE* header) {
+    constexpr DWORD kV2Header = 52, kV3Header = 56;
+    ChannelMasks m = h.biBitCount == 32 ? ChannelMasks{0xFF0000, 0xFF00, 0xFF, 0xFF000000u}
+                                        : ChannelMasks{0x7C00, 0x03E0, 0x001F, 0};
+    if (h.biCompression != BI_BITFIELDS) return m;
+    const BYTE* at = header + (h.biSize >= kV2Header ? sizeof(BITMAPINFOHEADER) : h.biSize);
+    std::memcpy(&m.red, at, 4);
+    std::memcpy(&m.green, at + 4, 4);
+    std::memcpy(&m.blue, at + 8, 4);
+    if (h.biSize >= kV3Header) std::memcpy(&m.alpha, at + 12, 4);
+    return m;
+}
+
+// A channel's value scaled to 0..255.
+uint32_t channel(DWORD v, DWORD mask) {
+    if (!mask) return 0;
+    const int shift = __builtin_ctz(mask);
+    const uint64_t m = mask >> shift;
+    const uint64_t x = (v >> shift) & m;
+    return static_cast<uint32_t>((x * 255 + m / 2) / m);
+}
+
 uint32_t* row_Of(cairo_surface_t* s, int y) {
     return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +
                                        static_cast<size_t>(y) * cairo_image_surface_get_stride(s));
@@ -43,7 +72,7 @@ bool decode_Dib(const BITMAPINFO* info, const void* bits, size_t bitsSize, UINT 
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
     const size_t stride = dib_Stride(w, bpp);
     if (bitsSize < stride * static_cast<size_t>(hh)) return false;
-    // Colour table (or the three masks of BI_BITFIELDS) follows the header.
+    // The colour table follows the header.
     const BYTE* table = reinterpret_cast<const BYTE*>(info) + h.biSize;
     std::vector<uint32_t> pal;
     const int nc = colour_Count(h);
@@ -63,16 +92,7 @@ bool decode_Dib(const BITMAPINFO* info, const void* bits, size_t bitsSize, UINT 
         }
         pal.push_back(0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
     }
-    DWORD masks[3] = {0x7C00, 0x03E0, 0x001F};
-    if (bpp == 32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
-    if (h.biCompression == BI_BITFIELDS) std::memcpy(masks, table, sizeof(masks));
-    auto channel = [](DWORD v, DWORD mask) -> uint32_t {
-        if (!mask) return 0;
-        int shift = __builtin_ctz(mask);
-        DWORD m = mask >> shift;
-        DWORD x = (v >> shift) & m;
-        return m ? (x * 255 + m / 2) / m : 0;
-    };
+    const ChannelMasks masks = masks_Of(h, reinterpret_cast<const BYTE*>(info));
     out.width = w;
     out.height = hh;
     out.bpp = bpp;
@@ -102,8 +122,8 @@ bool decode_Dib(const BITMAPINFO* info, const void* bits, size_t bitsSize, UINT 
                 case 16: {
                     WORD v;
                     std::memcpy(&v, s + x * 2, 2);
-                    p = 0xFF000000u | (channel(v, masks[0]) << 16) | (channel(v, masks[1]) << 8) |
-                        channel(v, masks[2]);
+                    p = 0xFF000000u | (channel(v, masks.red) << 16) | (channel(v, masks.green) << 8) |
+                        channel(v, masks.blue);
                     break;
                 }
                 case 24:
@@ -112,10 +132,10 @@ bool decode_Dib(const BITMAPINFO* info, const void* bits, size_t bitsSize, UINT 
                 case 32: {
                     DWORD v;
                     std::memcpy(&v, s + x * 4, 4);
-                    const uint32_t a = v >> 24;
+                    const uint32_t a = channel(v, masks.alpha);
                     if (a) out.hasAlpha = true;
-                    p = (a << 24) | (channel(v, masks[0]) << 16) | (channel(v, masks[1]) << 8) |
-                        channel(v, masks[2]);
+                    p = (a << 24) | (channel(v, masks.red) << 16) | (channel(v, masks.green) << 8) |
+                        channel(v, masks.blue);
                     break;
                 }
             }

@@ -124,8 +124,11 @@ void record_Text(Dc& dc, int x, int y, UINT options, const RECT* rect, std::u16s
     if (rect) r.emrtext.rcl = *rect;
     r.emrtext.offDx = fixed + textBytes;
     std::memcpy(rec.data(), &r, fixed);
-    std::memcpy(rec.data() + fixed, text.data(), n * 2);
-    std::memcpy(rec.data() + fixed + textBytes, dx.data(), dxCount * 4);
+    // An empty text has no spacing: its vector may hold no memory at all.
+    if (n) {
+        std::memcpy(rec.data() + fixed, text.data(), n * 2);
+        std::memcpy(rec.data() + fixed + textBytes, dx.data(), dxCount * 4);
+    }
     record(dc, EMR_EXTTEXTOUTW, rec.data() + sizeof(EMR), rec.size() - sizeof(EMR));
     // Bounds: the text cell, and the rectangle when it is painted or clips.
     double w = 0;

@@ -103,15 +103,21 @@ private:
         add_Object(CreateFontIndirectW(&lf));
     }
 
+    // The spacing after the text holds one value per character, two (across and up) with ETO_PDY. A record
+    // with ETO_PDY but one value per character is spaced across only; one with fewer values by the font.
     void text_Out(int x, int y, UINT options, const RECT* rect, const BYTE* bytes, size_t count,
                   const Params& p, size_t dxAt) {
         auto wide =
             text::from_CodePage(std::string_view(reinterpret_cast<const char*>(bytes), count), text::CP_ACP);
         if (!wide) return;
+        const size_t held = dxAt ? p.bytes_From(dxAt) / 2 : 0;
+        if ((options & ETO_PDY) && held < 2 * count) options &= ~ETO_PDY;
+        const size_t values = (options & ETO_PDY) ? 2 * count : count;
         std::vector<INT> dx;
-        if (dxAt && p.size() >= dxAt + count && wide->size() == count)
-            for (size_t i = 0; i < count; ++i)
+        if (held >= values && wide->size() == count)
+            for (size_t i = 0; i < values; ++i)
                 dx.push_back(p.s(dxAt + i));
+        if (dx.empty()) options &= ~ETO_PDY;
         ExtTextOutW(dc_, x, y, options, rect, wide->c_str(), static_cast<UINT>(wide->size()),
                     dx.empty() ? nullptr : dx.data());
     }

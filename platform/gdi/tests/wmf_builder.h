@@ -1,6 +1,7 @@
 // Windows metafiles written record by record, for tests.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -15,6 +16,9 @@ public:
 
     // One record: its function and its parameter words.
     WmfBuilder& add(WORD function, std::initializer_list<WORD> params) {
+        return add(function, std::vector<WORD>(params));
+    }
+    WmfBuilder& add(WORD function, const std::vector<WORD>& params) {
         const DWORD words = static_cast<DWORD>(3 + params.size());
         put(&words, 4);
         put(&function, 2);
@@ -48,7 +52,8 @@ private:
 
 inline constexpr WORD META_SETMAPMODE = 0x0103, META_SETWINDOWEXT = 0x020C, META_SELECTOBJECT = 0x012D,
                       META_DELETEOBJECT = 0x01F0, META_CREATEBRUSHINDIRECT = 0x02FC, META_RECTANGLE = 0x041B,
-                      META_POLYGON = 0x0324, META_CREATEPENINDIRECT = 0x02FA;
+                      META_POLYGON = 0x0324, META_CREATEPENINDIRECT = 0x02FA, META_TEXTOUT = 0x0521,
+                      META_EXTTEXTOUT = 0x0A32;
 
 // A red rectangle filling a 40 x 30 window, drawn with a null pen.
 inline std::vector<BYTE> red_Rectangle_Wmf() {

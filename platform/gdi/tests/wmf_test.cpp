@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gdi/cairo_dc.h"
@@ -119,6 +120,81 @@ TEST(WmfPlayback, BadBytesAreRefusedAndRecordsPastTheEndAreNotRead) {
     ASSERT_NE(emf, nullptr);
     EXPECT_GT(bounds_Of(emf).left, bounds_Of(emf).right);  // nothing drawn
     DeleteEnhMetaFile(emf);
+}
+
+// One text record at (10, 10): ExtTextOut with the options and the spacing words after the text, or TextOut.
+std::vector<BYTE> text_Wmf(WORD function, UINT options, std::string_view text,
+                           std::vector<SHORT> spacing = {}) {
+    const WORD count = static_cast<WORD>(text.size());
+    std::vector<WORD> params = function == tavtest::META_TEXTOUT
+                                   ? std::vector<WORD>{count}
+                                   : std::vector<WORD>{10, 10, count, WORD(options)};
+    for (size_t i = 0; i < text.size(); i += 2)
+        params.push_back(
+            static_cast<WORD>(BYTE(text[i]) | (i + 1 < text.size() ? BYTE(text[i + 1]) << 8 : 0)));
+    if (function == tavtest::META_TEXTOUT) params.insert(params.end(), {10, 10});
+    params.insert(params.end(), spacing.begin(), spacing.end());
+    return WmfBuilder().add(function, params).bytes();
+}
+
+std::vector<BYTE> fault_File(const char* name) {
+    const std::string bytes = tavtest::TempFolder::read_File(std::string(TAV_TESTDATA) + "/faults/" + name);
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST(WmfPlayback, TextIsSpacedByTheValuesItsRecordHolds) {
+    struct Case {
+        const char* name;
+        std::vector<BYTE> wmf;
+        LONG width;
+    };
+    const Case cases[] = {
+        {"one value a character", text_Wmf(tavtest::META_EXTTEXTOUT, 0, "ABCD", {20, 20, 20, 20}), 80},
+        {"ETO_PDY pairs", text_Wmf(tavtest::META_EXTTEXTOUT, ETO_PDY, "ABCD", {20, 0, 20, 0, 20, 0, 20, 0}),
+         80},
+        // ETO_PDY with one value a character: the values space the text across.
+        {"ETO_PDY, one value a character",
+         text_Wmf(tavtest::META_EXTTEXTOUT, ETO_PDY, "ABCD", {20, 20, 20, 20}), 80},
+        {"ETO_PDY, 24 characters of 8", fault_File("wmf_exttextout_pdy_handmade.wmf"), 24 * 8},
+    };
+    for (const Case& c : cases) {
+        HENHMETAFILE emf = from_Bytes(c.wmf);
+        ASSERT_NE(emf, nullptr) << c.name;
+        const RECTL b = bounds_Of(emf);
+        EXPECT_NEAR(b.right - b.left, c.width, 2) << c.name;
+        DeleteEnhMetaFile(emf);
+    }
+}
+
+TEST(WmfPlayback, ShortSpacingAndEmptyTextsPlayWithinTheirRecords) {
+    struct Case {
+        const char* name;
+        std::vector<BYTE> wmf;
+    };
+    const Case cases[] = {
+        {"ETO_PDY, half a value a character", text_Wmf(tavtest::META_EXTTEXTOUT, ETO_PDY, "ABCD", {20, 20})},
+        {"empty ExtTextOut", text_Wmf(tavtest::META_EXTTEXTOUT, ETO_PDY, "", {})},
+        {"empty TextOut", text_Wmf(tavtest::META_TEXTOUT, 0, "", {})},
+        {"found: short ETO_PDY spacing", fault_File("wmf_exttextout_pdy_overflow.min.wmf")},
+        {"found: empty text", fault_File("wmf_textout_null_memcpy.min.wmf")},
+    };
+    for (const Case& c : cases) {
+        // Recorded into an enhanced metafile, and played straight onto a bitmap.
+        HENHMETAFILE emf = from_Bytes(c.wmf);
+        ASSERT_NE(emf, nullptr) << c.name;
+        pixel_Of(emf, 50, 50);
+        DeleteEnhMetaFile(emf);
+        HMETAFILE wmf = SetMetaFileBitsEx(static_cast<UINT>(c.wmf.size()), c.wmf.data());
+        ASSERT_NE(wmf, nullptr) << c.name;
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP bm = gdi::CreateImageBitmap(100, 100);
+        HGDIOBJ old = SelectObject(dc, bm);
+        EXPECT_TRUE(PlayMetaFile(dc, wmf)) << c.name;
+        SelectObject(dc, old);
+        DeleteObject(bm);
+        DeleteDC(dc);
+        DeleteMetaFile(wmf);
+    }
 }
 
 // A red rectangle at (10, 10, 50, 40), recorded into an enhanced metafile.
