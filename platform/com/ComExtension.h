@@ -35,3 +35,32 @@ protected:
 };
 
 }  // namespace com
+
+namespace com {
+
+// Adds faces to a class that answers its own QueryInterface and keeps its own count (an edit-dialog part):
+// the base class answers first, IUnknown included, then each added interface and the interfaces it derives
+// from. AddRef and Release are the base class's.
+//
+//     class CPluginBar : public com::AddFaces<CDialogHost, IBusyEvents> { ... };
+template <class Base, class... Interfaces>
+class AddFaces : public Base, public Interfaces... {
+    static_assert(sizeof...(Interfaces) > 0, "an extension adds at least one interface");
+
+public:
+    using Base::Base;
+
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        const HRESULT answered = Base::QueryInterface(iid, out);
+        if (answered != E_NOINTERFACE) return answered;
+        void* face = detail::match_Faces<Interfaces...>(this, iid);
+        if (!face) return E_NOINTERFACE;
+        *out = face;
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return Base::AddRef(); }
+    ULONG Release() override { return Base::Release(); }
+};
+
+}  // namespace com

@@ -8,22 +8,36 @@
 //     };
 //     COutputFace sink_{this};
 //     void* query_Face(REFIID iid) override { return iid == __uuidof(IOutputSink) ? &sink_ : nullptr; }
+//
+// The member may serve several interfaces (MemberFace<IFileDropHost, IDropSink>), or build on an
+// implementation class, the first one listed, which gets the arguments after the owner:
+//
+//     struct CEditPart final : com::MemberFace<CEditImpl> { ... };
 #pragma once
 
+#include <utility>
+
 #include "platform/com/unknown.h"
+#include "platform/invariant.h"
 
 namespace com {
 
-template <class Interface>
-class MemberFace : public Interface {
+template <class Base, class... More>
+class MemberFace : public Base, public More... {
 public:
-    explicit MemberFace(IUnknown* owner) : owner_(owner) {}
+    template <class... Args>
+    explicit MemberFace(IUnknown* owner, Args&&... args) : Base(std::forward<Args>(args)...), owner_(owner) {
+        TAV_ASSERT(owner != nullptr);
+    }
     MemberFace(const MemberFace&) = delete;
     MemberFace& operator=(const MemberFace&) = delete;
 
     HRESULT QueryInterface(REFIID iid, void** out) override { return owner_->QueryInterface(iid, out); }
     ULONG AddRef() override { return owner_->AddRef(); }
     ULONG Release() override { return owner_->Release(); }
+
+protected:
+    IUnknown* get_Owner() const { return owner_; }
 
 private:
     IUnknown* owner_;

@@ -25,3 +25,18 @@ public:
 };
 
 }  // namespace com
+
+namespace com {
+
+// An object of its own identity that lives inside its owner, which frees it: it answers its faces as a
+// LeanObject does, and no count owns it.
+//
+//     class CStateSink final : public com::UncountedFace<IChildState> { ... };
+//     CStateSink stateSink_{*this};
+template <class... Interfaces>
+class UncountedFace : public StaticObject<LeanObject<Interfaces...>> {
+protected:
+    UncountedFace() = default;
+};
+
+}  // namespace com

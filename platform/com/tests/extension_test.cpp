@@ -1,5 +1,5 @@
 // The helpers around ComObject: extending a class with faces, the inner-object hook, objects no count owns,
-// member faces and create_object's failure policies.
+// member faces, uncounted faces, faces added to a hand-counted class and create_object's failure policies.
 #include <gtest/gtest.h>
 
 #include <new>
@@ -179,6 +179,117 @@ TEST(MemberFace, SharesTheOwnersIdentityAndCount) {
         EXPECT_EQ(alive, 1) << "the member face holds its owner";
     }
     EXPECT_EQ(alive, 0);
+}
+
+// An implementation class a member builds on, given its argument after the owner.
+struct CLegs : IAnimal {
+    explicit CLegs(int legs) : legs_(legs) {}
+    int get_Legs() override { return legs_; }
+
+private:
+    int legs_;
+};
+
+class CTwoFacedOwner : public com::ComObject<IOwned> {
+public:
+    explicit CTwoFacedOwner(int* alive) : alive_(alive) { ++*alive_; }
+    ~CTwoFacedOwner() override { --*alive_; }
+
+protected:
+    void* query_Face(REFIID iid) override {
+        if (iid == __uuidof(IAnimal)) return static_cast<IAnimal*>(&member_);
+        return iid == __uuidof(INamed) ? static_cast<INamed*>(&member_) : nullptr;
+    }
+
+private:
+    struct CMember final : com::MemberFace<CLegs, INamed> {
+        explicit CMember(IUnknown* owner) : MemberFace(owner, 6) {}
+        const char* get_Name() override { return "member"; }
+    };
+    int* alive_;
+    CMember member_{get_Unknown()};
+};
+
+TEST(MemberFace, ServesSeveralFacesOverAnImplementationClass) {
+    int alive = 0;
+    {
+        auto owner = com::make_object<CTwoFacedOwner>(&alive);
+        auto legs = query<IAnimal>(owner->get_Unknown());
+        auto named = query<INamed>(owner->get_Unknown());
+        ASSERT_TRUE(legs && named);
+        EXPECT_EQ(legs->get_Legs(), 6);
+        EXPECT_STREQ(named->get_Name(), "member");
+        EXPECT_EQ(query<IUnknown>(legs.Get()).Get(), owner->get_Unknown());
+        EXPECT_EQ(query<IUnknown>(named.Get()).Get(), owner->get_Unknown());
+        EXPECT_EQ(legs->AddRef(), 4u) << "owner, two faces and this AddRef";
+        EXPECT_EQ(named->Release(), 3u);
+        owner.Reset();
+        named.Reset();
+        EXPECT_EQ(alive, 1) << "a face of the member holds its owner";
+    }
+    EXPECT_EQ(alive, 0);
+}
+
+// A sink inside its owner: its own identity, no count.
+class CInnerSink final : public com::UncountedFace<IDog, INamed> {
+public:
+    int get_Legs() override { return 4; }
+    int bark() override { return 2; }
+    const char* get_Name() override { return "sink"; }
+};
+
+TEST(UncountedFace, AnswersItsFacesAndCountsNothing) {
+    CInnerSink sink;
+    IUnknown* self = static_cast<IDog*>(&sink);
+    EXPECT_EQ(query<IUnknown>(static_cast<INamed*>(&sink)).Get(), self);
+    EXPECT_EQ(query<IAnimal>(self)->get_Legs(), 4);
+    EXPECT_STREQ(query<INamed>(self)->get_Name(), "sink");
+    HRESULT hr = S_OK;
+    EXPECT_FALSE(query<IUnused>(self, &hr));
+    EXPECT_EQ(hr, E_NOINTERFACE);
+    EXPECT_EQ(self->AddRef(), 2u);
+    EXPECT_EQ(self->Release(), 1u);
+}
+
+// A class with a QueryInterface and count of its own (as an edit-dialog part has), extended by AddFaces.
+class CHandCounted : public INamed {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        *out = nullptr;
+        if (iid == __uuidof(IAnimal)) *out = static_cast<IAnimal*>(&legs_);  // overlaps an added face's base
+        if (iid == IID_IUnknown || iid == __uuidof(INamed)) *out = static_cast<INamed*>(this);
+        if (!*out) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return static_cast<ULONG>(++refs_); }
+    ULONG Release() override { return static_cast<ULONG>(--refs_); }
+    const char* get_Name() override { return "hand"; }
+
+private:
+    struct CLegsFace final : com::MemberFace<CLegs> {
+        explicit CLegsFace(IUnknown* owner) : MemberFace(owner, 8) {}
+    };
+    long refs_ = 0;
+    CLegsFace legs_{this};
+};
+
+class CHandCountedDog : public com::AddFaces<CHandCounted, IDog> {
+public:
+    int get_Legs() override { return 4; }
+    int bark() override { return 5; }
+};
+
+TEST(AddFaces, TheBaseClassAnswersFirstAndKeepsTheCount) {
+    CHandCountedDog dog;
+    IUnknown* self = static_cast<INamed*>(&dog);
+    auto barking = query<IDog>(self);
+    ASSERT_TRUE(barking);
+    EXPECT_EQ(barking->bark(), 5);
+    EXPECT_EQ(query<IUnknown>(barking.Get()).Get(), self);
+    EXPECT_EQ(query<IAnimal>(self)->get_Legs(), 8) << "the base class's answer wins";
+    EXPECT_EQ(barking->AddRef(), 2u) << "one count: the held face and this AddRef";
+    EXPECT_EQ(self->Release(), 1u);
 }
 
 // A constructor that fails as asked.
