@@ -24,8 +24,14 @@ struct ChannelMasks {
     DWORD red, green, blue, alpha;
 };
 
+constexpr DWORD kV2Header = 52, kV3Header = 56;
+
+// A header longer than the plain one but too short for the masks of the later versions has no place for them.
+bool has_MaskPlace(const BITMAPINFOHEADER& h) {
+    return h.biCompression != BI_BITFIELDS || h.biSize == sizeof(BITMAPINFOHEADER) || h.biSize >= kV2Header;
+}
+
 ChannelMasks masks_Of(const BITMAPINFOHEADER& h, const BYTE* header) {
-    constexpr DWORD kV2Header = 52, kV3Header = 56;
     ChannelMasks m = h.biBitCount == 32 ? ChannelMasks{0xFF0000, 0xFF00, 0xFF, 0xFF000000u}
                                         : ChannelMasks{0x7C00, 0x03E0, 0x001F, 0};
     if (h.biCompression != BI_BITFIELDS) return m;
@@ -69,6 +75,7 @@ bool decode_Dib(const BITMAPINFO* info, const void* bits, size_t bitsSize, UINT 
     const int bpp = h.biBitCount;
     if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && (bpp == 16 || bpp == 32)))
         return false;
+    if (!has_MaskPlace(h)) return false;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
     const size_t stride = dib_Stride(w, bpp);
     if (bitsSize < stride * static_cast<size_t>(hh)) return false;

@@ -2,6 +2,7 @@
 #include "platform/gdi/olepicture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -131,10 +132,14 @@ HBITMAP decode_Bitmap(const std::vector<BYTE>& data) {
             return nullptr;
     }
     if (bitsOffset > data.size() || data.size() - bitsOffset < bits) return nullptr;
+    // Filled apart from its creation, so that pixels the layer cannot decode refuse the file.
     HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateDIBitmap(screen, &header, CBM_INIT, data.data() + bitsOffset, bmi, DIB_RGB_COLORS);
+    HBITMAP bitmap = CreateDIBitmap(screen, &header, 0, nullptr, nullptr, DIB_RGB_COLORS);
+    const bool filled = bitmap && SetDIBits(screen, bitmap, 0, static_cast<UINT>(std::abs(header.biHeight)),
+                                            data.data() + bitsOffset, bmi, DIB_RGB_COLORS) > 0;
     ReleaseDC(nullptr, screen);
-    return bitmap;
+    if (!filled && bitmap) DeleteObject(bitmap);
+    return filled ? bitmap : nullptr;
 }
 
 }  // namespace

@@ -200,6 +200,10 @@ TEST(PictureOleLoad, BitfieldMasksOfEveryHeaderVersionGiveTheColoursImageMagickR
             EXPECT_NEAR(static_cast<unsigned char>(ours[i]), static_cast<unsigned char>(judged[i]), 2)
                 << c.name << ", byte " << i;
     }
+    // A header of 44 bytes has room neither after nor inside it for the masks.
+    const TempBitmap odd(bitfields_Bmp(44, 3, 2, 16, k565, pixels16));
+    ComPtr<IPicture> refused;
+    EXPECT_EQ(load(text::from_Utf8(odd.path), &refused), CTL_E_INVALIDPICTURE);
     // The files found with the masks read past the header: the one ImageMagick reads is judged, the other
     // (its pixels start at the file's first byte) only loads.
     const std::string faults = std::string(TAV_TESTDATA) + "/faults/";
