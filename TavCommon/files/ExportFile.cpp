@@ -69,17 +69,18 @@ ExportErrorHook& hook() {
 
 CExportFile::CExportFile(std::u16string_view target) : target_(target) {
     std::string native = win::to_NativePath(target);
+    // A device or a pipe is written through the name as given, never replaced nor removed.
+    struct stat found {};
+    if (::stat(native.c_str(), &found) == 0 && !S_ISREG(found.st_mode)) {
+        inPlace_ = true;
+        path_ = target_;
+        return;
+    }
     // A link stays a link: the file it names is what gets replaced.
     char resolved[PATH_MAX];
-    struct stat found {};
     if (::lstat(native.c_str(), &found) == 0 && S_ISLNK(found.st_mode) &&
         ::realpath(native.c_str(), resolved))
         native = resolved;
-    if (::stat(native.c_str(), &found) == 0 && !S_ISREG(found.st_mode)) {
-        inPlace_ = true;
-        path_ = win::from_NativePath(native);
-        return;
-    }
     const std::size_t slash = native.rfind('/');
     const std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
     const std::size_t dot = name.rfind('.');

@@ -113,7 +113,7 @@ TEST(ExportFile, AFolderThatTakesNoFileIsReportedBeforeTheRoutineRuns) {
     std::filesystem::permissions(folder.path("locked"), std::filesystem::perms::owner_all);
 }
 
-// A device is written where it is: a full one fails, and it is never replaced by a file.
+// A device is written through the name as given: a full one fails, and it is never replaced nor removed.
 TEST(ExportFile, ALinkToADeviceIsWrittenInPlace) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     tavtest::TempFolder folder;
@@ -121,7 +121,7 @@ TEST(ExportFile, ALinkToADeviceIsWrittenInPlace) {
     std::filesystem::create_symlink("/dev/full", link);
     BoxRecorder recorder;
     const HRESULT hr = tav::write_Export(text::from_Utf8(link), nullptr, [&](const char16_t* path) {
-        EXPECT_EQ(std::u16string(path), u"/dev/full");
+        EXPECT_EQ(text::to_Utf8(path), link);
         return write_Text(path, std::string(1 << 16, 'x')) ? S_OK : HRESULT_FROM_WIN32(ERROR_DISK_FULL);
     });
     EXPECT_EQ(hr, HRESULT_FROM_WIN32(ERROR_DISK_FULL));

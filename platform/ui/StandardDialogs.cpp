@@ -78,7 +78,25 @@ std::optional<std::u16string> show_FileDialog(const FileDialogRequest& request) 
     wxFileDialog dialog(owner_Of(request.owner), title, initial.GetPath(), initial.GetFullName(), wildcard,
                         style);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-    return from_Wx(dialog.GetPath());
+    std::u16string path = from_Wx(dialog.GetPath());
+    // As on Windows, a name saved without an extension gets that of the type the user chose.
+    const int chosen = dialog.GetFilterIndex();
+    if (!request.open && chosen >= 0 && static_cast<std::size_t>(chosen) < request.filters.size())
+        path = with_FilterExtension(std::move(path), request.filters[chosen].second);
+    return path;
+}
+
+std::u16string with_FilterExtension(std::u16string path, std::u16string_view patterns) {
+    const std::size_t slash = path.find_last_of(u"/\\");
+    const std::size_t nameStart = slash == std::u16string::npos ? 0 : slash + 1;
+    if (nameStart == path.size() || path.find(u'.', nameStart) != std::u16string::npos) return path;
+    const std::u16string_view first = patterns.substr(0, patterns.find(u';'));
+    if (!first.starts_with(u"*.")) return path;
+    const std::u16string_view extension = first.substr(2);
+    if (extension.empty() || extension.find_first_of(u"*?") != std::u16string_view::npos) return path;
+    path += u'.';
+    path += extension;
+    return path;
 }
 
 std::optional<std::u16string> show_FolderDialog(std::u16string_view title, std::u16string_view initial,

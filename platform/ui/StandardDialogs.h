@@ -21,7 +21,11 @@ wxWindow* owner_Of(HWND owner);
 bool show_YesNo(std::u16string_view question, std::u16string_view caption);
 Answer show_YesNoCancel(std::u16string_view question, std::u16string_view caption, HWND owner);
 void show_Information(std::u16string_view text, std::u16string_view caption, HWND owner);
+// A save dialog's name typed without an extension gets the first extension of the chosen type.
 std::optional<std::u16string> show_FileDialog(const FileDialogRequest& request);
+// The path with the first extension of the patterns ("*.tif;*.tiff" gives ".tif") when its name has none;
+// a pattern without one ("*.*", "*") leaves it as it is.
+std::u16string with_FilterExtension(std::u16string path, std::u16string_view patterns);
 std::optional<std::u16string> show_FolderDialog(std::u16string_view title, std::u16string_view initial,
                                                 HWND owner);
 // The print setup dialog: printer, paper, orientation and copies. The choices go into the request; false when

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "TavCommon/connections/CProgress.h"
+#include "TavCommon/files/ExportFile.h"
 #include "TavCore/canvas/CMetaCanvas.h"
 #include "TavCore/canvas/GraphicsLog.h"
 #include "TavCore/canvas/files/CSvgCanvas.h"
@@ -32,6 +33,7 @@ constexpr UINT kTextDrawing = 4426;
 constexpr UINT kTextEps = 4427;
 constexpr UINT kTextPostScript = 4434;
 constexpr UINT kTextPdf = 4435;
+constexpr UINT kTextSvg = 4436;
 constexpr UINT kTextWriting = 4656;
 constexpr UINT kTextBitmap = 4660;
 
@@ -56,7 +58,7 @@ enum ExportType : int {
     kHtm = 16
 };
 
-// The save dialog's choices; VRML and SVG are reached only by typing their extension.
+// The save dialog's choices; VRML is reached only by typing its extension.
 const CFileFilter* filter_Table() {
     static const GUID emf = com::make_guid("B96B3CAC-0728-11D3-9D7B-0000F81EF32E");
     static const GUID wmf = com::make_guid("B96B3CAD-0728-11D3-9D7B-0000F81EF32E");
@@ -70,13 +72,21 @@ const CFileFilter* filter_Table() {
     static const GUID ps = com::make_guid("5C472D10-3DBB-46E3-BFDB-DEFC8EC86036");
     static const GUID pdf = com::make_guid("86757E55-A85C-45C4-9AC8-8C6731133400");
     static const GUID html = com::make_guid("F160DA7D-43FC-48B5-AD43-B8DCAE9375B1");
+    static const GUID svg = com::make_guid("72FBEFF6-C7D2-4011-9838-075769D8158A");
     static const GUID none{};
-    static const CFileFilter table[] = {{kTextEmf, u"*.emf", &emf}, {kTextWmf, u"*.wmf", &wmf},
-                                        {kTextEps, u"*.eps", &eps}, {4428, u"*.jpg", &jpg},
-                                        {4429, u"*.png", &png},     {4430, u"*.tif;*.tiff", &tif},
-                                        {4431, u"*.gif", &gif},     {4432, u"*.pcx", &pcx},
-                                        {4433, u"*.bmp", &bmp},     {kTextPostScript, u"*.ps", &ps},
-                                        {kTextPdf, u"*.pdf", &pdf}, {kTextHtml, u"*.html;*.htm", &html},
+    static const CFileFilter table[] = {{kTextEmf, u"*.emf", &emf},
+                                        {kTextWmf, u"*.wmf", &wmf},
+                                        {kTextEps, u"*.eps", &eps},
+                                        {4428, u"*.jpg", &jpg},
+                                        {4429, u"*.png", &png},
+                                        {4430, u"*.tif;*.tiff", &tif},
+                                        {4431, u"*.gif", &gif},
+                                        {4432, u"*.pcx", &pcx},
+                                        {4433, u"*.bmp", &bmp},
+                                        {kTextPostScript, u"*.ps", &ps},
+                                        {kTextPdf, u"*.pdf", &pdf},
+                                        {kTextSvg, u"*.svg", &svg},
+                                        {kTextHtml, u"*.html;*.htm", &html},
                                         {0, nullptr, &none}};
     return table;
 }
@@ -159,6 +169,44 @@ DrawInto drawing_Of(CGraphTree& chart, const CanvasRect& extent) {
     return [&chart, extent](ICanvas& canvas) { return chart.draw(&canvas, extent); };
 }
 
+// The defaults are set afresh for every export: 1024 pixels square, the height given, smoothed.
+BitmapSize default_BitmapSize() {
+    return BitmapSize{1024, 1024, 1, 1};
+}
+
+// With an owner window the bitmap export dialog edits the settings; false when it is cancelled or cannot be
+// shown.
+bool ask_BitmapSize(HWND owner, BitmapSize& settings) {
+    if (!owner) return true;
+    com::ComPtr<IOptions> options = get_Options();
+    return options && SUCCEEDED(options->edit_BitmapSize(owner, &settings));
+}
+
+bool write_BitmapFile(CGraphTree& chart, const char16_t* path, const BitmapSize& settings,
+                      IProgressSrc* progress) {
+    const CProgressSection section(progress, kTextBitmap);
+    const bool widthGiven = settings.fixedSide == 0;
+    return export_Bitmap(chart, path, widthGiven ? static_cast<int>(settings.width) : 0,
+                         widthGiven ? 0 : static_cast<int>(settings.height), settings.antiAlias != 0, false,
+                         progress);
+}
+
+bool is_Raster(int type) {
+    switch (type) {
+        case kTif:
+        case kTiff:
+        case kJpg:
+        case kJpeg:
+        case kGif:
+        case kPcx:
+        case kBmp:
+        case kPng:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 SIZE get_ExportLimit() {
@@ -237,17 +285,8 @@ HRESULT export_PS(const char16_t* path, const PsPageRecord& page, void* context,
 }
 
 bool export_BitmapFile(CGraphTree& chart, const char16_t* path, HWND owner, IProgressSrc* progress) {
-    // The defaults are set afresh for every export: 1024 pixels square, the height given, smoothed.
-    BitmapSize settings{1024, 1024, 1, 1};
-    if (owner) {
-        com::ComPtr<IOptions> options = get_Options();
-        if (!options || FAILED(options->edit_BitmapSize(owner, &settings))) return false;
-    }
-    const CProgressSection section(progress, kTextBitmap);
-    const bool widthGiven = settings.fixedSide == 0;
-    return export_Bitmap(chart, path, widthGiven ? static_cast<int>(settings.width) : 0,
-                         widthGiven ? 0 : static_cast<int>(settings.height), settings.antiAlias != 0, false,
-                         progress);
+    BitmapSize settings = default_BitmapSize();
+    return ask_BitmapSize(owner, settings) && write_BitmapFile(chart, path, settings, progress);
 }
 
 bool export_PostScript(CGraphTree& chart, HWND owner, const char16_t* path, IProgressSrc* progress) {
@@ -271,57 +310,57 @@ HRESULT export_Chart(CGraphTree& chart, const char16_t* path, HWND owner) {
     com::ComPtr<IProgressSrc> holder;
     IProgressSrc* progress = progress_Of(chart, holder);
     const int type = core::general().find_Extension(target.c_str(), kExportExtensions);
-    const char16_t* file = target.c_str();
+    if (type < kEmf || type > kHtm || !chart.is_LaidOut()) return E_FAIL;
     // The rows with a caption of their own run inside a section of it.
     auto in_Section = [progress](UINT caption, auto&& routine) {
         const CProgressSection section(progress, caption);
         return routine();
     };
-    bool written = false;
-    switch (type) {
-        case kEmf:
-        case kWmf: {
-            const bool enhanced = type == kEmf;
-            written = in_Section(enhanced ? kTextEmf : kTextWmf,
-                                 [&] { return export_Metafile(chart, file, enhanced, progress); });
-            break;
-        }
-        case kEps:
-            written = in_Section(kTextEps, [&] { return export_EPS(chart, file, progress); });
-            break;
-        case kTif:
-        case kTiff:
-        case kJpg:
-        case kJpeg:
-        case kGif:
-        case kPcx:
-        case kBmp:
-        case kPng:
-            written = export_BitmapFile(chart, file, owner, progress);
-            break;
-        case kPs:
-            written = export_PostScript(chart, owner, file, progress);
-            break;
-        case kPdf:
-            written = in_Section(kTextPdf, [&] { return export_PDF(chart, file, progress); });
-            break;
-        case kWrl:
-            written = in_Section(kTextPdf, [&] { return export_VRML(chart, file, progress); });
-            break;
-        case kSvg:
-            written = in_Section(kTextPdf, [&] { return export_SVG(chart, file, progress); });
-            break;
-        case kHtml:
-        case kHtm:
-            written = in_Section(kTextHtml, [&] {
-                const ImageMapExport routine = image_MapExport();
-                return routine && routine(chart, file, owner, progress);
-            });
-            break;
-        default:
-            break;
+    if (type == kHtml || type == kHtm) {
+        // The web pages are a folder of files of their own.
+        const bool written = in_Section(kTextHtml, [&] {
+            const ImageMapExport routine = image_MapExport();
+            return routine && routine(chart, target.c_str(), owner, progress);
+        });
+        return written ? S_OK : E_FAIL;
     }
-    return written ? S_OK : E_FAIL;
+    // The picture's size is asked before anything is written.
+    BitmapSize bitmap = default_BitmapSize();
+    if (is_Raster(type) && !ask_BitmapSize(owner, bitmap)) return E_FAIL;
+    const auto routine = [&](const char16_t* file) -> HRESULT {
+        bool written = false;
+        switch (type) {
+            case kEmf:
+            case kWmf: {
+                const bool enhanced = type == kEmf;
+                written = in_Section(enhanced ? kTextEmf : kTextWmf,
+                                     [&] { return export_Metafile(chart, file, enhanced, progress); });
+                break;
+            }
+            case kEps:
+                written = in_Section(kTextEps, [&] { return export_EPS(chart, file, progress); });
+                break;
+            case kPs: {
+                // A cancelled page set-up answers S_FALSE: nothing is written and nothing said.
+                const CProgressSection section(progress, kTextPostScript);
+                return run_PsExport(progress, owner, file, &export_PS, &chart);
+            }
+            case kPdf:
+                written = in_Section(kTextPdf, [&] { return export_PDF(chart, file, progress); });
+                break;
+            case kWrl:
+                written = in_Section(kTextPdf, [&] { return export_VRML(chart, file, progress); });
+                break;
+            case kSvg:
+                written = in_Section(kTextPdf, [&] { return export_SVG(chart, file, progress); });
+                break;
+            default:
+                written = write_BitmapFile(chart, file, bitmap, progress);
+                break;
+        }
+        return written ? S_OK : E_FAIL;
+    };
+    return tav::write_Export(target, owner, routine) == S_OK ? S_OK : E_FAIL;
 }
 
 }  // namespace TavGraph

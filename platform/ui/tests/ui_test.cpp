@@ -7,6 +7,7 @@
 #include <wx/dcscreen.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/listbox.h>
@@ -33,6 +34,7 @@
 #include "platform/ui/StandardDialogs.h"
 #include "platform/ui/StatusFrame.h"
 #include "platform/ui/UiDispatcher.h"
+#include "platform/ui/WxText.h"
 #include "platform/ui/dragdrop/ClipboardAdapter.h"
 #include "platform/ui/dragdrop/DragSource.h"
 #include "platform/ui/services.h"
@@ -513,6 +515,39 @@ TEST(StandardDialogs, QuestionsAndDialogsBelongToTheirOwnersWindow) {
     EXPECT_EQ(parents, (std::vector<wxWindow*>{frame, frame, frame, frame, ui::default_Owner()}));
     frame->Destroy();
     pump();
+}
+
+// As on Windows, a name typed without an extension gets the extension of the type chosen in the dialog.
+TEST(StandardDialogs, ASavedNameWithoutExtensionGetsTheChosenTypesExtension) {
+    ui::IGuiServices* gui = TavGetGuiServices();
+    ui::FileDialogRequest request;
+    request.open = false;
+    request.filters = {{u"EMF", u"*.emf"}, {u"TIFF", u"*.tif;*.tiff"}, {u"PDF", u"*.pdf"}, {u"Alle", u"*.*"}};
+    struct Case {
+        int filter;
+        const char* typed;
+        const char* chosen;
+    } cases[] = {
+        {2, "chart", "chart.pdf"}, {1, "chart", "chart.tif"},     {0, "chart", "chart.emf"},
+        {3, "chart", "chart"},     {2, "chart.png", "chart.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ExpectModal<wxFileDialog> script([&](wxFileDialog& files) {
+            // The chooser takes the type and the name in its own time.
+            files.SetFilterIndex(c.filter);
+            pump_Until([&] { return files.GetFilterIndex() == c.filter; });
+            pump();
+            files.SetFilename(c.typed);
+            pump_Until([&] { return files.GetFilename() == c.typed; });
+            pump();
+            return wxID_OK;
+        });
+        const auto chosen = gui->ask_FileName(request);
+        ASSERT_TRUE(chosen.has_value());
+        // The toolkit answers the folder it was in; the name is what counts.
+        EXPECT_EQ(wxFileName(ui::to_Wx(*chosen)).GetFullName(), c.chosen);
+    }
 }
 
 TEST(StandardDialogs, FileDialogTakesFiltersAndStartFile) {

@@ -1,0 +1,111 @@
+// A chart export that cannot be written (a folder that takes no file, a disk that fills up) fails with the
+// error box and leaves nothing half-written; an earlier file of the name stays as it was.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TavCommon/files/ExportFile.h"
+#include "TavCore/charts/export/ChartExport.h"
+#include "TavCore/charts/output/tests/ChartOutputFixture.h"
+#include "platform/testing/TempFolder.h"
+
+namespace TavGraph {
+namespace {
+
+// The boxes the exports show while it lives.
+struct BoxRecorder {
+    BoxRecorder() {
+        tav::set_ExportErrorHook(
+            [this](std::u16string_view text, HWND) { boxes.push_back(text::to_Utf8(text)); });
+    }
+    ~BoxRecorder() { tav::set_ExportErrorHook({}); }
+    std::vector<std::string> boxes;
+};
+
+// While it lives, no file of the process grows beyond the limit: a full disk, without a disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    sighandler_t previous_ = SIG_DFL;
+};
+
+class ChartExportFailure : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!chart_.open("kennedy.ged", 105)) GTEST_SKIP() << "no kennedy.ged";
+    }
+    HRESULT export_To(const std::string& path) {
+        return static_cast<IExport*>(chart_.chart.get())->Export(text::from_Utf8(path).c_str(), 0, nullptr);
+    }
+
+    tavtest::TestRegistry registry_;
+    fixture::LoadedChart chart_;
+};
+
+const char* const kTypes[] = {"emf", "wmf", "eps", "ps",  "pdf", "svg",
+                              "wrl", "png", "gif", "jpg", "bmp", "tif"};
+
+TEST_F(ChartExportFailure, AFolderThatTakesNoFileShowsTheBoxAndWritesNothing) {
+    tavtest::TempFolder folder;
+    folder.file("plain", "a file where the folder should be");
+    for (const char* type : kTypes) {
+        SCOPED_TRACE(type);
+        const std::string target = folder.path(std::string("plain/chart.") + type);
+        BoxRecorder recorder;
+        EXPECT_EQ(export_To(target), E_FAIL);
+        ASSERT_EQ(recorder.boxes.size(), 1u);
+        EXPECT_NE(recorder.boxes[0].find(target), std::string::npos) << recorder.boxes[0];
+    }
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"plain"});
+}
+
+TEST_F(ChartExportFailure, AFullDiskShowsTheBoxAndKeepsTheEarlierFile) {
+    for (const char* type : kTypes) {
+        SCOPED_TRACE(type);
+        tavtest::TempFolder folder;
+        const std::string name = std::string("chart.") + type;
+        folder.file(name, "earlier");
+        BoxRecorder recorder;
+        HRESULT hr = S_OK;
+        {
+            const FileSizeLimit full(4096);
+            hr = export_To(folder.path(name));
+        }
+        EXPECT_EQ(hr, E_FAIL);
+        EXPECT_EQ(recorder.boxes.size(), 1u);
+        EXPECT_EQ(folder.read(name), "earlier");
+        EXPECT_EQ(folder.names(), std::vector<std::string>{name});
+    }
+}
+
+// Without a layout there is nothing to write: no box, as before.
+TEST_F(ChartExportFailure, AChartWithoutLayoutSaysNothing) {
+    tavtest::TempFolder folder;
+    CGraphTree empty(chart_.loaded.face.Get());
+    BoxRecorder recorder;
+    EXPECT_EQ(static_cast<IExport*>(&empty)->Export(folder.wide("chart.png").c_str(), 0, nullptr), E_FAIL);
+    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_TRUE(folder.names().empty());
+}
+
+}  // namespace
+}  // namespace TavGraph
