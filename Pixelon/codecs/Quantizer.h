@@ -1,6 +1,7 @@
 // Reduces 32-bit top-down RGBA rows to at most 256 colours: 8-bit index rows and the palette they index.
-// Images of 256 colours or fewer keep their colours exactly; others are mapped to a uniform 3-3-2 colour
-// cube.
+// Images of 256 colours or fewer keep their colours exactly; a drawing whose 256 most frequent colours fill
+// nearly all of it keeps those exactly and maps the blends of its edges to the nearest of them; others are
+// mapped to a uniform 3-3-2 colour cube.
 #pragma once
 
 #include "Pixelon/pixels/Rows.h"

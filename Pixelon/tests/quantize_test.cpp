@@ -1,12 +1,15 @@
-// The median-cut quantiser: the boxes it makes, the palette it writes and where the diffused error goes.
+// The quantisers: the median cut's boxes, palette and diffused error, and the palette of the indexed writers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "Pixelon/codecs/MedianCut.h"
+#include "Pixelon/codecs/Quantizer.h"
 #include "image_support.h"
 
 namespace {
@@ -103,3 +106,39 @@ TEST(Quantizer, ErrorPassesDownOnlyAboveTheLastTwoRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chart as the bitmap export draws it: a white page, a grey box with a black frame and a blue line, and
+// some hundreds of blended colours along a smoothed edge.
+DWORD chart_Pixel(int x, int y) {
+    if (y == 90 && x < 150) return 0xFF000000 | DWORD(x) | DWORD(x * 3 & 255) << 8 | DWORD(255 - x) << 16;
+    if (y == 91) return 0xFF000000 | DWORD(x) << 8 | DWORD(x / 2);
+    if (x == 20 || x == 120 || y == 20 || y == 80)
+        return (x >= 20 && x <= 120 && y >= 20 && y <= 80) ? 0xFF000000 : 0xFFFFFFFF;
+    if (x > 20 && x < 120 && y > 20 && y < 80) return 0xFFE0E0E0;
+    if (y == 10) return 0xFFC04000;
+    return 0xFFFFFFFF;
+}
+
+}  // namespace
+
+TEST(Quantizer, ADrawingWithSmoothedEdgesKeepsItsColoursExactly) {
+    const TestImage image(200, 100, chart_Pixel);
+    std::set<DWORD> colours;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            colours.insert(image.at(x, y) & 0xFFFFFF);
+    ASSERT_GT(colours.size(), 256u);
+    pixelon::RowsHolder indices(pixelon::new_Rows8(image.width, image.height));
+    std::vector<DWORD> palette(256);
+    pixelon::quantize_Colours(image.rows.get(), image.width, image.height, indices.get(), palette.data());
+    // Every pixel of a fill, the frame, the line and the page keeps its colour.
+    for (const auto& [x, y] : {std::pair{50, 50}, std::pair{20, 50}, std::pair{60, 10}, std::pair{5, 5}}) {
+        SCOPED_TRACE(x * 1000 + y);
+        EXPECT_EQ(palette[indices.get()[y][x]] & 0xFFFFFF, image.at(x, y) & 0xFFFFFF);
+    }
+    // A blend goes to a colour near it.
+    const DWORD blend = image.at(140, 91), mapped = palette[indices.get()[91][140]];
+    EXPECT_LT(std::abs(int(blend >> 8 & 0xFF) - int(mapped >> 8 & 0xFF)), 64);
+}
