@@ -144,7 +144,7 @@ HRESULT write_Export(std::u16string_view target, HWND owner, const ExportRoutine
     const HRESULT hr = routine(file.path().c_str());
     if (is_Cancel(hr)) return hr;
     if (FAILED(hr)) {
-        show_ExportError(owner, target, reason_Of(hr, target));
+        report_ExportFailure(owner, target, hr);
         return hr;
     }
     if (!file.commit()) {
@@ -152,6 +152,11 @@ HRESULT write_Export(std::u16string_view target, HWND owner, const ExportRoutine
         return HRESULT_FROM_WIN32(file.error());
     }
     return S_OK;
+}
+
+void report_ExportFailure(HWND owner, std::u16string_view target, HRESULT hr) {
+    if (SUCCEEDED(hr) || is_Cancel(hr)) return;
+    show_ExportError(owner, target, reason_Of(hr, target));
 }
 
 std::u16string export_ErrorText(std::u16string_view target, DWORD error) {

@@ -49,6 +49,10 @@ TAV_EXPORT HRESULT write_Export(std::u16string_view target, HWND owner, const Ex
 // True for the answers that mean the user cancelled.
 TAV_EXPORT bool is_Cancel(HRESULT hr);
 
+// Tells the user about a failed export of the target (nothing for a cancel or a success): the reason is the
+// answer's Win32 code, a full disk, the last file error, or else a write fault.
+TAV_EXPORT void report_ExportFailure(HWND owner, std::u16string_view target, HRESULT hr);
+
 // The error box of a failed export: the file the user named and the reason.
 TAV_EXPORT void show_ExportError(HWND owner, std::u16string_view target, DWORD error);
 // The text of that box.

@@ -9,22 +9,14 @@
 #include <vector>
 
 #include "TavCommon/files/ExportFile.h"
+#include "TavCommon/tests/ExportTesting.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/win/error.h"
 
 namespace {
 
-// The boxes the exports show while a test runs.
-class BoxRecorder {
-public:
-    BoxRecorder() {
-        tav::set_ExportErrorHook(
-            [this](std::u16string_view text, HWND) { boxes.push_back(text::to_Utf8(text)); });
-    }
-    ~BoxRecorder() { tav::set_ExportErrorHook({}); }
-    std::vector<std::string> boxes;
-};
+using exporttest::BoxRecorder;
 
 bool write_Text(const char16_t* path, const std::string& content) {
     std::ofstream out(text::to_Utf8(path), std::ios::binary);

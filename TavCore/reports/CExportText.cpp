@@ -117,10 +117,10 @@ CExportText::~CExportText() {
     if (tree_) static_cast<IFamilyTree*>(tree_)->Release();
 }
 
-HRESULT CExportText::Export(const char16_t* path, LONG_PTR context, HWND) {
+HRESULT CExportText::Export(const char16_t* path, LONG_PTR context, HWND owner) {
     set_OutputPath(path);
     return run_ReportExport(
-        path, tree_, context, kTextExportTextTitle, [&](IStream* stream, IProgressSrc* progress) {
+        path, tree_, context, kTextExportTextTitle, owner, [&](IStream* stream, IProgressSrc* progress) {
             auto sink = com::make_object<CTextReportSink>(stream);
             if (!sink) return E_INVALIDARG;
             // The mark tells Windows editors that the file is UTF-8.

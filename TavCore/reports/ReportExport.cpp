@@ -1,5 +1,6 @@
 #include "TavCore/reports/ReportExport.h"
 
+#include "TavCommon/files/ExportFile.h"
 #include "TavCore/foundation/module/CoreLog.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/module/CoreTexts.h"
@@ -10,7 +11,7 @@
 namespace core {
 
 HRESULT run_ReportExport(const char16_t* path, CFamilyTree* tree, LONG_PTR context, UINT captionId,
-                         const ReportWriter& write) {
+                         HWND owner, const ReportWriter& write) {
     if (!path || !*path) return E_INVALIDARG;
     // The main program's context is its service object: only a context that is a progress stands for the
     // tree's.
@@ -25,7 +26,10 @@ HRESULT run_ReportExport(const char16_t* path, CFamilyTree* tree, LONG_PTR conte
     if (SUCCEEDED(hr)) hr = write(file.stream(), progress);
     if (SUCCEEDED(hr)) hr = file.commit();
     if (progress) progress->end();
-    if (FAILED(hr)) log_Failure("ReportExport", hr);
+    if (FAILED(hr)) {
+        log_Failure("ReportExport", hr);
+        tav::report_ExportFailure(owner, path, hr);
+    }
     return hr;
 }
 

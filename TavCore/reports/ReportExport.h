@@ -15,7 +15,8 @@ class CFamilyTree;
 // The report writes into the stream with the progress: the context's, when the context is an object that
 // answers IProgressSrc, else the tree's own progress display.
 using ReportWriter = std::function<HRESULT(IStream* stream, IProgressSrc* progress)>;
+// A failure other than a cancel shows the export error box over the owner.
 HRESULT run_ReportExport(const char16_t* path, CFamilyTree* tree, LONG_PTR context, UINT captionId,
-                         const ReportWriter& write);
+                         HWND owner, const ReportWriter& write);
 
 }  // namespace core

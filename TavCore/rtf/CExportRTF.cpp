@@ -115,9 +115,9 @@ CExportRTF::~CExportRTF() {
     if (tree_) static_cast<IFamilyTree*>(tree_)->Release();
 }
 
-HRESULT CExportRTF::Export(const char16_t* path, LONG_PTR context, HWND) {
+HRESULT CExportRTF::Export(const char16_t* path, LONG_PTR context, HWND owner) {
     set_OutputPath(path);
-    return run_ReportExport(path, tree_, context, kTextExportRtfTitle,
+    return run_ReportExport(path, tree_, context, kTextExportRtfTitle, owner,
                             [&](IStream* stream, IProgressSrc* progress) {
                                 auto sink = com::make_object<CRtfReportSink>(stream);
                                 if (!sink) return E_INVALIDARG;

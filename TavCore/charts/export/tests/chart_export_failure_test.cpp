@@ -1,14 +1,12 @@
 // A chart export that cannot be written (a folder that takes no file, a disk that fills up) fails with the
 // error box and leaves nothing half-written; an earlier file of the name stays as it was.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "TavCommon/files/ExportFile.h"
+#include "TavCommon/tests/ExportTesting.h"
 #include "TavCore/charts/export/ChartExport.h"
 #include "TavCore/charts/output/tests/ChartOutputFixture.h"
 #include "platform/testing/TempFolder.h"
@@ -16,37 +14,8 @@
 namespace TavGraph {
 namespace {
 
-// The boxes the exports show while it lives.
-struct BoxRecorder {
-    BoxRecorder() {
-        tav::set_ExportErrorHook(
-            [this](std::u16string_view text, HWND) { boxes.push_back(text::to_Utf8(text)); });
-    }
-    ~BoxRecorder() { tav::set_ExportErrorHook({}); }
-    std::vector<std::string> boxes;
-};
-
-// While it lives, no file of the process grows beyond the limit: a full disk, without a disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    sighandler_t previous_ = SIG_DFL;
-};
+using exporttest::BoxRecorder;
+using exporttest::FileSizeLimit;
 
 class ChartExportFailure : public ::testing::Test {
 protected:
