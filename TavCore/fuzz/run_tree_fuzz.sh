@@ -2,10 +2,10 @@
 # Runs the fuzz targets that read whole family trees for a while each (through scripts/fuzz): the GEDCOM
 # reader and the GEDCOM round trip on the sample GEDCOM files and the damaged ones found before, the ZIP unpacker
 # on the small seed archives, the chart configuration round trip on the seed .gfg files, the upload manifest on its
-# seed texts and archives.
+# seed texts and archives, the table configuration files on theirs.
 # Usage: run_tree_fuzz.sh <build dir> <seconds> <GEDCOM seed dir> [target ...]
-# The targets are gedcom_read, gedcom_round_trip, zip_unpack, gfg_round_trip and manifest; the first three when none
-# is named.
+# The targets are gedcom_read, gedcom_round_trip, zip_unpack, gfg_round_trip, manifest and table_config; the first
+# three when none is named.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -26,6 +26,8 @@ for target in "${targets[@]}"; do
     cp -n "$here"/seeds/manifest/* "$corpus"/
   elif [ "$target" = gfg_round_trip ]; then
     cp -n "$here"/seeds/gfg/*.gfg "$corpus"/
+  elif [ "$target" = table_config ]; then
+    cp -n "$here"/seeds/tableconfig/* "$corpus"/
   else
     cp -n "$gedcoms"/*.GED "$gedcoms"/*.ged "$here"/seeds/gedcom/*.ged "$corpus"/ 2>/dev/null || true
   fi
