@@ -9,6 +9,7 @@
 #include "TavCore/formats/gedcom/CGedcomParser.h"
 #include "TavCore/formats/text/CTextBuffer.h"
 #include "TavCore/formats/text/CTextDecoder.h"
+#include "TavCore/fuzz/fuzz_limits.h"
 #include "platform/com/ComPtr.h"
 #include "streams/streams.h"
 
@@ -78,7 +79,7 @@ void ansel_BothWays(const BYTE* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 1 << 20) return 0;
+    if (size > fuzzlimits::max_Input()) return 0;
     load_AsText(data, size);
     parse_Gedcom(data, size);
     ansel_BothWays(data, size);

@@ -3,10 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "TavCore/fuzz/fuzz_limits.h"
 #include "TavCore/fuzz/fuzz_tree.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 1 << 20) return 0;
+    if (size > fuzzlimits::max_Input()) return 0;
     ComPtr<IFamilyTree> tree = fuzztree::new_Tree();
     fuzztree::read_Bytes(tree.Get(), data, size);
     return 0;

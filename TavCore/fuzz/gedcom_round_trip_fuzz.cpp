@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "TavCore/formats/gedcom/WriteGedcom.h"
+#include "TavCore/fuzz/fuzz_limits.h"
 #include "TavCore/fuzz/fuzz_tree.h"
 #include "platform/testing/MemoryStream.h"
 
@@ -44,7 +45,7 @@ std::string written_Bytes(IFamilyTree* tree) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 1 << 20) return 0;
+    if (size > fuzzlimits::max_Input()) return 0;
     ComPtr<IFamilyTree> first = fuzztree::new_Tree();
     if (fuzztree::read_Bytes(first.Get(), data, size) != S_OK) return 0;
     const std::string g1 = written_Bytes(first.Get());
