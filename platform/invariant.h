@@ -3,6 +3,11 @@
 // out of release builds, where the condition is not evaluated (but still compiled).
 //
 //     TAV_ASSERT(count_ > 0);    // Release of an object nobody holds
+//
+// tav::down_cast is the static downcast from an interface to the class the code knows implements it, checked
+// against dynamic_cast in the same builds:
+//
+//     auto* set = tav::down_cast<CAddressSet*>(found);
 #pragma once
 
 #include <cstdio>
@@ -29,3 +34,13 @@ namespace tavdetail {
 #else
 #define TAV_ASSERT(condition) static_cast<void>(sizeof(!(condition)))
 #endif
+
+namespace tav {
+
+template <class To, class From>
+To down_cast(From* from) noexcept {
+    TAV_ASSERT(from == nullptr || dynamic_cast<To>(from) != nullptr);
+    return static_cast<To>(from);
+}
+
+}  // namespace tav

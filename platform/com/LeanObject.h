@@ -5,7 +5,8 @@
 //     class CSlot final : public com::LeanObject<IStringable> { ... };
 //
 // QueryInterface answers IUnknown with the first face, then each listed interface and the interfaces it
-// derives from, in the order listed (walk_Faces), then whatever query_Face adds, then a counted tear-off that
+// derives from, in the order listed (walk_Faces; an implementation class listed as a face answers the
+// interfaces it names, detail::FaceGroup), then whatever query_Face adds, then a counted tear-off that
 // query_TearOff makes (TearOff.h), then the inner object that get_Inner names (a connection container).
 //
 // A pooled object whose last Release must not delete it overrides final_Release and hands itself back to its
@@ -24,6 +25,10 @@
 
 namespace com {
 
+// The interfaces an implementation class answers when it is listed as a face (detail::FaceGroup).
+template <class... Interfaces>
+struct FaceList {};
+
 namespace detail {
 // The pointer of `Wanted` within the face `Face` when iid names Wanted or one of its bases.
 template <class Face, class Wanted>
@@ -36,11 +41,39 @@ void* match_Chain(Face* face, REFIID iid) {
     }
 }
 
+// An implementation class listed among the faces: it names the interfaces it implements, in the order they
+// are answered, as `using tav_faces = com::FaceList<IEditManager, IEditConfirm>;`.
+template <class T>
+concept FaceGroup = requires {
+    typename T::tav_faces;
+};
+
+template <class First, class... More>
+First* first_Face(FaceList<First, More...>*);
+
+template <class... Faces, class Object>
+void* match_Faces(Object* object, REFIID iid);
+
+template <class Group, class... Faces>
+void* match_Group(Group* group, REFIID iid, FaceList<Faces...>*) {
+    return match_Faces<Faces...>(group, iid);
+}
+
+// The pointer of the face (or of one of the faces of a group) that answers iid, or null.
+template <class Face>
+void* match_Face(Face* face, REFIID iid) {
+    if constexpr (FaceGroup<Face>) {
+        return detail::match_Group(face, iid, static_cast<typename Face::tav_faces*>(nullptr));
+    } else {
+        return match_Chain<Face, Face>(face, iid);
+    }
+}
+
 // The first of the listed faces of `object` that answers iid with one of its chains, or null.
 template <class... Faces, class Object>
 void* match_Faces(Object* object, REFIID iid) {
     void* face = nullptr;
-    ((face = face ? face : match_Chain<Faces, Faces>(static_cast<Faces*>(object), iid)), ...);
+    ((face = face ? face : match_Face<Faces>(static_cast<Faces*>(object), iid)), ...);
     return face;
 }
 
@@ -60,6 +93,10 @@ template <class Face>
 IUnknown* unknown_Of(Face* face) {
     if constexpr (std::is_same_v<Face, IUnknown>) {
         return face;
+    } else if constexpr (FaceGroup<Face>) {
+        using First = std::remove_pointer_t<decltype(detail::first_Face(
+            static_cast<typename Face::tav_faces*>(nullptr)))>;
+        return unknown_Of(static_cast<First*>(face));
     } else {
         return unknown_Of(static_cast<typename InterfaceTraits<Face>::Base*>(face));
     }
@@ -123,6 +160,9 @@ protected:
 
     // Runs when the last reference goes: deletes the object, or hands a pooled one back to its pool.
     virtual void final_Release() { delete this; }
+
+    // The count as it stands, for an object that its last Release keeps and that reports its count.
+    ULONG get_RefCount() const { return refs_.load(std::memory_order_relaxed); }
 
     // The face that answers iid without a tear-off or the inner object, or null.
     void* find_Face(REFIID iid) {

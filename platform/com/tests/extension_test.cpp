@@ -251,6 +251,36 @@ TEST(UncountedFace, AnswersItsFacesAndCountsNothing) {
     EXPECT_EQ(self->Release(), 1u);
 }
 
+// An implementation class listed as a face: it names the interfaces it implements, which derive from
+// IUnknown each.
+struct CDogParts : IDog, INamed {
+    using tav_faces = com::FaceList<IDog, INamed>;
+    int get_Legs() override { return 4; }
+    const char* get_Name() override { return "parts"; }
+};
+
+class CGroupedDog final : public com::ComObject<CDogParts, IOwned> {
+public:
+    int bark() override { return 7; }
+};
+
+TEST(ComObject, AnImplementationClassAnswersTheFacesItNames) {
+    auto dog = com::make_object<CGroupedDog>();
+    IUnknown* self = dog->get_Unknown();
+    EXPECT_EQ(self, static_cast<IUnknown*>(static_cast<IDog*>(dog.Get()))) << "the group's first face";
+    for (IUnknown* face : {static_cast<IUnknown*>(query<IAnimal>(self).Get()),
+                           static_cast<IUnknown*>(query<INamed>(self).Get()),
+                           static_cast<IUnknown*>(query<IOwned>(self).Get())}) {
+        ASSERT_TRUE(face);
+        EXPECT_EQ(query<IUnknown>(face).Get(), self);
+    }
+    EXPECT_EQ(query<IDog>(self)->bark(), 7);
+    EXPECT_STREQ(query<INamed>(self)->get_Name(), "parts");
+    EXPECT_FALSE(query<IUnused>(self));
+    EXPECT_EQ(self->AddRef(), 2u) << "one count for every face";
+    EXPECT_EQ(self->Release(), 1u);
+}
+
 // A class with a QueryInterface and count of its own (as an edit-dialog part has), extended by AddFaces.
 class CHandCounted : public INamed {
 public:

@@ -90,6 +90,22 @@ TEST(ComObjectDeathTest, ReleaseOfAnObjectNobodyHoldsStops) {
         },
         "invariant broken: held > 0");
 }
+
+// A downcast to a class that does not implement the face at hand stops the checked builds.
+class CRobotDog final : public com::ComObject<IDog> {
+public:
+    int get_Legs() override { return 4; }
+    int bark() override { return 0; }
+};
+
+TEST(ComObjectDeathTest, ADowncastToTheWrongClassStops) {
+    int alive = 0;
+    auto dog = com::make_object<CDog>(&alive);
+    IDog* face = dog.Get();
+    EXPECT_EQ(tav::down_cast<CDog*>(face), dog.Get());
+    EXPECT_EQ(tav::down_cast<CRobotDog*>(static_cast<IDog*>(nullptr)), nullptr);
+    EXPECT_DEATH(tav::down_cast<CRobotDog*>(face)->bark(), "invariant broken");
+}
 #else
 // Release builds compile the invariants out without evaluating them.
 TEST(Invariant, IsNotEvaluatedInReleaseBuilds) {
