@@ -55,7 +55,11 @@ void CHtmlProject::write_Footer(CHtmlWriter& writer) {
     writer.Text(get_VersionText()).End().Raw(u"<br/>");
     writer.Image(writer.RelativePath(get_MailIcon()).c_str(), load_String(4520), false, false).Raw(u" ");
     writer.Text(load_String(4521)).Raw(u": ");
-    writer.MailLink(options_->get_Email().c_str()).Text(options_->get_Creator()).End();
+    // Without an address the creator is named without a link: an empty "mailto:" leads nowhere.
+    if (options_->get_Email().empty())
+        writer.Text(options_->get_Creator());
+    else
+        writer.MailLink(options_->get_Email().c_str()).Text(options_->get_Creator()).End();
     writer.End().End();
 }
 

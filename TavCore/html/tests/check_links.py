@@ -45,6 +45,10 @@ def main(root):
                 continue
             path = os.path.join(folder, name)
             for link in parse(path, cache).links:
+                if link.strip().lower() == "mailto:":
+                    print(f"{os.path.relpath(path, root)}: mail link without an address")
+                    broken += 1
+                    continue
                 if ":" in link.split("/")[0]:
                     continue  # mailto:, http:, javascript:
                 target, anchor = urldefrag(link)
