@@ -80,7 +80,8 @@ bool print_DrawingToPs(const char16_t* path, const PsPrintLayout& l, const Canva
                        IProgressSrc* progressSource, const DrawInto& draw) {
     if (extent.width <= 0 || extent.height <= 0) return false;
     const CProgress progress(progressSource);
-    progress.SetStatus(4434, 4656);
+    progress.SetAction(4434);
+    progress.Format(4656, path ? path : u"");
     const SIZE size = print_Size(l, extent);
     auto device = [&](LONG tenths) { return muldiv(tenths, std::int64_t{l.resolution} * 10, 254); };
     const CanvasRect page{device(l.marginLeft), device(l.marginTop), device(size.cx), device(size.cy)};

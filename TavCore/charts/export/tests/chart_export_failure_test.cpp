@@ -1,5 +1,6 @@
 // A chart export that cannot be written (a folder that takes no file, a disk that fills up) fails with the
-// error box and leaves nothing half-written; an earlier file of the name stays as it was.
+// error box and leaves nothing half-written; an earlier file of the name stays as it was. The PostScript
+// export's progress names its file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -74,6 +75,37 @@ TEST_F(ChartExportFailure, AChartWithoutLayoutSaysNothing) {
     EXPECT_EQ(static_cast<IExport*>(&empty)->Export(folder.wide("chart.png").c_str(), 0, nullptr), E_FAIL);
     EXPECT_TRUE(recorder.boxes.empty());
     EXPECT_TRUE(folder.names().empty());
+}
+
+// Records the messages of a progress display.
+class CMessages final : public com::ComObject<IProgressSrc> {
+public:
+    HRESULT begin(const char16_t*) override { return S_OK; }
+    HRESULT end() override { return S_OK; }
+    HRESULT set_Action(const char16_t*) override { return S_OK; }
+    HRESULT set_Message(const char16_t* text) override {
+        messages.push_back(text::to_Utf8(text ? text : u""));
+        return S_OK;
+    }
+    HRESULT add_Range(LONG, LONG, LONG, const char16_t*) override { return S_OK; }
+    HRESULT end_Range(LONG) override { return S_OK; }
+    HRESULT set_Pos(LONG, LONG) override { return S_OK; }
+    HRESULT is_Canceled() override { return S_FALSE; }
+    std::vector<std::string> messages;
+};
+
+// While the PostScript file is written the progress names it, its placeholder filled.
+TEST_F(ChartExportFailure, ThePostScriptProgressNamesTheFile) {
+    tavtest::TempFolder folder;
+    auto progress = com::make_object<CMessages>();
+    const std::u16string path = folder.wide("chart.ps");
+    ASSERT_EQ(export_PS(path.c_str(), make_PageRecord(default_PsSize()), chart_.chart.get(), progress.Get()),
+              S_OK);
+    ASSERT_FALSE(progress->messages.empty());
+    for (const std::string& message : progress->messages)
+        EXPECT_EQ(message.find("%1"), std::string::npos) << message;
+    EXPECT_NE(progress->messages.front().find(folder.path("chart.ps")), std::string::npos)
+        << progress->messages.front();
 }
 
 }  // namespace
