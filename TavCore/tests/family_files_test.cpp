@@ -1,8 +1,9 @@
-// Family files on disk: numbered backups and their restore, zipped family files, packages of a tree and its
-// media, media copies, and the import through a plug-in.
+// Family files on disk: damaged files opened with limited memory, numbered backups and their restore, zipped
+// family files, packages of a tree and its media, media copies, and the import through a plug-in.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,9 +13,11 @@
 #include <fstream>
 #include <map>
 
+#include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/formats/zip/FamilyPackages.h"
 #include "TavCore/formats/zip/PluginImport.h"
 #include "TavCore/formats/zip/ZippedTree.h"
+#include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "TavCore/tree/Backups.h"
 #include "model/IDocumentFile.h"
@@ -24,7 +27,9 @@
 #include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
+#include "platform/win/error.h"
 #include "platform/win/file.h"
+#include "streams/archives.h"
 #include "streams/tests/archive_tools.h"
 
 namespace {
@@ -66,6 +71,96 @@ ComPtr<IDocumentFile> document_Of(IFamilyTree* tree) {
     ComPtr<IDocumentFile> document;
     EXPECT_EQ(tree->QueryInterface(IID_PPV_ARGS(&document)), S_OK);
     return document;
+}
+
+// ---- damaged files under a memory budget
+
+constexpr long kBudgetKilobytes = 100 * 1024;
+const std::string kFaults = TAV_TESTDATA "/faults/";
+
+// A number of kilobytes from /proc/self/status ("VmHWM", "VmSize").
+long status_Kilobytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
+    return -1;
+}
+
+// Runs the check in a child process whose address space may grow by the budget (a sanitizer's own
+// reservations come before) and whose resident peak must not grow by more. The check's failures are
+// written to stderr; the result says whether it passed within the budget.
+::testing::AssertionResult passes_WithinBudget(const std::function<bool()>& check) {
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) return ::testing::AssertionFailure() << "no child process";
+    if (child == 0) {
+        const long size = status_Kilobytes("VmSize");
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = rlim_t(size + kBudgetKilobytes) * 1024;
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+        const long before = status_Kilobytes("VmHWM");
+        const bool passed = check();
+        const long growth = status_Kilobytes("VmHWM") - before;
+        if (growth > kBudgetKilobytes) fprintf(stderr, "resident peak grew by %ld kB\n", growth);
+        _exit(!passed ? 1 : growth > kBudgetKilobytes ? 2 : 0);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return ::testing::AssertionFailure() << "lost the child";
+    if (WIFSIGNALED(status)) return ::testing::AssertionFailure() << "died of signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) != 0) return ::testing::AssertionFailure() << "exit code " << WEXITSTATUS(status);
+    return ::testing::AssertionSuccess();
+}
+
+// The bytes of a gzip file, unpacked.
+std::string gunzip(const std::string& path) {
+    ComPtr<IStream> file;
+    ComPtr<IResettableStream> unpacked;
+    std::string bytes;
+    if (FAILED(CreateStreamOnFileW(&file, text::from_Utf8(path).c_str(), GENERIC_READ)) ||
+        FAILED(CreateGZIPInputStream(&unpacked, nullptr, 0)) || FAILED(unpacked->reset_Stream(file.Get())))
+        return bytes;
+    char block[65536];
+    for (;;) {
+        ULONG read = 0;
+        if (FAILED(unpacked->Read(block, sizeof block, &read)) || read == 0) break;
+        bytes.append(block, read);
+    }
+    return bytes;
+}
+
+TEST(MemoryBudget, MegabytesOfZeroBytesOpenWithinTheBudgetAndAreListedOnce) {
+    tavtest::TempFolder folder;
+    const std::string bytes = gunzip(kFaults + "ged_nul_8mb.ged.gz");
+    ASSERT_GT(bytes.size(), 8u << 20);
+    const std::u16string path = folder.write("zeros.ged", bytes);
+    EXPECT_TRUE(passes_WithinBudget([&] {
+        coretest::Tree tree;
+        ComPtr<IDocumentFile> document;
+        EXPECT_EQ(tree.face.As(&document), S_OK);
+        // A header, eight million zero bytes and the trailer: an empty family with its damage listed.
+        const HRESULT hr = document->FileOpen(path.c_str(), nullptr);
+        EXPECT_EQ(hr, S_OK);
+        const core::CMessageList& messages = core::CCoreModule::get().get_Messages();
+        EXPECT_GT(messages.count(), 100u);
+        EXPECT_LT(messages.count(), 200u);
+        EXPECT_NE(text::to_Utf8(messages[messages.count() - 1].text).find("8388"), std::string::npos);
+        return hr == S_OK && !::testing::Test::HasFailure();
+    }));
+}
+
+TEST(MemoryBudget, AZipBombIsRefusedBeforeAnythingIsUnpacked) {
+    tavtest::TempFolder folder;
+    const std::u16string target = folder.wide("unpacked");
+    const std::u16string bomb = text::from_Utf8(kFaults + "zip_bomb_1gib_ged.zip");
+    EXPECT_TRUE(passes_WithinBudget([&] {
+        coretest::Tree tree;
+        const HRESULT hr = core::open_ZippedTree(*tree, target.c_str(), bomb.c_str(), nullptr);
+        EXPECT_EQ(hr, HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE));
+        return hr == HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
+    }));
+    EXPECT_FALSE(fs::exists(folder.path("unpacked")));
 }
 
 // ---- backups
@@ -224,6 +319,81 @@ TEST_F(ZippedTreeTest, ACancelFailsTheUnpacking) {
     cancel->cancel_At(1);
     std::vector<std::u16string> names;
     EXPECT_FALSE(core::extract_Zip(&names, unpacked_.c_str(), zip.c_str(), cancel.Get()));
+}
+
+// The archive's central record of its second entry names the first entry's data.
+std::string with_SharedData(std::string bytes) {
+    const std::size_t first = bytes.find("PK\x01\x02");
+    const std::size_t second = bytes.find("PK\x01\x02", first + 4);
+    EXPECT_NE(second, std::string::npos);
+    if (second != std::string::npos) bytes.replace(second + 42, 4, bytes.substr(first + 42, 4));
+    return bytes;
+}
+
+TEST_F(ZippedTreeTest, AFailedOpenSaysWhyAndRemovesWhatItUnpacked) {
+    const std::string outside = work_.path("outside");
+    fs::create_directories(outside);
+    // A link entry to the outside folder, then a file below the link's name.
+    run_Checked("cd '" + work_.path() +
+                "' && python3 -c \"import zipfile; z = zipfile.ZipFile('link.zip', 'w'); "
+                "i = zipfile.ZipInfo('ln'); i.create_system = 3; i.external_attr = 0o120777 << 16; "
+                "z.writestr('first.txt', 'x'); z.writestr(i, '" +
+                outside + "'); z.writestr('ln/x', 'x'); z.close()\"");
+    make_Zip(work_.wide("long.zip"),
+             {{u"first.txt", "x"}, {u"sub/" + std::u16string(256, u'n') + u".ged", "x"}});
+    make_Zip(work_.wide("shared.zip"), {{u"a.ged", "the same data"}, {u"b.ged", "the same data"}});
+    tavtest::TempFolder::write_To(work_.path("shared.zip"),
+                                  with_SharedData(tavtest::TempFolder::read_File(work_.path("shared.zip"))));
+    make_Zip(work_.wide("nogedcom.zip"), {{u"sub/a.txt", "x"}, {u"broken.ged", ""}});
+    const struct {
+        const char* archive;
+        HRESULT result;
+    } cases[] = {
+        {"link.zip", HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)},
+        {"long.zip", HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE)},
+        {"shared.zip", HRESULT_FROM_WIN32(ERROR_INVALID_DATA)},
+        {"nogedcom.zip", core::E_GEDCOM_NORECORDS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        EXPECT_EQ(core::open_ZippedTree(tree_, unpacked_.c_str(), work_.wide(c.archive).c_str(), nullptr),
+                  c.result);
+        EXPECT_FALSE(fs::exists(narrow(unpacked_)));
+        EXPECT_TRUE(fs::is_empty(outside));
+    }
+}
+
+TEST_F(ZippedTreeTest, LinksInTheTargetAreNeverFollowed) {
+    const std::string outside = work_.path("outside");
+    work_.file("outside/kept.txt", "mine");
+    fs::create_directories(narrow(unpacked_));
+    fs::create_directory_symlink(outside, narrow(unpacked_) + "/ln");
+    fs::create_symlink(outside + "/kept.txt", narrow(unpacked_) + "/kept.txt");
+    const struct {
+        const char16_t* entry;
+        HRESULT result;
+    } cases[] = {
+        {u"ln/new.txt", HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)},
+        {u"kept.txt", HRESULT_FROM_WIN32(ERROR_CANT_RESOLVE_FILENAME)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(narrow(c.entry));
+        make_Zip(work_.wide("in.zip"), {{c.entry, "theirs"}});
+        std::vector<std::u16string> names;
+        EXPECT_EQ(core::unpack_Zip(&names, unpacked_.c_str(), work_.wide("in.zip").c_str(), nullptr),
+                  c.result);
+        EXPECT_TRUE(names.empty());
+        EXPECT_EQ(files_In(outside), (Files{{"kept.txt", "mine"}}));
+    }
+}
+
+TEST_F(ZippedTreeTest, EntriesOfOneNameKeepOneBackupOfTheFileThatWasThere) {
+    work_.file("out/inner/notes.txt", "my notes");
+    const std::u16string zip = work_.wide("repeated.zip");
+    make_Zip(zip, {{u"notes.txt", "first"}, {u"notes.txt", "second"}, {u"notes.txt", "third"}});
+    std::vector<std::u16string> names;
+    ASSERT_TRUE(core::extract_Zip(&names, unpacked_.c_str(), zip.c_str(), nullptr));
+    EXPECT_EQ(files_In(narrow(unpacked_)), (Files{{"notes.txt", "third"}, {"notes.000.txt", "my notes"}}));
 }
 
 // ---- packages

@@ -303,4 +303,50 @@ TEST_F(GedcomParserTest, ReadErrorEndsTheOpen) {
     EXPECT_EQ(parser_.first_Record(), nullptr);
 }
 
+// A reader of the same text again and again, without end; it counts what it delivered.
+class CEndlessReader final : public com::ComObject<IReader> {
+public:
+    explicit CEndlessReader(std::u16string unit) : unit_(std::move(unit)) {}
+    HRESULT Read(char16_t* buffer, ULONG count, ULONG* read) override {
+        for (ULONG i = 0; i < count; ++i)
+            buffer[i] = unit_[delivered_++ % unit_.size()];
+        *read = count;
+        return S_OK;
+    }
+    unsigned long long delivered() const { return delivered_; }
+
+private:
+    std::u16string unit_;
+    unsigned long long delivered_ = 0;
+};
+
+TEST_F(GedcomParserTest, ATextWithoutALevelIsRefusedWithinItsFirstMegabytes) {
+    for (const std::u16string& unit :
+         {std::u16string(1, u'\0'), std::u16string(u"garbage\r\n"), std::u16string(u" \t x1\n")}) {
+        auto reader = com::make_object<CEndlessReader>(unit);
+        EXPECT_EQ(parser_.open_Stream(reader.Get()), E_FAIL);
+        EXPECT_LT(reader->delivered(), 4ull << 20);
+        EXPECT_EQ(parser_.first_Record(), nullptr);
+    }
+}
+
+TEST_F(GedcomParserTest, ZeroBytesKeepOnlyTheFirstDamageAndCountTheRest) {
+    using enum GedcomDamageKind;
+    std::u16string text = u"0 HEAD\n";
+    text.append(100000, u'\0');
+    text += u"\n0 @I1@ INDI\n0 TRLR\n";
+    ASSERT_EQ(open(text), S_OK);
+    std::vector<std::string> records;
+    while (const CGedcomLine* line = parser_.first_Record())
+        records.push_back(line_Of(line));
+    EXPECT_EQ(records, (std::vector<std::string>{"0 INDI", "0 TRLR"}));
+    const GedcomDamageList& damage = parser_.get_Damage();
+    ASSERT_EQ(damage.size(), GedcomDamageList::kKept);
+    EXPECT_EQ(damage.total(), 100000u);
+    EXPECT_EQ(damage.dropped(), 100000u - GedcomDamageList::kKept);
+    // The first ones, with their lines.
+    EXPECT_EQ(*damage.begin(), (GedcomDamage{2, zero_Character}));
+    EXPECT_EQ(*(damage.end() - 1), (GedcomDamage{ULONG(GedcomDamageList::kKept + 1), zero_Character}));
+}
+
 }  // namespace

@@ -590,8 +590,9 @@ TEST(GedcomReader, DamagedTextsLoadWhatTheyCan) {
 
 TEST(GedcomReader, EmptyAndUnreadableInputFails) {
     Tree tree;
-    EXPECT_EQ(read_Bytes(*tree, ""), E_FAIL);
-    EXPECT_EQ(read_Bytes(*tree, "no level anywhere\n"), E_FAIL);
+    // Texts without a line that has a level hold no record.
+    EXPECT_EQ(read_Bytes(*tree, ""), core::E_GEDCOM_NORECORDS);
+    EXPECT_EQ(read_Bytes(*tree, "no level anywhere\n"), core::E_GEDCOM_NORECORDS);
     EXPECT_TRUE(FAILED(core::read_GedcomFile(*tree, sample("no-such-file.ged").c_str(), nullptr)));
     // An empty CHAR value reads with the default code page.
     ASSERT_EQ(read_Bytes(*tree, "0 HEAD\n1 CHAR \n0 @I1@ INDI\n1 NAME Ab /Cd/\n0 TRLR\n"), S_OK);

@@ -13,6 +13,7 @@
 #include "TavCore/tests/tree_fixtures.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
+#include "platform/win/error.h"
 
 using namespace coretest;
 
@@ -135,7 +136,7 @@ TEST_F(TreeFileTest, AFailingWriteLeavesFileAndBackupsAsTheyWere) {
     ASSERT_EQ(tree_->QueryInterface(IID_PPV_ARGS(&encoding)), S_OK);
     encoding->put_Encoding(u"NO-SUCH-ENCODING");
     tree().new_Person(3, 0);
-    EXPECT_EQ(document()->FileSaveAs(path.c_str(), nullptr), E_FAIL);
+    EXPECT_EQ(document()->FileSaveAs(path.c_str(), nullptr), E_INVALIDARG);
     EXPECT_EQ(snapshot(), before);
     encoding->put_Encoding(u"UTF-8");
 
@@ -148,7 +149,34 @@ TEST_F(TreeFileTest, AFailingWriteLeavesFileAndBackupsAsTheyWere) {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{1024, 1024};
         setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(document()->FileSaveAs(path.c_str(), nullptr) == E_FAIL ? 0 : 1);
+        _exit(FAILED(document()->FileSaveAs(path.c_str(), nullptr)) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(TreeFileTest, ABackupThatCannotBeMadeFailsTheSaveBeforeTheFileIsTouched) {
+    std::u16string path = folder_.wide("family.ged");
+    for (int id = 1; id <= 2000; ++id)
+        tree().new_Person(id, 0);
+    ASSERT_EQ(document()->FileSaveAs(path.c_str(), nullptr), S_OK);
+    auto before = snapshot();
+    ASSERT_EQ(before.size(), 1u);
+
+    // Room for the new, small file but not for the copy of the old one, in a child process.
+    ASSERT_TRUE(tree().clear());
+    tree().new_Person(1, 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const HRESULT hr = document()->FileSaveAs(path.c_str(), nullptr);
+        _exit(hr == HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE) ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

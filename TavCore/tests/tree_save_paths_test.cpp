@@ -18,6 +18,7 @@
 #include "model/IAttachmentList.h"
 #include "model/IDocumentFile.h"
 #include "model/IFileLink.h"
+#include "model/IProgressEvents.h"
 #include "platform/testing/FakeProgress.h"
 #include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
@@ -314,6 +315,46 @@ TEST_F(SaveTargets, NewFoldersAndNamesWithoutExtension) {
     }
 }
 
+TEST_F(SaveTargets, AFailedSaveSaysWhyAndMakesNothing) {
+    coretest::add_Persons(tree_, {{1, 1}});
+    ASSERT_EQ(::mkdir(folder_.path("locked").c_str(), 0555), 0);
+    const bool privileged = ::geteuid() == 0;
+    struct Case {
+        const char* given;
+        HRESULT result;
+    };
+    const Case cases[] = {
+        {"locked/family.ged", HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)},
+        // A backslash is a letter of a file name here, which the file layer would take for a separator.
+        {"back\\slash.ged", HRESULT_FROM_WIN32(ERROR_INVALID_NAME)},
+        {"name.", HRESULT_FROM_WIN32(ERROR_INVALID_NAME)},
+        {"family.xyz", HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        if (privileged && c.result == HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)) continue;
+        EXPECT_EQ(document()->FileSaveAs(folder_.wide(c.given).c_str(), nullptr), c.result);
+        EXPECT_EQ(folder_.names(), std::vector<std::string>{"locked"});
+        EXPECT_TRUE(fs::is_empty(folder_.path("locked")));
+    }
+}
+
+TEST_F(SaveTargets, DotsAndDoubleDotsAreResolvedInTheTextAsTheFoldersAreMade) {
+    coretest::add_Persons(tree_, {{1, 1}});
+    ASSERT_EQ(document()->FileSaveAs(folder_.wide("x/nosuch/../y.ged").c_str(), nullptr), S_OK);
+    EXPECT_EQ(folder_.read("x/y.ged"), "STAND-IN\n1 1\n");
+    EXPECT_FALSE(fs::exists(folder_.path("x/nosuch")));
+    EXPECT_EQ(tree_.current_Path(), folder_.wide("x/y.ged"));
+    ASSERT_EQ(document()->FileOpen(folder_.wide("x/./other/../y.ged").c_str(), nullptr), S_OK);
+    EXPECT_EQ(tree_.current_Path(), folder_.wide("x/y.ged"));
+    // A file whose name holds a backslash is not taken for one in a folder.
+    folder_.file("back\\slash.ged", "STAND-IN\n");
+    folder_.file("back/slash.ged", "STAND-IN\n");
+    EXPECT_EQ(document()->FileOpen(folder_.wide("back\\slash.ged").c_str(), nullptr),
+              HRESULT_FROM_WIN32(ERROR_INVALID_NAME));
+    EXPECT_EQ(tree_.current_Path(), folder_.wide("x/y.ged"));
+}
+
 TEST_F(SaveTargets, ASaveRemovesWhatAKilledSaveOfTheSameFileLeft) {
     coretest::add_Persons(tree_, {{1, 1}});
     ASSERT_EQ(document()->FileSaveAs(folder_.wide("x.ged").c_str(), nullptr), S_OK);
@@ -414,6 +455,22 @@ TEST(SaveEncoding, APlainSaveKeepsTheCharacterSetOfTheFile) {
     // A new tree keeps the default.
     ComPtr<IFamilyTree> fresh = coretest::new_Tree();
     EXPECT_EQ(coretest::tree_Of(fresh.Get())->encoding(), u"UTF-16LE");
+}
+
+// The real writer writes a temporary file beside the target; what the progress shows names the target.
+TEST(SaveProgress, TheMessageNamesTheSavedFileNotItsTemporaryStandIn) {
+    tavtest::TempFolder folder;
+    ComPtr<IFamilyTree> face = coretest::new_Tree();
+    coretest::add_Persons(*coretest::tree_Of(face.Get()), {{1, 1}});
+    auto progress = com::make_object<tavtest::CFakeProgressOf<IProgressEvents>>();
+    coretest::advise(face.Get(), com::iid_of<IProgressEvents>, progress.Get());
+    ComPtr<IDocumentFile> document;
+    ASSERT_EQ(face.As(&document), S_OK);
+    ASSERT_EQ(document->FileSaveAs(folder.wide("family.ged").c_str(), nullptr), S_OK);
+    std::vector<std::string> messages;
+    for (const std::string& call : progress->calls)
+        if (call.rfind("message ", 0) == 0) messages.push_back(call);
+    EXPECT_EQ(messages, std::vector<std::string>{"message family.ged schreiben"});
 }
 
 }  // namespace

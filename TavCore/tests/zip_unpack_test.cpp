@@ -7,6 +7,7 @@
 #include "TavCore/app/resources/CResourceZip.h"
 #include "TavCore/formats/zip/ZipUnpack.h"
 #include "platform/resources/resources.h"
+#include "platform/win/error.h"
 #include "platform/win/file.h"
 #include "streams/tests/archive_tools.h"
 
@@ -98,7 +99,9 @@ TEST_F(ZipUnpackTest, DamagedEntriesAndCancelFailWithoutHarmingFiles) {
 
     core::UnzipResult result;
     EXPECT_EQ(core::unzip_Archive(zip.c_str(), target().c_str(), &result), E_FAIL);
-    EXPECT_EQ(result.files, std::vector<std::u16string>{target() + u"/first.txt"});
+    // What the failed unpacking made is gone again; what was there stays.
+    EXPECT_TRUE(result.files.empty());
+    EXPECT_FALSE(fs::exists(utf8(target() + u"/first.txt")));
     EXPECT_EQ(read_File(utf8(target() + u"/second.txt")), "kept");
     EXPECT_FALSE(fs::exists(utf8(target() + u"/third.txt")));
 
@@ -109,10 +112,37 @@ TEST_F(ZipUnpackTest, DamagedEntriesAndCancelFailWithoutHarmingFiles) {
                             }};
     core::UnzipResult partial;
     EXPECT_EQ(core::unzip_Archive(good.c_str(), target().c_str(), &partial, cancel), E_ABORT);
-    EXPECT_EQ(partial.files.size(), 1u);
+    EXPECT_TRUE(partial.files.empty());
+    EXPECT_FALSE(fs::exists(utf8(target() + u"/one.txt")));
 
     core::UnzipResult none;
     EXPECT_EQ(core::unzip_Archive(work_.get_Path(u"missing.zip").c_str(), target().c_str(), &none), E_FAIL);
+}
+
+TEST_F(ZipUnpackTest, ArchivesPastTheirBudgetAreRefusedBeforeAnythingIsWritten) {
+    const std::u16string zip = make_Zip({{u"a.txt", "12345"}, {u"b.txt", "67890"}, {u"c.txt", "x"}});
+    struct Case {
+        const char* name;
+        ULONGLONG maxBytes;
+        ULONG maxEntries;
+        HRESULT result;
+    };
+    const Case cases[] = {
+        {"within both", 11, 3, S_OK},
+        {"one byte too many", 10, 3, HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE)},
+        {"one entry too many", 0, 2, HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::UnzipHooks hooks;
+        hooks.maxBytes = c.maxBytes;
+        hooks.maxEntries = c.maxEntries;
+        core::UnzipResult result;
+        EXPECT_EQ(core::unzip_Archive(zip.c_str(), target().c_str(), &result, hooks), c.result);
+        EXPECT_EQ(result.files.size(), c.result == S_OK ? 3u : 0u);
+        EXPECT_EQ(fs::exists(utf8(target() + u"/a.txt")), c.result == S_OK);
+        fs::remove_all(utf8(target()));
+    }
 }
 
 // The event catalogue is the ZIP resource 20003 of the core library.

@@ -86,6 +86,10 @@ public:
     // ---- the file
     bool Read(const char16_t* path, IProgressSrc* progress);
     bool Write(const char16_t* path, const char16_t* encoding, IProgressSrc* progress);
+    // Write with the reason of a failure: the layer's error for a path that cannot be written (a read-only
+    // folder gives ERROR_ACCESS_DENIED, a full disk ERROR_DISK_FULL), ERROR_INVALID_NAME for a name this
+    // system cannot keep, the writer's error otherwise. Logged.
+    HRESULT write_File(const char16_t* path, const char16_t* encoding, IProgressSrc* progress);
     HRESULT WriteZip(const char16_t* path, const char16_t* encoding, IProgressSrc* progress);
     bool ReadZip(const char16_t* path, IProgressSrc* progress, const char16_t* folder);
     void SetFileName(const char16_t* path);
@@ -336,9 +340,12 @@ private:
     // folders are the same. False when the progress reported a cancel.
     bool rebase_Links(CLinkRebase& rebase, const char16_t* newFolder, const char16_t* oldFolder,
                       IProgressSrc* progress);
-    // Writes through a temporary file that replaces path only when complete; backups rotate just before.
-    bool write_Safely(const char16_t* path, const std::function<bool(const char16_t* temp)>& write,
-                      bool backups);
+    // Writes through a temporary file that replaces path only when complete; backups rotate just before,
+    // and a backup that cannot be made fails the write with the old file untouched.
+    HRESULT write_Safely(const char16_t* path, const std::function<HRESULT(const char16_t* temp)>& write,
+                         bool backups);
+    // ReadZip with the reason of a failure.
+    HRESULT open_Zip(const char16_t* path, IProgressSrc* progress, const char16_t* folder);
     // OnNewPerson to the person listeners and OnCreatePerson to the structure listeners; S_OK.
     HRESULT announce_NewPerson(IUnknown* person);
     // Fires the member-added or member-removed notification and the change notification for a person.

@@ -71,6 +71,18 @@ HRESULT check_Readable(const std::u16string& path) {
     return file ? S_OK : HRESULT_FROM_WIN32(GetLastError());
 }
 
+// Why a path cannot name a family file: a backslash in its name, which is a letter of a file name here but
+// which the file layer takes for a folder separator, and for writing a name that ends in a dot (Windows
+// drops it, this system would keep it). S_OK for any other path.
+HRESULT check_FileName(const std::u16string& path, bool writing) {
+    const std::size_t slash = path.rfind(u'/');
+    const std::u16string_view name =
+        std::u16string_view(path).substr(slash == std::u16string::npos ? 0 : slash + 1);
+    const bool backslash = name.find(u'\\') != std::u16string_view::npos;
+    const bool dot = writing && !name.empty() && name.back() == u'.';
+    return backslash || dot ? HRESULT_FROM_WIN32(ERROR_INVALID_NAME) : S_OK;
+}
+
 // The path with ".ged" added when the file name itself has no extension (a dot in a folder name does not
 // count).
 std::u16string with_Extension(const std::u16string& path) {
@@ -110,8 +122,13 @@ bool CFamilyTree::Read(const char16_t* path, IProgressSrc* progress) {
 
 HRESULT CFamilyTree::read_File(const char16_t* path, IProgressSrc* progress) {
     CModuleLock lock;
-    const HRESULT readable = check_Readable(path ? std::u16string(path) : std::u16string());
+    const std::u16string given = path ? std::u16string(path) : std::u16string();
+    HRESULT readable = check_FileName(given, false);
+    // "." and ".." are resolved in the text: "x/new/../y.ged" is "x/y.ged", as for a save.
+    const std::u16string full = given.empty() ? given : copy_Of(general().get_FullPathName(given.c_str()));
+    if (SUCCEEDED(readable)) readable = check_Readable(full);
     if (FAILED(readable)) return log_Failure(kLogSource, readable);
+    path = full.c_str();
     // The file is read into a new block; the tree's contents, path and title change only when it succeeds,
     // so a later save never overwrites a file that could not be read.
     CFamilyTreeData block(this);
@@ -157,7 +174,7 @@ HRESULT CFamilyTree::read_Into(CFamilyTreeData& block, const char16_t* path, IPr
             hr = result(formats.read_Text && formats.read_Text(*this, path, progress));
             break;
         case kZip:
-            hr = result(ReadZip(path, progress, nullptr));
+            hr = open_Zip(path, progress, nullptr);
             break;
         case kDbf:
             hr = E_FAIL;
@@ -181,7 +198,11 @@ HRESULT CFamilyTree::read_Into(CFamilyTreeData& block, const char16_t* path, IPr
 }
 
 bool CFamilyTree::ReadZip(const char16_t* path, IProgressSrc* progress, const char16_t* folder) {
-    if (!path) return false;
+    return SUCCEEDED(open_Zip(path, progress, folder));
+}
+
+HRESULT CFamilyTree::open_Zip(const char16_t* path, IProgressSrc* progress, const char16_t* folder) {
+    if (!path) return E_POINTER;
     IGeneral& g = general();
     std::u16string target = folder && g.can_EnterFolder(folder) ? std::u16string(folder) : std::u16string();
     if (target.empty()) {
@@ -189,9 +210,11 @@ bool CFamilyTree::ReadZip(const char16_t* path, IProgressSrc* progress, const ch
         if (!g.can_EnterFolder(start.c_str())) start = copy_Of(g.get_TempPath());
         target = copy_Of(g.get_FolderName(load_String(kTextUnpackFolder), start.c_str(), nullptr));
     }
-    if (target.empty() || !g.can_EnterFolder(target.c_str())) return false;
+    // No folder chosen: the dialog was cancelled.
+    if (target.empty()) return E_ABORT;
+    if (!g.can_EnterFolder(target.c_str())) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
     TreeFormats& formats = tree_Formats();
-    return formats.read_Zip && formats.read_Zip(*this, target.c_str(), path, progress);
+    return formats.read_Zip ? formats.read_Zip(*this, target.c_str(), path, progress) : E_NOTIMPL;
 }
 
 void CFamilyTree::SetFileName(const char16_t* path) {
@@ -258,56 +281,64 @@ HRESULT CFamilyTree::FileSaveAs(const char16_t* path, HWND owner) {
     if (file.empty()) return E_ABORT;
     file = with_Extension(file);
     CProgressScope scope(progress(), kTextWriting);
-    return Write(file.c_str(), encoding_.c_str(), progress()) ? S_OK : E_FAIL;
+    return write_File(file.c_str(), encoding_.c_str(), progress());
 }
 
-bool CFamilyTree::write_Safely(const char16_t* path, const std::function<bool(const char16_t* temp)>& write,
-                               bool backups) {
+HRESULT CFamilyTree::write_Safely(const char16_t* path,
+                                  const std::function<HRESULT(const char16_t* temp)>& write, bool backups) {
     win::CSafeFileWrite file(path);
-    if (file.temp_Path().empty()) return false;
-    if (!write(file.temp_Path().c_str())) return false;
-    // The backups rotate only once the new contents are complete.
-    if (backups) rotate_Backups(path);
-    return file.commit();
+    if (file.temp_Path().empty()) return win::last_ErrorResult(STG_E_CANTSAVE);
+    HRESULT hr = write(file.temp_Path().c_str());
+    if (FAILED(hr)) return hr;
+    // The backups rotate only once the new contents are complete; the old file is replaced only when its
+    // copy was made.
+    if (backups && general().file_Exists(path) && !rotate_Backups(path))
+        return win::last_ErrorResult(STG_E_CANTSAVE);
+    return file.commit() ? S_OK : win::last_ErrorResult(STG_E_CANTSAVE);
 }
 
 bool CFamilyTree::Write(const char16_t* path, const char16_t* encoding, IProgressSrc* progress) {
+    return SUCCEEDED(write_File(path, encoding, progress));
+}
+
+HRESULT CFamilyTree::write_File(const char16_t* path, const char16_t* encoding, IProgressSrc* progress) {
     CModuleLock lock;
-    if (!path || !*path) return false;
+    if (!path || !*path) return log_Failure(kLogSource, E_INVALIDARG);
+    HRESULT hr = check_FileName(path, true);
+    if (FAILED(hr)) return log_Failure(kLogSource, hr);
     IGeneral& g = general();
+    // "." and ".." are resolved in the text, as the folders are made: "x/new/../y.ged" is "x/y.ged".
+    const std::u16string full = copy_Of(g.get_FullPathName(path));
+    if (full.empty()) return log_Failure(kLogSource, HRESULT_FROM_WIN32(ERROR_BAD_PATHNAME));
     // The file's folder first: a save into a new folder makes it, and links are made relative to it.
-    if (!g.make_Path(path)) {
-        log_Failure(kLogSource, HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND));
-        return false;
-    }
-    remove_SaveLeftovers(path);
+    if (!g.make_Path(full.c_str())) return log_Failure(kLogSource, HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND));
+    remove_SaveLeftovers(full.c_str());
     TreeFormats& formats = tree_Formats();
-    switch (g.find_Extension(path, kWriting)) {
+    switch (g.find_Extension(full.c_str(), kWriting)) {
         case kGed: {
-            if (!formats.write_GEDCOM) return false;
-            const std::u16string full = copy_Of(g.get_FullPathName(path));
+            if (!formats.write_GEDCOM) return log_Failure(kLogSource, E_NOTIMPL);
             const std::u16string folder = copy_Of(g.get_FolderOrDot(full.c_str()));
             // The links are written relative to the new folder; a save that does not complete puts them back.
             CLinkRebase rebase;
-            if (!rebase_Links(rebase, folder.c_str(), data_->folder_.c_str(), progress)) return false;
-            bool written = write_Safely(
-                path,
+            if (!rebase_Links(rebase, folder.c_str(), data_->folder_.c_str(), progress)) return E_ABORT;
+            hr = write_Safely(
+                full.c_str(),
                 [&](const char16_t* temp) {
-                    return SUCCEEDED(formats.write_GEDCOM(*this, temp, progress, encoding, 1));
+                    return formats.write_GEDCOM(*this, temp, progress, encoding, 1);
                 },
                 true);
-            if (!written) {
+            if (FAILED(hr)) {
                 rebase.undo();
-                return false;
+                return log_Failure(kLogSource, hr);
             }
             record_Path(full, folder);
             data_->modified_ = false;
-            return true;
+            return S_OK;
         }
         case kZip:
-            return SUCCEEDED(WriteZip(path, encoding, progress));
+            return WriteZip(full.c_str(), encoding, progress);
         default:
-            return false;
+            return log_Failure(kLogSource, HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED));
     }
 }
 

@@ -22,8 +22,8 @@ struct TreeFormats {
     // The encoding a GEDCOM file read with read_GEDCOM was decoded with; empty when it names none.
     std::function<std::u16string(const char16_t* path)> encoding_Of;
     // Unpacks the package into the folder and reads its GEDCOM file into the tree.
-    std::function<bool(CFamilyTree& tree, const char16_t* folder, const char16_t* path,
-                       IProgressSrc* progress)>
+    std::function<HRESULT(CFamilyTree& tree, const char16_t* folder, const char16_t* path,
+                          IProgressSrc* progress)>
         read_Zip;
     // Writes the tree as GEDCOM to the path (a temporary file the tree then puts in place).
     std::function<HRESULT(CFamilyTree& tree, const char16_t* path, IProgressSrc* progress,

@@ -180,6 +180,10 @@ bool start_Writeback(HANDLE file);
 // Removes a file, or a folder with everything in it (symbolic links are removed, not followed).
 bool remove_Tree(std::u16string_view path);
 
+// What a name in a folder is, without following a symbolic link.
+enum class EntryKind { missing, file, folder, link, other };
+EntryKind get_EntryKind(std::u16string_view path);
+
 // A new folder under the temporary folder that is removed with its contents when the object goes.
 class CTempFolder {
 public:

@@ -216,6 +216,14 @@ int SHCreateDirectoryExW(HWND, LPCWSTR path, const SECURITY_ATTRIBUTES*) {
 
 namespace win {
 
+EntryKind get_EntryKind(std::u16string_view path) {
+    struct stat st;
+    if (::lstat(to_NativePath(path).c_str(), &st) != 0) return EntryKind::missing;
+    if (S_ISLNK(st.st_mode)) return EntryKind::link;
+    if (S_ISDIR(st.st_mode)) return EntryKind::folder;
+    return S_ISREG(st.st_mode) ? EntryKind::file : EntryKind::other;
+}
+
 bool remove_Tree(std::u16string_view path) {
     const std::string native = to_NativePath(path);
     struct stat st;

@@ -7,11 +7,16 @@
 
 #include <climits>
 
+#include "platform/text/text.h"
+#include "platform/win/error.h"
 #include "platform/win/path.h"
 
 namespace win {
 
 namespace {
+
+constexpr std::u16string_view kTempMark = u".saving-";
+constexpr std::size_t kTempSuffix = 6;  // the XXXXXX of mkstemp
 
 // The folder part of a native path, "." when it has none.
 std::string folder_Of(const std::string& path) {
@@ -41,9 +46,12 @@ CSafeFileWrite::CSafeFileWrite(std::u16string_view target) {
 
     std::size_t slash = native.rfind('/');
     std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
-    std::string pattern = folder_Of(native) + "/." + name + ".saving-XXXXXX";
+    std::string pattern = folder_Of(native) + "/." + name + text::to_Utf8(kTempMark) + "XXXXXX";
     int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return;
+    if (fd < 0) {
+        set_LastErrorFromErrno();
+        return;
+    }
     ::close(fd);
     temp_ = from_NativePath(pattern);
 }
@@ -52,8 +60,8 @@ CSafeFileWrite::~CSafeFileWrite() {
     if (!committed_ && !temp_.empty()) ::unlink(to_NativePath(temp_).c_str());
 }
 
-bool CSafeFileWrite::commit() {
-    if (temp_.empty() || committed_) return false;
+bool CSafeFileWrite::commit(bool sync) {
+    if (temp_.empty() || committed_) return fail_With(ERROR_INVALID_FUNCTION);
     std::string temp = to_NativePath(temp_);
     std::string target = to_NativePath(target_);
     // The new file keeps the permissions of the one it replaces (mkstemp made it readable by the user only).
@@ -66,12 +74,24 @@ bool CSafeFileWrite::commit() {
         ::umask(mask);
         mode &= ~mask;
     }
-    if (::chmod(temp.c_str(), mode) != 0) return false;
-    if (!sync_Path(temp, O_RDONLY)) return false;
-    if (::rename(temp.c_str(), target.c_str()) != 0) return false;
+    if (::chmod(temp.c_str(), mode) != 0 || (sync && !sync_Path(temp, O_RDONLY)) ||
+        ::rename(temp.c_str(), target.c_str()) != 0) {
+        set_LastErrorFromErrno();
+        return false;
+    }
     committed_ = true;
-    sync_Path(folder_Of(target), O_RDONLY | O_DIRECTORY);
+    if (sync) sync_Path(folder_Of(target), O_RDONLY | O_DIRECTORY);
     return true;
+}
+
+std::u16string safe_TargetName(std::u16string_view name) {
+    const std::size_t slash = name.find_last_of(u"/\\");
+    if (slash != std::u16string_view::npos) name.remove_prefix(slash + 1);
+    const std::size_t mark = name.rfind(kTempMark);
+    if (name.size() < 2 || name[0] != u'.' || mark == std::u16string_view::npos || mark < 2 ||
+        name.size() != mark + kTempMark.size() + kTempSuffix)
+        return std::u16string(name);
+    return std::u16string(name.substr(1, mark - 1));
 }
 
 }  // namespace win

@@ -15,17 +15,24 @@ public:
     CSafeFileWrite(const CSafeFileWrite&) = delete;
     CSafeFileWrite& operator=(const CSafeFileWrite&) = delete;
 
-    // The file that stands for the target while it is written; empty when none could be made.
+    // The file that stands for the target while it is written; empty when none could be made (the last
+    // error says why).
     const std::u16string& temp_Path() const { return temp_; }
     // The file that commit replaces: the target, or the file a symbolic link names.
     const std::u16string& target_Path() const { return target_; }
-    // Puts the written file in the target's place; false (with the target unchanged) when that fails.
-    bool commit();
+    // Puts the written file in the target's place; false (with the target unchanged and the last error set)
+    // when that fails. Without `sync` nothing waits for the disk: for files of a scratch folder, or new
+    // files whose loss in a crash costs nothing that was there.
+    bool commit(bool sync = true);
 
 private:
     std::u16string target_;
     std::u16string temp_;
     bool committed_ = false;
 };
+
+// The file name of a path; for a temporary file of CSafeFileWrite the name of the file it stands for
+// ("family.ged" for "/x/.family.ged.saving-Z6aBoc"). For texts that name the file being written.
+std::u16string safe_TargetName(std::u16string_view name);
 
 }  // namespace win

@@ -12,6 +12,34 @@ constexpr std::size_t kScratchUnits = 512;
 constexpr ULONG kReadUnits = 8192;
 // A tag is counted under its first characters: a line of garbage must not become a key of its size.
 constexpr std::size_t kCountedTagUnits = 31;
+// A text whose first characters hold no line with a level is no GEDCOM file: it is refused before the rest
+// is read, however large it is.
+constexpr std::size_t kProbeUnits = 1u << 20;
+
+// Looks for a line that starts with a level, after blanks, as the line splitter does; a zero ends a line.
+class CLevelProbe {
+public:
+    // True once some line of the units seen so far starts with a level.
+    bool found() const { return found_; }
+    // True when the probe gave up: its whole window was seen without such a line.
+    bool refused() const { return !found_ && seen_ >= kProbeUnits; }
+    void scan(const char16_t* units, std::size_t count) {
+        for (std::size_t i = 0; i < count && !found_ && seen_ < kProbeUnits; ++i, ++seen_) {
+            const char16_t c = units[i];
+            if (c == 0 || c == u'\r' || c == u'\n')
+                atStart_ = true;
+            else if (atStart_ && c >= u'0' && c <= u'9')
+                found_ = true;
+            else if (c != u' ' && c != u'\t')
+                atStart_ = false;
+        }
+    }
+
+private:
+    bool atStart_ = true;
+    bool found_ = false;
+    std::size_t seen_ = 0;
+};
 
 }  // namespace
 
@@ -119,6 +147,7 @@ HRESULT CGedcomParser::open_Stream(IReader* reader, std::size_t expectedUnits) {
     if (!reader) return E_POINTER;
     CWideBuffer whole;
     std::vector<char16_t> block(kReadUnits);
+    CLevelProbe probe;
     // A wrong guess costs nothing but memory: the buffer still grows past it. One unit more holds the zero.
     if (!whole.reserve(expectedUnits + 1 > kScratchUnits ? expectedUnits + 1 : kScratchUnits) &&
         !whole.reserve(kScratchUnits))
@@ -128,6 +157,8 @@ HRESULT CGedcomParser::open_Stream(IReader* reader, std::size_t expectedUnits) {
         HRESULT hr = reader->Read(block.data(), kReadUnits, &read);
         if (FAILED(hr)) return hr;
         if (read > kReadUnits) return E_UNEXPECTED;
+        probe.scan(block.data(), read);
+        if (probe.refused()) return E_FAIL;
         if (!whole.append(block.data(), read)) return E_OUTOFMEMORY;
         // A reader that delivers nothing has ended, whatever it answers.
         if (hr != S_OK || read == 0) break;

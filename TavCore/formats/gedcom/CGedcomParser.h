@@ -33,8 +33,9 @@ public:
     // Reads the header record when the look-ahead is HEAD; false, consuming nothing, otherwise.
     virtual bool read_Header();
 
-    // Reads the whole text, its first line and the header. E_FAIL when no line has a level; a read error of
-    // the reader as it is. expectedUnits, when known, is reserved at once instead of growing the text.
+    // Reads the whole text, its first line and the header. E_FAIL when no line has a level, as soon as the
+    // first million characters hold none; a read error of the reader as it is. expectedUnits, when known, is
+    // reserved at once instead of growing the text.
     HRESULT open_Stream(IReader* reader, std::size_t expectedUnits = 0);
     // Loads the whole file at the path, its bytes decoded from the OEM code page, and reads its first line
     // and the header. False, leaving the parser empty, without load, for a file that cannot be read or is
@@ -68,7 +69,7 @@ public:
     // The header's DATE value as the date parser reads it; no date without one.
     const CJulianDate& get_HeaderDate() const { return headerDate_; }
     LONG get_LinesRead() const { return linesRead_; }
-    // Damage met so far, in the order of the text.
+    // Damage met so far, in the order of the text: the first of it, and its total.
     const GedcomDamageList& get_Damage() const { return damage_; }
     // The lines of the records that no reader kept, by tag (cut to a few characters), counting only the
     // outermost line of what was dropped. The header is not counted.

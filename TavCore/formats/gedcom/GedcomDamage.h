@@ -1,6 +1,8 @@
 // Damage found while splitting a GEDCOM text into lines. None of it stops the reading; the reader lists it.
 #pragma once
 
+#include <cstddef>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/win/types.h"
@@ -21,4 +23,37 @@ struct GedcomDamage {
     bool operator==(const GedcomDamage&) const = default;
 };
 
-using GedcomDamageList = std::vector<GedcomDamage>;
+// The first damage of a text with its lines, and how much there was in all: a file of zero bytes has a
+// damaged line for every byte, which must not cost memory for each.
+class GedcomDamageList {
+public:
+    static constexpr std::size_t kKept = 100;
+
+    GedcomDamageList() = default;
+    GedcomDamageList(std::initializer_list<GedcomDamage> entries) {
+        for (const GedcomDamage& entry : entries)
+            push_back(entry);
+    }
+
+    void push_back(const GedcomDamage& entry) {
+        ++total_;
+        if (kept_.size() < kKept) kept_.push_back(entry);
+    }
+    void clear() {
+        kept_.clear();
+        total_ = 0;
+    }
+    bool empty() const { return total_ == 0; }
+    // The damage kept, and the damage met beyond it.
+    std::size_t size() const { return kept_.size(); }
+    unsigned long long total() const { return total_; }
+    unsigned long long dropped() const { return total_ - kept_.size(); }
+    std::vector<GedcomDamage>::const_iterator begin() const { return kept_.begin(); }
+    std::vector<GedcomDamage>::const_iterator end() const { return kept_.end(); }
+
+    bool operator==(const GedcomDamageList&) const = default;
+
+private:
+    std::vector<GedcomDamage> kept_;
+    unsigned long long total_ = 0;
+};

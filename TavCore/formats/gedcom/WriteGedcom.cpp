@@ -13,6 +13,7 @@
 #include "model/IFilterHolder.h"
 #include "platform/com/ComPtr.h"
 #include "platform/win/file.h"
+#include "platform/win/safefile.h"
 #include "streams/streams.h"
 
 namespace core {
@@ -67,7 +68,8 @@ HRESULT WriteGEDCOM(CFamilyTree& tree, const char16_t* path, IProgressSrc* progr
                     bool includeLiving) {
     CLogMethod method(get_Logger(), "CFamilyTree::WriteGEDCOM", __FILE__, __LINE__);
     if (!path || !*path) return E_INVALIDARG;
-    if (progress) progress->set_Message(format_String(kTextZipMessage, general().get_NamePart(path)));
+    // A save writes a temporary file beside its target: the message names the target.
+    if (progress) progress->set_Message(format_String(kTextZipMessage, win::safe_TargetName(path).c_str()));
     ComPtr<IStream> file;
     HRESULT hr = CreateStreamOnFileW(&file, path, GENERIC_WRITE);
     if (FAILED(hr)) return hr;

@@ -1,5 +1,8 @@
 #include "TavCore/formats/zip/ZippedTree.h"
 
+#include <algorithm>
+
+#include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/formats/zip/FileTexts.h"
 #include "TavCore/formats/zip/ZipUnpack.h"
 #include "TavCore/foundation/module/CoreModule.h"
@@ -22,12 +25,14 @@ std::u16string target_Folder(const char16_t* folder) {
     return current ? std::u16string(current) : std::u16string(u".");
 }
 
-}  // namespace
+ULONGLONG byte_Budget(const char16_t* archivePath) {
+    const ULONGLONG size = general().get_FileSize(archivePath);
+    return std::min(kZipMaxBytes, kZipBaseBytes + kZipBytesPerByte * size);
+}
 
-bool extract_Zip(std::vector<std::u16string>* names, const char16_t* folder, const char16_t* archivePath,
-                 IProgressSrc* progress) {
-    if (!names || !archivePath) return false;
-    names->clear();
+HRESULT unpack(UnzipResult& result, const char16_t* folder, const char16_t* archivePath,
+               IProgressSrc* progress) {
+    if (!archivePath) return E_INVALIDARG;
     if (progress) progress->set_Action(format_String(kTextZipMessage, archivePath));
     UnzipHooks hooks;
     hooks.replacing = [](const std::u16string& path) {
@@ -43,23 +48,47 @@ bool extract_Zip(std::vector<std::u16string>* names, const char16_t* folder, con
         progress->set_Pos(kUnpackRange, static_cast<LONG>(done));
         return progress->is_Canceled() == 0;
     };
-    UnzipResult result;
+    hooks.maxEntries = kZipMaxEntries;
+    hooks.maxBytes = byte_Budget(archivePath);
     HRESULT hr = unzip_Archive(archivePath, target_Folder(folder).c_str(), &result, hooks);
     if (ranged) progress->end_Range(kUnpackRange);
+    return hr;
+}
+
+}  // namespace
+
+HRESULT unpack_Zip(std::vector<std::u16string>* names, const char16_t* folder, const char16_t* archivePath,
+                   IProgressSrc* progress) {
+    if (!names) return E_INVALIDARG;
+    names->clear();
+    UnzipResult result;
+    HRESULT hr = unpack(result, folder, archivePath, progress);
     *names = std::move(result.files);
-    return hr == S_OK;
+    return hr;
+}
+
+bool extract_Zip(std::vector<std::u16string>* names, const char16_t* folder, const char16_t* archivePath,
+                 IProgressSrc* progress) {
+    return unpack_Zip(names, folder, archivePath, progress) == S_OK;
+}
+
+HRESULT open_ZippedTree(CFamilyTree& tree, const char16_t* folder, const char16_t* archivePath,
+                        IProgressSrc* progress) {
+    UnzipResult result;
+    HRESULT hr = unpack(result, folder, archivePath, progress);
+    if (hr != S_OK) return FAILED(hr) ? hr : E_FAIL;
+    for (const std::u16string& name : result.files) {
+        // The tree's read names the tree after the file it read.
+        if (general().find_Extension(name.c_str(), u"ged\0") == 0 && tree.Read(name.c_str(), progress))
+            return S_OK;
+    }
+    remove_Unpacked(result);
+    return E_GEDCOM_NORECORDS;
 }
 
 bool read_ZippedTree(CFamilyTree& tree, const char16_t* folder, const char16_t* archivePath,
                      IProgressSrc* progress) {
-    std::vector<std::u16string> names;
-    if (!extract_Zip(&names, folder, archivePath, progress)) return false;
-    for (const std::u16string& name : names) {
-        // The tree's read names the tree after the file it read.
-        if (general().find_Extension(name.c_str(), u"ged\0") == 0 && tree.Read(name.c_str(), progress))
-            return true;
-    }
-    return false;
+    return open_ZippedTree(tree, folder, archivePath, progress) == S_OK;
 }
 
 namespace {
@@ -67,7 +96,7 @@ namespace {
 [[maybe_unused]] const bool kZippedTreeInstalled = (
     tree_Formats().read_Zip =
         [](CFamilyTree& tree, const char16_t* folder, const char16_t* path, IProgressSrc* progress) {
-            return read_ZippedTree(tree, folder, path, progress);
+            return open_ZippedTree(tree, folder, path, progress);
         },
     true);
 

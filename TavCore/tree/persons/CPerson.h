@@ -186,6 +186,10 @@ public:
     // The last family whose husband or wife is the partner; null for none.
     CFamily* find_FamilyWith(const CPerson* partner) const;
     CFamily* find_Family(const CPerson* partner) const { return find_FamilyWith(partner); }
+    // find_FamilyWith for families in the family order, as add_Family keeps them: bisected where the
+    // partner's id lies (or the person's own, for a family naming the two the other way round), so that a
+    // person with many families finds one without visiting all.
+    CFamily* find_OrderedFamily(const CPerson* partner) const;
     bool has_Partner(const CPerson* partner) const;
     // Sorts by the family order; false, with nothing done, for a person of unknown sex.
     bool sort_Families();

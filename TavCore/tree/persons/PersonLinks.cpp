@@ -196,6 +196,30 @@ CFamily* CPerson::find_FamilyWith(const CPerson* partner) const {
     return nullptr;
 }
 
+CFamily* CPerson::find_OrderedFamily(const CPerson* partner) const {
+    if (!partner) return nullptr;
+    // The order compares the families' other partners: the wife of a man's family, the husband of anyone
+    // else's. A family with the partner has the partner there, or the person, with the partner in the
+    // person's place.
+    const bool byWife = sex_ == 1;
+    const auto key_Of = [byWife](const CFamily* family) {
+        return id_Of(byWife ? family->wife() : family->husband());
+    };
+    const auto begin = families_.begin();
+    const auto end = families_.end();
+    int last = -1;
+    for (const LONG key : {id_Of(partner), id_Of(this)}) {
+        const auto first = std::lower_bound(
+            begin, end, key, [&](const CFamily* family, LONG id) { return key_Of(family) < id; });
+        const auto past = std::upper_bound(
+            first, end, key, [&](LONG id, const CFamily* family) { return id < key_Of(family); });
+        for (auto at = first; at != past; ++at)
+            if ((*at)->husband() == partner || (*at)->wife() == partner)
+                last = std::max(last, static_cast<int>(at - begin));
+    }
+    return last < 0 ? nullptr : families_[last];
+}
+
 bool CPerson::has_Partner(const CPerson* partner) const {
     return partner && find_FamilyWith(partner);
 }

@@ -11,7 +11,11 @@ core::CFamily* CoupleFamilies::listed_Of(const core::CPerson* husband, const cor
     // A woman's families are kept one for each husband: a woman named as the husband of two families keeps
     // one of them, and her wife lists the other.
     if (husband != wife) {
-        core::CFamily* family = husband->find_Family(wife);
+        // Lists in their order are bisected, so that a person with many families is no square of them;
+        // only a couple they do not find is searched in every family.
+        core::CFamily* family = husband->find_OrderedFamily(wife);
+        if (!family) family = wife->find_OrderedFamily(husband);
+        if (!family) family = husband->find_Family(wife);
         return family ? family : wife->find_Family(husband);
     }
     // Any family of the person has him as a partner: only one of which he is both partners is his own.
