@@ -63,6 +63,7 @@ enum : UINT {
     kTextFailedRecord = 4887,
     kTextDuplicateXref = 4888,
     kTextDroppedTag = 4889,
+    kTextMoreDamage = 4890,
 };
 
 RES_STRINGTABLE({kTextLinking, u"Familien verknüpfen"}, {kTextChecking, u"Verknüpfungen prüfen"},
@@ -74,7 +75,8 @@ RES_STRINGTABLE({kTextLinking, u"Familien verknüpfen"}, {kTextChecking, u"Verkn
                 {kTextRenumbered, u"Datensatz %s: Nummer %d vergeben, neue Nummer %d"},
                 {kTextFailedRecord, u"Datensatz %s %s nicht gelesen"},
                 {kTextDuplicateXref, u"Datensatz %s doppelt"},
-                {kTextDroppedTag, u"%s: %d Zeilen nicht übernommen, sie fehlen nach dem Speichern"})
+                {kTextDroppedTag, u"%s: %d Zeilen nicht übernommen, sie fehlen nach dem Speichern"},
+                {kTextMoreDamage, u"%d weitere Schäden nicht einzeln aufgeführt"})
 
 void add_Problem(UINT id, ...) {
     va_list args;
@@ -111,6 +113,9 @@ void list_Damage(const GedcomDamageList& damage) {
         }
         add_Problem(id, int(entry.line));
     }
+    // The rest of it in one entry: a file of zero bytes damages every line.
+    constexpr unsigned long long kMostShown = std::numeric_limits<int>::max();
+    if (damage.dropped()) add_Problem(kTextMoreDamage, int(std::min(damage.dropped(), kMostShown)));
 }
 
 // The parser of the reader: the header's SCHEMA record defines event types.
@@ -440,7 +445,8 @@ HRESULT CGedcomRead::link_Families() {
         // the couple has, which is the one a child's parents lead to.
         husband->add_Family(family);
         if (wife != husband) wife->add_Family(family);
-        CFamily* home = wife != husband ? husband->find_Family(wife) : nullptr;
+        // The lists are in their order here, which a person with thousands of families searches quickly.
+        CFamily* home = wife != husband ? husband->find_OrderedFamily(wife) : nullptr;
         if (!home) home = family;
         for (auto child = pending->refs.children.rbegin(); child != pending->refs.children.rend(); ++child) {
             CPerson* person = persons_.find(*child);
@@ -578,7 +584,8 @@ HRESULT read_GedcomReader(CFamilyTree& tree, IReader* reader, IProgressSrc* prog
     HRESULT hr = parser.open_Stream(reader, expectedUnits);
     if (FAILED(hr)) {
         list_Damage(parser.get_Damage());
-        return log_Failure(kReaderLog, hr);
+        // The parser's E_FAIL: no line of the text has a level.
+        return log_Failure(kReaderLog, hr == E_FAIL ? E_GEDCOM_NORECORDS : hr);
     }
     // Logged once below; a read that ran out of memory leaves no half of the file in the tree.
     hr = com::guard([&] { return CGedcomRead(tree, progress).read(parser); });
