@@ -3,6 +3,7 @@
 // package's own GEDCOM file is a temporary one that goes in every case.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -119,6 +120,22 @@ TEST_F(ZipPackage, TheExportPacksTheUnsavedTreeAndLeavesTheFamilyFileAlone) {
     EXPECT_EQ(read.persons().count(), tree_.persons().count());
     ASSERT_NE(read.find_PersonById(1), nullptr);
     EXPECT_NE(narrow(read.find_PersonById(1)->search_Text()).find("Zacharias"), std::string::npos);
+}
+
+// Every entry is dated: the family file written for the package with the time it was written.
+TEST_F(ZipPackage, EntriesCarryARealDate) {
+    const std::u16string zip = work_.wide("out/package.zip");
+    work_.file("out/.keep", "");
+    ASSERT_EQ(export_Zip(zip), S_OK);
+    const std::string dates = run_Checked(
+        "python3 -c 'import sys, zipfile; [print(*i.date_time[:3]) for i in "
+        "zipfile.ZipFile(sys.argv[1]).infolist()]' "
+        "'" +
+        narrow(zip) + "'");
+    int year = 0, month = 0, day = 0;
+    ASSERT_EQ(std::sscanf(dates.c_str(), "%d %d %d", &year, &month, &day), 3) << dates;
+    EXPECT_GE(year, 2024) << dates;
+    EXPECT_GE(day, 1) << dates;
 }
 
 TEST_F(ZipPackage, FailuresAndCancelsLeaveNoTemporaryFileAndThePreviousPackage) {

@@ -7,6 +7,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/IProgressSrc.h"
 #include "platform/log/log.h"
+#include "platform/win/time.h"
 #include "streams/archives.h"
 #include "streams/streams.h"
 
@@ -65,7 +66,12 @@ HRESULT CZipEntryWriter::add_Entry(IStream* zip, IZipOutput* entries, IUriManage
     }
     const std::u16string name =
         substitute == packed.end() ? entry_Name(uris, path, base) : substitute->second.entry;
-    HRESULT hr = entries->open_Entry(name.c_str(), nullptr, nullptr);
+    // The entry carries the file's time; a source without one is dated now, never "day 0 of 1980".
+    STATSTG stat{};
+    if (FAILED(input->Stat(&stat, STATFLAG_NONAME)) ||
+        (stat.mtime.dwLowDateTime == 0 && stat.mtime.dwHighDateTime == 0))
+        GetSystemTimeAsFileTime(&stat.mtime);
+    HRESULT hr = entries->open_Entry(name.c_str(), nullptr, &stat);
     if (FAILED(hr)) return hr;
     if (progress_) progress_->set_Message(format_String(kTextZipMessage, name.c_str()));
     hr = CopyStreamToStreamBuffer(zip, input.Get(), buffer_.get(), bufferSize_);
