@@ -17,7 +17,7 @@
 #include "TavCore/html/CHtmlWriter.h"
 #include "TavCore/html/FamilyTreeMap.h"
 #include "TavCore/reports/tests/report_fixtures.h"
-#include "TavCore/tests/output_digest.h"
+#include "TavCore/tests/folder_text.h"
 #include "TavCore/tests/search_fixtures.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/CFamilyTreeData.h"
@@ -129,13 +129,13 @@ TEST_P(HtmlExportTest, ProjectFilesAndOutsideJudges) {
     const std::string links = run_Shell("python3 " + checker + " " + root.string() + " 2>&1 | head -20");
     EXPECT_EQ(links, "");
 
-    if (has_Tool("xmllint")) {
+    if (tavtest::judge_Present("xmllint")) {
         const std::string lint = run_Shell(
             "find " + root.string() +
             " -name '*.html' -print0 | xargs -0 -n 200 -P 4 xmllint --html --noout 2>&1 | head -20");
         EXPECT_EQ(lint, "");
     }
-    if (has_Tool("tidy")) {
+    if (tavtest::judge_Present("tidy")) {
         // Many pages a run; an error (exit status 2) prints an "Error:" line, warnings do not count.
         const std::string tidy = run_Shell(
             "find " + root.string() +
@@ -321,7 +321,7 @@ TEST(HtmlExportMapTest, AreasOnlyForIncludedPersons) {
         std::string::npos);
     EXPECT_TRUE(fs::exists(fs::path(folder.path()) / "persons/d00/d00/d00/map/p03.png"));
     EXPECT_TRUE(fs::exists(fs::path(folder.path()) / "persons/d00/d00/d00/map/s03.png"));
-    if (has_Tool("identify")) {
+    if (tavtest::judge_Present("identify")) {
         const int small =
             std::stoi(run_Shell("identify -format '%w %h' " + folder.path("persons/d00/d00/d00/map/s03.png") +
                                 " | cut -d' ' -f1"));
@@ -393,7 +393,7 @@ std::string picture_Size(const fs::path& file) {
 }
 
 TEST(HtmlExportPicturesTest, ThreeSizesPagesAndNoLinkToAPictureThatCannotBeRead) {
-    if (!has_Tool("convert") || !has_Tool("identify")) GTEST_SKIP() << "ImageMagick is not installed";
+    TAV_NEED_TOOLS("convert", "identify");
     tavtest::TestRegistry registry;
     tavtest::TempFolder folder;
     const fs::path root(folder.path());
@@ -462,7 +462,8 @@ TEST(HtmlExportGoldenTest, SampleProjectHasTheSameBytesAsBefore) {
     // Every event row shows its type's icon: birth, death, christening, burial and marriage.
     for (const char* icon : {"icon116.gif", "icon117.gif", "icon119.gif", "icon120.gif", "icon121.gif"})
         EXPECT_TRUE(fs::exists(out / "icons" / icon)) << icon;
-    EXPECT_EQ(outputtest::folder_Digest(out, "geschrieben am ", '<', version), 0x1506ed48ba48792full);
+    EXPECT_TRUE(tavtest::matches_Golden_Text(outputtest::folder_Listing(out, "geschrieben am ", '<', version),
+                                             TAV_SOURCE_DIR "/golden/kennedy_html.txt"));
 }
 
 }  // namespace

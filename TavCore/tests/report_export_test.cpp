@@ -19,7 +19,6 @@
 #include "TavCore/reports/tests/report_fixtures.h"
 #include "TavCore/rtf/CExportRTF.h"
 #include "TavCore/search/index/IndexObjects.h"
-#include "TavCore/tests/output_digest.h"
 #include "TavCore/tests/search_fixtures.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "model/IDocumentFile2.h"
@@ -29,6 +28,7 @@
 #include "model/IObjectCollection.h"
 #include "platform/com/EnumCursor.h"
 #include "platform/testing/FixedClock.h"
+#include "platform/testing/GoldenText.h"
 #include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
@@ -92,7 +92,7 @@ TEST(RtfExport, NameWithSpecialsReadsBackIntact) {
     ASSERT_EQ(exporter->Export(path.c_str(), 0, nullptr), S_OK);
     EXPECT_EQ(folder.read("names.rtf"),
               kHead + kReset + "{\\i1 Person}: Jan \\{Ko\\}\\\\wal {\\u321?}ukasz\\par\n}");
-    if (!has_Tool("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+    TAV_NEED_TOOLS("soffice");
     EXPECT_NE(soffice_Convert(folder.path("names.rtf"), "txt:Text (encoded):UTF8", folder.path("conv"))
                   .find("Person: Jan {Ko}\\wal \xC5\x81ukasz"),
               std::string::npos);
@@ -336,8 +336,7 @@ protected:
 };
 
 TEST_P(RealFileExport, JudgedByOutsideTools) {
-    if (!has_Tool("soffice") || !has_Tool("unrtf") || !has_Tool("pdfinfo"))
-        GTEST_SKIP() << "LibreOffice, unrtf or pdfinfo is missing";
+    TAV_NEED_TOOLS("soffice", "unrtf", "pdfinfo");
     if (GetParam().large && kSanitized) GTEST_SKIP() << "judged in the release build";
     searchtest::read_Sample(*tree_, GetParam().file);
     for (const char* name : {"family.rtf", "family.txt", "family.doc"}) {
@@ -400,8 +399,8 @@ INSTANTIATE_TEST_SUITE_P(LargeSamples, RealFileExport,
 struct GoldenReport {
     const char* file;
     const char* name;
-    std::size_t size;
-    std::uint64_t digest;
+    // The golden text in golden/ beside this test.
+    const char* golden;
 };
 
 class ReportOutputUnchanged : public ::testing::TestWithParam<GoldenReport> {
@@ -426,17 +425,15 @@ TEST_P(ReportOutputUnchanged, SameBytesAsBefore) {
     ASSERT_EQ(core::CFamilyTree::from_Unknown(tree.Get())->create_Exporter(path.c_str(), &made), S_OK);
     ASSERT_EQ(made.As(&exporter), S_OK);
     ASSERT_EQ(exporter->Export(path.c_str(), 0, nullptr), S_OK);
-    const std::string bytes = folder_.read(golden.name);
-    EXPECT_EQ(bytes.size(), golden.size);
-    EXPECT_EQ(outputtest::digest(bytes), golden.digest);
+    EXPECT_TRUE(tavtest::matches_Golden_Text(folder_.read(golden.name),
+                                             std::string(TAV_SOURCE_DIR "/golden/") + golden.golden));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Samples, ReportOutputUnchanged,
-    ::testing::Values(GoldenReport{"kennedy.ged", "family.rtf", 611664, 0xe7e05290eaf7c014ull},
-                      GoldenReport{"kennedy.ged", "family.txt", 509541, 0xce9330b1843a209eull},
-                      GoldenReport{"royal92.ged", "family.rtf", 33767199, 0x406f0bced632fef2ull},
-                      GoldenReport{"royal92.ged", "family.txt", 29627686, 0x23fc867792ada106ull}));
+INSTANTIATE_TEST_SUITE_P(Samples, ReportOutputUnchanged,
+                         ::testing::Values(GoldenReport{"kennedy.ged", "family.rtf", "kennedy_report.rtf"},
+                                           GoldenReport{"kennedy.ged", "family.txt", "kennedy_report.txt"},
+                                           GoldenReport{"royal92.ged", "family.rtf", "royal92_report.rtf"},
+                                           GoldenReport{"royal92.ged", "family.txt", "royal92_report.txt"}));
 
 // Passes every call on to another sink but takes no encoded lines, so the report writes its indices through
 // the index objects one call at a time.
