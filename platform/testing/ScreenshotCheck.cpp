@@ -143,6 +143,14 @@ void find_Blank(wxWindow* window, GtkWidget* shot, const Picture& picture, std::
 
 ::testing::AssertionResult check_Screenshot(wxWindow* window, const std::string& name,
                                             std::initializer_list<wxWindow*> drawn) {
+    // A size asked for since the last pass goes to the X server first: a window that still waits for the
+    // server's answer draws nothing.
+    if (GtkWidget* widget = window ? window->GetHandle() : nullptr) {
+        if (GtkWidget* top = gtk_widget_get_toplevel(widget); top && GTK_IS_CONTAINER(top)) {
+            gtk_container_check_resize(GTK_CONTAINER(top));
+            ui::testing::pump();
+        }
+    }
     const std::string path = ui::testing::screenshot(window, name);
     if (path.empty())
         return ::testing::AssertionFailure() << "no picture of " << name << ": the window is not shown";
@@ -165,6 +173,19 @@ void find_Blank(wxWindow* window, GtkWidget* shot, const Picture& picture, std::
     for (const std::string& control : blank)
         failure << "\n  " << control;
     return failure;
+}
+
+int screen_Colours(wxWindow* window, int grid, int enough) {
+    const wxRect r = window->GetScreenRect();
+    std::set<std::uint32_t> seen;
+    for (int i = 0; i < grid; ++i)
+        for (int j = 0; j < grid; ++j) {
+            const wxPoint at(r.x + (2 * i + 1) * r.width / (2 * grid),
+                             r.y + (2 * j + 1) * r.height / (2 * grid));
+            if (seen.insert(ui::testing::screen_Colour(at)).second && static_cast<int>(seen.size()) >= enough)
+                return enough;
+        }
+    return static_cast<int>(seen.size());
 }
 
 }  // namespace tavtest

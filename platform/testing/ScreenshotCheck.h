@@ -49,4 +49,8 @@ private:
 ::testing::AssertionResult check_Screenshot(wxWindow* window, const std::string& name,
                                             std::initializer_list<wxWindow*> drawn = {});
 
+// For a window the toolkit does not draw into its pictures (a video player's own X window): the number of
+// different colours the screen shows over the window, sampled at grid × grid points, counted up to `enough`.
+int screen_Colours(wxWindow* window, int grid = 8, int enough = 2);
+
 }  // namespace tavtest

@@ -118,7 +118,6 @@ TEST_F(ScreenshotCheck, ASelfDrawnControlNamedMustShowInk) {
     EXPECT_NE(std::string(result.message()).find("id=103"), std::string::npos) << result.message();
     paints = true;
     drawn->Refresh();
-    ui::testing::pump();
     EXPECT_TRUE(tavtest::check_Screenshot(frame_, "screenshot_check_painted", {drawn}));
 }
 
