@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TavCommon/settings/CIniSettings.h"
 #include "TavCommon/settings/Properties.h"
 #include "TavCore/charts/config/CGraphCfg.h"
 #include "TavCore/fuzz/fuzz_files.h"
@@ -28,19 +29,30 @@ com::ComPtr<IProperties> store_On(const std::string& path) {
     return store;
 }
 
-// The configuration read from one file and written to another, whose bytes are returned.
+// A new configuration's defaults measure the symbols with the screen's fonts: done once, then copied.
+const TavGraph::CGraphCfg& defaults() {
+    static const TavGraph::CGraphCfg made;
+    return made;
+}
+
+// The configuration read from one file and written to another as the chart designer saves one (all keys in
+// one rewrite of the file), whose bytes are returned.
 std::string read_AndWrite(const std::string& from, const std::string& to) {
-    TavGraph::CGraphCfg config;
+    TavGraph::CGraphCfg config(defaults());
     config.Read(store_On(from).Get());
     std::filesystem::remove(to);
-    config.Write(store_On(to).Get());
+    com::ComPtr<IProperties> batch;
+    batch.Attach(common::create_IniBatch(text::from_Utf8(to).c_str()));
+    if (!batch) std::abort();
+    config.Write(batch.Get());
+    if (!common::commit_IniBatch(batch.Get())) std::abort();
     return fuzzfiles::read_File(to);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    // Profile writes sync every key: the files are in the process's folder, in memory where possible.
+    // The files are in the process's folder, in memory where possible.
     const fuzzfiles::WorkFolder& folder = fuzzfiles::work_Folder();
     fuzzfiles::write_File(folder.file("in.gfg"), data, size);
     const std::string w1 = read_AndWrite(folder.file("in.gfg"), folder.file("w1.gfg"));

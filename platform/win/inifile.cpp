@@ -189,10 +189,18 @@ bool write_Bytes(const std::string& path, const std::string& bytes) {
     return ok;
 }
 
-std::optional<Profile> load(LPCWSTR file) {
+// The file as lines, valid while profileMutex is held. The last file decoded is kept with its bytes: reading
+// the many keys of one unchanged file reads its bytes each time but decodes them once.
+const Profile* load(LPCWSTR file) {
+    static std::optional<std::string> lastBytes;
+    static Profile lastProfile;
     auto bytes = read_Bytes(win::to_NativePath(text::view(file)));
-    if (!bytes) return std::nullopt;
-    return decode(*bytes);
+    if (!bytes) return nullptr;
+    if (bytes != lastBytes) {
+        lastProfile = decode(*bytes);
+        lastBytes = std::move(bytes);
+    }
+    return &lastProfile;
 }
 
 bool is_Section(std::u16string_view line) {
@@ -423,16 +431,17 @@ BOOL WritePrivateProfileStringsW(const PROFILEWRITE* writes, std::size_t count, 
         return FALSE;
     }
     std::lock_guard lock(profileMutex);
-    auto profile = load(file);
-    if (!profile) return FALSE;
+    const Profile* loaded = load(file);
+    if (!loaded) return FALSE;
+    Profile profile = *loaded;
     bool changed = false;
     for (std::size_t i = 0; i < count; ++i) {
         const PROFILEWRITE& w = writes[i];
-        changed |= apply_Write(*profile, w.section, w.hasKey ? w.key.c_str() : nullptr,
+        changed |= apply_Write(profile, w.section, w.hasKey ? w.key.c_str() : nullptr,
                                w.hasValue ? w.value.c_str() : nullptr);
     }
     if (!changed) return TRUE;
-    return write_Bytes(win::to_NativePath(text::view(file)), encode(*profile)) ? TRUE : FALSE;
+    return write_Bytes(win::to_NativePath(text::view(file)), encode(profile)) ? TRUE : FALSE;
 }
 
 BOOL WritePrivateProfileStructW(LPCWSTR section, LPCWSTR key, LPCVOID data, UINT size, LPCWSTR file) {
