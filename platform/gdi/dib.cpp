@@ -17,9 +17,9 @@ int colour_Count(const BITMAPINFOHEADER& h) {
     return h.biBitCount <= 8 ? 1 << h.biBitCount : 0;
 }
 
-// The colour masks of 16- and 32-bit pixels. BI_BITFIELDS masks follow a plain header and sit inside the
-// later header versions, from the fourth on with a mask of their own for alpha; otherwise alpha is the top
-// byte.
+// The colour masks of 16- and 32-bit pixels. BI_BITFIELDS masks follow a plain header of 40 bytes and sit
+// inside the longer ones (from 52 bytes), which from 56 bytes on hold a mask for alpha too; otherwise alpha
+// is the top byte.
 struct ChannelMasks {
     DWORD red, green, blue, alpha;
 };
