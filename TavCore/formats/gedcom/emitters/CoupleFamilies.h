@@ -60,6 +60,7 @@ void CoupleFamilies::visit_Listed(const core::CFamilyTree& tree, Visit visit, Ah
     // Three steps ahead, each reading what the one before fetched: the family, its husband's list, the
     // families in the list.
     constexpr std::ptrdiff_t kAhead = 8;
+    constexpr int kSearchedFamilies = 16;
     const auto& families = tree.families();
     const auto first = families.begin();
     const std::ptrdiff_t count = families.end() - first;
@@ -71,7 +72,8 @@ void CoupleFamilies::visit_Listed(const core::CFamilyTree& tree, Visit visit, Ah
         if (at + kAhead < count)
             if (const core::CFamily* family = first[at + kAhead]) {
                 ahead(family);
-                if (family->husband())
+                // A short list is searched through; a long one is bisected, which touches few of them.
+                if (family->husband() && family->husband()->families().count() <= kSearchedFamilies)
                     for (const core::CFamily* listed : family->husband()->families())
                         prefetch_Bytes(listed->partners_Begin(), core::CFamily::kPartnersSize);
             }
