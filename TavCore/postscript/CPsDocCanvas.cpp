@@ -105,12 +105,14 @@ CPsDocCanvas::CPsDocCanvas(const char16_t* path, CPageSettings* settings, IProgr
                      static_cast<int>(g.resolution.cy));
     else
         out().write("[{%%BeginFeature: *Resolution unknown\n<<\n");
+    // The paper's name stands in the feature's comment only: as code it is an undefined name, and the page
+    // size would never be set.
     out().printf(
         "  /PostRenderingEnhance true\n  /PostRenderingEnhanceDetails\n  <</PrintQuality 2\n    /Type "
         "11>>\n>>setpagedevice\n%%%%EndFeature\n} stopped cleartomark\n[{\n%%%%BeginFeature: *PageSize "
-        "%s\n%s\n<</PageSize[%d %d]/ImagingBBox null>>setpagedevice\n%%%%EndFeature\n} stopped "
+        "%s\n<</PageSize[%d %d]/ImagingBBox null>>setpagedevice\n%%%%EndFeature\n} stopped "
         "cleartomark\n%%%%EndSetup\n",
-        paperName.c_str(), paperName.c_str(), static_cast<int>(scaled(g.paper.cx, 72, g.resolution.cx)),
+        paperName.c_str(), static_cast<int>(scaled(g.paper.cx, 72, g.resolution.cx)),
         static_cast<int>(scaled(g.paper.cy, 72, g.resolution.cy)));
     begin_Body();
 }
