@@ -6,6 +6,7 @@
 #include <wx/choicebk.h>
 #include <wx/display.h>
 #include <wx/dnd.h>
+#include <wx/evtloop.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -551,7 +552,11 @@ void CMainFrame::on_Idle(wxIdleEvent& event) {
     update_Menu();
     if (appState_ && appState_->skin != skin_) apply_Skin(appState_->skin);
     // A hosted dialog's contents change after it was made (a file opens, a list fills): its bar is fitted
-    // again and the dock laid out anew.
+    // again and the dock laid out anew. Not while a long task pumps the messages (a file being read asks
+    // for a cancel after every record), nor before the program's loop runs, where only such pumps come:
+    // measuring every bar's lists at each pump costs more than the read. The loop's next idle fits them.
+    const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!loop || loop->IsYielding()) return;
     for (int index = 0; index < kBarCount; ++index)
         if (is_BarShown(index) && bars_[static_cast<size_t>(index)]->wants_Fitting())
             unfitted_ |= 1u << index;

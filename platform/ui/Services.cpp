@@ -5,6 +5,8 @@
 #include <wx/imagpng.h>
 #include <wx/utils.h>
 
+#include <chrono>
+
 #include "platform/text/text.h"
 #include "platform/ui/App.h"
 #include "platform/ui/HelpViewer.h"
@@ -30,6 +32,12 @@ public:
     void pump() override {
         if (!ui::is_UiThread()) return;
         UiDispatcher::instance().drain();
+        // Long tasks pump after every record they read; the toolkit's idle pass over every window would then
+        // cost more than the task. Queued events are handled at once, the display's at most every few
+        // milliseconds.
+        const auto now = std::chrono::steady_clock::now();
+        if (!wxTheApp->HasPendingEvents() && now - lastYield_ < kPumpInterval) return;
+        lastYield_ = now;
         wxTheApp->Yield(true);
     }
 
@@ -151,6 +159,10 @@ public:
             }
         });
     }
+
+private:
+    static constexpr std::chrono::milliseconds kPumpInterval{20};
+    std::chrono::steady_clock::time_point lastYield_{};
 };
 
 }  // namespace
