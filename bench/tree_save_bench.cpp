@@ -1,6 +1,8 @@
 // Saving a family tree of 30,000 persons, each with a picture, under another name: into the folder it
 // already has, and alternately into two other folders, where every picture link is moved to the new folder.
 // Goal: a save into another folder costs at most a third more than one into the same folder.
+// And royal92.ged grown 70 times, which has no attachments, saved into its folder and alternately into two
+// others: with nothing to rebase, a save into another folder costs at most a fifth more.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/persons/CPerson.h"
+#include "bench/grown_gedcom.h"
 #include "model/IDocumentFile2.h"
 #include "model/IImageManager.h"
 #include "platform/text/text.h"
@@ -70,6 +73,52 @@ void BM_SaveIntoAnotherFolder(benchmark::State& state) {
     save_As(state, true);
 }
 BENCHMARK(BM_SaveIntoAnotherFolder)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// The grown file opened once for both runs.
+ComPtr<IDocumentFile2> grown_Document() {
+    static ComPtr<IDocumentFile2> document = [] {
+        ComPtr<IFamilyTree> tree;
+        ComPtr<IDocumentFile2> opened;
+        const std::string file = grown_File();
+        if (file.empty() || FAILED(CreateFamilyTreeW(&tree)) || FAILED(tree.As(&opened)) ||
+            FAILED(opened->FileOpen(text::from_Utf8(file).c_str(), nullptr)))
+            opened.Reset();
+        else
+            core::CFamilyTree::from_Unknown(tree.Get())->put_Encoding(u"UTF-8");
+        return opened;
+    }();
+    return document;
+}
+
+void save_Grown(benchmark::State& state, bool otherFolder) {
+    ComPtr<IDocumentFile2> document = grown_Document();
+    if (!document) {
+        state.SkipWithError("no grown file");
+        return;
+    }
+    Folder folder;
+    int round = 0;
+    document->FileSaveAs(folder.file("one/royal70.ged").c_str(), nullptr);
+    for (auto _ : state) {
+        const std::string name = !otherFolder  ? "one/royal70.ged"
+                                 : ++round % 2 ? "two/royal70.ged"
+                                               : "one/royal70.ged";
+        if (FAILED(document->FileSaveAs(folder.file(name).c_str(), nullptr))) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+    }
+}
+
+void BM_SaveGrownIntoTheSameFolder(benchmark::State& state) {
+    save_Grown(state, false);
+}
+BENCHMARK(BM_SaveGrownIntoTheSameFolder)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+void BM_SaveGrownIntoAnotherFolder(benchmark::State& state) {
+    save_Grown(state, true);
+}
+BENCHMARK(BM_SaveGrownIntoAnotherFolder)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace
 

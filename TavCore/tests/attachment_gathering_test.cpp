@@ -126,6 +126,10 @@ TEST_F(Gathering, EmptyObjectsGatherEmptyLists) {
     EXPECT_EQ(paths_Of(family()), Paths{});
     EXPECT_EQ(paths_Of(husband_->person_Face()), Paths{});
     EXPECT_EQ(paths_Of(tree_.Get()), Paths{});
+    // Persons without pictures, events, note or sources are gathered without making their rarely used
+    // parts: a save of a large tree into another folder would make them for every person.
+    EXPECT_EQ(wife_->find_Extra(), nullptr);
+    EXPECT_EQ(husband_->find_Extra(), nullptr);
 }
 
 TEST_F(Gathering, ObjectsGatherWhatHangsBelowThemInOrder) {

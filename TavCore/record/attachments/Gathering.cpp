@@ -50,19 +50,19 @@ HRESULT gather_Persons(IPersonManager* persons, IUnknown** out) {
     });
 }
 
-HRESULT gather_Person(IPerson* person, IUnknown** out) {
+HRESULT gather_Person(IPerson* person, IUnknown** out, RecordParts parts) {
     return gather(out, [&](CAttachmentCollector& collector) {
         if (!person) return;
         ComPtr<IImageManager> images;
-        if (SUCCEEDED(person->get_Images(&images))) collector.add(images.Get());
+        if (parts.images && SUCCEEDED(person->get_Images(&images))) collector.add(images.Get());
         ComPtr<IItemCollection> families;
         if (SUCCEEDED(person->get_Families(&families))) add_Items(collector, families.Get());
         ComPtr<IEventList> events;
-        if (SUCCEEDED(person->get_Events(&events))) add_Events(collector, events.Get());
+        if (parts.events && SUCCEEDED(person->get_Events(&events))) add_Events(collector, events.Get());
         ComPtr<INote> note;
-        if (SUCCEEDED(person->get_Note(&note))) collector.add(note.Get());
+        if (parts.note && SUCCEEDED(person->get_Note(&note))) collector.add(note.Get());
         ComPtr<ISourceable> sources;
-        if (SUCCEEDED(person->get_Sources(&sources))) add_Sources(collector, sources.Get());
+        if (parts.sources && SUCCEEDED(person->get_Sources(&sources))) add_Sources(collector, sources.Get());
     });
 }
 
@@ -75,13 +75,13 @@ HRESULT gather_Family(IFamily* family, INote* note, ISourceable* sources, IUnkno
     });
 }
 
-HRESULT gather_Event(IEvent* event, IUnknown** out) {
+HRESULT gather_Event(IEvent* event, IUnknown** out, RecordParts parts) {
     return gather(out, [&](CAttachmentCollector& collector) {
         if (!event) return;
         ComPtr<IImageManager> images;
-        if (SUCCEEDED(event->get_Images(&images))) collector.add(images.Get());
+        if (parts.images && SUCCEEDED(event->get_Images(&images))) collector.add(images.Get());
         ComPtr<INote> note;
-        if (SUCCEEDED(event->get_Note(&note))) collector.add(note.Get());
+        if (parts.note && SUCCEEDED(event->get_Note(&note))) collector.add(note.Get());
     });
 }
 

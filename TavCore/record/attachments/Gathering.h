@@ -13,13 +13,22 @@ struct ISourceable;
 
 namespace attachments {
 
+// The parts of a record that may hold files. A part the record knows to be empty is passed over, so that a
+// walk over a large tree makes no picture list, event list, note or source list for a record without one.
+struct RecordParts {
+    bool images = true;
+    bool events = true;
+    bool note = true;
+    bool sources = true;
+};
+
 // Every person the manager enumerates, in its order.
 HRESULT gather_Persons(IPersonManager* persons, IUnknown** out);
 // The image list, the partner families, the events, the note and the sources of the person.
-HRESULT gather_Person(IPerson* person, IUnknown** out);
+HRESULT gather_Person(IPerson* person, IUnknown** out, RecordParts parts = {});
 // The family's events, then its note and its sources.
 HRESULT gather_Family(IFamily* family, INote* note, ISourceable* sources, IUnknown** out);
 // The event's pictures and its note.
-HRESULT gather_Event(IEvent* event, IUnknown** out);
+HRESULT gather_Event(IEvent* event, IUnknown** out, RecordParts parts = {});
 
 }  // namespace attachments

@@ -247,7 +247,10 @@ HRESULT CEvent::get_IconId(LONG* id) {
 }
 
 HRESULT CEvent::get_Attachments(IUnknown** out) {
-    return attachments::gather_Event(this, out);
+    attachments::RecordParts parts;
+    parts.images = value_->has_Images();
+    parts.note = value_->has_NoteText();
+    return attachments::gather_Event(this, out, parts);
 }
 
 bool CEvent::Configure(HWND parent, IUnknown* other, LONG_PTR context) {

@@ -15,6 +15,7 @@
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/families/PersonInfo.h"
 #include "TavCore/tree/persons/CPerson.h"
+#include "TavCore/tree/persons/CPersonExtra.h"
 #include "TavCore/tree/persons/PersonIcon.h"
 #include "model/IItemCollection.h"
 #include "model/IObjectCollection.h"
@@ -140,7 +141,14 @@ HRESULT CPersonCitations::get_Sources(ISourceable** out) {
 }
 
 HRESULT CPersonAttachments::get_Attachments(IUnknown** out) {
-    return attachments::gather_Person(owner()->person_Face(), out);
+    CPerson* person = owner();
+    const CPersonExtra* extra = person->find_Extra();
+    attachments::RecordParts parts;
+    parts.images = person->has_Picture();
+    parts.events = person->has_Events() == S_OK;
+    parts.note = person->has_Note() == S_OK;
+    parts.sources = extra && extra->has_SourceList();
+    return attachments::gather_Person(person->person_Face(), out, parts);
 }
 
 }  // namespace core
