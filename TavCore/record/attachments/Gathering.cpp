@@ -66,10 +66,11 @@ HRESULT gather_Person(IPerson* person, IUnknown** out, RecordParts parts) {
     });
 }
 
-HRESULT gather_Family(IFamily* family, INote* note, ISourceable* sources, IUnknown** out) {
+HRESULT gather_Family(IFamily* family, INote* note, ISourceable* sources, IUnknown** out, RecordParts parts) {
     return gather(out, [&](CAttachmentCollector& collector) {
         ComPtr<IUnknown> events;
-        if (family && SUCCEEDED(family->get_Events(&events))) add_Events(collector, events.Get());
+        if (parts.events && family && SUCCEEDED(family->get_Events(&events)))
+            add_Events(collector, events.Get());
         collector.add(note);
         add_Sources(collector, sources);
     });

@@ -26,8 +26,9 @@ struct RecordParts {
 HRESULT gather_Persons(IPersonManager* persons, IUnknown** out);
 // The image list, the partner families, the events, the note and the sources of the person.
 HRESULT gather_Person(IPerson* person, IUnknown** out, RecordParts parts = {});
-// The family's events, then its note and its sources.
-HRESULT gather_Family(IFamily* family, INote* note, ISourceable* sources, IUnknown** out);
+// The family's events, then its note and its sources (either may be null); parts.events only is read.
+HRESULT gather_Family(IFamily* family, INote* note, ISourceable* sources, IUnknown** out,
+                      RecordParts parts = {});
 // The event's pictures and its note.
 HRESULT gather_Event(IEvent* event, IUnknown** out, RecordParts parts = {});
 

@@ -333,13 +333,17 @@ HRESULT CFamily::get_Sources(ISourceable** out) {
 }
 
 HRESULT CFamily::get_Attachments(IUnknown** out) {
+    // A family without events, note or sources gathers without making them: a save into another folder asks
+    // every family, twice.
     ComPtr<INote> note;
     ComPtr<ISourceable> sources;
-    get_Note(&note);
-    get_Sources(&sources);
+    if (note_ && !note_->is_Empty()) get_Note(&note);
+    if (extras_ && extras_->has_SourceList()) get_Sources(&sources);
+    attachments::RecordParts parts;
+    parts.events = has_Events() == S_OK;
     ComPtr<IFamily> family;
     QueryInterface(IID_PPV_ARGS(&family));
-    return attachments::gather_Family(family.Get(), note.Get(), sources.Get(), out);
+    return attachments::gather_Family(family.Get(), note.Get(), sources.Get(), out, parts);
 }
 
 }  // namespace core
