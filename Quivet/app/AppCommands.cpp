@@ -8,6 +8,7 @@
 #include "model/IHelpTarget.h"
 #include "model/IObjectFactory.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/StaticObject.h"
 
 namespace quivet {
 
@@ -35,17 +36,8 @@ HRESULT new_HelpTarget(IHelpTarget** out) {
 }
 
 // Not counted; answers IUnknown and IHelpTarget only.
-class CAppHelpTarget final : public IHelpTarget {
+class CAppHelpTarget final : public com::UncountedFace<IHelpTarget> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IHelpTarget) return E_NOINTERFACE;
-        *out = static_cast<IHelpTarget*>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
     HRESULT set_HelpFile(const char16_t* name) override {
         return forward([&](IHelpTarget& help) { return help.set_HelpFile(name); });
     }

@@ -26,7 +26,7 @@ constexpr int kBarHelpId = 8845;
 }  // namespace
 
 CPanelnubBar::CPanelnubBar(int kind, int titleId, IUnknown* services)
-    : CDialogHost(8877), kind_(kind), titleId_(titleId), services_(services) {}
+    : AddFaces(8877), kind_(kind), titleId_(titleId), services_(services) {}
 
 CPanelnubBar::~CPanelnubBar() = default;
 
@@ -151,15 +151,6 @@ void CPanelnubBar::set_Face(const wxColour& face) {
         wx()->Refresh();
     }
     if (pane_) pane_->SetBackgroundColour(face);
-}
-
-HRESULT CPanelnubBar::QueryInterface(REFIID iid, void** out) {
-    const HRESULT base = CEditDlgBase::QueryInterface(iid, out);
-    if (base != E_NOINTERFACE) return base;
-    if (iid != com::iid_of<IPanelnubBackground>) return E_NOINTERFACE;
-    *out = static_cast<IPanelnubBackground*>(this);
-    AddRef();
-    return S_OK;
 }
 
 HRESULT CPanelnubBar::erase(HDC dc, HWND, HRGN region) {

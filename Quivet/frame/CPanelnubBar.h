@@ -12,11 +12,12 @@
 
 #include "Quivet/views/CDialogHost.h"
 #include "model/IPanelnubBackground.h"
+#include "platform/com/ComExtension.h"
 #include "platform/com/ComPtr.h"
 
 namespace quivet {
 
-class CPanelnubBar : public CDialogHost, public IPanelnubBackground {
+class CPanelnubBar : public com::AddFaces<CDialogHost, IPanelnubBackground> {
 public:
     // `kind`: the dialog library's kind (negative: the control stays empty for others to fill); `titleId`:
     // the text the bar is titled with when the hosted dialog names no id of its own.
@@ -47,9 +48,6 @@ public:
 
     // The edit-dialog part: every bar shows help 8845 and hands on no menu. The bar also answers the
     // background its control asks for.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override { return CEditDlgBase::AddRef(); }
-    ULONG Release() override { return CEditDlgBase::Release(); }
     const char16_t* get_ClassKeyText() const override { return u"DialogBar"; }
     HRESULT get_DialogId(int* out) override;
 

@@ -113,44 +113,17 @@ void XInnerFrame::detach() {
     frame_ = nullptr;
 }
 
-ULONG XInnerFrame::Release() {
-    const long left = --count_;
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
+void* XInnerFrame::walk_Faces(REFIID iid) {
+    if (void* face = com::detail::match_Faces<IBusyEvents, IMessageEvents, IDialogEvents>(this, iid))
+        return face;
+    if (void* face = CEditDlgBase::walk_Faces(iid)) return face;
+    return com::detail::match_Faces<IBabel, IProgressEvents, IDlgBarHost, IMenuHost, IFileDropHost,
+                                    IClassInfo>(this, iid);
 }
 
-HRESULT XInnerFrame::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    void* face = nullptr;
-    // The faces the component answers in place of the part's.
-    if (iid == com::iid_of<IBusyEvents>)
-        face = static_cast<IBusyEvents*>(this);
-    else if (iid == com::iid_of<IMessageEvents>)
-        face = static_cast<IMessageEvents*>(this);
-    else if (iid == com::iid_of<IDialogEvents>)
-        face = static_cast<IDialogEvents*>(this);
-    else if (SUCCEEDED(CEditDlgBase::QueryInterface(iid, out)))
-        return S_OK;
-    // The faces it adds.
-    else if (iid == com::iid_of<IBabel>)
-        face = static_cast<IBabel*>(this);
-    else if (iid == com::iid_of<IProgressEvents>)
-        face = static_cast<IProgressEvents*>(this);
-    else if (iid == com::iid_of<IProgressSrc>)
-        face = static_cast<IProgressSrc*>(&source_);
-    else if (iid == com::iid_of<IDlgBarHost>)
-        face = static_cast<IDlgBarHost*>(this);
-    else if (iid == com::iid_of<IMenuHost>)
-        face = static_cast<IMenuHost*>(this);
-    else if (iid == com::iid_of<IFileDropHost>)
-        face = static_cast<IFileDropHost*>(this);
-    else if (iid == com::iid_of<IClassInfo>)
-        face = static_cast<IClassInfo*>(this);
-    if (!face) return E_NOINTERFACE;
-    *out = face;
-    AddRef();
-    return S_OK;
+void* XInnerFrame::query_Face(REFIID iid) {
+    return iid == com::iid_of<IProgressSrc> ? static_cast<IProgressSrc*>(&source_)
+                                            : CEditDlgBase::query_Face(iid);
 }
 
 HRESULT XInnerFrame::get_DlgItem(HWND* out, int id) {

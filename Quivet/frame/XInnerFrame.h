@@ -5,8 +5,6 @@
 // the frame, takes dropped files and creates objects on request.
 #pragma once
 
-#include <atomic>
-
 #include "TavDlgX/edit/CEditDlgBase.h"
 #include "model/IBabel.h"
 #include "model/IBusyEvents.h"
@@ -18,6 +16,7 @@
 #include "model/IMessageEvents.h"
 #include "model/IObjectFactory.h"
 #include "model/IProgressEvents.h"
+#include "platform/com/ComExtension.h"
 #include "platform/com/IProgressSrc.h"
 #include "platform/com/MemberFace.h"
 
@@ -25,27 +24,14 @@ namespace quivet {
 
 class CMainFrame;
 
-class XInnerFrame final : public CEditDlgBase,
-                          public IBabel,
-                          public IProgressEvents,
-                          public IBusyEvents,
-                          public IMessageEvents,
-                          public IDialogEvents,
-                          public IDlgBarHost,
-                          public IMenuHost,
-                          public IFileDropHost,
-                          public IClassInfo {
+class XInnerFrame final
+    : public com::AddFaces<CEditDlgBase, IBabel, IProgressEvents, IBusyEvents, IMessageEvents, IDialogEvents,
+                           IDlgBarHost, IMenuHost, IFileDropHost, IClassInfo> {
 public:
     explicit XInnerFrame(CMainFrame* frame) : frame_(frame) {}
     // The frame is going: the part lets go of what it holds; every call fails or does nothing from now on.
     void detach();
     int nesting() const { return nesting_; }
-
-    // IUnknown: the faces it replaces or adds, then the edit-dialog part's. Counted: holders may outlive
-    // the frame.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override { return static_cast<ULONG>(++count_); }
-    ULONG Release() override;
 
     // IBabel (the language object's interface), each call passed to the language object.
     LPCWSTR get_Text(UINT id) override;
@@ -135,11 +121,17 @@ private:
     };
 
     ~XInnerFrame() override = default;
+
+    // IUnknown: the faces it answers in place of the edit-dialog part's, the part's, then the faces it adds.
+    // Counted: holders may outlive the frame, the last Release frees it.
+    void* walk_Faces(REFIID iid) override;
+    void* query_Face(REFIID iid) override;
+    void final_Release() override { delete this; }
+
     IProgressEvents* bar_Sink() const;
 
     CMainFrame* frame_;
     int nesting_ = 0;
-    std::atomic<long> count_{0};
     CProgressSource source_{this};
 };
 

@@ -17,18 +17,6 @@ HRESULT create_Language(IBabel** out) {
 
 }  // namespace
 
-HRESULT CServiceObject::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid == IID_IUnknown || iid == IID_IHostServices)
-        *out = static_cast<IHostServices*>(this);
-    else if (iid == IID_IMessageNotify)
-        *out = static_cast<IMessageNotify*>(this);
-    else
-        return E_NOINTERFACE;
-    return S_OK;
-}
-
 HRESULT CServiceObject::get_Service(REFIID iid, void** out) {
     if (!out) return E_POINTER;
     *out = nullptr;

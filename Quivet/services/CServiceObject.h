@@ -6,16 +6,12 @@
 #include "model/IBabel.h"
 #include "model/IHostServices.h"
 #include "model/IMessageNotify.h"
+#include "platform/com/StaticObject.h"
 
 namespace quivet {
 
-class CServiceObject final : public IHostServices, public IMessageNotify {
+class CServiceObject final : public com::UncountedFace<IHostServices, IMessageNotify> {
 public:
-    // IUnknown (IHostServices' face)
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-
     // IHostServices: a new language object for IBabel, else the frame's inner component; E_FAIL without a
     // frame.
     HRESULT get_Service(REFIID iid, void** out) override;

@@ -8,6 +8,7 @@
 #include "appcontext/CAppContext.h"
 #include "model/IBabel.h"
 #include "platform/resources/dialogs.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/StandardDialogs.h"
 #include "platform/ui/WxText.h"
@@ -52,7 +53,7 @@ CFileEncodingPanel::CFileEncodingPanel(IFileEncoding* encoding)
 
 bool CFileEncodingPanel::OnInitDialog() {
     ui::Dialog::OnInitDialog();
-    auto* choice = dynamic_cast<wxChoice*>(ui::window_Of(GetDlgItem(kChoice)));
+    auto* choice = ui::control_Of<wxChoice>(GetDlgItem(kChoice));
     if (encoding_ && choice) {
         ComPtr<IStringList> names;
         int count = 0;
@@ -93,7 +94,7 @@ bool CFileEncodingPanel::OnInitDialog() {
 }
 
 void CFileEncodingPanel::take_Selection() {
-    auto* choice = dynamic_cast<wxChoice*>(ui::window_Of(GetDlgItem(kChoice)));
+    auto* choice = ui::control_Of<wxChoice>(GetDlgItem(kChoice));
     if (choice && choice->GetSelection() != wxNOT_FOUND)
         selectedName_ = ui::from_Wx(choice->GetStringSelection());
 }

@@ -69,8 +69,7 @@ ViewHost* view_Host() {
     return dynamic_cast<ViewHost*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
 }
 
-CObjectView::CObjectView(int kind)
-    : CDialogHost(kObjectViewTemplate), service_(service_Object()), kind_(kind) {}
+CObjectView::CObjectView(int kind) : AddFaces(kObjectViewTemplate), service_(service_Object()), kind_(kind) {}
 
 CObjectView::~CObjectView() {
     // The page leaves the notebook with its window.
@@ -83,22 +82,6 @@ CObjectView::~CObjectView() {
         DestroyWindow();
     release_Cached();
     hosted_.Reset();
-}
-
-HRESULT CObjectView::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (SUCCEEDED(CEditDlgBase::QueryInterface(iid, out))) return S_OK;
-    void* face = nullptr;
-    if (iid == com::iid_of<IDialogEvents>)
-        face = static_cast<IDialogEvents*>(this);
-    else if (iid == com::iid_of<ISelection>)
-        face = static_cast<ISelection*>(this);
-    else if (iid == com::iid_of<ICommandTarget>)
-        face = static_cast<ICommandTarget*>(this);
-    *out = face;
-    if (!face) return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
 }
 
 CQuivetDoc* CObjectView::document() const {

@@ -14,6 +14,7 @@
 #include "model/IExport.h"
 #include "model/IPersonManager.h"
 #include "model/ISelection.h"
+#include "platform/com/ComExtension.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/print/PrintLoop.h"
 
@@ -27,20 +28,14 @@ class CQuivetDoc;
 
 inline constexpr UINT kObjectViewTemplate = 8860;
 
+// IUnknown of every face: the edit-dialog part's, then the view's own.
 class CObjectView : public wxView,
-                    public CDialogHost,
-                    public IDialogEvents,
-                    public ISelection,
+                    public com::AddFaces<CDialogHost, IDialogEvents, ISelection>,
                     public CEditHandlerImpl,
                     private ui::PrintClient {
 public:
     explicit CObjectView(int kind = 70);
     ~CObjectView() override;
-
-    // IUnknown of every face: the edit-dialog part's, then the view's own.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override { return CEditDlgBase::AddRef(); }
-    ULONG Release() override { return CEditDlgBase::Release(); }
 
     // wxView: the page in the main frame's notebook, its activation and closing.
     bool OnCreate(wxDocument* document, long flags) override;

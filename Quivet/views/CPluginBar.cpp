@@ -19,15 +19,11 @@ RES_DIALOG(kBar);
 }  // namespace
 
 CPluginBar::CPluginBar(IUnknown* context)
-    : CDialogHost(kPluginBarTemplate),
+    : AddFaces(kPluginBarTemplate),
       context_(context ? context : static_cast<IUnknown*>(static_cast<IHostServices*>(&get_Services()))) {}
 
 CPluginBar::~CPluginBar() {
     if (IsWindow()) DestroyWindow();
-}
-
-HRESULT CPluginBar::QueryInterface(REFIID iid, void** out) {
-    return CEditDlgBase::QueryInterface(iid, out);
 }
 
 HRESULT CPluginBar::get_DialogId(int* out) {

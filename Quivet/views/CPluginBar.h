@@ -4,21 +4,19 @@
 
 #include "Quivet/views/CDialogHost.h"
 #include "model/IBusyEvents.h"
+#include "platform/com/ComExtension.h"
 
 namespace quivet {
 
 inline constexpr UINT kPluginBarTemplate = 8877;
 inline constexpr int kPluginPaneKind = 44;
 
-class CPluginBar : public CDialogHost, public IBusyEvents {
+class CPluginBar : public com::AddFaces<CDialogHost, IBusyEvents> {
 public:
     // The context is the program's service object when null.
     explicit CPluginBar(IUnknown* context = nullptr);
     ~CPluginBar() override;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override { return CEditDlgBase::AddRef(); }
-    ULONG Release() override { return CEditDlgBase::Release(); }
     const char16_t* get_ClassKeyText() const override { return u"PluginBar"; }
     HRESULT get_DialogId(int* out) override;
 

@@ -27,12 +27,6 @@ CPersonAddrPage::CPersonAddrPage(IUnknown* context) : CEditDlg(kAddressPageTempl
 
 CPersonAddrPage::~CPersonAddrPage() = default;
 
-HRESULT CPersonAddrPage::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kAddressPageTemplate);
-    return S_OK;
-}
-
 void CPersonAddrPage::prepare(ui::DialogBuilder& builder) {
     CEditDlg::prepare(builder);
     builder.custom(kPlaceholder, [](wxWindow* parent, int wxId, const ui::Item& item) -> wxWindow* {

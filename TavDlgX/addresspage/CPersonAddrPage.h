@@ -15,7 +15,6 @@ public:
     ~CPersonAddrPage() override;
 
     const char16_t* get_ClassKeyText() const override { return u"PersonAddrPage"; }
-    HRESULT get_DialogId(int* out) override;
     int get_IconResource() override { return 8951; }
     // The addresses (and the completion catalog) of the object or the other object go to the address
     // dialog; E_INVALIDARG without addresses.

@@ -3,12 +3,13 @@
 #include <wx/checkbox.h>
 
 #include "TavDlgX/chartctl/CGraphCtrl.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 
 namespace {
 
 wxCheckBox* check_Of(HWND window) {
-    return dynamic_cast<wxCheckBox*>(ui::window_Of(window));
+    return ui::control_Of<wxCheckBox>(window);
 }
 
 }  // namespace

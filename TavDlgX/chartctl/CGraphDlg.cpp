@@ -154,12 +154,6 @@ HRESULT CGraphDlg::QueryInterface(REFIID iid, void** out) {
     return CEditDlg::QueryInterface(iid, out);
 }
 
-HRESULT CGraphDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kGraphTemplate);
-    return S_OK;
-}
-
 HRESULT CGraphDlg::get_MenuId(int* out) {
     if (!out) return E_POINTER;
     *out = static_cast<int>(kGraphMenu);

@@ -167,10 +167,6 @@ HRESULT CGraphOptDlg::QueryInterface(REFIID iid, void** out) {
     return CEditDlg::QueryInterface(iid, out);
 }
 
-HRESULT CGraphOptDlg::get_DialogId(int* out) {
-    return copy_Out(static_cast<int>(kGraphOptTemplate), out);
-}
-
 HRESULT CGraphOptDlg::get_MenuId(int* out) {
     return copy_Out(static_cast<int>(kGraphOptMenu), out);
 }

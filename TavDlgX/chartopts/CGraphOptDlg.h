@@ -33,7 +33,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"GraphOptDlg"; }
-    HRESULT get_DialogId(int* out) override;
     HRESULT get_MenuId(int* out) override;
 
     // IEditDialog: reset sets the preview's configuration to its defaults (the controls stay); apply ends

@@ -62,10 +62,6 @@ CPersonOptPage::CPersonOptPage(IUnknown* context, bool families)
 
 CPersonOptPage::~CPersonOptPage() = default;
 
-HRESULT CPersonOptPage::get_DialogId(int* out) {
-    return copy_Out(static_cast<int>(kPersonOptTemplate), out);
-}
-
 CTreeCtrlDragDrop* CPersonOptPage::shown_Tree() const {
     return control<CTreeCtrlDragDrop>(*this, kShown);
 }

@@ -30,7 +30,6 @@ public:
     ~CPersonOptPage() override;
 
     const char16_t* get_ClassKeyText() const override { return u"PersonOptPage"; }
-    HRESULT get_DialogId(int* out) override;
 
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
     using CEditDlg::apply_All;

@@ -9,6 +9,7 @@
 #include "model/IConfigurable.h"
 #include "platform/com/bstr.h"
 #include "platform/text/text.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
@@ -28,12 +29,6 @@ CPrintDlg::CPrintDlg(ITilePrint* tiles, IUnknown* context, HWND parent)
     : CEditDlg(kPrintOutputTemplate, context, parent, true), tiles_(tiles), context_(context) {}
 
 CPrintDlg::~CPrintDlg() = default;
-
-HRESULT CPrintDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kPrintOutputTemplate);
-    return S_OK;
-}
 
 std::u16string CPrintDlg::config_Text() const {
     if (!tiles_) return {};
@@ -69,8 +64,7 @@ bool CPrintDlg::OnInitDialog() {
     if (create_DerivedFont(bold, hwnd(), true, false, false, 1, 1))
         for (int id : {kHeading, kChoices})
             if (wxWindow* window = ui::window_Of(GetDlgItem(id))) window->SetFont(bold);
-    if (auto* printer = dynamic_cast<wxRadioButton*>(ui::window_Of(GetDlgItem(kPrinter))))
-        printer->SetValue(true);
+    if (auto* printer = ui::control_Of<wxRadioButton>(GetDlgItem(kPrinter))) printer->SetValue(true);
     show_Config();
     // The template's own row layout: the heading and text above the framed choices, the buttons beside.
     OnSizeInit();
@@ -83,7 +77,7 @@ bool CPrintDlg::OnInitDialog() {
 
 void CPrintDlg::OnOK() {
     const auto checked = [this](int id) {
-        auto* radio = dynamic_cast<wxRadioButton*>(ui::window_Of(GetDlgItem(id)));
+        auto* radio = ui::control_Of<wxRadioButton>(GetDlgItem(id));
         return radio && radio->GetValue();
     };
     choice_ = checked(kPrinter) ? 0 : checked(kPostScript) ? 1 : checked(kGhostscript) ? 2 : 3;

@@ -20,7 +20,6 @@ public:
     ~CPrintDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"PrintDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // 0 printer, 1 PostScript file, 2 PostScript to the printer, 3 PDF file; set by "&Start".
     int output_Choice() const { return choice_; }

@@ -131,12 +131,6 @@ HRESULT CSymbolsDlg::QueryInterface(REFIID iid, void** out) {
     return CEditDlg::QueryInterface(iid, out);
 }
 
-HRESULT CSymbolsDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kSymbolsTemplate);
-    return S_OK;
-}
-
 HRESULT CSymbolsDlg::set_Objects(IUnknown* object, IUnknown* other) {
     const HRESULT hr = CEditDlg::set_Objects(object, other);
     config_ = nullptr;

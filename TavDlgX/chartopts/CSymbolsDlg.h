@@ -33,7 +33,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"SymbolsDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // The configuration is the first object's, else the second's; a new working copy is cloned from it.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;

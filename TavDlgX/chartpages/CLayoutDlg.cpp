@@ -39,10 +39,6 @@ CLayoutDlg::CLayoutDlg(IUnknown* context) : CEditDlg(kLayoutTemplate, context, n
 
 CLayoutDlg::~CLayoutDlg() = default;
 
-HRESULT CLayoutDlg::get_DialogId(int* out) {
-    return copy_Out(static_cast<int>(kLayoutTemplate), out);
-}
-
 HRESULT CLayoutDlg::preview(IEditDialog** out) {
     if (!out) return E_POINTER;
     *out = nullptr;

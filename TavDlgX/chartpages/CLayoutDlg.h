@@ -20,7 +20,6 @@ public:
     ~CLayoutDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"LayoutDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // IEditDialog: the first object's configuration is edited; get_Object asks the preview's configuration
     // (nothing without a preview chart); apply ends with the preview's settings in the edited configuration.

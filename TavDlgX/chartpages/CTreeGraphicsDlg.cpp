@@ -39,10 +39,6 @@ CTreeGraphicsDlg::~CTreeGraphicsDlg() {
     tree_ = nullptr;
 }
 
-HRESULT CTreeGraphicsDlg::get_DialogId(int* out) {
-    return copy_Out(static_cast<int>(kTreeGraphicsTemplate), out);
-}
-
 HRESULT CTreeGraphicsDlg::get_MenuId(int* out) {
     return copy_Out(static_cast<int>(kTreeGraphicsMenu), out);
 }

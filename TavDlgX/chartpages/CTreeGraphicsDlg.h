@@ -18,7 +18,6 @@ public:
     ~CTreeGraphicsDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"TreeGraphicsDlg"; }
-    HRESULT get_DialogId(int* out) override;
     HRESULT get_MenuId(int* out) override;
 
     // IEditDialog: the person of the first object, else of the second; the tree likewise; without a person

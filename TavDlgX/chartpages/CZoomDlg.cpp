@@ -52,12 +52,6 @@ HRESULT CZoomDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CZoomDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kZoomTemplate);
-    return S_OK;
-}
-
 HRESULT CZoomDlg::set_Objects(IUnknown* object, IUnknown*) {
     ComPtr<IGraphTree> chart;
     if (object) object->QueryInterface(IID_PPV_ARGS(&chart));

@@ -20,7 +20,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"ZoomDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // IEditDialog: the first object's chart becomes the navigator's (E_FAIL and none for a null object);
     // reset lets the chart go.

@@ -3,6 +3,7 @@
 #include <wx/textctrl.h>
 
 #include "platform/gdi/syscolor.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
 
@@ -22,11 +23,11 @@ DWORD hint_Colour(DWORD windowColour, signed char red, signed char green, signed
 CHintEdit::CHintEdit() : colour_(hint_Colour(GetSysColor(COLOR_WINDOW), -64, -64, -64)) {}
 
 wxTextCtrl* CHintEdit::edit() const {
-    return dynamic_cast<wxTextCtrl*>(ui::window_Of(edit_));
+    return ui::control_Of<wxTextCtrl>(edit_);
 }
 
 bool CHintEdit::subclass(HWND edit) {
-    auto* field = dynamic_cast<wxTextCtrl*>(ui::window_Of(edit));
+    auto* field = ui::control_Of<wxTextCtrl>(edit);
     if (!field) return false;
     edit_ = edit;
     field->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {

@@ -14,6 +14,7 @@
 #include "TavDlgX/services/SplashPicture.h"
 #include "general/IFileInfo.h"
 #include "general/IGeneral.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
@@ -106,11 +107,11 @@ bool CAboutDlg::OnInitDialog() {
     translate_Dialog(static_cast<int>(kAboutTemplate));
     create_DerivedFont(boldFont_, hwnd(), true, false, false, 1, 1);
     show_Splash(3000);
-    if (auto* icon = dynamic_cast<wxStaticBitmap*>(ui::window_Of(GetDlgItem(kIcon))))
+    if (auto* icon = ui::control_Of<wxStaticBitmap>(GetDlgItem(kIcon)))
         icon->SetBitmap(ui::LoadIcon(template_Module(), kIconId, 32));
     for (const wxBitmap& image : ui::load_ImageStrip(template_Module(), kImagesBitmap, kImageWidth, kNoMask))
         images_.Add(image);
-    if (auto* links = dynamic_cast<wxListCtrl*>(ui::window_Of(GetDlgItem(kLinks))))
+    if (auto* links = ui::control_Of<wxListCtrl>(GetDlgItem(kLinks)))
         links->SetImageList(&images_, wxIMAGE_LIST_SMALL);
     fill_Links();
     if (wxWindow* title = ui::window_Of(GetDlgItem(kTitle))) {
@@ -120,7 +121,7 @@ bool CAboutDlg::OnInitDialog() {
     }
     ui::SetWindowText(GetDlgItem(kBuildDate), library_BuildDate());
     fill_Versions();
-    if (auto* links = dynamic_cast<wxListCtrl*>(ui::window_Of(GetDlgItem(kLinks))))
+    if (auto* links = ui::control_Of<wxListCtrl>(GetDlgItem(kLinks)))
         links->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { open_Link(); });
     ui::apply_Panes(
         wx(),
@@ -135,7 +136,7 @@ bool CAboutDlg::OnInitDialog() {
 }
 
 void CAboutDlg::fill_Links() {
-    auto* links = dynamic_cast<wxListCtrl*>(ui::window_Of(GetDlgItem(kLinks)));
+    auto* links = ui::control_Of<wxListCtrl>(GetDlgItem(kLinks));
     if (!links) return;
     links->DeleteAllItems();
     linkTargets_.clear();
@@ -156,7 +157,7 @@ void CAboutDlg::fill_Links() {
 }
 
 void CAboutDlg::fill_Versions() {
-    auto* tree = dynamic_cast<wxTreeCtrl*>(ui::window_Of(GetDlgItem(kVersions)));
+    auto* tree = ui::control_Of<wxTreeCtrl>(GetDlgItem(kVersions));
     if (!tree) return;
     tree->DeleteAllItems();
     tree->SetImageList(&images_);
@@ -183,7 +184,7 @@ void CAboutDlg::fill_Dependencies(wxTreeCtrl& tree, const wxTreeItemId& root) {
 }
 
 void CAboutDlg::open_Link() {
-    auto* links = dynamic_cast<wxListCtrl*>(ui::window_Of(GetDlgItem(kLinks)));
+    auto* links = ui::control_Of<wxListCtrl>(GetDlgItem(kLinks));
     if (!links) return;
     const long selected = links->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     if (selected < 0) return;

@@ -2,10 +2,11 @@
 
 #include <wx/choice.h>
 
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 
 wxChoice* choice_Of(HWND window) {
-    return dynamic_cast<wxChoice*>(ui::window_Of(window));
+    return ui::control_Of<wxChoice>(window);
 }
 
 std::optional<long> selected_Data(wxChoice* choice) {

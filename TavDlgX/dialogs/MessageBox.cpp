@@ -15,6 +15,7 @@
 #include "platform/registry/registry.h"
 #include "platform/resources/resources.h"
 #include "platform/text/text.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
@@ -335,7 +336,7 @@ protected:
 private:
     bool ticked() {
         if (!layout_.check_Bit()) return false;
-        auto* box = dynamic_cast<wxCheckBox*>(ui::window_Of(GetDlgItem(kCheckId)));
+        auto* box = ui::control_Of<wxCheckBox>(GetDlgItem(kCheckId));
         return box && box->GetValue();
     }
 

@@ -113,62 +113,17 @@ CEditDlgBase::~CEditDlgBase() {
     persons_.reset();
 }
 
-HRESULT CEditDlgBase::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    void* face = nullptr;
-    if (iid == com::iid_of<IUnknown> || iid == com::iid_of<IEditDialog>)
-        face = static_cast<IEditDialog*>(this);
-    else if (iid == com::iid_of<IApply>)
-        face = static_cast<IApply*>(this);
-    else if (iid == com::iid_of<IValidate>)
-        face = static_cast<IValidate*>(this);
-    else if (iid == com::iid_of<IConfigurable>)
-        face = static_cast<IConfigurable*>(this);
-    else if (iid == com::iid_of<IDialogMode>)
-        face = static_cast<IDialogMode*>(this);
-    else if (iid == com::iid_of<IDialogId>)
-        face = static_cast<IDialogId*>(this);
-    else if (iid == com::iid_of<IChildState>)
-        face = static_cast<IChildState*>(this);
-    else if (iid == com::iid_of<IStateEvents>)
-        face = static_cast<IStateEvents*>(&stateNotify_);
-    else if (iid == com::iid_of<IMessageEvents> || iid == com::iid_of<IMessageNotify>)
-        face = static_cast<IMessageNotify*>(&messageNotify_);
-    else if (iid == com::iid_of<IBusyEvents>)
-        face = static_cast<IBusyEvents*>(&busyEvents_);
-    else if (iid == com::iid_of<IBusyNotify>)
-        face = static_cast<IBusyNotify*>(&busyNotify_);
-    else if (iid == com::iid_of<IDropTarget>)
-        face = static_cast<IDropTarget*>(this);
-    else if (iid == com::iid_of<IAttachments>)
-        face = static_cast<IAttachments*>(this);
-    else if (iid == com::iid_of<IClipboardCommands>)
-        face = static_cast<IClipboardCommands*>(this);
-    else if (iid == com::iid_of<ICommandTarget>)
-        face = static_cast<ICommandTarget*>(this);
-    else if (iid == com::iid_of<IHelpTarget>)
-        face = static_cast<IHelpTarget*>(this);
-    else if (iid == com::iid_of<IIconSource>)
-        face = static_cast<IIconSource*>(this);
-    else if (iid == com::iid_of<IMenuEvents>)
-        face = static_cast<IMenuEvents*>(this);
-    else if (iid == com::iid_of<ITreeHolder>)
-        face = static_cast<ITreeHolder*>(this);
-    else if (iid == com::iid_of<IObjectFactory>)
-        face = static_cast<IObjectFactory*>(this);
-    else if (iid == com::iid_of<IWindowProvider>)
-        face = static_cast<IWindowProvider*>(this);
-    else if (iid == com::iid_of<IStringable>)
-        face = static_cast<IStringable*>(this);
-    else if (iid == com::iid_of<IEditConfirm>)
-        face = static_cast<IEditConfirm*>(this);
-    else if (iid == com::iid_of<IConnectionPointContainer> || iid == com::iid_of<com::IConnectionFire>)
-        return get_Container() ? get_Container()->QueryInterface(iid, out) : E_NOINTERFACE;
-    if (!face) return E_NOINTERFACE;
-    *out = face;
-    AddRef();
-    return S_OK;
+void* CEditDlgBase::walk_Faces(REFIID iid) {
+    return iid == com::iid_of<IEditManager> ? nullptr : LeanObject::walk_Faces(iid);
+}
+
+void* CEditDlgBase::query_Face(REFIID iid) {
+    if (iid == com::iid_of<IStateEvents>) return static_cast<IStateEvents*>(&stateNotify_);
+    if (iid == com::iid_of<IMessageEvents> || iid == com::iid_of<IMessageNotify>)
+        return static_cast<IMessageNotify*>(&messageNotify_);
+    if (iid == com::iid_of<IBusyEvents>) return static_cast<IBusyEvents*>(&busyEvents_);
+    if (iid == com::iid_of<IBusyNotify>) return static_cast<IBusyNotify*>(&busyNotify_);
+    return nullptr;
 }
 
 template <class Face, class Call>

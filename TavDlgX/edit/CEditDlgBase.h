@@ -41,6 +41,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/ConnectionContainer.h"
 #include "platform/com/IBusyNotify.h"
+#include "platform/com/LeanObject.h"
 #include "platform/com/ListenerRelays.h"
 #include "platform/com/MemberFace.h"
 #include "platform/com/dragdrop.h"
@@ -61,37 +62,19 @@ struct IDragSourceHelper;
 // The results validate_Object reads from a validator's flags: any of these bits is a warning.
 inline constexpr LONG kValidationWarnings = 0xC9;
 
-class CEditDlgBase : public IEditDialog,
-                     public IApply,
-                     public IValidate,
-                     public IConfigurable,
-                     public IDialogMode,
-                     public IDialogId,
-                     public IChildState,
-                     public IDropTarget,
-                     public IAttachments,
-                     public IClipboardCommands,
-                     public ICommandTarget,
-                     public IHelpTarget,
-                     public IIconSource,
-                     public IMenuEvents,
-                     public ITreeHolder,
-                     public IObjectFactory,
-                     public IWindowProvider,
-                     public IStringable,
-                     public com::CConnectionContainerMember,
-                     public CEditImpl,
-                     private com::IRelayHost {
+// IUnknown: the listed faces in their order, IEditDialog the identity; then the relay faces of the members
+// (IStateEvents, IMessageEvents and IMessageNotify, IBusyEvents, IBusyNotify) and the connection container's
+// faces. The count is informational: the part lives and dies with its dialog object.
+class CEditDlgBase
+    : public com::LeanObject<IEditDialog, IApply, IValidate, IConfigurable, IDialogMode, IDialogId,
+                             IChildState, IDropTarget, IAttachments, IClipboardCommands, ICommandTarget,
+                             IHelpTarget, IIconSource, IMenuEvents, ITreeHolder, IObjectFactory,
+                             IWindowProvider, IStringable, CEditImpl>,
+      public com::CConnectionContainerMember,
+      private com::IRelayHost {
 public:
     CEditDlgBase();
-    virtual ~CEditDlgBase();
-    CEditDlgBase(const CEditDlgBase&) = delete;
-    CEditDlgBase& operator=(const CEditDlgBase&) = delete;
-
-    // IUnknown: the count is informational; the part lives and dies with its dialog object.
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override { return static_cast<ULONG>(++refs_); }
-    ULONG Release() override { return static_cast<ULONG>(--refs_); }
+    ~CEditDlgBase() override;
 
     // IEditDialog
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
@@ -357,6 +340,13 @@ public:
     HRESULT fire_BeginBusyFormat(const char16_t* format, ...);
 
 protected:
+    // The edit manager answers IEditConfirm only: IEditManager is the tree's, not the dialog's.
+    void* walk_Faces(REFIID iid) override;
+    void* query_Face(REFIID iid) override;
+    IUnknown* get_Inner() const override { return get_Container(); }
+    // The last Release frees nothing: the dialog object owns the part.
+    void final_Release() override {}
+
     // Undoes the connections the dialog made as a listener, its sub-dialogs' included. The base's own
     // destructor comes after a derived dialog's members are gone, so a dialog that listens through a member
     // of its own (its QueryInterface answers a listener interface with it) calls this first in its
@@ -404,7 +394,6 @@ private:
         CEditDlgBase* owner_;
     };
 
-    long refs_ = 0;
     ComPtr<IUnknown> tree_;
     ComPtr<IDataObject> dragData_;
     std::unique_ptr<std::map<LONG, ComPtr<IPerson>>> persons_;

@@ -4,7 +4,8 @@
 //
 // It is a part of its host, not an object of its own: the host answers QueryInterface, AddRef and Release for
 // both faces and supplies the host operations (owner window, tree, context, current object and person). The
-// other host operations have a behaviour here that a host may replace.
+// other host operations have a behaviour here that a host may replace. Listed as a face of an object
+// template, it answers IEditManager, then IEditConfirm.
 #pragma once
 
 #include <initializer_list>
@@ -15,6 +16,7 @@
 #include "model/IEditManager.h"
 #include "model/IMessageNotify.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/LeanObject.h"
 #include "platform/win/types.h"
 
 namespace common {
@@ -26,6 +28,8 @@ struct IValidationResults;
 
 class CEditImpl : public IEditConfirm, public IEditManager {
 public:
+    using tav_faces = com::FaceList<IEditManager, IEditConfirm>;
+
     // Yes, No and Cancel with the question icon; the user may have the answer remembered.
     static constexpr DWORD kQuestionStyle = 0x01000023;
     // The error icon with an OK button.

@@ -18,6 +18,7 @@
 #include "model/IValidationResults.h"
 #include "platform/com/enum.h"
 #include "platform/text/text.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
@@ -67,12 +68,6 @@ HRESULT CEventListDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CEventListDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kEventListTemplate);
-    return S_OK;
-}
-
 void CEventListDlg::prepare(ui::DialogBuilder& builder) {
     CEditDlg::prepare(builder);
     builder.custom(kMenuButton, [](wxWindow* parent, int id, const ui::Item& item) -> wxWindow* {
@@ -81,7 +76,7 @@ void CEventListDlg::prepare(ui::DialogBuilder& builder) {
 }
 
 wxBitmapComboBox* CEventListDlg::events_Box() {
-    return IsWindow() ? dynamic_cast<wxBitmapComboBox*>(ui::window_Of(GetDlgItem(kEvents))) : nullptr;
+    return IsWindow() ? ui::control_Of<wxBitmapComboBox>(GetDlgItem(kEvents)) : nullptr;
 }
 
 bool CEventListDlg::OnInitDialog() {

@@ -29,7 +29,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"EventListDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // IEditDialog
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;

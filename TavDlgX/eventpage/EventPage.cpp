@@ -50,12 +50,6 @@ CEventPage::CEventPage(IUnknown* context) : CEditDlg(kEventPageTemplate, context
 
 CEventPage::~CEventPage() = default;
 
-HRESULT CEventPage::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kEventPageTemplate);
-    return S_OK;
-}
-
 HRESULT CEventPage::query_Pane(REFIID iid, void** out) {
     if (!out) return E_POINTER;
     *out = nullptr;

@@ -57,7 +57,6 @@ public:
     HRESULT apply_All(IUnknown* report) override;
     HRESULT apply_for_Validation(IUnknown* report) override { return apply_All(report); }
     HRESULT Validate(IUnknown* report, LONG* flags) override;
-    HRESULT get_DialogId(int* out) override;
 
     // The interface of the pane in the host control; E_FAIL without window or pane.
     HRESULT query_Pane(REFIID iid, void** out);

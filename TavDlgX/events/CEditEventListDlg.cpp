@@ -18,6 +18,7 @@
 #include "platform/com/dragdrop.h"
 #include "platform/com/enum.h"
 #include "platform/text/text.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
@@ -71,12 +72,6 @@ HRESULT CEditEventListDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CEditEventListDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kEditEventListTemplate);
-    return S_OK;
-}
-
 void CEditEventListDlg::prepare(ui::DialogBuilder& builder) {
     CEditDlg::prepare(builder);
     builder.custom(kMenuButton, [](wxWindow* parent, int id, const ui::Item& item) -> wxWindow* {
@@ -85,7 +80,7 @@ void CEditEventListDlg::prepare(ui::DialogBuilder& builder) {
 }
 
 wxChoice* CEditEventListDlg::events_Box() {
-    return IsWindow() ? dynamic_cast<wxChoice*>(ui::window_Of(GetDlgItem(kEvents))) : nullptr;
+    return IsWindow() ? ui::control_Of<wxChoice>(GetDlgItem(kEvents)) : nullptr;
 }
 
 bool CEditEventListDlg::OnInitDialog() {

@@ -29,7 +29,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"EditEventListDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // IConfigurable: the editor again over this dialog's own event list, so that it sees the state here.
     bool Configure(HWND owner, IUnknown* other, LONG_PTR context) override;

@@ -57,12 +57,6 @@ HRESULT CEventDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CEventDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kEventTemplate);
-    return S_OK;
-}
-
 bool CEventDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     ComPtr<IUnknown> context;

@@ -25,7 +25,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"EventDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // The event of the object, else of the other object, shown in the sub-dialogs; the other object must be
     // the owner of the feature lists (IFeatureHolder). E_INVALIDARG, and the sub-dialogs emptied, otherwise.

@@ -6,6 +6,7 @@
 #include "model/IEventTypeMap.h"
 #include "model/IIconSource.h"
 #include "platform/text/text.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
@@ -18,12 +19,6 @@ CEventTypeDlg::CEventTypeDlg(IUnknown* type, bool tagEditable, IUnknown* context
 
 CEventTypeDlg::~CEventTypeDlg() = default;
 
-HRESULT CEventTypeDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kEventTypeTemplate);
-    return S_OK;
-}
-
 bool CEventTypeDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     OnInit({});
@@ -32,7 +27,7 @@ bool CEventTypeDlg::OnInitDialog() {
     HICON handle = nullptr;
     if (type_ && SUCCEEDED(type_->QueryInterface(IID_PPV_ARGS(&icon))) &&
         SUCCEEDED(icon->get_Icon(&handle)) && handle)
-        if (auto* picture = dynamic_cast<wxStaticBitmap*>(ui::window_Of(GetDlgItem(kPicture))))
+        if (auto* picture = ui::control_Of<wxStaticBitmap>(GetDlgItem(kPicture)))
             picture->SetBitmap(ui::to_Bitmap(handle));
     translate_Dialog(static_cast<int>(kEventTypeTemplate));
     ui::apply_Panes(

@@ -25,7 +25,6 @@ public:
     ~CEventTypeDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"EventTypeDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     Texts& texts() { return texts_; }
 

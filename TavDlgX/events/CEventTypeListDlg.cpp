@@ -18,6 +18,7 @@
 #include "platform/com/clipboard.h"
 #include "platform/com/dragdrop.h"
 #include "platform/text/text.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
@@ -69,12 +70,6 @@ HRESULT CEventTypeListDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CEventTypeListDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kEventTypeListTemplate);
-    return S_OK;
-}
-
 HRESULT CEventTypeListDlg::get_Object(REFIID, void** out) {
     if (out) *out = nullptr;
     return S_OK;
@@ -87,7 +82,7 @@ HRESULT CEventTypeListDlg::get_OtherObject(IUnknown** out) {
 }
 
 wxTreeCtrl* CEventTypeListDlg::tree() {
-    return IsWindow() ? dynamic_cast<wxTreeCtrl*>(ui::window_Of(GetDlgItem(kTree))) : nullptr;
+    return IsWindow() ? ui::control_Of<wxTreeCtrl>(GetDlgItem(kTree)) : nullptr;
 }
 
 void CEventTypeListDlg::prepare(ui::DialogBuilder& builder) {

@@ -32,7 +32,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"EventTypeListDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // The type map of the object fills the tree; E_FAIL without one.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;

@@ -23,6 +23,7 @@
 #include "model/IObjectCollection.h"
 #include "model/IObjectProvider.h"
 #include "platform/com/EnumCursor.h"
+#include "platform/com/StaticObject.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
@@ -53,23 +54,9 @@ private:
 
 // The edit-manager part of the grid: its host is the grid (owner window, tree, other object and context of
 // set_Context); the hooks the grid has nothing for fail. Not counted: it lives as long as the grid.
-class CEditEventListTable::CEditPart final : public CEditImpl, public IObjectProvider {
+class CEditEventListTable::CEditPart final : public com::UncountedFace<CEditImpl, IObjectProvider> {
 public:
     explicit CEditPart(CEditEventListTable& grid) : grid_(grid) {}
-
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (iid == IID_IUnknown || iid == com::iid_of<IEditManager>)
-            *out = static_cast<IEditManager*>(this);
-        else if (iid == com::iid_of<IEditConfirm>)
-            *out = static_cast<IEditConfirm*>(this);
-        else if (iid == com::iid_of<IObjectProvider>)
-            *out = static_cast<IObjectProvider*>(this);
-        return *out ? S_OK : E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
 
     // IObjectProvider
     HRESULT get_Objects(IObjectList** out) override { return grid_.get_Objects(out); }

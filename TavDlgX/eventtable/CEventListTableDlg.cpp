@@ -25,6 +25,7 @@
 #include "platform/com/ListenerRelays.h"
 #include "platform/com/clipboard.h"
 #include "platform/text/text.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
@@ -40,9 +41,7 @@ constexpr UINT kValidatedText = 4594;
 const GUID kDataCheckerClass = com::make_guid("BF41D236-8122-48DB-B0F2-EE7BAF473825");
 
 wxBitmapComboBox* chooser_Of(CEventListTableDlg& dialog) {
-    return dialog.IsWindow()
-               ? dynamic_cast<wxBitmapComboBox*>(ui::window_Of(dialog.GetDlgItem(dialog.kChooser)))
-               : nullptr;
+    return dialog.IsWindow() ? ui::control_Of<wxBitmapComboBox>(dialog.GetDlgItem(dialog.kChooser)) : nullptr;
 }
 
 // The tag of an event's type (its GEDCOM tag), empty when it has none.
@@ -142,12 +141,6 @@ HRESULT CEventListTableDlg::QueryInterface(REFIID iid, void** out) {
     if (!face) return CEditDlg::QueryInterface(iid, out);
     *out = face;
     AddRef();
-    return S_OK;
-}
-
-HRESULT CEventListTableDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kEventListTableTemplate);
     return S_OK;
 }
 

@@ -13,6 +13,7 @@
 #include "model/IFeatureCollection.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/EnumCursor.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
@@ -144,11 +145,11 @@ HRESULT CEditFeaturesDlg::get_DialogId(int* out) {
 }
 
 wxChoice* CEditFeaturesDlg::lists() const {
-    return IsWindow() ? dynamic_cast<wxChoice*>(ui::window_Of(GetDlgItem(kLists))) : nullptr;
+    return IsWindow() ? ui::control_Of<wxChoice>(GetDlgItem(kLists)) : nullptr;
 }
 
 wxListBox* CEditFeaturesDlg::texts() const {
-    return IsWindow() ? dynamic_cast<wxListBox*>(ui::window_Of(GetDlgItem(kTexts))) : nullptr;
+    return IsWindow() ? ui::control_Of<wxListBox>(GetDlgItem(kTexts)) : nullptr;
 }
 
 bool CEditFeaturesDlg::OnInitDialog() {
@@ -236,8 +237,8 @@ HRESULT CEditFeaturesDlg::select_Text(IFeature* feature) {
     selected_ = feature;
     const wxString text = ui::to_Wx(stringable_Text(feature));
     for (int id : {kOldText, kNewText})
-        if (auto* edit = dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(id)))) edit->ChangeValue(text);
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(kNewText)))) {
+        if (auto* edit = ui::control_Of<wxTextCtrl>(GetDlgItem(id))) edit->ChangeValue(text);
+    if (auto* edit = ui::control_Of<wxTextCtrl>(GetDlgItem(kNewText))) {
         edit->SelectAll();
         edit->ShowPosition(edit->GetLastPosition());
     }
@@ -320,8 +321,7 @@ HRESULT CEditFeaturesDlg::on_ListChanged(IUnknown* list) {
 
 HRESULT CEditFeaturesDlg::clear_Selection() {
     for (int id : {kOldText, kNewText})
-        if (auto* edit = dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(id))))
-            edit->ChangeValue(wxString());
+        if (auto* edit = ui::control_Of<wxTextCtrl>(GetDlgItem(id))) edit->ChangeValue(wxString());
     selected_ = nullptr;
     return S_OK;
 }
@@ -332,7 +332,7 @@ HRESULT CEditFeaturesDlg::merge_Texts(IFeature*, IFeature*, IFeatureList*) {
 
 HRESULT CEditFeaturesDlg::commit_Text() {
     if (!current_ || !selected_) return E_FAIL;
-    auto* edit = dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(kNewText)));
+    auto* edit = ui::control_Of<wxTextCtrl>(GetDlgItem(kNewText));
     const std::u16string text = edit ? ui::from_Wx(edit->GetValue()) : std::u16string();
     if (text.empty()) return E_FAIL;
     const char16_t* old = nullptr;

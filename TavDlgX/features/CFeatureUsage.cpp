@@ -9,6 +9,7 @@
 #include "model/IConfigurable.h"
 #include "model/IFeatureCatalog.h"
 #include "platform/com/guid.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
@@ -68,7 +69,7 @@ HRESULT CFeatureUsage::get_DialogId(int* out) {
 }
 
 wxTreeCtrl* CFeatureUsage::tree() const {
-    return IsWindow() ? dynamic_cast<wxTreeCtrl*>(ui::window_Of(GetDlgItem(kUsage))) : nullptr;
+    return IsWindow() ? ui::control_Of<wxTreeCtrl>(GetDlgItem(kUsage)) : nullptr;
 }
 
 bool CFeatureUsage::OnInitDialog() {

@@ -21,6 +21,7 @@
 #include "model/IFeatureList.h"
 #include "model/IText.h"
 #include "platform/com/EnumCursor.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
@@ -84,12 +85,6 @@ HRESULT CAddressDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CAddressDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kAddressTemplate);
-    return S_OK;
-}
-
 HRESULT CAddressDlg::get_MenuId(int* out) {
     if (!out) return E_POINTER;
     *out = static_cast<int>(kMenu);
@@ -111,7 +106,7 @@ HRESULT CAddressDlg::set_Objects(IUnknown* object, IUnknown* other) {
 }
 
 HRESULT CAddressDlg::fill_Types(IAddressOwner* owner) {
-    auto* types = dynamic_cast<wxChoice*>(ui::window_Of(GetDlgItem(kTypeList)));
+    auto* types = ui::control_Of<wxChoice>(GetDlgItem(kTypeList));
     if (types) types->Clear();
     // The entries' addresses stay alive until the new ones are in.
     const std::vector<ComPtr<IAddress>> previous = std::move(heldAddresses_);
@@ -152,7 +147,7 @@ HRESULT CAddressDlg::fill_Types(IAddressOwner* owner) {
 HRESULT CAddressDlg::show_Address(IAddress* address) {
     if (!address) return E_INVALIDARG;
     for (const FieldValue& field : kFieldValues)
-        if (auto* edit = dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(field.id))))
+        if (auto* edit = ui::control_Of<wxTextCtrl>(GetDlgItem(field.id)))
             edit->ChangeValue(ui::to_Wx(value_Of(address, field.get)));
     for (auto [id, get] :
          {std::pair{kCity, &IAddress::get_City}, std::pair{kCountry, &IAddress::get_Country}}) {
@@ -181,7 +176,7 @@ HRESULT CAddressDlg::is_Empty() {
 HRESULT CAddressDlg::clear() {
     if (!IsWindow()) return E_FAIL;
     for (int id : kTextFields)
-        if (auto* edit = dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(id)))) edit->SetValue(wxString());
+        if (auto* edit = ui::control_Of<wxTextCtrl>(GetDlgItem(id))) edit->SetValue(wxString());
     for (int id : {kCity, kCountry})
         if (auto field = field_Face<IEditDialog>(id)) field->reset();
     return S_OK;
@@ -217,7 +212,7 @@ HRESULT CAddressDlg::enable_Controls(bool enable) {
 // ---- field operations
 
 std::u16string CAddressDlg::field_String(int id) const {
-    auto* edit = dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(id)));
+    auto* edit = ui::control_Of<wxTextCtrl>(GetDlgItem(id));
     return edit ? ui::from_Wx(edit->GetValue()) : std::u16string();
 }
 
@@ -235,7 +230,7 @@ HRESULT CAddressDlg::get_FieldString(int id, const char16_t** text) {
 }
 
 HRESULT CAddressDlg::set_FieldString(int id, const char16_t* text) {
-    auto* edit = dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(id)));
+    auto* edit = ui::control_Of<wxTextCtrl>(GetDlgItem(id));
     if (!edit) return E_FAIL;
     edit->SetValue(ui::to_Wx(text ? text : u""));
     return S_OK;
@@ -284,7 +279,7 @@ bool CAddressDlg::fields_Differ() {
 }
 
 int CAddressDlg::selected_Index() const {
-    auto* types = dynamic_cast<wxChoice*>(ui::window_Of(GetDlgItem(kTypeList)));
+    auto* types = ui::control_Of<wxChoice>(GetDlgItem(kTypeList));
     return types ? types->GetSelection() : -1;
 }
 
@@ -333,7 +328,7 @@ bool CAddressDlg::OnInitDialog() {
         button->set_Menu(win::this_Module(), kMenu, hwnd());
     }
     for (auto [id, image] : kIcons)
-        if (auto* icon = dynamic_cast<wxStaticBitmap*>(ui::window_Of(GetDlgItem(id))))
+        if (auto* icon = ui::control_Of<wxStaticBitmap>(GetDlgItem(id)))
             icon->SetBitmap(ui::LoadIcon(win::this_Module(), image));
     // The group captions stand out: highlight colour, bold, one and a half times as tall.
     for (int id : {kTypeCaption, kAddressCaption, kContactCaption})

@@ -17,6 +17,7 @@
 #include "model/IMessageEvents.h"
 #include "platform/com/EnumCursor.h"
 #include "platform/com/ListenerRelays.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
@@ -92,12 +93,6 @@ HRESULT CAutoComplDlg::QueryInterface(REFIID iid, void** out) {
     *out = face;
     if (!face) return E_NOINTERFACE;
     AddRef();
-    return S_OK;
-}
-
-HRESULT CAutoComplDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kAutoComplTemplate);
     return S_OK;
 }
 
@@ -362,7 +357,7 @@ const char16_t* CAutoComplDlg::ring_Text() {
 // ---- window
 
 wxComboBox* CAutoComplDlg::combo() const {
-    return IsWindow() ? dynamic_cast<wxComboBox*>(ui::window_Of(GetDlgItem(kCombo))) : nullptr;
+    return IsWindow() ? ui::control_Of<wxComboBox>(GetDlgItem(kCombo)) : nullptr;
 }
 
 void CAutoComplDlg::set_FieldText(const std::u16string& text) {

@@ -87,12 +87,6 @@ void CCalendarDlg::OnOK() {
 
 CCalendarPanel::CCalendarPanel(IUnknown* context) : CEditDlg(kCalendarPanelTemplate, context, nullptr) {}
 
-HRESULT CCalendarPanel::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kCalendarPanelTemplate);
-    return S_OK;
-}
-
 CCalendarCtrl* CCalendarPanel::calendar() const {
     return calendar_In(*this);
 }

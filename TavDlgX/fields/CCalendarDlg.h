@@ -41,7 +41,6 @@ public:
     explicit CCalendarPanel(IUnknown* context);
 
     const char16_t* get_ClassKeyText() const override { return u"CalendarDlg"; }
-    HRESULT get_DialogId(int* out) override;
     CCalendarCtrl* calendar() const;
 
 protected:

@@ -9,6 +9,7 @@
 #include "model/IDataChecker.h"
 #include "model/IMessageEvents.h"
 #include "model/IValidationResults.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
@@ -40,12 +41,6 @@ HRESULT CDateDlg::QueryInterface(REFIID iid, void** out) {
         return CEditDlg::QueryInterface(iid, out);
     *out = face;
     AddRef();
-    return S_OK;
-}
-
-HRESULT CDateDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kDateTemplate);
     return S_OK;
 }
 
@@ -205,7 +200,7 @@ const char16_t* CDateDlg::buffer_Text() {
 }
 
 wxTextCtrl* CDateDlg::edit() const {
-    return IsWindow() ? dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(kEdit))) : nullptr;
+    return IsWindow() ? ui::control_Of<wxTextCtrl>(GetDlgItem(kEdit)) : nullptr;
 }
 
 void CDateDlg::report_State() {

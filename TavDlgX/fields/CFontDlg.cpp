@@ -11,6 +11,7 @@
 #include "platform/gdi/drawtext.h"
 #include "platform/gdi/gdi.h"
 #include "platform/text/text.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
@@ -125,12 +126,6 @@ HRESULT CFontDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CFontDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kFontTemplate);
-    return S_OK;
-}
-
 HRESULT CFontDlg::set_Mode(int mode) {
     CFontCombo* fonts = list();
     if (!fonts) return E_FAIL;
@@ -186,7 +181,7 @@ bool CFontDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton))))
         button->set_IconResource(win::this_Module(), kButtonIcon, kButtonIconAway);
-    if (auto* label = dynamic_cast<wxStaticText*>(ui::window_Of(GetDlgItem(kLabel))))
+    if (auto* label = ui::control_Of<wxStaticText>(GetDlgItem(kLabel)))
         label->SetWindowStyleFlag(label->GetWindowStyleFlag() | wxST_NO_AUTORESIZE);
     ui::apply_Panes(wx(),
                     ui::vpane(0) << (ui::hpane(2) << ui::item(kList, ui::grow_h) << ui::item(kMenuButton))

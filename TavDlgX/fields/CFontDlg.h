@@ -56,7 +56,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"FontDlg"; }
-    HRESULT get_DialogId(int* out) override;
     // The list's mode; the edit base's mode stays.
     HRESULT set_Mode(int mode) override;
 

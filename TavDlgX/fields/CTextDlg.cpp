@@ -3,6 +3,7 @@
 #include <wx/textctrl.h>
 
 #include "TavDlgX/controls/CHoverButton.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
@@ -28,12 +29,6 @@ HRESULT CTextDlg::QueryInterface(REFIID iid, void** out) {
     if (iid != com::iid_of<IText>) return CEditDlg::QueryInterface(iid, out);
     *out = static_cast<IText*>(&text_);
     AddRef();
-    return S_OK;
-}
-
-HRESULT CTextDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kTextFieldTemplate);
     return S_OK;
 }
 
@@ -112,7 +107,7 @@ bool CTextDlg::is_Framed() const {
 }
 
 wxTextCtrl* CTextDlg::edit() const {
-    return IsWindow() ? dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(kEdit))) : nullptr;
+    return IsWindow() ? ui::control_Of<wxTextCtrl>(GetDlgItem(kEdit)) : nullptr;
 }
 
 void CTextDlg::prepare(ui::DialogBuilder& builder) {

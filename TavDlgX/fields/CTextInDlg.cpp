@@ -3,6 +3,7 @@
 #include <wx/textctrl.h>
 
 #include "TavDlgX/dialogs/DialogHelpers.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
@@ -18,12 +19,6 @@ HRESULT CTextInDlg::Execute(IUnknown* object, IUnknown* other, IUnknown* context
     return dialog.DoModal() == IDOK ? S_OK : E_FAIL;
 }
 
-HRESULT CTextInDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kTextInTemplate);
-    return S_OK;
-}
-
 bool CTextInDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     OnInit({});
@@ -37,13 +32,13 @@ bool CTextInDlg::OnInitDialog() {
     OnSizeInit();
     const char16_t* text = nullptr;
     if (textObject_) textObject_->get_Text(&text);
-    if (auto* field = dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(kEdit))))
+    if (auto* field = ui::control_Of<wxTextCtrl>(GetDlgItem(kEdit)))
         field->ChangeValue(ui::to_Wx(text ? text : u""));
     return true;
 }
 
 void CTextInDlg::OnOK() {
-    if (auto* field = dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(kEdit))); field && textObject_)
+    if (auto* field = ui::control_Of<wxTextCtrl>(GetDlgItem(kEdit)); field && textObject_)
         textObject_->put_Text(ui::from_Wx(field->GetValue()).c_str());
     EndDialog(IDOK);
 }

@@ -15,7 +15,6 @@ public:
     CTextInDlg(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent);
 
     const char16_t* get_ClassKeyText() const override { return u"TextInDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // The configure entry for texts: S_OK after OK, else E_FAIL.
     static HRESULT Execute(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent);

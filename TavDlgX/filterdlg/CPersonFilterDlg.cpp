@@ -12,6 +12,7 @@
 #include "model/IObjectSequence.h"
 #include "platform/com/EnumCursor.h"
 #include "platform/com/IObjectInfo.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
@@ -39,14 +40,8 @@ CPersonFilterDlg::CPersonFilterDlg(IUnknown* context) : CEditDlg(kPersonFilterTe
 
 CPersonFilterDlg::~CPersonFilterDlg() = default;
 
-HRESULT CPersonFilterDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kPersonFilterTemplate);
-    return S_OK;
-}
-
 wxTreeCtrl* CPersonFilterDlg::tree() const {
-    return dynamic_cast<wxTreeCtrl*>(ui::window_Of(GetDlgItem(kTree)));
+    return ui::control_Of<wxTreeCtrl>(GetDlgItem(kTree));
 }
 
 void CPersonFilterDlg::prepare(ui::DialogBuilder& builder) {

@@ -20,7 +20,6 @@ public:
     ~CPersonFilterDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"PersonFilterDlg"; }
-    HRESULT get_DialogId(int* out) override;
     // The filter of the object, else of the other object, shown; none empties the tree.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
 

@@ -30,12 +30,6 @@ CEditGenericDlg::CEditGenericDlg(int kind, std::u16string caption, IUnknown* obj
 
 CEditGenericDlg::~CEditGenericDlg() = default;
 
-HRESULT CEditGenericDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kGenericHostTemplate);
-    return S_OK;
-}
-
 HRESULT CEditGenericDlg::hosted_Edit(IEditDialog** out) {
     HWND control = nullptr;
     HRESULT hr = get_DlgItem(&control, kHostControlId);

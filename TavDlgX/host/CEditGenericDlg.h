@@ -18,7 +18,6 @@ public:
     ~CEditGenericDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"EditGenericDlg"; }
-    HRESULT get_DialogId(int* out) override;
     // Hands the objects to the hosted dialog and listens to it.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
 

@@ -15,6 +15,7 @@
 #include "model/IAttachments.h"
 #include "platform/com/IObjectInfo.h"
 #include "platform/text/text.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
@@ -60,12 +61,6 @@ CAttachmentDlg::~CAttachmentDlg() {
     DestroyWindow();
 }
 
-HRESULT CAttachmentDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kAttachmentsTemplate);
-    return S_OK;
-}
-
 HRESULT CAttachmentDlg::get_MenuId(int* out) {
     if (!out) return E_POINTER;
     *out = static_cast<int>(kAttachmentsMenu);
@@ -73,7 +68,7 @@ HRESULT CAttachmentDlg::get_MenuId(int* out) {
 }
 
 wxListCtrl* CAttachmentDlg::list() const {
-    return IsWindow() ? dynamic_cast<wxListCtrl*>(ui::window_Of(GetDlgItem(kList))) : nullptr;
+    return IsWindow() ? ui::control_Of<wxListCtrl>(GetDlgItem(kList)) : nullptr;
 }
 
 HRESULT CAttachmentDlg::set_Objects(IUnknown* object, IUnknown* other) {

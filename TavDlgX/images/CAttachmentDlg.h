@@ -42,7 +42,6 @@ public:
     ~CAttachmentDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"AttachmentDlg"; }
-    HRESULT get_DialogId(int* out) override;
     HRESULT get_MenuId(int* out) override;
     // The attachments of the object, else of the other object; E_INVALIDARG without.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;

@@ -21,12 +21,6 @@ CEditAttachmentsDlg::CEditAttachmentsDlg(IUnknown* attachments, IUnknown* other,
 
 CEditAttachmentsDlg::~CEditAttachmentsDlg() = default;
 
-HRESULT CEditAttachmentsDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kEditAttachmentsTemplate);
-    return S_OK;
-}
-
 HRESULT CEditAttachmentsDlg::get_Attachments(IUnknown** out) {
     if (out) *out = nullptr;
     return E_NOTIMPL;

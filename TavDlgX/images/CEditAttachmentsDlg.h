@@ -14,7 +14,6 @@ public:
     ~CEditAttachmentsDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"EditAttachmentsDlg"; }
-    HRESULT get_DialogId(int* out) override;
     // The dialog hands out no attachments of its own.
     HRESULT get_Attachments(IUnknown** out) override;
 

@@ -28,6 +28,7 @@
 #include "model/IPerson.h"
 #include "platform/com/MemberFace.h"
 #include "platform/text/text.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
@@ -175,12 +176,6 @@ HRESULT CImageDlg::QueryInterface(REFIID iid, void** out) {
     if (!face) return E_NOINTERFACE;
     *out = face;
     AddRef();
-    return S_OK;
-}
-
-HRESULT CImageDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kImageTemplate);
     return S_OK;
 }
 
@@ -395,7 +390,7 @@ void CImageDlg::update_Counter() {
         text = count == 1 ? u"1 " + std::u16string(load_String(kOnePicture))
                           : text::widen(std::to_string(count)) + u" " + load_String(kPictures);
     ui::SetWindowText(GetDlgItem(kCounter), text);
-    if (auto* spin = dynamic_cast<wxSpinButton*>(ui::window_Of(GetDlgItem(kSpin)))) {
+    if (auto* spin = ui::control_Of<wxSpinButton>(GetDlgItem(kSpin))) {
         // The toolkit's spin needs a range of at least one position.
         spin->SetRange(0, std::max(0, count_ - 1));
         spin->SetValue(0);

@@ -81,12 +81,6 @@ HRESULT CSelectAttachmentDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CSelectAttachmentDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kAttachmentTemplate);
-    return S_OK;
-}
-
 HRESULT CSelectAttachmentDlg::get_MenuId(int* out) {
     if (!out) return E_POINTER;
     *out = static_cast<int>(kAttachmentMenu);

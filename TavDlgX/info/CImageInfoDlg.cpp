@@ -15,12 +15,6 @@ CImageInfoDlg::CImageInfoDlg(IUnknown* images, IUnknown* other, IUnknown* contex
 
 CImageInfoDlg::~CImageInfoDlg() = default;
 
-HRESULT CImageInfoDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kImageInfoTemplate);
-    return S_OK;
-}
-
 bool CImageInfoDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
     host_Dialog(*this, kPane, kImageKind, context_.Get());

@@ -15,7 +15,6 @@ public:
     ~CImageInfoDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"ImageInfoDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // The image manager of the object, else of the other object, shown modally: S_OK for OK, E_FAIL
     // otherwise and without an image manager (nothing shown then).

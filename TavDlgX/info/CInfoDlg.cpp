@@ -145,12 +145,6 @@ HRESULT CInfoDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CInfoDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kInfoTemplate);
-    return S_OK;
-}
-
 HRESULT CInfoDlg::get_String(const char16_t** text) {
     if (!text) return E_INVALIDARG;
     *text = nullptr;

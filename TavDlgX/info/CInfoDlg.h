@@ -43,7 +43,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"InfoDlg"; }
-    HRESULT get_DialogId(int* out) override;
     // The person of the object, else of the other object, displayed.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
     // The mode is stored and passed on; the pane is laid out again with the picture allowed.

@@ -20,20 +20,6 @@ CInfoNodeDlg::~CInfoNodeDlg() {
     if (connections_) connections_->clear();
 }
 
-HRESULT CInfoNodeDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kInfoNodeTemplate);
-    return S_OK;
-}
-
-HRESULT CInfoNodeDlg::CStateSink::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid != com::iid_of<IUnknown> && iid != com::iid_of<IChildState>) return E_NOINTERFACE;
-    *out = static_cast<IChildState*>(this);
-    return S_OK;
-}
-
 CNodePicture* CInfoNodeDlg::node_Picture() const {
     return IsWindow() ? dynamic_cast<CNodePicture*>(ui::window_Of(GetDlgItem(kPicture))) : nullptr;
 }

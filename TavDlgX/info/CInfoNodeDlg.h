@@ -6,6 +6,7 @@
 #include "TavCommon/connections/AdviseList.h"
 #include "TavDlgX/edit/CEditDlg.h"
 #include "platform/com/IObjectInfo.h"
+#include "platform/com/StaticObject.h"
 
 class CNodePicture;
 
@@ -19,7 +20,6 @@ public:
     ~CInfoNodeDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"InfoNodeDlg"; }
-    HRESULT get_DialogId(int* out) override;
     // The information of the object, else of the other object, shown and followed.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
 
@@ -43,12 +43,9 @@ protected:
 
 private:
     // The pane's listener of its object's states: not counted, it lives inside the pane.
-    class CStateSink final : public IChildState {
+    class CStateSink final : public com::UncountedFace<IChildState> {
     public:
         explicit CStateSink(CInfoNodeDlg& owner) : owner_(owner) {}
-        HRESULT QueryInterface(REFIID iid, void** out) override;
-        ULONG AddRef() override { return 2; }
-        ULONG Release() override { return 1; }
         HRESULT set_Modified(BOOL, IUnknown*, LONG_PTR) override { return owner_.refresh_Object(); }
         HRESULT set_Valid(BOOL, IUnknown*, LONG_PTR) override { return owner_.refresh_Object(); }
 

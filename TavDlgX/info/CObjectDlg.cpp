@@ -10,6 +10,7 @@
 #include "model/IObjectList.h"
 #include "platform/com/IObjectInfo.h"
 #include "platform/text/text.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
@@ -33,14 +34,8 @@ CObjectDlg::CObjectDlg(IUnknown* context)
 
 CObjectDlg::~CObjectDlg() = default;
 
-HRESULT CObjectDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kObjectListTemplate);
-    return S_OK;
-}
-
 wxTreeCtrl* CObjectDlg::tree() const {
-    return IsWindow() ? dynamic_cast<wxTreeCtrl*>(ui::window_Of(GetDlgItem(kTree))) : nullptr;
+    return IsWindow() ? ui::control_Of<wxTreeCtrl>(GetDlgItem(kTree)) : nullptr;
 }
 
 HRESULT CObjectDlg::set_Objects(IUnknown* object, IUnknown* other) {

@@ -20,7 +20,6 @@ public:
     ~CObjectDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"ObjectDlg"; }
-    HRESULT get_DialogId(int* out) override;
     // The source of the object, else of the other object, filled in.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
 

@@ -16,12 +16,6 @@ CObjectPairDlg::CObjectPairDlg(IUnknown* context) : CEditDlg(kObjectPairTemplate
 
 CObjectPairDlg::~CObjectPairDlg() = default;
 
-HRESULT CObjectPairDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kObjectPairTemplate);
-    return S_OK;
-}
-
 HRESULT CObjectPairDlg::set_Objects(IUnknown* object, IUnknown* other) {
     const HRESULT hr = CEditDlg::set_Objects(object, other);
     if (FAILED(hr)) return hr;

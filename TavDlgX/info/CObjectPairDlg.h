@@ -15,7 +15,6 @@ public:
     ~CObjectPairDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"ObjectPairDlg"; }
-    HRESULT get_DialogId(int* out) override;
     // The pair of the object, else of the other object; both halves attached.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
     // The pane's own apply, then the upper and the lower half, stopping at the first failure.

@@ -13,6 +13,7 @@
 #include "general/IGeneral.h"
 #include "platform/com/memory.h"
 #include "platform/text/text.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
@@ -100,14 +101,8 @@ CPropertyDlg::~CPropertyDlg() {
     snapshots_.clear();
 }
 
-HRESULT CPropertyDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kPropertyTemplate);
-    return S_OK;
-}
-
 wxPropertyGrid* CPropertyDlg::grid() const {
-    return IsWindow() ? dynamic_cast<wxPropertyGrid*>(ui::window_Of(GetDlgItem(kGrid))) : nullptr;
+    return IsWindow() ? ui::control_Of<wxPropertyGrid>(GetDlgItem(kGrid)) : nullptr;
 }
 
 // ---- the edit dialog's operations

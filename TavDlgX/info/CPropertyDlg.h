@@ -24,7 +24,6 @@ public:
     ~CPropertyDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"PropertyDlg"; }
-    HRESULT get_DialogId(int* out) override;
     // The first of the object and the other object that is a bag is loaded.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
     HRESULT reset() override;

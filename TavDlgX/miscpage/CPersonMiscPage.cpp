@@ -43,12 +43,6 @@ CPersonMiscPage::CPersonMiscPage(IUnknown* context) : CEditDlg(kMiscPageTemplate
 
 CPersonMiscPage::~CPersonMiscPage() = default;
 
-HRESULT CPersonMiscPage::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kMiscPageTemplate);
-    return S_OK;
-}
-
 HRESULT CPersonMiscPage::get_MenuId(int* out) {
     if (out) *out = -1;
     return S_OK;

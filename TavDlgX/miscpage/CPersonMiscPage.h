@@ -23,7 +23,6 @@ public:
     ~CPersonMiscPage() override;
 
     const char16_t* get_ClassKeyText() const override { return u"PersonMiscPage"; }
-    HRESULT get_DialogId(int* out) override;
     // No menu is announced.
     HRESULT get_MenuId(int* out) override;
     int get_IconResource() override { return kPageIcon; }

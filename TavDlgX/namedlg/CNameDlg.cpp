@@ -11,6 +11,7 @@
 #include "model/IFeatureList.h"
 #include "model/IFeatureSource.h"
 #include "platform/com/ListenerRelays.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
@@ -72,12 +73,6 @@ HRESULT CNameDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CNameDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kNameTemplate);
-    return S_OK;
-}
-
 // ---- window
 
 bool CNameDlg::OnInitDialog() {
@@ -102,7 +97,7 @@ bool CNameDlg::OnInitDialog() {
     Bind(
         wxEVT_CHOICE,
         [this](wxCommandEvent&) {
-            auto* choice = dynamic_cast<wxChoice*>(ui::window_Of(GetDlgItem(kPartChoice)));
+            auto* choice = ui::control_Of<wxChoice>(GetDlgItem(kPartChoice));
             const int selected = choice ? choice->GetSelection() : wxNOT_FOUND;
             if (selected == wxNOT_FOUND) return;
             show_Part(static_cast<LONG>(reinterpret_cast<intptr_t>(choice->GetClientData(selected))));
@@ -116,7 +111,7 @@ bool CNameDlg::OnInitDialog() {
 }
 
 void CNameDlg::fill_PartChoice() {
-    auto* choice = dynamic_cast<wxChoice*>(ui::window_Of(GetDlgItem(kPartChoice)));
+    auto* choice = ui::control_Of<wxChoice>(GetDlgItem(kPartChoice));
     if (!choice) return;
     choice->Clear();
     for (LONG index = 0; index < kPartCount; ++index) {
@@ -210,7 +205,7 @@ HRESULT CNameDlg::get_PartControl(LONG index, IEditDialog** out) {
     } else if (index == kSurnamePart) {
         field = kSurname;
     } else if (is_SharedPart(index) && IsWindow()) {
-        auto* choice = dynamic_cast<wxChoice*>(ui::window_Of(GetDlgItem(kPartChoice)));
+        auto* choice = ui::control_Of<wxChoice>(GetDlgItem(kPartChoice));
         const int selected = choice ? choice->GetSelection() : wxNOT_FOUND;
         if (selected != wxNOT_FOUND &&
             reinterpret_cast<intptr_t>(choice->GetClientData(static_cast<unsigned>(selected))) == index)
@@ -283,7 +278,7 @@ HRESULT CNameDlg::show_Part(LONG index) {
         return hr;
     }
     ui::SetWindowText(GetDlgItem(kPartLabel), label ? label : u"");
-    if (auto* choice = dynamic_cast<wxChoice*>(ui::window_Of(GetDlgItem(kPartChoice)))) {
+    if (auto* choice = ui::control_Of<wxChoice>(GetDlgItem(kPartChoice))) {
         for (unsigned item = 0; item < choice->GetCount(); ++item)
             if (reinterpret_cast<intptr_t>(choice->GetClientData(item)) == index &&
                 choice->GetSelection() != static_cast<int>(item))

@@ -35,7 +35,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"NameDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // IEditDialog: the object's IName, else the other's (E_INVALIDARG without).
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;

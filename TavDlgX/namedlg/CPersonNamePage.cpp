@@ -29,6 +29,7 @@
 #include "platform/com/MemberFace.h"
 #include "platform/com/StaticObject.h"
 #include "platform/gdi/IDisplayImage.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
@@ -263,12 +264,6 @@ HRESULT CPersonNamePage::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CPersonNamePage::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kPersonNameTemplate);
-    return S_OK;
-}
-
 HRESULT CPersonNamePage::get_MenuId(int* out) {
     if (!out) return E_POINTER;
     *out = -1;
@@ -329,11 +324,11 @@ bool CPersonNamePage::OnInitDialog() {
 }
 
 void CPersonNamePage::fill_SexList() {
-    ::fill_SexList(dynamic_cast<wxBitmapComboBox*>(ui::window_Of(GetDlgItem(kSexList))));
+    ::fill_SexList(ui::control_Of<wxBitmapComboBox>(GetDlgItem(kSexList)));
 }
 
 void CPersonNamePage::fill_ReligionList() {
-    auto* list = dynamic_cast<wxChoice*>(ui::window_Of(GetDlgItem(kReligionList)));
+    auto* list = ui::control_Of<wxChoice>(GetDlgItem(kReligionList));
     if (!list) return;
     list->Clear();
     for (LONG index = 0; index < kReligionCount; ++index)
@@ -439,31 +434,31 @@ HRESULT CPersonNamePage::enable_Fields() {
 // ---- sex, religion and living
 
 LONG CPersonNamePage::selected_Sex() {
-    auto* list = IsWindow() ? dynamic_cast<wxBitmapComboBox*>(ui::window_Of(GetDlgItem(kSexList))) : nullptr;
+    auto* list = IsWindow() ? ui::control_Of<wxBitmapComboBox>(GetDlgItem(kSexList)) : nullptr;
     const int selected = list ? list->GetSelection() : wxNOT_FOUND;
     return selected == wxNOT_FOUND ? kNoSex : data_Of(list, selected);
 }
 
 LONG CPersonNamePage::selected_Religion() {
-    auto* list = IsWindow() ? dynamic_cast<wxChoice*>(ui::window_Of(GetDlgItem(kReligionList))) : nullptr;
+    auto* list = IsWindow() ? ui::control_Of<wxChoice>(GetDlgItem(kReligionList)) : nullptr;
     const int selected = list ? list->GetSelection() : wxNOT_FOUND;
     return selected == wxNOT_FOUND ? kNoReligion : data_Of(list, selected);
 }
 
 bool CPersonNamePage::living_Checked() {
-    auto* box = IsWindow() ? dynamic_cast<wxCheckBox*>(ui::window_Of(GetDlgItem(kLiving))) : nullptr;
+    auto* box = IsWindow() ? ui::control_Of<wxCheckBox>(GetDlgItem(kLiving)) : nullptr;
     return box && box->GetValue();
 }
 
 HRESULT CPersonNamePage::check_Living(bool checked) {
-    auto* box = IsWindow() ? dynamic_cast<wxCheckBox*>(ui::window_Of(GetDlgItem(kLiving))) : nullptr;
+    auto* box = IsWindow() ? ui::control_Of<wxCheckBox>(GetDlgItem(kLiving)) : nullptr;
     if (!box) return E_FAIL;
     box->SetValue(checked);
     return S_OK;
 }
 
 HRESULT CPersonNamePage::select_SexItem(LONG sex) {
-    auto* list = IsWindow() ? dynamic_cast<wxBitmapComboBox*>(ui::window_Of(GetDlgItem(kSexList))) : nullptr;
+    auto* list = IsWindow() ? ui::control_Of<wxBitmapComboBox>(GetDlgItem(kSexList)) : nullptr;
     if (!list) return E_FAIL;
     select_Data(list, list, sex);
     return S_OK;
@@ -478,7 +473,7 @@ HRESULT CPersonNamePage::show_Sex(IPerson* person) {
 }
 
 HRESULT CPersonNamePage::select_ReligionItem(LONG index) {
-    auto* list = IsWindow() ? dynamic_cast<wxChoice*>(ui::window_Of(GetDlgItem(kReligionList))) : nullptr;
+    auto* list = IsWindow() ? ui::control_Of<wxChoice>(GetDlgItem(kReligionList)) : nullptr;
     if (!list) return E_FAIL;
     select_Data(list, list, index);
     return S_OK;

@@ -34,12 +34,6 @@ HRESULT CActiveDocumentDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CActiveDocumentDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kActiveDocumentTemplate);
-    return S_OK;
-}
-
 HRESULT CActiveDocumentDlg::get_MenuId(int* out) {
     if (!out) return E_POINTER;
     *out = static_cast<int>(kMenu);

@@ -24,7 +24,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"CActiveDocumentDlg"; }
-    HRESULT get_DialogId(int* out) override;
     HRESULT get_MenuId(int* out) override;
     // The attachment of the first object, else of the second, opened.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;

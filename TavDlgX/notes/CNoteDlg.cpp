@@ -22,6 +22,7 @@
 #include "model/IBabel.h"
 #include "platform/com/clipboard.h"
 #include "platform/com/dataobject.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
@@ -75,12 +76,6 @@ HRESULT CNoteDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CNoteDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kNoteTemplate);
-    return S_OK;
-}
-
 HRESULT CNoteDlg::get_MenuId(int* out) {
     if (!out) return E_POINTER;
     *out = static_cast<int>(kMenu);
@@ -102,7 +97,7 @@ HRESULT CNoteDlg::set_Objects(IUnknown* object, IUnknown* other) {
 }
 
 std::u16string CNoteDlg::edit_Text() const {
-    auto* edit = dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(kTextEdit)));
+    auto* edit = ui::control_Of<wxTextCtrl>(GetDlgItem(kTextEdit));
     return edit ? ui::from_Wx(edit->GetValue()) : std::u16string();
 }
 
@@ -305,7 +300,7 @@ HRESULT CNoteDlg::paste_Data(IDataObject* data) {
 }
 
 HRESULT CNoteDlg::clear_All() {
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(kTextEdit)))) edit->ChangeValue({});
+    if (auto* edit = ui::control_Of<wxTextCtrl>(GetDlgItem(kTextEdit))) edit->ChangeValue({});
     set_Label(u"");
     // Without a note there is nothing to clear but the fields.
     if (note_) note_->remove_Attachments();
@@ -379,7 +374,7 @@ HRESULT CNoteDlg::CNoteFace::is_TextOnly() {
 }
 
 HRESULT CNoteDlg::CNoteFace::put_Text(const char16_t* text) {
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(ui::window_Of(owner_->GetDlgItem(kTextEdit))))
+    if (auto* edit = ui::control_Of<wxTextCtrl>(owner_->GetDlgItem(kTextEdit)))
         edit->ChangeValue(ui::to_Wx(text ? text : u""));
     owner_->update_State();
     return S_OK;
@@ -407,7 +402,7 @@ HRESULT CNoteDlg::CNoteFace::remove_Attachment(IAttachment* attachment) {
 // ---- the note shown and the controls
 
 HRESULT CNoteDlg::show_Note(INote* note) {
-    auto* edit = dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(kTextEdit)));
+    auto* edit = ui::control_Of<wxTextCtrl>(GetDlgItem(kTextEdit));
     const char16_t* text = nullptr;
     if (note) note->get_Text(&text);
     if (edit) edit->ChangeValue(ui::to_Wx(text ? text : u""));
@@ -452,7 +447,7 @@ HRESULT CNoteDlg::open_File(IAttachment** out) {
 }
 
 HRESULT CNoteDlg::insert_NewLine() {
-    auto* edit = dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(kTextEdit)));
+    auto* edit = ui::control_Of<wxTextCtrl>(GetDlgItem(kTextEdit));
     if (!edit) return E_FAIL;
     // The toolkit's text control breaks lines with "\n".
     edit->WriteText("\n");

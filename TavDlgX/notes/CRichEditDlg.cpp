@@ -35,12 +35,6 @@ HRESULT CRichEditDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CRichEditDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kRichEditTemplate);
-    return S_OK;
-}
-
 HRESULT CRichEditDlg::get_MenuId(int* out) {
     if (!out) return E_POINTER;
     *out = static_cast<int>(kMenu);

@@ -38,7 +38,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"CRichEditDlg"; }
-    HRESULT get_DialogId(int* out) override;
     HRESULT get_MenuId(int* out) override;
     // Cut, copy and paste go to the text.
     HRESULT cut() override;

@@ -14,12 +14,6 @@ CViewerDlg::CViewerDlg(IUnknown* context) : CEditDlg(kViewerTemplate, context, n
 
 CViewerDlg::~CViewerDlg() = default;
 
-HRESULT CViewerDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kViewerTemplate);
-    return S_OK;
-}
-
 HRESULT CViewerDlg::clear_Viewer() {
     viewer_.reset();
     return S_OK;

@@ -15,7 +15,6 @@ public:
     ~CViewerDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"CViewerDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     HRESULT clear_Viewer();
     // Keeps the viewer and opens the file in it; a viewer that cannot open the file goes again. E_FAIL for

@@ -24,12 +24,6 @@ HRESULT CSoundExDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CSoundExDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kSoundExTemplate);
-    return S_OK;
-}
-
 HRESULT CSoundExDlg::set_Objects(IUnknown* object, IUnknown* other) {
     const HRESULT hr = CEditDlg::set_Objects(object, other);
     soundEx_ = nullptr;

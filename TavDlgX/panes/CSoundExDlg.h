@@ -19,7 +19,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"SoundExDlg"; }
-    HRESULT get_DialogId(int* out) override;
     // Keeps the first of the two objects that computes codes.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
 

@@ -49,12 +49,6 @@ HRESULT CHtmlHelpDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CHtmlHelpDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kHtmlHelpTemplate);
-    return S_OK;
-}
-
 HRESULT CHtmlHelpDlg::set_HelpFile(const char16_t* name) {
     const std::u16string given = name ? name : u"";
     const auto ask = [this](const std::u16string& message) {

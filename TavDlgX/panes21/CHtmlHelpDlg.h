@@ -46,7 +46,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"HtmlHelpDlg"; }
-    HRESULT get_DialogId(int* out) override;
     // S_OK when the file is found; otherwise the name becomes the help file as given and E_FAIL.
     HRESULT set_HelpFile(const char16_t* name) override;
 

@@ -11,6 +11,7 @@
 #include "model/IBusyEvents.h"
 #include "model/IClassInfo.h"
 #include "model/IEditDialog.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
@@ -57,12 +58,6 @@ HRESULT CPluginDlg::QueryInterface(REFIID iid, void** out) {
     if (hr != E_NOINTERFACE || iid != com::iid_of<IPluginManagerEvents>) return hr;
     *out = static_cast<IPluginManagerEvents*>(&managerEvents_);
     AddRef();
-    return S_OK;
-}
-
-HRESULT CPluginDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kPluginTemplate);
     return S_OK;
 }
 
@@ -123,7 +118,7 @@ HRESULT CPluginDlg::get_PluginManager(IPluginManager** out) {
 }
 
 wxTreeCtrl* CPluginDlg::tree_Of(int id) const {
-    return IsWindow() ? dynamic_cast<wxTreeCtrl*>(ui::window_Of(GetDlgItem(id))) : nullptr;
+    return IsWindow() ? ui::control_Of<wxTreeCtrl>(GetDlgItem(id)) : nullptr;
 }
 
 std::u16string CPluginDlg::filter_Label(const char16_t* path) {

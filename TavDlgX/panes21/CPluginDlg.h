@@ -30,7 +30,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"PluginDlg"; }
-    HRESULT get_DialogId(int* out) override;
     HRESULT get_MenuId(int* out) override;
     // Takes the tree and the person set of the objects and listens to the tree's busy events.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;

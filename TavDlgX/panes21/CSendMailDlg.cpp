@@ -22,12 +22,6 @@ CSendMailDlg::CSendMailDlg(IUnknown* context) : CEditDlg(kSendMailTemplate, cont
 
 CSendMailDlg::~CSendMailDlg() = default;
 
-HRESULT CSendMailDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kSendMailTemplate);
-    return S_OK;
-}
-
 HRESULT CSendMailDlg::set_Objects(IUnknown* object, IUnknown* other) {
     const HRESULT hr = CEditDlg::set_Objects(object, other);
     if (FAILED(hr)) return hr;

@@ -17,7 +17,6 @@ public:
     ~CSendMailDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"SendMailDlg"; }
-    HRESULT get_DialogId(int* out) override;
     // Keeps the first of the objects that is a mail and shows its attachments.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
 

@@ -67,12 +67,6 @@ HRESULT CTaskDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CTaskDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kTaskTemplate);
-    return S_OK;
-}
-
 HRESULT CTaskDlg::set_Objects(IUnknown* object, IUnknown* other) {
     const HRESULT base = CEditDlg::set_Objects(object, other);
     if (FAILED(base)) return base;

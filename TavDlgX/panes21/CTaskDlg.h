@@ -38,7 +38,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"CTaskDlg"; }
-    HRESULT get_DialogId(int* out) override;
     // A command list in the object is shown; otherwise the pane listens to the menus of object and other.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
     // Clears the pane after the base's reset.

@@ -53,12 +53,6 @@ CTipDlg::~CTipDlg() {
     store_Place();
 }
 
-HRESULT CTipDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kTipTemplate);
-    return S_OK;
-}
-
 std::u16string CTipDlg::find_TipsFile() {
     IGeneral* general = tavdlgx::general();
     if (!general) return {};

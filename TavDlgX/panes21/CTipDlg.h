@@ -23,7 +23,6 @@ public:
     ~CTipDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"CTipDlg"; }
-    HRESULT get_DialogId(int* out) override;
     // Section "Tip": "FilePos" and "TimeStamp". Loading first looks the tips file up; without one there
     // are no tips and nothing is read.
     bool load_Settings(IProperties* store) override;

@@ -13,6 +13,7 @@
 #include "general/IGeneral.h"
 #include "model/IAttachment.h"
 #include "platform/text/text.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/InfoColours.h"
 #include "platform/ui/Messages.h"
@@ -155,12 +156,6 @@ HRESULT CUpdateDlg::QueryInterface(REFIID iid, void** out) {
     return CEditDlg::QueryInterface(iid, out);
 }
 
-HRESULT CUpdateDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kUpdateTemplate);
-    return S_OK;
-}
-
 HRESULT CUpdateDlg::set_Objects(IUnknown* object, IUnknown* other) {
     const HRESULT hr = CEditDlg::set_Objects(object, other);
     if (FAILED(hr)) return hr;
@@ -213,7 +208,7 @@ void CUpdateDlg::refresh_Labels() {
 }
 
 wxGauge* CUpdateDlg::progress() const {
-    return IsWindow() ? dynamic_cast<wxGauge*>(ui::window_Of(GetDlgItem(kProgress))) : nullptr;
+    return IsWindow() ? ui::control_Of<wxGauge>(GetDlgItem(kProgress)) : nullptr;
 }
 
 void CUpdateDlg::enable_Panel(bool enable) {
@@ -245,7 +240,7 @@ HRESULT CUpdateDlg::run_Chosen() {
     // A running download stops at its next report.
     if (running_ > 0) return S_OK;
     const auto checked = [this](int id) {
-        auto* radio = IsWindow() ? dynamic_cast<wxRadioButton*>(ui::window_Of(GetDlgItem(id))) : nullptr;
+        auto* radio = IsWindow() ? ui::control_Of<wxRadioButton>(GetDlgItem(id)) : nullptr;
         return radio && radio->GetValue();
     };
     HRESULT hr = S_FALSE;
@@ -354,8 +349,7 @@ bool CUpdateDlg::OnInitDialog() {
                                  << (ui::hpane(5) << item(kRun) << item(kProgress, ui::grow_h | ui::centre))
                                  << item(kBrowser, ui::grow),
                     5);
-    if (auto* radio = dynamic_cast<wxRadioButton*>(ui::window_Of(GetDlgItem(kDownload))))
-        radio->SetValue(true);
+    if (auto* radio = ui::control_Of<wxRadioButton>(GetDlgItem(kDownload))) radio->SetValue(true);
     commands().on(kRun, [this] { run_Chosen(); });
     commands().on(kMenuButton, [] {});
     Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent&) {});

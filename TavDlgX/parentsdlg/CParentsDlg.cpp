@@ -63,12 +63,6 @@ HRESULT CParentsDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CParentsDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kParentsTemplate);
-    return S_OK;
-}
-
 IUnknown* CParentsDlg::context_Object() {
     context_ = nullptr;
     get_Context(&context_);

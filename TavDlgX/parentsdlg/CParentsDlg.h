@@ -24,7 +24,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"ParentsDlg"; }
-    HRESULT get_DialogId(int* out) override;
     // A parents creator among the objects is taken: its child and its proposal, shown.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
     // IPersonManager: the parents set; IPerson: the child; else the dialog's own faces.

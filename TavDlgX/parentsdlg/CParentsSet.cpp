@@ -8,12 +8,6 @@
 CParentsSet::CParentsSet(IPerson* father, IPerson* mother, ParentsAnchor dialog)
     : father_(father), mother_(mother), dialog_(std::move(dialog)) {}
 
-void* CParentsSet::query_Face(REFIID iid) {
-    if (iid == com::iid_of<IEditManager>) return static_cast<IEditManager*>(this);
-    if (iid == com::iid_of<IEditConfirm>) return static_cast<IEditConfirm*>(this);
-    return nullptr;
-}
-
 HRESULT CParentsSet::get_Persons(IObjectCollection** out) {
     if (!out) return E_POINTER;
     std::vector<ComPtr<IPerson>> persons;

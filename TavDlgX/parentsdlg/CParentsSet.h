@@ -16,16 +16,12 @@ class CEditDlg;
 // The dialog the sets of a dialog belong to; the dialog clears it when it goes.
 using ParentsAnchor = std::shared_ptr<CEditDlg*>;
 
-class CParentsSet final : public com::ComObject<IPersonManager>, public CEditImpl {
+class CParentsSet final : public com::ComObject<IPersonManager, CEditImpl> {
 public:
     // Sex codes of a person.
     static constexpr LONG kMale = 1, kFemale = 2;
 
     CParentsSet(IPerson* father, IPerson* mother, ParentsAnchor dialog);
-
-    HRESULT QueryInterface(REFIID iid, void** out) override { return ComObject::QueryInterface(iid, out); }
-    ULONG AddRef() override { return ComObject::AddRef(); }
-    ULONG Release() override { return ComObject::Release(); }
 
     // IPersonManager: the father (when there is one), then the mother.
     HRESULT get_Persons(IObjectCollection** out) override;
@@ -51,9 +47,6 @@ public:
 
     IPerson* father() const { return father_.Get(); }
     IPerson* mother() const { return mother_.Get(); }
-
-protected:
-    void* query_Face(REFIID iid) override;
 
 private:
     CEditDlg* dialog() const { return dialog_ ? *dialog_ : nullptr; }

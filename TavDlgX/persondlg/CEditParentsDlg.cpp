@@ -15,12 +15,6 @@ CEditParentsDlg::CEditParentsDlg(IUnknown* object, IUnknown* other, IUnknown* co
 
 CEditParentsDlg::~CEditParentsDlg() = default;
 
-HRESULT CEditParentsDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kEditParentsTemplate);
-    return S_OK;
-}
-
 HRESULT CEditParentsDlg::get_Object(REFIID iid, void** out) {
     if (!out) return E_POINTER;
     *out = nullptr;

@@ -16,7 +16,6 @@ public:
     ~CEditParentsDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"EditParentsDlg"; }
-    HRESULT get_DialogId(int* out) override;
     // The chosen parents asked for the interface; E_FAIL before OK chose any.
     HRESULT get_Object(REFIID iid, void** out) override;
     using CEditDlg::get_Object;

@@ -34,12 +34,6 @@ CEditPersonDlg::CEditPersonDlg(IPerson* person, IFamilyTree* tree, IUnknown* con
 
 CEditPersonDlg::~CEditPersonDlg() = default;
 
-HRESULT CEditPersonDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kEditPersonTemplate);
-    return S_OK;
-}
-
 HRESULT CEditPersonDlg::set_Modified(BOOL flag, IUnknown* reporter, LONG_PTR arg) {
     if (wxWindow* button = ui::window_Of(GetDlgItem(kTakeOver))) button->Enable(flag != FALSE);
     return CEditDlg::set_Modified(flag, reporter, arg);

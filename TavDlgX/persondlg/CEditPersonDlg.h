@@ -17,7 +17,6 @@ public:
     ~CEditPersonDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"EditPersonDlg"; }
-    HRESULT get_DialogId(int* out) override;
     // A change reported from the page enables "Übernehmen"; the state back at unchanged disables it.
     HRESULT set_Modified(BOOL flag, IUnknown* reporter, LONG_PTR arg) override;
     // The page's text.

@@ -22,12 +22,6 @@ CEditPersonPage::~CEditPersonPage() {
     finderEvents_ = nullptr;
 }
 
-HRESULT CEditPersonPage::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kEditPersonPageTemplate);
-    return S_OK;
-}
-
 HRESULT CEditPersonPage::get_ID(int* out) {
     if (!out) return E_INVALIDARG;
     *out = kPageId;

@@ -22,7 +22,6 @@ public:
     ~CEditPersonPage() override;
 
     const char16_t* get_ClassKeyText() const override { return u"EditPersonPage"; }
-    HRESULT get_DialogId(int* out) override;
 
     // IEditDialog: the objects' tree and person go to the finder and the person dialog; the rest is the
     // person dialog's.

@@ -29,6 +29,7 @@
 #include "model/IStateSourceLink.h"
 #include "model/IValidationResults.h"
 #include "platform/com/dragdrop.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
@@ -142,12 +143,6 @@ IUnknown* CPersonDlg::context_Object() {
     return context_.Get();
 }
 
-HRESULT CPersonDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kPersonDlgTemplate);
-    return S_OK;
-}
-
 HRESULT CPersonDlg::get_MenuId(int* out) {
     if (!out) return E_POINTER;
     *out = static_cast<int>(kMenu);
@@ -157,7 +152,7 @@ HRESULT CPersonDlg::get_MenuId(int* out) {
 // ---- pages
 
 wxListCtrl* CPersonDlg::page_List() const {
-    return IsWindow() ? dynamic_cast<wxListCtrl*>(ui::window_Of(GetDlgItem(kPageList))) : nullptr;
+    return IsWindow() ? ui::control_Of<wxListCtrl>(GetDlgItem(kPageList)) : nullptr;
 }
 
 HRESULT CPersonDlg::page_Interface(int control, REFIID iid, void** out) {
@@ -412,7 +407,7 @@ HRESULT CPersonDlg::set_HeaderText(const std::u16string& text) {
 }
 
 HRESULT CPersonDlg::set_SexIcon(LONG sex) {
-    auto* icon = dynamic_cast<wxStaticBitmap*>(ui::window_Of(GetDlgItem(kSexIcon)));
+    auto* icon = ui::control_Of<wxStaticBitmap>(GetDlgItem(kSexIcon));
     if (!icon) return E_FAIL;
     sexIcon_ = sex_IconId(sex);
     icon->SetBitmap(ui::LoadIcon(win::this_Module(), sexIcon_, kIconSize));

@@ -54,7 +54,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"PersonDlg"; }
-    HRESULT get_DialogId(int* out) override;
     HRESULT get_MenuId(int* out) override;
     // The person from the object, else the other object; E_INVALIDARG without one.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;

@@ -27,12 +27,6 @@ HRESULT CFindDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CFindDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kFindDlgTemplate);
-    return S_OK;
-}
-
 HRESULT CFindDlg::get_Selected(REFIID iid, void** out) {
     if (!out) return E_POINTER;
     *out = nullptr;

@@ -19,7 +19,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"FindDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // The finder's selected person while the window exists, else the one read last; E_FAIL without one.
     HRESULT get_Selected(REFIID iid, void** out);

@@ -29,6 +29,7 @@
 #include "platform/com/ListenerRelays.h"
 #include "platform/com/MemberFace.h"
 #include "platform/com/enum.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
@@ -69,7 +70,7 @@ std::u16string trimmed(const std::u16string& text) {
 }
 
 wxCheckBox* check_Box(HWND window) {
-    return dynamic_cast<wxCheckBox*>(ui::window_Of(window));
+    return ui::control_Of<wxCheckBox>(window);
 }
 
 bool is_Checked(HWND window) {
@@ -250,12 +251,9 @@ public:
     } results;
 
     // The mask edit's drop target reports here; the main window's drop face takes the same.
-    class Drops final : public com::MemberFace<IFileDropHost>, public IDropSink {
+    class Drops final : public com::MemberFace<IFileDropHost, IDropSink> {
     public:
         explicit Drops(CFindPersonDlg* f) : MemberFace(static_cast<IEditDialog*>(f)), f_(f) {}
-        HRESULT QueryInterface(REFIID iid, void** out) override { return f_->QueryInterface(iid, out); }
-        ULONG AddRef() override { return f_->AddRef(); }
-        ULONG Release() override { return f_->Release(); }
         HRESULT get_Formats(const CLIPFORMAT** out) override { return f_->get_DropFormats(out); }
         HRESULT drop(IDataObject* data, DWORD, POINTL, DWORD*) override { return on_Drop(data); }
         HRESULT get_DropFormats(const CLIPFORMAT** out) override { return f_->get_DropFormats(out); }
@@ -303,12 +301,6 @@ HRESULT CFindPersonDlg::QueryInterface(REFIID iid, void** out) {
     if (!face) return E_NOINTERFACE;
     *out = face;
     AddRef();
-    return S_OK;
-}
-
-HRESULT CFindPersonDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kFindPersonTemplate);
     return S_OK;
 }
 
@@ -412,7 +404,7 @@ void CFindPersonDlg::clear_Content() {
 // ---- categories and settings
 
 void CFindPersonDlg::fill_Categories() {
-    auto* combo = dynamic_cast<wxChoice*>(ui::window_Of(GetDlgItem(kCategory)));
+    auto* combo = ui::control_Of<wxChoice>(GetDlgItem(kCategory));
     if (!combo) return;
     combo->Clear();
     for (LONG category = 0; category < kCategories; ++category)
@@ -424,14 +416,14 @@ void CFindPersonDlg::fill_Categories() {
 }
 
 LONG CFindPersonDlg::current_Category() const {
-    auto* combo = dynamic_cast<wxChoice*>(ui::window_Of(GetDlgItem(kCategory)));
+    auto* combo = ui::control_Of<wxChoice>(GetDlgItem(kCategory));
     if (!combo || combo->GetSelection() == wxNOT_FOUND) return kNoCategory;
     return static_cast<LONG>(
         reinterpret_cast<intptr_t>(combo->GetClientData(static_cast<unsigned>(combo->GetSelection()))));
 }
 
 void CFindPersonDlg::select_CategoryItem(LONG category) {
-    auto* combo = dynamic_cast<wxChoice*>(ui::window_Of(GetDlgItem(kCategory)));
+    auto* combo = ui::control_Of<wxChoice>(GetDlgItem(kCategory));
     if (!combo) return;
     for (unsigned item = 0; item < combo->GetCount(); ++item)
         if (reinterpret_cast<intptr_t>(combo->GetClientData(item)) == category) {
@@ -722,7 +714,7 @@ HRESULT CFindPersonDlg::set_Level(size_t level) {
 
 void CFindPersonDlg::update_Level() {
     const size_t highest = levels_.empty() ? 0 : levels_.size() - 1;
-    if (auto* spin = dynamic_cast<wxSpinButton*>(ui::window_Of(GetDlgItem(kLevelSpin)))) {
+    if (auto* spin = ui::control_Of<wxSpinButton>(GetDlgItem(kLevelSpin))) {
         spin->SetRange(0, static_cast<int>(highest));
         spin->SetValue(static_cast<int>(level_));
         spin->Enable(highest > 0);
@@ -761,7 +753,7 @@ HRESULT CFindPersonDlg::display_Persons(IPersonManager* persons) {
 // ---- focus, text and drops
 
 void CFindPersonDlg::focus_Mask() {
-    if (auto* mask = dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(kMask)))) {
+    if (auto* mask = ui::control_Of<wxTextCtrl>(GetDlgItem(kMask))) {
         mask->SetFocus();
         mask->SelectAll();
         mask->ShowPosition(mask->GetInsertionPoint());

@@ -35,7 +35,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"FindPersonDlg"; }
-    HRESULT get_DialogId(int* out) override;
     HRESULT get_MenuId(int* out) override;
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
     // The finder edits nothing: no object, never modified.

@@ -16,12 +16,6 @@ CFindResultDlg::CFindResultDlg(IUnknown* context) : CEditDlg(kFindResultTemplate
 
 CFindResultDlg::~CFindResultDlg() = default;
 
-HRESULT CFindResultDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kFindResultTemplate);
-    return S_OK;
-}
-
 IUnknown* CFindResultDlg::context_Object() {
     context_ = nullptr;
     get_Context(&context_);

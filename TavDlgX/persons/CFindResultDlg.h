@@ -20,7 +20,6 @@ public:
     ~CFindResultDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"FindResultDlg"; }
-    HRESULT get_DialogId(int* out) override;
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
 
     void enable_Controls(bool enable);

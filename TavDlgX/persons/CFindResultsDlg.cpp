@@ -5,6 +5,7 @@
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "model/IEditDialog.h"
 #include "platform/com/EnumCursor.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Layout.h"
@@ -39,12 +40,6 @@ CFindResultsDlg::CFindResultsDlg(IUnknown* context) : CEditDlg(kFindResultsTempl
 
 CFindResultsDlg::~CFindResultsDlg() = default;
 
-HRESULT CFindResultsDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kFindResultsTemplate);
-    return S_OK;
-}
-
 IUnknown* CFindResultsDlg::context_Object() {
     context_ = nullptr;
     get_Context(&context_);
@@ -52,7 +47,7 @@ IUnknown* CFindResultsDlg::context_Object() {
 }
 
 wxTreeCtrl* CFindResultsDlg::tree() const {
-    return IsWindow() ? dynamic_cast<wxTreeCtrl*>(ui::window_Of(GetDlgItem(kTree))) : nullptr;
+    return IsWindow() ? ui::control_Of<wxTreeCtrl>(GetDlgItem(kTree)) : nullptr;
 }
 
 HRESULT CFindResultsDlg::set_Objects(IUnknown* object, IUnknown* other) {

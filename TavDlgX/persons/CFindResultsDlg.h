@@ -17,7 +17,6 @@ public:
     ~CFindResultsDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"FindResultsDlg"; }
-    HRESULT get_DialogId(int* out) override;
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
 
     void enable_Controls(bool enable);

@@ -304,12 +304,6 @@ HRESULT CPersonListDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CPersonListDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kPersonListTemplate);
-    return S_OK;
-}
-
 HRESULT CPersonListDlg::get_MenuId(int* out) {
     if (!out) return E_POINTER;
     *out = static_cast<int>(kPersonListMenu);

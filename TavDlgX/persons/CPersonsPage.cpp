@@ -35,6 +35,7 @@
 #include "platform/com/IProgressSrc.h"
 #include "platform/com/ListenerRelays.h"
 #include "platform/com/MemberFace.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
@@ -158,12 +159,6 @@ HRESULT CPersonsPage::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CPersonsPage::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kPersonsTemplate);
-    return S_OK;
-}
-
 HRESULT CPersonsPage::get_MenuId(int* out) {
     if (!out) return E_POINTER;
     *out = static_cast<int>(kMenu);
@@ -171,7 +166,7 @@ HRESULT CPersonsPage::get_MenuId(int* out) {
 }
 
 wxListCtrl* CPersonsPage::list() const {
-    return IsWindow() ? dynamic_cast<wxListCtrl*>(ui::window_Of(GetDlgItem(kList))) : nullptr;
+    return IsWindow() ? ui::control_Of<wxListCtrl>(GetDlgItem(kList)) : nullptr;
 }
 
 IUnknown* CPersonsPage::context_Object() {

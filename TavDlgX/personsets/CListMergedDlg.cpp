@@ -64,12 +64,6 @@ CListMergedDlg::CListMergedDlg(IMergedList* list, IFamilyTree* tree, IUnknown* c
 
 CListMergedDlg::~CListMergedDlg() = default;
 
-HRESULT CListMergedDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kListMergedTemplate);
-    return S_OK;
-}
-
 HRESULT CListMergedDlg::Execute(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent) {
     ComPtr<IMergedList> list;
     list.Attach(static_cast<IMergedList*>(query_ObjectOrOther(com::iid_of<IMergedList>, object, other)));

@@ -39,7 +39,6 @@ public:
     ~CListMergedDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"ListMergedDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // ConfigureObjectW's entry for a merged list: the list of the object, else of the other object
     // (E_INVALIDARG without one), and the tree of either (may be missing). S_OK after OK, else E_FAIL.

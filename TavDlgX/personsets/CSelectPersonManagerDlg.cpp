@@ -11,6 +11,7 @@
 #include "TavDlgX/host/CEditGenericDlg.h"
 #include "model/IEditDialog.h"
 #include "model/ISelection.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
@@ -41,12 +42,6 @@ HRESULT CSelectPersonManagerDlg::QueryInterface(REFIID iid, void** out) {
     return CEditDlg::QueryInterface(iid, out);
 }
 
-HRESULT CSelectPersonManagerDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kSelectPersonManagerTemplate);
-    return S_OK;
-}
-
 const std::u16string& CSelectPersonManagerDlg::criterion_Text(LONG criterion) {
     static const std::array<std::u16string, kCriteriaCount> texts = [] {
         std::array<std::u16string, kCriteriaCount> loaded;
@@ -63,7 +58,7 @@ const std::u16string& CSelectPersonManagerDlg::criterion_Text(LONG criterion) {
 }
 
 wxListBox* CSelectPersonManagerDlg::criteria_List() const {
-    return IsWindow() ? dynamic_cast<wxListBox*>(ui::window_Of(GetDlgItem(kCriteria))) : nullptr;
+    return IsWindow() ? ui::control_Of<wxListBox>(GetDlgItem(kCriteria)) : nullptr;
 }
 
 HRESULT CSelectPersonManagerDlg::get_PersonManager(IPersonManager** out) {

@@ -30,7 +30,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"SelectPersonManagerDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // The tree's new person list of the chosen criterion, relative to the chosen person: E_INVALIDARG for a
     // null out pointer, E_POINTER without a tree, else the tree's answer.

@@ -18,6 +18,7 @@
 #include "model/IEditField.h"
 #include "model/IFeatureList.h"
 #include "platform/text/text.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
@@ -56,12 +57,6 @@ CShortPersonEditDlg::CShortPersonEditDlg(IPersonCreator* creator, IFeatureCatalo
 
 CShortPersonEditDlg::~CShortPersonEditDlg() = default;
 
-HRESULT CShortPersonEditDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kNewPersonTemplate);
-    return S_OK;
-}
-
 // ---- what OK took
 
 HRESULT CShortPersonEditDlg::get_FirstName(IFeature** out) {
@@ -91,7 +86,7 @@ HRESULT CShortPersonEditDlg::get_Sex(LONG* out) {
 // ---- the sex controls
 
 wxBitmapComboBox* CShortPersonEditDlg::sex_List() const {
-    return IsWindow() ? dynamic_cast<wxBitmapComboBox*>(ui::window_Of(GetDlgItem(kSexList))) : nullptr;
+    return IsWindow() ? ui::control_Of<wxBitmapComboBox>(GetDlgItem(kSexList)) : nullptr;
 }
 
 LONG CShortPersonEditDlg::selected_Sex() const {
@@ -107,7 +102,7 @@ HRESULT CShortPersonEditDlg::enable_SexControls(bool enable) {
 }
 
 HRESULT CShortPersonEditDlg::set_SexIcon(LONG sex) {
-    auto* icon = IsWindow() ? dynamic_cast<wxStaticBitmap*>(ui::window_Of(GetDlgItem(kSexIcon))) : nullptr;
+    auto* icon = IsWindow() ? ui::control_Of<wxStaticBitmap>(GetDlgItem(kSexIcon)) : nullptr;
     if (!icon) return E_FAIL;
     sexIcon_ = sex_IconId(sex);
     icon->SetBitmap(ui::LoadIcon(win::this_Module(), sexIcon_, kIconSize));

@@ -25,7 +25,6 @@ public:
     ~CShortPersonEditDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"ShortPersonEditDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // What OK took: the two names (with a reference; null before OK), the number and the sex.
     virtual HRESULT get_FirstName(IFeature** out);

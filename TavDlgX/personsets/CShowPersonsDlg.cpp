@@ -24,12 +24,6 @@ CShowPersonsDlg::CShowPersonsDlg(IPersonManager* persons, IFamilyTree* tree, IUn
 
 CShowPersonsDlg::~CShowPersonsDlg() = default;
 
-HRESULT CShowPersonsDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kShowPersonsTemplate);
-    return S_OK;
-}
-
 HRESULT CShowPersonsDlg::Execute(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent) {
     ComPtr<IPersonManager> persons;
     persons.Attach(

@@ -17,7 +17,6 @@ public:
     ~CShowPersonsDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"ShowPersonsDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // DisplayObjectW's entry for a person set: the first of object and other that is a person set
     // (E_INVALIDARG without one) and the first that is a tree (E_FAIL without one). S_OK however the dialog

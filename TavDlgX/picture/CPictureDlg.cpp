@@ -55,7 +55,6 @@ constexpr GUID kPrintViewIid = com::make_guid("C4C06006-FF11-498D-9CE3-EBEBF4F14
 constexpr LONG kMetafileSide = 32767;
 constexpr int kMaxPath = 260;
 constexpr unsigned kRowsPerCopy = 16;
-constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064L);
 // The file error the framework shows for an export that failed.
 constexpr UINT kFileErrorText = 4668;
 
@@ -238,12 +237,6 @@ HRESULT CPictureDlg::QueryInterface(REFIID iid, void** out) {
     if (!face) return base;
     *out = face;
     AddRef();
-    return S_OK;
-}
-
-HRESULT CPictureDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kPictureTemplate);
     return S_OK;
 }
 

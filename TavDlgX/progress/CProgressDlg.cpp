@@ -11,6 +11,7 @@
 
 #include "TavDlgX/dialogs/DialogHelpers.h"
 #include "TavDlgX/progress/DialogProgress.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
@@ -66,12 +67,6 @@ HRESULT CProgressDlg::QueryInterface(REFIID iid, void** out) {
     if (hr != E_NOINTERFACE || iid != com::iid_of<IProgressEvents>) return hr;
     *out = static_cast<IProgressEvents*>(&events_);
     AddRef();
-    return S_OK;
-}
-
-HRESULT CProgressDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kProgressTemplate);
     return S_OK;
 }
 
@@ -157,7 +152,7 @@ bool CProgressDlg::OnInitDialog() {
     if (wxWindow* action = ui::window_Of(GetDlgItem(kAction))) {
         if (create_DerivedFont(actionFont_, hwnd(), true, false, false, 1, 1)) action->SetFont(actionFont_);
     }
-    if (auto* icon = dynamic_cast<wxStaticBitmap*>(ui::window_Of(GetDlgItem(kIcon))))
+    if (auto* icon = ui::control_Of<wxStaticBitmap>(GetDlgItem(kIcon)))
         icon->SetBitmap(ui::LoadIcon(template_Module(), static_cast<int>(kIconId), kIconSize));
     build_Layout();
     enable_Controls(false);
@@ -187,8 +182,7 @@ void CProgressDlg::enable_Controls(bool enable) {
 void CProgressDlg::show_Text(int id, const char16_t* text) {
     const std::u16string_view shown = text ? std::u16string_view(text) : std::u16string_view();
     // Shown as given: an "&" is no mnemonic here.
-    if (auto* line = dynamic_cast<wxControl*>(ui::window_Of(GetDlgItem(id))))
-        line->SetLabelText(ui::to_Wx(shown));
+    if (auto* line = ui::control_Of<wxControl>(GetDlgItem(id))) line->SetLabelText(ui::to_Wx(shown));
     log_.add(shown);
     if (logView_) logView_->show_Log();
 }

@@ -31,7 +31,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"ProgressDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // The listener's operations (IProgressEvents answers with these).
     // Only the outermost begin enables the controls and lets the operation run again after a Cancel.

@@ -40,16 +40,6 @@ LONG next_RangeNumber(long clock) {
     return number;
 }
 
-HRESULT CStatusProgressSource::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == com::iid_of<IProgressSrc>) {
-        *out = static_cast<IProgressSrc*>(this);
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
 HRESULT CStatusProgressSource::set_Action(const char16_t* text) {
     if (!status_) return S_OK;
     status_->set_Texts(text, nullptr);

@@ -9,17 +9,15 @@
 #include "TavDlgX/app/DlgXModule.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/IProgressSrc.h"
+#include "platform/com/StaticObject.h"
 
 class IStatus;
 
 namespace tavdlgx {
 
 // A progress source inside its owner (not counted): swallows every report, or shows it in a status window.
-class CStatusProgressSource final : public IProgressSrc {
+class CStatusProgressSource final : public com::UncountedFace<IProgressSrc> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
     HRESULT begin(const char16_t*) override { return S_OK; }
     HRESULT end() override { return S_OK; }
     HRESULT set_Action(const char16_t* text) override;

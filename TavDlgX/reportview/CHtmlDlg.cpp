@@ -223,12 +223,6 @@ HRESULT CHtmlDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CHtmlDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kHtmlTemplate);
-    return S_OK;
-}
-
 HRESULT CHtmlDlg::get_MenuId(int* out) {
     if (!out) return E_POINTER;
     *out = static_cast<int>(kHtmlMenu);

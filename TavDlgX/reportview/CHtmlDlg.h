@@ -44,7 +44,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"HtmlDlg"; }
-    HRESULT get_DialogId(int* out) override;
     HRESULT get_MenuId(int* out) override;
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
 

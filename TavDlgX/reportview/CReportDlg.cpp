@@ -24,6 +24,7 @@
 #include "platform/com/EnumCursor.h"
 #include "platform/com/MemberFace.h"
 #include "platform/gdi/icon.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
@@ -196,12 +197,6 @@ HRESULT CReportDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CReportDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kIndexTemplate);
-    return S_OK;
-}
-
 HRESULT CReportDlg::get_MenuId(int* out) {
     if (!out) return E_POINTER;
     *out = static_cast<int>(kIndexMenu);
@@ -229,7 +224,7 @@ void CReportDlg::prepare(ui::DialogBuilder& builder) {
 }
 
 wxTreeCtrl* CReportDlg::tree() const {
-    return dynamic_cast<wxTreeCtrl*>(ui::window_Of(GetDlgItem(kTree)));
+    return ui::control_Of<wxTreeCtrl>(GetDlgItem(kTree));
 }
 
 bool CReportDlg::OnInitDialog() {

@@ -24,6 +24,7 @@
 #include "platform/com/EnumCursor.h"
 #include "platform/text/text.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/InfoColours.h"
 #include "platform/ui/Messages.h"
@@ -115,14 +116,8 @@ HRESULT CEditSourceDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CEditSourceDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kEditSourceTemplate);
-    return S_OK;
-}
-
 wxTreeCtrl* CEditSourceDlg::tree() const {
-    return dynamic_cast<wxTreeCtrl*>(ui::window_Of(GetDlgItem(kTree)));
+    return ui::control_Of<wxTreeCtrl>(GetDlgItem(kTree));
 }
 
 ICitation* CEditSourceDlg::field_Of(const wxTreeItemId& item) const {

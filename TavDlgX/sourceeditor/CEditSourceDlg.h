@@ -47,7 +47,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"EditSourceDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // The source of the object (else the other object) and the container of the other object (else the
     // object); loads the source and selects its first field.

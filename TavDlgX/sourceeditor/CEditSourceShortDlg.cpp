@@ -5,6 +5,7 @@
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/sources/PaneMenu.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
@@ -26,12 +27,6 @@ CEditSourceShortDlg::CEditSourceShortDlg(ISourceCreator* creator, IUnknown* cont
 
 CEditSourceShortDlg::~CEditSourceShortDlg() = default;
 
-HRESULT CEditSourceShortDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kEditSourceShortTemplate);
-    return S_OK;
-}
-
 HRESULT CEditSourceShortDlg::set_Objects(IUnknown* object, IUnknown* other) {
     const HRESULT hr = CEditDlg::set_Objects(object, other);
     if (FAILED(hr)) return hr;
@@ -50,7 +45,7 @@ HRESULT CEditSourceShortDlg::get_Object(REFIID iid, void** out) {
 
 HRESULT CEditSourceShortDlg::clear_Controls() {
     if (!IsWindow()) return S_FALSE;
-    if (auto* field = dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(kText)))) field->ChangeValue({});
+    if (auto* field = ui::control_Of<wxTextCtrl>(GetDlgItem(kText))) field->ChangeValue({});
     cue_.on_Change();
     return S_OK;
 }
@@ -62,7 +57,7 @@ HRESULT CEditSourceShortDlg::show_Creator(ISourceCreator* creator) {
     }
     const char16_t* text = nullptr;
     creator->get_Text(&text);
-    if (auto* field = dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(kText)))) {
+    if (auto* field = ui::control_Of<wxTextCtrl>(GetDlgItem(kText))) {
         field->ChangeValue(ui::to_Wx(text ? text : u""));
         cue_.on_Change();
     }
@@ -71,7 +66,7 @@ HRESULT CEditSourceShortDlg::show_Creator(ISourceCreator* creator) {
 
 HRESULT CEditSourceShortDlg::apply_Creator(ISourceCreator* creator) {
     if (!creator) return E_INVALIDARG;
-    auto* field = dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(kText)));
+    auto* field = ui::control_Of<wxTextCtrl>(GetDlgItem(kText));
     if (!field) return E_FAIL;
     return creator->put_Text(ui::from_Wx(field->GetValue()).c_str());
 }

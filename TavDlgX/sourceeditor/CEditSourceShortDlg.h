@@ -18,7 +18,6 @@ public:
     ~CEditSourceShortDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"EditSourceShortDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // The object's creator is held and shown (none: an empty, disabled dialog).
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;

@@ -9,6 +9,7 @@
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "model/IEditDialog.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Layout.h"
@@ -22,12 +23,6 @@ HRESULT CFindSrc::QueryInterface(REFIID iid, void** out) {
     if (hr != E_NOINTERFACE || iid != com::iid_of<ISelection>) return hr;
     *out = static_cast<ISelection*>(&selection_);
     AddRef();
-    return S_OK;
-}
-
-HRESULT CFindSrc::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kFindSrcTemplate);
     return S_OK;
 }
 
@@ -77,12 +72,12 @@ HRESULT CFindSrc::search(ISourceable** out) {
     wxBusyCursor busy;
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    auto* mask = dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(kMask)));
+    auto* mask = ui::control_Of<wxTextCtrl>(GetDlgItem(kMask));
     wxString typed = mask ? mask->GetValue() : wxString();
     const std::u16string pattern = ui::from_Wx(typed.Trim(true).Trim(false));
     if (pattern.empty()) return E_INVALIDARG;
     if (!search_ || !container_) return E_FAIL;
-    auto* matchCase = dynamic_cast<wxCheckBox*>(ui::window_Of(GetDlgItem(kMatchCase)));
+    auto* matchCase = ui::control_Of<wxCheckBox>(GetDlgItem(kMatchCase));
     HRESULT hr = search_->put_Text(pattern.c_str());
     if (SUCCEEDED(hr)) hr = search_->put_MatchCase(matchCase && matchCase->GetValue() ? 1 : 0);
     if (SUCCEEDED(hr)) hr = search_->filter_Sources(container_.Get(), out);

@@ -24,7 +24,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"FindSrc"; }
-    HRESULT get_DialogId(int* out) override;
 
     // The search object of the object (else the other object) and the container of the other object (else
     // the object, else the family tree); E_INVALIDARG without either.

@@ -27,12 +27,6 @@ HRESULT CFindSrcDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CFindSrcDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kFindSrcDlgTemplate);
-    return S_OK;
-}
-
 HRESULT CFindSrcDlg::get_Selected(REFIID iid, void** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;

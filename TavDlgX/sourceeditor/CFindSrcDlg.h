@@ -18,7 +18,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"FindSrcDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // While the window exists the pane's selected source becomes the chosen one; the chosen source asked
     // for the iid, E_FAIL without one.

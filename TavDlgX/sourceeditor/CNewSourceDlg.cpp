@@ -4,6 +4,7 @@
 
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/sourceeditor/FieldKinds.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
@@ -25,14 +26,8 @@ CNewSourceDlg::CNewSourceDlg(IUnknown* context, HWND parent)
 
 CNewSourceDlg::~CNewSourceDlg() = default;
 
-HRESULT CNewSourceDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kNewSourceTemplate);
-    return S_OK;
-}
-
 wxTreeCtrl* CNewSourceDlg::tree() const {
-    return dynamic_cast<wxTreeCtrl*>(ui::window_Of(GetDlgItem(kTree)));
+    return ui::control_Of<wxTreeCtrl>(GetDlgItem(kTree));
 }
 
 HRESULT CNewSourceDlg::get_Kind(LONG* out) {

@@ -16,7 +16,6 @@ public:
     ~CNewSourceDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"NewSourceDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // The kind chosen by OK; E_FAIL before.
     HRESULT get_Kind(LONG* out);

@@ -10,6 +10,7 @@
 #include "model/IImageManager.h"
 #include "model/IUser.h"
 #include "platform/text/text.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
@@ -26,12 +27,6 @@ const std::array<CPublicationDlg::TextField, 4> CPublicationDlg::kTexts = {{
 CPublicationDlg::CPublicationDlg(IUnknown* context) : CEditDlg(kPublicationTemplate, context, nullptr) {}
 
 CPublicationDlg::~CPublicationDlg() = default;
-
-HRESULT CPublicationDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kPublicationTemplate);
-    return S_OK;
-}
 
 HRESULT CPublicationDlg::set_Objects(IUnknown* object, IUnknown* other) {
     const HRESULT hr = CEditDlg::set_Objects(object, other);
@@ -68,7 +63,7 @@ HRESULT CPublicationDlg::show_Publication(IPublication* publication) {
         for (const TextField& field : kTexts) {
             const char16_t* text = nullptr;
             (publication->*field.get)(&text);
-            if (auto* edit = dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(field.id))))
+            if (auto* edit = ui::control_Of<wxTextCtrl>(GetDlgItem(field.id)))
                 edit->ChangeValue(ui::to_Wx(text::view(text)));
         }
     }
@@ -134,7 +129,7 @@ bool CPublicationDlg::OnInitDialog() {
     update_Enable();
     // The cue texts, shown while an edit is empty.
     for (const TextField& field : kTexts)
-        if (auto* edit = dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(field.id))))
+        if (auto* edit = ui::control_Of<wxTextCtrl>(GetDlgItem(field.id)))
             edit->SetHint(ui::to_Wx(text::view(load_String(field.cue))));
     return true;
 }

@@ -22,7 +22,6 @@ public:
     ~CPublicationDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"PublicationDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
     // S_OK when a hosted pane or one of the four texts changed (exactly, case counts).

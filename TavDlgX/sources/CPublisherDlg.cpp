@@ -33,12 +33,6 @@ CPublisherDlg::CPublisherDlg(IUnknown* context) : CEditDlg(kPublisherTemplate, c
 
 CPublisherDlg::~CPublisherDlg() = default;
 
-HRESULT CPublisherDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kPublisherTemplate);
-    return S_OK;
-}
-
 HRESULT CPublisherDlg::set_Objects(IUnknown* object, IUnknown* other) {
     const HRESULT hr = CEditDlg::set_Objects(object, other);
     if (SUCCEEDED(hr)) {

@@ -23,7 +23,6 @@ public:
     ~CPublisherDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"PublisherDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
     // Without a publisher never; else S_OK when a hosted pane changed or the person shown is not the one the

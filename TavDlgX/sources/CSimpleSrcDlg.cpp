@@ -45,12 +45,6 @@ HRESULT CSimpleSrcDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CSimpleSrcDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kSimpleSourceTemplate);
-    return S_OK;
-}
-
 // ---- objects
 
 HRESULT CSimpleSrcDlg::set_Objects(IUnknown* object, IUnknown* other) {

@@ -35,7 +35,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"SimpleSrcDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // The source among the object and the other object (none empties the form).
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;

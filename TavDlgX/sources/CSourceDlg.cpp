@@ -41,12 +41,6 @@ HRESULT CSourceDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CSourceDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kSourceFieldTemplate);
-    return S_OK;
-}
-
 // ---- objects
 
 HRESULT CSourceDlg::set_Objects(IUnknown* object, IUnknown* other) {

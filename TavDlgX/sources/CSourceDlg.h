@@ -26,7 +26,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"SourceDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // The object's (else the other object's) citations; E_INVALIDARG when neither cites sources.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;

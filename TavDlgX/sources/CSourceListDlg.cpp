@@ -11,6 +11,7 @@
 #include "model/ISourceCollection.h"
 #include "platform/com/EnumCursor.h"
 #include "platform/text/text.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
@@ -66,14 +67,8 @@ HRESULT CSourceListDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CSourceListDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kSourceListTemplate);
-    return S_OK;
-}
-
 wxTreeCtrl* CSourceListDlg::tree() const {
-    return dynamic_cast<wxTreeCtrl*>(ui::window_Of(GetDlgItem(kTree)));
+    return ui::control_Of<wxTreeCtrl>(GetDlgItem(kTree));
 }
 
 // ---- objects

@@ -34,7 +34,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"SourceListDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // A source only moves the selection; any other object gives the citations shown.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;

@@ -29,12 +29,6 @@ HRESULT CSourceableDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CSourceableDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kSourceableTemplate);
-    return S_OK;
-}
-
 HRESULT CSourceableDlg::set_Objects(IUnknown* object, IUnknown* other) {
     HRESULT hr = CEditDlg::set_Objects(object, other);
     if (SUCCEEDED(hr)) {

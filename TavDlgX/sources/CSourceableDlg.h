@@ -22,7 +22,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"SourceableDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // The citations of the object, else of the other object, go to the list; E_FAIL when neither has any.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;

@@ -11,12 +11,6 @@ CUserDlg::CUserDlg(IUnknown* context) : CEditDlg(kUserTemplate, context, nullptr
 
 CUserDlg::~CUserDlg() = default;
 
-HRESULT CUserDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kUserTemplate);
-    return S_OK;
-}
-
 HRESULT CUserDlg::set_Objects(IUnknown* object, IUnknown* other) {
     const HRESULT hr = CEditDlg::set_Objects(object, other);
     if (FAILED(hr)) {

@@ -17,7 +17,6 @@ public:
     ~CUserDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"UserDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // The user among the object and the other object; without one the fields keep what they show, greyed.
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;

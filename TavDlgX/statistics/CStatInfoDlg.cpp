@@ -12,6 +12,7 @@
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "model/IObjectCollection.h"
 #include "model/IStatisticsTable.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
@@ -21,7 +22,7 @@
 namespace {
 
 wxListBox* list_Of(HWND window) {
-    return dynamic_cast<wxListBox*>(ui::window_Of(window));
+    return ui::control_Of<wxListBox>(window);
 }
 
 std::u16string number_Text(long long value) {
@@ -48,12 +49,6 @@ CStatInfoDlg::CStatInfoDlg(IStatistics* result, IPersonManager* persons, IUnknow
     : CEditDlg(kStatInfoTemplate, context, parent, true), result_(result), persons_(persons) {}
 
 CStatInfoDlg::~CStatInfoDlg() = default;
-
-HRESULT CStatInfoDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kStatInfoTemplate);
-    return S_OK;
-}
 
 bool CStatInfoDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();

@@ -19,7 +19,6 @@ public:
     ~CStatInfoDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"StatInfoDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     HRESULT refresh_All();
     HRESULT show_Counts();

@@ -32,6 +32,7 @@
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/gdi/scopes.h"
 #include "platform/gdi/wmf.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
@@ -236,12 +237,6 @@ HRESULT CStatsDlg::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CStatsDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kStatsTemplate);
-    return S_OK;
-}
-
 void CStatsDlg::prepare(ui::DialogBuilder& builder) {
     CEditDlg::prepare(builder);
     builder.custom(kTypeSelector, [](wxWindow* parent, int wxId, const ui::Item&) -> wxWindow* {
@@ -259,7 +254,7 @@ void CStatsDlg::prepare(ui::DialogBuilder& builder) {
 
 bool CStatsDlg::OnInitDialog() {
     CEditDlg::OnInitDialog();
-    if (auto* types = dynamic_cast<wxBitmapComboBox*>(ui::window_Of(GetDlgItem(kTypeSelector)))) {
+    if (auto* types = ui::control_Of<wxBitmapComboBox>(GetDlgItem(kTypeSelector))) {
         const std::vector<wxBitmap> images =
             ui::load_ImageStrip(win::this_Module(), kChartTypeImages, 16, RGB(255, 255, 255));
         for (const ChartTypeEntry& entry : kChartTypes)

@@ -33,7 +33,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"StatsDlg"; }
-    HRESULT get_DialogId(int* out) override;
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
 
     HRESULT set_Persons(IPersonManager* persons);

@@ -3,6 +3,7 @@
 #include <wx/button.h>
 
 #include "platform/text/text.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WxIds.h"
@@ -24,7 +25,7 @@ bool set_ButtonIcons(HWND button, UINT hot, UINT normal) {
 }
 
 bool set_ButtonIcons(HWND button, UINT hot, UINT normal, HMODULE module) {
-    auto* control = dynamic_cast<wxAnyButton*>(ui::window_Of(button));
+    auto* control = ui::control_Of<wxAnyButton>(button);
     if (!control) return false;
     const wxBitmapBundle hotIcon = ui::LoadIcon(module, static_cast<int>(hot));
     const wxBitmapBundle normalIcon = ui::LoadIcon(module, static_cast<int>(normal));

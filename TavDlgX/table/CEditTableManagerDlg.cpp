@@ -14,12 +14,6 @@ HRESULT CEditTableManagerDlg::Execute(IUnknown* object, IUnknown* other, IUnknow
     return dialog.DoModal() == IDOK ? S_OK : E_FAIL;
 }
 
-HRESULT CEditTableManagerDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kEditTableManagerTemplate);
-    return S_OK;
-}
-
 HRESULT CEditTableManagerDlg::get_NewConfiguration(IFieldSet** out) {
     if (!out) return E_POINTER;
     *out = nullptr;

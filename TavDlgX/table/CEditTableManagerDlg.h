@@ -14,7 +14,6 @@ public:
     CEditTableManagerDlg(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent);
 
     const char16_t* get_ClassKeyText() const override { return u"EditTableManagerDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // The configure entry of a table manager: S_OK after OK, else E_FAIL.
     static HRESULT Execute(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent);

@@ -13,6 +13,7 @@
 #include "model/IObjectList.h"
 #include "platform/com/EnumCursor.h"
 #include "platform/com/guid.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
@@ -72,12 +73,6 @@ HRESULT CTableConfigDlg::QueryInterface(REFIID iid, void** out) {
         return CEditDlg::QueryInterface(iid, out);
     *out = face;
     AddRef();
-    return S_OK;
-}
-
-HRESULT CTableConfigDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kTableConfigTemplate);
     return S_OK;
 }
 
@@ -175,7 +170,7 @@ HRESULT CTableConfigDlg::apply_Checks() {
         set_Checked(item, checked);
         if (checked) ++checkedCount_;
     }
-    if (auto* only = dynamic_cast<wxCheckBox*>(ui::window_Of(GetDlgItem(kOnlyCommon)))) only->SetValue(false);
+    if (auto* only = ui::control_Of<wxCheckBox>(GetDlgItem(kOnlyCommon))) only->SetValue(false);
     return update_Count();
 }
 
@@ -227,7 +222,7 @@ HRESULT CTableConfigDlg::count_Checked() {
 // ---- the field sets handed out
 
 bool CTableConfigDlg::common_Wanted() const {
-    auto* only = dynamic_cast<wxCheckBox*>(ui::window_Of(GetDlgItem(kOnlyCommon)));
+    auto* only = ui::control_Of<wxCheckBox>(GetDlgItem(kOnlyCommon));
     return only && only->GetValue() && persons_;
 }
 
@@ -271,7 +266,7 @@ HRESULT CTableConfigDlg::restrict_Fields(IFieldSet** out, IPersonManager* person
 // ---- tree
 
 wxTreeCtrl* CTableConfigDlg::tree() const {
-    return IsWindow() ? dynamic_cast<wxTreeCtrl*>(ui::window_Of(GetDlgItem(kTree))) : nullptr;
+    return IsWindow() ? ui::control_Of<wxTreeCtrl>(GetDlgItem(kTree)) : nullptr;
 }
 
 bool CTableConfigDlg::is_Checked(const wxTreeItemId& item) const {

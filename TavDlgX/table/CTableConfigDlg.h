@@ -34,7 +34,6 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     const char16_t* get_ClassKeyText() const override { return u"TableConfigDlg"; }
-    HRESULT get_DialogId(int* out) override;
     HRESULT get_MenuId(int* out) override;
 
     // The field set and the table manager of the object, else of the other object. E_FAIL without a

@@ -27,6 +27,7 @@
 #include "model/IObjectCollection.h"
 #include "model/ITableConfigList.h"
 #include "platform/com/EnumCursor.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
@@ -56,7 +57,7 @@ std::u16string text_Of(IUnknown* object) {
 }
 
 wxItemContainer* items_Of(HWND window) {
-    return dynamic_cast<wxItemContainer*>(ui::window_Of(window));
+    return ui::control_Of<wxItemContainer>(window);
 }
 
 // The grid's providers: the dialog computes cells through its cache and orders rows.
@@ -116,12 +117,6 @@ HRESULT CTableDlg::QueryInterface(REFIID iid, void** out) {
     if (!face) return CEditDlg::QueryInterface(iid, out);
     *out = face;
     AddRef();
-    return S_OK;
-}
-
-HRESULT CTableDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kTableTemplate);
     return S_OK;
 }
 

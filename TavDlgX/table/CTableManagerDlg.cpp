@@ -11,6 +11,7 @@
 #include "model/IEnumTableConfigs.h"
 #include "model/IPluginManager.h"
 #include "model/ITableConfigList.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
@@ -28,12 +29,6 @@ constexpr const char16_t* kFileFilter = u"Configurationen (*.TableConfig)|*.Tabl
 CTableManagerDlg::CTableManagerDlg(IUnknown* context) : CEditDlg(kTableManagerTemplate, context, nullptr) {}
 
 CTableManagerDlg::~CTableManagerDlg() = default;
-
-HRESULT CTableManagerDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kTableManagerTemplate);
-    return S_OK;
-}
 
 HRESULT CTableManagerDlg::get_MenuId(int* out) {
     if (!out) return E_POINTER;
@@ -57,7 +52,7 @@ HRESULT CTableManagerDlg::get_Object(REFIID iid, void** out) {
 
 HRESULT CTableManagerDlg::clear() {
     configurations_.clear();
-    if (auto* list = dynamic_cast<wxItemContainer*>(ui::window_Of(GetDlgItem(kList)))) list->Clear();
+    if (auto* list = ui::control_Of<wxItemContainer>(GetDlgItem(kList))) list->Clear();
     clear_SubObjects();
     return S_OK;
 }
@@ -86,7 +81,7 @@ HRESULT CTableManagerDlg::fill_Configurations(ITableManager* manager) {
     for (com::CursorOf<ITableConfigList> cursor(list.Get()); !cursor.at_End(); cursor.advance())
         read.emplace_back(cursor.get());
     // The old configurations go after the new ones are read: the list's entries point to them.
-    auto* choice = dynamic_cast<wxChoice*>(ui::window_Of(GetDlgItem(kList)));
+    auto* choice = ui::control_Of<wxChoice>(GetDlgItem(kList));
     if (choice) choice->Clear();
     for (const auto& configuration : read) {
         ComPtr<IStringable> named;
@@ -109,7 +104,7 @@ HRESULT CTableManagerDlg::get_Persons(IPersonManager** out) {
 HRESULT CTableManagerDlg::get_SelectedConfiguration(ITableConfig** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
-    auto* choice = dynamic_cast<wxChoice*>(ui::window_Of(GetDlgItem(kList)));
+    auto* choice = ui::control_Of<wxChoice>(GetDlgItem(kList));
     const int selected = choice ? choice->GetSelection() : wxNOT_FOUND;
     if (selected == wxNOT_FOUND) return E_FAIL;
     auto* configuration = static_cast<ITableConfig*>(choice->GetClientData(static_cast<unsigned>(selected)));
@@ -139,7 +134,7 @@ HRESULT CTableManagerDlg::show_Configuration(ITableConfig* configuration) {
 }
 
 HRESULT CTableManagerDlg::select_Configuration(ITableConfig* configuration) {
-    auto* choice = dynamic_cast<wxChoice*>(ui::window_Of(GetDlgItem(kList)));
+    auto* choice = ui::control_Of<wxChoice>(GetDlgItem(kList));
     if (configuration && choice)
         for (int item = static_cast<int>(choice->GetCount()) - 1; item >= 0; --item) {
             auto* entry = static_cast<ITableConfig*>(choice->GetClientData(static_cast<unsigned>(item)));

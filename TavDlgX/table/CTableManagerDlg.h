@@ -23,7 +23,6 @@ public:
     ~CTableManagerDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"TableManagerDlg"; }
-    HRESULT get_DialogId(int* out) override;
     HRESULT get_MenuId(int* out) override;
 
     // The table manager and the person set of the object, else of the other object.

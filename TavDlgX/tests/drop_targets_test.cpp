@@ -17,8 +17,8 @@
 #include "TavDlgX/dragdrop/DropTargets.h"
 #include "TavDlgX/dragdrop/PersonDrop.h"
 #include "TavDlgX/edit/PersonData.h"
-#include "TavDlgX/tests/model_stubs.h"
 #include "model/IFamilyTree.h"
+#include "model/testing/ModelStubs.h"
 #include "platform/com/DataSource.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/dragdrop/ClipboardAdapter.h"
@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064L);
 
 CLIPFORMAT test_Format() {
     static const CLIPFORMAT format =

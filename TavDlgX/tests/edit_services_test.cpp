@@ -19,7 +19,6 @@
 #include "TavDlgX/services21/ReferenceList.h"
 #include "TavDlgX/services21/UiLogger.h"
 #include "TavDlgX/tests/edit_test_dialog.h"
-#include "TavDlgX/tests/model_stubs.h"
 #include "model/IAttachmentList.h"
 #include "model/IEditConfirm.h"
 #include "model/IFamilyTree.h"
@@ -31,6 +30,7 @@
 #include "model/IPersonManager.h"
 #include "model/IReferenceList.h"
 #include "model/ISelection.h"
+#include "model/testing/ModelStubs.h"
 #include "platform/com/DataSource.h"
 #include "platform/com/clipboard.h"
 #include "platform/ui/messages.h"
@@ -608,6 +608,7 @@ public:
     HRESULT QueryInterface(REFIID iid, void** out) override {
         if (iid == com::iid_of<IPersonManager>) {
             *out = static_cast<IPersonManager*>(this);
+            AddRef();
             return S_OK;
         }
         return CTestDialog::QueryInterface(iid, out);

@@ -5,9 +5,9 @@
 #include <map>
 #include <string>
 
-#include "TavDlgX/tests/model_stubs.h"
 #include "TavDlgX/tips/TipItems.h"
 #include "model/IEventList.h"
+#include "model/testing/ModelStubs.h"
 #include "streams/stringable.h"
 
 namespace {

@@ -72,12 +72,6 @@ CTileDlg::CTileDlg(ITilePrint* tiles, IUnknown* context, HWND parent)
 
 CTileDlg::~CTileDlg() = default;
 
-HRESULT CTileDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kTilePrintTemplate);
-    return S_OK;
-}
-
 HRESULT CTileDlg::get_MenuId(int* out) {
     if (!out) return E_POINTER;
     *out = static_cast<int>(kTilePrintMenu);

@@ -28,7 +28,6 @@ public:
     ~CTileDlg() override;
 
     const char16_t* get_ClassKeyText() const override { return u"TileDlg"; }
-    HRESULT get_DialogId(int* out) override;
     HRESULT get_MenuId(int* out) override;
 
     // Reads the tile object and the grid into the controls and redraws the preview.

@@ -19,6 +19,7 @@
 #include "platform/com/DataSource.h"
 #include "platform/com/guid.h"
 #include "platform/text/codepage.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/InfoColours.h"
 #include "platform/ui/MessageBox.h"
@@ -82,8 +83,6 @@ public:
     }
 
 private:
-    static constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064L);
-    static constexpr HRESULT DV_E_TYMED = static_cast<HRESULT>(0x80040069L);
     std::string bytes_;
 };
 
@@ -130,12 +129,6 @@ HRESULT CValidateDlg::Execute(IUnknown* object, IUnknown* other, IUnknown* conte
     return dialog.DoModal() == IDOK ? S_OK : E_FAIL;
 }
 
-HRESULT CValidateDlg::get_DialogId(int* out) {
-    if (!out) return E_POINTER;
-    *out = static_cast<int>(kValidateTemplate);
-    return S_OK;
-}
-
 IUnknown* CValidateDlg::context_Object() {
     context_ = nullptr;
     get_Context(&context_);
@@ -143,7 +136,7 @@ IUnknown* CValidateDlg::context_Object() {
 }
 
 wxListCtrl* CValidateDlg::list() const {
-    return IsWindow() ? dynamic_cast<wxListCtrl*>(ui::window_Of(GetDlgItem(kList))) : nullptr;
+    return IsWindow() ? ui::control_Of<wxListCtrl>(GetDlgItem(kList)) : nullptr;
 }
 
 // ---- window

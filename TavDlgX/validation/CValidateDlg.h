@@ -36,7 +36,6 @@ public:
     static HRESULT Execute(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent);
 
     const char16_t* get_ClassKeyText() const override { return u"ValidateDlg"; }
-    HRESULT get_DialogId(int* out) override;
 
     // The dialog's own operations.
     HRESULT show_Item(IValidationMessage* item);

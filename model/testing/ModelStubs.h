@@ -1,5 +1,9 @@
-// Persons and families for tests of dialog-library code: every operation answers E_NOTIMPL unless a test
-// class overrides it.
+// Persons and families for tests of any library: every operation answers E_NOTIMPL unless a test class
+// overrides it.
+//
+//     class CNamedPerson final : public tavtest::CPersonStub<> {
+//         HRESULT get_Name(IName** out) override { ... }
+//     };
 #pragma once
 
 #include "model/IFamily.h"
