@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/ModuleApp.h"
+#include "platform/ui/services.h"
 #include "platform/ui/testing/FakeTimers.h"
 #include "platform/ui/testing/testing.h"
 #include "platform/ui/tests/probe_window.h"
 
+#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -33,6 +35,20 @@ struct Shown {
     wxFrame* frame;
     wxPanel* panel;
 };
+
+// A long task pumps after every record; pumps close together leave the toolkit alone, but never an event
+// that is waiting in the queue.
+TEST(Pump, QueuedEventsAreHandledByEveryPumpHoweverClose) {
+    ui::IGuiServices* gui = TavGetGuiServices();
+    ASSERT_TRUE(gui && gui->start());
+    pump();
+    int handled = 0;
+    for (int round = 1; round <= 3; ++round) {
+        wxTheApp->CallAfter([&] { ++handled; });
+        gui->pump();
+        EXPECT_EQ(handled, round);
+    }
+}
 
 TEST(Timers, AFakeClockFiresEveryPeriodUntilTheTimerIsKilled) {
     Shown shown;
