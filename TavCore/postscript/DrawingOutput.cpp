@@ -66,11 +66,11 @@ SIZE print_Size(const PsPrintLayout& l, const CanvasRect& extent) {
     if (l.width <= 0 && l.height <= 0)
         return SIZE{muldiv(extent.width, 254, 720), muldiv(extent.height, 254, 720)};
     if (l.width <= 0) {
-        const LONG h = l.height - l.marginTop - l.offsetY;
+        const LONG h = l.height - l.marginTop - l.marginBottom - l.offsetY;
         return SIZE{muldiv(h, extent.width, extent.height), h};
     }
     if (l.height <= 0) {
-        const LONG w = l.width - l.marginLeft - l.offsetX;
+        const LONG w = l.width - l.marginLeft - l.marginRight - l.offsetX;
         return SIZE{w, muldiv(w, extent.height, extent.width)};
     }
     return SIZE{l.width, l.height};
@@ -85,8 +85,8 @@ bool print_DrawingToPs(const char16_t* path, const PsPrintLayout& l, const Canva
     const SIZE size = print_Size(l, extent);
     auto device = [&](LONG tenths) { return muldiv(tenths, std::int64_t{l.resolution} * 10, 254); };
     const CanvasRect page{device(l.marginLeft), device(l.marginTop), device(size.cx), device(size.cy)};
-    const CanvasRect paper{0, 0, device(l.marginLeft + l.offsetX + size.cx),
-                           device(l.marginTop + l.offsetY + size.cy)};
+    const CanvasRect paper{0, 0, device(l.marginLeft + l.offsetX + size.cx + l.marginRight),
+                           device(l.marginTop + l.offsetY + size.cy + l.marginBottom)};
     CPsPrinterCanvas surface(path, page, paper, extent, SIZE{l.resolution, l.resolution}, landscape,
                              progressSource);
     const bool drawn = draw(surface);

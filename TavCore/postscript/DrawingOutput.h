@@ -27,14 +27,15 @@ HRESULT export_DrawingPdf(const char16_t* path, const CanvasRect& extent, IProgr
 // The page geometry of a print to the PostScript printer surface, in tenths of a millimetre, and the
 // resolution in dots per inch.
 struct PsPrintLayout {
-    int marginLeft = 0, marginTop = 0;
+    int marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
     int offsetX = 0, offsetY = 0;
     int resolution = 300;
     int width = 0, height = 0;  // requested size; 0 takes it from the extent
 };
 
 // The size on paper: the extent (in 1/720 inch) as tenths of a millimetre, or the requested width or height
-// (less the margin and offset on that side) with the other side by the extent's aspect, or both as asked.
+// (less the margins on both sides and the offset) with the other side by the extent's aspect, or both as
+// asked. The paper holds the drawing with all four margins around it.
 SIZE print_Size(const PsPrintLayout& layout, const CanvasRect& extent);
 // The drawing as one page of the PostScript printer surface at the path.
 bool print_DrawingToPs(const char16_t* path, const PsPrintLayout& layout, const CanvasRect& extent,

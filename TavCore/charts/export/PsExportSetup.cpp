@@ -100,6 +100,8 @@ HRESULT export_DrawingPs(const char16_t* path, const PsPageRecord& page, const C
     PsPrintLayout layout;
     layout.marginLeft = page.left;
     layout.marginTop = page.top;
+    layout.marginRight = page.right;
+    layout.marginBottom = page.bottom;
     layout.resolution = page.dpiX;
     layout.width = page.width;
     layout.height = page.height;

@@ -1,5 +1,5 @@
 // The PostScript export's page as Ghostscript renders it: the size the file asks for, not the printer's
-// default paper.
+// default paper, with the drawing inside its margins.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -41,6 +41,15 @@ TEST(ChartPostScriptPage, GhostscriptRendersThePageTheFileAsksFor) {
     // 36 dpi: half a point a pixel.
     EXPECT_NEAR(rendered, width / 2, 1) << media << " rendered " << size;
     EXPECT_NEAR(renderedHeight, height / 2, 1) << media << " rendered " << size;
+    // The drawing keeps the 2 cm margins (28 pixels at 36 dpi) on all four sides; a line may reach a pixel
+    // into one.
+    int drawnWidth = 0, drawnHeight = 0, left = 0, top = 0;
+    const std::string drawn = pstest::run("identify -format '%@' '" + png + "'");
+    ASSERT_EQ(std::sscanf(drawn.c_str(), "%dx%d+%d+%d", &drawnWidth, &drawnHeight, &left, &top), 4) << drawn;
+    EXPECT_GE(left, 27) << drawn;
+    EXPECT_GE(top, 27) << drawn;
+    EXPECT_GE(rendered - left - drawnWidth, 27) << drawn << " of " << size;
+    EXPECT_GE(renderedHeight - top - drawnHeight, 27) << drawn << " of " << size;
 }
 
 }  // namespace
