@@ -10,6 +10,7 @@
 #include "Addinyard/run/FilterRun.h"
 #include "Addinyard/tests/TestPlugin.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/testing.h"
@@ -231,7 +232,7 @@ TEST(ProgressWindow, OpensWithTheSecondReportAndShowsTheTimeLeft) {
     ASSERT_TRUE(window);
     ASSERT_TRUE(ui::testing::pump_Until([&] { return window->frame()->IsShownOnScreen(); }));
     EXPECT_TRUE(ui::testing::check_Layout(window->frame())) << ui::testing::dump(window->dialog().hwnd());
-    EXPECT_FALSE(ui::testing::screenshot(window->frame(), "addinyard_progress_9000").empty());
+    EXPECT_TRUE(tavtest::check_Screenshot(window->frame(), "addinyard_progress_9000"));
     const std::string tree = ui::testing::dump(window->dialog().hwnd());
     EXPECT_NE(tree.find("seconds remaining"), std::string::npos) << tree;
 

@@ -12,6 +12,7 @@
 #include "Panelnub/PanelnubCtrl.h"
 #include "model/IEditDialog.h"
 #include "platform/registry/registry.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/ui/ControlRequests.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/dialogs/Dialog.h"
@@ -260,7 +261,7 @@ TEST(Panelnub, EnterAndEscThroughTheToolkitStayInTheControl) {
             EXPECT_FALSE(d.is_Ended());
             EXPECT_EQ(d.oks, 0);
             EXPECT_GT(hosted->translated, 0);
-            EXPECT_FALSE(ui::testing::screenshot(d.wx(), "panelnub_host").empty());
+            EXPECT_TRUE(tavtest::check_Screenshot(d.wx(), "panelnub_host"));
             d.EndDialog(2);
             return 2;
         },
@@ -284,7 +285,7 @@ TEST(Panelnub, AnEmptyControlIsLightGrey) {
                 wxMilliSleep(30);
                 pump();
             }
-            EXPECT_FALSE(ui::testing::screenshot(d.wx(), "panelnub_empty").empty());
+            EXPECT_TRUE(tavtest::check_Screenshot(d.wx(), "panelnub_empty"));
             d.EndDialog(2);
             return 2;
         },

@@ -5,6 +5,7 @@
 
 #include "Pixelon/codecs/FromFilename.h"
 #include "Pixelon/codecs/documents/DocumentViewReader.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/win/process.h"
 #include "platform/win/sync.h"
@@ -12,10 +13,6 @@
 namespace {
 
 using pixelon::CDocumentViewReader;
-
-bool have(const char16_t* program) {
-    return !win::find_Program(program).empty();
-}
 
 // Runs a program to its end; true when it exits with 0.
 bool run(std::vector<std::u16string> arguments) {
@@ -32,7 +29,7 @@ bool run(std::vector<std::u16string> arguments) {
 }
 
 TEST(DocumentViewReader, PdfFirstPageBecomesRows) {
-    if (!have(u"pdftoppm") || !have(u"gs")) GTEST_SKIP() << "pdftoppm or gs is not installed";
+    TAV_NEED_TOOLS("pdftoppm", "gs");
     tavtest::TempFolder folder;
     // Page one: red left half, blue right half; page two green.
     std::u16string ps = folder.write("page.ps",
@@ -70,7 +67,7 @@ TEST(DocumentViewReader, PdfFirstPageBecomesRows) {
 }
 
 TEST(DocumentViewReader, PdfThatDoesNotRenderFailsTheRead) {
-    if (!have(u"pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+    TAV_NEED_TOOLS("pdftoppm");
     tavtest::TempFolder folder;
     std::u16string path = folder.write("broken.PDF", "not a PDF document\n");
     CDocumentViewReader reader;

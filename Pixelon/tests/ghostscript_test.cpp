@@ -334,13 +334,11 @@ TEST_F(Ghostscript, FailingProgramFailsTheRun) {
 // The installed Ghostscript, found on PATH.
 class RealGhostscript : public Ghostscript {
 protected:
-    void SetUp() override {
-        if (win::find_Program(u"gs").empty()) GTEST_SKIP() << "gs is not installed";
-    }
+    void SetUp() override { TAV_NEED_TOOLS("gs"); }
 };
 
 TEST_F(RealGhostscript, PostScriptBecomesPdfOfThePageSize) {
-    if (win::find_Program(u"pdfinfo").empty()) GTEST_SKIP() << "pdfinfo is not installed";
+    TAV_NEED_TOOLS("pdfinfo");
     ComPtr<IResettableStream> stream = pdf_Stream();
     ComPtr<IPageSize> size;
     ASSERT_EQ(stream->QueryInterface(IID_PPV_ARGS(&size)), S_OK);
@@ -355,7 +353,7 @@ TEST_F(RealGhostscript, PostScriptBecomesPdfOfThePageSize) {
 }
 
 TEST_F(RealGhostscript, EpsBecomesPdfOfItsBox) {
-    if (win::find_Program(u"pdfinfo").empty()) GTEST_SKIP() << "pdfinfo is not installed";
+    TAV_NEED_TOOLS("pdfinfo");
     const auto [pdf, closed] =
         run(eps_Stream().Get(), {"%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 50 60 ", "250 160\n",
                                  "newpath 60 70 moveto 240 150 lineto stroke\nshowpage\n"});

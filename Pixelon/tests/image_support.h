@@ -66,8 +66,7 @@ inline std::unique_ptr<TestImage> read_Rgba(const std::string& path) {
 
 using tavtest::has_Tool;
 
-#define PIXTEST_NEED_TOOL(name) \
-    if (!pixtest::has_Tool(name)) GTEST_SKIP() << name << " is not installed"
+#define PIXTEST_NEED_TOOL(name) TAV_NEED_TOOLS(name)
 
 // Runs a shell command; its standard output (with its errors when asked), and the exit status in *status.
 inline std::string run(const std::string& command, int* status = nullptr, bool withErrors = false) {

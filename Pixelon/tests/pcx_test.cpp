@@ -68,7 +68,7 @@ TEST(PixelonPcx, OddWidthsAreWrittenWholeWithRuns) {
     EXPECT_EQ(back->width, width);
     EXPECT_EQ(back->at(100, 0), palette[7]);
     EXPECT_EQ(back->at(70, 0), palette[200]);
-    if (!has_Tool("identify")) return;
+    if (!tavtest::judge_Present("identify")) return;
     EXPECT_EQ(run("identify -format '%w %h' '" + folder.path("a.pcx") + "'"), "101 2");
     EXPECT_TRUE(same_Bytes(magick_Rgb(folder.path("a.pcx")), rgb_Of(*back)));
 }

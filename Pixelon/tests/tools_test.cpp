@@ -15,6 +15,7 @@
 #include "model/IConfigurable.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/MemoryStream.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/win/process.h"
@@ -226,7 +227,7 @@ struct GraphvizStreams : ::testing::Test {
 };
 
 TEST_F(GraphvizStreams, EveryLayoutProgramGivesPlainOutput) {
-    if (win::find_Program(u"dot").empty()) GTEST_SKIP() << "Graphviz is not installed";
+    TAV_NEED_TOOLS("dot");
     const std::pair<const char*, Factory> programs[] = {
         {"dot", CreateGraphVizDotStream},     {"neato", CreateGraphVizNeatoStream},
         {"fdp", CreateGraphVizFdpStream},     {"circo", CreateGraphVizCircoStream},
@@ -256,7 +257,7 @@ TEST_F(GraphvizStreams, EveryLayoutProgramGivesPlainOutput) {
 }
 
 TEST_F(GraphvizStreams, InstalledVersionAndPath) {
-    if (win::find_Program(u"dot").empty()) GTEST_SKIP() << "Graphviz is not installed";
+    TAV_NEED_TOOLS("dot");
     ComPtr<IRemoteVersion> graphviz = make<IRemoteVersion>(CreateGraphVizStream);
     const Version v = version_Of(graphviz.Get());
     EXPECT_EQ(v.hr, S_OK);
@@ -364,7 +365,7 @@ struct DocbookStream : ::testing::Test {
 };
 
 TEST_F(DocbookStream, ArticleBecomesFormattingObjects) {
-    if (!docbook_Installed()) GTEST_SKIP() << "xsltproc or the DocBook style sheets are missing";
+    TAV_NEED_JUDGE(docbook_Installed(), "xsltproc with the DocBook style sheets (docbook-xsl, docbook-xml)");
     ComPtr<IResettableStream> docbook;
     ASSERT_EQ(CreateDocbook(IID_PPV_ARGS(docbook.GetAddressOf()), nullptr, 0), S_OK);
     ComPtr<IDocbookStream> control;
@@ -385,7 +386,7 @@ TEST_F(DocbookStream, ArticleBecomesFormattingObjects) {
 }
 
 TEST_F(DocbookStream, MissingStyleSheetsStopTheRun) {
-    if (win::find_Program(u"xsltproc").empty()) GTEST_SKIP() << "xsltproc is missing";
+    TAV_NEED_TOOLS("xsltproc");
     ::mkdir(folder.path("xsl").c_str(), 0700);
     write_Value(HKEY_LOCAL_MACHINE, std::u16string(kXslKey) + u"\\1.79.1", u"Path", folder.wide("xsl"));
     ComPtr<IResettableStream> docbook;

@@ -12,6 +12,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/media/framegrabber.h"
 #include "platform/media/tests/VideoSamples.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 
 namespace {
@@ -19,7 +20,7 @@ namespace {
 class VideoFilterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!tavtest::has_Ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+        TAV_NEED_TOOLS("ffmpeg");
         ComPtr<IImageFilter> filter;
         ASSERT_EQ(pixelon::create_VideoFilter(filter.GetAddressOf()), S_OK);
         ASSERT_EQ(filter->QueryInterface(com::iid_of<IImportFilter>,

@@ -52,6 +52,7 @@
 #include "platform/gdi/scopes.h"
 #include "platform/registry/profile.h"
 #include "platform/testing/FakeProgress.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/text/text.h"
 #include "platform/ui/WxIds.h"
 #include "platform/ui/images/CommandImages.h"
@@ -479,7 +480,7 @@ TEST_F(MainFrame, WindowWithKennedyOpen) {
     }
     ASSERT_NE(frame_->inner_Window(), nullptr);
     EXPECT_TRUE(ui::testing::check_Layout(ui::window_Of(frame_->inner_Window())));
-    EXPECT_FALSE(ui::testing::screenshot(frame_, "quivet_main_frame").empty());
+    EXPECT_TRUE(tavtest::check_Screenshot(frame_, "quivet_main_frame"));
 }
 
 // Every dialog bar is as large as its dialog wants, the busy bar (the progress pane) too once it shows, in
@@ -899,7 +900,7 @@ TEST_F(MainFrame, ToolbarsDrawFromTheirStrips) {
                              ui::LoadIcon(nullptr, 16453, 48).GetBitmap(iconSize)));
 
     ui::testing::pump(std::chrono::milliseconds(200));
-    EXPECT_FALSE(ui::testing::screenshot(frame_, "quivet_toolbars").empty());
+    EXPECT_TRUE(tavtest::check_Screenshot(frame_, "quivet_toolbars"));
 }
 
 TEST_F(MainFrame, ContextMenusShowInTheFrame) {

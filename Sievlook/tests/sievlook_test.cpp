@@ -12,6 +12,7 @@
 
 #include "Sievlook/CAboutDlg.h"
 #include "Sievlook/CSievlookDlg.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/testing/Layout.h"
@@ -167,7 +168,7 @@ TEST(SievlookDlg, DoubleClickOnAFilterOpensItsInformation) {
             EXPECT_EQ(information.get_Count(), 1);
             ui::testing::pump();
             EXPECT_TRUE(ui::testing::check_Layout(d.wx())) << ui::testing::dump(d.hwnd());
-            EXPECT_FALSE(ui::testing::screenshot(d.wx(), "sievlook_102").empty());
+            EXPECT_TRUE(tavtest::check_Screenshot(d.wx(), "sievlook_102"));
             ui::testing::click(d.wx(), 1);
             return 1;
         },
@@ -181,7 +182,7 @@ TEST(SievlookDlg, WindowMenuCommandsShowTheAboutDialog) {
             [](sievlook::CAboutDlg& a) {
                 ui::testing::pump();
                 EXPECT_TRUE(ui::testing::check_Layout(a.wx())) << ui::testing::dump(a.hwnd());
-                EXPECT_FALSE(ui::testing::screenshot(a.wx(), "sievlook_about_8777").empty());
+                EXPECT_TRUE(tavtest::check_Screenshot(a.wx(), "sievlook_about_8777"));
                 ui::testing::click(a.wx(), 1);
                 return 1;
             },

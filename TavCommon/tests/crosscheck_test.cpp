@@ -41,7 +41,7 @@ TEST(InkscapeMetafile, PlaysAsInkscapeDrewIt) {
 }
 
 TEST(InkscapeMetafile, OurRecordingConvertsToTheSamePicture) {
-    if (!inkscape_Installed()) GTEST_SKIP() << "inkscape is not installed";
+    TAV_NEED_JUDGE(inkscape_Installed(), "inkscape");
     const auto folder = std::filesystem::path(TAV_BINARY_DIR) / "inkscape_crosscheck";
     std::filesystem::create_directories(folder);
     const auto emfPath = folder / "recorded_shapes.emf", pngPath = folder / "recorded_shapes.png";

@@ -103,7 +103,7 @@ std::map<std::string, std::string> known_Differences() {
 }
 
 TEST(WindowsSample, PlaysAsInkscapeDrawsItButForTheKnownDifferences) {
-    if (!tavtest::inkscape_Installed()) GTEST_SKIP() << "inkscape is not installed";
+    TAV_NEED_JUDGE(tavtest::inkscape_Installed(), "inkscape");
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(tavtest::testdata("emf")))
         if (e.path().extension() == ".emf") files.push_back(e.path());

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/RunTool.h"
+
 extern char** environ;
 
 namespace tavtest {

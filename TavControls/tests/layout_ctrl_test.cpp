@@ -9,6 +9,7 @@
 
 #include "TavControls/LayoutCtrl.h"
 #include "platform/resources/dialogs.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/ui/ControlRequests.h"
 #include "platform/ui/WxIds.h"
 #include "platform/ui/testing/Layout.h"
@@ -99,7 +100,7 @@ TEST_F(LayoutCtrlTest, LaysOutOnResizeButNotWhenMinimized) {
     const wxWindow* list = ui::testing::find_Control(control.wx(), kList);
     EXPECT_GT(list->GetSize().y, 100);
     EXPECT_TRUE(ui::testing::check_Layout(control.wx()));
-    EXPECT_FALSE(ui::testing::screenshot(control.wx(), "layout_ctrl").empty());
+    EXPECT_TRUE(tavtest::check_Screenshot(control.wx(), "layout_ctrl"));
 
     MINMAXINFO info{};
     control.GetMinMaxInfo(info);

@@ -10,6 +10,8 @@
 
 #include "TavControls/CTavControlsFactory.h"
 #include "TavControls/MovieCtrl.h"
+#include "platform/testing/RunTool.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/testing/testing.h"
@@ -17,10 +19,6 @@
 #include "platform/win/process.h"
 
 namespace {
-
-bool has_Ffmpeg() {
-    return !win::find_Program(u"ffmpeg").empty();
-}
 
 // Twenty frames of ffmpeg's test picture as Motion JPEG in AVI, which the base and good plug-ins play.
 bool make_Video(const std::u16string& path) {
@@ -49,7 +47,7 @@ TEST(MovieCtrl, ItsClassIsTheFactorysMovieControl) {
 }
 
 TEST(MovieCtrl, AGeneratedVideoPlaysAndANullTextClosesIt) {
-    if (!has_Ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    TAV_NEED_TOOLS("ffmpeg");
     tavtest::TempFolder folder;
     const std::u16string video = folder.wide("clip.avi");
     ASSERT_TRUE(make_Video(video));
@@ -74,7 +72,10 @@ TEST(MovieCtrl, AGeneratedVideoPlaysAndANullTextClosesIt) {
         EXPECT_EQ(movie->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(video.c_str())), TRUE);
         EXPECT_TRUE(ui::testing::pump_Until([&] { return player->GetState() == wxMEDIASTATE_PLAYING; },
                                             std::chrono::milliseconds(15000)));
-        EXPECT_FALSE(ui::testing::screenshot(movie->wx(), "movie_ctrl").empty());
+        // The video goes to the player's own X window, which the toolkit's pictures leave out: the screen
+        // shows the test picture's colour bars.
+        EXPECT_TRUE(ui::testing::pump_Until([&] { return tavtest::screen_Colours(player, 8, 4) >= 4; },
+                                            std::chrono::milliseconds(5000)));
 
         movie->wx()->Disable();
         EXPECT_FALSE(player->IsEnabled());

@@ -12,6 +12,7 @@
 #include "TavCommon/tests/picture_support.h"
 #include "TavControls/PictureCtrl.h"
 #include "platform/resources/dialogs.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/testing/testing.h"
 
@@ -109,7 +110,7 @@ TEST_F(PictureCtrlTest, APictureStartsThreeHundredPixelsWideAndCentred) {
     EXPECT_EQ(view.visible.right, client().x);
     EXPECT_EQ(control_->to_Client(POINT{2000, 1000}), control_->get_Origin() + wxPoint(300, 150));
     ui::testing::pump();
-    EXPECT_FALSE(ui::testing::screenshot(frame_, "picture_ctrl").empty());
+    EXPECT_TRUE(tavtest::check_Screenshot(frame_, "picture_ctrl", {window()}));
     EXPECT_FALSE(picture->calls.empty());
 }
 

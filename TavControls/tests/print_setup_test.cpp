@@ -14,6 +14,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/log/tests/capture.h"
 #include "platform/resources/dialogs.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxIds.h"
@@ -209,7 +210,7 @@ TEST_F(PrintSetupTest, ShowsThePictureAndHandsOutTheTiledPicture) {
     EXPECT_TRUE(ui::testing::check_Layout(control_->wx()));
     EXPECT_TRUE(ui::testing::check_Layout(pane().wx()));
     EXPECT_TRUE(ui::testing::check_Layout(control_->get_PreviewPane()->wx()));
-    EXPECT_FALSE(ui::testing::screenshot(control_->wx(), "print_setup_ctrl").empty());
+    EXPECT_TRUE(tavtest::check_Screenshot(control_->wx(), "print_setup_ctrl"));
 }
 
 TEST_F(PrintSetupTest, WithoutATextHeightTheFontSizeStaysDisabled) {

@@ -6,6 +6,7 @@
 #include <wx/splitter.h>
 
 #include "TavControls/SplitterWnd.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/ui/testing/testing.h"
 
 namespace {
@@ -32,7 +33,7 @@ TEST(Splitter, DividesItsChildrenAndHasNoActivePane) {
         EXPECT_EQ(splitter.GetActivePane(&row, &column), nullptr);
         EXPECT_EQ(row, 7);
         EXPECT_EQ(column, 9);
-        EXPECT_FALSE(ui::testing::screenshot(frame, "splitter").empty());
+        EXPECT_TRUE(tavtest::check_Screenshot(frame, "splitter"));
     }
     frame->Destroy();
     ui::testing::pump();

@@ -14,6 +14,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/IObjectInfo.h"
 #include "platform/resources/dialogs.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/testing.h"
 
@@ -225,7 +226,7 @@ TEST_F(UpdateListTest, RowsTipsAndTheFirstRowSelected) {
     EXPECT_EQ(list()->GetColumnWidth(1), widths[1]);
 
     EXPECT_TRUE(ui::testing::check_Layout(control_->wx()));
-    EXPECT_FALSE(ui::testing::screenshot(control_->wx(), "update_list").empty());
+    EXPECT_TRUE(tavtest::check_Screenshot(control_->wx(), "update_list"));
 }
 
 TEST_F(UpdateListTest, WhichUpdateRuns) {

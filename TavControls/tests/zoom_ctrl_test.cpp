@@ -12,6 +12,7 @@
 #include "TavCommon/tests/picture_support.h"
 #include "TavControls/CTavControlsFactory.h"
 #include "TavControls/PictureZoomCtrl.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/ui/ControlRequests.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/testing.h"
@@ -124,7 +125,7 @@ TEST_F(ZoomCtrlTest, TheSliderFollowsThePictureAndDrivesIt) {
     control_->execute_Command(controls::kZoomFit);
     ui::testing::pump();
     EXPECT_TRUE(ui::testing::check_Layout(control_->wx()));
-    EXPECT_FALSE(ui::testing::screenshot(control_->wx(), "zoom_ctrl").empty());
+    EXPECT_TRUE(tavtest::check_Screenshot(control_->wx(), "zoom_ctrl"));
 }
 
 TEST_F(ZoomCtrlTest, AClickArrivesFromTheZoomControl) {

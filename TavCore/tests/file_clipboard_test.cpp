@@ -40,12 +40,8 @@ bool offer_List(const std::string& list) {
         [&] { return run_Serving("xclip -selection clipboard -o -t text/uri-list") == list; });
 }
 
-bool has_Xclip() {
-    return std::system("command -v xclip >/dev/null 2>&1") == 0;
-}
-
 TEST(FileClipboard, CopiedLinkIsOfferedAsAFileToCopy) {
-    if (!has_Xclip()) GTEST_SKIP() << "xclip is not installed";
+    TAV_NEED_TOOLS("xclip");
     tavtest::TempFolder folder;
     folder.write("pictures/a b.jpg", "a");
     const std::string url = "file://" + folder.path() + "/pictures/a%20b.jpg";
@@ -62,7 +58,7 @@ TEST(FileClipboard, CopiedLinkIsOfferedAsAFileToCopy) {
 }
 
 TEST(FileClipboard, FilesOfferedByAnotherProgramArePasted) {
-    if (!has_Xclip()) GTEST_SKIP() << "xclip is not installed";
+    TAV_NEED_TOOLS("xclip");
     tavtest::TempFolder folder;
     for (const char* name : {"1.jpg", "2.jpg", "3.jpg"})
         folder.write(name, "x");
@@ -85,7 +81,7 @@ TEST(FileClipboard, FilesOfferedByAnotherProgramArePasted) {
 }
 
 TEST(FileClipboard, FilesPasteIntoAnImageListTheLastFirst) {
-    if (!has_Xclip()) GTEST_SKIP() << "xclip is not installed";
+    TAV_NEED_TOOLS("xclip");
     tavtest::TempFolder folder;
     for (const char* name : {"1.jpg", "2.jpg", "3.jpg"})
         folder.write(name, "x");

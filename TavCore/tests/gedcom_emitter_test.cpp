@@ -21,6 +21,7 @@
 #include "model/IGedcomWriter.h"
 #include "platform/com/ComObject.h"
 #include "platform/testing/MemoryStream.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -241,8 +242,7 @@ std::optional<std::string> judged_Bytes(const std::string& text, const std::stri
 // Every encoding of the CHAR table is one the stream library's writer takes, and it writes the bytes the
 // outside converters make.
 TEST(GedcomCharsetEncodings, TheStreamWriterTakesEveryNameOfTheTable) {
-    if (std::system("command -v yaz-iconv >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "yaz-iconv is not installed";
+    TAV_NEED_TOOLS("yaz-iconv");
     const std::u16string sample = u"Müller, Zoë";
     const GedcomCharsetTable* table = get_GedcomCharsetTable();
     for (ULONG row = 0; row < table->count; ++row) {

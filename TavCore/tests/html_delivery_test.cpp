@@ -148,8 +148,8 @@ TEST_F(HtmlDeliveryTest, ZipTarget) {
 class HelpFileTest : public HtmlDeliveryTest {
 protected:
     void SetUp() override {
-        if (!core::is_HelpCompilerAvailable() || !has_Tool("chmls") || !has_Tool("extract_chmLib"))
-            GTEST_SKIP() << "chmcmd, chmls or extract_chmLib is not installed";
+        TAV_NEED_JUDGE(core::is_HelpCompilerAvailable(), "chmcmd");
+        TAV_NEED_TOOLS("chmls", "extract_chmLib");
         HtmlDeliveryTest::SetUp();
     }
     // Compiles the project into a help file and unpacks it; the listing of the help file.
@@ -179,7 +179,7 @@ TEST_F(HelpFileTest, ListsAndGivesBackEveryFile) {
 }
 
 TEST_F(HtmlDeliveryTest, CdTarget) {
-    if (!has_Tool("xorriso")) GTEST_SKIP() << "xorriso is not installed";
+    TAV_NEED_TOOLS("xorriso");
     auto out = exporter();
     const fs::path image = fs::path(folder_.path()) / "disc.iso";
     {
@@ -197,7 +197,7 @@ TEST_F(HtmlDeliveryTest, CdTarget) {
 }
 
 TEST_F(HtmlDeliveryTest, CdTargetWithoutDriveKeepsTheStagedFiles) {
-    if (!has_Tool("xorriso")) GTEST_SKIP() << "xorriso is not installed";
+    TAV_NEED_TOOLS("xorriso");
     if (!lines_Of(run_Shell("xorriso -devices 2>/dev/null | grep -- -dev")).empty())
         GTEST_SKIP() << "this machine has a drive";
     auto out = exporter();
@@ -215,7 +215,7 @@ TEST_F(HtmlDeliveryTest, FtpTargetFailsAsACancelledDialog) {
 class UploadTest : public HtmlDeliveryTest {
 protected:
     void SetUp() override {
-        if (!CFtpTestServer::is_Available()) GTEST_SKIP() << "/usr/bin/python3 cannot import pyftpdlib";
+        TAV_NEED_JUDGE(CFtpTestServer::is_Available(), CFtpTestServer::kJudge);
         HtmlDeliveryTest::SetUp();
         fs::create_directories(folder_.path("site"));
         server_ = std::make_unique<CFtpTestServer>(

@@ -126,10 +126,10 @@ std::string first_Page(IHtmlReport* report) {
 }
 
 void expect_CleanPages(const fs::path& folder) {
-    if (has_Tool("xmllint")) {
+    if (tavtest::judge_Present("xmllint")) {
         EXPECT_EQ(run_Shell("xmllint --html --noout " + folder.string() + "/*.html 2>&1 | head -20"), "");
     }
-    if (has_Tool("tidy")) {
+    if (tavtest::judge_Present("tidy")) {
         EXPECT_EQ(
             run_Shell("for f in " + folder.string() +
                       "/*.html; do tidy -errors -q -win1252 --show-warnings no \"$f\" 2>&1 | grep -m3 -e "
@@ -342,7 +342,7 @@ TEST_F(KennedyReports, CancelledComposeClosesItsDocument) {
 TEST_F(KennedyReports, ComposeTakesPicturesByTheirAltPath) {
     tavtest::TempFolder work;
     const std::string png = work.path("photo one.png");
-    if (!has_Tool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+    TAV_NEED_TOOLS("convert");
     ASSERT_EQ(std::system(("convert -size 20x10 xc:red '" + png + "'").c_str()), 0);
     ComPtr<IHtmlReport> report = make_Report(*tree_, 0);
     ASSERT_EQ(report->create(context(), context()), S_OK);
@@ -741,7 +741,7 @@ TEST(DescendantTable, WalksAHundredThousandGenerations) {
 class PictureTable : public ::testing::TestWithParam<int> {};
 
 TEST_P(PictureTable, PicturesFourToARowWithTheResizeScript) {
-    if (!has_Tool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+    TAV_NEED_TOOLS("convert");
     const int pictures = GetParam();
     tavtest::TestRegistry registry;
     tavtest::TempFolder folder;

@@ -77,7 +77,7 @@ bool near(std::uint32_t colour, std::uint32_t expected) {
 
 // ImageMagick's size of a file, when it is installed; empty otherwise.
 std::string identified_Size(const std::u16string& path) {
-    if (!tavtest::has_Tool("identify")) return {};
+    if (!tavtest::judge_Present("identify")) return {};
     return tavtest::run_Shell("identify -format '%wx%h' '" + text::to_Utf8(path) + "'");
 }
 

@@ -46,12 +46,12 @@ TEST_P(SampleExports, EveryFormatWritesAFile) {
     }
     const std::string checker = std::string(TAV_SOURCE_DIR) + "/../html/tests/check_links.py";
     EXPECT_EQ(run_Shell("python3 " + checker + " " + folder_.path("html") + " 2>&1 | head -20"), "");
-    if (has_Tool("xmllint")) {
+    if (tavtest::judge_Present("xmllint")) {
         EXPECT_EQ(run_Shell("find " + folder_.path("html") +
                             " -name '*.html' -print0 | xargs -0 xmllint --html --noout 2>&1 | head -20"),
                   "");
     }
-    if (has_Tool("unzip")) {
+    if (tavtest::judge_Present("unzip")) {
         EXPECT_EQ(run_Shell("unzip -tq " + folder_.path("out.zip") + " 2>&1 | grep -v '^No errors'"), "");
     }
 }

@@ -284,7 +284,7 @@ TEST_F(XmlToolsTest, TestPageIsAFixedHtmlPage) {
     EXPECT_EQ(response->contentType, u"text/html");
     const std::string page = response->body->text();
     EXPECT_NE(page.find("<p>Velmor</p>"), std::string::npos) << page;
-    if (has_Tool("xmllint")) {
+    if (tavtest::judge_Present("xmllint")) {
         EXPECT_EQ(run_Shell("xmllint --html --noout '" + save(folder_, "test.html", page) + "' 2>&1"), "");
     }
 }
@@ -310,13 +310,13 @@ TEST_F(XmlToolsTest, ChartPageHasAnAreaPerNodeInNodeOrder) {
               std::string::npos);
     // The name with markup characters reaches the page escaped.
     EXPECT_NE(page.find("&lt;Bauer&gt; &amp; S\xC3\xB6hne"), std::string::npos) << page;
-    if (has_Tool("xmllint")) {
+    if (tavtest::judge_Present("xmllint")) {
         EXPECT_EQ(run_Shell("xmllint --html --noout '" + save(folder_, "chart.html", page) + "' 2>&1"), "");
     }
 }
 
 TEST_F(XmlToolsTest, StyleSheetsAreAcceptedByXsltproc) {
-    if (!has_Tool("xsltproc")) GTEST_SKIP() << "xsltproc is not installed";
+    TAV_NEED_TOOLS("xsltproc");
     const std::string input =
         save(folder_, "chart.xml",
              "<image href='c.jpg' id='GraphTree'><nodes id='GraphTree'><node><title>A</title>"
@@ -345,7 +345,7 @@ TEST_F(XmlToolsTest, StyleSheetsAreAcceptedByXsltproc) {
 }
 
 TEST_F(XmlToolsTest, ChartIsRenderedAtTheSizeTheRulesGive) {
-    if (!has_Tool("identify")) GTEST_SKIP() << "ImageMagick is not installed";
+    TAV_NEED_TOOLS("identify");
     struct Case {
         LONG width, height;
         const char* rendered;
@@ -361,7 +361,7 @@ TEST_F(XmlToolsTest, ChartIsRenderedAtTheSizeTheRulesGive) {
 }
 
 TEST_F(XmlToolsTest, PictureSizingResamplesOnlyForANewSize) {
-    if (!has_Tool("identify")) GTEST_SKIP() << "ImageMagick is not installed";
+    TAV_NEED_TOOLS("identify");
     struct Case {
         LONG width, height;
         const char* written;
@@ -380,7 +380,7 @@ TEST_F(XmlToolsTest, PictureSizingResamplesOnlyForANewSize) {
 }
 
 TEST(XmlToolsPicturesTest, PersonPictureByNumberAtTheRequestedSize) {
-    if (!has_Tool("convert") || !has_Tool("identify")) GTEST_SKIP() << "ImageMagick is not installed";
+    TAV_NEED_TOOLS("convert", "identify");
     tavtest::TestRegistry registry;
     tavtest::TempFolder folder;
     const fs::path root(folder.path());

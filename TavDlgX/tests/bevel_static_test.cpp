@@ -6,6 +6,7 @@
 #include <string>
 
 #include "TavDlgX/controls/CBvlStaticText.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/text/text.h"
 #include "platform/ui/testing/testing.h"
 
@@ -96,7 +97,7 @@ TEST(BevelStatic, VerticalAndBackUseTwoCachedFonts) {
     heading->SetSize(0, 0, 240, 24);
     frame->Show();
     ui::testing::pump();
-    EXPECT_FALSE(ui::testing::screenshot(frame, "bevel_heading").empty());
+    EXPECT_TRUE(tavtest::check_Screenshot(frame, "bevel_heading", {heading}));
     frame->Destroy();
     ui::testing::pump();
 }
@@ -119,7 +120,7 @@ TEST(BevelStatic, VerticalTextAsksForItsStartOnly) {
     side->SetSize(0, 0, best.x, best.y);
     frame->Show();
     ui::testing::pump();
-    EXPECT_FALSE(ui::testing::screenshot(frame, "bevel_vertical_cut").empty());
+    EXPECT_TRUE(tavtest::check_Screenshot(frame, "bevel_vertical_cut", {side}));
     frame->Destroy();
     ui::testing::pump();
 }

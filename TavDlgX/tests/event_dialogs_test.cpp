@@ -48,6 +48,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/clipboard.h"
 #include "platform/resources/dialogs.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
@@ -734,7 +735,7 @@ TEST_F(EventDialogs, ModalDialogsAreLaidOutWhenShown) {
                 ui::testing::pump_Until([&] { return d.wx()->IsShownOnScreen(); });
                 ui::testing::pump(std::chrono::milliseconds(100));
                 EXPECT_TRUE(ui::testing::check_Layout(d.wx())) << name;
-                EXPECT_FALSE(ui::testing::screenshot(d.wx(), name).empty()) << name;
+                EXPECT_TRUE(tavtest::check_Screenshot(d.wx(), name)) << name;
                 d.EndDialog(IDCANCEL);
                 return IDCANCEL;
             },

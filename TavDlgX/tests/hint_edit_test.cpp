@@ -9,6 +9,7 @@
 
 #include "TavDlgX/controls/CDropDownField.h"
 #include "TavDlgX/controls/CHintEdit.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/testing/testing.h"
 
@@ -56,7 +57,7 @@ TEST(HintEdit, ShowsWhileEmptyAndEnabled) {
     EXPECT_EQ(hint.shown_Hint(), u"Name");
 
     ui::testing::pump();
-    EXPECT_FALSE(ui::testing::screenshot(frame, "hint_edit").empty());
+    EXPECT_TRUE(tavtest::check_Screenshot(frame, "hint_edit"));
     field->Disable();
     EXPECT_EQ(hint.shown_Hint(), u"");
     hint.set_HintText(nullptr);
@@ -76,7 +77,7 @@ TEST(DropDownField, ClickOpensTheDropDownAndTypingChangesNothing) {
     frame->Show();
     ui::testing::pump();
 
-    EXPECT_FALSE(ui::testing::screenshot(frame, "drop_down_field").empty());
+    EXPECT_TRUE(tavtest::check_Screenshot(frame, "drop_down_field"));
     field->on_Click();
     EXPECT_TRUE(ui::testing::pump_Until([&] { return opened == 1; }));
     wxKeyEvent key(wxEVT_CHAR);

@@ -11,6 +11,7 @@
 
 #include "TavDlgX/controls/CHoverButton.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/testing/SoundCapture.h"
 #include "platform/ui/images/Cursors.h"
 #include "platform/ui/sound/PlaySound.h"
@@ -85,7 +86,7 @@ TEST(HoverButton, GreySecondImageAwayFromTheMouse) {
     button->SetSize(0, 0, 24, 24);
     frame->Show();
     ui::testing::pump();
-    EXPECT_FALSE(ui::testing::screenshot(frame, "hover_button").empty());
+    EXPECT_TRUE(tavtest::check_Screenshot(frame, "hover_button", {button}));
     frame->Destroy();
     ui::testing::pump();
 }

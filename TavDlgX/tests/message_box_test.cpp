@@ -23,6 +23,7 @@
 #include "TavDlgX/dialogs/MessageBox.h"
 #include "model/IMessageNotify.h"
 #include "platform/registry/registry.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/ui/Balloon.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
@@ -200,7 +201,7 @@ TEST(MessageBox, EachButtonSetOnScreenLaysOutWithAPicture) {
                 ui::testing::pump_Until([&] { return box.wx()->IsShownOnScreen(); });
                 ui::testing::pump(std::chrono::milliseconds(100));
                 EXPECT_TRUE(ui::testing::check_Layout(box.wx())) << ui::testing::dump(box.hwnd());
-                EXPECT_FALSE(ui::testing::screenshot(box.wx(), "message_box_" + name).empty());
+                EXPECT_TRUE(tavtest::check_Screenshot(box.wx(), "message_box_" + name));
                 box.EndDialog(1);
                 return 0;
             },

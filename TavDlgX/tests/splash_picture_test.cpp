@@ -12,6 +12,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/scopes.h"
 #include "platform/gdi/syscolor.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/ui/App.h"
 #include "platform/ui/testing/testing.h"
 
@@ -90,7 +91,7 @@ TEST_F(SplashPicture, ShowsInTheSplashWindowForItsTime) {
     wxTopLevelWindow* top = nullptr;
     ASSERT_TRUE(pump_Until([&] { return (top = find_TopLevel("Dialog")) != nullptr; }));
     EXPECT_EQ(top->GetClientSize(), wxSize(640, 480));
-    EXPECT_FALSE(ui::testing::screenshot(top, "splash_picture").empty());
+    EXPECT_TRUE(tavtest::check_Screenshot(top, "splash_picture"));
     EXPECT_TRUE(pump_Until([] { return find_TopLevel("Dialog") == nullptr; }, std::chrono::seconds(30)));
 }
 

@@ -332,7 +332,7 @@ std::vector<std::vector<std::string>> read_Csv(const std::string& path) {
 }
 
 TEST_F(TableOnKennedy, ExportWritesThePersonsInTheRowSourcesOrder) {
-    if (!tavtest::has_Tool("python3")) GTEST_SKIP() << "no python3";
+    TAV_NEED_TOOLS("python3");
     // The export plug-ins lie in the libraries' folder.
     const auto old = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(TAV_BINARY_DIR) / "bin");
@@ -371,7 +371,7 @@ TEST_F(TableOnKennedy, ExportWritesThePersonsInTheRowSourcesOrder) {
 }
 
 TEST_F(TableOnKennedy, SpreadsheetExportOpensInLibreOffice) {
-    if (!tavtest::has_Tool("soffice")) GTEST_SKIP() << "no LibreOffice";
+    TAV_NEED_TOOLS("soffice");
     const auto old = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(TAV_BINARY_DIR) / "bin");
     grid().select_Range({1, 0, 3, 2});

@@ -11,6 +11,7 @@
 #include "TavLayout/TavLayout.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/win/process.h"
 #include "streams/processes.h"
@@ -19,10 +20,6 @@ namespace {
 
 using com::ComPtr;
 using namespace TavLayout;
-
-bool has_Graphviz() {
-    return !win::find_Program(u"dot").empty();
-}
 
 // A graph of boxes in chart units; the node pointers are the addresses of the tags.
 class CTestGraph final : public com::ComObject<IGraphSource> {
@@ -234,7 +231,7 @@ TEST(LayoutDot, NodesInInchesAndEdgesByIndex) {
 }
 
 TEST(Layouters, DotTurnsTheGenerationsWithTheOrientation) {
-    if (!has_Graphviz()) GTEST_SKIP() << "Graphviz is not installed";
+    TAV_NEED_TOOLS("dot");
     // A parent above its two children when downwards; the children side by side.
     CTestGraph graph({{1000, 400}, {600, 300}, {600, 300}}, {{0, 1}, {0, 2}});
     ULONG count = 0, edgeCount = 0;
@@ -288,7 +285,7 @@ TEST(Layouters, DotTurnsTheGenerationsWithTheOrientation) {
 }
 
 TEST(Layouters, DotPlacesEveryNodeAndRoutesEveryEdgeInsideTheBounds) {
-    if (!has_Graphviz()) GTEST_SKIP() << "Graphviz is not installed";
+    TAV_NEED_TOOLS("dot");
     // A family: two partners, their family, three children, one child twice linked; and a lone node.
     CTestGraph graph({{1000, 400}, {1000, 400}, {300, 200}, {900, 400}, {900, 600}, {900, 400}, {700, 300}},
                      {{0, 2}, {1, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 5}});
@@ -307,7 +304,7 @@ TEST(Layouters, DotPlacesEveryNodeAndRoutesEveryEdgeInsideTheBounds) {
 }
 
 TEST(Layouters, EveryKindLaysOutAndTellsItsVersion) {
-    if (!has_Graphviz()) GTEST_SKIP() << "Graphviz is not installed";
+    TAV_NEED_TOOLS("dot");
     CTestGraph graph({{500, 500}, {500, 500}, {500, 500}}, {{0, 1}, {1, 2}});
     for (int kind = 0; kind < 5; ++kind) {
         SCOPED_TRACE(kind);

@@ -7,6 +7,7 @@
 #include "TavNode/dialogs/CConfigDlg.h"
 #include "TavNode/pane/CStdPane.h"
 #include "TavNode/tests/dialogs_testing.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/ui/Balloon.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
@@ -143,7 +144,7 @@ TEST_F(ConfigDlgTest, IsLaidOutCleanly) {
     const INT_PTR result = run(
         [&](CConfigDlg& d) {
             EXPECT_TRUE(ui::testing::check_Layout(d.wx())) << ui::testing::dump(d.hwnd());
-            EXPECT_FALSE(ui::testing::screenshot(d.wx(), "node_configuration_8930").empty());
+            EXPECT_TRUE(tavtest::check_Screenshot(d.wx(), "node_configuration_8930"));
             ui::testing::click(d.wx(), 1);
         },
         ui::testing::ModalMode::live);

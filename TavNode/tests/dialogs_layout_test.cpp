@@ -10,6 +10,7 @@
 #include "TavNode/dialogs/CStdPaneDlg.h"
 #include "TavNode/dialogs/CTextFieldDlg.h"
 #include "TavNode/dialogs/LayoutDialogs.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
@@ -54,7 +55,7 @@ TEST_P(DialogTemplates, AreLaidOutCleanly) {
     ui::testing::ExpectModal<CDlgBase> script(
         [&](CDlgBase& d) {
             EXPECT_TRUE(ui::testing::check_Layout(d.wx())) << ui::testing::dump(d.hwnd());
-            EXPECT_FALSE(ui::testing::screenshot(d.wx(), std::string("node_") + shown.name).empty());
+            EXPECT_TRUE(tavtest::check_Screenshot(d.wx(), std::string("node_") + shown.name));
             ui::testing::click(d.wx(), 2);
             return 2;
         },

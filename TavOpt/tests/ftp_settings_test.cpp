@@ -17,6 +17,7 @@
 #include "model/IObjectFactory.h"
 #include "platform/com/ComObject.h"
 #include "platform/testing/FtpTestServer.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
@@ -106,7 +107,7 @@ TEST_F(FtpSettings_, NewThenSaveWritesTheFourKeys) {
             EXPECT_EQ(text_Of(d, CFtpSettingsDlg::kRoot), "/");
             run_WithFile(d, CFtpSettingsDlg::kSave, path);
             EXPECT_TRUE(ui::testing::check_Layout(d.wx())) << ui::testing::dump(d.hwnd());
-            EXPECT_FALSE(ui::testing::screenshot(d.wx(), "options_ftp_settings_8828").empty());
+            EXPECT_TRUE(tavtest::check_Screenshot(d.wx(), "options_ftp_settings_8828"));
             ui::testing::click(d.wx(), 2);
             return 0;
         },
@@ -216,7 +217,7 @@ TEST_F(FtpSettings_, TheDialogAnswersAsASiteAndItsMenuStripRunsTheCommands) {
 }
 
 TEST_F(FtpSettings_, TheLoginTestComplainsOnlyWhenTheLoginFails) {
-    if (!tavtest::CFtpTestServer::is_Available()) GTEST_SKIP() << "/usr/bin/python3 cannot import pyftpdlib";
+    TAV_NEED_JUDGE(tavtest::CFtpTestServer::is_Available(), tavtest::CFtpTestServer::kJudge);
     std::filesystem::create_directories(folder_.path("site"));
     tavtest::CFtpTestServer server(folder_.path("site"), folder_.path("events.log"), 0,
                                    {{"writer", "pa55", true}});

@@ -27,7 +27,7 @@ using tavtest::TempFolder;
 class FtpTransferTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!CFtpTestServer::is_Available()) GTEST_SKIP() << "/usr/bin/python3 cannot import pyftpdlib";
+        TAV_NEED_JUDGE(CFtpTestServer::is_Available(), CFtpTestServer::kJudge);
         fs::create_directories(work.path("site"));
         server =
             std::make_unique<CFtpTestServer>(work.path("site"), work.path("events.log"), 0,

@@ -29,6 +29,7 @@
 #include "model/ISelection.h"
 #include "platform/com/ComObject.h"
 #include "platform/testing/ScopedEnv.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/ui/ControlRequests.h"
@@ -306,7 +307,7 @@ TEST_F(GraphicImport, OkNeedsAPersonThenFillsTheRecordAndWritesTheSettings) {
     ExpectModal<CGraphicImportDlg> script(
         [&](CGraphicImportDlg& d) {
             EXPECT_TRUE(ui::testing::check_Layout(d.wx())) << ui::testing::dump(d.hwnd());
-            EXPECT_FALSE(ui::testing::screenshot(d.wx(), "options_graphic_import_8830").empty());
+            EXPECT_TRUE(tavtest::check_Screenshot(d.wx(), "options_graphic_import_8830"));
             // The finder searches the source; the kinds are the chart's names, the first chosen.
             EXPECT_EQ(finder_->object, static_cast<IUnknown*>(source_.Get()));
             wxListBox* kinds = kinds_Of(d);

@@ -18,6 +18,7 @@
 #include "general/IGeneral.h"
 #include "platform/resources/dialogs.h"
 #include "platform/testing/ScopedEnv.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
@@ -169,7 +170,7 @@ TEST_F(OptionPages, PicturesComeFromTheFirstJpegOfTheZipResourceOrStayEmpty) {
                 d.Show();
                 pump();
                 EXPECT_TRUE(ui::testing::check_Layout(page.wx()));
-                EXPECT_FALSE(ui::testing::screenshot(&d, "option_wizard_page").empty());
+                EXPECT_TRUE(tavtest::check_Screenshot(&d, "option_wizard_page"));
             }
             // The page works either way.
             EXPECT_EQ(page.loads, 1);

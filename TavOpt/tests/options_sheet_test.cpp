@@ -20,6 +20,7 @@
 #include "TavOpt/tests/OptTesting.h"
 #include "TavOpt/tests/fixtures/TavBaseFixture.h"
 #include "platform/testing/ScopedEnv.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
@@ -140,7 +141,7 @@ TEST_F(OptionsSheet, ShowsFourPagesAndOkStoresWhatChanged) {
             pump();
             wxWindow* page = book->GetPage(i);
             EXPECT_TRUE(ui::testing::check_Layout(page)) << "page " << titles[i];
-            EXPECT_FALSE(ui::testing::screenshot(&d, "options_sheet_" + std::to_string(titles[i])).empty());
+            EXPECT_TRUE(tavtest::check_Screenshot(&d, "options_sheet_" + std::to_string(titles[i])));
         }
         book->SetSelection(0);
         EXPECT_TRUE(ui::testing::choose(page_At<opt::CLangPage>(d, 0)->wx(), 8483, 1));

@@ -11,6 +11,7 @@
 #include "TavOpt/COptions.h"
 #include "TavOpt/dialogs/CPicturePrintDlg.h"
 #include "TavOpt/tests/OptTesting.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/testing/Layout.h"
@@ -77,7 +78,7 @@ TEST_F(PicturePrint, OkHandsOutTheControlsTiledPicture) {
             EXPECT_NEAR(placed.width, area.width * 60 / 100, 2);
             EXPECT_NEAR(placed.GetLeft() - area.GetLeft(), area.GetRight() - placed.GetRight(), 30);
             EXPECT_TRUE(ui::testing::check_Layout(d.wx())) << ui::testing::dump(d.hwnd());
-            EXPECT_FALSE(ui::testing::screenshot(d.wx(), "options_picture_print_8924").empty());
+            EXPECT_TRUE(tavtest::check_Screenshot(d.wx(), "options_picture_print_8924"));
             ui::testing::click(d.wx(), 1);
             EXPECT_TRUE(d.is_Ended());
             // The dialog answers the result as the control does.

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/testing/RunTool.h"
+
 namespace opttest {
 
 class CPythonHttpServer {

@@ -9,6 +9,7 @@
 
 #include "TavOpt/dialogs/SizeDialogs.h"
 #include "TavOpt/tests/OptTesting.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
@@ -54,7 +55,7 @@ TEST_F(SizeDialogs, BitmapSizeShowsTheRecordAndOkWritesItBack) {
             EXPECT_FALSE(smooth->GetValue());
             EXPECT_EQ(d.wx()->GetLabel(), "Bitmap-Export");
             EXPECT_TRUE(ui::testing::check_Layout(d.wx())) << ui::testing::dump(d.hwnd());
-            EXPECT_FALSE(ui::testing::screenshot(d.wx(), "options_bitmap_size_8815").empty());
+            EXPECT_TRUE(tavtest::check_Screenshot(d.wx(), "options_bitmap_size_8815"));
             ui::testing::click(d.wx(), CBitmapSizeDlg::kWidthGiven);
             EXPECT_TRUE(field(d, CBitmapSizeDlg::kWidth)->IsEnabled());
             EXPECT_FALSE(field(d, CBitmapSizeDlg::kHeight)->IsEnabled());
@@ -107,7 +108,7 @@ TEST_F(SizeDialogs, PostScriptSizeCarriesLengthsResolutionAndFlag) {
             EXPECT_FALSE(field(d, CPostScriptSizeDlg::kHeight)->IsEnabled());
             EXPECT_EQ(d.wx()->GetLabel(), "PostScript-Export");
             EXPECT_TRUE(ui::testing::check_Layout(d.wx())) << ui::testing::dump(d.hwnd());
-            EXPECT_FALSE(ui::testing::screenshot(d.wx(), "options_postscript_size_8816").empty());
+            EXPECT_TRUE(tavtest::check_Screenshot(d.wx(), "options_postscript_size_8816"));
             // Help does nothing.
             ui::testing::click(d.wx(), CPostScriptSizeDlg::kHelp);
             EXPECT_FALSE(d.is_Ended());

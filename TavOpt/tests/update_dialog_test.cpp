@@ -15,6 +15,7 @@
 #include "TavOpt/update/UpdateLists.h"
 #include "TavOpt/update/VersionManager.h"
 #include "TavOpt/update/Versions.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
@@ -66,7 +67,7 @@ TEST_F(UpdateDialogs, TheDialogListsTheHeldUpdatesAboveItsButtons) {
                 EXPECT_NEAR(d.wx()->GetSize().x, area.width * 60 / 100, 2);
                 EXPECT_NEAR(d.wx()->GetSize().y, area.height * 30 / 100, 2);
                 EXPECT_TRUE(ui::testing::check_Layout(d.wx())) << ui::testing::dump(d.hwnd());
-                EXPECT_FALSE(ui::testing::screenshot(d.wx(), c.picture).empty());
+                EXPECT_TRUE(tavtest::check_Screenshot(d.wx(), c.picture));
                 return 2;
             },
             ui::testing::ModalMode::live);

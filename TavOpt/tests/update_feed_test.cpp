@@ -16,9 +16,7 @@ using opttest::FeedServer;
 
 class FeedSearch : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!server_.is_Up()) GTEST_SKIP() << "python3 cannot serve HTTP";
-    }
+    void SetUp() override { TAV_NEED_JUDGE(server_.is_Up(), "python3's http.server"); }
     // The updates the search finds; the result code in `hr`.
     ComPtr<IRemoteVersionUpdateList> search(HRESULT& hr) {
         ComPtr<IRemoteVersionUpdateList> found;

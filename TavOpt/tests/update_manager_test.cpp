@@ -42,7 +42,7 @@ protected:
     static void SetUpTestSuite() { entered_ = opttest::enter_Library(); }
     void SetUp() override {
         ASSERT_TRUE(entered_);
-        if (!server_.is_Up()) GTEST_SKIP() << "python3 cannot serve HTTP";
+        TAV_NEED_JUDGE(server_.is_Up(), "python3's http.server");
     }
     void TearDown() override {
         // The downloaded installer lies in a folder of its product, title and version.

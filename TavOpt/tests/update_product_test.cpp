@@ -54,7 +54,7 @@ TEST(ProductUpdate, PadThenInstallerThenReadyThenDroppedWhenInstalled) {
     tavtest::TestRegistry registry;
     tavtest::TempFolder served("tav-served");
     CPythonHttpServer server(served.path());
-    if (server.port() <= 0) GTEST_SKIP() << "python3 cannot serve HTTP";
+    TAV_NEED_JUDGE(server.port() > 0, "python3's http.server");
     const std::string base = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
     std::ofstream(served.path("setup.exe")) << "installer bytes";
     std::ofstream(served.path("graphviz.xml"))

@@ -135,7 +135,7 @@ protected:
     void SetUp() override {
         std::ofstream(served_.path("product.pad.xml"))
             << text::to_Utf8(pad_Document(u"3.3", u"https://e.invalid/s.exe"));
-        if (server_.port() <= 0) GTEST_SKIP() << "python3 cannot serve HTTP";
+        TAV_NEED_JUDGE(server_.port() > 0, "python3's http.server");
         base_ = u"http://127.0.0.1:" + text::from_Utf8(std::to_string(server_.port())) + u"/";
         keyPath_ = u"Software\\Velmor Morav\\UpdateTest\\" +
                    text::from_Utf8(::testing::UnitTest::GetInstance()->current_test_info()->name());

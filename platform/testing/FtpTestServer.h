@@ -4,7 +4,7 @@
 // "stored <path>", "received <path>") go to a log file.
 //
 //     tavtest::CFtpTestServer server(root, log, 0, {{"writer", "pa55", true}});
-//     if (!tavtest::CFtpTestServer::is_Available()) GTEST_SKIP();
+//     TAV_NEED_JUDGE(tavtest::CFtpTestServer::is_Available(), tavtest::CFtpTestServer::kJudge);
 //     upload_To("127.0.0.1:" + std::to_string(server.get_Port()));
 #pragma once
 
@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/RunTool.h"
+
 extern char** environ;
 
 namespace tavtest {
@@ -27,6 +29,8 @@ namespace tavtest {
 class CFtpTestServer {
 public:
     static constexpr const char* kPython = "/usr/bin/python3";
+    // What a test that needs the server names when it cannot start.
+    static constexpr const char* kJudge = "pyftpdlib (for /usr/bin/python3)";
 
     struct User {
         std::string name;

@@ -219,7 +219,7 @@ void expect_Graphviz(const std::string& dotFile) {
 class DotFiles : public ::testing::TestWithParam<std::pair<const char*, int>> {};
 
 TEST_P(DotFiles, GraphvizLaysOutEveryPersonOnce) {
-    if (!plugintest::has_Tool("dot") || !plugintest::has_Tool("xmllint")) GTEST_SKIP() << "no dot or xmllint";
+    TAV_NEED_TOOLS("dot", "xmllint");
     const auto [name, persons] = GetParam();
     coretest::Tree tree;
     open(tree, name);
@@ -262,7 +262,7 @@ TEST(DotExport, NamesWithLabelCharactersSurviveAndOnePartnerFamiliesHaveANode) {
         importexport::write_Dot(static_cast<IPersonManager*>(coretest::tree_Of(tree.face.Get())));
     EXPECT_NE(text.find("Jo\\\"e \\{x\\} \\| \\<y\\>"), std::string::npos) << text;
     EXPECT_NE(text.find("Back\\\\slash"), std::string::npos) << text;
-    if (!plugintest::has_Tool("dot")) GTEST_SKIP() << "no dot";
+    TAV_NEED_TOOLS("dot");
     tavtest::TempFolder folder;
     folder.file("t.dot", text);
     expect_Graphviz(folder.path("t.dot"));
@@ -411,13 +411,13 @@ private:
 };
 
 TEST(SpreadsheetExport, XlsSplitsColumnsIntoSheetsOf128) {
-    if (!plugintest::has_Tool("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+    TAV_NEED_TOOLS("soffice");
     // The system's python3 carries the Debian package's xlrd when the first one on the path does not.
     std::string python;
     for (const char* candidate : {"python3", "/usr/bin/python3"})
         if (python.empty() && plugintest::run_Tool({candidate, "-c", "import xlrd"}).status == 0)
             python = candidate;
-    if (python.empty()) GTEST_SKIP() << "xlrd is missing";
+    TAV_NEED_JUDGE(!python.empty(), "xlrd (python3-xlrd)");
     coretest::Tree tree;
     open(tree, "kennedy.ged");
     tavtest::TempFolder folder;

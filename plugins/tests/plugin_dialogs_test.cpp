@@ -21,6 +21,7 @@
 #include "model/IClassInfo.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/guid.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/ui/WxIds.h"
@@ -273,7 +274,7 @@ TEST(PluginSelectDlg, ShowsTheFolderAndChoosesAFilter) {
             EXPECT_NE(d.picture()->picture(), nullptr);
             ui::testing::pump();
             EXPECT_TRUE(ui::testing::check_Layout(d.wx())) << ui::testing::dump(d.hwnd());
-            EXPECT_FALSE(ui::testing::screenshot(d.wx(), "plugins_select_8877").empty());
+            EXPECT_TRUE(tavtest::check_Screenshot(d.wx(), "plugins_select_8877"));
 
             tree.SelectItem(find_Item(tree, {"Test", "Filter", "Beide"}));
             EXPECT_TRUE(is_Enabled(d, 1));
@@ -400,7 +401,7 @@ TEST(PluginInfoDlg, ShowsTheModuleAndThePath) {
             EXPECT_EQ(fs::path(text(CPluginInfoDlg::kModule)).filename(), "TestFiltersU.gfl");
             ui::testing::pump();
             EXPECT_TRUE(ui::testing::check_Layout(d.wx())) << ui::testing::dump(d.hwnd());
-            EXPECT_FALSE(ui::testing::screenshot(d.wx(), "plugins_info_8847").empty());
+            EXPECT_TRUE(tavtest::check_Screenshot(d.wx(), "plugins_info_8847"));
             ui::testing::click(d.wx(), 1);
             return 1;
         },

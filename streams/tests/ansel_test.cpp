@@ -86,8 +86,7 @@ TEST(StreamsAnsel, WritesDiacriticsFirstAndQuestionMarksForTheRest) {
 }
 
 TEST(StreamsAnsel, ReadsAsTheMarc8ConverterOfYaz) {
-    if (std::system("command -v yaz-iconv >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "yaz-iconv is not installed";
+    TAV_NEED_TOOLS("yaz-iconv");
     // Letters and signs alone, each diacritic on a q (which has no composed forms). The ligature and double
     // tilde halves (EB EC FA FB) and the GEDCOM additions (BE BF CD CE CF) are left out: yaz has other forms.
     Bytes bytes;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/registry/registry.h"
+#include "platform/testing/RunTool.h"
 #include "platform/text/text.h"
 #include "platform/win/file.h"
 #include "streams/java.h"
@@ -192,8 +193,8 @@ TEST_F(JavaStream, MissingHomeFolderIsPathNotFound) {
 }
 
 TEST_F(JavaStream, InstalledRuntimeWithoutRegistryEntries) {
-    if (!std::filesystem::exists("/usr/lib/jvm/default-java/bin/java") && !getenv("JAVA_HOME"))
-        GTEST_SKIP() << "no Java runtime installed";
+    TAV_NEED_JUDGE(std::filesystem::exists("/usr/lib/jvm/default-java/bin/java") || getenv("JAVA_HOME"),
+                   "a Java runtime (default-jre)");
     auto proxy = make_Proxy(nullptr);
     int major = 0, minor = -1, build = -1;
     ASSERT_EQ(version_Of(proxy.Get(), major, minor, build), S_OK);
@@ -206,8 +207,8 @@ TEST_F(JavaStream, InstalledRuntimeWithoutRegistryEntries) {
 }
 
 TEST_F(JavaStream, ProgramOfTheInstalledRuntimeFiltersTheStream) {
-    if (!std::filesystem::exists("/usr/lib/jvm/default-java/bin/java") && !getenv("JAVA_HOME"))
-        GTEST_SKIP() << "no Java runtime installed";
+    TAV_NEED_JUDGE(std::filesystem::exists("/usr/lib/jvm/default-java/bin/java") || getenv("JAVA_HOME"),
+                   "a Java runtime (default-jre)");
     std::u16string classPath =
         text::widen(std::string(TAV_BINARY_DIR) + "/tests/streams_java_testclasses.jar");
     auto proxy = make_Proxy(classPath.c_str());
@@ -251,7 +252,7 @@ protected:
     }
 
     void SetUp() override {
-        if (!machine_) GTEST_SKIP() << "no Java runtime installed";
+        TAV_NEED_JUDGE(machine_ != nullptr, "a Java runtime (default-jre)");
         ASSERT_EQ(opened_, S_OK);
         output_->data_.clear();
         output_->position_ = 0;

@@ -221,7 +221,7 @@ TEST(RemoteHttpDefaults, PortZeroOrBelowIs80) {
 class RemoteFtp : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!CFtpTestServer::is_Available()) GTEST_SKIP() << "/usr/bin/python3 cannot import pyftpdlib";
+        TAV_NEED_JUDGE(CFtpTestServer::is_Available(), CFtpTestServer::kJudge);
         std::filesystem::create_directories(root() + "/pub/sub");
         std::ofstream(root() + "/pub/a.txt") << "first file";
         std::ofstream(root() + "/pub/b.txt") << "second file";

@@ -4,13 +4,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 
 namespace viewertest {
-
-inline bool have_Convert() {
-    return std::system("convert -version > /dev/null 2>&1") == 0;
-}
 
 // A PNG of the size made by convert in the folder; its path as UTF-16 (empty when convert failed).
 inline std::u16string make_Png(const tavtest::TempFolder& folder, const std::string& name, int width,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "viewers/document/ImageFiles.h"
 #include "viewers/tests/ImageTesting.h"
@@ -12,10 +13,6 @@
 namespace {
 
 using namespace viewers;
-
-bool have_Convert() {
-    return std::system("convert -version > /dev/null 2>&1") == 0;
-}
 
 // Runs convert with the arguments; true when it succeeded.
 bool convert(const std::string& arguments) {
@@ -28,9 +25,7 @@ std::u16string wide(const std::string& text) {
 
 class ImageFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!have_Convert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
-    }
+    void SetUp() override { TAV_NEED_TOOLS("convert"); }
     tavtest::TempFolder folder_{"viewer-files"};
 };
 

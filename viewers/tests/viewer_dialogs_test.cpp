@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/com/ComObject.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
@@ -33,7 +34,7 @@ wxTextCtrl* field(ui::Dialog& dialog, int id) {
 // Checks the layout and takes a picture of the dialog.
 void look_At(ui::Dialog& dialog, const char* name) {
     EXPECT_TRUE(ui::testing::check_Layout(dialog.wx())) << ui::testing::dump(dialog.hwnd());
-    EXPECT_FALSE(ui::testing::screenshot(dialog.wx(), name).empty());
+    EXPECT_TRUE(tavtest::check_Screenshot(dialog.wx(), name));
 }
 
 TEST(ViewerDialogs, EveryTemplateIsLaidOut) {

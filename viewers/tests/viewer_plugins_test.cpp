@@ -31,7 +31,7 @@ int about_Count() {
 }
 
 TEST(ViewerPlugins, MenusAreFilledOnceAndCommandsRunTheFilters) {
-    if (!viewertest::have_Convert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    TAV_NEED_TOOLS("convert");
     tavtest::TempFolder folder("viewer-plugins");
     const std::u16string picture = viewertest::make_Png(folder, "bild.png", 8, 6);
     const auto old = std::filesystem::current_path();

@@ -16,6 +16,7 @@
 #include "model/ITreeClass.h"
 #include "platform/com/ComObject.h"
 #include "platform/gdi/IDisplayImage.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/testing/ExpectPopup.h"
@@ -82,7 +83,7 @@ public:
 class ViewerWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!viewertest::have_Convert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+        TAV_NEED_TOOLS("convert");
         picture_ = viewertest::make_Png(folder_, "bild.png", 40, 30);
         ASSERT_FALSE(picture_.empty());
     }
@@ -138,7 +139,7 @@ TEST_F(ViewerWindow, ConfigureOpensTheLinkedPictureAndReturnsThePathTheUserEnded
         ASSERT_NE(frame, nullptr);
         sawOwnerDisabled = !owner->IsEnabled();
         EXPECT_TRUE(frame->view()->has_Picture());
-        EXPECT_FALSE(ui::testing::screenshot(frame->frame(), "viewer_frame").empty());
+        EXPECT_TRUE(tavtest::check_Screenshot(frame->frame(), "viewer_frame"));
         frame->view()->save_File(saved.c_str());
         frame->exit();
     });
@@ -222,7 +223,7 @@ TEST_F(ViewerWindow, ZoomSelectionCropUndoAndClipboard) {
     EXPECT_TRUE(frame->execute_Command(kZoomIn));
     EXPECT_TRUE(frame->execute_Command(kZoomIn));
     EXPECT_EQ(view.geometry().numerator(), 1024);
-    EXPECT_FALSE(ui::testing::screenshot(frame->frame(), "viewer_zoomed").empty());
+    EXPECT_TRUE(tavtest::check_Screenshot(frame->frame(), "viewer_zoomed"));
     EXPECT_TRUE(frame->execute_Command(kActualSize));
     // Crop needs a selection of at least 2 x 2 pixels.
     EXPECT_FALSE(frame->query_Command(kCrop, true).enabled);

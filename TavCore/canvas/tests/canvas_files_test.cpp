@@ -148,7 +148,7 @@ TEST_F(FileCanvas, SvgTransformsGroupWhatIsDrawnUnderThem) {
         << doc;
     EXPECT_EQ(count(doc, "<g transform="), 2) << doc;
     EXPECT_NE(doc.find("</g><rect fill=\"#040404\""), std::string::npos) << doc;
-    if (!has_Tool("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+    TAV_NEED_TOOLS("xmllint");
     EXPECT_EQ(std::system(("xmllint --noout " + folder_.path("chart.svg")).c_str()), 0);
 }
 
@@ -180,12 +180,12 @@ TEST_F(FileCanvas, SvgKeepsLinesFramesAndCurvedBoxes) {
     EXPECT_EQ(count(doc, "<path"), 2 + 2 + 1 + 2 + 2 + 1);
     EXPECT_NE(doc.find(">Anna</text>"), std::string::npos);
     EXPECT_NE(doc.find(">Otto</text>"), std::string::npos);
-    if (!has_Tool("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+    TAV_NEED_TOOLS("xmllint");
     EXPECT_EQ(std::system(("xmllint --noout " + folder_.path("chart.svg")).c_str()), 0);
 }
 
 TEST_F(FileCanvas, SvgPicturesGoBesideTheDocument) {
-    if (!has_Tool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+    TAV_NEED_TOOLS("convert");
     const std::string jpeg = folder_.path("photo.jpg");
     ASSERT_EQ(std::system(("convert -size 40x30 gradient:red-blue " + jpeg).c_str()), 0);
     CImage image;
@@ -201,7 +201,7 @@ TEST_F(FileCanvas, SvgPicturesGoBesideTheDocument) {
     EXPECT_FALSE(std::filesystem::exists(folder_.path("images/img003.jpg")));
     EXPECT_EQ(count(doc, "<image "), 3);
     EXPECT_NE(doc.find("xlink:href=\"images/img002.jpg\""), std::string::npos) << doc;
-    if (has_Tool("identify")) {
+    if (tavtest::judge_Present("identify")) {
         EXPECT_EQ(std::system(("identify " + folder_.path("images/img001.jpg") + " >/dev/null").c_str()), 0);
     }
 }

@@ -243,7 +243,7 @@ std::string read_File(const std::string& path) {
 class Sampler : public testing::Test {
 protected:
     void SetUp() override {
-        if (has_Tool("convert") &&
+        if (tavtest::judge_Present("convert") &&
             std::system(("convert -size 64x48 gradient:orange-navy " + folder_.path("tile.jpg")).c_str()) ==
                 0)
             jpeg_ = folder_.wide("tile.jpg");
@@ -278,7 +278,7 @@ TEST_F(Sampler, EnhancedMetafileRendersLikeTheBitmap) {
     GetEnhMetaFileHeader(handle, sizeof header, &header);
     EXPECT_TRUE(PlayEnhMetaFile(played.dc, handle, &all));
     DeleteEnhMetaFile(handle);
-    if (!has_Tool("inkscape") || !has_Tool("compare")) GTEST_SKIP() << "inkscape or ImageMagick is missing";
+    TAV_NEED_TOOLS("inkscape", "compare");
     const std::string rendered = folder_.path("inkscape.png");
     run("inkscape --export-type=png --export-background=white --export-background-opacity=1 --export-width=" +
         std::to_string(kWidth) + " --export-height=" + std::to_string(kHeight) +
@@ -331,7 +331,7 @@ TEST_F(Sampler, ClipboardMetafilePlaysToTheSamePicture) {
     OleSetClipboard(nullptr);
     const std::string png = folder_.path("clipboard.png");
     ASSERT_TRUE(played.write_Png(png));
-    if (!has_Tool("compare")) GTEST_SKIP() << "ImageMagick is missing";
+    TAV_NEED_TOOLS("compare");
     // Metafiles always take pictures at print quality, the bitmap surface their previews: the picture areas
     // (about 2 % of the page) may differ, nothing else.
     EXPECT_LT(differing_Share(reference_, png), 0.035);
@@ -363,7 +363,7 @@ TEST_F(Sampler, ScalingSurfaceFitsTheSamplerIntoA16383UnitMetafile) {
     DeleteEnhMetaFile(handle);
     const std::string png = folder_.path("scaled.png");
     ASSERT_TRUE(played.write_Png(png));
-    if (!has_Tool("compare")) GTEST_SKIP() << "ImageMagick is missing";
+    TAV_NEED_TOOLS("compare");
     EXPECT_LT(differing_Share(reference_, png), 0.08);
 }
 
@@ -373,10 +373,9 @@ TEST_F(Sampler, SvgIsValidAndRendersLikeTheBitmap) {
         CSvgCanvas canvas(text::from_Utf8(svg).c_str(), {0, 0, kWidth, kHeight});
         draw_All(canvas, cases_);
     }
-    if (!has_Tool("xmllint")) GTEST_SKIP() << "xmllint is missing";
+    TAV_NEED_TOOLS("xmllint");
     EXPECT_EQ(std::system(("xmllint --noout " + svg).c_str()), 0);
-    if (!has_Tool("rsvg-convert") || !has_Tool("compare"))
-        GTEST_SKIP() << "rsvg-convert or ImageMagick is missing";
+    TAV_NEED_TOOLS("rsvg-convert", "compare");
     const std::string rendered = folder_.path("rsvg.png");
     run("rsvg-convert -b white -w " + std::to_string(kWidth) + " -h " + std::to_string(kHeight) + " -o " +
         rendered + " " + svg);

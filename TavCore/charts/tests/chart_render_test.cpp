@@ -218,8 +218,7 @@ TEST(ChartRendering, EveryStyleRendersAlikeInSvgEmfAndBitmap) {
                       width + ";export-height:" + height + ";export-filename:" + name +
                       "-emf.png;export-do;file-close;";
     }
-    if (!has_Tool("rsvg-convert") || !has_Tool("inkscape") || !has_Tool("compare"))
-        GTEST_SKIP() << "rsvg-convert, inkscape or ImageMagick is missing";
+    TAV_NEED_TOOLS("rsvg-convert", "inkscape", "compare");
     // One inkscape for every file, the SVG renders beside it.
     run(svgRenders + "inkscape --actions='" + emfActions + "'; wait");
     for (std::size_t i = 0; i < boxes.size(); ++i) {

@@ -681,9 +681,7 @@ TEST_F(BoxSheet, SvgHoldsEveryNameAndTheSymbols) {
         draw_Sheet(canvas.Get(), nodes);
         canvas->finish_Document();
     }
-    if (!has_Tool("xmllint")) {
-        GTEST_SKIP() << "xmllint is missing";
-    }
+    TAV_NEED_TOOLS("xmllint");
     ASSERT_EQ(std::system(("xmllint --noout " + svg).c_str()), 0);
     const std::string texts = run("xmllint --xpath \"//*[local-name()='text']/text()\" " + svg);
     std::set<std::string> lines;
@@ -734,9 +732,7 @@ TEST_F(BoxSheet, EmfRendersLikeTheBitmap) {
         draw_Sheet(&canvas, nodes);
     }
     ASSERT_TRUE(std::filesystem::file_size(emf) > 1000);
-    if (!has_Tool("inkscape") || !has_Tool("compare")) {
-        GTEST_SKIP() << "inkscape or ImageMagick is missing";
-    }
+    TAV_NEED_TOOLS("inkscape", "compare");
     const std::string rendered = folder_.path("inkscape.png");
     run("inkscape --export-type=png --export-background=white --export-background-opacity=1 --export-width=" +
         std::to_string(width) + " --export-height=" + std::to_string(height) +

@@ -147,7 +147,7 @@ class GhostscriptLibrary : public testing::Test {
 protected:
     void SetUp() override {
         gs_ = com::make_object<CGhostscript>();
-        if (gs_->is_Available() != S_OK) GTEST_SKIP() << "libgs is not installed";
+        TAV_NEED_JUDGE(gs_->is_Available() == S_OK, "libgs");
     }
     com::ComPtr<CGhostscript> gs_;
     tavtest::TempFolder folder_;
@@ -170,7 +170,7 @@ TEST_F(GhostscriptLibrary, RunsSafelyWithTheDisplayHandedByCallout) {
 }
 
 TEST_F(GhostscriptLibrary, RenderedEpsMatchesPopplersRenderingOfItsPdf) {
-    if (!has_Tool("pdftoppm") || !has_Tool("compare")) GTEST_SKIP() << "poppler or ImageMagick missing";
+    TAV_NEED_TOOLS("pdftoppm", "compare");
     write_Boxes(folder_.wide("boxes.eps"));
     ASSERT_TRUE(render_EpsToFile(folder_.wide("ours.png"), folder_.wide("boxes.eps"), 400, 0));
     ASSERT_EQ(convert_EpsToPdf(folder_.wide("boxes.pdf").c_str(), folder_.wide("boxes.eps").c_str()), S_OK);
@@ -184,7 +184,7 @@ TEST_F(GhostscriptLibrary, RenderedEpsMatchesPopplersRenderingOfItsPdf) {
 }
 
 TEST_F(GhostscriptLibrary, RendersALetterPageAtHalfWidthAndHeightOfItsAspect) {
-    if (!has_Tool("identify")) GTEST_SKIP() << "ImageMagick missing";
+    TAV_NEED_TOOLS("identify");
     folder_.file("letter.eps",
                  "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 612 792\n0 0 1 setrgbcolor 100 100 "
                  "400 600 rectfill showpage\n");
@@ -232,7 +232,7 @@ TEST_F(GhostscriptLibrary, ReadsTheBoxFromTheStreamsFirst8192Bytes) {
 // Every page reaches the PDF file device: the display rows come in the library's alignment and are packed
 // into the bitmap's.
 TEST_F(GhostscriptLibrary, PrintsEveryPageOnThePdfFileDevice) {
-    if (!has_Tool("pdfinfo")) GTEST_SKIP() << "poppler missing";
+    TAV_NEED_TOOLS("pdfinfo");
     CSimplexPrinter a4({0, 0, 595, 842}, {0, 0, 595, 842}, {72, 72}, false);
     {
         CPsDocCanvas doc(folder_.wide("doc.ps").c_str(), &a4, nullptr);
@@ -261,7 +261,7 @@ TEST_F(GhostscriptLibrary, PrintsEveryPageOnThePdfFileDevice) {
 
 // Pages begun as 1, 3, 2 count 3; each is printed and told.
 TEST_F(GhostscriptLibrary, APrintSurfacePrintsItsPagesThroughGhostscript) {
-    if (!has_Tool("pdfinfo") || !has_Tool("pdftotext")) GTEST_SKIP() << "poppler missing";
+    TAV_NEED_TOOLS("pdfinfo", "pdftotext");
     CSimplexPrinter a4({0, 0, 2480, 3508}, {0, 0, 2480, 3508}, {300, 300}, false);
     const std::u16string pdf = folder_.wide("printed.pdf");
     HDC dc = CreateDCW(PRINT_DRIVER_FILE, u"PDF", pdf.c_str(), nullptr);
@@ -304,7 +304,7 @@ TEST_F(GhostscriptLibrary, WithoutAPrinterThePrintDialogIsAskedAndNothingPrinted
 }
 
 TEST_F(GhostscriptLibrary, ConvertsToPdfThroughATemporaryFile) {
-    if (!has_Tool("pdfinfo")) GTEST_SKIP() << "poppler missing";
+    TAV_NEED_TOOLS("pdfinfo");
     write_Boxes(folder_.wide("boxes.eps"));
     com::ComPtr<IStream> target;
     ASSERT_EQ(CreateStreamOnFileW(&target, folder_.wide("out.pdf").c_str(), GENERIC_WRITE), S_OK);
@@ -315,7 +315,7 @@ TEST_F(GhostscriptLibrary, ConvertsToPdfThroughATemporaryFile) {
 }
 
 TEST(GhostscriptPrograms, StartTheConsoleProgramWithAnArgumentVector) {
-    if (!has_Tool("gs")) GTEST_SKIP() << "gs is not installed";
+    TAV_NEED_TOOLS("gs");
     tavtest::TempFolder folder;
     // A file name with a blank and a quote stays one argument: no shell splits or interprets it.
     const std::string out = folder.path("out put'; touch x.png");

@@ -23,10 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool has_ImageMagick() {
-    return tavtest::has_Tool("convert");
-}
-
 using tavtest::run_Shell;
 
 // The colour of one pixel as ImageMagick reads it, 0xRRGGBB.
@@ -108,7 +104,7 @@ private:
 };
 
 TEST(HtmlIconsTest, PictureIsTheWindowColourInAnEtchedFrameWithTheIconInside) {
-    if (!has_ImageMagick()) GTEST_SKIP() << "ImageMagick is not installed";
+    TAV_NEED_TOOLS("convert");
     tavtest::TempFolder folder;
     const fs::path file = fs::path(folder.path()) / "sub" / "icon.gif";
     auto image = com::make_object<CRedImage>();
@@ -133,7 +129,7 @@ TEST(HtmlIconsTest, PictureIsTheWindowColourInAnEtchedFrameWithTheIconInside) {
 }
 
 TEST(HtmlIconsTest, IconSourceIsDrawnAndAnObjectWithoutAnIconGetsNoFile) {
-    if (!has_ImageMagick()) GTEST_SKIP() << "ImageMagick is not installed";
+    TAV_NEED_TOOLS("convert");
     tavtest::TempFolder folder;
     const fs::path drawn = fs::path(folder.path()) / "red.gif";
     ASSERT_EQ(

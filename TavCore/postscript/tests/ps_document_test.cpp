@@ -80,7 +80,7 @@ TEST_F(PsDocument, WritesTheHeaderAndPageSetupInPointsOfThePaper) {
     };
     for (const char* text : expected)
         EXPECT_NE(ps.find(text), std::string::npos) << text;
-    if (!pstest::has_Tool("gs")) GTEST_SKIP() << "gs is not installed";
+    TAV_NEED_TOOLS("gs");
     EXPECT_EQ(pstest::gs_Errors(folder_.path("doc.ps")), "");
 }
 
@@ -107,13 +107,13 @@ TEST_F(PsDocument, APrinterPageScalesTheSourceOntoThePage) {
     // The source's coordinates: its bottom edge is the page's origin.
     EXPECT_NE(ps.find("0 0 4000 2000 rectfill\n", scale), std::string::npos);
     EXPECT_NE(ps.find("%%Pages: 1\n"), std::string::npos);
-    if (pstest::has_Tool("gs")) {
+    if (tavtest::judge_Present("gs")) {
         EXPECT_EQ(pstest::gs_Errors(folder_.path("page.ps")), "");
     }
 }
 
 TEST_F(PsDocument, PdfHasThePaperSizeAndEveryPage) {
-    if (!pstest::has_Tool("gs") || !pstest::has_Tool("pdfinfo")) GTEST_SKIP() << "gs or poppler missing";
+    TAV_NEED_TOOLS("gs", "pdfinfo");
     CSimplexPrinter a4({50, 50, 2380, 3408}, {0, 0, 2480, 3508}, {300, 300}, false);
     {
         CPdfCanvas pdf(folder_.wide("doc.pdf").c_str(), &a4, nullptr);

@@ -187,7 +187,7 @@ TEST(PsAscii85, EncodesGroupsLinesAndTheEnd) {
 }
 
 TEST(PsAscii85, DecodesBackThroughGhostscript) {
-    if (!pstest::has_Tool("gs")) GTEST_SKIP() << "gs is not installed";
+    TAV_NEED_TOOLS("gs");
     std::string bytes;
     for (int i = 0; i < 1000; ++i)
         bytes += static_cast<char>(i % 7 == 0 ? 0 : (i * 37) & 0xFF);

@@ -254,7 +254,7 @@ TEST_F(PsText, CharactersPastTheFirst256GoIntoAFurtherFont) {
     EXPECT_NE(out.find("%%+ DejaVuSans_1\n"), std::string::npos);
     EXPECT_NE(out.find("/DejaVuSans_1 findfont 12 scalefont <"), std::string::npos);
     EXPECT_NE(out.find("] {show} mtext\n"), std::string::npos);
-    if (!pstest::has_Tool("gs")) GTEST_SKIP() << "gs is not installed";
+    TAV_NEED_TOOLS("gs");
     EXPECT_EQ(pstest::gs_Errors(folder_.path("drawing.eps")), "");
 }
 
@@ -278,7 +278,7 @@ TEST_F(PsText, UnderlinedLinesOfSeveralFontsGetTheBarToo) {
     std::smatch m;
     ASSERT_TRUE(std::regex_search(out, m, bar)) << out.substr(out.find("mtext"), 300);
     EXPECT_GE(std::stoi(m[1].str()), 0);  // a distance below the baseline
-    if (!pstest::has_Tool("gs")) GTEST_SKIP() << "gs is not installed";
+    TAV_NEED_TOOLS("gs");
     EXPECT_EQ(pstest::gs_Errors(folder_.path("drawing.eps")), "");
 }
 
@@ -312,7 +312,7 @@ TEST_F(PsText, TheDeviceDrawsStyledTextsThroughTheSurface) {
     ASSERT_TRUE(ok);
     EXPECT_NE(out.find("otext\n"), std::string::npos) << out;
     EXPECT_NE(out.find("ctext\n"), std::string::npos) << out;
-    if (!pstest::has_Tool("gs")) GTEST_SKIP() << "gs is not installed";
+    TAV_NEED_TOOLS("gs");
     EXPECT_EQ(pstest::gs_Errors(folder_.path("drawing.eps")), "");
 }
 
@@ -331,7 +331,7 @@ std::vector<std::vector<BYTE>> picture_Rows(int width, int height) {
 // A drawing of every kind: shapes with shadow, connectors, arcs, polylines, a turned and a transformed
 // text, accents, a picture; Ghostscript runs it, the PDF made from it keeps only Type 3 fonts and its text.
 TEST_F(PsText, WholeDrawingsRunInGhostscriptAndKeepTheirTextInPdf) {
-    if (!pstest::has_Tool("gs") || !pstest::has_Tool("pdffonts")) GTEST_SKIP() << "gs or poppler missing";
+    TAV_NEED_TOOLS("gs", "pdffonts");
     const auto rows = picture_Rows(40, 20);
     std::vector<BYTE*> rowPointers;
     for (const auto& row : rows)
@@ -389,7 +389,7 @@ TEST_F(PsText, WholeDrawingsRunInGhostscriptAndKeepTheirTextInPdf) {
     const std::string words = pstest::run("pdftotext '" + folder_.path("drawing.pdf") + "' -");
     EXPECT_NE(words.find("Müller"), std::string::npos) << words;
     EXPECT_NE(words.find("Łódź"), std::string::npos) << words;
-    if (pstest::has_Tool("qpdf")) {
+    if (tavtest::judge_Present("qpdf")) {
         int status = 1;
         pstest::run("qpdf --check '" + folder_.path("drawing.pdf") + "'", &status);
         EXPECT_EQ(status, 0);
@@ -400,7 +400,7 @@ TEST_F(PsText, WholeDrawingsRunInGhostscriptAndKeepTheirTextInPdf) {
 // or down (-900) from there and stretched to the rectangle's height; the screen's text cell is the rectangle
 // turned about that corner. Upward text used to be centred on the rectangle's middle, one length too low.
 TEST_F(PsText, TurnedTextStartsAtTheCornerAsOnTheScreen) {
-    if (!pstest::has_Tool("pdftotext")) GTEST_SKIP() << "no pdftotext";
+    TAV_NEED_TOOLS("pdftotext");
     struct Case {
         int orientation;
         const char* word;

@@ -154,7 +154,7 @@ TEST(PrintTiles, SheetsHaveCutsOnlyAfterTheFirstRowAndColumn) {
 }
 
 TEST(PrintTiles, PrintsTwoByTwoA4SheetsWithTheirLabels) {
-    if (!pstest::has_Tool("gs") || !pstest::has_Tool("pdftotext")) GTEST_SKIP() << "gs or poppler missing";
+    TAV_NEED_TOOLS("gs", "pdftotext");
     tavtest::TempFolder folder;
     CSimplexPrinter a4({50, 50, 2380, 3408}, {0, 0, 2480, 3508}, {300, 300}, false);
     CTileGrid g;

@@ -157,8 +157,7 @@ protected:
 };
 
 TEST_F(ImageMapExport, TheDefaultsGiveFiveLevelsOfPagesThatTheToolsAccept) {
-    for (const char* tool : {"xmllint", "identify", "python3"})
-        if (!has_Tool(tool)) GTEST_SKIP() << tool << " missing";
+    TAV_NEED_TOOLS("xmllint", "identify", "python3");
     const std::string path = folder_.path("chart.html");
     ASSERT_EQ(static_cast<IExport*>(chart_.chart.get())->Export(text::from_Utf8(path).c_str(), 0, nullptr),
               S_OK);
@@ -263,7 +262,7 @@ TEST_F(ImageMapPages, AMiddlePageLeadsToItsEightNeighboursInOrder) {
 
 TEST_F(ImageMapPages, AChartOnOnePageHasNoWaysToNeighboursAndNoShadedStrips) {
     if (HasFatalFailure() || IsSkipped()) return;
-    if (!has_Tool("convert")) GTEST_SKIP() << "convert missing";
+    TAV_NEED_TOOLS("convert");
     ASSERT_EQ(export_Pages(4000, 1000, 20), S_OK);
     ASSERT_EQ(pages_In(folder_.path("img0020")).size(), 1u);
     const std::vector<Area> areas = areas_Of(page(1, 20));
@@ -285,7 +284,7 @@ TEST_F(ImageMapPages, AChartOnOnePageHasNoWaysToNeighboursAndNoShadedStrips) {
 
 TEST_F(ImageMapPages, TheFirstPageShadesOnlyTheStripsItSharesWithItsNeighbours) {
     if (HasFatalFailure() || IsSkipped()) return;
-    if (!has_Tool("convert")) GTEST_SKIP() << "convert missing";
+    TAV_NEED_TOOLS("convert");
     ASSERT_EQ(export_Pages(), S_OK);
     // The first page has neighbours to the right and below only. The strips are drawn in the highlight
     // colour: less red than blue, unlike white or the chart's greys.
@@ -303,7 +302,7 @@ TEST_F(ImageMapPages, TheFirstPageShadesOnlyTheStripsItSharesWithItsNeighbours) 
 
 TEST_F(ImageMapPages, ANameWithQuotesAndMarkupIsEscapedInItsArea) {
     if (HasFatalFailure() || IsSkipped()) return;
-    if (!has_Tool("xmllint")) GTEST_SKIP() << "xmllint missing";
+    TAV_NEED_TOOLS("xmllint");
     TavGraph::fixture::LoadedChart odd;
     ASSERT_TRUE(odd.loaded.read_Text(folder_,
                                      "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Anna & <Bea>/O\"Co/\n"

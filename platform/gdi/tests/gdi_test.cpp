@@ -339,7 +339,8 @@ std::u16string text_Face(HDC dc) {
 // A font selected before its face is installed is matched again once the face is there.
 TEST(GdiText, AFontFollowsAnApplicationFontAddedAfterItWasMeasured) {
     const std::string python = TAV_SYSTEM_PYTHON3;
-    if (tavtest::run_Tool({python, "-c", "import fontTools"}).status != 0) GTEST_SKIP() << "no fontTools";
+    TAV_NEED_JUDGE(tavtest::run_Tool({python, "-c", "import fontTools"}).status == 0,
+                   "fontTools (python3-fonttools)");
     tavtest::TempFolder folder("tav-gdifont");
     const std::string file = folder.path("probe.ttf");
     // One glyph "g" of 800 units on a 1000-unit em, in a family no system has.

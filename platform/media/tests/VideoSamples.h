@@ -12,10 +12,6 @@
 
 namespace tavtest {
 
-inline bool has_Ffmpeg() {
-    return !win::find_Program(u"ffmpeg").empty();
-}
-
 // Writes a 64 × 48 video of two frames; the container follows the name's extension. False when ffmpeg fails.
 inline bool make_TestVideo(const std::u16string& path) {
     // MPEG-1 takes only the standard frame rates.

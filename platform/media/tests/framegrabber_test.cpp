@@ -5,15 +5,14 @@
 
 #include "platform/media/framegrabber.h"
 #include "platform/media/tests/VideoSamples.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 
 namespace {
 
 class FrameGrabberTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!tavtest::has_Ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
-    }
+    void SetUp() override { TAV_NEED_TOOLS("ffmpeg"); }
     tavtest::TempFolder folder_;
 };
 

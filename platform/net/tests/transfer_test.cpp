@@ -250,7 +250,7 @@ TEST_F(Transfer, UrlPartsStayInTheirPlaces) {
 // the data connection is made). A step that waits then sleeps until the connect limit and the upload fails as
 // timed out; with an hour's wait per step, the uploads must end as soon as the server answers.
 TEST(FtpTransfer, StepsWaitOnlyForTheNetwork) {
-    if (!tavtest::CFtpTestServer::is_Available()) GTEST_SKIP() << "/usr/bin/python3 cannot import pyftpdlib";
+    TAV_NEED_JUDGE(tavtest::CFtpTestServer::is_Available(), tavtest::CFtpTestServer::kJudge);
     tavtest::TempFolder folder{"tav-net-ftp"};
     std::filesystem::create_directories(folder.path("site"));
     tavtest::CFtpTestServer server(folder.path("site"), folder.path("events.log"), 0,

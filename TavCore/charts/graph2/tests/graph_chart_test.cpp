@@ -381,7 +381,7 @@ TEST_F(GraphChart, TheLayoutSettingsPassOnTheModeAndTheOrientation) {
 }
 
 TEST(GraphChartDot, KennedyIsPlacedAndRoutedInsideTheBounds) {
-    if (win::find_Program(u"dot").empty()) GTEST_SKIP() << "Graphviz is not installed";
+    TAV_NEED_TOOLS("dot");
     tavtest::TempFolder folder;
     fixture::LoadedTree tree;
     ASSERT_TRUE(tree.read(fixture::testdata() + "/gedcom/kennedy.ged"));
@@ -427,7 +427,7 @@ TEST(GraphChartDot, KennedyIsPlacedAndRoutedInsideTheBounds) {
         ASSERT_NE(copy, nullptr);
         DeleteEnhMetaFile(copy);
         DeleteEnhMetaFile(static_cast<HENHMETAFILE>(handle));
-        if (win::find_Program(u"inkscape").empty()) continue;
+        if (!tavtest::judge_Present("inkscape")) continue;
         const std::string png = emf + ".png";
         EXPECT_EQ(
             std::system(
@@ -438,7 +438,7 @@ TEST(GraphChartDot, KennedyIsPlacedAndRoutedInsideTheBounds) {
 }
 
 TEST(GraphChartDot, KennedysGenerationsGrowInTheConfiguredDirection) {
-    if (!tavtest::has_Tool("dot")) GTEST_SKIP() << "Graphviz is not installed";
+    TAV_NEED_TOOLS("dot");
     fixture::LoadedTree tree;
     ASSERT_TRUE(tree.read(fixture::testdata() + "/gedcom/kennedy.ged"));
     ComPtr<IGraphTree2> face;
@@ -488,7 +488,7 @@ TEST(GraphChartDot, KennedysGenerationsGrowInTheConfiguredDirection) {
 TEST(GraphChartDot, KennedysLayoutsSeedThePlainReader) {
     const char* seeds = std::getenv("TAV_PLAIN_SEEDS");
     if (!seeds || !*seeds) GTEST_SKIP() << "no seed folder asked for";
-    if (!tavtest::has_Tool("dot")) GTEST_SKIP() << "Graphviz is not installed";
+    TAV_NEED_TOOLS("dot");
     std::filesystem::create_directories(seeds);
     fixture::LoadedTree tree;
     ASSERT_TRUE(tree.read(fixture::testdata() + "/gedcom/kennedy.ged"));

@@ -151,7 +151,7 @@ protected:
     void run_Cases(const std::vector<ExportCase>& cases) {
         for (const ExportCase& c : cases) {
             SCOPED_TRACE(c.name);
-            if (c.tool && !tavtest::has_Tool(c.tool)) continue;
+            if (c.tool && !tavtest::judge_Present(c.tool)) continue;
             const std::string path = folder.path(c.name);
             const HRESULT hr = export_To(path);
             if (!c.judge) {

@@ -12,6 +12,7 @@
 #include "TavCore/charts/graph2/tests/Graph2Fixture.h"
 #include "TavCore/charts/paths/CPathManager.h"
 #include "model/IObjectList.h"
+#include "platform/testing/RunTool.h"
 #include "platform/text/text.h"
 #include "platform/win/process.h"
 
@@ -525,7 +526,7 @@ TEST(GraphDot, NodesInInchesEdgesByAddress) {
     EXPECT_EQ(write_GraphDot(&context, u"/nonexistent/folder/chart.dot"), E_FAIL);
 
     // Graphviz reads it back with as many nodes and edges.
-    if (win::find_Program(u"dot").empty()) GTEST_SKIP() << "Graphviz is not installed";
+    TAV_NEED_TOOLS("dot");
     const std::string plain = folder.path("chart.plain");
     ASSERT_EQ(std::system(("dot -Tplain -o " + plain + " " + path).c_str()), 0);
     std::ifstream layout(plain);

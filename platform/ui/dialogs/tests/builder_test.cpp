@@ -25,6 +25,7 @@
 #include <set>
 #include <typeinfo>
 
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/ui/dialogs/ControlStyles.h"
 #include "platform/ui/dialogs/tests/built_dialog.h"
 #include "platform/ui/testing/Layout.h"
@@ -44,9 +45,8 @@ TEST(DialogBuilder, EveryFixtureLaysOutAtTheDialogFontAndOneAndAHalfTimesIt) {
             ASSERT_TRUE(built.ok()) << built.error();
             built.show();
             EXPECT_TRUE(ui::testing::check_Layout(built.window())) << ui::testing::dump(built.hwnd());
-            EXPECT_FALSE(ui::testing::screenshot(
-                             built.window(), "dialog_" + std::to_string(id) + (scale == 1.0 ? "" : "_x1.5"))
-                             .empty());
+            EXPECT_TRUE(tavtest::check_Screenshot(
+                built.window(), "dialog_" + std::to_string(id) + (scale == 1.0 ? "" : "_x1.5")));
         }
     }
 }
@@ -224,7 +224,7 @@ TEST(RuntimeTemplate, RegistersByModuleAndIdAndKeepsLongTexts) {
                   0x50010001u);
         built.show();
         EXPECT_TRUE(ui::testing::check_Layout(built.window())) << ui::testing::dump(built.hwnd());
-        EXPECT_FALSE(ui::testing::screenshot(built.window(), "dialog_runtime_9108").empty());
+        EXPECT_TRUE(tavtest::check_Screenshot(built.window(), "dialog_runtime_9108"));
     }
     EXPECT_EQ(res::find_Dialog(module, 9108), nullptr);
 }

@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/dialogs/PropertySheet.h"
@@ -173,7 +174,7 @@ TEST(Dialog, ShellKeysThroughTheToolkit) {
                 keys.Text("b");
                 pump_Until([&] { return edit(d, 8606)->GetValue() == "a\nb"; });
                 EXPECT_FALSE(d.is_Ended());
-                EXPECT_FALSE(ui::testing::screenshot(d.wx(), "dialog_form").empty());
+                EXPECT_TRUE(tavtest::check_Screenshot(d.wx(), "dialog_form"));
                 wxWindow* title = ui::window_Of(d.GetDlgItem(8602));
                 title->SetFocus();
                 pump_Until([&] { return wxWindow::FindFocus() == title; });
@@ -259,7 +260,7 @@ TEST(PropertySheet, PagesAreAskedBeforeTheyChangeAndApplyOnOk) {
         EXPECT_EQ(group.activations, 1);
         d.Show();
         pump();
-        EXPECT_FALSE(ui::testing::screenshot(&d, "property_sheet").empty());
+        EXPECT_TRUE(tavtest::check_Screenshot(&d, "property_sheet"));
         ui::testing::click(&d, wxID_OK);
         return 0;
     });

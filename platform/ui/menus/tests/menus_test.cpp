@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/com/hresult.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/ui/images/CommandImages.h"
 #include "platform/ui/menus/AccelTable.h"
 #include "platform/ui/menus/Menus.h"
@@ -277,7 +278,7 @@ TEST_F(FrameMenu, FrameMenuBarFollowsAndShowsTheTableKeys) {
     frame->SetSize(640, 300);
     frame->Show();
     ui::testing::pump();
-    EXPECT_FALSE(ui::testing::screenshot(frame, "menu bar 8942").empty());
+    EXPECT_TRUE(tavtest::check_Screenshot(frame, "menu bar 8942"));
 
     ASSERT_TRUE(ui::ModifyMenuW(menu, 1, MF_BYPOSITION | MF_POPUP,
                                 reinterpret_cast<UINT_PTR>(ui::GetSubMenu(menu, 1)), u"&Ansicht"));

@@ -11,6 +11,7 @@
 
 #include "platform/gdi/printers.h"
 #include "platform/testing/RunTool.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/print/PreviewFrame.h"
 #include "platform/ui/print/PrintDialog.h"
@@ -129,7 +130,7 @@ TEST_F(PrintLoopTest, PreviewDrawsEachPageIntoABitmapAndTurnsPages) {
     EXPECT_EQ(frame->current_Page(), 1);
     EXPECT_FALSE(frame->FindWindow(ui::PreviewFrame::kNext)->IsEnabled());
     ui::testing::pump(std::chrono::milliseconds(100));
-    EXPECT_FALSE(ui::testing::screenshot(frame, "print_preview").empty());
+    EXPECT_TRUE(tavtest::check_Screenshot(frame, "print_preview"));
     frame->Destroy();
     ui::testing::pump(std::chrono::milliseconds(50));
 }
