@@ -179,3 +179,20 @@ TEST(GedcomFamilyFacts, PlaceholderPartnersAreNotSaved) {
     EXPECT_EQ(records, 2u) << written;
     expect_Lines(written, {"1 HUSB @I1@\n", "1 CHIL @I2@\n"});
 }
+
+// A source record no one cites is saved, after the cited ones, and each source once.
+TEST(GedcomFamilyFacts, SourcesNoOneCitesAreSaved) {
+    Tree tree;
+    const std::string written = round_Trip(std::string(kHead) +
+                                               "0 @S2@ SOUR\n1 NOTE Nobody cites this\n"
+                                               "0 @I1@ INDI\n1 NAME Karl /Berg/\n1 SOUR @S1@\n"
+                                               "0 @S1@ SOUR\n1 NOTE Kirchenbuch\n0 TRLR\n",
+                                           tree);
+    const std::size_t cited = written.find("0 @S1@ SOUR\n");
+    const std::size_t uncited = written.find("0 @S2@ SOUR\n1 TEXT Nobody cites this\n");
+    ASSERT_NE(cited, std::string::npos) << written;
+    ASSERT_NE(uncited, std::string::npos) << written;
+    EXPECT_LT(cited, uncited) << written;
+    EXPECT_EQ(written.find("0 @S1@ SOUR\n", cited + 1), std::string::npos) << written;
+    EXPECT_EQ(written.find("0 @S2@ SOUR\n", uncited + 1), std::string::npos) << written;
+}
