@@ -99,6 +99,31 @@ TEST(Program, StartsWithKennedyBesideASecondInstanceAndCloses) {
     EXPECT_EQ(errors.find("ERROR: LeakSanitizer"), std::string::npos) << errors;
 }
 
+// royal92.ged grown 70 times (210,700 persons) by the shared grow tool opens in the program, whose window
+// then answers: it closes when asked. The bounds only guard against a hang.
+TEST(Program, OpensAGrownFileAndAnswers) {
+    tavtest::TempFolder folder("quivet-grown");
+    fs::create_directories(folder.path("registry"));
+    const std::string grown = folder.path("royal70.ged");
+    const std::string command = "python3 " TAV_TESTDATA "/../tools/grow-gedcom " TAV_TESTDATA
+                                "/gedcom/royal92.ged 70 > \"" +
+                                grown + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    Child program({kProgram, grown},
+                  environment_With({"TAV_REGISTRY_DIR=" + folder.path("registry"), "TAV_LOG_LEVEL=WARN"}),
+                  folder.path("errors"));
+    ASSERT_GT(program.pid(), 0);
+    ASSERT_TRUE(wait_For([&] { return windows_Titled(display, "royal70.ged").size() == 1; },
+                         std::chrono::seconds(900)))
+        << read_File(folder.path("errors"));
+    for (Window window : windows_Titled(display, "royal70.ged"))
+        ask_ToClose(display, window);
+    EXPECT_EQ(program.wait(std::chrono::seconds(600)), 0) << read_File(folder.path("errors"));
+    XCloseDisplay(display);
+}
+
 // There is no component server: a start for one logs, shows nothing, leaves the profile alone and ends.
 TEST(Program, ComponentServerStartsEndAtOnce) {
     tavtest::TempFolder folder("quivet-run");
