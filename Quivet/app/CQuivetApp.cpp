@@ -157,7 +157,11 @@ bool CQuivetApp::open_CommandLine() {
     if (file.empty()) return documents_->CreateNewDocument() != nullptr;
     wxFileName name(file);
     name.MakeAbsolute();
-    return documents_->CreateDocument(name.GetFullPath(), wxDOC_SILENT) != nullptr;
+    // A file that cannot be opened has been reported with its reason; the program stays open with its
+    // window, where the user can open another.
+    if (!documents_->CreateDocument(name.GetFullPath(), wxDOC_SILENT))
+        LOG4CXX_WARN(doc_Logger(), "Started without a document: " << name.GetFullPath().utf8_string());
+    return true;
 }
 
 void CQuivetApp::show_Frame(bool firstStart) {

@@ -26,15 +26,6 @@ std::string text_Of(IUnknown* object) {
     return tavlog::to_Utf8(text);
 }
 
-HRESULT log_Line(const std::string& line) {
-    LOG4CXX_INFO(doc_Logger(), line);
-    return S_OK;
-}
-
-HRESULT log_Pair(const char* what, IUnknown* first, const char* link, IUnknown* second) {
-    return log_Line(what + text_Of(first) + link + text_Of(second));
-}
-
 }  // namespace
 
 HRESULT CDocInnerFrame::set_Modified(BOOL flag, IUnknown*, LONG_PTR) {
@@ -57,28 +48,35 @@ HRESULT CDocInnerFrame::OnPersonListChanged(IUnknown* list) {
 }
 
 HRESULT CDocInnerFrame::OnCreatePerson(IUnknown* person) {
-    return log_Line("Create person: " + text_Of(person));
+    return log_Change("Create person: " + text_Of(person));
 }
 HRESULT CDocInnerFrame::OnDeletePerson(IUnknown* person) {
-    return log_Line("Delete person: " + text_Of(person));
+    return log_Change("Delete person: " + text_Of(person));
 }
 HRESULT CDocInnerFrame::OnCreateChild(IUnknown* child, IUnknown* parent) {
-    return log_Pair("Create child: ", child, " of ", parent);
+    return log_Change("Create child: " + text_Of(child) + " of " + text_Of(parent));
 }
 HRESULT CDocInnerFrame::OnDeleteChild(IUnknown* child, IUnknown* parent) {
-    return log_Pair("Delete child: ", child, " of ", parent);
+    return log_Change("Delete child: " + text_Of(child) + " of " + text_Of(parent));
 }
 HRESULT CDocInnerFrame::OnCreatePartner(IUnknown* partner, IUnknown* person) {
-    return log_Pair("Create partner: ", partner, " of ", person);
+    return log_Change("Create partner: " + text_Of(partner) + " of " + text_Of(person));
 }
 HRESULT CDocInnerFrame::OnDeletePartner(IUnknown* partner, IUnknown* person) {
-    return log_Pair("Delete partner: ", partner, " of ", person);
+    return log_Change("Delete partner: " + text_Of(partner) + " of " + text_Of(person));
 }
 HRESULT CDocInnerFrame::OnNewImage(IUnknown* image, IUnknown*) {
-    return log_Line("New image: " + text_Of(image));
+    return log_Change("New image: " + text_Of(image));
 }
 HRESULT CDocInnerFrame::OnDeleteImage(IUnknown* image, IUnknown*) {
-    return log_Line("Delete image: " + text_Of(image));
+    return log_Change("Delete image: " + text_Of(image));
+}
+
+// A structural edit changes the file: without the mark, quitting would drop it without a question.
+HRESULT CDocInnerFrame::log_Change(const std::string& line) {
+    LOG4CXX_INFO(doc_Logger(), line);
+    if (document_ && !document_->IsModified()) document_->set_Modified(TRUE);
+    return S_OK;
 }
 
 HRESULT CDocInnerFrame::set_HelpFile(const char16_t* name) {

@@ -2,6 +2,8 @@
 // help target the tree's help requests reach.
 #pragma once
 
+#include <string>
+
 #include "model/IChildState.h"
 #include "model/IClassInfo.h"
 #include "model/IHelpTarget.h"
@@ -25,7 +27,7 @@ public:
     HRESULT set_Valid(BOOL flag, IUnknown* reporter, LONG_PTR arg) override;
     // IPersonListEvents: a change of the tree's own list marks the document modified.
     HRESULT OnPersonListChanged(IUnknown* list) override;
-    // IPersonEditEvents: information lines only.
+    // IPersonEditEvents: an information line, and the document is modified.
     HRESULT OnCreatePerson(IUnknown* person) override;
     HRESULT OnDeletePerson(IUnknown* person) override;
     HRESULT OnCreateChild(IUnknown* child, IUnknown* parent) override;
@@ -44,6 +46,8 @@ public:
     const GUID* get_ClassId() override;
 
 private:
+    HRESULT log_Change(const std::string& line);
+
     CQuivetDoc* document_;
 };
 

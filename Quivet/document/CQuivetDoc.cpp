@@ -2,9 +2,12 @@
 
 #include <wx/app.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/statusbr.h>
 
 #include "Quivet/app/QuivetModule.h"
 #include "Quivet/document/CDocInnerFrame.h"
+#include "Quivet/document/FileProblems.h"
 #include "Quivet/document/FilePrompts.h"
 #include "Quivet/document/MainFrameLink.h"
 #include "Quivet/views/CFileEncodingDialog.h"
@@ -34,7 +37,9 @@ wxIMPLEMENT_DYNAMIC_CLASS(CQuivetDoc, wxDocument);
 namespace {
 
 constexpr LONG kUndoManagerComponent = 5;
-constexpr UINT kOpenFailed = 4566;
+// The path and the reason.
+constexpr UINT kOpenFailed = 4670;
+constexpr UINT kSaveFailed = 4669;
 constexpr UINT kOpened = 4655;
 // Information to the tree's message listeners only: no box is shown.
 constexpr DWORD kAnnounceOnly = 0x60000040;
@@ -309,8 +314,16 @@ bool CQuivetDoc::OnNewDocument() {
 HRESULT CQuivetDoc::report_OpenFailure(const std::u16string& path, HRESULT hr) {
     ComPtr<IMessageNotify> notify;
     if (tree_) tree_.As(&notify);
-    TavMessageBoxW(notify.Get(), get_OwnerWindow(), kErrorBox, kOpenFailed, path.c_str());
+    const std::u16string reason = open_Problem(path, hr);
+    TavMessageBoxW(notify.Get(), get_OwnerWindow(), kErrorBox, kOpenFailed, path.c_str(), reason.c_str());
     return log_Failure("CQuivetDoc::OnOpenDocument", hr);
+}
+
+bool CQuivetDoc::report_SaveFailure(const std::u16string& path, const std::u16string& reason) {
+    ComPtr<IMessageNotify> notify;
+    if (tree_) tree_.As(&notify);
+    TavMessageBoxW(notify.Get(), get_OwnerWindow(), kErrorBox, kSaveFailed, path.c_str(), reason.c_str());
+    return false;
 }
 
 bool CQuivetDoc::OnOpenDocument(const wxString& file) {
@@ -351,15 +364,25 @@ bool CQuivetDoc::OnOpenDocument(const wxString& file) {
 bool CQuivetDoc::OnSaveDocument(const wxString& file) {
     const std::u16string path = to_U16(file);
     LOG4CXX_INFO(doc_Logger(), "Saving data file: " << file.utf8_string());
+    // A read-only file or folder is never replaced: the user marked it so.
+    if (const std::u16string obstacle = save_Obstacle(path); !obstacle.empty()) {
+        log_Failure("CQuivetDoc::OnSaveDocument", E_ACCESSDENIED);
+        return report_SaveFailure(path, obstacle);
+    }
+    const wxString title = GetTitle();
     HRESULT hr = AssertTree();
     // A tree that cannot write files saves nothing: the save fails and the document stays modified.
     ComPtr<IDocumentFile> documentFile;
     if (SUCCEEDED(hr)) hr = tree_.As(&documentFile);
     if (SUCCEEDED(hr)) hr = documentFile->FileSaveAs(path.c_str(), main_Window());
+    // The status bar no longer names the file being written.
+    if (auto* frame = dynamic_cast<wxFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr))
+        if (wxStatusBar* status = frame->GetStatusBar()) status->SetStatusText(wxString(), 0);
     if (FAILED(hr)) {
-        // The tree's save shows its own errors; the modified flag stays.
+        // The document keeps its name, its modified flag and its mark; the user hears why.
         log_Failure("CQuivetDoc::OnSaveDocument", hr);
-        return false;
+        show_Title(title);
+        return report_SaveFailure(path, save_Problem(path, hr));
     }
     marked_ = false;
     Modify(false);
@@ -370,7 +393,11 @@ bool CQuivetDoc::OnSaveDocument(const wxString& file) {
 }
 
 bool CQuivetDoc::Save() {
-    return SaveAs();
+    // A family file with a name is written under it again; a new document, or one read from another
+    // format (an archive, an import), asks for its name.
+    const wxString name = GetFilename();
+    if (!GetDocumentSaved() || name.empty() || wxFileName(name).GetExt().Lower() != "ged") return SaveAs();
+    return OnSaveDocument(GetFilename());
 }
 
 bool CQuivetDoc::SaveAs() {

@@ -40,7 +40,8 @@ public:
     bool OnOpenDocument(const wxString& path) override;
     bool OnSaveDocument(const wxString& path) override;
     bool OnCloseDocument() override;
-    // Every save asks for the name first, pre-filled with the current path.
+    // Save writes a file that has a name under that name; Save As, and Save of a new document, ask for the
+    // name first, pre-filled with the current path.
     bool Save() override;
     bool SaveAs() override;
 
@@ -111,6 +112,8 @@ private:
     // Sets the title and has the views show it.
     void show_Title(const wxString& title);
     HRESULT report_OpenFailure(const std::u16string& path, HRESULT hr);
+    // The error box with the path and the reason; false.
+    bool report_SaveFailure(const std::u16string& path, const std::u16string& reason);
     void add_Commands();
 
     ComPtr<IFamilyTree> tree_;

@@ -25,6 +25,13 @@ wxDocTemplate* CQuivetDocManager::SelectDocumentPath(wxDocTemplate** templates, 
     return templates[0];
 }
 
+wxDocTemplate* CQuivetDocManager::FindTemplateForPath(const wxString& path) {
+    // A file of any name reaches the document, whose open says why it cannot be read.
+    if (wxDocTemplate* found = wxDocManager::FindTemplateForPath(path)) return found;
+    return GetTemplates().empty() ? nullptr
+                                  : static_cast<wxDocTemplate*>(GetTemplates().GetFirst()->GetData());
+}
+
 wxString CQuivetDocManager::MakeNewDocumentName() {
     return wxString::Format("Quivet%d", ++made_);
 }

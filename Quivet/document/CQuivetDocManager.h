@@ -1,5 +1,6 @@
-// The program's document manager: the open command asks with the program's own open prompt, and new
-// documents are named after the template ("Quivet1", ...).
+// The program's document manager: the open command asks with the program's own open prompt, every path
+// opens with the program's template (the tree chooses the reader by the file's type), and new documents are
+// named after the template ("Quivet1", ...).
 #pragma once
 
 #include <wx/docview.h>
@@ -12,6 +13,7 @@ public:
 
     wxDocTemplate* SelectDocumentPath(wxDocTemplate** templates, int count, wxString& path, long flags,
                                       bool save = false) override;
+    wxDocTemplate* FindTemplateForPath(const wxString& path) override;
     wxString MakeNewDocumentName() override;
     wxFileHistory* OnCreateFileHistory() override;
 

@@ -142,7 +142,7 @@ TEST_F(Documents, FailedOpensShowTheBoxAndLeaveNoPage) {
     }
 }
 
-TEST_F(Documents, SaveAsksPrefilledAndWritesWhatReadsBack) {
+TEST_F(Documents, SaveAsAsksPrefilledAndWritesWhatReadsBack) {
     tavtest::TempFolder folder;
     CQuivetDoc* document = open(kKennedy);
     ASSERT_NE(document, nullptr);
@@ -152,7 +152,7 @@ TEST_F(Documents, SaveAsksPrefilledAndWritesWhatReadsBack) {
     // Cancelled: nothing is written, the document stays modified.
     {
         ExpectModal<wxFileDialog> cancel([](wxFileDialog&) { return wxID_CANCEL; });
-        EXPECT_FALSE(document->Save());
+        EXPECT_FALSE(document->SaveAs());
     }
     EXPECT_TRUE(document->IsModified());
     EXPECT_FALSE(fs::exists(target));
@@ -165,7 +165,7 @@ TEST_F(Documents, SaveAsksPrefilledAndWritesWhatReadsBack) {
             ui::testing::choose_Path(&files, wxString::FromUTF8(target));
             return wxID_OK;
         });
-        EXPECT_TRUE(document->Save());
+        EXPECT_TRUE(document->SaveAs());
     }
     EXPECT_EQ(initial, current);
     EXPECT_FALSE(document->IsModified());

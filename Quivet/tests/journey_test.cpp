@@ -1,0 +1,338 @@
+// Journeys a user takes through the program's main window, over copies of family files: delete a person,
+// undo and redo it, save and reopen; open files that cannot be read; save where nothing may be written.
+// Each step checks what the window shows, and each journey leaves screenshots
+// in screenshots/ of the build folder with a pixel check of what must be seen.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/statusbr.h>
+#include <wx/treectrl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "Quivet/app/AppCommands.h"
+#include "Quivet/document/CQuivetDoc.h"
+#include "Quivet/document/CQuivetDocManager.h"
+#include "Quivet/frame/CMainFrame.h"
+#include "Quivet/tests/program_fixture.h"
+#include "Quivet/views/ViewClasses.h"
+#include "TavDlgX/dialogs/MessageBox.h"
+#include "model/IFamilyTree.h"
+#include "model/IObjectCollection.h"
+#include "model/IPerson.h"
+#include "model/IPersonListEvents.h"
+#include "model/IPersonManager.h"
+#include "platform/registry/profile.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/text/text.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WxIds.h"
+#include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/testing/harness.h"
+#include "platform/ui/testing/testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quivet::CMainFrame;
+using quivet::CQuivetDoc;
+using ui::testing::ExpectModal;
+
+const fs::path kTestData = fs::path(TAV_TESTDATA);
+constexpr int kPersonTree = 8352;
+constexpr UINT kDeletePerson = 16408, kUndo = 57643, kRedo = 57644;
+
+std::string read_File(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The texts of the window and its children, one a line.
+wxString labels_Of(wxWindow* window) {
+    wxString text = window->GetLabel() + "\n";
+    for (wxWindow* child : window->GetChildren())
+        text << labels_Of(child);
+    return text;
+}
+
+// The pixels of the screenshot inside the window's rectangle that differ from the rectangle's most common
+// colour: text, lines and icons drawn there.
+int drawn_Pixels(const std::string& png, wxWindow* top, wxWindow* part) {
+    wxImage image;
+    if (png.empty() || !image.LoadFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG)) return -1;
+    const wxPoint origin = part->GetScreenPosition() - top->GetScreenPosition();
+    const wxRect area = wxRect(origin, part->GetSize()).Intersect(wxRect(image.GetSize()));
+    std::map<std::uint32_t, int> colours;
+    for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
+        for (int x = area.GetLeft(); x <= area.GetRight(); ++x)
+            ++colours[(image.GetRed(x, y) << 16) | (image.GetGreen(x, y) << 8) | image.GetBlue(x, y)];
+    int most = 0;
+    for (const auto& [colour, count] : colours)
+        most = std::max(most, count);
+    return area.GetWidth() * area.GetHeight() - most;
+}
+
+class Journey : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        quivettest::ProgramContext::start();
+        registry::set_ProfileRoot(u"Stammbaum\\1.0\\{6889DFBA-3F51-485E-AAEE-572884E8B0DB}", u"Stammbaum");
+    }
+    static void TearDownTestSuite() { quivettest::ProgramContext::stop(); }
+    void SetUp() override {
+        // As the program starts: the person view for family files, in the main frame at 1280x1024.
+        manager_ = quivettest::make_Documents(CLASSINFO(quivet::CPersonView));
+        quivet::add_AppCommands(appCommands_, state_, [] { return nullptr; });
+        frame_ = new CMainFrame(manager_, "Stammbaum");
+        wxTheApp->SetTopWindow(frame_);
+        frame_->set_Application(&appCommands_, &state_);
+        ASSERT_TRUE(frame_->create_Frame());
+        frame_->SetSize(0, 0, 1280, 1024);
+        frame_->Show();
+        ui::testing::pump(std::chrono::milliseconds(100));
+    }
+    void TearDown() override {
+        // What a journey left unsaved goes without a question.
+        for (wxDocument* document : manager_->GetDocumentsVector())
+            document->Modify(false);
+        manager_->Clear(true);
+        frame_->Destroy();
+        wxTheApp->SetTopWindow(nullptr);
+        ui::testing::pump(std::chrono::milliseconds(50));
+        delete manager_;
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator(folder_.path(), error))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
+    }
+
+    // A copy of the test file in the journey's folder.
+    std::string copy_Of(const std::string& name) {
+        const std::string target = folder_.path(fs::path(name).filename().string());
+        fs::copy_file(kTestData / name, target, fs::copy_options::overwrite_existing);
+        // The test data may be read-only; the copy is the user's own file.
+        fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+        return target;
+    }
+    CQuivetDoc* open(const std::string& path) {
+        auto* document =
+            dynamic_cast<CQuivetDoc*>(manager_->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT));
+        ui::testing::pump(std::chrono::milliseconds(100));
+        frame_->update_Menu();
+        return document;
+    }
+    quivet::CPersonView* person_View(CQuivetDoc* document) {
+        return document ? dynamic_cast<quivet::CPersonView*>(document->GetFirstView()) : nullptr;
+    }
+    wxTreeCtrl* person_Tree(quivet::CPersonView* view) {
+        return view ? dynamic_cast<wxTreeCtrl*>(view->page()->FindWindow(ui::WxIds::to_Wx(kPersonTree)))
+                    : nullptr;
+    }
+    size_t rows_Of(wxTreeCtrl* tree) { return tree->GetChildrenCount(tree->GetRootItem(), false); }
+    // The rows once the person tree's fill has ended with `count` of them.
+    bool rows_Filled(wxTreeCtrl* tree, size_t count) {
+        return ui::testing::pump_Until([&] { return rows_Of(tree) == count; });
+    }
+    // The persons the person view lists: the tree's list of all persons (type 1).
+    LONG listed_Of(CQuivetDoc* document) {
+        ComPtr<IFamilyTree> tree;
+        ComPtr<IPersonManager> persons;
+        ComPtr<IPersonListEvents> events;
+        ComPtr<IObjectCollection> collection;
+        LONG count = -1;
+        if (SUCCEEDED(document->get_Tree(&tree)) &&
+            SUCCEEDED(tree->new_PersonList(1, nullptr, 1, &persons)) && SUCCEEDED(persons.As(&events)) &&
+            SUCCEEDED(events->OnPersonListChanged(tree.Get())) &&
+            SUCCEEDED(persons->get_Persons(&collection)))
+            collection->get_Count(&count);
+        return count;
+    }
+    LONG persons_Of(CQuivetDoc* document) {
+        ComPtr<IFamilyTree> tree;
+        ComPtr<IPersonManager> persons;
+        ComPtr<IObjectCollection> collection;
+        LONG count = -1;
+        if (SUCCEEDED(document->get_Tree(&tree)) && SUCCEEDED(tree.As(&persons)) &&
+            SUCCEEDED(persons->get_Persons(&collection)))
+            collection->get_Count(&count);
+        return count;
+    }
+    // The text of the message box a step shows, answered with `reply`.
+    struct Box {
+        wxString text;
+        int shown = 0;
+    };
+    std::unique_ptr<ExpectModal<ui::Dialog>> expect_Box(Box& box, int reply) {
+        return std::make_unique<ExpectModal<ui::Dialog>>([&box, reply](ui::Dialog& dialog) {
+            if (wxWindow* text = ui::testing::find_Control(dialog.wx(), msgbox::kTextId))
+                box.text = text->GetLabel();
+            ++box.shown;
+            return reply;
+        });
+    }
+    bool enabled(UINT id) { return frame_->command_State(id).enabled; }
+
+    tavtest::TempFolder folder_{"journey"};
+    quivet::CQuivetDocManager* manager_ = nullptr;
+    CMainFrame* frame_ = nullptr;
+    ui::CommandMap appCommands_;
+    quivet::AppCommandState state_;
+};
+
+// Open kennedy.ged, delete a person, undo and redo the deletion, save under the same name and reopen.
+TEST_F(Journey, DeleteUndoRedoSaveAndReopen) {
+    const std::string path = copy_Of("gedcom/kennedy.ged");
+    CQuivetDoc* document = open(path);
+    ASSERT_NE(document, nullptr);
+    quivet::CPersonView* view = person_View(document);
+    wxTreeCtrl* tree = person_Tree(view);
+    ASSERT_NE(tree, nullptr);
+    const LONG persons = persons_Of(document);
+    const LONG listed = listed_Of(document);
+    ASSERT_TRUE(rows_Filled(tree, static_cast<size_t>(listed)));
+    EXPECT_FALSE(document->IsModified());
+    const std::string shot = ui::testing::screenshot(frame_, "journey_kennedy_open");
+    EXPECT_GT(drawn_Pixels(shot, frame_, tree), 1000) << "the person list shows no persons";
+
+    // Step: "Person löschen" on the first row, answered Yes: the person goes and the document is modified.
+    wxTreeItemIdValue cookie;
+    tree->SelectItem(tree->GetFirstChild(tree->GetRootItem(), cookie));
+    ComPtr<IPerson> person;
+    ASSERT_EQ(view->get_SelectedPerson(&person), S_OK);
+    LONG id = 0;
+    person->get_Id(&id);
+    {
+        Box box;
+        auto answer = expect_Box(box, IDYES);
+        EXPECT_TRUE(frame_->run_Command(kDeletePerson));
+    }
+    ComPtr<IFamilyTree> family;
+    ASSERT_EQ(document->get_Tree(&family), S_OK);
+    ComPtr<IPerson> found;
+    EXPECT_TRUE(FAILED(family->find_Person(id, &found)));
+    EXPECT_TRUE(document->IsModified()) << "a deletion leaves the document unmodified";
+    EXPECT_TRUE(document->GetTitle().EndsWith(" *")) << document->GetTitle();
+
+    // Step: undo brings the person back, redo deletes it again.
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kUndo));
+    EXPECT_TRUE(frame_->run_Command(kUndo));
+    EXPECT_TRUE(SUCCEEDED(family->find_Person(id, &found)));
+    ASSERT_TRUE(enabled(kRedo));
+    EXPECT_TRUE(frame_->run_Command(kRedo));
+    found.Reset();
+    EXPECT_TRUE(FAILED(family->find_Person(id, &found)));
+    EXPECT_TRUE(document->IsModified());
+
+    // Step: Save writes the file under its name without asking for one.
+    EXPECT_TRUE(document->Save()) << "a file with a name is saved without a prompt";
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(document->GetTitle(), "kennedy.ged");
+    family.Reset();
+    person.Reset();
+    found.Reset();
+    manager_->CloseDocuments(true);
+    ui::testing::pump(std::chrono::milliseconds(50));
+
+    // Step: the reopened file holds the deletion.
+    CQuivetDoc* again = open(path);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(persons_Of(again), persons - 1);
+    EXPECT_TRUE(rows_Filled(person_Tree(person_View(again)), static_cast<size_t>(listed_Of(again))));
+    ui::testing::screenshot(frame_, "journey_kennedy_reopened");
+}
+
+// Files that cannot be read: the box names the file and why, and the window stays with no page.
+TEST_F(Journey, BadFilesSayWhyTheyCannotBeOpened) {
+    const std::string png = folder_.path("some.png");
+    wxImage picture(16, 16);
+    ASSERT_TRUE(picture.SaveFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG));
+    const std::string pngAsGed = folder_.path("picture.ged");
+    fs::copy_file(png, pngAsGed);
+    const std::string empty = folder_.path("empty.ged");
+    std::ofstream(empty).close();
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {png, "keine Familiendatei"},
+        {pngAsGed, "keine Familiendatei"},
+        {empty, "Die Datei ist leer."},
+        {folder_.path("missing.ged"), "Die Datei gibt es nicht."},
+    };
+    for (const Case& c : cases) {
+        Box box;
+        {
+            auto answer = expect_Box(box, IDOK);
+            EXPECT_EQ(open(c.path), nullptr) << c.path;
+        }
+        EXPECT_EQ(box.shown, 1) << c.path;
+        EXPECT_NE(box.text.Find("konnte nicht geöffnet werden"), wxNOT_FOUND) << box.text;
+        EXPECT_NE(box.text.Find(wxString::FromUTF8(c.path)), wxNOT_FOUND) << box.text;
+        EXPECT_NE(box.text.Find(wxString::FromUTF8(c.reason)), wxNOT_FOUND) << box.text;
+        EXPECT_TRUE(manager_->GetDocumentsVector().empty());
+        EXPECT_TRUE(frame_->IsShown());
+    }
+    // A truncated file opens what it holds.
+    const std::string whole = read_File(kTestData / "gedcom/kennedy.ged");
+    const std::string truncated = folder_.path("truncated.ged");
+    std::ofstream(truncated, std::ios::binary) << whole.substr(0, whole.size() / 3);
+    CQuivetDoc* document = open(truncated);
+    ASSERT_NE(document, nullptr);
+    EXPECT_GT(persons_Of(document), 0);
+}
+
+// Saves where nothing may be written: the box says why, the file stays, the document keeps its name and
+// stays modified.
+TEST_F(Journey, FailedSavesSayWhyAndKeepTheDocument) {
+    const std::string path = copy_Of("gedcom/kennedy.ged");
+    const std::string before = read_File(path);
+    CQuivetDoc* document = open(path);
+    ASSERT_NE(document, nullptr);
+    document->set_Modified(1);
+    const wxString title = document->GetTitle();
+    ASSERT_EQ(title, "kennedy.ged *");
+
+    // A read-only file is not replaced.
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    Box box;
+    {
+        auto answer = expect_Box(box, IDOK);
+        EXPECT_FALSE(document->Save());
+    }
+    EXPECT_NE(box.text.Find("konnte nicht gespeichert werden"), wxNOT_FOUND) << box.text;
+    EXPECT_NE(box.text.Find("schreibgeschützt"), wxNOT_FOUND) << box.text;
+    EXPECT_EQ(read_File(path), before);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(document->GetTitle(), title);
+
+    // A folder without write access gets no file.
+    const fs::path locked = folder_.path("locked");
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string target = (locked / "kennedy.ged").string();
+    box = {};
+    {
+        auto answer = expect_Box(box, IDOK);
+        EXPECT_FALSE(document->OnSaveDocument(wxString::FromUTF8(target)));
+    }
+    EXPECT_NE(box.text.Find(wxString::FromUTF8(target)), wxNOT_FOUND) << box.text;
+    EXPECT_NE(box.text.Find("Ordner"), wxNOT_FOUND) << box.text;
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(document->GetTitle(), title);
+    EXPECT_EQ(document->GetFilename(), wxString::FromUTF8(path));
+    // The status bar names no temporary file.
+    if (wxStatusBar* status = frame_->GetStatusBar()) {
+        EXPECT_EQ(status->GetStatusText(0).Find(".saving-"), wxNOT_FOUND) << status->GetStatusText(0);
+    }
+}
+
+}  // namespace
