@@ -3,6 +3,7 @@
 #include <wx/stattext.h>
 
 #include "TavDlgX/dialogs/DialogHelpers.h"
+#include "TavDlgX/dialogs/MessageBox.h"
 #include "TavDlgX/edit/CEditImpl.h"
 #include "TavDlgX/features/FeatureDialogs.h"
 #include "model/IBusyEvents.h"
@@ -14,6 +15,14 @@
 #include "platform/ui/InfoColours.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
+
+namespace {
+
+constexpr UINT kGlobalQuestion = 4690;
+// Yes and No, question icon, No the default.
+constexpr DWORD kAskGlobal = 0x124;
+
+}  // namespace
 
 CChangeFeatureDlg::CChangeFeatureDlg(const char16_t* text, IFeature* feature, IFeatureList* list,
                                      IUnknown* context, HWND parent)
@@ -94,6 +103,7 @@ bool CChangeFeatureDlg::OnInitDialog() {
         if (SUCCEEDED(make_New(&result_))) EndDialog(IDOK);
     });
     map.on(kGlobal, [this] {
+        if (!confirm_Global()) return;
         result_ = nullptr;
         if (SUCCEEDED(make_Global(&result_))) EndDialog(IDOK);
     });
@@ -109,7 +119,21 @@ bool CChangeFeatureDlg::OnInitDialog() {
     });
     show_List(list_.Get());
     show_Values(feature_.Get());
+    // Enter takes the choice that changes only this record, never the rename of every holder.
+    if (wxWindow* only = ui::window_Of(GetDlgItem(kNew))) only->SetFocus();
     return true;
+}
+
+bool CChangeFeatureDlg::confirm_Global() {
+    if (!feature_) return true;  // make_Global refuses
+    const char16_t* old = nullptr;
+    feature_->get_Text(&old);
+    // The use count is what the feature tells when a holder comes and goes.
+    const int uses = static_cast<int>(feature_->add_Use());
+    feature_->remove_Use();
+    const int answer =
+        TavMessageBoxW(nullptr, hwnd(), kAskGlobal, kGlobalQuestion, old ? old : u"", uses, text_.c_str());
+    return answer == IDYES;
 }
 
 void CChangeFeatureDlg::OnDestroy() {

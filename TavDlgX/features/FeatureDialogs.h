@@ -115,6 +115,8 @@ public:
     HRESULT apply_Global();
     // The held feature, renamed to the new text in its list.
     HRESULT make_Global(IFeature** out);
+    // Asks again, with the number of holders the rename changes; true for Yes.
+    bool confirm_Global();
 
     wxListCtrl* list() const;
 

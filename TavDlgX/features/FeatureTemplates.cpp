@@ -16,7 +16,7 @@ constexpr ui::Item kChangeItems[] = {
      LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | WS_BORDER | WS_TABSTOP},
     {C::kExplanation,
      ui::Ctl::Static,
-     u"Bei dem angegebenen Text handelt es sich um eine Eigenschaft, die ggf. noch von ander Seite her "
+     u"Bei dem angegebenen Text handelt es sich um eine Eigenschaft, die ggf. noch von anderer Seite her "
      u"verwendet wird. M\u00f6chten Sie eine \u00c4nderung durchf\u00fchren, die globale Auswirkungen hat, "
      u"oder eine neue Eigenschaft anlegen?",
      {120, 5, 185, 40}},

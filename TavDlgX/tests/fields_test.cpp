@@ -12,9 +12,11 @@
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
+#include "TavDlgX/dialogs/MessageBox.h"
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/features/FeatureDialogs.h"
@@ -705,11 +707,16 @@ TEST_F(FeatureDialogs, ChangeDialogMakesANewFeatureOrRenamesTheOldOne) {
     }
     EXPECT_EQ(again.Get(), chosen.Get());
     EXPECT_EQ(feature_Texts(places_.Get()).size(), count + 1);
-    // "Global": the old feature itself, renamed for everyone.
+    // "Global": the old feature itself, renamed for everyone once the user confirmed the count of holders.
     ComPtr<IFeature> renamed;
     {
+        std::u16string asked;
         ui::testing::ExpectModal<CChangeFeatureDlg> global(
             [&](CChangeFeatureDlg& d) {
+                ui::testing::ExpectModal<ui::Dialog> confirm([&](ui::Dialog& box) {
+                    asked = ui::get_WindowText(ui::GetDlgItem(box.hwnd(), msgbox::kTextId));
+                    return IDYES;
+                });
                 ui::testing::click(d.wx(), CChangeFeatureDlg::kGlobal);
                 return IDCANCEL;
             },
@@ -717,6 +724,8 @@ TEST_F(FeatureDialogs, ChangeDialogMakesANewFeatureOrRenamesTheOldOne) {
         EXPECT_EQ(CChangeFeatureDlg::Execute(u"Featurestadt", old.Get(), places_.Get(), &renamed, nullptr,
                                              nullptr, nullptr),
                   0);
+        EXPECT_NE(asked.find(u"Featuretown"), std::u16string::npos) << text::to_Utf8(asked);
+        EXPECT_NE(asked.find(u"Featurestadt"), std::u16string::npos) << text::to_Utf8(asked);
     }
     EXPECT_EQ(renamed.Get(), old.Get());
     EXPECT_EQ(text_Of(old.Get()), u"Featurestadt");
@@ -735,6 +744,57 @@ TEST_F(FeatureDialogs, ChangeDialogMakesANewFeatureOrRenamesTheOldOne) {
                   1);
     }
     EXPECT_EQ(untouched, old.Get());
+}
+
+// "Patrick" becomes "Patrick Joseph" in kennedy.ged: Enter takes "Neu", so only this record changes; "Global"
+// asks again with the number of holders, and No keeps every Patrick.
+TEST_F(FeatureDialogs, EnterInTheChangeDialogChangesOnlyThisRecord) {
+    ComPtr<IFeatureCatalog> catalog;
+    ASSERT_EQ(tree_->QueryInterface(IID_PPV_ARGS(&catalog)), S_OK);
+    ComPtr<IFeatureList> names;
+    ASSERT_EQ(catalog->get_List(0, &names), S_OK);
+    ComPtr<IFeature> patrick;
+    ASSERT_EQ(names->find_Feature(u"Patrick", &patrick), S_OK);
+    ComPtr<IFeature> chosen;
+    {
+        ui::testing::ExpectModal<CChangeFeatureDlg> enter(
+            [&](CChangeFeatureDlg& d) {
+                EXPECT_EQ(
+                    ui::get_WindowText(d.GetDlgItem(CChangeFeatureDlg::kExplanation)).find(u"ander Seite"),
+                    std::u16string::npos);
+                wxUIActionSimulator keys;
+                keys.Char(WXK_RETURN);
+                ui::testing::pump_Until([&] { return d.is_Ended(); });
+                return IDCANCEL;
+            },
+            ui::testing::ModalMode::live);
+        EXPECT_EQ(CChangeFeatureDlg::Execute(u"Patrick Joseph", patrick.Get(), names.Get(), &chosen, nullptr,
+                                             nullptr, nullptr),
+                  0);
+    }
+    EXPECT_EQ(text_Of(patrick.Get()), u"Patrick");
+    EXPECT_EQ(text_Of(chosen.Get()), u"Patrick Joseph");
+    std::u16string asked;
+    {
+        ui::testing::ExpectModal<CChangeFeatureDlg> global(
+            [&](CChangeFeatureDlg& d) {
+                ui::testing::ExpectModal<ui::Dialog> confirm([&](ui::Dialog& box) {
+                    asked = ui::get_WindowText(ui::GetDlgItem(box.hwnd(), msgbox::kTextId));
+                    return IDNO;
+                });
+                ui::testing::click(d.wx(), CChangeFeatureDlg::kGlobal);
+                EXPECT_FALSE(d.is_Ended());
+                return IDCANCEL;
+            },
+            ui::testing::ModalMode::live);
+        ComPtr<IFeature> renamed;
+        EXPECT_EQ(CChangeFeatureDlg::Execute(u"Paddy", patrick.Get(), names.Get(), &renamed, nullptr, nullptr,
+                                             nullptr),
+                  1);
+    }
+    EXPECT_NE(asked.find(u"Patrick"), std::u16string::npos) << text::to_Utf8(asked);
+    EXPECT_NE(asked.find(u"Paddy"), std::u16string::npos) << text::to_Utf8(asked);
+    EXPECT_EQ(text_Of(patrick.Get()), u"Patrick");
 }
 
 TEST_F(FeatureDialogs, FeatureDialogRenamesTextsOfTheShownList) {
