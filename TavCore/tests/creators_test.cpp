@@ -136,6 +136,23 @@ TEST_F(CreatorTest, ACreatorUsedTwiceKeepsItsProposalAndMakesTwoPersons) {
     EXPECT_EQ(id, 2);
 }
 
+// The proposed names are a hint: a person made with them kept has no names, one given names has them.
+TEST_F(CreatorTest, KeptProposalsAreNoNames) {
+    add_Persons(*tree_, {{1, 1}});
+    auto creator = new_Creator();
+    ComPtr<IPerson> kept, named;
+    ASSERT_EQ(creator->create_Person(&kept), S_OK);
+    EXPECT_EQ(text_Of(CPerson::from_Face(kept.Get())->name().get_GivenName()), u"");
+    EXPECT_EQ(text_Of(CPerson::from_Face(kept.Get())->name().get_Surname()), u"");
+    const char16_t *given = nullptr, *surname = nullptr;
+    creator->get_Names(&given, &surname);
+    const std::u16string proposed = text_Of(surname);
+    ASSERT_EQ(creator->put_Names(u"Anna", proposed.c_str()), S_OK);
+    ASSERT_EQ(creator->create_Person(&named), S_OK);
+    EXPECT_EQ(text_Of(CPerson::from_Face(named.Get())->name().get_GivenName()), u"Anna");
+    EXPECT_EQ(text_Of(CPerson::from_Face(named.Get())->name().get_Surname()), u"");
+}
+
 TEST_F(CreatorTest, CreatePersonSucceedsWhateverTheListenersAnswerAndRecordsOneUndoUnit) {
     std::vector<int> calls;
     auto structure = com::make_object<coretest::CStructureListener>(&calls, 1, E_FAIL);

@@ -22,8 +22,8 @@ core::CFamilyTree* tree_Of(IFamilyTree* tree) {
 
 CPersonCreatorImpl::CPersonCreatorImpl(IFamilyTree* tree) : sex_(0), id_(0), tree_(tree) {
     if (core::CFamilyTree* owner = tree_Of(tree)) id_ = owner->next_PersonId();
-    givenName_ = text::format(u"%s%d", core::load_String(kTextGivenName), id_);
-    surname_ = text::format(u"%s%d", core::load_String(kTextSurname), id_);
+    givenName_ = proposedGiven_ = text::format(u"%s%d", core::load_String(kTextGivenName), id_);
+    surname_ = proposedSurname_ = text::format(u"%s%d", core::load_String(kTextSurname), id_);
 }
 
 CPersonCreatorImpl::~CPersonCreatorImpl() = default;
@@ -84,7 +84,9 @@ HRESULT CPersonCreatorImpl::create_Person(IPerson** out) {
     if (id <= 0 || tree->find_PersonById(id)) id = tree->next_PersonId();
     core::CPerson* person = tree->new_Person(id, sex_);
     if (!person) return E_FAIL;
-    person->set_Names(givenName_.c_str(), surname_.c_str());
+    // A proposal the user kept is no name.
+    person->set_Names(givenName_ == proposedGiven_ ? u"" : givenName_.c_str(),
+                      surname_ == proposedSurname_ ? u"" : surname_.c_str());
     *out = person->person_Face();
     // The person is made whatever the listeners answer.
     ComPtr<IPersonNotify> persons;
@@ -111,6 +113,8 @@ HRESULT CPersonCreatorImpl::clone_Object(REFIID iid, void** out) {
         auto copy = com::make_object<CPersonCreatorImpl>(tree_.Get());
         copy->givenName_ = givenName_;
         copy->surname_ = surname_;
+        copy->proposedGiven_ = proposedGiven_;
+        copy->proposedSurname_ = proposedSurname_;
         copy->role_ = role_;
         copy->sex_ = sex_;
         copy->id_ = id_;

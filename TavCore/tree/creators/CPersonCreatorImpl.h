@@ -53,6 +53,9 @@ public:
 private:
     std::u16string givenName_;
     std::u16string surname_;
+    // The proposed names ("Vornamen42"): shown to the user as a hint, never stored as a person's name.
+    std::u16string proposedGiven_;
+    std::u16string proposedSurname_;
     std::u16string role_;
     // 0 unknown, 1 male, 2 female
     LONG sex_;
