@@ -140,12 +140,28 @@ HRESULT CPersonCitations::get_Sources(ISourceable** out) {
     return owner()->get_Sources(out);
 }
 
+namespace {
+
+// Whether an event of the person has pictures or a note, the parts of an event that hold files; any further
+// event counts.
+bool events_HoldFiles(const CPerson& person) {
+    const PersonDetails& details = person.details();
+    const CEventValue* fixed[] = {&details.birth, &details.christening, &details.death, &details.burial};
+    for (const CEventValue* event : fixed)
+        if (event->has_Images() || event->has_NoteText()) return true;
+    const CPersonExtra* extra = person.find_Extra();
+    const CEventList* further = extra ? extra->events() : nullptr;
+    return further && further->has_Data();
+}
+
+}  // namespace
+
 HRESULT CPersonAttachments::get_Attachments(IUnknown** out) {
     CPerson* person = owner();
     const CPersonExtra* extra = person->find_Extra();
     attachments::RecordParts parts;
     parts.images = person->has_Picture();
-    parts.events = person->has_Events() == S_OK;
+    parts.events = events_HoldFiles(*person);
     parts.note = person->has_Note() == S_OK;
     parts.sources = extra && extra->has_SourceList();
     return attachments::gather_Person(person->person_Face(), out, parts);
