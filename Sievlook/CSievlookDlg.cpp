@@ -9,6 +9,7 @@
 #include "Sievlook/CAboutDlg.h"
 #include "general/IGeneral.h"
 #include "platform/resources/resources.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Layout.h"
 #include "platform/ui/images/Icons.h"
@@ -46,7 +47,7 @@ INT_PTR CSievlookDlg::DoModal() {
 }
 
 wxTreeCtrl* CSievlookDlg::tree() const {
-    return IsWindow() ? dynamic_cast<wxTreeCtrl*>(ui::window_Of(GetDlgItem(kTree))) : nullptr;
+    return IsWindow() ? ui::control_Of<wxTreeCtrl>(GetDlgItem(kTree)) : nullptr;
 }
 
 bool CSievlookDlg::OnInitDialog() {
@@ -89,8 +90,7 @@ bool CSievlookDlg::load_PluginFile(const char16_t* path) {
     if (!path) return false;
     wxBusyCursor wait;
     path_ = path;
-    if (auto* label = dynamic_cast<wxStaticText*>(ui::window_Of(GetDlgItem(kPath))))
-        label->SetLabel(ui::to_Wx(path_));
+    if (auto* label = ui::control_Of<wxStaticText>(GetDlgItem(kPath))) label->SetLabel(ui::to_Wx(path_));
     wxTreeCtrl* filters = tree();
     // The tree's items point into the module: they go first, then the module and its library.
     if (filters) filters->DeleteAllItems();

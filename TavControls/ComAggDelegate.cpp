@@ -19,22 +19,6 @@ std::string pointer_Text(const void* address) {
 
 }  // namespace
 
-CComAggDelegate::CComAggDelegate(IAggInner* inner) : inner_(inner), controlling_(nullptr), identity_(*this) {
-    controlling_ = &identity_;
-}
-
-HRESULT CComAggDelegate::QueryInterface(REFIID iid, void** out) {
-    return controlling_->QueryInterface(iid, out);
-}
-
-ULONG CComAggDelegate::AddRef() {
-    return controlling_->AddRef();
-}
-
-ULONG CComAggDelegate::Release() {
-    return controlling_->Release();
-}
-
 void CComAggDelegate::final_Release() {
     const auto& logger = controls::interface_Logger();
     if (logger->isDebugEnabled()) {
@@ -45,25 +29,14 @@ void CComAggDelegate::final_Release() {
     inner_->FinalRelease();
 }
 
-HRESULT CComAggDelegate::Identity::QueryInterface(REFIID iid, void** out) {
-    const HRESULT hr = owner_.inner_->QueryInterface(iid, out);
+HRESULT CComAggDelegate::QueryInterface(REFIID iid, void** out) {
+    const HRESULT hr = inner_->QueryInterface(iid, out);
     const auto& logger = controls::interface_Logger();
     if (logger->isDebugEnabled()) {
         std::ostringstream text;
-        text << "Querying interface " << com::to_String(iid) << " on obj 0x" << pointer_Text(owner_.inner_)
+        text << "Querying interface " << com::to_String(iid) << " on obj 0x" << pointer_Text(inner_)
              << ", hr = " << static_cast<long>(hr);
         LOG4CXX_DEBUG(logger, text.str());
     }
     return hr;
-}
-
-ULONG CComAggDelegate::Identity::AddRef() {
-    return static_cast<ULONG>(++owner_.count_);
-}
-
-ULONG CComAggDelegate::Identity::Release() {
-    if (--owner_.count_ > 0) return static_cast<ULONG>(owner_.count_);
-    owner_.final_Release();
-    owner_.count_ = 0;
-    return 0;
 }

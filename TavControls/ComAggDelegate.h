@@ -3,7 +3,7 @@
 // delegate, keeps it and deletes it with itself. Counting is not atomic: UI thread only.
 #pragma once
 
-#include "platform/com/unknown.h"
+#include "platform/com/LeanObject.h"
 #include "platform/win/export.h"
 
 // What the delegate serves: interface requests and the step when the last reference goes.
@@ -16,42 +16,26 @@ protected:
     ~IAggInner() = default;
 };
 
-class TAV_EXPORT CComAggDelegate : public IUnknown {
+// The count is the object template's; the last Release does not delete the delegate, and the count starts
+// again from zero.
+class TAV_EXPORT CComAggDelegate : public com::LeanObject<IUnknown> {
 public:
-    explicit CComAggDelegate(IAggInner* inner);
-    virtual ~CComAggDelegate() = default;
-    CComAggDelegate(const CComAggDelegate&) = delete;
-    CComAggDelegate& operator=(const CComAggDelegate&) = delete;
+    explicit CComAggDelegate(IAggInner* inner) : inner_(inner) {}
+    ~CComAggDelegate() override = default;
 
-    // The delegating interface: forwards to the controlling unknown.
+    // Every request goes to the inner part (logged at DEBUG).
     HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     // The identity itself; inner parts hand this out for IUnknown.
-    IUnknown* get_Identity() { return &identity_; }
-    LONG get_Count() const { return count_; }
+    IUnknown* get_Identity() { return this; }
+    LONG get_Count() const { return static_cast<LONG>(get_RefCount()); }
 
 protected:
     // Writes the debug line and lets the inner part finish.
-    virtual void final_Release();
+    void final_Release() override;
 
 private:
-    class Identity final : public IUnknown {
-    public:
-        explicit Identity(CComAggDelegate& owner) : owner_(owner) {}
-        HRESULT QueryInterface(REFIID iid, void** out) override;
-        ULONG AddRef() override;
-        ULONG Release() override;
-
-    private:
-        CComAggDelegate& owner_;
-    };
-
     IAggInner* inner_;
-    IUnknown* controlling_;
-    LONG count_ = 0;
-    Identity identity_;
 };
 
 using ComAggDelegate = CComAggDelegate;

@@ -38,7 +38,7 @@ int slider_Position(double target, double fit, double most) {
 
 }  // namespace controls
 
-CTavPictureZoomCtrl::CTavPictureZoomCtrl() : identity_(std::make_unique<CComAggDelegate>(this)) {}
+CTavPictureZoomCtrl::CTavPictureZoomCtrl() : CControlIdentity(this), MemberFace(identity_.get()) {}
 
 CTavPictureZoomCtrl::~CTavPictureZoomCtrl() {
     // The picture control's window is a child of ours: wx destroys it with ours, the object goes here.

@@ -11,6 +11,7 @@
 #include "TavControls/PictureCtrl.h"
 #include "TavControls/SmallControls.h"
 #include "model/IEditDialog.h"
+#include "platform/com/MemberFace.h"
 
 namespace controls {
 
@@ -24,7 +25,18 @@ int slider_Position(double target, double fit, double most);
 
 }  // namespace controls
 
-class CTavPictureZoomCtrl : public CLayoutCtrl, public IAggInner, public IEditDialog {
+namespace controls {
+// The identity of a control that is no component itself, made before the faces that count through it.
+struct CControlIdentity {
+    explicit CControlIdentity(IAggInner* inner) : identity_(std::make_unique<CComAggDelegate>(inner)) {}
+    std::unique_ptr<CComAggDelegate> identity_;
+};
+}  // namespace controls
+
+class CTavPictureZoomCtrl : public CLayoutCtrl,
+                            public IAggInner,
+                            private controls::CControlIdentity,
+                            public com::MemberFace<IEditDialog> {
     TAV_DECLARE_DYNCREATE(CTavPictureZoomCtrl)
 public:
     CTavPictureZoomCtrl();
@@ -43,9 +55,7 @@ public:
     // IAggInner
     HRESULT QueryInterface(REFIID iid, void** out) override;
     void FinalRelease() override {}
-    // IEditDialog: through the identity; every operation E_NOTIMPL.
-    ULONG AddRef() override { return identity_->AddRef(); }
-    ULONG Release() override { return identity_->Release(); }
+    // IEditDialog: counted through the identity; every operation E_NOTIMPL.
     HRESULT set_Objects(IUnknown*, IUnknown*) override { return E_NOTIMPL; }
     HRESULT get_Object(REFIID, void**) override { return E_NOTIMPL; }
     HRESULT is_Modified() override { return E_NOTIMPL; }
@@ -66,5 +76,4 @@ private:
     RECT bounds_{};
     bool updating_ = false;
     bool sliderEnabled_ = false;
-    std::unique_ptr<CComAggDelegate> identity_;
 };

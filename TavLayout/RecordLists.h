@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/IObjectList.h"
+#include "platform/com/ComExtension.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/guard.h"
 
@@ -108,23 +109,15 @@ private:
 // A record list that also answers IObjectList: the count is shared, items and the enumerator come from the
 // derived class.
 template <class List, class Enum, class Element>
-class CObjectListFace : public CRecordList<List, Enum, Element>, public IObjectList {
+class CObjectListFace : public com::ComExtension<CRecordList<List, Enum, Element>, IObjectList> {
     using Base = CRecordList<List, Enum, Element>;
 
 public:
-    using Base::Base;
+    using com::ComExtension<Base, IObjectList>::ComExtension;
     using Base::get_Enum;
     using Base::get_Item;
 
-    HRESULT QueryInterface(REFIID iid, void** out) override { return Base::QueryInterface(iid, out); }
-    ULONG AddRef() override { return Base::AddRef(); }
-    ULONG Release() override { return Base::Release(); }
     HRESULT get_Count(LONG* count) override { return Base::get_Count(count); }
-
-protected:
-    void* query_Face(REFIID iid) override {
-        return iid == IObjectList::tav_iid ? static_cast<IObjectList*>(this) : nullptr;
-    }
 };
 
 // A new list over the range, held by owner, with one reference in *out.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/invariant.h"
 #include "platform/resources/resources.h"
 #include "platform/win/error.h"
 #include "streams/BasicStorageIn.h"
@@ -136,7 +137,7 @@ HRESULT CreateStorageInOnResourceW(IStorageIn** out, IResourceLocator* locator, 
 HRESULT CreateResourceInputStream(IStream** out, HINSTANCE module, HRSRC resource) {
     HRESULT hr = make_Export<CResourceInputStream>(out);
     if (FAILED(hr)) return hr;
-    return static_cast<CResourceInputStream*>(*out)->reset_Resource(module, resource);
+    return tav::down_cast<CResourceInputStream*>(*out)->reset_Resource(module, resource);
 }
 
 }  // extern "C"

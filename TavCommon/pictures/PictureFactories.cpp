@@ -11,6 +11,7 @@
 #include "TavCommon/pictures/CTavStackedPictures.h"
 #include "TavCommon/pictures/CTavThumbnail.h"
 #include "platform/gdi/olepicture.h"
+#include "platform/invariant.h"
 #include "platform/win/error.h"
 
 namespace {
@@ -41,7 +42,7 @@ HRESULT CreateThumbnail(IResettablePicture** out, IResettablePicture* next) {
 
 HRESULT CreateEmfPicture(IPicture** out, HENHMETAFILE metafile, BOOL owned) {
     const HRESULT hr = make_Picture<CTavEmfPicture>(out);
-    if (SUCCEEDED(hr)) static_cast<CTavEmfPicture*>(*out)->SetMetaFile(metafile, owned != FALSE);
+    if (SUCCEEDED(hr)) tav::down_cast<CTavEmfPicture*>(*out)->SetMetaFile(metafile, owned != FALSE);
     return hr;
 }
 

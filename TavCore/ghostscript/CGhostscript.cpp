@@ -15,6 +15,7 @@
 #include "general/IGeneral.h"
 #include "platform/com/stream.h"
 #include "platform/gdi/gdi.h"
+#include "platform/invariant.h"
 #include "platform/text/text.h"
 #include "platform/win/module.h"
 
@@ -265,7 +266,7 @@ HRESULT CGhostscript::run(const std::vector<std::u16string>& own, CDisplaySinkBa
         int status = 0;
         api_->run_Begin(instance, 0, &status);
         // The PostScript goes in through the output object's stream face.
-        static_cast<CDisplaySinkBase*>(sink)->set_Feeder([&](const char* bytes, ULONG count) {
+        tav::down_cast<CDisplaySinkBase*>(sink)->set_Feeder([&](const char* bytes, ULONG count) {
             const int result = api_->run_Continue(instance, bytes, count, 0, &status);
             return result < 0 && result != gs_error_NeedInput ? E_FAIL : S_OK;
         });
@@ -286,7 +287,7 @@ HRESULT CGhostscript::run(const std::vector<std::u16string>& own, CDisplaySinkBa
                 break;
             }
         }
-        static_cast<CDisplaySinkBase*>(sink)->set_Feeder({});
+        tav::down_cast<CDisplaySinkBase*>(sink)->set_Feeder({});
         if (SUCCEEDED(hr)) {
             code = api_->run_End(instance, 0, &status);
             if (code < 0 && code != gs_error_Quit) hr = E_FAIL;
@@ -319,7 +320,7 @@ HRESULT CGhostscript::render_Image(IStream* stream, const int box[4], int width,
         u"-r" + format_Real(width * 72.0 / (box[2] - box[0])) + u"x" +
             format_Real(height * 72.0 / (box[3] - box[1])),
         u"-dBATCH"};
-    return run(own, static_cast<CDisplaySinkBase*>(sink.Get()), stream);
+    return run(own, tav::down_cast<CDisplaySinkBase*>(sink.Get()), stream);
 }
 
 HRESULT CGhostscript::print_ToDC(IStream* stream, const int box[4], HDC dc, IPageNotify* notify) {
@@ -333,7 +334,7 @@ HRESULT CGhostscript::print_ToDC(IStream* stream, const int box[4], HDC dc, IPag
         u"-sDEVICE=display", u"-dDisplayFormat=" + text::widen(std::to_string(kPrinterFormat)),
         u"-g" + text::widen(std::to_string(width)) + u"x" + text::widen(std::to_string(height)),
         u"-r" + format_Real(width * 72.0 / box[2]) + u"x" + format_Real(height * 72.0 / box[3]), u"-dBATCH"};
-    return run(own, static_cast<CDisplaySinkBase*>(sink.Get()), stream);
+    return run(own, tav::down_cast<CDisplaySinkBase*>(sink.Get()), stream);
 }
 
 // pdfwrite writes into a temporary file, copied into the target when the run succeeded.
@@ -350,7 +351,7 @@ HRESULT CGhostscript::convert_ToPdf(IStream* target, IStream* stream) {
     if (FAILED(create_PdfSink(&sink))) return E_FAIL;
     const std::vector<std::u16string> own{u"-dBATCH", u"-sDEVICE=pdfwrite", u"-dUseFlateCompression=true",
                                           u"-sOutputFile=" + temp};
-    HRESULT hr = run(own, static_cast<CDisplaySinkBase*>(sink.Get()), stream);
+    HRESULT hr = run(own, tav::down_cast<CDisplaySinkBase*>(sink.Get()), stream);
     if (FAILED(hr)) return hr;
     std::ifstream in(narrow(temp), std::ios::binary);
     if (!in) return E_FAIL;

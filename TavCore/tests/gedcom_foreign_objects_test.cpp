@@ -17,6 +17,7 @@
 #include "model/IName.h"
 #include "model/IObjectCollection.h"
 #include "model/IPerson.h"
+#include "model/testing/ModelStubs.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -59,7 +60,7 @@ private:
 
 // A person with an id, a name, a sex, the family it is a child of and its own families. It may aggregate
 // another person, which then answers for it as the inner object of a COM aggregate.
-class CFakePerson final : public com::ComObject<IPerson> {
+class CFakePerson final : public tavtest::CPersonStub<> {
 public:
     CFakePerson(LONG id, std::u16string given, std::u16string surname, LONG sex)
         : id_(id), name_(com::make_object<CFakeName>(std::move(given), std::move(surname))), sex_(sex) {}
@@ -81,45 +82,12 @@ public:
     HRESULT get_ParentFamily(IFamily** out) override { return hand_Out(out, parents); }
     HRESULT get_Families(IItemCollection** out) override { return collection_Of<IFamily>(out, families); }
 
-    HRESULT get_Parent(IUnknown**) override { return E_NOTIMPL; }
-    HRESULT get_Root(IFamilyTree**) override { return E_NOTIMPL; }
-    HRESULT get_Members(IUnknown**) override { return E_NOTIMPL; }
-    HRESULT get_Parents(IPerson**, IPerson**) override { return E_NOTIMPL; }
-    HRESULT find_Family(IPerson*, IFamily**) override { return E_NOTIMPL; }
     HRESULT has_Images() override { return S_FALSE; }
     HRESULT has_Events() override { return S_FALSE; }
     HRESULT has_Note() override { return S_FALSE; }
     HRESULT has_Families() override { return families.empty() ? S_FALSE : S_OK; }
-    HRESULT is_Related(LONG, IPerson*) override { return E_NOTIMPL; }
     HRESULT check_State(LONG) override { return S_FALSE; }
     HRESULT is_Living() override { return S_FALSE; }
-    HRESULT get_Age(LONG*) override { return E_NOTIMPL; }
-    HRESULT get_ReligionText(const char16_t**) override { return E_NOTIMPL; }
-    HRESULT get_Religion(LONG*) override { return E_NOTIMPL; }
-    HRESULT get_RefNumber(const char16_t**) override { return E_NOTIMPL; }
-    HRESULT get_Place(IFeature**, IFeatureList**) override { return E_NOTIMPL; }
-    HRESULT get_PlaceText(const char16_t**) override { return E_NOTIMPL; }
-    HRESULT get_Occupation(IFeature**, IFeatureList**) override { return E_NOTIMPL; }
-    HRESULT get_OccupationText(const char16_t**) override { return E_NOTIMPL; }
-    HRESULT get_Note(INote**) override { return E_NOTIMPL; }
-    HRESULT get_Person(IPerson**) override { return E_NOTIMPL; }
-    HRESULT get_Images(IImageManager**) override { return E_NOTIMPL; }
-    HRESULT get_Events(IEventList**) override { return E_NOTIMPL; }
-    HRESULT get_Sources(ISourceable**) override { return E_NOTIMPL; }
-    HRESULT get_Address(IAddressSet**) override { return E_NOTIMPL; }
-    HRESULT get_FamilySource(IFamilyManager**) override { return E_NOTIMPL; }
-    HRESULT get_Event(const char16_t*, IEvent**) override { return E_NOTIMPL; }
-    HRESULT put_Sex(LONG) override { return E_NOTIMPL; }
-    HRESULT put_Religion(LONG) override { return E_NOTIMPL; }
-    HRESULT put_RefNumber(const char16_t*) override { return E_NOTIMPL; }
-    HRESULT put_Place(const char16_t*) override { return E_NOTIMPL; }
-    HRESULT put_Occupation(const char16_t*) override { return E_NOTIMPL; }
-    HRESULT put_NoteText(const char16_t*) override { return E_NOTIMPL; }
-    HRESULT put_Living(BYTE) override { return E_NOTIMPL; }
-    HRESULT add_Partner(IPerson*, IFamily**) override { return E_NOTIMPL; }
-    HRESULT new_Partner(IFamily**) override { return E_NOTIMPL; }
-    HRESULT del_Family(IFamily*) override { return E_NOTIMPL; }
-    HRESULT reset_Texts() override { return E_NOTIMPL; }
 
 protected:
     IUnknown* get_Inner() const override { return inner.Get(); }

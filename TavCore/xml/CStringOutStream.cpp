@@ -4,22 +4,6 @@
 
 namespace core {
 
-HRESULT CStringOutStream::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid != IID_IUnknown && iid != com::iid_of<ISequentialStream> && iid != com::iid_of<IStream>)
-        return E_NOINTERFACE;
-    *out = static_cast<IStream*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG CStringOutStream::Release() {
-    const LONG count = --count_;
-    if (count == 0) text_.push_back(u'\0');
-    return static_cast<ULONG>(count);
-}
-
 HRESULT CStringOutStream::Write(const void* data, ULONG count, ULONG* written) {
     if (!data && count) return STG_E_INVALIDPOINTER;
     const std::size_t characters = count / 2;

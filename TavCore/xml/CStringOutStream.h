@@ -4,20 +4,14 @@
 
 #include <string>
 
+#include "platform/com/LeanObject.h"
 #include "platform/com/stream.h"
 
 namespace core {
 
-class CStringOutStream final : public IStream {
+class CStringOutStream final : public com::LeanObject<IStream> {
 public:
     CStringOutStream() = default;
-    virtual ~CStringOutStream() = default;
-    CStringOutStream(const CStringOutStream&) = delete;
-    CStringOutStream& operator=(const CStringOutStream&) = delete;
-
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override { return static_cast<ULONG>(++count_); }
-    ULONG Release() override;
 
     HRESULT Read(void*, ULONG, ULONG*) override { return E_NOTIMPL; }
     // Appends count / 2 characters; an odd last byte is dropped.
@@ -37,7 +31,8 @@ public:
     const std::u16string& text() const { return text_; }
 
 private:
-    LONG count_ = 0;
+    void final_Release() override { text_.push_back(u'\0'); }
+
     std::u16string text_;
 };
 

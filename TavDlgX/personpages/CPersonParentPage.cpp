@@ -6,6 +6,7 @@
 #include "model/IObjectCollection.h"
 #include "model/IPluginManager.h"
 #include "platform/com/MemberFace.h"
+#include "platform/invariant.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ HRESULT CPersonParentPage::load_Parents(IPerson* shown) {
     ComPtr<IPersonManager> parents;
     HRESULT hr = build_Parents(&parents, shown);
     if (SUCCEEDED(hr)) {
-        parentsList_ = static_cast<CParentsList*>(parents.Get());
+        parentsList_ = tav::down_cast<CParentsList*>(parents.Get());
         hr = show_Parents(parents.Get());
     }
     if (FAILED(hr)) {
@@ -218,7 +219,7 @@ HRESULT CPersonParentPage::load_Siblings(IPerson* shown) {
     ComPtr<IPersonManager> siblings;
     siblingsList_ = nullptr;
     if (SUCCEEDED(build_Siblings(&siblings, shown)))
-        siblingsList_ = static_cast<CSiblingsList*>(siblings.Get());
+        siblingsList_ = tav::down_cast<CSiblingsList*>(siblings.Get());
     return show_Siblings(siblingsList_.Get());
 }
 

@@ -6,6 +6,7 @@
 #include "TavNode/dialogs/DialogHelpers.h"
 #include "TavNode/dialogs/MenuButton.h"
 #include "model/IConfigurable.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
@@ -16,7 +17,7 @@ namespace node {
 namespace {
 
 wxListBox* list_Of(const ui::Window& dialog, int id) {
-    return dynamic_cast<wxListBox*>(ui::window_Of(dialog.GetDlgItem(id)));
+    return ui::control_Of<wxListBox>(dialog.GetDlgItem(id));
 }
 
 }  // namespace

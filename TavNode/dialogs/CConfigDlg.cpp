@@ -18,6 +18,7 @@
 #include "model/IValidate.h"
 #include "platform/log/log.h"
 #include "platform/ui/Balloon.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
@@ -170,7 +171,7 @@ LRESULT CConfigDlg::OnKickIdle(WPARAM, LPARAM) {
 }
 
 wxTreeCtrl* CConfigDlg::tree() const {
-    return dynamic_cast<wxTreeCtrl*>(ui::window_Of(GetDlgItem(kTree)));
+    return ui::control_Of<wxTreeCtrl>(GetDlgItem(kTree));
 }
 
 IDrawable* CConfigDlg::item_Object(const wxTreeItemId& item) const {
@@ -586,17 +587,6 @@ void CConfigDlg::file_Failed(const char* scope, HRESULT hr, const char16_t* path
     }
     balloon.show();
     tavlog::log_Failure(get_NodeLogger(), CLogContext(scope, kSource, __LINE__), hr);
-}
-
-HRESULT CConfigDlg::DocumentFile::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDocumentFile) {
-        *out = static_cast<IDocumentFile*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
 }
 
 HRESULT CConfigDlg::DocumentFile::FileOpen(const char16_t* path, HWND owner) {

@@ -13,6 +13,7 @@
 #include "model/IFamilyTree.h"
 #include "model/IHelpTarget.h"
 #include "model/IMessageNotify.h"
+#include "platform/com/LeanObject.h"
 
 class wxTreeCtrl;
 class wxTreeEvent;
@@ -90,15 +91,14 @@ protected:
 
 private:
     // The document-file part: counted, but never frees the window.
-    struct DocumentFile final : IDocumentFile {
+    struct DocumentFile final : com::LeanObject<IDocumentFile> {
         CConfigDlg* window = nullptr;
-        ULONG references = 0;
-        HRESULT QueryInterface(REFIID iid, void** out) override;
-        ULONG AddRef() override { return ++references; }
-        ULONG Release() override { return references ? --references : 0; }
         HRESULT FileOpen(const char16_t* path, HWND owner) override;
         HRESULT FileSave(HWND owner) override { return FileSaveAs(nullptr, owner); }
         HRESULT FileSaveAs(const char16_t* path, HWND owner) override;
+
+    private:
+        void final_Release() override {}
     };
 
     void fill(IUnknown* object, const wxTreeItemId& parent);

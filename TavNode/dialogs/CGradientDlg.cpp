@@ -6,6 +6,7 @@
 #include "TavNode/dialogs/CColourPicker.h"
 #include "TavNode/dialogs/DialogHelpers.h"
 #include "TavNode/dialogs/DialogToolbar.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Layout.h"
@@ -52,7 +53,7 @@ bool CGradientDlg::OnInitDialog() {
     CColourList* list = colour_List();
     for (std::size_t i = 0; list && i < colours.size(); ++i)
         list->insert(static_cast<int>(i), colours[i]);
-    if (auto* kindList = dynamic_cast<wxListBox*>(ui::window_Of(GetDlgItem(kKinds)))) {
+    if (auto* kindList = ui::control_Of<wxListBox>(GetDlgItem(kKinds))) {
         for (const GradientKindItem& kind : kinds_) {
             const int at = kindList->Append(ui::to_Wx(kind.name), const_cast<void*>(kind.entry));
             if (kind.entry == current) kindList->SetSelection(at);
@@ -138,7 +139,7 @@ void CGradientDlg::move(int step) {
 
 void CGradientDlg::OnOK() {
     if (const CColourList* list = colour_List()) colours = list->get_Colours();
-    if (auto* kindList = dynamic_cast<wxListBox*>(ui::window_Of(GetDlgItem(kKinds)))) {
+    if (auto* kindList = ui::control_Of<wxListBox>(GetDlgItem(kKinds))) {
         const int chosen = kindList->GetSelection();
         if (chosen != wxNOT_FOUND) current = kindList->GetClientData(static_cast<unsigned>(chosen));
     }

@@ -11,16 +11,6 @@
 
 namespace node {
 
-HRESULT CPicturePage::Owner::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_ITreeClass) {
-        *out = static_cast<ITreeClass*>(this);
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
 HRESULT CPicturePage::Owner::get_Folder(const char16_t** folder) {
     if (folder) *folder = nullptr;
     return S_OK;

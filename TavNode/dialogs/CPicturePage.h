@@ -9,6 +9,7 @@
 #include "model/IImageManager.h"
 #include "model/ITreeClass.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/StaticObject.h"
 
 namespace node {
 
@@ -25,10 +26,7 @@ public:
 
 private:
     // The page's owner: answers the tree's class interface without a folder; not counted.
-    struct Owner final : ITreeClass {
-        HRESULT QueryInterface(REFIID iid, void** out) override;
-        ULONG AddRef() override { return 2; }
-        ULONG Release() override { return 1; }
+    struct Owner final : com::UncountedFace<ITreeClass> {
         HRESULT get_Folder(const char16_t** folder) override;
         HRESULT get_PersonCollection(IPersonLinkCollection**) override { return E_NOTIMPL; }
         HRESULT Export(const char16_t*, IPersonManager*, LONG_PTR, HWND) override { return E_NOTIMPL; }

@@ -9,6 +9,7 @@
 #include "TavNode/dialogs/DialogHelpers.h"
 #include "model/ICloneable.h"
 #include "model/IConfigurable.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
@@ -74,7 +75,7 @@ bool CStdPaneDlg::OnInitDialog() {
                               << (hpane() << item(1) << item_growing() << item(2)));
     enable_Control(hwnd(), kShadowColour, is_Checked(hwnd(), kShadow));
     on_Toggle(kShadow, [this] { enable_Control(hwnd(), kShadowColour, is_Checked(hwnd(), kShadow)); });
-    if (auto* list = dynamic_cast<wxListBox*>(ui::window_Of(GetDlgItem(kLayouts)))) {
+    if (auto* list = ui::control_Of<wxListBox>(GetDlgItem(kLayouts))) {
         list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnOptions(); });
         list->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
             const wxPoint at = event.GetPosition();
@@ -93,7 +94,7 @@ void CStdPaneDlg::show_BackgroundName() {
 }
 
 void CStdPaneDlg::fill_Layouts() {
-    auto* list = dynamic_cast<wxListBox*>(ui::window_Of(GetDlgItem(kLayouts)));
+    auto* list = ui::control_Of<wxListBox>(GetDlgItem(kLayouts));
     ComPtr<IDesignerManager> manager;
     if (!list || FAILED(create_DesignerManager(manager)) || !manager) return;
     ComPtr<IIterator> entries;
@@ -115,7 +116,7 @@ void CStdPaneDlg::fill_Layouts() {
 }
 
 IClassInfo* CStdPaneDlg::selected() const {
-    auto* list = dynamic_cast<wxListBox*>(ui::window_Of(GetDlgItem(kLayouts)));
+    auto* list = ui::control_Of<wxListBox>(GetDlgItem(kLayouts));
     if (!list) return nullptr;
     const int index = list->GetSelection();
     return index == wxNOT_FOUND ? nullptr

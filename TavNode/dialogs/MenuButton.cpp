@@ -3,6 +3,7 @@
 #include <wx/artprov.h>
 #include <wx/button.h>
 
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/images/Icons.h"
 #include "platform/win/module.h"
@@ -10,7 +11,7 @@
 namespace node {
 
 void setup_MenuButton(HWND dialog, int id) {
-    auto* button = dynamic_cast<wxButton*>(ui::window_Of(ui::GetDlgItem(dialog, id)));
+    auto* button = ui::control_Of<wxButton>(ui::GetDlgItem(dialog, id));
     if (!button) return;
     wxBitmapBundle normal = ui::LoadIcon(win::this_Module(), static_cast<int>(kMenuIcon), 16);
     if (!normal.IsOk()) normal = wxArtProvider::GetBitmapBundle(wxART_GO_DOWN, wxART_BUTTON, wxSize(12, 12));

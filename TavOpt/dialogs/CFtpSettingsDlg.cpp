@@ -143,16 +143,6 @@ void CFtpSettingsDlg::OnCheck() {
                     MB_OK | MB_ICONERROR);
 }
 
-HRESULT CFtpSettingsDlg::Site::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IFtpSite) {
-        *out = static_cast<IFtpSite*>(this);
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
 HRESULT CFtpSettingsDlg::Site::get_Settings(const char16_t** host, const char16_t** login,
                                             const char16_t** password, const char16_t** folder) {
     dialog->take_Fields();

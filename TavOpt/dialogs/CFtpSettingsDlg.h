@@ -8,6 +8,7 @@
 
 #include "TavOpt/dialogs/CLayoutDialog.h"
 #include "model/IFtpSite.h"
+#include "platform/com/StaticObject.h"
 
 namespace opt {
 
@@ -47,11 +48,8 @@ protected:
 
 private:
     // The dialog's IFtpSite: the four settings; the transfers are not its business.
-    struct Site final : IFtpSite {
+    struct Site final : com::UncountedFace<IFtpSite> {
         CFtpSettingsDlg* dialog = nullptr;
-        HRESULT QueryInterface(REFIID iid, void** out) override;
-        ULONG AddRef() override { return 1; }
-        ULONG Release() override { return 1; }
         HRESULT get_File(const char16_t*, const char16_t*, IProgressSrc*) override { return E_NOTIMPL; }
         HRESULT put_Files(const char16_t*, const char16_t*, IAttachments*, IProgressSrc*) override {
             return E_NOTIMPL;

@@ -21,6 +21,7 @@
 #include "model/IPerson.h"
 #include "model/ISelection.h"
 #include "platform/log/log.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxText.h"
@@ -63,7 +64,7 @@ std::u16string path_Of(const GraphicImportResult& result) {
 }
 
 void setup_MenuButton(const ui::Window& dialog, int id) {
-    auto* button = dynamic_cast<wxButton*>(ui::window_Of(dialog.GetDlgItem(id)));
+    auto* button = ui::control_Of<wxButton>(dialog.GetDlgItem(id));
     if (!button) return;
     wxBitmapBundle image = ui::LoadIcon(win::this_Module(), kMenuImage, 16);
     if (!image.IsOk()) image = wxArtProvider::GetBitmapBundle(wxART_GO_DOWN, wxART_BUTTON, wxSize(12, 12));

@@ -4,6 +4,7 @@
 
 #include "TavCore/foundation/settings/ProductSettings.h"
 #include "platform/net/downloads.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 
 namespace opt {
@@ -11,7 +12,7 @@ namespace opt {
 namespace {
 
 wxCheckBox* box_Of(const ui::Window& page, int id) {
-    return dynamic_cast<wxCheckBox*>(ui::window_Of(page.GetDlgItem(id)));
+    return ui::control_Of<wxCheckBox>(page.GetDlgItem(id));
 }
 
 }  // namespace

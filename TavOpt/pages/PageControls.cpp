@@ -6,6 +6,7 @@
 
 #include "TavOpt/pages/OptModule.h"
 #include "appcontext/CAppContext.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/ControlRequests.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
@@ -32,7 +33,7 @@ void enable_Controls(const ui::Window& page, std::initializer_list<int> ids, boo
 }
 
 wxControlWithItems* items_Of(const ui::Window& page, int id) {
-    return dynamic_cast<wxControlWithItems*>(ui::window_Of(page.GetDlgItem(id)));
+    return ui::control_Of<wxControlWithItems>(page.GetDlgItem(id));
 }
 
 HRESULT host_Dialog(const ui::Window& page, int control, int kind, IUnknown* context) {

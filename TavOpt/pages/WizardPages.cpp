@@ -11,6 +11,7 @@
 #include "model/IEnumObjects.h"
 #include "model/IObjectCollection.h"
 #include "platform/text/format.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 
@@ -23,16 +24,15 @@ constexpr UINT kOpenVerbText = 4381, kEditVerbText = 4532, kShowFiltersText = 45
 constexpr UINT kFamilyFileText = 4368, kSettingsFileText = 4369, kFilterText = 4218;
 
 bool is_Checked(const ui::Window& page, int id) {
-    auto* box = dynamic_cast<wxCheckBox*>(ui::window_Of(page.GetDlgItem(id)));
+    auto* box = ui::control_Of<wxCheckBox>(page.GetDlgItem(id));
     if (box) return box->GetValue();
-    auto* radio = dynamic_cast<wxRadioButton*>(ui::window_Of(page.GetDlgItem(id)));
+    auto* radio = ui::control_Of<wxRadioButton>(page.GetDlgItem(id));
     return radio && radio->GetValue();
 }
 
 void set_Checked(const ui::Window& page, int id, bool checked) {
-    if (auto* box = dynamic_cast<wxCheckBox*>(ui::window_Of(page.GetDlgItem(id)))) box->SetValue(checked);
-    if (auto* radio = dynamic_cast<wxRadioButton*>(ui::window_Of(page.GetDlgItem(id))))
-        radio->SetValue(checked);
+    if (auto* box = ui::control_Of<wxCheckBox>(page.GetDlgItem(id))) box->SetValue(checked);
+    if (auto* radio = ui::control_Of<wxRadioButton>(page.GetDlgItem(id))) radio->SetValue(checked);
 }
 
 void enable(const ui::Window& page, int id, bool enabled) {

@@ -6,6 +6,7 @@
 
 #include "platform/com/ComPtr.h"
 #include "platform/com/memory.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/WxText.h"
 
@@ -61,7 +62,7 @@ std::vector<std::u16string> matching_Texts(IEnumString* source, std::u16string_v
 
 HRESULT attach_AutoComplete(HWND edit, DWORD /*options*/, IEnumString* source) {
     if (!source) return E_INVALIDARG;
-    auto* entry = dynamic_cast<wxTextEntry*>(window_Of(edit));
+    auto* entry = control_Of<wxTextEntry>(edit);
     if (!entry) return E_INVALIDARG;
     return entry->AutoComplete(new CEnumStringCompleter(source)) ? S_OK : E_FAIL;
 }

@@ -40,23 +40,18 @@ private:
 
 CGraphicsImportFilter::CGraphicsImportFilter(COutsideFilter* entry, COutsideFilterRegistry* registry,
                                              IUnknown* owner)
-    : CImageFormatFilter(extension_Text(entry).c_str(), entry ? entry->get_Name().c_str() : u"",
-                         &GRAPHICS_IMPORT_FILTER_CLASS),
+    : SharedHold(extension_Text(entry).c_str(), entry ? entry->get_Name().c_str() : u"",
+                 &GRAPHICS_IMPORT_FILTER_CLASS),
       entry_(entry),
       registry_(registry),
       owner_(owner) {}
 
-ULONG CGraphicsImportFilter::AddRef() {
-    const ULONG count = CImageFormatFilter::AddRef();
-    if (count == 2 && owner_) owner_->AddRef();
-    return count;
+void CGraphicsImportFilter::on_Shared() {
+    if (owner_) owner_->AddRef();
 }
 
-ULONG CGraphicsImportFilter::Release() {
-    IUnknown* owner = owner_;
-    const ULONG count = CImageFormatFilter::Release();
-    if (count == 1 && owner) owner->Release();
-    return count;
+void CGraphicsImportFilter::on_Unshared() {
+    if (owner_) owner_->Release();
 }
 
 HRESULT CGraphicsImportFilter::load_File(IUnknown** out, const char16_t* path) {

@@ -4,23 +4,24 @@
 
 #include "Pixelon/formats/CImageFormatFilter.h"
 #include "Pixelon/formats/outside/OutsideFilters.h"
+#include "platform/com/SharedHold.h"
 
 namespace pixelon {
 
-class CGraphicsImportFilter : public CImageFormatFilter {
+class CGraphicsImportFilter : public com::SharedHold<CImageFormatFilter> {
 public:
     // The entry belongs to the registry, which the owner (the filter manager) keeps alive.
     CGraphicsImportFilter(COutsideFilter* entry, COutsideFilterRegistry* registry, IUnknown* owner);
-
-    // A second holder beside the owner's list also holds the owner.
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     // A metafile picture named after the path; E_FAIL (logged) when the filter refuses the file.
     HRESULT load_File(IUnknown** out, const char16_t* path) override;
     HRESULT save_File(const char16_t* path, IUnknown* image) override;
 
 private:
+    // A second holder beside the owner's list also holds the owner.
+    void on_Shared() override;
+    void on_Unshared() override;
+
     COutsideFilter* entry_;
     COutsideFilterRegistry* registry_;
     IUnknown* owner_;

@@ -234,18 +234,13 @@ CFieldInfo::CFieldInfo(CFieldNode* node) : node_(node), name_(node->build_PathNa
 
 CFieldInfo::~CFieldInfo() = default;
 
-ULONG CFieldInfo::AddRef() {
-    ULONG count = ComObject::AddRef();
-    if (count == 2) catalog_ = node_->hold_Catalog();
-    return count;
+void CFieldInfo::on_Shared() {
+    catalog_ = node_->hold_Catalog();
 }
 
-ULONG CFieldInfo::Release() {
+void CFieldInfo::on_Unshared() {
     // The hold goes last: it may take the catalog, its nodes and this description with it.
-    std::shared_ptr<CFieldNode> hold;
-    ULONG count = ComObject::Release();
-    if (count == 1) hold = std::move(catalog_);
-    return count;
+    std::shared_ptr<CFieldNode> hold = std::move(catalog_);
 }
 
 HRESULT CFieldInfo::get_Name(const char16_t** name) {

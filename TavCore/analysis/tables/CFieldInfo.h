@@ -10,6 +10,7 @@
 #include "model/IFieldInfo.h"
 #include "model/IObjectInfo.h"
 #include "platform/com/ComObject.h"
+#include "platform/com/SharedHold.h"
 #include "platform/win/types.h"
 #include "streams/stringable.h"
 
@@ -22,14 +23,10 @@ struct FieldType {
     LONG (*compare)(IUnknown* a, IUnknown* b);
 };
 
-class CFieldInfo : public com::ComObject<IFieldInfo, IClassInfo, IObjectInfo, IStringable> {
+class CFieldInfo : public com::SharedHold<com::ComObject<IFieldInfo, IClassInfo, IObjectInfo, IStringable>> {
 public:
     explicit CFieldInfo(CFieldNode* node);
     ~CFieldInfo() override;
-
-    // The node holds one reference; while anybody else holds one too, the description holds the catalog.
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT get_Name(const char16_t** name) override;
     // The table views choose the width.
@@ -51,6 +48,10 @@ protected:
     CFieldNode* node_;
 
 private:
+    // The node holds one reference; while anybody else holds one too, the description holds the catalog.
+    void on_Shared() override;
+    void on_Unshared() override;
+
     // Keeps the nodes alive while the description is held from outside.
     std::shared_ptr<CFieldNode> catalog_;
     std::u16string name_;

@@ -25,6 +25,7 @@
 #include "model/IGraphConfig.h"
 #include "model/IObjectCollection.h"
 #include "model/IPerson.h"
+#include "platform/invariant.h"
 #include "platform/text/text.h"
 
 namespace TavGraph {
@@ -588,7 +589,7 @@ HRESULT CGraphTree::clone_Object(REFIID iid, void** out) {
     *out = nullptr;
     ComPtr<IGraphTree> made;
     if (FAILED(create(treeFace_.Get(), &made))) return E_FAIL;
-    auto* copy = static_cast<CGraphTree*>(made.Get());
+    auto* copy = tav::down_cast<CGraphTree*>(made.Get());
     copy->config() = config();
     copy->config().owner = static_cast<IGraphTree*>(copy);
     copy->numerator_ = numerator_;

@@ -1,30 +1,14 @@
 #include "TavCore/charts/output/CChartPrinting.h"
 
 #include "TavCore/canvas/CDCCanvas.h"
+#include "TavCore/charts/chart/CGraphTree.h"
 
 namespace TavGraph {
 
 CChartPrinting::CChartPrinting(CGraphTree& chart, IUnknown* tree, IUnknown* owner)
-    : chart_(chart), tree_(tree), owner_(owner) {}
+    : MemberFace(owner ? owner : chart.get_Unknown()), chart_(chart), tree_(tree) {}
 
 CChartPrinting::~CChartPrinting() = default;
-
-HRESULT CChartPrinting::QueryInterface(REFIID iid, void** out) {
-    if (owner_) return owner_->QueryInterface(iid, out);
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid != IID_IUnknown && iid != IID_IPrintable && iid != IID_IPrintView) return E_NOINTERFACE;
-    *out = static_cast<IPrintable*>(this);
-    return S_OK;
-}
-
-ULONG CChartPrinting::AddRef() {
-    return owner_ ? owner_->AddRef() : 1;
-}
-
-ULONG CChartPrinting::Release() {
-    return owner_ ? owner_->Release() : 1;
-}
 
 CTile& CChartPrinting::tile() {
     if (!tile_) tile_ = com::make_object<CTile>(chart_, tree_);

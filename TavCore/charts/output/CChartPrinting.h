@@ -4,21 +4,19 @@
 
 #include "TavCore/charts/output/CTile.h"
 #include "TavCore/printing/CPrintableImpl.h"
+#include "platform/com/MemberFace.h"
 
 namespace TavGraph {
 
 // The same face under the name the views print through.
 inline constexpr GUID IID_IPrintView = com::make_guid("C4C06006-FF11-498D-9CE3-EBEBF4F14B3D");
 
-class CChartPrinting final : public core::CPrintableImpl {
+class CChartPrinting final : public com::MemberFace<core::CPrintableImpl> {
 public:
-    // The owner counts the references (null: not counted); the tile object is made on first use.
+    // The owner answers QueryInterface and counts the references, the chart's identity when none is given;
+    // the tile object is made on first use.
     CChartPrinting(CGraphTree& chart, IUnknown* tree, IUnknown* owner = nullptr);
     ~CChartPrinting() override;
-
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     // The tile settings dialog (IConfigurable of the tile object): S_OK when confirmed, E_FAIL when
     // cancelled.
@@ -40,7 +38,6 @@ public:
 private:
     CGraphTree& chart_;
     IUnknown* tree_;
-    IUnknown* owner_;
     com::ComPtr<CTile> tile_;
     bool draft_ = false;
 };

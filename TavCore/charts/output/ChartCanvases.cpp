@@ -6,6 +6,7 @@
 #include "TavCore/ghostscript/CPsStreamCanvas.h"
 #include "TavCore/postscript/CPsDocCanvas.h"
 #include "platform/com/IProgressSrc.h"
+#include "platform/invariant.h"
 
 namespace TavGraph {
 
@@ -40,7 +41,7 @@ HRESULT create_PsCanvas(LONG type, const char16_t* path, IUnknown* tileObject, I
     com::ComPtr<ITilePrint> face;
     if (!tileObject || FAILED(tileObject->QueryInterface(IID_PPV_ARGS(&face))) || !face) return E_INVALIDARG;
     // The chart's tile objects are the only ones there are.
-    CTile* tile = static_cast<CTile*>(face.Get());
+    CTile* tile = tav::down_cast<CTile*>(face.Get());
     CPageSettings* settings = &tile->printer();
     // The chart's tree shows the surfaces' progress; the tile object holds it as long as the surface.
     com::ComPtr<IUnknown> tree;

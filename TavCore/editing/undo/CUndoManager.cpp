@@ -19,6 +19,7 @@
 #include "model/IObjectCollection.h"
 #include "platform/com/ConnectionContainer.h"
 #include "platform/com/enum.h"
+#include "platform/invariant.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ HRESULT stack_Units(IUnknown* source, IUnknown** out) {
     if (!source || FAILED(source->QueryInterface(com::iid_of<IUndoManager>, com::void_pp(&manager))))
         return E_FAIL;
     com::ComPtr<IObjectList> list;
-    HRESULT hr = (static_cast<CUndoManager*>(manager.Get())->*List)(&list);
+    HRESULT hr = (tav::down_cast<CUndoManager*>(manager.Get())->*List)(&list);
     *out = list.Detach();
     return hr;
 }
@@ -99,7 +100,7 @@ HRESULT share_UndoManager(IFamilyTree* tree, IUndoManager** out) {
         return S_OK;
     }
     const HRESULT hr = create_UndoManager(tree, out);
-    if (SUCCEEDED(hr)) g_shared[tree] = static_cast<CUndoManager*>(*out);
+    if (SUCCEEDED(hr)) g_shared[tree] = tav::down_cast<CUndoManager*>(*out);
     return hr;
 }
 

@@ -58,7 +58,8 @@ public:
     CFamilyTree* tree() const { return tree_; }
 
     // IUnknown of every face: counted, unlike a family of the tree, and without its extension record;
-    // the first face is the identity.
+    // the first face is the identity. Written out here because the list undoes what its base class (an
+    // uncounted family) answers, which no object template expresses.
     HRESULT QueryInterface(REFIID iid, void** out) override { return Lean::QueryInterface(iid, out); }
     ULONG AddRef() override { return Lean::AddRef(); }
     ULONG Release() override { return Lean::Release(); }

@@ -4,6 +4,7 @@
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "model/IEnumItems.h"
 #include "model/IItemCollection.h"
+#include "platform/invariant.h"
 
 namespace {
 
@@ -24,6 +25,6 @@ HRESULT CItemSet::get_Families(IItemCollection** out) {
 
 HRESULT new_ItemSetObject(IItemSet** out, std::set<IUnknown*>* items) {
     HRESULT hr = com::create_object<CItemSet, com::FailureAs<E_INVALIDARG>>(out, std::set<IUnknown*>());
-    if (SUCCEEDED(hr) && items) static_cast<CItemSet*>(*out)->take(*items);
+    if (SUCCEEDED(hr) && items) tav::down_cast<CItemSet*>(*out)->take(*items);
     return hr;
 }

@@ -5,6 +5,7 @@
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "model/IObjectCollection.h"
 #include "model/IPerson.h"
+#include "platform/invariant.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ HRESULT CPersonSet::get_String(const char16_t** text) {
 HRESULT new_PersonSetObject(IPersonManager** out, PersonHashSet& persons) {
     HRESULT hr = com::create_object<CPersonSet, com::FailureAs<E_INVALIDARG>>(out, PersonHashSet());
     // Moved only once the object exists, so a failure leaves the caller's set as it was.
-    if (SUCCEEDED(hr)) static_cast<CPersonSet*>(*out)->take(persons);
+    if (SUCCEEDED(hr)) tav::down_cast<CPersonSet*>(*out)->take(persons);
     return hr;
 }
 

@@ -11,6 +11,7 @@
 #include "TavCore/record/attachments/CLinkAttachment.h"
 #include "model/IEnumAttachments.h"
 #include "platform/com/EnumCursor.h"
+#include "platform/invariant.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -179,7 +180,7 @@ HRESULT CRelinkedAttachments::get_Attachments(IUnknown** out) {
 
 HRESULT create_AttachmentSet(IAttachments** out, IUnknown* object) {
     const HRESULT hr = com::create_object<CAttachmentSet, CreateFailure>(out);
-    if (SUCCEEDED(hr)) gather_TreeAttachments(static_cast<CAttachmentSet*>(*out), object);
+    if (SUCCEEDED(hr)) gather_TreeAttachments(tav::down_cast<CAttachmentSet*>(*out), object);
     return hr;
 }
 

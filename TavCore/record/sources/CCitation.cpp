@@ -20,6 +20,7 @@
 #include "model/IParentLink.h"
 #include "model/IPerson.h"
 #include "model/ISource.h"
+#include "platform/invariant.h"
 #include "platform/resources/resources.h"
 #include "platform/win/module.h"
 
@@ -343,7 +344,7 @@ HRESULT CPersonCitation::query_TearOff(REFIID iid, void** out) {
 
 HRESULT create_TextCitation(const char16_t* text, ISource* owner, ICitation** out) {
     HRESULT hr = com::create_object<CTextCitation, com::FailureAs<E_INVALIDARG>>(out, owner);
-    if (SUCCEEDED(hr) && text) static_cast<CTextCitation*>(*out)->put_Text(text);
+    if (SUCCEEDED(hr) && text) tav::down_cast<CTextCitation*>(*out)->put_Text(text);
     return hr;
 }
 

@@ -4,6 +4,7 @@
 #include <wx/textctrl.h>
 
 #include "model/IConfigurable.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Layout.h"
 #include "plugins/TavPlugins/dialogs/DialogModule.h"
@@ -28,8 +29,7 @@ bool CPluginInfoDlg::OnInitDialog() {
         filter_->get_Path(&path, &module);
         for (auto [id, text] : {std::pair{kName, std::u16string(path ? path : u"")},
                                 std::pair{kModule, module_FileName(module)}})
-            if (auto* field = dynamic_cast<wxTextCtrl*>(ui::window_Of(GetDlgItem(id))))
-                field->ChangeValue(ui::to_Wx(text));
+            if (auto* field = ui::control_Of<wxTextCtrl>(GetDlgItem(id))) field->ChangeValue(ui::to_Wx(text));
     }
     // The fields read like a tip: its colours, no frame colour of their own.
     for (int id : {kModule, kName})

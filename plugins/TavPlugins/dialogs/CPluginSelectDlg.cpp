@@ -12,6 +12,7 @@
 #include "model/IClassInfo.h"
 #include "model/IConfigurable.h"
 #include "platform/com/guid.h"
+#include "platform/ui/ControlLookup.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/Layout.h"
 #include "platform/ui/images/Icons.h"
@@ -44,7 +45,7 @@ ComPtr<IUnknown> own_Filter(IPluginFilter* entry) {
 }
 
 void set_Label(HWND dialog, int id, const std::u16string& text) {
-    if (auto* label = dynamic_cast<wxStaticText*>(ui::window_Of(ui::GetDlgItem(dialog, id)))) {
+    if (auto* label = ui::control_Of<wxStaticText>(ui::GetDlgItem(dialog, id))) {
         label->SetLabel(ui::to_Wx(text));
         if (label->HasFlag(wxST_NO_AUTORESIZE)) label->Wrap(label->GetSize().x);
     }
@@ -66,7 +67,7 @@ CPluginSelectDlg::~CPluginSelectDlg() {
 }
 
 wxTreeCtrl* CPluginSelectDlg::tree() const {
-    return IsWindow() ? dynamic_cast<wxTreeCtrl*>(ui::window_Of(GetDlgItem(kTree))) : nullptr;
+    return IsWindow() ? ui::control_Of<wxTreeCtrl>(GetDlgItem(kTree)) : nullptr;
 }
 
 CPictureStatic* CPluginSelectDlg::picture() const {
