@@ -1,6 +1,8 @@
 #include "TavCore/tree/persons/CFamily.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -339,8 +341,14 @@ HRESULT CFamily::get_Attachments(IUnknown** out) {
     ComPtr<ISourceable> sources;
     if (note_ && !note_->is_Empty()) get_Note(&note);
     if (extras_ && extras_->has_SourceList()) get_Sources(&sources);
+    // Pictures and a note are the parts of an event that hold files; any further event counts.
+    const CEventValue* fixed[] = {&engagement(), &marriage(), &divorce()};
+    const CEventList* further = further_Events();
     attachments::RecordParts parts;
-    parts.events = has_Events() == S_OK;
+    parts.events =
+        std::any_of(std::begin(fixed), std::end(fixed),
+                    [](const CEventValue* event) { return event->has_Images() || event->has_NoteText(); }) ||
+        (further && further->has_Data());
     ComPtr<IFamily> family;
     QueryInterface(IID_PPV_ARGS(&family));
     return attachments::gather_Family(family.Get(), note.Get(), sources.Get(), out, parts);
