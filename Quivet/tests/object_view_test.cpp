@@ -143,6 +143,9 @@ protected:
         if (document_) person_ = dynamic_cast<quivet::CPersonView*>(document_->GetFirstView());
     }
     void TearDown() override {
+        // A test's edits (a deletion, a drop) are dropped without the quit question.
+        for (wxDocument* document : manager_->GetDocumentsVector())
+            document->Modify(false);
         manager_->Clear(true);
         frame_->Destroy();
         wxTheApp->SetTopWindow(nullptr);
