@@ -26,11 +26,11 @@ const GUID kHtmlClass = {0xF160DA7D, 0x43FC, 0x48B5, {0xAD, 0x43, 0xB8, 0xDC, 0x
 const GUID kHelpClass = {0xEA042828, 0x7D1A, 0x465B, {0xB1, 0xB6, 0x9C, 0x87, 0x15, 0x0B, 0x5C, 0x21}};
 const GUID kZipClass = {0xAB5A3814, 0x3807, 0x49CE, {0xA3, 0x09, 0x01, 0x1B, 0xB7, 0xC7, 0x0E, 0xE0}};
 
-const CFileFilter kTargetFilters[] = {{4416, u"*.hml;*.html", &kHtmlClass},
+const CFileFilter kTargetFilters[] = {{4416, u"*.html;*.htm", &kHtmlClass},
                                       {4417, u"*.chm", &kHelpClass},
                                       {4420, u"*.zip", &kZipClass},
                                       {4534, u"*.ftp", nullptr},
-                                      {4420, u"*.cd", nullptr},
+                                      {4440, u"*.cd", nullptr},
                                       {0, nullptr, nullptr}};
 
 // Makes the folders of the target path; false (logged) when that fails.

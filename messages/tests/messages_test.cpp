@@ -75,6 +75,23 @@ TEST_F(MessagesModule, EachLanguageHasItsOwnTextWithInserts) {
     }
 }
 
+// The texts that label file types in save dialogs and chart kinds in titles: without them the user reads
+// the number ("4417 (*.chm)").
+TEST_F(MessagesModule, EveryFileTypeAndChartKindHasItsLabel) {
+    const DWORD labels[] = {// the chart export's types
+                            4416, 4425, 4426, 4427, 4428, 4429, 4430, 4431, 4432, 4433, 4434, 4435, 4436,
+                            // the web pages' targets
+                            4417, 4420, 4440, 4534,
+                            // the chart kinds: ancestors, descendants, hourglass, bow tie, T-shirt
+                            4471, 4472, 4473, 4474, 4475};
+    for (const WORD language : {kGerman, kEnglish}) {
+        for (const DWORD id : labels) {
+            const auto message = res::FormatMessage(module_, id, language, nullptr);
+            EXPECT_TRUE(message && !message->empty()) << language << "/" << id;
+        }
+    }
+}
+
 TEST_F(MessagesModule, MissingTextsAndLanguagesAreMisses) {
     SetLastError(0);
     EXPECT_FALSE(res::FormatMessage(module_, 99999, kGerman, nullptr));
