@@ -81,6 +81,7 @@ protected:
     wxFrame* frame_ = nullptr;
     wxPanel* panel_ = nullptr;
     wxStaticText* label_ = nullptr;
+    bool paints_ = false;
 };
 
 TEST_F(ScreenshotCheck, ADrawnWindowPasses) {
@@ -103,10 +104,10 @@ TEST_F(ScreenshotCheck, AControlDrawnInItsBackgroundIsNamed) {
 
 TEST_F(ScreenshotCheck, ASelfDrawnControlNamedMustShowInk) {
     auto* drawn = new wxPanel(panel_, 103, wxPoint(120, 10), wxSize(40, 40));
-    bool paints = false;
-    drawn->Bind(wxEVT_PAINT, [&](wxPaintEvent&) {
+    // Painted until the frame goes in TearDown: the handler holds nothing of this body.
+    drawn->Bind(wxEVT_PAINT, [this, drawn](wxPaintEvent&) {
         wxPaintDC dc(drawn);
-        if (!paints) return;
+        if (!paints_) return;
         dc.SetBrush(*wxRED_BRUSH);
         dc.SetPen(*wxRED_PEN);
         dc.DrawRectangle(0, 0, 20, 40);
@@ -116,7 +117,7 @@ TEST_F(ScreenshotCheck, ASelfDrawnControlNamedMustShowInk) {
     const auto result = tavtest::check_Screenshot(frame_, "screenshot_check_unpainted", {drawn});
     EXPECT_FALSE(result);
     EXPECT_NE(std::string(result.message()).find("id=103"), std::string::npos) << result.message();
-    paints = true;
+    paints_ = true;
     drawn->Refresh();
     EXPECT_TRUE(tavtest::check_Screenshot(frame_, "screenshot_check_painted", {drawn}));
 }
