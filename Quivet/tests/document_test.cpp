@@ -20,6 +20,7 @@
 #include "model/IFamilyTree.h"
 #include "model/IObjectCollection.h"
 #include "model/IPersonManager.h"
+#include "platform/testing/ScreenshotCheck.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/testing/harness.h"
@@ -71,7 +72,7 @@ TEST_F(Documents, KennedyOpensIntoItsPageWithAllPersons) {
     EXPECT_NE(labels_Of(frame_->pages()->GetPage(0)).Find("212 Personen"), wxNOT_FOUND);
     EXPECT_EQ(CQuivetDoc::bars_Document(), document);
     ui::testing::pump(std::chrono::milliseconds(100));
-    EXPECT_FALSE(ui::testing::screenshot(frame_, "quivet_start_frame").empty());
+    EXPECT_TRUE(tavtest::check_Screenshot(frame_, "quivet_start_frame"));
 }
 
 TEST_F(Documents, ModifiedMarkFollowsTheFlag) {
