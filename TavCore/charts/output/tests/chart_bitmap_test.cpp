@@ -58,7 +58,7 @@ TEST_F(ChartBitmaps, AMissingSideFollowsTheChartsAspect) {
 }
 
 TEST_F(ChartBitmaps, EveryRasterFormatHasTheAskedSize) {
-    if (!has_Tool("identify")) GTEST_SKIP() << "ImageMagick missing";
+    TAV_NEED_TOOLS("identify");
     const int height = static_cast<int>(1000LL * extent_.cy / extent_.cx);
     for (const char* extension : {"png", "jpg", "tif", "gif", "bmp", "pcx"}) {
         for (const bool antiAlias : {false, true}) {
@@ -161,7 +161,7 @@ TEST_F(ChartBitmaps, TheChartImageAnswersItsFaces) {
     EXPECT_EQ(w, 300);
     const std::string png = folder_.path("image.png");
     EXPECT_EQ(face->save_File(text::from_Utf8(png).c_str()), S_OK);
-    if (has_Tool("identify")) {
+    if (tavtest::judge_Present("identify")) {
         EXPECT_EQ(run("identify -format '%w' '" + png + "'"), "300");
     }
     com::ComPtr<IDisplayImage> none;

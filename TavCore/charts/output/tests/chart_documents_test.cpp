@@ -39,8 +39,7 @@ int count_Of(const std::string& text, const std::string& part) {
 class ChartDocuments : public ::testing::TestWithParam<DocumentCase> {
 protected:
     void SetUp() override {
-        if (!has_Tool("gs") || !has_Tool("pdfinfo") || !has_Tool("pdffonts") || !has_Tool("pdftotext"))
-            GTEST_SKIP() << "gs or poppler missing";
+        TAV_NEED_TOOLS("gs", "pdfinfo", "pdffonts", "pdftotext");
         if (!chart_.open(GetParam().file, GetParam().start, GetParam().style))
             GTEST_SKIP() << "no " << GetParam().file;
         SIZE drawn{};
@@ -84,7 +83,7 @@ TEST_P(ChartDocuments, EpsPostScriptAndPdfAreClean) {
     EXPECT_EQ(count_Of(fonts, " yes "), rows * 1) << fonts;  // embedded
     const std::string words = run("pdftotext '" + pdf + "' -");
     EXPECT_NE(words.find(GetParam().name), std::string::npos) << words.substr(0, 400);
-    if (has_Tool("qpdf")) {
+    if (tavtest::judge_Present("qpdf")) {
         int status = 1;
         const std::string out = run("qpdf --check '" + pdf + "'", &status);
         EXPECT_EQ(status, 0) << out;
@@ -105,8 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 // generations, so that names and frames keep a few pixels at 1200 pixels wide. A bitmap drawn two pixels
 // too high (the chart shifted by the oversampled band start) differs in about 5.3 % of the pixels.
 TEST(ChartDocumentRender, ThePdfLooksLikeOurBitmap) {
-    if (!has_Tool("pdftoppm") || !has_Tool("compare") || !has_Tool("identify"))
-        GTEST_SKIP() << "poppler or ImageMagick missing";
+    TAV_NEED_TOOLS("pdftoppm", "compare", "identify");
     fixture::LoadedChart chart;
     if (!chart.open("kennedy.ged", 105)) GTEST_SKIP() << "no kennedy.ged";
     chart.chart->config().maxGenerations = 2;

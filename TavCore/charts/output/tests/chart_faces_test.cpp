@@ -226,7 +226,7 @@ TEST_F(ChartFaces, TheChartImageTurnsItsRowsAndWritesItselfAsJpeg) {
     ASSERT_EQ(bits->get_Format(&format), S_OK);
     EXPECT_EQ(format, ImageFormatJPEG);
 
-    if (!pstest::has_Tool("identify")) GTEST_SKIP() << "ImageMagick missing";
+    TAV_NEED_TOOLS("identify");
     tavtest::TempFolder folder;
     const std::string path = folder.path("chart.jpg");
     {

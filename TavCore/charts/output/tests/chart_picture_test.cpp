@@ -143,13 +143,13 @@ TEST_F(ChartPictures, TheSurfaceFactoryMakesThePostScriptKinds) {
     canvas->EndPage();
     tile = nullptr;  // the surface keeps the tile object and its printer
     canvas->Release();
-    if (pstest::has_Tool("gs")) {
+    if (tavtest::judge_Present("gs")) {
         EXPECT_EQ(pstest::gs_Errors(path), "");
     }
 }
 
 TEST_F(ChartPictures, ThePostScriptKindsCarryTheDocumentInformation) {
-    if (!pstest::has_Tool("gs") || !pstest::has_Tool("pdfinfo")) GTEST_SKIP() << "gs or poppler missing";
+    TAV_NEED_TOOLS("gs", "pdfinfo");
     auto a4 = std::make_unique<CSimplexPrinter>(CanvasRect{0, 0, 595, 842}, CanvasRect{0, 0, 595, 842},
                                                 SIZE{72, 72}, false);
     com::ComPtr<CTile> tile = com::make_object<CTile>(*chart_.chart, chart_.loaded.face.Get(), std::move(a4));

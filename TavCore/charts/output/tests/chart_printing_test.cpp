@@ -126,7 +126,7 @@ TEST_F(ChartPrinting, APageWithoutTileObjectOrSheetFails) {
 }
 
 TEST_F(ChartPrinting, KennedyOnTwoByTwoA4SheetsPrintsFourLabelledPages) {
-    if (!has_Tool("pdfinfo") || !has_Tool("pdftotext")) GTEST_SKIP() << "poppler missing";
+    TAV_NEED_TOOLS("pdfinfo", "pdftotext");
     CChartPrinting printing(*chart_.chart, chart_.loaded.face.Get());
     ASSERT_TRUE(printing.tile().grid().is_Valid()) << text::to_Utf8(printing.tile().grid().dump());
     // The first composer whose chart's aspect allows 2 × 2 portrait sheets.
