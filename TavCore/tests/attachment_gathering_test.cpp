@@ -150,6 +150,16 @@ TEST_F(Gathering, ObjectsGatherWhatHangsBelowThemInOrder) {
                u"/files/family.txt", u"/files/husband-birth.jpg", u"/files/husband.txt"}));
 }
 
+// Partners with nothing of their own give what their family's events or note hold.
+TEST_F(Gathering, PartnersWithNothingOfTheirOwnGiveTheirFamilysFiles) {
+    attach(note_Of(event_Of(family(), u"MARR").Get()).Get(), u"/files/marriage.jpg");
+    EXPECT_EQ(paths_Of(wife_->person_Face()), Paths{u"/files/marriage.jpg"});
+    ComPtr<INote> note;
+    ASSERT_EQ(family_->get_Note(&note), S_OK);
+    attach(note.Get(), u"/files/family.txt");
+    EXPECT_EQ(paths_Of(husband_->person_Face()), (Paths{u"/files/marriage.jpg", u"/files/family.txt"}));
+}
+
 TEST_F(Gathering, TreeWalkVisitsPersonsThenFamilyEvents) {
     attach_Files();
     // The object factory's attachments: the walk takes event notes only, persons first.

@@ -9,6 +9,7 @@
 #include "TavCore/foundation/collections/CCollection.h"
 #include "TavCore/foundation/collections/ItemSources.h"
 #include "TavCore/foundation/tearoffs/LazyPart.h"
+#include "TavCore/record/attachments/AttachmentLists.h"
 #include "TavCore/record/attachments/Gathering.h"
 #include "TavCore/record/events/CEventListImpl.h"
 #include "TavCore/record/notes/CNote.h"
@@ -334,24 +335,40 @@ HRESULT CFamily::get_Sources(ISourceable** out) {
     return extra ? extra->get_Sources(out) : E_OUTOFMEMORY;
 }
 
-HRESULT CFamily::get_Attachments(IUnknown** out) {
-    // A family without events, note or sources gathers without making them: a save into another folder asks
-    // every family, twice.
-    ComPtr<INote> note;
-    ComPtr<ISourceable> sources;
-    if (note_ && !note_->is_Empty()) get_Note(&note);
-    if (extras_ && extras_->has_SourceList()) get_Sources(&sources);
+CFamily::FileParts CFamily::file_Parts() {
     // Pictures and a note are the parts of an event that hold files; any further event counts.
     const CEventValue* fixed[] = {&engagement(), &marriage(), &divorce()};
     const CEventList* further = further_Events();
-    attachments::RecordParts parts;
+    FileParts parts;
+    parts.note = note_ && !note_->is_Empty();
+    parts.sources = extras_ && extras_->has_SourceList();
     parts.events =
         std::any_of(std::begin(fixed), std::end(fixed),
                     [](const CEventValue* event) { return event->has_Images() || event->has_NoteText(); }) ||
         (further && further->has_Data());
+    return parts;
+}
+
+bool CFamily::may_HoldFiles() {
+    const FileParts parts = file_Parts();
+    return parts.note || parts.sources || parts.events;
+}
+
+HRESULT CFamily::get_Attachments(IUnknown** out) {
+    // A family without events, note or sources gathers without making them: a save into another folder asks
+    // every family, twice.
+    const FileParts parts = file_Parts();
+    if (!parts.note && !parts.sources && !parts.events)
+        return out ? create_AttachmentList({}, reinterpret_cast<IAttachmentList**>(out)) : E_POINTER;
+    ComPtr<INote> note;
+    ComPtr<ISourceable> sources;
+    if (parts.note) get_Note(&note);
+    if (parts.sources) get_Sources(&sources);
+    attachments::RecordParts walked;
+    walked.events = parts.events;
     ComPtr<IFamily> family;
     QueryInterface(IID_PPV_ARGS(&family));
-    return attachments::gather_Family(family.Get(), note.Get(), sources.Get(), out, parts);
+    return attachments::gather_Family(family.Get(), note.Get(), sources.Get(), out, walked);
 }
 
 }  // namespace core

@@ -110,6 +110,9 @@ public:
     HRESULT get_Sources(ISourceable** out);
     HRESULT get_ChildFamilies(IUnknown** out);
     virtual HRESULT get_Attachments(IUnknown** out);
+    // Whether the note, the sources or an event with pictures or a note may hold files; without any the
+    // family's attachment list is empty.
+    bool may_HoldFiles();
 
     // Every query makes the extension record when it is missing.
     HRESULT QueryInterface(REFIID iid, void** out) override;
@@ -166,6 +169,14 @@ private:
 
     // OnCreateChild or OnDeleteChild at the tree, then the family notification; the last result.
     HRESULT notify_Child(bool added, CPerson* child);
+
+    // The parts that may hold files.
+    struct FileParts {
+        bool note = false;
+        bool sources = false;
+        bool events = false;
+    };
+    FileParts file_Parts();
 
     // Side by side (partners_Begin).
     CPerson* husband_;

@@ -11,9 +11,11 @@
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/module/CoreTexts.h"
+#include "TavCore/record/attachments/AttachmentLists.h"
 #include "TavCore/record/attachments/Gathering.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/families/PersonInfo.h"
+#include "TavCore/tree/persons/CFamily.h"
 #include "TavCore/tree/persons/CPerson.h"
 #include "TavCore/tree/persons/CPersonExtra.h"
 #include "TavCore/tree/persons/PersonIcon.h"
@@ -164,6 +166,11 @@ HRESULT CPersonAttachments::get_Attachments(IUnknown** out) {
     parts.events = events_HoldFiles(*person);
     parts.note = person->has_Note() == S_OK;
     parts.sources = extra && extra->has_SourceList();
+    // Most persons of a large tree hold no file: their list is empty without a walk.
+    const bool families = std::any_of(person->families().begin(), person->families().end(),
+                                      [](CFamily* family) { return family->may_HoldFiles(); });
+    if (!families && !parts.images && !parts.events && !parts.note && !parts.sources)
+        return out ? create_AttachmentList({}, reinterpret_cast<IAttachmentList**>(out)) : E_POINTER;
     return attachments::gather_Person(person->person_Face(), out, parts);
 }
 
