@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064L);
-constexpr HRESULT DV_E_TYMED = static_cast<HRESULT>(0x80040069L);
 constexpr UINT kAnsiCodePage = 1252;
 
 std::u16string text_Of(IUnknown* object) {

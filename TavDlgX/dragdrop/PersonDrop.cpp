@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064L);
-
 bool offers_Person(IDataObject* data) {
     FORMATETC format{person_ClipFormat(), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
     return data && data->QueryGetData(&format) == S_OK;

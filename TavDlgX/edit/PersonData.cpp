@@ -36,8 +36,6 @@ public:
     }
 
 private:
-    static constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064L);
-    static constexpr HRESULT DV_E_TYMED = static_cast<HRESULT>(0x80040069L);
     PersonClip person_;
 };
 

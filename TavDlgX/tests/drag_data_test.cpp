@@ -107,7 +107,6 @@ public:
     }
 
 private:
-    static constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064L);
 };
 
 class DragDataOnKennedy : public ::testing::Test {

@@ -5,7 +5,7 @@
 #include "platform/com/ComPtr.h"
 
 namespace {
-std::mutex lock;
+std::mutex clipboard_lock;
 // Never destroyed: at process exit the held object's library may be gone already.
 ComPtr<IUnknown>& held() {
     static auto* data = new ComPtr<IUnknown>;
@@ -20,7 +20,7 @@ HRESULT OleSetClipboard(IUnknown* data) {
     if (!data && releasingReplaced) return S_OK;
     ComPtr<IUnknown> old;
     {
-        std::lock_guard guard(lock);
+        std::lock_guard guard(clipboard_lock);
         old = held();
         held() = data;
     }
@@ -34,7 +34,7 @@ HRESULT OleSetClipboard(IUnknown* data) {
 
 HRESULT OleGetClipboard(IUnknown** data) {
     if (!data) return E_INVALIDARG;
-    std::lock_guard guard(lock);
+    std::lock_guard guard(clipboard_lock);
     *data = held().Get();
     if (!*data) return S_FALSE;
     (*data)->AddRef();

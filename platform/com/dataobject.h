@@ -45,6 +45,10 @@ struct STGMEDIUM {
     IUnknown* pUnkForRelease;
 };
 
+// A data object answers these when it has no data of the asked format or not on the asked medium.
+inline constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064L);
+inline constexpr HRESULT DV_E_TYMED = static_cast<HRESULT>(0x80040069L);
+
 struct IDataObject : IUnknown {
     TAV_INTERFACE(IDataObject, IUnknown, "0000010E-0000-0000-C000-000000000046")
     virtual HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) = 0;

@@ -7,7 +7,7 @@
 #include "platform/com/ComPtr.h"
 
 namespace {
-std::mutex lock;
+std::mutex targets_lock;
 // Never destroyed: at process exit a target's library may be gone already.
 std::map<HWND, ComPtr<IDropTarget>>& targets() {
     static auto* registered = new std::map<HWND, ComPtr<IDropTarget>>;
@@ -29,7 +29,7 @@ HRESULT RegisterDragDrop(HWND window, IDropTarget* target) {
     if (!window) return DRAGDROP_E_INVALIDHWND;
     if (!target) return E_INVALIDARG;
     {
-        std::lock_guard guard(lock);
+        std::lock_guard guard(targets_lock);
         if (!targets().try_emplace(window, target).second) return DRAGDROP_E_ALREADYREGISTERED;
     }
     tell_Hook(window);
@@ -39,7 +39,7 @@ HRESULT RegisterDragDrop(HWND window, IDropTarget* target) {
 HRESULT RevokeDragDrop(HWND window) {
     ComPtr<IDropTarget> old;
     {
-        std::lock_guard guard(lock);
+        std::lock_guard guard(targets_lock);
         auto found = targets().find(window);
         if (found == targets().end()) return DRAGDROP_E_NOTREGISTERED;
         old = std::move(found->second);
@@ -52,7 +52,7 @@ HRESULT RevokeDragDrop(HWND window) {
 
 HRESULT GetDropTarget(HWND window, IDropTarget** out) {
     if (!out) return E_POINTER;
-    std::lock_guard guard(lock);
+    std::lock_guard guard(targets_lock);
     auto found = targets().find(window);
     *out = found == targets().end() ? nullptr : found->second.Get();
     if (!*out) return S_FALSE;

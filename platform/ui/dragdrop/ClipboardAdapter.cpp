@@ -24,8 +24,6 @@ namespace {
 constexpr const char* URI_LIST = "text/uri-list";
 constexpr const char* GNOME_FILES = "x-special/gnome-copied-files";
 constexpr UINT kAnsiCodePage = 1252;
-constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064L);
-constexpr HRESULT DV_E_TYMED = static_cast<HRESULT>(0x80040069L);
 
 wxCustomDataObject* bytes_Object(const wxDataFormat& format, const void* bytes, std::size_t size) {
     auto* object = new wxCustomDataObject(format);

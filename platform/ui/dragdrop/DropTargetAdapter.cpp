@@ -25,8 +25,6 @@ namespace {
 
 constexpr DWORD kMkLeft = 0x0001, kMkRight = 0x0002, kMkShift = 0x0004, kMkControl = 0x0008,
                 kMkMiddle = 0x0010;
-constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064L);
-constexpr HRESULT DV_E_TYMED = static_cast<HRESULT>(0x80040069L);
 
 // A drag of the toolkit as data: it offers the formats that the drag matched and, once dropped, answers
 // them in global memory from the bytes the drag delivered.

@@ -11,13 +11,13 @@ namespace ui {
 
 namespace {
 
-constexpr int kMargin = 4;
+constexpr int kImageMargin = 4;
 
 class CInfoImage final : public com::ComObject<IDisplayImage> {
 public:
     CInfoImage(std::u16string kind, std::u16string text, int width)
         : kind_(std::move(kind)), text_(std::move(text)), width_(width) {
-        height_ = 2 * kMargin + measure(kind_, true) + measure(text_, false);
+        height_ = 2 * kImageMargin + measure(kind_, true) + measure(text_, false);
     }
 
     HRESULT is_Empty() override { return kind_.empty() && text_.empty() ? S_OK : S_FALSE; }
@@ -38,8 +38,8 @@ public:
         FillRect(dc, bounds, GetSysColorBrush(COLOR_INFOBK));
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
-        RECT line{bounds->left + kMargin, bounds->top + kMargin, bounds->right - kMargin,
-                  bounds->bottom - kMargin};
+        RECT line{bounds->left + kImageMargin, bounds->top + kImageMargin, bounds->right - kImageMargin,
+                  bounds->bottom - kImageMargin};
         line.top += draw_Line(dc, kind_, true, line);
         draw_Line(dc, text_, false, line);
         return S_OK;
@@ -65,7 +65,7 @@ private:
         CMemoryDC dc(CreateCompatibleDC(nullptr));
         CGdiObject<HFONT> font = make_Font(bold);
         CSelectObject selected(dc.get(), font.get());
-        RECT area{0, 0, width_ - 2 * kMargin, 0};
+        RECT area{0, 0, width_ - 2 * kImageMargin, 0};
         return DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &area,
                          DT_LEFT | DT_NOPREFIX | DT_CALCRECT);
     }

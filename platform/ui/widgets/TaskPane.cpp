@@ -13,7 +13,7 @@ namespace ui {
 
 namespace {
 
-constexpr int kGap = 6;
+constexpr int kGroupGap = 6;
 
 }  // namespace
 
@@ -37,8 +37,8 @@ int TaskPane::add_Group(const std::u16string& caption) {
     group.body->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     group.body->SetSizer(new wxBoxSizer(wxVERTICAL));
     wxSizer* sizer = GetSizer();
-    sizer->Add(group.caption, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kGap);
-    sizer->Add(group.body, 0, wxEXPAND | wxLEFT | wxRIGHT, kGap);
+    sizer->Add(group.caption, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kGroupGap);
+    sizer->Add(group.body, 0, wxEXPAND | wxLEFT | wxRIGHT, kGroupGap);
     groups_.push_back(std::move(group));
     return static_cast<int>(groups_.size() - 1);
 }
