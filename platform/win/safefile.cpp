@@ -43,6 +43,13 @@ CSafeFileWrite::CSafeFileWrite(std::u16string_view target) {
     if (::lstat(native.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && ::realpath(native.c_str(), resolved))
         native = resolved;
     target_ = from_NativePath(native);
+    // Only a file is replaced: a device, pipe or folder in the target's place (/dev/full, a link to one)
+    // would be renamed away, and as root even a device node goes.
+    struct stat existing;
+    if (::stat(native.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        fail_With(ERROR_ACCESS_DENIED);
+        return;
+    }
 
     std::size_t slash = native.rfind('/');
     std::string name = slash == std::string::npos ? native : native.substr(slash + 1);

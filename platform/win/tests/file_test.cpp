@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "platform/win/error.h"
 #include "platform/win/process.h"
+#include "platform/win/safefile.h"
 #include "platform/win/sync.h"
 #include "platform/win/tests/helpers.h"
 #include "platform/win/time.h"
@@ -273,6 +275,37 @@ TEST_F(WinFiles, CopyNeverLosesTheTarget) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
     auto names = list(path(u"*"));
     EXPECT_EQ(names, (std::vector<std::u16string>{u".", u"..", u"fresh.ged", u"source.ged", u"target.ged"}));
+}
+
+TEST_F(WinFiles, SafeWritesReplaceOnlyFiles) {
+    // A file, and a link to one, are replaced when the write commits.
+    write_File(path(u"tree.ged"), "old");
+    std::filesystem::create_symlink(utf8(path(u"tree.ged")), utf8(path(u"link.ged")));
+    for (const char16_t* name : {u"tree.ged", u"link.ged"}) {
+        win::CSafeFileWrite write(path(name));
+        ASSERT_FALSE(write.temp_Path().empty());
+        write_File(write.temp_Path(), "new");
+        ASSERT_TRUE(write.commit(false));
+        EXPECT_EQ(*read_File(path(u"tree.ged")), "new");
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(utf8(path(u"link.ged"))));
+
+    // A pipe, a link to it and a folder stand where a device could: none is renamed away.
+    ASSERT_EQ(::mkfifo(utf8(path(u"pipe")).c_str(), 0600), 0);
+    std::filesystem::create_symlink(utf8(path(u"pipe")), utf8(path(u"pipe-link")));
+    ASSERT_TRUE(CreateDirectoryW(path(u"folder").c_str(), nullptr));
+    for (const char16_t* name : {u"pipe", u"pipe-link", u"folder"}) {
+        win::CSafeFileWrite write(path(name));
+        EXPECT_TRUE(write.temp_Path().empty()) << utf8(path(name));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+        EXPECT_FALSE(write.commit(false));
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(utf8(path(u"pipe"))));
+    EXPECT_TRUE(std::filesystem::is_directory(utf8(path(u"folder"))));
+    auto names = list(path(u"*"));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::u16string>{u".", u"..", u"folder", u"link.ged", u"pipe", u"pipe-link",
+                                                  u"tree.ged"}));
 }
 
 TEST_F(WinFiles, MoveDeleteAndFolders) {
