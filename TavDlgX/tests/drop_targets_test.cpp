@@ -31,7 +31,6 @@
 
 namespace {
 
-
 CLIPFORMAT test_Format() {
     static const CLIPFORMAT format =
         static_cast<CLIPFORMAT>(RegisterClipboardFormatW(u"Ostrelle-Test::Drop"));
