@@ -12,6 +12,11 @@ if(TAV_UNITY)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
 endif()
 
+# The optimisation level of the test programs' own sources (-O0, -O1; empty: the configuration's). The product's
+# objects keep the configuration's flags, so the tests still run the code users run; a cold CI build spends
+# most of its time optimising test bodies that run once.
+set(TAV_TEST_OPTIMIZE "" CACHE STRING "Optimisation flag of the test sources (empty: the configuration's)")
+
 add_compile_options(
   $<$<COMPILE_LANGUAGE:C,CXX>:-Wall>
   $<$<COMPILE_LANGUAGE:C,CXX>:-Wextra>
@@ -91,7 +96,7 @@ if(TAV_PCH)
     find_package(GTest REQUIRED)
     add_library(tav_pch_tests OBJECT ${PROJECT_BINARY_DIR}/tav_pch.cpp)
     set_target_properties(tav_pch_tests PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-    target_compile_options(tav_pch_tests PRIVATE -fPIE)
+    target_compile_options(tav_pch_tests PRIVATE -fPIE ${TAV_TEST_OPTIMIZE})
     target_link_libraries(tav_pch_tests PRIVATE PkgConfig::TAV_PCH_LOG4CXX GTest::gmock GTest::gtest)
     target_precompile_headers(tav_pch_tests PRIVATE ${TAV_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
   endif()
@@ -102,6 +107,32 @@ function(tav_use_pch target kind)
   if(TAV_PCH AND TARGET tav_pch_${kind})
     target_precompile_headers(${target} REUSE_FROM tav_pch_${kind})
   endif()
+endfunction()
+
+# tav_use_ui_pch(<target> library|tests): a target on the GUI layer sees wx's definitions (_FILE_OFFSET_BITS,
+# __WXGTK__), which the shared header was not made with; these targets share a header of their own, with wx's
+# main headers, made once for libraries and once for test programs on the first request.
+function(tav_use_ui_pch target kind)
+  if(NOT TAV_PCH)
+    set_target_properties(${target} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+    return()
+  endif()
+  set(host tav_pch_ui_${kind})
+  if(NOT TARGET ${host})
+    add_library(${host} OBJECT ${PROJECT_BINARY_DIR}/tav_pch.cpp)
+    if(kind STREQUAL "library")
+      _tav_library_flags(${host})
+      target_link_libraries(${host} PRIVATE platform_ui)
+      target_precompile_headers(${host} PRIVATE ${TAV_PCH_HEADERS} <wx/wx.h>)
+    else()
+      set_target_properties(${host} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+      target_compile_options(${host} PRIVATE -fPIE ${TAV_TEST_OPTIMIZE})
+      target_link_libraries(${host} PRIVATE platform_ui GTest::gmock GTest::gtest)
+      target_precompile_headers(${host} PRIVATE ${TAV_PCH_HEADERS} <wx/wx.h> <gtest/gtest.h> <gmock/gmock.h>)
+    endif()
+  endif()
+  set_target_properties(${target} PROPERTIES DISABLE_PRECOMPILE_HEADERS OFF PRECOMPILE_HEADERS_REUSE_FROM ${host})
+  add_dependencies(${target} ${host})
 endfunction()
 
 # _tav_check_string_ids(<objects target> <source>...): the module's string tables give each id once; the check
@@ -217,6 +248,11 @@ function(tav_tests name)
   cmake_parse_arguments(T "GUI;SERIAL" "TIMEOUT" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LINKS} tav_testing GTest::gmock GTest::gtest)
+  # After the configuration's flags, so that the last -O wins; the shared header is built with the same level.
+  target_compile_options(${name} PRIVATE ${TAV_TEST_OPTIMIZE})
+  # Test sources compile one by one even in a unity build: their cost is in the test bodies, not in the headers,
+  # and each file names its fixtures and helpers freely.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   if(NOT T_GUI)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
@@ -226,7 +262,9 @@ function(tav_tests name)
     TAV_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     TAV_BINARY_DIR="${PROJECT_BINARY_DIR}")
   # GUI suites see wxWidgets' definitions (_FILE_OFFSET_BITS, ...), which the shared header was not made with.
-  if(NOT T_GUI)
+  if(T_GUI)
+    tav_use_ui_pch(${name} tests)
+  else()
     tav_use_pch(${name} tests)
   endif()
   if(NOT T_TIMEOUT)
