@@ -23,6 +23,18 @@ bool can_Own(wxWindow* window) {
            !wxPendingDelete.Member(window);
 }
 
+// The index of the type chosen in a file dialog, -1 for none. GTK may hold no filter at all (it drops the
+// one that hides a file chosen for it), and wx then asserts and answers the first type; here it answers none.
+int chosen_Filter(const wxFileDialog& dialog) {
+    static bool missing;
+    missing = false;
+    const wxAssertHandler_t previous = wxSetAssertHandler(
+        [](const wxString&, int, const wxString&, const wxString&, const wxString&) { missing = true; });
+    const int chosen = dialog.GetFilterIndex();
+    wxSetAssertHandler(previous);
+    return missing ? -1 : chosen;
+}
+
 }  // namespace
 
 wxWindow* default_Owner() {
@@ -80,8 +92,9 @@ std::optional<std::u16string> show_FileDialog(const FileDialogRequest& request) 
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     std::u16string path = from_Wx(dialog.GetPath());
     // As on Windows, a name saved without an extension gets that of the type the user chose.
-    const int chosen = dialog.GetFilterIndex();
-    if (!request.open && chosen >= 0 && static_cast<std::size_t>(chosen) < request.filters.size())
+    if (request.open || request.filters.empty()) return path;
+    const int chosen = chosen_Filter(dialog);
+    if (chosen >= 0 && static_cast<std::size_t>(chosen) < request.filters.size())
         path = with_FilterExtension(std::move(path), request.filters[chosen].second);
     return path;
 }
