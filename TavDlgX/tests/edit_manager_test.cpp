@@ -769,6 +769,7 @@ public:
     }
     HRESULT get_EditManager(IEditManager** out) override {
         *out = &manager_;
+        (*out)->AddRef();  // the caller's reference, as every host hands it out
         return S_OK;
     }
     HRESULT get_Selected(REFIID iid, void** out) override {
