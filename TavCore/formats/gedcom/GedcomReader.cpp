@@ -183,13 +183,6 @@ std::u16string_view xref_Of(const CGedcomParser& parser) {
 struct PendingFamily {
     CFamily* family;
     FamilyRefs refs;
-    std::u16string_view xref;
-};
-
-// A person's FAMC line: the child's xref and its family's.
-struct ChildLink {
-    std::u16string_view child;
-    std::u16string_view family;
 };
 
 // One read: the persons by their exact xref and the families waiting for their links.
@@ -207,8 +200,6 @@ private:
     // Tells the listeners of every feature list that its list was reset: the read filled the lists anew.
     void finish_Read();
     void take_Title(const std::u16string& file);
-    // A child that only its own FAMC line gives the family is added to the family's children.
-    void unite_ChildLinks();
     // Gives every person whose number an earlier person took, or who has none, a free number.
     void renumber_Persons();
     void give_Numbers(const std::vector<CPerson*>& clashes);
@@ -228,8 +219,6 @@ private:
     // Keys lie in the parser's text (or in the publishers' xrefs), which outlive the read.
     CXrefIndex<CPerson> persons_;
     std::vector<PendingFamily> families_;
-    std::vector<ChildLink> childLinks_;
-    std::vector<std::u16string_view> parentFamilies_;
     std::vector<PublisherRef> publishers_;
     CSharedNotes notes_;
     // NOTE records nothing points to or can point to, which the tree has no place for.
@@ -245,9 +234,7 @@ void CGedcomRead::read_Person(CGedcomParser& parser) {
     const std::u16string_view xref = xref_Of(parser);
     CPerson* person = nullptr;
     const std::size_t mark = notes_.mark();
-    parentFamilies_.clear();
-    if (!read_Individual(&parser, &person, &tree_, &notes_, &parentFamilies_) ||
-        !tree_.data().persons_.array_Add(person)) {
+    if (!read_Individual(&parser, &person, &tree_, &notes_) || !tree_.data().persons_.array_Add(person)) {
         notes_.forget_Since(mark);
         delete person;
         log_Failed(kReaderLog);
@@ -256,13 +243,11 @@ void CGedcomRead::read_Person(CGedcomParser& parser) {
     }
     if (xref.empty()) return;
     if (!persons_.insert(xref, person)) add_Problem(kTextDuplicateXref, xref.data());
-    for (std::u16string_view family : parentFamilies_)
-        childLinks_.push_back({xref, family});
 }
 
 void CGedcomRead::read_FamilyRecord(CGedcomParser& parser) {
     const std::u16string_view xref = xref_Of(parser);
-    PendingFamily pending{nullptr, {}, xref};
+    PendingFamily pending{nullptr, {}};
     const std::size_t mark = notes_.mark();
     if (!read_Family(&pending.family, &pending.refs, &parser, &tree_, &notes_) ||
         !tree_.data().families_.array_Add(pending.family)) {
@@ -312,25 +297,6 @@ void CGedcomRead::finish_Read() {
 void CGedcomRead::take_Title(const std::u16string& file) {
     const std::size_t dot = file.rfind(u'.');
     tree_.data().title_ = dot == std::u16string::npos ? file : file.substr(0, dot);
-}
-
-void CGedcomRead::unite_ChildLinks() {
-    if (childLinks_.empty()) return;
-    // The first family of an xref is the one its pointers name.
-    std::unordered_map<std::u16string_view, std::size_t> byXref;
-    byXref.reserve(families_.size());
-    for (std::size_t index = 0; index < families_.size(); ++index)
-        if (!families_[index].xref.empty()) byXref.emplace(families_[index].xref, index);
-    for (const ChildLink& link : childLinks_) {
-        auto found = byXref.find(link.family);
-        if (found == byXref.end()) {
-            add_Problem(kTextMissingRecord, link.family.data());
-            continue;
-        }
-        std::vector<std::u16string_view>& children = families_[found->second].refs.children;
-        if (std::find(children.begin(), children.end(), link.child) == children.end())
-            children.push_back(link.child);
-    }
 }
 
 bool CGedcomRead::is_Taken(LONG number) const {
@@ -401,9 +367,8 @@ void CGedcomRead::give_Numbers(const std::vector<CPerson*>& clashes) {
 CPerson* CGedcomRead::placeholder(LONG sex) {
     const LONG number = free_Number();
     CPerson* person = add_Person(number, sex);
-    if (!person) return nullptr;
-    person->set_Names(text::format(u"%s%d", load_String(kTextPlaceholder), int(number)).c_str(), u"");
-    person->set_Placeholder(true);
+    if (person)
+        person->set_Names(text::format(u"%s%d", load_String(kTextPlaceholder), int(number)).c_str(), u"");
     return person;
 }
 
@@ -569,7 +534,6 @@ HRESULT CGedcomRead::read(CGedcomParser& parser) {
     list_Dropped(dropped);
     take_Title(parser.get_FileName());
     renumber_Persons();
-    unite_ChildLinks();
     HRESULT hr = link_Families();
     if (FAILED(hr)) tree_.clear();
     return hr;
