@@ -36,16 +36,7 @@ const std::string kKennedy = std::string(TAV_TESTDATA) + "/gedcom/kennedy.ged";
 // Its 208 persons and the placeholder partners the reader makes for families that name only one.
 constexpr LONG kKennedyPersons = 212;
 
-LONG persons_Of(CQuivetDoc* document) {
-    ComPtr<IFamilyTree> tree;
-    ComPtr<IPersonManager> persons;
-    ComPtr<IObjectCollection> collection;
-    LONG count = -1;
-    if (SUCCEEDED(document->get_Tree(&tree)) && SUCCEEDED(tree.As(&persons)) &&
-        SUCCEEDED(persons->get_Persons(&collection)))
-        collection->get_Count(&count);
-    return count;
-}
+using quivettest::persons_Of;
 
 // The texts of the static labels in the window, joined.
 wxString labels_Of(wxWindow* window) {

@@ -41,6 +41,7 @@ namespace {
 namespace fs = std::filesystem;
 using quivet::CMainFrame;
 using quivet::CQuivetDoc;
+using quivettest::persons_Of;
 using ui::testing::ExpectModal;
 
 const fs::path kTestData = fs::path(TAV_TESTDATA);
@@ -149,16 +150,6 @@ protected:
         if (SUCCEEDED(document->get_Tree(&tree)) &&
             SUCCEEDED(tree->new_PersonList(1, nullptr, 1, &persons)) && SUCCEEDED(persons.As(&events)) &&
             SUCCEEDED(events->OnPersonListChanged(tree.Get())) &&
-            SUCCEEDED(persons->get_Persons(&collection)))
-            collection->get_Count(&count);
-        return count;
-    }
-    LONG persons_Of(CQuivetDoc* document) {
-        ComPtr<IFamilyTree> tree;
-        ComPtr<IPersonManager> persons;
-        ComPtr<IObjectCollection> collection;
-        LONG count = -1;
-        if (SUCCEEDED(document->get_Tree(&tree)) && SUCCEEDED(tree.As(&persons)) &&
             SUCCEEDED(persons->get_Persons(&collection)))
             collection->get_Count(&count);
         return count;

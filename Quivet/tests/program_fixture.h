@@ -16,6 +16,9 @@
 #include "Quivet/frame/CDocumentPage.h"
 #include "Quivet/frame/CStartFrame.h"
 #include "appcontext/CAppContext.h"
+#include "model/IFamilyTree.h"
+#include "model/IObjectCollection.h"
+#include "model/IPersonManager.h"
 #include "platform/ui/testing/testing.h"
 
 namespace quivettest {
@@ -73,5 +76,17 @@ protected:
     quivet::CQuivetDocManager* manager_ = nullptr;
     quivet::CStartFrame* frame_ = nullptr;
 };
+
+// The number of persons in a document's tree, -1 when it has none.
+inline LONG persons_Of(quivet::CQuivetDoc* document) {
+    com::ComPtr<IFamilyTree> tree;
+    com::ComPtr<IPersonManager> persons;
+    com::ComPtr<IObjectCollection> collection;
+    LONG count = -1;
+    if (SUCCEEDED(document->get_Tree(&tree)) && SUCCEEDED(tree.As(&persons)) &&
+        SUCCEEDED(persons->get_Persons(&collection)))
+        collection->get_Count(&count);
+    return count;
+}
 
 }  // namespace quivettest
