@@ -221,7 +221,7 @@ TEST_F(Ghostscript, CommandLineOfEachStream) {
             {"pdf", pdf_Stream(), pdf},
             {"pdf sized", sized, pdf + "-g21000x29700\n-r2540x2540\n"},
             {"pdf without height", widthOnly, pdf},
-            {"eps", eps_Stream(), pdf},
+            {"eps", eps_Stream(), pdf + "-dAutoRotatePages=/None\n"},
             {"smooth bitmap", smooth, bitmap + "-dTextAlphaBits=4\n-dGraphicsAlphaBits=4\n-sDEVICE=ppmraw\n"},
             {"rough bitmap", rough, bitmap + "-dTextAlphaBits=1\n-dGraphicsAlphaBits=1\n-sDEVICE=ppmraw\n"}};
     }

@@ -42,6 +42,14 @@ public:
     }
     HRESULT close_Stream() override;
 
+protected:
+    // A picture of mostly turned names (a turned chart) keeps its page upright as drawn.
+    std::vector<std::u16string> get_DeviceArguments() const override {
+        std::vector<std::u16string> arguments = CPdfFilter::get_DeviceArguments();
+        arguments.push_back(u"-dAutoRotatePages=/None");
+        return arguments;
+    }
+
 private:
     // Passes bytes on to the program; a failure is logged.
     HRESULT pass(std::string_view bytes);

@@ -450,6 +450,33 @@ TEST_F(PsText, TurnedTextStartsAtTheCornerAsOnTheScreen) {
     }
 }
 
+// A turned chart: a wide drawing whose names all read upwards. Its PDF page keeps the drawing's width and
+// height and no page rotation, where Ghostscript would otherwise turn the page to make the text upright.
+TEST_F(PsText, TurnedDrawingMakesAnUprightPdfPage) {
+    TAV_NEED_TOOLS("pdfinfo");
+    bool ok = false;
+    eps(
+        [&](CPsCanvas& c) {
+            c.SelectFont(font(c, 18, 0, 900));
+            for (int column = 0; column < 12; ++column) {
+                const CanvasRect box{40 + column * 80, 450, 30, 400};
+                c.TextOut(u"Person turned", -1, &box);
+            }
+        },
+        &ok, "turned-chart.eps");
+    ASSERT_TRUE(ok);
+    const std::u16string pdf = folder_.wide("turned-chart.pdf");
+    ASSERT_EQ(convert_EpsToPdf(pdf.c_str(), folder_.wide("turned-chart.eps").c_str()), S_OK);
+    const std::string info = pstest::run("pdfinfo '" + folder_.path("turned-chart.pdf") + "'");
+    EXPECT_EQ(pstest::pdf_Pages(info), 1) << info;
+    const std::regex sizePattern("Page size: +([0-9.]+) x ([0-9.]+) pts");
+    std::smatch size;
+    ASSERT_TRUE(std::regex_search(info, size, sizePattern)) << info;
+    EXPECT_NEAR(std::stod(size[1]), 500, 2) << info;
+    EXPECT_NEAR(std::stod(size[2]), 250, 2) << info;
+    EXPECT_NE(info.find("Page rot:        0"), std::string::npos) << info;
+}
+
 TEST_F(PsText, UnwritableOutputsFailTheDocument) {
     struct Case {
         const char* what;
