@@ -4,9 +4,12 @@
 #include <iterator>
 #include <new>
 
+#include "TavCore/canvas/CanvasFactory.h"
 #include "TavCore/foundation/ObjectHelpers.h"
+#include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/record/attachments/ModelWalk.h"
 #include "TavCore/record/dates/CJulianDate.h"
+#include "appcontext/CAppContext.h"
 #include "model/IAttachment.h"
 #include "model/IAttachmentWalk.h"
 #include "model/IAttachments.h"
@@ -17,6 +20,8 @@
 #include "model/IEventList.h"
 #include "model/IExport.h"
 #include "model/IFamilyTree.h"
+#include "model/IGraphTree.h"
+#include "model/IGraphTree2.h"
 #include "model/IMergedList.h"
 #include "model/INote.h"
 #include "model/IObjectCollection.h"
@@ -28,7 +33,11 @@
 #include "model/ISourceSearch.h"
 #include "model/ISourceable.h"
 #include "model/ITableManager.h"
+#include "model/IUpdateInfo.h"
 #include "platform/com/guid.h"
+#include "platform/gdi/IDisplayImage.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scopes.h"
 #include "platform/text/text.h"
 
 extern "C" HRESULT CreateFamilyTreeW(IFamilyTree** out);
@@ -58,11 +67,9 @@ HRESULT open(const char16_t* path, ComPtr<IFamilyTree>& tree) {
     return file->FileOpen(path, nullptr);
 }
 
-template <class T>
-HRESULT not_Implemented(T** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
-}
+constexpr int kSampleSize = 500;
+constexpr int kSampleAt = 20;
+constexpr const char16_t* kSampleText = u"Beispieltext\näöü";
 
 constexpr GUID kNewNote = com::make_guid("533B3BD5-DCA3-4513-BC14-A8B642C82F45");
 
@@ -113,6 +120,37 @@ HRESULT event_At(IPerson* person, LONG index, ComPtr<IEvent>& event) {
     if (FAILED(hr)) return hr;
     if (index < 0 || (index > 0 && walk->Skip(static_cast<ULONG>(index)) != S_OK)) return E_FAIL;
     return walk->Next(1, event.ReleaseAndGetAddressOf(), nullptr) == S_OK && event ? S_OK : E_FAIL;
+}
+
+// A chart of the factory's id started at the person with the id: the factory's object into `out`, then its
+// start operation with the person and the flag.
+template <class Chart, class Start>
+HRESULT make_Chart(IUnknown** out, IFamilyTree* tree, LONG id, Start start) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    if (!tree) return E_INVALIDARG;
+    ComPtr<IPerson> person;
+    ComPtr<IUnknown> made;
+    ComPtr<Chart> chart;
+    HRESULT hr = person_Of(tree, id, person);
+    if (SUCCEEDED(hr)) hr = create(tree, com::iid_of<Chart>, made);
+    if (SUCCEEDED(hr)) hr = made.As(&chart);
+    if (SUCCEEDED(hr)) hr = start(chart.Get(), person.Get());
+    if (FAILED(hr)) return hr;
+    *out = made.Detach();
+    return S_OK;
+}
+
+// Opens the tree, makes the object of `make` over it and exports the object to the target.
+template <class Make>
+HRESULT export_Made(const char16_t* path, const char16_t* target, Make make) {
+    ComPtr<IFamilyTree> tree;
+    ComPtr<IUnknown> object;
+    ComPtr<IExport> exporter;
+    HRESULT hr = open(path, tree);
+    if (SUCCEEDED(hr)) hr = make(tree.Get(), object.GetAddressOf());
+    if (SUCCEEDED(hr)) hr = object.As(&exporter);
+    return FAILED(hr) ? hr : exporter->Export(target, 0, nullptr);
 }
 
 // The object that configure_Object shows for the kind, made over the tree; E_NOTIMPL for the kinds whose
@@ -209,21 +247,28 @@ HRESULT CFamilyTreeTest::print_Attachments(const char16_t* path) {
     return S_OK;
 }
 
-// The chart operations wait for the chart trees: the tree's create_GraphTree answers E_NOTIMPL.
-HRESULT CFamilyTreeTest::configure_Chart(const char16_t*, LONG) {
-    return E_NOTIMPL;
+HRESULT CFamilyTreeTest::configure_Chart(const char16_t* path, LONG id) {
+    ComPtr<IFamilyTree> tree;
+    ComPtr<IUnknown> chart;
+    HRESULT hr = open(path, tree);
+    if (SUCCEEDED(hr)) hr = make_ChartObject(&chart, tree.Get(), id);
+    return FAILED(hr) ? hr : call_Configure(chart.Get(), nullptr, tree.Get(), nullptr);
 }
 // There is no translation library to make a release package with.
 BOOL CFamilyTreeTest::make_Install(const char16_t*, const char16_t*) {
     return FALSE;
 }
 HRESULT CFamilyTreeTest::get_AppContext(IAppContext** out) {
-    // The module context has no application-context face yet.
-    return not_Implemented(out);
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    CAppContext* context = core::CCoreModule::get().get_AppContext();
+    return context ? context->QueryInterface(IID_PPV_ARGS(out)) : E_FAIL;
 }
-// The person object is the second chart tree of the drawing-surface library, which the factory lacks.
-HRESULT CFamilyTreeTest::make_PersonObject(IUnknown** out, IFamilyTree*, LONG, BYTE) {
-    return not_Implemented(out);
+// The person object is the second chart tree, started at the person.
+HRESULT CFamilyTreeTest::make_PersonObject(IUnknown** out, IFamilyTree* tree, LONG id, BYTE flag) {
+    return make_Chart<IGraphTree2>(out, tree, id, [flag](IGraphTree2* chart, IPerson* person) {
+        return chart->create_Tree(person, flag);
+    });
 }
 HRESULT CFamilyTreeTest::make_PersonObject(IUnknown** out, IFamilyTree* tree, LONG id) {
     return make_PersonObject(out, tree, id, 1);
@@ -257,15 +302,50 @@ HRESULT CFamilyTreeTest::export_Tree(const char16_t* path, const char16_t* targe
     if (SUCCEEDED(hr)) hr = tree->QueryInterface(IID_PPV_ARGS(&exporter));
     return FAILED(hr) ? hr : exporter->Export(target, 0, nullptr);
 }
-HRESULT CFamilyTreeTest::export_PersonObject(const char16_t*, const char16_t*, LONG) {
-    return E_NOTIMPL;
+HRESULT CFamilyTreeTest::export_PersonObject(const char16_t* path, const char16_t* target, LONG id) {
+    return export_Made(path, target, [this, id](IFamilyTree* tree, IUnknown** out) {
+        return make_PersonObject(out, tree, id);
+    });
 }
-HRESULT CFamilyTreeTest::export_Chart(const char16_t*, const char16_t*, LONG) {
-    return E_NOTIMPL;
+HRESULT CFamilyTreeTest::export_Chart(const char16_t* path, const char16_t* target, LONG id) {
+    return export_Made(path, target, [this, id](IFamilyTree* tree, IUnknown** out) {
+        return make_ChartObject(out, tree, id);
+    });
 }
-// Waits for the drawing surfaces of the drawing-surface library.
 HRESULT CFamilyTreeTest::draw_SampleText() {
-    return E_NOTIMPL;
+    CMemoryDC dc(CreateCompatibleDC(nullptr));
+    CGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc.get(), kSampleSize, kSampleSize));
+    if (!dc || !bitmap) return E_OUTOFMEMORY;
+    CSelectObject selected(dc.get(), bitmap.get());
+    return draw_SampleTextOn(dc.get(), nullptr);
+}
+
+HRESULT CFamilyTreeTest::draw_SampleTextOn(HDC dc, SIZE* extent) {
+    ICanvas* raw = nullptr;
+    HRESULT hr = TavGraph::create_DCCanvas(dc, nullptr, &raw);
+    if (FAILED(hr)) return hr;
+    ComPtr<ICanvas> canvas;
+    canvas.Attach(raw);
+    const CanvasRect page{0, 0, kSampleSize, kSampleSize};
+    canvas->FillRectColor(RGB(255, 255, 255), &page);
+    const int font = canvas->FindFont(u"Arial", 50, 0, RGB(0, 0, 0), 0);
+    if (font < 0 || !canvas->SelectFont(font)) return E_FAIL;
+    int width = 0;
+    int height = 0;
+    const std::u16string sample = kSampleText;
+    if (!canvas->CalcTextSize(&width, &height, sample.c_str(), static_cast<int>(sample.size())))
+        return E_FAIL;
+    const CanvasRect box{kSampleAt, kSampleAt, width, height};
+    canvas->DrawText(sample.c_str(), static_cast<int>(sample.size()), &box);
+    // The text's extent, framed with four lines.
+    const LONG right = kSampleAt + width;
+    const LONG bottom = kSampleAt + height;
+    const POINT corners[] = {
+        {kSampleAt, kSampleAt}, {right, kSampleAt}, {right, bottom}, {kSampleAt, bottom}};
+    for (size_t i = 0; i < std::size(corners); ++i)
+        canvas->DrawLine(&corners[i], &corners[(i + 1) % std::size(corners)]);
+    if (extent) *extent = SIZE{width, height};
+    return S_OK;
 }
 HRESULT CFamilyTreeTest::configure_Object(const char16_t* path, REFIID kind) {
     ComPtr<IFamilyTree> tree;
@@ -296,22 +376,40 @@ HRESULT CFamilyTreeTest::configure_Event(const char16_t* path, LONG personId, LO
     if (SUCCEEDED(hr)) hr = event_At(person.Get(), index, event);
     return FAILED(hr) ? hr : configure(IID_IEvent, event.Get(), tree.Get());
 }
-// The update object offers only its two versions here; filling and running an update waits for the updater.
-HRESULT CFamilyTreeTest::run_Update(const char16_t*) {
-    return E_NOTIMPL;
+// A new tree's update information, shown in its dialog, then the tree saved (under the path when one is
+// given).
+HRESULT CFamilyTreeTest::run_Update(const char16_t* path) {
+    ComPtr<IFamilyTree> tree;
+    ComPtr<IConfigurable> update;
+    ComPtr<IDocumentFile> file;
+    HRESULT hr = open_With(nullptr, IID_IUpdateInfo, tree, update);
+    if (SUCCEEDED(hr)) hr = update->Configure(nullptr, tree.Get(), 0) ? S_OK : S_FALSE;
+    if (SUCCEEDED(hr)) hr = tree.As(&file);
+    if (FAILED(hr)) return hr;
+    return path && *path ? file->FileSaveAs(path, nullptr) : file->FileSave(nullptr);
 }
 HRESULT CFamilyTreeTest::reserved() {
     return S_OK;
 }
-// Both go through the module context (its display entry, its pictures of files), which is not built yet.
-HRESULT CFamilyTreeTest::display_Object(REFIID, IFamilyTree*) {
-    return E_NOTIMPL;
+HRESULT CFamilyTreeTest::display_Object(REFIID kind, IFamilyTree* tree) {
+    ComPtr<IFamilyTree> shown(tree);
+    HRESULT hr = shown ? S_OK : open(nullptr, shown);
+    CAppContext* context = core::CCoreModule::get().get_AppContext();
+    if (SUCCEEDED(hr)) hr = context ? S_OK : E_FAIL;
+    return FAILED(hr) ? hr : context->display_Object(kind, shown.Get(), shown.Get(), 0, nullptr);
 }
-HRESULT CFamilyTreeTest::edit_Image(const char16_t*) {
-    return E_NOTIMPL;
+HRESULT CFamilyTreeTest::edit_Image(const char16_t* path) {
+    CAppContext* context = core::CCoreModule::get().get_AppContext();
+    if (!context) return E_FAIL;
+    ComPtr<IDisplayImage> image;
+    HRESULT hr = context->load_Object(IID_PPV_ARGS(&image), path);
+    return FAILED(hr) ? hr : edit_InViewer(image.Get(), nullptr, static_cast<IAppContext*>(context), nullptr);
 }
-HRESULT CFamilyTreeTest::make_ChartObject(IUnknown** out, IFamilyTree*, LONG, BYTE) {
-    return not_Implemented(out);
+// The chart object is the first chart tree, made for the person.
+HRESULT CFamilyTreeTest::make_ChartObject(IUnknown** out, IFamilyTree* tree, LONG id, BYTE flag) {
+    return make_Chart<IGraphTree>(out, tree, id, [flag](IGraphTree* chart, IPerson* person) {
+        return chart->create_Chart(person, flag);
+    });
 }
 
 HRESULT CFamilyTreeTest::create_Object(REFIID iid, IUnknown** out) {

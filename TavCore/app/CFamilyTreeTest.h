@@ -5,6 +5,7 @@
 #include "model/IFamilyTreeTest.h"
 #include "model/IObjectFactory.h"
 #include "platform/com/ComObject.h"
+#include "platform/gdi/gdi_types.h"
 #include "platform/win/export.h"
 
 class CFamilyTreeTest : public com::ComObject<IFamilyTreeTest, IObjectFactory> {
@@ -37,6 +38,9 @@ public:
     HRESULT display_Object(REFIID kind, IFamilyTree* tree) override;
     HRESULT edit_Image(const char16_t* path) override;
     HRESULT make_ChartObject(IUnknown** out, IFamilyTree* tree, LONG id, BYTE flag) override;
+
+    // The sample text of draw_SampleText drawn on a 500 x 500 context; its extent when asked.
+    static HRESULT draw_SampleTextOn(HDC dc, SIZE* extent);
 
     // IObjectFactory: only the application context (operation 8); E_FAIL for any other id.
     HRESULT create_Object(REFIID iid, IUnknown** out) override;

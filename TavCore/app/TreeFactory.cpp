@@ -1,6 +1,6 @@
 // The object factory and the components of the tree: objects by class or interface id, components by number,
 // person lists and person sets. The tree only dispatches; each object is made by the component that owns it,
-// and a component that is not built in answers E_NOTIMPL.
+// and an id no creator knows falls to the edit-command factory.
 #include <array>
 
 #include "TavCore/analysis/checks/CDataChecker.h"
@@ -10,6 +10,7 @@
 #include "TavCore/app/CHelpTarget.h"
 #include "TavCore/app/CVersionInfo.h"
 #include "TavCore/app/mail/CMailSender.h"
+#include "TavCore/app/services/CStreamCopier.h"
 #include "TavCore/app/services/CUpdateInfo.h"
 #include "TavCore/canvas/CCanvasDevice.h"
 #include "TavCore/charts/chart/CGraphTree.h"
@@ -36,22 +37,14 @@
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/creators/CPersonCreatorImpl.h"
 #include "TavCore/tree/creators/CSourceCreator.h"
+#include "appcontext/CAppContext.h"
 
 namespace core {
 
 namespace {
 
-// A component that is not built in.
-HRESULT missing(IUnknown** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
-}
-
 using Creator = HRESULT (*)(CFamilyTree& tree, REFIID id, IUnknown** out);
 
-HRESULT not_Built(CFamilyTree&, REFIID, IUnknown** out) {
-    return missing(out);
-}
 HRESULT tree_Face(CFamilyTree& tree, REFIID id, IUnknown** out) {
     return tree.QueryInterface(id, reinterpret_cast<void**>(out));
 }
@@ -134,6 +127,14 @@ HRESULT image_Manager(CFamilyTree& tree, REFIID, IUnknown** out) {
 HRESULT attachment_Walk(CFamilyTree& tree, REFIID, IUnknown** out) {
     return create_AttachmentWalk(out, static_cast<IFamilyTree*>(&tree));
 }
+HRESULT stream_Copier(CFamilyTree&, REFIID, IUnknown** out) {
+    return create_StreamCopier(reinterpret_cast<IStreamCopier**>(out));
+}
+// The module context is shared by every tree of the process.
+HRESULT app_Context(CFamilyTree&, REFIID id, IUnknown** out) {
+    CAppContext* context = CCoreModule::get().get_AppContext();
+    return context ? context->QueryInterface(id, reinterpret_cast<void**>(out)) : E_FAIL;
+}
 HRESULT statistics_Factory(CFamilyTree&, REFIID, IUnknown** out) {
     return create_StatisticsFactory(out);
 }
@@ -177,7 +178,7 @@ const std::array<FactoryEntry, 34> kFactory = {{
     {com::make_guid("8BE1A4E3-6290-4768-9274-45EDE778B46B"),
      [](CFamilyTree&, REFIID, IUnknown** o) { return create_MailSender(o); }},
     {com::make_guid("58C5BC8A-F4F4-4B71-B61F-43C24D92E8EA"), &version_Info},
-    {com::make_guid("300B3AA8-433E-4369-B170-0489D25485F5"), &not_Built},
+    {com::make_guid("300B3AA8-433E-4369-B170-0489D25485F5"), &stream_Copier},
     {com::make_guid("FBC280E6-D014-41CA-B13F-330B8042B4D7"), &update_Info},
     {com::make_guid("833BB366-4AD3-422A-A950-BFEA10AD8B8A"),
      [](CFamilyTree&, REFIID, IUnknown** o) {
@@ -186,7 +187,7 @@ const std::array<FactoryEntry, 34> kFactory = {{
     {com::make_guid("5435F7A8-56E7-4C0D-BB5F-801D28562C41"), &ghostscript},
     {com::make_guid("F51E4581-77D0-473C-88CB-40222A989626"), &emitter_Map},
     {com::make_guid("533B3BD5-DCA3-4513-BC14-A8B642C82F45"), &new_Note},
-    {com::make_guid("9A7A2F68-A12A-4250-806A-758FFE95A86B"), &not_Built},  // application context
+    {com::make_guid("9A7A2F68-A12A-4250-806A-758FFE95A86B"), &app_Context},
     {IID_IDeviceFactory,
      [](CFamilyTree&, REFIID id, IUnknown** o) {
          return TavGraph::create_DeviceFactory(id, reinterpret_cast<void**>(o));
@@ -241,8 +242,7 @@ HRESULT CFamilyTree::get_Component(LONG kind, IUnknown** out) {
                                                                              reinterpret_cast<void**>(out))
                                        : E_FAIL;
         default:
-            // The module context is not an object of its own here.
-            return E_NOTIMPL;
+            return app_Context(*this, IID_IUnknown, out);
     }
 }
 

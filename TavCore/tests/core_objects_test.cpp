@@ -13,6 +13,7 @@
 #include "TavCore/foundation/ObjectHelpers.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/search/CFindResult.h"
+#include "appcontext/IAppContext.h"
 #include "model/ICanvasDevice.h"
 #include "model/IComparable.h"
 #include "model/IConfigurable.h"
@@ -21,9 +22,12 @@
 #include "model/IDocumentFile.h"
 #include "model/IFamilyTree.h"
 #include "model/IFileLink.h"
+#include "model/IGraphTree.h"
+#include "model/IGraphTree2.h"
 #include "model/ITreeClass.h"
 #include "platform/com/ComObject.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "streams/stringable.h"
 
@@ -343,8 +347,71 @@ TEST(FamilyTreeTest, AnswersItsFactoryAndOpensTrees) {
     ASSERT_EQ(test->open_Tree(&tree, u""), S_OK);
     EXPECT_NE(tree.Get(), nullptr);
     EXPECT_EQ(test->reserved(), S_OK);
-    EXPECT_EQ(test->draw_SampleText(), E_NOTIMPL);
     EXPECT_EQ(test->configure_Person(u"", 1), E_FAIL);
+
+    // The application context comes from operation 8 and from the factory face alike.
+    ComPtr<IAppContext> context;
+    ASSERT_EQ(test->get_AppContext(&context), S_OK);
+    ASSERT_EQ(factory->create_Object(IID_IAppContext, &made), S_OK);
+    EXPECT_EQ(static_cast<void*>(made), static_cast<void*>(context.Get()));
+    made->Release();
+}
+
+// The sample text is drawn black on white at 20, 20 and framed by its extent.
+TEST(FamilyTreeTest, DrawsTheSampleTextFramedByItsExtent) {
+    ComPtr<IFamilyTreeTest> test;
+    ASSERT_EQ(CreateFamilyTreeTestW(&test), S_OK);
+    EXPECT_EQ(test->draw_SampleText(), S_OK);
+
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 500, 500);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SIZE extent{};
+    ASSERT_EQ(CFamilyTreeTest::draw_SampleTextOn(dc, &extent), S_OK);
+    // Two lines of a 50-unit font.
+    EXPECT_GT(extent.cx, 100);
+    EXPECT_GT(extent.cy, 60);
+    // The frame: the middle of its top and of its right edge are inked.
+    EXPECT_LT(GetPixel(dc, 20 + extent.cx / 2, 20) & 0xFF, 128u);
+    EXPECT_LT(GetPixel(dc, 20 + extent.cx, 20 + extent.cy / 2) & 0xFF, 128u);
+    EXPECT_EQ(GetPixel(dc, 20 + extent.cx + 5, 20) & 0xFFFFFF, 0xFFFFFFu);
+    int inked = 0;
+    for (int y = 22; y < 20 + extent.cy - 1; ++y)
+        for (int x = 22; x < 20 + extent.cx - 1; ++x)
+            if ((GetPixel(dc, x, y) & 0xFF) < 128) ++inked;
+    EXPECT_GT(inked, 200);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
+// The chart operations start a chart at a person of an opened file; a person the file lacks fails cleanly.
+TEST(FamilyTreeTest, MakesAndExportsChartsOfAPerson) {
+    ComPtr<IFamilyTreeTest> test;
+    ASSERT_EQ(CreateFamilyTreeTestW(&test), S_OK);
+    const std::u16string file = text::widen(std::string(TAV_TESTDATA "/gedcom/555SAMPLE.GED"));
+    ComPtr<IFamilyTree> tree;
+    ASSERT_EQ(test->open_Tree(&tree, file.c_str()), S_OK);
+
+    ComPtr<IUnknown> person;
+    ASSERT_EQ(test->make_PersonObject(&person, tree.Get(), 1), S_OK);
+    ComPtr<IGraphTree2> second;
+    EXPECT_EQ(person.As(&second), S_OK);
+    ComPtr<IUnknown> chart;
+    ASSERT_EQ(test->make_ChartObject(&chart, tree.Get(), 1), S_OK);
+    ComPtr<IGraphTree> first;
+    EXPECT_EQ(chart.As(&first), S_OK);
+    LONG width = 0, height = 0;
+    EXPECT_EQ(first->get_Size(&width, &height), S_OK);
+    EXPECT_GT(width, 0);
+
+    IUnknown* none = reinterpret_cast<IUnknown*>(1);
+    EXPECT_TRUE(FAILED(test->make_ChartObject(&none, tree.Get(), 9999)));
+    EXPECT_EQ(none, nullptr);
+
+    tavtest::TempFolder folder;
+    EXPECT_EQ(test->export_Chart(file.c_str(), folder.wide("chart.svg").c_str(), 1), S_OK);
+    EXPECT_GT(folder.read("chart.svg").size(), 100u);
 }
 
 // The tree's object factory makes the device factory, whose devices draw on the caller's context.

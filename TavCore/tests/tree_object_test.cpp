@@ -1,20 +1,26 @@
 // The family-tree object: its identity table with the fall-through to the connection container and the
 // feature object, its count, copies and the objects every tree shares.
 #include <array>
+#include <filesystem>
 
+#include "TavCore/app/services/CRemoteVersion.h"
+#include "TavCore/app/services/CUpdateInfo.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/ghostscript/IGhostscript.h"
 #include "TavCore/record/events/CEventTypeList.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "appcontext/CAppContext.h"
 #include "appcontext/CFunctionLoader.h"
 #include "model/IGedcomEmitterMap.h"
 #include "model/IGraphTree2.h"
 #include "model/IHelpTarget.h"
 #include "model/INote.h"
 #include "model/ISoundEx.h"
+#include "model/IStreamCopier.h"
 #include "model/IVersionInfo.h"
 #include "platform/com/clipboard.h"
 #include "platform/com/connection.h"
+#include "platform/testing/TempFolder.h"
 
 using namespace coretest;
 
@@ -240,7 +246,9 @@ TEST(FamilyTree, DispatchesItsFactoryAndComponents) {
                    Made{"F51E4581-77D0-473C-88CB-40222A989626", com::iid_of<IGedcomEmitterMap>},
                    Made{"533B3BD5-DCA3-4513-BC14-A8B642C82F45", com::iid_of<INote>},
                    Made{"5435F7A8-56E7-4C0D-BB5F-801D28562C41", com::iid_of<IGhostscript>},
-                   Made{"5F32353F-7D46-4D5E-AD0B-BC9565FEDB34", com::iid_of<IGraphTree2>}}) {
+                   Made{"5F32353F-7D46-4D5E-AD0B-BC9565FEDB34", com::iid_of<IGraphTree2>},
+                   Made{"300B3AA8-433E-4369-B170-0489D25485F5", com::iid_of<IStreamCopier>},
+                   Made{"9A7A2F68-A12A-4250-806A-758FFE95A86B", com::iid_of<IAppContext>}}) {
         SCOPED_TRACE(m.id);
         ComPtr<IUnknown> made;
         ASSERT_EQ(factory->create_Object(iid(m.id), &made), S_OK);
@@ -263,6 +271,14 @@ TEST(FamilyTree, DispatchesItsFactoryAndComponents) {
         ComPtr<IUnknown> component;
         EXPECT_EQ(tree->get_Component(c.kind, &component), c.result);
     }
+    // Component 10 is the module context every tree shares.
+    ComPtr<IUnknown> context;
+    ASSERT_EQ(tree->get_Component(10, &context), S_OK);
+    ComPtr<IAppContext> appContext;
+    EXPECT_EQ(context->QueryInterface(IID_PPV_ARGS(&appContext)), S_OK);
+    EXPECT_EQ(static_cast<void*>(appContext.Get()),
+              static_cast<void*>(core::CCoreModule::get().get_AppContext()));
+
     ComPtr<IUnknown> types;
     ASSERT_EQ(tree->get_Component(8, &types), S_OK);
     ComPtr<IEventTypeMap> map;
@@ -272,6 +288,26 @@ TEST(FamilyTree, DispatchesItsFactoryAndComponents) {
     EXPECT_EQ(tree->new_PersonList(0, nullptr, 0, &list), E_FAIL);
     EXPECT_EQ(tree->new_PersonList(6, nullptr, 0, &list), E_FAIL);
     EXPECT_EQ(tree->new_PersonList(1, nullptr, 0, nullptr), E_INVALIDARG);
+}
+
+// The update object copies through the tree's own copier: the saved file holds the offered bytes, and a
+// copy that fails leaves no cut file behind.
+TEST(FamilyTree, UpdateSavesTheOfferedFileThroughTheTreesCopier) {
+    ComPtr<IFamilyTree> tree = new_Tree();
+    tavtest::TempFolder folder;
+    const std::string offered(5000, 'q');
+    ComPtr<IVersionInfo> remote;
+    ASSERT_EQ(create_RemoteVersion(&remote, folder.write("offered.bin", offered).c_str(), u"9.9ß0", false),
+              S_OK);
+    auto update = com::make_object<CUpdateInfo>(tree.Get(), nullptr, remote.Get());
+    ASSERT_EQ(update->FileSaveAs(folder.wide("saved.bin").c_str(), nullptr), S_OK);
+    EXPECT_EQ(folder.read("saved.bin"), offered);
+
+    ComPtr<IVersionInfo> gone;
+    ASSERT_EQ(create_RemoteVersion(&gone, folder.wide("missing.bin").c_str(), u"9.9ß0", false), S_OK);
+    auto broken = com::make_object<CUpdateInfo>(tree.Get(), nullptr, gone.Get());
+    EXPECT_TRUE(FAILED(broken->FileSaveAs(folder.wide("cut.bin").c_str(), nullptr)));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/cut.bin"));
 }
 
 TEST(FamilyTree, LibrariesThatAreNotInstalledFailCleanly) {

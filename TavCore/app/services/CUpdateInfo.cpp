@@ -168,7 +168,14 @@ HRESULT CUpdateInfo::FileSave(HWND owner) {
 HRESULT CUpdateInfo::FileSaveAs(const char16_t* path, HWND) {
     ComPtr<IStream> file;
     HRESULT hr = CreateStreamOnFileW(&file, path, GENERIC_WRITE);
-    return FAILED(hr) ? hr : copy_Update(file.Get());
+    if (FAILED(hr)) return hr;
+    hr = copy_Update(file.Get());
+    if (FAILED(hr)) {
+        // A cut copy is no update: it must not be left where the user would run it.
+        file.Reset();
+        DeleteFileW(path);
+    }
+    return hr;
 }
 
 HRESULT CUpdateInfo::query_Object(REFIID iid, void** out) {
