@@ -63,7 +63,14 @@ std::u16string CBabel::find_MessagesFrom(const std::u16string& ownFolder) {
 }
 
 CBabel::CBabel(IGeneral& general, FindMessages find) : general_(general), find_(std::move(find)) {
-    load_Language(babel::read_StoredLanguage().value_or(0));
+    if (const std::optional<int> stored = babel::read_StoredLanguage()) {
+        load_Language(*stored);
+        return;
+    }
+    // A first start follows the desktop's locale and keeps that choice, as a switch does, once its texts
+    // are there.
+    const int index = babel::desktop_Language();
+    if (load_Language(index)) babel::write_StoredLanguage(index);
 }
 
 CBabel::~CBabel() = default;

@@ -26,8 +26,8 @@ public:
     // The same search with the library's own folder given.
     static std::u16string find_MessagesFrom(const std::u16string& ownFolder);
 
-    // Starts in the stored language (German when none is stored) and loads its texts; a failed load leaves
-    // an object without texts.
+    // Starts in the stored language (when none is stored, in the desktop's, which is then stored) and loads
+    // its texts; a failed load leaves an object without texts.
     explicit CBabel(IGeneral& general, FindMessages find = &CBabel::find_Messages);
     ~CBabel();
 

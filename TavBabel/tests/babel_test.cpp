@@ -30,6 +30,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/menus/Menus.h"
 #include "platform/ui/testing/testing.h"
+#include "platform/win/env.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ std::optional<std::u16string> stored_Language() {
     return std::u16string(buffer);
 }
 
+constexpr const char16_t* kLocaleVariables[] = {u"LC_ALL", u"LC_MESSAGES", u"LANG"};
+
 class BabelTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -65,8 +68,14 @@ protected:
         std::filesystem::current_path(std::filesystem::path(TAV_BINARY_DIR) / "bin");
         general_ = NewGeneral();
         store_Language(nullptr);
+        // A first start follows the desktop: these tests start on a German one.
+        for (const char16_t* name : kLocaleVariables)
+            SetEnvironmentVariableW(name, nullptr);
+        SetEnvironmentVariableW(u"LC_ALL", u"de_DE.UTF-8");
     }
     void TearDown() override {
+        for (const char16_t* name : kLocaleVariables)
+            SetEnvironmentVariableW(name, nullptr);
         general_->set_Language(0x07, nullptr);
         general_->release();
         std::filesystem::current_path(old_);
@@ -104,6 +113,36 @@ TEST_F(BabelTest, StartsInTheStoredLanguage) {
     }
 }
 
+// With no stored choice the first locale variable that is set names the language, which is then stored;
+// a stored choice wins over the desktop.
+TEST_F(BabelTest, FirstStartFollowsTheDesktopLocale) {
+    struct Case {
+        const char16_t* all;
+        const char16_t* messages;
+        const char16_t* lang;
+        int index;
+    } cases[] = {{nullptr, nullptr, u"fr_FR.UTF-8", 2},
+                 {nullptr, u"sv_SE.UTF-8", u"fr_FR.UTF-8", 4},
+                 {u"da_DK.ISO-8859-1", u"sv_SE", u"de_DE", 3},
+                 {u"", u"de_AT@euro", u"en_GB", 0},
+                 {nullptr, nullptr, u"nl_NL.UTF-8", 1},
+                 {nullptr, nullptr, u"C", 1},
+                 {nullptr, nullptr, nullptr, 1},
+                 {nullptr, nullptr, u"deu", 1}};
+    for (const Case& c : cases) {
+        SetEnvironmentVariableW(u"LC_ALL", c.all);
+        SetEnvironmentVariableW(u"LC_MESSAGES", c.messages);
+        SetEnvironmentVariableW(u"LANG", c.lang);
+        store_Language(nullptr);
+        ComPtr<CBabel> babel = make();
+        SCOPED_TRACE(text::to_Utf8(c.lang ? c.lang : u"(no LANG)"));
+        EXPECT_EQ(babel->get_Language(), c.index);
+        EXPECT_EQ(stored_Language(), text::from_Utf8(std::to_string(c.index)));
+    }
+    store_Language(u"0");
+    EXPECT_EQ(make()->get_Language(), 0);
+}
+
 TEST_F(BabelTest, TextsAreKeptPerLanguage) {
     ComPtr<CBabel> babel = make();
     LPCWSTR first = babel->get_Text(57603);
@@ -117,6 +156,7 @@ TEST_F(BabelTest, TextsAreKeptPerLanguage) {
     EXPECT_EQ(str(babel->format_Text(30002, inserts)), u"stamm.ged von 42 Personen geladen.\r\n");
 
     // The current language again: true, and nothing is stored.
+    store_Language(nullptr);
     EXPECT_TRUE(babel->set_Language(0));
     EXPECT_FALSE(stored_Language());
     ASSERT_TRUE(babel->set_Language(3));
