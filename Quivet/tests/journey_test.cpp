@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/listctrl.h>
 #include <wx/statusbr.h>
 #include <wx/treectrl.h>
 
@@ -19,6 +20,7 @@
 #include "Quivet/document/CQuivetDoc.h"
 #include "Quivet/document/CQuivetDocManager.h"
 #include "Quivet/frame/CMainFrame.h"
+#include "Quivet/frame/CPanelnubBar.h"
 #include "Quivet/tests/program_fixture.h"
 #include "Quivet/views/ViewClasses.h"
 #include "TavDlgX/dialogs/MessageBox.h"
@@ -47,6 +49,8 @@ using ui::testing::ExpectModal;
 const fs::path kTestData = fs::path(TAV_TESTDATA);
 constexpr int kPersonTree = 8352;
 constexpr UINT kDeletePerson = 16408, kUndo = 57643, kRedo = 57644;
+// The search bar's finder: its mask, its search button and the list of its hits.
+constexpr int kSearchBar = 0, kSearchMask = 8358, kSearchButton = 57636, kHitList = 8352;
 
 std::string read_File(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -237,6 +241,26 @@ TEST_F(Journey, DeleteUndoRedoSaveAndReopen) {
     EXPECT_EQ(persons_Of(again), persons - 1);
     EXPECT_TRUE(rows_Filled(person_Tree(person_View(again)), static_cast<size_t>(listed_Of(again))));
     ui::testing::screenshot(frame_, "journey_kennedy_reopened");
+}
+
+// Search by name in the main window's search bar: the hits are listed and stay listed while the first of
+// them is shown.
+TEST_F(Journey, SearchBarListsItsHits) {
+    CQuivetDoc* document = open(copy_Of("gedcom/kennedy.ged"));
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(frame_->bar(kSearchBar), nullptr);
+    wxWindow* finder = frame_->bar(kSearchBar)->pane();
+    ASSERT_TRUE(ui::testing::type(finder, kSearchMask, "Kennedy"));
+    ASSERT_TRUE(ui::testing::click(finder, kSearchButton));
+    ui::testing::pump(std::chrono::milliseconds(100));
+    auto* hits = dynamic_cast<wxListCtrl*>(ui::testing::find_Control(finder, kHitList));
+    ASSERT_NE(hits, nullptr);
+    EXPECT_GT(hits->GetItemCount(), 10) << "the search bar lists no hits";
+    // Every listed hit names a Kennedy.
+    for (long row = 0; row < hits->GetItemCount(); ++row)
+        EXPECT_NE(hits->GetItemText(row).Upper().Find("KENNEDY"), wxNOT_FOUND) << hits->GetItemText(row);
+    const std::string shot = ui::testing::screenshot(frame_, "journey_search_bar");
+    EXPECT_GT(drawn_Pixels(shot, frame_, hits), 500) << "the hit list shows nothing";
 }
 
 // Files that cannot be read: the box names the file and why, and the window stays with no page.

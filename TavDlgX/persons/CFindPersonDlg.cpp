@@ -23,6 +23,7 @@
 #include "model/IFileDropHost.h"
 #include "model/IObjectCollection.h"
 #include "model/IObjectList.h"
+#include "model/IPerson.h"
 #include "model/ISelection.h"
 #include "model/ISelectionTarget.h"
 #include "model/IText.h"
@@ -355,6 +356,7 @@ IUnknown* CFindPersonDlg::context_Object() {
 // ---- objects
 
 HRESULT CFindPersonDlg::set_Objects(IUnknown* object, IUnknown* other) {
+    if (shows_PersonOfTree(object, other)) return S_OK;
     other_ = other;
     const auto of_Either = [&](REFIID iid) { return query_ObjectOrOther(iid, object, other); };
     source_ = nullptr;
@@ -373,6 +375,7 @@ HRESULT CFindPersonDlg::set_Objects(IUnknown* object, IUnknown* other) {
         if (SUCCEEDED(tree->get_Component(1, &component)) && component) component.As(&search_);
     }
     if (!source_ && tree) tree->new_PersonList(kPersonListAll, nullptr, 1, &source_);
+    tree_ = tree;
     if (source_ && search_) {
         const LONG previous = current_Category();
         fill_Categories();
@@ -385,7 +388,19 @@ HRESULT CFindPersonDlg::set_Objects(IUnknown* object, IUnknown* other) {
     return S_OK;
 }
 
+bool CFindPersonDlg::shows_PersonOfTree(IUnknown* object, IUnknown* other) {
+    // The main frame hands every bar the person it shows, the first hit too: a person of the tree already
+    // searched keeps the search and its hits.
+    ComPtr<IPerson> person;
+    if (!tree_ || !source_ || !search_ || other || !object ||
+        FAILED(object->QueryInterface(IID_PPV_ARGS(&person))))
+        return false;
+    ComPtr<IUnknown> tree;
+    return SUCCEEDED(find_Tree(object, &tree)) && tree && com::is_SameObject(tree.Get(), tree_.Get());
+}
+
 HRESULT CFindPersonDlg::release_Objects() {
+    tree_ = nullptr;
     source_ = nullptr;
     lastResult_ = nullptr;
     other_ = nullptr;

@@ -12,6 +12,7 @@
 
 #include "TavDlgX/controls/CHintEdit.h"
 #include "TavDlgX/edit/CEditDlg.h"
+#include "model/IFamilyTree.h"
 #include "model/IFindResults.h"
 #include "model/IPersonManager.h"
 #include "model/ISearch.h"
@@ -90,6 +91,8 @@ private:
     class CFaces;
 
     void add_Commands();
+    // Whether the objects are only a person of the tree the finder searches.
+    bool shows_PersonOfTree(IUnknown* object, IUnknown* other);
     void load_FinderSettings();
     void save_FinderSettings();
     void select_CategoryItem(LONG category);
@@ -105,6 +108,7 @@ private:
     ComPtr<IUnknown> page_;
     ComPtr<IPerson> selected_;
     ComPtr<ISearch> search_;
+    ComPtr<IFamilyTree> tree_;
     std::vector<ComPtr<IFindResult>> levels_;
     size_t level_ = 0;
     wxFont bold_;
