@@ -4,6 +4,7 @@
 
 #include "TavControls/LayoutCtrl.h"
 #include "TavControls/PictureCtrl.h"
+#include "TavDlgX/chartopts/HostDialogs.h"
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "model/IConfigurable.h"
 #include "model/IDocumentFile.h"
@@ -339,6 +340,28 @@ HRESULT CGraph2Dlg::FileSaveAs(const char16_t* path, HWND window) {
     });
 }
 
+void CGraph2Dlg::run_ConfigDialog(ConfigDialog dialog) {
+    ComPtr<IGraphConfig> config;
+    com::check(get_Config(&config));
+    ComPtr<IUnknown> context;
+    get_Context(&context);
+    // Cancel leaves the configuration as it was; the chart is drawn anew either way.
+    dialog(config.Get(), tree_.Get(), context.Get(), hwnd());
+    rebuild();
+}
+
+void CGraph2Dlg::config_PersonData() {
+    run_ConfigDialog(show_PersonDataDialog);
+}
+
+void CGraph2Dlg::config_FamilyData() {
+    run_ConfigDialog(show_PersonDataDialog2);
+}
+
+void CGraph2Dlg::config_Font() {
+    run_ConfigDialog(show_FontDialog);
+}
+
 void CGraph2Dlg::toggle_Switch(int which) {
     ComPtr<IGraphConfig> config;
     com::check(get_Config(&config));
@@ -393,19 +416,33 @@ void CGraph2Dlg::add_ChartCommands() {
 
     // The configuration dialogs; every command of the range repaints the pane.
     map.on_range(kConfigFirst, kConfigLast, [this](UINT id) {
-        if (id == kGraphics)
-            logged("CGraph2Dlg::configure", [&] {
-                ComPtr<IGraphConfig> config;
-                com::check(get_Config(&config));
-                ComPtr<IConfigurable> configurable;
-                ComPtr<IUnknown> context;
-                get_Context(&context);
-                if (SUCCEEDED(config.As(&configurable)))
-                    configurable->Configure(hwnd(), get_OtherPtr(),
-                                            reinterpret_cast<LONG_PTR>(context.Get()));
-                rebuild();
-                return S_OK;
-            });
+        switch (id) {
+            case kGraphics:
+                logged("CGraph2Dlg::configure", [&] {
+                    ComPtr<IGraphConfig> config;
+                    com::check(get_Config(&config));
+                    ComPtr<IConfigurable> configurable;
+                    ComPtr<IUnknown> context;
+                    get_Context(&context);
+                    if (SUCCEEDED(config.As(&configurable)))
+                        configurable->Configure(hwnd(), get_OtherPtr(),
+                                                reinterpret_cast<LONG_PTR>(context.Get()));
+                    rebuild();
+                    return S_OK;
+                });
+                break;
+            case kPersonData:
+                config_PersonData();
+                break;
+            case kFamilyData:
+                config_FamilyData();
+                break;
+            case kFont:
+                config_Font();
+                break;
+            default:
+                break;
+        }
         if (wx()) wx()->Refresh();
     });
     map.on_update(kConfigFirst, kConfigLast, enabled([this] { return can_Configure(); }));

@@ -66,6 +66,12 @@ private:
     void fill_Chart(int type);
     void show_Chart(int type);
     void toggle_Switch(int which);
+    // The configuration dialogs on (configuration, tree, context); a missing chart raises.
+    using ConfigDialog = HRESULT (*)(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent);
+    void run_ConfigDialog(ConfigDialog dialog);
+    void config_PersonData();
+    void config_FamilyData();
+    void config_Font();
     bool can_Configure() const;
     void release_Objects();
 

@@ -25,6 +25,7 @@
 #include "general/IGeneral.h"
 #include "model/IDocumentFile.h"
 #include "model/IExport.h"
+#include "model/IOptions.h"
 #include "model/IPersonListEvents.h"
 #include "model/IPersonManager.h"
 #include "model/ISelection.h"
@@ -33,6 +34,7 @@
 #include "platform/com/MemberFace.h"
 #include "platform/com/clipboard.h"
 #include "platform/com/guard.h"
+#include "platform/com/service.h"
 #include "platform/gdi/scopes.h"
 #include "platform/log/log.h"
 #include "platform/ui/Hwnd.h"
@@ -55,6 +57,8 @@ constexpr GUID kPrintViewIid = com::make_guid("C4C06006-FF11-498D-9CE3-EBEBF4F14
 constexpr LONG kMetafileSide = 32767;
 constexpr int kMaxPath = 260;
 constexpr unsigned kRowsPerCopy = 16;
+// The longest side a raster export makes.
+constexpr int64_t kMaxBitmapSide = 0x7fffffff;
 // The file error the framework shows for an export that failed.
 constexpr UINT kFileErrorText = 4668;
 
@@ -157,7 +161,8 @@ public:
         HRESULT reserved_Slot4() override { return E_FAIL; }
         HRESULT Print(IUnknown*, LONG_PTR) override { return E_FAIL; }
         HRESULT reserved_Slot6() override { return E_NOTIMPL; }
-        HRESULT get_PageCount(LONG_PTR existing, LONG* pages, LONG_PTR mode, LONG_PTR names) override {
+        // The device names come before the device mode, as the host's print loop and the chart hand them.
+        HRESULT get_PageCount(LONG_PTR existing, LONG* pages, LONG_PTR names, LONG_PTR mode) override {
             return com::guard([&] {
                 return owner_->prepare_Printing(existing != 0, pages,
                                                 reinterpret_cast<const DeviceMode**>(mode),
@@ -389,15 +394,34 @@ HRESULT CPictureDlg::get_PrintLayout(REFIID iid, void** out) {
     return query_PrintLayout(iid, out);
 }
 
-HRESULT CPictureDlg::page_Setup(IUnknown* owner, HWND) {
-    // The page setup is the options library's dialog on two objects; without it there is no layout.
+ComPtr<IOptions> CPictureDlg::make_Options(IUnknown* owner) {
     ComPtr<IAppContext> app;
     IUnknown* context = context_Object();
-    if (!context) return E_FAIL;
+    if (!context) com::check(E_FAIL);
     com::check(context->QueryInterface(IID_PPV_ARGS(&app)));
-    ComPtr<IUnknown> options;
-    com::check(app->create_Options(&options, owner));
-    return E_NOINTERFACE;
+    ComPtr<IUnknown> made;
+    com::check(app->create_Options(&made, owner));
+    if (!made) com::check(E_FAIL);
+    ComPtr<IOptions> options;
+    com::check(made.As(&options));
+    return options;
+}
+
+HRESULT CPictureDlg::page_Setup(IUnknown* owner, HWND window) {
+    // The options library's dialog on the picture and the printer; a confirmed setup is the new layout.
+    ComPtr<IOptions> options = make_Options(owner);
+    ComPtr<IPrintDevice> printer;
+    com::check(get_Printer(IID_PPV_ARGS(&printer)));
+    ComPtr<IServiceProvider> current;
+    if (layout_) layout_.As(&current);
+    IUnknown* made = nullptr;
+    const HRESULT hr =
+        options->setup_PicturePrint(&made, picture_.Get(), printer.Get(), current.Get(), window);
+    if (hr != S_OK || !made) return FAILED(hr) ? hr : S_FALSE;
+    ComPtr<IUnknown> layout;
+    layout.Attach(made);
+    set_PrintLayout(layout.Get());
+    return S_OK;
 }
 
 HRESULT CPictureDlg::prepare_Printing(bool existing, LONG* pages, const DeviceMode** mode,
@@ -500,18 +524,24 @@ void CPictureDlg::export_Metafile(const char16_t* file) {
 
 bool CPictureDlg::export_Bitmap(const char16_t* file, IUnknown* owner, HWND window) {
     CLogMethod method(logger(), "CPictureDlg::export_Bitmap", __FILE__, __LINE__);
-    ExportSize size;
-    if (!askSize_) com::check(E_NOTIMPL);
-    if (askSize_(size, owner, window) != S_OK) return false;
+    ComPtr<IOptions> options = make_Options(owner);
+    BitmapSize size{800, 800, 0, 0};
+    if (options->edit_BitmapSize(window, &size) != S_OK) return false;
     const SIZE picture = picture_Size(picture_.Get());
-    if (picture.cx <= 0 || picture.cy <= 0 || size.width <= 0 || size.height <= 0) com::check(E_INVALIDARG);
-    LONG width = size.width, height = size.height;
-    if (size.heightGiven)
-        width = static_cast<LONG>(int64_t{picture.cx} * height / picture.cy);
+    if (picture.cx <= 0 || picture.cy <= 0) com::check(E_INVALIDARG);
+    // The other side follows the picture's proportions; sides that do not fit a picture are refused.
+    int64_t width = size.width, height = size.height;
+    if (size.fixedSide)
+        width = height * picture.cx / picture.cy;
     else
-        height = static_cast<LONG>(int64_t{picture.cy} * width / picture.cx);
+        height = width * picture.cy / picture.cx;
+    if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide)
+        com::check(E_INVALIDARG);
+    // The reader fits the picture into its bounds: given only the chosen side it keeps that side exact,
+    // where a truncated other side would make it shrink the chosen one.
     ComPtr<IImageReader> reader;
-    com::check(CreateImageReaderOnPicture(&reader, width, height));
+    com::check(CreateImageReaderOnPicture(&reader, size.fixedSide ? 0 : static_cast<LONG>(width),
+                                          size.fixedSide ? static_cast<LONG>(height) : 0));
     com::check(reader->open(picture_.Get()));
     ComPtr<IAppContext> app;
     IUnknown* context = context_Object();

@@ -14,19 +14,12 @@
 
 class CLayoutCtrl;
 struct IFileFilters;
+struct IOptions;
 struct IRemoteVersion;
 
 inline constexpr UINT kPictureTemplate = 8888;
 inline constexpr UINT kPictureMenu = 9099;
 inline constexpr int kPictureIcon = 9011;
-
-// The size the bitmap export asks for: pixels; a non-zero flag makes the height the given side.
-struct ExportSize {
-    LONG width = 800;
-    LONG height = 800;
-    int32_t heightGiven = 0;
-    BYTE reserved = 0;
-};
 
 class CPictureDlg : public CEditDlg {
 public:
@@ -79,9 +72,6 @@ public:
     HENHMETAFILE OnRenderFormat(CLIPFORMAT format);
     void OnRenderAllFormats();
 
-    // Where the bitmap export asks its size; the options library's size question by default. S_OK goes on.
-    using SizeQuestion = std::function<HRESULT(ExportSize&, IUnknown* owner, HWND window)>;
-    void set_SizeQuestion(SizeQuestion question) { askSize_ = std::move(question); }
     // How the file error of an export reaches the user.
     using FileError = std::function<void(const std::u16string& file)>;
     void set_FileError(FileError report) { fileError_ = std::move(report); }
@@ -100,6 +90,8 @@ private:
     void view_AsEps();
     void release_Members();
     IUnknown* context_Object();
+    // The options library's object, made for the owner; a failure raises.
+    ComPtr<IOptions> make_Options(IUnknown* owner);
     HRESULT page_Setup(IUnknown* owner, HWND window);
     HRESULT prepare_Printing(bool existing, LONG* pages, const DeviceMode** mode, const DeviceNames** names);
     HRESULT print_Page(HDC dc, HDC attributes, LONG page);
@@ -112,7 +104,6 @@ private:
     ComPtr<IPrintDevice> printer_;
     ComPtr<IUnknown> context_;
     ComPtr<CClipData> clipData_;
-    SizeQuestion askSize_;
     FileError fileError_;
     std::unique_ptr<CFaces> faces_;
 };

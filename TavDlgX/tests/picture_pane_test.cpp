@@ -3,8 +3,10 @@
 // waiting for a layout.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include <wx/filedlg.h>
@@ -22,6 +24,7 @@
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/picture/CGraph2Dlg.h"
 #include "TavDlgX/picture/CPictureDlg.h"
+#include "TavOpt/dialogs/SizeDialogs.h"
 #include "appcontext/CAppContext.h"
 #include "model/IDocumentFile.h"
 #include "model/IEmbeddedDialog.h"
@@ -38,7 +41,9 @@
 #include "platform/com/clipboard.h"
 #include "platform/com/dataobject.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/print.h"
 #include "platform/gdi/scopes.h"
+#include "platform/testing/RunTool.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Notify.h"
@@ -76,6 +81,136 @@ std::string portrait_File(const std::u16string& path) {
     return read_Bytes(path);
 }
 
+// The options library loads from the program folder, as in the program.
+class InBinFolder {
+public:
+    InBinFolder() : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(std::filesystem::path(TAV_BINARY_DIR) / "bin");
+    }
+    ~InBinFolder() { std::filesystem::current_path(previous_); }
+
+private:
+    std::filesystem::path previous_;
+};
+
+// Answers the options library's bitmap size dialog: the given side and its length typed in, then OK.
+std::unique_ptr<ui::testing::ExpectModal<>> answer_BitmapSize(bool heightGiven, const char* length,
+                                                              int* asked = nullptr) {
+    using opt::CBitmapSizeDlg;
+    return std::make_unique<ui::testing::ExpectModal<>>(
+        [=](wxDialog& d) {
+            if (asked) ++*asked;
+            ui::testing::click(&d, heightGiven ? CBitmapSizeDlg::kHeightGiven : CBitmapSizeDlg::kWidthGiven);
+            ui::testing::type(&d, heightGiven ? CBitmapSizeDlg::kHeight : CBitmapSizeDlg::kWidth, length);
+            ui::testing::click(&d, 1);
+            return 0;
+        },
+        ui::testing::ModalMode::live);
+}
+
+// Cancels the next modal dialog.
+std::unique_ptr<ui::testing::ExpectModal<>> cancel_Dialog(int* asked = nullptr) {
+    return std::make_unique<ui::testing::ExpectModal<>>([=](wxDialog&) {
+        if (asked) ++*asked;
+        return wxID_CANCEL;
+    });
+}
+
+// Confirms the options library's print setup of a picture as it comes up.
+std::unique_ptr<ui::testing::ExpectModal<>> confirm_PrintSetup() {
+    return std::make_unique<ui::testing::ExpectModal<>>(
+        [](wxDialog& d) {
+            ui::testing::click(&d, 1);
+            return 0;
+        },
+        ui::testing::ModalMode::live);
+}
+
+// The width and height that ImageMagick reads from a picture file, "WxH".
+std::string identified_Size(const std::u16string& path) {
+    return tavtest::run_Shell("identify -format '%wx%h' '" + text::to_Utf8(path) + "'");
+}
+
+// Prints every page of the printable face into a PDF file with the pane's printer settings, as the
+// program's print loop does; the page count.
+LONG print_ToPdf(IPrintable* printing, const std::u16string& path) {
+    LONG pages = 0;
+    const DeviceNames* names = nullptr;
+    const DeviceMode* mode = nullptr;
+    EXPECT_EQ(printing->get_PageCount(0, &pages, reinterpret_cast<LONG_PTR>(&names),
+                                      reinterpret_cast<LONG_PTR>(&mode)),
+              S_OK);
+    EXPECT_NE(names, nullptr);
+    EXPECT_NE(mode, nullptr);
+    if (!mode || pages < 1) return pages;
+    // The mode comes after the names, as the program's print loop reads them.
+    EXPECT_EQ(mode->dmSize, sizeof(DeviceMode));
+    HDC dc = CreateDCW(PRINT_DRIVER_FILE, u"PDF", path.c_str(), mode);
+    EXPECT_NE(dc, nullptr);
+    if (!dc) return 0;
+    DOCINFOW info{sizeof(DOCINFOW), u"Bild", path.c_str(), nullptr, 0};
+    EXPECT_GT(StartDocW(dc, &info), 0);
+    EXPECT_EQ(printing->begin_Print(dc, dc), S_OK);
+    for (LONG page = 1; page <= pages; ++page) {
+        StartPage(dc);
+        EXPECT_EQ(printing->begin_Page(dc, dc), S_OK);
+        EXPECT_EQ(printing->PrintPage(dc, dc, page), S_OK) << page;
+        EndPage(dc);
+    }
+    EXPECT_EQ(printing->end_Print(dc, dc), S_OK);
+    EndDoc(dc);
+    DeleteDC(dc);
+    return pages;
+}
+
+// The page count and the first page's size in points of a PDF file, judged by qpdf and poppler.
+struct PdfPages {
+    int pages = 0;
+    double width = 0, height = 0;
+};
+PdfPages judge_Pdf(const std::u16string& path) {
+    const std::string file = text::to_Utf8(path);
+    EXPECT_EQ(tavtest::run_Tool({"qpdf", "--check", file}).status, 0) << file;
+    const std::string info = tavtest::run_Shell("pdfinfo '" + file + "'");
+    PdfPages judged;
+    std::smatch found;
+    if (std::regex_search(info, found, std::regex("Pages: +([0-9]+)"))) judged.pages = std::stoi(found[1]);
+    if (std::regex_search(info, found, std::regex("Page size: +([0-9.]+) x ([0-9.]+) pts"))) {
+        judged.width = std::stod(found[1]);
+        judged.height = std::stod(found[2]);
+    }
+    return judged;
+}
+
+// Printing through the picture pane's printable face: its page setup in the options library, then every
+// page into a PDF file of the printer's paper.
+void check_PrintedPdf(IUnknown* pane, const std::u16string& path) {
+    ComPtr<IPrintable> printing;
+    ASSERT_EQ(
+        pane->QueryInterface(com::iid_of<IPrintable>, reinterpret_cast<void**>(printing.GetAddressOf())),
+        S_OK);
+    {
+        auto setup = confirm_PrintSetup();
+        EXPECT_EQ(printing->show_PrinterProperties(nullptr, nullptr), S_OK);
+    }
+    const LONG pages = print_ToPdf(printing.Get(), path);
+    ASSERT_GE(pages, 1);
+    const PdfPages judged = judge_Pdf(path);
+    EXPECT_EQ(judged.pages, pages);
+    const DeviceNames* names = nullptr;
+    const DeviceMode* mode = nullptr;
+    LONG again = 0;
+    ASSERT_EQ(printing->get_PageCount(1, &again, reinterpret_cast<LONG_PTR>(&names),
+                                      reinterpret_cast<LONG_PTR>(&mode)),
+              S_OK);
+    ASSERT_NE(mode, nullptr);
+    // The paper in points, upright or turned as the printer's settings say.
+    double width = mode->dmPaperWidth * 72.0 / 2540, height = mode->dmPaperLength * 72.0 / 2540;
+    if (mode->dmOrientation == DMORIENT_LANDSCAPE) std::swap(width, height);
+    EXPECT_NEAR(judged.width, width, 2);
+    EXPECT_NEAR(judged.height, height, 2);
+}
+
 // The program's context with the image library's export filters linked in.
 class CExportContext final : public CAppContext {
 public:
@@ -111,6 +246,7 @@ protected:
     }
     CTavPictureZoomCtrl* zoom() { return dynamic_cast<CTavPictureZoomCtrl*>(dialog_->zoom()); }
 
+    InBinFolder bin_;
     CExportContext context_;
     wxFrame* frame_;
     std::unique_ptr<CPictureDlg> dialog_;
@@ -210,45 +346,42 @@ TEST_F(PicturePaneTest, TheMetafileCopyScalesTheLongerSideTo32767AndFlips) {
 
 TEST_F(PicturePaneTest, ExportWritesByExtensionAndReportsOnlyFailuresWithAFile) {
     ASSERT_TRUE(created_);
+    TAV_NEED_TOOLS("identify");
     auto picture = com::make_object<CFakePicture>(4000, 2000);
     dialog_->set_Picture(picture.Get(), 1, 1);
     int asked = 0;
-    HRESULT answer = S_OK;
-    dialog_->set_SizeQuestion([&](ExportSize& size, IUnknown*, HWND) {
-        ++asked;
-        EXPECT_EQ(size.width, 800);
-        EXPECT_EQ(size.height, 800);
-        size.heightGiven = 1;
-        size.height = 600;
-        return answer;
-    });
 
     const std::u16string emf = folder_.get_Path(u"chart.EMF");
     dialog_->ExportGraphics(emf.c_str(), nullptr, nullptr);
     EXPECT_EQ(read_Bytes(emf).substr(0, 4), std::string("\x01\x00\x00\x00", 4));  // EMR_HEADER
-    EXPECT_EQ(asked, 0);
 
+    // The options library's size dialog: the height given as 600 makes the width follow the picture.
     const std::u16string png = folder_.get_Path(u"chart.png");
     ComPtr<IExport> exporter;
     ASSERT_EQ(dialog_->QueryInterface(IID_PPV_ARGS(&exporter)), S_OK);
-    EXPECT_EQ(exporter->Export(png.c_str(), 0, nullptr), S_OK);
+    {
+        auto size = answer_BitmapSize(true, "600", &asked);
+        EXPECT_EQ(exporter->Export(png.c_str(), 0, nullptr), S_OK);
+    }
     EXPECT_EQ(asked, 1);
-    wxImage written;
-    ASSERT_TRUE(written.LoadFile(ui::to_Wx(png), wxBITMAP_TYPE_PNG));
-    EXPECT_EQ(written.GetWidth(), 1200);
-    EXPECT_EQ(written.GetHeight(), 600);
+    EXPECT_EQ(identified_Size(png), "1200x600");
 
     // A cancelled size question writes and reports nothing.
-    answer = S_FALSE;
     const std::u16string cancelled = folder_.get_Path(u"cancelled.png");
-    dialog_->ExportGraphics(cancelled.c_str(), nullptr, nullptr);
+    {
+        auto cancel = cancel_Dialog(&asked);
+        dialog_->ExportGraphics(cancelled.c_str(), nullptr, nullptr);
+    }
+    EXPECT_EQ(asked, 2);
     EXPECT_TRUE(read_Bytes(cancelled).empty());
     EXPECT_TRUE(errors_.empty());
 
     // A file that cannot be written is reported by its name.
-    answer = S_OK;
     const std::u16string unwritable = folder_.get_Path(u"no-folder/chart.png");
-    dialog_->ExportGraphics(unwritable.c_str(), nullptr, nullptr);
+    {
+        auto size = answer_BitmapSize(false, "300");
+        dialog_->ExportGraphics(unwritable.c_str(), nullptr, nullptr);
+    }
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_EQ(errors_[0], unwritable);
 
@@ -256,10 +389,17 @@ TEST_F(PicturePaneTest, ExportWritesByExtensionAndReportsOnlyFailuresWithAFile) 
     auto failing = com::make_object<CFakePicture>(100, 100);
     failing->renderResult = E_UNEXPECTED;
     dialog_->set_Picture(failing.Get(), 1, 1);
-    for (const char16_t* name : {u"kept.emf", u"kept.png"}) {
-        const std::u16string kept = folder_.get_Path(name);
+    struct Kept {
+        const char16_t* name;
+        bool asksSize;
+    };
+    for (const Kept& k : {Kept{u"kept.emf", false}, Kept{u"kept.png", true}}) {
+        const std::u16string kept = folder_.get_Path(k.name);
         write_Bytes(kept, "old");
-        dialog_->ExportGraphics(kept.c_str(), nullptr, nullptr);
+        {
+            auto size = k.asksSize ? answer_BitmapSize(false, "300") : nullptr;
+            dialog_->ExportGraphics(kept.c_str(), nullptr, nullptr);
+        }
         EXPECT_EQ(read_Bytes(kept), "old");
         EXPECT_EQ(errors_.back(), kept);
     }
@@ -346,10 +486,10 @@ TEST_F(PicturePaneTest, PrintingSplitsThePictureIntoTheLayoutsPages) {
     ComPtr<ITiledPicture> tiles;
     ASSERT_EQ(CreateTiledPicture(&tiles, nullptr), S_OK);
     dialog_->set_PrintLayout(tiles.Get());
-    const DeviceMode* mode = nullptr;
     const DeviceNames* names = nullptr;
-    ASSERT_EQ(printing->get_PageCount(1, &pages, reinterpret_cast<LONG_PTR>(&mode),
-                                      reinterpret_cast<LONG_PTR>(&names)),
+    const DeviceMode* mode = nullptr;
+    ASSERT_EQ(printing->get_PageCount(1, &pages, reinterpret_cast<LONG_PTR>(&names),
+                                      reinterpret_cast<LONG_PTR>(&mode)),
               S_OK);
     LONG count = 0;
     ASSERT_EQ(tiles->get_TileCount(&count), S_OK);
@@ -364,6 +504,26 @@ TEST_F(PicturePaneTest, PrintingSplitsThePictureIntoTheLayoutsPages) {
     EXPECT_FALSE(picture->calls.empty());
     EXPECT_EQ(printing->end_Print(dc.get(), dc.get()), S_OK);
     EXPECT_EQ(printing->Print(nullptr, 0), E_FAIL);
+}
+
+TEST_F(PicturePaneTest, PageSetupGoesThroughTheOptionsLibraryAndPrintsToPdf) {
+    ASSERT_TRUE(created_);
+    TAV_NEED_TOOLS("qpdf", "pdfinfo");
+    const std::string metafile = std::string(TAV_TESTDATA) + "/emf/test-001.emf";
+    dialog_->load_ImageFile(text::from_Utf8(metafile).c_str(), controls::kFitOnce, TRUE);
+    ASSERT_NE(dialog_->picture(), nullptr);
+    ComPtr<IPrintable> printing;
+    ASSERT_EQ(
+        dialog_->QueryInterface(com::iid_of<IPrintable>, reinterpret_cast<void**>(printing.GetAddressOf())),
+        S_OK);
+    // Cancelling the page setup makes no layout: preview stays off.
+    {
+        auto cancel = cancel_Dialog();
+        EXPECT_EQ(printing->show_PrinterProperties(nullptr, nullptr), S_FALSE);
+    }
+    EXPECT_FALSE(enabled(CPictureDlg::kPrintPreview));
+    check_PrintedPdf(static_cast<IEditDialog*>(dialog_.get()), folder_.get_Path(u"picture.pdf"));
+    EXPECT_TRUE(enabled(CPictureDlg::kPrintPreview));
 }
 
 // ---- the chart pane on kennedy.ged
@@ -430,6 +590,7 @@ protected:
     bool enabled(UINT id) { return pane_->query_Command(id, true).enabled; }
 
     static ComPtr<IFamilyTree> tree_;
+    InBinFolder bin_;
     CExportContext context_;
     wxFrame* frame_;
     std::unique_ptr<CGraph2Dlg> pane_;
@@ -553,6 +714,55 @@ TEST_F(ChartPaneTest, OptionsSwitchAndLockedModesCloseTheConfiguration) {
     EXPECT_EQ(pane_->chart(), chart);
     EXPECT_EQ(charted(), -1);
     EXPECT_FALSE(enabled(CGraph2Dlg::kMirror));
+}
+
+TEST_F(ChartPaneTest, TheDataAndFontCommandsOpenTheirDialogsAndDrawTheChartAnew) {
+    ASSERT_TRUE(created_);
+    ComPtr<IPerson> person = parent_And_Child();
+    ASSERT_NE(person, nullptr);
+    pane_->set_Mode(0);
+    ASSERT_EQ(pane_->set_Objects(person.Get(), nullptr), S_OK);
+    for (UINT id : {CGraph2Dlg::kPersonData, CGraph2Dlg::kFamilyData, CGraph2Dlg::kFont}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(enabled(id));
+        IPicture* before = pane_->picture();
+        int asked = 0;
+        {
+            auto cancel = cancel_Dialog(&asked);
+            EXPECT_TRUE(pane_->execute_Command(id));
+        }
+        EXPECT_EQ(asked, 1);
+        ASSERT_NE(pane_->picture(), nullptr);
+        EXPECT_NE(pane_->picture(), before);
+    }
+}
+
+TEST_F(ChartPaneTest, TheChartIsExportedAtTheChosenSizeAndPrintedToPdf) {
+    ASSERT_TRUE(created_);
+    TAV_NEED_TOOLS("identify", "qpdf", "pdfinfo");
+    ComPtr<IPerson> person = parent_And_Child();
+    ASSERT_NE(person, nullptr);
+    pane_->set_Mode(2);
+    ASSERT_EQ(pane_->set_Objects(person.Get(), nullptr), S_OK);
+    ASSERT_NE(pane_->picture(), nullptr);
+    OLE_XSIZE_HIMETRIC width = 0;
+    OLE_YSIZE_HIMETRIC height = 0;
+    pane_->picture()->get_Width(&width);
+    pane_->picture()->get_Height(&height);
+    ASSERT_GT(width, 0);
+
+    // The pane's export of the chart's picture, with the width chosen in the size dialog.
+    win::CTempFolder folder{u"chartpane"};
+    const std::u16string png = folder.get_Path(u"chart.png");
+    {
+        auto size = answer_BitmapSize(false, "640");
+        pane_->ExportGraphics(png.c_str(), nullptr, nullptr);
+    }
+    // The chosen width exactly; the height follows the chart, rounded.
+    const long expected = static_cast<long>((int64_t{height} * 640 + width / 2) / width);
+    EXPECT_EQ(identified_Size(png), "640x" + std::to_string(expected));
+
+    check_PrintedPdf(static_cast<IEditDialog*>(pane_.get()), folder.get_Path(u"chart.pdf"));
 }
 
 TEST_F(ChartPaneTest, KindTwentyThreeMakesTheChartPane) {
