@@ -11,6 +11,7 @@
 #include <wx/statusbr.h>
 #include <wx/treectrl.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,6 +25,7 @@
 #include "Quivet/tests/program_fixture.h"
 #include "Quivet/views/ViewClasses.h"
 #include "TavDlgX/dialogs/MessageBox.h"
+#include "model/IFamily.h"
 #include "model/IFamilyTree.h"
 #include "model/IObjectCollection.h"
 #include "model/IPerson.h"
@@ -32,7 +34,9 @@
 #include "platform/registry/profile.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
+#include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/WxIds.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/testing/harness.h"
@@ -51,6 +55,9 @@ constexpr int kPersonTree = 8352;
 constexpr UINT kDeletePerson = 16408, kUndo = 57643, kRedo = 57644;
 // The search bar's finder: its mask, its search button and the list of its hits.
 constexpr int kSearchBar = 0, kSearchMask = 8358, kSearchButton = 57636, kHitList = 8352;
+// The person editor: its command, its parents page (found by the page's label) and "Elternteil suchen".
+constexpr UINT kEditPerson = 16413, kFindParent = 16423;
+constexpr int kParentsLabel = 8556;
 
 std::string read_File(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -87,6 +94,8 @@ int drawn_Pixels(const std::string& png, wxWindow* top, wxWindow* part) {
 class Journey : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // The journeys run in German, as the program's first start on a German desktop does.
+        setenv("LC_MESSAGES", "de_DE.UTF-8", 1);
         quivettest::ProgramContext::start();
         registry::set_ProfileRoot(u"Stammbaum\\1.0\\{6889DFBA-3F51-485E-AAEE-572884E8B0DB}", u"Stammbaum");
     }
@@ -261,6 +270,83 @@ TEST_F(Journey, SearchBarListsItsHits) {
         EXPECT_NE(hits->GetItemText(row).Upper().Find("KENNEDY"), wxNOT_FOUND) << hits->GetItemText(row);
     const std::string shot = ui::testing::screenshot(frame_, "journey_search_bar");
     EXPECT_GT(drawn_Pixels(shot, frame_, hits), 500) << "the hit list shows nothing";
+}
+
+// Link an existing person as a parent: the person editor's "Elternteil suchen" opens the person picker,
+// which searches the tree, and the person chosen there is offered as the parent.
+TEST_F(Journey, PickerLinksAnExistingPersonAsParent) {
+    CQuivetDoc* document = open(copy_Of("gedcom/kennedy.ged"));
+    ASSERT_NE(document, nullptr);
+    quivet::CPersonView* view = person_View(document);
+    wxTreeCtrl* tree = person_Tree(view);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(rows_Filled(tree, static_cast<size_t>(listed_Of(document))));
+    // The first person without parents.
+    ComPtr<IPerson> child;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId row = tree->GetFirstChild(tree->GetRootItem(), cookie); row.IsOk() && !child;
+         row = tree->GetNextChild(tree->GetRootItem(), cookie)) {
+        tree->SelectItem(row);
+        ComPtr<IPerson> person;
+        ComPtr<IFamily> parents;
+        if (view->get_SelectedPerson(&person) == S_OK && FAILED(person->get_ParentFamily(&parents)))
+            child = person;
+    }
+    ASSERT_NE(child, nullptr);
+
+    bool searchEnabled = false;
+    long hitCount = 0;
+    wxString chosen, linkQuestion;
+    std::string pickerShot;
+    int questions = 0;
+    ExpectModal<ui::Dialog> editor([&](ui::Dialog& dialog) {
+        // "Soll ... bearbeitet werden?" comes first.
+        if (ui::testing::find_Control(dialog.wx(), msgbox::kTextId)) {
+            ++questions;
+            return IDYES;
+        }
+        wxWindow* label = ui::testing::find_Control(dialog.wx(), kParentsLabel);
+        ui::Window* page = label ? ui::object_Of(ui::hwnd_Of(label->GetParent())) : nullptr;
+        if (!page) {
+            ADD_FAILURE() << "the person editor has no parents page";
+            return IDCANCEL;
+        }
+        ExpectModal<ui::Dialog> picker([&](ui::Dialog& picked) {
+            // The question whether the chosen person and partner become the parents.
+            if (wxWindow* text = ui::testing::find_Control(picked.wx(), msgbox::kTextId)) {
+                linkQuestion = text->GetLabel();
+                return IDYES;
+            }
+            wxWindow* mask = ui::testing::find_Control(picked.wx(), kSearchMask);
+            searchEnabled = mask && mask->IsEnabled();
+            ui::testing::type(picked.wx(), kSearchMask, "Kennedy");
+            ui::testing::click(picked.wx(), kSearchButton);
+            ui::testing::pump(std::chrono::milliseconds(50));
+            auto* hits = dynamic_cast<wxListCtrl*>(ui::testing::find_Control(picked.wx(), kHitList));
+            hitCount = hits ? hits->GetItemCount() : 0;
+            if (hitCount == 0) return IDCANCEL;
+            hits->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                               wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+            chosen = hits->GetItemText(0);
+            ui::testing::pump(std::chrono::milliseconds(50));
+            picked.wx()->SetSize(600, 700);
+            picked.wx()->Show();
+            ui::testing::pump(std::chrono::milliseconds(50));
+            pickerShot = ui::testing::screenshot(picked.wx(), "journey_person_picker");
+            ui::testing::click(picked.wx(), IDOK);
+            return IDOK;
+        });
+        page->execute_Command(kFindParent);
+        return IDOK;
+    });
+    EXPECT_TRUE(frame_->run_Command(kEditPerson));
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(searchEnabled) << "the person picker's controls are disabled";
+    EXPECT_GT(hitCount, 10) << "the person picker finds nobody";
+    // The editor takes the person chosen in the picker as a parent.
+    EXPECT_FALSE(chosen.empty());
+    EXPECT_NE(linkQuestion.Find(chosen.AfterFirst(' ').BeforeFirst(',')), wxNOT_FOUND) << linkQuestion;
+    EXPECT_FALSE(pickerShot.empty());
 }
 
 // Files that cannot be read: the box names the file and why, and the window stays with no page.

@@ -365,11 +365,7 @@ HRESULT CFindPersonDlg::set_Objects(IUnknown* object, IUnknown* other) {
     search_.Attach(static_cast<ISearch*>(of_Either(com::iid_of<ISearch>)));
     ComPtr<IFamilyTree> tree;
     tree.Attach(static_cast<IFamilyTree*>(of_Either(com::iid_of<IFamilyTree>)));
-    if (!tree) {
-        ComPtr<IUnknown> found;
-        if ((object || other) && SUCCEEDED(find_Tree(object ? object : other, &found)) && found)
-            found.As(&tree);
-    }
+    if (!tree) tree = tree_Of(object, other, search_.Get());
     if (!search_ && tree) {
         ComPtr<IUnknown> component;
         if (SUCCEEDED(tree->get_Component(1, &component)) && component) component.As(&search_);
@@ -386,6 +382,20 @@ HRESULT CFindPersonDlg::set_Objects(IUnknown* object, IUnknown* other) {
     release_Objects();
     enable_Controls();
     return S_OK;
+}
+
+ComPtr<IFamilyTree> CFindPersonDlg::tree_Of(IUnknown* object, IUnknown* other, ISearch* search) {
+    ComPtr<IFamilyTree> tree;
+    for (IUnknown* given : {object, other}) {
+        ComPtr<IUnknown> found;
+        if (given && SUCCEEDED(find_Tree(given, &found)) && found && SUCCEEDED(found.As(&tree))) return tree;
+    }
+    // A search object handed over by a dialog that is not part of the tree (the person editor's pages)
+    // still knows the tree it searches.
+    ComPtr<ISelection> searched;
+    if (search && SUCCEEDED(search->QueryInterface(IID_PPV_ARGS(&searched))))
+        searched->get_Selected(IID_PPV_ARGS(&tree));
+    return tree;
 }
 
 bool CFindPersonDlg::shows_PersonOfTree(IUnknown* object, IUnknown* other) {

@@ -91,6 +91,8 @@ private:
     class CFaces;
 
     void add_Commands();
+    // The tree of the objects, else the one the search object searches; null without one.
+    ComPtr<IFamilyTree> tree_Of(IUnknown* object, IUnknown* other, ISearch* search);
     // Whether the objects are only a person of the tree the finder searches.
     bool shows_PersonOfTree(IUnknown* object, IUnknown* other);
     void load_FinderSettings();
