@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -36,9 +37,11 @@
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WxIds.h"
 #include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
 
@@ -347,6 +350,46 @@ TEST_F(Journey, PickerLinksAnExistingPersonAsParent) {
     EXPECT_FALSE(chosen.empty());
     EXPECT_NE(linkQuestion.Find(chosen.AfterFirst(' ').BeforeFirst(',')), wxNOT_FOUND) << linkQuestion;
     EXPECT_FALSE(pickerShot.empty());
+}
+
+// Double-click and Enter on a person in the person list open the person editor for that person.
+TEST_F(Journey, ActivatingAPersonOpensThePersonEditor) {
+    CQuivetDoc* document = open(copy_Of("gedcom/kennedy.ged"));
+    ASSERT_NE(document, nullptr);
+    wxTreeCtrl* tree = person_Tree(person_View(document));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(rows_Filled(tree, static_cast<size_t>(listed_Of(document))));
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId row = tree->GetFirstChild(tree->GetRootItem(), cookie);
+    tree->SelectItem(row);
+    const wxString name = tree->GetItemText(row);
+    const auto activate_By = [&](const char* how, const std::function<void()>& action) {
+        wxString question;
+        int editors = 0;
+        {
+            ExpectModal<ui::Dialog> editor([&](ui::Dialog& dialog) {
+                if (wxWindow* text = ui::testing::find_Control(dialog.wx(), msgbox::kTextId)) {
+                    question = text->GetLabel();
+                    return IDYES;
+                }
+                ++editors;
+                return IDCANCEL;
+            });
+            action();
+        }
+        EXPECT_NE(question.Find(name.BeforeFirst(' ')), wxNOT_FOUND) << how << ": " << question;
+        EXPECT_EQ(editors, 1) << how << " opens no person editor";
+    };
+    activate_By("double-click", [&] {
+        wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, tree, row);
+        tree->GetEventHandler()->ProcessEvent(activated);
+    });
+    activate_By("Enter", [&] {
+        // What the hosting control sends for Enter in the tree.
+        NMHDR header{ui::hwnd_Of(tree), 13, NM_RETURN};
+        ui::SendMessage(ui::hwnd_Of(tree->GetParent()), WM_NOTIFY, 13, reinterpret_cast<LPARAM>(&header));
+    });
+    EXPECT_FALSE(document->IsModified());
 }
 
 // Files that cannot be read: the box names the file and why, and the window stays with no page.

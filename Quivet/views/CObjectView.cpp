@@ -322,7 +322,7 @@ HRESULT CObjectView::show_Object(IUnknown* object) {
     // The hosted list selects persons; another object leaves the selection as it is.
     ComPtr<IPerson> person;
     if (object && FAILED(object->QueryInterface(IID_PPV_ARGS(&person)))) return S_FALSE;
-    return OnObjectSelected(person.Get());
+    return select_Person(person.Get());
 }
 
 HRESULT CObjectView::get_Tree(IUnknown** out) {
@@ -351,12 +351,22 @@ HRESULT CObjectView::get_Selected(REFIID iid, void** out) {
     return selection_ ? selection_->get_Selected(iid, out) : E_FAIL;
 }
 
-HRESULT CObjectView::OnObjectSelected(IUnknown* object) {
+HRESULT CObjectView::select_Person(IPerson* person) {
     ComPtr<ISelectionTarget> target;
     if (!hosted_ || FAILED(hosted_.As(&target))) return S_OK;
+    return target->set_Selected(person);
+}
+
+HRESULT CObjectView::OnObjectSelected(IUnknown* object) {
+    // A person activated in the hosted dialog (double-click, Enter) is selected and opened in the person
+    // editor.
     ComPtr<IPerson> person;
     if (object) object->QueryInterface(IID_PPV_ARGS(&person));
-    return target->set_Selected(person.Get());
+    const HRESULT hr = select_Person(person.Get());
+    if (FAILED(hr) || !person) return hr;
+    bool enabled = false;
+    if (OnUpdateCommandRange(kEditPersonCommand, &enabled) && enabled) OnCommandRange(kEditPersonCommand);
+    return S_OK;
 }
 
 HRESULT CObjectView::OnPersonDropped(IDataObject* data) {

@@ -156,6 +156,10 @@ private:
                              reinterpret_cast<void**>(out.ReleaseAndGetAddressOf()));
     }
     bool person_Selected();
+    // Selects the person in the hosted dialog; null clears the selection.
+    HRESULT select_Person(IPerson* person);
+    // "Person bearbeiten", which an activated person opens.
+    static constexpr UINT kEditPersonCommand = 16413;
 
     ComPtr<IUnknown> service_;
     ComPtr<IUnknown> hosted_;

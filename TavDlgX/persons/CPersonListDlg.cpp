@@ -43,6 +43,7 @@
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
 #include "platform/ui/dialogs/Layout.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/services.h"
 #include "platform/win/module.h"
 #include "streams/stringable.h"
@@ -427,6 +428,16 @@ bool CPersonListDlg::WindowProc(UINT message, WPARAM w, LPARAM l, LRESULT& resul
         busy_ = false;
         result = 1;
         return true;
+    }
+    if (message == WM_NOTIFY) {
+        // Enter on a row activates it as a double-click does; the hosting control sends it as NM_RETURN.
+        const auto* header = reinterpret_cast<const NMHDR*>(l);
+        if (header && header->code == NM_RETURN && header->hwndFrom == GetDlgItem(kTree)) {
+            ComPtr<IPerson> person;
+            if (SUCCEEDED(get_Selected(IID_PPV_ARGS(&person))) && person) fire_Activated(person.Get());
+            result = 1;
+            return true;
+        }
     }
     return CEditDlg::WindowProc(message, w, l, result);
 }
