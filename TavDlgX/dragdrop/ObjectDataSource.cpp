@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "TavDlgX/dragdrop/PackedDib.h"
 #include "TavDlgX/edit/CEditDlgBase.h"
 #include "model/IAttachment.h"
 #include "model/IAttachmentList.h"
@@ -377,6 +378,16 @@ HBITMAP CObjectDataSource::render_Bitmap() const {
     ComPtr<IDisplayImage> picture = main_Picture();
     int width = 0, height = 0;
     if (!picture || FAILED(picture->get_Size(&width, &height)) || width <= 0 || height <= 0) return nullptr;
+    // A picture with rows of its own (32-bit pixels, top row first) gives them as they are.
+    void* rows = nullptr;
+    if (SUCCEEDED(picture->get_Rows(&rows)) && rows) {
+        const auto* const* lines = static_cast<const BYTE* const*>(rows);
+        const std::size_t line = static_cast<std::size_t>(width) * 4;
+        std::string bits(line * static_cast<std::size_t>(height), '\0');
+        for (int y = 0; y < height; ++y)
+            std::memcpy(bits.data() + line * static_cast<std::size_t>(y), lines[y], line);
+        return CreateBitmap(width, height, 1, 32, bits.data());
+    }
     HDC screen = GetDC(nullptr);
     CMemoryDC dc(CreateCompatibleDC(screen));
     HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
@@ -398,38 +409,8 @@ HBITMAP CObjectDataSource::render_Bitmap() const {
 }
 
 HGLOBAL CObjectDataSource::render_Dib() const {
-    ComPtr<IDisplayImage> picture = main_Picture();
-    int width = 0, height = 0;
-    if (!picture || FAILED(picture->get_Size(&width, &height)) || width <= 0 || height <= 0) return nullptr;
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = 32;
-    header.biSizeImage = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 4;
-    std::string bytes(sizeof header + header.biSizeImage, '\0');
-    std::memcpy(bytes.data(), &header, sizeof header);
-    void* rows = nullptr;
-    if (SUCCEEDED(picture->get_Rows(&rows)) && rows) {
-        // Row pointers, top row first; the bitmap's lines go bottom-up.
-        const auto* const* lines = static_cast<const BYTE* const*>(rows);
-        const std::size_t line = static_cast<std::size_t>(width) * 4;
-        for (int y = 0; y < height; ++y)
-            std::memcpy(bytes.data() + sizeof header + line * static_cast<std::size_t>(height - 1 - y),
-                        lines[y], line);
-        return win::global_Copy(bytes.data(), bytes.size());
-    }
-    // No rows of its own: the picture drawn into a bitmap, read back bottom-up as the header says.
     CGdiObject<HBITMAP> bitmap(render_Bitmap());
-    if (!bitmap) return nullptr;
-    HDC screen = GetDC(nullptr);
-    BITMAPINFO info{};
-    info.bmiHeader = header;
-    const int lines = GetDIBits(screen, bitmap.get(), 0, static_cast<UINT>(height),
-                                bytes.data() + sizeof header, &info, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    return lines == height ? win::global_Copy(bytes.data(), bytes.size()) : nullptr;
+    return bitmap ? make_Dib(bitmap.get(), BI_RGB, nullptr) : nullptr;
 }
 
 HENHMETAFILE CObjectDataSource::render_Metafile() const {

@@ -9,6 +9,7 @@
 #include "TavDlgX/dragdrop/DropData.h"
 #include "TavDlgX/dragdrop/ObjectCollector.h"
 #include "TavDlgX/dragdrop/ObjectDataSource.h"
+#include "TavDlgX/dragdrop/PackedDib.h"
 #include "model/IAttachment.h"
 #include "model/IAttachmentList.h"
 #include "model/IDocumentFile.h"
@@ -16,6 +17,7 @@
 #include "model/IObjectCollection.h"
 #include "platform/com/DataSource.h"
 #include "platform/com/bstr.h"
+#include "platform/gdi/gdi.h"
 #include "platform/text/text.h"
 #include "platform/win/dropfiles.h"
 #include "platform/win/globalmem.h"
@@ -241,6 +243,53 @@ TEST_F(DragDataOnKennedy, APictureOffersItsFileAndA32BitDib) {
     EXPECT_NE(data->QueryGetData(&bitmap), S_OK);
     bitmap.tymed = TYMED_GDI;
     EXPECT_EQ(data->QueryGetData(&bitmap), S_OK);
+}
+
+// The packed bitmap: the header with the bitmap's size and depth, a colour table only up to 8 bits, the bits
+// bottom-up, and no packing for bit fields.
+TEST(PackedDib, PacksTheBitmapWithItsHeaderTableAndBits) {
+    const DWORD pixels[6] = {0x010203, 0x040506, 0x070809, 0x0a0b0c, 0x0d0e0f, 0x101112};
+    const BYTE mono[3 * 2] = {0x80, 0, 0x40, 0, 0xC0, 0};  // rows of two pixels, word-aligned
+    struct Case {
+        const char* name;
+        HBITMAP bitmap;
+        WORD bits;
+        std::size_t table, image;
+    } cases[] = {
+        {"32 bits", CreateBitmap(2, 3, 1, 32, pixels), 32, 0, 24},
+        {"1 bit", CreateBitmap(2, 3, 1, 1, mono), 1, 2, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.bitmap, nullptr);
+        HGLOBAL packed = make_Dib(c.bitmap, BI_RGB, nullptr);
+        ASSERT_NE(packed, nullptr);
+        const auto* bytes = static_cast<const BYTE*>(GlobalLock(packed));
+        BITMAPINFOHEADER header;
+        std::memcpy(&header, bytes, sizeof header);
+        EXPECT_EQ(header.biSize, 40u);
+        EXPECT_EQ(header.biWidth, 2);
+        EXPECT_EQ(header.biHeight, 3);
+        EXPECT_EQ(header.biPlanes, 1);
+        EXPECT_EQ(header.biBitCount, c.bits);
+        EXPECT_EQ(header.biSizeImage, c.image);
+        EXPECT_EQ(GlobalSize(packed), 40 + c.table * 4 + c.image);
+        if (c.bits == 32) {
+            // The bottom row first.
+            const DWORD lines[6] = {0x0d0e0f, 0x101112, 0x070809, 0x0a0b0c, 0x010203, 0x040506};
+            EXPECT_EQ(std::memcmp(bytes + 40, lines, 24), 0);
+        }
+        GlobalUnlock(packed);
+        GlobalFree(packed);
+        EXPECT_EQ(make_Dib(c.bitmap, BI_BITFIELDS, nullptr), nullptr);
+        DeleteObject(c.bitmap);
+    }
+    EXPECT_EQ(make_Dib(nullptr, BI_RGB, nullptr), nullptr);
+    const RECT scaled = scale_Rect(RECT{10, -20, 333, 7}, 2, 3);
+    EXPECT_EQ(scaled.left, 7);
+    EXPECT_EQ(scaled.top, -13);
+    EXPECT_EQ(scaled.right, 222);
+    EXPECT_EQ(scaled.bottom, 5);
 }
 
 TEST_F(DragDataOnKennedy, DataSetInAnotherFormatIsKeptAndItsOwnFormatsAreNot) {
