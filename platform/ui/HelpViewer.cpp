@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/text/text.h"
+#include "platform/ui/HelpWindow.h"
 
 namespace ui {
 
@@ -42,13 +43,22 @@ private:
 
 }  // namespace
 
+bool is_CompiledHelp(std::u16string_view book) {
+    return text::to_Lower(book).ends_with(u".chm");
+}
+
 bool show_HelpBook(std::u16string_view book, std::u16string_view topic) {
+    // Compiled help files have a window of their own over the browser.
+    if (is_CompiledHelp(book)) return show_HelpWindow(book, topic);
     wxHtmlHelpController* controller = CHelpViewer::get().open(book);
     if (!controller) return false;
     return topic.empty() ? controller->DisplayContents() : controller->Display(wx_Text(topic));
 }
 
 bool search_HelpBook(std::u16string_view book, std::u16string_view query) {
+    // The browser of compiled help files has no full-text search: their search opens the start page, whose
+    // index leads on.
+    if (is_CompiledHelp(book)) return show_HelpWindow(book, u"");
     wxHtmlHelpController* controller = CHelpViewer::get().open(book);
     if (!controller) return false;
     // The viewer's keyword search takes words separated by blanks.

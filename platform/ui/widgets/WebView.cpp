@@ -5,7 +5,9 @@
 // After the view: the reference needs the complete class.
 #include <wx/weakref.h>
 
+#include "platform/com/HelpAddress.h"
 #include "platform/ui/WxText.h"
+#include "platform/ui/widgets/HelpScheme.h"
 #include "platform/ui/widgets/WebBrowser.h"
 #include "platform/win/export.h"
 
@@ -39,7 +41,11 @@ public:
         if (!view_) return;
         // Loading starts at once; the engine reports navigating only later.
         state_ = loading;
-        view_->LoadURL(ui::to_Wx(url));
+        // Pages of help files in the form whose relative links stay inside the help file.
+        if (const auto help = chm::parse_HelpAddress(url))
+            view_->LoadURL(ui::to_Wx(chm::browser_Address(*help)));
+        else
+            view_->LoadURL(ui::to_Wx(url));
     }
 
     int ready_State() const override { return view_ ? state_ : uninitialized; }
@@ -112,6 +118,7 @@ private:
 
 extern "C" TAV_EXPORT ui::WebBrowser* TavCreateWebBrowser(wxWindow* parent, int id) {
     if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) return nullptr;
+    ui::register_HelpScheme();
     wxWebView* view = wxWebView::New(parent, id, wxWebViewDefaultURLStr);
     return view ? new WebView(view) : nullptr;
 }

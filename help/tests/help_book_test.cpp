@@ -1,0 +1,154 @@
+// The program's help books as their readers meet them: the compiled file holds every page of the project,
+// every link and picture of the pages is there, the pages are well-formed HTML, and every topic map id of
+// the project leads to its page through the help file reader. German and English have the same pages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/com/ChmStorage.h"
+#include "platform/com/ComPtr.h"
+#include "platform/testing/RunTool.h"
+#include "platform/text/text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_File(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The sections of a help project that the books use.
+struct Project {
+    std::vector<std::string> files;
+    std::map<std::string, std::string> aliases;  // symbol -> page
+    std::map<std::uint32_t, std::string> pages;  // map id -> page
+};
+
+Project read_Project(const fs::path& path) {
+    Project project;
+    std::istringstream lines(read_File(path));
+    std::string line, section;
+    std::map<std::string, std::uint32_t> ids;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        if (line.front() == '[') {
+            section = line;
+        } else if (section == "[FILES]") {
+            project.files.push_back(line);
+        } else if (section == "[ALIAS]") {
+            const std::size_t equals = line.find('=');
+            project.aliases[line.substr(0, equals)] = line.substr(equals + 1);
+        } else if (section == "[MAP]") {
+            std::istringstream words(line);
+            std::string define, symbol;
+            std::uint32_t id = 0;
+            words >> define >> symbol >> id;
+            ids[symbol] = id;
+        }
+    }
+    for (const auto& [symbol, id] : ids)
+        project.pages[id] = project.aliases[symbol];
+    return project;
+}
+
+class HelpBook : public ::testing::TestWithParam<std::string> {
+protected:
+    fs::path sources() const { return fs::path(TAV_HELP_SOURCES) / GetParam(); }
+    fs::path book() const {
+        const fs::path books(TAV_HELP_BOOKS);
+        return GetParam() == "de" ? books / "Vozizidid.chm" : books / GetParam() / "Vozizidid.chm";
+    }
+    Project project() const { return read_Project(sources() / "Vozizidid.hhp"); }
+};
+
+TEST_P(HelpBook, TheCompiledFileListsEveryPageOfTheProject) {
+    TAV_NEED_TOOLS("enum_chmLib");
+    ASSERT_TRUE(fs::exists(book())) << book();
+    const tavtest::ToolResult listing = tavtest::run_Tool({"enum_chmLib", book().string()});
+    ASSERT_EQ(listing.status, 0) << listing.err;
+    const Project made = project();
+    ASSERT_FALSE(made.files.empty());
+    for (const std::string& file : made.files)
+        EXPECT_NE(listing.out.find("\t/" + file + "\n"), std::string::npos)
+            << file << " is not in " << book();
+    // The other name the program opens is the same book.
+    EXPECT_EQ(read_File(book()), read_File(book().parent_path() / "Ostrelle.chm"));
+}
+
+TEST_P(HelpBook, EveryLinkAndPictureOfThePagesIsThere) {
+    const Project made = project();
+    const std::set<std::string> listed(made.files.begin(), made.files.end());
+    const std::regex reference(R"re((?:href|src|value)="([^"]*)")re", std::regex::icase);
+    std::size_t links = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(sources())) {
+        const std::string name = fs::relative(entry.path(), sources()).generic_string();
+        const std::string extension = entry.path().extension().string();
+        if (extension == ".html") {
+            EXPECT_TRUE(listed.count(name)) << name << " is not in the project's files";
+        } else if (extension != ".hhc" && extension != ".hhk") {
+            continue;
+        }
+        const std::string page = read_File(entry.path());
+        for (auto match = std::sregex_iterator(page.begin(), page.end(), reference);
+             match != std::sregex_iterator(); ++match) {
+            std::string target = (*match)[1].str();
+            if (target.empty() || target.front() == '#' || target.find(':') != std::string::npos) continue;
+            // The contents' and index's values are names as well as pages: only pages count.
+            if (extension != ".html" && target.find('.') == std::string::npos) continue;
+            target = target.substr(0, target.find('#'));
+            ++links;
+            const fs::path resolved = (entry.path().parent_path() / target).lexically_normal();
+            EXPECT_TRUE(fs::exists(resolved)) << name << " links to the missing " << target;
+            EXPECT_TRUE(listed.count(fs::relative(resolved, sources()).generic_string()))
+                << name << " links to " << target << ", which the book does not hold";
+        }
+    }
+    EXPECT_GT(links, 20u);
+}
+
+TEST_P(HelpBook, PagesAreWellFormed) {
+    TAV_NEED_TOOLS("tidy");
+    for (const std::string& file : project().files) {
+        if (!file.ends_with(".html")) continue;
+        const tavtest::ToolResult tidy =
+            tavtest::run_Tool({"tidy", "-errors", "-q", (sources() / file).string()});
+        EXPECT_GE(tidy.status, 0) << file;
+        EXPECT_LT(tidy.status, 2) << file << "\n" << tidy.err;
+    }
+}
+
+TEST_P(HelpBook, MapIdsLeadToTheirPagesThroughTheReader) {
+    const Project made = project();
+    ComPtr<IStorage> storage;
+    ASSERT_EQ(chm::open_Storage(text::from_Utf8(book().string()).c_str(), STGM_READ, &storage), S_OK);
+    ASSERT_GE(made.pages.size(), 8u);
+    for (const auto& [id, page] : made.pages)
+        EXPECT_EQ(chm::map_Topic(storage.Get(), id), text::from_Utf8(page)) << id;
+    EXPECT_EQ(chm::map_Topic(storage.Get(), 1), u"");
+    // The pages the program asks for by name: the pane's start page and the start-up help's.
+    for (const char16_t* page : {u"index.html", u"help.html"})
+        EXPECT_TRUE(chm::has_Object(storage.Get(), page));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HelpBook, ::testing::Values("de", "en"));
+
+TEST(HelpBooks, EveryLanguageHasTheSamePagesAndMapIds) {
+    const Project german = read_Project(fs::path(TAV_HELP_SOURCES) / "de" / "Vozizidid.hhp");
+    const Project english = read_Project(fs::path(TAV_HELP_SOURCES) / "en" / "Vozizidid.hhp");
+    EXPECT_EQ(german.files, english.files);
+    EXPECT_EQ(german.pages, english.pages);
+}
+
+}  // namespace

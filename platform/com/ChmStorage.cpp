@@ -1,0 +1,308 @@
+#include "platform/com/ChmStorage.h"
+
+#include <chm_lib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/memory.h"
+#include "platform/text/text.h"
+
+namespace chm {
+
+namespace {
+
+// One open file shared by the storage and every stream it gave out.
+using File = std::shared_ptr<chmFile>;
+
+constexpr ULONG kPiece = 64;
+
+std::string object_Path(std::u16string_view name) {
+    std::string path = text::to_Utf8(name);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    // Names inside the file begin with "/" ("/#STRINGS", "/index.html"); the internal ones with "::".
+    if (path.empty() || (path[0] != '/' && path.compare(0, 2, "::") != 0)) path.insert(0, 1, '/');
+    return path;
+}
+
+bool resolve(chmFile* file, const std::string& path, chmUnitInfo& unit) {
+    if (path.size() > CHM_MAX_PATHLEN) return false;
+    return chm_resolve_object(file, path.c_str(), &unit) == CHM_RESOLVE_SUCCESS;
+}
+
+HRESULT write_Refused() {
+    return STG_E_ACCESSDENIED;
+}
+
+class CChmStream final : public com::ComObject<IStream> {
+public:
+    CChmStream(File file, const chmUnitInfo& unit) : file_(std::move(file)), unit_(unit) {}
+
+    HRESULT Read(void* buffer, ULONG count, ULONG* read) override {
+        if (read) *read = 0;
+        if (!buffer && count) return STG_E_INVALIDPOINTER;
+        ULONG got = 0;
+        if (count && at_ < unit_.length) {
+            const LONGUINT64 left = unit_.length - at_;
+            const LONGINT64 want = static_cast<LONGINT64>(std::min<LONGUINT64>(count, left));
+            const LONGINT64 n =
+                chm_retrieve_object(file_.get(), &unit_, static_cast<unsigned char*>(buffer), at_, want);
+            if (n < 0) return STG_E_READFAULT;
+            got = static_cast<ULONG>(n);
+            at_ += static_cast<LONGUINT64>(n);
+        }
+        if (read) *read = got;
+        return got == count ? S_OK : S_FALSE;
+    }
+    HRESULT Write(const void*, ULONG, ULONG* written) override {
+        if (written) *written = 0;
+        return write_Refused();
+    }
+    HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override {
+        LONGLONG base = 0;
+        switch (origin) {
+            case STREAM_SEEK_SET:
+                break;
+            case STREAM_SEEK_CUR:
+                base = static_cast<LONGLONG>(at_);
+                break;
+            case STREAM_SEEK_END:
+                base = static_cast<LONGLONG>(unit_.length);
+                break;
+            default:
+                return STG_E_INVALIDFUNCTION;
+        }
+        if (move.QuadPart < -base) return STG_E_INVALIDFUNCTION;
+        at_ = static_cast<LONGUINT64>(base + move.QuadPart);
+        if (position) position->QuadPart = at_;
+        return S_OK;
+    }
+    HRESULT SetSize(ULARGE_INTEGER) override { return write_Refused(); }
+    HRESULT CopyTo(IStream* target, ULARGE_INTEGER count, ULARGE_INTEGER* read,
+                   ULARGE_INTEGER* written) override {
+        if (!target) return STG_E_INVALIDPOINTER;
+        ULONGLONG done = 0, put = 0;
+        unsigned char buffer[4096];
+        while (done < count.QuadPart) {
+            ULONG got = 0;
+            const ULONG want = static_cast<ULONG>(std::min<ULONGLONG>(sizeof buffer, count.QuadPart - done));
+            if (FAILED(Read(buffer, want, &got)) || got == 0) break;
+            done += got;
+            ULONG wrote = 0;
+            const HRESULT hr = target->Write(buffer, got, &wrote);
+            put += wrote;
+            if (FAILED(hr)) return hr;
+        }
+        if (read) read->QuadPart = done;
+        if (written) written->QuadPart = put;
+        return S_OK;
+    }
+    HRESULT Commit(DWORD) override { return S_OK; }
+    HRESULT Revert() override { return S_OK; }
+    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
+    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
+    HRESULT Stat(STATSTG* stat, DWORD flags) override {
+        if (!stat) return STG_E_INVALIDPOINTER;
+        *stat = {};
+        stat->type = STGTY_STREAM;
+        stat->cbSize.QuadPart = unit_.length;
+        stat->grfMode = STGM_READ;
+        if (!(flags & STATFLAG_NONAME)) {
+            const std::u16string name = text::from_Utf8(unit_.path);
+            auto* copy = static_cast<char16_t*>(CoTaskMemAlloc((name.size() + 1) * sizeof(char16_t)));
+            if (!copy) return STG_E_INSUFFICIENTMEMORY;
+            std::copy_n(name.c_str(), name.size() + 1, copy);
+            stat->pwcsName = copy;
+        }
+        return S_OK;
+    }
+    HRESULT Clone(IStream** out) override {
+        if (!out) return STG_E_INVALIDPOINTER;
+        auto clone = com::make_object<CChmStream>(file_, unit_);
+        clone->at_ = at_;
+        *out = clone.Detach();
+        return S_OK;
+    }
+
+private:
+    File file_;
+    chmUnitInfo unit_;
+    LONGUINT64 at_ = 0;
+};
+
+class CChmStorage final : public com::ComObject<IStorage> {
+public:
+    explicit CChmStorage(File file) : file_(std::move(file)) {}
+
+    HRESULT OpenStream(LPCOLESTR name, void*, DWORD mode, DWORD, IStream** out) override {
+        if (!out) return STG_E_INVALIDPOINTER;
+        *out = nullptr;
+        if (!name) return STG_E_INVALIDNAME;
+        if (mode & (STGM_WRITE | STGM_READWRITE)) return STG_E_ACCESSDENIED;
+        chmUnitInfo unit{};
+        if (!resolve(file_.get(), object_Path(name), unit) || (unit.flags & CHM_ENUMERATE_DIRS))
+            return STG_E_FILENOTFOUND;
+        *out = com::make_object<CChmStream>(file_, unit).Detach();
+        return S_OK;
+    }
+    HRESULT CreateStream(LPCOLESTR, DWORD, DWORD, DWORD, IStream** out) override {
+        if (out) *out = nullptr;
+        return write_Refused();
+    }
+    HRESULT CreateStorage(LPCOLESTR, DWORD, DWORD, DWORD, IStorage** out) override {
+        if (out) *out = nullptr;
+        return write_Refused();
+    }
+    // The help file's folders are parts of its object names, not storages of their own.
+    HRESULT OpenStorage(LPCOLESTR, IStorage*, DWORD, SNB, DWORD, IStorage** out) override {
+        if (out) *out = nullptr;
+        return STG_E_FILENOTFOUND;
+    }
+    HRESULT CopyTo(DWORD, const IID*, SNB, IStorage*) override { return STG_E_UNIMPLEMENTEDFUNCTION; }
+    HRESULT MoveElementTo(LPCOLESTR, IStorage*, LPCOLESTR, DWORD) override { return write_Refused(); }
+    HRESULT Commit(DWORD) override { return S_OK; }
+    HRESULT Revert() override { return S_OK; }
+    HRESULT EnumElements(DWORD, void*, DWORD, IEnumSTATSTG** out) override {
+        if (out) *out = nullptr;
+        return STG_E_UNIMPLEMENTEDFUNCTION;
+    }
+    HRESULT DestroyElement(LPCOLESTR) override { return write_Refused(); }
+    HRESULT RenameElement(LPCOLESTR, LPCOLESTR) override { return write_Refused(); }
+    HRESULT SetElementTimes(LPCOLESTR, const FILETIME*, const FILETIME*, const FILETIME*) override {
+        return write_Refused();
+    }
+    HRESULT SetClass(REFCLSID) override { return write_Refused(); }
+    HRESULT SetStateBits(DWORD, DWORD) override { return write_Refused(); }
+    HRESULT Stat(STATSTG* stat, DWORD) override {
+        if (!stat) return STG_E_INVALIDPOINTER;
+        *stat = {};
+        stat->type = STGTY_STORAGE;
+        stat->grfMode = STGM_READ;
+        return S_OK;
+    }
+
+private:
+    File file_;
+};
+
+}  // namespace
+
+HRESULT open_Storage(const char16_t* path, DWORD mode, IStorage** out) {
+    if (!out) return STG_E_INVALIDPOINTER;
+    *out = nullptr;
+    if (!path) return STG_E_INVALIDNAME;
+    if (mode & (STGM_WRITE | STGM_READWRITE)) return STG_E_ACCESSDENIED;
+    std::string file = text::to_Utf8(path);
+    std::replace(file.begin(), file.end(), '\\', '/');
+    struct stat info {};
+    if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return STG_E_FILENOTFOUND;
+    File opened(chm_open(file.c_str()), [](chmFile* f) {
+        if (f) chm_close(f);
+    });
+    if (!opened) return STG_E_INVALIDHEADER;
+    *out = com::make_object<CChmStorage>(std::move(opened)).Detach();
+    return S_OK;
+}
+
+HRESULT read_MapTable(IStream* ivb, std::vector<MapEntry>& table) {
+    table.clear();
+    if (!ivb) return E_POINTER;
+    unsigned char head[4];
+    ULONG got = 0;
+    if (FAILED(ivb->Read(head, 4, &got)) || got != 4) return STG_E_READFAULT;
+    const std::uint32_t length =
+        head[0] | head[1] << 8 | head[2] << 16 | static_cast<std::uint32_t>(head[3]) << 24;
+    // The table holds whole entries: a length that no stream of the file can have is refused before memory is
+    // taken for it.
+    STATSTG stat{};
+    if (SUCCEEDED(ivb->Stat(&stat, STATFLAG_NONAME)) && stat.cbSize.QuadPart > 0 &&
+        length > stat.cbSize.QuadPart - 4)
+        return STG_E_READFAULT;
+    std::vector<unsigned char> bytes;
+    try {
+        bytes.resize(length);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    if (length && (FAILED(ivb->Read(bytes.data(), length, &got)) || got != length)) return STG_E_READFAULT;
+    const auto word = [&bytes](std::size_t at) {
+        return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+               static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+    };
+    table.reserve(length / 8);
+    for (std::size_t at = 0; at + 8 <= length; at += 8)
+        table.emplace_back(word(at), word(at + 4));
+    return S_OK;
+}
+
+bool read_String(IStream* strings, std::uint32_t offset, std::string& name) {
+    name.clear();
+    if (!strings) return false;
+    LARGE_INTEGER at{};
+    at.QuadPart = offset;
+    if (FAILED(strings->Seek(at, STREAM_SEEK_SET, nullptr))) return false;
+    char piece[kPiece];
+    for (;;) {
+        ULONG got = 0;
+        if (FAILED(strings->Read(piece, kPiece, &got)) || got == 0) return false;
+        const char* end = std::find(piece, piece + got, '\0');
+        name.append(piece, static_cast<std::size_t>(end - piece));
+        if (end != piece + got) return true;
+        // A name is a file name: one longer than any path the file can hold has no end.
+        if (name.size() > CHM_MAX_PATHLEN) return false;
+    }
+}
+
+std::u16string topic_Name(IStorage* storage, const std::u16string& name) {
+    if (!storage || name.empty() || name[0] != u'/') return name;
+    std::u16string tail = name;
+    for (;;) {
+        ComPtr<IStream> stream;
+        if (SUCCEEDED(storage->OpenStream(tail.c_str(), nullptr, STGM_READ, 0, &stream)))
+            return tail[0] == u'/' ? tail.substr(1) : tail;
+        const std::size_t slash = tail.find(u'/', 1);
+        if (slash == std::u16string::npos) return name;
+        tail.erase(0, slash);
+    }
+}
+
+bool has_Object(IStorage* storage, const std::u16string& name) {
+    ComPtr<IStream> stream;
+    return storage && !name.empty() &&
+           SUCCEEDED(storage->OpenStream(name.c_str(), nullptr, STGM_READ, 0, &stream));
+}
+
+std::u16string map_Topic(IStorage* storage, std::uint32_t id) {
+    if (!storage) return {};
+    ComPtr<IStream> ivb, strings;
+    std::vector<MapEntry> table;
+    if (FAILED(storage->OpenStream(u"#IVB", nullptr, STGM_READ, 0, &ivb)) ||
+        FAILED(read_MapTable(ivb.Get(), table)))
+        return {};
+    const auto entry =
+        std::find_if(table.begin(), table.end(), [id](const MapEntry& e) { return e.first == id; });
+    std::string name;
+    if (entry == table.end() || FAILED(storage->OpenStream(u"#STRINGS", nullptr, STGM_READ, 0, &strings)) ||
+        !read_String(strings.Get(), entry->second, name))
+        return {};
+    return topic_Name(storage, text::from_Utf8(name));
+}
+
+bool read_All(IStream* stream, std::string& bytes, std::size_t limit) {
+    bytes.clear();
+    if (!stream) return false;
+    STATSTG stat{};
+    if (FAILED(stream->Stat(&stat, STATFLAG_NONAME)) || stat.cbSize.QuadPart > limit) return false;
+    bytes.resize(static_cast<std::size_t>(stat.cbSize.QuadPart));
+    ULONG got = 0;
+    if (!bytes.empty() &&
+        (FAILED(stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &got)) || got != bytes.size()))
+        return false;
+    return true;
+}
+
+}  // namespace chm
