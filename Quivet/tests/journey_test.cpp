@@ -59,7 +59,7 @@ constexpr UINT kDeletePerson = 16408, kUndo = 57643, kRedo = 57644;
 // The search bar's finder: its mask, its search button and the list of its hits.
 constexpr int kSearchBar = 0, kSearchMask = 8358, kSearchButton = 57636, kHitList = 8352;
 // The person editor: its command, its parents page (found by the page's label) and "Elternteil suchen".
-constexpr UINT kEditPerson = 16413, kFindParent = 16423;
+constexpr UINT kEditPerson = 16413, kFindParent = 16423, kNewParent = 16424;
 constexpr int kParentsLabel = 8556;
 
 std::string read_File(const fs::path& path) {
@@ -184,6 +184,41 @@ protected:
         });
     }
     bool enabled(UINT id) { return frame_->command_State(id).enabled; }
+    // Selects the first listed person without parents.
+    ComPtr<IPerson> select_Orphan(quivet::CPersonView* view, wxTreeCtrl* tree) {
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId row = tree->GetFirstChild(tree->GetRootItem(), cookie); row.IsOk();
+             row = tree->GetNextChild(tree->GetRootItem(), cookie)) {
+            tree->SelectItem(row);
+            ComPtr<IPerson> person;
+            ComPtr<IFamily> parents;
+            if (view->get_SelectedPerson(&person) == S_OK && FAILED(person->get_ParentFamily(&parents)))
+                return person;
+        }
+        return nullptr;
+    }
+    // "Person bearbeiten" on the selected person, "Soll ... bearbeitet werden?" answered Yes: `inside` runs
+    // on the editor's parents page while the editor is open, and its answer ends the editor.
+    void edit_OnParentsPage(const std::function<int(ui::Window& page)>& inside) {
+        int questions = 0, editors = 0;
+        ExpectModal<ui::Dialog> editor([&](ui::Dialog& dialog) {
+            if (ui::testing::find_Control(dialog.wx(), msgbox::kTextId)) {
+                ++questions;
+                return IDYES;
+            }
+            ++editors;
+            wxWindow* label = ui::testing::find_Control(dialog.wx(), kParentsLabel);
+            ui::Window* page = label ? ui::object_Of(ui::hwnd_Of(label->GetParent())) : nullptr;
+            if (!page) {
+                ADD_FAILURE() << "the person editor has no parents page";
+                return IDCANCEL;
+            }
+            return inside(*page);
+        });
+        EXPECT_TRUE(frame_->run_Command(kEditPerson));
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(editors, 1);
+    }
 
     tavtest::TempFolder folder_{"journey"};
     quivet::CQuivetDocManager* manager_ = nullptr;
@@ -284,36 +319,13 @@ TEST_F(Journey, PickerLinksAnExistingPersonAsParent) {
     wxTreeCtrl* tree = person_Tree(view);
     ASSERT_NE(tree, nullptr);
     ASSERT_TRUE(rows_Filled(tree, static_cast<size_t>(listed_Of(document))));
-    // The first person without parents.
-    ComPtr<IPerson> child;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId row = tree->GetFirstChild(tree->GetRootItem(), cookie); row.IsOk() && !child;
-         row = tree->GetNextChild(tree->GetRootItem(), cookie)) {
-        tree->SelectItem(row);
-        ComPtr<IPerson> person;
-        ComPtr<IFamily> parents;
-        if (view->get_SelectedPerson(&person) == S_OK && FAILED(person->get_ParentFamily(&parents)))
-            child = person;
-    }
-    ASSERT_NE(child, nullptr);
+    ASSERT_NE(select_Orphan(view, tree), nullptr);
 
     bool searchEnabled = false;
     long hitCount = 0;
     wxString chosen, linkQuestion;
     std::string pickerShot;
-    int questions = 0;
-    ExpectModal<ui::Dialog> editor([&](ui::Dialog& dialog) {
-        // "Soll ... bearbeitet werden?" comes first.
-        if (ui::testing::find_Control(dialog.wx(), msgbox::kTextId)) {
-            ++questions;
-            return IDYES;
-        }
-        wxWindow* label = ui::testing::find_Control(dialog.wx(), kParentsLabel);
-        ui::Window* page = label ? ui::object_Of(ui::hwnd_Of(label->GetParent())) : nullptr;
-        if (!page) {
-            ADD_FAILURE() << "the person editor has no parents page";
-            return IDCANCEL;
-        }
+    edit_OnParentsPage([&](ui::Window& page) {
         ExpectModal<ui::Dialog> picker([&](ui::Dialog& picked) {
             // The question whether the chosen person and partner become the parents.
             if (wxWindow* text = ui::testing::find_Control(picked.wx(), msgbox::kTextId)) {
@@ -339,17 +351,57 @@ TEST_F(Journey, PickerLinksAnExistingPersonAsParent) {
             ui::testing::click(picked.wx(), IDOK);
             return IDOK;
         });
-        page->execute_Command(kFindParent);
+        page.execute_Command(kFindParent);
         return IDOK;
     });
-    EXPECT_TRUE(frame_->run_Command(kEditPerson));
-    EXPECT_EQ(questions, 1);
     EXPECT_TRUE(searchEnabled) << "the person picker's controls are disabled";
     EXPECT_GT(hitCount, 10) << "the person picker finds nobody";
     // The editor takes the person chosen in the picker as a parent.
     EXPECT_FALSE(chosen.empty());
     EXPECT_NE(linkQuestion.Find(chosen.AfterFirst(' ').BeforeFirst(',')), wxNOT_FOUND) << linkQuestion;
     EXPECT_FALSE(pickerShot.empty());
+}
+
+// "Neues Elternteil" in the person editor: a new parent that is not linked leaves no person behind, and
+// Cancel of the editor takes back a new parent that was linked.
+TEST_F(Journey, CancelledNewParentLeavesNoPerson) {
+    CQuivetDoc* document = open(copy_Of("gedcom/kennedy.ged"));
+    ASSERT_NE(document, nullptr);
+    quivet::CPersonView* view = person_View(document);
+    wxTreeCtrl* tree = person_Tree(view);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(rows_Filled(tree, static_cast<size_t>(listed_Of(document))));
+    ComPtr<IPerson> child = select_Orphan(view, tree);
+    ASSERT_NE(child, nullptr);
+    const LONG persons = persons_Of(document);
+    struct Case {
+        const char* step;
+        int link;    // the answer to "... the parents of ...?"
+        int editor;  // how the editor ends
+    };
+    for (const Case& c :
+         {Case{"the link refused", IDNO, IDOK}, Case{"the editor cancelled", IDYES, IDCANCEL}}) {
+        int asked = 0;
+        edit_OnParentsPage([&](ui::Window& page) {
+            // The new person's dialog is confirmed; the link question gets the case's answer.
+            ExpectModal<ui::Dialog> made([&](ui::Dialog& dialog) {
+                if (!ui::testing::find_Control(dialog.wx(), msgbox::kTextId)) {
+                    ui::testing::click(dialog.wx(), IDOK);
+                    return IDOK;
+                }
+                ++asked;
+                return c.link;
+            });
+            page.execute_Command(kNewParent);
+            ComPtr<IFamily> linked;
+            EXPECT_EQ(SUCCEEDED(child->get_ParentFamily(&linked)), c.link == IDYES) << c.step;
+            return c.editor;
+        });
+        EXPECT_EQ(asked, 1) << c.step;
+        EXPECT_EQ(persons_Of(document), persons) << c.step << ": the new parent stayed in the file";
+        ComPtr<IFamily> parents;
+        EXPECT_TRUE(FAILED(child->get_ParentFamily(&parents))) << c.step;
+    }
 }
 
 // Double-click and Enter on a person in the person list open the person editor for that person.

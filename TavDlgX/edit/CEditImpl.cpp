@@ -24,6 +24,7 @@
 #include "model/IPersonCreator.h"
 #include "model/ISearch.h"
 #include "model/ISelection.h"
+#include "model/IUndoManager.h"
 #include "model/IValidationResults.h"
 #include "platform/com/IBusyNotify.h"
 #include "streams/stringable.h"
@@ -37,6 +38,7 @@ constexpr int kAnswerYes = 6;
 constexpr LONG kPersonCreator = 0;
 constexpr LONG kSearch = 1;
 constexpr LONG kChecker = 2;
+constexpr LONG kUndoManager = 5;
 
 // Objects a tree makes by class.
 constexpr const IID& kReportClass = IID_IValidationResults;
@@ -72,6 +74,25 @@ LONG sex_Of(IPerson* person) {
 bool is_Placeholder(IPerson* person) {
     return person && person->check_State(1) == S_OK;
 }
+
+// The tree's recorded edits from the moment it is made: a step the user cancels takes them back, so that
+// nothing it made (a new parent and its placeholder partner) stays in the tree.
+class CEditsSince {
+public:
+    explicit CEditsSince(IUndoManager* undo) : undo_(undo) {
+        if (!undo_ || FAILED(undo_->get_UndoCount(&count_))) undo_ = nullptr;
+    }
+    void take_Back() {
+        LONG now = 0;
+        if (!undo_ || FAILED(undo_->get_UndoCount(&now))) return;
+        for (; now > count_; --now)
+            if (FAILED(undo_->undo_To(nullptr))) return;
+    }
+
+private:
+    ComPtr<IUndoManager> undo_;
+    LONG count_ = 0;
+};
 
 }  // namespace
 
@@ -340,7 +361,12 @@ HRESULT CEditImpl::run_EditPerson(IPerson* person) {
             connections->advise(dialog.Get(), listener.Get(), IID_IBusyEvents);
             connections->advise(dialog.Get(), listener.Get(), IID_IMessageEvents);
         }
-        dialog->Configure(owner_Window(), person, reinterpret_cast<LONG_PTR>(context.Get()));
+        // Cancel changes nothing: what the editor's pages changed in the tree goes again.
+        ComPtr<IUndoManager> undo;
+        if (FAILED(tree_Component(kUndoManager, IID_PPV_ARGS(&undo)))) undo = nullptr;
+        CEditsSince edits(undo.Get());
+        if (!dialog->Configure(owner_Window(), person, reinterpret_cast<LONG_PTR>(context.Get())))
+            edits.take_Back();
     }
     if (busy) busy->end_Busy();
     return S_OK;
@@ -597,6 +623,9 @@ HRESULT CEditImpl::run_NewParent(IPerson* child, IFamily** out) {
     if (FAILED(hr)) return hr;
     ComPtr<IPersonCreator> creator;
     ComPtr<IPerson> person;
+    ComPtr<IUndoManager> undo;
+    if (FAILED(tree_Component(kUndoManager, IID_PPV_ARGS(&undo)))) undo = nullptr;
+    CEditsSince edits(undo.Get());
     if (SUCCEEDED(tree_Component(kPersonCreator, IID_PPV_ARGS(&creator))) && creator) {
         if (is_Preset(preset)) creator->put_Sex(preset);
         ComPtr<IUnknown> context;
@@ -607,7 +636,10 @@ HRESULT CEditImpl::run_NewParent(IPerson* child, IFamily** out) {
             return E_FAIL;
         if (FAILED(hr = creator->create_Person(&person))) return hr;
     }
-    return new_Parent(person.Get(), child, out);
+    // A new parent the user does not link (or that the check refuses) leaves no orphan behind.
+    hr = new_Parent(person.Get(), child, out);
+    if (FAILED(hr) && person) edits.take_Back();
+    return hr;
 }
 
 HRESULT CEditImpl::new_Parent(IPerson* child, IFamily** out) {
