@@ -27,6 +27,13 @@ unsigned scheme_Of(const std::string& url) {
     return 0;
 }
 
+// The rules for one URL: a loopback http URL may use http when the rules allow it.
+Rules rules_For(const Rules& rules, const std::string& url) {
+    Rules own = rules;
+    if (rules.loopbackHttp && is_LoopbackHttp(url)) own.schemes |= kHttp;
+    return own;
+}
+
 std::filesystem::path part_Of(const std::filesystem::path& local) {
     std::filesystem::path part = local;
     part += ".part";
@@ -34,6 +41,37 @@ std::filesystem::path part_Of(const std::filesystem::path& local) {
 }
 
 }  // namespace
+
+bool is_LoopbackHttp(const std::string& url) {
+    if (scheme_Of(url) != kHttp) return false;
+    const std::string rest = url.substr(url.find("://") + 3);
+    const std::string authority = rest.substr(0, rest.find_first_of("/?#"));
+    // A user part could hide the real host from a reader of the address.
+    if (authority.find('@') != std::string::npos) return false;
+    std::string host = authority;
+    if (!host.empty() && host.front() == '[') {
+        host = host.substr(0, host.find(']') + 1);
+        return host == "[::1]";
+    }
+    host = host.substr(0, host.find(':'));
+    std::transform(host.begin(), host.end(), host.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (host == "localhost") return true;
+    // 127.a.b.c, four decimal parts.
+    int parts = 0;
+    size_t at = 0;
+    while (at <= host.size()) {
+        const size_t dot = host.find('.', at);
+        const std::string part = host.substr(at, dot == std::string::npos ? std::string::npos : dot - at);
+        if (part.empty() || part.size() > 3 || !std::all_of(part.begin(), part.end(), ::isdigit) ||
+            std::stoi(part) > 255 || (parts == 0 && part != "127"))
+            return false;
+        ++parts;
+        if (dot == std::string::npos) break;
+        at = dot + 1;
+    }
+    return parts == 4;
+}
 
 CDownloadJob::CDownloadJob(const GUID& id, std::u16string name, Rules rules)
     : id_(id), name_(std::move(name)), rules_(rules) {}
@@ -45,7 +83,7 @@ CDownloadJob::~CDownloadJob() {
 
 bool CDownloadJob::add_File(const std::string& remote, const std::filesystem::path& local) {
     const unsigned scheme = scheme_Of(remote);
-    if (!scheme || !(rules_.schemes & scheme) || !local.is_absolute()) return false;
+    if (!scheme || !(rules_For(rules_, remote).schemes & scheme) || !local.is_absolute()) return false;
     std::lock_guard lock(mutex_);
     if (state_ != JobState::Suspended || thread_) return false;
     files_.push_back({remote, local});
@@ -105,7 +143,7 @@ void CDownloadJob::run() {
         }
         CTransfer transfer;
         transfer.set_Url(file.remote);
-        transfer.set_Rules(rules_);
+        transfer.set_Rules(rules_For(rules_, file.remote));
         transfer.set_FailOnHttpError(true);
         transfer.set_Limits(30, 60);
         transfer.set_Sink([&](std::string_view bytes) {
@@ -187,7 +225,8 @@ CDownloadService::~CDownloadService() {
 }
 
 CDownloadService& CDownloadService::instance() {
-    static CDownloadService service;
+    // https, and plain http only to this machine (a feed served locally).
+    static CDownloadService service({kHttps, kHttps, 5, true});
     return service;
 }
 
