@@ -14,7 +14,7 @@ struct StandardCursor {
     wxStockCursor stock;
 };
 
-constexpr std::array kStandard{StandardCursor{IDC_ARROW, wxCURSOR_ARROW},
+constexpr std::array kStandardCursors{StandardCursor{IDC_ARROW, wxCURSOR_ARROW},
                                StandardCursor{IDC_IBEAM, wxCURSOR_IBEAM},
                                StandardCursor{IDC_WAIT, wxCURSOR_WAIT},
                                StandardCursor{IDC_CROSS, wxCURSOR_CROSS},
@@ -33,7 +33,7 @@ constexpr std::array kStandard{StandardCursor{IDC_ARROW, wxCURSOR_ARROW},
 
 wxCursor LoadCursor(HMODULE module, int id) {
     if (!module)
-        for (const auto& cursor : kStandard)
+        for (const auto& cursor : kStandardCursors)
             if (cursor.id == id) return wxCursor(cursor.stock);
     const auto variants = res::find_Variants(module, MAKEINTRESOURCEW(id), RT_CURSOR);
     if (variants.empty()) return {};

@@ -18,7 +18,7 @@ struct StandardIcon {
     const char* art;
 };
 
-constexpr std::array kStandard{StandardIcon{IDI_APPLICATION, wxART_EXECUTABLE_FILE},
+constexpr std::array kStandardIcons{StandardIcon{IDI_APPLICATION, wxART_EXECUTABLE_FILE},
                                StandardIcon{IDI_HAND, wxART_ERROR},
                                StandardIcon{IDI_QUESTION, wxART_QUESTION},
                                StandardIcon{IDI_EXCLAMATION, wxART_WARNING},
@@ -27,7 +27,7 @@ constexpr std::array kStandard{StandardIcon{IDI_APPLICATION, wxART_EXECUTABLE_FI
                                StandardIcon{IDI_SHIELD, wxART_WARNING}};
 
 wxBitmapBundle standard_Icon(int id, int size) {
-    for (const auto& icon : kStandard)
+    for (const auto& icon : kStandardIcons)
         if (icon.id == id)
             return wxArtProvider::GetBitmapBundle(icon.art, wxART_MESSAGE_BOX, wxSize(size, size));
     return {};
