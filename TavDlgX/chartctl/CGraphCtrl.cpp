@@ -1,6 +1,7 @@
 #include "TavDlgX/chartctl/CGraphCtrl.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include <wx/choice.h>
@@ -12,10 +13,12 @@
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/chartctl/CCheckBoxDlg.h"
+#include "TavDlgX/dragdrop/ObjectDataSource.h"
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/tips/TipItems.h"
 #include "TavDlgX/windows/MemDC.h"
 #include "model/IDialogEvents.h"
+#include "model/ISelection.h"
 #include "platform/com/IObjectInfo.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/metrics.h"
@@ -138,6 +141,7 @@ void CGraphCtrl::bind_Events() {
     });
     Bind(wxEVT_MOTION, [this, at](wxMouseEvent& event) {
         relay_Tip(wxEVT_MOTION, at(event));
+        if (event.LeftIsDown()) on_DragMove(at(event));
         on_MouseMove(at(event));
         event.Skip();
     });
@@ -691,7 +695,12 @@ HRESULT CGraphCtrl::need_Item(REFIID iid, void** out) {
 void CGraphCtrl::on_LeftDown(POINT point, bool controlOrShift) {
     hide_Hint();
     if (IsWindow()) wx()->SetFocus();
-    if (select_At(point.x, point.y) == S_OK) return;
+    if (select_At(point.x, point.y) == S_OK) {
+        // A plain click only selects; the drag starts when the held button moves.
+        dragArmed_ = true;
+        dragFrom_ = point;
+        return;
+    }
     ComPtr<IUnknown> object;
     if (SUCCEEDED(hit_Test(point, IID_PPV_ARGS(&object))) && object)
         busy_Notify()->set_Progress(object.Get(), reinterpret_cast<LONG_PTR>(get_OtherPtr()));
@@ -699,7 +708,26 @@ void CGraphCtrl::on_LeftDown(POINT point, bool controlOrShift) {
 }
 
 void CGraphCtrl::on_LeftUp(POINT) {
+    dragArmed_ = false;
     end_Pan();
+}
+
+void CGraphCtrl::on_DragMove(POINT point) {
+    const int distance = std::max(GetSystemMetrics(SM_CXDRAG), 2);
+    if (!dragArmed_ ||
+        (std::abs(point.x - dragFrom_.x) < distance && std::abs(point.y - dragFrom_.y) < distance))
+        return;
+    dragArmed_ = false;
+    begin_Drag(dragFrom_);
+}
+
+HRESULT CGraphCtrl::begin_Drag(POINT) {
+    ComPtr<ISelection> selection;
+    if (!chart_ || FAILED(chart_.As(&selection))) return E_FAIL;
+    ComPtr<CObjectDataSource> data = CObjectDataSource::make(com::iid_of<ISelection>, selection.Get());
+    if (!data) return E_FAIL;
+    do_DragDrop(data.Get(), DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
+    return S_OK;
 }
 
 void CGraphCtrl::on_RightDown(POINT point) {

@@ -82,6 +82,8 @@ public:
 
     HRESULT set_Object(IUnknown* object, IUnknown* other);
     bool set_Busy(bool busy);
+    // Drags the chart's selection out of the window (copy, move or link) until the button comes up.
+    HRESULT begin_Drag(POINT point);
     int busy_Count() const { return busy_; }
     HRESULT connect_Chart();
     HRESULT zoom_ToFit();
@@ -182,6 +184,9 @@ public:
     void on_RightDown(POINT point);
     void on_RightUp(POINT point);
     void on_MouseMove(POINT point);
+    // A move with the left button held: once it leaves the press point by the drag distance, the person
+    // pressed on is dragged.
+    void on_DragMove(POINT point);
     // A mouse event for the object tip at a window point: the object under it becomes the hovered one (with
     // the branch toggle), then the tip shows, follows or hides.
     void relay_Tip(wxEventType type, POINT point);
@@ -236,6 +241,9 @@ private:
     bool firstPaint_ = true;
     bool panning_ = false;
     POINT anchor_{};
+    // Set by a press on a person: a move of the held button beyond the drag distance starts the drag.
+    bool dragArmed_ = false;
+    POINT dragFrom_{};
     int sizing_ = 0;
     bool initialised_ = false;
     wxComboBox* zoomText_ = nullptr;

@@ -17,6 +17,8 @@
 #include "TavCore/printing/IPrintable.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/controls/CHoverButton.h"
+#include "TavDlgX/dragdrop/DropData.h"
+#include "TavDlgX/edit/PersonData.h"
 #include "TavDlgX/embedded/HostedDialogs.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/persons/CFindDlg.h"
@@ -25,7 +27,9 @@
 #include "model/IClassInfo.h"
 #include "model/IDialogEvents.h"
 #include "model/IDocumentFile.h"
+#include "model/IDropDescription.h"
 #include "model/IExport.h"
+#include "model/IFamily.h"
 #include "model/IObjectFactory.h"
 #include "model/ISelection.h"
 #include "model/ISelectionTarget.h"
@@ -55,7 +59,7 @@ Control* control_Of(HWND window) {
 // The dialog's own faces: its class, and the listener parts that pass the chart window's events on.
 class CGraphDlg::CFaces {
 public:
-    explicit CFaces(CGraphDlg* owner) : classInfo(owner), events(owner), busy(owner) {}
+    explicit CFaces(CGraphDlg* owner) : classInfo(owner), events(owner), busy(owner), dropSink(owner) {}
     static IUnknown* identity(CGraphDlg* owner) { return static_cast<IEditDialog*>(owner); }
 
     struct ClassInfo final : com::MemberFace<IClassInfo> {
@@ -116,6 +120,20 @@ public:
         }
         CGraphDlg* owner;
     } busy;
+
+    // What the chart window's drop target calls.
+    struct DropSink final : com::MemberFace<IDropSink> {
+        explicit DropSink(CGraphDlg* o) : MemberFace(identity(o)), owner(o) {}
+        HRESULT get_DropFormats(const CLIPFORMAT** out) override { return owner->get_DropFormats(out); }
+        HRESULT drop_Data(IDataObject* data, DropInfo* info, DWORD* effect) override {
+            const DWORD wanted = info ? drop_Effect(info->keys) : DROPEFFECT_COPY;
+            auto* target = info ? reinterpret_cast<IGraphObject*>(info->item) : nullptr;
+            const HRESULT hr = owner->drop(data, target, wanted);
+            if (effect) *effect = SUCCEEDED(hr) ? wanted : DROPEFFECT_NONE;
+            return hr;
+        }
+        CGraphDlg* owner;
+    } dropSink;
 };
 
 CGraphDlg::CGraphDlg(IUnknown* context)
@@ -125,6 +143,7 @@ CGraphDlg::CGraphDlg(IUnknown* context)
       faces_(std::make_unique<CFaces>(this)) {}
 
 CGraphDlg::~CGraphDlg() {
+    release_DropTarget();
     if (connection_) connection_->clear();
     // The edit part's connections to the chart window hold the busy face: they go while it still lives, as
     // a host may release the dialog before its window is destroyed.
@@ -266,10 +285,18 @@ bool CGraphDlg::OnInitDialog() {
     commands().on(kCurveCheck, [this] { hide_Curve(true); });
     connect_Events();
     update_Curve();
+    register_DragDrop(true);
     return true;
 }
 
+void CGraphDlg::release_DropTarget() {
+    register_DragDrop(false);
+    if (dropTarget_) dropTarget_->disconnect();
+    dropTarget_ = nullptr;
+}
+
 void CGraphDlg::OnDestroy() {
+    release_DropTarget();
     if (connection_) connection_->clear();
     chart_.attach_Controls(nullptr, nullptr, nullptr, nullptr, nullptr);
     CEditDlg::OnDestroy();
@@ -321,6 +348,58 @@ bool CGraphDlg::Configure(HWND owner, IUnknown* object, LONG_PTR context) {
     if (SUCCEEDED(chart_.get_Selected(IID_PPV_ARGS(&selected))) && selected)
         return SUCCEEDED(configure_Item(selected.Get(), owner, object, reinterpret_cast<IUnknown*>(context)));
     return chart_.Configure(owner, object, context);
+}
+
+// ---- drag and drop
+
+HRESULT CGraphDlg::get_DropFormats(const CLIPFORMAT** out) {
+    if (!out) return E_POINTER;
+    static CLIPFORMAT formats[5] = {};
+    if (!formats[0]) {
+        formats[0] = CF_HDROP;
+        formats[1] = CF_DIB;
+        formats[2] = CF_BITMAP;
+        formats[3] = person_ClipFormat();
+    }
+    *out = formats;
+    return S_OK;
+}
+
+HRESULT CGraphDlg::get_DropRegistrar(IDropRegistrar** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!chart_.IsWindow()) return E_FAIL;
+    if (!dropTarget_) {
+        const HRESULT hr = create_ChartDropTarget(&dropTarget_, &chart_, &faces_->dropSink);
+        if (FAILED(hr)) return hr;
+    }
+    return dropTarget_->QueryInterface(IID_PPV_ARGS(out));
+}
+
+HRESULT CGraphDlg::drop(IDataObject* data, IGraphObject* target, DWORD effect) {
+    if (!data) return E_INVALIDARG;
+    ComPtr<IUnknown> tree;
+    chart_.get_Tree(&tree);
+    ComPtr<IObjectLookup> dropped;
+    HRESULT hr = create_DropObject(data, tree.Get(), &dropped);
+    if (FAILED(hr)) return hr;
+    ComPtr<IDropDescription> description;
+    if (FAILED(hr = dropped->get(com::iid_of<IDropDescription>, com::void_pp(&description)))) return hr;
+    // The chart's own person set, which lives as long as the drop holds it.
+    ComPtr<IPersonManager> persons;
+    if (SUCCEEDED(chart_.get_PersonManager(&persons)) && persons)
+        description->set_Destination(com::iid_of<IPersonManager>, persons.Get());
+    // A person on a family box becomes its child, on a person box a partner; files there its pictures.
+    ComPtr<IUnknown> person, family;
+    if (target && (SUCCEEDED(target->get_Object(com::iid_of<IPerson>, com::void_pp(&person))) ||
+                   SUCCEEDED(target->get_Object(com::iid_of<IFamily>, com::void_pp(&family))))) {
+        auto destination = com::make_object<CDropDestination>(target);
+        if (FAILED(hr = description->set_Destination(com::iid_of<ISelection>, destination.Get()))) return hr;
+    }
+    if (FAILED(hr = description->set_Flags(effect))) return hr;
+    ComPtr<IDataObject> carried;
+    if (FAILED(hr = dropped.As(&carried))) return hr;
+    return faces_->events.pass(&IDialogEvents::OnPersonDropped, carried.Get());
 }
 
 // ---- chart commands

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "TavDlgX/chartctl/CGraphCtrl.h"
+#include "TavDlgX/chartctl/ChartDropTarget.h"
 #include "TavDlgX/edit/CEditDlg.h"
 
 inline constexpr UINT kGraphTemplate = 8832;
@@ -45,6 +46,12 @@ public:
     HRESULT reset() override;
     // IConfigurable: the object under the kept context point, else the chart's selection, else the chart.
     bool Configure(HWND owner, IUnknown* object, LONG_PTR context) override;
+    // Drops go on the chart window: files, pictures and persons of this tree.
+    HRESULT get_DropFormats(const CLIPFORMAT** out) override;
+    HRESULT get_DropRegistrar(IDropRegistrar** out) override;
+    // The dropped data with the chart's persons and the box it was dropped on (null: none) as its
+    // destination, told to the listeners (the host's edit manager acts on it).
+    HRESULT drop(IDataObject* data, IGraphObject* target, DWORD effect);
 
     CGraphCtrl& chart() { return chart_; }
     bool chart_Ready() const { return chart_.chart() && chart_.busy_Count() == 0; }
@@ -89,8 +96,11 @@ private:
     class CFaces;
     void add_Commands();
     IUnknown* app_Context();
+    // The drop target goes before the faces it calls.
+    void release_DropTarget();
 
     CGraphCtrl chart_;
+    ComPtr<CChartDropTarget> dropTarget_;
     ComPtr<common::IAdviseList> connection_;
     ComPtr<IUnknown> context_;
     POINT menuPoint_{};

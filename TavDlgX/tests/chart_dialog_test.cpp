@@ -22,19 +22,26 @@
 #include "TavDlgX/chartctl/CGraphDlg.h"
 #include "TavDlgX/chartctl/ChartView.h"
 #include "TavDlgX/chartopts/CPrintDlg.h"
+#include "TavDlgX/dragdrop/ObjectDataSource.h"
+#include "TavDlgX/edit/PersonData.h"
 #include "TavDlgX/tests/library_texts.h"
 #include "general/IGeneral.h"
 #include "model/IDialogEvents.h"
 #include "model/IDocumentFile.h"
+#include "model/IDropDescription.h"
+#include "model/IFamily.h"
 #include "model/IFamilyTree.h"
 #include "model/IGraphObject.h"
 #include "model/IPerson.h"
 #include "model/IPersonListEvents.h"
+#include "model/IPluginManager.h"
+#include "model/ISelection.h"
 #include "platform/com/IObjectInfo.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/dragdrop/DragSource.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
@@ -130,7 +137,10 @@ public:
         ++filled;
         return S_OK;
     }
-    HRESULT OnPersonDropped(IDataObject*) override { return S_OK; }
+    HRESULT OnPersonDropped(IDataObject* data) override {
+        dropped = data;
+        return S_OK;
+    }
     HRESULT OnDialogNotify(IUnknown*, LONG_PTR) override { return S_OK; }
     HRESULT OnDialogChange(IUnknown* object, LONG_PTR) override {
         current = nullptr;
@@ -142,7 +152,16 @@ public:
     HRESULT OnDialogMessage(IUnknown*, LONG_PTR, LONG_PTR, LONG_PTR) override { return S_OK; }
     int filled = 0, changes = 0;
     ComPtr<IPerson> current;
+    ComPtr<IDataObject> dropped;
 };
+
+// Runs one drag of the data with a drag runner in place, as the toolkit's drag would.
+DWORD drag_With(const ui::DragRunner& runner, CObjectDataSource* data) {
+    const ui::DragRunner before = ui::set_DragRunner(runner);
+    const DWORD effect = do_DragDrop(data, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
+    ui::set_DragRunner(before);
+    return effect;
+}
 
 class ChartDialogOnKennedy : public ::testing::Test {
 protected:
@@ -317,6 +336,138 @@ TEST_F(ChartDialogOnKennedy, ClickOnABoxAnnouncesItsPersonAndTheKeysWalk) {
     chart.on_RightDown(POINT{2, 2});
     EXPECT_FALSE(chart.is_Panning());
     chart.set_Busy(false);
+}
+
+// A person dragged onto a family box of the chart reaches the host as a drop whose destination is that
+// family (the host's edit manager makes the person its child); the box is drop-highlighted meanwhile and
+// the highlight goes after the drop.
+// A person dragged onto a box of the chart reaches the host as a drop whose destination is that box: a
+// family box's family (the host's edit manager makes the person its child) or a person box's person (a
+// partner). The box is drop-highlighted meanwhile and the highlight goes after the drop.
+TEST_F(ChartDialogOnKennedy, APersonDroppedOnABoxIsOfferedWithTheBoxAsItsDestination) {
+    ComPtr<IPerson> stranger;
+    ASSERT_EQ(tree_->get_Person(2, &stranger), S_OK);
+    ComPtr<CObjectDataSource> data = CObjectDataSource::make(com::iid_of<IPerson>, stranger.Get());
+    ASSERT_NE(data, nullptr);
+    struct Found {
+        POINT at{-1, -1};
+        ComPtr<IUnknown> object;
+    };
+    bool families = false;
+    for (int kind = 0; kind < 5; ++kind) {
+        SCOPED_TRACE(kind);
+        show_Chart(kind);
+        CGraphCtrl& chart = dialog_->chart();
+        // The first person box and the first family box on a grid over the window.
+        const wxSize client = chart.wx()->GetClientSize();
+        Found person, family;
+        for (int y = 1; y < 60; ++y)
+            for (int x = 1; x < 60; ++x) {
+                const POINT at{client.x * x / 60, client.y * y / 60};
+                ComPtr<IGraphObject> object;
+                DWORD flags = 0;
+                if (FAILED(chart.hit_TestDrop(at, &object, &flags)) || (flags & 0xF00)) continue;
+                ComPtr<IFamily> isFamily;
+                ComPtr<IPerson> isPerson;
+                if (!object) continue;
+                if (!family.object && object->get_Object(IID_PPV_ARGS(&isFamily)) == S_OK && isFamily)
+                    family = Found{at, isFamily};
+                else if (!person.object && object->get_Object(IID_PPV_ARGS(&isPerson)) == S_OK && isPerson)
+                    person = Found{at, isPerson};
+            }
+        ASSERT_NE(person.object, nullptr);
+        families = families || family.object;
+        for (const Found* box : {&person, &family}) {
+            if (!box->object) continue;
+            listener_->dropped = nullptr;
+            const wxPoint screen = chart.wx()->ClientToScreen(wxPoint(box->at.x, box->at.y));
+            EXPECT_NE(drag_With(ui::testing::drop_At(chart.wx(), screen), data.Get()), DROPEFFECT_NONE);
+            ASSERT_NE(listener_->dropped, nullptr);
+            ComPtr<IObjectLookup> lookup;
+            ASSERT_EQ(listener_->dropped.As(&lookup), S_OK);
+            ComPtr<IDropDescription> description;
+            ASSERT_EQ(lookup->get(com::iid_of<IDropDescription>, com::void_pp(&description)), S_OK);
+            ComPtr<IPerson> source;
+            ASSERT_EQ(description->get_Source(IID_PPV_ARGS(&source)), S_OK);
+            EXPECT_TRUE(com::is_SameObject(source.Get(), stranger.Get()));
+            ComPtr<IFamily> onFamily;
+            ComPtr<IPerson> onPerson;
+            const HRESULT familyFound = description->get_Destination(IID_PPV_ARGS(&onFamily));
+            const HRESULT personFound = description->get_Destination(IID_PPV_ARGS(&onPerson));
+            if (box == &family) {
+                EXPECT_EQ(familyFound, S_OK);
+                EXPECT_NE(personFound, S_OK);
+                EXPECT_TRUE(com::is_SameObject(onFamily.Get(), box->object.Get()));
+            } else {
+                EXPECT_EQ(personFound, S_OK);
+                EXPECT_TRUE(com::is_SameObject(onPerson.Get(), box->object.Get()));
+            }
+        }
+        // The drop highlight went with the drop.
+        ComPtr<ISelection> current;
+        ASSERT_EQ(chart.chart()->QueryInterface(IID_PPV_ARGS(&current)), S_OK);
+        ComPtr<IPerson> highlighted;
+        current->get_Selected(IID_PPV_ARGS(&highlighted));
+        EXPECT_EQ(highlighted, nullptr);
+    }
+    RecordProperty("family boxes", families ? "yes" : "no");
+    ui::testing::pump();
+    ui::testing::screenshot(frame_, "chart_dialog_drop");
+}
+
+TEST_F(ChartDialogOnKennedy, ADragNearAnEdgeScrollsTheChart) {
+    show_Chart(1);
+    CGraphCtrl& chart = dialog_->chart();
+    ASSERT_TRUE(dialog_->execute_Command(CGraphDlg::kActualSize));
+    LONG w = 0, h = 0;
+    chart.get_ChartSize(&w, &h);
+    const wxSize client = chart.wx()->GetClientSize();
+    if (w <= client.x) GTEST_SKIP() << "the chart fits the window";
+    int before = 0, y = 0;
+    chart.get_ScrollPos(&before, &y);
+    ComPtr<IPerson> stranger;
+    ASSERT_EQ(tree_->get_Person(2, &stranger), S_OK);
+    ComPtr<CObjectDataSource> data = CObjectDataSource::make(com::iid_of<IPerson>, stranger.Get());
+    const wxPoint edge = chart.wx()->ClientToScreen(wxPoint(client.x - 2, client.y / 2));
+    drag_With(ui::testing::drop_At(chart.wx(), edge), data.Get());
+    int after = 0;
+    chart.get_ScrollPos(&after, &y);
+    // Towards the right edge by a step of 3/50 of the window, within the chart.
+    EXPECT_LT(after, before);
+    EXPECT_GE(after, before - client.x * 3 / 50);
+}
+
+// A press on a person and a move of the held button drag the chart's selection out as a person; a plain
+// click drags nothing.
+TEST_F(ChartDialogOnKennedy, AHeldMoveFromAPersonDragsItOut) {
+    show_Chart();
+    CGraphCtrl& chart = dialog_->chart();
+    CanvasRect box{};
+    ASSERT_EQ(chart.chart()->get_ObjectRect(person_.Get(), &box), S_OK);
+    int ox = 0, oy = 0;
+    chart.get_ScrollPos(&ox, &oy);
+    const POINT at{box.x + box.width / 2 + ox, box.y + box.height / 2 + oy};
+    int drags = 0;
+    bool offersPerson = false;
+    const ui::DragRunner before = ui::set_DragRunner([&](wxDataObject& data, int, IDropSource*) {
+        ++drags;
+        const ui::OwnDrag* own = ui::own_Drag();
+        FORMATETC format{person_ClipFormat(), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        offersPerson = own && own->data && own->data->QueryGetData(&format) == S_OK;
+        (void)data;
+        return wxDragCopy;
+    });
+    chart.on_LeftDown(at, false);
+    chart.on_LeftUp(at);
+    EXPECT_EQ(drags, 0);
+    chart.on_LeftDown(at, false);
+    chart.on_DragMove(POINT{at.x + 1, at.y});
+    EXPECT_EQ(drags, 0);
+    chart.on_DragMove(POINT{at.x + 20, at.y + 20});
+    EXPECT_EQ(drags, 1);
+    EXPECT_TRUE(offersPerson);
+    chart.on_LeftUp(at);
+    ui::set_DragRunner(before);
 }
 
 TEST_F(ChartDialogOnKennedy, TheBranchToggleHidesAndShowsTheChildrenOfANode) {
