@@ -106,6 +106,9 @@ public:
     HRESULT fire_Activate(IUnknown* object);
     HRESULT fire_Selected(IUnknown* object);
     HRESULT select_DropObject(IUnknown* object);
+    // The chart (made first when there is none) sent as a mail attachment through the mail sender, after
+    // its settings; E_FAIL when they are cancelled.
+    HRESULT send_Chart(HWND window);
     // PostScript (1), PostScript to the printer (2) or PDF (3) of a printable.
     HRESULT export_To(int kind, IUnknown* printable);
     // A real print run begins: the print output dialog on the chart's tiles. The printer keeps the answer of

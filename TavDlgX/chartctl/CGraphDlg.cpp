@@ -619,6 +619,9 @@ void CGraphDlg::add_Commands() {
             exporter->Export(nullptr, reinterpret_cast<LONG_PTR>(app_Context()), hwnd());
     });
     map.on_update(kExport, when(hasObject));
+    // The main program's send command: the chart as a picture attached to a new mail.
+    map.on(kSend, [this] { chart_.send_Chart(hwnd()); });
+    map.on_update(kSend, when(hasObject));
     map.on(kProperties, [this] { show_Properties(menuPoint_); });
     map.on_update(kProperties, when([this] { return !test_Mode(0x300, false) && get_ObjectPtr(); }));
     map.on(kPrint, [this] {

@@ -29,7 +29,7 @@ public:
                           kPersonList = 16644, kProperties = 16710, kExport = 16743, kReset = 16672,
                           kNew = 57600, kOpen = 57601, kSave = 57603, kCopy = 57634, kPaste = 57637,
                           kFind = 57636, kPrint = 57607, kPrintPreview = 57609, kPrintSetup = 57606,
-                          kGhostscriptView = 16490;
+                          kGhostscriptView = 16490, kSend = 57612;
     // Hint text of the sliders.
     static constexpr UINT kSliderHint = 4641;
 

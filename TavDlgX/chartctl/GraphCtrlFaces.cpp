@@ -411,6 +411,15 @@ HRESULT CGraphCtrl::fire_Selected(IUnknown* object) {
     return busy_Notify()->set_Progress(object, reinterpret_cast<LONG_PTR>(get_OtherPtr()));
 }
 
+HRESULT CGraphCtrl::send_Chart(HWND) {
+    if (!chart_) {
+        const HRESULT made = make_Chart(kind_);
+        if (FAILED(made)) return made;
+    }
+    if (!chart_) return E_FAIL;
+    return send_Mail(chart_.Get());
+}
+
 HRESULT CGraphCtrl::select_DropObject(IUnknown* object) {
     if (!object) return E_INVALIDARG;
     ComPtr<ISelection> selection;

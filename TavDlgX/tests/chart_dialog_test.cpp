@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -16,8 +17,10 @@
 // The printing face names device contexts without declaring them.
 #include "platform/gdi/gdi_types.h"
 
+#include "TavCore/foundation/module/ConfigureAnswer.h"
 #include "TavCore/foundation/module/LinkedModule.h"
 #include "TavCore/printing/IPrintable.h"
+#include "TavCore/tests/mail_fixtures.h"
 #include "TavDlgX/chartctl/CCheckBoxDlg.h"
 #include "TavDlgX/chartctl/CGraphDlg.h"
 #include "TavDlgX/chartctl/ChartView.h"
@@ -37,6 +40,7 @@
 #include "model/IPluginManager.h"
 #include "model/ISelection.h"
 #include "platform/com/IObjectInfo.h"
+#include "platform/testing/RunTool.h"
 #include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
@@ -468,6 +472,33 @@ TEST_F(ChartDialogOnKennedy, AHeldMoveFromAPersonDragsItOut) {
     EXPECT_TRUE(offersPerson);
     chart.on_LeftUp(at);
     ui::set_DragRunner(before);
+}
+
+// "Senden": the chart goes to the mail program as one picture attachment, after the mail settings.
+TEST_F(ChartDialogOnKennedy, SendingTheChartAttachesItsPictureToANewMail) {
+    TAV_NEED_TOOLS("identify");
+    show_Chart();
+    coretest::CStandInMailer mailer(0);
+    int asked = 0;
+    core::set_ConfigureAnswer([&](REFIID, IUnknown*, IUnknown*, LONG_PTR, HWND) {
+        ++asked;
+        return S_OK;
+    });
+    ASSERT_TRUE(dialog_->query_Command(CGraphDlg::kSend, true).enabled);
+    EXPECT_TRUE(dialog_->execute_Command(CGraphDlg::kSend));
+    core::set_ConfigureAnswer({});
+    EXPECT_EQ(asked, 1);
+    // One attachment: the argument after the only "--attach".
+    std::vector<std::string> arguments;
+    std::istringstream lines(mailer.log());
+    for (std::string line; std::getline(lines, line);)
+        arguments.push_back(line);
+    ASSERT_EQ(std::count(arguments.begin(), arguments.end(), "--attach"), 1) << mailer.log();
+    const auto attach = std::find(arguments.begin(), arguments.end(), "--attach");
+    ASSERT_NE(attach + 1, arguments.end());
+    const std::string size = tavtest::run_Shell("identify -format '%wx%h' '" + *(attach + 1) + "'");
+    EXPECT_NE(size.find('x'), std::string::npos) << size;
+    EXPECT_NE(size.rfind("0x", 0), 0u) << size;
 }
 
 TEST_F(ChartDialogOnKennedy, TheBranchToggleHidesAndShowsTheChildrenOfANode) {
