@@ -44,6 +44,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/testing/harness.h"
 #include "platform/ui/testing/testing.h"
+#include "streams/stringable.h"
 
 namespace {
 
@@ -61,6 +62,9 @@ constexpr int kSearchBar = 0, kSearchMask = 8358, kSearchButton = 57636, kHitLis
 // The person editor: its command, its parents page (found by the page's label) and "Elternteil suchen".
 constexpr UINT kEditPerson = 16413, kFindParent = 16423, kNewParent = 16424;
 constexpr int kParentsLabel = 8556;
+// The name page's given-name field (a feature field in a hosted control) and the "Neu" of "Eigenschaft
+// ändern".
+constexpr int kGivenName = 8426, kFeatureField = 8352, kNewFeature = 8523;
 
 std::string read_File(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -198,8 +202,8 @@ protected:
         return nullptr;
     }
     // "Person bearbeiten" on the selected person, "Soll ... bearbeitet werden?" answered Yes: `inside` runs
-    // on the editor's parents page while the editor is open, and its answer ends the editor.
-    void edit_OnParentsPage(const std::function<int(ui::Window& page)>& inside) {
+    // on the person editor while it is open, and its answer ends the editor.
+    void edit_Selected(const std::function<int(ui::Dialog& editor)>& inside) {
         int questions = 0, editors = 0;
         ExpectModal<ui::Dialog> editor([&](ui::Dialog& dialog) {
             if (ui::testing::find_Control(dialog.wx(), msgbox::kTextId)) {
@@ -207,6 +211,15 @@ protected:
                 return IDYES;
             }
             ++editors;
+            return inside(dialog);
+        });
+        EXPECT_TRUE(frame_->run_Command(kEditPerson));
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(editors, 1);
+    }
+    // The same, with `inside` run on the editor's parents page.
+    void edit_OnParentsPage(const std::function<int(ui::Window& page)>& inside) {
+        edit_Selected([&](ui::Dialog& dialog) {
             wxWindow* label = ui::testing::find_Control(dialog.wx(), kParentsLabel);
             ui::Window* page = label ? ui::object_Of(ui::hwnd_Of(label->GetParent())) : nullptr;
             if (!page) {
@@ -215,9 +228,15 @@ protected:
             }
             return inside(*page);
         });
-        EXPECT_TRUE(frame_->run_Command(kEditPerson));
-        EXPECT_EQ(questions, 1);
-        EXPECT_EQ(editors, 1);
+    }
+    // The text the person tree shows for the person.
+    wxString row_Text(wxTreeCtrl* tree, LONG id) {
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId row = tree->GetFirstChild(tree->GetRootItem(), cookie); row.IsOk();
+             row = tree->GetNextChild(tree->GetRootItem(), cookie))
+            if (tree->GetItemText(row).StartsWith(wxString::Format("%ld ", static_cast<long>(id))))
+                return tree->GetItemText(row);
+        return {};
     }
 
     tavtest::TempFolder folder_{"journey"};
@@ -442,6 +461,56 @@ TEST_F(Journey, ActivatingAPersonOpensThePersonEditor) {
         ui::SendMessage(ui::hwnd_Of(tree->GetParent()), WM_NOTIFY, 13, reinterpret_cast<LPARAM>(&header));
     });
     EXPECT_FALSE(document->IsModified());
+}
+
+// A first name changed in the person editor: the list shows it at once, the document is modified, and Undo
+// and Redo take the change back and make it again as one step each.
+TEST_F(Journey, EditorNameChangeIsOneUndoStep) {
+    CQuivetDoc* document = open(copy_Of("gedcom/kennedy.ged"));
+    ASSERT_NE(document, nullptr);
+    quivet::CPersonView* view = person_View(document);
+    wxTreeCtrl* tree = person_Tree(view);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(rows_Filled(tree, static_cast<size_t>(listed_Of(document))));
+    wxTreeItemIdValue cookie;
+    tree->SelectItem(tree->GetFirstChild(tree->GetRootItem(), cookie));
+    ComPtr<IPerson> person;
+    ASSERT_EQ(view->get_SelectedPerson(&person), S_OK);
+    LONG id = 0;
+    person->get_Id(&id);
+    const wxString before = row_Text(tree, id);
+    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(document->IsModified());
+
+    int changes = 0;
+    edit_Selected([&](ui::Dialog& dialog) {
+        wxWindow* given = ui::testing::find_Control(dialog.wx(), kGivenName);
+        EXPECT_TRUE(given && ui::testing::type(given, kFeatureField, "Zacharias")) << "no given-name field";
+        // "Eigenschaft ändern" answered with its default: a new name for this person only.
+        ExpectModal<ui::Dialog> change([&](ui::Dialog& asked) {
+            ui::testing::click(asked.wx(), kNewFeature);
+            return kNewFeature;
+        });
+        ui::testing::click(dialog.wx(), IDOK);
+        changes = change.get_Count();
+        return IDOK;
+    });
+    EXPECT_EQ(changes, 1) << "the name change is asked about more than once";
+    const auto shows = [&](const wxString& name) {
+        return ui::testing::pump_Until([&] { return row_Text(tree, id).Find(name) != wxNOT_FOUND; },
+                                       std::chrono::milliseconds(2000));
+    };
+    EXPECT_TRUE(shows("Zacharias")) << "the list shows the old name: " << row_Text(tree, id);
+    EXPECT_TRUE(document->IsModified());
+
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kUndo)) << "the editor's change cannot be undone";
+    EXPECT_TRUE(frame_->run_Command(kUndo));
+    EXPECT_TRUE(shows(before)) << row_Text(tree, id);
+    ASSERT_TRUE(enabled(kRedo));
+    EXPECT_TRUE(frame_->run_Command(kRedo));
+    EXPECT_TRUE(shows("Zacharias")) << row_Text(tree, id);
+    ui::testing::screenshot(frame_, "journey_name_changed");
 }
 
 // Files that cannot be read: the box names the file and why, and the window stays with no page.

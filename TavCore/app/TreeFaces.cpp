@@ -1,10 +1,13 @@
 // The descriptive and service faces of the tree: class name and id, icon, text form, properties, settings,
 // validation, the text encoding, the event-type map, the URI faces, sources and the faces other components
 // serve.
+#include <optional>
+
 #include "TavCommon/settings/CRegistrySettings.h"
 #include "TavCore/analysis/checks/TreeValidation.h"
 #include "TavCore/canvas/CanvasFactory.h"
 #include "TavCore/charts/output/ChartCanvases.h"
+#include "TavCore/editing/undo/CPersonEditUnit.h"
 #include "TavCore/export/ExportTypeList.h"
 #include "TavCore/export/Exporters.h"
 #include "TavCore/export/ReportModes.h"
@@ -24,6 +27,7 @@
 #include "TavCore/record/events/CEventTypeList.h"
 #include "TavCore/tree/CFamilyTree.h"
 #include "TavCore/tree/ExportKind.h"
+#include "TavCore/tree/persons/CPerson.h"
 #include "general/IGeneral.h"
 #include "model/IEventTypeCollection.h"
 #include "model/IHtmlReport.h"
@@ -77,8 +81,20 @@ HRESULT CFamilyTree::get_Properties(IUnknown** out) {
 }
 
 bool CFamilyTree::Configure(HWND owner, IUnknown* other, LONG_PTR context) {
-    return SUCCEEDED(CCoreModule::get().configure_Object(
+    // A person of this tree opens in the person editor: what the editor changes in the person's own
+    // records is one undo step, and every list that shows the person hears of it.
+    ComPtr<IPerson> face;
+    CPerson* person = other && SUCCEEDED(other->QueryInterface(IID_PPV_ARGS(&face))) && face
+                          ? CPerson::from_Face(face.Get())
+                          : nullptr;
+    if (person && person->tree() != this) person = nullptr;
+    std::optional<PersonRecords> before;
+    if (person) before.emplace(*person);
+    const bool accepted = SUCCEEDED(CCoreModule::get().configure_Object(
         com::iid_of<IFamilyTree>, static_cast<IFamilyTree*>(this), other, context, owner));
+    if (person && record_PersonEdit(static_cast<IFamilyTree*>(this), *person, *before) == S_OK)
+        notify_Changed(*person);
+    return accepted;
 }
 
 HRESULT CFamilyTree::Validate(IUnknown* object, LONG* flags) {

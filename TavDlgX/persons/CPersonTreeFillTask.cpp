@@ -252,12 +252,13 @@ void CPersonTreeFillTask::synchronise(const wxTreeItemId& parent,
         }
         return found;
     });
-    std::vector<wxTreeItemId> removed;
+    std::vector<wxTreeItemId> removed, kept;
     for (const Child& child : children) {
         if (!child.object || !missing.erase(identity_Of(child.object.Get()))) {
             removed.push_back(child.item);
             continue;
         }
+        kept.push_back(child.item);
         if (!child.expandedOnce) continue;
         ComPtr<IFamily> family;
         ComPtr<IPerson> person;
@@ -281,6 +282,9 @@ void CPersonTreeFillTask::synchronise(const wxTreeItemId& parent,
         stop_Check();
     }
     with_Tree([&](CPersonTreeCtrl& tree) {
+        // A kept person may have changed (a new name, a first family): its row reads it anew.
+        for (const wxTreeItemId& item : kept)
+            tree.apply_Look(item);
         for (const wxTreeItemId& item : removed) {
             if (host_ && host_->stop_Requested()) break;
             tree.Delete(item);
