@@ -1,7 +1,9 @@
 #include "TavDlgX/statistics/CStatsDlg.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -20,10 +22,13 @@
 #include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/dialogs/ChoiceData.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
+#include "TavDlgX/images/BitmapExport.h"
 #include "TavDlgX/statistics/CStatInfoDlg.h"
+#include "appcontext/IAppContext.h"
 #include "general/IGeneral.h"
 #include "model/IClipboardCommands.h"
 #include "model/IEnumStatisticTypes.h"
+#include "model/IOptions.h"
 #include "model/IStatisticType.h"
 #include "model/IStatisticTypeList.h"
 #include "model/IStatisticsTable.h"
@@ -41,6 +46,7 @@
 #include "platform/ui/images/ImageStrip.h"
 #include "platform/ui/paint/Convert.h"
 #include "platform/win/module.h"
+#include "platform/win/path.h"
 #include "platform/win/safefile.h"
 
 namespace {
@@ -574,24 +580,53 @@ HRESULT CStatsDlg::export_Picture(const std::u16string& given) {
 }
 
 HRESULT CStatsDlg::export_Raster(const std::u16string& path, const std::u16string& extension) {
-    static const std::pair<std::u16string_view, wxBitmapType> kTypes[] = {
-        {u"png", wxBITMAP_TYPE_PNG}, {u"jpg", wxBITMAP_TYPE_JPEG}, {u"jpeg", wxBITMAP_TYPE_JPEG},
-        {u"bmp", wxBITMAP_TYPE_BMP}, {u"tif", wxBITMAP_TYPE_TIFF}, {u"tiff", wxBITMAP_TYPE_TIFF},
-        {u"pcx", wxBITMAP_TYPE_PCX}};
-    const auto type = std::find_if(std::begin(kTypes), std::end(kTypes),
-                                   [&](const auto& entry) { return entry.first == extension; });
-    if (type == std::end(kTypes)) return E_INVALIDARG;
-    // Without the options library the picture takes the client size.
+    static const std::u16string_view kTypes[] = {u"png", u"jpg", u"jpeg", u"bmp", u"tif", u"tiff", u"pcx"};
+    if (std::find(std::begin(kTypes), std::end(kTypes), extension) == std::end(kTypes)) return E_INVALIDARG;
+    // The size and smoothing the user chooses in the options library's size question, the window's size
+    // smoothed without it.
     const RECT client = client_Rect();
+    BitmapSize size{static_cast<std::uint32_t>(client.right), static_cast<std::uint32_t>(client.bottom), 0,
+                    1};
+    if (ComPtr<IOptions> options = make_Options()) {
+        if (options->edit_BitmapSize(hwnd(), &size) != S_OK) return E_ABORT;
+        if (size.fixedSide)
+            size.width = static_cast<std::uint32_t>(int64_t{size.height} * client.right / client.bottom);
+        else
+            size.height = static_cast<std::uint32_t>(int64_t{size.width} * client.bottom / client.right);
+    }
+    // Sides whose drawing bitmap cannot be counted in pixels are refused.
+    constexpr std::uint32_t kLongestSide = (INT32_MAX - 3) / 2;
+    if (size.width == 0 || size.height == 0 || size.width > kLongestSide || size.height > kLongestSide)
+        return E_INVALIDARG;
+    // Drawn twice as large (plus the filter's border) and reduced by the smoothing filter.
+    const bool smooth = size.antiAlias != 0;
+    const RECT drawn{0, 0, bitmapexport::oversize(static_cast<int>(size.width), smooth),
+                     bitmapexport::oversize(static_cast<int>(size.height), smooth)};
     CMemoryDC dc(CreateCompatibleDC(nullptr));
-    CGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc.get(), client.right, client.bottom));
+    CGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc.get(), drawn.right, drawn.bottom));
     if (!dc || !bitmap) return E_FAIL;
     {
         CSelectObject selected(dc.get(), bitmap.get());
-        chart_.draw(dc.get(), client);
+        chart_.draw(dc.get(), drawn);
     }
-    const wxBitmap picture = ui::to_Bitmap(bitmap.get());
-    if (!picture.IsOk()) return E_FAIL;
-    wxInitAllImageHandlers();
-    return picture.ConvertToImage().SaveFile(ui::to_Wx(path), type->second) ? S_OK : E_FAIL;
+    // The picture writer takes the format from the name: the file gets the extension while it is written.
+    const std::u16string named = path + u"." + extension;
+    if (!bitmapexport::save_Bitmap(named.c_str(), bitmap.get(), smooth)) {
+        linked::general().delete_File(named.c_str());
+        return E_FAIL;
+    }
+    std::error_code error;
+    std::filesystem::rename(win::to_NativePath(named), win::to_NativePath(path), error);
+    return error ? E_FAIL : S_OK;
+}
+
+ComPtr<IOptions> CStatsDlg::make_Options() {
+    ComPtr<IAppContext> app;
+    ComPtr<IUnknown> made;
+    ComPtr<IOptions> options;
+    IUnknown* context = get_AppContextObject();
+    if (context && SUCCEEDED(context->QueryInterface(IID_PPV_ARGS(&app))) &&
+        SUCCEEDED(app->create_Options(&made, context)) && made)
+        made.As(&options);
+    return options;
 }

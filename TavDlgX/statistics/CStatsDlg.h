@@ -19,6 +19,8 @@ inline constexpr UINT kStatsMenu = 9092;
 // The chart-type selector's images, 16 pixels wide each; the menu button's icons.
 inline constexpr int kChartTypeImages = 9093, kMenuIcon = 9004, kMenuIconAway = 9005;
 
+struct IOptions;
+
 class CStatsDlg : public CEditDlg {
 public:
     static constexpr int kStatisticSelector = 8690, kStatisticLabel = 8691, kTypeSelector = 8716,
@@ -70,6 +72,8 @@ private:
     RECT client_Rect() const;
     void add_Commands();
     IUnknown* get_AppContextObject();
+    // The options library's object through the application context; null without one.
+    ComPtr<IOptions> make_Options();
 
     ComPtr<IPersonManager> personSet_;
     ComPtr<IStatisticsFactory> calculator_;

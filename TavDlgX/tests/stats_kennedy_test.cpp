@@ -13,6 +13,8 @@
 #include "Panelnub/PanelnubCtrl.h"
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/statistics/CStatsDlg.h"
+#include "TavOpt/dialogs/SizeDialogs.h"
+#include "appcontext/CAppContext.h"
 #include "model/IDocumentFile.h"
 #include "model/IEditDialog.h"
 #include "model/IFamilyTree.h"
@@ -20,6 +22,7 @@
 #include "model/IStatistics.h"
 #include "model/IWindowProvider.h"
 #include "platform/gdi/IDisplayImage.h"
+#include "platform/testing/RunTool.h"
 #include "platform/text/text.h"
 #include "platform/ui/ControlRequests.h"
 #include "platform/ui/Hwnd.h"
@@ -169,6 +172,56 @@ TEST(StatsOnKennedy, CalculatorFillsTheViewAndExportsDecode) {
         dialog.DestroyWindow();
     }
     frame->Destroy();
+}
+
+// The picture export asks the options library's size question: the chosen width, the height of the
+// window's proportions, drawn large and smoothed down; a cancelled question writes nothing.
+TEST(StatsOnKennedy, ThePictureExportTakesTheChosenSizeSmoothed) {
+    TAV_NEED_TOOLS("identify");
+    const std::string file = std::string(TAV_TESTDATA) + "/gedcom/kennedy.ged";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "no " << file;
+    ComPtr<IFamilyTree> tree;
+    ASSERT_EQ(CreateFamilyTreeW(&tree), S_OK);
+    ComPtr<IDocumentFile> document;
+    ASSERT_EQ(tree.As(&document), S_OK);
+    ASSERT_EQ(document->FileOpen(text::from_Utf8(file).c_str(), nullptr), S_OK);
+    // The options library loads from the program folder.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(TAV_BINARY_DIR) / "bin");
+    CAppContext context;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "kennedy.ged", wxPoint(20, 20), wxSize(800, 500));
+    {
+        CStatsDlg dialog(static_cast<IAppContext*>(&context));
+        ASSERT_TRUE(dialog.Create(kStatsTemplate, ui::hwnd_Of(frame)));
+        frame->Show();
+        ASSERT_EQ(dialog.set_Objects(tree.Get(), nullptr), S_OK);
+        ui::testing::pump();
+        const wxSize client = dialog.wx()->GetClientSize();
+        win::CTempFolder folder(u"statssize");
+        const std::u16string png = folder.get_Path(u"chart.png"), kept = folder.get_Path(u"kept.png");
+        {
+            ui::testing::ExpectModal<> size(
+                [](wxDialog& d) {
+                    ui::testing::click(&d, opt::CBitmapSizeDlg::kWidthGiven);
+                    ui::testing::type(&d, opt::CBitmapSizeDlg::kWidth, "400");
+                    ui::testing::click(&d, 1);
+                    return 0;
+                },
+                ui::testing::ModalMode::live);
+            ASSERT_EQ(dialog.export_Picture(png), S_OK);
+        }
+        const int height = static_cast<int>(int64_t{400} * client.y / client.x);
+        EXPECT_EQ(tavtest::run_Shell("identify -format '%wx%h' '" + text::to_Utf8(png) + "'"),
+                  "400x" + std::to_string(height));
+        {
+            ui::testing::ExpectModal<> cancel([](wxDialog&) { return wxID_CANCEL; });
+            EXPECT_EQ(dialog.export_Picture(kept), E_ABORT);
+        }
+        EXPECT_FALSE(std::filesystem::exists(text::to_Utf8(kept)));
+        dialog.DestroyWindow();
+    }
+    frame->Destroy();
+    std::filesystem::current_path(previous);
 }
 
 }  // namespace
