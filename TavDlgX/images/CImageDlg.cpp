@@ -18,6 +18,7 @@
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/edit/PersonData.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
+#include "TavDlgX/menus/MenuObjects.h"
 #include "appcontext/IAppContext.h"
 #include "general/IGeneral.h"
 #include "model/IAttachment.h"
@@ -35,6 +36,8 @@
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
 #include "platform/ui/dialogs/Layout.h"
+#include "platform/ui/menus/Menus.h"
+#include "platform/ui/messages.h"
 #include "platform/win/file.h"
 #include "platform/win/module.h"
 
@@ -52,6 +55,9 @@ ComPtr<Interface> query(IUnknown* first, IUnknown* second = nullptr) {
         if (object && SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(&found))) && found) return found;
     return nullptr;
 }
+
+// Sent by the menu button just before its menu opens.
+constexpr UINT kMenuOpening = WM_USER + 0x4162;
 
 // The picture at a 1-based position of the list; null when there is none.
 ComPtr<IDisplayImage> image_At(IImageManager* images, LONG position) {
@@ -358,6 +364,42 @@ HRESULT CImageDlg::select_Image(int index) {
     return show_First();
 }
 
+void CImageDlg::add_ThumbnailMenu(HMENU popup) {
+    if (!ui::IsMenu(popup)) return;
+    // The submenu of an earlier opening goes; a destroyed one was another menu's.
+    if (ui::IsMenu(thumbnails_)) {
+        const int last = ui::GetMenuItemCount(popup) - 1;
+        if (last >= 0 && ui::GetSubMenu(popup, last) == thumbnails_)
+            ui::DeleteMenu(popup, last, MF_BYPOSITION);
+    }
+    thumbnails_ = nullptr;
+    const LONG count = count_Of(images_.Get());
+    if (count < 1) return;
+    HMENU items = ui::CreatePopupMenu();
+    const LONG shown = std::min<LONG>(count, kLastThumbnail - kFirstThumbnail + 1);
+    for (LONG k = 0; k < shown; ++k) {
+        const ComPtr<IDisplayImage> image = image_At(images_.Get(), k + 1);
+        const std::u16string path = image ? image_Path(image.Get()) : std::u16string();
+        const char16_t* name = path.empty() ? nullptr : linked::general().get_NamePart(path.c_str());
+        const std::u16string label = name && *name ? name : text::widen(std::to_string(k + 1));
+        ui::AppendMenuW(items, MF_STRING, kFirstThumbnail + static_cast<UINT>(k), label.c_str());
+    }
+    const char16_t* title = load_String(kPictures);
+    ui::AppendMenuW(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(items), title && *title ? title : u"Bilder");
+    thumbnails_ = items;
+}
+
+void CImageDlg::show_ContextMenu(POINT at) {
+    HMENU menu = ui::LoadMenu(win::this_Module(), kImageMenu);
+    if (!ui::IsMenu(menu)) return;
+    tavdlgx::prepare_Menu(menu);
+    add_ThumbnailMenu(ui::GetSubMenu(menu, 0));
+    thumbnails_ = nullptr;
+    tavdlgx::update_MenuUI(menu, hwnd());
+    tavdlgx::track_ContextMenu(menu, at, hwnd());
+    ui::DestroyMenu(menu);
+}
+
 HRESULT CImageDlg::step_Image(int delta) {
     if (!images_) return E_POINTER;
     const LONG count = count_Of(images_.Get());
@@ -631,8 +673,14 @@ bool CImageDlg::OnInitDialog() {
     Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
         const wxPoint at =
             event.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : event.GetPosition();
-        const POINT point{at.x, at.y};
-        track_MenuResource(kImageMenu, &point);
+        show_ContextMenu(POINT{at.x, at.y});
+    });
+    // The menu button's menu gets the thumbnails as it opens.
+    if (auto* button = dynamic_cast<CHoverButton*>(ui::window_Of(GetDlgItem(kMenuButton))))
+        button->set_MenuCallback(hwnd(), kMenuOpening, 0);
+    on_message(kMenuOpening, [this](WPARAM popup, LPARAM) -> LRESULT {
+        add_ThumbnailMenu(reinterpret_cast<HMENU>(popup));
+        return 0;
     });
     if (picture_.wx()) picture_.wx()->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) { edit_Current(); });
     ui::apply_Panes(wx(), ui::vpane(2)
@@ -700,6 +748,10 @@ void CImageDlg::add_Commands() {
         map.on_update(id, when([this] { return edit_Possible(); }));
     }
     map.on(kInformation, [this] { show_Information(); });
+    map.on_range(kFirstThumbnail, kLastThumbnail,
+                 [this](UINT id) { select_Image(static_cast<int>(id - kFirstThumbnail)); });
+    map.on_update(kFirstThumbnail, kLastThumbnail,
+                  [this](ui::CmdUI& state) { state.Enable(images_ != nullptr); });
     map.on_update(kInformation, when([this] { return has_File(); }));
     map.on(kSave, [this] { save_Current(); });
     map.on_update(kSave, when([this] { return has_File(); }));

@@ -31,6 +31,8 @@ public:
                           kMirrorY = 16500, kLevels = 16497, kInformation = 16682, kSave = 57603,
                           kFastDisplay = 16770, kOptimalDisplay = 16771, kReset = 16672;
     // Texts of the language object.
+    // The thumbnail items of the menus: one per picture, in list order.
+    static constexpr UINT kFirstThumbnail = 10000, kLastThumbnail = 10100;
     static constexpr UINT kOnePicture = 4161, kPictures = 4162, kNotFound = 4189, kKilobytes = 4592,
                           kInformationCaption = 4600, kNotEditable = 4608, kOverwrite = 4627,
                           kValidated = 4653;
@@ -105,6 +107,15 @@ private:
     void add_Commands();
     void release_All();
     void show_Menu(UINT menuId, HWND button);
+
+public:
+    // Appends the submenu of the pictures (text 4162, items 10000 on) to the popup when there are any; the
+    // one appended before goes first.
+    void add_ThumbnailMenu(HMENU popup);
+    // The pane's context menu at the screen point, with its thumbnail submenu.
+    void show_ContextMenu(POINT at);
+
+private:
     HRESULT edit_Current();
     HRESULT save_Current();
     void show_Information();
@@ -117,5 +128,7 @@ private:
     bool modified_ = false;
     int count_ = 0;
     std::u16string path_;
+    // The thumbnail submenu last appended to a menu that stays (the menu button's).
+    HMENU thumbnails_ = nullptr;
     std::unique_ptr<CFaces> faces_;
 };

@@ -22,6 +22,7 @@
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/menus/Menus.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/testing.h"
 
@@ -248,6 +249,32 @@ TEST_F(ImagePane, SteppingAndChoosingReorderTheList) {
     pane_->select_Image(2);
     EXPECT_EQ(images_->paths(), (std::vector<std::u16string>{files_[2], files_[0], files_[1]}));
     EXPECT_EQ(pane_->current(), images_->items[0].Get());
+}
+
+// The menus get a submenu of the pictures, one item a picture in list order; choosing one moves it to the
+// front. Opening the menu again replaces the submenu; an empty list adds none.
+TEST_F(ImagePane, TheThumbnailSubmenuChoosesAPicture) {
+    ASSERT_EQ(pane_->set_Objects(static_cast<IImageManager*>(images_.Get()), nullptr), S_OK);
+    HMENU popup = ui::CreatePopupMenu();
+    ui::AppendMenuW(popup, MF_STRING, CImageDlg::kCopy, u"Kopieren");
+    for (int opening = 0; opening < 2; ++opening) {
+        pane_->add_ThumbnailMenu(popup);
+        ASSERT_EQ(ui::GetMenuItemCount(popup), 2) << opening;
+        HMENU thumbnails = ui::GetSubMenu(popup, 1);
+        ASSERT_NE(thumbnails, nullptr);
+        ASSERT_EQ(ui::GetMenuItemCount(thumbnails), 3);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(ui::GetMenuItemID(thumbnails, k), CImageDlg::kFirstThumbnail + static_cast<UINT>(k));
+        EXPECT_EQ(ui::get_MenuString(thumbnails, 1, MF_BYPOSITION).value_or(u""), u"second.bmp");
+    }
+    EXPECT_TRUE(enabled(CImageDlg::kFirstThumbnail + 2));
+    EXPECT_TRUE(pane_->execute_Command(CImageDlg::kFirstThumbnail + 2));
+    EXPECT_EQ(images_->paths(), (std::vector<std::u16string>{files_[2], files_[0], files_[1]}));
+    EXPECT_EQ(pane_->current(), images_->items[0].Get());
+    images_->items.clear();
+    pane_->add_ThumbnailMenu(popup);
+    EXPECT_EQ(ui::GetMenuItemCount(popup), 1);
+    ui::DestroyMenu(popup);
 }
 
 TEST_F(ImagePane, AddingAListedFileShowsItAndDeletingRemovesOnlyLinks) {
