@@ -8,6 +8,8 @@
 #include "TavCore/foundation/module/ProductTexts.h"
 #include "general/GuiBridge.h"
 #include "general/IGeneral.h"
+#include "platform/com/ChmStorage.h"
+#include "platform/com/HelpAddress.h"
 #include "platform/resources/resources.h"
 #include "platform/text/text.h"
 
@@ -54,6 +56,7 @@ HRESULT CHelpTarget::set_HelpFile(const char16_t* name) {
     if (!found || !general.file_Exists(found)) found = general.find_File(name, programPath.c_str(), false);
     if (!found || !general.file_Exists(found)) return E_FAIL;
     helpFile_ = found;
+    ownFile_ = false;
     return S_OK;
 }
 
@@ -66,10 +69,17 @@ HRESULT CHelpTarget::search_Keyword(const char16_t* text, HWND) {
 HRESULT CHelpTarget::show_Help(LONG helpId, HWND window) {
     const char16_t* path = nullptr;
     if (FAILED(get_HelpFile(&path))) return show_Vozizidid(window);
-    const char16_t* topic = nullptr;
+    const char16_t* resolved = nullptr;
+    std::u16string topic;
+    if (SUCCEEDED(resolve_HelpId(&resolved, helpId)) && resolved) topic = resolved;
+    // A compiled help file knows its topics: a name it lacks gives way to the topic that its map table has
+    // for the id (the dialogs' help ids).
+    ComPtr<IStorage> book;
+    if (SUCCEEDED(chm::open_Storage(helpFile_.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, &book)) &&
+        !chm::has_Object(book.Get(), topic))
+        topic = chm::map_Topic(book.Get(), static_cast<std::uint32_t>(helpId));
     // A help id without a topic opens the help at its start page.
-    if (FAILED(resolve_HelpId(&topic, helpId))) topic = nullptr;
-    return show_Topic(topic, window);
+    return show_Topic(topic.empty() ? nullptr : topic.c_str(), window);
 }
 
 HRESULT CHelpTarget::show_Topic(const char16_t* topic, HWND) {
@@ -111,17 +121,21 @@ HRESULT CHelpTarget::check_HelpFile(HWND) {
 
 HRESULT CHelpTarget::get_HelpFile(const char16_t** path) {
     IGeneral& general = core::general();
-    if (helpFile_.empty() || !general.file_Exists(helpFile_.c_str())) {
-        std::u16string own = get_HelpFilePath();
+    if (helpFile_.empty() || !general.file_Exists(helpFile_.c_str()) || ownFile_) {
+        // The program's own help in the language of its texts, where the language has its own.
+        std::u16string own =
+            chm::language_HelpFile(get_HelpFilePath(), core::CCoreModule::get().get_LanguageIndex());
         if (!general.file_Exists(own.c_str())) return E_FAIL;
         helpFile_ = own;
+        ownFile_ = true;
     }
     if (path) *path = helpFile_.c_str();
     return S_OK;
 }
 
 HRESULT CHelpTarget::show_Vozizidid(HWND) {
-    std::u16string startup = get_VozizididPath();
+    std::u16string startup =
+        chm::language_HelpFile(get_VozizididPath(), core::CCoreModule::get().get_LanguageIndex());
     if (core::general().file_Exists(startup.c_str())) return open_Book(startup, u"help.html") ? S_OK : E_FAIL;
     open_Address(load_DefaultText());
     return S_OK;

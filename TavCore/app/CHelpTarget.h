@@ -54,6 +54,8 @@ private:
     const char16_t* in_ProgramFolder(const char16_t* name);
 
     std::u16string helpFile_;
+    // whether the help file is the program's own (it follows the language)
+    bool ownFile_ = false;
     // the default window
     [[maybe_unused]] HWND window_;
     com::ComPtr<IUnknown> owner_;

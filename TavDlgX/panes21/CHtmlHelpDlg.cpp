@@ -10,6 +10,13 @@
 
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/panes21/HelpFileLookup.h"
+#include "TavDlgX/services/HelpStorage.h"
+#include "TavDlgX/services21/UiLogger.h"
+#include "appcontext/CAppContext.h"
+#include "model/IBabel.h"
+#include "platform/com/ChmStorage.h"
+#include "platform/com/HelpAddress.h"
+#include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
@@ -31,9 +38,75 @@ std::u16string page_Address(const std::u16string& helpFile, const std::u16string
     return u"its:" + helpFile + u"::" + page;
 }
 
+// The help file's map table and topic names through the compiled help file reader.
+class CHelpFileReader final : public CHtmlHelpDlg::HelpStorage {
+public:
+    HRESULT check_File(const std::u16string& helpFile) override {
+        CHelpStorage storage;
+        return storage.open(helpFile.c_str());
+    }
+    HRESULT read_MapTable(const std::u16string& helpFile,
+                          std::vector<CHtmlHelpDlg::MapEntry>& table) override {
+        CHelpStorage storage;
+        if (FAILED(storage.open(helpFile.c_str()))) return STG_E_PATHNOTFOUND;
+        ComPtr<IStream> ivb;
+        if (FAILED(storage.open_Stream(u"#IVB", &ivb))) return STG_E_FILENOTFOUND;
+        return chm::read_MapTable(ivb.Get(), table);
+    }
+    HRESULT read_String(const std::u16string& helpFile, std::uint32_t offset, std::u16string& name) override {
+        CHelpStorage storage;
+        if (FAILED(storage.open(helpFile.c_str()))) return STG_E_PATHNOTFOUND;
+        CHelpStrings strings(storage);
+        char16_t buffer[kMaxTopicName] = {};
+        if (!strings.read(offset, buffer, kMaxTopicName)) return STG_E_READFAULT;
+        name = chm::topic_Name(storage.storage(), buffer);
+        return S_OK;
+    }
+
+private:
+    static constexpr std::size_t kMaxTopicName = 1024;
+};
+
+// The language index of the program's texts; German without a language object.
+int language_Index() {
+    CAppContext* context = get_AppContext();
+    IBabel* babel = context ? context->get_Language() : nullptr;
+    return babel ? babel->get_Language() : 0;
+}
+
+// A language text, or the German one where the language's table has none.
+std::u16string text_Or(UINT id, std::u16string_view fallback) {
+    const char16_t* text = load_String(id);
+    return text && *text ? std::u16string(text) : std::u16string(fallback);
+}
+
+std::u16string html_Escaped(std::u16string_view text) {
+    std::u16string out;
+    for (const char16_t c : text) {
+        switch (c) {
+            case u'<':
+                out += u"&lt;";
+                break;
+            case u'>':
+                out += u"&gt;";
+                break;
+            case u'&':
+                out += u"&amp;";
+                break;
+            case u'"':
+                out += u"&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
-CHtmlHelpDlg::CHtmlHelpDlg(IUnknown* context) : CEditDlg(kHtmlHelpTemplate, context, nullptr) {}
+CHtmlHelpDlg::CHtmlHelpDlg(IUnknown* context)
+    : CEditDlg(kHtmlHelpTemplate, context, nullptr), storage_(std::make_unique<CHelpFileReader>()) {}
 
 CHtmlHelpDlg::~CHtmlHelpDlg() = default;
 
@@ -62,7 +135,8 @@ HRESULT CHtmlHelpDlg::set_HelpFile(const char16_t* name) {
         helpFile_ = given;
         return E_FAIL;
     }
-    helpFile_ = std::move(found);
+    // The help of the program's language where it has its own book.
+    helpFile_ = chm::language_HelpFile(found, language_Index());
     return S_OK;
 }
 
@@ -97,7 +171,28 @@ void CHtmlHelpDlg::on_CommandStateChange(int command, bool enable) {
 HRESULT CHtmlHelpDlg::show_Page(const std::u16string& page) {
     if (!browser_) return E_POINTER;
     if (helpFile_.empty()) return STG_E_FILENOTFOUND;
+    if (const HRESULT hr = storage_ ? storage_->check_File(helpFile_) : S_OK; FAILED(hr)) {
+        show_Failure(hr);
+        return hr;
+    }
     return navigate(page_Address(helpFile_, page));
+}
+
+void CHtmlHelpDlg::show_Failure(HRESULT reason) {
+    const bool missing = reason == STG_E_FILENOTFOUND || reason == STG_E_PATHNOTFOUND;
+    const std::u16string heading = text_Or(kNoHelpText, u"Die Hilfe kann nicht angezeigt werden");
+    const std::u16string why =
+        missing ? text_Or(kHelpMissingText, u"Die Hilfedatei wurde nicht gefunden:")
+                : text_Or(kHelpUnreadableText, u"Die Hilfedatei ist keine lesbare kompilierte Hilfedatei:");
+    LOG4CXX_WARN(get_UiLogger(),
+                 "CHtmlHelpDlg::show_Page failed, reason: "
+                     << (missing ? "the help file is missing: " : "the help file cannot be read: ")
+                     << text::to_Utf8(helpFile_));
+    if (!browser_) return;
+    browser_->write_Page(
+        u"<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + html_Escaped(heading) +
+        u"</title></head><body style=\"font-family:sans-serif\"><h3>" + html_Escaped(heading) + u"</h3><p>" +
+        html_Escaped(why) + u"<br><code>" + html_Escaped(helpFile_) + u"</code></p></body></html>");
 }
 
 HRESULT CHtmlHelpDlg::show_Topic(std::uint32_t mapId) {

@@ -27,12 +27,18 @@ public:
     static constexpr int kCanForward = 1, kCanBack = 2;
     // The language text shown when there is no browser.
     static constexpr UINT kNoBrowserText = 4587;
+    // The language texts of the page shown when the help file cannot be read: heading, file missing, file
+    // not readable.
+    static constexpr UINT kNoHelpText = 4820, kHelpMissingText = 4821, kHelpUnreadableText = 4822;
 
     // The topic map id and the offset of the topic's file name in "#STRINGS".
     using MapEntry = std::pair<std::uint32_t, std::uint32_t>;
-    // Reads the map table and the strings of a help file; the tests and a reader of the file format give one.
+    // Reads the map table and the strings of a help file (the pane's own reads compiled help files; tests
+    // give another).
     struct HelpStorage {
         virtual ~HelpStorage() = default;
+        // Whether the file opens as a help file: its failure code otherwise.
+        virtual HRESULT check_File(const std::u16string& /*helpFile*/) { return S_OK; }
         // STG_E_PATHNOTFOUND when the file cannot be opened as storage, STG_E_FILENOTFOUND without "#IVB",
         // STG_E_READFAULT for a short table.
         virtual HRESULT read_MapTable(const std::u16string& helpFile, std::vector<MapEntry>& table) = 0;
@@ -93,6 +99,8 @@ private:
     };
 
     HRESULT navigate(const std::u16string& url);
+    // The page of ours that tells why the help file cannot be shown; the reason goes to the log too.
+    void show_Failure(HRESULT reason);
     void make_Toolbar();
 
     std::u16string helpFile_;

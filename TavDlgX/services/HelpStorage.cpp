@@ -1,12 +1,24 @@
 #include "TavDlgX/services/HelpStorage.h"
 
 #include <algorithm>
+#include <string>
 
+#include "platform/com/ChmStorage.h"
+#include "platform/com/ComObject.h"
 #include "platform/com/classes.h"
+#include "platform/text/text.h"
 
 namespace {
 
-constexpr ULONG kPiece = 64;
+constexpr std::size_t kPiece = 64;
+
+// The storage component of compiled help files over the layer's reader.
+class CChmStorageSystem final : public com::ComObject<ITStorage> {
+public:
+    HRESULT open_Storage(const char16_t* path, IStorage*, DWORD mode, SNB, DWORD, IStorage** out) override {
+        return chm::open_Storage(path, mode, out);
+    }
+};
 
 }  // namespace
 
@@ -15,6 +27,10 @@ HRESULT CHelpStorage::open(const char16_t* path) {
     if (!path) return E_INVALIDARG;
     HRESULT hr =
         CoCreateInstance(CLSID_ITStorage, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&storageSystem_));
+    if (hr == REGDB_E_CLASSNOTREG) {
+        storageSystem_ = com::make_object<CChmStorageSystem>();
+        hr = S_OK;
+    }
     if (FAILED(hr)) return hr;
     hr =
         storageSystem_->open_Storage(path, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage_);
@@ -38,24 +54,12 @@ bool CHelpStrings::read(unsigned long offset, char16_t* buffer, std::size_t capa
     if (!buffer || capacity == 0) return false;
     buffer[0] = 0;
     if (!stream_ && FAILED(owner_.open_Stream(u"#STRINGS", &stream_))) return false;
-    if (FAILED(stream_->Seek(make_LargeInteger(static_cast<LONGLONG>(offset)), STREAM_SEEK_SET, nullptr)))
-        return false;
-    if (capacity <= kPiece) return false;
-    std::size_t length = 0;
-    char16_t piece[kPiece / sizeof(char16_t)];
-    for (;;) {
-        ULONG got = 0;
-        if (FAILED(stream_->Read(piece, kPiece, &got)) || got < sizeof(char16_t)) break;
-        const std::size_t count = got / sizeof(char16_t);
-        const char16_t* end = std::find(piece, piece + count, u'\0');
-        const std::size_t take =
-            std::min<std::size_t>(static_cast<std::size_t>(end - piece), capacity - 1 - length);
-        std::copy_n(piece, take, buffer + length);
-        length += take;
-        buffer[length] = 0;
-        if (end != piece + count && take == static_cast<std::size_t>(end - piece)) return true;
-        if (length == capacity - 1) break;
-    }
-    buffer[length] = 0;
-    return false;
+    if (capacity <= kPiece || offset > 0xFFFFFFFFul) return false;
+    std::string bytes;
+    const bool ended = chm::read_String(stream_.Get(), static_cast<std::uint32_t>(offset), bytes);
+    const std::u16string text = text::from_Utf8(bytes);
+    const std::size_t take = std::min(text.size(), capacity - 1);
+    std::copy_n(text.data(), take, buffer);
+    buffer[take] = 0;
+    return ended && take == text.size();
 }

@@ -1,13 +1,16 @@
-// The compiled help file reader over a registered storage component: opening, and the strings of
-// "#STRINGS" read in pieces.
+// The compiled help file reader over a registered storage component and over the layer's own: opening, and
+// the strings of "#STRINGS" read in pieces.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
 #include "TavDlgX/services/HelpStorage.h"
+#include "platform/com/ChmStorage.h"
 #include "platform/com/classes.h"
+#include "platform/testing/HelpProject.h"
 #include "platform/testing/RunTool.h"
+#include "platform/text/text.h"
 #include "streams/archives.h"
 
 namespace {
@@ -75,11 +78,11 @@ private:
     std::string strings_;
 };
 
-// UTF-16 strings one after another, each ended by a zero.
-std::string strings_Of(const std::vector<std::u16string>& strings) {
+// UTF-8 strings one after another, each ended by a zero, as help files hold them.
+std::string strings_Of(const std::vector<std::string>& strings) {
     std::string bytes;
     for (const auto& s : strings)
-        bytes.append(reinterpret_cast<const char*>(s.c_str()), (s.size() + 1) * 2);
+        bytes.append(s.c_str(), s.size() + 1);
     return bytes;
 }
 
@@ -89,24 +92,43 @@ public:
     HRESULT open_Storage(const char16_t* path, IStorage*, DWORD mode, SNB, DWORD, IStorage** out) override {
         opened = mode;
         if (std::u16string_view(path) != u"help.chm") return STG_E_FILENOTFOUND;
-        *out = com::make_object<CHelpFile>(strings_Of({u"", u"first", std::u16string(75, u'x')})).Detach();
+        *out = com::make_object<CHelpFile>(strings_Of({"", "first", std::string(75, 'x'),
+                                                       "\xc3\x9c"
+                                                       "bersicht.html"}))
+                   .Detach();
         return S_OK;
     }
     static inline DWORD opened = 0;
 };
 
-TEST(HelpStorage, WithoutAComponentNothingOpens) {
+TEST(HelpStorage, WithoutARegisteredComponentTheLayersReaderOpensHelpFiles) {
     CHelpStorage storage;
-    EXPECT_EQ(storage.open(u"/no/such/help.chm"), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(storage.open(u"/no/such/help.chm"), STG_E_FILENOTFOUND);
     EXPECT_FALSE(storage.is_Open());
-    CHelpStrings strings(storage);
+    CHelpStrings none(storage);
     char16_t buffer[100] = u"old";
-    EXPECT_FALSE(strings.read(0, buffer, 100));
+    EXPECT_FALSE(none.read(0, buffer, 100));
     EXPECT_EQ(buffer[0], 0);
+
+    TAV_NEED_TOOLS("chmcmd");
+    tavtest::TempFolder folder;
+    const std::string chm = tavtest::compile_HelpProject(
+        folder, "book", {{"index.html", "<html><body>Start</body></html>"}}, {{8800, "index.html"}});
+    ASSERT_FALSE(chm.empty());
+    ASSERT_EQ(storage.open(text::from_Utf8(chm).c_str()), S_OK);
+    ComPtr<IStream> ivb;
+    EXPECT_EQ(storage.open_Stream(u"#IVB", &ivb), S_OK);
+    // The map's one entry names the page; its string ends within the stream.
+    std::vector<chm::MapEntry> table;
+    ASSERT_EQ(chm::read_MapTable(ivb.Get(), table), S_OK);
+    ASSERT_EQ(table.size(), 1u);
+    CHelpStrings strings(storage);
+    ASSERT_TRUE(strings.read(table[0].second, buffer, 100));
+    EXPECT_TRUE(std::u16string(buffer).ends_with(u"/index.html"));
 }
 
 TEST(HelpStorage, StringsAreReadInPiecesUpToTheirEndAndWithinTheBuffer) {
-    const std::u16string longText(75, u'x');
+    const std::u16string longText(75, u'x');  // 75 bytes in the file
     ASSERT_EQ(com::register_Class(CLSID_ITStorage, u"", u"", com::creator_Of<CTestHelpStorage>()), S_OK);
     {
         CHelpStorage storage;
@@ -121,10 +143,11 @@ TEST(HelpStorage, StringsAreReadInPiecesUpToTheirEndAndWithinTheBuffer) {
             bool read;
             std::u16string text;
         } cases[] = {
-            {2, 100, true, u"first"},
-            {14, 100, true, longText},                // spans three pieces
-            {14, 70, false, longText.substr(0, 69)},  // cut to the buffer
-            {2, 64, false, u""},                      // too small to read a piece
+            {1, 100, true, u"first"},
+            {7, 100, true, longText},                 // spans two pieces
+            {7, 70, false, longText.substr(0, 69)},   // cut to the buffer
+            {83, 100, true, u"\u00dcbersicht.html"},  // UTF-8
+            {1, 64, false, u""},                      // too small to read a piece
             {400, 100, false, u""},                   // past the end
         };
         for (const auto& c : cases) {

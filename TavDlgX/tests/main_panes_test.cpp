@@ -27,7 +27,10 @@
 #include "model/IEmbeddedDialog.h"
 #include "platform/com/ComObject.h"
 #include "platform/registry/registry.h"
+#include "platform/testing/HelpProject.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
+#include "platform/text/text.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WxText.h"
@@ -329,10 +332,12 @@ TEST_F(MainPanesTest, HelpPaneShowsPagesAndTopicsAndFollowsTheBrowser) {
     EXPECT_EQ(pane.toolbar()->GetToolsCount(), 5u);
     EXPECT_TRUE(ui::testing::check_Layout(pane.wx()));
     ui::testing::screenshot(frame_, "help_pane_8838");
-    // The program's help file is not there: its name stays, and its start page is asked for all the same.
+    // The program's help file is not there: its name stays, and a page of ours says so in place of the start
+    // page.
     EXPECT_EQ(pane.help_File(), u"Vozizidid.chm");
     ASSERT_FALSE(pages_.empty());
-    EXPECT_EQ(pages_.back(), u"navigate its:Vozizidid.chm::index.html");
+    EXPECT_TRUE(pages_.back().starts_with(u"<!DOCTYPE html>")) << text::to_Utf8(pages_.back());
+    EXPECT_NE(pages_.back().find(u"<code>Vozizidid.chm</code>"), std::u16string::npos);
     // A start page with ":" is a complete address.
     pane.set_StartPage(u"https://example.org/hilfe");
     ui::send_Command(pane.hwnd(), CHtmlHelpDlg::kStart);
@@ -376,6 +381,33 @@ TEST_F(MainPanesTest, HelpPaneShowsPagesAndTopicsAndFollowsTheBrowser) {
     EXPECT_EQ(std::u16string(value), file);
     EXPECT_EQ(pane.show_Topic(7u), S_OK);
     EXPECT_EQ(reads, 2);
+    pane.DestroyWindow();
+}
+
+TEST_F(MainPanesTest, HelpPaneReadsTopicsOfACompiledHelpFile) {
+    TAV_NEED_TOOLS("chmcmd");
+    tavtest::TempFolder folder;
+    const std::string chm = tavtest::compile_HelpProject(
+        folder, "hilfe", {{"index.html", "<html><body>Start</body></html>"}, {"sub/b.html", "<html></html>"}},
+        {{8800, "sub/b.html"}});
+    ASSERT_FALSE(chm.empty());
+    const std::u16string unreadable = folder.write("kaputt.chm", "keine Hilfedatei");
+    CHtmlHelpDlg pane(nullptr);
+    ASSERT_TRUE(show(pane, kHtmlHelpTemplate));
+    pane.create_Panes();
+    const std::u16string file = text::from_Utf8(chm);
+    ASSERT_EQ(pane.set_HelpFile(file.c_str()), S_OK);
+    // The map id's topic is the page inside the file, whatever path the help compiler wrote for it.
+    EXPECT_EQ(pane.show_Topic(8800u), S_OK);
+    EXPECT_EQ(pages_.back(), u"navigate its:" + file + u"::sub/b.html");
+    EXPECT_EQ(pane.show_Topic(1u), E_FAIL);
+    EXPECT_EQ(pane.show_Page(u"index.html"), S_OK);
+    EXPECT_EQ(pages_.back(), u"navigate its:" + file + u"::index.html");
+    // A file that is no help file: a page of ours with the reason, no address that cannot be shown.
+    ASSERT_EQ(pane.set_HelpFile(unreadable.c_str()), S_OK);
+    EXPECT_EQ(pane.show_Page(u"index.html"), STG_E_INVALIDHEADER);
+    EXPECT_TRUE(pages_.back().starts_with(u"<!DOCTYPE html>"));
+    EXPECT_NE(pages_.back().find(u"kaputt.chm"), std::u16string::npos);
     pane.DestroyWindow();
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -32,6 +33,118 @@ std::string object_Path(std::u16string_view name) {
 bool resolve(chmFile* file, const std::string& path, chmUnitInfo& unit) {
     if (path.size() > CHM_MAX_PATHLEN) return false;
     return chm_resolve_object(file, path.c_str(), &unit) == CHM_RESOLVE_SUCCESS;
+}
+
+std::uint64_t little_Endian(const unsigned char* bytes, int count) {
+    std::uint64_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+// The first bytes of an object stored uncompressed; false when it is shorter or compressed.
+bool read_Head(chmFile* file, const char* path, unsigned char* data, LONGINT64 size) {
+    chmUnitInfo unit{};
+    return resolve(file, path, unit) && unit.space == CHM_UNCOMPRESSED &&
+           unit.length >= static_cast<LONGUINT64>(size) &&
+           chm_retrieve_object(file, &unit, data, 0, size) == size;
+}
+
+constexpr char kControlData[] = "::DataSpace/Storage/MSCompressed/ControlData";
+constexpr char kResetTable[] =
+    "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/"
+    "ResetTable";
+
+// A block length of the reset table that chmlib can divide by and allocate.
+bool is_UsableBlock(const unsigned char* reset) {
+    const std::uint64_t block = little_Endian(reset + 32, 8);
+    return block > 0 && block <= (1u << 21);
+}
+
+// LZX control data that chmlib can decompress with: a window size whose lowest set bit lies between 2^15 and
+// 2^21 (version 2 of the control data counts in units of 0x8000), and a number of blocks between resets
+// (reset interval over half the window, times the windows per reset) that it can divide by in 32 bits.
+bool is_UsableControl(const unsigned char* control) {
+    if (std::memcmp(control + 4, "LZXC", 4) != 0) return false;
+    std::uint64_t interval = little_Endian(control + 12, 4), window = little_Endian(control + 16, 4);
+    if (little_Endian(control + 8, 4) == 2) {
+        interval *= 0x8000;
+        window *= 0x8000;
+    }
+    const std::uint64_t lowest = window & (~window + 1);
+    if (lowest < (1u << 15) || lowest > (1u << 21)) return false;
+    const std::uint64_t blocks =
+        (interval & 0xFFFFFFFFu) / ((window & 0xFFFFFFFFu) / 2) * little_Endian(control + 20, 4);
+    return blocks > 0 && blocks <= 0xFFFFFFFFu;
+}
+
+// What chmlib trusts while it opens a file must be checked before: it allocates the directory's block
+// length as it stands, and divides by the window size of the LZX control data. The control data's entry
+// is looked up in the file's directory as bytes (its name's length, the name, then space, offset and
+// length as 7-bit groups) and read from the content section. True when there is nothing to look at (chmlib
+// refuses such a file itself).
+bool opens_Safely(const std::string& path) {
+    std::FILE* raw = std::fopen(path.c_str(), "rb");
+    if (!raw) return true;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(raw, std::fclose);
+    unsigned char header[0x60] = {};
+    if (std::fread(header, 1, sizeof header, raw) < 0x58 || std::memcmp(header, "ITSF", 4) != 0) return true;
+    const std::uint64_t directory = little_Endian(header + 0x48, 8);
+    const std::uint64_t content = little_Endian(header + 4, 4) >= 3
+                                      ? little_Endian(header + 0x58, 8)
+                                      : directory + little_Endian(header + 0x50, 8);
+    // chmlib finds the directory's chunks by the directory header's counts, not by the length the file's
+    // header gives: the entries are looked for in all that follows the directory's start.
+    if (std::fseek(raw, 0, SEEK_END) != 0) return true;
+    const long end = std::ftell(raw);
+    if (end < 0 || directory >= static_cast<std::uint64_t>(end) ||
+        std::fseek(raw, static_cast<long>(directory), SEEK_SET) != 0)
+        return true;
+    std::string listing(static_cast<std::size_t>(std::min<std::uint64_t>(end - directory, 64u << 20)), '\0');
+    listing.resize(std::fread(listing.data(), 1, listing.size(), raw));
+    if (listing.size() >= 0x14 && listing.compare(0, 4, "ITSP") == 0) {
+        const std::uint64_t block =
+            little_Endian(reinterpret_cast<const unsigned char*>(listing.data()) + 0x10, 4);
+        if (block == 0 || block > (1u << 20)) return false;
+    }
+    // An object that chmlib reads while it opens the file: its entry must say that it is stored plainly
+    // (chmlib would decompress it with the settings it is reading), and its first bytes are read.
+    const auto read_Plain = [&](const char* name, unsigned char* data, std::size_t size) -> int {
+        const std::string entry = std::string(1, static_cast<char>(std::strlen(name))) + name;
+        std::size_t at = listing.find(entry);
+        if (at == std::string::npos) return 0;  // not there: chmlib opens without compression
+        at += entry.size();
+        std::uint64_t values[3] = {};
+        for (std::uint64_t& value : values) {
+            for (int groups = 0;; ++groups) {
+                if (at >= listing.size() || groups > 9) return -1;
+                const unsigned char byte = static_cast<unsigned char>(listing[at++]);
+                value = value << 7 | (byte & 0x7F);
+                if (!(byte & 0x80)) break;
+            }
+        }
+        const bool read = values[0] == 0 && values[2] >= size && values[1] < (1ull << 40) &&
+                          std::fseek(raw, static_cast<long>(content + values[1]), SEEK_SET) == 0 &&
+                          std::fread(data, 1, size, raw) == size;
+        return read ? 1 : -1;
+    };
+    unsigned char control[24] = {}, reset[40] = {};
+    const int hasControl = read_Plain(kControlData, control, sizeof control);
+    const int hasReset = read_Plain(kResetTable, reset, sizeof reset);
+    if (hasControl < 0 || hasReset < 0) return false;
+    if (hasControl > 0 && !is_UsableControl(control)) return false;
+    return hasReset == 0 || is_UsableBlock(reset);
+}
+
+// Whether chmlib can decompress the file's compressed section: besides the window (above), a block length
+// of the reset table of gigabytes makes it allocate that much.
+bool can_Decompress(chmFile* file) {
+    chmUnitInfo unit{};
+    if (!resolve(file, kControlData, unit)) return true;
+    unsigned char control[24] = {};
+    if (!read_Head(file, kControlData, control, sizeof control) || !is_UsableControl(control)) return false;
+    unsigned char reset[40] = {};
+    return read_Head(file, kResetTable, reset, sizeof reset) && is_UsableBlock(reset);
 }
 
 HRESULT write_Refused() {
@@ -200,10 +313,11 @@ HRESULT open_Storage(const char16_t* path, DWORD mode, IStorage** out) {
     std::replace(file.begin(), file.end(), '\\', '/');
     struct stat info {};
     if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return STG_E_FILENOTFOUND;
+    if (!opens_Safely(file)) return STG_E_INVALIDHEADER;
     File opened(chm_open(file.c_str()), [](chmFile* f) {
         if (f) chm_close(f);
     });
-    if (!opened) return STG_E_INVALIDHEADER;
+    if (!opened || !can_Decompress(opened.get())) return STG_E_INVALIDHEADER;
     *out = com::make_object<CChmStorage>(std::move(opened)).Detach();
     return S_OK;
 }

@@ -115,6 +115,43 @@ TEST(ChmFiles, WhatIsNoHelpFileDoesNotOpen) {
     }
 }
 
+// chmlib trusts a file's directory and compression settings: a window size it cannot decompress with crashes
+// it, a block length of gigabytes makes it allocate that much. Such files are refused before a page is read.
+TEST_F(ChmStorage, FilesWhoseCompressionChmlibCannotTakeAreRefused) {
+    const std::string good = tavtest::TempFolder::read_File(path_);
+    const std::size_t control = good.find("LZXC");
+    ASSERT_NE(control, std::string::npos);
+    std::size_t reset = std::string::npos;
+    for (std::size_t at = 0; at + 40 <= good.size() && reset == std::string::npos; ++at)
+        if (good.compare(at, 4, std::string("\x02\0\0\0", 4)) == 0 &&
+            good.compare(at + 12, 4, std::string("\x28\0\0\0", 4)) == 0 &&
+            good.compare(at + 32, 8, std::string("\0\x80\0\0\0\0\0\0", 8)) == 0)
+            reset = at;
+    ASSERT_NE(reset, std::string::npos);
+    // The directory's header ("ITSP") lies where the file's header says.
+    const std::size_t directory =
+        static_cast<unsigned char>(good[0x48]) | static_cast<unsigned char>(good[0x49]) << 8;
+    ASSERT_EQ(good.compare(directory, 4, "ITSP"), 0);
+    const struct {
+        std::size_t at;
+        std::string bytes;
+    } faults[] = {
+        {control + 12, std::string(4, '\0')},                // no window
+        {control + 12, std::string("\0\x01\0\0", 4)},        // a window of 2^23 bytes (256 units of 2^15)
+        {control, "LZXD"},                                   // no LZX control data
+        {reset + 32, std::string("\0\0\0\0\x01\0\0\0", 8)},  // blocks of 4 GB
+        {reset + 32, std::string(8, '\0')},                  // blocks of nothing
+        {directory + 0x10, std::string("\0\0\0\x40", 4)},    // directory blocks of 1 GB
+    };
+    for (const auto& fault : faults) {
+        std::string bad = good;
+        bad.replace(fault.at, fault.bytes.size(), fault.bytes);
+        const std::u16string file = folder_.write("bad.chm", bad);
+        ComPtr<IStorage> storage;
+        EXPECT_EQ(chm::open_Storage(file.c_str(), STGM_READ, &storage), STG_E_INVALIDHEADER) << fault.at;
+    }
+}
+
 TEST(ChmFiles, MapTablesShorterThanTheirLengthAreRefused) {
     const struct {
         std::string bytes;
