@@ -66,13 +66,36 @@ public:
         *rows = rows_.data();
         return S_OK;
     }
-    HRESULT draw(HDC, const RECT*) override { return E_NOTIMPL; }
+    // The page stretched over the bounds: plain for draw, smoothed for draw_Scaled.
+    HRESULT draw(HDC dc, const RECT* bounds) override { return stretch_Into(dc, bounds, COLORONCOLOR); }
     HRESULT get_Dimensions(int* width, int* height) override { return get_Size(width, height); }
     HRESULT get_Data(void** rows) override { return get_Rows(rows); }
-    HRESULT draw_Scaled(HDC, const RECT*) override { return E_NOTIMPL; }
+    HRESULT draw_Scaled(HDC dc, const RECT* bounds) override { return stretch_Into(dc, bounds, HALFTONE); }
     HRESULT release_Image() override { return S_OK; }
 
 private:
+    HRESULT stretch_Into(HDC dc, const RECT* bounds, int mode) {
+        if (!dc || !bounds) return E_POINTER;
+        if (width_ < 1 || height_ < 1) return E_FAIL;
+        if (bounds->right <= bounds->left || bounds->bottom <= bounds->top) return S_OK;
+        // A top-down bitmap of the page in the device's order: blue, green, red.
+        const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+        std::vector<unsigned char> bits(count * 4);
+        for (std::size_t i = 0; i < count; ++i) {
+            const unsigned char* from = pixels_.get() + i * 4;
+            unsigned char* to = bits.data() + i * 4;
+            to[0] = from[2], to[1] = from[1], to[2] = from[0], to[3] = 0;
+        }
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width_, -height_, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        const int previous = SetStretchBltMode(dc, mode);
+        const int lines = StretchDIBits(dc, bounds->left, bounds->top, bounds->right - bounds->left,
+                                        bounds->bottom - bounds->top, 0, 0, width_, height_, bits.data(),
+                                        &info, DIB_RGB_COLORS, SRCCOPY);
+        if (previous) SetStretchBltMode(dc, previous);
+        return lines > 0 ? S_OK : E_FAIL;
+    }
+
     int width_, height_;
     std::unique_ptr<unsigned char[]> pixels_;
     std::vector<unsigned char*> rows_;

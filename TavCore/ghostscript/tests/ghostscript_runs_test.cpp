@@ -19,8 +19,11 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/IProgressSrc.h"
 #include "platform/com/stream.h"
+#include "platform/gdi/IDisplayImage.h"
+#include "platform/gdi/cairo_dc.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/print.h"
+#include "platform/gdi/scopes.h"
 #include "platform/text/text.h"
 #include "platform/win/file.h"
 #include "streams/streams.h"
@@ -201,6 +204,39 @@ TEST_F(GhostscriptLibrary, RendersALetterPageAtHalfWidthAndHeightOfItsAspect) {
                   "' -format '%[pixel:p{5,5}] %[pixel:p{150,200}]' info:"),
               "srgb(255,255,255) srgb(0,0,255)");
     EXPECT_FALSE(render_EpsToTarget(folder_.wide("missing.eps"), 306, 0, target.Get()));
+}
+
+// A rendered page keeps its picture and draws it stretched over a rectangle, plainly and smoothed.
+class KeepPage final : public com::ComObject<IPageImageTarget> {
+public:
+    HRESULT put_Image(IImage* image) override { return image->QueryInterface(IID_PPV_ARGS(&page)); }
+    com::ComPtr<IDisplayImage> page;
+};
+
+TEST_F(GhostscriptLibrary, ARenderedPageDrawsItselfOverARectangle) {
+    folder_.file("letter.eps",
+                 "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 612 792\n0 0 1 setrgbcolor 100 100 "
+                 "400 600 rectfill showpage\n");
+    com::ComPtr<KeepPage> target = com::make_object<KeepPage>();
+    ASSERT_TRUE(render_EpsToTarget(folder_.wide("letter.eps"), 306, 0, target.Get()));
+    ASSERT_NE(target->page, nullptr);
+    using Draw = HRESULT (IDisplayImage::*)(HDC, const RECT*);
+    for (Draw draw : {&IDisplayImage::draw, &IDisplayImage::draw_Scaled}) {
+        // Half the page's size, 10 pixels in from the corner of a grey bitmap.
+        CGdiObject<HBITMAP> bitmap(gdi::CreateImageBitmap(200, 220, RGB(128, 128, 128)));
+        CMemoryDC dc(CreateCompatibleDC(nullptr));
+        ASSERT_TRUE(bitmap && dc);
+        {
+            CSelectObject selected(dc.get(), bitmap.get());
+            const RECT half{10, 10, 10 + 153, 10 + 198};
+            EXPECT_EQ(((*target->page).*draw)(dc.get(), &half), S_OK);
+            EXPECT_EQ(GetPixel(dc.get(), 12, 12), RGB(255, 255, 255));  // the page's white margin
+            EXPECT_EQ(GetPixel(dc.get(), 85, 110), RGB(0, 0, 255));     // inside the blue rectangle
+            EXPECT_EQ(GetPixel(dc.get(), 5, 5), RGB(128, 128, 128));    // outside the rectangle drawn on
+            EXPECT_EQ(GetPixel(dc.get(), 180, 215), RGB(128, 128, 128));
+        }
+    }
+    EXPECT_EQ(target->page->draw(nullptr, nullptr), E_POINTER);
 }
 
 TEST_F(GhostscriptLibrary, BoxesWithoutAreaFailTheRun) {
