@@ -304,11 +304,13 @@ HWND CQuivetDoc::get_OwnerWindow() const {
 }
 
 bool CQuivetDoc::OnNewDocument() {
-    if (!wxDocument::OnNewDocument()) return false;
     CLogMethod method(doc_Logger(), "CQuivetDoc::OnNewDocument", __FILE__, __LINE__);
+    // The new tree exists before the framework tells the views of the new document: the first view then
+    // lists the persons of the tree the document keeps, not of one made for it and dropped.
     reset_Object();
     history_.set_Range(kFirstHistoryId, kHistoryLimit);
-    return SUCCEEDED(AssertTree());
+    if (FAILED(AssertTree())) return false;
+    return wxDocument::OnNewDocument();
 }
 
 HRESULT CQuivetDoc::report_OpenFailure(const std::u16string& path, HRESULT hr) {

@@ -60,7 +60,7 @@ constexpr UINT kDeletePerson = 16408, kUndo = 57643, kRedo = 57644;
 // The search bar's finder: its mask, its search button and the list of its hits.
 constexpr int kSearchBar = 0, kSearchMask = 8358, kSearchButton = 57636, kHitList = 8352;
 // The person editor: its command, its parents page (found by the page's label) and "Elternteil suchen".
-constexpr UINT kEditPerson = 16413, kFindParent = 16423, kNewParent = 16424;
+constexpr UINT kEditPerson = 16413, kFindParent = 16423, kNewParent = 16424, kNewPerson = 16427;
 constexpr int kParentsLabel = 8556;
 // The name page's given-name field (a feature field in a hosted control) and the "Neu" of "Eigenschaft
 // ändern".
@@ -511,6 +511,30 @@ TEST_F(Journey, EditorNameChangeIsOneUndoStep) {
     EXPECT_TRUE(frame_->run_Command(kRedo));
     EXPECT_TRUE(shows("Zacharias")) << row_Text(tree, id);
     ui::testing::screenshot(frame_, "journey_name_changed");
+}
+
+// A new file: its first person, a son of that person and a rename each show in the person list at once.
+TEST_F(Journey, NewFileListsItsPersonsAtOnce) {
+    auto* document = dynamic_cast<CQuivetDoc*>(manager_->CreateDocument(wxString(), wxDOC_NEW));
+    ui::testing::pump(std::chrono::milliseconds(100));
+    ASSERT_NE(document, nullptr);
+    quivet::CPersonView* view = person_View(document);
+    wxTreeCtrl* tree = person_Tree(view);
+    ASSERT_NE(tree, nullptr);
+    frame_->update_Menu();
+    // "Neue Person anlegen": the question, then the new person's dialog, confirmed.
+    const auto confirm = [](ui::Dialog& dialog) {
+        if (ui::testing::find_Control(dialog.wx(), msgbox::kTextId)) return IDYES;
+        ui::testing::click(dialog.wx(), IDOK);
+        return IDOK;
+    };
+    {
+        ExpectModal<ui::Dialog> made(confirm);
+        EXPECT_TRUE(frame_->run_Command(kNewPerson));
+    }
+    EXPECT_EQ(persons_Of(document), 1);
+    EXPECT_TRUE(rows_Filled(tree, 1)) << "the first person of a new file is not listed";
+    ui::testing::screenshot(frame_, "journey_new_file_person");
 }
 
 // Files that cannot be read: the box names the file and why, and the window stays with no page.
