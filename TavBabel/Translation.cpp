@@ -28,9 +28,14 @@ void translate_Control(HWND window, const TextSource& text) {
     const int id = ui::GetDlgCtrlID(window);
     // 65535 is the id of controls without their own; it names no text.
     if (id <= 0 || id == 65535) return;
-    std::u16string_view caption = text(static_cast<UINT>(id));
-    if (button) caption = caption.substr(0, caption.find(u'\t'));
-    if (!caption.empty()) ui::SetWindowText(window, caption);
+    std::u16string_view message = text(static_cast<UINT>(id));
+    if (button) message = message.substr(0, message.find(u'\t'));
+    if (message.empty()) return;
+    // Texts come as the message tables write them: a line end is "%n".
+    std::u16string caption(message);
+    for (std::size_t at = 0; (at = caption.find(u"%n", at)) != std::u16string::npos;)
+        caption.replace(at, 2, u"\n");
+    ui::SetWindowText(window, caption);
 }
 
 void walk(HWND window, const TextSource& text) {

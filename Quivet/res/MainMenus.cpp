@@ -29,8 +29,12 @@ constexpr MenuItem kSkins[] = {{16775, u"&Standard"},
                                {16780, u"Office 2003"}};
 constexpr MenuItem kResets[] = {
     {16673, u"&Hinweistexte"}, {16674, u"&Dialogunterdrückung"}, {16675, u"&Oberflächeneinstellungen"}};
-constexpr MenuItem kLanguages[] = {
-    {16813, u"&Deutsch"}, {16814, u"&English"}, {16815, u"&Dank"}, {16817, u"&Svensk"}};
+// Every language in its own name, in the order of the language indexes.
+constexpr MenuItem kLanguages[] = {{16813, u"&Deutsch"},
+                                   {16814, u"&English"},
+                                   {16816, u"&Français"},
+                                   {16815, u"&Dansk"},
+                                   {16817, u"&Svensk"}};
 constexpr MenuItem kFrameExtras[] = {{0, u"0x3018", 0, kSkins},
                                      {0, u"0x3019", 0, kResets},
                                      {0, u"0x301e", 0, kLanguages},

@@ -249,13 +249,14 @@ public:
         other_ = add(new wxStaticText(dialog_, wxID_ANY, "anders"), 1, u"ComboBox");
         missing_ = add(new wxStaticText(dialog_, wxID_ANY, "frei"), 64999, u"Static");
         nested_ = add(new wxStaticText(panel, wxID_ANY, "innen"), 12302, u"Static");
+        lines_ = add(new wxStaticText(dialog_, wxID_ANY, "zwei"), 16427, u"Static");
     }
     ~Controls() {
         dialog_->Destroy();
         ui::testing::pump();
     }
     HWND hwnd() const { return ui::hwnd_Of(dialog_); }
-    HWND save_, ok_, cancel_, edit_, fixed_, zero_, other_, missing_, nested_;
+    HWND save_, ok_, cancel_, edit_, fixed_, zero_, other_, missing_, nested_, lines_;
 
 private:
     HWND add(wxWindow* window, int id, const char16_t* cls) {
@@ -274,10 +275,17 @@ TEST_F(BabelTest, TranslateWindowSetsStaticsAndButtonsOnly) {
     struct Case {
         HWND window;
         const char16_t* text;
-    } cases[] = {
-        {controls.save_, u"S&peichern"}, {controls.ok_, u"OK"},        {controls.cancel_, u"Abbrechen"},
-        {controls.edit_, u"getippt"},    {controls.fixed_, u"bleibt"}, {controls.zero_, u"null"},
-        {controls.other_, u"anders"},    {controls.missing_, u"frei"}, {controls.nested_, u"&Datei"}};
+    } cases[] = {{controls.save_, u"S&peichern"},
+                 {controls.ok_, u"OK"},
+                 {controls.cancel_, u"Abbrechen"},
+                 {controls.edit_, u"getippt"},
+                 {controls.fixed_, u"bleibt"},
+                 {controls.zero_, u"null"},
+                 {controls.other_, u"anders"},
+                 {controls.missing_, u"frei"},
+                 {controls.nested_, u"&Datei"},
+                 // A message's line ends ("%n") are the control's.
+                 {controls.lines_, u"Neue Person anlegen\nNeue Person"}};
     for (const Case& c : cases)
         EXPECT_EQ(ui::get_WindowText(c.window), c.text);
     EXPECT_EQ(babel->translate_Window(nullptr), S_OK);

@@ -12,6 +12,7 @@
 #include "platform/com/hresult.h"
 #include "platform/resources/messages.h"
 #include "platform/resources/resources.h"
+#include "platform/testing/RunTool.h"
 #include "platform/text/text.h"
 #include "platform/win/error.h"
 
@@ -125,6 +126,21 @@ TEST(MessageTables, TheGeneralLibraryFormatsInTheChosenLanguage) {
     EXPECT_EQ(std::u16string(general->format_Message(30002, inserts)), u"");
     EXPECT_FALSE(std::u16string(general->format_Message(2, nullptr)).empty());
     general->set_Language(0x07, nullptr);
+}
+
+// The catalogues as gettext's own checker reads them: well formed, every text translated, none fuzzy.
+TEST(Catalogues, MsgfmtFindsEveryLanguageWellFormedAndComplete) {
+    TAV_NEED_TOOLS("msgfmt");
+    for (const char* language : {"en", "fr", "da", "sv"}) {
+        const std::string path = std::string(TAV_MESSAGE_CATALOGUES) + "/" + language + ".po";
+        const tavtest::ToolResult result =
+            tavtest::run_Tool({"msgfmt", "--check", "--statistics", "-o", "/dev/null", path});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.err.find("translated messages"), std::string::npos)
+            << language << ": " << result.err;
+        EXPECT_EQ(result.err.find("untranslated"), std::string::npos) << language << ": " << result.err;
+        EXPECT_EQ(result.err.find("fuzzy"), std::string::npos) << language << ": " << result.err;
+    }
 }
 
 }  // namespace

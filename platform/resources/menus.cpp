@@ -54,6 +54,25 @@ public:
         return *found;
     }
 
+    // The module's tables by id (among equal ids, registration order).
+    std::vector<const Table*> list(HMODULE module) {
+        std::shared_lock lock(mutex_);
+        auto it = modules_.find(detail::resolve(module));
+        if (it == modules_.end()) return {};
+        auto tables = it->second;
+        std::stable_sort(tables.begin(), tables.end(),
+                         [](const Table* a, const Table* b) { return a->id < b->id; });
+        return tables;
+    }
+
+    std::vector<HMODULE> modules() {
+        std::shared_lock lock(mutex_);
+        std::vector<HMODULE> out;
+        for (const auto& [module, tables] : modules_)
+            out.push_back(module);
+        return out;
+    }
+
 private:
     std::shared_mutex mutex_;
     std::map<HMODULE, std::vector<const Table*>> modules_;
@@ -82,6 +101,14 @@ const MenuTable* find_Menu(HMODULE module, UINT id) {
 
 const AccelTableData* find_Accelerators(HMODULE module, UINT id) {
     return TableRegistry<AccelTableData>::instance().find(module, id);
+}
+
+std::vector<const MenuTable*> list_Menus(HMODULE module) {
+    return TableRegistry<MenuTable>::instance().list(module);
+}
+
+std::vector<HMODULE> menu_Modules() {
+    return TableRegistry<MenuTable>::instance().modules();
 }
 
 }  // namespace res

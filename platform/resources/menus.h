@@ -10,6 +10,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/resources/resources.h"
 #include "platform/win/types.h"
@@ -89,6 +90,9 @@ private:
 // tables of one id the one registered first is found.
 const MenuTable* find_Menu(HMODULE module, UINT id);
 const AccelTableData* find_Accelerators(HMODULE module, UINT id);
+// Every menu of a module, by id; and the modules that have menus (for tools that walk every text).
+std::vector<const MenuTable*> list_Menus(HMODULE module);
+std::vector<HMODULE> menu_Modules();
 
 }  // namespace res
 
