@@ -31,6 +31,7 @@
 #include "model/IFamilyTree.h"
 #include "model/IFileDropHost.h"
 #include "model/IFileEncoding.h"
+#include "model/IGraphObject.h"
 #include "model/IGraphTree.h"
 #include "model/IObjectCollection.h"
 #include "model/IPerson.h"
@@ -46,6 +47,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WxIds.h"
 #include "platform/ui/WxText.h"
+#include "platform/ui/dragdrop/DragSource.h"
 #include "platform/ui/print/PreviewFrame.h"
 #include "platform/ui/print/PrintDialog.h"
 #include "platform/ui/testing/Layout.h"
@@ -566,6 +568,87 @@ TEST_F(Views, APersonDroppedOnAFamilyRowBecomesItsChild) {
     EXPECT_EQ(asked, 1);
     ASSERT_EQ(child->get_ParentFamily(&parents), S_OK);
     EXPECT_TRUE(com::is_SameObject(parents.Get(), target.Get()));
+}
+
+// Lets a drag go on until it is dropped.
+class DropWhenReleased final : public com::ComObject<IDropSource> {
+public:
+    HRESULT QueryContinueDrag(BOOL escape, DWORD) override { return escape ? DRAGDROP_S_CANCEL : S_OK; }
+    HRESULT GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+};
+
+// A person dragged onto a family's box in the chart view reaches the view's edit manager as a drop on that
+// family: after the child question (answered yes) the person is the family's child, and the document's undo
+// takes the child away again.
+TEST_F(Views, APersonDroppedOnAChartsFamilyBoxBecomesItsChildAndUndoTakesItBack) {
+    ASSERT_NE(person_, nullptr);
+    ASSERT_TRUE(roots_Filled(person_Tree(), static_cast<size_t>(all_Persons(document_))));
+    select_Row(3);
+    CObjectView* chart = open_ByCommand(16453);
+    ASSERT_NE(chart, nullptr);
+    wxWindow* window = chart->page()->FindWindow(ui::WxIds::to_Wx(8441));
+    ASSERT_NE(window, nullptr);
+    ComPtr<IEditDialog> edit;
+    ASSERT_EQ(chart->hosted()->QueryInterface(IID_PPV_ARGS(&edit)), S_OK);
+    // The first chart kind with a family box; the chart is fitted into its window, so a drawn point is its
+    // window point.
+    ComPtr<IFamily> family;
+    wxPoint at;
+    for (UINT kind = 16446; kind <= 16450 && !family; ++kind) {
+        chart->execute_Command(kind);
+        ui::testing::pump(std::chrono::milliseconds(100));
+        window->Update();
+        ComPtr<IGraphTree> graph;
+        ASSERT_EQ(edit->get_Object(IID_PPV_ARGS(&graph)), S_OK);
+        LONG w = 0, h = 0;
+        graph->get_ScaledSize(&w, &h);
+        const CanvasRect view{0, 0, w, h};
+        const wxSize client = window->GetClientSize();
+        for (int y = 2; y < 60 && !family; ++y)
+            for (int x = 2; x < 60 && !family; ++x) {
+                const POINT point{client.x * x / 61, client.y * y / 61};
+                ComPtr<IGraphObject> object;
+                ComPtr<IFamily> found;
+                if (SUCCEEDED(graph->hit_Test(point, &view, 5, IID_PPV_ARGS(&object))) && object &&
+                    object->get_Object(IID_PPV_ARGS(&found)) == S_OK && found)
+                    family = found, at = wxPoint(point.x, point.y);
+            }
+    }
+    ASSERT_NE(family, nullptr);
+
+    ComPtr<IFamilyTree> familyTree;
+    ASSERT_EQ(document_->get_Tree(&familyTree), S_OK);
+    ComPtr<IPerson> child = lone_Person(familyTree.Get());
+    ASSERT_NE(child, nullptr);
+    LONG id = 0;
+    child->get_Id(&id);
+    ComPtr<IDataObject> data;
+    ASSERT_EQ(create_PersonData(PersonClip{GetCurrentProcessId(), tree_Token(familyTree.Get()), id}, &data),
+              S_OK);
+    int asked = 0;
+    {
+        ExpectModal<ui::Dialog> question([&](ui::Dialog&) {
+            ++asked;
+            return IDYES;
+        });
+        const ui::DragRunner before =
+            ui::set_DragRunner(ui::testing::drop_At(window, window->ClientToScreen(at)));
+        DWORD effect = DROPEFFECT_NONE;
+        auto source = com::make_object<DropWhenReleased>();
+        ui::DoDragDrop(data.Get(), source.Get(), DROPEFFECT_COPY | DROPEFFECT_LINK, &effect);
+        ui::set_DragRunner(before);
+    }
+    EXPECT_EQ(asked, 1);
+    ComPtr<IFamily> parents;
+    ASSERT_EQ(child->get_ParentFamily(&parents), S_OK);
+    EXPECT_TRUE(com::is_SameObject(parents.Get(), family.Get()));
+    ui::testing::pump(std::chrono::milliseconds(100));
+    ui::testing::screenshot(frame_, "quivet_chart_drop");
+
+    // Undo: the person has no parents any more.
+    ASSERT_TRUE(document_->commands().execute(57643));
+    parents = nullptr;
+    EXPECT_TRUE(FAILED(child->get_ParentFamily(&parents)) || !parents);
 }
 
 TEST_F(Views, StatisticsPrintsToTheFileDeviceChosenInTheDialog) {
