@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/statusbr.h>
 #include <wx/treectrl.h>
@@ -60,6 +61,9 @@ constexpr UINT kDeletePerson = 16408, kUndo = 57643, kRedo = 57644;
 // The search bar's finder: its mask, its search button and the list of its hits.
 constexpr int kSearchBar = 0, kSearchMask = 8358, kSearchButton = 57636, kHitList = 8352;
 // The person editor: its command, its parents page (found by the page's label) and "Elternteil suchen".
+// Extras > Plausibilität and the list of findings of its report.
+constexpr UINT kDataCheck = 16769;
+constexpr int kFindings = 8620;
 constexpr UINT kEditPerson = 16413, kFindParent = 16423, kNewParent = 16424, kNewPerson = 16427;
 constexpr int kParentsLabel = 8556;
 // The name page's given-name field (a feature field in a hosted control) and the "Neu" of "Eigenschaft
@@ -535,6 +539,53 @@ TEST_F(Journey, NewFileListsItsPersonsAtOnce) {
     EXPECT_EQ(persons_Of(document), 1);
     EXPECT_TRUE(rows_Filled(tree, 1)) << "the first person of a new file is not listed";
     ui::testing::screenshot(frame_, "journey_new_file_person");
+}
+
+// Extras > Plausibilität with a file open: the check runs over the file and lists its findings, or says
+// that it found nothing.
+TEST_F(Journey, DataCheckListsItsFindings) {
+    frame_->update_Menu();
+    EXPECT_FALSE(enabled(kDataCheck)) << "the data check is enabled without a file";
+    // A person who died before being born.
+    const std::string implausible = folder_.path("implausible.ged");
+    std::ofstream(implausible) << "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Anna /Probe/\n1 SEX F\n"
+                                  "1 BIRT\n2 DATE 1 JAN 1900\n1 DEAT\n2 DATE 1 JAN 1850\n0 TRLR\n";
+    struct Case {
+        std::string path;
+        bool findings;
+    };
+    for (const Case& c : {Case{implausible, true}, Case{copy_Of("gedcom/kennedy.ged"), false}}) {
+        CQuivetDoc* document = open(c.path);
+        ASSERT_NE(document, nullptr) << c.path;
+        ASSERT_TRUE(enabled(kDataCheck)) << "the data check is disabled with a file open";
+        long findings = -1;
+        wxString told;
+        {
+            ExpectModal<ui::Dialog> results([&](ui::Dialog& dialog) {
+                if (wxWindow* text = ui::testing::find_Control(dialog.wx(), msgbox::kTextId))
+                    told = text->GetLabel();
+                wxWindow* list = ui::testing::find_Control(dialog.wx(), kFindings);
+                if (auto* rows = dynamic_cast<wxListCtrl*>(list)) findings = rows->GetItemCount();
+                if (auto* lines = dynamic_cast<wxListBox*>(list))
+                    findings = static_cast<long>(lines->GetCount());
+                if (c.findings) {
+                    dialog.wx()->SetSize(900, 600);
+                    dialog.wx()->Show();
+                    ui::testing::pump(std::chrono::milliseconds(50));
+                    ui::testing::screenshot(dialog.wx(), "journey_data_check");
+                }
+                return IDOK;
+            });
+            EXPECT_TRUE(frame_->run_Command(kDataCheck));
+        }
+        if (c.findings)
+            EXPECT_GT(findings, 0) << "the data check lists no findings: " << told;
+        else
+            EXPECT_NE(told.Find("nichts Unplausibles"), wxNOT_FOUND) << told;
+        EXPECT_FALSE(document->IsModified()) << "the check changed the file";
+        manager_->CloseDocuments(true);
+        ui::testing::pump(std::chrono::milliseconds(50));
+    }
 }
 
 // Files that cannot be read: the box names the file and why, and the window stays with no page.

@@ -83,6 +83,8 @@ public:
     // tree's objects it shows.
     void release_Document();
     virtual HRESULT apply_Plugin(REFGUID plugin);
+    // Extras > Plausibilität: the tree's check over all its persons.
+    HRESULT check_Data();
     virtual HRESULT get_PersonManager(IUnknown* object, IPersonManager** out);
     virtual HRESULT get_SelectionPersons(int mode, IPersonManager** out);
     virtual HRESULT get_PersonManager(int mode, IPerson* person, IPersonManager** out);

@@ -4,6 +4,7 @@
 #include "Quivet/app/QuivetModule.h"
 #include "Quivet/document/CQuivetDoc.h"
 #include "Quivet/views/CObjectView.h"
+#include "TavDlgX/dialogs/MessageBox.h"
 #include "appcontext/CAppContext.h"
 #include "model/IAttachments.h"
 #include "model/IFamilyTree.h"
@@ -12,6 +13,7 @@
 #include "model/ISearch.h"
 #include "model/ISelectionTarget.h"
 #include "model/ISoundEx.h"
+#include "model/IValidate.h"
 #include "platform/ui/WxIds.h"
 
 namespace quivet {
@@ -20,7 +22,8 @@ namespace {
 
 constexpr int kCurrentPersons = 6;
 constexpr GUID kSelectPlugin = com::make_guid("D8935D28-A8EE-483B-9818-2BC185856A7D");
-constexpr GUID kPlausibility = com::make_guid("908E298C-B1F3-44FC-8610-26DFF186059F");
+constexpr DWORD kInformationBox = 64;
+constexpr UINT kTextNothingImplausible = 4861;
 
 // The person menus: their first command (mode 0) and the view type they open.
 struct ViewMenu {
@@ -113,8 +116,9 @@ void CObjectView::add_Commands() {
     map.on_update(16782, treeState);
     map.on(16731, [this] { apply_Plugin(kSelectPlugin); });
     map.on_update(16731, treeState);
-    map.on(16769, [this] { apply_Plugin(kPlausibility); });
-    map.on_update(16769, [](ui::CmdUI& cmd) { cmd.Enable(false); });
+    // The plausibility plug-in is not part of this system: the data check is the tree's own.
+    map.on(16769, [this] { check_Data(); });
+    map.on_update(16769, treeState);
 
     auto personsState = [this](ui::CmdUI& cmd) { cmd.Enable(persons_ != nullptr); };
     map.on(16644, [this] {
@@ -289,6 +293,23 @@ HRESULT CObjectView::new_Graphics(int layout, IUnknown** out) {
 HRESULT CObjectView::open_Graphics(int layout) {
     ComPtr<IUnknown> view;
     return new_Graphics(layout, &view);
+}
+
+HRESULT CObjectView::check_Data() {
+    CLogMethod method(doc_Logger(), "CObjectView::check_Data", __FILE__, __LINE__);
+    ComPtr<IFamilyTree> tree;
+    ComPtr<IValidate> check;
+    ComPtr<IUnknown> report;
+    HRESULT hr = get_TreeOf(&tree);
+    if (SUCCEEDED(hr)) hr = tree.As(&check);
+    if (SUCCEEDED(hr)) hr = create_Report(&report);
+    LONG flags = 0;
+    if (SUCCEEDED(hr)) hr = check->Validate(report.Get(), &flags);
+    if (FAILED(hr)) return log_Failure("CObjectView::check_Data", hr);
+    // The findings in the report dialog; without any the user is told so.
+    if (flags) return show_Report(report.Get());
+    TavMessageBoxW(nullptr, hwnd(), kInformationBox, kTextNothingImplausible);
+    return S_OK;
 }
 
 HRESULT CObjectView::apply_Plugin(REFGUID classId) {
