@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TavCore/foundation/base/CoreGuard.h"
+#include "TavCore/record/sources/CSourceList.h"
 #include "TavCore/search/CSourceMatchList.h"
 #include "TavCore/search/index/WildcardMatch.h"
 #include "TavCore/tree/CFamilyTree.h"
@@ -122,6 +123,20 @@ HRESULT CSourceSearch::apply() {
 HRESULT CSourceSearch::reset() {
     return E_NOTIMPL;
 }
+
+namespace {
+
+// A source container's text filter over its own sources.
+HRESULT make_SourceFilter(ISourceable* sources, IUnknown** out) {
+    ISourceSearch* search = nullptr;
+    const HRESULT hr = com::create_object<CSourceSearch, com::FailureAs<E_INVALIDARG>>(&search, sources);
+    *out = search;
+    return hr;
+}
+
+const bool kFilterRegistered = (set_SourceSearchMaker(&make_SourceFilter), true);
+
+}  // namespace
 
 HRESULT new_SourceSearch(core::CFamilyTree* tree, ISourceSearch** out) {
     ISourceable* sources = tree ? static_cast<ISourceable*>(tree) : nullptr;

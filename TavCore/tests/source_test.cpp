@@ -11,6 +11,8 @@
 #include "TavCore/record/sources/CSourceIdPool.h"
 #include "TavCore/tests/identity_checks.h"
 #include "TavCore/tests/tree_fixtures.h"
+#include "model/IAttachment.h"
+#include "model/IAttachmentList.h"
 #include "model/IAttachments.h"
 #include "model/IConfigurable.h"
 #include "model/ICopyTo.h"
@@ -23,6 +25,7 @@
 #include "model/IOrderedList.h"
 #include "model/IParentLink.h"
 #include "model/ISourceCollection.h"
+#include "model/ISourceSearch.h"
 #include "model/IText.h"
 #include "platform/com/EnumCursor.h"
 #include "platform/text/text.h"
@@ -433,10 +436,16 @@ TEST(Source, TearOffsLeadBackToTheSource) {
     ComPtr<ISource> back;
     ASSERT_EQ(link->QueryInterface(IID_PPV_ARGS(&back)), S_OK);
     EXPECT_EQ(back.Get(), source.Get());
+    // Plain text citations carry no files.
     ComPtr<IAttachments> attachments;
     ASSERT_EQ(source->QueryInterface(IID_PPV_ARGS(&attachments)), S_OK);
-    EXPECT_EQ(attachments->get_Attachments(&owner), E_NOTIMPL);
-    EXPECT_EQ(owner.Get(), nullptr);
+    ComPtr<IUnknown> files;
+    ASSERT_EQ(attachments->get_Attachments(&files), S_OK);
+    ComPtr<IAttachmentList> list;
+    ASSERT_EQ(files.As(&list), S_OK);
+    LONG count = -1;
+    EXPECT_EQ(list->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 0);
 
     coretest::expect_OneIdentity(source.Get(), {{"ISource", com::iid_of<ISource>},
                                                 {"IStringable", com::iid_of<IStringable>},
@@ -451,6 +460,63 @@ TEST(Source, TearOffsLeadBackToTheSource) {
 
 // The tree's ISourceable is its register: numbers are handed out there, a copied tree lists the same
 // sources, and a new document starts empty.
+// A source's files are those of its citations: allged.ged's first source shows one picture.
+TEST(TreeSources, ASourceListsTheFilesOfItsCitations) {
+    ComPtr<IFamilyTree> tree = coretest::open_Tree(TAV_TESTDATA "/gedcom/allged.ged");
+    ASSERT_TRUE(tree);
+    ComPtr<ISourceable> sources;
+    ASSERT_EQ(tree->QueryInterface(IID_PPV_ARGS(&sources)), S_OK);
+    std::vector<std::u16string> files;
+    ComPtr<IUnknown> all;
+    ASSERT_EQ(sources->get_Sources(&all), S_OK);
+    ComPtr<ISourceCollection> collection;
+    ASSERT_EQ(all.As(&collection), S_OK);
+    for (IUnknown* item : items_Of(collection.Get())) {
+        ComPtr<IAttachments> attachments;
+        ComPtr<IUnknown> found;
+        ComPtr<IAttachmentList> list;
+        ASSERT_EQ(item->QueryInterface(IID_PPV_ARGS(&attachments)), S_OK);
+        ASSERT_EQ(attachments->get_Attachments(&found), S_OK);
+        ASSERT_EQ(found.As(&list), S_OK);
+        LONG count = 0;
+        list->get_Count(&count);
+        for (LONG i = 1; i <= count; ++i) {
+            ComPtr<IAttachment> file;
+            const char16_t* path = nullptr;
+            if (SUCCEEDED(list->get_Item(i, &file)) && file && SUCCEEDED(file->get_File(&path)) && path)
+                files.emplace_back(path);
+        }
+    }
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_NE(files[0].find(u"file name.bmp"), std::u16string::npos) << text::to_Utf8(files[0]);
+}
+
+// A container makes the text filter over its own sources.
+TEST(SourceList, MakesATextFilterOverItsSources) {
+    ComPtr<ISourceable> list;
+    ASSERT_EQ(new_SourceList(nullptr, &list), S_OK);
+    list->add_Source(com::make_object<CNamedSource>(1, u"Kirchenbuch Altstadt").Get());
+    list->add_Source(com::make_object<CNamedSource>(2, u"Zivilstandsregister").Get());
+    ComPtr<IObjectFactory> factory;
+    ASSERT_EQ(list->QueryInterface(IID_PPV_ARGS(&factory)), S_OK);
+    ComPtr<IUnknown> made;
+    ASSERT_EQ(factory->create_Object(com::iid_of<ISourceSearch>, &made), S_OK);
+    ComPtr<ISourceSearch> search;
+    ASSERT_EQ(made.As(&search), S_OK);
+    ComPtr<IEditDialog> dialog;
+    EXPECT_EQ(made.As(&dialog), S_OK);
+    ASSERT_EQ(search->put_Text(u"altstadt"), S_OK);
+    ComPtr<ISourceable> matches;
+    ASSERT_EQ(search->filter_Sources(list.Get(), &matches), S_OK);
+    ComPtr<ISource> match;
+    EXPECT_EQ(matches->get_Source(1, &match), S_OK);
+    EXPECT_EQ(matches->get_Source(2, &match), E_FAIL);
+
+    IUnknown* none = reinterpret_cast<IUnknown*>(1);
+    EXPECT_EQ(factory->create_Object(com::iid_of<ISource>, &none), E_FAIL);
+    EXPECT_EQ(none, nullptr);
+}
+
 TEST(TreeSources, TheTreeKeepsANumberedRegister) {
     ComPtr<IFamilyTree> tree = coretest::new_Tree();
     ComPtr<ISourceable> sources;

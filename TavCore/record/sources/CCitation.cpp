@@ -213,6 +213,16 @@ HRESULT CImageCitation::clear() {
     return forward(&IImageManager::clear);
 }
 
+HRESULT CImageCitation::get_Attachments(IUnknown** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    com::ComPtr<IImageManager> list;
+    com::ComPtr<IAttachments> files;
+    HRESULT hr = pictures(list);
+    if (SUCCEEDED(hr)) hr = list->QueryInterface(IID_PPV_ARGS(&files));
+    return FAILED(hr) ? hr : files->get_Attachments(out);
+}
+
 HRESULT CImageCitation::get_Properties(void** properties) {
     return no_Properties(properties);
 }

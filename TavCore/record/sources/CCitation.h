@@ -8,6 +8,7 @@
 #include "TavCore/record/dates/CJulianDate.h"
 #include "TavCore/record/images/CImageList.h"
 #include "TavCore/record/notes/CNoteRecord.h"
+#include "model/IAttachments.h"
 #include "model/ICitation.h"
 #include "model/IImageManager.h"
 #include "model/IPersonManager.h"
@@ -96,7 +97,7 @@ private:
     std::u16string text_;
 };
 
-class CImageCitation final : public CCitation<IImageManager, IStringable> {
+class CImageCitation final : public CCitation<IImageManager, IStringable, IAttachments> {
 public:
     // The tree gives the folder the pictures are stored relative to; it is not held.
     CImageCitation(ISource* owner, IUnknown* tree) : CCitation(owner, 1), tree_(tree) {}
@@ -116,6 +117,9 @@ public:
     HRESULT remove_At(LONG index) override;
     HRESULT remove_Image(IUnknown* picture) override;
     HRESULT clear() override;
+
+    // IAttachments: the picture list's files, so a source's files are found through its citations.
+    HRESULT get_Attachments(IUnknown** out) override;
 
     // None: E_FAIL.
     HRESULT get_Properties(void** properties) override;

@@ -13,6 +13,7 @@
 #include "TavCore/foundation/info/CInfoItem.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/tearoffs/TableTearOffs.h"
+#include "TavCore/record/attachments/CAttachmentCollector.h"
 #include "TavCore/record/sources/CCitation.h"
 #include "TavCore/record/sources/CSourceList.h"
 #include "TavCore/record/sources/SourceTexts.h"
@@ -97,7 +98,9 @@ public:
 class CSourceFactoryFace final : public com::TearOff<CSource, IObjectFactory> {
 public:
     using TearOff::TearOff;
-    HRESULT create_Object(REFIID id, IUnknown** out) override { return create_SourceObject(id, out); }
+    HRESULT create_Object(REFIID id, IUnknown** out) override {
+        return create_SourceObject(nullptr, id, out);
+    }
 };
 
 class CSourceInfoFace final : public com::TearOff<CSource, IObjectInfo> {
@@ -120,13 +123,20 @@ public:
     }
 };
 
-// The attachment collector that searches the citations' picture lists is not built yet.
+// The files of the source's citations: a collector given the source's information, whose properties are the
+// citations with their picture lists.
 class CSourceAttachmentsFace final : public com::TearOff<CSource, IAttachments> {
 public:
     using TearOff::TearOff;
     HRESULT get_Attachments(IUnknown** out) override {
-        if (out) *out = nullptr;
-        return E_NOTIMPL;
+        if (!out) return E_INVALIDARG;
+        *out = nullptr;
+        ComPtr<CAttachmentCollector> collector;
+        ComPtr<IObjectInfo> info;
+        HRESULT hr = create_AttachmentCollector(&collector);
+        if (SUCCEEDED(hr)) hr = owner()->QueryInterface(IID_PPV_ARGS(&info));
+        if (SUCCEEDED(hr)) hr = collector->add_Properties(info.Get());
+        return FAILED(hr) ? hr : collector->get_Attachments(out);
     }
 };
 

@@ -147,7 +147,7 @@ HRESULT CSourceList::get_String(const char16_t** text) {
 }
 
 HRESULT CSourceList::create_Object(REFIID id, IUnknown** out) {
-    return create_SourceObject(id, out);
+    return create_SourceObject(this, id, out);
 }
 
 bool CSourceList::load_Settings(IProperties*) {
@@ -188,11 +188,19 @@ HRESULT CSourceList::reset() {
     return S_OK;
 }
 
-HRESULT create_SourceObject(REFIID id, IUnknown** out) {
+namespace {
+SourceSearchMaker g_searchMaker = nullptr;
+}  // namespace
+
+void set_SourceSearchMaker(SourceSearchMaker maker) {
+    g_searchMaker = maker;
+}
+
+HRESULT create_SourceObject(ISourceable* sources, REFIID id, IUnknown** out) {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    // The source search comes with the search component, which is not built in yet.
-    return id == com::iid_of<ISourceSearch> ? E_NOTIMPL : E_FAIL;
+    if (id != com::iid_of<ISourceSearch> || !g_searchMaker) return E_FAIL;
+    return g_searchMaker(sources, out);
 }
 
 HRESULT new_SourceList(IFamilyTree* tree, ISourceable** out) {

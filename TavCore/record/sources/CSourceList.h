@@ -86,6 +86,10 @@ using CSources = CSourceList;
 // A new plain container with one reference; null and E_INVALIDARG when it cannot be made.
 HRESULT new_SourceList(IFamilyTree* tree, ISourceable** out);
 
-// What a source container and a source make on request through IObjectFactory: null and E_FAIL for an id
-// they do not make.
-HRESULT create_SourceObject(REFIID id, IUnknown** out);
+// What a source container and a source make on request through IObjectFactory: the source text filter over
+// the container's sources (none for a source); null and E_FAIL for an id they do not make.
+HRESULT create_SourceObject(ISourceable* sources, REFIID id, IUnknown** out);
+// The search module, which lies above the sources, makes the text filter; it registers its maker when the
+// library loads.
+using SourceSearchMaker = HRESULT (*)(ISourceable* sources, IUnknown** out);
+void set_SourceSearchMaker(SourceSearchMaker maker);
