@@ -5,6 +5,7 @@
 #include <limits>
 #include <unordered_set>
 
+#include "TavCommon/settings/Url.h"
 #include "TavCore/canvas/CanvasFactory.h"
 #include "TavCore/charts/chart/CGraphNodeObject.h"
 #include "TavCore/charts/chart/CGraphObject.h"
@@ -667,6 +668,20 @@ void* CGraphTree::query_Face(REFIID iid) {
 }
 
 HRESULT CGraphTree::query_TearOff(REFIID iid, void** out) {
+    // The URI faces pass every call on to the tree's URI manager.
+    if (iid == com::iid_of<IUriResolver> || iid == IID_IUriManager || iid == com::iid_of<IUriEncoder>) {
+        const ComPtr<IUriManager> tree = uri_Manager();
+        if (!tree) return E_NOINTERFACE;
+        ComPtr<IUriManager> face;
+        const HRESULT hr = CreateUriManager(&face, tree.Get(), static_cast<IUriEncoder*>(tree.Get()));
+        if (FAILED(hr) || !face) return FAILED(hr) ? hr : E_NOINTERFACE;
+        // The manager answers its encoder through its base, not through QueryInterface.
+        if (iid == com::iid_of<IUriEncoder>) {
+            *out = static_cast<IUriEncoder*>(face.Detach());
+            return S_OK;
+        }
+        return face->QueryInterface(iid, out);
+    }
     if (iid != IID_IDisplayImage) return E_NOINTERFACE;
     auto picture = com::make_object<CChartPicture>(*this, static_cast<IGraphTree*>(this));
     return picture->QueryInterface(iid, out);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Pixelon/pixels/IImage.h"
+#include "TavCommon/settings/IUriManager.h"
 #include "TavCore/charts/output/CChartPrinting.h"
 #include "TavCore/charts/output/tests/ChartOutputFixture.h"
 #include "TavCore/postscript/tests/ps_fixture.h"
@@ -24,6 +25,7 @@
 #include "platform/com/persist.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/testing/TempFolder.h"
+#include "platform/text/text.h"
 #include "platform/win/file.h"
 #include "streams/streams.h"
 
@@ -100,6 +102,47 @@ TEST_F(ChartFaces, TheObjectFactoryMakesPicturesAndThumbnailsOnly) {
     EXPECT_EQ(made->QueryInterface(IID_PPV_ARGS(&thumbnail)), S_OK);
     EXPECT_EQ(factory->create_Object(IID_IExport, &made), E_INVALIDARG);
     EXPECT_EQ(made.Get(), nullptr);
+}
+
+// The chart's URI faces pass on to the tree's URI manager: the same link text for a path.
+TEST_F(ChartFaces, TheUriFacesAnswerAsTheTreesManager) {
+    ComPtr<IUriManager> tree;
+    ASSERT_EQ(chart_.loaded.face->QueryInterface(IID_PPV_ARGS(&tree)), S_OK);
+    ComPtr<IUriResolver> resolver;
+    ComPtr<IUriManager> manager;
+    ASSERT_EQ(chart_.chart->QueryInterface(IID_PPV_ARGS(&resolver)), S_OK);
+    ASSERT_EQ(chart_.chart->QueryInterface(IID_PPV_ARGS(&manager)), S_OK);
+    IUriEncoder* encoder = nullptr;
+    ASSERT_EQ(chart_.chart->QueryInterface(com::iid_of<IUriEncoder>, reinterpret_cast<void**>(&encoder)),
+              S_OK);
+    ComPtr<IUriEncoder> held;
+    held.Attach(encoder);
+    // The same answer and link text for each path and base.
+    const std::u16string data = text::from_Utf8(std::string(TAV_TESTDATA) + "/gedcom/kennedy.ged");
+    struct Case {
+        const char16_t* path;
+        const char16_t* base;
+    } cases[] = {{data.c_str(), nullptr}, {data.c_str(), u"/"}, {u"relative/file.png", nullptr}};
+    for (const Case& c : cases) {
+        char16_t ours[260] = {}, theirs[260] = {};
+        int length = 260;
+        const HRESULT mine = held->encode_Link(ours, &length, c.path, c.base);
+        const HRESULT trees =
+            static_cast<IUriEncoder*>(tree.Get())->encode_Link(theirs, &length, c.path, c.base);
+        EXPECT_EQ(mine, trees);
+        EXPECT_EQ(std::u16string(ours), std::u16string(theirs));
+    }
+    // A file is opened through the chart as through the tree.
+    for (const Case& c : cases) {
+        ComPtr<IInputSource> ours, theirs;
+        EXPECT_EQ(resolver->resolve_Source(&ours, c.path, c.base),
+                  tree->resolve_Source(&theirs, c.path, c.base));
+        EXPECT_EQ(ours == nullptr, theirs == nullptr);
+    }
+    // Without a tree there is no URI manager to pass on to.
+    CGraphTree alone(nullptr);
+    ComPtr<IUriResolver> none;
+    EXPECT_EQ(alone.QueryInterface(IID_PPV_ARGS(&none)), E_NOINTERFACE);
 }
 
 TEST_F(ChartFaces, OneTileObjectServesTheTileAndPrintingFaces) {
