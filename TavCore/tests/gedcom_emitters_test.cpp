@@ -230,7 +230,7 @@ TEST(GedcomDateText, FollowsTheTableOfDayMonthAndYear) {
         LONG qualifier, day, month, year;
         const char16_t* text;
     } cases[] = {
-        {3, 3, 3, 1901, u"CA 3 MAR 1901"},
+        {3, 3, 3, 1901, u"ABT 3 MAR 1901"},
         {1, 0, 0, 1850, u"BEF 1850"},
         {2, 0, 12, 1777, u"AFT DEC 1777"},
         {0, 15, 13, 1900, u"15.13.1900"},
@@ -314,7 +314,7 @@ TEST_F(GedcomEmitters, ThePersonRecordWritesItsLinesInOrder) {
               "2 GIVN Anna\n"
               "2 SURN Berg\n"
               "1 BIRT\n"
-              "2 DATE CA 3 MAR 1901\n"
+              "2 DATE ABT 3 MAR 1901\n"
               "2 PLAC Kiel\n"
               "1 CHR\n"
               "2 DATE APR 1901\n"

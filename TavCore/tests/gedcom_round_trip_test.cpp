@@ -259,12 +259,13 @@ TEST(GedcomEmittedFiles, SmallFilesWriteTheSameTwice) {
          "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n0 TRLR\n",
          {"0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n"}},
         // Name parts are one line: their continuation lines join them with a blank. An event's continuation
-        // lines without text give it no text, or it would be written without and not read back.
+        // lines without text give it no text, or it would be written without and not read back; the event
+        // itself is stated and kept.
         {"name and event continued without text",
          "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Joe\n2 CONT /Berg/\n2 GIVN Joe\n3 CONT Paul\n2 SURN\n3 "
          "CONT "
          "Berg\n1 EDUC\n2 CONT\n0 TRLR\n",
-         {"1 NAME Joe Paul /Berg/ \n2 GIVN Joe Paul\n2 SURN Berg\n0 TRLR"}},
+         {"1 NAME Joe Paul /Berg/ \n2 GIVN Joe Paul\n2 SURN Berg\n1 EDUC\n0 TRLR"}},
         // A given name holding a quote or a slash is written into the name line as it is: read back, that
         // line gives no nickname or surname of it, while a nickname only the line gives is still read.
         {"given name with the marks of other name parts",

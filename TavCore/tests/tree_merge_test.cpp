@@ -694,12 +694,19 @@ TEST(TreeMerge, TheFirstKennedysMergedIntoAFileAreSavedWithSoundLinks) {
         Tree reopened;
         read_File(*reopened, path);
         expect_SoundLinks(*reopened);
-        // The reader gives a family without its second partner a new person in that place.
+        // The reader gives a family without its second partner a new person in that place; a placeholder
+        // partner is not saved, and the read makes another.
         const auto parentsRead = parents_Of(*reopened);
+        auto is_Placeholder = [](auto& tree, LONG id) {
+            const CPerson* person = id ? tree.find_PersonById(id) : nullptr;
+            return person && person->is_Placeholder();
+        };
         auto same_Or_Made = [&](LONG after, LONG read) {
-            return after == read || (!after && !parentsAfter.count(read));
+            return after == read || (!after && !parentsAfter.count(read)) ||
+                   (is_Placeholder(*target, after) && is_Placeholder(*reopened, read));
         };
         for (const auto& [id, parents] : parentsAfter) {
+            if (is_Placeholder(*target, id)) continue;
             auto at = parentsRead.find(id);
             ASSERT_NE(at, parentsRead.end()) << "person " << id << " read back";
             EXPECT_TRUE(same_Or_Made(parents.first, at->second.first)) << "father of " << id;

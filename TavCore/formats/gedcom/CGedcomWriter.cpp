@@ -389,9 +389,20 @@ HRESULT CGedcomWriter::write_Trailer() {
     return S_OK;
 }
 
+void CGedcomWriter::add_Last(REFIID iid, IUnknown* object) {
+    if (object && !finished_) last_.emplace_back(iid, object);
+}
+
 HRESULT CGedcomWriter::write_All() {
     HRESULT hr = process_Queue();
     if (FAILED(hr)) return hr;
+    if (!last_.empty()) {
+        for (const auto& [iid, object] : last_)
+            ahead_.add(iid, object.Get());
+        last_.clear();
+        hr = process_Queue();
+        if (FAILED(hr)) return hr;
+    }
     write_Header();
     flush_Sections(sections_.front().stream);
     return hr;

@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "TavCommon/connections/CProgress.h"
 #include "TavCore/formats/gedcom/WriteAhead.h"
@@ -59,6 +61,10 @@ public:
     // writing was canceled, else S_OK. Once only: later calls answer E_UNEXPECTED and write nothing, and so
     // does every writing method then. A writer released without it writes nothing.
     HRESULT finish();
+    // Queues the object once everything queued before it is written: a record nothing points to, such as a
+    // source no one cites, follows the records the others are reached from. An object written by then is not
+    // written again.
+    void add_Last(REFIID iid, IUnknown* object);
 
     // ---- IGedcomWriter
     HRESULT get_Number(IUnknown* object, LONG* number) override;
@@ -139,6 +145,7 @@ private:
     com::ComPtr<IExportSelection> selection_;
     bool canceled_ = false;
     bool finished_ = false;
+    std::vector<std::pair<IID, com::ComPtr<IUnknown>>> last_;
     // A line for the output stream is built here and passed on when it ends.
     std::u16string streamLine_;
     // The line being built: streamLine_ or the end of the top section's last block.

@@ -183,6 +183,13 @@ std::u16string_view xref_Of(const CGedcomParser& parser) {
 struct PendingFamily {
     CFamily* family;
     FamilyRefs refs;
+    std::u16string_view xref;
+};
+
+// A person's FAMC line: the child's xref and its family's.
+struct ChildLink {
+    std::u16string_view child;
+    std::u16string_view family;
 };
 
 // One read: the persons by their exact xref and the families waiting for their links.
@@ -200,6 +207,8 @@ private:
     // Tells the listeners of every feature list that its list was reset: the read filled the lists anew.
     void finish_Read();
     void take_Title(const std::u16string& file);
+    // A child that only its own FAMC line gives the family is added to the family's children.
+    void unite_ChildLinks();
     // Gives every person whose number an earlier person took, or who has none, a free number.
     void renumber_Persons();
     void give_Numbers(const std::vector<CPerson*>& clashes);
@@ -208,8 +217,8 @@ private:
     void report_AncestorLoops();
     // The person of the xref; a pointer to a missing record makes the person, once per xref.
     CPerson* resolve(std::u16string_view xref, LONG sex);
-    // A placeholder partner of the next free number, named by it.
-    CPerson* placeholder(LONG sex);
+    // A placeholder partner of the number, named by it.
+    CPerson* placeholder(LONG sex, LONG number);
     bool is_Taken(LONG number) const;
     // Appends a person; the list is sorted again once linking is done.
     CPerson* add_Person(LONG number, LONG sex);
@@ -219,6 +228,8 @@ private:
     // Keys lie in the parser's text (or in the publishers' xrefs), which outlive the read.
     CXrefIndex<CPerson> persons_;
     std::vector<PendingFamily> families_;
+    std::vector<ChildLink> childLinks_;
+    std::vector<std::u16string_view> parentFamilies_;
     std::vector<PublisherRef> publishers_;
     CSharedNotes notes_;
     // NOTE records nothing points to or can point to, which the tree has no place for.
@@ -234,7 +245,9 @@ void CGedcomRead::read_Person(CGedcomParser& parser) {
     const std::u16string_view xref = xref_Of(parser);
     CPerson* person = nullptr;
     const std::size_t mark = notes_.mark();
-    if (!read_Individual(&parser, &person, &tree_, &notes_) || !tree_.data().persons_.array_Add(person)) {
+    parentFamilies_.clear();
+    if (!read_Individual(&parser, &person, &tree_, &notes_, &parentFamilies_) ||
+        !tree_.data().persons_.array_Add(person)) {
         notes_.forget_Since(mark);
         delete person;
         log_Failed(kReaderLog);
@@ -243,11 +256,13 @@ void CGedcomRead::read_Person(CGedcomParser& parser) {
     }
     if (xref.empty()) return;
     if (!persons_.insert(xref, person)) add_Problem(kTextDuplicateXref, xref.data());
+    for (std::u16string_view family : parentFamilies_)
+        childLinks_.push_back({xref, family});
 }
 
 void CGedcomRead::read_FamilyRecord(CGedcomParser& parser) {
     const std::u16string_view xref = xref_Of(parser);
-    PendingFamily pending{nullptr, {}};
+    PendingFamily pending{nullptr, {}, xref};
     const std::size_t mark = notes_.mark();
     if (!read_Family(&pending.family, &pending.refs, &parser, &tree_, &notes_) ||
         !tree_.data().families_.array_Add(pending.family)) {
@@ -297,6 +312,25 @@ void CGedcomRead::finish_Read() {
 void CGedcomRead::take_Title(const std::u16string& file) {
     const std::size_t dot = file.rfind(u'.');
     tree_.data().title_ = dot == std::u16string::npos ? file : file.substr(0, dot);
+}
+
+void CGedcomRead::unite_ChildLinks() {
+    if (childLinks_.empty()) return;
+    // The first family of an xref is the one its pointers name.
+    std::unordered_map<std::u16string_view, std::size_t> byXref;
+    byXref.reserve(families_.size());
+    for (std::size_t index = 0; index < families_.size(); ++index)
+        if (!families_[index].xref.empty()) byXref.emplace(families_[index].xref, index);
+    for (const ChildLink& link : childLinks_) {
+        auto found = byXref.find(link.family);
+        if (found == byXref.end()) {
+            add_Problem(kTextMissingRecord, link.family.data());
+            continue;
+        }
+        std::vector<std::u16string_view>& children = families_[found->second].refs.children;
+        if (std::find(children.begin(), children.end(), link.child) == children.end())
+            children.push_back(link.child);
+    }
 }
 
 bool CGedcomRead::is_Taken(LONG number) const {
@@ -364,11 +398,11 @@ void CGedcomRead::give_Numbers(const std::vector<CPerson*>& clashes) {
     }
 }
 
-CPerson* CGedcomRead::placeholder(LONG sex) {
-    const LONG number = free_Number();
+CPerson* CGedcomRead::placeholder(LONG sex, LONG number) {
     CPerson* person = add_Person(number, sex);
-    if (person)
-        person->set_Names(text::format(u"%s%d", load_String(kTextPlaceholder), int(number)).c_str(), u"");
+    if (!person) return nullptr;
+    person->set_Names(text::format(u"%s%d", load_String(kTextPlaceholder), int(number)).c_str(), u"");
+    person->set_Placeholder(true);
     return person;
 }
 
@@ -387,17 +421,40 @@ HRESULT CGedcomRead::link_Families() {
     if (progress_) progress_->set_Message(load_String(kTextLinking));
     CStatusRange range(progress_, kFamilyRange, LONG(families_.size()), kTextLinking);
     LONG done = 0;
-    for (auto pending = families_.rbegin(); pending != families_.rend(); ++pending) {
+    // The named partners first, then the numbers of the placeholders, in the file's order: a placeholder's
+    // number comes after every person of the file and follows its family's place, and so does the order of a
+    // person's families, which a save and a second read keep.
+    struct Partners {
+        CPerson* husband;
+        CPerson* wife;
+        LONG husbandNumber = 0;
+        LONG wifeNumber = 0;
+    };
+    std::vector<Partners> partners;
+    partners.reserve(families_.size());
+    for (const PendingFamily& pending : families_) {
+        CPerson* husband = resolve(pending.refs.husband, 1);
+        partners.push_back({husband, resolve(pending.refs.wife, husband && husband->sex() == 2 ? 1 : 2)});
+    }
+    for (Partners& couple : partners) {
+        if (!couple.husband) couple.husbandNumber = free_Number();
+        if (!couple.wife) couple.wifeNumber = free_Number();
+    }
+    for (std::size_t index = families_.size(); index-- > 0;) {
         if (range.cancelled()) return E_ABORT;
-        CPerson* husband = resolve(pending->refs.husband, 1);
-        CPerson* wife = resolve(pending->refs.wife, husband && husband->sex() == 2 ? 1 : 2);
+        PendingFamily* pending = &families_[index];
+        const Partners& couple = partners[index];
+        CPerson* husband = couple.husband;
+        CPerson* wife = couple.wife;
+        // A placeholder takes the other sex than its partner has by now, so that a man named as the wife of
+        // families trades places with it as above and keeps them all.
         if (!husband && !wife) {
-            husband = placeholder(0);
-            wife = placeholder(0);
+            husband = placeholder(0, couple.husbandNumber);
+            wife = placeholder(0, couple.wifeNumber);
         } else if (!husband) {
-            husband = placeholder(1);
+            husband = placeholder(wife->sex() == 1 ? 2 : 1, couple.husbandNumber);
         } else if (!wife) {
-            wife = placeholder(husband->sex() == 2 ? 1 : 2);
+            wife = placeholder(husband->sex() == 2 ? 1 : 2, couple.wifeNumber);
         }
         if (!husband || !wife) return E_OUTOFMEMORY;
         // A person's families are kept in the order its sex gives: partners named against their sex trade
@@ -408,11 +465,18 @@ HRESULT CGedcomRead::link_Families() {
         family->set_Partners(husband, wife);
         // A couple's second family (a remarriage) stays in the tree's list only. Its children join the family
         // the couple has, which is the one a child's parents lead to.
-        husband->add_Family(family);
+        const bool listed = husband->add_Family(family);
         if (wife != husband) wife->add_Family(family);
         // The lists are in their order here, which a person with thousands of families searches quickly.
         CFamily* home = wife != husband ? husband->find_OrderedFamily(wife) : nullptr;
         if (!home) home = family;
+        // A person married to itself whose list holds another family in its place: the family is in no list,
+        // and children joined to it would have parents no family of theirs leads to.
+        if (wife == husband && !listed) home = nullptr;
+        if (!home) {
+            range.set(++done);
+            continue;
+        }
         for (auto child = pending->refs.children.rbegin(); child != pending->refs.children.rend(); ++child) {
             CPerson* person = persons_.find(*child);
             if (!person) {
@@ -534,6 +598,7 @@ HRESULT CGedcomRead::read(CGedcomParser& parser) {
     list_Dropped(dropped);
     take_Title(parser.get_FileName());
     renumber_Persons();
+    unite_ChildLinks();
     HRESULT hr = link_Families();
     if (FAILED(hr)) tree_.clear();
     return hr;

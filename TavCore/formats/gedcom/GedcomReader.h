@@ -47,8 +47,10 @@ struct FamilyRefs {
 // Returns false only when no person could be made.
 // Pointers to NOTE records are attached through notes, once the records are read; without notes such a
 // pointer is kept as the note's text.
+// parentFamilies, when given, gets the xrefs of the person's FAMC lines.
 bool read_Individual(CGedcomParser* parser, CPerson** person, CFamilyTree* tree,
-                     CSharedNotes* notes = nullptr);
+                     CSharedNotes* notes = nullptr,
+                     std::vector<std::u16string_view>* parentFamilies = nullptr);
 bool read_Family(CFamily** family, FamilyRefs* refs, CGedcomParser* parser, CFamilyTree* tree,
                  CSharedNotes* notes = nullptr);
 // A publisher citation names its person by xref (REFN under AUTH); the read sets the person once the

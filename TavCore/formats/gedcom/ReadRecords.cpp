@@ -11,6 +11,7 @@
 #include "TavCore/formats/gedcom/CGedcomParser.h"
 #include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/formats/gedcom/SharedNotes.h"
+#include "TavCore/formats/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/foundation/Digest.h"
 #include "TavCore/foundation/module/CoreLog.h"
 #include "TavCore/foundation/module/CoreModule.h"
@@ -214,6 +215,34 @@ HRESULT event_Sources(CEventValue& event, CFamilyTree* tree, ComPtr<ISourceable>
     return FAILED(hr) ? hr : event.put_Sourceable(out.Get());
 }
 
+// Whether the text in capitals is the upper one; only ASCII letters are compared without case.
+bool equals_Upper(std::u16string_view upper, std::u16string_view text) {
+    if (upper.size() != text.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i] >= u'a' && text[i] <= u'z' ? char16_t(text[i] - u'a' + u'A') : text[i];
+        if (c != upper[i]) return false;
+    }
+    return true;
+}
+
+// The date of a DATE line. A text that the date does not give back as written (another qualifier word, a
+// range, a period, a phrase) is kept as read.
+void read_Date(CEventValue& event, const char16_t* text) {
+    CJulianDate& date = event.date();
+    date.parse(text);
+    const gedcom::ShortText written =
+        gedcom::format_GedcomDate(date.get_Qualifier(), date.get_Day(), date.get_Month(), date.get_Year());
+    std::u16string_view read = text::view(text);
+    // Month names in small letters ("1 Jan 1900") are written in capitals, as GEDCOM has them.
+    if (equals_Upper(written.view(), read)) return;
+    // "CA" is no GEDCOM word: such a date is written with "ABT", which other programs read.
+    for (std::u16string_view circa : {u"CA ", u"CA. "})
+        if (date.get_Qualifier() == CJulianDate::ABOUT && read.substr(0, circa.size()) == circa &&
+            written.view().substr(0, 4) == u"ABT " && written.view().substr(4) == read.substr(circa.size()))
+            return;
+    event.set_DatePhrase(read);
+}
+
 // The children of an event line; a death also reads its cause, an event with a line text (given) its CONC and
 // CONT lines.
 void read_Event(CEventValue& event, CGedcomParser* parser, CFamilyTree* tree, CSharedNotes* notes,
@@ -223,7 +252,8 @@ void read_Event(CEventValue& event, CGedcomParser* parser, CFamilyTree* tree, CS
         if (text && join_Continuation(*text, child)) return true;
         switch (key_Of(child)) {
             case u"DATE"_tag:
-                event.date().parse(value_Of(child));
+                // A long date text is written on CONC lines.
+                read_Date(event, join_Value(parser, [](const CGedcomLine*) { return false; }).c_str());
                 break;
             case u"PLAC"_tag:
                 event.set_Place(parser->get_Text(), catalog);
@@ -261,6 +291,17 @@ void read_Death(CDeathValue& death, CGedcomParser* parser, CFamilyTree* tree, CS
     read_Event(death, parser, tree, notes, &death);
 }
 
+// A fixed event's line. A line that states the event with no more than its tag ("1 MARR", "1 BIRT Y") keeps
+// it; a tag other than the kind's own ("BAPM" for a christening) is kept to be written back.
+template <class Read>
+void read_FixedEvent(CEventValue& event, const CGedcomLine* line, Read read) {
+    const bool withYes = text::view(line->value_) == u"Y";
+    const std::u16string_view tag = text::view(line->tag_);
+    if (tag != event.get_Tag()) event.set_OwnTag(tag);
+    read();
+    if (event.is_Empty()) event.mark_Stated(withYes);
+}
+
 // An event of a type the list finds or makes by the whole tag; the line's value becomes its text.
 // A person's custom event keeps the text of its line ("1 EDUC Graduated"); a family's has none, as its line
 // must have no value to be read at all, so continuation lines under it are not taken as one either.
@@ -294,6 +335,7 @@ bool read_CustomEvent(CEventList* events, CGedcomParser* parser, CFamilyTree* tr
     std::u16string text = value_Of(line);
     read_Event(*event, parser, tree, notes, nullptr, &text);
     if (keep == EventText::kept && has_Text(text)) event->set_Text(text.c_str());
+    if (!has_Data(*event)) event->mark_Stated(false);
     return true;
 }
 
@@ -511,7 +553,7 @@ bool read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* pa
             details.note.put_Path(value_Of(line));
             break;
         case u"BIRT"_tag:
-            read_Event(details.birth, parser, tree, notes);
+            read_FixedEvent(details.birth, line, [&] { read_Event(details.birth, parser, tree, notes); });
             break;
         case u"CHR"_tag:
         case u"CHRA"_tag:
@@ -520,13 +562,14 @@ bool read_PersonLine(CPerson& person, const CGedcomLine* line, CGedcomParser* pa
         case u"BAPL"_tag:
         case u"BARM"_tag:
         case u"BASM"_tag:
-            read_Event(details.christening, parser, tree, notes);
+            read_FixedEvent(details.christening, line,
+                            [&] { read_Event(details.christening, parser, tree, notes); });
             break;
         case u"DEAT"_tag:
-            read_Death(details.death, parser, tree, notes);
+            read_FixedEvent(details.death, line, [&] { read_Death(details.death, parser, tree, notes); });
             break;
         case u"BURI"_tag:
-            read_Event(details.burial, parser, tree, notes);
+            read_FixedEvent(details.burial, line, [&] { read_Event(details.burial, parser, tree, notes); });
             details.death.put_Known(0);
             break;
         // Relations come from the families. A change date or a quality is other programs' bookkeeping, which
@@ -566,13 +609,16 @@ bool read_FamilyLine(CFamily& family, FamilyRefs& refs, const CGedcomLine* line,
             refs.children.emplace_back(value_Of(line));
             break;
         case u"MARR"_tag:
-            read_Event(family.marriage(), parser, tree, notes);
+            read_FixedEvent(family.marriage(), line,
+                            [&] { read_Event(family.marriage(), parser, tree, notes); });
             break;
         case u"ENGA"_tag:
-            read_Event(family.engagement(), parser, tree, notes);
+            read_FixedEvent(family.engagement(), line,
+                            [&] { read_Event(family.engagement(), parser, tree, notes); });
             break;
         case u"DIV"_tag:
-            read_Event(family.divorce(), parser, tree, notes);
+            read_FixedEvent(family.divorce(), line,
+                            [&] { read_Event(family.divorce(), parser, tree, notes); });
             break;
         case u"REFN"_tag:
             family.set_Reference(parser->get_Text());
@@ -809,14 +855,18 @@ void read_EventTypeDefs(CGedcomParser* parser) {
     });
 }
 
-bool read_Individual(CGedcomParser* parser, CPerson** out, CFamilyTree* tree, CSharedNotes* notes) {
+bool read_Individual(CGedcomParser* parser, CPerson** out, CFamilyTree* tree, CSharedNotes* notes,
+                     std::vector<std::u16string_view>* parentFamilies) {
     if (!out || !parser) return false;
     *out = nullptr;
     std::unique_ptr<CPerson> person(new (std::nothrow)
                                         CPerson(tree, parse_XrefId(parser->get_Line()->xref_)));
     if (!person) return false;
-    for_Children(
-        parser, [&](const CGedcomLine* line) { return read_PersonLine(*person, line, parser, tree, notes); });
+    for_Children(parser, [&](const CGedcomLine* line) {
+        if (parentFamilies && line->is_Tag(u"FAMC") && is_Pointer(value_Of(line)))
+            parentFamilies->emplace_back(line->value_);
+        return read_PersonLine(*person, line, parser, tree, notes);
+    });
     *out = person.release();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "TavCore/formats/gedcom/CExportFilter.h"
 #include "TavCore/formats/gedcom/CGedcomTextStream.h"
 #include "TavCore/formats/gedcom/CGedcomWriter.h"
+#include "TavCore/formats/gedcom/emitters/GedcomRecord.h"
 #include "TavCore/foundation/module/CoreLog.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/foundation/module/CoreTexts.h"
@@ -11,6 +12,8 @@
 #include "general/IGeneral.h"
 #include "model/IFamilyTree.h"
 #include "model/IFilterHolder.h"
+#include "model/ISource.h"
+#include "model/ISourceCollection.h"
 #include "platform/com/ComPtr.h"
 #include "platform/win/file.h"
 #include "platform/win/safefile.h"
@@ -31,6 +34,17 @@ const char16_t* encoding_Or_Default(const char16_t* encoding) {
     return encoding && *encoding ? encoding : nullptr;
 }
 
+// The tree's sources, written after the records: those no one cites are kept too.
+void queue_Sources(CGedcomWriter& writer, CFamilyTree& tree) {
+    ComPtr<IUnknown> collection;
+    ComPtr<ISourceCollection> list;
+    if (FAILED(tree.get_Sources(&collection)) || !collection || FAILED(collection.As(&list))) return;
+    gedcom::for_Each(list.Get(), [&writer](ISource* source) {
+        writer.add_Last(IID_ISource, source);
+        return S_OK;
+    });
+}
+
 }  // namespace
 
 HRESULT WriteGEDCOM(CFamilyTree& tree, CGedcomTextStream* output, IProgressSrc*, const char16_t* encoding,
@@ -47,6 +61,7 @@ HRESULT WriteGEDCOM(CFamilyTree& tree, CGedcomTextStream* output, IProgressSrc*,
         ComPtr<IFilterHolder> holder;
         if (SUCCEEDED(writer->QueryInterface(IID_PPV_ARGS(&holder)))) holder->put_Filter(selection.Get());
         hr = writer->add_Object(IID_IFamilyTree, static_cast<IFamilyTree*>(&tree));
+        queue_Sources(*writer, tree);
     }
     selection = nullptr;
     const HRESULT written = writer->finish();

@@ -140,6 +140,7 @@ const char16_t* CEventValue::get_PlaceText() const {
 
 bool CEventValue::is_Empty() const {
     if (has_Date() || *get_PlaceText()) return false;
+    if (extras_ && (extras_->stated != Stated::no || get_DatePhrase())) return false;
     ComPtr<ISourceable> sources;
     if (has_SourceList() && SUCCEEDED(extras_->sources->QueryInterface(IID_PPV_ARGS(&sources))) &&
         sources->is_Empty() != S_OK)
@@ -179,6 +180,33 @@ void CEventValue::merge_From(const CEventValue& other) {
 void CEventValue::clear_DateAndImages() {
     date_ = CJulianDate();
     if (extras_) extras_->images.clear();
+}
+
+void CEventValue::mark_Stated(bool withYes) {
+    extras().stated = withYes ? Stated::yes : Stated::plain;
+}
+
+void CEventValue::set_DatePhrase(std::u16string_view text) {
+    if (text.empty() && !extras_) return;
+    Extras& parts = extras();
+    parts.datePhrase.assign(text);
+    parts.phraseDate = date_;
+}
+
+const char16_t* CEventValue::get_DatePhrase() const {
+    if (!extras_ || extras_->datePhrase.empty()) return nullptr;
+    const CJulianDate& read = extras_->phraseDate;
+    const bool unchanged = read.packed() == date_.packed() && read.get_Qualifier() == date_.get_Qualifier();
+    return unchanged ? extras_->datePhrase.c_str() : nullptr;
+}
+
+void CEventValue::set_OwnTag(std::u16string_view tag) {
+    if (tag.empty() && !extras_) return;
+    extras().ownTag.assign(tag);
+}
+
+const char16_t* CEventValue::get_OwnTag() const {
+    return extras_ && !extras_->ownTag.empty() ? extras_->ownTag.c_str() : nullptr;
 }
 
 CJulianDate& CEventValue::date() {

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "TavCore/record/dates/CJulianDate.h"
 #include "TavCore/record/images/CImageList.h"
@@ -82,6 +84,20 @@ public:
     // Takes the other's date, note and place where the other has them.
     void merge_From(const CEventValue& other);
     void clear_DateAndImages();
+    // A file's line stated the event without any detail ("1 MARR", "1 BIRT Y"): it is an event with its date
+    // unknown, listed and written back; withYes keeps the "Y" of the line.
+    void mark_Stated(bool withYes);
+    bool is_Stated() const { return extras_ && extras_->stated != Stated::no; }
+    bool is_StatedYes() const { return extras_ && extras_->stated == Stated::yes; }
+    // A date text that the date cannot hold as written ("EST 1850", "BET 1727 AND 1728", a phrase), kept
+    // with the date it was read into.
+    void set_DatePhrase(std::u16string_view text);
+    // The kept date text while the date is still the one read with it; null otherwise.
+    const char16_t* get_DatePhrase() const;
+    // The tag the event was read under where its kind has several ("BAPM" for a christening); null for the
+    // kind's own.
+    void set_OwnTag(std::u16string_view tag);
+    const char16_t* get_OwnTag() const;
     CJulianDate& date();
     const CJulianDate& date() const { return date_; }
     CNoteRecord& note();
@@ -102,6 +118,7 @@ protected:
     com::ComPtr<IFeature> place_;
 
 private:
+    enum class Stated : unsigned char { no, plain, yes };
     // The rarely used parts. Made on first need and kept until the value dies, so that event objects may
     // hold the addresses of the note and the images.
     struct Extras {
@@ -109,6 +126,10 @@ private:
         CImageList images;
         // answers ISourceable; null until first needed
         com::ComPtr<IUnknown> sources;
+        Stated stated = Stated::no;
+        std::u16string datePhrase;
+        CJulianDate phraseDate;
+        std::u16string ownTag;
     };
     Extras& extras();
 

@@ -137,6 +137,7 @@ CPerson::CPerson(const CPerson& other)
       id_(other.id_),
       religion_(other.religion_),
       sex_(other.sex_),
+      placeholder_(other.placeholder_),
       father_(other.father_),
       mother_(other.mother_),
       refNumber_(other.refNumber_),

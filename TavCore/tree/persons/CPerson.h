@@ -45,6 +45,10 @@ public:
     LONG id() const { return id_; }
     LONG sex() const { return sex_; }
     void set_Sex(LONG sex) { sex_ = sex; }
+    // A partner the read of a family file made for a family that names one parent or none: no person of the
+    // file, so it is written as no record.
+    bool is_Placeholder() const { return placeholder_; }
+    void set_Placeholder(bool placeholder) { placeholder_ = placeholder; }
     CPerson* father() const { return father_; }
     CPerson* mother() const { return mother_; }
     CFamilyTree* tree() const { return tree_; }
@@ -244,6 +248,7 @@ private:
     LONG id_;
     LONG religion_ = 0;
     LONG sex_ = 0;
+    bool placeholder_ = false;
     CPerson* father_ = nullptr;
     CPerson* mother_ = nullptr;
     std::u16string refNumber_;

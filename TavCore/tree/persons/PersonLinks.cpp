@@ -191,8 +191,14 @@ CFamily* CPerson::drop_Family(CFamily* family) {
 }
 
 CFamily* CPerson::find_FamilyWith(const CPerson* partner) const {
-    for (int i = families_.count() - 1; i >= 0; --i)
-        if (families_[i]->husband() == partner || families_[i]->wife() == partner) return families_[i];
+    // The person is a partner of each of its families: the other partner decides, which for a person
+    // married to itself is that person too.
+    for (int i = families_.count() - 1; i >= 0; --i) {
+        const CFamily* family = families_[i];
+        if ((family->husband() == this && family->wife() == partner) ||
+            (family->wife() == this && family->husband() == partner))
+            return families_[i];
+    }
     return nullptr;
 }
 

@@ -3,12 +3,13 @@
 #include "TavCore/formats/gedcom/emitters/GedcomEmitters.h"
 #include "TavCore/formats/gedcom/emitters/GedcomRecord.h"
 #include "TavCore/record/dates/CJulianDate.h"
+#include "TavCore/record/events/CEventValue.h"
 #include "model/IDate.h"
 
 namespace gedcom {
 namespace {
 
-constexpr const char16_t* kPrefixes[] = {u"", u"BEF ", u"AFT ", u"CA "};
+constexpr const char16_t* kPrefixes[] = {u"", u"BEF ", u"AFT ", u"ABT "};
 constexpr const char16_t* kMonths[] = {u"???", u"JAN", u"FEB", u"MAR", u"APR", u"MAY", u"JUN",
                                        u"JUL", u"AUG", u"SEP", u"OCT", u"NOV", u"DEC"};
 
@@ -49,6 +50,13 @@ void write_Date(GedcomRecord& record, const CJulianDate& date) {
     record.value(u"DATE", format_GedcomDate(static_cast<SHORT>(date.get_Qualifier()), date.get_Day(),
                                             date.get_Month(), date.get_Year())
                               .c_str());
+}
+
+void write_Date(GedcomRecord& record, const CEventValue& event) {
+    if (const char16_t* phrase = event.get_DatePhrase())
+        record.value(u"DATE", phrase);
+    else
+        write_Date(record, event.date());
 }
 
 HRESULT create_DateEmitter(IGedcomEmitter** out) {

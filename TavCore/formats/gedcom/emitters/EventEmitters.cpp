@@ -93,6 +93,20 @@ const char16_t* line_Text(const Value& value) {
     }
 }
 
+// The value of the event's line: the text of a further type, else the "Y" of a line that stated the event
+// with nothing more; null for none.
+template <class Value>
+const char16_t* line_Value(const Value& value) {
+    if (const char16_t* text = line_Text(value); text && *text) return text;
+    return value.is_StatedYes() ? u"Y" : nullptr;
+}
+
+// The tag the event is written under: the one it was read under, else its type's.
+const char16_t* tag_Written(const CEventValue* value, IEventType* type) {
+    const char16_t* own = value ? value->get_OwnTag() : nullptr;
+    return own ? own : tag_Of(type);
+}
+
 // Whether the event of a value of this library has nothing to write, as is_Blank below finds it for the
 // value's event object: only a death's object answers IEvent2.
 template <class Value>
@@ -149,14 +163,13 @@ public:
         if (value.has_SourceList() && FAILED(value.get_Sourceable(&sources))) return false;
         com::ComPtr<IEventType> held;
         IEventType* type = type_Of(value, held);
-        const char16_t* tag = tag_Of(type);
+        const char16_t* tag = tag_Written(&value, type);
         if (!tag || FAILED(writer->add_Object(IID_IEventType, type))) return true;
 
         GedcomRecord record(writer, IID_IEvent, nullptr);
-        const char16_t* text = line_Text(value);
-        record.open(nullptr, tag, text && *text ? text : nullptr);
+        record.open(nullptr, tag, line_Value(value));
         if (sources) record.sub(IID_ISourceable, sources.Get());
-        write_Date(record, value.date());
+        write_Date(record, value);
         record.value(u"PLAC", value.get_PlaceText());
         if constexpr (std::is_base_of_v<CDeathValue, Value>) {
             record.value(u"CAUS", value.get_CauseText());
@@ -176,14 +189,13 @@ private:
         if (is_Blank(event, value)) return S_OK;
         com::ComPtr<IEventType> type;
         event->get_Type(&type);
-        const char16_t* tag = tag_Of(type.Get());
+        const char16_t* tag = tag_Written(value, type.Get());
         if (!tag) return S_OK;
         HRESULT hr = writer->add_Object(IID_IEventType, type.Get());
         if (FAILED(hr)) return hr;
 
         GedcomRecord record(writer, IID_IEvent, event);
-        const char16_t* text = value ? line_Text(*value) : nullptr;
-        record.open(nullptr, tag, text && *text ? text : nullptr);
+        record.open(nullptr, tag, value ? line_Value(*value) : nullptr);
         // An event of this library without pictures or sources writes no line for them: its lists are not
         // made just to be walked.
         if (!value || value->has_Images()) record.part(IID_IImageManager, event, &IEvent::get_Images);
@@ -191,7 +203,7 @@ private:
         // Its date is written from the value, without a date object, and a note without text or file
         // writes nothing.
         if (value)
-            write_Date(record, value->date());
+            write_Date(record, *value);
         else
             record.part(IID_IDate, event, &IEvent::get_Date);
         if (!value || value->has_NoteText()) record.part(IID_INote, event, &IEvent::get_Note);

@@ -48,8 +48,12 @@ class CFamilyEmitter final : public CEmitterOf<IFamily> {
             com::ComPtr<IUnknown> events;
             if (SUCCEEDED(family->get_Events(&events))) record.sub(IID_IEventList, events.Get());
         }
-        record.person_Link(u"HUSB", husband.Get());
-        record.person_Link(u"WIFE", wife.Get());
+        // A placeholder partner the read made is no person of the file: the family has its one parent.
+        auto written = [](IPerson* face, const core::CPerson* partner) {
+            return partner && partner->is_Placeholder() ? nullptr : face;
+        };
+        record.person_Link(u"HUSB", kept ? written(husband.Get(), kept->husband()) : husband.Get());
+        record.person_Link(u"WIFE", kept ? written(wife.Get(), kept->wife()) : wife.Get());
         // The reference and the note the reader keeps for a family of this library.
         if (kept) {
             record.value(u"REFN", kept->reference().c_str());

@@ -13,6 +13,7 @@ class CFamily;
 class CPerson;
 }  // namespace core
 struct IExportSelection;
+class CEventValue;
 class CJulianDate;
 
 namespace gedcom {
@@ -53,5 +54,7 @@ HRESULT create_EditorEmitter(IGedcomEmitter** out);
 ShortText format_GedcomDate(LONG qualifier, LONG day, LONG month, LONG year);
 // The "DATE" line of a date of this library, as the date emitter writes it for the date's object.
 void write_Date(GedcomRecord& record, const CJulianDate& date);
+// The event's date as read where the date is the one read with it, else as above.
+void write_Date(GedcomRecord& record, const CEventValue& event);
 
 }  // namespace gedcom

@@ -89,6 +89,8 @@ void visit_Features(const core::CPerson& person, Visit visit) {
 
 class CPersonEmitter final : public CEmitterOf<IPerson> {
     HRESULT emit(IPerson* person, IGedcomWriter* writer) override {
+        core::CPerson* kept = as_Person_(person);
+        if (kept && kept->is_Placeholder()) return S_FALSE;
         com::ComPtr<IExportSelection> selection;
         get_WriterFilter(&selection, writer);
         if (selection && selection->is_Included(person) != S_OK) return S_FALSE;
@@ -100,7 +102,6 @@ class CPersonEmitter final : public CEmitterOf<IPerson> {
         // A person of this library is written from its own data where the objects made to walk it would
         // write nothing: no event list, no picture list without pictures, no address set without addresses;
         // its name needs no name object.
-        core::CPerson* kept = as_Person_(person);
         if (kept && record.ok())
             write_KeptName(writer, *kept, nameLine_);
         else

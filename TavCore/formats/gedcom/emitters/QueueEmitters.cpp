@@ -51,9 +51,13 @@ class CTreeEmitter final : public CEmitterOf<IFamilyTree> {
         // The families of this library's tree are taken from its vector, in the order its collection has.
         if (const core::CFamilyTree* kept = as_Tree_(tree)) {
             bool failed = false;
+            // A family of two placeholder partners is written only where a child asks for it, so it takes its
+            // number then: numbered here, it would leave a gap that the file read back closes.
             auto number = [&](core::CFamily* family, const core::CFamily* listed) {
                 LONG number = 0;
-                if (!failed && listed)
+                const bool unwritten = family->husband() && family->husband()->is_Placeholder() &&
+                                       family->wife() && family->wife()->is_Placeholder();
+                if (!failed && listed && !unwritten)
                     failed = FAILED(writer->get_Number(static_cast<IFamily*>(family), &number));
             };
             // This library's writer gets the index of further families from the same walk.

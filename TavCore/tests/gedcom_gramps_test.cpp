@@ -1,0 +1,110 @@
+// The sample files read and saved, judged by Gramps: Gramps imports the original and our save, and its own
+// exports of both must hold the same persons, families, child links and the events the tree keeps one of
+// (birth, death, burial, marriage, divorce, engagement). Notes, sources, citations and events the tree holds
+// one of for several tags (christening, baptism, EVEN) are not compared: the tree does not keep them all.
+// Gramps takes seconds for each file, so the suite runs in the release build only.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "TavCore/formats/gedcom/GedcomReader.h"
+#include "TavCore/formats/gedcom/WriteGedcom.h"
+#include "TavCore/tests/tree_fixtures.h"
+#include "platform/testing/RunTool.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/text/text.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// What a Gramps export holds, counted by kind: "INDI", "FAM", "CHIL", "SOUR" (records), "citation" (SOUR
+// pointers below a record), "NOTE" (records and inline notes), and the events "event BIRT" ... by tag.
+using Counts = std::map<std::string, int>;
+
+const std::set<std::string> kEventTags = {
+    "BIRT", "CHR",  "DEAT", "BURI", "CREM", "ADOP", "BAPM", "BARM", "BASM", "BLES", "CHRA", "CONF",
+    "FCOM", "ORDN", "NATU", "EMIG", "IMMI", "CENS", "PROB", "WILL", "GRAD", "RETI", "EVEN", "MARR",
+    "DIV",  "ENGA", "ANUL", "MARB", "MARC", "MARL", "MARS", "DIVF", "RESI", "OCCU", "EDUC", "RELI",
+    "TITL", "NATI", "CAST", "DSCR", "IDNO", "NCHI", "NMR",  "PROP", "SSN",  "FACT"};
+
+Counts count_Export(const std::string& file) {
+    Counts counts;
+    std::istringstream in(file);
+    std::string line;
+    std::string record;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream fields(line);
+        int level = -1;
+        std::string first, second;
+        if (!(fields >> level >> first)) continue;
+        const bool hasXref = first.size() > 1 && first.front() == '@';
+        const std::string tag = hasXref ? (fields >> second, second) : first;
+        if (level == 0) {
+            record = tag;
+            if (tag == "INDI" || tag == "FAM" || tag == "SOUR" || tag == "NOTE") ++counts[tag];
+            continue;
+        }
+        if (record != "INDI" && record != "FAM") continue;
+        if (tag == "CHIL") ++counts["CHIL"];
+        if (tag == "SOUR") ++counts["citation"];
+        if (tag == "NOTE") ++counts["NOTE"];
+        if (level == 1 && kEventTags.count(tag)) ++counts["event " + tag];
+    }
+    return counts;
+}
+
+// Imports the file into a new Gramps tree of the name and exports it; Gramps keeps its trees in a home of the
+// test's own.
+Counts run_Gramps(tavtest::TempFolder& folder, const std::string& input, const std::string& name) {
+    const std::string exported = folder.path(name + "-gramps.ged");
+    const std::string command = "HOME='" + folder.path("home") + "' LANG=C.UTF-8 gramps -y -q -C '" + name +
+                                "' -i '" + input + "' -e '" + exported + "' 2>&1";
+    int status = -1;
+    const std::string log = tavtest::run_Shell(command, &status);
+    EXPECT_EQ(status, 0) << log;
+    return count_Export(tavtest::TempFolder::read_File(exported));
+}
+
+class GrampsRoundTrip : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(GrampsRoundTrip, OurSaveHoldsWhatTheOriginalHolds) {
+    if (kSanitized) GTEST_SKIP() << "judged by Gramps in the release build";
+    TAV_NEED_TOOLS("gramps");
+    const std::string original = std::string(TAV_TESTDATA "/gedcom/") + GetParam();
+    tavtest::TempFolder folder;
+    coretest::Tree tree;
+    ASSERT_EQ(core::read_GedcomFile(*tree, text::widen(original).c_str(), nullptr), S_OK);
+    ASSERT_EQ(core::WriteGEDCOM(*tree, folder.wide("ours.ged").c_str(), nullptr, u"UTF-8", true), S_OK);
+
+    const Counts theirs = run_Gramps(folder, original, "original");
+    const Counts ours = run_Gramps(folder, folder.path("ours.ged"), "ours");
+    for (const char* kind : {"INDI", "FAM", "CHIL", "event BIRT", "event DEAT", "event BURI", "event MARR",
+                             "event DIV", "event ENGA"}) {
+        const int before = theirs.count(kind) ? theirs.at(kind) : 0;
+        const int after = ours.count(kind) ? ours.at(kind) : 0;
+        EXPECT_EQ(after, before) << GetParam() << ": " << kind;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, GrampsRoundTrip,
+                         ::testing::Values("555SAMPLE.GED", "555SAMPLE16BE.GED", "555SAMPLE16LE.GED",
+                                           "MINIMAL555.GED", "REMARR.GED", "SSMARR.GED", "allged.ged",
+                                           "bronte.ged", "kennedy.ged", "royal92.ged", "shakespeare.ged"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c && *c != '.'; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
+
+}  // namespace
