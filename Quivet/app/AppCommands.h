@@ -11,9 +11,12 @@ struct IHelpTarget;
 
 namespace quivet {
 
+class CUpdateWatch;
+
 struct AppCommandState {
-    int skin = 0;            // the look in use, or the stored value when it is no look's id
-    bool transfers = false;  // background transfers were found at start-up
+    int skin = 0;                     // the look in use, or the stored value when it is no look's id
+    bool transfers = false;           // background transfers were found at start-up
+    CUpdateWatch* updates = nullptr;  // the background update check, while the program runs
 };
 
 // Adds the handlers to the map; `owner` gives the main window for the about dialog.

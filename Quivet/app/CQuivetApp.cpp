@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "Quivet/app/DesktopRegistration.h"
 #include "Quivet/app/QuivetModule.h"
 #include "Quivet/app/StartupSettings.h"
 #include "Quivet/document/CQuivetDoc.h"
@@ -34,9 +35,8 @@ constexpr UINT kProductName = 4096;
 constexpr UINT kVersion = 4097;
 constexpr UINT kProfileSection = 4191;
 constexpr int kDefaultSkin = 1;
-// The background copy manager; no class answers it here, so the update commands stay off.
-constexpr GUID kTransferManager = com::make_guid("4991D34B-80A1-4291-83B6-3328366B9097");
-constexpr GUID kTransferManagerFace = com::make_guid("5CE34C0D-0DC9-4C1F-897C-DAA1B78CEE7C");
+// Dialog bar 4, the help-system bar the first start shows.
+constexpr int kHelpBar = 4;
 
 CQuivetApp* g_app = nullptr;
 
@@ -96,10 +96,8 @@ bool CQuivetApp::OnInit() {
     const std::u16string product = load_String(kProductName);
     SetAppName(wxString::FromUTF8(text::to_Utf8(product)));
 
-    ComPtr<IUnknown> transfers;
-    state_.transfers = CoCreateInstance(kTransferManager, nullptr, CLSCTX_ALL, kTransferManagerFace,
-                                        reinterpret_cast<void**>(transfers.GetAddressOf())) == S_OK;
-    transfers.Reset();
+    // The background transfers are the layer's download service, which every build has.
+    state_.transfers = true;
     LOG4CXX_INFO(doc_Logger(), "Background Intelligent Transfer Service: " << (state_.transfers ? 1 : 0));
 
     const std::u16string root =
@@ -126,6 +124,7 @@ bool CQuivetApp::OnInit() {
         return top ? ui::hwnd_Of(top) : nullptr;
     });
     frame->set_Application(&commands_, &state_);
+    Bind(wxEVT_IDLE, &CQuivetApp::on_Idle, this);
     register_FileTypes();
     if (!open_CommandLine()) return false;
     if (embedded_) return true;
@@ -169,13 +168,19 @@ void CQuivetApp::show_Frame(bool firstStart) {
     if (auto* top = dynamic_cast<wxTopLevelWindow*>(frame); top && firstStart) top->Maximize(true);
     frame->Show(true);
     frame->Update();
-    if (!firstStart) return;
-    // The first start offers the options; without the options library the start goes on without them.
-    ComPtr<IUnknown> options;
-    HRESULT hr = context_->create_Options(&options, static_cast<IHostServices*>(&get_Services()));
-    if (FAILED(hr) || !options)
-        LOG4CXX_INFO(doc_Logger(),
-                     "Options not available: " << CLogLastError(FAILED(hr) ? hr : E_FAIL).get_Text());
+    auto* main = dynamic_cast<CMainFrame*>(frame);
+    if (!firstStart || !main) return;
+    // The first start: the options wizard (nothing without the options library), then the help bar.
+    main->CallAfter([main] {
+        main->show_Options();
+        main->show_DlgBar(kHelpBar, true);
+    });
+}
+
+void CQuivetApp::on_Idle(wxIdleEvent& event) {
+    event.Skip();
+    wxWindow* top = GetTopWindow();
+    updates_.on_Idle(top && !top->IsBeingDeleted() ? ui::hwnd_Of(top) : nullptr);
 }
 
 void CQuivetApp::register_FileTypes() {
@@ -190,6 +195,10 @@ void CQuivetApp::register_FileTypes() {
     write_ClassesValue(u"Quivet.Document\\shell\\print\\command", nullptr, command + u" /p \"%1\"");
     write_ClassesValue(u"Quivet.Document\\shell\\printto\\command", nullptr,
                        command + u" /pt \"%1\" \"%2\" \"%3\" \"%4\"");
+    // The desktop's forms of the same, in the user's data folder when missing or stale: the menu entry, the
+    // file types with their icons and the thumbnailer.
+    const DesktopPlaces places = running_Places();
+    if (register_Desktop(places) > 0) update_DesktopCaches(places.dataHome);
 }
 
 int CQuivetApp::OnExit() {
@@ -198,6 +207,7 @@ int CQuivetApp::OnExit() {
     DeletePendingObjects();
     ProcessPendingEvents();
     LOG4CXX_INFO(doc_Logger(), "Application shutdown: " << local_Time());
+    updates_.release();
     if (!embedded_) store_Skin(state_.skin);
     get_Services().set_Frame(nullptr);
     documents_.reset();

@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "Quivet/app/AppCommands.h"
+#include "Quivet/app/CUpdateWatch.h"
 #include "platform/ui/App.h"
 #include "platform/win/types.h"
 
 class CAppContext;
 class wxDocManager;
+class wxIdleEvent;
 
 namespace quivet {
 
@@ -32,18 +34,23 @@ public:
     wxDocManager* documents() const { return documents_.get(); }
     // Started as a component server, which this program is not: it ends at once.
     bool is_Embedded() const { return embedded_; }
+    // The background update check the frame's update notice and commands use.
+    CUpdateWatch& updates() { return updates_; }
 
 private:
     // Steps of the start-up that can end it: false ends the program.
     bool open_CommandLine();
     void show_Frame(bool firstStart);
     void register_FileTypes();
+    // After the frame's own idle work: the update check.
+    void on_Idle(wxIdleEvent& event);
 
     std::unique_ptr<CAppContext> context_;
     std::unique_ptr<wxDocManager> documents_;
     HANDLE running_ = nullptr;
     AppCommandState state_;
     ui::CommandMap commands_;
+    CUpdateWatch updates_{state_};
     bool embedded_ = false;
 };
 

@@ -42,6 +42,7 @@
 #include "platform/text/text.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/dialogs/ControlClasses.h"
+#include "platform/ui/dialogs/FadeWindow.h"
 #include "platform/ui/images/Icons.h"
 #include "platform/ui/menus/AccelTable.h"
 #include "platform/ui/menus/Menus.h"
@@ -57,6 +58,9 @@ namespace {
 CMainFrame* g_frame = nullptr;
 
 constexpr UINT kProductName = 4096;
+// The main window's fade when the program closes.
+constexpr int kFadeMs = 500;
+constexpr int kFadeStartAlpha = 255;
 // Where the bars' docking layout is kept between runs.
 constexpr const char16_t* kLayoutSection = u"Workspace";
 constexpr const char16_t* kLayoutValue = u"Layout";
@@ -230,6 +234,7 @@ bool CMainFrame::create_Frame() {
         return show_ContextMenu(static_cast<HMENU>(request->menu), POINT{request->x, request->y},
                                 request->target);
     });
+    on_registered(u"CMainFrame::msgUpdate", [this](WPARAM, LPARAM) -> LRESULT { return on_UpdateMessage(); });
     fit_Panes();
     return true;
 }
@@ -515,6 +520,12 @@ void CMainFrame::on_Close(wxCloseEvent& event) {
     // The bars and the navigation page stop reporting before the documents close.
     if (barConnections_) barConnections_->clear();
     if (pageConnections_) pageConnections_->clear();
+    // Every modified document is offered for saving; when the program may close, the window fades out.
+    if (m_docManager && !m_docManager->Clear(!event.CanVeto())) {
+        event.Veto();
+        return;
+    }
+    ui::fade_Window(this, kFadeMs, kFadeStartAlpha);
     event.Skip();
 }
 

@@ -22,8 +22,11 @@
 #include "platform/ui/Window.h"
 
 class wxAuiToolBar;
+class wxButton;
+class wxStaticBitmap;
 class wxStaticText;
 struct IProgressEvents;
+struct IUpdateSearch;
 struct IFamilyTree;
 namespace common {
 struct IAdviseList;
@@ -95,6 +98,11 @@ public:
     HRESULT announce_Message(LONG kind, const char16_t* text, LONG_PTR first, LONG_PTR second) override;
     HRESULT translate_Menu(HMENU menu);
     HRESULT FireOnMenu(IUnknown* menu);
+    // Runs the update search over the frame: "no updates" (4582) or "check failed" (4583) in a message box.
+    HRESULT run_UpdateCheck(IUpdateSearch* search);
+    // The caption bar's update button and icon; the same state twice changes nothing.
+    void show_UpdateNotice(bool on);
+    bool is_UpdateNoticeShown() const { return updateShown_; }
     // The menu font: the frame's copy, which the status bar and the navigation bar's buttons take, and the
     // caption bar's font at one and a half times its height. The menus themselves keep the system's font.
     HRESULT set_MenuFont(const wxFont& font);
@@ -158,6 +166,10 @@ protected:
 
 private:
     void add_Commands();
+    void add_UpdateCommands(ui::CommandMap& map);
+    void set_CaptionIcon(UINT id);
+    // "CMainFrame::msgUpdate": the notice with the application's state, then the application is told.
+    LRESULT on_UpdateMessage();
     // What the window's end releases, once.
     void tear_Down();
     // The toolbar list in place of its placeholder in both menus.
@@ -188,6 +200,8 @@ private:
     std::array<wxAuiToolBar*, kToolbarCount> toolbars_{};
     wxWindow* caption_ = nullptr;
     wxStaticText* captionText_ = nullptr;
+    wxStaticBitmap* captionIcon_ = nullptr;
+    wxButton* updateButton_ = nullptr;
     wxWindow* navigation_ = nullptr;
     std::unique_ptr<CPluginBar> page_;
     // The inner component's hidden dialog, which relays the commands nobody else answers to the active view.
@@ -211,9 +225,10 @@ private:
     bool hasDocuments_ = false;
     bool dropsOn_ = false;
     bool tornDown_ = false;
-    bool fitted_ = false;     // the panes were fitted once the frame showed
-    bool keepLayout_ = true;  // the layout is stored when the frame closes
-    unsigned unfitted_ = 0;   // bars shown since their dialogs were last measured
+    bool fitted_ = false;       // the panes were fitted once the frame showed
+    bool keepLayout_ = true;    // the layout is stored when the frame closes
+    bool updateShown_ = false;  // the update notice is in the caption bar
+    unsigned unfitted_ = 0;     // bars shown since their dialogs were last measured
 };
 
 // The main frame of the running program, or null.

@@ -36,8 +36,6 @@ constexpr UINT kCancel = 2;
 constexpr UINT kCaptionBar = 16661;
 constexpr UINT kNavigationBar = 16667;
 constexpr UINT kOptions = 16764;
-constexpr UINT kUpdateNotice = 16810;
-constexpr UINT kUpdateCheck = 16811;
 constexpr UINT kHintReset = 16673;
 constexpr UINT kMessageBoxReset = 16674;
 constexpr UINT kLayoutReset = 16675;
@@ -159,23 +157,7 @@ void CMainFrame::add_Commands() {
 
     map.on(kOptions, [this] { show_Options(); });
     map.on_update(kOptions, [](ui::CmdUI& item) { item.Enable(true); });
-    map.on(kUpdateCheck, [this] {
-        // The check comes from the options library; without it the failure is only logged.
-        wxBusyCursor wait;
-        CAppContext* context = get_AppContext();
-        ComPtr<IUnknown> options;
-        HRESULT hr =
-            context ? context->create_Options(&options, static_cast<IHostServices*>(&quivet::get_Services()))
-                    : E_FAIL;
-        if (SUCCEEDED(hr) && !options) hr = E_FAIL;
-        if (FAILED(hr))
-            tavlog::log_Failure(doc_Logger(), CLogContext("CMainFrame::OnUpdateCheck", __FILE__, __LINE__),
-                                hr);
-    });
-    map.on_update(kUpdateCheck, [](ui::CmdUI& item) { item.Enable(true); });
-    // No update is ever reported without the background transfers: the notice stays off.
-    map.on(kUpdateNotice, [] {});
-    map.on_update(kUpdateNotice, [](ui::CmdUI& item) { item.Enable(false); });
+    add_UpdateCommands(map);
 
     map.on(kSplitPages, [this] {
         if (tabs_->GetPageCount() > 1) tabs_->Split(static_cast<size_t>(tabs_->GetSelection()), wxRIGHT);

@@ -21,6 +21,7 @@
 
 #include "Quivet/RegisteredMessages.h"
 #include "Quivet/app/AppCommands.h"
+#include "Quivet/app/CUpdateWatch.h"
 #include "Quivet/app/QuivetModule.h"
 #include "Quivet/app/StartupSettings.h"
 #include "Quivet/document/CQuivetDoc.h"
@@ -35,6 +36,7 @@
 #include "Quivet/tests/program_fixture.h"
 #include "Quivet/views/ViewHost.h"
 #include "TavCommon/connections/AdviseList.h"
+#include "TavOpt/tests/python_http_server.h"
 #include "appcontext/CAppContext.h"
 #include "model/IAgentManager.h"
 #include "model/IDlgBarHost.h"
@@ -51,8 +53,10 @@
 #include "platform/com/IProgressSrc.h"
 #include "platform/gdi/scopes.h"
 #include "platform/registry/profile.h"
+#include "platform/registry/registry.h"
 #include "platform/testing/FakeProgress.h"
 #include "platform/testing/ScreenshotCheck.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 #include "platform/ui/WxIds.h"
 #include "platform/ui/images/CommandImages.h"
@@ -960,9 +964,7 @@ TEST_F(MainFrame, WithoutAnAssistantEveryCallSaysSo) {
 
 // Without the options library the update check and the options only log: no box comes up (the harness
 // fails any modal window nobody expects).
-TEST_F(MainFrame, UpdateCheckAndTheOptionsWizard) {
-    EXPECT_TRUE(frame_->run_Command(16811));
-    EXPECT_FALSE(frame_->run_Command(16810));  // no update reported: disabled
+TEST_F(MainFrame, TheOptionsWizardIsTheOptionsLibrarysFirstOperation) {
     // The options library's first operation: its settings wizard over the frame, cancelled here.
     int shown = 0;
     {
@@ -978,6 +980,133 @@ TEST_F(MainFrame, UpdateCheckAndTheOptionsWizard) {
     });
     EXPECT_EQ(frame_->show_Options(), E_FAIL);
     EXPECT_EQ(shown, 2);
+}
+
+// An update feed with one PAD file for the program, served by python3 on 127.0.0.1 and named by the product
+// setting "UpdateFeed"; automatic updates switched on.
+class UpdateFeed {
+public:
+    UpdateFeed() {
+        set_Product(u"EnableAutoUpdate", u"1");
+        set_Product(u"UpdateFeed", text::from_Utf8(url("feed.rss")));
+        served_.write("feed.rss",
+                      "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Updates</title><item>"
+                      "<title>Stammbaum</title><guid>{6C0E09AD-D7D9-48E1-A7A4-69FF92CC2F1F}</guid><link>" +
+                          url("0.xml") + "</link></item></channel></rss>");
+        served_.write("setup.exe", "installer bytes");
+    }
+    bool is_Up() const { return server_.port() > 0; }
+    std::string url(const std::string& name) const {
+        return "http://127.0.0.1:" + std::to_string(server_.port()) + "/" + name;
+    }
+    // The PAD file offering the version.
+    void offer(const std::string& version) const {
+        served_.write("0.xml",
+                      "<XML_DIZ_INFO><Program_Info><Program_Name>Stammbaum</Program_Name>"
+                      "<Program_Version>" +
+                          version +
+                          "</Program_Version></Program_Info><Program_Descriptions><German>"
+                          "<Char_Desc_450>Neu</Char_Desc_450></German></Program_Descriptions>"
+                          "<Web_Info><Download_URLs><Primary_Download_URL>" +
+                          url("setup.exe") +
+                          "</Primary_Download_URL></Download_URLs></Web_Info></XML_DIZ_INFO>");
+    }
+    static void set_Product(const char16_t* name, const std::u16string& value) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Velmor Morav\\Ostrelle", 0, nullptr, 0,
+                                  KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
+        RegCloseKey(key);
+    }
+
+private:
+    tavtest::TempFolder served_{"quivet-feed"};
+    opttest::CPythonHttpServer server_{served_.path()};
+};
+
+// The search now (16811): nothing newer says so, a feed that cannot be reached says the check failed (and
+// quickly), a newer version opens the update dialog.
+TEST_F(MainFrame, UpdateCheckAnswersInAMessageBoxOrTheUpdateDialog) {
+    tavtest::TestRegistry registry;
+    UpdateFeed feed;
+    TAV_NEED_JUDGE(feed.is_Up(), "python3's http.server");
+    const struct {
+        const char* version;
+        bool reachable;
+        UINT text;  // 0: the update dialog
+    } cases[] = {{"0.1.0", true, 4582}, {"99.0.0", true, 0}, {"99.0.0", false, 4583}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + (c.reachable ? "" : " unreachable"));
+        feed.offer(c.version);
+        if (!c.reachable) UpdateFeed::set_Product(u"UpdateFeed", u"http://127.0.0.1:1/feed.rss");
+        int answered = 0;
+        if (c.text) {
+            ui::testing::ExpectModal<wxMessageDialog> box([&](wxMessageDialog& shown) {
+                EXPECT_EQ(shown.GetMessage(), text_Of(c.text));
+                ++answered;
+                return wxID_OK;
+            });
+            const auto started = std::chrono::steady_clock::now();
+            EXPECT_TRUE(frame_->run_Command(16811));
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+        } else {
+            ui::testing::ExpectModal<wxDialog> updates([&](wxDialog&) {
+                ++answered;
+                return wxID_CANCEL;
+            });
+            EXPECT_TRUE(frame_->run_Command(16811));
+        }
+        EXPECT_EQ(answered, 1);
+    }
+}
+
+// The background check over idle passes: the downloads it starts end, the newer version is found, the frame
+// hears of it once and lights its notice, which opens the update dialog.
+TEST_F(MainFrame, BackgroundCheckLightsTheUpdateNotice) {
+    tavtest::TestRegistry registry;
+    UpdateFeed feed;
+    TAV_NEED_JUDGE(feed.is_Up(), "python3's http.server");
+    feed.offer("99.0.0");
+    EXPECT_FALSE(frame_->command_State(16810).enabled);
+    state_.transfers = true;
+    quivet::CUpdateWatch updates(state_);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!frame_->is_UpdateNoticeShown() && std::chrono::steady_clock::now() < deadline) {
+        updates.on_Idle(ui::hwnd_Of(frame_));
+        ui::testing::pump(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(frame_->is_UpdateNoticeShown());
+    EXPECT_TRUE(updates.is_Notified());
+    EXPECT_TRUE(frame_->command_State(16810).enabled);
+    // Showing the same state again changes nothing.
+    auto* button = dynamic_cast<wxButton*>(frame_->caption_Bar()->FindWindow(ui::WxIds::to_Wx(16810)));
+    ASSERT_NE(button, nullptr);
+    // The status prompt of 16810: its text after the first line.
+    wxString prompt = text_Of(16810);
+    prompt.Replace("%n", "\n");
+    EXPECT_EQ(button->GetLabel(), prompt.AfterFirst('\n'));
+    EXPECT_FALSE(button->GetLabel().empty());
+    frame_->show_UpdateNotice(true);
+    EXPECT_EQ(frame_->caption_Bar()->FindWindow(ui::WxIds::to_Wx(16810)), button);
+    ui::testing::pump();
+    ui::testing::screenshot(frame_, "main_frame_update_notice");
+
+    int shown = 0;
+    {
+        ui::testing::ExpectModal<wxDialog> dialog([&](wxDialog&) {
+            ++shown;
+            return wxID_CANCEL;
+        });
+        EXPECT_TRUE(frame_->run_Command(16810));
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(updates.is_Notified());
+    // The update is still there: the notice stays.
+    EXPECT_TRUE(frame_->is_UpdateNoticeShown());
+    frame_->show_UpdateNotice(false);
+    EXPECT_EQ(frame_->caption_Bar()->FindWindow(ui::WxIds::to_Wx(16810)), nullptr);
 }
 
 }  // namespace

@@ -59,6 +59,14 @@ TEST(Program, StartsWithKennedyBesideASecondInstanceAndCloses) {
     ASSERT_TRUE(wait_For([&] { return windows_Titled(display, "kennedy.ged").size() == 1; },
                          std::chrono::seconds(60)))
         << read_File(folder.path("first.err"));
+    // The first start offers the options wizard; it is closed as a user would.
+    ASSERT_TRUE(wait_For([&] { return windows_Titled(display, "Einstellungen").size() == 1; },
+                         std::chrono::seconds(60)))
+        << read_File(folder.path("first.err"));
+    for (Window window : windows_Titled(display, "Einstellungen"))
+        ask_ToClose(display, window);
+    ASSERT_TRUE(
+        wait_For([&] { return windows_Titled(display, "Einstellungen").empty(); }, std::chrono::seconds(30)));
     // The running mark comes at the end of the start-up, just after the window shows.
     const std::string lock = folder.path("runtime/{6889DFBA-3F51-485E-AAEE-572884E8B0DB}.lock");
     EXPECT_TRUE(wait_For([&] { return fs::exists(lock); }, std::chrono::seconds(30)));
@@ -77,6 +85,8 @@ TEST(Program, StartsWithKennedyBesideASecondInstanceAndCloses) {
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_TRUE(fs::exists(shot));
 
+    // Only the first start offers the wizard.
+    EXPECT_TRUE(windows_Titled(display, "Einstellungen").empty());
     for (Window window : windows_Titled(display, "kennedy.ged"))
         ask_ToClose(display, window);
     EXPECT_EQ(first.wait(std::chrono::seconds(60)), 0) << read_File(folder.path("first.err"));
@@ -91,7 +101,7 @@ TEST(Program, StartsWithKennedyBesideASecondInstanceAndCloses) {
     EXPECT_NE(log.find("Registry root: Stammbaum\\1.0\\{6889DFBA-3F51-485E-AAEE-572884E8B0DB}"),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("Background Intelligent Transfer Service: 0"), std::string::npos);
+    EXPECT_NE(log.find("Background Intelligent Transfer Service: 1"), std::string::npos);
     // Both starts go on whether or not the options library answers.
     EXPECT_EQ(read_File(folder.path("second.err")).find("Options not available"), std::string::npos);
     const std::string errors = read_File(folder.path("first.err")) + read_File(folder.path("second.err"));

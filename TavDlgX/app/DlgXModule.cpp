@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 
+#include "Pixelon/services/tools/ToolLocators.h"
 #include "TavCore/foundation/module/LinkedModule.h"
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/app/CTavDlgXApp.h"
@@ -53,6 +54,10 @@ HRESULT configure_Object(REFIID kind, IUnknown* object, IUnknown* other, LONG_PT
 
 std::set<std::u16string>& get_ShownHints() {
     return dlgx_App().shown_Hints();
+}
+
+HRESULT create_GhostViewVersion(IRemoteVersion** out) {
+    return CreateGhostView(IID_PPV_ARGS(out));
 }
 
 HRESULT create_FamilyTree(IFamilyTree** out) {

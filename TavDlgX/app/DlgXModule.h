@@ -11,6 +11,7 @@
 
 class CAppContext;
 struct IFamilyTree;
+struct IRemoteVersion;
 
 // The library's context; null before start-up and after shutdown.
 CAppContext* get_AppContext();
@@ -23,6 +24,9 @@ LPCWSTR format_String(UINT id, ...);
 std::set<std::u16string>& get_ShownHints();
 // A new family tree of the core library through the context.
 HRESULT create_FamilyTree(IFamilyTree** out);
+// The image library's version object of the PostScript viewer. On this system the viewer is never
+// installed, so its version cannot be read.
+HRESULT create_GhostViewVersion(IRemoteVersion** out);
 // Hands a picture to an outside program: the picture is saved to a new file of its own in the temporary
 // folder ("....eps"; never a fixed name that another run or user could hold), then the program the source
 // names runs on it and is waited for. A failed save ends with its result; otherwise the result is the

@@ -8,12 +8,16 @@
 #include <memory>
 
 #include "TavCore/app/version/ProductVersion.h"
+#include "TavCore/foundation/objects/ObjectOperations.h"
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/dialogs/DialogHelpers.h"
 #include "TavDlgX/services/SplashPicture.h"
+#include "appcontext/CAppContext.h"
 #include "general/IFileInfo.h"
 #include "general/IGeneral.h"
+#include "model/IConfigurable.h"
+#include "model/IUpdateEngine.h"
 #include "platform/ui/ControlLookup.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/Messages.h"
@@ -23,6 +27,7 @@
 #include "platform/ui/images/ImageStrip.h"
 #include "platform/win/path.h"
 #include "platform/win/shell.h"
+#include "streams/stringable.h"
 
 namespace {
 
@@ -46,6 +51,12 @@ struct Releaser {
 };
 template <class T>
 using GeneralPtr = std::unique_ptr<T, Releaser<T>>;
+
+// A tree item's object, kept alive while the item exists.
+struct HeldItem : wxTreeItemData {
+    explicit HeldItem(IUnknown* held) : object(held) {}
+    ComPtr<IUnknown> object;
+};
 
 // The module's file name and, below it, one line per version entry.
 void insert_Module(wxTreeCtrl& tree, const wxTreeItemId& root, IModuleNode& module, IGeneral& services) {
@@ -123,6 +134,9 @@ bool CAboutDlg::OnInitDialog() {
     fill_Versions();
     if (auto* links = ui::control_Of<wxListCtrl>(GetDlgItem(kLinks)))
         links->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { open_Link(); });
+    if (auto* versions = ui::control_Of<wxTreeCtrl>(GetDlgItem(kVersions)))
+        versions->Bind(wxEVT_TREE_ITEM_ACTIVATED,
+                       [this](wxTreeEvent& event) { configure_Version(event.GetItem()); });
     ui::apply_Panes(
         wx(),
         ui::vpane(7) << (ui::hpane(7)
@@ -161,12 +175,47 @@ void CAboutDlg::fill_Versions() {
     if (!tree) return;
     tree->DeleteAllItems();
     tree->SetImageList(&images_);
-    // The control has no root of its own: a hidden one carries the two branches. "Updates" lists the
-    // outside tools' versions, which the options library's version manager does not hand out yet: it stays
-    // empty.
+    heldItems_.clear();
+    // The control has no root of its own: a hidden one carries the two branches.
     const wxTreeItemId top = tree->AddRoot(wxString());
-    tree->AppendItem(top, "Updates", 2, 2);
+    fill_Updates(*tree, tree->AppendItem(top, "Updates", 2, 2));
     fill_Dependencies(*tree, tree->AppendItem(top, "Dependencies", 2, 2));
+}
+
+void CAboutDlg::fill_Updates(wxTreeCtrl& tree, const wxTreeItemId& root) {
+    // Without the options library or its version manager the branch stays empty.
+    ComPtr<IUnknown> context;
+    get_Context(&context);
+    ComPtr<IRemoteVersionList> versions;
+    ComPtr<IEnumRemoteVersions> walk;
+    if (FAILED(local_Versions(context.Get(), &versions)) || !versions || FAILED(versions->get_Enum(&walk)))
+        return;
+    const char16_t* label = load_String(kVersionLabel);
+    for (ComPtr<IRemoteVersion> version; walk->Next(1, version.ReleaseAndGetAddressOf(), nullptr) == S_OK;) {
+        if (!version) continue;
+        heldItems_.push_back(version);
+        ComPtr<IStringable> name;
+        const char16_t* text = nullptr;
+        if (SUCCEEDED(version.As(&name))) name->get_String(&text);
+        const wxTreeItemId item =
+            tree.AppendItem(root, ui::to_Wx(text ? text : u""), 2, 2, new HeldItem(version.Get()));
+        int major = 0, minor = 0, build = 0;
+        bool beta = false;
+        if (SUCCEEDED(version->get_Version(&major, &minor, &build, &beta)))
+            tree.AppendItem(item, ui::to_Wx(version_Line(label, major, minor, build, beta)), 3, 3);
+    }
+    tree.Expand(root);
+}
+
+void CAboutDlg::configure_Version(const wxTreeItemId& item) {
+    auto* tree = ui::control_Of<wxTreeCtrl>(GetDlgItem(kVersions));
+    auto* held = tree && item.IsOk() ? dynamic_cast<HeldItem*>(tree->GetItemData(item)) : nullptr;
+    ComPtr<IConfigurable> settings;
+    if (!held || FAILED(held->object->QueryInterface(IID_PPV_ARGS(&settings)))) return;
+    ComPtr<IUnknown> context;
+    get_Context(&context);
+    settings->Configure(hwnd(), nullptr, reinterpret_cast<LONG_PTR>(context.Get()));
+    fill_Versions();
 }
 
 void CAboutDlg::fill_Dependencies(wxTreeCtrl& tree, const wxTreeItemId& root) {
@@ -194,6 +243,18 @@ void CAboutDlg::open_Link() {
 
 void CAboutDlg::OnHelpIndex() {
     if (help_) help_->show_Help(static_cast<LONG>(kAboutTemplate), hwnd());
+}
+
+HRESULT local_Versions(IUnknown* owner, IRemoteVersionList** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    CAppContext* app = get_AppContext();
+    ComPtr<IUnknown> options;
+    HRESULT hr = app ? app->create_Options(&options, owner) : E_FAIL;
+    if (SUCCEEDED(hr) && !options) hr = E_FAIL;
+    ComPtr<IVersionManager> manager;
+    if (SUCCEEDED(hr)) hr = call_CreateObject(IID_IVersionManager, com::void_pp(&manager), options.Get());
+    return FAILED(hr) ? hr : manager->get_LocalVersions(out);
 }
 
 HRESULT show_AboutDialog(IUnknown*, IUnknown* other, IUnknown* context, HWND parent) {

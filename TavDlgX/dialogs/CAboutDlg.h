@@ -5,6 +5,7 @@
 
 #include <list>
 #include <string>
+#include <vector>
 
 #include <wx/font.h>
 #include <wx/imaglist.h>
@@ -14,6 +15,7 @@
 
 inline constexpr UINT kAboutTemplate = 8777;
 
+struct IRemoteVersionList;
 class wxTreeCtrl;
 class wxTreeItemId;
 
@@ -39,7 +41,11 @@ protected:
 
 private:
     void fill_Links();
+    // The installed tools' versions of the options library's version manager, each with its version line.
+    void fill_Updates(wxTreeCtrl& tree, const wxTreeItemId& root);
     void fill_Dependencies(wxTreeCtrl& tree, const wxTreeItemId& root);
+    // A double-clicked tool with settings: its settings dialog, then the tree anew.
+    void configure_Version(const wxTreeItemId& item);
     void open_Link();
 
     ComPtr<IHelpTarget> help_;
@@ -47,7 +53,12 @@ private:
     wxImageList images_;
     wxFont boldFont_;
     std::list<std::u16string> linkTargets_;
+    // The objects the versions tree's items point to.
+    std::vector<ComPtr<IUnknown>> heldItems_;
 };
+
+// The installed tools' versions: the version manager of an options object made for the owner.
+HRESULT local_Versions(IUnknown* owner, IRemoteVersionList** out);
 
 // A tool's version line: "<label> major.minor", "(build)" when there is a build, " - BETA" for a beta.
 std::u16string version_Line(const char16_t* label, int major, int minor, int build, bool beta);

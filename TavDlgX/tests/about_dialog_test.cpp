@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "TavDlgX/dialogs/CAboutDlg.h"
@@ -120,6 +121,18 @@ TEST_F(AboutDialog, NamesTheProductListsTheModulesAndAsksTheOpenersHelp) {
             }
             EXPECT_EQ(tree->GetItemText(updates), "Updates");
             EXPECT_EQ(tree->GetItemText(dependencies), "Dependencies");
+            // The options library's version manager lists the installed tools, the program first, each with
+            // its version line.
+            const wxTreeItemId program = tree->GetFirstChild(updates, cookie);
+            if (!program.IsOk()) {
+                ADD_FAILURE() << "no installed version listed";
+                return IDOK;
+            }
+            EXPECT_EQ(tree->GetItemImage(program), 2);
+            const wxTreeItemId line = tree->GetFirstChild(program, cookie);
+            EXPECT_TRUE(line.IsOk() && tree->GetItemText(line).StartsWith("Version "))
+                << tree->GetItemText(line);
+            EXPECT_EQ(tree->GetItemImage(line), 3);
             // The program itself comes first among the modules.
             EXPECT_GT(tree->GetChildrenCount(dependencies, false), 0u);
             EXPECT_EQ(tree->GetItemImage(dependencies), 2);
@@ -132,10 +145,14 @@ TEST_F(AboutDialog, NamesTheProductListsTheModulesAndAsksTheOpenersHelp) {
             return IDCANCEL;
         },
         ui::testing::ModalMode::live);
+    // The options library, whose version manager fills "Updates", lies in the libraries' folder.
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(TAV_BINARY_DIR) / "bin");
     // Whatever way it ends, the dialog answers S_OK.
     EXPECT_EQ(ConfigureObjectW(com::make_guid("A8260841-8003-4939-8C48-B3844DCE771E"), nullptr,
                                static_cast<IHelpTarget*>(help.Get()), 0, nullptr),
               S_OK);
+    std::filesystem::current_path(old);
     EXPECT_EQ(folder.read("bin/opened"), folder.path("Tarvolin-Ostrelle/logs/quivet.log"));
     ASSERT_EQ(help->shown.size(), 1u);
     EXPECT_EQ(help->shown[0].first, 8777);

@@ -11,10 +11,12 @@
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "appcontext/CAppContext.h"
+#include "platform/com/ComPtr.h"
 #include "platform/text/text.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/menus/AccelTable.h"
 #include "platform/win/module.h"
+#include "streams/processes.h"
 
 namespace {
 
@@ -63,6 +65,20 @@ TEST(DialogLibraryModule, StartsWithItsContextAndEndsWithout) {
 
 // Every entry of the library starts it first: its dialogs find the texts and the accelerators through the
 // context (the program calls nothing else first). The kinds asked for here are unknown, so nothing opens.
+// The update dialog asks for the PostScript viewer's version, which this system never has.
+TEST(DialogLibraryModule, TheViewersVersionSaysItIsNotInstalled) {
+    ComPtr<IRemoteVersion> viewer;
+    ASSERT_EQ(create_GhostViewVersion(&viewer), S_OK);
+    ASSERT_NE(viewer.Get(), nullptr);
+    int major = -1, minor = -1;
+    EXPECT_EQ(viewer->get_Version(&major, &minor, nullptr, nullptr), S_FALSE);
+    EXPECT_EQ(major, 0);
+    const char16_t* path = u"unset";
+    EXPECT_TRUE(FAILED(viewer->get_Path(&path)));
+    EXPECT_EQ(path, nullptr);
+    EXPECT_EQ(create_GhostViewVersion(nullptr), E_POINTER);
+}
+
 TEST(DialogLibraryModule, EveryEntryStartsTheLibrary) {
     const auto old = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(TAV_BINARY_DIR) / "bin");

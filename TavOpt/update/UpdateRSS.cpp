@@ -2,11 +2,13 @@
 
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 #include <vector>
 
 #include "TavCommon/connections/CProgressRange.h"
+#include "TavCore/foundation/settings/ProductSettings.h"
 #include "TavOpt/pages/OptModule.h"
 #include "TavOpt/update/JobCallback.h"
 #include "TavOpt/update/MessageWait.h"
@@ -60,6 +62,9 @@ void remove_File(const std::u16string& path) {
 }  // namespace
 
 FeedSource FeedSource::program() {
+    // The product setting "UpdateFeed" names another feed (a mirror, a local test feed).
+    char16_t address[2048] = {};
+    if (read_Setting(u"UpdateFeed", address, std::size(address)) && address[0]) return {address, nullptr};
     return {load_String(kFeedAddressText), nullptr};
 }
 

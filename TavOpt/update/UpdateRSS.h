@@ -21,7 +21,8 @@ struct FeedSource {
     // Null: the program's own service (https only).
     net::CDownloadService* service = nullptr;
 
-    // The maker's feed (text 4101) through the program's service.
+    // The feed of the product setting "UpdateFeed", else the maker's (text 4101), through the program's
+    // service.
     static FeedSource program();
 };
 
