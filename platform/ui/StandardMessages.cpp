@@ -1,5 +1,6 @@
 // The standard messages the libraries send to windows, translated into calls on the wx window.
 #include <wx/button.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/textentry.h>
 #include <wx/toplevel.h>
@@ -35,6 +36,12 @@ void set_Text(wxWindow* window, const wxString& text) {
         entry->SetValue(text);  // one change notification, as Win32 sends EN_CHANGE
     } else if (auto* top = dynamic_cast<wxTopLevelWindow*>(window)) {
         top->SetTitle(text);
+    } else if (auto* label = dynamic_cast<wxStaticText*>(window)) {
+        // A static several lines high wraps a new text at its width, as a Win32 static does, instead of
+        // growing into one long line.
+        const wxSize size = label->GetSize();
+        label->SetLabel(text);
+        if (size.x > 0 && size.y >= 2 * label->GetCharHeight()) label->Wrap(size.x);
     } else {
         window->SetLabel(text);
     }

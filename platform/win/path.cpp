@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/text/text.h"
+#include "platform/win/datafolder.h"
 #include "platform/win/error.h"
 
 namespace {
@@ -223,6 +224,15 @@ std::u16string get_ProgramFolder() {
     return path.substr(0, path.rfind(u'/') + 1);
 }
 
+std::u16string get_DataFolder() {
+    const std::u16string program = get_ProgramFolder();
+    if (program.empty()) return program;
+    const std::u16string installed = get_FullPath(program + std::u16string(kInstalledDataFolder)) + u"/";
+    struct stat info {};
+    if (::stat(to_NativePath(installed).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return installed;
+    return program;
+}
+
 }  // namespace win
 
 DWORD GetFullPathNameW(LPCWSTR name, DWORD size, LPWSTR buffer, LPWSTR* filePart) {
@@ -333,6 +343,7 @@ DWORD SearchPathW(LPCWSTR path, LPCWSTR fileName, LPCWSTR extension, DWORD size,
             }
     } else {
         folders.push_back(win::get_ProgramFolder());
+        if (std::u16string data = win::get_DataFolder(); data != folders.back()) folders.push_back(std::move(data));
         folders.push_back(win::get_CurrentFolder());
         if (const char* env = std::getenv("PATH")) {
             std::string_view list(env);

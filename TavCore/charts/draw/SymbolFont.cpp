@@ -4,6 +4,7 @@
 
 #include "platform/gdi/font.h"
 #include "platform/text/text.h"
+#include "platform/win/datafolder.h"
 #include "platform/win/module.h"
 #include "platform/win/path.h"
 
@@ -26,7 +27,8 @@ std::u16string module_Folder() {
     return slash == std::u16string::npos ? u"." : folder.substr(0, slash);
 }
 
-const bool kSymbolFontAdded = add_SymbolFont(module_Folder());
+// Beside the core library in a build folder, in the data folder once installed.
+const bool kSymbolFontAdded = add_SymbolFont(module_Folder()) || add_SymbolFont(win::get_DataFolder());
 
 }  // namespace
 
