@@ -343,7 +343,8 @@ DWORD SearchPathW(LPCWSTR path, LPCWSTR fileName, LPCWSTR extension, DWORD size,
             }
     } else {
         folders.push_back(win::get_ProgramFolder());
-        if (std::u16string data = win::get_DataFolder(); data != folders.back()) folders.push_back(std::move(data));
+        if (std::u16string data = win::get_DataFolder(); data != folders.back())
+            folders.push_back(std::move(data));
         folders.push_back(win::get_CurrentFolder());
         if (const char* env = std::getenv("PATH")) {
             std::string_view list(env);
