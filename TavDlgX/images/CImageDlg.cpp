@@ -385,7 +385,7 @@ void CImageDlg::add_ThumbnailMenu(HMENU popup) {
         ui::AppendMenuW(items, MF_STRING, kFirstThumbnail + static_cast<UINT>(k), label.c_str());
     }
     const char16_t* title = load_String(kPictures);
-    ui::AppendMenuW(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(items), title && *title ? title : u"Bilder");
+    ui::AppendMenuW(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(items), title ? title : u"");
     thumbnails_ = items;
 }
 
