@@ -1,4 +1,5 @@
 #include "TavBabel/release/DownloadPage.h"
+#include "TavBabel/release/ReleaseLog.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,8 +14,6 @@
 namespace release {
 
 namespace {
-
-auto logger = tavlog::get_Logger("com.morav.babel.release");
 
 constexpr std::u16string_view kMarker = u"<!--%1";
 constexpr std::u16string_view kCommentEnd = u"-->";

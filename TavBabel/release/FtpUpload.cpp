@@ -1,4 +1,5 @@
 #include "TavBabel/release/FtpUpload.h"
+#include "TavBabel/release/ReleaseLog.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,8 +15,6 @@
 namespace release {
 
 namespace {
-
-auto logger = tavlog::get_Logger("com.morav.babel.release");
 
 constexpr std::size_t kBlockSize = 256;
 constexpr long kConnectSeconds = 30;

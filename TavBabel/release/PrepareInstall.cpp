@@ -1,4 +1,5 @@
 #include "TavBabel/release/PrepareInstall.h"
+#include "TavBabel/release/ReleaseLog.h"
 
 #include <filesystem>
 
@@ -11,8 +12,6 @@
 namespace release {
 
 namespace {
-
-auto logger = tavlog::get_Logger("com.morav.babel.release");
 
 constexpr const char16_t* kSourceData = u"../Install/SourceData/";
 constexpr const char16_t* kGermanShortcut = u"../Install/SourceData/ostrelle_german.url";

@@ -1,4 +1,5 @@
 #include "TavBabel/release/ReleaseExports.h"
+#include "TavBabel/release/ReleaseLog.h"
 
 #include <array>
 #include <cstdio>
@@ -22,8 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-auto logger = tavlog::get_Logger("com.morav.babel.release");
 
 fs::path module_Folder() {
     char16_t path[MAX_PATH] = {};
@@ -78,7 +77,7 @@ extern "C" TAV_EXPORT bool MakeInstallW(unsigned languageMask, unsigned flags) {
         std::error_code error;
         fs::current_path(folder, error);
         if (error) {
-            LOG4CXX_ERROR(logger,
+            LOG4CXX_ERROR(release::logger,
                           "cannot enter the release folder " << folder.string() << ": " << error.message());
             continue;
         }
@@ -120,7 +119,7 @@ extern "C" TAV_EXPORT bool RemoteInstallW(LPCWSTR remoteFolder, unsigned) {
     std::string reason;
     const std::optional<release::UploadAccount> account = release::load_UploadAccount(&reason);
     if (!account) {
-        LOG4CXX_ERROR(logger, reason);
+        LOG4CXX_ERROR(release::logger, reason);
         show_Failure(reason);
         return false;
     }

@@ -1,4 +1,5 @@
 #include "TavBabel/release/RemoteInstall.h"
+#include "TavBabel/release/ReleaseLog.h"
 
 #include "TavBabel/release/DownloadPage.h"
 #include "TavBabel/release/OutsideProgram.h"
@@ -9,8 +10,6 @@
 namespace release {
 
 namespace {
-
-auto logger = tavlog::get_Logger("com.morav.babel.release");
 
 std::u16string folder_Of(const std::u16string& path) {
     return path.substr(0, path.find_last_of(u"/\\"));

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include "TavBabel/release/ReleaseLog.h"
 
 #include "TavBabel/release/CInnoInstall.h"
 #include "model/IBabel.h"
@@ -13,8 +14,6 @@ namespace release {
 namespace fs = std::filesystem;
 
 namespace {
-
-auto logger = tavlog::get_Logger("com.morav.babel.release");
 
 constexpr const char16_t* kModuleGuid = u"{6889DFBA-3F51-485E-AAEE-572884E8B0DB}";
 constexpr const char16_t* kMaker = u"Velmor Morav";

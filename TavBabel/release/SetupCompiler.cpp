@@ -1,5 +1,6 @@
 // The run of the Inno Setup 5 compiler on a written script.
 #include <cstdio>
+#include "TavBabel/release/ReleaseLog.h"
 
 #include "TavBabel/release/CInnoInstall.h"
 #include "TavBabel/release/OutsideProgram.h"
@@ -8,12 +9,6 @@
 #include "platform/win/path.h"
 
 namespace release {
-
-namespace {
-
-auto logger = tavlog::get_Logger("com.morav.babel.release");
-
-}  // namespace
 
 bool CInnoInstall::compile(const std::filesystem::path& scriptPath) {
     char16_t folder[MAX_PATH] = {};

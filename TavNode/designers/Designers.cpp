@@ -12,16 +12,16 @@ namespace node {
 namespace {
 
 template <class Designer>
-HRESULT make_Prototype(IUnknown** out) {
+HRESULT make_DesignerPrototype(IUnknown** out) {
     return com::create_object<Designer>(reinterpret_cast<IDesigner**>(out));
 }
 
 const DesignClassRegistration kPlain{DesignCategory::designer, CLSID_PlainDesigner,
-                                     &make_Prototype<CPlainDesigner>};
+                                     &make_DesignerPrototype<CPlainDesigner>};
 const DesignClassRegistration kFramed{DesignCategory::designer, CLSID_FramedDesigner,
-                                      &make_Prototype<CFramedDesigner>};
+                                      &make_DesignerPrototype<CFramedDesigner>};
 const DesignClassRegistration kPicture{DesignCategory::designer, CLSID_PictureDesigner,
-                                       &make_Prototype<CPictureDesigner>};
+                                       &make_DesignerPrototype<CPictureDesigner>};
 
 // The common start of the building designers: E_INVALIDARG for a null target or out pointer; a target that
 // is a pane is handed out as the design (S_OK, `done` set).

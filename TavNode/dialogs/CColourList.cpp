@@ -4,15 +4,9 @@
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
+#include "platform/ui/WxColour.h"
+
 namespace node {
-
-namespace {
-
-wxColour wx_Colour(COLORREF colour) {
-    return wxColour(static_cast<unsigned long>(colour & 0xFFFFFF));
-}
-
-}  // namespace
 
 CColourList::CColourList(wxWindow* parent, int id)
     : wxVListBox(parent, id, wxDefaultPosition, wxSize(80, 80), wxBORDER_SUNKEN) {}
@@ -68,7 +62,7 @@ void CColourList::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
     wxRect swatch(rect.x, rect.y, rect.width / 4, rect.height);
     swatch.Deflate(2);
     dc.SetPen(enabled ? *wxBLACK_PEN : wxPen(text));
-    dc.SetBrush(wxBrush(enabled ? wx_Colour(colour) : text));
+    dc.SetBrush(wxBrush(enabled ? ui::wx_Colour(colour) : text));
     dc.DrawRectangle(swatch);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     dc.SetTextForeground(text);

@@ -7,18 +7,11 @@
 #include <utility>
 
 #include "platform/ui/Hwnd.h"
+#include "platform/ui/WxColour.h"
 #include "platform/ui/WxText.h"
 #include "platform/ui/dialogs/DialogBuilder.h"
 
 namespace node {
-
-namespace {
-
-wxColour wx_Colour(COLORREF colour) {
-    return wxColour(static_cast<unsigned long>(colour & 0xFFFFFF));
-}
-
-}  // namespace
 
 CColourPicker::CColourPicker(wxWindow* parent, int id, const wxString& label) : wxButton(parent, id, label) {
     Bind(wxEVT_BUTTON, &CColourPicker::on_Click, this);
@@ -36,7 +29,7 @@ void CColourPicker::update_Face() {
     {
         wxMemoryDC dc(swatch);
         dc.SetPen(*wxBLACK_PEN);
-        dc.SetBrush(wxBrush(wx_Colour(colour_)));
+        dc.SetBrush(wxBrush(ui::wx_Colour(colour_)));
         dc.DrawRectangle(0, 0, size.x, size.y);
     }
     SetBitmap(swatch);
@@ -62,7 +55,7 @@ bool choose_Colour(wxWindow* parent, COLORREF& colour) {
     if (colour_Chooser()) return colour_Chooser()(parent, colour);
     wxColourData data;
     data.SetChooseFull(true);
-    data.SetColour(wx_Colour(colour));
+    data.SetColour(ui::wx_Colour(colour));
     wxColourDialog dialog(parent, &data);
     if (dialog.ShowModal() != wxID_OK) return false;
     colour = static_cast<COLORREF>(dialog.GetColourData().GetColour().GetRGB() & 0xFFFFFF);

@@ -14,11 +14,12 @@ namespace node {
 
 namespace {
 
-HRESULT make_Prototype(IUnknown** out) {
+HRESULT make_GridLayoutPrototype(IUnknown** out) {
     return com::create_object<CGridLayout>(reinterpret_cast<ILayout**>(out), 3, 3);
 }
 
-const DesignClassRegistration kRegistration{DesignCategory::layout, CLSID_GridLayout, &make_Prototype};
+const DesignClassRegistration kGridLayoutRegistration{DesignCategory::layout, CLSID_GridLayout,
+                                                      &make_GridLayoutPrototype};
 
 // The elements of one cell and the box they take after the cell's stack placed them.
 struct Cell {

@@ -11,11 +11,12 @@ namespace node {
 namespace {
 
 // The prototype: a column, centred horizontally and vertically.
-HRESULT make_Prototype(IUnknown** out) {
+HRESULT make_SeqLayoutPrototype(IUnknown** out) {
     return com::create_object<CSeqLayout>(reinterpret_cast<ILayout**>(out), 42);
 }
 
-const DesignClassRegistration kRegistration{DesignCategory::layout, CLSID_SeqLayout, &make_Prototype};
+const DesignClassRegistration kSeqLayoutRegistration{DesignCategory::layout, CLSID_SeqLayout,
+                                                     &make_SeqLayoutPrototype};
 
 }  // namespace
 

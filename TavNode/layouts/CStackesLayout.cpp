@@ -11,11 +11,12 @@ namespace node {
 
 namespace {
 
-HRESULT make_Prototype(IUnknown** out) {
+HRESULT make_StackesLayoutPrototype(IUnknown** out) {
     return com::create_object<CStackesLayout>(reinterpret_cast<ILayout**>(out), 10);
 }
 
-const DesignClassRegistration kRegistration{DesignCategory::layout, CLSID_StackesLayout, &make_Prototype};
+const DesignClassRegistration kStackesLayoutRegistration{DesignCategory::layout, CLSID_StackesLayout,
+                                                         &make_StackesLayoutPrototype};
 
 }  // namespace
 

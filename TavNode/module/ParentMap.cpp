@@ -17,26 +17,17 @@ std::unordered_map<IUnknown*, IUnknown*>& parents() {
     return parentMap;
 }
 
-// The object's identity; null for a null object or one that refuses IUnknown. The reference is released at
-// once: the map never holds one.
-IUnknown* identity_Of(IUnknown* object) {
-    if (!object) return nullptr;
-    com::ComPtr<IUnknown> unknown;
-    if (FAILED(object->QueryInterface(IID_IUnknown, &unknown))) return nullptr;
-    return unknown.Get();
-}
-
 }  // namespace
 
 HRESULT set_Parent(IUnknown* object, IUnknown* parent) {
-    parents()[identity_Of(object)] = identity_Of(parent);
+    parents()[com::identity_Of(object)] = com::identity_Of(parent);
     return S_OK;
 }
 
 HRESULT get_Parent(IUnknown** parent, IUnknown* object) {
     if (!parent) return E_POINTER;
     *parent = nullptr;
-    const auto found = parents().find(identity_Of(object));
+    const auto found = parents().find(com::identity_Of(object));
     if (found == parents().end() || !found->second) return E_INVALIDARG;
     *parent = found->second;
     (*parent)->AddRef();
@@ -49,7 +40,7 @@ HRESULT remove_Parent(IUnknown* identity) {
 }
 
 HRESULT clear_Parent(IUnknown* object, IUnknown* parentIdentity) {
-    const auto found = parents().find(identity_Of(object));
+    const auto found = parents().find(com::identity_Of(object));
     if (found != parents().end() && found->second == parentIdentity) found->second = nullptr;
     return S_OK;
 }

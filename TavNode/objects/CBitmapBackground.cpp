@@ -14,18 +14,18 @@ namespace node {
 
 namespace {
 
-constexpr UINT kNameText = 4540;
+constexpr UINT kBitmapBackgroundName = 4540;
 constexpr UINT kFileText = 4367;
-constexpr UINT kCaptionText = 4502;
+constexpr UINT kBitmapBackgroundCaption = 4502;
 constexpr UINT kMissingFileText = 4439;
 constexpr LONG kMissingFileSeverity = 2;
 
-HRESULT make_Prototype(IUnknown** out) {
+HRESULT make_BitmapBackgroundPrototype(IUnknown** out) {
     return hand_Out<CBitmapBackground>(IID_IUnknown, reinterpret_cast<void**>(out));
 }
 
-const DesignClassRegistration kRegistration{DesignCategory::background, CLSID_BitmapBackground,
-                                            &make_Prototype};
+const DesignClassRegistration kBitmapBackgroundRegistration{
+    DesignCategory::background, CLSID_BitmapBackground, &make_BitmapBackgroundPrototype};
 
 // The text of a settings store that names its file; null for a store without a file.
 const char16_t* store_Path(IProperties* store) {
@@ -231,7 +231,7 @@ HRESULT CBitmapBackground::new_Object(REFIID iid, void** out) {
 }
 
 HRESULT CBitmapBackground::get_Caption(const char16_t** kind, const char16_t** text) {
-    if (kind) *kind = load_String(kCaptionText);
+    if (kind) *kind = load_String(kBitmapBackgroundCaption);
     if (text) get_String(text);
     return S_OK;
 }
@@ -291,7 +291,7 @@ HRESULT CBitmapBackground::Validate(IUnknown* report, LONG* flags) {
 }
 
 const char16_t* CBitmapBackground::get_ClassName() {
-    name_ = text::format(u"%s (%s:\"%s\")", load_String(kNameText), load_String(kFileText),
+    name_ = text::format(u"%s (%s:\"%s\")", load_String(kBitmapBackgroundName), load_String(kFileText),
                          state_.fileName.c_str());
     return name_.c_str();
 }

@@ -15,10 +15,10 @@ namespace node {
 
 namespace {
 
-constexpr UINT kNameText = 4161;
-constexpr UINT kCaptionText = 4502;
+constexpr UINT kBitmapObjName = 4161;
+constexpr UINT kBitmapObjCaption = 4502;
 
-HRESULT make_Prototype(IUnknown** out) {
+HRESULT make_BitmapObjPrototype(IUnknown** out) {
     return hand_Out<CBitmapObj>(IID_IUnknown, reinterpret_cast<void**>(out));
 }
 
@@ -26,8 +26,9 @@ HRESULT make_PictureObject(IDrawable** out) {
     return hand_Out<CBitmapObj>(IID_IDrawable, reinterpret_cast<void**>(out));
 }
 
-const DesignClassRegistration kRegistration{DesignCategory::object, CLSID_BitmapObj, &make_Prototype};
-const DesignObjectMakersRegistration kMakers{{.picture_Object = &make_PictureObject}};
+const DesignClassRegistration kBitmapObjRegistration{DesignCategory::object, CLSID_BitmapObj,
+                                                     &make_BitmapObjPrototype};
+const DesignObjectMakersRegistration kBitmapObjMakers{{.picture_Object = &make_PictureObject}};
 
 Box to_Box(const RECT* r) {
     return Box{r->left, r->top, r->right - r->left, r->bottom - r->top};
@@ -247,7 +248,7 @@ HRESULT CBitmapObj::query_Object(REFIID iid, void** out) {
 }
 
 HRESULT CBitmapObj::get_Caption(const char16_t** kind, const char16_t** text) {
-    if (kind) *kind = load_String(kNameText);
+    if (kind) *kind = load_String(kBitmapObjName);
     if (text) *text = state_.fileName.c_str();
     return S_OK;
 }
@@ -264,7 +265,7 @@ HRESULT CBitmapObj::get_IconId(LONG* id) {
 }
 
 const char16_t* CBitmapObj::get_ClassName() {
-    name_ = text::format(u"%s (%s)", load_String(kNameText), state_.fileName.c_str());
+    name_ = text::format(u"%s (%s)", load_String(kBitmapObjName), state_.fileName.c_str());
     return name_.c_str();
 }
 

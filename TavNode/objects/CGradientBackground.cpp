@@ -17,17 +17,17 @@ namespace node {
 
 namespace {
 
-constexpr UINT kNameText = 4541;
+constexpr UINT kGradientBackgroundName = 4541;
 constexpr COLORREF kDefaultColors[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
 // More colours than any dialog makes: a stored count beyond it is not read.
 constexpr int kMostColors = 4096;
 
-HRESULT make_Prototype(IUnknown** out) {
+HRESULT make_GradientBackgroundPrototype(IUnknown** out) {
     return hand_Out<CGradientBackground>(IID_IUnknown, reinterpret_cast<void**>(out));
 }
 
-const DesignClassRegistration kRegistration{DesignCategory::background, CLSID_GradientBackground,
-                                            &make_Prototype};
+const DesignClassRegistration kGradientBackgroundRegistration{
+    DesignCategory::background, CLSID_GradientBackground, &make_GradientBackgroundPrototype};
 
 struct CodecRelease {
     void operator()(pixelon::CCodec* codec) const {
@@ -181,13 +181,13 @@ HRESULT CGradientBackground::new_Object(REFIID iid, void** out) {
 }
 
 HRESULT CGradientBackground::get_Caption(const char16_t** kind, const char16_t** text) {
-    if (kind) *kind = load_String(kNameText);
+    if (kind) *kind = load_String(kGradientBackgroundName);
     if (text) get_String(text);
     return S_OK;
 }
 
 const char16_t* CGradientBackground::get_ClassName() {
-    name_ = text::format(u"%s (%s)", load_String(kNameText),
+    name_ = text::format(u"%s (%s)", load_String(kGradientBackgroundName),
                          kind_ && kind_->displayName ? kind_->displayName : u"");
     return name_.c_str();
 }

@@ -10,18 +10,18 @@ namespace node {
 
 namespace {
 
-constexpr UINT kCaptionText = 4545;
+constexpr UINT kSolidBackgroundCaption = 4545;
 constexpr UINT kColorText = 4543;
 constexpr COLORREF kPrototypeColor = 0xFEFEFE;
 constexpr COLORREF kNewColor = 0xFFFFFF;
 constexpr COLORREF kMissingColor = 0xE0E0E0;
 
-HRESULT make_Prototype(IUnknown** out) {
+HRESULT make_SolidBackgroundPrototype(IUnknown** out) {
     return hand_Out<CSolidBackground>(IID_IUnknown, reinterpret_cast<void**>(out), kPrototypeColor);
 }
 
-const DesignClassRegistration kRegistration{DesignCategory::background, CLSID_SolidBackground,
-                                            &make_Prototype};
+const DesignClassRegistration kSolidBackgroundRegistration{DesignCategory::background, CLSID_SolidBackground,
+                                                           &make_SolidBackgroundPrototype};
 
 }  // namespace
 
@@ -97,7 +97,7 @@ HRESULT CSolidBackground::new_Object(REFIID iid, void** out) {
 }
 
 HRESULT CSolidBackground::get_Caption(const char16_t** kind, const char16_t** text) {
-    if (kind) *kind = load_String(kCaptionText);
+    if (kind) *kind = load_String(kSolidBackgroundCaption);
     if (text) *text = get_ClassName();
     return S_OK;
 }
@@ -119,7 +119,7 @@ HRESULT CSolidBackground::get_IconId(LONG* id) {
 }
 
 const char16_t* CSolidBackground::get_ClassName() {
-    name_ = text::format(u"%s (%s:#%06x)", load_String(kCaptionText), load_String(kColorText),
+    name_ = text::format(u"%s (%s:#%06x)", load_String(kSolidBackgroundCaption), load_String(kColorText),
                          static_cast<unsigned>(color_));
     return name_.c_str();
 }

@@ -17,12 +17,12 @@ namespace node {
 
 namespace {
 
-constexpr UINT kNameText = 4157;
+constexpr UINT kTextFieldName = 4157;
 constexpr UINT kMissingText = 4096;
 // 3.1415 / 180: 90 degrees come out slightly less than a right angle.
 constexpr double kRadiansPerDegree = 0.01745277777777778;
 
-HRESULT make_Prototype(IUnknown** out) {
+HRESULT make_TextFieldPrototype(IUnknown** out) {
     return hand_Out<CTextField>(IID_IUnknown, reinterpret_cast<void**>(out));
 }
 
@@ -41,8 +41,9 @@ HRESULT make_TextField(IDrawable** out, const char16_t* text, int sizePercent) {
     return field->QueryInterface(IID_PPV_ARGS(out));
 }
 
-const DesignClassRegistration kRegistration{DesignCategory::object, CLSID_TextField, &make_Prototype};
-const DesignObjectMakersRegistration kMakers{{.text_Field = &make_TextField}};
+const DesignClassRegistration kTextFieldRegistration{DesignCategory::object, CLSID_TextField,
+                                                     &make_TextFieldPrototype};
+const DesignObjectMakersRegistration kTextFieldMakers{{.text_Field = &make_TextField}};
 
 LONG truncated(double value) {
     return static_cast<LONG>(std::trunc(value));
@@ -196,7 +197,7 @@ HRESULT CTextField::set_Zoom(int x, int y) {
 }
 
 const char16_t* CTextField::get_ClassName() {
-    name_ = text::format(u"%s (%s)", load_String(kNameText), v_.text.c_str());
+    name_ = text::format(u"%s (%s)", load_String(kTextFieldName), v_.text.c_str());
     return name_.c_str();
 }
 
@@ -301,7 +302,7 @@ HRESULT CTextField::query_Object(REFIID iid, void** out) {
 }
 
 HRESULT CTextField::get_Caption(const char16_t** kind, const char16_t** text) {
-    if (kind) *kind = load_String(kNameText);
+    if (kind) *kind = load_String(kTextFieldName);
     if (text) *text = v_.text.c_str();
     return S_OK;
 }

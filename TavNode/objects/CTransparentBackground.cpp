@@ -8,14 +8,14 @@ namespace node {
 
 namespace {
 
-constexpr UINT kNameText = 4544;
+constexpr UINT kTransparentBackgroundName = 4544;
 
-HRESULT make_Prototype(IUnknown** out) {
+HRESULT make_TransparentBackgroundPrototype(IUnknown** out) {
     return hand_Out<CTransparentBackground>(IID_IUnknown, reinterpret_cast<void**>(out));
 }
 
-const DesignClassRegistration kRegistration{DesignCategory::background, CLSID_TransparentBackground,
-                                            &make_Prototype};
+const DesignClassRegistration kTransparentBackgroundRegistration{
+    DesignCategory::background, CLSID_TransparentBackground, &make_TransparentBackgroundPrototype};
 
 }  // namespace
 
@@ -35,11 +35,11 @@ HRESULT CTransparentBackground::get_ClassText(const char16_t** text) {
 }
 
 const char16_t* CTransparentBackground::get_ClassName() {
-    return load_String(kNameText);
+    return load_String(kTransparentBackgroundName);
 }
 
 HRESULT CTransparentBackground::get_Caption(const char16_t** kind, const char16_t** text) {
-    if (kind) *kind = load_String(kNameText);
+    if (kind) *kind = load_String(kTransparentBackgroundName);
     if (text) *text = get_ClassName();
     return S_OK;
 }

@@ -27,19 +27,12 @@ namespace {
 
 constexpr UINT kNameId = 4546;
 
-HRESULT make_Prototype(IUnknown** out) {
+HRESULT make_StdPanePrototype(IUnknown** out) {
     return com::create_object<CStdPane>(reinterpret_cast<IPane**>(out));
 }
 
-const DesignClassRegistration kRegistration{DesignCategory::object, CLSID_StdPane, &make_Prototype};
-
-// The object's identity, for comparing objects; null for null.
-IUnknown* identity_Of(IUnknown* object) {
-    if (!object) return nullptr;
-    com::ComPtr<IUnknown> unknown;
-    if (FAILED(object->QueryInterface(IID_IUnknown, &unknown))) return nullptr;
-    return unknown.Get();
-}
+const DesignClassRegistration kStdPaneRegistration{DesignCategory::object, CLSID_StdPane,
+                                                   &make_StdPanePrototype};
 
 template <class I>
 com::ComPtr<I> face_Of(IUnknown* object) {
@@ -114,7 +107,7 @@ bool CStdPane::set_Layout(ILayout* layout) {
 }
 
 bool CStdPane::set_Background(IBackground* background) {
-    if (identity_Of(background) == identity_Of(background_.Get())) return true;
+    if (com::identity_Of(background) == com::identity_Of(background_.Get())) return true;
     if (background_) background_->set_Owner(nullptr);
     background_ = background;
     if (background_) background_->set_Owner(static_cast<IGeometry*>(this));
@@ -160,9 +153,9 @@ IUnknown* CStdPane::find_Content() {
 bool CStdPane::insert_Object(IUnknown* before, IUnknown* object) {
     if (face_Of<IBackground>(object)) return false;
     if (!face_Of<IDrawable>(before)) return false;
-    IUnknown* place = identity_Of(before);
+    IUnknown* place = com::identity_Of(before);
     const auto at = std::find_if(objects_.begin(), objects_.end(), [place](const Entry& entry) {
-        return identity_Of(entry.object.Get()) == place;
+        return com::identity_Of(entry.object.Get()) == place;
     });
     if (at == objects_.end()) return add_Object(object, 0);
     auto drawable = face_Of<IDrawable>(object);
@@ -190,12 +183,12 @@ bool CStdPane::remove_Object(IUnknown* object) {
         background_ = nullptr;
         return true;
     }
-    IUnknown* gone = identity_Of(object);
+    IUnknown* gone = com::identity_Of(object);
     if (!gone) return false;
     const std::size_t count = objects_.size();
     std::vector<Entry> removed;
     std::erase_if(objects_, [&](Entry& entry) {
-        if (identity_Of(entry.object.Get()) != gone) return false;
+        if (com::identity_Of(entry.object.Get()) != gone) return false;
         removed.push_back(std::move(entry));
         return true;
     });
@@ -204,10 +197,10 @@ bool CStdPane::remove_Object(IUnknown* object) {
 }
 
 bool CStdPane::move_Object(IUnknown* object, int how) {
-    IUnknown* moved = identity_Of(object);
+    IUnknown* moved = com::identity_Of(object);
     if (!face_Of<IDrawable>(object)) return false;
     const auto at = std::find_if(objects_.begin(), objects_.end(), [moved](const Entry& entry) {
-        return identity_Of(entry.object.Get()) == moved;
+        return com::identity_Of(entry.object.Get()) == moved;
     });
     if (at == objects_.end()) return false;
     const auto index = at - objects_.begin();

@@ -169,6 +169,10 @@ constexpr const IID& iid_from_pp(ComPtrRef<P>) noexcept {
 // Two interface pointers belong to one object when their IUnknown faces are the same pointer.
 bool is_SameObject(IUnknown* a, IUnknown* b) noexcept;
 
+// The object's IUnknown face, for comparing objects; null for null or for an object that refuses IUnknown. No
+// reference is kept.
+IUnknown* identity_Of(IUnknown* object) noexcept;
+
 }  // namespace com
 
 using com::ComPtr;

@@ -37,6 +37,13 @@ bool is_SameObject(IUnknown* a, IUnknown* b) noexcept {
     return ua.Get() == ub.Get();
 }
 
+IUnknown* identity_Of(IUnknown* object) noexcept {
+    if (!object) return nullptr;
+    ComPtr<IUnknown> unknown;
+    if (FAILED(object->QueryInterface(IID_IUnknown, &unknown))) return nullptr;
+    return unknown.Get();
+}
+
 }  // namespace com
 
 namespace {

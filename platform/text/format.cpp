@@ -9,16 +9,17 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/text/c_locale.h"
 #include "platform/text/text.h"
 
 namespace text {
-
-namespace {
 
 locale_t c_Locale() {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return locale;
 }
+
+namespace {
 
 // Collects the output: either a growing string or a fixed buffer that keeps what fits. `total` counts every
 // unit produced, stored or not, so the caller learns the full length.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/text/c_locale.h"
 #include "platform/text/text.h"
 
 namespace text {
@@ -87,11 +88,6 @@ T parse_Signed(std::u16string_view text, std::size_t* end, int base) {
         return std::numeric_limits<T>::min();
     }
     return static_cast<T>(U(0) - static_cast<U>(s.magnitude));
-}
-
-locale_t c_Locale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
 }
 
 }  // namespace

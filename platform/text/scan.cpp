@@ -19,7 +19,7 @@ namespace text {
 
 namespace {
 
-using Kind = ScanArgument::Kind;
+using ArgKind = ScanArgument::Kind;
 
 template <class C>
 unsigned unit(C c) {
@@ -177,7 +177,7 @@ public:
                     d.target = a->target;
                     if (bounded_ && is_Text(d.conversion)) {
                         const ScanArgument* size = take();
-                        if (!size || size->kind != Kind::Size) return false;
+                        if (!size || size->kind != ArgKind::Size) return false;
                         d.capacity = size->size;
                     }
                 }
@@ -349,13 +349,13 @@ private:
     static bool fits(const ScanArgument& a, const Directive<C>& d) {
         switch (d.conversion) {
             case Conversion::Real:
-                return a.kind == (d.isDouble ? Kind::Double : Kind::Float);
+                return a.kind == (d.isDouble ? ArgKind::Double : ArgKind::Float);
             case Conversion::Chars:
             case Conversion::String:
             case Conversion::Set:
-                return a.kind == (kWide ? Kind::Wide : Kind::Narrow);
+                return a.kind == (kWide ? ArgKind::Wide : ArgKind::Narrow);
             default:
-                return a.kind == Kind::Integer && a.bytes == d.bytes;
+                return a.kind == ArgKind::Integer && a.bytes == d.bytes;
         }
     }
 

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr UINT kTextExporting = 4660;
 constexpr GUID kDotClass = {0xAFD8A6DE, 0xC33F, 0x41BA, {0x90, 0x95, 0xE4, 0x03, 0x37, 0x91, 0x49, 0x03}};
 
 }  // namespace
@@ -177,7 +176,7 @@ std::string write_Dot(IPersonManager* persons) {
 HRESULT CDotExportFilter::apply(IUnknown* objects, IUnknown* target, LONG_PTR value, HWND owner) {
     HRESULT hr = CFileExportFilter::apply(objects, target, value, owner);
     if (SUCCEEDED(hr)) {
-        plugin::CProgress progress(target, kTextExporting);
+        plugin::CProgress progress(target, importexport::kTextExporting);
         ComPtr<IPersonManager> persons;
         hr = objects->QueryInterface(IID_PPV_ARGS(&persons));
         if (SUCCEEDED(hr)) hr = write_File(file_.c_str(), write_Dot(persons.Get()));

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr UINT kTextExporting = 4660;
 constexpr std::size_t kSheetColumns = 128;
 // LibreOffice gets this long to convert a workbook.
 constexpr DWORD kConvertMilliseconds = 120000;
@@ -191,7 +190,7 @@ HRESULT CSpreadsheetExportFilter::apply(IUnknown* objects, IUnknown* target, LON
     if (SUCCEEDED(hr)) hr = config->get_Fields(&fields);
     if (SUCCEEDED(hr) && (!fields || FAILED(fields->get_Count(&fieldCount)) || fieldCount <= 0)) hr = E_FAIL;
     if (SUCCEEDED(hr)) {
-        plugin::CProgress progress(target, kTextExporting);
+        plugin::CProgress progress(target, importexport::kTextExporting);
         std::vector<ComPtr<IFieldInfo>> list;
         for (LONG i = 1; i <= fieldCount; ++i) {
             ComPtr<IFieldInfo> field;

@@ -10,7 +10,7 @@ using Int = long long;
 // The first day of the Gregorian calendar, as a packed date.
 constexpr DWORD kGregorianStart = 15 + 256 * 10 + 65536 * 1582;
 
-Int trunc(double value) {
+Int truncated(double value) {
     return static_cast<Int>(value);
 }
 
@@ -35,10 +35,10 @@ LONG CJulianDate::to_JulianDay() const {
         y = year_ - 1;
         m = month_ + 13;
     }
-    Int n = trunc(365.25 * y) + trunc(30.6001 * m) + day_ + 1720995;
+    Int n = truncated(365.25 * y) + truncated(30.6001 * m) + day_ + 1720995;
     if (packed() >= kGregorianStart) {
-        Int a = trunc(0.01 * y);
-        n += 2 - a + trunc(0.25 * a);
+        Int a = truncated(0.01 * y);
+        n += 2 - a + truncated(0.25 * a);
     }
     return static_cast<LONG>(n);
 }
@@ -46,18 +46,18 @@ LONG CJulianDate::to_JulianDay() const {
 void CJulianDate::from_JulianDay(LONG day) {
     Int n = day;
     if (n >= 2299161) {
-        Int alpha = trunc((static_cast<double>(n - 1867216) - 0.25) / 36524.25);
-        n = n + 1 + alpha - trunc(0.25 * alpha);
+        Int alpha = truncated((static_cast<double>(n - 1867216) - 0.25) / 36524.25);
+        n = n + 1 + alpha - truncated(0.25 * alpha);
     }
     Int b = n + 1524;
-    Int c = trunc(6680 + (static_cast<double>(b - 2439870) - 122.1) / 365.25);
-    Int d = trunc(365 * c + 0.25 * c);
-    Int e = trunc(static_cast<double>(b - d) / 30.6001);
+    Int c = truncated(6680 + (static_cast<double>(b - 2439870) - 122.1) / 365.25);
+    Int d = truncated(365 * c + 0.25 * c);
+    Int e = truncated(static_cast<double>(b - d) / 30.6001);
     Int month = e - 1;
     if (month > 12) month -= 12;
     Int year = c - 4715;
     if (month > 2) --year;
-    day_ = static_cast<BYTE>(b - d - trunc(30.6001 * e));
+    day_ = static_cast<BYTE>(b - d - truncated(30.6001 * e));
     month_ = static_cast<BYTE>(month);
     year_ = static_cast<WORD>(year);
 }
