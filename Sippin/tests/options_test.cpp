@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
 #include "Sippin/ChartRender.h"
+#include "Sippin/RunLimits.h"
 #include "Sippin/SippinOptions.h"
 
 namespace sippin {
@@ -100,6 +106,38 @@ TEST(SippinDrawingSize, FitsTheLongerSideAndKeepsTheCoordinates) {
     }
     for (std::string bad : {"<svg>", "<svg width=\"0\" height=\"5\">", "no drawing", "<svg width=\"5\">"})
         EXPECT_FALSE(fit_SvgSize(bad, 512)) << bad;
+}
+
+}  // namespace
+}  // namespace sippin
+
+namespace sippin {
+namespace {
+
+TEST(SippinLimitsDeathTest, WatchdogEndsARunPastItsTimeAndRemovesThePendingFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string pending = testing::TempDir() + "sippin-pending.png";
+    EXPECT_EXIT(
+        {
+            std::FILE* file = std::fopen(pending.c_str(), "w");
+            if (file) std::fclose(file);
+            const CWatchdog watchdog(1, pending);
+            std::this_thread::sleep_for(std::chrono::seconds(30));
+        },
+        testing::ExitedWithCode(kExitTimeLimit), "time limit of 1 s");
+    EXPECT_FALSE(std::filesystem::exists(pending));
+}
+
+TEST(SippinLimits, InputFileIsCheckedBeforeItIsRead) {
+    const std::string file = testing::TempDir() + "sippin-input.ged";
+    std::FILE* out = std::fopen(file.c_str(), "w");
+    ASSERT_TRUE(out);
+    std::fputs("0 HEAD\n0 TRLR\n", out);
+    std::fclose(out);
+    EXPECT_EQ(check_InputFile(file, 1024), "");
+    EXPECT_NE(check_InputFile(file, 4), "");
+    EXPECT_NE(check_InputFile(testing::TempDir(), 1024), "");
+    EXPECT_NE(check_InputFile(file + ".missing", 1024), "");
 }
 
 }  // namespace
