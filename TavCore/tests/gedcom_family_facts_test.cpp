@@ -213,6 +213,10 @@ TEST(GedcomFamilyFacts, PlaceholderFamiliesSaveStably) {
              "0 @I1@ INDI\n1 SEX F\n0 @I2@ INDI\n0 @I3@ INDI\n0 @I4@ INDI\n1 SEX F\n"
              "0 FAM\n1 HUSB @I1@\n1 WIFE @I1@\n1 CHIL @I3@\n0 FAM\n1 HUSB @I1@\n1 WIFE @I4@\n"
              "0 FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @I3@\n",
+             // two women married twice, the first with a child, and the first married to herself
+             "0 @I1@ INDI\n1 SEX F\n0 @I2@ INDI\n1 SEX F\n0 @I3@ INDI\n"
+             "0 FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n0 FAM\n1 HUSB @I1@\n1 WIFE @I2@\n"
+             "0 FAM\n1 HUSB @I1@\n1 WIFE @I1@\n",
              // a family with no partner beside one whose husband is no pointer
              "0FAM\n0FAM\n1HUSB L",
              // a man with two one-parent families, both with a child

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "TavCore/formats/gedcom/GedcomReader.h"
 #include "TavCore/formats/gedcom/WriteGedcom.h"
@@ -63,16 +65,26 @@ Counts count_Export(const std::string& file) {
     return counts;
 }
 
-// Imports the file into a new Gramps tree of the name and exports it; Gramps keeps its trees in a home of the
-// test's own.
-Counts run_Gramps(tavtest::TempFolder& folder, const std::string& input, const std::string& name) {
-    const std::string exported = folder.path(name + "-gramps.ged");
-    const std::string command = "HOME='" + folder.path("home") + "' LANG=C.UTF-8 gramps -y -q -C '" + name +
-                                "' -i '" + input + "' -e '" + exported + "' 2>&1";
+// The shell command that imports the file into a new Gramps tree of the name and exports it; each tree lives
+// in a home of its own, so that two imports can run side by side.
+std::string gramps_Command(tavtest::TempFolder& folder, const std::string& input, const std::string& name) {
+    return "HOME='" + folder.path("home-" + name) + "' LANG=C.UTF-8 gramps -y -q -C '" + name + "' -i '" +
+           input + "' -e '" + folder.path(name + "-gramps.ged") + "' >'" + folder.path(name + ".log") +
+           "' 2>&1";
+}
+
+// Gramps' exports of the original and of our save, counted; both imports run at once, as each takes seconds.
+std::pair<Counts, Counts> run_Gramps(tavtest::TempFolder& folder, const std::string& original,
+                                     const std::string& ours) {
+    const std::string command = gramps_Command(folder, original, "original") + " & first=$!; " +
+                                gramps_Command(folder, ours, "ours") +
+                                "; second=$?; wait $first && exit $second";
     int status = -1;
-    const std::string log = tavtest::run_Shell(command, &status);
-    EXPECT_EQ(status, 0) << log;
-    return count_Export(tavtest::TempFolder::read_File(exported));
+    tavtest::run_Shell(command, &status);
+    EXPECT_EQ(status, 0) << tavtest::TempFolder::read_File(folder.path("original.log"))
+                         << tavtest::TempFolder::read_File(folder.path("ours.log"));
+    return {count_Export(tavtest::TempFolder::read_File(folder.path("original-gramps.ged"))),
+            count_Export(tavtest::TempFolder::read_File(folder.path("ours-gramps.ged")))};
 }
 
 class GrampsRoundTrip : public ::testing::TestWithParam<const char*> {};
@@ -86,14 +98,21 @@ TEST_P(GrampsRoundTrip, OurSaveHoldsWhatTheOriginalHolds) {
     ASSERT_EQ(core::read_GedcomFile(*tree, text::widen(original).c_str(), nullptr), S_OK);
     ASSERT_EQ(core::WriteGEDCOM(*tree, folder.wide("ours.ged").c_str(), nullptr, u"UTF-8", true), S_OK);
 
-    const Counts theirs = run_Gramps(folder, original, "original");
-    const Counts ours = run_Gramps(folder, folder.path("ours.ged"), "ours");
+    const auto [theirs, ours] = run_Gramps(folder, original, folder.path("ours.ged"));
     for (const char* kind : {"INDI", "FAM", "CHIL", "event BIRT", "event DEAT", "event BURI", "event MARR",
                              "event DIV", "event ENGA"}) {
         const int before = theirs.count(kind) ? theirs.at(kind) : 0;
         const int after = ours.count(kind) ? ours.at(kind) : 0;
         EXPECT_EQ(after, before) << GetParam() << ": " << kind;
     }
+    // Every count of both exports, original against ours, for the record of the run.
+    Counts all = theirs;
+    all.insert(ours.begin(), ours.end());
+    std::string table;
+    for (const auto& [kind, count] : all)
+        table += kind + " " + std::to_string(theirs.count(kind) ? theirs.at(kind) : 0) + "/" +
+                 std::to_string(ours.count(kind) ? ours.at(kind) : 0) + "; ";
+    std::printf("%s: %s\n", GetParam(), table.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, GrampsRoundTrip,

@@ -467,8 +467,11 @@ HRESULT CGedcomRead::link_Families() {
         // the couple has, which is the one a child's parents lead to.
         const bool listed = husband->add_Family(family);
         if (wife != husband) wife->add_Family(family);
-        // The lists are in their order here, which a person with thousands of families searches quickly.
-        CFamily* home = wife != husband ? husband->find_OrderedFamily(wife) : nullptr;
+        // The lists are in their order here, which a person with thousands of families searches quickly. The
+        // family is looked up as a child's parents look it up: in the list of the one who becomes the father.
+        CPerson* father = husband->sex() == 2 ? wife : husband;
+        CFamily* home =
+            wife != husband ? father->find_OrderedFamily(father == husband ? wife : husband) : nullptr;
         if (!home) home = family;
         // A person married to itself whose list holds another family in its place: the family is in no list,
         // and children joined to it would have parents no family of theirs leads to.
