@@ -59,18 +59,34 @@ TEST(Program, StartsWithKennedyBesideASecondInstanceAndCloses) {
     ASSERT_TRUE(wait_For([&] { return windows_Titled(display, "kennedy.ged").size() == 1; },
                          std::chrono::seconds(60)))
         << read_File(folder.path("first.err"));
-    // The first start offers the options wizard; it is closed as a user would.
-    ASSERT_TRUE(wait_For([&] { return windows_Titled(display, "Einstellungen").size() == 1; },
-                         std::chrono::seconds(60)))
+    // The first start offers the options wizard over the window, a dialog standing for it; it is closed as
+    // a user would.
+    const auto others = [&] {
+        std::vector<Window> found;
+        for (Window window : windows_Titled(display, "")) {
+            Window owner = 0;
+            if (XGetTransientForHint(display, window, &owner) && owner != 0 &&
+                title_Of(display, owner).find("kennedy.ged") != std::string::npos)
+                found.push_back(window);
+        }
+        return found;
+    };
+    ASSERT_TRUE(wait_For([&] { return !others().empty(); }, std::chrono::seconds(60)))
         << read_File(folder.path("first.err"));
-    for (Window window : windows_Titled(display, "Einstellungen"))
+    for (Window window : others())
         ask_ToClose(display, window);
-    ASSERT_TRUE(
-        wait_For([&] { return windows_Titled(display, "Einstellungen").empty(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(wait_For([&] { return others().empty(); }, std::chrono::seconds(30)));
     // The running mark comes at the end of the start-up, just after the window shows.
     const std::string lock = folder.path("runtime/{6889DFBA-3F51-485E-AAEE-572884E8B0DB}.lock");
     EXPECT_TRUE(wait_For([&] { return fs::exists(lock); }, std::chrono::seconds(30)));
 
+    // The first start is over once the profile says so; a start after it is an ordinary one.
+    EXPECT_TRUE(wait_For(
+        [&] {
+            return read_Tree(folder.path("registry")).find("\"Startup-Flag\"=dword:00000000") !=
+                   std::string::npos;
+        },
+        std::chrono::seconds(30)));
     // A second start is never refused.
     Child second({kProgram, kKennedy}, environment, folder.path("second.err"));
     ASSERT_TRUE(wait_For([&] { return windows_Titled(display, "kennedy.ged").size() == 2; },
@@ -86,7 +102,7 @@ TEST(Program, StartsWithKennedyBesideASecondInstanceAndCloses) {
     EXPECT_TRUE(fs::exists(shot));
 
     // Only the first start offers the wizard.
-    EXPECT_TRUE(windows_Titled(display, "Einstellungen").empty());
+    EXPECT_TRUE(others().empty());
     for (Window window : windows_Titled(display, "kennedy.ged"))
         ask_ToClose(display, window);
     EXPECT_EQ(first.wait(std::chrono::seconds(60)), 0) << read_File(folder.path("first.err"));
