@@ -651,6 +651,54 @@ TEST_F(Views, APersonDroppedOnAChartsFamilyBoxBecomesItsChildAndUndoTakesItBack)
     EXPECT_TRUE(FAILED(child->get_ParentFamily(&parents)) || !parents);
 }
 
+// The picture view's chart goes through the options library's page setup, then shows its pages in the
+// preview and prints them to the PDF file chosen in the print dialog.
+TEST_F(Views, ThePictureViewSetsUpPreviewsAndPrintsItsChart) {
+    TAV_NEED_TOOLS("pdfinfo", "qpdf");
+    ASSERT_NE(person_, nullptr);
+    ASSERT_TRUE(roots_Filled(person_Tree(), static_cast<size_t>(all_Persons(document_))));
+    select_Row(3);
+    person_->execute_Command(16578);
+    ui::testing::pump(std::chrono::milliseconds(100));
+    CObjectView* picture = view_At(1);
+    ASSERT_NE(dynamic_cast<quivet::CPictureView*>(picture), nullptr);
+    gdi::get_FileDeviceSettings(ui::app_Printer().names, ui::app_Printer().mode);
+    EXPECT_FALSE(enabled(picture, 57609));
+    {
+        ExpectModal<wxDialog> setup(
+            [](wxDialog& d) {
+                ui::testing::click(&d, 1);
+                return 0;
+            },
+            ui::testing::ModalMode::live);
+        picture->execute_Command(57606);
+        EXPECT_EQ(setup.get_Count(), 1);
+    }
+    ASSERT_TRUE(enabled(picture, 57609));
+    picture->execute_Command(57609);
+    ui::PreviewFrame* preview = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* found = dynamic_cast<ui::PreviewFrame*>(window)) preview = found;
+    ASSERT_NE(preview, nullptr);
+    const int pages = preview->page_Count();
+    EXPECT_GE(pages, 1);
+    ui::testing::pump(std::chrono::milliseconds(100));
+    ui::testing::screenshot(preview, "quivet_picture_preview");
+    preview->Destroy();
+
+    const std::string path = folder_.path("chart.pdf");
+    ExpectModal<ui::PrintDialog> dialog([&](ui::PrintDialog& shown) {
+        shown.choose_Printer(shown.file_Device());
+        shown.set_OutputFile(folder_.wide("chart.pdf"));
+        return wxID_OK;
+    });
+    picture->execute_Command(57607);
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(tavtest::run_Tool({"qpdf", "--check", path}).status, 0);
+    EXPECT_NE(command_Output("pdfinfo '" + path + "'").find("Pages:" + std::to_string(pages)),
+              std::string::npos);
+}
+
 TEST_F(Views, StatisticsPrintsToTheFileDeviceChosenInTheDialog) {
     ASSERT_NE(person_, nullptr);
     CObjectView* stats = open_Statistics();

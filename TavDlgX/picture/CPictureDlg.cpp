@@ -18,9 +18,11 @@
 #include "TavControls/PictureZoomCtrl.h"
 #include "TavCore/foundation/module/LinkedModule.h"
 #include "TavCore/printing/IPrintable.h"
+#include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/controls/CHoverButton.h"
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
+#include "appcontext/CAppContext.h"
 #include "appcontext/IAppContext.h"
 #include "general/IGeneral.h"
 #include "model/IDocumentFile.h"
@@ -395,10 +397,14 @@ HRESULT CPictureDlg::get_PrintLayout(REFIID iid, void** out) {
 }
 
 ComPtr<IOptions> CPictureDlg::make_Options(IUnknown* owner) {
+    // The pane's own application context, else the library's (a host gives its services as context).
     ComPtr<IAppContext> app;
     IUnknown* context = context_Object();
-    if (!context) com::check(E_FAIL);
-    com::check(context->QueryInterface(IID_PPV_ARGS(&app)));
+    if (!context || FAILED(context->QueryInterface(IID_PPV_ARGS(&app))) || !app) {
+        CAppContext* library = get_AppContext();
+        if (!library) com::check(E_FAIL);
+        app = static_cast<IAppContext*>(library);
+    }
     ComPtr<IUnknown> made;
     com::check(app->create_Options(&made, owner));
     if (!made) com::check(E_FAIL);

@@ -24,6 +24,7 @@
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/images/BitmapExport.h"
 #include "TavDlgX/statistics/CStatInfoDlg.h"
+#include "appcontext/CAppContext.h"
 #include "appcontext/IAppContext.h"
 #include "general/IGeneral.h"
 #include "model/IClipboardCommands.h"
@@ -621,12 +622,13 @@ HRESULT CStatsDlg::export_Raster(const std::u16string& path, const std::u16strin
 }
 
 ComPtr<IOptions> CStatsDlg::make_Options() {
+    // The dialog's own application context, else the library's (a host gives its services as context).
     ComPtr<IAppContext> app;
     ComPtr<IUnknown> made;
     ComPtr<IOptions> options;
     IUnknown* context = get_AppContextObject();
-    if (context && SUCCEEDED(context->QueryInterface(IID_PPV_ARGS(&app))) &&
-        SUCCEEDED(app->create_Options(&made, context)) && made)
-        made.As(&options);
+    if (!context || FAILED(context->QueryInterface(IID_PPV_ARGS(&app))) || !app)
+        if (CAppContext* library = get_AppContext()) app = static_cast<IAppContext*>(library);
+    if (app && SUCCEEDED(app->create_Options(&made, context)) && made) made.As(&options);
     return options;
 }
