@@ -8,10 +8,12 @@
 #include <wx/grid.h>
 #include <wx/treectrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "Quivet/RegisteredMessages.h"
 #include "Quivet/app/QuivetModule.h"
@@ -22,6 +24,7 @@
 #include "Quivet/views/CFileEncodingDialog.h"
 #include "Quivet/views/ViewClasses.h"
 #include "TavCore/printing/IPrintable.h"
+#include "TavCore/tests/mail_fixtures.h"
 #include "TavDlgX/dialogs/MessageBox.h"
 #include "TavDlgX/edit/CEditImpl.h"
 #include "TavDlgX/edit/PersonData.h"
@@ -697,6 +700,32 @@ TEST_F(Views, ThePictureViewSetsUpPreviewsAndPrintsItsChart) {
     EXPECT_EQ(tavtest::run_Tool({"qpdf", "--check", path}).status, 0);
     EXPECT_NE(command_Output("pdfinfo '" + path + "'").find("Pages:" + std::to_string(pages)),
               std::string::npos);
+}
+
+// "Senden" in the chart view: the mail program gets the chart as one picture attachment.
+TEST_F(Views, SendingTheChartViewAttachesItsPicture) {
+    TAV_NEED_TOOLS("identify");
+    ASSERT_NE(person_, nullptr);
+    ASSERT_TRUE(roots_Filled(person_Tree(), static_cast<size_t>(all_Persons(document_))));
+    select_Row(3);
+    CObjectView* chart = open_ByCommand(16453);
+    ASSERT_NE(chart, nullptr);
+    ui::testing::pump(std::chrono::milliseconds(100));
+    coretest::CStandInMailer mailer(0);
+    // The mail settings, confirmed.
+    ExpectModal<wxDialog> settings([](wxDialog&) { return IDOK; });
+    ASSERT_TRUE(enabled(chart, 57612));
+    chart->execute_Command(57612);
+    std::vector<std::string> arguments;
+    std::istringstream lines(mailer.log());
+    for (std::string line; std::getline(lines, line);)
+        arguments.push_back(line);
+    const auto attach = std::find(arguments.begin(), arguments.end(), "--attach");
+    ASSERT_NE(attach, arguments.end()) << mailer.log();
+    ASSERT_NE(attach + 1, arguments.end());
+    EXPECT_EQ(std::count(arguments.begin(), arguments.end(), "--attach"), 1);
+    const std::string size = tavtest::run_Shell("identify -format '%wx%h' '" + *(attach + 1) + "'");
+    EXPECT_NE(size.find('x'), std::string::npos) << size;
 }
 
 TEST_F(Views, StatisticsPrintsToTheFileDeviceChosenInTheDialog) {
