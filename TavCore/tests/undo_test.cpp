@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TavCore/editing/undo/CPersonAddUnit.h"
+#include "TavCore/editing/undo/CPersonEditUnit.h"
 #include "TavCore/editing/undo/CUndoManager.h"
 #include "TavCore/tests/tree_fixtures.h"
 #include "model/IFamily.h"
@@ -260,6 +261,47 @@ TEST_F(UndoTest, APersonUnitOnATreeWithoutARootFamilyFails) {
     auto unit = com::make_object<CPersonAddUnit>(static_cast<IFamilyTree*>(bare.Get()), nullptr, 0, nullptr);
     EXPECT_TRUE(FAILED(unit->undo()));
     EXPECT_TRUE(FAILED(unit->redo()));
+}
+
+// What the person editor changes in a person's records is one unit: undo and redo exchange the records, and a
+// run that changed nothing records nothing.
+TEST_F(UndoTest, EditedRecordsAreOneUnitThatExchangesThem) {
+    ComPtr<IUndoManager> shared;
+    ASSERT_EQ(share_UndoManager(treeFace_.Get(), &shared), S_OK);
+    CPerson* person = create_Person(2);
+    person->set_Names(u"Anna", u"Probe");
+    ASSERT_TRUE(person->details().birth.date().parse(u"1.2.1900"));
+    const LONG before = undo_Count(shared.Get());
+    const core::PersonRecords kept(*person);
+    EXPECT_EQ(record_PersonEdit(treeFace_.Get(), *person, kept), S_FALSE);
+    EXPECT_EQ(undo_Count(shared.Get()), before);
+
+    person->set_Names(u"Berta", nullptr);
+    ASSERT_TRUE(person->details().birth.date().parse(u"3.4.1901"));
+    person->put_RefNumber(u"R7");
+    person->put_Religion(2);
+    const std::u16string edited = core::PersonRecords(*person).fingerprint();
+    ASSERT_EQ(record_PersonEdit(treeFace_.Get(), *person, kept), S_OK);
+    ASSERT_EQ(undo_Count(shared.Get()), before + 1);
+    // The unit names the person it changed.
+    ComPtr<IOleUndoManager> ole;
+    ASSERT_EQ(shared.As(&ole), S_OK);
+    BSTR text = nullptr;
+    ASSERT_EQ(ole->GetLastUndoDescription(&text), S_OK);
+    const std::u16string description = text;
+    SysFreeString(text);
+    EXPECT_NE(description.find(u"Berta"), std::u16string::npos) << text::to_Utf8(description);
+
+    ASSERT_EQ(shared->undo_To(nullptr), S_OK);
+    EXPECT_EQ(std::u16string(person->name().get_GivenName()), u"Anna");
+    EXPECT_EQ(core::PersonRecords(*person).fingerprint(), kept.fingerprint());
+    ASSERT_EQ(shared->redo_To(nullptr), S_OK);
+    EXPECT_EQ(std::u16string(person->name().get_GivenName()), u"Berta");
+    EXPECT_EQ(core::PersonRecords(*person).fingerprint(), edited);
+    // A date alone is a change too.
+    const core::PersonRecords dated(*person);
+    ASSERT_TRUE(person->details().birth.date().parse(u"5.6.1902"));
+    EXPECT_EQ(record_PersonEdit(treeFace_.Get(), *person, dated), S_OK);
 }
 
 TEST_F(UndoTest, UndoingAPersonsDeletionPutsBackItsFamilies) {
