@@ -64,7 +64,8 @@ constexpr int kSearchBar = 0, kSearchMask = 8358, kSearchButton = 57636, kHitLis
 // Extras > Plausibilität and the list of findings of its report.
 constexpr UINT kDataCheck = 16769;
 constexpr int kFindings = 8620;
-constexpr UINT kEditPerson = 16413, kFindParent = 16423, kNewParent = 16424, kNewPerson = 16427;
+constexpr UINT kEditPerson = 16413, kFindParent = 16423, kNewParent = 16424, kNewPerson = 16427,
+               kNewSon = 16431;
 constexpr int kParentsLabel = 8556;
 // The name page's given-name field (a feature field in a hosted control) and the "Neu" of "Eigenschaft
 // ändern".
@@ -539,6 +540,44 @@ TEST_F(Journey, NewFileListsItsPersonsAtOnce) {
     EXPECT_EQ(persons_Of(document), 1);
     EXPECT_TRUE(rows_Filled(tree, 1)) << "the first person of a new file is not listed";
     ui::testing::screenshot(frame_, "journey_new_file_person");
+}
+
+// A new son of a family shows under the family in the person list at once.
+TEST_F(Journey, NewSonShowsUnderHisFamily) {
+    CQuivetDoc* document = open(copy_Of("gedcom/kennedy.ged"));
+    ASSERT_NE(document, nullptr);
+    wxTreeCtrl* tree = person_Tree(person_View(document));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(rows_Filled(tree, static_cast<size_t>(listed_Of(document))));
+    // The first person with a family: the row opens to the family, the family to its children.
+    wxTreeItemId family;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId row = tree->GetFirstChild(tree->GetRootItem(), cookie); row.IsOk() && !family.IsOk();
+         row = tree->GetNextChild(tree->GetRootItem(), cookie)) {
+        if (!tree->ItemHasChildren(row)) continue;
+        tree->Expand(row);
+        ui::testing::pump(std::chrono::milliseconds(50));
+        wxTreeItemIdValue inner;
+        family = tree->GetFirstChild(row, inner);
+    }
+    ASSERT_TRUE(family.IsOk());
+    tree->Expand(family);
+    ui::testing::pump(std::chrono::milliseconds(50));
+    const size_t children = tree->GetChildrenCount(family, false);
+    tree->SelectItem(family);
+    frame_->update_Menu();
+    ASSERT_TRUE(enabled(kNewSon)) << "no family is selected";
+    {
+        ExpectModal<ui::Dialog> made([](ui::Dialog& dialog) {
+            if (ui::testing::find_Control(dialog.wx(), msgbox::kTextId)) return IDYES;
+            ui::testing::click(dialog.wx(), IDOK);
+            return IDOK;
+        });
+        EXPECT_TRUE(frame_->run_Command(kNewSon));
+    }
+    EXPECT_TRUE(ui::testing::pump_Until([&] { return tree->GetChildrenCount(family, false) == children + 1; },
+                                        std::chrono::milliseconds(3000)))
+        << "the new son is not listed under his family: " << tree->GetChildrenCount(family, false);
 }
 
 // Extras > Plausibilität with a file open: the check runs over the file and lists its findings, or says
