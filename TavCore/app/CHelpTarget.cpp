@@ -99,6 +99,10 @@ const char16_t* CHelpTarget::get_HelpText() {
 }
 
 const char16_t* CHelpTarget::get_HelpFileName() {
+    // A file name: the library's own text. The language tables use the number for a title of theirs
+    // ("Stammbaum-Hilfe"), which named no file; the language's own book lies in its folder instead.
+    static const HMODULE module = res::module_Of(reinterpret_cast<const void*>(&kStartupHelp));
+    if (const auto own = res::find_String(module, kTextHelpFileName)) return own->data();
     return core::load_String(kTextHelpFileName);
 }
 

@@ -5,6 +5,8 @@
 
 #include "TavCore/app/CHelpTarget.h"
 #include "TavCore/foundation/module/ProductTexts.h"
+#include "platform/testing/HelpProject.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -59,6 +61,21 @@ TEST(HelpTarget, FallsBackAndOpensTopics) {
     const char16_t* topic = nullptr;
     EXPECT_EQ(help->resolve_HelpId(&topic, 0), E_FAIL);
     EXPECT_EQ(topic, nullptr);
+}
+
+// A compiled help file's map table gives the topic of a help id that the message library has no name for.
+TEST(HelpTarget, HelpIdsFindTheirTopicsInTheHelpFilesMap) {
+    TAV_NEED_TOOLS("chmcmd");
+    tavtest::TempFolder folder;
+    const std::string chm = tavtest::compile_HelpProject(
+        folder, "hilfe", {{"index.html", "<html></html>"}, {"person.html", "<html></html>"}},
+        {{8865, "person.html"}});
+    ASSERT_FALSE(chm.empty());
+    ComPtr<CRecordingHelp> help = com::make_object<CRecordingHelp>(nullptr, nullptr);
+    ASSERT_EQ(help->set_HelpFile(text::from_Utf8(chm).c_str()), S_OK);
+    EXPECT_EQ(help->show_Help(8865, nullptr), S_OK);
+    EXPECT_EQ(help->show_Help(4711, nullptr), S_OK);  // not in the map: the start page
+    EXPECT_EQ(help->log, "book " + chm + " at 'person.html';book " + chm + " at '';");
 }
 
 TEST(HelpTarget, QueryOfText) {

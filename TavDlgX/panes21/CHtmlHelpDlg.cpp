@@ -132,11 +132,13 @@ HRESULT CHtmlHelpDlg::set_HelpFile(const char16_t* name) {
     mapTable_.clear();
     mapLoaded_ = false;
     if (found.empty()) {
+        foundFile_.clear();
         helpFile_ = given;
         return E_FAIL;
     }
-    // The help of the program's language where it has its own book.
-    helpFile_ = chm::language_HelpFile(found, language_Index());
+    foundFile_ = std::move(found);
+    helpFile_ = foundFile_;
+    follow_Language();
     return S_OK;
 }
 
@@ -168,8 +170,19 @@ void CHtmlHelpDlg::on_CommandStateChange(int command, bool enable) {
     if (command == kCanForward) toolbar_->EnableTool(kForward, enable);
 }
 
+void CHtmlHelpDlg::follow_Language() {
+    if (foundFile_.empty()) return;
+    // The help of the program's language where it has its own book; another book has its own map table.
+    std::u16string file = chm::language_HelpFile(foundFile_, language_Index());
+    if (file == helpFile_) return;
+    helpFile_ = std::move(file);
+    mapTable_.clear();
+    mapLoaded_ = false;
+}
+
 HRESULT CHtmlHelpDlg::show_Page(const std::u16string& page) {
     if (!browser_) return E_POINTER;
+    follow_Language();
     if (helpFile_.empty()) return STG_E_FILENOTFOUND;
     if (const HRESULT hr = storage_ ? storage_->check_File(helpFile_) : S_OK; FAILED(hr)) {
         show_Failure(hr);
@@ -197,6 +210,7 @@ void CHtmlHelpDlg::show_Failure(HRESULT reason) {
 
 HRESULT CHtmlHelpDlg::show_Topic(std::uint32_t mapId) {
     if (!browser_) return E_POINTER;
+    follow_Language();
     if (helpFile_.empty()) return STG_E_PATHNOTFOUND;
     // The table is read once; a reading that failed is tried again next time.
     if (!mapLoaded_) {

@@ -99,11 +99,15 @@ private:
     };
 
     HRESULT navigate(const std::u16string& url);
+    // The found help file's book in the program's language, where there is one (the language may change while
+    // the pane lives).
+    void follow_Language();
     // The page of ours that tells why the help file cannot be shown; the reason goes to the log too.
     void show_Failure(HRESULT reason);
     void make_Toolbar();
 
     std::u16string helpFile_;
+    std::u16string foundFile_;  // the help file as found, before the language's book
     std::u16string startPage_;
     std::uint32_t startMapId_ = 0;
     int lastButton_ = kLastButton;

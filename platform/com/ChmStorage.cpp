@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "platform/com/ComObject.h"
@@ -78,6 +79,69 @@ bool is_UsableControl(const unsigned char* control) {
     return blocks > 0 && blocks <= 0xFFFFFFFFu;
 }
 
+std::string lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// A 7-bit group number of the directory (ENCINT); false when it runs past the end.
+bool read_Number(const std::string& bytes, std::size_t& at, std::size_t end, std::uint64_t& value) {
+    value = 0;
+    for (int groups = 0; groups < 10; ++groups) {
+        if (at >= end) return false;
+        const unsigned char byte = static_cast<unsigned char>(bytes[at++]);
+        value = value << 7 | (byte & 0x7F);
+        if (!(byte & 0x80)) return true;
+    }
+    return false;
+}
+
+// chmlib looks a name up by walking the directory's index chunks ("PMGI") from the root down to a listing
+// chunk, and never stops on an index that leads back to a chunk on its way. The index's chunks that the
+// root reaches must form no cycle.
+bool has_FiniteIndex(const std::string& directory, std::uint64_t headerLength, std::uint64_t block,
+                     std::int32_t root, std::int32_t head) {
+    if (root < 0) root = head;
+    if (root < 0) return true;
+    enum class Seen : unsigned char { no, onPath, done };
+    std::map<std::uint64_t, Seen> seen;
+    // Depth first with an explicit stack: (page, the next entry's offset in its chunk).
+    std::vector<std::pair<std::uint64_t, std::size_t>> path;
+    const auto chunk_At = [&](std::uint64_t page) -> std::size_t {
+        const std::uint64_t at = headerLength + page * block;
+        if (page > (1u << 24) || at + block > directory.size() || directory.compare(at, 4, "PMGI") != 0)
+            return std::string::npos;  // a listing chunk, or none: the walk ends there
+        return static_cast<std::size_t>(at);
+    };
+    const auto enter = [&](std::uint64_t page) {
+        if (chunk_At(page) == std::string::npos) return true;
+        Seen& state = seen[page];
+        if (state == Seen::onPath) return false;
+        if (state == Seen::done) return true;
+        state = Seen::onPath;
+        path.emplace_back(page, chunk_At(page) + 8);
+        return seen.size() <= (1u << 16);
+    };
+    if (!enter(static_cast<std::uint64_t>(root))) return false;
+    while (!path.empty()) {
+        auto& [page, at] = path.back();
+        const std::size_t start = chunk_At(page);
+        const std::uint64_t free =
+            little_Endian(reinterpret_cast<const unsigned char*>(directory.data()) + start + 4, 4);
+        const std::size_t end = start + static_cast<std::size_t>(block - std::min(free, block));
+        std::uint64_t length = 0, child = 0;
+        if (at >= end || !read_Number(directory, at, end, length) || length > end - at ||
+            (at += static_cast<std::size_t>(length), !read_Number(directory, at, end, child))) {
+            seen[page] = Seen::done;
+            path.pop_back();
+            continue;
+        }
+        if (!enter(child)) return false;
+    }
+    return true;
+}
+
 // What chmlib trusts while it opens a file must be checked before: it allocates the directory's block
 // length as it stands, and divides by the window size of the LZX control data. The control data's entry
 // is looked up in the file's directory as bytes (its name's length, the name, then space, offset and
@@ -102,16 +166,22 @@ bool opens_Safely(const std::string& path) {
         return true;
     std::string listing(static_cast<std::size_t>(std::min<std::uint64_t>(end - directory, 64u << 20)), '\0');
     listing.resize(std::fread(listing.data(), 1, listing.size(), raw));
-    if (listing.size() >= 0x14 && listing.compare(0, 4, "ITSP") == 0) {
-        const std::uint64_t block =
-            little_Endian(reinterpret_cast<const unsigned char*>(listing.data()) + 0x10, 4);
+    if (listing.size() >= 0x2C && listing.compare(0, 4, "ITSP") == 0) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(listing.data());
+        const std::uint64_t block = little_Endian(bytes + 0x10, 4);
         if (block == 0 || block > (1u << 20)) return false;
+        if (!has_FiniteIndex(listing, little_Endian(bytes + 0x08, 4), block,
+                             static_cast<std::int32_t>(little_Endian(bytes + 0x1C, 4)),
+                             static_cast<std::int32_t>(little_Endian(bytes + 0x20, 4))))
+            return false;
     }
+    const std::string folded = lower(listing);
     // An object that chmlib reads while it opens the file: its entry must say that it is stored plainly
     // (chmlib would decompress it with the settings it is reading), and its first bytes are read.
     const auto read_Plain = [&](const char* name, unsigned char* data, std::size_t size) -> int {
-        const std::string entry = std::string(1, static_cast<char>(std::strlen(name))) + name;
-        std::size_t at = listing.find(entry);
+        // chmlib compares names without case.
+        const std::string entry = lower(std::string(1, static_cast<char>(std::strlen(name))) + name);
+        std::size_t at = folded.find(entry);
         if (at == std::string::npos) return 0;  // not there: chmlib opens without compression
         at += entry.size();
         std::uint64_t values[3] = {};
@@ -144,7 +214,26 @@ bool can_Decompress(chmFile* file) {
     unsigned char control[24] = {};
     if (!read_Head(file, kControlData, control, sizeof control) || !is_UsableControl(control)) return false;
     unsigned char reset[40] = {};
-    return read_Head(file, kResetTable, reset, sizeof reset) && is_UsableBlock(reset);
+    if (!read_Head(file, kResetTable, reset, sizeof reset) || !is_UsableBlock(reset)) return false;
+    // chmlib reads each compressed block whole into a buffer of the block length and 6144 bytes: the table's
+    // block starts must climb by no more than that, up to the compressed length.
+    const std::uint64_t count = little_Endian(reset + 4, 4), offset = little_Endian(reset + 12, 4);
+    const std::uint64_t compressed = little_Endian(reset + 24, 8), most = little_Endian(reset + 32, 8) + 6144;
+    chmUnitInfo table{};
+    if (!resolve(file, kResetTable, table) || count == 0 || offset + count * 8 > table.length ||
+        count > (1u << 24))
+        return false;
+    std::vector<unsigned char> starts(static_cast<std::size_t>(count * 8));
+    if (chm_retrieve_object(file, &table, starts.data(), offset, static_cast<LONGINT64>(starts.size())) !=
+        static_cast<LONGINT64>(starts.size()))
+        return false;
+    std::uint64_t previous = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t start = little_Endian(starts.data() + i * 8, 8);
+        if (start < previous || start - previous > most || start > compressed) return false;
+        previous = start;
+    }
+    return compressed - previous <= most;
 }
 
 HRESULT write_Refused() {

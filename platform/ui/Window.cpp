@@ -237,7 +237,15 @@ bool Window::end_KeyChain(const KeyMsg& key) {
         if (!about) about = wx();
         wxHelpEvent help(wxEVT_HELP, about->GetId(), wxDefaultPosition, wxHelpEvent::Origin_Keyboard);
         help.SetEventObject(about);
-        about->GetEventHandler()->ProcessEvent(help);
+        if (about->GetEventHandler()->ProcessEvent(help)) return true;
+        // As the framework's help key does: the help command (ID_HELP) goes to the innermost window around
+        // the focus that handles it, so each dialog and page opens its own topic.
+        constexpr UINT kHelpCommand = 0xE146;
+        for (wxWindow* around = about; around; around = around->GetParent()) {
+            Window* object = object_Of(hwnd_Of(around));
+            if (object && object->has_Handler(kHelpCommand)) return object->execute_Command(kHelpCommand);
+            if (around->IsTopLevel()) break;
+        }
         return true;
     }
     if (key.alt && !key.ctrl && ((key.vk >= 'A' && key.vk <= 'Z') || (key.vk >= '0' && key.vk <= '9')))

@@ -125,6 +125,39 @@ TEST(KeyChain, EachKeyGoesUpTheChainUntilOneConsumesIt) {
     }
 }
 
+// Where the toolkit's help event finds no handler, the help key sends the help command (ID_HELP) to the
+// innermost window around the focus that handles it: a dialog's page before the dialog.
+TEST(KeyChain, HelpKeyGivesTheHelpCommandToTheInnermostWindowThatHandlesIt) {
+    constexpr UINT kHelp = 0xE146;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "help");
+    auto* dialog = new wxPanel(frame);
+    auto* page = new wxPanel(dialog);
+    new wxTextCtrl(page, kName);
+    std::string log;
+    {
+        ProbeWindow frameProbe(frame), dialogProbe(dialog), pageProbe(page);
+        frameProbe.enable_KeyChain();
+        dialogProbe.commands().on(kHelp, [&] { log += "dialog "; });
+        frame->Show();
+        pump();
+        const auto press_F1 = [&] {
+            wxWindow* target = ui::testing::find_Control(frame, kName);
+            wxKeyEvent key(wxEVT_CHAR_HOOK);
+            key.m_keyCode = WXK_F1;
+            key.SetEventObject(target);
+            return target->GetEventHandler()->ProcessEvent(key);
+        };
+        EXPECT_TRUE(press_F1());
+        EXPECT_EQ(log, "dialog ");
+        pageProbe.commands().on(kHelp, [&] { log += "page "; });
+        log.clear();
+        EXPECT_TRUE(press_F1());
+        EXPECT_EQ(log, "page ");
+    }
+    frame->Destroy();
+    pump();
+}
+
 TEST(KeyChain, AltAndALabelsMnemonicFocusTheFieldAfterTheLabel) {
     KeyChain chain;
     chain.control(kButton)->SetFocus();
