@@ -11,6 +11,7 @@
 #include "TavCore/canvas/GraphicsLog.h"
 #include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/ghostscript/BoundingBox.h"
+#include "TavCore/ghostscript/CGsConfigInfo.h"
 #include "TavCore/ghostscript/DisplaySinks.h"
 #include "general/IGeneral.h"
 #include "platform/com/stream.h"
@@ -369,6 +370,9 @@ HRESULT CGhostscript::convert_ToPdf(IStream* target, IStream* stream) {
 HRESULT create_Ghostscript(REFIID iid, void** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
+    // The configuration as information is an object of its own.
+    if (iid == com::iid_of<IObjectInfo> || iid == com::iid_of<IStringable>)
+        return create_GsConfigInfo(iid, out);
     com::ComPtr<CGhostscript> object;
     try {
         object = com::make_object<CGhostscript>();

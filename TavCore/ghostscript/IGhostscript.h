@@ -58,7 +58,8 @@ inline constexpr const IID& IID_IPageNotify = IPageNotify::tav_iid;
 
 namespace TavGraph {
 
-// The bridge object for the interface iid (null and E_NOINTERFACE for one it does not answer).
+// The bridge object for the interface iid (null and E_NOINTERFACE for one it does not answer); for
+// IObjectInfo and IStringable the configuration information.
 HRESULT create_Ghostscript(REFIID iid, void** out);
 
 }  // namespace TavGraph

@@ -1,13 +1,22 @@
-// The readers of outside text: gsview32.ini with its option splitting, and both bounding-box readers.
+// The readers of outside text: gsview32.ini with its option splitting, both bounding-box readers, and the
+// configuration shown as information.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "TavCore/foundation/module/CoreModule.h"
 #include "TavCore/ghostscript/BoundingBox.h"
 #include "TavCore/ghostscript/GsPrograms.h"
 #include "TavCore/ghostscript/GsviewIni.h"
+#include "TavCore/ghostscript/IGhostscript.h"
+#include "TavCore/record/attachments/ModelWalk.h"
+#include "model/IObjectInfo.h"
+#include "platform/testing/ScopedEnv.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/text/text.h"
+#include "streams/stringable.h"
 
 namespace TavGraph {
 namespace {
@@ -97,3 +106,60 @@ TEST(PsBoundingBox, PictureSizesFollowTheBox) {
 
 }  // namespace
 }  // namespace TavGraph
+
+namespace {
+
+std::pair<std::u16string, std::u16string> caption_Of(IObjectInfo* row) {
+    const char16_t* kind = nullptr;
+    const char16_t* text = nullptr;
+    EXPECT_EQ(row->get_Caption(&kind, &text), S_OK);
+    return {kind ? kind : u"", text ? text : u""};
+}
+
+// The configuration as information: the settings file, the library and each base argument of a run.
+TEST(GhostscriptConfiguration, ListsTheSettingsFileTheLibraryAndTheArguments) {
+    tavtest::TempFolder home;
+    const std::string ini =
+        home.file("gsview32.ini",
+                  "[Options]\nGhostscriptDLL=/opt/gs/libgs.so\nGhostscriptInclude=/opt/gs/lib\n"
+                  "GhostscriptOther=-dSAFER -dBATCH\n");
+    tavtest::ScopedEnv homeFolder("HOME", home.path());
+    tavtest::ScopedEnv path("PATH", "/nonexistent");
+    ComPtr<IObjectInfo> info;
+    ASSERT_EQ(TavGraph::create_Ghostscript(IID_PPV_ARGS(&info)), S_OK);
+    const auto [kind, text] = caption_Of(info.Get());
+    EXPECT_EQ(kind, core::load_String(4662));
+    // The library cannot be loaded: its file stands for its product name.
+    EXPECT_EQ(text, u"/opt/gs/libgs.so");
+    ComPtr<IStringable> stringable;
+    ASSERT_EQ(info.As(&stringable), S_OK);
+    const char16_t* joined = nullptr;
+    ASSERT_EQ(stringable->get_String(&joined), S_OK);
+    EXPECT_EQ(std::u16string(joined), std::u16string(core::load_String(4662)) + u", /opt/gs/libgs.so");
+
+    ComPtr<IUnknown> properties;
+    ASSERT_EQ(info->get_Properties(&properties), S_OK);
+    std::vector<std::pair<std::u16string, std::u16string>> rows;
+    attachments::for_Each<IObjectInfo>(properties.Get(),
+                                       [&](IObjectInfo* row) { rows.push_back(caption_Of(row)); });
+    const std::vector<std::pair<std::u16string, std::u16string>> expected = {
+        {core::load_String(4369), text::from_Utf8(ini)},
+        {core::load_String(4367), u"/opt/gs/libgs.so"},
+        {u"%0", u"-I/opt/gs/lib"},
+        {u"%1", u"-dSAFER"},
+        {u"%2", u"-dBATCH"},
+        {u"%3", u"-dNOPAUSE"}};
+    EXPECT_EQ(rows, expected);
+
+    // Without a settings file the row says there is no information.
+    tavtest::ScopedEnv empty("HOME", home.path("nothing"));
+    ASSERT_EQ(TavGraph::create_Ghostscript(IID_PPV_ARGS(info.ReleaseAndGetAddressOf())), S_OK);
+    ASSERT_EQ(info->get_Properties(properties.ReleaseAndGetAddressOf()), S_OK);
+    rows.clear();
+    attachments::for_Each<IObjectInfo>(properties.Get(),
+                                       [&](IObjectInfo* row) { rows.push_back(caption_Of(row)); });
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].second, core::load_String(4194));
+}
+
+}  // namespace
