@@ -204,6 +204,7 @@ bool CMainFrame::create_Frame() {
     tabs_->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &CMainFrame::on_PageChanged, this);
 
     if (!create_Toolbars()) return false;
+    add_ToolbarContextMenus();
     // The menu bar is made once the toolbars have registered their images, so its items show them.
     reset_Keys(false);
     CreateStatusBar(4);

@@ -102,6 +102,8 @@ public:
     HRESULT run_UpdateCheck(IUpdateSearch* search);
     // The caption bar's update button and icon; the same state twice changes nothing.
     void show_UpdateNotice(bool on);
+    // The toolbar list (menu 9071) as a popup at the screen point, its commands to the frame.
+    void show_ToolbarContextMenu(const wxPoint& screen);
     bool is_UpdateNoticeShown() const { return updateShown_; }
     // The menu font: the frame's copy, which the status bar and the navigation bar's buttons take, and the
     // caption bar's font at one and a half times its height. The menus themselves keep the system's font.
@@ -167,6 +169,7 @@ protected:
 private:
     void add_Commands();
     void add_UpdateCommands(ui::CommandMap& map);
+    void add_ToolbarContextMenus();
     void set_CaptionIcon(UINT id);
     // "CMainFrame::msgUpdate": the notice with the application's state, then the application is told.
     LRESULT on_UpdateMessage();

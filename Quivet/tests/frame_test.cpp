@@ -65,6 +65,7 @@
 #include "platform/ui/menus/AccelTable.h"
 #include "platform/ui/menus/Menus.h"
 #include "platform/ui/menus/PopupMenu.h"
+#include "platform/ui/testing/ExpectPopup.h"
 #include "platform/ui/testing/FakeTimers.h"
 #include "platform/ui/testing/Layout.h"
 #include "platform/ui/testing/harness.h"
@@ -980,6 +981,24 @@ TEST_F(MainFrame, TheOptionsWizardIsTheOptionsLibrarysFirstOperation) {
     });
     EXPECT_EQ(frame_->show_Options(), E_FAIL);
     EXPECT_EQ(shown, 2);
+}
+
+// A right click on a toolbar offers the toolbar list; its items show and hide the bars.
+TEST_F(MainFrame, ToolbarContextMenuListsTheBars) {
+    const bool shown = frame_->is_BarShown(0);
+    int popups = 0;
+    {
+        ui::testing::ExpectPopup pick([&](wxMenu& menu) {
+            ++popups;
+            EXPECT_NE(menu.FindItem(ui::WxIds::to_Wx(59392)), nullptr);
+            EXPECT_NE(menu.FindItem(ui::WxIds::to_Wx(16663)), nullptr);
+            return 16663u;  // the search bar, dialog bar 0
+        });
+        frame_->show_ToolbarContextMenu(frame_->toolbar(0)->ClientToScreen(wxPoint(2, 2)));
+    }
+    ui::testing::pump();
+    EXPECT_EQ(popups, 1);
+    EXPECT_NE(frame_->is_BarShown(0), shown);
 }
 
 // An update feed with one PAD file for the program, served by python3 on 127.0.0.1 and named by the product
