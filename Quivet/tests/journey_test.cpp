@@ -11,6 +11,7 @@
 #include <wx/listctrl.h>
 #include <wx/statusbr.h>
 #include <wx/treectrl.h>
+#include <wx/treelist.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -59,6 +60,7 @@ const fs::path kTestData = fs::path(TAV_TESTDATA);
 constexpr int kPersonTree = 8352;
 constexpr UINT kDeletePerson = 16408, kUndo = 57643, kRedo = 57644;
 // The search bar's finder: its mask, its search button and the list of its hits.
+constexpr int kInformationBar = 3;
 constexpr int kSearchBar = 0, kSearchMask = 8358, kSearchButton = 57636, kHitList = 8352;
 // The person editor: its command, its parents page (found by the page's label) and "Elternteil suchen".
 // Extras > Plausibilität and the list of findings of its report.
@@ -78,9 +80,13 @@ std::string read_File(const fs::path& path) {
     return text.str();
 }
 
-// The texts of the window and its children, one a line.
+// The texts of the window and its children, one a line, with the cells of tree lists.
 wxString labels_Of(wxWindow* window) {
     wxString text = window->GetLabel() + "\n";
+    if (auto* list = dynamic_cast<wxTreeListCtrl*>(window))
+        for (wxTreeListItem item = list->GetFirstItem(); item.IsOk(); item = list->GetNextItem(item))
+            for (unsigned column = 0; column < list->GetColumnCount(); ++column)
+                text << list->GetItemText(item, column) << "\n";
     for (wxWindow* child : window->GetChildren())
         text << labels_Of(child);
     return text;
@@ -515,6 +521,12 @@ TEST_F(Journey, EditorNameChangeIsOneUndoStep) {
     ASSERT_TRUE(enabled(kRedo));
     EXPECT_TRUE(frame_->run_Command(kRedo));
     EXPECT_TRUE(shows("Zacharias")) << row_Text(tree, id);
+    // The person information bar shows the name the person has now.
+    wxWindow* information = frame_->bar(kInformationBar)->pane();
+    EXPECT_TRUE(
+        ui::testing::pump_Until([&] { return labels_Of(information).Find("Zacharias") != wxNOT_FOUND; },
+                                std::chrono::milliseconds(2000)))
+        << "the information bar shows the old name: " << labels_Of(information);
     ui::testing::screenshot(frame_, "journey_name_changed");
 }
 

@@ -128,6 +128,8 @@ HRESULT CInfoDlg::QueryInterface(REFIID iid, void** out) {
         face = static_cast<IBusyEvents*>(&busyEvents_);
     else if (iid == com::iid_of<IImageEvents>)
         face = static_cast<IImageEvents*>(&images_);
+    else if (iid == com::iid_of<IPersonEvents>)
+        face = static_cast<IPersonEvents*>(&personChanges_);
     if (face) {
         *out = face;
         AddRef();
@@ -250,6 +252,14 @@ HRESULT CInfoDlg::show_Person(IPerson* person) {
     const HRESULT hr = show_Information();
     update_Enabling();
     return hr;
+}
+
+HRESULT CInfoDlg::CPersonChangeFace::OnPersonChanged(LONG_PTR value) {
+    // The value is only compared, never used as an object: senders may pass other values.
+    IPerson* shown = owner_->person_.Get();
+    return shown && value == reinterpret_cast<LONG_PTR>(static_cast<IUnknown*>(shown))
+               ? owner_->refresh_Person()
+               : S_OK;
 }
 
 HRESULT CInfoDlg::refresh_Person() {
@@ -622,6 +632,7 @@ HRESULT CInfoDlg::Advise() {
         log_Info("CInfoDlg::Advise", FAILED(hr) ? hr : E_FAIL);
         return S_OK;
     }
+    connections_->advise(tree.Get(), static_cast<IEditDialog*>(this), com::iid_of<IPersonEvents>);
     // The picture pane hears the tree's picture changes, and the tree the pane's.
     add_ConnectionFromCtrl(connections_.Get(), kPicturePane, tree.Get(), com::iid_of<IImageEvents>);
     ComPtr<IUnknown> pane;

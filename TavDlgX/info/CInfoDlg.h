@@ -18,6 +18,7 @@
 #include "model/IFamily.h"
 #include "model/IImageEvents.h"
 #include "model/IPerson.h"
+#include "model/IPersonEvents.h"
 #include "model/IText.h"
 #include "platform/com/IObjectInfo.h"
 #include "platform/ui/widgets/PropTree.h"
@@ -143,6 +144,21 @@ private:
         CInfoDlg* owner_;
     };
 
+    // The tree's person changes: the shown person, renamed in the person editor or by an undo, is shown
+    // anew.
+    class CPersonChangeFace final : public com::MemberFace<IPersonEvents> {
+    public:
+        explicit CPersonChangeFace(CInfoDlg* owner)
+            : MemberFace(static_cast<IEditDialog*>(owner)), owner_(owner) {}
+        HRESULT OnNewPerson(IUnknown*) override { return S_OK; }
+        HRESULT OnPersonChanged(LONG_PTR value) override;
+        HRESULT OnPersonsChanged(IUnknown*) override { return S_OK; }
+        HRESULT OnPartnerReplaced(LONG_PTR, LONG_PTR) override { return S_OK; }
+
+    private:
+        CInfoDlg* owner_;
+    };
+
     void clear_Trees();
     // A tree item that holds the object (one reference in the held list).
     void hold(ui::PropTree* tree, ui::PropTree::Item item, IUnknown* object);
@@ -173,6 +189,7 @@ private:
     CBusyFace<IBusyNotify> busyNotify_{this};
     CBusyFace<IBusyEvents> busyEvents_{this};
     CImageFace images_{this};
+    CPersonChangeFace personChanges_{this};
 };
 
 // The families in the order of their marriages; where either has no marriage date, by object identity.
