@@ -78,7 +78,7 @@ std::u16string PersonRecords::fingerprint() const {
 }  // namespace core
 
 CPersonEditUnit::CPersonEditUnit(IUnknown* person, const core::PersonRecords& kept, CUndoManager* manager)
-    : CUndoUnit(person, nullptr, 0, manager), kept_(kept) {}
+    : CUndoUnit(person, nullptr, 0, manager), kept_(std::in_place, kept) {}
 
 HRESULT CPersonEditUnit::get_String(const char16_t** text) {
     return describe(text, kTextPersonEdited, kTextPersonEdited, text_Of(object_.Get(), 4161));
@@ -89,20 +89,20 @@ HRESULT CPersonEditUnit::exchange() {
     if (!person) return E_NOINTERFACE;
     const core::PersonRecords current(*person);
     core::PersonDetails& details = person->details();
-    details.name = kept_.details.name;
-    details.birth = kept_.details.birth;
-    details.christening = kept_.details.christening;
-    details.death = kept_.details.death;
-    details.burial = kept_.details.burial;
-    details.note = kept_.details.note;
-    details.place = kept_.details.place;
-    details.occupation = kept_.details.occupation;
-    details.extra = kept_.details.extra;
-    person->put_Religion(kept_.religion);
-    person->put_RefNumber(kept_.refNumber.c_str());
+    const core::PersonDetails& kept = kept_->details;
+    details.name = kept.name;
+    details.birth = kept.birth;
+    details.christening = kept.christening;
+    details.death = kept.death;
+    details.burial = kept.burial;
+    details.note = kept.note;
+    details.place = kept.place;
+    details.occupation = kept.occupation;
+    details.extra = kept.extra;
+    person->put_Religion(kept_->religion);
+    person->put_RefNumber(kept_->refNumber.c_str());
     person->reset_Texts();
-    kept_.~PersonRecords();
-    new (&kept_) core::PersonRecords(current);
+    kept_.emplace(current);
     // The lists and panes that show the person read it anew.
     notify_Changed(*person);
     return S_OK;

@@ -3,6 +3,7 @@
 // and redo exchange the person's records with the ones the unit keeps.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "TavCore/editing/undo/CUndoUnit.h"
@@ -33,7 +34,8 @@ public:
 
 private:
     HRESULT exchange();
-    core::PersonRecords kept_;
+    // the other state: the one before the change while the change stands, the changed one after an undo
+    std::optional<core::PersonRecords> kept_;
 };
 
 // Records on the tree's shared undo manager that the person's records changed from `before`; S_FALSE and
