@@ -175,6 +175,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CPACK_PACKAGING_INSTALL_PREFIX}/${TAV_INSTALL_PRIVATE_DIR})
+# The drawing surfaces measure and draw text in these fonts.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-liberation2")
 # Outside programs that features drive when they are there.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, ghostscript, graphviz, imagemagick, shared-mime-info")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "default-jre-headless, fp-utils, xsltproc")
