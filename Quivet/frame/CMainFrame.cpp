@@ -455,6 +455,8 @@ void CMainFrame::update_Menu() {
     if (documents == hasDocuments_) return;
     hasDocuments_ = documents;
     reset_Keys(documents);
+    // Without a document the tasks bar offers the frame's menu.
+    if (!documents) fire_MainMenu();
 }
 
 std::vector<ui::ICommandRoute*> CMainFrame::command_Route() {

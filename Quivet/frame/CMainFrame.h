@@ -98,6 +98,10 @@ public:
     HRESULT announce_Message(LONG kind, const char16_t* text, LONG_PTR first, LONG_PTR second) override;
     HRESULT translate_Menu(HMENU menu);
     HRESULT FireOnMenu(IUnknown* menu);
+    // The menu resource wrapped into a menu object titled with the program's name, then handed on as above.
+    HRESULT FireOnMenu(UINT menuId);
+    // The frame's own menu (8942) handed on as above.
+    HRESULT fire_MainMenu();
     // Runs the update search over the frame: "no updates" (4582) or "check failed" (4583) in a message box.
     HRESULT run_UpdateCheck(IUpdateSearch* search);
     // The caption bar's update button and icon; the same state twice changes nothing.

@@ -1001,6 +1001,12 @@ TEST_F(MainFrame, ToolbarContextMenuListsTheBars) {
     EXPECT_NE(frame_->is_BarShown(0), shown);
 }
 
+// The frame hands its menu to the tasks bar as a menu object; a menu it does not have is refused.
+TEST_F(MainFrame, FrameMenuGoesToTheTasksBar) {
+    EXPECT_EQ(frame_->fire_MainMenu(), S_OK);
+    EXPECT_EQ(frame_->FireOnMenu(1u), E_INVALIDARG);
+}
+
 // An update feed with one PAD file for the program, served by python3 on 127.0.0.1 and named by the product
 // setting "UpdateFeed"; automatic updates switched on.
 class UpdateFeed {

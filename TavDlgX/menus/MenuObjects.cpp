@@ -347,3 +347,7 @@ void register_CommandImages(std::initializer_list<std::pair<int, int>> iconComma
 }
 
 }  // namespace tavdlgx
+
+HRESULT NewMenuObjectW(IUnknown** out, const char16_t* title, HMENU menu, HWND window) {
+    return tavdlgx::create_MenuCommandsFor(out, title, menu, window);
+}

@@ -11,6 +11,7 @@
 
 #include "model/ICommandItemList.h"
 #include "platform/com/unknown.h"
+#include "platform/win/export.h"
 #include "platform/win/types.h"
 
 struct ICommandItem;
@@ -55,3 +56,7 @@ void register_CommandImages(std::initializer_list<int> toolbarIds);
 void register_CommandImages(std::initializer_list<std::pair<int, int>> iconCommands);
 
 }  // namespace tavdlgx
+
+// The menu wrapping other modules use: a menu object over the menu (taken, destroyed when the object goes)
+// with its commands to the window, as create_MenuCommandsFor.
+extern "C" TAV_EXPORT HRESULT NewMenuObjectW(IUnknown** out, const char16_t* title, HMENU menu, HWND window);
