@@ -191,10 +191,12 @@ TEST_F(UpdateDownloads, MissingFileFailsAndTheJobIsCancelled) {
 }
 
 TEST_F(UpdateDownloads, AddressesOutsideTheAllowedSchemesStartNothing) {
-    CUpdateConstants https(1);  // the program's service: https only
+    // The program's service: https, plain http only to this machine.
+    CUpdateConstants https(1);
     CUpdateKey key(keyPath_, true);
-    EXPECT_FALSE(https.StartDownload(key, u"RSS Update", u"RSS.GUID", u"RSS.URL", base_ + u"product.pad.xml",
-                                     local_.wide("feed.rss"), nullptr));
+    EXPECT_FALSE(https.StartDownload(key, u"RSS Update", u"RSS.GUID", u"RSS.URL",
+                                     u"http://updates.example.com/product.pad.xml", local_.wide("feed.rss"),
+                                     nullptr));
     EXPECT_FALSE(key.read(u"RSS.GUID"));
     CUpdateConstants local(1, &service_);
     EXPECT_FALSE(local.StartDownload(key, u"RSS Update", u"RSS.GUID", u"RSS.URL", u"file:///etc/passwd",
