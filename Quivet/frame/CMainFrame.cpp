@@ -652,6 +652,10 @@ HRESULT CMainFrame::connect_Events(IUnknown* object, REFIID iid) {
     return barConnections_->advise(object, static_cast<IBabel*>(inner_.Get()), iid);
 }
 
+HRESULT CMainFrame::disconnect_Events(IUnknown* object) {
+    return barConnections_ ? barConnections_->unadvise_All(object) : S_FALSE;
+}
+
 HRESULT CMainFrame::show_ToolBars(DWORD mask) {
     for (int index = 0; index < kToolbarCount; ++index) {
         wxAuiPaneInfo& pane = aui_.GetPane(toolbars_[static_cast<size_t>(index)]);

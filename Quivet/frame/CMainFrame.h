@@ -66,6 +66,7 @@ public:
 
     // Frame operations.
     HRESULT connect_Events(IUnknown* object, REFIID iid) override;
+    HRESULT disconnect_Events(IUnknown* object) override;
     HRESULT show_ToolBars(DWORD mask) override;
     HRESULT clear_Person() override;
     HRESULT get_Services(IUnknown** out);

@@ -262,7 +262,8 @@ void CObjectView::OnDestroy() {
     CLogMethod method(doc_Logger(), "CObjectView::OnDestroy", __FILE__, __LINE__);
     drop_Connections();
     release_Cached();
-    // The dialog goes with the control's window, right after this one.
+    // The dialog goes with the control's window, right after this one: the frame lets go of it first.
+    if (ViewHost* host = view_Host(); host && hosted_) host->disconnect_Events(hosted_.Get());
     hosted_.Reset();
     CEditDlgBase::OnDestroy();
     ui::Dialog::OnDestroy();

@@ -19,6 +19,8 @@ public:
     virtual bool is_Busy() const = 0;
     // Connects the frame as listener of the source for the interface.
     virtual HRESULT connect_Events(IUnknown* source, REFIID iid) = 0;
+    // Undoes every such connection of the source: the view's dialog is going, and a connection would hold it.
+    virtual HRESULT disconnect_Events(IUnknown*) { return S_FALSE; }
     // Shows tool bar k when bit k of the mask is set.
     virtual HRESULT show_ToolBars(DWORD mask) = 0;
     // The active document's title in the window's caption; empty for none.

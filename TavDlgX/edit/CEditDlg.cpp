@@ -10,6 +10,7 @@
 #include "TavDlgX/RegisteredNames.h"
 #include "TavDlgX/app/DlgXModule.h"
 #include "TavDlgX/dialogs/MessageBox.h"
+#include "TavDlgX/dragdrop/DropData.h"
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/menus/MenuObjects.h"
@@ -24,6 +25,14 @@ CEditDlg::CEditDlg(UINT templateId, IUnknown* context, HWND parent, bool gripper
     : CDlgBase(templateId, context, parent, gripper) {}
 
 CEditDlg::~CEditDlg() = default;
+
+HRESULT CEditDlg::read_Offer(IDataObject* data, IDropDescription** out) {
+    if (SUCCEEDED(CEditDlgBase::read_Offer(data, out)) && *out) return S_OK;
+    if (!data) return E_INVALIDARG;
+    ComPtr<IUnknown> tree;
+    get_Tree(&tree);
+    return CDropData(data, tree.Get()).get_Description(out);
+}
 
 HRESULT CEditDlg::get_Window(HWND* out) {
     if (!out) return E_POINTER;

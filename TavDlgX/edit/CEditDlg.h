@@ -49,6 +49,8 @@ public:
     int show_Box(HWND owner, DWORD style, UINT textId, const std::vector<std::u16string>& texts) override;
     // The frame is painted over the client area while it is shown.
     HRESULT show_TrackRect(const RECT& rect, bool shown) override;
+    // An offer that carries no description is read as dropped data over the dialog's tree.
+    HRESULT read_Offer(IDataObject* data, IDropDescription** out) override;
 
     // Loads the module's table (a missing one is logged) for translate_Keys.
     void add_Accel(int tableId) override;

@@ -1,19 +1,27 @@
 #include "TavDlgX/edit/CEditDlgBase.h"
 
+#include <cxxabi.h>
+
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <typeinfo>
+#include <utility>
 
 #include "TavCommon/connections/AdviseList.h"
 #include "TavCommon/settings/CRegistrySettings.h"
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/services21/UiLogger.h"
 #include "model/IDataChecker.h"
+#include "model/IDropDescription.h"
 #include "model/IEditManagerClient.h"
 #include "model/IFamilyTree.h"
 #include "model/IObjectFactory.h"
 #include "model/IPerson.h"
+#include "model/IPluginManager.h"
 #include "model/ISelection.h"
 #include "model/IValidationResults.h"
+#include "platform/com/enum.h"
 #include "platform/text/digest.h"
 #include "platform/text/format.h"
 #include "streams/stringable.h"
@@ -105,19 +113,191 @@ IUnknown* query_ObjectOrOther(REFIID iid, IUnknown* object, IUnknown* other) {
     return nullptr;
 }
 
-CEditDlgBase::CEditDlgBase() = default;
+namespace {
+
+// The sub-dialogs of a dialog as a list; it holds the dialog and reads its vector at each call.
+class CSubDialogList final : public com::LeanObject<IObjectList> {
+public:
+    CSubDialogList(CEditDlgBase* dialog, IUnknown* identity) : dialog_(dialog), identity_(identity) {}
+    HRESULT get_Count(LONG* count) override {
+        if (!count) return E_POINTER;
+        *count = static_cast<LONG>(dialog_->sub_Dialogs().size());
+        return S_OK;
+    }
+    HRESULT get_Item(LONG index, IUnknown** item) override {
+        if (!item) return E_POINTER;
+        *item = nullptr;
+        const auto& subs = dialog_->sub_Dialogs();
+        if (index < 1 || index > static_cast<LONG>(subs.size())) return E_FAIL;
+        *item = subs[static_cast<std::size_t>(index - 1)];
+        if (*item) (*item)->AddRef();
+        return S_OK;
+    }
+    HRESULT get_Enum(IUnknown** out) override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        IEnumUnknown* walk = nullptr;
+        const HRESULT hr = com::create_Enumerator<IEnumUnknown>(dialog_->sub_Dialogs(), &walk);
+        *out = walk;
+        return hr;
+    }
+
+private:
+    CEditDlgBase* dialog_;
+    ComPtr<IUnknown> identity_;  // keeps the dialog's count up while the list lives
+};
+
+// The demangled name of a class, for a log line.
+std::string class_Name(const char* mangled) {
+    if (!mangled) return "an edit dialog";
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && plain ? plain : mangled;
+    std::free(plain);
+    return name;
+}
+
+}  // namespace
+
+CEditDlgBase::CEditDlgBase() : guard_(com::make_object<com::CObjectGuard>(static_cast<IEditDialog*>(this))) {
+    if (FAILED(com::create_AggregatedConnectionContainer(container_.GetAddressOf(),
+                                                         static_cast<IEditDialog*>(this))))
+        return;
+    IConnectionPointContainer* face = nullptr;
+    if (SUCCEEDED(
+            container_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&face))) &&
+        face) {
+        // The face's reference is the dialog's own count: the inner unknown keeps the container.
+        face->Release();
+        containerFace_ = face;
+    }
+}
 
 CEditDlgBase::~CEditDlgBase() {
+    freeing_ = true;
     closing_ = true;
     OnDestroy();
     persons_.reset();
+    check_Holders();
+}
+
+void CEditDlgBase::renew_Container() {
+    if (containerFace_) com::drop_AllConnections(containerFace_);
+}
+
+HRESULT CEditDlgBase::get_Guard(IObjectGuard** out) {
+    if (!out) return E_POINTER;
+    *out = ComPtr<IObjectGuard>(guard_.Get()).Detach();
+    return S_OK;
+}
+
+void CEditDlgBase::dispose() {
+    if (disposed_) return;
+    disposed_ = true;
+    guard_->dispose();
+    drop_Connections();
+    renew_Container();
+}
+
+void CEditDlgBase::check_Holders() {
+    const ULONG held = get_RefCount();
+    if (held == 0) return;
+    const std::string name = class_Name(className_);
+#if defined(__SANITIZE_ADDRESS__)
+    // A holder would call into freed memory: stop here, where the dialog is freed.
+    std::fprintf(stderr, "%s freed while %lu references are held\n", name.c_str(),
+                 static_cast<unsigned long>(held));
+    std::abort();
+#else
+    tavlog::log_Failure(dlgx_EditLogger(), CLogContext("CEditDlgBase::~CEditDlgBase", "EditDlg", 0),
+                        E_UNEXPECTED, name + " freed while " + std::to_string(held) + " references are held");
+#endif
+}
+
+HRESULT CEditDlgBase::get_SubDialogs(IObjectList** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (disposed_) return E_UNEXPECTED;
+    return com::create_object<CSubDialogList>(out, this, static_cast<IEditDialog*>(this));
+}
+
+HRESULT CEditDlgBase::get_ChangeNotify(IChangeNotify** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    ComPtr<IUnknown> tree;
+    HRESULT hr = get_Tree(&tree);
+    if (FAILED(hr) || !tree) return FAILED(hr) ? hr : E_FAIL;
+    return tree->QueryInterface(IID_PPV_ARGS(out));
+}
+
+template <class... Params, class... Args>
+HRESULT CEditDlgBase::CChangeForward::forward(HRESULT (IChangeEvents::*event)(Params...), Args... args) {
+    ComPtr<IChangeNotify> tree;
+    const HRESULT hr = owner_->get_ChangeNotify(&tree);
+    if (FAILED(hr)) return hr;
+    return (static_cast<IChangeEvents*>(tree.Get())->*event)(args...);
+}
+
+HRESULT CEditDlgBase::on_ObjectOffer(IDataObject* data) {
+    if (disposed_) return E_UNEXPECTED;
+    if (offerHandling_ && data) {
+        // The listeners hear of the offer whatever the edit manager made of it.
+        ComPtr<IDropDescription> description;
+        if (SUCCEEDED(read_Offer(data, &description)) && description) drop_Objects(description.Get());
+    }
+    return objectNotify_.OnPersonDropped(data);
+}
+
+HRESULT CEditDlgBase::read_Offer(IDataObject* data, IDropDescription** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    ComPtr<IObjectLookup> dropped;
+    if (!data || FAILED(data->QueryInterface(IID_PPV_ARGS(&dropped))) || !dropped) return E_NOINTERFACE;
+    return dropped->get(com::iid_of<IDropDescription>, reinterpret_cast<void**>(out));
 }
 
 void* CEditDlgBase::walk_Faces(REFIID iid) {
     return iid == com::iid_of<IEditManager> ? nullptr : LeanObject::walk_Faces(iid);
 }
 
+namespace {
+
+// The dialog whose own answer for an event face is being asked (see query_Face).
+thread_local const void* probedDialog = nullptr;
+
+}  // namespace
+
 void* CEditDlgBase::query_Face(REFIID iid) {
+    // The events the base hears and passes on or ignores.
+    void* fallback = nullptr;
+    if (iid == com::iid_of<IPersonEvents>)
+        fallback = static_cast<IPersonEvents*>(&ignoredEvents_);
+    else if (iid == com::iid_of<IPersonListEvents>)
+        fallback = static_cast<IPersonListEvents*>(&ignoredEvents_);
+    else if (iid == com::iid_of<IChangeEvents>)
+        fallback = static_cast<IChangeEvents*>(&ignoredEvents_);
+    else if (iid == com::iid_of<IChangeNotify>)
+        fallback = static_cast<IChangeNotify*>(&changeForward_);
+    else if (iid == com::iid_of<IImageEvents> || iid == com::iid_of<IImageNotify>)
+        fallback = static_cast<IImageNotify*>(&imageRelay_);
+    else if (iid == com::iid_of<IDialogEvents>)
+        fallback = static_cast<IDialogEvents*>(&objectEvents_);
+    else if (iid == com::iid_of<IObjectNotify>)
+        fallback = static_cast<IObjectNotify*>(&objectNotify_);
+    if (fallback) {
+        // Dialog classes answer their own ids after the base's: the class's own face of an event comes
+        // first, the base's only when the class has none.
+        if (probedDialog == this) return nullptr;
+        const void* outer = std::exchange(probedDialog, this);
+        ComPtr<IUnknown> own;
+        const HRESULT hr = QueryInterface(iid, reinterpret_cast<void**>(own.GetAddressOf()));
+        probedDialog = outer;
+        if (FAILED(hr) || !own) return fallback;
+        ComPtr<IUnknown> identity;
+        own->QueryInterface(IID_PPV_ARGS(&identity));
+        // A member face shares the dialog's count: the caller's reference is the dialog's.
+        return identity.Get() == get_Unknown() ? own.Get() : fallback;
+    }
     if (iid == com::iid_of<IStateEvents>) return static_cast<IStateEvents*>(&stateNotify_);
     if (iid == com::iid_of<IMessageEvents> || iid == com::iid_of<IMessageNotify>)
         return static_cast<IMessageNotify*>(&messageNotify_);
@@ -140,6 +320,7 @@ IUnknown* CEditDlgBase::own_Id() {
 }
 
 HRESULT CEditDlgBase::set_Objects(IUnknown* object, IUnknown* other) {
+    if (disposed_) return E_UNEXPECTED;
     IUnknown* self = static_cast<IEditDialog*>(this);
     if (same_Object(object, self) || same_Object(other, self)) return E_FAIL;
     object_ = object;
@@ -155,6 +336,7 @@ HRESULT CEditDlgBase::set_Objects(IUnknown* object, IUnknown* other) {
 }
 
 HRESULT CEditDlgBase::get_Object(REFIID iid, void** out) {
+    if (disposed_) return E_UNEXPECTED;
     HRESULT hr = apply_Self();
     if (FAILED(hr)) return log_EditFailure("CEditDlgBase::get_Object", hr);
     if (!out) return hr;
@@ -164,6 +346,7 @@ HRESULT CEditDlgBase::get_Object(REFIID iid, void** out) {
 }
 
 HRESULT CEditDlgBase::validate() {
+    if (disposed_) return E_UNEXPECTED;
     HRESULT result = S_OK;
     for_Each_Sub<IEditDialog>([&](IEditDialog* sub) {
         if (sub->validate() == S_OK) return true;
@@ -174,6 +357,7 @@ HRESULT CEditDlgBase::validate() {
 }
 
 HRESULT CEditDlgBase::apply() {
+    if (disposed_) return E_UNEXPECTED;
     HRESULT result = S_OK;
     for_Each_Sub<IEditDialog>([&](IEditDialog* sub) {
         if (sub->apply() == S_OK) return true;
@@ -184,6 +368,7 @@ HRESULT CEditDlgBase::apply() {
 }
 
 HRESULT CEditDlgBase::reset() {
+    if (disposed_) return E_UNEXPECTED;
     for_Each_Sub<IEditDialog>([](IEditDialog* sub) {
         sub->reset();
         return true;
@@ -192,6 +377,7 @@ HRESULT CEditDlgBase::reset() {
 }
 
 HRESULT CEditDlgBase::apply_All(IUnknown* report) {
+    if (disposed_) return E_UNEXPECTED;
     HRESULT result = S_OK;
     for_Each_Sub<IApply>([&](IApply* sub) {
         result = sub->apply_All(report);
@@ -201,6 +387,7 @@ HRESULT CEditDlgBase::apply_All(IUnknown* report) {
 }
 
 HRESULT CEditDlgBase::apply_for_Validation(IUnknown* report) {
+    if (disposed_) return E_UNEXPECTED;
     HRESULT result = S_OK;
     for_Each_Sub<IApply>([&](IApply* sub) {
         result = sub->apply_for_Validation(report);
@@ -210,6 +397,7 @@ HRESULT CEditDlgBase::apply_for_Validation(IUnknown* report) {
 }
 
 HRESULT CEditDlgBase::Validate(IUnknown* report, LONG* flags) {
+    if (disposed_) return E_UNEXPECTED;
     HRESULT result = S_OK;
     for_Each_Sub<IValidate>([&](IValidate* sub) {
         result = sub->Validate(report, flags);
@@ -333,10 +521,12 @@ HRESULT CEditDlgBase::set_State(std::map<IUnknown*, bool>& entries, bool& aggreg
 }
 
 HRESULT CEditDlgBase::set_Modified(BOOL flag, IUnknown* reporter, LONG_PTR arg) {
+    if (disposed_) return E_UNEXPECTED;
     return set_State(modifiedEntries_, modified_, true, flag, reporter, arg, &IChildState::set_Modified);
 }
 
 HRESULT CEditDlgBase::set_Valid(BOOL flag, IUnknown* reporter, LONG_PTR arg) {
+    if (disposed_) return E_UNEXPECTED;
     return set_State(validEntries_, valid_, false, flag, reporter, arg, &IChildState::set_Valid);
 }
 
@@ -417,6 +607,11 @@ HRESULT CEditDlgBase::OnInitSubItem(IUnknown* child) {
 }
 
 HRESULT CEditDlgBase::init_Dialog() {
+    // A window made again after a dispose starts a new life with a new guard.
+    if (disposed_) {
+        disposed_ = false;
+        guard_ = com::make_object<com::CObjectGuard>(static_cast<IEditDialog*>(this));
+    }
     // The edit manager's boxes go through the dialog's own message face.
     set_MessageOwner(&messageNotify_);
     initialised_ = true;
@@ -628,8 +823,7 @@ void CEditDlgBase::OnDestroy() {
     if (dropRegistered_) register_DragDrop(false);
     tree_ = nullptr;
     subDialogs_.clear();
-    drop_Connections();
-    renew_Container();
+    dispose();
     OnSizeDone();
 }
 

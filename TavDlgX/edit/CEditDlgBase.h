@@ -13,9 +13,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "TavCommon/settings/IProperties.h"
+#include "TavDlgX/dragdrop/CObjectNotifyRelay.h"
 #include "TavDlgX/dragdrop/DropFaces.h"
 #include "TavDlgX/edit/CEditImpl.h"
 #include "TavDlgX/edit/DialogRelays.h"
@@ -26,14 +28,20 @@
 #include "model/IClipboardCommands.h"
 #include "model/ICommandTarget.h"
 #include "model/IConfigurable.h"
+#include "model/IDialogEvents.h"
 #include "model/IDialogId.h"
 #include "model/IDialogMode.h"
 #include "model/IEditDialog.h"
+#include "model/IEventTypeList.h"
 #include "model/IHelpTarget.h"
 #include "model/IIconSource.h"
+#include "model/IImageNotify.h"
 #include "model/IMenuEvents.h"
 #include "model/IMessageNotify.h"
 #include "model/IObjectFactory.h"
+#include "model/IObjectList.h"
+#include "model/IPersonEvents.h"
+#include "model/IPersonListEvents.h"
 #include "model/IStateEvents.h"
 #include "model/ITreeHolder.h"
 #include "model/IValidate.h"
@@ -44,6 +52,7 @@
 #include "platform/com/LeanObject.h"
 #include "platform/com/ListenerRelays.h"
 #include "platform/com/MemberFace.h"
+#include "platform/com/ObjectGuard.h"
 #include "platform/com/dragdrop.h"
 #include "platform/gdi/IDisplayImage.h"
 #include "platform/gdi/icon.h"
@@ -55,6 +64,7 @@ struct IAdviseList;
 }
 struct IPerson;
 struct IObjectCollection;
+struct IDropDescription;
 // The shell's drag-image helpers: the platform has none, so they are never made.
 struct IDropTargetHelper;
 struct IDragSourceHelper;
@@ -62,19 +72,31 @@ struct IDragSourceHelper;
 // The results validate_Object reads from a validator's flags: any of these bits is a warning.
 inline constexpr LONG kValidationWarnings = 0xC9;
 
-// IUnknown: the listed faces in their order, IEditDialog the identity; then the relay faces of the members
-// (IStateEvents, IMessageEvents and IMessageNotify, IBusyEvents, IBusyNotify) and the connection container's
-// faces. The count is informational: the part lives and dies with its dialog object.
+// IUnknown: the listed faces in their order, IEditDialog the identity; then the faces of the members (the
+// state, message, busy, image and object relays, the person and list events it ignores, the change
+// notifications it passes to the tree) and the faces of the aggregated connection container, which lead
+// back to the dialog.
+//
+// Lifetime: the part lives and dies with its dialog object, which the window's owner frees. When the window
+// goes (OnDestroy) the part is disposed: it drops its connections, its guard (get_Guard) answers
+// E_UNEXPECTED from then on, and so do its editing operations. A holder that may outlive the window keeps
+// the guard, not a face: the sanitizer build stops when the dialog is freed while a reference is held, other
+// builds log it.
 class CEditDlgBase
     : public com::LeanObject<IEditDialog, IApply, IValidate, IConfigurable, IDialogMode, IDialogId,
                              IChildState, IDropTarget, IAttachments, IClipboardCommands, ICommandTarget,
                              IHelpTarget, IIconSource, IMenuEvents, ITreeHolder, IObjectFactory,
-                             IWindowProvider, IStringable, CEditImpl>,
-      public com::CConnectionContainerMember,
+                             IWindowProvider, IStringable, IGuardedObject, CEditImpl>,
       private com::IRelayHost {
 public:
     CEditDlgBase();
     ~CEditDlgBase() override;
+
+    // The count, which also notes the dialog's class for the report of a holder left behind.
+    ULONG AddRef() override {
+        if (!freeing_) className_ = typeid(*this).name();
+        return LeanObject::AddRef();
+    }
 
     // IEditDialog
     HRESULT set_Objects(IUnknown* object, IUnknown* other) override;
@@ -149,6 +171,32 @@ public:
 
     // IStringable: the text of the object, else of the other object.
     HRESULT get_String(const char16_t** text) override;
+
+    // IGuardedObject: the guard of the current window's life; a new window gets a new guard.
+    HRESULT get_Guard(IObjectGuard** out) override;
+    bool is_Disposed() const { return disposed_; }
+
+    // The aggregated connection container (without a reference); its faces lead back to the dialog.
+    IConnectionPointContainer* get_Container() const { return containerFace_; }
+    // Drops every connection of the container. The container itself stays while the dialog lives: its
+    // faces are the dialog's, and holders of them count on the dialog.
+    void renew_Container();
+
+    // The registered sub-dialogs as a list that holds the dialog: items counted from 1, an enumerator in
+    // registration order.
+    HRESULT get_SubDialogs(IObjectList** out);
+
+    // An object offered by a sub-dialog or a drop (IDialogEvents slot 4): with offer handling on, the edit
+    // manager acts on it first (a person becomes a child or partner, files are attached); then the offer
+    // goes to the dialog's listeners, whose result is the answer.
+    HRESULT on_ObjectOffer(IDataObject* data);
+    // What an offer describes: the description a drop object carries; the window side also reads other
+    // dropped data.
+    virtual HRESULT read_Offer(IDataObject* data, IDropDescription** out);
+    void set_OfferHandling(bool on) { offerHandling_ = on; }
+    bool is_OfferHandling() const { return offerHandling_; }
+    // The family tree's IChangeNotify, which the dialog's own change notifications are passed to.
+    HRESULT get_ChangeNotify(IChangeNotify** out);
 
     // The edit manager's host: the dialog's window as the owner of its boxes (E_POINTER without one).
     HRESULT get_ParentWnd(HWND* out);
@@ -324,6 +372,9 @@ public:
     HRESULT OnSizeInit();
     HRESULT OnSizeDone();
     void OnDestroy();
+    // The dispose step (OnDestroy runs it): connections dropped, the guard and the editing operations
+    // answer E_UNEXPECTED; the objects stay until the dialog is freed.
+    void dispose();
 
     IUnknown* get_ObjectPtr() const { return object_.Get(); }
     IUnknown* get_OtherPtr() const { return other_.Get(); }
@@ -333,6 +384,8 @@ public:
     IStateEvents* state_Events() { return &stateNotify_; }
     IMessageNotify* message_Notify() { return &messageNotify_; }
     IBusyNotify* busy_Notify() { return &busyNotify_; }
+    // The broadcaster of the dialog's object events to its IDialogEvents listeners.
+    IObjectNotify* object_Notify() { return &objectNotify_; }
     // The face through which the dialog hears busy events and passes them on to its listeners.
     IBusyEvents* busy_Events() { return &busyEvents_; }
     // begin_Busy to the listeners with the text formatted by the wide printf rules, cut to one entry of the
@@ -343,7 +396,7 @@ protected:
     // The edit manager answers IEditConfirm only: IEditManager is the tree's, not the dialog's.
     void* walk_Faces(REFIID iid) override;
     void* query_Face(REFIID iid) override;
-    IUnknown* get_Inner() const override { return get_Container(); }
+    IUnknown* get_Inner() const override { return container_.Get(); }
     // The last Release frees nothing: the dialog object owns the part.
     void final_Release() override {}
 
@@ -356,6 +409,85 @@ protected:
 private:
     IConnectionPointContainer* get_RelayContainer() override { return get_Container(); }
     IUnknown* get_RelayIdentity() override { return static_cast<IEditDialog*>(this); }
+
+    // The person and list events of the tree, which the base hears and ignores.
+    class CIgnoredEvents final : public com::MemberFace<IPersonEvents, IPersonListEvents, IChangeEvents> {
+    public:
+        using MemberFace::MemberFace;
+        HRESULT OnNewPerson(IUnknown*) override { return S_OK; }
+        HRESULT OnPersonChanged(LONG_PTR) override { return S_OK; }
+        HRESULT OnPersonsChanged(IUnknown*) override { return S_OK; }
+        HRESULT OnPartnerReplaced(LONG_PTR, LONG_PTR) override { return S_OK; }
+        HRESULT OnPersonListChanged(IUnknown*) override { return S_OK; }
+        HRESULT OnItemChanged(IUnknown*, LONG_PTR) override { return S_OK; }
+        HRESULT OnItemAdded(IUnknown*) override { return S_OK; }
+        HRESULT OnItemRenamed(IUnknown*, LONG_PTR) override { return S_OK; }
+        HRESULT OnItemRemoved(IUnknown*) override { return S_OK; }
+    };
+
+    // The dialog's change notifications: each goes to the tree's, so that every listener of the tree hears
+    // it; without a tree the failure is the answer.
+    class CChangeForward final : public com::MemberFace<IChangeNotify> {
+    public:
+        explicit CChangeForward(CEditDlgBase* owner)
+            : MemberFace(static_cast<IEditDialog*>(owner)), owner_(owner) {}
+        HRESULT OnItemChanged(IUnknown* item, LONG_PTR value) override {
+            return forward(&IChangeNotify::OnItemChanged, item, value);
+        }
+        HRESULT OnItemAdded(IUnknown* item) override { return forward(&IChangeNotify::OnItemAdded, item); }
+        HRESULT OnItemRenamed(IUnknown* item, LONG_PTR value) override {
+            return forward(&IChangeNotify::OnItemRenamed, item, value);
+        }
+        HRESULT OnItemRemoved(IUnknown* item) override {
+            return forward(&IChangeNotify::OnItemRemoved, item);
+        }
+        IConnectionPointContainer* get_Connections() override { return owner_->get_Container(); }
+
+    private:
+        template <class... Params, class... Args>
+        HRESULT forward(HRESULT (IChangeEvents::*event)(Params...), Args... args);
+        CEditDlgBase* owner_;
+    };
+
+    // Picture events of sub-dialogs, heard and passed on to the dialog's listeners alike.
+    class CImageRelay final : public com::CRelayFace<IImageNotify> {
+    public:
+        using CRelayFace::CRelayFace;
+        HRESULT OnObjectChanged(IUnknown* object, LONG_PTR value) override {
+            return relay(&IImageEvents::OnObjectChanged, object, value);
+        }
+        HRESULT OnObjectReleased(IUnknown* object) override {
+            return relay(&IImageEvents::OnObjectReleased, object);
+        }
+        IConnectionPointContainer* get_Connections() override { return host()->get_RelayContainer(); }
+    };
+
+    // Object events heard from sub-dialogs and lists: passed on to the broadcaster, an offer through the
+    // offer route first.
+    class CObjectEvents final : public com::MemberFace<IDialogEvents> {
+    public:
+        explicit CObjectEvents(CEditDlgBase* owner)
+            : MemberFace(static_cast<IEditDialog*>(owner)), owner_(owner) {}
+        HRESULT OnDialogEvent(IUnknown* source) override { return notify().OnDialogEvent(source); }
+        HRESULT OnPersonDropped(IDataObject* data) override { return owner_->on_ObjectOffer(data); }
+        HRESULT OnDialogNotify(IUnknown* source, LONG_PTR arg) override {
+            return notify().OnDialogNotify(source, arg);
+        }
+        HRESULT OnDialogChange(IUnknown* source, LONG_PTR arg) override {
+            return notify().OnDialogChange(source, arg);
+        }
+        HRESULT OnObjectSelected(IUnknown* object) override { return notify().OnObjectSelected(object); }
+        HRESULT OnDialogMessage(IUnknown* source, LONG_PTR first, LONG_PTR second, LONG_PTR third) override {
+            return notify().OnDialogMessage(source, first, second, third);
+        }
+
+    private:
+        IObjectNotify& notify() { return owner_->objectNotify_; }
+        CEditDlgBase* owner_;
+    };
+
+    // The dialog is being freed: a reference still held is a holder left with a dangling pointer.
+    void check_Holders();
 
     // The messages of the dialog go to the listeners advised at the dialog's container.
     class CMessageNotify final : public com::CRelayFace<IMessageNotify> {
@@ -394,6 +526,10 @@ private:
         CEditDlgBase* owner_;
     };
 
+    // The aggregated container's inner unknown, and its container face (the dialog's count keeps it).
+    ComPtr<IUnknown> container_;
+    IConnectionPointContainer* containerFace_ = nullptr;
+    ComPtr<com::CObjectGuard> guard_;
     ComPtr<IUnknown> tree_;
     ComPtr<IDataObject> dragData_;
     std::unique_ptr<std::map<LONG, ComPtr<IPerson>>> persons_;
@@ -416,11 +552,21 @@ private:
     bool modified_ = false;
     bool valid_ = true;
     bool editAllowed_ = true;
+    bool offerHandling_ = false;
+    bool disposed_ = false;
+    // The dialog's class when it was last counted, for the report of a holder left behind.
+    const char* className_ = nullptr;
+    bool freeing_ = false;
     CStateRelayFace stateNotify_{this};
     CMessageNotify messageNotify_{this};
     CBusyRelayFace<IBusyEvents> busyEvents_{this};
     CBusyRelayFace<IBusyNotify> busyNotify_{this};
     CIconImage iconImage_{this};
+    CIgnoredEvents ignoredEvents_{static_cast<IEditDialog*>(this)};
+    CChangeForward changeForward_{this};
+    CImageRelay imageRelay_{this};
+    CObjectNotifyRelay objectNotify_{this};
+    CObjectEvents objectEvents_{this};
 };
 
 // The interface of the object, else of the other object (one reference), else null.

@@ -5,8 +5,12 @@
 
 #include <memory>
 
+#include "TavDlgX/edit/DropDescription.h"
 #include "TavDlgX/tests/edit_test_dialog.h"
+#include "model/IPluginManager.h"
 #include "platform/com/MemberFace.h"
+#include "platform/com/enum.h"
+#include "platform/testing/identity_checks.h"
 
 namespace {
 
@@ -351,3 +355,214 @@ TEST(EditBase, FormattedBusyTextReachesListenersBeyondOneBatch) {
 }
 
 }  // namespace
+
+// ---- identity, the dispose step and the event faces
+
+// Every face of the base, the container's included, leads back to the dialog.
+TEST(EditBase, EveryFaceLeadsBackToTheDialog) {
+    CTestDialog dialog;
+    tavtest::expect_OneIdentity(unknown_Of(dialog),
+                                {{"IEditDialog", IID_IEditDialog},
+                                 {"IApply", com::iid_of<IApply>},
+                                 {"IValidate", com::iid_of<IValidate>},
+                                 {"IDialogId", com::iid_of<IDialogId>},
+                                 {"IChildState", com::iid_of<IChildState>},
+                                 {"IStateEvents", com::iid_of<IStateEvents>},
+                                 {"IBusyNotify", com::iid_of<IBusyNotify>},
+                                 {"IMessageNotify", com::iid_of<IMessageNotify>},
+                                 {"IConnectionPointContainer", IID_IConnectionPointContainer},
+                                 {"IConnectionFire", com::iid_of<com::IConnectionFire>},
+                                 {"IPersonEvents", com::iid_of<IPersonEvents>},
+                                 {"IPersonListEvents", com::iid_of<IPersonListEvents>},
+                                 {"IChangeEvents", com::iid_of<IChangeEvents>},
+                                 {"IChangeNotify", com::iid_of<IChangeNotify>},
+                                 {"IImageEvents", com::iid_of<IImageEvents>},
+                                 {"IImageNotify", com::iid_of<IImageNotify>},
+                                 {"IDialogEvents", com::iid_of<IDialogEvents>},
+                                 {"IObjectNotify", com::iid_of<IObjectNotify>},
+                                 {"IGuardedObject", com::iid_of<IGuardedObject>}});
+}
+
+// Records the object events a dialog passes on.
+class CObjectListener final : public com::ComObject<IDialogEvents, IImageEvents> {
+public:
+    HRESULT OnDialogEvent(IUnknown*) override { return note("event"); }
+    HRESULT OnPersonDropped(IDataObject*) override { return note("dropped"); }
+    HRESULT OnDialogNotify(IUnknown*, LONG_PTR) override { return note("notify"); }
+    HRESULT OnDialogChange(IUnknown*, LONG_PTR) override { return note("change"); }
+    HRESULT OnObjectSelected(IUnknown*) override { return note("selected"); }
+    HRESULT OnDialogMessage(IUnknown*, LONG_PTR, LONG_PTR, LONG_PTR) override { return note("message"); }
+    HRESULT OnObjectChanged(IUnknown*, LONG_PTR) override { return note("image changed"); }
+    HRESULT OnObjectReleased(IUnknown*) override { return note("image released"); }
+    std::vector<std::string>* log = nullptr;
+
+private:
+    HRESULT note(const char* what) {
+        log->push_back(what);
+        return S_OK;
+    }
+};
+
+// Dropped data that carries its description, as the drop object of a list does.
+class CCarriedDrop final : public com::ComObject<IDataObject, IObjectLookup> {
+public:
+    explicit CCarriedDrop(IDropDescription* description) : description_(description) {}
+    HRESULT has(REFIID iid) override { return iid == IID_IDropDescription ? S_OK : S_FALSE; }
+    HRESULT get(REFIID iid, void** out) override { return description_->QueryInterface(iid, out); }
+    HRESULT GetData(FORMATETC*, STGMEDIUM*) override { return DV_E_FORMATETC; }
+    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT QueryGetData(FORMATETC*) override { return DV_E_FORMATETC; }
+    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
+    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT EnumFormatEtc(DWORD, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT DAdvise(FORMATETC*, DWORD, IUnknown*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT EnumDAdvise(IUnknown**) override { return E_NOTIMPL; }
+
+private:
+    ComPtr<IDropDescription> description_;
+};
+
+// A dialog whose edit manager notes the drops it is handed.
+class COfferDialog final : public CTestDialog {
+public:
+    HRESULT drop_Objects(IDropDescription* drop) override {
+        log->push_back(drop ? "edit manager" : "edit manager without description");
+        return S_OK;
+    }
+    std::vector<std::string>* log = nullptr;
+};
+
+// An offer heard from a sub-dialog goes to the edit manager (with offer handling on), then to the
+// listeners; the other object events and the picture events are passed on as they come.
+TEST(EditBase, OffersGoThroughTheEditManagerThenToTheListeners) {
+    std::vector<std::string> log;
+    COfferDialog dialog;
+    dialog.log = &log;
+    auto listener = com::make_object<CObjectListener>();
+    listener->log = &log;
+    listen(unknown_Of(dialog), listener->get_Unknown(), com::iid_of<IDialogEvents>);
+    listen(unknown_Of(dialog), listener->get_Unknown(), com::iid_of<IImageEvents>);
+    ComPtr<IDropDescription> description;
+    ASSERT_EQ(create_DropDescription(&description), S_OK);
+    auto data = com::make_object<CCarriedDrop>(description.Get());
+    ComPtr<IDialogEvents> heard;
+    ASSERT_EQ(unknown_Of(dialog)->QueryInterface(IID_PPV_ARGS(&heard)), S_OK);
+
+    EXPECT_EQ(heard->OnPersonDropped(static_cast<IDataObject*>(data.Get())), S_OK);
+    EXPECT_EQ(log, (std::vector<std::string>{"dropped"}));  // offer handling is off by default
+    log.clear();
+    dialog.set_OfferHandling(true);
+    EXPECT_EQ(heard->OnPersonDropped(static_cast<IDataObject*>(data.Get())), S_OK);
+    EXPECT_EQ(log, (std::vector<std::string>{"edit manager", "dropped"}));
+    log.clear();
+    heard->OnObjectSelected(nullptr);
+    ComPtr<IImageEvents> images;
+    ASSERT_EQ(unknown_Of(dialog)->QueryInterface(IID_PPV_ARGS(&images)), S_OK);
+    images->OnObjectChanged(nullptr, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"selected", "image changed"}));
+}
+
+// The tree's change face, noting what reaches it.
+class CChangeTree final : public com::ComObject<IChangeNotify> {
+public:
+    HRESULT OnItemChanged(IUnknown*, LONG_PTR value) override {
+        changes.push_back(value);
+        return S_OK;
+    }
+    HRESULT OnItemAdded(IUnknown*) override { return S_OK; }
+    HRESULT OnItemRenamed(IUnknown*, LONG_PTR) override { return S_OK; }
+    HRESULT OnItemRemoved(IUnknown*) override { return S_OK; }
+    IConnectionPointContainer* get_Connections() override { return nullptr; }
+    std::vector<LONG_PTR> changes;
+};
+
+// The dialog's change notifications go to the tree's; its change events are ignored.
+TEST(EditBase, ChangeNotificationsGoToTheTree) {
+    CTestDialog dialog;
+    ComPtr<IChangeNotify> notify;
+    ASSERT_EQ(unknown_Of(dialog)->QueryInterface(IID_PPV_ARGS(&notify)), S_OK);
+    EXPECT_TRUE(FAILED(notify->OnItemChanged(nullptr, 7)));  // no tree yet
+    auto tree = com::make_object<CChangeTree>();
+    ASSERT_EQ(dialog.set_Tree(tree->get_Unknown()), S_OK);
+    EXPECT_EQ(notify->OnItemChanged(nullptr, 7), S_OK);
+    ComPtr<IChangeEvents> events;
+    ASSERT_EQ(unknown_Of(dialog)->QueryInterface(IID_PPV_ARGS(&events)), S_OK);
+    EXPECT_EQ(events->OnItemChanged(nullptr, 8), S_OK);
+    EXPECT_EQ(tree->changes, (std::vector<LONG_PTR>{7}));
+}
+
+TEST(EditBase, TheSubDialogListCountsFromOneInRegistrationOrder) {
+    CTestDialog first(u"first", 3), second(u"second", 4), dialog;
+    ASSERT_EQ(dialog.OnInit({unknown_Of(first), unknown_Of(second)}), S_OK);
+    ComPtr<IObjectList> list;
+    ASSERT_EQ(dialog.get_SubDialogs(&list), S_OK);
+    LONG count = 0;
+    EXPECT_EQ(list->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 2);
+    ComPtr<IUnknown> item;
+    EXPECT_EQ(list->get_Item(0, &item), E_FAIL);
+    EXPECT_EQ(list->get_Item(3, &item), E_FAIL);
+    EXPECT_EQ(list->get_Item(1, &item), S_OK);
+    EXPECT_EQ(item.Get(), unknown_Of(first));
+    ComPtr<IUnknown> walkObject;
+    ASSERT_EQ(list->get_Enum(&walkObject), S_OK);
+    ComPtr<IEnumUnknown> walk;
+    ASSERT_EQ(walkObject.As(&walk), S_OK);
+    IUnknown* items[3] = {};
+    ULONG fetched = 0;
+    EXPECT_EQ(walk->Next(3, items, &fetched), S_FALSE);
+    ASSERT_EQ(fetched, 2u);
+    EXPECT_EQ(items[0], unknown_Of(first));
+    EXPECT_EQ(items[1], unknown_Of(second));
+    for (ULONG i = 0; i < fetched; ++i)
+        items[i]->Release();
+}
+
+// Once the window is gone the dialog is disposed: its listeners are let go, its editing operations and its
+// guard answer E_UNEXPECTED, and the guard outlives the dialog.
+TEST(EditBase, ADisposedDialogLetsGoAndItsGuardOutlivesIt) {
+    ComPtr<IObjectGuard> guard;
+    std::vector<std::string> log;
+    auto listener = com::make_object<CObjectListener>();
+    listener->log = &log;
+    {
+        CTestDialog child(u"child", 3), dialog;
+        ASSERT_EQ(dialog.OnInit({unknown_Of(child)}), S_OK);
+        ASSERT_EQ(dialog.get_Guard(&guard), S_OK);
+        EXPECT_EQ(guard->is_Alive(), S_OK);
+        EXPECT_EQ(com::call_Guarded<IEditDialog>(guard.Get(), &IEditDialog::validate), S_OK);
+        listen(unknown_Of(dialog), listener->get_Unknown(), com::iid_of<IDialogEvents>);
+        const ULONG heldByDialog = tavtest::references(listener->get_Unknown());
+        ComPtr<IEditDialog> face;
+        ASSERT_EQ(unknown_Of(dialog)->QueryInterface(IID_PPV_ARGS(&face)), S_OK);
+
+        dialog.OnDestroy();
+        EXPECT_TRUE(dialog.is_Disposed());
+        EXPECT_EQ(tavtest::references(listener->get_Unknown()), heldByDialog - 1);
+        EXPECT_EQ(face->apply(), E_UNEXPECTED);
+        EXPECT_EQ(face->set_Objects(nullptr, nullptr), E_UNEXPECTED);
+        EXPECT_EQ(guard->is_Alive(), S_FALSE);
+        EXPECT_EQ(com::call_Guarded<IEditDialog>(guard.Get(), &IEditDialog::validate), E_UNEXPECTED);
+        // The sub-dialog's own state events reach a parent that is gone no more.
+        EXPECT_EQ(child.mark_Modified(true), S_OK);
+    }
+    EXPECT_EQ(com::call_Guarded<IEditDialog>(guard.Get(), &IEditDialog::apply), E_UNEXPECTED);
+    ComPtr<IEditDialog> face;
+    EXPECT_EQ(guard->get_Object(IID_PPV_ARGS(&face)), E_UNEXPECTED);
+    EXPECT_EQ(face, nullptr);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// A holder left with a reference when the dialog is freed stops the sanitizer build there, with the class.
+TEST(EditBaseDeathTest, AReferenceHeldPastTheDialogStopsTheSanitizerBuild) {
+    EXPECT_DEATH(
+        {
+            auto dialog = std::make_unique<CTestDialog>();
+            IEditDialog* held = nullptr;
+            dialog->QueryInterface(IID_PPV_ARGS(&held));
+            dialog.reset();
+        },
+        "CTestDialog freed while 1 references are held");
+}
+#endif

@@ -13,13 +13,26 @@
 #include "TavDlgX/entry/ObjectEntryPoints.h"
 #include "TavDlgX/host/CEditGenericDlg.h"
 #include "TavDlgX/panes/CSoundExDlg.h"
+#include "model/IApply.h"
+#include "model/IBusyEvents.h"
+#include "model/IChildState.h"
+#include "model/IDialogId.h"
+#include "model/IDialogMode.h"
 #include "model/IEditDialog.h"
 #include "model/IEventList.h"
+#include "model/IEventTypeList.h"
 #include "model/IExportSelection.h"
+#include "model/IImageNotify.h"
+#include "model/IMessageEvents.h"
 #include "model/INote.h"
 #include "model/IObjectFactory.h"
+#include "model/IObjectNotify.h"
 #include "model/ISoundEx.h"
+#include "model/IStateEvents.h"
 #include "model/IText.h"
+#include "model/IValidate.h"
+#include "platform/com/ObjectGuard.h"
+#include "platform/testing/identity_checks.h"
 #include "platform/ui/ControlRequests.h"
 #include "platform/ui/Hwnd.h"
 #include "platform/ui/MessageBox.h"
@@ -395,3 +408,41 @@ TEST(DialogHelpers, FractionsAndDerivedFonts) {
 }
 
 }  // namespace
+
+// Every dialog kind is one object: each face of the edit base, its connection container's included, leads
+// back to the dialog, and once they are let go the dialog is freed with nobody holding it.
+TEST(EmbeddedDialogs, EveryKindIsOneObject) {
+    tavdlgx::set_FirstSplash(nullptr);
+    const std::vector<tavtest::NamedFace> faces = {
+        {"IEditDialog", IID_IEditDialog},
+        {"IApply", com::iid_of<IApply>},
+        {"IValidate", com::iid_of<IValidate>},
+        {"IDialogMode", com::iid_of<IDialogMode>},
+        {"IDialogId", com::iid_of<IDialogId>},
+        {"IChildState", com::iid_of<IChildState>},
+        {"IStateEvents", com::iid_of<IStateEvents>},
+        {"IBusyEvents", com::iid_of<IBusyEvents>},
+        {"IMessageEvents", com::iid_of<IMessageEvents>},
+        {"IConnectionPointContainer", IID_IConnectionPointContainer},
+        {"IChangeNotify", com::iid_of<IChangeNotify>},
+        {"IImageNotify", com::iid_of<IImageNotify>},
+        {"IObjectNotify", com::iid_of<IObjectNotify>},
+        {"IGuardedObject", com::iid_of<IGuardedObject>},
+    };
+    int kinds = 0;
+    for (int kind = 0; kind < 70; ++kind) {
+        SCOPED_TRACE(kind);
+        ComPtr<IEmbeddedDialog> wrapper;
+        const HRESULT made = tavdlgx::create_DialogOfKind(kind, &wrapper, nullptr);
+        if (kind == 59) {
+            EXPECT_EQ(made, E_FAIL);
+            continue;
+        }
+        ASSERT_EQ(made, S_OK);
+        ComPtr<IEditDialog> dialog;
+        ASSERT_EQ(wrapper->QueryInterface(IID_PPV_ARGS(&dialog)), S_OK);
+        tavtest::expect_OneIdentity(dialog.Get(), faces);
+        ++kinds;
+    }
+    EXPECT_EQ(kinds, 69);
+}
