@@ -114,6 +114,10 @@ HRESULT CTableDlg::QueryInterface(REFIID iid, void** out) {
         face = static_cast<ISelectionTarget*>(&faces_->navigator);
     else if (iid == com::iid_of<IExport>)
         face = static_cast<IExport*>(&faces_->exporter);
+    else if (iid == com::iid_of<IPersonListEvents>)
+        face = static_cast<IPersonListEvents*>(&faces_->rowEvents);
+    else if (iid == com::iid_of<IPersonEvents>)
+        face = static_cast<IPersonEvents*>(&faces_->rowEvents);
     if (!face) return CEditDlg::QueryInterface(iid, out);
     *out = face;
     AddRef();
@@ -281,10 +285,21 @@ HRESULT CTableDlg::set_Objects(IUnknown* object, IUnknown* other) {
 HRESULT CTableDlg::watch_Rows() {
     if (rowWatch_) rowWatch_->clear();
     rowWatch_ = nullptr;
-    // No subscription is made: the notifications would change nothing here (the edit base has no handler
-    // for them), and a subscription keeps the row source alive past the closing of its document, whose tree
-    // frees the connection container that the source's own connections still point into.
-    return S_FALSE;
+    if (!rowSource_ || is_Disposed()) return S_FALSE;
+    // The subscription holds the row source: it goes with the window (OnDestroy), before the document that
+    // owns the source can close.
+    HRESULT hr = create_ConnectionList(&rowWatch_);
+    if (FAILED(hr) || !rowWatch_) return FAILED(hr) ? hr : E_FAIL;
+    IUnknown* self = static_cast<IEditDialog*>(this);
+    const HRESULT lists = rowWatch_->advise(rowSource_.Get(), self, com::iid_of<IPersonListEvents>);
+    const HRESULT persons = rowWatch_->advise(rowSource_.Get(), self, com::iid_of<IPersonEvents>);
+    return SUCCEEDED(lists) || SUCCEEDED(persons) ? S_OK : lists;
+}
+
+HRESULT CTableDlg::reload_Rows() {
+    if (!IsWindow()) return S_FALSE;
+    const ComPtr<IPersonManager> source = rowSource_;
+    return set_Rows(source.Get());
 }
 
 HRESULT CTableDlg::fill_Configurations(ITableManager* manager) {
@@ -480,10 +495,9 @@ HRESULT CTableDlg::set_Current(IUnknown* object) {
     return busy_Notify()->set_Progress(object, reinterpret_cast<LONG_PTR>(rowSource_.Get()));
 }
 
-HRESULT CTableDlg::notify_Current(IUnknown*) {
-    // The listeners' second object-shown operation is not part of the busy listeners here: the busy
-    // notification of set_Current is what they hear.
-    return E_NOTIMPL;
+HRESULT CTableDlg::notify_Current(IUnknown* object) {
+    // The person selected, with the rows it came from.
+    return object_Notify()->OnDialogChange(object, reinterpret_cast<LONG_PTR>(rowSource_.Get()));
 }
 
 HRESULT CTableDlg::rebuild_IdMap() {

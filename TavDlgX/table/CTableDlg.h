@@ -83,7 +83,10 @@ public:
     HRESULT find_Row(int* row, LONG id);
     HRESULT rebuild_IdMap();
 
+    // Listens to the row source's changes of persons until the window goes.
     HRESULT watch_Rows();
+    // The rows read again from the row source, the display order and the columns kept.
+    HRESULT reload_Rows();
     HRESULT setup_Grid();
     HRESULT update_Enabling();
     HRESULT enable_Controls(bool enable);

@@ -2,6 +2,9 @@
 // person and its export. Members of the dialog, sharing its count.
 #pragma once
 
+#include "model/IPersonEvents.h"
+#include "model/IPersonListEvents.h"
+
 #include "TavDlgX/table/CTableDlg.h"
 #include "model/IExport.h"
 #include "model/ISelection.h"
@@ -10,7 +13,8 @@
 
 class CTableDlg::CFaces {
 public:
-    explicit CFaces(CTableDlg* owner) : persons(owner), selection(owner), navigator(owner), exporter(owner) {}
+    explicit CFaces(CTableDlg* owner)
+        : persons(owner), selection(owner), navigator(owner), exporter(owner), rowEvents(owner) {}
 
     // All row objects in the order the row source delivered them; the collection keeps the dialog.
     class Persons final : public com::MemberFace<IPersonManager> {
@@ -51,4 +55,18 @@ public:
     private:
         CTableDlg* owner_;
     } exporter;
+
+    // The row source's changes: persons added or removed fill the rows again, a changed person redraws them.
+    class RowEvents final : public com::MemberFace<IPersonListEvents, IPersonEvents> {
+    public:
+        explicit RowEvents(CTableDlg* owner) : MemberFace(static_cast<IEditDialog*>(owner)), owner_(owner) {}
+        HRESULT OnPersonListChanged(IUnknown*) override { return owner_->reload_Rows(); }
+        HRESULT OnNewPerson(IUnknown*) override { return owner_->reload_Rows(); }
+        HRESULT OnPersonsChanged(IUnknown*) override { return owner_->reload_Rows(); }
+        HRESULT OnPersonChanged(LONG_PTR) override { return owner_->refresh(); }
+        HRESULT OnPartnerReplaced(LONG_PTR, LONG_PTR) override { return owner_->refresh(); }
+
+    private:
+        CTableDlg* owner_;
+    } rowEvents;
 };

@@ -3,6 +3,7 @@
 // export through the export plug-ins, read back by python3's csv module and by LibreOffice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "model/IFamilyTree.h"
 #include "model/IFieldInfoList.h"
 #include "model/IObjectCollection.h"
+#include "model/IPersonCreator.h"
 #include "model/ITableConfigList.h"
 #include "platform/com/ComObject.h"
 #include "platform/testing/RunTool.h"
@@ -391,3 +393,26 @@ TEST_F(TableOnKennedy, SpreadsheetExportOpensInLibreOffice) {
 }
 
 }  // namespace
+
+// The table follows its row source: a person made in the tree is a row at once, the columns kept; once the
+// window is gone the table listens no more.
+TEST_F(TableOnKennedy, APersonMadeInTheTreeIsARowAtOnce) {
+    const size_t before = dialog_->row_Count();
+    ComPtr<IUnknown> component;
+    ASSERT_EQ(tree_->get_Component(0, &component), S_OK);
+    ComPtr<IPersonCreator> creator;
+    ASSERT_EQ(component.As(&creator), S_OK);
+    creator->put_Names(u"Tabea", u"Zeilig");
+    ComPtr<IPerson> made;
+    ASSERT_EQ(creator->create_Person(&made), S_OK);
+    ASSERT_EQ(dialog_->row_Count(), before + 1);
+    EXPECT_EQ(grid().row_Count(), static_cast<int>(before) + 2);
+    const std::vector<LONG> ids = shown_Ids();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), id_Of(made.Get())), ids.end());
+    EXPECT_GT(dialog_->column_Count(), 0u);
+
+    dialog_->DestroyWindow();
+    ComPtr<IPerson> later;
+    ASSERT_EQ(creator->create_Person(&later), S_OK);
+    EXPECT_EQ(dialog_->row_Count(), before + 1);
+}
