@@ -72,6 +72,8 @@ bool CStatInfoDlg::OnInitDialog() {
             if (SUCCEEDED(selected_Cell(&row, &column))) show_ColumnTotal(row, column);
         },
         kColumns);
+    Bind(
+        wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { show_SelectedCell(); }, kColumns);
     for (int heading : {kInfoHeading, kPersonsHeading})
         emphasize_Heading(ui::window_Of(GetDlgItem(heading)), wx()->GetFont());
     ui::apply_Panes(
@@ -191,6 +193,27 @@ HRESULT CStatInfoDlg::selected_Cell(LONG* row, LONG* column) {
     *row = rows->GetSelection();
     *column = columns->GetSelection();
     return S_OK;
+}
+
+HRESULT CStatInfoDlg::show_SelectedCell() {
+    LONG row = 0, column = 0;
+    const HRESULT hr = selected_Cell(&row, &column);
+    return FAILED(hr) ? hr : show_CellPersons(row, column);
+}
+
+HRESULT CStatInfoDlg::show_CellPersons(LONG row, LONG column) {
+    ComPtr<IStatisticPersons> cells;
+    ComPtr<IPersonManager> persons;
+    if (!result_ || FAILED(result_->QueryInterface(IID_PPV_ARGS(&cells))) || !cells) return E_FAIL;
+    const HRESULT hr = cells->get_Cell(column, row, &persons);
+    if (FAILED(hr) || !persons) return FAILED(hr) ? hr : E_FAIL;
+    return show_Persons(persons.Get());
+}
+
+HRESULT CStatInfoDlg::show_Persons(IPersonManager* persons) {
+    ComPtr<IUnknown> tree;
+    if (FAILED(get_Tree(&tree))) find_Tree(persons_.Get(), &tree);
+    return display_Object(com::iid_of<IPersonManager>, persons, tree.Get());
 }
 
 LONG CStatInfoDlg::cell_Count(LONG row, LONG column) {

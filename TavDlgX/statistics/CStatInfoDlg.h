@@ -33,6 +33,12 @@ public:
     HRESULT show_Cell(LONG row, LONG column);
     // The selected row and column; E_FAIL without a selection in both lists.
     HRESULT selected_Cell(LONG* row, LONG* column);
+    // The persons of the selected cell shown (a double click in the column list); E_FAIL without a
+    // selection in both lists.
+    HRESULT show_SelectedCell();
+    HRESULT show_CellPersons(LONG row, LONG column);
+    // The persons in the library's person display, with the tree and the dialog's window.
+    HRESULT show_Persons(IPersonManager* persons);
 
 protected:
     bool OnInitDialog() override;

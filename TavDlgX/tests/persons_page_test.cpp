@@ -3,6 +3,8 @@
 // information dialog's three person lists.
 #include <gtest/gtest.h>
 
+#include <wx/listbox.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -568,6 +570,29 @@ TEST_F(PersonsPageOnKennedy, StatisticsInformationFillsItsThreePersonLists) {
             EXPECT_TRUE(ui::testing::check_Layout(d.wx()));
             ui::testing::pump();
             ui::testing::screenshot(d.wx(), "statistics_info_kennedy");
+            // A double click in the column list shows the persons of the selected cell.
+            auto* columns = dynamic_cast<wxListBox*>(ui::window_Of(d.GetDlgItem(CStatInfoDlg::kColumns)));
+            auto* rows = dynamic_cast<wxListBox*>(ui::window_Of(d.GetDlgItem(CStatInfoDlg::kRows)));
+            if (!columns || !rows) {
+                ADD_FAILURE() << "no row or column list";
+                return IDOK;
+            }
+            rows->SetSelection(0);
+            columns->SetSelection(0);
+            int displays = 0;
+            {
+                ui::testing::ExpectModal<wxDialog> shown([&](wxDialog&) {
+                    ++displays;
+                    return static_cast<int>(wxID_CANCEL);
+                });
+                wxCommandEvent click(wxEVT_LISTBOX_DCLICK, columns->GetId());
+                click.SetEventObject(columns);
+                columns->GetEventHandler()->ProcessEvent(click);
+            }
+            EXPECT_EQ(displays, 1);
+            // Without a selection in both lists the double click does nothing.
+            rows->SetSelection(wxNOT_FOUND);
+            EXPECT_EQ(d.show_SelectedCell(), E_FAIL);
             return IDOK;
         },
         ui::testing::ModalMode::live);
