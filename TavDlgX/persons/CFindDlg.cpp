@@ -2,16 +2,20 @@
 
 #include <wx/toplevel.h>
 
+#include "TavCommon/connections/AdviseList.h"
 #include "TavDlgX/edit/EditDlgLog.h"
 #include "TavDlgX/embedded/DialogKinds.h"
 #include "TavDlgX/host/CEditGenericDlg.h"
 #include "TavDlgX/windows/WorkArea.h"
+#include "model/IConfigurable.h"
 #include "model/IDialogSite.h"
 #include "model/IEditDialog.h"
 #include "model/ISelectionTarget.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/dialogs/Layout.h"
 #include "platform/ui/dialogs/RowLayout.h"
+#include "platform/ui/images/Icons.h"
+#include "platform/win/module.h"
 
 CFindDlg::CFindDlg(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent)
     : CFaderDlg(kFindDlgTemplate, context, parent), object_(object), other_(other), context_(context) {}
@@ -21,9 +25,20 @@ CFindDlg::~CFindDlg() = default;
 HRESULT CFindDlg::QueryInterface(REFIID iid, void** out) {
     if (!out) return E_POINTER;
     if (SUCCEEDED(CFaderDlg::QueryInterface(iid, out))) return S_OK;
-    if (iid != com::iid_of<ISelection>) return E_NOINTERFACE;
-    *out = static_cast<ISelection*>(&selection_);
+    if (iid == com::iid_of<ISelection>)
+        *out = static_cast<ISelection*>(&selection_);
+    else if (iid == com::iid_of<IDialogEvents>)
+        *out = static_cast<IDialogEvents*>(&finderEvents_);
+    else
+        return E_NOINTERFACE;
     AddRef();
+    return S_OK;
+}
+
+HRESULT CFindDlg::open_Object(IUnknown* object) {
+    ComPtr<IConfigurable> settings;
+    if (!object || FAILED(object->QueryInterface(IID_PPV_ARGS(&settings))) || !settings) return S_OK;
+    settings->Configure(hwnd(), nullptr, reinterpret_cast<LONG_PTR>(context_.Get()));
     return S_OK;
 }
 
@@ -51,6 +66,12 @@ bool CFindDlg::OnInitDialog() {
     InitPanelnubW(20, finder, context_.Get());
     OnInit_Ids({kFinder, 0});
     translate_Dialog(static_cast<int>(kFindDlgTemplate));
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wx()))
+        top->SetIcon(ui::LoadIcon(win::this_Module(), kSmallIcon, 16).GetIcon(wxSize(16, 16)));
+    // The finder's events reach the dialog: an activated person opens its own dialog.
+    if (SUCCEEDED(create_ConnectionList(&panelConnection_)) && panelConnection_)
+        add_ConnectionFromCtrl(panelConnection_.Get(), kFinder, static_cast<IEditDialog*>(this),
+                               com::iid_of<IDialogEvents>);
     ui::apply_Panes(
         wx(),
         ui::vpane(5) << ui::item(kFinder, ui::grow)
@@ -88,6 +109,12 @@ void CFindDlg::OnOK() {
 void CFindDlg::OnCancel() {
     OnSizeDone();
     CFaderDlg::OnCancel();
+}
+
+void CFindDlg::OnDestroy() {
+    if (panelConnection_) panelConnection_->clear();
+    panelConnection_ = nullptr;
+    CFaderDlg::OnDestroy();
 }
 
 HRESULT CFindDlg::Execute(IUnknown* object, IUnknown* other, IUnknown* context, HWND parent) {

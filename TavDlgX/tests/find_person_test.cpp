@@ -12,6 +12,7 @@
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/spinbutt.h>
+#include <wx/toplevel.h>
 #include <wx/treectrl.h>
 
 #include "TavCommon/settings/CRegistrySettings.h"
@@ -27,6 +28,7 @@
 #include "TavDlgX/persons/CFindResultsDlg.h"
 #include "TavDlgX/persons/CPersonsPage.h"
 #include "TavDlgX/tests/library_texts.h"
+#include "model/IDialogEvents.h"
 #include "model/IDocumentFile.h"
 #include "model/IEditDialog.h"
 #include "model/IFamilyTree.h"
@@ -545,6 +547,39 @@ TEST_F(FinderOnKennedy, TheSelectionDialogHandsOutTheChosenPersonAndNothingOnCan
     IPerson* person = reinterpret_cast<IPerson*>(&chosen);
     EXPECT_EQ(run_FindPersonDlg(tree_, nullptr, &person, nullptr, ui::hwnd_Of(frame_)), E_FAIL);
     EXPECT_EQ(person, nullptr);
+}
+
+// A person the finder opens (activated in its result list) gets its own dialog over the selection dialog;
+// the selection dialog shows its small icon.
+TEST_F(FinderOnKennedy, APersonTheFinderOpensGetsItsOwnDialog) {
+    tavtest::TestRegistry registry;
+    ComPtr<IPerson> person;
+    ASSERT_EQ(tree_->find_Person(1, &person), S_OK);
+    int opened = 0;
+    ui::testing::ExpectModal<CFindDlg> script(
+        [&](CFindDlg& d) {
+            auto* top = dynamic_cast<wxTopLevelWindow*>(d.wx());
+            EXPECT_TRUE(top && !top->GetIcons().IsEmpty());
+            ComPtr<IDialogEvents> finder;
+            EXPECT_EQ(d.query_Control(d.GetDlgItem(CFindDlg::kFinder), com::iid_of<IDialogEvents>,
+                                      com::void_pp(&finder)),
+                      S_OK);
+            if (!finder) return IDCANCEL;
+            {
+                ui::testing::ExpectModal<wxDialog> editor([&](wxDialog&) {
+                    ++opened;
+                    return static_cast<int>(wxID_CANCEL);
+                });
+                EXPECT_EQ(finder->OnObjectSelected(person.Get()), S_OK);
+            }
+            // An object without a dialog of its own opens nothing.
+            EXPECT_EQ(finder->OnObjectSelected(nullptr), S_OK);
+            return IDCANCEL;
+        },
+        ui::testing::ModalMode::live);
+    ComPtr<IPerson> chosen;
+    EXPECT_EQ(run_FindPersonDlg(tree_, nullptr, &chosen, nullptr, ui::hwnd_Of(frame_)), E_FAIL);
+    EXPECT_EQ(opened, 1);
 }
 
 TEST_F(FinderOnKennedy, ConfiguringASearchObjectChoosesItsPerson) {
