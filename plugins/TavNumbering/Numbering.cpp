@@ -14,6 +14,7 @@
 #include "model/ISelection.h"
 #include "platform/resources/resources.h"
 #include "plugins/TavNumbering/NumberedPersons.h"
+#include "plugins/TavNumbering/dialogs/NumberingDialogs.h"
 #include "plugins/framework/PluginModule.h"
 
 namespace {
@@ -220,8 +221,9 @@ HRESULT CNumbering::apply(IUnknown* target, LONG_PTR context, HWND owner) {
     notNumbered_.clear();
     const HRESULT hr = start_Numbering(result, start_.Get());
     if (SUCCEEDED(hr)) {
-        // The list of the numbered persons, for the result page.
+        // The numbered persons in the result dialog, over the tree; the dialog's answer is not used.
         ComPtr<IPersonManager> persons = make_NumberedPersons(result);
+        show_Result(persons.Get(), target_.Get(), reinterpret_cast<IUnknown*>(context), owner);
         report_NotNumbered(owner);
     }
     visited_.clear();
@@ -238,6 +240,11 @@ void CNumbering::report_NotNumbered(HWND owner) {
         text += u"\n" + display_Text(notNumbered_[i]);
     if (notNumbered_.size() > kNamedNotNumbered) text += u"\n...";
     if (ui::IGuiServices* gui = general::get_Gui()) gui->show_Information(text, get_ClassName(), owner);
+}
+
+bool CNumbering::Configure(HWND owner, IUnknown*, LONG_PTR) {
+    spouses_ = ask_Options(spouses_, owner);
+    return true;
 }
 
 bool CNumbering::load_Settings(IProperties* store) {

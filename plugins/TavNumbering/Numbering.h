@@ -29,8 +29,8 @@ public:
     // IConfigurable: the spouse option in the section "CNumbering", value "NumSpouse".
     bool load_Settings(IProperties* store) override;
     bool save_Settings(IProperties* store) override;
-    // The options dialog is not built yet: the option stays, the answer is true.
-    bool Configure(HWND, IUnknown*, LONG_PTR) override { return true; }
+    // The options dialog (3000) over the owner: OK takes its spouse option; true after OK and Cancel alike.
+    bool Configure(HWND owner, IUnknown*, LONG_PTR) override;
 
     // IPersonTarget
     HRESULT set_PersonId(LONG id) override;

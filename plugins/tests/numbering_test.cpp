@@ -68,8 +68,11 @@ HRESULT run(IPluginFilter* filter, IFamilyTree* tree, IPerson* start, int answer
     EXPECT_EQ(filter->QueryInterface(IID_PPV_ARGS(&apply)), S_OK);
     // No answer: no question may come.
     if (!answer) return apply->apply(tree, 0, nullptr);
-    ui::testing::ExpectModal<wxMessageDialog> script([&](wxMessageDialog& box) {
-        if (question) *question = text::widen(std::string(box.GetMessage().utf8_str()));
+    // The question; after a confirmed run the result dialog, closed with OK.
+    ui::testing::ExpectModal<wxDialog> script([&](wxDialog& dialog) {
+        auto* box = dynamic_cast<wxMessageDialog*>(&dialog);
+        if (!box) return static_cast<int>(wxID_OK);
+        if (question) *question = text::widen(std::string(box->GetMessage().utf8_str()));
         return answer;
     });
     return apply->apply(tree, 0, nullptr);
@@ -319,8 +322,13 @@ TEST(Numbering, SpousesGetTheirPartnersNumberAndAFamilyLetter) {
     EXPECT_EQ(refn(partners[0]), u"1*a");
     EXPECT_EQ(refn(partners[1]), u"1*b");
     EXPECT_EQ(refn(partners[2]), u"1*c");
-    // The options dialog is not built: Configure answers true and the option stays.
-    EXPECT_TRUE(settings->Configure(nullptr, nullptr, 0));
+    // The options dialog cancelled: Configure answers true and the option stays.
+    {
+        ui::testing::ExpectModal<wxDialog> cancel([](wxDialog&) { return static_cast<int>(wxID_CANCEL); });
+        EXPECT_TRUE(settings->Configure(nullptr, nullptr, 0));
+    }
+    ASSERT_EQ(run(filter.Get(), b.tree.face.Get(), start), S_OK);
+    EXPECT_EQ(refn(partners[1]), u"1*b");
     store->push_Section(u"CNumbering");
     store->write_Int(u"NumSpouse", 0);
     store->pop_Section();
@@ -431,9 +439,12 @@ TEST(Numbering, TheClosingMessageNamesTheAncestorsItCouldNotNumber) {
     for (const Case& c : {Case{line.back(), 2}, Case{line[last - 3], 1}}) {
         std::vector<std::u16string> shown;
         {
-            ui::testing::ExpectModal<wxMessageDialog> script([&](wxMessageDialog& box) {
-                shown.push_back(text::widen(std::string(box.GetMessage().utf8_str())));
-                return wxID_YES;
+            // The messages are noted; the result dialog between them is closed with OK.
+            ui::testing::ExpectModal<wxDialog> script([&](wxDialog& dialog) {
+                auto* box = dynamic_cast<wxMessageDialog*>(&dialog);
+                if (!box) return static_cast<int>(wxID_OK);
+                shown.push_back(text::widen(std::string(box->GetMessage().utf8_str())));
+                return static_cast<int>(wxID_YES);
             });
             ASSERT_EQ(run(numbering(kAncestor).Get(), b.tree.face.Get(), c.start, 0), S_OK);
         }
