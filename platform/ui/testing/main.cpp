@@ -7,6 +7,7 @@
 #include <wx/init.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,7 +57,14 @@ int main(int argc, char** argv) {
     std::string root = prepare_Environment();
     testing::InitGoogleTest(&argc, argv);
     wxApp::SetInstance(new ui::App);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+    // The toolkit takes its locale from LANG alone (a German one may not be installed); the German desktop
+    // of the test programs (platform/testing/german_desktop.cpp) comes back once it has.
+    const char* desktop = std::getenv("LC_MESSAGES");
+    const std::string messages = desktop ? desktop : "";
+    ::unsetenv("LC_MESSAGES");
+    const bool started = wxEntryStart(argc, argv);
+    if (!messages.empty()) ::setenv("LC_MESSAGES", messages.c_str(), 1);
+    if (!started || !wxTheApp->CallOnInit()) {
         std::fprintf(stderr, "GUI tests need a display (run them under xvfb-run)\n");
         return 1;
     }
