@@ -1,4 +1,5 @@
 #include "TavDlgX/controls/CHoverButton.h"
+#include "TavDlgX/menus/MenuObjects.h"
 
 #include <wx/utils.h>
 
@@ -404,6 +405,8 @@ DWORD CHoverButton::set_BitmapResources(HMODULE module, int bitmap, COLORREF tra
 DWORD CHoverButton::set_Menu(HMODULE module, UINT menuId, HWND target) {
     if (menu_) ui::DestroyMenu(menu_);
     menu_ = ui::LoadMenu(module, menuId);
+    // The resource's labels are German or text numbers ("0x3007"): the menu shows the language's texts.
+    if (menu_) tavdlgx::prepare_Menu(menu_);
     menuTarget_ = target;
     return menu_ ? kHoverDone : kHoverBadResource;
 }
