@@ -440,14 +440,16 @@ HRESULT CGedcomRead::link_Families() {
         if (!couple.husband) couple.husbandNumber = free_Number();
         if (!couple.wife) couple.wifeNumber = free_Number();
     }
+    // The partners take their families from the last family of the file to the first, so that of a couple's
+    // families the last is the one its partners list; each person's families are sorted once at the end.
+    std::vector<CPerson*> linked;
     for (std::size_t index = families_.size(); index-- > 0;) {
         if (range.cancelled()) return E_ABORT;
-        PendingFamily* pending = &families_[index];
-        const Partners& couple = partners[index];
+        Partners& couple = partners[index];
         CPerson* husband = couple.husband;
         CPerson* wife = couple.wife;
         // A placeholder takes the other sex than its partner has by now, so that a man named as the wife of
-        // families trades places with it as above and keeps them all.
+        // families trades places with it as below and keeps them all.
         if (!husband && !wife) {
             husband = placeholder(0, couple.husbandNumber);
             wife = placeholder(0, couple.wifeNumber);
@@ -461,33 +463,45 @@ HRESULT CGedcomRead::link_Families() {
         // places, or a woman named as the husband of two families would keep only one of them.
         if (husband->sex() != 1 && wife->sex() != 2 && (husband->sex() == 2 || wife->sex() == 1))
             std::swap(husband, wife);
+        families_[index].family->set_Partners(husband, wife);
+        for (CPerson* partner : {husband, wife}) {
+            if (partner->families().empty()) linked.push_back(partner);
+            if (!partner->append_Family(families_[index].family)) return E_OUTOFMEMORY;
+            if (wife == husband) break;
+        }
+        couple.husband = husband;
+        couple.wife = wife;
+    }
+    for (CPerson* person : linked)
+        person->settle_Families();
+    // A couple's further family (a remarriage) stays in the tree's list only. Its children join the family
+    // the couple has, which is the one a child's parents lead to.
+    for (std::size_t index = families_.size(); index-- > 0;) {
+        if (range.cancelled()) return E_ABORT;
+        PendingFamily* pending = &families_[index];
         CFamily* family = pending->family;
-        family->set_Partners(husband, wife);
-        // A couple's second family (a remarriage) stays in the tree's list only. Its children join the family
-        // the couple has, which is the one a child's parents lead to.
-        const bool listed = husband->add_Family(family);
-        if (wife != husband) wife->add_Family(family);
+        CPerson* husband = partners[index].husband;
+        CPerson* wife = partners[index].wife;
         // The lists are in their order here, which a person with thousands of families searches quickly. The
         // family is looked up as a child's parents look it up: in the list of the one who becomes the father.
         CPerson* father = husband->sex() == 2 ? wife : husband;
         CFamily* home =
             wife != husband ? father->find_OrderedFamily(father == husband ? wife : husband) : nullptr;
-        if (!home) home = family;
         // A person married to itself whose list holds another family in its place: the family is in no list,
         // and children joined to it would have parents no family of theirs leads to.
-        if (wife == husband && !listed) home = nullptr;
-        if (!home) {
-            range.set(++done);
-            continue;
-        }
-        for (auto child = pending->refs.children.rbegin(); child != pending->refs.children.rend(); ++child) {
-            CPerson* person = persons_.find(*child);
-            if (!person) {
-                add_Problem(kTextMissingRecord, child->data());
-                continue;
+        if (wife == husband) home = husband->find_OrderedFamily(husband) == family ? family : nullptr;
+        if (!home) home = wife != husband ? family : nullptr;
+        if (home) {
+            for (auto child = pending->refs.children.rbegin(); child != pending->refs.children.rend();
+                 ++child) {
+                CPerson* person = persons_.find(*child);
+                if (!person) {
+                    add_Problem(kTextMissingRecord, child->data());
+                    continue;
+                }
+                if (home->insert_Child(person) != person) continue;
+                person->set_Parents(husband, wife);
             }
-            if (home->insert_Child(person) != person) continue;
-            person->set_Parents(husband, wife);
         }
         range.set(++done);
     }

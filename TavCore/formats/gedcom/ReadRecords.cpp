@@ -65,7 +65,8 @@ const char16_t* value_Of(const CGedcomLine* line) {
 
 // "@...@": a pointer to a record, not a text or a path.
 bool is_Pointer(std::u16string_view value) {
-    return value.size() >= 2 && value.front() == u'@' && value.back() == u'@';
+    // "@@" is no pointer: a pointer names at least one character between its marks.
+    return value.size() >= 3 && value.front() == u'@' && value.back() == u'@';
 }
 
 IFeatureCatalog* catalog_Of(CFamilyTree* tree) {

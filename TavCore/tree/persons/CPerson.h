@@ -184,6 +184,12 @@ public:
     // place in the family order (a man's by the wife's id, anyone else's by the husband's id). False when it
     // was not inserted: a family with the same partner id is there, or memory ran out.
     bool add_Family(CFamily* family);
+    // add_Family for many families at once, as a read links them: the family is appended (the sex taken as
+    // above), and settle_Families then puts them in the family order, keeping of families with the same
+    // partner id the first appended, as add_Family would have. A person of thousands of families is sorted
+    // once instead of shifted at each of them.
+    bool append_Family(CFamily* family);
+    void settle_Families();
     // Takes the family out of the families (searched from the end); the family, or null when absent.
     CFamily* drop_Family(CFamily* family);
     bool remove_Family(CFamily* family) { return drop_Family(family) != nullptr; }
@@ -235,6 +241,8 @@ protected:
     HRESULT query_TearOff(REFIID iid, void** out) override;
 
 private:
+    // A person of unknown sex takes the sex opposite to the family's other partner.
+    void take_SexFor(const CFamily* family);
     // The tree's folder, against which picture paths resolve; null without a tree.
     const char16_t* picture_Base() const;
     // The first picture, loaded now when it is not yet; null without one or when it cannot be read.

@@ -172,12 +172,27 @@ bool check_Person(CPerson* person) {
 
 // ---- families and partners
 
+void CPerson::take_SexFor(const CFamily* family) {
+    if (sex_ != 0) return;
+    const CPerson* partner = family->other_Partner(this);
+    sex_ = partner && partner->sex() == 1 ? 2 : 1;
+}
+
+bool CPerson::append_Family(CFamily* family) {
+    if (!family) return false;
+    take_SexFor(family);
+    return families_.array_Add(family);
+}
+
+void CPerson::settle_Families() {
+    const FamilyOrder order = family_Order(sex_);
+    families_.sort(order);
+    families_.array_Unique(order);
+}
+
 bool CPerson::add_Family(CFamily* family) {
     if (!family) return false;
-    if (sex_ == 0) {
-        const CPerson* partner = family->other_Partner(this);
-        sex_ = partner && partner->sex() == 1 ? 2 : 1;
-    }
+    take_SexFor(family);
     const FamilyOrder order = family_Order(sex_);
     CFamily** at = std::lower_bound(families_.begin(), families_.end(), family,
                                     [order](const CFamily* a, const CFamily* b) { return order(a, b) < 0; });
