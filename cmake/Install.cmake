@@ -80,10 +80,14 @@ foreach(target IN LISTS _tav_all_targets)
   endif()
 endforeach()
 
-# The Java bridge's class lies beside the stream library; data files go to share.
-install(FILES ${PROJECT_BINARY_DIR}/bin/JniOutputStream.jar DESTINATION ${TAV_INSTALL_PRIVATE_DIR})
+# Data files go to share. The Java bridge looks for its class beside the stream library: the private folder
+# links to it.
 install(FILES ${PROJECT_BINARY_DIR}/bin/tips.txt ${PROJECT_BINARY_DIR}/bin/TarvolinSymbols.ttf
-  DESTINATION ${TAV_INSTALL_DATA_DIR})
+  ${PROJECT_BINARY_DIR}/bin/JniOutputStream.jar DESTINATION ${TAV_INSTALL_DATA_DIR})
+install(CODE "
+  set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TAV_INSTALL_PRIVATE_DIR}/JniOutputStream.jar\")
+  file(REMOVE \"\${link}\")
+  file(CREATE_LINK \"${_tav_data_seen}/JniOutputStream.jar\" \"\${link}\" SYMBOLIC)")
 
 # The help books (German beside the modules, other languages in folders named by the language) lie in share;
 # the private folder, where the help commands look for them, links to them.
