@@ -25,7 +25,7 @@ struct Options {
     std::string input;
     std::string output;
     std::string config;  // chart configuration file; empty: the chart's default configuration
-    // The longer side of a PNG in pixels (the chart's aspect is kept).
+    // The longer side of a PNG, or of an SVG drawing's shown size, in pixels (the chart's aspect is kept).
     int size = 512;
     int timeLimitSeconds = 30;
     std::uint64_t maxFileBytes = 64ull << 20;
