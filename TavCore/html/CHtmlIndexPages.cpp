@@ -54,7 +54,7 @@ bool CHtmlIndexPages::WriteIndexPages() {
     const std::u16string style = CHtmlProject::get_StyleSheetName();
     {
         CHtmlWriter frameset(index_FramesetPath(kind_).c_str(), &project_);
-        frameset.Tag(u"head").Tag(u"title").Text(name_).End().End();
+        frameset.Head(name_.c_str(), nullptr);
         frameset.Frameset(true, false, {18, 60, 22});
         frameset.Frame(frameset.RelativePath(base_ + u"_list.html").c_str(), u"__list");
         frameset.Frame(frameset.RelativePath(LetterPagePath(first)).c_str(), u"__index");

@@ -253,7 +253,7 @@ void CHtmlProjectWriter::write_IndexOverview() {
 
 void CHtmlProjectWriter::write_Frameset() {
     CHtmlWriter writer(u"index.html", &project_);
-    writer.Tag(u"head").Tag(u"title").Text(tree_Name(project_.tree())).End().End();
+    writer.Head(tree_Name(project_.tree()).c_str(), nullptr);
     writer.Frameset(false, true, {30, 70});
     writer.Frame(writer.RelativePath(u"index/indices.html").c_str(), u"INDEX_FRAME");
     writer.Frame(writer.RelativePath(u"index/main.html").c_str(), u"DATA_FRAME");

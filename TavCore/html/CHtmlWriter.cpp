@@ -25,6 +25,9 @@ namespace {
 // The page's bytes go to the file in pieces of about this size: most pages in one write, the large index
 // pages in few.
 constexpr std::size_t kFlushSize = std::size_t(1) << 20;
+// Every page's first line: the markup it uses (fonts, align attributes, framesets) is HTML 4.
+constexpr std::string_view kDocumentType =
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n";
 // The buffer a page starts with.
 constexpr std::size_t kFirstBuffer = 16384;
 
@@ -152,12 +155,13 @@ void CHtmlWriter::Open(const char16_t* fileName) {
         return;
     }
     pending_.reserve(kFirstBuffer);
+    markup(kDocumentType, {});
     Tag(u"html");
 }
 
 CHtmlWriter& CHtmlWriter::Raw(std::u16string_view markup) {
     if (!writing()) return *this;
-    html::append_Encoded(pending_, markup);
+    html::append_Utf8(pending_, markup);
     appended();
     return *this;
 }
@@ -221,7 +225,7 @@ void CHtmlWriter::element(const char16_t* tag,
             pending_ += ' ';
             append_Name(pending_, name);
             pending_ += "=\"";
-            html::append_EncodedAttribute(pending_, value);
+            html::append_Utf8Attribute(pending_, value);
             pending_ += '"';
         }
         pending_ += empty ? "/>" : ">";
@@ -240,7 +244,7 @@ CHtmlWriter& CHtmlWriter::Tag(const char16_t* tag, std::u16string_view attribute
         pending_ += '<';
         append_Name(pending_, tag);
         pending_ += ' ';
-        html::append_Encoded(pending_, attributes);
+        html::append_Utf8(pending_, attributes);
         pending_ += '>';
         appended();
     }
@@ -364,6 +368,8 @@ CHtmlWriter& CHtmlWriter::Frameset(bool rows, bool border, const std::vector<int
 
 CHtmlWriter& CHtmlWriter::Head(const char16_t* title, const char16_t* styleSheet) {
     Tag(u"head");
+    // The pages' bytes are UTF-8; browsers and checkers must not guess.
+    element(u"meta", {{u"http-equiv", u"Content-Type"}, {u"content", u"text/html; charset=utf-8"}}, false);
     WriteHeadExtra();
     if (styleSheet)
         element(u"link", {{u"rel", u"stylesheet"}, {u"type", u"text/css"}, {u"href", SlashPath(styleSheet)}},
@@ -429,14 +435,14 @@ CHtmlWriter& CHtmlWriter::Text(const char16_t* text) {
 
 CHtmlWriter& CHtmlWriter::Text(std::u16string_view text) {
     if (!writing()) return *this;
-    html::append_EncodedText(pending_, text);
+    html::append_Utf8Text(pending_, text);
     appended();
     return *this;
 }
 
 CHtmlWriter& CHtmlWriter::Attribute(std::u16string_view value) {
     if (!writing()) return *this;
-    html::append_EncodedAttribute(pending_, value);
+    html::append_Utf8Attribute(pending_, value);
     appended();
     return *this;
 }

@@ -185,7 +185,65 @@ void encode(Out& out, std::u16string_view text, Escape escape) {
     put_Plain(out, text.substr(plain));
 }
 
+void put_Utf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// Writes text as UTF-8: a character that escape answers with a text is written as that text, a line feed as
+// CR LF; runs of plain ASCII are copied whole.
+template <class Escape>
+void encode_Utf8(std::string& out, std::u16string_view text, Escape escape) {
+    std::size_t plain = 0;  // start of the ASCII characters not yet copied
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        const char16_t* escaped = escape(c);
+        if (!escaped && c != u'\n' && c < 0x80) continue;
+        put_Plain(out, text.substr(plain, i - plain));
+        if (escaped) {
+            encode_Utf8(out, escaped, NoEscape{});
+        } else if (c == u'\n') {
+            out += "\r\n";
+        } else {
+            char32_t code = c;
+            if (is_HighSurrogate(c) && i + 1 < text.size() && is_LowSurrogate(text[i + 1]))
+                code = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[++i]) - 0xDC00);
+            else if (is_HighSurrogate(c) || is_LowSurrogate(c))
+                code = 0xFFFD;
+            put_Utf8(out, code);
+        }
+        plain = i + 1;
+    }
+    put_Plain(out, text.substr(plain));
+}
+
 }  // namespace
+
+void append_Utf8(std::string& out, std::u16string_view text) {
+    encode_Utf8(out, text, NoEscape{});
+}
+
+void append_Utf8Text(std::string& out, std::u16string_view text) {
+    const EntityTable& table = entity_Table();
+    encode_Utf8(out, text, [&table](char16_t c) { return table[c]; });
+}
+
+void append_Utf8Attribute(std::string& out, std::u16string_view value) {
+    encode_Utf8(out, value, [](char16_t c) { return attribute_Escape(c); });
+}
 
 void append_Encoded(std::u16string& out, std::u16string_view text) {
     encode(out, text, NoEscape{});

@@ -1,6 +1,6 @@
-// How text reaches an HTML page written in Windows-1252: markup characters and the accented letters that have
-// entity names are written as entities; characters the code page lacks as numeric references, so that no
-// character turns into "?".
+// How text reaches an HTML file: markup characters and the accented letters that have entity names are
+// written as entities. Web pages are UTF-8; in the Windows-1252 files (the help project) characters the code
+// page lacks become numeric references, so that no character turns into "?".
 #pragma once
 
 #include <string>
@@ -24,6 +24,12 @@ void append_Encoded(std::string& out, std::u16string_view text);
 // append_Text and append_Attribute straight to the file's bytes, as append_Encoded writes their results.
 void append_EncodedText(std::string& out, std::u16string_view text);
 void append_EncodedAttribute(std::string& out, std::u16string_view value);
+
+// The same three for a UTF-8 file (the web pages): characters without an entity are written as their UTF-8
+// bytes (a lone surrogate as U+FFFD), a line feed becomes CR LF.
+void append_Utf8(std::string& out, std::u16string_view text);
+void append_Utf8Text(std::string& out, std::u16string_view text);
+void append_Utf8Attribute(std::string& out, std::u16string_view value);
 
 // True when Windows-1252 has the character.
 bool in_Windows1252(char16_t c);

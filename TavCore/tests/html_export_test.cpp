@@ -136,11 +136,12 @@ TEST_P(HtmlExportTest, ProjectFilesAndOutsideJudges) {
         EXPECT_EQ(lint, "");
     }
     if (tavtest::judge_Present("tidy")) {
-        // Many pages a run; an error (exit status 2) prints an "Error:" line, warnings do not count.
-        const std::string tidy = run_Shell(
-            "find " + root.string() +
-            " -name '*.html' -print0 | xargs -0 -n 200 -P 4 tidy -errors -q -win1252 --show-warnings no 2>&1 "
-            "| grep -m5 -e '- Error:'");
+        // Many pages a run; an error prints an "Error:" line; of the warnings only those on the encoding
+        // count (tidy reads UTF-8 unless told otherwise, as the pages declare).
+        const std::string tidy =
+            run_Shell("find " + root.string() +
+                      " -name '*.html' -print0 | xargs -0 -n 200 -P 4 tidy -errors -q 2>&1 "
+                      "| grep -m5 -i -e '- Error:' -e 'UTF-8' -e 'encoding' -e 'DOCTYPE'");
         EXPECT_EQ(tidy, "");
     } else {
         GTEST_LOG_(INFO) << "tidy is not installed: its judgement is skipped";
@@ -168,7 +169,7 @@ TEST(HtmlExportGoldenTest, PersonPageOfA12AHasItsPlaceAndQuotedNames) {
     ASSERT_EQ(core::create_HtmlExporter(target.c_str(), tree.operator->(), nullptr, &exporter), S_OK);
     ASSERT_EQ(exporter->Export(target.c_str(), 0, nullptr), S_OK);
     const std::string page = folder.read("out/persons/d00/d00/d01/p2a.html");
-    EXPECT_NE(page.find("<b>Ken&lt;n&gt;&amp;edy</b>, Kathleen <u>&#321;ucja</u>"), std::string::npos)
+    EXPECT_NE(page.find("<b>Ken&lt;n&gt;&amp;edy</b>, Kathleen <u>\xC5\x81ucja</u>"), std::string::npos)
         << page;
     EXPECT_EQ(page.find('?'), std::string::npos) << "no character lost";
     const std::string letters = folder.read("out/index/idx01_list.html");
@@ -176,7 +177,7 @@ TEST(HtmlExportGoldenTest, PersonPageOfA12AHasItsPlaceAndQuotedNames) {
     const std::string surnames = folder.read("out/index/idx03_075.html");
     EXPECT_NE(surnames.find("../persons/d00/d00/d01/p2a.html"), std::string::npos);
     EXPECT_NE(folder.read("out/index/idx03_065.html").find("Adams"), std::string::npos);
-    EXPECT_NE(folder.read("out/index/idx03_321.html").find("&#321;ukas"), std::string::npos);
+    EXPECT_NE(folder.read("out/index/idx03_321.html").find("\xC5\x81ukas"), std::string::npos);
 }
 
 }  // namespace
@@ -309,7 +310,7 @@ TEST(HtmlExportMapTest, AreasOnlyForIncludedPersons) {
     for (LONG id : {1, 2, 3, 4})
         everybody.emplace_back(tree->find_PersonById(id)->person_Face());
     const std::string all = map_Of(everybody, true);
-    EXPECT_EQ(all.rfind("<html><map name=\"FamilyTree\">\r\n", 0), 0u) << all;
+    EXPECT_NE(all.find("\r\n<html><map name=\"FamilyTree\">\r\n"), std::string::npos) << all;
     for (const char* area : {"href=\"p01.html\" alt=\"1&nbsp;Miller, Karl\"",
                              "href=\"p02.html\" alt=\"2&nbsp;Miller, Anna (&lt;&amp;&gt;)\"",
                              "href=\"p03.html\" alt=\"3&nbsp;Miller, Paul\""})
@@ -336,7 +337,7 @@ TEST(HtmlExportMapTest, AreasOnlyForIncludedPersons) {
     EXPECT_EQ(stranger.find("<area"), std::string::npos) << stranger;
     EXPECT_NE(stranger.find("usemap=\"#FamilyTree\""), std::string::npos);
 
-    EXPECT_EQ(map_Of(everybody, false), "<html></html>");
+    EXPECT_EQ(map_Of(everybody, false).find("<map"), std::string::npos);
 }
 
 TEST(HtmlExportGoldenTest, ExportWithoutCitationsWritesNoSourcesPage) {

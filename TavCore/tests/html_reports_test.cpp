@@ -130,11 +130,10 @@ void expect_CleanPages(const fs::path& folder) {
         EXPECT_EQ(run_Shell("xmllint --html --noout " + folder.string() + "/*.html 2>&1 | head -20"), "");
     }
     if (tavtest::judge_Present("tidy")) {
-        EXPECT_EQ(
-            run_Shell("for f in " + folder.string() +
-                      "/*.html; do tidy -errors -q -win1252 --show-warnings no \"$f\" 2>&1 | grep -m3 -e "
-                      "'- Error:'; done"),
-            "");
+        EXPECT_EQ(run_Shell("for f in " + folder.string() +
+                            "/*.html; do tidy -errors -q \"$f\" 2>&1 | grep -m3 -i -e "
+                            "'- Error:' -e 'UTF-8' -e 'encoding' -e 'DOCTYPE'; done"),
+                  "");
     } else {
         GTEST_LOG_(INFO) << "tidy is not installed: its judgement is skipped";
     }
@@ -287,11 +286,11 @@ TEST_F(KennedyReports, ComposeOfThreePagesHasTwoBreaksAndKeepsTheEuro) {
     ASSERT_EQ(report->create(three.Get(), context()), S_OK);
     const std::vector<fs::path> pages = open_All(report.Get());
     ASSERT_EQ(pages.size(), 3u);
-    // A page with a euro sign (one byte, 0x80, in the pages' code page) and a page without markers.
+    // A page with a euro sign (UTF-8, as the pages are written) and a page without markers.
     std::string second = read_File(pages[1]);
     const std::size_t start = second.find("<!-- start -->");
     ASSERT_NE(start, std::string::npos);
-    second.insert(start + 14, "Preis 5 \x80");
+    second.insert(start + 14, "Preis 5 \xE2\x82\xAC");
     std::ofstream(pages[1], std::ios::binary) << second;
 
     EXPECT_EQ(report->select_Pages(1, 0), 1);
@@ -300,7 +299,7 @@ TEST_F(KennedyReports, ComposeOfThreePagesHasTwoBreaksAndKeepsTheEuro) {
     const std::string document = read_File(text::to_Utf8(path));
     EXPECT_EQ(fs::path(text::to_Utf8(path)).parent_path(), pages[0].parent_path());
     EXPECT_EQ(count_Of(document, "page-break-before:always"), 2);
-    EXPECT_NE(document.find("Preis 5 \x80"), std::string::npos) << "the euro sign reads back";
+    EXPECT_NE(document.find("Preis 5 \xE2\x82\xAC"), std::string::npos) << "the euro sign reads back";
     EXPECT_EQ(count_Of(document, "<!-- start -->"), 0);
     EXPECT_EQ(count_Of(document, "<h1>"), 3);
 
@@ -366,7 +365,11 @@ TEST_F(KennedyReports, ComposeTakesPicturesByTheirAltPath) {
     EXPECT_EQ(name.find_first_not_of("0123456789abcdef"), 8u) << name;
     EXPECT_EQ(name.substr(8), ".src.jpg");
     EXPECT_TRUE(fs::exists(converted));
-    EXPECT_NE(document.find("<img src='" + longJpg + "' alt="), std::string::npos) << document;
+    // The reference comes back as the character, written in the page's UTF-8.
+    const std::string writtenJpg = "/" + std::string(300, 'x') +
+                                   "/a&amp;&quot;\xC5\x81"
+                                   "b.JPG";
+    EXPECT_NE(document.find("<img src='" + writtenJpg + "' alt="), std::string::npos) << document;
 }
 
 TEST_F(KennedyReports, FacesOfAReportAndItsPages) {

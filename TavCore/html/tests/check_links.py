@@ -29,7 +29,7 @@ class Page(HTMLParser):
 def parse(path, cache):
     if path not in cache:
         page = Page()
-        with open(path, encoding="cp1252", errors="replace") as f:
+        with open(path, encoding="utf-8", errors="replace") as f:
             page.feed(f.read())
         cache[path] = page
     return cache[path]

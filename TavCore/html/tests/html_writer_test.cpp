@@ -1,4 +1,4 @@
-// The page writer: escaping of text and attribute values, characters outside Windows-1252, the tag stack,
+// The page writer: escaping of text and attribute values, UTF-8 and Windows-1252 bytes, the tag stack,
 // the shaped elements and paths relative to the page.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "TavCore/html/CHtmlProject.h"
 #include "TavCore/html/CHtmlWriter.h"
 #include "TavCore/html/HtmlEscape.h"
+#include "platform/testing/RunTool.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/text/text.h"
 
@@ -15,6 +16,9 @@ namespace {
 
 using core::CHtmlProject;
 using core::CHtmlWriter;
+
+// What every page starts with, before "<html>".
+const std::string kPageStart = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n";
 
 struct Page {
     tavtest::TempFolder folder;
@@ -25,28 +29,31 @@ struct Page {
 
 struct EscapeCase {
     std::u16string text;
-    std::string bytes;  // as written to the Windows-1252 file
+    std::string bytes;  // as written to the UTF-8 page
 };
 
-TEST(HtmlWriterTest, TextIsEscapedAndEncodedAsWindows1252) {
+TEST(HtmlWriterTest, TextIsEscapedAndEncodedAsUtf8) {
     const EscapeCase cases[] = {
         {u"tav-royal92x70 - 1850-1910", "tav-royal92x70 - 1850-1910"},
         {u"1 < 2 > 0", "1 &lt; 2 &gt; 0"},
         {u"\"Kick\" & co", "&quot;Kick&quot; &amp; co"},
         {u"one\ntwo", "one<br/>\r\ntwo"},
         {u"M\u00FCller Stra\u00DFe",
-         "M&uuml;ller Stra\xDF"
+         "M&uuml;ller Stra\xC3\x9F"
          "e"},
         {u"\u00C0\u00E9\u00D8\u0152\u0153\u00A9", "&Agrave;&eacute;&Oslash;&OElig;&oelig;&copy;"},
-        {u"\u00D1\u00F1\u00C3\u00D5", "\xD1\xF1\xC3\xD5"},
-        {u"\u20AC \u2013", "\x80 \x96"},
-        {u"\u0141ukasz", "&#321;ukasz"},
-        {u"\U0001F600", "&#128512;"},
-        {u"x\xD800y", "x&#65533;y"},
+        {u"\u00D1\u00F1\u00C3\u00D5", "\xC3\x91\xC3\xB1\xC3\x83\xC3\x95"},
+        {u"\u20AC \u2013", "\xE2\x82\xAC \xE2\x80\x93"},
+        {u"\u0141ukasz", "\xC5\x81ukasz"},
+        {u"\U0001F600", "\xF0\x9F\x98\x80"},
+        {u"\u2020 1901", "\xE2\x80\xA0 1901"},
+        {u"x\xD800y", "x\xEF\xBF\xBDy"},
         // Plain runs between escapes are copied whole: nothing lost or doubled around them.
         {u"tab\there\u007F", "tab\there\x7F"},
-        {u"a\U0001F600b\u0141", "a&#128512;b&#321;"},
-        {u"&\u00FC\n\u0142", "&amp;&uuml;<br/>\r\n&#322;"},
+        {u"a\U0001F600b\u0141",
+         "a\xF0\x9F\x98\x80"
+         "b\xC5\x81"},
+        {u"&\u00FC\n\u0142", "&amp;&uuml;<br/>\r\n\xC5\x82"},
     };
     for (const EscapeCase& c : cases) {
         Page page;
@@ -54,7 +61,7 @@ TEST(HtmlWriterTest, TextIsEscapedAndEncodedAsWindows1252) {
             CHtmlWriter writer(u"t.html", &page.project);
             writer.Text(c.text);
         }
-        EXPECT_EQ(page.read("t.html"), "<html>" + c.bytes + "</html>") << page.read("t.html");
+        EXPECT_EQ(page.read("t.html"), kPageStart + "<html>" + c.bytes + "</html>") << page.read("t.html");
     }
 }
 
@@ -83,6 +90,13 @@ TEST(HtmlWriterTest, EscapingStraightToBytesMatchesEscapingThenEncoding) {
         core::html::append_EncodedAttribute(straightAttribute, input);
         EXPECT_EQ(straightText, textBytes) << text::to_Utf8(input);
         EXPECT_EQ(straightAttribute, attributeBytes) << text::to_Utf8(input);
+        std::string utf8Text, utf8Attribute, straightUtf8Text, straightUtf8Attribute;
+        core::html::append_Utf8(utf8Text, text);
+        core::html::append_Utf8(utf8Attribute, attribute);
+        core::html::append_Utf8Text(straightUtf8Text, input);
+        core::html::append_Utf8Attribute(straightUtf8Attribute, input);
+        EXPECT_EQ(straightUtf8Text, utf8Text) << text::to_Utf8(input);
+        EXPECT_EQ(straightUtf8Attribute, utf8Attribute) << text::to_Utf8(input);
     }
 }
 
@@ -103,7 +117,7 @@ TEST(HtmlWriterTest, PagesMakeTheirFoldersLevelByLevel) {
         EXPECT_TRUE(writer.is_Good()) << text::to_Utf8(name);
     }
     for (const char16_t* name : pages)
-        EXPECT_EQ(folder.read("new/out/" + text::to_Utf8(name)), "<html></html>");
+        EXPECT_EQ(folder.read("new/out/" + text::to_Utf8(name)), kPageStart + "<html></html>");
 }
 
 // A captured piece, longer than the writer's buffer (1 MB), goes to the page once and comes back encoded;
@@ -128,9 +142,9 @@ TEST(HtmlWriterTest, CapturedMarkupIsWrittenAgainUnchanged) {
     }
     std::string once;
     for (int i = 0; i < 40000; ++i)
-        once += "<b>&#321; &amp; x<br/>\r\n</b>";
+        once += "<b>\xC5\x81 &amp; x<br/>\r\n</b>";
     EXPECT_EQ(piece, once);
-    EXPECT_EQ(page.read("t.html"), "<html>" + once + once + "</html>");
+    EXPECT_EQ(page.read("t.html"), kPageStart + "<html>" + once + once + "</html>");
 }
 
 TEST(HtmlWriterTest, AttributeValuesAreEscaped) {
@@ -141,10 +155,12 @@ TEST(HtmlWriterTest, AttributeValuesAreEscaped) {
         writer.Anchor(u"n\"1").End();
         writer.Image(u"i.png", u"\u0141\"", false, false);
     }
-    EXPECT_EQ(page.read("t.html"),
-              "<html><a href=\"a/b &quot;c&quot;.html\" title=\"Tom &amp; &quot;Kick&quot; &lt;x&gt;\"></a>"
-              "<a name=\"n&quot;1\"></a>"
-              "<img src=\"i.png\" border=\"0\" align=\"baseline\" alt=\"&#321;&quot;\"/></html>");
+    EXPECT_EQ(
+        page.read("t.html"),
+        kPageStart +
+            "<html><a href=\"a/b &quot;c&quot;.html\" title=\"Tom &amp; &quot;Kick&quot; &lt;x&gt;\"></a>"
+            "<a name=\"n&quot;1\"></a>"
+            "<img src=\"i.png\" border=\"0\" align=\"baseline\" alt=\"\xC5\x81&quot;\"/></html>");
 }
 
 struct ShapeCase {
@@ -185,7 +201,8 @@ TEST(HtmlWriterTest, ShapedElements) {
         {"number", [](CHtmlWriter& w) { w.Number(-42); }, "-42"},
         {"end with none open", [](CHtmlWriter& w) { w.EndAll().End().End(); }, "</html>"},
         {"head", [](CHtmlWriter& w) { w.Head(u"A & B", u"..\\ostrelle.css"); },
-         "<head><link rel=\"stylesheet\" type=\"text/css\" href=\"../ostrelle.css\"><title>A &amp; "
+         "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
+         "<link rel=\"stylesheet\" type=\"text/css\" href=\"../ostrelle.css\"><title>A &amp; "
          "B</title></head>"},
     };
     for (const ShapeCase& c : cases) {
@@ -194,7 +211,7 @@ TEST(HtmlWriterTest, ShapedElements) {
             CHtmlWriter writer(u"t.html", &page.project);
             c.write(writer);
         }
-        std::string expected = "<html>" + c.bytes;
+        std::string expected = kPageStart + "<html>" + c.bytes;
         if (expected.size() < 7 || expected.compare(expected.size() - 7, 7, "</html>") != 0)
             expected += "</html>";
         EXPECT_EQ(page.read("t.html"), expected) << c.name;
@@ -208,10 +225,10 @@ TEST(HtmlWriterTest, DestroyedInsideACellClosesEverything) {
         writer.Tag(u"body").Table(100).Row().Cell(50).Text(u"x");
         EXPECT_EQ(writer.open_Tags(), 5);
     }
-    EXPECT_EQ(
-        page.read("index/idx07.html"),
-        "<html><body><table width=\"100%\" border=\"0\"><tr valign=\"top\"><td align=\"left\" width=\"50%\">x"
-        "</td></tr></table></body></html>");
+    EXPECT_EQ(page.read("index/idx07.html"), kPageStart +
+                                                 "<html><body><table width=\"100%\" border=\"0\"><tr "
+                                                 "valign=\"top\"><td align=\"left\" width=\"50%\">x"
+                                                 "</td></tr></table></body></html>");
     ASSERT_EQ(page.project.files().size(), 1u);
     EXPECT_EQ(page.project.files()[0], u"index/idx07.html");
 }
@@ -223,14 +240,15 @@ TEST(HtmlWriterTest, BackgroundImageOnlyWhenTheOptionIsOn) {
         CHtmlWriter writer(u"persons/d00/p.html", &page.project);
         writer.Body();
     }
-    EXPECT_EQ(page.read("persons/d00/p.html"), "<html><body></body></html>");
+    EXPECT_EQ(page.read("persons/d00/p.html"), kPageStart + "<html><body></body></html>");
     page.project.set_UseBackground(true);
     {
         CHtmlWriter writer(u"persons/d00/p.html", &page.project);
         writer.Body();
     }
     EXPECT_EQ(page.read("persons/d00/p.html"),
-              "<html><body background=\"../../images/back.jpg\" bgproperties=\"fixed\"></body></html>");
+              kPageStart +
+                  "<html><body background=\"../../images/back.jpg\" bgproperties=\"fixed\"></body></html>");
 }
 
 TEST(HtmlWriterTest, PathsRelativeToThePage) {
@@ -260,6 +278,28 @@ TEST(HtmlWriterTest, PathsRelativeToThePage) {
     }
     EXPECT_EQ(writer.RelativePath(page.folder.wide("images/up.png")), u"../../../../images/up.png");
     EXPECT_EQ(CHtmlWriter::SlashPath(u"a\\b\\c"), u"a/b/c");
+}
+
+// A page declares its type and encoding, and an outside checker reads it without an encoding complaint.
+TEST(HtmlWriterTest, PageDeclaresItsEncodingAndTidyAgrees) {
+    TAV_NEED_TOOLS("tidy");
+    Page page;
+    {
+        CHtmlWriter writer(u"t.html", &page.project);
+        writer.Head(u"M\u00FCller \u2020", nullptr)
+            .Body()
+            .Tag(u"p")
+            .Text(u"\u2020 1901 \u0141ukasz \u00D1 \u20AC");
+    }
+    const std::string bytes = page.read("t.html");
+    EXPECT_EQ(bytes.rfind(kPageStart, 0), 0u);
+    EXPECT_NE(bytes.find("charset=utf-8"), std::string::npos);
+    EXPECT_NE(bytes.find("\xE2\x80\xA0 1901"), std::string::npos);
+    const tavtest::ToolResult tidy = tavtest::run_Tool({"tidy", "-errors", "-q", page.folder.path("t.html")});
+    const std::string report = tidy.out + tidy.err;
+    EXPECT_EQ(report.find("UTF-8"), std::string::npos) << report;
+    EXPECT_EQ(report.find("encoding"), std::string::npos) << report;
+    EXPECT_EQ(report.find("DOCTYPE"), std::string::npos) << report;
 }
 
 TEST(HtmlWriterTest, UnwritableFileIsReportedNotThrown) {

@@ -27,19 +27,12 @@ bool has_JpgExtension(std::u16string_view path) {
     return path.size() >= 4 && text::equals_NoCase(path.substr(path.size() - 4), u".jpg");
 }
 
-// A file's bytes as Windows-1252 text, the encoding every report page is written in.
+// A file's bytes as UTF-8 text, the encoding every report page is written in.
 bool read_PageText(const std::u16string& path, std::u16string& out) {
     std::ifstream in(win::to_NativePath(path), std::ios::binary);
     if (!in) return false;
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (auto decoded = text::from_CodePage(bytes, text::ANSI_CODE_PAGE)) {
-        out = std::move(*decoded);
-    } else {
-        // Bytes the code page leaves undefined come through as their numbers.
-        out.assign(bytes.begin(), bytes.end());
-        for (std::size_t i = 0; i < bytes.size(); ++i)
-            out[i] = static_cast<unsigned char>(bytes[i]);
-    }
+    out = text::from_Utf8(bytes);
     return true;
 }
 
