@@ -21,6 +21,7 @@
 #include "Quivet/document/CQuivetDoc.h"
 #include "Quivet/frame/CPanelnubBar.h"
 #include "Quivet/frame/FrameTables.h"
+#include "Quivet/frame/SkinArt.h"
 #include "Quivet/frame/Skins.h"
 #include "Quivet/frame/ToolbarButtons.h"
 #include "Quivet/frame/XInnerFrame.h"
@@ -607,6 +608,8 @@ void CMainFrame::show_DocumentTitle(const wxString& title) {
 void CMainFrame::apply_Skin(int id) {
     Skin look = skin_For(id);
     skin_ = id;
+    // The own looks' art first: the colours go onto the art in use.
+    apply_SkinArt(id, aui_, toolbars_.data(), kToolbarCount, tabs_);
     quivet::apply_Skin(aui_, look);
     for (auto& shown : bars_)
         if (shown) shown->set_Face(look.face);

@@ -1001,6 +1001,40 @@ TEST_F(MainFrame, ToolbarContextMenuListsTheBars) {
     EXPECT_NE(frame_->is_BarShown(0), shown);
 }
 
+// Each look draws the window: the Mac look's bars carry the pinstripe (three white rows, one light row), the
+// plain look's bars are flat; the ring and Mac looks put their own art on the toolbars and panes.
+TEST_F(MainFrame, LooksDrawTheirOwnBarsAndButtons) {
+    wxAuiToolBar* bar = frame_->toolbar(0);
+    for (int look : {16775, 16776, 16778, 16779, 16780}) {
+        SCOPED_TRACE(look);
+        // The frame follows the application's look.
+        state_.skin = look;
+        ui::testing::pump();
+        EXPECT_EQ(frame_->get_AppliedSkin(), look);
+        const std::string name = "main_frame_look_" + std::to_string(look);
+        EXPECT_TRUE(tavtest::check_Screenshot(frame_, name));
+        const tavtest::Picture picture(std::string(TAV_BINARY_DIR) + "/screenshots/" + name + ".png");
+        ASSERT_FALSE(picture.empty());
+        // The bar area beside the first toolbar.
+        // The picture shows the whole window, its menu bar too.
+        const wxPoint at = bar->GetScreenPosition() - frame_->GetScreenPosition();
+        const tavtest::Region end{at.x + bar->GetSize().x + 10, at.y + 2, 20, bar->GetSize().y - 4};
+        if (look == 16778) {
+            const double light = picture.share_Unlike(end, 0xFFFFFF);
+            EXPECT_GT(light, 0.15);
+            EXPECT_LT(light, 0.45);  // a quarter, and the bar's border rows
+            const double white = picture.share_Unlike(end, 0xE6E6E6);
+            EXPECT_GT(white, 0.65);
+            EXPECT_LT(white, 0.85);
+        } else {
+            // No pinstripe: hardly a pixel in the light colour.
+            EXPECT_GT(picture.share_Unlike(end, 0xE6E6E6), 0.9);
+        }
+    }
+    state_.skin = 0;
+    ui::testing::pump();
+}
+
 // The frame hands its menu to the tasks bar as a menu object; a menu it does not have is refused.
 TEST_F(MainFrame, FrameMenuGoesToTheTasksBar) {
     EXPECT_EQ(frame_->fire_MainMenu(), S_OK);
