@@ -2,6 +2,10 @@
 
 #include <wx/checkbox.h>
 
+#include <memory>
+#include <mutex>
+
+#include "appcontext/CAppContext.h"
 #include "appcontext/IAppContext.h"
 #include "model/IEditDialog.h"
 #include "platform/ui/ControlLookup.h"
@@ -16,6 +20,18 @@
 namespace numbering {
 
 namespace {
+
+// The plug-in's own application context, for a caller whose context is none: it finds the dialog library
+// beside the plug-in.
+IAppContext* module_Context() {
+    static std::once_flag made;
+    static std::unique_ptr<CAppContext> context;
+    std::call_once(made, [] {
+        context = std::make_unique<CAppContext>();
+        context->set_Module(plugin::module());
+    });
+    return context.get();
+}
 
 // The owner only when it is a window.
 HWND owner_Window(HWND owner) {
@@ -51,9 +67,10 @@ bool CResultDlg::OnInitDialog() {
 }
 
 HRESULT CResultDlg::show_Persons() {
-    // The dialog library makes the page inside the container, through the application context.
+    // The dialog library makes the page inside the container, through the application context: the
+    // caller's, else the plug-in's own.
     ComPtr<IAppContext> application;
-    if (!context_ || FAILED(context_.As(&application)) || !application) return E_NOINTERFACE;
+    if (!context_ || FAILED(context_.As(&application)) || !application) application = module_Context();
     const HWND host = GetDlgItem(kPersons);
     HRESULT hr = application->init_Dialog(kPersonListPage, host, context_.Get());
     if (FAILED(hr)) return hr;
