@@ -19,8 +19,8 @@ namespace core {
 namespace {
 
 // The extensions of the targets, in the order of their kinds, as a list ended by an empty entry.
-constexpr char16_t kTargets[] = u"chm\0zip\0ftp\0cd\0";
-enum Target { kHelp = 0, kZip = 1, kFtp = 2, kCd = 3 };
+constexpr char16_t kTargets[] = u"chm\0zip\0ftp\0cd\0html\0htm\0";
+enum Target { kHelp = 0, kZip = 1, kFtp = 2, kCd = 3, kHtml = 4, kHtm = 5 };
 
 const GUID kHtmlClass = {0xF160DA7D, 0x43FC, 0x48B5, {0xAD, 0x43, 0xB8, 0xDC, 0xAE, 0x93, 0x75, 0xB1}};
 const GUID kHelpClass = {0xEA042828, 0x7D1A, 0x465B, {0xB1, 0xB6, 0x9C, 0x87, 0x15, 0x0B, 0x5C, 0x21}};
@@ -78,6 +78,9 @@ HRESULT CHtmlExport::export_Target(const char16_t* target, HWND parent) {
             return export_Ftp(u"/", parent);
         case kCd:
             return export_Cd(parent);
+        case kHtml:
+        case kHtm:
+            return export_Page(target);
         default:
             return export_Folder(target);
     }
@@ -96,6 +99,33 @@ HRESULT CHtmlExport::export_Folder(const std::u16string& target) {
     const LONG failed =
         copy_Files(target.c_str(), project_.destination().c_str(), project_.files(), progress_);
     return failed == 0 ? S_OK : E_FAIL;
+}
+
+std::u16string CHtmlExport::main_Page() const {
+    if (!mainPage_.empty()) return mainPage_;
+    for (const std::u16string& name : project_.files())
+        if (general().find_Extension(name.c_str(), u"html\0htm\0") >= 0) return name;
+    return {};
+}
+
+// The files go into the page's folder under their own names; the main page is then copied to the name the
+// user gave, so that the page opens the report and its links and pictures resolve beside it.
+HRESULT CHtmlExport::export_Page(const std::u16string& target) {
+    const char16_t* full = general().get_FullPathName(target.c_str());
+    if (!full || !*full) return E_INVALIDARG;
+    const std::u16string page(full);
+    const std::size_t slash = page.find_last_of(u"/\\");
+    if (slash == std::u16string::npos) return E_INVALIDARG;
+    const std::u16string folder = page.substr(0, slash + 1);
+    if (!make_TargetPath(page)) return STG_E_PATHNOTFOUND;
+    const std::u16string main = main_Page();
+    if (main.empty()) return E_FAIL;
+    CProgress(progress_).SetAction(4447);
+    if (copy_Files(folder.c_str(), project_.destination().c_str(), project_.files(), progress_) != 0)
+        return E_FAIL;
+    const std::u16string source = general().combine_Path(folder.c_str(), main.c_str());
+    if (source == page) return S_OK;
+    return general().copy_File(page.c_str(), source.c_str()) ? S_OK : E_FAIL;
 }
 
 HRESULT CHtmlExport::export_Zip(const std::u16string& target) {

@@ -1,6 +1,7 @@
 // Delivers the files of a finished HTML folder (a report's) to the target the user names, chosen by its
-// extension: a compiled help file ("chm"), a ZIP archive ("zip"), the FTP site ("ftp"), a CD ("cd"), or, for
-// any other name, a folder. Without a name the user is asked in a save dialog. Also the table of report mode
+// extension: a compiled help file ("chm"), a ZIP archive ("zip"), the FTP site ("ftp"), a CD ("cd"), a page
+// ("html", "htm": the files go beside it and the main page is written under that name), or, for any other
+// name, a folder. Without a name the user is asked in a save dialog. Also the table of report mode
 // names.
 #pragma once
 
@@ -32,12 +33,17 @@ public:
     const std::vector<std::u16string>& get_Files() const { return project_.files(); }
     const std::u16string& get_Folder() const { return folder_; }
     CHtmlProject& project() { return project_; }
+    // The page (relative to the folder) that a target named "NAME.html" becomes; without one the first
+    // listed page.
+    void set_MainPage(std::u16string name) { mainPage_ = std::move(name); }
+    std::u16string main_Page() const;
 
     HRESULT export_Target(const char16_t* target, HWND parent);
     HRESULT ask_Target(HWND parent);
 
 private:
     HRESULT export_Folder(const std::u16string& target);
+    HRESULT export_Page(const std::u16string& target);
     HRESULT export_Zip(const std::u16string& target);
     HRESULT export_Help(const std::u16string& target);
     HRESULT export_Ftp(const char16_t* remoteFolder, HWND parent);
@@ -45,6 +51,7 @@ private:
 
     CHtmlProject project_;
     std::u16string folder_;
+    std::u16string mainPage_;
     IProgressSrc* progress_;
 };
 

@@ -1,7 +1,7 @@
 // The page writer of the HTML export: one writer per page file, streaming elements in call order. Every tag
-// opened through it is closed by End or, at the latest, when the writer is destroyed ("</html>" last). Page
-// text is escaped, attribute values have & < > and " replaced, and characters Windows-1252 lacks become
-// numeric references.
+// opened through it is closed by End or, at the latest, when the writer is destroyed ("</html>" last). Pages
+// start with their document type and are UTF-8 (their head says so); page text is escaped and attribute
+// values have & < > and " replaced.
 #pragma once
 
 #include <string>
@@ -18,8 +18,8 @@ class CHtmlProject;
 
 class CHtmlWriter {
 public:
-    // Opens fileName (relative to the project's destination folder) and writes "<html>"; the name is
-    // registered with the project's files.
+    // Opens fileName (relative to the project's destination folder) and writes the document type and
+    // "<html>"; the name is registered with the project's files.
     CHtmlWriter(const char16_t* fileName, CHtmlProject* project);
     CHtmlWriter(const CHtmlWriter&) = delete;
     CHtmlWriter& operator=(const CHtmlWriter&) = delete;
@@ -63,6 +63,7 @@ public:
     CHtmlWriter& Body(const char16_t* background = nullptr);
     CHtmlWriter& Frameset(bool rows, bool border, const std::vector<int>& sizes);
 
+    // The head: the encoding's declaration, WriteHeadExtra, the style sheet (when given) and the title.
     CHtmlWriter& Head(const char16_t* title, const char16_t* styleSheet);
     CHtmlWriter& Title(const char16_t* text);
     CHtmlWriter& Frame(const char16_t* source, const char16_t* name);
@@ -122,7 +123,7 @@ private:
     bool failed_ = false;
     // The open tags' end tags ("</td>") as the file's bytes, so that End copies one piece.
     std::vector<std::string> tags_;
-    // The page's Windows-1252 bytes not yet written to the file.
+    // The page's UTF-8 bytes not yet written to the file.
     std::string pending_;
     // The captures running: pending_ is not flushed meanwhile.
     int captures_ = 0;

@@ -440,16 +440,19 @@ TEST_F(KennedyReports, FacesOfAReportAndItsPages) {
     ASSERT_EQ(page.As(&file), S_OK);
     EXPECT_EQ(file->file_Exists(), S_OK);
 
-    // Saving writes the selected pages and copies the report into the target, which is a folder even when its
-    // name ends in ".html".
+    // Saving writes the selected pages; a target named "NAME.html" is that page (the report's first page)
+    // with the other files beside it, a target without an extension a folder.
     report->select_Pages(1, 0);
     tavtest::TempFolder target;
     ComPtr<IDocumentFile> document;
     ASSERT_EQ(report.As(&document), S_OK);
     ASSERT_EQ(document->FileSaveAs(target.wide("out/report.html").c_str(), nullptr), S_OK);
-    for (const char* copied :
-         {"out/report.html/page001.html", "out/report.html/page002.html", "out/report.html/styles.css"})
+    ASSERT_TRUE(fs::is_regular_file(target.path("out/report.html")));
+    for (const char* copied : {"out/page001.html", "out/page002.html", "out/styles.css"})
         EXPECT_TRUE(fs::exists(target.path(copied))) << copied;
+    EXPECT_EQ(read_File(target.path("out/report.html")), read_File(target.path("out/page001.html")));
+    ASSERT_EQ(document->FileSaveAs(target.wide("folder").c_str(), nullptr), S_OK);
+    EXPECT_TRUE(fs::exists(target.path("folder/page002.html")));
 }
 
 // ---- the report card

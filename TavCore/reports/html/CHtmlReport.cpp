@@ -258,12 +258,20 @@ HRESULT CHtmlReport::FileSaveAs(const char16_t* path, HWND owner) {
 }
 
 HRESULT CHtmlReport::Export(const char16_t* target, LONG_PTR, HWND window) {
-    // The holder delivers the report folder's files by the target's kind: help file, ZIP, FTP, CD or folder
-    // (a target ending in ".html" becomes a folder of that name); no target asks for one.
+    // The holder delivers the report folder's files by the target's kind: help file, ZIP, FTP, CD, a page
+    // (the first written page under the name given, the other files beside it) or folder; no target asks for
+    // one.
     IProgressSrc* progress = tree_Progress();
     CHtmlExport holder(folder_.c_str(), get_ReportModeName(mode_), progress);
     collect_Files(holder.project(), progress);
     holder.finish();
+    const std::u16string& base = holder.project().destination();
+    for (const auto& page : pages_) {
+        if (!page->written) continue;
+        const std::u16string& path = page->path();
+        holder.set_MainPage(path.compare(0, base.size(), base) == 0 ? path.substr(base.size()) : path);
+        break;
+    }
     return holder.export_Target(target, window);
 }
 

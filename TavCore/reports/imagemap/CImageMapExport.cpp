@@ -92,8 +92,13 @@ bool export_ImageMap(TavGraph::CGraphTree& chart, const char16_t* path, HWND own
     CHtmlProject project;
     project.set_Destination(general().get_FolderOrDot(path));
     project.set_Progress(progress);
+    // The page the user named lists the levels, whose pages link to it and to each other.
+    const std::u16string target(path);
+    const std::size_t slash = target.find_last_of(u"/\\");
+    settings.indexPage = slash == std::u16string::npos ? target : target.substr(slash + 1);
     CHtmlProjectWriter(nullptr, project).prepare();
-    const HRESULT hr = CImageMapExport(project, settings, chart).run();
+    HRESULT hr = CImageMapExport(project, settings, chart).run();
+    if (SUCCEEDED(hr) && !project.is_Cancelled() && !write_LevelIndex(project, settings, chart)) hr = E_FAIL;
     if (FAILED(hr)) LOG4CXX_ERROR(get_HtmlLogger(), "The chart's pages could not be written: " << hr);
     return SUCCEEDED(hr) && !project.is_Cancelled();
 }

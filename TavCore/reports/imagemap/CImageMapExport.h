@@ -32,9 +32,10 @@ private:
     TavGraph::CGraphTree& chart_;
 };
 
-// The chart's export as web pages into the folder of the path (the path's own name is not written): the
-// project's style sheet and images, then the pages of every zoom level. With an owner window the settings
-// sheet is shown first; false when it is declined, when the chart has no layout or when a level fails.
+// The chart's export as web pages into the folder of the path: the project's style sheet and images, the
+// pages of every zoom level, and the path's own page, which leads to every level. With an owner window the
+// settings sheet is shown first; false when it is declined, when the chart has no layout or when a level
+// fails.
 bool export_ImageMap(TavGraph::CGraphTree& chart, const char16_t* path, HWND owner, IProgressSrc* progress);
 
 }  // namespace core

@@ -2,6 +2,7 @@
 // is cut into pages, and whether pages are drawn at twice the size and smoothed down.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/win/types.h"
@@ -30,6 +31,9 @@ public:
     int pageHeight = 600;
     std::vector<int> levels{20, 90, 160, 230, 300};
     bool smooth = true;
+    // The page that lists the levels, below the destination folder; every level's pages link to it and to
+    // the other levels. Empty: no such links.
+    std::u16string indexPage;
 };
 
 }  // namespace core

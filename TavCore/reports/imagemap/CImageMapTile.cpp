@@ -64,6 +64,10 @@ std::u16string CImageMapTile::page_Name(int page) const {
     return text::format(u"%simg%04d.html", folder().c_str(), page);
 }
 
+std::u16string CImageMapTile::level_Page(int zoom) {
+    return text::format(u"img%04d/img%04d.html", zoom, 1);
+}
+
 void CImageMapTile::read_Geometry() {
     CTile::read_Geometry();
     TavGraph::CTileGrid& g = grid();
@@ -101,20 +105,57 @@ bool CImageMapTile::draw_PageExtra(ICanvas* canvas, const CanvasRect* inner, con
     write_PersonAreas(writer, *inner, *placement);
     close_Map(writer);
     write_Image(writer, page);
+    write_LevelLinks(writer);
     writer.EndAll();
     return writer.is_Good();
 }
 
-void CImageMapTile::write_Title(CHtmlWriter& writer, int page) {
-    const Place place = place_Of(page);
+std::u16string chart_Name(TavGraph::CGraphTree& chart) {
     const char16_t* name = nullptr;
     ComPtr<IUnknown> parent;
     ComPtr<IStringable> stringable;
-    if (SUCCEEDED(chart().get_Parent(&parent)) && parent && SUCCEEDED(parent.As(&stringable)))
+    if (SUCCEEDED(chart.get_Parent(&parent)) && parent && SUCCEEDED(parent.As(&stringable)))
         stringable->get_String(&name);
-    const std::u16string title = text::format(u"%s %s(%d/%d, %d/%d), %s(%d)", name ? name : u"",
-                                              load_String(kTextPages), place.column + 1, place.columns,
-                                              place.row + 1, place.rows, load_String(kTextZoom), zoom_);
+    return name ? name : u"";
+}
+
+bool write_LevelIndex(CHtmlProject& project, const CImageMapSettings& settings, TavGraph::CGraphTree& chart) {
+    if (settings.indexPage.empty()) return true;
+    const std::u16string name = chart_Name(chart);
+    CHtmlWriter writer(settings.indexPage.c_str(), &project);
+    writer.Head(name.c_str(), writer.RelativePath(CHtmlProject::get_StyleSheetName()).c_str()).Body();
+    writer.Heading(2).Text(name).End();
+    writer.Tag(u"ul");
+    for (const int zoom : settings.levels) {
+        const std::u16string label = text::format(u"%s %d", load_String(kTextZoom), zoom);
+        writer.Tag(u"li").Link(writer.RelativePath(CImageMapTile::level_Page(zoom)).c_str()).Text(label);
+        writer.End().End();
+    }
+    writer.EndAll();
+    return writer.is_Good();
+}
+
+void CImageMapTile::write_LevelLinks(CHtmlWriter& writer) {
+    if (settings_.indexPage.empty()) return;
+    writer.Tag(u"p");
+    writer.Link(writer.RelativePath(settings_.indexPage).c_str()).Text(chart_Name(chart())).End();
+    for (const int zoom : settings_.levels) {
+        const std::u16string label = text::format(u"%s %d", load_String(kTextZoom), zoom);
+        writer.Raw(u" | ");
+        if (zoom == zoom_)
+            writer.Tag(u"b").Text(label).End();
+        else
+            writer.Link(writer.RelativePath(level_Page(zoom)).c_str()).Text(label).End();
+    }
+    writer.End();
+}
+
+void CImageMapTile::write_Title(CHtmlWriter& writer, int page) {
+    const Place place = place_Of(page);
+    const std::u16string name = chart_Name(chart());
+    const std::u16string title =
+        text::format(u"%s %s(%d/%d, %d/%d), %s(%d)", name.c_str(), load_String(kTextPages), place.column + 1,
+                     place.columns, place.row + 1, place.rows, load_String(kTextZoom), zoom_);
     writer.Head(title.c_str(), writer.RelativePath(CHtmlProject::get_StyleSheetName()).c_str()).Body();
 }
 

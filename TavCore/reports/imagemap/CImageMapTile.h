@@ -28,6 +28,8 @@ public:
     std::u16string folder() const;
     std::u16string picture_Name(int page) const;
     std::u16string page_Name(int page) const;
+    // The first page of the level at a zoom, where the links between the levels lead.
+    static std::u16string level_Page(int zoom);
 
     // The base geometry, then the overlap strips as wide as the cut strips, so that every neighbour's edge
     // shows on a page.
@@ -42,6 +44,8 @@ public:
     // The pieces of a page, in page (drawing) coordinates.
     void write_Title(CHtmlWriter& writer, int page);
     void write_Image(CHtmlWriter& writer, int page);
+    // Links to the other zoom levels and to the index page (the settings' levels and index page).
+    void write_LevelLinks(CHtmlWriter& writer);
     void write_PersonAreas(CHtmlWriter& writer, const CanvasRect& inner, const CanvasRect& placement);
     void write_PersonArea(CHtmlWriter& writer, const CanvasRect& rect, const std::u16string& alt);
     void write_NavigationAreas(CHtmlWriter& writer, const CanvasRect& page, const CanvasRect& inner,
@@ -65,5 +69,11 @@ private:
     int level_;
     int zoom_;
 };
+
+// The name of the chart's subject (the tree's), empty when it has none.
+std::u16string chart_Name(TavGraph::CGraphTree& chart);
+
+// Writes the index page of a chart's web pages: its name as title, a link to every level's first page.
+bool write_LevelIndex(CHtmlProject& project, const CImageMapSettings& settings, TavGraph::CGraphTree& chart);
 
 }  // namespace core

@@ -176,6 +176,17 @@ TEST_F(ImageMapExport, TheDefaultsGiveFiveLevelsOfPagesThatTheToolsAccept) {
                   "800 600");
     }
     EXPECT_EQ(run("xmllint --html --noout " + (root / "img0090").string() + "/*.html 2>&1"), "");
+    // The page the user named leads to every level; each level's pages lead back to it and to the others.
+    const std::string index = text_Of(root / "chart.html");
+    const std::string middle = text_Of(root / "img0160" / "img0001.html");
+    for (const char* level : {"img0020", "img0090", "img0160", "img0230", "img0300"}) {
+        EXPECT_NE(index.find("href=\"" + std::string(level) + "/img0001.html\""), std::string::npos) << level;
+        if (std::string(level) == "img0160") continue;
+        EXPECT_NE(middle.find("href=\"../" + std::string(level) + "/img0001.html\""), std::string::npos)
+            << level;
+    }
+    EXPECT_NE(middle.find("href=\"../chart.html\""), std::string::npos) << middle;
+    EXPECT_EQ(run("xmllint --html --noout " + (root / "chart.html").string() + " 2>&1"), "");
     int status = 0;
     const std::string broken =
         run("python3 " TAV_SOURCE_DIR "/../../html/tests/check_links.py '" + root.string() + "'", &status);
