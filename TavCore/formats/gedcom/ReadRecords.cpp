@@ -254,7 +254,10 @@ void read_Event(CEventValue& event, CGedcomParser* parser, CFamilyTree* tree, CS
         switch (key_Of(child)) {
             case u"DATE"_tag:
                 // A long date text is written on CONC lines.
-                read_Date(event, join_Value(parser, [](const CGedcomLine*) { return false; }).c_str());
+                if (parser->has_Children())
+                    read_Date(event, join_Value(parser, [](const CGedcomLine*) { return false; }).c_str());
+                else
+                    read_Date(event, value_Of(child));
                 break;
             case u"PLAC"_tag:
                 event.set_Place(parser->get_Text(), catalog);
