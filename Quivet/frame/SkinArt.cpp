@@ -214,23 +214,24 @@ void apply_SkinArt(int id, wxAuiManager& manager, wxAuiToolBar* const* toolbars,
                    wxAuiNotebook* tabs) {
     const bool mac = id == kMacSkin;
     const bool ring = id == kRingSkin;
+    // The toolkit's own art stays as it is set up; only a look of ours is put on or taken off.
     if (mac)
         manager.SetArtProvider(new CMacDockArt());
-    else
+    else if (dynamic_cast<CMacDockArt*>(manager.GetArtProvider()))
         manager.SetArtProvider(new wxAuiDefaultDockArt());
     for (int index = 0; index < toolbarCount; ++index) {
         wxAuiToolBar* bar = toolbars[index];
         if (!bar) continue;
         if (mac || ring)
             bar->SetArtProvider(new CRingToolBarArt(mac));
-        else
+        else if (dynamic_cast<CRingToolBarArt*>(bar->GetArtProvider()))
             bar->SetArtProvider(new wxAuiDefaultToolBarArt());
         bar->Refresh();
     }
     if (tabs) {
         if (mac)
             tabs->SetArtProvider(new CMacTabArt());
-        else
+        else if (dynamic_cast<CMacTabArt*>(tabs->GetArtProvider()))
             tabs->SetArtProvider(new wxAuiGenericTabArt());
         tabs->Refresh();
     }
