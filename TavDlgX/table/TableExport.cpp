@@ -20,6 +20,14 @@ constexpr CFileFilter kFormats[] = {
 };
 constexpr char16_t kExtensions[] = u"xls\0csv\0";
 
+// Whether the grid's selection chooses what is exported: it must hold a field column. The cursor alone on
+// the number column, where a table opens, is no choice: the export then holds every row and column.
+bool exports_Selection(const CTableGrid* grid) {
+    if (!grid) return false;
+    const CellRange range = grid->selected_Range();
+    return range.is_Valid() && range.maxColumn >= 1;
+}
+
 }  // namespace
 
 HRESULT CTableDlg::export_Table(IUnknown* context, HWND owner) {
@@ -100,7 +108,7 @@ HRESULT CTableDlg::export_WithFields(const char16_t* path, IUnknown* filter, IPe
 HRESULT CTableDlg::get_ExportFields(IFieldSet** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (grid() && grid()->selected_Range().is_Valid()) return get_SelectedFields(out);
+    if (exports_Selection(grid())) return get_SelectedFields(out);
     // Without a selection and without a configuration there is nothing to write.
     return configuration_ ? configuration_->QueryInterface(IID_PPV_ARGS(out)) : E_FAIL;
 }
@@ -108,7 +116,7 @@ HRESULT CTableDlg::get_ExportFields(IFieldSet** out) {
 HRESULT CTableDlg::get_ExportPersons(IPersonManager** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (grid() && grid()->selected_Range().is_Valid()) return get_SelectedPersons(out);
+    if (exports_Selection(grid())) return get_SelectedPersons(out);
     return QueryInterface(IID_PPV_ARGS(out));
 }
 

@@ -372,6 +372,24 @@ TEST_F(TableOnKennedy, ExportWritesThePersonsInTheRowSourcesOrder) {
     EXPECT_EQ(single[1][0], text::to_Utf8(cell.text));
 }
 
+// The table as it opens, nothing chosen but the cursor on the number column: the export holds every row.
+TEST_F(TableOnKennedy, ExportWithNothingSelectedHoldsEveryRow) {
+    TAV_NEED_TOOLS("python3");
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(TAV_BINARY_DIR) / "bin");
+    // The grid's cursor stands on the first row's number cell.
+    const CellRange cursor = grid().selected_Range();
+    EXPECT_TRUE(!cursor.is_Valid() || cursor.maxColumn == 0);
+    ComPtr<IExport> exporter;
+    ASSERT_EQ(dialog_->QueryInterface(IID_PPV_ARGS(&exporter)), S_OK);
+    const std::string csv = folder_.path("as-opened.csv");
+    EXPECT_EQ(exporter->Export(text::from_Utf8(csv).c_str(), 0, nullptr), S_OK);
+    std::filesystem::current_path(old);
+    const auto rows = read_Csv(csv);
+    ASSERT_EQ(rows.size(), dialog_->row_Count() + 1);
+    EXPECT_EQ(rows[0].size(), dialog_->column_Count());
+}
+
 TEST_F(TableOnKennedy, SpreadsheetExportOpensInLibreOffice) {
     TAV_NEED_TOOLS("soffice");
     const auto old = std::filesystem::current_path();
