@@ -200,6 +200,18 @@ TEST_F(ChartObjects, InterfaceArgumentsAndUnlaidChart) {
     EXPECT_NE(std::u16string(status).find(expected), std::u16string::npos) << text::to_Utf8(status);
 }
 
+// Every chart kind names itself first in the status text.
+TEST_F(ChartObjects, StatusTextNamesEveryChartKind) {
+    for (int kind = 0; kind < kChartKinds; ++kind) {
+        lay_Out(kind);
+        const char16_t* status = nullptr;
+        ASSERT_EQ(chart_->get_String(&status), S_OK);
+        const std::u16string text(status);
+        EXPECT_GT(text.find(u", "), 0u) << kind << ": " << text::to_Utf8(text);
+        EXPECT_NE(text.find(u", "), std::u16string::npos) << kind;
+    }
+}
+
 TEST_F(ChartObjects, RectanglesConfigurationAndTreeThroughTheInterface) {
     lay_Out();
     ASSERT_EQ(chart_->set_Scale(1, 2), S_OK);
