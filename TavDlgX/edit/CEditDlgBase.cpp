@@ -833,17 +833,59 @@ void CEditDlgBase::drop_Connections() {
     if (connections) connections->clear();
 }
 
+HRESULT CEditDlgBase::get_Ctrl(REFIID iid, void** out, int controlId) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    HWND control = nullptr;
+    HRESULT hr = get_DlgItem(&control, controlId);
+    if (FAILED(hr)) return log_EditFailure("CEditDlgBase::get_Ctrl", hr);
+    hr = query_Control(control, iid, out);
+    return SUCCEEDED(hr) && !*out ? E_NOINTERFACE : hr;
+}
+
 HRESULT CEditDlgBase::add_ConnectionFromCtrl(common::IAdviseList* connections, int controlId,
                                              IUnknown* listener, REFIID iid) {
     if (!connections || !listener) return E_INVALIDARG;
-    HWND control = nullptr;
     ComPtr<IUnknown> source;
-    HRESULT hr = get_DlgItem(&control, controlId);
-    if (SUCCEEDED(hr))
-        hr = query_Control(control, com::iid_of<IUnknown>, reinterpret_cast<void**>(source.GetAddressOf()));
-    if (SUCCEEDED(hr) && !source) hr = E_NOINTERFACE;
+    const HRESULT hr =
+        get_Ctrl(com::iid_of<IUnknown>, reinterpret_cast<void**>(source.GetAddressOf()), controlId);
     if (FAILED(hr)) return log_EditFailure("CEditDlgBase::add_ConnectionFromCtrl", hr);
     return connections->advise(source.Get(), listener, iid);
+}
+
+HRESULT CEditDlgBase::add_ConnectionToCtrl(common::IAdviseList* connections, IUnknown* source, int controlId,
+                                           REFIID iid) {
+    if (!connections || !source) return E_INVALIDARG;
+    ComPtr<IUnknown> listener;
+    const HRESULT hr =
+        get_Ctrl(com::iid_of<IUnknown>, reinterpret_cast<void**>(listener.GetAddressOf()), controlId);
+    if (FAILED(hr)) return log_EditFailure("CEditDlgBase::add_ConnectionToCtrl", hr);
+    return connections->advise(source, listener.Get(), iid);
+}
+
+HRESULT CEditDlgBase::listen_ToCtrl(common::IAdviseList* connections, int controlId, REFIID iid) {
+    return add_ConnectionFromCtrl(connections, controlId, static_cast<IEditDialog*>(this), iid);
+}
+
+HRESULT CEditDlgBase::listen_To(common::IAdviseList* connections, IUnknown* source, REFIID iid) {
+    if (!connections || !source) return E_INVALIDARG;
+    return connections->advise(source, static_cast<IEditDialog*>(this), iid);
+}
+
+HRESULT CEditDlgBase::set_Object(HWND control, IUnknown* object, IUnknown* other) {
+    ComPtr<IEditDialog> hosted;
+    HRESULT hr =
+        query_Control(control, com::iid_of<IEditDialog>, reinterpret_cast<void**>(hosted.GetAddressOf()));
+    if (SUCCEEDED(hr) && !hosted) hr = E_NOINTERFACE;
+    if (FAILED(hr)) return log_EditFailure("CEditDlgBase::set_Object", hr);
+    return hosted->set_Objects(object, other);
+}
+
+HRESULT CEditDlgBase::internal_set_Object(int controlId, IUnknown* object, IUnknown* other) {
+    HWND control = nullptr;
+    const HRESULT hr = get_DlgItem(&control, controlId);
+    if (FAILED(hr)) return log_EditFailure("CEditDlgBase::internal_set_Object", hr);
+    return set_Object(control, object, other);
 }
 
 HRESULT CEditDlgBase::get_ParentWnd(HWND* out) {

@@ -311,10 +311,23 @@ public:
     HRESULT show_CtrlHelp(HWND control);
     HRESULT get_Viewer(IHelpTarget** out);
     HRESULT enable_Controls(bool enable, std::initializer_list<int> ids);
+    // The interface of the object of the control with the id (the control query); a control that cannot
+    // be reached is logged and its failure answered.
+    HRESULT get_Ctrl(REFIID iid, void** out, int controlId);
     // The dialog hosted in the control becomes a source that calls the listener for iid, kept in the list; a
     // control that cannot be reached is logged and its failure answered.
     HRESULT add_ConnectionFromCtrl(common::IAdviseList* connections, int controlId, IUnknown* listener,
                                    REFIID iid);
+    // The dialog hosted in the control listens to the source for iid, kept in the list.
+    HRESULT add_ConnectionToCtrl(common::IAdviseList* connections, IUnknown* source, int controlId,
+                                 REFIID iid);
+    // This dialog listens to the control's dialog, or to a source, for iid (its image and object events pass
+    // on to its own listeners).
+    HRESULT listen_ToCtrl(common::IAdviseList* connections, int controlId, REFIID iid);
+    HRESULT listen_To(common::IAdviseList* connections, IUnknown* source, REFIID iid);
+    // The objects of the edit dialog hosted in the control window, or in the control with the id.
+    HRESULT set_Object(HWND control, IUnknown* object, IUnknown* other);
+    HRESULT internal_set_Object(int controlId, IUnknown* object, IUnknown* other);
     // Tells the dialog's parent the code as WM_NOTIFY from the dialog; the parent's answer.
     LRESULT notify_Parent(int code);
     // Enter for the control with the focus, when it lies inside the dialog; its answer, else 0.

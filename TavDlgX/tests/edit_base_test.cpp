@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "TavCommon/connections/AdviseList.h"
 #include "TavDlgX/edit/DropDescription.h"
 #include "TavDlgX/tests/edit_test_dialog.h"
 #include "model/IPluginManager.h"
@@ -566,3 +567,35 @@ TEST(EditBaseDeathTest, AReferenceHeldPastTheDialogStopsTheSanitizerBuild) {
         "CTestDialog freed while 1 references are held");
 }
 #endif
+
+// A dialog reaches the dialogs in its controls: it sets their objects, listens to their picture events
+// (which reach its own listeners) and lets them listen; a control that is not there fails each.
+TEST(EditBase, TheDialogsInTheControlsAreReachedThroughTheirIds) {
+    CTestDialog child(u"child", 3), dialog;
+    dialog.controls[3] = unknown_Of(child);
+    auto object = com::make_object<CEdited>();
+    EXPECT_EQ(dialog.internal_set_Object(3, object->get_Unknown(), nullptr),
+              S_FALSE);  // child not initialised
+    EXPECT_EQ(child.get_ObjectPtr(), object->get_Unknown());
+    EXPECT_TRUE(FAILED(dialog.internal_set_Object(4, nullptr, nullptr)));
+
+    ComPtr<common::IAdviseList> connections;
+    ASSERT_EQ(common::CreateAdviseList(&connections), S_OK);
+    ASSERT_EQ(dialog.listen_ToCtrl(connections.Get(), 3, com::iid_of<IImageEvents>), S_OK);
+    std::vector<std::string> log;
+    auto listener = com::make_object<CObjectListener>();
+    listener->log = &log;
+    listen(unknown_Of(dialog), listener->get_Unknown(), com::iid_of<IImageEvents>);
+    ComPtr<IImageNotify> childImages;
+    ASSERT_EQ(unknown_Of(child)->QueryInterface(IID_PPV_ARGS(&childImages)), S_OK);
+    EXPECT_EQ(childImages->OnObjectReleased(nullptr), S_OK);
+    EXPECT_EQ(log, std::vector<std::string>{"image released"});
+
+    CTestDialog source(u"source", 5);
+    ASSERT_EQ(dialog.add_ConnectionToCtrl(connections.Get(), unknown_Of(source), 3, com::iid_of<IBusyEvents>),
+              S_OK);
+    EXPECT_TRUE(FAILED(
+        dialog.add_ConnectionToCtrl(connections.Get(), unknown_Of(source), 4, com::iid_of<IBusyEvents>)));
+    EXPECT_TRUE(FAILED(dialog.listen_ToCtrl(connections.Get(), 4, com::iid_of<IImageEvents>)));
+    connections->clear();
+}
