@@ -238,6 +238,22 @@ HRESULT CEditDlgBase::CChangeForward::forward(HRESULT (IChangeEvents::*event)(Pa
     return (static_cast<IChangeEvents*>(tree.Get())->*event)(args...);
 }
 
+HRESULT CEditDlgBase::CChangeForward::OnItemChanged(IUnknown* item, LONG_PTR value) {
+    return forward(&IChangeNotify::OnItemChanged, item, value);
+}
+
+HRESULT CEditDlgBase::CChangeForward::OnItemAdded(IUnknown* item) {
+    return forward(&IChangeNotify::OnItemAdded, item);
+}
+
+HRESULT CEditDlgBase::CChangeForward::OnItemRenamed(IUnknown* item, LONG_PTR value) {
+    return forward(&IChangeNotify::OnItemRenamed, item, value);
+}
+
+HRESULT CEditDlgBase::CChangeForward::OnItemRemoved(IUnknown* item) {
+    return forward(&IChangeNotify::OnItemRemoved, item);
+}
+
 HRESULT CEditDlgBase::on_ObjectOffer(IDataObject* data) {
     if (disposed_) return E_UNEXPECTED;
     if (offerHandling_ && data) {

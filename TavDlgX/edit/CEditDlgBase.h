@@ -444,16 +444,11 @@ private:
     public:
         explicit CChangeForward(CEditDlgBase* owner)
             : MemberFace(static_cast<IEditDialog*>(owner)), owner_(owner) {}
-        HRESULT OnItemChanged(IUnknown* item, LONG_PTR value) override {
-            return forward(&IChangeNotify::OnItemChanged, item, value);
-        }
-        HRESULT OnItemAdded(IUnknown* item) override { return forward(&IChangeNotify::OnItemAdded, item); }
-        HRESULT OnItemRenamed(IUnknown* item, LONG_PTR value) override {
-            return forward(&IChangeNotify::OnItemRenamed, item, value);
-        }
-        HRESULT OnItemRemoved(IUnknown* item) override {
-            return forward(&IChangeNotify::OnItemRemoved, item);
-        }
+        // Defined beside `forward`: a template only that file instantiates.
+        HRESULT OnItemChanged(IUnknown* item, LONG_PTR value) override;
+        HRESULT OnItemAdded(IUnknown* item) override;
+        HRESULT OnItemRenamed(IUnknown* item, LONG_PTR value) override;
+        HRESULT OnItemRemoved(IUnknown* item) override;
         IConnectionPointContainer* get_Connections() override { return owner_->get_Container(); }
 
     private:
