@@ -267,7 +267,7 @@ function(tav_program name)
   endif()
 endfunction()
 
-# tav_tests(<name> SOURCES ... [LINKS ...] [GUI] [SERIAL] [TIMEOUT s])
+# tav_tests(<name> SOURCES ... [LINKS ...] [GUI] [SERIAL] [TIMEOUT s] [FILTERS gtest-filter...])
 #   One GoogleTest binary registered with CTest, linked with the test-support library (platform/testing).
 #   Plain programs get one CTest entry per GoogleTest suite, so suites run in parallel; GUI programs run whole under
 #   their own Xvfb server.
@@ -275,7 +275,7 @@ function(tav_tests name)
   if(NOT TAV_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "GUI;SERIAL" "TIMEOUT" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(T "GUI;SERIAL" "TIMEOUT" "SOURCES;LINKS;FILTERS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LINKS} tav_testing GTest::gmock GTest::gtest)
   # After the configuration's flags, so that the last -O wins; the shared header is built with the same level.
@@ -312,10 +312,28 @@ function(tav_tests name)
     string(MD5 hash ${name})
     string(SUBSTRING ${hash} 0 3 hash)
     math(EXPR display "100 + 0x${hash} % 3000")
-    add_test(NAME ${name}
-      COMMAND xvfb-run -a -n ${display} -s "-screen 0 1280x1024x24 -dpi 96 -nolisten tcp" $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES
-      LABELS "gui;${name}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}" RUN_SERIAL ${serial})
+    # FILTERS splits a long GUI program into entries of its own (one GoogleTest filter each), which run side by
+    # side; without it the program is one entry.
+    if(NOT T_FILTERS)
+      set(T_FILTERS "*")
+    endif()
+    list(LENGTH T_FILTERS parts)
+    set(part 0)
+    foreach(filter IN LISTS T_FILTERS)
+      set(test ${name})
+      if(parts GREATER 1)
+        string(REGEX REPLACE "[^A-Za-z0-9]+" "_" suffix "${filter}")
+        string(REGEX REPLACE "^_|_$" "" suffix "${suffix}")
+        set(test ${name}/${suffix})
+      endif()
+      math(EXPR part_display "${display} + ${part} * 3001")
+      add_test(NAME ${test}
+        COMMAND xvfb-run -a -n ${part_display} -s "-screen 0 1280x1024x24 -dpi 96 -nolisten tcp"
+                $<TARGET_FILE:${name}> --gtest_filter=${filter})
+      set_tests_properties(${test} PROPERTIES
+        LABELS "gui;${name}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}" RUN_SERIAL ${serial})
+      math(EXPR part "${part} + 1")
+    endforeach()
   else()
     # One CTest entry per suite (cmake/TavSuitesAdd.cmake), listed when CTest starts.
     math(EXPR suite_timeout "${T_TIMEOUT} * 2")

@@ -2,6 +2,7 @@
 
 #include <wx/docview.h>
 #include <wx/filename.h>
+#include <wx/weakref.h>
 
 #include <ctime>
 #include <string>
@@ -170,10 +171,11 @@ void CQuivetApp::show_Frame(bool firstStart) {
     frame->Update();
     auto* main = dynamic_cast<CMainFrame*>(frame);
     if (!firstStart || !main) return;
-    // The first start: the options wizard (nothing without the options library), then the help bar.
-    main->CallAfter([main] {
-        main->show_Options();
-        main->show_DlgBar(kHelpBar, true);
+    // The first start: the options wizard (nothing without the options library), then the help bar. The
+    // user may close the window while the wizard runs: the frame is then gone when the wizard ends.
+    main->CallAfter([frame = wxWeakRef<CMainFrame>(main)] {
+        if (frame) frame->show_Options();
+        if (frame && !frame->IsBeingDeleted()) frame->show_DlgBar(kHelpBar, true);
     });
 }
 

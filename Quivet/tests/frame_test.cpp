@@ -500,7 +500,16 @@ TEST_F(MainFrame, DialogBarsFitTheirDialogs) {
     frame_->SetSize(wxDisplay(static_cast<unsigned>(0)).GetClientArea());
     ASSERT_NE(open(kKennedy), nullptr);
     frame_->show_DlgBar(CMainFrame::kBusyBar, true);
-    ui::testing::pump(std::chrono::milliseconds(200));
+    // The bars are refitted once the file's texts have reached their dialogs: later on a loaded machine.
+    ui::testing::pump_Until([&] {
+        for (int index = 0; index < CMainFrame::kBarCount; ++index) {
+            wxWindow* bar = frame_->bar(index)->wx();
+            const wxSize best = bar->GetBestSize();
+            if (frame_->is_BarShown(index) && (bar->GetSize().x < best.x || bar->GetSize().y < best.y))
+                return false;
+        }
+        return true;
+    });
     for (int index = 0; index < CMainFrame::kBarCount; ++index) {
         wxWindow* bar = frame_->bar(index)->wx();
         EXPECT_TRUE(ui::testing::check_Layout(bar)) << index;

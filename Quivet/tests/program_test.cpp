@@ -44,6 +44,18 @@ std::string read_Tree(const std::string& folder) {
     return text;
 }
 
+// The dialogs standing over a window whose title holds that text.
+std::vector<Window> dialogs_Over(Display* display, const std::string& title) {
+    std::vector<Window> found;
+    for (Window window : windows_Titled(display, "")) {
+        Window owner = 0;
+        if (XGetTransientForHint(display, window, &owner) && owner != 0 &&
+            title_Of(display, owner).find(title) != std::string::npos)
+            found.push_back(window);
+    }
+    return found;
+}
+
 TEST(Program, StartsWithKennedyBesideASecondInstanceAndCloses) {
     tavtest::TempFolder folder("quivet-run");
     fs::create_directories(folder.path("registry"));
@@ -61,16 +73,7 @@ TEST(Program, StartsWithKennedyBesideASecondInstanceAndCloses) {
         << read_File(folder.path("first.err"));
     // The first start offers the options wizard over the window, a dialog standing for it; it is closed as
     // a user would.
-    const auto others = [&] {
-        std::vector<Window> found;
-        for (Window window : windows_Titled(display, "")) {
-            Window owner = 0;
-            if (XGetTransientForHint(display, window, &owner) && owner != 0 &&
-                title_Of(display, owner).find("kennedy.ged") != std::string::npos)
-                found.push_back(window);
-        }
-        return found;
-    };
+    const auto others = [&] { return dialogs_Over(display, "kennedy.ged"); };
     ASSERT_TRUE(wait_For([&] { return !others().empty(); }, std::chrono::seconds(60)))
         << read_File(folder.path("first.err"));
     for (Window window : others())
@@ -144,6 +147,14 @@ TEST(Program, OpensAGrownFileAndAnswers) {
     ASSERT_TRUE(wait_For([&] { return windows_Titled(display, "royal70.ged").size() == 1; },
                          std::chrono::seconds(900)))
         << read_File(folder.path("errors"));
+    // The first start's options wizard stands over the window; the user closes it first.
+    ASSERT_TRUE(
+        wait_For([&] { return !dialogs_Over(display, "royal70.ged").empty(); }, std::chrono::seconds(300)))
+        << read_File(folder.path("errors"));
+    for (Window window : dialogs_Over(display, "royal70.ged"))
+        ask_ToClose(display, window);
+    ASSERT_TRUE(
+        wait_For([&] { return dialogs_Over(display, "royal70.ged").empty(); }, std::chrono::seconds(60)));
     for (Window window : windows_Titled(display, "royal70.ged"))
         ask_ToClose(display, window);
     EXPECT_EQ(program.wait(std::chrono::seconds(600)), 0) << read_File(folder.path("errors"));

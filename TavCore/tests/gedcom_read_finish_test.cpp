@@ -70,8 +70,9 @@ TEST(GedcomReadNotify, EveryFeatureListReportsAResetAfterTheRead) {
     EXPECT_TRUE(listener->sources.empty());
 }
 
-// Numbers at the top: the persons linking makes take the lowest gaps, each its own, and a pointer to a
-// missing record whose number is taken gets a free one. Families link from the last to the first.
+// Numbers at the top: the persons linking makes take the lowest gaps, each its own. A pointer to a missing
+// record gets a free number first; the partners families lack come after, in the families' file order, so a
+// second read of the saved file numbers them alike.
 TEST(GedcomReadFinish, PersonsMadeWhileLinkingTakeFreeNumbersInOrder) {
     ComPtr<IFamilyTree> face = coretest::new_Tree();
     ASSERT_EQ(read_Text(face.Get(),
@@ -86,10 +87,10 @@ TEST(GedcomReadFinish, PersonsMadeWhileLinkingTakeFreeNumbersInOrder) {
     for (LONG number : numbers)
         EXPECT_EQ(tree.find_PersonById(number)->id(), number);
     const core::CFamily* f2 = tree.families()[1];
-    EXPECT_EQ(f2->husband()->id(), 4);
+    EXPECT_EQ(f2->husband()->id(), 2);
     EXPECT_EQ(f2->husband()->sex(), 1);
-    EXPECT_EQ(text::to_Utf8(text::view(f2->wife()->name().get_GivenName())), "Person5");
-    EXPECT_EQ(text::to_Utf8(text::view(tree.families()[0]->husband()->name().get_GivenName())), "Person6");
+    EXPECT_EQ(text::to_Utf8(text::view(f2->wife()->name().get_GivenName())), "Person4");
+    EXPECT_EQ(text::to_Utf8(text::view(tree.families()[0]->husband()->name().get_GivenName())), "Person3");
 }
 
 }  // namespace

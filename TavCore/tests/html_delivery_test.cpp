@@ -125,7 +125,7 @@ TEST_F(HtmlDeliveryTest, FolderTargets) {
     auto out = exporter();
     const std::vector<std::string> files = files_Below(project_Folder());
     ASSERT_GT(files.size(), 200u);
-    for (const char* target : {"copy", "copy.HTML", "nested/a/b/site"}) {
+    for (const char* target : {"copy", "copy.site", "nested/a/b/site"}) {
         SCOPED_TRACE(target);
         const fs::path folder = fs::path(folder_.path()) / target;
         ASSERT_EQ(out->export_Target(text::from_Utf8(folder.string()).c_str(), nullptr), S_OK);

@@ -211,9 +211,12 @@ void CSourceListDlg::report_Selection(ISource* source) {
 
 HRESULT CSourceListDlg::set_CountText(const std::u16string& text) {
     if (!IsWindow()) return E_FAIL;
-    ui::SetWindowText(GetDlgItem(kCount), text);
-    // The counter keeps its text whole.
-    if (wxWindow* count = ui::window_Of(GetDlgItem(kCount))) {
+    // The counter keeps its text whole: it grows to the text, where a static of its height would wrap it.
+    wxWindow* count = ui::window_Of(GetDlgItem(kCount));
+    if (!count) {
+        ui::SetWindowText(GetDlgItem(kCount), text);
+    } else {
+        count->SetLabel(ui::to_Wx(text));
         count->InvalidateBestSize();
         count->SetMinSize(count->GetBestSize());
         wx()->Layout();

@@ -37,11 +37,14 @@ void set_Text(wxWindow* window, const wxString& text) {
     } else if (auto* top = dynamic_cast<wxTopLevelWindow*>(window)) {
         top->SetTitle(text);
     } else if (auto* label = dynamic_cast<wxStaticText*>(window)) {
-        // A static several lines high wraps a new text at its width, as a Win32 static does, instead of
-        // growing into one long line.
+        // A static several lines high wraps a new text that is wider than it at its width, as a Win32 static
+        // does, instead of growing into one long line. A text that fits, or one laid out by tabs, is kept as
+        // it is: wrapping puts line ends into the text itself.
         const wxSize size = label->GetSize();
         label->SetLabel(text);
-        if (size.x > 0 && size.y >= 2 * label->GetCharHeight()) label->Wrap(size.x);
+        if (size.x > 0 && size.y >= 2 * label->GetCharHeight() && text.Find('\t') == wxNOT_FOUND &&
+            label->GetTextExtent(text).x > size.x)
+            label->Wrap(size.x);
     } else {
         window->SetLabel(text);
     }
