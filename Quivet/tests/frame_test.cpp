@@ -505,6 +505,7 @@ TEST_F(MainFrame, DialogBarsFitTheirDialogs) {
         for (int index = 0; index < CMainFrame::kBarCount; ++index) {
             wxWindow* bar = frame_->bar(index)->wx();
             const wxSize best = bar->GetBestSize();
+            if (!ui::testing::check_Layout(bar)) return false;
             if (frame_->is_BarShown(index) && (bar->GetSize().x < best.x || bar->GetSize().y < best.y))
                 return false;
         }

@@ -161,7 +161,15 @@ HRESULT CHtmlHelpDlg::on_ToolbarCommand(int id) {
 }
 
 void CHtmlHelpDlg::on_TitleChange(const std::u16string& title) {
-    if (IsWindow()) ui::SetWindowText(GetDlgItem(kTitle), title.c_str());
+    if (!IsWindow()) return;
+    ui::SetWindowText(GetDlgItem(kTitle), title.c_str());
+    // The page's title comes after the layout: the pane grows to show it whole, and the bar around it
+    // follows.
+    if (wxWindow* label = ui::window_Of(GetDlgItem(kTitle))) {
+        label->InvalidateBestSize();
+        label->SetMinSize(label->GetBestSize());
+        wx()->Layout();
+    }
 }
 
 void CHtmlHelpDlg::on_CommandStateChange(int command, bool enable) {
